@@ -27,7 +27,7 @@ class ProgramDevice : public NullRenderDevice
 {
 public:
     explicit ProgramDevice(int32_t renderer = kGfxRendererOpenGLES3x) : NullRenderDevice(renderer) {}
-    GpuProgram* CreateGpuProgram(int32_t, const char* source, GpuProgramCreateOutput&) override
+    GpuProgram* CreateGpuProgram(int32_t, const char* source, GpuProgramCreateOutput&, uint32_t = 0) override
     {
         created.fetch_add(1);
         if (arrived != nullptr)

@@ -1,4 +1,5 @@
 #include "TestSupport/RecordingGfxDevice.h"
+#include "Runtime/GfxDevice/ComputeKernelDescription.h"
 #include <cstdio>
 #include <cstring>
 #include <type_traits>
@@ -911,13 +912,14 @@ void RecordingGfxDevice::DestroyComputeProgram(ComputeProgramHandle& program)
     program = 0;
 }
 
-void RecordingGfxDevice::ResolveComputeProgramResources(ComputeProgramHandle program, void* kernelDescription,
+void RecordingGfxDevice::ResolveComputeProgramResources(ComputeProgramHandle program,
+                                                        ComputeKernelDescription* kernelDescription,
                                                         bool refresh)
 {
     Add(Entry("ResolveComputeProgramResources", Object(reinterpret_cast<void*>(program)), refresh));
-    // The caller's description gets the program's code size.
+    // The caller's description gets the program's code size as its work-group width.
     if (kernelDescription != nullptr && program != 0)
-        *static_cast<uint32_t*>(kernelDescription) = *reinterpret_cast<const uint32_t*>(program);
+        kernelDescription->workGroupSize[0] = *reinterpret_cast<const uint32_t*>(program);
 }
 
 void RecordingGfxDevice::CreateComputeConstantBuffers(int count, const uint32_t* sizes,

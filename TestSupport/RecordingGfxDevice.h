@@ -181,8 +181,8 @@ public:
     // Programs are records of the device (recorded as objects); the first code byte 0 fails.
     ComputeProgramHandle CreateComputeProgram(const uint8_t* code, uint32_t size) override;
     void DestroyComputeProgram(ComputeProgramHandle& program) override;
-    void ResolveComputeProgramResources(ComputeProgramHandle program, void* kernelDescription,
-                                        bool refresh) override;
+    void ResolveComputeProgramResources(ComputeProgramHandle program,
+                                        ComputeKernelDescription* kernelDescription, bool refresh) override;
     // Ids 9001, 9002, ... in the order asked; a size of 0 gets none.
     void CreateComputeConstantBuffers(int count, const uint32_t* sizes, ComputeBufferID* outBuffers) override;
     void DestroyComputeConstantBuffers(int count, const ComputeBufferID* buffers) override;

@@ -60,10 +60,10 @@ Texture::Texture(const TextureDescriptor& descriptor) : m_Desc(descriptor)
 
 uint32_t Texture::sliceCount() const
 {
-    uint32_t perElement = m_Desc.textureType == TextureTypeCube ? 6 : 1;
-    uint32_t elements = m_Desc.textureType == TextureType2DArray || m_Desc.textureType == TextureTypeCube
-                            ? std::max(1u, m_Desc.arrayLength)
-                            : 1;
+    const bool cube = m_Desc.textureType == TextureTypeCube || m_Desc.textureType == TextureTypeCubeArray;
+    uint32_t perElement = cube ? 6 : 1;
+    uint32_t elements =
+        m_Desc.textureType == TextureType2DArray || cube ? std::max(1u, m_Desc.arrayLength) : 1;
     return perElement * elements;
 }
 

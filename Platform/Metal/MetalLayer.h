@@ -80,6 +80,7 @@ enum TextureType : uint32_t
     TextureType2DArray = 3,
     TextureType2DMultisample = 4,
     TextureTypeCube = 5,
+    TextureTypeCubeArray = 6,
     TextureType3D = 7,
 };
 enum LoadAction : uint32_t

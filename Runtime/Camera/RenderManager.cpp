@@ -4,6 +4,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Engine/EngineServices.h"
+#include "Runtime/GfxDevice/GfxDeviceEvents.h"
 #include "Runtime/Utilities/EngineCallbacks.h"
 #include "Runtime/Camera/ForwardRenderLoop.h"
 #include "Runtime/Camera/GraphicsBlit.h"
@@ -351,10 +352,22 @@ void RenderManager::CallRenderObjects()
     }
 }
 
+namespace
+{
+// One-frame renderers hold what the device drew them with: a device that is created or shuts down
+// drops them all.
+void ReleaseIntermediateRenderersOnDeviceEvent(void*, int, int)
+{
+    ReleaseIntermediateRenderersCallback();
+}
+} // namespace
+
 void InitializeRenderManager()
 {
     SK_ASSERT(gRenderManager == nullptr);
     gRenderManager = SK_NEW(RenderManager, kMemRenderer)();
+    GetGfxDeviceEventCallbacks(kGfxDeviceEventListRelease)
+        .Register(&ReleaseIntermediateRenderersOnDeviceEvent);
     GetEngineServices().currentRenderCamera = &CurrentRenderCamera;
     GetEngineServices().registeredProjectorCount = &GetRegisteredProjectorCount;
     GetEngineServices().addProjectorNodes = &AddRegisteredProjectorNodes;
@@ -362,6 +375,8 @@ void InitializeRenderManager()
 
 void CleanupRenderManager()
 {
+    GetGfxDeviceEventCallbacks(kGfxDeviceEventListRelease)
+        .Unregister(&ReleaseIntermediateRenderersOnDeviceEvent);
     if (GetEngineServices().currentRenderCamera == &CurrentRenderCamera)
         GetEngineServices().currentRenderCamera = nullptr;
     if (GetEngineServices().addProjectorNodes == &AddRegisteredProjectorNodes)

@@ -116,7 +116,8 @@ private:
 // Empties the renderer scene's one-frame renderers of all cameras (after presenting).
 void ClearGlobalIntermediateRenderers();
 // Drops every one-frame renderer: the renderer scene's, then every listed camera's (off-screen
-// list first).
+// list first). Registered on the render device's release event list (GfxDeviceEvents.h) from
+// InitializeRenderManager to CleanupRenderManager, so device creation and shutdown drop them.
 void ReleaseIntermediateRenderersCallback();
 
 // Null before InitializeRenderManager and after CleanupRenderManager (the Camera class's

@@ -125,7 +125,8 @@ bool GenericDynamicVBO::GetChunk(uint32_t stride, uint32_t maxVertices, uint32_t
     return succeeded;
 }
 
-void* GenericDynamicVBO::AllocateMemory(BufferSet set, uint32_t bytes, uint32_t stride, GfxBuffer*& chosen)
+void* GenericDynamicVBO::AllocateMemory(BufferSet set, uint32_t bytes, uint32_t stride, GfxBuffer*& chosen,
+                                        uint32_t& chosenOffset)
 {
     dynamic_array<GfxBuffer*>& buffers = *set.buffers;
     uint32_t& offset = *set.writeOffset;
@@ -134,6 +135,12 @@ void* GenericDynamicVBO::AllocateMemory(BufferSet set, uint32_t bytes, uint32_t 
     {
         if (current < 0)
             current = 0;
+        else if (*set.open)
+        {
+            // The held chunk's final size is not known yet: this one starts a buffer of its own.
+            ++current;
+            offset = 0;
+        }
         else
         {
             offset = RoundUp(offset, stride);
@@ -172,22 +179,27 @@ void* GenericDynamicVBO::AllocateMemory(BufferSet set, uint32_t bytes, uint32_t 
         m_Device.UpdateBuffer(buffer, m_Mode, 1, newSize, nullptr);
     if (uint64_t(offset) + bytes > buffer->GetSize())
         return nullptr;
+    void* write = m_Device.BeginBufferWrite(buffer, offset, bytes);
+    if (write == nullptr)
+        return nullptr;
     chosen = buffer;
-    return m_Device.BeginBufferWrite(buffer, offset, bytes);
+    chosenOffset = offset;
+    *set.open = true;
+    return write;
 }
 
 void* GenericDynamicVBO::AllocateVertexMemory(uint32_t bytes, ChunkRecord& record)
 {
     return AllocateMemory(BufferSet{&m_VertexBuffers, &m_VertexWriteOffset, &m_CurrentVertexBuffer,
-                                    m_MinimumVertexBufferSize, false},
-                          bytes, record.stride, record.vertexBuffer);
+                                    m_MinimumVertexBufferSize, false, &m_VertexWriteOpen},
+                          bytes, record.stride, record.vertexBuffer, record.vertexByteOffset);
 }
 
 void* GenericDynamicVBO::AllocateIndexMemory(uint32_t bytes, ChunkRecord& record)
 {
     return AllocateMemory(BufferSet{&m_IndexBuffers, &m_IndexWriteOffset, &m_CurrentIndexBuffer,
-                                    m_MinimumIndexBufferSize, true},
-                          bytes, record.stride, record.indexBuffer);
+                                    m_MinimumIndexBufferSize, true, &m_IndexWriteOpen},
+                          bytes, record.stride, record.indexBuffer, record.indexByteOffset);
 }
 
 void GenericDynamicVBO::ReleaseChunk(DynamicVBOChunkHandle& chunk, uint32_t vertexCount, uint32_t indexCount)
@@ -238,17 +250,25 @@ void GenericDynamicVBO::CommitChunk(ChunkRecord& record, uint32_t vertexCount, u
 {
     record.vertexCount = vertexCount;
     record.indexCount = indexCount;
-    record.vertexByteOffset = m_VertexWriteOffset;
-    if (record.vertexBuffer != nullptr)
+    CloseWrite(m_VertexBuffers, m_CurrentVertexBuffer, m_VertexWriteOffset, m_VertexWriteOpen,
+               record.vertexBuffer, record.vertexByteOffset, vertexCount * record.stride);
+    CloseWrite(m_IndexBuffers, m_CurrentIndexBuffer, m_IndexWriteOffset, m_IndexWriteOpen, record.indexBuffer,
+               record.indexByteOffset, 2 * indexCount);
+}
+
+void GenericDynamicVBO::CloseWrite(const dynamic_array<GfxBuffer*>& buffers, int current,
+                                   uint32_t& writeOffset, bool& open, GfxBuffer* buffer, uint32_t byteOffset,
+                                   uint32_t bytesWritten)
+{
+    if (buffer == nullptr)
+        return;
+    m_Device.EndBufferWrite(buffer, bytesWritten);
+    // Only a chunk of the current buffer moves its append position; one of an earlier buffer (held
+    // while later chunks moved on) leaves it alone.
+    if (current >= 0 && size_t(current) < buffers.size() && buffers[size_t(current)] == buffer)
     {
-        m_VertexWriteOffset += vertexCount * record.stride;
-        m_Device.EndBufferWrite(record.vertexBuffer, vertexCount * record.stride);
-    }
-    record.indexByteOffset = m_IndexWriteOffset;
-    if (record.indexBuffer != nullptr)
-    {
-        m_IndexWriteOffset += 2 * indexCount;
-        m_Device.EndBufferWrite(record.indexBuffer, 2 * indexCount);
+        writeOffset = std::max(writeOffset, byteOffset + bytesWritten);
+        open = false;
     }
 }
 
@@ -350,4 +370,6 @@ void GenericDynamicVBO::NewFrame(int32_t frameIndex)
         m_CurrentIndexBuffer = start;
     m_VertexWriteOffset = 0;
     m_IndexWriteOffset = 0;
+    m_VertexWriteOpen = false;
+    m_IndexWriteOpen = false;
 }

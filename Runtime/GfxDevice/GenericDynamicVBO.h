@@ -7,7 +7,10 @@
 // frame. Quad chunks on a device without quads are drawn as two triangles per quad.
 //
 // A chunk record lives for the frame its handle was made in; a handle kept into a later frame gets
-// a new chunk when it is used again.
+// a new chunk when it is used again. Chunks may be held at the same time (sets of geometry jobs
+// each hold one until they are ended): a chunk asked for while another one is still being written
+// into the current buffer goes to the next buffer, so that no two held chunks share bytes and no
+// buffer has two writes open.
 //
 // Thread rules: the thread that owns the device; GetChunk, ReleaseChunk and DrawChunk of one
 // instance are never called concurrently (chunk ids come from the base's atomic counter).
@@ -71,14 +74,21 @@ private:
         int* current;
         uint32_t minimumSize;
         bool index;
+        // The current buffer has a chunk's write open.
+        bool* open;
     };
     bool IsValidHandle(const DynamicVBOChunkHandle& chunk) const;
     ChunkRecord* GetChunkRecord(const DynamicVBOChunkHandle& chunk, bool create);
-    // A write pointer into the chosen buffer for `bytes` bytes (null when none can be had).
-    void* AllocateMemory(BufferSet set, uint32_t bytes, uint32_t stride, GfxBuffer*& chosen);
+    // A write pointer into the chosen buffer for `bytes` bytes at byte offset chosenOffset (null
+    // when none can be had).
+    void* AllocateMemory(BufferSet set, uint32_t bytes, uint32_t stride, GfxBuffer*& chosen,
+                         uint32_t& chosenOffset);
     void* AllocateVertexMemory(uint32_t bytes, ChunkRecord& record);
     void* AllocateIndexMemory(uint32_t bytes, ChunkRecord& record);
     void CommitChunk(ChunkRecord& record, uint32_t vertexCount, uint32_t indexCount);
+    // Ends a chunk's write into buffer (nothing for none).
+    void CloseWrite(const dynamic_array<GfxBuffer*>& buffers, int current, uint32_t& writeOffset, bool& open,
+                    GfxBuffer* buffer, uint32_t byteOffset, uint32_t bytesWritten);
     void DrawChunkInternal(const ChunkRecord& record, uint32_t channelMask, VertexDeclaration* declaration,
                            DrawBuffersRange* ranges, int rangeCount);
 
@@ -90,6 +100,8 @@ private:
     uint32_t m_IndexWriteOffset = 0;
     int m_CurrentVertexBuffer = -1;
     int m_CurrentIndexBuffer = -1;
+    bool m_VertexWriteOpen = false;
+    bool m_IndexWriteOpen = false;
     uint32_t m_MinimumVertexBufferSize;
     uint32_t m_MinimumIndexBufferSize;
     dynamic_array<ChunkRecord> m_Records;

@@ -308,7 +308,10 @@ void GfxDevice::ScheduleDynamicGeometryJobs(JobForEachFunc jobFunction, JobFunc 
                                             uint32_t fence, uint32_t topology, DynamicVBOChunkHandle& chunk)
 {
     GeometryJobTable& table = GetGeometryJobs();
-    chunk = DynamicVBOChunkHandle();
+    // The caller's handle names the chunk (the render thread passes the client's, which the
+    // client's later draws carry); its memory pointers are the device's to fill.
+    chunk.vertices = nullptr;
+    chunk.indices = nullptr;
     // A refused call still hands the job data to the clean-up, which owns freeing it.
     const bool refused = jobCount < 0 || (jobCount > 0 && jobs == nullptr) || !table.handles.IsValid(fence);
     if (refused && cleanupFunction != nullptr)
@@ -328,7 +331,7 @@ void GfxDevice::ScheduleDynamicGeometryJobs(JobForEachFunc jobFunction, JobFunc 
                                      topology == kTopologyQuads ? kTopologyTriangles : topology, chunk);
         if (haveChunk)
         {
-            table.sharedChunk = chunk;
+            entry.chunk = chunk;
             entry.chunkVertices = layout.vertexCount;
             entry.chunkIndices = layout.indexCount;
         }
@@ -350,7 +353,7 @@ void GfxDevice::ScheduleDynamicGeometryJobs(JobForEachFunc jobFunction, JobFunc 
 
 namespace
 {
-void FinishEntry(GfxDevice& device, GeometryJobTable& table, GeometryJobTable::Entry& entry)
+void FinishEntry(GfxDevice& device, GeometryJobTable::Entry& entry)
 {
     if (entry.vertexBuffer != nullptr || entry.indexBuffer != nullptr)
     {
@@ -367,11 +370,9 @@ void FinishEntry(GfxDevice& device, GeometryJobTable& table, GeometryJobTable::E
     SyncFence(entry.fence);
     if (entry.chunkVertices != 0 || entry.chunkIndices != 0)
     {
-        if (table.sharedChunk.vertices != nullptr || table.sharedChunk.indices != nullptr)
-        {
-            device.GetDynamicVBO().ReleaseChunk(table.sharedChunk, entry.chunkVertices, entry.chunkIndices);
-            table.sharedChunk = DynamicVBOChunkHandle();
-        }
+        if (entry.chunk.vertices != nullptr || entry.chunk.indices != nullptr)
+            device.GetDynamicVBO().ReleaseChunk(entry.chunk, entry.chunkVertices, entry.chunkIndices);
+        entry.chunk = DynamicVBOChunkHandle();
         entry.chunkVertices = entry.chunkIndices = 0;
     }
 }
@@ -384,7 +385,7 @@ void GfxDevice::EndGeometryJob(uint32_t fence)
     m_GeometryJobs->handles.Free(fence);
     const uint32_t index = HandlePool::GetIndex(fence);
     if (index < m_GeometryJobs->entries.size())
-        FinishEntry(*this, *m_GeometryJobs, m_GeometryJobs->entries[index]);
+        FinishEntry(*this, m_GeometryJobs->entries[index]);
 }
 
 void GfxDevice::EndAllGeometryJobs()
@@ -392,7 +393,7 @@ void GfxDevice::EndAllGeometryJobs()
     if (m_GeometryJobs == nullptr)
         return;
     for (GeometryJobTable::Entry& entry : m_GeometryJobs->entries)
-        FinishEntry(*this, *m_GeometryJobs, entry);
+        FinishEntry(*this, entry);
     m_GeometryJobs->handles.FreeAll();
 }
 

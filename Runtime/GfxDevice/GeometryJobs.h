@@ -120,12 +120,13 @@ struct GeometryJobTable
         JobFence fence;
         uint32_t chunkVertices = 0;
         uint32_t chunkIndices = 0;
+        // The dynamic-buffer chunk this entry's set of dynamic jobs shares (empty when none): each
+        // set keeps its own, so a set scheduled before an earlier one ended releases only its own.
+        DynamicVBOChunkHandle chunk;
     };
     GeometryJobTable();
     dynamic_array<Entry> entries;
     HandlePool handles;
-    // The chunk shared by the dynamic jobs scheduled last.
-    DynamicVBOChunkHandle sharedChunk;
 
     struct Batching
     {

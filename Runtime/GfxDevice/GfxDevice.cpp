@@ -193,9 +193,9 @@ void GfxDevice::CalculateDeviceProjectionMatrix(Matrix4x4f& matrix, bool usesOpe
 // ---- Programs
 
 GpuProgram* GfxDevice::CreateGpuProgram(int32_t programType, const char* source,
-                                        GpuProgramCreateOutput& output)
+                                        GpuProgramCreateOutput& output, uint32_t sourceSize)
 {
-    return ::CreateGpuProgram(programType, source, output);
+    return ::CreateGpuProgram(programType, source, output, sourceSize);
 }
 
 void GfxDevice::DestroyGpuProgram(GpuProgram* program)

@@ -35,6 +35,7 @@ class ShaderPropertySheet;
 class VertexDeclaration;
 struct BatchMeshSource;
 struct ChannelInfoArray;
+struct ComputeKernelDescription;
 struct DynamicGeometryJobHeader;
 struct GeometryBufferJob;
 struct GeometryJobTable;
@@ -197,9 +198,11 @@ public:
     {
         SetShaderPropertiesCopied(properties);
     }
-    // 48: GpuProgram.h.
+    // 48: GpuProgram.h. sourceSize is the size of the program data in bytes; 0 for a
+    // zero-terminated text (its length). Binary program data (a Metal program blob) comes with its
+    // size.
     virtual GpuProgram* CreateGpuProgram(int32_t programType, const char* source,
-                                         struct GpuProgramCreateOutput& output);
+                                         struct GpuProgramCreateOutput& output, uint32_t sourceSize = 0);
     // 49: the GPU programs of a pass, one per stage (null when absent), with their parameters and
     // the value streams prepared for them. Only the client implements it; direct devices refuse.
     virtual void SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
@@ -239,7 +242,9 @@ public:
     {
     }
     // 62-66: geometry jobs (GeometryJobs.h). A fence handle names one entry of the device's
-    // geometry-job table; EndGeometryJob waits for it and hands its memory back once.
+    // geometry-job table; EndGeometryJob waits for it and hands its memory back once. The chunk of
+    // ScheduleDynamicGeometryJobs comes back filled; a handle of this frame passed in (id not -1)
+    // names the chunk, a fresh one gets a new handle.
     uint32_t AllocateGeometryJobFence();
     virtual void ScheduleGeometryJobs(JobFunc jobFunction, const GeometryBufferJob* jobs, int count);
     virtual void ScheduleDynamicGeometryJobs(JobForEachFunc jobFunction, JobFunc cleanupFunction,
@@ -508,8 +513,10 @@ public:
     // 186-188
     virtual ComputeProgramHandle CreateComputeProgram(const uint8_t* code, uint32_t size) { return 0; }
     virtual void DestroyComputeProgram(ComputeProgramHandle& program) { program = 0; }
-    virtual void ResolveComputeProgramResources(ComputeProgramHandle program, void* kernelDescription,
-                                                bool refresh)
+    // Fills the description of the program's kernel (ComputeKernelDescription.h); nothing on a
+    // device without compute.
+    virtual void ResolveComputeProgramResources(ComputeProgramHandle program,
+                                                ComputeKernelDescription* kernelDescription, bool refresh)
     {
     }
     // 189-192
@@ -604,7 +611,8 @@ public:
     // The back-end's program for a type CreateGpuProgram accepted for this renderer (null in the
     // base and for sources the back-end cannot build).
     virtual GpuProgram* CreateBackendGpuProgram(int32_t programType, const char* source,
-                                                struct GpuProgramCreateOutput& output)
+                                                struct GpuProgramCreateOutput& output,
+                                                uint32_t sourceSize = 0)
     {
         return nullptr;
     }

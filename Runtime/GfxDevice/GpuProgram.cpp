@@ -44,7 +44,8 @@ bool IsGLSLKindAvailable(int32_t programType)
 }
 } // namespace
 
-GpuProgram* CreateGpuProgram(int32_t programType, const char* source, GpuProgramCreateOutput& output)
+GpuProgram* CreateGpuProgram(int32_t programType, const char* source, GpuProgramCreateOutput& output,
+                             uint32_t sourceSize)
 {
     GfxDevice* real = GetRealGfxDevice();
     const int32_t renderer = real != nullptr ? real->GetRenderer() : kGfxRendererNone;
@@ -54,13 +55,13 @@ GpuProgram* CreateGpuProgram(int32_t programType, const char* source, GpuProgram
     {
         if (!IsOpenGLESRenderer(renderer) || !IsGLSLKindAvailable(programType))
             return nullptr;
-        return real->CreateBackendGpuProgram(programType, source, output);
+        return real->CreateBackendGpuProgram(programType, source, output, sourceSize);
     }
     if (programType == kGpuProgramMetalVertex || programType == kGpuProgramMetalFragment)
     {
         if (renderer != kGfxRendererMetal)
             return nullptr;
-        return real->CreateBackendGpuProgram(programType, source, output);
+        return real->CreateBackendGpuProgram(programType, source, output, sourceSize);
     }
     LogMessage(kGpuProgramUnrecognisedMessage, 0, __FILE__, __LINE__, kLogModeErrorAndScript);
     return nullptr;

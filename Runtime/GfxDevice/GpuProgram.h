@@ -221,7 +221,8 @@ struct GpuProgramCreateOutput
 };
 
 // The body of GfxDevice::CreateGpuProgram: the back-end's program for the type, or null.
-GpuProgram* CreateGpuProgram(int32_t programType, const char* source, GpuProgramCreateOutput& output);
+GpuProgram* CreateGpuProgram(int32_t programType, const char* source, GpuProgramCreateOutput& output,
+                             uint32_t sourceSize = 0);
 // False for every code while no back-end device exists.
 bool IsGpuProgramTypeUnsupported(int32_t programType);
 

@@ -26,10 +26,14 @@ void CreatePluginList()
 {
     if (s_Plugins == nullptr)
         s_Plugins = SK_NEW(PluginList, kMemManager)(kMemManager);
+    GfxDeviceEventCallbacks& events = GetGfxDeviceEventCallbacks(kGfxDeviceEventListPlugins);
+    if (!events.IsRegistered(&InvokeGfxDeviceEvent))
+        events.Register(&InvokeGfxDeviceEvent);
 }
 
 void ReleasePluginList()
 {
+    GetGfxDeviceEventCallbacks(kGfxDeviceEventListPlugins).Unregister(&InvokeGfxDeviceEvent);
     SK_DELETE(s_Plugins, kMemManager);
     s_Plugins = nullptr;
     s_CurrentDeviceType = kNativePluginNoDeviceType;

@@ -13,6 +13,7 @@
 // operations on the thread that owns the render device (device events, render events) or the audio
 // manager (audio effects).
 #include <cstdint>
+#include "Runtime/GfxDevice/GfxDeviceEvents.h"
 
 struct NativeAudioEffectDefinition; // laid out by the audio module
 
@@ -29,9 +30,7 @@ struct NativePluginEntry
 };
 static_assert(sizeof(NativePluginEntry) == 6 * sizeof(void*), "six pointer-sized fields");
 
-// Render device event types, and the device type before any device reported one.
-constexpr int kGfxDeviceEventInitialize = 0;
-constexpr int kGfxDeviceEventShutdown = 1;
+// The device type before any device reported one (event types: GfxDeviceEvents.h).
 constexpr int32_t kNativePluginNoDeviceType = -1;
 
 namespace NativePlugins
@@ -41,10 +40,11 @@ bool RegisterPlugin(const NativePluginEntry& entry);
 // Removes the first entry equal to this one; false when none is listed.
 bool UnregisterPlugin(const NativePluginEntry& entry);
 
-// The render devices call it after creating themselves (device type, event 0) and when they shut
-// down (event 1). Event 0 makes type the current device type; then the device-event callbacks of
-// EngineCallbacks are called with the event, then each plug-in's device-event callback with
-// (device, type, event), in list order.
+// Called for every render device event (NotifyGfxDeviceEvent reaches it through the plug-in
+// device-event list, on which the plug-in list registers it while the list exists). Event 0 makes
+// type the current device type; then the device-event callbacks of EngineCallbacks are called
+// with the event, then each plug-in's device-event callback with (device, type, event), in list
+// order.
 void InvokeGfxDeviceEvent(void* device, int deviceType, int eventType);
 
 // The render device's plug-in event operation (GfxDevice::SendPluginDeviceEvent, through

@@ -138,7 +138,9 @@ bool SubProgram::EnsureGpuProgram()
         return GetGpuProgram() != nullptr;
     const EngineString source(reinterpret_cast<const char*>(m_Code.data()), m_Code.size(), kMemTempAlloc);
     GpuProgramCreateOutput output;
-    GpuProgram* program = device->CreateGpuProgram(m_ProgramType, source.c_str(), output);
+    // The size travels with the data: a Metal program blob holds zero bytes before its source.
+    GpuProgram* program =
+        device->CreateGpuProgram(m_ProgramType, source.c_str(), output, uint32_t(m_Code.size()));
     if (program != nullptr && program->IsSupported())
         device->SetGpuProgramName(program, m_ShaderName.c_str());
     if (output.parameters != nullptr)

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
+#include "Runtime/GfxDevice/GfxDeviceEvents.h"
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/RenderNodeQueue.h"
 #include "Runtime/Graphics/RendererScene.h"
@@ -361,4 +362,22 @@ TEST_F(IntermediateRendererTest, ACanvasBatchComesFromItsPoolAndIsDrawnForOneFra
         EXPECT_TRUE(log.Contains(c.message)) << c.name;
     }
     EXPECT_EQ(a->GetIntermediateRenderers().GetCount(), 0u);
+}
+
+// A render device that is created or shuts down drops every one-frame renderer: the renderer
+// scene's and each camera's.
+TEST_F(IntermediateRendererTest, ADeviceEventDropsEveryOneFrameRenderer)
+{
+    Camera* a = AddedCamera("A", 0);
+    for (const int eventType : {kGfxDeviceEventShutdown, kGfxDeviceEventInitialize})
+    {
+        ASSERT_NE(DrawMeshForOneFrame(m_Mesh, Translation(Vector3f(0, 0, 5)), m_Material, 0, a), nullptr);
+        ASSERT_NE(DrawMeshForOneFrame(m_Mesh, Translation(Vector3f(0, 0, 5)), m_Material, 0), nullptr);
+        ASSERT_EQ(a->GetIntermediateRenderers().GetCount(), 1u);
+        NotifyGfxDeviceEvent(nullptr, kGfxRendererOpenGLES3x, eventType);
+        EXPECT_EQ(a->GetIntermediateRenderers().GetCount(), 0u) << eventType;
+        const std::vector<Seen> seen = Frame();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_TRUE(seen[0].nodes.empty()) << "nothing left for the frame after event " << eventType;
+    }
 }

@@ -50,7 +50,7 @@ BufferPtr NewBuffer(const char* name)
 class ProgramRecordingDevice : public RecordingGfxDevice
 {
 public:
-    GpuProgram* CreateGpuProgram(int32_t, const char*, GpuProgramCreateOutput&) override
+    GpuProgram* CreateGpuProgram(int32_t, const char*, GpuProgramCreateOutput&, uint32_t = 0) override
     {
         return SK_NEW(FakeGpuProgram, kMemShader)(true, 1);
     }

@@ -8,6 +8,7 @@
 #include "Runtime/Math/Matrix4x4f.h"
 
 class GfxBuffer;
+struct ComputeKernelDescription;
 class ImageReference;
 class VertexDeclaration;
 class GpuProgram;
@@ -419,7 +420,7 @@ struct GfxCmdCreateComputeBufferPayload
 struct GfxCmdResolveComputeResourcesPayload
 {
     ClientComputeProgram* program;
-    void* kernelDescription;
+    ComputeKernelDescription* kernelDescription;
     uint32_t refresh;
 };
 

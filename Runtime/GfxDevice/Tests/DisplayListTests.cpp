@@ -326,6 +326,77 @@ TEST_P(DisplayListTest, ListsCallingListsPlayThreeLevelsDeepAndRefuseAFifth)
         GfxDisplayList::Release(list);
 }
 
+// A recording begun inside another one is a list of its own; ending it plays it into the outer
+// recording, so the outer list calls it. Nesting stops at the render thread's playback depth.
+TEST_P(DisplayListTest, RecordingsNestAndTheOuterListCallsTheInnerOne)
+{
+    GfxDisplayList* inner = nullptr;
+    GfxDisplayList* outer = Record(1,
+                                   [&]
+                                   {
+                                       inner = Record(2, [] {});
+                                       m_Client->SetViewport(RectInt(3, 0, 8, 8));
+                                   });
+    ASSERT_NE(nullptr, inner);
+    ASSERT_NE(nullptr, outer);
+    EXPECT_FALSE(m_Client->IsRecording());
+    outer->Call(nullptr);
+    inner->Call(nullptr);
+    m_Client->SetViewport(RectInt(9, 0, 8, 8));
+    m_Client->Finish();
+    // The inner list played into nothing but the outer recording, which then played twice.
+    EXPECT_EQ((std::vector<std::string>{"1", "2", "3", "1", "2", "3", "2", "9"}), Viewports());
+    EXPECT_EQ(2, inner->GetRefCount()) << "its owner and the outer list that calls it";
+    GfxDisplayList::Release(outer);
+    EXPECT_EQ(1, inner->GetRefCount());
+    GfxDisplayList::Release(inner);
+
+    // Four levels record; a fifth is refused and its calls go to the fourth.
+    LogCapture log;
+    GfxDisplayList* lists[4] = {};
+    for (int level = 0; level < 4; ++level)
+    {
+        m_Client->BeginRecording();
+        m_Client->SetViewport(RectInt(10 + level, 0, 8, 8));
+    }
+    m_Client->BeginRecording();
+    EXPECT_TRUE(log.Contains("recordings nest at most 4 deep"));
+    m_Client->SetViewport(RectInt(20, 0, 8, 8));
+    for (int level = 3; level >= 0; --level)
+        EXPECT_TRUE(m_Client->EndRecording(&lists[level], nullptr));
+    EXPECT_FALSE(m_Client->IsRecording());
+    GfxDisplayList* none = nullptr;
+    EXPECT_FALSE(m_Client->EndRecording(&none, nullptr));
+    m_Client->SetViewport(RectInt(9, 0, 8, 8));
+    m_Client->Finish();
+    const std::vector<std::string> all = Viewports();
+    const std::vector<std::string> tail(all.end() - 6, all.end());
+    EXPECT_EQ((std::vector<std::string>{"10", "11", "12", "13", "20", "9"}), tail);
+    for (GfxDisplayList* list : lists)
+        GfxDisplayList::Release(list);
+}
+
+// Something that must run once inside an inner recording makes the outer recording uncacheable:
+// no outer list would replay it.
+TEST_P(DisplayListTest, AnUncacheableInnerRecordingMakesTheOuterOneUncacheable)
+{
+    const uint8_t pixels[16] = {};
+    m_Client->BeginRecording();
+    m_Client->SetViewport(RectInt(1, 0, 8, 8));
+    m_Client->BeginRecording();
+    m_Client->UploadTexture2D(12, kTexDim2D, pixels, sizeof(pixels), 2, 2, 4, 1, 0, 0, 0);
+    GfxDisplayList* inner = nullptr;
+    EXPECT_FALSE(m_Client->EndRecording(&inner, nullptr));
+    EXPECT_EQ(nullptr, inner);
+    EXPECT_TRUE(m_Client->IsRecording());
+    GfxDisplayList* outer = nullptr;
+    EXPECT_FALSE(m_Client->EndRecording(&outer, nullptr));
+    EXPECT_EQ(nullptr, outer);
+    m_Client->Finish();
+    EXPECT_EQ(1u, m_Device->CountOf("UploadTexture2D"));
+    EXPECT_EQ((std::vector<std::string>{"1"}), Viewports());
+}
+
 // Calls whose answers the caller needs at once run at once, also while recording, and are not
 // part of the list.
 TEST_P(DisplayListTest, AScreenshotOrAProgramAskedForWhileRecordingIsAnsweredAtOnce)

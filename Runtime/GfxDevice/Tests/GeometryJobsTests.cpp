@@ -6,12 +6,14 @@
 #include <thread>
 #include <vector>
 #include "Runtime/Engine/EngineServices.h"
+#include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/GfxDevice/GeometryJobs.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "TestSupport/LogCapture.h"
 #include "Runtime/Memory/Memory.h"
 #include "TestSupport/NullRenderDevice.h"
+#include "TestSupport/RecordingGfxDevice.h"
 
 namespace
 {
@@ -421,4 +423,89 @@ TEST(GeometryJobs, MeshesAppendedToABatchKeepTheirOwnVerticesAndShiftedIndices)
     EXPECT_EQ(2u, log.Messages().size());
     EXPECT_EQ(7, untouched[0]);
     EXPECT_EQ(1.0f, vertices[3]) << "no vertex written by a refused append";
+}
+
+namespace
+{
+// A device whose dynamic buffer appends chunks into its own buffers, as the real devices' does.
+class AppendingVBODevice : public RecordingGfxDevice
+{
+public:
+    DynamicVBO* CreateDynamicVBO() override
+    {
+        return SK_NEW(GenericDynamicVBO, kMemGfxDevice)(*this, 2, 1024, 256);
+    }
+};
+
+// One set of dynamic jobs (one job) that writes `value` into every byte and index it owns.
+struct ValueSet
+{
+    DynamicGeometryJobHeader header;
+    uint8_t value;
+};
+
+void FillValue(void* userData, uint32_t)
+{
+    const ValueSet& set = *static_cast<ValueSet*>(userData);
+    if (set.header.vertices != nullptr)
+        std::memset(set.header.vertices, set.value, size_t(set.header.vertexCount) * set.header.stride);
+    for (uint32_t i = 0; set.header.indices != nullptr && i < set.header.indexCount; ++i)
+        set.header.indices[i] = set.value;
+}
+} // namespace
+
+// Two sets scheduled before either is ended each keep their chunk: ending the first releases its
+// own chunk with its own counts, and the two chunks never share bytes.
+TEST(GeometryJobs, ASecondDynamicSetScheduledBeforeTheFirstEndsKeepsItsOwnChunk)
+{
+    ResetGraphicsCaps();
+    AppendingVBODevice device;
+    ValueSet first{Job(3, 12, 3), 0x11};
+    ValueSet second{Job(2, 16, 6), 0x22};
+    const uint32_t firstFence = device.AllocateGeometryJobFence();
+    const uint32_t secondFence = device.AllocateGeometryJobFence();
+    DynamicVBOChunkHandle firstChunk, secondChunk;
+    device.ScheduleDynamicGeometryJobs(&FillValue, nullptr, &first, &first.header, 1, firstFence, 0,
+                                       firstChunk);
+    device.ScheduleDynamicGeometryJobs(&FillValue, nullptr, &second, &second.header, 1, secondFence, 0,
+                                       secondChunk);
+    ASSERT_NE(nullptr, firstChunk.vertices);
+    ASSERT_NE(nullptr, secondChunk.vertices);
+    device.EndGeometryJob(firstFence);
+    device.EndGeometryJob(secondFence);
+
+    auto& vbo = static_cast<GenericDynamicVBO&>(device.GetDynamicVBO());
+    struct Expected
+    {
+        const DynamicVBOChunkHandle& chunk;
+        const ValueSet& set;
+    };
+    for (const Expected& e : {Expected{firstChunk, first}, Expected{secondChunk, second}})
+    {
+        const GenericDynamicVBO::ChunkRecord* record = vbo.FindChunkRecord(e.chunk);
+        ASSERT_NE(nullptr, record);
+        EXPECT_EQ(e.set.header.vertexCount, record->vertexCount) << int(e.set.value);
+        EXPECT_EQ(e.set.header.indexCount, record->indexCount) << int(e.set.value);
+        ASSERT_NE(nullptr, record->vertexBuffer);
+        ASSERT_NE(nullptr, record->indexBuffer);
+        const std::vector<uint8_t>& vertices = static_cast<NullGfxBuffer*>(record->vertexBuffer)->bytes;
+        const size_t vertexBytes = size_t(e.set.header.vertexCount) * e.set.header.stride;
+        ASSERT_GE(vertices.size(), record->vertexByteOffset + vertexBytes);
+        for (size_t i = 0; i < vertexBytes; ++i)
+            ASSERT_EQ(e.set.value, vertices[record->vertexByteOffset + i]) << "vertex byte " << i;
+        const std::vector<uint8_t>& indexBytes = static_cast<NullGfxBuffer*>(record->indexBuffer)->bytes;
+        ASSERT_GE(indexBytes.size(), record->indexByteOffset + 2 * e.set.header.indexCount);
+        uint16_t lastIndex = 0;
+        std::memcpy(&lastIndex,
+                    indexBytes.data() + record->indexByteOffset + 2 * (e.set.header.indexCount - 1), 2);
+        EXPECT_EQ(e.set.value, lastIndex);
+    }
+    // A chunk asked for after both were released appends behind the second one again.
+    DynamicVBOChunkHandle third;
+    ASSERT_TRUE(vbo.GetChunk(16, 1, 0, 0, third));
+    vbo.ReleaseChunk(third, 1, 0);
+    const GenericDynamicVBO::ChunkRecord* secondRecord = vbo.FindChunkRecord(secondChunk);
+    const GenericDynamicVBO::ChunkRecord* thirdRecord = vbo.FindChunkRecord(third);
+    EXPECT_EQ(secondRecord->vertexBuffer, thirdRecord->vertexBuffer);
+    EXPECT_EQ(secondRecord->vertexByteOffset + 32u, thirdRecord->vertexByteOffset);
 }

@@ -4,6 +4,7 @@
 // Called through the client, each reaches the real device on the render thread in the order called
 // with the values a direct call gives; those that answer something answer the real device's value.
 #include <gtest/gtest.h>
+#include "Runtime/GfxDevice/ComputeKernelDescription.h"
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -82,7 +83,9 @@ Answers DriveForwardedOperations(GfxDevice& device)
     const uint8_t code[] = {1, 2, 3, 4, 5};
     ComputeProgramHandle program = device.CreateComputeProgram(code, sizeof(code));
     device.SetComputeProgram(program);
-    device.ResolveComputeProgramResources(program, &answers.kernelCodeSize, true);
+    ComputeKernelDescription kernel;
+    device.ResolveComputeProgramResources(program, &kernel, true);
+    answers.kernelCodeSize = kernel.workGroupSize[0];
     device.CreateComputeBuffer(700, 16, 4, 0);
     device.SetComputeBufferData(700, bytes.data(), 64);
     device.GetComputeBufferData(700, answers.bufferBytes, sizeof(answers.bufferBytes));

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 #include "Runtime/Engine/EngineServices.h"
+#include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/GfxDevice/GeometryJobs.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -839,11 +840,12 @@ class ThreadNotingDevice : public RecordingGfxDevice
 {
 public:
     ThreadNotingDevice() : RecordingGfxDevice(kGfxRendererMetal) {}
-    GpuProgram* CreateGpuProgram(int32_t programType, const char* source,
-                                 GpuProgramCreateOutput& output) override
+    GpuProgram* CreateGpuProgram(int32_t programType, const char* source, GpuProgramCreateOutput& output,
+                                 uint32_t sourceSize = 0) override
     {
         programThread = std::this_thread::get_id();
         programSource = source;
+        programSourceSize = sourceSize;
         programType_ = programType;
         return reinterpret_cast<GpuProgram*>(uintptr_t(0x1000 + programType));
     }
@@ -856,6 +858,7 @@ public:
     }
     std::thread::id programThread;
     std::string programSource;
+    uint32_t programSourceSize = 0;
     int32_t programType_ = 0;
     std::thread::id readbackThread;
 };
@@ -867,10 +870,11 @@ TEST_F(GfxDeviceClientTest, ProgramsAndReadBacksRunOnTheRenderThreadWhileTheCall
     MakeClient(true, real);
     m_Client->SetViewport(RectInt{0, 0, 8, 8});
     GpuProgramCreateOutput output;
-    GpuProgram* program = m_Client->CreateGpuProgram(5, "void main() {}", output);
+    GpuProgram* program = m_Client->CreateGpuProgram(5, "void main() {}", output, 14);
     EXPECT_EQ(reinterpret_cast<GpuProgram*>(uintptr_t(0x1005)), program);
     EXPECT_NE(std::this_thread::get_id(), real->programThread);
     EXPECT_EQ("void main() {}", real->programSource);
+    EXPECT_EQ(14u, real->programSourceSize) << "the data's size reaches the render thread";
     // Everything recorded before the request ran before it.
     EXPECT_EQ(1u, real->CountOf("SetViewport"));
 
@@ -1011,7 +1015,7 @@ TEST_F(GfxDeviceClientTest, AVertexDeclarationUsedByTwoDrawsIsResolvedOnceOnTheR
 
     EXPECT_EQ(1, counting->lookups.load());
     EXPECT_NE(std::this_thread::get_id(), counting->lookupThread);
-    VertexDeclaration* real = static_cast<ThreadedVertexDeclaration*>(declaration)->GetReal();
+    VertexDeclaration* real = static_cast<ThreadedVertexDeclaration*>(declaration)->GetReal(*counting);
     ASSERT_NE(nullptr, real);
     EXPECT_NE(declaration, real);
     EXPECT_EQ(0, std::memcmp(&real->GetLayout(), &declaration->GetLayout(), sizeof(ChannelInfoArray)));
@@ -1030,6 +1034,90 @@ TEST_F(GfxDeviceClientTest, AVertexDeclarationUsedByTwoDrawsIsResolvedOnceOnTheR
     const std::vector<std::string> after = counting->Find("DrawBuffers");
     ASSERT_EQ(2u, after.size());
     EXPECT_EQ(after[0], after[1]);
+}
+
+namespace
+{
+// Remembers the declaration its last draw got.
+class DeclarationDrawDevice : public DeclarationCountingDevice
+{
+public:
+    void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* vertexStreams, int streamCount,
+                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                     uint32_t channelMask) override
+    {
+        drawnDeclaration = declaration;
+        DeclarationCountingDevice::DrawBuffers(indexBuffer, vertexStreams, streamCount, ranges, rangeCount,
+                                               declaration, channelMask);
+    }
+    VertexDeclaration* drawnDeclaration = nullptr;
+};
+
+void DrawWithDeclaration(GfxDeviceClient& client, VertexDeclaration* declaration)
+{
+    GfxBuffer* vertices = client.CreateVertexBuffer();
+    const GfxDevice::VertexStreamSource stream{vertices, 24};
+    DrawBuffersRange range = {};
+    range.vertexCount = 3;
+    client.DrawBuffers(nullptr, &stream, 1, &range, 1, declaration, 3);
+    client.DeleteBuffer(vertices);
+    client.Finish();
+}
+} // namespace
+
+// Clients share one wrapper per layout, but each real device gets its own declaration behind it;
+// a destroyed client's device gives its place in the wrappers up.
+TEST_F(GfxDeviceClientTest, AWrapperSharedByTwoClientsResolvesToEachRealDevicesOwnDeclaration)
+{
+    // Clients without render threads: the process has one render thread at most, and the render
+    // thread's own resolution is the test above.
+    auto* first = SK_NEW(DeclarationDrawDevice, kMemGfxDevice)();
+    MakeClient(false, first);
+    auto* second = SK_NEW(DeclarationDrawDevice, kMemGfxDevice)();
+    GfxDeviceClient* other = SK_NEW(GfxDeviceClient, kMemGfxDevice)(false, 0u, kTestRingSize);
+    ASSERT_TRUE(other->AttachRealDevice(second));
+    VertexDeclaration* wrapper = m_Client->GetVertexDeclaration(PositionNormalLayout());
+    ASSERT_EQ(wrapper, other->GetVertexDeclaration(PositionNormalLayout())) << "one process-wide wrapper";
+    auto& threaded = *static_cast<ThreadedVertexDeclaration*>(wrapper);
+
+    DrawWithDeclaration(*m_Client, wrapper);
+    DrawWithDeclaration(*other, wrapper);
+    DrawWithDeclaration(*other, wrapper);
+    EXPECT_EQ(1, first->lookups.load());
+    EXPECT_EQ(1, second->lookups.load()) << "asked once of the second device too";
+    ASSERT_NE(nullptr, first->drawnDeclaration);
+    ASSERT_NE(nullptr, second->drawnDeclaration);
+    EXPECT_NE(first->drawnDeclaration, second->drawnDeclaration);
+    EXPECT_EQ(first->drawnDeclaration, threaded.GetReal(*first));
+    EXPECT_EQ(second->drawnDeclaration, threaded.GetReal(*second));
+    SK_DELETE(other, kMemGfxDevice);
+
+    // The second device's place is free again: three more devices are kept beside the first, a
+    // fifth is asked on every use and still gets its own declaration.
+    std::vector<GfxDeviceClient*> clients;
+    std::vector<DeclarationDrawDevice*> devices;
+    for (int i = 0; i < ThreadedVertexDeclaration::kDeviceSlots; ++i)
+    {
+        devices.push_back(SK_NEW(DeclarationDrawDevice, kMemGfxDevice)());
+        clients.push_back(SK_NEW(GfxDeviceClient, kMemGfxDevice)(false, 0u, kTestRingSize));
+        ASSERT_TRUE(clients.back()->AttachRealDevice(devices.back()));
+        DrawWithDeclaration(*clients.back(), wrapper);
+        DrawWithDeclaration(*clients.back(), wrapper);
+    }
+    for (int i = 0; i < ThreadedVertexDeclaration::kDeviceSlots; ++i)
+    {
+        const bool kept = i < ThreadedVertexDeclaration::kDeviceSlots - 1;
+        EXPECT_EQ(kept ? 1 : 2, devices[size_t(i)]->lookups.load()) << i;
+        EXPECT_EQ(kept ? devices[size_t(i)]->drawnDeclaration : nullptr,
+                  threaded.GetReal(*devices[size_t(i)]))
+            << i;
+        EXPECT_NE(nullptr, devices[size_t(i)]->drawnDeclaration);
+        EXPECT_NE(first->drawnDeclaration, devices[size_t(i)]->drawnDeclaration);
+    }
+    for (GfxDeviceClient* client : clients)
+        SK_DELETE(client, kMemGfxDevice);
+    DrawWithDeclaration(*m_Client, wrapper);
+    EXPECT_EQ(1, first->lookups.load());
 }
 
 namespace
@@ -1229,6 +1317,82 @@ TEST_F(GfxDeviceClientTest, DynamicGeometryJobsFillTheRealChunkThatTheCallerDraw
 
 namespace
 {
+// A real device whose dynamic buffer keeps a record per chunk handle, as the real devices' does.
+class AppendingVBODevice : public RecordingGfxDevice
+{
+public:
+    AppendingVBODevice() : RecordingGfxDevice(kGfxRendererMetal) {}
+    DynamicVBO* CreateDynamicVBO() override
+    {
+        return SK_NEW(GenericDynamicVBO, kMemGfxDevice)(*this, 2, 1024, 256);
+    }
+};
+
+void FillSecondSet(void* userData, uint32_t index)
+{
+    const DynamicGeometryJobHeader& job = static_cast<DynamicJobs*>(userData)->headers[index];
+    if (job.vertices != nullptr)
+        std::memset(job.vertices, 0x40 + int(index), size_t(job.vertexCount) * job.stride);
+    for (uint32_t i = 0; job.indices != nullptr && i < job.indexCount; ++i)
+        job.indices[i] = uint16_t(40 + index);
+}
+} // namespace
+
+// Two sets of dynamic jobs scheduled through the client before either ends: the render thread
+// fills each set's own real chunk under the client's handle, so that each draw of a handle the
+// caller got draws that set's geometry with its own counts.
+TEST_F(GfxDeviceClientTest, InterleavedDynamicJobSetsEachFillTheRealChunkOfTheirOwnHandle)
+{
+    CreateJobQueue("Geometry Job Test", kJobWorkerThreadName, 1);
+    AppendingVBODevice* real = SK_NEW(AppendingVBODevice, kMemGfxDevice)();
+    MakeClient(true, real);
+    DynamicJobs first, second;
+    first.headers[0].vertexCount = 3;
+    first.headers[0].stride = 12;
+    first.headers[0].indexCount = 3;
+    second.headers[0].vertexCount = 2;
+    second.headers[0].stride = 16;
+    second.headers[0].indexCount = 6;
+    const uint32_t firstFence = m_Client->AllocateGeometryJobFence();
+    const uint32_t secondFence = m_Client->AllocateGeometryJobFence();
+    DynamicVBOChunkHandle firstChunk, secondChunk;
+    m_Client->ScheduleDynamicGeometryJobs(&FillDynamicJob, &CountDynamicCleanup, &first, first.headers, 1,
+                                          firstFence, 0, firstChunk);
+    m_Client->ScheduleDynamicGeometryJobs(&FillSecondSet, &CountDynamicCleanup, &second, second.headers, 1,
+                                          secondFence, 0, secondChunk);
+    EXPECT_NE(firstChunk.id, secondChunk.id);
+    m_Client->EndGeometryJob(firstFence);
+    m_Client->EndGeometryJob(secondFence);
+    DrawBuffersRange range;
+    range.vertexCount = 3;
+    range.indexCount = 3;
+    m_Client->GetDynamicVBO().DrawChunkRanges(firstChunk, 0x1, nullptr, &range, 1);
+    range.vertexCount = 2;
+    range.indexCount = 6;
+    m_Client->GetDynamicVBO().DrawChunkRanges(secondChunk, 0x1, nullptr, &range, 1);
+    m_Client->Finish();
+    EXPECT_EQ(1, first.cleanups.load());
+    EXPECT_EQ(1, second.cleanups.load());
+    EXPECT_EQ(2u, real->CountOf("DrawBuffers")) << "each handle names a real chunk";
+
+    auto& vbo = static_cast<GenericDynamicVBO&>(real->GetDynamicVBO());
+    const GenericDynamicVBO::ChunkRecord* a = vbo.FindChunkRecord(firstChunk);
+    const GenericDynamicVBO::ChunkRecord* b = vbo.FindChunkRecord(secondChunk);
+    ASSERT_NE(nullptr, a);
+    ASSERT_NE(nullptr, b);
+    EXPECT_EQ(3u, a->vertexCount);
+    EXPECT_EQ(3u, a->indexCount);
+    EXPECT_EQ(2u, b->vertexCount);
+    EXPECT_EQ(6u, b->indexCount);
+    ASSERT_NE(nullptr, a->vertexBuffer);
+    ASSERT_NE(nullptr, b->vertexBuffer);
+    EXPECT_EQ(1, static_cast<NullGfxBuffer*>(a->vertexBuffer)->bytes[a->vertexByteOffset + 35]);
+    EXPECT_EQ(0x40, static_cast<NullGfxBuffer*>(b->vertexBuffer)->bytes[b->vertexByteOffset + 31]);
+    DestroyJobQueue();
+}
+
+namespace
+{
 class HandleVBO : public NullDynamicVBO
 {
 public:
@@ -1389,4 +1553,101 @@ TEST_F(GfxDeviceClientTest, ADynamicDrawWhoseChunkTheRealBufferRefusedDrawsNothi
     fillAndDraw(3);
     ASSERT_EQ(2u, realVBO.drawn.size());
     EXPECT_EQ(3, realVBO.drawn[1].vertices[0]);
+}
+
+namespace
+{
+// Holds the render thread in a viewport at x 77 until the gate opens.
+class GatedViewportDevice : public RecordingGfxDevice
+{
+public:
+    GatedViewportDevice() : RecordingGfxDevice(kGfxRendererMetal) {}
+    void SetViewport(const RectInt& rect) override
+    {
+        while (rect.x == 77 && !gateOpen.load(std::memory_order_acquire))
+            std::this_thread::yield();
+        RecordingGfxDevice::SetViewport(rect);
+    }
+    std::atomic<bool> gateOpen{false};
+};
+
+struct SharedTexturePixels : ThreadSharedObject
+{
+};
+} // namespace
+
+// A texture's shared pixels are released behind the commands before the release, which may still
+// read them, and once only: a release made while a display list records goes to the render thread
+// directly and is no part of the list.
+TEST_F(GfxDeviceClientTest, SharedTextureDataIsReleasedBehindTheCommandsBeforeItAndOnce)
+{
+    GatedViewportDevice* real = SK_NEW(GatedViewportDevice, kMemGfxDevice)();
+    MakeClient(true, real);
+    SharedTexturePixels* pixels = SK_NEW(SharedTexturePixels, kMemTexture)();
+    pixels->AddRef();
+    pixels->AddRef();
+    m_Client->SetViewport(RectInt(77, 0, 8, 8));
+    m_Client->Flush();
+    m_Client->ReleaseSharedTextureData(pixels);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(3, pixels->GetRefCount()) << "released before the render thread passed the commands before it";
+
+    m_Client->BeginRecording();
+    m_Client->SetViewport(RectInt(5, 0, 8, 8));
+    m_Client->ReleaseSharedTextureData(pixels);
+    GfxDisplayList* list = nullptr;
+    ASSERT_TRUE(m_Client->EndRecording(&list, nullptr));
+    list->Call(nullptr);
+    list->Call(nullptr);
+    real->gateOpen.store(true, std::memory_order_release);
+    m_Client->Finish();
+    EXPECT_EQ(1, pixels->GetRefCount()) << "each release dropped one reference, whatever the list's calls";
+    EXPECT_EQ(4u, real->CountOf("SetViewport"));
+    GfxDisplayList::Release(list);
+    // Without a render thread the release is immediate; the last reference destroys the pixels.
+    m_Client->AcquireThreadOwnership();
+    m_Client->ReleaseSharedTextureData(pixels);
+    m_Client->ReleaseThreadOwnership();
+}
+
+namespace
+{
+// Holds its declaration lookup until the gate opens.
+class GatedDeclarationDevice : public RecordingGfxDevice
+{
+public:
+    VertexDeclaration* GetVertexDeclaration(const ChannelInfoArray& channels) override
+    {
+        asked.store(true, std::memory_order_release);
+        while (!gateOpen.load(std::memory_order_acquire))
+            std::this_thread::yield();
+        return RecordingGfxDevice::GetVertexDeclaration(channels);
+    }
+    std::atomic<bool> asked{false};
+    std::atomic<bool> gateOpen{false};
+};
+} // namespace
+
+// Two render threads resolve one wrapper for their own devices at once: the one that asked its
+// device first but claims a place second must take another place, not the one just claimed.
+TEST(ThreadedVertexDeclarationSlots, ARacingResolveForAnotherDeviceClaimsAPlaceOfItsOwn)
+{
+    ThreadedVertexDeclaration wrapper(PositionNormalLayout());
+    GatedDeclarationDevice slow;
+    RecordingGfxDevice fast;
+    VertexDeclaration* slowAnswer = nullptr;
+    std::thread slowThread([&] { slowAnswer = wrapper.Resolve(slow); });
+    while (!slow.asked.load(std::memory_order_acquire))
+        std::this_thread::yield();
+    VertexDeclaration* fastAnswer = wrapper.Resolve(fast);
+    slow.gateOpen.store(true, std::memory_order_release);
+    slowThread.join();
+    ASSERT_NE(nullptr, slowAnswer);
+    ASSERT_NE(nullptr, fastAnswer);
+    EXPECT_EQ(fastAnswer, wrapper.GetReal(fast));
+    EXPECT_EQ(slowAnswer, wrapper.GetReal(slow));
+    EXPECT_EQ(fastAnswer, wrapper.Resolve(fast));
+    wrapper.Forget(fast);
+    EXPECT_EQ(nullptr, wrapper.GetReal(fast));
+    EXPECT_EQ(slowAnswer, wrapper.GetReal(slow));
 }

@@ -223,6 +223,9 @@ GfxDeviceClient::~GfxDeviceClient()
         Record(kGfxCmdQuit, true);
         m_Worker->WaitForCompletion();
     }
+    // No thread uses the real device any more; the shared wrappers outlive it.
+    if (m_Real != nullptr)
+        m_Declarations->ForgetDevice(*m_Real);
     SK_DELETE(m_Worker, kMemGfxThread);
     m_Worker = nullptr;
     m_Real = nullptr;
@@ -589,16 +592,17 @@ void GfxDeviceClient::SetShaderPropertiesCopied(const ShaderPropertySheet& prope
 }
 
 GpuProgram* GfxDeviceClient::CreateGpuProgram(int32_t programType, const char* source,
-                                              struct GpuProgramCreateOutput& output)
+                                              struct GpuProgramCreateOutput& output, uint32_t sourceSize)
 {
     // Not threaded, or holding the device: this thread may call it.
     if (!m_Threaded || !m_Serializing)
-        return m_Real->CreateGpuProgram(programType, source, output);
+        return m_Real->CreateGpuProgram(programType, source, output, sourceSize);
     // The render thread builds it between commands; the caller waits, so the request, the source
     // and the output may stay where the caller keeps them.
     GpuProgramCreateRequest request;
     request.programType = programType;
     request.source = source;
+    request.sourceSize = sourceSize;
     request.output = &output;
     m_Worker->QueueProgramRequest(request);
     // Also while recording: the program is made now, not when a list plays.
@@ -646,8 +650,8 @@ void GfxDeviceClient::RecordShaders(GpuProgram* const programs[kShaderStageCount
     const bool recording = m_RecordingDepth > 0;
     if (recording)
     {
-        std::memcpy(m_Recording.stageFlags, m_StageActive, sizeof(m_StageActive));
-        m_Recording.stageFlagsValid = true;
+        std::memcpy(Recording().stageFlags, m_StageActive, sizeof(m_StageActive));
+        Recording().stageFlagsValid = true;
     }
     GfxCmdSetShadersHeader header = {};
     for (int stage = 0; stage < kShaderStageCount; ++stage)
@@ -670,9 +674,9 @@ void GfxDeviceClient::RecordShaders(GpuProgram* const programs[kShaderStageCount
             continue;
         }
         // Growable streams carry blocks inline at the (4-aligned) write position.
-        const uint32_t offset = m_Recording.stream.GetDataSize();
+        const uint32_t offset = Recording().stream.GetDataSize();
         m_Writer.WriteBlock(values[stage], header.valueSizes[stage]);
-        CollectValuePatches(*parameters[stage], values[stage], offset, &m_Recording.patches);
+        CollectValuePatches(*parameters[stage], values[stage], offset, &Recording().patches);
     }
 }
 
@@ -680,7 +684,7 @@ void GfxDeviceClient::SetDisplayListState(int32_t state)
 {
     GfxDevice::SetDisplayListState(state);
     if (m_RecordingDepth > 0)
-        m_Recording.displayListState = state;
+        Recording().displayListState = state;
 }
 
 void GfxDeviceClient::SetActiveStages(const bool flags[kShaderStageCount])
@@ -690,14 +694,20 @@ void GfxDeviceClient::SetActiveStages(const bool flags[kShaderStageCount])
 
 // ---- Display lists
 
+static_assert(GfxDeviceClient::kMaxRecordingDepth == GfxDeviceWorker::kMaxPlaybackDepth,
+              "a recording nested deeper than the render thread plays lists could never play");
+
 void GfxDeviceClient::BeginRecording()
 {
-    SK_REFUSE_IF_VOID(m_RecordingDepth > 0, "BeginRecording refused: a recording is already running");
+    SK_REFUSE_IF_VOID(m_RecordingDepth >= kMaxRecordingDepth,
+                      "BeginRecording refused: recordings nest at most %d deep", kMaxRecordingDepth);
+    if (m_RecordingDepth == 0)
+        m_SerializingBeforeRecording = m_Serializing;
     ++m_RecordingDepth;
-    m_Recording.Reset();
-    std::memcpy(m_Recording.stageFlags, m_StageActive, sizeof(m_StageActive));
-    m_SerializingBeforeRecording = m_Serializing;
-    m_Writer.SetStream(m_Recording.stream);
+    RecordingContext& context = Recording();
+    context.Reset();
+    std::memcpy(context.stageFlags, m_StageActive, sizeof(m_StageActive));
+    m_Writer.SetStream(context.stream);
     m_Serializing = true;
 }
 
@@ -707,13 +717,24 @@ bool GfxDeviceClient::EndRecording(GfxDisplayList** outList, const ShaderPropert
         *outList = nullptr;
     SK_REFUSE_IF(m_RecordingDepth == 0, false, "EndRecording refused: no recording is running");
     Record(kGfxCmdEndOfDisplayList);
+    RecordingContext& context = Recording();
     ThreadedDisplayList* list = SK_NEW(ThreadedDisplayList, kMemGfxDevice)(
-        *this, m_Recording.stream.GetBuffer(), m_Recording.stream.GetDataSize(), m_Recording);
-    const bool uncacheable = m_Recording.uncacheable;
-    m_Recording.Reset();
+        *this, context.stream.GetBuffer(), context.stream.GetDataSize(), context);
+    const bool uncacheable = context.uncacheable;
+    context.Reset();
     --m_RecordingDepth;
-    m_Serializing = m_SerializingBeforeRecording;
-    m_Writer.SetStream(m_Stream);
+    if (m_RecordingDepth > 0)
+    {
+        // Inside another recording: the call below lands in it, and with it what must run once.
+        m_Writer.SetStream(Recording().stream);
+        if (uncacheable)
+            MarkUncacheable();
+    }
+    else
+    {
+        m_Serializing = m_SerializingBeforeRecording;
+        m_Writer.SetStream(m_Stream);
+    }
     // The recorded operations have not run yet.
     list->Call(patchSource);
     if (uncacheable || outList == nullptr)
@@ -730,7 +751,7 @@ void GfxDeviceClient::RecordDisplayListCall(ThreadedDisplayList& list)
     m_Writer.WriteCommand(kGfxCmdCallDisplayList);
     // A call recorded into another list: that list keeps the call's reference.
     if (m_RecordingDepth > 0)
-        m_Recording.calledLists.push_back(&list);
+        Recording().calledLists.push_back(&list);
 }
 
 bool GfxDeviceClient::EnterMainStream()
@@ -744,7 +765,7 @@ bool GfxDeviceClient::EnterMainStream()
 void GfxDeviceClient::LeaveMainStream(bool entered)
 {
     if (entered)
-        m_Writer.SetStream(m_Recording.stream);
+        m_Writer.SetStream(Recording().stream);
 }
 
 bool GfxDeviceClient::IsShaderActive(ShaderStage stage) const
@@ -1047,7 +1068,7 @@ void GfxDeviceClient::ScheduleDynamicGeometryJobs(JobForEachFunc jobFunction, Jo
     if (!(m_Threaded && m_Serializing))
     {
         m_Worker->GetForwardedGeometryJobs().ScheduleDynamic(*m_Real, jobFunction, cleanupFunction, jobData,
-                                                             jobs, jobCount, fence, topology);
+                                                             jobs, jobCount, fence, topology, chunk);
         AddPendingGeometryJob(fence, 0);
         return;
     }
@@ -2306,7 +2327,8 @@ void GfxDeviceClient::DestroyComputeProgram(ComputeProgramHandle& program)
     SK_DELETE(record, kMemGfxThread);
 }
 
-void GfxDeviceClient::ResolveComputeProgramResources(ComputeProgramHandle program, void* kernelDescription,
+void GfxDeviceClient::ResolveComputeProgramResources(ComputeProgramHandle program,
+                                                     ComputeKernelDescription* kernelDescription,
                                                      bool refresh)
 {
     if (!m_Serializing || !m_Threaded)

@@ -112,6 +112,9 @@ public:
     GfxDeviceClient(bool threaded, uint32_t flags, uint32_t streamSize = kMainCommandStreamSize);
     ~GfxDeviceClient() override;
 
+    // Recordings running inside each other at most (the render thread's playback depth).
+    static constexpr int kMaxRecordingDepth = 4;
+
     // Takes the real device (owned from here on): copies its constant facts and, when threaded,
     // starts the render thread. False when the thread could not start.
     bool AttachRealDevice(GfxDevice* real);
@@ -127,7 +130,10 @@ public:
     // operation is recorded into the recording stream, also on a client without render thread.
     // EndRecording plays the recording once with patchSource's values and hands out the list, or
     // answers false with no list when the recording held an operation that must not be repeated
-    // (uploads, destruction, names). Recordings do not nest; lists called while recording do.
+    // (uploads, destruction, names). Recordings nest up to kMaxRecordingDepth deep (as deep as the
+    // render thread plays lists): a recording ended inside another one is played into the outer
+    // recording, which keeps the call's reference, and an uncacheable inner recording makes the
+    // outer one uncacheable too.
     void BeginRecording();
     bool EndRecording(GfxDisplayList** outList, const ShaderPropertySheet* patchSource);
     bool IsRecording() const { return m_RecordingDepth > 0; }
@@ -181,7 +187,7 @@ public:
         SetShaderPropertiesCopied(properties);
     }
     GpuProgram* CreateGpuProgram(int32_t programType, const char* source,
-                                 struct GpuProgramCreateOutput& output) override;
+                                 struct GpuProgramCreateOutput& output, uint32_t sourceSize = 0) override;
     void SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
                               const GpuProgramParameters* const parameters[kShaderStageCount],
                               const uint8_t* const values[kShaderStageCount]) override;
@@ -361,8 +367,8 @@ public:
     ComputeProgramHandle CreateComputeProgram(const uint8_t* code, uint32_t size) override;
     void DestroyComputeProgram(ComputeProgramHandle& program) override;
     // Waits (the kernel description is the caller's until it returns).
-    void ResolveComputeProgramResources(ComputeProgramHandle program, void* kernelDescription,
-                                        bool refresh) override;
+    void ResolveComputeProgramResources(ComputeProgramHandle program,
+                                        ComputeKernelDescription* kernelDescription, bool refresh) override;
     // At most kMaxComputeConstantBuffers per call.
     void CreateComputeConstantBuffers(int count, const uint32_t* sizes, ComputeBufferID* outBuffers) override;
     void DestroyComputeConstantBuffers(int count, const ComputeBufferID* buffers) override;
@@ -445,8 +451,10 @@ private:
     void MarkUncacheable()
     {
         if (m_RecordingDepth > 0)
-            m_Recording.uncacheable = true;
+            Recording().uncacheable = true;
     }
+    // The context of the innermost running recording (only while m_RecordingDepth > 0).
+    RecordingContext& Recording() { return m_Recordings[m_RecordingDepth - 1]; }
     // While recording, points the writer at the main stream for a command the render thread must
     // see now; true when it did (LeaveMainStream(true) returns to the recording).
     bool EnterMainStream();
@@ -479,7 +487,8 @@ private:
     };
     dynamic_array<PendingGeometryJob> m_PendingGeometryJobs{kMemGfxThread};
     bool AddPendingGeometryJob(uint32_t fence, uint32_t chunkVertices);
-    RecordingContext m_Recording;
+    // One context per nesting level of recordings.
+    RecordingContext m_Recordings[kMaxRecordingDepth];
     int32_t m_RecordingDepth = 0;
     bool m_SerializingBeforeRecording = false;
     // Patch values of one display-list call.

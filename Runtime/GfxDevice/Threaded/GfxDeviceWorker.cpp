@@ -356,7 +356,8 @@ void GfxDeviceWorker::ProcessRequests()
             if (m_FirstRequest == nullptr)
                 m_LastRequest = nullptr;
         }
-        request->result = m_Device->CreateGpuProgram(request->programType, request->source, *request->output);
+        request->result = m_Device->CreateGpuProgram(request->programType, request->source, *request->output,
+                                                     request->sourceSize);
         // The requester frees the record once signalled: nothing touches it after this.
         request->done.Signal();
     }
@@ -555,8 +556,12 @@ void GfxDeviceWorker::ExecuteCommand(int32_t command)
     case kGfxCmdScheduleDynamicGeometryJobs:
     {
         const auto p = m_Reader.ReadValue<GfxCmdScheduleDynamicGeometryJobsPayload>();
-        m_DynamicChunkReady = m_GeometryJobs.ScheduleDynamic(
-            device, p.jobFunction, p.cleanupFunction, p.jobData, p.jobs, p.jobCount, p.fence, p.topology);
+        DynamicVBOChunkHandle chunk;
+        chunk.id = p.chunkID;
+        chunk.frame = p.chunkFrame;
+        m_DynamicChunkReady =
+            m_GeometryJobs.ScheduleDynamic(device, p.jobFunction, p.cleanupFunction, p.jobData, p.jobs,
+                                           p.jobCount, p.fence, p.topology, chunk);
         break;
     }
     case kGfxCmdEndGeometryJob:
@@ -1379,9 +1384,9 @@ void ForwardedGeometryJobs::Schedule(GfxDevice& device, JobFunc jobFunction, con
 bool ForwardedGeometryJobs::ScheduleDynamic(GfxDevice& device, JobForEachFunc jobFunction,
                                             JobFunc cleanupFunction, void* jobData,
                                             DynamicGeometryJobHeader* jobs, int jobCount,
-                                            uint32_t clientFence, uint32_t topology)
+                                            uint32_t clientFence, uint32_t topology,
+                                            DynamicVBOChunkHandle& chunk)
 {
-    DynamicVBOChunkHandle chunk;
     device.ScheduleDynamicGeometryJobs(jobFunction, cleanupFunction, jobData, jobs, jobCount,
                                        Pair(device, clientFence), topology, chunk);
     return chunk.vertices != nullptr || chunk.indices != nullptr;

@@ -32,6 +32,7 @@ struct GpuProgramCreateRequest
 {
     int32_t programType = 0;
     const char* source = nullptr;
+    uint32_t sourceSize = 0; // 0: a zero-terminated text
     GpuProgramCreateOutput* output = nullptr;
     GpuProgram* result = nullptr;
     Semaphore done;
@@ -55,10 +56,11 @@ public:
     ForwardedGeometryJobs();
     // Buffer jobs naming client buffers and client fence handles.
     void Schedule(GfxDevice& device, JobFunc jobFunction, const GeometryBufferJob* jobs, int count);
-    // True when the real buffer gave the jobs a chunk.
+    // True when the real buffer gave the jobs a chunk; the chunk keeps the handle passed in (the
+    // client's, so that its draws find the chunk) or gets a new one for an empty handle.
     bool ScheduleDynamic(GfxDevice& device, JobForEachFunc jobFunction, JobFunc cleanupFunction,
                          void* jobData, DynamicGeometryJobHeader* jobs, int jobCount, uint32_t clientFence,
-                         uint32_t topology);
+                         uint32_t topology, DynamicVBOChunkHandle& chunk);
     // Ends the real entry paired with the client handle's slot; nothing when none is.
     void End(GfxDevice& device, uint32_t clientIndex);
     void EndAll(GfxDevice& device);

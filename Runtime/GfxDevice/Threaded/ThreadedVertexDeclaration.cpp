@@ -7,9 +7,40 @@
 
 VertexDeclaration* ThreadedVertexDeclaration::Resolve(GfxDevice& real)
 {
-    if (m_Real == nullptr)
-        m_Real = real.GetVertexDeclaration(GetLayout());
-    return m_Real;
+    for (Slot& slot : m_Slots)
+        if (slot.device.load(std::memory_order_acquire) == &real)
+            return slot.real;
+    VertexDeclaration* found = real.GetVertexDeclaration(GetLayout());
+    if (found == nullptr)
+        return nullptr;
+    for (Slot& slot : m_Slots)
+    {
+        const GfxDevice* expected = nullptr;
+        if (slot.device.compare_exchange_strong(expected, &real, std::memory_order_acq_rel))
+        {
+            slot.real = found;
+            return found;
+        }
+    }
+    return found;
+}
+
+VertexDeclaration* ThreadedVertexDeclaration::GetReal(const GfxDevice& real) const
+{
+    for (const Slot& slot : m_Slots)
+        if (slot.device.load(std::memory_order_acquire) == &real)
+            return slot.real;
+    return nullptr;
+}
+
+void ThreadedVertexDeclaration::Forget(const GfxDevice& real)
+{
+    for (Slot& slot : m_Slots)
+        if (slot.device.load(std::memory_order_acquire) == &real)
+        {
+            slot.real = nullptr;
+            slot.device.store(nullptr, std::memory_order_release);
+        }
 }
 
 VertexDeclaration* ResolveThreadedDeclaration(GfxDevice& real, VertexDeclaration* declaration)
@@ -20,12 +51,33 @@ VertexDeclaration* ResolveThreadedDeclaration(GfxDevice& real, VertexDeclaration
 
 VertexDeclaration* ThreadedVertexDeclarationCache::CreateVertexDeclaration(const ChannelInfoArray& layout)
 {
-    return SK_NEW(ThreadedVertexDeclaration, kMemGfxThread)(layout);
+    ThreadedVertexDeclaration* wrapper = SK_NEW(ThreadedVertexDeclaration, kMemGfxThread)(layout);
+    Mutex::AutoLock lock(m_WrappersMutex);
+    m_Wrappers.push_back(wrapper);
+    return wrapper;
 }
 
 void ThreadedVertexDeclarationCache::DestroyVertexDeclaration(VertexDeclaration* declaration)
 {
-    SK_DELETE(static_cast<ThreadedVertexDeclaration*>(declaration), kMemGfxThread);
+    ThreadedVertexDeclaration* wrapper = static_cast<ThreadedVertexDeclaration*>(declaration);
+    {
+        Mutex::AutoLock lock(m_WrappersMutex);
+        for (size_t i = 0; i < m_Wrappers.size(); ++i)
+            if (m_Wrappers[i] == wrapper)
+            {
+                m_Wrappers[i] = m_Wrappers.back();
+                m_Wrappers.pop_back();
+                break;
+            }
+    }
+    SK_DELETE(wrapper, kMemGfxThread);
+}
+
+void ThreadedVertexDeclarationCache::ForgetDevice(const GfxDevice& real)
+{
+    Mutex::AutoLock lock(m_WrappersMutex);
+    for (ThreadedVertexDeclaration* wrapper : m_Wrappers)
+        wrapper->Forget(real);
 }
 
 namespace

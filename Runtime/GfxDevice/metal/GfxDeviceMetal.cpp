@@ -4,6 +4,7 @@
 #include <new>
 #include "Platform/Metal/PlatformMetal.h"
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
+#include "Runtime/GfxDevice/GfxDeviceEvents.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RenderTextureFormat.h"
@@ -19,7 +20,6 @@
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/Memory.h"
-#include "Runtime/NativePlugins/NativePlugins.h"
 
 namespace
 {
@@ -224,6 +224,21 @@ private:
 
 } // namespace
 
+namespace
+{
+std::atomic<bool> g_MetalDebugLogging{false};
+} // namespace
+
+void SetMetalDebugLogging(bool enabled)
+{
+    g_MetalDebugLogging.store(enabled, std::memory_order_relaxed);
+}
+
+bool IsMetalDebugLogging()
+{
+    return g_MetalDebugLogging.load(std::memory_order_relaxed);
+}
+
 int32_t GetMetalFrameCounter()
 {
     return g_FrameCounter.load(std::memory_order_acquire);
@@ -270,12 +285,12 @@ GfxDeviceMetal::GfxDeviceMetal(mtl::DevicePtr device) : m_Device(std::move(devic
     const float ones[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     m_DefaultAttributes = m_Device->newBufferWithBytes(ones, sizeof(ones));
     m_DefaultAttributes->label = "DefaultVertexAttributes";
-    NativePlugins::InvokeGfxDeviceEvent(m_Device.get(), kGfxRendererMetal, kGfxDeviceEventInitialize);
+    NotifyGfxDeviceEvent(m_Device.get(), kGfxRendererMetal, kGfxDeviceEventInitialize);
 }
 
 GfxDeviceMetal::~GfxDeviceMetal()
 {
-    NativePlugins::InvokeGfxDeviceEvent(nullptr, kGfxRendererMetal, kGfxDeviceEventShutdown);
+    NotifyGfxDeviceEvent(nullptr, kGfxRendererMetal, kGfxDeviceEventShutdown);
     EndRenderPass();
     if (m_ComputeEncoder)
         m_ComputeEncoder->endEncoding();
@@ -1009,6 +1024,10 @@ mtl::RenderPipelineStatePtr GfxDeviceMetal::GetRenderPipeline(const PipelineKey&
         descriptor.fragmentFunction = fragment->GetFunction();
         descriptor.label = fragment->name;
     }
+    if (IsMetalDebugLogging())
+        ConsolePrintf("pipeline vertex: %p '%s', fragment: %p '%s'\n", static_cast<const void*>(vertex),
+                      vertex != nullptr ? vertex->name.c_str() : "", static_cast<const void*>(fragment),
+                      fragment != nullptr ? fragment->name.c_str() : "");
     bool streamUsed[5] = {};
     static const ChannelInfo kDefaultChannel = {4, 0, 0, 4};
     for (int channel = 0; channel < 8; ++channel)
@@ -1351,23 +1370,47 @@ DynamicVBO* GfxDeviceMetal::CreateDynamicVBO()
 
 // ---- Programs
 
+std::string MakeMetalProgramBlob(const char* entryPoint, const char* source)
+{
+    const std::string entry = entryPoint != nullptr ? entryPoint : "";
+    const uint32_t offset = uint32_t(4 + entry.size() + 1);
+    std::string blob;
+    for (int byte = 0; byte < 4; ++byte)
+        blob.push_back(char((offset >> (8 * byte)) & 0xFF));
+    blob += entry;
+    blob.push_back('\0');
+    blob += source != nullptr ? source : "";
+    return blob;
+}
+
 GpuProgram* GfxDeviceMetal::CreateBackendGpuProgram(int32_t programType, const char* source,
-                                                    GpuProgramCreateOutput& output)
+                                                    GpuProgramCreateOutput& output, uint32_t sourceSize)
 {
     output.GetParameters();
-    // The program text: the entry point's name on the first line, the Metal source after it.
-    const char* newline = source != nullptr ? std::strchr(source, '\n') : nullptr;
-    const std::string entry = newline != nullptr ? std::string(source, newline) : std::string();
+    // The blob: the source's offset (little-endian), the entry point's name from byte 4, the
+    // source from the offset to the blob's end; the offset must lie inside the blob, behind the
+    // name's terminator.
+    const size_t size = source == nullptr ? 0 : sourceSize != 0 ? size_t(sourceSize) : std::strlen(source);
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(source);
+    const uint32_t offset = size >= 4 ? uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 |
+                                            uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24
+                                      : 0;
+    const void* nameEnd =
+        offset > 4 && offset < size ? std::memchr(source + 4, 0, size_t(offset) - 4) : nullptr;
+    std::string entry, text;
     mtl::LibraryPtr library;
     mtl::FunctionPtr function;
-    if (newline == nullptr)
-        ConsolePrintf("Metal: program text without its entry point line\n");
+    if (nameEnd == nullptr)
+        ConsolePrintf("Metal: program data of %u bytes holds no entry point and source (source offset %u)\n",
+                      unsigned(size), unsigned(offset));
     else
     {
+        entry.assign(source + 4, static_cast<const char*>(nameEnd));
+        text.assign(source + offset, size - offset);
         std::string error;
-        library = m_Device->newLibraryWithSource(newline + 1, mtl::CompileOptions(), &error);
+        library = m_Device->newLibraryWithSource(text.c_str(), mtl::CompileOptions(), &error);
         if (!error.empty())
-            ConsolePrintf("%s\n%s\n\n%s\n", error.c_str(), "", newline + 1);
+            ConsolePrintf("%s\n%s\n\n%s\n", error.c_str(), "", text.c_str());
         function = library ? library->newFunctionWithName(entry) : nullptr;
         if (!function)
             ConsolePrintf("Metal: Failed to get shader entry point '%s'\n", entry.c_str());
@@ -1375,6 +1418,11 @@ GpuProgram* GfxDeviceMetal::CreateBackendGpuProgram(int32_t programType, const c
     // A program is made in every case; one without its function is marked not supported.
     GpuProgramMetal* program = new GpuProgramMetal(std::move(library), std::move(function), programType);
     program->name = entry;
+    if (IsMetalDebugLogging())
+    {
+        ConsolePrintf("CreateFromShadrixSource %p\n", static_cast<const void*>(program));
+        ConsolePrintf("%s\n", text.c_str());
+    }
     if (programType == kGpuProgramMetalVertex)
         for (int channel = 0; channel < 8; ++channel)
             program->channelAttributes[channel] = channel;
@@ -1667,7 +1715,15 @@ void GfxDeviceMetal::UploadTexture(int32_t textureID, int32_t dimension, int32_t
         decode = true;
     }
     int32_t levels = std::max(1, mipCount);
-    const int32_t elements = dimension == kTexDim2DArray ? depth : dimension == kTexDimCube ? 6 : 1;
+    // Cubemap arrays: depth cubes of six faces, each face an element (slice cube x 6 + face).
+    SK_REFUSE_IF_VOID(
+        dimension == kTexDimCubeArray && depth > 2048 / 6,
+        "Metal: cubemap array texture %d of %d cubes refused: more slices than the device allows", textureID,
+        depth);
+    const int32_t elements = dimension == kTexDim2DArray     ? depth
+                             : dimension == kTexDimCube      ? 6
+                             : dimension == kTexDimCubeArray ? 6 * depth
+                                                             : 1;
     const int32_t planes = dimension == kTexDim3D ? depth : 1;
     // The bytes of one element's levels in the given format: the data must hold them all.
     levels = std::min(levels, 32);
@@ -1687,9 +1743,17 @@ void GfxDeviceMetal::UploadTexture(int32_t textureID, int32_t dimension, int32_t
                           "Metal: texture %d refused: %llu bytes of data hold fewer than its levels need",
                           textureID, static_cast<unsigned long long>(dataSize));
     }
+    const mtl::TextureType type = dimension == kTexDim3D          ? mtl::TextureType3D
+                                  : dimension == kTexDimCube      ? mtl::TextureTypeCube
+                                  : dimension == kTexDimCubeArray ? mtl::TextureTypeCubeArray
+                                  : dimension == kTexDim2DArray   ? mtl::TextureType2DArray
+                                                                  : mtl::TextureType2D;
     mtl::TexturePtr texture = FindTexture(textureID);
+    const auto isCube = [](mtl::TextureType kind)
+    { return kind == mtl::TextureTypeCube || kind == mtl::TextureTypeCubeArray; };
     if (texture && (texture->pixelFormat() != target.pixelFormat ||
-                    (dimension == kTexDimCube) != (texture->textureType() == mtl::TextureTypeCube)))
+                    ((isCube(type) || isCube(texture->textureType())) && texture->textureType() != type) ||
+                    (type == mtl::TextureTypeCubeArray && texture->sliceCount() != uint32_t(elements))))
     {
         // Data of another format or kind never goes into the old storage: the id gets a new texture.
         texture.reset();
@@ -1701,11 +1765,8 @@ void GfxDeviceMetal::UploadTexture(int32_t textureID, int32_t dimension, int32_t
         d.width = uint32_t(width);
         d.height = uint32_t(height);
         d.depth = dimension == kTexDim3D ? uint32_t(depth) : 1;
-        d.arrayLength = dimension == kTexDim2DArray ? uint32_t(depth) : 1;
-        d.textureType = dimension == kTexDim3D        ? mtl::TextureType3D
-                        : dimension == kTexDimCube    ? mtl::TextureTypeCube
-                        : dimension == kTexDim2DArray ? mtl::TextureType2DArray
-                                                      : mtl::TextureType2D;
+        d.arrayLength = dimension == kTexDim2DArray || dimension == kTexDimCubeArray ? uint32_t(depth) : 1;
+        d.textureType = type;
         uint32_t largest = std::max(d.width, std::max(d.height, d.depth));
         int32_t possible = 1;
         while ((largest >> possible) != 0)
@@ -1713,7 +1774,7 @@ void GfxDeviceMetal::UploadTexture(int32_t textureID, int32_t dimension, int32_t
         // The smallest levels of block-compressed data are never created: the texture drops as
         // many levels as a square of the format's minimum size has below its first.
         int32_t minimumSize = decode ? 1 : GetMinimumMipSizeForFormat(format);
-        if (dimension == kTexDimCube && (format == 32 || format == 33))
+        if ((dimension == kTexDimCube || dimension == kTexDimCubeArray) && (format == 32 || format == 33))
             minimumSize = 16;
         int32_t minimumLevels = 1;
         while ((minimumSize >> minimumLevels) != 0)
@@ -1802,11 +1863,15 @@ void GfxDeviceMetal::UploadTexture2DArray(int32_t textureID, const uint8_t* data
                   colorSpace);
 }
 
-void GfxDeviceMetal::UploadTextureCubeArray(int32_t textureID, const uint8_t*, uint32_t, int32_t, int32_t,
-                                            int32_t, int32_t, uint32_t, int32_t)
+void GfxDeviceMetal::UploadTextureCubeArray(int32_t textureID, const uint8_t* data, uint32_t faceDataSize,
+                                            int32_t cubeCount, int32_t size, int32_t format, int32_t mipCount,
+                                            uint32_t, int32_t colorSpace)
 {
-    // The capabilities never offer cubemap arrays; a caller that did not ask them gets a refusal.
-    SK_REFUSE_VOID("Metal: cubemap array texture %d refused: the device has no cubemap arrays", textureID);
+    SK_REFUSE_IF_VOID(data != nullptr && faceDataSize == 0,
+                      "Metal: cubemap array texture %d refused: faces of 0 bytes", textureID);
+    const uint64_t dataSize = cubeCount > 0 ? uint64_t(faceDataSize) * 6u * uint64_t(cubeCount) : 0;
+    UploadTexture(textureID, kTexDimCubeArray, format, data, dataSize, faceDataSize, size, size, cubeCount,
+                  mipCount, colorSpace);
 }
 
 void GfxDeviceMetal::UploadTextureSubData2D(int32_t textureID, const uint8_t* data, uint32_t dataSize,

@@ -64,6 +64,17 @@ protected:
     void DestroyVertexDeclaration(VertexDeclaration* declaration) override { delete declaration; }
 };
 
+// The Metal debug switch, process-wide and off by default: while it is on, every render pipeline
+// the device makes prints "pipeline vertex: %p '<name>', fragment: %p '<name>'" and every GPU
+// program it makes prints "CreateFromShadrixSource %p" followed by its source, on the console.
+void SetMetalDebugLogging(bool enabled);
+bool IsMetalDebugLogging();
+
+// A Metal GPU program blob: the byte offset S of the source as a little-endian 32-bit integer,
+// the entry point's name as a zero-terminated string from byte 4, and the Metal source from byte
+// S to the end (S = 4 + the name's length + 1). Its size is the string's size.
+std::string MakeMetalProgramBlob(const char* entryPoint, const char* source);
+
 // The process-wide frame numbers: the frame being recorded, and the last one the GPU completed.
 int32_t GetMetalFrameCounter();
 int32_t GetMetalCompletedFrame();
@@ -166,11 +177,12 @@ public:
     }
     void DestroySubProgram(ShaderSubProgram* subProgram) override {}
     void DestroyGpuProgram(GpuProgram* program) override;
-    // A GpuProgramMetal for types 23 (vertex) and 24 (fragment). The program text is the entry
-    // point's name on its first line and the Metal source after it; a source that does not
-    // compile or lacks the entry point gives a program marked not supported, with a logged message.
+    // A GpuProgramMetal for types 23 (vertex) and 24 (fragment) from a program blob
+    // (MakeMetalProgramBlob) of sourceSize bytes (0: measured as a zero-terminated text, which no
+    // blob is); a blob whose source offset lies outside it, a source that does not compile or one
+    // that lacks the entry point gives a program marked not supported, with a logged message.
     GpuProgram* CreateBackendGpuProgram(int32_t programType, const char* source,
-                                        GpuProgramCreateOutput& output) override;
+                                        GpuProgramCreateOutput& output, uint32_t sourceSize = 0) override;
     void UpdateConstantBuffer(int32_t nameID, uint32_t size, const void* data) override;
 
     // ---- Buffers and drawing
@@ -279,7 +291,9 @@ public:
     void UploadTexture2DArray(int32_t textureID, const uint8_t* data, uint32_t elementSize, int32_t width,
                               int32_t height, int32_t depth, int32_t format, int32_t mipCount,
                               uint32_t uploadFlags, int32_t colorSpace) override;
-    // Refused with a logged error: the capabilities never offer cubemap arrays.
+    // cubeCount cubes of six faces of size x size, each face faceDataSize bytes (its levels) after
+    // the previous one; a cube-array texture although the capabilities do not offer them (callers
+    // that check hasCubeArrayTextures never ask).
     void UploadTextureCubeArray(int32_t textureID, const uint8_t* data, uint32_t faceDataSize,
                                 int32_t cubeCount, int32_t size, int32_t format, int32_t mipCount,
                                 uint32_t uploadFlags, int32_t colorSpace) override;

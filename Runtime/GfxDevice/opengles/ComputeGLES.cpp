@@ -1,12 +1,15 @@
 #include "Runtime/GfxDevice/opengles/ComputeGLES.h"
 #include <algorithm>
 #include <cstring>
+#include "Runtime/GfxDevice/ComputeKernelDescription.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/CheckErrorsGLES.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/DrawBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/FramebufferManagerGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureGLES.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -95,6 +98,23 @@ void GfxDeviceGLES::DestroyComputeProgram(ComputeProgramHandle& program)
     DeleteProgramGLES(m_Dispatch, *handle);
     SK_FREE(kMemGfxDevice, handle);
     program = 0;
+}
+
+void GfxDeviceGLES::ResolveComputeProgramResources(ComputeProgramHandle program,
+                                                   ComputeKernelDescription* kernelDescription, bool refresh)
+{
+    if (program == 0 || kernelDescription == nullptr || !GetGraphicsCaps().hasComputeShaders)
+        return;
+    const GLuint name = *reinterpret_cast<const GLuint*>(program);
+    // Reflection sets the sampler units of the current program.
+    m_Dispatch.UseProgram(name, false);
+    GpuProgramParameters parameters;
+    ReflectProgramGLES(m_Dispatch, name, parameters, nullptr);
+    kernelDescription->Fill(parameters, refresh);
+    GLint size[3] = {0, 0, 0};
+    m_Dispatch.gl.glGetProgramiv(name, GL_COMPUTE_WORK_GROUP_SIZE, size);
+    for (int axis = 0; axis < 3; ++axis)
+        kernelDescription->workGroupSize[axis] = size[axis] > 0 ? uint32_t(size[axis]) : 0u;
 }
 
 void GfxDeviceGLES::DispatchComputeProgram(ComputeProgramHandle program, uint32_t groupsX, uint32_t groupsY,

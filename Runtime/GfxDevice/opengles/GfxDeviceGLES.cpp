@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include "Platform/GLES/PlatformGLES.h"
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
+#include "Runtime/GfxDevice/GfxDeviceEvents.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/CheckErrorsGLES.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
@@ -68,7 +69,10 @@ GfxDeviceGLES::GfxDeviceGLES() = default;
 GfxDeviceGLES::~GfxDeviceGLES()
 {
     if (m_Initialised)
+    {
         MakeMasterContextCurrent();
+        NotifyGfxDeviceEvent(nullptr, GetRenderer(), kGfxDeviceEventShutdown);
+    }
     DestroyDynamicVBO();
     if (m_Initialised)
     {
@@ -175,6 +179,7 @@ bool GfxDeviceGLES::Init(int32_t level)
     InvalidateState();
     m_GlobalDepthBias = 0.0f;
     m_GlobalSlopeDepthBias = 0.0f;
+    NotifyGfxDeviceEvent(nullptr, GetRenderer(), kGfxDeviceEventInitialize);
     return true;
 }
 
@@ -1276,7 +1281,7 @@ void GfxDeviceGLES::DeleteBuffer(GfxBuffer* buffer)
 }
 
 GpuProgram* GfxDeviceGLES::CreateBackendGpuProgram(int32_t programType, const char* source,
-                                                   GpuProgramCreateOutput& output)
+                                                   GpuProgramCreateOutput& output, uint32_t)
 {
     GpuProgramParameters& parameters = output.GetParameters();
     GlslGpuProgramGLES* program = SK_NEW(GlslGpuProgramGLES, kMemShader)(m_Dispatch, source, 0, parameters);

@@ -212,7 +212,8 @@ public:
     void DeleteBuffer(GfxBuffer* buffer) override;
     // A GlslGpuProgramGLES; each uniform block it reads gets the device's constant buffer.
     GpuProgram* CreateBackendGpuProgram(int32_t programType, const char* source,
-                                        struct GpuProgramCreateOutput& output) override;
+                                        struct GpuProgramCreateOutput& output,
+                                        uint32_t sourceSize = 0) override;
     void UpdateConstantBuffer(int32_t nameID, uint32_t size, const void* data) override;
     VertexDeclaration* GetVertexDeclaration(const ChannelInfoArray& channels) override
     {
@@ -238,6 +239,10 @@ public:
     // Compute (nothing without compute shaders).
     ComputeProgramHandle CreateComputeProgram(const uint8_t* code, uint32_t size) override;
     void DestroyComputeProgram(ComputeProgramHandle& program) override;
+    // The program's reflection (constant blocks with members, textures, images, storage buffers
+    // with their counters) and GL_COMPUTE_WORK_GROUP_SIZE.
+    void ResolveComputeProgramResources(ComputeProgramHandle program,
+                                        ComputeKernelDescription* kernelDescription, bool refresh) override;
     void DispatchComputeProgram(ComputeProgramHandle program, uint32_t groupsX, uint32_t groupsY,
                                 uint32_t groupsZ) override;
     void DispatchComputeProgramIndirect(ComputeProgramHandle program, ComputeBufferID arguments,

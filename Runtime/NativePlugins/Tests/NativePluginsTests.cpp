@@ -176,9 +176,11 @@ TEST_F(NativePluginsTest, DeviceEventsRecordTheTypeAndReachCallbacksThenPlugins)
     ASSERT_NE(nullptr, g_FoundGraphics);
     g_FoundGraphics->RegisterDeviceEventCallback(&OnEngineDeviceEvent);
 
-    NativePlugins::InvokeGfxDeviceEvent(nullptr, 16, kGfxDeviceEventInitialize);
+    // The devices' notification reaches the plug-ins through the list's forwarder, registered once.
+    NotifyGfxDeviceEvent(nullptr, 16, kGfxDeviceEventInitialize);
     EXPECT_EQ(16, g_FoundGraphics->GetDeviceType());
-    NativePlugins::InvokeGfxDeviceEvent(nullptr, 11, kGfxDeviceEventShutdown);
+    NativePlugins::CreatePluginList();
+    NotifyGfxDeviceEvent(nullptr, 11, kGfxDeviceEventShutdown);
     EXPECT_EQ(16, g_FoundGraphics->GetDeviceType()) << "a shutdown keeps the type";
     const std::vector<std::string> expected = {"callback 0", "plugin device 16 0", "callback 1",
                                                "plugin device 11 1"};

@@ -22,8 +22,8 @@ class CountingDevice : public NullRenderDevice
 {
 public:
     explicit CountingDevice(int32_t renderer) : NullRenderDevice(renderer) {}
-    GpuProgram* CreateGpuProgram(int32_t programType, const char* source,
-                                 GpuProgramCreateOutput& output) override
+    GpuProgram* CreateGpuProgram(int32_t programType, const char* source, GpuProgramCreateOutput& output,
+                                 uint32_t = 0) override
     {
         builtSources.push_back(source);
         return nullptr;

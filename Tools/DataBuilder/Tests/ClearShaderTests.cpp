@@ -31,7 +31,7 @@ namespace
 class ClearRecordingDevice : public RecordingGfxDevice
 {
 public:
-    GpuProgram* CreateGpuProgram(int32_t, const char*, GpuProgramCreateOutput&) override
+    GpuProgram* CreateGpuProgram(int32_t, const char*, GpuProgramCreateOutput&, uint32_t = 0) override
     {
         return SK_NEW(FakeGpuProgram, kMemShader)(true, 1);
     }

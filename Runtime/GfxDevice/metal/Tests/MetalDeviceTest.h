@@ -42,12 +42,15 @@ protected:
     // A vertex and a fragment program for the draws.
     void UsePrograms()
     {
-        static const char kVertex[] =
-            "vert\nvertex float4 vert(uint id [[vertex_id]]) { return float4(0); }\n";
-        static const char kFragment[] = "frag\nfragment half4 frag() { return half4(1); }\n";
+        const std::string vertex =
+            MakeMetalProgramBlob("vert", "vertex float4 vert(uint id [[vertex_id]]) { return float4(0); }\n");
+        const std::string fragment =
+            MakeMetalProgramBlob("frag", "fragment half4 frag() { return half4(1); }\n");
         GpuProgramCreateOutput vertexOutput, fragmentOutput;
-        m_Vertex = m_Device->CreateBackendGpuProgram(kGpuProgramMetalVertex, kVertex, vertexOutput);
-        m_Fragment = m_Device->CreateBackendGpuProgram(kGpuProgramMetalFragment, kFragment, fragmentOutput);
+        m_Vertex = m_Device->CreateBackendGpuProgram(kGpuProgramMetalVertex, vertex.data(), vertexOutput,
+                                                     uint32_t(vertex.size()));
+        m_Fragment = m_Device->CreateBackendGpuProgram(kGpuProgramMetalFragment, fragment.data(),
+                                                       fragmentOutput, uint32_t(fragment.size()));
         ASSERT_NE(nullptr, m_Vertex);
         ASSERT_NE(nullptr, m_Fragment);
         GpuProgram* programs[kShaderStageCount] = {nullptr, m_Vertex, m_Fragment};

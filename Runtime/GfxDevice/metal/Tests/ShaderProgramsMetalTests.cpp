@@ -137,38 +137,97 @@ TEST_F(MetalDeviceTest, ShaderPropertiesWriteIntoTheCurrentBlock)
 
 // Program creation: type 23 is a vertex program, 24 a fragment program; a source whose entry point
 // is missing gives a program that is marked not supported, without a function.
-TEST_F(MetalDeviceTest, ProgramsWithoutTheirEntryPointAreMarkedNotSupported)
+// A program blob names its entry point from byte 4 and starts its source at the offset its first
+// four bytes give; a blob whose offset lies outside it, whose name runs into the source, or whose
+// entry point the source lacks gives a program marked not supported.
+TEST_F(MetalDeviceTest, ProgramBlobsTakeTheirSourceFromTheirOffsetAndNeedTheirEntryPoint)
 {
+    const std::string vertex =
+        MakeMetalProgramBlob("vert", "vertex float4 vert(uint id [[vertex_id]]) { return float4(0); }\n");
+    const std::string fragment = MakeMetalProgramBlob("frag", "fragment half4 frag() { return half4(1); }\n");
+    ASSERT_EQ(std::string("\x09\0\0\0vert\0", 9), vertex.substr(0, 9)) << "offset 9, then the name";
+    std::string padded = fragment; // a source offset further on: the bytes between are skipped
+    padded[0] = char(12);
+    padded.insert(9, 3, '\0');
+    std::string outside = fragment; // the offset at the blob's end
+    outside[0] = char(fragment.size());
+    std::string unterminated = fragment; // the name's terminator lies behind the offset
+    unterminated[0] = char(6);
     struct Case
     {
         int32_t type;
-        const char* text;
+        std::string blob;
+        bool measuredAsText; // passed with size 0
         bool supported;
-        int32_t kind;
+        const char* message;
     };
     const Case cases[] = {
-        {kGpuProgramMetalVertex, "vert\nvertex float4 vert(uint id [[vertex_id]]) { return float4(0); }\n",
-         true, kShaderStageVertex},
-        {kGpuProgramMetalFragment, "frag\nfragment half4 frag() { return half4(1); }\n", true,
-         kShaderStageFragment},
-        {kGpuProgramMetalFragment, "other\nfragment half4 frag() { return half4(1); }\n", false,
-         kShaderStageFragment},
-        {kGpuProgramMetalVertex, "vert\nint x;\n", false, kShaderStageVertex},
-        {kGpuProgramMetalVertex, "no line break", false, kShaderStageVertex},
+        {kGpuProgramMetalVertex, vertex, false, true, nullptr},
+        {kGpuProgramMetalFragment, fragment, false, true, nullptr},
+        {kGpuProgramMetalFragment, padded, false, true, nullptr},
+        {kGpuProgramMetalFragment,
+         MakeMetalProgramBlob("other", "fragment half4 frag() { return half4(1); }\n"), false, false,
+         "Failed to get shader entry point 'other'"},
+        {kGpuProgramMetalVertex, MakeMetalProgramBlob("vert", "int x;\n"), false, false, "Metal:"},
+        {kGpuProgramMetalFragment, outside, false, false, "holds no entry point and source"},
+        {kGpuProgramMetalFragment, unterminated, false, false, "holds no entry point and source"},
+        // Measured as a text, a blob ends at its first zero byte; a text is no blob.
+        {kGpuProgramMetalVertex, vertex, true, false, "holds no entry point and source"},
+        {kGpuProgramMetalVertex, "vert\nvertex float4 vert() { return float4(0); }\n", true, false,
+         "holds no entry point and source"},
     };
     for (const Case& c : cases)
     {
         ConsoleCapture console;
         GpuProgramCreateOutput output;
-        GpuProgram* program = m_Device->CreateBackendGpuProgram(c.type, c.text, output);
-        ASSERT_NE(nullptr, program) << c.text;
-        EXPECT_EQ(c.supported, program->IsSupported()) << c.text;
-        EXPECT_EQ(c.kind, program->GetProgramKind()) << c.text;
-        EXPECT_EQ(c.supported, static_cast<GpuProgramMetal*>(program)->GetFunction() != nullptr) << c.text;
-        if (!c.supported)
+        const int32_t kind = c.type == kGpuProgramMetalVertex ? kShaderStageVertex : kShaderStageFragment;
+        GpuProgram* program = m_Device->CreateBackendGpuProgram(
+            c.type, c.blob.data(), output, c.measuredAsText ? 0u : uint32_t(c.blob.size()));
+        ASSERT_NE(nullptr, program);
+        EXPECT_EQ(c.supported, program->IsSupported()) << (c.message != nullptr ? c.message : "");
+        EXPECT_EQ(kind, program->GetProgramKind());
+        EXPECT_EQ(c.supported, static_cast<GpuProgramMetal*>(program)->GetFunction() != nullptr);
+        if (c.message != nullptr)
         {
-            EXPECT_NE(std::string::npos, console.Text().find("Metal:")) << c.text;
+            EXPECT_NE(std::string::npos, console.Text().find(c.message)) << console.Text();
         }
         m_Device->DestroyGpuProgram(program);
     }
+}
+
+// The debug switch is off by default: programs and pipelines are made silently. On, each program
+// made prints its source and each pipeline made names its two programs.
+TEST_F(MetalDeviceTest, TheDebugSwitchPrintsProgramSourcesAndPipelines)
+{
+    ASSERT_FALSE(IsMetalDebugLogging());
+    {
+        ConsoleCapture console;
+        UsePrograms();
+        m_Device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+        EXPECT_EQ(std::string::npos, console.Text().find("CreateFromShadrixSource"));
+        EXPECT_EQ(std::string::npos, console.Text().find("pipeline vertex:"));
+    }
+    m_Device->DestroyGpuProgram(m_Vertex);
+    m_Device->DestroyGpuProgram(m_Fragment);
+    // Off again whatever the expectations below say.
+    struct DebugOn
+    {
+        DebugOn() { SetMetalDebugLogging(true); }
+        ~DebugOn() { SetMetalDebugLogging(false); }
+    };
+    std::string text;
+    {
+        DebugOn on;
+        ConsoleCapture console;
+        UsePrograms();
+        m_Device->SetWireframe(true); // a pipeline key of its own
+        m_Device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+        text = console.Text();
+    }
+    EXPECT_NE(std::string::npos, text.find("CreateFromShadrixSource 0x")) << text;
+    EXPECT_NE(std::string::npos, text.find("vertex float4 vert(uint id [[vertex_id]])")) << text;
+    EXPECT_NE(std::string::npos, text.find("fragment half4 frag()")) << text;
+    EXPECT_NE(std::string::npos, text.find("pipeline vertex: 0x")) << text;
+    EXPECT_NE(std::string::npos, text.find("'vert', fragment: 0x")) << text;
+    EXPECT_NE(std::string::npos, text.find("'frag'\n")) << text;
 }

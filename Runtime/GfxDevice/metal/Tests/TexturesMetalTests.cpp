@@ -138,13 +138,47 @@ TEST_F(MetalDeviceTest, NamesLabelBuffersSamplersAndPipelines)
     EXPECT_TRUE(Recorded("render.setRenderPipelineState Lit/Opaque"));
 }
 
-TEST_F(MetalDeviceTest, CubemapArraysAreRefused)
+// A cubemap array: six faces per cube, each face its levels one after another, face f of cube c in
+// slice c x 6 + f. Data shorter than its faces, or faces of no bytes, are refused.
+TEST_F(MetalDeviceTest, CubemapArraysTakeSixFacesPerCubeWithTheirLevels)
 {
+    // 2 cubes of 2 x 2 RGBA faces with 2 levels: 16 + 4 bytes per face; every byte of face i,
+    // level j holds i * 4 + j.
+    const uint32_t faceBytes = 20;
+    std::vector<uint8_t> faces(12 * faceBytes);
+    for (uint32_t face = 0; face < 12; ++face)
+    {
+        std::memset(faces.data() + face * faceBytes, int(face * 4), 16);
+        std::memset(faces.data() + face * faceBytes + 16, int(face * 4 + 1), 4);
+    }
+    m_Device->UploadTextureCubeArray(430, faces.data(), faceBytes, 2, 2, kTexFormatRGBA32, 2, 0, 0);
+    mtl::TexturePtr texture = m_Device->FindTexture(430);
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(mtl::TextureTypeCubeArray, texture->textureType());
+    EXPECT_EQ(2u, texture->arrayLength());
+    ASSERT_EQ(12u, texture->sliceCount());
+    ASSERT_EQ(2u, texture->mipmapLevelCount());
+    for (uint32_t slice = 0; slice < 12; ++slice)
+    {
+        EXPECT_EQ(std::vector<uint8_t>(16, uint8_t(slice * 4)), texture->Storage(slice, 0)) << slice;
+        EXPECT_EQ(std::vector<uint8_t>(4, uint8_t(slice * 4 + 1)), texture->Storage(slice, 1)) << slice;
+    }
+    // Another number of cubes makes a new texture; a plain cubemap upload to the id replaces it.
+    m_Device->UploadTextureCubeArray(430, faces.data(), faceBytes, 1, 2, kTexFormatRGBA32, 2, 0, 0);
+    EXPECT_EQ(6u, m_Device->FindTexture(430)->sliceCount());
+    m_Device->UploadTextureCube(430, faces.data(), faceBytes, 2, kTexFormatRGBA32, 2, 0, 0);
+    EXPECT_EQ(mtl::TextureTypeCube, m_Device->FindTexture(430)->textureType());
+    m_Device->DeleteTexture(430);
+
     LogCapture log;
-    std::vector<uint8_t> faces(6 * 2 * 16, 0);
-    m_Device->UploadTextureCubeArray(430, faces.data(), 16, 2, 2, kTexFormatRGBA32, 1, 0, 0);
-    EXPECT_FALSE(m_Device->FindTexture(430));
-    EXPECT_TRUE(log.Contains("cubemap array texture 430 refused"));
+    m_Device->UploadTextureCubeArray(431, faces.data(), 8, 2, 2, kTexFormatRGBA32, 2, 0, 0);
+    EXPECT_TRUE(log.Contains("do not fit into elements of 8 bytes"));
+    m_Device->UploadTextureCubeArray(432, faces.data(), 0, 2, 2, kTexFormatRGBA32, 1, 0, 0);
+    EXPECT_TRUE(log.Contains("cubemap array texture 432 refused: faces of 0 bytes"));
+    m_Device->UploadTextureCubeArray(433, faces.data(), faceBytes, 400, 2, kTexFormatRGBA32, 1, 0, 0);
+    EXPECT_TRUE(log.Contains("cubemap array texture 433 of 400 cubes refused"));
+    for (int32_t id : {431, 432, 433})
+        EXPECT_FALSE(m_Device->FindTexture(id)) << id;
 }
 
 // Block-compressed data the GPU samples goes in block by block, each level from its own bytes (a

@@ -20,9 +20,10 @@
 
 namespace
 {
-const char kVertexProgram[] = "vert\nvertex float4 vert(uint id [[vertex_id]]) { return float4(0); }\n";
-const char kFragmentProgram[] =
-    "frag\nfragment half4 frag(texture2d<half> t [[texture(0)]]) { return half4(1); }\n";
+const std::string kVertexProgram =
+    MakeMetalProgramBlob("vert", "vertex float4 vert(uint id [[vertex_id]]) { return float4(0); }\n");
+const std::string kFragmentProgram = MakeMetalProgramBlob(
+    "frag", "fragment half4 frag(texture2d<half> t [[texture(0)]]) { return half4(1); }\n");
 
 // What a frame's programs read: per-object matrices in the vertex stage's constant buffer, a
 // tint, a half-precision gloss and a texture in the fragment stage.
@@ -77,9 +78,10 @@ struct ReplayResult
 void DriveFrames(GfxDevice& device, const SceneParameters& parameters, ReplayResult& result)
 {
     GpuProgramCreateOutput vertexOutput, fragmentOutput;
-    GpuProgram* vertex = device.CreateGpuProgram(kGpuProgramMetalVertex, kVertexProgram, vertexOutput);
-    GpuProgram* fragment =
-        device.CreateGpuProgram(kGpuProgramMetalFragment, kFragmentProgram, fragmentOutput);
+    GpuProgram* vertex = device.CreateGpuProgram(kGpuProgramMetalVertex, kVertexProgram.data(), vertexOutput,
+                                                 uint32_t(kVertexProgram.size()));
+    GpuProgram* fragment = device.CreateGpuProgram(kGpuProgramMetalFragment, kFragmentProgram.data(),
+                                                   fragmentOutput, uint32_t(kFragmentProgram.size()));
     ASSERT_NE(nullptr, vertex);
     ASSERT_NE(nullptr, fragment);
 

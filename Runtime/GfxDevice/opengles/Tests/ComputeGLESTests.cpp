@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 #include "Platform/GLES/PlatformGLES.h"
+#include "Runtime/GfxDevice/ComputeKernelDescription.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
@@ -308,6 +309,88 @@ TEST_F(ComputeGLESTest, ComputeUniformsAreSetByTheirReflectedTypeAndRefusedWhenS
 
     m_Device->DestroyComputeBuffer(out);
     m_Device->DestroyComputeProgram(copy);
+}
+
+// The kernel description lists what the compiled program reads and writes, with its bindings and
+// its work-group size; a refresh keeps the entries listed and takes only their bindings anew.
+TEST_F(ComputeGLESTest, AKernelDescriptionListsTheProgramsResourcesAndARefreshOnlyRebinds)
+{
+    if (!Ready())
+        return;
+    ComputeProgramHandle program =
+        Program("#version 310 es\n"
+                "layout(local_size_x = 8, local_size_y = 2) in;\n"
+                "layout(std140) uniform Params { vec4 _Scale; float _Bias; };\n"
+                "uniform highp sampler2D _MainTex;\n"
+                "layout(rgba8, binding = 3) writeonly uniform highp image2D _Result;\n"
+                "layout(std430, binding = 0) readonly buffer In { float source[]; };\n"
+                "layout(std430, binding = 2) buffer Out { float values[]; };\n"
+                "void main() {\n"
+                "  uint i = gl_GlobalInvocationID.x;\n"
+                "  vec4 t = texture(_MainTex, vec2(0.5));\n"
+                "  values[i] = source[i] * _Scale.x + _Bias + t.x;\n"
+                "  imageStore(_Result, ivec2(gl_GlobalInvocationID.xy), t);\n"
+                "}\n");
+    ASSERT_NE(0u, program);
+    ComputeKernelDescription kernel;
+    m_Device->ResolveComputeProgramResources(program, &kernel, false);
+    EXPECT_EQ(8u, kernel.workGroupSize[0]);
+    EXPECT_EQ(2u, kernel.workGroupSize[1]);
+    EXPECT_EQ(1u, kernel.workGroupSize[2]);
+    ASSERT_EQ(1u, kernel.constantBlocks.size());
+    const ComputeKernelDescription::ConstantBlock& block = kernel.constantBlocks[0];
+    EXPECT_EQ(FastPropertyName("Params").index, block.nameID);
+    EXPECT_EQ(32, block.size);
+    ASSERT_EQ(2u, block.members.size());
+    for (const ComputeKernelDescription::ConstantMember& member : block.members)
+    {
+        if (member.nameID == FastPropertyName("_Scale").index)
+        {
+            EXPECT_EQ(0, member.offset);
+            EXPECT_EQ(4, member.columns);
+        }
+        else
+        {
+            EXPECT_EQ(FastPropertyName("_Bias").index, member.nameID);
+            EXPECT_EQ(16, member.offset);
+        }
+    }
+    ASSERT_EQ(1u, kernel.textures.size());
+    EXPECT_EQ(FastPropertyName("_MainTex").index, kernel.textures[0].nameID);
+    EXPECT_EQ(0, kernel.textures[0].unit);
+    EXPECT_EQ(int32_t(kTexDim2D), kernel.textures[0].dimension);
+    ASSERT_EQ(1u, kernel.images.size());
+    EXPECT_EQ(FastPropertyName("_Result").index, kernel.images[0].nameID);
+    EXPECT_EQ(3, kernel.images[0].unit);
+    ASSERT_EQ(2u, kernel.buffers.size());
+    EXPECT_EQ(FastPropertyName("In").index, kernel.buffers[0].nameID);
+    EXPECT_EQ(0, kernel.buffers[0].binding);
+    EXPECT_EQ(FastPropertyName("Out").index, kernel.buffers[1].nameID);
+    EXPECT_EQ(2, kernel.buffers[1].binding);
+    EXPECT_EQ(-1, kernel.buffers[1].counterBinding);
+
+    // A refresh: bindings come back, what else the entries hold stays, nothing is added.
+    kernel.buffers[1].binding = 9;
+    kernel.images[0].unit = 9;
+    kernel.constantBlocks[0].size = 999;
+    kernel.textures.clear();
+    m_Device->ResolveComputeProgramResources(program, &kernel, true);
+    EXPECT_EQ(2, kernel.buffers[1].binding);
+    EXPECT_EQ(3, kernel.images[0].unit);
+    EXPECT_EQ(999, kernel.constantBlocks[0].size);
+    EXPECT_TRUE(kernel.textures.empty());
+    // Without a refresh the lists are built anew.
+    m_Device->ResolveComputeProgramResources(program, &kernel, false);
+    EXPECT_EQ(32, kernel.constantBlocks[0].size);
+    EXPECT_EQ(1u, kernel.textures.size());
+
+    // No program or no description: nothing is touched.
+    ComputeKernelDescription untouched;
+    m_Device->ResolveComputeProgramResources(0, &untouched, false);
+    m_Device->ResolveComputeProgramResources(program, nullptr, false);
+    EXPECT_EQ(0u, untouched.workGroupSize[0]);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), m_Device->Dispatch().gl.glGetError());
+    m_Device->DestroyComputeProgram(program);
 }
 
 // A render texture written as image by one dispatch and read as image by the next: one image-access

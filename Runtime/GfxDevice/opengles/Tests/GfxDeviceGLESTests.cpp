@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
+#include "Runtime/GfxDevice/GfxDeviceEvents.h"
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -140,6 +143,35 @@ TEST_F(GfxDeviceGLESTest, StartsOnMesaAtTheOpenGLES3Level)
     EXPECT_NE(std::string(caps.rendererString.c_str()), "");
     EXPECT_EQ(GetCurrentGLDispatch(), &m_Device->Dispatch());
     EXPECT_TRUE(pthread_equal(m_Device->Dispatch().ResetThread(), pthread_self()));
+}
+
+namespace
+{
+std::vector<std::pair<int, int>> g_DeviceEvents;
+void RecordDeviceEvent(void* nativeDevice, int renderer, int eventType)
+{
+    g_DeviceEvents.emplace_back(renderer, nativeDevice == nullptr ? eventType : -1);
+}
+} // namespace
+
+// The device announces its initialisation and its shutdown with its renderer and no native device.
+TEST(GfxDeviceGLESEvents, TheDeviceAnnouncesItsStartAndItsShutdown)
+{
+    SK_REQUIRE_GLES_DISPLAY(IsGLESDisplayAvailable());
+    g_DeviceEvents.clear();
+    GetGfxDeviceEventCallbacks(kGfxDeviceEventListEngine).Register(&RecordDeviceEvent);
+    GfxDevice* device = CreateGfxDeviceGLES(kGfxRendererOpenGLES3x);
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{kGfxRendererOpenGLES3x, kGfxDeviceEventInitialize}}),
+              g_DeviceEvents);
+    EXPECT_EQ(kGfxRendererOpenGLES3x, GetNotifiedGfxDeviceRenderer());
+    SK_DELETE(device, kMemGfxDevice);
+    GetGfxDeviceEventCallbacks(kGfxDeviceEventListEngine).Unregister(&RecordDeviceEvent);
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{kGfxRendererOpenGLES3x, kGfxDeviceEventInitialize},
+                                                {kGfxRendererOpenGLES3x, kGfxDeviceEventShutdown}}),
+              g_DeviceEvents);
+    ResetGraphicsCaps();
+    DestroyMasterGraphicsContext();
 }
 
 TEST_F(GfxDeviceGLESTest, StateCacheSkipsRedundantCalls)

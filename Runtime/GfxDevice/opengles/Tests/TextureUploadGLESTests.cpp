@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Runtime/Image/TextureDecompression.h"
 #include <algorithm>
 #include <vector>
 #include "Runtime/GfxDevice/opengles/TextureGLES.h"
@@ -110,6 +111,46 @@ TEST_F(TextureUploadGLESTest, PVRTCAndDXTWithoutDeviceSupportAreDecodedToRGBA)
                   (std::vector<uint8_t>{255, 0, 0, 255}))
             << i / 4;
     m_Device->DeleteTexture(902);
+}
+
+// Formats 11 and 12 decoded on the CPU: the decoder already gives bytes in R, G, B, A order, so
+// the texels reach GL as decoded, with no per-pixel byte reordering (which would turn each pixel
+// into A, B, G, R). Colour and alpha differ in every byte so that any reordering shows.
+TEST_F(TextureUploadGLESTest, DXT3AndDXT5DecodedOnTheCpuKeepTheDecodersChannelOrder)
+{
+    struct Case
+    {
+        int32_t format;
+        std::vector<uint8_t> block;
+        uint8_t alpha;
+    };
+    // Colour block: c0 = pure blue (0x001F), c1 = 0, every index 0. DXT3: explicit 4-bit alpha 8
+    // (136) for every pixel; DXT5: alpha end points 128 and 0, every index 0 (128).
+    const std::vector<uint8_t> colour = {0x1F, 0x00, 0x00, 0x00, 0, 0, 0, 0};
+    std::vector<uint8_t> dxt3(8, 0x88);
+    dxt3.insert(dxt3.end(), colour.begin(), colour.end());
+    std::vector<uint8_t> dxt5 = {128, 0, 0, 0, 0, 0, 0, 0};
+    dxt5.insert(dxt5.end(), colour.begin(), colour.end());
+    const Case kCases[] = {{kTexFormatDXT3, dxt3, 136}, {kTexFormatDXT5, dxt5, 128}};
+    for (const Case& c : kCases)
+    {
+        GetGraphicsCaps().supportsTextureFormat[c.format] = false;
+        std::vector<uint8_t> decoded(4 * 4 * 4);
+        ASSERT_TRUE(DecompressTextureImage(c.format, kTexFormatRGBA32, 4, 4, c.block.data(), c.block.size(),
+                                           4, 4, decoded.data()));
+        ASSERT_EQ((std::vector<uint8_t>{0, 0, 255, c.alpha}),
+                  std::vector<uint8_t>(decoded.begin(), decoded.begin() + 4))
+            << "the decoder's own order, format " << c.format;
+        ConsoleCapture console;
+        const int32_t id = 910 + c.format;
+        m_Device->UploadTexture2D(id, kTexDim2D, c.block.data(), uint32_t(c.block.size()), 4, 4, c.format, 1,
+                                  0, 0, 0);
+        EXPECT_NE(console.Text().find("is not supported, decompressing texture"), std::string::npos)
+            << console.Text();
+        EXPECT_EQ(ReadTexture(GLuint(m_Device->GetNativeTexturePointer(id)), 4, 4), decoded)
+            << "format " << c.format;
+        m_Device->DeleteTexture(id);
+    }
 }
 
 namespace
