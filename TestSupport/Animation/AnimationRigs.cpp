@@ -27,11 +27,13 @@ motrix::float4 QuatProduct(const motrix::float4& a, const motrix::float4& b)
 {
     const double ax = a.x, ay = a.y, az = a.z, aw = a.w;
     const double bx = b.x, by = b.y, bz = b.z, bw = b.w;
-    return motrix::float4{float(aw * bx + ax * bw + ay * bz - az * by), float(aw * by - ax * bz + ay * bw + az * bx),
-                          float(aw * bz + ax * by - ay * bx + az * bw), float(aw * bw - ax * bx - ay * by - az * bz)};
+    return motrix::float4{
+        float(aw * bx + ax * bw + ay * bz - az * by), float(aw * by - ax * bz + ay * bw + az * bx),
+        float(aw * bz + ax * by - ay * bx + az * bw), float(aw * bw - ax * bx - ay * by - az * bz)};
 }
 
-int32_t SkeletonBuilder::AddNode(const std::string& name, int32_t parent, const motrix::xform& local, int32_t axes)
+int32_t SkeletonBuilder::AddNode(const std::string& name, int32_t parent, const motrix::xform& local,
+                                 int32_t axes)
 {
     Entry entry{name, parent == -1 ? name : m_Nodes[size_t(parent)].path + "/" + name, parent, axes, local};
     m_Nodes.push_back(entry);
@@ -108,7 +110,8 @@ std::unique_ptr<Humanoid> MakeHumanoid(uint32_t axesType)
     axes.m_Limit.m_Max = float3{1.0f, 1.0f, 1.0f};
     auto bone = [&](HumanBone which, int32_t parent, float x, float y, float z)
     {
-        const int32_t node = builder.AddNode(GetBoneName(which), parent, MakeXform(float3{x, y, z}), builder.AddAxes(axes));
+        const int32_t node =
+            builder.AddNode(GetBoneName(which), parent, MakeXform(float3{x, y, z}), builder.AddAxes(axes));
         humanoid->avatarNode[which] = node;
         return node;
     };

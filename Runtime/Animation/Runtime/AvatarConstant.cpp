@@ -160,7 +160,8 @@ template <class TransferFunction> void AvatarConstant::Transfer(TransferFunction
     TransferConstantPtr(transfer, m_DefaultPose, "m_DefaultPose");
     TransferConstantArray(transfer, m_SkeletonNameIDCount, m_SkeletonNameIDArray, "m_SkeletonNameIDArray");
     TransferConstantPtr(transfer, m_Human, "m_Human", 16);
-    TransferConstantArray(transfer, m_HumanSkeletonIndexCount, m_HumanSkeletonIndexArray, "m_HumanSkeletonIndexArray");
+    TransferConstantArray(transfer, m_HumanSkeletonIndexCount, m_HumanSkeletonIndexArray,
+                          "m_HumanSkeletonIndexArray");
     TransferConstantArray(transfer, m_HumanSkeletonReverseIndexCount, m_HumanSkeletonReverseIndexArray,
                           "m_HumanSkeletonReverseIndexArray");
     transfer.Transfer(m_RootMotionBoneIndex, "m_RootMotionBoneIndex");

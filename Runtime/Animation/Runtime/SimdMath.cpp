@@ -88,25 +88,27 @@ v4 FastAtan2(v4 a, v4 b)
 }
 
 const float4 kEulerSignTable[12] = {
-    {1.0f, 1.0f, 1.0f, 1.0f},  {-1.0f, 1.0f, -1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f},  {1.0f, 1.0f, -1.0f, -1.0f},
-    {1.0f, -1.0f, 1.0f, 1.0f}, {-1.0f, 1.0f, 1.0f, 1.0f},  {1.0f, 1.0f, 1.0f, 1.0f},  {-1.0f, 1.0f, 1.0f, -1.0f},
-    {1.0f, -1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, -1.0f, 1.0f},  {1.0f, -1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, -1.0f},
+    {1.0f, 1.0f, 1.0f, 1.0f},   {-1.0f, 1.0f, -1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f},
+    {1.0f, 1.0f, -1.0f, -1.0f}, {1.0f, -1.0f, 1.0f, 1.0f},  {-1.0f, 1.0f, 1.0f, 1.0f},
+    {1.0f, 1.0f, 1.0f, 1.0f},   {-1.0f, 1.0f, 1.0f, -1.0f}, {1.0f, -1.0f, 1.0f, 1.0f},
+    {1.0f, 1.0f, -1.0f, 1.0f},  {1.0f, -1.0f, 1.0f, 1.0f},  {1.0f, 1.0f, 1.0f, -1.0f},
 };
 
 v4 ComposeEulerQuaternion(v4 s, v4 c, uint32_t order)
 {
     // A = (sx cy cz, sx cy sz, cx cy sz, cx cy cz), B = (cx sy sz, cx sy cz, sx sy cz, sx sy sz).
-    const v4 sc = _mm_shuffle_ps(s, c, _MM_SHUFFLE(2, 0, 2, 0)); // sx sz cx cz
-    const v4 a0 = SK_MOTRIX_SWIZZLE(sc, 0, 0, 2, 2);              // sx sx cx cx
+    const v4 sc = _mm_shuffle_ps(s, c, _MM_SHUFFLE(2, 0, 2, 0));   // sx sz cx cz
+    const v4 a0 = SK_MOTRIX_SWIZZLE(sc, 0, 0, 2, 2);               // sx sx cx cx
     const v4 a2 = _mm_shuffle_ps(sc, sc, _MM_SHUFFLE(3, 1, 1, 3)); // cz sz sz cz
     const v4 cy = SK_MOTRIX_SWIZZLE(c, 1, 1, 1, 1);
     const v4 sy = SK_MOTRIX_SWIZZLE(s, 1, 1, 1, 1);
-    const v4 b0 = SK_MOTRIX_SWIZZLE(sc, 2, 2, 0, 0);              // cx cx sx sx
+    const v4 b0 = SK_MOTRIX_SWIZZLE(sc, 2, 2, 0, 0);               // cx cx sx sx
     const v4 b2 = _mm_shuffle_ps(sc, sc, _MM_SHUFFLE(1, 3, 3, 1)); // sz cz cz sz
     const v4 a = _mm_mul_ps(_mm_mul_ps(a0, cy), a2);
     const v4 b = _mm_mul_ps(_mm_mul_ps(b0, sy), b2);
     const uint32_t k = order < 6 ? order : 0;
-    return _mm_add_ps(_mm_mul_ps(a, Load(kEulerSignTable[2 * k])), _mm_mul_ps(b, Load(kEulerSignTable[2 * k + 1])));
+    return _mm_add_ps(_mm_mul_ps(a, Load(kEulerSignTable[2 * k])),
+                      _mm_mul_ps(b, Load(kEulerSignTable[2 * k + 1])));
 }
 
 v4 QuaternionToEulerZYX(v4 q)

@@ -170,7 +170,7 @@ inline v4 QuatIdentity()
 inline v4 QuatConj(v4 q)
 {
     return _mm_xor_ps(q, _mm_castsi128_ps(_mm_setr_epi32(int32_t(0x80000000u), int32_t(0x80000000u),
-                                                          int32_t(0x80000000u), 0)));
+                                                         int32_t(0x80000000u), 0)));
 }
 // The Hamilton product a ⊗ b, not normalised.
 inline v4 QuatMul(v4 a, v4 b)

@@ -42,8 +42,8 @@ void CheckReadSkeleton(Skeleton& skeleton, uint32_t nodeCount)
         skeleton.m_AxesCount = 0;
     if (nodeCount != idCount)
     {
-        ReportRefusal(__FILE__, __LINE__, 0, "Skeleton: %u nodes but %u identifiers; keeping %u nodes", nodeCount, idCount,
-                     nodeCount < idCount ? nodeCount : idCount);
+        ReportRefusal(__FILE__, __LINE__, 0, "Skeleton: %u nodes but %u identifiers; keeping %u nodes",
+                      nodeCount, idCount, nodeCount < idCount ? nodeCount : idCount);
         skeleton.m_Count = nodeCount < idCount ? nodeCount : idCount;
     }
     else
@@ -53,12 +53,15 @@ void CheckReadSkeleton(Skeleton& skeleton, uint32_t nodeCount)
         Node& node = skeleton.m_Node[i];
         if (node.m_ParentId < -1 || node.m_ParentId >= int32_t(i))
         {
-            ReportRefusal(__FILE__, __LINE__, 0, "Skeleton: node %u has parent %d, not a node before it; made a root", i, node.m_ParentId);
+            ReportRefusal(__FILE__, __LINE__, 0,
+                          "Skeleton: node %u has parent %d, not a node before it; made a root", i,
+                          node.m_ParentId);
             node.m_ParentId = -1;
         }
         if (node.m_AxesId < -1 || node.m_AxesId >= int64_t(skeleton.m_AxesCount))
         {
-            ReportRefusal(__FILE__, __LINE__, 0, "Skeleton: node %u has axes %d of %u; none kept", i, node.m_AxesId, skeleton.m_AxesCount);
+            ReportRefusal(__FILE__, __LINE__, 0, "Skeleton: node %u has axes %d of %u; none kept", i,
+                          node.m_AxesId, skeleton.m_AxesCount);
             node.m_AxesId = -1;
         }
     }
@@ -167,7 +170,8 @@ void BuildSkeletonIndexMap(int32_t* output, const Skeleton& source, const Skelet
         output[i] = FindSkeletonNodeIndex(target, source.m_ID[i]);
 }
 
-void BuildReverseIndexMap(int32_t* output, const int32_t* indexArray, const Skeleton& source, const Skeleton& target)
+void BuildReverseIndexMap(int32_t* output, const int32_t* indexArray, const Skeleton& source,
+                          const Skeleton& target)
 {
     for (uint32_t i = 0; i < target.m_Count; ++i)
         output[i] = -1;

@@ -102,7 +102,8 @@ void CopySkeletonData(const Skeleton& source, Skeleton& destination);
 void BuildSkeletonIndexMap(int32_t* output, const Skeleton& source, const Skeleton& target);
 // output[0 .. target count) = -1, then output[indexArray[i]] = i for every source node i in
 // increasing order whose entry is not -1 (a later node overwrites an earlier one).
-void BuildReverseIndexMap(int32_t* output, const int32_t* indexArray, const Skeleton& source, const Skeleton& target);
+void BuildReverseIndexMap(int32_t* output, const int32_t* indexArray, const Skeleton& source,
+                          const Skeleton& target);
 // The first node whose identifier is `id`, or -1.
 int32_t FindSkeletonNodeIndex(const Skeleton& skeleton, uint32_t id);
 } // namespace motrix

@@ -120,7 +120,8 @@ void ComputeGlobalPose(const Skeleton& skeleton, const SkeletonPose& local, Skel
         math::XformMul(g[nodes[i].m_ParentId], l[i], g[i]);
 }
 
-void ComputeGlobalMatrixPose(const Skeleton& skeleton, const SkeletonMatrixPose& local, SkeletonMatrixPose& global)
+void ComputeGlobalMatrixPose(const Skeleton& skeleton, const SkeletonMatrixPose& local,
+                             SkeletonMatrixPose& global)
 {
     const uint32_t count = skeleton.m_Count;
     if (count == 0)
@@ -267,13 +268,14 @@ void AxesToRotation(const Skeleton& skeleton, SkeletonPose& local, const float4&
         {
             const v4 twist = math::Set(tx, 0.0f, 0.0f, 1.0f);
             const v4 swing = math::Set(0.0f, ty, tz, 1.0f);
-            rotation = math::QuatNormalize(axes.m_Type == 1 ? math::QuatMul(swing, twist) : math::QuatMul(twist, swing));
+            rotation = math::QuatNormalize(axes.m_Type == 1 ? math::QuatMul(swing, twist)
+                                                            : math::QuatMul(twist, swing));
         }
         else
             rotation = math::QuatNormalize(math::Set(tx, ty, tz, 1.0f));
     }
-    const v4 q =
-        math::QuatMul(math::QuatMul(math::Load(axes.m_PreQ), rotation), math::QuatConj(math::Load(axes.m_PostQ)));
+    const v4 q = math::QuatMul(math::QuatMul(math::Load(axes.m_PreQ), rotation),
+                               math::QuatConj(math::Load(axes.m_PostQ)));
     math::Store(x.q, q);
 }
 } // namespace motrix

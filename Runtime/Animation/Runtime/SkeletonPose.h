@@ -42,7 +42,8 @@ void ConvertPoseToMatrices(const SkeletonPose& source, SkeletonMatrixPose& desti
 // global 0 = local 0, then global i = global parent(i) × local i in increasing order; nothing for
 // a skeleton without nodes.
 void ComputeGlobalPose(const Skeleton& skeleton, const SkeletonPose& local, SkeletonPose& global);
-void ComputeGlobalMatrixPose(const Skeleton& skeleton, const SkeletonMatrixPose& local, SkeletonMatrixPose& global);
+void ComputeGlobalMatrixPose(const Skeleton& skeleton, const SkeletonMatrixPose& local,
+                             SkeletonMatrixPose& global);
 // Recomputes the global xform of `node` and of its ancestors up to `stop` (itself recomputed from
 // its parent's current global); a `stop` that is no ancestor walks to the root.
 void ComputeGlobalPoseChain(const Skeleton& skeleton, const SkeletonPose& local, SkeletonPose& global,

@@ -22,11 +22,9 @@ template <class TransferFunction> void ValueArrayConstant::Transfer(TransferFunc
 
 template <class TransferFunction> void ValueArray::Transfer(TransferFunction& transfer)
 {
-    TransferConstantArray(transfer, m_PositionCount, m_PositionValues,
-                          "m_PositionValues", 16);
+    TransferConstantArray(transfer, m_PositionCount, m_PositionValues, "m_PositionValues", 16);
     TransferConstantArray(transfer, m_QuaternionCount, m_QuaternionValues, "m_QuaternionValues", 16);
-    TransferConstantArray(transfer, m_ScaleCount, m_ScaleValues,
-                          "m_ScaleValues", 16);
+    TransferConstantArray(transfer, m_ScaleCount, m_ScaleValues, "m_ScaleValues", 16);
     TransferConstantArray(transfer, m_FloatCount, m_FloatValues, "m_FloatValues");
     TransferConstantArray(transfer, m_IntCount, m_IntValues, "m_IntValues");
     TransferConstantArray(transfer, m_BoolCount, m_BoolValues, "m_BoolValues", 1);

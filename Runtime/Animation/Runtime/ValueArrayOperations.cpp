@@ -22,14 +22,27 @@ ValueCounts CountValues(const ValueArrayConstant& constant)
     {
         switch (entries[i].m_Type)
         {
-        case kPositionType: ++counts.positions; break;
-        case kQuaternionType: ++counts.quaternions; break;
-        case kScaleType: ++counts.scales; break;
-        case kFloatType: ++counts.floats; break;
-        case kInt32Type: ++counts.ints; break;
+        case kPositionType:
+            ++counts.positions;
+            break;
+        case kQuaternionType:
+            ++counts.quaternions;
+            break;
+        case kScaleType:
+            ++counts.scales;
+            break;
+        case kFloatType:
+            ++counts.floats;
+            break;
+        case kInt32Type:
+            ++counts.ints;
+            break;
         case kBoolType:
-        case kTriggerType: ++counts.bools; break;
-        default: break;
+        case kTriggerType:
+            ++counts.bools;
+            break;
+        default:
+            break;
         }
     }
     return counts;
@@ -53,7 +66,8 @@ template <class T> T Smaller(T a, T b)
     return a < b ? a : b;
 }
 
-template <class T> void CopyPrefix(const OffsetPtr<T>& from, uint32_t fromCount, OffsetPtr<T>& to, uint32_t toCount)
+template <class T>
+void CopyPrefix(const OffsetPtr<T>& from, uint32_t fromCount, OffsetPtr<T>& to, uint32_t toCount)
 {
     const uint32_t count = Smaller(fromCount, toCount);
     if (count != 0)
@@ -123,8 +137,10 @@ void CopyValueArray(const ValueArray& source, ValueArray& destination)
                destination.m_PositionCount);
     CopyPrefix(source.m_QuaternionValues, source.m_QuaternionCount, destination.m_QuaternionValues,
                destination.m_QuaternionCount);
-    CopyPrefix(source.m_ScaleValues, source.m_ScaleCount, destination.m_ScaleValues, destination.m_ScaleCount);
-    CopyPrefix(source.m_FloatValues, source.m_FloatCount, destination.m_FloatValues, destination.m_FloatCount);
+    CopyPrefix(source.m_ScaleValues, source.m_ScaleCount, destination.m_ScaleValues,
+               destination.m_ScaleCount);
+    CopyPrefix(source.m_FloatValues, source.m_FloatCount, destination.m_FloatValues,
+               destination.m_FloatCount);
     CopyPrefix(source.m_IntValues, source.m_IntCount, destination.m_IntValues, destination.m_IntCount);
     CopyPrefix(source.m_BoolValues, source.m_BoolCount, destination.m_BoolValues, destination.m_BoolCount);
 }
@@ -155,14 +171,27 @@ void CopyValuesByIndex(const ValueArrayConstant& sourceConstant, const ValueArra
         const uint32_t b = to[j].m_Index;
         switch (from[i].m_Type)
         {
-        case kPositionType: destination.m_PositionValues[b] = source.m_PositionValues[a]; break;
-        case kQuaternionType: destination.m_QuaternionValues[b] = source.m_QuaternionValues[a]; break;
-        case kScaleType: destination.m_ScaleValues[b] = source.m_ScaleValues[a]; break;
-        case kFloatType: destination.m_FloatValues[b] = source.m_FloatValues[a]; break;
-        case kInt32Type: destination.m_IntValues[b] = source.m_IntValues[a]; break;
+        case kPositionType:
+            destination.m_PositionValues[b] = source.m_PositionValues[a];
+            break;
+        case kQuaternionType:
+            destination.m_QuaternionValues[b] = source.m_QuaternionValues[a];
+            break;
+        case kScaleType:
+            destination.m_ScaleValues[b] = source.m_ScaleValues[a];
+            break;
+        case kFloatType:
+            destination.m_FloatValues[b] = source.m_FloatValues[a];
+            break;
+        case kInt32Type:
+            destination.m_IntValues[b] = source.m_IntValues[a];
+            break;
         case kBoolType:
-        case kTriggerType: destination.m_BoolValues[b] = source.m_BoolValues[a]; break;
-        default: break;
+        case kTriggerType:
+            destination.m_BoolValues[b] = source.m_BoolValues[a];
+            break;
+        default:
+            break;
         }
     }
 }
@@ -241,7 +270,8 @@ void DestroyPresenceMask(ValuePresenceMask* mask, memory::Allocator& allocator)
 
 void FillPresenceMask(ValuePresenceMask& mask, uint8_t value)
 {
-    ForEachMaskGroup(mask, [value](OffsetPtr<uint8_t>& bytes, uint32_t count) { FillBytes(bytes, count, value); });
+    ForEachMaskGroup(mask,
+                     [value](OffsetPtr<uint8_t>& bytes, uint32_t count) { FillBytes(bytes, count, value); });
 }
 
 void ClearPresenceMask(ValuePresenceMask& mask)
@@ -255,8 +285,10 @@ void CopyPresenceMask(ValuePresenceMask& destination, const ValuePresenceMask& s
                destination.m_PositionCount);
     CopyPrefix(source.m_QuaternionValues, destination.m_QuaternionCount, destination.m_QuaternionValues,
                destination.m_QuaternionCount);
-    CopyPrefix(source.m_ScaleValues, destination.m_ScaleCount, destination.m_ScaleValues, destination.m_ScaleCount);
-    CopyPrefix(source.m_FloatValues, destination.m_FloatCount, destination.m_FloatValues, destination.m_FloatCount);
+    CopyPrefix(source.m_ScaleValues, destination.m_ScaleCount, destination.m_ScaleValues,
+               destination.m_ScaleCount);
+    CopyPrefix(source.m_FloatValues, destination.m_FloatCount, destination.m_FloatValues,
+               destination.m_FloatCount);
     CopyPrefix(source.m_IntValues, destination.m_IntCount, destination.m_IntValues, destination.m_IntCount);
 }
 
@@ -361,8 +393,8 @@ void FillVectors(float3* output, const float* weight, const uint8_t* outputMask,
 {
     for (uint32_t i = 0; i < count; ++i)
         if (outputMask[i] && weight[i] < 1.0f)
-            math::Store(output[i], _mm_add_ps(math::Load(output[i]),
-                                              _mm_mul_ps(math::Splat(1.0f - weight[i]), math::Load(defaults[i]))));
+            math::Store(output[i], _mm_add_ps(math::Load(output[i]), _mm_mul_ps(math::Splat(1.0f - weight[i]),
+                                                                                math::Load(defaults[i]))));
 }
 
 v4 LayerVector(v4 base, v4 v, float w, bool additive)
@@ -375,8 +407,8 @@ v4 LayerVector(v4 base, v4 v, float w, bool additive)
     return _mm_add_ps(base, _mm_mul_ps(wv, _mm_sub_ps(v, base)));
 }
 
-void BlendVectors(const float3* defaults, const float3* input, const uint8_t* inputMask, uint32_t count, float w,
-                  bool additive, float3* output, uint8_t* outputMask)
+void BlendVectors(const float3* defaults, const float3* input, const uint8_t* inputMask, uint32_t count,
+                  float w, bool additive, float3* output, uint8_t* outputMask)
 {
     for (uint32_t i = 0; i < count; ++i)
     {
@@ -439,8 +471,9 @@ void FinishAccumulatedValues(ValueArray& output, const ValuePresenceMask& output
     const uint8_t* quaternionMask = outputMask.m_QuaternionValues.Get();
     if (defaults != nullptr)
     {
-        FillVectors(output.m_PositionValues.Get(), weights.m_PositionValues.Get(), outputMask.m_PositionValues.Get(),
-                    defaults->m_PositionValues.Get(), output.m_PositionCount);
+        FillVectors(output.m_PositionValues.Get(), weights.m_PositionValues.Get(),
+                    outputMask.m_PositionValues.Get(), defaults->m_PositionValues.Get(),
+                    output.m_PositionCount);
         FillVectors(output.m_ScaleValues.Get(), weights.m_ScaleValues.Get(), outputMask.m_ScaleValues.Get(),
                     defaults->m_ScaleValues.Get(), output.m_ScaleCount);
         for (uint32_t i = 0; i < output.m_FloatCount; ++i)
@@ -464,21 +497,23 @@ void FinishAccumulatedValues(ValueArray& output, const ValuePresenceMask& output
 void BlendLayerValues(const ValueArray& defaults, const ValueArray& input, const ValuePresenceMask& inputMask,
                       float w, bool additive, ValueArray& output, ValuePresenceMask& outputMask)
 {
-    BlendVectors(defaults.m_PositionValues.Get(), input.m_PositionValues.Get(), inputMask.m_PositionValues.Get(),
-                 input.m_PositionCount, w, additive, output.m_PositionValues.Get(), outputMask.m_PositionValues.Get());
+    BlendVectors(defaults.m_PositionValues.Get(), input.m_PositionValues.Get(),
+                 inputMask.m_PositionValues.Get(), input.m_PositionCount, w, additive,
+                 output.m_PositionValues.Get(), outputMask.m_PositionValues.Get());
     BlendVectors(defaults.m_ScaleValues.Get(), input.m_ScaleValues.Get(), inputMask.m_ScaleValues.Get(),
                  input.m_ScaleCount, w, additive, output.m_ScaleValues.Get(), outputMask.m_ScaleValues.Get());
     for (uint32_t i = 0; i < input.m_QuaternionCount; ++i)
     {
         if (!inputMask.m_QuaternionValues[i])
             continue;
-        const v4 base =
-            math::Load(outputMask.m_QuaternionValues[i] ? defaults.m_QuaternionValues[i] : output.m_QuaternionValues[i]);
+        const v4 base = math::Load(outputMask.m_QuaternionValues[i] ? defaults.m_QuaternionValues[i]
+                                                                    : output.m_QuaternionValues[i]);
         const v4 v = math::Load(input.m_QuaternionValues[i]);
         v4 result;
         if (additive)
         {
-            const v4 scaled = math::Set(w * math::GetX(v), w * math::GetY(v), w * math::GetZ(v), math::GetW(v));
+            const v4 scaled =
+                math::Set(w * math::GetX(v), w * math::GetY(v), w * math::GetZ(v), math::GetW(v));
             result = math::QuatMul(base, math::QuatNormalize(scaled));
         }
         else if (w >= 1.0f)
@@ -486,7 +521,8 @@ void BlendLayerValues(const ValueArray& defaults, const ValueArray& input, const
         else
         {
             const v4 aligned = math::QuatAlign(base, v);
-            result = math::QuatNormalize(_mm_add_ps(base, _mm_mul_ps(math::Splat(w), _mm_sub_ps(aligned, base))));
+            result =
+                math::QuatNormalize(_mm_add_ps(base, _mm_mul_ps(math::Splat(w), _mm_sub_ps(aligned, base))));
         }
         math::Store(output.m_QuaternionValues[i], result);
         outputMask.m_QuaternionValues[i] = 0;

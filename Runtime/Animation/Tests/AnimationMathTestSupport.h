@@ -22,9 +22,9 @@ inline testing::AssertionResult Close4(const motrix::float4& actual, const motri
     const float e[4] = {expected.x, expected.y, expected.z, expected.w};
     for (int i = 0; i < 4; ++i)
         if (!Close(a[i], e[i], tolerance))
-            return testing::AssertionFailure() << "component " << i << ": (" << a[0] << ", " << a[1] << ", " << a[2]
-                                               << ", " << a[3] << ") against (" << e[0] << ", " << e[1] << ", "
-                                               << e[2] << ", " << e[3] << ")";
+            return testing::AssertionFailure()
+                   << "component " << i << ": (" << a[0] << ", " << a[1] << ", " << a[2] << ", " << a[3]
+                   << ") against (" << e[0] << ", " << e[1] << ", " << e[2] << ", " << e[3] << ")";
     return testing::AssertionSuccess();
 }
 

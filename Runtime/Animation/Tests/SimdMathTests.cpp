@@ -86,7 +86,8 @@ TEST(SimdMath, QuaternionProductAndRotationFollowTheHamiltonFormulas)
 
 TEST(SimdMath, XformProductsAndInverses)
 {
-    xform parent = AnimationTest::MakeXform({1.0f, 2.0f, 3.0f}, AxisAngle(0, 0, 1, 1.5707963f), {2.0f, 3.0f, 4.0f});
+    xform parent =
+        AnimationTest::MakeXform({1.0f, 2.0f, 3.0f}, AxisAngle(0, 0, 1, 1.5707963f), {2.0f, 3.0f, 4.0f});
     xform child = AnimationTest::MakeXform({1.0f, 1.0f, 0.0f}, AxisAngle(1, 0, 0, 0.5f), {0.5f, 2.0f, 1.0f});
     const xform global = math::XformMul(parent, child);
     // The parent's scale acts on the child's translation (2, 3, 0), then its rotation (x to y).
@@ -100,15 +101,18 @@ TEST(SimdMath, XformProductsAndInverses)
     // A parent scale component below 1e-9 counts as 1.
     parent.s = float3{0.0f, 2.0f, 1e-10f};
     parent.q = float4{0.0f, 0.0f, 0.0f, 1.0f};
-    const xform zero = math::XformInvMul(parent, AnimationTest::MakeXform({4.0f, 5.0f, 6.0f}, {}, {3.0f, 4.0f, 5.0f}));
+    const xform zero =
+        math::XformInvMul(parent, AnimationTest::MakeXform({4.0f, 5.0f, 6.0f}, {}, {3.0f, 4.0f, 5.0f}));
     EXPECT_TRUE(AnimationMathTest::Close3(zero.t, float3{3.0f, 1.5f, 3.0f}));
     EXPECT_TRUE(AnimationMathTest::Close3(zero.s, float3{3.0f, 2.0f, 5.0f}));
 }
 
 TEST(SimdMath, MatricesOfXformsAndTheirProducts)
 {
-    const xform parent = AnimationTest::MakeXform({1.0f, 2.0f, 3.0f}, AxisAngle(1, 1, 0, 0.8f), {2.0f, 2.0f, 2.0f});
-    const xform child = AnimationTest::MakeXform({0.5f, -1.0f, 2.0f}, AxisAngle(0, 1, 2, -0.4f), {1.0f, 3.0f, 0.5f});
+    const xform parent =
+        AnimationTest::MakeXform({1.0f, 2.0f, 3.0f}, AxisAngle(1, 1, 0, 0.8f), {2.0f, 2.0f, 2.0f});
+    const xform child =
+        AnimationTest::MakeXform({0.5f, -1.0f, 2.0f}, AxisAngle(0, 1, 2, -0.4f), {1.0f, 3.0f, 0.5f});
     AffineMatrix p, c, product, expected;
     math::XformToMatrix(parent, p);
     math::XformToMatrix(child, c);
@@ -132,15 +136,17 @@ TEST(SimdMath, ApproximationsStayWithinTheirBounds)
     {
         EXPECT_TRUE(Close(math::GetX(math::FastAtan(math::Splat(z))), std::atan(double(z)), 1e-6)) << z;
         const float a = z * 0.5f;
-        EXPECT_TRUE(Close(math::GetX(math::FastSinCos(math::Splat(a), math::Splat(-0.25f))), std::sin(double(a)),
-                          2e-6))
+        EXPECT_TRUE(Close(math::GetX(math::FastSinCos(math::Splat(a), math::Splat(-0.25f))),
+                          std::sin(double(a)), 2e-6))
             << a;
-        EXPECT_TRUE(Close(math::GetX(math::FastSinCos(math::Splat(a), _mm_setzero_ps())), std::cos(double(a)), 2e-6))
+        EXPECT_TRUE(
+            Close(math::GetX(math::FastSinCos(math::Splat(a), _mm_setzero_ps())), std::cos(double(a)), 2e-6))
             << a;
     }
     for (float x = -1.0f; x <= 1.0f; x += 1.0f / 64.0f)
         EXPECT_TRUE(Close(math::GetX(math::FastAcos(math::Splat(x))), std::acos(double(x)), 2e-6)) << x;
-    EXPECT_TRUE(Close(math::GetX(math::FastAtan(math::Splat(std::numeric_limits<float>::infinity()))), math::kHalfPi));
+    EXPECT_TRUE(Close(math::GetX(math::FastAtan(math::Splat(std::numeric_limits<float>::infinity()))),
+                      math::kHalfPi));
     EXPECT_TRUE(Close(math::GetX(math::FastAcos(_mm_setzero_ps())), math::kHalfPi));
 }
 
@@ -152,7 +158,8 @@ TEST(SimdMath, PowerOfTheCubicLogarithmAndQuadraticExponent)
     EXPECT_EQ(math::GetX(math::FastPow(_mm_setzero_ps(), math::Splat(2.0f))), 0.0f);
     for (float x : {0.1f, 0.7f, 1.3f, 5.0f, 40.0f})
         for (float y : {0.5f, 1.0f, 2.2f, -1.5f})
-            EXPECT_TRUE(Close(math::GetX(math::FastPow(math::Splat(x), math::Splat(y))), std::pow(double(x), double(y)),
+            EXPECT_TRUE(Close(math::GetX(math::FastPow(math::Splat(x), math::Splat(y))),
+                              std::pow(double(x), double(y)),
                               1e-2 * std::fmax(1.0, std::pow(double(x), double(y)))))
                 << x << "^" << y;
 }
@@ -179,7 +186,8 @@ TEST(SimdMath, QuaternionToEulerZYX)
 {
     auto euler = [](float x, float y, float z)
     {
-        const float4 q = QuatProduct(QuatProduct(AxisAngle(0, 0, 1, z), AxisAngle(0, 1, 0, y)), AxisAngle(1, 0, 0, x));
+        const float4 q =
+            QuatProduct(QuatProduct(AxisAngle(0, 0, 1, z), AxisAngle(0, 1, 0, y)), AxisAngle(1, 0, 0, x));
         return Float4(math::QuaternionToEulerZYX(math::Load(q)));
     };
     struct Case
