@@ -73,7 +73,7 @@ motrix::SkeletonPose* SkeletonBuilder::BuildPose(motrix::memory::Allocator& allo
     return pose;
 }
 
-std::unique_ptr<GenericRig> MakeGenericRig(uint32_t nodeCount, uint32_t seed)
+std::unique_ptr<GenericRig> MakeGenericRig(uint32_t nodeCount, uint32_t seed, bool uniformScale)
 {
     auto rig = std::make_unique<GenericRig>();
     uint32_t state = seed * 2654435761u + 1u;
@@ -89,7 +89,9 @@ std::unique_ptr<GenericRig> MakeGenericRig(uint32_t nodeCount, uint32_t seed)
         const int32_t parent = i == 0 ? -1 : (next() < 0.7f ? int32_t(i - 1) : int32_t(next() * float(i)));
         const motrix::float3 t{next() * 2.0f - 1.0f, next() * 2.0f - 1.0f, next() * 2.0f - 1.0f};
         const motrix::float4 q = AxisAngle(next() - 0.5f, next() - 0.5f, next() - 0.5f + 0.01f, next());
-        const motrix::float3 s{0.5f + next(), 0.5f + next(), 0.5f + next()};
+        motrix::float3 s{0.5f + next(), 0.5f + next(), 0.5f + next()};
+        if (uniformScale)
+            s.y = s.z = s.x;
         builder.AddNode("Node" + std::to_string(i), parent, MakeXform(t, q, s));
     }
     rig->skeleton = builder.BuildSkeleton(rig->allocator);

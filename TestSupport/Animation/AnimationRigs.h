@@ -64,8 +64,9 @@ struct GenericRig
     motrix::SkeletonPose* local = nullptr;
 };
 // `nodeCount` nodes; node i > 0 hangs under a pseudo-random earlier node (seeded by `seed`), so the
-// tree both branches and chains.
-std::unique_ptr<GenericRig> MakeGenericRig(uint32_t nodeCount, uint32_t seed);
+// tree both branches and chains. With `uniformScale` each node scales its three axes alike (an
+// xform product then equals the product of its matrices).
+std::unique_ptr<GenericRig> MakeGenericRig(uint32_t nodeCount, uint32_t seed, bool uniformScale = false);
 
 struct Humanoid
 {
