@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include "Runtime/Animation/ConstantTransfer.h"
 #include "Runtime/Animation/Runtime/AnimatorValueNames.h"
 #include "Runtime/Animation/Runtime/AvatarConstant.h"
@@ -246,4 +249,64 @@ TEST(AvatarConstant, HumanIndexArrayIsRebuiltWhenItsCountDiffers)
     const int32_t* kept = avatar.m_HumanSkeletonIndexArray.Get();
     ASSERT_TRUE(RebuildHumanSkeletonIndexArray(avatar, humanoid->allocator));
     EXPECT_EQ(avatar.m_HumanSkeletonIndexArray.Get(), kept);
+}
+
+// The writer's output of a humanoid and of a generic avatar with a root-motion bone in the modes
+// of the avatar constant reader fuzz target (a leading mode byte: 0 plain, 1 the other byte order,
+// 2 the converting reader with the constant's own tree, 6 and 10 the same tree claiming versions 1
+// and 2). With SKARROW_WRITE_AVATAR_FUZZ_SEEDS set to a folder the seeds are written there.
+TEST(AvatarConstant, TheWritersOutputReadsBackInEveryModeOfTheFuzzTarget)
+{
+    const char* folder = std::getenv("SKARROW_WRITE_AVATAR_FUZZ_SEEDS");
+    auto humanoid = AnimationTest::MakeHumanoid();
+    memory::ChainedAllocator genericAllocator;
+    AvatarConstant* generic = MakeGenericAvatar(genericAllocator, 2);
+    struct Source
+    {
+        const char* name;
+        AvatarConstant* avatar;
+        memory::ChainedAllocator* allocator;
+    };
+    for (const Source& source : {Source{"humanoid", humanoid->avatar, &humanoid->allocator},
+                                 Source{"generic", generic, &genericAllocator}})
+    {
+        BlobTransferContext context{source.allocator};
+        const dynamic_array<uint8_t> bytes = BlobTest::Write(*source.avatar, context);
+        TypeTree tree(kMemTest);
+        TransferTest::GenerateTypeTree(*source.avatar, tree);
+        const dynamic_array<uint8_t> swapped = BlobTest::Swapped(tree, bytes);
+        for (int mode : {0, 1, 2, 6, 10})
+        {
+            SCOPED_TRACE(testing::Message() << source.name << " " << mode);
+            memory::ChainedAllocator allocator;
+            BlobTransferContext readContext{&allocator};
+            AvatarConstant* read = NewAvatar(allocator);
+            LogCapture log;
+            const dynamic_array<uint8_t>& input = mode == 1 ? swapped : bytes;
+            if (mode >= 2)
+            {
+                TypeTree stored(kMemTest);
+                TransferTest::GenerateTypeTree(*read, stored);
+                if (mode != 2)
+                    stored.GetNode(0).m_Version = int16_t(mode >> 2);
+                BlobTest::ReadConverting(*read, stored, input, readContext, false);
+            }
+            else
+                BlobTest::Read(*read, input, readContext, mode == 1);
+            EXPECT_TRUE(log.Messages().empty()) << log.Messages()[0].message;
+            EXPECT_FALSE(readContext.allocationFailed);
+            EXPECT_EQ(read->m_AvatarSkeleton->m_Count, source.avatar->m_AvatarSkeleton->m_Count);
+            if (folder != nullptr && *folder != 0)
+            {
+                const std::string path =
+                    std::string(folder) + "/" + source.name + "-mode" + std::to_string(mode) + ".bin";
+                FILE* file = std::fopen(path.c_str(), "wb");
+                ASSERT_NE(file, nullptr) << path;
+                const uint8_t modeByte = uint8_t(mode);
+                std::fwrite(&modeByte, 1, 1, file);
+                std::fwrite(input.data(), 1, input.size(), file);
+                std::fclose(file);
+            }
+        }
+    }
 }
