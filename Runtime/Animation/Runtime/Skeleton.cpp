@@ -85,51 +85,46 @@ template <class TransferFunction> void SkeletonPose::Transfer(TransferFunction& 
 
 namespace
 {
-template <class T> T* NewArray(memory::Allocator& allocator, uint32_t count, size_t alignment)
+constexpr size_t RoundUp16(size_t value)
 {
-    if (count == 0)
-        return nullptr;
-    void* memory = allocator.Allocate(sizeof(T) * size_t(count), alignment);
-    if (memory == nullptr)
-        return nullptr;
-    T* elements = static_cast<T*>(memory);
-    for (uint32_t i = 0; i < count; ++i)
-        new (elements + i) T();
-    return elements;
+    return (value + 15) & ~size_t(15);
 }
 } // namespace
 
 Skeleton* AllocateSkeleton(uint32_t nodeCount, uint32_t axesCount, memory::Allocator& allocator)
 {
-    void* head = allocator.Allocate(sizeof(Skeleton), 4);
-    if (head == nullptr)
+    // One block: the head, the axes (16-aligned), the nodes, the identifiers.
+    const size_t headSize = RoundUp16(sizeof(Skeleton));
+    const size_t axesSize = sizeof(Axes) * size_t(axesCount);
+    const size_t nodesSize = sizeof(Node) * size_t(nodeCount);
+    void* memory =
+        allocator.Allocate(headSize + axesSize + nodesSize + sizeof(uint32_t) * size_t(nodeCount), 16);
+    if (memory == nullptr)
         return nullptr;
-    Skeleton* skeleton = new (head) Skeleton();
-    Node* nodes = NewArray<Node>(allocator, nodeCount, 4);
-    uint32_t* ids = NewArray<uint32_t>(allocator, nodeCount, 4);
-    Axes* axes = NewArray<Axes>(allocator, axesCount, 16);
-    if ((nodeCount != 0 && (nodes == nullptr || ids == nullptr)) || (axesCount != 0 && axes == nullptr) ||
-        !skeleton->m_Node.Set(nodes) || !skeleton->m_ID.Set(ids) || !skeleton->m_AxesArray.Set(axes))
+    uint8_t* block = static_cast<uint8_t*>(memory);
+    Skeleton* skeleton = new (block) Skeleton();
+    Axes* axes = reinterpret_cast<Axes*>(block + headSize);
+    Node* nodes = reinterpret_cast<Node*>(block + headSize + axesSize);
+    uint32_t* ids = reinterpret_cast<uint32_t*>(block + headSize + axesSize + nodesSize);
+    for (uint32_t i = 0; i < axesCount; ++i)
+        new (axes + i) Axes();
+    for (uint32_t i = 0; i < nodeCount; ++i)
     {
-        allocator.Deallocate(axes);
-        allocator.Deallocate(ids);
-        allocator.Deallocate(nodes);
-        allocator.Deallocate(head);
-        return nullptr;
+        new (nodes + i) Node();
+        ids[i] = 0;
     }
     skeleton->m_Count = nodeCount;
+    skeleton->m_Node.Set(nodeCount != 0 ? nodes : nullptr);
+    skeleton->m_ID.Set(nodeCount != 0 ? ids : nullptr);
     skeleton->m_AxesCount = axesCount;
+    skeleton->m_AxesArray.Set(axesCount != 0 ? axes : nullptr);
     return skeleton;
 }
 
 void DestroySkeleton(Skeleton* skeleton, memory::Allocator& allocator)
 {
-    if (skeleton == nullptr)
-        return;
-    allocator.Deallocate(skeleton->m_AxesArray.Get());
-    allocator.Deallocate(skeleton->m_ID.Get());
-    allocator.Deallocate(skeleton->m_Node.Get());
-    allocator.Deallocate(skeleton);
+    if (skeleton != nullptr)
+        allocator.Deallocate(skeleton);
 }
 
 void CopySkeletonData(const Skeleton& source, Skeleton& destination)

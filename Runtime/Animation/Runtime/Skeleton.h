@@ -89,10 +89,12 @@ struct SkeletonMatrixPose
     OffsetPtr<AffineMatrix> m_X;
 };
 
-// A new skeleton: n nodes with parent and axes index -1, n zero identifiers, m default axes; empty
-// arrays stay null. Null when an allocation fails.
+// A new skeleton: n nodes with parent and axes index -1, n zero identifiers, m default axes (16-byte
+// aligned); empty arrays stay null. The head and its arrays are one allocation, so that the offset
+// pointers (±2 GB) always reach: two allocations of the engine heap need not lie that close. Null
+// when the allocation fails.
 Skeleton* AllocateSkeleton(uint32_t nodeCount, uint32_t axesCount, memory::Allocator& allocator);
-// Frees the arrays and the head; null is ignored.
+// Frees the skeleton's allocation; null is ignored.
 void DestroySkeleton(Skeleton* skeleton, memory::Allocator& allocator);
 // Copies the counts, nodes, identifiers and axes; the destination was allocated with the source's
 // counts.

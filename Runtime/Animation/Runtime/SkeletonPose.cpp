@@ -7,35 +7,28 @@ namespace motrix
 {
 namespace
 {
+// One block: the head, then the elements at 16-byte alignment.
 template <class Pose, class Element> Pose* CreatePose(uint32_t count, memory::Allocator& allocator)
 {
-    void* head = allocator.Allocate(sizeof(Pose), 4);
-    if (head == nullptr)
+    constexpr size_t kHeadSize = (sizeof(Pose) + 15) & ~size_t(15);
+    void* memory = allocator.Allocate(kHeadSize + sizeof(Element) * size_t(count), 16);
+    if (memory == nullptr)
         return nullptr;
-    Pose* pose = new (head) Pose();
+    Pose* pose = new (memory) Pose();
     if (count == 0)
         return pose;
-    void* memory = allocator.Allocate(sizeof(Element) * size_t(count), 16);
-    Element* elements = static_cast<Element*>(memory);
-    if (memory == nullptr || !pose->m_X.Set(elements))
-    {
-        allocator.Deallocate(memory);
-        allocator.Deallocate(head);
-        return nullptr;
-    }
+    Element* elements = reinterpret_cast<Element*>(static_cast<uint8_t*>(memory) + kHeadSize);
     for (uint32_t i = 0; i < count; ++i)
         new (elements + i) Element();
+    pose->m_X.Set(elements);
     pose->m_Count = count;
     return pose;
 }
 
 template <class Pose> void DestroyPose(Pose* pose, memory::Allocator& allocator)
 {
-    if (pose == nullptr)
-        return;
-    if (!pose->m_X.IsNull())
-        allocator.Deallocate(pose->m_X.Get());
-    allocator.Deallocate(pose);
+    if (pose != nullptr)
+        allocator.Deallocate(pose);
 }
 
 // A limit-normalised axis value from an angle, and back.

@@ -24,11 +24,11 @@
 
 namespace motrix
 {
-// A new pose of `count` identity transforms (t and the w lanes of s as 0 and 1), the head aligned
-// to 4 and the elements to 16; 0 elements leave a null element pointer. Null when an allocation
-// fails.
+// A new pose of `count` identity transforms (t and the w lanes of s as 0 and 1) at 16-byte
+// alignment, in one allocation with the head (an offset pointer reaches ±2 GB, which two heap
+// allocations need not); 0 elements leave a null element pointer. Null when the allocation fails.
 SkeletonPose* CreateSkeletonPose(uint32_t count, memory::Allocator& allocator);
-// Frees the elements (when there are any), then the head; null is ignored.
+// Frees the pose's allocation; null is ignored.
 void DestroySkeletonPose(SkeletonPose* pose, memory::Allocator& allocator);
 // A new matrix pose of `count` identity rotations with zero translation.
 SkeletonMatrixPose* CreateSkeletonMatrixPose(uint32_t count, memory::Allocator& allocator);

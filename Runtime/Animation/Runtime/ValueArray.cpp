@@ -46,21 +46,16 @@ int32_t FindValueIndex(const ValueArrayConstant* constant, uint32_t id)
 
 namespace
 {
+// One block: the head, then the entries.
 ValueArrayConstant* NewConstant(uint32_t count, memory::Allocator& allocator)
 {
-    void* head = allocator.Allocate(sizeof(ValueArrayConstant), 4);
-    if (head == nullptr)
+    void* memory = allocator.Allocate(sizeof(ValueArrayConstant) + sizeof(ValueConstant) * size_t(count), 4);
+    if (memory == nullptr)
         return nullptr;
-    ValueArrayConstant* constant = new (head) ValueArrayConstant();
+    ValueArrayConstant* constant = new (memory) ValueArrayConstant();
     if (count == 0)
         return constant;
-    void* memory = allocator.Allocate(sizeof(ValueConstant) * size_t(count), 4);
-    if (memory == nullptr || !constant->m_ValueArray.Set(static_cast<ValueConstant*>(memory)))
-    {
-        allocator.Deallocate(memory);
-        allocator.Deallocate(head);
-        return nullptr;
-    }
+    constant->m_ValueArray.Set(reinterpret_cast<ValueConstant*>(constant + 1));
     constant->m_Count = count;
     return constant;
 }
@@ -94,11 +89,8 @@ ValueArrayConstant* CopyValueArrayConstant(const ValueArrayConstant& source, uin
 
 void DestroyValueArrayConstant(ValueArrayConstant* constant, memory::Allocator& allocator)
 {
-    if (constant == nullptr)
-        return;
-    if (!constant->m_ValueArray.IsNull())
-        allocator.Deallocate(constant->m_ValueArray.Get());
-    allocator.Deallocate(constant);
+    if (constant != nullptr)
+        allocator.Deallocate(constant);
 }
 } // namespace motrix
 

@@ -82,13 +82,14 @@ struct ValueArray
 
 // The index of the first entry with `id`; -1 for a null or empty constant or an absent id.
 int32_t FindValueIndex(const ValueArrayConstant* constant, uint32_t id);
-// A new constant of `count` entries of one type with id 0 and m_Index 0, 1, 2, ...; no entry block
-// for 0. Null when an allocation fails.
+// A new constant of `count` entries of one type with id 0 and m_Index 0, 1, 2, ...; the head and
+// its entries are one allocation (an offset pointer reaches ±2 GB, which two heap allocations need
+// not), the entry pointer null for 0. Null when the allocation fails.
 ValueArrayConstant* CreateValueArrayConstant(uint32_t type, uint32_t count, memory::Allocator& allocator);
 // A new constant holding a byte copy of the first `count` entries of `source` (count at most the
 // source's).
 ValueArrayConstant* CopyValueArrayConstant(const ValueArrayConstant& source, uint32_t count,
                                            memory::Allocator& allocator);
-// Frees the entry block and the head; null is ignored.
+// Frees the constant's allocation; null is ignored.
 void DestroyValueArrayConstant(ValueArrayConstant* constant, memory::Allocator& allocator);
 } // namespace motrix

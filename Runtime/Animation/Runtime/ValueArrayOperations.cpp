@@ -198,27 +198,22 @@ void CopyValuesByIndex(const ValueArrayConstant& sourceConstant, const ValueArra
 
 namespace
 {
-// The head and one block of `elementSize` bytes per value carved positions, quaternions, scales,
-// floats, ints (no block for no values).
+// One block: the head, then one element per value carved positions, quaternions, scales, floats,
+// ints (no element storage for no values).
 template <class Record, class Element>
 Record* CreateGroups(const ValueArrayConstant& constant, memory::Allocator& allocator)
 {
     const ValueCounts counts = CountValues(constant);
-    void* head = allocator.Allocate(sizeof(Record), 4);
-    if (head == nullptr)
-        return nullptr;
-    Record* record = new (head) Record();
+    const size_t headSize = RoundUp(sizeof(Record), alignof(Element));
     const uint32_t total = counts.WithoutBools();
+    void* memory = allocator.Allocate(headSize + size_t(total) * sizeof(Element), 4);
+    if (memory == nullptr)
+        return nullptr;
+    Record* record = new (memory) Record();
     if (total == 0)
         return record;
-    void* block = allocator.Allocate(size_t(total) * sizeof(Element), alignof(Element));
-    if (block == nullptr)
-    {
-        allocator.Deallocate(head);
-        return nullptr;
-    }
-    std::memset(block, 0, size_t(total) * sizeof(Element));
-    uint8_t* cursor = static_cast<uint8_t*>(block);
+    uint8_t* cursor = static_cast<uint8_t*>(memory) + headSize;
+    std::memset(cursor, 0, size_t(total) * sizeof(Element));
     Carve(record->m_PositionCount, record->m_PositionValues, counts.positions, cursor);
     Carve(record->m_QuaternionCount, record->m_QuaternionValues, counts.quaternions, cursor);
     Carve(record->m_ScaleCount, record->m_ScaleValues, counts.scales, cursor);
@@ -227,25 +222,10 @@ Record* CreateGroups(const ValueArrayConstant& constant, memory::Allocator& allo
     return record;
 }
 
-// The block starts at the first group that has storage.
 template <class Record> void DestroyGroups(Record* record, memory::Allocator& allocator)
 {
-    if (record == nullptr)
-        return;
-    void* block = nullptr;
-    if (record->m_PositionCount != 0)
-        block = record->m_PositionValues.Get();
-    else if (record->m_QuaternionCount != 0)
-        block = record->m_QuaternionValues.Get();
-    else if (record->m_ScaleCount != 0)
-        block = record->m_ScaleValues.Get();
-    else if (record->m_FloatCount != 0)
-        block = record->m_FloatValues.Get();
-    else if (record->m_IntCount != 0)
-        block = record->m_IntValues.Get();
-    if (block != nullptr)
-        allocator.Deallocate(block);
-    allocator.Deallocate(record);
+    if (record != nullptr)
+        allocator.Deallocate(record);
 }
 
 template <class Function> void ForEachMaskGroup(ValuePresenceMask& mask, Function&& function)

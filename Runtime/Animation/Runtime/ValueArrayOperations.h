@@ -18,7 +18,9 @@
 // weight wins (the earlier on a tie); bools are not mixed. Layering (BlendLayerValues) overrides or
 // adds a layer over the output; an int takes the layer's value above weight 0.5.
 //
-// Every record is created and destroyed with one animation allocator; the arrays passed to one call
+// Every record is one allocation (its head and storage: an offset pointer reaches ±2 GB, which two
+// heap allocations need not), created and destroyed with one animation allocator; a group without
+// values has a null pointer. The arrays passed to one call
 // come from the same constant except for CopyValueArray and CopyValuesByIndex. Nothing here
 // allocates except the create operations.
 #include <cstdint>

@@ -81,6 +81,7 @@ TEST(SkeletonPose, CreatedPosesHoldIdentitiesAndAnEmptyOneHasNoElements)
     EXPECT_EQ(allocator.live, 0);
 
     SkeletonPose* pose = CreateSkeletonPose(3, allocator);
+    ASSERT_NE(pose, nullptr);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(pose->m_X.Get()) % 16, 0u);
     EXPECT_EQ(pose->m_X[2].t, (float3{0.0f, 0.0f, 0.0f}));
     EXPECT_EQ(pose->m_X[2].q, (float4{0.0f, 0.0f, 0.0f, 1.0f}));

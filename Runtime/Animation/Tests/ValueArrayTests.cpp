@@ -141,8 +141,8 @@ TEST(ValueArray, BoolOnlyConstantsMakeMasksAndWeightsWithoutStorage)
     EXPECT_EQ(values->m_BoolCount, 2u);
     EXPECT_TRUE(mask->m_FloatValues.IsNull());
     EXPECT_TRUE(weights->m_PositionValues.IsNull());
-    // Two constant allocations, one head each for mask and weights, the value block.
-    EXPECT_EQ(allocator.live, 5);
+    // One allocation each: the constant, the mask, the weights, the values.
+    EXPECT_EQ(allocator.live, 4);
     FillPresenceMask(*mask, 1);
     FillValueWeights(*weights, 0);
     DestroyValueArray(values, allocator);
