@@ -134,11 +134,8 @@ bool AddHumanReverseIndexArray(AvatarConstant& avatar, memory::Allocator& alloca
                      avatar.m_HumanSkeletonIndexArray.IsNull(),
                  false, "Avatar constant: %u human skeleton indices for %u human nodes",
                  avatar.m_HumanSkeletonIndexCount, humanSkeleton->m_Count);
+    // Every entry names an avatar node or is -1 (KeepIndicesInRange ran first).
     const int32_t* indices = avatar.m_HumanSkeletonIndexArray.Get();
-    for (uint32_t i = 0; i < humanSkeleton->m_Count; ++i)
-        SK_REFUSE_IF(indices[i] < -1 || indices[i] >= int64_t(avatarSkeleton->m_Count), false,
-                     "Avatar constant: human node %u maps to avatar node %d of %u", i, indices[i],
-                     avatarSkeleton->m_Count);
     const uint32_t count = avatarSkeleton->m_Count;
     int32_t* reverse = count != 0 ? NewElements<int32_t>(allocator, count) : nullptr;
     if ((count != 0 && reverse == nullptr) || !avatar.m_HumanSkeletonReverseIndexArray.Set(reverse))
@@ -149,6 +146,60 @@ bool AddHumanReverseIndexArray(AvatarConstant& avatar, memory::Allocator& alloca
     BuildReverseIndexMap(reverse, indices, *humanSkeleton, *avatarSkeleton);
     avatar.m_HumanSkeletonReverseIndexCount = count;
     return true;
+}
+uint32_t NodeCount(const Skeleton* skeleton)
+{
+    return skeleton != nullptr ? skeleton->m_Count : 0;
+}
+
+// Sets entries outside [-1, limit) to -1, with one logged refusal per array.
+void KeepIndicesBelow(int32_t* indices, uint32_t count, uint32_t limit, const char* what, const char* range)
+{
+    if (indices == nullptr)
+        return;
+    uint32_t outside = 0;
+    for (uint32_t i = 0; i < count; ++i)
+        if (indices[i] < -1 || indices[i] >= int64_t(limit))
+        {
+            indices[i] = -1;
+            ++outside;
+        }
+    if (outside != 0)
+        ReportRefusal(__FILE__, __LINE__, 0,
+                      "Avatar constant: %u entries of %s lie outside the %u %s; set to -1", outside, what,
+                      limit, range);
+}
+
+// A read constant keeps only indices that name what they index: every user can then index the
+// skeletons, the bones and the colliders through them without a check of its own.
+void KeepIndicesInRange(AvatarConstant& avatar)
+{
+    const uint32_t avatarNodes = NodeCount(avatar.m_AvatarSkeleton.Get());
+    Human* human = avatar.m_Human.Get();
+    const uint32_t humanNodes = human != nullptr ? NodeCount(human->m_Skeleton.Get()) : 0;
+    if (avatar.m_RootMotionBoneIndex < -1 || avatar.m_RootMotionBoneIndex >= int64_t(avatarNodes))
+    {
+        ReportRefusal(__FILE__, __LINE__, 0,
+                      "Avatar constant: the root-motion bone %d lies outside the %u avatar nodes; set to -1",
+                      avatar.m_RootMotionBoneIndex, avatarNodes);
+        avatar.m_RootMotionBoneIndex = -1;
+    }
+    KeepIndicesBelow(avatar.m_HumanSkeletonIndexArray.Get(), avatar.m_HumanSkeletonIndexCount, avatarNodes,
+                     "m_HumanSkeletonIndexArray", "avatar nodes");
+    KeepIndicesBelow(avatar.m_HumanSkeletonReverseIndexArray.Get(), avatar.m_HumanSkeletonReverseIndexCount,
+                     humanNodes, "m_HumanSkeletonReverseIndexArray", "human nodes");
+    KeepIndicesBelow(avatar.m_RootMotionSkeletonIndexArray.Get(), avatar.m_RootMotionSkeletonIndexCount,
+                     avatarNodes, "m_RootMotionSkeletonIndexArray", "avatar nodes");
+    if (human == nullptr)
+        return;
+    KeepIndicesBelow(human->m_HumanBoneIndex, kHumanBoneSlots, humanNodes, "m_HumanBoneIndex", "human nodes");
+    KeepIndicesBelow(human->m_ColliderIndex, kHumanBoneSlots,
+                     human->m_ColliderArray.IsNull() ? 0 : human->m_ColliderCount, "m_ColliderIndex",
+                     "colliders");
+    for (Hand* hand : {human->m_LeftHand.Get(), human->m_RightHand.Get()})
+        if (hand != nullptr)
+            KeepIndicesBelow(hand->m_HandBoneIndex, kHandBoneSlots, humanNodes, "m_HandBoneIndex",
+                             "human nodes");
 }
 } // namespace
 
@@ -171,6 +222,8 @@ template <class TransferFunction> void AvatarConstant::Transfer(TransferFunction
     TransferConstantArray(transfer, m_RootMotionSkeletonIndexCount, m_RootMotionSkeletonIndexArray,
                           "m_RootMotionSkeletonIndexArray");
     transfer.Align();
+    if constexpr (TransferFunction::IsReading())
+        KeepIndicesInRange(*this);
     if constexpr (TransferFunction::IsConvertingReader())
     {
         BlobTransferContext* context = GetBlobContext(transfer);

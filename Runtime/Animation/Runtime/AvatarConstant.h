@@ -13,7 +13,10 @@
 // skeleton gets the reverse human index array. "m_Skeleton" and "m_SkeletonPose" are the former
 // names of "m_AvatarSkeleton" and "m_AvatarSkeletonPose" (RegisterAvatarConstantFieldRenames).
 // Null offset pointers met by a reader or the writer get default targets from the blob's
-// allocator: zeroed skeletons and poses, a default Human (alignment 16), Hands of -1.
+// allocator: zeroed skeletons and poses, a default Human (alignment 16), Hands of -1. A read
+// constant's indices (root-motion bone, index arrays, human and hand bones, collider indices) each
+// name a node of the skeleton, or the collider, they index, or are -1: entries outside are set to
+// -1 with a logged refusal.
 //
 // Human bones 0-23 are those of GetBoneName (AnimatorValueNames.h); a default Human's masses are
 // 12, 10, 10, 4, 4, 0.8, 0.8, 2.5, 24, 1, 4, 0.5, 0.5, 2, 2, 1.5, 1.5, 0.5, 0.5, 0.2, 0.2, 0, 0, 0

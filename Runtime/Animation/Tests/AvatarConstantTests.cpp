@@ -209,9 +209,47 @@ TEST(AvatarConstant, VersionTwoHumanMappingOutsideTheAvatarIsRefused)
     BlobTransferContext readContext{&allocator};
     LogCapture log;
     AvatarConstant* avatar = stored.Read(allocator, readContext);
-    EXPECT_TRUE(readContext.allocationFailed);
-    EXPECT_TRUE(avatar->m_HumanSkeletonReverseIndexArray.IsNull());
-    EXPECT_TRUE(log.Contains("Avatar constant: human node 3 maps to avatar node 40 of 23"));
+    EXPECT_FALSE(readContext.allocationFailed);
+    EXPECT_EQ(avatar->m_HumanSkeletonIndexArray[3], -1);
+    ASSERT_EQ(avatar->m_HumanSkeletonReverseIndexCount, 23u);
+    EXPECT_EQ(avatar->m_HumanSkeletonReverseIndexArray[3], -1);
+    EXPECT_EQ(avatar->m_HumanSkeletonReverseIndexArray[4], 4);
+    EXPECT_TRUE(log.Contains("Avatar constant: 1 entries of m_HumanSkeletonIndexArray lie outside the 23 "
+                             "avatar nodes; set to -1"));
+}
+
+TEST(AvatarConstant, ReadIndicesOutsideWhatTheyIndexAreSetToMinusOne)
+{
+    auto humanoid = AnimationTest::MakeHumanoid();
+    AvatarConstant& avatar = *humanoid->avatar;
+    Human& human = *avatar.m_Human.Get();
+    avatar.m_RootMotionBoneIndex = 23;
+    avatar.m_HumanSkeletonReverseIndexArray[22] = 22;
+    human.m_HumanBoneIndex[kHumanJaw] = 30;
+    human.m_HumanBoneIndex[kHumanLeftEye] = -2;
+    human.m_ColliderIndex[0] = 0;
+    human.m_LeftHand->m_HandBoneIndex[14] = 22;
+    BlobTransferContext context{&humanoid->allocator};
+    const dynamic_array<uint8_t> bytes = BlobTest::Write(avatar, context);
+    memory::ChainedAllocator allocator;
+    BlobTransferContext readContext{&allocator};
+    AvatarConstant* read = NewAvatar(allocator);
+    LogCapture log;
+    BlobTest::Read(*read, bytes, readContext, false);
+    EXPECT_EQ(read->m_RootMotionBoneIndex, -1);
+    EXPECT_EQ(read->m_HumanSkeletonReverseIndexArray[22], -1);
+    EXPECT_EQ(read->m_HumanSkeletonReverseIndexArray[21], 21);
+    EXPECT_EQ(read->m_Human->m_HumanBoneIndex[kHumanJaw], -1);
+    EXPECT_EQ(read->m_Human->m_HumanBoneIndex[kHumanLeftEye], -1);
+    EXPECT_EQ(read->m_Human->m_HumanBoneIndex[kHumanHead], humanoid->avatarNode[kHumanHead]);
+    EXPECT_EQ(read->m_Human->m_ColliderIndex[0], -1);
+    EXPECT_EQ(read->m_Human->m_LeftHand->m_HandBoneIndex[14], -1);
+    EXPECT_TRUE(
+        log.Contains("Avatar constant: the root-motion bone 23 lies outside the 23 avatar nodes; set to -1"));
+    EXPECT_TRUE(log.Contains(
+        "Avatar constant: 2 entries of m_HumanBoneIndex lie outside the 22 human nodes; set to -1"));
+    EXPECT_TRUE(
+        log.Contains("Avatar constant: 1 entries of m_ColliderIndex lie outside the 0 colliders; set to -1"));
 }
 
 TEST(AvatarConstant, FormerFieldNamesAndAbsentFlags)
