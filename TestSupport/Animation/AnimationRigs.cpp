@@ -99,12 +99,14 @@ std::unique_ptr<GenericRig> MakeGenericRig(uint32_t nodeCount, uint32_t seed, bo
     return rig;
 }
 
-std::unique_ptr<Humanoid> MakeHumanoid(uint32_t axesType)
+std::unique_ptr<Humanoid> MakeHumanoid(uint32_t axesType, bool fingers)
 {
     using namespace motrix;
     auto humanoid = std::make_unique<Humanoid>();
     for (int32_t& node : humanoid->avatarNode)
         node = -1;
+    for (uint32_t i = 0; i < kHandBoneSlots; ++i)
+        humanoid->leftHandNode[i] = humanoid->rightHandNode[i] = -1;
     SkeletonBuilder& builder = humanoid->builder;
     Axes axes;
     axes.m_Type = axesType;
@@ -141,6 +143,23 @@ std::unique_ptr<Humanoid> MakeHumanoid(uint32_t axesType)
         const int32_t hand = bone(HumanBone(kHumanLeftHand + side), lower, 0.25f * x, 0.0f, 0.0f);
         if (side == 1)
             rightHand = hand;
+        if (!fingers)
+            continue;
+        int32_t* handNodes = side == 0 ? humanoid->leftHandNode : humanoid->rightHandNode;
+        for (uint32_t finger = 0; finger < kFingerCount; ++finger)
+        {
+            int32_t parent = hand;
+            for (uint32_t phalanx = 0; phalanx < kPhalanxCount; ++phalanx)
+            {
+                EngineString name;
+                MakeFingerBoneName(name, finger * kPhalanxCount + phalanx, side == 0);
+                const float along = phalanx == 0 ? 0.08f : 0.03f;
+                const float across = phalanx == 0 ? 0.02f * (float(finger) - 2.0f) : 0.0f;
+                parent = builder.AddNode(name.c_str(), parent, MakeXform(float3{along * x, 0.0f, across}),
+                                         builder.AddAxes(axes));
+                handNodes[finger * kPhalanxCount + phalanx] = parent;
+            }
+        }
     }
     const uint32_t humanNodeCount = builder.GetNodeCount();
     builder.AddNode("Prop", rightHand, MakeXform(float3{-0.05f, 0.0f, 0.02f}));
@@ -182,8 +201,16 @@ std::unique_ptr<Humanoid> MakeHumanoid(uint32_t axesType)
     human->m_SkeletonPose.Set(humanPose);
     for (uint32_t b = 0; b < kHumanBoneSlots; ++b)
         human->m_HumanBoneIndex[b] = humanoid->avatarNode[b];
-    human->m_LeftHand.Set(new (allocator.Allocate(sizeof(Hand), 4)) Hand());
-    human->m_RightHand.Set(new (allocator.Allocate(sizeof(Hand), 4)) Hand());
+    Hand* hands[2] = {new (allocator.Allocate(sizeof(Hand), 4)) Hand(),
+                      new (allocator.Allocate(sizeof(Hand), 4)) Hand()};
+    for (uint32_t i = 0; i < kHandBoneSlots; ++i)
+    {
+        hands[0]->m_HandBoneIndex[i] = humanoid->leftHandNode[i];
+        hands[1]->m_HandBoneIndex[i] = humanoid->rightHandNode[i];
+    }
+    human->m_LeftHand.Set(hands[0]);
+    human->m_RightHand.Set(hands[1]);
+    human->m_HasLeftHand = human->m_HasRightHand = fingers;
 
     RebuildHumanSkeletonIndexArray(*avatar, allocator);
     auto* reverse = static_cast<int32_t*>(allocator.Allocate(sizeof(int32_t) * count, 4));

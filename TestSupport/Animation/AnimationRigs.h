@@ -72,13 +72,18 @@ struct Humanoid
 {
     motrix::memory::ChainedAllocator allocator;
     motrix::AvatarConstant* avatar = nullptr;
-    // The avatar skeleton node of each human bone (-1 for the eyes and jaw, which it lacks).
+    // The avatar skeleton node of each human bone (-1 for the eyes and jaw, which it lacks) and of
+    // each hand bone (-1 without fingers).
     int32_t avatarNode[motrix::kHumanBoneSlots];
+    int32_t leftHandNode[motrix::kHandBoneSlots];
+    int32_t rightHandNode[motrix::kHandBoneSlots];
     SkeletonBuilder builder;
 };
 // An avatar of 23 nodes: a root "Humanoid" above "Hips", the 21 human bones without eyes and jaw,
-// and a "Prop" under "RightHand" that is no human bone. Its human skeleton is the avatar's first 22
-// nodes, each human bone with axes of type `axesType` and limits of ±1 rad; the avatar's skeleton
-// has no axes. The human index arrays are filled; hands, handles and colliders are left out.
-std::unique_ptr<Humanoid> MakeHumanoid(uint32_t axesType = 3);
+// and a "Prop" under "RightHand" that is no human bone. Its human skeleton is the avatar's nodes
+// but the last, each human bone with axes of type `axesType` and limits of ±1 rad; the avatar's
+// skeleton has no axes. With `fingers` each hand has its 15 finger bones too ("Left Thumb
+// Proximal" and so on, with axes), mapped in the Hands, and the avatar 53 nodes. The human index
+// arrays are filled; handles and colliders are left out.
+std::unique_ptr<Humanoid> MakeHumanoid(uint32_t axesType = 3, bool fingers = false);
 } // namespace AnimationTest

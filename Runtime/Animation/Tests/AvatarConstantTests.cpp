@@ -348,3 +348,30 @@ TEST(AvatarConstant, TheWritersOutputReadsBackInEveryModeOfTheFuzzTarget)
         }
     }
 }
+
+TEST(AvatarConstant, HumanoidWithFingersMapsItsHandBones)
+{
+    auto humanoid = AnimationTest::MakeHumanoid(3, true);
+    const AvatarConstant& avatar = *humanoid->avatar;
+    ASSERT_EQ(avatar.m_AvatarSkeleton->m_Count, 53u);
+    const Human& human = *avatar.m_Human.Get();
+    EXPECT_EQ(human.m_Skeleton->m_Count, 52u);
+    EXPECT_TRUE(human.m_HasLeftHand);
+    const int32_t thumb = human.m_LeftHand->m_HandBoneIndex[0];
+    const int32_t littleTip = human.m_RightHand->m_HandBoneIndex[14];
+    EXPECT_EQ(humanoid->builder.GetName(thumb), "Left Thumb Proximal");
+    EXPECT_EQ(humanoid->builder.GetName(littleTip), "Right Little Distal");
+    EXPECT_EQ(human.m_Skeleton->m_Node[littleTip].m_ParentId, littleTip - 1);
+    EXPECT_NE(human.m_Skeleton->m_Node[littleTip].m_AxesId, -1);
+    EXPECT_EQ(avatar.m_HumanSkeletonIndexArray[size_t(littleTip)], littleTip);
+    // The stored form reads back without a refusal.
+    BlobTransferContext context{&humanoid->allocator};
+    const dynamic_array<uint8_t> bytes = BlobTest::Write(*humanoid->avatar, context);
+    memory::ChainedAllocator allocator;
+    BlobTransferContext readContext{&allocator};
+    AvatarConstant* read = NewAvatar(allocator);
+    LogCapture log;
+    BlobTest::Read(*read, bytes, readContext, false);
+    EXPECT_TRUE(log.Messages().empty());
+    EXPECT_EQ(read->m_Human->m_RightHand->m_HandBoneIndex[14], littleTip);
+}
