@@ -1,8 +1,10 @@
-// Animation: the animation constants' allocators and blob transfers, the muscle clip constant, and
-// the Motion, AnimationClip and Animation classes.
+// Animation: the animation constants' allocators and blob transfers, the muscle clip constant, the
+// Motion, AnimationClip and Animation classes, and the animation runtime (Runtime/).
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Motion.h"
+#include "Runtime/Animation/Runtime/AnimatorValueNames.h"
+#include "Runtime/Animation/Runtime/AvatarConstant.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
 
 SK_DECLARE_MODULE(Objects);
@@ -16,9 +18,24 @@ void RegisterAnimationClasses()
     RegisterClass_Motion();
     RegisterClass_AnimationClip();
     RegisterClass_Animation();
+    motrix::RegisterAvatarConstantFieldRenames();
+}
+
+// The animator value table and the human display-name lists live from start to shutdown.
+bool StartAnimationRuntime()
+{
+    motrix::BuildAnimatorValueNames();
+    motrix::BuildHumanTraitNameLists();
+    return true;
+}
+
+void StopAnimationRuntime()
+{
+    motrix::FreeHumanTraitNameLists();
 }
 
 const ModuleDescriptor* const kNeeds[] = {&kObjectsModule, &kSerializeModule, &kGeometryModule};
+const ModuleStage kStages[] = {{kEngineLevelObjectModel, &StartAnimationRuntime, &StopAnimationRuntime}};
 } // namespace
 
-SK_DEFINE_MODULE(Animation, kNeeds, &RegisterAnimationClasses, {});
+SK_DEFINE_MODULE(Animation, kNeeds, &RegisterAnimationClasses, kStages);

@@ -1,33 +1,10 @@
 #include "Runtime/Animation/MuscleClipConstant.h"
 #include "Runtime/Animation/ConstantTransfer.h"
+#include "Runtime/Animation/Runtime/MathTypesTransfer.h"
 #include "Runtime/Serialize/Serialize.h"
 
 namespace motrix
 {
-template <class TransferFunction> void float4::Transfer(TransferFunction& transfer)
-{
-    transfer.AddMetaFlag(kMetaVectorNode);
-    transfer.Transfer(x, "x");
-    transfer.Transfer(y, "y");
-    transfer.Transfer(z, "z");
-    transfer.Transfer(w, "w");
-}
-
-template <class TransferFunction> void float3::Transfer(TransferFunction& transfer)
-{
-    transfer.AddMetaFlag(kMetaVectorNode);
-    transfer.Transfer(x, "x");
-    transfer.Transfer(y, "y");
-    transfer.Transfer(z, "z");
-}
-
-template <class TransferFunction> void xform::Transfer(TransferFunction& transfer)
-{
-    transfer.Transfer(t, "t");
-    transfer.Transfer(q, "q");
-    transfer.Transfer(s, "s");
-}
-
 template <class TransferFunction> void HumanGoal::Transfer(TransferFunction& transfer)
 {
     transfer.Transfer(m_X, "m_X");
@@ -57,18 +34,6 @@ template <class TransferFunction> void HumanPose::Transfer(TransferFunction& tra
     transfer.Transfer(m_RightHandPose, "m_RightHandPose");
     TransferStaticVector(transfer, m_DoFArray, "m_DoFArray");
     TransferStaticVector(transfer, m_TDoFArray, "m_TDoFArray");
-}
-
-template <class TransferFunction> void ValueConstant::Transfer(TransferFunction& transfer)
-{
-    transfer.Transfer(m_ID, "m_ID");
-    transfer.Transfer(m_Type, "m_Type");
-    transfer.Transfer(m_Index, "m_Index");
-}
-
-template <class TransferFunction> void ValueArrayConstant::Transfer(TransferFunction& transfer)
-{
-    TransferConstantArray(transfer, m_Count, m_ValueArray, "m_ValueArray");
 }
 
 template <class TransferFunction> void ValueDelta::Transfer(TransferFunction& transfer)
@@ -153,5 +118,4 @@ template <class TransferFunction> void ClipMuscleConstant::Transfer(TransferFunc
 } // namespace motrix
 
 SK_INSTANTIATE_TRANSFER(motrix::HumanPose)
-SK_INSTANTIATE_TRANSFER(motrix::xform)
 SK_INSTANTIATE_TRANSFER(motrix::ClipMuscleConstant)

@@ -3,10 +3,8 @@
 // of a constant blob (ConstantTransfer.h): every pointer is an OffsetPtr into the clip constant
 // allocator, every array a 32-bit count with an offset pointer.
 //
-// Memory layout: `float3` and `float4` take one 16-byte, 16-aligned slot (a `float3` leaves the
-// fourth float unused), an `xform` three slots (t, q, s). The stream form is field by field: 12
-// bytes for a `float3`, 16 for a `float4`, 40 for an `xform`; a `HumanPose` at full capacities is
-// 908 bytes.
+// Vectors and transforms are those of Runtime/MathTypes.h; a `HumanPose` at full capacities is 908
+// bytes in the stream form.
 //
 // Serialized as "m_MuscleClip" of type "ClipMuscleConstant" (version 2): a reader of stored version
 // 1 (converting reader only) takes "m_LoopTime" from "m_LoopBlend". Static arrays keep at most
@@ -16,49 +14,12 @@
 // Thread rules: written only while the owning clip is read; read-only afterwards.
 #include <cstddef>
 #include <cstdint>
+#include "Runtime/Animation/Runtime/MathTypes.h"
+#include "Runtime/Animation/Runtime/ValueArray.h"
 #include "Runtime/Serialize/OffsetPtr.h"
 
 namespace motrix
 {
-// The meta flag of the vector nodes ("float3", "float4").
-constexpr uint32_t kMetaVectorNode = 0x200000;
-
-struct alignas(16) float4
-{
-    float x = 0.0f, y = 0.0f, z = 0.0f, w = 0.0f;
-    static const char* GetTypeString() { return "float4"; }
-    static constexpr bool MightContainPPtr() { return false; }
-    static constexpr size_t MinimumStreamSize() { return 16; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer);
-    friend bool operator==(const float4&, const float4&) = default;
-};
-
-struct alignas(16) float3
-{
-    float x = 0.0f, y = 0.0f, z = 0.0f;
-    float unused = 0.0f;
-    static const char* GetTypeString() { return "float3"; }
-    static constexpr bool MightContainPPtr() { return false; }
-    static constexpr size_t MinimumStreamSize() { return 12; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer);
-    friend bool operator==(const float3& a, const float3& b)
-    {
-        return a.x == b.x && a.y == b.y && a.z == b.z;
-    }
-};
-
-struct xform
-{
-    float3 t;
-    float4 q{0.0f, 0.0f, 0.0f, 1.0f};
-    float3 s{1.0f, 1.0f, 1.0f};
-    static const char* GetTypeString() { return "xform"; }
-    static constexpr bool MightContainPPtr() { return false; }
-    static constexpr size_t MinimumStreamSize() { return 40; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer);
-    friend bool operator==(const xform&, const xform&) = default;
-};
-
 struct HumanGoal
 {
     xform m_X;
@@ -100,26 +61,6 @@ struct HumanPose
     float m_DoFArray[kDoFCount] = {};
     float3 m_TDoFArray[kTDoFCount];
     static const char* GetTypeString() { return "HumanPose"; }
-    static constexpr bool MightContainPPtr() { return false; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer);
-};
-
-struct ValueConstant
-{
-    uint32_t m_ID = 0;
-    uint32_t m_Type = 10;
-    uint32_t m_Index = 0;
-    static const char* GetTypeString() { return "ValueConstant"; }
-    static constexpr bool MightContainPPtr() { return false; }
-    static constexpr size_t MinimumStreamSize() { return 12; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer);
-};
-
-struct ValueArrayConstant
-{
-    uint32_t m_Count = 0;
-    OffsetPtr<ValueConstant> m_ValueArray;
-    static const char* GetTypeString() { return "ValueArrayConstant"; }
     static constexpr bool MightContainPPtr() { return false; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
