@@ -14,7 +14,7 @@
 //   FinishAccumulatedValues(*out, *outMask, *weights, defaults);
 //
 // Mixing: positions, scales and floats add weighted inputs; quaternions add them sign-aligned to
-// the sum so far and are normalised when the mix finishes; of ints the input with the largest
+// the running sum and are normalised when the mix finishes; of ints the input with the largest
 // weight wins (the earlier on a tie); bools are not mixed. Layering (BlendLayerValues) overrides or
 // adds a layer over the output; an int takes the layer's value above weight 0.5.
 //
