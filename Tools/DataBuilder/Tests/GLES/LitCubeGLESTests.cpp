@@ -16,7 +16,7 @@
 #include "Runtime/Camera/CommandBufferEventLists.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/ForwardRenderLoop.h"
+#include "Runtime/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/Projector.h"
