@@ -52,9 +52,11 @@ void SetWorldTransformSign(GfxDevice& device, bool oddNegativeScale)
     SetBuiltinVectorByName(device, "vexel_WorldTransformParams", params);
 }
 
-void RenderNodeBatcher::Init(const RenderNodeView& queue, bool dynamicBatching, bool instancingWanted)
+void RenderNodeBatcher::Init(const RenderNodeView& queue, bool dynamicBatching, bool instancingWanted,
+                             BatchCallbackLookup batchCallbacks)
 {
     m_Queue = queue;
+    m_Lookup = batchCallbacks != nullptr ? batchCallbacks : &GetNodeBatchCallback;
     m_Pending.clear();
     m_Pending.reserve(128);
     m_DynamicBatching = dynamicBatching;
@@ -65,7 +67,8 @@ void RenderNodeBatcher::Init(const RenderNodeView& queue, bool dynamicBatching, 
     m_Batch = nullptr;
     m_DrawFlags = 0;
     m_RunNode = -1;
-    m_Channels = nullptr;
+    m_HasPass = false;
+    m_ChannelMask = 0;
     m_PassFlags = 0;
     m_BatchTransformKind = 0;
     m_Stats = Stats();
@@ -76,22 +79,27 @@ bool RenderNodeBatcher::ApplyPass(GlobalShaderState& context, const SharedMateri
                                   bool extraFlag)
 {
     context.keywords.Disable(kKeywordInstancingOn);
-    m_Channels = Material::SetPassWithSharedData(material, context, shader, pass, passIndex);
+    const uint32_t* channels = Material::SetPassWithSharedData(material, context, shader, pass, passIndex);
     const Shadrix::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
-    const int32_t mode = runtime != nullptr ? (runtime->batchingMode & 3) : 0;
-    m_PassFlags = uint8_t((m_Channels != nullptr && (*m_Channels & 1u) != 0 ? 1 : 0) | (extraFlag ? 2 : 0) |
-                          (mode << 2));
-    if (m_Channels != nullptr)
+    UseAppliedPass(channels, runtime != nullptr ? runtime->batchingMode : 0, extraFlag);
+    return channels != nullptr;
+}
+
+void RenderNodeBatcher::UseAppliedPass(const uint32_t* channels, int32_t batchingMode, bool extraFlag)
+{
+    m_HasPass = channels != nullptr;
+    m_ChannelMask = channels != nullptr ? *channels : 0;
+    m_PassFlags = uint8_t((channels != nullptr && (*channels & 1u) != 0 ? 1 : 0) | (extraFlag ? 2 : 0) |
+                          ((batchingMode & 3) << 2));
+    if (channels != nullptr)
         ++m_Stats.passesApplied;
-    return m_Channels != nullptr;
 }
 
 bool RenderNodeBatcher::CanJoin(const RenderNode& node, uint32_t nodeDrawFlags) const
 {
     if (m_Pending.empty())
         return true;
-    if (node.drawCallback != m_Single || GetNodeBatchCallback(node) != m_Batch ||
-        nodeDrawFlags != m_DrawFlags)
+    if (node.drawCallback != m_Single || m_Lookup(node) != m_Batch || nodeDrawFlags != m_DrawFlags)
         return false;
     if (node.transformType != m_BatchTransformKind)
         return false;
@@ -101,11 +109,11 @@ bool RenderNodeBatcher::CanJoin(const RenderNode& node, uint32_t nodeDrawFlags) 
 
 void RenderNodeBatcher::Add(const RenderNodeRunEntry& draw)
 {
-    if (m_Channels == nullptr || draw.node >= m_Queue.count)
+    if (!m_HasPass || draw.node >= m_Queue.count)
         return;
     const RenderNode& node = m_Queue.nodes[draw.node];
     const uint32_t drawFlags = node.flags;
-    const RenderNodeBatchCallback batch = GetNodeBatchCallback(node);
+    const RenderNodeBatchCallback batch = m_Lookup(node);
     if (node.drawCallback != m_Single || batch != m_Batch || drawFlags != m_DrawFlags)
     {
         Flush();
@@ -119,7 +127,7 @@ void RenderNodeBatcher::Add(const RenderNodeRunEntry& draw)
     if (alone)
     {
         Flush();
-        Submit(&draw, 1, *m_Channels);
+        Submit(&draw, 1, m_ChannelMask);
         m_BatchTransformKind = node.transformType;
         return;
     }
@@ -138,8 +146,8 @@ void RenderNodeBatcher::Flush()
 {
     if (m_Pending.empty())
         return;
-    if (m_Channels != nullptr)
-        Submit(m_Pending.data(), uint32_t(m_Pending.size()), *m_Channels);
+    if (m_HasPass)
+        Submit(m_Pending.data(), uint32_t(m_Pending.size()), m_ChannelMask);
     m_Pending.clear();
     m_RunNode = -1;
 }
@@ -149,7 +157,7 @@ void RenderNodeBatcher::Submit(const RenderNodeRunEntry* draws, uint32_t count, 
     if (count == 0 || draws[0].node >= m_Queue.count || m_Queue.device == nullptr)
         return;
     const RenderNode& node = m_Queue.nodes[draws[0].node];
-    const RenderNodeBatchCallback batch = GetNodeBatchCallback(node);
+    const RenderNodeBatchCallback batch = m_Lookup(node);
     if (count == 1 || batch == nullptr)
     {
         for (uint32_t i = 0; i < count; ++i)

@@ -41,11 +41,17 @@ class RenderNodeBatcher
 {
 public:
     RenderNodeBatcher() : m_Pending(kMemTempAlloc) {}
-    void Init(const RenderNodeView& queue, bool dynamicBatching, bool instancingWanted);
+    // `batchCallbacks` answers a node's batch callback (GetNodeBatchCallback unless given).
+    using BatchCallbackLookup = RenderNodeBatchCallback (*)(const RenderNode& node);
+    void Init(const RenderNodeView& queue, bool dynamicBatching, bool instancingWanted,
+              BatchCallbackLookup batchCallbacks = &GetNodeBatchCallback);
 
     // Applies the pass for the draws that follow (after a Flush); false when it cannot be drawn.
     bool ApplyPass(GlobalShaderState& context, const SharedMaterialData& material, Shader* shader,
                    Shadrix::Pass& pass, int32_t passIndex, uint32_t nodeDrawFlags, bool extraFlag);
+    // The draws that follow use a pass the caller applied: its vertex channels (null: it cannot be
+    // drawn), the shader's batching mode and the extra flag (no dynamic batching of the run).
+    void UseAppliedPass(const uint32_t* channels, int32_t batchingMode, bool extraFlag);
     void Add(const RenderNodeRunEntry& draw);
     void Flush();
     void Submit(const RenderNodeRunEntry* draws, uint32_t count, uint32_t channels);
@@ -55,7 +61,7 @@ public:
                        int32_t drawKind);
     // Whether the node's draw may join the pending run without a new pass application.
     bool CanJoin(const RenderNode& node, uint32_t nodeDrawFlags) const;
-    bool HasAppliedPass() const { return m_Channels != nullptr; }
+    bool HasAppliedPass() const { return m_HasPass; }
     bool HasPending() const { return !m_Pending.empty(); }
     GfxDevice* GetDevice() const { return m_Queue.device; }
 
@@ -70,6 +76,7 @@ public:
 
 private:
     RenderNodeView m_Queue;
+    BatchCallbackLookup m_Lookup = &GetNodeBatchCallback;
     dynamic_array<RenderNodeRunEntry> m_Pending;
     bool m_DynamicBatching = false;
     bool m_Instancing = false;
@@ -77,7 +84,9 @@ private:
     RenderNodeBatchCallback m_Batch = nullptr;
     uint32_t m_DrawFlags = 0;
     int32_t m_RunNode = -1;
-    const uint32_t* m_Channels = nullptr;
+    // The vertex channels of the applied pass.
+    bool m_HasPass = false;
+    uint32_t m_ChannelMask = 0;
     // Bit 0 the pass can be batched, bit 1 the extra flag, bits 2-3 the shader's batching mode.
     uint8_t m_PassFlags = 0;
     uint32_t m_BatchTransformKind = 0;
