@@ -16,6 +16,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Graphics/LightProbes.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/ReflectionProbeContext.h"
@@ -25,6 +27,7 @@
 #include "Runtime/RenderLoops/RenderLoop.h"
 #include "Runtime/RenderLoops/RenderLoopShaderProperties.h"
 #include "Runtime/RenderLoops/RenderNodeBatcher.h"
+#include "Runtime/RenderLoops/RenderSettingsSnapshot.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
@@ -464,12 +467,12 @@ void Run(RenderLoopContext& context, const dynamic_array<RenderObjectData>& obje
     const bool vertexLitCamera = context.renderingPath == 0;
     const bool rgbmLightmaps = false;
 
-    const float* ambient = nullptr;
-    if (RenderSettings* settings = GetRenderSettingsPtr())
-    {
-        settings->SetupAmbient(*device);
-        ambient = settings->GetRuntimeAmbientProbe().sh;
-    }
+    RenderSettings* renderSettings = GetRenderSettingsPtr();
+    if (renderSettings != nullptr)
+        renderSettings->SetupAmbient(*device);
+    RenderSettingsSnapshot snapshot;
+    CaptureRenderSettingsSnapshot(snapshot, GetLightmapSettingsPtr(), renderSettings, GetSceneLightProbes());
+    const float* ambient = renderSettings != nullptr ? snapshot.ambientProbe : nullptr;
     SharedRendererScene& scene = *context.scene;
     dynamic_array<RenderNode>& nodes = scene.renderNodes.GetNodes();
     const int32_t nodeCount = int32_t(scene.renderNodes.GetNodeCount());

@@ -155,10 +155,10 @@ void DoRenderLoop(Camera& camera, CullResults& results, uint32_t)
     // Every path draws its opaque objects through the forward loop (vertex-lit cameras choose the
     // vertex-lit passes there).
     ForwardRenderLoop::Run(context, context.opaque, results, true, false, true, 0);
-    RenderImageEffects(*loop, true);
     camera.RunCommandBuffers(kCameraEventBeforeSkybox);
     camera.RenderSkybox();
     camera.RunCommandBuffers(kCameraEventAfterSkybox);
+    RenderImageEffects(*loop, true);
     SetCameraViewAndProjection(camera);
     ForwardRenderLoop::Run(context, context.transparent, results, false, false, false, 0);
     SetCameraViewAndProjection(camera);

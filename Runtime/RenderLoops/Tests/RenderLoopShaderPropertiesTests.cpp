@@ -10,6 +10,7 @@
 #include "Runtime/Math/SphericalHarmonicsL2.h"
 #include "Runtime/RenderLoops/RenderLoopShaderProperties.h"
 #include "Runtime/RenderLoops/RenderNodeBatcher.h"
+#include "Runtime/RenderLoops/RenderSettingsSnapshot.h"
 #include "TestSupport/NullRenderDevice.h"
 #include "TestSupport/TestRuntime.h"
 
@@ -196,4 +197,43 @@ TEST_F(RenderLoopHelpersTest, ThePropertyIdsAreResolvedAtStart)
         ASSERT_TRUE(name.IsValid()) << kRenderLoopPropertyNameTexts[i];
         EXPECT_STREQ(name.GetName(), kRenderLoopPropertyNameTexts[i]);
     }
+}
+
+// Not lit by probes: the snapshot's ambient probe; lit: the probes of its cell blended, zero outside
+// every cell; equal SH of consecutive objects is written once.
+TEST_F(RenderLoopHelpersTest, AnObjectsSHIsTheAmbientProbeOrItsCellsProbes)
+{
+    RenderSettingsSnapshot snapshot;
+    CaptureRenderSettingsSnapshot(snapshot, nullptr, nullptr, nullptr);
+    EXPECT_EQ(snapshot.flags, 0);
+    snapshot.ambientProbe[0] = snapshot.ambientProbe[9] = snapshot.ambientProbe[18] = 0.5f;
+    const SphericalHarmonicsL2 baked[3] = {Constant(1), Constant(2), Constant(4)};
+    Tetrahedron outer;
+    outer.indices[0] = 0;
+    outer.indices[1] = 1;
+    outer.indices[2] = 2;
+    outer.indices[3] = -1;
+    snapshot.probes.baked = baked;
+    snapshot.probes.bakedCount = 3;
+    snapshot.probes.tetrahedra = &outer;
+    snapshot.probes.tetrahedronCount = 1;
+
+    RenderNode node;
+    node.probeData.tetrahedronIndex = 0;
+    node.probeData.weights[0] = 0.5f;
+    node.probeData.weights[1] = 0.25f;
+    node.probeData.weights[2] = 0.25f;
+    node.probeData.weights[3] = 1.0f; // an outer cell has no fourth probe
+    LightProbeSHState state;
+    InitSHState(state, m_Device);
+    EXPECT_TRUE(ApplyObjectLightProbes(state, m_Batcher, snapshot, node, false));
+    EXPECT_EQ(state.current[0], 0.5f);
+    EXPECT_FALSE(ApplyObjectLightProbes(state, m_Batcher, snapshot, node, false)) << "the same SH again";
+    EXPECT_TRUE(ApplyObjectLightProbes(state, m_Batcher, snapshot, node, true));
+    EXPECT_FLOAT_EQ(state.current[0], 0.5f * 1 + 0.25f * 2 + 0.25f * 4);
+    ExpectVector(Builtin("vexel_SHAr"), Vector4f(0, 0, 0, 2.0f), "vexel_SHAr of the blend");
+    node.probeData.tetrahedronIndex = -1;
+    EXPECT_TRUE(ApplyObjectLightProbes(state, m_Batcher, snapshot, node, true));
+    EXPECT_EQ(state.current[0], 0.0f) << "outside every cell: black";
+    EXPECT_EQ(state.writes, 3);
 }
