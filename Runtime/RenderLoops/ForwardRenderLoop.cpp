@@ -281,10 +281,9 @@ void DrawChunk(GfxDeviceAsyncCommandArg* argument, const void* userData)
     SetBuiltinVectorByName(device, "vexel_LODFade", Vector4f(0, 0, 0, 0));
     ForwardDrawState current;
     const ShaderTextureAssignment noCookie;
-    int32_t custom = scratch.customNode;
-    int32_t queue = scratch.currentQueue;
-    while (custom < loop.customEnd && loop.nodes[custom].customQueue < queue)
-        ++custom;
+    ForwardCustomNodeWalk custom{loop.nodes, scratch.customNode, loop.customEnd, scratch.currentQueue};
+    custom.SkipBelowQueue();
+    const auto drawCustom = [&](int32_t index) { DrawCustomNode(view, index, context, current); };
     bool previousAdditive = false;
     int32_t objectsDrawn = 0, additional = 0;
     for (uint32_t e = scratch.first; e < scratch.end; ++e)
@@ -295,12 +294,10 @@ void DrawChunk(GfxDeviceAsyncCommandArg* argument, const void* userData)
         const ForwardObjectLights* block = loop.Block(entry.objectIndex);
         if (block == nullptr)
             continue;
-        if (object.queue > queue)
+        if (object.queue > custom.queue)
         {
             batcher.Flush();
-            while (custom < loop.customEnd && loop.nodes[custom].customQueue <= object.queue)
-                DrawCustomNode(view, custom++, context, current);
-            queue = object.queue;
+            custom.Reach(object.queue, drawCustom);
         }
         const SharedMaterialData* material = node.materials[object.materialSlot].sharedMaterial;
         Shader* shader = const_cast<Shader*>(object.shader);
@@ -394,14 +391,7 @@ void DrawChunk(GfxDeviceAsyncCommandArg* argument, const void* userData)
     batcher.Flush();
     context.keywords.Disable(kKeywordInstancingOn);
     if (scratch.lastChunk)
-    {
-        while (custom < loop.customEnd && loop.nodes[custom].customQueue < scratch.queueEnd)
-        {
-            if (loop.nodes[custom].customQueue >= queue)
-                DrawCustomNode(view, custom, context, current);
-            ++custom;
-        }
-    }
+        custom.Finish(scratch.queueEnd, drawCustom);
     if (scissorOn)
         device.SetScissorRect(scissor);
     else

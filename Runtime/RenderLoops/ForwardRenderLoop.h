@@ -79,6 +79,43 @@ void PrepareChunkCustomNodes(const ForwardPassEntry* entries, uint32_t count, co
                              int32_t startQueue, uint32_t chunkSize, ForwardChunkCursor* cursors,
                              uint32_t chunkCount);
 
+// A chunk's walk over the custom-drawn nodes [cursor, end) of the node queue, which are in queue
+// order: before an entry of a higher queue the nodes up to that queue are drawn, and the last chunk
+// draws the rest below its queue end.
+struct ForwardCustomNodeWalk
+{
+    const RenderNode* nodes = nullptr;
+    int32_t cursor = 0;
+    int32_t end = 0;
+    // The queue reached.
+    int32_t queue = 0;
+
+    // Passes the nodes below the queue reached (an earlier chunk drew them).
+    void SkipBelowQueue()
+    {
+        while (cursor < end && nodes[cursor].customQueue < queue)
+            ++cursor;
+    }
+    // Before an entry of `entryQueue`: true when it is above the queue reached, after the nodes up
+    // to it were drawn (`draw(index)`), and the queue becomes it.
+    template <class Draw> bool Reach(int32_t entryQueue, Draw&& draw)
+    {
+        if (entryQueue <= queue)
+            return false;
+        while (cursor < end && nodes[cursor].customQueue <= entryQueue)
+            draw(cursor++);
+        queue = entryQueue;
+        return true;
+    }
+    // The last chunk's remaining nodes below the queue end (none below the queue reached).
+    template <class Draw> void Finish(int32_t queueEnd, Draw&& draw)
+    {
+        for (; cursor < end && nodes[cursor].customQueue < queueEnd; ++cursor)
+            if (nodes[cursor].customQueue >= queue)
+                draw(cursor);
+    }
+};
+
 // Equal main lights, light counts and the first (additional + vertex) lights, and fades and
 // occlusion within 1e-6 of each other.
 bool SameLightBlock(const ForwardObjectLights& a, const ForwardObjectLights& b);

@@ -3,6 +3,7 @@
 // nodes, and when two draws share their light block and draw state.
 #include <gtest/gtest.h>
 #include <cstring>
+#include <string>
 #include <vector>
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightCulling.h"
@@ -153,6 +154,35 @@ TEST(ForwardChunksTest, EachChunkStartsWhereTheWalkOverTheCustomNodesIs)
         EXPECT_EQ(cursors[1].customNode, c.second.customNode) << "jump at " << c.jumpAt;
         EXPECT_EQ(cursors[1].currentQueue, c.second.currentQueue) << "jump at " << c.jumpAt;
     }
+}
+
+// Custom nodes at queues 2100, 2450 and 2600; the opaque entries at 2000, 2000, 2450 and 2500.
+// The jump from 2000 to 2450 first draws the custom nodes up to 2450; the opaque pass's end (2501)
+// leaves the one of 2600 to the transparent pass, whose end (5000) draws it.
+TEST(ForwardChunksTest, AQueueJumpDrawsTheCustomNodesUpToTheNewQueueFirst)
+{
+    std::vector<RenderNode> nodes(5);
+    nodes[2].customQueue = 2100;
+    nodes[3].customQueue = 2450;
+    nodes[4].customQueue = 2600;
+    std::vector<std::string> drawn;
+    const auto draw = [&](int32_t index)
+    { drawn.push_back("custom " + std::to_string(nodes[index].customQueue)); };
+    ForwardCustomNodeWalk opaque{nodes.data(), 2, 5, 0};
+    opaque.SkipBelowQueue();
+    for (int32_t queue : {2000, 2000, 2450, 2500})
+    {
+        opaque.Reach(queue, draw);
+        drawn.push_back("object " + std::to_string(queue));
+    }
+    opaque.Finish(kFirstTransparentQueue, draw);
+    EXPECT_EQ(drawn, (std::vector<std::string>{"object 2000", "object 2000", "custom 2100", "custom 2450",
+                                               "object 2450", "object 2500"}));
+    drawn.clear();
+    ForwardCustomNodeWalk transparent{nodes.data(), 2, 5, kFirstTransparentQueue};
+    transparent.SkipBelowQueue();
+    transparent.Finish(5000, draw);
+    EXPECT_EQ(drawn, std::vector<std::string>{"custom 2600"});
 }
 
 namespace
