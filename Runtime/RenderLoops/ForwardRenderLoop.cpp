@@ -357,6 +357,16 @@ void DrawChunk(GfxDeviceAsyncCommandArg* argument, const void* userData)
         }
         if (material == nullptr || entry.pass == nullptr)
             continue;
+        if ((entry.packed & kForwardPassGrabFirst) != 0)
+        {
+            // The grab copies what is drawn so far; the next draw applies its pass again.
+            batcher.Flush();
+            Material::SetPassWithSharedData(*material, context, shader, *entry.pass, passIndex);
+            current = ForwardDrawState();
+            if ((entry.packed & kForwardPassFirst) != 0)
+                ++objectsDrawn;
+            continue;
+        }
         if (!additive)
         {
             if (reapply)
@@ -571,16 +581,20 @@ void Run(RenderLoopContext& context, const dynamic_array<RenderObjectData>& obje
         for (int32_t p = 0; p < subShader.GetPassCount(); ++p)
         {
             Shadrix::Pass* pass = subShader.GetPass(p);
-            if (pass->type == Shadrix::kPassGrab ||
-                !ShouldDrawForwardPass(softVegetation, pass->optionFlags, pass->lightMode, lightmapped,
+            if (!ShouldDrawForwardPass(softVegetation, pass->optionFlags, pass->lightMode, lightmapped,
                                        rgbmLightmaps, vertexLitSelection, hasAdditional))
                 continue;
+            // A grab copies the screen when it is applied: the entries then draw as one chunk, in order.
+            const bool grab = pass->type == Shadrix::kPassGrab;
+            if (grab)
+                loop->flags |= 16;
             ForwardPassEntry entry;
             entry.pass = pass;
             entry.objectIndex = int32_t(i);
             entry.packed = (uint32_t(p) & 0xFFu) | ((uint32_t(pass->lightMode) & 0xFFu) << 8) |
                            (first ? kForwardPassFirst : 0u) | (accepted >= 2 ? kForwardPassOfSeveral : 0u) |
-                           (lightmapped || probes ? kForwardPassLightmappedOrProbes : 0u);
+                           (lightmapped || probes ? kForwardPassLightmappedOrProbes : 0u) |
+                           (grab ? kForwardPassGrabFirst : 0u);
             first = false;
             loop->passes.push_back(entry);
         }
@@ -594,7 +608,7 @@ void Run(RenderLoopContext& context, const dynamic_array<RenderObjectData>& obje
     // Execution.
     const bool buildBatching = true;
     GlobalShaderState& global = GetGlobalShaderState();
-    loop->flags = uint8_t((buildBatching && !global.jobifiedRendering ? 2 : 0) | 4);
+    loop->flags = uint8_t((loop->flags & 16) | (buildBatching && !global.jobifiedRendering ? 2 : 0) | 4);
     if (opaque && !leftovers && (passFilter & 128u) == 0)
         camera.RunCommandBuffers(kCameraEventBeforeForwardOpaque);
     else if (!opaque)

@@ -20,6 +20,7 @@
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/TempBufferManager.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Meshes/MeshFilter.h"
@@ -205,4 +206,38 @@ TEST_F(RenderLoopsGLESTest, AVertexLitCameraDrawsTheCubeWithItsVertexPass)
     EXPECT_EQ(stats.objectsDrawn, 1);
     EXPECT_EQ(stats.passEntries, 1);
     EXPECT_EQ(CompareWithGoldenImage(frame, DataPath("VertexLitCubeGLES.png")), 0);
+}
+
+// A transparent quad whose shader grabs the screen first and then draws the inverse of the grabbed
+// centre: the grab copies the cube the opaque pass drew, so the quad shows the inverted cube colour.
+TEST_F(RenderLoopsGLESTest, AGrabPassCopiesWhatTheForwardLoopDrewBeforeIt)
+{
+    if (!Ready())
+        return;
+    Shader* lit = Load("ForwardAdd.json");
+    Shader* grab = Load("GrabInvert.json");
+    ASSERT_NE(lit, nullptr);
+    ASSERT_NE(grab, nullptr);
+    ASSERT_TRUE(MakeScene(lit));
+    const bool ownPool = GetTempBufferManager() == nullptr;
+    if (ownPool)
+        CreateTempBufferManager();
+    FinishGraphicsCaps(GetGraphicsCaps());
+    Image before(kSize, kSize, kTexFormatRGBA32);
+    RenderFrame(before);
+    // The quad in front of the camera covers the middle of the frame.
+    AddQuad(grab, Vector3f(0.0f, 0.75f, -1.5f), ColorRGBAf(1, 1, 1, 1));
+    Image after(kSize, kSize, kTexFormatRGBA32);
+    RenderFrame(after);
+    const ForwardRenderLoop::Stats stats = ForwardRenderLoop::GetLastStats();
+    EXPECT_EQ(stats.objectsDrawn, 2);
+    EXPECT_EQ(stats.passEntries, 3) << "the cube's base pass, the quad's grab and its pass";
+    const uint8_t* centre = before.GetRowPtr(kSize / 2) + (kSize / 2) * 4;
+    const uint8_t* quad = after.GetRowPtr(kSize / 2) + (kSize / 2) * 4;
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(int(quad[c]), 255 - int(centre[c]), 2) << "channel " << c;
+    EXPECT_NE(int(centre[0]), 255 - int(centre[0])) << "the centre is no mid grey";
+    GetTempBufferManager()->ReleaseAll();
+    if (ownPool)
+        DestroyTempBufferManager();
 }
