@@ -190,6 +190,24 @@ struct ForwardTransparentPassLess
 void SortForwardPasses(ForwardPassEntry* entries, size_t count, const RenderObjectData* objects,
                        const RenderNode* nodes, bool opaque, bool frontToBack);
 
+// The sort of a pass list as a job: the job sorts the entries and frees its record; whoever draws
+// the list waits on the fence first. The entries, objects and nodes stay unchanged until then.
+struct JobFence;
+struct ForwardPassSortJobData
+{
+    ForwardPassEntry* first = nullptr;
+    ForwardPassEntry* last = nullptr;
+    size_t count = 0;
+    const RenderObjectData* objects = nullptr;
+    const RenderNode* nodes = nullptr;
+    bool frontToBack = false;
+};
+void SortForwardOpaquePassesJob(void* data);
+void SortForwardTransparentPassesJob(void* data);
+void ScheduleForwardPassSort(JobFence& fence, ForwardPassEntry* entries, size_t count,
+                             const RenderObjectData* objects, const RenderNode* nodes, bool opaque,
+                             bool frontToBack);
+
 // A deferred reflection probe as its order reads it.
 struct ReflectionProbeSortRecord
 {

@@ -21,6 +21,7 @@
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/ReflectionProbeContext.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/TransformType.h"
 #include "Runtime/Memory/Memory.h"
@@ -602,8 +603,9 @@ void Run(RenderLoopContext& context, const dynamic_array<RenderObjectData>& obje
     s_Stats.passEntries += int32_t(loop->passes.size());
 
     // Draw order: front to back for opaque lists, the device doing no hidden-surface removal.
-    SortForwardPasses(loop->passes.data(), loop->passes.size(), loop->objects.data(), nodes.data(), opaque,
-                      true);
+    JobFence sortFence;
+    ScheduleForwardPassSort(sortFence, loop->passes.data(), loop->passes.size(), loop->objects.data(),
+                            nodes.data(), opaque, true);
 
     // Execution.
     const bool buildBatching = true;
@@ -631,6 +633,8 @@ void Run(RenderLoopContext& context, const dynamic_array<RenderObjectData>& obje
     }
     if (scratches.size() >= 2 && !loop->passes.empty() && loop->customEnd > loop->firstCustom)
     {
+        // Where each chunk starts among the custom nodes depends on the sorted order.
+        SyncFence(sortFence);
         dynamic_array<ForwardChunkCursor> cursors(kMemTempAlloc);
         cursors.resize_initialized(scratches.size(),
                                    ForwardChunkCursor{loop->firstCustom, opaque ? 0 : 2501});
@@ -644,7 +648,8 @@ void Run(RenderLoopContext& context, const dynamic_array<RenderObjectData>& obje
             scratch->currentQueue = cursors[c].currentQueue;
         }
     }
-    device->ExecuteAsync(int(scratches.size()), &DrawChunk, scratches.data(), loop, nullptr);
+    device->ExecuteAsync(int(scratches.size()), &DrawChunk, scratches.data(), loop, &sortFence);
+    SyncFence(sortFence);
     for (GfxDeviceAsyncCommandArg* scratch : scratches)
         ThreadSharedObject::Release(scratch, kMemTempJobAlloc);
 

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <random>
 #include <vector>
+#include "Runtime/Jobs/JobFence.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/RenderLoops/ForwardPassSort.h"
 #include "Runtime/RenderLoops/RenderSort.h"
 
@@ -212,4 +214,24 @@ TEST(ReflectionProbeOrderTest, ImportanceFirstThenLargerBoxesFirst)
                           Case{&small, &large, false}, Case{&small, nullptr, true},
                           Case{nullptr, &small, false}, Case{nullptr, nullptr, false}})
         EXPECT_EQ(CompareReflectionProbes(c.a, c.b), c.aFirst);
+}
+
+// The sort job on a worker: the entries are in order once the fence has been waited on.
+TEST_F(ForwardPassOrderTest, TheSortJobOrdersTheEntriesBeforeItsFenceCompletes)
+{
+    CreateJobQueue("Test Job System", "Test Worker", 1);
+    for (int i = 0; i < 500; ++i)
+    {
+        const int32_t object = AddObject(int16_t(2000 + (i * 7919) % 500), i % 13);
+        AddPass(object, 0, true);
+    }
+    std::vector<ForwardPassEntry> expected = entries;
+    SortForwardPasses(expected.data(), expected.size(), objects.data(), nodes.data(), true, true);
+    JobFence fence;
+    ScheduleForwardPassSort(fence, entries.data(), entries.size(), objects.data(), nodes.data(), true, true);
+    SyncFence(fence);
+    ASSERT_EQ(entries.size(), expected.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        EXPECT_EQ(entries[i].objectIndex, expected[i].objectIndex) << i;
+    DestroyJobQueue();
 }
