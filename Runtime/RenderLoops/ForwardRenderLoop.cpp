@@ -267,6 +267,7 @@ void DrawChunk(GfxDeviceAsyncCommandArg* argument, const void* userData)
     GlobalShaderState& context = scratch.passContext;
     const bool scissorOn = device.IsScissorEnabled();
     const RectInt scissor = device.GetScissorRect();
+    const RectInt viewport = device.GetViewport();
     const RenderNodeView view{&device, loop.nodes, loop.nodeCount};
     RenderNodeBatcher batcher;
     batcher.Init(view, (loop.flags & 2) != 0, (loop.flags & 4) != 0);
@@ -394,8 +395,19 @@ void DrawChunk(GfxDeviceAsyncCommandArg* argument, const void* userData)
             const ActiveLight& light = *block->GetLights()[i];
             const float fade = i == block->pixelLightCount - 1 ? block->lastPixelLightFade : 1.0f;
             SetupForwardAddLight(light, fade, device, context, light.cookie, noCookie, noCookie);
+            // A local light touches its screen rectangle alone.
+            const bool local = light.lightType != kLightDirectional;
+            if (local)
+                SetLightScissorRect(light.screenRect, viewport, false, device);
             batcher.DrawImmediate(context, *material, shader, *entry.pass, passIndex,
                                   uint32_t(object.nodeIndex), uint32_t(object.subMesh), 0);
+            if (local)
+            {
+                if (scissorOn)
+                    device.SetScissorRect(scissor);
+                else
+                    device.DisableScissor();
+            }
             ++additional;
         }
     }

@@ -201,7 +201,8 @@ struct Block
         record.lastPixelLightFade = 1.0f;
         record.lastVertexLightFade = 1.0f;
         record.mainLightOcclusion = occlusion;
-        std::memcpy(bytes + sizeof(ForwardObjectLights), lights.data(), lights.size() * sizeof(void*));
+        if (!lights.empty())
+            std::memcpy(bytes + sizeof(ForwardObjectLights), lights.data(), lights.size() * sizeof(void*));
     }
 };
 } // namespace
