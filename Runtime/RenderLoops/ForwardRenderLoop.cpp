@@ -361,7 +361,7 @@ void DrawChunk(GfxDeviceAsyncCommandArg* argument, const void* userData)
             continue;
         if ((entry.packed & kForwardPassGrabFirst) != 0)
         {
-            // The grab copies what is drawn so far; the next draw applies its pass again.
+            // The grab copies what the chunk has drawn before it; the next draw applies its pass again.
             batcher.Flush();
             Material::SetPassWithSharedData(*material, context, shader, *entry.pass, passIndex);
             current = ForwardDrawState();
@@ -662,13 +662,14 @@ void Run(RenderLoopContext& context, const dynamic_array<RenderObjectData>& obje
     }
     device->ExecuteAsync(int(scratches.size()), &DrawChunk, scratches.data(), loop, &sortFence);
     SyncFence(sortFence);
+    // Released through the device, which may still run the chunks.
     for (GfxDeviceAsyncCommandArg* scratch : scratches)
-        ThreadSharedObject::Release(scratch, kMemTempJobAlloc);
+        device->ReleaseAsyncCommandArg(scratch);
 
     if (opaque && !leftovers && (passFilter & 128u) == 0)
         camera.RunCommandBuffers(kCameraEventAfterForwardOpaque);
     else if (!opaque)
         camera.RunCommandBuffers(kCameraEventAfterForwardAlpha);
-    ThreadSharedObject::Release(loop, kMemTempJobAlloc);
+    device->ReleaseAsyncCommandArg(loop);
 }
 } // namespace ForwardRenderLoop

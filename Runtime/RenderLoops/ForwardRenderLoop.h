@@ -16,13 +16,14 @@
 // once per additional light of the object, immediately. The scene's custom-drawn nodes are drawn
 // when the entries reach their render queue.
 //
-// The shadow steps find no shadow map (no shadow caster rendering in this engine yet): records of
-// the shadowed lights' receivers are measured, and every object draws without shadows.
+// The engine renders no shadow maps: the shadowed lights' receiver records are measured, and every
+// object draws without shadows.
 //
 // Thread rules: Run on the main thread. Chunks run where the device runs asynchronous commands;
 // each writes only its scratch, its batcher and its states, and reads the loop, the objects, the
-// light blocks and the node queue, which nobody changes until the loop is released (its reference
-// count is shared by the chunks).
+// light blocks and the node queue, which nobody changes once the chunks are issued: the loop and
+// the scratches are released through the device (after it ran them) and each scratch holds a
+// reference of the render loop context.
 #include <cstdint>
 #include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/RenderObjectLists.h"
