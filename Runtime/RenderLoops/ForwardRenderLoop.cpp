@@ -468,9 +468,21 @@ void Run(RenderLoopContext& context, const dynamic_array<RenderObjectData>& obje
          bool opaque, bool leftovers, bool, uint32_t passFilter)
 {
     GfxDevice* device = GetGfxDevice();
-    if (device == nullptr || objects.empty() || context.camera == nullptr || context.scene == nullptr)
+    if (device == nullptr || context.camera == nullptr || context.scene == nullptr)
         return;
     Camera& camera = *context.camera;
+    // The camera's command buffers around the pass run whether or not it has objects.
+    const bool opaqueEvents = opaque && !leftovers && (passFilter & 128u) == 0;
+    if (objects.empty())
+    {
+        if (opaqueEvents || !opaque)
+        {
+            camera.RunCommandBuffers(opaque ? kCameraEventBeforeForwardOpaque
+                                            : kCameraEventBeforeForwardAlpha);
+            camera.RunCommandBuffers(opaque ? kCameraEventAfterForwardOpaque : kCameraEventAfterForwardAlpha);
+        }
+        return;
+    }
     const QualitySettings* quality = GetQualitySettingsPtr();
     const int32_t pixelLightLimit = quality != nullptr ? quality->GetCurrent().pixelLightCount : 4;
     const bool softVegetation = quality != nullptr && quality->GetCurrent().softVegetation;
@@ -623,7 +635,7 @@ void Run(RenderLoopContext& context, const dynamic_array<RenderObjectData>& obje
     const bool buildBatching = true;
     GlobalShaderState& global = GetGlobalShaderState();
     loop->flags = uint8_t((loop->flags & 16) | (buildBatching && !global.jobifiedRendering ? 2 : 0) | 4);
-    if (opaque && !leftovers && (passFilter & 128u) == 0)
+    if (opaqueEvents)
         camera.RunCommandBuffers(kCameraEventBeforeForwardOpaque);
     else if (!opaque)
         camera.RunCommandBuffers(kCameraEventBeforeForwardAlpha);
@@ -666,7 +678,7 @@ void Run(RenderLoopContext& context, const dynamic_array<RenderObjectData>& obje
     for (GfxDeviceAsyncCommandArg* scratch : scratches)
         device->ReleaseAsyncCommandArg(scratch);
 
-    if (opaque && !leftovers && (passFilter & 128u) == 0)
+    if (opaqueEvents)
         camera.RunCommandBuffers(kCameraEventAfterForwardOpaque);
     else if (!opaque)
         camera.RunCommandBuffers(kCameraEventAfterForwardAlpha);
