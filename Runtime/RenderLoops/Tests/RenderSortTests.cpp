@@ -5,12 +5,17 @@
 // reflection probes' order.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <random>
 #include <vector>
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/RenderLoops/ForwardPassSort.h"
 #include "Runtime/RenderLoops/RenderSort.h"
+#include "TestSupport/Gate.h"
+#include "TestSupport/NullRenderDevice.h"
 
 namespace
 {
@@ -233,5 +238,67 @@ TEST_F(ForwardPassOrderTest, TheSortJobOrdersTheEntriesBeforeItsFenceCompletes)
     ASSERT_EQ(entries.size(), expected.size());
     for (size_t i = 0; i < entries.size(); ++i)
         EXPECT_EQ(entries[i].objectIndex, expected[i].objectIndex) << i;
+    DestroyJobQueue();
+}
+
+namespace
+{
+struct DrawCheck
+{
+    const std::vector<ForwardPassEntry>* entries;
+    const std::vector<RenderObjectData>* objects;
+    const std::vector<RenderNode>* nodes;
+    bool sortedWhenDrawn = false;
+};
+void CheckSortedWhenDrawn(GfxDeviceAsyncCommandArg*, const void* userData)
+{
+    auto* check = static_cast<DrawCheck*>(const_cast<void*>(userData));
+    check->sortedWhenDrawn =
+        std::is_sorted(check->entries->begin(), check->entries->end(),
+                       ForwardOpaquePassLess{check->objects->data(), check->nodes->data(), true});
+}
+class Chunk : public GfxDeviceAsyncCommandArg
+{
+};
+} // namespace
+
+// The only worker is held while the sort job waits in the queue: the drawing, handed the sort's
+// fence, still sees the entries sorted (the device waits on the fence before it runs a chunk).
+TEST_F(ForwardPassOrderTest, TheDrawingWaitsForTheSortJobsFence)
+{
+    CreateJobQueue("Test Job System", "Test Worker", 1);
+    for (int i = 0; i < 300; ++i)
+        AddPass(AddObject(int16_t(2000 + (i * 7919) % 500), i % 13), 0, true);
+    struct Gates
+    {
+        Gate started, held;
+    } gates;
+    JobFence blocker;
+    ScheduleJob(
+        blocker,
+        [](void* data)
+        {
+            auto* g = static_cast<Gates*>(data);
+            g->started.Open();
+            g->held.Wait();
+        },
+        &gates, kJobScheduleImmediate);
+    gates.started.Wait();
+    JobFence fence;
+    ScheduleForwardPassSort(fence, entries.data(), entries.size(), objects.data(), nodes.data(), true, true);
+    std::thread opener(
+        [&gates]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            gates.held.Open();
+        });
+    NullRenderDevice device;
+    DrawCheck check{&entries, &objects, &nodes};
+    GfxDeviceAsyncCommandArg* chunk = SK_NEW(Chunk, kMemTempJobAlloc)();
+    device.ExecuteAsync(1, &CheckSortedWhenDrawn, &chunk, &check, &fence);
+    device.ReleaseAsyncCommandArg(chunk);
+    opener.join();
+    SyncFence(blocker);
+    EXPECT_TRUE(check.sortedWhenDrawn);
     DestroyJobQueue();
 }
