@@ -22,6 +22,7 @@
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/ReflectionProbeContext.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Managers/BuildSettings.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/TransformType.h"
 #include "Runtime/Memory/Memory.h"
@@ -632,7 +633,9 @@ void Run(RenderLoopContext& context, const dynamic_array<RenderObjectData>& obje
                             nodes.data(), opaque, true);
 
     // Execution.
-    const bool buildBatching = true;
+    // Dynamic batching as the build settings allow it (allowed without them).
+    const BuildSettings* build = GetBuildSettingsPtr();
+    const bool buildBatching = build == nullptr || build->enableDynamicBatching;
     GlobalShaderState& global = GetGlobalShaderState();
     loop->flags = uint8_t((loop->flags & 16) | (buildBatching && !global.jobifiedRendering ? 2 : 0) | 4);
     if (opaqueEvents)
