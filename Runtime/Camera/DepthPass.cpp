@@ -4,7 +4,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ForwardLightShaderValues.h"
-#include "Runtime/Camera/ForwardRenderLoop.h"
+#include "Runtime/Camera/RenderObjectLists.h"
 #include "Runtime/Camera/RenderNodeLightmaps.h"
 #include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/GfxDevice/GfxDevice.h"

@@ -62,8 +62,8 @@ int32_t RunImageFilters(const dynamic_array<ImageFilter>& filters, RenderTexture
                         RenderTexture* destination);
 
 // The camera's after-opaque filters (its opaque list), called by the render loop after the opaque
-// geometry: they run from the camera's current target into a temporary whose image is then copied
-// back into the current target, so that the skybox and the transparent geometry draw over the
+// geometry and the skybox: they run from the camera's current target into a temporary whose image
+// is then copied back into the current target, so that the transparent geometry draws over the
 // filtered image with the camera's depth buffer. Nothing without filters or without a current
 // render texture (the camera renders into one while it has filters). Answers whether they ran.
 bool RunOpaqueImageFilters(Camera& camera);

@@ -6,7 +6,6 @@
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/GfxDevice/GfxDeviceEvents.h"
 #include "Runtime/Utilities/EngineCallbacks.h"
-#include "Runtime/Camera/ForwardRenderLoop.h"
 #include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/Camera/Projector.h"
 #include "Runtime/Graphics/ReflectionProbeContext.h"
@@ -35,8 +34,13 @@ void EraseValue(dynamic_array<int32_t>& list, int32_t value)
 
 RenderManager::RenderManager()
     : m_Onscreen(kMemRenderer), m_Offscreen(kMemRenderer), m_CamerasToAdd(kMemRenderer),
-      m_CamerasToRemove(kMemRenderer), m_RenderStep(&DoRenderLoop), m_Projectors(kMemRenderer)
+      m_CamerasToRemove(kMemRenderer), m_RenderStep(nullptr), m_Projectors(kMemRenderer)
 {
+}
+
+RenderManager::RenderStep RenderManager::GetRenderStep() const
+{
+    return m_RenderStep != nullptr ? m_RenderStep : GetEngineServices().cameraRenderStep;
 }
 
 void RenderManager::AddCamera(Camera& camera)

@@ -75,9 +75,10 @@ public:
 
     static bool IsDisplayActive(int32_t display) { return display == 0; }
 
-    // The render step every culled camera runs (DoRenderLoop unless set); null renders nothing.
+    // The render step every culled camera runs: the one set, else the render loops' step
+    // (EngineServices::cameraRenderStep); null when neither is there (the camera draws nothing).
     void SetRenderStep(RenderStep step) { m_RenderStep = step; }
-    RenderStep GetRenderStep() const { return m_RenderStep; }
+    RenderStep GetRenderStep() const;
 
     // The projector registry, in ascending key order; render node queues prepared with
     // kPrepareAddProjectorNodes get one node per registered projector that affects something

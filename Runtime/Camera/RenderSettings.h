@@ -69,6 +69,7 @@ public:
     void UpdateLightHalosAndFlares(int32_t selector);
     void UpdateIndirectSpecularColor();
     void SetUseFog(bool fog);
+    bool GetUseFog() const { return m_Fog; }
     // Ambient built-ins of the device.
     void SetupAmbient(GfxDevice& device) const;
     ColorRGBAf GetAmbientLightColor() const;

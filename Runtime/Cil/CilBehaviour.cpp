@@ -9,6 +9,7 @@
 #include "Libraries/libqorv/vm/Runtime.h"
 #include "Runtime/Cil/CilManager.h"
 #include "Runtime/Cil/CilScript.h"
+#include "Runtime/Cil/CoreScriptingClasses.h"
 #include "Runtime/Cil/Coroutine.h"
 #include "Runtime/Cil/ManagedExceptionLog.h"
 #include "Runtime/Cil/ScriptingBindings.h"
@@ -390,9 +391,16 @@ void CilBehaviour::AddImageFilter()
 {
     ICameraBehaviours* cameras = GetEngineServices().cameraBehaviours;
     GameObject* gameObject = GetGameObjectPtr();
-    if (cameras == nullptr || gameObject == nullptr || Method(kScriptSlotOnRenderImage).IsNull())
+    const ScriptingMethodRef method = Method(kScriptSlotOnRenderImage);
+    if (cameras == nullptr || gameObject == nullptr || method.IsNull())
         return;
-    cameras->AddImageFilter(*gameObject, *this, &RenderImageFilter, false, false);
+    // The method's attributes choose the filter's stage and whether it leaves the HDR range.
+    const CoreScriptingClasses* core = GetCoreScriptingClasses();
+    const auto has = [&](QorvClass* attribute)
+    { return attribute != nullptr && qorv::vm::Method::HasAttribute(method.method, attribute); };
+    const bool transformsToLDR = core != nullptr && has(core->imageEffectTransformsToLDR);
+    const bool opaque = core != nullptr && has(core->imageEffectOpaque);
+    cameras->AddImageFilter(*gameObject, *this, &RenderImageFilter, transformsToLDR, opaque);
 }
 
 void CilBehaviour::SetAudioFilterBypass(bool bypass)

@@ -48,6 +48,7 @@ class IAsyncUploadManager;
 struct AsyncResourceUploadHooks;
 struct ClearQuadShader;
 class Camera;
+class CullResults;
 struct RendererCallbackCamera;
 class Matrix4x4f;
 class IAudioBehaviourFilters;
@@ -236,6 +237,11 @@ struct EngineServices
     // The frame's render loop (CameraFrameServices.h).
     // Provider: Camera (ObjectModel, the Camera class). Consumers: Player.
     IRenderLoopServices* renderLoop = nullptr;
+    // The render step of one culled camera (DoRenderLoop, Runtime/RenderLoops/RenderLoop.h): its
+    // lists, the loop of its rendering path, skybox, image filters and transparent objects. Empty:
+    // a camera renders nothing but its clear and post steps.
+    // Provider: RenderLoops (ObjectModel). Consumers: Camera (the render manager).
+    void (*cameraRenderStep)(Camera& camera, CullResults& results, uint32_t renderFlags) = nullptr;
     // The pixel size of the camera that renders now (its viewport rounded to whole pixels); false
     // when no camera renders.
     // Provider: Camera (ObjectModel, the Camera class). Consumers: Graphics.

@@ -132,6 +132,14 @@ struct RenderNode
     uint32_t sortID = 0;
     // The draw flags. Bit 0: the renderer's node-flag byte is clear; bit 1: not statically batched.
     uint32_t flags = 0;
+    // What the render loops sort on before the queue: the sorting layer + 32768 in the high 16 bits
+    // and the sorting order + 32768 in the low 16 bits (layer 0, order 0: 0x80008000).
+    uint32_t sortKey = 0x80008000u;
+    // The render loops' last tie-break between nodes.
+    uint16_t tieKey = 0;
+    // A custom node's render queue: the loops draw it once their lists reach that queue (the
+    // default puts it after the opaque geometry).
+    int32_t customQueue = 2500;
     // Null for custom nodes.
     BaseRenderer* renderer = nullptr;
 };

@@ -41,6 +41,8 @@ public:
     virtual void RendererSceneEndOfFrame() = 0;
     virtual void RenderOffscreenCameras() = 0;
     virtual int32_t GetDisplayCount() const = 0;
+    // Whether the platform shows display `displayIndex`; on this platform only the main display.
+    virtual bool IsDisplayActive(int32_t displayIndex) const { return displayIndex == 0; }
     // Renders every enabled on-screen camera of the display, sorted by depth.
     virtual void RenderDisplayCameras(int32_t displayIndex) = 0;
     // Batch mode's step instead of rendering.

@@ -13,10 +13,14 @@ void RenderFrame(bool presentNow)
     GfxDevice* device = GetGfxDevice();
     if (device == nullptr)
         return;
-    if (!device->IsValidState() && !device->HandleInvalidState())
+    // A device that recovers is tested again: recovery may leave it invalid.
+    while (!device->IsValidState())
     {
-        LogMessage(kSkippedFrameDeviceLostMessage, 0, __FILE__, __LINE__, kLogModeLog);
-        return;
+        if (!device->HandleInvalidState())
+        {
+            LogMessage(kSkippedFrameDeviceLostMessage, 0, __FILE__, __LINE__, kLogModeLog);
+            return;
+        }
     }
     IRenderLoopServices* rendering = GetIRenderLoopServices();
     if (rendering != nullptr)
@@ -24,9 +28,11 @@ void RenderFrame(bool presentNow)
     if (!device->IsInsideFrame())
         device->BeginFrame();
     // Without the render loop there are no cameras, but the main display still gets its hooks.
-    const int32_t displays = rendering != nullptr ? rendering->GetDisplayCount() : 1;
-    for (int32_t display = 0; display < displays; ++display)
+    // The display count is read again after every display: rendering may change it.
+    for (int32_t display = 0; display < (rendering != nullptr ? rendering->GetDisplayCount() : 1); ++display)
     {
+        if (rendering != nullptr && !rendering->IsDisplayActive(display))
+            continue;
         if (rendering != nullptr)
             rendering->RenderDisplayCameras(display);
         InvokeDisplayRenderedHook(display);

@@ -226,10 +226,10 @@ TEST_F(SmallClasses, DataOnlyAttributesKeepTheirValues)
     VexelEngine_SkeletonBone_t bone{};
     VexelEngine_SkeletonBone_set_legacyModifiedFlag(&bone, 9, nullptr);
     EXPECT_EQ(VexelEngine_SkeletonBone_get_legacyModifiedFlag(&bone, nullptr), 0);
-    for (const char* name :
-         {"SharedBetweenAnimatorsAttribute", "EngineApiMarkerAttribute", "HideInInspector",
-          "SelectionBaseAttribute", "ImageEffectOpaque", "NoDocumentationAttribute", "StateMachineBehaviour",
-          "YieldInstruction", "WaitForEndOfFrame", "WaitForFixedUpdate"})
+    for (const char* name : {"SharedBetweenAnimatorsAttribute", "EngineApiMarkerAttribute", "HideInInspector",
+                             "SelectionBaseAttribute", "ImageEffectOpaque", "ImageEffectTransformsToLDR",
+                             "NoDocumentationAttribute", "StateMachineBehaviour", "YieldInstruction",
+                             "WaitForEndOfFrame", "WaitForFixedUpdate"})
         EXPECT_NE(EngineClass(name), nullptr) << name;
 }
 } // namespace

@@ -8,7 +8,6 @@
 #include <vector>
 #include "Runtime/Camera/CommandBufferEventLists.h"
 #include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/ForwardRenderLoop.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
@@ -607,7 +606,14 @@ TEST_F(CommandBufferTest, EventListsHoldReferencesAndKeepTheOrder)
 // every buffer is prepared before any runs, and the temporaries go back after the camera's render.
 TEST_F(CommandBufferTest, ACameraRunsItsEventsPreparingEveryBufferFirst)
 {
-    GetRenderManager().SetRenderStep(&DoRenderLoop);
+    // The render loop's skybox step.
+    GetRenderManager().SetRenderStep(
+        [](Camera& camera, CullResults&, uint32_t)
+        {
+            camera.RunCommandBuffers(kCameraEventBeforeSkybox);
+            camera.RenderSkybox();
+            camera.RunCommandBuffers(kCameraEventAfterSkybox);
+        });
     Camera* camera = AddedCamera();
     BufferPtr before = NewBuffer("BeforeSkybox"), after = NewBuffer("AfterSkybox");
     BufferPtr first = NewBuffer("First"), second = NewBuffer("Second");

@@ -626,18 +626,46 @@ namespace
 class FilterKeepingCameras : public ICameraBehaviours
 {
 public:
-    void AddImageFilter(GameObject&, Behaviour& behaviour, ImageFilterCallback callback, bool, bool) override
+    void AddImageFilter(GameObject&, Behaviour& behaviour, ImageFilterCallback callback, bool toLDR,
+                        bool opaqueStage) override
     {
         filtered = &behaviour;
         filter = callback;
+        transformsToLDR = toLDR;
+        opaque = opaqueStage;
     }
     void RemoveImageFilter(GameObject&, Behaviour&) override {}
     void AddRenderObject(ListNode&, RenderObjectCallback) override {}
 
     Behaviour* filtered = nullptr;
     ImageFilterCallback filter = nullptr;
+    bool transformsToLDR = false;
+    bool opaque = false;
 };
 } // namespace
+
+// The filter's OnRenderImage attributes choose its stage (ImageEffectOpaque: after the opaque
+// objects) and whether it leaves the HDR range (ImageEffectTransformsToLDR).
+TEST_F(BehaviourDestroyedByItsScript, AnImageFilterTakesItsStageAndRangeFromItsAttributes)
+{
+    struct Case
+    {
+        const char* script;
+        bool transformsToLDR, opaque;
+    };
+    QuitterHook() = nullptr;
+    for (const Case& c : {Case{"Quitter", false, false}, Case{"OpaqueFilter", false, true},
+                          Case{"LowRangeFilter", true, false}, Case{"OpaqueLowRangeFilter", true, true}})
+    {
+        FilterKeepingCameras cameras;
+        ScopedEngineService<ICameraBehaviours*> service(&EngineServices::cameraBehaviours, &cameras);
+        CilBehaviour* behaviour = AddScript(c.script);
+        ASSERT_EQ(cameras.filtered, behaviour) << c.script;
+        EXPECT_EQ(cameras.transformsToLDR, c.transformsToLDR) << c.script;
+        EXPECT_EQ(cameras.opaque, c.opaque) << c.script;
+        DestroyObjectImmediate(behaviour);
+    }
+}
 
 // The image filter's call runs Main and Start first; a Start that destroys the behaviour ends the
 // call: OnRenderImage does not run, and nothing of the behaviour is read.

@@ -186,7 +186,12 @@ struct RecordingRenderLoop : IRenderLoopServices
     void PrepareRenderers() override { order.push_back("prepare"); }
     void RendererSceneEndOfFrame() override { order.push_back("scene end"); }
     void RenderOffscreenCameras() override { order.push_back("offscreen"); }
-    int32_t GetDisplayCount() const override { return 2; }
+    int32_t GetDisplayCount() const override
+    {
+        ++displayCountReads;
+        return 2;
+    }
+    mutable int32_t displayCountReads = 0;
     void RenderDisplayCameras(int32_t display) override
     {
         order.push_back(display == 0 ? "display 0" : "display 1");
@@ -205,9 +210,8 @@ TEST_F(PlayerLoopPhasesTest, RenderSideServicesAreCalledInFrameOrder)
     ScopedEngineService<IParticleSystem*> installed(&EngineServices::particleSystem, &particles);
     rendering.refresh = true;
     PlayerLoop();
-    EXPECT_EQ(rendering.order,
-              (std::vector<const char*>{"refresh", "scene update", "particles", "prepare", "offscreen",
-                                        "display 0", "display 1", "scene end"}));
+    EXPECT_EQ(rendering.order, (std::vector<const char*>{"refresh", "scene update", "particles", "prepare",
+                                                         "offscreen", "display 0", "scene end"}));
     // A batch-mode frame entry does not render at all; a frame that renders in batch mode takes the
     // render manager's batch step instead of the cameras.
     rendering.order.clear();
@@ -218,6 +222,42 @@ TEST_F(PlayerLoopPhasesTest, RenderSideServicesAreCalledInFrameOrder)
     PlayerLoop();
     EXPECT_EQ(rendering.order, (std::vector<const char*>{"refresh", "scene update", "particles", "prepare",
                                                          "batch", "scene end"}));
+}
+
+// Two displays of which the platform shows only the main one: display 0's cameras and GUI hook run,
+// display 1's do not, and the display count is read again after each display.
+TEST_F(PlayerLoopPhasesTest, OnlyTheActiveDisplaysCamerasAndGUIRun)
+{
+    static std::vector<int32_t> s_GUIDisplays;
+    s_GUIDisplays.clear();
+    RecordingRenderLoop rendering;
+    GetEngineServices().renderLoop = &rendering;
+    GetPlayerLoopCallbacks().guiHook = [](int32_t display) { s_GUIDisplays.push_back(display); };
+    SetFramePresentPending(false);
+    RenderFrame(false);
+    EXPECT_EQ(rendering.order, (std::vector<const char*>{"offscreen", "display 0"}));
+    EXPECT_EQ(s_GUIDisplays, std::vector<int32_t>{0});
+    EXPECT_EQ(rendering.displayCountReads, 3) << "before each display and after the last";
+    GetPlayerLoopCallbacks().guiHook = nullptr;
+    GetEngineServices().renderLoop = nullptr;
+}
+
+// A device that stays invalid logs the skip and draws nothing, not even the off-screen cameras.
+TEST_F(PlayerLoopPhasesTest, AnInvalidDeviceRendersNoCameraAtAll)
+{
+    RecordingRenderLoop rendering;
+    GetEngineServices().renderLoop = &rendering;
+    m_Device.valid = false;
+    m_Device.recovers = false;
+    {
+        LogCapture capture;
+        RenderFrame(false);
+        ASSERT_EQ(capture.Messages().size(), 1u);
+        EXPECT_EQ(capture.Messages()[0].message, kSkippedFrameDeviceLostMessage);
+    }
+    EXPECT_TRUE(rendering.order.empty());
+    EXPECT_EQ(m_Device.Count(NullRenderDevice::kBeginFrame), 0);
+    GetEngineServices().renderLoop = nullptr;
 }
 
 TEST_F(PlayerLoopPhasesTest, PauseAndResumeWithinOneFrameDeliverTrueThenFalse)

@@ -12,7 +12,7 @@
 #include "Platform/Substance/SubstanceKit.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/ForwardRenderLoop.h"
+#include "Runtime/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Caching/CachingManager.h"
 #include "Runtime/Engine/EngineServices.h"

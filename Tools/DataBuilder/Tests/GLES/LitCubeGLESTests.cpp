@@ -13,10 +13,11 @@
 #include "Runtime/Camera/DepthPass.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/CommandBufferEventLists.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/ForwardRenderLoop.h"
+#include "Runtime/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/Projector.h"
@@ -571,6 +572,45 @@ TEST_F(LitCubeGLESTest, SpritesOfOneMaterialDrawThroughTheCameraAsOneBatch)
     EXPECT_EQ(ForwardRenderLoop::GetLastStats().objectsDrawn, 3);
     EXPECT_EQ(ForwardRenderLoop::GetLastStats().spriteBatches, 1);
     EXPECT_EQ(CompareWithGoldenImage(frame, DataPath("SpriteBatchCameraGLES.png")), 0);
+    for (GameObject* gameObject : objects)
+        DestroyObjectImmediate(gameObject);
+    DestroyObjectImmediate(sprite);
+}
+
+// The same sprites with a point light that reaches the right one alone: that sprite's lights differ
+// from the others', so it is not joined to their batch and draws with its own lights.
+TEST_F(LitCubeGLESTest, ASpriteWhoseLightsDifferIsNotJoinedToTheBatch)
+{
+    if (!Ready())
+        return;
+    m_Scene.cube->QueryComponent<MeshRenderer>()->SetEnabled(false);
+    Sprite* sprite = MakeQuadSprite();
+    const Vector3f positions[3] = {Vector3f(-0.6f, 0.0f, 0.0f), Vector3f(0.0f, 0.3f, 0.0f),
+                                   Vector3f(0.6f, 0.0f, 0.0f)};
+    std::vector<GameObject*> objects;
+    for (const Vector3f& position : positions)
+    {
+        GameObject* gameObject = CreateGameObject("Sprite", "Transform", "SpriteRenderer", nullptr);
+        SetPosition(*gameObject->GetTransform(), position);
+        auto* renderer = gameObject->QueryComponent<SpriteRenderer>();
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(PPtr<Material>(m_Scene.material), 0);
+        renderer->SetSprite(sprite->GetInstanceID());
+        objects.push_back(gameObject);
+    }
+    GameObject* lamp = CreateGameObject("Lamp", "Transform", "Light", nullptr);
+    Light* light = lamp->QueryComponent<Light>();
+    light->SetLightType(kLightPoint);
+    light->SetRange(0.4f);
+    light->SetColor(ColorRGBAf(1.0f, 0.2f, 0.1f, 1.0f));
+    SetPosition(*lamp->GetTransform(), Vector3f(0.9f, 0.0f, -0.1f));
+    objects.push_back(lamp);
+    Image frame(kSize, kSize, kTexFormatRGBA32);
+    int32_t drawCalls = 0;
+    RenderFrame(frame, &drawCalls);
+    EXPECT_EQ(drawCalls, 2);
+    EXPECT_EQ(ForwardRenderLoop::GetLastStats().objectsDrawn, 3);
+    EXPECT_EQ(ForwardRenderLoop::GetLastStats().spriteBatches, 1);
     for (GameObject* gameObject : objects)
         DestroyObjectImmediate(gameObject);
     DestroyObjectImmediate(sprite);

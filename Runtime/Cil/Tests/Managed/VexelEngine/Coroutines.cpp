@@ -5,6 +5,9 @@
 #include "Libraries/libqorv/vm/Exception.h"
 #include <functional>
 #include "VexelEngine/Coroutines.usages.h"
+#include "VexelEngine/LowRangeFilter.h"
+#include "VexelEngine/OpaqueFilter.h"
+#include "VexelEngine/OpaqueLowRangeFilter.h"
 #include "VexelEngine/Quitter.h"
 #include "VexelEngine/RenderTexture.h"
 #include "VexelEngine/Runner.h"
@@ -38,6 +41,22 @@ extern "C" void Scripts_Quitter_OnRenderImage(Scripts_Quitter_t* self, VexelEngi
 {
     if (QuitterHook())
         QuitterHook()("OnRenderImage", &self->object);
+}
+
+extern "C" void Scripts_OpaqueFilter_OnRenderImage(Scripts_OpaqueFilter_t*, VexelEngine_RenderTexture_t*,
+                                                   VexelEngine_RenderTexture_t*, const QorvMethod*)
+{
+}
+
+extern "C" void Scripts_LowRangeFilter_OnRenderImage(Scripts_LowRangeFilter_t*, VexelEngine_RenderTexture_t*,
+                                                     VexelEngine_RenderTexture_t*, const QorvMethod*)
+{
+}
+
+extern "C" void Scripts_OpaqueLowRangeFilter_OnRenderImage(Scripts_OpaqueLowRangeFilter_t*,
+                                                           VexelEngine_RenderTexture_t*,
+                                                           VexelEngine_RenderTexture_t*, const QorvMethod*)
+{
 }
 
 extern "C" void Scripts_Quitter_OnDisable(Scripts_Quitter_t* self, const QorvMethod*)

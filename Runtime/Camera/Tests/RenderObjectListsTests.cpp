@@ -1,19 +1,16 @@
-// The render loop's object lists: which material slots go to the opaque and the transparent list
-// with which queue, sub-mesh and distance, the order each list is drawn in, and the runs of sprites
-// drawn as one batch.
+// The render lists: which material slots go to the opaque and the transparent list with which
+// queue, sub-mesh and distance measure.
 #include <gtest/gtest.h>
 #include <vector>
-#include "Runtime/Camera/ForwardRenderLoop.h"
+#include "Runtime/Camera/RenderObjectLists.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/GfxDevice/BatchRenderer.h"
-#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Graphics/Material.h"
-#include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Transform/TransformOperations.h"
 
 namespace
 {
-class ForwardRenderLoopTest : public CameraTest
+class RenderObjectListsTest : public CameraTest
 {
 protected:
     void TearDown() override
@@ -55,7 +52,7 @@ std::vector<int32_t> Queues(const dynamic_array<RenderObjectData>& list)
 }
 } // namespace
 
-TEST_F(ForwardRenderLoopTest, QueuesUpTo2500AreOpaqueAndAMissingCustomQueueTakesTheShaders)
+TEST_F(RenderObjectListsTest, QueuesUpTo2500AreOpaqueAndAMissingCustomQueueTakesTheShaders)
 {
     Camera* camera = AddedCamera();
     AddNode(Vector3f(0, 0, 5), {2500, 2501, -1, 4000});
@@ -67,7 +64,7 @@ TEST_F(ForwardRenderLoopTest, QueuesUpTo2500AreOpaqueAndAMissingCustomQueueTakes
     EXPECT_FLOAT_EQ(m_Opaque[0].cameraDepth, 5.0f);
 }
 
-TEST_F(ForwardRenderLoopTest, SubMeshesFollowTheSlotsAndAStaticBatchReusesItsLast)
+TEST_F(RenderObjectListsTest, SubMeshesFollowTheSlotsAndAStaticBatchReusesItsLast)
 {
     struct Case
     {
@@ -94,7 +91,7 @@ TEST_F(ForwardRenderLoopTest, SubMeshesFollowTheSlotsAndAStaticBatchReusesItsLas
     }
 }
 
-TEST_F(ForwardRenderLoopTest, NodesWithBothSkipFlagsAreLeftOut)
+TEST_F(RenderObjectListsTest, NodesWithBothSkipFlagsAreLeftOut)
 {
     AddNode(Vector3f(0, 0, 5), {-1}).flags = (1u << 6) | (1u << 7);
     AddNode(Vector3f(0, 0, 6), {-1}).flags = 1u << 6;
@@ -105,10 +102,10 @@ TEST_F(ForwardRenderLoopTest, NodesWithBothSkipFlagsAreLeftOut)
     EXPECT_EQ(m_Opaque[1].nodeIndex, 2);
 }
 
-// Transparent entries draw farthest first; by view depth (mode 2, or mode 0 with an orthographic
-// camera) a node far to the side but shallow draws after a deep one straight ahead, by squared
+// Transparent entries draw farthest first (smallest measure); by view depth (mode 2, or mode 0 with an
+// orthographic camera) a node far to the side but shallow draws after a deep one straight ahead, by squared
 // distance (mode 1, or mode 0 with a perspective camera) before it.
-TEST_F(ForwardRenderLoopTest, TransparentEntriesDrawFarthestFirstByTheSortMode)
+TEST_F(RenderObjectListsTest, TransparentEntriesDrawFarthestFirstByTheSortMode)
 {
     struct Case
     {
@@ -127,70 +124,10 @@ TEST_F(ForwardRenderLoopTest, TransparentEntriesDrawFarthestFirstByTheSortMode)
         camera->SetTransparencySortMode(c.mode);
         camera->SetOrthographic(c.orthographic);
         Build(*camera);
-        SortRenderObjects(m_Transparent, false);
         ASSERT_EQ(m_Transparent.size(), 2u);
-        EXPECT_EQ(m_Transparent[0].nodeIndex, c.firstDrawn)
+        // Back to front: the smaller measure draws first.
+        const int32_t first = m_Transparent[0].sortDistance < m_Transparent[1].sortDistance ? 0 : 1;
+        EXPECT_EQ(m_Transparent[size_t(first)].nodeIndex, c.firstDrawn)
             << "mode " << c.mode << ", ortho " << c.orthographic;
     }
-}
-
-TEST_F(ForwardRenderLoopTest, OpaqueEntriesDrawByQueueKeepingTheirOrderAmongEquals)
-{
-    AddNode(Vector3f(0, 0, 5), {2450});
-    AddNode(Vector3f(0, 0, 6), {1000});
-    AddNode(Vector3f(0, 0, 7), {2450});
-    Build(*AddedCamera());
-    SortRenderObjects(m_Opaque, true);
-    EXPECT_EQ(Queues(m_Opaque), (std::vector<int32_t>{1000, 2450, 2450}));
-    EXPECT_EQ(m_Opaque[1].nodeIndex, 0);
-    EXPECT_EQ(m_Opaque[2].nodeIndex, 2);
-}
-
-// Sprite nodes in a row of one material form one batch; a mesh node, another material, another
-// queue or other per-renderer values (another texture) end it, equal values in another sheet do
-// not, and a list that starts with a mesh node has none.
-TEST_F(ForwardRenderLoopTest, SpritesInARowOfOneMaterialFormOneBatch)
-{
-    SharedMaterialData* other = SK_NEW(SharedMaterialData, kMemTempAlloc)();
-    ShaderPropertySheet first, same, different;
-    for (ShaderPropertySheet* sheet : {&first, &same, &different})
-    {
-        sheet->SetVector(1, Vector4f(sheet == &different ? 2.0f : 1.0f, 0, 0, 0));
-        sheet->ComputeHashes();
-    }
-    const auto sprite = [](RenderNode& node) { node.drawCallback = &SpriteRenderer::DrawSpriteNode; };
-    sprite(AddNode(Vector3f(0, 0, 1), {3000})); // 0
-    sprite(AddNode(Vector3f(0, 0, 2), {3000})); // 1
-    sprite(AddNode(Vector3f(0, 0, 3), {3000})); // 2
-    AddNode(Vector3f(0, 0, 4), {3000});         // 3: a mesh node
-    sprite(AddNode(Vector3f(0, 0, 5), {3000})); // 4
-    sprite(AddNode(Vector3f(0, 0, 6), {3000})); // 5: another material
-    m_Slots[5][0].sharedMaterial = other;
-    sprite(AddNode(Vector3f(0, 0, 7), {3100})); // 6: another queue
-    sprite(AddNode(Vector3f(0, 0, 8), {3000})); // 7: values of `first`
-    sprite(AddNode(Vector3f(0, 0, 9), {3000})); // 8: the same values in another sheet
-    sprite(AddNode(Vector3f(0, 0, 9), {3000})); // 9: other values
-    m_Nodes[7].properties = &first;
-    m_Nodes[8].properties = &same;
-    m_Nodes[9].properties = &different;
-    for (size_t i = 0; i < m_Nodes.size(); ++i)
-        m_Nodes[i].materials = m_Slots[i].data();
-    dynamic_array<RenderObjectData> list(kMemTempAlloc);
-    for (int32_t i = 0; i < int32_t(m_Nodes.size()); ++i)
-    {
-        RenderObjectData entry;
-        entry.nodeIndex = i;
-        entry.queue = int16_t(m_Slots[size_t(i)][0].customRenderQueue);
-        list.push_back(entry);
-    }
-    struct Case
-    {
-        size_t first;
-        size_t run;
-    };
-    for (const Case& c : {Case{0, 3}, Case{1, 2}, Case{3, 0}, Case{4, 1}, Case{5, 1}, Case{6, 1}, Case{7, 2},
-                          Case{9, 1}, Case{10, 0}})
-        EXPECT_EQ(CountSpriteBatchRun(list, c.first, m_Nodes.data(), int32_t(m_Nodes.size())), c.run)
-            << "from " << c.first;
-    ThreadSharedObject::Release(other, kMemTempAlloc);
 }

@@ -1,0 +1,205 @@
+#include "Runtime/RenderLoops/RenderNodeBatcher.h"
+#include <cstring>
+#include "Runtime/Camera/ForwardLightShaderValues.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/Graphics/Material.h"
+#include "Runtime/Graphics/SpriteRenderer.h"
+#include "Runtime/Shaders/GlobalShaderState.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderKeyword.h"
+
+namespace
+{
+void DrawSpriteRun(const RenderNodeView& queue, const RenderNodeRun& run, uint32_t channelMask)
+{
+    SpriteRenderer::DrawSpriteNodesBatched(queue, run.entries, run.count, channelMask);
+}
+
+void DrawMeshRun(const RenderNodeView& queue, const RenderNodeRun& run, uint32_t channelMask)
+{
+    DrawRenderNodeRun(queue, run, channelMask);
+}
+} // namespace
+
+RenderNodeBatchCallback GetNodeBatchCallback(const RenderNode& node)
+{
+    if (node.drawCallback == &SpriteRenderer::DrawSpriteNode)
+        return &DrawSpriteRun;
+    if (node.mesh != nullptr && node.meshRendering != nullptr && node.nodeKind == RenderNode::kKindRenderer)
+        return &DrawMeshRun;
+    return nullptr;
+}
+
+bool SameNodeProperties(const RenderNode& a, const RenderNode& b)
+{
+    if (a.properties == b.properties)
+        return true;
+    if (a.properties == nullptr || b.properties == nullptr)
+        return false;
+    const ShaderPropertySheet& x = *a.properties;
+    const ShaderPropertySheet& y = *b.properties;
+    return x.GetLayoutHash() == y.GetLayoutHash() && x.GetValueHash() == y.GetValueHash() &&
+           x.GetValueByteCount() == y.GetValueByteCount() &&
+           std::memcmp(x.GetValueBytes(), y.GetValueBytes(), x.GetValueByteCount()) == 0;
+}
+
+void SetWorldTransformSign(GfxDevice& device, bool oddNegativeScale)
+{
+    Vector4f params = GetBuiltinVectorByName(device, "vexel_WorldTransformParams");
+    params.w = oddNegativeScale ? -1.0f : 1.0f;
+    SetBuiltinVectorByName(device, "vexel_WorldTransformParams", params);
+}
+
+void RenderNodeBatcher::Init(const RenderNodeView& queue, bool dynamicBatching, bool instancingWanted,
+                             BatchCallbackLookup batchCallbacks)
+{
+    m_Queue = queue;
+    m_Lookup = batchCallbacks != nullptr ? batchCallbacks : &GetNodeBatchCallback;
+    m_Pending.clear();
+    m_Pending.reserve(128);
+    m_DynamicBatching = dynamicBatching;
+    // The batched draw callbacks draw no instanced runs: an instanced pass draws its run as batches.
+    static_cast<void>(instancingWanted);
+    m_Instancing = false;
+    m_Single = nullptr;
+    m_Batch = nullptr;
+    m_DrawFlags = 0;
+    m_RunNode = -1;
+    m_HasPass = false;
+    m_ChannelMask = 0;
+    m_PassFlags = 0;
+    m_BatchTransformKind = 0;
+    m_Stats = Stats();
+}
+
+bool RenderNodeBatcher::ApplyPass(GlobalShaderState& context, const SharedMaterialData& material,
+                                  Shader* shader, Shadrix::Pass& pass, int32_t passIndex, uint32_t,
+                                  bool extraFlag)
+{
+    context.keywords.Disable(kKeywordInstancingOn);
+    const uint32_t* channels = Material::SetPassWithSharedData(material, context, shader, pass, passIndex);
+    const Shadrix::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    UseAppliedPass(channels, runtime != nullptr ? runtime->batchingMode : 0, extraFlag);
+    return channels != nullptr;
+}
+
+void RenderNodeBatcher::UseAppliedPass(const uint32_t* channels, int32_t batchingMode, bool extraFlag)
+{
+    m_HasPass = channels != nullptr;
+    m_ChannelMask = channels != nullptr ? *channels : 0;
+    m_PassFlags = uint8_t((channels != nullptr && (*channels & 1u) != 0 ? 1 : 0) | (extraFlag ? 2 : 0) |
+                          ((batchingMode & 3) << 2));
+    if (channels != nullptr)
+        ++m_Stats.passesApplied;
+}
+
+bool RenderNodeBatcher::CanJoin(const RenderNode& node, uint32_t nodeDrawFlags) const
+{
+    if (m_Pending.empty())
+        return true;
+    if (node.drawCallback != m_Single || m_Lookup(node) != m_Batch || nodeDrawFlags != m_DrawFlags)
+        return false;
+    if (node.transformType != m_BatchTransformKind)
+        return false;
+    return m_RunNode < 0 || uint32_t(m_RunNode) >= m_Queue.count ||
+           SameNodeProperties(m_Queue.nodes[m_RunNode], node);
+}
+
+void RenderNodeBatcher::Add(const RenderNodeRunEntry& draw)
+{
+    if (!m_HasPass || draw.node >= m_Queue.count)
+        return;
+    const RenderNode& node = m_Queue.nodes[draw.node];
+    const uint32_t drawFlags = node.flags;
+    const RenderNodeBatchCallback batch = m_Lookup(node);
+    if (node.drawCallback != m_Single || batch != m_Batch || drawFlags != m_DrawFlags)
+    {
+        Flush();
+        m_Single = node.drawCallback;
+        m_Batch = batch;
+        m_DrawFlags = drawFlags;
+    }
+    const int32_t mode = (m_PassFlags >> 2) & 3;
+    const bool alone = (m_PassFlags & 1) == 0 || (drawFlags & 1u) == 0 || batch == nullptr || mode == 1 ||
+                       (mode == 2 && node.lodFade != 0.0f);
+    if (alone)
+    {
+        Flush();
+        Submit(&draw, 1, m_ChannelMask);
+        m_BatchTransformKind = node.transformType;
+        return;
+    }
+    if (!m_Pending.empty() &&
+        (node.transformType != m_BatchTransformKind || !SameNodeProperties(m_Queue.nodes[m_RunNode], node)))
+        Flush();
+    if (m_Pending.empty())
+    {
+        m_BatchTransformKind = node.transformType;
+        m_RunNode = int32_t(draw.node);
+    }
+    m_Pending.push_back(draw);
+}
+
+void RenderNodeBatcher::Flush()
+{
+    if (m_Pending.empty())
+        return;
+    if (m_HasPass)
+        Submit(m_Pending.data(), uint32_t(m_Pending.size()), m_ChannelMask);
+    m_Pending.clear();
+    m_RunNode = -1;
+}
+
+void RenderNodeBatcher::Submit(const RenderNodeRunEntry* draws, uint32_t count, uint32_t channels)
+{
+    if (count == 0 || draws[0].node >= m_Queue.count || m_Queue.device == nullptr)
+        return;
+    const RenderNode& node = m_Queue.nodes[draws[0].node];
+    const RenderNodeBatchCallback batch = m_Lookup(node);
+    if (count == 1 || batch == nullptr)
+    {
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            if (draws[i].node >= m_Queue.count)
+                continue;
+            const RenderNode& single = m_Queue.nodes[draws[i].node];
+            if (single.drawCallback == nullptr)
+                continue;
+            m_Queue.device->SetWorldMatrixAndType(single.worldMatrix, single.transformType);
+            single.drawCallback(m_Queue, draws[i].node, draws[i].subMesh, channels);
+            ++m_Stats.singleDraws;
+        }
+        return;
+    }
+    RenderNodeRun run;
+    run.entries = draws;
+    run.count = count;
+    run.allowDynamicBatching = m_DynamicBatching && (m_PassFlags & 2) == 0;
+    batch(m_Queue, run, channels);
+    ++m_Stats.batches;
+    m_Stats.batchedDraws += int32_t(count);
+}
+
+void RenderNodeBatcher::DrawImmediate(GlobalShaderState& context, const SharedMaterialData& material,
+                                      Shader* shader, Shadrix::Pass& pass, int32_t passIndex,
+                                      uint32_t nodeIndex, uint32_t subMesh, int32_t drawKind)
+{
+    Flush();
+    context.keywords.Disable(kKeywordInstancingOn);
+    const uint32_t* channels = Material::SetPassWithSharedData(material, context, shader, pass, passIndex);
+    if (channels == nullptr || nodeIndex >= m_Queue.count || m_Queue.device == nullptr)
+        return;
+    ++m_Stats.passesApplied;
+    const RenderNode& node = m_Queue.nodes[nodeIndex];
+    if (drawKind == 1 && node.nodeKind == RenderNode::kKindCustom && node.drawCallback != nullptr)
+    {
+        m_Queue.device->SetWorldMatrixAndType(node.worldMatrix, node.transformType);
+        node.drawCallback(m_Queue, nodeIndex, subMesh, *channels);
+        ++m_Stats.singleDraws;
+        return;
+    }
+    const RenderNodeRunEntry draw{nodeIndex, subMesh};
+    Submit(&draw, 1, *channels);
+}

@@ -1,0 +1,243 @@
+// The render loops on Mesa, compared with golden images within 1 per channel: two overlapping
+// transparent quads drawn back to front over an opaque cube lit by a directional light (base pass)
+// and two point lights (one additive pass each), and the cube of a vertex-lit shader seen by a
+// vertex-lit camera.
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+#include "Platform/GLES/PlatformGLES.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Engine/Engine.h"
+#include "Runtime/Engine/EngineServices.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Material.h"
+#include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/TempBufferManager.h"
+#include "Runtime/Image/Image.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Meshes/MeshFilter.h"
+#include "Runtime/Meshes/MeshRenderer.h"
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/RenderLoops/ForwardRenderLoop.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformOperations.h"
+#include "TestSupport/GoldenImage.h"
+#include "TestSupport/RequireGLESDisplay.h"
+#include "TestSupport/TestRuntime.h"
+#include "Tools/DataBuilder/PlayerDataBuilder.h"
+#include "Tools/DataBuilder/ShaderBuilder.h"
+
+namespace
+{
+constexpr int32_t kSize = 64;
+
+std::string DataPath(const char* name)
+{
+    return std::string(SKARROW_SHADER_BUILDER_TEST_DATA) + "/" + name;
+}
+
+struct ShaderDeleter
+{
+    void operator()(Shader* shader) const { Object::DeleteObjectInternal(shader); }
+};
+using ShaderPtr = std::unique_ptr<Shader, ShaderDeleter>;
+
+ShaderPtr BuildTestShader(const char* file)
+{
+    ShaderPtr shader(BuildShader(DataPath(file), nullptr));
+    if (shader != nullptr && !PrepareBuiltShaderForPlatform(*shader, 9))
+        shader.reset();
+    return shader;
+}
+
+class RenderLoopsGLESTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel));
+        SK_REQUIRE_GLES_DISPLAY(IsGLESDisplayAvailable());
+        InitBuiltinShaderParams();
+        m_Device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3x));
+        ASSERT_NE(m_Device, nullptr);
+        m_Service = std::make_unique<ScopedEngineService<GfxDevice*>>(&EngineServices::gfxDevice, m_Device);
+        m_Target = static_cast<RenderTexture*>(
+            Object::Produce(RenderTexture::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        m_Target->SetWidth(kSize);
+        m_Target->SetHeight(kSize);
+        m_Target->SetDepthFormat(kDepthFormat24Stencil);
+        ASSERT_TRUE(m_Target->Create());
+    }
+    void TearDown() override
+    {
+        for (GameObject* gameObject : m_Objects)
+            DestroyObjectImmediate(gameObject, true);
+        for (Material* material : m_Materials)
+            DestroyObjectImmediate(material);
+        DestroyLitCubeScene(m_Scene);
+        if (m_Target != nullptr)
+            DestroyObjectImmediate(m_Target);
+        m_Shaders.clear();
+        Shader::DestroyDefaultRuntimeShader();
+        RenderTexture::ReleaseAll();
+        m_Service.reset();
+        if (m_Device != nullptr)
+            SK_DELETE(m_Device, kMemGfxDevice);
+        m_Device = nullptr;
+        ResetGraphicsCaps();
+        DestroyMasterGraphicsContext();
+        StopTestEngine();
+    }
+    bool Ready() const { return m_Device != nullptr && !IsSkipped() && !HasFatalFailure(); }
+
+    Shader* Load(const char* file)
+    {
+        m_Shaders.push_back(BuildTestShader(file));
+        return m_Shaders.back().get();
+    }
+    // The builder's lit scene with its cube drawn by the shader, rendered into the target.
+    bool MakeScene(Shader* cubeShader)
+    {
+        if (!MakeLitCubeScene(cubeShader, m_Scene))
+            return false;
+        m_Scene.camera->QueryComponent<Camera>()->SetTargetTexture(m_Target);
+        return true;
+    }
+    void AddPointLight(const Vector3f& position, const ColorRGBAf& color, float range)
+    {
+        GameObject* gameObject = CreateGameObject("Lamp", "Transform", "Light", nullptr);
+        Light* light = gameObject->QueryComponent<Light>();
+        light->SetLightType(kLightPoint);
+        light->SetColor(color);
+        light->SetIntensity(1.0f);
+        light->SetRange(range);
+        SetPosition(*gameObject->GetTransform(), position);
+        m_Objects.push_back(gameObject);
+    }
+    // A quad: the cube mesh flattened along z, drawn with its own material of the shader.
+    void AddQuad(Shader* shader, const Vector3f& position, const ColorRGBAf& color)
+    {
+        Material* material = Material::CreateMaterial(shader, 0);
+        material->SetColor(FastPropertyName("_Color").index, color);
+        m_Materials.push_back(material);
+        GameObject* gameObject = CreateGameObject("Quad", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        gameObject->QueryComponent<MeshFilter>()->SetSharedMesh(m_Scene.mesh);
+        MeshRenderer* renderer = gameObject->QueryComponent<MeshRenderer>();
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(PPtr<Material>(material), 0);
+        SetPosition(*gameObject->GetTransform(), position);
+        SetLocalScale(*gameObject->GetTransform(), Vector3f(0.7f, 0.7f, 0.02f));
+        m_Objects.push_back(gameObject);
+    }
+    void RenderFrame(Image& frame)
+    {
+        Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
+        m_Device->BeginFrame();
+        CullResults results;
+        camera.Cull(results);
+        camera.Render(results, RenderManager::kFrameRenderFlags);
+        RenderTexture::SetActive(m_Target);
+        EXPECT_TRUE(m_Device->ReadbackImage(frame, 0, 0, kSize, kSize, 0, 0));
+        m_Device->EndFrame();
+    }
+
+    GfxDeviceGLES* m_Device = nullptr;
+    std::unique_ptr<ScopedEngineService<GfxDevice*>> m_Service;
+    std::vector<ShaderPtr> m_Shaders;
+    std::vector<GameObject*> m_Objects;
+    std::vector<Material*> m_Materials;
+    LitCubeScene m_Scene;
+    RenderTexture* m_Target = nullptr;
+};
+} // namespace
+
+// The near green quad is made first, so the scene lists it before the far red one: the
+// transparent order draws the red one first and the green one blends over it. The cube draws its
+// base pass and one additive pass per point light.
+TEST_F(RenderLoopsGLESTest, TransparentQuadsBackToFrontOverACubeWithBaseAndAdditivePasses)
+{
+    if (!Ready())
+        return;
+    Shader* lit = Load("ForwardAdd.json");
+    Shader* transparent = Load("Transparent.json");
+    ASSERT_NE(lit, nullptr);
+    ASSERT_NE(transparent, nullptr);
+    ASSERT_TRUE(MakeScene(lit));
+    if (QualitySettings* quality = GetQualitySettingsPtr())
+        ASSERT_GE(quality->GetCurrent().pixelLightCount, 2);
+    AddPointLight(Vector3f(-0.9f, 0.5f, -0.7f), ColorRGBAf(1.0f, 0.2f, 0.1f, 1.0f), 2.0f);
+    AddPointLight(Vector3f(0.9f, 0.5f, -0.7f), ColorRGBAf(0.1f, 0.3f, 1.0f, 1.0f), 2.0f);
+    AddQuad(transparent, Vector3f(0.15f, 0.25f, -1.0f), ColorRGBAf(0.1f, 0.9f, 0.2f, 0.5f));
+    AddQuad(transparent, Vector3f(-0.2f, 0.35f, -0.7f), ColorRGBAf(0.9f, 0.1f, 0.1f, 0.5f));
+    Image frame(kSize, kSize, kTexFormatRGBA32);
+    RenderFrame(frame);
+    const ForwardRenderLoop::Stats stats = ForwardRenderLoop::GetLastStats();
+    EXPECT_EQ(stats.objectsDrawn, 3);
+    EXPECT_EQ(stats.additionalLightDraws, 2);
+    EXPECT_EQ(stats.passEntries, 4) << "the cube's base and additive pass, one pass per quad";
+    EXPECT_EQ(CompareWithGoldenImage(frame, DataPath("ForwardAddTransparentGLES.png")), 0);
+}
+
+// A vertex-lit camera draws the cube with its "VERTEX" pass (never its "FORWARDBASE" pass), lit by
+// the directional light and a point light as vertex lights.
+TEST_F(RenderLoopsGLESTest, AVertexLitCameraDrawsTheCubeWithItsVertexPass)
+{
+    if (!Ready())
+        return;
+    Shader* vertexLit = Load("VertexLit.json");
+    ASSERT_NE(vertexLit, nullptr);
+    ASSERT_TRUE(MakeScene(vertexLit));
+    AddPointLight(Vector3f(-0.9f, 0.5f, -0.7f), ColorRGBAf(1.0f, 0.2f, 0.1f, 1.0f), 2.0f);
+    m_Scene.camera->QueryComponent<Camera>()->SetRenderingPath(0);
+    Image frame(kSize, kSize, kTexFormatRGBA32);
+    RenderFrame(frame);
+    const ForwardRenderLoop::Stats stats = ForwardRenderLoop::GetLastStats();
+    EXPECT_EQ(stats.objectsDrawn, 1);
+    EXPECT_EQ(stats.passEntries, 1);
+    EXPECT_EQ(CompareWithGoldenImage(frame, DataPath("VertexLitCubeGLES.png")), 0);
+}
+
+// A transparent quad whose shader grabs the screen first and then draws the inverse of the grabbed
+// centre: the grab copies the cube the opaque pass drew, so the quad shows the inverted cube colour.
+TEST_F(RenderLoopsGLESTest, AGrabPassCopiesWhatTheForwardLoopDrewBeforeIt)
+{
+    if (!Ready())
+        return;
+    Shader* lit = Load("ForwardAdd.json");
+    Shader* grab = Load("GrabInvert.json");
+    ASSERT_NE(lit, nullptr);
+    ASSERT_NE(grab, nullptr);
+    ASSERT_TRUE(MakeScene(lit));
+    const bool ownPool = GetTempBufferManager() == nullptr;
+    if (ownPool)
+        CreateTempBufferManager();
+    FinishGraphicsCaps(GetGraphicsCaps());
+    Image before(kSize, kSize, kTexFormatRGBA32);
+    RenderFrame(before);
+    // The quad in front of the camera covers the middle of the frame.
+    AddQuad(grab, Vector3f(0.0f, 0.75f, -1.5f), ColorRGBAf(1, 1, 1, 1));
+    Image after(kSize, kSize, kTexFormatRGBA32);
+    RenderFrame(after);
+    const ForwardRenderLoop::Stats stats = ForwardRenderLoop::GetLastStats();
+    EXPECT_EQ(stats.objectsDrawn, 2);
+    EXPECT_EQ(stats.passEntries, 3) << "the cube's base pass, the quad's grab and its pass";
+    const uint8_t* centre = before.GetRowPtr(kSize / 2) + (kSize / 2) * 4;
+    const uint8_t* quad = after.GetRowPtr(kSize / 2) + (kSize / 2) * 4;
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(int(quad[c]), 255 - int(centre[c]), 2) << "channel " << c;
+    EXPECT_NE(int(centre[0]), 255 - int(centre[0])) << "the centre is no mid grey";
+    GetTempBufferManager()->ReleaseAll();
+    if (ownPool)
+        DestroyTempBufferManager();
+}
