@@ -74,7 +74,7 @@ protected:
         m_Buffers.emplace_back(SK_NEW(RenderingCommandBuffer, kMemRenderer)("Event"),
                                [](RenderingCommandBuffer* buffer)
                                { ThreadSharedObject::Release(buffer, kMemRenderer); });
-        m_Buffers.back()->IssuePluginEvent(event, 0);
+        m_Buffers.back()->IssuePluginEvent(nullptr, event);
         camera.AddCommandBuffer(event, m_Buffers.back().get());
     }
 
