@@ -32,11 +32,7 @@ template <class Call> void BaseBehaviourManager::RunPass(Call call)
         BehaviourList walking;
         walking.Swap(active);
         while (!walking.IsEmpty())
-        {
-            ListNode& node = walking.Front();
-            active.PushBack(node);
-            call(*node.GetOwner());
-        }
+            call(*walking.MoveFrontToBackOf(active).GetOwner());
     }
 }
 

@@ -102,6 +102,22 @@ public:
         m_Head.m_Prev = last;
     }
 
+    // Moves the front node to the tail of `other` (another list) and answers it; the list must not
+    // be empty. The front's previous element is this list's head, so no other check is needed.
+    ListNode& MoveFrontToBackOf(BehaviourList& other)
+    {
+        ListElement* node = m_Head.m_Next;
+        ListElement* next = node->m_Next;
+        m_Head.m_Next = next;
+        next->m_Prev = &m_Head;
+        ListElement* tail = other.m_Head.m_Prev;
+        node->m_Prev = tail;
+        node->m_Next = &other.m_Head;
+        tail->m_Next = node;
+        other.m_Head.m_Prev = node;
+        return static_cast<ListNode&>(*node);
+    }
+
     // Exchanges the contents of the two lists.
     void Swap(BehaviourList& other)
     {
