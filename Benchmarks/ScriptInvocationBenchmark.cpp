@@ -1,9 +1,10 @@
 // Calling a managed method from native code: through a ScriptingInvocation record (made for every
-// call, as engine code makes it on its stack) against a direct call through the method's code
-// pointer, the fastest way a caller who knows the signature has. Two parameterless instance methods
-// of the core library: System.Object::Finalize (empty, no result: the call's own cost) and
-// System.Object::GetHashCode (an int result, which the invocation hands back boxed). Compare medians
-// of interleaved repetitions: --benchmark_repetitions=15 --benchmark_enable_random_interleaving=true.
+// call, as engine code makes it on its stack) and through the direct call the update passes make
+// (Scripting::GetDirectCall, resolved once, called inside an exception frame), against a direct
+// call through the method's code pointer, the fastest way a caller who knows the signature has. Two
+// parameterless instance methods of the core library: System.Object::Finalize (empty, no result: the call's
+// own cost) and System.Object::GetHashCode (an int result, which the invocation hands back boxed). Compare
+// medians of interleaved repetitions: --benchmark_repetitions=15 --benchmark_enable_random_interleaving=true.
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "Libraries/libqorv/gc/GCHandle.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Defaults.h"
+#include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/Object.h"
 #include "Libraries/libqorv/vm/Runtime.h"
 #include "Runtime/Cil/ScriptingInvocation.h"
@@ -35,6 +37,24 @@ void BM_InvocationParameterlessVoid(benchmark::State& state)
         ScriptingInvocation invocation(s_Target, finalize);
         QorvException* exception = nullptr;
         benchmark::DoNotOptimize(invocation.Invoke(&exception));
+    }
+}
+
+void BM_DirectCallParameterlessVoid(benchmark::State& state)
+{
+    const ScriptingDirectCall call = Scripting::GetDirectCall(ObjectMethod("Finalize").method);
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(s_Target);
+        try
+        {
+            call.code(s_Target, call.method);
+        }
+        catch (const QorvExceptionWrapper& wrapper)
+        {
+            Scripting::ReportEscapedException(wrapper.ex, 0);
+        }
+        benchmark::ClobberMemory();
     }
 }
 
@@ -86,7 +106,8 @@ void StartRuntime()
     s_Target = qorv::vm::Object::New(qorv_defaults.objectClass);
     qorv::gc::GCHandle::New(s_Target, true);
     if (s_Target == nullptr || ObjectMethod("Finalize").method == nullptr ||
-        ObjectMethod("GetHashCode").method == nullptr)
+        ObjectMethod("GetHashCode").method == nullptr ||
+        Scripting::GetDirectCall(ObjectMethod("Finalize").method).code == nullptr)
     {
         std::fprintf(stderr, "System.Object or its methods are missing.\n");
         std::exit(1);
@@ -95,6 +116,7 @@ void StartRuntime()
 } // namespace
 
 BENCHMARK(BM_InvocationParameterlessVoid);
+BENCHMARK(BM_DirectCallParameterlessVoid);
 BENCHMARK(BM_DirectParameterlessVoid);
 BENCHMARK(BM_InvocationParameterlessInt);
 BENCHMARK(BM_DirectParameterlessInt);

@@ -4,6 +4,7 @@
 #include <string>
 #include <type_traits>
 #include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/Method.h"
 #include "Libraries/libqorv/vm/Object.h"
 #include "Libraries/libqorv/vm/Runtime.h"
@@ -38,6 +39,9 @@ constexpr size_t kCilBehaviourAlignment = 16;
 static_assert(alignof(CilBehaviour) <= kCilBehaviourAlignment);
 
 constexpr int32_t kFirstMessageSlot = kScriptFixedSlotCount;
+
+// The update calls of a behaviour without bound methods: every slot goes through CallUpdateMethod.
+const ScriptingDirectCall kNoUpdateCalls[kScriptUpdateSlotCount] = {};
 
 // The functors that have command lists for script fields (all of the engine's).
 template <class T>
@@ -169,7 +173,10 @@ CilBehaviourPropertyBinding* s_PropertyBinding = nullptr;
 TypeOrderTable* s_TypeOrderTable = nullptr;
 } // namespace
 
-CilBehaviour::CilBehaviour(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+CilBehaviour::CilBehaviour(MemLabelId label, ObjectCreationMode mode)
+    : Behaviour(label, mode), m_UpdateCalls(kNoUpdateCalls)
+{
+}
 
 CilBehaviour::~CilBehaviour()
 {
@@ -209,6 +216,7 @@ void CilBehaviour::CleanupBeforeDestroy()
     }
     SetScriptCache(nullptr);
     m_Methods = nullptr;
+    RefreshUpdateCalls();
     Super::CleanupBeforeDestroy();
 }
 
@@ -220,8 +228,16 @@ void CilBehaviour::SetScriptCache(const CilScriptCache* cache)
         const_cast<CilScriptCache*>(cache)->Retain();
     const CilScriptCache* old = m_ScriptCache;
     m_ScriptCache = cache;
+    RefreshUpdateCalls();
     if (old != nullptr)
         const_cast<CilScriptCache*>(old)->Release();
+}
+
+void CilBehaviour::RefreshUpdateCalls()
+{
+    m_UpdateCalls = m_ScriptCache != nullptr && m_Methods != nullptr && m_StartCalled
+                        ? m_ScriptCache->updateCalls
+                        : kNoUpdateCalls;
 }
 
 const char* CilBehaviour::GetName() const
@@ -345,6 +361,7 @@ void CilBehaviour::CallStart()
     if (m_StartCalled)
         return;
     m_StartCalled = true;
+    RefreshUpdateCalls();
     const int32_t instanceID = GetInstanceID();
     CallMethodOrCoroutine(Method(kScriptSlotMainCoroutine));
     if (Object::IDToPointer(instanceID) != this)
@@ -383,6 +400,50 @@ void CilBehaviour::CallUpdateMethod(int32_t slot)
     QorvException* exception = nullptr;
     Scripting::InvokeWithoutArguments(
         GetCachedScriptingObject(), ScriptingMethodHandle{method.method, method.tag}, instanceID, &exception);
+}
+
+// What CallUpdateMethod does, with the checks a pass repeats for every behaviour reduced to what
+// can change between two passes. The direct call stands for the state-machine, bound-methods,
+// Start and method checks: the calls are the empty ones unless they pass. The game object's
+// active state is read off the behaviour itself: an added behaviour is enabled on an existing,
+// active game object (Behaviour.h), and disabling or deactivating takes it out of the pass's list
+// before any script runs again, so a behaviour that an earlier call of the pass disabled,
+// deactivated or destroyed is not reached at all. The call skips the runtime's invoke (its
+// exception frame and code check, the invoker). Anything else goes the long way.
+[[gnu::always_inline]] inline void CilBehaviour::RunUpdateSlot(int32_t slot)
+{
+    const ScriptingDirectCall call = m_UpdateCalls[slot];
+    QorvObject* instance = GetCachedScriptingObject();
+    if (call.code == nullptr || instance == nullptr || !IsAddedToManager()) [[unlikely]]
+    {
+        CallUpdateMethod(slot);
+        return;
+    }
+    // The call may destroy this behaviour: the log names the id read before it.
+    const int32_t instanceID = GetInstanceID();
+    try
+    {
+        call.code(instance, call.method);
+    }
+    catch (const QorvExceptionWrapper& wrapper)
+    {
+        Scripting::ReportEscapedException(wrapper.ex, instanceID);
+    }
+}
+
+void CilBehaviour::Update()
+{
+    RunUpdateSlot(kScriptSlotUpdate);
+}
+
+void CilBehaviour::FixedUpdate()
+{
+    RunUpdateSlot(kScriptSlotFixedUpdate);
+}
+
+void CilBehaviour::LateUpdate()
+{
+    RunUpdateSlot(kScriptSlotLateUpdate);
 }
 
 // --- Managers --------------------------------------------------------------------------------------
@@ -787,6 +848,7 @@ void CilBehaviour::RebuildCilInstance(QorvClass* klass, CilScript* script, QorvO
         return;
     }
     m_Methods = m_ScriptCache->methods.data();
+    RefreshUpdateCalls();
     QorvClass* scriptClass = m_ScriptCache->klass;
     bool construct = false;
     if (instance == nullptr)

@@ -73,9 +73,11 @@ public:
     // Stops all coroutines, then Behaviour's step.
     void Deactivate(int32_t mode) override;
 
-    void Update() override { CallUpdateMethod(kScriptSlotUpdate); }
-    void FixedUpdate() override { CallUpdateMethod(kScriptSlotFixedUpdate); }
-    void LateUpdate() override { CallUpdateMethod(kScriptSlotLateUpdate); }
+    // The update passes' calls: the slot's direct call (CilScriptCache::updateCalls) once Start has
+    // run, with the instance, while added; otherwise CallUpdateMethod.
+    void Update() override;
+    void FixedUpdate() override;
+    void LateUpdate() override;
     void AddToManager() override;
     void RemoveFromManager() override;
     // The GUI module's call: Main/Start first, then the module runs OnGUI.
@@ -116,7 +118,8 @@ public:
     void CallAwake();
     // Main then Start, once.
     void CallStart();
-    // An update pass of the slot (see the file comment).
+    // An update pass of the slot (see the file comment) through the runtime's invoke, with every
+    // check made here.
     void CallUpdateMethod(int32_t slot);
     // Calls the method on the instance with no argument (parameter count must be 0); false when it
     // raised.
@@ -165,14 +168,20 @@ private:
                                                                 : ScriptingMethodRef();
     }
     bool InstanceAlive() const { return GetCachedScriptingObject() != nullptr; }
+    // The update calls of the cache while its methods are bound and Start has been called, else
+    // the empty ones.
+    void RefreshUpdateCalls();
+    void RunUpdateSlot(int32_t slot);
 
-    // What an update pass reads comes first, next to the base classes' fields it reads, so that a
-    // pass over many behaviours touches few cache lines of each.
-    const CilScriptCache* m_ScriptCache = nullptr;
-    const ScriptingMethodRef* m_Methods = nullptr;
+    // What the update passes read comes first, next to the base classes' fields they read (the
+    // instance id, the managed instance, the added flag), so that a pass over many behaviours
+    // touches few cache lines of each. m_UpdateCalls: kScriptUpdateSlotCount calls, never null.
+    const ScriptingDirectCall* m_UpdateCalls;
     ListNode m_UpdateNode{this};
     bool m_AwakeCalled = false;
     bool m_StartCalled = false;
+    const CilScriptCache* m_ScriptCache = nullptr;
+    const ScriptingMethodRef* m_Methods = nullptr;
     PPtr<CilScript> m_Script;
     EngineString m_Name{kMemBaseObject};
     BehaviourList m_Coroutines;

@@ -8,6 +8,7 @@
 #include "Runtime/Cil/CilManager.h"
 #include "Runtime/Cil/CoreScriptingClasses.h"
 #include "Runtime/Cil/ManagedAttributes.h"
+#include "Runtime/Cil/ScriptingInvocation.h"
 #include "Runtime/Cil/ScriptingObjects.h"
 #include "Runtime/Cil/Serialization/ScriptSerialization.h"
 #include "Runtime/Logging/Check.h"
@@ -398,6 +399,9 @@ CilScriptCache* BuildScriptCache(QorvClass* klass, Object* context, int32_t exec
     cache->isStateMachineBehaviour = Derives(klass, core->stateMachineBehaviour);
     cache->sharedBetweenAnimators = core->sharedBetweenAnimatorsAttribute != nullptr &&
                                     Class::HasAttribute(klass, core->sharedBetweenAnimatorsAttribute);
+    if (cache->scriptType == kScriptKindBehaviour && !cache->isStateMachineBehaviour)
+        for (int32_t slot = 0; slot < kScriptUpdateSlotCount; ++slot)
+            cache->updateCalls[slot] = Scripting::GetDirectCall(cache->GetMethod(slot).method);
     return cache;
 }
 

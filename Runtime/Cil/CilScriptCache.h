@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Memory/DynamicArray.h"
 
 class Object;
@@ -83,6 +84,8 @@ enum ScriptMethodSlot : int32_t
     kScriptSlotFirstAnimation = 22, // 22-28: registered by the animation module
     kScriptFixedSlotCount = 29,
 };
+// The slots of the update passes are the first three.
+constexpr int32_t kScriptUpdateSlotCount = 3;
 
 // Checks a method found for a slot; answers the method when its parameters fit, else the empty
 // reference (after logging why).
@@ -105,6 +108,11 @@ struct CilScriptCache
     // The order in which behaviours of the class are woken after loading (lower first); 0 until
     // taken from the class.
     int32_t executionOrder = 0;
+    // The direct calls of the update slots (Update, LateUpdate, FixedUpdate), resolved once when
+    // the cache is built: Scripting::GetDirectCall of the slot's method for a behaviour class that
+    // is no state machine behaviour, empty otherwise. The update passes call these; a slot whose
+    // call is empty goes through the runtime's invoke.
+    ScriptingDirectCall updateCalls[kScriptUpdateSlotCount];
     // The serialization command lists of the class (a SerializationCommandListSet), made on first
     // use and freed with the cache. Publication does not change the class's description, so a
     // const cache publishes too.

@@ -32,6 +32,15 @@ struct ScriptingMethodHandle
     uint8_t flags = 0;
 };
 
+// A parameterless instance method without a result, called straight through its code with the
+// receiver and the method (what the runtime's invoker of that shape does). Empty (null code) for a
+// method that cannot be called so; Scripting::GetDirectCall answers it.
+struct ScriptingDirectCall
+{
+    void (*code)(void* self, const QorvMethod* method) = nullptr;
+    const QorvMethod* method = nullptr;
+};
+
 // The managed assemblies of the scripting manager, in order, with the image each opened (null
 // when the runtime has no assembly of that name).
 class CilAssemblyImages

@@ -234,6 +234,28 @@ QorvObject* Scripting::InvokeWithoutArguments(QorvObject* target, ScriptingMetho
     return nullptr;
 }
 
+ScriptingDirectCall Scripting::GetDirectCall(const QorvMethod* method)
+{
+    ScriptingDirectCall call;
+    if (method == nullptr || method->methodPointer == nullptr || method->invoker == nullptr ||
+        !qorv::vm::Method::IsInstance(method) || qorv::vm::Method::GetParamCount(method) != 0)
+        return call;
+    const QorvType* result = qorv::vm::Method::GetReturnType(method);
+    const QorvClass* owner = qorv::vm::Method::GetClass(method);
+    if (result == nullptr || result->type != kQorvTypeVoid || result->byref || owner == nullptr ||
+        owner->valueType)
+        return call;
+    // The invoker of this shape calls the code with the receiver and the method, and nothing else.
+    call.code = reinterpret_cast<void (*)(void*, const QorvMethod*)>(method->methodPointer);
+    call.method = method;
+    return call;
+}
+
+void Scripting::ReportEscapedException(QorvException* exception, int32_t objectInstanceIDContextForException)
+{
+    HandleEscapedException(exception, true, objectInstanceIDContextForException, nullptr);
+}
+
 void ScriptingInvocation::AdjustArgumentCount()
 {
     if (method.method == nullptr)

@@ -157,6 +157,16 @@ namespace Scripting
 QorvObject* InvokeWithoutArguments(QorvObject* target, ScriptingMethodHandle method,
                                    int32_t objectInstanceIDContextForException, QorvException** exception);
 
+// The direct call of an instance method of a class (not a value type) that takes no parameter,
+// returns nothing and has both its code and its invoker; the empty call for any other method (null
+// included). Calling it on a receiver does what InvokeWithoutArguments does for the method, without
+// the runtime's invoke: an escaping exception arrives as the runtime's native exception, and the
+// caller hands it to ReportEscapedException.
+ScriptingDirectCall GetDirectCall(const QorvMethod* method);
+// What InvokeWithoutArguments does with an exception that escaped its call: logs it with the context
+// instance id, then applies the abort-on-script-exception setting.
+void ReportEscapedException(QorvException* exception, int32_t objectInstanceIDContextForException);
+
 // Search flags of FindMethod (a bit set).
 enum MethodSearchFlags : int32_t
 {

@@ -25,18 +25,13 @@ template <class Call> void BaseBehaviourManager::RunPass(Call call)
         entry.second->active.SpliceToBack(entry.second->pending);
 
     // Entries created during the pass are visited too (std::map iterators stay valid on insert);
-    // their active lists are empty since additions go to the pending lists.
+    // their active lists are empty since additions go to the pending lists. Each list is walked in
+    // place: a node that leaves it before the walk reaches it is not called.
     for (auto& entry : m_Lists)
     {
         BehaviourList& active = entry.second->active;
-        BehaviourList walking;
-        walking.Swap(active);
-        while (!walking.IsEmpty())
-        {
-            ListNode& node = walking.Front();
-            active.PushBack(node);
-            call(*node.GetOwner());
-        }
+        for (ListWalk walk(active.First()); walk.Next() != active.End();)
+            call(*static_cast<ListNode&>(walk.Step()).GetOwner());
     }
 }
 

@@ -6,10 +6,10 @@
 //   GetBehaviourManager().AddBehaviour(m_UpdateNode, executionOrder);   // from AddToManager
 //   m_UpdateNode.Unlink();                                              // from RemoveFromManager
 //
-// Nodes added go to the pending list and are first called in the next pass. A pass calls each
-// node in turn while relinking it to the active list, so behaviours may add, remove, enable,
-// disable or destroy behaviours (themselves included) from inside the calls: a node unlinked
-// before the walk reaches it is not called. A pass allocates nothing.
+// Nodes added go to the pending list and are first called in the next pass. A pass walks each
+// active list in place (ListWalk), so behaviours may add, remove, enable, disable or destroy
+// behaviours (themselves included) from inside the calls: a node unlinked before the walk reaches
+// it is not called. A pass allocates nothing.
 //
 // Thread rules: main thread; no lock.
 #include <cstdint>

@@ -4,11 +4,15 @@
 // element of its own (an empty list's head points to itself); a node that is in no list has null
 // links. Nodes are owned by the object that embeds them, never by the list: a list only relinks.
 //
-// Thread rules: main thread; no lock.
+// A ListWalk visits a list in place while the calls it makes change the list: the element it
+// visits next, when it leaves its list, hands that place to its successor.
+//
+// Thread rules: main thread; no lock. Walks belong to the thread that makes them.
 #include <cstddef>
 #include <cstdint>
 
 class Behaviour;
+class ListWalk;
 
 // The two links shared by list heads and nodes.
 class ListElement
@@ -24,6 +28,8 @@ public:
     {
         if (m_Prev == nullptr)
             return;
+        if (s_Walks != nullptr) [[unlikely]]
+            PassWalks();
         m_Prev->m_Next = m_Next;
         m_Next->m_Prev = m_Prev;
         m_Prev = nullptr;
@@ -52,10 +58,60 @@ protected:
 
 private:
     friend class BehaviourList;
+    friend class ListWalk;
     template <class Owner> friend class OwnerList;
+    // Every walk of this thread whose next element this is moves on to the successor.
+    inline void PassWalks();
+
+    // The innermost walk of this thread, or null.
+    static inline thread_local ListWalk* s_Walks = nullptr;
     ListElement* m_Prev = nullptr;
     ListElement* m_Next = nullptr;
 };
+
+// A walk over one list that the calls it makes may change (their own element or any other may
+// leave the list or join another). It holds the element to visit next; while the walk lives, that
+// element leaving its list makes its successor the next one, so a walk never reaches an element
+// that left, nor an element that was freed. An element that joins the list after the next one is
+// visited when the walk gets there; one that joins before it is not. Splicing moves elements
+// without their leaving one by one, so a walked list is not spliced away while its walk lives.
+// Walks nest (a walk made during another's call); each is made and ended on one thread, innermost
+// first.
+//
+//   for (ListWalk walk(list.First()); walk.Next() != list.End();)
+//       Call(walk.Step());
+class ListWalk
+{
+public:
+    explicit ListWalk(ListElement& first) : m_Next(&first), m_Outer(ListElement::s_Walks)
+    {
+        ListElement::s_Walks = this;
+    }
+    ~ListWalk() { ListElement::s_Walks = m_Outer; }
+    ListWalk(const ListWalk&) = delete;
+    ListWalk& operator=(const ListWalk&) = delete;
+
+    const ListElement* Next() const { return m_Next; }
+    // Answers the next element and moves on to its successor; Next() must not be the list's end.
+    ListElement& Step()
+    {
+        ListElement& element = *m_Next;
+        m_Next = element.m_Next;
+        return element;
+    }
+
+private:
+    friend class ListElement;
+    ListElement* m_Next;
+    ListWalk* m_Outer;
+};
+
+inline void ListElement::PassWalks()
+{
+    for (ListWalk* walk = s_Walks; walk != nullptr; walk = walk->m_Outer)
+        if (walk->m_Next == this)
+            walk->m_Next = m_Next;
+}
 
 // A node naming the behaviour a pass calls. A node destroyed while linked leaves its list first.
 class ListNode : public ListElement
@@ -83,6 +139,8 @@ public:
 
     bool IsEmpty() const { return m_Head.m_Next == &m_Head; }
     ListNode& Front() const { return static_cast<ListNode&>(*m_Head.m_Next); }
+    // The first element: the front node, or the head (End) when the list is empty.
+    ListElement& First() { return *m_Head.m_Next; }
     const ListElement* End() const { return &m_Head; }
 
     // Appends the node at the tail, taking it out of any list it was in first.

@@ -9,6 +9,7 @@
 #include <vector>
 #include "Runtime/Cil/CilBehaviour.h"
 #include "Runtime/Cil/CilScript.h"
+#include "Runtime/Cil/ManagedExceptionLog.h"
 #include "Runtime/Cil/Coroutine.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Field.h"
@@ -689,4 +690,190 @@ TEST_F(BehaviourDestroyedByItsScript, AnImageFilterWhoseStartDestroysTheBehaviou
     cameras.filter(behaviour, nullptr, nullptr);
     EXPECT_EQ(Object::IDToPointer(id), nullptr);
     EXPECT_FALSE(filtered);
+}
+
+std::function<bool(const char* pass, QorvObject* self)>& PassHook();
+
+namespace
+{
+// The three update passes over three script behaviours A, B and C (a game object each, one
+// execution order), with one call of the pass doing what a case says. A script class whose update
+// methods are parameterless and return nothing (PassScript) is called through its cache's direct
+// call; one whose methods return an int (PassScriptWithResult) through the runtime's invoke. Both
+// ways give the same calls and the same log.
+class UpdatePasses : public BehaviourLifecycle
+{
+protected:
+    void TearDown() override
+    {
+        PassHook() = nullptr;
+        BehaviourLifecycle::TearDown();
+    }
+};
+
+enum class PassAction
+{
+    kNothing,
+    kThrow,
+    kDisable,
+    kDeactivate,
+    kDestroy,
+    kDestroyGameObject,
+    kDestroyAndThrow,
+};
+
+struct PassCase
+{
+    const char* name;
+    int actor; // the behaviour (0-2 for A-C) that acts in the pass, once
+    PassAction action;
+    int target;            // the behaviour it acts on
+    const char* calls;     // the behaviours that pass calls
+    const char* nextCalls; // the behaviours the pass after calls
+    int logged;            // the behaviour an exception log names; -1 for no log
+};
+
+const PassCase kPassCases[] = {
+    {"nothing", 0, PassAction::kNothing, 0, "ABC", "ABC", -1},
+    {"A throws", 0, PassAction::kThrow, 0, "ABC", "ABC", 0},
+    {"A disables B", 0, PassAction::kDisable, 1, "AC", "AC", -1},
+    {"A deactivates B's game object", 0, PassAction::kDeactivate, 1, "AC", "AC", -1},
+    {"A destroys B", 0, PassAction::kDestroy, 1, "AC", "AC", -1},
+    {"A destroys B's game object", 0, PassAction::kDestroyGameObject, 1, "AC", "AC", -1},
+    {"A destroys itself", 0, PassAction::kDestroy, 0, "ABC", "BC", -1},
+    {"A destroys its game object", 0, PassAction::kDestroyGameObject, 0, "ABC", "BC", -1},
+    {"A destroys itself, then throws", 0, PassAction::kDestroyAndThrow, 0, "ABC", "BC", 0},
+    {"B destroys C, the next one", 1, PassAction::kDestroy, 2, "AB", "AB", -1},
+    {"B destroys C, then throws", 1, PassAction::kDestroyAndThrow, 2, "AB", "AB", 1},
+    {"C destroys A, called before it", 2, PassAction::kDestroy, 0, "ABC", "BC", -1},
+    {"B deactivates its own game object", 1, PassAction::kDeactivate, 1, "ABC", "AC", -1},
+    {"C disables itself", 2, PassAction::kDisable, 2, "ABC", "AB", -1},
+};
+
+struct PassKind
+{
+    const char* name;
+    BaseBehaviourManager& (*manager)();
+    int32_t slot;
+};
+
+BaseBehaviourManager& UpdateManager()
+{
+    return GetBehaviourManager();
+}
+BaseBehaviourManager& LateUpdateManager()
+{
+    return GetLateBehaviourManager();
+}
+BaseBehaviourManager& FixedUpdateManager()
+{
+    return GetFixedBehaviourManager();
+}
+
+const PassKind kPassKinds[] = {
+    {"Update", &UpdateManager, kScriptSlotUpdate},
+    {"LateUpdate", &LateUpdateManager, kScriptSlotLateUpdate},
+    {"FixedUpdate", &FixedUpdateManager, kScriptSlotFixedUpdate},
+};
+} // namespace
+
+TEST_F(UpdatePasses, DirectCallsAndInvokedCallsSkipDisabledAndDestroyedBehavioursAndLogExceptionsAlike)
+{
+    struct Script
+    {
+        const char* className;
+        bool direct;
+    };
+    const Script scripts[] = {{"PassScript", true}, {"PassScriptWithResult", false}};
+    for (const PassKind& pass : kPassKinds)
+        for (const Script& script : scripts)
+            for (const PassCase& c : kPassCases)
+            {
+                const std::string what = std::string(pass.name) + ", " + script.className + ": " + c.name;
+                int32_t ids[3] = {};
+                int32_t gameObjectIDs[3] = {};
+                QorvObject* instances[3] = {};
+                for (int i = 0; i < 3; ++i)
+                {
+                    CilBehaviour* behaviour =
+                        AddScript(script.className, std::string(1, char('A' + i)).c_str());
+                    ASSERT_TRUE(behaviour->IsAddedToManager()) << what;
+                    ids[i] = behaviour->GetInstanceID();
+                    gameObjectIDs[i] = behaviour->GetGameObject().GetInstanceID();
+                    instances[i] = behaviour->GetCachedScriptingObject();
+                    ASSERT_NE(behaviour->GetScriptCache(), nullptr) << what;
+                    EXPECT_EQ(behaviour->GetScriptCache()->updateCalls[pass.slot].code != nullptr,
+                              script.direct)
+                        << what;
+                }
+                std::string calls;
+                bool act = false;
+                PassHook() = [&](const char* name, QorvObject* self) -> bool
+                {
+                    EXPECT_STREQ(name, pass.name) << what;
+                    int index = 0;
+                    while (index < 3 && instances[index] != self)
+                        ++index;
+                    EXPECT_LT(index, 3) << what;
+                    calls += char('A' + index);
+                    if (!act || index != c.actor)
+                        return false;
+                    act = false;
+                    auto* target = static_cast<CilBehaviour*>(Object::IDToPointer(ids[c.target]));
+                    EXPECT_NE(target, nullptr) << what;
+                    if (target == nullptr)
+                        return false;
+                    switch (c.action)
+                    {
+                    case PassAction::kNothing:
+                        return false;
+                    case PassAction::kThrow:
+                        return true;
+                    case PassAction::kDisable:
+                        target->SetEnabled(false);
+                        return false;
+                    case PassAction::kDeactivate:
+                        target->GetGameObject().SetActive(false);
+                        return false;
+                    case PassAction::kDestroy:
+                        DestroyObjectImmediate(target);
+                        return false;
+                    case PassAction::kDestroyGameObject:
+                        DestroyObjectImmediate(&target->GetGameObject());
+                        return false;
+                    case PassAction::kDestroyAndThrow:
+                        DestroyObjectImmediate(target);
+                        return true;
+                    }
+                    return false;
+                };
+
+                // The first pass runs Start (none here) the long way.
+                pass.manager().Update();
+                EXPECT_EQ(calls, "ABC") << what;
+                calls.clear();
+                LogCapture log;
+                act = true;
+                pass.manager().Update();
+                EXPECT_EQ(calls, c.calls) << what;
+                EXPECT_FALSE(act) << what << ": the actor was called";
+                EXPECT_EQ(log.Messages().size(), c.logged < 0 ? 0u : 1u) << what;
+                if (c.logged >= 0 && log.Messages().size() == 1)
+                {
+                    const CapturedLog& entry = log.Messages()[0];
+                    EXPECT_EQ(entry.message.substr(0, entry.message.find('\n')),
+                              std::string("InvalidOperationException: ") + pass.name + " failed")
+                        << what;
+                    EXPECT_EQ(entry.mode, Scripting::kLogModeScriptException) << what;
+                    EXPECT_EQ(entry.instanceID, ids[c.logged]) << what;
+                }
+                calls.clear();
+                pass.manager().Update();
+                EXPECT_EQ(calls, c.nextCalls) << what;
+
+                PassHook() = nullptr;
+                for (int32_t id : gameObjectIDs)
+                    if (Object* gameObject = Object::IDToPointer(id))
+                        DestroyObjectImmediate(gameObject);
+            }
 }

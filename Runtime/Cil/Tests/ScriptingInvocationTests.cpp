@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <unistd.h>
 #include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/Field.h"
 #include "Libraries/libqorv/vm/Method.h"
@@ -183,6 +184,73 @@ TEST_F(ScriptingInvocationTest, ACallWithoutArgumentsRunsTheMethodAndLogsItsExce
     // An empty method calls nothing.
     EXPECT_EQ(Scripting::InvokeWithoutArguments(receiver, ScriptingMethodHandle{}, 77, &exception), nullptr);
     EXPECT_EQ(exception, nullptr);
+}
+
+// The update passes' direct call: only a parameterless instance method without a result that has
+// its code and its invoker gets one. Called, it runs the method on the receiver; an exception
+// comes out as the runtime's native exception, and reporting it logs it as the call without a
+// record does.
+TEST_F(ScriptingInvocationTest, OnlyAParameterlessInstanceMethodWithoutAResultHasADirectCall)
+{
+    QorvClass* receiverClass = EngineClass("Receiver");
+    const QorvMethod* ping = Scripting::FindMethod(receiverClass, "Ping", 0, 0).method;
+    const QorvMethod* fail = Scripting::FindMethod(receiverClass, "Fail", 0, 0).method;
+    ASSERT_NE(ping, nullptr);
+    ASSERT_NE(fail, nullptr);
+    QorvMethod withoutCode = *ping;
+    withoutCode.methodPointer = nullptr;
+    QorvMethod withoutInvoker = *ping;
+    withoutInvoker.invoker = nullptr;
+    struct Case
+    {
+        const char* what;
+        const QorvMethod* method;
+        bool direct;
+    };
+    const Case cases[] = {
+        {"Receiver.Ping", ping, true},
+        {"Receiver.Fail", fail, true},
+        {"one parameter", Scripting::FindMethod(receiverClass, "Take", 1, 0).method, false},
+        {"an int result", Scripting::FindMethod(qorv_defaults.objectClass, "GetHashCode", 0, 0).method,
+         false},
+        {"static",
+         Scripting::FindMethod(EngineClass("Finder"), "Find", 0, Scripting::kSearchStaticOnly).method, false},
+        {"no code", &withoutCode, false},
+        {"no invoker", &withoutInvoker, false},
+        {"null", nullptr, false},
+    };
+    for (const Case& c : cases)
+    {
+        if (c.what != std::string("null"))
+            ASSERT_NE(c.method, nullptr) << c.what;
+        const ScriptingDirectCall call = Scripting::GetDirectCall(c.method);
+        EXPECT_EQ(call.code != nullptr, c.direct) << c.what;
+        EXPECT_EQ(call.method, c.direct ? c.method : nullptr) << c.what;
+    }
+
+    QorvObject* receiver = qorv::vm::Object::New(receiverClass);
+    const ScriptingDirectCall pingCall = Scripting::GetDirectCall(ping);
+    pingCall.code(receiver, pingCall.method);
+    EXPECT_EQ(IntField(receiver, "pings"), 1);
+
+    const ScriptingDirectCall failCall = Scripting::GetDirectCall(fail);
+    LogCapture log;
+    QorvException* escaped = nullptr;
+    try
+    {
+        failCall.code(receiver, failCall.method);
+    }
+    catch (const QorvExceptionWrapper& wrapper)
+    {
+        escaped = wrapper.ex;
+        Scripting::ReportEscapedException(wrapper.ex, 77);
+    }
+    ASSERT_NE(escaped, nullptr);
+    EXPECT_STREQ(escaped->object.klass->name, "InvalidOperationException");
+    ASSERT_EQ(log.Messages().size(), 1u);
+    EXPECT_EQ(log.Messages()[0].instanceID, 77);
+    EXPECT_EQ(log.Messages()[0].type, kLogTypeException);
+    EXPECT_EQ(log.Messages()[0].mode, Scripting::kLogModeScriptException);
 }
 
 TEST_F(ScriptingInvocationTest, ValuesGoThroughTheirSlotsAndResultsComeBackUnboxed)

@@ -95,3 +95,93 @@ TEST(OwnerList, ANodeOrAListDestroyedFirstLeavesTheOtherSafe)
     }
     EXPECT_FALSE(kept.IsInList()) << "a destroyed list detached its nodes";
 }
+
+// A walk's next element leaving its list, whichever way, hands the walk on to its successor; the
+// element being visited and the others may leave as they like, and a nested walk's changes reach
+// the walk around it. Each case acts when the walk visits `at`.
+TEST(ListWalk, TheNextElementLeavingItsListHandsTheWalkToItsSuccessor)
+{
+    enum class Change
+    {
+        kNone,
+        kUnlinkNext,
+        kUnlinkVisited,
+        kMoveNextToAnotherList,
+        kDestroyNext,
+        kAppendToTheList,
+        kUnlinkNextInANestedWalk,
+        kUnlinkTheLast,
+    };
+    struct Case
+    {
+        const char* what;
+        Change change;
+        int at;
+        std::vector<int> visited;
+    };
+    const Case cases[] = {
+        {"nothing", Change::kNone, 0, {0, 1, 2, 3}},
+        {"the next one unlinked", Change::kUnlinkNext, 0, {0, 2, 3}},
+        {"the visited one unlinked", Change::kUnlinkVisited, 1, {0, 1, 2, 3}},
+        {"the next one moved to another list", Change::kMoveNextToAnotherList, 1, {0, 1, 3}},
+        {"the next one destroyed", Change::kDestroyNext, 2, {0, 1, 2}},
+        {"an element appended after the next one", Change::kAppendToTheList, 0, {0, 1, 2, 3, 4}},
+        {"the next one unlinked in a nested walk", Change::kUnlinkNextInANestedWalk, 0, {0, 2, 3}},
+        {"the last one unlinked by the one before", Change::kUnlinkTheLast, 2, {0, 1, 2}},
+    };
+    for (const Case& c : cases)
+    {
+        BehaviourList list, other;
+        ListNode nodes[4];
+        auto* destroyed = new ListNode;
+        ListNode appended;
+        for (int i = 0; i < 4; ++i)
+            list.PushBack(i == 3 && c.change == Change::kDestroyNext ? *destroyed : nodes[i]);
+        auto index = [&](const ListElement& element)
+        {
+            if (&element == destroyed)
+                return 3;
+            if (&element == &appended)
+                return 4;
+            return int(static_cast<const ListNode*>(&element) - nodes);
+        };
+        std::vector<int> visited;
+        for (ListWalk walk(list.First()); walk.Next() != list.End();)
+        {
+            ListElement& element = walk.Step();
+            visited.push_back(index(element));
+            if (visited.back() != c.at)
+                continue;
+            ListElement* next = element.GetNext();
+            switch (c.change)
+            {
+            case Change::kNone:
+                break;
+            case Change::kUnlinkNext:
+            case Change::kUnlinkTheLast:
+                next->Unlink();
+                break;
+            case Change::kUnlinkVisited:
+                element.Unlink();
+                break;
+            case Change::kMoveNextToAnotherList:
+                other.PushBack(*static_cast<ListNode*>(next));
+                break;
+            case Change::kDestroyNext:
+                delete destroyed;
+                destroyed = nullptr;
+                break;
+            case Change::kAppendToTheList:
+                list.PushBack(appended);
+                break;
+            case Change::kUnlinkNextInANestedWalk:
+                for (ListWalk inner(list.First()); inner.Next() != list.End();)
+                    if (&inner.Step() == next)
+                        next->Unlink();
+                break;
+            }
+        }
+        EXPECT_EQ(visited, c.visited) << c.what;
+        delete destroyed;
+    }
+}

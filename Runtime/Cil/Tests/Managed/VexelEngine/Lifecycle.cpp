@@ -1,6 +1,8 @@
 // The bodies of the life-cycle test scripts (Lifecycle.decl): every method appends
 // "<class>.<method>" to LifecycleCalls(); ThrowingAwake.Awake throws after recording, and
-// DestroyingOnDestroy.OnDestroy runs LifecycleOnDestroyHook when a test set it.
+// DestroyingOnDestroy.OnDestroy runs LifecycleOnDestroyHook when a test set it. The update-pass
+// scripts hand their calls to PassHook().
+#include <functional>
 #include <string>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
@@ -9,6 +11,8 @@
 #include "VexelEngine/HitReceiver.h"
 #include "VexelEngine/LifecycleScript.h"
 #include "VexelEngine/MachineState.h"
+#include "VexelEngine/PassScript.h"
+#include "VexelEngine/PassScriptWithResult.h"
 #include "VexelEngine/RenderObjectScript.h"
 #include "VexelEngine/TakesAnInt.h"
 #include "VexelEngine/ThrowingAwake.h"
@@ -124,4 +128,53 @@ extern "C" void Scripts_RenderObjectScript_Start(Scripts_RenderObjectScript_t*, 
 extern "C" void Scripts_RenderObjectScript_OnRenderObject(Scripts_RenderObjectScript_t*, const QorvMethod*)
 {
     Record("RenderObjectScript.OnRenderObject");
+}
+
+std::function<bool(const char* pass, QorvObject* self)>& PassHook()
+{
+    static std::function<bool(const char*, QorvObject*)> s_Hook;
+    return s_Hook;
+}
+
+namespace
+{
+// The hook's call; an InvalidOperationException "<pass> failed" when it answers true.
+void Pass(const char* pass, QorvObject* self)
+{
+    if (PassHook() && PassHook()(pass, self))
+        qorv::codegen::Throw(
+            qorv::vm::Exception::GetInvalidOperationException((std::string(pass) + " failed").c_str()));
+}
+} // namespace
+
+extern "C" void Scripts_PassScript_Update(Scripts_PassScript_t* self, const QorvMethod*)
+{
+    Pass("Update", &self->object);
+}
+extern "C" void Scripts_PassScript_LateUpdate(Scripts_PassScript_t* self, const QorvMethod*)
+{
+    Pass("LateUpdate", &self->object);
+}
+extern "C" void Scripts_PassScript_FixedUpdate(Scripts_PassScript_t* self, const QorvMethod*)
+{
+    Pass("FixedUpdate", &self->object);
+}
+
+extern "C" int32_t Scripts_PassScriptWithResult_Update(Scripts_PassScriptWithResult_t* self,
+                                                       const QorvMethod*)
+{
+    Pass("Update", &self->object);
+    return 1;
+}
+extern "C" int32_t Scripts_PassScriptWithResult_LateUpdate(Scripts_PassScriptWithResult_t* self,
+                                                           const QorvMethod*)
+{
+    Pass("LateUpdate", &self->object);
+    return 1;
+}
+extern "C" int32_t Scripts_PassScriptWithResult_FixedUpdate(Scripts_PassScriptWithResult_t* self,
+                                                            const QorvMethod*)
+{
+    Pass("FixedUpdate", &self->object);
+    return 1;
 }
