@@ -169,6 +169,8 @@ ThreadLabelCounters* ThreadLabelCounters::Acquire()
 void ThreadLabelCounters::Release()
 {
     t_Ended = true;
+    // The fast paths count into the table: they stop with it.
+    SmallBlockHeap::SetKeptHeapsEpoch(0);
     ThreadLabelCounters* c = t_Counters;
     t_Counters = nullptr;
     if (c == nullptr)
@@ -534,26 +536,22 @@ bool MemoryManager::OverflowGuard(size_t size, size_t alignment, uint32_t option
 namespace
 {
 // The calling thread's heap in the small-block heap of each built-in label's allocator, kept
-// while SmallBlockHeap::Epoch() stays what it was when they were taken.
+// while SmallBlockHeap::KeptHeapsValid() holds: the epoch is the one they were taken under, the
+// thread has not ended and its label counters are there (the record is set only with them).
 constinit thread_local SmallBlocks::ThreadHeap* t_LabelThreadHeaps[kMemLabelCount] = {};
-constinit thread_local uint32_t t_LabelThreadHeapsEpoch = 0;
-
-inline bool LabelThreadHeapsValid()
-{
-    return t_LabelThreadHeapsEpoch == SmallBlockHeap::Epoch() && !SmallBlockHeap::CallerEnded();
-}
 
 // Remembers the calling thread's heap of a label after a request through the full path.
 void RememberLabelThreadHeap(MemLabelId label, SmallBlockHeap* small)
 {
-    if (uint32_t(label) >= uint32_t(kMemLabelCount) || SmallBlockHeap::CallerEnded())
+    if (uint32_t(label) >= uint32_t(kMemLabelCount) || SmallBlockHeap::CallerEnded() ||
+        ThreadLabelCounters::Current() == nullptr)
         return;
     const uint32_t epoch = SmallBlockHeap::Epoch();
-    if (t_LabelThreadHeapsEpoch != epoch)
+    if (SmallBlockHeap::KeptHeapsEpoch() != epoch)
     {
         for (SmallBlocks::ThreadHeap*& h : t_LabelThreadHeaps)
             h = nullptr;
-        t_LabelThreadHeapsEpoch = epoch;
+        SmallBlockHeap::SetKeptHeapsEpoch(epoch);
     }
     t_LabelThreadHeaps[label] = small->CallerThreadHeap();
 }
@@ -568,13 +566,13 @@ __attribute__((always_inline)) inline void* MemoryManager::TryAllocateSmall(size
 {
     if (!(size - 1 < SmallBlocks::kMaxSize && alignment <= 16 && uint32_t(label) < uint32_t(kMemLabelCount)))
         return nullptr;
-    ThreadLabelCounters* counters = ThreadLabelCounters::Current();
     SmallBlocks::ThreadHeap* heap = t_LabelThreadHeaps[label];
-    if (counters == nullptr || heap == nullptr || !LabelThreadHeapsValid())
+    if (heap == nullptr || !SmallBlockHeap::KeptHeapsValid())
         return nullptr;
     void* p = SmallBlockHeap::TryAllocate(heap, size, label);
     if (p != nullptr)
     {
+        ThreadLabelCounters* counters = ThreadLabelCounters::Current();
         AddOwned(counters->counts[label].bytes, int64_t(size));
         AddOwned(counters->counts[label].allocations, 1);
     }
@@ -587,22 +585,22 @@ __attribute__((always_inline)) inline bool MemoryManager::TryDeallocateSmall(voi
 {
     if (uint32_t(label) >= uint32_t(kMemLabelCount))
         return false;
-    ThreadLabelCounters* counters = ThreadLabelCounters::Current();
     SmallBlocks::ThreadHeap* heap = t_LabelThreadHeaps[label];
-    if (counters == nullptr || heap == nullptr || !LabelThreadHeapsValid())
-        return false;
-    uint32_t state = SmallBlockHeap::TryFree(heap, ptr);
-    if (state == 0)
+    if (heap == nullptr || !SmallBlockHeap::KeptHeapsValid())
         return false;
     // Counted under the block's own label, which is nearly always the label of the call: the
     // branch keeps the counter's address from waiting for the state word.
-    ThreadLabelCounters::Count* count = &counters->counts[label];
-    MemLabelId tag = SmallBlocks::StateLabel(state);
-    if (__builtin_expect(tag != label, 0) && tag >= 0)
-        count = &counters->counts[tag];
-    AddOwned(count->bytes, -int64_t(SmallBlocks::StateSize(state)));
-    AddOwned(count->allocations, -1);
-    return true;
+    return SmallBlockHeap::TryFree(heap, ptr,
+                                   [label](uint32_t state)
+                                   {
+                                       ThreadLabelCounters* counters = ThreadLabelCounters::Current();
+                                       ThreadLabelCounters::Count* count = &counters->counts[label];
+                                       MemLabelId tag = SmallBlocks::StateLabel(state);
+                                       if (__builtin_expect(tag != label, 0) && tag >= 0)
+                                           count = &counters->counts[tag];
+                                       AddOwned(count->bytes, -int64_t(SmallBlocks::StateSize(state)));
+                                       AddOwned(count->allocations, -1);
+                                   });
 }
 
 void* MemoryManager::Allocate(size_t size, size_t alignment, MemLabelId label, uint32_t options,
@@ -971,9 +969,9 @@ __attribute__((noinline)) void DeallocateOther(void* ptr, MemLabelId label)
 void* AllocateWithLabel(size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file,
                         int line)
 {
-    if (MemoryManager* m = s_Manager.load(std::memory_order_acquire))
-        if (void* p = m->TryAllocateSmall(size, alignment, label))
-            return p;
+    // A kept thread heap means the manager is there.
+    if (void* p = MemoryManager::TryAllocateSmall(size, alignment, label))
+        return p;
     return AllocateOther(size, alignment, label, options, file, line);
 }
 
@@ -991,18 +989,17 @@ void* ReallocateWithLabel(void* ptr, size_t size, size_t alignment, MemLabelId l
 
 void FreeWithLabel(void* ptr, MemLabelId label)
 {
-    if (MemoryManager* m = s_Manager.load(std::memory_order_acquire))
-        if (m->TryDeallocateSmall(ptr, label))
-            return;
+    if (MemoryManager::TryDeallocateSmall(ptr, label))
+        return;
     if (ptr != nullptr)
         DeallocateOther(ptr, label);
 }
 
 void* NewWithLabel(size_t size, MemLabelId label, size_t alignment, const char* file, int line)
 {
-    if (MemoryManager* m = s_Manager.load(std::memory_order_acquire))
-        if (void* p = m->TryAllocateSmall(size, alignment, label))
-            return p;
+    // A kept thread heap means the manager is there.
+    if (void* p = MemoryManager::TryAllocateSmall(size, alignment, label))
+        return p;
     return AllocateOther(size, alignment, label, 0, file, line);
 }
 

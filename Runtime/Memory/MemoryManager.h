@@ -152,8 +152,8 @@ private:
     friend void* AllocateWithLabel(size_t, size_t, MemLabelId, uint32_t, const char*, int);
     friend void* NewWithLabel(size_t, MemLabelId, size_t, const char*, int);
     friend void FreeWithLabel(void*, MemLabelId);
-    void* TryAllocateSmall(size_t size, size_t alignment, MemLabelId label);
-    bool TryDeallocateSmall(void* ptr, MemLabelId label);
+    static void* TryAllocateSmall(size_t size, size_t alignment, MemLabelId label);
+    static bool TryDeallocateSmall(void* ptr, MemLabelId label);
     void RouteSmallBlocks(bool initialized);
     void* AllocateSpecial(size_t size, size_t alignment, size_t effectiveAlignment, MemLabelId label,
                           uint32_t options, const char* file, int line);

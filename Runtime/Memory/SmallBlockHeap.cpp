@@ -13,15 +13,15 @@ constinit Page g_EmptyPage{};
 constinit std::atomic<uintptr_t> g_ArenaBase{0};
 constinit std::atomic<size_t> g_ArenaSize{0};
 constinit thread_local ThreadHeap* t_ThreadHeaps[kMaxHeaps + 1] = {};
-constinit std::atomic<uint32_t> g_Epoch{1};
+constinit std::atomic<uint32_t> g_Epoch{1}; // odd: BumpEpoch adds 2
 constinit thread_local bool t_ThreadEnded = false;
+constinit thread_local uint32_t t_KeptHeapsEpoch = 0;
 } // namespace SmallBlocks
 
 namespace
 {
 // Address space reserved for segments: 32 GiB when the system grants it (only reserved, the
 // pages are obtained when a segment is first used), halved down to 256 MiB otherwise.
-constexpr size_t kArenaMaxBytes = size_t(32) << 30;
 constexpr size_t kArenaMinBytes = size_t(256) << 20;
 // Emptied segments kept with their memory for reuse; the others give their memory back.
 constexpr int kCommittedFreeSegments = 4;
@@ -34,6 +34,7 @@ constexpr int kSweepBudget = 4;
 namespace SmallBlocks
 {
 constinit std::atomic<size_t> g_ArenaUsed{0}; // bytes of segments handed out at least once
+constinit std::atomic<Page*> g_PageMap[kGranules] = {};
 } // namespace SmallBlocks
 
 namespace
@@ -74,6 +75,9 @@ static_assert(kLayouts[0].pageCount > 0 && kLayouts[1].pageCount > 0, "segment t
 static_assert(ClassSize(kFirstLargePageClass - 1) == 8192, "64 KiB pages hold classes up to 8 KiB");
 static_assert(ClassSize(kClassCount - 1) == kMaxSize, "the last class is the largest small size");
 static_assert((size_t(1) << kLayouts[1].pageShift) / kMaxSize >= 4, "a large page holds four blocks");
+static_assert((size_t(1) << kLayouts[1].pageShift) <= kExactLimit &&
+                  (uint64_t(1) << kReciprocalShift) / kMaxSize > kExactLimit,
+              "a release's block-start test holds for every offset of every page");
 
 constexpr unsigned KindOf(unsigned c)
 {
@@ -106,6 +110,17 @@ void ReserveArenaLocked()
     }
 }
 
+constexpr size_t kGranulesPerSegment = kSegmentSize >> kGranuleShift;
+static_assert(kSegmentShift > kGranuleShift && kLayouts[0].pageShift == kGranuleShift,
+              "a granule is the smallest page");
+
+// Sets the page map's entries of segment number `segment`: pageOf(granule within the segment).
+template <class PageOf> void SetSegmentPages(size_t segment, PageOf pageOf)
+{
+    for (size_t g = 0; g < kGranulesPerSegment; ++g)
+        g_PageMap[segment * kGranulesPerSegment + g].store(pageOf(g), std::memory_order_relaxed);
+}
+
 // A segment's memory, readable and writable (state tables clear for the kind it had); null when
 // none is left.
 Segment* TakeArenaSegment()
@@ -126,6 +141,8 @@ Segment* TakeArenaSegment()
                       (s_ArenaNext << kSegmentShift);
     if (mprotect(memory, kSegmentSize, PROT_READ | PROT_WRITE) != 0)
         return nullptr;
+    // Mapped to the page no one owns before a release can look the segment up.
+    SetSegmentPages(s_ArenaNext, [](size_t) { return &g_EmptyPage; });
     ++s_ArenaNext;
     g_ArenaUsed.store(s_ArenaNext << kSegmentShift, std::memory_order_release);
     return reinterpret_cast<Segment*>(memory);
@@ -199,7 +216,7 @@ void RecycleThreadHeapLocked(ThreadHeap* h)
 
 size_t PageBytes(const Page* p)
 {
-    return size_t(1) << p->segment->pageShift;
+    return size_t(1) << p->segment->pageShift.load(std::memory_order_relaxed);
 }
 
 void SetGeometry(Page* p, unsigned c)
@@ -242,7 +259,9 @@ std::atomic<uint32_t>* FindState(const void* ptr, uint64_t heapId, uint32_t* blo
     Segment* s = SegmentOf(ptr);
     if (s == nullptr || s->heapId.load(std::memory_order_acquire) != heapId)
         return nullptr;
-    size_t pageIndex = size_t(static_cast<const uint8_t*>(ptr) - s->dataStart) >> s->pageShift;
+    size_t pageIndex =
+        size_t(static_cast<const uint8_t*>(ptr) - s->dataStart.load(std::memory_order_relaxed)) >>
+        s->pageShift.load(std::memory_order_relaxed);
     if (pageIndex >= s->pageCount)
         return nullptr;
     Page* page = &s->pages[pageIndex];
@@ -608,16 +627,17 @@ Page* SmallBlockHeap::TakePage(ThreadHeap* heap, unsigned c)
                 madvise(base, layout.dataOffset, MADV_DONTNEED);
             s->heap = this;
             s->kind = kind;
-            s->pageShift = layout.pageShift;
+            s->pageShift.store(layout.pageShift, std::memory_order_relaxed);
             s->pageCount = layout.pageCount;
             s->usedPages = 0;
-            s->dataStart = base + layout.dataOffset;
+            uint8_t* dataStart = base + layout.dataOffset;
+            s->dataStart.store(dataStart, std::memory_order_relaxed);
             s->freePages = nullptr;
             for (unsigned i = layout.pageCount; i-- > 0;)
             {
                 Page& page = s->pages[i];
                 page.segment = s;
-                page.start = s->dataStart + (size_t(i) << layout.pageShift);
+                page.start = dataStart + (size_t(i) << layout.pageShift);
                 page.states = reinterpret_cast<std::atomic<uint32_t>*>(base + layout.statesOffset +
                                                                        i * layout.stateBytes);
                 page.owner.store(nullptr, std::memory_order_relaxed);
@@ -631,6 +651,17 @@ Page* SmallBlockHeap::TakePage(ThreadHeap* heap, unsigned c)
                 page.nextFree = s->freePages;
                 s->freePages = &page;
             }
+            const size_t firstDataGranule = layout.dataOffset >> kGranuleShift;
+            SetSegmentPages(
+                size_t(base - reinterpret_cast<uint8_t*>(g_ArenaBase.load(std::memory_order_relaxed))) >>
+                    kSegmentShift,
+                [&](size_t g)
+                {
+                    if (g < firstDataGranule)
+                        return &g_EmptyPage;
+                    const size_t page = (g - firstDataGranule) >> (layout.pageShift - kGranuleShift);
+                    return page < layout.pageCount ? &s->pages[page] : &g_EmptyPage;
+                });
             s->prev = nullptr;
             s->next = m_Segments[kind];
             if (s->next)
@@ -680,6 +711,11 @@ void SmallBlockHeap::ReleasePageLocked(Page* p)
             ReturnArenaSegment(s, true);
             return;
         }
+}
+
+void SmallBlockHeap::OwnPageReleased(ThreadHeap* heap, Page* p)
+{
+    heap->heap->PageReleased(heap, p);
 }
 
 void SmallBlockHeap::PageReleased(ThreadHeap* heap, Page* p)
@@ -818,7 +854,8 @@ bool SmallBlockHeap::CheckIntegrity() const
             for (const Segment* s = list; s != nullptr; s = s->next)
             {
                 const Layout& layout = kLayouts[s->kind];
-                ok &= s->heapId.load(std::memory_order_relaxed) == m_Id && s->pageShift == layout.pageShift &&
+                ok &= s->heapId.load(std::memory_order_relaxed) == m_Id &&
+                      s->pageShift.load(std::memory_order_relaxed) == layout.pageShift &&
                       s->pageCount == layout.pageCount;
                 for (unsigned i = 0; i < s->pageCount; ++i)
                 {
@@ -826,7 +863,8 @@ bool SmallBlockHeap::CheckIntegrity() const
                     Geometry g = ReadGeometry(&page);
                     const uint32_t slots = uint32_t(layout.stateBytes / kStateBytes);
                     ok &= g.capacity <= slots &&
-                          size_t(g.capacity) * g.blockSize <= (size_t(1) << s->pageShift);
+                          size_t(g.capacity) * g.blockSize <=
+                              (size_t(1) << s->pageShift.load(std::memory_order_relaxed));
                     for (uint32_t k = 0; k < slots; ++k)
                     {
                         uint32_t state = page.states[k].load(std::memory_order_relaxed);
@@ -909,6 +947,7 @@ void SmallBlockHeap::Abandon(ThreadHeap* heap)
 void SmallBlockHeap::ReleaseCallingThread()
 {
     t_ThreadEnded = true;
+    t_KeptHeapsEpoch = 0;
     std::lock_guard<std::mutex> lock(s_HeapsMutex);
     for (int i = 0; i < kMaxHeaps; ++i)
     {

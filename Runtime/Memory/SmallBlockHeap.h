@@ -56,9 +56,19 @@ constexpr unsigned kSegmentShift = 22;
 constexpr size_t kSegmentSize = size_t(1) << kSegmentShift;
 constexpr unsigned kMaxPagesPerSegment = 51;
 constexpr int kMaxHeaps = 64;
+// The arena's address range, and the granule of the page map (the smallest page size).
+constexpr size_t kArenaMaxBytes = size_t(32) << 30;
+constexpr unsigned kGranuleShift = 16;
+constexpr size_t kGranules = kArenaMaxBytes >> kGranuleShift;
 // Fixed-point reciprocal of the block size: index = (offset * reciprocal) >> kReciprocalShift is
 // exact for every offset inside a page (offsets < 2^19, block sizes 16 to 2^17).
 constexpr unsigned kReciprocalShift = 40;
+// The same product tells whether the offset is the first byte of a block: its bits below
+// kReciprocalShift are under kExactLimit exactly then. For an offset k * size they are
+// k * (size * reciprocal - 2^40) < k * size < 2^19; for any other offset they are at least the
+// reciprocal, 2^23 or more.
+constexpr uint64_t kFractionMask = (uint64_t(1) << kReciprocalShift) - 1;
+constexpr uint64_t kExactLimit = uint64_t(1) << 19;
 
 // State word of a block (0 while the block is free).
 constexpr uint32_t kLiveBit = 1u << 31;
@@ -161,9 +171,12 @@ struct Segment
 {
     std::atomic<uint64_t> heapId; // the owning heap's id, 0 while it has none
     SmallBlockHeap* heap;
-    uint8_t* dataStart;
+    // Where the pages start and their size: written while the segment is made for a heap, read by
+    // a release before it knows whose the segment is (so atomic, read relaxed; a page's owner then
+    // says whether the page is the releasing thread's).
+    std::atomic<uint8_t*> dataStart;
     uint32_t kind; // 0: 64 KiB pages, 1: 512 KiB pages
-    uint32_t pageShift;
+    std::atomic<uint32_t> pageShift;
     uint32_t pageCount;
     uint32_t usedPages;
     Page* freePages;
@@ -186,11 +199,16 @@ struct alignas(64) ThreadHeap
 extern Page g_EmptyPage;
 extern std::atomic<uint32_t> g_Epoch;
 extern constinit thread_local bool t_ThreadEnded;
+extern constinit thread_local uint32_t t_KeptHeapsEpoch;
 extern std::atomic<uintptr_t> g_ArenaBase;
 extern std::atomic<size_t> g_ArenaSize;
 extern std::atomic<size_t> g_ArenaUsed;
 // The calling thread's heap for each heap slot (the extra last slot is always null).
 extern constinit thread_local ThreadHeap* t_ThreadHeaps[kMaxHeaps + 1];
+// The page that holds each 64 KiB granule of the segments handed out so far (every granule of a
+// large page names it); &g_EmptyPage, which no thread owns, for a segment's header and for a
+// segment not made for a heap yet. A release finds its page here without reading the segment.
+extern std::atomic<Page*> g_PageMap[kGranules];
 
 inline bool InArena(const void* ptr)
 {
@@ -274,8 +292,8 @@ public:
 
     // The common cases of Allocate and Free without any call, on a thread heap the caller keeps
     // (CallerThreadHeap of the heap, valid while Epoch() is unchanged and the thread has not
-    // ended): null (or 0) when the request needs more than a block from the thread's current
-    // page; the caller then makes the full call. TryFree answers the released block's state.
+    // ended): null (or false) when the request needs more than a block from the thread's current
+    // page; the caller then makes the full call.
     __attribute__((always_inline)) static void* TryAllocate(SmallBlocks::ThreadHeap* heap, size_t size,
                                                             MemLabelId label)
     {
@@ -290,34 +308,42 @@ public:
         page->states[BlockIndex(page, block)].store(MakeState(size, label), std::memory_order_relaxed);
         return block;
     }
-    __attribute__((always_inline)) static uint32_t TryFree(SmallBlocks::ThreadHeap* heap, void* ptr)
+    // A release into one of the thread's own pages: the page that would hold ptr must be owned by
+    // `heap` (a page of another heap, of another thread, or of no one never is), ptr must be the
+    // first byte of one of its blocks, and the block must be live. The page's owner is the
+    // thread's, so its geometry is stable while it is read. `released(state)` is called with the
+    // released block's state before the page's lists are seen to (last, so that the common path
+    // saves no registers for a call).
+    template <class Released>
+    __attribute__((always_inline)) static bool TryFree(SmallBlocks::ThreadHeap* heap, void* ptr,
+                                                       Released released)
     {
         using namespace SmallBlocks;
-        Segment* segment = SegmentOf(ptr);
-        if (segment == nullptr ||
-            segment->heapId.load(std::memory_order_acquire) != heap->heapId.load(std::memory_order_relaxed))
-            return 0;
-        size_t pageIndex = size_t(static_cast<uint8_t*>(ptr) - segment->dataStart) >> segment->pageShift;
-        if (pageIndex >= segment->pageCount)
-            return 0;
-        Page* page = &segment->pages[pageIndex];
-        if (page->owner.load(std::memory_order_relaxed) != heap ||
-            page->used.load(std::memory_order_relaxed) <= 1 || page->full)
-            return 0;
-        const uint32_t index = BlockIndex(page, ptr);
-        if (index >= page->capacity.load(std::memory_order_relaxed) ||
-            page->start + size_t(index) * page->blockSize.load(std::memory_order_relaxed) != ptr)
-            return 0;
-        const uint32_t state = page->states[index].load(std::memory_order_relaxed);
+        const uintptr_t offset = uintptr_t(ptr) - g_ArenaBase.load(std::memory_order_relaxed);
+        if (offset >= g_ArenaUsed.load(std::memory_order_acquire))
+            return false;
+        Page* page = g_PageMap[offset >> kGranuleShift].load(std::memory_order_relaxed);
+        if (page->owner.load(std::memory_order_relaxed) != heap)
+            return false;
+        const uint64_t product = uint64_t(static_cast<uint8_t*>(ptr) - page->start) *
+                                 page->reciprocal.load(std::memory_order_relaxed);
+        if ((product & kFractionMask) >= kExactLimit)
+            return false;
+        std::atomic<uint32_t>& word = page->states[product >> kReciprocalShift];
+        const uint32_t state = word.load(std::memory_order_relaxed);
         if ((state & kLiveBit) == 0)
-            return 0;
-        page->states[index].store(0, std::memory_order_relaxed);
+            return false;
+        word.store(0, std::memory_order_relaxed);
         FreeBlock* block = static_cast<FreeBlock*>(ptr);
         block->next = page->free;
         page->free = block;
-        AddOwned(page->used, uint32_t(-1));
         AddOwned(page->bytes, -int64_t(StateSize(state)));
-        return state;
+        const uint32_t used = page->used.load(std::memory_order_relaxed) - 1;
+        page->used.store(used, std::memory_order_relaxed);
+        released(state);
+        if (__builtin_expect(used == 0 || page->full, 0))
+            OwnPageReleased(heap, page);
+        return true;
     }
     // The calling thread's heap of this heap, null when it has none yet.
     SmallBlocks::ThreadHeap* CallerThreadHeap() const
@@ -327,10 +353,17 @@ public:
     }
     // Changes whenever a heap is destroyed (its thread heaps are then detached) or when the caller
     // of BumpEpoch changes which heap serves what.
+    // Always odd, so that 0 never matches it.
     static uint32_t Epoch() { return SmallBlocks::g_Epoch.load(std::memory_order_relaxed); }
-    static void BumpEpoch() { SmallBlocks::g_Epoch.fetch_add(1, std::memory_order_relaxed); }
+    static void BumpEpoch() { SmallBlocks::g_Epoch.fetch_add(2, std::memory_order_relaxed); }
     // True once the calling thread has given up its thread heaps (it is ending).
     static bool CallerEnded() { return SmallBlocks::t_ThreadEnded; }
+    // Callers that keep thread heaps for TryAllocate and TryFree record the epoch they took them
+    // under; the kept heaps are valid while it is the current epoch. The record is 0 (which no
+    // epoch is) until set and again once the thread has ended, so one comparison covers both.
+    static bool KeptHeapsValid() { return SmallBlocks::t_KeptHeapsEpoch == Epoch(); }
+    static uint32_t KeptHeapsEpoch() { return SmallBlocks::t_KeptHeapsEpoch; }
+    static void SetKeptHeapsEpoch(uint32_t epoch) { SmallBlocks::t_KeptHeapsEpoch = epoch; }
 
     // Releases ptr when it is a live block of this heap; false (and nothing changes) otherwise.
     __attribute__((always_inline)) bool Free(void* ptr, ReleasedBlockInfo& info)
@@ -339,7 +372,9 @@ public:
         Segment* segment = SegmentOf(ptr);
         if (segment == nullptr || segment->heapId.load(std::memory_order_acquire) != m_Id)
             return false;
-        size_t pageIndex = size_t(static_cast<uint8_t*>(ptr) - segment->dataStart) >> segment->pageShift;
+        size_t pageIndex =
+            size_t(static_cast<uint8_t*>(ptr) - segment->dataStart.load(std::memory_order_relaxed)) >>
+            segment->pageShift.load(std::memory_order_relaxed);
         if (pageIndex >= segment->pageCount)
             return false;
         Page* page = &segment->pages[pageIndex];
@@ -405,6 +440,8 @@ private:
     void* AllocateSlow(size_t size, size_t alignment, MemLabelId label);
     bool FreeRemote(SmallBlocks::Page* page, void* ptr, ReleasedBlockInfo& info);
     void PageReleased(SmallBlocks::ThreadHeap* heap, SmallBlocks::Page* page);
+    // PageReleased for TryFree, which knows the thread heap only.
+    [[gnu::noinline]] static void OwnPageReleased(SmallBlocks::ThreadHeap* heap, SmallBlocks::Page* page);
     SmallBlocks::ThreadHeap* ThreadHeapForCaller();
     SmallBlocks::Page* FindPage(SmallBlocks::ThreadHeap* heap, unsigned c);
     SmallBlocks::Page* TakePage(SmallBlocks::ThreadHeap* heap, unsigned c);

@@ -160,7 +160,7 @@ TEST(SmallBlockHeap, CheckIntegrityNoticesADamagedStateTable)
     EXPECT_TRUE(heap.CheckIntegrity());
     Segment* segment = SegmentOf(p);
     ASSERT_NE(segment, nullptr);
-    Page& page = segment->pages[size_t(p - segment->dataStart) >> segment->pageShift];
+    Page& page = segment->pages[size_t(p - segment->dataStart.load()) >> segment->pageShift.load()];
     // A state word beyond the page's blocks, as a stray write would leave it.
     const uint32_t slot = page.capacity.load() + 3;
     page.states[slot].store(MakeState(16, kMemTest));
@@ -336,8 +336,8 @@ size_t DistinctPages(const std::vector<void*>& blocks)
     for (void* p : blocks)
     {
         Segment* segment = SegmentOf(p);
-        pages.push_back(
-            &segment->pages[size_t(static_cast<uint8_t*>(p) - segment->dataStart) >> segment->pageShift]);
+        pages.push_back(&segment->pages[size_t(static_cast<uint8_t*>(p) - segment->dataStart.load()) >>
+                                        segment->pageShift.load()]);
     }
     std::sort(pages.begin(), pages.end());
     return size_t(std::unique(pages.begin(), pages.end()) - pages.begin());
