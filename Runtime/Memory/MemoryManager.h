@@ -146,9 +146,9 @@ private:
     BaseAllocator* Route(MemLabelId label) const;
     MemLabelId CheckLabel(MemLabelId label) const;
     bool OverflowGuard(size_t size, size_t alignment, uint32_t options, int errorLine, int warningLine) const;
-    void CountAllocation(MemLabelId label, size_t size);
-    void CountAllocations(MemLabelId label, size_t count, size_t bytes);
-    void CountRelease(MemLabelId callLabel, const ReleasedBlockInfo& info);
+    void CountAllocation(MemLabelId label, size_t size, const void* block);
+    void CountAllocations(MemLabelId label, size_t size, void* const* blocks, size_t count, size_t bytes);
+    void CountRelease(MemLabelId callLabel, const ReleasedBlockInfo& info, const void* block);
     friend void* AllocateWithLabel(size_t, size_t, MemLabelId, uint32_t, const char*, int);
     friend void* NewWithLabel(size_t, MemLabelId, size_t, const char*, int);
     friend void FreeWithLabel(void*, MemLabelId);

@@ -2,6 +2,7 @@
 #include <sys/mman.h>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 using namespace SmallBlocks;
 
@@ -10,6 +11,11 @@ namespace SmallBlocks
 // The free segment list is never empty of blocks: the sentinel's free pointer stays null, so a
 // thread heap's class without pages sends the allocation to the slow path without a test.
 constinit Page g_EmptyPage{};
+template <size_t... C> constexpr ThreadHeap MakeNoThreadHeap(std::index_sequence<C...>)
+{
+    return ThreadHeap{{0}, nullptr, {((void)C, &g_EmptyPage)...}, {}, {}, nullptr, nullptr};
+}
+constinit ThreadHeap g_NoThreadHeap = MakeNoThreadHeap(std::make_index_sequence<kClassCount>{});
 constinit std::atomic<uintptr_t> g_ArenaBase{0};
 constinit std::atomic<size_t> g_ArenaSize{0};
 constinit thread_local ThreadHeap* t_ThreadHeaps[kMaxHeaps + 1] = {};
@@ -279,7 +285,7 @@ std::atomic<uint32_t>* FindState(const void* ptr, uint64_t heapId, uint32_t* blo
 
 // Moves the blocks other threads released onto the page's own list; their counts move from the
 // page's counters to the heap's shared ones (where the remote releases subtracted them).
-void Collect(Page* p, std::atomic<int64_t>& sharedBytes, std::atomic<int64_t>& sharedCount)
+void Collect(Page* p, std::atomic<int64_t>& sharedCount)
 {
     FreeBlock* list = p->remoteFree.exchange(nullptr, std::memory_order_acquire);
     if (list == nullptr)
@@ -293,11 +299,8 @@ void Collect(Page* p, std::atomic<int64_t>& sharedBytes, std::atomic<int64_t>& s
     }
     tail->next = p->free;
     p->free = list;
-    const int64_t bytes = p->remoteBytes.exchange(0, std::memory_order_relaxed);
     AddOwned(p->used, uint32_t(0) - n);
-    AddOwned(p->bytes, -bytes);
     sharedCount.fetch_add(n, std::memory_order_relaxed);
-    sharedBytes.fetch_add(bytes, std::memory_order_relaxed);
 }
 
 // Carves more never-used blocks from the page onto its list.
@@ -474,7 +477,6 @@ void* SmallBlockHeap::AllocateSlow(size_t size, size_t alignment, MemLabelId lab
     FreeBlock* block = page->free;
     page->free = block->next;
     AddOwned(page->used, 1u);
-    AddOwned(page->bytes, int64_t(size));
     page->states[BlockIndex(page, block)].store(MakeState(size, label), std::memory_order_relaxed);
     return block;
 }
@@ -537,7 +539,6 @@ size_t SmallBlockHeap::AllocateRun(size_t size, size_t alignment, MemLabelId lab
         }
         const size_t taken = given - before;
         AddOwned(page->used, uint32_t(taken));
-        AddOwned(page->bytes, int64_t(taken * size));
     }
     return given;
 }
@@ -548,7 +549,7 @@ Page* SmallBlockHeap::FindPage(ThreadHeap* heap, unsigned c)
     for (Page* p = First(heap->pages[c]); p != nullptr;)
     {
         Page* next = p->next;
-        Collect(p, m_SharedBytes, m_SharedCount);
+        Collect(p, m_SharedCount);
         if (p->free == nullptr)
             Carve(p);
         if (p->free != nullptr)
@@ -570,7 +571,7 @@ Page* SmallBlockHeap::FindPage(ThreadHeap* heap, unsigned c)
     {
         if (p->remoteFree.load(std::memory_order_relaxed) == nullptr)
             continue;
-        Collect(p, m_SharedBytes, m_SharedCount);
+        Collect(p, m_SharedCount);
         if (p->free == nullptr)
             continue;
         Unlink(heap->fullPages[c], p, false);
@@ -598,7 +599,7 @@ Page* SmallBlockHeap::TakePage(ThreadHeap* heap, unsigned c)
             Unlink(m_Abandoned[c], a, false);
             --m_AbandonedCount;
             a->owner.store(heap, std::memory_order_relaxed);
-            Collect(a, m_SharedBytes, m_SharedCount);
+            Collect(a, m_SharedCount);
             if (a->free == nullptr)
                 Carve(a);
             if (a->free != nullptr)
@@ -642,9 +643,7 @@ Page* SmallBlockHeap::TakePage(ThreadHeap* heap, unsigned c)
                                                                        i * layout.stateBytes);
                 page.owner.store(nullptr, std::memory_order_relaxed);
                 page.remoteFree.store(nullptr, std::memory_order_relaxed);
-                page.remoteBytes.store(0, std::memory_order_relaxed);
                 page.used.store(0, std::memory_order_relaxed);
-                page.bytes.store(0, std::memory_order_relaxed);
                 page.blockSize.store(0, std::memory_order_relaxed);
                 page.capacity.store(0, std::memory_order_relaxed);
                 page.reciprocal.store(0, std::memory_order_relaxed);
@@ -678,7 +677,6 @@ Page* SmallBlockHeap::TakePage(ThreadHeap* heap, unsigned c)
     SetGeometry(p, c);
     p->free = nullptr;
     p->used.store(0, std::memory_order_relaxed);
-    p->bytes.store(0, std::memory_order_relaxed);
     p->reserved = 0;
     p->classIndex = uint8_t(c);
     p->full = false;
@@ -759,9 +757,6 @@ bool SmallBlockHeap::FreeRemote(Page* page, void* ptr, ReleasedBlockInfo& info)
     } while (!word.compare_exchange_weak(state, 0, std::memory_order_acq_rel, std::memory_order_relaxed));
     info.size = StateSize(state);
     info.label = StateLabel(state);
-    // Counted before the block is published, so that the owner's collection sees its bytes.
-    page->remoteBytes.fetch_add(int64_t(info.size), std::memory_order_relaxed);
-    m_SharedBytes.fetch_sub(int64_t(info.size), std::memory_order_relaxed);
     m_SharedCount.fetch_sub(1, std::memory_order_relaxed);
     FreeBlock* block = static_cast<FreeBlock*>(ptr);
     FreeBlock* head = page->remoteFree.load(std::memory_order_relaxed);
@@ -801,8 +796,7 @@ bool SmallBlockHeap::ResizeInPlace(void* ptr, size_t size, size_t alignment)
     if (effective == 0 || effective > kMaxSize)
         return false;
     uint32_t blockSize = 0;
-    Page* page = nullptr;
-    std::atomic<uint32_t>* word = FindState(ptr, m_Id, &blockSize, &page);
+    std::atomic<uint32_t>* word = FindState(ptr, m_Id, &blockSize);
     if (word == nullptr || ClassSize(ClassOf(effective)) != blockSize)
         return false;
     if (alignment > 16 && (uintptr_t(ptr) & (alignment - 1)) != 0)
@@ -810,25 +804,62 @@ bool SmallBlockHeap::ResizeInPlace(void* ptr, size_t size, size_t alignment)
     uint32_t state = word->load(std::memory_order_relaxed);
     if ((state & kLiveBit) == 0)
         return false;
-    const int64_t delta = int64_t(size) - int64_t(StateSize(state));
     word->store(MakeState(size, StateLabel(state)), std::memory_order_relaxed);
-    ThreadHeap* heap = t_ThreadHeaps[m_Slot];
-    if (heap != nullptr && page->owner.load(std::memory_order_relaxed) == heap)
-        AddOwned(page->bytes, delta);
-    else
-        m_SharedBytes.fetch_add(delta, std::memory_order_relaxed);
     return true;
+}
+
+template <class F> void SmallBlockHeap::ForEachLiveStateLocked(F f) const
+{
+    for (const Segment* list : m_Segments)
+        for (const Segment* s = list; s != nullptr; s = s->next)
+            for (unsigned i = 0; i < s->pageCount; ++i)
+            {
+                const Page& page = s->pages[i];
+                // A page its owner counts no block on holds none (uncollected remote releases
+                // are counted until collected, never the other way).
+                if (page.used.load(std::memory_order_relaxed) == 0)
+                    continue;
+                const uint32_t capacity = ReadGeometry(&page).capacity;
+                for (uint32_t k = 0; k < capacity; ++k)
+                {
+                    const uint32_t state = page.states[k].load(std::memory_order_relaxed);
+                    if (state & kLiveBit)
+                        f(state);
+                }
+            }
 }
 
 size_t SmallBlockHeap::GetAllocatedBytes() const
 {
+    if (!IsEnabled())
+        return 0;
+    size_t total = 0;
     Mutex::AutoLock lock(m_Mutex);
-    int64_t total = m_SharedBytes.load(std::memory_order_relaxed);
-    for (const Segment* list : m_Segments)
-        for (const Segment* s = list; s != nullptr; s = s->next)
-            for (unsigned i = 0; i < s->pageCount; ++i)
-                total += s->pages[i].bytes.load(std::memory_order_relaxed);
-    return total > 0 ? size_t(total) : 0;
+    ForEachLiveStateLocked([&](uint32_t state) { total += StateSize(state); });
+    return total;
+}
+
+void SmallBlockHeap::AddLabelStatistics(MemLabelId label, int64_t& bytes, int64_t& count)
+{
+    if (label < 0 || uint32_t(label) >= kNoLabel)
+        return;
+    const uint32_t tag = uint32_t(label) << kLabelShift;
+    std::lock_guard<std::mutex> heapsLock(s_HeapsMutex);
+    for (const SmallBlockHeap* heap : s_Heaps)
+    {
+        if (heap == nullptr)
+            continue;
+        Mutex::AutoLock lock(heap->m_Mutex);
+        heap->ForEachLiveStateLocked(
+            [&](uint32_t state)
+            {
+                if ((state & (kLabelMask << kLabelShift)) == tag)
+                {
+                    bytes += int64_t(StateSize(state));
+                    ++count;
+                }
+            });
+    }
 }
 
 size_t SmallBlockHeap::GetBlockCount() const
@@ -857,6 +888,19 @@ bool SmallBlockHeap::CheckIntegrity() const
                 ok &= s->heapId.load(std::memory_order_relaxed) == m_Id &&
                       s->pageShift.load(std::memory_order_relaxed) == layout.pageShift &&
                       s->pageCount == layout.pageCount;
+                // The page map names each page for every granule it covers, and no page elsewhere.
+                const size_t first =
+                    (reinterpret_cast<uintptr_t>(s) - g_ArenaBase.load(std::memory_order_relaxed)) >>
+                    kGranuleShift;
+                const uint8_t* dataStart = s->dataStart.load(std::memory_order_relaxed);
+                for (size_t g = 0; g < kGranulesPerSegment; ++g)
+                {
+                    const uint8_t* at = reinterpret_cast<const uint8_t*>(s) + (g << kGranuleShift);
+                    const size_t page =
+                        at < dataStart ? kMaxPagesPerSegment : size_t(at - dataStart) >> layout.pageShift;
+                    const Page* expected = page < s->pageCount ? &s->pages[page] : &g_EmptyPage;
+                    ok &= g_PageMap[first + g].load(std::memory_order_relaxed) == expected;
+                }
                 for (unsigned i = 0; i < s->pageCount; ++i)
                 {
                     const Page& page = s->pages[i];
@@ -888,7 +932,7 @@ void SmallBlockHeap::SweepAbandonedLocked(int budget)
         for (Page* p = m_Abandoned[c]; p != nullptr && budget > 0; --budget)
         {
             Page* next = p->next;
-            Collect(p, m_SharedBytes, m_SharedCount);
+            Collect(p, m_SharedCount);
             if (p->used.load(std::memory_order_relaxed) == 0)
             {
                 Unlink(m_Abandoned[c], p, false);
@@ -910,7 +954,7 @@ void SmallBlockHeap::Abandon(ThreadHeap* heap)
             while (p != nullptr)
             {
                 Page* next = p->next;
-                Collect(p, m_SharedBytes, m_SharedCount);
+                Collect(p, m_SharedCount);
                 p->next = p->prev = nullptr;
                 if (p->used.load(std::memory_order_relaxed) == 0)
                 {

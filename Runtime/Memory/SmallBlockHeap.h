@@ -16,8 +16,11 @@
 // A state word holds the live bit, the block's label tag (10 bits) and its requested size minus
 // one (17 bits), so the requested size and the label of every block are known exactly.
 //
-// Statistics are kept by the threads that change them (plain stores into counters only their
-// thread writes) and summed when read.
+// The live blocks are counted per page by the page's owner (a plain store into a counter only that
+// thread writes). Their bytes, and their bytes and number per label, are not counted at all: the
+// state words hold them, and a statistic adds up the live state words when it is read (exact at
+// any moment no other thread changes the heap; AddLabelStatistics is what the memory manager's
+// label statistics read for every small block).
 //
 // Size classes: 16 to 128 bytes in steps of 16, then four classes per power of two up to
 // 128 KiB (48 classes, at most 25% rounding). Classes up to 8 KiB use 64 KiB pages, the others
@@ -122,7 +125,7 @@ inline constexpr SmallClassTable kSmallClasses{};
 // Class of a size of 1 to kMaxSize bytes.
 inline unsigned ClassOf(size_t size)
 {
-    if (size <= 1024)
+    if (__builtin_expect(size <= 1024, 1))
         return kSmallClasses.classes[(size + 15) >> 4];
     return ComputeClassOf(size);
 }
@@ -140,8 +143,8 @@ struct ThreadHeap;
 struct alignas(64) Page
 {
     FreeBlock* free;
-    // Live blocks and their requested bytes as the owner counts them (remote releases count once
-    // collected). Only the owner writes them (a load and a store); statistics read them.
+    // Live blocks as the owner counts them (remote releases count once collected). Only the owner
+    // writes it (a load and a store); statistics read it.
     std::atomic<uint32_t> used;
     uint8_t classIndex;
     bool full; // in the owner's list of full pages
@@ -153,11 +156,9 @@ struct alignas(64) Page
     std::atomic<uint32_t> blockSize;
     std::atomic<uint32_t> capacity;
     std::atomic<ThreadHeap*> owner;
-    std::atomic<int64_t> bytes;
 
-    // Blocks released by other threads, and their requested bytes.
+    // Blocks released by other threads.
     alignas(64) std::atomic<FreeBlock*> remoteFree;
-    std::atomic<int64_t> remoteBytes;
     std::atomic<uint32_t> sequence;
     uint32_t reserved; // blocks carved from the page (the rest is untouched)
     Page* next;        // in the owner's list of its class
@@ -197,6 +198,10 @@ struct alignas(64) ThreadHeap
 };
 
 extern Page g_EmptyPage;
+// A thread heap of no heap: every class's current page is &g_EmptyPage (no block to give), and it
+// owns no page. Callers that keep thread heaps keep it where they have none, so that TryAllocate
+// and TryFree need no test for null.
+extern ThreadHeap g_NoThreadHeap;
 extern std::atomic<uint32_t> g_Epoch;
 extern constinit thread_local bool t_ThreadEnded;
 extern constinit thread_local uint32_t t_KeptHeapsEpoch;
@@ -277,7 +282,6 @@ public:
             return AllocateSlow(size, alignment, label);
         page->free = block->next;
         AddOwned(page->used, 1u);
-        AddOwned(page->bytes, int64_t(size));
         page->states[BlockIndex(page, block)].store(MakeState(size, label), std::memory_order_relaxed);
         return block;
     }
@@ -304,19 +308,14 @@ public:
             return nullptr;
         page->free = block->next;
         AddOwned(page->used, 1u);
-        AddOwned(page->bytes, int64_t(size));
         page->states[BlockIndex(page, block)].store(MakeState(size, label), std::memory_order_relaxed);
         return block;
     }
     // A release into one of the thread's own pages: the page that would hold ptr must be owned by
     // `heap` (a page of another heap, of another thread, or of no one never is), ptr must be the
     // first byte of one of its blocks, and the block must be live. The page's owner is the
-    // thread's, so its geometry is stable while it is read. `released(state)` is called with the
-    // released block's state before the page's lists are seen to (last, so that the common path
-    // saves no registers for a call).
-    template <class Released>
-    __attribute__((always_inline)) static bool TryFree(SmallBlocks::ThreadHeap* heap, void* ptr,
-                                                       Released released)
+    // thread's, so its geometry is stable while it is read.
+    __attribute__((always_inline)) static bool TryFree(SmallBlocks::ThreadHeap* heap, void* ptr)
     {
         using namespace SmallBlocks;
         const uintptr_t offset = uintptr_t(ptr) - g_ArenaBase.load(std::memory_order_relaxed);
@@ -337,10 +336,8 @@ public:
         FreeBlock* block = static_cast<FreeBlock*>(ptr);
         block->next = page->free;
         page->free = block;
-        AddOwned(page->bytes, -int64_t(StateSize(state)));
         const uint32_t used = page->used.load(std::memory_order_relaxed) - 1;
         page->used.store(used, std::memory_order_relaxed);
-        released(state);
         if (__builtin_expect(used == 0 || page->full, 0))
             OwnPageReleased(heap, page);
         return true;
@@ -397,7 +394,6 @@ public:
         page->free = block;
         info.size = StateSize(state);
         info.label = StateLabel(state);
-        AddOwned(page->bytes, -int64_t(info.size));
         AddOwned(page->used, uint32_t(-1));
         if (__builtin_expect(page->used.load(std::memory_order_relaxed) == 0 || page->full, 0))
             PageReleased(heap, page);
@@ -423,6 +419,9 @@ public:
     // Statistics: bytes requested by live blocks, live blocks, bytes of the pages this heap holds,
     // and the state words of the live blocks.
     size_t GetAllocatedBytes() const;
+    // Adds the requested bytes and the number of the live blocks whose label tag is `label`, in
+    // every heap, to bytes and count.
+    static void AddLabelStatistics(MemLabelId label, int64_t& bytes, int64_t& count);
     size_t GetBlockCount() const;
     size_t GetReservedBytes() const { return m_ReservedBytes.load(std::memory_order_relaxed); }
     size_t GetBookkeepingBytes() const { return GetBlockCount() * SmallBlocks::kStateBytes; }
@@ -449,6 +448,8 @@ private:
     void Abandon(SmallBlocks::ThreadHeap* heap);
     void AdoptAbandonedLocked(SmallBlocks::ThreadHeap* heap, unsigned c);
     void SweepAbandonedLocked(int budget);
+    // Calls f(state) for every live state word of the heap's pages (under its mutex).
+    template <class F> void ForEachLiveStateLocked(F f) const;
 
 public:
     // Called when a thread ends: its heaps' pages are left for other threads to adopt.
@@ -463,7 +464,6 @@ private:
     SmallBlocks::Page* m_Abandoned[SmallBlocks::kClassCount] = {};
     size_t m_AbandonedCount = 0;
     // Remote releases not yet collected by their page's owner (negative), and collected ones.
-    std::atomic<int64_t> m_SharedBytes{0};
     std::atomic<int64_t> m_SharedCount{0};
     std::atomic<size_t> m_ReservedBytes{0};
 };
