@@ -105,7 +105,8 @@ bool SharedString::Holds(const char* text, size_t length, MemLabelId label) cons
     size_t same = 0;
     while (same < length && m_Text[same] != 0 && m_Text[same] == text[same])
         ++same;
-    return same == length && m_Text[length] == 0 && (IsConstantText(m_Text) || HeaderOf(m_Text)->label == label);
+    return same == length && m_Text[length] == 0 &&
+           (IsConstantText(m_Text) || HeaderOf(m_Text)->label == label);
 }
 
 void SharedString::Share(const SharedString& other) noexcept
