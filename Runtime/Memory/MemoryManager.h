@@ -9,9 +9,13 @@
 // (so the statistics stay exact when a block is released or moved under another label), and
 // refuses, with an error, a release of a pointer that no allocator owns.
 //
-// The label statistics are counted by the thread that allocates or releases: each thread has its
-// own table of counters that only it writes (a plain store, no locked instruction), listed so
-// that GetLabelStatistics can sum them; a thread's counts move to shared counters when it ends.
+// The label statistics of the small blocks (the small-block heaps' arena) are not counted: each
+// block's state word holds its label and size, and GetLabelStatistics adds up the live ones when
+// it is read. Every other block is counted by the thread that allocates or releases it: each
+// thread has its own table of counters that only it writes (a plain store, no locked
+// instruction), listed so that GetLabelStatistics can sum them; a thread's counts move to shared
+// counters when it ends. Reading a label's statistics walks the state words of the pages that
+// hold live blocks (a report's cost, not a per-frame one).
 #include <atomic>
 #include <cstddef>
 #include <cstdint>

@@ -110,24 +110,23 @@ constexpr unsigned ComputeClassOf(size_t size)
     unsigned b = 63u - unsigned(__builtin_clzll(uint64_t(size - 1)));
     return 8 + (b - 7) * 4 + unsigned(((size - 1) >> (b - 2)) & 3u);
 }
-// Classes of the sizes up to 1 KiB, by 16-byte step (every class up to 1 KiB is a multiple of 16).
-struct SmallClassTable
+// The class of every size, by 16-byte step (every class size is a multiple of 16): a request's
+// class is one byte read, with no branch and no shift by a computed count.
+struct ClassTable
 {
-    uint8_t classes[65];
-    constexpr SmallClassTable() : classes()
+    uint8_t classes[kMaxSize / 16 + 1];
+    constexpr ClassTable() : classes()
     {
-        for (size_t i = 0; i <= 64; ++i)
+        for (size_t i = 0; i <= kMaxSize / 16; ++i)
             classes[i] = uint8_t(ComputeClassOf(i == 0 ? 1 : i * 16));
     }
 };
-inline constexpr SmallClassTable kSmallClasses{};
+inline constexpr ClassTable kClasses{};
 
 // Class of a size of 1 to kMaxSize bytes.
 inline unsigned ClassOf(size_t size)
 {
-    if (__builtin_expect(size <= 1024, 1))
-        return kSmallClasses.classes[(size + 15) >> 4];
-    return ComputeClassOf(size);
+    return kClasses.classes[(size + 15) >> 4];
 }
 
 struct FreeBlock
