@@ -116,8 +116,20 @@ private:
     // Everything else: an empty or long text, a text the cache does not hold, or a held text whose
     // stock of references is used up.
     void AssignSlow(SharedString& data, const char* text, size_t length);
-    // A text of 1 to kLongestText bytes that its slot does not hold.
-    void AssignNew(SharedString& data, const char* text, size_t length, size_t slot);
+    // A text of 1 to kLongestText bytes that its slot does not hold: counted as new, and kept in
+    // the slot unless the cache is sampling (then the string's copy is all there is, made here
+    // without a call of the cache's own).
+    __attribute__((always_inline)) void AssignNew(SharedString& data, const char* text, size_t length,
+                                                  size_t slot)
+    {
+        ++m_MissRun;
+        if (m_MissRun > kMissRunBeforeSampling && (m_MissRun & (kSampleEvery - 1)) != 0)
+            data.Assign(text, length, m_Label);
+        else
+            KeepNew(data, text, length, slot);
+    }
+    // Assigns the text and keeps it in the slot.
+    void KeepNew(SharedString& data, const char* text, size_t length, size_t slot);
 
     SharedString m_Slots[kSlotCount];
     uint32_t m_Lengths[kSlotCount] = {};
