@@ -209,9 +209,10 @@ extern std::atomic<size_t> g_ArenaSize;
 extern std::atomic<size_t> g_ArenaUsed;
 // The calling thread's heap for each heap slot (the extra last slot is always null).
 extern constinit thread_local ThreadHeap* t_ThreadHeaps[kMaxHeaps + 1];
-// The page that holds each 64 KiB granule of the segments handed out so far (every granule of a
-// large page names it); &g_EmptyPage, which no thread owns, for a segment's header and for a
-// segment not made for a heap yet. A release finds its page here without reading the segment.
+// The page that holds each 64 KiB granule of the segments the arena has handed out (every
+// granule of a large page names it); &g_EmptyPage, which no thread owns, for a segment's header
+// and for a segment not made for a heap yet. A release finds its page here without reading the
+// segment.
 extern std::atomic<Page*> g_PageMap[kGranules];
 
 inline bool InArena(const void* ptr)
