@@ -455,6 +455,7 @@ MemoryLabelStatistics MemoryManager::GetLabelStatistics(MemLabelId label) const
     s.bytes = m_SharedLabelStatistics[label].bytes.load(std::memory_order_relaxed);
     s.allocations = m_SharedLabelStatistics[label].allocations.load(std::memory_order_relaxed);
     ThreadLabelCounters::Sum(label, s);
+    SmallBlockHeap::AddLabelStatistics(label, s.bytes, s.allocations);
     return s;
 }
 
@@ -476,8 +477,12 @@ AllocatorStatistics MemoryManager::GetAllocatorStatistics(const BaseAllocator& a
     return s;
 }
 
-inline void MemoryManager::CountAllocation(MemLabelId label, size_t size)
+// Blocks of the small-block heaps are not counted: their state words hold their label and size,
+// and GetLabelStatistics adds them up when it is read.
+inline void MemoryManager::CountAllocation(MemLabelId label, size_t size, const void* block)
 {
+    if (SmallBlocks::InArena(block))
+        return;
     if (ThreadLabelCounters* c = ThreadLabelCounters::ForCaller())
     {
         AddOwned(c->counts[label].bytes, int64_t(size));
@@ -488,8 +493,15 @@ inline void MemoryManager::CountAllocation(MemLabelId label, size_t size)
     m_SharedLabelStatistics[label].allocations.fetch_add(1, std::memory_order_relaxed);
 }
 
-inline void MemoryManager::CountAllocations(MemLabelId label, size_t count, size_t bytes)
+inline void MemoryManager::CountAllocations(MemLabelId label, size_t size, void* const* blocks, size_t count,
+                                            size_t bytes)
 {
+    // Small blocks hold the requested size: what the others hold is the rest of the bytes.
+    size_t small = 0;
+    for (size_t i = 0; i < count; ++i)
+        small += SmallBlocks::InArena(blocks[i]) ? 1 : 0;
+    count -= small;
+    bytes -= small * size;
     if (count == 0)
         return;
     if (ThreadLabelCounters* c = ThreadLabelCounters::ForCaller())
@@ -502,9 +514,10 @@ inline void MemoryManager::CountAllocations(MemLabelId label, size_t count, size
     m_SharedLabelStatistics[label].allocations.fetch_add(int64_t(count), std::memory_order_relaxed);
 }
 
-inline void MemoryManager::CountRelease(MemLabelId callLabel, const ReleasedBlockInfo& info)
+inline void MemoryManager::CountRelease(MemLabelId callLabel, const ReleasedBlockInfo& info,
+                                        const void* block)
 {
-    if (!info.released)
+    if (!info.released || SmallBlocks::InArena(block))
         return;
     MemLabelId label = info.label >= 0 && info.label < kMemLabelLimit ? info.label : callLabel;
     if (ThreadLabelCounters* c = ThreadLabelCounters::ForCaller())
@@ -534,14 +547,18 @@ bool MemoryManager::OverflowGuard(size_t size, size_t alignment, uint32_t option
 namespace
 {
 // The calling thread's heap in the small-block heap of each built-in label's allocator, kept
-// while SmallBlockHeap::Epoch() stays what it was when they were taken.
-constinit thread_local SmallBlocks::ThreadHeap* t_LabelThreadHeaps[kMemLabelCount] = {};
-constinit thread_local uint32_t t_LabelThreadHeapsEpoch = 0;
-
-inline bool LabelThreadHeapsValid()
+// while SmallBlockHeap::KeptHeapsValid() holds: the epoch is the one they were taken under and
+// the thread has not ended. SmallBlocks::g_NoThreadHeap where the thread has none.
+struct LabelThreadHeaps
 {
-    return t_LabelThreadHeapsEpoch == SmallBlockHeap::Epoch() && !SmallBlockHeap::CallerEnded();
-}
+    SmallBlocks::ThreadHeap* heaps[kMemLabelCount];
+    constexpr LabelThreadHeaps() : heaps()
+    {
+        for (SmallBlocks::ThreadHeap*& h : heaps)
+            h = &SmallBlocks::g_NoThreadHeap;
+    }
+};
+constinit thread_local LabelThreadHeaps t_LabelThreadHeaps;
 
 // Remembers the calling thread's heap of a label after a request through the full path.
 void RememberLabelThreadHeap(MemLabelId label, SmallBlockHeap* small)
@@ -549,36 +566,30 @@ void RememberLabelThreadHeap(MemLabelId label, SmallBlockHeap* small)
     if (uint32_t(label) >= uint32_t(kMemLabelCount) || SmallBlockHeap::CallerEnded())
         return;
     const uint32_t epoch = SmallBlockHeap::Epoch();
-    if (t_LabelThreadHeapsEpoch != epoch)
+    if (SmallBlockHeap::KeptHeapsEpoch() != epoch)
     {
-        for (SmallBlocks::ThreadHeap*& h : t_LabelThreadHeaps)
-            h = nullptr;
-        t_LabelThreadHeapsEpoch = epoch;
+        for (SmallBlocks::ThreadHeap*& h : t_LabelThreadHeaps.heaps)
+            h = &SmallBlocks::g_NoThreadHeap;
+        SmallBlockHeap::SetKeptHeapsEpoch(epoch);
     }
-    t_LabelThreadHeaps[label] = small->CallerThreadHeap();
+    SmallBlocks::ThreadHeap* heap = small->CallerThreadHeap();
+    t_LabelThreadHeaps.heaps[label] = heap != nullptr ? heap : &SmallBlocks::g_NoThreadHeap;
 }
 } // namespace
 
 // The common request (a small size at the default alignment under a built-in label other than 1)
-// is served without a call: from the calling thread's current page of the label's allocator,
-// counted in the thread's own label counters. Null when anything else is needed; the caller then
-// takes AllocateGeneral.
+// is served without a call: from the calling thread's current page of the label's allocator (its
+// state word is all the counting a small block needs). Null when anything else is needed; the
+// caller then takes AllocateGeneral.
 __attribute__((always_inline)) inline void* MemoryManager::TryAllocateSmall(size_t size, size_t alignment,
                                                                             MemLabelId label)
 {
     if (!(size - 1 < SmallBlocks::kMaxSize && alignment <= 16 && uint32_t(label) < uint32_t(kMemLabelCount)))
         return nullptr;
-    ThreadLabelCounters* counters = ThreadLabelCounters::Current();
-    SmallBlocks::ThreadHeap* heap = t_LabelThreadHeaps[label];
-    if (counters == nullptr || heap == nullptr || !LabelThreadHeapsValid())
+    SmallBlocks::ThreadHeap* heap = t_LabelThreadHeaps.heaps[label];
+    if (!SmallBlockHeap::KeptHeapsValid())
         return nullptr;
-    void* p = SmallBlockHeap::TryAllocate(heap, size, label);
-    if (p != nullptr)
-    {
-        AddOwned(counters->counts[label].bytes, int64_t(size));
-        AddOwned(counters->counts[label].allocations, 1);
-    }
-    return p;
+    return SmallBlockHeap::TryAllocate(heap, size, label);
 }
 
 // The common release (a block of the calling thread's page of the label's allocator) without a
@@ -587,22 +598,10 @@ __attribute__((always_inline)) inline bool MemoryManager::TryDeallocateSmall(voi
 {
     if (uint32_t(label) >= uint32_t(kMemLabelCount))
         return false;
-    ThreadLabelCounters* counters = ThreadLabelCounters::Current();
-    SmallBlocks::ThreadHeap* heap = t_LabelThreadHeaps[label];
-    if (counters == nullptr || heap == nullptr || !LabelThreadHeapsValid())
+    SmallBlocks::ThreadHeap* heap = t_LabelThreadHeaps.heaps[label];
+    if (!SmallBlockHeap::KeptHeapsValid())
         return false;
-    uint32_t state = SmallBlockHeap::TryFree(heap, ptr);
-    if (state == 0)
-        return false;
-    // Counted under the block's own label, which is nearly always the label of the call: the
-    // branch keeps the counter's address from waiting for the state word.
-    ThreadLabelCounters::Count* count = &counters->counts[label];
-    MemLabelId tag = SmallBlocks::StateLabel(state);
-    if (__builtin_expect(tag != label, 0) && tag >= 0)
-        count = &counters->counts[tag];
-    AddOwned(count->bytes, -int64_t(SmallBlocks::StateSize(state)));
-    AddOwned(count->allocations, -1);
-    return true;
+    return SmallBlockHeap::TryFree(heap, ptr);
 }
 
 void* MemoryManager::Allocate(size_t size, size_t alignment, MemLabelId label, uint32_t options,
@@ -629,7 +628,6 @@ void* MemoryManager::AllocateGeneral(size_t size, size_t alignment, MemLabelId l
     if (SmallBlockHeap* small = allocator->GetSmallBlocks())
         if (void* p = small->Allocate(size, align, label))
         {
-            CountAllocation(label, size);
             if (small == m_LabelSmallBlocks[label].load(std::memory_order_relaxed))
                 RememberLabelThreadHeap(label, small);
             return p;
@@ -638,7 +636,7 @@ void* MemoryManager::AllocateGeneral(size_t size, size_t alignment, MemLabelId l
     void* p = allocator->AllocateTagged(size, align, label, blockSize);
     if (p != nullptr)
     {
-        CountAllocation(label, blockSize);
+        CountAllocation(label, blockSize, p);
         return p;
     }
     if ((options & kAllocateMayFail) == 0)
@@ -662,7 +660,7 @@ size_t MemoryManager::AllocateRun(size_t size, size_t alignment, MemLabelId labe
         BaseAllocator* allocator = Route(label);
         size_t bytes = 0;
         made = allocator->AllocateRun(size, align, label, count, blocks, bytes);
-        CountAllocations(label, made, bytes);
+        CountAllocations(label, size, blocks, made, bytes);
         SmallBlockHeap* small = allocator->GetSmallBlocks();
         if (made != 0 && small != nullptr &&
             small == m_LabelSmallBlocks[label].load(std::memory_order_relaxed))
@@ -691,14 +689,14 @@ void* MemoryManager::AllocateSpecial(size_t size, size_t alignment, size_t align
             m_EarlyTempCount.fetch_add(1, std::memory_order_relaxed);
         void* p = m_FallbackAllocator->AllocateTagged(size, align, label, blockSize);
         if (p != nullptr)
-            CountAllocation(label, blockSize);
+            CountAllocation(label, blockSize, p);
         return p;
     }
     TLSAllocator* temp = m_TempAllocator.load(std::memory_order_acquire);
     void* p = temp ? temp->AllocateTagged(size, align, label, blockSize) : nullptr;
     if (p == nullptr)
         return Allocate(size, alignment, kMemTempOverflow, options, file, line);
-    CountAllocation(label, blockSize);
+    CountAllocation(label, blockSize, p);
     return p;
 }
 
@@ -708,7 +706,7 @@ bool MemoryManager::ReleaseThroughOwner(void* ptr, MemLabelId label, BaseAllocat
     ReleasedBlockInfo info;
     if (owner != nullptr && owner != skip && owner->TryDeallocateMeasured(ptr, info))
     {
-        CountRelease(label, info);
+        CountRelease(label, info, ptr);
         return true;
     }
     return false;
@@ -743,7 +741,7 @@ void MemoryManager::DeallocateGeneral(void* ptr, MemLabelId label)
     SmallBlockHeap* small = allocator->GetSmallBlocks();
     if ((small != nullptr && small->Free(ptr, info)) || allocator->TryDeallocateMeasured(ptr, info))
     {
-        CountRelease(label, info);
+        CountRelease(label, info, ptr);
         return;
     }
     if (!ReleaseThroughOwner(ptr, label, allocator))
@@ -760,7 +758,7 @@ void MemoryManager::DeallocateSpecial(void* ptr, MemLabelId label)
             m_EarlyTempCount.fetch_sub(1, std::memory_order_relaxed);
         if (m_FallbackAllocator->TryDeallocateMeasured(ptr, info))
         {
-            CountRelease(label, info);
+            CountRelease(label, info, ptr);
             return;
         }
         if (!ReleaseThroughOwner(ptr, label, m_FallbackAllocator))
@@ -770,14 +768,14 @@ void MemoryManager::DeallocateSpecial(void* ptr, MemLabelId label)
     TLSAllocator* temp = m_TempAllocator.load(std::memory_order_acquire);
     if (temp != nullptr && temp->TryDeallocateMeasured(ptr, info))
     {
-        CountRelease(label, info);
+        CountRelease(label, info, ptr);
         return;
     }
     // No stack on this thread, or not a block of it: the block was made under label 3.
     BaseAllocator* allocator = Route(kMemTempOverflow);
     if (allocator->TryDeallocateMeasured(ptr, info))
     {
-        CountRelease(kMemTempOverflow, info);
+        CountRelease(kMemTempOverflow, info, ptr);
         return;
     }
     if (!ReleaseThroughOwner(ptr, kMemTempOverflow, allocator))
@@ -793,9 +791,9 @@ void* MemoryManager::ResizeIn(BaseAllocator* allocator, void* ptr, size_t size, 
     void* p = allocator->Reallocate(ptr, size, alignment);
     if (p != nullptr)
     {
-        CountRelease(label, old);
+        CountRelease(label, old, ptr);
         allocator->SetPtrLabel(p, label);
-        CountAllocation(label, allocator->GetPtrSize(p));
+        CountAllocation(label, allocator->GetPtrSize(p), p);
     }
     return p;
 }
@@ -816,7 +814,7 @@ void* MemoryManager::MoveBlock(void* ptr, size_t size, size_t alignment, MemLabe
     std::memcpy(p, ptr, oldSize < size ? oldSize : size);
     ReleasedBlockInfo info;
     if (owner->TryDeallocateMeasured(ptr, info))
-        CountRelease(label, info);
+        CountRelease(label, info, ptr);
     return p;
 }
 
@@ -971,9 +969,9 @@ __attribute__((noinline)) void DeallocateOther(void* ptr, MemLabelId label)
 void* AllocateWithLabel(size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file,
                         int line)
 {
-    if (MemoryManager* m = s_Manager.load(std::memory_order_acquire))
-        if (void* p = m->TryAllocateSmall(size, alignment, label))
-            return p;
+    // A kept thread heap means the manager is there.
+    if (void* p = MemoryManager::TryAllocateSmall(size, alignment, label))
+        return p;
     return AllocateOther(size, alignment, label, options, file, line);
 }
 
@@ -991,18 +989,17 @@ void* ReallocateWithLabel(void* ptr, size_t size, size_t alignment, MemLabelId l
 
 void FreeWithLabel(void* ptr, MemLabelId label)
 {
-    if (MemoryManager* m = s_Manager.load(std::memory_order_acquire))
-        if (m->TryDeallocateSmall(ptr, label))
-            return;
+    if (MemoryManager::TryDeallocateSmall(ptr, label))
+        return;
     if (ptr != nullptr)
         DeallocateOther(ptr, label);
 }
 
 void* NewWithLabel(size_t size, MemLabelId label, size_t alignment, const char* file, int line)
 {
-    if (MemoryManager* m = s_Manager.load(std::memory_order_acquire))
-        if (void* p = m->TryAllocateSmall(size, alignment, label))
-            return p;
+    // A kept thread heap means the manager is there.
+    if (void* p = MemoryManager::TryAllocateSmall(size, alignment, label))
+        return p;
     return AllocateOther(size, alignment, label, 0, file, line);
 }
 

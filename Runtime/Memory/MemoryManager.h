@@ -9,9 +9,13 @@
 // (so the statistics stay exact when a block is released or moved under another label), and
 // refuses, with an error, a release of a pointer that no allocator owns.
 //
-// The label statistics are counted by the thread that allocates or releases: each thread has its
-// own table of counters that only it writes (a plain store, no locked instruction), listed so
-// that GetLabelStatistics can sum them; a thread's counts move to shared counters when it ends.
+// The label statistics of the small blocks (the small-block heaps' arena) are not counted: each
+// block's state word holds its label and size, and GetLabelStatistics adds up the live ones when
+// it is read. Every other block is counted by the thread that allocates or releases it: each
+// thread has its own table of counters that only it writes (a plain store, no locked
+// instruction), listed so that GetLabelStatistics can sum them; a thread's counts move to shared
+// counters when it ends. Reading a label's statistics walks the state words of the pages that
+// hold live blocks (a report's cost, not a per-frame one).
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -146,14 +150,14 @@ private:
     BaseAllocator* Route(MemLabelId label) const;
     MemLabelId CheckLabel(MemLabelId label) const;
     bool OverflowGuard(size_t size, size_t alignment, uint32_t options, int errorLine, int warningLine) const;
-    void CountAllocation(MemLabelId label, size_t size);
-    void CountAllocations(MemLabelId label, size_t count, size_t bytes);
-    void CountRelease(MemLabelId callLabel, const ReleasedBlockInfo& info);
+    void CountAllocation(MemLabelId label, size_t size, const void* block);
+    void CountAllocations(MemLabelId label, size_t size, void* const* blocks, size_t count, size_t bytes);
+    void CountRelease(MemLabelId callLabel, const ReleasedBlockInfo& info, const void* block);
     friend void* AllocateWithLabel(size_t, size_t, MemLabelId, uint32_t, const char*, int);
     friend void* NewWithLabel(size_t, MemLabelId, size_t, const char*, int);
     friend void FreeWithLabel(void*, MemLabelId);
-    void* TryAllocateSmall(size_t size, size_t alignment, MemLabelId label);
-    bool TryDeallocateSmall(void* ptr, MemLabelId label);
+    static void* TryAllocateSmall(size_t size, size_t alignment, MemLabelId label);
+    static bool TryDeallocateSmall(void* ptr, MemLabelId label);
     void RouteSmallBlocks(bool initialized);
     void* AllocateSpecial(size_t size, size_t alignment, size_t effectiveAlignment, MemLabelId label,
                           uint32_t options, const char* file, int line);

@@ -2,6 +2,7 @@
 #include <sys/mman.h>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 using namespace SmallBlocks;
 
@@ -10,18 +11,23 @@ namespace SmallBlocks
 // The free segment list is never empty of blocks: the sentinel's free pointer stays null, so a
 // thread heap's class without pages sends the allocation to the slow path without a test.
 constinit Page g_EmptyPage{};
+template <size_t... C> constexpr ThreadHeap MakeNoThreadHeap(std::index_sequence<C...>)
+{
+    return ThreadHeap{{0}, nullptr, {((void)C, &g_EmptyPage)...}, {}, {}, nullptr, nullptr};
+}
+constinit ThreadHeap g_NoThreadHeap = MakeNoThreadHeap(std::make_index_sequence<kClassCount>{});
 constinit std::atomic<uintptr_t> g_ArenaBase{0};
 constinit std::atomic<size_t> g_ArenaSize{0};
 constinit thread_local ThreadHeap* t_ThreadHeaps[kMaxHeaps + 1] = {};
-constinit std::atomic<uint32_t> g_Epoch{1};
+constinit std::atomic<uint32_t> g_Epoch{1}; // odd: BumpEpoch adds 2
 constinit thread_local bool t_ThreadEnded = false;
+constinit thread_local uint32_t t_KeptHeapsEpoch = 0;
 } // namespace SmallBlocks
 
 namespace
 {
 // Address space reserved for segments: 32 GiB when the system grants it (only reserved, the
 // pages are obtained when a segment is first used), halved down to 256 MiB otherwise.
-constexpr size_t kArenaMaxBytes = size_t(32) << 30;
 constexpr size_t kArenaMinBytes = size_t(256) << 20;
 // Emptied segments kept with their memory for reuse; the others give their memory back.
 constexpr int kCommittedFreeSegments = 4;
@@ -34,6 +40,7 @@ constexpr int kSweepBudget = 4;
 namespace SmallBlocks
 {
 constinit std::atomic<size_t> g_ArenaUsed{0}; // bytes of segments handed out at least once
+constinit std::atomic<Page*> g_PageMap[kGranules] = {};
 } // namespace SmallBlocks
 
 namespace
@@ -74,6 +81,9 @@ static_assert(kLayouts[0].pageCount > 0 && kLayouts[1].pageCount > 0, "segment t
 static_assert(ClassSize(kFirstLargePageClass - 1) == 8192, "64 KiB pages hold classes up to 8 KiB");
 static_assert(ClassSize(kClassCount - 1) == kMaxSize, "the last class is the largest small size");
 static_assert((size_t(1) << kLayouts[1].pageShift) / kMaxSize >= 4, "a large page holds four blocks");
+static_assert((size_t(1) << kLayouts[1].pageShift) <= kExactLimit &&
+                  (uint64_t(1) << kReciprocalShift) / kMaxSize > kExactLimit,
+              "a release's block-start test holds for every offset of every page");
 
 constexpr unsigned KindOf(unsigned c)
 {
@@ -106,6 +116,17 @@ void ReserveArenaLocked()
     }
 }
 
+constexpr size_t kGranulesPerSegment = kSegmentSize >> kGranuleShift;
+static_assert(kSegmentShift > kGranuleShift && kLayouts[0].pageShift == kGranuleShift,
+              "a granule is the smallest page");
+
+// Sets the page map's entries of segment number `segment`: pageOf(granule within the segment).
+template <class PageOf> void SetSegmentPages(size_t segment, PageOf pageOf)
+{
+    for (size_t g = 0; g < kGranulesPerSegment; ++g)
+        g_PageMap[segment * kGranulesPerSegment + g].store(pageOf(g), std::memory_order_relaxed);
+}
+
 // A segment's memory, readable and writable (state tables clear for the kind it had); null when
 // none is left.
 Segment* TakeArenaSegment()
@@ -126,6 +147,8 @@ Segment* TakeArenaSegment()
                       (s_ArenaNext << kSegmentShift);
     if (mprotect(memory, kSegmentSize, PROT_READ | PROT_WRITE) != 0)
         return nullptr;
+    // Mapped to the page no one owns before a release can look the segment up.
+    SetSegmentPages(s_ArenaNext, [](size_t) { return &g_EmptyPage; });
     ++s_ArenaNext;
     g_ArenaUsed.store(s_ArenaNext << kSegmentShift, std::memory_order_release);
     return reinterpret_cast<Segment*>(memory);
@@ -199,7 +222,7 @@ void RecycleThreadHeapLocked(ThreadHeap* h)
 
 size_t PageBytes(const Page* p)
 {
-    return size_t(1) << p->segment->pageShift;
+    return size_t(1) << p->segment->pageShift.load(std::memory_order_relaxed);
 }
 
 void SetGeometry(Page* p, unsigned c)
@@ -242,7 +265,9 @@ std::atomic<uint32_t>* FindState(const void* ptr, uint64_t heapId, uint32_t* blo
     Segment* s = SegmentOf(ptr);
     if (s == nullptr || s->heapId.load(std::memory_order_acquire) != heapId)
         return nullptr;
-    size_t pageIndex = size_t(static_cast<const uint8_t*>(ptr) - s->dataStart) >> s->pageShift;
+    size_t pageIndex =
+        size_t(static_cast<const uint8_t*>(ptr) - s->dataStart.load(std::memory_order_relaxed)) >>
+        s->pageShift.load(std::memory_order_relaxed);
     if (pageIndex >= s->pageCount)
         return nullptr;
     Page* page = &s->pages[pageIndex];
@@ -260,7 +285,7 @@ std::atomic<uint32_t>* FindState(const void* ptr, uint64_t heapId, uint32_t* blo
 
 // Moves the blocks other threads released onto the page's own list; their counts move from the
 // page's counters to the heap's shared ones (where the remote releases subtracted them).
-void Collect(Page* p, std::atomic<int64_t>& sharedBytes, std::atomic<int64_t>& sharedCount)
+void Collect(Page* p, std::atomic<int64_t>& sharedCount)
 {
     FreeBlock* list = p->remoteFree.exchange(nullptr, std::memory_order_acquire);
     if (list == nullptr)
@@ -274,11 +299,8 @@ void Collect(Page* p, std::atomic<int64_t>& sharedBytes, std::atomic<int64_t>& s
     }
     tail->next = p->free;
     p->free = list;
-    const int64_t bytes = p->remoteBytes.exchange(0, std::memory_order_relaxed);
     AddOwned(p->used, uint32_t(0) - n);
-    AddOwned(p->bytes, -bytes);
     sharedCount.fetch_add(n, std::memory_order_relaxed);
-    sharedBytes.fetch_add(bytes, std::memory_order_relaxed);
 }
 
 // Carves more never-used blocks from the page onto its list.
@@ -455,7 +477,6 @@ void* SmallBlockHeap::AllocateSlow(size_t size, size_t alignment, MemLabelId lab
     FreeBlock* block = page->free;
     page->free = block->next;
     AddOwned(page->used, 1u);
-    AddOwned(page->bytes, int64_t(size));
     page->states[BlockIndex(page, block)].store(MakeState(size, label), std::memory_order_relaxed);
     return block;
 }
@@ -518,7 +539,6 @@ size_t SmallBlockHeap::AllocateRun(size_t size, size_t alignment, MemLabelId lab
         }
         const size_t taken = given - before;
         AddOwned(page->used, uint32_t(taken));
-        AddOwned(page->bytes, int64_t(taken * size));
     }
     return given;
 }
@@ -529,7 +549,7 @@ Page* SmallBlockHeap::FindPage(ThreadHeap* heap, unsigned c)
     for (Page* p = First(heap->pages[c]); p != nullptr;)
     {
         Page* next = p->next;
-        Collect(p, m_SharedBytes, m_SharedCount);
+        Collect(p, m_SharedCount);
         if (p->free == nullptr)
             Carve(p);
         if (p->free != nullptr)
@@ -551,7 +571,7 @@ Page* SmallBlockHeap::FindPage(ThreadHeap* heap, unsigned c)
     {
         if (p->remoteFree.load(std::memory_order_relaxed) == nullptr)
             continue;
-        Collect(p, m_SharedBytes, m_SharedCount);
+        Collect(p, m_SharedCount);
         if (p->free == nullptr)
             continue;
         Unlink(heap->fullPages[c], p, false);
@@ -579,7 +599,7 @@ Page* SmallBlockHeap::TakePage(ThreadHeap* heap, unsigned c)
             Unlink(m_Abandoned[c], a, false);
             --m_AbandonedCount;
             a->owner.store(heap, std::memory_order_relaxed);
-            Collect(a, m_SharedBytes, m_SharedCount);
+            Collect(a, m_SharedCount);
             if (a->free == nullptr)
                 Carve(a);
             if (a->free != nullptr)
@@ -608,29 +628,39 @@ Page* SmallBlockHeap::TakePage(ThreadHeap* heap, unsigned c)
                 madvise(base, layout.dataOffset, MADV_DONTNEED);
             s->heap = this;
             s->kind = kind;
-            s->pageShift = layout.pageShift;
+            s->pageShift.store(layout.pageShift, std::memory_order_relaxed);
             s->pageCount = layout.pageCount;
             s->usedPages = 0;
-            s->dataStart = base + layout.dataOffset;
+            uint8_t* dataStart = base + layout.dataOffset;
+            s->dataStart.store(dataStart, std::memory_order_relaxed);
             s->freePages = nullptr;
             for (unsigned i = layout.pageCount; i-- > 0;)
             {
                 Page& page = s->pages[i];
                 page.segment = s;
-                page.start = s->dataStart + (size_t(i) << layout.pageShift);
+                page.start = dataStart + (size_t(i) << layout.pageShift);
                 page.states = reinterpret_cast<std::atomic<uint32_t>*>(base + layout.statesOffset +
                                                                        i * layout.stateBytes);
                 page.owner.store(nullptr, std::memory_order_relaxed);
                 page.remoteFree.store(nullptr, std::memory_order_relaxed);
-                page.remoteBytes.store(0, std::memory_order_relaxed);
                 page.used.store(0, std::memory_order_relaxed);
-                page.bytes.store(0, std::memory_order_relaxed);
                 page.blockSize.store(0, std::memory_order_relaxed);
                 page.capacity.store(0, std::memory_order_relaxed);
                 page.reciprocal.store(0, std::memory_order_relaxed);
                 page.nextFree = s->freePages;
                 s->freePages = &page;
             }
+            const size_t firstDataGranule = layout.dataOffset >> kGranuleShift;
+            SetSegmentPages(
+                size_t(base - reinterpret_cast<uint8_t*>(g_ArenaBase.load(std::memory_order_relaxed))) >>
+                    kSegmentShift,
+                [&](size_t g)
+                {
+                    if (g < firstDataGranule)
+                        return &g_EmptyPage;
+                    const size_t page = (g - firstDataGranule) >> (layout.pageShift - kGranuleShift);
+                    return page < layout.pageCount ? &s->pages[page] : &g_EmptyPage;
+                });
             s->prev = nullptr;
             s->next = m_Segments[kind];
             if (s->next)
@@ -647,7 +677,6 @@ Page* SmallBlockHeap::TakePage(ThreadHeap* heap, unsigned c)
     SetGeometry(p, c);
     p->free = nullptr;
     p->used.store(0, std::memory_order_relaxed);
-    p->bytes.store(0, std::memory_order_relaxed);
     p->reserved = 0;
     p->classIndex = uint8_t(c);
     p->full = false;
@@ -680,6 +709,11 @@ void SmallBlockHeap::ReleasePageLocked(Page* p)
             ReturnArenaSegment(s, true);
             return;
         }
+}
+
+void SmallBlockHeap::OwnPageReleased(ThreadHeap* heap, Page* p)
+{
+    heap->heap->PageReleased(heap, p);
 }
 
 void SmallBlockHeap::PageReleased(ThreadHeap* heap, Page* p)
@@ -723,9 +757,6 @@ bool SmallBlockHeap::FreeRemote(Page* page, void* ptr, ReleasedBlockInfo& info)
     } while (!word.compare_exchange_weak(state, 0, std::memory_order_acq_rel, std::memory_order_relaxed));
     info.size = StateSize(state);
     info.label = StateLabel(state);
-    // Counted before the block is published, so that the owner's collection sees its bytes.
-    page->remoteBytes.fetch_add(int64_t(info.size), std::memory_order_relaxed);
-    m_SharedBytes.fetch_sub(int64_t(info.size), std::memory_order_relaxed);
     m_SharedCount.fetch_sub(1, std::memory_order_relaxed);
     FreeBlock* block = static_cast<FreeBlock*>(ptr);
     FreeBlock* head = page->remoteFree.load(std::memory_order_relaxed);
@@ -765,8 +796,7 @@ bool SmallBlockHeap::ResizeInPlace(void* ptr, size_t size, size_t alignment)
     if (effective == 0 || effective > kMaxSize)
         return false;
     uint32_t blockSize = 0;
-    Page* page = nullptr;
-    std::atomic<uint32_t>* word = FindState(ptr, m_Id, &blockSize, &page);
+    std::atomic<uint32_t>* word = FindState(ptr, m_Id, &blockSize);
     if (word == nullptr || ClassSize(ClassOf(effective)) != blockSize)
         return false;
     if (alignment > 16 && (uintptr_t(ptr) & (alignment - 1)) != 0)
@@ -774,25 +804,62 @@ bool SmallBlockHeap::ResizeInPlace(void* ptr, size_t size, size_t alignment)
     uint32_t state = word->load(std::memory_order_relaxed);
     if ((state & kLiveBit) == 0)
         return false;
-    const int64_t delta = int64_t(size) - int64_t(StateSize(state));
     word->store(MakeState(size, StateLabel(state)), std::memory_order_relaxed);
-    ThreadHeap* heap = t_ThreadHeaps[m_Slot];
-    if (heap != nullptr && page->owner.load(std::memory_order_relaxed) == heap)
-        AddOwned(page->bytes, delta);
-    else
-        m_SharedBytes.fetch_add(delta, std::memory_order_relaxed);
     return true;
+}
+
+template <class F> void SmallBlockHeap::ForEachLiveStateLocked(F f) const
+{
+    for (const Segment* list : m_Segments)
+        for (const Segment* s = list; s != nullptr; s = s->next)
+            for (unsigned i = 0; i < s->pageCount; ++i)
+            {
+                const Page& page = s->pages[i];
+                // A page its owner counts no block on holds none (uncollected remote releases
+                // are counted until collected, never the other way).
+                if (page.used.load(std::memory_order_relaxed) == 0)
+                    continue;
+                const uint32_t capacity = ReadGeometry(&page).capacity;
+                for (uint32_t k = 0; k < capacity; ++k)
+                {
+                    const uint32_t state = page.states[k].load(std::memory_order_relaxed);
+                    if (state & kLiveBit)
+                        f(state);
+                }
+            }
 }
 
 size_t SmallBlockHeap::GetAllocatedBytes() const
 {
+    if (!IsEnabled())
+        return 0;
+    size_t total = 0;
     Mutex::AutoLock lock(m_Mutex);
-    int64_t total = m_SharedBytes.load(std::memory_order_relaxed);
-    for (const Segment* list : m_Segments)
-        for (const Segment* s = list; s != nullptr; s = s->next)
-            for (unsigned i = 0; i < s->pageCount; ++i)
-                total += s->pages[i].bytes.load(std::memory_order_relaxed);
-    return total > 0 ? size_t(total) : 0;
+    ForEachLiveStateLocked([&](uint32_t state) { total += StateSize(state); });
+    return total;
+}
+
+void SmallBlockHeap::AddLabelStatistics(MemLabelId label, int64_t& bytes, int64_t& count)
+{
+    if (label < 0 || uint32_t(label) >= kNoLabel)
+        return;
+    const uint32_t tag = uint32_t(label) << kLabelShift;
+    std::lock_guard<std::mutex> heapsLock(s_HeapsMutex);
+    for (const SmallBlockHeap* heap : s_Heaps)
+    {
+        if (heap == nullptr)
+            continue;
+        Mutex::AutoLock lock(heap->m_Mutex);
+        heap->ForEachLiveStateLocked(
+            [&](uint32_t state)
+            {
+                if ((state & (kLabelMask << kLabelShift)) == tag)
+                {
+                    bytes += int64_t(StateSize(state));
+                    ++count;
+                }
+            });
+    }
 }
 
 size_t SmallBlockHeap::GetBlockCount() const
@@ -818,15 +885,30 @@ bool SmallBlockHeap::CheckIntegrity() const
             for (const Segment* s = list; s != nullptr; s = s->next)
             {
                 const Layout& layout = kLayouts[s->kind];
-                ok &= s->heapId.load(std::memory_order_relaxed) == m_Id && s->pageShift == layout.pageShift &&
+                ok &= s->heapId.load(std::memory_order_relaxed) == m_Id &&
+                      s->pageShift.load(std::memory_order_relaxed) == layout.pageShift &&
                       s->pageCount == layout.pageCount;
+                // The page map names each page for every granule it covers, and no page elsewhere.
+                const size_t first =
+                    (reinterpret_cast<uintptr_t>(s) - g_ArenaBase.load(std::memory_order_relaxed)) >>
+                    kGranuleShift;
+                const uint8_t* dataStart = s->dataStart.load(std::memory_order_relaxed);
+                for (size_t g = 0; g < kGranulesPerSegment; ++g)
+                {
+                    const uint8_t* at = reinterpret_cast<const uint8_t*>(s) + (g << kGranuleShift);
+                    const size_t page =
+                        at < dataStart ? kMaxPagesPerSegment : size_t(at - dataStart) >> layout.pageShift;
+                    const Page* expected = page < s->pageCount ? &s->pages[page] : &g_EmptyPage;
+                    ok &= g_PageMap[first + g].load(std::memory_order_relaxed) == expected;
+                }
                 for (unsigned i = 0; i < s->pageCount; ++i)
                 {
                     const Page& page = s->pages[i];
                     Geometry g = ReadGeometry(&page);
                     const uint32_t slots = uint32_t(layout.stateBytes / kStateBytes);
                     ok &= g.capacity <= slots &&
-                          size_t(g.capacity) * g.blockSize <= (size_t(1) << s->pageShift);
+                          size_t(g.capacity) * g.blockSize <=
+                              (size_t(1) << s->pageShift.load(std::memory_order_relaxed));
                     for (uint32_t k = 0; k < slots; ++k)
                     {
                         uint32_t state = page.states[k].load(std::memory_order_relaxed);
@@ -850,7 +932,7 @@ void SmallBlockHeap::SweepAbandonedLocked(int budget)
         for (Page* p = m_Abandoned[c]; p != nullptr && budget > 0; --budget)
         {
             Page* next = p->next;
-            Collect(p, m_SharedBytes, m_SharedCount);
+            Collect(p, m_SharedCount);
             if (p->used.load(std::memory_order_relaxed) == 0)
             {
                 Unlink(m_Abandoned[c], p, false);
@@ -872,7 +954,7 @@ void SmallBlockHeap::Abandon(ThreadHeap* heap)
             while (p != nullptr)
             {
                 Page* next = p->next;
-                Collect(p, m_SharedBytes, m_SharedCount);
+                Collect(p, m_SharedCount);
                 p->next = p->prev = nullptr;
                 if (p->used.load(std::memory_order_relaxed) == 0)
                 {
@@ -909,6 +991,7 @@ void SmallBlockHeap::Abandon(ThreadHeap* heap)
 void SmallBlockHeap::ReleaseCallingThread()
 {
     t_ThreadEnded = true;
+    t_KeptHeapsEpoch = 0;
     std::lock_guard<std::mutex> lock(s_HeapsMutex);
     for (int i = 0; i < kMaxHeaps; ++i)
     {

@@ -16,8 +16,11 @@
 // A state word holds the live bit, the block's label tag (10 bits) and its requested size minus
 // one (17 bits), so the requested size and the label of every block are known exactly.
 //
-// Statistics are kept by the threads that change them (plain stores into counters only their
-// thread writes) and summed when read.
+// The live blocks are counted per page by the page's owner (a plain store into a counter only that
+// thread writes). Their bytes, and their bytes and number per label, are not counted at all: the
+// state words hold them, and a statistic adds up the live state words when it is read (exact at
+// any moment no other thread changes the heap; AddLabelStatistics is what the memory manager's
+// label statistics read for every small block).
 //
 // Size classes: 16 to 128 bytes in steps of 16, then four classes per power of two up to
 // 128 KiB (48 classes, at most 25% rounding). Classes up to 8 KiB use 64 KiB pages, the others
@@ -56,9 +59,19 @@ constexpr unsigned kSegmentShift = 22;
 constexpr size_t kSegmentSize = size_t(1) << kSegmentShift;
 constexpr unsigned kMaxPagesPerSegment = 51;
 constexpr int kMaxHeaps = 64;
+// The arena's address range, and the granule of the page map (the smallest page size).
+constexpr size_t kArenaMaxBytes = size_t(32) << 30;
+constexpr unsigned kGranuleShift = 16;
+constexpr size_t kGranules = kArenaMaxBytes >> kGranuleShift;
 // Fixed-point reciprocal of the block size: index = (offset * reciprocal) >> kReciprocalShift is
 // exact for every offset inside a page (offsets < 2^19, block sizes 16 to 2^17).
 constexpr unsigned kReciprocalShift = 40;
+// The same product tells whether the offset is the first byte of a block: its bits below
+// kReciprocalShift are under kExactLimit exactly then. For an offset k * size they are
+// k * (size * reciprocal - 2^40) < k * size < 2^19; for any other offset they are at least the
+// reciprocal, 2^23 or more.
+constexpr uint64_t kFractionMask = (uint64_t(1) << kReciprocalShift) - 1;
+constexpr uint64_t kExactLimit = uint64_t(1) << 19;
 
 // State word of a block (0 while the block is free).
 constexpr uint32_t kLiveBit = 1u << 31;
@@ -97,24 +110,23 @@ constexpr unsigned ComputeClassOf(size_t size)
     unsigned b = 63u - unsigned(__builtin_clzll(uint64_t(size - 1)));
     return 8 + (b - 7) * 4 + unsigned(((size - 1) >> (b - 2)) & 3u);
 }
-// Classes of the sizes up to 1 KiB, by 16-byte step (every class up to 1 KiB is a multiple of 16).
-struct SmallClassTable
+// The class of every size, by 16-byte step (every class size is a multiple of 16): a request's
+// class is one byte read, with no branch and no shift by a computed count.
+struct ClassTable
 {
-    uint8_t classes[65];
-    constexpr SmallClassTable() : classes()
+    uint8_t classes[kMaxSize / 16 + 1];
+    constexpr ClassTable() : classes()
     {
-        for (size_t i = 0; i <= 64; ++i)
+        for (size_t i = 0; i <= kMaxSize / 16; ++i)
             classes[i] = uint8_t(ComputeClassOf(i == 0 ? 1 : i * 16));
     }
 };
-inline constexpr SmallClassTable kSmallClasses{};
+inline constexpr ClassTable kClasses{};
 
 // Class of a size of 1 to kMaxSize bytes.
 inline unsigned ClassOf(size_t size)
 {
-    if (size <= 1024)
-        return kSmallClasses.classes[(size + 15) >> 4];
-    return ComputeClassOf(size);
+    return kClasses.classes[(size + 15) >> 4];
 }
 
 struct FreeBlock
@@ -130,8 +142,8 @@ struct ThreadHeap;
 struct alignas(64) Page
 {
     FreeBlock* free;
-    // Live blocks and their requested bytes as the owner counts them (remote releases count once
-    // collected). Only the owner writes them (a load and a store); statistics read them.
+    // Live blocks as the owner counts them (remote releases count once collected). Only the owner
+    // writes it (a load and a store); statistics read it.
     std::atomic<uint32_t> used;
     uint8_t classIndex;
     bool full; // in the owner's list of full pages
@@ -143,11 +155,9 @@ struct alignas(64) Page
     std::atomic<uint32_t> blockSize;
     std::atomic<uint32_t> capacity;
     std::atomic<ThreadHeap*> owner;
-    std::atomic<int64_t> bytes;
 
-    // Blocks released by other threads, and their requested bytes.
+    // Blocks released by other threads.
     alignas(64) std::atomic<FreeBlock*> remoteFree;
-    std::atomic<int64_t> remoteBytes;
     std::atomic<uint32_t> sequence;
     uint32_t reserved; // blocks carved from the page (the rest is untouched)
     Page* next;        // in the owner's list of its class
@@ -161,9 +171,12 @@ struct Segment
 {
     std::atomic<uint64_t> heapId; // the owning heap's id, 0 while it has none
     SmallBlockHeap* heap;
-    uint8_t* dataStart;
+    // Where the pages start and their size: written while the segment is made for a heap, read by
+    // a release before it knows whose the segment is (so atomic, read relaxed; a page's owner then
+    // says whether the page is the releasing thread's).
+    std::atomic<uint8_t*> dataStart;
     uint32_t kind; // 0: 64 KiB pages, 1: 512 KiB pages
-    uint32_t pageShift;
+    std::atomic<uint32_t> pageShift;
     uint32_t pageCount;
     uint32_t usedPages;
     Page* freePages;
@@ -184,13 +197,23 @@ struct alignas(64) ThreadHeap
 };
 
 extern Page g_EmptyPage;
+// A thread heap of no heap: every class's current page is &g_EmptyPage (no block to give), and it
+// owns no page. Callers that keep thread heaps keep it where they have none, so that TryAllocate
+// and TryFree need no test for null.
+extern ThreadHeap g_NoThreadHeap;
 extern std::atomic<uint32_t> g_Epoch;
 extern constinit thread_local bool t_ThreadEnded;
+extern constinit thread_local uint32_t t_KeptHeapsEpoch;
 extern std::atomic<uintptr_t> g_ArenaBase;
 extern std::atomic<size_t> g_ArenaSize;
 extern std::atomic<size_t> g_ArenaUsed;
 // The calling thread's heap for each heap slot (the extra last slot is always null).
 extern constinit thread_local ThreadHeap* t_ThreadHeaps[kMaxHeaps + 1];
+// The page that holds each 64 KiB granule of the segments the arena has handed out (every
+// granule of a large page names it); &g_EmptyPage, which no thread owns, for a segment's header
+// and for a segment not made for a heap yet. A release finds its page here without reading the
+// segment.
+extern std::atomic<Page*> g_PageMap[kGranules];
 
 inline bool InArena(const void* ptr)
 {
@@ -259,7 +282,6 @@ public:
             return AllocateSlow(size, alignment, label);
         page->free = block->next;
         AddOwned(page->used, 1u);
-        AddOwned(page->bytes, int64_t(size));
         page->states[BlockIndex(page, block)].store(MakeState(size, label), std::memory_order_relaxed);
         return block;
     }
@@ -274,8 +296,8 @@ public:
 
     // The common cases of Allocate and Free without any call, on a thread heap the caller keeps
     // (CallerThreadHeap of the heap, valid while Epoch() is unchanged and the thread has not
-    // ended): null (or 0) when the request needs more than a block from the thread's current
-    // page; the caller then makes the full call. TryFree answers the released block's state.
+    // ended): null (or false) when the request needs more than a block from the thread's current
+    // page; the caller then makes the full call.
     __attribute__((always_inline)) static void* TryAllocate(SmallBlocks::ThreadHeap* heap, size_t size,
                                                             MemLabelId label)
     {
@@ -286,38 +308,39 @@ public:
             return nullptr;
         page->free = block->next;
         AddOwned(page->used, 1u);
-        AddOwned(page->bytes, int64_t(size));
         page->states[BlockIndex(page, block)].store(MakeState(size, label), std::memory_order_relaxed);
         return block;
     }
-    __attribute__((always_inline)) static uint32_t TryFree(SmallBlocks::ThreadHeap* heap, void* ptr)
+    // A release into one of the thread's own pages: the page that would hold ptr must be owned by
+    // `heap` (a page of another heap, of another thread, or of no one never is), ptr must be the
+    // first byte of one of its blocks, and the block must be live. The page's owner is the
+    // thread's, so its geometry is stable while it is read.
+    __attribute__((always_inline)) static bool TryFree(SmallBlocks::ThreadHeap* heap, void* ptr)
     {
         using namespace SmallBlocks;
-        Segment* segment = SegmentOf(ptr);
-        if (segment == nullptr ||
-            segment->heapId.load(std::memory_order_acquire) != heap->heapId.load(std::memory_order_relaxed))
-            return 0;
-        size_t pageIndex = size_t(static_cast<uint8_t*>(ptr) - segment->dataStart) >> segment->pageShift;
-        if (pageIndex >= segment->pageCount)
-            return 0;
-        Page* page = &segment->pages[pageIndex];
-        if (page->owner.load(std::memory_order_relaxed) != heap ||
-            page->used.load(std::memory_order_relaxed) <= 1 || page->full)
-            return 0;
-        const uint32_t index = BlockIndex(page, ptr);
-        if (index >= page->capacity.load(std::memory_order_relaxed) ||
-            page->start + size_t(index) * page->blockSize.load(std::memory_order_relaxed) != ptr)
-            return 0;
-        const uint32_t state = page->states[index].load(std::memory_order_relaxed);
+        const uintptr_t offset = uintptr_t(ptr) - g_ArenaBase.load(std::memory_order_relaxed);
+        if (offset >= g_ArenaUsed.load(std::memory_order_acquire))
+            return false;
+        Page* page = g_PageMap[offset >> kGranuleShift].load(std::memory_order_relaxed);
+        if (page->owner.load(std::memory_order_relaxed) != heap)
+            return false;
+        const uint64_t product = uint64_t(static_cast<uint8_t*>(ptr) - page->start) *
+                                 page->reciprocal.load(std::memory_order_relaxed);
+        if ((product & kFractionMask) >= kExactLimit)
+            return false;
+        std::atomic<uint32_t>& word = page->states[product >> kReciprocalShift];
+        const uint32_t state = word.load(std::memory_order_relaxed);
         if ((state & kLiveBit) == 0)
-            return 0;
-        page->states[index].store(0, std::memory_order_relaxed);
+            return false;
+        word.store(0, std::memory_order_relaxed);
         FreeBlock* block = static_cast<FreeBlock*>(ptr);
         block->next = page->free;
         page->free = block;
-        AddOwned(page->used, uint32_t(-1));
-        AddOwned(page->bytes, -int64_t(StateSize(state)));
-        return state;
+        const uint32_t used = page->used.load(std::memory_order_relaxed) - 1;
+        page->used.store(used, std::memory_order_relaxed);
+        if (__builtin_expect(used == 0 || page->full, 0))
+            OwnPageReleased(heap, page);
+        return true;
     }
     // The calling thread's heap of this heap, null when it has none yet.
     SmallBlocks::ThreadHeap* CallerThreadHeap() const
@@ -327,10 +350,17 @@ public:
     }
     // Changes whenever a heap is destroyed (its thread heaps are then detached) or when the caller
     // of BumpEpoch changes which heap serves what.
+    // Always odd, so that 0 never matches it.
     static uint32_t Epoch() { return SmallBlocks::g_Epoch.load(std::memory_order_relaxed); }
-    static void BumpEpoch() { SmallBlocks::g_Epoch.fetch_add(1, std::memory_order_relaxed); }
+    static void BumpEpoch() { SmallBlocks::g_Epoch.fetch_add(2, std::memory_order_relaxed); }
     // True once the calling thread has given up its thread heaps (it is ending).
     static bool CallerEnded() { return SmallBlocks::t_ThreadEnded; }
+    // Callers that keep thread heaps for TryAllocate and TryFree record the epoch they took them
+    // under; the kept heaps are valid while it is the current epoch. The record is 0 (which no
+    // epoch is) until set and again once the thread has ended, so one comparison covers both.
+    static bool KeptHeapsValid() { return SmallBlocks::t_KeptHeapsEpoch == Epoch(); }
+    static uint32_t KeptHeapsEpoch() { return SmallBlocks::t_KeptHeapsEpoch; }
+    static void SetKeptHeapsEpoch(uint32_t epoch) { SmallBlocks::t_KeptHeapsEpoch = epoch; }
 
     // Releases ptr when it is a live block of this heap; false (and nothing changes) otherwise.
     __attribute__((always_inline)) bool Free(void* ptr, ReleasedBlockInfo& info)
@@ -339,7 +369,9 @@ public:
         Segment* segment = SegmentOf(ptr);
         if (segment == nullptr || segment->heapId.load(std::memory_order_acquire) != m_Id)
             return false;
-        size_t pageIndex = size_t(static_cast<uint8_t*>(ptr) - segment->dataStart) >> segment->pageShift;
+        size_t pageIndex =
+            size_t(static_cast<uint8_t*>(ptr) - segment->dataStart.load(std::memory_order_relaxed)) >>
+            segment->pageShift.load(std::memory_order_relaxed);
         if (pageIndex >= segment->pageCount)
             return false;
         Page* page = &segment->pages[pageIndex];
@@ -362,7 +394,6 @@ public:
         page->free = block;
         info.size = StateSize(state);
         info.label = StateLabel(state);
-        AddOwned(page->bytes, -int64_t(info.size));
         AddOwned(page->used, uint32_t(-1));
         if (__builtin_expect(page->used.load(std::memory_order_relaxed) == 0 || page->full, 0))
             PageReleased(heap, page);
@@ -388,6 +419,9 @@ public:
     // Statistics: bytes requested by live blocks, live blocks, bytes of the pages this heap holds,
     // and the state words of the live blocks.
     size_t GetAllocatedBytes() const;
+    // Adds the requested bytes and the number of the live blocks whose label tag is `label`, in
+    // every heap, to bytes and count.
+    static void AddLabelStatistics(MemLabelId label, int64_t& bytes, int64_t& count);
     size_t GetBlockCount() const;
     size_t GetReservedBytes() const { return m_ReservedBytes.load(std::memory_order_relaxed); }
     size_t GetBookkeepingBytes() const { return GetBlockCount() * SmallBlocks::kStateBytes; }
@@ -405,6 +439,8 @@ private:
     void* AllocateSlow(size_t size, size_t alignment, MemLabelId label);
     bool FreeRemote(SmallBlocks::Page* page, void* ptr, ReleasedBlockInfo& info);
     void PageReleased(SmallBlocks::ThreadHeap* heap, SmallBlocks::Page* page);
+    // PageReleased for TryFree, which knows the thread heap only.
+    [[gnu::noinline]] static void OwnPageReleased(SmallBlocks::ThreadHeap* heap, SmallBlocks::Page* page);
     SmallBlocks::ThreadHeap* ThreadHeapForCaller();
     SmallBlocks::Page* FindPage(SmallBlocks::ThreadHeap* heap, unsigned c);
     SmallBlocks::Page* TakePage(SmallBlocks::ThreadHeap* heap, unsigned c);
@@ -412,6 +448,8 @@ private:
     void Abandon(SmallBlocks::ThreadHeap* heap);
     void AdoptAbandonedLocked(SmallBlocks::ThreadHeap* heap, unsigned c);
     void SweepAbandonedLocked(int budget);
+    // Calls f(state) for every live state word of the heap's pages (under its mutex).
+    template <class F> void ForEachLiveStateLocked(F f) const;
 
 public:
     // Called when a thread ends: its heaps' pages are left for other threads to adopt.
@@ -426,7 +464,6 @@ private:
     SmallBlocks::Page* m_Abandoned[SmallBlocks::kClassCount] = {};
     size_t m_AbandonedCount = 0;
     // Remote releases not yet collected by their page's owner (negative), and collected ones.
-    std::atomic<int64_t> m_SharedBytes{0};
     std::atomic<int64_t> m_SharedCount{0};
     std::atomic<size_t> m_ReservedBytes{0};
 };

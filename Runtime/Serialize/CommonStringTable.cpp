@@ -156,7 +156,7 @@ const CommonStringTable::Bytes& kTable = CommonStringTable::kBytes;
 // chosen by the text's length and its first and last bytes, open addressing with linear probing,
 // each holding a string's number + 1 (0: empty). A text of a length no common string has is
 // rejected before anything else is read.
-constexpr size_t kLongestCommonString = 32;
+constexpr size_t kLongestCommonString = CommonStringTable::kLongestString;
 constexpr size_t kLookupBuckets = 1024;
 
 constexpr uint32_t LookupHash(size_t length, unsigned char first, unsigned char last)
@@ -212,7 +212,20 @@ constexpr bool LongestFits()
 static_assert(LongestFits(), "the lookup's length mask covers the common strings");
 
 constexpr CommonStringLookup kLookup;
+
+constexpr CommonStringTable::FirstBytesByLength BuildFirstBytes()
+{
+    CommonStringTable::FirstBytesByLength table{};
+    for (const CommonStringEntry& entry : kEntries)
+    {
+        const std::string_view text(entry.text);
+        table.masks[text.size()] |= uint64_t(1) << (static_cast<unsigned char>(text.front()) & 63u);
+    }
+    return table;
+}
 } // namespace
+
+constexpr CommonStringTable::FirstBytesByLength CommonStringTable::kFirstBytesByLength = BuildFirstBytes();
 
 namespace CommonStringTable
 {

@@ -36,6 +36,24 @@ inline bool Contains(const void* pointer)
     return reinterpret_cast<uintptr_t>(pointer) - reinterpret_cast<uintptr_t>(kBytes.bytes) < kByteSize;
 }
 
+// The longest common string's length.
+constexpr size_t kLongestString = 32;
+// masks[n], bit (b & 63): some common string of n bytes starts with a byte whose low six bits are
+// those of b.
+struct FirstBytesByLength
+{
+    uint64_t masks[kLongestString + 1];
+};
+extern const FirstBytesByLength kFirstBytesByLength;
+
+// False when no common string is the `length` bytes (1 or more) at `text`: what Find then answers
+// is known without a call. True does not mean that one is.
+inline bool MayBeCommon(const char* text, size_t length)
+{
+    return length <= kLongestString &&
+           ((kFirstBytesByLength.masks[length] >> (static_cast<unsigned char>(text[0]) & 63u)) & 1u) != 0;
+}
+
 // True when the offset is where one of the table's strings begins.
 bool IsStringStart(uint32_t offset);
 

@@ -21,6 +21,7 @@ bool IsConstantText(const char* text)
 {
     return text == SharedString::kEmptyText || CommonStringTable::Contains(text);
 }
+
 } // namespace
 
 const char SharedString::kEmptyText[1] = {0};
@@ -75,28 +76,37 @@ void SharedString::Assign(const char* text, size_t length, MemLabelId label)
         return;
     }
     // The same text (no 0 byte among the `length`) under the same label is kept: nothing to look
-    // up, copy or release.
-    size_t same = 0;
-    while (same < length && m_Text[same] != 0 && m_Text[same] == text[same])
-        ++same;
-    if (same == length && m_Text[length] == 0 && (IsConstantText(m_Text) || HeaderOf(m_Text)->label == label))
+    // up, copy or release. An empty string (a new one, mostly) holds no other text.
+    if (m_Text[0] != 0 && Holds(text, length, label))
         return;
     length = strnlen(text, length);
-    if (const char* common = CommonStringTable::Find(text, length))
-    {
-        Release();
-        m_Text = common;
-        return;
-    }
+    if (CommonStringTable::MayBeCommon(text, length))
+        if (const char* common = CommonStringTable::Find(text, length))
+        {
+            Release();
+            m_Text = common;
+            return;
+        }
     void* block = AllocateWithLabel(sizeof(CountedTextHeader) + length + 1, alignof(CountedTextHeader), label,
                                     kAllocateOptionNone, __FILE__, __LINE__);
     auto* header = new (block) CountedTextHeader{{1}, label};
     char* copy = reinterpret_cast<char*>(header + 1);
     std::memcpy(copy, text, length);
     copy[length] = 0;
-    // The source may be this string's own text: release only after copying.
-    Release();
+    // The source may be this string's own text: release only after copying. A text that starts
+    // with 0 is constant (a counted copy is never empty): nothing to release.
+    if (m_Text[0] != 0)
+        Release();
     m_Text = copy;
+}
+
+bool SharedString::Holds(const char* text, size_t length, MemLabelId label) const noexcept
+{
+    size_t same = 0;
+    while (same < length && m_Text[same] != 0 && m_Text[same] == text[same])
+        ++same;
+    return same == length && m_Text[length] == 0 &&
+           (IsConstantText(m_Text) || HeaderOf(m_Text)->label == label);
 }
 
 void SharedString::Share(const SharedString& other) noexcept

@@ -48,6 +48,9 @@ public:
 
 private:
     friend class SharedStringCache;
+    // True when the string holds exactly the `length` bytes at `text` (no 0 among them), under
+    // `label` unless the text is constant.
+    bool Holds(const char* text, size_t length, MemLabelId label) const noexcept;
     void Retain() const noexcept;
     void Release() noexcept;
     // Adds `count` (negative: removes) references to a counted text; a removal never takes the

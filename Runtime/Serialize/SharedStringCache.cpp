@@ -31,12 +31,9 @@ void SharedStringCache::AssignSlow(SharedString& data, const char* text, size_t 
     AssignNew(data, text, length, slot);
 }
 
-void SharedStringCache::AssignNew(SharedString& data, const char* text, size_t length, size_t slot)
+void SharedStringCache::KeepNew(SharedString& data, const char* text, size_t length, size_t slot)
 {
     data.Assign(text, length, m_Label);
-    ++m_MissRun;
-    if (m_MissRun > kMissRunBeforeSampling && (m_MissRun & (kSampleEvery - 1)) != 0)
-        return;
     SharedString& cached = m_Slots[slot];
     // A text that is cut at a 0 byte is not what the bytes say: it is not kept.
     if (data.c_str()[0] != 0 && std::memchr(text, 0, length) == nullptr)

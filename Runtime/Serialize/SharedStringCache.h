@@ -45,10 +45,11 @@ public:
         if (length - 1 < kLongestText)
         {
             // Names repeat object after object: the slot of the text met last is looked at before
-            // the text's own slot is computed.
+            // the text's own slot is computed, unless the texts met since were all new (the text's
+            // own slot holds the last one met as well).
             size_t slot = m_LastSlot;
             const char* cached = m_Slots[slot].c_str();
-            if (m_Lengths[slot] != length || !Equal(cached, text, length))
+            if (m_MissRun != 0 || m_Lengths[slot] != length || !Equal(cached, text, length))
             {
                 slot = SlotOf(text, length);
                 cached = m_Slots[slot].c_str();
@@ -95,8 +96,16 @@ private:
     }
     static bool Equal(const char* a, const char* b, size_t length)
     {
+        if (length > 16)
+        {
+            // Names that differ mostly differ at their end (a number after a common stem).
+            uint64_t a1, b1;
+            std::memcpy(&a1, a + length - 8, 8);
+            std::memcpy(&b1, b + length - 8, 8);
+            return a1 == b1 && std::memcmp(a, b, length - 8) == 0;
+        }
         if (length >= 8)
-            return length <= 16 ? EqualAsWords<uint64_t>(a, b, length) : std::memcmp(a, b, length) == 0;
+            return EqualAsWords<uint64_t>(a, b, length);
         if (length >= 4)
             return EqualAsWords<uint32_t>(a, b, length);
         for (size_t i = 0; i < length; ++i)
@@ -107,8 +116,20 @@ private:
     // Everything else: an empty or long text, a text the cache does not hold, or a held text whose
     // stock of references is used up.
     void AssignSlow(SharedString& data, const char* text, size_t length);
-    // A text of 1 to kLongestText bytes that its slot does not hold.
-    void AssignNew(SharedString& data, const char* text, size_t length, size_t slot);
+    // A text of 1 to kLongestText bytes that its slot does not hold: counted as new, and kept in
+    // the slot unless the cache is sampling (then the string's copy is all there is, made here
+    // without a call of the cache's own).
+    __attribute__((always_inline)) void AssignNew(SharedString& data, const char* text, size_t length,
+                                                  size_t slot)
+    {
+        ++m_MissRun;
+        if (m_MissRun > kMissRunBeforeSampling && (m_MissRun & (kSampleEvery - 1)) != 0)
+            data.Assign(text, length, m_Label);
+        else
+            KeepNew(data, text, length, slot);
+    }
+    // Assigns the text and keeps it in the slot.
+    void KeepNew(SharedString& data, const char* text, size_t length, size_t slot);
 
     SharedString m_Slots[kSlotCount];
     uint32_t m_Lengths[kSlotCount] = {};

@@ -683,6 +683,48 @@ TEST(MemoryManager, LabelStatisticsCountBlocksOfRunningAndEndedThreads)
     EXPECT_TRUE(mm.GetAllocatorForLabel(kMemTest)->CheckIntegrity());
 }
 
+TEST(MemoryManager, SmallBlocksReleasedOnAnotherThreadLeaveTheStatisticsExact)
+{
+    MemoryManager& mm = GetMemoryManager();
+    const MemoryLabelStatistics base = mm.GetLabelStatistics(kMemTest);
+    std::vector<void*> blocks;
+    int64_t bytes = 0;
+    std::promise<void> made, released;
+    std::thread owner(
+        [&]
+        {
+            for (int i = 0; i < 500; ++i)
+            {
+                const size_t size = 16 + size_t(i) % 240;
+                blocks.push_back(AllocateWithLabel(size, 16, kMemTest, 0, __FILE__, __LINE__));
+                bytes += int64_t(size);
+            }
+            made.set_value();
+            released.get_future().wait();
+            // The blocks released elsewhere come back to their pages and serve again.
+            std::vector<void*> again;
+            for (int i = 0; i < 500; ++i)
+                again.push_back(AllocateWithLabel(16 + size_t(i) % 240, 16, kMemTest, 0, __FILE__, __LINE__));
+            EXPECT_EQ(mm.GetLabelStatistics(kMemTest).allocations, base.allocations + 500);
+            EXPECT_EQ(mm.GetLabelStatistics(kMemTest).bytes, base.bytes + bytes);
+            for (void* p : again)
+                FreeWithLabel(p, kMemTest);
+        });
+    made.get_future().wait();
+    EXPECT_EQ(mm.GetLabelStatistics(kMemTest).allocations, base.allocations + 500);
+    EXPECT_EQ(mm.GetLabelStatistics(kMemTest).bytes, base.bytes + bytes);
+    for (void* p : blocks)
+        FreeWithLabel(p, kMemTest);
+    // Released while their owner runs: counted at once, before the owner collects them.
+    EXPECT_EQ(mm.GetLabelStatistics(kMemTest).allocations, base.allocations);
+    EXPECT_EQ(mm.GetLabelStatistics(kMemTest).bytes, base.bytes);
+    released.set_value();
+    owner.join();
+    EXPECT_EQ(mm.GetLabelStatistics(kMemTest).allocations, base.allocations);
+    EXPECT_EQ(mm.GetLabelStatistics(kMemTest).bytes, base.bytes);
+    EXPECT_TRUE(mm.GetAllocatorForLabel(kMemTest)->CheckIntegrity());
+}
+
 TEST(MemoryManager, RunsAreCountedAndReleasedLikeSingleBlocks)
 {
     VexelDefaultAllocator<LowLevelAllocator> customHeap("TEST_CUSTOM_RUN");

@@ -160,14 +160,153 @@ TEST(SmallBlockHeap, CheckIntegrityNoticesADamagedStateTable)
     EXPECT_TRUE(heap.CheckIntegrity());
     Segment* segment = SegmentOf(p);
     ASSERT_NE(segment, nullptr);
-    Page& page = segment->pages[size_t(p - segment->dataStart) >> segment->pageShift];
+    Page& page = segment->pages[size_t(p - segment->dataStart.load()) >> segment->pageShift.load()];
     // A state word beyond the page's blocks, as a stray write would leave it.
     const uint32_t slot = page.capacity.load() + 3;
     page.states[slot].store(MakeState(16, kMemTest));
     EXPECT_FALSE(heap.CheckIntegrity());
     page.states[slot].store(0);
     EXPECT_TRUE(heap.CheckIntegrity());
+    // The page map entry of the block's granule naming no page, as a lost update would leave it.
+    std::atomic<Page*>& entry = g_PageMap[(uintptr_t(p) - g_ArenaBase.load()) >> kGranuleShift];
+    entry.store(&g_EmptyPage);
+    EXPECT_FALSE(heap.CheckIntegrity());
+    entry.store(&page);
+    EXPECT_TRUE(heap.CheckIntegrity());
     Release(heap, p);
+}
+
+TEST(SmallBlockHeap, TheBlockStartTestOfTheIndexProductMatchesDivisionAtEveryOffset)
+{
+    // Every offset of a page of every class: the product's low bits say whether a block starts
+    // there, its high bits which block it is.
+    size_t wrong = 0;
+    for (unsigned c = 0; c < kClassCount; ++c)
+    {
+        const uint64_t size = ClassSize(c);
+        const uint64_t pageBytes = c < kFirstLargePageClass ? 65536 : 524288;
+        const uint64_t reciprocal = ((uint64_t(1) << kReciprocalShift) + size - 1) / size;
+        for (uint64_t offset = 0; offset < pageBytes; ++offset)
+        {
+            const uint64_t product = offset * reciprocal;
+            const bool start = (product & kFractionMask) < kExactLimit;
+            if (start != (offset % size == 0) || (product >> kReciprocalShift) != offset / size)
+                ++wrong;
+        }
+    }
+    EXPECT_EQ(wrong, 0u);
+}
+
+TEST(SmallBlockHeap, TheCallerKeptPathsRefuseWhatTheFullReleaseRefuses)
+{
+    SmallBlockHeap heap(true);
+    SmallBlockHeap other(true);
+    unsigned char* p = static_cast<unsigned char*>(Take(heap, 256));
+    unsigned char* q = static_cast<unsigned char*>(Take(heap, 256));
+    void* foreign = Take(other, 256);
+    ThreadHeap* mine = heap.CallerThreadHeap();
+    ASSERT_NE(mine, nullptr);
+    // A block of this heap on the page of a thread that is still running.
+    void* theirs = nullptr;
+    std::promise<void> made, tried;
+    std::thread owner(
+        [&]
+        {
+            theirs = Take(heap, 256);
+            made.set_value();
+            tried.get_future().wait();
+        });
+    made.get_future().wait();
+    int local = 0;
+    const void* refused[] = {p + 1,
+                             p + 8,
+                             p + 16,
+                             p + 128,
+                             p + 255, // inside a live block
+                             q + 256, // a block never used
+                             foreign,
+                             theirs,
+                             &local,
+                             nullptr,
+                             SegmentOf(p),                  // a segment's header
+                             SegmentOf(p)->pages[0].states, // its state tables
+                             &g_EmptyPage};
+    for (const void* r : refused)
+        EXPECT_FALSE(SmallBlockHeap::TryFree(mine, const_cast<void*>(r))) << r;
+    // A thread heap of no heap has nothing to give and owns nothing.
+    EXPECT_EQ(SmallBlockHeap::TryAllocate(&g_NoThreadHeap, 64, kMemTest), nullptr);
+    EXPECT_FALSE(SmallBlockHeap::TryFree(&g_NoThreadHeap, p));
+    tried.set_value();
+    owner.join();
+    EXPECT_EQ(heap.GetBlockCount(), 3u);
+
+    EXPECT_TRUE(SmallBlockHeap::TryFree(mine, q));
+    EXPECT_FALSE(SmallBlockHeap::TryFree(mine, q)); // released twice
+    EXPECT_FALSE(heap.Contains(q));
+    // From the current page of the class (the class of 256 bytes has one, q's block on top).
+    void* r = SmallBlockHeap::TryAllocate(mine, 250, kMemTest);
+    EXPECT_EQ(r, q);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(heap.GetSize(r), 250u);
+    EXPECT_EQ(heap.GetLabel(r), kMemTest);
+    EXPECT_EQ(heap.GetAllocatedBytes(), 256u + 256u + 250u);
+    EXPECT_TRUE(heap.CheckIntegrity());
+    EXPECT_TRUE(Release(heap, theirs));
+    // The last block of a page leaves it as the full release leaves it: the next allocation still
+    // finds a page, and the heap stays whole.
+    EXPECT_TRUE(SmallBlockHeap::TryFree(mine, r));
+    EXPECT_TRUE(SmallBlockHeap::TryFree(mine, p));
+    EXPECT_EQ(heap.GetBlockCount(), 0u);
+    EXPECT_TRUE(heap.CheckIntegrity());
+    void* again = Take(heap, 256);
+    EXPECT_TRUE(SmallBlockHeap::TryFree(mine, again));
+    EXPECT_TRUE(Release(other, foreign));
+}
+
+TEST(SmallBlockHeap, KeptHeapsAreValidUntilTheEpochMovesOrTheThreadEnds)
+{
+    std::thread thread(
+        []
+        {
+            EXPECT_FALSE(SmallBlockHeap::KeptHeapsValid()); // nothing kept yet
+            SmallBlockHeap::SetKeptHeapsEpoch(SmallBlockHeap::Epoch());
+            EXPECT_TRUE(SmallBlockHeap::KeptHeapsValid());
+            {
+                SmallBlockHeap destroyed(true);
+            }
+            EXPECT_FALSE(SmallBlockHeap::KeptHeapsValid());
+            SmallBlockHeap::SetKeptHeapsEpoch(SmallBlockHeap::Epoch());
+            SmallBlockHeap::ReleaseCallingThread();
+            EXPECT_FALSE(SmallBlockHeap::KeptHeapsValid());
+        });
+    thread.join();
+}
+
+TEST(SmallBlockHeap, ReleasesFindTheirPageInEveryGranuleWhenASegmentChangesItsKindOfPage)
+{
+    // A destroyed heap's segment is the next one the arena hands out: made for small pages first,
+    // then for large ones, then for small ones again.
+    for (int round = 0; round < 3; ++round)
+    {
+        const size_t size = round == 1 ? 65536 : 16;
+        SCOPED_TRACE(size);
+        SmallBlockHeap heap(true);
+        // 64 KiB blocks: eight to a 512 KiB page, one in each of its granules.
+        std::vector<unsigned char*> blocks;
+        for (int i = 0; i < 64; ++i)
+            blocks.push_back(static_cast<unsigned char*>(Take(heap, size)));
+        ThreadHeap* mine = heap.CallerThreadHeap();
+        ASSERT_NE(mine, nullptr);
+        EXPECT_TRUE(heap.CheckIntegrity());
+        for (unsigned char* b : blocks)
+        {
+            EXPECT_FALSE(SmallBlockHeap::TryFree(mine, b + 8));
+            EXPECT_TRUE(SmallBlockHeap::TryFree(mine, b));
+            EXPECT_FALSE(heap.Contains(b));
+        }
+        EXPECT_EQ(heap.GetBlockCount(), 0u);
+        EXPECT_TRUE(heap.CheckIntegrity());
+    }
 }
 
 TEST(SmallBlockHeap, BlocksReleasedByOtherThreadsComeBackToTheirPage)
@@ -336,8 +475,8 @@ size_t DistinctPages(const std::vector<void*>& blocks)
     for (void* p : blocks)
     {
         Segment* segment = SegmentOf(p);
-        pages.push_back(
-            &segment->pages[size_t(static_cast<uint8_t*>(p) - segment->dataStart) >> segment->pageShift]);
+        pages.push_back(&segment->pages[size_t(static_cast<uint8_t*>(p) - segment->dataStart.load()) >>
+                                        segment->pageShift.load()]);
     }
     std::sort(pages.begin(), pages.end());
     return size_t(std::unique(pages.begin(), pages.end()) - pages.begin());

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <cstring>
+#include <string>
+#include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Serialize/CommonStringTable.h"
 #include "Runtime/Serialize/SharedString.h"
 
@@ -54,4 +57,45 @@ TEST(SharedString, AnEqualTextIsKeptOnlyUnderTheSameLabel)
     s.Assign("an asset", kMemTempAlloc);
     EXPECT_NE(s.c_str(), shorter);
     EXPECT_STREQ(s.c_str(), "an asset");
+}
+
+TEST(SharedString, EveryCommonStringIsTheTablesOwnCopyWhateverItsLengthAndFirstByte)
+{
+    for (int i = 0; i < int(CommonStringTable::kStringCount); ++i)
+    {
+        const char* common = CommonStringTable::GetBuffer() + CommonStringTable::OffsetOfIndex(i);
+        SCOPED_TRACE(common);
+        // Read from other bytes than the table's, followed by more bytes, as a file gives them.
+        const std::string bytes = std::string(common) + "tail";
+        SharedString s;
+        s.Assign(bytes.data(), std::strlen(common), kMemString);
+        EXPECT_EQ(s.c_str(), common);
+        EXPECT_FALSE(s.IsCounted());
+        // The same bytes with the first one changed are no common string.
+        std::string other = common;
+        other[0] = other[0] == 'q' ? 'Q' : 'q';
+        if (CommonStringTable::Find(other.data(), other.size()) == nullptr)
+        {
+            s.Assign(other.data(), other.size(), kMemString);
+            EXPECT_TRUE(s.IsCounted());
+            EXPECT_EQ(std::string(s.c_str()), other);
+        }
+    }
+}
+
+TEST(SharedString, ANewTextReleasesTheCopyItReplaces)
+{
+    const MemoryLabelStatistics base = GetMemoryManager().GetLabelStatistics(kMemTest);
+    {
+        SharedString s;
+        s.Assign("a first name", kMemTest);
+        EXPECT_EQ(GetMemoryManager().GetLabelStatistics(kMemTest).allocations, base.allocations + 1);
+        s.Assign("a second name", 13, kMemTest);
+        s.Assign("Transform", kMemTest); // a common text: no copy
+        s.Assign("a third name", 12, kMemTest);
+        EXPECT_STREQ(s.c_str(), "a third name");
+        EXPECT_EQ(GetMemoryManager().GetLabelStatistics(kMemTest).allocations, base.allocations + 1);
+    }
+    EXPECT_EQ(GetMemoryManager().GetLabelStatistics(kMemTest).allocations, base.allocations);
+    EXPECT_EQ(GetMemoryManager().GetLabelStatistics(kMemTest).bytes, base.bytes);
 }
