@@ -1,8 +1,11 @@
 #include "Runtime/Files/ApplicationFolders.h"
 #include "Platform/Device/DeviceFolders.h"
+#include "Runtime/Files/FileCopyMove.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Files/LocalFileSystemHandler.h"
+#include "Runtime/Logging/FormatBuffer.h"
+#include "Runtime/Logging/LogAssert.h"
 
 namespace
 {
@@ -38,4 +41,22 @@ EngineString GetTemporaryCachePath()
     if (fileSystem == nullptr)
         return EngineString();
     return ExistingFolderOrEmpty(fileSystem->GetLocalFileSystem().GetCachePath());
+}
+
+void ClearMoveLeftoversOfApplicationFolders()
+{
+    FileSystem* fileSystem = GetFileSystem();
+    if (fileSystem == nullptr)
+        return;
+    const EngineString folders[] = {GetDocumentsDirectory(), fileSystem->GetLocalFileSystem().GetCachePath()};
+    for (const EngineString& folder : folders)
+    {
+        if (folder.empty() || !IsDirectoryCreated(folder))
+            continue;
+        FileEntryData entry(folder.c_str());
+        if (ClearMoveLeftovers(entry))
+            continue;
+        FormatBuffer text("Unable to clear what cut-off file moves left in '%s'", folder.c_str());
+        LogMessage(text.Text(), 0, __FILE__, __LINE__, kLogModeWarning);
+    }
 }
