@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 #include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/Field.h"
 #include "Libraries/libqorv/vm/Object.h"
@@ -80,6 +81,35 @@ TEST_F(ScriptingObjects, ATypeWithoutAClassOfItsOwnMapsToItsNearestBasesClassBut
     EXPECT_EQ(Scripting::ClassForNativeType(Object::GetTypeStatic()), nullptr);
     EXPECT_EQ(maps.GetTypeForClass(EngineClass("Mover")), nullptr);
     EXPECT_EQ(maps.GetTypeForClass(EngineClass("Object")), nullptr);
+}
+
+// The values messages carry find their pseudo-types in the type-by-class map; the collision
+// classes only where the engine assembly has them (the tests' has not).
+TEST_F(ScriptingObjects, TheTypeByClassMapHoldsThePseudoTypesOfMessageValues)
+{
+    const ScriptingClassMaps& maps = GetScriptingClassMaps();
+    struct Case
+    {
+        QorvClass* klass;
+        const RTTI* type;
+    };
+    const Case cases[] = {
+        {qorv_defaults.booleanClass, &TypeContainer<bool>::rtti},
+        {qorv_defaults.int32Class, &TypeContainer<int>::rtti},
+        {qorv_defaults.singleClass, &TypeContainer<float>::rtti},
+        {qorv_defaults.doubleClass, nullptr},
+        {qorv_defaults.stringClass, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_NE(c.klass, nullptr);
+        EXPECT_EQ(maps.GetTypeForClass(c.klass), c.type) << c.klass->name;
+    }
+    EXPECT_EQ(maps.GetTypeForClass(qorv_defaults.int32Class)->persistentTypeID, 100000);
+    EXPECT_EQ(EngineClass("Collision"), nullptr);
+    EXPECT_EQ(EngineClass("Collision2D"), nullptr);
+    // The engine types' own classes are still found beside them.
+    EXPECT_EQ(maps.GetTypeForClass(EngineClass("GameObject")), Object::ClassIDToRTTI(ClassID::GameObject));
 }
 
 TEST_F(ScriptingObjects, AnEngineObjectHasOneWrapperWhichDiesWithIt)
