@@ -25,6 +25,9 @@
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GarbageCollector.h"
+#include "Runtime/Engine/EngineServices.h"
+#include "TestSupport/ConsoleCapture.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/Object.h"
@@ -783,6 +786,38 @@ TEST_F(BridgeQueries, DestroyImmediateDestroysAtOnceWithTheDependencyCheck)
     Scripting::DestroyObjectImmediateFromScripting(gameObject, false);
     EXPECT_EQ(ScriptingWrapper::GetCachedPointer(wrapper), nullptr);
     Scripting::DestroyObjectImmediateFromScripting(nullptr, false);
+}
+
+// A prefab that only a managed static field refers to stays while assets are unloaded with the
+// managed walk, and goes without it.
+TEST_F(BridgeQueries, UnloadingUnusedAssetsKeepsWhatManagedStaticsReferToWhenAsked)
+{
+    ASSERT_NE(GetEngineServices().unloadManagedReferences, nullptr);
+    QorvField* kept = qorv::vm::Class::GetFieldFromName(EngineClass("ManagedReferences"), "kept");
+    ASSERT_NE(kept, nullptr);
+    for (bool walkManaged : {true, false})
+    {
+        SCOPED_TRACE(walkManaged);
+        GameObject* prefab = NewGameObject("prefab");
+        prefab->SetIsPersistent(true);
+        prefab->GetTransform()->SetIsPersistent(true);
+        const int32_t prefabID = prefab->GetInstanceID();
+        const int32_t transformID = prefab->GetTransform()->GetInstanceID();
+        QorvObject* wrapper = Scripting::GetOrCreateManagedObject(prefab);
+        ASSERT_NE(wrapper, nullptr);
+        qorv::vm::Field::StaticSetValue(kept, wrapper); // a reference is stored as given
+        wrapper = nullptr;
+        {
+            ConsoleCapture console;
+            UnloadUnusedAssets(walkManaged);
+        }
+        EXPECT_EQ(Object::IDToPointer(prefabID) != nullptr, walkManaged);
+        EXPECT_EQ(Object::IDToPointer(transformID) != nullptr, walkManaged) << "the prefab is kept whole";
+        qorv::vm::Field::StaticSetValue(kept, nullptr);
+        ConsoleCapture console;
+        UnloadUnusedAssets(false);
+        EXPECT_EQ(Object::IDToPointer(prefabID), nullptr);
+    }
 }
 
 TEST_F(BridgeQueries, UnloadingDeletesIndividualAssetsOnlyAndLogsTheRest)
