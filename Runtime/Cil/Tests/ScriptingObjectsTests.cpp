@@ -820,6 +820,38 @@ TEST_F(BridgeQueries, UnloadingUnusedAssetsKeepsWhatManagedStaticsReferToWhenAsk
     }
 }
 
+// A prefab's script component reached while assets are unloaded keeps, with the managed walk,
+// what its script object refers to even through a field its serialization leaves out.
+TEST_F(BridgeQueries, WithTheManagedWalkAScriptComponentKeepsWhatItsScriptObjectRefersTo)
+{
+    QorvClass* keeperClass = EngineClass("Keeper");
+    QorvField* held = qorv::vm::Class::GetFieldFromName(keeperClass, "held");
+    ASSERT_NE(held, nullptr);
+    for (bool walkManaged : {true, false})
+    {
+        SCOPED_TRACE(walkManaged);
+        GameObject* prefab = NewGameObject("prefab");
+        CilBehaviour* keeper = AddScript(*prefab, keeperClass);
+        for (Object* part : {static_cast<Object*>(prefab), static_cast<Object*>(prefab->GetTransform()),
+                             static_cast<Object*>(keeper)})
+            part->SetIsPersistent(true);
+        prefab->SetHideFlags(Object::kDontUnloadUnusedAsset);
+        GameObject* target = NewGameObject("target");
+        target->SetIsPersistent(true);
+        target->GetTransform()->SetIsPersistent(true);
+        const int32_t targetID = target->GetInstanceID();
+        qorv::vm::Field::SetValue(keeper->GetCachedScriptingObject(), held,
+                                  Scripting::GetOrCreateManagedObject(target));
+        {
+            ConsoleCapture console;
+            UnloadUnusedAssets(walkManaged);
+        }
+        EXPECT_TRUE(Object::IDToPointer(keeper->GetInstanceID()) != nullptr);
+        EXPECT_EQ(Object::IDToPointer(targetID) != nullptr, walkManaged);
+        prefab->SetHideFlags(0);
+    }
+}
+
 TEST_F(BridgeQueries, UnloadingDeletesIndividualAssetsOnlyAndLogsTheRest)
 {
     GameObject* gameObject = NewGameObject("asset");
