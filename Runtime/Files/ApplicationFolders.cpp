@@ -4,6 +4,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Files/LocalFileSystemHandler.h"
+#include "Runtime/Files/PathNameUtility.h"
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
 
@@ -45,13 +46,18 @@ EngineString GetTemporaryCachePath()
 
 void ClearMoveLeftoversOfApplicationFolders()
 {
-    FileSystem* fileSystem = GetFileSystem();
-    if (fileSystem == nullptr)
+    if (GetFileSystem() == nullptr)
         return;
-    const EngineString folders[] = {GetDocumentsDirectory(), fileSystem->GetLocalFileSystem().GetCachePath()};
+    // The folders' paths, not their getters: those make a missing folder, and a folder that is
+    // missing holds nothing to clear.
+    const EngineString root = GetDeviceRootFolder();
+    if (root.empty())
+        return;
+    const EngineString folders[] = {AppendPathName(root, "Documents"),
+                                    AppendPathName(root, "Library/Caches")};
     for (const EngineString& folder : folders)
     {
-        if (folder.empty() || !IsDirectoryCreated(folder))
+        if (!IsDirectoryCreated(folder))
             continue;
         FileEntryData entry(folder.c_str());
         if (ClearMoveLeftovers(entry))
