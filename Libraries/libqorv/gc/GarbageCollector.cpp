@@ -15,6 +15,7 @@
 #include <cstring>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 #include "Libraries/libqorv/os/Event.h"
 #include "Libraries/libqorv/os/Semaphore.h"
 #include "Libraries/libqorv/os/Thread.h"
@@ -175,6 +176,20 @@ WrapperCache& Wrappers()
 {
     static WrapperCache* cache = new WrapperCache();
     return *cache;
+}
+
+// Frees a wrapper through its holder interface.
+void DestroyWrapper(QorvIUnknown* wrapper)
+{
+    void* holder = nullptr;
+    if (wrapper->QueryInterface(QorvIManagedObjectHolder::kIid, &holder) < 0 || holder == nullptr)
+    {
+        SK_LOG_ERROR("A COM-callable wrapper does not answer its holder interface; it is not freed.");
+        return;
+    }
+    auto* owner = static_cast<QorvIManagedObjectHolder*>(holder);
+    owner->Release();
+    owner->Destroy();
 }
 
 // A typed object whose first word is null has no descriptor: the collector skips it.
@@ -531,14 +546,19 @@ void GarbageCollector::ForgetTypedObjectClasses()
     GC_gcollect();
     GC_call_with_alloc_lock(&ClearTypedClassWords, nullptr);
     // Finalisers still registered or queued belong to the run that ends, and so do the wrapper
-    // cache's entries: their clean-ups will not run, and native code may still hold the wrappers,
-    // so they are forgotten, not freed.
+    // cache's entries: their clean-ups will not run, so the wrappers left go now (native code holds
+    // none past the runtime's end).
     g_FinalizerRun.fetch_add(1, std::memory_order_acq_rel);
+    std::vector<QorvIUnknown*> left;
     {
         WrapperCache& cache = Wrappers();
         os::FastMutex::AutoLock lock(cache.mutex);
+        for (const auto& [object, entry] : cache.entries)
+            left.push_back(entry.wrapper);
         cache.entries.clear();
     }
+    for (QorvIUnknown* wrapper : left)
+        DestroyWrapper(wrapper);
 }
 
 void* GarbageCollector::CallWithAllocLockHeld(LockedFunction function, void* argument)
@@ -564,20 +584,6 @@ size_t GarbageCollector::GetBlockSize(const void* block)
 
 namespace
 {
-// Frees a wrapper through its holder interface.
-void DestroyWrapper(QorvIUnknown* wrapper)
-{
-    void* holder = nullptr;
-    if (wrapper->QueryInterface(QorvIManagedObjectHolder::kIid, &holder) < 0 || holder == nullptr)
-    {
-        SK_LOG_ERROR("A COM-callable wrapper does not answer its holder interface; it is not freed.");
-        return;
-    }
-    auto* owner = static_cast<QorvIManagedObjectHolder*>(holder);
-    owner->Release();
-    owner->Destroy();
-}
-
 // The finaliser of an object with a wrapper: the entry goes, then the wrapper, then the object's
 // own finaliser when it had one.
 void RunWrapperCleanup(void* object, void* run)

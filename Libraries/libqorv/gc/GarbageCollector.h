@@ -159,7 +159,7 @@ public:
     // (remembering whether the object had one) and, when the object is finalised, removes the
     // entry, destroys the wrapper (QorvIManagedObjectHolder::Destroy) and then runs the object's
     // own finaliser when it had one. A failed creation or query raises the exception of its
-    // result code.
+    // result code. The wrappers left when the runtime ends are destroyed then.
     //
     // Invariant: an object has a cache entry exactly from the moment its wrapper's clean-up is
     // registered as its finaliser until that clean-up runs; entries change only under the cache's
