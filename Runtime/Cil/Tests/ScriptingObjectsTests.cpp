@@ -840,13 +840,14 @@ TEST_F(BridgeQueries, WithTheManagedWalkAScriptComponentKeepsWhatItsScriptObject
         target->SetIsPersistent(true);
         target->GetTransform()->SetIsPersistent(true);
         const int32_t targetID = target->GetInstanceID();
+        const int32_t keeperID = keeper->GetInstanceID();
         qorv::vm::Field::SetValue(keeper->GetCachedScriptingObject(), held,
                                   Scripting::GetOrCreateManagedObject(target));
         {
             ConsoleCapture console;
             UnloadUnusedAssets(walkManaged);
         }
-        EXPECT_TRUE(Object::IDToPointer(keeper->GetInstanceID()) != nullptr);
+        EXPECT_TRUE(Object::IDToPointer(keeperID) != nullptr);
         EXPECT_EQ(Object::IDToPointer(targetID) != nullptr, walkManaged);
         prefab->SetHideFlags(0);
     }

@@ -211,17 +211,19 @@ void MarkNothing(Object&, GarbageCollectorState&) {}
 TEST_F(UnloadUnusedAssetsTest, AClassWithAWalkOfItsOwnFollowsOnlyWhatTheWalkMarks)
 {
     TestAsset* viaPointers = Asset();
-    TestReferrer* referrer = SceneReferrer(viaPointers);
+    const int32_t assetID = viaPointers->GetInstanceID();
+    const int32_t referrerID = SceneReferrer(viaPointers)->GetInstanceID();
     SetUnloadDependencyWalk(kTestReferrerID, &MarkNothing);
     UnloadUnusedAssets(false);
     SetUnloadDependencyWalk(kTestReferrerID, nullptr);
-    EXPECT_TRUE(Alive(referrer->GetInstanceID())) << "a scene component is a root";
-    EXPECT_FALSE(Alive(viaPointers->GetInstanceID())) << "its own walk did not reach the asset";
+    EXPECT_TRUE(Alive(referrerID)) << "a scene component is a root";
+    EXPECT_FALSE(Alive(assetID)) << "its own walk did not reach the asset";
 
     TestAsset* again = Asset();
+    const int32_t againID = again->GetInstanceID();
     SceneReferrer(again);
     UnloadUnusedAssets(false);
-    EXPECT_TRUE(Alive(again->GetInstanceID())) << "without the walk the serialised pointers count";
+    EXPECT_TRUE(Alive(againID)) << "without the walk the serialised pointers count";
 }
 
 // The walk of what managed code refers to: begun before the roots handlers run, the statics
