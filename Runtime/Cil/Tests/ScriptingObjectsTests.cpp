@@ -14,6 +14,7 @@
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "TestSupport/LogCapture.h"
 #include "Runtime/Cil/CilBehaviour.h"
+#include "Runtime/Cil/CoreScriptingClasses.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Cil/ScriptingObjects.h"
@@ -824,6 +825,8 @@ TEST_F(BridgeQueries, UnloadingUnusedAssetsKeepsWhatManagedStaticsReferToWhenAsk
 // what its script object refers to even through a field its serialization leaves out.
 TEST_F(BridgeQueries, WithTheManagedWalkAScriptComponentKeepsWhatItsScriptObjectRefersTo)
 {
+    // The serialised walk reads the core class table: it names this run's classes.
+    Scripting::RebuildScriptingClassTables();
     QorvClass* keeperClass = EngineClass("Keeper");
     QorvField* held = qorv::vm::Class::GetFieldFromName(keeperClass, "held");
     ASSERT_NE(held, nullptr);
