@@ -24,3 +24,16 @@ bool ReturnsWithoutWaitingOnFifo(const std::string& fifoPath, const std::functio
     }
     return false;
 }
+
+bool ReturnsWithoutWaitingOnFifoReader(const std::string& fifoPath, const std::function<void()>& work)
+{
+    std::future<void> done = std::async(std::launch::async, work);
+    if (done.wait_for(std::chrono::seconds(10)) == std::future_status::ready)
+        return true;
+    // A non-blocking reader opens at once and lets a waiting writer's open return.
+    const int reader = open(fifoPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    done.wait();
+    if (reader >= 0)
+        close(reader);
+    return false;
+}

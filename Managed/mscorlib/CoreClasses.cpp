@@ -13,6 +13,7 @@
 #include "mscorlib/CilType.h"
 #include "mscorlib/CultureInfo.h"
 #include "mscorlib/DBNull.h"
+#include "mscorlib/CustomAttributeData.h"
 #include "mscorlib/Delegate.h"
 #include "mscorlib/Environment.h"
 #include "mscorlib/Enum.h"
@@ -381,4 +382,15 @@ extern "C" System_Type_t* System_Type_GetType_String_Boolean_Boolean(QorvString*
 extern "C" System_Type_t* System_Enum_GetUnderlyingType(System_Type_t* enumType, const QorvMethod*)
 {
     return System_Enum_get_underlying_type(enumType, nullptr);
+}
+
+// System.Reflection.CustomAttributeData: what the custom-attribute data call records of one
+// attribute (its constructor and the argument lists, which the runtime leaves null).
+extern "C" void System_Reflection_CustomAttributeData_ctor_System_Reflection_ConstructorInfo_Object_Object(
+    System_Reflection_CustomAttributeData_t* self, System_Reflection_ConstructorInfo_t* ctorInfo,
+    QorvObject* ctorArgs, QorvObject* namedArgs, const QorvMethod*)
+{
+    self->ctorInfo = ctorInfo;
+    self->ctorArgs = ctorArgs;
+    self->namedArgs = namedArgs;
 }

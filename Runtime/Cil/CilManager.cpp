@@ -14,10 +14,6 @@
 #include "Runtime/Objects/RTTI.h"
 #include "Runtime/Serialize/Serialize.h"
 
-// The values messages carry, named by their type records (Runtime/Objects/BuiltinMessages.h).
-class Collision;
-class Collision2D;
-
 namespace
 {
 using qorv::vm::Class;
@@ -62,7 +58,6 @@ void CilManager::AwakeFromLoad(int32_t mode)
 {
     Super::AwakeFromLoad(mode);
     m_CommonClasses = CommonScriptingClasses();
-    m_MessageArgumentTypes.clear();
     if (!qorv::vm::Runtime::IsReady())
         return;
     GetCilAssemblyImages().Open(m_AssemblyNames);
@@ -74,39 +69,15 @@ void CilManager::AwakeFromLoad(int32_t mode)
     CallRegisterUECatcher();
     FillCommonClasses();
     GetScriptingClassMaps().Build();
-    FillMessageArgumentTypes();
     // Log entries whose type asks for script stack traces get the calling thread's managed stack.
     SetScriptStackTraceCallback(&Scripting::ScriptStackTraceHook);
-}
-
-void CilManager::FillMessageArgumentTypes()
-{
-    m_MessageArgumentTypes.clear();
-    const char* const engineAssembly = "VexelEngine.dll";
-    auto add = [&](QorvClass* klass, const RTTI& type)
-    {
-        if (klass != nullptr)
-            m_MessageArgumentTypes.push_back({klass, &type});
-    };
-    add(Scripting::FindClassOptional(engineAssembly, "VexelEngine", "Collision"),
-        TypeContainer<Collision>::rtti);
-    add(Scripting::FindClassOptional(engineAssembly, "VexelEngine", "Collision2D"),
-        TypeContainer<Collision2D>::rtti);
-    add(m_CommonClasses.boolean, TypeContainer<bool>::rtti);
-    add(m_CommonClasses.int32, TypeContainer<int>::rtti);
-    add(m_CommonClasses.single, TypeContainer<float>::rtti);
 }
 
 const RTTI* CilManager::GetMessageArgumentType(const QorvClass* klass) const
 {
     if (klass == nullptr)
         return nullptr;
-    if (const RTTI* type = GetScriptingClassMaps().GetTypeForClass(klass))
-        return type;
-    for (const auto& entry : m_MessageArgumentTypes)
-        if (entry.first == klass)
-            return entry.second;
-    return nullptr;
+    return GetScriptingClassMaps().GetTypeForClass(klass);
 }
 
 void CilManager::FillCommonClasses()

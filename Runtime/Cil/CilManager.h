@@ -83,10 +83,9 @@ public:
 
     const CommonScriptingClasses& GetCommonClasses() const { return m_CommonClasses; }
 
-    // The engine type a class stands for as a message argument: the engine type whose own class it
-    // is (the class maps), else the pseudo-type of the values messages carry: VexelEngine.Collision
-    // and VexelEngine.Collision2D (when the engine assembly has them), System.Boolean ("bool"),
-    // System.Int32 ("int") and System.Single ("float"). Null for any other class.
+    // The engine type a class stands for as a message argument: its entry in the type-by-class map
+    // (ScriptingClassMaps), which holds the pseudo-types of the values messages carry beside the
+    // engine types' own classes. Null for any other class.
     const RTTI* GetMessageArgumentType(const QorvClass* klass) const;
 
     const dynamic_array<EngineString>& GetAssemblyNames() const { return m_AssemblyNames; }
@@ -109,7 +108,6 @@ protected:
 
 private:
     void FillCommonClasses();
-    void FillMessageArgumentTypes();
     // Sorted by instance id, each once.
     void SortScripts();
 
@@ -117,7 +115,6 @@ private:
     dynamic_array<EngineString> m_AssemblyNames{kMemScriptManager};
     CommonScriptingClasses m_CommonClasses;
     std::map<const QorvClass*, CilScriptCache*> m_ScriptCaches;
-    dynamic_array<std::pair<const QorvClass*, const RTTI*>> m_MessageArgumentTypes{kMemScriptManager};
 };
 
 // The manager of slot 5, or null before the global managers are loaded.

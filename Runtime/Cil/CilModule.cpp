@@ -6,21 +6,28 @@
 // abort-on-script-exception setting from the command line, registers the internal calls of the
 // program's table (the bodies in Runtime/Cil/Bindings), keeps the loader's type order table while it runs,
 // resolves web request redirects through the script API's WebRequestUtils.RedirectTo, and adds the JSON
-// functors' command lists to the script classes' command-list sets, and answers the game-object
-// queries about script components (their managed classes and full names).
+// functors' command lists to the script classes' command-list sets, answers the game-object
+// queries about script components (their managed classes and full names), and walks what managed
+// code refers to while assets are unloaded.
 #include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/Liveness.h"
+#include "Libraries/libqorv/vm/Runtime.h"
 #include "Runtime/Cil/Bindings/WebRequestScriptingClasses.h"
 #include "Runtime/Cil/CilBehaviour.h"
 #include "Runtime/Cil/CilGameObjectScripting.h"
 #include "Runtime/Cil/CilManager.h"
 #include "Runtime/Cil/CilScript.h"
+#include "Runtime/Cil/ScriptingClassLookup.h"
+#include "Runtime/Cil/Coroutine.h"
 #include "Runtime/Cil/Registration.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingInvocation.h"
 #include "Runtime/Cil/ScriptingThreads.h"
 #include "Runtime/Cil/Serialization/ScriptSerialization.h"
 #include "Runtime/Engine/EngineServices.h"
+#include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
+#include "Runtime/Objects/GarbageCollector.h"
 #include "Runtime/Objects/ScriptingObjectBinding.h"
 #include "Runtime/Utilities/CommandLine.h"
 
@@ -65,6 +72,70 @@ void RaiseInvalidOperationFromEngine(const char* message)
 const ScriptingObjectBinding kObjectBinding = {&Scripting::NewGCHandle, &Scripting::FreeGCHandle,
                                                &ClearNativeObjectPointer};
 
+// --- What managed code refers to while assets are unloaded ----------------------------------------
+
+// Each wrapper of an engine object that the calculation reaches marks its engine object. Only the
+// address is looked up (no engine object is read): the marking knows the live objects.
+void MarkWrappedObjects(QorvObject** objects, int32_t count, void* state)
+{
+    for (int32_t i = 0; i < count; ++i)
+        MarkDependencyObject(ScriptingWrapper::GetCachedPointer(objects[i]),
+                             *static_cast<GarbageCollectorState*>(state));
+}
+
+void* BeginManagedWalk(GarbageCollectorState& state)
+{
+    if (!qorv::vm::Runtime::IsReady())
+        return nullptr;
+    // The wrappers of engine objects: VexelEngine.Object and the classes deriving from it.
+    QorvClass* wrapperClass = Scripting::FindClassOptional("VexelEngine.dll", "VexelEngine", "Object");
+    if (wrapperClass == nullptr)
+        return nullptr;
+    return qorv::vm::LivenessState::Begin(wrapperClass, int32_t(state.objects.size()), &MarkWrappedObjects,
+                                          &state, nullptr, nullptr);
+}
+
+void WalkFromManagedObject(void* walk, QorvObject* object)
+{
+    qorv::vm::LivenessState::FromRoot(object, static_cast<qorv::vm::LivenessState*>(walk));
+}
+
+void WalkManagedStatics(void* walk)
+{
+    qorv::vm::LivenessState::FromStatics(static_cast<qorv::vm::LivenessState*>(walk));
+}
+
+void EndManagedWalk(void* walk)
+{
+    qorv::vm::LivenessState::End(static_cast<qorv::vm::LivenessState*>(walk));
+}
+
+const ManagedReferenceWalk kManagedReferenceWalk = {&BeginManagedWalk, &WalkFromManagedObject,
+                                                    &WalkManagedStatics, &EndManagedWalk};
+
+// A script component reaches its game object when it is persistent; with the managed walk its
+// script asset and what its script object and its running coroutines refer to, else its
+// serialised pointers.
+void MarkCilBehaviourDependencies(Object& object, GarbageCollectorState& state)
+{
+    const CilBehaviour& behaviour = static_cast<const CilBehaviour&>(object);
+    if (behaviour.IsPersistent())
+        behaviour.MarkDependencies(state);
+    if (!state.walkManagedReferences || state.managedWalk == nullptr)
+    {
+        MarkSerializedDependencies(object, state);
+        return;
+    }
+    MarkDependencyInstanceID(behaviour.GetScript().GetInstanceID(), state);
+    WalkFromManagedObject(state.managedWalk, behaviour.GetCachedScriptingObject());
+    const BehaviourList& coroutines = behaviour.GetCoroutineList();
+    for (const ListElement* element = coroutines.IsEmpty() ? nullptr : &coroutines.Front();
+         element != nullptr && element != coroutines.End(); element = element->GetNext())
+        WalkFromManagedObject(
+            state.managedWalk,
+            static_cast<const Coroutine*>(static_cast<const ListNode*>(element))->GetEnumerator());
+}
+
 bool StartCil()
 {
     Scripting::SetAbortOnScriptException(HasARGV(Scripting::kAbortOnScriptExceptionArgument));
@@ -73,6 +144,8 @@ bool StartCil()
     GetEngineServices().resolveWebRequestRedirect = &ResolveWebRequestRedirectThroughScripts;
     GetEngineServices().raiseInvalidOperation = &RaiseInvalidOperationFromEngine;
     GetEngineServices().gameObjectScripting = &GetCilGameObjectScripting();
+    GetEngineServices().unloadManagedReferences = &kManagedReferenceWalk;
+    SetUnloadDependencyWalk(ClassID::CilBehaviour, &MarkCilBehaviourDependencies);
     RegisterAllStrippedInternalCalls();
     CreateTypeOrderTable();
     RegisterScriptJSONCommandHooks();
@@ -88,6 +161,8 @@ void StopCil()
     GetEngineServices().resolveWebRequestRedirect = nullptr;
     GetEngineServices().raiseInvalidOperation = nullptr;
     GetEngineServices().gameObjectScripting = nullptr;
+    GetEngineServices().unloadManagedReferences = nullptr;
+    SetUnloadDependencyWalk(ClassID::CilBehaviour, nullptr);
 }
 
 const ModuleDescriptor* const kNeeds[] = {
@@ -98,7 +173,8 @@ const ServiceSlot kProvides[] = {SK_SERVICE_SLOT(scriptingObjectBinding, kEngine
                                  SK_SERVICE_SLOT(scriptExecutionOrder, kEngineLevelObjectModel),
                                  SK_SERVICE_SLOT(raiseInvalidOperation, kEngineLevelObjectModel),
                                  SK_SERVICE_SLOT(resolveWebRequestRedirect, kEngineLevelObjectModel),
-                                 SK_SERVICE_SLOT(gameObjectScripting, kEngineLevelObjectModel)};
+                                 SK_SERVICE_SLOT(gameObjectScripting, kEngineLevelObjectModel),
+                                 SK_SERVICE_SLOT(unloadManagedReferences, kEngineLevelObjectModel)};
 } // namespace
 
 SK_DEFINE_MODULE(Cil, kNeeds, &RegisterCilClasses, kStages, kProvides);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Object.h"
 #include "Libraries/libqorv/vm/QorvApi.h"
 #include "Libraries/libqorv/vm/Reflection.h"
@@ -23,6 +24,11 @@
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Cil/ScriptingThreads.h"
 #include "Runtime/Objects/Object.h"
+#include "Runtime/Objects/RTTI.h"
+
+// The values messages carry, named by their type records (Runtime/Objects/BuiltinMessages.h).
+class Collision;
+class Collision2D;
 #include "Runtime/Objects/TypeManager.h"
 
 class Transform;
@@ -252,6 +258,17 @@ void ScriptingClassMaps::Build()
         if (type->typeIndex < m_ClassByTypeIndex.size())
             m_ClassByTypeIndex[type->typeIndex] = found;
     }
+    // The pseudo-types of the values messages carry.
+    auto addPseudoType = [&](QorvClass* klass, const RTTI& type)
+    {
+        if (klass != nullptr)
+            m_TypeByClass.push_back({klass, &type});
+    };
+    addPseudoType(EngineClass("Collision"), TypeContainer<Collision>::rtti);
+    addPseudoType(EngineClass("Collision2D"), TypeContainer<Collision2D>::rtti);
+    addPseudoType(qorv_defaults.booleanClass, TypeContainer<bool>::rtti);
+    addPseudoType(qorv_defaults.int32Class, TypeContainer<int>::rtti);
+    addPseudoType(qorv_defaults.singleClass, TypeContainer<float>::rtti);
     std::stable_sort(m_TypeByClass.begin(), m_TypeByClass.end(), &ClassAddressLess);
     auto last = std::unique(m_TypeByClass.begin(), m_TypeByClass.end(),
                             [](const auto& a, const auto& b) { return a.first == b.first; });

@@ -34,13 +34,16 @@ public:
     // ("VexelEngine.dll", namespaces "VexelEngine", "VexelEngine.Audio",
     // "VexelEngine.Experimental.Director", "VexelEngine.AI", "VexelEngine.Profiling",
     // "VexelEngine.VR" in this order) that derives from VexelEngine.Object, else that of its nearest
-    // base below Object. Only a type's own class enters the type-by-class map.
+    // base below Object. Only a type's own class enters the type-by-class map, which also holds the
+    // pseudo-types of the values messages carry: VexelEngine.Collision and VexelEngine.Collision2D
+    // (when the engine assembly has them), System.Boolean ("bool"), System.Int32 ("int") and
+    // System.Single ("float"). An engine type's own class comes first where a class is both.
     void Build();
     void Clear();
 
     // Null for an index without a class.
     QorvClass* GetClassForTypeIndex(uint32_t typeIndex) const;
-    // The engine type whose own class this is, or null.
+    // The engine type whose own class this is, the pseudo-type of a message value's class, or null.
     const RTTI* GetTypeForClass(const QorvClass* klass) const;
 
 private:

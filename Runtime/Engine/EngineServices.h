@@ -74,6 +74,7 @@ class EngineString;
 class Object;
 struct DefaultCursorBinding;
 struct GarbageCollectorState;
+struct ManagedReferenceWalk;
 struct RendererBoundsHooks;
 struct RTTI;
 struct LoadingThreadScripting;
@@ -153,6 +154,10 @@ struct EngineServices
     // Marks (MarkInstanceIDAsRoot) every object that loaded bundles use, while assets are unloaded.
     // Provider: AssetBundles (Services). Consumers: Objects.
     void (*markAssetBundleObjectsInUse)(GarbageCollectorState& state) = nullptr;
+    // The managed liveness walk that keeps what managed code refers to while assets are unloaded
+    // (Objects/GarbageCollector.h).
+    // Provider: Cil (ObjectModel). Consumers: Objects.
+    const ManagedReferenceWalk* unloadManagedReferences = nullptr;
     // Lets the loading thread run managed code.
     // Provider: none in this program. Consumers: SceneLoading (the preload manager).
     const LoadingThreadScripting* loadingThreadScripting = nullptr;

@@ -14,3 +14,9 @@ EngineString GetApplicationDataPath();
 EngineString GetPersistentDataPath();
 // The same with the local handler's cache folder (the device's Library/Caches).
 EngineString GetTemporaryCachePath();
+
+// Clears what cut-off moves left in the persistent data folder and the temporary cache folder (the
+// device's Documents and Library/Caches; ClearMoveLeftovers, FileCopyMove.h), those that exist
+// (none is made); the file system's services start runs it before anything moves. Each folder that
+// cannot be cleared is logged as a warning.
+void ClearMoveLeftoversOfApplicationFolders();

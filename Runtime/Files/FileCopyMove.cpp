@@ -1,5 +1,6 @@
 #include "Runtime/Files/FileCopyMove.h"
 #include <algorithm>
+#include <cstring>
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/FileSystemHandler.h"
 #include "Runtime/Files/PathNameUtility.h"
@@ -173,7 +174,9 @@ bool MoveByCopyThroughPartial(FileEntryData& from, FileEntryData& to, uint32_t f
     if (!folder && (flags & kCopyReplace) != 0 && to.fileSystem->IsDirectory(to))
         to.fileSystem->Delete(to, true);
 
-    if (!CopyFileOrDirectory(from, partial, 0))
+    // The copy is durable before its name changes: a power loss after the rename must find the
+    // whole copy under the destination's name, not a name over data never written.
+    if (!CopyFileOrDirectory(from, partial, 0) || !partial.fileSystem->Sync(partial))
     {
         if (partial.lastError != kFileErrorNone)
             to.lastError = partial.lastError;
@@ -325,6 +328,66 @@ bool CopyFileOrDirectory(FileEntryData& from, FileEntryData& to, uint32_t flags)
     if (SameHandler(from, to))
         return from.fileSystem->CopyFile(from, to);
     return StreamCopyEntries(from, to);
+}
+
+bool ClearMoveLeftovers(FileEntryData& folder)
+{
+    if (folder.fileSystem == nullptr)
+        return false;
+    FileSystemHandler& handler = *folder.fileSystem;
+    dynamic_array<FileEntryInfo> listing(kMemDynamicArray);
+    if (!handler.Enumerate(folder, listing, false, 0, 0))
+        return false;
+    EngineString partial("."), backup(".");
+    partial += kMovePartialExtension;
+    backup += kMoveBackupExtension;
+    auto endsWith = [](const EngineString& path, const EngineString& tail)
+    {
+        return path.size() > tail.size() &&
+               std::memcmp(path.c_str() + path.size() - tail.size(), tail.c_str(), tail.size()) == 0;
+    };
+    auto listed = [&](const EngineString& path)
+    {
+        for (const FileEntryInfo& member : listing)
+            if (member.path == path)
+                return true;
+        return false;
+    };
+
+    bool ok = true;
+    // Backups first: whether their move was cut off shows in the partial entry beside them.
+    for (const FileEntryInfo& member : listing)
+    {
+        if (!endsWith(member.path, backup))
+            continue;
+        const EngineString destination(member.path.c_str(), member.path.size() - backup.size());
+        EngineString destinationPartial(destination);
+        destinationPartial += partial;
+        if (!listed(destinationPartial))
+            continue;
+        FileEntryData entry, target;
+        if (!MakeEntryIn(handler, member.path.c_str(), entry) ||
+            !MakeEntryIn(handler, destination.c_str(), target))
+        {
+            ok = false;
+            continue;
+        }
+        ok &= handler.Exists(target) ? handler.Delete(entry, true) : handler.Move(entry, target);
+    }
+    for (const FileEntryInfo& member : listing)
+    {
+        FileEntryData entry;
+        if (!MakeEntryIn(handler, member.path.c_str(), entry))
+        {
+            ok = false;
+            continue;
+        }
+        if (endsWith(member.path, partial))
+            ok &= !handler.Exists(entry) || handler.Delete(entry, true);
+        else if (member.isDirectory && !member.isSymbolicLink && handler.Exists(entry))
+            ok &= ClearMoveLeftovers(entry);
+    }
+    return ok;
 }
 
 bool MoveByCopy(FileEntryData& from, FileEntryData& to, uint32_t flags)

@@ -16,7 +16,10 @@
 // deleted and comes back when the move fails; a source folder is renamed to its "tmp" side name
 // before it is deleted, and is copied back when that delete fails. The next move to the same
 // destination removes a "part" and a "bak" entry an interrupted move left there (a "bak" entry
-// whose destination is missing is put back instead). Failures answer false; the texts logged are
+// whose destination is missing is put back instead); the file system's start clears those left in
+// the application's writable folders (ClearMoveLeftovers). The copy is synced to the disk (file
+// and folder) before it is renamed, so that a power loss cannot leave the destination's name over
+// data that never reached the disk. Failures answer false; the texts logged are
 // those of the functions below. No locking of its own: a move must not run beside other writers of
 // its paths, nor use the side names of its destination for anything else.
 #include <cstdint>
@@ -70,6 +73,15 @@ bool MoveFileOrDirectory(FileEntryData& from, FileEntryData& to, uint32_t flags)
 // source cannot be deleted is deleted from the destination again; a folder whose delete fails is copied back
 // from the destination.
 bool MoveByCopy(FileEntryData& from, FileEntryData& to, uint32_t flags);
+
+// What moves into the folder (and the folders below it, links not followed) left behind when they
+// were cut off, cleared at start-up before any move runs: every "<name>.part" entry is deleted (an
+// incomplete copy, or the old entry an exchange put under that name); a "<name>.bak" entry beside
+// a "<name>.part" one (a move cut off while it replaced its destination) is put back as "<name>"
+// when that is missing and deleted when it is there. A "<name>.bak" without its "part" entry is
+// kept: it may be the application's own file (the next move to "<name>" clears it). False when the
+// folder cannot be listed or an entry cannot be cleared (the others are still cleared).
+bool ClearMoveLeftovers(FileEntryData& folder);
 
 // Copies the whole of an open source into an open target in pieces of at most
 // kStreamCopyBlockSize bytes (one buffer under kMemTempAlloc), then closes the target. False when

@@ -119,6 +119,11 @@ bool FileSystemHandler::Move(FileEntryData& from, FileEntryData&)
     return NotSupported(from);
 }
 
+bool FileSystemHandler::Sync(FileEntryData&)
+{
+    return true;
+}
+
 bool FileSystemHandler::Exchange(FileEntryData& a, FileEntryData&)
 {
     return NotSupported(a);

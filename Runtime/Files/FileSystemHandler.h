@@ -139,6 +139,10 @@ public:
                            uint32_t extra, uint32_t filter);
     // Sets the modification time to now.
     virtual bool Touch(FileEntryData& entry);
+    // Makes a file, or a folder with everything below it, durable together with its name in the
+    // folder holding it, so that a power loss after the answer cannot lose it. Default: true (a
+    // handler without durable storage has nothing to make durable).
+    virtual bool Sync(FileEntryData& entry);
     virtual bool Exists(FileEntryData& entry) = 0;
 
     // Replaces the whole file with the bytes. This default writes in place; a handler that can

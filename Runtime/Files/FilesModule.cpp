@@ -1,8 +1,9 @@
 // Files: the file system with its handlers, paths, the application folders and asynchronous
 // reads. The file system exists from the foundation on (modules that start later may open files);
-// the asset catalog's "res:" handler is mounted with it; the asynchronous reader's thread starts
-// with the services.
+// the asset catalog's "res:" handler is mounted with it; with the services, what cut-off moves left
+// in the writable folders is cleared and the asynchronous reader's thread starts.
 #include "Runtime/Engine/ModuleDescriptor.h"
+#include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/Files/AssetCatalogFileSystemHandler.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
@@ -24,8 +25,10 @@ void StopFileSystem()
     DestroyFileSystem();
 }
 
-bool StartAsyncReads()
+bool StartFileServices()
 {
+    // The device's folders are chosen by now; nothing has moved a file yet.
+    ClearMoveLeftoversOfApplicationFolders();
     CreateAsyncReadManager();
     return true;
 }
@@ -33,7 +36,7 @@ bool StartAsyncReads()
 const ModuleDescriptor* const kNeeds[] = {&kSerializeModule};
 const ModuleStage kStages[] = {
     {kEngineLevelFoundation, &StartFileSystem, &StopFileSystem},
-    {kEngineLevelServices, &StartAsyncReads, &DestroyAsyncReadManager},
+    {kEngineLevelServices, &StartFileServices, &DestroyAsyncReadManager},
 };
 } // namespace
 

@@ -228,10 +228,8 @@ bool LocalFileSystemPosix::Open(FileEntryData& entry, FileOpenMode mode, uint32_
     default:
         return Fail(entry, EINVAL);
     }
-    // The modes that read open only regular files: a FIFO or device is refused, not waited on.
-    const bool reads = mode == kReadMode || mode == kReadWriteMode;
-    int fd =
-        reads ? OpenRegularFile(entry.GetPath(), flags) : OpenRetryingOnInterrupt(entry.GetPath(), flags);
+    // Every mode opens only regular files: a FIFO or device is refused, not waited on.
+    int fd = OpenRegularFile(entry.GetPath(), flags);
     if (fd < 0 && mode == kReadWriteMode && errno == ENOENT)
         fd = OpenRegularFile(entry.GetPath(), O_RDWR | O_CREAT);
     if (fd < 0)
@@ -556,7 +554,7 @@ bool LocalFileSystemPosix::Touch(FileEntryData& entry)
 
 bool LocalFileSystemPosix::CreateFile(FileEntryData& entry)
 {
-    const int fd = OpenRetryingOnInterrupt(entry.GetPath(), O_WRONLY | O_CREAT | O_TRUNC);
+    const int fd = OpenRegularFile(entry.GetPath(), O_WRONLY | O_CREAT | O_TRUNC);
     if (fd < 0)
         return Fail(entry, errno);
     close(fd);
@@ -634,6 +632,62 @@ bool LocalFileSystemPosix::Exchange(FileEntryData& a, FileEntryData& b)
         return Fail(a, error);
     }
     a.lastError = kFileErrorNone;
+    return true;
+}
+
+namespace
+{
+// fsync of the entry named at the folder descriptor (or of the path when folder is AT_FDCWD); a
+// folder's members first. Links are not followed. Answers 0 or the first errno.
+int SyncTreeAt(int folder, const char* name)
+{
+    int fd;
+    do
+        fd = openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return errno == ELOOP ? 0 : errno; // a link: its target is not this tree's
+    struct stat status;
+    int error = fstat(fd, &status) == 0 ? 0 : errno;
+    if (error == 0 && S_ISDIR(status.st_mode))
+    {
+        dynamic_array<EngineString> names(kMemFile);
+        const int listFd = dup(fd);
+        if (listFd < 0 || !ListNames(listFd, names))
+            error = errno != 0 ? errno : EIO;
+        for (size_t i = 0; error == 0 && i < names.size(); ++i)
+            error = SyncTreeAt(fd, names[i].c_str());
+    }
+    else if (error == 0 && !S_ISREG(status.st_mode))
+    {
+        close(fd);
+        return 0; // FIFOs, devices and sockets hold no data of the tree
+    }
+    if (error == 0 && fsync(fd) != 0)
+        error = errno;
+    close(fd);
+    return error;
+}
+} // namespace
+
+bool LocalFileSystemPosix::Sync(FileEntryData& entry)
+{
+    const EngineString path = ToAbsolutePath(entry.GetPath());
+    int error = SyncTreeAt(AT_FDCWD, path.c_str());
+    if (error == 0)
+    {
+        // The entry's name lives in its folder.
+        const EngineString folder = DeleteLastPathNameComponent(path);
+        const int folderFd =
+            OpenRetryingOnInterrupt(folder.empty() ? "/" : folder.c_str(), O_RDONLY | O_DIRECTORY);
+        if (folderFd < 0 || fsync(folderFd) != 0)
+            error = errno;
+        if (folderFd >= 0)
+            close(folderFd);
+    }
+    if (error != 0)
+        return Fail(entry, error);
+    entry.lastError = kFileErrorNone;
     return true;
 }
 

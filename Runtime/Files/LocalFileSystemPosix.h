@@ -16,9 +16,9 @@ class LocalFileSystemPosix : public LocalFileSystemHandler
 {
 public:
     // Modes 0-3 as "rb", "wb", "r+b" (a missing file is created) and "ab" (positioned at the end);
-    // any other mode fails with kFileErrorOther. A folder does not open (kFileErrorOther). The
-    // modes that read ("rb", "r+b") open regular files only: a FIFO, device or socket fails at once
-    // with kFileErrorOther and a logged error (OpenRegularFile.h) instead of waiting on the object.
+    // any other mode fails with kFileErrorOther. A folder does not open (kFileErrorOther). Every
+    // mode opens regular files only: a FIFO, device or socket fails at once with kFileErrorOther
+    // and a logged error (OpenRegularFile.h) instead of waiting on the object.
     bool Open(FileEntryData& entry, FileOpenMode mode, uint32_t flags) override;
     bool ReadAt(FileEntryData& entry, uint64_t position, uint64_t size, void* buffer,
                 uint64_t* bytesRead) override;
@@ -78,6 +78,9 @@ public:
     bool Move(FileEntryData& from, FileEntryData& to) override;
     // renameat2 with RENAME_EXCHANGE; kFileErrorNotSupported where the volume cannot exchange.
     bool Exchange(FileEntryData& a, FileEntryData& b) override;
+    // fsync of the file (a folder: of every file and folder below it, links not followed, then of
+    // the folder itself), then of the folder holding it. Fails with the first error.
+    bool Sync(FileEntryData& entry) override;
     bool CheckExists(FileEntryData& entry, int32_t option) override;
     bool Enumerate(FileEntryData& folder, dynamic_array<FileEntryInfo>& listing, bool recursive,
                    uint32_t extra, uint32_t filter) override;

@@ -1,4 +1,5 @@
 #include "Runtime/Meshes/MeshFilter.h"
+#include "Runtime/Objects/GarbageCollector.h"
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Meshes/Mesh.h"
@@ -145,15 +146,31 @@ template <class TransferFunction> void MeshFilter::Transfer(TransferFunction& tr
 
 SK_IMPLEMENT_OBJECT_SERIALIZE(MeshFilter)
 
+namespace
+{
+// While assets are unloaded: a mesh filter reaches its game object (when persistent) and its mesh.
+void MarkMeshFilterDependencies(Object& object, GarbageCollectorState& state)
+{
+    const MeshFilter& filter = static_cast<const MeshFilter&>(object);
+    if (filter.IsPersistent())
+        filter.MarkDependencies(state);
+    MarkDependencyInstanceID(filter.GetSharedMeshID(), state);
+}
+} // namespace
+
 void MeshFilter::InitializeClass()
 {
+    SetUnloadDependencyWalk(ClassID::MeshFilter, &MarkMeshFilterDependencies);
     RegisterAllowedFieldRename("MeshFilter", "m_LodMesh", "m_Mesh");
     GetMessageHandler().RegisterMessageCallback(
         *GetTypeStatic(), kOnDidAddComponent,
         &MessageMemberCallback<MeshFilter, &MeshFilter::OnDidAddComponent>, kOnDidAddComponent.parameterType);
 }
 
-void MeshFilter::CleanupClass() {}
+void MeshFilter::CleanupClass()
+{
+    SetUnloadDependencyWalk(ClassID::MeshFilter, nullptr);
+}
 
 void RegisterClass_MeshFilter()
 {

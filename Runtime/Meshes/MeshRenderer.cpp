@@ -1,4 +1,5 @@
 #include "Runtime/Meshes/MeshRenderer.h"
+#include "Runtime/Objects/GarbageCollector.h"
 #include <algorithm>
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/GfxDevice/BatchRenderer.h"
@@ -361,8 +362,26 @@ template <class TransferFunction> void MeshRenderer::Transfer(TransferFunction& 
 
 SK_IMPLEMENT_OBJECT_SERIALIZE(MeshRenderer)
 
+namespace
+{
+// While assets are unloaded: a mesh renderer reaches its game object (when persistent), its
+// materials, its probe anchor and its additional vertex streams; its static batch root and light
+// probe volume override are not followed.
+void MarkMeshRendererDependencies(Object& object, GarbageCollectorState& state)
+{
+    const MeshRenderer& renderer = static_cast<const MeshRenderer&>(object);
+    if (renderer.IsPersistent())
+        renderer.MarkDependencies(state);
+    for (const PPtr<Material>& material : renderer.GetMaterials())
+        MarkDependencyInstanceID(material.GetInstanceID(), state);
+    MarkDependencyInstanceID(renderer.GetProbeAnchorInstanceID(), state);
+    MarkDependencyInstanceID(renderer.GetAdditionalVertexStreamsInstanceID(), state);
+}
+} // namespace
+
 void MeshRenderer::InitializeClass()
 {
+    SetUnloadDependencyWalk(ClassID::MeshRenderer, &MarkMeshRendererDependencies);
     MessageHandler& handler = GetMessageHandler();
     handler.RegisterMessageCallback(*GetTypeStatic(), kOnDidModifyMesh,
                                     &MessageMemberCallback<MeshRenderer, &MeshRenderer::OnMeshChanged>,
@@ -379,6 +398,7 @@ void MeshRenderer::InitializeClass()
 
 void MeshRenderer::CleanupClass()
 {
+    SetUnloadDependencyWalk(ClassID::MeshRenderer, nullptr);
     UnregisterRenderNodeCallbacks(kMeshRendererKind);
 }
 

@@ -62,6 +62,7 @@ public:
     Mesh* GetCachedMesh() const { return m_CachedMesh; }
     Mesh* GetCachedAdditionalMesh() const { return m_CachedAdditionalMesh; }
     void SetAdditionalVertexStreams(Mesh* mesh);
+    int32_t GetAdditionalVertexStreamsInstanceID() const { return m_AdditionalVertexStreams.GetInstanceID(); }
     // The cached mesh's id when the renderer is statically batched, else 0.
     int32_t GetStaticBatchMeshID() const;
     // The node at info.outputIndex (-1 without a mesh): the mesh uploaded when dirty, the common

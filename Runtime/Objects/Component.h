@@ -11,6 +11,7 @@
 #include "Runtime/Objects/EditorExtension.h"
 
 class GameObject;
+struct GarbageCollectorState;
 struct MessageIdentifier;
 struct MessageData;
 
@@ -30,6 +31,9 @@ public:
     void SetGameObjectInternal(GameObject* gameObject) { m_GameObject = gameObject; }
     // The game object's instance id, 0 while detached.
     int32_t GetGameObjectInstanceID() const;
+    // While assets are unloaded: marks the game object (nothing while detached) as reached
+    // (GarbageCollector.h).
+    void MarkDependencies(GarbageCollectorState& state) const;
 
     // Sends the message to every component of the game object; nothing while detached.
     void SendMessageAny(const MessageIdentifier& message, MessageData& data);

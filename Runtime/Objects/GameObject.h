@@ -24,6 +24,7 @@
 
 class GameObject;
 class Transform;
+struct GarbageCollectorState;
 struct MessageIdentifier;
 struct MessageData;
 
@@ -102,6 +103,8 @@ public:
     uint32_t GetComponentTypeIndexAtIndex(size_t index) const { return m_Component[index].typeIndex; }
     // -1 when the component is not in the list.
     int32_t GetComponentIndex(const Vexel::Component& component) const;
+    // While assets are unloaded: marks each component as reached (GarbageCollector.h).
+    void MarkDependencies(GarbageCollectorState& state) const;
     // Appends the component, links it back, gives it this game object's hide flags, updates the
     // supported messages and wakes it (kAwakeFromLoadActivation when active, else default).
     void AddComponentInternal(Vexel::Component& component);

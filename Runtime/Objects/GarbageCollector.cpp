@@ -1,5 +1,7 @@
 #include "Runtime/Objects/GarbageCollector.h"
 #include <chrono>
+#include <utility>
+#include <vector>
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -70,6 +72,30 @@ void MarkByInstanceID(GarbageCollectorState& state, int32_t instanceID, bool asR
         MarkEntry(state, uint32_t(index), asRoot);
 }
 
+// The classes' own walks, by exact class id; null: the serialised pointers. The engine's class ids
+// index a table; the few others (test classes) are listed.
+constexpr int32_t kMaxWalkClassID = 1024;
+UnloadDependencyWalk s_Walks[kMaxWalkClassID] = {};
+std::vector<std::pair<int32_t, UnloadDependencyWalk>> s_OtherWalks;
+
+UnloadDependencyWalk WalkOf(int32_t classID)
+{
+    if (classID >= 0 && classID < kMaxWalkClassID)
+        return s_Walks[classID];
+    for (const auto& [id, walk] : s_OtherWalks)
+        if (id == classID)
+            return walk;
+    return nullptr;
+}
+
+uint32_t PointerHash(const Object* object)
+{
+    uint64_t bits = uint64_t(reinterpret_cast<uintptr_t>(object)) >> 4;
+    bits ^= bits >> 29;
+    bits *= 0xBF58476D1CE4E5B9ull;
+    return uint32_t(bits ^ (bits >> 32));
+}
+
 // Steps 1 and 2: every live object, minus scene game objects and transforms and asset bundles;
 // the roots marked on the way.
 void FindLiveObjects(GarbageCollectorState& state)
@@ -137,15 +163,42 @@ void CreateObjectMapping(GarbageCollectorState& state)
         state.mapKeys[bucket] = id;
         state.mapValues[bucket] = i;
     }
+    if (!state.walkManagedReferences)
+        return;
+    state.pointerKeys.resize_initialized(buckets, nullptr);
+    state.pointerValues.resize_uninitialized(buckets);
+    for (uint32_t i = 0; i < state.objects.size(); ++i)
+    {
+        const Object* object = state.objects[i].object;
+        uint32_t bucket = PointerHash(object) & state.mapMask;
+        while (state.pointerKeys[bucket] != nullptr)
+            bucket = (bucket + 1) & state.mapMask;
+        state.pointerKeys[bucket] = object;
+        state.pointerValues[bucket] = i;
+    }
 }
 
-// Follows the references of one entry: every persistent pointer its object serialises. A game
-// object's pointers are its components, a component's its game object and what it refers to, a
-// transform's its children and father, so the prefab rule (a reached part keeps the whole) follows.
+// Follows the references of one entry. A persistent game object reaches its components (so a
+// reached part of a prefab keeps the whole through its components' game object), a scene game
+// object nothing; classes with a walk of their own use it; every other object reaches each
+// persistent pointer it serialises.
 void ProcessEntry(GarbageCollectorState& state, uint32_t index)
 {
-    PPtrRemapper remapper(kNoTransferInstructionFlags, state.functor, false);
-    state.objects[index].object->VirtualRedirectTransfer(remapper);
+    const GarbageCollectorEntry& entry = state.objects[index];
+    const int32_t classID = int32_t(entry.flags & GarbageCollectorEntry::kClassIDMask);
+    Object& object = *entry.object;
+    if (classID == ClassID::GameObject)
+    {
+        if ((entry.flags & GarbageCollectorEntry::kPersistent) != 0)
+            static_cast<const GameObject&>(object).MarkDependencies(state);
+        return;
+    }
+    if (UnloadDependencyWalk walk = WalkOf(classID))
+    {
+        walk(object, state);
+        return;
+    }
+    MarkSerializedDependencies(object, state);
 }
 
 void MarkObjects(GarbageCollectorState& state)
@@ -156,7 +209,19 @@ void MarkObjects(GarbageCollectorState& state)
             MarkByInstanceID(state, object->GetInstanceID(), true);
     if (auto markBundles = GetEngineServices().markAssetBundleObjectsInUse)
         markBundles(state);
+    const ManagedReferenceWalk* managed =
+        state.walkManagedReferences ? GetEngineServices().unloadManagedReferences : nullptr;
+    if (managed != nullptr)
+    {
+        // Every entry is pushed at most once: with the room made now the lists do not grow while
+        // managed threads are stopped.
+        state.roots.reserve(state.objects.size());
+        state.markStack.reserve(state.objects.size());
+        state.managedWalk = managed->begin(state);
+    }
     EngineCallbacks::Get().collectAdditionalRoots.Invoke(state);
+    if (managed != nullptr && state.managedWalk != nullptr)
+        managed->walkStatics(state.managedWalk);
 
     while (!state.roots.empty())
     {
@@ -177,14 +242,36 @@ void MarkObjects(GarbageCollectorState& state)
         state.markStack.pop_back();
         ProcessEntry(state, next);
     }
+    if (managed != nullptr && state.managedWalk != nullptr)
+    {
+        managed->end(state.managedWalk);
+        state.managedWalk = nullptr;
+    }
     state.markingSeconds += float(std::chrono::duration<double>(Clock::now() - start).count());
 }
 } // namespace
 
 GarbageCollectorState::GarbageCollectorState(bool walkManaged)
     : objects(kMemTempAlloc), roots(kMemTempAlloc), markStack(kMemTempAlloc), mapKeys(kMemTempAlloc),
-      mapValues(kMemTempAlloc), walkManagedReferences(walkManaged), functor(*this)
+      mapValues(kMemTempAlloc), walkManagedReferences(walkManaged), pointerKeys(kMemTempAlloc),
+      pointerValues(kMemTempAlloc), functor(*this)
 {
+}
+
+int64_t GarbageCollectorState::FindObject(const Object* object) const
+{
+    if (object == nullptr || pointerKeys.empty())
+        return -1;
+    uint32_t bucket = PointerHash(object) & mapMask;
+    for (;;)
+    {
+        const Object* key = pointerKeys[bucket];
+        if (key == object)
+            return pointerValues[bucket];
+        if (key == nullptr)
+            return -1;
+        bucket = (bucket + 1) & mapMask;
+    }
 }
 
 int64_t GarbageCollectorState::Find(int32_t instanceID) const
@@ -212,6 +299,47 @@ int32_t GenericSlowGarbageCollector::GenerateInstanceID(int32_t instanceID, Tran
 void MarkInstanceIDAsRoot(int32_t instanceID, GarbageCollectorState& state)
 {
     MarkByInstanceID(state, instanceID, false);
+}
+
+void MarkDependencyInstanceID(int32_t instanceID, GarbageCollectorState& state)
+{
+    MarkByInstanceID(state, instanceID, false);
+}
+
+void MarkDependencyObject(const Object* object, GarbageCollectorState& state)
+{
+    const int64_t index = state.FindObject(object);
+    if (index >= 0)
+        MarkEntry(state, uint32_t(index), false);
+}
+
+void MarkSerializedDependencies(Object& object, GarbageCollectorState& state)
+{
+    PPtrRemapper remapper(kNoTransferInstructionFlags, state.functor, false);
+    object.VirtualRedirectTransfer(remapper);
+}
+
+void SetUnloadDependencyWalk(int32_t classID, UnloadDependencyWalk walk)
+{
+    if (classID >= 0 && classID < kMaxWalkClassID)
+    {
+        s_Walks[classID] = walk;
+        return;
+    }
+    std::erase_if(s_OtherWalks, [classID](const auto& entry) { return entry.first == classID; });
+    if (walk != nullptr)
+        s_OtherWalks.emplace_back(classID, walk);
+}
+
+void GameObject::MarkDependencies(GarbageCollectorState& state) const
+{
+    for (size_t i = 0; i < GetComponentCount(); ++i)
+        MarkDependencyInstanceID(GetComponentAtIndex(i).GetInstanceID(), state);
+}
+
+void Vexel::Component::MarkDependencies(GarbageCollectorState& state) const
+{
+    MarkDependencyInstanceID(GetGameObjectInstanceID(), state);
 }
 
 void UnloadUnusedAssets(bool walkManagedReferences)

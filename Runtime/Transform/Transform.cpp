@@ -3,6 +3,8 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/Objects/GarbageCollector.h"
 #include "Runtime/Objects/TransformLink.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Serialize/Serialize.h"
@@ -155,15 +157,33 @@ Transform::Transform(MemLabelId label, ObjectCreationMode mode)
     m_SceneRootNode.owner = this;
 }
 
+namespace
+{
+// While assets are unloaded: a persistent transform reaches its game object, its children and its
+// father.
+void MarkTransformDependencies(Object& object, GarbageCollectorState& state)
+{
+    const Transform& transform = static_cast<const Transform&>(object);
+    if (transform.IsPersistent())
+        transform.MarkDependencies(state);
+    for (const Transform* child : transform.GetChildren())
+        MarkDependencyInstanceID(child->GetInstanceID(), state);
+    if (const Transform* father = transform.GetParent())
+        MarkDependencyInstanceID(father->GetInstanceID(), state);
+}
+} // namespace
+
 void Transform::InitializeClass()
 {
     TransformChangeDispatch::Initialize();
     GetEngineServices().transformLink = &kTransformLink;
     GetEngineServices().detachTransform = &DetachFromFather;
+    SetUnloadDependencyWalk(ClassID::Transform, &MarkTransformDependencies);
 }
 
 void Transform::CleanupClass()
 {
+    SetUnloadDependencyWalk(ClassID::Transform, nullptr);
     GetEngineServices().transformLink = nullptr;
     GetEngineServices().detachTransform = nullptr;
     TransformChangeDispatch::Cleanup();

@@ -20,11 +20,17 @@ const char* KindOf(mode_t mode)
     return "a special file";
 }
 
-// Logs the refusal of anything that is not a regular file (folders are answered before).
-bool IsRegularFile(const char* path, mode_t mode)
+// "write" for the flags that open for writing only, else "read".
+const char* UseOf(int flags)
 {
-    SK_REFUSE_UNLESS(S_ISREG(mode), false, "Refused to read '%s': it is %s, not a regular file", path,
-                     KindOf(mode));
+    return (flags & O_ACCMODE) == O_WRONLY ? "write" : "read";
+}
+
+// Logs the refusal of anything that is not a regular file (folders are answered before).
+bool IsRegularFile(const char* path, int flags, mode_t mode)
+{
+    SK_REFUSE_UNLESS(S_ISREG(mode), false, "Refused to %s '%s': it is %s, not a regular file", UseOf(flags),
+                     path, KindOf(mode));
     return true;
 }
 
@@ -44,15 +50,25 @@ int OpenRegularFile(const char* path, int flags, mode_t mode)
         fd = open(path, flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, mode);
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
+    {
+        // A FIFO without a reader, a socket or a device without its unit refuses a non-blocking
+        // open for writing with ENXIO: the object is named in the refusal.
+        struct stat named;
+        if (errno == ENXIO && stat(path, &named) == 0 && !S_ISREG(named.st_mode) && !S_ISDIR(named.st_mode))
+        {
+            IsRegularFile(path, flags, named.st_mode);
+            errno = EINVAL;
+        }
         return -1;
+    }
     struct stat status;
     if (fstat(fd, &status) != 0)
         return CloseFailing(fd, errno);
     if (S_ISDIR(status.st_mode))
         return CloseFailing(fd, EISDIR);
-    if (!IsRegularFile(path, status.st_mode))
+    if (!IsRegularFile(path, flags, status.st_mode))
         return CloseFailing(fd, EINVAL);
-    // Reads of the file block as usual; the flag only kept the open itself from waiting.
+    // Reads and writes of the file block as usual; the flag only kept the open itself from waiting.
     const int statusFlags = fcntl(fd, F_GETFL);
     if (statusFlags == -1 || fcntl(fd, F_SETFL, statusFlags & ~O_NONBLOCK) != 0)
         return CloseFailing(fd, errno);

@@ -12,12 +12,20 @@
 #include <climits>
 #include <cstdlib>
 #include <new>
+#include <cstring>
 #include <thread>
+#include <unordered_map>
+#include <vector>
 #include "Libraries/libqorv/os/Event.h"
 #include "Libraries/libqorv/os/Semaphore.h"
 #include "Libraries/libqorv/os/Thread.h"
+#include "Libraries/libqorv/os/FastMutex.h"
 #include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/ClassLayout.h"
 #include "Libraries/libqorv/vm/ClassRecords.h"
+#include "Libraries/libqorv/vm/ComObjectBase.h"
+#include "Libraries/libqorv/vm/Exception.h"
+#include "Libraries/libqorv/vm/ManagedObject.h"
 #include "Runtime/Logging/LogAssert.h"
 
 namespace qorv::gc
@@ -147,6 +155,41 @@ void RunObjectFinalizer(void* object, void* run)
     {
         SK_LOG_ERROR("An exception escaped a finaliser; it is ignored.");
     }
+}
+
+// The COM-callable wrapper cache: per managed object its wrapper's identity and whether the object
+// had a finaliser of its own when the wrapper's clean-up took its place. Keys are managed objects
+// held in native memory, which the collector does not scan: the cache keeps nothing alive.
+struct WrapperEntry
+{
+    QorvIUnknown* wrapper;
+    bool hadFinalizer;
+};
+
+struct WrapperCache
+{
+    os::FastMutex mutex;
+    std::unordered_map<QorvObject*, WrapperEntry> entries; // under mutex
+};
+
+WrapperCache& Wrappers()
+{
+    static WrapperCache* cache = new WrapperCache();
+    return *cache;
+}
+
+// Frees a wrapper through its holder interface.
+void DestroyWrapper(QorvIUnknown* wrapper)
+{
+    void* holder = nullptr;
+    if (wrapper->QueryInterface(QorvIManagedObjectHolder::kIid, &holder) < 0 || holder == nullptr)
+    {
+        SK_LOG_ERROR("A COM-callable wrapper does not answer its holder interface; it is not freed.");
+        return;
+    }
+    auto* owner = static_cast<QorvIManagedObjectHolder*>(holder);
+    owner->Release();
+    owner->Destroy();
 }
 
 // A typed object whose first word is null has no descriptor: the collector skips it.
@@ -502,8 +545,20 @@ void GarbageCollector::ForgetTypedObjectClasses()
     // The enumeration reads the mark bits of the collection that has just ended.
     GC_gcollect();
     GC_call_with_alloc_lock(&ClearTypedClassWords, nullptr);
-    // Finalisers still registered or queued belong to the run that ends.
+    // Finalisers still registered or queued belong to the run that ends, and so do the wrapper
+    // cache's entries: their clean-ups will not run, so the wrappers left go now (native code holds
+    // none past the runtime's end).
     g_FinalizerRun.fetch_add(1, std::memory_order_acq_rel);
+    std::vector<QorvIUnknown*> left;
+    {
+        WrapperCache& cache = Wrappers();
+        os::FastMutex::AutoLock lock(cache.mutex);
+        for (const auto& [object, entry] : cache.entries)
+            left.push_back(entry.wrapper);
+        cache.entries.clear();
+    }
+    for (QorvIUnknown* wrapper : left)
+        DestroyWrapper(wrapper);
 }
 
 void* GarbageCollector::CallWithAllocLockHeld(LockedFunction function, void* argument)
@@ -527,6 +582,83 @@ size_t GarbageCollector::GetBlockSize(const void* block)
     return block != nullptr ? GC_size(block) : 0;
 }
 
+namespace
+{
+// The finaliser of an object with a wrapper: the entry goes, then the wrapper, then the object's
+// own finaliser when it had one.
+void RunWrapperCleanup(void* object, void* run)
+{
+    if (reinterpret_cast<uintptr_t>(run) != g_FinalizerRun.load(std::memory_order_acquire))
+        return;
+    WrapperEntry entry{};
+    {
+        WrapperCache& cache = Wrappers();
+        os::FastMutex::AutoLock lock(cache.mutex);
+        auto found = cache.entries.find(static_cast<QorvObject*>(object));
+        if (found == cache.entries.end())
+            return;
+        entry = found->second;
+        cache.entries.erase(found);
+    }
+    DestroyWrapper(entry.wrapper);
+    if (entry.hadFinalizer)
+        RunObjectFinalizer(object, run);
+}
+
+// The answer of a query, or the exception of its result code.
+QorvIUnknown* Queried(QorvIUnknown* pointer, const QorvGuid& iid)
+{
+    void* answer = nullptr;
+    const int32_t result = pointer->QueryInterface(iid, &answer);
+    if (result < 0)
+        vm::Exception::RaiseForHResult(result);
+    return static_cast<QorvIUnknown*>(answer);
+}
+} // namespace
+
+QorvIUnknown* GarbageCollector::GetOrCreateCCW(QorvObject* object, const QorvGuid& iid)
+{
+    if (object == nullptr)
+        return nullptr;
+    if (object->klass->comImport)
+    {
+        QorvIUnknown* native = nullptr;
+        std::memcpy(&native, reinterpret_cast<uint8_t*>(object) + vm::kObjectHeaderSize, sizeof(native));
+        if (native == nullptr)
+            vm::Exception::RaiseNullReferenceException();
+        return Queried(native, iid);
+    }
+    QorvIUnknown* wrapper;
+    {
+        WrapperCache& cache = Wrappers();
+        os::FastMutex::AutoLock lock(cache.mutex);
+        auto found = cache.entries.find(object);
+        if (found != cache.entries.end())
+            wrapper = found->second.wrapper;
+        else
+        {
+            // A creation that raises leaves no entry and the object's finaliser as it was.
+            wrapper = vm::ComCallableWrapper::Create(object);
+            GC_finalization_proc previous = nullptr;
+            void* previousData = nullptr;
+            GC_register_finalizer_no_order(
+                object, &RunWrapperCleanup,
+                reinterpret_cast<void*>(g_FinalizerRun.load(std::memory_order_acquire)), &previous,
+                &previousData);
+            cache.entries.emplace(object, WrapperEntry{wrapper, previous != nullptr});
+        }
+    }
+    // The caller holds the object, so it is not finalised while the wrapper is asked.
+    return Queried(wrapper, iid);
+}
+
+size_t GarbageCollector::GetCCWCount()
+{
+    WrapperCache& cache = Wrappers();
+    os::FastMutex::AutoLock lock(cache.mutex);
+    return cache.entries.size();
+}
+
 void GarbageCollector::RegisterFinalizerForNewObject(QorvObject* object)
 {
     GC_register_finalizer_no_order(object, &RunObjectFinalizer,
@@ -546,6 +678,16 @@ void GarbageCollector::RegisterFinalizerWithCallback(void* object, FinalizerCall
 
 void GarbageCollector::SuppressFinalize(QorvObject* object)
 {
+    {
+        WrapperCache& cache = Wrappers();
+        os::FastMutex::AutoLock lock(cache.mutex);
+        auto found = cache.entries.find(object);
+        if (found != cache.entries.end())
+        {
+            found->second.hadFinalizer = false;
+            return;
+        }
+    }
     GC_register_finalizer_no_order(object, nullptr, nullptr, nullptr, nullptr);
 }
 

@@ -41,6 +41,8 @@
 #include <cstddef>
 #include <cstdint>
 
+struct QorvGuid;
+struct QorvIUnknown;
 struct QorvObject;
 
 namespace qorv::gc
@@ -138,6 +140,8 @@ public:
     // finaliser runs on the "GC Finalizer" thread, with no ordering between finalisable objects.
     static void RegisterFinalizerForNewObject(QorvObject* object);
     static void RegisterFinalizerWithCallback(void* object, FinalizerCallback callback, void* argument);
+    // An object with a COM-callable wrapper keeps the wrapper's clean-up but loses its own
+    // finaliser; any other object loses its registered finaliser.
     static void SuppressFinalize(QorvObject* object);
     // Starts the finaliser thread. It calls `onStart` once it is registered, before this returns,
     // and `onStop` when it ends, before it unregisters (the runtime attaches it as a managed
@@ -147,6 +151,23 @@ public:
                                     FinalizerThreadCallback onStop = nullptr);
     static void UninitializeFinalizer();
     static bool IsFinalizerThread();
+    // COM-callable wrappers: the interface of the wrapper of a managed object (kept here because
+    // the wrapper's life is tied to the object's finalisation). Null for
+    // null. An object of an imported COM class answers through the native object it wraps (its
+    // first field). Any other object has one wrapper (vm::ComCallableWrapper::Create) from its first
+    // request on, kept in the wrapper cache: its clean-up takes the object's finaliser's place
+    // (remembering whether the object had one) and, when the object is finalised, removes the
+    // entry, destroys the wrapper (QorvIManagedObjectHolder::Destroy) and then runs the object's
+    // own finaliser when it had one. A failed creation or query raises the exception of its
+    // result code. The wrappers left when the runtime ends are destroyed then.
+    //
+    // Invariant: an object has a cache entry exactly from the moment its wrapper's clean-up is
+    // registered as its finaliser until that clean-up runs; entries change only under the cache's
+    // mutex, which is never held while a wrapper is destroyed or a finaliser runs.
+    static QorvIUnknown* GetOrCreateCCW(QorvObject* object, const QorvGuid& iid);
+    // Objects with a wrapper in the cache (diagnostics and tests).
+    static size_t GetCCWCount();
+
     // Finalisers that ran on the finaliser thread since start-up.
     static int64_t GetFinalizersRunCount();
     // Asks the finaliser thread to run the pending finalisers and waits until it did.

@@ -1,7 +1,14 @@
 // VexelEngine.Component, GameObject and Behaviour: creation, component queries, tags and layers,
 // messages and destruction, and the component that has lost its game object.
 #include <gtest/gtest.h>
+#include <functional>
+#include <initializer_list>
+#include <string>
 #include "EngineTests/GenericInstances.h"
+#include "Libraries/libqorv/vm/Array.h"
+#include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/Reflection.h"
+#include "mscorlib/CilMethod.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Managed/VexelEngine/Tests/EngineScriptsTest.h"
 #include "Runtime/Cil/Bindings/EngineObjectBindings.h"
@@ -370,5 +377,94 @@ TEST_F(ComponentApi, GenericQueriesOfAComponentGoThroughItsGameObjectAndAnswerAr
                           reinterpret_cast<VexelEngine_Component_t*>(DetachedComponent()), nullptr);
                   }),
               "System.NullReferenceException: Object reference not set to an instance of an object.");
+}
+} // namespace
+
+namespace
+{
+// Reflection makes the instances of a generic method that the program has code for: the instance
+// answered is the method the program calls, and one without code is refused with its name.
+TEST_F(ComponentApi, ReflectionInstantiatesAGenericMethodWhereTheProgramHasItsCode)
+{
+    QorvClass* gameObjectClass = EngineClass("GameObject");
+    const QorvMethod* definition = nullptr;
+    const QorvMethod* byType = nullptr;
+    void* cursor = nullptr;
+    while (const QorvMethod* candidate = qorv::vm::Class::GetMethods(gameObjectClass, &cursor))
+    {
+        if (std::string(candidate->name) != "GetComponent")
+            continue;
+        if (candidate->isGeneric)
+            definition = candidate;
+        else if (candidate->parameterCount == 1)
+            byType = candidate;
+    }
+    ASSERT_NE(definition, nullptr);
+    ASSERT_NE(byType, nullptr);
+    auto* definitionObject = reinterpret_cast<System_Reflection_CilMethod_t*>(
+        qorv::vm::Reflection::GetMethodObject(definition, nullptr));
+    auto typeArray = [](std::initializer_list<QorvClass*> classes)
+    {
+        QorvArray* types =
+            qorv::vm::Array::NewFromElementClass(qorv_defaults.typeClass, int32_t(classes.size()));
+        size_t i = 0;
+        for (QorvClass* klass : classes)
+            qorv::vm::Array::Element<QorvObject*>(types, i++) = TypeOf(klass);
+        return types;
+    };
+
+    auto* made = reinterpret_cast<QorvReflectionMethod*>(System_Reflection_CilMethod_MakeGenericMethod_impl(
+        definitionObject, typeArray({EngineClass("Transform")}), nullptr));
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->method->isInflated);
+    auto* madeObject = reinterpret_cast<System_Reflection_CilMethod_t*>(made);
+    EXPECT_TRUE(System_Reflection_CilMethod_get_IsGenericMethod(madeObject, nullptr));
+    EXPECT_FALSE(System_Reflection_CilMethod_get_IsGenericMethodDefinition(madeObject, nullptr));
+    // Invoked through reflection it is GetComponent<Transform>.
+    QorvObject* gameObject = NewGameObject("Reflected");
+    QorvObject* thrown = nullptr;
+    EXPECT_EQ(System_Reflection_CilMethod_InternalInvoke(
+                  madeObject, gameObject, nullptr, reinterpret_cast<System_Exception_t**>(&thrown), nullptr),
+              Call<QorvObject*>(Member("VexelEngine.GameObject", "get_transform", {}), gameObject));
+    EXPECT_EQ(thrown, nullptr);
+
+    struct Case
+    {
+        std::function<void()> call;
+        std::string raised;
+    };
+    auto* byTypeObject = reinterpret_cast<System_Reflection_CilMethod_t*>(
+        qorv::vm::Reflection::GetMethodObject(byType, nullptr));
+    const Case cases[] = {
+        {[&]
+         {
+             System_Reflection_CilMethod_MakeGenericMethod_impl(
+                 definitionObject, typeArray({qorv_defaults.int32Class}), nullptr);
+         },
+         "System.NotSupportedException: Failed to construct generic method "
+         "'VexelEngine.GameObject::GetComponent' "
+         "with generic arguments [System.Int32] at runtime."},
+        {[&]
+         {
+             System_Reflection_CilMethod_MakeGenericMethod_impl(
+                 definitionObject, typeArray({EngineClass("Transform"), EngineClass("Transform")}), nullptr);
+         },
+         "System.NotSupportedException: Failed to construct generic method "
+         "'VexelEngine.GameObject::GetComponent' "
+         "with generic arguments [VexelEngine.Transform, VexelEngine.Transform] at runtime."},
+        {[&]
+         {
+             System_Reflection_CilMethod_MakeGenericMethod_impl(
+                 byTypeObject, typeArray({EngineClass("Transform")}), nullptr);
+         },
+         "System.InvalidOperationException: "},
+        {[&] { System_Reflection_CilMethod_MakeGenericMethod_impl(definitionObject, nullptr, nullptr); },
+         "System.ArgumentNullException: "},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string raised = RaisedBy(c.call);
+        EXPECT_EQ(raised.substr(0, c.raised.size()), c.raised) << raised;
+    }
 }
 } // namespace

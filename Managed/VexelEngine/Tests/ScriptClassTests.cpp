@@ -6,7 +6,12 @@
 #include <vector>
 #include "EngineTests/GenericInstances.h"
 #include "EngineTests/Named.h"
+#include <cstdio>
+#include <unistd.h>
 #include "Libraries/libqorv/vm/Defaults.h"
+#include "Libraries/libqorv/vm/Exception.h"
+#include "Runtime/Cil/ScriptingInvocation.h"
+#include "Runtime/Logging/LogDispatch.h"
 #include "Libraries/libqorv/vm/Object.h"
 #include "Libraries/libqorv/vm/Runtime.h"
 #include "Runtime/Cil/ScriptingThreads.h"
@@ -266,5 +271,40 @@ TEST_F(ScriptClasses, AnUnhandledExceptionIsLoggedWithItsInnerExceptionsOutermos
         EXPECT_NE(text.find("Exception: inner"), std::string::npos);
     }
     EXPECT_EQ(outermost, (std::vector<std::string>{"outer", "middle", "inner"}));
+}
+} // namespace
+
+namespace
+{
+void WriteLogToStandardError(const char* text, int, const char*, int, int, int, int, int)
+{
+    std::fprintf(stderr, "%s\n", text);
+}
+
+// With the abort switch on, an exception that escaped a script reaches the domain's
+// UnhandledException handlers (here the engine's, which logs it) before the process ends; with the
+// switch off nothing is raised and the call returns.
+TEST_F(ScriptClasses, WithTheAbortSwitchOnTheDomainsHandlersSeeTheExceptionBeforeTheProcessEnds)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const QorvMethod* registerCatcher =
+        Member("VexelEngine.UnhandledExceptionHandler", "RegisterUECatcher", {});
+    EXPECT_EXIT(
+        {
+            SetLogHandler(&WriteLogToStandardError);
+            Call<void>(registerCatcher);
+            Scripting::SetAbortOnScriptException(true);
+            Scripting::AbortIfAbortOnScriptException(
+                qorv::vm::Exception::GetInvalidOperationException("escaped from a script"));
+            std::fprintf(stderr, "the call returned\n");
+            _exit(0);
+        },
+        testing::KilledBySignal(SIGABRT), "InvalidOperationException: escaped from a script");
+
+    Call<void>(registerCatcher);
+    ASSERT_FALSE(Scripting::GetAbortOnScriptException());
+    LogCapture log;
+    Scripting::AbortIfAbortOnScriptException(qorv::vm::Exception::GetInvalidOperationException("kept"));
+    EXPECT_TRUE(log.Messages().empty());
 }
 } // namespace

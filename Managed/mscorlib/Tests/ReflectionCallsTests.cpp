@@ -20,6 +20,8 @@
 #include "mscorlib/CilField.h"
 #include "mscorlib/CilMethod.h"
 #include "mscorlib/CilMethodInfo.h"
+#include "mscorlib/CustomAttributeData.h"
+#include "mscorlib/DllImportAttribute.h"
 #include "mscorlib/CilPropertyInfo.h"
 #include "mscorlib/FieldInfo.h"
 #include "mscorlib/MethodBase.h"
@@ -39,8 +41,8 @@ namespace qorv::corlib::test
 namespace
 {
 
-using qorv::test::Utf8;
 using qorv::test::Raised;
+using qorv::test::Utf8;
 
 class ReflectionCallsTest : public qorv::test::ScriptRuntimeTest
 {
@@ -287,6 +289,63 @@ TEST_F(ReflectionCallsTest, CustomAttributesAreFilteredByType)
     EXPECT_TRUE(System_CilCustomAttrs_IsDefinedInternal(bindingFlags, typeOf(flags), nullptr));
     EXPECT_FALSE(System_CilCustomAttrs_IsDefinedInternal(
         reinterpret_cast<QorvObject*>(typeOf(qorv_defaults.stringClass)), typeOf(flags), nullptr));
+}
+
+// One data record per attribute, in order, made by the record's three-parameter constructor with
+// the attribute class's parameterless constructor and no argument lists.
+TEST_F(ReflectionCallsTest, CustomAttributeDataRecordsNameEachAttributesConstructor)
+{
+    auto typeOf = [](QorvClass* klass)
+    { return reinterpret_cast<QorvObject*>(vm::Reflection::GetTypeObject(klass->byValueType)); };
+    QorvClass* flags = CoreClass("System", "FlagsAttribute");
+    QorvArray* records = System_CilCustomAttrs_GetCustomAttributesDataInternal(
+        typeOf(CoreClass("System.Reflection", "BindingFlags")), nullptr);
+    ASSERT_NE(records, nullptr);
+    EXPECT_EQ(records->object.klass, vm::Class::GetArrayClass(qorv_defaults.customAttributeDataClass, 1));
+    ASSERT_EQ(records->maxLength, 1);
+    auto* record = vm::Array::Element<System_Reflection_CustomAttributeData_t*>(records, 0);
+    ASSERT_NE(record, nullptr);
+    const QorvMethod* constructor = vm::Class::GetMethodFromName(flags, ".ctor", 0);
+    ASSERT_NE(constructor, nullptr);
+    EXPECT_EQ(reinterpret_cast<QorvObject*>(record->ctorInfo),
+              reinterpret_cast<QorvObject*>(vm::Reflection::GetMethodObject(constructor, flags)));
+    EXPECT_EQ(record->ctorArgs, nullptr);
+    EXPECT_EQ(record->namedArgs, nullptr);
+
+    // A provider without attributes has none; no provider is refused.
+    QorvArray* none =
+        System_CilCustomAttrs_GetCustomAttributesDataInternal(typeOf(qorv_defaults.stringClass), nullptr);
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->maxLength, 0);
+    QorvException* raised =
+        Raised([] { System_CilCustomAttrs_GetCustomAttributesDataInternal(nullptr, nullptr); });
+    ASSERT_NE(raised, nullptr);
+    EXPECT_EQ(qorv::test::ClassName(&raised->object), "System.ArgumentNullException");
+}
+
+// The native-import attribute of a method comes unconstructed, every field zero; constructed by
+// code it carries the library's name as its value.
+TEST_F(ReflectionCallsTest, TheNativeImportAttributeComesWithItsFieldsZero)
+{
+    QorvClass* attributeClass = CoreClass("System.Runtime.InteropServices", "DllImportAttribute");
+    ASSERT_NE(attributeClass, nullptr);
+    EXPECT_TRUE(vm::Class::HasParent(attributeClass, CoreClass("System", "Attribute")));
+    System_Runtime_InteropServices_DllImportAttribute_t* attribute =
+        System_Reflection_CilMethod_GetDllImportAttribute(0, nullptr);
+    ASSERT_NE(attribute, nullptr);
+    EXPECT_EQ(attribute->object.klass, attributeClass);
+    EXPECT_EQ(attribute->Dll, nullptr);
+    EXPECT_EQ(attribute->EntryPoint, nullptr);
+    EXPECT_EQ(attribute->CallingConvention, 0);
+    EXPECT_EQ(attribute->CharSet, 0);
+    EXPECT_FALSE(attribute->ExactSpelling || attribute->PreserveSig || attribute->SetLastError ||
+                 attribute->BestFitMapping || attribute->ThrowOnUnmappableChar);
+    EXPECT_EQ(System_Runtime_InteropServices_DllImportAttribute_get_Value(attribute, nullptr), nullptr);
+    EXPECT_NE(System_Reflection_CilMethod_GetDllImportAttribute(0, nullptr), attribute)
+        << "a new object each time";
+
+    System_Runtime_InteropServices_DllImportAttribute_ctor(attribute, vm::String::New("libc"), nullptr);
+    EXPECT_EQ(Utf8(System_Runtime_InteropServices_DllImportAttribute_get_Value(attribute, nullptr)), "libc");
 }
 
 // Handles give their member objects only for the class they belong to (or one deriving from it).

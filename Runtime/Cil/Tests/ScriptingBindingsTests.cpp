@@ -6,6 +6,7 @@
 #include "Libraries/libqorv/utils/StringUtils.h"
 #include "Libraries/libqorv/vm/Assembly.h"
 #include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/Object.h"
 #include "Libraries/libqorv/vm/Runtime.h"
@@ -270,6 +271,30 @@ TEST_F(ScriptingBindings, AGameAssemblysListIsNoGenericList)
     EXPECT_FALSE(Scripting::IsGenericList(list));
     EXPECT_EQ(Scripting::GetGenericListItemsField(list), nullptr);
     EXPECT_FALSE(Scripting::IsGenericList(nullptr));
+}
+
+// The core library's List<T>, as defined and as a closed instance, is the generic list: its
+// element array is its first array field.
+TEST_F(ScriptingBindings, TheCoreLibrarysListIsTheGenericList)
+{
+    QorvClass* definition = Class::FromName(qorv_defaults.corlib, "System.Collections.Generic", "List`1");
+    ASSERT_NE(definition, nullptr);
+    const QorvType* argument = Class::GetType(qorv_defaults.int32Class);
+    QorvClass* instance = Class::GetInflatedGenericInstanceClass(definition, &argument, 1);
+    ASSERT_NE(instance, nullptr);
+    for (QorvClass* list : {definition, instance})
+    {
+        EXPECT_TRUE(Scripting::IsGenericList(list)) << Class::GetName(list);
+        const QorvField* items = Scripting::GetGenericListItemsField(list);
+        ASSERT_NE(items, nullptr) << Class::GetName(list);
+        EXPECT_STREQ(items->name, "_items");
+    }
+    // Another generic class of the core library is none.
+    QorvClass* dictionary =
+        Class::FromName(qorv_defaults.corlib, "System.Collections.Generic", "Dictionary`2");
+    ASSERT_NE(dictionary, nullptr);
+    EXPECT_FALSE(Scripting::IsGenericList(dictionary));
+    EXPECT_EQ(Scripting::GetGenericListItemsField(dictionary), nullptr);
 }
 
 TEST_F(ScriptingBindings, FieldHelpers)

@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 #include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/Field.h"
 #include "Libraries/libqorv/vm/Object.h"
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "TestSupport/LogCapture.h"
 #include "Runtime/Cil/CilBehaviour.h"
+#include "Runtime/Cil/CoreScriptingClasses.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Cil/ScriptingObjects.h"
@@ -24,6 +26,9 @@
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GarbageCollector.h"
+#include "Runtime/Engine/EngineServices.h"
+#include "TestSupport/ConsoleCapture.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/Object.h"
@@ -80,6 +85,35 @@ TEST_F(ScriptingObjects, ATypeWithoutAClassOfItsOwnMapsToItsNearestBasesClassBut
     EXPECT_EQ(Scripting::ClassForNativeType(Object::GetTypeStatic()), nullptr);
     EXPECT_EQ(maps.GetTypeForClass(EngineClass("Mover")), nullptr);
     EXPECT_EQ(maps.GetTypeForClass(EngineClass("Object")), nullptr);
+}
+
+// The values messages carry find their pseudo-types in the type-by-class map; the collision
+// classes only where the engine assembly has them (the tests' has not).
+TEST_F(ScriptingObjects, TheTypeByClassMapHoldsThePseudoTypesOfMessageValues)
+{
+    const ScriptingClassMaps& maps = GetScriptingClassMaps();
+    struct Case
+    {
+        QorvClass* klass;
+        const RTTI* type;
+    };
+    const Case cases[] = {
+        {qorv_defaults.booleanClass, &TypeContainer<bool>::rtti},
+        {qorv_defaults.int32Class, &TypeContainer<int>::rtti},
+        {qorv_defaults.singleClass, &TypeContainer<float>::rtti},
+        {qorv_defaults.doubleClass, nullptr},
+        {qorv_defaults.stringClass, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_NE(c.klass, nullptr);
+        EXPECT_EQ(maps.GetTypeForClass(c.klass), c.type) << c.klass->name;
+    }
+    EXPECT_EQ(maps.GetTypeForClass(qorv_defaults.int32Class)->persistentTypeID, 100000);
+    EXPECT_EQ(EngineClass("Collision"), nullptr);
+    EXPECT_EQ(EngineClass("Collision2D"), nullptr);
+    // The engine types' own classes are still found beside them.
+    EXPECT_EQ(maps.GetTypeForClass(EngineClass("GameObject")), Object::ClassIDToRTTI(ClassID::GameObject));
 }
 
 TEST_F(ScriptingObjects, AnEngineObjectHasOneWrapperWhichDiesWithIt)
@@ -753,6 +787,73 @@ TEST_F(BridgeQueries, DestroyImmediateDestroysAtOnceWithTheDependencyCheck)
     Scripting::DestroyObjectImmediateFromScripting(gameObject, false);
     EXPECT_EQ(ScriptingWrapper::GetCachedPointer(wrapper), nullptr);
     Scripting::DestroyObjectImmediateFromScripting(nullptr, false);
+}
+
+// A prefab that only a managed static field refers to stays while assets are unloaded with the
+// managed walk, and goes without it.
+TEST_F(BridgeQueries, UnloadingUnusedAssetsKeepsWhatManagedStaticsReferToWhenAsked)
+{
+    ASSERT_NE(GetEngineServices().unloadManagedReferences, nullptr);
+    QorvField* kept = qorv::vm::Class::GetFieldFromName(EngineClass("ManagedReferences"), "kept");
+    ASSERT_NE(kept, nullptr);
+    for (bool walkManaged : {true, false})
+    {
+        SCOPED_TRACE(walkManaged);
+        GameObject* prefab = NewGameObject("prefab");
+        prefab->SetIsPersistent(true);
+        prefab->GetTransform()->SetIsPersistent(true);
+        const int32_t prefabID = prefab->GetInstanceID();
+        const int32_t transformID = prefab->GetTransform()->GetInstanceID();
+        QorvObject* wrapper = Scripting::GetOrCreateManagedObject(prefab);
+        ASSERT_NE(wrapper, nullptr);
+        qorv::vm::Field::StaticSetValue(kept, wrapper); // a reference is stored as given
+        wrapper = nullptr;
+        {
+            ConsoleCapture console;
+            UnloadUnusedAssets(walkManaged);
+        }
+        EXPECT_EQ(Object::IDToPointer(prefabID) != nullptr, walkManaged);
+        EXPECT_EQ(Object::IDToPointer(transformID) != nullptr, walkManaged) << "the prefab is kept whole";
+        qorv::vm::Field::StaticSetValue(kept, nullptr);
+        ConsoleCapture console;
+        UnloadUnusedAssets(false);
+        EXPECT_EQ(Object::IDToPointer(prefabID), nullptr);
+    }
+}
+
+// A prefab's script component reached while assets are unloaded keeps, with the managed walk,
+// what its script object refers to even through a field its serialization leaves out.
+TEST_F(BridgeQueries, WithTheManagedWalkAScriptComponentKeepsWhatItsScriptObjectRefersTo)
+{
+    // The serialised walk reads the core class table: it names this run's classes.
+    Scripting::RebuildScriptingClassTables();
+    QorvClass* keeperClass = EngineClass("Keeper");
+    QorvField* held = qorv::vm::Class::GetFieldFromName(keeperClass, "held");
+    ASSERT_NE(held, nullptr);
+    for (bool walkManaged : {true, false})
+    {
+        SCOPED_TRACE(walkManaged);
+        GameObject* prefab = NewGameObject("prefab");
+        CilBehaviour* keeper = AddScript(*prefab, keeperClass);
+        for (Object* part : {static_cast<Object*>(prefab), static_cast<Object*>(prefab->GetTransform()),
+                             static_cast<Object*>(keeper)})
+            part->SetIsPersistent(true);
+        prefab->SetHideFlags(Object::kDontUnloadUnusedAsset);
+        GameObject* target = NewGameObject("target");
+        target->SetIsPersistent(true);
+        target->GetTransform()->SetIsPersistent(true);
+        const int32_t targetID = target->GetInstanceID();
+        const int32_t keeperID = keeper->GetInstanceID();
+        qorv::vm::Field::SetValue(keeper->GetCachedScriptingObject(), held,
+                                  Scripting::GetOrCreateManagedObject(target));
+        {
+            ConsoleCapture console;
+            UnloadUnusedAssets(walkManaged);
+        }
+        EXPECT_TRUE(Object::IDToPointer(keeperID) != nullptr);
+        EXPECT_EQ(Object::IDToPointer(targetID) != nullptr, walkManaged);
+        prefab->SetHideFlags(0);
+    }
 }
 
 TEST_F(BridgeQueries, UnloadingDeletesIndividualAssetsOnlyAndLogsTheRest)

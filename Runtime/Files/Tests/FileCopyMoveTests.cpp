@@ -27,6 +27,7 @@ enum class Step
     RenameSourceAside, // Move of a source folder onto its staging name
     DeleteSource,      // Delete of the source (a folder: of its staging name)
     DeleteBackup,
+    SyncCopy, // Sync of the complete copy under its partial name
 };
 
 const char* StepName(Step step)
@@ -35,7 +36,8 @@ const char* StepName(Step step)
                                          "open source",   "open target",
                                          "second read",   "second write",
                                          "close target",  "rename source aside",
-                                         "delete source", "delete backup"};
+                                         "delete source", "delete backup",
+                                         "sync copy"};
     return kNames[int(step)];
 }
 
@@ -49,6 +51,8 @@ public:
     Step failing = Step::None;
     int reads = 0;
     int writes = 0;
+    // Per sync: the path and the bytes the file held then ("<not a file>" for none).
+    std::vector<std::pair<std::string, std::string>> synced;
 
     bool Open(FileEntryData& entry, FileOpenMode mode, uint32_t flags) override
     {
@@ -95,6 +99,27 @@ public:
             return false;
         }
         return MemoryFileSystem::Delete(entry, recursive);
+    }
+
+    bool Sync(FileEntryData& entry) override
+    {
+        std::string path = entry.GetPath();
+        std::string contents = "<not a file>";
+        FileAccessor file;
+        if (!IsDirectory(entry) && file.OpenPath(path.c_str(), kReadMode, 0))
+        {
+            contents.assign(size_t(file.Size()), '\0');
+            uint64_t read = 0;
+            if (!contents.empty())
+                file.ReadAt(0, contents.size(), &contents[0], &read);
+        }
+        synced.emplace_back(path, contents);
+        if (Fails(Step::SyncCopy))
+        {
+            entry.lastError = kFileErrorAccessDenied;
+            return false;
+        }
+        return MemoryFileSystem::Sync(entry);
     }
 
 private:
@@ -171,6 +196,7 @@ TEST_F(FileCopyMoveTest, AFileMoveWithBackupLosesNothingWhicheverStepFails)
         {Step::SecondRead, true, false},
         {Step::SecondWrite, false, false},
         {Step::CloseTarget, false, false},
+        {Step::SyncCopy, false, false},
         {Step::DeleteSource, true, false},
     };
     const std::string content = Pattern(200000);
@@ -216,11 +242,9 @@ TEST_F(FileCopyMoveTest, AFolderMoveLosesNothingWhicheverStepFails)
         bool succeeds;
     };
     const Case cases[] = {
-        {Step::None, true, true},
-        {Step::None, false, true},
-        {Step::SecondWrite, false, false},
-        {Step::OpenSource, true, false},
-        {Step::RenameSourceAside, true, false},
+        {Step::None, true, true},          {Step::None, false, true},
+        {Step::SecondWrite, false, false}, {Step::SyncCopy, false, false},
+        {Step::OpenSource, true, false},   {Step::RenameSourceAside, true, false},
         {Step::DeleteSource, true, false},
     };
     const std::vector<std::pair<std::string, std::string>> members = {
@@ -260,6 +284,26 @@ TEST_F(FileCopyMoveTest, AFolderMoveLosesNothingWhicheverStepFails)
         FileEntryData(from.c_str()).Delete();
         FileEntryData(to.c_str()).Delete();
         FileEntryData((from + ".tmp").c_str()).Delete();
+    }
+}
+
+// The complete copy is synced once under its partial name, before anything is renamed.
+TEST_F(FileCopyMoveTest, TheCompleteCopyIsSyncedBeforeItIsRenamed)
+{
+    const std::string content = Pattern(150000);
+    for (uint32_t flags : {uint32_t(kMoveWithBackup), 0u})
+    {
+        SCOPED_TRACE(flags);
+        ASSERT_TRUE(WriteAll(m_Temp / "from.bin", content));
+        if (flags == kMoveWithBackup)
+            ASSERT_TRUE(WriteAll("faulty:/to.bin", "old"));
+        m_Faulty.synced.clear();
+        EXPECT_TRUE(Move(m_Temp / "from.bin", "faulty:/to.bin", flags));
+        ASSERT_EQ(m_Faulty.synced.size(), 1u);
+        EXPECT_EQ(m_Faulty.synced[0].first, "faulty:/to.bin.part");
+        EXPECT_TRUE(m_Faulty.synced[0].second == content) << "the copy was complete when synced";
+        EXPECT_TRUE(ReadAll("faulty:/to.bin") == content);
+        FileEntryData("faulty:/to.bin").Delete();
     }
 }
 

@@ -2,12 +2,14 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include "Platform/Device/BackupExclusion.h"
 #include "Platform/Device/DeviceFolders.h"
+#include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
@@ -217,6 +219,55 @@ TEST_F(LocalFileSystemTest, TheModesThatReadRefuseAFifoWithoutWaitingForAWriter)
     EXPECT_TRUE(log.Contains("Refused to read '" + path + "': it is a FIFO, not a regular file"));
 }
 
+TEST_F(LocalFileSystemTest, TheModesThatWriteRefuseAFifoWithoutWaitingForAReader)
+{
+    const std::string path = m_Temp / "fifo";
+    ASSERT_TRUE(MakeFifo(path));
+    LogCapture log;
+    const char* const refused = "': it is a FIFO, not a regular file";
+    for (FileOpenMode mode : {kWriteMode, kAppendMode})
+    {
+        bool opened = true;
+        EXPECT_TRUE(ReturnsWithoutWaitingOnFifoReader(path,
+                                                      [&]
+                                                      {
+                                                          FileAccessor file;
+                                                          opened = file.OpenPath(path.c_str(), mode, 0);
+                                                      }))
+            << mode;
+        EXPECT_FALSE(opened) << mode;
+    }
+    bool created = true;
+    EXPECT_TRUE(
+        ReturnsWithoutWaitingOnFifoReader(path, [&] { created = FileEntryData(path.c_str()).CreateFile(); }));
+    EXPECT_FALSE(created);
+    EXPECT_EQ(log.Count(kLogTypeError), 3u);
+    EXPECT_TRUE(log.Contains("Refused to write '" + path + refused));
+
+    // A reader on the other side changes nothing: the FIFO is still no file to write.
+    const int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    FileAccessor file;
+    EXPECT_FALSE(file.OpenPath(path.c_str(), kWriteMode, 0));
+    close(reader);
+    EXPECT_EQ(log.Count(kLogTypeError), 4u);
+
+    // A character device is refused too; a regular file still opens, is created and truncated.
+    EXPECT_FALSE(file.OpenPath("/dev/null", kAppendMode, 0));
+    EXPECT_TRUE(log.Contains("Refused to write '/dev/null': it is a character device, not a regular file"));
+    const std::string regular = m_Temp / "regular";
+    {
+        FileAccessor writer;
+        ASSERT_TRUE(writer.OpenPath(regular.c_str(), kWriteMode, 0));
+        EXPECT_TRUE(writer.Write(3, "abc", nullptr));
+    }
+    {
+        FileAccessor writer;
+        ASSERT_TRUE(writer.OpenPath(regular.c_str(), kWriteMode, 0));
+    }
+    EXPECT_EQ(std::filesystem::file_size(regular), 0u);
+}
+
 TEST_F(LocalFileSystemTest, PosixSpecialFolders)
 {
     ScopedEnvironment home("HOME", m_Temp.Path().c_str());
@@ -301,3 +352,78 @@ TEST_F(DeviceFolderTest, BackupFlagsAreRecordedOnTheFile)
     EXPECT_TRUE(m_Posix.SetFlags(missing, 0x1, 0x1)); // nothing backs files up there
 }
 } // namespace
+
+namespace
+{
+TEST_F(LocalFileSystemTest, SyncReachesFilesAndFoldersAndFailsForAMissingPath)
+{
+    const std::string file = m_Temp / "file";
+    WriteRaw(file, "bytes");
+    std::filesystem::create_directories(m_Temp / "tree/inner");
+    WriteRaw(m_Temp / "tree/inner/leaf", "leaf");
+    std::filesystem::create_symlink("/nonexistent-target", m_Temp / "tree/dangling");
+    ASSERT_TRUE(MakeFifo(m_Temp / "tree/fifo"));
+    for (const std::string& path : {file, m_Temp / "tree"})
+    {
+        FileEntryData entry(path.c_str());
+        EXPECT_TRUE(
+            ReturnsWithoutWaitingOnFifo(m_Temp / "tree/fifo", [&] { EXPECT_TRUE(m_Posix.Sync(entry)); }))
+            << path;
+        EXPECT_EQ(entry.lastError, kFileErrorNone) << path;
+    }
+    FileEntryData missing((m_Temp / "missing").c_str());
+    EXPECT_FALSE(m_Posix.Sync(missing));
+    EXPECT_EQ(missing.lastError, kFileErrorNotFound);
+}
+} // namespace
+
+// The start of the file system's services clears what cut-off moves left in the persistent data
+// and cache folders, and keeps what may be the application's own files.
+TEST_F(DeviceFolderTest, TheLeftoversOfCutOffMovesAreClearedFromTheWritableFolders)
+{
+    const std::string documents = m_Temp / "Documents";
+    const std::string caches = m_Temp / "Library/Caches";
+    const std::string outside = m_Temp / "outside";
+    std::filesystem::create_directories(documents + "/sub/folder.part/inner");
+    std::filesystem::create_directories(caches);
+    std::filesystem::create_directories(outside);
+    struct Entry
+    {
+        std::string path;
+        const char* before; // null: absent
+        const char* after;  // null: absent
+    };
+    const Entry entries[] = {
+        {documents + "/a.txt.part", "half", nullptr},
+        // A move cut off between setting the old file aside and renaming its copy in.
+        {documents + "/b.txt", nullptr, "old b"},
+        {documents + "/b.txt.bak", "old b", nullptr},
+        {documents + "/b.txt.part", "half of the new b", nullptr},
+        // One cut off after its copy was renamed in.
+        {documents + "/c.txt", "new c", "new c"},
+        {documents + "/c.txt.bak", "old c", nullptr},
+        {documents + "/c.txt.part", "older c", nullptr},
+        // The application's own backup beside its file.
+        {documents + "/d.txt", "mine", "mine"},
+        {documents + "/d.txt.bak", "my backup", "my backup"},
+        {documents + "/sub/folder.part/inner/e.txt", "in a partial folder", nullptr},
+        {documents + "/sub/kept.txt", "kept", "kept"},
+        {caches + "/f.bin.part", "cached half", nullptr},
+        {outside + "/g.txt.part", "not below the folders", "not below the folders"},
+    };
+    for (const Entry& e : entries)
+        if (e.before != nullptr)
+            WriteRaw(e.path, e.before);
+    std::filesystem::create_directory_symlink(outside, documents + "/link");
+
+    ClearMoveLeftoversOfApplicationFolders();
+    for (const Entry& e : entries)
+    {
+        if (e.after == nullptr)
+            EXPECT_FALSE(std::filesystem::exists(e.path)) << e.path;
+        else
+            EXPECT_EQ(ReadRaw(e.path), e.after) << e.path;
+    }
+    EXPECT_FALSE(std::filesystem::exists(documents + "/sub/folder.part"));
+    EXPECT_TRUE(std::filesystem::is_symlink(documents + "/link"));
+}

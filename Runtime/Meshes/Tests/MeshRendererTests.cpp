@@ -11,6 +11,10 @@
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GarbageCollector.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformOperations.h"
+#include "TestSupport/ConsoleCapture.h"
 #include "TestSupport/LogCapture.h"
 
 namespace
@@ -342,3 +346,72 @@ TEST_F(MeshRendererTest, AMeshNodeAppliesItsPropertyBlockBeforeItsDraw)
     ForgetVertexDeclarations(&device);
     Destroy(mesh);
 }
+
+namespace
+{
+// Unloading unused assets follows a prefab's mesh renderer to its materials, probe anchor and
+// additional vertex streams and its mesh filter to its mesh, but not to the renderer's static
+// batch root; its transform reaches its children.
+TEST_F(MeshRendererTest, UnloadingFollowsTheMeshComponentsOwnReferences)
+{
+    auto persistent = [](Object* object)
+    {
+        object->SetIsPersistent(true);
+        return object->GetInstanceID();
+    };
+    auto persistentObject = [&](const char* name)
+    {
+        GameObject* gameObject = CreateGameObjectWithHideFlags(name, true, 0, "Transform", nullptr);
+        persistent(gameObject);
+        persistent(gameObject->GetTransform());
+        return gameObject;
+    };
+    MeshObject prefab = NewMeshObject("Prefab");
+    persistent(prefab.gameObject);
+    persistent(prefab.gameObject->GetTransform());
+    persistent(prefab.filter);
+    persistent(prefab.renderer);
+    prefab.gameObject->SetHideFlags(Object::kDontUnloadUnusedAsset); // the root
+
+    Mesh* mesh = NewTriangleMesh(3, {0, 1, 2});
+    prefab.filter->SetSharedMesh(mesh);
+    Mesh* streams = NewTriangleMesh(3, {0, 1, 2});
+    prefab.renderer->SetAdditionalVertexStreams(streams);
+    Material* material = static_cast<Material*>(
+        Object::Produce(Material::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    prefab.renderer->SetMaterialCount(1);
+    prefab.renderer->SetMaterial(PPtr<Material>(material), 0);
+    GameObject* anchor = persistentObject("Anchor");
+    prefab.renderer->SetProbeAnchorInstanceID(anchor->GetTransform()->GetInstanceID());
+    GameObject* batchRoot = persistentObject("BatchRoot");
+    prefab.renderer->SetStaticBatchRoot(PPtr<Transform>(batchRoot->GetTransform()));
+    GameObject* child = persistentObject("Child");
+    SetParent(*child->GetTransform(), prefab.gameObject->GetTransform(), kSetParentKeepWorld);
+
+    struct Expectation
+    {
+        const char* what;
+        int32_t id;
+        bool kept;
+    };
+    const Expectation cases[] = {
+        {"the filter's mesh", persistent(mesh), true},
+        {"the additional vertex streams", persistent(streams), true},
+        {"the material", persistent(material), true},
+        {"the probe anchor", anchor->GetTransform()->GetInstanceID(), true},
+        {"the probe anchor's game object", anchor->GetInstanceID(), true},
+        {"a child transform's game object", child->GetInstanceID(), true},
+        {"the static batch root", batchRoot->GetTransform()->GetInstanceID(), false},
+        {"the static batch root's game object", batchRoot->GetInstanceID(), false},
+    };
+    {
+        ConsoleCapture console;
+        UnloadUnusedAssets(false);
+    }
+    for (const Expectation& expected : cases)
+        EXPECT_EQ(Object::IDToPointer(expected.id) != nullptr, expected.kept) << expected.what;
+    prefab.gameObject->SetHideFlags(0);
+    ConsoleCapture console;
+    UnloadUnusedAssets(false);
+}
+} // namespace

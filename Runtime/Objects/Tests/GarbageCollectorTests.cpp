@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Objects/AssetReferenceStorage.h"
@@ -202,6 +203,96 @@ TEST_F(UnloadUnusedAssetsTest, AComponentWithoutAGameObjectIsARootAndReferencesT
     EXPECT_TRUE(Alive(loose->GetInstanceID()));
     EXPECT_TRUE(Alive(used->GetInstanceID()));
     EXPECT_TRUE(Alive(dangling->GetInstanceID()));
+}
+
+// A class's own walk takes the place of its serialised pointers, for that exact class only.
+void MarkNothing(Object&, GarbageCollectorState&) {}
+
+TEST_F(UnloadUnusedAssetsTest, AClassWithAWalkOfItsOwnFollowsOnlyWhatTheWalkMarks)
+{
+    TestAsset* viaPointers = Asset();
+    const int32_t assetID = viaPointers->GetInstanceID();
+    const int32_t referrerID = SceneReferrer(viaPointers)->GetInstanceID();
+    SetUnloadDependencyWalk(kTestReferrerID, &MarkNothing);
+    UnloadUnusedAssets(false);
+    SetUnloadDependencyWalk(kTestReferrerID, nullptr);
+    EXPECT_TRUE(Alive(referrerID)) << "a scene component is a root";
+    EXPECT_FALSE(Alive(assetID)) << "its own walk did not reach the asset";
+
+    TestAsset* again = Asset();
+    const int32_t againID = again->GetInstanceID();
+    SceneReferrer(again);
+    UnloadUnusedAssets(false);
+    EXPECT_TRUE(Alive(againID)) << "without the walk the serialised pointers count";
+}
+
+// The walk of what managed code refers to: begun before the roots handlers run, the statics
+// walked after them, ended after the marking; its marks keep objects (and what they reach), and
+// nothing of it runs without the flag.
+struct FakeManagedWalk
+{
+    std::vector<std::string> calls;
+    const Object* fromStatics = nullptr;
+    GarbageCollectorState* state = nullptr;
+};
+FakeManagedWalk* s_Walk = nullptr;
+
+void* BeginFakeWalk(GarbageCollectorState& state)
+{
+    s_Walk->calls.push_back("begin");
+    s_Walk->state = &state;
+    return s_Walk;
+}
+void FakeWalkFromObject(void*, QorvObject*)
+{
+    s_Walk->calls.push_back("object");
+}
+void FakeWalkStatics(void* walk)
+{
+    auto& fake = *static_cast<FakeManagedWalk*>(walk);
+    fake.calls.push_back("statics");
+    MarkDependencyObject(fake.fromStatics, *fake.state);
+    int stray = 0;
+    MarkDependencyObject(reinterpret_cast<const Object*>(&stray), *fake.state); // no entry: ignored
+    MarkDependencyObject(nullptr, *fake.state);
+}
+void EndFakeWalk(void*)
+{
+    s_Walk->calls.push_back("end");
+}
+void RecordRootsHandler(void*, GarbageCollectorState&)
+{
+    s_Walk->calls.push_back("roots handlers");
+}
+
+TEST_F(UnloadUnusedAssetsTest, WhatManagedCodeRefersToIsKeptWhenAsked)
+{
+    FakeManagedWalk fake;
+    s_Walk = &fake;
+    const ManagedReferenceWalk walk = {&BeginFakeWalk, &FakeWalkFromObject, &FakeWalkStatics, &EndFakeWalk};
+    ScopedEngineService<const ManagedReferenceWalk*> managed(&EngineServices::unloadManagedReferences, &walk);
+    EngineCallbacks::Get().collectAdditionalRoots.Register(&RecordRootsHandler, nullptr);
+
+    for (bool walkManaged : {false, true})
+    {
+        SCOPED_TRACE(walkManaged);
+        fake.calls.clear();
+        TestAsset* held = Asset();
+        TestAsset* reachedFromHeld = Asset();
+        held->m_Target = reachedFromHeld;
+        fake.fromStatics = held;
+        const int32_t heldID = held->GetInstanceID(), reachedID = reachedFromHeld->GetInstanceID();
+        UnloadUnusedAssets(walkManaged);
+        EXPECT_EQ(Alive(heldID), walkManaged);
+        EXPECT_EQ(Alive(reachedID), walkManaged);
+        const std::vector<std::string> expected =
+            walkManaged ? std::vector<std::string>{"begin", "roots handlers", "statics", "end"}
+                        : std::vector<std::string>{"roots handlers"};
+        EXPECT_EQ(fake.calls, expected);
+        UnloadUnusedAssets(false);
+    }
+    EngineCallbacks::Get().collectAdditionalRoots.Unregister(&RecordRootsHandler, nullptr);
+    s_Walk = nullptr;
 }
 
 TEST(AssetReferenceStorageTest, CountsPerIdAndIgnoresZeroAndUnknownIds)

@@ -9,6 +9,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 #include "Libraries/libqorv/gc/GCHandle.h"
@@ -118,6 +119,53 @@ QorvIUnknown* FactoriedWrapperFactory(QorvObject* object)
     return g_FactoryWrapper.Identity();
 }
 
+// A converter-generated style wrapper of a managed object: it answers the holder interface and the
+// second fake interface, and counts its destruction.
+std::atomic<int> g_HoldersMade{0};
+std::atomic<int> g_HoldersDestroyed{0};
+std::atomic<int> g_HolderReferencesAtDestroy{0};
+
+class FakeHolder final : public QorvIManagedObjectHolder, public FakeSecondInterface
+{
+public:
+    explicit FakeHolder(QorvObject* object) : m_Object(object) {}
+
+    QorvIUnknown* Identity() { return static_cast<QorvIManagedObjectHolder*>(this); }
+
+    int32_t QueryInterface(const QorvGuid& iid, void** object) override
+    {
+        *object = nullptr;
+        if (iid == kQorvIUnknownGuid || iid == QorvIManagedObjectHolder::kIid)
+            *object = Identity();
+        else if (iid == FakeSecondInterface::kIid)
+            *object = static_cast<FakeSecondInterface*>(this);
+        else
+            return kComNoInterface;
+        AddRef();
+        return kComOk;
+    }
+    uint32_t AddRef() override { return static_cast<uint32_t>(++m_References); }
+    uint32_t Release() override { return static_cast<uint32_t>(--m_References); }
+    QorvObject* GetManagedObject() override { return m_Object; }
+    void Destroy() override
+    {
+        g_HolderReferencesAtDestroy += m_References.load();
+        ++g_HoldersDestroyed;
+        delete this;
+    }
+    int32_t Ping() override { return 2; }
+
+private:
+    QorvObject* m_Object;
+    std::atomic<int> m_References{0};
+};
+
+QorvIUnknown* HolderWrapperFactory(QorvObject* object)
+{
+    ++g_HoldersMade;
+    return (new FakeHolder(object))->Identity();
+}
+
 class ComTest : public ExtendedProgramTest
 {
 protected:
@@ -134,6 +182,17 @@ protected:
                 d.wrapperFactoryIndex = program.builder.AddWrapperFactory(
                     {"ComTest_FactoriedWrapperFactory", &FactoriedWrapperFactory});
                 m_Factoried = program.builder.AddType(program.game, d);
+                const uint32_t holders = program.builder.AddWrapperFactory(
+                    {"ComTest_HolderWrapperFactory", &HolderWrapperFactory});
+                d = meta::TypeDesc();
+                d.name = "Held";
+                d.namespaceName = "Game";
+                d.parent = program.builder.TypeOf(program.object);
+                d.wrapperFactoryIndex = holders;
+                m_Held = program.builder.AddType(program.game, d);
+                d.name = "HeldFinalizable";
+                d.hasFinalizer = true;
+                m_HeldFinalizable = program.builder.AddType(program.game, d);
             }));
     }
     void TearDown() override
@@ -151,6 +210,8 @@ protected:
 
     QorvObject* m_Dog = nullptr;
     meta::TypeDefId m_Factoried;
+    meta::TypeDefId m_Held;
+    meta::TypeDefId m_HeldFinalizable;
 };
 
 TEST_F(ComTest, WrapperAnswersItsInterfacesAndRefusesOthers)
@@ -521,4 +582,144 @@ TEST_F(ComTest, RemovingACollectedWrapperDropsItsEntry)
 
 } // namespace
 
+} // namespace qorv::vm::test
+
+namespace qorv::vm::test
+{
+namespace
+{
+// --- The collector glue's cache of wrappers of managed objects ------------------------------------
+
+TEST_F(ComTest, AnObjectKeepsOneWrapperWhichAnswersItsInterfaces)
+{
+    EXPECT_EQ(gc::GarbageCollector::GetOrCreateCCW(nullptr, FakeSecondInterface::kIid), nullptr);
+    const size_t entries = gc::GarbageCollector::GetCCWCount();
+    const int made = g_HoldersMade;
+    QorvObject* held = Object::New(ClassOf(m_Held));
+    QorvIUnknown* second = gc::GarbageCollector::GetOrCreateCCW(held, FakeSecondInterface::kIid);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(static_cast<FakeSecondInterface*>(second)->Ping(), 2);
+    EXPECT_EQ(g_HoldersMade, made + 1);
+    EXPECT_EQ(gc::GarbageCollector::GetCCWCount(), entries + 1);
+    QorvIUnknown* holder = gc::GarbageCollector::GetOrCreateCCW(held, QorvIManagedObjectHolder::kIid);
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(static_cast<QorvIManagedObjectHolder*>(holder)->GetManagedObject(), held);
+    EXPECT_EQ(g_HoldersMade, made + 1) << "the second request finds the first wrapper";
+    EXPECT_EQ(gc::GarbageCollector::GetCCWCount(), entries + 1);
+
+    // An interface the wrapper does not have raises its result code's exception; the entry stays.
+    QorvException* refused = Raised([&] { gc::GarbageCollector::GetOrCreateCCW(held, kUnknownGuid); });
+    ASSERT_NE(refused, nullptr);
+    EXPECT_EQ(ClassName(refused), "InvalidCastException");
+    EXPECT_EQ(gc::GarbageCollector::GetCCWCount(), entries + 1);
+
+    // A wrapper that cannot be made raises and leaves no entry.
+    QorvObject* dog = Object::New(ClassOf(m_Program->dog));
+    QorvException* unsupported =
+        Raised([&] { gc::GarbageCollector::GetOrCreateCCW(dog, FakeSecondInterface::kIid); });
+    ASSERT_NE(unsupported, nullptr);
+    EXPECT_EQ(ClassName(unsupported), "PlatformNotSupportedException");
+    EXPECT_EQ(gc::GarbageCollector::GetCCWCount(), entries + 1);
+    second->Release();
+    holder->Release();
+}
+
+TEST_F(ComTest, AnImportedComObjectAnswersThroughTheNativeObjectItWraps)
+{
+    FakeNative native;
+    QorvObject* wrapper = ComInterop::GetOrCreateWrapper(native.Identity(), ClassOf(m_Program->comlike));
+    ASSERT_NE(wrapper, nullptr);
+    const size_t entries = gc::GarbageCollector::GetCCWCount();
+    const int references = native.references;
+    EXPECT_EQ(gc::GarbageCollector::GetOrCreateCCW(wrapper, FakeSecondInterface::kIid), native.Second());
+    EXPECT_EQ(native.references, references + 1);
+    EXPECT_EQ(gc::GarbageCollector::GetCCWCount(), entries) << "no wrapper of a wrapper";
+    QorvException* refused = Raised([&] { gc::GarbageCollector::GetOrCreateCCW(wrapper, kUnknownGuid); });
+    ASSERT_NE(refused, nullptr);
+    EXPECT_EQ(ClassName(refused), "InvalidCastException");
+    native.Release();
+}
+
+// When an object with a wrapper is collected, its entry and its wrapper go, and its own
+// finaliser runs when it has one and did not suppress it.
+TEST_F(ComTest, ACollectedObjectsWrapperIsDestroyedAndItsOwnFinaliserStillRuns)
+{
+    SKARROW_SKIP_COLLECTIONS_UNDER_THREAD_SANITIZER();
+    constexpr int kCount = 16;
+    const size_t entries = gc::GarbageCollector::GetCCWCount();
+    const int destroyed = g_HoldersDestroyed;
+    const int finalized = RuntimeProgramFinalizeCount();
+    g_HolderReferencesAtDestroy = 0;
+    std::vector<uint32_t> watched;
+    AttachedThread(
+        [&]
+        {
+            for (int i = 0; i < kCount; ++i)
+            {
+                // Half finalisable, of which half suppress their own finaliser.
+                QorvObject* object = Object::New(ClassOf(i % 2 == 0 ? m_Held : m_HeldFinalizable));
+                QorvIUnknown* second =
+                    gc::GarbageCollector::GetOrCreateCCW(object, FakeSecondInterface::kIid);
+                second->Release();
+                if (i % 4 == 3)
+                    gc::GarbageCollector::SuppressFinalize(object);
+                watched.push_back(GCHandle::NewWeakRef(object, false));
+            }
+        })
+        .Join();
+    EXPECT_EQ(gc::GarbageCollector::GetCCWCount(), entries + kCount);
+    gc::GarbageCollector::Collect();
+    gc::GarbageCollector::Collect();
+    gc::GarbageCollector::WaitForPendingFinalizers();
+
+    int collected = 0, collectedOwnFinalizers = 0;
+    for (int i = 0; i < kCount; ++i)
+    {
+        if (GCHandle::GetTarget(watched[i]) != nullptr)
+            continue;
+        ++collected;
+        collectedOwnFinalizers += i % 4 == 1 ? 1 : 0;
+    }
+    // A conservative scan may still see a stray word that looks like an object; allow a few.
+    EXPECT_GE(collected, kCount - 2);
+    EXPECT_EQ(g_HoldersDestroyed - destroyed, collected);
+    EXPECT_EQ(gc::GarbageCollector::GetCCWCount(), entries + kCount - size_t(collected));
+    EXPECT_EQ(g_HolderReferencesAtDestroy, 0) << "the clean-up gives back the reference it took";
+    EXPECT_EQ(RuntimeProgramFinalizeCount() - finalized, collectedOwnFinalizers)
+        << "only the finalisable objects that kept their finaliser ran it";
+    for (uint32_t handle : watched)
+        GCHandle::Free(handle);
+}
+
+// Two threads asking for the wrapper of one object at once get one wrapper.
+TEST_F(ComTest, TwoThreadsAskingForAnObjectsWrapperGetOne)
+{
+    for (int round = 0; round < 20; ++round)
+    {
+        QorvObject* held = Object::New(ClassOf(m_Held));
+        const int made = g_HoldersMade;
+        std::atomic<bool> go{false};
+        QorvIUnknown* answers[2] = {};
+        {
+            AttachedThread first(
+                [&]
+                {
+                    while (!go)
+                        std::this_thread::yield();
+                    answers[0] = gc::GarbageCollector::GetOrCreateCCW(held, FakeSecondInterface::kIid);
+                });
+            AttachedThread second(
+                [&]
+                {
+                    go = true;
+                    answers[1] = gc::GarbageCollector::GetOrCreateCCW(held, FakeSecondInterface::kIid);
+                });
+        }
+        EXPECT_EQ(answers[0], answers[1]);
+        EXPECT_EQ(g_HoldersMade, made + 1);
+        answers[0]->Release();
+        answers[1]->Release();
+    }
+}
+} // namespace
 } // namespace qorv::vm::test

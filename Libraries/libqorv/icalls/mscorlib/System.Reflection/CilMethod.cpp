@@ -1,15 +1,22 @@
-// System.Reflection.CilMethod: invoking a method through reflection.
+// System.Reflection.CilMethod: invoking a method through reflection, its native-import attribute
+// and the instances of generic methods.
 #include <cstring>
+#include <string>
 #include <vector>
 #include "Libraries/libqorv/icalls/IcallSupport.h"
+#include "Libraries/libqorv/icalls/mscorlib/System/TypeSupport.h"
 #include "Libraries/libqorv/vm/Array.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Exception.h"
+#include "Libraries/libqorv/vm/Generics.h"
+#include "Libraries/libqorv/vm/GlobalMetadataFileInternals.h"
+#include "Libraries/libqorv/vm/MetadataCache.h"
 #include "Libraries/libqorv/vm/Object.h"
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Libraries/libqorv/vm/Runtime.h"
 #include "Libraries/libqorv/vm/String.h"
+#include "Libraries/libqorv/vm/Type.h"
 
 namespace qorv::icalls::mscorlib::System::Reflection::CilMethod
 {
@@ -139,6 +146,69 @@ QorvObject* get_base_definition(QorvObject* self)
     return base == nullptr
                ? self
                : reinterpret_cast<QorvObject*>(vm::Reflection::GetMethodObject(base, introducing));
+}
+
+// A new DllImportAttribute whose constructor has not run: every field zero.
+QorvObject* GetDllImportAttribute(intptr_t)
+{
+    QorvClass* klass =
+        vm::Class::FromName(qorv_defaults.corlib, "System.Runtime.InteropServices", "DllImportAttribute");
+    if (klass == nullptr)
+        RaiseNotSupported("The core library has no System.Runtime.InteropServices.DllImportAttribute.");
+    return vm::Object::New(klass);
+}
+
+// The instance of a generic method definition for the type arguments, answered as its method
+// object; only instances the code converter emitted code for exist at run time.
+QorvObject* MakeGenericMethod_impl(QorvObject* self, QorvArray* types)
+{
+    if (self == nullptr)
+        RaiseArgumentNull("this");
+    const QorvMethod* method = reinterpret_cast<QorvReflectionMethod*>(self)->method;
+    if (!method->isGeneric)
+        RaiseInvalidOperation("");
+    if (types == nullptr)
+        RaiseArgumentNull("types");
+    std::vector<const QorvType*> arguments;
+    for (size_t i = 0; i < size_t(types->maxLength); ++i)
+    {
+        QorvObject* type = vm::Array::Element<QorvObject*>(types, i);
+        if (type == nullptr)
+            RaiseArgumentNull("types");
+        arguments.push_back(TypeOf(type));
+    }
+    // A method of an inflated class keeps its class instantiation; the list is the method's own.
+    const QorvMethod* definition = method;
+    const QorvGenericInst* classInstance = nullptr;
+    if (method->isInflated && method->genericData != nullptr)
+    {
+        const auto* generic = static_cast<const QorvGenericMethod*>(method->genericData);
+        definition = generic->methodDefinition;
+        classInstance = generic->context.classInstance;
+    }
+    const auto* container = static_cast<const QorvGenericContainer*>(definition->genericData);
+    const QorvGenericMethod* instance = nullptr;
+    if (container != nullptr && !arguments.empty() &&
+        size_t(container->typeArgumentCount) == arguments.size())
+        instance = vm::MetadataCache::GetGenericMethod(
+            definition, classInstance,
+            vm::MetadataCache::GetGenericInst(arguments.data(), uint32_t(arguments.size())));
+    const QorvMethod* inflated =
+        instance != nullptr && vm::MetadataCache::GetGenericMethodPointer(instance) != nullptr
+            ? vm::Generics::GetInflatedMethod(instance)
+            : nullptr;
+    if (inflated == nullptr)
+    {
+        std::string message =
+            "Failed to construct generic method '" +
+            vm::Type::GetName(method->declaringClass->byValueType, QorvTypeNameFormat::FullName) +
+            "::" + method->name + "' with generic arguments [";
+        for (size_t i = 0; i < arguments.size(); ++i)
+            message += (i == 0 ? "" : ", ") + vm::Type::GetName(arguments[i], QorvTypeNameFormat::FullName);
+        message += "] at runtime.";
+        RaiseNotSupported(message.c_str());
+    }
+    return reinterpret_cast<QorvObject*>(vm::Reflection::GetMethodObject(inflated, nullptr));
 }
 
 } // namespace qorv::icalls::mscorlib::System::Reflection::CilMethod
