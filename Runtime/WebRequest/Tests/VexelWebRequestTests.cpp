@@ -446,6 +446,15 @@ TEST_F(WebRequestTest, ARequestOutlivesItsCreatorWhileItsJobRuns)
     }
     EXPECT_EQ(operation->GetRequest().GetResponseCode(), 200);
     operation->Release();
+    // The job marks the request done before it hands the operation's completion to the main
+    // thread and lets its own reference go: the request goes once both have happened.
+    for (int waited = 0; GetLiveWebRequestCount() != m_Requests.size() && waited < 5000; ++waited)
+    {
+        while (ExecuteMainThreadJobs())
+        {
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_EQ(GetLiveWebRequestCount(), m_Requests.size());
 }
 
