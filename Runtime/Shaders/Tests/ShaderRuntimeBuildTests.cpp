@@ -447,6 +447,7 @@ TEST_F(ShaderRuntimeBuildTest, DestructionAndTheDeferredStepReplaceTheShaderInMa
 {
     ScopedEngineService<void (*)(const Shader*)> slot(&EngineServices::replaceShaderInAllMaterials,
                                                       &RecordReplacedShader);
+    Shader::ProcessQueues(); // what earlier cases of the process left queued
     s_ReplacedShaders.clear();
     Shader& reset = Add("Test/Reset");
     reset.GetParsedForm().m_SubShaders.emplace_back().m_Passes.push_back(ParsedPass("P"));
