@@ -29,6 +29,7 @@
 #include "Runtime/RenderLoops/RenderLoop.h"
 #include "Runtime/Transform/Transform.h"
 #include "TestSupport/FakeScreenManager.h"
+#include "TestSupport/LogCapture.h"
 #include "TestSupport/RecordingGfxDevice.h"
 #include "TestSupport/TestRuntime.h"
 
@@ -368,6 +369,9 @@ TEST_F(RenderLoopTargetsTest, DepthTexturesAreDrawnIntoTheTargetsTheirFlagsName)
         camera.SetDepthTextureMode(c.mode);
         RenderTexture::SetActive(nullptr);
         m_Device.targets.clear();
+        // The depth-normals shader here has no sub-shader: it is refused with a logged error after
+        // its target was bound.
+        const LogCapture log;
         RenderDepthTextures(context, c.withDepth ? depth : nullptr, c.withNormals ? normals : nullptr,
                             c.emptyList ? none : list, c.depthFlag, c.skipDepth, false,
                             GetGlobalShaderState());
