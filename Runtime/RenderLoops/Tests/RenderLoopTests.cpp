@@ -390,3 +390,42 @@ TEST_F(RenderLoopTargetsTest, DepthTexturesAreDrawnIntoTheTargetsTheirFlagsName)
     }
     DeleteRenderLoop(loop);
 }
+
+namespace
+{
+GameObject*& FilterVictim()
+{
+    static GameObject* s_Victim = nullptr;
+    return s_Victim;
+}
+// An after-opaque image filter (a script call) that destroys the camera's game object.
+void DestroyTheCamera(Object*, RenderTexture*, RenderTexture*)
+{
+    if (GameObject* victim = FilterVictim())
+        DestroyObjectImmediate(victim);
+    FilterVictim() = nullptr;
+}
+} // namespace
+
+// A camera destroyed by its own after-opaque image filter: the loop touches neither the camera nor
+// its loop afterwards (the loop went with the camera), and the camera's render stops.
+TEST_F(RenderLoopTargetsTest, AnImageFilterThatDestroysTheCameraEndsItsRender)
+{
+    Camera& camera = MakeCamera();
+    const int32_t cameraID = camera.GetInstanceID();
+    ImageFilter filter;
+    filter.function = &DestroyTheCamera;
+    filter.opaque = true;
+    camera.AddImageFilter(filter);
+    AddEventBuffer(camera, kCameraEventBeforeForwardAlpha);
+    AddEventBuffer(camera, kCameraEventAfterImageEffectsOpaque);
+    FilterVictim() = m_GameObject;
+    m_GameObject = nullptr;
+    CullResults results;
+    camera.Cull(results);
+    camera.Render(results, 0);
+    EXPECT_EQ(Object::IDToPointer(cameraID), nullptr);
+    EXPECT_EQ(FilterVictim(), nullptr) << "the filter ran";
+    EXPECT_TRUE(m_Device.events.empty()) << "no event of the dead camera ran";
+    EXPECT_EQ(GetTempBufferManager()->GetInUseCount(), 0u);
+}
