@@ -148,7 +148,11 @@ bool RenderNodeBatcher::CanJoin(const RenderNode& node, uint32_t nodeDrawFlags) 
         return false;
     if (m_Pending.empty())
         return true;
-    if (node.drawCallback != m_Single || m_Lookup(node) != m_Batch || nodeDrawFlags != m_DrawFlags)
+    // The loops clear the instancing bit of lightmapped and probe-lit nodes: outside an instanced
+    // run it does not part two draws.
+    const uint32_t compared = IsInstancing() ? ~0u : ~2u;
+    if (node.drawCallback != m_Single || m_Lookup(node) != m_Batch ||
+        (nodeDrawFlags & compared) != (m_DrawFlags & compared))
         return false;
     if (node.transformType != m_BatchTransformKind)
         return false;

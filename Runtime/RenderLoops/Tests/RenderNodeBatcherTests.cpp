@@ -187,6 +187,15 @@ TEST_F(RenderNodeBatcherTest, CanJoinTellsWhetherTheNextDrawFitsThePendingRun)
     EXPECT_FALSE(batcher.CanJoin(m_Nodes[3], 1)) << "another transform kind";
     batcher.Flush();
     EXPECT_EQ(Log(), std::vector<std::string>{"A0"});
+
+    // The loop clears the instancing bit of lightmapped and probe-lit nodes' flags: outside an
+    // instanced run that alone does not part two draws.
+    m_Nodes[0].flags = 3;
+    m_Nodes[1].flags = 3;
+    batcher.Add(RenderNodeRunEntry{0, 0});
+    EXPECT_TRUE(batcher.CanJoin(m_Nodes[1], 1)) << "the instancing bit alone differs";
+    EXPECT_FALSE(batcher.CanJoin(m_Nodes[1], 0)) << "the batching bit differs";
+    batcher.Flush();
 }
 
 namespace
