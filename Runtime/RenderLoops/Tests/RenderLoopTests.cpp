@@ -28,8 +28,8 @@
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/RenderLoops/RenderLoop.h"
 #include "Runtime/Transform/Transform.h"
+#include "TestSupport/ConsoleCapture.h"
 #include "TestSupport/FakeScreenManager.h"
-#include "TestSupport/LogCapture.h"
 #include "TestSupport/RecordingGfxDevice.h"
 #include "TestSupport/TestRuntime.h"
 
@@ -369,9 +369,9 @@ TEST_F(RenderLoopTargetsTest, DepthTexturesAreDrawnIntoTheTargetsTheirFlagsName)
         camera.SetDepthTextureMode(c.mode);
         RenderTexture::SetActive(nullptr);
         m_Device.targets.clear();
-        // The depth-normals shader here has no sub-shader: it is refused with a logged error after
+        // The depth-normals shader here has no sub-shader: it is refused with a console error after
         // its target was bound.
-        const LogCapture log;
+        const ConsoleCapture console;
         RenderDepthTextures(context, c.withDepth ? depth : nullptr, c.withNormals ? normals : nullptr,
                             c.emptyList ? none : list, c.depthFlag, c.skipDepth, false,
                             GetGlobalShaderState());
