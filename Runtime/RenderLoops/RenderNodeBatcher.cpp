@@ -149,7 +149,7 @@ bool RenderNodeBatcher::CanJoin(const RenderNode& node, uint32_t nodeDrawFlags) 
     if (m_Pending.empty())
         return true;
     // The loops clear the instancing bit of lightmapped and probe-lit nodes: outside an instanced
-    // run it does not part two draws.
+    // run it does not separate two draws.
     const uint32_t compared = IsInstancing() ? ~0u : ~2u;
     if (node.drawCallback != m_Single || m_Lookup(node) != m_Batch ||
         (nodeDrawFlags & compared) != (m_DrawFlags & compared))

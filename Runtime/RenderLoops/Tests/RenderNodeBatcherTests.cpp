@@ -189,7 +189,7 @@ TEST_F(RenderNodeBatcherTest, CanJoinTellsWhetherTheNextDrawFitsThePendingRun)
     EXPECT_EQ(Log(), std::vector<std::string>{"A0"});
 
     // The loop clears the instancing bit of lightmapped and probe-lit nodes' flags: outside an
-    // instanced run that alone does not part two draws.
+    // instanced run that alone does not separate two draws.
     m_Nodes[0].flags = 3;
     m_Nodes[1].flags = 3;
     batcher.Add(RenderNodeRunEntry{0, 0});
