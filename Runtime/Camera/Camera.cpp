@@ -104,6 +104,15 @@ Camera::Camera(MemLabelId label, ObjectCreationMode mode)
 Camera::~Camera()
 {
     DestroyCommandBufferEventLists(m_CommandBuffers);
+    SetRenderLoop(nullptr, nullptr);
+}
+
+void Camera::SetRenderLoop(RenderLoop* loop, RenderLoopDeleter deleter)
+{
+    if (m_RenderLoop != nullptr && m_RenderLoop != loop && m_RenderLoopDeleter != nullptr)
+        m_RenderLoopDeleter(m_RenderLoop);
+    m_RenderLoop = loop;
+    m_RenderLoopDeleter = loop != nullptr ? deleter : nullptr;
 }
 
 // --- Object and behaviour operations -------------------------------------------------------------

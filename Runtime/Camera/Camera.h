@@ -37,6 +37,7 @@
 class RenderTexture;
 class RenderingCommandBuffer;
 struct CommandBufferEventLists;
+struct RenderLoop;
 class CullResults;
 class GlobalShaderState;
 class Material;
@@ -315,6 +316,14 @@ public:
     RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
     RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
 
+    // --- Render loop --------------------------------------------------------------------------------
+    // The camera's render loop (Runtime/RenderLoops/RenderLoop.h), made by the render loops on the
+    // camera's first render; the camera deletes it with the given function when it is destroyed
+    // (or when another loop is set).
+    using RenderLoopDeleter = void (*)(RenderLoop* loop);
+    RenderLoop* GetRenderLoop() const { return m_RenderLoop; }
+    void SetRenderLoop(RenderLoop* loop, RenderLoopDeleter deleter);
+
     // --- Image filters ---------------------------------------------------------------------------
     // Opaque filters go to the first list, the others to the second; within a list entries keep
     // the order of their behaviours on the game object.
@@ -382,6 +391,8 @@ private:
     // The frame's depth textures, from the temporary pool.
     RenderTexture* m_DepthTexture = nullptr;
     RenderTexture* m_DepthNormalsTexture = nullptr;
+    RenderLoop* m_RenderLoop = nullptr;
+    RenderLoopDeleter m_RenderLoopDeleter = nullptr;
     CommandBufferEventLists* m_CommandBuffers = nullptr;
     struct PostRenderEntry
     {

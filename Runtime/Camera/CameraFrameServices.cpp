@@ -1,5 +1,6 @@
 #include "Runtime/Camera/CameraFrameServices.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/Graphics/TrailRenderer.h"
@@ -50,6 +51,7 @@ public:
         if (RenderManager* manager = GetRenderManagerPtr())
             manager->RenderCameras(displayIndex);
     }
+    void ActivateBackBuffer() override { RenderTexture::SetActive(nullptr); }
     void BatchModeStep() override
     {
         if (RenderManager* manager = GetRenderManagerPtr())

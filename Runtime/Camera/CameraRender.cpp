@@ -312,9 +312,17 @@ void Camera::Render(CullResults& results, uint32_t renderFlags)
     m_CurrentTargetTexture = m_ImageFilterSource != nullptr ? m_ImageFilterSource : GetTargetTexture();
     PrepareDepthTextures(results, context);
     SetupRender(context, GetRenderingParams(), renderFlags | kRenderFlagPrepareImageFilters);
-    // The render loop of the camera's path.
+    // The render loop of the camera's path; its after-opaque image filters are script calls.
     if (RenderManager::RenderStep step = manager->GetRenderStep())
+    {
         step(*this, results, renderFlags);
+        if (!self.IsAlive())
+        {
+            ReleaseGrabTextures();
+            results.WaitForJobs();
+            return;
+        }
+    }
     // The post layers: the halos of the visible lights.
     RenderHalos(results, context, GetWorldToCameraMatrix());
     // The scripts' "OnRenderObject" calls.

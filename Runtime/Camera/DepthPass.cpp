@@ -112,24 +112,35 @@ uint64_t MakeDepthSortKey(float depth, uint32_t staticBatchID, uint32_t firstSub
 
 int32_t RenderDepthPassForCamera(Camera& camera, CullResults& results, GlobalShaderState& context)
 {
-    GfxDevice* device = GetGfxDevice();
     SharedRendererScene* scene = results.GetOrCreateSharedRendererScene();
-    if (device == nullptr || scene == nullptr || scene->renderNodes.GetNodeCount() == 0)
+    if (GetGfxDevice() == nullptr || scene == nullptr || scene->renderNodes.GetNodeCount() == 0)
         return 0;
     dynamic_array<RenderObjectData> entries(kMemTempAlloc);
     GatherEntries(camera, *scene, true, entries);
+    return RenderDepthPassForList(camera, *scene, entries, results.replacementShader, results.replacementTag,
+                                  context);
+}
+
+int32_t RenderDepthPassForList(Camera& camera, SharedRendererScene& scene,
+                               const dynamic_array<RenderObjectData>& entries, Shader* replacement,
+                               int32_t replacementTag, GlobalShaderState& context)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr || entries.empty())
+        return 0;
     dynamic_array<PassItem> items(kMemTempAlloc);
     for (const RenderObjectData& entry : entries)
     {
-        const int32_t subShader = ChooseSubShader(entry, results.replacementShader, results.replacementTag);
+        if (entry.nodeIndex < 0 || size_t(entry.nodeIndex) >= scene.renderNodes.GetNodeCount())
+            continue;
+        const int32_t subShader = ChooseSubShader(entry, replacement, replacementTag);
         if (subShader < 0)
             continue;
-        Shader* shader = results.replacementShader != nullptr ? results.replacementShader
-                                                              : const_cast<Shader*>(entry.shader);
+        Shader* shader = replacement != nullptr ? replacement : const_cast<Shader*>(entry.shader);
         int32_t passIndex = 0;
         if (shader->GetShadowCasterPass(subShader, passIndex) == nullptr)
             continue;
-        const RenderNode& node = scene->renderNodes.GetNodes()[size_t(entry.nodeIndex)];
+        const RenderNode& node = scene.renderNodes.GetNodes()[size_t(entry.nodeIndex)];
         PassItem item;
         item.key = MakeDepthSortKey(-entry.cameraDepth, node.staticBatchID, node.firstSubMesh,
                                     entry.materialID, subShader);
@@ -157,7 +168,7 @@ int32_t RenderDepthPassForCamera(Camera& camera, CullResults& results, GlobalSha
     SetBuiltinVectorByName(*device, "vexel_LightShadowBias", Vector4f(0, 0, 0, 0));
     SetBuiltinVectorByName(*device, "vexel_LODFade", Vector4f(0, 0, 0, 0));
     const int32_t drawn =
-        DrawItems(*scene, items,
+        DrawItems(scene, items,
                   [&](const PassItem& item, const SharedMaterialData& material, auto draw)
                   {
                       int32_t passIndex = 0;
@@ -176,17 +187,30 @@ int32_t RenderDepthPassForCamera(Camera& camera, CullResults& results, GlobalSha
 int32_t RenderReplacementPassForCamera(Camera& camera, CullResults& results, Shader& replacement,
                                        const char* tagName, GlobalShaderState& context)
 {
-    GfxDevice* device = GetGfxDevice();
     SharedRendererScene* scene = results.GetOrCreateSharedRendererScene();
-    Shadrix::RuntimeShader* runtime = replacement.EnsureRuntimeShader();
-    if (device == nullptr || scene == nullptr || runtime == nullptr || scene->renderNodes.GetNodeCount() == 0)
+    if (GetGfxDevice() == nullptr || scene == nullptr || scene->renderNodes.GetNodeCount() == 0)
         return 0;
-    const int32_t tag = tagName != nullptr && tagName[0] != '\0' ? ShaderTagID::Create(tagName).id : -1;
     dynamic_array<RenderObjectData> entries(kMemTempAlloc);
     GatherEntries(camera, *scene, false, entries);
+    return RenderReplacementPassForList(camera, *scene, entries, replacement, tagName, context);
+}
+
+int32_t RenderReplacementPassForList(Camera& camera, SharedRendererScene& scene,
+                                     const dynamic_array<RenderObjectData>& entries, Shader& replacement,
+                                     const char* tagName, GlobalShaderState& context)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr || entries.empty())
+        return 0;
+    Shadrix::RuntimeShader* runtime = replacement.EnsureRuntimeShader();
+    if (runtime == nullptr)
+        return 0;
+    const int32_t tag = tagName != nullptr && tagName[0] != '\0' ? ShaderTagID::Create(tagName).id : -1;
     dynamic_array<PassItem> items(kMemTempAlloc);
     for (const RenderObjectData& entry : entries)
     {
+        if (entry.nodeIndex < 0 || size_t(entry.nodeIndex) >= scene.renderNodes.GetNodeCount())
+            continue;
         const int32_t subShader = ChooseSubShader(entry, &replacement, tag);
         if (subShader < 0 || subShader >= runtime->GetSubShaderCount())
             continue;
@@ -203,7 +227,7 @@ int32_t RenderReplacementPassForCamera(Camera& camera, CullResults& results, Sha
     if (items.empty())
         return 0;
     device->SetViewMatrix(camera.GetWorldToCameraMatrix());
-    return DrawItems(*scene, items,
+    return DrawItems(scene, items,
                      [&](const PassItem& item, const SharedMaterialData& material, auto draw)
                      {
                          Shadrix::SubShader& sub = runtime->GetSubShader(item.subShader);

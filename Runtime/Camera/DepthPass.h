@@ -14,11 +14,14 @@
 //
 // Both run on the main thread and draw at once; the pass context's keywords are restored after.
 #include <cstdint>
+#include "Runtime/Camera/RenderObjectLists.h"
+#include "Runtime/Memory/DynamicArray.h"
 
 class Camera;
 class CullResults;
 class GlobalShaderState;
 class Shader;
+class SharedRendererScene;
 
 // Draws the depth of the results' visible nodes as the camera sees them; answers the items drawn
 // (0, before anything is allocated, without visible nodes).
@@ -26,6 +29,15 @@ int32_t RenderDepthPassForCamera(Camera& camera, CullResults& results, GlobalSha
 // Draws the visible nodes with the replacement shader; answers the items drawn.
 int32_t RenderReplacementPassForCamera(Camera& camera, CullResults& results, Shader& replacement,
                                        const char* tagName, GlobalShaderState& context);
+// The same two passes over a render list of the scene's nodes (a render loop's list): the depth
+// pass takes every entry of the list whatever its queue; entries naming no node of the scene are
+// left out.
+int32_t RenderDepthPassForList(Camera& camera, SharedRendererScene& scene,
+                               const dynamic_array<RenderObjectData>& entries, Shader* replacement,
+                               int32_t replacementTag, GlobalShaderState& context);
+int32_t RenderReplacementPassForList(Camera& camera, SharedRendererScene& scene,
+                                     const dynamic_array<RenderObjectData>& entries, Shader& replacement,
+                                     const char* tagName, GlobalShaderState& context);
 
 // The depth item's sort key: high word bits 0-9 the top 10 bits of the depth's float bits, 10-23
 // the low 14 bits of the static-batch id (all ones without a static batch), 24-31 the sub-shader;

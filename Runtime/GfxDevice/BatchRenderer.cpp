@@ -372,7 +372,7 @@ void DrawRenderNodeRun(const RenderNodeView& queue, const RenderNodeRun& run, ui
     GfxDevice& device = *queue.device;
     if (run.instancing != nullptr)
     {
-        DrawInstancedRun(*run.instancing, queue, run.entries, run.count, channelMask);
+        DrawInstancedRun(*run.instancing, queue, run.entries, run.count, channelMask, run.instancingMaterial);
         return;
     }
     const RenderNode& firstNode = queue.nodes[run.entries[0].node];

@@ -164,8 +164,10 @@ struct RenderNodeRun
     const RenderNodeRunEntry* entries = nullptr;
     uint32_t count = 0;
     bool allowDynamicBatching = true;
-    // Non-null: the run is drawn instanced (Instancing.h).
+    // Non-null: the run is drawn instanced (Instancing.h), per-instance properties that no node
+    // holds taken from the material's sheet when given.
     const InstancingLayout* instancing = nullptr;
+    const ShaderPropertySheet* instancingMaterial = nullptr;
 };
 
 // False above 300 vertices, without vertex data or with vertices in more than one stream; else

@@ -45,6 +45,8 @@ public:
     virtual bool IsDisplayActive(int32_t displayIndex) const { return displayIndex == 0; }
     // Renders every enabled on-screen camera of the display, sorted by depth.
     virtual void RenderDisplayCameras(int32_t displayIndex) = 0;
+    // Makes the back buffer the active render target (without a render loop there is none to set).
+    virtual void ActivateBackBuffer() {}
     // Batch mode's step instead of rendering.
     virtual void BatchModeStep() = 0;
     virtual void OnScreenSizeChanged(int32_t width, int32_t height) = 0;

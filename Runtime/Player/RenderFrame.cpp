@@ -24,7 +24,10 @@ void RenderFrame(bool presentNow)
     }
     IRenderLoopServices* rendering = GetIRenderLoopServices();
     if (rendering != nullptr)
+    {
         rendering->RenderOffscreenCameras();
+        rendering->ActivateBackBuffer();
+    }
     if (!device->IsInsideFrame())
         device->BeginFrame();
     // Without the render loop there are no cameras, but the main display still gets its hooks.
@@ -38,8 +41,12 @@ void RenderFrame(bool presentNow)
         InvokeDisplayRenderedHook(display);
         DrawGUIForDisplay(display);
     }
+    // The frame's buffer work ends here: the devices of this engine write buffers at once, so only
+    // the dynamic buffer frame moves on.
     if (device->AdvanceFrameAfterRender())
         device->NewDynamicVBOFrame(NextDynamicVBOFrame());
+    if (rendering != nullptr)
+        rendering->ActivateBackBuffer();
     SetFramePresentPending(true);
     if (presentNow)
     {

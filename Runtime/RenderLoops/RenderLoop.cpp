@@ -2,16 +2,65 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CommandBufferEventLists.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/DepthPass.h"
 #include "Runtime/Camera/GraphicsBlit.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/RenderTextureFormat.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TempBufferManager.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Memory/Memory.h"
+#include "Runtime/Objects/LiveObject.h"
 #include "Runtime/RenderLoops/ForwardRenderLoop.h"
+#include "Runtime/Shaders/GlobalShaderState.h"
+
+namespace
+{
+// Binds one colour surface with a depth surface and a viewport of the colour surface's size.
+void BindColorAndDepth(GfxDevice& device, RenderSurfaceHandle color, RenderSurfaceHandle depth)
+{
+    RenderTargetSetup setup;
+    setup.color[0] = color;
+    setup.colorCount = 1;
+    setup.depth = depth;
+    device.SetRenderTargetsWithState(setup);
+    if (color != nullptr)
+        device.SetViewport(RectInt{0, 0, color->width, color->height});
+}
+
+RenderSurfaceHandle CameraTargetDepthSurface(const Camera& camera, GfxDevice& device)
+{
+    const RenderTexture* target = camera.GetCurrentTargetTexture();
+    return target != nullptr ? target->GetDepthSurface() : device.GetBackBufferDepthSurface();
+}
+
+// The device state a camera's render loop changes, put back however the loop leaves.
+class RestoreDeviceState
+{
+public:
+    explicit RestoreDeviceState(GfxDevice& device)
+        : m_Device(device), m_Wireframe(device.GetWireframe()), m_SRGBWrite(device.GetSRGBWrite())
+    {
+    }
+    ~RestoreDeviceState()
+    {
+        m_Device.SetSRGBWrite(m_SRGBWrite);
+        m_Device.SetWireframe(m_Wireframe);
+    }
+    RestoreDeviceState(const RestoreDeviceState&) = delete;
+    RestoreDeviceState& operator=(const RestoreDeviceState&) = delete;
+
+private:
+    GfxDevice& m_Device;
+    bool m_Wireframe;
+    bool m_SRGBWrite;
+};
+} // namespace
 
 RenderLoopContext::~RenderLoopContext()
 {
@@ -48,13 +97,24 @@ void RenderLoop::Cleanup()
 
 RenderLoop* CreateRenderLoop()
 {
-    return SK_NEW(RenderLoop, kMemTempAlloc)();
+    return SK_NEW(RenderLoop, kMemRenderer)();
 }
 
 void DeleteRenderLoop(RenderLoop* loop)
 {
-    if (loop != nullptr)
-        SK_DELETE(loop, kMemTempAlloc);
+    if (loop == nullptr)
+        return;
+    loop->Cleanup();
+    SK_DELETE(loop, kMemRenderer);
+}
+
+RenderLoop& GetOrCreateCameraRenderLoop(Camera& camera)
+{
+    if (RenderLoop* loop = camera.GetRenderLoop())
+        return *loop;
+    RenderLoop* loop = CreateRenderLoop();
+    camera.SetRenderLoop(loop, &DeleteRenderLoop);
+    return *loop;
 }
 
 RenderLoopContext* CreateRenderLoopContext(Camera& camera, SharedRendererScene& scene, RenderLoop& loop)
@@ -113,14 +173,22 @@ void RenderImageEffects(RenderLoop& loop, bool opaqueOnly)
     Camera& camera = *loop.context->camera;
     camera.RunCommandBuffers(opaqueOnly ? kCameraEventBeforeImageEffectsOpaque
                                         : kCameraEventBeforeImageEffects);
-    // The final stage's filters run from the camera's render, after its post layers.
+    // The final stage's filters run from the camera's render, after its post layers. The filters
+    // are script calls, which may destroy the camera.
     if (opaqueOnly)
+    {
+        const LiveObject<Camera> self(camera);
         RunOpaqueImageFilters(camera);
+        if (!self.IsAlive())
+            return;
+    }
     camera.RunCommandBuffers(opaqueOnly ? kCameraEventAfterImageEffectsOpaque
                                         : kCameraEventAfterImageEffects);
 }
 
 void RenderLeftoverForwardObjects(int32_t path, RenderLoopContext& context, CullResults& results,
+                                  bool depthFlag, RenderTexture* depthTexture,
+                                  RenderTexture* depthNormalsTexture,
                                   const dynamic_array<RenderObjectData>& list)
 {
     if (list.empty())
@@ -130,8 +198,50 @@ void RenderLeftoverForwardObjects(int32_t path, RenderLoopContext& context, Cull
     if (settings != nullptr)
         settings->SetUseFog(false);
     ForwardRenderLoop::Run(context, list, results, true, true, false, 128);
+    RenderDepthTextures(context, depthTexture, depthNormalsTexture, list, depthFlag, true, true,
+                        GetGlobalShaderState());
     if (settings != nullptr)
         settings->SetUseFog(fog);
+}
+
+void RenderDepthTextures(RenderLoopContext& context, RenderTexture* depthTexture,
+                         RenderTexture* depthNormalsTexture, const dynamic_array<RenderObjectData>& list,
+                         bool depthFlag, bool skipDepth, bool forLeftovers, GlobalShaderState& passContext)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (depthTexture == nullptr || list.empty() || device == nullptr || context.camera == nullptr ||
+        context.scene == nullptr)
+        return;
+    Camera& camera = *context.camera;
+    const uint32_t setupFlags =
+        forLeftovers ? kRenderFlagSetTargets : kRenderFlagSetTargets | kRenderFlagSecondFilterTarget;
+    const uint32_t mode = camera.GetDepthTextureMode();
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const bool deviceRendersDepth =
+        caps.supportsRenderTextures && caps.supportsRenderTextureFormat[kRTFormatDepth];
+    if (!skipDepth && deviceRendersDepth && (mode & kDepthTextureModeDepth) != 0)
+    {
+        if (depthFlag)
+            RenderTexture::SetActive(depthTexture);
+        else
+            BindColorAndDepth(*device, depthTexture->GetColorSurface(),
+                              CameraTargetDepthSurface(camera, *device));
+        RenderDepthPassForList(camera, *context.scene, list, nullptr, -1, passContext);
+        camera.SetupRender(passContext, context.cameraParams, setupFlags);
+    }
+    if (depthNormalsTexture == nullptr || (mode & kDepthTextureModeDepthNormals) == 0)
+        return;
+    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    if (settings == nullptr)
+        return;
+    const BuiltinShaderSettings& builtin = settings->GetBuiltinShaderSettings(kBuiltinShaderDepthNormals);
+    Shader* shader = builtin.m_Mode != 0 ? static_cast<Shader*>(builtin.m_Shader) : nullptr;
+    if (shader == nullptr)
+        return;
+    BindColorAndDepth(*device, depthNormalsTexture->GetColorSurface(),
+                      CameraTargetDepthSurface(camera, *device));
+    RenderReplacementPassForList(camera, *context.scene, list, *shader, "RenderType", passContext);
+    camera.SetupRender(passContext, context.cameraParams, setupFlags);
 }
 
 void DoRenderLoop(Camera& camera, CullResults& results, uint32_t)
@@ -143,27 +253,35 @@ void DoRenderLoop(Camera& camera, CullResults& results, uint32_t)
     SharedRendererScene* scene = results.GetOrCreateSharedRendererScene();
     if (scene == nullptr)
         return;
-    RenderLoop* loop = CreateRenderLoop();
+    const LiveObject<Camera> self(camera);
+    RenderLoop* loop = &GetOrCreateCameraRenderLoop(camera);
     RenderLoopContext& context = *CreateRenderLoopContext(camera, *scene, *loop);
-    const bool wireframe = device->GetWireframe();
+    context.cameraParams = camera.GetRenderingParams();
+    context.worldToClip = camera.GetWorldToClipMatrix();
+    const RestoreDeviceState restore(*device);
     SetupContextCamera(*loop, results.replacementShader != nullptr);
     camera.Clear();
     BuildRenderObjectLists(camera, scene->renderNodes.GetNodes().data(),
                            int32_t(scene->renderNodes.GetNodeCount()), context.opaque, context.transparent);
-    const bool sRGBWrite = device->GetSRGBWrite();
     device->SetSRGBWrite(GetActiveColorSpace() == kLinearColorSpace);
     // Every path draws its opaque objects through the forward loop (vertex-lit cameras choose the
-    // vertex-lit passes there).
+    // vertex-lit passes there); no deferred loop hands back depth textures.
+    RenderTexture* depthTexture = nullptr;
+    RenderTexture* depthNormalsTexture = nullptr;
+    const bool depthFlag = false;
     ForwardRenderLoop::Run(context, context.opaque, results, true, false, true, 0);
     camera.RunCommandBuffers(kCameraEventBeforeSkybox);
     camera.RenderSkybox();
     camera.RunCommandBuffers(kCameraEventAfterSkybox);
+    // The after-opaque image filters are script calls: the camera, and its loop with it, may be
+    // gone afterwards.
     RenderImageEffects(*loop, true);
+    if (!self.IsAlive())
+        return;
     SetCameraViewAndProjection(camera);
     ForwardRenderLoop::Run(context, context.transparent, results, false, false, false, 0);
+    RenderDepthTextures(context, depthTexture, depthNormalsTexture, context.transparent, depthFlag, false,
+                        false, GetGlobalShaderState());
     SetCameraViewAndProjection(camera);
-    device->SetSRGBWrite(sRGBWrite);
-    device->SetWireframe(wireframe);
     loop->Cleanup();
-    DeleteRenderLoop(loop);
 }

@@ -2,12 +2,16 @@
 #include <cstring>
 #include "Runtime/Camera/ForwardLightShaderValues.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderProgram.h"
 #include "Runtime/Shaders/ShaderKeyword.h"
 
 namespace
@@ -60,9 +64,8 @@ void RenderNodeBatcher::Init(const RenderNodeView& queue, bool dynamicBatching, 
     m_Pending.clear();
     m_Pending.reserve(128);
     m_DynamicBatching = dynamicBatching;
-    // The batched draw callbacks draw no instanced runs: an instanced pass draws its run as batches.
-    static_cast<void>(instancingWanted);
-    m_Instancing = false;
+    m_Instancing = instancingWanted && GetGraphicsCaps().hasInstancing;
+    ResetInstancing();
     m_Single = nullptr;
     m_Batch = nullptr;
     m_DrawFlags = 0;
@@ -75,14 +78,58 @@ void RenderNodeBatcher::Init(const RenderNodeView& queue, bool dynamicBatching, 
 }
 
 bool RenderNodeBatcher::ApplyPass(GlobalShaderState& context, const SharedMaterialData& material,
-                                  Shader* shader, Shadrix::Pass& pass, int32_t passIndex, uint32_t,
-                                  bool extraFlag)
+                                  Shader* shader, Shadrix::Pass& pass, int32_t passIndex,
+                                  uint32_t nodeDrawFlags, bool extraFlag)
 {
-    context.keywords.Disable(kKeywordInstancingOn);
-    const uint32_t* channels = Material::SetPassWithSharedData(material, context, shader, pass, passIndex);
+    Flush();
+    const bool instanced = m_Instancing && pass.hasInstancingVariant && (nodeDrawFlags & 2u) != 0;
+    if (instanced)
+        context.keywords.Enable(kKeywordInstancingOn);
+    else
+        context.keywords.Disable(kKeywordInstancingOn);
+    Shadrix::SubProgram* programs[kProgramSlotCount] = {};
+    const uint32_t* channels = Material::SetPassWithSharedData(material, context, shader, pass, passIndex,
+                                                               instanced ? programs : nullptr);
     const Shadrix::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
     UseAppliedPass(channels, runtime != nullptr ? runtime->batchingMode : 0, extraFlag);
-    return channels != nullptr;
+    if (channels == nullptr || !instanced)
+    {
+        ResetInstancing();
+        return channels != nullptr;
+    }
+    const GpuProgramParameters* stages[kShaderStageCount] = {};
+    for (int slot = 0; slot < kProgramSlotCount && slot < kShaderStageCount; ++slot)
+        if (programs[slot] != nullptr)
+            stages[slot] = &programs[slot]->GetParameters();
+    BuildInstancingLayout(m_Layout, stages);
+    m_InstancingMaterial = &material.sheet;
+    m_InstancingFlags = m_Layout.maxInstances > 0 ? 3 : 2;
+    return true;
+}
+
+void RenderNodeBatcher::UseInstancing(const InstancingLayout& layout, const ShaderPropertySheet* material,
+                                      uint32_t nodeDrawFlags)
+{
+    ResetInstancing();
+    if (!m_Instancing || !m_HasPass)
+        return;
+    m_Layout = layout;
+    m_InstancingMaterial = material;
+    m_InstancingFlags = uint8_t((layout.maxInstances > 0 ? 1 : 0) | ((nodeDrawFlags & 2u) != 0 ? 2 : 0));
+}
+
+void RenderNodeBatcher::ResetInstancing()
+{
+    if (m_Layout.maxInstances != 0 || !m_Layout.properties.empty())
+        ResetInstancingLayout(m_Layout);
+    m_InstancingMaterial = nullptr;
+    m_BatchProperties = nullptr;
+    m_InstancingFlags = 0;
+}
+
+bool RenderNodeBatcher::FitsLayout(const RenderNode& node) const
+{
+    return node.properties == nullptr || IsPropertySheetInstancingCompatible(m_Layout, *node.properties);
 }
 
 void RenderNodeBatcher::UseAppliedPass(const uint32_t* channels, int32_t batchingMode, bool extraFlag)
@@ -97,12 +144,21 @@ void RenderNodeBatcher::UseAppliedPass(const uint32_t* channels, int32_t batchin
 
 bool RenderNodeBatcher::CanJoin(const RenderNode& node, uint32_t nodeDrawFlags) const
 {
+    if (IsInstancing() && (nodeDrawFlags & 2u) == 0)
+        return false;
     if (m_Pending.empty())
         return true;
-    if (node.drawCallback != m_Single || m_Lookup(node) != m_Batch || nodeDrawFlags != m_DrawFlags)
+    // The loops clear the instancing bit of lightmapped and probe-lit nodes: outside an instanced
+    // run it does not separate two draws.
+    const uint32_t compared = IsInstancing() ? ~0u : ~2u;
+    if (node.drawCallback != m_Single || m_Lookup(node) != m_Batch ||
+        (nodeDrawFlags & compared) != (m_DrawFlags & compared))
         return false;
     if (node.transformType != m_BatchTransformKind)
         return false;
+    if (IsInstancing())
+        return node.properties == m_BatchProperties ? (m_InstancingFlags & 4) != 0
+                                                    : (m_InstancingFlags & 4) != 0 && FitsLayout(node);
     return m_RunNode < 0 || uint32_t(m_RunNode) >= m_Queue.count ||
            SameNodeProperties(m_Queue.nodes[m_RunNode], node);
 }
@@ -120,6 +176,26 @@ void RenderNodeBatcher::Add(const RenderNodeRunEntry& draw)
         m_Single = node.drawCallback;
         m_Batch = batch;
         m_DrawFlags = drawFlags;
+    }
+    if (IsInstancing() && batch != nullptr && (drawFlags & 2u) != 0)
+    {
+        // Instanced runs hold nodes of one transform kind whose per-renderer values fit the layout;
+        // a node whose values do not fit is a run of its own, drawn with its values on the device.
+        const bool fits = FitsLayout(node);
+        if (!m_Pending.empty() &&
+            (node.transformType != m_BatchTransformKind || !fits || (m_InstancingFlags & 4) == 0))
+            Flush();
+        if (m_Pending.empty())
+        {
+            m_BatchTransformKind = node.transformType;
+            m_BatchProperties = node.properties;
+            m_RunNode = int32_t(draw.node);
+            m_InstancingFlags = uint8_t((m_InstancingFlags & 3) | (fits ? 4 : 0));
+            if (!fits && m_Queue.device != nullptr)
+                m_Queue.device->SetShaderPropertiesCopied(*node.properties);
+        }
+        m_Pending.push_back(draw);
+        return;
     }
     const int32_t mode = (m_PassFlags >> 2) & 3;
     const bool alone = (m_PassFlags & 1) == 0 || (drawFlags & 1u) == 0 || batch == nullptr || mode == 1 ||
@@ -158,6 +234,20 @@ void RenderNodeBatcher::Submit(const RenderNodeRunEntry* draws, uint32_t count, 
         return;
     const RenderNode& node = m_Queue.nodes[draws[0].node];
     const RenderNodeBatchCallback batch = m_Lookup(node);
+    const bool instanced = IsInstancing() && batch != nullptr && (node.flags & 2u) != 0;
+    if (instanced)
+    {
+        RenderNodeRun run;
+        run.entries = draws;
+        run.count = count;
+        run.allowDynamicBatching = false;
+        run.instancing = &m_Layout;
+        run.instancingMaterial = m_InstancingMaterial;
+        batch(m_Queue, run, channels);
+        ++m_Stats.instancedRuns;
+        m_Stats.batchedDraws += int32_t(count);
+        return;
+    }
     if (count == 1 || batch == nullptr)
     {
         for (uint32_t i = 0; i < count; ++i)
@@ -188,6 +278,7 @@ void RenderNodeBatcher::DrawImmediate(GlobalShaderState& context, const SharedMa
 {
     Flush();
     context.keywords.Disable(kKeywordInstancingOn);
+    ResetInstancing();
     const uint32_t* channels = Material::SetPassWithSharedData(material, context, shader, pass, passIndex);
     if (channels == nullptr || nodeIndex >= m_Queue.count || m_Queue.device == nullptr)
         return;

@@ -10,16 +10,25 @@
 // is not LOD-fading), its transform kind equals the run's and its per-renderer values (a sprite's
 // texture among them) hold the same bytes: a batch draws with its first node's.
 //
+// Instancing: when the caller wants it and the device has it, a pass with an instancing variant
+// whose node allows instancing (draw flags bit 1) is applied with "INSTANCING_ON" and the layout
+// of what its programs read per instance; its draws then gather into runs that the batch callback
+// draws instanced (DrawInstancedRun), batchable or not, one node after another whatever its
+// per-renderer values, as long as those fit the layout. A node whose values do not fit draws as an
+// instanced run of its own with its values set on the device.
+//
 // Per-object values written between draws (SH, lightmap scale-offset, reflection probes) go to the
 // device's built-in values after a Flush, so the pending run keeps the values it was added with.
 //
 // Thread rules: one batcher belongs to one chunk (one thread); the node queue is read-only.
 #include <cstdint>
 #include "Runtime/GfxDevice/BatchRenderer.h"
+#include "Runtime/GfxDevice/Instancing.h"
 #include "Runtime/Memory/DynamicArray.h"
 
 class GlobalShaderState;
 class Shader;
+class ShaderPropertySheet;
 class SharedMaterialData;
 namespace Shadrix
 {
@@ -52,6 +61,13 @@ public:
     // The draws that follow use a pass the caller applied: its vertex channels (null: it cannot be
     // drawn), the shader's batching mode and the extra flag (no dynamic batching of the run).
     void UseAppliedPass(const uint32_t* channels, int32_t batchingMode, bool extraFlag);
+    // The applied pass draws instanced with this layout (maxInstances 0: not instanced), for nodes
+    // of these draw flags, with the material's values for per-instance properties no node holds.
+    // Nothing unless instancing is wanted and the device has it.
+    void UseInstancing(const InstancingLayout& layout, const ShaderPropertySheet* material,
+                       uint32_t nodeDrawFlags);
+    // Whether the draws that follow are drawn instanced.
+    bool IsInstancing() const { return (m_InstancingFlags & 3) == 3; }
     void Add(const RenderNodeRunEntry& draw);
     void Flush();
     void Submit(const RenderNodeRunEntry* draws, uint32_t count, uint32_t channels);
@@ -71,6 +87,7 @@ public:
         int32_t singleDraws = 0;
         int32_t batches = 0;
         int32_t batchedDraws = 0;
+        int32_t instancedRuns = 0;
     };
     const Stats& GetStats() const { return m_Stats; }
 
@@ -90,5 +107,17 @@ private:
     // Bit 0 the pass can be batched, bit 1 the extra flag, bits 2-3 the shader's batching mode.
     uint8_t m_PassFlags = 0;
     uint32_t m_BatchTransformKind = 0;
+    // The applied pass's instanced layout and material sheet; the per-renderer values of the
+    // pending run's first node.
+    InstancingLayout m_Layout;
+    const ShaderPropertySheet* m_InstancingMaterial = nullptr;
+    const ShaderPropertySheet* m_BatchProperties = nullptr;
+    // Bit 0 the pass is drawn instanced, bit 1 the node draw flags allow instancing, bit 2 the
+    // run's per-renderer values fit the layout.
+    uint8_t m_InstancingFlags = 0;
     Stats m_Stats;
+
+    void ResetInstancing();
+    // Whether the node's per-renderer values fit the layout (none fit).
+    bool FitsLayout(const RenderNode& node) const;
 };

@@ -242,6 +242,28 @@ TEST_F(PlayerLoopPhasesTest, OnlyTheActiveDisplaysCamerasAndGUIRun)
     GetEngineServices().renderLoop = nullptr;
 }
 
+// The back buffer is made active after the off-screen cameras, before the frame begins, and again
+// once every display is drawn.
+TEST_F(PlayerLoopPhasesTest, TheBackBufferIsActiveBeforeAndAfterTheDisplays)
+{
+    struct BackBufferRecorder : RecordingRenderLoop
+    {
+        const NullRenderDevice* device = nullptr;
+        void ActivateBackBuffer() override
+        {
+            order.push_back(device->Count(NullRenderDevice::kBeginFrame) == 0 ? "back buffer, frame not begun"
+                                                                              : "back buffer");
+        }
+    };
+    BackBufferRecorder rendering;
+    rendering.device = &m_Device;
+    GetEngineServices().renderLoop = &rendering;
+    RenderFrame(false);
+    EXPECT_EQ(rendering.order, (std::vector<const char*>{"offscreen", "back buffer, frame not begun",
+                                                         "display 0", "back buffer"}));
+    GetEngineServices().renderLoop = nullptr;
+}
+
 // A device that stays invalid logs the skip and draws nothing, not even the off-screen cameras.
 TEST_F(PlayerLoopPhasesTest, AnInvalidDeviceRendersNoCameraAtAll)
 {

@@ -1,12 +1,20 @@
 // The render-node batcher: which draws share a batch (one draw callback, batchable pass and node,
-// the shader's batching mode, equal per-renderer values) and which are drawn alone.
+// the shader's batching mode, equal per-renderer values), which are drawn alone, and when and with
+// which per-instance values runs are drawn instanced.
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/Instancing.h"
+#include "Runtime/GfxDevice/ShaderPropertyName.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/SharedMeshRenderingData.h"
 #include "Runtime/RenderLoops/RenderNodeBatcher.h"
 #include "TestSupport/NullRenderDevice.h"
+#include "TestSupport/RecordingGfxDevice.h"
 #include "TestSupport/TestRuntime.h"
 
 namespace
@@ -179,4 +187,183 @@ TEST_F(RenderNodeBatcherTest, CanJoinTellsWhetherTheNextDrawFitsThePendingRun)
     EXPECT_FALSE(batcher.CanJoin(m_Nodes[3], 1)) << "another transform kind";
     batcher.Flush();
     EXPECT_EQ(Log(), std::vector<std::string>{"A0"});
+
+    // The loop clears the instancing bit of lightmapped and probe-lit nodes' flags: outside an
+    // instanced run that alone does not separate two draws.
+    m_Nodes[0].flags = 3;
+    m_Nodes[1].flags = 3;
+    batcher.Add(RenderNodeRunEntry{0, 0});
+    EXPECT_TRUE(batcher.CanJoin(m_Nodes[1], 1)) << "the instancing bit alone differs";
+    EXPECT_FALSE(batcher.CanJoin(m_Nodes[1], 0)) << "the batching bit differs";
+    batcher.Flush();
+}
+
+namespace
+{
+// Keeps the instance count of every draw and every sheet the device is given.
+class InstancingRecordingDevice : public RecordingGfxDevice
+{
+public:
+    void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override
+    {
+        RecordingGfxDevice::SetShaderPropertiesCopied(properties);
+        sheets.push_back(properties);
+    }
+    void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* vertexStreams, int streamCount,
+                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                     uint32_t channelMask) override
+    {
+        RecordingGfxDevice::DrawBuffers(indexBuffer, vertexStreams, streamCount, ranges, rangeCount,
+                                        declaration, channelMask);
+        instanceCounts.push_back(ranges[0].instanceCount);
+    }
+    std::vector<ShaderPropertySheet> sheets;
+    std::vector<uint32_t> instanceCounts;
+};
+
+int32_t Name(const char* name)
+{
+    return FastPropertyName(name).index;
+}
+
+// Mesh nodes (one vertex of positions) drawn through the batcher's own batch callbacks, with a pass
+// whose programs read _Color and the world matrices per instance (at most 100).
+class RenderNodeBatcherInstancingTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel));
+        InitBuiltinShaderParams();
+        m_SavedCaps = std::make_unique<GraphicsCaps>(GetGraphicsCaps());
+        Log().clear();
+        const int32_t buffer = m_Parameters.AddConstantBuffer("VexelDrawCallInfo", 16 * 100, 1);
+        m_Parameters.AddValueParam("_Color", 0, 100, kShaderParamFloat, 1, 4, buffer, 0, nullptr);
+        m_Parameters.AddMatrixParam("vexel_ObjectToWorldArray", 1, 100, kShaderParamFloat, 4, 4, buffer,
+                                    nullptr);
+        m_Parameters.Finish();
+        const GpuProgramParameters* stages[kShaderStageCount] = {nullptr, &m_Parameters};
+        BuildInstancingLayout(m_Layout, stages);
+        m_Buffer = m_Device.CreateVertexBuffer();
+        m_Mesh.vertexData.Resize(1, 1u << kVertexChannelPosition, 0, kDefaultStreamMasks,
+                                 kDefaultChannelFormats);
+        m_Mesh.subMeshes.push_back(SubMesh());
+        m_Rendering.streams[0] = {m_Buffer, 12};
+        m_Rendering.vertexFormat = GetVertexFormatCache().GetVertexFormat(m_Mesh.vertexData.GetChannels());
+    }
+    void TearDown() override
+    {
+        m_Device.DeleteBuffer(m_Buffer);
+        GetGraphicsCaps() = *m_SavedCaps;
+        Log().clear();
+        StopTestEngine();
+    }
+    RenderNode& AddNode(uint32_t flags, float x)
+    {
+        RenderNode node;
+        node.drawCallback = &SingleA;
+        node.flags = flags;
+        node.mesh = &m_Mesh;
+        node.meshRendering = &m_Rendering;
+        node.worldMatrix.SetIdentity();
+        node.worldMatrix[12] = x;
+        m_Nodes.push_back(node);
+        return m_Nodes.back();
+    }
+    void DrawAll(bool wanted)
+    {
+        RenderNodeBatcher batcher;
+        batcher.Init(RenderNodeView{&m_Device, m_Nodes.data(), uint32_t(m_Nodes.size())}, false, wanted);
+        const uint32_t channels = 1;
+        batcher.UseAppliedPass(&channels, 0, false);
+        batcher.UseInstancing(m_Layout, nullptr, m_Nodes.empty() ? 0 : m_Nodes[0].flags);
+        for (uint32_t i = 0; i < m_Nodes.size(); ++i)
+            batcher.Add(RenderNodeRunEntry{i, 0});
+        batcher.Flush();
+    }
+    // The per-instance values of _Color in the sheet of the draw.
+    std::vector<float> ColorsOf(const ShaderPropertySheet& sheet, int32_t instances) const
+    {
+        int32_t count = 0;
+        const int32_t index = sheet.FindPropertyIndex(Name("_Color"), kShaderPropVector);
+        if (index < 0)
+            return {};
+        const float* values = sheet.GetValues(index, count);
+        std::vector<float> reds;
+        for (int32_t i = 0; i < instances && i < count; ++i)
+            reds.push_back(values[i * 4]);
+        return reds;
+    }
+
+    std::unique_ptr<GraphicsCaps> m_SavedCaps;
+    InstancingRecordingDevice m_Device;
+    GpuProgramParameters m_Parameters;
+    InstancingLayout m_Layout;
+    GfxBuffer* m_Buffer = nullptr;
+    SharedMeshData m_Mesh{kMemVertexData};
+    SharedMeshRenderingData m_Rendering;
+    std::vector<RenderNode> m_Nodes;
+};
+} // namespace
+
+// Nodes that may be instanced but not dynamically batched: one instanced draw when instancing is
+// wanted and the device has it, else each node by its own callback.
+TEST_F(RenderNodeBatcherInstancingTest, InstancedDrawsNeedTheWishTheDeviceAndTheNodesFlag)
+{
+    struct Case
+    {
+        const char* name;
+        bool wanted, deviceHasIt;
+        uint32_t nodeFlags;
+        std::vector<uint32_t> instances;
+        size_t singles;
+    };
+    const Case cases[] = {
+        {"wanted, device has it", true, true, 2, {4}, 0},
+        {"not wanted", false, true, 2, {}, 4},
+        {"device without instancing", true, false, 2, {}, 4},
+        {"nodes that may not be instanced", true, true, 0, {}, 4},
+    };
+    for (const Case& c : cases)
+    {
+        GetGraphicsCaps().hasInstancing = c.deviceHasIt;
+        m_Device.instanceCounts.clear();
+        Log().clear();
+        m_Nodes.clear();
+        for (int i = 0; i < 4; ++i)
+            AddNode(c.nodeFlags, float(i));
+        DrawAll(c.wanted);
+        EXPECT_EQ(m_Device.instanceCounts, c.instances) << c.name;
+        EXPECT_EQ(Log().size(), c.singles) << c.name;
+    }
+}
+
+// Each instance gets its own node's values in the instanced sheet; a node whose values do not fit
+// the layout (an array) is a run of its own with its values set on the device; another transform
+// kind starts a new run.
+TEST_F(RenderNodeBatcherInstancingTest, PerInstanceValuesAreWrittenOnceForTheRun)
+{
+    GetGraphicsCaps().hasInstancing = true;
+    ShaderPropertySheet red, green, unfit;
+    red.SetVector(Name("_Color"), Vector4f(1, 0, 0, 1));
+    green.SetVector(Name("_Color"), Vector4f(0.5f, 1, 0, 1));
+    const float weights[3] = {1, 2, 3};
+    unfit.SetArray(Name("_Weights"), kShaderPropFloat, weights, 3);
+    AddNode(2, 0).properties = &red;
+    AddNode(2, 1).properties = &green;
+    AddNode(2, 2);
+    AddNode(2, 3).properties = &unfit;
+    AddNode(2, 4).properties = &red;
+    AddNode(2, 5).transformType = 4;
+    DrawAll(true);
+    EXPECT_EQ(m_Device.instanceCounts, (std::vector<uint32_t>{3, 1, 1, 1}));
+    // The first run's sheet holds each node's own red value (none: zero).
+    ASSERT_FALSE(m_Device.sheets.empty());
+    EXPECT_EQ(ColorsOf(m_Device.sheets.front(), 3), (std::vector<float>{1.0f, 0.5f, 0.0f}));
+    // The unfit node's values went to the device before its run.
+    bool unfitSet = false;
+    for (const ShaderPropertySheet& sheet : m_Device.sheets)
+        unfitSet = unfitSet || sheet.FindPropertyIndex(Name("_Weights"), kShaderPropFloat) >= 0;
+    EXPECT_TRUE(unfitSet);
+    EXPECT_TRUE(Log().empty()) << "no single draws";
 }
