@@ -23,6 +23,28 @@
 
 namespace AnimationTest
 {
+// The runtime's allocator with a count of its live allocations, for tests that check what a
+// creation leaves allocated.
+class CountingAllocator final : public motrix::memory::Allocator
+{
+public:
+    void* Allocate(size_t size, size_t alignment) override
+    {
+        ++live;
+        return m_Inner.Allocate(size, alignment);
+    }
+    void Deallocate(void* pointer) override
+    {
+        if (pointer != nullptr)
+            --live;
+        m_Inner.Deallocate(pointer);
+    }
+    int live = 0;
+
+private:
+    motrix::memory::MotrixAllocator m_Inner{kMemTest};
+};
+
 motrix::xform MakeXform(const motrix::float3& t, const motrix::float4& q = {0.0f, 0.0f, 0.0f, 1.0f},
                         const motrix::float3& s = {1.0f, 1.0f, 1.0f});
 // The unit quaternion of `angle` radians about the axis (x, y, z), normalised here.

@@ -16,26 +16,7 @@ using AnimationTest::QuatProduct;
 
 namespace
 {
-// Counts the allocator's live allocations.
-class CountingAllocator final : public memory::Allocator
-{
-public:
-    void* Allocate(size_t size, size_t alignment) override
-    {
-        ++live;
-        return m_Inner.Allocate(size, alignment);
-    }
-    void Deallocate(void* pointer) override
-    {
-        if (pointer != nullptr)
-            --live;
-        m_Inner.Deallocate(pointer);
-    }
-    int live = 0;
-
-private:
-    memory::MotrixAllocator m_Inner{kMemTest};
-};
+using AnimationTest::CountingAllocator;
 
 xform Marked(float value)
 {

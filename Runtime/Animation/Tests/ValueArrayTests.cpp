@@ -12,6 +12,7 @@ using AnimationMathTest::Close4;
 
 namespace
 {
+using AnimationTest::CountingAllocator;
 // A constant with the given types in order, each value at the next slot of its group, ids 100,
 // 101, ...
 ValueArrayConstant* MakeConstant(memory::Allocator& allocator, std::initializer_list<uint32_t> types)
@@ -49,25 +50,6 @@ struct Records
 const std::initializer_list<uint32_t> kOneOfEach = {kPositionType, kQuaternionType, kScaleType,
                                                     kFloatType,    kInt32Type,      kBoolType};
 
-class CountingAllocator final : public memory::Allocator
-{
-public:
-    void* Allocate(size_t size, size_t alignment) override
-    {
-        ++live;
-        return m_Inner.Allocate(size, alignment);
-    }
-    void Deallocate(void* pointer) override
-    {
-        if (pointer != nullptr)
-            --live;
-        m_Inner.Deallocate(pointer);
-    }
-    int live = 0;
-
-private:
-    memory::MotrixAllocator m_Inner{kMemTest};
-};
 } // namespace
 
 TEST(ValueArray, FindValueIndexTakesTheFirstMatch)
