@@ -72,6 +72,8 @@ struct TouchEvent
     // Read for stylus touches only: the screen reports no force of fingers.
     float force = 1.0f;
     float maximumForce = 1.0f;
+    // The view the touch belongs to (the view that received it); null for a touch of no view.
+    const void* view = nullptr;
 };
 
 // The view the locations are measured in (points) and the screen they are converted to (pixels):
