@@ -205,41 +205,53 @@ void Blend2dSimpleDirectionalWeights(const Blend2dDataConstant& data, uint32_t c
     }
 }
 
-float FreeformDirectionalPairWeight(const Blend2dDataConstant& data, uint32_t count, const float* pairs,
-                                    uint32_t i, uint32_t j, float x, float y)
+namespace
 {
-    const Vector2f* positions = data.m_ChildPositionArray.Get();
-    const Vector2f& v = data.m_ChildPairVectorArray[size_t(count) * j + i];
-    const float k = data.m_ChildPairAvgMagInvArray[size_t(count) * j + i];
+// The band term h(i, j) from raw arrays: `pairs` holds each child's (angle, radius difference),
+// `pair` is the pair vector and `k` the inverse average magnitude of (i, j).
+inline float PairWeight(bool centreI, bool centreJ, const float* pairs, uint32_t i, uint32_t j,
+                        const Vector2f& pair, float k, bool atOrigin)
+{
     const float ai = pairs[2 * i], ri = pairs[2 * i + 1];
     float s, l;
-    if (IsZero(positions[i]))
+    if (centreI)
     {
         s = ai;
         l = pairs[2 * j];
     }
-    else if (IsZero(positions[j]))
+    else if (centreJ)
     {
         s = l = ai;
     }
-    else if (v.x == 0.0f)
+    else if (pair.x == 0.0f)
     {
         s = l = 0.0f;
     }
-    else if (x == 0.0f && y == 0.0f)
+    else if (atOrigin)
     {
-        s = l = v.x;
+        s = l = pair.x;
     }
     else
     {
         s = ai;
-        l = v.x;
+        l = pair.x;
     }
-    const float denominator = l * l + v.y * v.y;
+    const float denominator = l * l + pair.y * pair.y;
     // A degenerate pair bounds nothing.
     if (denominator == 0.0f)
         return 1.0f;
-    return 1.0f - (s * l + v.y * k * ri) / denominator;
+    return 1.0f - (s * l + pair.y * k * ri) / denominator;
+}
+} // namespace
+
+float FreeformDirectionalPairWeight(const Blend2dDataConstant& data, uint32_t count, const float* pairs,
+                                    uint32_t i, uint32_t j, float x, float y)
+{
+    const Vector2f* positions = data.m_ChildPositionArray.Get();
+    const size_t pair = size_t(count) * j + i;
+    return PairWeight(IsZero(positions[i]), IsZero(positions[j]), pairs, i, j,
+                      data.m_ChildPairVectorArray.Get()[pair], data.m_ChildPairAvgMagInvArray.Get()[pair],
+                      x == 0.0f && y == 0.0f);
 }
 
 void Blend2dFreeformDirectionalWeights(const Blend2dDataConstant& data, uint32_t count, float* weights,
@@ -247,8 +259,11 @@ void Blend2dFreeformDirectionalWeights(const Blend2dDataConstant& data, uint32_t
 {
     const Vector2f* positions = data.m_ChildPositionArray.Get();
     const float* magnitudes = data.m_ChildMagnitudeArray.Get();
+    const Vector2f* pairVectors = data.m_ChildPairVectorArray.Get();
+    const float* pairInverse = data.m_ChildPairAvgMagInvArray.Get();
     const MotionNeighborList* neighbours = data.m_ChildNeighborListArray.Get();
     const float length = std::sqrt(x * x + y * y);
+    const bool atOrigin = x == 0.0f && y == 0.0f;
     for (uint32_t i = 0; i < count; ++i)
     {
         const Vector2f& c = positions[i];
@@ -264,16 +279,21 @@ void Blend2dFreeformDirectionalWeights(const Blend2dDataConstant& data, uint32_t
         pairs[2 * i] = angle;
         pairs[2 * i + 1] = length - magnitudes[i];
     }
+    float sum = 0.0f;
     for (uint32_t i = 0; i < count; ++i)
     {
+        const bool centreI = IsZero(positions[i]);
         float w = 1.0f - std::fabs(pairs[2 * i]) / kPi;
         const uint32_t* list = neighbours[i].m_NeighborArray.Get();
-        for (uint32_t n = 0; list != nullptr && n < neighbours[i].m_NeighborCount; ++n)
+        const uint32_t listCount = list != nullptr ? neighbours[i].m_NeighborCount : 0;
+        for (uint32_t n = 0; n < listCount; ++n)
         {
             const uint32_t j = list[n];
             if (j >= count)
                 continue;
-            const float h = FreeformDirectionalPairWeight(data, count, pairs, i, j, x, y);
+            const size_t pair = size_t(count) * j + i;
+            const float h = PairWeight(centreI, IsZero(positions[j]), pairs, i, j, pairVectors[pair],
+                                       pairInverse[pair], atOrigin);
             if (h <= 0.0f)
             {
                 w = 0.0f;
@@ -282,8 +302,15 @@ void Blend2dFreeformDirectionalWeights(const Blend2dDataConstant& data, uint32_t
             w = h < w ? h : w;
         }
         weights[i] = w;
+        sum += w;
     }
-    Normalize(weights, count);
+    if (sum <= 0.0f)
+    {
+        Fill(weights, count, 1.0f / float(count));
+        return;
+    }
+    for (uint32_t i = 0; i < count; ++i)
+        weights[i] /= sum;
 }
 
 void Blend2dFreeformCartesianWeights(const Blend2dDataConstant& data, uint32_t count, float* weights,
