@@ -162,7 +162,7 @@ struct Fixture
         return largest;
     }
 
-    motrix::memory::MotrixAllocator allocator{kMemAnimation};
+    AnimationTest::ArenaAllocator allocator;
     motrix::ControllerConstant* constant = nullptr;
     const motrix::BlendTreeConstant* tree = nullptr;
     motrix::ValueArray* values = nullptr;

@@ -283,6 +283,30 @@ LayerConstant* BuildLayer(const LayerDesc& desc, memory::Allocator& allocator)
 }
 } // namespace
 
+ArenaAllocator::ArenaAllocator(size_t capacity)
+    : m_Block(m_Heap.Allocate(capacity, 64)), m_Arena(m_Block, m_Block != nullptr ? capacity : 0)
+{
+}
+
+ArenaAllocator::~ArenaAllocator()
+{
+    m_Heap.Deallocate(m_Block);
+}
+
+void* ArenaAllocator::Allocate(size_t size, size_t alignment)
+{
+    void* pointer = m_Arena.Allocate(size, alignment);
+    if (pointer != nullptr)
+        ++live;
+    return pointer;
+}
+
+void ArenaAllocator::Deallocate(void* pointer)
+{
+    if (pointer != nullptr)
+        --live;
+}
+
 uint32_t NameID(const std::string& name)
 {
     return ComputeCRC32(name.c_str());

@@ -9,7 +9,7 @@
 //   idle.transitions = {{1, {{motrix::kConditionIf, "Jump"}}}};        // to state 1 when Jump
 //   desc.stateMachines = {{{idle, jump}}};
 //   desc.layers = {{0}};
-//   motrix::memory::MotrixAllocator allocator(kMemTest);
+//   AnimationTest::ArenaAllocator allocator;
 //   motrix::ControllerConstant* constant = AnimationTest::BuildController(desc, allocator);
 //   ...
 //   motrix::DestroyRuntimeControllerConstant(constant, allocator);
@@ -17,6 +17,9 @@
 // Ids are the CRC-32 of the names (parameters, states: name, "Base Layer.<name>" as path and
 // full path). Every array and constant is its own allocation of the given allocator, as
 // DestroyRuntimeControllerConstant expects; null on a failed allocation is not handled (tests).
+// The parts point to each other through offset pointers, so they must lie within 2 GB of each
+// other: an ArenaAllocator keeps them in one block (separate heap allocations of a 64-bit process,
+// under the sanitizers in particular, need not).
 // Blend trees: Blend1d, Blend2d and Direct make an inner node 0 over leaf children 1..n; the 2D
 // freeform data (magnitudes, pair vectors, inverse magnitudes, neighbours: every other child) is
 // computed from the positions.
@@ -28,6 +31,26 @@
 
 namespace AnimationTest
 {
+// An allocator carving one block with a count of its live allocations: the parts of a constant
+// assembled piece by piece stay within an offset pointer's reach, and a test sees what a destroy
+// leaves allocated. Memory comes back only with the allocator; null when the block is full.
+class ArenaAllocator final : public motrix::memory::Allocator
+{
+public:
+    explicit ArenaAllocator(size_t capacity = size_t(4) << 20);
+    ~ArenaAllocator();
+    ArenaAllocator(const ArenaAllocator&) = delete;
+    ArenaAllocator& operator=(const ArenaAllocator&) = delete;
+    void* Allocate(size_t size, size_t alignment) override;
+    void Deallocate(void* pointer) override;
+    int live = 0;
+
+private:
+    motrix::memory::MotrixAllocator m_Heap{kMemTest};
+    void* m_Block;
+    motrix::memory::InPlaceAllocator m_Arena;
+};
+
 struct ParameterDesc
 {
     std::string name;

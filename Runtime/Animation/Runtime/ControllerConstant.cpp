@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Runtime/ControllerConstant.h"
 #include "Runtime/Animation/Runtime/ConstantPointerTransfer.h"
 #include "Runtime/Animation/Runtime/MathTypesTransfer.h"
+#include "Runtime/Logging/Check.h"
 #include "Runtime/Serialize/AllowedFieldRenames.h"
 #include "Runtime/Serialize/EngineSerializeTraits.h"
 
@@ -175,12 +176,67 @@ template <class TransferFunction> void StateMachineConstant::Transfer(TransferFu
     transfer.Transfer(m_MotionSetCount, "m_MotionSetCount");
 }
 
+namespace
+{
+// Values read from data that size runtime records or index arrays, brought inside what they
+// describe: a state machine has at most one motion set per layer (at least one), its default state
+// is one of its states, and a state's blend tree indices name one of its trees or none (-1).
+void RefuseOutOfRangeValues(ControllerConstant& constant)
+{
+    const uint32_t motionSetLimit = constant.m_LayerCount > 1 ? constant.m_LayerCount : 1;
+    for (uint32_t m = 0; m < constant.m_StateMachineCount && !constant.m_StateMachineArray.IsNull(); ++m)
+    {
+        StateMachineConstant* machine = constant.m_StateMachineArray[m].Get();
+        if (machine == nullptr)
+            continue;
+        if (machine->m_MotionSetCount > motionSetLimit)
+        {
+            ReportRefusal(
+                __FILE__, __LINE__, 0,
+                "Controller constant: state machine %u claims %u motion sets for %u layers; it keeps %u", m,
+                machine->m_MotionSetCount, constant.m_LayerCount, motionSetLimit);
+            machine->m_MotionSetCount = motionSetLimit;
+        }
+        if (machine->m_StateConstantCount != 0 && machine->m_DefaultState >= machine->m_StateConstantCount)
+        {
+            ReportRefusal(
+                __FILE__, __LINE__, 0,
+                "Controller constant: default state %u of state machine %u lies outside its %u states; "
+                "set to 0",
+                machine->m_DefaultState, m, machine->m_StateConstantCount);
+            machine->m_DefaultState = 0;
+        }
+        uint32_t outside = 0;
+        for (uint32_t s = 0; s < machine->m_StateConstantCount && !machine->m_StateConstantArray.IsNull();
+             ++s)
+        {
+            StateConstant* state = machine->m_StateConstantArray[s].Get();
+            int32_t* indices = state != nullptr ? state->m_BlendTreeConstantIndexArray.Get() : nullptr;
+            for (uint32_t i = 0; indices != nullptr && i < state->m_BlendTreeConstantIndexCount; ++i)
+                if (indices[i] < -1 || (indices[i] >= 0 && uint32_t(indices[i]) >= state->m_BlendTreeCount))
+                {
+                    indices[i] = -1;
+                    ++outside;
+                }
+        }
+        if (outside != 0)
+            ReportRefusal(
+                __FILE__, __LINE__, 0,
+                "Controller constant: %u blend tree indices of state machine %u name no tree of their "
+                "state; set to -1",
+                outside, m);
+    }
+}
+} // namespace
+
 template <class TransferFunction> void ControllerConstant::Transfer(TransferFunction& transfer)
 {
     TransferConstantArray(transfer, m_LayerCount, m_LayerArray, "m_LayerArray");
     TransferConstantArray(transfer, m_StateMachineCount, m_StateMachineArray, "m_StateMachineArray");
     TransferConstantPtr(transfer, m_Values, "m_Values");
     TransferConstantPtr(transfer, m_DefaultValues, "m_DefaultValues", 16);
+    if constexpr (TransferFunction::IsReading())
+        RefuseOutOfRangeValues(*this);
 }
 
 void RegisterControllerConstantFieldRenames()

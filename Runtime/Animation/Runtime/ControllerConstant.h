@@ -21,7 +21,9 @@
 // "m_LeafInfoArray"), every other structure version 1. "m_HumanLayerCount" and "m_HumanLayerArray"
 // are former names of "m_LayerCount" and "m_LayerArray", "m_ID" of the state's "m_PathID"
 // (RegisterControllerConstantFieldRenames). Stored counts are checked against the bytes that
-// remain before anything is allocated.
+// remain before anything is allocated. A read controller keeps at most one motion set per layer
+// (at least one) in each state machine, a default state among its states and blend tree indices
+// that name a tree of their state or -1; other values are brought there with a logged refusal.
 //
 // Thread rules: written while the owning asset is read (or while an animator assembles one);
 // read-only afterwards.

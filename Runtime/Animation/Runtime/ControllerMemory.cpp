@@ -5,6 +5,7 @@
 #include "Runtime/Animation/Runtime/ControllerConstant.h"
 #include "Runtime/Animation/Runtime/ValueArrayOperations.h"
 #include "Runtime/Logging/Check.h"
+#include "Runtime/Memory/DynamicArray.h"
 
 namespace motrix
 {
@@ -33,14 +34,6 @@ template <class T> T* NewZeroedArray(memory::Allocator& allocator, size_t count,
     return static_cast<T*>(block);
 }
 
-// Sets an offset pointer; a target out of its reach counts as a failed allocation (the target is
-// still freed with the record, which tracks it by the returned pointer).
-template <class T> void Point(OffsetPtr<T>& pointer, T* target, bool& failed)
-{
-    if (!pointer.Set(target))
-        failed = true;
-}
-
 bool IsBoolValue(uint32_t type)
 {
     return type == kBoolType || type == kTriggerType;
@@ -50,98 +43,102 @@ bool IsBoolValue(uint32_t type)
 StateMachineMemory* CreateStateMachineMemory(const StateMachineConstant& constant,
                                              memory::Allocator& allocator)
 {
-    StateMachineMemory* memory = NewRecord<StateMachineMemory>(allocator);
-    if (memory == nullptr)
+    // One block: the record, then its auto weights.
+    const size_t weights = size_t(constant.m_MotionSetCount) * sizeof(float);
+    void* block = allocator.Allocate(sizeof(StateMachineMemory) + weights, alignof(StateMachineMemory));
+    if (block == nullptr)
         return nullptr;
+    StateMachineMemory* memory = new (block) StateMachineMemory();
     memory->m_MotionSetCount = constant.m_MotionSetCount;
     memory->m_CurrentStateIndex = constant.m_DefaultState;
-    bool failed = false;
-    float* weights = NewZeroedArray<float>(allocator, constant.m_MotionSetCount, failed);
-    Point(memory->m_MotionSetAutoWeightArray, weights, failed);
-    if (failed)
+    if (weights != 0)
     {
-        allocator.Deallocate(weights);
-        allocator.Deallocate(memory);
-        return nullptr;
+        float* array = reinterpret_cast<float*>(memory + 1);
+        std::memset(array, 0, weights);
+        memory->m_MotionSetAutoWeightArray.Set(array);
     }
     return memory;
 }
 
 void DestroyStateMachineMemory(StateMachineMemory* memory, memory::Allocator& allocator)
 {
-    if (memory == nullptr)
-        return;
-    allocator.Deallocate(memory->m_MotionSetAutoWeightArray.Get());
     allocator.Deallocate(memory);
 }
 
+namespace
+{
+// What a controller memory block is laid out from.
+struct MemoryParts
+{
+    uint32_t machineCount = 0;
+    // Records to copy with their auto weights (a null entry leaves its slot null).
+    const StateMachineMemory* const* machines = nullptr;
+    uint32_t layerCount = 0;
+    // Null gives zeros.
+    const float* layerWeights = nullptr;
+    const ValueArray* values = nullptr;
+    uint32_t firstEval = 0;
+    bool inPlayback = false;
+};
+
+size_t MemoryBlockSize(const MemoryParts& parts);
+ControllerMemory* WriteMemoryBlock(const MemoryParts& parts, void* block, size_t blockSize);
+} // namespace
+
 ControllerMemory* CreateControllerMemory(const ControllerConstant& constant, memory::Allocator& allocator)
 {
-    ControllerMemory* memory = NewRecord<ControllerMemory>(allocator);
-    if (memory == nullptr)
-        return nullptr;
-    bool failed = false;
-    OffsetPtr<StateMachineMemory>* machines =
-        NewZeroedArray<OffsetPtr<StateMachineMemory>>(allocator, constant.m_StateMachineCount, failed);
-    Point(memory->m_StateMachineMemory, machines, failed);
-    memory->m_StateMachineCount = machines != nullptr ? constant.m_StateMachineCount : 0;
-    float* weights = NewZeroedArray<float>(allocator, constant.m_LayerCount, failed);
-    Point(memory->m_LayerWeights, weights, failed);
-    memory->m_LayerCount = weights != nullptr ? constant.m_LayerCount : 0;
-
+    // The parts are made one by one, then laid out in one block: offset pointers between separate
+    // allocations need not reach each other on a 64-bit heap.
     const ValueArrayConstant empty;
     const ValueArrayConstant* valuesConstant = constant.m_Values.Get();
     ValueArray* values = CreateValueArray(valuesConstant != nullptr ? *valuesConstant : empty, allocator);
     if (values == nullptr)
-        failed = true;
-    Point(memory->m_Values, values, failed);
-    if (values != nullptr && !constant.m_DefaultValues.IsNull())
+        return nullptr;
+    if (!constant.m_DefaultValues.IsNull())
         CopyValueArray(*constant.m_DefaultValues.Get(), *values);
 
-    for (uint32_t i = 0; i < memory->m_LayerCount; ++i)
+    const uint32_t machineCount = constant.m_StateMachineArray.IsNull() ? 0 : constant.m_StateMachineCount;
+    const uint32_t layerCount = constant.m_LayerArray.IsNull() ? 0 : constant.m_LayerCount;
+    bool failed = false;
+    StateMachineMemory** machines = NewZeroedArray<StateMachineMemory*>(allocator, machineCount, failed);
+    float* weights = NewZeroedArray<float>(allocator, layerCount, failed);
+    for (uint32_t i = 0; i < machineCount && !failed; ++i)
     {
-        const LayerConstant* layer =
-            constant.m_LayerArray.IsNull() ? nullptr : constant.m_LayerArray[i].Get();
+        const StateMachineConstant none;
+        const StateMachineConstant* machine = constant.m_StateMachineArray[i].Get();
+        machines[i] = CreateStateMachineMemory(machine != nullptr ? *machine : none, allocator);
+        failed = machines[i] == nullptr;
+    }
+    for (uint32_t i = 0; i < layerCount && !failed; ++i)
+    {
+        const LayerConstant* layer = constant.m_LayerArray[i].Get();
         weights[i] = layer != nullptr ? layer->m_DefaultWeight : 0.0f;
     }
-    for (uint32_t i = 0; i < memory->m_StateMachineCount && !failed; ++i)
+
+    ControllerMemory* memory = nullptr;
+    if (!failed)
     {
-        const StateMachineConstant* machine =
-            constant.m_StateMachineArray.IsNull() ? nullptr : constant.m_StateMachineArray[i].Get();
-        const StateMachineConstant none;
-        StateMachineMemory* machineMemory =
-            CreateStateMachineMemory(machine != nullptr ? *machine : none, allocator);
-        if (machineMemory == nullptr)
-            failed = true;
-        Point(machines[i], machineMemory, failed);
-        if (failed)
-            DestroyStateMachineMemory(machineMemory, allocator);
+        MemoryParts parts;
+        parts.machineCount = machineCount;
+        parts.machines = machines;
+        parts.layerCount = layerCount;
+        parts.layerWeights = weights;
+        parts.values = values;
+        const size_t size = MemoryBlockSize(parts);
+        void* block = allocator.Allocate(size, 16);
+        if (block != nullptr)
+            memory = WriteMemoryBlock(parts, block, size);
     }
-    if (failed)
-    {
-        // Pointers that could not be set are null; free what was made by hand.
-        if (memory->m_Values.IsNull())
-            DestroyValueArray(values, allocator);
-        if (memory->m_LayerWeights.IsNull())
-            allocator.Deallocate(weights);
-        if (memory->m_StateMachineMemory.IsNull())
-            allocator.Deallocate(machines);
-        DestroyControllerMemory(memory, allocator);
-        return nullptr;
-    }
+    for (uint32_t i = 0; machines != nullptr && i < machineCount; ++i)
+        DestroyStateMachineMemory(machines[i], allocator);
+    allocator.Deallocate(machines);
+    allocator.Deallocate(weights);
+    DestroyValueArray(values, allocator);
     return memory;
 }
 
 void DestroyControllerMemory(ControllerMemory* memory, memory::Allocator& allocator)
 {
-    if (memory == nullptr)
-        return;
-    if (OffsetPtr<StateMachineMemory>* machines = memory->m_StateMachineMemory.Get())
-        for (uint32_t i = 0; i < memory->m_StateMachineCount; ++i)
-            DestroyStateMachineMemory(machines[i].Get(), allocator);
-    DestroyValueArray(memory->m_Values.Get(), allocator);
-    allocator.Deallocate(memory->m_LayerWeights.Get());
-    allocator.Deallocate(memory->m_StateMachineMemory.Get());
     allocator.Deallocate(memory);
 }
 
@@ -373,7 +370,7 @@ void DestroyControllerWorkspace(ControllerWorkspace* workspace, memory::Allocato
 
 namespace
 {
-// The packed layout, walked once to size it and once to write it: each part at its alignment from
+// The block layout, walked once to size it and once to write it: each part at its alignment from
 // the block start, in the order of the header.
 class BlobLayout
 {
@@ -395,46 +392,42 @@ private:
     size_t m_Size = 0;
 };
 
+// `count` elements copied from `source` (zeros when it is null; the block is zeroed first).
 template <class T>
-void CopyArray(BlobLayout& layout, const OffsetPtr<T>& from, uint32_t count, OffsetPtr<T>& to)
-{
-    const T* source = from.Get();
-    const size_t placed = source != nullptr ? count : 0;
-    T* target = layout.Place<T>(placed);
-    if (!layout.IsWriting())
-        return;
-    if (placed != 0)
-        std::memcpy(static_cast<void*>(target), source, sizeof(T) * placed);
-    to.Set(placed != 0 ? target : nullptr);
-}
-
-template <class T>
-void CopyCountedArray(BlobLayout& layout, uint32_t fromCount, const OffsetPtr<T>& from, uint32_t& toCount,
+void CopyCountedArray(BlobLayout& layout, uint32_t count, const T* source, uint32_t& toCount,
                       OffsetPtr<T>& to)
 {
-    CopyArray(layout, from, fromCount, to);
-    if (layout.IsWriting())
-        toCount = to.IsNull() ? 0 : fromCount;
+    T* target = layout.Place<T>(count);
+    if (!layout.IsWriting())
+        return;
+    if (count != 0 && source != nullptr)
+        std::memcpy(static_cast<void*>(target), source, sizeof(T) * count);
+    toCount = count;
+    to.Set(count != 0 ? target : nullptr);
 }
 
-void LayOutValues(BlobLayout& layout, const ValueArray& values, ValueArray* out)
+template <class T> uint32_t CountOf(uint32_t count, const OffsetPtr<T>& data)
 {
-    ValueArray scratch;
-    ValueArray& target = out != nullptr ? *out : scratch;
-    CopyCountedArray(layout, values.m_PositionCount, values.m_PositionValues, target.m_PositionCount,
-                     target.m_PositionValues);
-    CopyCountedArray(layout, values.m_QuaternionCount, values.m_QuaternionValues, target.m_QuaternionCount,
-                     target.m_QuaternionValues);
-    CopyCountedArray(layout, values.m_ScaleCount, values.m_ScaleValues, target.m_ScaleCount,
-                     target.m_ScaleValues);
-    CopyCountedArray(layout, values.m_FloatCount, values.m_FloatValues, target.m_FloatCount,
-                     target.m_FloatValues);
-    CopyCountedArray(layout, values.m_IntCount, values.m_IntValues, target.m_IntCount, target.m_IntValues);
-    CopyCountedArray(layout, values.m_BoolCount, values.m_BoolValues, target.m_BoolCount,
-                     target.m_BoolValues);
+    return data.IsNull() ? 0 : count;
 }
 
-ControllerMemory* LayOutMemory(BlobLayout& layout, const ControllerMemory& memory)
+void LayOutValues(BlobLayout& layout, const ValueArray& values, ValueArray& target)
+{
+    CopyCountedArray(layout, CountOf(values.m_PositionCount, values.m_PositionValues),
+                     values.m_PositionValues.Get(), target.m_PositionCount, target.m_PositionValues);
+    CopyCountedArray(layout, CountOf(values.m_QuaternionCount, values.m_QuaternionValues),
+                     values.m_QuaternionValues.Get(), target.m_QuaternionCount, target.m_QuaternionValues);
+    CopyCountedArray(layout, CountOf(values.m_ScaleCount, values.m_ScaleValues), values.m_ScaleValues.Get(),
+                     target.m_ScaleCount, target.m_ScaleValues);
+    CopyCountedArray(layout, CountOf(values.m_FloatCount, values.m_FloatValues), values.m_FloatValues.Get(),
+                     target.m_FloatCount, target.m_FloatValues);
+    CopyCountedArray(layout, CountOf(values.m_IntCount, values.m_IntValues), values.m_IntValues.Get(),
+                     target.m_IntCount, target.m_IntValues);
+    CopyCountedArray(layout, CountOf(values.m_BoolCount, values.m_BoolValues), values.m_BoolValues.Get(),
+                     target.m_BoolCount, target.m_BoolValues);
+}
+
+ControllerMemory* LayOutMemory(BlobLayout& layout, const MemoryParts& parts)
 {
     // While sizing, the parts are "written" into scratch records that nothing reads.
     ControllerMemory scratch;
@@ -442,22 +435,20 @@ ControllerMemory* LayOutMemory(BlobLayout& layout, const ControllerMemory& memor
     if (out != nullptr)
         new (out) ControllerMemory();
     ControllerMemory& into = out != nullptr ? *out : scratch;
-    into.m_FirstEval = memory.m_FirstEval;
-    into.m_InPlayback = memory.m_InPlayback;
+    into.m_FirstEval = parts.firstEval;
+    into.m_InPlayback = parts.inPlayback;
 
-    const OffsetPtr<StateMachineMemory>* machines = memory.m_StateMachineMemory.Get();
-    const uint32_t machineCount = machines != nullptr ? memory.m_StateMachineCount : 0;
-    OffsetPtr<StateMachineMemory>* outMachines = layout.Place<OffsetPtr<StateMachineMemory>>(machineCount);
+    OffsetPtr<StateMachineMemory>* slots = layout.Place<OffsetPtr<StateMachineMemory>>(parts.machineCount);
     if (out != nullptr)
     {
-        for (uint32_t i = 0; i < machineCount; ++i)
-            new (outMachines + i) OffsetPtr<StateMachineMemory>();
-        out->m_StateMachineCount = machineCount;
-        out->m_StateMachineMemory.Set(machineCount != 0 ? outMachines : nullptr);
+        for (uint32_t i = 0; i < parts.machineCount; ++i)
+            new (slots + i) OffsetPtr<StateMachineMemory>();
+        out->m_StateMachineCount = parts.machineCount;
+        out->m_StateMachineMemory.Set(parts.machineCount != 0 ? slots : nullptr);
     }
-    for (uint32_t i = 0; i < machineCount; ++i)
+    for (uint32_t i = 0; i < parts.machineCount; ++i)
     {
-        const StateMachineMemory* source = machines[i].Get();
+        const StateMachineMemory* source = parts.machines[i];
         if (source == nullptr)
             continue;
         StateMachineMemory scratchMachine;
@@ -467,55 +458,88 @@ ControllerMemory* LayOutMemory(BlobLayout& layout, const ControllerMemory& memor
             // Every field; the offset pointer is set again below.
             std::memcpy(static_cast<void*>(target), source, sizeof(StateMachineMemory));
             target->m_MotionSetAutoWeightArray.Set(nullptr);
-            outMachines[i].Set(target);
+            slots[i].Set(target);
         }
         StateMachineMemory& machine = target != nullptr ? *target : scratchMachine;
-        CopyCountedArray(layout, source->m_MotionSetCount, source->m_MotionSetAutoWeightArray,
+        CopyCountedArray(layout, source->m_MotionSetCount, source->m_MotionSetAutoWeightArray.Get(),
                          machine.m_MotionSetCount, machine.m_MotionSetAutoWeightArray);
-        if (target != nullptr)
-            target->m_MotionSetCount = source->m_MotionSetCount;
     }
-    CopyCountedArray(layout, memory.m_LayerCount, memory.m_LayerWeights, into.m_LayerCount,
-                     into.m_LayerWeights);
-    if (const ValueArray* values = memory.m_Values.Get())
+    CopyCountedArray(layout, parts.layerCount, parts.layerWeights, into.m_LayerCount, into.m_LayerWeights);
+    if (parts.values != nullptr)
     {
-        ValueArray* outValues = layout.Place<ValueArray>(1);
-        if (outValues != nullptr)
+        ValueArray scratchValues;
+        ValueArray* values = layout.Place<ValueArray>(1);
+        if (values != nullptr)
         {
-            new (outValues) ValueArray();
-            out->m_Values.Set(outValues);
+            new (values) ValueArray();
+            out->m_Values.Set(values);
         }
-        LayOutValues(layout, *values, outValues);
+        LayOutValues(layout, *parts.values, values != nullptr ? *values : scratchValues);
     }
     return out;
+}
+
+size_t MemoryBlockSize(const MemoryParts& parts)
+{
+    BlobLayout layout(nullptr);
+    LayOutMemory(layout, parts);
+    return (layout.GetSize() + 15) & ~size_t(15);
+}
+
+ControllerMemory* WriteMemoryBlock(const MemoryParts& parts, void* block, size_t blockSize)
+{
+    SK_REFUSE_IF(block == nullptr || (reinterpret_cast<uintptr_t>(block) & 15) != 0, nullptr,
+                 "Controller memory blob: the block must be 16-byte aligned");
+    const size_t size = MemoryBlockSize(parts);
+    SK_REFUSE_IF(blockSize < size, nullptr, "Controller memory blob: %zu bytes given, %zu needed", blockSize,
+                 size);
+    std::memset(block, 0, size);
+    BlobLayout layout(static_cast<uint8_t*>(block));
+    return LayOutMemory(layout, parts);
+}
+
+// The parts of an existing memory; `machines` holds the record pointers for the call.
+MemoryParts PartsOf(const ControllerMemory& memory, dynamic_array<const StateMachineMemory*>& machines)
+{
+    MemoryParts parts;
+    const OffsetPtr<StateMachineMemory>* slots = memory.m_StateMachineMemory.Get();
+    parts.machineCount = slots != nullptr ? memory.m_StateMachineCount : 0;
+    machines.resize_uninitialized(parts.machineCount);
+    for (uint32_t i = 0; i < parts.machineCount; ++i)
+        machines[i] = slots[i].Get();
+    parts.machines = machines.data();
+    parts.layerCount = CountOf(memory.m_LayerCount, memory.m_LayerWeights);
+    parts.layerWeights = memory.m_LayerWeights.Get();
+    parts.values = memory.m_Values.Get();
+    parts.firstEval = memory.m_FirstEval;
+    parts.inPlayback = memory.m_InPlayback;
+    return parts;
 }
 } // namespace
 
 size_t GetControllerMemoryBlobSize(const ControllerMemory& memory)
 {
-    BlobLayout layout(nullptr);
-    LayOutMemory(layout, memory);
-    return (layout.GetSize() + 15) & ~size_t(15);
+    dynamic_array<const StateMachineMemory*> machines(kMemTempAlloc);
+    return MemoryBlockSize(PartsOf(memory, machines));
 }
 
 ControllerMemory* WriteControllerMemoryBlob(const ControllerMemory& memory, void* block, size_t blockSize)
 {
-    SK_REFUSE_IF(block == nullptr || (reinterpret_cast<uintptr_t>(block) & 15) != 0, nullptr,
-                 "Controller memory blob: the block must be 16-byte aligned");
-    const size_t size = GetControllerMemoryBlobSize(memory);
-    SK_REFUSE_IF(blockSize < size, nullptr, "Controller memory blob: %zu bytes given, %zu needed", blockSize,
-                 size);
-    std::memset(block, 0, size);
-    BlobLayout layout(static_cast<uint8_t*>(block));
-    return LayOutMemory(layout, memory);
+    dynamic_array<const StateMachineMemory*> machines(kMemTempAlloc);
+    return WriteMemoryBlock(PartsOf(memory, machines), block, blockSize);
 }
 
 ControllerMemory* PackControllerMemory(const ControllerMemory& memory, memory::Allocator& allocator)
 {
-    const size_t size = GetControllerMemoryBlobSize(memory);
+    dynamic_array<const StateMachineMemory*> machines(kMemTempAlloc);
+    const MemoryParts parts = PartsOf(memory, machines);
+    const size_t size = MemoryBlockSize(parts);
     void* block = allocator.Allocate(size, 16);
     if (block == nullptr)
         return nullptr;
-    return WriteControllerMemoryBlob(memory, block, size);
+    ControllerMemory* packed = WriteMemoryBlock(parts, block, size);
+    if (packed == nullptr)
+        allocator.Deallocate(block);
+    return packed;
 }
 } // namespace motrix

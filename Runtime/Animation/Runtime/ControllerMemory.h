@@ -10,9 +10,10 @@
 //
 //   ControllerMemory   persistent: a StateMachineMemory per state machine, the layer weights, the
 //                      parameter values (a ValueArray of the constant's m_Values, starting as a
-//                      copy of m_DefaultValues) and the first-evaluation marker. Its arrays are
-//                      held by offset pointers, so it packs into one block (PackControllerMemory)
-//                      that stays valid when copied byte for byte to another 16-aligned address.
+//                      copy of m_DefaultValues) and the first-evaluation marker, laid out in one
+//                      16-aligned block through offset pointers (two heap allocations of a 64-bit
+//                      process need not lie within an offset's reach), so the block stays valid
+//                      when copied byte for byte to another 16-aligned address.
 //   ControllerWorkspace per-evaluation scratch: per state machine a workspace (blend tree inputs,
 //                      outputs and scratch per motion set) and an output, the trigger-reset flags
 //                      and the motion-set weights; plain pointers.
@@ -221,9 +222,10 @@ ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant& constan
                                                memory::Allocator& allocator);
 void DestroyControllerWorkspace(ControllerWorkspace* workspace, memory::Allocator& allocator);
 
-// The packed form: the memory record, the state machine memory pointers, each state machine memory
+// The block form: the memory record, the state machine memory pointers, each state machine memory
 // with its auto weights, the layer weights and the values, each at its alignment (16 for the
-// vector groups of the values), in one block whose size GetControllerMemoryBlobSize gives.
+// vector groups of the values), in one block whose size GetControllerMemoryBlobSize gives; for a
+// memory whose parts lie anywhere (a recording's, one assembled by hand).
 size_t GetControllerMemoryBlobSize(const ControllerMemory& memory);
 // Lays `memory` out in `block` (16-aligned, at least the blob size): the returned record is the
 // block's start. Null when the block is too small.

@@ -80,7 +80,7 @@ public:
     BlendTreeInput input;
 
 private:
-    AnimationTest::CountingAllocator m_Allocator;
+    AnimationTest::ArenaAllocator m_Allocator;
     ControllerConstant* m_Constant = nullptr;
     ValueArray* m_Values = nullptr;
     BlendTreeWorkspaceSet* m_Set = nullptr;
@@ -288,7 +288,7 @@ TEST(BlendTreeEvaluation, MissingParameterGivesItsChildrenNoWeight)
     fixture.Evaluate();
     ExpectWeights(fixture.LeafWeights(3), {0.0f, 0.5f, 0.5f});
 
-    memory::MotrixAllocator heap(kMemTest);
+    AnimationTest::ArenaAllocator heap;
     const AnimationTest::ControllerDesc none;
     BlendTreeConstant* orphan =
         AnimationTest::BuildBlendTree(AnimationTest::Blend1dTree("Missing", {0.0f, 1.0f, 2.0f}), none, heap);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <cstring>
 #include <vector>
 #include "Runtime/Animation/Runtime/ConstantPointerTransfer.h"
@@ -74,7 +77,7 @@ ControllerConstant* ReadBack(ControllerConstant& source, memory::Allocator& sour
 
 TEST(ControllerConstant, GameControllerReadsBackThroughEveryReader)
 {
-    memory::MotrixAllocator heap(kMemTest);
+    AnimationTest::ArenaAllocator heap;
     ControllerConstant* source = AnimationTest::BuildController(AnimationTest::GameControllerDesc(), heap);
     for (int mode : {0, 1, 2})
     {
@@ -200,7 +203,7 @@ TEST(ControllerConstant, DestinationCodes)
 TEST(ControllerConstant, FormerFieldNamesAreRead)
 {
     RegisterControllerConstantFieldRenames();
-    memory::MotrixAllocator heap(kMemTest);
+    AnimationTest::ArenaAllocator heap;
     ControllerConstant* source = AnimationTest::BuildController(AnimationTest::GameControllerDesc(), heap);
     source->m_StateMachineArray[0]->m_StateConstantArray[1]->m_PathID = 77;
     BlobTransferContext writeContext{&heap};
@@ -392,7 +395,7 @@ TEST(ControllerConstant, NodeTypeTreeAndLeafStream)
 
 TEST(ControllerConstant, TwoDimensionalNodeOfThreeChildrenHasNinePairs)
 {
-    memory::MotrixAllocator heap(kMemTest);
+    AnimationTest::ArenaAllocator heap;
     const AnimationTest::BlendTreeDesc desc = AnimationTest::Blend2dTree(
         kBlend2dFreeformCartesian, "X", "Y", {Vector2f(0, 0), Vector2f(1, 0), Vector2f(0, 1)});
     BlendTreeConstant* tree = AnimationTest::BuildBlendTree(desc, {}, heap);
@@ -446,5 +449,100 @@ TEST(ControllerConstant, CountsBeyondTheRemainingBytesAllocateNothing)
             EXPECT_EQ(machine.m_StateConstantCount, 0u);
             EXPECT_TRUE(machine.m_StateConstantArray.IsNull());
         }
+    }
+}
+
+TEST(ControllerConstant, ReadValuesThatSizeRecordsOrIndexTreesAreBroughtInRange)
+{
+    AnimationTest::ArenaAllocator heap;
+    ControllerConstant* source = AnimationTest::BuildController(AnimationTest::GameControllerDesc(), heap);
+    StateMachineConstant& machine = *source->m_StateMachineArray[0].Get();
+    machine.m_MotionSetCount = 1000000000;
+    machine.m_DefaultState = 3;
+    machine.m_StateConstantArray[1]->m_BlendTreeConstantIndexArray[0] = 1;
+    machine.m_StateConstantArray[2]->m_BlendTreeConstantIndexArray[0] = -2;
+    for (int mode : {0, 1, 2})
+    {
+        SCOPED_TRACE(mode);
+        LogCapture log;
+        memory::ChainedAllocator allocator;
+        const ControllerConstant* read = ReadBack(*source, heap, allocator, mode);
+        const StateMachineConstant& readMachine = *read->m_StateMachineArray[0].Get();
+        EXPECT_EQ(readMachine.m_MotionSetCount, 1u);
+        EXPECT_EQ(readMachine.m_DefaultState, 0u);
+        EXPECT_EQ(readMachine.m_StateConstantArray[0]->m_BlendTreeConstantIndexArray[0], 0);
+        EXPECT_EQ(readMachine.m_StateConstantArray[1]->m_BlendTreeConstantIndexArray[0], -1);
+        EXPECT_EQ(readMachine.m_StateConstantArray[2]->m_BlendTreeConstantIndexArray[0], -1);
+        EXPECT_TRUE(log.Contains(
+            "Controller constant: state machine 0 claims 1000000000 motion sets for 1 layers; it keeps 1"));
+        EXPECT_TRUE(log.Contains(
+            "Controller constant: default state 3 of state machine 0 lies outside its 3 states; set to 0"));
+        EXPECT_TRUE(log.Contains("Controller constant: 2 blend tree indices of state machine 0 name no tree "
+                                 "of their state; set to -1"));
+    }
+    DestroyRuntimeControllerConstant(source, heap);
+}
+
+// The seeds of the controller constant fuzz target (written to the folder that
+// SKARROW_WRITE_CONTROLLER_FUZZ_SEEDS names): the mode byte, then the stream that mode reads.
+TEST(ControllerConstant, TheWritersOutputReadsBackInEveryModeOfTheFuzzTarget)
+{
+    const char* folder = std::getenv("SKARROW_WRITE_CONTROLLER_FUZZ_SEEDS");
+    AnimationTest::ControllerDesc blend = AnimationTest::GameControllerDesc();
+    blend.parameters.push_back({"Y", kFloatType, 0.0f});
+    blend.stateMachines[0].states[1].trees = {AnimationTest::Blend2dTree(
+        kBlend2dFreeformDirectional, "Speed", "Y", {Vector2f(0, 0), Vector2f(1, 0), Vector2f(0, 1)})};
+    blend.stateMachines[0].states[2].trees = {AnimationTest::DirectTree({"Speed", "Y"}, true)};
+    struct Source
+    {
+        const char* name;
+        AnimationTest::ControllerDesc desc;
+    };
+    for (const Source& source : {Source{"game", AnimationTest::GameControllerDesc()}, Source{"blend", blend}})
+    {
+        AnimationTest::ArenaAllocator heap;
+        ControllerConstant* constant = AnimationTest::BuildController(source.desc, heap);
+        BlobTransferContext context{&heap};
+        const dynamic_array<uint8_t> bytes = BlobTest::Write(*constant, context);
+        TypeTree tree(kMemTest);
+        TransferTest::GenerateTypeTree(*constant, tree);
+        const dynamic_array<uint8_t> swapped = BlobTest::Swapped(tree, bytes);
+        for (int mode : {0, 1, 2, 6, 10})
+        {
+            SCOPED_TRACE(testing::Message() << source.name << " " << mode);
+            memory::ChainedAllocator allocator;
+            BlobTransferContext readContext{&allocator};
+            ControllerConstant* read = NewIn<ControllerConstant>(allocator);
+            LogCapture log;
+            const dynamic_array<uint8_t>& input = mode == 1 ? swapped : bytes;
+            if (mode >= 2)
+            {
+                TypeTree stored(kMemTest);
+                TransferTest::GenerateTypeTree(*read, stored);
+                for (size_t i = 0; mode != 2 && i < stored.GetNodeCount(); ++i)
+                    if (std::strcmp(stored.GetTypeName(i), "StateConstant") == 0 ||
+                        std::strcmp(stored.GetTypeName(i), "BlendTreeNodeConstant") == 0)
+                        stored.GetNode(i).m_Version = int16_t(mode >> 2);
+                BlobTest::ReadConverting(*read, stored, input, readContext, false);
+            }
+            else
+                BlobTest::Read(*read, input, readContext, mode == 1);
+            EXPECT_TRUE(log.Messages().empty()) << log.Messages()[0].message;
+            EXPECT_FALSE(readContext.allocationFailed);
+            ASSERT_EQ(read->m_StateMachineCount, 1u);
+            EXPECT_EQ(read->m_StateMachineArray[0]->m_StateConstantCount, 3u);
+            if (folder != nullptr && *folder != 0)
+            {
+                const std::string path =
+                    std::string(folder) + "/" + source.name + "-mode" + std::to_string(mode) + ".bin";
+                FILE* file = std::fopen(path.c_str(), "wb");
+                ASSERT_NE(file, nullptr) << path;
+                const uint8_t modeByte = uint8_t(mode);
+                std::fwrite(&modeByte, 1, 1, file);
+                std::fwrite(input.data(), 1, input.size(), file);
+                std::fclose(file);
+            }
+        }
+        DestroyRuntimeControllerConstant(constant, heap);
     }
 }

@@ -8,7 +8,7 @@
 #include "TestSupport/Animation/ControllerFixtures.h"
 
 using namespace motrix;
-using AnimationTest::CountingAllocator;
+using AnimationTest::ArenaAllocator;
 
 namespace
 {
@@ -34,7 +34,7 @@ AnimationTest::ControllerDesc TwoLayerDesc()
 
 TEST(ControllerMemory, DestroyingARuntimeConstantFreesEveryPart)
 {
-    CountingAllocator allocator;
+    ArenaAllocator allocator;
     ControllerConstant* constant = AnimationTest::BuildController(TwoLayerDesc(), allocator);
     ASSERT_EQ(constant->m_LayerCount, 2u);
     ASSERT_EQ(constant->m_StateMachineArray[0]->m_StateConstantCount, 3u);
@@ -46,7 +46,7 @@ TEST(ControllerMemory, DestroyingARuntimeConstantFreesEveryPart)
 
 TEST(ControllerMemory, CreationFollowsTheConstant)
 {
-    CountingAllocator allocator;
+    ArenaAllocator allocator;
     ControllerConstant* constant = AnimationTest::BuildController(TwoLayerDesc(), allocator);
     const int constantAllocations = allocator.live;
     ControllerMemory* memory = CreateControllerMemory(*constant, allocator);
@@ -104,7 +104,7 @@ TEST(ControllerMemory, CreationFollowsTheConstant)
 
 TEST(ControllerMemory, EmptyCountsGiveNullArrays)
 {
-    CountingAllocator allocator;
+    ArenaAllocator allocator;
     AnimationTest::ControllerDesc desc;
     AnimationTest::StateMachineDesc machineDesc;
     machineDesc.motionSetCount = 0;
@@ -173,7 +173,7 @@ void ExpectSameMachine(const StateMachineMemory& a, const StateMachineMemory& b)
 
 TEST(ControllerMemory, PackedMemoryKeepsEveryFieldWhereverItIsCopied)
 {
-    CountingAllocator allocator;
+    ArenaAllocator allocator;
     ControllerConstant* constant = AnimationTest::BuildController(TwoLayerDesc(), allocator);
     ControllerMemory* memory = CreateControllerMemory(*constant, allocator);
     ASSERT_NE(memory, nullptr);
@@ -243,7 +243,7 @@ TEST(ControllerMemory, PackedMemoryKeepsEveryFieldWhereverItIsCopied)
 
 TEST(ControllerMemory, VectorValuesKeepTheirSixteenByteSlotsWhenPacked)
 {
-    CountingAllocator allocator;
+    ArenaAllocator allocator;
     ValueArrayConstant* constant = CreateValueArrayConstant(kPositionType, 2, allocator);
     ControllerMemory* memory = new (allocator.Allocate(sizeof(ControllerMemory), 16)) ControllerMemory();
     ValueArray* values = CreateValueArray(*constant, allocator);
@@ -256,7 +256,9 @@ TEST(ControllerMemory, VectorValuesKeepTheirSixteenByteSlotsWhenPacked)
     EXPECT_EQ(reinterpret_cast<uintptr_t>(packedValues.m_PositionValues.Get()) % 16, 0u);
     EXPECT_EQ(packedValues.m_PositionValues[1], (float3{1, 2, 3}));
     allocator.Deallocate(packed);
-    DestroyControllerMemory(memory, allocator);
+    // The hand-made record and its values are two allocations.
+    DestroyValueArray(values, allocator);
+    allocator.Deallocate(memory);
     DestroyValueArrayConstant(constant, allocator);
     EXPECT_EQ(allocator.live, 0);
 }
