@@ -166,11 +166,14 @@ void Blend2dSimpleDirectionalWeights(const Blend2dDataConstant& data, uint32_t c
         }
     }
     float centreShare = 1.0f;
-    if (sideA >= 0 && sideB >= 0)
+    // Two sides on one line through the centre span nothing: the centre takes the share.
+    const float denominator = sideA >= 0 && sideB >= 0 ? Cross(positions[sideA].x, positions[sideA].y,
+                                                               positions[sideB].x, positions[sideB].y)
+                                                       : 0.0f;
+    if (denominator != 0.0f)
     {
         const Vector2f& A = positions[sideA];
         const Vector2f& B = positions[sideB];
-        const float denominator = Cross(A.x, A.y, B.x, B.y);
         float a = Cross(x, y, B.x, B.y) / denominator;
         float b = Cross(A.x, A.y, x, y) / denominator;
         const float rest = 1.0f - a - b;

@@ -187,6 +187,7 @@ TEST(BlendTreeEvaluation, SimpleDirectionalWeights)
              Case{"between two, inside", square, 0.25f, 0.25f, {0.375f, 0.375f, 0.125f, 0.125f}},
              Case{"between two, outside", square, 1, 1, {0.5f, 0.5f, 0, 0}},
              Case{"one child", {Vector2f(1, 0)}, 3, 3, {1}},
+             Case{"opposite sides span nothing", {Vector2f(1, 0), Vector2f(-1, 0)}, 0, 1, {0.5f, 0.5f}},
          })
     {
         SCOPED_TRACE(c.name);
