@@ -1,4 +1,5 @@
 #include "Runtime/Animation/Runtime/ControllerMemory.h"
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include "Runtime/Animation/MotrixMemory.h"
@@ -541,5 +542,60 @@ ControllerMemory* PackControllerMemory(const ControllerMemory& memory, memory::A
     if (packed == nullptr)
         allocator.Deallocate(block);
     return packed;
+}
+namespace
+{
+void SwapWords(void* at, size_t words)
+{
+    uint8_t* bytes = static_cast<uint8_t*>(at);
+    for (size_t i = 0; i < words; ++i, bytes += 4)
+    {
+        uint32_t word;
+        std::memcpy(&word, bytes, 4);
+        word = __builtin_bswap32(word);
+        std::memcpy(bytes, &word, 4);
+    }
+}
+
+constexpr size_t WordsBefore(size_t offset)
+{
+    return offset / 4;
+}
+
+// Every 32-bit value of a laid-out value array; the targets before the head that points to them.
+void SwapValues(ValueArray& values)
+{
+    SwapWords(values.m_PositionValues.Get(), size_t(values.m_PositionCount) * 4);
+    SwapWords(values.m_QuaternionValues.Get(), size_t(values.m_QuaternionCount) * 4);
+    SwapWords(values.m_ScaleValues.Get(), size_t(values.m_ScaleCount) * 4);
+    SwapWords(values.m_FloatValues.Get(), values.m_FloatCount);
+    SwapWords(values.m_IntValues.Get(), values.m_IntCount);
+    static_assert(sizeof(ValueArray) == 48, "six counts and six offsets");
+    SwapWords(&values, 12);
+}
+} // namespace
+
+bool WriteSwappedControllerMemoryBlob(const ControllerMemory& memory, void* block, size_t blockSize)
+{
+    ControllerMemory* blob = WriteControllerMemoryBlob(memory, block, blockSize);
+    if (blob == nullptr)
+        return false;
+    // Targets are swapped before the offsets that lead to them.
+    OffsetPtr<StateMachineMemory>* slots = blob->m_StateMachineMemory.Get();
+    for (uint32_t i = 0; slots != nullptr && i < blob->m_StateMachineCount; ++i)
+    {
+        StateMachineMemory* machine = slots[i].Get();
+        if (machine == nullptr)
+            continue;
+        SwapWords(machine->m_MotionSetAutoWeightArray.Get(),
+                  machine->m_MotionSetAutoWeightArray.IsNull() ? 0 : machine->m_MotionSetCount);
+        SwapWords(machine, WordsBefore(offsetof(StateMachineMemory, m_InInterruptedTransition)));
+    }
+    SwapWords(slots, slots != nullptr ? blob->m_StateMachineCount : 0);
+    SwapWords(blob->m_LayerWeights.Get(), blob->m_LayerWeights.IsNull() ? 0 : blob->m_LayerCount);
+    if (ValueArray* values = blob->m_Values.Get())
+        SwapValues(*values);
+    SwapWords(blob, WordsBefore(offsetof(ControllerMemory, m_InPlayback)));
+    return true;
 }
 } // namespace motrix

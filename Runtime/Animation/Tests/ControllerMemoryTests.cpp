@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 #include "Runtime/Animation/Runtime/ControllerMemory.h"
 #include "Runtime/Animation/Runtime/RuntimeControllerConstant.h"
 #include "Runtime/Animation/Runtime/ValueArrayOperations.h"
@@ -260,5 +262,50 @@ TEST(ControllerMemory, VectorValuesKeepTheirSixteenByteSlotsWhenPacked)
     DestroyValueArray(values, allocator);
     allocator.Deallocate(memory);
     DestroyValueArrayConstant(constant, allocator);
+    EXPECT_EQ(allocator.live, 0);
+}
+
+TEST(ControllerMemory, SwappedBlobReversesEveryWordButTheBools)
+{
+    ArenaAllocator allocator;
+    ControllerConstant* constant = AnimationTest::BuildController(TwoLayerDesc(), allocator);
+    ControllerMemory* memory = CreateControllerMemory(*constant, allocator);
+    ASSERT_NE(memory, nullptr);
+    StateMachineMemory& machine = *memory->m_StateMachineMemory[0].Get();
+    machine.m_MotionSetAutoWeightArray[1] = 0.25f;
+    machine.m_TransitionIndex = 3;
+    machine.m_InTransition = true;
+    machine.m_ResetPlayableGraph = true;
+    memory->m_FirstEval = 1;
+    memory->m_InPlayback = true;
+    memory->m_Values->m_BoolValues[1] = true;
+
+    const size_t size = GetControllerMemoryBlobSize(*memory);
+    AlignedBlock native(size), swapped(size);
+    const ControllerMemory* blob = WriteControllerMemoryBlob(*memory, native.Get(), size);
+    ASSERT_NE(blob, nullptr);
+    ASSERT_TRUE(WriteSwappedControllerMemoryBlob(*memory, swapped.Get(), size));
+    EXPECT_FALSE(WriteSwappedControllerMemoryBlob(*memory, swapped.Get(), size - 16));
+
+    // The words that hold bools, in the native blob.
+    std::vector<std::pair<size_t, size_t>> bools;
+    auto offsetOf = [&](const void* at) { return size_t(static_cast<const uint8_t*>(at) - native.Get()); };
+    bools.push_back({offsetOf(&blob->m_InPlayback), 4});
+    const StateMachineMemory& blobMachine = *blob->m_StateMachineMemory[0].Get();
+    bools.push_back({offsetOf(&blobMachine.m_InInterruptedTransition), 8});
+    const ValueArray& values = *blob->m_Values.Get();
+    bools.push_back({offsetOf(values.m_BoolValues.Get()), (values.m_BoolCount + 3) & ~3u});
+    for (size_t at = 0; at < size; at += 4)
+    {
+        bool isBool = false;
+        for (const auto& [start, length] : bools)
+            isBool = isBool || (at >= start && at < start + length);
+        uint32_t a, b;
+        std::memcpy(&a, native.Get() + at, 4);
+        std::memcpy(&b, swapped.Get() + at, 4);
+        EXPECT_EQ(b, isBool ? a : __builtin_bswap32(a)) << "byte " << at;
+    }
+    DestroyControllerMemory(memory, allocator);
+    DestroyRuntimeControllerConstant(constant, allocator);
     EXPECT_EQ(allocator.live, 0);
 }
