@@ -3,8 +3,8 @@
 // version that tree claims for every "StateConstant" and "BlendTreeNodeConstant": 1, 2 or 3, so
 // that the cycle-offset, leaf-info and threshold upgrades run). A read constant must keep every
 // array inside its allocator; the controller memory, evaluation state and workspace are then
-// created from it, packed, and every blend tree of every state is evaluated at a few parameter
-// values, and the constant must write and read back the same bytes.
+// created from it, packed in both byte orders, and every blend tree of every state is evaluated
+// at a few parameter values; the constant must write and read back the same bytes.
 // Seeds: Fuzz/Seeds/ControllerConstantReaderFuzzer, written by the controller constant tests
 // (SKARROW_WRITE_CONTROLLER_FUZZ_SEEDS).
 #include <cstdint>
@@ -122,6 +122,10 @@ void CheckInvariants(memory::ChainedAllocator& allocator, const ControllerConsta
         if (ControllerMemory* packed = PackControllerMemory(*memory, heap))
         {
             Check(packed->m_StateMachineCount == memory->m_StateMachineCount);
+            const size_t size = GetControllerMemoryBlobSize(*memory);
+            void* swapped = heap.Allocate(size, 16);
+            Check(WriteSwappedControllerMemoryBlob(*packed, swapped, size));
+            heap.Deallocate(swapped);
             heap.Deallocate(packed);
         }
     }
