@@ -1,6 +1,5 @@
 #pragma once
-// Muscle clip constants baked in C++ from keyed curves, for the animation tests, benchmarks and
-// the data builder:
+// Muscle clip constants baked in C++ from keyed curves, for the animation tests and benchmarks:
 //
 //   AnimationTest::ClipBaker baker;
 //   auto x = baker.AddStreamedCurve({{0.0f, 0.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}});
