@@ -24,7 +24,8 @@ void ReadTransform(xform& out, const ClipMuscleConstant& clip, const Source& sou
         float3{Slot(clip, source, f, 0.0f), Slot(clip, source, f + 1, 0.0f), Slot(clip, source, f + 2, 0.0f)};
     const v4 q = Set(Slot(clip, source, f + 3, 0.0f), Slot(clip, source, f + 4, 0.0f),
                      Slot(clip, source, f + 5, 0.0f), Slot(clip, source, f + 6, 1.0f));
-    Store(out.q, _mm_mul_ps(q, Rsqrt(Dot4(q, q))));
+    // q rsqrt(q·q); all four curves at 0 read as the identity.
+    Store(out.q, QuatNormalize(q));
     out.s = float3{1.0f, 1.0f, 1.0f};
 }
 

@@ -1,4 +1,5 @@
 #include "Runtime/Animation/Runtime/ClipMotion.h"
+#include <algorithm>
 #include <cmath>
 #include "Runtime/Animation/Runtime/ClipConstantData.h"
 #include "Runtime/Animation/Runtime/SimdMath.h"
@@ -273,7 +274,9 @@ void EvaluateClipMotion(const ClipMuscleConstant& clip, const ClipPlaybackInput&
     bool still = false;
     if (clip.m_LoopTime)
     {
-        AddLoopCycles(stepTarget, mC, mS, mE, currentCycles - previousCycles, input.m_Speed);
+        const int64_t passed = int64_t(currentCycles) - int64_t(previousCycles);
+        AddLoopCycles(stepTarget, mC, mS, mE, int32_t(std::clamp<int64_t>(passed, -INT32_MAX, INT32_MAX)),
+                      input.m_Speed);
         if (input.m_CountCyclesFromStart)
             AddLoopCycles(reported, mC, mS, mE, currentCycles, 0.0f);
     }

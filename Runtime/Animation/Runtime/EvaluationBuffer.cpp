@@ -1,5 +1,6 @@
 #include "Runtime/Animation/Runtime/EvaluationBuffer.h"
 #include <algorithm>
+#include <iterator>
 #include <new>
 #include "Runtime/Animation/MotrixMemory.h"
 #include "Runtime/Animation/Runtime/AvatarConstant.h"

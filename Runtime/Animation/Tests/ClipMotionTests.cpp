@@ -103,6 +103,10 @@ TEST(ClipConstantDataTest, SlotsReadTheirCurvesAndRotationsAreNormalised)
     xform root;
     ReadClipCurveTransform(root, clip, values, kClipRootSlot);
     EXPECT_EQ(root.t, (float3{0, 0, 4}));
+    // Four rotation curves at 0 read as the identity.
+    const float zeros[] = {4.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    ReadClipCurveTransform(motion, clip, zeros, kClipMotionSlot);
+    EXPECT_EQ(motion.q, (float4{0, 0, 0, 1}));
 
     // Muscles, fingers and translation degrees of freedom by their slots.
     ClipMuscleConstant human;
