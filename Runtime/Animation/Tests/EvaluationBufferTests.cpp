@@ -333,6 +333,41 @@ TEST(LayerMixTest, LayerBlendsOfRootMotionAndPoses)
     EXPECT_TRUE(Close(pose.m_DoFArray[3], 0.875, 1e-6));
 }
 
+TEST(HumanPoseMaskTest, AMaskedCopyCopiesSetPartsAndClearsTheOthers)
+{
+    HumanPose source, destination;
+    InitHumanPose(source);
+    InitHumanPose(destination);
+    source.m_RootX = AnimationTest::MakeXform({1, 2, 3}, AxisAngle(0, 1, 0, 0.5f));
+    source.m_GoalArray[1].m_X = AnimationTest::MakeXform({4, 5, 6});
+    source.m_GoalArray[1].m_WeightT = 0.75f;
+    source.m_DoFArray[0] = 0.5f;
+    source.m_DoFArray[1] = 0.25f;
+    source.m_RightHandPose.m_DoFArray[7] = 0.125f;
+    source.m_TDoFArray[6] = float3{1, 1, 1};
+    destination.m_DoFArray[1] = 9.0f;
+    destination.m_GoalArray[0].m_X.t = float3{7, 7, 7};
+    HumanPoseMask mask;
+    mask.Set(kMaskFirstDoFBit + 0, true);
+    mask.Set(kMaskFirstGoalBit + 1, true);
+    mask.Set(kMaskRightHandBit, true);
+    mask.Set(kMaskFirstTDoFBit + 6, true);
+    CopyHumanPoseMasked(destination, source, mask);
+    EXPECT_EQ(destination.m_RootX, xform{});
+    EXPECT_EQ(destination.m_DoFArray[0], 0.5f);
+    EXPECT_EQ(destination.m_DoFArray[1], 0.0f);
+    EXPECT_EQ(destination.m_GoalArray[1].m_X.t, (float3{4, 5, 6}));
+    EXPECT_EQ(destination.m_GoalArray[1].m_WeightT, 0.0f);
+    EXPECT_EQ(destination.m_GoalArray[0].m_X.t, (float3{0, 0, 0}));
+    EXPECT_EQ(destination.m_RightHandPose.m_DoFArray[7], 0.125f);
+    EXPECT_EQ(destination.m_TDoFArray[6], (float3{1, 1, 1}));
+    // The full mask copies everything the pose operations own, root included.
+    SetFullHumanPoseMask(mask);
+    CopyHumanPoseMasked(destination, source, mask);
+    EXPECT_EQ(destination.m_RootX, source.m_RootX);
+    EXPECT_EQ(destination.m_DoFArray[1], 0.25f);
+}
+
 TEST(EvaluationBufferTest, BuffersHoldWhatTheirFlagsAskAndFreeEverything)
 {
     AnimationTest::CountingAllocator allocator;
