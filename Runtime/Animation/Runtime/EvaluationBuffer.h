@@ -54,12 +54,14 @@ struct HumanPoseMask
     uint32_t word1 = 0;
     uint32_t word2 = 0;
 
-    bool Test(uint32_t bit) const { return ((&word0)[bit >> 5] >> (bit & 31)) & 1u; }
+    // Bits 0 to 95; the ones past 65 mean nothing.
+    bool Test(uint32_t bit) const { return (Word(bit) >> (bit & 31)) & 1u; }
     void Set(uint32_t bit, bool value)
     {
-        uint32_t& word = (&word0)[bit >> 5];
+        uint32_t& word = bit < 32 ? word0 : (bit < 64 ? word1 : word2);
         word = value ? word | (1u << (bit & 31)) : word & ~(1u << (bit & 31));
     }
+    uint32_t Word(uint32_t bit) const { return bit < 32 ? word0 : (bit < 64 ? word1 : word2); }
     bool IsFull() const { return word0 == ~0u && word1 == ~0u && word2 == 3u; }
 };
 
