@@ -12,7 +12,17 @@ struct HumanPoseMask
     uint32_t word1 = 0;
     uint32_t word2 = 0;
 
-    bool Test(uint32_t bit) const { return bit < kBitCount && ((&word0)[bit / 32] >> (bit % 32) & 1u) != 0; }
+    bool Test(uint32_t bit) const { return bit < kBitCount && (Word(bit) >> (bit % 32) & 1u) != 0; }
+    // Bits at or past kBitCount are not stored.
+    void Set(uint32_t bit, bool value)
+    {
+        if (bit >= kBitCount)
+            return;
+        uint32_t& word = bit < 32 ? word0 : (bit < 64 ? word1 : word2);
+        word = value ? word | (1u << (bit % 32)) : word & ~(1u << (bit % 32));
+    }
+    uint32_t Word(uint32_t bit) const { return bit < 32 ? word0 : (bit < 64 ? word1 : word2); }
+    bool IsFull() const { return *this == Full(); }
     static HumanPoseMask Full() { return HumanPoseMask{0xFFFFFFFFu, 0xFFFFFFFFu, 3u}; }
     friend bool operator==(const HumanPoseMask&, const HumanPoseMask&) = default;
 
