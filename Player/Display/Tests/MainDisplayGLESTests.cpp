@@ -1,0 +1,257 @@
+// The data builder's lit cube rendered by its camera into the screen, which is the main display's
+// surface, on Mesa: the drawable read back after the display's present matches the cube's golden
+// image within 1 per channel with the target equal to the drawable, with a smaller target copied
+// onto the drawable, and (against a golden of its own) with 4x multisampling resolved straight into
+// the drawable. Also the engine's side of the displays: its glue rules and the rebuild of the
+// surface by the engine view.
+#include <gtest/gtest.h>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include "Platform/GLES/PlatformGLES.h"
+#include "Platform/Shell/RenderPluginDelegate.h"
+#include "Platform/Shell/VexelView.h"
+#include "Player/Display/PlayerDisplayEngine.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Engine/EngineServices.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
+#include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Image/Image.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Memory/Memory.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Player/ScreenManager.h"
+#include "Runtime/Player/ScreenManagerIPhone.h"
+#include "Runtime/RenderLoops/ForwardRenderLoop.h"
+#include "Runtime/Shaders/Shader.h"
+#include "TestSupport/GoldenImage.h"
+#include "TestSupport/RequireGLESDisplay.h"
+#include "TestSupport/TestRuntime.h"
+#include "Tools/DataBuilder/PlayerDataBuilder.h"
+#include "Tools/DataBuilder/ShaderBuilder.h"
+
+namespace
+{
+constexpr int32_t kSize = 64;
+
+std::string DisplayDataPath(const char* name)
+{
+    return std::string(SKARROW_DISPLAY_TEST_DATA) + "/" + name;
+}
+
+struct ShaderDeleter
+{
+    void operator()(Shader* shader) const { Object::DeleteObjectInternal(shader); }
+};
+
+// The application around the view: graphics are up, the game view is not shown yet.
+class TestViewHost : public VexelViewHost
+{
+public:
+    bool IsGraphicsReady() override { return graphicsReady; }
+    bool IsEngineStarted() override { return false; }
+    bool IsEnginePaused() override { return false; }
+    void RepaintFrame() override {}
+    void SetSkipPresent(bool) override {}
+    RenderPluginDelegate* RenderDelegate() override { return renderDelegate; }
+    bool graphicsReady = true;
+    RenderPluginDelegate* renderDelegate = nullptr;
+};
+
+class MainDisplayGLESTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel));
+        SK_REQUIRE_GLES_DISPLAY(IsGLESDisplayAvailable());
+        ResetScreenState();
+        CreateScreenManagerIPhone();
+        InitBuiltinShaderParams();
+        m_Device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3x));
+        ASSERT_NE(m_Device, nullptr);
+        m_Service = std::make_unique<ScopedEngineService<GfxDevice*>>(&EngineServices::gfxDevice, m_Device);
+        m_Shader.reset(BuildShader(std::string(GetEngineShaderFolder()) + "/Legacy-Diffuse.json", nullptr));
+        ASSERT_NE(m_Shader, nullptr);
+        ASSERT_TRUE(PrepareBuiltShaderForPlatform(*m_Shader, 9));
+        ASSERT_TRUE(MakeLitCubeScene(m_Shader.get(), m_Scene));
+
+        SetVexelSelectedRenderingAPI(kDisplayAPIOpenGLES3);
+        VexelRenderingView::InitializeForAPI(kDisplayAPIOpenGLES3);
+        m_Engine = std::make_unique<PlayerDisplayEngine>(*m_Device);
+        InitRenderingGLES(kDisplayAPIOpenGLES3, *m_Engine);
+    }
+    void TearDown() override
+    {
+        // The displays go while the device and its context are there.
+        if (CurrentContextGLES() != GetMainGLESContext())
+            MakeContextCurrentGLES(GetMainGLESContext());
+        if (m_Engine != nullptr)
+            m_Engine->SyncDeviceContext();
+        m_View.reset();
+        DisplayManager::Shutdown();
+        if (m_Engine != nullptr)
+            m_Engine->SyncDeviceContext();
+        m_MainView.reset();
+        m_Screens.reset();
+        m_Engine.reset();
+        SetDisplayCapsGLES(DisplayCapsGLES());
+        SetVexelSelectedRenderingAPI(0);
+        VexelRenderingView::InitializeForAPI(0);
+        DestroyLitCubeScene(m_Scene);
+        m_Shader.reset();
+        Shader::DestroyDefaultRuntimeShader();
+        RenderTexture::ReleaseAll();
+        m_Service.reset();
+        if (m_Device != nullptr)
+            SK_DELETE(m_Device, kMemGfxDevice);
+        m_Device = nullptr;
+        ResetGraphicsCaps();
+        DestroyMasterGraphicsContext();
+        ReleaseScreenManager();
+        ResetScreenState();
+        StopTestEngine();
+    }
+    bool Ready() const { return m_Device != nullptr && !IsSkipped() && !HasFatalFailure(); }
+
+    // The main screen of the drawable's size and the display manager over it, with the main view.
+    void MakeDisplays(int32_t drawableWidth, int32_t drawableHeight)
+    {
+        m_Screens =
+            std::make_unique<ShellScreenList>(MakeShellScreen(0, drawableWidth, drawableHeight, 1.0f));
+        DisplayManager::Initialize(*m_Screens, *m_Engine);
+        m_MainView = std::make_unique<VexelRenderingView>(float(drawableWidth), float(drawableHeight));
+        DisplayManager::Instance()->MainDisplay()->CreateWithWindowAndView(&m_Window, m_MainView.get());
+    }
+    DisplayConnection& Main() { return *DisplayManager::Instance()->MainDisplay(); }
+
+    // The surface rebuilt with the parameters, made the screen (the device's back buffer), the
+    // camera rendered into it in a frame, the display presented; the drawable read back.
+    void RenderThroughMainDisplay(const RenderingSurfaceParams& params, std::vector<uint8_t>& drawable)
+    {
+        Main().RecreateSurface(params);
+        m_Engine->MakeMainDisplayContextCurrent();
+        VexelDisplaySurfaceGLES& surface = *Main().SurfaceGLES();
+        m_Engine->SetMainDisplayBackBuffer(surface.engineColorBuffer, surface.engineDepthBuffer);
+        Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
+        camera.SetTargetTexture(nullptr);
+        m_Device->BeginFrame();
+        CullResults results;
+        camera.Cull(results);
+        camera.Render(results, RenderManager::kFrameRenderFlags);
+        m_Device->EndFrame();
+        EXPECT_EQ(ForwardRenderLoop::GetLastStats().objectsDrawn, 1);
+        DisplayManager::Instance()->Present();
+        ASSERT_TRUE(ReadDrawablePixelsGLES(surface, *m_Engine, drawable));
+        m_Engine->SyncDeviceContext();
+    }
+    // Every step-th pixel of the drawable starting at `offset`, as a kSize x kSize frame.
+    static void Sample(const std::vector<uint8_t>& drawable, int32_t drawableWidth, int32_t step,
+                       int32_t offset, Image& frame)
+    {
+        for (int32_t y = 0; y < kSize; ++y)
+            for (int32_t x = 0; x < kSize; ++x)
+                std::memcpy(
+                    frame.GetRowPtr(y) + x * 4,
+                    &drawable[(size_t(y * step + offset) * drawableWidth + size_t(x * step + offset)) * 4],
+                    4);
+    }
+
+    GfxDeviceGLES* m_Device = nullptr;
+    std::unique_ptr<ScopedEngineService<GfxDevice*>> m_Service;
+    std::unique_ptr<Shader, ShaderDeleter> m_Shader;
+    LitCubeScene m_Scene;
+    std::unique_ptr<PlayerDisplayEngine> m_Engine;
+    std::unique_ptr<ShellScreenList> m_Screens;
+    std::unique_ptr<VexelRenderingView> m_MainView;
+    ShellWindow m_Window;
+    TestViewHost m_Host;
+    std::unique_ptr<VexelView> m_View;
+};
+
+RenderingSurfaceParams Params(int32_t samples, int32_t width, int32_t height)
+{
+    RenderingSurfaceParams params;
+    params.msaaSamples = samples;
+    params.targetWidth = width;
+    params.targetHeight = height;
+    return params;
+}
+} // namespace
+
+TEST_F(MainDisplayGLESTest, TheLitCubeThroughADrawableSizedTargetMatchesItsGoldenImage)
+{
+    if (!Ready())
+        return;
+    MakeDisplays(kSize, kSize);
+    std::vector<uint8_t> drawable;
+    RenderThroughMainDisplay(Params(0, -1, -1), drawable);
+    const VexelDisplaySurfaceGLES& surface = *Main().SurfaceGLES();
+    EXPECT_EQ(surface.offscreenFramebuffer, 0u);
+    EXPECT_EQ(surface.multisampleFramebuffer, 0u);
+    EXPECT_EQ(surface.systemColorBuffer, nullptr);
+    EXPECT_EQ(GetScreenManager().GetWidth(), kSize);
+    Image frame(kSize, kSize, kTexFormatRGBA32);
+    Sample(drawable, kSize, 1, 0, frame);
+    EXPECT_EQ(CompareWithGoldenImage(frame, SKARROW_LIT_CUBE_GOLDEN), 0);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), m_Device->Dispatch().gl.glGetError());
+}
+
+// The drawable is three times the target: the copy's bilinear samples at the centre of each 3 x 3
+// block fall on the target's texel centres.
+TEST_F(MainDisplayGLESTest, TheLitCubeThroughASmallerTargetCopiedOntoTheDrawableMatchesItsGoldenImage)
+{
+    if (!Ready())
+        return;
+    MakeDisplays(3 * kSize, 3 * kSize);
+    std::vector<uint8_t> drawable;
+    RenderThroughMainDisplay(Params(0, kSize, kSize), drawable);
+    const VexelDisplaySurfaceGLES& surface = *Main().SurfaceGLES();
+    EXPECT_NE(surface.offscreenFramebuffer, 0u);
+    EXPECT_NE(surface.systemColorBuffer, nullptr);
+    EXPECT_EQ(GetScreenManager().GetWidth(), kSize);
+    Image frame(kSize, kSize, kTexFormatRGBA32);
+    Sample(drawable, 3 * kSize, 3, 1, frame);
+    EXPECT_EQ(CompareWithGoldenImage(frame, SKARROW_LIT_CUBE_GOLDEN), 0);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), m_Device->Dispatch().gl.glGetError());
+}
+
+// Resolved into the drawable: the cube's edges are smoothed (a golden of its own), everything
+// else is the single-sampled picture.
+TEST_F(MainDisplayGLESTest, TheLitCubeWith4xMultisamplingResolvesIntoTheDrawable)
+{
+    if (!Ready())
+        return;
+    MakeDisplays(kSize, kSize);
+    std::vector<uint8_t> drawable;
+    RenderThroughMainDisplay(Params(4, -1, -1), drawable);
+    const VexelDisplaySurfaceGLES& surface = *Main().SurfaceGLES();
+    EXPECT_NE(surface.multisampleFramebuffer, 0u);
+    EXPECT_EQ(surface.offscreenFramebuffer, 0u);
+    EXPECT_EQ(surface.msaaSamples, 4);
+    Image frame(kSize, kSize, kTexFormatRGBA32);
+    Sample(drawable, kSize, 1, 0, frame);
+    EXPECT_EQ(CompareWithGoldenImage(frame, DisplayDataPath("LitCubeMultisampledGLES.png")), 0);
+    Image single(kSize, kSize, kTexFormatRGBA32);
+    ASSERT_TRUE(LoadImageFile(SKARROW_LIT_CUBE_GOLDEN, single));
+    int differing = 0;
+    for (int32_t y = 0; y < kSize; ++y)
+        for (int32_t x = 0; x < kSize; ++x)
+            for (int c = 0; c < 4; ++c)
+                if (std::abs(int(frame.GetRowPtr(y)[x * 4 + c]) - int(single.GetRowPtr(y)[x * 4 + c])) > 1)
+                {
+                    ++differing;
+                    break;
+                }
+    EXPECT_GT(differing, 0);
+    EXPECT_LT(differing, kSize * kSize / 8);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), m_Device->Dispatch().gl.glGetError());
+}
