@@ -255,3 +255,112 @@ TEST_F(MainDisplayGLESTest, TheLitCubeWith4xMultisamplingResolvesIntoTheDrawable
     EXPECT_LT(differing, kSize * kSize / 8);
     EXPECT_EQ(GLenum(GL_NO_ERROR), m_Device->Dispatch().gl.glGetError());
 }
+
+// The engine view rebuilds the main display for the engine: the render delegate's size is the
+// surface's, the wrappers become the device's back buffer and the screen takes their size.
+TEST_F(MainDisplayGLESTest, TheViewsRebuildMakesTheDelegatesSizeTheScreen)
+{
+    if (!Ready())
+        return;
+    class Resizing : public RenderPluginDelegate
+    {
+    public:
+        uint32_t AnsweredHooks() const override { return kRenderHookBeforeSurfaceRecreate; }
+        void OnBeforeMainDisplaySurfaceRecreate(RenderingSurfaceParams* params) override
+        {
+            params->targetWidth = 32;
+            params->targetHeight = 16;
+        }
+    } resizing;
+    m_Screens = std::make_unique<ShellScreenList>(MakeShellScreen(0, 96, 48, 1.0f));
+    DisplayManager::Initialize(*m_Screens, *m_Engine);
+    m_View = VexelView::FromMainScreen(*m_Screens->MainScreen(), m_Host, *m_Engine);
+    Main().CreateWithWindowAndView(&m_Window, m_View.get());
+    EXPECT_EQ(GetScreenState().reportedWidth, 96);
+    m_Host.renderDelegate = &resizing;
+    m_View->RecreateGLESSurface();
+    const VexelDisplaySurfaceGLES& surface = *Main().SurfaceGLES();
+    EXPECT_EQ(surface.targetWidth, 32u);
+    EXPECT_EQ(surface.systemWidth, 96u);
+    EXPECT_EQ(GetScreenManager().GetWidth(), 32);
+    EXPECT_EQ(GetScreenManager().GetHeight(), 16);
+    EXPECT_EQ(m_Device->GetBackBufferColorSurface()->width, 32);
+    // The screen the engine wants is the one it got: the next tick rebuilds nothing.
+    const uint32_t made = surface.glObjectsMade;
+    m_Host.renderDelegate = nullptr;
+    m_View->RecreateGLESSurfaceIfNeeded();
+    EXPECT_EQ(surface.glObjectsMade, made);
+}
+
+TEST_F(MainDisplayGLESTest, CamerasLeaveTheSurfacesOfADisplayThatGoes)
+{
+    if (!Ready())
+        return;
+    MakeDisplays(kSize, kSize);
+    Main().RecreateSurface(Params(0, -1, -1));
+    m_Engine->MakeMainDisplayContextCurrent();
+    VexelDisplaySurfaceGLES& surface = *Main().SurfaceGLES();
+    Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
+    RenderSurfaceHandle color = surface.engineColorBuffer;
+    RenderTexture* const noOrigin = nullptr;
+    camera.SetTargetBuffers(nullptr, 1, &color, surface.engineDepthBuffer, &noOrigin);
+    ASSERT_EQ(camera.GetTargetColorBuffer(0), surface.engineColorBuffer);
+    m_Engine->ForgetDisplaySurfaces(surface.engineColorBuffer, surface.engineDepthBuffer);
+    EXPECT_EQ(camera.GetTargetColorBuffer(0), m_Device->GetBackBufferColorSurface());
+    EXPECT_EQ(camera.GetTargetTexture(), nullptr);
+}
+
+TEST_F(MainDisplayGLESTest, SurfacesWithoutStorageComeFromTheDeviceOfTheSelectedAPI)
+{
+    if (!Ready())
+        return;
+    DisplaySurfaceDesc desc;
+    desc.width = 8;
+    desc.height = 4;
+    SetVexelSelectedRenderingAPI(0);
+    EXPECT_EQ(CreateSurfaceWithoutStorage(m_Device, nullptr, false, desc), nullptr);
+    SetVexelSelectedRenderingAPI(kDisplayAPIMetal);
+    EXPECT_EQ(CreateSurfaceWithoutStorage(m_Device, nullptr, false, desc), nullptr);
+    SetVexelSelectedRenderingAPI(kDisplayAPIOpenGLES2);
+    RenderSurfaceBase* surface = CreateSurfaceWithoutStorage(m_Device, nullptr, true, desc);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_TRUE(IsPlaceholderSurface(surface));
+    EXPECT_EQ(surface->width, 8);
+    EXPECT_EQ(surface->colorSurface, 1);
+    // An existing record is described again, whatever the API.
+    SetVexelSelectedRenderingAPI(0);
+    desc.width = 16;
+    EXPECT_EQ(CreateSurfaceWithoutStorage(m_Device, surface, true, desc), surface);
+    EXPECT_EQ(surface->width, 16);
+    m_Engine->DestroySurface(surface);
+}
+
+TEST(DisplayGlue, ReportedSizesCorrectTheOrientation)
+{
+    struct Case
+    {
+        int32_t width, height, orientation, expected;
+    };
+    const Case kCases[] = {
+        {1024, 768, 1, 3}, {768, 1024, 4, 1}, {768, 1024, 3, 2},
+        {1024, 768, 2, 4}, {1024, 768, 3, 3}, {640, 480, 0, 0},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.orientation);
+        ResetScreenState();
+        EXPECT_EQ(UpdateScreenSize(c.width, c.height, c.orientation), c.expected);
+    }
+    ResetScreenState();
+}
+
+TEST(DisplayGlue, TheRenderingSizeIsTheRequestedOneWhereThereIsOne)
+{
+    ResetScreenState();
+    UpdateScreenSize(1136, 640, 3);
+    int32_t width = 0, height = 0;
+    GetRenderingSize(width, height);
+    EXPECT_EQ(width, 1136);
+    EXPECT_EQ(height, 640);
+    ResetScreenState();
+}
