@@ -25,6 +25,7 @@ MasterContext s_Master;
 int32_t s_SurfaceWidth = 1136;
 int32_t s_SurfaceHeight = 640;
 std::atomic<uint64_t> s_PresentedFrames{0};
+GLESSurfaceState s_SurfaceState;
 
 void LogEGLFailure(const char* what)
 {
@@ -221,6 +222,7 @@ void ClearCurrentContext()
 void DestroyMasterGraphicsContext()
 {
     std::lock_guard<std::mutex> lock(s_Lock);
+    s_SurfaceState = GLESSurfaceState();
     DestroyContextLocked();
     if (s_Master.display != EGL_NO_DISPLAY)
         eglReleaseThread();
@@ -285,9 +287,29 @@ uint64_t GetPresentedFrameCount()
     return s_PresentedFrames.load(std::memory_order_relaxed);
 }
 
+void InitGLESSurfaceState(bool linearColorSpace, bool srgbSupported)
+{
+    std::lock_guard<std::mutex> lock(s_Lock);
+    s_SurfaceState.initialised = true;
+    s_SurfaceState.srgbWrite = linearColorSpace && srgbSupported;
+}
+
+GLESSurfaceState GetGLESSurfaceState()
+{
+    std::lock_guard<std::mutex> lock(s_Lock);
+    return s_SurfaceState;
+}
+
+void ReleaseGLESSurfaceState()
+{
+    std::lock_guard<std::mutex> lock(s_Lock);
+    s_SurfaceState = GLESSurfaceState();
+}
+
 bool InitializeGLESContext()
 {
     std::lock_guard<std::mutex> lock(s_Lock);
+    s_SurfaceState = GLESSurfaceState();
     if (!MakeMasterCurrentLocked())
         return false;
     return s_Master.context != EGL_NO_CONTEXT;

@@ -3,6 +3,7 @@
 #include "Platform/GLES/PlatformGLES.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/FramebufferManagerGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
@@ -263,6 +264,8 @@ void PlayerDisplayEngine::SetMainDisplayBackBuffer(RenderSurfaceBase* color, Ren
     if (color == nullptr)
         return;
     SyncDeviceContext();
+    InitGLESSurfaceState(IsLinearColorSpace(), GetGraphicsCaps().hasSRGBReadWrite);
+    m_Device.SetSRGBWrite(GetGLESSurfaceState().srgbWrite);
     m_Device.SetBackBufferColorDepthSurface(color, depth);
     SetScreenSize(color->width, color->height);
     RenderTargetSetup setup;

@@ -9,6 +9,9 @@
 // device before it touches GL again (the device keeps one state per context), so its state cache
 // stays right.
 //
+// The main display's back buffer also sets up the platform's surface state (InitGLESSurfaceState):
+// sRGB writes in a linear colour space where the device can.
+//
 // Thread rules: the thread that owns the GL contexts (the main thread).
 #include <cstdint>
 #include <vector>

@@ -336,3 +336,28 @@ TEST(ShellScreenEvents, ScreensConnectAndDisconnectThroughTheEventScript)
         EXPECT_TRUE(log.Contains("Events line 1: screen"));
     }
 }
+
+TEST_F(DisplayTest, TheCapabilityFlagsComeFromTheExtensionsOnOpenGLES2AndAreAllSetOnOpenGLES3)
+{
+    m_Engine.extensions = {"GL_APPLE_framebuffer_multisample"};
+    InitRenderingGLES(kDisplayAPIOpenGLES2, m_Engine);
+    EXPECT_FALSE(GetDisplayCapsGLES().discard);
+    EXPECT_TRUE(GetDisplayCapsGLES().multisample);
+    EXPECT_FALSE(GetDisplayCapsGLES().packedDepthStencil);
+    // Without packed depth-stencil the depth buffer is depth only.
+    ObjectsMade(Main(), Params());
+    EXPECT_EQ(MainSurface().depthInternalFormat, kDisplayDepthFormatDepth24);
+
+    s_LastAssertion.clear();
+    const AssertHandler previous = SetAssertHandler(&RecordAssertion);
+    InitRenderingGLES(kDisplayAPIMetal, m_Engine);
+    SetAssertHandler(previous);
+    EXPECT_EQ(s_LastAssertion, "api == apiOpenGLES2 || api == apiOpenGLES3");
+    EXPECT_TRUE(GetDisplayCapsGLES().multisample);
+
+    m_Engine.extensions.clear();
+    InitRenderingGLES(kDisplayAPIOpenGLES3, m_Engine);
+    EXPECT_TRUE(GetDisplayCapsGLES().discard);
+    EXPECT_TRUE(GetDisplayCapsGLES().multisample);
+    EXPECT_TRUE(GetDisplayCapsGLES().packedDepthStencil);
+}

@@ -199,6 +199,9 @@ TEST_F(MainDisplayGLESTest, TheLitCubeThroughADrawableSizedTargetMatchesItsGolde
     EXPECT_EQ(surface.multisampleFramebuffer, 0u);
     EXPECT_EQ(surface.systemColorBuffer, nullptr);
     EXPECT_EQ(GetScreenManager().GetWidth(), kSize);
+    // Gamma colour space: the frame is written without sRGB conversion.
+    EXPECT_TRUE(GetGLESSurfaceState().initialised);
+    EXPECT_FALSE(GetGLESSurfaceState().srgbWrite);
     Image frame(kSize, kSize, kTexFormatRGBA32);
     Sample(drawable, kSize, 1, 0, frame);
     EXPECT_EQ(CompareWithGoldenImage(frame, SKARROW_LIT_CUBE_GOLDEN), 0);
