@@ -384,6 +384,11 @@ void BindEngineSurfacesGLES(VexelDisplaySurfaceGLES& surface, DisplayEngineGLES&
         texture = surface.offscreenColorTexture;
         renderbuffer = 0;
     }
+    // The old wrappers go first: one of them may wrap the same GL object as a new one, and the
+    // device forgets the framebuffers recorded for a wrapper's GL objects when it goes.
+    DestroyWrapper(engine, surface.systemColorBuffer);
+    DestroyWrapper(engine, surface.systemDepthBuffer);
+    DestroyWrapper(engine, surface.offscreenColorBuffer);
     surface.engineColorBuffer = engine.CreateColorOrDepthSurfaceGLES(
         surface.engineColorBuffer, true, texture, renderbuffer, surface.colorInternalFormat, target);
     if (surface.depthRenderbuffer != 0)
@@ -395,8 +400,6 @@ void BindEngineSurfacesGLES(VexelDisplaySurfaceGLES& surface, DisplayEngineGLES&
             engine.CreateSurfaceWithoutStorage(surface.engineDepthBuffer, false, target);
     engine.RegisterFramebufferForSurfaces(surface.engineColorBuffer, surface.engineDepthBuffer, framebuffer);
 
-    DestroyWrapper(engine, surface.systemColorBuffer);
-    DestroyWrapper(engine, surface.systemDepthBuffer);
     if (framebuffer != surface.layerFramebuffer)
     {
         surface.systemColorBuffer = engine.CreateColorOrDepthSurfaceGLES(
@@ -405,7 +408,6 @@ void BindEngineSurfacesGLES(VexelDisplaySurfaceGLES& surface, DisplayEngineGLES&
         engine.RegisterFramebufferForSurfaces(surface.systemColorBuffer, surface.systemDepthBuffer,
                                               surface.layerFramebuffer);
     }
-    DestroyWrapper(engine, surface.offscreenColorBuffer);
     if (surface.multisampleFramebuffer != 0 && surface.offscreenFramebuffer != 0)
         surface.offscreenColorBuffer = engine.CreateColorOrDepthSurfaceGLES(
             nullptr, true, surface.offscreenColorTexture, 0, surface.colorInternalFormat, target);

@@ -367,3 +367,28 @@ TEST(DisplayGlue, TheRenderingSizeIsTheRequestedOneWhereThereIsOne)
     EXPECT_EQ(height, 640);
     ResetScreenState();
 }
+
+// The device records the display's framebuffers but never deletes them: a rebuild that replaces
+// the wrappers leaves the drawable's framebuffer to the display, and the cube draws again.
+TEST_F(MainDisplayGLESTest, ARebuildLeavesTheDisplaysFramebuffersToTheDisplay)
+{
+    if (!Ready())
+        return;
+    MakeDisplays(kSize, kSize);
+    std::vector<uint8_t> drawable;
+    RenderThroughMainDisplay(Params(0, -1, -1), drawable);
+    VexelDisplaySurfaceGLES& surface = *Main().SurfaceGLES();
+    const uint32_t layerFramebuffer = surface.layerFramebuffer;
+    auto isFramebuffer = reinterpret_cast<GLboolean (*)(GLuint)>(GetGLESProcAddress("glIsFramebuffer"));
+    Main().RecreateSurface(Params(0, 32, 32));
+    {
+        ContextScope scope(&surface);
+        EXPECT_TRUE(isFramebuffer(layerFramebuffer));
+    }
+    EXPECT_EQ(surface.layerFramebuffer, layerFramebuffer);
+    RenderThroughMainDisplay(Params(0, -1, -1), drawable);
+    EXPECT_EQ(surface.layerFramebuffer, layerFramebuffer);
+    Image frame(kSize, kSize, kTexFormatRGBA32);
+    Sample(drawable, kSize, 1, 0, frame);
+    EXPECT_EQ(CompareWithGoldenImage(frame, SKARROW_LIT_CUBE_GOLDEN), 0);
+}
