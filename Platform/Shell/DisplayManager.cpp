@@ -520,8 +520,8 @@ void EnsureDisplayReady(DisplayConnection& connection)
         s_Manager != nullptr ? s_Manager->Engine().GetDisableDepthAndStencilSetting() : 0;
     connection.RecreateSurface(params);
     // The main display renders again: its context is current (Metal: its next drawable).
-    if (IsGLES(VexelSelectedRenderingAPI()))
-        MakeContextCurrentGLES(MainDisplayContextGLES());
+    if (const uintptr_t main = MainDisplayContextGLES(); main != 0 && IsGLES(VexelSelectedRenderingAPI()))
+        MakeContextCurrentGLES(main);
 }
 
 uintptr_t MainDisplayContextGLES()

@@ -361,3 +361,30 @@ TEST_F(DisplayTest, TheCapabilityFlagsComeFromTheExtensionsOnOpenGLES2AndAreAllS
     EXPECT_TRUE(GetDisplayCapsGLES().multisample);
     EXPECT_TRUE(GetDisplayCapsGLES().packedDepthStencil);
 }
+
+TEST_F(DisplayTest, AtShutdownEveryDisplaysEngineSurfacesAreReleased)
+{
+    ObjectsMade(Main(), Params(0, 64, 32));
+    ShellScreen* external = m_Screens->Connect(MakeShellScreen(5, 32, 32, 1.0f));
+    m_Manager->ScreenDidConnect(external);
+    ASSERT_NE(m_Manager->GetDisplayRecord(1), nullptr);
+    EXPECT_EQ(m_Engine.live.size(), 6u); // main: engine pair, system pair; external: engine pair
+    ReleaseAllEngineSurfaces();
+    EXPECT_TRUE(m_Engine.live.empty());
+    EXPECT_EQ(MainSurface().engineColorBuffer, nullptr);
+    EXPECT_EQ(MainSurface().systemColorBuffer, nullptr);
+    EXPECT_NE(MainSurface().layerFramebuffer, 0u); // the GL objects stay until the teardown
+    EXPECT_EQ(DisplayManager::Initialize(*m_Screens, m_Engine), m_Manager);
+    EXPECT_EQ(DisplayManagerDisplayCount(), 2u);
+}
+
+TEST_F(DisplayTest, AnExternalScreenActivatedBeforeTheMainDisplayLeavesTheCurrentContext)
+{
+    ShellScreen* external = m_Screens->Connect(MakeShellScreen(5, 32, 32, 1.0f));
+    m_Manager->ScreenDidConnect(external);
+    const uintptr_t before = CurrentContextGLES();
+    int32_t width = 0, height = 0;
+    PrepareDisplayForRendering(external, width, height);
+    EXPECT_EQ(width, 32);
+    EXPECT_EQ(CurrentContextGLES(), before);
+}
