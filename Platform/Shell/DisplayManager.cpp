@@ -215,14 +215,22 @@ void DisplayConnection::InitRendering()
     {
         // The Metal record's own fields belong to the Metal surfaces; the head is what the
         // display code reads here.
-        m_Surface = std::make_unique<VexelDisplaySurfaceBase>();
+        m_Surface.reset(new VexelDisplaySurfaceBase());
         m_Surface->api = api;
         return;
     }
-    auto surface = std::make_unique<VexelDisplaySurfaceGLES>();
+    auto* surface = new VexelDisplaySurfaceGLES();
     InitDisplaySurfaceGLES(*surface, m_View != nullptr ? m_View->Layer() : nullptr, GetMainGLESContext(),
                            api);
-    m_Surface = std::move(surface);
+    m_Surface.reset(surface);
+}
+
+void DisplayConnection::SurfaceDeleter::operator()(VexelDisplaySurfaceBase* surface) const
+{
+    if (surface != nullptr && surface->api != kDisplayAPIMetal)
+        delete static_cast<VexelDisplaySurfaceGLES*>(surface);
+    else
+        delete surface;
 }
 
 VexelDisplaySurfaceGLES* DisplayConnection::SurfaceGLES() const

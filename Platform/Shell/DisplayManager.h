@@ -180,7 +180,12 @@ private:
     std::unique_ptr<ShellView> m_OwnView;
     float m_ScreenWidth = 0.0f;
     float m_ScreenHeight = 0.0f;
-    std::unique_ptr<VexelDisplaySurfaceBase> m_Surface;
+    // Frees the record as the type it was made as (the head has no virtual destructor).
+    struct SurfaceDeleter
+    {
+        void operator()(VexelDisplaySurfaceBase* surface) const;
+    };
+    std::unique_ptr<VexelDisplaySurfaceBase, SurfaceDeleter> m_Surface;
     bool m_NeedRecreateSurface = false;
     float m_RequestedWidth = -1.0f;
     float m_RequestedHeight = -1.0f;
