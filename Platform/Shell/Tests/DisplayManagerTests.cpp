@@ -388,3 +388,64 @@ TEST_F(DisplayTest, AnExternalScreenActivatedBeforeTheMainDisplayLeavesTheCurren
     EXPECT_EQ(width, 32);
     EXPECT_EQ(CurrentContextGLES(), before);
 }
+
+namespace
+{
+// An engine that does nothing: the screen events need none of it.
+class IdleEngine : public ShellEngine
+{
+public:
+    const char* StartWithoutGraphics(const std::string&) override { return nullptr; }
+    std::vector<int32_t> GetGraphicsAPIs() override { return {}; }
+    bool TryRenderingAPI(int32_t) override { return true; }
+    const char* StartGraphics(int32_t) override { return nullptr; }
+    const char* StartFirstScene() override { return nullptr; }
+    int32_t GetTargetFrameRate() override { return 60; }
+    int32_t GetProcessorCount() override { return 1; }
+    int32_t GetBackgroundBehavior() override { return 0; }
+    void ResetInputState() override {}
+    void ReadSensorInput() override {}
+    void RunPlayerFrame() override {}
+    bool IsQuitRequested() override { return false; }
+    bool IsUnloadRequested() override { return false; }
+    bool IsPlayerPaused() override { return false; }
+    void SetPlayerPauseState(bool) override {}
+    void SendPauseMessage(bool) override {}
+    void SendFocusMessage(bool) override {}
+    void MarkResignForPlatformEvents() override {}
+    void MarkBecomeActiveForPlatformEvents() override {}
+    void SyncPlayerPrefs() override {}
+    void ShutdownEngine() override {}
+    void OpenURL(const std::string&) override {}
+};
+} // namespace
+
+TEST(ShellScreenEvents, TheApplicationsScreensFollowTheEventsAndTheDisplayManagerHearsOfThem)
+{
+    IdleEngine engine;
+    RecordingDisplayEngine displays;
+    HeadlessApplication app(engine, ShellOptions());
+    ASSERT_EQ(app.GetScreens().Screens().size(), 1u);
+    EXPECT_EQ(app.GetScreens().MainScreen()->modeWidth, 1136);
+    EXPECT_EQ(app.GetScreens().MainScreen()->modeHeight, 640);
+    DisplayManager* manager = DisplayManager::Initialize(app.GetScreens(), displays);
+    std::vector<ShellEvent> events;
+    ASSERT_TRUE(ParseShellEvents("0 screen connect 4 800 600 1\n0 screen connect 4 800 600 1\n"
+                                 "0 screen disconnect 9\n",
+                                 events));
+    LogCapture log;
+    for (const ShellEvent& event : events)
+        app.Deliver(event);
+    EXPECT_TRUE(log.Contains("Screen 4 is already connected"));
+    EXPECT_TRUE(log.Contains("Screen 9 is not an external screen that is connected"));
+    ASSERT_EQ(app.GetScreens().Screens().size(), 2u);
+    EXPECT_EQ(app.GetScreens().Find(4)->boundsWidth, 800.0f);
+    EXPECT_EQ(manager->DisplayCount(), 2u);
+    ASSERT_EQ(displays.displayLists.size(), 1u);
+    ASSERT_TRUE(ParseShellEvents("1 screen disconnect 4\n", events));
+    app.Deliver(events[0]);
+    EXPECT_EQ(app.GetScreens().Screens().size(), 1u);
+    EXPECT_EQ(manager->DisplayCount(), 1u);
+    EXPECT_EQ(displays.displayLists.size(), 2u);
+    DisplayManager::Shutdown();
+}
