@@ -309,7 +309,9 @@ void DisplayConnection::RecreateSurface(RenderingSurfaceParams params)
         BuildTargetBuffersGLES(surface, m_Engine);
     if (rebuildDepth)
         BuildDepthBufferGLES(surface, m_Engine);
-    if (rebuildSystem || rebuildTarget)
+    // A new depth buffer re-binds the wrappers too: the engine's depth wrapper would otherwise
+    // keep the name of the deleted renderbuffer (or storage that is disabled).
+    if (rebuildSystem || rebuildTarget || rebuildDepth)
     {
         ContextScope scope(&surface);
         BindEngineSurfacesGLES(surface, m_Engine);

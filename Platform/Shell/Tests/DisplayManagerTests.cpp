@@ -59,8 +59,11 @@ TEST_F(DisplayTest, RebuildsMakeOnlyWhatTheChangedParametersNeed)
     noDepth.disableDepthAndStencil = 1;
     EXPECT_EQ(ObjectsMade(Main(), noDepth), 0u);
     EXPECT_EQ(surface.depthRenderbuffer, 0u);
+    EXPECT_FALSE(Recorded(surface.engineDepthBuffer)->storage);
     EXPECT_EQ(ObjectsMade(Main(), Params()), 1u);
     EXPECT_NE(surface.depthRenderbuffer, 0u);
+    EXPECT_TRUE(Recorded(surface.engineDepthBuffer)->storage);
+    EXPECT_EQ(Recorded(surface.engineDepthBuffer)->renderbuffer, surface.depthRenderbuffer);
     EXPECT_EQ(surface.layerFramebuffer, layerFramebuffer);
     // The cache switch alone: an off-screen target of the same size, gone again when it is off.
     RenderingSurfaceParams cache = Params();
