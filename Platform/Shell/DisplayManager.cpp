@@ -566,3 +566,37 @@ void ReleaseAllEngineSurfaces()
             }
         });
 }
+
+namespace
+{
+const VexelDisplaySurfaceBase* MainSurface()
+{
+    if (s_Manager == nullptr || s_Manager->MainDisplay() == nullptr)
+        return nullptr;
+    return s_Manager->MainDisplay()->Surface();
+}
+} // namespace
+
+void InitMainDisplayRendering()
+{
+    if (s_Manager != nullptr && s_Manager->MainDisplay() != nullptr)
+        s_Manager->MainDisplay()->InitRendering();
+}
+
+RenderSurfaceBase* GetMainDisplayEngineColorBuffer()
+{
+    const VexelDisplaySurfaceBase* surface = MainSurface();
+    return surface != nullptr ? surface->engineColorBuffer : nullptr;
+}
+
+RenderSurfaceBase* GetMainDisplayEngineDepthBuffer()
+{
+    const VexelDisplaySurfaceBase* surface = MainSurface();
+    return surface != nullptr ? surface->engineDepthBuffer : nullptr;
+}
+
+void EndMainDisplayFrameRendering()
+{
+    if (s_Manager != nullptr)
+        s_Manager->EndFrameRendering();
+}

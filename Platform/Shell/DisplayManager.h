@@ -254,3 +254,14 @@ void EnsureDisplayReady(DisplayConnection& connection);
 uintptr_t MainDisplayContextGLES();
 void StartFrameRenderingAllDisplays();
 void ReleaseAllEngineSurfaces();
+// The main display for the engine's render device: its surface record made (the engine calls this
+// while it creates the device), its engine colour and depth surfaces (null without a surface), the
+// end of the frame on every display.
+void InitMainDisplayRendering();
+RenderSurfaceBase* GetMainDisplayEngineColorBuffer();
+RenderSurfaceBase* GetMainDisplayEngineDepthBuffer();
+void EndMainDisplayFrameRendering();
+inline bool IsMainDisplayIndex(int32_t index)
+{
+    return index == 0;
+}

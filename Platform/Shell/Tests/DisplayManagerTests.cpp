@@ -452,3 +452,18 @@ TEST(ShellScreenEvents, TheApplicationsScreensFollowTheEventsAndTheDisplayManage
     EXPECT_EQ(displays.displayLists.size(), 2u);
     DisplayManager::Shutdown();
 }
+
+TEST_F(DisplayTest, TheEngineReachesTheMainDisplaysRecordAndSurfaces)
+{
+    EXPECT_EQ(GetMainDisplayEngineColorBuffer(), nullptr);
+    InitMainDisplayRendering();
+    ASSERT_NE(Main().Surface(), nullptr);
+    EXPECT_EQ(MainDisplayContextGLES(), MainSurface().context);
+    EXPECT_EQ(GetMainDisplayEngineColorBuffer(), nullptr);
+    Main().RecreateSurface(Params());
+    EXPECT_EQ(GetMainDisplayEngineColorBuffer(), MainSurface().engineColorBuffer);
+    EXPECT_EQ(GetMainDisplayEngineDepthBuffer(), MainSurface().engineDepthBuffer);
+    EXPECT_TRUE(IsMainDisplayIndex(0));
+    EXPECT_FALSE(IsMainDisplayIndex(1));
+    EndMainDisplayFrameRendering();
+}
