@@ -7,7 +7,10 @@
 //
 // <frame> is a whole number: the event is delivered once that many display-link ticks have fired
 // (0: before the first tick). Events: "active", "resign", "background", "foreground", "memwarn",
-// "terminate" (no arguments) and "openurl URL [SOURCE]" (the source application is optional).
+// "terminate" (no arguments), "openurl URL [SOURCE]" (the source application is optional),
+// "screen connect ID W H SCALE" (an external screen of W x H pixels and the given scale is
+// plugged in; ID a whole number above 0, W and H whole numbers from 1 to 16384, SCALE a number
+// from 0.5 to 8) and "screen disconnect ID" (that screen goes away).
 // Empty lines and lines whose first non-blank character is '#' are skipped. Frames must not go
 // down from one event to the next; events of the same frame are delivered in the order given.
 //
@@ -26,6 +29,8 @@ enum class ShellEventKind
     kMemoryWarning,
     kTerminate,
     kOpenURL,
+    kScreenConnect,
+    kScreenDisconnect,
 };
 
 struct ShellEvent
@@ -34,6 +39,11 @@ struct ShellEvent
     ShellEventKind kind = ShellEventKind::kBecomeActive;
     std::string url;                   // openurl
     std::optional<std::string> source; // openurl: the source application, null when not given
+    // screen connect / disconnect: the screen's id; connect: its size in pixels and its scale.
+    int32_t screenID = 0;
+    int32_t screenWidth = 0;
+    int32_t screenHeight = 0;
+    float screenScale = 1.0f;
 };
 
 // The event's name in the script ("active", "openurl", ...).
