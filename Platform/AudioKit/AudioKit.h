@@ -184,7 +184,8 @@ constexpr uint32_t kMemTypeStreamDecode = 0x2;
 constexpr uint32_t kMemTypeSampleData = 0x4;
 constexpr uint32_t kMemTypeDSPBuffer = 0x8;
 
-using SystemCallback = Result (*)(System* system, int32_t type, void* data1, void* data2);
+// Answers a result code.
+using SystemCallback = int32_t (*)(System* system, int32_t type, void* data1, void* data2);
 using ChannelCallback = Result (*)(Channel* channel, int32_t type, void* data1, void* data2);
 // The gain at a distance (metres) for a 3D channel; asked on the mixer thread.
 using RolloffCallback = float (*)(Channel* channel, float distance);

@@ -497,10 +497,13 @@ Result System::update()
     if (!state.initialized)
         return kErrUninitialized;
     uint64_t generation = 0;
-    CurrentProfile(&generation);
+    const std::vector<DeviceDriver> profile = CurrentProfile(&generation);
     if (generation != state.deviceGeneration)
     {
         state.deviceGeneration = generation;
+        // A driver that left the list: the default one takes its place.
+        if (size_t(state.driver) >= profile.size())
+            state.driver = 0;
         if (state.systemCallback != nullptr)
             state.systemCallback(this, kSystemCallbackDeviceListChanged, nullptr, nullptr);
         if (!state.initialized)

@@ -583,7 +583,7 @@ TEST_F(AudioKit, DriversComeFromTheDeviceProfileAndAutoDetectFallsBackToNoSound)
     static int s_Changes;
     s_Changes = 0;
     m_System->setCallback(
-        [](System*, int32_t type, void*, void*)
+        [](System*, int32_t type, void*, void*) -> int32_t
         {
             s_Changes += type == kSystemCallbackDeviceListChanged ? 1 : 0;
             return kOK;
