@@ -1,6 +1,7 @@
 // The software mixer: one DSP buffer at a time, under the mix lock. Voices resample linearly
 // (32.32 fixed-point positions) into their group's buffer; groups mix into their parents
 // children-first, each group's chain runs over its mix, and the master group's mix is the output.
+#include <emmintrin.h>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -257,16 +258,38 @@ bool RenderVoiceFrames(Channel::Voice& voice, uint64_t step, float* out, int32_t
         if constexpr (Write)
         {
             float* o = out + size_t(i) * outChannels;
-            if (sc == 1 && outChannels >= 2)
+            if (sc == 1 && outChannels == 2)
             {
-                const float gl = gains.left, gr = gains.right;
-                for (uint32_t k = 0; k < run; ++k, o += outChannels)
+                // Four frames at a time: the loads depend on the positions, the interpolation and
+                // the gains run in lanes, and the frames are added to the mix as left-right pairs.
+                const __m128 fracScale = _mm_set1_ps(1.0f / 2147483648.0f);
+                const __m128 left = _mm_set1_ps(gains.left), right = _mm_set1_ps(gains.right);
+                uint32_t k = 0;
+                for (; k + 4 <= run; k += 4)
+                {
+                    const uint64_t p1 = pos + step, p2 = p1 + step, p3 = p2 + step;
+                    const uint32_t n0 = uint32_t(pos >> 32), n1 = uint32_t(p1 >> 32), n2 = uint32_t(p2 >> 32),
+                                   n3 = uint32_t(p3 >> 32);
+                    const __m128 a = _mm_setr_ps(pcm[n0], pcm[n1], pcm[n2], pcm[n3]);
+                    const __m128 b = _mm_setr_ps(pcm[n0 + 1], pcm[n1 + 1], pcm[n2 + 1], pcm[n3 + 1]);
+                    const __m128i fractions =
+                        _mm_setr_epi32(int32_t(uint32_t(pos) >> 1), int32_t(uint32_t(p1) >> 1),
+                                       int32_t(uint32_t(p2) >> 1), int32_t(uint32_t(p3) >> 1));
+                    const __m128 frac = _mm_mul_ps(_mm_cvtepi32_ps(fractions), fracScale);
+                    const __m128 sample = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), frac));
+                    const __m128 l4 = _mm_mul_ps(sample, left), r4 = _mm_mul_ps(sample, right);
+                    float* pair = o + 2 * size_t(k);
+                    _mm_storeu_ps(pair, _mm_add_ps(_mm_loadu_ps(pair), _mm_unpacklo_ps(l4, r4)));
+                    _mm_storeu_ps(pair + 4, _mm_add_ps(_mm_loadu_ps(pair + 4), _mm_unpackhi_ps(l4, r4)));
+                    pos = p3 + step;
+                }
+                for (; k < run; ++k)
                 {
                     const uint32_t n = uint32_t(pos >> 32);
-                    const float frac = float(uint32_t(pos)) * (1.0f / 4294967296.0f);
-                    const float s = pcm[n] + (pcm[n + 1] - pcm[n]) * frac;
-                    o[0] += s * gl;
-                    o[1] += s * gr;
+                    const float frac = float(int32_t(uint32_t(pos) >> 1)) * (1.0f / 2147483648.0f);
+                    const float sample = pcm[n] + (pcm[n + 1] - pcm[n]) * frac;
+                    o[2 * k] += sample * gains.left;
+                    o[2 * k + 1] += sample * gains.right;
                     pos += step;
                 }
             }
