@@ -3,6 +3,7 @@
 // delivery with its recursion guard, device changes, scheduled start clocks, pause ticks, the
 // settings' clamps and serialized form, and the DSP-clock record of the master unit.
 #include <gtest/gtest.h>
+#include <sndfile.h>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "Runtime/Utilities/EngineCallbacks.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/ObjectTransferTest.h"
+#include "TestSupport/TempFolder.h"
 #include "TestSupport/TestRuntime.h"
 
 using namespace audiokit;
@@ -79,6 +81,22 @@ protected:
 
     AudioManager* m_Manager = nullptr;
 };
+
+// A quarter second of silence at 48 kHz, mono 16-bit WAV.
+bool WriteSilence(const std::string& path)
+{
+    SF_INFO info = {};
+    info.samplerate = 48000;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (file == nullptr)
+        return false;
+    const std::vector<float> samples(12000, 0.0f);
+    const bool written = sf_writef_float(file, samples.data(), 12000) == 12000;
+    sf_close(file);
+    return written;
+}
 
 ChannelGroup* ParentOf(ChannelGroup* group)
 {
@@ -365,6 +383,65 @@ TEST_F(AudioManagerTest, SettingsRoundTripThroughTheSerializedForm)
     Object::DeleteObjectInternal(source);
     Object::DeleteObjectInternal(copy);
     Object::DeleteObjectInternal(swapped);
+}
+
+// A driver that does not start: the error, then the no-sound output with every group.
+TEST_F(AudioManagerTest, AnOutputDeviceThatDoesNotStartFallsBackToTheNullOutput)
+{
+    AudioManager::SetKitOutput(kOutputAutoDetect, nullptr);
+    DeviceDriver broken;
+    std::strcpy(broken.name, "broken");
+    broken.failsToStart = true;
+    SetDeviceProfile(&broken, 1);
+    LogCapture log;
+    AudioManager& manager = Make();
+    ASSERT_EQ(log.Count(kLogTypeError), 1u);
+    EXPECT_EQ(log.Messages()[0].message, kAudioOutputFallbackMessage);
+    ASSERT_NE(manager.GetKitSystem(), nullptr);
+    OutputType output = kOutputUnknown;
+    manager.GetKitSystem()->getOutput(&output);
+    EXPECT_EQ(output, kOutputNoSound);
+    EXPECT_NE(manager.GetChannelGroup_NoFX_UseVolume(), nullptr);
+    EXPECT_FALSE(manager.IsAudioDisabled());
+}
+
+// Selecting a driver that does not start goes back to the previous driver and fails.
+TEST_F(AudioManagerTest, SelectingADeviceThatDoesNotStartKeepsThePreviousDriver)
+{
+    AudioManager::SetKitOutput(kOutputAutoDetect, nullptr);
+    DeviceDriver drivers[2];
+    drivers[0].guid.bytes[0] = 1;
+    drivers[1].guid.bytes[0] = 2;
+    drivers[1].failsToStart = true;
+    SetDeviceProfile(drivers, 2);
+    AudioManager& manager = Make();
+    AudioOutputDeviceID broken;
+    broken.bytes[0] = 2;
+    EXPECT_FALSE(manager.SelectOutputDevice(&broken));
+    int32_t driver = -1;
+    manager.GetKitSystem()->getDriver(&driver);
+    EXPECT_EQ(driver, 0);
+    manager.Update();
+    EXPECT_TRUE(g_ScriptCalls.empty());
+    EXPECT_TRUE(manager.SelectOutputDevice(nullptr)) << "the default device";
+}
+
+// The kit opens, reads and closes sound files through the engine's file system.
+TEST_F(AudioManagerTest, KitSoundsReadTheirFilesThroughTheEngineFileSystem)
+{
+    AudioManager& manager = Make();
+    TempFolder folder;
+    const std::string path = folder / "silence.wav";
+    ASSERT_TRUE(WriteSilence(path));
+    Sound* sound = nullptr;
+    ASSERT_EQ(manager.GetKitSystem()->createSound(path.c_str(), 0, nullptr, &sound), kOK);
+    uint32_t frames = 0;
+    sound->getLength(&frames, kTimeUnitPCM);
+    EXPECT_EQ(frames, 12000u);
+    EXPECT_EQ(sound->release(), kOK);
+    Sound* missing = nullptr;
+    EXPECT_EQ(manager.GetKitSystem()->createSound((folder / "missing.wav").c_str(), 0, nullptr, &missing),
+              kErrFileNotFound);
 }
 
 // The master unit counts every mixed frame into the record; its frame flags and rate follow the
