@@ -223,7 +223,7 @@ struct EngineServices
     IAudioScripting* audioScripting = nullptr;
     // Calls the scripts' handler of an audio configuration change
     // (AudioSettings.InvokeOnAudioConfigurationChanged) with deviceWasChanged.
-    // Provider: the scripting bridge (none in this program; tests). Consumers: Audio.
+    // Provider: Cil (ObjectModel). Consumers: Audio.
     void (*audioConfigurationChangedScript)(bool deviceWasChanged) = nullptr;
 
     // ---- Managers ----
