@@ -19,6 +19,10 @@
 // a block never sees a half-made change. The DSP clock is the one value read without the lock: a
 // std::atomic<uint64_t> that only the mixing side advances. Channel end and virtual-voice callbacks
 // are queued by the mixing side and delivered by System::update on the calling (main) thread.
+//
+// Invariant: mix state (voices, groups, chains, their parameters, the callback queue) is read and
+// written only under the system's mix lock; the DSP clock alone is read without it, and only the
+// mixing side writes it, with one atomic store per block.
 #include <cstddef>
 #include <cstdint>
 

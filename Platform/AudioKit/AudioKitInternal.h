@@ -138,7 +138,7 @@ struct System::State
     uint64_t initialClock = 0;
 
     bool initialized = false;
-    uint64_t closeCount = 0; // close calls so far (update's callbacks stop when one closed)
+    uint64_t closeCount = 0; // counts close calls (update stops its callbacks after one)
     OutputType output = kOutputAutoDetect;
     OutputType activeOutput = kOutputAutoDetect;
     std::string outputFile;
