@@ -224,7 +224,7 @@ struct CreateSoundInfo
     int32_t subsoundIndex = -1; // the subsound to open at once (-1 = all)
 };
 
-// Kit-wide settings (before any system).
+// Kit-wide settings. Memory_Initialize answers kErrAlreadyInitialized while a system exists.
 Result Memory_Initialize(void* pool, int32_t poolLength, MemoryAllocCallback alloc,
                          MemoryReallocCallback realloc, MemoryFreeCallback free, uint32_t typeMask);
 Result Debug_SetLevel(uint32_t level);

@@ -12,6 +12,9 @@ namespace
 MemoryAllocCallback s_Alloc = nullptr;
 MemoryFreeCallback s_Free = nullptr;
 uint32_t s_DebugLevel = 0;
+// Systems alive: the memory callbacks change only while none is (each block is freed by the
+// callbacks it was made with).
+std::atomic<int32_t> s_LiveSystems{0};
 
 std::mutex s_ProfileMutex;
 std::vector<DeviceDriver> s_Profile;
@@ -128,6 +131,8 @@ Result Memory_Initialize(void* pool, int32_t, MemoryAllocCallback alloc, MemoryR
 {
     if (pool != nullptr)
         return kErrUnsupported;
+    if (s_LiveSystems.load() != 0)
+        return kErrAlreadyInitialized;
     if ((alloc == nullptr) != (free == nullptr))
         return kErrInvalidParam;
     s_Alloc = alloc;
@@ -168,11 +173,13 @@ System::System() : m_State(new State)
 {
     m_State->self = this;
     CurrentProfile(&m_State->deviceGeneration);
+    ++s_LiveSystems;
 }
 
 System::~System()
 {
     delete m_State;
+    --s_LiveSystems;
 }
 
 Result System::release()

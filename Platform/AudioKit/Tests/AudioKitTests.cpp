@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -689,5 +690,43 @@ TEST_F(AudioKit, TheDSPClockReadsWholeWhileTheMixerThreadAdvancesItPastTwoToThe3
         previous = now;
     }
     EXPECT_GE(previous, uint64_t(1) << 32);
+}
+} // namespace
+
+namespace
+{
+std::atomic<int> g_Allocations{0};
+std::atomic<int> g_Frees{0};
+
+// Every block the kit makes through the memory callbacks goes back through them; the callbacks
+// change only while no system exists.
+TEST_F(AudioKit, TheMemoryCallbacksServeEveryKitBlockAndChangeOnlyWithoutASystem)
+{
+    g_Allocations = 0;
+    g_Frees = 0;
+    ASSERT_EQ(Memory_Initialize(
+                  nullptr, 0,
+                  [](uint32_t size, uint32_t) -> void*
+                  {
+                      ++g_Allocations;
+                      return std::malloc(size);
+                  },
+                  nullptr,
+                  [](void* pointer, uint32_t)
+                  {
+                      ++g_Frees;
+                      std::free(pointer);
+                  },
+                  0xFFFFFFFFu),
+              kOK);
+    Start(kOutputNoSoundNRT);
+    EXPECT_EQ(Memory_Initialize(nullptr, 0, nullptr, nullptr, nullptr, 0), kErrAlreadyInitialized);
+    Sound* sound = Load(Tone("tone.wav", 440.0, 0.1, 48000));
+    ASSERT_NE(sound, nullptr);
+    EXPECT_GT(g_Allocations.load(), 1) << "the master group's buffer and the sample data";
+    m_System->release();
+    m_System = nullptr;
+    EXPECT_EQ(g_Frees.load(), g_Allocations.load());
+    EXPECT_EQ(Memory_Initialize(nullptr, 0, nullptr, nullptr, nullptr, 0), kOK);
 }
 } // namespace

@@ -12,6 +12,7 @@
 #include "Runtime/Audio/AudioDSPClock.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Engine/EngineServices.h"
+#include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Utilities/EngineCallbacks.h"
 #include "TestSupport/LogCapture.h"
@@ -442,6 +443,31 @@ TEST_F(AudioManagerTest, KitSoundsReadTheirFilesThroughTheEngineFileSystem)
     Sound* missing = nullptr;
     EXPECT_EQ(manager.GetKitSystem()->createSound((folder / "missing.wav").c_str(), 0, nullptr, &missing),
               kErrFileNotFound);
+}
+
+// The kit's memory goes through the engine's labels: sample data under "FMODSample", decoded
+// streams under "FMODStream", mix buffers under "FMODExtraDSP".
+TEST_F(AudioManagerTest, TheKitAllocatesUnderTheEnginesAudioLabels)
+{
+    auto stats = [](MemLabelId label) { return GetMemoryManager().GetLabelStatistics(label); };
+    const MemoryLabelStatistics dspBefore = stats(kMemFMODExtraDSP);
+    AudioManager& manager = Make();
+    EXPECT_GT(stats(kMemFMODExtraDSP).bytes, dspBefore.bytes) << "the groups' mix buffers";
+    TempFolder folder;
+    const std::string path = folder / "silence.wav";
+    ASSERT_TRUE(WriteSilence(path));
+    const MemoryLabelStatistics sampleBefore = stats(kMemFMODSample);
+    const MemoryLabelStatistics streamBefore = stats(kMemFMODStream);
+    Sound* sample = nullptr;
+    Sound* stream = nullptr;
+    ASSERT_EQ(manager.GetKitSystem()->createSound(path.c_str(), 0, nullptr, &sample), kOK);
+    ASSERT_EQ(manager.GetKitSystem()->createStream(path.c_str(), 0, nullptr, &stream), kOK);
+    EXPECT_GE(stats(kMemFMODSample).bytes - sampleBefore.bytes, int64_t(12000 * sizeof(float)));
+    EXPECT_GE(stats(kMemFMODStream).bytes - streamBefore.bytes, int64_t(12000 * sizeof(float)));
+    sample->release();
+    stream->release();
+    EXPECT_EQ(stats(kMemFMODSample).allocations, sampleBefore.allocations);
+    EXPECT_EQ(stats(kMemFMODStream).allocations, streamBefore.allocations);
 }
 
 // The master unit counts every mixed frame into the record; its frame flags and rate follow the
