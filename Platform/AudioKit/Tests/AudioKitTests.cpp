@@ -730,3 +730,43 @@ TEST_F(AudioKit, TheMemoryCallbacksServeEveryKitBlockAndChangeOnlyWithoutASystem
     EXPECT_EQ(Memory_Initialize(nullptr, 0, nullptr, nullptr, nullptr, 0), kOK);
 }
 } // namespace
+
+namespace
+{
+std::atomic<int> g_Reads{0};
+std::atomic<bool> g_ReadOnCaller{false};
+std::thread::id g_Caller;
+
+// In a real-time output a custom unit's read runs on the mixer thread, never on the caller's.
+TEST_F(AudioKit, ACustomUnitsReadRunsOnTheMixerThread)
+{
+    g_Reads = 0;
+    g_ReadOnCaller = false;
+    g_Caller = std::this_thread::get_id();
+    Start(kOutputNoSound);
+    DSPDescription description;
+    description.read = [](DSPState*, float* in, float* out, uint32_t length, int32_t channels, int32_t)
+    {
+        if (std::this_thread::get_id() == g_Caller)
+            g_ReadOnCaller = true;
+        ++g_Reads;
+        std::memcpy(out, in, size_t(length) * channels * sizeof(float));
+        return kOK;
+    };
+    DSP* unit = nullptr;
+    ASSERT_EQ(m_System->createDSP(&description, &unit), kOK);
+    ChannelGroup* master = nullptr;
+    m_System->getMasterChannelGroup(&master);
+    ASSERT_EQ(master->addDSP(unit, nullptr), kOK);
+    for (int i = 0; i < 500 && g_Reads.load() < 3; ++i)
+    {
+        m_System->update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_GE(g_Reads.load(), 3);
+    EXPECT_FALSE(g_ReadOnCaller.load());
+    ASSERT_EQ(unit->remove(), kOK);
+    EXPECT_EQ(unit->remove(), kErrDSPNotFound);
+    ASSERT_EQ(unit->release(), kOK);
+}
+} // namespace
