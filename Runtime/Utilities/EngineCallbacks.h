@@ -80,6 +80,10 @@ struct EngineCallbacks
     CallbackArray<void()> beforeWorldDestroyed;
     CallbackArray<void()> objectsDestroyed;
 
+    // The audio manager restarted its kit or followed a device change (before the scripts' handler
+    // of the change runs). Main thread.
+    CallbackArray<void()> audioConfigurationChanged;
+
     // Unloading unused assets is marking: handlers mark the objects that their holders keep alive
     // (MarkInstanceIDAsRoot, Runtime/Objects/GarbageCollector.h). Main thread.
     CallbackArray<void(GarbageCollectorState& state)> collectAdditionalRoots;
