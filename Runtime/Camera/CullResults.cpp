@@ -3,6 +3,7 @@
 #include "Runtime/Graphics/DeviceMatrices.h"
 #include <cmath>
 #include <cstring>
+#include "Runtime/Camera/ShadowCasterCulling.h"
 #include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/Graphics/ReflectionProbeContext.h"
 #include "Runtime/Graphics/LightProbes.h"
@@ -70,6 +71,7 @@ CullResults::CullResults() : willRenderList(kMemTempJobAlloc) {}
 CullResults::~CullResults()
 {
     WaitForJobs();
+    ReleaseShadowCulling(*this);
     // The snapshot's queue holds references of its own; the visible lists are not read by it.
     ThreadSharedObject::Release(sharedRendererScene, kMemTempJobAlloc);
     FreeIndexLists(visible);
