@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LocalCullingPlanes.h"
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Graphics/BaseRenderer.h"
 #include "Runtime/Graphics/DeviceMatrices.h"
@@ -221,12 +222,30 @@ void CullShadowCastersJob(ShadowCasterCullJob* job, int32_t rangeIndex)
     NodeListCullRange& range = job->ranges[rangeIndex];
     const SceneCullingParameters& params = *job->lightParameters;
     const SceneNodeList& list = params.nodeLists[job->listIndex];
-    // No occlusion data exists in this build: the plane path alone.
-    FrustumCullNodeRange(params, list.bounds, list.nodes, range, *job->output);
+    // No occlusion data exists in this build: the plane path alone. One pass with the cheap
+    // tests first keeps what FrustumCullNodeRange and then FilterShadowCasters keep.
+    const CasterCullContext ctx = MakeContext(*job);
+    const bool layerTest =
+        params.layerCullMode == kLayerCullSphere || params.layerCullMode == kLayerCullFarPlane;
+    const LocalCullingPlanes planes(params);
+    const SceneNode* nodes = list.nodes;
+    const AABB* bounds = list.bounds;
+    int32_t* out = job->output->indices + range.start;
+    int32_t size = 0;
+    for (int32_t i = range.start, end = range.start + range.count; i < end; ++i)
+    {
+        const SceneNode& node = nodes[i];
+        if (!IsNodeVisible(node, params) || !planes.Passes(bounds[i]) ||
+            !IsShadowCasterNode(ctx, node, bounds[i]))
+            continue;
+        if (layerTest && !PassesLayerCullDistance(node, bounds[i], params))
+            continue;
+        out[size++] = i;
+    }
     IndexList view = RangeView(*job, range);
-    FilterShadowCasters(MakeContext(*job), list.nodes, list.bounds, view);
+    view.size = size;
     if (params.cullingCallback != nullptr)
-        params.cullingCallback(list.nodes, list.bounds, &view, params.cullingCallbackUserData);
+        params.cullingCallback(nodes, bounds, &view, params.cullingCallbackUserData);
     range.count = view.size;
 }
 
