@@ -2,6 +2,9 @@
 #include <cmath>
 #include <memory>
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/ShadowCasterCulling.h"
+#include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/Graphics/DeviceMatrices.h"
 #include "Runtime/Graphics/QualitySettings.h"
@@ -316,4 +319,46 @@ TEST_F(ShadowCullDataTest, ShadowsNeedTheDeviceAndTheQualityLevel)
         EXPECT_EQ(AreShadowsEnabled(false), c.withoutDistance);
     }
     caps = saved;
+}
+
+// A camera's cull with lights and shadows freezes its shadow record and, when shadows can be
+// drawn, gives each shadowed light an entry whose caster culling is scheduled.
+TEST_F(ShadowCullDataTest, ACameraCullMakesTheShadowRecordAndTheShadowedLights)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const GraphicsCaps saved = caps;
+    caps.hasShadowCompare = caps.hasRenderToCubemap = caps.supportsRenderTextures = true;
+    QualitySetting level;
+    level.shadows = 1;
+    level.shadowDistance = 25.0f;
+    SetLevel(level);
+    GameObject* object = CreateGameObjectWithHideFlags("Sun", true, 0, "Transform", "Light", nullptr);
+    Light& light = *object->QueryComponent<Light>();
+    light.SetLightType(kLightDirectional);
+    light.UnshareLightData();
+    light.GetSharedLightData()->m_Shadows.m_Type = 1;
+    Camera* camera = PerspectiveCamera(60.0f, 0.3f, 100.0f);
+    {
+        CullResults results;
+        camera->Cull(results);
+        ASSERT_TRUE(results.isValid);
+        ASSERT_NE(results.shadowCullData, nullptr);
+        EXPECT_FLOAT_EQ(results.shadowCullData->shadowDistance, 25.0f);
+        EXPECT_EQ(results.shadowCullData->cullingParameters, &results.sceneCullingParameters);
+        ASSERT_EQ(results.shadowedLightCount, 1);
+        ShadowedLight& entry = results.shadowedLights[0];
+        EXPECT_EQ(entry.activeLightIndex, 0);
+        EXPECT_EQ(results.activeLights.lights[0].shadowedLightIndex, 0);
+        EXPECT_GT(entry.lightCullingParameters.cullingPlaneCount, 0);
+        SyncFence(entry.cullingFence);
+    }
+    caps.hasShadowCompare = false;
+    {
+        CullResults results;
+        camera->Cull(results);
+        ASSERT_NE(results.shadowCullData, nullptr) << "the record exists whenever lights are culled";
+        EXPECT_EQ(results.shadowedLightCount, 0) << "no shadows on this device";
+    }
+    caps = saved;
+    DestroyObjectImmediate(object);
 }
