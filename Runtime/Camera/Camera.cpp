@@ -885,6 +885,7 @@ void Camera::CustomCull(const CullingParameters& parameters, CullResults& result
         ScheduleShadowCasterCulling(results);
     }
     SyncFence(results.nodeCullingFence);
+    WaitForShadowCasterCulling(results);
 
     EngineCallbacks::Get().afterCulling.Invoke(
         results.visible[kStaticNodeList].indices, size_t(results.visible[kStaticNodeList].size),

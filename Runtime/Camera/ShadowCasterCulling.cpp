@@ -387,6 +387,12 @@ void ScheduleShadowCasterCulling(CullResults& results)
     CullLocalShadowCasters(directional, results.shadowedLightCount, false, results);
 }
 
+void WaitForShadowCasterCulling(CullResults& results)
+{
+    for (int32_t i = 0; i < results.shadowedLightCount; ++i)
+        SyncFence(results.shadowedLights[i].cullingFence);
+}
+
 void ReleaseShadowCulling(CullResults& results)
 {
     for (int32_t i = 0; i < results.shadowedLightCount; ++i)

@@ -99,6 +99,9 @@ int CreateShadowedLightEntries(CullResults& results);
 // (ActiveLights::shadowedLights), then schedules caster culling for them: the directional lights
 // first, then the local ones.
 void ScheduleShadowCasterCulling(CullResults& results);
+// Waits for every entry's caster culling. The camera's cull calls it before its script messages:
+// they may add one-frame renderers, which moves the node arrays the jobs read.
+void WaitForShadowCasterCulling(CullResults& results);
 // Waits for every entry's fence and frees the entries, their lists and the shadow culling data.
 void ReleaseShadowCulling(CullResults& results);
 

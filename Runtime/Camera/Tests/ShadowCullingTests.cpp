@@ -350,7 +350,7 @@ TEST_F(ShadowCullDataTest, ACameraCullMakesTheShadowRecordAndTheShadowedLights)
         EXPECT_EQ(entry.activeLightIndex, 0);
         EXPECT_EQ(results.activeLights.lights[0].shadowedLightIndex, 0);
         EXPECT_GT(entry.lightCullingParameters.cullingPlaneCount, 0);
-        SyncFence(entry.cullingFence);
+        EXPECT_TRUE(IsFenceDone(entry.cullingFence)) << "the cull waits before its script messages";
     }
     caps.hasShadowCompare = false;
     {
