@@ -134,15 +134,16 @@ void SetupShadowCullData(const Camera& camera, Shader* replacementShader, int32_
     data.aspect = camera.GetAspect();
     data.shadowDistanceScale = data.shadowDistance / data.projectionFar;
 
-    // A projection whose far corners do not continue the near corners' rays from the camera is
-    // not a plain perspective: shadows use the standard perspective of the clip distances.
+    // A perspective whose far corners do not continue the near corners' rays from the camera is
+    // not a plain perspective: shadows use the standard perspective of the clip distances. An
+    // orthographic projection has parallel edges and keeps its own matrix.
     data.worldToClip = camera.GetWorldToClipMatrix();
     data.shadowWorldToClip = data.worldToClip;
     data.shadowClipToWorld = Inverse(data.worldToClip);
     Vector3f corners[8];
     FrustumCorners(data.shadowClipToWorld, corners);
     const float s = data.projectionFar / data.projectionNear;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4 && !data.isOrthographic; ++i)
     {
         const Vector3f& near = corners[i];
         const Vector3f& far = corners[i + 4];

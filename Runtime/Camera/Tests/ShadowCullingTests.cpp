@@ -165,6 +165,20 @@ TEST_F(ShadowCullDataTest, AnObliqueProjectionFallsBackToTheStandardPerspective)
     EXPECT_TRUE(CompareApproximately(roundTrip, Matrix4x4f::identity, 1e-4f));
 }
 
+// The edges of an orthographic view are parallel, not rays from the camera: it keeps its matrix
+// (a perspective in its place would bound the wrong region for every caster plane).
+TEST_F(ShadowCullDataTest, AnOrthographicCameraKeepsItsOwnMatrix)
+{
+    Camera* camera = PerspectiveCamera(60.0f, 0.5f, 50.0f);
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(5.0f);
+    const ShadowCullData data = Setup(*camera);
+    EXPECT_TRUE(data.isOrthographic);
+    EXPECT_TRUE(CompareApproximately(data.shadowWorldToClip, data.worldToClip));
+    // The side planes stay five units from the axis at every depth.
+    EXPECT_NEAR(data.shadowPlanes[2].GetDistanceToPoint(Vector3f(0, -5, 40)), 0.0f, 1e-3f);
+}
+
 // The far plane sits at the shadow distance in shadowPlanes and at the far clip in cameraPlanes;
 // a box is in shadow range within the sphere (stable fit) or in front of that far plane.
 TEST_F(ShadowCullDataTest, TheFarPlanesAndTheShadowRange)

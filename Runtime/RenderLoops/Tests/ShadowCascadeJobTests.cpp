@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <cmath>
 #include <deque>
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Graphics/DeviceMatrices.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/RenderLoops/ShadowCascadeJob.h"
 #include "Runtime/RenderLoops/ShadowMapJobHeader.h"
 #include "Runtime/RenderLoops/ShadowMapPreparation.h"
+#include "TestSupport/LogCapture.h"
+#include "TestSupport/TestRuntime.h"
 
 namespace
 {
@@ -274,4 +280,54 @@ TEST_F(ShadowCascadeTest, NoCastersLeaveTheMatricesZero)
         EXPECT_EQ(header.cascadeMatrices[k][0], 0.0f);
     }
     EXPECT_EQ(header.currentCascade, 0) << "nothing fitted";
+}
+
+namespace
+{
+struct HeldCascadeJob
+{
+    ShadowMapJobHeader* header = nullptr;
+    std::atomic<bool> gateOpen{false};
+    std::atomic<bool> finished{false};
+};
+void WaitAtGate(void* data)
+{
+    auto* held = static_cast<HeldCascadeJob*>(data);
+    while (!held->gateOpen.load())
+        std::this_thread::yield();
+}
+void RunCascadeJob(void* data)
+{
+    auto* held = static_cast<HeldCascadeJob*>(data);
+    ShadowMapCascadeJob(held->header);
+    held->finished.store(true);
+}
+} // namespace
+
+// The holder that drops the last reference while the cascade job still runs (held at a gate by a
+// job it depends on) waits for the job before the header's memory goes.
+TEST_F(ShadowCascadeTest, DroppingTheLastReferenceWaitsForTheCascadeJob)
+{
+    LogCapture log;
+    ASSERT_TRUE(StartTestEngine(kEngineLevelServices));
+    ASSERT_GT(GetJobWorkerCount(), 0);
+    ShadowMapJobHeader& header = MakeHeader(4, 1, 2048, 2048);
+    AddCaster(Vector3f(0, 0, -5));
+    HeldCascadeJob held;
+    held.header = &header;
+    JobFence gate;
+    ScheduleJob(gate, &WaitAtGate, &held, kJobScheduleImmediate);
+    ScheduleJobDepends(header.cascadeFence, &RunCascadeJob, &held, gate, kJobScheduleImmediate);
+    std::thread opener(
+        [&held]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            held.gateOpen.store(true);
+        });
+    ReleaseShadowMapJobHeader(m_Header);
+    m_Header = nullptr;
+    EXPECT_TRUE(held.finished.load()) << "the header outlived its job";
+    opener.join();
+    SyncFence(gate);
+    StopTestEngine();
 }
