@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/BaseRenderer.h"
 #include "Runtime/Graphics/DeviceMatrices.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Memory/Memory.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/TestRuntime.h"
@@ -29,6 +30,11 @@ public:
     PPtr<Material> GetMaterial(int32_t) const override { return PPtr<Material>(); }
     void UpdateTransformInfo() override {}
     void PlaceAt(const Vector3f& position) { m_WorldMatrix.SetTranslate(position); }
+    void SetWorld(const Matrix4x4f& world, const AABB& local)
+    {
+        m_WorldMatrix = world;
+        m_LocalAABB = local;
+    }
 };
 
 // Culling results of a camera at the origin looking down -z (90 degrees, near 1, far 1000) with
@@ -336,4 +342,101 @@ TEST_F(ShadowCasterCullingTest, TheCasterTestReadsFlagsLayersAndLayerDistances)
     EXPECT_FALSE(IsShadowCasterNode(ctx, node, far)) << "beyond the layer's sphere";
     EXPECT_TRUE(IsShadowCasterNode(ctx, node, AABB(Vector3f(0, 20, 0), Vector3f(1, 1, 1))))
         << "on the sphere";
+}
+
+// The directional range job tests a node in one pass; it keeps exactly what the separate steps
+// keep (FrustumCullNodeRange, then FilterShadowCasters), in every layer-cull mode.
+TEST_F(ShadowCasterCullingTest, TheOnePassJobKeepsWhatTheSeparateStepsKeep)
+{
+    uint32_t seed = 11;
+    auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+    for (int i = 0; i < 3000; ++i)
+    {
+        CasterRenderer& renderer = next() % 5 == 0 ? m_Silent : next() % 4 == 0 ? m_Lightmapped : m_Caster;
+        const Vector3f center(float(next() % 4000) / 10.0f - 200.0f, float(next() % 100) - 50.0f,
+                              -float(next() % 12000) / 10.0f);
+        AddNode(renderer, center, next() % 6);
+        if (next() % 50 == 0)
+            m_Nodes.back().flags = SceneNode::kRemovalPending;
+    }
+    ShadowCullData& data = *m_Results->shadowCullData;
+    data.layerCullDistances[1] = 300.0f;
+    data.layerCullDistances[4] = 80.0f;
+    for (int mode : {int(kLayerCullNone), int(kLayerCullFarPlane), int(kLayerCullSphere)})
+    {
+        for (bool spherical : {false, true})
+        {
+            SetUp();
+            ShadowCullData& cd = *m_Results->shadowCullData;
+            cd.layerCullDistances[1] = 300.0f;
+            cd.layerCullDistances[4] = 80.0f;
+            cd.layerCullSpherical = spherical;
+            cd.cullingMask = ~(1u << 5);
+            UseNodes();
+            m_Results->sceneCullingParameters.excludeLightmappedShadowCasters = true;
+            const int index = AddShadowedLight(kLightDirectional);
+            SharedLightData& light = *m_Results->activeLights.lights[size_t(index)].light;
+            light.m_BakedIndex = 0;
+            light.m_Lightmapping = 1;
+            light.m_CullingMask.m_Bits = ~(1u << 2);
+            CreateShadowedLightEntries(*m_Results);
+            ShadowedLight& entry = m_Results->shadowedLights[0];
+            entry.lightCullingParameters = m_Results->sceneCullingParameters;
+            const ActiveLight& active = m_Results->activeLights.lights[size_t(index)];
+            SetupShadowCasterCulling(active, cd, entry.lightCullingParameters, entry);
+            SceneCullingParameters& params = entry.lightCullingParameters;
+            params.layerCullMode = mode;
+            for (int l = 0; l < 32; ++l)
+                params.layerCullDistances[l] = mode == kLayerCullSphere
+                                                   ? (l == 3 ? 150.0f : 0.0f)
+                                                   : cd.farPlaneBase + (l == 3 ? 150.0f : 1000.0f);
+
+            ShadowCasterCullJob* job = CreateShadowCasterCullJob(entry, cd, active, kDynamicNodeList, 0);
+            ASSERT_EQ(job->rangeCount, 1);
+            CullShadowCastersJob(job, 0);
+            CombineCasterRanges(job);
+            const std::vector<int32_t> fused = Casters(0);
+
+            std::vector<int32_t> separate(m_Nodes.size());
+            IndexList output{separate.data(), 0, int32_t(separate.size())};
+            NodeListCullRange range{0, int32_t(m_Nodes.size()), int32_t(m_Nodes.size())};
+            FrustumCullNodeRange(params, m_Bounds.data(), m_Nodes.data(), range, output);
+            IndexList view{separate.data(), range.count, range.count};
+            CasterCullContext ctx;
+            ctx.cullData = &cd;
+            ctx.excludeLightmapped = true;
+            ctx.layerMask = cd.cullingMask & light.m_CullingMask.m_Bits;
+            FilterShadowCasters(ctx, m_Nodes.data(), m_Bounds.data(), view);
+            separate.resize(size_t(view.size));
+            EXPECT_EQ(fused, separate) << "mode " << mode << " spherical " << spherical;
+            EXPECT_FALSE(fused.empty());
+        }
+    }
+}
+
+// A long thin caster beside the spot's cone, parallel to its right side: its world box reaches
+// into the spot frustum, its own box taken into its own space lies outside the right plane.
+TEST_F(ShadowCasterCullingTest, TheSpotTestUsesTheRenderersOwnBounds)
+{
+    const Vector3f lightPosition(0, 0, -20);
+    CasterRenderer inside(1, 0xFFFF), beside(1, 0xFFFF);
+    inside.PlaceAt(Vector3f(0, 0, -25));
+    // A rod of length 10 along (1, 0, -1) / sqrt(2), one unit in x outside the cone's right side
+    // (x = distance ahead of the light).
+    Matrix4x4f world;
+    world.SetTR(Vector3f(6, 0, -25), AxisAngleToQuaternion(Vector3f(0, 1, 0), 3.14159265f / 4.0f));
+    beside.SetWorld(world, AABB(Vector3f(0, 0, 0), Vector3f(5.0f, 0.1f, 0.1f)));
+    AddNode(inside, Vector3f(0, 0, -25));
+    SceneNode node;
+    node.renderer = &beside;
+    m_Nodes.push_back(node);
+    const float half = (5.0f + 0.1f) * 0.70710678f;
+    m_Bounds.push_back(AABB(Vector3f(6, 0, -25), Vector3f(half, 0.1f, half)));
+    UseNodes();
+    const int spot = AddShadowedLight(kLightSpot, lightPosition);
+    m_Results->activeLights.lights[size_t(spot)].light->spotCotangent = 1.0f;
+    CreateShadowedLightEntries(*m_Results);
+    CullLocalShadowCasters(0, 1, false, *m_Results);
+    SyncFence(m_Results->shadowedLights[0].cullingFence);
+    EXPECT_EQ(Casters(0), (std::vector<int32_t>{0}));
 }
