@@ -318,6 +318,35 @@ TEST(LightProbeLookup, BrokenCellsNeverLeadOutsideTheArrays)
     EXPECT_TRUE(ChainOfThreeCells().IsTetrahedralizationValid(badCell));
 }
 
+TEST(LightProbeLookup, ACorruptNeighbourEndsTheWalkWithTheWeightsOfTheLastValidCell)
+{
+    // The walk from cell 0 to the centroid of cell 2 crosses cell 1, whose face towards cell 2
+    // (opposite P1, neighbour slot 1) names a cell past the array or a negative one.
+    for (int32_t corrupt : {3, 1000, -7, INT32_MIN})
+    {
+        SCOPED_TRACE(corrupt);
+        LightProbeData data = ChainOfThreeCells();
+        const Vector3f target = Centroid(data, 2);
+        data.tetrahedra[1].neighbors[1] = corrupt;
+        int32_t index = 0;
+        float weights[4] = {-9, -9, -9, -9};
+        float ray = 0.0f;
+        data.FindTetrahedronWeights(target, index, weights, ray);
+        EXPECT_EQ(index, 1);
+
+        // The weights are those cell 1 alone gives the position.
+        LightProbeData alone;
+        AddProbes(alone, 6);
+        alone.tetrahedra.push_back(data.tetrahedra[1]);
+        SetNeighbors(alone.tetrahedra[0], 0, 0, 0, 0);
+        int32_t single = 0;
+        float expected[4] = {};
+        alone.FindTetrahedronWeights(target, single, expected, ray);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_FLOAT_EQ(weights[i], expected[i]) << i;
+        EXPECT_LT(expected[1], 0.0f) << "the position lies beyond the face the corrupt entry names";
+    }
+}
 // --- The LightProbes object ----------------------------------------------------------------------
 
 namespace
