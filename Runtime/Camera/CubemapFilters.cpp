@@ -88,6 +88,7 @@ private:
 
 void SetCubeMaterialPass(CubeDrawState& state, Material& material)
 {
+    state.drawMaterial = &material;
     if (state.cachedMaterial == &material)
         return;
     if (material.SetPass(0, state.context, 0) != nullptr)
@@ -139,7 +140,7 @@ void DrawCubeFace(CubeDrawState& state, RenderTexture* destination, int32_t leve
     CubeFaceDraw record{destination != nullptr ? destination->GetInstanceID() : 0,
                         level,
                         face,
-                        state.cachedMaterial != nullptr ? state.cachedMaterial->GetInstanceID() : 0,
+                        state.drawMaterial != nullptr ? state.drawMaterial->GetInstanceID() : 0,
                         0.0f,
                         0};
     const int32_t levelIndex = state.sheet.FindPropertyIndex(kCubeLevelName.Get(), kShaderPropFloat);

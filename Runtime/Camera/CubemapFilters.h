@@ -37,8 +37,9 @@ struct CubeDrawState
     }
     GfxDevice& device;
     GlobalShaderState& context;
-    // The material whose pass 0 was set last.
+    // The material whose pass 0 was set last, and the one the next quad draws with.
     Material* cachedMaterial = nullptr;
+    Material* drawMaterial = nullptr;
     ShaderPropertySheet sheet;
 };
 
