@@ -123,6 +123,16 @@ void DestroyReflectionRoom(ReflectionRoomScene& scene);
 // normals.
 Mesh* MakeSphereMesh(int32_t rings, int32_t segments);
 
+// Baked light probes around a box (class LightProbes, named "Box Light Probes"): a probe at each
+// corner i (bit 0 +x, bit 1 +y, bit 2 +z of the half size from the centre) with baked coefficients
+// corners[i] (eight records), six tetrahedra around the diagonal from corner 0 to corner 7, and
+// twelve outer cells, one per hull triangle, whose hull rays leave the corners away from the
+// centre. Woken (its tetrahedralization checked); the caller destroys it.
+class LightProbes;
+class SphericalHarmonicsL2;
+LightProbes* MakeBoxLightProbes(const Vector3f& centre, const Vector3f& halfSize,
+                                const SphericalHarmonicsL2* corners);
+
 // Adds to the collection, naming `shader`, every variant of the parsed form's normal passes: per
 // pass its light mode with each keyword set its vertex program has a variant for, each pair once.
 class ShaderVariantCollection;
