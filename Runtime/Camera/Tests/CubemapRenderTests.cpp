@@ -10,6 +10,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/Camera/ReflectionProbeUpdates.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
 #include "Runtime/Graphics/Cubemap.h"
@@ -642,4 +643,50 @@ TEST_F(CubemapRenderTest, TheProbeCameraTakesTheProbesQuantisedBackgroundAndIsDi
     EXPECT_FALSE(camera->GetEnabled());
     EXPECT_STREQ(camera->GetGameObjectPtr()->GetName(), "Reflection Probes Camera");
     EXPECT_EQ(camera->GetGameObjectPtr()->GetHideFlags(), 61u);
+}
+
+TEST_F(CubemapRenderTest, ThreeBouncesRenderConvolveAndFinishThreeTimesInOnePass)
+{
+    auto* settings = Track(static_cast<RenderSettings*>(
+        Object::Produce(RenderSettings::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault)));
+    settings->Reset();
+    settings->m_ReflectionBounces = 3;
+    SetManagerPtrInContext(ManagerContext::kRenderSettings, settings);
+    ReflectionProbeContext& context = *GetReflectionProbeContext();
+    ReflectionProbe& probe = AddProbe(32, 2);
+    context.RequestUpdate(probe, 2, 0, false);
+    RunFrame();
+    SetManagerPtrInContext(ManagerContext::kRenderSettings, nullptr);
+    EXPECT_EQ(SeenRenders().size(), 18u) << "six faces per bounce";
+    EXPECT_TRUE(probe.renderedOnce);
+    EXPECT_FALSE(probe.updateInProgress);
+    ASSERT_EQ(context.texturePool.size(), 1u) << "each bounce takes the same free entry again";
+}
+
+// A card probe is one orthographic view along the card's negated z axis from its near plane,
+// rendered on demand into texture A, a 2D texture of the probe's size.
+TEST_F(CubemapRenderTest, ACardProbeRendersOneOrthographicViewIntoItsTexture)
+{
+    ReflectionProbeContext& context = *GetReflectionProbeContext();
+    ReflectionProbe& probe = AddProbe(32, 2);
+    probe.type = ReflectionProbe::kTypeCard;
+    probe.nearClip = 0.5f;
+    SetLocalScale(*probe.transform, Vector3f(3.0f, 2.0f, 1.0f));
+    SetPosition(*probe.transform, Vector3f(0, 1, 0));
+    context.RequestUpdate(probe, 2, 0, false);
+    RunFrame();
+    ASSERT_EQ(SeenRenders().size(), 1u);
+    ASSERT_EQ(context.texturePool.size(), 1u);
+    RenderTexture* texture = context.texturePool[0]->textureA;
+    EXPECT_EQ(texture->GetDimension(), kTexDim2D);
+    EXPECT_EQ(SeenRenders()[0].target, texture->GetInstanceID());
+    EXPECT_FLOAT_EQ(SeenRenders()[0].aspect, 1.5f);
+    Camera* camera = context.GetProbeCamera();
+    EXPECT_TRUE(camera->GetOrthographic());
+    EXPECT_FLOAT_EQ(camera->GetOrthographicSize(), 2.0f);
+    EXPECT_EQ(camera->GetTargetTexture(), texture) << "the camera keeps the card's texture";
+    const Vector3f position = camera->GetPosition();
+    EXPECT_NEAR(position.y, 1.0f, 1e-5f);
+    EXPECT_NEAR(position.z, 0.5f, 1e-5f) << "the near distance along the card's z axis";
+    EXPECT_NEAR(camera->GetForward().z, -1.0f, 1e-5f);
 }
