@@ -128,7 +128,8 @@ public:
     float GetDefaultIntensity() const { return m_DefaultIntensity; }
 
     // Enabling and disabling a probe (the list keeps enabling order; a probe enters once). The
-    // data arrays follow at the next RebuildProbeData.
+    // data arrays follow at the next RebuildProbeData. A removed probe's queued update steps are
+    // dropped and its pool entry is free again.
     void AddProbe(ReflectionProbe& probe);
     void RemoveProbe(ReflectionProbe& probe);
     const dynamic_array<ReflectionProbe*>& GetProbes() const { return m_Probes; }

@@ -690,3 +690,35 @@ TEST_F(CubemapRenderTest, ACardProbeRendersOneOrthographicViewIntoItsTexture)
     EXPECT_NEAR(position.z, 0.5f, 1e-5f) << "the near distance along the card's z axis";
     EXPECT_NEAR(camera->GetForward().z, -1.0f, 1e-5f);
 }
+
+// A probe disabled halfway through its update leaves no step behind that would name it once it
+// is freed, and its textures are free for the next probe.
+TEST_F(CubemapRenderTest, ADisabledProbesQueuedStepsGoWithIt)
+{
+    ReflectionProbeContext& context = *GetReflectionProbeContext();
+    ReflectionProbe& probe = AddProbe(32, 1);
+    ReflectionProbe& other = AddProbe(32, 2);
+    context.RequestUpdate(probe, 1, 0, false);
+    context.RequestUpdate(other, 2, 0, false);
+    SetRealtimeProbes(false);
+    RunFrame();
+    SetRealtimeProbes(true);
+    // Two face steps run; the immediate update of the other probe as well.
+    RunFrame();
+    RunFrame();
+    ASSERT_NE(probe.poolEntry, nullptr);
+    ProbeTexturePoolEntry* entry = probe.poolEntry;
+    context.immediateRequests.push_back(ProbeUpdateRequest{&probe, 63, 3});
+    context.RemoveProbe(probe);
+    m_Probes.erase(std::find(m_Probes.begin(), m_Probes.end(), &probe));
+    for (auto& owned : m_OwnedProbes)
+        if (owned.get() == &probe)
+            owned.reset();
+    EXPECT_TRUE(context.slicedRequests.empty());
+    EXPECT_TRUE(context.immediateRequests.empty());
+    EXPECT_FALSE(entry->inUse);
+    SeenRenders().clear();
+    for (int frame = 0; frame < 8; ++frame)
+        RunFrame();
+    EXPECT_TRUE(SeenRenders().empty()) << "nothing is left to render";
+}
