@@ -108,7 +108,7 @@ RenderTexture* CreateProbeRenderTexture(const ReflectionProbe& probe, bool mipMa
 
 ProbeTexturePoolEntry* ReflectionProbeContext::AcquirePoolEntry(ReflectionProbe& probe)
 {
-    // 1. The key: each value hashed in turn, seeded with the hash so far.
+    // 1. The key: each value hashed in turn, seeded with the previous result.
     uint64_t key[2] = {0, 0};
     const int32_t devicePoolValue = 0; // the value of the OpenGL ES and Metal devices
     HashValue(&devicePoolValue, sizeof(devicePoolValue), key);
