@@ -22,6 +22,7 @@
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Transform/TransformOperations.h"
@@ -721,4 +722,66 @@ TEST_F(CubemapRenderTest, ADisabledProbesQueuedStepsGoWithIt)
     for (int frame = 0; frame < 8; ++frame)
         RunFrame();
     EXPECT_TRUE(SeenRenders().empty()) << "nothing is left to render";
+}
+
+TEST_F(CubemapRenderTest, TheRenderStateSnapshotRestoresScissorTargetAndDepthTextures)
+{
+    GlobalShaderState& context = GetGlobalShaderState();
+    const int32_t depthName = FastPropertyName("_CameraDepthTexture").index;
+    const int32_t normalsName = FastPropertyName("_CameraDepthNormalsTexture").index;
+    context.properties.SetTexture(depthName, 77, kTexDim2D);
+    RenderTexture* active = NewCube(16, false);
+    RenderTexture::SetActive(active, 0, 2);
+    const RectInt scissor{1, 2, 30, 40};
+    m_Device.SetScissorRect(scissor);
+    m_Device.SetSRGBWrite(true);
+    CameraRenderState saved;
+    Camera::SaveRenderState(saved, context);
+    EXPECT_EQ(saved.activeRenderTexture, active->GetInstanceID());
+    EXPECT_TRUE(saved.depthTexture.present);
+    EXPECT_FALSE(saved.depthNormalsTexture.present);
+
+    context.properties.SetTexture(depthName, 5, kTexDim2D);
+    context.properties.SetTexture(normalsName, 6, kTexDim2D);
+    RenderTexture::SetActive(nullptr);
+    m_Device.DisableScissor();
+    m_Device.SetSRGBWrite(false);
+    Camera::RestoreRenderState(saved, context);
+    EXPECT_EQ(RenderTexture::GetActive(), active);
+    EXPECT_TRUE(m_Device.IsScissorEnabled());
+    EXPECT_TRUE(m_Device.GetScissorRect() == scissor);
+    EXPECT_TRUE(m_Device.GetSRGBWrite());
+    const int32_t depth = context.properties.FindPropertyIndex(depthName, kShaderPropTexture);
+    ASSERT_GE(depth, 0);
+    EXPECT_EQ(context.properties.GetTexture(depth).textureID, 77);
+    const int32_t normals = context.properties.FindPropertyIndex(normalsName, kShaderPropTexture);
+    ASSERT_GE(normals, 0);
+    EXPECT_EQ(context.properties.GetTexture(normals).textureID, 0) << "unset before, no texture again";
+    RenderTexture::SetActive(nullptr);
+    m_Device.DisableScissor();
+    context.properties.SetTexture(depthName, 0, kTexDim2D);
+}
+
+TEST_F(CubemapRenderTest, EveryFrameRefreshedRealtimeProbesAreRequestedWhenIdle)
+{
+    ReflectionProbeContext& context = *GetReflectionProbeContext();
+    ReflectionProbe& everyFrame = AddProbe(32, 0);
+    everyFrame.refreshMode = 1;
+    ReflectionProbe& baked = AddProbe(32, 0);
+    baked.mode = ReflectionProbe::kModeBaked;
+    baked.refreshMode = 1;
+    SetRealtimeProbes(false);
+    context.UpdateRealtimeProbes();
+    EXPECT_EQ(context.slicedRequests.size(), 3u) << "the realtime probe's three steps";
+    context.UpdateRealtimeProbes();
+    EXPECT_EQ(context.slicedRequests.size(), 3u) << "a pending probe is not queued again";
+    SetRealtimeProbes(true);
+    for (int frame = 1; frame <= 3; ++frame)
+        RunFrame();
+    EXPECT_TRUE(everyFrame.renderedOnce);
+    EXPECT_FALSE(baked.renderedOnce);
+    // Finished, the probe is requested again in the next frame.
+    RunFrame();
+    EXPECT_TRUE(everyFrame.updatePending);
+    EXPECT_EQ(context.slicedRequests.size(), 2u) << "requested and its first step run";
 }
