@@ -3,6 +3,7 @@
 // the builder's coloured room (with the lit cube in front of the camera), and a mirror sphere lit
 // by a realtime probe after its eight time-sliced steps.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "Runtime/Graphics/TempBufferManager.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
@@ -296,4 +298,90 @@ TEST_F(ReflectionProbeGLESTest, AMirrorSphereLitByARealtimeProbeAfterItsEightTim
     m_Device->EndFrame();
     camera.SetTargetTexture(nullptr);
     EXPECT_EQ(CompareWithGoldenImage(frame, DataPath("ReflectionProbeSphereGLES.png")), 0);
+}
+
+namespace
+{
+// Clears every face of the cube's levels from `first` on to the colour.
+void FillCube(GfxDeviceGLES& device, RenderTexture* cube, const float color[4], int first = 0)
+{
+    for (int level = first; (cube->GetWidth() >> level) >= 1; ++level)
+        for (int face = 0; face < 6; ++face)
+        {
+            RenderTexture::SetActive(cube, level, face);
+            device.Clear(kGfxClearColor, color, 1.0f, 0);
+        }
+}
+
+// The colour at the centre of a face and level.
+ColorRGBA32 CubeTexel(GfxDeviceGLES& device, RenderTexture* cube, int level, int face)
+{
+    const int size = std::max(cube->GetWidth() >> level, 1);
+    Image texels(size, size, kTexFormatRGBA32);
+    RenderTexture::SetActive(cube, level, face);
+    EXPECT_TRUE(device.ReadbackImage(texels, 0, 0, size, size, 0, 0));
+    const uint8_t* p = texels.GetRowPtr(size / 2) + (size / 2) * 4;
+    return ColorRGBA32(p[0], p[1], p[2], p[3]);
+}
+} // namespace
+
+// The blend mixes the two cubes at every level of a mip-mapped destination, and the convolution of
+// a cube of one colour leaves every blurred and glossy level that colour.
+TEST_F(ReflectionProbeGLESTest, TheCubeBlendAndConvolutionDrawOnTheDevice)
+{
+    if (!Ready())
+        return;
+    auto newCube = [&](bool mipMaps)
+    {
+        auto* texture = static_cast<RenderTexture*>(
+            Object::Produce(RenderTexture::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        texture->Reset();
+        texture->SetWidth(16);
+        texture->SetHeight(16);
+        texture->SetDimension(kTexDimCube);
+        texture->SetDepthFormat(0);
+        texture->SetMipMap(mipMaps);
+        texture->SetGenerateMips(false);
+        EXPECT_TRUE(texture->Create());
+        m_Objects.push_back(texture);
+        return texture;
+    };
+    RenderTexture* red = newCube(true);
+    RenderTexture* blue = newCube(true);
+    RenderTexture* mixed = newCube(true);
+    m_Device->BeginFrame();
+    const float redColor[4] = {1, 0, 0, 1}, blueColor[4] = {0, 0, 1, 1};
+    FillCube(*m_Device, red, redColor);
+    FillCube(*m_Device, blue, blueColor);
+    ASSERT_TRUE(CubeBlend(red, blue, mixed, 0.25f));
+    for (int level : {0, 2, 4})
+        for (int face = 0; face < 6; ++face)
+        {
+            const ColorRGBA32 c = CubeTexel(*m_Device, mixed, level, face);
+            EXPECT_NEAR(c.r, 191, 1) << level << " " << face;
+            EXPECT_NEAR(c.b, 64, 1) << level << " " << face;
+        }
+
+    RenderTexture* work = newCube(true);
+    // Level 0 of one colour, the levels below it of another: the convolution draws every level.
+    const float green[4] = {0.2f, 0.6f, 0.4f, 1};
+    FillCube(*m_Device, mixed, redColor, 1);
+    FillCube(*m_Device, work, blueColor);
+    for (int face = 0; face < 6; ++face)
+    {
+        RenderTexture::SetActive(mixed, 0, face);
+        m_Device->Clear(kGfxClearColor, green, 1.0f, 0);
+    }
+    EXPECT_EQ(ConvolveCubemap(mixed, work, true, 63, 1, 1, false), 1);
+    EXPECT_EQ(ConvolveCubemap(mixed, work, true, 63, 2, -1, true), 1);
+    for (int level = 0; level <= 4; ++level)
+        for (int face = 0; face < 6; ++face)
+        {
+            const ColorRGBA32 c = CubeTexel(*m_Device, mixed, level, face);
+            EXPECT_NEAR(c.r, 51, 2) << level << " " << face;
+            EXPECT_NEAR(c.g, 153, 2) << level << " " << face;
+            EXPECT_NEAR(c.b, 102, 2) << level << " " << face;
+        }
+    RenderTexture::SetActive(nullptr);
+    m_Device->EndFrame();
 }
