@@ -19,6 +19,8 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/LightProbes.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/ReflectionProbeContext.h"
@@ -27,6 +29,9 @@
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Math/ColorRGBA32.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshFilter.h"
+#include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
@@ -384,4 +389,69 @@ TEST_F(ReflectionProbeGLESTest, TheCubeBlendAndConvolutionDrawOnTheDevice)
         }
     RenderTexture::SetActive(nullptr);
     m_Device->EndFrame();
+}
+
+// Two spheres of one material inside the builder's baked box of light probes, each lit by the
+// probes around it: the corners on +x are red, on +y green, on +z blue, so the right sphere is
+// redder than the left (the second sphere's light-probe values reach its draw although its pass
+// state equals the first's).
+TEST_F(ReflectionProbeGLESTest, TwoSpheresLitByTheBakedBoxOfLightProbes)
+{
+    if (!Ready())
+        return;
+    m_Shaders.push_back(BuildPrepared(DataPath("ProbeLit.json")));
+    Shader* probeLit = m_Shaders.back().get();
+    ASSERT_NE(probeLit, nullptr);
+    SphericalHarmonicsL2 corners[8];
+    for (int i = 0; i < 8; ++i)
+    {
+        corners[i].Clear();
+        for (int channel = 0; channel < 3; ++channel)
+            corners[i].GetCoefficient(channel, 0) = (i & (1 << channel)) != 0 ? 0.9f : 0.1f;
+    }
+    LightProbes* probes = MakeBoxLightProbes(Vector3f(0, 0, 0), Vector3f(1.5f, 1.0f, 1.0f), corners);
+    ASSERT_NE(probes, nullptr);
+    m_Objects.push_back(probes);
+    auto* lightmaps = static_cast<LightmapSettings*>(
+        Object::Produce(LightmapSettings::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    lightmaps->Reset();
+    lightmaps->SetLightProbes(PPtr<Object>(probes));
+    SetManagerPtrInContext(ManagerContext::kLightmapSettings, lightmaps);
+
+    SetLocalPosition(*m_Scene.cube->GetTransform(), Vector3f(0.0f, -2.0f, -2.5f));
+    Mesh* sphere = MakeSphereMesh(12, 16);
+    ASSERT_NE(sphere, nullptr);
+    m_Objects.push_back(sphere);
+    Material* material = Material::CreateMaterial(probeLit, 0);
+    m_Objects.push_back(material);
+    for (const float x : {-0.8f, 0.8f})
+    {
+        GameObject* gameObject =
+            CreateGameObject("Probe Lit", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        m_Objects.push_back(gameObject);
+        gameObject->QueryComponent<MeshFilter>()->SetSharedMesh(sphere);
+        MeshRenderer* renderer = gameObject->QueryComponent<MeshRenderer>();
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(PPtr<Material>(material), 0);
+        renderer->SetLightProbeUsage(1);
+        SetLocalPosition(*gameObject->GetTransform(), Vector3f(x, 0.2f, 0.3f));
+        SetLocalScale(*gameObject->GetTransform(), Vector3f(0.9f, 0.9f, 0.9f));
+    }
+
+    RenderTexture* target = NewTexture(kFrameSize, kTexDim2D, kDepthFormat24Stencil);
+    Camera& camera = SceneCamera();
+    camera.SetTargetTexture(target);
+    m_Device->BeginFrame();
+    CullResults results;
+    camera.Cull(results);
+    camera.Render(results, RenderManager::kFrameRenderFlags);
+    Image frame(kFrameSize, kFrameSize, kTexFormatRGBA32);
+    RenderTexture::SetActive(target);
+    EXPECT_TRUE(m_Device->ReadbackImage(frame, 0, 0, kFrameSize, kFrameSize, 0, 0));
+    RenderTexture::SetActive(nullptr);
+    m_Device->EndFrame();
+    camera.SetTargetTexture(nullptr);
+    SetManagerPtrInContext(ManagerContext::kLightmapSettings, nullptr);
+    Object::DeleteObjectInternal(lightmaps);
+    EXPECT_EQ(CompareWithGoldenImage(frame, DataPath("LightProbeSpheresGLES.png")), 0);
 }
