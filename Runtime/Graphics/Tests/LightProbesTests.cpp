@@ -8,7 +8,9 @@
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/RenderNodeQueue.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Memory/PageAllocator.h"
 #include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/GfxDevice/BatchRenderer.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/PersistentManager/SerializedFileWriter.h"
 #include "Runtime/SerializedFile/SerializedFile.h"
@@ -466,6 +468,27 @@ TEST_F(LightProbesTest, SetProbeDataAcceptsOnlyAMatchingCount)
     m_Probes->SetProbeData(nullptr);
     EXPECT_EQ(m_Probes->GetProbeData(), nullptr);
     EXPECT_EQ(s_ProbesChanged, 2);
+}
+
+// The blended coefficients go into the node's scratch, where records with pointers follow: the
+// allocation keeps the scratch 8-byte aligned.
+TEST_F(LightProbesTest, TheBlendedCoefficientsKeepTheScratchEightByteAligned)
+{
+    FillChain();
+    ASSERT_NE(m_Probes->GetCoefficients(), nullptr);
+    PageAllocator pages("LightProbesTest", kMemTempAlloc);
+    PageCursor cursor;
+    PageCursorStart(cursor, pages);
+    RenderNodeProbeData out;
+    const Vector3f inside = Centroid(m_Probes->GetData(), 1);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_GE(InterpolateLightProbes(inside, -1, out, &cursor, m_Probes), 0);
+        ASSERT_NE(out.coefficients, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(out.coefficients) % 8, 0u) << i;
+        EXPECT_EQ(cursor.used % 8, 0u) << i;
+    }
+    pages.FreeAllPages();
 }
 
 TEST_F(LightProbesTest, FindProbeSetIndexFindsOnlyStoredKeys)
