@@ -94,6 +94,10 @@ struct EngineCallbacks
                        size_t dynamicCount)>
         afterCulling;
 
+    // A camera is about to cull and render on demand (Camera::RenderImmediately),
+    // unless it is a preview camera. Main thread.
+    CallbackArray<void(Camera& camera)> beforeImmediateRender;
+
     // Per renderer type (0..9): renderers of that type for a camera, with the camera and a
     // world-to-view matrix (identity and a null camera when none renders). Camera culling calls
     // them with a camera's visible renderers of the type and its world-to-camera matrix, a
