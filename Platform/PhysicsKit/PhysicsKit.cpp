@@ -452,6 +452,14 @@ void Foundation::error(ErrorCode code, const char* file, int line, const char* m
         m_Errors.reportError(code, message, file, line);
 }
 
+void RouteBulletMemoryToFoundation(bool route)
+{
+    if (route && g_Foundation != nullptr)
+        btAlignedAllocSetCustomAligned(&BulletAlignedAllocate, &BulletAlignedFree);
+    else
+        btAlignedAllocSetCustomAligned(nullptr, nullptr);
+}
+
 void Foundation::release()
 {
     if (g_Foundation != this)
@@ -1544,12 +1552,30 @@ void SceneImpl::GenerateReports()
         const btCollisionObject* b1 = manifold->getBody1();
         if (!IsBodyOrTrigger(b0) || !IsBodyOrTrigger(b1))
             continue;
+        // The filter's verdict of the last shape pair seen in this manifold.
+        const ShapeImpl* lastShapes[2] = {nullptr, nullptr};
+        bool lastNotifies = false;
         for (int p = 0; p < pointCount; ++p)
         {
             const btManifoldPoint& point = manifold->getContactPoint(p);
             ShapeImpl* s0 = ShapeOfPoint(b0, point.m_index0);
             ShapeImpl* s1 = ShapeOfPoint(b1, point.m_index1);
             if (s0 == nullptr || s1 == nullptr)
+                continue;
+            if (s0 != lastShapes[0] || s1 != lastShapes[1])
+            {
+                // Pairs that ask for no report and are not tracked are skipped before any
+                // bookkeeping.
+                uint32_t pairFlags = 0;
+                lastShapes[0] = s0;
+                lastShapes[1] = s1;
+                lastNotifies = (Filter(*s0, *s1, pairFlags) &&
+                                (pairFlags &
+                                 (eNOTIFY_TOUCH_FOUND | eNOTIFY_TOUCH_PERSISTS | eNOTIFY_TOUCH_LOST)) != 0) ||
+                               (!tracked.empty() && (tracked.find(PairKey{s0->id, s1->id}) != tracked.end() ||
+                                                     tracked.find(PairKey{s1->id, s0->id}) != tracked.end()));
+            }
+            if (!lastNotifies)
                 continue;
             const bool trigger = s0->IsTrigger() || s1->IsTrigger();
             const float threshold = trigger ? 0.0f : s0->contactOffset + s1->contactOffset;

@@ -126,6 +126,10 @@ private:
 // Bullet's own allocations go through the allocator while the foundation exists.
 Foundation* CreateFoundation(uint32_t version, AllocatorCallback& allocator, ErrorCallback& errors);
 Foundation* GetFoundation();
+// Bullet's own allocations go to the foundation's allocator while it exists (the default). A
+// Bullet world built beside the kit on the system allocator (a benchmark's peer) switches this off
+// for its lifetime; no kit object may be created or freed meanwhile.
+void RouteBulletMemoryToFoundation(bool route);
 
 // --- Tasks ---------------------------------------------------------------------------------------
 
