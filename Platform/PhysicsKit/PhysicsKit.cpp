@@ -203,6 +203,7 @@ struct ActorImpl
     // Actor pose, and the centre of mass in actor space (the body sits at pose x cmass).
     btTransform pose = btTransform::getIdentity();
     btTransform cmass = btTransform::getIdentity();
+    bool cmassIsIdentity = true;
     float mass = 1.0f;
     btVector3 inertia{1.0f, 1.0f, 1.0f};
     uint8_t rigidBodyFlags = 0;
@@ -219,11 +220,20 @@ struct ActorImpl
     // Takes part in pairs: a dynamic actor that is not kinematic.
     bool IsSimulatedDynamic() const { return IsDynamic() && !IsKinematic(); }
 
-    btTransform BodyTransform() const { return pose * cmass; }
+    btTransform BodyTransform() const { return cmassIsIdentity ? pose : pose * cmass; }
     void ReadPoseFromBody()
     {
         if (body != nullptr && IsDynamic())
-            pose = body->getWorldTransform() * cmass.inverse();
+            pose = cmassIsIdentity ? body->getWorldTransform() : body->getWorldTransform() * cmass.inverse();
+    }
+    bool HasTriggerObjects() const
+    {
+        for (const ShapeImpl* shape : shapes)
+        {
+            if (shape->triggerObject != nullptr)
+                return true;
+        }
+        return false;
     }
     btTransform ShapeWorldTransform(const ShapeImpl& shape) const { return pose * ToBt(shape.localPose); }
 
@@ -991,6 +1001,7 @@ void ActorImpl::RemoveFromWorld()
 
 void ActorImpl::SyncTriggers()
 {
+    ReadPoseFromBody();
     for (ShapeImpl* shape : shapes)
     {
         if (shape->triggerObject != nullptr)
@@ -1182,6 +1193,7 @@ void RigidDynamic::setCMassLocalPose(const Transform& pose)
     if (inWorld)
         actor.RemoveFromWorld();
     actor.cmass = ToBt(pose);
+    actor.cmassIsIdentity = IsIdentity(actor.cmass);
     actor.RebuildBody();
     actor.body->setWorldTransform(actor.BodyTransform());
     actor.body->setInterpolationWorldTransform(actor.BodyTransform());
@@ -1379,16 +1391,12 @@ void SceneImpl::RunStep()
             actor->body->setWorldTransform(actor->BodyTransform());
             actor->hasKinematicTarget = false;
         }
-        if (actor->IsDynamic())
-        {
-            actor->ReadPoseFromBody();
+        // Trigger objects follow their dynamic actor from where the last step left it.
+        if (actor->IsDynamic() && actor->HasTriggerObjects())
             actor->SyncTriggers();
-        }
     }
     if (stepDelta > 0.0f)
         world->stepSimulation(stepDelta, 0, stepDelta);
-    for (ActorImpl* actor : actors)
-        actor->ReadPoseFromBody();
 }
 
 void Scene::simulate(float dt, LightCpuTask* completion)
