@@ -1547,7 +1547,8 @@ void SceneImpl::GenerateReports()
         std::vector<ContactPairPoint> points;
     };
     std::unordered_map<PairKey, Current, PairKeyHash> current;
-    current.reserve(tracked.size() + 16);
+    if (!tracked.empty())
+        current.reserve(tracked.size() + 16);
 
     const int manifoldCount = dispatcher->getNumManifolds();
     for (int m = 0; m < manifoldCount; ++m)
@@ -1563,6 +1564,23 @@ void SceneImpl::GenerateReports()
         // The filter's verdict of the last shape pair seen in this manifold.
         const ShapeImpl* lastShapes[2] = {nullptr, nullptr};
         bool lastNotifies = false;
+        // Two single shapes: one verdict for the whole manifold, before any point is read.
+        const ShapeImpl* single0 = SingleShapeOf(b0);
+        const ShapeImpl* single1 = SingleShapeOf(b1);
+        if (single0 != nullptr && single1 != nullptr)
+        {
+            uint32_t pairFlags = 0;
+            const bool notifies =
+                (Filter(*single0, *single1, pairFlags) &&
+                 (pairFlags & (eNOTIFY_TOUCH_FOUND | eNOTIFY_TOUCH_PERSISTS | eNOTIFY_TOUCH_LOST)) != 0) ||
+                (!tracked.empty() && (tracked.find(PairKey{single0->id, single1->id}) != tracked.end() ||
+                                      tracked.find(PairKey{single1->id, single0->id}) != tracked.end()));
+            if (!notifies)
+                continue;
+            lastShapes[0] = single0;
+            lastShapes[1] = single1;
+            lastNotifies = true;
+        }
         for (int p = 0; p < pointCount; ++p)
         {
             const btManifoldPoint& point = manifold->getContactPoint(p);
