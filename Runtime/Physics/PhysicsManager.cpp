@@ -28,7 +28,7 @@
 
 namespace
 {
-// The module's kit objects (Part of the module, not of the manager object).
+// The kit objects of the process, held by the module beside the manager object.
 physkit::Foundation* s_Foundation = nullptr;
 physkit::Physics* s_Physics = nullptr;
 physkit::Scene* s_Scene = nullptr;
