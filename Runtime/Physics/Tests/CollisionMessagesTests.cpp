@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <string>
 #include <vector>
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Objects/DelayedCallManager.h"
+#include "Runtime/Physics/PhysicsKitGlue.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/LiveObject.h"
 #include "Runtime/Physics/Tests/PhysicsTestSupport.h"
@@ -324,5 +326,38 @@ TEST_F(CollisionMessagesTest, StaticOnlySceneSendsNoMessages)
     AddRecorder(block, kSupportsCollisionStay);
     Step(3);
     EXPECT_TRUE(Received().empty());
+}
+} // namespace
+
+namespace
+{
+// With the job system running, the kit's step runs as a job (on a worker, or on the main thread
+// while it waits), and the reports still arrive on the main thread after it.
+class CollisionMessagesOnWorkersTest : public CollisionMessagesTest
+{
+protected:
+    void SetUp() override
+    {
+        level = kEngineLevelServices;
+        CollisionMessagesTest::SetUp();
+    }
+};
+
+TEST_F(CollisionMessagesOnWorkersTest, StepsOnTheJobSystemDeliverTheirMessages)
+{
+    ASSERT_GT(GetJobWorkerCount(), 0);
+    GameObject& ground = MakeObject("Ground", Vector3f(0, -0.5f, 0));
+    SetLocalScale(*ground.GetTransform(), Vector3f(20, 1, 20));
+    Add<BoxCollider>(ground);
+    for (int i = 0; i < 10; ++i)
+    {
+        GameObject& box = MakeObject("Box", Vector3f(float(i) * 1.8f - 9.0f, 0.6f, 0));
+        Add<BoxCollider>(box);
+        Add<Rigidbody>(box);
+        AddRecorder(box, kSupportsCollisionEnterExit);
+    }
+    Step(25);
+    EXPECT_EQ(Count("Box", "OnCollisionEnter"), 10u);
+    EXPECT_TRUE(GetPhysicsKitGlue().completionTask.IsDone());
 }
 } // namespace

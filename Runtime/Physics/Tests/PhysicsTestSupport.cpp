@@ -82,7 +82,7 @@ void RegisterPhysicsTestClasses()
 void PhysicsWorldTest::SetUp()
 {
     Received().clear();
-    ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel, &RegisterPhysicsTestClasses));
+    ASSERT_TRUE(StartTestEngine(level, &RegisterPhysicsTestClasses));
     ASSERT_NE(GetPhysicsSDK(), nullptr);
     SetIsWorldPlaying(true);
     time = static_cast<TimeManager*>(

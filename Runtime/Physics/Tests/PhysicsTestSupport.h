@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "Runtime/Engine/ModuleDescriptor.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/GameObject.h"
@@ -67,6 +68,9 @@ protected:
     // Runs the delayed calls of the frame (deferred destruction among them).
     void RunDelayedCalls();
 
+    // The level the engine starts to; Services brings the job system's workers, which then run
+    // the kit's steps.
+    EngineLevel level = kEngineLevelObjectModel;
     TimeManager* time = nullptr;
     Object* delayedCalls = nullptr;
     PhysicsManager* manager = nullptr;
