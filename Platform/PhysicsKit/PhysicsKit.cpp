@@ -518,8 +518,14 @@ void TaskManager::decrReference(LightCpuTask& task)
 {
     if (task.m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
     {
+        // The run is this thread's last access of the task: a waiter that sees its effect may
+        // prepare the task again at once. The continuation is taken off first and gets its
+        // reference back after the run.
+        LightCpuTask* continuation = task.m_Continuation;
+        task.m_Continuation = nullptr;
         task.run();
-        task.release();
+        if (continuation != nullptr)
+            continuation->removeReference();
     }
 }
 

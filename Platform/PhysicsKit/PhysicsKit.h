@@ -154,7 +154,10 @@ public:
 class LightCpuTask;
 
 // A scene's task manager: the reference counts of light tasks. A task whose count reaches 0 runs
-// at once on the thread that removed the last reference, and is then released.
+// at once on the thread that removed the last reference, and then its continuation loses the
+// reference it held. Invariant: that thread's run is its last access of the task (the
+// continuation is taken off before the run), so a thread that sees the run's effect may prepare
+// the task again at once.
 class TaskManager
 {
 public:

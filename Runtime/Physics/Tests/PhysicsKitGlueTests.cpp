@@ -108,6 +108,10 @@ TEST(CompletionTask, WaitEndsWhenTheLastReferenceGoesOnAnotherThread)
     std::thread other([&task] { task.removeReference(); });
     EXPECT_TRUE(task.Wait());
     EXPECT_TRUE(task.IsDone());
+    // The task is prepared again before the other thread has returned: its run was that thread's
+    // last access of the task (the thread sanitizer sees any later one).
+    task.setContinuation(manager, nullptr);
+    EXPECT_EQ(task.getReference(), 1);
     other.join();
 }
 } // namespace
