@@ -362,7 +362,7 @@ struct EngineServices
     // Provider: none in this program (tests: FakeParticleSystem). Consumers: ParticleSystem, Player.
     IParticleSystem* particleSystem = nullptr;
     // Physics and 2D physics (Runtime/Player/PhysicsInterface.h).
-    // Provider: none in this program (tests: FakePhysics). Consumers: Cil, Meshes.
+    // Provider: Physics, at ObjectModel (the bindings' tests: FakePhysics). Consumers: Cil, Meshes.
     IPhysics* physics = nullptr;
     // Provider: none in this program (tests: FakePhysics). Consumers: Cil.
     IPhysics2D* physics2D = nullptr;

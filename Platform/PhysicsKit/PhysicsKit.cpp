@@ -1,0 +1,2013 @@
+#include "Platform/PhysicsKit/PhysicsKit.h"
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
+
+namespace physkit
+{
+namespace
+{
+Foundation* g_Foundation = nullptr;
+Physics* g_Physics = nullptr;
+std::atomic<uint64_t> g_NextShapeId{1};
+
+constexpr int kBodyLink = 1;    // a btRigidBody of an actor (user pointer: the ActorImpl)
+constexpr int kTriggerLink = 2; // a trigger shape's own object (user pointer: the ShapeImpl)
+
+void Report(ErrorCode code, const char* message, int line)
+{
+    if (g_Foundation != nullptr)
+        g_Foundation->error(code, __FILE__, line, message);
+}
+
+// Kit objects and Bullet's own memory come from the foundation's allocator (16-byte aligned);
+// larger alignments are made inside a bigger block whose start is kept in front of the pointer.
+void* RawAllocate(size_t size)
+{
+    return g_Foundation != nullptr
+               ? g_Foundation->getAllocatorCallback().allocate(size, "physkit", __FILE__, __LINE__)
+               : ::operator new(size, std::align_val_t(16));
+}
+
+void RawFree(void* memory)
+{
+    if (memory == nullptr)
+        return;
+    if (g_Foundation != nullptr)
+        g_Foundation->getAllocatorCallback().deallocate(memory);
+    else
+        ::operator delete(memory, std::align_val_t(16));
+}
+
+void* BulletAlignedAllocate(size_t size, int alignment)
+{
+    const size_t align = std::max<size_t>(size_t(alignment), 16);
+    char* raw = static_cast<char*>(RawAllocate(size + align + 16));
+    if (raw == nullptr)
+        return nullptr;
+    uintptr_t aligned = (reinterpret_cast<uintptr_t>(raw) + 16 + align - 1) & ~(uintptr_t(align) - 1);
+    reinterpret_cast<void**>(aligned)[-1] = raw;
+    return reinterpret_cast<void*>(aligned);
+}
+
+void BulletAlignedFree(void* memory)
+{
+    if (memory != nullptr)
+        RawFree(reinterpret_cast<void**>(memory)[-1]);
+}
+
+template <class T, class... Args> T* KitNew(Args&&... args)
+{
+    static_assert(alignof(T) <= 16);
+    void* memory = RawAllocate(sizeof(T));
+    return new (memory) T(std::forward<Args>(args)...);
+}
+
+template <class T> void KitDelete(T* object)
+{
+    if (object == nullptr)
+        return;
+    object->~T();
+    RawFree(object);
+}
+
+btVector3 ToBt(const Vec3& v)
+{
+    return btVector3(v.x, v.y, v.z);
+}
+btQuaternion ToBt(const Quat& q)
+{
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+btTransform ToBt(const Transform& t)
+{
+    return btTransform(ToBt(t.q), ToBt(t.p));
+}
+Vec3 FromBt(const btVector3& v)
+{
+    return Vec3(v.x(), v.y(), v.z());
+}
+Quat FromBt(const btQuaternion& q)
+{
+    return Quat(q.x(), q.y(), q.z(), q.w());
+}
+Transform FromBt(const btTransform& t)
+{
+    return Transform(FromBt(t.getOrigin()), FromBt(t.getRotation()));
+}
+
+bool IsIdentity(const btTransform& t)
+{
+    const btQuaternion q = t.getRotation();
+    return t.getOrigin().length2() < 1e-12f && std::fabs(std::fabs(q.w()) - 1.0f) < 1e-7f;
+}
+
+bool ValidGeometry(const Geometry& geometry)
+{
+    switch (geometry.getType())
+    {
+    case GeometryType::eBOX:
+    {
+        const Vec3& h = static_cast<const BoxGeometry&>(geometry).halfExtents;
+        return h.x > 0.0f && h.y > 0.0f && h.z > 0.0f && std::isfinite(h.x) && std::isfinite(h.y) &&
+               std::isfinite(h.z);
+    }
+    case GeometryType::eSPHERE:
+    {
+        const float r = static_cast<const SphereGeometry&>(geometry).radius;
+        return r > 0.0f && std::isfinite(r);
+    }
+    case GeometryType::eCAPSULE:
+    {
+        const auto& c = static_cast<const CapsuleGeometry&>(geometry);
+        return c.radius > 0.0f && c.halfHeight >= 0.0f && std::isfinite(c.radius) &&
+               std::isfinite(c.halfHeight);
+    }
+    default:
+        return false;
+    }
+}
+
+btCollisionShape* MakeBulletShape(const GeometryHolder& geometry)
+{
+    switch (geometry.type)
+    {
+    case GeometryType::eBOX:
+    {
+        const Vec3& h = geometry.box.halfExtents;
+        auto* box = new btBoxShape(btVector3(h.x, h.y, h.z));
+        // The margin lies inside the box; small boxes get a margin that fits.
+        box->setMargin(std::min(0.04f, 0.5f * std::min({h.x, h.y, h.z})));
+        return box;
+    }
+    case GeometryType::eSPHERE:
+        return new btSphereShape(geometry.sphere.radius);
+    case GeometryType::eCAPSULE:
+        return new btCapsuleShapeX(geometry.capsule.radius, 2.0f * geometry.capsule.halfHeight);
+    default:
+        return nullptr;
+    }
+}
+} // namespace
+
+struct SceneImpl;
+struct ActorImpl;
+
+struct MaterialRef
+{
+    static void Retain(Material* material);
+    static void Drop(Material* material);
+};
+
+struct ShapeImpl : Shape
+{
+    ActorImpl* actor = nullptr;
+    uint64_t id = 0;
+    GeometryHolder geometry;
+    btCollisionShape* btShape = nullptr;
+    Transform localPose;
+    FilterData simulationFilter;
+    FilterData queryFilter;
+    uint8_t flags = 0;
+    float contactOffset = 0.02f;
+    float restOffset = 0.0f;
+    Material* material = nullptr;
+    // A trigger shape's own object while its actor is in a scene.
+    btCollisionObject* triggerObject = nullptr;
+
+    bool IsTrigger() const { return (flags & eTRIGGER_SHAPE) != 0; }
+    bool IsSolid() const { return (flags & eSIMULATION_SHAPE) != 0 && !IsTrigger(); }
+};
+
+struct ActorImpl
+{
+    RigidActor* face = nullptr;
+    ActorType type = ActorType::eRIGID_STATIC;
+    SceneImpl* scene = nullptr;
+    std::vector<ShapeImpl*> shapes;
+    // The solid shapes in the order of the compound's children.
+    std::vector<ShapeImpl*> solid;
+    btRigidBody* body = nullptr;
+    btCompoundShape* compound = nullptr;
+    btEmptyShape* empty = nullptr;
+    bool bodyInWorld = false;
+    // Actor pose, and the centre of mass in actor space (the body sits at pose x cmass).
+    btTransform pose = btTransform::getIdentity();
+    btTransform cmass = btTransform::getIdentity();
+    bool cmassIsIdentity = true;
+    float mass = 1.0f;
+    btVector3 inertia{1.0f, 1.0f, 1.0f};
+    uint8_t rigidBodyFlags = 0;
+    uint8_t lockFlags = 0;
+    bool gravityDisabled = false;
+    float sleepThreshold = 0.005f;
+    uint32_t positionIterations = 4;
+    uint32_t velocityIterations = 1;
+    bool hasKinematicTarget = false;
+    btTransform kinematicTarget = btTransform::getIdentity();
+
+    bool IsDynamic() const { return type == ActorType::eRIGID_DYNAMIC; }
+    bool IsKinematic() const { return IsDynamic() && (rigidBodyFlags & eKINEMATIC) != 0; }
+    // Takes part in pairs: a dynamic actor that is not kinematic.
+    bool IsSimulatedDynamic() const { return IsDynamic() && !IsKinematic(); }
+
+    btTransform BodyTransform() const { return cmassIsIdentity ? pose : pose * cmass; }
+    void ReadPoseFromBody()
+    {
+        if (body != nullptr && IsDynamic())
+            pose = cmassIsIdentity ? body->getWorldTransform() : body->getWorldTransform() * cmass.inverse();
+    }
+    bool HasTriggerObjects() const
+    {
+        for (const ShapeImpl* shape : shapes)
+        {
+            if (shape->triggerObject != nullptr)
+                return true;
+        }
+        return false;
+    }
+    btTransform ShapeWorldTransform(const ShapeImpl& shape) const { return pose * ToBt(shape.localPose); }
+
+    static void Attach(RigidActor& face, ActorImpl* actor) { face.m_Impl = actor; }
+    void RebuildBody();
+    void AddToWorld();
+    void RemoveFromWorld();
+    void UpdateMassProperties();
+    void SyncTriggers();
+    void ApplyCcd();
+};
+
+// The shape a contact point of the collision object belongs to.
+ShapeImpl* ShapeOfPoint(const btCollisionObject* object, int childIndex)
+{
+    if (object->getUserIndex() == kTriggerLink)
+        return static_cast<ShapeImpl*>(object->getUserPointer());
+    if (object->getUserIndex() != kBodyLink)
+        return nullptr;
+    const auto* actor = static_cast<const ActorImpl*>(object->getUserPointer());
+    if (actor->compound != nullptr)
+        return childIndex >= 0 && size_t(childIndex) < actor->solid.size() ? actor->solid[size_t(childIndex)]
+                                                                           : nullptr;
+    return actor->solid.size() == 1 ? actor->solid[0] : nullptr;
+}
+
+ActorImpl* ActorOfObject(const btCollisionObject* object)
+{
+    if (object->getUserIndex() == kTriggerLink)
+        return static_cast<ShapeImpl*>(object->getUserPointer())->actor;
+    if (object->getUserIndex() == kBodyLink)
+        return static_cast<ActorImpl*>(object->getUserPointer());
+    return nullptr;
+}
+
+// The single shape of a collision object that is not a compound, or null.
+ShapeImpl* SingleShapeOf(const btCollisionObject* object)
+{
+    if (object->getUserIndex() == kTriggerLink)
+        return static_cast<ShapeImpl*>(object->getUserPointer());
+    const auto* actor = static_cast<const ActorImpl*>(object->getUserPointer());
+    return actor->compound == nullptr && actor->solid.size() == 1 ? actor->solid[0] : nullptr;
+}
+
+struct PairKey
+{
+    uint64_t first = 0;
+    uint64_t second = 0;
+    bool operator==(const PairKey& other) const { return first == other.first && second == other.second; }
+};
+
+struct PairKeyHash
+{
+    size_t operator()(const PairKey& key) const
+    {
+        return size_t(key.first * 0x9E3779B97F4A7C15ull ^
+                      (key.second + 0x632BE59BD9B4E019ull + (key.first << 6)));
+    }
+};
+
+// A touching shape pair of the last step, in its reported orientation (shape 0 first).
+struct TrackedPair
+{
+    ShapeImpl* shapes[2] = {nullptr, nullptr};
+    uint32_t pairFlags = 0;
+    bool trigger = false;
+};
+
+// The step task: runs one world step, then lets the scene remove the completion's reference.
+struct StepTask final : BaseTask
+{
+    SceneImpl* scene = nullptr;
+    void run() override;
+    const char* getName() const override { return "physkit.Step"; }
+    void release() override;
+};
+
+// The filter at pair creation: no pair within one actor, none without a simulated dynamic actor.
+struct OverlapFilter final : btOverlapFilterCallback
+{
+    bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
+};
+
+struct SceneImpl : Scene
+{
+    Physics* physics = nullptr;
+    SceneDesc desc{TolerancesScale()};
+    btDefaultCollisionConfiguration* configuration = nullptr;
+    btCollisionDispatcher* dispatcher = nullptr;
+    btDbvtBroadphase* broadphase = nullptr;
+    btSequentialImpulseConstraintSolver* solver = nullptr;
+    btDiscreteDynamicsWorld* world = nullptr;
+    OverlapFilter overlapFilter;
+    std::vector<ActorImpl*> actors;
+    TaskManager taskManager;
+    StepTask stepTask;
+    float stepDelta = 0.0f;
+    LightCpuTask* completion = nullptr;
+    std::atomic<bool> stepDone{false};
+    bool stepStarted = false;
+
+    std::unordered_map<PairKey, TrackedPair, PairKeyHash> tracked;
+    // Reports of pairs whose shapes went away since the last report.
+    std::vector<ContactPair> removedContacts;
+    std::vector<ContactPairHeader> removedContactHeaders;
+    std::vector<TriggerPair> removedTriggers;
+    // Scratch of the reports, kept between steps.
+    std::vector<ContactPairPoint> points;
+
+    uint32_t Attributes(const ShapeImpl& shape) const
+    {
+        uint32_t attributes = uint32_t(shape.actor->type);
+        if (shape.actor->IsKinematic())
+            attributes |= eFILTER_KINEMATIC;
+        if (shape.IsTrigger())
+            attributes |= eFILTER_TRIGGER;
+        return attributes;
+    }
+    // The filter shader's verdict on the pair: false when it is dropped; the pair flags.
+    bool Filter(const ShapeImpl& a, const ShapeImpl& b, uint32_t& pairFlags) const
+    {
+        pairFlags = eSOLVE_CONTACT | eDETECT_DISCRETE_CONTACT;
+        if (desc.filterShader == nullptr)
+            return true;
+        const uint16_t flags =
+            desc.filterShader(Attributes(a), a.simulationFilter, Attributes(b), b.simulationFilter, pairFlags,
+                              desc.filterShaderData, desc.filterShaderDataSize);
+        return (flags & (eFILTER_KILL | eFILTER_SUPPRESS)) == 0;
+    }
+
+    void RunStep();
+    void GenerateReports();
+    void ForgetShapePairs(ShapeImpl& shape, bool actorRemoved);
+    void Refilter(btCollisionObject* object)
+    {
+        if (object != nullptr && object->getBroadphaseHandle() != nullptr)
+            broadphase->getOverlappingPairCache()->cleanProxyFromPairs(object->getBroadphaseHandle(),
+                                                                       dispatcher);
+    }
+};
+
+namespace
+{
+bool IsBodyOrTrigger(const btCollisionObject* object)
+{
+    return object->getUserIndex() == kBodyLink || object->getUserIndex() == kTriggerLink;
+}
+
+bool ActorsMayPair(const ActorImpl* a, const ActorImpl* b)
+{
+    return a != nullptr && b != nullptr && a != b && (a->IsSimulatedDynamic() || b->IsSimulatedDynamic());
+}
+
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info)
+{
+    if (pair.m_algorithm == nullptr)
+    {
+        const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        if (!IsBodyOrTrigger(o0) || !IsBodyOrTrigger(o1))
+            return;
+        ActorImpl* a0 = ActorOfObject(o0);
+        ActorImpl* a1 = ActorOfObject(o1);
+        if (!ActorsMayPair(a0, a1))
+            return;
+        // Compound pairs are filtered child by child (ChildPairFilter).
+        const ShapeImpl* s0 = SingleShapeOf(o0);
+        const ShapeImpl* s1 = SingleShapeOf(o1);
+        if (s0 != nullptr && s1 != nullptr)
+        {
+            uint32_t pairFlags = 0;
+            if (!a0->scene->Filter(*s0, *s1, pairFlags))
+                return;
+        }
+        else if ((o0->getUserIndex() == kBodyLink && a0->solid.empty()) ||
+                 (o1->getUserIndex() == kBodyLink && a1->solid.empty()))
+            return;
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+bool ChildPairFilter(const btCollisionShape* shape0, const btCollisionShape* shape1)
+{
+    const auto* s0 = static_cast<const ShapeImpl*>(shape0->getUserPointer());
+    const auto* s1 = static_cast<const ShapeImpl*>(shape1->getUserPointer());
+    if (s0 == nullptr || s1 == nullptr || s0->actor == nullptr || s1->actor == nullptr ||
+        s0->actor->scene == nullptr)
+        return true;
+    uint32_t pairFlags = 0;
+    return s0->actor->scene->Filter(*s0, *s1, pairFlags);
+}
+
+// Friction and restitution of each new contact point from the two shapes' materials.
+bool CombineMaterials(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int, int,
+                      const btCollisionObjectWrapper* wrap1, int, int)
+{
+    const auto* s0 = static_cast<const ShapeImpl*>(wrap0->getCollisionShape()->getUserPointer());
+    const auto* s1 = static_cast<const ShapeImpl*>(wrap1->getCollisionShape()->getUserPointer());
+    if (s0 == nullptr || s1 == nullptr || s0->material == nullptr || s1->material == nullptr)
+        return false;
+    const Material& m0 = *s0->material;
+    const Material& m1 = *s1->material;
+    point.m_combinedFriction = CombineMaterialValues(m0.getDynamicFriction(), m0.getFrictionCombineMode(),
+                                                     m1.getDynamicFriction(), m1.getFrictionCombineMode());
+    point.m_combinedRestitution = CombineMaterialValues(m0.getRestitution(), m0.getRestitutionCombineMode(),
+                                                        m1.getRestitution(), m1.getRestitutionCombineMode());
+    return true;
+}
+} // namespace
+
+bool OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const
+{
+    const auto* o0 = static_cast<const btCollisionObject*>(proxy0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(proxy1->m_clientObject);
+    if (!IsBodyOrTrigger(o0) || !IsBodyOrTrigger(o1))
+        return (proxy0->m_collisionFilterGroup & proxy1->m_collisionFilterMask) != 0 &&
+               (proxy1->m_collisionFilterGroup & proxy0->m_collisionFilterMask) != 0;
+    return ActorsMayPair(ActorOfObject(o0), ActorOfObject(o1));
+}
+
+// --- Foundation ----------------------------------------------------------------------------------
+
+void Foundation::error(ErrorCode code, const char* file, int line, const char* message) const
+{
+    if ((int32_t(code) & m_ErrorLevel) != 0)
+        m_Errors.reportError(code, message, file, line);
+}
+
+void RouteBulletMemoryToFoundation(bool route)
+{
+    if (route && g_Foundation != nullptr)
+        btAlignedAllocSetCustomAligned(&BulletAlignedAllocate, &BulletAlignedFree);
+    else
+        btAlignedAllocSetCustomAligned(nullptr, nullptr);
+}
+
+void Foundation::release()
+{
+    if (g_Foundation != this)
+        return;
+    btAlignedAllocSetCustomAligned(nullptr, nullptr);
+    g_Foundation = nullptr;
+    AllocatorCallback& allocator = m_Allocator;
+    this->~Foundation();
+    allocator.deallocate(this);
+}
+
+Foundation* CreateFoundation(uint32_t version, AllocatorCallback& allocator, ErrorCallback& errors)
+{
+    if (version != kPhysicsVersion)
+    {
+        errors.reportError(eINVALID_PARAMETER, "CreateFoundation: wrong version", __FILE__, __LINE__);
+        return nullptr;
+    }
+    if (g_Foundation != nullptr)
+    {
+        errors.reportError(eINVALID_OPERATION, "CreateFoundation: a foundation exists already", __FILE__,
+                           __LINE__);
+        return nullptr;
+    }
+    void* memory = allocator.allocate(sizeof(Foundation), "Foundation", __FILE__, __LINE__);
+    if (memory == nullptr)
+        return nullptr;
+    g_Foundation = new (memory) Foundation(allocator, errors);
+    btAlignedAllocSetCustomAligned(&BulletAlignedAllocate, &BulletAlignedFree);
+    return g_Foundation;
+}
+
+Foundation* GetFoundation()
+{
+    return g_Foundation;
+}
+
+// --- Tasks ---------------------------------------------------------------------------------------
+
+void TaskManager::addReference(LightCpuTask& task)
+{
+    task.m_RefCount.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void TaskManager::decrReference(LightCpuTask& task)
+{
+    if (task.m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    {
+        // The run is this thread's last access of the task: a waiter that sees its effect may
+        // prepare the task again at once. The continuation is taken off first and gets its
+        // reference back after the run.
+        LightCpuTask* continuation = task.m_Continuation;
+        task.m_Continuation = nullptr;
+        task.run();
+        if (continuation != nullptr)
+            continuation->removeReference();
+    }
+}
+
+void LightCpuTask::setContinuation(TaskManager& manager, LightCpuTask* continuation)
+{
+    m_TaskManager = &manager;
+    m_RefCount.store(1, std::memory_order_release);
+    m_Continuation = continuation;
+    if (continuation != nullptr)
+        continuation->addReference();
+}
+
+void LightCpuTask::addReference()
+{
+    if (m_TaskManager != nullptr)
+        m_TaskManager->addReference(*this);
+    else
+        m_RefCount.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void LightCpuTask::removeReference()
+{
+    if (m_TaskManager != nullptr)
+        m_TaskManager->decrReference(*this);
+    else
+        m_RefCount.fetch_sub(1, std::memory_order_acq_rel);
+}
+
+void LightCpuTask::release()
+{
+    LightCpuTask* continuation = m_Continuation;
+    m_Continuation = nullptr;
+    if (continuation != nullptr)
+        continuation->removeReference();
+}
+
+// --- Geometry and materials ----------------------------------------------------------------------
+
+GeometryHolder::GeometryHolder(const Geometry& geometry) : type(geometry.getType())
+{
+    switch (type)
+    {
+    case GeometryType::eBOX:
+        box = static_cast<const BoxGeometry&>(geometry);
+        break;
+    case GeometryType::eSPHERE:
+        sphere = static_cast<const SphereGeometry&>(geometry);
+        break;
+    case GeometryType::eCAPSULE:
+        capsule = static_cast<const CapsuleGeometry&>(geometry);
+        break;
+    default:
+        type = GeometryType::eINVALID;
+        break;
+    }
+}
+
+const Geometry& GeometryHolder::any() const
+{
+    switch (type)
+    {
+    case GeometryType::eSPHERE:
+        return sphere;
+    case GeometryType::eCAPSULE:
+        return capsule;
+    default:
+        return box;
+    }
+}
+
+Bounds3 GetWorldBounds(const Geometry& geometry, const Transform& pose, float inflation)
+{
+    const btMatrix3x3 basis(ToBt(pose.q));
+    btVector3 extents(0.0f, 0.0f, 0.0f);
+    switch (geometry.getType())
+    {
+    case GeometryType::eBOX:
+    {
+        const Vec3& h = static_cast<const BoxGeometry&>(geometry).halfExtents;
+        const btMatrix3x3 absolute = basis.absolute();
+        extents = absolute * btVector3(h.x, h.y, h.z);
+        break;
+    }
+    case GeometryType::eSPHERE:
+    {
+        const float r = static_cast<const SphereGeometry&>(geometry).radius;
+        extents = btVector3(r, r, r);
+        break;
+    }
+    case GeometryType::eCAPSULE:
+    {
+        const auto& c = static_cast<const CapsuleGeometry&>(geometry);
+        const btVector3 axis = basis.getColumn(0) * c.halfHeight;
+        extents = btVector3(std::fabs(axis.x()) + c.radius, std::fabs(axis.y()) + c.radius,
+                            std::fabs(axis.z()) + c.radius);
+        break;
+    }
+    default:
+        break;
+    }
+    extents *= inflation;
+    const btVector3 centre = ToBt(pose.p);
+    return Bounds3{FromBt(centre - extents), FromBt(centre + extents)};
+}
+
+float CombineMaterialValues(float a, CombineMode modeA, float b, CombineMode modeB)
+{
+    switch (std::max(modeA, modeB))
+    {
+    case CombineMode::eMIN:
+        return std::min(a, b);
+    case CombineMode::eMULTIPLY:
+        return a * b;
+    case CombineMode::eMAX:
+        return std::max(a, b);
+    default:
+        return 0.5f * (a + b);
+    }
+}
+
+struct Physics::MaterialTable
+{
+    std::vector<Material*> materials;
+    // Materials released from the table that shapes still use.
+    std::unordered_map<Material*, int32_t> uses;
+};
+
+void MaterialRef::Retain(Material* material)
+{
+    if (material != nullptr && g_Physics != nullptr)
+        ++g_Physics->m_Materials->uses[material];
+}
+
+void MaterialRef::Drop(Material* material)
+{
+    if (material == nullptr || g_Physics == nullptr)
+        return;
+    auto& table = *g_Physics->m_Materials;
+    auto found = table.uses.find(material);
+    if (found == table.uses.end())
+        return;
+    if (--found->second > 0)
+        return;
+    table.uses.erase(found);
+    if (std::find(table.materials.begin(), table.materials.end(), material) == table.materials.end())
+        KitDelete(material);
+}
+
+void Material::release()
+{
+    if (g_Physics == nullptr)
+        return;
+    auto& table = *g_Physics->m_Materials;
+    auto found = std::find(table.materials.begin(), table.materials.end(), this);
+    if (found == table.materials.end())
+        return;
+    table.materials.erase(found);
+    if (table.uses.find(this) == table.uses.end())
+        KitDelete(this);
+}
+
+// --- Shapes --------------------------------------------------------------------------------------
+
+ShapeImpl& Shape::Impl()
+{
+    return static_cast<ShapeImpl&>(*this);
+}
+const ShapeImpl& Shape::Impl() const
+{
+    return static_cast<const ShapeImpl&>(*this);
+}
+
+GeometryType Shape::getGeometryType() const
+{
+    return Impl().geometry.type;
+}
+
+bool Shape::getBoxGeometry(BoxGeometry& geometry) const
+{
+    if (Impl().geometry.type != GeometryType::eBOX)
+        return false;
+    geometry = Impl().geometry.box;
+    return true;
+}
+
+bool Shape::getSphereGeometry(SphereGeometry& geometry) const
+{
+    if (Impl().geometry.type != GeometryType::eSPHERE)
+        return false;
+    geometry = Impl().geometry.sphere;
+    return true;
+}
+
+bool Shape::getCapsuleGeometry(CapsuleGeometry& geometry) const
+{
+    if (Impl().geometry.type != GeometryType::eCAPSULE)
+        return false;
+    geometry = Impl().geometry.capsule;
+    return true;
+}
+
+GeometryHolder Shape::getGeometry() const
+{
+    return Impl().geometry;
+}
+
+void Shape::setGeometry(const Geometry& geometry)
+{
+    ShapeImpl& shape = Impl();
+    if (geometry.getType() != shape.geometry.type || !ValidGeometry(geometry))
+    {
+        Report(eINVALID_PARAMETER, "Shape::setGeometry: the geometry is invalid or of another type",
+               __LINE__);
+        return;
+    }
+    ActorImpl* actor = shape.actor;
+    const bool inWorld = actor->bodyInWorld;
+    if (inWorld)
+        actor->RemoveFromWorld();
+    delete shape.btShape;
+    shape.geometry = GeometryHolder(geometry);
+    shape.btShape = MakeBulletShape(shape.geometry);
+    shape.btShape->setUserPointer(&shape);
+    if (shape.triggerObject != nullptr)
+        shape.triggerObject->setCollisionShape(shape.btShape);
+    actor->RebuildBody();
+    if (inWorld)
+        actor->AddToWorld();
+}
+
+void Shape::setLocalPose(const Transform& pose)
+{
+    ShapeImpl& shape = Impl();
+    shape.localPose = pose;
+    ActorImpl* actor = shape.actor;
+    if (shape.IsSolid())
+    {
+        if (actor->compound != nullptr)
+        {
+            const auto found = std::find(actor->solid.begin(), actor->solid.end(), &shape);
+            if (found != actor->solid.end())
+            {
+                actor->compound->updateChildTransform(int(found - actor->solid.begin()),
+                                                      actor->cmass.inverse() * ToBt(pose), true);
+                if (actor->bodyInWorld && actor->scene != nullptr)
+                    actor->scene->world->updateSingleAabb(actor->body);
+            }
+        }
+        else
+        {
+            const bool inWorld = actor->bodyInWorld;
+            if (inWorld)
+                actor->RemoveFromWorld();
+            actor->RebuildBody();
+            if (inWorld)
+                actor->AddToWorld();
+        }
+    }
+    actor->SyncTriggers();
+}
+
+Transform Shape::getLocalPose() const
+{
+    return Impl().localPose;
+}
+
+void Shape::setSimulationFilterData(const FilterData& data)
+{
+    ShapeImpl& shape = Impl();
+    shape.simulationFilter = data;
+    if (shape.actor->scene != nullptr)
+    {
+        if (shape.triggerObject != nullptr)
+            shape.actor->scene->Refilter(shape.triggerObject);
+        else if (shape.actor->bodyInWorld)
+            shape.actor->scene->Refilter(shape.actor->body);
+    }
+}
+
+FilterData Shape::getSimulationFilterData() const
+{
+    return Impl().simulationFilter;
+}
+
+void Shape::setQueryFilterData(const FilterData& data)
+{
+    Impl().queryFilter = data;
+}
+
+FilterData Shape::getQueryFilterData() const
+{
+    return Impl().queryFilter;
+}
+
+void Shape::setFlags(uint8_t flags)
+{
+    ShapeImpl& shape = Impl();
+    if ((flags & eSIMULATION_SHAPE) != 0 && (flags & eTRIGGER_SHAPE) != 0)
+    {
+        Report(eINVALID_PARAMETER, "Shape::setFlags: a shape cannot be a simulation shape and a trigger",
+               __LINE__);
+        return;
+    }
+    if (flags == shape.flags)
+        return;
+    ActorImpl* actor = shape.actor;
+    const bool inWorld = actor->bodyInWorld;
+    if (inWorld)
+        actor->RemoveFromWorld();
+    if (actor->scene != nullptr && (shape.IsTrigger() != ((flags & eTRIGGER_SHAPE) != 0) ||
+                                    shape.IsSolid() != ((flags & eSIMULATION_SHAPE) != 0)))
+        actor->scene->ForgetShapePairs(shape, false);
+    shape.flags = flags;
+    actor->RebuildBody();
+    if (inWorld)
+        actor->AddToWorld();
+}
+
+void Shape::setFlag(ShapeFlag flag, bool value)
+{
+    setFlags(value ? uint8_t(Impl().flags | flag) : uint8_t(Impl().flags & ~flag));
+}
+
+uint8_t Shape::getFlags() const
+{
+    return Impl().flags;
+}
+
+void Shape::setContactOffset(float offset)
+{
+    Impl().contactOffset = offset;
+}
+
+float Shape::getContactOffset() const
+{
+    return Impl().contactOffset;
+}
+
+void Shape::setRestOffset(float offset)
+{
+    Impl().restOffset = offset;
+}
+
+float Shape::getRestOffset() const
+{
+    return Impl().restOffset;
+}
+
+void Shape::setMaterials(Material* const* materials, uint16_t count)
+{
+    ShapeImpl& shape = Impl();
+    Material* material = count > 0 && materials != nullptr ? materials[0] : nullptr;
+    MaterialRef::Retain(material);
+    MaterialRef::Drop(shape.material);
+    shape.material = material;
+}
+
+Material* Shape::getMaterial() const
+{
+    return Impl().material;
+}
+
+RigidActor* Shape::getActor() const
+{
+    return Impl().actor->face;
+}
+
+uint64_t Shape::getId() const
+{
+    return Impl().id;
+}
+
+uint32_t ContactPair::extractContacts(ContactPairPoint* buffer, uint32_t size) const
+{
+    const uint32_t count = std::min<uint32_t>(contactCount, size);
+    if (count > 0)
+        std::memcpy(buffer, points, count * sizeof(ContactPairPoint));
+    return count;
+}
+
+// --- Actors --------------------------------------------------------------------------------------
+
+void ActorImpl::RebuildBody()
+{
+    solid.clear();
+    for (ShapeImpl* shape : shapes)
+    {
+        if (shape->IsSolid())
+            solid.push_back(shape);
+    }
+    btCollisionShape* bodyShape = nullptr;
+    btCompoundShape* oldCompound = compound;
+    compound = nullptr;
+    if (solid.size() == 1 && IsIdentity(cmass.inverse() * ToBt(solid[0]->localPose)))
+        bodyShape = solid[0]->btShape;
+    else if (!solid.empty())
+    {
+        compound = new btCompoundShape(solid.size() > 8);
+        for (ShapeImpl* shape : solid)
+            compound->addChildShape(cmass.inverse() * ToBt(shape->localPose), shape->btShape);
+        bodyShape = compound;
+    }
+    else
+    {
+        if (empty == nullptr)
+            empty = new btEmptyShape();
+        bodyShape = empty;
+    }
+    body->setCollisionShape(bodyShape);
+    delete oldCompound;
+    UpdateMassProperties();
+}
+
+void ActorImpl::UpdateMassProperties()
+{
+    if (!IsDynamic())
+        return;
+    if (IsKinematic())
+    {
+        body->setMassProps(0.0f, btVector3(0.0f, 0.0f, 0.0f));
+        body->setCollisionFlags((body->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                                btCollisionObject::CF_KINEMATIC_OBJECT);
+    }
+    else
+    {
+        body->setCollisionFlags(body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+        body->setMassProps(mass, inertia);
+    }
+    body->updateInertiaTensor();
+}
+
+void ActorImpl::AddToWorld()
+{
+    if (scene == nullptr || bodyInWorld)
+        return;
+    body->setWorldTransform(BodyTransform());
+    body->setInterpolationWorldTransform(BodyTransform());
+    scene->world->addRigidBody(body, -1, -1);
+    if (gravityDisabled || !IsDynamic())
+        body->setGravity(btVector3(0.0f, 0.0f, 0.0f));
+    if (IsKinematic())
+        body->setActivationState(DISABLE_DEACTIVATION);
+    bodyInWorld = true;
+    for (ShapeImpl* shape : shapes)
+    {
+        if (!shape->IsTrigger())
+            continue;
+        auto* object = new btCollisionObject();
+        object->setCollisionShape(shape->btShape);
+        object->setUserIndex(kTriggerLink);
+        object->setUserPointer(shape);
+        object->setCollisionFlags(
+            btCollisionObject::CF_NO_CONTACT_RESPONSE |
+            (IsDynamic() ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT));
+        if (IsDynamic())
+            object->setActivationState(DISABLE_DEACTIVATION);
+        object->setWorldTransform(ShapeWorldTransform(*shape));
+        scene->world->addCollisionObject(object, -1, -1);
+        shape->triggerObject = object;
+    }
+}
+
+void ActorImpl::RemoveFromWorld()
+{
+    if (scene == nullptr || !bodyInWorld)
+        return;
+    ReadPoseFromBody();
+    scene->world->removeRigidBody(body);
+    for (ShapeImpl* shape : shapes)
+    {
+        if (shape->triggerObject == nullptr)
+            continue;
+        scene->world->removeCollisionObject(shape->triggerObject);
+        delete shape->triggerObject;
+        shape->triggerObject = nullptr;
+    }
+    bodyInWorld = false;
+}
+
+void ActorImpl::SyncTriggers()
+{
+    ReadPoseFromBody();
+    for (ShapeImpl* shape : shapes)
+    {
+        if (shape->triggerObject != nullptr)
+            shape->triggerObject->setWorldTransform(ShapeWorldTransform(*shape));
+    }
+}
+
+void ActorImpl::ApplyCcd()
+{
+    if ((rigidBodyFlags & eENABLE_CCD) == 0)
+    {
+        body->setCcdMotionThreshold(0.0f);
+        body->setCcdSweptSphereRadius(0.0f);
+        return;
+    }
+    btVector3 centre;
+    btScalar radius = 0.0f;
+    body->getCollisionShape()->getBoundingSphere(centre, radius);
+    body->setCcdMotionThreshold(radius * 0.5f);
+    body->setCcdSweptSphereRadius(radius * 0.2f);
+}
+
+ActorType RigidActor::getType() const
+{
+    return Impl().type;
+}
+
+Scene* RigidActor::getScene() const
+{
+    return Impl().scene;
+}
+
+Transform RigidActor::getGlobalPose() const
+{
+    ActorImpl& actor = const_cast<ActorImpl&>(Impl());
+    actor.ReadPoseFromBody();
+    return FromBt(actor.pose);
+}
+
+void RigidActor::setGlobalPose(const Transform& pose, bool autowake)
+{
+    ActorImpl& actor = Impl();
+    actor.pose = ToBt(pose);
+    actor.body->setWorldTransform(actor.BodyTransform());
+    actor.body->setInterpolationWorldTransform(actor.BodyTransform());
+    actor.SyncTriggers();
+    if (actor.bodyInWorld)
+    {
+        actor.scene->world->updateSingleAabb(actor.body);
+        if (autowake && actor.IsDynamic())
+            actor.body->activate(true);
+    }
+}
+
+Shape* RigidActor::createShape(const Geometry& geometry, Material* const* materials, uint16_t count,
+                               uint8_t flags)
+{
+    if (!ValidGeometry(geometry))
+    {
+        Report(eINVALID_PARAMETER, "RigidActor::createShape: invalid geometry", __LINE__);
+        return nullptr;
+    }
+    if ((flags & eSIMULATION_SHAPE) != 0 && (flags & eTRIGGER_SHAPE) != 0)
+    {
+        Report(eINVALID_PARAMETER,
+               "RigidActor::createShape: a shape cannot be a simulation shape and a trigger", __LINE__);
+        return nullptr;
+    }
+    ActorImpl& actor = Impl();
+    ShapeImpl* shape = KitNew<ShapeImpl>();
+    shape->actor = &actor;
+    shape->id = g_NextShapeId.fetch_add(1, std::memory_order_relaxed);
+    shape->geometry = GeometryHolder(geometry);
+    shape->btShape = MakeBulletShape(shape->geometry);
+    shape->btShape->setUserPointer(shape);
+    shape->flags = flags;
+    shape->setMaterials(materials, count);
+    const bool inWorld = actor.bodyInWorld;
+    if (inWorld)
+        actor.RemoveFromWorld();
+    actor.shapes.push_back(shape);
+    actor.RebuildBody();
+    if (inWorld)
+        actor.AddToWorld();
+    return shape;
+}
+
+void RigidActor::detachShape(Shape& detached, bool wakeOnLostTouch)
+{
+    ActorImpl& actor = Impl();
+    ShapeImpl& shape = static_cast<ShapeImpl&>(detached);
+    const auto found = std::find(actor.shapes.begin(), actor.shapes.end(), &shape);
+    if (found == actor.shapes.end())
+        return;
+    const bool inWorld = actor.bodyInWorld;
+    if (inWorld)
+        actor.RemoveFromWorld();
+    if (actor.scene != nullptr)
+        actor.scene->ForgetShapePairs(shape, false);
+    actor.shapes.erase(found);
+    actor.RebuildBody();
+    if (inWorld)
+    {
+        actor.AddToWorld();
+        if (wakeOnLostTouch && actor.IsDynamic())
+            actor.body->activate(true);
+    }
+    MaterialRef::Drop(shape.material);
+    delete shape.btShape;
+    KitDelete(&shape);
+}
+
+uint32_t RigidActor::getNbShapes() const
+{
+    return uint32_t(Impl().shapes.size());
+}
+
+uint32_t RigidActor::getShapes(Shape** buffer, uint32_t size, uint32_t start) const
+{
+    const auto& shapes = Impl().shapes;
+    uint32_t count = 0;
+    for (size_t i = start; i < shapes.size() && count < size; ++i)
+        buffer[count++] = shapes[i];
+    return count;
+}
+
+void RigidActor::release()
+{
+    ActorImpl* actor = &Impl();
+    if (actor->scene != nullptr)
+        actor->scene->removeActor(*this, true);
+    for (ShapeImpl* shape : actor->shapes)
+    {
+        MaterialRef::Drop(shape->material);
+        delete shape->btShape;
+        KitDelete(shape);
+    }
+    actor->shapes.clear();
+    actor->solid.clear();
+    delete actor->body;
+    delete actor->compound;
+    delete actor->empty;
+    const bool dynamic = actor->IsDynamic();
+    KitDelete(actor);
+    if (dynamic)
+        KitDelete(static_cast<RigidDynamic*>(this));
+    else
+        KitDelete(static_cast<RigidStatic*>(this));
+}
+
+void RigidDynamic::setMass(float mass)
+{
+    Impl().mass = mass;
+    Impl().UpdateMassProperties();
+}
+
+float RigidDynamic::getMass() const
+{
+    return Impl().mass;
+}
+
+void RigidDynamic::setMassAndUpdateInertia(float mass)
+{
+    ActorImpl& actor = Impl();
+    actor.mass = mass;
+    btVector3 inertia(1.0f, 1.0f, 1.0f);
+    if (!actor.solid.empty() && mass > 0.0f)
+        actor.body->getCollisionShape()->calculateLocalInertia(mass, inertia);
+    actor.inertia = inertia;
+    actor.UpdateMassProperties();
+}
+
+void RigidDynamic::setMassSpaceInertiaTensor(const Vec3& inertia)
+{
+    Impl().inertia = ToBt(inertia);
+    Impl().UpdateMassProperties();
+}
+
+Vec3 RigidDynamic::getMassSpaceInertiaTensor() const
+{
+    return FromBt(Impl().inertia);
+}
+
+void RigidDynamic::setCMassLocalPose(const Transform& pose)
+{
+    ActorImpl& actor = Impl();
+    actor.ReadPoseFromBody();
+    const bool inWorld = actor.bodyInWorld;
+    if (inWorld)
+        actor.RemoveFromWorld();
+    actor.cmass = ToBt(pose);
+    actor.cmassIsIdentity = IsIdentity(actor.cmass);
+    actor.RebuildBody();
+    actor.body->setWorldTransform(actor.BodyTransform());
+    actor.body->setInterpolationWorldTransform(actor.BodyTransform());
+    if (inWorld)
+        actor.AddToWorld();
+}
+
+Transform RigidDynamic::getCMassLocalPose() const
+{
+    return FromBt(Impl().cmass);
+}
+
+void RigidDynamic::setLinearVelocity(const Vec3& velocity, bool autowake)
+{
+    Impl().body->setLinearVelocity(ToBt(velocity));
+    if (autowake && Impl().bodyInWorld)
+        Impl().body->activate(true);
+}
+
+Vec3 RigidDynamic::getLinearVelocity() const
+{
+    return FromBt(Impl().body->getLinearVelocity());
+}
+
+void RigidDynamic::setAngularVelocity(const Vec3& velocity, bool autowake)
+{
+    Impl().body->setAngularVelocity(ToBt(velocity));
+    if (autowake && Impl().bodyInWorld)
+        Impl().body->activate(true);
+}
+
+Vec3 RigidDynamic::getAngularVelocity() const
+{
+    return FromBt(Impl().body->getAngularVelocity());
+}
+
+void RigidDynamic::setLinearDamping(float damping)
+{
+    Impl().body->setDamping(damping, Impl().body->getAngularDamping());
+}
+
+void RigidDynamic::setAngularDamping(float damping)
+{
+    Impl().body->setDamping(Impl().body->getLinearDamping(), damping);
+}
+
+void RigidDynamic::setRigidBodyFlag(RigidBodyFlag flag, bool value)
+{
+    ActorImpl& actor = Impl();
+    const uint8_t flags =
+        value ? uint8_t(actor.rigidBodyFlags | flag) : uint8_t(actor.rigidBodyFlags & ~flag);
+    if (flags == actor.rigidBodyFlags)
+        return;
+    const bool inWorld = actor.bodyInWorld;
+    if (inWorld && flag == eKINEMATIC)
+        actor.RemoveFromWorld();
+    actor.rigidBodyFlags = flags;
+    actor.hasKinematicTarget = false;
+    actor.UpdateMassProperties();
+    actor.ApplyCcd();
+    if (inWorld && flag == eKINEMATIC)
+    {
+        actor.AddToWorld();
+        actor.body->activate(true);
+    }
+}
+
+uint8_t RigidDynamic::getRigidBodyFlags() const
+{
+    return Impl().rigidBodyFlags;
+}
+
+void RigidDynamic::setRigidDynamicLockFlags(uint8_t flags)
+{
+    ActorImpl& actor = Impl();
+    actor.lockFlags = flags;
+    actor.body->setLinearFactor(btVector3((flags & eLOCK_LINEAR_X) ? 0.0f : 1.0f,
+                                          (flags & eLOCK_LINEAR_Y) ? 0.0f : 1.0f,
+                                          (flags & eLOCK_LINEAR_Z) ? 0.0f : 1.0f));
+    actor.body->setAngularFactor(btVector3((flags & eLOCK_ANGULAR_X) ? 0.0f : 1.0f,
+                                           (flags & eLOCK_ANGULAR_Y) ? 0.0f : 1.0f,
+                                           (flags & eLOCK_ANGULAR_Z) ? 0.0f : 1.0f));
+}
+
+uint8_t RigidDynamic::getRigidDynamicLockFlags() const
+{
+    return Impl().lockFlags;
+}
+
+void RigidDynamic::setGravityDisabled(bool disabled)
+{
+    ActorImpl& actor = Impl();
+    actor.gravityDisabled = disabled;
+    int bodyFlags = actor.body->getFlags();
+    bodyFlags = disabled ? (bodyFlags | BT_DISABLE_WORLD_GRAVITY) : (bodyFlags & ~BT_DISABLE_WORLD_GRAVITY);
+    actor.body->setFlags(bodyFlags);
+    if (disabled)
+        actor.body->setGravity(btVector3(0.0f, 0.0f, 0.0f));
+    else if (actor.scene != nullptr)
+        actor.body->setGravity(actor.scene->world->getGravity());
+}
+
+bool RigidDynamic::isGravityDisabled() const
+{
+    return Impl().gravityDisabled;
+}
+
+void RigidDynamic::setKinematicTarget(const Transform& target)
+{
+    ActorImpl& actor = Impl();
+    if (!actor.IsKinematic())
+    {
+        Report(eINVALID_OPERATION, "RigidDynamic::setKinematicTarget: the actor is not kinematic", __LINE__);
+        return;
+    }
+    actor.kinematicTarget = ToBt(target);
+    actor.hasKinematicTarget = true;
+}
+
+bool RigidDynamic::isSleeping() const
+{
+    return Impl().body->getActivationState() == ISLAND_SLEEPING;
+}
+
+void RigidDynamic::wakeUp()
+{
+    if (Impl().bodyInWorld)
+        Impl().body->activate(true);
+}
+
+void RigidDynamic::putToSleep()
+{
+    if (!Impl().IsKinematic())
+    {
+        Impl().body->setLinearVelocity(btVector3(0.0f, 0.0f, 0.0f));
+        Impl().body->setAngularVelocity(btVector3(0.0f, 0.0f, 0.0f));
+        Impl().body->setActivationState(ISLAND_SLEEPING);
+    }
+}
+
+void RigidDynamic::setSleepThreshold(float threshold)
+{
+    Impl().sleepThreshold = threshold;
+}
+
+float RigidDynamic::getSleepThreshold() const
+{
+    return Impl().sleepThreshold;
+}
+
+void RigidDynamic::setSolverIterationCounts(uint32_t positionIterations, uint32_t velocityIterations)
+{
+    Impl().positionIterations = positionIterations;
+    Impl().velocityIterations = velocityIterations;
+}
+
+void RigidDynamic::getSolverIterationCounts(uint32_t& positionIterations, uint32_t& velocityIterations) const
+{
+    positionIterations = Impl().positionIterations;
+    velocityIterations = Impl().velocityIterations;
+}
+
+// --- Scene ---------------------------------------------------------------------------------------
+
+SceneImpl& Scene::Impl()
+{
+    return static_cast<SceneImpl&>(*this);
+}
+const SceneImpl& Scene::Impl() const
+{
+    return static_cast<const SceneImpl&>(*this);
+}
+
+void StepTask::run()
+{
+    scene->RunStep();
+}
+
+void StepTask::release()
+{
+    SceneImpl* owner = scene;
+    LightCpuTask* completion = owner->completion;
+    owner->stepDone.store(true, std::memory_order_release);
+    if (completion != nullptr)
+        completion->removeReference();
+}
+
+void SceneImpl::RunStep()
+{
+    for (ActorImpl* actor : actors)
+    {
+        if (actor->IsKinematic() && actor->hasKinematicTarget && actor->bodyInWorld)
+        {
+            actor->pose = actor->kinematicTarget;
+            actor->body->setWorldTransform(actor->BodyTransform());
+            actor->hasKinematicTarget = false;
+        }
+        // Trigger objects follow their dynamic actor from where the last step left it.
+        if (actor->IsDynamic() && actor->HasTriggerObjects())
+            actor->SyncTriggers();
+    }
+    if (stepDelta > 0.0f)
+        world->stepSimulation(stepDelta, 0, stepDelta);
+}
+
+void Scene::simulate(float dt, LightCpuTask* completion)
+{
+    SceneImpl& scene = Impl();
+    if (scene.stepStarted)
+    {
+        Report(eINVALID_OPERATION, "Scene::simulate: the last step's results were not fetched", __LINE__);
+        return;
+    }
+    scene.stepStarted = true;
+    scene.stepDone.store(false, std::memory_order_release);
+    scene.stepDelta = dt;
+    scene.completion = completion;
+    if (completion != nullptr)
+        completion->addReference();
+    scene.stepTask.scene = &scene;
+    if (scene.desc.cpuDispatcher != nullptr)
+        scene.desc.cpuDispatcher->submitTask(scene.stepTask);
+    else
+    {
+        scene.stepTask.run();
+        scene.stepTask.release();
+    }
+}
+
+bool Scene::checkResults(bool block)
+{
+    SceneImpl& scene = Impl();
+    if (!scene.stepStarted)
+        return false;
+    while (block && !scene.stepDone.load(std::memory_order_acquire))
+        std::this_thread::yield();
+    return scene.stepDone.load(std::memory_order_acquire);
+}
+
+bool Scene::fetchResults(bool block)
+{
+    SceneImpl& scene = Impl();
+    if (!checkResults(block))
+        return false;
+    scene.stepStarted = false;
+    scene.completion = nullptr;
+    scene.GenerateReports();
+    return true;
+}
+
+void SceneImpl::ForgetShapePairs(ShapeImpl& shape, bool actorRemoved)
+{
+    // Reports already pending for the shape's pairs lose their pointer to it.
+    for (TriggerPair& pair : removedTriggers)
+    {
+        if (pair.triggerShape == &shape)
+        {
+            pair.triggerShape = nullptr;
+            pair.flags |= eREMOVED_SHAPE_TRIGGER;
+        }
+        if (pair.otherShape == &shape)
+        {
+            pair.otherShape = nullptr;
+            pair.flags |= eREMOVED_SHAPE_OTHER;
+        }
+    }
+    for (size_t i = 0; i < removedContacts.size(); ++i)
+    {
+        for (int side = 0; side < 2; ++side)
+        {
+            if (removedContacts[i].shapes[side] == &shape)
+            {
+                removedContacts[i].shapes[side] = nullptr;
+                removedContacts[i].flags |= side == 0 ? eREMOVED_SHAPE_0 : eREMOVED_SHAPE_1;
+                if (actorRemoved)
+                {
+                    removedContactHeaders[i].actors[side] = nullptr;
+                    removedContactHeaders[i].flags |= side == 0 ? eREMOVED_ACTOR_0 : eREMOVED_ACTOR_1;
+                }
+            }
+        }
+    }
+    for (auto it = tracked.begin(); it != tracked.end();)
+    {
+        TrackedPair& pair = it->second;
+        if (pair.shapes[0] != &shape && pair.shapes[1] != &shape)
+        {
+            ++it;
+            continue;
+        }
+        if ((pair.pairFlags & eNOTIFY_TOUCH_LOST) != 0)
+        {
+            const int side = pair.shapes[0] == &shape ? 0 : 1;
+            if (pair.trigger)
+            {
+                TriggerPair report;
+                report.triggerShape = pair.shapes[0];
+                report.triggerActor = pair.shapes[0]->actor->face;
+                report.otherShape = pair.shapes[1];
+                report.otherActor = pair.shapes[1]->actor->face;
+                report.triggerShapeId = pair.shapes[0]->id;
+                report.otherShapeId = pair.shapes[1]->id;
+                report.status = eNOTIFY_TOUCH_LOST;
+                if (side == 0)
+                {
+                    report.triggerShape = nullptr;
+                    report.flags |= eREMOVED_SHAPE_TRIGGER;
+                    if (actorRemoved)
+                        report.triggerActor = nullptr;
+                }
+                else
+                {
+                    report.otherShape = nullptr;
+                    report.flags |= eREMOVED_SHAPE_OTHER;
+                    if (actorRemoved)
+                        report.otherActor = nullptr;
+                }
+                removedTriggers.push_back(report);
+            }
+            else
+            {
+                ContactPair report;
+                ContactPairHeader header;
+                for (int s = 0; s < 2; ++s)
+                {
+                    report.shapes[s] = pair.shapes[s];
+                    report.shapeIds[s] = pair.shapes[s]->id;
+                    header.actors[s] = pair.shapes[s]->actor->face;
+                }
+                report.shapes[side] = nullptr;
+                report.flags |= side == 0 ? eREMOVED_SHAPE_0 : eREMOVED_SHAPE_1;
+                if (actorRemoved)
+                {
+                    header.actors[side] = nullptr;
+                    header.flags |= side == 0 ? eREMOVED_ACTOR_0 : eREMOVED_ACTOR_1;
+                }
+                report.events = eNOTIFY_TOUCH_LOST;
+                removedContacts.push_back(report);
+                removedContactHeaders.push_back(header);
+            }
+        }
+        it = tracked.erase(it);
+    }
+}
+
+void SceneImpl::GenerateReports()
+{
+    struct Current
+    {
+        ShapeImpl* shapes[2];
+        std::vector<ContactPairPoint> points;
+    };
+    std::unordered_map<PairKey, Current, PairKeyHash> current;
+    if (!tracked.empty())
+        current.reserve(tracked.size() + 16);
+
+    const int manifoldCount = dispatcher->getNumManifolds();
+    for (int m = 0; m < manifoldCount; ++m)
+    {
+        const btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(m);
+        const int pointCount = manifold->getNumContacts();
+        if (pointCount == 0)
+            continue;
+        const btCollisionObject* b0 = manifold->getBody0();
+        const btCollisionObject* b1 = manifold->getBody1();
+        if (!IsBodyOrTrigger(b0) || !IsBodyOrTrigger(b1))
+            continue;
+        // The filter's verdict of the last shape pair seen in this manifold.
+        const ShapeImpl* lastShapes[2] = {nullptr, nullptr};
+        bool lastNotifies = false;
+        // Two single shapes: one verdict for the whole manifold, before any point is read.
+        const ShapeImpl* single0 = SingleShapeOf(b0);
+        const ShapeImpl* single1 = SingleShapeOf(b1);
+        if (single0 != nullptr && single1 != nullptr)
+        {
+            uint32_t pairFlags = 0;
+            const bool notifies =
+                (Filter(*single0, *single1, pairFlags) &&
+                 (pairFlags & (eNOTIFY_TOUCH_FOUND | eNOTIFY_TOUCH_PERSISTS | eNOTIFY_TOUCH_LOST)) != 0) ||
+                (!tracked.empty() && (tracked.find(PairKey{single0->id, single1->id}) != tracked.end() ||
+                                      tracked.find(PairKey{single1->id, single0->id}) != tracked.end()));
+            if (!notifies)
+                continue;
+            lastShapes[0] = single0;
+            lastShapes[1] = single1;
+            lastNotifies = true;
+        }
+        for (int p = 0; p < pointCount; ++p)
+        {
+            const btManifoldPoint& point = manifold->getContactPoint(p);
+            ShapeImpl* s0 = ShapeOfPoint(b0, point.m_index0);
+            ShapeImpl* s1 = ShapeOfPoint(b1, point.m_index1);
+            if (s0 == nullptr || s1 == nullptr)
+                continue;
+            if (s0 != lastShapes[0] || s1 != lastShapes[1])
+            {
+                // Pairs that ask for no report and are not tracked are skipped before any
+                // bookkeeping.
+                uint32_t pairFlags = 0;
+                lastShapes[0] = s0;
+                lastShapes[1] = s1;
+                lastNotifies = (Filter(*s0, *s1, pairFlags) &&
+                                (pairFlags &
+                                 (eNOTIFY_TOUCH_FOUND | eNOTIFY_TOUCH_PERSISTS | eNOTIFY_TOUCH_LOST)) != 0) ||
+                               (!tracked.empty() && (tracked.find(PairKey{s0->id, s1->id}) != tracked.end() ||
+                                                     tracked.find(PairKey{s1->id, s0->id}) != tracked.end()));
+            }
+            if (!lastNotifies)
+                continue;
+            const bool trigger = s0->IsTrigger() || s1->IsTrigger();
+            const float threshold = trigger ? 0.0f : s0->contactOffset + s1->contactOffset;
+            if (point.getDistance() > threshold)
+                continue;
+            // A pair keeps the orientation it was first seen in; a trigger shape comes first.
+            bool flip = s1->IsTrigger() && !s0->IsTrigger();
+            PairKey key{flip ? s1->id : s0->id, flip ? s0->id : s1->id};
+            const auto known = tracked.find(PairKey{key.second, key.first});
+            if (known != tracked.end() && tracked.find(key) == tracked.end())
+            {
+                flip = !flip;
+                key = PairKey{key.second, key.first};
+            }
+            auto [entry, inserted] = current.try_emplace(key);
+            if (inserted)
+            {
+                entry->second.shapes[0] = flip ? s1 : s0;
+                entry->second.shapes[1] = flip ? s0 : s1;
+            }
+            ContactPairPoint out;
+            const btVector3 middle = 0.5f * (point.getPositionWorldOnA() + point.getPositionWorldOnB());
+            out.position = FromBt(middle);
+            out.separation = point.getDistance();
+            const btVector3 normal = flip ? -point.m_normalWorldOnB : point.m_normalWorldOnB;
+            out.normal = FromBt(normal);
+            out.impulse = FromBt(normal * point.getAppliedImpulse());
+            entry->second.points.push_back(out);
+        }
+    }
+
+    std::vector<TriggerPair> triggers = std::move(removedTriggers);
+    removedTriggers.clear();
+    std::vector<ContactPair> contacts = std::move(removedContacts);
+    std::vector<ContactPairHeader> headers = std::move(removedContactHeaders);
+    removedContacts.clear();
+    removedContactHeaders.clear();
+    // Points of the reported contact pairs, one range per pair (pointers are set once complete).
+    points.clear();
+    std::vector<std::pair<size_t, size_t>> ranges(contacts.size(), {0, 0});
+
+    std::unordered_map<PairKey, TrackedPair, PairKeyHash> next;
+    next.reserve(current.size());
+    for (auto& [key, pair] : current)
+    {
+        ShapeImpl* s0 = pair.shapes[0];
+        ShapeImpl* s1 = pair.shapes[1];
+        uint32_t pairFlags = 0;
+        if (!Filter(*s0, *s1, pairFlags))
+            continue;
+        const uint32_t notify =
+            pairFlags & (eNOTIFY_TOUCH_FOUND | eNOTIFY_TOUCH_PERSISTS | eNOTIFY_TOUCH_LOST);
+        if (notify == 0)
+            continue;
+        const bool trigger = s0->IsTrigger() || s1->IsTrigger();
+        const auto previous = tracked.find(key);
+        const bool isNew = previous == tracked.end();
+        next.emplace(key, TrackedPair{{s0, s1}, pairFlags, trigger});
+        if (trigger)
+        {
+            if (isNew && (pairFlags & eNOTIFY_TOUCH_FOUND) != 0)
+            {
+                TriggerPair report;
+                report.triggerShape = s0;
+                report.triggerActor = s0->actor->face;
+                report.otherShape = s1;
+                report.otherActor = s1->actor->face;
+                report.triggerShapeId = s0->id;
+                report.otherShapeId = s1->id;
+                report.status = eNOTIFY_TOUCH_FOUND;
+                triggers.push_back(report);
+            }
+            continue;
+        }
+        uint16_t events = 0;
+        if (isNew && (pairFlags & eNOTIFY_TOUCH_FOUND) != 0)
+            events |= eNOTIFY_TOUCH_FOUND;
+        if (!isNew && (pairFlags & eNOTIFY_TOUCH_PERSISTS) != 0)
+            events |= eNOTIFY_TOUCH_PERSISTS;
+        if (events == 0)
+            continue;
+        ContactPair report;
+        ContactPairHeader header;
+        for (int s = 0; s < 2; ++s)
+        {
+            report.shapes[s] = pair.shapes[s];
+            report.shapeIds[s] = pair.shapes[s]->id;
+            header.actors[s] = pair.shapes[s]->actor->face;
+        }
+        report.events = events;
+        report.flags = eHAS_IMPULSES;
+        size_t first = points.size();
+        if ((pairFlags & eNOTIFY_CONTACT_POINTS) != 0)
+            points.insert(points.end(), pair.points.begin(), pair.points.end());
+        ranges.emplace_back(first, points.size() - first);
+        contacts.push_back(report);
+        headers.push_back(header);
+    }
+    for (auto& [key, pair] : tracked)
+    {
+        if (next.find(key) != next.end() || (pair.pairFlags & eNOTIFY_TOUCH_LOST) == 0)
+            continue;
+        if (pair.trigger)
+        {
+            TriggerPair report;
+            report.triggerShape = pair.shapes[0];
+            report.triggerActor = pair.shapes[0]->actor->face;
+            report.otherShape = pair.shapes[1];
+            report.otherActor = pair.shapes[1]->actor->face;
+            report.triggerShapeId = pair.shapes[0]->id;
+            report.otherShapeId = pair.shapes[1]->id;
+            report.status = eNOTIFY_TOUCH_LOST;
+            triggers.push_back(report);
+            continue;
+        }
+        ContactPair report;
+        ContactPairHeader header;
+        for (int s = 0; s < 2; ++s)
+        {
+            report.shapes[s] = pair.shapes[s];
+            report.shapeIds[s] = pair.shapes[s]->id;
+            header.actors[s] = pair.shapes[s]->actor->face;
+        }
+        report.events = eNOTIFY_TOUCH_LOST;
+        ranges.emplace_back(points.size(), 0);
+        contacts.push_back(report);
+        headers.push_back(header);
+    }
+    tracked = std::move(next);
+
+    SimulationEventCallback* callback = desc.simulationEventCallback;
+    if (callback == nullptr)
+        return;
+    for (size_t i = 0; i < contacts.size(); ++i)
+    {
+        contacts[i].points = ranges[i].second > 0 ? points.data() + ranges[i].first : nullptr;
+        contacts[i].contactCount = uint16_t(std::min<size_t>(ranges[i].second, 0xFFFF));
+        callback->onContact(headers[i], &contacts[i], 1);
+    }
+    if (!triggers.empty())
+        callback->onTrigger(triggers.data(), uint32_t(triggers.size()));
+}
+
+void Scene::release()
+{
+    SceneImpl* scene = &Impl();
+    if (scene->stepStarted)
+        checkResults(true);
+    while (!scene->actors.empty())
+        scene->actors.back()->face->release();
+    scene->tracked.clear();
+    delete scene->world;
+    delete scene->solver;
+    delete scene->broadphase;
+    delete scene->dispatcher;
+    delete scene->configuration;
+    KitDelete(scene);
+}
+
+void Scene::addActor(RigidActor& added)
+{
+    SceneImpl& scene = Impl();
+    ActorImpl& actor = added.Impl();
+    if (actor.scene != nullptr)
+    {
+        Report(eINVALID_OPERATION, "Scene::addActor: the actor is in a scene already", __LINE__);
+        return;
+    }
+    actor.scene = &scene;
+    scene.actors.push_back(&actor);
+    actor.AddToWorld();
+    actor.ApplyCcd();
+}
+
+void Scene::removeActor(RigidActor& removed, bool wakeOnLostTouch)
+{
+    SceneImpl& scene = Impl();
+    ActorImpl& actor = removed.Impl();
+    if (actor.scene != &scene)
+        return;
+    for (ShapeImpl* shape : actor.shapes)
+        scene.ForgetShapePairs(*shape, true);
+    actor.RemoveFromWorld();
+    scene.actors.erase(std::find(scene.actors.begin(), scene.actors.end(), &actor));
+    actor.scene = nullptr;
+}
+
+uint32_t Scene::getNbActors(uint32_t typeFlags) const
+{
+    uint32_t count = 0;
+    for (const ActorImpl* actor : Impl().actors)
+    {
+        if ((typeFlags & (actor->IsDynamic() ? eRIGID_DYNAMIC_FLAG : eRIGID_STATIC_FLAG)) != 0)
+            ++count;
+    }
+    return count;
+}
+
+uint32_t Scene::getActors(uint32_t typeFlags, RigidActor** buffer, uint32_t size, uint32_t start) const
+{
+    uint32_t index = 0;
+    uint32_t count = 0;
+    for (const ActorImpl* actor : Impl().actors)
+    {
+        if ((typeFlags & (actor->IsDynamic() ? eRIGID_DYNAMIC_FLAG : eRIGID_STATIC_FLAG)) == 0)
+            continue;
+        if (index++ < start)
+            continue;
+        if (count == size)
+            break;
+        buffer[count++] = actor->face;
+    }
+    return count;
+}
+
+void Scene::setGravity(const Vec3& gravity)
+{
+    Impl().desc.gravity = gravity;
+    Impl().world->setGravity(ToBt(gravity));
+}
+
+Vec3 Scene::getGravity() const
+{
+    return Impl().desc.gravity;
+}
+
+void Scene::setBounceThresholdVelocity(float velocity)
+{
+    Impl().desc.bounceThresholdVelocity = velocity;
+    Impl().world->getSolverInfo().m_restitutionVelocityThreshold = velocity;
+}
+
+float Scene::getBounceThresholdVelocity() const
+{
+    return Impl().desc.bounceThresholdVelocity;
+}
+
+uint32_t Scene::getFlags() const
+{
+    return Impl().desc.flags;
+}
+
+void Scene::setSimulationEventCallback(SimulationEventCallback* callback)
+{
+    Impl().desc.simulationEventCallback = callback;
+}
+
+SimulationEventCallback* Scene::getSimulationEventCallback() const
+{
+    return Impl().desc.simulationEventCallback;
+}
+
+void Scene::getSimulationStatistics(SimulationStatistics& statistics) const
+{
+    statistics = SimulationStatistics();
+    for (const ActorImpl* actor : Impl().actors)
+    {
+        if (!actor->IsDynamic())
+            ++statistics.nbStaticBodies;
+        else if (actor->IsKinematic())
+            ++statistics.nbKinematicBodies;
+        else
+        {
+            ++statistics.nbDynamicBodies;
+            if (actor->body->isActive())
+                ++statistics.nbActiveDynamicBodies;
+        }
+    }
+}
+
+TaskManager* Scene::getTaskManager() const
+{
+    return const_cast<TaskManager*>(&Impl().taskManager);
+}
+
+void Scene::resetFiltering(RigidActor& actor)
+{
+    ActorImpl& impl = actor.Impl();
+    if (impl.scene != &Impl() || !impl.bodyInWorld)
+        return;
+    Impl().Refilter(impl.body);
+    for (ShapeImpl* shape : impl.shapes)
+        Impl().Refilter(shape->triggerObject);
+}
+
+// --- Physics -------------------------------------------------------------------------------------
+
+Physics* CreatePhysics(uint32_t version, Foundation& foundation, const TolerancesScale& scale)
+{
+    if (version != kPhysicsVersion)
+    {
+        foundation.error(eINVALID_PARAMETER, __FILE__, __LINE__, "CreatePhysics: wrong version");
+        return nullptr;
+    }
+    if (g_Physics != nullptr)
+    {
+        foundation.error(eINVALID_OPERATION, __FILE__, __LINE__,
+                         "CreatePhysics: a physics object exists already");
+        return nullptr;
+    }
+    g_Physics = new (RawAllocate(sizeof(Physics))) Physics(scale);
+    g_Physics->m_Materials = KitNew<Physics::MaterialTable>();
+    gCompoundChildShapePairCallback = &ChildPairFilter;
+    gCompoundCompoundChildShapePairCallback = &ChildPairFilter;
+    gContactAddedCallback = &CombineMaterials;
+    return g_Physics;
+}
+
+void Physics::release()
+{
+    if (g_Physics != this)
+        return;
+    for (Material* material : m_Materials->materials)
+    {
+        if (m_Materials->uses.find(material) == m_Materials->uses.end())
+            KitDelete(material);
+    }
+    for (auto& [material, count] : m_Materials->uses)
+        KitDelete(material);
+    KitDelete(m_Materials);
+    gCompoundChildShapePairCallback = nullptr;
+    gCompoundCompoundChildShapePairCallback = nullptr;
+    gContactAddedCallback = nullptr;
+    g_Physics = nullptr;
+    KitDelete(this);
+}
+
+Scene* Physics::createScene(const SceneDesc& desc)
+{
+    SceneImpl* scene = KitNew<SceneImpl>();
+    scene->physics = this;
+    scene->desc = desc;
+    scene->configuration = new btDefaultCollisionConfiguration();
+    scene->dispatcher = new btCollisionDispatcher(scene->configuration);
+    scene->dispatcher->setNearCallback(&NearCallback);
+    scene->broadphase = new btDbvtBroadphase();
+    scene->broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&scene->overlapFilter);
+    scene->solver = new btSequentialImpulseConstraintSolver();
+    scene->world = new btDiscreteDynamicsWorld(scene->dispatcher, scene->broadphase, scene->solver,
+                                               scene->configuration);
+    scene->world->setGravity(ToBt(desc.gravity));
+    scene->world->getSolverInfo().m_restitutionVelocityThreshold = desc.bounceThresholdVelocity;
+    return scene;
+}
+
+namespace
+{
+template <class Face> Face* CreateActor(ActorType type, const Transform& pose)
+{
+    Face* face = KitNew<Face>();
+    ActorImpl* actor = KitNew<ActorImpl>();
+    ActorImpl::Attach(*face, actor);
+    actor->face = face;
+    actor->type = type;
+    actor->pose = ToBt(pose);
+    actor->empty = new btEmptyShape();
+    const float mass = type == ActorType::eRIGID_DYNAMIC ? 1.0f : 0.0f;
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, actor->empty,
+                                                  mass > 0.0f ? btVector3(1, 1, 1) : btVector3(0, 0, 0));
+    info.m_startWorldTransform = actor->BodyTransform();
+    actor->body = new btRigidBody(info);
+    actor->body->setUserIndex(kBodyLink);
+    actor->body->setUserPointer(actor);
+    actor->body->setCollisionFlags(actor->body->getCollisionFlags() |
+                                   btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    actor->RebuildBody();
+    return face;
+}
+} // namespace
+
+RigidStatic* Physics::createRigidStatic(const Transform& pose)
+{
+    return CreateActor<RigidStatic>(ActorType::eRIGID_STATIC, pose);
+}
+
+RigidDynamic* Physics::createRigidDynamic(const Transform& pose)
+{
+    return CreateActor<RigidDynamic>(ActorType::eRIGID_DYNAMIC, pose);
+}
+
+Material* Physics::createMaterial(float staticFriction, float dynamicFriction, float restitution)
+{
+    Material* material = KitNew<Material>();
+    material->setStaticFriction(staticFriction);
+    material->setDynamicFriction(dynamicFriction);
+    material->setRestitution(restitution);
+    m_Materials->materials.push_back(material);
+    return material;
+}
+
+uint32_t Physics::getNbMaterials() const
+{
+    return uint32_t(m_Materials->materials.size());
+}
+
+uint32_t Physics::getMaterials(Material** buffer, uint32_t size, uint32_t start) const
+{
+    uint32_t count = 0;
+    for (size_t i = start; i < m_Materials->materials.size() && count < size; ++i)
+        buffer[count++] = m_Materials->materials[i];
+    return count;
+}
+} // namespace physkit

@@ -1,0 +1,685 @@
+#pragma once
+// The physics kit: our layer over Bullet (single precision), shaped like the calls the physics
+// module makes. One foundation (allocator and error callbacks) and one physics object per process;
+// the physics object creates scenes, static and dynamic actors and materials; actors own shapes
+// (box, sphere, capsule) with simulation and query filter data, flags, offsets and a material.
+//
+// Mapping onto Bullet (kept out of this header, which includes no Bullet header):
+// - A scene is one btDiscreteDynamicsWorld; Scene::simulate steps it once (no sub-steps) in a task
+//   handed to the scene's CPU dispatcher, and the completion task runs when the step is over.
+// - An actor's simulation shapes form its Bullet body: the shape itself for one shape at the
+//   actor's centre of mass, else a compound of all of them, placed relative to the centre of mass.
+//   Each trigger shape is a collision object of its own without contact response that follows
+//   the actor. Capsules lie along the local X axis.
+// - The scene's filter shader decides every new shape pair (and again after a re-filter: setting a
+//   shape's simulation filter data, or the kinematic flag, drops the actor's current pairs).
+//   Pairs of one actor, and pairs without a dynamic, non-kinematic actor, never form.
+// - Contact found, persist and lost and trigger found and lost come from the kit's own pair
+//   tracking over the contact manifolds of each step, reported during Scene::fetchResults on the
+//   calling thread. Pairs are tracked by shape ids, which are never reused.
+// - Materials combine per contact point (average, minimum, multiply or maximum; the higher mode of
+//   the two materials wins).
+// - Frozen axes are the body's linear and angular factors; kinematic actors use Bullet's kinematic
+//   flag. Solver iteration counts per body, depenetration velocity and exact contact offsets are
+//   stored but not applied (the world's solver settings hold for every body).
+//
+// Thread rules: everything is called on one thread (the main thread), except that the step task
+// runs on a dispatcher thread between simulate and the completion; the caller touches nothing of
+// the scene meanwhile. The allocator and error callbacks may be called from either thread.
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+namespace physkit
+{
+constexpr uint32_t kPhysicsVersion = 0x03030300;
+
+struct Vec3
+{
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    constexpr Vec3() = default;
+    constexpr Vec3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
+};
+
+struct Quat
+{
+    float x = 0.0f, y = 0.0f, z = 0.0f, w = 1.0f;
+    constexpr Quat() = default;
+    constexpr Quat(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
+};
+
+// A rigid transform: rotation q, then translation p.
+struct Transform
+{
+    Quat q;
+    Vec3 p;
+    constexpr Transform() = default;
+    constexpr Transform(const Vec3& position, const Quat& rotation = Quat()) : q(rotation), p(position) {}
+};
+
+struct Bounds3
+{
+    Vec3 minimum;
+    Vec3 maximum;
+};
+
+struct FilterData
+{
+    uint32_t word0 = 0, word1 = 0, word2 = 0, word3 = 0;
+};
+
+// --- Errors and memory ---------------------------------------------------------------------------
+
+enum ErrorCode : int32_t
+{
+    eNO_ERROR = 0,
+    eDEBUG_INFO = 1,
+    eDEBUG_WARNING = 2,
+    eINVALID_PARAMETER = 4,
+    eINVALID_OPERATION = 8,
+    eOUT_OF_MEMORY = 16,
+    eINTERNAL_ERROR = 32,
+    eABORT = 64,
+    ePERF_WARNING = 128,
+    eMASK_ALL = -1,
+};
+
+class AllocatorCallback
+{
+public:
+    virtual ~AllocatorCallback() = default;
+    // 16-byte aligned memory of the size.
+    virtual void* allocate(size_t size, const char* typeName, const char* file, int line) = 0;
+    virtual void deallocate(void* memory) = 0;
+};
+
+class ErrorCallback
+{
+public:
+    virtual ~ErrorCallback() = default;
+    virtual void reportError(ErrorCode code, const char* message, const char* file, int line) = 0;
+};
+
+class Foundation
+{
+public:
+    // Codes outside the mask are not reported.
+    void setErrorLevel(int32_t mask) { m_ErrorLevel = mask; }
+    int32_t getErrorLevel() const { return m_ErrorLevel; }
+    AllocatorCallback& getAllocatorCallback() const { return m_Allocator; }
+    ErrorCallback& getErrorCallback() const { return m_Errors; }
+    // Reports through the error callback when the code is in the error level.
+    void error(ErrorCode code, const char* file, int line, const char* message) const;
+    void release();
+
+private:
+    friend Foundation* CreateFoundation(uint32_t, AllocatorCallback&, ErrorCallback&);
+    Foundation(AllocatorCallback& allocator, ErrorCallback& errors) : m_Allocator(allocator), m_Errors(errors)
+    {
+    }
+    AllocatorCallback& m_Allocator;
+    ErrorCallback& m_Errors;
+    int32_t m_ErrorLevel = eMASK_ALL;
+};
+
+// The process's one foundation; null (and reported) for another version or a second foundation.
+// Bullet's own allocations go through the allocator while the foundation exists.
+Foundation* CreateFoundation(uint32_t version, AllocatorCallback& allocator, ErrorCallback& errors);
+Foundation* GetFoundation();
+// Bullet's own allocations go to the foundation's allocator while it exists (the default). A
+// Bullet world built beside the kit on the system allocator (a benchmark's peer) switches this off
+// for its lifetime; no kit object may be created or freed meanwhile.
+void RouteBulletMemoryToFoundation(bool route);
+
+// --- Tasks ---------------------------------------------------------------------------------------
+
+class BaseTask
+{
+public:
+    virtual ~BaseTask() = default;
+    virtual void run() = 0;
+    virtual const char* getName() const = 0;
+    virtual void release() = 0;
+};
+
+class CpuDispatcher
+{
+public:
+    virtual ~CpuDispatcher() = default;
+    // Runs the task (its run, then its release) on some thread, soon.
+    virtual void submitTask(BaseTask& task) = 0;
+    virtual uint32_t getWorkerCount() const = 0;
+};
+
+class LightCpuTask;
+
+// A scene's task manager: the reference counts of light tasks. A task whose count reaches 0 runs
+// at once on the thread that removed the last reference, and then its continuation loses the
+// reference it held. Invariant: that thread's run is its last access of the task (the
+// continuation is taken off before the run), so a thread that sees the run's effect may prepare
+// the task again at once.
+class TaskManager
+{
+public:
+    void addReference(LightCpuTask& task);
+    void decrReference(LightCpuTask& task);
+};
+
+class LightCpuTask : public BaseTask
+{
+public:
+    // The task manager, a reference count of 1, and the continuation (which gets a reference until
+    // this task is released).
+    void setContinuation(TaskManager& manager, LightCpuTask* continuation);
+    virtual void addReference();
+    virtual void removeReference();
+    int32_t getReference() const { return m_RefCount.load(std::memory_order_acquire); }
+    // Removes the continuation's reference, when there is one.
+    void release() override;
+    TaskManager* getTaskManager() const { return m_TaskManager; }
+
+protected:
+    friend class TaskManager;
+    TaskManager* m_TaskManager = nullptr;
+    LightCpuTask* m_Continuation = nullptr;
+    std::atomic<int32_t> m_RefCount{0};
+};
+
+// --- Geometry ------------------------------------------------------------------------------------
+
+enum class GeometryType : int32_t
+{
+    eSPHERE = 0,
+    ePLANE = 1,
+    eCAPSULE = 2,
+    eBOX = 3,
+    eCONVEXMESH = 4,
+    eTRIANGLEMESH = 5,
+    eHEIGHTFIELD = 6,
+    eINVALID = -1,
+};
+
+struct Geometry
+{
+    GeometryType getType() const { return type; }
+
+protected:
+    explicit Geometry(GeometryType t) : type(t) {}
+    GeometryType type;
+};
+
+struct BoxGeometry : Geometry
+{
+    BoxGeometry() : Geometry(GeometryType::eBOX) {}
+    explicit BoxGeometry(const Vec3& half) : Geometry(GeometryType::eBOX), halfExtents(half) {}
+    Vec3 halfExtents;
+};
+
+struct SphereGeometry : Geometry
+{
+    SphereGeometry() : Geometry(GeometryType::eSPHERE) {}
+    explicit SphereGeometry(float r) : Geometry(GeometryType::eSPHERE), radius(r) {}
+    float radius = 0.0f;
+};
+
+// Along the local X axis: two half spheres of the radius whose centres lie at +-halfHeight.
+struct CapsuleGeometry : Geometry
+{
+    CapsuleGeometry() : Geometry(GeometryType::eCAPSULE) {}
+    CapsuleGeometry(float r, float half) : Geometry(GeometryType::eCAPSULE), radius(r), halfHeight(half) {}
+    float radius = 0.0f;
+    float halfHeight = 0.0f;
+};
+
+// Any one of the geometries above.
+struct GeometryHolder
+{
+    GeometryHolder() = default;
+    explicit GeometryHolder(const Geometry& geometry);
+    GeometryType getType() const { return type; }
+    const Geometry& any() const;
+    BoxGeometry box;
+    SphereGeometry sphere;
+    CapsuleGeometry capsule;
+    GeometryType type = GeometryType::eINVALID;
+};
+
+// World bounds of the geometry at the pose, each side pushed out by (inflation - 1) x its extent.
+Bounds3 GetWorldBounds(const Geometry& geometry, const Transform& pose, float inflation = 1.01f);
+
+// --- Materials -----------------------------------------------------------------------------------
+
+enum class CombineMode : int32_t
+{
+    eAVERAGE = 0,
+    eMIN = 1,
+    eMULTIPLY = 2,
+    eMAX = 3,
+};
+
+class Material
+{
+public:
+    void setStaticFriction(float value) { m_StaticFriction = value; }
+    float getStaticFriction() const { return m_StaticFriction; }
+    void setDynamicFriction(float value) { m_DynamicFriction = value; }
+    float getDynamicFriction() const { return m_DynamicFriction; }
+    void setRestitution(float value) { m_Restitution = value; }
+    float getRestitution() const { return m_Restitution; }
+    void setFrictionCombineMode(CombineMode mode) { m_FrictionCombine = mode; }
+    CombineMode getFrictionCombineMode() const { return m_FrictionCombine; }
+    void setRestitutionCombineMode(CombineMode mode) { m_RestitutionCombine = mode; }
+    CombineMode getRestitutionCombineMode() const { return m_RestitutionCombine; }
+    // Removes the material from the physics object's table; shapes that use it keep a copy of
+    // its values.
+    void release();
+
+    Material() = default;
+
+private:
+    float m_StaticFriction = 0.0f;
+    float m_DynamicFriction = 0.0f;
+    float m_Restitution = 0.0f;
+    CombineMode m_FrictionCombine = CombineMode::eAVERAGE;
+    CombineMode m_RestitutionCombine = CombineMode::eAVERAGE;
+};
+
+// Combines two materials' values under the higher of their modes.
+float CombineMaterialValues(float a, CombineMode modeA, float b, CombineMode modeB);
+
+// --- Shapes and actors ---------------------------------------------------------------------------
+
+enum ShapeFlag : uint8_t
+{
+    eSIMULATION_SHAPE = 1,
+    eSCENE_QUERY_SHAPE = 2,
+    eTRIGGER_SHAPE = 4,
+    eVISUALIZATION = 8,
+};
+
+class RigidActor;
+class Scene;
+struct ShapeImpl;
+struct MaterialRef;
+
+class Shape
+{
+public:
+    GeometryType getGeometryType() const;
+    bool getBoxGeometry(BoxGeometry& geometry) const;
+    bool getSphereGeometry(SphereGeometry& geometry) const;
+    bool getCapsuleGeometry(CapsuleGeometry& geometry) const;
+    GeometryHolder getGeometry() const;
+    // A geometry of the shape's type; another type is reported and refused.
+    void setGeometry(const Geometry& geometry);
+
+    void setLocalPose(const Transform& pose);
+    Transform getLocalPose() const;
+
+    // Setting the simulation filter data makes the scene filter the shape's pairs again.
+    void setSimulationFilterData(const FilterData& data);
+    FilterData getSimulationFilterData() const;
+    void setQueryFilterData(const FilterData& data);
+    FilterData getQueryFilterData() const;
+
+    // A shape cannot be a simulation shape and a trigger at once (reported and refused).
+    void setFlags(uint8_t flags);
+    void setFlag(ShapeFlag flag, bool value);
+    uint8_t getFlags() const;
+
+    void setContactOffset(float offset);
+    float getContactOffset() const;
+    void setRestOffset(float offset);
+    float getRestOffset() const;
+
+    void setMaterials(Material* const* materials, uint16_t count);
+    // The first material, or null.
+    Material* getMaterial() const;
+
+    RigidActor* getActor() const;
+    // Unique for the process's lifetime; pairs are tracked by it.
+    uint64_t getId() const;
+
+    void* userData = nullptr;
+
+private:
+    friend struct ShapeImpl;
+    friend class RigidActor;
+    Shape() = default;
+    ~Shape() = default;
+    ShapeImpl& Impl();
+    const ShapeImpl& Impl() const;
+};
+
+enum class ActorType : int32_t
+{
+    eRIGID_STATIC = 0,
+    eRIGID_DYNAMIC = 1,
+};
+
+enum ActorTypeFlag : uint32_t
+{
+    eRIGID_STATIC_FLAG = 1,
+    eRIGID_DYNAMIC_FLAG = 2,
+};
+
+enum RigidBodyFlag : uint8_t
+{
+    eKINEMATIC = 1,
+    eENABLE_CCD = 4,
+};
+
+enum RigidDynamicLockFlag : uint8_t
+{
+    eLOCK_LINEAR_X = 1,
+    eLOCK_LINEAR_Y = 2,
+    eLOCK_LINEAR_Z = 4,
+    eLOCK_ANGULAR_X = 8,
+    eLOCK_ANGULAR_Y = 16,
+    eLOCK_ANGULAR_Z = 32,
+};
+
+struct ActorImpl;
+
+class RigidActor
+{
+public:
+    ActorType getType() const;
+    bool isRigidDynamic() const { return getType() == ActorType::eRIGID_DYNAMIC; }
+    // Removes the actor from its scene (which reports its pairs lost) and frees it with its shapes.
+    void release();
+    Scene* getScene() const;
+
+    Transform getGlobalPose() const;
+    void setGlobalPose(const Transform& pose, bool autowake = true);
+
+    // A new shape attached to the actor (flags as ShapeFlag bits); null for a bad geometry.
+    Shape* createShape(const Geometry& geometry, Material* const* materials, uint16_t count, uint8_t flags);
+    // Detaches and frees the shape; its pairs are reported lost (removed) at the next report.
+    void detachShape(Shape& shape, bool wakeOnLostTouch = true);
+    uint32_t getNbShapes() const;
+    uint32_t getShapes(Shape** buffer, uint32_t size, uint32_t start = 0) const;
+
+    void* userData = nullptr;
+
+protected:
+    friend struct ActorImpl;
+    friend class Physics;
+    friend class Scene;
+    RigidActor() = default;
+    ~RigidActor() = default;
+    ActorImpl& Impl() { return *m_Impl; }
+    const ActorImpl& Impl() const { return *m_Impl; }
+    ActorImpl* m_Impl = nullptr;
+};
+
+class RigidStatic : public RigidActor
+{
+};
+
+class RigidDynamic : public RigidActor
+{
+public:
+    void setMass(float mass);
+    float getMass() const;
+    // The mass, with an inertia tensor computed from the simulation shapes.
+    void setMassAndUpdateInertia(float mass);
+    void setMassSpaceInertiaTensor(const Vec3& inertia);
+    Vec3 getMassSpaceInertiaTensor() const;
+    // The centre of mass in actor space; the actor's pose stays where it is.
+    void setCMassLocalPose(const Transform& pose);
+    Transform getCMassLocalPose() const;
+
+    void setLinearVelocity(const Vec3& velocity, bool autowake = true);
+    Vec3 getLinearVelocity() const;
+    void setAngularVelocity(const Vec3& velocity, bool autowake = true);
+    Vec3 getAngularVelocity() const;
+    void setLinearDamping(float damping);
+    void setAngularDamping(float damping);
+
+    void setRigidBodyFlag(RigidBodyFlag flag, bool value);
+    uint8_t getRigidBodyFlags() const;
+    void setRigidDynamicLockFlags(uint8_t flags);
+    uint8_t getRigidDynamicLockFlags() const;
+    // Gravity off for this actor.
+    void setGravityDisabled(bool disabled);
+    bool isGravityDisabled() const;
+    // A kinematic actor moves to the target at the next step.
+    void setKinematicTarget(const Transform& target);
+
+    bool isSleeping() const;
+    void wakeUp();
+    void putToSleep();
+    void setSleepThreshold(float threshold);
+    float getSleepThreshold() const;
+    void setSolverIterationCounts(uint32_t positionIterations, uint32_t velocityIterations = 1);
+    void getSolverIterationCounts(uint32_t& positionIterations, uint32_t& velocityIterations) const;
+};
+
+// --- Filtering and reports -----------------------------------------------------------------------
+
+enum FilterObjectFlag : uint32_t
+{
+    // Bits 0-3 hold the actor type (ActorType).
+    eFILTER_KINEMATIC = 16,
+    eFILTER_TRIGGER = 32,
+};
+
+enum FilterFlag : uint16_t
+{
+    eFILTER_DEFAULT = 0,
+    eFILTER_KILL = 1,
+    eFILTER_SUPPRESS = 2,
+};
+
+enum PairFlag : uint32_t
+{
+    eSOLVE_CONTACT = 1,
+    eMODIFY_CONTACTS = 2,
+    eNOTIFY_TOUCH_FOUND = 4,
+    eNOTIFY_TOUCH_PERSISTS = 8,
+    eNOTIFY_TOUCH_LOST = 16,
+    eNOTIFY_CONTACT_POINTS = 512,
+    eDETECT_DISCRETE_CONTACT = 1024,
+    eDETECT_CCD_CONTACT = 2048,
+};
+
+// Decides a new shape pair: filter flags (suppress or kill drop it) and the pair flags.
+using FilterShader = uint16_t (*)(uint32_t attributes0, FilterData data0, uint32_t attributes1,
+                                  FilterData data1, uint32_t& pairFlags, const void* constantBlock,
+                                  uint32_t constantBlockSize);
+
+struct ContactPairPoint
+{
+    Vec3 position;
+    float separation = 0.0f;
+    // From the second shape towards the first.
+    Vec3 normal;
+    uint32_t internalFaceIndex0 = 0;
+    uint32_t internalFaceIndex1 = 0;
+    // normal x the impulse the solver applied at the point.
+    Vec3 impulse;
+};
+
+enum ContactPairHeaderFlag : uint16_t
+{
+    eREMOVED_ACTOR_0 = 1,
+    eREMOVED_ACTOR_1 = 2,
+};
+
+struct ContactPairHeader
+{
+    RigidActor* actors[2] = {nullptr, nullptr};
+    uint16_t flags = 0;
+};
+
+enum ContactPairFlag : uint16_t
+{
+    eREMOVED_SHAPE_0 = 1,
+    eREMOVED_SHAPE_1 = 2,
+    // The pair carries the solver's impulses.
+    eHAS_IMPULSES = 32,
+};
+
+struct ContactPair
+{
+    // Null for a removed shape.
+    Shape* shapes[2] = {nullptr, nullptr};
+    uint64_t shapeIds[2] = {0, 0};
+    const ContactPairPoint* points = nullptr;
+    uint16_t contactCount = 0;
+    uint16_t flags = 0;
+    // PairFlag bits: eNOTIFY_TOUCH_FOUND, eNOTIFY_TOUCH_PERSISTS, eNOTIFY_TOUCH_LOST.
+    uint16_t events = 0;
+    // Copies at most `size` points; answers the number copied.
+    uint32_t extractContacts(ContactPairPoint* buffer, uint32_t size) const;
+};
+
+enum TriggerPairFlag : uint8_t
+{
+    eREMOVED_SHAPE_TRIGGER = 1,
+    eREMOVED_SHAPE_OTHER = 2,
+};
+
+struct TriggerPair
+{
+    // Null for a removed shape; the ids name it still.
+    Shape* triggerShape = nullptr;
+    RigidActor* triggerActor = nullptr;
+    Shape* otherShape = nullptr;
+    RigidActor* otherActor = nullptr;
+    uint64_t triggerShapeId = 0;
+    uint64_t otherShapeId = 0;
+    // eNOTIFY_TOUCH_FOUND or eNOTIFY_TOUCH_LOST.
+    uint32_t status = 0;
+    uint8_t flags = 0;
+};
+
+class SimulationEventCallback
+{
+public:
+    virtual ~SimulationEventCallback() = default;
+    virtual void onConstraintBreak(void* constraints, uint32_t count) {}
+    virtual void onWake(RigidActor** actors, uint32_t count) {}
+    virtual void onSleep(RigidActor** actors, uint32_t count) {}
+    virtual void onContact(const ContactPairHeader& header, const ContactPair* pairs, uint32_t count) = 0;
+    virtual void onTrigger(TriggerPair* pairs, uint32_t count) = 0;
+};
+
+// --- Scene ---------------------------------------------------------------------------------------
+
+struct TolerancesScale
+{
+    float length = 1.0f;
+    float mass = 1000.0f;
+    float speed = 10.0f;
+};
+
+enum SceneFlag : uint32_t
+{
+    eSCENE_ENABLE_ACTIVETRANSFORMS = 2,
+    eSCENE_ENABLE_CCD = 4,
+    eSCENE_ADAPTIVE_FORCE = 16,
+    eSCENE_ENABLE_PCM = 512,
+};
+
+struct SceneDesc
+{
+    explicit SceneDesc(const TolerancesScale& scale) : tolerancesScale(scale) {}
+    TolerancesScale tolerancesScale;
+    Vec3 gravity{0.0f, 0.0f, 0.0f};
+    SimulationEventCallback* simulationEventCallback = nullptr;
+    FilterShader filterShader = nullptr;
+    const void* filterShaderData = nullptr;
+    uint32_t filterShaderDataSize = 0;
+    CpuDispatcher* cpuDispatcher = nullptr;
+    uint32_t flags = 0;
+    float bounceThresholdVelocity = 2.0f;
+    float frictionOffsetThreshold = 0.04f;
+    float contactCorrelationDistance = 0.025f;
+    float meshContactMargin = 0.01f;
+    uint32_t solverBatchSize = 32;
+    uint32_t nbContactDataBlocks = 0;
+    uint32_t maxNbContactDataBlocks = 65536;
+    uint32_t contactReportStreamBufferSize = 8192;
+    uint32_t ccdMaxPasses = 1;
+    float wakeCounterResetValue = 0.4f;
+    Bounds3 sanityBounds;
+    void* userData = nullptr;
+};
+
+struct SimulationStatistics
+{
+    uint32_t nbActiveDynamicBodies = 0;
+    uint32_t nbDynamicBodies = 0;
+    uint32_t nbStaticBodies = 0;
+    uint32_t nbKinematicBodies = 0;
+};
+
+struct SceneImpl;
+
+class Scene
+{
+public:
+    // Frees the scene with every actor in it.
+    void release();
+    void addActor(RigidActor& actor);
+    void removeActor(RigidActor& actor, bool wakeOnLostTouch = true);
+    uint32_t getNbActors(uint32_t typeFlags) const;
+    uint32_t getActors(uint32_t typeFlags, RigidActor** buffer, uint32_t size, uint32_t start = 0) const;
+
+    void setGravity(const Vec3& gravity);
+    Vec3 getGravity() const;
+    void setBounceThresholdVelocity(float velocity);
+    float getBounceThresholdVelocity() const;
+    uint32_t getFlags() const;
+    void setSimulationEventCallback(SimulationEventCallback* callback);
+    SimulationEventCallback* getSimulationEventCallback() const;
+    void getSimulationStatistics(SimulationStatistics& statistics) const;
+    TaskManager* getTaskManager() const;
+
+    // Starts one step of dt seconds. The completion task gets a reference that the step removes
+    // when it is over.
+    void simulate(float dt, LightCpuTask* completion = nullptr);
+    bool checkResults(bool block = false);
+    // Waits for the step (when block), then reports the step's pairs to the event callback on the
+    // calling thread. False when no step was started or, without block, it is not over.
+    bool fetchResults(bool block = false);
+
+    // Drops the actor's current pairs, so that the filter shader decides them again.
+    void resetFiltering(RigidActor& actor);
+
+private:
+    friend class Physics;
+    friend struct SceneImpl;
+    Scene() = default;
+    ~Scene() = default;
+    SceneImpl& Impl();
+    const SceneImpl& Impl() const;
+};
+
+class Physics
+{
+public:
+    void release();
+    const TolerancesScale& getTolerancesScale() const { return m_Scale; }
+    Scene* createScene(const SceneDesc& desc);
+    RigidStatic* createRigidStatic(const Transform& pose);
+    RigidDynamic* createRigidDynamic(const Transform& pose);
+    Material* createMaterial(float staticFriction, float dynamicFriction, float restitution);
+    uint32_t getNbMaterials() const;
+    uint32_t getMaterials(Material** buffer, uint32_t size, uint32_t start = 0) const;
+
+private:
+    friend Physics* CreatePhysics(uint32_t, Foundation&, const TolerancesScale&);
+    friend class Material;
+    friend struct MaterialRef;
+    explicit Physics(const TolerancesScale& scale) : m_Scale(scale) {}
+    TolerancesScale m_Scale;
+    struct MaterialTable;
+    MaterialTable* m_Materials = nullptr;
+};
+
+// The process's one physics object over the foundation; null (reported) for another version.
+Physics* CreatePhysics(uint32_t version, Foundation& foundation, const TolerancesScale& scale);
+} // namespace physkit

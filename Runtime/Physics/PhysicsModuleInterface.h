@@ -1,0 +1,47 @@
+#pragma once
+// PhysicsModule: the physics module's IPhysics, published in the module slot while the module runs
+// (GetIPhysics). It forwards the bindings' calls to the physics manager's layer matrix and to the
+// rigid body and the colliders; scene queries miss, collision meshes are not cooked and
+// character-controller moves answer no flags, since the module has no queries, mesh colliders or
+// character controller. Objects of another kind than an operation's are ignored.
+//
+// Thread rules: main thread.
+#include "Runtime/Player/PhysicsInterface.h"
+
+class PhysicsModule final : public IPhysics
+{
+public:
+    CollisionMeshHandle CookCollisionMesh(Mesh& mesh, int kind) override;
+    void ReleaseTriangleCollisionMesh(CollisionMeshHandle mesh) override;
+    void ReleaseConvexCollisionMesh(CollisionMeshHandle mesh) override;
+    CollisionMeshHandle CreateCollisionMeshFromBakedData(bool convex, const void* bytes,
+                                                         size_t size) override;
+
+    bool Raycast(const PhysicsRay& ray, float maxDistance, PhysicsRaycastHit& hit, int32_t layerMask,
+                 int32_t queryTriggerInteraction) override;
+    bool RaycastTest(const PhysicsRay& ray, float maxDistance, int32_t layerMask,
+                     int32_t queryTriggerInteraction) override;
+    void RaycastAll(const PhysicsRay& ray, float maxDistance, int32_t layerMask,
+                    int32_t queryTriggerInteraction, dynamic_array<PhysicsRaycastHit>& hits) override;
+    void IgnoreCollision(int32_t layer1, int32_t layer2, bool ignore) override;
+    bool GetIgnoreCollision(int32_t layer1, int32_t layer2) override;
+
+    void SetUseGravity(Object& rigidbody, bool useGravity) override;
+    void SetIsKinematic(Object& rigidbody, bool isKinematic) override;
+    void SetPosition(Object& rigidbody, const Vector3f& position) override;
+    bool GetIsTrigger(Object& collider) override;
+    void SetIsTrigger(Object& collider, bool isTrigger) override;
+    Object* GetRigidbody(Object& collider) override;
+    AABB GetBounds(Object& collider) override;
+    Vector3f GetCenter(Object& collider) override;
+    void SetCenter(Object& collider, const Vector3f& center) override;
+    Vector3f GetSize(Object& boxCollider) override;
+    void SetSize(Object& boxCollider, const Vector3f& size) override;
+    float GetHeight(Object& collider) override;
+    void SetHeight(Object& collider, float height) override;
+    int32_t Move(Object& controller, const Vector3f& motion) override;
+    int32_t GetCollisionFlags(Object& controller) override;
+    Vector3f GetVelocity(Object& controller) override;
+    float GetSkinWidth(Object& controller) override;
+    void SetDetectCollisions(Object& controller, bool detect) override;
+};

@@ -1,0 +1,363 @@
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <string>
+#include <vector>
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Objects/DelayedCallManager.h"
+#include "Runtime/Physics/PhysicsKitGlue.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/LiveObject.h"
+#include "Runtime/Physics/Tests/PhysicsTestSupport.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformOperations.h"
+#include "TestSupport/LogCapture.h"
+
+using namespace PhysicsTest;
+
+namespace
+{
+class CollisionMessagesTest : public PhysicsWorldTest
+{
+protected:
+    size_t Count(const std::string& receiver, const std::string& message) const
+    {
+        const std::vector<std::string> names = MessageNames();
+        return size_t(std::count(names.begin(), names.end(), receiver + ":" + message));
+    }
+
+    // A static trigger zone at the origin and a body floating inside it.
+    struct Overlap
+    {
+        GameObject* zone;
+        BoxCollider* trigger;
+        GameObject* visitor;
+        SphereCollider* sphere;
+        Rigidbody* body;
+    };
+    Overlap MakeOverlap(uint32_t zoneMessages = 0, uint32_t visitorMessages = 0)
+    {
+        Overlap overlap;
+        overlap.zone = &MakeObject("Zone", Vector3f(0, 0, 0));
+        overlap.trigger = &Add<BoxCollider>(*overlap.zone);
+        overlap.trigger->SetSize(Vector3f(4, 4, 4));
+        overlap.trigger->SetIsTrigger(true);
+        AddRecorder(*overlap.zone, zoneMessages);
+        overlap.visitor = &MakeObject("Visitor", Vector3f(0, 0, 0));
+        overlap.sphere = &Add<SphereCollider>(*overlap.visitor);
+        overlap.body = &Add<Rigidbody>(*overlap.visitor);
+        overlap.body->SetUseGravity(false);
+        AddRecorder(*overlap.visitor, visitorMessages);
+        return overlap;
+    }
+};
+
+// One step that reports touch found and lost (and persists) for one pair: enter, then exit, then
+// stay, each to side 0 and then side 1.
+TEST_F(CollisionMessagesTest, EnterBeforeExitBeforeStayInOneStep)
+{
+    GameObject& a = MakeObject("A", Vector3f(0, 0, 0));
+    BoxCollider& boxA = Add<BoxCollider>(a);
+    AddRecorder(a, kSupportsCollisionStay);
+    GameObject& b = MakeObject("B", Vector3f(5, 0, 0));
+    BoxCollider& boxB = Add<BoxCollider>(b);
+    AddRecorder(b, kSupportsCollisionStay);
+
+    physkit::ContactPairHeader header;
+    header.actors[0] = boxA.GetShape()->getActor();
+    header.actors[1] = boxB.GetShape()->getActor();
+    physkit::ContactPairPoint point;
+    point.position = physkit::Vec3(1, 2, 3);
+    point.normal = physkit::Vec3(0, 1, 0);
+    point.separation = -0.01f;
+    point.impulse = physkit::Vec3(0, 2, 0);
+    physkit::ContactPair pair;
+    pair.shapes[0] = boxA.GetShape();
+    pair.shapes[1] = boxB.GetShape();
+    pair.points = &point;
+    pair.contactCount = 1;
+    pair.flags = physkit::eHAS_IMPULSES;
+    pair.events =
+        physkit::eNOTIFY_TOUCH_FOUND | physkit::eNOTIFY_TOUCH_LOST | physkit::eNOTIFY_TOUCH_PERSISTS;
+    manager->onContact(header, &pair, 1);
+    ASSERT_EQ(manager->GetQueuedCollisionCount(), 1u);
+    manager->DispatchSimulationEvents();
+    EXPECT_EQ(MessageNames(),
+              (std::vector<std::string>{"A:OnCollisionEnter", "B:OnCollisionEnter", "A:OnCollisionExit",
+                                        "B:OnCollisionExit", "A:OnCollisionStay", "B:OnCollisionStay"}));
+    ASSERT_EQ(Received().size(), 6u);
+    EXPECT_EQ(Received()[0].flipped, 0);
+    EXPECT_EQ(Received()[1].flipped, 1);
+    EXPECT_EQ(manager->GetQueuedCollisionCount(), 0u);
+
+    // Removed shapes are dropped.
+    Received().clear();
+    pair.flags = physkit::eREMOVED_SHAPE_1;
+    manager->onContact(header, &pair, 1);
+    EXPECT_EQ(manager->GetQueuedCollisionCount(), 0u);
+}
+
+TEST_F(CollisionMessagesTest, ScriptViewTurnsTheRecordForTheSecondSide)
+{
+    GameObject& a = MakeObject("A", Vector3f(0, 0, 0));
+    BoxCollider& boxA = Add<BoxCollider>(a);
+    GameObject& b = MakeObject("B", Vector3f(5, 0, 0));
+    BoxCollider& boxB = Add<BoxCollider>(b);
+    Rigidbody& bodyB = Add<Rigidbody>(b);
+    CollisionRecord record;
+    record.collider[0] = boxA.GetInstanceID();
+    record.collider[1] = boxB.GetInstanceID();
+    record.rigidbody[1] = bodyB.GetInstanceID();
+    record.totalImpulse = Vector3f(0, 3, 0);
+    record.relativeVelocity = Vector3f(1, 0, 0);
+    record.contacts.push_back(ContactPointRecord{boxA.GetInstanceID(), boxB.GetInstanceID(),
+                                                 Vector3f(1, 1, 1), Vector3f(0, 1, 0), -0.02f});
+
+    const ScriptCollision first = PhysicsManager::ConvertCollisionToScript(record, false);
+    EXPECT_EQ(first.collider, &boxB);
+    EXPECT_EQ(first.rigidbody, &bodyB);
+    EXPECT_EQ(first.relativeVelocity, Vector3f(-1, 0, 0));
+    EXPECT_EQ(first.impulse, Vector3f(0, 3, 0));
+    ASSERT_EQ(first.contacts.size(), 1u);
+    EXPECT_EQ(first.contacts[0].normal, Vector3f(0, 1, 0));
+    EXPECT_EQ(first.contacts[0].thisColliderInstanceID, boxA.GetInstanceID());
+
+    const ScriptCollision second = PhysicsManager::ConvertCollisionToScript(record, true);
+    EXPECT_EQ(second.collider, &boxA);
+    EXPECT_EQ(second.rigidbody, nullptr);
+    EXPECT_EQ(second.relativeVelocity, Vector3f(1, 0, 0));
+    ASSERT_EQ(second.contacts.size(), 1u);
+    EXPECT_EQ(second.contacts[0].normal, Vector3f(0, -1, 0));
+    EXPECT_EQ(second.contacts[0].thisColliderInstanceID, boxB.GetInstanceID());
+    EXPECT_EQ(second.contacts[0].otherColliderInstanceID, boxA.GetInstanceID());
+    EXPECT_FLOAT_EQ(second.contacts[0].separation, -0.02f);
+}
+
+TEST_F(CollisionMessagesTest, BoxLandingOnTheGroundEntersStaysAndExits)
+{
+    GameObject& ground = MakeObject("Ground", Vector3f(0, -0.5f, 0));
+    SetLocalScale(*ground.GetTransform(), Vector3f(20, 1, 20));
+    Add<BoxCollider>(ground);
+    AddRecorder(ground, 0);
+    GameObject& box = MakeObject("Box", Vector3f(0, 0.6f, 0));
+    Add<BoxCollider>(box);
+    Rigidbody& body = Add<Rigidbody>(box);
+    AddRecorder(box, kSupportsCollisionStay);
+    Step(20);
+    EXPECT_EQ(Count("Box", "OnCollisionEnter"), 1u);
+    EXPECT_EQ(Count("Ground", "OnCollisionEnter"), 1u) << "both sides hear of it";
+    EXPECT_GT(Count("Box", "OnCollisionStay"), 5u);
+    ASSERT_FALSE(Received().empty());
+    const ReceivedMessage& enter = Received()[0];
+    ASSERT_NE(enter.record, nullptr);
+
+    Received().clear();
+    body.SetPosition(Vector3f(0, 5, 0));
+    Step();
+    EXPECT_EQ(Count("Box", "OnCollisionExit"), 1u);
+    EXPECT_EQ(Count("Ground", "OnCollisionExit"), 1u);
+}
+
+TEST_F(CollisionMessagesTest, TriggerEntersAndExits)
+{
+    Overlap overlap = MakeOverlap();
+    Step();
+    EXPECT_EQ(Count("Zone", "OnTriggerEnter"), 1u);
+    EXPECT_EQ(Count("Visitor", "OnTriggerEnter"), 1u);
+    ASSERT_EQ(Received().size(), 2u);
+    EXPECT_EQ(Received()[0].argument, "Visitor");
+    EXPECT_EQ(Received()[1].argument, "Zone");
+    Received().clear();
+    Step();
+    EXPECT_TRUE(Received().empty()) << "no stay without a receiver of it";
+    overlap.body->SetPosition(Vector3f(10, 0, 0));
+    Step();
+    EXPECT_EQ(Count("Zone", "OnTriggerExit"), 1u);
+    EXPECT_EQ(Count("Visitor", "OnTriggerExit"), 1u);
+}
+
+TEST_F(CollisionMessagesTest, TriggerStayGoesToPairsWhoseObjectsReceiveIt)
+{
+    MakeOverlap(kSupportsTriggerStay, 0);
+    Step();
+    EXPECT_EQ(manager->GetStayPairs().size(), 1u);
+    Received().clear();
+    Step(3);
+    EXPECT_EQ(Count("Zone", "OnTriggerStay"), 3u);
+    EXPECT_EQ(Count("Visitor", "OnTriggerStay"), 3u);
+}
+
+TEST_F(CollisionMessagesTest, DisablingATriggerWhileOverlappingSendsNoExit)
+{
+    Overlap overlap = MakeOverlap(kSupportsTriggerStay, 0);
+    Step();
+    ASSERT_EQ(Count("Zone", "OnTriggerEnter"), 1u);
+    Received().clear();
+    overlap.trigger->SetEnabled(false);
+    Step(2);
+    EXPECT_EQ(Count("Zone", "OnTriggerExit"), 0u);
+    EXPECT_EQ(Count("Visitor", "OnTriggerExit"), 0u);
+    EXPECT_EQ(Count("Zone", "OnTriggerStay"), 0u);
+    EXPECT_TRUE(manager->GetStayPairs().empty());
+    EXPECT_TRUE(manager->GetOtherPairs().empty());
+
+    overlap.trigger->SetEnabled(true);
+    Step();
+    EXPECT_EQ(Count("Zone", "OnTriggerEnter"), 1u);
+    EXPECT_EQ(Count("Visitor", "OnTriggerEnter"), 1u);
+}
+
+TEST_F(CollisionMessagesTest, ChildTriggerOfARigidbodyReachesBothGameObjectsOnce)
+{
+    GameObject& wall = MakeObject("Wall", Vector3f(0, 0, 0));
+    Add<BoxCollider>(wall);
+    AddRecorder(wall, 0);
+    GameObject& parent = MakeObject("Parent", Vector3f(0, 0, 0));
+    Rigidbody& body = Add<Rigidbody>(parent);
+    body.SetUseGravity(false);
+    AddRecorder(parent, 0);
+    GameObject& child = MakeObject("Child", Vector3f(0, 0, 0));
+    ASSERT_TRUE(SetParent(*child.GetTransform(), parent.GetTransform(), kSetParentKeepWorld));
+    SphereCollider& sensor = Add<SphereCollider>(child);
+    sensor.SetIsTrigger(true);
+    AddRecorder(child, 0);
+    ASSERT_EQ(sensor.GetAttachedRigidbody(), &body);
+    Step();
+    EXPECT_EQ(Count("Child", "OnTriggerEnter"), 1u);
+    EXPECT_EQ(Count("Parent", "OnTriggerEnter"), 1u);
+    EXPECT_EQ(Count("Wall", "OnTriggerEnter"), 1u);
+}
+
+// A handler that destroys the other collider (or its game object) inside the enter message: the
+// destruction waits until the messages are over, nothing crashes, and the pair is gone afterwards.
+TEST_F(CollisionMessagesTest, HandlerDestroyingTheOtherColliderInsideEnterIsSafe)
+{
+    struct Case
+    {
+        const char* name;
+        bool trigger;
+        bool immediate;
+    };
+    for (const Case& c :
+         {Case{"trigger, deferred", true, false}, Case{"trigger, immediate", true, true},
+          Case{"collision, deferred", false, false}, Case{"collision, immediate", false, true}})
+    {
+        SCOPED_TRACE(c.name);
+        GameObject& zone = MakeObject("Zone", Vector3f(0, 0, 0));
+        BoxCollider& zoneBox = Add<BoxCollider>(zone);
+        zoneBox.SetSize(Vector3f(2, 2, 2));
+        zoneBox.SetIsTrigger(c.trigger);
+        MessageRecorder& recorder = AddRecorder(zone, kSupportsCollisionEnterExit);
+        GameObject& visitor = MakeObject("Visitor", Vector3f(0, c.trigger ? 0.0f : 1.4f, 0));
+        SphereCollider& sphere = Add<SphereCollider>(visitor);
+        Rigidbody& body = Add<Rigidbody>(visitor);
+        body.SetUseGravity(c.trigger ? false : true);
+        MessageRecorder& visitorRecorder = AddRecorder(visitor, kSupportsCollisionEnterExit);
+        const int32_t visitorID = visitor.GetInstanceID();
+        const int32_t sphereID = sphere.GetInstanceID();
+        // Both sides destroy the visitor; the second attempt finds it already scheduled.
+        auto destroyVisitor = [visitorID, immediate = c.immediate](const std::string& message)
+        {
+            if (message != "OnTriggerEnter" && message != "OnCollisionEnter")
+                return;
+            if (GameObject* other = LiveObjectOfID<GameObject>(visitorID))
+            {
+                if (immediate)
+                    DestroyObjectImmediate(other);
+                else
+                    DestroyObjectDelayed(other, 0.0f);
+            }
+        };
+        recorder.onMessage = destroyVisitor;
+        visitorRecorder.onMessage = destroyVisitor;
+        LogCapture log;
+        for (int step = 0; step < 30 && Count("Zone", c.trigger ? "OnTriggerEnter" : "OnCollisionEnter") == 0;
+             ++step)
+            Step();
+        ASSERT_EQ(Count("Zone", c.trigger ? "OnTriggerEnter" : "OnCollisionEnter"), 1u);
+        EXPECT_NE(LiveObjectOfID<SphereCollider>(sphereID), nullptr) << "destroyed during the messages";
+        // The deferred destruction runs (an immediate one was refused: destroy it now); the next
+        // steps see the collider gone.
+        RunDelayedCalls();
+        EXPECT_EQ(LiveObjectOfID<GameObject>(visitorID) == nullptr, !c.immediate);
+        if (GameObject* other = LiveObjectOfID<GameObject>(visitorID))
+            DestroyGameObjectHierarchy(*other);
+        Received().clear();
+        Step(2);
+        EXPECT_EQ(Count("Zone", "OnTriggerExit"), 0u) << "a destroyed collider forgets its pairs";
+        for (const auto& [key, entry] : manager->GetStayPairs())
+            EXPECT_TRUE(entry.removed);
+        for (const auto& [key, entry] : manager->GetOtherPairs())
+            EXPECT_TRUE(entry.removed);
+        DestroyGameObjectHierarchy(zone);
+        objects.clear();
+        Received().clear();
+    }
+}
+
+// Trigger pairs are keyed by shape ids: a collider whose shape is made anew while it overlaps ends
+// the old pair (exit, answered from the pair maps for the removed shape) and starts a new one.
+TEST_F(CollisionMessagesTest, RecreatedShapeStartsANewTriggerPair)
+{
+    Overlap overlap = MakeOverlap(kSupportsTriggerStay, 0);
+    Step();
+    ASSERT_EQ(manager->GetStayPairs().size(), 1u);
+    const TriggerPairKey oldKey = manager->GetStayPairs().begin()->first;
+    EXPECT_EQ(oldKey.triggerShape, overlap.trigger->GetShape()->getId());
+    EXPECT_EQ(oldKey.otherShape, overlap.sphere->GetShape()->getId());
+    Received().clear();
+    overlap.sphere->Recreate();
+    Step();
+    EXPECT_EQ(MessageNames(), (std::vector<std::string>{"Zone:OnTriggerExit", "Visitor:OnTriggerExit",
+                                                        "Zone:OnTriggerEnter", "Visitor:OnTriggerEnter",
+                                                        "Zone:OnTriggerStay", "Visitor:OnTriggerStay"}));
+    ASSERT_EQ(manager->GetStayPairs().size(), 1u) << "the old pair was purged";
+    const TriggerPairKey newKey = manager->GetStayPairs().begin()->first;
+    EXPECT_EQ(newKey.otherShape, overlap.sphere->GetShape()->getId());
+    EXPECT_FALSE(newKey == oldKey);
+}
+
+TEST_F(CollisionMessagesTest, StaticOnlySceneSendsNoMessages)
+{
+    GameObject& zone = MakeObject("Zone", Vector3f(0, 0, 0));
+    Add<BoxCollider>(zone).SetIsTrigger(true);
+    AddRecorder(zone, kSupportsTriggerStay);
+    GameObject& block = MakeObject("Block", Vector3f(0, 0, 0));
+    Add<BoxCollider>(block);
+    AddRecorder(block, kSupportsCollisionStay);
+    Step(3);
+    EXPECT_TRUE(Received().empty());
+}
+} // namespace
+
+namespace
+{
+// With the job system running, the kit's step runs as a job (on a worker, or on the main thread
+// while it waits), and the reports still arrive on the main thread after it.
+class CollisionMessagesOnWorkersTest : public CollisionMessagesTest
+{
+protected:
+    void SetUp() override
+    {
+        level = kEngineLevelServices;
+        CollisionMessagesTest::SetUp();
+    }
+};
+
+TEST_F(CollisionMessagesOnWorkersTest, StepsOnTheJobSystemDeliverTheirMessages)
+{
+    ASSERT_GT(GetJobWorkerCount(), 0);
+    GameObject& ground = MakeObject("Ground", Vector3f(0, -0.5f, 0));
+    SetLocalScale(*ground.GetTransform(), Vector3f(20, 1, 20));
+    Add<BoxCollider>(ground);
+    for (int i = 0; i < 10; ++i)
+    {
+        GameObject& box = MakeObject("Box", Vector3f(float(i) * 1.8f - 9.0f, 0.6f, 0));
+        Add<BoxCollider>(box);
+        Add<Rigidbody>(box);
+        AddRecorder(box, kSupportsCollisionEnterExit);
+    }
+    Step(25);
+    EXPECT_EQ(Count("Box", "OnCollisionEnter"), 10u);
+    EXPECT_TRUE(GetPhysicsKitGlue().completionTask.IsDone());
+}
+} // namespace

@@ -1,0 +1,82 @@
+#pragma once
+// The physics module's test world: the object model started afresh with the physics classes and a
+// message recorder, a time manager and a physics manager in their slots, the world playing. The
+// recorder component logs every collision and trigger message it receives (in order, with the
+// receiving game object's name and the argument) and may run an action inside a handler, as a
+// script would.
+#include <gtest/gtest.h>
+#include <functional>
+#include <string>
+#include <vector>
+#include "Runtime/Engine/ModuleDescriptor.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Objects/Component.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/CapsuleCollider.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Physics/SphereCollider.h"
+
+class TimeManager;
+
+namespace PhysicsTest
+{
+struct ReceivedMessage
+{
+    std::string message;
+    std::string receiver;
+    // The other collider's game object name (trigger messages), or the record's side (collisions).
+    std::string argument;
+    CollisionRecord* record = nullptr;
+    uint8_t flipped = 0;
+};
+std::vector<ReceivedMessage>& Received();
+
+class MessageRecorder : public Vexel::Component
+{
+    SK_DECLARE_OBJECT_CLASS(MessageRecorder, Vexel::Component)
+public:
+    MessageRecorder(MemLabelId label, ObjectCreationMode mode) : Vexel::Component(label, mode) {}
+    uint32_t GetSupportedMessages() override { return supported; }
+    static void InitializeClass();
+
+    // The supported-messages bits this recorder gives its game object.
+    uint32_t supported = 0;
+    // Runs after the message was recorded (argument: the message name).
+    std::function<void(const std::string&)> onMessage;
+};
+
+void RegisterPhysicsTestClasses();
+
+class PhysicsWorldTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    GameObject& MakeObject(const char* name, const Vector3f& position, uint32_t layer = 0);
+    template <class T> T& Add(GameObject& gameObject)
+    {
+        return *static_cast<T*>(AddComponentOf(gameObject, T::kPersistentTypeID));
+    }
+    MessageRecorder& AddRecorder(GameObject& gameObject, uint32_t supported);
+    Vexel::Component* AddComponentOf(GameObject& gameObject, int32_t persistentTypeID);
+    // One fixed step of the physics manager.
+    void Step(int count = 1);
+
+    // Runs the delayed calls of the frame (deferred destruction among them).
+    void RunDelayedCalls();
+
+    // The level the engine starts to; Services brings the job system's workers, which then run
+    // the kit's steps.
+    EngineLevel level = kEngineLevelObjectModel;
+    TimeManager* time = nullptr;
+    Object* delayedCalls = nullptr;
+    PhysicsManager* manager = nullptr;
+    std::vector<int32_t> objects;
+};
+
+// Names of the messages received, in order ("receiver:message").
+std::vector<std::string> MessageNames();
+} // namespace PhysicsTest
