@@ -8,6 +8,7 @@
 #include "Platform/Input/TouchTable.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
+#include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/PlatformInputStep.h"
 #include "Runtime/Input/TimeManager.h"
@@ -119,6 +120,13 @@ void EndOfFrameInputPhase()
         input->EndOfFrameInput();
 }
 
+// The GUI events of a frame live until its end.
+void ClearGUIEventsPhase()
+{
+    if (GUIEventManager* queue = GetGUIEventManagerPtr())
+        queue->Clear();
+}
+
 constexpr struct
 {
     int32_t slot;
@@ -127,6 +135,7 @@ constexpr struct
     {kPlayerLoopPointerInsideWindow, &PointerInsideWindowPhase},
     {kPlayerLoopInputUpdate, &ProcessInputPhase},
     {kPlayerLoopInputEndOfFrame, &EndOfFrameInputPhase},
+    {kPlayerLoopClearGUIEvents, &ClearGUIEventsPhase},
     {kPlayerLoopPlatformStep, &RunPlatformFrameStep},
 };
 
@@ -152,6 +161,7 @@ void StopInputServices()
 
 bool StartInput()
 {
+    CreateGUIEventManager();
     GetEngineServices().playerLoopTime = &s_Services;
     GetEngineServices().timeClocks = &s_Services;
     EngineCallbacks& callbacks = EngineCallbacks::Get();
@@ -171,6 +181,7 @@ void StopInput()
         GetEngineServices().playerLoopTime = nullptr;
     if (GetEngineServices().timeClocks == &s_Services)
         GetEngineServices().timeClocks = nullptr;
+    DestroyGUIEventManager();
 }
 
 const ModuleDescriptor* const kNeeds[] = {&kObjectsModule, &kSerializeModule, &kPlayerModule};
