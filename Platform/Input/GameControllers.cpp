@@ -103,7 +103,8 @@ void ConnectGameController(uint64_t id, int32_t profile, bool hasMotion)
         return;
     Controller controller;
     controller.id = id;
-    controller.profile = profile == kGameControllerGamepad ? kGameControllerGamepad : kGameControllerExtendedGamepad;
+    controller.profile =
+        profile == kGameControllerGamepad ? kGameControllerGamepad : kGameControllerExtendedGamepad;
     controller.hasMotion = hasMotion;
     Controllers().controllers.push_back(controller);
 }
@@ -194,7 +195,8 @@ bool SetGameControllerMotion(uint64_t id, const float (&gravity)[3], const float
     return true;
 }
 
-void ReportAggregatedJoystickButton(GameControllerInput& input, int32_t joystick, int32_t button, bool pressed)
+void ReportAggregatedJoystickButton(GameControllerInput& input, int32_t joystick, int32_t button,
+                                    bool pressed)
 {
     char name[48];
     std::snprintf(name, sizeof(name), "joystick %d button %d", int(joystick), int(button));

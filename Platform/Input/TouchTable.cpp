@@ -275,7 +275,8 @@ void ForgetTouchView(const void* view)
     Remove(state.ignoredViews, view);
     Remove(state.engineViews, view);
     state.frames.erase(std::remove_if(state.frames.begin(), state.frames.end(),
-                                      [view](const TouchState::ViewFrame& frame) { return frame.view == view; }),
+                                      [view](const TouchState::ViewFrame& frame)
+                                      { return frame.view == view; }),
                        state.frames.end());
     if (state.engineView == view)
         state.engineView = nullptr;

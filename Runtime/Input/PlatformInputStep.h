@@ -4,8 +4,9 @@
 // (the headless view is the screen: one point is one pixel). Before each player-loop frame the
 // frame driver runs RunPlatformInputStep: the device's motion is read, the touch events that
 // arrived since the last step are published and become the input manager's simulated mouse and
-// GUI mouse events, and the game controllers are read into its joystick axes and button keys. The player loop's platform phase
-// (RunPlatformFrameStep) shows an on-screen keyboard that a script asked for during the frame.
+// GUI mouse events, and the game controllers are read into its joystick axes and button keys. The player
+// loop's platform phase (RunPlatformFrameStep) shows an on-screen keyboard that a script asked for during the
+// frame.
 //
 // Thread rules: main thread.
 #include <cstddef>
