@@ -34,6 +34,7 @@
 #include "Platform/Shell/ShellEvents.h"
 #include "Platform/Shell/ShellNotifications.h"
 #include "Platform/Shell/ShellRunLoop.h"
+#include "Platform/Shell/ShellSensorThread.h"
 #include "Platform/Shell/ShellStartup.h"
 
 // The notification names posted for native plug-ins.
@@ -82,6 +83,16 @@ public:
     virtual void SyncPlayerPrefs() = 0;
     virtual void ShutdownEngine() = 0;
     virtual void OpenURL(const std::string& url) = 0;
+    // The event source's input; an engine that takes none ignores it. A touch comes with every
+    // touch on the screen at its event (one that ends in it included); the main view's touches
+    // have an empty view name.
+    virtual void DeliverTouch(const ShellTouch& /*touch*/, const std::vector<uint64_t>& /*touchesOnScreen*/)
+    {
+    }
+    // Runs on the shell's sensor thread.
+    virtual void DeliverAcceleration(const ShellAcceleration& /*sample*/) {}
+    virtual void DeliverMotion(const ShellMotion& /*motion*/) {}
+    virtual void DeliverPad(const ShellPad& /*pad*/) {}
 };
 
 struct ShellOptions
@@ -173,6 +184,8 @@ private:
     void Fail(const char* message);
     void Exit(int code);
     void DeliverEventsUpTo(uint64_t frame);
+    // Touches, accelerometer samples (through the sensor thread), motion and game controllers.
+    void DeliverInput(const ShellEvent& event);
 
     ShellEngine& m_Engine;
     ShellOptions m_Options;
@@ -202,4 +215,7 @@ private:
     bool m_SnapshotShown = false;
     bool m_Terminated = false;
     bool m_Delivering = false;
+    // The touches on the screen, in the order they began; made by the first accelerometer sample.
+    std::vector<uint64_t> m_TouchesOnScreen;
+    std::unique_ptr<ShellSensorThread> m_SensorThread;
 };
