@@ -1,9 +1,10 @@
 // Input and time: the time manager and the input manager. Its object-model level hands the time
 // manager (when one is in slot 7) to the player loop and to the delayed calls
 // (EngineServices::playerLoopTime and timeClocks), and registers the manager for the start-up's
-// reset before the first scene, for level loads and for pauses. Its services level fills the input
-// manager's player-loop phases (the axes while the world plays, the pointer-inside-window test,
-// the end-of-frame clearing) and the platform phase that shows a requested on-screen keyboard.
+// reset before the first scene, for level loads and for pauses, and makes the GUI event queue. Its
+// services level fills the input manager's player-loop phases (the axes while the world plays, the
+// pointer-inside-window test, the end-of-frame clearing, the clearing of the GUI event queue) and
+// the platform phase that shows a requested on-screen keyboard.
 #include "Platform/Input/OnScreenKeyboard.h"
 #include "Platform/Input/TouchTable.h"
 #include "Runtime/Engine/EngineServices.h"
