@@ -43,6 +43,7 @@ struct TouchState
         float size[2];
     };
     std::vector<ViewFrame> frames;
+    TouchDeviceProfile profile;
 
     TouchState() { Reset(); }
 
@@ -208,7 +209,7 @@ void MergeEvent(TouchState& state, TouchSlot& slot, const TouchEvent& event)
     touch.m_TimeDelta += float(std::max(0.0, event.timestamp - slot.eventTime));
     slot.eventTime = event.timestamp;
     slot.epoch = state.epoch;
-    if (event.type == kTouchStylus)
+    if (event.type == kTouchStylus || state.profile.forceTouch)
     {
         touch.m_Pressure = event.force;
         touch.m_MaximumPossiblePressure = event.maximumForce;
@@ -285,6 +286,31 @@ void ForgetTouchView(const void* view)
 void ViewPointToScreen(const float (&point)[2], const void* view, float (&out)[2])
 {
     PointToScreen(State(), point, view, out);
+}
+
+void SetTouchDeviceProfile(const TouchDeviceProfile& profile)
+{
+    State().profile = profile;
+}
+
+bool ForceTouchAvailable()
+{
+    return State().profile.forceTouch;
+}
+
+bool StylusAvailable()
+{
+    return State().profile.stylus;
+}
+
+bool TouchPressureSupported()
+{
+    return ForceTouchAvailable() || StylusAvailable();
+}
+
+bool MultiTouchEnabled()
+{
+    return State().profile.multiTouch;
 }
 
 void ResetTouchRouting()

@@ -129,6 +129,22 @@ bool GetTouchRecord(uint32_t index, TouchRecord& out);
 // Published touches still on the screen (neither ended nor cancelled) that are not indirect.
 int32_t ActiveTouchCount();
 
+// The touch screen's capabilities, entries of the device profile: pressure-sensitive fingers
+// (force touch), a stylus, and several touches at once. Force is stored for stylus touches, and for
+// every touch when force touch is available.
+struct TouchDeviceProfile
+{
+    bool forceTouch = false;
+    bool stylus = false;
+    bool multiTouch = true;
+};
+void SetTouchDeviceProfile(const TouchDeviceProfile& profile);
+bool ForceTouchAvailable();
+bool StylusAvailable();
+// Force touch or a stylus.
+bool TouchPressureSupported();
+bool MultiTouchEnabled();
+
 // Both tables empty; every slot free, in phase cancelled, its finger id its index. The routing,
 // the engine view and the view frames stay.
 void ResetTouchTable();

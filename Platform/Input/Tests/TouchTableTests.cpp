@@ -19,6 +19,7 @@ protected:
     {
         ResetTouchInputState();
         ResetTouchRouting();
+        SetTouchDeviceProfile(TouchDeviceProfile{});
     }
 
     static TouchEvent Event(uint64_t touch, int32_t phase, float x, float y, double time = 0.0)
@@ -256,4 +257,34 @@ TEST_F(TouchTableTest, ViewPointsMapToScreenPixelsWithTheOriginAtTheBottomLeft)
     ViewPointToScreen({50, 0}, nullptr, out);
     EXPECT_EQ(out[0], 568.0f) << "a view without a frame has the default size";
     EXPECT_EQ(out[1], 640.0f);
+}
+
+// Fingers report force only on a device with force touch; a stylus always does. The pressure
+// capability is force touch or a stylus.
+TEST_F(TouchTableTest, ForceIsReadForStylusTouchesAndWithForceTouch)
+{
+    TouchEvent finger = Event(1, kTouchBegan, 0, 0);
+    finger.force = 0.25f;
+    TouchEvent pen = Event(2, kTouchBegan, 0, 0);
+    pen.type = kTouchStylus;
+    pen.force = 0.5f;
+    pen.maximumForce = 4.0f;
+    Send({finger, pen});
+    CommitTouchesForFrame();
+    EXPECT_EQ(Published(0).m_Pressure, 1.0f);
+    EXPECT_EQ(Published(1).m_Pressure, 0.5f);
+    EXPECT_EQ(Published(1).m_MaximumPossiblePressure, 4.0f);
+    EXPECT_FALSE(TouchPressureSupported());
+
+    TouchDeviceProfile profile;
+    profile.forceTouch = true;
+    SetTouchDeviceProfile(profile);
+    finger.phase = kTouchMoved;
+    Send({finger}, {2});
+    CommitTouchesForFrame();
+    EXPECT_EQ(Published(0).m_Pressure, 0.25f);
+    EXPECT_TRUE(ForceTouchAvailable());
+    EXPECT_TRUE(TouchPressureSupported());
+    SetTouchDeviceProfile(TouchDeviceProfile{});
+    EXPECT_TRUE(MultiTouchEnabled());
 }
