@@ -596,3 +596,17 @@ TEST_F(InputPhasesTest, AKeyboardRequestIsShownAtTheNextPlatformStepUnlessDestro
     ASSERT_TRUE(KeyboardGetConfiguration(configuration));
     EXPECT_FALSE(configuration.shown);
 }
+
+// The GUI event queue is made with the input module's object-model level and destroyed, with its
+// events, when it stops.
+TEST(InputModuleGUIEvents, TheQueueLivesWhileTheInputModuleRuns)
+{
+    EXPECT_EQ(GetGUIEventManagerPtr(), nullptr);
+    ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel));
+    ASSERT_NE(GetGUIEventManagerPtr(), nullptr);
+    InputEvent event;
+    event.SetCommandName("Copy");
+    GetGUIEventManagerPtr()->PushEvent(event);
+    StopTestEngine();
+    EXPECT_EQ(GetGUIEventManagerPtr(), nullptr);
+}
