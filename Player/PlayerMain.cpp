@@ -29,6 +29,7 @@
 #include "Platform/GLES/PlatformGLES.h"
 #include "Platform/Input/GameControllers.h"
 #include "Platform/Input/MotionSensors.h"
+#include "Platform/Input/OnScreenKeyboard.h"
 #include "Platform/Input/TouchTable.h"
 #include "Platform/Shell/ShellApplication.h"
 #include "Platform/Shell/ShellExceptionHook.h"
@@ -520,11 +521,14 @@ public:
     }
 
 private:
-    // The view of a touch: the main view for no name, else one view per name.
+    // The view of a touch: the main view for no name, the on-screen keyboard's toolbar for
+    // "keyboard" while there is a keyboard, else one view per name.
     const void* ViewNamed(const std::string& name)
     {
         if (name.empty())
             return &m_MainView;
+        if (name == "keyboard" && KeyboardToolbarView() != nullptr)
+            return KeyboardToolbarView();
         for (const auto& view : m_NamedViews)
         {
             if (*view == name)
