@@ -43,7 +43,7 @@ GUIEventManager* GetGUIEventManagerPtr()
 void CreateGUIEventManager()
 {
     if (s_GUIEventManager == nullptr)
-        s_GUIEventManager = SK_NEW(GUIEventManager, kMemInput)();
+        s_GUIEventManager = new (LabelNewTag{kMemInput, 16, __FILE__, __LINE__}) GUIEventManager();
 }
 
 void DestroyGUIEventManager()

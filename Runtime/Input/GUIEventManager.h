@@ -34,7 +34,8 @@ private:
 
 // Null while the queue does not exist.
 GUIEventManager* GetGUIEventManagerPtr();
-// Makes the queue (a second call keeps the first); under the memory label "Input".
+// Makes the queue (a second call keeps the first); under the memory label "Input", 16-byte
+// aligned.
 void CreateGUIEventManager();
 // Destroys the queue and every event in it.
 void DestroyGUIEventManager();
