@@ -2,12 +2,16 @@
 // order, bit 1 the converting reader against the clip's own type tree), plain or compressed. A clip
 // that was read must hold a muscle clip whose arrays lie in its clip constant allocator; its
 // curves are evaluated and its range computed, and a clip without compressed curves must write and
-// read back the same bytes.
+// read back the same bytes. A kept muscle clip is sampled at times inside and outside its range and
+// its root motion and human pose are read from the samples.
 // Seeds: Fuzz/Seeds/AnimationClipReaderFuzzer, written by the clip tests
-// (SKARROW_WRITE_ANIMATION_FUZZ_SEEDS).
+// (SKARROW_WRITE_ANIMATION_FUZZ_SEEDS), among them baked muscle clips and ones that load refused.
 #include <cstdint>
 #include "Fuzz/ObjectTransferFuzzing.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Runtime/ClipConstantData.h"
+#include "Runtime/Animation/Runtime/ClipMotion.h"
+#include "Runtime/Animation/Runtime/ClipSampling.h"
 #include "Runtime/Engine/Engine.h"
 #include "Runtime/Objects/Object.h"
 
@@ -63,6 +67,36 @@ void CheckInvariants(AnimationClip& clip)
             CheckArray(clip, binding->m_ValueArray, binding->m_Count);
     }
 }
+
+void SampleMuscleClip(const AnimationClip& clip)
+{
+    const motrix::ClipMuscleConstant* constant = clip.GetMuscleClipConstant();
+    if (constant == nullptr || constant->m_Clip.IsNull())
+        return;
+    const motrix::Clip& curves = *constant->m_Clip.Get();
+    motrix::memory::MotrixAllocator allocator(kMemTempAlloc);
+    motrix::ClipSamplingState* state =
+        motrix::CreateClipSamplingState(curves, motrix::GetClipCurveCount(curves), allocator);
+    motrix::ClipCurveValues* previous = motrix::CreateClipCurveValues(curves, allocator);
+    motrix::ClipCurveValues* current = motrix::CreateClipCurveValues(curves, allocator);
+    if (state != nullptr && previous != nullptr && current != nullptr)
+    {
+        const float start = constant->m_StartTime, stop = constant->m_StopTime;
+        for (float time : {start, 0.5f * (start + stop), stop, start - 1.0f, stop + 10.0f, start})
+            motrix::SampleClipCurves(curves, time, *state, *previous);
+        motrix::SampleClipCurves(curves, stop, *state, *current);
+        motrix::RootMotionFrame frame;
+        motrix::ClipPlaybackInput input;
+        input.m_PreviousTime = 0.25f;
+        input.m_Time = 1.5f;
+        motrix::EvaluateClipMotion(*constant, input, previous->m_Values, current->m_Values, frame, true);
+        motrix::HumanPose pose;
+        motrix::ClipHumanPoseFromValues(*constant, current->m_Values, pose);
+    }
+    motrix::DestroyClipCurveValues(current, allocator);
+    motrix::DestroyClipCurveValues(previous, allocator);
+    motrix::DestroyClipSamplingState(state, allocator);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -80,6 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     AnimationClip* clip = NewClip();
     fuzzing::ReadObject(*clip, data + 1, size - 1, data[0]);
     CheckInvariants(*clip);
+    SampleMuscleClip(*clip);
     clip->GetRange();
     if (!clip->m_Compressed)
     {

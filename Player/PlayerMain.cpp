@@ -108,6 +108,7 @@ constexpr KnownOption kKnownOptions[] = {
     {CommandLineOption::kNoExtensions, false},
     {CommandLineOption::kForceClamped, false},
     {"force-metal", false}, // the Metal device over the recording Metal layer (GfxDeviceMetalModule.cpp)
+    {"audio-out", true},    // the audio kit mixes into this WAV file (AudioModule.cpp)
     {CommandLineOption::kRunTests, false},
     {CommandLineOption::kRunEditorTests, false},
     {CommandLineOption::kAbortOnScriptException, false},

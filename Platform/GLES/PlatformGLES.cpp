@@ -1,4 +1,5 @@
 #include "Platform/GLES/PlatformGLES.h"
+#include "Platform/GLES/DisplaySurfaceGLES.h"
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <atomic>
@@ -24,6 +25,7 @@ MasterContext s_Master;
 int32_t s_SurfaceWidth = 1136;
 int32_t s_SurfaceHeight = 640;
 std::atomic<uint64_t> s_PresentedFrames{0};
+GLESSurfaceState s_SurfaceState;
 
 void LogEGLFailure(const char* what)
 {
@@ -220,6 +222,7 @@ void ClearCurrentContext()
 void DestroyMasterGraphicsContext()
 {
     std::lock_guard<std::mutex> lock(s_Lock);
+    s_SurfaceState = GLESSurfaceState();
     DestroyContextLocked();
     if (s_Master.display != EGL_NO_DISPLAY)
         eglReleaseThread();
@@ -284,9 +287,29 @@ uint64_t GetPresentedFrameCount()
     return s_PresentedFrames.load(std::memory_order_relaxed);
 }
 
+void InitGLESSurfaceState(bool linearColorSpace, bool srgbSupported)
+{
+    std::lock_guard<std::mutex> lock(s_Lock);
+    s_SurfaceState.initialised = true;
+    s_SurfaceState.srgbWrite = linearColorSpace && srgbSupported;
+}
+
+GLESSurfaceState GetGLESSurfaceState()
+{
+    std::lock_guard<std::mutex> lock(s_Lock);
+    return s_SurfaceState;
+}
+
+void ReleaseGLESSurfaceState()
+{
+    std::lock_guard<std::mutex> lock(s_Lock);
+    s_SurfaceState = GLESSurfaceState();
+}
+
 bool InitializeGLESContext()
 {
     std::lock_guard<std::mutex> lock(s_Lock);
+    s_SurfaceState = GLESSurfaceState();
     if (!MakeMasterCurrentLocked())
         return false;
     return s_Master.context != EGL_NO_CONTEXT;
@@ -316,4 +339,91 @@ void ReleaseGLESThreadOwnership()
 void PresentGLES()
 {
     PresentPlatformFrame();
+}
+
+// ---- Display contexts (DisplaySurfaceGLES.h)
+
+uintptr_t MakeSharedContextGLES(uintptr_t master, int32_t fallbackAPI)
+{
+    std::lock_guard<std::mutex> lock(s_Lock);
+    if (!OpenDisplayLocked())
+        return 0;
+    EGLContext share = EGL_NO_CONTEXT;
+    int32_t api = fallbackAPI == kPlatformAPIOpenGLES2 ? kPlatformAPIOpenGLES2 : kPlatformAPIOpenGLES3;
+    EGLConfig config = s_Master.config;
+    if (master != 0)
+    {
+        share = reinterpret_cast<EGLContext>(master);
+        EGLint version = 0;
+        if (eglQueryContext(s_Master.display, share, EGL_CONTEXT_CLIENT_VERSION, &version) == EGL_TRUE)
+            api = version == 2 ? kPlatformAPIOpenGLES2 : kPlatformAPIOpenGLES3;
+        EGLint configID = 0;
+        if (config == nullptr &&
+            eglQueryContext(s_Master.display, share, EGL_CONFIG_ID, &configID) == EGL_TRUE)
+        {
+            const EGLint byID[] = {EGL_CONFIG_ID, configID, EGL_NONE};
+            EGLint count = 0;
+            eglChooseConfig(s_Master.display, byID, &config, 1, &count);
+        }
+    }
+    if (eglBindAPI(EGL_OPENGL_ES_API) != EGL_TRUE)
+    {
+        LogEGLFailure("eglBindAPI(EGL_OPENGL_ES_API)");
+        return 0;
+    }
+    const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, api, EGL_NONE};
+    EGLContext context = eglCreateContext(s_Master.display, config != nullptr ? config : EGL_NO_CONFIG_KHR,
+                                          share, contextAttributes);
+    if (context == EGL_NO_CONTEXT)
+    {
+        LogEGLFailure("eglCreateContext (display context)");
+        return 0;
+    }
+    return reinterpret_cast<uintptr_t>(context);
+}
+
+void DestroyContextGLES(uintptr_t context)
+{
+    if (context == 0)
+        return;
+    std::lock_guard<std::mutex> lock(s_Lock);
+    if (s_Master.display == EGL_NO_DISPLAY || reinterpret_cast<EGLContext>(context) == s_Master.context)
+        return;
+    if (eglGetCurrentContext() == reinterpret_cast<EGLContext>(context))
+        eglMakeCurrent(s_Master.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglDestroyContext(s_Master.display, reinterpret_cast<EGLContext>(context));
+}
+
+int32_t GetContextAPIGLES(uintptr_t context)
+{
+    if (context == 0)
+        return 0;
+    std::lock_guard<std::mutex> lock(s_Lock);
+    EGLint version = 0;
+    if (s_Master.display == EGL_NO_DISPLAY ||
+        eglQueryContext(s_Master.display, reinterpret_cast<EGLContext>(context), EGL_CONTEXT_CLIENT_VERSION,
+                        &version) != EGL_TRUE)
+        return 0;
+    return version;
+}
+
+bool MakeContextCurrentGLES(uintptr_t context)
+{
+    std::lock_guard<std::mutex> lock(s_Lock);
+    if (s_Master.display == EGL_NO_DISPLAY)
+        return context == 0;
+    EGLContext wanted = reinterpret_cast<EGLContext>(context);
+    EGLSurface surface =
+        wanted == s_Master.context && wanted != EGL_NO_CONTEXT ? s_Master.surface : EGL_NO_SURFACE;
+    if (eglMakeCurrent(s_Master.display, surface, surface, wanted) != EGL_TRUE)
+    {
+        LogEGLFailure("eglMakeCurrent (display context)");
+        return false;
+    }
+    return true;
+}
+
+uintptr_t CurrentContextGLES()
+{
+    return reinterpret_cast<uintptr_t>(eglGetCurrentContext());
 }

@@ -62,6 +62,19 @@ bool RecoverGfxContext(bool& surfaceRecreated);
 void PresentPlatformFrame();
 uint64_t GetPresentedFrameCount();
 
+// The surface state of the main display's rendering: whether its frames are written with sRGB
+// conversion. Cleared when the context is taken (InitializeGLESContext) and at shutdown.
+struct GLESSurfaceState
+{
+    bool initialised = false;
+    bool srgbWrite = false;
+};
+// Sets the state up: sRGB writes when the active colour space is linear and the graphics
+// capabilities allow sRGB reads and writes.
+void InitGLESSurfaceState(bool linearColorSpace, bool srgbSupported);
+GLESSurfaceState GetGLESSurfaceState();
+void ReleaseGLESSurfaceState();
+
 // The engine's side of the context: the GLES device calls these.
 // Takes the master context (creating it when missing) and makes it current; answers whether a
 // master context exists.

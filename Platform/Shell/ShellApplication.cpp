@@ -134,7 +134,34 @@ void HeadlessApplication::Deliver(const ShellEvent& event)
     case ShellEventKind::kPad:
         DeliverInput(event);
         break;
+    case ShellEventKind::kScreenConnect:
+        ScreenConnect(event.screenID, event.screenWidth, event.screenHeight, event.screenScale);
+        break;
+    case ShellEventKind::kScreenDisconnect:
+        ScreenDisconnect(event.screenID);
+        break;
     }
+}
+
+void HeadlessApplication::ScreenConnect(int32_t id, int32_t pixelWidth, int32_t pixelHeight, float scale)
+{
+    ShellScreen* screen = m_Screens.Connect(MakeShellScreen(id, pixelWidth, pixelHeight, scale));
+    if (screen == nullptr)
+        return;
+    if (DisplayManager* manager = DisplayManager::Instance();
+        manager != nullptr && &manager->Screens() == &m_Screens)
+        manager->ScreenDidConnect(screen);
+}
+
+void HeadlessApplication::ScreenDisconnect(int32_t id)
+{
+    // The screen stays alive until its connection has gone.
+    std::unique_ptr<ShellScreen> screen = m_Screens.Disconnect(id);
+    if (screen == nullptr)
+        return;
+    if (DisplayManager* manager = DisplayManager::Instance();
+        manager != nullptr && &manager->Screens() == &m_Screens)
+        manager->ScreenDidDisconnect(screen.get());
 }
 
 void HeadlessApplication::DidFinishLaunching()
@@ -171,6 +198,8 @@ int32_t HeadlessApplication::SelectRenderingAPI()
                                      return false;
                                  return m_Engine.TryRenderingAPI(api);
                              });
+    SetVexelSelectedRenderingAPI(m_RenderingAPI);
+    VexelRenderingView::InitializeForAPI(m_RenderingAPI);
     return m_RenderingAPI;
 }
 

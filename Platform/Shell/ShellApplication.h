@@ -31,6 +31,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "Platform/Shell/DisplayManager.h"
 #include "Platform/Shell/ShellEvents.h"
 #include "Platform/Shell/ShellNotifications.h"
 #include "Platform/Shell/ShellRunLoop.h"
@@ -149,6 +150,12 @@ public:
     void CallbackFramerateChange(int32_t fps);
     void OpenEngineURL(const std::string& url);
 
+    // The device's screens: the main screen, then the external screens "screen connect" plugs in
+    // (the display manager, once there is one, hears of each connect and disconnect).
+    ShellScreenList& GetScreens() { return m_Screens; }
+    void ScreenConnect(int32_t id, int32_t pixelWidth, int32_t pixelHeight, float scale);
+    void ScreenDisconnect(int32_t id);
+
     ShellRunLoop& GetRunLoop() { return m_RunLoop; }
     ShellNotificationCenter& GetNotificationCenter() { return m_Notifications; }
     const ShellDisplayLink* GetDisplayLink() const { return m_DisplayLink.get(); }
@@ -191,6 +198,7 @@ private:
     ShellOptions m_Options;
     ShellRunLoop m_RunLoop;
     ShellNotificationCenter m_Notifications;
+    ShellScreenList m_Screens;
     std::unique_ptr<ShellDisplayLink> m_DisplayLink;
     SystemVersionFlags m_VersionFlags;
     std::thread::id m_MainThread;

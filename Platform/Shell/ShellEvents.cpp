@@ -25,6 +25,7 @@ constexpr EventName kEventNames[] = {
     {"accel", ShellEventKind::kAcceleration},
     {"motion", ShellEventKind::kMotion},
     {"pad", ShellEventKind::kPad},
+    {"screen", ShellEventKind::kScreenConnect},
 };
 
 bool ParseFloat(const std::string& text, float& value)
@@ -176,6 +177,49 @@ bool ParseInputArguments(const std::vector<std::string>& parts, int number, Shel
     }
 }
 
+constexpr long kMaxScreenSide = 16384;
+
+// A whole number from low to high.
+bool ParseWhole(const std::string& text, long low, long high, int32_t& value)
+{
+    if (text.empty() || text[0] < '0' || text[0] > '9')
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const long parsed = std::strtol(text.c_str(), &end, 10);
+    if (*end != '\0' || errno != 0 || parsed < low || parsed > high)
+        return false;
+    value = int32_t(parsed);
+    return true;
+}
+
+// "connect ID W H SCALE" or "disconnect ID" after the word "screen".
+bool ParseScreenEvent(const std::vector<std::string>& parts, int number, ShellEvent& event)
+{
+    SK_REFUSE_IF(parts.size() < 3 || (parts[2] != "connect" && parts[2] != "disconnect"), false,
+                 "Events line %d: screen takes 'connect ID W H SCALE' or 'disconnect ID'", number);
+    const bool connect = parts[2] == "connect";
+    event.kind = connect ? ShellEventKind::kScreenConnect : ShellEventKind::kScreenDisconnect;
+    SK_REFUSE_IF(parts.size() != (connect ? 7u : 4u), false,
+                 connect ? "Events line %d: screen connect takes ID W H SCALE"
+                         : "Events line %d: screen disconnect takes ID",
+                 number);
+    SK_REFUSE_IF(!ParseWhole(parts[3], 1, 1000000, event.screenID), false,
+                 "Events line %d: screen id '%s' is not a whole number above 0", number, parts[3].c_str());
+    if (!connect)
+        return true;
+    SK_REFUSE_IF(!ParseWhole(parts[4], 1, kMaxScreenSide, event.screenWidth) ||
+                     !ParseWhole(parts[5], 1, kMaxScreenSide, event.screenHeight),
+                 false, "Events line %d: screen size '%s x %s' is not two whole numbers from 1 to %ld",
+                 number, parts[4].c_str(), parts[5].c_str(), kMaxScreenSide);
+    char* end = nullptr;
+    const float scale = std::strtof(parts[6].c_str(), &end);
+    SK_REFUSE_IF(*end != '\0' || !(scale >= 0.5f && scale <= 8.0f), false,
+                 "Events line %d: screen scale '%s' is not a number from 0.5 to 8", number, parts[6].c_str());
+    event.screenScale = scale;
+    return true;
+}
+
 bool ParseFrame(const std::string& text, uint64_t& frame)
 {
     if (text.empty() || text[0] < '0' || text[0] > '9')
@@ -192,6 +236,8 @@ bool ParseFrame(const std::string& text, uint64_t& frame)
 
 const char* GetShellEventName(ShellEventKind kind)
 {
+    if (kind == ShellEventKind::kScreenDisconnect)
+        return "screen";
     for (const EventName& e : kEventNames)
     {
         if (e.kind == kind)
@@ -229,7 +275,7 @@ bool ParseShellEvents(const std::string& text, std::vector<ShellEvent>& events)
         }
         SK_REFUSE_IF(name == nullptr, false,
                      "Events line %d: unknown event '%s' (active, resign, background, foreground, memwarn, "
-                     "terminate, openurl, touch, accel, motion, pad)",
+                     "terminate, openurl, touch, accel, motion, pad, screen)",
                      number, parts[1].c_str());
         event.kind = name->kind;
         if (event.kind == ShellEventKind::kOpenURL)
@@ -239,6 +285,11 @@ bool ParseShellEvents(const std::string& text, std::vector<ShellEvent>& events)
             event.url = parts[2];
             if (parts.size() == 4)
                 event.source = parts[3];
+        }
+        else if (event.kind == ShellEventKind::kScreenConnect)
+        {
+            if (!ParseScreenEvent(parts, number, event))
+                return false;
         }
         else if (event.kind == ShellEventKind::kTouch || event.kind == ShellEventKind::kAcceleration ||
                  event.kind == ShellEventKind::kMotion || event.kind == ShellEventKind::kPad)

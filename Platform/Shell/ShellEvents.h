@@ -7,8 +7,10 @@
 //
 // <frame> is a whole number: the event is delivered once that many display-link ticks have fired
 // (0: before the first tick). Events: "active", "resign", "background", "foreground", "memwarn",
-// "terminate" (no arguments) and "openurl URL [SOURCE]" (the source application is optional).
-// Input events:
+// "terminate" (no arguments), "openurl URL [SOURCE]" (the source application is optional),
+// "screen connect ID W H SCALE" (an external screen of W x H pixels and the given scale is
+// plugged in; ID a whole number above 0, W and H whole numbers from 1 to 16384, SCALE a number
+// from 0.5 to 8) and "screen disconnect ID" (that screen goes away). Input events:
 //
 //   touch began|moved|stationary|ended|cancelled ID X Y [VIEW]
 //       one touch of the screen: ID a whole number above 0 that names the touch for its life, X Y
@@ -45,6 +47,8 @@ enum class ShellEventKind
     kAcceleration,
     kMotion,
     kPad,
+    kScreenConnect,
+    kScreenDisconnect,
 };
 
 struct ShellTouch
@@ -106,6 +110,11 @@ struct ShellEvent
     ShellAcceleration acceleration;
     ShellMotion motion;
     ShellPad pad;
+    // screen connect / disconnect: the screen's id; connect: its size in pixels and its scale.
+    int32_t screenID = 0;
+    int32_t screenWidth = 0;
+    int32_t screenHeight = 0;
+    float screenScale = 1.0f;
 };
 
 // The event's name in the script ("active", "openurl", ...).

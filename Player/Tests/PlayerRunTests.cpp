@@ -99,6 +99,26 @@ TEST_F(PlayerRun, AFullRunExitsWithZeroAndMakesTheDeviceFolders)
         EXPECT_TRUE(IsFolder(m_Device.Path() + folder)) << folder;
 }
 
+// "-audio-out" makes the audio kit write its mix (silence: nothing plays) as a 32-bit float
+// stereo WAV file at the output rate.
+TEST_F(PlayerRun, TheAudioOutOptionWritesTheMixAsAWavFile)
+{
+    const std::string wav = m_Device.Path() + "/mix.wav";
+    const RunResult run = Player({"-frames", "2", "-audio-out", wav});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::ifstream in(wav, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GE(bytes.size(), 44u);
+    EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+    EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ");
+    auto u16 = [&](size_t at)
+    { return unsigned(uint8_t(bytes[at])) | unsigned(uint8_t(bytes[at + 1])) << 8; };
+    EXPECT_EQ(u16(20), 3u) << "IEEE float";
+    EXPECT_EQ(u16(22), 2u) << "stereo";
+    EXPECT_EQ(u16(24) | u16(26) << 16, 48000u);
+    EXPECT_EQ(u16(34), 32u);
+}
+
 // The built data folder's first scene holds the game's FrameLogger script on "Runner": the player
 // starts the script runtime and the script's Update logs its line once in every frame.
 TEST_F(PlayerRun, TheFirstScenesScriptLogsItsLineEveryFrame)

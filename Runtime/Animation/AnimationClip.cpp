@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include "Runtime/Animation/ConstantTransfer.h"
+#include "Runtime/Animation/Runtime/ClipConstantData.h"
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/BuiltinMessages.h"
@@ -410,7 +411,24 @@ template <class TransferFunction> void AnimationClip::Transfer(TransferFunction&
             DropCurves(true);
             m_Events.clear();
         }
+        else
+            DropInvalidMuscleClip();
     }
+}
+
+void AnimationClip::DropInvalidMuscleClip()
+{
+    if (m_MuscleClip == nullptr)
+        return;
+    std::string error;
+    if (motrix::ValidateClipMuscleConstant(*m_MuscleClip, error))
+        return;
+    SK_LOG_ERROR_OBJ(
+        Format("AnimationClip '%s': its muscle clip is dropped: %s", GetName(), error.c_str()).c_str(),
+        GetInstanceID());
+    m_MuscleClip = nullptr;
+    m_MuscleClipSize = 0;
+    m_ClipAllocator.Reset();
 }
 
 SK_IMPLEMENT_OBJECT_SERIALIZE(AnimationClip)

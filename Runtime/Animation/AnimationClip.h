@@ -14,7 +14,9 @@
 // an error naming the clip and the curve's path. The converting reader upgrades stored versions: 4
 // and below rename the "MotionT"/"MotionQ" attributes of Animator (class 95) float curves to
 // "RootT"/"RootQ"; 5 and below take "m_Legacy" from "m_AnimationType" (1 when absent). A muscle clip
-// that cannot be allocated refuses the clip: an error, and the clip is left without curves.
+// that cannot be allocated refuses the clip: an error, and the clip is left without curves. A read
+// muscle clip whose key stream, dense frames or curve slots would be read past their ends is
+// dropped with an error naming the clip (ValidateClipMuscleConstant, Runtime/ClipConstantData.h).
 //
 // At run time the clip reports its time range (GetRange, cached), tells its object users
 // ("OnDidModifyMotion", "OnDidDeleteMotion") and the legacy states that play it
@@ -133,6 +135,9 @@ private:
     void DecompressCurves(const dynamic_array<CompressedAnimationCurve>& compressed);
     void CompressCurves(dynamic_array<CompressedAnimationCurve>& compressed);
     void RenameRootMotionCurves();
+    // A read muscle clip that sampling would read past (ValidateClipMuscleConstant) is dropped
+    // with an error naming the clip; the curves and events stay.
+    void DropInvalidMuscleClip();
 
     motrix::memory::ChainedAllocator m_ClipAllocator;
     OwnerList<IAnimationClipUser> m_Users;

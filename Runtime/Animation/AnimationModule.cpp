@@ -5,6 +5,7 @@
 #include "Runtime/Animation/Motion.h"
 #include "Runtime/Animation/Runtime/AnimatorValueNames.h"
 #include "Runtime/Animation/Runtime/AvatarConstant.h"
+#include "Runtime/Animation/Runtime/ControllerConstant.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
 
 SK_DECLARE_MODULE(Objects);
@@ -19,6 +20,7 @@ void RegisterAnimationClasses()
     RegisterClass_AnimationClip();
     RegisterClass_Animation();
     motrix::RegisterAvatarConstantFieldRenames();
+    motrix::RegisterControllerConstantFieldRenames();
 }
 
 // The animator value table and the human display-name lists live from start to shutdown.

@@ -1,9 +1,40 @@
 #include "Runtime/Audio/AudioModuleInterface.h"
 #include "Runtime/Audio/AudioHookList.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Player/PlayerLoop.h"
+
+void AudioModule::SetListenerPause(bool pause)
+{
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->SetListenerPause(pause);
+}
+
+void AudioModule::SetPlayerPause(bool pause)
+{
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->SetPlayerPause(pause);
+}
+
+void AudioModule::FixedUpdate()
+{
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->FixedUpdate();
+}
+
+void AudioModule::Update()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    if (manager == nullptr)
+        return;
+    manager->Update();
+    // The frame step may have restarted the kit: ask for the sound manager afterwards.
+    if (SoundManager* sounds = manager->GetSoundManager())
+        sounds->Update();
+}
 
 void AudioModule::ShutdownHook()
 {
@@ -28,6 +59,50 @@ void AudioModule::SpareHook1()
 void AudioModule::SpareHook2()
 {
     RunAudioSpareHook2();
+}
+
+void AudioModule::AwakeAudioManager(int32_t mode)
+{
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->AwakeFromLoad(mode);
+}
+
+int32_t AudioModule::SelectOutputDevice(const AudioOutputDeviceID* device)
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    return manager != nullptr && manager->SelectOutputDevice(device) ? 1 : 0;
+}
+
+void AudioModule::SetPreferredOutputDevice(const AudioOutputDeviceID* device)
+{
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->SetPreferredOutputDevice(device);
+}
+
+int32_t AudioModule::GetOutputDriverCount()
+{
+    const AudioManager* manager = GetAudioManagerPtr();
+    return manager != nullptr ? manager->GetOutputDriverCount() : 0;
+}
+
+bool AudioModule::IsAudioDisabled()
+{
+    const AudioManager* manager = GetAudioManagerPtr();
+    return manager == nullptr || manager->IsAudioDisabled();
+}
+
+void AudioFixedUpdate()
+{
+    if (!IsWorldPlayingThisFrame())
+        return;
+    if (IAudio* audio = GetIAudio())
+        audio->FixedUpdate();
+}
+
+void AudioUpdate()
+{
+    if (IAudio* audio = GetIAudio())
+        audio->Update();
 }
 
 void AudioLateUpdate()

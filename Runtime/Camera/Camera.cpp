@@ -7,6 +7,8 @@
 #include "Runtime/Camera/GrabPasses.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/ShadowCasterCulling.h"
+#include <new>
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Engine/EngineServices.h"
@@ -871,9 +873,19 @@ void Camera::CustomCull(const CullingParameters& parameters, CullResults& result
         view.worldToClip = GetWorldToClipMatrix();
         view.planes = scene.cullingPlanes;
         view.planeCount = scene.cullingPlaneCount;
+        // The frozen shadow record of this cull, then the lights, then their casters' jobs.
+        ReleaseShadowCulling(results);
+        results.shadowCullData = new (SK_MALLOC_ALIGNED(kMemTempJobAlloc, sizeof(ShadowCullData), 16))
+            ShadowCullData();
+        SetupShadowCullData(*this, results.replacementShader, results.replacementTag, scene,
+                            *results.shadowCullData);
+        view.shadowDistance = results.shadowCullData->shadowDistance;
+        view.shadowsEnabled = view.shadowsPossible = AreShadowsEnabled(true);
         CullLights(view, results.activeLights);
+        ScheduleShadowCasterCulling(results);
     }
     SyncFence(results.nodeCullingFence);
+    WaitForShadowCasterCulling(results);
 
     EngineCallbacks::Get().afterCulling.Invoke(
         results.visible[kStaticNodeList].indices, size_t(results.visible[kStaticNodeList].size),

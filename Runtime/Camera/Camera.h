@@ -44,6 +44,10 @@ class Material;
 struct CullingParameters;
 struct MessageData;
 class Camera;
+class Shader;
+class Texture;
+struct CameraRenderState;
+struct CameraMatrices;
 
 // The texts the camera logs:
 // "Recursive culling with the same camera is not possible." (error)
@@ -280,6 +284,27 @@ public:
     IntermediateRenderers& GetIntermediateRenderers() { return m_IntermediateRenderers; }
     void ClearIntermediateRenderers() { m_IntermediateRenderers.Clear(); }
     bool IsRendering() const { return m_IsRendering; }
+    // Culls even when disabled, lights and shadows included (occlusion when it is on); the tag
+    // (-1 when empty) is used only with a shader.
+    void CullWithReplacement(CullResults& results, Shader* replacement, const char* tag);
+
+    // --- On-demand and cubemap rendering (CameraOnDemandRender.cpp, CameraRenderState.h) -----------
+    // The device's viewport, scissor, active render texture, sRGB write, the current camera, the
+    // device matrices and the pass context's depth textures.
+    static void SaveRenderState(CameraRenderState& state, GlobalShaderState& context);
+    // The saved camera current again (its shader values set up again when it exists), then the
+    // device state and the two texture values.
+    static void RestoreRenderState(const CameraRenderState& state, GlobalShaderState& context);
+    void GetMatrices(CameraMatrices& out) const;
+    // Marks every matrix cache dirty.
+    void SetMatrices(const CameraMatrices& matrices);
+    // An on-demand cull and render (the script Render call: flags 4, no shader, empty tag); flag
+    // 16 keeps the device state the render leaves. Returns silently when the device is not in a
+    // valid state.
+    void RenderImmediately(uint32_t flags, Shader* replacement, const char* tag);
+    // Renders the faces of the mask into a readable RGBA32, ARGB32 or RGB24 cubemap texture or a
+    // cube render texture; false (logged, see CameraRenderState.h) when refused.
+    bool RenderToCubemap(Texture* target, uint32_t faceMask);
 
     // --- Rendering steps (CameraRender.cpp) -------------------------------------------------------
     CameraRenderingParams GetRenderingParams() const;

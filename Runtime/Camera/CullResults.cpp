@@ -1,8 +1,10 @@
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/LocalCullingPlanes.h"
 #include "Runtime/Graphics/LODGroupManager.h"
 #include "Runtime/Graphics/DeviceMatrices.h"
 #include <cmath>
 #include <cstring>
+#include "Runtime/Camera/ShadowCasterCulling.h"
 #include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/Graphics/ReflectionProbeContext.h"
 #include "Runtime/Graphics/LightProbes.h"
@@ -70,6 +72,7 @@ CullResults::CullResults() : willRenderList(kMemTempJobAlloc) {}
 CullResults::~CullResults()
 {
     WaitForJobs();
+    ReleaseShadowCulling(*this);
     // The snapshot's queue holds references of its own; the visible lists are not read by it.
     ThreadSharedObject::Release(sharedRendererScene, kMemTempJobAlloc);
     FreeIndexLists(visible);
@@ -258,63 +261,6 @@ NodeListCullJob* CreateNodeListCullJob(const SceneCullingParameters& params, int
     return job;
 }
 
-namespace
-{
-// The packed planes with their normals' absolute values, copied once per range into four-wide
-// vectors (compiler vector extensions: SSE or NEON), so that the plane test of a box evaluates
-// four planes per step on local data.
-typedef float Float4 __attribute__((vector_size(16)));
-typedef int32_t Int4 __attribute__((vector_size(16)));
-
-struct LocalPlanes
-{
-    struct Group
-    {
-        Float4 nx, ny, nz, d, ax, ay, az;
-    };
-    Group groups[(kMaxCullingPlanes + 3) / 4];
-    int groupCount;
-
-    explicit LocalPlanes(const SceneCullingParameters& params) : groupCount(params.paddedPlaneCount / 4)
-    {
-        for (int g = 0; g < groupCount; ++g)
-        {
-            const PackedPlanes4& p = params.packedPlanes[g];
-            Group& out = groups[g];
-            for (int k = 0; k < 4; ++k)
-            {
-                out.nx[k] = p.nx[k];
-                out.ny[k] = p.ny[k];
-                out.nz[k] = p.nz[k];
-                out.d[k] = p.d[k];
-                out.ax[k] = std::fabs(p.nx[k]);
-                out.ay[k] = std::fabs(p.ny[k]);
-                out.az[k] = std::fabs(p.nz[k]);
-            }
-        }
-    }
-
-    // The same rule as IntersectAABBPlanesSoA: outside when behind one plane, touching passes.
-    bool Passes(const AABB& box) const
-    {
-        const Vector3f& c = box.GetCenter();
-        const Vector3f& e = box.GetExtent();
-        const Float4 cx = {c.x, c.x, c.x, c.x}, cy = {c.y, c.y, c.y, c.y}, cz = {c.z, c.z, c.z, c.z};
-        const Float4 ex = {e.x, e.x, e.x, e.x}, ey = {e.y, e.y, e.y, e.y}, ez = {e.z, e.z, e.z, e.z};
-        const Float4 zero = {0, 0, 0, 0};
-        Int4 behind = {0, 0, 0, 0};
-        for (int g = 0; g < groupCount; ++g)
-        {
-            const Group& p = groups[g];
-            const Float4 distance =
-                p.nx * cx + p.ny * cy + p.nz * cz + p.d + p.ax * ex + p.ay * ey + p.az * ez;
-            behind |= distance < zero;
-        }
-        return (behind[0] | behind[1] | behind[2] | behind[3]) == 0;
-    }
-};
-} // namespace
-
 void CullNodeListJob(NodeListCullJob* job, int32_t rangeIndex)
 {
     NodeListCullRange& range = job->ranges[rangeIndex];
@@ -326,7 +272,7 @@ void CullNodeListJob(NodeListCullJob* job, int32_t rangeIndex)
     // One pass over the range with the node test, the plane test and the layer distance in turn:
     // the same result as CollectVisibleNodes, CullNodesByPlanes and FilterByLayerCullDistance one
     // after the other.
-    const LocalPlanes planes(params);
+    const LocalCullingPlanes planes(params);
     const SceneNode* nodes = job->list.nodes;
     const AABB* bounds = job->list.bounds;
     const bool layerTest =

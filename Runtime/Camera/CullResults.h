@@ -30,6 +30,8 @@ class Camera;
 class SharedRendererScene;
 class Shader;
 class BaseRenderer;
+struct ShadowCullData;
+struct ShadowedLight;
 
 constexpr int kMaxCullingPlanes = 10;
 constexpr int kMinimumNodesPerCullJob = 256;
@@ -160,6 +162,11 @@ public:
     dynamic_array<uint8_t> lodActiveLevels;
     dynamic_array<float> lodFades;
     LODDataEntry lodData;
+    // Shadow culling (ShadowCasterCulling.h): the camera's frozen shadow record when lights and
+    // shadows are culled, and one entry per light with a shadow map, with its caster lists.
+    ShadowCullData* shadowCullData = nullptr;
+    ShadowedLight* shadowedLights = nullptr;
+    int32_t shadowedLightCount = 0;
 };
 
 // Gives every visible list room for every node of its node list, size 0.

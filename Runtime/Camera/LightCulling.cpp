@@ -4,6 +4,7 @@
 #include <limits>
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorSpace.h"
 
@@ -480,9 +481,16 @@ void CullLights(const LightCullingView& view, ActiveLights& out)
         job.ranges[r].start = std::min(count, r * per);
         job.ranges[r].count = std::min(count, (r + 1) * per) - job.ranges[r].start;
     }
-    for (int r = 0; r < job.rangeCount; ++r)
-        CullLightRange(job, r);
-    CombineLightRanges(job);
+    // The ranges run as one for-each group on the job system (at once without one); the combine
+    // step compacts them after the last.
+    JobFence fence;
+    ScheduleJobForEach(
+        fence,
+        [](void* data, uint32_t r) { CullLightRange(*static_cast<LocalLightCullJob*>(data), int32_t(r)); },
+        &job, uint32_t(job.rangeCount),
+        [](void* data) { CombineLightRanges(*static_cast<LocalLightCullJob*>(data)); },
+        kJobScheduleImmediate);
+    SyncFence(fence);
 
     // Visible lights without a pixel on screen join the off-screen ones with fade 1.
     dynamic_array<int32_t> offscreen(kMemTempAlloc);

@@ -6,6 +6,7 @@
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/GfxDevice/GfxDeviceEvents.h"
 #include "Runtime/Utilities/EngineCallbacks.h"
+#include "Runtime/Camera/CubemapFilters.h"
 #include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/Camera/Projector.h"
 #include "Runtime/Graphics/ReflectionProbeContext.h"
@@ -186,9 +187,14 @@ void RenderManager::RenderOffscreenCameras()
             continue;
         RenderCamera(*camera);
     }
-    // Probe data as the off-screen cameras left it, for the on-screen cameras.
+    // Probe data as the off-screen cameras left it, for the on-screen cameras; then the realtime
+    // probes' due update steps.
     if (ReflectionProbeContext* probes = GetReflectionProbeContext())
+    {
+        probes->UpdateRealtimeProbes();
         probes->RebuildProbeData();
+        probes->ProcessRequests();
+    }
     m_InsideRendering = false;
     ApplyPendingCameraChanges();
 }
@@ -389,6 +395,7 @@ void CleanupRenderManager()
         GetEngineServices().addProjectorNodes = nullptr;
     }
     ReleaseBlitCopyMaterial();
+    ReleaseCubeFilterMaterials();
     if (gRenderManager != nullptr)
         SK_DELETE(gRenderManager, kMemRenderer);
     gRenderManager = nullptr;

@@ -65,6 +65,9 @@ void ApplyActiveRenderSettings(int32_t, int32_t)
 {
     if (RenderSettings* settings = GetRenderSettingsPtr())
         settings->Apply();
+    // The realtime probes' free textures belong to the scene that went.
+    if (ReflectionProbeContext* probes = GetReflectionProbeContext())
+        probes->ReleaseFreePoolEntries(true);
 }
 // The built-in resource "Soft.psd" as a Texture2D, 0 when the resources lack it (nothing is loaded
 // or logged here).

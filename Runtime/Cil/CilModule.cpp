@@ -12,6 +12,7 @@
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Liveness.h"
 #include "Libraries/libqorv/vm/Runtime.h"
+#include "Runtime/Cil/Bindings/AudioBindings.h"
 #include "Runtime/Cil/Bindings/WebRequestScriptingClasses.h"
 #include "Runtime/Cil/CilBehaviour.h"
 #include "Runtime/Cil/CilGameObjectScripting.h"
@@ -142,6 +143,7 @@ bool StartCil()
     GetEngineServices().scriptExecutionOrder = &ScriptExecutionOrder;
     GetEngineServices().scriptingObjectBinding = &kObjectBinding;
     GetEngineServices().resolveWebRequestRedirect = &ResolveWebRequestRedirectThroughScripts;
+    GetEngineServices().audioConfigurationChangedScript = &InvokeAudioConfigurationChangedInScripts;
     GetEngineServices().raiseInvalidOperation = &RaiseInvalidOperationFromEngine;
     GetEngineServices().gameObjectScripting = &GetCilGameObjectScripting();
     GetEngineServices().unloadManagedReferences = &kManagedReferenceWalk;
@@ -159,6 +161,7 @@ void StopCil()
     GetEngineServices().scriptExecutionOrder = nullptr;
     GetEngineServices().scriptingObjectBinding = nullptr;
     GetEngineServices().resolveWebRequestRedirect = nullptr;
+    GetEngineServices().audioConfigurationChangedScript = nullptr;
     GetEngineServices().raiseInvalidOperation = nullptr;
     GetEngineServices().gameObjectScripting = nullptr;
     GetEngineServices().unloadManagedReferences = nullptr;

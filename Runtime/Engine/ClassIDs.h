@@ -18,6 +18,7 @@ enum : int32_t
     GlobalGameManager = 6,
     Behaviour = 8,
     GameManager = 9,
+    AudioManager = 11,
     InputManager = 13,
     EditorExtension = 18,
     Camera = 20,

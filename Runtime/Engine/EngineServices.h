@@ -221,6 +221,10 @@ struct EngineServices
     // The audio source and clip operations and the mixer's rate.
     // Provider: the audio module's sources (none in this program; tests). Consumers: Cil.
     IAudioScripting* audioScripting = nullptr;
+    // Calls the scripts' handler of an audio configuration change
+    // (AudioSettings.InvokeOnAudioConfigurationChanged) with deviceWasChanged.
+    // Provider: Cil (ObjectModel). Consumers: Audio.
+    void (*audioConfigurationChangedScript)(bool deviceWasChanged) = nullptr;
 
     // ---- Managers ----
     // Runs the runtime-initialize-on-load methods.

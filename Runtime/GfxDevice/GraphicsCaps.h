@@ -102,6 +102,9 @@ struct GraphicsCapsGLES
     bool hasHighpFloatInFragment = false;
     bool hasShaderTextureLod = false;
     bool useTextureCubeLodWorkaround = false;
+    // Point-light shadow cubemaps are drawn as 8-bit colour (render-texture format 0) with the
+    // depth packed into it, for devices without depth cubemaps.
+    bool cubeShadowMapsAsColor = false;
     bool reservedFlag2 = false;
     bool noBinaryCacheForGeometry = false;
     bool reservedFlag3 = false;

@@ -138,6 +138,9 @@ public:
     AABB GetWorldAABB();
     AABB GetLocalAABB();
     const Matrix4x4f& GetWorldMatrix() const { return m_WorldMatrix; }
+    // The cached local bounds without an update (job threads read them once culling has brought
+    // the transform data up to date).
+    const AABB& GetCachedLocalAABB() const { return m_LocalAABB; }
     const Matrix4x4f& GetPreviousWorldMatrix() const { return m_PreviousWorldMatrix; }
     int32_t GetTransformType() const { return m_TransformType; }
     bool IsTransformDirty() const { return m_TransformDirty; }

@@ -367,8 +367,9 @@ int32_t InterpolateLightProbes(const Vector3f& position, int32_t previousTetrahe
     out.coefficients = nullptr;
     if (scratch != nullptr && interpolation.tetrahedron >= 0 && probes->GetCoefficients() != nullptr)
     {
-        SphericalHarmonicsL2* blended =
-            static_cast<SphericalHarmonicsL2*>(PageCursorAllocate(*scratch, sizeof(SphericalHarmonicsL2)));
+        // Rounded to 8 bytes: the node's next records in the scratch hold pointers.
+        SphericalHarmonicsL2* blended = static_cast<SphericalHarmonicsL2*>(
+            PageCursorAllocate(*scratch, (sizeof(SphericalHarmonicsL2) + 7) & ~size_t(7)));
         probes->BlendCoefficients(interpolation, *blended);
         out.coefficients = blended->sh;
     }

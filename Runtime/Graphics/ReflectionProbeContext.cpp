@@ -158,6 +158,18 @@ void ReflectionProbeContext::RemoveProbe(ReflectionProbe& probe)
         return;
     m_Probes.erase(found);
     probe.dataIndex = -1;
+    // Its queued update steps go with it (the probe may be freed next), and its textures are free
+    // for other probes.
+    auto names = [&probe](const ProbeUpdateRequest& request) { return request.probe == &probe; };
+    immediateRequests.erase(std::remove_if(immediateRequests.begin(), immediateRequests.end(), names),
+                            immediateRequests.end());
+    slicedRequests.erase(std::remove_if(slicedRequests.begin(), slicedRequests.end(), names),
+                         slicedRequests.end());
+    if (probe.poolEntry != nullptr)
+        probe.poolEntry->inUse = false;
+    probe.poolEntry = nullptr;
+    probe.updatePending = false;
+    probe.updateInProgress = false;
 }
 
 void ReflectionProbeContext::RebuildProbeData()

@@ -101,8 +101,9 @@ struct ProbeUpdateRequest
     int32_t kind = 0;
 };
 
-// Render textures of probe updates, shared by probes of equal parameters.
-struct ProbeTexturePoolEntry
+// Render textures of probe updates, shared by probes of equal parameters (allocated with label
+// "Renderer", 16-byte aligned; the context's pool owns it). Free (not in use) after construction.
+struct alignas(16) ProbeTexturePoolEntry
 {
     uint64_t key[2] = {0, 0};
     bool inUse = false;
@@ -127,7 +128,8 @@ public:
     float GetDefaultIntensity() const { return m_DefaultIntensity; }
 
     // Enabling and disabling a probe (the list keeps enabling order; a probe enters once). The
-    // data arrays follow at the next RebuildProbeData.
+    // data arrays follow at the next RebuildProbeData. A removed probe's queued update steps are
+    // dropped and its pool entry is free again.
     void AddProbe(ReflectionProbe& probe);
     void RemoveProbe(ReflectionProbe& probe);
     const dynamic_array<ReflectionProbe*>& GetProbes() const { return m_Probes; }
@@ -146,6 +148,49 @@ public:
     static void ComputeBlend(const ReflectionProbeData& data, const AABB& b, int16_t anchorIndex,
                              int16_t anchorImportance, int32_t usage, ProbeBlendData& out);
 
+    // --- Realtime probe updates (Runtime/Camera/ReflectionProbeUpdates.cpp: they render with the
+    // probe camera) --------------------------------------------------------------------------------
+    // A realtime probe (mode 1) updates in steps queued here and run after the off-screen cameras
+    // of each frame: UpdateRealtimeProbes, RebuildProbeData, ProcessRequests. Time slicing 0 queues
+    // the faces in one step and two convolution steps (three frames), 1 one step per face and the
+    // two convolution steps (eight frames), 2 one immediate full update. One sliced step runs per
+    // frame, for all probes together, in queue order.
+    //
+    // Queues the probe's update and answers its render id (the frame count of the request). A probe
+    // that is not enabled logs "Attempting to update a disabled Reflection Probe. Action will be
+    // ignored." (warning, the probe's id as context) and answers its last render id; so does a
+    // pending probe unless force. target: a render texture's instance id, 0 for none.
+    int32_t RequestUpdate(ReflectionProbe& probe, int32_t timeSlicing, int32_t target, bool force);
+    // Kinds 0-2 go to the back of the sliced queue; kind 3 to the immediate list unless it holds a
+    // kind-3 request of the probe already (then the probe is pending). Nothing for a probe that is
+    // not enabled.
+    void QueueRequest(int32_t kind, ReflectionProbe& probe, uint32_t faceMask);
+    // Requests the update of every enabled realtime probe that refreshes every frame (refresh mode 1).
+    void UpdateRealtimeProbes();
+    // Nothing while the quality level's realtime probes are off. Runs the immediate requests (those
+    // of refresh mode 0 only while the global-illumination runtime is up to date; without such a
+    // runtime, as in this program, nothing is pending and they run), then the front of the sliced
+    // queue.
+    void ProcessRequests();
+    void RunRequest(const ProbeUpdateRequest& request);
+    void RenderProbeFaces(ReflectionProbe& probe, uint32_t faceMask);
+    void ConvolveFirstLevel(ReflectionProbe& probe);
+    void ConvolveRemainingLevels(ReflectionProbe& probe);
+    // The result copied into the probe's target texture or its own realtime texture; the probe's
+    // data entries rewritten; the probe idle and its pool entry free.
+    void FinishUpdate(ReflectionProbe& probe);
+    // The hidden, disabled probe camera ("Reflection Probes Camera", hide flags 61), made when the
+    // pointer does not resolve.
+    Camera* GetProbeCamera();
+
+    // --- The texture pool (ReflectionProbeTexturePool.cpp) ----------------------------------------
+    // The first free entry whose key (the parameters of the probe's textures) matches, else a new
+    // one with two new textures; in use either way.
+    ProbeTexturePoolEntry* AcquirePoolEntry(ReflectionProbe& probe);
+    // Removes every free entry (entries in use stay, in order), destroying the textures it owns
+    // when asked. The active scene's change calls it with true, the context's destruction with false.
+    void ReleaseFreePoolEntries(bool destroyTextures);
+
     PPtr<Camera> probeCamera;
     // The quality level's realtime-probe flag as last seen; -1 not known.
     int32_t cachedRealtimeFlag = -1;
@@ -162,6 +207,23 @@ private:
     dynamic_array<ReflectionProbe*> m_Probes;
     ReflectionProbeData m_Data;
 };
+
+// The texts of realtime probe updates (warnings).
+extern const char* const
+    kUpdateDisabledProbeMessage; // "Attempting to update a disabled Reflection Probe. ..."
+extern const char* const kMinimumProbeResolutionMessage; // "The minimum cubemap resolution is %d. ..."
+extern const char* const kMaximumProbeResolutionMessage; // "The maximum cubemap resolution is %d. ..."
+constexpr int32_t kMinimumProbeResolution = 16;
+constexpr int32_t kMaximumProbeResolution = 2048;
+
+// Whether probe textures have mip maps: never on an OpenGL ES 2.0 device (no capability of this
+// build reports shader texture LOD there), elsewhere with a shader level above 20.
+bool ProbeTexturesUseMipMaps();
+// A probe's render texture (hide flags 61, the probe's name, no depth, cube for a cube probe and
+// 2D otherwise, trilinear with mip maps), created on the device. Its size is the target texture's
+// width when that resolves (mip maps then only when the target has them), else the probe's
+// resolution, kept within kMinimumProbeResolution..kMaximumProbeResolution with a warning.
+RenderTexture* CreateProbeRenderTexture(const ReflectionProbe& probe, bool mipMaps);
 
 // Null before CreateReflectionProbeContext and after DestroyReflectionProbeContext.
 ReflectionProbeContext* GetReflectionProbeContext();

@@ -1,10 +1,25 @@
 #pragma once
 // What the core asks of the audio module through its module slot (GetIAudio, ModuleInterfaces.h).
-// The module extends it with its own operations.
+// Callers check the slot for null: without the module they skip their audio work. The operations
+// with a body answer as the module does without an audio manager.
+#include <cstdint>
+
+// A 16-byte output device identifier; all zero names the system's default device.
+struct AudioOutputDeviceID
+{
+    uint8_t bytes[16] = {};
+};
+
 class IAudio
 {
 public:
     virtual ~IAudio() = default;
+    // The listener pause (AudioListener.pause) and the player's application pause.
+    virtual void SetListenerPause(bool pause) {}
+    virtual void SetPlayerPause(bool pause) {}
+    // The fixed-step and per-frame steps of the audio manager and the sound manager.
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
     // The engine's shut-down goes ahead (PlayerShutdown, once the quit was prepared).
     virtual void ShutdownHook() = 0;
     // The audio module's late per-frame step, in a frame that renders on a ready device.
@@ -14,4 +29,12 @@ public:
     // Nothing calls these two.
     virtual void SpareHook1() = 0;
     virtual void SpareHook2() = 0;
+    // The audio manager's AwakeFromLoad with the mode.
+    virtual void AwakeAudioManager(int32_t mode) {}
+    // 1 when the device was selected, 0 on failure or without a manager.
+    virtual int32_t SelectOutputDevice(const AudioOutputDeviceID* device) { return 0; }
+    virtual void SetPreferredOutputDevice(const AudioOutputDeviceID* device) {}
+    virtual int32_t GetOutputDriverCount() { return 0; }
+    // True without an audio manager or while "m_DisableAudio" is set.
+    virtual bool IsAudioDisabled() { return true; }
 };

@@ -346,7 +346,9 @@ void DrawChunk(GfxDeviceAsyncCommandArg* argument, const void* userData)
         }
         // Per-object values, whether or not the pass is applied again.
         SetObjectLightmapST(lightmapST, batcher, node);
-        ApplySH(sh, batcher, lightMode == kLightModeForwardBase ? block->sh : kZeroSH);
+        // The pass takes the built-in values when it is applied: a change applies it again.
+        bool objectValuesChanged =
+            ApplySH(sh, batcher, lightMode == kLightModeForwardBase ? block->sh : kZeroSH);
         if (loop.reflectionProbes != nullptr)
         {
             ProbeBlendData blend;
@@ -356,6 +358,7 @@ void DrawChunk(GfxDeviceAsyncCommandArg* argument, const void* userData)
                 batcher.Flush();
                 probes.current = blend;
                 ApplyReflectionProbes(device, blend);
+                objectValuesChanged = true;
             }
         }
         if (material == nullptr || entry.pass == nullptr)
@@ -372,7 +375,7 @@ void DrawChunk(GfxDeviceAsyncCommandArg* argument, const void* userData)
         }
         if (!additive)
         {
-            if (reapply)
+            if (reapply || objectValuesChanged)
             {
                 if (lightMode >= kLightModeVertex && lightMode <= kLightModeVertexLMRGBM)
                 {

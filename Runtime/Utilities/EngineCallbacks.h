@@ -80,6 +80,10 @@ struct EngineCallbacks
     CallbackArray<void()> beforeWorldDestroyed;
     CallbackArray<void()> objectsDestroyed;
 
+    // The audio manager restarted its kit or followed a device change (before the scripts' handler
+    // of the change runs). Main thread.
+    CallbackArray<void()> audioConfigurationChanged;
+
     // Unloading unused assets is marking: handlers mark the objects that their holders keep alive
     // (MarkInstanceIDAsRoot, Runtime/Objects/GarbageCollector.h). Main thread.
     CallbackArray<void(GarbageCollectorState& state)> collectAdditionalRoots;
@@ -89,6 +93,10 @@ struct EngineCallbacks
     CallbackArray<void(const int32_t* visibleStatic, size_t staticCount, const int32_t* visibleDynamic,
                        size_t dynamicCount)>
         afterCulling;
+
+    // A camera is about to cull and render on demand (Camera::RenderImmediately),
+    // unless it is a preview camera. Main thread.
+    CallbackArray<void(Camera& camera)> beforeImmediateRender;
 
     // Per renderer type (0..9): renderers of that type for a camera, with the camera and a
     // world-to-view matrix (identity and a null camera when none renders). Camera culling calls

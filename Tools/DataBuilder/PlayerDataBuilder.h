@@ -101,6 +101,38 @@ constexpr const char* kSkinnedCylinderBoneNames[2] = {"Bone0", "Bone1"};
 constexpr const char* kSkinnedCylinderShapeName = "Widen";
 bool MakeSkinnedCylinderScene(Shader* forwardLitShader, LitCubeScene& out);
 
+// The reflection room: six walls (boxes of the cube mesh, 0.2 thick) around the origin at
+// +-kReflectionRoomHalfSize, each of one colour of the solid colour shader (+X red, -X green, +Y blue,
+// -Y yellow, +Z magenta, -Z cyan), and a white marker box in the +X wall's upper +Z corner. The
+// cube mesh stays the caller's. AddMirrorSphere adds a sphere (MakeSphereMesh) of a reflective
+// material, lit by the reflection probes. Destroyed with DestroyReflectionRoom.
+constexpr float kReflectionRoomHalfSize = 3.0f;
+struct ReflectionRoomScene
+{
+    Mesh* cube = nullptr;
+    Mesh* sphere = nullptr;
+    std::vector<GameObject*> objects;
+    std::vector<Material*> materials;
+};
+bool MakeReflectionRoom(Shader* solidColorShader, Mesh* cube, ReflectionRoomScene& out);
+struct Vector3f;
+GameObject* AddMirrorSphere(Shader* reflectiveShader, ReflectionRoomScene& scene, const Vector3f& centre,
+                            float diameter);
+void DestroyReflectionRoom(ReflectionRoomScene& scene);
+// A sphere of diameter 1 around the origin: rings x segments quads (triangles at the poles), with
+// normals.
+Mesh* MakeSphereMesh(int32_t rings, int32_t segments);
+
+// Baked light probes around a box (class LightProbes, named "Box Light Probes"): a probe at each
+// corner i (bit 0 +x, bit 1 +y, bit 2 +z of the half size from the centre) with baked coefficients
+// corners[i] (eight records), six tetrahedra around the diagonal from corner 0 to corner 7, and
+// twelve outer cells, one per hull triangle, whose hull rays leave the corners away from the
+// centre. Woken (its tetrahedralization checked); the caller destroys it.
+class LightProbes;
+class SphericalHarmonicsL2;
+LightProbes* MakeBoxLightProbes(const Vector3f& centre, const Vector3f& halfSize,
+                                const SphericalHarmonicsL2* corners);
+
 // Adds to the collection, naming `shader`, every variant of the parsed form's normal passes: per
 // pass its light mode with each keyword set its vertex program has a variant for, each pair once.
 class ShaderVariantCollection;

@@ -28,6 +28,7 @@ constexpr const char* kEngineShaderNames[] = {
     "Internal-ErrorShader",   "Internal-Clear",       "Hidden/Internal-StencilWrite",
     "Hidden/BlitCopy",        "Hidden/BlitCopyDepth", "Unlit/Texture",
     "Legacy Shaders/Diffuse", "Hidden/Internal-Halo", "Skybox/6 Sided",
+    "Hidden/CubeBlend",       "Hidden/CubeCopy",      "Hidden/CubeBlur",
 };
 
 // The folder of the engine's shader descriptions (in the sources).

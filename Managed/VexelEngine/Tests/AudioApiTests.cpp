@@ -13,6 +13,7 @@
 #include "Runtime/Cil/CoreScriptingClasses.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingThreads.h"
+#include "Runtime/Engine/EngineServices.h"
 #include "TestSupport/Bindings/FakeAudioScripting.h"
 #include "TestSupport/LogCapture.h"
 #include "VexelEngine/AudioClip.h"
@@ -169,6 +170,22 @@ TEST_F(AudioApi, ConfigurationChangeHandlersRunInCombinationOrder)
     statics->OnAudioConfigurationChanged = nullptr;
     Call<void>(invoke, true);
     EXPECT_EQ(AudioAnswers().size(), 4u);
+}
+
+// The audio manager reaches the handlers through the bridge's service slot.
+TEST_F(AudioApi, TheAudioManagersConfigurationChangeReachesTheScriptHandlers)
+{
+    void (*deliver)(bool) = GetEngineServices().audioConfigurationChangedScript;
+    ASSERT_NE(deliver, nullptr) << "the scripting bridge fills the slot";
+    auto* statics = VexelEngine_AudioSettings_Statics(EngineClass("AudioSettings"));
+    statics->OnAudioConfigurationChanged = Call<VexelEngine_AudioSettings_AudioConfigurationChangeHandler_t*>(
+        Member("EngineTests.AudioAnswers", "FirstThenSecond", {}));
+    const size_t before = AudioAnswers().size();
+    deliver(true);
+    ASSERT_EQ(AudioAnswers().size(), before + 2);
+    EXPECT_EQ(AudioAnswers()[before], "first true");
+    EXPECT_EQ(AudioAnswers()[before + 1], "second true");
+    statics->OnAudioConfigurationChanged = nullptr;
 }
 
 class AudioPCM : public AudioApi

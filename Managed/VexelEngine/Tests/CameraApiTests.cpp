@@ -6,6 +6,7 @@
 #include "Managed/VexelEngine/Tests/EngineScriptsTest.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Cil/Bindings/CameraBindings.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingObjects.h"
@@ -32,6 +33,7 @@ extern "C"
                                                             float distance, int32_t layerMask,
                                                             int32_t queryTriggerInteraction);
     bool VexelEngine_Camera_get_orthographic(QorvObject* self);
+    void VexelEngine_Camera_Render(QorvObject* self);
     void VexelEngine_Camera_set_orthographic(QorvObject* self, bool value);
 }
 
@@ -153,6 +155,31 @@ TEST_F(CameraApi, LayerCullDistancesTakeExactlyThirtyTwoFloats)
     EXPECT_EQ(camera.GetLayerCullDistances()[31], 31.5f);
     EXPECT_EQ(RaisedBy([&] { VexelEngine_Camera_set_layerCullDistances(Wrap(&camera), nullptr); }),
               "System.NullReferenceException: (null)");
+}
+
+namespace
+{
+int s_RenderStepRuns = 0;
+}
+
+// Camera.Render is an on-demand render: a disabled camera is culled and rendered all the same.
+TEST_F(CameraApi, RenderCullsAndRendersADisabledCamera)
+{
+    Camera& camera = NewCamera("On demand");
+    s_RenderStepRuns = 0;
+    GetRenderManager().SetRenderStep(
+        [](Camera&, CullResults&, uint32_t flags)
+        {
+            EXPECT_NE(flags & kRenderFlagEvenWhenDisabled, 0u);
+            ++s_RenderStepRuns;
+        });
+    for (const bool enabled : {true, false})
+    {
+        camera.SetEnabled(enabled);
+        VexelEngine_Camera_Render(Wrap(&camera));
+    }
+    GetRenderManager().SetRenderStep(nullptr);
+    EXPECT_EQ(s_RenderStepRuns, 2);
 }
 
 TEST_F(CameraApi, TheFullViewportReadsAsTheUnitRectangle)

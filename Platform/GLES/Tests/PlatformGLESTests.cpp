@@ -76,3 +76,20 @@ TEST(PlatformGLES, TheDisplayStaysOpenAfterTheMasterContextIsDestroyed)
     EXPECT_EQ(GetCurrentGLESContext(), GetMainGLESContext());
     DestroyMasterGraphicsContext();
 }
+
+TEST(PlatformGLES, TheSurfaceStateWritesSRGBOnlyInALinearColourSpaceThatTheDeviceAllows)
+{
+    struct Case
+    {
+        bool linear, supported, expected;
+    };
+    for (const Case& c : {Case{true, true, true}, Case{true, false, false}, Case{false, true, false}})
+    {
+        InitGLESSurfaceState(c.linear, c.supported);
+        EXPECT_TRUE(GetGLESSurfaceState().initialised);
+        EXPECT_EQ(GetGLESSurfaceState().srgbWrite, c.expected);
+    }
+    ReleaseGLESSurfaceState();
+    EXPECT_FALSE(GetGLESSurfaceState().initialised);
+    EXPECT_FALSE(GetGLESSurfaceState().srgbWrite);
+}

@@ -16,35 +16,22 @@ struct ValueCounts
 
 ValueCounts CountValues(const ValueArrayConstant& constant)
 {
-    ValueCounts counts;
+    // One counter per type code (types past the last known one share a counter that is not read):
+    // a table increment instead of a branch per entry.
+    uint32_t byType[kTriggerType + 2] = {};
     const ValueConstant* entries = constant.m_ValueArray.Get();
     for (uint32_t i = 0; entries != nullptr && i < constant.m_Count; ++i)
     {
-        switch (entries[i].m_Type)
-        {
-        case kPositionType:
-            ++counts.positions;
-            break;
-        case kQuaternionType:
-            ++counts.quaternions;
-            break;
-        case kScaleType:
-            ++counts.scales;
-            break;
-        case kFloatType:
-            ++counts.floats;
-            break;
-        case kInt32Type:
-            ++counts.ints;
-            break;
-        case kBoolType:
-        case kTriggerType:
-            ++counts.bools;
-            break;
-        default:
-            break;
-        }
+        const uint32_t type = entries[i].m_Type;
+        ++byType[type <= kTriggerType ? type : kTriggerType + 1];
     }
+    ValueCounts counts;
+    counts.positions = byType[kPositionType];
+    counts.quaternions = byType[kQuaternionType];
+    counts.scales = byType[kScaleType];
+    counts.floats = byType[kFloatType];
+    counts.ints = byType[kInt32Type];
+    counts.bools = byType[kBoolType] + byType[kTriggerType];
     return counts;
 }
 
@@ -482,13 +469,19 @@ void BlendLayerValues(const ValueArray& defaults, const ValueArray& input, const
                  output.m_PositionValues.Get(), outputMask.m_PositionValues.Get());
     BlendVectors(defaults.m_ScaleValues.Get(), input.m_ScaleValues.Get(), inputMask.m_ScaleValues.Get(),
                  input.m_ScaleCount, w, additive, output.m_ScaleValues.Get(), outputMask.m_ScaleValues.Get());
+    // Raw pointers: a store through an offset pointer's target could alias the pointer itself, which
+    // would make every element reload it.
+    const float4* defaultQuaternions = defaults.m_QuaternionValues.Get();
+    const float4* inputQuaternions = input.m_QuaternionValues.Get();
+    const uint8_t* inputQuaternionMask = inputMask.m_QuaternionValues.Get();
+    float4* outputQuaternions = output.m_QuaternionValues.Get();
+    uint8_t* outputQuaternionMask = outputMask.m_QuaternionValues.Get();
     for (uint32_t i = 0; i < input.m_QuaternionCount; ++i)
     {
-        if (!inputMask.m_QuaternionValues[i])
+        if (!inputQuaternionMask[i])
             continue;
-        const v4 base = math::Load(outputMask.m_QuaternionValues[i] ? defaults.m_QuaternionValues[i]
-                                                                    : output.m_QuaternionValues[i]);
-        const v4 v = math::Load(input.m_QuaternionValues[i]);
+        const v4 base = math::Load(outputQuaternionMask[i] ? defaultQuaternions[i] : outputQuaternions[i]);
+        const v4 v = math::Load(inputQuaternions[i]);
         v4 result;
         if (additive)
         {
@@ -504,25 +497,35 @@ void BlendLayerValues(const ValueArray& defaults, const ValueArray& input, const
             result =
                 math::QuatNormalize(_mm_add_ps(base, _mm_mul_ps(math::Splat(w), _mm_sub_ps(aligned, base))));
         }
-        math::Store(output.m_QuaternionValues[i], result);
-        outputMask.m_QuaternionValues[i] = 0;
+        math::Store(outputQuaternions[i], result);
+        outputQuaternionMask[i] = 0;
     }
+    const float* defaultFloats = defaults.m_FloatValues.Get();
+    const float* inputFloats = input.m_FloatValues.Get();
+    const uint8_t* inputFloatMask = inputMask.m_FloatValues.Get();
+    float* outputFloats = output.m_FloatValues.Get();
+    uint8_t* outputFloatMask = outputMask.m_FloatValues.Get();
     for (uint32_t i = 0; i < input.m_FloatCount; ++i)
     {
-        if (!inputMask.m_FloatValues[i])
+        if (!inputFloatMask[i])
             continue;
-        const float base = outputMask.m_FloatValues[i] ? defaults.m_FloatValues[i] : output.m_FloatValues[i];
-        const float v = input.m_FloatValues[i];
-        output.m_FloatValues[i] = additive ? base + w * v : (w >= 1.0f ? v : w * v + (1.0f - w) * base);
-        outputMask.m_FloatValues[i] = 0;
+        const float base = outputFloatMask[i] ? defaultFloats[i] : outputFloats[i];
+        const float v = inputFloats[i];
+        outputFloats[i] = additive ? base + w * v : (w >= 1.0f ? v : w * v + (1.0f - w) * base);
+        outputFloatMask[i] = 0;
     }
+    const int32_t* defaultInts = defaults.m_IntValues.Get();
+    const int32_t* inputInts = input.m_IntValues.Get();
+    const uint8_t* inputIntMask = inputMask.m_IntValues.Get();
+    int32_t* outputInts = output.m_IntValues.Get();
+    uint8_t* outputIntMask = outputMask.m_IntValues.Get();
     for (uint32_t i = 0; i < input.m_IntCount; ++i)
     {
-        if (!inputMask.m_IntValues[i])
+        if (!inputIntMask[i])
             continue;
-        const int32_t base = outputMask.m_IntValues[i] ? defaults.m_IntValues[i] : output.m_IntValues[i];
-        output.m_IntValues[i] = w > 0.5f ? input.m_IntValues[i] : base;
-        outputMask.m_IntValues[i] = 0;
+        const int32_t base = outputIntMask[i] ? defaultInts[i] : outputInts[i];
+        outputInts[i] = w > 0.5f ? inputInts[i] : base;
+        outputIntMask[i] = 0;
     }
 }
 } // namespace motrix

@@ -143,6 +143,61 @@ TEST_F(ForwardLightingTest, ALightJustOutsideTheViewFadesWithItsDistance)
     EXPECT_FLOAT_EQ(fades[0], 0.5f) << "d = 1.5 r";
 }
 
+// The local-light ranges write only their own segments: the last range running first (as it may
+// on the job system) still gives the combined lists in light order.
+TEST_F(ForwardLightingTest, LightRangesCombineInLightOrderWhicheverRunsFirst)
+{
+    const Plane plane(Vector3f(1, 0, 0), 0.0f);
+    LightCullingView view;
+    view.planes = &plane;
+    view.planeCount = 1;
+    LightData light;
+    light.data->m_Type = kLightPoint;
+    constexpr int kCount = 40;
+    SharedLightData* lights[kCount];
+    Vector4f spheres[kCount];
+    int32_t visible[kCount], offscreen[kCount];
+    float fades[kCount];
+    Vector4f rects[kCount];
+    uint32_t onScreen[kCount];
+    std::vector<int32_t> expectedVisible, expectedOffscreen;
+    for (int i = 0; i < kCount; ++i)
+    {
+        lights[i] = light.data;
+        // Inside, just outside (faded) or far outside the plane, in turn.
+        const float x = i % 3 == 0 ? 5.0f : i % 3 == 1 ? -3.0f : -50.0f;
+        spheres[i] = Vector4f(x, 0, 0, 2);
+        if (i % 3 == 0)
+            expectedVisible.push_back(i);
+        else if (i % 3 == 1)
+            expectedOffscreen.push_back(i);
+    }
+    LocalLightCullJob job;
+    job.view = &view;
+    job.lights = lights;
+    job.spheres = spheres;
+    job.lightCount = kCount;
+    job.visibleIndices = visible;
+    job.offscreenIndices = offscreen;
+    job.offscreenFades = fades;
+    job.rects = rects;
+    job.onScreen = onScreen;
+    job.rangeCount = 3;
+    const int32_t starts[3] = {0, 14, 28};
+    for (int r = 0; r < 3; ++r)
+    {
+        job.ranges[r].start = starts[r];
+        job.ranges[r].count = (r == 2 ? kCount : starts[r + 1]) - starts[r];
+    }
+    for (int r = 2; r >= 0; --r)
+        CullLightRange(job, r);
+    CombineLightRanges(job);
+    EXPECT_EQ(std::vector<int32_t>(visible, visible + job.visibleTotal), expectedVisible);
+    EXPECT_EQ(std::vector<int32_t>(offscreen, offscreen + job.offscreenTotal), expectedOffscreen);
+    for (int k = 0; k < job.offscreenTotal; ++k)
+        EXPECT_FLOAT_EQ(fades[k], 0.5f);
+}
+
 TEST_F(ForwardLightingTest, ThreeAutoLightsWithAPixelLimitOfTwo)
 {
     LightData lightData[3];

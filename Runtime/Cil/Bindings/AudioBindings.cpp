@@ -111,6 +111,17 @@ Object* ScriptFedClip(const ScriptPCMSound& sound, const char* callback)
 }
 } // namespace
 
+void InvokeAudioConfigurationChangedInScripts(bool deviceWasChanged)
+{
+    const AudioScriptingClasses table = GetAudioScriptingClasses();
+    if (table.audioSettingsInvokeOnAudioConfigurationChanged.method == nullptr)
+        return;
+    ScriptingInvocation invocation(table.audioSettingsInvokeOnAudioConfigurationChanged);
+    invocation.AddBoolean(deviceWasChanged);
+    QorvException* exception = nullptr;
+    invocation.Invoke(&exception);
+}
+
 AudioScriptingClasses GetAudioScriptingClasses()
 {
     {

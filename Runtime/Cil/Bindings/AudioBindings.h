@@ -90,6 +90,10 @@ struct AudioScriptingClasses
 };
 // A copy of the table; on a thread other than the main thread, before the first build, all null.
 AudioScriptingClasses GetAudioScriptingClasses();
+// The scripts' handler of an audio configuration change: AudioSettings.
+// InvokeOnAudioConfigurationChanged(deviceWasChanged); an escaping exception is logged. Nothing
+// without the method. The scripting bridge puts it in EngineServices::audioConfigurationChangedScript.
+void InvokeAudioConfigurationChangedInScripts(bool deviceWasChanged);
 
 // A sound record of the audio kit that a script-fed clip made: it carries the engine's user-data
 // tag (ScriptPCMUserDataTag) and the clip.

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRenderState.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -305,11 +306,8 @@ extern "C"
 
     void VexelEngine_Camera_Render(QorvObject* self)
     {
-        Camera& camera = CameraOf(self);
-        CullResults results;
-        camera.Cull(results);
-        camera.Render(results, RenderManager::kFrameRenderFlags);
-        camera.ClearIntermediateRenderers();
+        // An on-demand render: culled and rendered even while the camera is disabled.
+        CameraOf(self).RenderImmediately(kRenderImmediateScript, nullptr, "");
     }
 
     void VexelEngine_Camera_set_layerCullDistances(QorvObject* self, QorvArray* distances)

@@ -140,7 +140,7 @@ FramebufferManagerGLES::FramebufferManagerGLES(GfxDeviceGLES& device, ContextSta
 FramebufferManagerGLES::~FramebufferManagerGLES()
 {
     for (auto& entry : m_Cache)
-        if (entry.second != m_Context.defaultFramebuffer)
+        if (entry.second != m_Context.defaultFramebuffer && m_External.count(entry.second.name) == 0)
             m_Dispatch.DeleteFramebuffer(entry.second, m_Context.defaultFramebuffer);
     m_Cache.clear();
 }
@@ -295,6 +295,7 @@ void FramebufferManagerGLES::ForceRebind()
 void FramebufferManagerGLES::ForgetAll()
 {
     m_Cache.clear();
+    m_External.clear();
     m_MipQueue.clear();
     m_PendingPurges.clear();
     m_RequestedValid = false;
@@ -430,6 +431,25 @@ FramebufferHandleGLES FramebufferManagerGLES::GetOrCreateFramebuffer(const Rende
     const FramebufferHandleGLES handle = CreateFramebuffer(setup);
     m_Cache.emplace(key, handle);
     return handle;
+}
+
+void FramebufferManagerGLES::RegisterExternalFramebuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth,
+                                                         GLuint name)
+{
+    RenderTargetSetup setup;
+    setup.color[0] = color;
+    setup.colorCount = color != nullptr ? 1 : 0;
+    setup.depth = depth;
+    setup.cubemapFace = -1;
+    const FramebufferKeyGLES key = FramebufferKeyGLES::Make(setup);
+    auto found = m_Cache.find(key);
+    if (found != m_Cache.end() && found->second.name != name &&
+        found->second != m_Context.defaultFramebuffer && m_External.count(found->second.name) == 0)
+        m_Dispatch.DeleteFramebuffer(found->second, m_BackBufferHandle);
+    if (found != m_Cache.end())
+        m_External.erase(found->second.name);
+    m_Cache[key] = FramebufferHandleGLES{name, m_Dispatch.CurrentContext()};
+    m_External.insert(name);
 }
 
 FramebufferHandleGLES FramebufferManagerGLES::GetSurfaceFramebuffer(RenderSurfaceBase* surface)
@@ -673,6 +693,13 @@ bool FramebufferManagerGLES::PurgeFramebuffers(int32_t textureID, uint32_t rende
         // A back buffer made of the destroyed surface falls back to the context's own.
         if (handle == m_BackBufferHandle)
             m_BackBufferHandle = m_Context.defaultFramebuffer;
+        if (m_External.erase(handle.name) != 0)
+        {
+            // Its owner deletes it; the device only forgets it.
+            it = m_Cache.erase(it);
+            any = true;
+            continue;
+        }
         m_Dispatch.BindFramebuffer(0, handle);
         const GLenum target = m_Dispatch.Caps().gles.framebufferTarget;
         for (uint32_t i = 0; i < key.colorCount; ++i)

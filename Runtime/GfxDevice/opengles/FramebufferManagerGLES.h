@@ -10,6 +10,7 @@
 // current (framebuffer objects are not shared between contexts).
 #include <cstdint>
 #include <map>
+#include <set>
 #include <vector>
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/opengles/GLDispatchGLES.h"
@@ -83,6 +84,10 @@ public:
 
     // Framebuffer objects: one per key, made on first use.
     FramebufferHandleGLES GetOrCreateFramebuffer(const RenderTargetSetup& setup);
+    // Records a framebuffer made outside the device (a display's) as the one of the (colour,
+    // depth) pair. The device binds it like its own but never deletes it: when a surface it uses
+    // goes, the entry is only forgotten.
+    void RegisterExternalFramebuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth, GLuint name);
     // A framebuffer with the surface as its only attachment (colour 0, or depth).
     FramebufferHandleGLES GetSurfaceFramebuffer(RenderSurfaceBase* surface);
     size_t CachedFramebufferCount() const { return m_Cache.size(); }
@@ -130,6 +135,8 @@ private:
     GLDispatchGLES& m_Dispatch;
     ContextStateGLES& m_Context;
     std::map<FramebufferKeyGLES, FramebufferHandleGLES> m_Cache;
+    // Names of cached framebuffers that belong to someone else (RegisterExternalFramebuffer).
+    std::set<GLuint> m_External;
 
     RenderTargetSetup m_BackBuffer;
     FramebufferHandleGLES m_BackBufferHandle;

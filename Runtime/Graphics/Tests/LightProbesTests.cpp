@@ -8,7 +8,9 @@
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/RenderNodeQueue.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Memory/PageAllocator.h"
 #include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/GfxDevice/BatchRenderer.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/PersistentManager/SerializedFileWriter.h"
 #include "Runtime/SerializedFile/SerializedFile.h"
@@ -318,6 +320,35 @@ TEST(LightProbeLookup, BrokenCellsNeverLeadOutsideTheArrays)
     EXPECT_TRUE(ChainOfThreeCells().IsTetrahedralizationValid(badCell));
 }
 
+TEST(LightProbeLookup, ACorruptNeighbourEndsTheWalkWithTheWeightsOfTheLastValidCell)
+{
+    // The walk from cell 0 to the centroid of cell 2 crosses cell 1, whose face towards cell 2
+    // (opposite P1, neighbour slot 1) names a cell past the array or a negative one.
+    for (int32_t corrupt : {3, 1000, -7, INT32_MIN})
+    {
+        SCOPED_TRACE(corrupt);
+        LightProbeData data = ChainOfThreeCells();
+        const Vector3f target = Centroid(data, 2);
+        data.tetrahedra[1].neighbors[1] = corrupt;
+        int32_t index = 0;
+        float weights[4] = {-9, -9, -9, -9};
+        float ray = 0.0f;
+        data.FindTetrahedronWeights(target, index, weights, ray);
+        EXPECT_EQ(index, 1);
+
+        // The weights are those cell 1 alone gives the position.
+        LightProbeData alone;
+        AddProbes(alone, 6);
+        alone.tetrahedra.push_back(data.tetrahedra[1]);
+        SetNeighbors(alone.tetrahedra[0], 0, 0, 0, 0);
+        int32_t single = 0;
+        float expected[4] = {};
+        alone.FindTetrahedronWeights(target, single, expected, ray);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_FLOAT_EQ(weights[i], expected[i]) << i;
+        EXPECT_LT(expected[1], 0.0f) << "the position lies beyond the face the corrupt entry names";
+    }
+}
 // --- The LightProbes object ----------------------------------------------------------------------
 
 namespace
@@ -437,6 +468,27 @@ TEST_F(LightProbesTest, SetProbeDataAcceptsOnlyAMatchingCount)
     m_Probes->SetProbeData(nullptr);
     EXPECT_EQ(m_Probes->GetProbeData(), nullptr);
     EXPECT_EQ(s_ProbesChanged, 2);
+}
+
+// The blended coefficients go into the node's scratch, where records with pointers follow: the
+// allocation keeps the scratch 8-byte aligned.
+TEST_F(LightProbesTest, TheBlendedCoefficientsKeepTheScratchEightByteAligned)
+{
+    FillChain();
+    ASSERT_NE(m_Probes->GetCoefficients(), nullptr);
+    PageAllocator pages("LightProbesTest", kMemTempAlloc);
+    PageCursor cursor;
+    PageCursorStart(cursor, pages);
+    RenderNodeProbeData out;
+    const Vector3f inside = Centroid(m_Probes->GetData(), 1);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_GE(InterpolateLightProbes(inside, -1, out, &cursor, m_Probes), 0);
+        ASSERT_NE(out.coefficients, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(out.coefficients) % 8, 0u) << i;
+        EXPECT_EQ(cursor.used % 8, 0u) << i;
+    }
+    pages.FreeAllPages();
 }
 
 TEST_F(LightProbesTest, FindProbeSetIndexFindsOnlyStoredKeys)

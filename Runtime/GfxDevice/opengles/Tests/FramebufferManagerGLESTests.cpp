@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include <vector>
+#include "Platform/GLES/PlatformGLES.h"
 #include "Runtime/GfxDevice/opengles/FramebufferManagerGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/GLESDeviceTest.h"
@@ -485,3 +486,39 @@ TEST_F(FramebufferGLESTest, BackBufferSetFromSurfacesRendersIntoThem)
     EXPECT_EQ(0, std::memcmp(read.GetRowPtr(3) + 12, "\xFF\xFF\x00\xFF", 4));
 }
 } // namespace
+
+// A framebuffer made outside the device is bound for its surface pair like the device's own; when
+// a surface of the pair goes, the device forgets it without deleting it, and its destruction leaves
+// it alone too.
+TEST_F(FramebufferGLESTest, AnExternalFramebufferIsBoundForItsPairAndNeverDeleted)
+{
+    if (!DeviceReady())
+        return;
+    GLEntryPointsGLES& gl = m_Device->Dispatch().gl;
+    auto isFramebuffer =
+        reinterpret_cast<GLboolean(GL_APIENTRY*)(GLuint)>(GetGLESProcAddress("glIsFramebuffer"));
+    GLuint external = 0;
+    gl.glGenFramebuffers(1, &external);
+    RenderSurfaceBase* color = Color(8, 8);
+    RenderSurfaceBase* depth = Depth(8, 8, 2);
+    Manager().RegisterExternalFramebuffer(color, depth, external);
+    RenderTargetSetup setup = Setup(color, depth);
+    setup.cubemapFace = -1;
+    EXPECT_EQ(external, Manager().GetOrCreateFramebuffer(setup).name);
+    m_Device->SetRenderTargets(setup);
+    m_Device->BeforeDrawCall();
+    EXPECT_EQ(external, m_Device->Dispatch().BoundFramebuffer(0).name);
+    m_Device->SetRenderTargets(
+        Setup(m_Device->GetBackBufferColorSurface(), m_Device->GetBackBufferDepthSurface()));
+    const size_t cached = Manager().CachedFramebufferCount();
+    m_Device->DestroyRenderSurface(m_Surfaces[0]);
+    EXPECT_EQ(cached - 1, Manager().CachedFramebufferCount());
+    EXPECT_EQ(GLboolean(GL_TRUE), isFramebuffer(external));
+    // Registered again and left to the device's end: still the owner's to delete.
+    RenderSurfaceBase* again = Color(8, 8);
+    Manager().RegisterExternalFramebuffer(again, depth, external);
+    m_Device->DestroyRenderSurface(m_Surfaces[1]);
+    m_Device->DestroyRenderSurface(m_Surfaces[2]);
+    EXPECT_EQ(GLboolean(GL_TRUE), isFramebuffer(external));
+    gl.glDeleteFramebuffers(1, &external);
+}

@@ -1,0 +1,39 @@
+// Feeds arbitrary bytes to the audio kit as a sound in memory (the kit's container, or anything
+// libsndfile reads): it either makes a sound whose subsounds lie inside the bytes or refuses.
+// The container's table reader must accept only entries inside the bytes.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+#include "Platform/AudioKit/AudioKit.h"
+#include "Platform/AudioKit/AudioKitContainer.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static audiokit::System* s_System = []
+    {
+        audiokit::System* system = nullptr;
+        audiokit::System_Create(&system);
+        system->setOutput(audiokit::kOutputNoSoundNRT);
+        system->init(4, 0, nullptr);
+        return system;
+    }();
+    std::vector<audiokit::ContainerEntry> entries;
+    if (audiokit::ReadSoundContainerTable(data, size, size, entries))
+        for (const audiokit::ContainerEntry& entry : entries)
+            if (uint64_t(entry.offset) + entry.size > size)
+                std::abort();
+    audiokit::CreateSoundInfo info;
+    info.length = uint32_t(size);
+    audiokit::Sound* sound = nullptr;
+    if (s_System->createSound(reinterpret_cast<const char*>(data), audiokit::kModeOpenMemory, &info,
+                              &sound) == audiokit::kOK)
+    {
+        audiokit::Channel* channel = nullptr;
+        s_System->playSound(0, sound, false, &channel);
+        s_System->update();
+        sound->release();
+        s_System->update();
+    }
+    return 0;
+}

@@ -1,0 +1,342 @@
+// Decoding: libsndfile's virtual I/O over the system's file callbacks (or the standard library's
+// files when none were set, or memory for kModeOpenMemory), the kit's container, and the refusal
+// of tracker modules.
+#include <sndfile.h>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include "Platform/AudioKit/AudioKitContainer.h"
+#include "Platform/AudioKit/AudioKitInternal.h"
+
+namespace audiokit
+{
+namespace
+{
+uint32_t ReadU32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+void WriteU32(std::vector<uint8_t>& out, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(uint8_t(value >> (8 * i)));
+}
+
+// A range of bytes of a file, of memory, or of a file behind the system's callbacks.
+struct ByteSource
+{
+    const uint8_t* memory = nullptr;
+    System::State* callbacks = nullptr;
+    void* handle = nullptr;
+    void* handleUserData = nullptr;
+    std::FILE* file = nullptr;
+    uint64_t base = 0; // the range's first byte in the whole
+    uint64_t size = 0; // the range's length
+    uint64_t position = 0;
+    bool failed = false;
+
+    // Reads up to `count` bytes at `at` (within the range); answers the bytes read.
+    size_t Read(uint64_t at, void* buffer, size_t count)
+    {
+        if (at >= size)
+            return 0;
+        count = size_t(std::min<uint64_t>(count, size - at));
+        if (memory != nullptr)
+        {
+            std::memcpy(buffer, memory + base + at, count);
+            return count;
+        }
+        if (file != nullptr)
+        {
+            if (std::fseek(file, long(base + at), SEEK_SET) != 0)
+            {
+                failed = true;
+                return 0;
+            }
+            return std::fread(buffer, 1, count, file);
+        }
+        if (callbacks->fileSeek(handle, uint32_t(base + at), handleUserData) != kOK)
+        {
+            failed = true;
+            return 0;
+        }
+        uint32_t got = 0;
+        const Result result = callbacks->fileRead(handle, buffer, uint32_t(count), &got, handleUserData);
+        if (result != kOK && result != kErrFileEOF)
+            failed = true;
+        return got;
+    }
+};
+
+sf_count_t VioLength(void* user)
+{
+    return sf_count_t(static_cast<ByteSource*>(user)->size);
+}
+
+sf_count_t VioSeek(sf_count_t offset, int whence, void* user)
+{
+    ByteSource& source = *static_cast<ByteSource*>(user);
+    int64_t target = whence == SEEK_SET   ? offset
+                     : whence == SEEK_CUR ? int64_t(source.position) + offset
+                                          : int64_t(source.size) + offset;
+    if (target < 0)
+        return -1;
+    source.position = uint64_t(target);
+    return target;
+}
+
+sf_count_t VioRead(void* buffer, sf_count_t count, void* user)
+{
+    ByteSource& source = *static_cast<ByteSource*>(user);
+    if (count <= 0)
+        return 0;
+    const size_t got = source.Read(source.position, buffer, size_t(count));
+    source.position += got;
+    return sf_count_t(got);
+}
+
+sf_count_t VioWrite(const void*, sf_count_t, void*)
+{
+    return 0;
+}
+
+sf_count_t VioTell(void* user)
+{
+    return sf_count_t(static_cast<ByteSource*>(user)->position);
+}
+
+bool HasTrackerExtension(const std::string& name)
+{
+    const size_t dot = name.find_last_of('.');
+    if (dot == std::string::npos)
+        return false;
+    std::string ext = name.substr(dot + 1);
+    for (char& c : ext)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return ext == "mod" || ext == "xm" || ext == "s3m" || ext == "it";
+}
+
+bool HasTrackerMagic(ByteSource& source)
+{
+    uint8_t head[64] = {};
+    const size_t got = source.Read(0, head, sizeof(head));
+    if (got >= 17 && std::memcmp(head, "Extended Module:", 16) == 0)
+        return true;
+    if (got >= 4 && std::memcmp(head, "IMPM", 4) == 0)
+        return true;
+    if (got >= 48 && std::memcmp(head + 44, "SCRM", 4) == 0)
+        return true;
+    uint8_t tag[4] = {};
+    if (source.Read(1080, tag, 4) == 4 &&
+        (std::memcmp(tag, "M.K.", 4) == 0 || std::memcmp(tag, "M!K!", 4) == 0 ||
+         std::memcmp(tag, "FLT4", 4) == 0))
+        return true;
+    return false;
+}
+
+Result DecodePCM(ByteSource& source, Sound::Data& data)
+{
+    SF_VIRTUAL_IO io = {&VioLength, &VioSeek, &VioRead, &VioWrite, &VioTell};
+    SF_INFO info = {};
+    source.position = 0;
+    SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &source);
+    if (file == nullptr)
+        return source.failed ? kErrFileBad : kErrFormat;
+    if (info.channels <= 0 || info.channels > 16 || info.samplerate <= 0)
+    {
+        sf_close(file);
+        return kErrFormat;
+    }
+    // The frame count of a compressed file may be an estimate: read until the decoder stops.
+    std::vector<float> pcm;
+    std::vector<float> chunk(size_t(4096) * info.channels);
+    for (;;)
+    {
+        const sf_count_t got = sf_readf_float(file, chunk.data(), 4096);
+        if (got <= 0)
+            break;
+        pcm.insert(pcm.end(), chunk.begin(), chunk.begin() + size_t(got) * info.channels);
+    }
+    sf_close(file);
+    if (source.failed)
+        return kErrFileBad;
+    const size_t frames = pcm.size() / size_t(info.channels);
+    if (frames >= 0xFFFFFFF0u)
+        return kErrFormat;
+    const size_t total = (frames + 1) * size_t(info.channels);
+    float* storage = static_cast<float*>(KitAlloc(total * sizeof(float), data.memoryType));
+    if (storage == nullptr)
+        return kErrMemory;
+    std::copy(pcm.begin(), pcm.end(), storage);
+    std::fill(storage + pcm.size(), storage + total, 0.0f);
+    data.pcm = storage;
+    data.frames = uint32_t(frames);
+    data.channels = info.channels;
+    data.rate = info.samplerate;
+    data.defaultFrequency = float(info.samplerate);
+    data.loopStart = 0;
+    data.loopEnd = data.frames > 0 ? data.frames - 1 : 0;
+    return kOK;
+}
+
+Result DecodeContainer(System::State& state, ByteSource& source, Sound::Data& data)
+{
+    std::vector<uint8_t> table(kContainerHeaderSize);
+    if (source.Read(0, table.data(), table.size()) != table.size())
+        return kErrSubsoundBad;
+    const uint32_t count = ReadU32(table.data() + 8);
+    if (count > kMaxSubsounds || kContainerHeaderSize + uint64_t(count) * kContainerEntrySize > source.size)
+        return kErrSubsoundBad;
+    table.resize(kContainerHeaderSize + size_t(count) * kContainerEntrySize);
+    if (source.Read(kContainerHeaderSize, table.data() + kContainerHeaderSize,
+                    table.size() - kContainerHeaderSize) != table.size() - kContainerHeaderSize)
+        return kErrSubsoundBad;
+    std::vector<ContainerEntry> entries;
+    if (!ReadSoundContainerTable(table.data(), table.size(), source.size, entries))
+        return kErrSubsoundBad;
+    for (size_t n = 0; n < entries.size(); ++n)
+    {
+        ByteSource part = source;
+        part.base = source.base + entries[n].offset;
+        part.size = entries[n].size;
+        part.position = 0;
+        Sound::Data* sub = new Sound::Data;
+        sub->system = data.system;
+        sub->mode = data.mode;
+        sub->memoryType = data.memoryType;
+        sub->name = data.name + "[" + std::to_string(n) + "]";
+        const Result result = DecodePCM(part, *sub);
+        if (result != kOK)
+        {
+            delete sub;
+            return result;
+        }
+        sub->parent = &data;
+        data.subsounds.push_back(sub);
+    }
+    (void)state;
+    return kOK;
+}
+} // namespace
+
+bool IsSoundContainer(const uint8_t* bytes, uint64_t size)
+{
+    return size >= 4 && std::memcmp(bytes, kContainerMagic, 4) == 0;
+}
+
+bool WriteSoundContainer(const std::vector<std::vector<uint8_t>>& payloads, std::vector<uint8_t>& out)
+{
+    out.clear();
+    if (payloads.size() > kMaxSubsounds)
+        return false;
+    uint64_t offset = kContainerHeaderSize + uint64_t(payloads.size()) * kContainerEntrySize;
+    out.insert(out.end(), kContainerMagic, kContainerMagic + 4);
+    WriteU32(out, kContainerVersion);
+    WriteU32(out, uint32_t(payloads.size()));
+    for (const std::vector<uint8_t>& payload : payloads)
+    {
+        if (offset + payload.size() > 0xFFFFFFFFu)
+        {
+            out.clear();
+            return false;
+        }
+        WriteU32(out, uint32_t(offset));
+        WriteU32(out, uint32_t(payload.size()));
+        offset += payload.size();
+    }
+    for (const std::vector<uint8_t>& payload : payloads)
+        out.insert(out.end(), payload.begin(), payload.end());
+    return true;
+}
+
+bool ReadSoundContainerTable(const uint8_t* bytes, uint64_t available, uint64_t totalSize,
+                             std::vector<ContainerEntry>& entries)
+{
+    entries.clear();
+    if (available < kContainerHeaderSize || available > totalSize || !IsSoundContainer(bytes, available) ||
+        ReadU32(bytes + 4) != kContainerVersion)
+        return false;
+    const uint32_t count = ReadU32(bytes + 8);
+    const uint64_t tableEnd = kContainerHeaderSize + uint64_t(count) * kContainerEntrySize;
+    if (count > kMaxSubsounds || tableEnd > available)
+        return false;
+    for (uint32_t n = 0; n < count; ++n)
+    {
+        const uint8_t* entry = bytes + kContainerHeaderSize + size_t(n) * kContainerEntrySize;
+        ContainerEntry e{ReadU32(entry), ReadU32(entry + 4)};
+        if (e.offset < tableEnd || uint64_t(e.offset) + e.size > totalSize)
+        {
+            entries.clear();
+            return false;
+        }
+        entries.push_back(e);
+    }
+    return true;
+}
+
+Result DecodeSound(System::State& state, const char* nameOrData, uint32_t mode, const CreateSoundInfo* info,
+                   Sound::Data& data)
+{
+    if (nameOrData == nullptr)
+        return kErrInvalidParam;
+    const uint32_t offset = info != nullptr ? info->fileOffset : 0;
+    ByteSource source;
+    if ((mode & kModeOpenMemory) != 0)
+    {
+        if (info == nullptr || info->length < offset)
+            return kErrInvalidParam;
+        source.memory = reinterpret_cast<const uint8_t*>(nameOrData);
+        source.base = offset;
+        source.size = info->length - offset;
+    }
+    else
+    {
+        data.name = nameOrData;
+        if (HasTrackerExtension(data.name))
+            return kErrFormat;
+        uint32_t fileSize = 0;
+        if (state.fileOpen != nullptr)
+        {
+            const Result opened =
+                state.fileOpen(nameOrData, 0, &fileSize, &source.handle, &source.handleUserData);
+            if (opened != kOK)
+                return opened;
+            source.callbacks = &state;
+        }
+        else
+        {
+            source.file = std::fopen(nameOrData, "rb");
+            if (source.file == nullptr)
+                return kErrFileNotFound;
+            std::fseek(source.file, 0, SEEK_END);
+            fileSize = uint32_t(std::ftell(source.file));
+        }
+        if (offset > fileSize)
+            source.failed = true;
+        source.base = offset;
+        source.size = offset <= fileSize ? fileSize - offset : 0;
+    }
+
+    Result result;
+    uint8_t magic[4] = {};
+    if (source.failed)
+        result = kErrFileBad;
+    else if (HasTrackerMagic(source))
+        result = kErrFormat;
+    else if (source.Read(0, magic, 4) == 4 && IsSoundContainer(magic, 4))
+        result = DecodeContainer(state, source, data);
+    else
+        result = DecodePCM(source, data);
+
+    if (source.file != nullptr)
+        std::fclose(source.file);
+    if (source.callbacks != nullptr && state.fileClose != nullptr)
+    {
+        const Result closed = state.fileClose(source.handle, source.handleUserData);
+        if (result == kOK && closed != kOK)
+            result = closed;
+    }
+    return result;
+}
+} // namespace audiokit

@@ -1,0 +1,207 @@
+#pragma once
+// The kit's objects as its own files see them. Fields marked "mix" are read by the mixing side and
+// touched by calls only under the system's mix lock (AudioKit.h); the rest belong to the calling
+// thread.
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+#include "Platform/AudioKit/AudioKit.h"
+
+namespace audiokit
+{
+constexpr int32_t kMaxOutputChannels = 8;
+constexpr uint32_t kVersion = 0x00010200;
+
+// Memory through Memory_Initialize's callbacks (malloc when none were given).
+void* KitAlloc(size_t size, uint32_t type);
+void KitFree(void* pointer, uint32_t type);
+
+struct Biquad
+{
+    float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+    float z1[kMaxOutputChannels] = {};
+    float z2[kMaxOutputChannels] = {};
+};
+
+struct Sound::Data
+{
+    System* system = nullptr;
+    Sound* self = nullptr;
+    std::string name;
+    int32_t channels = 0;
+    int32_t rate = 0;
+    uint32_t frames = 0;
+    // Interleaved PCM, `frames` + 1 frames (the last one zero, so interpolation may read one past).
+    float* pcm = nullptr;
+    uint32_t memoryType = kMemTypeSampleData;
+    uint32_t mode = 0;
+    uint32_t loopStart = 0; // frames
+    uint32_t loopEnd = 0;   // frames, inclusive
+    float defaultFrequency = 0.0f;
+    float defaultVolume = 1.0f;
+    float defaultPan = 0.0f;
+    int32_t defaultPriority = 128;
+    Data* parent = nullptr;
+    std::vector<Data*> subsounds; // owned
+    void* userData = nullptr;
+};
+
+struct DSP::Unit
+{
+    System* system = nullptr;
+    DSP* self = nullptr;
+    DSPType type = kDSPTypeUnknown;
+    DSPDescription description;
+    DSPState state;
+    DSPConnection connection;
+    bool bypass = false; // mix
+    bool active = true;  // mix
+    float cutoff = 5000.0f;
+    float resonance = 1.0f;
+    Biquad filter;           // mix
+    bool filterDirty = true; // mix
+    void* userData = nullptr;
+    // The chain the unit is in (one of them, or none).
+    Channel::Voice* ownerVoice = nullptr;
+    ChannelGroup::Node* ownerGroup = nullptr;
+};
+
+struct ChannelGroup::Node
+{
+    System* system = nullptr;
+    ChannelGroup* self = nullptr;
+    std::string name;
+    Node* parent = nullptr;        // mix
+    std::vector<Node*> children;   // mix
+    float volume = 1.0f;           // mix
+    float pitch = 1.0f;            // mix
+    bool mute = false;             // mix
+    bool paused = false;           // mix
+    std::vector<DSP::Unit*> chain; // mix; [0] nearest the output
+    DSP::Unit* head = nullptr;     // its head unit (kDSPTypeMixer)
+    float* buffer = nullptr;       // mixing side's block of the group's mix
+};
+
+struct Channel::Voice
+{
+    System* system = nullptr;
+    Channel* self = nullptr;
+    int32_t index = 0;
+    // All below: mix.
+    bool inUse = false;
+    bool ending = false; // ended; waits for update to deliver the end callback and free it
+    Sound::Data* sound = nullptr;
+    ChannelGroup::Node* group = nullptr;
+    uint64_t position = 0; // frames in 32.32 fixed point
+    float frequency = 0.0f;
+    float volume = 1.0f;
+    float pan = 0.0f;
+    bool paused = false;
+    bool mute = false;
+    int32_t priority = 128;
+    uint32_t mode = 0;
+    int32_t loopCount = -1;
+    uint32_t loopStart = 0;
+    uint32_t loopEnd = 0;
+    uint64_t startClock = 0;
+    uint64_t endClock = 0;
+    bool isVirtual = false;
+    bool reportedVirtual = false;
+    ChannelCallback callback = nullptr;
+    void* userData = nullptr;
+    Vector position3D, velocity3D, coneOrientation{0.0f, 0.0f, 1.0f};
+    float minDistance = 1.0f, maxDistance = 10000.0f;
+    float panLevel3D = 1.0f;
+    float spread = 0.0f;
+    float coneInside = 360.0f, coneOutside = 360.0f, coneOutsideVolume = 1.0f;
+    int32_t reverbSend[4] = {0, 0, 0, 0};
+    std::vector<DSP::Unit*> chain; // [0] nearest the output
+    float audibility = 0.0f;
+    uint64_t playOrder = 0;
+};
+
+struct PendingEvent
+{
+    Channel::Voice* voice;
+    int32_t type;
+    intptr_t data1;
+};
+
+struct System::State
+{
+    System* self = nullptr;
+    std::mutex mix;
+    std::atomic<uint64_t> dspClock{0};
+    uint64_t initialClock = 0;
+
+    bool initialized = false;
+    uint64_t closeCount = 0; // counts close calls (update stops its callbacks after one)
+    OutputType output = kOutputAutoDetect;
+    OutputType activeOutput = kOutputAutoDetect;
+    std::string outputFile;
+    int32_t driver = 0;
+    int32_t speakerMode = kSpeakerModeStereo;
+    uint32_t bufferLength = 1024;
+    int32_t bufferCount = 4;
+    int32_t rate = 48000;
+    SoundFormat format = kSoundFormatPCMFloat;
+    int32_t maxInputChannels = 8;
+    Resampler resampler = kResamplerLinear;
+    int32_t softwareChannels = 64;
+    int32_t outputChannels = 2; // mix
+    uint32_t streamBufferSize = 16384;
+
+    FileOpenCallback fileOpen = nullptr;
+    FileCloseCallback fileClose = nullptr;
+    FileReadCallback fileRead = nullptr;
+    FileSeekCallback fileSeek = nullptr;
+    SystemCallback systemCallback = nullptr;
+    RolloffCallback rolloff = nullptr; // mix
+    uint64_t deviceGeneration = 0;
+
+    float dopplerScale = 1.0f, distanceFactor = 1.0f, rolloffScale = 1.0f; // mix
+    Vector listenerPosition, listenerVelocity;                             // mix
+    Vector listenerForward{0.0f, 0.0f, 1.0f}, listenerUp{0.0f, 1.0f, 0.0f};
+    void* userData = nullptr;
+
+    std::vector<Channel::Voice*> voices; // mix
+    std::vector<ChannelGroup::Node*> groups;
+    ChannelGroup::Node* master = nullptr;
+    std::vector<DSP::Unit*> units;
+    std::vector<Sound::Data*> sounds;
+    std::vector<Reverb*> reverbs;
+    std::vector<PendingEvent> events; // mix
+    uint64_t playCounter = 0;
+
+    // Mixing side scratch (one block).
+    std::vector<float> voiceScratch;
+    std::vector<float> dspScratch;
+    std::vector<float> outputBlock;
+    std::vector<Channel::Voice*> order;
+
+    // The output.
+    std::thread thread;
+    std::condition_variable stopSignal;
+    bool stopRequested = false; // under mix
+    void* wavFile = nullptr;    // SNDFILE* of the writer outputs
+
+    void (*mixHook)(void*) = nullptr;
+    void* mixHookContext = nullptr;
+};
+
+// Mixing (AudioKitMixer.cpp); the caller holds the mix lock.
+void MixBlock(System::State& state, float* out, uint32_t frames);
+void SetupGroupBuffers(System::State& state);
+// Decoding (AudioKitDecoder.cpp): fills `data` from the bytes named by the arguments.
+Result DecodeSound(System::State& state, const char* nameOrData, uint32_t mode, const CreateSoundInfo* info,
+                   Sound::Data& data);
+// The WAV writer outputs (AudioKitOutput.cpp).
+Result OpenWavOutput(System::State& state);
+void WriteWavOutput(System::State& state, const float* block, uint32_t frames);
+void CloseWavOutput(System::State& state);
+void StartOutputThread(System::State& state);
+void StopOutputThread(System::State& state, std::unique_lock<std::mutex>& lock);
+} // namespace audiokit

@@ -1,0 +1,193 @@
+#pragma once
+// The audio manager (global manager slot 3, persistent type id 11): owner of the audio kit's
+// system for the whole process. It configures the output from the project's audio settings,
+// builds the master channel groups every sound ends in ("FX_IgnoreVol" ← "FX_UseVol" and
+// "NoFX_IgnoreVol" ← "NoFX_UseVol" under the kit's master group), applies the master volume and
+// the listener and player pauses (counting the DSP-clock ticks spent paused), drives the kit once
+// per frame, and restarts it when the configuration or the output device changes, announcing the
+// change through EngineCallbacks::audioConfigurationChanged and the scripts' handler.
+//
+// Serialized settings, loaded with the other project-wide managers: "m_Volume", "Rolloff Scale",
+// "Doppler Factor" (float32), "Default Speaker Mode", "m_SampleRate", "m_DSPBufferSize",
+// "m_VirtualVoiceCount", "m_RealVoiceCount" (int32), "m_SpatializerPlugin" (string, aligned),
+// "m_DisableAudio", "m_VirtualizeEffects" (bool, aligned).
+//
+// Thread rules: main thread, except the master DSP unit's read (the kit's mixing side), which only
+// advances the DSP-clock record's atomic clock (AudioDSPClock.h).
+#include <cstdint>
+#include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/Memory/EngineString.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Player/AudioInterface.h"
+
+namespace audiokit
+{
+class System;
+class ChannelGroup;
+class DSP;
+} // namespace audiokit
+class SoundManager;
+
+// Texts of the manager's log lines.
+constexpr const char* kAudioRecursionMessage = "It appears that OnAudioConfigurationChanged is being called "
+                                               "recursively and therefore the calls have been "
+                                               "aborted after two recursions. Use the deviceWasChanged "
+                                               "argument to only call AudioSettings.SetConfiguration "
+                                               "in response to device changes.";
+constexpr const char* kAudioSpeakerModeFallbackMessage =
+    "FMOD could not set speaker mode to the one specified in the project settings. Falling back to stereo.";
+constexpr const char* kAudioOutputFallbackMessage =
+    "FMOD failed to initialize the output device, attempting to initialize the null output.";
+constexpr const char* kAudioDeviceChangeFailedFormat =
+    "Default audio device was changed, but the audio system failed to initialize it (%s). Attempting to "
+    "reset "
+    "sound system.";
+
+class AudioManager : public GlobalGameManager
+{
+    SK_DECLARE_OBJECT_CLASS(AudioManager, GlobalGameManager)
+public:
+    static constexpr int32_t kPersistentTypeID = ClassID::AudioManager;
+
+    AudioManager(MemLabelId label, ObjectCreationMode mode);
+
+    // The settings' defaults; the spatializer name and both device identifiers cleared.
+    void Reset() override;
+    // Clamps: volume 0 .. 1, rolloff scale and Doppler factor 0 .. 10, speaker mode 1 .. 7, sample
+    // rate 0 .. 96000, DSP buffer 0 .. 8192, virtual voices 1 .. 4095, real voices 1 .. 255.
+    void CheckConsistency() override;
+    // Starts the kit (unless audio is disabled); with a running kit, restarts it when the speaker
+    // mode, rate, buffer or voice counts changed, then re-applies the volume and 3D settings.
+    void AwakeFromLoad(int32_t mode) override;
+    // Stops and releases the kit.
+    void CleanupBeforeDestroy() override;
+
+    // The kit and its master groups; null while audio is off.
+    audiokit::System* GetKitSystem() const { return m_KitSystem; }
+    audiokit::ChannelGroup* GetChannelGroup_Master() const { return m_ChannelGroup_Master; }
+    audiokit::ChannelGroup* GetChannelGroup_FX_IgnoreVolume() const { return m_ChannelGroup_FX_IgnoreVolume; }
+    audiokit::ChannelGroup* GetChannelGroup_FX_UseVolume() const { return m_ChannelGroup_FX_UseVolume; }
+    audiokit::ChannelGroup* GetChannelGroup_NoFX_IgnoreVolume() const
+    {
+        return m_ChannelGroup_NoFX_IgnoreVolume;
+    }
+    audiokit::ChannelGroup* GetChannelGroup_NoFX_UseVolume() const { return m_ChannelGroup_NoFX_UseVolume; }
+    // Null while audio is off. Main thread.
+    SoundManager* GetSoundManager() const { return m_SoundManager; }
+    // "m_DisableAudio": asked for by the settings, or set because the kit failed to start.
+    bool IsAudioDisabled() const { return m_DisableAudio; }
+
+    void SetListenerPause(bool pause);
+    void SetPlayerPause(bool pause);
+    bool GetListenerPause() const { return m_ListenerPause; }
+    bool GetPlayerPause() const { return m_PlayerPause; }
+    // Player pause, or listener pause unless the source ignores it.
+    bool IsSourcePaused(bool ignoreListenerPause) const
+    {
+        return m_PlayerPause || (m_ListenerPause && !ignoreListenerPause);
+    }
+
+    // The kit's DSP clock (0 without a system), and the ticks spent paused.
+    uint64_t GetDSPClock() const;
+    uint64_t GetAccumulatedPauseTicks() const { return m_AccumulatedPauseTicks; }
+    // The DSP-clock sample of a scheduled start `time` seconds away: t < 0 counts from `clock`,
+    // t > 0 from the accumulated pause ticks; 0 for t = 0 (no delay).
+    static uint64_t ScheduledStartClock(double time, uint64_t clock, uint64_t accumulatedPauseTicks,
+                                        int32_t rate);
+    // The output rate of the kit's software format (0 without a system).
+    int32_t GetOutputSampleRate() const;
+
+    int32_t GetOutputDriverCount() const;
+    // Selects the driver with that identifier (null or zero: the default driver); true on success.
+    bool SelectOutputDevice(const AudioOutputDeviceID* device);
+    void SetPreferredOutputDevice(const AudioOutputDeviceID* device);
+    const AudioOutputDeviceID& GetSelectedOutputDevice() const { return m_SelectedOutputDevice; }
+    bool HasSpatializerPlugin() const { return !m_SpatializerPlugin.empty(); }
+
+    // The per-frame step (player-loop phase of IAudio::Update) and the fixed step.
+    void Update();
+    void FixedUpdate();
+
+    void StartAudioSystem();
+    void StopAudioSystem();
+    void RestartAudioSystem();
+    void RerouteReverbUnits();
+
+    // The last kit failure: its code and text.
+    int32_t GetLastErrorCode() const { return m_LastErrorCode; }
+    const EngineString& GetLastErrorText() const { return m_LastErrorText; }
+
+    // The kit output new systems use: the device (or no sound) by default; the player's
+    // "-audio-out FILE.wav" selects the WAV writer and tests the non-real-time outputs.
+    static void SetKitOutput(int32_t outputType, const char* file);
+
+    // Settings (serialized).
+    float m_Volume = 1.0f;
+    float m_RolloffScale = 1.0f;
+    float m_DopplerFactor = 1.0f;
+    int32_t m_DefaultSpeakerMode = 2;
+    int32_t m_SampleRate = 0;
+    int32_t m_DSPBufferSize = 0;
+    int32_t m_VirtualVoiceCount = 512;
+    int32_t m_RealVoiceCount = 32;
+    EngineString m_SpatializerPlugin;
+    bool m_DisableAudio = false;
+    bool m_VirtualizeEffects = true;
+
+protected:
+    ~AudioManager() override;
+
+private:
+    // The active configuration: settings 4 to 8 and "m_VirtualizeEffects" as the kit was started.
+    struct Configuration
+    {
+        int32_t speakerMode = 2;
+        int32_t sampleRate = 0;
+        int32_t dspBufferSize = 0;
+        int32_t virtualVoiceCount = 512;
+        int32_t realVoiceCount = 32;
+        bool virtualizeEffects = false;
+    };
+
+    bool CheckKitResult(int32_t result, const char* message);
+    void ReportKitResult(int32_t result, int line, const char* call);
+    bool ConfigureOutput();
+    void UpdatePauseState();
+    void DeliverConfigurationChanged();
+    void CopyActiveConfiguration();
+    bool ConfigurationMatchesSettings() const;
+    static int32_t SystemEventHandler(audiokit::System* system, int32_t type, void* data1, void* data2);
+
+    audiokit::System* m_KitSystem = nullptr;
+    audiokit::ChannelGroup* m_ChannelGroup_Master = nullptr;
+    audiokit::ChannelGroup* m_ChannelGroup_FX_IgnoreVolume = nullptr;
+    audiokit::ChannelGroup* m_ChannelGroup_FX_UseVolume = nullptr;
+    audiokit::ChannelGroup* m_ChannelGroup_NoFX_IgnoreVolume = nullptr;
+    audiokit::ChannelGroup* m_ChannelGroup_NoFX_UseVolume = nullptr;
+    audiokit::DSP* m_MasterDSP = nullptr;
+    SoundManager* m_SoundManager = nullptr;
+
+    float m_AppliedVolume = 1.0f;
+    bool m_ListenerPause = false;
+    bool m_PlayerPause = false;
+    uint32_t m_DriverCaps = 0;
+    int32_t m_DriverSpeakerMode = 2;
+    Configuration m_Active;
+    EngineString m_LastErrorText;
+    int32_t m_LastErrorCode = 0;
+    uint64_t m_AccumulatedPauseTicks = 0;
+    uint64_t m_PauseStart = 0; // 0 = not paused
+    int32_t m_DefaultDSPBufferLength = 0;
+    bool m_ConfigurationChangePending = false;
+    bool m_DeviceWasChanged = false;
+    bool m_ResetRequested = false;
+    int32_t m_ConfigurationRecursionDepth = 0;
+    AudioOutputDeviceID m_PreferredOutputDevice;
+    AudioOutputDeviceID m_SelectedOutputDevice;
+};
+
+// Manager slot 3; null before the global managers exist.
+AudioManager& GetAudioManager();
+AudioManager* GetAudioManagerPtr();
+
+void RegisterClass_AudioManager();
