@@ -10,7 +10,10 @@
 #include <thread>
 #include <vector>
 #include "Platform/Shell/ShellApplication.h"
+#include "Platform/Input/TouchTable.h"
 #include "Platform/Shell/ShellSensorThread.h"
+#include "Platform/Shell/Tests/DisplayTestSupport.h"
+#include "Platform/Shell/VexelView.h"
 #include "TestSupport/LogCapture.h"
 
 namespace
@@ -192,6 +195,68 @@ TEST(ShellInputEvents, InputIsDeliveredWithTheTouchesOnTheScreenAndSamplesOnTheS
     std::vector<std::string> expectedWithout = expected;
     expectedWithout.erase(std::find(expectedWithout.begin(), expectedWithout.end(), "accel 7 sensor thread"));
     EXPECT_EQ(calls, expectedWithout);
+}
+
+namespace
+{
+// Commits the touch table at each input step and records what it published.
+class TouchCommittingEngine : public InputRecordingEngine
+{
+public:
+    void ReadSensorInput() override
+    {
+        CommitTouchesForFrame();
+        for (uint32_t i = 0; i < TouchCount(); ++i)
+        {
+            TouchRecord record;
+            ASSERT_TRUE(GetTouchRecord(i, record));
+            Record("published " + std::to_string(record.m_Phase) + " at " +
+                   std::to_string(int(record.m_Position[0])) + "," +
+                   std::to_string(int(record.m_Position[1])) + " moved " +
+                   std::to_string(int(record.m_PositionDelta[0])));
+        }
+    }
+};
+
+class IdleViewHost : public VexelViewHost
+{
+public:
+    bool IsGraphicsReady() override { return false; }
+    bool IsEngineStarted() override { return false; }
+    bool IsEnginePaused() override { return false; }
+    void RepaintFrame() override {}
+    void SetSkipPresent(bool) override {}
+    RenderPluginDelegate* RenderDelegate() override { return nullptr; }
+};
+} // namespace
+
+// With an engine view the main view's touches go through its touch handlers, measured in its
+// bounds (64 x 32 points) on a screen of its pixels (128 x 64); a named view's touches still go to
+// the engine.
+TEST(ShellInputEvents, MainViewTouchesGoThroughTheEngineViewsHandlers)
+{
+    ResetTouchInputState();
+    RecordingDisplayEngine displays;
+    IdleViewHost host;
+    VexelView view(64.0f, 32.0f, 2.0f, host, displays);
+    TouchCommittingEngine engine;
+    ShellOptions options;
+    options.tickLimit = 4;
+    options.events = Parse("0 active\n1 touch began 1 32 8\n2 touch moved 1 48 8\n3 touch ended 1 48 8\n"
+                           "3 touch began 2 1 1 toolbar\n");
+    HeadlessApplication app(engine, options);
+    app.SetEngineView(&view);
+    testing::internal::CaptureStdout();
+    app.Run();
+    testing::internal::GetCapturedStdout();
+    app.SetEngineView(nullptr);
+    const std::vector<std::string> expected = {
+        "published 0 at 64,48 moved 0", "published 1 at 96,48 moved 32", "touch 2 phase 0 [ 2 ] toolbar",
+        "published 3 at 96,48 moved 0"};
+    EXPECT_EQ(engine.calls, expected);
+    ResetTouchInputState();
+    ResetTouchRouting();
+    SetTouchViewGeometry(0.0f, 0.0f, 0, 0);
 }
 
 // Flush waits for a task that has left the queue but is still running.
