@@ -12,18 +12,25 @@
 // still used per label, stops the rest of the engine, modules in reverse order, then the script
 // runtime. Exit code 0 after a full run; 1 when an option is
 // invalid or the engine cannot start (a start stage that cannot do its job, such as loading the data).
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <csignal>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include "Platform/Device/DeviceFolders.h"
 #include "Platform/Device/DeviceInfo.h"
 #include "Platform/Device/OpenedURLs.h"
 #include "Platform/GLES/PlatformGLES.h"
+#include "Platform/Input/GameControllers.h"
+#include "Platform/Input/MotionSensors.h"
+#include "Platform/Input/OnScreenKeyboard.h"
+#include "Platform/Input/TouchTable.h"
 #include "Platform/Shell/ShellApplication.h"
 #include "Platform/Shell/ShellExceptionHook.h"
 #include "Platform/Shell/ShellSystemLog.h"
@@ -368,6 +375,8 @@ public:
             return failure;
         if (!IsBatchmode() && GetGfxDevice() == nullptr)
             return StopAfterFailure("gfx device intialization failed");
+        const PlayerSettings* settings = GetPlayerSettingsPtr();
+        StartMotionSensors(settings != nullptr ? settings->accelerometerFrequency : 0);
         return nullptr;
     }
     const char* StartFirstScene() override
@@ -381,6 +390,7 @@ public:
         GetGLESSurfaceSize(screenWidth, screenHeight);
         const int32_t orientation = UpdateScreenSize(screenWidth, screenHeight, kLandscapeLeft);
         std::printf("Screen %dx%d, orientation %d\n", int(screenWidth), int(screenHeight), int(orientation));
+        SetMotionContentOrientation(orientation);
         PrintLoadedScenes();
         return nullptr;
     }
@@ -393,6 +403,7 @@ public:
     }
     void ResetInputState() override
     {
+        ResetTouchInputState();
         if (InputManager* input = GetInputManagerPtr())
             input->ResetInputState();
     }
@@ -441,6 +452,8 @@ public:
             return;
         std::printf("Frames run: %" PRIu64 "\n", GetPlayerLoopFrameCount());
         PlayerShutdown(true);
+        StopMotionSensors();
+        DisconnectAllGameControllers();
         // The report waits until no worker thread runs: the job system's record pools and the
         // deletion thread's queue depend on how the threads met, and go with their threads.
         StopEngine(kEngineLevelObjectModel);
@@ -448,8 +461,83 @@ public:
         StopAll();
     }
     void OpenURL(const std::string& url) override { ::OpenURL(url.c_str()); }
+    // The event source's touches reach the touch table with the view that received them: the main
+    // view, or a view of that name.
+    void DeliverTouch(const ShellTouch& touch, const std::vector<uint64_t>& touchesOnScreen) override
+    {
+        SendSystemTouch(touch.phase, touch.id, touch.x, touch.y, touch.time, ViewNamed(touch.view),
+                        touchesOnScreen.data(), touchesOnScreen.size());
+    }
+    void DeliverAcceleration(const ShellAcceleration& sample) override
+    {
+        const float acceleration[3] = {sample.x, sample.y, sample.z};
+        AccelerometerSampleHandler(acceleration, sample.time);
+    }
+    void DeliverMotion(const ShellMotion& motion) override
+    {
+        const float* v = motion.values;
+        switch (motion.part)
+        {
+        case ShellMotionPart::kGyroRotationRate:
+            m_Motion.hasGyroData = true;
+            std::copy(v, v + 3, m_Motion.gyroRotationRate);
+            break;
+        case ShellMotionPart::kRotationRate:
+            m_Motion.hasDeviceMotion = true;
+            std::copy(v, v + 3, m_Motion.rotationRate);
+            break;
+        case ShellMotionPart::kUserAcceleration:
+            m_Motion.hasDeviceMotion = true;
+            std::copy(v, v + 3, m_Motion.userAcceleration);
+            break;
+        case ShellMotionPart::kGravity:
+            m_Motion.hasDeviceMotion = true;
+            std::copy(v, v + 3, m_Motion.gravity);
+            break;
+        case ShellMotionPart::kAttitude:
+            m_Motion.hasDeviceMotion = m_Motion.hasAttitude = true;
+            std::copy(v, v + 4, m_Motion.attitude);
+            break;
+        }
+        SetDeviceMotionReport(m_Motion);
+    }
+    void DeliverPad(const ShellPad& pad) override
+    {
+        switch (pad.action)
+        {
+        case ShellPadAction::kConnect:
+            ConnectGameController(
+                pad.pad, pad.gamepad ? kGameControllerGamepad : kGameControllerExtendedGamepad, pad.motion);
+            break;
+        case ShellPadAction::kDisconnect:
+            DisconnectGameController(pad.pad);
+            break;
+        case ShellPadAction::kButton:
+            SetGameControllerButton(pad.pad, pad.number, pad.value);
+            break;
+        case ShellPadAction::kAxis:
+            SetGameControllerStick(pad.pad, pad.number, pad.value);
+            break;
+        }
+    }
 
 private:
+    // The view of a touch: the main view for no name, the on-screen keyboard's toolbar for
+    // "keyboard" while there is a keyboard, else one view per name.
+    const void* ViewNamed(const std::string& name)
+    {
+        if (name.empty())
+            return &m_MainView;
+        if (name == "keyboard" && KeyboardToolbarView() != nullptr)
+            return KeyboardToolbarView();
+        for (const auto& view : m_NamedViews)
+        {
+            if (*view == name)
+                return view.get();
+        }
+        m_NamedViews.push_back(std::make_unique<std::string>(name));
+        return m_NamedViews.back().get();
+    }
     const char* StartLevel(EngineLevel level, const char* failure)
     {
         m_Options.level = level;
@@ -478,6 +566,9 @@ private:
     EngineStartOptions m_Options;
     uint64_t m_Frames = 0;
     bool m_Scripts = false;
+    char m_MainView = 0;
+    std::vector<std::unique_ptr<std::string>> m_NamedViews;
+    DeviceMotionReport m_Motion;
 };
 
 // A constant table whose address the start-up log names.

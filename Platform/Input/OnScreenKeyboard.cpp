@@ -1,4 +1,5 @@
 #include "Platform/Input/OnScreenKeyboard.h"
+#include "Platform/Input/TouchTable.h"
 
 namespace
 {
@@ -17,6 +18,9 @@ struct KeyboardState
     bool exists = false;
     Keyboard keyboard;
     bool hideInputRequest = false;
+    // The accessory toolbars of the text field and the text view (their identities as views).
+    char fieldToolbar = 0;
+    char viewToolbar = 0;
 };
 
 KeyboardState& State()
@@ -28,6 +32,12 @@ KeyboardState& State()
 Keyboard& Instance()
 {
     KeyboardState& state = State();
+    if (!state.exists)
+    {
+        // Touches on the toolbars never reach the engine.
+        SetViewTouchRouting(&state.fieldToolbar, kTouchRoutingIgnored);
+        SetViewTouchRouting(&state.viewToolbar, kTouchRoutingIgnored);
+    }
     state.exists = true;
     return state.keyboard;
 }
@@ -151,9 +161,22 @@ void KeyboardUserCancels()
     }
 }
 
+const void* KeyboardToolbarView()
+{
+    const Keyboard* keyboard = Existing();
+    if (keyboard == nullptr)
+        return nullptr;
+    return keyboard->configuration.multiline ? &State().viewToolbar : &State().fieldToolbar;
+}
+
 void DestroyOnScreenKeyboard()
 {
     KeyboardState& state = State();
+    if (state.exists)
+    {
+        ForgetTouchView(&state.fieldToolbar);
+        ForgetTouchView(&state.viewToolbar);
+    }
     state.exists = false;
     state.keyboard = Keyboard{};
     state.hideInputRequest = false;

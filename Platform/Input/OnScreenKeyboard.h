@@ -51,5 +51,10 @@ void KeyboardUserEdits(const char* text);
 void KeyboardUserPressesDone();
 void KeyboardUserCancels();
 
+// The accessory toolbar of the editing view (the text view's for a multi-line keyboard, else the
+// text field's), as the view a touch on it names; null before the keyboard exists. Both toolbars
+// are routed to be ignored by the touch table while the keyboard exists.
+const void* KeyboardToolbarView();
+
 // Forgets the keyboard (tests, and the player's shutdown).
 void DestroyOnScreenKeyboard();

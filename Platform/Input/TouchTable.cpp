@@ -1,6 +1,10 @@
 #include "Platform/Input/TouchTable.h"
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include "Platform/Input/MotionSensors.h"
+#include <vector>
+#include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/LogAssert.h"
 
 namespace
@@ -24,9 +28,22 @@ struct TouchState
     uint32_t used = 0;
     TouchSlot published[kTouchSlotCount];
     uint32_t publishedCount = 0;
-    uint32_t epoch = 1;
+    // Read by the accelerometer's thread; written on the main thread between frames.
+    std::atomic<uint32_t> epoch{1};
     float viewSize[2] = {};
     float screenSize[2] = {};
+    // The routing sets, kept in the order views were added; membership is by view identity.
+    std::vector<const void*> ignoredViews;
+    std::vector<const void*> engineViews;
+    const void* engineView = nullptr;
+    struct ViewFrame
+    {
+        const void* view;
+        float origin[2];
+        float size[2];
+    };
+    std::vector<ViewFrame> frames;
+    TouchDeviceProfile profile;
 
     TouchState() { Reset(); }
 
@@ -64,16 +81,57 @@ bool IsOpen(const TouchSlot& slot, uint32_t epoch)
     return !IsFinished(slot.touch.m_Phase) && !IsFinished(slot.pendingEndPhase);
 }
 
-void ViewPointToScreen(const TouchState& state, const float (&point)[2], float (&out)[2])
+bool Contains(const std::vector<const void*>& views, const void* view)
 {
-    if (state.viewSize[0] <= 0.0f || state.viewSize[1] <= 0.0f)
+    return std::find(views.begin(), views.end(), view) != views.end();
+}
+
+void Remove(std::vector<const void*>& views, const void* view)
+{
+    views.erase(std::remove(views.begin(), views.end(), view), views.end());
+}
+
+const TouchState::ViewFrame* FindFrame(const TouchState& state, const void* view)
+{
+    if (view == nullptr)
+        return nullptr;
+    for (const TouchState::ViewFrame& frame : state.frames)
+    {
+        if (frame.view == view)
+            return &frame;
+    }
+    return nullptr;
+}
+
+void PointToScreen(const TouchState& state, const float (&point)[2], const void* view, float (&out)[2])
+{
+    const TouchState::ViewFrame* frame = FindFrame(state, view);
+    const float width = frame != nullptr ? frame->size[0] : state.viewSize[0];
+    const float height = frame != nullptr ? frame->size[1] : state.viewSize[1];
+    if (width <= 0.0f || height <= 0.0f)
     {
         out[0] = point[0];
         out[1] = point[1];
         return;
     }
-    out[0] = point[0] / state.viewSize[0] * state.screenSize[0];
-    out[1] = state.screenSize[1] * (1.0f - point[1] / state.viewSize[1]);
+    out[0] = point[0] / width * state.screenSize[0];
+    out[1] = state.screenSize[1] * (1.0f - point[1] / height);
+}
+
+// The view a touch of `view` is measured in, and its location moved into that view.
+const void* CoordinateView(const TouchState& state, const void* view, const float (&location)[2],
+                           float (&out)[2])
+{
+    out[0] = location[0];
+    out[1] = location[1];
+    if (view == nullptr || !Contains(state.engineViews, view) || view == state.engineView)
+        return view;
+    if (const TouchState::ViewFrame* frame = FindFrame(state, view))
+    {
+        out[0] += frame->origin[0];
+        out[1] += frame->origin[1];
+    }
+    return state.engineView;
 }
 
 void ResetSlot(TouchSlot& slot, int32_t phase)
@@ -131,14 +189,18 @@ void MergeEvent(TouchState& state, TouchSlot& slot, const TouchEvent& event)
         touch.m_Phase = kTouchMoved;
 
     touch.m_Type = event.type;
+    float location[2];
+    float previousLocation[2];
+    const void* view = CoordinateView(state, event.view, event.location, location);
+    CoordinateView(state, event.view, event.previousLocation, previousLocation);
     float position[2];
     float previous[2];
-    ViewPointToScreen(state, event.location, position);
-    ViewPointToScreen(state, event.previousLocation, previous);
+    PointToScreen(state, location, view, position);
+    PointToScreen(state, previousLocation, view, previous);
     touch.m_Position[0] = position[0];
     touch.m_Position[1] = position[1];
-    touch.m_RawPosition[0] = event.location[0];
-    touch.m_RawPosition[1] = event.location[1];
+    touch.m_RawPosition[0] = location[0];
+    touch.m_RawPosition[1] = location[1];
     touch.m_PositionDelta[0] += position[0] - previous[0];
     touch.m_PositionDelta[1] += position[1] - previous[1];
     touch.m_Radius = event.radius;
@@ -147,7 +209,7 @@ void MergeEvent(TouchState& state, TouchSlot& slot, const TouchEvent& event)
     touch.m_TimeDelta += float(std::max(0.0, event.timestamp - slot.eventTime));
     slot.eventTime = event.timestamp;
     slot.epoch = state.epoch;
-    if (event.type == kTouchStylus)
+    if (event.type == kTouchStylus || state.profile.forceTouch)
     {
         touch.m_Pressure = event.force;
         touch.m_MaximumPossiblePressure = event.maximumForce;
@@ -166,6 +228,100 @@ void SetTouchViewGeometry(float viewWidth, float viewHeight, int32_t screenWidth
     state.screenSize[1] = float(screenHeight);
 }
 
+void SetViewTouchRouting(const void* view, int32_t mode)
+{
+    SK_REFUSE_IF_VOID(view == nullptr, "SetViewTouchRouting: no view to route (mode %d)", int(mode));
+    TouchState& state = State();
+    Remove(state.ignoredViews, view);
+    Remove(state.engineViews, view);
+    if (mode == kTouchRoutingIgnored)
+        state.ignoredViews.push_back(view);
+    else if (mode == kTouchRoutingEngineView)
+        state.engineViews.push_back(view);
+}
+
+int32_t GetViewTouchRouting(const void* view)
+{
+    const TouchState& state = State();
+    if (Contains(state.ignoredViews, view))
+        return kTouchRoutingIgnored;
+    if (Contains(state.engineViews, view))
+        return kTouchRoutingEngineView;
+    return -1;
+}
+
+void SetTouchEngineView(const void* view)
+{
+    State().engineView = view;
+}
+
+void SetTouchViewFrame(const void* view, float x, float y, float width, float height)
+{
+    SK_REFUSE_IF_VOID(view == nullptr, "SetTouchViewFrame: no view");
+    TouchState& state = State();
+    for (TouchState::ViewFrame& frame : state.frames)
+    {
+        if (frame.view == view)
+        {
+            frame = {view, {x, y}, {width, height}};
+            return;
+        }
+    }
+    state.frames.push_back({view, {x, y}, {width, height}});
+}
+
+void ForgetTouchView(const void* view)
+{
+    TouchState& state = State();
+    Remove(state.ignoredViews, view);
+    Remove(state.engineViews, view);
+    state.frames.erase(std::remove_if(state.frames.begin(), state.frames.end(),
+                                      [view](const TouchState::ViewFrame& frame)
+                                      { return frame.view == view; }),
+                       state.frames.end());
+    if (state.engineView == view)
+        state.engineView = nullptr;
+}
+
+void ViewPointToScreen(const float (&point)[2], const void* view, float (&out)[2])
+{
+    PointToScreen(State(), point, view, out);
+}
+
+void SetTouchDeviceProfile(const TouchDeviceProfile& profile)
+{
+    State().profile = profile;
+}
+
+bool ForceTouchAvailable()
+{
+    return State().profile.forceTouch;
+}
+
+bool StylusAvailable()
+{
+    return State().profile.stylus;
+}
+
+bool TouchPressureSupported()
+{
+    return ForceTouchAvailable() || StylusAvailable();
+}
+
+bool MultiTouchEnabled()
+{
+    return State().profile.multiTouch;
+}
+
+void ResetTouchRouting()
+{
+    TouchState& state = State();
+    state.ignoredViews.clear();
+    state.engineViews.clear();
+    state.frames.clear();
+    state.engineView = nullptr;
+}
+
 void ProcessTouches(const TouchEvent* changed, size_t changedCount, const uint64_t* allTouches,
                     size_t allCount)
 {
@@ -173,7 +329,7 @@ void ProcessTouches(const TouchEvent* changed, size_t changedCount, const uint64
     for (size_t i = 0; i < changedCount; ++i)
     {
         const TouchEvent& event = changed[i];
-        if (event.touch == 0)
+        if (event.touch == 0 || (event.view != nullptr && Contains(state.ignoredViews, event.view)))
             continue;
         TouchSlot* slot = FindOrTakeSlot(state, event.touch);
         if (slot == nullptr)
@@ -268,4 +424,10 @@ void ResetTouchInputState()
 {
     State().epoch = 1;
     ResetTouchTable();
+    ClearAccelerationSamples();
+}
+
+uint32_t GetTouchInputEpoch()
+{
+    return State().epoch.load(std::memory_order_relaxed);
 }

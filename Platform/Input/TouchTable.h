@@ -13,7 +13,14 @@
 // application (and tests) hand them over: each touch is named by a non-zero number that stays the
 // same for its life, its locations are in view points with the origin at the top left.
 //
-// Thread rules: main thread only (events and commits alike); no lock.
+// Routing by the view that received a touch (TouchEvent::view): a view routed to be ignored never
+// gives the table a touch; a view routed to the engine view's coordinates has its locations moved
+// by its frame in the engine view and measured in the engine view's bounds; any other view's
+// touches are measured in its own bounds. A view's bounds are those given with SetTouchViewFrame,
+// else the default view size of SetTouchViewGeometry.
+//
+// Thread rules: main thread only (events and commits alike); no lock. GetTouchInputEpoch may be
+// read on any thread.
 #include <cstddef>
 #include <cstdint>
 
@@ -76,10 +83,33 @@ struct TouchEvent
     const void* view = nullptr;
 };
 
-// The view the locations are measured in (points) and the screen they are converted to (pixels):
-// x = x / view width * screen width, y = screen height * (1 - y / view height). While the view
-// has no size the locations are taken as screen pixels unchanged.
+// The default view size the locations are measured in (points) and the screen they are converted
+// to (pixels): x = x / view width * screen width, y = screen height * (1 - y / view height). While
+// the view has no size the locations are taken as screen pixels unchanged.
 void SetTouchViewGeometry(float viewWidth, float viewHeight, int32_t screenWidth, int32_t screenHeight);
+
+enum TouchRoutingMode : int32_t
+{
+    kTouchRoutingIgnored = 0,    // the view's touches are dropped
+    kTouchRoutingEngineView = 1, // the view's touches are measured in the engine view
+};
+
+// Takes the view out of both routing sets, then mode 0 adds it to the ignored views and mode 1 to
+// the engine-coordinate views; any other mode leaves it in neither. A null view is refused.
+void SetViewTouchRouting(const void* view, int32_t mode);
+// The routing set the view is in: 0, 1, or -1 for neither.
+int32_t GetViewTouchRouting(const void* view);
+// The engine view, which engine-coordinate views are measured in (null: none).
+void SetTouchEngineView(const void* view);
+// The view's frame in the engine view's coordinates (points): its origin and its bounds' size. A
+// view without a frame has the origin (0, 0) and the default view size.
+void SetTouchViewFrame(const void* view, float x, float y, float width, float height);
+// Forgets the view: its routing and its frame (a view that goes away).
+void ForgetTouchView(const void* view);
+
+// A point of the view (points, origin at the top left) in screen pixels (origin at the bottom
+// left): x = x / bounds width * screen width, y = screen height * (1 - y / bounds height).
+void ViewPointToScreen(const float (&point)[2], const void* view, float (&out)[2]);
 
 // Merges the changed touches of one platform event into the working table, then marks every live
 // touch missing from `allTouches` (the touches the event says are on the screen) as cancelled,
@@ -99,7 +129,30 @@ bool GetTouchRecord(uint32_t index, TouchRecord& out);
 // Published touches still on the screen (neither ended nor cancelled) that are not indirect.
 int32_t ActiveTouchCount();
 
-// Both tables empty; every slot free, in phase cancelled, its finger id its index.
+// The touch screen's capabilities, entries of the device profile: pressure-sensitive fingers
+// (force touch), a stylus, and several touches at once. Force is stored for stylus touches, and for
+// every touch when force touch is available.
+struct TouchDeviceProfile
+{
+    bool forceTouch = false;
+    bool stylus = false;
+    bool multiTouch = true;
+};
+void SetTouchDeviceProfile(const TouchDeviceProfile& profile);
+bool ForceTouchAvailable();
+bool StylusAvailable();
+// Force touch or a stylus.
+bool TouchPressureSupported();
+bool MultiTouchEnabled();
+
+// Both tables empty; every slot free, in phase cancelled, its finger id its index. The routing,
+// the engine view and the view frames stay.
 void ResetTouchTable();
-// The frame counter back to its start and the table reset (start-up, and the first frame).
+// No routed views, no engine view, no view frames (tests, and the input's shutdown).
+void ResetTouchRouting();
+// The frame counter back to its start, the table reset and the accelerometer's samples emptied
+// (start-up, and the first frame).
 void ResetTouchInputState();
+// The input frame counter: 1 after ResetTouchInputState, one more after each commit. Any thread
+// may read it.
+uint32_t GetTouchInputEpoch();

@@ -128,6 +128,12 @@ void HeadlessApplication::Deliver(const ShellEvent& event)
     case ShellEventKind::kOpenURL:
         OpenURL(event.url, event.source);
         break;
+    case ShellEventKind::kTouch:
+    case ShellEventKind::kAcceleration:
+    case ShellEventKind::kMotion:
+    case ShellEventKind::kPad:
+        DeliverInput(event);
+        break;
     case ShellEventKind::kScreenConnect:
         ScreenConnect(event.screenID, event.screenWidth, event.screenHeight, event.screenScale);
         break;
@@ -289,6 +295,8 @@ void HeadlessApplication::ProcessSensorInput()
         m_TouchesReset = true;
         m_Engine.ResetInputState();
     }
+    if (m_SensorThread)
+        m_SensorThread->Flush();
     m_Engine.ReadSensorInput();
 }
 

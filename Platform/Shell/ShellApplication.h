@@ -30,11 +30,13 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 #include "Platform/Shell/DisplayManager.h"
 #include "Platform/Shell/ShellEvents.h"
 #include "Platform/Shell/ShellNotifications.h"
 #include "Platform/Shell/ShellRunLoop.h"
+#include "Platform/Shell/ShellSensorThread.h"
 #include "Platform/Shell/ShellStartup.h"
 
 // The notification names posted for native plug-ins.
@@ -52,6 +54,8 @@ constexpr int32_t kShellSupportedOrientations = 30;
 
 // The engine steps the controller drives. The player fills them with the engine's; tests with a
 // recording fake. A start step answers null on success, else its failure message.
+class VexelView;
+
 class ShellEngine
 {
 public:
@@ -83,6 +87,16 @@ public:
     virtual void SyncPlayerPrefs() = 0;
     virtual void ShutdownEngine() = 0;
     virtual void OpenURL(const std::string& url) = 0;
+    // The event source's input; an engine that takes none ignores it. A touch comes with every
+    // touch on the screen at its event (one that ends in it included); the main view's touches
+    // have an empty view name (they come here only while the application has no engine view).
+    virtual void DeliverTouch(const ShellTouch& /*touch*/, const std::vector<uint64_t>& /*touchesOnScreen*/)
+    {
+    }
+    // Runs on the shell's sensor thread.
+    virtual void DeliverAcceleration(const ShellAcceleration& /*sample*/) {}
+    virtual void DeliverMotion(const ShellMotion& /*motion*/) {}
+    virtual void DeliverPad(const ShellPad& /*pad*/) {}
 };
 
 struct ShellOptions
@@ -145,6 +159,11 @@ public:
     void ScreenConnect(int32_t id, int32_t pixelWidth, int32_t pixelHeight, float scale);
     void ScreenDisconnect(int32_t id);
 
+    // The engine view: the main view's touches of the event source go to its four touch handlers
+    // (each touch measured in its bounds, the screen its pixel size); null (the default): they go
+    // to ShellEngine::DeliverTouch. The view must outlive the run or be unset first.
+    void SetEngineView(VexelView* view);
+
     ShellRunLoop& GetRunLoop() { return m_RunLoop; }
     ShellNotificationCenter& GetNotificationCenter() { return m_Notifications; }
     const ShellDisplayLink* GetDisplayLink() const { return m_DisplayLink.get(); }
@@ -180,6 +199,8 @@ private:
     void Fail(const char* message);
     void Exit(int code);
     void DeliverEventsUpTo(uint64_t frame);
+    // Touches, accelerometer samples (through the sensor thread), motion and game controllers.
+    void DeliverInput(const ShellEvent& event);
 
     ShellEngine& m_Engine;
     ShellOptions m_Options;
@@ -210,4 +231,11 @@ private:
     bool m_SnapshotShown = false;
     bool m_Terminated = false;
     bool m_Delivering = false;
+    // The touches on the screen, in the order they began; made by the first accelerometer sample.
+    std::vector<uint64_t> m_TouchesOnScreen;
+    // The location of each touch on the screen at its last event (the previous location of its
+    // next one).
+    std::vector<std::pair<uint64_t, std::pair<float, float>>> m_TouchLocations;
+    VexelView* m_EngineView = nullptr;
+    std::unique_ptr<ShellSensorThread> m_SensorThread;
 };

@@ -1,5 +1,6 @@
 #include "Platform/Shell/ShellEvents.h"
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -20,8 +21,161 @@ constexpr EventName kEventNames[] = {
     {"memwarn", ShellEventKind::kMemoryWarning},
     {"terminate", ShellEventKind::kTerminate},
     {"openurl", ShellEventKind::kOpenURL},
+    {"touch", ShellEventKind::kTouch},
+    {"accel", ShellEventKind::kAcceleration},
+    {"motion", ShellEventKind::kMotion},
+    {"pad", ShellEventKind::kPad},
     {"screen", ShellEventKind::kScreenConnect},
 };
+
+bool ParseFloat(const std::string& text, float& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    const float parsed = std::strtof(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || errno != 0 || !std::isfinite(parsed))
+        return false;
+    value = parsed;
+    return true;
+}
+
+bool ParseFloats(const std::vector<std::string>& parts, size_t first, size_t count, float* values)
+{
+    if (parts.size() != first + count)
+        return false;
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (!ParseFloat(parts[first + i], values[i]))
+            return false;
+    }
+    return true;
+}
+
+bool ParseFrame(const std::string& text, uint64_t& frame);
+
+bool ParseWhole(const std::string& text, uint64_t& value)
+{
+    return ParseFrame(text, value);
+}
+
+constexpr const char* kTouchPhases[] = {"began", "moved", "stationary", "ended", "cancelled"};
+
+struct MotionPartName
+{
+    const char* name;
+    ShellMotionPart part;
+};
+constexpr MotionPartName kMotionParts[] = {
+    {"gyro", ShellMotionPart::kGyroRotationRate}, {"rotation", ShellMotionPart::kRotationRate},
+    {"user", ShellMotionPart::kUserAcceleration}, {"gravity", ShellMotionPart::kGravity},
+    {"attitude", ShellMotionPart::kAttitude},
+};
+
+// The arguments of an input event (parts[2] on); false, logged with the line number, when they do
+// not fit the event.
+bool ParseInputArguments(const std::vector<std::string>& parts, int number, ShellEvent& event)
+{
+    switch (event.kind)
+    {
+    case ShellEventKind::kTouch:
+    {
+        const char* usage =
+            "touch takes began|moved|stationary|ended|cancelled, a touch number above 0, X, Y "
+            "and an optional view";
+        SK_REFUSE_IF(parts.size() < 6 || parts.size() > 7, false, "Events line %d: %s", number, usage);
+        int32_t phase = -1;
+        for (int32_t i = 0; i < 5; ++i)
+        {
+            if (parts[2] == kTouchPhases[i])
+                phase = i;
+        }
+        SK_REFUSE_IF(phase < 0, false, "Events line %d: unknown touch phase '%s' (%s)", number,
+                     parts[2].c_str(), usage);
+        event.touch.phase = phase;
+        SK_REFUSE_IF(!ParseWhole(parts[3], event.touch.id) || event.touch.id == 0, false,
+                     "Events line %d: '%s' is not a touch number above 0", number, parts[3].c_str());
+        SK_REFUSE_IF(!ParseFloat(parts[4], event.touch.x) || !ParseFloat(parts[5], event.touch.y), false,
+                     "Events line %d: the touch's location '%s %s' is not two numbers", number,
+                     parts[4].c_str(), parts[5].c_str());
+        if (parts.size() == 7)
+            event.touch.view = parts[6];
+        return true;
+    }
+    case ShellEventKind::kAcceleration:
+    {
+        float values[4];
+        SK_REFUSE_IF(!ParseFloats(parts, 2, 4, values) || values[3] < 0.0f, false,
+                     "Events line %d: accel takes X, Y, Z and a time of at least 0 (numbers)", number);
+        event.acceleration = ShellAcceleration{values[0], values[1], values[2], double(values[3])};
+        return true;
+    }
+    case ShellEventKind::kMotion:
+    {
+        const MotionPartName* part = nullptr;
+        for (const MotionPartName& p : kMotionParts)
+        {
+            if (parts.size() > 2 && parts[2] == p.name)
+                part = &p;
+        }
+        SK_REFUSE_IF(
+            part == nullptr, false,
+            "Events line %d: motion takes gyro, rotation, user, gravity or attitude, then its values",
+            number);
+        event.motion.part = part->part;
+        const size_t count = part->part == ShellMotionPart::kAttitude ? 4 : 3;
+        SK_REFUSE_IF(!ParseFloats(parts, 3, count, event.motion.values), false,
+                     "Events line %d: motion %s takes %zu numbers", number, part->name, count);
+        return true;
+    }
+    case ShellEventKind::kPad:
+    {
+        SK_REFUSE_IF(parts.size() < 4 || !ParseWhole(parts[2], event.pad.pad), false,
+                     "Events line %d: pad takes a controller number and connect, disconnect, button or axis",
+                     number);
+        const std::string& action = parts[3];
+        if (action == "connect")
+        {
+            event.pad.action = ShellPadAction::kConnect;
+            for (size_t i = 4; i < parts.size(); ++i)
+            {
+                SK_REFUSE_IF(parts[i] != "gamepad" && parts[i] != "motion", false,
+                             "Events line %d: pad connect takes only 'gamepad' and 'motion', not '%s'",
+                             number, parts[i].c_str());
+                (parts[i] == "gamepad" ? event.pad.gamepad : event.pad.motion) = true;
+            }
+            return true;
+        }
+        if (action == "disconnect")
+        {
+            SK_REFUSE_IF(parts.size() != 4, false, "Events line %d: pad disconnect takes no arguments",
+                         number);
+            event.pad.action = ShellPadAction::kDisconnect;
+            return true;
+        }
+        uint64_t index = 0;
+        SK_REFUSE_IF((action != "button" && action != "axis") || parts.size() != 6 ||
+                         !ParseWhole(parts[4], index) || index > 1000,
+                     false, "Events line %d: pad takes 'button N 0|1' or 'axis N VALUE' after the controller",
+                     number);
+        event.pad.number = int32_t(index);
+        if (action == "button")
+        {
+            SK_REFUSE_IF(parts[5] != "0" && parts[5] != "1", false,
+                         "Events line %d: a pad button is 0 (released) or 1 (pressed), not '%s'", number,
+                         parts[5].c_str());
+            event.pad.action = ShellPadAction::kButton;
+            event.pad.value = parts[5] == "1" ? 1.0f : 0.0f;
+            return true;
+        }
+        SK_REFUSE_IF(!ParseFloat(parts[5], event.pad.value), false,
+                     "Events line %d: the pad axis value '%s' is not a number", number, parts[5].c_str());
+        event.pad.action = ShellPadAction::kAxis;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
 
 constexpr long kMaxScreenSide = 16384;
 
@@ -121,7 +275,7 @@ bool ParseShellEvents(const std::string& text, std::vector<ShellEvent>& events)
         }
         SK_REFUSE_IF(name == nullptr, false,
                      "Events line %d: unknown event '%s' (active, resign, background, foreground, memwarn, "
-                     "terminate, openurl, screen)",
+                     "terminate, openurl, touch, accel, motion, pad, screen)",
                      number, parts[1].c_str());
         event.kind = name->kind;
         if (event.kind == ShellEventKind::kOpenURL)
@@ -135,6 +289,12 @@ bool ParseShellEvents(const std::string& text, std::vector<ShellEvent>& events)
         else if (event.kind == ShellEventKind::kScreenConnect)
         {
             if (!ParseScreenEvent(parts, number, event))
+                return false;
+        }
+        else if (event.kind == ShellEventKind::kTouch || event.kind == ShellEventKind::kAcceleration ||
+                 event.kind == ShellEventKind::kMotion || event.kind == ShellEventKind::kPad)
+        {
+            if (!ParseInputArguments(parts, number, event))
                 return false;
         }
         else

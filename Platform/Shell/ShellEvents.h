@@ -10,7 +10,21 @@
 // "terminate" (no arguments), "openurl URL [SOURCE]" (the source application is optional),
 // "screen connect ID W H SCALE" (an external screen of W x H pixels and the given scale is
 // plugged in; ID a whole number above 0, W and H whole numbers from 1 to 16384, SCALE a number
-// from 0.5 to 8) and "screen disconnect ID" (that screen goes away).
+// from 0.5 to 8) and "screen disconnect ID" (that screen goes away). Input events:
+//
+//   touch began|moved|stationary|ended|cancelled ID X Y [VIEW]
+//       one touch of the screen: ID a whole number above 0 that names the touch for its life, X Y
+//       its location in view points (origin at the top left), VIEW the name of the view that
+//       receives it (the main view when not given)
+//   accel X Y Z T       an accelerometer sample (g) taken at T seconds
+//   motion gyro|rotation|user|gravity X Y Z
+//   motion attitude X Y Z W
+//       the gyroscope's rotation rate, or device motion's rotation rate, user acceleration,
+//       gravity or attitude quaternion
+//   pad I connect [gamepad] [motion]
+//   pad I disconnect
+//   pad I button N 0|1  a button of game controller I by its number (0 the pause button)
+//   pad I axis N VALUE  a stick axis: 0 left x, 1 left y (up positive), 2 right x, 3 right y
 // Empty lines and lines whose first non-blank character is '#' are skipped. Frames must not go
 // down from one event to the next; events of the same frame are delivered in the order given.
 //
@@ -29,8 +43,61 @@ enum class ShellEventKind
     kMemoryWarning,
     kTerminate,
     kOpenURL,
+    kTouch,
+    kAcceleration,
+    kMotion,
+    kPad,
     kScreenConnect,
     kScreenDisconnect,
+};
+
+struct ShellTouch
+{
+    int32_t phase = 0; // 0 began, 1 moved, 2 stationary, 3 ended, 4 cancelled
+    uint64_t id = 0;
+    float x = 0.0f;
+    float y = 0.0f;
+    std::string view;  // empty: the main view
+    double time = 0.0; // set at delivery: the shell's clock, seconds
+};
+
+struct ShellAcceleration
+{
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    double time = 0.0;
+};
+
+enum class ShellMotionPart
+{
+    kGyroRotationRate,
+    kRotationRate,
+    kUserAcceleration,
+    kGravity,
+    kAttitude,
+};
+
+struct ShellMotion
+{
+    ShellMotionPart part = ShellMotionPart::kGravity;
+    float values[4] = {};
+};
+
+enum class ShellPadAction
+{
+    kConnect,
+    kDisconnect,
+    kButton,
+    kAxis,
+};
+
+struct ShellPad
+{
+    uint64_t pad = 0;
+    ShellPadAction action = ShellPadAction::kConnect;
+    int32_t number = 0; // button or axis
+    float value = 0.0f;
+    bool gamepad = false; // connect: a plain gamepad instead of an extended one
+    bool motion = false;  // connect: the controller has motion
 };
 
 struct ShellEvent
@@ -39,6 +106,10 @@ struct ShellEvent
     ShellEventKind kind = ShellEventKind::kBecomeActive;
     std::string url;                   // openurl
     std::optional<std::string> source; // openurl: the source application, null when not given
+    ShellTouch touch;
+    ShellAcceleration acceleration;
+    ShellMotion motion;
+    ShellPad pad;
     // screen connect / disconnect: the screen's id; connect: its size in pixels and its scale.
     int32_t screenID = 0;
     int32_t screenWidth = 0;

@@ -302,6 +302,34 @@ TEST_F(PlayerRun, TheShellRunsTheEventScriptInOrder)
     EXPECT_EQ(run.output.find("FrameLogger: frame 8"), std::string::npos) << run.output;
 }
 
+// One swipe of the event script reaches the game's script through the touch table and the input
+// manager: frame by frame the script API reads the touch's phase and position (y from the bottom
+// of the 1136 x 640 screen) and mouse button 0 held, pressed and released; a frame without the
+// touch reads nothing.
+TEST_F(PlayerRun, AScriptedSwipeReachesTheScriptAPIFrameByFrame)
+{
+    const std::string events =
+        WriteText(m_Data.Path() + "/events.txt", "0 active\n2 touch began 7 100 40\n3 touch moved 7 150 40\n"
+                                                 "5 touch moved 7 200 60\n6 touch ended 7 200 60\n");
+    const RunResult run = Player({"-frames", "8", "-events", events});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    ExpectInOrder(run.output,
+                  {"FrameLogger: frame 3\n", "FrameLogger: touches 1 [0 began 100,600] mouse0 held down\n",
+                   "FrameLogger: frame 4\n", "FrameLogger: touches 1 [0 moved 150,600] mouse0 held\n",
+                   "FrameLogger: frame 5\n", "FrameLogger: touches 1 [0 stationary 150,600] mouse0 held\n",
+                   "FrameLogger: frame 6\n", "FrameLogger: touches 1 [0 moved 200,580] mouse0 held\n",
+                   "FrameLogger: frame 7\n", "FrameLogger: touches 1 [0 ended 200,580] mouse0 up\n",
+                   "FrameLogger: frame 8\n", "Frames run: 8\n"});
+    EXPECT_EQ(run.output.find("FrameLogger: touches", run.output.find("FrameLogger: frame 8\n")),
+              std::string::npos)
+        << run.output;
+    size_t count = 0;
+    for (size_t at = run.output.find("FrameLogger: touches"); at != std::string::npos;
+         at = run.output.find("FrameLogger: touches", at + 1))
+        ++count;
+    EXPECT_EQ(count, 5u) << run.output;
+}
+
 // The first scene's FrameLogger hears the lifecycle: focus true once the start is done; on a resign
 // focus false, then "OnApplicationPause" (true) exactly once, from inside the last frame before its
 // Update; on becoming active focus true at once and the resume from inside the next frame.

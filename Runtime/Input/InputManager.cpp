@@ -1,9 +1,13 @@
 #include "Runtime/Input/InputManager.h"
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include "Platform/Input/TouchTable.h"
+#include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/ObjectRegistration.h"
+#include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Serialize/Serialize.h"
 #include "Runtime/Utilities/StringHash.h"
 
@@ -260,6 +264,8 @@ bool InputManager::AnyKeyDown() const
 
 void InputManager::SetKeyState(int32_t code, bool down)
 {
+    if (!IsKeyCode(code))
+        return;
     if (down)
     {
         if (!TestBit(m_KeysHeld, code))
@@ -343,12 +349,14 @@ void InputManager::ResetInputState()
     m_ScrollDelta[0] = m_ScrollDelta[1] = 0.0f;
 }
 
-void InputManager::SimulateMouseWithTouches()
+void InputManager::SimulateMouseWithTouches(int32_t display)
 {
     constexpr int32_t kSimulatedButtons = 3;
     const int32_t active = ActiveTouchCount();
+    bool pressed[kSimulatedButtons];
     for (int32_t k = 0; k < kSimulatedButtons; ++k)
     {
+        pressed[k] = k < active;
         if (k < active)
             SetKeyState(kFirstMouseButtonKeyCode + k, true);
         else if (k < m_PreviousActiveTouchCount)
@@ -357,24 +365,86 @@ void InputManager::SimulateMouseWithTouches()
     m_PreviousActiveTouchCount = active;
 
     const uint32_t count = TouchCount();
-    if (count == 0)
-        return;
-    float sum[2] = {};
-    for (uint32_t i = 0; i < count; ++i)
+    if (count > 0)
+    {
+        float sum[2] = {};
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            TouchRecord touch;
+            if (!GetTouchRecord(i, touch) || touch.m_Type == kTouchIndirect)
+                continue;
+            sum[0] += touch.m_Position[0];
+            sum[1] += touch.m_Position[1];
+        }
+        m_MousePosition[0] = sum[0] / float(count);
+        m_MousePosition[1] = sum[1] / float(count);
+        m_MouseDelta[0] = m_MousePosition[0] - m_PreviousMousePosition[0];
+        m_MouseDelta[1] = m_MousePosition[1] - m_PreviousMousePosition[1];
+        m_ScrollDelta[0] = m_ScrollDelta[1] = 0.0f;
+        m_PreviousMousePosition[0] = m_MousePosition[0];
+        m_PreviousMousePosition[1] = m_MousePosition[1];
+    }
+    QueueMouseEvents(display, pressed, active);
+}
+
+InputEvent InputManager::MakeMouseEvent(int32_t display, int32_t activeTouches) const
+{
+    const ScreenManager* screen = GetScreenManagerPtr();
+    const float screenHeight = screen != nullptr ? float(screen->GetHeight()) : 0.0f;
+    InputEvent event(display);
+    event.mousePosition = Vector2f(m_MousePosition[0], screenHeight - m_MousePosition[1]);
+    event.delta = Vector2f(m_MouseDelta[0], m_MouseDelta[1]);
+    event.pressure = 1.0f;
+    int32_t clicks = 1;
+    for (int32_t i = 0; i < activeTouches; ++i)
     {
         TouchRecord touch;
-        if (!GetTouchRecord(i, touch) || touch.m_Type == kTouchIndirect)
-            continue;
-        sum[0] += touch.m_Position[0];
-        sum[1] += touch.m_Position[1];
+        if (GetTouchRecord(uint32_t(i), touch))
+            clicks = std::max(clicks, touch.m_TapCount);
     }
-    m_MousePosition[0] = sum[0] / float(count);
-    m_MousePosition[1] = sum[1] / float(count);
-    m_MouseDelta[0] = m_MousePosition[0] - m_PreviousMousePosition[0];
-    m_MouseDelta[1] = m_MousePosition[1] - m_PreviousMousePosition[1];
-    m_ScrollDelta[0] = m_ScrollDelta[1] = 0.0f;
-    m_PreviousMousePosition[0] = m_MousePosition[0];
-    m_PreviousMousePosition[1] = m_MousePosition[1];
+    event.clickCount = clicks;
+    return event;
+}
+
+void InputManager::QueueMouseEvents(int32_t display, const bool* pressed, int32_t activeTouches)
+{
+    GUIEventManager* queue = GetGUIEventManagerPtr();
+    if (queue == nullptr)
+        return;
+    const float moved = m_MouseDelta[0] * m_MouseDelta[0] + m_MouseDelta[1] * m_MouseDelta[1] +
+                        m_ScrollDelta[0] * m_ScrollDelta[0] + m_ScrollDelta[1] * m_ScrollDelta[1];
+    if (moved > 1e-6f)
+    {
+        InputEvent event = MakeMouseEvent(display, activeTouches);
+        event.type = kInputEventMouseMove;
+        event.button = 0;
+        if (pressed[0] && m_PreviousButtonPressed[0])
+            event.type = kInputEventMouseDrag;
+        if (pressed[1] && m_PreviousButtonPressed[1])
+        {
+            event.type = kInputEventMouseDrag;
+            event.button = 1;
+        }
+        queue->PushEvent(event);
+    }
+    for (int32_t k = 0; k < 2; ++k)
+    {
+        if (pressed[k] == m_PreviousButtonPressed[k])
+            continue;
+        InputEvent event = MakeMouseEvent(display, activeTouches);
+        event.type = pressed[k] ? kInputEventMouseDown : kInputEventMouseUp;
+        event.button = k;
+        queue->PushEvent(event);
+        if (!pressed[k])
+        {
+            // The pointer leaves: a release with no position.
+            InputEvent away(display);
+            away.type = kInputEventMouseUp;
+            away.mousePosition = Vector2f(FLT_MAX, FLT_MAX);
+            queue->PushEvent(away);
+        }
+        m_PreviousButtonPressed[k] = pressed[k];
+    }
 }
 
 void InputManager::SetMousePosition(float x, float y)

@@ -20,6 +20,7 @@
 // Thread rules: main thread only; no lock.
 #include <cstdint>
 #include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/Input/InputEvent.h"
 #include "Runtime/Input/InputKeyNames.h"
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Memory/EngineString.h"
@@ -87,7 +88,7 @@ public:
     // ResetInputState.
     void CheckConsistency() override;
 
-    // Codes must lie in 0 to 569; callers check (the script bindings do).
+    // Codes outside 0 to 569 name no key: the queries answer false and SetKeyState changes nothing.
     // Held, or pressed this frame: a key pressed and released within one frame reads as held in it.
     bool GetKey(int32_t code) const { return TestBit(m_KeysHeld, code) || TestBit(m_KeysDown, code); }
     bool GetKeyDown(int32_t code) const { return TestBit(m_KeysDown, code); }
@@ -112,8 +113,12 @@ public:
     void ResetInputState();
     // The touches of the platform's published table as mouse buttons 0 to 2 (one per active
     // touch) and the mouse position (the mean of the touches), with the mouse delta since the last
-    // position. Once per frame, from the platform's input step.
-    void SimulateMouseWithTouches();
+    // position; the GUI mouse events of the display are queued on GUIEventManager (when it
+    // exists): a move or drag when the position moved, then a press or release of buttons 0 and
+    // 1 that changed, a release followed by a mouse-up at the largest float position. GUI events
+    // count y downwards from the top of the screen manager's screen. Once per frame, from the
+    // platform's input step.
+    void SimulateMouseWithTouches(int32_t display = 0);
 
     const float* GetMousePosition() const { return m_MousePosition; }
     void SetMousePosition(float x, float y);
@@ -144,14 +149,19 @@ protected:
 
 private:
     using KeyBits = uint32_t[kKeyWordCount];
+    static bool IsKeyCode(int32_t code) { return code >= 0 && code < kKeyCodeCount; }
     static bool TestBit(const KeyBits& bits, int32_t code)
     {
-        return (bits[code >> 5] >> (code & 31) & 1u) != 0;
+        return IsKeyCode(code) && (bits[code >> 5] >> (code & 31) & 1u) != 0;
     }
     static void SetBit(KeyBits& bits, int32_t code) { bits[code >> 5] |= 1u << (code & 31); }
     static void ClearBit(KeyBits& bits, int32_t code) { bits[code >> 5] &= ~(1u << (code & 31)); }
     void AppendDefaultAxes();
     void AppendSubmitAndCancelAxes();
+    // A GUI mouse event of the display at the mouse position (y from the top), with the mouse
+    // delta, pressure 1 and the largest tap count of the active touches (at least 1).
+    InputEvent MakeMouseEvent(int32_t display, int32_t activeTouches) const;
+    void QueueMouseEvents(int32_t display, const bool* pressed, int32_t activeTouches);
 
     dynamic_array<InputAxis> m_Axes{kMemDefault};
     KeyBits m_KeysHeld = {};
@@ -170,6 +180,7 @@ private:
     // The touch-to-mouse step's memory of the previous frame.
     int32_t m_PreviousActiveTouchCount = 0;
     float m_PreviousMousePosition[2] = {};
+    bool m_PreviousButtonPressed[2] = {};
 };
 
 // Manager slot 1; null before the global managers exist.

@@ -1,13 +1,15 @@
 // Input and time: the time manager and the input manager. Its object-model level hands the time
 // manager (when one is in slot 7) to the player loop and to the delayed calls
 // (EngineServices::playerLoopTime and timeClocks), and registers the manager for the start-up's
-// reset before the first scene, for level loads and for pauses. Its services level fills the input
-// manager's player-loop phases (the axes while the world plays, the pointer-inside-window test,
-// the end-of-frame clearing) and the platform phase that shows a requested on-screen keyboard.
+// reset before the first scene, for level loads and for pauses, and makes the GUI event queue. Its
+// services level fills the input manager's player-loop phases (the axes while the world plays, the
+// pointer-inside-window test, the end-of-frame clearing, the clearing of the GUI event queue) and
+// the platform phase that shows a requested on-screen keyboard.
 #include "Platform/Input/OnScreenKeyboard.h"
 #include "Platform/Input/TouchTable.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
+#include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/PlatformInputStep.h"
 #include "Runtime/Input/TimeManager.h"
@@ -119,6 +121,13 @@ void EndOfFrameInputPhase()
         input->EndOfFrameInput();
 }
 
+// The GUI events of a frame live until its end.
+void ClearGUIEventsPhase()
+{
+    if (GUIEventManager* queue = GetGUIEventManagerPtr())
+        queue->Clear();
+}
+
 constexpr struct
 {
     int32_t slot;
@@ -127,6 +136,7 @@ constexpr struct
     {kPlayerLoopPointerInsideWindow, &PointerInsideWindowPhase},
     {kPlayerLoopInputUpdate, &ProcessInputPhase},
     {kPlayerLoopInputEndOfFrame, &EndOfFrameInputPhase},
+    {kPlayerLoopClearGUIEvents, &ClearGUIEventsPhase},
     {kPlayerLoopPlatformStep, &RunPlatformFrameStep},
 };
 
@@ -152,6 +162,7 @@ void StopInputServices()
 
 bool StartInput()
 {
+    CreateGUIEventManager();
     GetEngineServices().playerLoopTime = &s_Services;
     GetEngineServices().timeClocks = &s_Services;
     EngineCallbacks& callbacks = EngineCallbacks::Get();
@@ -171,6 +182,7 @@ void StopInput()
         GetEngineServices().playerLoopTime = nullptr;
     if (GetEngineServices().timeClocks == &s_Services)
         GetEngineServices().timeClocks = nullptr;
+    DestroyGUIEventManager();
 }
 
 const ModuleDescriptor* const kNeeds[] = {&kObjectsModule, &kSerializeModule, &kPlayerModule};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "Platform/Input/OnScreenKeyboard.h"
+#include "Platform/Input/TouchTable.h"
 
 namespace
 {
@@ -60,4 +61,32 @@ TEST_F(OnScreenKeyboardTest, HiddenInputAppliesToKeyboardsWithAReturnKey)
     EXPECT_TRUE(configuration.secure);
     KeyboardUserEdits("ignored");
     EXPECT_EQ(KeyboardGetText(), "") << "not shown yet";
+}
+
+// Touches on the keyboard's toolbars never take a touch slot while the keyboard exists.
+TEST_F(OnScreenKeyboardTest, TouchesOnTheToolbarsNeverReachTheEngine)
+{
+    EXPECT_EQ(KeyboardToolbarView(), nullptr);
+    KeyboardSetParams(0, false, false, false, false, "", "");
+    const void* field = KeyboardToolbarView();
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(GetViewTouchRouting(field), kTouchRoutingIgnored);
+    KeyboardSetParams(0, false, true, false, false, "", "");
+    const void* view = KeyboardToolbarView();
+    EXPECT_NE(view, field);
+    EXPECT_EQ(GetViewTouchRouting(view), kTouchRoutingIgnored);
+
+    ResetTouchInputState();
+    TouchEvent event;
+    event.touch = 1;
+    event.view = view;
+    const uint64_t all[] = {1};
+    ProcessTouches(&event, 1, all, 1);
+    CommitTouchesForFrame();
+    EXPECT_EQ(TouchCount(), 0u);
+
+    DestroyOnScreenKeyboard();
+    EXPECT_EQ(GetViewTouchRouting(view), -1);
+    EXPECT_EQ(GetViewTouchRouting(field), -1);
+    ResetTouchInputState();
 }

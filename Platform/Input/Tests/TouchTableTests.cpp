@@ -15,7 +15,12 @@ protected:
         ResetTouchInputState();
         SetTouchViewGeometry(0.0f, 0.0f, 0, 0);
     }
-    void TearDown() override { ResetTouchInputState(); }
+    void TearDown() override
+    {
+        ResetTouchInputState();
+        ResetTouchRouting();
+        SetTouchDeviceProfile(TouchDeviceProfile{});
+    }
 
     static TouchEvent Event(uint64_t touch, int32_t phase, float x, float y, double time = 0.0)
     {
@@ -159,4 +164,127 @@ TEST_F(TouchTableTest, LocationsAreConvertedFromViewPointsToScreenPixels)
     EXPECT_EQ(Published(1).m_Position[1], 0.0f);
     EXPECT_EQ(Published(1).m_RawPosition[0], 568.0f);
     EXPECT_EQ(Published(0).m_Pressure, 1.0f) << "fingers report no force";
+}
+
+// Touches on an ignored view never take a slot (they are not even stale); moving the view to the
+// engine-coordinate set, or to neither, brings its touches back.
+TEST_F(TouchTableTest, TouchesOnAnIgnoredViewNeverTakeASlot)
+{
+    int toolbar = 0;
+    SetViewTouchRouting(&toolbar, kTouchRoutingIgnored);
+    EXPECT_EQ(GetViewTouchRouting(&toolbar), kTouchRoutingIgnored);
+    std::vector<TouchEvent> events;
+    for (uint64_t touch = 1; touch <= kTouchSlotCount + 1; ++touch)
+    {
+        events.push_back(Event(touch, kTouchBegan, 1, 1));
+        events.back().view = &toolbar;
+    }
+    LogCapture log;
+    Send(events);
+    CommitTouchesForFrame();
+    EXPECT_EQ(TouchCount(), 0u);
+    EXPECT_TRUE(log.Messages().empty()) << "no slot was asked for: " << log.Messages()[0].message;
+
+    TouchEvent other = Event(50, kTouchBegan, 3, 3);
+    Send({other});
+    CommitTouchesForFrame();
+    ASSERT_EQ(TouchCount(), 1u);
+    EXPECT_EQ(Published(0).m_FingerId, 0) << "the first slot was still free";
+
+    SetViewTouchRouting(&toolbar, 7);
+    EXPECT_EQ(GetViewTouchRouting(&toolbar), -1);
+    events.resize(1);
+    Send(events, {50});
+    CommitTouchesForFrame();
+    EXPECT_EQ(TouchCount(), 2u);
+
+    {
+        LogCapture refusal;
+        SetViewTouchRouting(nullptr, kTouchRoutingIgnored);
+        EXPECT_EQ(refusal.Messages().size(), 1u);
+    }
+}
+
+// A view in the engine-coordinate set is measured in the engine view: its frame's origin moves its
+// locations and the engine view's bounds scale them; a view in neither set is measured in its own
+// bounds.
+TEST_F(TouchTableTest, EngineCoordinateViewsAreMeasuredInTheEngineView)
+{
+    int engine = 0, bar = 0, own = 0;
+    SetTouchViewGeometry(568.0f, 320.0f, 1136, 640);
+    SetTouchEngineView(&engine);
+    SetTouchViewFrame(&engine, 0, 0, 568, 320);
+    SetTouchViewFrame(&bar, 0, 280, 568, 40);
+    SetTouchViewFrame(&own, 0, 280, 568, 40);
+    SetViewTouchRouting(&bar, kTouchRoutingEngineView);
+    TouchEvent onBar = Event(1, kTouchBegan, 284, 20);
+    onBar.view = &bar;
+    TouchEvent onOwn = Event(2, kTouchBegan, 284, 20);
+    onOwn.view = &own;
+    Send({onBar, onOwn});
+    CommitTouchesForFrame();
+    ASSERT_EQ(TouchCount(), 2u);
+    EXPECT_EQ(Published(0).m_Position[0], 568.0f);
+    EXPECT_EQ(Published(0).m_Position[1], 640.0f * (1.0f - 300.0f / 320.0f));
+    EXPECT_EQ(Published(0).m_RawPosition[1], 300.0f) << "the location in the engine view";
+    EXPECT_EQ(Published(1).m_Position[0], 568.0f);
+    EXPECT_EQ(Published(1).m_Position[1], 320.0f) << "half way down its own bounds";
+    EXPECT_EQ(Published(1).m_RawPosition[1], 20.0f);
+
+    ForgetTouchView(&bar);
+    EXPECT_EQ(GetViewTouchRouting(&bar), -1);
+}
+
+// The top left of a view is (0, screen height) on the screen, its bottom right (screen width, 0).
+TEST_F(TouchTableTest, ViewPointsMapToScreenPixelsWithTheOriginAtTheBottomLeft)
+{
+    int view = 0;
+    SetTouchViewGeometry(100.0f, 100.0f, 1136, 640);
+    SetTouchViewFrame(&view, 0, 0, 568, 320);
+    const struct
+    {
+        float point[2];
+        float screen[2];
+    } cases[] = {{{0, 0}, {0, 640}}, {{568, 320}, {1136, 0}}, {{284, 80}, {568, 480}}};
+    for (const auto& c : cases)
+    {
+        float out[2];
+        ViewPointToScreen(c.point, &view, out);
+        EXPECT_EQ(out[0], c.screen[0]) << c.point[0] << "," << c.point[1];
+        EXPECT_EQ(out[1], c.screen[1]) << c.point[0] << "," << c.point[1];
+    }
+    float out[2];
+    ViewPointToScreen({50, 0}, nullptr, out);
+    EXPECT_EQ(out[0], 568.0f) << "a view without a frame has the default size";
+    EXPECT_EQ(out[1], 640.0f);
+}
+
+// Fingers report force only on a device with force touch; a stylus always does. The pressure
+// capability is force touch or a stylus.
+TEST_F(TouchTableTest, ForceIsReadForStylusTouchesAndWithForceTouch)
+{
+    TouchEvent finger = Event(1, kTouchBegan, 0, 0);
+    finger.force = 0.25f;
+    TouchEvent pen = Event(2, kTouchBegan, 0, 0);
+    pen.type = kTouchStylus;
+    pen.force = 0.5f;
+    pen.maximumForce = 4.0f;
+    Send({finger, pen});
+    CommitTouchesForFrame();
+    EXPECT_EQ(Published(0).m_Pressure, 1.0f);
+    EXPECT_EQ(Published(1).m_Pressure, 0.5f);
+    EXPECT_EQ(Published(1).m_MaximumPossiblePressure, 4.0f);
+    EXPECT_FALSE(TouchPressureSupported());
+
+    TouchDeviceProfile profile;
+    profile.forceTouch = true;
+    SetTouchDeviceProfile(profile);
+    finger.phase = kTouchMoved;
+    Send({finger}, {2});
+    CommitTouchesForFrame();
+    EXPECT_EQ(Published(0).m_Pressure, 0.25f);
+    EXPECT_TRUE(ForceTouchAvailable());
+    EXPECT_TRUE(TouchPressureSupported());
+    SetTouchDeviceProfile(TouchDeviceProfile{});
+    EXPECT_TRUE(MultiTouchEnabled());
 }

@@ -3,16 +3,20 @@
 // simulated from the platform's touches, the serialized axes, the input phases and the on-screen
 // keyboard request.
 #include <gtest/gtest.h>
+#include <cfloat>
+#include <cstdint>
 #include <string>
 #include <vector>
 #include "Platform/Input/OnScreenKeyboard.h"
 #include "Platform/Input/TouchTable.h"
+#include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/OnScreenKeyboardRequest.h"
 #include "Runtime/Input/PlatformInputStep.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Serialize/Serialize.h"
+#include "TestSupport/FakeScreenManager.h"
 #include "TestSupport/ObjectTransferTest.h"
 #include "TestSupport/TestRuntime.h"
 
@@ -116,6 +120,22 @@ TEST_F(InputManagerTest, KeyStatesKeepPressAndReleaseOfOneFrame)
     EXPECT_FALSE(m_Input->AnyKeyDown()) << "held is not pressed";
     m_Input->SetKeyState(569, false);
     EXPECT_FALSE(m_Input->AnyKeyDown()) << "a release is not a press";
+}
+
+// Codes outside 0 to 569 name no key: no query reads past the key bit sets and no press is stored.
+TEST_F(InputManagerTest, CodesOutsideTheKeyRangeAreNoKeys)
+{
+    for (int32_t code : {570, -1, 575, 1 << 20, INT32_MIN})
+    {
+        m_Input->SetKeyState(code, true);
+        EXPECT_FALSE(m_Input->GetKey(code)) << code;
+        EXPECT_FALSE(m_Input->GetKeyDown(code)) << code;
+        m_Input->SetKeyState(code, false);
+        EXPECT_FALSE(m_Input->GetKeyUp(code)) << code;
+    }
+    EXPECT_FALSE(m_Input->AnyKeyDown()) << "no bit of a code outside the range was set";
+    EXPECT_FALSE(m_Input->GetKey(0));
+    EXPECT_FALSE(m_Input->GetKey(569));
 }
 
 // "Horizontal" from rest at 60 frames per second rises by 3 x dt to 1; the opposite key snaps it
@@ -371,7 +391,173 @@ protected:
     }
     InputManager* m_Input = nullptr;
 };
+
+// The GUI event queue of the running input module, the screen 1136 x 640, touches in pixels.
+class InputGUIEventsTest : public InputPhasesTest
+{
+protected:
+    void SetUp() override
+    {
+        InputPhasesTest::SetUp();
+        SetScreenManager(new (LabelNewTag{kMemManager, alignof(FakeScreenManager), __FILE__, __LINE__})
+                             FakeScreenManager(1136, 640));
+        ResetTouchInputState();
+        SetTouchViewGeometry(0.0f, 0.0f, 0, 0);
+        m_Queue = GetGUIEventManagerPtr();
+        ASSERT_NE(m_Queue, nullptr);
+        m_Queue->Clear();
+    }
+    void TearDown() override
+    {
+        m_Queue->Clear();
+        ResetTouchInputState();
+        ReleaseScreenManager();
+        InputPhasesTest::TearDown();
+    }
+    static TouchEvent Touch(uint64_t touch, int32_t phase, float x, float y, int32_t taps = 1)
+    {
+        TouchEvent e;
+        e.touch = touch;
+        e.phase = phase;
+        e.location[0] = e.previousLocation[0] = x;
+        e.location[1] = e.previousLocation[1] = y;
+        e.tapCount = taps;
+        return e;
+    }
+    // The frame's touch events, then the platform's input step.
+    static void Frame(std::vector<TouchEvent> events, std::vector<uint64_t> all)
+    {
+        ProcessTouches(events.data(), events.size(), all.data(), all.size());
+        RunPlatformInputStep();
+    }
+    // What the GUI's input pass takes, in order: the events of display 0.
+    std::vector<InputEvent> TakeEvents() const
+    {
+        std::vector<InputEvent> events;
+        for (size_t i = 0; i < m_Queue->GetEventCount(); ++i)
+            events.push_back(*m_Queue->GetEvent(i));
+        return events;
+    }
+    static std::vector<InputEvent> Of(const std::vector<InputEvent>& events, int32_t type)
+    {
+        std::vector<InputEvent> found;
+        for (const InputEvent& e : events)
+        {
+            if (e.type == type)
+                found.push_back(e);
+        }
+        return found;
+    }
+    // The end of the frame: the input's end-of-frame phase and the GUI event phase.
+    void EndFrame()
+    {
+        Run(kPlayerLoopInputEndOfFrame);
+        Run(kPlayerLoopClearGUIEvents);
+        EXPECT_EQ(m_Queue->GetEventCount(), 0u) << "the GUI events live until the end of their frame";
+    }
+
+    GUIEventManager* m_Queue = nullptr;
+};
 } // namespace
+
+// A touch press and release give one mouse-down and one mouse-up at the touch position (y from the
+// top of the screen), the release followed by a mouse-up at the largest float; no touch, no event.
+TEST_F(InputGUIEventsTest, APressAndReleaseQueueOneMouseDownAndOneMouseUp)
+{
+    RunPlatformInputStep();
+    EXPECT_EQ(m_Queue->GetEventCount(), 0u) << "no touch, no event";
+    EndFrame();
+
+    Frame({Touch(1, kTouchBegan, 100, 40, 2)}, {1});
+    std::vector<InputEvent> events = TakeEvents();
+    ASSERT_EQ(Of(events, kInputEventMouseDown).size(), 1u);
+    const InputEvent down = Of(events, kInputEventMouseDown)[0];
+    EXPECT_EQ(down.button, 0);
+    EXPECT_EQ(down.mousePosition.x, 100.0f);
+    EXPECT_EQ(down.mousePosition.y, 600.0f);
+    EXPECT_EQ(down.clickCount, 2) << "the touch's tap count";
+    EXPECT_EQ(down.pressure, 1.0f);
+    EXPECT_EQ(Of(events, kInputEventMouseUp).size(), 0u);
+    EXPECT_EQ(events.back().type, kInputEventMouseDown) << "the move to the touch comes first";
+    EndFrame();
+
+    Frame({}, {1});
+    EXPECT_EQ(m_Queue->GetEventCount(), 0u) << "a touch that stays still queues nothing";
+    EndFrame();
+
+    Frame({Touch(1, kTouchEnded, 100, 40)}, {1});
+    events = TakeEvents();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].type, kInputEventMouseUp);
+    EXPECT_EQ(events[0].button, 0);
+    EXPECT_EQ(events[0].mousePosition.x, 100.0f);
+    EXPECT_EQ(events[0].mousePosition.y, 600.0f);
+    EXPECT_EQ(events[1].type, kInputEventMouseUp);
+    EXPECT_EQ(events[1].mousePosition.x, FLT_MAX);
+    EXPECT_EQ(events[1].mousePosition.y, FLT_MAX);
+    EXPECT_EQ(events[1].clickCount, 0);
+    EXPECT_TRUE(m_Input->GetKeyUp(kFirstMouseButtonKeyCode));
+    EndFrame();
+
+    RunPlatformInputStep();
+    EXPECT_EQ(m_Queue->GetEventCount(), 0u);
+    EXPECT_FALSE(m_Input->GetKey(kFirstMouseButtonKeyCode));
+}
+
+// Two fingers hold buttons 0 and 1 at their midpoint; moving both queues a single drag event of
+// button 1.
+TEST_F(InputGUIEventsTest, TwoFingersGiveTheMidpointAndOneDragOfButtonOne)
+{
+    Frame({Touch(1, kTouchBegan, 100, 100), Touch(2, kTouchBegan, 200, 200)}, {1, 2});
+    EXPECT_TRUE(m_Input->GetKey(kFirstMouseButtonKeyCode));
+    EXPECT_TRUE(m_Input->GetKey(kFirstMouseButtonKeyCode + 1));
+    EXPECT_FALSE(m_Input->GetKey(kFirstMouseButtonKeyCode + 2));
+    EXPECT_EQ(m_Input->GetMousePosition()[0], 150.0f);
+    EXPECT_EQ(m_Input->GetMousePosition()[1], 150.0f);
+    std::vector<InputEvent> events = TakeEvents();
+    ASSERT_EQ(Of(events, kInputEventMouseDown).size(), 2u);
+    EXPECT_EQ(Of(events, kInputEventMouseDown)[0].button, 0);
+    EXPECT_EQ(Of(events, kInputEventMouseDown)[1].button, 1);
+    EndFrame();
+
+    TouchEvent a = Touch(1, kTouchMoved, 110, 110);
+    TouchEvent b = Touch(2, kTouchMoved, 210, 210);
+    Frame({a, b}, {1, 2});
+    events = TakeEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].type, kInputEventMouseDrag);
+    EXPECT_EQ(events[0].button, 1);
+    EXPECT_EQ(events[0].mousePosition.x, 160.0f);
+    EXPECT_EQ(events[0].mousePosition.y, 480.0f);
+    EXPECT_EQ(events[0].delta.x, 10.0f);
+    EndFrame();
+}
+
+// The queue keeps its order when an event in the middle is erased and finds a display's last event.
+TEST_F(InputGUIEventsTest, TheQueueKeepsItsOrderAndFindsADisplaysLastEvent)
+{
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        InputEvent e(i % 2);
+        e.button = i;
+        m_Queue->PushEvent(e);
+    }
+    m_Queue->EraseEvent(1);
+    m_Queue->EraseEvent(9);
+    ASSERT_EQ(m_Queue->GetEventCount(), 3u);
+    EXPECT_EQ(m_Queue->GetEvent(0)->button, 0);
+    EXPECT_EQ(m_Queue->GetEvent(1)->button, 2);
+    EXPECT_EQ(m_Queue->GetEvent(2)->button, 3);
+    EXPECT_EQ(m_Queue->GetEvent(3), nullptr);
+    ASSERT_NE(m_Queue->FindLastEventOfDisplay(0), nullptr);
+    EXPECT_EQ(m_Queue->FindLastEventOfDisplay(0)->button, 2);
+    EXPECT_EQ(m_Queue->FindLastEventOfDisplay(1)->button, 3);
+    EXPECT_EQ(m_Queue->FindLastEventOfDisplay(5), nullptr);
+    InputEvent copy;
+    EXPECT_TRUE(m_Queue->CopyEvent(2, copy));
+    EXPECT_EQ(copy.button, 3);
+    EXPECT_FALSE(m_Queue->CopyEvent(3, copy));
+}
 
 // The end of the frame clears the presses; the axes move only in a frame the world plays.
 TEST_F(InputPhasesTest, TheInputPhasesClearTheFrameAndMoveTheAxesWhilePlaying)
@@ -409,4 +595,18 @@ TEST_F(InputPhasesTest, AKeyboardRequestIsShownAtTheNextPlatformStepUnlessDestro
     Run(kPlayerLoopPlatformStep);
     ASSERT_TRUE(KeyboardGetConfiguration(configuration));
     EXPECT_FALSE(configuration.shown);
+}
+
+// The GUI event queue is made with the input module's object-model level and destroyed, with its
+// events, when it stops.
+TEST(InputModuleGUIEvents, TheQueueLivesWhileTheInputModuleRuns)
+{
+    EXPECT_EQ(GetGUIEventManagerPtr(), nullptr);
+    ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel));
+    ASSERT_NE(GetGUIEventManagerPtr(), nullptr);
+    InputEvent event;
+    event.SetCommandName("Copy");
+    GetGUIEventManagerPtr()->PushEvent(event);
+    StopTestEngine();
+    EXPECT_EQ(GetGUIEventManagerPtr(), nullptr);
 }
