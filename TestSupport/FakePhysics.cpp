@@ -4,6 +4,7 @@
 #include <limits>
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/ObjectRegistration.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Serialize/Serialize.h"
@@ -375,6 +376,19 @@ void FakePhysics::SetDetectCollisions(Object& object, bool detect)
 {
     if (CharacterController* controller = As<CharacterController>(object))
         controller->detectCollisions = detect;
+}
+
+bool FakePhysics::GetMessageCollision(const MessageData& data, PhysicsCollision& collision)
+{
+    const PhysicsCollision* sent = data.GetData<const PhysicsCollision*>();
+    if (sent == nullptr)
+        return false;
+    collision.impulse = sent->impulse;
+    collision.relativeVelocity = sent->relativeVelocity;
+    collision.rigidbody = sent->rigidbody;
+    collision.collider = sent->collider;
+    collision.contacts.assign(sent->contacts.begin(), sent->contacts.end());
+    return true;
 }
 
 // --- 2D ------------------------------------------------------------------------------------------

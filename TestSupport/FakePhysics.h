@@ -178,6 +178,8 @@ public:
     Vector3f GetVelocity(Object& controller) override;
     float GetSkinWidth(Object& controller) override;
     void SetDetectCollisions(Object& controller, bool detect) override;
+    // A collision message's data here is a PhysicsCollision*, copied as it stands.
+    bool GetMessageCollision(const MessageData& data, PhysicsCollision& collision) override;
 
     int32_t Raycast(const Vector2f& origin, const Vector2f& direction, float distance, int32_t layerMask,
                     float minDepth, float maxDepth, PhysicsRaycastHit2D& hit) override;

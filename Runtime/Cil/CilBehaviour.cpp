@@ -9,6 +9,7 @@
 #include "Libraries/libqorv/vm/Object.h"
 #include "Libraries/libqorv/vm/Runtime.h"
 #include "Runtime/Cil/CilManager.h"
+#include "Runtime/Cil/Bindings/PhysicsScriptingClasses.h"
 #include "Runtime/Cil/CilScript.h"
 #include "Runtime/Cil/CoreScriptingClasses.h"
 #include "Runtime/Cil/Coroutine.h"
@@ -152,8 +153,15 @@ void HandleScriptMessage(Object* receiver, int32_t messageID, MessageData& data)
             break;
         }
         case 100004: // Collision
+        {
+            QorvObject* collision = NewScriptCollision(data);
+            if (collision == nullptr)
+                return;
+            invocation.AddObject(collision);
+            break;
+        }
         case 100007: // Collision2D
-            // Converting a collision needs the physics module, which this build does not have.
+            // Converting a 2D collision needs the 2D physics module, which this build does not have.
             return;
         default:
             invocation.AddObject(Scripting::GetOrCreateManagedObject(data.GetData<Object*>()));

@@ -7,6 +7,7 @@
 #include <map>
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Memory/DynamicArray.h"
+#include "Runtime/Player/PhysicsInterface.h"
 
 class Object;
 
@@ -69,23 +70,6 @@ struct CollisionRecord
     dynamic_array<ContactPointRecord> contacts;
 };
 
-// A contact point as a script sees it.
-struct ScriptContactPoint
-{
-    Vector3f point{0.0f, 0.0f, 0.0f};
-    Vector3f normal{0.0f, 0.0f, 0.0f};
-    int32_t thisColliderInstanceID = 0;
-    int32_t otherColliderInstanceID = 0;
-    float separation = 0.0f;
-};
-
-// A delivered collision as a script sees it: the other side's rigid body and collider (null for
-// none or when gone).
-struct ScriptCollision
-{
-    Vector3f impulse{0.0f, 0.0f, 0.0f};
-    Vector3f relativeVelocity{0.0f, 0.0f, 0.0f};
-    Object* rigidbody = nullptr;
-    Object* collider = nullptr;
-    dynamic_array<ScriptContactPoint> contacts;
-};
+// A contact point and a delivered collision as a script sees them.
+using ScriptContactPoint = PhysicsContactPoint;
+using ScriptCollision = PhysicsCollision;

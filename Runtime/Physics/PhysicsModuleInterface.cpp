@@ -4,6 +4,11 @@
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/SphereCollider.h"
+#include "Runtime/Objects/MessageData.h"
+#include "Runtime/Objects/RTTI.h"
+#include "Runtime/Physics/CollisionRecords.h"
+
+class Collision;
 
 namespace
 {
@@ -163,3 +168,12 @@ float PhysicsModule::GetSkinWidth(Object&)
 }
 
 void PhysicsModule::SetDetectCollisions(Object&, bool) {}
+
+bool PhysicsModule::GetMessageCollision(const MessageData& data, PhysicsCollision& collision)
+{
+    const CollisionRecord* record = data.GetData<const CollisionRecord*>();
+    if (data.type != &TypeContainer<Collision>::rtti || record == nullptr)
+        return false;
+    collision = PhysicsManager::ConvertCollisionToScript(*record, record->flipped != 0);
+    return true;
+}

@@ -44,4 +44,6 @@ public:
     Vector3f GetVelocity(Object& controller) override;
     float GetSkinWidth(Object& controller) override;
     void SetDetectCollisions(Object& controller, bool detect) override;
+    // The data of the manager's collision messages: a collision record turned for its current side.
+    bool GetMessageCollision(const MessageData& data, PhysicsCollision& collision) override;
 };

@@ -20,6 +20,7 @@
 class GameObject;
 class Mesh;
 class Object;
+struct MessageData;
 
 // The physics module's collision mesh (opaque to the engine).
 using CollisionMeshHandle = void*;
@@ -55,6 +56,27 @@ struct PhysicsRaycastHit2D
     float distance = 0.0f;
     float fraction = 0.0f;
     Object* collider = nullptr;
+};
+
+// A contact point of a delivered collision as the receiving side sees it.
+struct PhysicsContactPoint
+{
+    Vector3f point{0.0f, 0.0f, 0.0f};
+    Vector3f normal{0.0f, 0.0f, 0.0f};
+    int32_t thisColliderInstanceID = 0;
+    int32_t otherColliderInstanceID = 0;
+    float separation = 0.0f;
+};
+
+// A delivered collision as the receiving side sees it: the other side's rigid body and collider
+// (null for none or when gone).
+struct PhysicsCollision
+{
+    Vector3f impulse{0.0f, 0.0f, 0.0f};
+    Vector3f relativeVelocity{0.0f, 0.0f, 0.0f};
+    Object* rigidbody = nullptr;
+    Object* collider = nullptr;
+    dynamic_array<PhysicsContactPoint> contacts;
 };
 
 class IPhysics
@@ -115,6 +137,16 @@ public:
     virtual Vector3f GetVelocity(Object& controller) = 0;
     virtual float GetSkinWidth(Object& controller) = 0;
     virtual void SetDetectCollisions(Object& controller, bool detect) = 0;
+
+    // The collision a collision message ("OnCollisionEnter", "OnCollisionExit",
+    // "OnCollisionStay") carries, as its current receiver sees it; false when the data is no
+    // collision of this module.
+    virtual bool GetMessageCollision(const MessageData& data, PhysicsCollision& collision)
+    {
+        (void)data;
+        (void)collision;
+        return false;
+    }
 };
 
 class IPhysics2D

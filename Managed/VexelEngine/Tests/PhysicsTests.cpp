@@ -15,6 +15,7 @@
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageData.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Transform/Transform.h"
 #include "TestSupport/FakePhysics.h"
@@ -347,6 +348,53 @@ TEST_F(PhysicsApi, PlanesFromPointsNormalsAndTheirRayCasts)
         EXPECT_EQ(VexelEngine_Plane_Raycast(&plane, c.ray, &enter, nullptr), c.result) << c.name;
         EXPECT_EQ(enter, c.enter) << c.name;
     }
+}
+
+// A collision message's data becomes a managed Collision: the module's values field by field, the
+// other side's components as their wrappers, the contacts as values; no module, no collision.
+TEST_F(PhysicsApi, ACollisionMessageBecomesAManagedCollision)
+{
+    fake::Rigidbody& body = Attach<fake::Rigidbody>(NewGameObject("Body"));
+    fake::BoxCollider& shape = Attach<fake::BoxCollider>(NewGameObject("Shape"));
+    PhysicsCollision sent;
+    sent.impulse = Vector3f(0, 9, 0);
+    sent.relativeVelocity = Vector3f(1, -2, 3);
+    sent.rigidbody = &body;
+    sent.collider = &shape;
+    PhysicsContactPoint contact;
+    contact.point = Vector3f(4, 5, 6);
+    contact.normal = Vector3f(0, 1, 0);
+    contact.thisColliderInstanceID = 11;
+    contact.otherColliderInstanceID = 12;
+    contact.separation = -0.5f;
+    sent.contacts.push_back(contact);
+    sent.contacts.push_back(contact);
+    sent.contacts[1].separation = 0.25f;
+    const MessageData data(&sent, nullptr);
+
+    auto* collision = reinterpret_cast<VexelEngine_Collision_t*>(NewScriptCollision(data));
+    ASSERT_NE(collision, nullptr);
+    EXPECT_TRUE(Same(collision->m_Impulse, Vector3f(0, 9, 0)));
+    EXPECT_TRUE(Same(collision->m_RelativeVelocity, Vector3f(1, -2, 3)));
+    EXPECT_EQ(&collision->m_Rigidbody->object, Wrap(&body));
+    EXPECT_EQ(reinterpret_cast<QorvObject*>(collision->m_Collider), Wrap(&shape));
+    ASSERT_NE(collision->m_Contacts, nullptr);
+    ASSERT_EQ(ArrayLength(collision->m_Contacts), 2u);
+    const auto& first = ArrayElement<VexelEngine_ContactPoint_t>(collision->m_Contacts, 0);
+    EXPECT_TRUE(Same(first.m_Point, Vector3f(4, 5, 6)));
+    EXPECT_TRUE(Same(first.m_Normal, Vector3f(0, 1, 0)));
+    EXPECT_EQ(first.m_ThisColliderInstanceID, 11);
+    EXPECT_EQ(first.m_OtherColliderInstanceID, 12);
+    EXPECT_EQ(first.m_Separation, -0.5f);
+    EXPECT_EQ(ArrayElement<VexelEngine_ContactPoint_t>(collision->m_Contacts, 1).m_Separation, 0.25f);
+
+    sent.rigidbody = nullptr;
+    collision = reinterpret_cast<VexelEngine_Collision_t*>(NewScriptCollision(data));
+    ASSERT_NE(collision, nullptr);
+    EXPECT_EQ(collision->m_Rigidbody, nullptr);
+    EXPECT_EQ(NewScriptCollision(MessageData(static_cast<PhysicsCollision*>(nullptr), nullptr)), nullptr);
+    ScopedEngineService<IPhysics*> noPhysics(&EngineServices::physics, nullptr);
+    EXPECT_EQ(NewScriptCollision(data), nullptr);
 }
 
 // A collision reports the rigid body's game object and transform, even when the collider is on a

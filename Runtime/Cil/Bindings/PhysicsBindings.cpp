@@ -12,6 +12,8 @@
 #include <cstring>
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/ClassRecords.h"
+#include "Libraries/libqorv/vm/Field.h"
+#include "Libraries/libqorv/vm/QorvApi.h"
 #include "Runtime/Cil/Bindings/PhysicsScriptingClasses.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingObjects.h"
@@ -133,6 +135,56 @@ QorvClass* Collider2DClass()
     return Scripting::FindClassOptional("VexelEngine.dll", "VexelEngine", "Collider2D");
 }
 } // namespace
+
+QorvObject* NewScriptCollision(const MessageData& data)
+{
+    IPhysics* physics = GetIPhysics();
+    PhysicsCollision collision;
+    if (physics == nullptr || !physics->GetMessageCollision(data, collision))
+        return nullptr;
+    const PhysicsScriptingClasses& classes = GetPhysicsScriptingClasses();
+    if (classes.collision == nullptr)
+        return nullptr;
+    QorvObject* object = qorv_object_new(classes.collision);
+    if (object == nullptr)
+        return nullptr;
+    Scripting::RunParameterlessConstructor(object);
+    auto set = [object](const char* name, const void* value)
+    {
+        if (const QorvField* field = qorv::vm::Class::GetFieldFromName(object->klass, name))
+            qorv::vm::Field::SetValue(object, field, value);
+    };
+    set("m_Impulse", &collision.impulse);
+    set("m_RelativeVelocity", &collision.relativeVelocity);
+    set("m_Rigidbody", Scripting::GetOrCreateManagedObject(collision.rigidbody));
+    set("m_Collider", Scripting::GetOrCreateManagedObject(collision.collider));
+    QorvArray* contacts = classes.contactPoint != nullptr
+                              ? Scripting::NewArray(classes.contactPoint, int32_t(collision.contacts.size()))
+                              : nullptr;
+    if (contacts != nullptr)
+    {
+        constexpr const char* kContactFields[5] = {"m_Point", "m_Normal", "m_ThisColliderInstanceID",
+                                                   "m_OtherColliderInstanceID", "m_Separation"};
+        int32_t offsets[5];
+        for (int32_t i = 0; i < 5; ++i)
+        {
+            const QorvField* field = qorv::vm::Class::GetFieldFromName(classes.contactPoint, kContactFields[i]);
+            offsets[i] = field != nullptr ? int32_t(field->offset - sizeof(QorvObject)) : -1;
+        }
+        for (size_t i = 0; i < collision.contacts.size(); ++i)
+        {
+            const PhysicsContactPoint& contact = collision.contacts[i];
+            void* element = Element(contacts, int32_t(i));
+            Put(element, offsets[0], contact.point);
+            Put(element, offsets[1], contact.normal);
+            Put(element, offsets[2], contact.thisColliderInstanceID);
+            Put(element, offsets[3], contact.otherColliderInstanceID);
+            Put(element, offsets[4], contact.separation);
+        }
+    }
+    set("m_Contacts", contacts);
+    return object;
+}
 
 // Bodies named after their internal calls; the generated registrar binds them.
 extern "C"

@@ -9,7 +9,9 @@
 // Thread rules: main thread.
 #include "Runtime/Cil/ScriptingClassLookup.h"
 
+struct MessageData;
 struct QorvClass;
+struct QorvObject;
 
 struct PhysicsScriptingClasses
 {
@@ -31,4 +33,7 @@ struct Physics2DScriptingClasses
 };
 
 const PhysicsScriptingClasses& GetPhysicsScriptingClasses();
+// The managed Collision of a collision message's data, as the physics module turns it for the
+// message's current receiver; null without a physics module or when the data is no collision.
+QorvObject* NewScriptCollision(const MessageData& data);
 const Physics2DScriptingClasses& GetPhysics2DScriptingClasses();

@@ -5,12 +5,17 @@
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Physics/PhysicsKitGlue.h"
+#include "Runtime/Physics/PhysicsModuleInterface.h"
+#include "Runtime/Objects/MessageData.h"
+#include "Runtime/Objects/RTTI.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/LiveObject.h"
 #include "Runtime/Physics/Tests/PhysicsTestSupport.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "TestSupport/LogCapture.h"
+
+class Collision;
 
 using namespace PhysicsTest;
 
@@ -130,6 +135,21 @@ TEST_F(CollisionMessagesTest, ScriptViewTurnsTheRecordForTheSecondSide)
     EXPECT_EQ(second.contacts[0].thisColliderInstanceID, boxB.GetInstanceID());
     EXPECT_EQ(second.contacts[0].otherColliderInstanceID, boxA.GetInstanceID());
     EXPECT_FLOAT_EQ(second.contacts[0].separation, -0.02f);
+
+    // The module's message view follows the side the record is being delivered to.
+    PhysicsModule module;
+    PhysicsCollision delivered;
+    record.flipped = 1;
+    ASSERT_TRUE(module.GetMessageCollision(MessageData(&record, &TypeContainer<Collision>::rtti), delivered));
+    EXPECT_EQ(delivered.collider, &boxA);
+    EXPECT_EQ(delivered.relativeVelocity, Vector3f(1, 0, 0));
+    record.flipped = 0;
+    ASSERT_TRUE(module.GetMessageCollision(MessageData(&record, &TypeContainer<Collision>::rtti), delivered));
+    EXPECT_EQ(delivered.collider, &boxB);
+    EXPECT_FALSE(module.GetMessageCollision(MessageData(&record, nullptr), delivered))
+        << "data of another type is no collision";
+    EXPECT_FALSE(module.GetMessageCollision(
+        MessageData(static_cast<CollisionRecord*>(nullptr), &TypeContainer<Collision>::rtti), delivered));
 }
 
 TEST_F(CollisionMessagesTest, BoxLandingOnTheGroundEntersStaysAndExits)
