@@ -9,31 +9,16 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
-#include "Fuzz/ObjectTransferFuzzing.h"
-#include "Runtime/Animation/ConstantTransfer.h"
+#include "Fuzz/BlobConstantFuzzing.h"
 #include "Runtime/Animation/Runtime/AvatarConstant.h"
 #include "Runtime/Animation/Runtime/SkeletonPose.h"
 
 namespace
 {
 using fuzzing::Check;
+using fuzzing::CheckArray;
+using fuzzing::InAllocator;
 using namespace motrix;
-
-bool InAllocator(const memory::ChainedAllocator& allocator, const void* pointer, uint64_t bytes)
-{
-    const uint8_t* p = static_cast<const uint8_t*>(pointer);
-    for (auto* block = allocator.GetFirstBlock(); block != nullptr; block = block->next)
-        if (p >= block->dataStart && uint64_t(p - block->dataStart) + bytes <= block->capacity)
-            return true;
-    return false;
-}
-
-template <class T>
-void CheckArray(const memory::ChainedAllocator& allocator, const OffsetPtr<T>& data, uint32_t count)
-{
-    if (count != 0)
-        Check(data.Get() != nullptr && InAllocator(allocator, data.Get(), uint64_t(count) * sizeof(T)));
-}
 
 void CheckSkeleton(memory::ChainedAllocator& allocator, const Skeleton* skeleton)
 {
@@ -82,59 +67,11 @@ void CheckInvariants(memory::ChainedAllocator& allocator, const AvatarConstant& 
     }
 }
 
-AvatarConstant* Read(memory::ChainedAllocator& allocator, const uint8_t* data, size_t size, int mode)
+void SetRootVersion(TypeTree& tree, int16_t version)
 {
-    AvatarConstant* avatar = new (allocator.Allocate(sizeof(AvatarConstant), 16)) AvatarConstant();
-    BlobTransferContext context{&allocator};
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    bytes.assign(data, data + size);
-    MemoryCacheReader memory(bytes);
-    const uint32_t flags = (mode & 1) != 0 ? kSwapEndianess : 0;
-    if ((mode & 2) != 0)
-    {
-        TypeTree tree(kMemTempAlloc);
-        TypeTreeGenerator generator(0, tree, avatar, sizeof(AvatarConstant));
-        generator.Transfer(*avatar, "Base");
-        const int version = (mode >> 2) & 3;
-        if (version != 0)
-            tree.GetNode(0).m_Version = int16_t(version);
-        TypeTreeConvertingReader reader(tree, flags, kMemTempAlloc);
-        ScopedBlobTransfer scope(reader, context);
-        reader.InitRead(memory, 0, bytes.size());
-        reader.Transfer(*avatar, "Base");
-        reader.End();
-    }
-    else if ((mode & 1) != 0)
-    {
-        SwappedStreamedReader reader(flags, kMemTempAlloc);
-        ScopedBlobTransfer scope(reader, context);
-        reader.GetCachedReader().InitRead(memory, 0, bytes.size());
-        SerializeTraits<AvatarConstant>::Transfer(*avatar, reader);
-        reader.GetCachedReader().End();
-    }
-    else
-    {
-        StreamedReader reader(flags, kMemTempAlloc);
-        ScopedBlobTransfer scope(reader, context);
-        reader.GetCachedReader().InitRead(memory, 0, bytes.size());
-        SerializeTraits<AvatarConstant>::Transfer(*avatar, reader);
-        reader.GetCachedReader().End();
-    }
-    return avatar;
+    tree.GetNode(0).m_Version = version;
 }
 
-dynamic_array<uint8_t> Write(memory::ChainedAllocator& allocator, AvatarConstant& avatar)
-{
-    BlobTransferContext context{&allocator};
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    MemoryCacheWriter memory(bytes);
-    StreamedWriter writer(0, kMemTempAlloc);
-    ScopedBlobTransfer scope(writer, context);
-    writer.GetCachedWriter().InitWrite(memory);
-    SerializeTraits<AvatarConstant>::Transfer(avatar, writer);
-    writer.CompleteWriting();
-    return bytes;
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -142,15 +79,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     memory::ChainedAllocator allocator;
-    AvatarConstant* avatar = Read(allocator, data + 1, size - 1, data[0]);
+    AvatarConstant* avatar =
+        fuzzing::ReadBlobConstant<AvatarConstant>(allocator, data + 1, size - 1, data[0], &SetRootVersion);
     CheckInvariants(allocator, *avatar);
-    // The writer fills null pointers with default targets first; what it writes then reads back
-    // and writes the same.
-    const dynamic_array<uint8_t> written = Write(allocator, *avatar);
-    memory::ChainedAllocator copyAllocator;
-    AvatarConstant* copy = Read(copyAllocator, written.data(), written.size(), 0);
-    const dynamic_array<uint8_t> rewritten = Write(copyAllocator, *copy);
-    Check(rewritten.size() == written.size() &&
-          (written.empty() || std::memcmp(rewritten.data(), written.data(), written.size()) == 0));
+    // What the writer writes (after filling null pointers with default targets) reads back and
+    // writes the same.
+    fuzzing::CheckWritesTheSameAfterReadingBack<AvatarConstant>(fuzzing::WriteBlobConstant(allocator, *avatar));
     return 0;
 }

@@ -10,8 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
-#include "Fuzz/ObjectTransferFuzzing.h"
-#include "Runtime/Animation/ConstantTransfer.h"
+#include "Fuzz/BlobConstantFuzzing.h"
 #include "Runtime/Animation/Runtime/BlendTreeEvaluation.h"
 #include "Runtime/Animation/Runtime/ControllerConstant.h"
 #include "Runtime/Animation/Runtime/ControllerMemory.h"
@@ -19,23 +18,9 @@
 namespace
 {
 using fuzzing::Check;
+using fuzzing::CheckArray;
+using fuzzing::InAllocator;
 using namespace motrix;
-
-bool InAllocator(const memory::ChainedAllocator& allocator, const void* pointer, uint64_t bytes)
-{
-    const uint8_t* p = static_cast<const uint8_t*>(pointer);
-    for (auto* block = allocator.GetFirstBlock(); block != nullptr; block = block->next)
-        if (p >= block->dataStart && uint64_t(p - block->dataStart) + bytes <= block->capacity)
-            return true;
-    return false;
-}
-
-template <class T>
-void CheckArray(const memory::ChainedAllocator& allocator, const OffsetPtr<T>& data, uint32_t count)
-{
-    if (count != 0)
-        Check(data.Get() != nullptr && InAllocator(allocator, data.Get(), uint64_t(count) * sizeof(T)));
-}
 
 void CheckTree(const memory::ChainedAllocator& allocator, const BlendTreeConstant& tree)
 {
@@ -142,60 +127,6 @@ void SetVersions(TypeTree& tree, int16_t version)
             tree.GetNode(i).m_Version = version;
 }
 
-ControllerConstant* Read(memory::ChainedAllocator& allocator, const uint8_t* data, size_t size, int mode)
-{
-    ControllerConstant* constant =
-        new (allocator.Allocate(sizeof(ControllerConstant), 16)) ControllerConstant();
-    BlobTransferContext context{&allocator};
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    bytes.assign(data, data + size);
-    MemoryCacheReader memory(bytes);
-    const uint32_t flags = (mode & 1) != 0 ? uint32_t(kSwapEndianess) : 0u;
-    if ((mode & 2) != 0)
-    {
-        TypeTree tree(kMemTempAlloc);
-        TypeTreeGenerator generator(0, tree, constant, sizeof(ControllerConstant));
-        generator.Transfer(*constant, "Base");
-        const int version = (mode >> 2) & 3;
-        if (version != 0)
-            SetVersions(tree, int16_t(version));
-        TypeTreeConvertingReader reader(tree, flags, kMemTempAlloc);
-        ScopedBlobTransfer scope(reader, context);
-        reader.InitRead(memory, 0, bytes.size());
-        reader.Transfer(*constant, "Base");
-        reader.End();
-    }
-    else if ((mode & 1) != 0)
-    {
-        SwappedStreamedReader reader(flags, kMemTempAlloc);
-        ScopedBlobTransfer scope(reader, context);
-        reader.GetCachedReader().InitRead(memory, 0, bytes.size());
-        SerializeTraits<ControllerConstant>::Transfer(*constant, reader);
-        reader.GetCachedReader().End();
-    }
-    else
-    {
-        StreamedReader reader(flags, kMemTempAlloc);
-        ScopedBlobTransfer scope(reader, context);
-        reader.GetCachedReader().InitRead(memory, 0, bytes.size());
-        SerializeTraits<ControllerConstant>::Transfer(*constant, reader);
-        reader.GetCachedReader().End();
-    }
-    return constant;
-}
-
-dynamic_array<uint8_t> Write(memory::ChainedAllocator& allocator, ControllerConstant& constant)
-{
-    BlobTransferContext context{&allocator};
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    MemoryCacheWriter memory(bytes);
-    StreamedWriter writer(0, kMemTempAlloc);
-    ScopedBlobTransfer scope(writer, context);
-    writer.GetCachedWriter().InitWrite(memory);
-    SerializeTraits<ControllerConstant>::Transfer(constant, writer);
-    writer.CompleteWriting();
-    return bytes;
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -203,15 +134,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     memory::ChainedAllocator allocator;
-    ControllerConstant* constant = Read(allocator, data + 1, size - 1, data[0]);
-    // The writer fills null pointers with default targets first; what it writes then reads back
-    // and writes the same.
-    const dynamic_array<uint8_t> written = Write(allocator, *constant);
+    ControllerConstant* constant =
+        fuzzing::ReadBlobConstant<ControllerConstant>(allocator, data + 1, size - 1, data[0], &SetVersions);
+    // What the writer writes (after filling null pointers with default targets) reads back and
+    // writes the same.
+    const dynamic_array<uint8_t> written = fuzzing::WriteBlobConstant(allocator, *constant);
     CheckInvariants(allocator, *constant);
-    memory::ChainedAllocator copyAllocator;
-    ControllerConstant* copy = Read(copyAllocator, written.data(), written.size(), 0);
-    const dynamic_array<uint8_t> rewritten = Write(copyAllocator, *copy);
-    Check(rewritten.size() == written.size() &&
-          (written.empty() || std::memcmp(rewritten.data(), written.data(), written.size()) == 0));
+    fuzzing::CheckWritesTheSameAfterReadingBack<ControllerConstant>(written);
     return 0;
 }
