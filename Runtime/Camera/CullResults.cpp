@@ -292,18 +292,22 @@ void CullNodeListJob(NodeListCullJob* job, int32_t rangeIndex)
     range.count = view.size;
 }
 
-void CombineNodeListJob(NodeListCullJob* job)
+int32_t CompactCullRanges(int32_t* indices, const NodeListCullRange* ranges, int32_t rangeCount)
 {
-    int32_t* indices = job->output->indices;
-    int32_t total = job->rangeCount > 0 ? job->ranges[0].count : 0;
-    for (int32_t r = 1; r < job->rangeCount; ++r)
+    int32_t total = rangeCount > 0 ? ranges[0].count : 0;
+    for (int32_t r = 1; r < rangeCount; ++r)
     {
-        const NodeListCullRange& range = job->ranges[r];
+        const NodeListCullRange& range = ranges[r];
         if (range.start != total)
             std::memmove(indices + total, indices + range.start, sizeof(int32_t) * size_t(range.count));
         total += range.count;
     }
-    job->output->size = total;
+    return total;
+}
+
+void CombineNodeListJob(NodeListCullJob* job)
+{
+    job->output->size = CompactCullRanges(job->output->indices, job->ranges, job->rangeCount);
     SK_FREE(kMemTempJobAlloc, job);
 }
 

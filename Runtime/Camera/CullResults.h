@@ -186,6 +186,9 @@ struct NodeListCullRange
     int32_t count;
     int32_t total;
 };
+// Moves each range's `count` indices down behind those of the ranges before it (the ranges lie in
+// increasing order of start in `indices`); answers the total.
+int32_t CompactCullRanges(int32_t* indices, const NodeListCullRange* ranges, int32_t rangeCount);
 struct NodeListCullJob
 {
     const SceneCullingParameters* params;

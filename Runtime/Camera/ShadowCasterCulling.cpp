@@ -203,16 +203,7 @@ IndexList RangeView(ShadowCasterCullJob& job, const NodeListCullRange& range)
 
 void CombineRanges(ShadowCasterCullJob* job)
 {
-    int32_t* indices = job->output->indices;
-    int32_t total = job->rangeCount > 0 ? job->ranges[0].count : 0;
-    for (int32_t r = 1; r < job->rangeCount; ++r)
-    {
-        const NodeListCullRange& range = job->ranges[r];
-        if (range.start != total)
-            std::memmove(indices + total, indices + range.start, sizeof(int32_t) * size_t(range.count));
-        total += range.count;
-    }
-    job->output->size = total;
+    job->output->size = CompactCullRanges(job->output->indices, job->ranges, job->rangeCount);
     SK_FREE(kMemTempJobAlloc, job);
 }
 } // namespace
