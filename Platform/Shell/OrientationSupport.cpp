@@ -5,10 +5,10 @@
 #include "Platform/Shell/ShellApplication.h"
 #include "Platform/Shell/ShellViewControllers.h"
 
-ShellAffineTransform ShellAffineTransform::Rotation(float radians)
+ShellAffineTransform ShellAffineTransform::Rotation(double radians)
 {
-    const float cosine = std::cos(radians);
-    const float sine = std::sin(radians);
+    const float cosine = float(std::cos(radians));
+    const float sine = float(std::sin(radians));
     return {cosine, sine, -sine, cosine, 0.0f, 0.0f};
 }
 
@@ -36,15 +36,15 @@ ShellAffineTransform ShellAffineTransform::Inverted() const
 
 ShellAffineTransform TransformForOrientation(int32_t orientation)
 {
-    constexpr float kPi = 3.14159265358979323846f;
+    constexpr double kPi = 3.14159265358979323846;
     switch (orientation)
     {
     case 2:
         return ShellAffineTransform::Rotation(kPi);
     case 3:
-        return ShellAffineTransform::Rotation(kPi / 2.0f);
+        return ShellAffineTransform::Rotation(kPi / 2.0);
     case 4:
-        return ShellAffineTransform::Rotation(-kPi / 2.0f);
+        return ShellAffineTransform::Rotation(-kPi / 2.0);
     default:
         return ShellAffineTransform::Identity();
     }

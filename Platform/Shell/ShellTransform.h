@@ -14,8 +14,9 @@ struct ShellAffineTransform
     float ty = 0.0f;
 
     static ShellAffineTransform Identity() { return {}; }
-    // A rotation by the angle in radians (counter-clockwise in a y-up frame).
-    static ShellAffineTransform Rotation(float radians);
+    // A rotation by the angle in radians (counter-clockwise in a y-up frame), computed in double so
+    // that a half turn keeps its positive sine.
+    static ShellAffineTransform Rotation(double radians);
     static ShellAffineTransform Concat(const ShellAffineTransform& first, const ShellAffineTransform& second);
     // The inverse; a transform that cannot be inverted answers itself.
     ShellAffineTransform Inverted() const;

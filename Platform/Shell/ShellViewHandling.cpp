@@ -140,9 +140,6 @@ void ShellViewHandler::SetWindowRoot(ShellViewController* controller)
     ShellViewController* old = m_Window->rootViewController;
     if (old != nullptr)
         old->ViewWillDisappear();
-    if (controller->Kind() == ShellControllerKind::Autorotating &&
-        (controller->SupportedInterfaceOrientations() & (1 << m_DeviceOrientation)) != 0)
-        controller->SetInterfaceOrientation(m_DeviceOrientation);
     m_Window->rootViewController = controller;
     controller->ViewWillAppear();
     if (old != nullptr)
