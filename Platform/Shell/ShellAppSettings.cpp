@@ -1,9 +1,9 @@
 #include "Platform/Shell/ShellAppSettings.h"
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include "Runtime/Logging/Check.h"
 
 bool ShellAppSettings::Load(const std::string& path)
 {
@@ -11,11 +11,7 @@ bool ShellAppSettings::Load(const std::string& path)
     if (::stat(path.c_str(), &info) != 0)
         return true;
     std::ifstream in(path);
-    if (!in)
-    {
-        std::fprintf(stderr, "Error: the application settings \"%s\" cannot be read\n", path.c_str());
-        return false;
-    }
+    SK_REFUSE_IF(!in, false, "The application settings '%s' cannot be read", path.c_str());
     std::string line;
     int lineNumber = 0;
     while (std::getline(in, line))
@@ -30,8 +26,9 @@ bool ShellAppSettings::Load(const std::string& path)
             values.push_back(value);
         if (values.empty())
         {
-            std::fprintf(stderr, "Error: %s:%d: the entry \"%s\" has no value and is skipped\n", path.c_str(),
-                         lineNumber, key.c_str());
+            ReportRefusal(__FILE__, __LINE__, 0,
+                          "Application settings line %d: the entry '%s' has no value and is skipped",
+                          lineNumber, key.c_str());
             continue;
         }
         Set(key, std::move(values));

@@ -36,6 +36,7 @@
 #include "Platform/Shell/ShellNotifications.h"
 #include "Platform/Shell/ShellRunLoop.h"
 #include "Platform/Shell/ShellStartup.h"
+#include "Platform/Shell/ShellViewHandling.h"
 
 // The notification names posted for native plug-ins.
 constexpr const char* kShellOnOpenURL = "kVexelOnOpenURL";
@@ -83,6 +84,17 @@ public:
     virtual void SyncPlayerPrefs() = 0;
     virtual void ShutdownEngine() = 0;
     virtual void OpenURL(const std::string& url) = 0;
+    // The engine's screen manager for the view handling: the requested orientation (1..4, 5
+    // auto-rotation), the orientations allowed for auto-rotation, and the splash's size report.
+    virtual int32_t GetRequestedOrientation() { return 1; }
+    virtual bool IsOrientationAllowedForAutorotation(int32_t /*orientation*/) { return true; }
+    virtual void ReportScreenSizeAndOrientation(uint32_t /*width*/, uint32_t /*height*/,
+                                                int32_t /*orientation*/)
+    {
+    }
+    // Frames run while this is set are not presented.
+    virtual void SetSkipPresent(bool /*skip*/) {}
+    virtual void FinishGPUWork() {}
 };
 
 struct ShellOptions
@@ -97,6 +109,14 @@ struct ShellOptions
     bool realtime = false;
     // The events to deliver; without any, the application becomes active at frame 0.
     std::vector<ShellEvent> events;
+    // The engine side of the engine view. With one, the launch builds the window over the main
+    // screen, the engine view and its root controller, the splash and the loading indicator; the
+    // start shows the game view; each repaint applies the requested orientation and rebuilds the
+    // surface when needed; "rotate" turns the device. Without one there are no views.
+    DisplayEngine* displayEngine = nullptr;
+    // The application settings (kShellAppSettingsFileName) and the device's idiom.
+    ShellAppSettings settings;
+    int32_t idiom = kShellIdiomPhone;
 };
 
 // Misuse of the controller (a step run twice or out of order) is reported on standard error as
@@ -145,6 +165,11 @@ public:
     void ScreenConnect(int32_t id, int32_t pixelWidth, int32_t pixelHeight, float scale);
     void ScreenDisconnect(int32_t id);
 
+    // The view handling (null without a display engine) and the main window.
+    ShellViewHandler* GetViewHandler() const { return m_ViewHandler.get(); }
+    ShellWindow& GetMainWindow() { return m_MainWindow; }
+    void DeviceRotated(int32_t orientation);
+
     ShellRunLoop& GetRunLoop() { return m_RunLoop; }
     ShellNotificationCenter& GetNotificationCenter() { return m_Notifications; }
     const ShellDisplayLink* GetDisplayLink() const { return m_DisplayLink.get(); }
@@ -164,6 +189,8 @@ public:
     std::optional<int> GetExitCode() const { return m_ExitCode; }
 
 private:
+    class ViewHost;
+    void CreateViews();
     void CreateDisplayLink();
     void Tick();
     void RepaintDisplayLink();
@@ -187,6 +214,11 @@ private:
     ShellNotificationCenter m_Notifications;
     ShellScreenList m_Screens;
     std::unique_ptr<ShellDisplayLink> m_DisplayLink;
+    ShellWindow m_MainWindow;
+    std::unique_ptr<ViewHost> m_ViewHost;
+    std::unique_ptr<FolderBundleResources> m_Resources;
+    std::unique_ptr<VexelView> m_VexelView;
+    std::unique_ptr<ShellViewHandler> m_ViewHandler;
     SystemVersionFlags m_VersionFlags;
     std::thread::id m_MainThread;
     std::function<void(int)> m_Exit;

@@ -21,6 +21,7 @@ constexpr EventName kEventNames[] = {
     {"terminate", ShellEventKind::kTerminate},
     {"openurl", ShellEventKind::kOpenURL},
     {"screen", ShellEventKind::kScreenConnect},
+    {"rotate", ShellEventKind::kRotate},
 };
 
 constexpr long kMaxScreenSide = 16384;
@@ -136,6 +137,11 @@ bool ParseShellEvents(const std::string& text, std::vector<ShellEvent>& events)
         {
             if (!ParseScreenEvent(parts, number, event))
                 return false;
+        }
+        else if (event.kind == ShellEventKind::kRotate)
+        {
+            SK_REFUSE_IF(parts.size() != 3 || !ParseWhole(parts[2], 1, 4, event.orientation), false,
+                         "Events line %d: rotate takes an orientation from 1 to 4", number);
         }
         else
         {

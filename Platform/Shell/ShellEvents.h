@@ -10,7 +10,8 @@
 // "terminate" (no arguments), "openurl URL [SOURCE]" (the source application is optional),
 // "screen connect ID W H SCALE" (an external screen of W x H pixels and the given scale is
 // plugged in; ID a whole number above 0, W and H whole numbers from 1 to 16384, SCALE a number
-// from 0.5 to 8) and "screen disconnect ID" (that screen goes away).
+// from 0.5 to 8), "screen disconnect ID" (that screen goes away) and "rotate O" (the device turns
+// to orientation O, 1 to 4).
 // Empty lines and lines whose first non-blank character is '#' are skipped. Frames must not go
 // down from one event to the next; events of the same frame are delivered in the order given.
 //
@@ -31,6 +32,7 @@ enum class ShellEventKind
     kOpenURL,
     kScreenConnect,
     kScreenDisconnect,
+    kRotate,
 };
 
 struct ShellEvent
@@ -44,6 +46,9 @@ struct ShellEvent
     int32_t screenWidth = 0;
     int32_t screenHeight = 0;
     float screenScale = 1.0f;
+    // rotate: the orientation the device turns to (1 portrait, 2 upside down, 3 landscape right,
+    // 4 landscape left).
+    int32_t orientation = 0;
 };
 
 // The event's name in the script ("active", "openurl", ...).

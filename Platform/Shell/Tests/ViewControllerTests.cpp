@@ -4,6 +4,7 @@
 #include "Platform/Shell/ShellAppSettings.h"
 #include "Platform/Shell/ShellNotifications.h"
 #include "Platform/Shell/ShellViewControllers.h"
+#include "TestSupport/LogCapture.h"
 #include "TestSupport/TempFolder.h"
 
 namespace
@@ -109,9 +110,12 @@ TEST(ShellAppSettings, TheFileGivesEntriesAndListsAndSkipsBadLines)
                                             "Vexel_LoadingActivityIndicatorStyle 2\n"
                                             "Lonely\n");
     ShellAppSettings settings;
-    testing::internal::CaptureStderr();
-    EXPECT_TRUE(settings.Load(path));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("\"Lonely\" has no value"), std::string::npos);
+    {
+        LogCapture log;
+        EXPECT_TRUE(settings.Load(path));
+        EXPECT_TRUE(
+            log.Contains("Application settings line 6: the entry 'Lonely' has no value and is skipped"));
+    }
     EXPECT_FALSE(settings.PrefersStatusBarHidden());
     EXPECT_TRUE(settings.Contains("UISupportedInterfaceOrientations", "UIInterfaceOrientationLandscapeLeft"));
     EXPECT_FALSE(
