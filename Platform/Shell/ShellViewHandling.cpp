@@ -1,6 +1,7 @@
 #include "Platform/Shell/ShellViewHandling.h"
 #include "Platform/Shell/OrientationSupport.h"
 #include "Platform/Shell/ShellApplication.h"
+#include "Platform/Shell/ShellNotifications.h"
 
 namespace
 {
@@ -271,4 +272,14 @@ ShellViewController* ShellViewHandler::TopMostController() const
     while (top != nullptr && top->PresentedViewController() != nullptr)
         top = top->PresentedViewController();
     return top;
+}
+
+void ShellViewHandler::PostViewNotification(const char* name)
+{
+    if (m_Notifications == nullptr || name == nullptr)
+        return;
+    ShellNotification notification;
+    notification.name = name;
+    notification.object = m_RootController;
+    m_Notifications->Post(notification);
 }

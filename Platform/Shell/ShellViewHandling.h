@@ -88,6 +88,14 @@ public:
     ShellViewController* CreateRootViewControllerForOrientation(int32_t orientation);
     void TransitionToViewController(ShellViewController* controller);
     ShellViewController* TopMostController() const;
+    // Posts the name with the root controller as object (the appear and layout events of views
+    // that are not controllers).
+    void PostViewNotification(const char* name);
+    // The engine view's content orientation (0 without an engine view).
+    int32_t EngineViewContentOrientation() const
+    {
+        return m_VexelView != nullptr ? m_VexelView->ContentOrientation() : 0;
+    }
 
     ShellViewController* RootController() const { return m_RootController; }
     // Entry 0..4 of the controller table (null when not made).

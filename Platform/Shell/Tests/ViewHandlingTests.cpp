@@ -242,6 +242,22 @@ TEST_F(ViewHandlingTest, TheDeviceTurnsTheAutorotatingRootButNotAFixedOne)
     EXPECT_EQ(m_Handler->CurrentOrientation(), 4);
 }
 
+TEST_F(ViewHandlingTest, ViewNotificationsCarryTheRootControllerAndTheContentOrientationIsTheViews)
+{
+    Make(4);
+    m_Handler->CreateUI();
+    std::vector<const void*> objects;
+    const int token = m_Center.AddObserver(kVexelViewDidAppear,
+                                           [&](const ShellNotification& n) { objects.push_back(n.object); });
+    m_Handler->ShowGameUI();
+    m_Handler->PostViewNotification(kVexelViewDidAppear);
+    m_Center.RemoveObserver(token);
+    ASSERT_EQ(objects.size(), 2u); // the root's appearance, then the post
+    EXPECT_EQ(objects[0], m_Handler->RootController());
+    EXPECT_EQ(objects[1], m_Handler->RootController());
+    EXPECT_EQ(m_Handler->EngineViewContentOrientation(), 4);
+}
+
 TEST_F(ViewHandlingTest, TopMostControllerFollowsThePresentedControllers)
 {
     Make(1);
