@@ -6,7 +6,8 @@
 // A device root chosen later (tests choose one each) gives new strings on the next call; every
 // string handed out stays valid for the process lifetime.
 //
-// Thread rules: any thread (one lock guards the kept strings).
+// Thread rules: any thread. Invariant: under one lock the kept strings of a folder only grow at
+// the end of a deque and are never changed or freed, so every pointer handed out stays valid.
 
 namespace ShellFolders
 {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <atomic>
 #include <fstream>
+#include <thread>
 #include <set>
 #include <string>
 #include <vector>
@@ -512,6 +514,30 @@ TEST_F(ShellFoldersTest, TheFoldersFollowTheDeviceAndHandedOutStringsStayValid)
     SetDeviceRootFolder((m_Temp / "two").c_str());
     EXPECT_EQ(std::string(ShellFolders::DocumentsFolder()), m_Temp / "two/Documents");
     EXPECT_EQ(std::string(documents), m_Temp / "one/Documents");
+}
+
+TEST_F(ShellFoldersTest, AStringHandedOutSurvivesNewRootsWhileAnotherThreadAsks)
+{
+    SetDeviceRootFolder((m_Temp / "first").c_str());
+    const char* first = ShellFolders::CachesFolder();
+    const std::string expected = first;
+    std::atomic<bool> done{false};
+    std::thread reader(
+        [&]
+        {
+            while (!done.load())
+                EXPECT_NE(ShellFolders::CachesFolder(), nullptr);
+        });
+    // Many new roots: each adds a kept string while the reader asks.
+    for (int i = 0; i < 40; ++i)
+    {
+        SetDeviceRootFolder((m_Temp / ("root" + std::to_string(i))).c_str());
+        EXPECT_EQ(std::string(ShellFolders::CachesFolder()),
+                  m_Temp / ("root" + std::to_string(i)) + "/Library/Caches");
+    }
+    done = true;
+    reader.join();
+    EXPECT_EQ(std::string(first), expected);
 }
 
 TEST_F(ShellFoldersTest, RemovingAMarkThatIsNotThereAnswersFalse)
