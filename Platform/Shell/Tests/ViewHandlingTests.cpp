@@ -414,7 +414,10 @@ TEST_F(ViewHandlingTest, AnAssetOfTheScreenSizeIsTakenBeforeAnyFile)
 TEST_F(ViewHandlingTest, ALandscapeRightStoryboardSplashUsesTheStoryboardTurnedToLandscape)
 {
     m_Settings.Set("UILaunchStoryboardName", "LaunchScreen-iPhone");
-    m_Settings.Set("UISupportedInterfaceOrientations", "UIInterfaceOrientationLandscapeRight");
+    // Landscape left is dropped for a storyboard splash that shows landscape right.
+    m_Settings.Set("UISupportedInterfaceOrientations",
+                   std::vector<std::string>{"UIInterfaceOrientationLandscapeRight",
+                                            "UIInterfaceOrientationLandscapeLeft"});
     m_Resources.files.insert("LaunchScreen-iPhone.nib");
     Make(3);
     m_Handler->CreateUI();
