@@ -1,4 +1,5 @@
 #include "Platform/Shell/DisplayManager.h"
+#include <algorithm>
 #include <cmath>
 #include "Platform/GLES/PlatformGLES.h"
 #include "Platform/Shell/ShellApplication.h"
@@ -599,4 +600,26 @@ void EndMainDisplayFrameRendering()
 {
     if (s_Manager != nullptr)
         s_Manager->EndFrameRendering();
+}
+
+void ShellWindow::AddSubview(ShellView* view)
+{
+    RemoveSubview(view);
+    subviews.push_back(view);
+}
+
+void ShellWindow::RemoveSubview(ShellView* view)
+{
+    subviews.erase(std::remove(subviews.begin(), subviews.end(), view), subviews.end());
+}
+
+void ShellWindow::BringSubviewToFront(ShellView* view)
+{
+    if (HasSubview(view))
+        AddSubview(view);
+}
+
+bool ShellWindow::HasSubview(const ShellView* view) const
+{
+    return std::find(subviews.begin(), subviews.end(), view) != subviews.end();
 }

@@ -24,6 +24,7 @@
 #include <memory>
 #include <vector>
 #include "Platform/GLES/DisplaySurfaceGLES.h"
+#include "Platform/Shell/ShellTransform.h"
 
 // A screen of the device: its bounds in points, its scale and (when it answers it) its native
 // scale, and the pixel size of its current mode (none: 0 x 0).
@@ -78,11 +79,19 @@ public:
     void SetContentScaleFactor(float scale);
     DisplayLayer* Layer() { return m_Layer.get(); }
     virtual void LayoutSubviews() {}
+    // The view's affine transform (identity at first): rotations set it (OrientView).
+    const ShellAffineTransform& Transform() const { return m_Transform; }
+    void SetTransform(const ShellAffineTransform& transform) { m_Transform = transform; }
+    // Flexible width and height (18) make the view follow its window's size.
+    int32_t AutoresizingMask() const { return m_AutoresizingMask; }
+    void SetAutoresizingMask(int32_t mask) { m_AutoresizingMask = mask; }
 
 protected:
     float m_BoundsWidth;
     float m_BoundsHeight;
     float m_Scale = 1.0f;
+    ShellAffineTransform m_Transform;
+    int32_t m_AutoresizingMask = 0;
     std::unique_ptr<DisplayLayer> m_Layer;
 };
 
@@ -97,6 +106,8 @@ public:
     static bool HasLayerClass();
 };
 
+class ShellViewController;
+
 struct ShellWindow
 {
     const ShellScreen* screen = nullptr;
@@ -105,6 +116,15 @@ struct ShellWindow
     float height = 0.0f;
     ShellView* contentView = nullptr;
     bool keyAndVisible = false;
+    // The views placed in the window, back to front, and the root view controller (not owned).
+    std::vector<ShellView*> subviews;
+    ShellViewController* rootViewController = nullptr;
+
+    // Adding a view already there moves it to the front.
+    void AddSubview(ShellView* view);
+    void RemoveSubview(ShellView* view);
+    void BringSubviewToFront(ShellView* view);
+    bool HasSubview(const ShellView* view) const;
 };
 
 // What the displays need from the engine besides the surface operations.

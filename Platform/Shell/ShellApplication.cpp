@@ -28,7 +28,68 @@ HeadlessApplication::HeadlessApplication(ShellEngine& engine, ShellOptions optio
     m_RunLoop.SetRealtime(m_Options.realtime);
 }
 
-HeadlessApplication::~HeadlessApplication() = default;
+// The application's side of the engine view and the view handling.
+class HeadlessApplication::ViewHost : public ShellViewHandlingHost, public VexelViewHost
+{
+public:
+    explicit ViewHost(HeadlessApplication& app) : m_App(app) {}
+    int32_t GetRequestedOrientation() override { return m_App.m_Engine.GetRequestedOrientation(); }
+    bool IsOrientationAllowedForAutorotation(int32_t orientation) override
+    {
+        return m_App.m_Engine.IsOrientationAllowedForAutorotation(orientation);
+    }
+    bool IsPlayerPaused() override { return m_App.m_Engine.IsPlayerPaused(); }
+    void RepaintFrame() override { m_App.RepaintFrame(); }
+    void Repaint() override { m_App.Repaint(); }
+    void SetSkipPresent(bool skip) override { m_App.m_Engine.SetSkipPresent(skip); }
+    void FinishGPUWork() override { m_App.m_Engine.FinishGPUWork(); }
+    void ReportScreenSizeAndOrientation(uint32_t width, uint32_t height, int32_t orientation) override
+    {
+        m_App.m_Engine.ReportScreenSizeAndOrientation(width, height, orientation);
+    }
+    bool IsGraphicsReady() override { return m_App.m_GraphicsReady; }
+    bool IsEngineStarted() override { return m_App.m_EngineStarted; }
+    bool IsEnginePaused() override { return m_App.m_Engine.IsPlayerPaused(); }
+    RenderPluginDelegate* RenderDelegate() override { return nullptr; }
+
+private:
+    HeadlessApplication& m_App;
+};
+
+HeadlessApplication::~HeadlessApplication()
+{
+    // The handler lets go of the window and the view before they go.
+    m_ViewHandler.reset();
+}
+
+void HeadlessApplication::CreateViews()
+{
+    if (m_Options.displayEngine == nullptr || m_ViewHandler != nullptr)
+        return;
+    const ShellScreen& screen = *m_Screens.MainScreen();
+    m_MainWindow.screen = &screen;
+    m_MainWindow.width = screen.boundsWidth;
+    m_MainWindow.height = screen.boundsHeight;
+    m_ViewHost = std::make_unique<ViewHost>(*this);
+    m_Resources = std::make_unique<FolderBundleResources>(m_Options.bundlePath);
+    m_VexelView = VexelView::FromMainScreen(screen, *m_ViewHost, *m_Options.displayEngine);
+    ShellSplashEnvironment environment;
+    environment.mainScreen = &screen;
+    environment.idiom = m_Options.idiom;
+    environment.version = m_VersionFlags;
+    environment.resources = m_Resources.get();
+    m_ViewHandler =
+        std::make_unique<ShellViewHandler>(*m_ViewHost, m_Options.settings, &m_Notifications, environment);
+    m_ViewHandler->SetWindow(&m_MainWindow);
+    m_ViewHandler->SetVexelView(m_VexelView.get());
+    m_ViewHandler->CreateUI();
+}
+
+void HeadlessApplication::DeviceRotated(int32_t orientation)
+{
+    if (m_ViewHandler != nullptr)
+        m_ViewHandler->DeviceRotated(orientation);
+}
 
 void HeadlessApplication::Exit(int code)
 {
@@ -140,6 +201,9 @@ void HeadlessApplication::Deliver(const ShellEvent& event)
     case ShellEventKind::kScreenDisconnect:
         ScreenDisconnect(event.screenID);
         break;
+    case ShellEventKind::kRotate:
+        DeviceRotated(event.orientation);
+        break;
     }
 }
 
@@ -176,6 +240,7 @@ void HeadlessApplication::DidFinishLaunching()
         return;
     }
     SelectRenderingAPI();
+    CreateViews();
 }
 
 int32_t HeadlessApplication::SelectRenderingAPI()
@@ -233,6 +298,8 @@ void HeadlessApplication::StartVexel()
         return;
     }
     m_EngineStarted = true;
+    if (m_ViewHandler != nullptr)
+        m_ViewHandler->ShowGameUI();
     CreateDisplayLink();
     SetPlayerFocus(true);
 }
@@ -271,6 +338,12 @@ void HeadlessApplication::RepaintDisplayLink()
 
 void HeadlessApplication::Repaint()
 {
+    if (m_ViewHandler != nullptr)
+    {
+        m_ViewHandler->CheckOrientationRequest();
+        if (m_VexelView != nullptr)
+            m_VexelView->RecreateGLESSurfaceIfNeeded();
+    }
     if (m_Engine.IsPlayerPaused())
         return;
     RepaintFrame();

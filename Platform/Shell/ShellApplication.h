@@ -38,6 +38,7 @@
 #include "Platform/Shell/ShellRunLoop.h"
 #include "Platform/Shell/ShellSensorThread.h"
 #include "Platform/Shell/ShellStartup.h"
+#include "Platform/Shell/ShellViewHandling.h"
 
 // The notification names posted for native plug-ins.
 constexpr const char* kShellOnOpenURL = "kVexelOnOpenURL";
@@ -97,6 +98,17 @@ public:
     virtual void DeliverAcceleration(const ShellAcceleration& /*sample*/) {}
     virtual void DeliverMotion(const ShellMotion& /*motion*/) {}
     virtual void DeliverPad(const ShellPad& /*pad*/) {}
+    // The engine's screen manager for the view handling: the requested orientation (1..4, 5
+    // auto-rotation), the orientations allowed for auto-rotation, and the splash's size report.
+    virtual int32_t GetRequestedOrientation() { return 1; }
+    virtual bool IsOrientationAllowedForAutorotation(int32_t /*orientation*/) { return true; }
+    virtual void ReportScreenSizeAndOrientation(uint32_t /*width*/, uint32_t /*height*/,
+                                                int32_t /*orientation*/)
+    {
+    }
+    // Frames run while this is set are not presented.
+    virtual void SetSkipPresent(bool /*skip*/) {}
+    virtual void FinishGPUWork() {}
 };
 
 struct ShellOptions
@@ -111,6 +123,14 @@ struct ShellOptions
     bool realtime = false;
     // The events to deliver; without any, the application becomes active at frame 0.
     std::vector<ShellEvent> events;
+    // The engine side of the engine view. With one, the launch builds the window over the main
+    // screen, the engine view and its root controller, the splash and the loading indicator; the
+    // start shows the game view; each repaint applies the requested orientation and rebuilds the
+    // surface when needed; "rotate" turns the device. Without one there are no views.
+    DisplayEngine* displayEngine = nullptr;
+    // The application settings (kShellAppSettingsFileName) and the device's idiom.
+    ShellAppSettings settings;
+    int32_t idiom = kShellIdiomPhone;
 };
 
 // Misuse of the controller (a step run twice or out of order) is reported on standard error as
@@ -163,6 +183,10 @@ public:
     // (each touch measured in its bounds, the screen its pixel size); null (the default): they go
     // to ShellEngine::DeliverTouch. The view must outlive the run or be unset first.
     void SetEngineView(VexelView* view);
+    // The view handling (null without a display engine) and the main window.
+    ShellViewHandler* GetViewHandler() const { return m_ViewHandler.get(); }
+    ShellWindow& GetMainWindow() { return m_MainWindow; }
+    void DeviceRotated(int32_t orientation);
 
     ShellRunLoop& GetRunLoop() { return m_RunLoop; }
     ShellNotificationCenter& GetNotificationCenter() { return m_Notifications; }
@@ -183,6 +207,8 @@ public:
     std::optional<int> GetExitCode() const { return m_ExitCode; }
 
 private:
+    class ViewHost;
+    void CreateViews();
     void CreateDisplayLink();
     void Tick();
     void RepaintDisplayLink();
@@ -208,6 +234,11 @@ private:
     ShellNotificationCenter m_Notifications;
     ShellScreenList m_Screens;
     std::unique_ptr<ShellDisplayLink> m_DisplayLink;
+    ShellWindow m_MainWindow;
+    std::unique_ptr<ViewHost> m_ViewHost;
+    std::unique_ptr<FolderBundleResources> m_Resources;
+    std::unique_ptr<VexelView> m_VexelView;
+    std::unique_ptr<ShellViewHandler> m_ViewHandler;
     SystemVersionFlags m_VersionFlags;
     std::thread::id m_MainThread;
     std::function<void(int)> m_Exit;

@@ -26,6 +26,7 @@ constexpr EventName kEventNames[] = {
     {"motion", ShellEventKind::kMotion},
     {"pad", ShellEventKind::kPad},
     {"screen", ShellEventKind::kScreenConnect},
+    {"rotate", ShellEventKind::kRotate},
 };
 
 bool ParseFloat(const std::string& text, float& value)
@@ -275,7 +276,7 @@ bool ParseShellEvents(const std::string& text, std::vector<ShellEvent>& events)
         }
         SK_REFUSE_IF(name == nullptr, false,
                      "Events line %d: unknown event '%s' (active, resign, background, foreground, memwarn, "
-                     "terminate, openurl, touch, accel, motion, pad, screen)",
+                     "terminate, openurl, touch, accel, motion, pad, screen, rotate)",
                      number, parts[1].c_str());
         event.kind = name->kind;
         if (event.kind == ShellEventKind::kOpenURL)
@@ -290,6 +291,11 @@ bool ParseShellEvents(const std::string& text, std::vector<ShellEvent>& events)
         {
             if (!ParseScreenEvent(parts, number, event))
                 return false;
+        }
+        else if (event.kind == ShellEventKind::kRotate)
+        {
+            SK_REFUSE_IF(parts.size() != 3 || !ParseWhole(parts[2], 1, 4, event.orientation), false,
+                         "Events line %d: rotate takes an orientation from 1 to 4", number);
         }
         else if (event.kind == ShellEventKind::kTouch || event.kind == ShellEventKind::kAcceleration ||
                  event.kind == ShellEventKind::kMotion || event.kind == ShellEventKind::kPad)

@@ -10,7 +10,8 @@
 // "terminate" (no arguments), "openurl URL [SOURCE]" (the source application is optional),
 // "screen connect ID W H SCALE" (an external screen of W x H pixels and the given scale is
 // plugged in; ID a whole number above 0, W and H whole numbers from 1 to 16384, SCALE a number
-// from 0.5 to 8) and "screen disconnect ID" (that screen goes away). Input events:
+// from 0.5 to 8), "screen disconnect ID" (that screen goes away) and "rotate O" (the device turns
+// to orientation O, 1 to 4). Input events:
 //
 //   touch began|moved|stationary|ended|cancelled ID X Y [VIEW]
 //       one touch of the screen: ID a whole number above 0 that names the touch for its life, X Y
@@ -49,6 +50,7 @@ enum class ShellEventKind
     kPad,
     kScreenConnect,
     kScreenDisconnect,
+    kRotate,
 };
 
 struct ShellTouch
@@ -115,6 +117,9 @@ struct ShellEvent
     int32_t screenWidth = 0;
     int32_t screenHeight = 0;
     float screenScale = 1.0f;
+    // rotate: the orientation the device turns to (1 portrait, 2 upside down, 3 landscape right,
+    // 4 landscape left).
+    int32_t orientation = 0;
 };
 
 // The event's name in the script ("active", "openurl", ...).

@@ -1,31 +1,9 @@
 #include "Platform/Shell/VexelView.h"
+#include "Platform/Shell/OrientationSupport.h"
 #include "Platform/Shell/RenderPluginDelegate.h"
 
 namespace
 {
-// Quarter turns of an interface orientation from portrait: 1 portrait 0, 3 landscape right 1,
-// 2 upside down 2, 4 landscape left 3.
-int32_t QuarterTurns(int32_t orientation)
-{
-    switch (orientation)
-    {
-    case 3:
-        return 1;
-    case 2:
-        return 2;
-    case 4:
-        return 3;
-    default:
-        return 0;
-    }
-}
-
-int32_t OrientationOfQuarterTurns(int32_t turns)
-{
-    static const int32_t kOrientations[4] = {1, 3, 2, 4};
-    return kOrientations[((turns % 4) + 4) % 4];
-}
-
 int32_t ClampOrientation(int32_t orientation)
 {
     return orientation >= 5 ? 1 : orientation;
@@ -72,8 +50,8 @@ void VexelView::WillRotateToOrientation(int32_t to, int32_t from)
     const int32_t clampedTo = ClampOrientation(to);
     const int32_t clampedFrom = ClampOrientation(from);
     if (from != 0)
-        m_CurOrientation = OrientationOfQuarterTurns(QuarterTurns(m_CurOrientation) +
-                                                     QuarterTurns(clampedTo) - QuarterTurns(clampedFrom));
+        m_CurOrientation =
+            OrientationAfterTransform(m_CurOrientation, TransformBetweenOrientations(clampedFrom, clampedTo));
     else
         m_CurOrientation = clampedTo;
 }

@@ -1,0 +1,135 @@
+// The application's run with views: the window, engine view and root controller built at launch,
+// the game view shown at the start, orientation requests before each repaint, device rotations.
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include "Platform/Shell/ShellApplication.h"
+#include "Platform/Shell/Tests/DisplayTestSupport.h"
+#include "TestSupport/LogCapture.h"
+
+namespace
+{
+// Each frame is recorded as presented or not; the requested orientation is a field.
+class ViewRunEngine : public ShellEngine
+{
+public:
+    const char* StartWithoutGraphics(const std::string&) override { return nullptr; }
+    std::vector<int32_t> GetGraphicsAPIs() override { return {}; }
+    bool TryRenderingAPI(int32_t) override { return true; }
+    const char* StartGraphics(int32_t) override { return nullptr; }
+    const char* StartFirstScene() override { return nullptr; }
+    int32_t GetTargetFrameRate() override { return 60; }
+    int32_t GetProcessorCount() override { return 1; }
+    int32_t GetBackgroundBehavior() override { return 0; }
+    void ResetInputState() override {}
+    void ReadSensorInput() override {}
+    void RunPlayerFrame() override { frames.push_back(skip ? "frame" : "presented frame"); }
+    bool IsQuitRequested() override { return false; }
+    bool IsUnloadRequested() override { return false; }
+    bool IsPlayerPaused() override { return false; }
+    void SetPlayerPauseState(bool) override {}
+    void SendPauseMessage(bool) override {}
+    void SendFocusMessage(bool) override {}
+    void MarkResignForPlatformEvents() override {}
+    void MarkBecomeActiveForPlatformEvents() override {}
+    void SyncPlayerPrefs() override {}
+    void ShutdownEngine() override {}
+    void OpenURL(const std::string&) override {}
+    int32_t GetRequestedOrientation() override { return requested; }
+    void SetSkipPresent(bool s) override { skip = s; }
+
+    int32_t requested = 5;
+    bool skip = false;
+    std::vector<std::string> frames;
+};
+
+std::vector<ShellEvent> Events(const char* text)
+{
+    std::vector<ShellEvent> events;
+    EXPECT_TRUE(ParseShellEvents(text, events));
+    return events;
+}
+} // namespace
+
+TEST(ShellViewRun, TheStartShowsTheGameViewWithAnUnpresentedFrameAndTheDeviceTurnsTheAutorotatingRoot)
+{
+    ViewRunEngine engine;
+    RecordingDisplayEngine display;
+    ShellOptions options;
+    options.bundlePath = "/app";
+    options.events = Events("0 active\n2 rotate 3\n");
+    options.tickLimit = 4;
+    options.displayEngine = &display;
+    options.settings.Set("Vexel_LoadingActivityIndicatorStyle", "1");
+    HeadlessApplication app(engine, options);
+    testing::internal::CaptureStdout();
+    app.DidFinishLaunching();
+    ShellViewHandler* handler = app.GetViewHandler();
+    ASSERT_NE(handler, nullptr);
+    EXPECT_NE(handler->Splash().Instance(), nullptr);
+    EXPECT_NE(handler->Indicator().Current(), nullptr);
+    EXPECT_TRUE(app.GetMainWindow().keyAndVisible);
+    app.Run();
+    testing::internal::GetCapturedStdout();
+    ASSERT_GE(engine.frames.size(), 2u);
+    EXPECT_EQ(engine.frames[0], "frame");
+    EXPECT_EQ(engine.frames[1], "presented frame");
+    EXPECT_EQ(handler->Splash().Instance(), nullptr);
+    EXPECT_EQ(handler->Indicator().Current(), nullptr);
+    EXPECT_EQ(handler->RootController(), handler->ControllerEntry(0));
+    EXPECT_EQ(app.GetMainWindow().rootViewController, handler->RootController());
+    EXPECT_EQ(handler->CurrentOrientation(), 3);
+}
+
+TEST(ShellViewRun, ARequestedOrientationIsAppliedBeforeTheNextRepaint)
+{
+    ViewRunEngine engine;
+    engine.requested = 1;
+    RecordingDisplayEngine display;
+    ShellOptions options;
+    options.bundlePath = "/app";
+    options.tickLimit = 3;
+    options.displayEngine = &display;
+    HeadlessApplication app(engine, options);
+    testing::internal::CaptureStdout();
+    app.DidFinishLaunching();
+    EXPECT_EQ(app.GetViewHandler()->CurrentOrientation(), 1);
+    engine.requested = 4;
+    app.Run();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(app.GetViewHandler()->CurrentOrientation(), 4);
+    EXPECT_EQ(app.GetViewHandler()->RootController()->Kind(), ShellControllerKind::LandscapeLeftOnly);
+    EXPECT_EQ(app.GetViewHandler()->StatusBarOrientation(), 4);
+}
+
+TEST(ShellViewRun, WithoutADisplayEngineThereAreNoViews)
+{
+    ViewRunEngine engine;
+    ShellOptions options;
+    options.bundlePath = "/app";
+    options.tickLimit = 2;
+    HeadlessApplication app(engine, options);
+    testing::internal::CaptureStdout();
+    app.Run();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(app.GetViewHandler(), nullptr);
+    EXPECT_EQ(engine.frames.front(), "presented frame");
+}
+
+TEST(ShellEvents, RotateTakesAnOrientationFromOneToFour)
+{
+    std::vector<ShellEvent> events;
+    ASSERT_TRUE(ParseShellEvents("3 rotate 4\n", events));
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, ShellEventKind::kRotate);
+    EXPECT_EQ(events[0].orientation, 4);
+    EXPECT_STREQ(GetShellEventName(ShellEventKind::kRotate), "rotate");
+    for (const char* bad :
+         {"1 rotate\n", "1 rotate 0\n", "1 rotate 5\n", "1 rotate 2 3\n", "1 rotate left\n"})
+    {
+        LogCapture log;
+        EXPECT_FALSE(ParseShellEvents(bad, events)) << bad;
+        EXPECT_TRUE(log.Contains("rotate takes an orientation from 1 to 4")) << bad;
+        EXPECT_TRUE(events.empty());
+    }
+}
