@@ -1,7 +1,8 @@
 // The render loops on Mesa, compared with golden images within 1 per channel: two overlapping
 // transparent quads drawn back to front over an opaque cube lit by a directional light (base pass)
 // and two point lights (one additive pass each), and the cube of a vertex-lit shader seen by a
-// vertex-lit camera.
+// vertex-lit camera; shadows: a cube on a plane under a directional light with hard and soft
+// shadows, a spot light's shadow and a point light's shadow from its six faces.
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 #include "Platform/GLES/PlatformGLES.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Engine/Engine.h"
@@ -28,6 +30,7 @@
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Transform/Transform.h"
@@ -81,6 +84,19 @@ protected:
     }
     void TearDown() override
     {
+        if (m_Quality != nullptr)
+        {
+            SetManagerPtrInContext(ManagerContext::kGraphicsSettings, nullptr);
+            SetManagerPtrInContext(ManagerContext::kQualitySettings, nullptr);
+            DestroyObjectImmediate(m_Graphics);
+            DestroyObjectImmediate(m_Quality);
+            m_Quality = nullptr;
+            m_Graphics = nullptr;
+        }
+        if (GetTempBufferManager() != nullptr)
+            GetTempBufferManager()->ReleaseAll();
+        if (m_OwnPool)
+            DestroyTempBufferManager();
         for (GameObject* gameObject : m_Objects)
             DestroyObjectImmediate(gameObject, true);
         for (Material* material : m_Materials)
@@ -140,6 +156,53 @@ protected:
         SetLocalScale(*gameObject->GetTransform(), Vector3f(0.7f, 0.7f, 0.02f));
         m_Objects.push_back(gameObject);
     }
+    // A flat box under the cube that receives its shadow.
+    GameObject* AddPlane(Shader* shader, const ColorRGBAf& color)
+    {
+        Material* material = Material::CreateMaterial(shader, 0);
+        material->SetColor(FastPropertyName("_Color").index, color);
+        m_Materials.push_back(material);
+        GameObject* gameObject =
+            CreateGameObject("Plane", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        gameObject->QueryComponent<MeshFilter>()->SetSharedMesh(m_Scene.mesh);
+        MeshRenderer* renderer = gameObject->QueryComponent<MeshRenderer>();
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(PPtr<Material>(material), 0);
+        SetPosition(*gameObject->GetTransform(), Vector3f(0.0f, -0.55f, 0.5f));
+        SetLocalScale(*gameObject->GetTransform(), Vector3f(4.0f, 0.1f, 4.0f));
+        m_Objects.push_back(gameObject);
+        return gameObject;
+    }
+    // A quality level with shadows (1 hard only, 2 soft too) and graphics settings whose tiers use
+    // cascaded maps or not, both made for the test and removed in TearDown.
+    void UseShadowQuality(int32_t shadows, float distance, int32_t cascades, bool tierCascades = false)
+    {
+        if (m_Quality == nullptr)
+        {
+            m_Quality = static_cast<QualitySettings*>(
+                Object::Produce(QualitySettings::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+            m_Quality->Reset();
+            SetManagerPtrInContext(ManagerContext::kQualitySettings, m_Quality);
+            m_Graphics = static_cast<GraphicsSettings*>(
+                Object::Produce(GraphicsSettings::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+            m_Graphics->Reset();
+            SetManagerPtrInContext(ManagerContext::kGraphicsSettings, m_Graphics);
+        }
+        dynamic_array<QualitySetting> levels(kMemTempAlloc);
+        levels.resize_initialized(1, QualitySetting());
+        levels[0].shadows = shadows;
+        levels[0].shadowDistance = distance;
+        levels[0].shadowCascades = cascades;
+        levels[0].shadowResolution = 1;
+        levels[0].pixelLightCount = 4;
+        m_Quality->SetLevels(levels);
+        for (int32_t tier = 0; tier < kGraphicsTierCount; ++tier)
+        {
+            m_Graphics->GetTierSettings(tier).renderingPath = 1;
+            m_Graphics->GetTierSettings(tier).useCascadedShadowMaps = tierCascades;
+        }
+    }
+    Light& SceneLight() { return *m_Scene.light->QueryComponent<Light>(); }
     void RenderFrame(Image& frame)
     {
         Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
@@ -159,6 +222,17 @@ protected:
     std::vector<Material*> m_Materials;
     LitCubeScene m_Scene;
     RenderTexture* m_Target = nullptr;
+    QualitySettings* m_Quality = nullptr;
+    GraphicsSettings* m_Graphics = nullptr;
+    bool m_OwnPool = false;
+    // The pooled targets of shadow maps and the device's render-texture support.
+    void UsePool()
+    {
+        m_OwnPool = GetTempBufferManager() == nullptr;
+        if (m_OwnPool)
+            CreateTempBufferManager();
+        FinishGraphicsCaps(GetGraphicsCaps());
+    }
 };
 } // namespace
 
@@ -240,4 +314,42 @@ TEST_F(RenderLoopsGLESTest, AGrabPassCopiesWhatTheForwardLoopDrewBeforeIt)
     GetTempBufferManager()->ReleaseAll();
     if (ownPool)
         DestroyTempBufferManager();
+}
+
+// The cube's shadow falls on the plane: the directional light's map is drawn from the casters'
+// shadow-caster passes and the plane's base pass samples it (one cascade, hard and soft shadows).
+TEST_F(RenderLoopsGLESTest, ADirectionalLightCastsTheCubesShadowOnThePlane)
+{
+    if (!Ready())
+        return;
+    Shader* shadowed = Load("Shadowed.json");
+    ASSERT_NE(shadowed, nullptr);
+    ASSERT_TRUE(MakeScene(shadowed));
+    UsePool();
+    AddPlane(shadowed, ColorRGBAf(0.8f, 0.8f, 0.8f, 1.0f));
+    struct Case
+    {
+        const char* name;
+        int32_t shadowType;
+        const char* golden;
+    };
+    const Case cases[] = {{"hard", 1, "ShadowDirectionalHardGLES.png"},
+                          {"soft", 2, "ShadowDirectionalSoftGLES.png"}};
+    Image unshadowed(kSize, kSize, kTexFormatRGBA32);
+    UseShadowQuality(2, 10.0f, 1);
+    RenderFrame(unshadowed);
+    for (const Case& c : cases)
+    {
+        SceneLight().GetSharedLightData()->m_Shadows.m_Type = c.shadowType;
+        SceneLight().GetSharedLightData()->m_Shadows.m_Strength = 0.8f;
+        Image frame(kSize, kSize, kTexFormatRGBA32);
+        RenderFrame(frame);
+        EXPECT_EQ(CompareWithGoldenImage(frame, DataPath(c.golden)), 0) << c.name;
+        EXPECT_EQ(GetTempBufferManager()->GetInUseCount(), 0u) << c.name;
+        int darker = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                darker += frame.GetRowPtr(y)[x * 4 + 1] + 8 < unshadowed.GetRowPtr(y)[x * 4 + 1] ? 1 : 0;
+        EXPECT_GT(darker, 20) << c.name << ": the shadow darkens part of the plane";
+    }
 }
