@@ -141,6 +141,12 @@ void MakeShadowDrawRecordKeys(const RenderNode& node, const ShadowCasterPart& pa
     key1 = (twoSided ? 1u << 31 : 0u) | ((shadowCasterKey & 0x7FFFFFu) << 8) | ((handle >> 8) & 0xFFu);
 }
 
+float CalculateSpotShadowConstantBias(float shadowBias, bool openGLClipSpace, bool reversedDepth)
+{
+    const float b = openGLClipSpace ? 2.0f * shadowBias : shadowBias;
+    return reversedDepth ? -b : b;
+}
+
 void SortShadowDrawRecords(ShadowDrawRecord* first, ShadowDrawRecord* last, int32_t depthBudget)
 {
     while (last - first > 31 && depthBudget > 0)
@@ -345,9 +351,11 @@ void ShadowMapRenderJob(GfxDeviceAsyncCommandArg* argument, const void* userData
         SetViewMatrices(device, header.spotProjection, header.spotView);
         BillboardShaderParamsScope billboard(context.keywords, device.GetBuiltinParamValues());
         billboard.Set(0, header.spotView, ViewPosition(header.spotView));
-        const float s = GetGraphicsCaps().usesReverseZ ? -1.0f : 1.0f;
+        const GraphicsCaps& caps = GetGraphicsCaps();
         SetBuiltinVectorByName(device, "vexel_LightShadowBias",
-                               Vector4f(s * DeviceShadowBias(header.shadowBias), 0, 0, 0));
+                               Vector4f(CalculateSpotShadowConstantBias(
+                                            header.shadowBias, caps.usesOpenGLClipSpace, caps.usesReverseZ),
+                                        0, 0, 0));
         DrawShadowCasters(0, header.cullData, context, scratch.casters, header.parts, header.nodeQueue,
                           dynamicBatching);
     }

@@ -74,6 +74,9 @@ uint32_t QuantizeShadowCasterDepth(const Matrix4x4f& worldToClip, const Vector3f
 void MakeShadowDrawRecordKeys(const RenderNode& node, const ShadowCasterPart& part, uint32_t shadowCasterKey,
                               const Matrix4x4f& worldToClip, uint32_t& key0, uint32_t& key1);
 
+// A spot light's constant bias: doubled for a -1..1 clip depth, negated with reversed depth.
+float CalculateSpotShadowConstantBias(float shadowBias, bool openGLClipSpace, bool reversedDepth);
+
 // Ascending by key1, then key0 (introspective sort; equal keys in no defined order).
 void SortShadowDrawRecords(ShadowDrawRecord* first, ShadowDrawRecord* last, int32_t depthBudget);
 
