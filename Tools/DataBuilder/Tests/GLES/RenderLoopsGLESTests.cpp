@@ -30,6 +30,7 @@
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/Shaders/Shader.h"
@@ -351,5 +352,56 @@ TEST_F(RenderLoopsGLESTest, ADirectionalLightCastsTheCubesShadowOnThePlane)
             for (int x = 0; x < kSize; ++x)
                 darker += frame.GetRowPtr(y)[x * 4 + 1] + 8 < unshadowed.GetRowPtr(y)[x * 4 + 1] ? 1 : 0;
         EXPECT_GT(darker, 20) << c.name << ": the shadow darkens part of the plane";
+    }
+}
+
+// Local lights above the cube: a spot light's shadow map seen through its cone, and a point
+// light's cube map drawn face by face; the plane's additive pass samples them.
+TEST_F(RenderLoopsGLESTest, SpotAndPointLightsCastTheCubesShadowOnThePlane)
+{
+    if (!Ready())
+        return;
+    Shader* shadowed = Load("Shadowed.json");
+    ASSERT_NE(shadowed, nullptr);
+    ASSERT_TRUE(MakeScene(shadowed));
+    UsePool();
+    UseShadowQuality(2, 20.0f, 1);
+    AddPlane(shadowed, ColorRGBAf(0.8f, 0.8f, 0.8f, 1.0f));
+    SceneLight().SetIntensity(0.2f);
+    struct Case
+    {
+        const char* name;
+        int32_t type;
+        const char* golden;
+    };
+    const Case cases[] = {{"spot", kLightSpot, "ShadowSpotGLES.png"},
+                          {"point", kLightPoint, "ShadowPointGLES.png"}};
+    for (const Case& c : cases)
+    {
+        GameObject* gameObject = CreateGameObject("Lamp", "Transform", "Light", nullptr);
+        m_Objects.push_back(gameObject);
+        Light* light = gameObject->QueryComponent<Light>();
+        light->SetLightType(c.type);
+        light->SetColor(ColorRGBAf(1.0f, 0.9f, 0.7f, 1.0f));
+        light->SetIntensity(1.0f);
+        light->SetRange(6.0f);
+        light->SetSpotAngle(80.0f);
+        SetPosition(*gameObject->GetTransform(), Vector3f(-0.6f, 1.6f, -0.4f));
+        SetLocalRotation(*gameObject->GetTransform(), EulerToQuaternion(Vector3f(1.2f, 0.3f, 0.0f)));
+        Image unshadowed(kSize, kSize, kTexFormatRGBA32);
+        RenderFrame(unshadowed);
+        light->GetSharedLightData()->m_Shadows.m_Type = 1;
+        light->GetSharedLightData()->m_Shadows.m_Strength = 1.0f;
+        Image frame(kSize, kSize, kTexFormatRGBA32);
+        RenderFrame(frame);
+        EXPECT_EQ(CompareWithGoldenImage(frame, DataPath(c.golden)), 0) << c.name;
+        EXPECT_EQ(GetTempBufferManager()->GetInUseCount(), 0u) << c.name;
+        int darker = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                darker += frame.GetRowPtr(y)[x * 4 + 1] + 8 < unshadowed.GetRowPtr(y)[x * 4 + 1] ? 1 : 0;
+        EXPECT_GT(darker, 20) << c.name << ": the shadow darkens part of the plane";
+        DestroyObjectImmediate(gameObject, true);
+        m_Objects.pop_back();
     }
 }
