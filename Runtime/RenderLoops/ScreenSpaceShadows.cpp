@@ -33,9 +33,11 @@ Material* GetScreenSpaceShadowMaterial()
         settings->GetBuiltinShaderSettings(kBuiltinShaderScreenSpaceShadows);
     if (builtin.m_Mode == 0)
         return nullptr;
+    // Only the material made here for this shader: an id reused by another object is not taken.
     Material* slot = nullptr;
     if (Object* existing = Object::IDToPointer(s_MaterialID))
-        if (existing->Is<Material>())
+        if (existing->Is<Material>() &&
+            static_cast<Material*>(existing)->GetShaderInstanceID() == builtin.m_Shader.GetInstanceID())
             slot = static_cast<Material*>(existing);
     if (!EnsureBuiltinShaderMaterial(builtin.m_Shader, slot, kScreenSpaceShadowsShaderPassCount))
         return nullptr;

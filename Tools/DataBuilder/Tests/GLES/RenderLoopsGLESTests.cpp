@@ -33,6 +33,8 @@
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/RenderLoops/ForwardRenderLoop.h"
+#include "Runtime/RenderLoops/ScreenSpaceShadows.h"
+#include "Runtime/Shaders/ShaderKeyword.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
@@ -404,4 +406,104 @@ TEST_F(RenderLoopsGLESTest, SpotAndPointLightsCastTheCubesShadowOnThePlane)
         DestroyObjectImmediate(gameObject, true);
         m_Objects.pop_back();
     }
+}
+
+// Four cascades of a farther camera, collected in screen space: the camera's depth texture and
+// the cascaded map go through the graphics settings' screen-space shadow shader into the
+// "Screenspace ShadowMap" that the plane samples with "SHADOWS_SCREEN".
+TEST_F(RenderLoopsGLESTest, FourCascadesAreCollectedInScreenSpace)
+{
+    if (!Ready())
+        return;
+    Shader* shadowed = Load("Shadowed.json");
+    Shader* collector = Load("ScreenSpaceShadows.json");
+    ASSERT_NE(shadowed, nullptr);
+    ASSERT_NE(collector, nullptr);
+    ASSERT_TRUE(MakeScene(shadowed));
+    UsePool();
+    UseShadowQuality(2, 20.0f, 4, true);
+    BuiltinShaderSettings& builtin = m_Graphics->GetBuiltinShaderSettings(kBuiltinShaderScreenSpaceShadows);
+    builtin.m_Mode = 1;
+    builtin.m_Shader = PPtr<Shader>(collector);
+    AddPlane(shadowed, ColorRGBAf(0.8f, 0.8f, 0.8f, 1.0f));
+    SetLocalPosition(*m_Scene.camera->GetTransform(), Vector3f(0.0f, 2.6f, -5.0f));
+    Image unshadowed(kSize, kSize, kTexFormatRGBA32);
+    RenderFrame(unshadowed);
+    SceneLight().GetSharedLightData()->m_Shadows.m_Type = 1;
+    SceneLight().GetSharedLightData()->m_Shadows.m_Strength = 0.8f;
+    Image frame(kSize, kSize, kTexFormatRGBA32);
+    RenderFrame(frame);
+    EXPECT_EQ(CompareWithGoldenImage(frame, DataPath("ShadowCascadesScreenSpaceGLES.png")), 0);
+    EXPECT_EQ(GetTempBufferManager()->GetInUseCount(), 0u);
+    int darker = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            darker += frame.GetRowPtr(y)[x * 4 + 1] + 8 < unshadowed.GetRowPtr(y)[x * 4 + 1] ? 1 : 0;
+    EXPECT_GT(darker, 10) << "the shadow darkens part of the plane";
+}
+
+// The collector's sub-shader by its "ShadowmapFilter" tag: the forced inverse projection variants
+// for an oblique projection, "PCF_5x5" when the shader has no forced 5x5 one, sub-shader 0 for
+// hard shadows without the inverse projection.
+TEST_F(RenderLoopsGLESTest, TheScreenSpaceSubShaderFollowsTheFilterTag)
+{
+    if (!Ready())
+        return;
+    Shader* full = Load("ScreenSpaceShadows.json");
+    Shader* noForced = Load("ScreenSpaceShadowsNoForced.json");
+    ASSERT_NE(full, nullptr);
+    ASSERT_NE(noForced, nullptr);
+    EXPECT_EQ(ChooseScreenSpaceShadowSubShader(*full, false, false), 0);
+    EXPECT_EQ(ChooseScreenSpaceShadowSubShader(*full, true, false), 1);
+    EXPECT_EQ(ChooseScreenSpaceShadowSubShader(*full, true, true), 2);
+    EXPECT_EQ(ChooseScreenSpaceShadowSubShader(*full, false, true), 3);
+    EXPECT_EQ(ChooseScreenSpaceShadowSubShader(*noForced, true, true), 1) << "falls back to PCF_5x5";
+    EXPECT_EQ(ChooseScreenSpaceShadowSubShader(*noForced, false, true), 2);
+}
+
+// Shader level 25 filters hard, but the receivers keep "SHADOWS_SOFT" for a soft light; the
+// texture is screen-sized and named; without the built-in shader the map is released and nothing
+// is returned.
+TEST_F(RenderLoopsGLESTest, ScreenSpaceCollectionKeywordsAndMissingShader)
+{
+    if (!Ready())
+        return;
+    Shader* shadowed = Load("Shadowed.json");
+    Shader* collector = Load("ScreenSpaceShadows.json");
+    ASSERT_NE(collector, nullptr);
+    ASSERT_TRUE(MakeScene(shadowed));
+    UsePool();
+    UseShadowQuality(2, 20.0f, 4, true);
+    Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
+    Light& light = SceneLight();
+    GlobalShaderState context;
+    RenderTexture* map = GetTempBufferManager()->GetTempBuffer(16, 16, 1, 3);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(RenderScreenSpaceShadows(camera, *light.GetSharedLightData(), map, 2, 1, context), nullptr)
+        << "no built-in shader";
+    EXPECT_EQ(GetTempBufferManager()->GetInUseCount(), 0u) << "the map goes back to the pool";
+
+    BuiltinShaderSettings& builtin = m_Graphics->GetBuiltinShaderSettings(kBuiltinShaderScreenSpaceShadows);
+    builtin.m_Mode = 1;
+    builtin.m_Shader = PPtr<Shader>(collector);
+    const int32_t savedLevel = GetGraphicsCaps().shaderLevel;
+    GetGraphicsCaps().shaderLevel = 25;
+    map = GetTempBufferManager()->GetTempBuffer(16, 16, 1, 3);
+    ASSERT_NE(map, nullptr);
+    m_Device->BeginFrame();
+    // The screen-sized texture takes the current camera's size.
+    ASSERT_NE(GetRenderManagerPtr(), nullptr);
+    GetRenderManagerPtr()->SetCurrentCamera(&camera);
+    RenderTexture* screen = RenderScreenSpaceShadows(camera, *light.GetSharedLightData(), map, 2, 1, context);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(context.keywords.IsEnabled(kKeywordShadowsSoft));
+    EXPECT_TRUE(context.keywords.IsEnabled(kKeywordShadowsScreen));
+    EXPECT_TRUE(context.keywords.IsEnabled(kKeywordShadowsSplitSpheres));
+    EXPECT_FALSE(context.keywords.IsEnabled(kKeywordShadowsDepth));
+    EXPECT_STREQ(screen->GetName(), "Screenspace ShadowMap");
+    EXPECT_EQ(screen->GetWidth(), kSize);
+    GetRenderManagerPtr()->SetCurrentCamera(nullptr);
+    m_Device->EndFrame();
+    GetTempBufferManager()->ReleaseTempBuffer(screen);
+    GetGraphicsCaps().shaderLevel = savedLevel;
 }
