@@ -28,6 +28,7 @@
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/RenderLoops/RenderLoop.h"
 #include "Runtime/RenderLoops/RenderLoopShaderProperties.h"
+#include "Runtime/RenderLoops/LODFade.h"
 #include "Runtime/RenderLoops/RenderNodeBatcher.h"
 #include "Runtime/RenderLoops/RenderSettingsSnapshot.h"
 #include "Runtime/RenderLoops/ShadowMapJobHeader.h"
@@ -346,7 +347,8 @@ void DrawChunk(GfxDeviceAsyncCommandArg* argument, const void* userData)
     SetBuiltinVectorByName(device, "vexel_LightmapST", Vector4f(1, 1, 0, 0));
     SetBuiltinVectorByName(device, "vexel_DynamicLightmapST", Vector4f(1, 1, 0, 0));
     lightmapST.defaultsWritten = true;
-    SetBuiltinVectorByName(device, "vexel_LODFade", Vector4f(0, 0, 0, 0));
+    LODFadeState lodFade;
+    SetupLODFadeState(lodFade, batcher);
     ForwardDrawState current;
     const ShaderTextureAssignment noCookie;
     ForwardCustomNodeWalk custom{loop.nodes, scratch.customNode, loop.customEnd, scratch.currentQueue};
@@ -396,26 +398,14 @@ void DrawChunk(GfxDeviceAsyncCommandArg* argument, const void* userData)
         {
             batcher.Flush();
             current = state;
+            // Bits 16..17 read as a signed two-bit mode: 3 is -1.
             const uint32_t fade = (state.stateKey >> 16) & 3u;
-            if (fade == 3)
-            {
-                context.keywords.Enable(kKeywordLODFadePercentage);
-                context.keywords.Disable(kKeywordLODFadeCrossfade);
-            }
-            else if (fade == 1)
-            {
-                context.keywords.Disable(kKeywordLODFadePercentage);
-                context.keywords.Enable(kKeywordLODFadeCrossfade);
-            }
-            else
-            {
-                context.keywords.Disable(kKeywordLODFadePercentage);
-                context.keywords.Disable(kKeywordLODFadeCrossfade);
-            }
+            SetLODFadeKeyword(context.keywords, fade == 3 ? -1 : int32_t(fade));
             SetWorldTransformSign(device, oddNegativeScale);
         }
         // Per-object values, whether or not the pass is applied again.
         SetObjectLightmapST(lightmapST, batcher, node);
+        SetObjectLODFade(lodFade, batcher, node.lodFade);
         // The pass takes the built-in values when it is applied: a change applies it again.
         bool objectValuesChanged =
             ApplySH(sh, batcher, lightMode == kLightModeForwardBase ? block->sh : kZeroSH);

@@ -18,6 +18,7 @@
 #include "Runtime/Managers/BuildSettings.h"
 #include "Runtime/Math/Plane.h"
 #include "Runtime/Memory/Memory.h"
+#include "Runtime/RenderLoops/LODFade.h"
 #include "Runtime/RenderLoops/RenderNodeBatcher.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeyword.h"
@@ -238,6 +239,8 @@ int32_t DrawShadowCasters(int32_t viewIndex, const ShadowCullData& cullData, Glo
         const RenderNodeView view{device, &queue.GetNode(0), uint32_t(queue.GetNodeCount())};
         RenderNodeBatcher batcher;
         batcher.Init(view, dynamicBatching, true);
+        LODFadeState lodFade;
+        SetupLODFadeState(lodFade, batcher);
         const Vector4f withNormalBias = GetBuiltinVectorByName(*device, "vexel_LightShadowBias");
         const Vector4f withoutNormalBias(withNormalBias.x, withNormalBias.y, 0.0f, withNormalBias.w);
         bool normalBiasOff = false;
@@ -263,6 +266,7 @@ int32_t DrawShadowCasters(int32_t viewIndex, const ShadowCullData& cullData, Glo
                 SetBuiltinVectorByName(*device, "vexel_LightShadowBias",
                                        normalBiasOff ? withoutNormalBias : withNormalBias);
             }
+            SetObjectLODFade(lodFade, batcher, node.lodFade);
             const int32_t sign = node.lodFade < 0.0f ? -1 : (node.lodFade > 0.0f ? 1 : 0);
             const uint32_t drawFlags = node.flags;
             const bool joins = !first && (record.key1 & ~0xFFu) == (previousKey1 & ~0xFFu) &&
@@ -270,14 +274,7 @@ int32_t DrawShadowCasters(int32_t viewIndex, const ShadowCullData& cullData, Glo
             if (!joins)
             {
                 batcher.Flush();
-                if (sign == -1)
-                    context.keywords.Enable(kKeywordLODFadePercentage);
-                else
-                    context.keywords.Disable(kKeywordLODFadePercentage);
-                if (sign == 1)
-                    context.keywords.Enable(kKeywordLODFadeCrossfade);
-                else
-                    context.keywords.Disable(kKeywordLODFadeCrossfade);
+                SetLODFadeKeyword(context.keywords, sign);
                 const bool twoSided = (record.key1 & (1u << 31)) != 0;
                 const GfxCullMode wanted = twoSided ? kCullOff : kCullUnknown;
                 if (wanted != cullMode)
@@ -300,7 +297,6 @@ int32_t DrawShadowCasters(int32_t viewIndex, const ShadowCullData& cullData, Glo
             first = false;
             previousKey1 = record.key1;
             previousSign = sign;
-            SetBuiltinVectorByName(*device, "vexel_LODFade", Vector4f(std::fabs(node.lodFade), 0, 0, 0));
             batcher.Add(RenderNodeRunEntry{uint32_t(caster.nodeIndex), uint32_t(part.subMeshIndex)});
         }
         batcher.Flush();

@@ -10,7 +10,10 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/BaseRenderer.h"
 #include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/RenderLoops/LODFade.h"
+#include "Runtime/RenderLoops/RenderNodeBatcher.h"
 #include "Runtime/RenderLoops/ScreenSpaceShadows.h"
+#include "Runtime/Shaders/ShaderKeywordSet.h"
 #include "Runtime/RenderLoops/ShadowMapRendering.h"
 #include "Runtime/RenderLoops/ShadowReceivers.h"
 #include "Runtime/Shaders/ShaderKeyword.h"
@@ -277,4 +280,47 @@ TEST(ScreenSpaceShadows, FilterAndInverseProjectionChoice)
     EXPECT_TRUE(NeedsInverseProjectionInPixelShader(false, oblique));
     EXPECT_FALSE(NeedsInverseProjectionInPixelShader(false, ortho)) << "an affine projection";
     EXPECT_FALSE(NeedsInverseProjectionInPixelShader(true, perspective)) << "a computed projection";
+}
+
+// "vexel_LODFade" holds the fade and its sixteenth (at most 15/16); the keywords follow the mode.
+TEST(LODFade, ValueAndKeywords)
+{
+    ExpectVector(CalculateLODFadeValue(0.5f), Vector4f(0.5f, 0.5f, 0, 0), "0.5");
+    ExpectVector(CalculateLODFadeValue(0.99f), Vector4f(0.99f, 0.9375f, 0, 0), "0.99");
+    ExpectVector(CalculateLODFadeValue(-0.25f), Vector4f(0.25f, 0.25f, 0, 0), "-0.25");
+    ExpectVector(CalculateLODFadeValue(1.0f), Vector4f(1.0f, 0.9375f, 0, 0), "1");
+    ShaderKeywordSet keywords;
+    const int32_t modes[] = {-1, 1, 0, 3};
+    for (int32_t mode : modes)
+    {
+        SetLODFadeKeyword(keywords, mode);
+        EXPECT_EQ(keywords.IsEnabled(kKeywordLODFadePercentage), mode == -1) << mode;
+        EXPECT_EQ(keywords.IsEnabled(kKeywordLODFadeCrossfade), mode == 1) << mode;
+    }
+}
+
+// A node's fade is written only when it changes: another sign, another sixteenth of a positive
+// fade, more than 1e-6 between negative ones.
+TEST_F(ShadowValuesTest, ObjectLODFadeIsWrittenOnlyWhenItChanges)
+{
+    RenderNodeBatcher batcher;
+    batcher.Init(RenderNodeView{&m_Device, nullptr, 0}, false, false);
+    LODFadeState state;
+    SetBuiltinVectorByName(m_Device, "vexel_LODFade", Vector4f(9, 9, 9, 9));
+    SetupLODFadeState(state, batcher);
+    ExpectVector(GetBuiltinVectorByName(m_Device, "vexel_LODFade"), Vector4f(0, 0, 0, 0), "set up");
+    struct Step
+    {
+        float fade;
+        bool written;
+    };
+    const Step steps[] = {{0.0f, false},  {0.5f, true},   {0.52f, false}, {0.99f, true}, {-0.3f, true},
+                          {-0.3f, false}, {-0.31f, true}, {0.0f, true},   {0.0f, false}};
+    for (const Step& step : steps)
+    {
+        EXPECT_EQ(SetObjectLODFade(state, batcher, step.fade), step.written) << step.fade;
+        if (step.written)
+            ExpectVector(GetBuiltinVectorByName(m_Device, "vexel_LODFade"), CalculateLODFadeValue(step.fade),
+                         "written value");
+    }
 }
