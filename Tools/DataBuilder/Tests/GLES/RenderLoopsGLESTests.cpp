@@ -12,6 +12,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Engine/Engine.h"
 #include "Runtime/Engine/EngineServices.h"
@@ -506,4 +507,47 @@ TEST_F(RenderLoopsGLESTest, ScreenSpaceCollectionKeywordsAndMissingShader)
     m_Device->EndFrame();
     GetTempBufferManager()->ReleaseTempBuffer(screen);
     GetGraphicsCaps().shaderLevel = savedLevel;
+}
+
+// A light's command buffers at its shadow-map events run when its map is drawn: event 0 after the
+// map is cleared, event 1 after the casters; a light without shadows runs neither.
+TEST_F(RenderLoopsGLESTest, TheLightsCommandBuffersRunAtItsShadowMapEvents)
+{
+    if (!Ready())
+        return;
+    Shader* shadowed = Load("Shadowed.json");
+    ASSERT_NE(shadowed, nullptr);
+    ASSERT_TRUE(MakeScene(shadowed));
+    UsePool();
+    UseShadowQuality(2, 10.0f, 1);
+    AddPlane(shadowed, ColorRGBAf(0.8f, 0.8f, 0.8f, 1.0f));
+    const int32_t names[2] = {FastPropertyName("_TestLightEvent0").index,
+                              FastPropertyName("_TestLightEvent1").index};
+    RenderingCommandBuffer* buffers[2] = {};
+    for (int32_t event = 0; event < 2; ++event)
+    {
+        buffers[event] = SK_NEW(RenderingCommandBuffer, kMemRenderer)("Shadow event");
+        buffers[event]->SetGlobalVector(names[event], Vector4f(float(event + 1), 0, 0, 0));
+        SceneLight().AddCommandBuffer(event, buffers[event]);
+    }
+    ShaderPropertySheet& globals = GetGlobalShaderState().properties;
+    const auto value = [&globals](int32_t name)
+    {
+        const int32_t index = globals.FindPropertyIndex(name, kShaderPropVector);
+        return index < 0 ? 0.0f : globals.GetVector(index).x;
+    };
+    for (bool shadows : {false, true})
+    {
+        for (int32_t name : names)
+            globals.SetVector(name, Vector4f(0, 0, 0, 0));
+        SceneLight().GetSharedLightData()->m_Shadows.m_Type = shadows ? 1 : 0;
+        Image frame(kSize, kSize, kTexFormatRGBA32);
+        RenderFrame(frame);
+        EXPECT_EQ(value(names[0]), shadows ? 1.0f : 0.0f) << "event 0, shadows " << shadows;
+        EXPECT_EQ(value(names[1]), shadows ? 2.0f : 0.0f) << "event 1, shadows " << shadows;
+    }
+    for (int32_t name : names)
+        globals.SetVector(name, Vector4f(0, 0, 0, 0));
+    for (RenderingCommandBuffer* buffer : buffers)
+        ThreadSharedObject::Release(buffer, kMemRenderer);
 }
