@@ -30,6 +30,7 @@
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Serialize/AllowedFieldRenames.h"
 #include "Runtime/Serialize/Serialize.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/EngineCallbacks.h"
 
@@ -875,8 +876,8 @@ void Camera::CustomCull(const CullingParameters& parameters, CullResults& result
         view.planeCount = scene.cullingPlaneCount;
         // The frozen shadow record of this cull, then the lights, then their casters' jobs.
         ReleaseShadowCulling(results);
-        results.shadowCullData = new (SK_MALLOC_ALIGNED(kMemTempJobAlloc, sizeof(ShadowCullData), 16))
-            ShadowCullData();
+        results.shadowCullData =
+            new (SK_MALLOC_ALIGNED(kMemTempJobAlloc, sizeof(ShadowCullData), 16)) ShadowCullData();
         SetupShadowCullData(*this, results.replacementShader, results.replacementTag, scene,
                             *results.shadowCullData);
         view.shadowDistance = results.shadowCullData->shadowDistance;
@@ -1066,4 +1067,14 @@ void Camera::CleanupClass()
 void RegisterClass_Camera()
 {
     RegisterObjectClass<Camera>(ClassID::Camera, {&Camera::InitializeClass, nullptr, &Camera::CleanupClass});
+}
+
+void Camera::SetReplacementShader(Shader* shader)
+{
+    m_ReplacementShader = PPtr<Shader>(shader);
+}
+
+Shader* Camera::GetReplacementShader() const
+{
+    return m_ReplacementShader.Dereference();
 }

@@ -287,6 +287,11 @@ public:
     // Culls even when disabled, lights and shadows included (occlusion when it is on); the tag
     // (-1 when empty) is used only with a shader.
     void CullWithReplacement(CullResults& results, Shader* replacement, const char* tag);
+    // The camera's own replacement shader (not stored): projectors skip a camera that has one.
+    void SetReplacementShader(Shader* shader);
+    void ResetReplacementShader() { m_ReplacementShader = PPtr<Shader>(); }
+    // Null without one or when it is gone.
+    Shader* GetReplacementShader() const;
 
     // --- On-demand and cubemap rendering (CameraOnDemandRender.cpp, CameraRenderState.h) -----------
     // The device's viewport, scissor, active render texture, sRGB write, the current camera, the
@@ -390,6 +395,7 @@ private:
     BitField m_CullingMask{0xFFFFFFFFu};
     int32_t m_RenderingPath = kRenderPathUseGraphicsSettings;
     PPtr<RenderTexture> m_TargetTexture;
+    PPtr<Shader> m_ReplacementShader;
     int32_t m_TargetDisplay = 0;
     int32_t m_TargetEye = 3;
     bool m_HDR = false;

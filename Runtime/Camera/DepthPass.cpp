@@ -19,6 +19,8 @@
 
 namespace
 {
+constexpr int32_t kLastOpaqueDepthQueue = 2500;
+
 // The replacement choice's questions answered by a shader's runtime record.
 class ShaderTags final : public IShaderTagSource
 {
@@ -132,6 +134,9 @@ int32_t RenderDepthPassForList(Camera& camera, SharedRendererScene& scene,
     for (const RenderObjectData& entry : entries)
     {
         if (entry.nodeIndex < 0 || size_t(entry.nodeIndex) >= scene.renderNodes.GetNodeCount())
+            continue;
+        // The depth pass draws opaque queues only, whatever list the entries come from.
+        if (entry.queue > kLastOpaqueDepthQueue)
             continue;
         const int32_t subShader = ChooseSubShader(entry, replacement, replacementTag);
         if (subShader < 0)

@@ -29,9 +29,9 @@ int32_t RenderDepthPassForCamera(Camera& camera, CullResults& results, GlobalSha
 // Draws the visible nodes with the replacement shader; answers the items drawn.
 int32_t RenderReplacementPassForCamera(Camera& camera, CullResults& results, Shader& replacement,
                                        const char* tagName, GlobalShaderState& context);
-// The same two passes over a render list of the scene's nodes (a render loop's list): the depth
-// pass takes every entry of the list whatever its queue; entries naming no node of the scene are
-// left out.
+// The same two passes over a render list of the scene's nodes (a render loop's list), one item per
+// entry: the depth pass leaves out entries of queues above 2500 like the camera form; entries
+// naming no node of the scene are left out.
 int32_t RenderDepthPassForList(Camera& camera, SharedRendererScene& scene,
                                const dynamic_array<RenderObjectData>& entries, Shader* replacement,
                                int32_t replacementTag, GlobalShaderState& context);

@@ -144,6 +144,9 @@ bool AddProjectorNode(int32_t key, int32_t index, const Projector& projector, Re
     const uint32_t layer = gameObject->GetLayer();
     if (camera == nullptr || layer >= 32 || (camera->GetCullingMask() & (1u << layer)) == 0)
         return false;
+    // A camera drawing with a replacement shader draws no projectors.
+    if (camera->GetReplacementShader() != nullptr)
+        return false;
     if (index < 0 || size_t(index) >= queue.GetNodeCount())
         return false;
 

@@ -2,6 +2,7 @@
 #include <cmath>
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Player/ScreenManager.h"
 
 void CalculateProjectionPlanes(const Matrix4x4f& m, Plane planes[6])
 {
@@ -40,6 +41,17 @@ void LoadPixelOrthoMatrix(const Rectf& rect, GfxDevice& device, bool setViewToId
     device.SetProjectionMatrix(CalculatePixelOrthoMatrix(rect));
     if (setViewToIdentity)
         device.SetViewMatrix(Matrix4x4f::identity);
+}
+
+void SetupPixelCorrectFullScreen(GfxDevice& device)
+{
+    const ScreenManager* screen = GetScreenManagerPtr();
+    if (screen == nullptr)
+        return;
+    const float width = float(screen->GetWidth());
+    const float height = float(screen->GetHeight());
+    device.SetViewport(RectInt{0, 0, int32_t(width + 0.5f), int32_t(height + 0.5f)});
+    LoadPixelOrthoMatrix(Rectf(0.0f, 0.0f, width, height), device, true);
 }
 
 RectInt RoundViewportRect(const Rectf& rect)

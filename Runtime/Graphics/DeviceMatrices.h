@@ -21,6 +21,10 @@ void SetDeviceCameraClipPlanes(GfxDevice& device);
 // Orthographic over the rectangle, near -1, far 100.
 Matrix4x4f CalculatePixelOrthoMatrix(const Rectf& rect);
 void LoadPixelOrthoMatrix(const Rectf& rect, GfxDevice& device, bool setViewToIdentity);
+// The whole screen of the screen manager in pixels: viewport (0, 0, width + 0.5 and height + 0.5
+// truncated), the pixel orthographic matrix over it and an identity view. Nothing without a
+// screen manager.
+void SetupPixelCorrectFullScreen(GfxDevice& device);
 // The device viewport: x, y rounded half up, width and height from the rounded right and top edges.
 RectInt RoundViewportRect(const Rectf& rect);
 void SetViewportFromRect(const Rectf& rect, GfxDevice& device);

@@ -28,8 +28,17 @@
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/RenderLoops/RenderLoop.h"
 #include "Runtime/RenderLoops/RenderLoopShaderProperties.h"
+#include "Runtime/RenderLoops/LODFade.h"
 #include "Runtime/RenderLoops/RenderNodeBatcher.h"
 #include "Runtime/RenderLoops/RenderSettingsSnapshot.h"
+#include "Runtime/RenderLoops/ShadowMapJobHeader.h"
+#include "Runtime/RenderLoops/ShadowMapPreparation.h"
+#include "Runtime/RenderLoops/ShadowMapRendering.h"
+#include "Runtime/RenderLoops/ShadowReceivers.h"
+#include "Runtime/RenderLoops/ScreenSpaceShadows.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/TempBufferManager.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
@@ -177,10 +186,33 @@ bool ForwardStateDiffers(const ForwardDrawState& a, const ForwardDrawState& b)
 
 namespace
 {
+// A drawn shadow map of one light, with what its receivers read.
+struct ForwardShadowMap
+{
+    const ActiveLight* light = nullptr;
+    // The shadow map, or the screen-space shadow texture of a directional light.
+    RenderTexture* texture = nullptr;
+    Matrix4x4f worldToShadow = Matrix4x4f::identity;
+    Vector4f lightShadowData = Vector4f(0, 0, 0, 0);
+    int32_t lightType = 0;
+    int32_t shadowType = 0;
+    bool screenSpace = false;
+};
+
 // One run of the forward loop, shared by its chunks.
 class ForwardShaderRenderLoop : public GfxDeviceAsyncCommandArg
 {
 public:
+    dynamic_array<ForwardShadowMap> shadowMaps{kMemTempJobAlloc};
+    int32_t shadowProjection = 0;
+    const ForwardShadowMap* FindShadowMap(const ActiveLight* light) const
+    {
+        for (const ForwardShadowMap& map : shadowMaps)
+            if (map.light == light && light != nullptr)
+                return &map;
+        return nullptr;
+    }
+
     ForwardShaderRenderLoop() = default;
 
     RenderLoopContext* context = nullptr;
@@ -241,6 +273,40 @@ protected:
 
 const float kZeroSH[27] = {};
 
+// The receiver values of a light's shadow map on the device.
+void SetForwardShadowValues(GfxDevice& device, const ForwardShadowMap& map)
+{
+    SetBuiltinMatrixByName(device, "vexel_WorldToShadow0", map.worldToShadow);
+    SetBuiltinVectorByName(device, "_LightShadowData", map.lightShadowData);
+    SetBuiltinVectorByName(device, "vexel_LightmapFade", map.lightShadowData);
+    const float w = float(std::max(map.texture->GetWidth(), 1));
+    const float h = float(std::max(map.texture->GetHeight(), 1));
+    SetBuiltinVectorByName(device, "_ShadowOffsets0", Vector4f(-0.5f / w, -0.5f / h, 0, 0));
+    SetBuiltinVectorByName(device, "_ShadowOffsets1", Vector4f(0.5f / w, -0.5f / h, 0, 0));
+    SetBuiltinVectorByName(device, "_ShadowOffsets2", Vector4f(-0.5f / w, 0.5f / h, 0, 0));
+    SetBuiltinVectorByName(device, "_ShadowOffsets3", Vector4f(0.5f / w, 0.5f / h, 0, 0));
+    if (map.lightType == kLightPoint && map.light != nullptr)
+    {
+        const Vector3f& p = map.light->position;
+        SetBuiltinVectorByName(
+            device, "_LightPositionRange",
+            Vector4f(p.x, p.y, p.z, map.light->range > 0.0f ? 1.0f / map.light->range : 0.0f));
+    }
+}
+
+void SetForwardShadowLight(GfxDevice& device, GlobalShaderState& context, const ForwardShadowMap& map,
+                           int32_t projection, bool softAllowed)
+{
+    SetForwardShadowValues(device, map);
+    const float w = float(std::max(map.texture->GetWidth(), 1));
+    const float h = float(std::max(map.texture->GetHeight(), 1));
+    context.properties.SetTextureByID(GetRenderLoopPropertyName(kRLShadowMapTexture).index,
+                                      map.texture->GetTextureID(), int32_t(w), int32_t(h), 1.0f / w,
+                                      1.0f / h);
+    SetShadowReceiverKeywords(context, map.lightType, map.shadowType, projection, map.screenSpace,
+                              softAllowed);
+}
+
 // LOD fade mode of the state key: 0 for a value of +-0, 3 negative, 1 positive.
 uint32_t LODFadeMode(float fade)
 {
@@ -281,13 +347,15 @@ void DrawChunk(GfxDeviceAsyncCommandArg* argument, const void* userData)
     SetBuiltinVectorByName(device, "vexel_LightmapST", Vector4f(1, 1, 0, 0));
     SetBuiltinVectorByName(device, "vexel_DynamicLightmapST", Vector4f(1, 1, 0, 0));
     lightmapST.defaultsWritten = true;
-    SetBuiltinVectorByName(device, "vexel_LODFade", Vector4f(0, 0, 0, 0));
+    LODFadeState lodFade;
+    SetupLODFadeState(lodFade, batcher);
     ForwardDrawState current;
     const ShaderTextureAssignment noCookie;
     ForwardCustomNodeWalk custom{loop.nodes, scratch.customNode, loop.customEnd, scratch.currentQueue};
     custom.SkipBelowQueue();
     const auto drawCustom = [&](int32_t index) { DrawCustomNode(view, index, context, current); };
     bool previousAdditive = false;
+    bool shadowState = false;
     int32_t objectsDrawn = 0, additional = 0;
     for (uint32_t e = scratch.first; e < scratch.end; ++e)
     {
@@ -314,8 +382,12 @@ void DrawChunk(GfxDeviceAsyncCommandArg* argument, const void* userData)
         state.material = material;
         state.shader = shader;
         state.pass = entry.pass;
+        // The light's shadow map when the object receives shadows from it.
+        const ForwardShadowMap* shadow = (loop.flags & 1) != 0 && (node.rendererFlags & 0x100u) != 0
+                                             ? loop.FindShadowMap(block->mainLight)
+                                             : nullptr;
         state.stateKey = (uint32_t(object.subShaderIndex) & 0x7FFFu) | (oddNegativeScale ? 1u << 15 : 0u) |
-                         (LODFadeMode(node.lodFade) << 16);
+                         (LODFadeMode(node.lodFade) << 16) | (shadow != nullptr ? 1u << 18 : 0u);
         state.lightmapIndices = uint32_t(node.lightmapIndex) | (uint32_t(node.lightmapIndexDynamic) << 16);
         state.lights = block;
         const bool additive = lightMode == kLightModeForwardAdd;
@@ -326,26 +398,14 @@ void DrawChunk(GfxDeviceAsyncCommandArg* argument, const void* userData)
         {
             batcher.Flush();
             current = state;
+            // Bits 16..17 read as a signed two-bit mode: 3 is -1.
             const uint32_t fade = (state.stateKey >> 16) & 3u;
-            if (fade == 3)
-            {
-                context.keywords.Enable(kKeywordLODFadePercentage);
-                context.keywords.Disable(kKeywordLODFadeCrossfade);
-            }
-            else if (fade == 1)
-            {
-                context.keywords.Disable(kKeywordLODFadePercentage);
-                context.keywords.Enable(kKeywordLODFadeCrossfade);
-            }
-            else
-            {
-                context.keywords.Disable(kKeywordLODFadePercentage);
-                context.keywords.Disable(kKeywordLODFadeCrossfade);
-            }
+            SetLODFadeKeyword(context.keywords, fade == 3 ? -1 : int32_t(fade));
             SetWorldTransformSign(device, oddNegativeScale);
         }
         // Per-object values, whether or not the pass is applied again.
         SetObjectLightmapST(lightmapST, batcher, node);
+        SetObjectLODFade(lodFade, batcher, node.lodFade);
         // The pass takes the built-in values when it is applied: a change applies it again.
         bool objectValuesChanged =
             ApplySH(sh, batcher, lightMode == kLightModeForwardBase ? block->sh : kZeroSH);
@@ -384,7 +444,20 @@ void DrawChunk(GfxDeviceAsyncCommandArg* argument, const void* userData)
                                          device, context);
                 }
                 else if (lightMode == kLightModeForwardBase)
+                {
                     SetupForwardBaseLights(*block, device, context, noCookie, noCookie);
+                    if (shadow != nullptr)
+                    {
+                        SetForwardShadowLight(device, context, *shadow, loop.shadowProjection,
+                                              (loop.flags & 8) != 0);
+                        shadowState = true;
+                    }
+                    else if (shadowState)
+                    {
+                        ClearShadowKeywords(context);
+                        shadowState = false;
+                    }
+                }
                 batcher.ApplyPass(context, *material, shader, *entry.pass, passIndex, drawFlags,
                                   (entry.packed & kForwardPassOfSeveral) != 0);
             }
@@ -399,6 +472,20 @@ void DrawChunk(GfxDeviceAsyncCommandArg* argument, const void* userData)
             const ActiveLight& light = *block->GetLights()[i];
             const float fade = i == block->pixelLightCount - 1 ? block->lastPixelLightFade : 1.0f;
             SetupForwardAddLight(light, fade, device, context, light.cookie, noCookie, noCookie);
+            const ForwardShadowMap* addShadow = (loop.flags & 1) != 0 && (node.rendererFlags & 0x100u) != 0
+                                                    ? loop.FindShadowMap(&light)
+                                                    : nullptr;
+            if (addShadow != nullptr)
+            {
+                SetForwardShadowLight(device, context, *addShadow, loop.shadowProjection,
+                                      (loop.flags & 8) != 0);
+                shadowState = true;
+            }
+            else if (shadowState)
+            {
+                ClearShadowKeywords(context);
+                shadowState = false;
+            }
             // A local light touches its screen rectangle alone.
             const bool local = light.lightType != kLightDirectional;
             if (local)
@@ -417,6 +504,8 @@ void DrawChunk(GfxDeviceAsyncCommandArg* argument, const void* userData)
     }
     batcher.Flush();
     context.keywords.Disable(kKeywordInstancingOn);
+    if (shadowState)
+        ClearShadowKeywords(context);
     if (scratch.lastChunk)
         custom.Finish(scratch.queueEnd, drawCustom);
     if (scissorOn)
@@ -441,6 +530,87 @@ int32_t ChooseSubShader(const Shadrix::RuntimeShader& runtime, bool vertexLitCam
     if (lightmapped && runtime.pathSubShader[1] >= 0)
         return runtime.pathSubShader[1];
     return runtime.pathSubShader[0];
+}
+// Prepares and draws the shadow maps of the main shadowed light and the other receivers' lights,
+// collects a directional light's cascades in screen space when the tier uses cascaded maps, and
+// sets the camera up again (the maps changed targets and matrices).
+void RenderForwardShadows(ForwardShaderRenderLoop& loop, RenderLoopContext& context, CullResults& results,
+                          const QualitySettings& quality)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr || context.camera == nullptr)
+        return;
+    Camera& camera = *context.camera;
+    GlobalShaderState& global = GetGlobalShaderState();
+    ClearShadowKeywords(global);
+    const int32_t qualityShadows = quality.GetCurrent().shadows;
+    const bool softAllowed = AreSoftShadowsAllowed(qualityShadows, quality.GetShadowDistance());
+    loop.shadowProjection = quality.GetCurrent().shadowProjection;
+    Vector4f fadeCenter;
+    float shadowDistance = 0.0f, fadeRadius = 0.0f;
+    GetShadowFadeCenterAndType(camera, fadeCenter, shadowDistance, fadeRadius);
+    SetBuiltinVectorByName(*device, "vexel_ShadowFadeCenterAndType", fadeCenter);
+    const GraphicsSettings* graphics = GetGraphicsSettingsPtr();
+    const bool tierCascades = graphics != nullptr && graphics->GetActiveTierSettings().useCascadedShadowMaps;
+    dynamic_array<const ShadowedLightBounds*> records(kMemTempAlloc);
+    if (loop.mainShadowRecord.light != nullptr)
+        records.push_back(&loop.mainShadowRecord);
+    for (const ShadowedLightBounds& record : loop.shadowRecords)
+        if (record.light != nullptr && record.light != loop.mainShadowRecord.light)
+            records.push_back(&record);
+    bool drawn = false;
+    for (const ShadowedLightBounds* record : records)
+    {
+        const ActiveLight& light = *record->light;
+        if (light.shadowedLightIndex < 0 || light.light == nullptr || loop.FindShadowMap(&light) != nullptr)
+            continue;
+        const Vector3f grow(0.01f, 0.01f, 0.01f);
+        const MinMaxAABB bounds(record->minimum - grow, record->maximum + grow);
+        ShadowMapJobHeader* header = PrepareShadowMap(results, light, bounds);
+        if (header == nullptr)
+            continue;
+        // The casters draw with the light's shadow keywords.
+        SetShadowReceiverKeywords(global, light.lightType, light.light->m_Shadows.m_Type,
+                                  loop.shadowProjection, false, softAllowed);
+        device->SetViewMatrix(context.viewMatrix);
+        RenderTexture* map = RenderShadowMap(*header, global);
+        drawn = true;
+        if (map != nullptr)
+        {
+            ForwardShadowMap entry;
+            entry.light = &light;
+            entry.texture = map;
+            entry.worldToShadow = header->cascadeMatrices[0];
+            entry.lightType = light.lightType;
+            entry.shadowType = light.light->m_Shadows.m_Type;
+            CalculateLightShadowData(camera, light.light->m_Shadows.m_Strength, shadowDistance, fadeRadius,
+                                     entry.lightShadowData);
+            if (tierCascades && light.lightType == kLightDirectional)
+            {
+                camera.SetupRender(global, context.cameraParams, 0);
+                SetForwardShadowValues(*device, entry);
+                SetCascadeShaderConstants(header->cascadeMatrices, header->cascadeCount,
+                                          header->splitDistances, header->splitSpheres, global);
+                entry.texture = RenderScreenSpaceShadows(camera, *light.light, map, entry.shadowType,
+                                                         loop.shadowProjection, global);
+                entry.screenSpace = true;
+            }
+            if (entry.texture != nullptr)
+                loop.shadowMaps.push_back(entry);
+        }
+        // The cascade job reads the receiver bounds of this frame until its fence is done.
+        SyncFence(header->cascadeFence);
+        ReleaseShadowMapJobHeader(header);
+    }
+    if (drawn)
+    {
+        camera.SetupRender(global, context.cameraParams, kRenderFlagSetTargets);
+        ClearShadowKeywords(global);
+    }
+    if (softAllowed)
+        loop.flags |= 8;
+    if (!loop.shadowMaps.empty())
+        loop.flags |= 1;
 }
 } // namespace
 
@@ -641,6 +811,8 @@ void Run(RenderLoopContext& context, const dynamic_array<RenderObjectData>& obje
     const bool buildBatching = build == nullptr || build->enableDynamicBatching;
     GlobalShaderState& global = GetGlobalShaderState();
     loop->flags = uint8_t((loop->flags & 16) | (buildBatching && !global.jobifiedRendering ? 2 : 0) | 4);
+    if (shadowsInUse)
+        RenderForwardShadows(*loop, context, results, *quality);
     if (opaqueEvents)
         camera.RunCommandBuffers(kCameraEventBeforeForwardOpaque);
     else if (!opaque)
@@ -688,6 +860,10 @@ void Run(RenderLoopContext& context, const dynamic_array<RenderObjectData>& obje
         camera.RunCommandBuffers(kCameraEventAfterForwardOpaque);
     else if (!opaque)
         camera.RunCommandBuffers(kCameraEventAfterForwardAlpha);
+    if (TempBufferManager* pool = GetTempBufferManager())
+        for (ForwardShadowMap& map : loop->shadowMaps)
+            pool->ReleaseTempBuffer(map.texture);
+    loop->shadowMaps.clear();
     device->ReleaseAsyncCommandArg(loop);
 }
 } // namespace ForwardRenderLoop

@@ -192,6 +192,12 @@ bool MakeGlobalManagers(FileObjects& out, int64_t& litShaderPathID, const std::v
                 if (Shader* halo =
                         static_cast<ScriptMapper*>(mapper->second)->FindShaderByExactName(kHaloShaderName))
                     settings.GetBuiltinShaderSettings(kBuiltinShaderLightHalo).m_Shader = PPtr<Shader>(halo);
+            // Cascaded directional shadows are collected on screen with the engine's collector.
+            if (mapper != out.end() && mapper->second->Is<ScriptMapper>())
+                if (Shader* collector = static_cast<ScriptMapper*>(mapper->second)
+                                            ->FindShaderByExactName(kScreenSpaceShadowsShaderName))
+                    settings.GetBuiltinShaderSettings(kBuiltinShaderScreenSpaceShadows).m_Shader =
+                        PPtr<Shader>(collector);
             // The player warms up the forward-lit shader's variants before its first scene.
             if (mapper != out.end() && mapper->second->Is<ScriptMapper>())
                 if (Shader* lit =

@@ -56,6 +56,8 @@ constexpr int64_t kPreloadedVariantsPathID = 900;
 constexpr const char* kPreloadedVariantsName = "Preloaded Variants";
 // The engine shader the graphics settings draw light halos with.
 constexpr const char* kHaloShaderName = "Hidden/Internal-Halo";
+// The graphics settings' screen-space shadow shader (cascaded directional shadows on screen).
+constexpr const char* kScreenSpaceShadowsShaderName = "Hidden/Internal-ScreenSpaceShadows";
 
 // The files BuildPlayerDataFolder writes, in that order.
 constexpr const char* kPlayerDataFiles[] = {

@@ -29,6 +29,7 @@ constexpr const char* kEngineShaderNames[] = {
     "Hidden/BlitCopy",        "Hidden/BlitCopyDepth", "Unlit/Texture",
     "Legacy Shaders/Diffuse", "Hidden/Internal-Halo", "Skybox/6 Sided",
     "Hidden/CubeBlend",       "Hidden/CubeCopy",      "Hidden/CubeBlur",
+    "Hidden/Internal-ScreenSpaceShadows",
 };
 
 // The folder of the engine's shader descriptions (in the sources).

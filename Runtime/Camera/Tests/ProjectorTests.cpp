@@ -352,6 +352,30 @@ TEST_F(ProjectorTest, AProjectorThatAffectsNothingAddsNoNode)
     EXPECT_EQ(material->GetSharedData()->GetRefCount(), 1);
 }
 
+// A camera with a replacement shader draws no projectors; without it the same projector adds its
+// node.
+TEST_F(ProjectorTest, ACameraWithAReplacementShaderGetsNoProjectorNode)
+{
+    Material* material = NewMaterial(1);
+    m_Projector.gameObject = m_ProjectorObject;
+    m_Projector.material = material;
+    GetRenderManager().SetCurrentCamera(m_Camera);
+    Shader* replacement = material->GetShader();
+    ASSERT_NE(replacement, nullptr);
+    for (bool withReplacement : {true, false})
+    {
+        m_Queue->Cleanup();
+        AddBox(Vector3f(0, 0, 0));
+        if (withReplacement)
+            m_Camera->SetReplacementShader(replacement);
+        else
+            m_Camera->ResetReplacementShader();
+        EXPECT_EQ(m_Camera->GetReplacementShader(), withReplacement ? replacement : nullptr);
+        EXPECT_EQ(AddNode(), !withReplacement) << (withReplacement ? "replacement shader" : "none");
+    }
+    m_Queue->Cleanup();
+}
+
 // A node is the custom kind with the key as its layer, the projector callbacks and data holding
 // the affected renderer nodes in ascending order; one reference on the material's shared data,
 // which the queue's clean-up gives back.

@@ -349,13 +349,15 @@ void InitGraphicsCapsGLES(GLDispatchGLES& dispatch, GraphicsCaps& caps, int32_t&
     else
         caps.hasComputeShaders = ext({"GL_ARB_compute_shader"}) && ext({"GL_ARB_shader_image_load_store"}) &&
                                  ext({"GL_ARB_shader_storage_buffer_object"});
-    caps.hasNativeShadowMaps = ext({"GL_EXT_shadow_samplers"});
+    // Depth comparison and shadow samplers are core from OpenGL ES 3.0 on (and on desktop levels);
+    // ES 3 contexts need not list the ES 2 extension (Mesa does not).
+    caps.hasNativeShadowMaps = desktop || es3x || ext({"GL_EXT_shadow_samplers"});
     caps.hasNativeShadowMapsCopy = caps.hasNativeShadowMaps;
     caps.hasNativeDepthTexture =
         es2 ? ext({"GL_OES_depth_texture", "GL_GOOGLE_depth_texture", "WEBGL_depth_texture",
                    "GL_WEBGL_depth_texture", "GL_ARB_depth_texture"})
             : true;
-    caps.hasShadowCompare = ext({"GL_EXT_shadow_samplers"});
+    caps.hasShadowCompare = caps.hasNativeShadowMaps;
     caps.defaultLoadActionDontCare = true;
     caps.reservedFlagE = true;
     caps.isDesktopLevelCopy = desktop;

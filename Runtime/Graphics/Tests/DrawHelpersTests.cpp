@@ -8,9 +8,12 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/Graphics/DeviceMatrices.h"
 #include "Runtime/Graphics/DrawHelpers.h"
+#include "Runtime/Player/ScreenManager.h"
 #include "Runtime/GfxDevice/VertexFormat.h"
 #include "Runtime/Memory/Memory.h"
+#include "TestSupport/FakeScreenManager.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/RecordingGfxDevice.h"
 
@@ -327,4 +330,29 @@ TEST_F(DrawHelpersTest, StageValuesLieOneAfterAnotherInTheBuffer)
         EXPECT_EQ(programs[stage], nullptr) << stage;
         EXPECT_EQ(values[stage], nullptr) << stage;
     }
+}
+
+// The full screen of the screen manager: viewport rounded from the pixel size, the pixel
+// orthographic matrix over it and an identity view; nothing without a screen manager.
+TEST_F(DrawHelpersTest, SetupPixelCorrectFullScreenCoversTheScreenManagersPixels)
+{
+    SetupPixelCorrectFullScreen(m_Device);
+    EXPECT_EQ(m_Device.CountOf("SetViewport"), 0u) << "no screen manager";
+    auto* screen = new (LabelNewTag{kMemManager, alignof(FakeScreenManager), __FILE__, __LINE__})
+        FakeScreenManager(320, 200);
+    SetScreenManager(screen);
+    m_Device.SetViewMatrix(Matrix4x4f::zero);
+    SetupPixelCorrectFullScreen(m_Device);
+    const RectInt viewport = m_Device.GetViewport();
+    EXPECT_EQ(viewport.x, 0);
+    EXPECT_EQ(viewport.y, 0);
+    EXPECT_EQ(viewport.width, 320);
+    EXPECT_EQ(viewport.height, 200);
+    const Matrix4x4f expected = CalculatePixelOrthoMatrix(Rectf(0, 0, 320, 200));
+    for (int i = 0; i < 16; ++i)
+    {
+        EXPECT_FLOAT_EQ(m_Device.GetProjectionMatrix()[i], expected[i]) << i;
+        EXPECT_FLOAT_EQ(m_Device.GetViewMatrix()[i], Matrix4x4f::identity[i]) << i;
+    }
+    ReleaseScreenManager();
 }

@@ -478,6 +478,11 @@ TEST_F(ShaderBuilderTest, ThePlayersDataFindsTheEngineShadersByName)
                              .m_Shader.Dereference();
     ASSERT_NE(halo, nullptr) << "halos draw with the engine's halo shader";
     EXPECT_STREQ(halo->GetName(), kHaloShaderName);
+    const Shader* collector = static_cast<GraphicsSettings*>(graphics)
+                                  ->GetBuiltinShaderSettings(kBuiltinShaderScreenSpaceShadows)
+                                  .m_Shader.Dereference();
+    ASSERT_NE(collector, nullptr) << "cascaded shadows are collected with the engine's collector";
+    EXPECT_STREQ(collector->GetName(), kScreenSpaceShadowsShaderName);
     manager->UnloadStream(managers.c_str(), true);
 }
 

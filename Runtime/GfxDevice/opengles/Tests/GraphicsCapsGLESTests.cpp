@@ -169,6 +169,31 @@ TEST(GraphicsCapsGLES, CreationLogsIdentityAndExtensions)
     EXPECT_TRUE(empty.Contains("glGetString(GL_EXTENSIONS) - failure"));
 }
 
+// OpenGL ES 3 has depth comparison and shadow samplers in its core: shadow maps do not wait for the
+// ES 2 extension, which ES 3 contexts need not list; an ES 2 context needs it.
+TEST(GraphicsCapsGLES, ShadowMapsAreCoreFromES3AndNeedTheExtensionOnES2)
+{
+    struct Case
+    {
+        int major;
+        int32_t level;
+        bool extension;
+        bool expected;
+    };
+    const Case cases[] = {{3, 4, false, true}, {3, 4, true, true}, {2, 1, false, false}, {2, 1, true, true}};
+    for (const Case& c : cases)
+    {
+        ScopedFakeGL fake;
+        fake.state.major = c.major;
+        if (c.extension)
+            fake.state.extensions = {"GL_EXT_shadow_samplers"};
+        CapsRun run;
+        InitCaps(run, fake.state, c.level);
+        EXPECT_EQ(run.caps.hasNativeShadowMaps, c.expected) << c.major << " " << c.extension;
+        EXPECT_EQ(run.caps.hasShadowCompare, c.expected) << c.major << " " << c.extension;
+    }
+}
+
 TEST(GraphicsCapsGLES, ExtensionQueriesMatchWholeNames)
 {
     ScopedFakeGL fake;

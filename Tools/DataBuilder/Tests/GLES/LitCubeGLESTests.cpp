@@ -11,6 +11,8 @@
 #include <vector>
 #include "Platform/GLES/PlatformGLES.h"
 #include "Runtime/Camera/DepthPass.h"
+#include "Runtime/Camera/RenderObjectLists.h"
+#include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
@@ -834,6 +836,41 @@ TEST_F(LitCubeGLESTest, TheDepthTextureDrawsOpaqueShadowCastersOnly)
     GetTempBufferManager()->ReleaseAll();
     if (ownPool)
         DestroyTempBufferManager();
+}
+
+// The depth pass over a render list draws the opaque entry and never a transparent one (queue
+// 3000), whichever list hands it over.
+TEST_F(LitCubeGLESTest, TheDepthPassOverAListLeavesTransparentEntriesOut)
+{
+    if (!Ready())
+        return;
+    std::unique_ptr<Shader, ShaderDeleter> caster(BuildShader(DataPath("DepthCaster.json"), nullptr));
+    ASSERT_NE(caster, nullptr);
+    ASSERT_TRUE(PrepareBuiltShaderForPlatform(*caster, 9));
+    m_Scene.material->SetShader(caster.get());
+    Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
+    for (int32_t queue : {-1, 3000})
+    {
+        m_Scene.material->SetCustomRenderQueue(queue);
+        m_Device->BeginFrame();
+        CullResults results;
+        camera.Cull(results);
+        SharedRendererScene* scene = results.GetOrCreateSharedRendererScene();
+        ASSERT_NE(scene, nullptr);
+        dynamic_array<RenderObjectData> opaque(kMemTempAlloc), transparent(kMemTempAlloc);
+        BuildRenderObjectLists(camera, scene->renderNodes.GetNodes().data(),
+                               int32_t(scene->renderNodes.GetNodeCount()), opaque, transparent);
+        dynamic_array<RenderObjectData> all(kMemTempAlloc);
+        all.insert(all.end(), opaque.begin(), opaque.end());
+        all.insert(all.end(), transparent.begin(), transparent.end());
+        ASSERT_EQ(all.size(), 1u) << "one entry for the cube's one slot";
+        const int32_t drawn =
+            RenderDepthPassForList(camera, *scene, all, nullptr, -1, GetGlobalShaderState());
+        EXPECT_EQ(drawn, queue == 3000 ? 0 : 1) << "queue " << queue;
+        m_Device->EndFrame();
+    }
+    m_Scene.material->SetShader(m_Shader.get());
+    m_Scene.material->SetCustomRenderQueue(-1);
 }
 
 // A command buffer at the camera's last event takes a temporary target, clears it, draws the cube

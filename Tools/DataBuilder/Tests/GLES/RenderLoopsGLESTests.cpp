@@ -1,7 +1,8 @@
 // The render loops on Mesa, compared with golden images within 1 per channel: two overlapping
 // transparent quads drawn back to front over an opaque cube lit by a directional light (base pass)
 // and two point lights (one additive pass each), and the cube of a vertex-lit shader seen by a
-// vertex-lit camera.
+// vertex-lit camera; shadows: a cube on a plane under a directional light with hard and soft
+// shadows, a spot light's shadow and a point light's shadow from its six faces.
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -9,7 +10,9 @@
 #include "Platform/GLES/PlatformGLES.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Engine/Engine.h"
 #include "Runtime/Engine/EngineServices.h"
@@ -28,7 +31,11 @@
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/RenderLoops/ForwardRenderLoop.h"
+#include "Runtime/RenderLoops/ScreenSpaceShadows.h"
+#include "Runtime/Shaders/ShaderKeyword.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
@@ -81,6 +88,19 @@ protected:
     }
     void TearDown() override
     {
+        if (m_Quality != nullptr)
+        {
+            SetManagerPtrInContext(ManagerContext::kGraphicsSettings, nullptr);
+            SetManagerPtrInContext(ManagerContext::kQualitySettings, nullptr);
+            DestroyObjectImmediate(m_Graphics);
+            DestroyObjectImmediate(m_Quality);
+            m_Quality = nullptr;
+            m_Graphics = nullptr;
+        }
+        if (GetTempBufferManager() != nullptr)
+            GetTempBufferManager()->ReleaseAll();
+        if (m_OwnPool)
+            DestroyTempBufferManager();
         for (GameObject* gameObject : m_Objects)
             DestroyObjectImmediate(gameObject, true);
         for (Material* material : m_Materials)
@@ -140,6 +160,53 @@ protected:
         SetLocalScale(*gameObject->GetTransform(), Vector3f(0.7f, 0.7f, 0.02f));
         m_Objects.push_back(gameObject);
     }
+    // A flat box under the cube that receives its shadow.
+    GameObject* AddPlane(Shader* shader, const ColorRGBAf& color)
+    {
+        Material* material = Material::CreateMaterial(shader, 0);
+        material->SetColor(FastPropertyName("_Color").index, color);
+        m_Materials.push_back(material);
+        GameObject* gameObject =
+            CreateGameObject("Plane", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        gameObject->QueryComponent<MeshFilter>()->SetSharedMesh(m_Scene.mesh);
+        MeshRenderer* renderer = gameObject->QueryComponent<MeshRenderer>();
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(PPtr<Material>(material), 0);
+        SetPosition(*gameObject->GetTransform(), Vector3f(0.0f, -0.55f, 0.5f));
+        SetLocalScale(*gameObject->GetTransform(), Vector3f(4.0f, 0.1f, 4.0f));
+        m_Objects.push_back(gameObject);
+        return gameObject;
+    }
+    // A quality level with shadows (1 hard only, 2 soft too) and graphics settings whose tiers use
+    // cascaded maps or not, both made for the test and removed in TearDown.
+    void UseShadowQuality(int32_t shadows, float distance, int32_t cascades, bool tierCascades = false)
+    {
+        if (m_Quality == nullptr)
+        {
+            m_Quality = static_cast<QualitySettings*>(
+                Object::Produce(QualitySettings::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+            m_Quality->Reset();
+            SetManagerPtrInContext(ManagerContext::kQualitySettings, m_Quality);
+            m_Graphics = static_cast<GraphicsSettings*>(
+                Object::Produce(GraphicsSettings::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+            m_Graphics->Reset();
+            SetManagerPtrInContext(ManagerContext::kGraphicsSettings, m_Graphics);
+        }
+        dynamic_array<QualitySetting> levels(kMemTempAlloc);
+        levels.resize_initialized(1, QualitySetting());
+        levels[0].shadows = shadows;
+        levels[0].shadowDistance = distance;
+        levels[0].shadowCascades = cascades;
+        levels[0].shadowResolution = 1;
+        levels[0].pixelLightCount = 4;
+        m_Quality->SetLevels(levels);
+        for (int32_t tier = 0; tier < kGraphicsTierCount; ++tier)
+        {
+            m_Graphics->GetTierSettings(tier).renderingPath = 1;
+            m_Graphics->GetTierSettings(tier).useCascadedShadowMaps = tierCascades;
+        }
+    }
+    Light& SceneLight() { return *m_Scene.light->QueryComponent<Light>(); }
     void RenderFrame(Image& frame)
     {
         Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
@@ -159,6 +226,17 @@ protected:
     std::vector<Material*> m_Materials;
     LitCubeScene m_Scene;
     RenderTexture* m_Target = nullptr;
+    QualitySettings* m_Quality = nullptr;
+    GraphicsSettings* m_Graphics = nullptr;
+    bool m_OwnPool = false;
+    // The pooled targets of shadow maps and the device's render-texture support.
+    void UsePool()
+    {
+        m_OwnPool = GetTempBufferManager() == nullptr;
+        if (m_OwnPool)
+            CreateTempBufferManager();
+        FinishGraphicsCaps(GetGraphicsCaps());
+    }
 };
 } // namespace
 
@@ -240,4 +318,236 @@ TEST_F(RenderLoopsGLESTest, AGrabPassCopiesWhatTheForwardLoopDrewBeforeIt)
     GetTempBufferManager()->ReleaseAll();
     if (ownPool)
         DestroyTempBufferManager();
+}
+
+// The cube's shadow falls on the plane: the directional light's map is drawn from the casters'
+// shadow-caster passes and the plane's base pass samples it (one cascade, hard and soft shadows).
+TEST_F(RenderLoopsGLESTest, ADirectionalLightCastsTheCubesShadowOnThePlane)
+{
+    if (!Ready())
+        return;
+    Shader* shadowed = Load("Shadowed.json");
+    ASSERT_NE(shadowed, nullptr);
+    ASSERT_TRUE(MakeScene(shadowed));
+    UsePool();
+    AddPlane(shadowed, ColorRGBAf(0.8f, 0.8f, 0.8f, 1.0f));
+    struct Case
+    {
+        const char* name;
+        int32_t shadowType;
+        const char* golden;
+    };
+    const Case cases[] = {{"hard", 1, "ShadowDirectionalHardGLES.png"},
+                          {"soft", 2, "ShadowDirectionalSoftGLES.png"}};
+    Image unshadowed(kSize, kSize, kTexFormatRGBA32);
+    UseShadowQuality(2, 10.0f, 1);
+    RenderFrame(unshadowed);
+    for (const Case& c : cases)
+    {
+        SceneLight().GetSharedLightData()->m_Shadows.m_Type = c.shadowType;
+        SceneLight().GetSharedLightData()->m_Shadows.m_Strength = 0.8f;
+        Image frame(kSize, kSize, kTexFormatRGBA32);
+        RenderFrame(frame);
+        EXPECT_EQ(CompareWithGoldenImage(frame, DataPath(c.golden)), 0) << c.name;
+        EXPECT_EQ(GetTempBufferManager()->GetInUseCount(), 0u) << c.name;
+        int darker = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                darker += frame.GetRowPtr(y)[x * 4 + 1] + 8 < unshadowed.GetRowPtr(y)[x * 4 + 1] ? 1 : 0;
+        EXPECT_GT(darker, 20) << c.name << ": the shadow darkens part of the plane";
+    }
+}
+
+// Local lights above the cube: a spot light's shadow map seen through its cone, and a point
+// light's cube map drawn face by face; the plane's additive pass samples them.
+TEST_F(RenderLoopsGLESTest, SpotAndPointLightsCastTheCubesShadowOnThePlane)
+{
+    if (!Ready())
+        return;
+    Shader* shadowed = Load("Shadowed.json");
+    ASSERT_NE(shadowed, nullptr);
+    ASSERT_TRUE(MakeScene(shadowed));
+    UsePool();
+    UseShadowQuality(2, 20.0f, 1);
+    AddPlane(shadowed, ColorRGBAf(0.8f, 0.8f, 0.8f, 1.0f));
+    SceneLight().SetIntensity(0.2f);
+    struct Case
+    {
+        const char* name;
+        int32_t type;
+        const char* golden;
+    };
+    const Case cases[] = {{"spot", kLightSpot, "ShadowSpotGLES.png"},
+                          {"point", kLightPoint, "ShadowPointGLES.png"}};
+    for (const Case& c : cases)
+    {
+        GameObject* gameObject = CreateGameObject("Lamp", "Transform", "Light", nullptr);
+        m_Objects.push_back(gameObject);
+        Light* light = gameObject->QueryComponent<Light>();
+        light->SetLightType(c.type);
+        light->SetColor(ColorRGBAf(1.0f, 0.9f, 0.7f, 1.0f));
+        light->SetIntensity(1.0f);
+        light->SetRange(6.0f);
+        light->SetSpotAngle(80.0f);
+        SetPosition(*gameObject->GetTransform(), Vector3f(-0.6f, 1.6f, -0.4f));
+        SetLocalRotation(*gameObject->GetTransform(), EulerToQuaternion(Vector3f(1.2f, 0.3f, 0.0f)));
+        Image unshadowed(kSize, kSize, kTexFormatRGBA32);
+        RenderFrame(unshadowed);
+        light->GetSharedLightData()->m_Shadows.m_Type = 1;
+        light->GetSharedLightData()->m_Shadows.m_Strength = 1.0f;
+        Image frame(kSize, kSize, kTexFormatRGBA32);
+        RenderFrame(frame);
+        EXPECT_EQ(CompareWithGoldenImage(frame, DataPath(c.golden)), 0) << c.name;
+        EXPECT_EQ(GetTempBufferManager()->GetInUseCount(), 0u) << c.name;
+        int darker = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                darker += frame.GetRowPtr(y)[x * 4 + 1] + 8 < unshadowed.GetRowPtr(y)[x * 4 + 1] ? 1 : 0;
+        EXPECT_GT(darker, 20) << c.name << ": the shadow darkens part of the plane";
+        DestroyObjectImmediate(gameObject, true);
+        m_Objects.pop_back();
+    }
+}
+
+// Four cascades of a farther camera, collected in screen space: the camera's depth texture and
+// the cascaded map go through the graphics settings' screen-space shadow shader into the
+// "Screenspace ShadowMap" that the plane samples with "SHADOWS_SCREEN".
+TEST_F(RenderLoopsGLESTest, FourCascadesAreCollectedInScreenSpace)
+{
+    if (!Ready())
+        return;
+    Shader* shadowed = Load("Shadowed.json");
+    Shader* collector = Load("ScreenSpaceShadows.json");
+    ASSERT_NE(shadowed, nullptr);
+    ASSERT_NE(collector, nullptr);
+    ASSERT_TRUE(MakeScene(shadowed));
+    UsePool();
+    UseShadowQuality(2, 20.0f, 4, true);
+    BuiltinShaderSettings& builtin = m_Graphics->GetBuiltinShaderSettings(kBuiltinShaderScreenSpaceShadows);
+    builtin.m_Mode = 1;
+    builtin.m_Shader = PPtr<Shader>(collector);
+    AddPlane(shadowed, ColorRGBAf(0.8f, 0.8f, 0.8f, 1.0f));
+    SetLocalPosition(*m_Scene.camera->GetTransform(), Vector3f(0.0f, 2.6f, -5.0f));
+    Image unshadowed(kSize, kSize, kTexFormatRGBA32);
+    RenderFrame(unshadowed);
+    SceneLight().GetSharedLightData()->m_Shadows.m_Type = 1;
+    SceneLight().GetSharedLightData()->m_Shadows.m_Strength = 0.8f;
+    Image frame(kSize, kSize, kTexFormatRGBA32);
+    RenderFrame(frame);
+    EXPECT_EQ(CompareWithGoldenImage(frame, DataPath("ShadowCascadesScreenSpaceGLES.png")), 0);
+    EXPECT_EQ(GetTempBufferManager()->GetInUseCount(), 0u);
+    int darker = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            darker += frame.GetRowPtr(y)[x * 4 + 1] + 8 < unshadowed.GetRowPtr(y)[x * 4 + 1] ? 1 : 0;
+    EXPECT_GT(darker, 10) << "the shadow darkens part of the plane";
+}
+
+// The collector's sub-shader by its "ShadowmapFilter" tag: the forced inverse projection variants
+// for an oblique projection, "PCF_5x5" when the shader has no forced 5x5 one, sub-shader 0 for
+// hard shadows without the inverse projection.
+TEST_F(RenderLoopsGLESTest, TheScreenSpaceSubShaderFollowsTheFilterTag)
+{
+    if (!Ready())
+        return;
+    Shader* full = Load("ScreenSpaceShadows.json");
+    Shader* noForced = Load("ScreenSpaceShadowsNoForced.json");
+    ASSERT_NE(full, nullptr);
+    ASSERT_NE(noForced, nullptr);
+    EXPECT_EQ(ChooseScreenSpaceShadowSubShader(*full, false, false), 0);
+    EXPECT_EQ(ChooseScreenSpaceShadowSubShader(*full, true, false), 1);
+    EXPECT_EQ(ChooseScreenSpaceShadowSubShader(*full, true, true), 2);
+    EXPECT_EQ(ChooseScreenSpaceShadowSubShader(*full, false, true), 3);
+    EXPECT_EQ(ChooseScreenSpaceShadowSubShader(*noForced, true, true), 1) << "falls back to PCF_5x5";
+    EXPECT_EQ(ChooseScreenSpaceShadowSubShader(*noForced, false, true), 2);
+}
+
+// Shader level 25 filters hard, but the receivers keep "SHADOWS_SOFT" for a soft light; the
+// texture is screen-sized and named; without the built-in shader the map is released and nothing
+// is returned.
+TEST_F(RenderLoopsGLESTest, ScreenSpaceCollectionKeywordsAndMissingShader)
+{
+    if (!Ready())
+        return;
+    Shader* shadowed = Load("Shadowed.json");
+    Shader* collector = Load("ScreenSpaceShadows.json");
+    ASSERT_NE(collector, nullptr);
+    ASSERT_TRUE(MakeScene(shadowed));
+    UsePool();
+    UseShadowQuality(2, 20.0f, 4, true);
+    Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
+    Light& light = SceneLight();
+    GlobalShaderState context;
+    RenderTexture* map = GetTempBufferManager()->GetTempBuffer(16, 16, 1, 3);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(RenderScreenSpaceShadows(camera, *light.GetSharedLightData(), map, 2, 1, context), nullptr)
+        << "no built-in shader";
+    EXPECT_EQ(GetTempBufferManager()->GetInUseCount(), 0u) << "the map goes back to the pool";
+
+    BuiltinShaderSettings& builtin = m_Graphics->GetBuiltinShaderSettings(kBuiltinShaderScreenSpaceShadows);
+    builtin.m_Mode = 1;
+    builtin.m_Shader = PPtr<Shader>(collector);
+    const int32_t savedLevel = GetGraphicsCaps().shaderLevel;
+    GetGraphicsCaps().shaderLevel = 25;
+    map = GetTempBufferManager()->GetTempBuffer(16, 16, 1, 3);
+    ASSERT_NE(map, nullptr);
+    m_Device->BeginFrame();
+    // The screen-sized texture takes the current camera's size.
+    ASSERT_NE(GetRenderManagerPtr(), nullptr);
+    GetRenderManagerPtr()->SetCurrentCamera(&camera);
+    RenderTexture* screen = RenderScreenSpaceShadows(camera, *light.GetSharedLightData(), map, 2, 1, context);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(context.keywords.IsEnabled(kKeywordShadowsSoft));
+    EXPECT_TRUE(context.keywords.IsEnabled(kKeywordShadowsScreen));
+    EXPECT_TRUE(context.keywords.IsEnabled(kKeywordShadowsSplitSpheres));
+    EXPECT_FALSE(context.keywords.IsEnabled(kKeywordShadowsDepth));
+    EXPECT_STREQ(screen->GetName(), "Screenspace ShadowMap");
+    EXPECT_EQ(screen->GetWidth(), kSize);
+    GetRenderManagerPtr()->SetCurrentCamera(nullptr);
+    m_Device->EndFrame();
+    GetTempBufferManager()->ReleaseTempBuffer(screen);
+    GetGraphicsCaps().shaderLevel = savedLevel;
+}
+
+// A light's command buffers at its shadow-map events run when its map is drawn: event 0 after the
+// map is cleared, event 1 after the casters; a light without shadows runs neither.
+TEST_F(RenderLoopsGLESTest, TheLightsCommandBuffersRunAtItsShadowMapEvents)
+{
+    if (!Ready())
+        return;
+    Shader* shadowed = Load("Shadowed.json");
+    ASSERT_NE(shadowed, nullptr);
+    ASSERT_TRUE(MakeScene(shadowed));
+    UsePool();
+    UseShadowQuality(2, 10.0f, 1);
+    AddPlane(shadowed, ColorRGBAf(0.8f, 0.8f, 0.8f, 1.0f));
+    const int32_t names[2] = {FastPropertyName("_TestLightEvent0").index,
+                              FastPropertyName("_TestLightEvent1").index};
+    RenderingCommandBuffer* buffers[2] = {};
+    for (int32_t event = 0; event < 2; ++event)
+    {
+        buffers[event] = SK_NEW(RenderingCommandBuffer, kMemRenderer)("Shadow event");
+        buffers[event]->SetGlobalVector(names[event], Vector4f(float(event + 1), 0, 0, 0));
+        SceneLight().AddCommandBuffer(event, buffers[event]);
+    }
+    ShaderPropertySheet& globals = GetGlobalShaderState().properties;
+    const auto value = [&globals](int32_t name)
+    {
+        const int32_t index = globals.FindPropertyIndex(name, kShaderPropVector);
+        return index < 0 ? 0.0f : globals.GetVector(index).x;
+    };
+    for (bool shadows : {false, true})
+    {
+        for (int32_t name : names)
+            globals.SetVector(name, Vector4f(0, 0, 0, 0));
+        SceneLight().GetSharedLightData()->m_Shadows.m_Type = shadows ? 1 : 0;
+        Image frame(kSize, kSize, kTexFormatRGBA32);
+        RenderFrame(frame);
+        EXPECT_EQ(value(names[0]), shadows ? 1.0f : 0.0f) << "event 0, shadows " << shadows;
+        EXPECT_EQ(value(names[1]), shadows ? 2.0f : 0.0f) << "event 1, shadows " << shadows;
+    }
+    for (int32_t name : names)
+        globals.SetVector(name, Vector4f(0, 0, 0, 0));
+    for (RenderingCommandBuffer* buffer : buffers)
+        ThreadSharedObject::Release(buffer, kMemRenderer);
 }
