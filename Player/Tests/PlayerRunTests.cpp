@@ -143,7 +143,7 @@ TEST_F(PlayerRun, TheFirstScenesScriptLogsItsLineEveryFrame)
             const size_t end = run.output.find('\n', at);
             ASSERT_NE(end, std::string::npos) << run.output;
             const std::string traceLine = run.output.substr(at, end - at);
-            if (traceLine == "Game.FrameLogger:Update()")
+            if (traceLine == "Skarrow.FrameLogger:Update()")
                 break;
             bool logging = false;
             for (const char* prefix : loggingPath)

@@ -8,8 +8,9 @@
 // and created first; nothing is created until the whole set has passed. Each refusal writes its
 // reason to the optional error text.
 //
-// Script components (type id 114) need the scripting bridge: until it is present they are
-// refused. Main thread only.
+// Script components (type id 114) are refused here: they are added through the scripting
+// bridge's AddComponentFromScripting (Runtime/Cil/AddComponentFromScripting.h), which applies
+// their script classes' rules. Main thread only.
 #include <cstdint>
 
 class EngineString;

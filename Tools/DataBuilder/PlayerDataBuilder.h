@@ -14,7 +14,7 @@
 //                                settings list as preloaded (the player warms it up at start-up)
 //   "globalgamemanagers.assets"  its PreloadData at path id 1, listing the text asset at path id 2
 //   "level0", "level1"           a small hierarchy of game objects each; in level0 the game object
-//                                "Runner" holds a script component of the game's Game.FrameLogger,
+//                                "Runner" holds a script component of the game's Skarrow.FrameLogger,
 //                                and the lit cube scene below follows (its mesh, texture and material
 //                                stored in the level; the material names the forward-lit shader of
 //                                "globalgamemanagers", the level's only external, so the collection
@@ -33,12 +33,12 @@
 // The scenes the build settings list, in build order ("level<i>" holds scene i).
 constexpr const char* kPlayerDataScenes[] = {"Assets/Scenes/Main.vexel", "Assets/Scenes/Extras.vexel"};
 // The managed assemblies the scripting manager opens, in order: the engine's own first, then the
-// game's (Managed/VexelEngine, Managed/Game).
-constexpr const char* kPlayerAssemblyNames[] = {"VexelEngine.dll", "Game.dll"};
+// game's (Managed/VexelEngine, Managed/Skarrow).
+constexpr const char* kPlayerAssemblyNames[] = {"VexelEngine.dll", "Skarrow.dll"};
 // The script of level0: the game object kScriptedGameObject holds a script component of this class,
 // named by a script asset stored in the level itself.
-constexpr const char* kLevel0ScriptAssembly = "Game.dll";
-constexpr const char* kLevel0ScriptNamespace = "Game";
+constexpr const char* kLevel0ScriptAssembly = "Skarrow.dll";
+constexpr const char* kLevel0ScriptNamespace = "Skarrow";
 constexpr const char* kLevel0ScriptClass = "FrameLogger";
 constexpr const char* kScriptedGameObject = "Runner";
 // The roots of each level, in file order, and the number of game objects in it.

@@ -263,6 +263,39 @@ TEST_F(ComponentApi, AddComponentRefusesTheScriptBaseClassAndClassesThatAreNoCom
     EXPECT_TRUE(log.Contains("AddComponent asking for \"String\" which is not a Vexel engine type."));
     EXPECT_EQ(Native(gameObject).GetComponentCount(), 1u);
 }
+
+// A script class's required components are added first, each once; a second script of a class
+// marked one-per-object (or derived from one) is refused and adds nothing.
+TEST_F(ComponentApi, AddComponentOfAScriptAppliesItsRequiredComponentsAndTheOnePerObjectRule)
+{
+    QorvObject* needs = NewGameObject("Needs");
+    ASSERT_NE(AddComponent(needs, TestClass("BaseNeeds")), nullptr);
+    ASSERT_EQ(Native(needs).GetComponentCount(), 3u);
+    EXPECT_EQ(Native(needs).GetComponentAtIndex(1).GetCachedScriptingObject()->klass, TestClass("Enemy"));
+    EXPECT_EQ(Native(needs).GetComponentAtIndex(2).GetCachedScriptingObject()->klass, TestClass("BaseNeeds"));
+    ASSERT_NE(AddComponent(needs, TestClass("BaseNeeds")), nullptr) << "the required Enemy is there already";
+    EXPECT_EQ(Native(needs).GetComponentCount(), 4u);
+
+    struct Case
+    {
+        const char* first;
+        const char* second;
+    };
+    for (const Case c : {Case{"UniqueBase", "UniqueBase"}, Case{"UniqueMid", "UniqueLeaf"},
+                         Case{"UniqueLeaf", "UniqueBase"}})
+    {
+        QorvObject* host = NewGameObject("Host");
+        ASSERT_NE(AddComponent(host, TestClass(c.first)), nullptr) << c.first;
+        LogCapture log;
+        EXPECT_EQ(AddComponent(host, TestClass(c.second)), nullptr) << c.first << " then " << c.second;
+        EXPECT_TRUE(log.Contains("because such a component is already added to the game object!"))
+            << c.second;
+        EXPECT_EQ(Native(host).GetComponentCount(), 2u);
+    }
+    QorvObject* other = NewGameObject("Other");
+    ASSERT_NE(AddComponent(other, TestClass("UniqueBase")), nullptr);
+    EXPECT_NE(AddComponent(other, TestClass("Enemy")), nullptr) << "other classes are not limited";
+}
 } // namespace
 
 namespace

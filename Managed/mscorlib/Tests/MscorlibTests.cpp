@@ -222,7 +222,7 @@ TEST_F(MscorlibTest, PlayerDataFolderHoldsTheGeneratedMetadata)
     const std::string core = read(MSCORLIB_METADATA);
     ASSERT_FALSE(core.empty());
     EXPECT_NE(generated, core);
-    for (const char* assembly : {"mscorlib.dll", "VexelEngine.dll", "Game.dll"})
+    for (const char* assembly : {"mscorlib.dll", "VexelEngine.dll", "Skarrow.dll"})
         EXPECT_NE(generated.find(assembly), std::string::npos) << assembly;
 }
 

@@ -2,6 +2,7 @@
 #include <cstring>
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/QorvApi.h"
+#include "Runtime/Cil/AddComponentFromScripting.h"
 #include "Runtime/Cil/Bindings/ComponentBindingSteps.h"
 #include "Runtime/Cil/Bindings/EngineObjectBindings.h"
 #include "Runtime/Cil/CilBehaviour.h"
@@ -45,18 +46,6 @@ bool IsScriptBaseClass(QorvClass* klass)
            std::strcmp(qorv::vm::Class::GetNamespace(klass), "VexelEngine") == 0;
 }
 
-// A script component of the class: added without the class first, then given it, the way a
-// script behaviour read from data is bound. Binding runs the script's constructor, Awake and
-// OnEnable, which may destroy it: then null.
-Vexel::Component* AddScriptComponent(GameObject& gameObject, QorvClass* klass)
-{
-    auto* behaviour = static_cast<CilBehaviour*>(AddComponentUnchecked(gameObject, ClassID::CilBehaviour));
-    if (behaviour == nullptr)
-        return nullptr;
-    const LiveObject<CilBehaviour> live(*behaviour);
-    behaviour->SetClassAndInstance(klass);
-    return live.Get();
-}
 } // namespace
 
 using namespace EngineBindings;
@@ -204,17 +193,11 @@ QorvObject* VexelEngine_GameObject_Internal_AddComponentWithType(QorvObject* sel
         LogMessage(message.Text(), 0, __FILE__, __LINE__, kLogModeWarning, gameObject.GetInstanceID());
         return nullptr;
     }
-    Vexel::Component* component = nullptr;
-    if (nativeType->IsDerivedFrom(*CilBehaviour::GetTypeStatic()))
-        component = AddScriptComponent(gameObject, klass);
-    else
-    {
-        EngineString error(kMemTempAlloc);
-        component = AddComponentWithDependencies(gameObject, nativeType->persistentTypeID, &error);
-        if (component == nullptr && !error.empty())
-            LogMessage(error.c_str(), 0, __FILE__, __LINE__, kLogModeErrorAndScript,
-                       gameObject.GetInstanceID());
-    }
+    const int32_t instanceID = gameObject.GetInstanceID();
+    EngineString error(kMemTempAlloc);
+    Vexel::Component* component = AddComponentFromScripting(gameObject, klass, &error);
+    if (component == nullptr && !error.empty())
+        LogMessage(error.c_str(), 0, __FILE__, __LINE__, kLogModeErrorAndScript, instanceID);
     return component != nullptr ? Scripting::GetOrCreateManagedObject(component) : nullptr;
 }
 

@@ -113,7 +113,7 @@ TEST_F(ScriptingManagerStartup, TheManagerWakesWithTheBuildersAssembliesAndBuild
     ASSERT_NE(manager, nullptr);
     ASSERT_EQ(manager->GetAssemblyNames().size(), 2u);
     EXPECT_EQ(manager->GetAssemblyNames()[0], "VexelEngine.dll");
-    EXPECT_EQ(manager->GetAssemblyNames()[1], "Game.dll");
+    EXPECT_EQ(manager->GetAssemblyNames()[1], "Skarrow.dll");
 
     // The tests' program has the engine assembly but no game assembly: that image stays null.
     const CilAssemblyImages& images = GetCilAssemblyImages();

@@ -1,9 +1,10 @@
-// Game.FrameLogger (FrameLogger.decl).
+// Skarrow.FrameLogger (FrameLogger.decl).
 #include <string>
-#include "Game/FrameLogger.h"
-#include "Game/FrameLogger.usages.h"
+#include "Skarrow/FrameLogger.h"
+#include "Skarrow/FrameLogger.usages.h"
 #include "VexelEngine/Debug.h"
 #include "VexelEngine/Input.h"
+#include "VexelEngine/Time.h"
 
 namespace
 {
@@ -15,11 +16,11 @@ QorvObject* Text(const std::string& text)
 }
 } // namespace
 
-extern "C" void Game_FrameLogger_Update(Game_FrameLogger_t* self, const QorvMethod*)
+extern "C" void Skarrow_FrameLogger_Update(Skarrow_FrameLogger_t*, const QorvMethod*)
 {
-    QORV_METHOD_PROLOGUE(Game_FrameLogger_Update);
-    self->frames += 1;
-    VexelEngine_Debug_Log_Object(Text("FrameLogger: frame " + std::to_string(self->frames)),
+    QORV_METHOD_PROLOGUE(Skarrow_FrameLogger_Update);
+    const int32_t frame = VexelEngine_Time_get_frameCount_Wrapper(nullptr);
+    VexelEngine_Debug_Log_Object(Text("FrameLogger: frame " + std::to_string(frame)),
                                  QORV_METHOD("VexelEngine.Debug::Log(System.Object)"));
     // The frame's touches and mouse button 0 as the script API reports them, when there are any.
     const int32_t touches = VexelEngine_Input_get_touchCount_Wrapper(nullptr);
@@ -46,17 +47,18 @@ extern "C" void Game_FrameLogger_Update(Game_FrameLogger_t* self, const QorvMeth
     VexelEngine_Debug_Log_Object(Text(text), QORV_METHOD("VexelEngine.Debug::Log(System.Object)"));
 }
 
-extern "C" void Game_FrameLogger_OnApplicationPause(Game_FrameLogger_t*, bool paused, const QorvMethod*)
+extern "C" void Skarrow_FrameLogger_OnApplicationPause(Skarrow_FrameLogger_t*, bool paused, const QorvMethod*)
 {
-    QORV_METHOD_PROLOGUE(Game_FrameLogger_OnApplicationPause);
+    QORV_METHOD_PROLOGUE(Skarrow_FrameLogger_OnApplicationPause);
     const char* text = paused ? "FrameLogger: pause true" : "FrameLogger: pause false";
     VexelEngine_Debug_Log_Object(reinterpret_cast<QorvObject*>(qorv::codegen::NewString(text)),
                                  QORV_METHOD("VexelEngine.Debug::Log(System.Object)"));
 }
 
-extern "C" void Game_FrameLogger_OnApplicationFocus(Game_FrameLogger_t*, bool focused, const QorvMethod*)
+extern "C" void Skarrow_FrameLogger_OnApplicationFocus(Skarrow_FrameLogger_t*, bool focused,
+                                                       const QorvMethod*)
 {
-    QORV_METHOD_PROLOGUE(Game_FrameLogger_OnApplicationFocus);
+    QORV_METHOD_PROLOGUE(Skarrow_FrameLogger_OnApplicationFocus);
     const char* text = focused ? "FrameLogger: focus true" : "FrameLogger: focus false";
     VexelEngine_Debug_Log_Object(reinterpret_cast<QorvObject*>(qorv::codegen::NewString(text)),
                                  QORV_METHOD("VexelEngine.Debug::Log(System.Object)"));

@@ -1,0 +1,11 @@
+#pragma once
+// What the tests' handlers (Instances.decl) did, in call order: "<handler><value>;" per call.
+#include <cstdint>
+#include <string>
+
+namespace SkarrowTestRecord
+{
+std::string& Calls();
+// The calls of the handler Count.
+int64_t& Counted();
+} // namespace SkarrowTestRecord
