@@ -114,6 +114,14 @@ enum Mode : uint32_t
     kMode3DLinearRolloff = 0x200000,
 };
 
+// Open states of a sound (Sound::getOpenState).
+enum OpenState : int32_t
+{
+    kOpenStateReady = 0,
+    kOpenStateLoading = 1,
+    kOpenStateError = 2,
+};
+
 enum TimeUnit : uint32_t
 {
     kTimeUnitMS = 1,
@@ -346,6 +354,11 @@ public:
     Result getName(char* name, int32_t length);
     Result setUserData(void* data);
     Result getUserData(void** data);
+    // Sounds open at once: kOpenStateReady, unless a test set another state.
+    Result getOpenState(int32_t* state);
+    // Tests: the open state the sound answers. While it is not ready, playSound answers
+    // kErrNotReady for it and its channels' setPosition answers kErrNotReady.
+    Result setOpenStateForTesting(int32_t state);
 
     struct Data;
     Data* data() const { return m_Data; }
@@ -392,6 +405,9 @@ public:
     Result setUserData(void* data);
     Result getUserData(void** data);
     Result getIndex(int32_t* index);
+    // The user data, read from a callback the mixing side runs (the rolloff callback), which
+    // already holds the mix lock.
+    Result getUserDataFromMixer(void** data);
 
     Result set3DAttributes(const Vector* position, const Vector* velocity);
     Result get3DAttributes(Vector* position, Vector* velocity);

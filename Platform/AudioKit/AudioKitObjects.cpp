@@ -277,6 +277,24 @@ Result Sound::getUserData(void** data)
     return kOK;
 }
 
+Result Sound::getOpenState(int32_t* state)
+{
+    if (state == nullptr)
+        return kErrInvalidParam;
+    std::lock_guard<std::mutex> lock(m_Data->system->state()->mix);
+    *state = m_Data->openState;
+    return kOK;
+}
+
+Result Sound::setOpenStateForTesting(int32_t state)
+{
+    if (state < kOpenStateReady || state > kOpenStateError)
+        return kErrInvalidParam;
+    std::lock_guard<std::mutex> lock(m_Data->system->state()->mix);
+    m_Data->openState = state;
+    return kOK;
+}
+
 // ---- Channel
 
 namespace
@@ -387,6 +405,16 @@ Result Channel::setUserData(void* data)
                      });
 }
 
+Result Channel::getUserDataFromMixer(void** data)
+{
+    if (data == nullptr)
+        return kErrInvalidParam;
+    if (!m_Voice->inUse)
+        return kErrChannelStolen;
+    *data = m_Voice->userData;
+    return kOK;
+}
+
 Result Channel::getUserData(void** data)
 {
     if (data == nullptr)
@@ -415,6 +443,8 @@ Result Channel::setPosition(uint32_t position, uint32_t unit)
     return WithVoice(m_Voice,
                      [position, unit](Voice& v, System::State&)
                      {
+                         if (v.sound->openState != kOpenStateReady)
+                             return kErrNotReady;
                          const uint32_t frame = ToFrames(position, unit, v.sound->rate, v.sound->channels);
                          if (frame > v.sound->frames)
                              return kErrInvalidPosition;

@@ -6,6 +6,7 @@
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/Audio/AudioHookList.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/AudioModuleInterface.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
@@ -42,6 +43,7 @@ void PauseChanged(bool paused)
 void RegisterAudioClasses()
 {
     RegisterClass_AudioManager();
+    RegisterClass_AudioSource();
 }
 
 bool StartAudio()
