@@ -390,6 +390,7 @@ public:
     Result getPriority(int32_t* priority);
     Result setPosition(uint32_t position, uint32_t unit);
     Result getPosition(uint32_t* position, uint32_t unit);
+    // Loop bits replace the channel's loop bits and 2D/3D bits its 2D/3D bits; other bits are added.
     Result setMode(uint32_t mode);
     Result getMode(uint32_t* mode);
     Result setLoopCount(int32_t count); // -1 forever, 0 once
@@ -402,6 +403,7 @@ public:
     Result getChannelGroup(ChannelGroup** group);
     Result getCurrentSound(Sound** sound);
     Result setCallback(ChannelCallback callback);
+    // Both answer on an ended channel until its end callback has been delivered.
     Result setUserData(void* data);
     Result getUserData(void** data);
     Result getIndex(int32_t* index);

@@ -383,7 +383,22 @@ AK_CHANNEL_SET(setMute, bool, mute, true)
 AK_CHANNEL_GET(getMute, bool, mute)
 AK_CHANNEL_SET(setPriority, int32_t, priority, value >= 0 && value <= 256)
 AK_CHANNEL_GET(getPriority, int32_t, priority)
-AK_CHANNEL_SET(setMode, uint32_t, mode, true)
+Result Channel::setMode(uint32_t mode)
+{
+    return WithVoice(m_Voice,
+                     [mode](Voice& v, System::State&)
+                     {
+                         constexpr uint32_t kLoopBits = kModeLoopOff | kModeLoopNormal;
+                         constexpr uint32_t kSpaceBits = kMode2D | kMode3D;
+                         uint32_t result = v.mode;
+                         if ((mode & kLoopBits) != 0)
+                             result = (result & ~kLoopBits) | (mode & kLoopBits);
+                         if ((mode & kSpaceBits) != 0)
+                             result = (result & ~kSpaceBits) | (mode & kSpaceBits);
+                         v.mode = result | (mode & ~(kLoopBits | kSpaceBits));
+                         return kOK;
+                     });
+}
 AK_CHANNEL_GET(getMode, uint32_t, mode)
 AK_CHANNEL_SET(setLoopCount, int32_t, loopCount, value >= -1)
 AK_CHANNEL_GET(getLoopCount, int32_t, loopCount)
@@ -397,12 +412,14 @@ AK_CHANNEL_GET(get3DSpread, float, spread)
 
 Result Channel::setUserData(void* data)
 {
-    return WithVoice(m_Voice,
-                     [data](Voice& v, System::State&)
-                     {
-                         v.userData = data;
-                         return kOK;
-                     });
+    // Takes effect on an ended channel too, until its end callback is delivered: an owner going
+    // away clears it so that the callback finds no owner.
+    System::State& state = *m_Voice->system->state();
+    std::lock_guard<std::mutex> lock(state.mix);
+    if (!m_Voice->inUse)
+        return kErrChannelStolen;
+    m_Voice->userData = data;
+    return kOK;
 }
 
 Result Channel::getUserDataFromMixer(void** data)

@@ -19,7 +19,8 @@ bool AudioEnabled()
 
 bool IsTrackerType(int32_t type)
 {
-    return type == kClipURLTypeIT || type == kClipURLTypeMOD || type == kClipURLTypeS3M || type == kClipURLTypeXM;
+    return type == kClipURLTypeIT || type == kClipURLTypeMOD || type == kClipURLTypeS3M ||
+           type == kClipURLTypeXM;
 }
 
 std::string URLExtension(const char* url)
@@ -93,10 +94,17 @@ uint32_t AudioClip::CalculateFMODMode() const
         mode |= kModeNonBlocking;
     switch (GetEffectiveLoadType())
     {
-    case kClipLoadDecompressOnLoad: mode |= kModeCreateSample; break;
-    case kClipLoadCompressedInMemory: mode |= kClipModeCreateCompressedSample; break;
-    case kClipLoadStreaming: mode |= kModeCreateStream; break;
-    default: break;
+    case kClipLoadDecompressOnLoad:
+        mode |= kModeCreateSample;
+        break;
+    case kClipLoadCompressedInMemory:
+        mode |= kClipModeCreateCompressedSample;
+        break;
+    case kClipLoadStreaming:
+        mode |= kModeCreateStream;
+        break;
+    default:
+        break;
     }
     return mode;
 }
@@ -113,8 +121,8 @@ void AudioClip::Load()
 {
     if (!AudioEnabled() || m_Resource.m_Source.empty())
         return;
-    m_Sound = GetSoundManager()->GetHandle(m_Resource, m_SubsoundIndex, CalculateFMODMode(), CalculateHandleFlags(),
-                                           this, false);
+    m_Sound = GetSoundManager()->GetHandle(m_Resource, m_SubsoundIndex, CalculateFMODMode(),
+                                           CalculateHandleFlags(), this, false);
 }
 
 SoundChannel AudioClip::CreateChannel(bool paused, uint64_t startTime)
@@ -126,13 +134,14 @@ SoundChannel AudioClip::CreateChannel(bool paused, uint64_t startTime)
     SoundChannel channel = m_Sound.CreateChannel(paused);
     if (channel.IsValid() && startTime != 0)
     {
-        const int32_t result = channel->setDelay(kDelayDSPClockStart, uint32_t(startTime >> 32), uint32_t(startTime));
+        const int32_t result =
+            channel->setDelay(kDelayDSPClockStart, uint32_t(startTime >> 32), uint32_t(startTime));
         if (result != kOK)
         {
-            const EngineString text = Format(
-                "%s(%d) : Error executing %s (%s)", kClipReportPath, __LINE__,
-                "channel->setDelay (FMOD_DELAYTYPE_DSPCLOCK_START, Vexel_HiWord(startTime), Vexel_LoWord(startTime))",
-                ErrorString(result));
+            const EngineString text = Format("%s(%d) : Error executing %s (%s)", kClipReportPath, __LINE__,
+                                             "channel->setDelay (FMOD_DELAYTYPE_DSPCLOCK_START, "
+                                             "Vexel_HiWord(startTime), Vexel_LoWord(startTime))",
+                                             ErrorString(result));
             LogMessage(text.c_str(), 0, __FILE__, __LINE__, kLogModeError, m_InstanceID);
         }
     }
@@ -184,7 +193,8 @@ bool AudioClip::InitStream(bool hasDownload, const char* url, bool movieFeed, bo
         }
         if (type == kClipURLTypeOgg)
         {
-            const EngineString text = Format(kClipOggStreamFormat, URLExtension(url != nullptr ? url : "").c_str());
+            const EngineString text =
+                Format(kClipOggStreamFormat, URLExtension(url != nullptr ? url : "").c_str());
             LogMessage(text.c_str(), 0, __FILE__, __LINE__, kLogModeError, m_InstanceID);
             return false;
         }
@@ -213,7 +223,8 @@ bool AudioClip::GetQueuedAudioData(void* buffer, uint32_t length)
         return false;
     if (!m_Legacy)
     {
-        const EngineString text = Format(kClipNonLegacyFormat, "bool AudioClip::GetQueuedAudioData(void **, unsigned int)");
+        const EngineString text =
+            Format(kClipNonLegacyFormat, "bool AudioClip::GetQueuedAudioData(void **, unsigned int)");
         LogMessage(text.c_str(), 0, __FILE__, __LINE__, kLogModeError, m_InstanceID);
         return false;
     }

@@ -334,7 +334,8 @@ void AudioManager::StartAudioSystem()
         return;
     if (!CheckKitResult(kit.setCallback(&SystemEventHandler), "FMOD failed to setup system callbacks ... "))
         return;
-    if (!CheckKitResult(kit.set3DRolloffCallback(&AudioSource::RolloffCallback), "FMOD failed to setup channel callbacks ... "))
+    if (!CheckKitResult(kit.set3DRolloffCallback(&AudioSource::RolloffCallback),
+                        "FMOD failed to setup channel callbacks ... "))
         return;
     kit.setUserData(this);
     if (s_KitOutput != kOutputAutoDetect)
@@ -708,7 +709,8 @@ void AudioManager::UnscheduleSource(AudioSource* source)
 
 bool AudioManager::IsScheduled(const AudioSource* source) const
 {
-    return std::find(m_ScheduledSources.begin(), m_ScheduledSources.end(), source) != m_ScheduledSources.end();
+    return std::find(m_ScheduledSources.begin(), m_ScheduledSources.end(), source) !=
+           m_ScheduledSources.end();
 }
 
 bool AudioManager::IsPlayingSource(const AudioSource* source) const
@@ -822,4 +824,3 @@ void RegisterClass_AudioManager()
 {
     RegisterObjectClass<AudioManager>(AudioManager::kPersistentTypeID);
 }
-

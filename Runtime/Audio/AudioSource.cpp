@@ -155,7 +155,8 @@ void AudioSource::CheckConsistency()
     if (m_ReverbZoneMixCustomCurve.GetKeyCount() == 0)
         SetSingleKey(m_ReverbZoneMixCustomCurve, 1.0f);
     ClampSingleKey(m_ReverbZoneMixCustomCurve, 0.0f, 1.1f);
-    if (m_LoadedFromOlderData && m_Clip != nullptr && m_PanLevelCustomCurve.GetKeyCount() == 1 && !m_Clip->m_Legacy3D)
+    if (m_LoadedFromOlderData && m_Clip != nullptr && m_PanLevelCustomCurve.GetKeyCount() == 1 &&
+        !m_Clip->m_Legacy3D)
     {
         SetSingleKey(m_PanLevelCustomCurve, 0.0f);
         SetSingleKey(m_ReverbZoneMixCustomCurve, 0.0f);
@@ -277,10 +278,11 @@ void AudioSource::AssignOutputGroup()
     AudioManager* manager = GetAudioManagerPtr();
     if (m_DryGroup == nullptr || m_WetGroup == nullptr || manager == nullptr)
         return;
-    ChannelGroup* output = m_BypassListenerEffects ? (m_IgnoreListenerVolume ? manager->GetChannelGroup_NoFX_IgnoreVolume()
-                                                                             : manager->GetChannelGroup_NoFX_UseVolume())
-                                                   : (m_IgnoreListenerVolume ? manager->GetChannelGroup_FX_IgnoreVolume()
-                                                                             : manager->GetChannelGroup_FX_UseVolume());
+    ChannelGroup* output = m_BypassListenerEffects
+                               ? (m_IgnoreListenerVolume ? manager->GetChannelGroup_NoFX_IgnoreVolume()
+                                                         : manager->GetChannelGroup_NoFX_UseVolume())
+                               : (m_IgnoreListenerVolume ? manager->GetChannelGroup_FX_IgnoreVolume()
+                                                         : manager->GetChannelGroup_FX_UseVolume());
     if (output == nullptr)
         return;
     ChannelGroup* parentGroup = nullptr;
@@ -587,13 +589,15 @@ void AudioSource::SetDopplerLevel(float level)
 void AudioSource::SetMinDistance(float distance)
 {
     m_MinDistance = std::max(distance, 0.0f);
-    ForEachChannel([&](SoundChannelInstance& channel) { channel.set3DMinMaxDistance(m_MinDistance, m_MaxDistance); });
+    ForEachChannel([&](SoundChannelInstance& channel)
+                   { channel.set3DMinMaxDistance(m_MinDistance, m_MaxDistance); });
 }
 
 void AudioSource::SetMaxDistance(float distance)
 {
     m_MaxDistance = std::max(distance, m_MinDistance);
-    ForEachChannel([&](SoundChannelInstance& channel) { channel.set3DMinMaxDistance(m_MinDistance, m_MaxDistance); });
+    ForEachChannel([&](SoundChannelInstance& channel)
+                   { channel.set3DMinMaxDistance(m_MinDistance, m_MaxDistance); });
 }
 
 void AudioSource::SetSpatialBlend(float blend)
@@ -680,7 +684,8 @@ float AudioSource::GetRolloffAttenuation(float distance) const
         if (m_MaxDistance > 0.0f)
             gain = const_cast<AnimationCurve&>(m_RolloffCustomCurve).EvaluateClamp(distance / m_MaxDistance);
         break;
-    default: break;
+    default:
+        break;
     }
     return std::clamp(gain, 0.0f, 1.0f);
 }
@@ -702,7 +707,8 @@ float AudioSource::RolloffCallback(Channel* channel, float)
     const SoundUserData* record = static_cast<const SoundUserData*>(data);
     if (record->tag != SoundChannelInstanceUserDataTag() || record->owner == nullptr)
         return 1.0f;
-    return static_cast<const SoundChannelInstance*>(record->owner)->m_RolloffGain.load(std::memory_order_relaxed);
+    return static_cast<const SoundChannelInstance*>(record->owner)
+        ->m_RolloffGain.load(std::memory_order_relaxed);
 }
 
 void AudioSource::UpdateChannels3D()
@@ -753,8 +759,8 @@ void AudioSource::UpdateChannel3D(SoundChannelInstance& channel)
         const Vector3f r = position - listener;
         const float d = Magnitude(r);
         const float v = d > 0.0f ? Dot(velocity - manager->GetListenerVelocity(), r) / d : 0.0f;
-        const float factor =
-            std::max((kSpeedOfSound - manager->m_DopplerFactor * m_DopplerLevel * v) / kSpeedOfSound, 0.000001f);
+        const float factor = std::max(
+            (kSpeedOfSound - manager->m_DopplerFactor * m_DopplerLevel * v) / kSpeedOfSound, 0.000001f);
         dopplerPitch = (1.0f - blend) + blend * factor;
     }
     channel.m_DopplerPitch = dopplerPitch;

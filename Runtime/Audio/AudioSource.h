@@ -27,7 +27,8 @@ class AudioClip;
 constexpr const char* kAudioSourceDisabledMessage = "Can not play a disabled audio source";
 constexpr const char* kAudioSourcePitchInfiniteMessage =
     "Attempt to set pitch to infinite value in AudioSource::SetPitch ignored!";
-constexpr const char* kAudioSourcePitchNaNMessage = "Attempt to set pitch to NaN value in AudioSource::SetPitch ignored!";
+constexpr const char* kAudioSourcePitchNaNMessage =
+    "Attempt to set pitch to NaN value in AudioSource::SetPitch ignored!";
 constexpr const char* kAudioSourcePitchNegativeMessage =
     "Attempt to set pitch to a negative value in AudioSource::SetPitch ignored! This is only supported for "
     "AudioClips which are stored in an uncompressed format or will be decompressed at load time.";

@@ -25,7 +25,8 @@ int32_t ReportAt(const char* path, int32_t result, int line, const char* call)
 {
     if (result != kOK)
     {
-        const EngineString text = Format("%s(%d) : Error executing %s (%s)", path, line, call, ErrorString(result));
+        const EngineString text =
+            Format("%s(%d) : Error executing %s (%s)", path, line, call, ErrorString(result));
         LogMessage(text.c_str(), 0, __FILE__, __LINE__, kLogModeError);
     }
     return result;
@@ -52,7 +53,8 @@ int32_t ClipInstanceID(const AudioClip* clip)
 Sound* FindSubsound(Sound* sound, int32_t index)
 {
     int32_t count = 0;
-    if (ReportAt(kManagerReportPath, sound->getNumSubSounds(&count), __LINE__, "sound->getNumSubSounds(&count)") != kOK ||
+    if (ReportAt(kManagerReportPath, sound->getNumSubSounds(&count), __LINE__,
+                 "sound->getNumSubSounds(&count)") != kOK ||
         count == 0)
         return nullptr;
     Sound* subsound = nullptr;
@@ -404,7 +406,8 @@ SoundChannel SoundHandle::Instance::CreateChannel(SoundHandle& handle, bool paus
         return channel;
     }
     if (result == kErrChannelAlloc)
-        LogMessage(kSoundOutOfChannelsMessage, 0, __FILE__, __LINE__, kLogModeWarning, ClipInstanceID(m_Clip));
+        LogMessage(kSoundOutOfChannelsMessage, 0, __FILE__, __LINE__, kLogModeWarning,
+                   ClipInstanceID(m_Clip));
     else
     {
         const EngineString text = Format(kSoundPlayFailedFormat, ErrorString(result));
@@ -580,7 +583,8 @@ int32_t SoundChannelInstance::setDelay(DelayType type, uint32_t high, uint32_t l
         return kErrInvalidParam;
     m_DelayHigh[type] = high;
     m_DelayLow[type] = low;
-    const uint32_t bits = (1u << (kBitDelayHighBase + type)) | (1u << (kBitDelayLowBase + type));
+    const uint32_t bits = (1u << (uint32_t(kBitDelayHighBase) + uint32_t(type))) |
+                          (1u << (uint32_t(kBitDelayLowBase) + uint32_t(type)));
     if (type == 3)
     {
         // The kit has no DSP-clock pause: the words are kept and answered by getDelay.
@@ -750,7 +754,12 @@ void SoundChannelInstance::Stop()
         m_Stopped = true;
     }
     if (m_FMODChannel != nullptr)
-        Report(m_FMODChannel->stop(), __LINE__, "m_FMODChannel->stop()");
+    {
+        // A channel that ended already waits for its end callback: nothing to stop.
+        const Result result = m_FMODChannel->stop();
+        if (result != kErrChannelStolen)
+            Report(result, __LINE__, "m_FMODChannel->stop()");
+    }
 }
 
 void SoundChannelInstance::Update()
@@ -771,7 +780,8 @@ void SoundChannelInstance::SetFMODChannel(Channel* channel)
         Report(channel->setUserData(&m_UserData), __LINE__, "m_FMODChannel->setUserData(&m_UserData)");
         Report(channel->setCallback(&KitChannelCallback), __LINE__,
                "m_FMODChannel->setCallback(FMODChannelCallback)");
-        Report(channel->getFrequency(&m_BaseFrequency), __LINE__, "m_FMODChannel->getFrequency(&m_BaseFrequency)");
+        Report(channel->getFrequency(&m_BaseFrequency), __LINE__,
+               "m_FMODChannel->getFrequency(&m_BaseFrequency)");
     }
     ApplyBufferedParameters();
 }
@@ -796,7 +806,12 @@ void SoundChannelInstance::ApplyParameterBuffer()
     Channel* c = m_FMODChannel;
     auto apply = [this](uint32_t bits, Result result, int line, const char* call)
     {
+        if (s_ApplyTraceForTesting != nullptr)
+            s_ApplyTraceForTesting(call);
         Report(result, line, call);
+        // A position the kit cannot take yet stays marked for Update's retry.
+        if (result == kErrNotReady && (bits & (kBitPositionPCM | kBitPositionMS)) != 0)
+            return;
         m_Mask &= ~bits;
     };
 #define SK_APPLY(bits, call)                                                                                 \
@@ -820,20 +835,24 @@ void SoundChannelInstance::ApplyParameterBuffer()
         if ((m_Mask & bits) == 0)
             continue;
         if (type != 3)
+        {
+            if (s_ApplyTraceForTesting != nullptr)
+                s_ApplyTraceForTesting("c->setDelay(DelayType(type), m_DelayHigh[type], m_DelayLow[type])");
             Report(c->setDelay(DelayType(type), m_DelayHigh[type], m_DelayLow[type]), __LINE__,
                    "m_FMODChannel->setDelay(type, high, low)");
+        }
         m_Mask &= ~bits;
     }
     SK_APPLY(kBitPan, c->setPan(m_PanValue));
     SK_APPLY(kBitPosition | kBitVelocity, c->set3DAttributes(&m_Position3D, &m_Velocity3D));
     SK_APPLY(kBitConeOrientation, c->set3DConeOrientation(&m_ConeOrientation));
-    SK_APPLY(kBitConeSettings | kBitConeOutside, c->set3DConeSettings(m_ConeInside, m_ConeOutside, m_ConeOutsideVolume));
+    SK_APPLY(kBitConeSettings | kBitConeOutside,
+             c->set3DConeSettings(m_ConeInside, m_ConeOutside, m_ConeOutsideVolume));
     m_Mask &= ~kBitDopplerLevel;
     SK_APPLY(kBitMinMax | kBitMax, c->set3DMinMaxDistance(m_MinDistance, m_MaxDistance));
     SK_APPLY(kBitPanLevel, c->set3DPanLevel(m_PanLevel));
     SK_APPLY(kBitSpread, c->set3DSpread(m_Spread));
 #undef SK_APPLY
-    // A position the kit could not take yet stays marked for Update's retry.
 }
 
 Result SoundChannelInstance::KitChannelCallback(Channel* channel, int32_t type, void*, void*)
@@ -965,8 +984,9 @@ int32_t SoundManager::CreateSoundInternal(const char* nameOrData, uint32_t mode,
     RequireMainThread("FMOD_RESULT SoundManager::CreateSoundInternal(const char *, FMOD_MODE, "
                       "FMOD_CREATESOUNDEXINFO *, SoundHandle &, UInt32, SampleClip *)");
     SoundHandle::Instance* instance = nullptr;
-    const int32_t result = CreateFMODSound(&instance, nameOrData, mode, clip, info != nullptr ? info->length : 0,
-                                           info != nullptr ? info->fileOffset : 0);
+    const int32_t result =
+        CreateFMODSound(&instance, nameOrData, mode, clip, info != nullptr ? info->length : 0,
+                        info != nullptr ? info->fileOffset : 0);
     if (result != kOK)
     {
         out = SoundHandle();
@@ -978,8 +998,9 @@ int32_t SoundManager::CreateSoundInternal(const char* nameOrData, uint32_t mode,
     return kOK;
 }
 
-SoundHandle SoundManager::IntegrateFMODSound(SoundHandle::Instance* instance, const StreamedResource& resource,
-                                             uint32_t flags, int32_t subsoundIndex, int32_t loadState)
+SoundHandle SoundManager::IntegrateFMODSound(SoundHandle::Instance* instance,
+                                             const StreamedResource& resource, uint32_t flags,
+                                             int32_t subsoundIndex, int32_t loadState)
 {
     RequireMainThread("SoundHandle SoundManager::IntegrateFMODSound(SoundHandle::Instance *, const "
                       "StreamedResource &, UInt32, int, SoundHandle::LoadState)");
@@ -1041,9 +1062,10 @@ void SoundManager::StartPending(SoundHandle::Instance& instance)
         else
         {
             const EngineString text =
-                Format(result == kErrNotReady ? kSoundStreamOverloadFormat : kSoundPlayFailedFormat, ErrorString(result));
-            LogMessage(text.c_str(), 0, __FILE__, __LINE__, result == kErrNotReady ? kLogModeWarning : kLogModeError,
-                       clipID);
+                Format(result == kErrNotReady ? kSoundStreamOverloadFormat : kSoundPlayFailedFormat,
+                       ErrorString(result));
+            LogMessage(text.c_str(), 0, __FILE__, __LINE__,
+                       result == kErrNotReady ? kLogModeWarning : kLogModeError, clipID);
         }
     }
     Remove(m_Loading, &instance);

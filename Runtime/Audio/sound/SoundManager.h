@@ -27,10 +27,12 @@ class SoundChannelInstance;
 class SoundManager;
 
 // Texts of the layer's log lines.
-constexpr const char* kSoundCreateFailedFormat = "Error: Cannot create FMOD::Sound instance for resource %s, (%s)";
+constexpr const char* kSoundCreateFailedFormat =
+    "Error: Cannot create FMOD::Sound instance for resource %s, (%s)";
 constexpr const char* kSoundPlayDisposedMessage = "Error: Trying to play disposed sound!\n";
 constexpr const char* kSoundOutOfChannelsMessage = "Ran out of virtual channels. Sound will not be played.";
-constexpr const char* kSoundStreamOverloadFormat = "Streaming system overload -- deferring playback. FMOD Error: %s";
+constexpr const char* kSoundStreamOverloadFormat =
+    "Streaming system overload -- deferring playback. FMOD Error: %s";
 constexpr const char* kSoundPlayFailedFormat = "Sound could not be played. FMOD Error: %s";
 constexpr const char* kMainThreadOnlyFormat = "Function %s may only be called from main thread!";
 
@@ -236,7 +238,12 @@ public:
     // True while the instance waits in its sound's pending list.
     bool IsPending() const;
 
-    static audiokit::Result KitChannelCallback(audiokit::Channel* channel, int32_t type, void* data1, void* data2);
+    // Tests: called with the text of each kit call the parameter buffer sends to a new channel,
+    // in order (null: none).
+    static inline void (*s_ApplyTraceForTesting)(const char* call) = nullptr;
+
+    static audiokit::Result KitChannelCallback(audiokit::Channel* channel, int32_t type, void* data1,
+                                               void* data2);
 
     float m_Volume = 1.0f;
     float m_OneShotVolumeScale = 1.0f;
@@ -291,14 +298,14 @@ public:
     SoundManager& operator=(const SoundManager&) = delete;
 
     // Creates a kit sound (any thread): 0 with `*out` set, else the kit result with `*out` null.
-    int32_t CreateFMODSound(SoundHandle::Instance** out, const char* nameOrData, uint32_t mode, AudioClip* clip,
-                            uint32_t length, uint32_t fileOffset);
-    SoundHandle GetHandle(const StreamedResource& resource, int32_t subsoundIndex, uint32_t mode, uint32_t flags,
-                          AudioClip* clip, bool forceNew);
+    int32_t CreateFMODSound(SoundHandle::Instance** out, const char* nameOrData, uint32_t mode,
+                            AudioClip* clip, uint32_t length, uint32_t fileOffset);
+    SoundHandle GetHandle(const StreamedResource& resource, int32_t subsoundIndex, uint32_t mode,
+                          uint32_t flags, AudioClip* clip, bool forceNew);
     int32_t CreateSoundInternal(const char* nameOrData, uint32_t mode, const audiokit::CreateSoundInfo* info,
                                 SoundHandle& out, uint32_t flags, AudioClip* clip);
-    SoundHandle IntegrateFMODSound(SoundHandle::Instance* instance, const StreamedResource& resource, uint32_t flags,
-                                   int32_t subsoundIndex, int32_t loadState);
+    SoundHandle IntegrateFMODSound(SoundHandle::Instance* instance, const StreamedResource& resource,
+                                   uint32_t flags, int32_t subsoundIndex, int32_t loadState);
     // The per-frame step: channel retries, loading sounds, disposed sounds.
     void Update();
     void FlushDisposedSounds();
