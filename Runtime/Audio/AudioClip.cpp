@@ -3,6 +3,8 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/Object.h"
+#include "Runtime/Objects/ObjectRegistration.h"
+#include "Runtime/Serialize/Serialize.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 using namespace audiokit;
@@ -60,11 +62,47 @@ int32_t DetectAudioTypeFromURL(const char* url)
     return kClipURLTypeUnknown;
 }
 
-AudioClip::AudioClip() : m_InstanceID(Object::TakeNextInstanceID()) {}
+template <class TransferFunction> void SampleClip::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}
 
-AudioClip::~AudioClip()
+SK_IMPLEMENT_OBJECT_SERIALIZE(SampleClip)
+
+AudioClip::AudioClip(MemLabelId label, ObjectCreationMode mode) : SampleClip(label, mode) {}
+
+void AudioClip::CleanupBeforeDestroy()
 {
     ReleaseSound();
+    Super::CleanupBeforeDestroy();
+}
+
+template <class TransferFunction> void AudioClip::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_LoadType, "m_LoadType");
+    transfer.Transfer(m_Channels, "m_Channels");
+    transfer.Transfer(m_Frequency, "m_Frequency");
+    transfer.Transfer(m_BitsPerSample, "m_BitsPerSample");
+    transfer.Transfer(m_Length, "m_Length");
+    transfer.Transfer(m_IsTrackerFormat, "m_IsTrackerFormat");
+    transfer.Align();
+    transfer.Transfer(m_SubsoundIndex, "m_SubsoundIndex");
+    transfer.Transfer(m_PreloadAudioData, "m_PreloadAudioData");
+    transfer.Transfer(m_LoadInBackground, "m_LoadInBackground");
+    transfer.Transfer(m_Legacy3D, "m_Legacy3D");
+    transfer.Align();
+    transfer.Transfer(m_Resource, "m_Resource");
+    transfer.Transfer(m_CompressionFormat, "m_CompressionFormat");
+    transfer.Align();
+}
+
+SK_IMPLEMENT_OBJECT_SERIALIZE(AudioClip)
+
+void RegisterClass_AudioClip()
+{
+    RegisterAbstractObjectClass<SampleClip>(ClassID::SampleClip);
+    RegisterObjectClass<AudioClip>(ClassID::AudioClip);
 }
 
 int32_t AudioClip::GetEffectiveLoadType() const
@@ -88,7 +126,7 @@ uint32_t AudioClip::CalculateFMODMode() const
     {
         mode |= kClipModeAccurateTime;
         if (m_LoadInBackground)
-            LogMessage(kClipTrackerBackgroundMessage, 0, __FILE__, __LINE__, kLogModeError, m_InstanceID);
+            LogMessage(kClipTrackerBackgroundMessage, 0, __FILE__, __LINE__, kLogModeError, GetInstanceID());
     }
     else if (m_LoadInBackground)
         mode |= kModeNonBlocking;
@@ -142,7 +180,7 @@ SoundChannel AudioClip::CreateChannel(bool paused, uint64_t startTime)
                                              "channel->setDelay (FMOD_DELAYTYPE_DSPCLOCK_START, "
                                              "Vexel_HiWord(startTime), Vexel_LoWord(startTime))",
                                              ErrorString(result));
-            LogMessage(text.c_str(), 0, __FILE__, __LINE__, kLogModeError, m_InstanceID);
+            LogMessage(text.c_str(), 0, __FILE__, __LINE__, kLogModeError, GetInstanceID());
         }
     }
     return channel;
@@ -161,7 +199,7 @@ void AudioClip::UnloadAudioData()
         return;
     const int32_t state = m_Sound.GetLoadState();
     if (m_Sound.IsValid() && state != kSoundLoadLoaded && state != kSoundLoadFailed)
-        LogMessage(kClipUnloadWhileLoadingMessage, 0, __FILE__, __LINE__, kLogModeWarning, m_InstanceID);
+        LogMessage(kClipUnloadWhileLoadingMessage, 0, __FILE__, __LINE__, kLogModeWarning, GetInstanceID());
     m_Sound.Release();
     GetSoundManager()->UnloadClip(this);
 }
@@ -183,19 +221,19 @@ bool AudioClip::InitStream(bool hasDownload, const char* url, bool movieFeed, bo
         if (type == kClipURLTypeUnknown)
         {
             const EngineString text = Format(kClipURLTypeUnknownFormat, url != nullptr ? url : "");
-            LogMessage(text.c_str(), 0, __FILE__, __LINE__, kLogModeError, m_InstanceID);
+            LogMessage(text.c_str(), 0, __FILE__, __LINE__, kLogModeError, GetInstanceID());
             return false;
         }
         if (stream && IsTrackerType(type))
         {
-            LogMessage(kClipTrackerStreamMessage, 0, __FILE__, __LINE__, kLogModeError, m_InstanceID);
+            LogMessage(kClipTrackerStreamMessage, 0, __FILE__, __LINE__, kLogModeError, GetInstanceID());
             return false;
         }
         if (type == kClipURLTypeOgg)
         {
             const EngineString text =
                 Format(kClipOggStreamFormat, URLExtension(url != nullptr ? url : "").c_str());
-            LogMessage(text.c_str(), 0, __FILE__, __LINE__, kLogModeError, m_InstanceID);
+            LogMessage(text.c_str(), 0, __FILE__, __LINE__, kLogModeError, GetInstanceID());
             return false;
         }
         m_LegacyAudioType = type;
@@ -225,7 +263,7 @@ bool AudioClip::GetQueuedAudioData(void* buffer, uint32_t length)
     {
         const EngineString text =
             Format(kClipNonLegacyFormat, "bool AudioClip::GetQueuedAudioData(void **, unsigned int)");
-        LogMessage(text.c_str(), 0, __FILE__, __LINE__, kLogModeError, m_InstanceID);
+        LogMessage(text.c_str(), 0, __FILE__, __LINE__, kLogModeError, GetInstanceID());
         return false;
     }
     std::lock_guard<std::mutex> lock(m_QueueMutex);

@@ -4,7 +4,7 @@
 // the sound manager for its kit sound, and creates the channels sources play. Legacy clips fed
 // from a URL or a movie keep a byte queue read by the kit's PCM callbacks.
 //
-//   AudioClip clip;
+//   AudioClip& clip = *NEW_OBJECT(AudioClip); // an engine object (persistent type id 83)
 //   clip.m_Resource.m_Source = "tone.wav";
 //   clip.m_LoadType = kClipLoadDecompressOnLoad;
 //   SoundChannel channel = clip.CreateChannel(true, 0); // loads the sound when needed
@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 #include "Runtime/Audio/sound/SoundManager.h"
+#include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Files/StreamedResource.h"
+#include "Runtime/Objects/NamedObject.h"
 
 // "m_LoadType".
 enum AudioClipLoadType : int32_t
@@ -64,15 +66,30 @@ constexpr const char* kClipNonLegacyFormat = "Trying to call %s on non-legacy Au
 // legacy audio type; kClipURLTypeUnknown for any other text.
 int32_t DetectAudioTypeFromURL(const char* url);
 
-class AudioClip
+// The base of sound assets (persistent type id 271, abstract): it transfers only its name.
+class SampleClip : public NamedObject
 {
+    SK_DECLARE_OBJECT_CLASS(SampleClip, NamedObject)
 public:
-    AudioClip();
-    ~AudioClip();
-    AudioClip(const AudioClip&) = delete;
-    AudioClip& operator=(const AudioClip&) = delete;
+    SampleClip(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
 
-    int32_t GetInstanceID() const { return m_InstanceID; }
+protected:
+    ~SampleClip() override = default;
+};
+
+// Serialized (root "AudioClip"): "m_Name", "m_LoadType", "m_Channels", "m_Frequency",
+// "m_BitsPerSample", "m_Length", "m_IsTrackerFormat" (aligned), "m_SubsoundIndex",
+// "m_PreloadAudioData", "m_LoadInBackground", "m_Legacy3D" (aligned), "m_Resource",
+// "m_CompressionFormat" (aligned).
+class AudioClip : public SampleClip
+{
+    SK_DECLARE_OBJECT_CLASS(AudioClip, SampleClip)
+public:
+    static constexpr int32_t kPersistentTypeID = ClassID::AudioClip;
+
+    AudioClip(MemLabelId label, ObjectCreationMode mode);
+    // Releases the sound (and the sound manager's sounds of its resource).
+    void CleanupBeforeDestroy() override;
 
     uint32_t CalculateFMODMode() const;
     uint32_t CalculateHandleFlags() const;
@@ -106,23 +123,23 @@ public:
     size_t GetQueuedByteCount();
 
     // Serialized settings.
-    EngineString m_Name;
     StreamedResource m_Resource;
     int32_t m_SubsoundIndex = 0;
     int32_t m_LoadType = kClipLoadDecompressOnLoad;
-    int32_t m_Channels = 1;
-    int32_t m_Frequency = 44100;
-    int32_t m_BitsPerSample = 16;
+    int32_t m_Channels = 0;
+    int32_t m_Frequency = 0;
+    int32_t m_BitsPerSample = 0;
     float m_Length = 0.0f;
     bool m_IsTrackerFormat = false;
-    bool m_Ambisonic = false;
     bool m_PreloadAudioData = true;
     bool m_LoadInBackground = false;
-    bool m_Legacy3D = true;
+    bool m_Legacy3D = false;
     int32_t m_CompressionFormat = 0;
 
+protected:
+    ~AudioClip() override = default;
+
 private:
-    int32_t m_InstanceID;
     SoundHandle m_Sound;
     bool m_Legacy = false;
     bool m_Recreate = false;
@@ -133,3 +150,5 @@ private:
     std::mutex m_QueueMutex;
     std::vector<uint8_t> m_Queue;
 };
+
+void RegisterClass_AudioClip();

@@ -4,6 +4,7 @@
 // player-loop slots, follows the player's pause, and takes the player's "-audio-out FILE.wav" as
 // the kit's WAV writer output; its stop takes all of it back and frees the list's storage.
 #include "Platform/AudioKit/AudioKit.h"
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioHookList.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
@@ -43,6 +44,7 @@ void PauseChanged(bool paused)
 void RegisterAudioClasses()
 {
     RegisterClass_AudioManager();
+    RegisterClass_AudioClip();
     RegisterClass_AudioSource();
 }
 

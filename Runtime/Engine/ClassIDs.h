@@ -36,6 +36,7 @@ enum : int32_t
     AnimationClip = 74,
     TagManager = 78,
     AudioSource = 82,
+    AudioClip = 83,
     RenderTexture = 84,
     Cubemap = 89,
     GUILayer = 92,

@@ -9,7 +9,13 @@ using namespace audiotest;
 
 namespace
 {
-TEST(AudioClipMode, LoadTypesGiveTheirKitModesAndFlags)
+class AudioClipTest : public AudioScene
+{
+protected:
+    void SetUp() override { StartAudio(); }
+};
+
+TEST_F(AudioClipTest, LoadTypesGiveTheirKitModesAndFlags)
 {
     struct Case
     {
@@ -30,7 +36,7 @@ TEST(AudioClipMode, LoadTypesGiveTheirKitModesAndFlags)
     };
     for (const Case& c : cases)
     {
-        AudioClip clip;
+        AudioClip& clip = NewClip();
         clip.m_Channels = c.channels;
         clip.m_Length = c.length;
         clip.m_LoadType = c.loadType;
@@ -44,10 +50,10 @@ TEST(AudioClipMode, LoadTypesGiveTheirKitModesAndFlags)
     }
 }
 
-TEST(AudioClipMode, TrackerClipsWithBackgroundLoadingBlockAndSayWhy)
+TEST_F(AudioClipTest, TrackerClipsWithBackgroundLoadingBlockAndSayWhy)
 {
     LogCapture log;
-    AudioClip clip;
+    AudioClip& clip = NewClip();
     clip.m_IsTrackerFormat = true;
     clip.m_LoadInBackground = true;
     clip.m_LoadType = kClipLoadCompressedInMemory;
@@ -77,12 +83,6 @@ TEST(AudioClipURL, ExtensionsGiveAudioTypes)
         EXPECT_EQ(DetectAudioTypeFromURL(c.url), c.type) << c.url;
 }
 
-class AudioClipTest : public AudioScene
-{
-protected:
-    void SetUp() override { StartAudio(); }
-};
-
 TEST_F(AudioClipTest, URLsWithoutAPlayableTypeAreRefusedWithTheirTexts)
 {
     const struct
@@ -100,18 +100,18 @@ TEST_F(AudioClipTest, URLsWithoutAPlayableTypeAreRefusedWithTheirTexts)
     for (const auto& c : cases)
     {
         LogCapture log;
-        AudioClip clip;
+        AudioClip& clip = NewClip();
         EXPECT_FALSE(clip.InitStream(true, c.url, false, c.stream, false, 0)) << c.url;
         EXPECT_TRUE(log.Contains(c.text)) << c.url;
     }
-    AudioClip mp3;
+    AudioClip& mp3 = NewClip();
     EXPECT_TRUE(mp3.InitStream(true, "http://host/SONG.MP3", false, true, false, 0));
     EXPECT_EQ(mp3.GetLegacyAudioType(), kClipURLTypeMPEG);
 }
 
 TEST_F(AudioClipTest, TheQueueAnswersOnlyWholeRequestsAndKeepsShortQueues)
 {
-    AudioClip clip;
+    AudioClip& clip = NewClip();
     ASSERT_TRUE(clip.InitStream(true, "http://host/a.wav", false, true, false, 0));
     std::vector<uint8_t> bytes(4000, 7);
     clip.QueueAudioData(bytes.data(), 4000);
@@ -123,7 +123,7 @@ TEST_F(AudioClipTest, TheQueueAnswersOnlyWholeRequestsAndKeepsShortQueues)
     EXPECT_EQ(clip.GetQueuedByteCount(), 3000u);
 
     LogCapture log;
-    AudioClip ordinary;
+    AudioClip& ordinary = NewClip();
     EXPECT_FALSE(ordinary.GetQueuedAudioData(out.data(), 1));
     EXPECT_TRUE(log.Contains("Trying to call bool AudioClip::GetQueuedAudioData(void **, unsigned int) on "
                              "non-legacy AudioClip!"));

@@ -318,7 +318,7 @@ TEST_F(AudioGoldenTest, ATwoSourceSceneMixesToTheStoredReference)
     for (GameObject* object : m_Objects)
         DestroyObjectImmediate(object);
     m_Objects.clear();
-    m_Clips.clear();
+    DeleteClips();
     Object::DeleteObjectInternal(m_Manager); // closes the WAV file
     SetManagerPtrInContext(ManagerContext::kAudioManager, nullptr);
     m_Manager = nullptr;

@@ -89,7 +89,7 @@ protected:
         for (GameObject* object : m_Objects)
             DestroyObjectImmediate(object);
         m_Objects.clear();
-        m_Clips.clear();
+        DeleteClips();
         if (m_Manager != nullptr)
         {
             Object::DeleteObjectInternal(m_Manager);
@@ -118,12 +118,27 @@ protected:
         return resource;
     }
 
+    // A clip with the defaults (deleted at the end of the test).
+    AudioClip& NewClip()
+    {
+        Object* object = Object::Produce(AudioClip::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault);
+        m_Clips.push_back(static_cast<AudioClip*>(object));
+        return *m_Clips.back();
+    }
+
+    void DeleteClips()
+    {
+        for (AudioClip* clip : m_Clips)
+            Object::DeleteObjectInternal(clip);
+        m_Clips.clear();
+    }
+
     // A clip of a generated WAV, decompressed on load.
     AudioClip& Clip(const std::string& name, float seconds, const std::function<float(int32_t)>& sample)
     {
-        m_Clips.push_back(std::make_unique<AudioClip>());
-        AudioClip& clip = *m_Clips.back();
-        clip.m_Name = name.c_str();
+        AudioClip& clip = NewClip();
+        clip.SetName(name.c_str());
+        clip.m_Channels = 1;
         clip.m_Resource = Resource(Wav(name, seconds, sample));
         clip.m_Frequency = 48000;
         clip.m_Length = seconds;
@@ -151,7 +166,7 @@ protected:
 
     TempFolder m_Folder;
     AudioManager* m_Manager = nullptr;
-    std::vector<std::unique_ptr<AudioClip>> m_Clips;
+    std::vector<AudioClip*> m_Clips;
     std::vector<GameObject*> m_Objects;
 };
 } // namespace audiotest

@@ -227,7 +227,7 @@ TEST_F(SoundManagerTest, AKitSoundThatCannotBeMadeGivesAnEmptyHandleWithItsError
 
 TEST_F(SoundManagerTest, TheStreamedClipsHandleIsDroppedWhenItsChannelEnds)
 {
-    AudioClip clip;
+    AudioClip& clip = NewClip();
     clip.m_Resource = Resource(m_Tone);
     clip.m_Resource.m_Size = 1; // a resource of its own (any size marks it)
     clip.m_Length = 0.5f;
