@@ -9,6 +9,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/AudioModuleInterface.h"
+#include "Runtime/Audio/AudioScripting.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
 #include "Runtime/Memory/Memory.h"
@@ -35,6 +36,8 @@ constexpr struct
     {kPlayerLoopAudioLateUpdate, &AudioLateUpdate},
 };
 
+AudioModuleScripting s_Scripting;
+
 void PauseChanged(bool paused)
 {
     if (IAudio* audio = GetIAudio())
@@ -54,6 +57,7 @@ bool StartAudio()
     if (file[0] != '\0')
         AudioManager::SetKitOutput(audiokit::kOutputWavWriter, file);
     SetIAudio(SK_NEW(AudioModule, kMemAudio)());
+    GetEngineServices().audioScripting = &s_Scripting;
     for (const auto& phase : kAudioPhases)
         GetPlayerLoopCallbacks().slots[phase.slot] = phase.function;
     EngineCallbacks::Get().pauseChanged.Register(&PauseChanged);
@@ -63,6 +67,8 @@ bool StartAudio()
 void StopAudio()
 {
     EngineCallbacks::Get().pauseChanged.Unregister(&PauseChanged);
+    if (GetEngineServices().audioScripting == &s_Scripting)
+        GetEngineServices().audioScripting = nullptr;
     for (const auto& phase : kAudioPhases)
     {
         if (GetPlayerLoopCallbacks().slots[phase.slot] == phase.function)
@@ -78,7 +84,8 @@ void StopAudio()
 const ModuleDescriptor* const kNeeds[] = {&kObjectsModule, &kSerializeModule, &kFilesModule, &kPlayerModule,
                                           &kGfxDeviceModule};
 const ModuleStage kStages[] = {{kEngineLevelServices, &StartAudio, &StopAudio}};
-const ServiceSlot kProvides[] = {SK_SERVICE_SLOT(audio, kEngineLevelServices)};
+const ServiceSlot kProvides[] = {SK_SERVICE_SLOT(audio, kEngineLevelServices),
+                                 SK_SERVICE_SLOT(audioScripting, kEngineLevelServices)};
 } // namespace
 
 SK_DEFINE_MODULE(Audio, kNeeds, &RegisterAudioClasses, kStages, kProvides);

@@ -155,8 +155,9 @@ void AudioSource::CheckConsistency()
     if (m_ReverbZoneMixCustomCurve.GetKeyCount() == 0)
         SetSingleKey(m_ReverbZoneMixCustomCurve, 1.0f);
     ClampSingleKey(m_ReverbZoneMixCustomCurve, 0.0f, 1.1f);
-    if (m_LoadedFromOlderData && m_Clip != nullptr && m_PanLevelCustomCurve.GetKeyCount() == 1 &&
-        !m_Clip->m_Legacy3D)
+    const AudioClip* clip = GetAudioClip();
+    if (m_LoadedFromOlderData && clip != nullptr && m_PanLevelCustomCurve.GetKeyCount() == 1 &&
+        !clip->m_Legacy3D)
     {
         SetSingleKey(m_PanLevelCustomCurve, 0.0f);
         SetSingleKey(m_ReverbZoneMixCustomCurve, 0.0f);
@@ -344,9 +345,10 @@ void AudioSource::Play(double time)
         }
         Stop(false);
     }
-    if (m_Clip == nullptr)
+    AudioClip* clip = GetAudioClip();
+    if (clip == nullptr)
         return; // no script filter plays in place of a clip here
-    m_Channel = m_Clip->CreateChannel(true, 0);
+    m_Channel = clip->CreateChannel(true, 0);
     SoundChannelInstance* channel = m_Channel.GetInstance();
     if (channel == nullptr)
         return;
@@ -513,12 +515,19 @@ void AudioSource::ReleaseKitObjects()
     m_DryGroup = m_WetGroup = nullptr;
 }
 
+AudioClip* AudioSource::GetAudioClip() const
+{
+    Object* object = Object::IDToPointer(m_ClipInstanceID);
+    return object != nullptr && object->Is<AudioClip>() ? static_cast<AudioClip*>(object) : nullptr;
+}
+
 void AudioSource::SetAudioClip(AudioClip* clip)
 {
-    if (clip == m_Clip)
+    const int32_t id = clip != nullptr ? clip->GetInstanceID() : 0;
+    if (id == m_ClipInstanceID)
         return;
     Stop(true);
-    m_Clip = clip;
+    m_ClipInstanceID = id;
 }
 
 void AudioSource::SetVolume(float volume)
@@ -544,7 +553,8 @@ void AudioSource::SetPitch(float pitch)
         LogMessage(kAudioSourcePitchNaNMessage, 0, __FILE__, __LINE__, kLogModeWarning, GetInstanceID());
         return;
     }
-    if (pitch < 0.0f && m_Clip != nullptr && m_Clip->m_CompressionFormat != 0 && m_Clip->m_LoadType != 0)
+    const AudioClip* clip = GetAudioClip();
+    if (pitch < 0.0f && clip != nullptr && clip->m_CompressionFormat != 0 && clip->m_LoadType != 0)
     {
         LogMessage(kAudioSourcePitchNegativeMessage, 0, __FILE__, __LINE__, kLogModeWarning, GetInstanceID());
         return;
@@ -615,20 +625,21 @@ float AudioSource::GetSecPosition()
 {
     if (SoundChannelInstance* channel = m_Channel.GetInstance())
         return float(channel->GetPositionMS()) * 0.001f;
-    if (m_Clip != nullptr && m_Clip->m_Frequency != 0)
-        return float(m_PendingSamplePosition) / float(m_Clip->m_Frequency);
+    const AudioClip* clip = GetAudioClip();
+    if (clip != nullptr && clip->m_Frequency != 0)
+        return float(m_PendingSamplePosition) / float(clip->m_Frequency);
     return 0.0f;
 }
 
 void AudioSource::SetSecPosition(float seconds)
 {
     uint32_t samples = 0;
-    if (m_Clip != nullptr)
+    if (const AudioClip* clip = GetAudioClip())
     {
         // A negative or NaN time starts at the clip's beginning: converting it to an unsigned
         // sample position would be undefined.
         const double clamped = seconds > 0.0f ? double(seconds) : 0.0;
-        const double position = clamped * double(m_Clip->m_Frequency);
+        const double position = clamped * double(clip->m_Frequency);
         samples = position >= 4294967295.0 ? 0xFFFFFFFFu : uint32_t(position);
         if (SoundChannelInstance* channel = m_Channel.GetInstance())
             channel->SetPositionPCM(samples);

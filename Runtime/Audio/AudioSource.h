@@ -77,8 +77,8 @@ public:
     void ReleaseKitObjects();
     void OnChannelStopped(const SoundChannel& channel);
 
-    // The clip the source plays (not owned; the caller keeps it alive while the source uses it).
-    AudioClip* GetAudioClip() const { return m_Clip; }
+    // The clip the source plays, looked up by its instance id (null once it has been destroyed).
+    AudioClip* GetAudioClip() const;
     void SetAudioClip(AudioClip* clip);
 
     float GetVolume() const { return m_Volume; }
@@ -158,7 +158,7 @@ private:
     Vector3f GetWorldPosition() const;
     template <class Body> void ForEachChannel(Body body);
 
-    AudioClip* m_Clip = nullptr;
+    int32_t m_ClipInstanceID = 0;
     SoundChannel m_Channel;
     std::vector<SoundChannel> m_OneShots;
     audiokit::ChannelGroup* m_DryGroup = nullptr;

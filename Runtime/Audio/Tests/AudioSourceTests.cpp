@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include "Runtime/Audio/Tests/AudioTestScene.h"
+#include "Runtime/Cil/Bindings/AudioBindings.h"
+#include "Runtime/Engine/EngineServices.h"
 #include "TestSupport/LogCapture.h"
 
 using namespace audiokit;
@@ -350,5 +352,38 @@ TEST_F(AudioGoldenTest, ATwoSourceSceneMixesToTheStoredReference)
     for (float s : mixed)
         peak = std::max(peak, std::fabs(s));
     EXPECT_GT(peak, 0.05f);
+}
+} // namespace
+
+namespace
+{
+// The module's side of the script bindings, reached through its service slot.
+TEST_F(AudioSourceTest, TheScriptBindingsReachTheModulesSourcesAndClips)
+{
+    IAudioScripting* audio = GetEngineServices().audioScripting;
+    ASSERT_NE(audio, nullptr);
+    EXPECT_EQ(audio->GetOutputSampleRate(), 48000);
+    AudioClip& clip = Clip("tone.wav", 1.0f, Tone(440.0f, 48000));
+    AudioSource& source = Source("s", Vector3f(0.0f, 0.0f, 0.0f));
+    audio->SetAudioClip(source, &clip);
+    EXPECT_EQ(audio->GetClip(source), &clip);
+    EXPECT_EQ(audio->GetClipLength(clip), 1.0f);
+    audio->SetPriority(source, 300);
+    EXPECT_EQ(source.m_Priority, 256);
+    audio->Play(source, 2.0); // two seconds after the clock
+    EXPECT_TRUE(m_Manager->IsScheduled(&source));
+    EXPECT_EQ(source.GetScheduledTime(), -2.0);
+    EXPECT_TRUE(audio->IsPlaying(source));
+    audio->Stop(source, true);
+    EXPECT_FALSE(audio->IsPlaying(source));
+
+    // A clip destroyed while the source holds it reads as none.
+    const int32_t id = clip.GetInstanceID();
+    m_Clips.erase(std::remove(m_Clips.begin(), m_Clips.end(), &clip), m_Clips.end());
+    Object::DeleteObjectInternal(&clip);
+    EXPECT_EQ(Object::IDToPointer(id), nullptr);
+    EXPECT_EQ(audio->GetClip(source), nullptr);
+    source.Play(); // nothing to play
+    EXPECT_FALSE(source.IsPlaying());
 }
 } // namespace
