@@ -102,7 +102,7 @@ SK_IMPLEMENT_OBJECT_SERIALIZE(AudioClip)
 void RegisterClass_AudioClip()
 {
     RegisterAbstractObjectClass<SampleClip>(ClassID::SampleClip);
-    RegisterObjectClass<AudioClip>(ClassID::AudioClip);
+    RegisterObjectClass<AudioClip>(AudioClip::kPersistentTypeID);
 }
 
 int32_t AudioClip::GetEffectiveLoadType() const

@@ -85,7 +85,7 @@ class AudioClip : public SampleClip
 {
     SK_DECLARE_OBJECT_CLASS(AudioClip, SampleClip)
 public:
-    static constexpr int32_t kPersistentTypeID = ClassID::AudioClip;
+    static constexpr int32_t kPersistentTypeID = 83;
 
     AudioClip(MemLabelId label, ObjectCreationMode mode);
     // Releases the sound (and the sound manager's sounds of its resource).
