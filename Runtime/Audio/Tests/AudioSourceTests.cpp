@@ -2,10 +2,14 @@
 // pitch refusals, consistency clamps, legacy rolloff keys, the time conversion, the 3D update and
 // distance attenuation, and a golden mix of a two-source scene.
 #include <cmath>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include "Runtime/Audio/Tests/AudioTestScene.h"
 #include "Runtime/Cil/Bindings/AudioBindings.h"
 #include "Runtime/Engine/EngineServices.h"
+#include "TestSupport/Gate.h"
 #include "TestSupport/LogCapture.h"
 
 using namespace audiokit;
@@ -385,5 +389,74 @@ TEST_F(AudioSourceTest, TheScriptBindingsReachTheModulesSourcesAndClips)
     EXPECT_EQ(audio->GetClip(source), nullptr);
     source.Play(); // nothing to play
     EXPECT_FALSE(source.IsPlaying());
+}
+} // namespace
+
+namespace
+{
+class AudioSourceRealTimeTest : public AudioScene
+{
+protected:
+    void SetUp() override { StartAudio(kOutputNoSound); }
+};
+
+struct MixHold
+{
+    Gate inside;
+    Gate release;
+    std::atomic<bool> armed{true};
+};
+
+// The mixer thread asks the rolloff callback for a channel's gain while the main thread ends and
+// destroys that channel's instance: the instance clears the kit channel's user data under the mix
+// lock before it goes, so the mixing side never reads a dead instance. Here the main thread's
+// stop is made while the mixer holds a block (after its rolloff calls), and later blocks find no
+// owner and answer 1.
+TEST_F(AudioSourceRealTimeTest, TheRolloffCallbackNeverReadsADestroyedChannelInstance)
+{
+    AudioClip& clip = Clip("tone.wav", 1.0f, Tone(440.0f, 48000));
+    AudioSource& source = Source("s", Vector3f(3.0f, 0.0f, 0.0f));
+    m_Manager->SetListener(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
+    source.SetSpatialBlend(1.0f);
+    source.m_RolloffMode = kRolloffLinear;
+    source.m_MaxDistance = 5.0f;
+    source.SetAudioClip(&clip);
+    source.m_Loop = true;
+    source.Play();
+    m_Manager->Update();
+    Channel* kit = source.GetMainChannel()->GetFMODChannel();
+    ASSERT_NE(kit, nullptr);
+
+    MixHold hold;
+    Kit().setMixHookForTesting(
+        [](void* context)
+        {
+            MixHold& h = *static_cast<MixHold*>(context);
+            if (h.armed.exchange(false))
+            {
+                h.inside.Open();
+                h.release.Wait();
+            }
+        },
+        &hold);
+    hold.inside.Wait();
+    std::thread releaser(
+        [&]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            hold.release.Open();
+        });
+    source.Stop(true); // waits for the held block, then stops the kit channel
+    releaser.join();
+    Kit().setMixHookForTesting(nullptr, nullptr);
+    for (int i = 0; i < 50 && source.GetMainChannel().IsValid(); ++i)
+        Kit().update();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30)); // more blocks mix
+    Kit().update();
+    EXPECT_FALSE(source.IsPlaying());
+    // The voice is free (or still ending without an owner): nothing leads to the dead instance.
+    void* data = reinterpret_cast<void*>(1);
+    const Result result = kit->getUserData(&data);
+    EXPECT_TRUE(result != kOK || data == nullptr) << result;
 }
 } // namespace
