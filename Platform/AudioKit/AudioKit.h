@@ -114,6 +114,14 @@ enum Mode : uint32_t
     kMode3DLinearRolloff = 0x200000,
 };
 
+// Open states of a sound (Sound::getOpenState).
+enum OpenState : int32_t
+{
+    kOpenStateReady = 0,
+    kOpenStateLoading = 1,
+    kOpenStateError = 2,
+};
+
 enum TimeUnit : uint32_t
 {
     kTimeUnitMS = 1,
@@ -346,6 +354,11 @@ public:
     Result getName(char* name, int32_t length);
     Result setUserData(void* data);
     Result getUserData(void** data);
+    // Sounds open at once: kOpenStateReady, unless a test set another state.
+    Result getOpenState(int32_t* state);
+    // Tests: the open state the sound answers. While it is not ready, playSound answers
+    // kErrNotReady for it and its channels' setPosition answers kErrNotReady.
+    Result setOpenStateForTesting(int32_t state);
 
     struct Data;
     Data* data() const { return m_Data; }
@@ -377,6 +390,7 @@ public:
     Result getPriority(int32_t* priority);
     Result setPosition(uint32_t position, uint32_t unit);
     Result getPosition(uint32_t* position, uint32_t unit);
+    // Loop bits replace the channel's loop bits and 2D/3D bits its 2D/3D bits; other bits are added.
     Result setMode(uint32_t mode);
     Result getMode(uint32_t* mode);
     Result setLoopCount(int32_t count); // -1 forever, 0 once
@@ -389,9 +403,13 @@ public:
     Result getChannelGroup(ChannelGroup** group);
     Result getCurrentSound(Sound** sound);
     Result setCallback(ChannelCallback callback);
+    // Both answer on an ended channel until its end callback has been delivered.
     Result setUserData(void* data);
     Result getUserData(void** data);
     Result getIndex(int32_t* index);
+    // The user data, read from a callback the mixing side runs (the rolloff callback), which
+    // already holds the mix lock.
+    Result getUserDataFromMixer(void** data);
 
     Result set3DAttributes(const Vector* position, const Vector* velocity);
     Result get3DAttributes(Vector* position, Vector* velocity);

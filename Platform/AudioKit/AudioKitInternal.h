@@ -47,6 +47,7 @@ struct Sound::Data
     Data* parent = nullptr;
     std::vector<Data*> subsounds; // owned
     void* userData = nullptr;
+    int32_t openState = kOpenStateReady; // mix (set by tests)
 };
 
 struct DSP::Unit

@@ -277,6 +277,24 @@ Result Sound::getUserData(void** data)
     return kOK;
 }
 
+Result Sound::getOpenState(int32_t* state)
+{
+    if (state == nullptr)
+        return kErrInvalidParam;
+    std::lock_guard<std::mutex> lock(m_Data->system->state()->mix);
+    *state = m_Data->openState;
+    return kOK;
+}
+
+Result Sound::setOpenStateForTesting(int32_t state)
+{
+    if (state < kOpenStateReady || state > kOpenStateError)
+        return kErrInvalidParam;
+    std::lock_guard<std::mutex> lock(m_Data->system->state()->mix);
+    m_Data->openState = state;
+    return kOK;
+}
+
 // ---- Channel
 
 namespace
@@ -365,7 +383,22 @@ AK_CHANNEL_SET(setMute, bool, mute, true)
 AK_CHANNEL_GET(getMute, bool, mute)
 AK_CHANNEL_SET(setPriority, int32_t, priority, value >= 0 && value <= 256)
 AK_CHANNEL_GET(getPriority, int32_t, priority)
-AK_CHANNEL_SET(setMode, uint32_t, mode, true)
+Result Channel::setMode(uint32_t mode)
+{
+    return WithVoice(m_Voice,
+                     [mode](Voice& v, System::State&)
+                     {
+                         constexpr uint32_t kLoopBits = kModeLoopOff | kModeLoopNormal;
+                         constexpr uint32_t kSpaceBits = kMode2D | kMode3D;
+                         uint32_t result = v.mode;
+                         if ((mode & kLoopBits) != 0)
+                             result = (result & ~kLoopBits) | (mode & kLoopBits);
+                         if ((mode & kSpaceBits) != 0)
+                             result = (result & ~kSpaceBits) | (mode & kSpaceBits);
+                         v.mode = result | (mode & ~(kLoopBits | kSpaceBits));
+                         return kOK;
+                     });
+}
 AK_CHANNEL_GET(getMode, uint32_t, mode)
 AK_CHANNEL_SET(setLoopCount, int32_t, loopCount, value >= -1)
 AK_CHANNEL_GET(getLoopCount, int32_t, loopCount)
@@ -379,12 +412,24 @@ AK_CHANNEL_GET(get3DSpread, float, spread)
 
 Result Channel::setUserData(void* data)
 {
-    return WithVoice(m_Voice,
-                     [data](Voice& v, System::State&)
-                     {
-                         v.userData = data;
-                         return kOK;
-                     });
+    // Takes effect on an ended channel too, until its end callback is delivered: an owner going
+    // away clears it so that the callback finds no owner.
+    System::State& state = *m_Voice->system->state();
+    std::lock_guard<std::mutex> lock(state.mix);
+    if (!m_Voice->inUse)
+        return kErrChannelStolen;
+    m_Voice->userData = data;
+    return kOK;
+}
+
+Result Channel::getUserDataFromMixer(void** data)
+{
+    if (data == nullptr)
+        return kErrInvalidParam;
+    if (!m_Voice->inUse)
+        return kErrChannelStolen;
+    *data = m_Voice->userData;
+    return kOK;
 }
 
 Result Channel::getUserData(void** data)
@@ -415,6 +460,8 @@ Result Channel::setPosition(uint32_t position, uint32_t unit)
     return WithVoice(m_Voice,
                      [position, unit](Voice& v, System::State&)
                      {
+                         if (v.sound->openState != kOpenStateReady)
+                             return kErrNotReady;
                          const uint32_t frame = ToFrames(position, unit, v.sound->rate, v.sound->channels);
                          if (frame > v.sound->frames)
                              return kErrInvalidPosition;

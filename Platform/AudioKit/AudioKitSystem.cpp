@@ -681,6 +681,8 @@ Result System::playSound(int32_t, Sound* sound, bool paused, Channel** channel, 
     if (data.pcm == nullptr)
         return kErrInvalidParam;
     std::lock_guard<std::mutex> lock(state.mix);
+    if (data.openState != kOpenStateReady)
+        return kErrNotReady;
     Channel::Voice* voice = nullptr;
     for (Channel::Voice* candidate : state.voices)
         if (!candidate->inUse)

@@ -3,7 +3,9 @@
 #include <string>
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/Audio/AudioDSPClock.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/sound/SoundManager.h"
+#include <algorithm>
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -332,8 +334,8 @@ void AudioManager::StartAudioSystem()
         return;
     if (!CheckKitResult(kit.setCallback(&SystemEventHandler), "FMOD failed to setup system callbacks ... "))
         return;
-    // No source installs a rolloff callback here: the kit's own inverse rolloff applies.
-    if (!CheckKitResult(kit.set3DRolloffCallback(nullptr), "FMOD failed to setup channel callbacks ... "))
+    if (!CheckKitResult(kit.set3DRolloffCallback(&AudioSource::RolloffCallback),
+                        "FMOD failed to setup channel callbacks ... "))
         return;
     kit.setUserData(this);
     if (s_KitOutput != kOutputAutoDetect)
@@ -390,13 +392,17 @@ void AudioManager::StartAudioSystem()
 
     RerouteReverbUnits();
     CopyActiveConfiguration();
-    m_SoundManager = SK_NEW(SoundManager, kMemAudio)();
+    m_SoundManager = SK_NEW(SoundManager, kMemAudio)(m_KitSystem);
 }
 
 void AudioManager::StopAudioSystem()
 {
     if (m_KitSystem == nullptr)
         return;
+    for (size_t i = 0; i < m_AllSources.size(); ++i)
+        m_AllSources[i]->ReleaseKitObjects();
+    m_PlayingSources.clear();
+    m_ScheduledSources.clear();
     audiokit::ChannelGroup** const groups[] = {&m_ChannelGroup_FX_IgnoreVolume,
                                                &m_ChannelGroup_NoFX_IgnoreVolume,
                                                &m_ChannelGroup_FX_UseVolume, &m_ChannelGroup_NoFX_UseVolume};
@@ -659,6 +665,103 @@ void AudioManager::UpdatePauseState()
         m_AccumulatedPauseTicks += now - m_PauseStart;
         m_PauseStart = 0;
     }
+    const std::vector<AudioSource*> playing = m_PlayingSources;
+    for (AudioSource* source : playing)
+        if (IsPlayingSource(source))
+            source->UpdatePauseState();
+}
+
+void AudioManager::RegisterSource(AudioSource* source)
+{
+    m_AllSources.push_back(source);
+}
+
+void AudioManager::UnregisterSource(AudioSource* source)
+{
+    m_AllSources.erase(std::remove(m_AllSources.begin(), m_AllSources.end(), source), m_AllSources.end());
+}
+
+void AudioManager::AddAudioSource(AudioSource* source)
+{
+    if (!IsPlayingSource(source))
+        m_PlayingSources.push_back(source);
+}
+
+void AudioManager::RemoveAudioSource(AudioSource* source)
+{
+    m_PlayingSources.erase(std::remove(m_PlayingSources.begin(), m_PlayingSources.end(), source),
+                           m_PlayingSources.end());
+    UnscheduleSource(source);
+}
+
+void AudioManager::ScheduleSource(AudioSource* source, double time)
+{
+    UnscheduleSource(source);
+    source->SetScheduledTime(time);
+    m_ScheduledSources.push_back(source);
+}
+
+void AudioManager::UnscheduleSource(AudioSource* source)
+{
+    m_ScheduledSources.erase(std::remove(m_ScheduledSources.begin(), m_ScheduledSources.end(), source),
+                             m_ScheduledSources.end());
+}
+
+bool AudioManager::IsScheduled(const AudioSource* source) const
+{
+    return std::find(m_ScheduledSources.begin(), m_ScheduledSources.end(), source) !=
+           m_ScheduledSources.end();
+}
+
+bool AudioManager::IsPlayingSource(const AudioSource* source) const
+{
+    return std::find(m_PlayingSources.begin(), m_PlayingSources.end(), source) != m_PlayingSources.end();
+}
+
+void AudioManager::ProcessScheduledSources()
+{
+    if (m_KitSystem == nullptr)
+        return;
+    const uint64_t clock = GetDSPClock();
+    // Taken whole first: a source the steps below stop leaves the list it is in, not this copy.
+    std::vector<AudioSource*> scheduled;
+    scheduled.swap(m_ScheduledSources);
+    for (AudioSource* source : scheduled)
+    {
+        if (std::find(m_AllSources.begin(), m_AllSources.end(), source) == m_AllSources.end())
+            continue;
+        const double time = source->GetScheduledTime();
+        if (time != 0.0)
+        {
+            const uint64_t start =
+                ScheduledStartClock(time, clock, m_AccumulatedPauseTicks, GetOutputSampleRate());
+            if (SoundChannelInstance* channel = source->GetMainChannel().GetInstance())
+            {
+                channel->setDelay(kDelayDSPClockStart, uint32_t(start >> 32), uint32_t(start));
+                source->MarkScheduledStart();
+            }
+        }
+        AddAudioSource(source);
+        source->UpdateChannels3D();
+        source->UpdatePauseState();
+    }
+}
+
+void AudioManager::SetListener(const Vector3f& position, const Vector3f& velocity)
+{
+    m_HasListener = true;
+    m_ListenerPosition = position;
+    m_ListenerVelocity = velocity;
+    if (m_KitSystem != nullptr)
+    {
+        const audiokit::Vector p{position.x, position.y, position.z}, v{velocity.x, velocity.y, velocity.z};
+        SK_REPORT_KIT(m_KitSystem->set3DListenerAttributes(0, &p, &v, nullptr, nullptr));
+    }
+}
+
+void AudioManager::ClearListener()
+{
+    m_HasListener = false;
 }
 
 void AudioManager::Update()
@@ -668,6 +771,11 @@ void AudioManager::Update()
     int32_t rate = 0;
     m_KitSystem->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
     s_DSPClock.outputSampleRate.store(uint32_t(rate), std::memory_order_relaxed);
+    ProcessScheduledSources();
+    const std::vector<AudioSource*> playing = m_PlayingSources;
+    for (AudioSource* source : playing)
+        if (IsPlayingSource(source))
+            source->Update();
     const uint32_t flags = s_DSPClock.frameFlags.load(std::memory_order_relaxed);
     s_DSPClock.frameFlags.store((flags & ~3u) | 1u | (GetPlayerPauseState() != kPlayerRunning ? 2u : 0u),
                                 std::memory_order_relaxed);

@@ -15,7 +15,9 @@
 // Thread rules: main thread, except the master DSP unit's read (the kit's mixing side), which only
 // advances the DSP-clock record's atomic clock (AudioDSPClock.h).
 #include <cstdint>
+#include <vector>
 #include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/Math/Vector3f.h"
 #include "Runtime/Memory/EngineString.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Player/AudioInterface.h"
@@ -27,6 +29,7 @@ class ChannelGroup;
 class DSP;
 } // namespace audiokit
 class SoundManager;
+class AudioSource;
 
 // Texts of the manager's log lines.
 constexpr const char* kAudioRecursionMessage = "It appears that OnAudioConfigurationChanged is being called "
@@ -113,6 +116,29 @@ public:
     void RestartAudioSystem();
     void RerouteReverbUnits();
 
+    // Sources. Every live source is known (its kit objects are released before the kit stops);
+    // the playing list holds sources with started channels, the schedule list sources whose main
+    // channel waits for the next Update to start (with the time given to Play).
+    void RegisterSource(AudioSource* source);
+    void UnregisterSource(AudioSource* source);
+    void AddAudioSource(AudioSource* source);
+    // Unlinks the source from the playing and the schedule list.
+    void RemoveAudioSource(AudioSource* source);
+    void ScheduleSource(AudioSource* source, double time);
+    void UnscheduleSource(AudioSource* source);
+    bool IsScheduled(const AudioSource* source) const;
+    bool IsPlayingSource(const AudioSource* source) const;
+    // Starts the scheduled sources: DSP-clock start delays for non-zero times, the playing list,
+    // their 3D state and their pause state.
+    void ProcessScheduledSources();
+
+    // The current listener's place (set by the listener component; none by default).
+    void SetListener(const Vector3f& position, const Vector3f& velocity);
+    void ClearListener();
+    bool HasListener() const { return m_HasListener; }
+    const Vector3f& GetListenerPosition() const { return m_ListenerPosition; }
+    const Vector3f& GetListenerVelocity() const { return m_ListenerVelocity; }
+
     // The last kit failure: its code and text.
     int32_t GetLastErrorCode() const { return m_LastErrorCode; }
     const EngineString& GetLastErrorText() const { return m_LastErrorText; }
@@ -182,6 +208,12 @@ private:
     bool m_DeviceWasChanged = false;
     bool m_ResetRequested = false;
     int32_t m_ConfigurationRecursionDepth = 0;
+    std::vector<AudioSource*> m_AllSources;
+    std::vector<AudioSource*> m_PlayingSources;
+    std::vector<AudioSource*> m_ScheduledSources;
+    bool m_HasListener = false;
+    Vector3f m_ListenerPosition{0.0f, 0.0f, 0.0f};
+    Vector3f m_ListenerVelocity{0.0f, 0.0f, 0.0f};
     AudioOutputDeviceID m_PreferredOutputDevice;
     AudioOutputDeviceID m_SelectedOutputDevice;
 };

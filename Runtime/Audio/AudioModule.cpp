@@ -4,9 +4,12 @@
 // player-loop slots, follows the player's pause, and takes the player's "-audio-out FILE.wav" as
 // the kit's WAV writer output; its stop takes all of it back and frees the list's storage.
 #include "Platform/AudioKit/AudioKit.h"
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioHookList.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/AudioModuleInterface.h"
+#include "Runtime/Audio/AudioScripting.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
 #include "Runtime/Memory/Memory.h"
@@ -33,6 +36,8 @@ constexpr struct
     {kPlayerLoopAudioLateUpdate, &AudioLateUpdate},
 };
 
+AudioModuleScripting s_Scripting;
+
 void PauseChanged(bool paused)
 {
     if (IAudio* audio = GetIAudio())
@@ -42,6 +47,8 @@ void PauseChanged(bool paused)
 void RegisterAudioClasses()
 {
     RegisterClass_AudioManager();
+    RegisterClass_AudioClip();
+    RegisterClass_AudioSource();
 }
 
 bool StartAudio()
@@ -50,6 +57,7 @@ bool StartAudio()
     if (file[0] != '\0')
         AudioManager::SetKitOutput(audiokit::kOutputWavWriter, file);
     SetIAudio(SK_NEW(AudioModule, kMemAudio)());
+    GetEngineServices().audioScripting = &s_Scripting;
     for (const auto& phase : kAudioPhases)
         GetPlayerLoopCallbacks().slots[phase.slot] = phase.function;
     EngineCallbacks::Get().pauseChanged.Register(&PauseChanged);
@@ -59,6 +67,8 @@ bool StartAudio()
 void StopAudio()
 {
     EngineCallbacks::Get().pauseChanged.Unregister(&PauseChanged);
+    if (GetEngineServices().audioScripting == &s_Scripting)
+        GetEngineServices().audioScripting = nullptr;
     for (const auto& phase : kAudioPhases)
     {
         if (GetPlayerLoopCallbacks().slots[phase.slot] == phase.function)
@@ -74,7 +84,8 @@ void StopAudio()
 const ModuleDescriptor* const kNeeds[] = {&kObjectsModule, &kSerializeModule, &kFilesModule, &kPlayerModule,
                                           &kGfxDeviceModule};
 const ModuleStage kStages[] = {{kEngineLevelServices, &StartAudio, &StopAudio}};
-const ServiceSlot kProvides[] = {SK_SERVICE_SLOT(audio, kEngineLevelServices)};
+const ServiceSlot kProvides[] = {SK_SERVICE_SLOT(audio, kEngineLevelServices),
+                                 SK_SERVICE_SLOT(audioScripting, kEngineLevelServices)};
 } // namespace
 
 SK_DEFINE_MODULE(Audio, kNeeds, &RegisterAudioClasses, kStages, kProvides);

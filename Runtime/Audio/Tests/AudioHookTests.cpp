@@ -161,9 +161,9 @@ TEST_F(AudioHooks, TheLateStepRunsTheFrameHookOnlyInRenderedFramesOnAReadyDevice
     };
     const Case cases[] = {
         {true, true, true, true},
-        {false, true, true, false},  // the frame is not rendered (batch mode)
-        {true, true, false, false},  // the device is not ready (lost)
-        {true, false, true, false},  // no render device
+        {false, true, true, false}, // the frame is not rendered (batch mode)
+        {true, true, false, false}, // the device is not ready (lost)
+        {true, false, true, false}, // no render device
     };
     for (const Case& c : cases)
     {

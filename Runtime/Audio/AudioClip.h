@@ -1,0 +1,154 @@
+#pragma once
+// The sound asset as the sound manager and sources see it: its samples live in a resource (file,
+// offset, size); the clip turns its import settings into a kit mode and sound-manager flags, asks
+// the sound manager for its kit sound, and creates the channels sources play. Legacy clips fed
+// from a URL or a movie keep a byte queue read by the kit's PCM callbacks.
+//
+//   AudioClip& clip = *NEW_OBJECT(AudioClip); // an engine object (persistent type id 83)
+//   clip.m_Resource.m_Source = "tone.wav";
+//   clip.m_LoadType = kClipLoadDecompressOnLoad;
+//   SoundChannel channel = clip.CreateChannel(true, 0); // loads the sound when needed
+//
+// Main thread, except GetQueuedAudioData and QueueAudioData (any thread, under the queue's lock).
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+#include "Runtime/Audio/sound/SoundManager.h"
+#include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/Files/StreamedResource.h"
+#include "Runtime/Objects/NamedObject.h"
+
+// "m_LoadType".
+enum AudioClipLoadType : int32_t
+{
+    kClipLoadDecompressOnLoad = 0,
+    kClipLoadCompressedInMemory = 1,
+    kClipLoadStreaming = 2,
+};
+
+// Kit mode bits the clip uses beyond the kit's own names.
+constexpr uint32_t kClipModeSoftware = 0x40;
+constexpr uint32_t kClipModeHardware = 0x20;
+constexpr uint32_t kClipModeCreateCompressedSample = 0x200;
+constexpr uint32_t kClipModeAccurateTime = 0x4000;
+
+// Legacy audio types detected from a URL.
+enum AudioClipURLType : int32_t
+{
+    kClipURLTypeUnknown = 0,
+    kClipURLTypeIT = 10,
+    kClipURLTypeMOD = 12,
+    kClipURLTypeMPEG = 13,
+    kClipURLTypeOgg = 14,
+    kClipURLTypeRaw = 16,
+    kClipURLTypeS3M = 17,
+    kClipURLTypeWAV = 20,
+    kClipURLTypeXM = 21,
+};
+
+constexpr const char* kClipTrackerBackgroundMessage =
+    "At present background loading of tracked music files is not supported and will therefore block the "
+    "system. Consider changing the load type of the AudioClip such that it is loaded when the scene is "
+    "initialized.";
+constexpr const char* kClipUnloadWhileLoadingMessage =
+    "Dynamically unloading a sound that hasn't finished loading yet. If you see this message a lot, some "
+    "scripts may be doing too many dynamic load/unload operations which will negatively affect performance.";
+constexpr const char* kClipURLTypeUnknownFormat =
+    "Unable to determine the audio type from the URL (%s) . Please specify the type.";
+constexpr const char* kClipTrackerStreamMessage =
+    "Tracker files (XM/IT/MOD/S3M) cannot be streamed in realtime but must be fully downloaded before they "
+    "can play.";
+constexpr const char* kClipOggStreamFormat = "Streaming of '%s' on this platform is not supported";
+constexpr const char* kClipNonLegacyFormat = "Trying to call %s on non-legacy AudioClip!";
+
+// The URL's extension (after the last '.' of its last '/'-separated part, ASCII lower-cased) as a
+// legacy audio type; kClipURLTypeUnknown for any other text.
+int32_t DetectAudioTypeFromURL(const char* url);
+
+// The base of sound assets (persistent type id 271, abstract): it transfers only its name.
+class SampleClip : public NamedObject
+{
+    SK_DECLARE_OBJECT_CLASS(SampleClip, NamedObject)
+public:
+    SampleClip(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+
+protected:
+    ~SampleClip() override = default;
+};
+
+// Serialized (root "AudioClip"): "m_Name", "m_LoadType", "m_Channels", "m_Frequency",
+// "m_BitsPerSample", "m_Length", "m_IsTrackerFormat" (aligned), "m_SubsoundIndex",
+// "m_PreloadAudioData", "m_LoadInBackground", "m_Legacy3D" (aligned), "m_Resource",
+// "m_CompressionFormat" (aligned).
+class AudioClip : public SampleClip
+{
+    SK_DECLARE_OBJECT_CLASS(AudioClip, SampleClip)
+public:
+    static constexpr int32_t kPersistentTypeID = 83;
+
+    AudioClip(MemLabelId label, ObjectCreationMode mode);
+    // Releases the sound (and the sound manager's sounds of its resource).
+    void CleanupBeforeDestroy() override;
+
+    uint32_t CalculateFMODMode() const;
+    uint32_t CalculateHandleFlags() const;
+    // The effective load type: short streamed clips with fewer than 3 channels stay in memory;
+    // compressed clips with 3 or more channels stream.
+    int32_t GetEffectiveLoadType() const;
+
+    // Asks the sound manager for the clip's kit sound (with audio on and a resource path).
+    void Load();
+    // Loads the sound when needed; a channel (paused), with a DSP-clock start for a non-zero
+    // startTime; empty while audio is off or when the sound cannot be made.
+    SoundChannel CreateChannel(bool paused, uint64_t startTime);
+    // Seconds: the serialized length, or the kit's for a legacy clip with a sound.
+    float GetLength() const;
+    void UnloadAudioData();
+    void ReleaseSound();
+
+    const SoundHandle& GetSoundHandle() const { return m_Sound; }
+    // The sound's channel ended on a streamed sound: the next play opens the stream anew.
+    void ReleaseSoundHandle() { m_Sound.Release(); }
+
+    // Legacy clips: streams from a URL (`hasDownload`: a download object exists). False with its
+    // logged error for an unknown type, a streamed tracker file or Ogg Vorbis.
+    bool InitStream(bool hasDownload, const char* url, bool movieFeed, bool stream, bool compressed,
+                    int32_t audioType);
+    bool IsLegacy() const { return m_Legacy; }
+    int32_t GetLegacyAudioType() const { return m_LegacyAudioType; }
+    // Copies `length` queued bytes and removes them from the queue when that many are queued.
+    bool GetQueuedAudioData(void* buffer, uint32_t length);
+    void QueueAudioData(const void* bytes, uint32_t length);
+    size_t GetQueuedByteCount();
+
+    // Serialized settings.
+    StreamedResource m_Resource;
+    int32_t m_SubsoundIndex = 0;
+    int32_t m_LoadType = kClipLoadDecompressOnLoad;
+    int32_t m_Channels = 0;
+    int32_t m_Frequency = 0;
+    int32_t m_BitsPerSample = 0;
+    float m_Length = 0.0f;
+    bool m_IsTrackerFormat = false;
+    bool m_PreloadAudioData = true;
+    bool m_LoadInBackground = false;
+    bool m_Legacy3D = false;
+    int32_t m_CompressionFormat = 0;
+
+protected:
+    ~AudioClip() override = default;
+
+private:
+    SoundHandle m_Sound;
+    bool m_Legacy = false;
+    bool m_Recreate = false;
+    bool m_MovieFeed = false;
+    bool m_Stream = false;
+    bool m_Compressed = false;
+    int32_t m_LegacyAudioType = kClipURLTypeUnknown;
+    std::mutex m_QueueMutex;
+    std::vector<uint8_t> m_Queue;
+};
+
+void RegisterClass_AudioClip();

@@ -1,0 +1,177 @@
+#pragma once
+// The audio source (persistent type id 82, class "AudioSource"): the scene component that makes
+// sound. It plays its clip on one main channel (`Play`) and any number of one-shot channels
+// (`PlayOneShot`), all assigned to its dry group "ASrcDryGroup", whose parent is its wet group
+// "ASrcWetGroup" (or the output group directly when effects are bypassed); the wet group feeds one
+// of the audio manager's master groups. Every update places its channels in 3D from the current
+// listener through its four curves, and the kit asks it for the distance attenuation through the
+// rolloff callback.
+//
+// Serialized (version 4): Behaviour's fields, "OutputAudioMixerGroup", "m_audioClip",
+// "m_PlayOnAwake", "m_Volume", "m_Pitch", "Loop", "Mute", "Spatialize", "SpatializePostEffects",
+// "Priority", "DopplerLevel", "MinDistance", "MaxDistance", "Pan2D", "rolloffMode",
+// "BypassEffects", "BypassListenerEffects", "BypassReverbZones", the four curves.
+//
+// Thread rules: main thread, except RolloffCallback (the kit's mixing side), which reads only the
+// gain the main thread stored in the channel instance.
+#include <cstdint>
+#include <vector>
+#include "Runtime/Audio/sound/SoundManager.h"
+#include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Objects/Behaviour.h"
+
+class AudioClip;
+
+constexpr const char* kAudioSourceDisabledMessage = "Can not play a disabled audio source";
+constexpr const char* kAudioSourcePitchInfiniteMessage =
+    "Attempt to set pitch to infinite value in AudioSource::SetPitch ignored!";
+constexpr const char* kAudioSourcePitchNaNMessage =
+    "Attempt to set pitch to NaN value in AudioSource::SetPitch ignored!";
+constexpr const char* kAudioSourcePitchNegativeMessage =
+    "Attempt to set pitch to a negative value in AudioSource::SetPitch ignored! This is only supported for "
+    "AudioClips which are stored in an uncompressed format or will be decompressed at load time.";
+constexpr const char* kAudioSourceDeprecatedDelayMessage =
+    "Delayed playback via the optional argument of Play is deprecated. Use PlayDelayed instead!";
+
+enum AudioRolloffMode : int32_t
+{
+    kRolloffLogarithmic = 0,
+    kRolloffLinear = 1,
+    kRolloffCustom = 2,
+};
+
+// The reverb send (millibels) of a reverb-zone mix: above 1 (at most 1.1) positive, in 0 .. 1
+// by log10 × 2000, otherwise -10000.
+int32_t ReverbMixToRoom(float mix);
+
+class AudioSource : public Behaviour
+{
+    SK_DECLARE_OBJECT_CLASS(AudioSource, Behaviour)
+public:
+    static constexpr int32_t kPersistentTypeID = ClassID::AudioSource;
+
+    AudioSource(MemLabelId label, ObjectCreationMode mode);
+
+    void Reset() override;
+    void CheckConsistency() override;
+    void AwakeFromLoad(int32_t mode) override;
+    void Update() override;
+    void FixedUpdate() override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    // The time's sign: 0 at once, < 0 that many seconds after the DSP clock, > 0 an absolute time
+    // on the audio timeline.
+    void Play(double time = 0.0);
+    void PlayOneShot(AudioClip& clip, float volumeScale);
+    void Stop(bool stopOneShots);
+    void Pause();
+    void UnPause();
+    bool IsPlaying();
+    bool IsPaused() const { return m_Paused; }
+    void UpdatePauseState();
+    void UpdateChannels3D();
+    void UpdateEffectsActive(bool force);
+    void ReleaseKitObjects();
+    void OnChannelStopped(const SoundChannel& channel);
+
+    // The clip the source plays, looked up by its instance id (null once it has been destroyed).
+    AudioClip* GetAudioClip() const;
+    void SetAudioClip(AudioClip* clip);
+
+    float GetVolume() const { return m_Volume; }
+    void SetVolume(float volume);
+    float GetPitch() const { return m_Pitch; }
+    void SetPitch(float pitch);
+    bool GetLoop() const { return m_Loop; }
+    void SetLoop(bool loop);
+    void SetMute(bool mute);
+    void SetPriority(int32_t priority);
+    void SetDopplerLevel(float level);
+    void SetMinDistance(float distance);
+    void SetMaxDistance(float distance);
+    void SetSpatialBlend(float blend);
+    void SetBypassEffects(bool bypass);
+    void SetPlayOnAwake(bool playOnAwake) { m_PlayOnAwake = playOnAwake; }
+    void SetRolloffMode(int32_t mode) { m_RolloffMode = mode; }
+
+    float GetSecPosition();
+    void SetSecPosition(float seconds);
+    uint32_t GetSamplePosition();
+    void SetSamplePosition(uint32_t samples);
+
+    // The distance gain by rolloff mode (0 .. 1) and its value at the current listener distance.
+    float GetRolloffAttenuation(float distance) const;
+    float GetSpatializerAttenuation() const;
+    // The kit's rolloff callback: the gain stored for the channel's instance, or 1.
+    static float RolloffCallback(audiokit::Channel* channel, float distance);
+
+    // Version-1 data: the rolloff curve rebuilt from the old volume range and rolloff factor.
+    void ConvertLegacyRolloff(float rolloffFactor, float minVolume, float maxVolume);
+
+    const SoundChannel& GetMainChannel() const { return m_Channel; }
+    size_t GetOneShotCount() const { return m_OneShots.size(); }
+    const std::vector<SoundChannel>& GetOneShots() const { return m_OneShots; }
+    audiokit::ChannelGroup* GetDryGroup() const { return m_DryGroup; }
+    audiokit::ChannelGroup* GetWetGroup() const { return m_WetGroup; }
+    bool HasScheduledStart() const { return m_StartDelayScheduled; }
+    void MarkScheduledStart() { m_StartDelayScheduled = true; }
+    double GetScheduledTime() const { return m_ScheduledTime; }
+    void SetScheduledTime(double time) { m_ScheduledTime = time; }
+
+    // Serialized fields.
+    bool m_PlayOnAwake = true;
+    float m_Volume = 1.0f;
+    float m_Pitch = 1.0f;
+    bool m_Loop = false;
+    bool m_Mute = false;
+    bool m_Spatialize = false;
+    bool m_SpatializePostEffects = false;
+    int32_t m_Priority = 128;
+    float m_DopplerLevel = 1.0f;
+    float m_MinDistance = 1.0f;
+    float m_MaxDistance = 500.0f;
+    float m_Pan2D = 0.0f;
+    int32_t m_RolloffMode = kRolloffLogarithmic;
+    bool m_BypassEffects = false;
+    bool m_BypassListenerEffects = false;
+    bool m_BypassReverbZones = false;
+    AnimationCurve m_RolloffCustomCurve;
+    AnimationCurve m_PanLevelCustomCurve;
+    AnimationCurve m_SpreadCustomCurve;
+    AnimationCurve m_ReverbZoneMixCustomCurve;
+    bool m_IgnoreListenerVolume = false;
+    bool m_IgnoreListenerPause = false;
+    bool m_LoadedFromOlderData = false;
+
+protected:
+    ~AudioSource() override;
+
+private:
+    void SetupGroups();
+    void AssignOutputGroup();
+    void ApplyParameters();
+    void UpdateChannel3D(SoundChannelInstance& channel);
+    float EvaluateCurve(AnimationCurve& curve, float distance);
+    Vector3f GetWorldPosition() const;
+    template <class Body> void ForEachChannel(Body body);
+
+    int32_t m_ClipInstanceID = 0;
+    SoundChannel m_Channel;
+    std::vector<SoundChannel> m_OneShots;
+    audiokit::ChannelGroup* m_DryGroup = nullptr;
+    audiokit::ChannelGroup* m_WetGroup = nullptr;
+    double m_ScheduledTime = 0.0;
+    bool m_StartDelayScheduled = false;
+    bool m_EndDelayScheduled = false;
+    bool m_Paused = true;
+    uint64_t m_PausedAtClock = 0;
+    uint32_t m_PendingSamplePosition = 0;
+    Vector3f m_LastPosition;
+    bool m_HasLastPosition = false;
+    int32_t m_UpdateMode = 0;
+};
+
+void RegisterClass_AudioSource();

@@ -1,0 +1,156 @@
+// Audio clips: the kit mode and sound-manager flags by load type, loading on the first channel,
+// the URL audio types and their refusals, and the legacy byte queue.
+#include <cstring>
+#include "Runtime/Audio/Tests/AudioTestScene.h"
+#include "TestSupport/LogCapture.h"
+
+using namespace audiokit;
+using namespace audiotest;
+
+namespace
+{
+class AudioClipTest : public AudioScene
+{
+protected:
+    void SetUp() override { StartAudio(); }
+};
+
+TEST_F(AudioClipTest, LoadTypesGiveTheirKitModesAndFlags)
+{
+    struct Case
+    {
+        int32_t channels;
+        float length;
+        int32_t loadType;
+        int32_t compression;
+        uint32_t expectedBit;
+        uint32_t expectedFlags;
+    };
+    const Case cases[] = {
+        {1, 0.4f, kClipLoadStreaming, 1, kClipModeCreateCompressedSample, 0}, // short streams stay in memory
+        {2, 0.6f, kClipLoadStreaming, 1, kModeCreateStream, kSoundFlagSoundPerChannel},
+        {6, 3.0f, kClipLoadCompressedInMemory, 1, kModeCreateStream,
+         kSoundFlagSoundPerChannel}, // many channels
+        {6, 3.0f, kClipLoadCompressedInMemory, 0, kClipModeCreateCompressedSample, 0},
+        {1, 1.0f, kClipLoadDecompressOnLoad, 1, kModeCreateSample, 0},
+    };
+    for (const Case& c : cases)
+    {
+        AudioClip& clip = NewClip();
+        clip.m_Channels = c.channels;
+        clip.m_Length = c.length;
+        clip.m_LoadType = c.loadType;
+        clip.m_CompressionFormat = c.compression;
+        const uint32_t mode = clip.CalculateFMODMode();
+        SCOPED_TRACE(testing::Message() << c.channels << " channels, load type " << c.loadType);
+        EXPECT_EQ(mode & (kModeCreateStream | kModeCreateSample | kClipModeCreateCompressedSample),
+                  c.expectedBit);
+        EXPECT_EQ(mode & 0x7Fu, kClipModeSoftware | kMode3D | kModeLoopNormal);
+        EXPECT_EQ(clip.CalculateHandleFlags(), c.expectedFlags);
+    }
+}
+
+TEST_F(AudioClipTest, TrackerClipsWithBackgroundLoadingBlockAndSayWhy)
+{
+    LogCapture log;
+    AudioClip& clip = NewClip();
+    clip.m_IsTrackerFormat = true;
+    clip.m_LoadInBackground = true;
+    clip.m_LoadType = kClipLoadCompressedInMemory;
+    const uint32_t mode = clip.CalculateFMODMode();
+    EXPECT_EQ(mode & kModeNonBlocking, 0u);
+    EXPECT_NE(mode & kClipModeAccurateTime, 0u);
+    EXPECT_TRUE(log.Contains("At present background loading of tracked music files is not supported"));
+    EXPECT_EQ(clip.CalculateHandleFlags(), kSoundFlagSoundPerChannel);
+}
+
+TEST(AudioClipURL, ExtensionsGiveAudioTypes)
+{
+    const struct
+    {
+        const char* url;
+        int32_t type;
+    } cases[] = {
+        {"http://host/music/SONG.MP3", kClipURLTypeMPEG},
+        {"http://host/a.mp2", kClipURLTypeMPEG},
+        {"http://host/x.mp3?a=1", kClipURLTypeUnknown},
+        {"http://host/a.ogg", kClipURLTypeOgg},
+        {"http://host/a.wav", kClipURLTypeWAV},
+        {"http://host/tune.XM", kClipURLTypeXM},
+        {"http://host.mp3/noextension", kClipURLTypeUnknown},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DetectAudioTypeFromURL(c.url), c.type) << c.url;
+}
+
+TEST_F(AudioClipTest, URLsWithoutAPlayableTypeAreRefusedWithTheirTexts)
+{
+    const struct
+    {
+        const char* url;
+        bool stream;
+        const char* text;
+    } cases[] = {
+        {"http://host/x.mp3?a=1", false,
+         "Unable to determine the audio type from the URL (http://host/x.mp3?a=1) . Please specify the "
+         "type."},
+        {"http://host/a.ogg", false, "Streaming of 'ogg' on this platform is not supported"},
+        {"http://host/a.xm", true, "Tracker files (XM/IT/MOD/S3M) cannot be streamed in realtime"},
+    };
+    for (const auto& c : cases)
+    {
+        LogCapture log;
+        AudioClip& clip = NewClip();
+        EXPECT_FALSE(clip.InitStream(true, c.url, false, c.stream, false, 0)) << c.url;
+        EXPECT_TRUE(log.Contains(c.text)) << c.url;
+    }
+    AudioClip& mp3 = NewClip();
+    EXPECT_TRUE(mp3.InitStream(true, "http://host/SONG.MP3", false, true, false, 0));
+    EXPECT_EQ(mp3.GetLegacyAudioType(), kClipURLTypeMPEG);
+}
+
+TEST_F(AudioClipTest, TheQueueAnswersOnlyWholeRequestsAndKeepsShortQueues)
+{
+    AudioClip& clip = NewClip();
+    ASSERT_TRUE(clip.InitStream(true, "http://host/a.wav", false, true, false, 0));
+    std::vector<uint8_t> bytes(4000, 7);
+    clip.QueueAudioData(bytes.data(), 4000);
+    std::vector<uint8_t> out(4096, 0);
+    EXPECT_FALSE(clip.GetQueuedAudioData(out.data(), 4096));
+    EXPECT_EQ(clip.GetQueuedByteCount(), 4000u);
+    EXPECT_TRUE(clip.GetQueuedAudioData(out.data(), 1000));
+    EXPECT_EQ(out[999], 7);
+    EXPECT_EQ(clip.GetQueuedByteCount(), 3000u);
+
+    LogCapture log;
+    AudioClip& ordinary = NewClip();
+    EXPECT_FALSE(ordinary.GetQueuedAudioData(out.data(), 1));
+    EXPECT_TRUE(log.Contains("Trying to call bool AudioClip::GetQueuedAudioData(void **, unsigned int) on "
+                             "non-legacy AudioClip!"));
+}
+
+TEST_F(AudioClipTest, AClipWithoutPreloadLoadsOnItsFirstChannel)
+{
+    AudioClip& clip = Clip("tone.wav", 0.25f, Tone(330.0f, 48000));
+    clip.m_PreloadAudioData = false;
+    EXPECT_FALSE(clip.GetSoundHandle().IsValid());
+    SoundChannel channel = clip.CreateChannel(true, 0);
+    ASSERT_TRUE(channel.IsValid());
+    EXPECT_TRUE(clip.GetSoundHandle().IsValid());
+    EXPECT_EQ(clip.GetSoundHandle().GetLoadState(), kSoundLoadLoaded);
+    EXPECT_NEAR(clip.GetSoundHandle().GetLengthMS(), 250.0f, 1.0f);
+    EXPECT_EQ(clip.GetLength(), 0.25f); // the serialized length, not the kit's
+}
+
+TEST_F(AudioClipTest, AStartTimeBecomesTheChannelsDSPClockStart)
+{
+    AudioClip& clip = Clip("tone.wav", 0.25f, Tone(330.0f, 48000));
+    const uint64_t start = (uint64_t(2) << 32) | 77u;
+    SoundChannel channel = clip.CreateChannel(true, start);
+    ASSERT_TRUE(channel.IsValid());
+    uint32_t high = 0, low = 0;
+    channel->GetFMODChannel()->getDelay(kDelayDSPClockStart, &high, &low);
+    EXPECT_EQ(high, 2u);
+    EXPECT_EQ(low, 77u);
+}
+} // namespace
