@@ -25,6 +25,17 @@ std::string AVErrorText(int code)
     return text;
 }
 
+// FFmpeg's own console lines stay off: the reader reports what fails itself.
+void QuietLibraryLog()
+{
+    static const bool quiet = []
+    {
+        av_log_set_level(AV_LOG_QUIET);
+        return true;
+    }();
+    (void)quiet;
+}
+
 void SetError(std::string* error, const std::string& text)
 {
     if (error != nullptr)
@@ -71,6 +82,7 @@ struct MediaReader::Impl
     ReadResult finished = ReadResult::Frame; // End or Error once the reader stopped
     std::string finishedError;
     MediaTime skipBefore = MediaTime::Invalid();
+    MediaTime lastFrameTime = MediaTime::Invalid();
 
     ~Impl()
     {
@@ -123,6 +135,7 @@ struct MediaReader::Impl
 
     bool Open(const char* path, std::string* error)
     {
+        QuietLibraryLog();
         format = avformat_alloc_context();
         if (format == nullptr)
             return SetError(error, "out of memory"), false;
@@ -165,6 +178,8 @@ struct MediaReader::Impl
         if (codec == nullptr || avcodec_parameters_to_context(codec, stream->codecpar) < 0)
             return SetError(error, "cannot set up the video decoder"), false;
         codec->thread_count = 1;
+        // Damaged data is an error, not something to conceal.
+        codec->err_recognition |= AV_EF_EXPLODE;
         status = avcodec_open2(codec, decoder, nullptr);
         if (status < 0)
             return SetError(error, "cannot open the video decoder: " + AVErrorText(status)), false;
@@ -204,6 +219,22 @@ struct MediaReader::Impl
         return result;
     }
 
+    // The frames end: a movie whose last frame comes well before the duration its index names is
+    // cut short (a truncated file), which is an error.
+    ReadResult End(std::string* error)
+    {
+        if (duration.IsValid() && frameRate > 0.0)
+        {
+            const double last = lastFrameTime.IsValid() ? lastFrameTime.Seconds() : -1.0 / frameRate;
+            const double missing = duration.Seconds() - (last + 1.0 / frameRate);
+            if (missing > 2.0 / frameRate && skipBefore.IsValid() == false)
+                return Stop(ReadResult::Error,
+                            "the movie's data ends " + std::to_string(missing) + " seconds before its duration",
+                            error);
+        }
+        return Stop(ReadResult::End, "", error);
+    }
+
     ReadResult Convert(MediaFrame& out, std::string* error)
     {
         std::string sizeError;
@@ -222,6 +253,8 @@ struct MediaReader::Impl
         if (sws_scale(sws, decoded->data, decoded->linesize, 0, decoded->height, planes, strides) <= 0)
             return Stop(ReadResult::Error, "the frame cannot be converted", error);
         out.presentationTime = FrameTime(*decoded);
+        if (out.presentationTime.IsValid())
+            lastFrameTime = out.presentationTime;
         return ReadResult::Frame;
     }
 
@@ -249,11 +282,11 @@ struct MediaReader::Impl
                 return result;
             }
             if (status == AVERROR_EOF)
-                return Stop(ReadResult::End, "", error);
+                return End(error);
             if (status != AVERROR(EAGAIN))
                 return Stop(ReadResult::Error, "the video cannot be decoded: " + AVErrorText(status), error);
             if (draining)
-                return Stop(ReadResult::End, "", error);
+                return End(error);
             status = av_read_frame(format, packet);
             if (status == AVERROR_EOF)
             {
@@ -263,6 +296,11 @@ struct MediaReader::Impl
             }
             if (status < 0)
                 return Stop(ReadResult::Error, "the movie cannot be read: " + AVErrorText(status), error);
+            if (packet->stream_index == videoStream && (packet->flags & AV_PKT_FLAG_CORRUPT) != 0)
+            {
+                av_packet_unref(packet);
+                return Stop(ReadResult::Error, "the movie's data is damaged", error);
+            }
             if (packet->stream_index == videoStream)
             {
                 status = avcodec_send_packet(codec, packet);
