@@ -74,8 +74,36 @@ void MediaClock::Advance(double seconds)
         for (MediaPlayer* player : players)
             if (std::find(m_Players.begin(), m_Players.end(), player) != m_Players.end())
                 player->Advance(seconds);
+        const std::vector<const void*> owners = [this]
+        {
+            std::vector<const void*> list;
+            for (const auto& ticker : m_Tickers)
+                list.push_back(ticker.first);
+            return list;
+        }();
+        for (const void* owner : owners)
+            for (auto& ticker : m_Tickers)
+                if (ticker.first == owner)
+                {
+                    std::function<void(double)> tick = ticker.second;
+                    tick(seconds);
+                    break;
+                }
     }
     RunPending();
+}
+
+void MediaClock::AddTicker(const void* owner, std::function<void(double)> tick)
+{
+    RemoveTicker(owner);
+    m_Tickers.emplace_back(owner, std::move(tick));
+}
+
+void MediaClock::RemoveTicker(const void* owner)
+{
+    m_Tickers.erase(std::remove_if(m_Tickers.begin(), m_Tickers.end(),
+                                   [owner](const auto& ticker) { return ticker.first == owner; }),
+                    m_Tickers.end());
 }
 
 void MediaClock::Attach(MediaPlayer* player)

@@ -54,6 +54,10 @@ public:
     void Advance(double seconds);
     double ElapsedSeconds() const { return m_Elapsed; }
     size_t PendingCount() const { return m_Tasks.size(); }
+    // Other time-driven sources (camera sessions): called with each advance after the players,
+    // until removed by their owner.
+    void AddTicker(const void* owner, std::function<void(double)> tick);
+    void RemoveTicker(const void* owner);
 
 private:
     friend class MediaPlayer;
@@ -61,6 +65,7 @@ private:
     void Detach(MediaPlayer* player);
     std::vector<std::function<void()>> m_Tasks;
     std::vector<MediaPlayer*> m_Players;
+    std::vector<std::pair<const void*, std::function<void(double)>>> m_Tickers;
     double m_Elapsed = 0.0;
 };
 // The process's clock (the one the shell's display link advances).
