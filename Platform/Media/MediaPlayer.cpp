@@ -47,6 +47,13 @@ void UnregisterMediaStream(const std::string& url)
 
 // ---- Clock
 
+MediaClock::~MediaClock()
+{
+    std::vector<std::function<void()>> tasks = std::move(m_Tasks);
+    tasks.clear();
+    m_Tickers.clear();
+}
+
 void MediaClock::Post(std::function<void()> task)
 {
     m_Tasks.push_back(std::move(task));

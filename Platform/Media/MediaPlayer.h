@@ -44,6 +44,8 @@ class MediaClock
 {
 public:
     MediaClock() = default;
+    // Drops the posted tasks first (what they hold may still reach the clock).
+    ~MediaClock();
     MediaClock(const MediaClock&) = delete;
     MediaClock& operator=(const MediaClock&) = delete;
     void Post(std::function<void()> task);
