@@ -226,3 +226,251 @@ void AVKitVideoPlayback::finish()
     if (m_Host.IsPlayerPaused())
         m_Host.PausePlayer(false);
 }
+
+// ---- MoviePlayerController
+
+namespace
+{
+std::unique_ptr<MPVideoPlayback> g_CurrentMPPlayback;
+} // namespace
+
+MoviePlayerController::MoviePlayerController(const MediaURL& url, MediaClock& clock)
+    : view(clock), m_Clock(clock), m_Asset(std::make_shared<MediaAsset>(url))
+{
+}
+
+MoviePlayerController::~MoviePlayerController()
+{
+    *m_Alive = false;
+    view.SetPlayer(nullptr);
+}
+
+void MoviePlayerController::prepareToPlay()
+{
+    if (m_Item != nullptr)
+        return;
+    std::weak_ptr<bool> alive = m_Alive;
+    m_Asset->LoadValuesAsynchronously(m_Clock,
+                                      [this, alive]
+                                      {
+                                          if (!alive.expired())
+                                              Loaded();
+                                      });
+}
+
+void MoviePlayerController::Loaded()
+{
+    std::shared_ptr<bool> alive = m_Alive;
+    if (m_Asset->IsPlayable())
+    {
+        m_SourceType = m_Asset->URL().IsFileURL() ? 1 : 2;
+        m_MediaTypes = (m_Asset->FirstVideoTrack() != nullptr ? 1 : 0) | (m_Asset->AudioTrackIDs().empty() ? 0 : 2);
+        m_Item = std::make_shared<MediaPlayerItem>(m_Asset, m_Clock);
+        m_Item->endObserver = [this, alive]
+        {
+            if (*alive)
+                Notify("MPMoviePlayerPlaybackDidFinishNotification");
+        };
+        m_Player = std::make_unique<MediaPlayer>(m_Item, m_Clock);
+        m_Player->Play();
+        view.SetPlayer(m_Player.get());
+    }
+    Notify("MPMovieSourceTypeAvailableNotification");
+    if (!*alive)
+        return;
+    Notify("MPMovieMediaTypesAvailableNotification");
+    if (!*alive || m_Player == nullptr)
+        return;
+    Notify("MPMovieNaturalSizeAvailableNotification");
+}
+
+void MoviePlayerController::Notify(const char* name)
+{
+    if (!observer)
+        return;
+    std::function<void(const std::string&)> call = observer;
+    call(name);
+}
+
+void MoviePlayerController::play()
+{
+    if (m_Player != nullptr)
+        m_Player->Play();
+}
+
+void MoviePlayerController::pause()
+{
+    if (m_Player != nullptr)
+        m_Player->Pause();
+}
+
+void MoviePlayerController::stop()
+{
+    if (m_Player != nullptr)
+    {
+        m_Player->Pause();
+        m_Player->SeekToTime(MediaTime::Zero());
+    }
+}
+
+void MoviePlayerController::naturalSize(float& width, float& height) const
+{
+    const MediaTrack* track = m_Asset->FirstVideoTrack();
+    width = track != nullptr ? track->naturalWidth : 0.0f;
+    height = track != nullptr ? track->naturalHeight : 0.0f;
+}
+
+// ---- MPVideoPlayback
+
+MPVideoPlayback* MPVideoPlayback::Current()
+{
+    return g_CurrentMPPlayback.get();
+}
+
+void MPVideoPlayback::ReleaseCurrent()
+{
+    std::unique_ptr<MPVideoPlayback> current = std::move(g_CurrentMPPlayback);
+}
+
+MPVideoPlayback* MPVideoPlayback::initAndPlay(MoviePlaybackHost& host, MediaClock& clock, const MediaURL& url,
+                                              MovieColor bgColor, int controlMode, int scalingMode,
+                                              bool cancelOnTouch)
+{
+    ReleaseCurrent();
+    std::unique_ptr<MPVideoPlayback> playback(new MPVideoPlayback(host, clock));
+    host.PausePlayer(true);
+    playback->m_BgColor = bgColor;
+    playback->m_ControlMode = controlMode;
+    playback->m_ScalingMode = scalingMode;
+    playback->m_CancelOnTouch = cancelOnTouch;
+    MPVideoPlayback* raw = playback.get();
+    std::weak_ptr<bool> alive = playback->m_Alive;
+    host.AddViewLayoutObserver(raw,
+                               [raw, alive]
+                               {
+                                   if (!alive.expired())
+                                       raw->viewDidLayoutSubviews();
+                               });
+    clock.Post(
+        [raw, alive, url]
+        {
+            if (!alive.expired())
+                raw->actuallyStartTheMovie(url);
+        });
+    g_CurrentMPPlayback = std::move(playback);
+    return raw;
+}
+
+MPVideoPlayback::~MPVideoPlayback()
+{
+    finish();
+    m_Host.RemoveViewLayoutObserver(this);
+    *m_Alive = false;
+}
+
+void MPVideoPlayback::actuallyStartTheMovie(const MediaURL& url)
+{
+    m_MoviePlayer = std::make_unique<MoviePlayerController>(url, m_Clock);
+    m_MoviePlayer->backgroundColor = m_BgColor;
+    m_MoviePlayer->controlStyle = m_ControlMode;
+    m_MoviePlayer->scalingMode = m_ScalingMode;
+    std::weak_ptr<bool> alive = m_Alive;
+    m_MoviePlayer->observer = [this, alive](const std::string& name)
+    {
+        if (alive.expired())
+            return;
+        if (name == "MPMoviePlayerPlaybackDidFinishNotification" || name == "MPMoviePlayerDidExitFullscreenNotification")
+            moviePlayBackDidFinish();
+        else if (name == "MPMovieSourceTypeAvailableNotification")
+            moviePlayBackSourceTypeAvailable();
+        else if (name == "MPMovieMediaTypesAvailableNotification")
+            moviePlayBackMediaTypesAvailable();
+        else if (name == "MPMovieNaturalSizeAvailableNotification")
+            moviePlayBackNaturalSizeAvailable();
+    };
+    m_MoviePlayer->prepareToPlay();
+    float w = 0, h = 0;
+    m_Host.RootViewBounds(w, h);
+    m_MoviePlayer->view.frameWidth = w;
+    m_MoviePlayer->view.frameHeight = h;
+    m_MoviePlayer->view.hasSuperview = true;
+    if (m_CancelOnTouch)
+    {
+        m_CancelView = std::make_unique<CancelOnTouchView>(
+            []
+            {
+                if (MPVideoPlayback* current = MPVideoPlayback::Current())
+                    current->finish();
+            },
+            w, h);
+        m_CancelView->subviews.push_back(&m_MoviePlayer->view);
+        m_CancelView->hasSuperview = true;
+    }
+}
+
+void MPVideoPlayback::moviePlayBackDidFinish()
+{
+    finish();
+}
+
+void MPVideoPlayback::moviePlayBackSourceTypeAvailable()
+{
+    if (m_MoviePlayer != nullptr && m_MoviePlayer->movieSourceType() == 0)
+        finish();
+}
+
+void MPVideoPlayback::moviePlayBackMediaTypesAvailable()
+{
+    if (m_MoviePlayer != nullptr && m_MoviePlayer->movieMediaTypes() == 0)
+        finish();
+}
+
+void MPVideoPlayback::moviePlayBackNaturalSizeAvailable()
+{
+    if (m_MoviePlayer == nullptr)
+        return;
+    float sw = 0, sh = 0, vw = 0, vh = 0;
+    m_Host.RootViewBounds(sw, sh);
+    m_MoviePlayer->naturalSize(vw, vh);
+    if (VideoPlayer::CheckScalingModeAspectFill(vw, vh, sw, sh) && m_MoviePlayer->scalingMode == 1)
+        m_MoviePlayer->scalingMode = 2;
+}
+
+void MPVideoPlayback::audioRouteChanged()
+{
+    if (m_MoviePlayer != nullptr)
+        m_MoviePlayer->play();
+}
+
+void MPVideoPlayback::viewDidLayoutSubviews()
+{
+    if (m_MoviePlayer == nullptr)
+        return;
+    m_Host.RootViewBounds(m_MoviePlayer->view.frameWidth, m_MoviePlayer->view.frameHeight);
+}
+
+void MPVideoPlayback::finish()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_Monitor);
+    if (m_MoviePlayer != nullptr)
+    {
+        m_MoviePlayer->observer = nullptr;
+        m_MoviePlayer->view.hasSuperview = false;
+        if (m_CancelView != nullptr)
+            m_CancelView->hasSuperview = false;
+        m_MoviePlayer->pause();
+        m_MoviePlayer->stop();
+        // Released at the next turn of the clock's queue: finish may run inside their calls.
+        std::shared_ptr<MoviePlayerController> player(std::move(m_MoviePlayer));
+        std::shared_ptr<CancelOnTouchView> cancel(std::move(m_CancelView));
+        m_Clock.Post([player, cancel] {});
+    }
+    m_Host.RemoveViewLayoutObserver(this);
+    if (g_CurrentMPPlayback.get() == this)
+    {
+        std::shared_ptr<MPVideoPlayback> self(g_CurrentMPPlayback.release());
+        m_Clock.Post([self] {});
+    }
+    if (m_Host.IsPlayerPaused())
+        m_Host.PausePlayer(false);
+}

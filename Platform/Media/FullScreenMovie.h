@@ -100,6 +100,84 @@ public:
     virtual MovieViewController* TopMostMovieController() = 0;
     virtual void PresentMovieController(MovieViewController* controller) = 0;
     virtual void DismissMovieController(MovieViewController* controller) = 0;
+    // The view notifications ("kVexelViewDidLayoutSubviews" reaches the observer); none by default.
+    virtual void AddViewLayoutObserver(const void* /*owner*/, std::function<void()> /*onLayout*/) {}
+    virtual void RemoveViewLayoutObserver(const void* /*owner*/) {}
+};
+
+// The media layer's movie player controller: plays a URL into its view and announces what it
+// learns by notification names ("MPMovieSourceTypeAvailableNotification",
+// "MPMovieMediaTypesAvailableNotification", "MPMovieNaturalSizeAvailableNotification",
+// "MPMoviePlayerPlaybackDidFinishNotification").
+class MoviePlayerController
+{
+public:
+    MoviePlayerController(const MediaURL& url, MediaClock& clock);
+    ~MoviePlayerController();
+    MoviePlayerController(const MoviePlayerController&) = delete;
+    MoviePlayerController& operator=(const MoviePlayerController&) = delete;
+    // Loads the movie; when loaded the notifications go out and playback starts.
+    void prepareToPlay();
+    void play();
+    void pause();
+    void stop();
+    // 0 unknown, 1 file, 2 streaming.
+    int movieSourceType() const { return m_SourceType; }
+    // Bit 0 video, bit 1 audio; 0 none.
+    int movieMediaTypes() const { return m_MediaTypes; }
+    void naturalSize(float& width, float& height) const;
+    int controlStyle = 0;
+    // 0 none, 1 aspect fit, 2 aspect fill, 3 fill.
+    int scalingMode = 1;
+    MovieColor backgroundColor;
+    MovieSurface view;
+    // The notification observer (one: the playback that made the controller).
+    std::function<void(const std::string& name)> observer;
+
+private:
+    void Loaded();
+    void Notify(const char* name);
+    MediaClock& m_Clock;
+    MediaAssetPtr m_Asset;
+    MediaPlayerItemPtr m_Item;
+    std::unique_ptr<MediaPlayer> m_Player;
+    int m_SourceType = 0;
+    int m_MediaTypes = 0;
+    std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
+};
+
+class MPVideoPlayback
+{
+public:
+    static MPVideoPlayback* initAndPlay(MoviePlaybackHost& host, MediaClock& clock, const MediaURL& url,
+                                        MovieColor bgColor, int controlMode, int scalingMode, bool cancelOnTouch);
+    static MPVideoPlayback* Current();
+    static void ReleaseCurrent();
+    ~MPVideoPlayback();
+    void finish();
+    void moviePlayBackDidFinish();
+    void moviePlayBackSourceTypeAvailable();
+    void moviePlayBackMediaTypesAvailable();
+    void moviePlayBackNaturalSizeAvailable();
+    void audioRouteChanged();
+    void viewDidLayoutSubviews();
+    MoviePlayerController* moviePlayer() const { return m_MoviePlayer.get(); }
+    CancelOnTouchView* cancelOnTouchView() const { return m_CancelView.get(); }
+
+private:
+    MPVideoPlayback(MoviePlaybackHost& host, MediaClock& clock) : m_Host(host), m_Clock(clock) {}
+    void actuallyStartTheMovie(const MediaURL& url);
+
+    MoviePlaybackHost& m_Host;
+    MediaClock& m_Clock;
+    std::unique_ptr<MoviePlayerController> m_MoviePlayer;
+    std::unique_ptr<CancelOnTouchView> m_CancelView;
+    MovieColor m_BgColor;
+    int m_ControlMode = 0;
+    int m_ScalingMode = 1;
+    bool m_CancelOnTouch = false;
+    std::recursive_mutex m_Monitor;
+    std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
 };
 
 // Whether the player view controller exists (AVKit loaded); settable for tests.

@@ -60,6 +60,7 @@ protected:
     void TearDown() override
     {
         AVKitVideoPlayback::ReleaseCurrent();
+        MPVideoPlayback::ReleaseCurrent();
         clock.RunPending();
         ShutdownMetalRendering();
         SetMetalPlatformRequested(false);
@@ -159,4 +160,46 @@ TEST_F(FullScreenMovieTest, MatchingAspectSwitchesToAspectFillAndAResumedEngineS
     EXPECT_EQ(AVKitVideoPlayback::initAndPlay(host, clock, MediaURL::FileURL(MoviePath()), {}, true,
                                               "AVLayerVideoGravityResizeAspect", false),
               nullptr);
+}
+
+TEST_F(FullScreenMovieTest, MoviePlayerBackEndPlaysToTheEndAndSkipsOnTouch)
+{
+    MPVideoPlayback* playback =
+        MPVideoPlayback::initAndPlay(host, clock, MediaURL::FileURL(MoviePath()), {}, 0, 1, false);
+    ASSERT_NE(playback, nullptr);
+    EXPECT_TRUE(host.paused);
+    clock.RunPending();
+    ASSERT_NE(playback->moviePlayer(), nullptr);
+    EXPECT_EQ(playback->moviePlayer()->movieSourceType(), 1);
+    EXPECT_EQ(playback->moviePlayer()->movieMediaTypes(), 1);
+    EXPECT_EQ(playback->moviePlayer()->scalingMode, 1) << "a square movie on a wide screen stays aspect fit";
+    for (int i = 0; i < 200 && host.resumes == 0; ++i)
+        Tick();
+    EXPECT_EQ(host.resumes, 1);
+    EXPECT_NEAR(host.resumedAt, 2.0, 1.5 / 60.0);
+    EXPECT_EQ(MPVideoPlayback::Current(), nullptr);
+
+    MPVideoPlayback* skipped = MPVideoPlayback::initAndPlay(host, clock, MediaURL::FileURL(MoviePath()), {}, 0, 1, true);
+    clock.RunPending();
+    Tick();
+    ASSERT_NE(skipped->cancelOnTouchView(), nullptr);
+    skipped->cancelOnTouchView()->touchesMoved();
+    EXPECT_EQ(host.resumes, 1);
+    skipped->cancelOnTouchView()->touchesEnded();
+    EXPECT_EQ(host.resumes, 2);
+    EXPECT_FALSE(host.paused);
+}
+
+TEST_F(FullScreenMovieTest, MoviePlayerBackEndEndsAnUnopenableMovieThroughTheSourceTypeCheck)
+{
+    host.rootWidth = 640;
+    host.rootHeight = 640;
+    MPVideoPlayback::initAndPlay(host, clock, MediaURL::FileURL("/nonexistent/skarrow.mp4"), {}, 0, 1, false);
+    clock.RunPending();
+    EXPECT_EQ(host.resumes, 1);
+    EXPECT_EQ(MPVideoPlayback::Current(), nullptr);
+    MPVideoPlayback* square = MPVideoPlayback::initAndPlay(host, clock, MediaURL::FileURL(MoviePath()), {}, 0, 1, false);
+    clock.RunPending();
+    EXPECT_EQ(square->moviePlayer()->scalingMode, 2) << "matching aspect switches to aspect fill";
+    MPVideoPlayback::ReleaseCurrent();
 }
