@@ -40,12 +40,14 @@ const PresetRow kPresetTable[] = {{352, kCaptureSessionPreset352x288},
 
 MediaTime CaptureFrameRateRange::MinFrameDuration() const
 {
-    return maxFrameRate > 0.0f ? MediaTime::FromSeconds(1.0 / double(maxFrameRate), 600000) : MediaTime::Invalid();
+    return maxFrameRate > 0.0f ? MediaTime::FromSeconds(1.0 / double(maxFrameRate), 600000)
+                               : MediaTime::Invalid();
 }
 
 MediaTime CaptureFrameRateRange::MaxFrameDuration() const
 {
-    return minFrameRate > 0.0f ? MediaTime::FromSeconds(1.0 / double(minFrameRate), 600000) : MediaTime::Invalid();
+    return minFrameRate > 0.0f ? MediaTime::FromSeconds(1.0 / double(minFrameRate), 600000)
+                               : MediaTime::Invalid();
 }
 
 CaptureDevicePtr MakeDefaultCaptureDevice(const std::string& uniqueID)
@@ -152,7 +154,8 @@ double CaptureSession::FrameInterval() const
     if (m_Device != nullptr && m_Device->activeVideoMinFrameDuration.IsValid() &&
         m_Device->activeVideoMinFrameDuration.Seconds() > 0.0)
         return m_Device->activeVideoMinFrameDuration.Seconds();
-    if (m_Output != nullptr && m_Output->minFrameDuration.IsValid() && m_Output->minFrameDuration.Seconds() > 0.0)
+    if (m_Output != nullptr && m_Output->minFrameDuration.IsValid() &&
+        m_Output->minFrameDuration.Seconds() > 0.0)
         return m_Output->minFrameDuration.Seconds();
     return 1.0 / 30.0;
 }

@@ -103,9 +103,10 @@ void AVKitVideoPlayback::ReleaseCurrent()
     std::unique_ptr<AVKitVideoPlayback> current = std::move(g_CurrentAVKitPlayback);
 }
 
-AVKitVideoPlayback* AVKitVideoPlayback::initAndPlay(MoviePlaybackHost& host, MediaClock& clock, const MediaURL& url,
-                                                    MovieColor bgColor, bool showControls,
-                                                    const std::string& videoGravity, bool cancelOnTouch)
+AVKitVideoPlayback* AVKitVideoPlayback::initAndPlay(MoviePlaybackHost& host, MediaClock& clock,
+                                                    const MediaURL& url, MovieColor bgColor,
+                                                    bool showControls, const std::string& videoGravity,
+                                                    bool cancelOnTouch)
 {
     if (!IsSupported())
         return nullptr;
@@ -264,7 +265,8 @@ void MoviePlayerController::Loaded()
     if (m_Asset->IsPlayable())
     {
         m_SourceType = m_Asset->URL().IsFileURL() ? 1 : 2;
-        m_MediaTypes = (m_Asset->FirstVideoTrack() != nullptr ? 1 : 0) | (m_Asset->AudioTrackIDs().empty() ? 0 : 2);
+        m_MediaTypes =
+            (m_Asset->FirstVideoTrack() != nullptr ? 1 : 0) | (m_Asset->AudioTrackIDs().empty() ? 0 : 2);
         m_Item = std::make_shared<MediaPlayerItem>(m_Asset, m_Clock);
         m_Item->endObserver = [this, alive]
         {
@@ -379,7 +381,8 @@ void MPVideoPlayback::actuallyStartTheMovie(const MediaURL& url)
     {
         if (alive.expired())
             return;
-        if (name == "MPMoviePlayerPlaybackDidFinishNotification" || name == "MPMoviePlayerDidExitFullscreenNotification")
+        if (name == "MPMoviePlayerPlaybackDidFinishNotification" ||
+            name == "MPMoviePlayerDidExitFullscreenNotification")
             moviePlayBackDidFinish();
         else if (name == "MPMovieSourceTypeAvailableNotification")
             moviePlayBackSourceTypeAvailable();

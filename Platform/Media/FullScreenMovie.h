@@ -150,7 +150,8 @@ class MPVideoPlayback
 {
 public:
     static MPVideoPlayback* initAndPlay(MoviePlaybackHost& host, MediaClock& clock, const MediaURL& url,
-                                        MovieColor bgColor, int controlMode, int scalingMode, bool cancelOnTouch);
+                                        MovieColor bgColor, int controlMode, int scalingMode,
+                                        bool cancelOnTouch);
     static MPVideoPlayback* Current();
     static void ReleaseCurrent();
     ~MPVideoPlayback();
@@ -189,8 +190,8 @@ public:
     // Null when the player view controller is missing. The engine pauses at once and the movie
     // starts at the next turn of the clock's queue.
     static AVKitVideoPlayback* initAndPlay(MoviePlaybackHost& host, MediaClock& clock, const MediaURL& url,
-                                           MovieColor bgColor, bool showControls, const std::string& videoGravity,
-                                           bool cancelOnTouch);
+                                           MovieColor bgColor, bool showControls,
+                                           const std::string& videoGravity, bool cancelOnTouch);
     static bool IsSupported();
     // The current playback (null when none).
     static AVKitVideoPlayback* Current();

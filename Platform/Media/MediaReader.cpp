@@ -119,10 +119,17 @@ struct MediaReader::Impl
         int64_t base = 0;
         switch (whence & ~AVSEEK_FORCE)
         {
-        case SEEK_SET: base = 0; break;
-        case SEEK_CUR: base = int64_t(self.memoryPos); break;
-        case SEEK_END: base = int64_t(self.memory.size()); break;
-        default: return -1;
+        case SEEK_SET:
+            base = 0;
+            break;
+        case SEEK_CUR:
+            base = int64_t(self.memoryPos);
+            break;
+        case SEEK_END:
+            base = int64_t(self.memory.size());
+            break;
+        default:
+            return -1;
         }
         if (offset > int64_t(self.memory.size()) || offset < -int64_t(self.memory.size()))
             return -1;
@@ -169,8 +176,8 @@ struct MediaReader::Impl
                 audioTracks.push_back(int32_t(i) + 1);
         AVStream* stream = format->streams[videoStream];
         std::string sizeError;
-        if (!IsFrameSizeAcceptable(stream->codecpar->width, stream->codecpar->height, GetMetalMaxTextureSize(),
-                                   &sizeError))
+        if (!IsFrameSizeAcceptable(stream->codecpar->width, stream->codecpar->height,
+                                   GetMetalMaxTextureSize(), &sizeError))
             return SetError(error, sizeError), false;
         width = uint32_t(stream->codecpar->width);
         height = uint32_t(stream->codecpar->height);
@@ -183,14 +190,17 @@ struct MediaReader::Impl
         status = avcodec_open2(codec, decoder, nullptr);
         if (status < 0)
             return SetError(error, "cannot open the video decoder: " + AVErrorText(status)), false;
-        const AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
+        const AVRational rate =
+            stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
         frameRate = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0.0;
         if (format->duration > 0 && format->duration != AV_NOPTS_VALUE)
-            duration = MediaTime{av_rescale_q(format->duration, AV_TIME_BASE_Q, AVRational{1, kReaderTimescale}),
-                                 kReaderTimescale, 1, 0};
+            duration =
+                MediaTime{av_rescale_q(format->duration, AV_TIME_BASE_Q, AVRational{1, kReaderTimescale}),
+                          kReaderTimescale, 1, 0};
         else if (stream->duration > 0 && stream->duration != AV_NOPTS_VALUE)
-            duration = MediaTime{av_rescale_q(stream->duration, stream->time_base, AVRational{1, kReaderTimescale}),
-                                 kReaderTimescale, 1, 0};
+            duration =
+                MediaTime{av_rescale_q(stream->duration, stream->time_base, AVRational{1, kReaderTimescale}),
+                          kReaderTimescale, 1, 0};
         packet = av_packet_alloc();
         decoded = av_frame_alloc();
         if (packet == nullptr || decoded == nullptr)
@@ -208,7 +218,8 @@ struct MediaReader::Impl
             return MediaTime::Invalid();
         if (stream->start_time != AV_NOPTS_VALUE && pts >= stream->start_time)
             pts -= stream->start_time;
-        return MediaTime{av_rescale_q(pts, stream->time_base, AVRational{1, kReaderTimescale}), kReaderTimescale, 1, 0};
+        return MediaTime{av_rescale_q(pts, stream->time_base, AVRational{1, kReaderTimescale}),
+                         kReaderTimescale, 1, 0};
     }
 
     ReadResult Stop(ReadResult result, const std::string& text, std::string* error)
@@ -229,7 +240,8 @@ struct MediaReader::Impl
             const double missing = duration.Seconds() - (last + 1.0 / frameRate);
             if (missing > 2.0 / frameRate && skipBefore.IsValid() == false)
                 return Stop(ReadResult::Error,
-                            "the movie's data ends " + std::to_string(missing) + " seconds before its duration",
+                            "the movie's data ends " + std::to_string(missing) +
+                                " seconds before its duration",
                             error);
         }
         return Stop(ReadResult::End, "", error);
@@ -241,8 +253,8 @@ struct MediaReader::Impl
         if (!IsFrameSizeAcceptable(decoded->width, decoded->height, GetMetalMaxTextureSize(), &sizeError))
             return Stop(ReadResult::Error, sizeError, error);
         sws = sws_getCachedContext(sws, decoded->width, decoded->height, AVPixelFormat(decoded->format),
-                                   decoded->width, decoded->height, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr,
-                                   nullptr);
+                                   decoded->width, decoded->height, AV_PIX_FMT_BGRA, SWS_POINT, nullptr,
+                                   nullptr, nullptr);
         if (sws == nullptr)
             return Stop(ReadResult::Error, "the frame's pixel format cannot be converted", error);
         out.width = uint32_t(decoded->width);
@@ -307,7 +319,8 @@ struct MediaReader::Impl
                 if (status < 0 && status != AVERROR(EAGAIN))
                 {
                     av_packet_unref(packet);
-                    return Stop(ReadResult::Error, "the video cannot be decoded: " + AVErrorText(status), error);
+                    return Stop(ReadResult::Error, "the video cannot be decoded: " + AVErrorText(status),
+                                error);
                 }
             }
             av_packet_unref(packet);

@@ -40,8 +40,8 @@ void CMVideoSampling_Uninitialize(CMVideoSampling* sampling)
     sampling->cvTextureCache.reset();
 }
 
-uintptr_t CMVideoSampling_SampleBuffer(CMVideoSampling* sampling, const MediaSampleBuffer* buffer, uint32_t* width,
-                                       uint32_t* height)
+uintptr_t CMVideoSampling_SampleBuffer(CMVideoSampling* sampling, const MediaSampleBuffer* buffer,
+                                       uint32_t* width, uint32_t* height)
 {
     sampling->cvImageBuffer.reset();
     if (buffer == nullptr || buffer->imageBuffer == nullptr)
@@ -58,7 +58,8 @@ uintptr_t CMVideoSampling_SampleBuffer(CMVideoSampling* sampling, const MediaSam
         sampling->cvTextureCacheTexture.reset();
         FlushTextureCache(sampling->cvTextureCache);
     }
-    sampling->cvTextureCacheTexture = TextureFromCVImage(sampling->cvTextureCache, sampling->cvImageBuffer, w, h);
+    sampling->cvTextureCacheTexture =
+        TextureFromCVImage(sampling->cvTextureCache, sampling->cvImageBuffer, w, h);
     return TextureFromCVTextureCache(sampling->cvTextureCacheTexture);
 }
 
@@ -374,7 +375,8 @@ uintptr_t VideoPlayer::curFrameTexture()
             PixelBufferRef image = CreateCVPixelBuffer(frame.width, frame.height);
             if (image != nullptr)
                 std::memcpy(image->BaseAddress(), frame.bgra.data(), frame.bgra.size());
-            m_CMSampleBuffer = std::make_shared<MediaSampleBuffer>(MediaSampleBuffer{frame.presentationTime, image});
+            m_CMSampleBuffer =
+                std::make_shared<MediaSampleBuffer>(MediaSampleBuffer{frame.presentationTime, image});
             m_CurFrameTimestamp = frame.presentationTime;
             if (!frame.presentationTime.IsValid())
                 break;

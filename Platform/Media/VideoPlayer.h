@@ -38,8 +38,8 @@ struct CMVideoSampling
 void CMVideoSampling_Initialize(CMVideoSampling* sampling);
 void CMVideoSampling_Uninitialize(CMVideoSampling* sampling);
 // The native texture of the sample's image (0 when none was made); the size goes to the outs.
-uintptr_t CMVideoSampling_SampleBuffer(CMVideoSampling* sampling, const MediaSampleBuffer* buffer, uint32_t* width,
-                                       uint32_t* height);
+uintptr_t CMVideoSampling_SampleBuffer(CMVideoSampling* sampling, const MediaSampleBuffer* buffer,
+                                       uint32_t* width, uint32_t* height);
 uintptr_t CMVideoSampling_LastSampledTexture(const CMVideoSampling* sampling);
 
 class VideoPlayerDelegate
@@ -106,7 +106,8 @@ public:
     uint32_t samplesRead() const { return m_SamplesRead; }
 
     static bool CanPlayToTexture(const MediaURL& url);
-    static bool CheckScalingModeAspectFill(float videoWidth, float videoHeight, float screenWidth, float screenHeight);
+    static bool CheckScalingModeAspectFill(float videoWidth, float videoHeight, float screenWidth,
+                                           float screenHeight);
     // The process-wide audio-route-changed flag (set by any player's audioRouteChanged).
     static bool AudioRouteChanged();
     void audioRouteChanged();

@@ -54,8 +54,8 @@ MetalDrawablePtr MetalDisplayLayer::nextDrawable()
     ++drawablesVended;
     if (drawablesWithoutTexture)
         return drawable;
-    if (m_Ring.empty() || m_Ring.front()->width() != drawableWidth || m_Ring.front()->height() != drawableHeight ||
-        m_Ring.front()->pixelFormat() != pixelFormat)
+    if (m_Ring.empty() || m_Ring.front()->width() != drawableWidth ||
+        m_Ring.front()->height() != drawableHeight || m_Ring.front()->pixelFormat() != pixelFormat)
     {
         m_Ring.clear();
         mtl::TextureDescriptor desc;
@@ -156,12 +156,14 @@ void BuildTargetBuffersMTL(VexelDisplaySurfaceMTL& surface)
             surface.cvTextureCache = surface.textureCache.get();
             surface.cvTextureCacheTexture = surface.textureCacheTexture.get();
             surface.cvPixelBuffer = surface.pixelBuffer.get();
-            surface.offscreenColorTexture = surface.textureCacheTexture != nullptr
-                                                ? GetMetalTextureFromCVTextureCache(surface.textureCacheTexture)
-                                                : nullptr;
+            surface.offscreenColorTexture =
+                surface.textureCacheTexture != nullptr
+                    ? GetMetalTextureFromCVTextureCache(surface.textureCacheTexture)
+                    : nullptr;
         }
         // The cache-backed target falls back to a device texture when the cache gave none.
-        if (surface.offscreenColorTexture == nullptr || surface.offscreenColorTexture->pixelFormat() != format)
+        if (surface.offscreenColorTexture == nullptr ||
+            surface.offscreenColorTexture->pixelFormat() != format)
         {
             mtl::TextureDescriptor desc;
             desc.textureType = mtl::TextureType2D;
@@ -240,16 +242,17 @@ void BindEngineSurfacesMTL(VexelDisplaySurfaceMTL& surface, DisplayEngineMTL& en
     const DisplaySurfaceDesc target = TargetDesc(surface);
     const DisplaySurfaceDesc system = SystemDesc(surface);
     if (surface.multisampleColorTexture != nullptr)
-        surface.engineColorBuffer = engine.CreateColorSurfaceMTL(surface.engineColorBuffer,
-                                                                 surface.multisampleColorTexture,
-                                                                 surface.offscreenColorTexture, target);
-    else if (surface.offscreenColorTexture != nullptr)
         surface.engineColorBuffer =
-            engine.CreateColorSurfaceMTL(surface.engineColorBuffer, surface.offscreenColorTexture, nullptr, target);
+            engine.CreateColorSurfaceMTL(surface.engineColorBuffer, surface.multisampleColorTexture,
+                                         surface.offscreenColorTexture, target);
+    else if (surface.offscreenColorTexture != nullptr)
+        surface.engineColorBuffer = engine.CreateColorSurfaceMTL(
+            surface.engineColorBuffer, surface.offscreenColorTexture, nullptr, target);
     else
-        surface.engineColorBuffer = engine.CreateSurfaceWithoutStorage(surface.engineColorBuffer, true, system);
-    surface.engineDepthBuffer =
-        engine.CreateDepthSurfaceMTL(surface.engineDepthBuffer, surface.depthTexture, surface.stencilTexture, target);
+        surface.engineColorBuffer =
+            engine.CreateSurfaceWithoutStorage(surface.engineColorBuffer, true, system);
+    surface.engineDepthBuffer = engine.CreateDepthSurfaceMTL(surface.engineDepthBuffer, surface.depthTexture,
+                                                             surface.stencilTexture, target);
     surface.systemColorBuffer = engine.CreateSurfaceWithoutStorage(surface.systemColorBuffer, true, system);
     surface.systemDepthBuffer = engine.CreateSurfaceWithoutStorage(surface.systemDepthBuffer, false, system);
 }
@@ -274,16 +277,17 @@ void BeginDisplayFrameMTL(VexelDisplaySurfaceMTL& surface, DisplayEngineMTL& eng
         engine.ForgetDisplaySurfaces(surface.engineColorBuffer, surface.engineDepthBuffer);
         return;
     }
-    surface.systemColorBuffer =
-        engine.CreateColorSurfaceMTL(surface.systemColorBuffer, surface.drawableTexture, nullptr, SystemDesc(surface));
+    surface.systemColorBuffer = engine.CreateColorSurfaceMTL(
+        surface.systemColorBuffer, surface.drawableTexture, nullptr, SystemDesc(surface));
     if (surface.offscreenColorTexture == nullptr)
     {
         if (surface.multisampleColorTexture != nullptr)
-            surface.engineColorBuffer = engine.CreateColorSurfaceMTL(
-                surface.engineColorBuffer, surface.multisampleColorTexture, surface.drawableTexture, TargetDesc(surface));
+            surface.engineColorBuffer =
+                engine.CreateColorSurfaceMTL(surface.engineColorBuffer, surface.multisampleColorTexture,
+                                             surface.drawableTexture, TargetDesc(surface));
         else
-            surface.engineColorBuffer = engine.CreateColorSurfaceMTL(surface.engineColorBuffer, surface.drawableTexture,
-                                                                     nullptr, TargetDesc(surface));
+            surface.engineColorBuffer = engine.CreateColorSurfaceMTL(
+                surface.engineColorBuffer, surface.drawableTexture, nullptr, TargetDesc(surface));
     }
 }
 
@@ -291,7 +295,8 @@ void PrepareFrameMTL(VexelDisplaySurfaceMTL& surface, DisplayEngineMTL& engine,
                      const std::function<void()>& onFrameResolved)
 {
     if (surface.offscreenColorTexture != nullptr && surface.drawableTexture != nullptr)
-        engine.BlitToSystemSurfaces(surface.engineColorBuffer, surface.systemColorBuffer, surface.systemDepthBuffer);
+        engine.BlitToSystemSurfaces(surface.engineColorBuffer, surface.systemColorBuffer,
+                                    surface.systemDepthBuffer);
     if (onFrameResolved)
         onFrameResolved();
 }

@@ -84,7 +84,8 @@ public:
     virtual ~DisplayEngineMTL() = default;
     // Creates (surface null) or updates a colour wrapper of a texture, resolving into `resolve`
     // when it is set; a null texture gives a wrapper whose texture is attached later.
-    virtual RenderSurfaceBase* CreateColorSurfaceMTL(RenderSurfaceBase* surface, const mtl::TexturePtr& texture,
+    virtual RenderSurfaceBase* CreateColorSurfaceMTL(RenderSurfaceBase* surface,
+                                                     const mtl::TexturePtr& texture,
                                                      const mtl::TexturePtr& resolve,
                                                      const DisplaySurfaceDesc& desc) = 0;
     virtual RenderSurfaceBase* CreateDepthSurfaceMTL(RenderSurfaceBase* surface, const mtl::TexturePtr& depth,

@@ -20,7 +20,8 @@ uint32_t GetMetalMaxTextureSize()
     return g_MaxTextureSize;
 }
 
-PixelBufferMTL::PixelBufferMTL(uint32_t width, uint32_t height, uint32_t pixelFormatType, mtl::TexturePtr storage)
+PixelBufferMTL::PixelBufferMTL(uint32_t width, uint32_t height, uint32_t pixelFormatType,
+                               mtl::TexturePtr storage)
     : m_Width(width), m_Height(height), m_Format(pixelFormatType), m_Storage(std::move(storage))
 {
 }

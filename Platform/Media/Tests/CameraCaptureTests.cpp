@@ -7,7 +7,8 @@
 
 namespace
 {
-CaptureDevicePtr DeviceWith(const std::vector<CapturePreset>& presets, std::vector<CaptureFrameRateRange> ranges)
+CaptureDevicePtr DeviceWith(const std::vector<CapturePreset>& presets,
+                            std::vector<CaptureFrameRateRange> ranges)
 {
     auto device = std::make_shared<CaptureDevice>("camera.test");
     device->presets = presets;
@@ -30,7 +31,8 @@ protected:
         SetCameraAuthorizationAnswered(true);
         SetCameraAuthorizationStatus(kCameraAuthorizationAuthorized);
         record.textureID = 77;
-        record.registerNativeTexture = [this](int32_t id, intptr_t native) { registered.emplace_back(id, native); };
+        record.registerNativeTexture = [this](int32_t id, intptr_t native)
+        { registered.emplace_back(id, native); };
     }
     void TearDown() override
     {
@@ -93,9 +95,10 @@ TEST_F(CameraCaptureTest, PresetIsTheNearestRowTheSessionCanSet)
         bool with1280;
         const char* preset;
     };
-    for (const Case& c : {Case{800, true, kCaptureSessionPreset640x480}, Case{960, true, kCaptureSessionPreset640x480},
-                          Case{1280, false, kCaptureSessionPreset640x480}, Case{1280, true, kCaptureSessionPreset1280x720},
-                          Case{100, true, kCaptureSessionPreset352x288}, Case{5000, true, kCaptureSessionPreset1280x720}})
+    for (const Case& c :
+         {Case{800, true, kCaptureSessionPreset640x480}, Case{960, true, kCaptureSessionPreset640x480},
+          Case{1280, false, kCaptureSessionPreset640x480}, Case{1280, true, kCaptureSessionPreset1280x720},
+          Case{100, true, kCaptureSessionPreset352x288}, Case{5000, true, kCaptureSessionPreset1280x720}})
     {
         std::vector<CapturePreset> presets = kThreePresets;
         if (!c.with1280)
@@ -121,7 +124,8 @@ TEST_F(CameraCaptureTest, FrameRateRangeIsTheFirstClosest)
     for (const Case& c : {Case{30.0f, 30.0f}, Case{45.0f, 30.0f}, Case{50.0f, 60.0f}, Case{1.0f, 30.0f}})
     {
         CameraCaptureController local(clock);
-        ASSERT_TRUE(local.initCapture(DeviceWith(kThreePresets, {{2.0f, 30.0f}, {60.0f, 60.0f}}), 640, 480, c.fps));
+        ASSERT_TRUE(
+            local.initCapture(DeviceWith(kThreePresets, {{2.0f, 30.0f}, {60.0f, 60.0f}}), 640, 480, c.fps));
         const CaptureFrameRateRange* range = local.pickFrameRateRange(c.fps);
         ASSERT_NE(range, nullptr);
         EXPECT_EQ(range->maxFrameRate, c.pickedMax) << c.fps;

@@ -80,8 +80,8 @@ protected:
 
 TEST_F(FullScreenMovieTest, PlaybackEndsWithTheFinishCallbackAfterTwoSecondsOfTheClock)
 {
-    AVKitVideoPlayback* playback = AVKitVideoPlayback::initAndPlay(host, clock, MediaURL::FileURL(MoviePath()), {},
-                                                                   false, "AVLayerVideoGravityResizeAspect", false);
+    AVKitVideoPlayback* playback = AVKitVideoPlayback::initAndPlay(
+        host, clock, MediaURL::FileURL(MoviePath()), {}, false, "AVLayerVideoGravityResizeAspect", false);
     ASSERT_NE(playback, nullptr);
     EXPECT_EQ(AVKitVideoPlayback::Current(), playback);
     EXPECT_TRUE(host.paused) << "the engine pauses at once";
@@ -107,8 +107,8 @@ TEST_F(FullScreenMovieTest, PlaybackEndsWithTheFinishCallbackAfterTwoSecondsOfTh
 
 TEST_F(FullScreenMovieTest, LiftingAFingerSkipsTheMovieOtherTouchesDoNothing)
 {
-    AVKitVideoPlayback* playback = AVKitVideoPlayback::initAndPlay(host, clock, MediaURL::FileURL(MoviePath()), {},
-                                                                   false, "AVLayerVideoGravityResizeAspect", true);
+    AVKitVideoPlayback* playback = AVKitVideoPlayback::initAndPlay(
+        host, clock, MediaURL::FileURL(MoviePath()), {}, false, "AVLayerVideoGravityResizeAspect", true);
     ASSERT_NE(playback, nullptr);
     clock.RunPending();
     for (int i = 0; i < 30; ++i)
@@ -131,8 +131,8 @@ TEST_F(FullScreenMovieTest, LiftingAFingerSkipsTheMovieOtherTouchesDoNothing)
 
 TEST_F(FullScreenMovieTest, BrokenMovieEndsThroughTheErrorAndResumesTheEngine)
 {
-    ASSERT_NE(AVKitVideoPlayback::initAndPlay(host, clock, MediaURL::FileURL("/nonexistent/skarrow.mp4"), {}, false,
-                                              "AVLayerVideoGravityResizeAspect", false),
+    ASSERT_NE(AVKitVideoPlayback::initAndPlay(host, clock, MediaURL::FileURL("/nonexistent/skarrow.mp4"), {},
+                                              false, "AVLayerVideoGravityResizeAspect", false),
               nullptr);
     clock.RunPending();
     EXPECT_EQ(host.resumes, 1);
@@ -144,8 +144,8 @@ TEST_F(FullScreenMovieTest, MatchingAspectSwitchesToAspectFillAndAResumedEngineS
 {
     host.rootWidth = 640;
     host.rootHeight = 640; // the 64 x 64 movie matches a square screen
-    AVKitVideoPlayback* playback = AVKitVideoPlayback::initAndPlay(host, clock, MediaURL::FileURL(MoviePath()), {},
-                                                                   true, "AVLayerVideoGravityResizeAspect", false);
+    AVKitVideoPlayback* playback = AVKitVideoPlayback::initAndPlay(
+        host, clock, MediaURL::FileURL(MoviePath()), {}, true, "AVLayerVideoGravityResizeAspect", false);
     clock.RunPending();
     ASSERT_NE(playback->videoViewController(), nullptr);
     EXPECT_EQ(playback->videoViewController()->videoGravity, "AVLayerVideoGravityResizeAspectFill");
@@ -179,7 +179,8 @@ TEST_F(FullScreenMovieTest, MoviePlayerBackEndPlaysToTheEndAndSkipsOnTouch)
     EXPECT_NEAR(host.resumedAt, 2.0, 1.5 / 60.0);
     EXPECT_EQ(MPVideoPlayback::Current(), nullptr);
 
-    MPVideoPlayback* skipped = MPVideoPlayback::initAndPlay(host, clock, MediaURL::FileURL(MoviePath()), {}, 0, 1, true);
+    MPVideoPlayback* skipped =
+        MPVideoPlayback::initAndPlay(host, clock, MediaURL::FileURL(MoviePath()), {}, 0, 1, true);
     clock.RunPending();
     Tick();
     ASSERT_NE(skipped->cancelOnTouchView(), nullptr);
@@ -198,7 +199,8 @@ TEST_F(FullScreenMovieTest, MoviePlayerBackEndEndsAnUnopenableMovieThroughTheSou
     clock.RunPending();
     EXPECT_EQ(host.resumes, 1);
     EXPECT_EQ(MPVideoPlayback::Current(), nullptr);
-    MPVideoPlayback* square = MPVideoPlayback::initAndPlay(host, clock, MediaURL::FileURL(MoviePath()), {}, 0, 1, false);
+    MPVideoPlayback* square =
+        MPVideoPlayback::initAndPlay(host, clock, MediaURL::FileURL(MoviePath()), {}, 0, 1, false);
     clock.RunPending();
     EXPECT_EQ(square->moviePlayer()->scalingMode, 2) << "matching aspect switches to aspect fill";
     MPVideoPlayback::ReleaseCurrent();

@@ -187,7 +187,8 @@ TEST_F(VideoPlayerTest, BrokenMoviesReachTheErrorCallbackAndReleaseTheReader)
         bool indexFirst;
         double keep;
     };
-    for (const Case& c : {Case{"index-last", false, 0.5}, Case{"index-first", true, 0.6}, Case{"empty", false, 0.0}})
+    for (const Case& c :
+         {Case{"index-last", false, 0.5}, Case{"index-first", true, 0.6}, Case{"empty", false, 0.0}})
     {
         SCOPED_TRACE(c.name);
         CounterMovie movie;
@@ -237,8 +238,9 @@ TEST_F(VideoPlayerTest, FrameSizesAboveTheDeviceLimitAreRefusedBeforeABufferIsMa
         uint32_t maxSide;
         bool accepted;
     };
-    for (const Case& c : {Case{64, 64, 64, true}, Case{0, 64, 64, false}, Case{65, 64, 64, false},
-                          Case{64, -1, 64, false}, Case{40000, 40000, 65536, false}, Case{32768, 32767, 65536, true}})
+    for (const Case& c :
+         {Case{64, 64, 64, true}, Case{0, 64, 64, false}, Case{65, 64, 64, false}, Case{64, -1, 64, false},
+          Case{40000, 40000, 65536, false}, Case{32768, 32767, 65536, true}})
         EXPECT_EQ(MediaReader::IsFrameSizeAcceptable(c.width, c.height, c.maxSide, nullptr), c.accepted)
             << c.width << " x " << c.height << " max " << c.maxSide;
 }

@@ -32,14 +32,16 @@ public:
         return reinterpret_cast<RenderSurfaceBase*>(wrappers.back().get());
     }
     RenderSurfaceBase* CreateColorSurfaceMTL(RenderSurfaceBase* surface, const mtl::TexturePtr& texture,
-                                             const mtl::TexturePtr& resolve, const DisplaySurfaceDesc& desc) override
+                                             const mtl::TexturePtr& resolve,
+                                             const DisplaySurfaceDesc& desc) override
     {
         surface = Make(surface);
         *W(surface) = Wrapper{true, texture, resolve, nullptr, desc};
         return surface;
     }
     RenderSurfaceBase* CreateDepthSurfaceMTL(RenderSurfaceBase* surface, const mtl::TexturePtr& depth,
-                                             const mtl::TexturePtr& stencil, const DisplaySurfaceDesc& desc) override
+                                             const mtl::TexturePtr& stencil,
+                                             const DisplaySurfaceDesc& desc) override
     {
         surface = Make(surface);
         *W(surface) = Wrapper{false, depth, nullptr, stencil, desc};
@@ -53,7 +55,8 @@ public:
         return surface;
     }
     void DestroySurface(RenderSurfaceBase*) override { ++destroyed; }
-    void BlitToSystemSurfaces(RenderSurfaceBase* src, RenderSurfaceBase* dstColor, RenderSurfaceBase*) override
+    void BlitToSystemSurfaces(RenderSurfaceBase* src, RenderSurfaceBase* dstColor,
+                              RenderSurfaceBase*) override
     {
         const Wrapper& from = *W(src);
         const Wrapper& to = *W(dstColor);
@@ -161,8 +164,8 @@ TEST_F(MetalSurfaceTest, FrameClearsResolvesTheMultisampledTargetIntoTheDrawable
     engine.queue->ClearCommittedCommands();
     engine.RenderFrame(surface, mtl::ClearColor{1.0, 0.0, 0.0, 1.0});
     const std::vector<std::string> expected = {
-        "commit ", "render.begin color0(targetAAColorRT level 0 slice 0 plane 0 Clear Resolve resolve)", "render.endEncoding",
-        "presentDrawable drawable"};
+        "commit ", "render.begin color0(targetAAColorRT level 0 slice 0 plane 0 Clear Resolve resolve)",
+        "render.endEncoding", "presentDrawable drawable"};
     std::vector<std::string> commands = engine.queue->CommittedCommands();
     ASSERT_GE(commands.size(), expected.size());
     commands.erase(commands.begin(), commands.end() - long(expected.size()));
@@ -189,7 +192,8 @@ TEST_F(MetalSurfaceTest, OffscreenTargetIsCopiedOntoTheDrawableBeforePresent)
     engine.RenderFrame(surface, mtl::ClearColor{0.0, 1.0, 0.0, 1.0});
     EXPECT_EQ(engine.blits, 1);
     EXPECT_EQ(Pixel(engine.presented, 31, 23), (std::vector<uint8_t>{0, 255, 0, 255}));
-    EXPECT_EQ(Pixel(engine.presented, 40, 40), (std::vector<uint8_t>{0, 0, 0, 0})) << "outside the copied target";
+    EXPECT_EQ(Pixel(engine.presented, 40, 40), (std::vector<uint8_t>{0, 0, 0, 0}))
+        << "outside the copied target";
 }
 
 TEST_F(MetalSurfaceTest, PixelFormatsFollowSrgb)
