@@ -347,6 +347,37 @@ RenderCommandEncoder::RenderCommandEncoder(CommandBuffer* owner, const RenderPas
     Record(line);
 }
 
+void RenderCommandEncoder::endEncoding()
+{
+    if (m_Ended)
+        return;
+    for (const RenderPassColorAttachmentDescriptor& c : m_Pass.colorAttachments)
+    {
+        if (!c.texture || !c.resolveTexture || c.storeAction != StoreActionMultisampleResolve)
+            continue;
+        const Texture& source = *c.texture;
+        Texture& target = *c.resolveTexture;
+        if (source.pixelFormat() != target.pixelFormat() || source.width() != target.width() ||
+            source.height() != target.height() || c.level >= source.mipmapLevelCount() ||
+            c.level >= target.mipmapLevelCount())
+            continue;
+        const std::vector<uint8_t>& samples = source.Storage(0, c.level);
+        std::vector<uint8_t>& resolved = target.Storage(c.slice < target.sliceCount() ? c.slice : 0, c.level);
+        const uint32_t count = std::max(1u, source.sampleCount());
+        const size_t imageBytes = resolved.size();
+        if (samples.size() < imageBytes * count)
+            continue;
+        for (size_t i = 0; i < imageBytes; ++i)
+        {
+            uint32_t sum = 0;
+            for (uint32_t s = 0; s < count; ++s)
+                sum += samples[s * imageBytes + i];
+            resolved[i] = uint8_t((sum + count / 2) / count);
+        }
+    }
+    CommandEncoder::endEncoding();
+}
+
 void RenderCommandEncoder::setViewport(const Viewport& v)
 {
     Record(Format("setViewport %g %g %g %g %g %g", v.originX, v.originY, v.width, v.height, v.znear, v.zfar));

@@ -478,6 +478,10 @@ class RenderCommandEncoder : public CommandEncoder
 public:
     RenderCommandEncoder(CommandBuffer* owner, const RenderPassDescriptor& pass);
     const RenderPassDescriptor& passDescriptor() const { return m_Pass; }
+    // Ends the pass; a colour attachment stored with MultisampleResolve into a resolve texture of
+    // its size and format gets the average of its samples (8-bit formats; samples are stored one
+    // image after the other).
+    void endEncoding();
 
     void setViewport(const Viewport& viewport);
     void setScissorRect(const ScissorRect& rect);

@@ -1,4 +1,5 @@
 #include "Platform/Shell/ShellApplication.h"
+#include "Platform/Media/MediaPlayer.h"
 #include <cstdio>
 #include <cstdlib>
 
@@ -323,7 +324,11 @@ void HeadlessApplication::Tick()
     m_DisplayLink->Fire();
     ++m_Ticks;
     if (m_DisplayLink)
+    {
         m_RunLoop.AdvanceClock(m_DisplayLink->TickSeconds());
+        // The media layer's players and cameras follow the same virtual time.
+        DefaultMediaClock().Advance(m_DisplayLink->TickSeconds());
+    }
 }
 
 void HeadlessApplication::RepaintDisplayLink()

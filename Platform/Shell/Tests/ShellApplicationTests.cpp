@@ -4,6 +4,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "Platform/Media/MediaPlayer.h"
 #include "Platform/Shell/ShellApplication.h"
 
 namespace
@@ -461,4 +462,22 @@ TEST(HeadlessApplication, PauseFunctionsOffTheMainThreadWarnAndStillRun)
     EXPECT_NE(run.output.find("Warning: Calling VexelPause functions should be done on the main thread!"),
               std::string::npos);
     EXPECT_TRUE(run.engine.paused);
+}
+
+TEST(HeadlessApplication, EachDisplayLinkTickAdvancesTheMediaClock)
+{
+    double seconds = 0.0;
+    int ticks = 0;
+    const int owner = 0;
+    DefaultMediaClock().AddTicker(&owner,
+                                  [&](double step)
+                                  {
+                                      seconds += step;
+                                      ++ticks;
+                                  });
+    ShellRun run;
+    run.Run(nullptr, 3);
+    DefaultMediaClock().RemoveTicker(&owner);
+    EXPECT_GE(ticks, 3);
+    EXPECT_NEAR(seconds, ticks / 60.0, 1e-9);
 }
