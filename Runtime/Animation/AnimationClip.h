@@ -24,6 +24,7 @@
 //
 // Thread rules: main thread; the muscle clip constant is read-only after loading.
 #include <cstdint>
+#include <limits>
 #include <utility>
 #include "Runtime/Animation/AnimationClipCurves.h"
 #include "Runtime/Animation/Motion.h"
@@ -72,7 +73,8 @@ public:
     float GetSampleRate() const { return m_SampleRate; }
     void SetSampleRate(float rate);
 
-    // "OnDidModifyMotion" to the object users, then every legacy state's change handler.
+    // Forgets the cached range, then "OnDidModifyMotion" to the object users and every legacy
+    // state's change handler.
     void NotifyUsers();
     // Empties every curve list (not the events); with `dropMuscleClip` also the muscle clip
     // constant, the clip constant allocator and the binding constant. Then notifies the users.
@@ -144,7 +146,8 @@ private:
     OwnerList<Object> m_ObjectUsers;
     motrix::ClipMuscleConstant* m_MuscleClip = nullptr;
     uint32_t m_MuscleClipSize = 0;
-    std::pair<float, float> m_CachedRange{0.0f, 0.0f};
+    // (+inf, -inf): not computed.
+    std::pair<float, float> m_CachedRange{std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
     // A read could not allocate the muscle clip: the clip is refused when the read ends.
     bool m_ReadFailed = false;
 };

@@ -11,6 +11,7 @@
 SK_DECLARE_MODULE(Objects);
 SK_DECLARE_MODULE(Serialize);
 SK_DECLARE_MODULE(Geometry);
+SK_DECLARE_MODULE(Transform);
 
 namespace
 {
@@ -36,7 +37,7 @@ void StopAnimationRuntime()
     motrix::FreeHumanTraitNameLists();
 }
 
-const ModuleDescriptor* const kNeeds[] = {&kObjectsModule, &kSerializeModule, &kGeometryModule};
+const ModuleDescriptor* const kNeeds[] = {&kObjectsModule, &kSerializeModule, &kGeometryModule, &kTransformModule};
 const ModuleStage kStages[] = {{kEngineLevelObjectModel, &StartAnimationRuntime, &StopAnimationRuntime}};
 } // namespace
 
