@@ -36,6 +36,10 @@
 #include "Runtime/Objects/MessageIdentifier.h"
 
 class AnimationClip;
+namespace Vexel
+{
+class Component;
+}
 
 // Transfer flag: a compressed clip leaves its rotation curves out of the stream.
 constexpr uint32_t kClipSkipCompressedCurves = 0x2000000;
@@ -81,6 +85,11 @@ public:
     void ClearCurves(bool dropMuscleClip);
     // Inserts an event by time; the legacy states hear of it when it moved the range stop.
     void AddEvent(const AnimationEvent& event);
+    // Controller playback's firing between two unwrapped clip times (AnimationEvents.cpp):
+    // forwards every event in (from, to], backwards every one in [to, from), once per pass of a
+    // looping clip; delivered to the receiver's game object with the state and clip info.
+    void FireAnimationEvents(float from, float to, Vexel::Component& receiver, const void* stateInfo,
+                             const void* clipInfo, bool backwardOnly);
 
     // The muscle clip constant, only when both it and its stored size are set.
     motrix::ClipMuscleConstant* GetMuscleClip() const

@@ -1,4 +1,6 @@
 #include "Runtime/Animation/AnimationEvents.h"
+#include <cmath>
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/Component.h"
@@ -95,5 +97,55 @@ void FireAnimationEvent(const AnimationEvent& event, Vexel::Component& receiver,
         const bool previous = SetDisableImmediateDestruction(true);
         scripting->Invoke(component, method, argument);
         SetDisableImmediateDestruction(previous);
+    }
+}
+
+void AnimationClip::FireAnimationEvents(float from, float to, Vexel::Component& receiver, const void* stateInfo,
+                                        const void* clipInfo, bool backwardOnly)
+{
+    if (from == to)
+        return;
+    const float length = GetLength();
+    const bool forward = from < to && !backwardOnly;
+    if (!forward && !(to < from))
+        return;
+    const float far = forward ? to : from;
+    int passes = 1;
+    if (far > length && length > 0.0f && IsLooping())
+        passes = static_cast<int>(std::floor(far / length)) + 1;
+    // Walk a copy: handlers may change the clip's events or destroy the clip.
+    const dynamic_array<AnimationEvent> events = m_Events;
+    const int32_t receiverID = receiver.GetInstanceID();
+    for (int pass = 0; pass < passes; ++pass)
+    {
+        const float offset = pass * length;
+        if (forward)
+        {
+            for (const AnimationEvent& event : events)
+            {
+                const float time = event.time + offset;
+                if (time > to)
+                    break;
+                if (time > from)
+                {
+                    FireAnimationEvent(event, receiver, nullptr, stateInfo, clipInfo);
+                    if (Object::IDToPointer(receiverID) != &receiver)
+                        return;
+                }
+            }
+            continue;
+        }
+        for (size_t i = events.size(); i-- > 0;)
+        {
+            const float time = events[i].time - offset;
+            if (time < to)
+                break;
+            if (time >= to && time < from)
+            {
+                FireAnimationEvent(events[i], receiver, nullptr, stateInfo, clipInfo);
+                if (Object::IDToPointer(receiverID) != &receiver)
+                    return;
+            }
+        }
     }
 }

@@ -171,8 +171,9 @@ TEST_F(AnimationStateTest, FadeRules)
     EXPECT_FLOAT_EQ(state.GetFadeSpeed(), 2.0f);
     state.FadeTo(1.0f, 2.0f, false);
     EXPECT_FLOAT_EQ(state.GetFadeSpeed(), 2.0f);
-    state.FadeTo(0.0f, 2.0f, false);
-    EXPECT_FLOAT_EQ(state.GetFadeSpeed(), -0.5f);
+    // Another target takes the new speed.
+    state.FadeTo(0.5f, 2.0f, false);
+    EXPECT_FLOAT_EQ(state.GetFadeSpeed(), 0.25f);
 }
 
 TEST_F(AnimationStateTest, UnknownWrapModeLogsAndKeepsTheWrappedTime)
