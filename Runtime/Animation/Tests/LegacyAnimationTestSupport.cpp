@@ -63,7 +63,8 @@ void FakeEventScripting::Invoke(Vexel::Component& behaviour, const AnimationEven
         if (&entry == method.handle)
             name = methodName;
     const float time = argument.sender.state != nullptr ? argument.sender.state->GetWrappedTime() : 0.0f;
-    calls.push_back({behaviour.GetInstanceID(), name, time, argument});
+    calls.push_back({behaviour.GetInstanceID(), name, time, argument,
+                     argument.stringValue != nullptr ? *argument.stringValue : std::string()});
     // A copy: the handler may change the method table.
     std::function<void(const AnimationEventArgument&)> handler = static_cast<const ScriptMethod*>(method.handle)->handler;
     if (handler)

@@ -44,7 +44,9 @@ struct EventCall
     int32_t behaviour = 0;
     std::string method;
     float eventTime = 0.0f;
+    // Pointers of the argument live only during the call: its string is kept here.
     AnimationEventArgument argument;
+    std::string text;
 };
 
 class FakeEventScripting final : public IAnimationEventScripting
