@@ -105,13 +105,17 @@ void AnimationClip::FireAnimationEvents(float from, float to, Vexel::Component& 
 {
     if (from == to)
         return;
-    const float length = GetLength();
+    // A clip without a muscle clip (a legacy one) measures its curve range and loops by its wrap
+    // mode.
+    const std::pair<float, float> range = GetRange();
+    const float length = m_MuscleClip != nullptr ? GetLength() : range.second - range.first;
+    const bool loops = m_MuscleClip != nullptr ? IsLooping() : m_WrapMode == 2;
     const bool forward = from < to && !backwardOnly;
     if (!forward && !(to < from))
         return;
     const float far = forward ? to : from;
     int passes = 1;
-    if (far > length && length > 0.0f && IsLooping())
+    if (far > length && length > 0.0f && loops)
         passes = static_cast<int>(std::floor(far / length)) + 1;
     // Walk a copy: handlers may change the clip's events or destroy the clip.
     const dynamic_array<AnimationEvent> events = m_Events;

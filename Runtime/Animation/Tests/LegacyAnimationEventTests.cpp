@@ -162,10 +162,13 @@ TEST_F(AnimationEventTest, ClipLevelFiringMakesOnePassPerLoop)
     AddEvent(*clip, 0.7f, "Step", 0.7f);
     clip->m_WrapMode = 2;
     Start(2);
-    // A legacy clip loops through the component; clip-level firing asks the clip itself.
-    const bool loops = clip->IsLooping();
+    // Three passes: 0.7 and 1.7 lie in (0.5, 2.5], 2.7 beyond it.
     clip->FireAnimationEvents(0.5f, 2.5f, *animation, nullptr, nullptr, false);
-    EXPECT_EQ(Delivered().size(), loops ? 2u : 1u);
+    EXPECT_EQ(Delivered(), (std::vector<float>{0.7f, 0.7f}));
+    scripting->calls.clear();
+    clip->m_WrapMode = 1;
+    clip->FireAnimationEvents(0.5f, 2.5f, *animation, nullptr, nullptr, false);
+    EXPECT_EQ(Delivered(), (std::vector<float>{0.7f}));
     scripting->calls.clear();
     clip->FireAnimationEvents(0.8f, 0.6f, *animation, nullptr, nullptr, false);
     EXPECT_EQ(Delivered(), (std::vector<float>{0.7f}));
