@@ -129,6 +129,12 @@ private:
         int32_t targetInstanceID = 0;
     };
 
+    struct BoundTarget
+    {
+        Object* object = nullptr;
+        int32_t instanceID = 0;
+    };
+
     void BuildStatesIfNeeded();
     AnimationState* FindStateByName(const std::string& name, bool logMissing);
     void LogNotAttached(const std::string& name);
@@ -148,6 +154,8 @@ private:
     std::vector<std::unique_ptr<AnimationState>> m_Removed;
     std::vector<QueuedEntry> m_Queue;
     std::vector<BoundCurve> m_Bound;
+    // The distinct targets of the bound curves, validated before each sample.
+    std::vector<BoundTarget> m_Targets;
     std::vector<Transform*> m_AffectedTransforms;
     std::vector<int32_t> m_OwnedClips;
     uint32_t m_DirtyMask = 0;

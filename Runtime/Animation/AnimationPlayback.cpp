@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -20,6 +21,42 @@
 namespace
 {
 constexpr float kWeightEpsilon = 0.0001f;
+
+// A list on the stack up to N entries, on the heap beyond.
+template <class T, size_t N> class ScratchList
+{
+public:
+    void push_back(const T& value)
+    {
+        if (m_Size < N)
+            m_Inline[m_Size] = value;
+        else
+        {
+            if (m_Heap.empty())
+                m_Heap.assign(m_Inline, m_Inline + N);
+            m_Heap.push_back(value);
+        }
+        ++m_Size;
+    }
+    void resize(size_t size, const T& value)
+    {
+        while (m_Size < size)
+            push_back(value);
+        m_Size = size;
+        if (!m_Heap.empty())
+            m_Heap.resize(size);
+    }
+    T& operator[](size_t index) { return m_Heap.empty() ? m_Inline[index] : m_Heap[index]; }
+    size_t size() const { return m_Size; }
+    bool empty() const { return m_Size == 0; }
+    T* begin() { return m_Heap.empty() ? m_Inline : m_Heap.data(); }
+    T* end() { return begin() + m_Size; }
+
+private:
+    T m_Inline[N];
+    std::vector<T> m_Heap;
+    size_t m_Size = 0;
+};
 constexpr float kDegreesToRadians = 0.017453292f;
 
 enum CurveType
@@ -685,10 +722,9 @@ void Animation::UpdateAnimation(double time)
     m_CurrentTime = time;
     ++m_UpdateDepth;
     bool playing = false;
-    std::vector<uint32_t> stopped;
+    ScratchList<uint32_t, 16> stopped;
     // Walk by serial: handlers may add or remove states during a state's update.
-    std::vector<uint32_t> serials;
-    serials.reserve(m_States.size());
+    ScratchList<uint32_t, 32> serials;
     for (const auto& state : m_States)
         serials.push_back(state->GetSerial());
     for (uint32_t serial : serials)
@@ -723,13 +759,13 @@ void Animation::UpdateAnimation(double time)
     if (ProcessQueue())
         playing = true;
 
-    std::vector<AnimationState*> finals;
+    ScratchList<AnimationState*, 16> finals;
     for (uint32_t serial : stopped)
         if (AnimationState* state = FindStateBySerial(serial))
             finals.push_back(state);
     if (!finals.empty())
     {
-        std::vector<float> wrapped;
+        ScratchList<float, 16> wrapped;
         for (AnimationState* state : finals)
         {
             wrapped.push_back(state->GetWrappedTime());
@@ -806,6 +842,7 @@ void Animation::SortStates()
 void Animation::FreeBoundCurves()
 {
     m_Bound.clear();
+    m_Targets.clear();
     m_AffectedTransforms.clear();
     m_DirtyMask |= AnimationState::kDirtyRebind;
 }
@@ -813,6 +850,7 @@ void Animation::FreeBoundCurves()
 void Animation::Rebind()
 {
     m_Bound.clear();
+    m_Targets.clear();
     m_AffectedTransforms.clear();
     m_DirtyMask &= ~AnimationState::kDirtyRebind;
     GameObject* gameObject = GetGameObjectPtr();
@@ -830,6 +868,7 @@ void Animation::Rebind()
     m_Bound.resize(order.size());
     std::unordered_map<Transform*, size_t> markIndex;
     std::vector<char> marked;
+    std::unordered_set<Object*> seenTargets;
     for (size_t i = 0; i < order.size(); ++i)
     {
         const CurveIdentity& identity = order[i];
@@ -860,7 +899,11 @@ void Animation::Rebind()
             bound.target = target->GetGameObjectPtr();
         }
         if (bound.target != nullptr)
+        {
             bound.targetInstanceID = bound.target->GetInstanceID();
+            if (seenTargets.insert(bound.target).second)
+                m_Targets.push_back({bound.target, bound.targetInstanceID});
+        }
     }
     CollectDepthFirst(*root, marked, markIndex, m_AffectedTransforms);
     for (const auto& state : m_States)
@@ -887,8 +930,9 @@ void Animation::Rebind()
 
 void Animation::SampleAndApply()
 {
-    for (const BoundCurve& bound : m_Bound)
-        if (bound.target != nullptr && Object::IDToPointer(bound.targetInstanceID) != bound.target)
+    // Each distinct target once (a transform with several curves is checked once).
+    for (const BoundTarget& target : m_Targets)
+        if (Object::IDToPointer(target.instanceID) != target.object)
         {
             FreeBoundCurves();
             break;
@@ -908,48 +952,63 @@ void Animation::SampleAndApply()
 void Animation::BlendAndWrite()
 {
     const size_t stateCount = m_States.size();
-    std::vector<float> weights(stateCount);
-    std::vector<char> contributes(stateCount);
+    ScratchList<float, 32> weights;
+    weights.resize(stateCount, 0.0f);
+    ScratchList<char, 32> contributes;
+    contributes.resize(stateCount, 0);
+    // Consecutive curves fed by the same states share their weights (states beyond 32 always
+    // recompute).
+    const bool maskable = stateCount <= 32;
+    uint64_t previousMask = ~uint64_t(0);
+    float scale = 0.0f;
+    bool any = false;
     for (size_t curve = 0; curve < m_Bound.size(); ++curve)
     {
         const BoundCurve& bound = m_Bound[curve];
         if (bound.kind == kUnbound || bound.target == nullptr)
             continue;
-        // Per-layer weights: higher layers first, each layer's share scaled to at most 1.
-        float remaining = 1.0f;
-        float total = 0.0f;
-        bool any = false;
-        for (size_t i = 0; i < stateCount;)
+        uint64_t mask = 0;
+        for (size_t j = 0; j < stateCount; ++j)
         {
-            const int32_t layer = m_States[i]->GetLayer();
-            size_t end = i;
-            float sum = 0.0f;
-            for (; end < stateCount && m_States[end]->GetLayer() == layer; ++end)
+            const AnimationState& state = *m_States[j];
+            contributes[j] = state.GetClip() != nullptr && state.GetEnabled() && state.GetWeight() > kWeightEpsilon &&
+                             state.GetBlendMode() == 0 && curve < state.curveMap.size() && state.curveMap[curve] != 0;
+            if (contributes[j] && maskable)
+                mask |= uint64_t(1) << j;
+        }
+        if (!maskable || mask != previousMask)
+        {
+            previousMask = mask;
+            // Per-layer weights: higher layers first, each layer's share scaled to at most 1.
+            float remaining = 1.0f;
+            float total = 0.0f;
+            any = false;
+            for (size_t i = 0; i < stateCount;)
             {
-                const AnimationState& state = *m_States[end];
-                contributes[end] = state.GetClip() != nullptr && state.GetEnabled() &&
-                                   state.GetWeight() > kWeightEpsilon && state.GetBlendMode() == 0 &&
-                                   curve < state.curveMap.size() && state.curveMap[curve] != 0;
-                if (contributes[end])
-                    sum += state.GetWeight();
+                const int32_t layer = m_States[i]->GetLayer();
+                size_t end = i;
+                float sum = 0.0f;
+                for (; end < stateCount && m_States[end]->GetLayer() == layer; ++end)
+                    if (contributes[end])
+                        sum += m_States[end]->GetWeight();
+                if (sum > 0.0f)
+                {
+                    const float factor = remaining / std::max(sum, 1.0f);
+                    for (size_t j = i; j < end; ++j)
+                        if (contributes[j])
+                        {
+                            weights[j] = m_States[j]->GetWeight() * factor;
+                            total += weights[j];
+                            any = true;
+                        }
+                    remaining = std::max(0.0f, remaining * (1.0f - sum));
+                }
+                i = end;
             }
-            if (sum > 0.0f)
-            {
-                const float factor = remaining / std::max(sum, 1.0f);
-                for (size_t j = i; j < end; ++j)
-                    if (contributes[j])
-                    {
-                        weights[j] = m_States[j]->GetWeight() * factor;
-                        total += weights[j];
-                        any = true;
-                    }
-                remaining = std::max(0.0f, remaining * (1.0f - sum));
-            }
-            i = end;
+            scale = total > kWeightEpsilon ? 1.0f / total : 0.0f;
         }
         if (!any)
             continue;
-        const float scale = total > kWeightEpsilon ? 1.0f / total : 0.0f;
         switch (bound.kind)
         {
         case kBindPosition:
@@ -1012,7 +1071,7 @@ void Animation::BlendAndWrite()
 
 void Animation::ApplyAdditive()
 {
-    std::vector<AnimationState*> additive;
+    ScratchList<AnimationState*, 16> additive;
     for (const auto& state : m_States)
         if (state->GetBlendMode() == 1 && state->GetClip() != nullptr && state->GetEnabled() &&
             state->GetWeight() > kWeightEpsilon)
