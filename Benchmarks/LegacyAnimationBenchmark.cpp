@@ -101,7 +101,8 @@ void BM_LegacyAnimationComponents(benchmark::State& state)
 }
 BENCHMARK(BM_LegacyAnimationComponents)->Unit(benchmark::kMicrosecond);
 
-void BM_PlainScalarLoop(benchmark::State& state)
+// Compiled at -O3 whatever the build's level.
+[[gnu::optimize("O3")]] void BM_PlainScalarLoop(benchmark::State& state)
 {
     double time = 0.0;
     const float weights[2] = {0.6f, 0.4f};

@@ -166,6 +166,23 @@ bool ClipCurveIsValid(AnimationClip& clip, int32_t flat)
     }
 }
 
+void* CurvePointer(AnimationClip& clip, const CurveRef& ref)
+{
+    switch (ref.type)
+    {
+    case kCurveRotation:
+        return &clip.m_RotationCurves[ref.index].curve;
+    case kCurveEuler:
+        return &clip.m_EulerCurves[ref.index].curve;
+    case kCurvePosition:
+        return &clip.m_PositionCurves[ref.index].curve;
+    case kCurveScale:
+        return &clip.m_ScaleCurves[ref.index].curve;
+    default:
+        return &clip.m_FloatCurves[ref.index].curve;
+    }
+}
+
 Quaternionf EulerDegreesToQuaternion(const Vector3f& degrees)
 {
     return EulerToQuaternion(degrees * kDegreesToRadians, kOrderZXY);
@@ -910,6 +927,8 @@ void Animation::Rebind()
     {
         state->curveMap.clear();
         state->curveMap.resize_initialized(m_Bound.size(), 0);
+        state->curvePointers.clear();
+        state->curvePointers.resize_initialized(m_Bound.size(), nullptr);
         AnimationClip* clip = state->GetClip();
         if (clip == nullptr)
             continue;
@@ -923,7 +942,17 @@ void Animation::Rebind()
             if (bound.kind >= kBindPosition && bound.kind <= kBindEuler &&
                 !state->ShouldMixTransform(*static_cast<Transform*>(bound.target)))
                 return;
+            // A float curve named like a transform property feeds nothing.
+            const CurveRef ref = ResolveCurve(*clip, flat);
+            const CurveType expected = bound.kind == kBindRotation   ? kCurveRotation
+                                       : bound.kind == kBindEuler    ? kCurveEuler
+                                       : bound.kind == kBindPosition ? kCurvePosition
+                                       : bound.kind == kBindScale    ? kCurveScale
+                                                                     : kCurveFloat;
+            if (ref.type != expected)
+                return;
             state->curveMap[found->second] = flat + 1;
+            state->curvePointers[found->second] = CurvePointer(*clip, ref);
         });
     }
 }
@@ -952,10 +981,29 @@ void Animation::SampleAndApply()
 void Animation::BlendAndWrite()
 {
     const size_t stateCount = m_States.size();
-    ScratchList<float, 32> weights;
-    weights.resize(stateCount, 0.0f);
-    ScratchList<char, 32> contributes;
-    contributes.resize(stateCount, 0);
+    ScratchList<float, 32> weightList;
+    weightList.resize(stateCount, 0.0f);
+    ScratchList<char, 32> contributeList;
+    contributeList.resize(stateCount, 0);
+    ScratchList<char, 32> qualifyList;
+    qualifyList.resize(stateCount, 0);
+    ScratchList<float, 32> timeList;
+    timeList.resize(stateCount, 0.0f);
+    ScratchList<void* const*, 32> pointerList;
+    pointerList.resize(stateCount, nullptr);
+    float* weights = weightList.begin();
+    char* contributes = contributeList.begin();
+    char* qualifies = qualifyList.begin();
+    float* times = timeList.begin();
+    void* const** pointers = pointerList.begin();
+    for (size_t j = 0; j < stateCount; ++j)
+    {
+        const AnimationState& state = *m_States[j];
+        qualifies[j] = state.GetClip() != nullptr && state.GetEnabled() && state.GetWeight() > kWeightEpsilon &&
+                       state.GetBlendMode() == 0 && state.curvePointers.size() == m_Bound.size();
+        times[j] = state.GetWrappedTime();
+        pointers[j] = state.curvePointers.data();
+    }
     // Consecutive curves fed by the same states share their weights (states beyond 32 always
     // recompute).
     const bool maskable = stateCount <= 32;
@@ -970,9 +1018,7 @@ void Animation::BlendAndWrite()
         uint64_t mask = 0;
         for (size_t j = 0; j < stateCount; ++j)
         {
-            const AnimationState& state = *m_States[j];
-            contributes[j] = state.GetClip() != nullptr && state.GetEnabled() && state.GetWeight() > kWeightEpsilon &&
-                             state.GetBlendMode() == 0 && curve < state.curveMap.size() && state.curveMap[curve] != 0;
+            contributes[j] = qualifies[j] && pointers[j][curve] != nullptr;
             if (contributes[j] && maskable)
                 mask |= uint64_t(1) << j;
         }
@@ -1018,9 +1064,8 @@ void Animation::BlendAndWrite()
             for (size_t j = 0; j < stateCount; ++j)
                 if (contributes[j])
                 {
-                    AnimationState& state = *m_States[j];
-                    const CurveRef ref = ResolveCurve(*state.GetClip(), state.curveMap[curve] - 1);
-                    value += SampleVector(*state.GetClip(), ref, state.GetWrappedTime(), false) * (weights[j] * scale);
+                    auto* sampled = static_cast<AnimationCurveVec3*>(pointers[j][curve]);
+                    value += sampled->EvaluateClamp(times[j]) * (weights[j] * scale);
                 }
             Transform& transform = *static_cast<Transform*>(bound.target);
             if (bound.kind == kBindPosition)
@@ -1036,9 +1081,11 @@ void Animation::BlendAndWrite()
             for (size_t j = 0; j < stateCount; ++j)
                 if (contributes[j])
                 {
-                    AnimationState& state = *m_States[j];
-                    const CurveRef ref = ResolveCurve(*state.GetClip(), state.curveMap[curve] - 1);
-                    const Quaternionf q = SampleRotation(*state.GetClip(), ref, state.GetWrappedTime(), false);
+                    const Quaternionf q =
+                        bound.kind == kBindRotation
+                            ? static_cast<AnimationCurveQuat*>(pointers[j][curve])->EvaluateClamp(times[j])
+                            : EulerDegreesToQuaternion(
+                                  static_cast<AnimationCurveVec3*>(pointers[j][curve])->EvaluateClamp(times[j]));
                     const float w = weights[j] * scale;
                     sum += Dot(sum, q) < 0.0f ? q * -w : q * w;
                 }
@@ -1053,9 +1100,7 @@ void Animation::BlendAndWrite()
             for (size_t j = 0; j < stateCount; ++j)
                 if (contributes[j])
                 {
-                    AnimationState& state = *m_States[j];
-                    const CurveRef ref = ResolveCurve(*state.GetClip(), state.curveMap[curve] - 1);
-                    value += SampleFloat(*state.GetClip(), ref, state.GetWrappedTime()) * weights[j] * scale;
+                    value += static_cast<AnimationCurve*>(pointers[j][curve])->EvaluateClamp(times[j]) * weights[j] * scale;
                 }
             GameObject& gameObject = *static_cast<GameObject*>(bound.target);
             const bool active = std::fabs(value) > 0.001f;

@@ -142,6 +142,9 @@ public:
 
     // For every bound curve of the owner, the clip curve index + 1 feeding it, or 0.
     dynamic_array<int32_t> curveMap{kMemAnimation};
+    // The same curves as pointers to the clip's curve records (null where the map holds 0); the
+    // clip's changes rebind before the next sample.
+    dynamic_array<void*> curvePointers{kMemAnimation};
     const std::map<int32_t, bool>& GetMixingTransforms() const { return m_MixingTransforms; }
 
 private:
