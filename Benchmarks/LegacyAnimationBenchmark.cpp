@@ -52,8 +52,8 @@ AnimationClip* MakeClip(const char* name, float phase)
             const float t = key / 3.0f;
             const float a = phase + bone * 0.1f + t * 2.0f;
             position.curve.AddKey(KeyframeTpl<Vector3f>(t, Vector3f(std::sin(a), 0.1f * bone, std::cos(a))));
-            rotation.curve.AddKey(
-                KeyframeTpl<Quaternionf>(t, NormalizeSafe(Quaternionf(0.0f, std::sin(a * 0.5f), 0.0f, std::cos(a * 0.5f)))));
+            rotation.curve.AddKey(KeyframeTpl<Quaternionf>(
+                t, NormalizeSafe(Quaternionf(0.0f, std::sin(a * 0.5f), 0.0f, std::cos(a * 0.5f)))));
         }
         clip->m_PositionCurves.push_back(position);
         clip->m_RotationCurves.push_back(rotation);

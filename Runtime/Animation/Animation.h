@@ -52,10 +52,12 @@ public:
     void CrossFade(const std::string& name, float fadeLength, int32_t playMode = kStopSameLayer);
     AnimationState* CrossFadeQueued(const std::string& name, float fadeLength, int32_t queueMode,
                                     int32_t playMode = kStopSameLayer);
-    AnimationState* PlayQueued(const std::string& name, int32_t queueMode = 0, int32_t playMode = kStopSameLayer);
+    AnimationState* PlayQueued(const std::string& name, int32_t queueMode = 0,
+                               int32_t playMode = kStopSameLayer);
     bool PlayDefaultAnimation(int32_t playMode);
     void CrossFadeCore(AnimationState& target, float fadeLength, int32_t playMode, bool clearQueue);
-    AnimationState* QueueCrossFade(AnimationState& state, float fadeLength, int32_t queueMode, int32_t playMode);
+    AnimationState* QueueCrossFade(AnimationState& state, float fadeLength, int32_t queueMode,
+                                   int32_t playMode);
     void Stop();
     void Rewind();
     void Sample();

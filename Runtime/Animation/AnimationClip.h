@@ -156,7 +156,8 @@ private:
     motrix::ClipMuscleConstant* m_MuscleClip = nullptr;
     uint32_t m_MuscleClipSize = 0;
     // (+inf, -inf): not computed.
-    std::pair<float, float> m_CachedRange{std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+    std::pair<float, float> m_CachedRange{std::numeric_limits<float>::infinity(),
+                                          -std::numeric_limits<float>::infinity()};
     // A read could not allocate the muscle clip: the clip is refused when the read ends.
     bool m_ReadFailed = false;
 };

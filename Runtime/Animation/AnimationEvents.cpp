@@ -13,8 +13,8 @@ namespace
 {
 IAnimationEventScripting* g_EventScripting = nullptr;
 
-bool BuildArgument(const AnimationEvent& event, const AnimationEventMethod& method, IAnimationEventScripting& scripting,
-                   AnimationEventArgument& argument)
+bool BuildArgument(const AnimationEvent& event, const AnimationEventMethod& method,
+                   IAnimationEventScripting& scripting, AnimationEventArgument& argument)
 {
     argument.kind = method.parameterCount == 0 ? AnimationEventParameter::kNone : method.parameter;
     if (method.parameterCount > 1)
@@ -86,12 +86,13 @@ void FireAnimationEvent(const AnimationEvent& event, Vexel::Component& receiver,
         argument.sender = {state, stateInfo, clipInfo};
         if (!BuildArgument(event, method, *scripting, argument))
         {
-            LogMessage(Format("Failed to call AnimationEvent %s of class %s.\nThe function must have either 0 or 1 "
-                              "parameters and the parameter can only be: string, float, int, enum, Object and "
-                              "AnimationEvent.",
-                              event.functionName.c_str(), scripting->GetClassName(component).c_str())
-                           .c_str(),
-                       0, __FILE__, __LINE__, kLogModeError, component.GetInstanceID());
+            LogMessage(
+                Format("Failed to call AnimationEvent %s of class %s.\nThe function must have either 0 or 1 "
+                       "parameters and the parameter can only be: string, float, int, enum, Object and "
+                       "AnimationEvent.",
+                       event.functionName.c_str(), scripting->GetClassName(component).c_str())
+                    .c_str(),
+                0, __FILE__, __LINE__, kLogModeError, component.GetInstanceID());
             continue;
         }
         const bool previous = SetDisableImmediateDestruction(true);
@@ -100,8 +101,8 @@ void FireAnimationEvent(const AnimationEvent& event, Vexel::Component& receiver,
     }
 }
 
-void AnimationClip::FireAnimationEvents(float from, float to, Vexel::Component& receiver, const void* stateInfo,
-                                        const void* clipInfo, bool backwardOnly)
+void AnimationClip::FireAnimationEvents(float from, float to, Vexel::Component& receiver,
+                                        const void* stateInfo, const void* clipInfo, bool backwardOnly)
 {
     if (from == to)
         return;

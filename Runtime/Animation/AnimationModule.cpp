@@ -37,7 +37,8 @@ void StopAnimationRuntime()
     motrix::FreeHumanTraitNameLists();
 }
 
-const ModuleDescriptor* const kNeeds[] = {&kObjectsModule, &kSerializeModule, &kGeometryModule, &kTransformModule};
+const ModuleDescriptor* const kNeeds[] = {&kObjectsModule, &kSerializeModule, &kGeometryModule,
+                                          &kTransformModule};
 const ModuleStage kStages[] = {{kEngineLevelObjectModel, &StartAnimationRuntime, &StopAnimationRuntime}};
 } // namespace
 

@@ -369,13 +369,13 @@ void Animation::BuildStatesIfNeeded()
     m_States.reserve(m_Animations.size());
     for (size_t i = 0; i < m_Animations.size(); ++i)
     {
-        AnimationClip* clip =
-            CheckLegacyClip(dynamic_cast<AnimationClip*>(Object::IDToPointer(m_Animations[i].GetInstanceID())), *this);
+        AnimationClip* clip = CheckLegacyClip(
+            dynamic_cast<AnimationClip*>(Object::IDToPointer(m_Animations[i].GetInstanceID())), *this);
         if (clip == nullptr)
             continue;
         auto state = std::make_unique<AnimationState>();
-        state->Init(clip->GetName(), clip, m_CurrentTime, clip->m_WrapMode != 0 ? clip->m_WrapMode : m_WrapMode,
-                    false);
+        state->Init(clip->GetName(), clip, m_CurrentTime,
+                    clip->m_WrapMode != 0 ? clip->m_WrapMode : m_WrapMode, false);
         m_States.push_back(std::move(state));
     }
     m_DirtyMask |= AnimationState::kDirtyRebind | AnimationState::kDirtyLayer;
@@ -390,22 +390,25 @@ AnimationState* Animation::FindStateByName(const std::string& name, bool logMiss
         if (state->GetName() == name)
             return state.get();
     if (logMissing)
-        LogMessage(Format("The animation state %s could not be played because it couldn't be found!\nPlease attach an "
-                          "animation clip with the name '%s' or call this function only for existing animations.",
-                          name.c_str(), name.c_str())
-                       .c_str(),
-                   0, __FILE__, __LINE__, kLogModeError, GetInstanceID());
+        LogMessage(
+            Format(
+                "The animation state %s could not be played because it couldn't be found!\nPlease attach an "
+                "animation clip with the name '%s' or call this function only for existing animations.",
+                name.c_str(), name.c_str())
+                .c_str(),
+            0, __FILE__, __LINE__, kLogModeError, GetInstanceID());
     return nullptr;
 }
 
 void Animation::LogNotAttached(const std::string& name)
 {
-    LogMessage(Format("The animation state %s could not be played because it is not attached to the animation "
-                      "component!\nYou have to provide an animation state that is attached to the same animation "
-                      "component.",
-                      name.c_str())
-                   .c_str(),
-               0, __FILE__, __LINE__, kLogModeError, GetInstanceID());
+    LogMessage(
+        Format("The animation state %s could not be played because it is not attached to the animation "
+               "component!\nYou have to provide an animation state that is attached to the same animation "
+               "component.",
+               name.c_str())
+            .c_str(),
+        0, __FILE__, __LINE__, kLogModeError, GetInstanceID());
 }
 
 bool Animation::OwnsState(const AnimationState* state) const
@@ -522,7 +525,8 @@ AnimationState* Animation::QueueCrossFade(AnimationState& source, float fadeLeng
         return nullptr;
     }
     auto clone = std::make_unique<AnimationState>();
-    clone->Init(source.GetName() + " - Queued Clone", source.GetClip(), m_CurrentTime, source.GetWrapMode(), true);
+    clone->Init(source.GetName() + " - Queued Clone", source.GetClip(), m_CurrentTime, source.GetWrapMode(),
+                true);
     clone->SetParentName(source.GetName());
     clone->SetLayer(source.GetLayer());
     clone->ClearDirtyMask();
@@ -627,8 +631,8 @@ int32_t Animation::GetStateCount()
     return int32_t(m_States.size());
 }
 
-void Animation::AddClip(AnimationClip* clip, const std::string& newName, int32_t firstFrame, int32_t lastFrame,
-                        bool addLoopFrame)
+void Animation::AddClip(AnimationClip* clip, const std::string& newName, int32_t firstFrame,
+                        int32_t lastFrame, bool addLoopFrame)
 {
     clip = CheckLegacyClip(clip, *this);
     if (clip == nullptr)
@@ -673,7 +677,8 @@ void Animation::AddClip(AnimationClip* clip, const std::string& newName, int32_t
                 break;
             }
         auto state = std::make_unique<AnimationState>();
-        state->Init(newName, clip, m_CurrentTime, clip->m_WrapMode != 0 ? clip->m_WrapMode : m_WrapMode, false);
+        state->Init(newName, clip, m_CurrentTime, clip->m_WrapMode != 0 ? clip->m_WrapMode : m_WrapMode,
+                    false);
         m_States.push_back(std::move(state));
     }
 }
@@ -700,7 +705,8 @@ void Animation::RemoveClip(const std::string& name)
     bool erased = false;
     for (size_t i = m_Animations.size(); i-- > 0;)
     {
-        AnimationClip* listed = dynamic_cast<AnimationClip*>(Object::IDToPointer(m_Animations[i].GetInstanceID()));
+        AnimationClip* listed =
+            dynamic_cast<AnimationClip*>(Object::IDToPointer(m_Animations[i].GetInstanceID()));
         if (listed != nullptr && name == listed->GetName())
         {
             m_Animations.erase(m_Animations.begin() + i);
@@ -826,7 +832,8 @@ bool Animation::ProcessQueue()
             {
                 if (!state->GetEnabled())
                     continue;
-                const double left = state->GetWrapMode() >= 2 ? INFINITY : state->GetLength() - state->GetTime();
+                const double left =
+                    state->GetWrapMode() >= 2 ? INFINITY : state->GetLength() - state->GetTime();
                 allLeft = std::max(allLeft, left);
                 if (state->GetLayer() == layer)
                     layerLeft = std::max(layerLeft, left);
@@ -848,11 +855,13 @@ bool Animation::ProcessQueue()
 
 void Animation::SortStates()
 {
-    std::sort(m_States.begin(), m_States.end(), [](const auto& a, const auto& b) {
-        if (a->GetLayer() != b->GetLayer())
-            return a->GetLayer() > b->GetLayer();
-        return a->GetName() > b->GetName();
-    });
+    std::sort(m_States.begin(), m_States.end(),
+              [](const auto& a, const auto& b)
+              {
+                  if (a->GetLayer() != b->GetLayer())
+                      return a->GetLayer() > b->GetLayer();
+                  return a->GetName() > b->GetName();
+              });
     m_DirtyMask &= ~AnimationState::kDirtyLayer;
 }
 
@@ -878,10 +887,12 @@ void Animation::Rebind()
     std::vector<CurveIdentity> order;
     for (const auto& state : m_States)
         if (AnimationClip* clip = state->GetClip())
-            ForEachCurveIdentity(*clip, [&](CurveIdentity identity, int32_t, bool) {
-                if (identities.emplace(identity, int32_t(order.size())).second)
-                    order.push_back(std::move(identity));
-            });
+            ForEachCurveIdentity(*clip,
+                                 [&](CurveIdentity identity, int32_t, bool)
+                                 {
+                                     if (identities.emplace(identity, int32_t(order.size())).second)
+                                         order.push_back(std::move(identity));
+                                 });
     m_Bound.resize(order.size());
     std::unordered_map<Transform*, size_t> markIndex;
     std::vector<char> marked;
@@ -932,28 +943,30 @@ void Animation::Rebind()
         AnimationClip* clip = state->GetClip();
         if (clip == nullptr)
             continue;
-        ForEachCurveIdentity(*clip, [&](const CurveIdentity& identity, int32_t flat, bool) {
-            if (!ClipCurveIsValid(*clip, flat))
-                return;
-            auto found = identities.find(identity);
-            if (found == identities.end())
-                return;
-            const BoundCurve& bound = m_Bound[found->second];
-            if (bound.kind >= kBindPosition && bound.kind <= kBindEuler &&
-                !state->ShouldMixTransform(*static_cast<Transform*>(bound.target)))
-                return;
-            // A float curve named like a transform property feeds nothing.
-            const CurveRef ref = ResolveCurve(*clip, flat);
-            const CurveType expected = bound.kind == kBindRotation   ? kCurveRotation
-                                       : bound.kind == kBindEuler    ? kCurveEuler
-                                       : bound.kind == kBindPosition ? kCurvePosition
-                                       : bound.kind == kBindScale    ? kCurveScale
-                                                                     : kCurveFloat;
-            if (ref.type != expected)
-                return;
-            state->curveMap[found->second] = flat + 1;
-            state->curvePointers[found->second] = CurvePointer(*clip, ref);
-        });
+        ForEachCurveIdentity(*clip,
+                             [&](const CurveIdentity& identity, int32_t flat, bool)
+                             {
+                                 if (!ClipCurveIsValid(*clip, flat))
+                                     return;
+                                 auto found = identities.find(identity);
+                                 if (found == identities.end())
+                                     return;
+                                 const BoundCurve& bound = m_Bound[found->second];
+                                 if (bound.kind >= kBindPosition && bound.kind <= kBindEuler &&
+                                     !state->ShouldMixTransform(*static_cast<Transform*>(bound.target)))
+                                     return;
+                                 // A float curve named like a transform property feeds nothing.
+                                 const CurveRef ref = ResolveCurve(*clip, flat);
+                                 const CurveType expected = bound.kind == kBindRotation   ? kCurveRotation
+                                                            : bound.kind == kBindEuler    ? kCurveEuler
+                                                            : bound.kind == kBindPosition ? kCurvePosition
+                                                            : bound.kind == kBindScale    ? kCurveScale
+                                                                                          : kCurveFloat;
+                                 if (ref.type != expected)
+                                     return;
+                                 state->curveMap[found->second] = flat + 1;
+                                 state->curvePointers[found->second] = CurvePointer(*clip, ref);
+                             });
     }
 }
 
@@ -999,8 +1012,9 @@ void Animation::BlendAndWrite()
     for (size_t j = 0; j < stateCount; ++j)
     {
         const AnimationState& state = *m_States[j];
-        qualifies[j] = state.GetClip() != nullptr && state.GetEnabled() && state.GetWeight() > kWeightEpsilon &&
-                       state.GetBlendMode() == 0 && state.curvePointers.size() == m_Bound.size();
+        qualifies[j] = state.GetClip() != nullptr && state.GetEnabled() &&
+                       state.GetWeight() > kWeightEpsilon && state.GetBlendMode() == 0 &&
+                       state.curvePointers.size() == m_Bound.size();
         times[j] = state.GetWrappedTime();
         pointers[j] = state.curvePointers.data();
     }
@@ -1084,8 +1098,8 @@ void Animation::BlendAndWrite()
                     const Quaternionf q =
                         bound.kind == kBindRotation
                             ? static_cast<AnimationCurveQuat*>(pointers[j][curve])->EvaluateClamp(times[j])
-                            : EulerDegreesToQuaternion(
-                                  static_cast<AnimationCurveVec3*>(pointers[j][curve])->EvaluateClamp(times[j]));
+                            : EulerDegreesToQuaternion(static_cast<AnimationCurveVec3*>(pointers[j][curve])
+                                                           ->EvaluateClamp(times[j]));
                     const float w = weights[j] * scale;
                     sum += Dot(sum, q) < 0.0f ? q * -w : q * w;
                 }
@@ -1100,7 +1114,8 @@ void Animation::BlendAndWrite()
             for (size_t j = 0; j < stateCount; ++j)
                 if (contributes[j])
                 {
-                    value += static_cast<AnimationCurve*>(pointers[j][curve])->EvaluateClamp(times[j]) * weights[j] * scale;
+                    value += static_cast<AnimationCurve*>(pointers[j][curve])->EvaluateClamp(times[j]) *
+                             weights[j] * scale;
                 }
             GameObject& gameObject = *static_cast<GameObject*>(bound.target);
             const bool active = std::fabs(value) > 0.001f;
@@ -1132,7 +1147,8 @@ void Animation::ApplyAdditive()
         bool any = false;
         if (bound.kind == kBindPosition || bound.kind == kBindScale)
         {
-            Vector3f current = bound.kind == kBindPosition ? transform.GetLocalPosition() : transform.GetLocalScale();
+            Vector3f current =
+                bound.kind == kBindPosition ? transform.GetLocalPosition() : transform.GetLocalScale();
             for (AnimationState* state : additive)
             {
                 if (curve >= state->curveMap.size() || state->curveMap[curve] == 0)
@@ -1173,8 +1189,8 @@ void Animation::ApplyAdditive()
         if (any)
         {
             const float length = std::sqrt(Dot(current, current));
-            SetLocalRotation(transform,
-                             length < 1e-5f ? Quaternionf(0.0f, 0.0f, 0.0f, 1.0f) : current * (1.0f / length));
+            SetLocalRotation(transform, length < 1e-5f ? Quaternionf(0.0f, 0.0f, 0.0f, 1.0f)
+                                                       : current * (1.0f / length));
         }
     }
 }

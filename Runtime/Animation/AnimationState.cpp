@@ -95,8 +95,8 @@ void AnimationState::Init(const std::string& name, AnimationClip* clip, double c
     m_Layer = 0;
     m_Speed = 1.0f;
     m_EffectiveSpeed = 1.0f;
-    m_Flags &= ~(kFading | kEnabled | kStopWhenFaded | kAutoDestroy | kAutoFadeOutStarted | kDeleteAtNextUpdate |
-                 kEventSeekMask);
+    m_Flags &= ~(kFading | kEnabled | kStopWhenFaded | kAutoDestroy | kAutoFadeOutStarted |
+                 kDeleteAtNextUpdate | kEventSeekMask);
     SetSeek(kEventSeekNeeded);
     SetWrapMode(wrapMode);
     m_Time = 0.0;
@@ -226,7 +226,8 @@ bool AnimationState::Update(double globalTime, Animation& owner)
             break;
         case 1:
         case 8:
-            newWrapped = m_Time >= m_RangeStop ? m_RangeStop : (m_Time < m_RangeStart ? m_RangeStart : float(m_Time));
+            newWrapped =
+                m_Time >= m_RangeStop ? m_RangeStop : (m_Time < m_RangeStart ? m_RangeStart : float(m_Time));
             break;
         case 2:
         {
@@ -235,9 +236,10 @@ bool AnimationState::Update(double globalTime, Animation& owner)
             else
             {
                 const double length = double(m_RangeStop) - double(m_RangeStart);
-                newWrapped = length > 0.0 ? static_cast<float>(m_RangeStart + (m_Time - m_RangeStart) -
-                                                               length * std::floor((m_Time - m_RangeStart) / length))
-                                          : m_RangeStart;
+                newWrapped = length > 0.0
+                                 ? static_cast<float>(m_RangeStart + (m_Time - m_RangeStart) -
+                                                      length * std::floor((m_Time - m_RangeStart) / length))
+                                 : m_RangeStart;
             }
             break;
         }
@@ -295,7 +297,8 @@ bool AnimationState::FireStepEvents(double oldTime, float newWrapped, Animation&
         return FireEvents(newWrapped, forward, owner, 0.0f, 0.0, false) != FireResult::kOwnerGone;
     case 1:
     case 8:
-        return FireEvents(static_cast<float>(m_Time), forward, owner, 0.0f, 0.0, false) != FireResult::kOwnerGone;
+        return FireEvents(static_cast<float>(m_Time), forward, owner, 0.0f, 0.0, false) !=
+               FireResult::kOwnerGone;
     case 2:
     {
         const float moved = from + static_cast<float>(m_Time - oldTime);
@@ -314,7 +317,8 @@ bool AnimationState::FireStepEvents(double oldTime, float newWrapped, Animation&
             SetSeek(0);
             const double length = double(m_RangeStop) - m_RangeStart;
             m_WrappedTime = m_RangeStart;
-            const FireResult second = FireEvents(newWrapped, true, owner, m_RangeStart, cycleBase + length, false);
+            const FireResult second =
+                FireEvents(newWrapped, true, owner, m_RangeStart, cycleBase + length, false);
             if (second == FireResult::kOwnerGone)
                 return false;
             // A handler that left the wrapped time alone sees it restored below.
@@ -332,7 +336,8 @@ bool AnimationState::FireStepEvents(double oldTime, float newWrapped, Animation&
         SetSeek(0);
         const double length = double(m_RangeStop) - m_RangeStart;
         m_WrappedTime = m_RangeStop;
-        const FireResult second = FireEvents(newWrapped, false, owner, m_RangeStart, cycleBase - length, false);
+        const FireResult second =
+            FireEvents(newWrapped, false, owner, m_RangeStart, cycleBase - length, false);
         if (second == FireResult::kOwnerGone)
             return false;
         if (m_WrappedTime == m_RangeStop)
@@ -378,8 +383,8 @@ bool AnimationState::FireStepEvents(double oldTime, float newWrapped, Animation&
     }
 }
 
-AnimationState::FireResult AnimationState::FireEvents(float toTime, bool forward, Animation& owner, float cycleStart,
-                                                      double unwrappedBase, bool mirrored)
+AnimationState::FireResult AnimationState::FireEvents(float toTime, bool forward, Animation& owner,
+                                                      float cycleStart, double unwrappedBase, bool mirrored)
 {
     if (m_Clip == nullptr)
         return FireResult::kCompleted;
@@ -416,7 +421,8 @@ AnimationState::FireResult AnimationState::FireEvents(float toTime, bool forward
 
     const int32_t ownerID = owner.GetInstanceID();
     const uint32_t serial = m_Serial;
-    while (m_Clip != nullptr && m_EventIndex >= 0 && m_EventIndex < static_cast<int32_t>(m_Clip->m_Events.size()))
+    while (m_Clip != nullptr && m_EventIndex >= 0 &&
+           m_EventIndex < static_cast<int32_t>(m_Clip->m_Events.size()))
     {
         // A copy: the handler may change the clip's event list or destroy the clip.
         const AnimationEvent event = m_Clip->m_Events[m_EventIndex];

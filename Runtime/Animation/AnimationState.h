@@ -56,7 +56,8 @@ public:
     AnimationState(const AnimationState&) = delete;
     AnimationState& operator=(const AnimationState&) = delete;
 
-    void Init(const std::string& name, AnimationClip* clip, double currentTime, int32_t wrapMode, bool isClone);
+    void Init(const std::string& name, AnimationClip* clip, double currentTime, int32_t wrapMode,
+              bool isClone);
 
     // Advances an enabled state to the global time; true when it stopped in this update.
     bool Update(double globalTime, Animation& owner);
@@ -85,8 +86,8 @@ public:
     };
     // Fires the clip's events between the wrapped time and `toTime`: completed when it ran to its
     // end, interrupted when a handler changed the state.
-    FireResult FireEvents(float toTime, bool forward, Animation& owner, float cycleStart, double unwrappedBase,
-                          bool mirrored);
+    FireResult FireEvents(float toTime, bool forward, Animation& owner, float cycleStart,
+                          double unwrappedBase, bool mirrored);
 
     // IAnimationClipUser.
     void OnClipChanged(AnimationClip& clip) override;

@@ -10,7 +10,8 @@ namespace
 {
 bool Near(const Vector3f& a, const Vector3f& b, float epsilon = 1e-5f)
 {
-    return std::fabs(a.x - b.x) <= epsilon && std::fabs(a.y - b.y) <= epsilon && std::fabs(a.z - b.z) <= epsilon;
+    return std::fabs(a.x - b.x) <= epsilon && std::fabs(a.y - b.y) <= epsilon &&
+           std::fabs(a.z - b.z) <= epsilon;
 }
 
 class AnimationComponentTest : public LegacyAnimationTest
@@ -35,9 +36,10 @@ TEST_F(AnimationComponentTest, PlayOfAMissingNameLogsTheNotFoundTextAndReturnsTr
 {
     LogCapture log;
     EXPECT_TRUE(animation->Play("swim"));
-    EXPECT_TRUE(log.Contains("The animation state swim could not be played because it couldn't be found!\n"
-                             "Please attach an animation clip with the name 'swim' or call this function only "
-                             "for existing animations."));
+    EXPECT_TRUE(
+        log.Contains("The animation state swim could not be played because it couldn't be found!\n"
+                     "Please attach an animation clip with the name 'swim' or call this function only "
+                     "for existing animations."));
     EXPECT_FALSE(animation->IsPlaying());
     EXPECT_EQ(animation->PlayQueued("swim"), nullptr);
 }

@@ -81,7 +81,8 @@ TEST_F(AnimationEventTest, AHandlerReversingTheSpeedTurnsAtTheEventWithoutFiring
     AddEvent(*clip, 0.2f, "Step", 0.2f);
     AddEvent(*clip, 0.5f, "Step", 0.5f);
     Start(2);
-    script->methods["Step"].handler = [this](const AnimationEventArgument& argument) {
+    script->methods["Step"].handler = [this](const AnimationEventArgument& argument)
+    {
         if (argument.floatValue == 0.5f)
             animation->GetState("walk")->SetSpeed(-1.0f);
     };
@@ -103,7 +104,8 @@ TEST_F(AnimationEventTest, AHandlerStoppingTheSpeedRestsOnTheEvent)
     AddEvent(*clip, 0.5f, "Step", 0.5f);
     AddEvent(*clip, 0.7f, "Step", 0.7f);
     Start(2);
-    script->methods["Step"].handler = [this](const AnimationEventArgument& argument) {
+    script->methods["Step"].handler = [this](const AnimationEventArgument& argument)
+    {
         if (argument.floatValue == 0.5f)
             animation->GetState("walk")->SetSpeed(0.0f);
     };
@@ -136,9 +138,10 @@ TEST_F(AnimationEventTest, ArgumentsFollowTheMethodAndUnfitMethodsAreRefused)
     third.methods["Hit"] = {1, AnimationEventParameter::kObject, nullptr};
     LogCapture log;
     animation->UpdateAnimation(0.5);
-    EXPECT_TRUE(log.Contains("Failed to call AnimationEvent Hit of class ScriptStub.\nThe function must have "
-                             "either 0 or 1 parameters and the parameter can only be: string, float, int, enum, "
-                             "Object and AnimationEvent."));
+    EXPECT_TRUE(
+        log.Contains("Failed to call AnimationEvent Hit of class ScriptStub.\nThe function must have "
+                     "either 0 or 1 parameters and the parameter can only be: string, float, int, enum, "
+                     "Object and AnimationEvent."));
     ASSERT_EQ(scripting->calls.size(), 2u);
     EXPECT_EQ(scripting->calls[0].behaviour, script->GetInstanceID());
     EXPECT_EQ(scripting->calls[0].text, "text");
@@ -213,7 +216,8 @@ TEST_F(AnimationEventTest, AHandlerRemovingBehavioursIsWalkedByIndex)
     ScriptStub& second = AddScript(*root);
     second.methods["Step"] = {0, AnimationEventParameter::kNone, nullptr};
     const int32_t secondID = second.GetInstanceID();
-    script->methods["Step"].handler = [&second](const AnimationEventArgument&) {
+    script->methods["Step"].handler = [&second](const AnimationEventArgument&)
+    {
         // Destruction is refused inside the handler; the list walk survives the attempt.
         DestroyObjectImmediate(&second);
     };

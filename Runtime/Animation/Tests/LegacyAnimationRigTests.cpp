@@ -18,7 +18,8 @@ protected:
         LegacyAnimationTest::SetUp();
         run = &MakeClip("run", 1.0f, 2);
         AddPositionCurve(*run, "Hips", Vector3f(0, 1, 0), Vector3f(0, 1, 2));
-        AddRotationCurve(*run, "Hips/Spine", Quaternionf(0, 0, 0, 1), NormalizeSafe(Quaternionf(0, 0.2f, 0, 1)));
+        AddRotationCurve(*run, "Hips/Spine", Quaternionf(0, 0, 0, 1),
+                         NormalizeSafe(Quaternionf(0, 0.2f, 0, 1)));
         jump = &MakeClip("jump", 0.8f, 1);
         AddPositionCurve(*jump, "Hips", Vector3f(0, 1, 0), Vector3f(0, 3, 0), 0.8f);
         roll = &MakeClip("roll", 0.5f, 1);
@@ -56,9 +57,10 @@ TEST_F(AnimationRigTest, RunCrossFadesIntoJumpAndAQueuedRollFollows)
     const float wJump = jumpState->GetWeight();
     const float wRun = runState->GetWeight();
     const float total = wJump + wRun;
-    const float expectedY = (run->m_PositionCurves[0].curve.EvaluateClamp(runState->GetWrappedTime()).y * wRun +
-                             jump->m_PositionCurves[0].curve.EvaluateClamp(jumpState->GetWrappedTime()).y * wJump) /
-                            total;
+    const float expectedY =
+        (run->m_PositionCurves[0].curve.EvaluateClamp(runState->GetWrappedTime()).y * wRun +
+         jump->m_PositionCurves[0].curve.EvaluateClamp(jumpState->GetWrappedTime()).y * wJump) /
+        total;
     EXPECT_NEAR(hips->GetLocalPosition().y, expectedY, 1e-5f);
     animation->UpdateAnimation(1.5501);
     EXPECT_EQ(jumpState->GetWeight(), 1.0f);
@@ -80,8 +82,8 @@ TEST_F(AnimationRigTest, RunCrossFadesIntoJumpAndAQueuedRollFollows)
     ASSERT_EQ(scripting->calls.size(), 1u);
     EXPECT_EQ(scripting->calls[0].method, "OnRollEvent");
     EXPECT_EQ(scripting->calls[0].argument.floatValue, 0.25f);
-    EXPECT_NEAR(hips->GetLocalPosition().z, roll->m_PositionCurves[0].curve.EvaluateClamp(rollClone->GetWrappedTime()).z,
-                1e-5f);
+    EXPECT_NEAR(hips->GetLocalPosition().z,
+                roll->m_PositionCurves[0].curve.EvaluateClamp(rollClone->GetWrappedTime()).z, 1e-5f);
     // The clone runs out and is deleted in that update.
     animation->UpdateAnimation(2.8);
     EXPECT_EQ(animation->FindStateBySerial(rollSerial), nullptr);

@@ -17,12 +17,21 @@ struct WrapCase
 TEST(AnimationWrap, MapsTimesByWrapMode)
 {
     const WrapCase cases[] = {
-        {0.5f, 0.0f, 1.0f, 2, 0.5f},   {1.0f, 0.0f, 1.0f, 2, 0.0f},   {1.25f, 0.0f, 1.0f, 2, 0.25f},
-        {-0.25f, 0.0f, 1.0f, 2, 0.75f}, {1.25f, 0.0f, 1.0f, 4, 0.75f}, {2.25f, 0.0f, 1.0f, 4, 0.25f},
-        {1.5f, 0.0f, 1.0f, 1, 1.0f},   {-1.0f, 0.0f, 1.0f, 1, 0.0f},  {7.0f, 0.0f, 1.0f, 8, 1.0f},
-        {7.0f, 0.0f, 1.0f, 0, 7.0f},   {7.0f, 0.0f, 1.0f, 3, 7.0f},
+        {0.5f, 0.0f, 1.0f, 2, 0.5f},
+        {1.0f, 0.0f, 1.0f, 2, 0.0f},
+        {1.25f, 0.0f, 1.0f, 2, 0.25f},
+        {-0.25f, 0.0f, 1.0f, 2, 0.75f},
+        {1.25f, 0.0f, 1.0f, 4, 0.75f},
+        {2.25f, 0.0f, 1.0f, 4, 0.25f},
+        {1.5f, 0.0f, 1.0f, 1, 1.0f},
+        {-1.0f, 0.0f, 1.0f, 1, 0.0f},
+        {7.0f, 0.0f, 1.0f, 8, 1.0f},
+        {7.0f, 0.0f, 1.0f, 0, 7.0f},
+        {7.0f, 0.0f, 1.0f, 3, 7.0f},
         // A zero-length range (a single-key clip) gives its start rather than a NaN.
-        {0.7f, 0.5f, 0.5f, 2, 0.5f},   {0.7f, 0.5f, 0.5f, 4, 0.5f},   {0.2f, 0.0f, 0.0f, 2, 0.0f},
+        {0.7f, 0.5f, 0.5f, 2, 0.5f},
+        {0.7f, 0.5f, 0.5f, 4, 0.5f},
+        {0.2f, 0.0f, 0.0f, 2, 0.0f},
     };
     for (const WrapCase& c : cases)
         EXPECT_FLOAT_EQ(WrapAnimationTime(c.time, c.start, c.stop, c.mode), c.expected)

@@ -66,7 +66,8 @@ void FakeEventScripting::Invoke(Vexel::Component& behaviour, const AnimationEven
     calls.push_back({behaviour.GetInstanceID(), name, time, argument,
                      argument.stringValue != nullptr ? *argument.stringValue : std::string()});
     // A copy: the handler may change the method table.
-    std::function<void(const AnimationEventArgument&)> handler = static_cast<const ScriptMethod*>(method.handle)->handler;
+    std::function<void(const AnimationEventArgument&)> handler =
+        static_cast<const ScriptMethod*>(method.handle)->handler;
     if (handler)
         handler(argument);
 }
@@ -133,7 +134,8 @@ void LegacyAnimationTest::AddRotationCurve(AnimationClip& clip, const char* path
     clip.NotifyUsers();
 }
 
-void LegacyAnimationTest::AddEvent(AnimationClip& clip, float time, const char* function, float floatParameter)
+void LegacyAnimationTest::AddEvent(AnimationClip& clip, float time, const char* function,
+                                   float floatParameter)
 {
     AnimationEvent event;
     event.time = time;

@@ -76,8 +76,8 @@ protected:
     // A linear position curve from `from` at 0 to `to` at the clip length.
     void AddPositionCurve(AnimationClip& clip, const char* path, const Vector3f& from, const Vector3f& to,
                           float length = 1.0f);
-    void AddRotationCurve(AnimationClip& clip, const char* path, const Quaternionf& from, const Quaternionf& to,
-                          float length = 1.0f);
+    void AddRotationCurve(AnimationClip& clip, const char* path, const Quaternionf& from,
+                          const Quaternionf& to, float length = 1.0f);
     void AddEvent(AnimationClip& clip, float time, const char* function, float floatParameter = 0.0f);
     GameObject& MakeChild(const char* name, Transform& parent);
     ScriptStub& AddScript(GameObject& gameObject);
