@@ -298,3 +298,23 @@ TEST_F(AnimationBlendTest, ADestroyedTargetRebindsInsteadOfWritingIntoIt)
     EXPECT_EQ(animation->GetBoundCurveCount(), 1u);
 }
 } // namespace
+
+#include "Runtime/Player/PlayerLoopCallbacks.h"
+
+namespace
+{
+TEST_F(AnimationComponentTest, ThePlayerLoopDrivesBothListsAndWaitsForATimeManager)
+{
+    PlayerLoopFunction normal = GetPlayerLoopCallbacks().slots[kPlayerLoopAnimation];
+    PlayerLoopFunction physics = GetPlayerLoopCallbacks().slots[kPlayerLoopAnimationWithPhysics];
+    ASSERT_NE(normal, nullptr);
+    ASSERT_NE(physics, nullptr);
+    EXPECT_NE(normal, physics);
+    animation->Play("walk");
+    animation->AddToManager();
+    // Without a time manager the phases do nothing.
+    normal();
+    physics();
+    EXPECT_TRUE(Near(hips->GetLocalPosition(), Vector3f(0, 0, 0)));
+}
+} // namespace
