@@ -7,9 +7,25 @@
 // Stored fields renamed: "m_PlayFixedFrameRate" is "m_AnimatePhysics", "m_AnimateIfVisible" is
 // "m_AnimateOnlyIfVisible".
 //
+// At run time the component makes one AnimationState per listed legacy clip (lazily, on the first
+// play or lookup), plays, cross-fades and queues them, advances the enabled states in
+// UpdateAnimation and samples and applies their blended curves (SampleAndApply): every clip curve
+// is bound once per curve identity (path, class, attribute) to a transform's local position,
+// rotation, scale or Euler rotation, or a game object's active flag; the per-curve weights take
+// higher layers first; rotations accumulate as quaternions with the sign of each sample aligned
+// to the sum; additive states (blend mode 1) add their difference from the first key afterwards.
+//
+// States are kept alive for the whole of an update: a state removed while the component updates
+// (an event handler removing its clip, say) is taken out of the list at once and deleted when the
+// update ends.
+//
 // Thread rules: main thread.
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/PPtr.h"
@@ -21,6 +37,64 @@ public:
     Animation(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
     static void InitializeClass();
 
+    enum PlayMode
+    {
+        kStopSameLayer = 0,
+        kPlayQueuedDeprecated = 1,
+        kStopAll = 4,
+    };
+
+    void CleanupBeforeDestroy() override;
+
+    // Play mode 1 queues (fade 0, queue mode 0, play mode 0); otherwise CrossFade with fade 0.
+    // True in every case.
+    bool Play(const std::string& name, int32_t playMode = kStopSameLayer);
+    void CrossFade(const std::string& name, float fadeLength, int32_t playMode = kStopSameLayer);
+    AnimationState* CrossFadeQueued(const std::string& name, float fadeLength, int32_t queueMode,
+                                    int32_t playMode = kStopSameLayer);
+    AnimationState* PlayQueued(const std::string& name, int32_t queueMode = 0,
+                               int32_t playMode = kStopSameLayer);
+    bool PlayDefaultAnimation(int32_t playMode);
+    void CrossFadeCore(AnimationState& target, float fadeLength, int32_t playMode, bool clearQueue);
+    AnimationState* QueueCrossFade(AnimationState& state, float fadeLength, int32_t queueMode,
+                                   int32_t playMode);
+    void Stop();
+    void Rewind();
+    void Sample();
+    bool IsPlaying();
+    bool IsPlaying(const std::string& name);
+    AnimationState* GetState(const std::string& name);
+    AnimationState* GetStateAtIndex(int32_t index);
+    int32_t GetStateCount();
+    // Copies the clip when a frame range or a loop frame is asked for, or under another name.
+    void AddClip(AnimationClip* clip, const std::string& newName, int32_t firstFrame = INT32_MIN,
+                 int32_t lastFrame = INT32_MAX, bool addLoopFrame = false);
+    void RemoveClip(AnimationClip* clip);
+    void RemoveClip(const std::string& name);
+    void SetWrapMode(int32_t mode);
+    AnimationClip* GetClip() const;
+
+    // Advances the enabled states to the time, runs the queue and samples.
+    void UpdateAnimation(double time);
+    void SampleAndApply();
+
+    void AddToManager() override;
+    void RemoveFromManager() override;
+    bool IsInManager() const { return m_ManagerNode.IsInList(); }
+
+    // The state of that serial among the live states, or null.
+    AnimationState* FindStateBySerial(uint32_t serial) const;
+    // Whether the component would be updated (enabled, active, states, not culled).
+    bool WantsUpdate();
+    // Culling type 1: whether some renderer below the object is visible.
+    bool IsVisible() const { return m_Visible; }
+    void SetVisible(bool visible) { m_Visible = visible; }
+    // The time the states are stamped with when they start (the last update's time).
+    double GetCurrentTime() const { return m_CurrentTime; }
+    size_t GetBoundCurveCount() const { return m_Bound.size(); }
+    size_t GetQueueLength() const { return m_Queue.size(); }
+    const std::vector<int32_t>& GetOwnedClipCopies() const { return m_OwnedClips; }
+
     PPtr<AnimationClip> m_Animation;
     dynamic_array<PPtr<AnimationClip>> m_Animations{kMemAnimation};
     int32_t m_WrapMode = 0;
@@ -28,8 +102,72 @@ public:
     bool m_AnimatePhysics = false;
     int32_t m_CullingType = 0;
 
+    // The kinds a bound curve writes.
+    enum BoundKind : int32_t
+    {
+        kUnbound = 0,
+        kBindPosition = 1,
+        kBindRotation = 2,
+        kBindScale = 3,
+        kBindEuler = 4,
+        kBindActive = 7,
+    };
+
 protected:
-    ~Animation() override = default;
+    ~Animation() override;
+
+private:
+    struct QueuedEntry
+    {
+        int32_t playMode = 0;
+        int32_t reserved = 0;
+        float fadeLength = 0.0f;
+        AnimationState* state = nullptr;
+    };
+    struct BoundCurve
+    {
+        int32_t kind = kUnbound;
+        Object* target = nullptr;
+        int32_t targetInstanceID = 0;
+    };
+
+    struct BoundTarget
+    {
+        Object* object = nullptr;
+        int32_t instanceID = 0;
+    };
+
+    void BuildStatesIfNeeded();
+    AnimationState* FindStateByName(const std::string& name, bool logMissing);
+    void LogNotAttached(const std::string& name);
+    void DeleteState(size_t index);
+    void SortStates();
+    void Rebind();
+    void FreeBoundCurves();
+    // Blends and writes every bound curve; the additive pass follows.
+    void BlendAndWrite();
+    void ApplyAdditive();
+    bool ProcessQueue();
+    bool OwnsState(const AnimationState* state) const;
+
+    OwnerListNode<Animation> m_ManagerNode{this};
+    std::vector<std::unique_ptr<AnimationState>> m_States;
+    // States removed during an update, deleted when it ends.
+    std::vector<std::unique_ptr<AnimationState>> m_Removed;
+    std::vector<QueuedEntry> m_Queue;
+    std::vector<BoundCurve> m_Bound;
+    // The distinct targets of the bound curves, validated before each sample.
+    std::vector<BoundTarget> m_Targets;
+    std::vector<Transform*> m_AffectedTransforms;
+    std::vector<int32_t> m_OwnedClips;
+    uint32_t m_DirtyMask = 0;
+    double m_CurrentTime = 0.0;
+    int m_UpdateDepth = 0;
+    bool m_Visible = false;
 };
+
+// Updates the components of the physics list (fixedStep) or of the normal list with the time. A
+// component removed or added during the walk (by its own update or another's) does not break it.
+void UpdateLegacyAnimations(double time, bool fixedStep);
 
 void RegisterClass_Animation();

@@ -151,6 +151,7 @@ void AnimationClip::NotifyStates()
 
 void AnimationClip::NotifyUsers()
 {
+    InvalidateRange();
     NotifyObjectUsers(kOnDidModifyMotion);
     NotifyStates();
 }

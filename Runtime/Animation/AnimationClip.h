@@ -24,6 +24,7 @@
 //
 // Thread rules: main thread; the muscle clip constant is read-only after loading.
 #include <cstdint>
+#include <limits>
 #include <utility>
 #include "Runtime/Animation/AnimationClipCurves.h"
 #include "Runtime/Animation/Motion.h"
@@ -35,6 +36,10 @@
 #include "Runtime/Objects/MessageIdentifier.h"
 
 class AnimationClip;
+namespace Vexel
+{
+class Component;
+}
 
 // Transfer flag: a compressed clip leaves its rotation curves out of the stream.
 constexpr uint32_t kClipSkipCompressedCurves = 0x2000000;
@@ -72,13 +77,19 @@ public:
     float GetSampleRate() const { return m_SampleRate; }
     void SetSampleRate(float rate);
 
-    // "OnDidModifyMotion" to the object users, then every legacy state's change handler.
+    // Forgets the cached range, then "OnDidModifyMotion" to the object users and every legacy
+    // state's change handler.
     void NotifyUsers();
     // Empties every curve list (not the events); with `dropMuscleClip` also the muscle clip
     // constant, the clip constant allocator and the binding constant. Then notifies the users.
     void ClearCurves(bool dropMuscleClip);
     // Inserts an event by time; the legacy states hear of it when it moved the range stop.
     void AddEvent(const AnimationEvent& event);
+    // Controller playback's firing between two unwrapped clip times (AnimationEvents.cpp):
+    // forwards every event in (from, to], backwards every one in [to, from), once per pass of a
+    // looping clip; delivered to the receiver's game object with the state and clip info.
+    void FireAnimationEvents(float from, float to, Vexel::Component& receiver, const void* stateInfo,
+                             const void* clipInfo, bool backwardOnly);
 
     // The muscle clip constant, only when both it and its stored size are set.
     motrix::ClipMuscleConstant* GetMuscleClip() const
@@ -144,7 +155,9 @@ private:
     OwnerList<Object> m_ObjectUsers;
     motrix::ClipMuscleConstant* m_MuscleClip = nullptr;
     uint32_t m_MuscleClipSize = 0;
-    std::pair<float, float> m_CachedRange{0.0f, 0.0f};
+    // (+inf, -inf): not computed.
+    std::pair<float, float> m_CachedRange{std::numeric_limits<float>::infinity(),
+                                          -std::numeric_limits<float>::infinity()};
     // A read could not allocate the muscle clip: the clip is refused when the read ends.
     bool m_ReadFailed = false;
 };

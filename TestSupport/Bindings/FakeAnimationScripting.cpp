@@ -77,10 +77,10 @@ FakeAnimator& FakeAnimationScripting::NewAnimator()
     return Produce<FakeAnimator>();
 }
 
-AnimationState& FakeAnimationScripting::AddState(FakeLegacyAnimation& animation, const char* name,
-                                                 float length)
+AnimationStateHead& FakeAnimationScripting::AddState(FakeLegacyAnimation& animation, const char* name,
+                                                     float length)
 {
-    auto state = std::make_unique<AnimationState>();
+    auto state = std::make_unique<AnimationStateHead>();
     state->name = name;
     state->length = length;
     animation.states.push_back(std::move(state));
@@ -144,14 +144,14 @@ void FakeAnimationScripting::Sample(Object&)
 
 bool FakeAnimationScripting::IsPlaying(Object& animation, const char* name)
 {
-    const AnimationState* state = GetState(animation, name);
+    const AnimationStateHead* state = GetState(animation, name);
     return state != nullptr && state->enabled;
 }
 
 bool FakeAnimationScripting::Play(Object& animation, const char* name, int32_t playMode)
 {
     Record(std::string("Play ") + name + " " + std::to_string(playMode));
-    if (AnimationState* state = GetState(animation, name))
+    if (AnimationStateHead* state = GetState(animation, name))
         state->enabled = true;
     return true;
 }
@@ -159,7 +159,7 @@ bool FakeAnimationScripting::Play(Object& animation, const char* name, int32_t p
 void FakeAnimationScripting::CrossFade(Object& animation, const char* name, float fadeLength,
                                        int32_t playMode)
 {
-    AnimationState* state = GetState(animation, name);
+    AnimationStateHead* state = GetState(animation, name);
     if (state == nullptr)
     {
         FormatBuffer text(kMissingState, name, name);
@@ -170,10 +170,11 @@ void FakeAnimationScripting::CrossFade(Object& animation, const char* name, floa
     state->enabled = true;
 }
 
-AnimationState* FakeAnimationScripting::QueueCrossFade(Object& animation, const char* name, float fadeLength,
-                                                       int32_t queueMode, int32_t playMode)
+AnimationStateHead* FakeAnimationScripting::QueueCrossFade(Object& animation, const char* name,
+                                                           float fadeLength, int32_t queueMode,
+                                                           int32_t playMode)
 {
-    AnimationState* state = GetState(animation, name);
+    AnimationStateHead* state = GetState(animation, name);
     if (state == nullptr)
     {
         FormatBuffer text(kMissingState, name, name);
@@ -182,7 +183,7 @@ AnimationState* FakeAnimationScripting::QueueCrossFade(Object& animation, const 
     }
     Record(std::string("QueueCrossFade ") + name + " " + Text(fadeLength) + " " + std::to_string(queueMode) +
            " " + std::to_string(playMode));
-    AnimationState& clone =
+    AnimationStateHead& clone =
         AddState(AnimationOf(animation), (std::string(name) + " - Queued Clone").c_str(), state->length);
     clone.clip = state->clip;
     return &clone;
@@ -194,7 +195,7 @@ void FakeAnimationScripting::AddClip(Object& animation, Object& clip, const char
     Record(std::string("AddClip ") + newName + " " + std::to_string(firstFrame) + " " +
            std::to_string(lastFrame) + " " + (addLoopFrame ? "1" : "0"));
     auto& source = static_cast<FakeAnimationClip&>(clip);
-    AnimationState& state = AddState(AnimationOf(animation), newName, source.length);
+    AnimationStateHead& state = AddState(AnimationOf(animation), newName, source.length);
     state.clip = &clip;
 }
 
@@ -221,7 +222,7 @@ bool FakeAnimationScripting::PlayDefaultAnimation(Object& animation, int32_t pla
     return AnimationOf(animation).defaultClip != nullptr;
 }
 
-AnimationState* FakeAnimationScripting::GetState(Object& animation, const char* name)
+AnimationStateHead* FakeAnimationScripting::GetState(Object& animation, const char* name)
 {
     BuildStates(animation);
     for (auto& state : AnimationOf(animation).states)
@@ -244,34 +245,34 @@ int32_t FakeAnimationScripting::GetStateCount(Object& animation)
     return int32_t(AnimationOf(animation).states.size());
 }
 
-AnimationState* FakeAnimationScripting::GetStateAt(Object& animation, int32_t index)
+AnimationStateHead* FakeAnimationScripting::GetStateAt(Object& animation, int32_t index)
 {
     return AnimationOf(animation).states[size_t(index)].get();
 }
 
 // --- AnimationState -------------------------------------------------------------------------------
 
-void FakeAnimationScripting::SetEnabled(AnimationState& state, bool enabled)
+void FakeAnimationScripting::SetEnabled(AnimationStateHead& state, bool enabled)
 {
     state.enabled = enabled;
 }
 
-void FakeAnimationScripting::SetWrapMode(AnimationState& state, int32_t wrapMode)
+void FakeAnimationScripting::SetWrapMode(AnimationStateHead& state, int32_t wrapMode)
 {
     Record(std::string("SetWrapMode ") + state.name.c_str() + " " + std::to_string(wrapMode));
 }
 
-void FakeAnimationScripting::SetTime(AnimationState& state, double time)
+void FakeAnimationScripting::SetTime(AnimationStateHead& state, double time)
 {
     state.time = time;
 }
 
-void FakeAnimationScripting::SetSpeed(AnimationState& state, float speed)
+void FakeAnimationScripting::SetSpeed(AnimationStateHead& state, float speed)
 {
     state.speed = speed;
 }
 
-void FakeAnimationScripting::AddMixingTransform(AnimationState& state, Object&, bool recursive)
+void FakeAnimationScripting::AddMixingTransform(AnimationStateHead& state, Object&, bool recursive)
 {
     Record(std::string("AddMixingTransform ") + state.name.c_str() + " " + (recursive ? "1" : "0"));
 }

@@ -44,7 +44,7 @@ public:
     Animation(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
     // The clip list BuildStates makes states from, and the states (in order).
     std::vector<AnimationClip*> clips;
-    std::vector<std::unique_ptr<AnimationState>> states;
+    std::vector<std::unique_ptr<AnimationStateHead>> states;
     AnimationClip* defaultClip = nullptr;
 
 protected:
@@ -96,7 +96,7 @@ public:
     FakeAnimationClip& NewClip(const char* name, float length, float sampleRate = 30.0f);
     FakeAnimator& NewAnimator();
     // A state of the animation made now (not through BuildStates).
-    static AnimationState& AddState(FakeLegacyAnimation& animation, const char* name, float length);
+    static AnimationStateHead& AddState(FakeLegacyAnimation& animation, const char* name, float length);
 
     // The playable behind a handle the fake made, and a new playable of any kind with its handle (its
     // node is made on the first handle request).
@@ -117,23 +117,23 @@ public:
     bool IsPlaying(Object& animation, const char* name) override;
     bool Play(Object& animation, const char* name, int32_t playMode) override;
     void CrossFade(Object& animation, const char* name, float fadeLength, int32_t playMode) override;
-    AnimationState* QueueCrossFade(Object& animation, const char* name, float fadeLength, int32_t queueMode,
-                                   int32_t playMode) override;
+    AnimationStateHead* QueueCrossFade(Object& animation, const char* name, float fadeLength,
+                                       int32_t queueMode, int32_t playMode) override;
     void AddClip(Object& animation, Object& clip, const char* newName, int32_t firstFrame, int32_t lastFrame,
                  bool addLoopFrame) override;
     void RemoveClip(Object& animation, Object& clip) override;
     void RemoveClip(Object& animation, const char* name) override;
     bool PlayDefaultAnimation(Object& animation, int32_t playMode) override;
-    AnimationState* GetState(Object& animation, const char* name) override;
+    AnimationStateHead* GetState(Object& animation, const char* name) override;
     void BuildStates(Object& animation) override;
     int32_t GetStateCount(Object& animation) override;
-    AnimationState* GetStateAt(Object& animation, int32_t index) override;
+    AnimationStateHead* GetStateAt(Object& animation, int32_t index) override;
 
-    void SetEnabled(AnimationState& state, bool enabled) override;
-    void SetWrapMode(AnimationState& state, int32_t wrapMode) override;
-    void SetTime(AnimationState& state, double time) override;
-    void SetSpeed(AnimationState& state, float speed) override;
-    void AddMixingTransform(AnimationState& state, Object& transform, bool recursive) override;
+    void SetEnabled(AnimationStateHead& state, bool enabled) override;
+    void SetWrapMode(AnimationStateHead& state, int32_t wrapMode) override;
+    void SetTime(AnimationStateHead& state, double time) override;
+    void SetSpeed(AnimationStateHead& state, float speed) override;
+    void AddMixingTransform(AnimationStateHead& state, Object& transform, bool recursive) override;
 
     float GetClipLength(Object& clip) override;
     float GetClipSampleRate(Object& clip) override;

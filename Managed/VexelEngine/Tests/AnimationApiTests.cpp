@@ -41,9 +41,9 @@ protected:
                            &Fake().NewClip("idle", 0.0f)};
         return animation;
     }
-    static AnimationState* NativeOf(VexelEngine_AnimationState_t* state)
+    static AnimationStateHead* NativeOf(VexelEngine_AnimationState_t* state)
     {
-        return reinterpret_cast<AnimationState*>(state->m_Ptr);
+        return reinterpret_cast<AnimationStateHead*>(state->m_Ptr);
     }
 };
 
@@ -72,7 +72,7 @@ TEST_F(AnimationApi, OneManagedStatePerNativeStateWhileItLives)
     VexelEngine_AnimationState_t* first =
         VexelEngine_Animation_GetState_Wrapper(animation, Text("walk"), nullptr);
     ASSERT_NE(first, nullptr);
-    AnimationState* state = NativeOf(first);
+    AnimationStateHead* state = NativeOf(first);
     ASSERT_EQ(state, native.states[0].get());
     EXPECT_EQ(VexelEngine_Animation_get_Item(animation, Text("walk"), nullptr), first);
     EXPECT_EQ(VexelEngine_Animation_GetStateAtIndex_Wrapper(animation, 0, nullptr), first);
@@ -127,10 +127,10 @@ TEST_F(AnimationApi, StateFieldsAreStoredOrPassedOn)
     auto* animation = Managed<VexelEngine_Animation_t>(ThreeClips());
     VexelEngine_AnimationState_t* run =
         VexelEngine_Animation_GetState_Wrapper(animation, Text("run"), nullptr);
-    AnimationState& state = *NativeOf(run);
+    AnimationStateHead& state = *NativeOf(run);
     VexelEngine_AnimationState_set_layer_Wrapper(run, 4, nullptr);
     EXPECT_EQ(state.layer, 4);
-    EXPECT_EQ(state.changeMask & AnimationState::kChangedLayer, AnimationState::kChangedLayer);
+    EXPECT_EQ(state.changeMask & AnimationStateHead::kChangedLayer, AnimationStateHead::kChangedLayer);
     VexelEngine_AnimationState_set_weight_Wrapper(run, 0.25f, nullptr);
     VexelEngine_AnimationState_set_blendMode_Wrapper(run, 1, nullptr);
     VexelEngine_AnimationState_set_speed_Wrapper(run, -2.0f, nullptr);

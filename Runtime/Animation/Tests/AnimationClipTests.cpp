@@ -394,7 +394,7 @@ TEST_F(AnimationClipTest, AnimationRoundTripsAndMapsCullingTypes)
 TEST_F(AnimationClipTest, RangeCoversCurvesEventsAndObjectReferenceFrames)
 {
     AnimationClip* clip = Create<AnimationClip>();
-    EXPECT_EQ(clip->GetRange(), std::make_pair(0.0f, 0.0f));
+    EXPECT_EQ(clip->GetRange(), std::make_pair(0.0f, 1.0f));
     clip->ClearCurves(false);
     EXPECT_EQ(clip->GetRange(), std::make_pair(0.0f, 1.0f));
 
@@ -668,3 +668,19 @@ TEST_F(AnimationClipTest, ObjectUsersHearOfModifiedAndDeletedMotions)
     DestroyObjectImmediate(clip);
     EXPECT_EQ(listener->deleted, 1);
 }
+
+namespace
+{
+TEST_F(AnimationClipTest, NewClipReportsTheDefaultRangeAndCurveEditsRefreshIt)
+{
+    AnimationClip* clip = Create<AnimationClip>();
+    EXPECT_EQ(clip->GetRange(), std::make_pair(0.0f, 1.0f));
+    Vector3Curve curve;
+    curve.curve.AddKey(KeyframeTpl<Vector3f>(0.25f, Vector3f(0, 0, 0)));
+    curve.curve.AddKey(KeyframeTpl<Vector3f>(2.0f, Vector3f(1, 0, 0)));
+    clip->m_PositionCurves.push_back(curve);
+    clip->NotifyUsers();
+    EXPECT_EQ(clip->GetRange(), std::make_pair(0.25f, 2.0f));
+    DestroyObjectImmediate(clip);
+}
+} // namespace

@@ -61,20 +61,21 @@ IAnimationScripting& Module()
 }
 
 // The managed state's m_Ptr, right after the object header.
-AnimationState& StateOf(QorvObject* self)
+AnimationStateHead& StateOf(QorvObject* self)
 {
     if (self == nullptr)
         Scripting::RaiseNullReferenceException("%s", AnimationBindingTexts::kStateNullReference);
-    auto* state = *reinterpret_cast<AnimationState**>(reinterpret_cast<char*>(self) + kNativePointerOffset);
+    auto* state =
+        *reinterpret_cast<AnimationStateHead**>(reinterpret_cast<char*>(self) + kNativePointerOffset);
     if (state == nullptr)
         Scripting::RaiseNullReferenceException("%s", AnimationBindingTexts::kStateNullReference);
     return *state;
 }
 
 // The state's one managed object while its handle has a target, else a new one.
-QorvObject* WrapState(AnimationState* state)
+QorvObject* WrapState(AnimationStateHead* state)
 {
-    static_assert(offsetof(AnimationState, scriptingHandle) == 0, "the handle is the state's first word");
+    static_assert(offsetof(AnimationStateHead, scriptingHandle) == 0, "the handle is the state's first word");
     if (state == nullptr)
         return nullptr;
     QorvClass* klass = GetAnimationScriptingClasses().animationState;
@@ -196,7 +197,7 @@ extern "C"
         IAnimationScripting& module = Module();
         const int32_t count = module.GetStateCount(animation);
         for (int32_t i = 0; i < count; ++i)
-            if (const AnimationState* state = module.GetStateAt(animation, i); state && state->enabled)
+            if (const AnimationStateHead* state = module.GetStateAt(animation, i); state && state->enabled)
                 return true;
         return false;
     }
@@ -324,7 +325,7 @@ extern "C"
     // A state without length (a zero-length clip) is at 0, not at the quotient's infinity or NaN.
     float VexelEngine_AnimationState_get_normalizedTime(QorvObject* self)
     {
-        const AnimationState& state = StateOf(self);
+        const AnimationStateHead& state = StateOf(self);
         if (state.length == 0.0f)
             return 0.0f;
         return float(state.time / state.length);
@@ -332,7 +333,7 @@ extern "C"
 
     void VexelEngine_AnimationState_set_normalizedTime(QorvObject* self, float value)
     {
-        AnimationState& state = StateOf(self);
+        AnimationStateHead& state = StateOf(self);
         Module().SetTime(state, double(value) * state.length);
     }
 
@@ -353,9 +354,9 @@ extern "C"
 
     void VexelEngine_AnimationState_set_layer(QorvObject* self, int32_t value)
     {
-        AnimationState& state = StateOf(self);
+        AnimationStateHead& state = StateOf(self);
         state.layer = value;
-        state.changeMask |= AnimationState::kChangedLayer;
+        state.changeMask |= AnimationStateHead::kChangedLayer;
     }
 
     QorvObject* VexelEngine_AnimationState_get_clip(QorvObject* self)
@@ -365,7 +366,7 @@ extern "C"
 
     void VexelEngine_AnimationState_AddMixingTransform(QorvObject* self, QorvObject* mix, bool recursive)
     {
-        AnimationState& state = StateOf(self);
+        AnimationStateHead& state = StateOf(self);
         Module().AddMixingTransform(state, *ScriptingWrapperToNativeObject(mix), recursive);
     }
 

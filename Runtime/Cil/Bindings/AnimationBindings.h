@@ -30,7 +30,7 @@ constexpr const char* kStateNullReference = "GetRef";
 // The part of a legacy animation state that the bindings read and write directly. The module's
 // state begins with these fields; `scriptingHandle` must stay its first word (the tracked
 // reference's managed object holds the state's address and finds its handle there).
-struct AnimationState
+struct AnimationStateHead
 {
     int32_t scriptingHandle = 0; // GC handle of the managed state, 0 when none
     bool enabled = false;
@@ -125,27 +125,27 @@ public:
     virtual bool Play(Object& animation, const char* name, int32_t playMode) = 0;
     virtual void CrossFade(Object& animation, const char* name, float fadeLength, int32_t playMode) = 0;
     // The queued clone, or null when the state is missing (the component logs).
-    virtual AnimationState* QueueCrossFade(Object& animation, const char* name, float fadeLength,
-                                           int32_t queueMode, int32_t playMode) = 0;
+    virtual AnimationStateHead* QueueCrossFade(Object& animation, const char* name, float fadeLength,
+                                               int32_t queueMode, int32_t playMode) = 0;
     // The whole clip is firstFrame INT32_MIN and lastFrame INT32_MAX.
     virtual void AddClip(Object& animation, Object& clip, const char* newName, int32_t firstFrame,
                          int32_t lastFrame, bool addLoopFrame) = 0;
     virtual void RemoveClip(Object& animation, Object& clip) = 0;
     virtual void RemoveClip(Object& animation, const char* name) = 0;
     virtual bool PlayDefaultAnimation(Object& animation, int32_t playMode) = 0;
-    virtual AnimationState* GetState(Object& animation, const char* name) = 0;
+    virtual AnimationStateHead* GetState(Object& animation, const char* name) = 0;
     // Builds the state list from the clip list when it is empty.
     virtual void BuildStates(Object& animation) = 0;
     // The state list in order (after BuildStates); index below GetStateCount.
     virtual int32_t GetStateCount(Object& animation) = 0;
-    virtual AnimationState* GetStateAt(Object& animation, int32_t index) = 0;
+    virtual AnimationStateHead* GetStateAt(Object& animation, int32_t index) = 0;
 
     // --- AnimationState ---
-    virtual void SetEnabled(AnimationState& state, bool enabled) = 0;
-    virtual void SetWrapMode(AnimationState& state, int32_t wrapMode) = 0;
-    virtual void SetTime(AnimationState& state, double time) = 0;
-    virtual void SetSpeed(AnimationState& state, float speed) = 0;
-    virtual void AddMixingTransform(AnimationState& state, Object& transform, bool recursive) = 0;
+    virtual void SetEnabled(AnimationStateHead& state, bool enabled) = 0;
+    virtual void SetWrapMode(AnimationStateHead& state, int32_t wrapMode) = 0;
+    virtual void SetTime(AnimationStateHead& state, double time) = 0;
+    virtual void SetSpeed(AnimationStateHead& state, float speed) = 0;
+    virtual void AddMixingTransform(AnimationStateHead& state, Object& transform, bool recursive) = 0;
 
     // --- AnimationClip ---
     virtual float GetClipLength(Object& clip) = 0;

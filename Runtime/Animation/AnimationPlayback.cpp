@@ -1,0 +1,1196 @@
+// The legacy Animation component at run time: states, play, cross-fade and queue, the update, and
+// the binding, blending and writing of the states' curves.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Logging/Check.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Object.h"
+#include "Runtime/SerializedFile/ObjectSerialization.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformOperations.h"
+#include "Runtime/Transform/TransformPath.h"
+#include "Runtime/Utilities/StringFormat.h"
+
+namespace
+{
+constexpr float kWeightEpsilon = 0.0001f;
+
+// A list on the stack up to N entries, on the heap beyond.
+template <class T, size_t N> class ScratchList
+{
+public:
+    void push_back(const T& value)
+    {
+        if (m_Size < N)
+            m_Inline[m_Size] = value;
+        else
+        {
+            if (m_Heap.empty())
+                m_Heap.assign(m_Inline, m_Inline + N);
+            m_Heap.push_back(value);
+        }
+        ++m_Size;
+    }
+    void resize(size_t size, const T& value)
+    {
+        while (m_Size < size)
+            push_back(value);
+        m_Size = size;
+        if (!m_Heap.empty())
+            m_Heap.resize(size);
+    }
+    T& operator[](size_t index) { return m_Heap.empty() ? m_Inline[index] : m_Heap[index]; }
+    size_t size() const { return m_Size; }
+    bool empty() const { return m_Size == 0; }
+    T* begin() { return m_Heap.empty() ? m_Inline : m_Heap.data(); }
+    T* end() { return begin() + m_Size; }
+
+private:
+    T m_Inline[N];
+    std::vector<T> m_Heap;
+    size_t m_Size = 0;
+};
+constexpr float kDegreesToRadians = 0.017453292f;
+
+enum CurveType
+{
+    kCurveRotation,
+    kCurveEuler,
+    kCurvePosition,
+    kCurveScale,
+    kCurveFloat,
+};
+
+struct CurveRef
+{
+    CurveType type;
+    int32_t index;
+};
+
+// The clip's curves numbered rotation, Euler, position, scale, float.
+CurveRef ResolveCurve(const AnimationClip& clip, int32_t flat)
+{
+    int32_t index = flat;
+    const int32_t counts[] = {int32_t(clip.m_RotationCurves.size()), int32_t(clip.m_EulerCurves.size()),
+                              int32_t(clip.m_PositionCurves.size()), int32_t(clip.m_ScaleCurves.size())};
+    for (int type = 0; type < 4; ++type)
+    {
+        if (index < counts[type])
+            return {CurveType(type), index};
+        index -= counts[type];
+    }
+    return {kCurveFloat, index};
+}
+
+uint32_t ElfHash(const std::string& text)
+{
+    uint32_t h = 0;
+    for (unsigned char c : text)
+    {
+        h = (h << 4) + c;
+        const uint32_t t = h & 0xF0000000u;
+        if (t != 0)
+            h ^= t >> 24;
+        h &= ~t;
+    }
+    return h;
+}
+
+struct CurveIdentity
+{
+    std::string path;
+    int32_t classID = 0;
+    std::string attribute;
+    int32_t script = 0;
+
+    bool operator==(const CurveIdentity& other) const
+    {
+        return classID == other.classID && path == other.path && attribute == other.attribute;
+    }
+};
+
+struct CurveIdentityHash
+{
+    size_t operator()(const CurveIdentity& identity) const
+    {
+        uint32_t hash = ElfHash(identity.path) ^ 4u ^ ElfHash(identity.attribute);
+        return hash <= 1 ? 2 : hash;
+    }
+};
+
+template <class Visit> void ForEachCurveIdentity(AnimationClip& clip, Visit&& visit)
+{
+    int32_t flat = 0;
+    for (const RotationCurve& curve : clip.m_RotationCurves)
+        visit(CurveIdentity{curve.path, 4, "m_LocalRotation", 0}, flat++, curve.curve.GetKeyCount() > 0);
+    for (const Vector3Curve& curve : clip.m_EulerCurves)
+        visit(CurveIdentity{curve.path, 4, "m_LocalEuler", 0}, flat++, curve.curve.GetKeyCount() > 0);
+    for (const Vector3Curve& curve : clip.m_PositionCurves)
+        visit(CurveIdentity{curve.path, 4, "m_LocalPosition", 0}, flat++, curve.curve.GetKeyCount() > 0);
+    for (const Vector3Curve& curve : clip.m_ScaleCurves)
+        visit(CurveIdentity{curve.path, 4, "m_LocalScale", 0}, flat++, curve.curve.GetKeyCount() > 0);
+    for (const FloatCurve& curve : clip.m_FloatCurves)
+        visit(CurveIdentity{curve.path, curve.classID, curve.attribute, curve.script.GetInstanceID()}, flat++,
+              curve.curve.GetKeyCount() > 0);
+}
+
+template <class Curve> bool CurveIsValid(Curve& curve)
+{
+    if (curve.GetKeyCount() == 0)
+        return false;
+    return std::isfinite(curve.GetKey(0).time) && std::isfinite(curve.GetKey(curve.GetKeyCount() - 1).time);
+}
+
+bool ClipCurveIsValid(AnimationClip& clip, int32_t flat)
+{
+    const CurveRef ref = ResolveCurve(clip, flat);
+    switch (ref.type)
+    {
+    case kCurveRotation:
+        return CurveIsValid(clip.m_RotationCurves[ref.index].curve);
+    case kCurveEuler:
+        return CurveIsValid(clip.m_EulerCurves[ref.index].curve);
+    case kCurvePosition:
+        return CurveIsValid(clip.m_PositionCurves[ref.index].curve);
+    case kCurveScale:
+        return CurveIsValid(clip.m_ScaleCurves[ref.index].curve);
+    default:
+        return CurveIsValid(clip.m_FloatCurves[ref.index].curve);
+    }
+}
+
+void* CurvePointer(AnimationClip& clip, const CurveRef& ref)
+{
+    switch (ref.type)
+    {
+    case kCurveRotation:
+        return &clip.m_RotationCurves[ref.index].curve;
+    case kCurveEuler:
+        return &clip.m_EulerCurves[ref.index].curve;
+    case kCurvePosition:
+        return &clip.m_PositionCurves[ref.index].curve;
+    case kCurveScale:
+        return &clip.m_ScaleCurves[ref.index].curve;
+    default:
+        return &clip.m_FloatCurves[ref.index].curve;
+    }
+}
+
+Quaternionf EulerDegreesToQuaternion(const Vector3f& degrees)
+{
+    return EulerToQuaternion(degrees * kDegreesToRadians, kOrderZXY);
+}
+
+Vector3f SampleVector(AnimationClip& clip, const CurveRef& ref, float time, bool firstKey)
+{
+    AnimationCurveVec3& curve = ref.type == kCurvePosition ? clip.m_PositionCurves[ref.index].curve
+                                : ref.type == kCurveScale  ? clip.m_ScaleCurves[ref.index].curve
+                                                           : clip.m_EulerCurves[ref.index].curve;
+    return firstKey ? curve.GetKey(0).value : curve.EvaluateClamp(time);
+}
+
+Quaternionf SampleRotation(AnimationClip& clip, const CurveRef& ref, float time, bool firstKey)
+{
+    if (ref.type == kCurveEuler)
+        return EulerDegreesToQuaternion(SampleVector(clip, ref, time, firstKey));
+    AnimationCurveQuat& curve = clip.m_RotationCurves[ref.index].curve;
+    return firstKey ? curve.GetKey(0).value : curve.EvaluateClamp(time);
+}
+
+float SampleFloat(AnimationClip& clip, const CurveRef& ref, float time)
+{
+    return clip.m_FloatCurves[ref.index].curve.EvaluateClamp(time);
+}
+
+// Transforms below the root in depth-first order (a transform before its children).
+void CollectDepthFirst(Transform& transform, const std::vector<char>& marked,
+                       const std::unordered_map<Transform*, size_t>& markIndex, std::vector<Transform*>& out)
+{
+    auto found = markIndex.find(&transform);
+    if (found != markIndex.end() && marked[found->second])
+        out.push_back(&transform);
+    for (Transform* child : transform.GetChildren())
+        CollectDepthFirst(*child, marked, markIndex, out);
+}
+
+// Keeps the keys of each curve inside [start, stop] (with keys evaluated at both ends), moved to
+// begin at 0; with `addLoopFrame` each curve ends with a copy of its first value.
+template <class Curve> void CutCurve(Curve& curve, float start, float stop, bool addLoopFrame)
+{
+    if (curve.GetKeyCount() == 0)
+        return;
+    float first = 0.0f, last = 0.0f;
+    curve.GetRange(first, last);
+    const float from = std::max(start, first);
+    const float to = std::min(stop, last);
+    Curve cut;
+    using Key = std::decay_t<decltype(curve.GetKey(0))>;
+    if (from > to)
+    {
+        Key key = curve.GetKey(0);
+        key.time = 0.0f;
+        key.value = curve.EvaluateClamp(from);
+        cut.AddKey(key);
+    }
+    else
+    {
+        Key startKey = curve.GetKey(0);
+        startKey.value = curve.EvaluateClamp(from);
+        startKey.time = 0.0f;
+        cut.AddKey(startKey);
+        for (int i = 0; i < curve.GetKeyCount(); ++i)
+        {
+            Key key = curve.GetKey(i);
+            if (key.time > from && key.time < to)
+            {
+                key.time -= from;
+                cut.AddKey(key);
+            }
+        }
+        if (to > from)
+        {
+            Key endKey = curve.GetKey(curve.GetKeyCount() - 1);
+            endKey.value = curve.EvaluateClamp(to);
+            endKey.time = to - from;
+            cut.AddKey(endKey);
+        }
+    }
+    if (addLoopFrame && cut.GetKeyCount() > 0)
+    {
+        Key loop = cut.GetKey(0);
+        loop.time = cut.GetKey(cut.GetKeyCount() - 1).time + (1.0f / 60.0f);
+        cut.AddKey(loop);
+    }
+    curve = std::move(cut);
+}
+
+void CutAnimationClip(AnimationClip& clip, float start, float stop, bool addLoopFrame)
+{
+    for (RotationCurve& curve : clip.m_RotationCurves)
+        CutCurve(curve.curve, start, stop, addLoopFrame);
+    for (Vector3Curve& curve : clip.m_EulerCurves)
+        CutCurve(curve.curve, start, stop, addLoopFrame);
+    for (Vector3Curve& curve : clip.m_PositionCurves)
+        CutCurve(curve.curve, start, stop, addLoopFrame);
+    for (Vector3Curve& curve : clip.m_ScaleCurves)
+        CutCurve(curve.curve, start, stop, addLoopFrame);
+    for (FloatCurve& curve : clip.m_FloatCurves)
+        CutCurve(curve.curve, start, stop, addLoopFrame);
+    dynamic_array<AnimationEvent> events{kMemAnimation};
+    for (const AnimationEvent& event : clip.m_Events)
+        if (event.time >= start && event.time <= stop)
+        {
+            AnimationEvent moved = event;
+            moved.time -= std::isfinite(start) ? start : 0.0f;
+            events.push_back(moved);
+        }
+    clip.m_Events = events;
+    clip.NotifyUsers();
+}
+} // namespace
+
+namespace
+{
+OwnerList<Animation> g_NormalList;
+OwnerList<Animation> g_PhysicsList;
+} // namespace
+
+void UpdateLegacyAnimations(double time, bool fixedStep)
+{
+    OwnerList<Animation>& list = fixedStep ? g_PhysicsList : g_NormalList;
+    OwnerList<Animation> pending;
+    while (!list.IsEmpty())
+        pending.PushFront(list.Front());
+    while (!pending.IsEmpty())
+    {
+        OwnerListNode<Animation>& node = pending.Front();
+        list.PushFront(node);
+        node.owner->UpdateAnimation(time);
+    }
+}
+
+void Animation::AddToManager()
+{
+    m_ManagerNode.Unlink();
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || !gameObject->IsActive())
+        return;
+    if (!IsWorldPlaying())
+    {
+        g_NormalList.PushFront(m_ManagerNode);
+        return;
+    }
+    if (!GetEnabled() || (m_CullingType != 0 && !m_Visible))
+        return;
+    BuildStatesIfNeeded();
+    if (m_States.empty())
+        return;
+    (m_AnimatePhysics ? g_PhysicsList : g_NormalList).PushFront(m_ManagerNode);
+}
+
+void Animation::RemoveFromManager()
+{
+    m_ManagerNode.Unlink();
+}
+
+Animation::~Animation() = default;
+
+void Animation::CleanupBeforeDestroy()
+{
+    Super::CleanupBeforeDestroy();
+    m_ManagerNode.Unlink();
+    std::vector<int32_t> copies;
+    copies.swap(m_OwnedClips);
+    for (int32_t id : copies)
+        if (Object* copy = Object::IDToPointer(id))
+            DestroyObjectImmediate(copy);
+    m_Queue.clear();
+    m_States.clear();
+    m_Removed.clear();
+    FreeBoundCurves();
+}
+
+AnimationClip* Animation::GetClip() const
+{
+    return dynamic_cast<AnimationClip*>(Object::IDToPointer(m_Animation.GetInstanceID()));
+}
+
+void Animation::BuildStatesIfNeeded()
+{
+    if (!m_States.empty() || m_Animations.empty())
+        return;
+    m_States.reserve(m_Animations.size());
+    for (size_t i = 0; i < m_Animations.size(); ++i)
+    {
+        AnimationClip* clip = CheckLegacyClip(
+            dynamic_cast<AnimationClip*>(Object::IDToPointer(m_Animations[i].GetInstanceID())), *this);
+        if (clip == nullptr)
+            continue;
+        auto state = std::make_unique<AnimationState>();
+        state->Init(clip->GetName(), clip, m_CurrentTime,
+                    clip->m_WrapMode != 0 ? clip->m_WrapMode : m_WrapMode, false);
+        m_States.push_back(std::move(state));
+    }
+    m_DirtyMask |= AnimationState::kDirtyRebind | AnimationState::kDirtyLayer;
+    if (!m_States.empty() && m_ManagerNode.IsInList() == false)
+        AddToManager();
+}
+
+AnimationState* Animation::FindStateByName(const std::string& name, bool logMissing)
+{
+    BuildStatesIfNeeded();
+    for (const auto& state : m_States)
+        if (state->GetName() == name)
+            return state.get();
+    if (logMissing)
+        LogMessage(
+            Format(
+                "The animation state %s could not be played because it couldn't be found!\nPlease attach an "
+                "animation clip with the name '%s' or call this function only for existing animations.",
+                name.c_str(), name.c_str())
+                .c_str(),
+            0, __FILE__, __LINE__, kLogModeError, GetInstanceID());
+    return nullptr;
+}
+
+void Animation::LogNotAttached(const std::string& name)
+{
+    LogMessage(
+        Format("The animation state %s could not be played because it is not attached to the animation "
+               "component!\nYou have to provide an animation state that is attached to the same animation "
+               "component.",
+               name.c_str())
+            .c_str(),
+        0, __FILE__, __LINE__, kLogModeError, GetInstanceID());
+}
+
+bool Animation::OwnsState(const AnimationState* state) const
+{
+    for (const auto& owned : m_States)
+        if (owned.get() == state)
+            return true;
+    return false;
+}
+
+AnimationState* Animation::FindStateBySerial(uint32_t serial) const
+{
+    for (const auto& state : m_States)
+        if (state->GetSerial() == serial)
+            return state.get();
+    return nullptr;
+}
+
+void Animation::DeleteState(size_t index)
+{
+    AnimationState* state = m_States[index].get();
+    m_Queue.erase(std::remove_if(m_Queue.begin(), m_Queue.end(),
+                                 [state](const QueuedEntry& entry) { return entry.state == state; }),
+                  m_Queue.end());
+    if (m_UpdateDepth > 0)
+        m_Removed.push_back(std::move(m_States[index]));
+    m_States.erase(m_States.begin() + index);
+    m_DirtyMask |= AnimationState::kDirtyRebind | AnimationState::kDirtyLayer;
+}
+
+bool Animation::Play(const std::string& name, int32_t playMode)
+{
+    if (playMode == kPlayQueuedDeprecated)
+        CrossFadeQueued(name, 0.0f, 0, kStopSameLayer);
+    else
+        CrossFade(name, 0.0f, playMode);
+    return true;
+}
+
+void Animation::CrossFade(const std::string& name, float fadeLength, int32_t playMode)
+{
+    if (AnimationState* state = FindStateByName(name, true))
+        CrossFadeCore(*state, fadeLength, playMode, true);
+}
+
+AnimationState* Animation::CrossFadeQueued(const std::string& name, float fadeLength, int32_t queueMode,
+                                           int32_t playMode)
+{
+    AnimationState* state = FindStateByName(name, true);
+    return state != nullptr ? QueueCrossFade(*state, fadeLength, queueMode, playMode) : nullptr;
+}
+
+AnimationState* Animation::PlayQueued(const std::string& name, int32_t queueMode, int32_t playMode)
+{
+    return CrossFadeQueued(name, 0.0f, queueMode, playMode);
+}
+
+void Animation::CrossFadeCore(AnimationState& target, float fadeLength, int32_t playMode, bool clearQueue)
+{
+    bool found = false;
+    const bool allLayers = (playMode & 4) != 0;
+    for (const auto& owned : m_States)
+    {
+        AnimationState& state = *owned;
+        if (!allLayers && state.GetLayer() != target.GetLayer())
+            continue;
+        if (&state != &target)
+        {
+            if (fadeLength > 0.001f)
+                state.FadeTo(0.0f, fadeLength, true);
+            else
+            {
+                state.Stop();
+                state.SetWeight(0.0f);
+            }
+            continue;
+        }
+        state.SetEnabled(true, m_CurrentTime);
+        if (fadeLength > 0.001f)
+            state.FadeTo(1.0f, fadeLength, false);
+        else
+        {
+            state.SetWeight(1.0f);
+            state.ClearFading();
+        }
+        state.SetFadeOutLength(fadeLength);
+        found = true;
+    }
+    if (clearQueue)
+    {
+        for (size_t i = 0; i < m_Queue.size();)
+        {
+            AnimationState* queued = m_Queue[i].state;
+            if (allLayers || queued->GetLayer() == target.GetLayer())
+            {
+                queued->Stop();
+                queued->SetFlag(AnimationState::kAutoDestroy | AnimationState::kDeleteAtNextUpdate, true);
+                m_Queue.erase(m_Queue.begin() + i);
+            }
+            else
+                ++i;
+        }
+    }
+    if (!found)
+        LogNotAttached(target.GetName());
+}
+
+AnimationState* Animation::QueueCrossFade(AnimationState& source, float fadeLength, int32_t queueMode,
+                                          int32_t playMode)
+{
+    if (!OwnsState(&source))
+    {
+        LogNotAttached(source.GetName());
+        return nullptr;
+    }
+    auto clone = std::make_unique<AnimationState>();
+    clone->Init(source.GetName() + " - Queued Clone", source.GetClip(), m_CurrentTime, source.GetWrapMode(),
+                true);
+    clone->SetParentName(source.GetName());
+    clone->SetLayer(source.GetLayer());
+    clone->ClearDirtyMask();
+    clone->SetFlag(AnimationState::kAutoDestroy, true);
+    AnimationState* result = clone.get();
+    m_States.push_back(std::move(clone));
+    m_DirtyMask |= AnimationState::kDirtyRebind | AnimationState::kDirtyLayer;
+    if (queueMode != 0)
+        CrossFadeCore(*result, fadeLength, playMode, true);
+    else
+        m_Queue.push_back({playMode, 0, fadeLength, result});
+    return result;
+}
+
+bool Animation::PlayDefaultAnimation(int32_t playMode)
+{
+    AnimationClip* clip = GetClip();
+    if (clip == nullptr)
+        return false;
+    BuildStatesIfNeeded();
+    AnimationState* target = nullptr;
+    for (const auto& state : m_States)
+        if (state->GetClip() == clip)
+        {
+            target = state.get();
+            break;
+        }
+    if (target == nullptr)
+    {
+        LogMessage("Default clip could not be found in attached animations list.", 0, __FILE__, __LINE__,
+                   kLogModeLog, GetInstanceID());
+        return false;
+    }
+    if (playMode == kPlayQueuedDeprecated)
+        QueueCrossFade(*target, 0.0f, 0, kStopSameLayer);
+    else
+        CrossFadeCore(*target, 0.0f, playMode, true);
+    return true;
+}
+
+void Animation::Stop()
+{
+    for (const auto& state : m_States)
+        state->Stop();
+    m_Queue.clear();
+}
+
+void Animation::Rewind()
+{
+    for (const auto& state : m_States)
+        state->SetTime(0.0);
+}
+
+void Animation::Sample()
+{
+    bool any = false;
+    for (const auto& state : m_States)
+    {
+        m_DirtyMask |= state->TakeDirtyMask();
+        if (state->GetClip() != nullptr && state->GetEnabled() && state->GetWeight() > kWeightEpsilon)
+            any = true;
+    }
+    if (any)
+        SampleAndApply();
+}
+
+bool Animation::IsPlaying()
+{
+    for (const auto& state : m_States)
+        if (state->GetEnabled())
+            return true;
+    return false;
+}
+
+bool Animation::IsPlaying(const std::string& name)
+{
+    BuildStatesIfNeeded();
+    for (const auto& state : m_States)
+        if (state->GetName() == name && state->GetEnabled())
+            return true;
+    for (const auto& state : m_States)
+        if (state->HasFlag(AnimationState::kIsClone) && state->GetParentName() == name && state->GetEnabled())
+            return true;
+    return false;
+}
+
+AnimationState* Animation::GetState(const std::string& name)
+{
+    return FindStateByName(name, false);
+}
+
+AnimationState* Animation::GetStateAtIndex(int32_t index)
+{
+    BuildStatesIfNeeded();
+    SK_REFUSE_IF(index < 0 || index >= int32_t(m_States.size()), nullptr, "Animation State out of bounds!");
+    return m_States[index].get();
+}
+
+int32_t Animation::GetStateCount()
+{
+    BuildStatesIfNeeded();
+    return int32_t(m_States.size());
+}
+
+void Animation::AddClip(AnimationClip* clip, const std::string& newName, int32_t firstFrame,
+                        int32_t lastFrame, bool addLoopFrame)
+{
+    clip = CheckLegacyClip(clip, *this);
+    if (clip == nullptr)
+        return;
+    const bool needsCopy = addLoopFrame || firstFrame != INT32_MIN || lastFrame != INT32_MAX;
+    if (needsCopy || newName != clip->GetName())
+    {
+        AnimationClip* copy = static_cast<AnimationClip*>(
+            Object::Produce(AnimationClip::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        CopySerialized(*clip, *copy);
+        copy->SetName(newName.c_str());
+        if (needsCopy)
+        {
+            const float rate = clip->GetSampleRate() > 0.0f ? clip->GetSampleRate() : 60.0f;
+            const float start = firstFrame == INT32_MIN ? -INFINITY : float(firstFrame) / rate;
+            const float stop = lastFrame == INT32_MAX ? INFINITY : float(lastFrame) / rate;
+            CutAnimationClip(*copy, start, stop, addLoopFrame);
+        }
+        m_OwnedClips.push_back(copy->GetInstanceID());
+        clip = copy;
+    }
+    bool replaced = false;
+    for (PPtr<AnimationClip>& entry : m_Animations)
+    {
+        AnimationClip* listed = dynamic_cast<AnimationClip*>(Object::IDToPointer(entry.GetInstanceID()));
+        if (listed != nullptr && newName == listed->GetName())
+        {
+            entry = PPtr<AnimationClip>(clip->GetInstanceID());
+            replaced = true;
+            break;
+        }
+    }
+    if (!replaced)
+        m_Animations.push_back(PPtr<AnimationClip>(clip->GetInstanceID()));
+    if (!m_States.empty())
+    {
+        m_DirtyMask |= AnimationState::kDirtyRebind;
+        for (size_t i = 0; i < m_States.size(); ++i)
+            if (m_States[i]->GetName() == newName)
+            {
+                DeleteState(i);
+                break;
+            }
+        auto state = std::make_unique<AnimationState>();
+        state->Init(newName, clip, m_CurrentTime, clip->m_WrapMode != 0 ? clip->m_WrapMode : m_WrapMode,
+                    false);
+        m_States.push_back(std::move(state));
+    }
+}
+
+void Animation::RemoveClip(AnimationClip* clip)
+{
+    bool erased = false;
+    for (size_t i = m_Animations.size(); i-- > 0;)
+        if (clip != nullptr && Object::IDToPointer(m_Animations[i].GetInstanceID()) == clip)
+        {
+            m_Animations.erase(m_Animations.begin() + i);
+            erased = true;
+        }
+    if (!erased)
+        return;
+    for (size_t i = m_States.size(); i-- > 0;)
+        if (m_States[i]->GetClip() == clip)
+            DeleteState(i);
+    m_DirtyMask |= AnimationState::kDirtyRebind;
+}
+
+void Animation::RemoveClip(const std::string& name)
+{
+    bool erased = false;
+    for (size_t i = m_Animations.size(); i-- > 0;)
+    {
+        AnimationClip* listed =
+            dynamic_cast<AnimationClip*>(Object::IDToPointer(m_Animations[i].GetInstanceID()));
+        if (listed != nullptr && name == listed->GetName())
+        {
+            m_Animations.erase(m_Animations.begin() + i);
+            erased = true;
+        }
+    }
+    if (!erased)
+        return;
+    for (size_t i = m_States.size(); i-- > 0;)
+        if (m_States[i]->GetName() == name)
+            DeleteState(i);
+    m_DirtyMask |= AnimationState::kDirtyRebind;
+}
+
+void Animation::SetWrapMode(int32_t mode)
+{
+    m_WrapMode = mode;
+    for (const auto& state : m_States)
+        state->SetWrapMode(mode);
+}
+
+bool Animation::WantsUpdate()
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    if (!GetEnabled() || gameObject == nullptr || !gameObject->IsActive())
+        return false;
+    if (m_CullingType == 1 && !m_Visible)
+        return false;
+    BuildStatesIfNeeded();
+    return !m_States.empty();
+}
+
+void Animation::UpdateAnimation(double time)
+{
+    const int32_t selfID = GetInstanceID();
+    m_CurrentTime = time;
+    ++m_UpdateDepth;
+    bool playing = false;
+    ScratchList<uint32_t, 16> stopped;
+    // Walk by serial: handlers may add or remove states during a state's update.
+    ScratchList<uint32_t, 32> serials;
+    for (const auto& state : m_States)
+        serials.push_back(state->GetSerial());
+    for (uint32_t serial : serials)
+    {
+        AnimationState* state = FindStateBySerial(serial);
+        if (state == nullptr)
+            continue;
+        if (state->GetEnabled())
+        {
+            const bool didStop = state->Update(time, *this);
+            if (Object::IDToPointer(selfID) != this)
+                return;
+            state = FindStateBySerial(serial);
+            if (state == nullptr)
+                continue;
+            if (didStop && !state->HasFlag(AnimationState::kDeleteAtNextUpdate))
+                stopped.push_back(serial);
+        }
+        if (state->GetClip() != nullptr && state->GetEnabled() && state->GetWeight() > kWeightEpsilon)
+            playing = true;
+        m_DirtyMask |= state->TakeDirtyMask();
+        if (state->HasFlag(AnimationState::kDeleteAtNextUpdate))
+        {
+            for (size_t i = 0; i < m_States.size(); ++i)
+                if (m_States[i].get() == state)
+                {
+                    DeleteState(i);
+                    break;
+                }
+        }
+    }
+    if (ProcessQueue())
+        playing = true;
+
+    ScratchList<AnimationState*, 16> finals;
+    for (uint32_t serial : stopped)
+        if (AnimationState* state = FindStateBySerial(serial))
+            finals.push_back(state);
+    if (!finals.empty())
+    {
+        ScratchList<float, 16> wrapped;
+        for (AnimationState* state : finals)
+        {
+            wrapped.push_back(state->GetWrappedTime());
+            state->SetSavedWeight(state->GetWeight());
+            state->SetWrappedTime(state->GetFinalWrappedTime());
+            state->SetWeight(0.0001001f);
+            state->SetFlag(AnimationState::kEnabled, true);
+        }
+        SampleAndApply();
+        for (size_t i = 0; i < finals.size(); ++i)
+        {
+            finals[i]->SetWrappedTime(wrapped[i]);
+            finals[i]->SetWeight(finals[i]->GetSavedWeight());
+            finals[i]->SetFlag(AnimationState::kEnabled, false);
+        }
+    }
+    else if (playing)
+        SampleAndApply();
+    --m_UpdateDepth;
+    if (m_UpdateDepth == 0)
+        m_Removed.clear();
+}
+
+bool Animation::ProcessQueue()
+{
+    bool started = false;
+    double allLeft = -1.0;
+    double layerLeft = -1.0;
+    int32_t cachedLayer = 0;
+    for (size_t i = 0; i < m_Queue.size();)
+    {
+        const QueuedEntry entry = m_Queue[i];
+        const bool all = entry.playMode == kStopAll;
+        const int32_t layer = entry.state->GetLayer();
+        if (allLeft < 0.0 || layerLeft < 0.0 || cachedLayer != layer)
+        {
+            allLeft = 0.0;
+            layerLeft = 0.0;
+            cachedLayer = layer;
+            for (const auto& state : m_States)
+            {
+                if (!state->GetEnabled())
+                    continue;
+                const double left =
+                    state->GetWrapMode() >= 2 ? INFINITY : state->GetLength() - state->GetTime();
+                allLeft = std::max(allLeft, left);
+                if (state->GetLayer() == layer)
+                    layerLeft = std::max(layerLeft, left);
+            }
+        }
+        const double left = all ? allLeft : layerLeft;
+        if (entry.fadeLength >= left)
+        {
+            m_Queue.erase(m_Queue.begin() + i);
+            CrossFadeCore(*entry.state, entry.fadeLength, entry.playMode, false);
+            started = true;
+            allLeft = layerLeft = -1.0;
+        }
+        else
+            ++i;
+    }
+    return started;
+}
+
+void Animation::SortStates()
+{
+    std::sort(m_States.begin(), m_States.end(),
+              [](const auto& a, const auto& b)
+              {
+                  if (a->GetLayer() != b->GetLayer())
+                      return a->GetLayer() > b->GetLayer();
+                  return a->GetName() > b->GetName();
+              });
+    m_DirtyMask &= ~AnimationState::kDirtyLayer;
+}
+
+void Animation::FreeBoundCurves()
+{
+    m_Bound.clear();
+    m_Targets.clear();
+    m_AffectedTransforms.clear();
+    m_DirtyMask |= AnimationState::kDirtyRebind;
+}
+
+void Animation::Rebind()
+{
+    m_Bound.clear();
+    m_Targets.clear();
+    m_AffectedTransforms.clear();
+    m_DirtyMask &= ~AnimationState::kDirtyRebind;
+    GameObject* gameObject = GetGameObjectPtr();
+    Transform* root = gameObject != nullptr ? gameObject->GetTransform() : nullptr;
+    if (root == nullptr)
+        return;
+    std::unordered_map<CurveIdentity, int32_t, CurveIdentityHash> identities;
+    std::vector<CurveIdentity> order;
+    for (const auto& state : m_States)
+        if (AnimationClip* clip = state->GetClip())
+            ForEachCurveIdentity(*clip,
+                                 [&](CurveIdentity identity, int32_t, bool)
+                                 {
+                                     if (identities.emplace(identity, int32_t(order.size())).second)
+                                         order.push_back(std::move(identity));
+                                 });
+    m_Bound.resize(order.size());
+    std::unordered_map<Transform*, size_t> markIndex;
+    std::vector<char> marked;
+    std::unordered_set<Object*> seenTargets;
+    for (size_t i = 0; i < order.size(); ++i)
+    {
+        const CurveIdentity& identity = order[i];
+        Transform* target = FindRelativeTransformWithPath(*root, identity.path.c_str(), false);
+        BoundCurve& bound = m_Bound[i];
+        if (target == nullptr)
+            continue;
+        if (identity.classID == 4)
+        {
+            if (identity.attribute == "m_LocalPosition")
+                bound.kind = kBindPosition;
+            else if (identity.attribute == "m_LocalRotation")
+                bound.kind = kBindRotation;
+            else if (identity.attribute == "m_LocalScale")
+                bound.kind = kBindScale;
+            else if (identity.attribute == "m_LocalEuler")
+                bound.kind = kBindEuler;
+            if (bound.kind != kUnbound)
+            {
+                bound.target = target;
+                if (markIndex.emplace(target, marked.size()).second)
+                    marked.push_back(1);
+            }
+        }
+        else if (identity.classID == 1 && identity.attribute == "m_IsActive")
+        {
+            bound.kind = kBindActive;
+            bound.target = target->GetGameObjectPtr();
+        }
+        if (bound.target != nullptr)
+        {
+            bound.targetInstanceID = bound.target->GetInstanceID();
+            if (seenTargets.insert(bound.target).second)
+                m_Targets.push_back({bound.target, bound.targetInstanceID});
+        }
+    }
+    CollectDepthFirst(*root, marked, markIndex, m_AffectedTransforms);
+    for (const auto& state : m_States)
+    {
+        state->curveMap.clear();
+        state->curveMap.resize_initialized(m_Bound.size(), 0);
+        state->curvePointers.clear();
+        state->curvePointers.resize_initialized(m_Bound.size(), nullptr);
+        AnimationClip* clip = state->GetClip();
+        if (clip == nullptr)
+            continue;
+        ForEachCurveIdentity(*clip,
+                             [&](const CurveIdentity& identity, int32_t flat, bool)
+                             {
+                                 if (!ClipCurveIsValid(*clip, flat))
+                                     return;
+                                 auto found = identities.find(identity);
+                                 if (found == identities.end())
+                                     return;
+                                 const BoundCurve& bound = m_Bound[found->second];
+                                 if (bound.kind >= kBindPosition && bound.kind <= kBindEuler &&
+                                     !state->ShouldMixTransform(*static_cast<Transform*>(bound.target)))
+                                     return;
+                                 // A float curve named like a transform property feeds nothing.
+                                 const CurveRef ref = ResolveCurve(*clip, flat);
+                                 const CurveType expected = bound.kind == kBindRotation   ? kCurveRotation
+                                                            : bound.kind == kBindEuler    ? kCurveEuler
+                                                            : bound.kind == kBindPosition ? kCurvePosition
+                                                            : bound.kind == kBindScale    ? kCurveScale
+                                                                                          : kCurveFloat;
+                                 if (ref.type != expected)
+                                     return;
+                                 state->curveMap[found->second] = flat + 1;
+                                 state->curvePointers[found->second] = CurvePointer(*clip, ref);
+                             });
+    }
+}
+
+void Animation::SampleAndApply()
+{
+    // Each distinct target once (a transform with several curves is checked once).
+    for (const BoundTarget& target : m_Targets)
+        if (Object::IDToPointer(target.instanceID) != target.object)
+        {
+            FreeBoundCurves();
+            break;
+        }
+    for (const auto& state : m_States)
+        m_DirtyMask |= state->TakeDirtyMask();
+    if ((m_DirtyMask & AnimationState::kDirtyRebind) != 0)
+        Rebind();
+    if ((m_DirtyMask & AnimationState::kDirtyLayer) != 0)
+        SortStates();
+    if (m_Bound.empty())
+        return;
+    BlendAndWrite();
+    ApplyAdditive();
+}
+
+void Animation::BlendAndWrite()
+{
+    const size_t stateCount = m_States.size();
+    ScratchList<float, 32> weightList;
+    weightList.resize(stateCount, 0.0f);
+    ScratchList<char, 32> contributeList;
+    contributeList.resize(stateCount, 0);
+    ScratchList<char, 32> qualifyList;
+    qualifyList.resize(stateCount, 0);
+    ScratchList<float, 32> timeList;
+    timeList.resize(stateCount, 0.0f);
+    ScratchList<void* const*, 32> pointerList;
+    pointerList.resize(stateCount, nullptr);
+    float* weights = weightList.begin();
+    char* contributes = contributeList.begin();
+    char* qualifies = qualifyList.begin();
+    float* times = timeList.begin();
+    void* const** pointers = pointerList.begin();
+    for (size_t j = 0; j < stateCount; ++j)
+    {
+        const AnimationState& state = *m_States[j];
+        qualifies[j] = state.GetClip() != nullptr && state.GetEnabled() &&
+                       state.GetWeight() > kWeightEpsilon && state.GetBlendMode() == 0 &&
+                       state.curvePointers.size() == m_Bound.size();
+        times[j] = state.GetWrappedTime();
+        pointers[j] = state.curvePointers.data();
+    }
+    // Consecutive curves fed by the same states share their weights (states beyond 32 always
+    // recompute).
+    const bool maskable = stateCount <= 32;
+    uint64_t previousMask = ~uint64_t(0);
+    float scale = 0.0f;
+    bool any = false;
+    for (size_t curve = 0; curve < m_Bound.size(); ++curve)
+    {
+        const BoundCurve& bound = m_Bound[curve];
+        if (bound.kind == kUnbound || bound.target == nullptr)
+            continue;
+        uint64_t mask = 0;
+        for (size_t j = 0; j < stateCount; ++j)
+        {
+            contributes[j] = qualifies[j] && pointers[j][curve] != nullptr;
+            if (contributes[j] && maskable)
+                mask |= uint64_t(1) << j;
+        }
+        if (!maskable || mask != previousMask)
+        {
+            previousMask = mask;
+            // Per-layer weights: higher layers first, each layer's share scaled to at most 1.
+            float remaining = 1.0f;
+            float total = 0.0f;
+            any = false;
+            for (size_t i = 0; i < stateCount;)
+            {
+                const int32_t layer = m_States[i]->GetLayer();
+                size_t end = i;
+                float sum = 0.0f;
+                for (; end < stateCount && m_States[end]->GetLayer() == layer; ++end)
+                    if (contributes[end])
+                        sum += m_States[end]->GetWeight();
+                if (sum > 0.0f)
+                {
+                    const float factor = remaining / std::max(sum, 1.0f);
+                    for (size_t j = i; j < end; ++j)
+                        if (contributes[j])
+                        {
+                            weights[j] = m_States[j]->GetWeight() * factor;
+                            total += weights[j];
+                            any = true;
+                        }
+                    remaining = std::max(0.0f, remaining * (1.0f - sum));
+                }
+                i = end;
+            }
+            scale = total > kWeightEpsilon ? 1.0f / total : 0.0f;
+        }
+        if (!any)
+            continue;
+        switch (bound.kind)
+        {
+        case kBindPosition:
+        case kBindScale:
+        {
+            Vector3f value(0.0f, 0.0f, 0.0f);
+            for (size_t j = 0; j < stateCount; ++j)
+                if (contributes[j])
+                {
+                    auto* sampled = static_cast<AnimationCurveVec3*>(pointers[j][curve]);
+                    value += sampled->EvaluateClamp(times[j]) * (weights[j] * scale);
+                }
+            Transform& transform = *static_cast<Transform*>(bound.target);
+            if (bound.kind == kBindPosition)
+                SetLocalPosition(transform, value);
+            else
+                SetLocalScale(transform, value);
+            break;
+        }
+        case kBindRotation:
+        case kBindEuler:
+        {
+            Quaternionf sum(0.0f, 0.0f, 0.0f, 0.0f);
+            for (size_t j = 0; j < stateCount; ++j)
+                if (contributes[j])
+                {
+                    const Quaternionf q =
+                        bound.kind == kBindRotation
+                            ? static_cast<AnimationCurveQuat*>(pointers[j][curve])->EvaluateClamp(times[j])
+                            : EulerDegreesToQuaternion(static_cast<AnimationCurveVec3*>(pointers[j][curve])
+                                                           ->EvaluateClamp(times[j]));
+                    const float w = weights[j] * scale;
+                    sum += Dot(sum, q) < 0.0f ? q * -w : q * w;
+                }
+            const float length = std::sqrt(Dot(sum, sum));
+            SetLocalRotation(*static_cast<Transform*>(bound.target),
+                             length < 1e-5f ? Quaternionf(0.0f, 0.0f, 0.0f, 1.0f) : sum * (1.0f / length));
+            break;
+        }
+        case kBindActive:
+        {
+            float value = 0.0f;
+            for (size_t j = 0; j < stateCount; ++j)
+                if (contributes[j])
+                {
+                    value += static_cast<AnimationCurve*>(pointers[j][curve])->EvaluateClamp(times[j]) *
+                             weights[j] * scale;
+                }
+            GameObject& gameObject = *static_cast<GameObject*>(bound.target);
+            const bool active = std::fabs(value) > 0.001f;
+            if (gameObject.IsSelfActive() != active)
+                gameObject.SetActive(active);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+void Animation::ApplyAdditive()
+{
+    ScratchList<AnimationState*, 16> additive;
+    for (const auto& state : m_States)
+        if (state->GetBlendMode() == 1 && state->GetClip() != nullptr && state->GetEnabled() &&
+            state->GetWeight() > kWeightEpsilon)
+            additive.push_back(state.get());
+    if (additive.empty())
+        return;
+    for (size_t curve = 0; curve < m_Bound.size(); ++curve)
+    {
+        const BoundCurve& bound = m_Bound[curve];
+        if (bound.kind < kBindPosition || bound.kind > kBindEuler || bound.target == nullptr)
+            continue;
+        Transform& transform = *static_cast<Transform*>(bound.target);
+        bool any = false;
+        if (bound.kind == kBindPosition || bound.kind == kBindScale)
+        {
+            Vector3f current =
+                bound.kind == kBindPosition ? transform.GetLocalPosition() : transform.GetLocalScale();
+            for (AnimationState* state : additive)
+            {
+                if (curve >= state->curveMap.size() || state->curveMap[curve] == 0)
+                    continue;
+                const float w = std::clamp(state->GetWeight(), 0.0f, 1.0f);
+                const CurveRef ref = ResolveCurve(*state->GetClip(), state->curveMap[curve] - 1);
+                current += (SampleVector(*state->GetClip(), ref, state->GetWrappedTime(), false) -
+                            SampleVector(*state->GetClip(), ref, 0.0f, true)) *
+                           w;
+                any = true;
+            }
+            if (any)
+            {
+                if (bound.kind == kBindPosition)
+                    SetLocalPosition(transform, current);
+                else
+                    SetLocalScale(transform, current);
+            }
+            continue;
+        }
+        Quaternionf current = transform.GetLocalRotation();
+        for (AnimationState* state : additive)
+        {
+            if (curve >= state->curveMap.size() || state->curveMap[curve] == 0)
+                continue;
+            const float w = std::clamp(state->GetWeight(), 0.0f, 1.0f);
+            const CurveRef ref = ResolveCurve(*state->GetClip(), state->curveMap[curve] - 1);
+            Quaternionf d = Inverse(SampleRotation(*state->GetClip(), ref, 0.0f, true)) *
+                            SampleRotation(*state->GetClip(), ref, state->GetWrappedTime(), false);
+            if (d.w < 0.0f)
+                d = d * -1.0f;
+            Quaternionf scaled(w * d.x, w * d.y, w * d.z, 1.0f + w * (d.w - 1.0f));
+            const float length = std::sqrt(Dot(scaled, scaled));
+            scaled = length < 1e-5f ? Quaternionf(0.0f, 0.0f, 0.0f, 1.0f) : scaled * (1.0f / length);
+            current = current * scaled;
+            any = true;
+        }
+        if (any)
+        {
+            const float length = std::sqrt(Dot(current, current));
+            SetLocalRotation(transform, length < 1e-5f ? Quaternionf(0.0f, 0.0f, 0.0f, 1.0f)
+                                                       : current * (1.0f / length));
+        }
+    }
+}

@@ -1,0 +1,320 @@
+#include <gtest/gtest.h>
+#include <cmath>
+#include "Runtime/Animation/Tests/LegacyAnimationTestSupport.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "TestSupport/LogCapture.h"
+
+using namespace LegacyAnimationTest;
+
+namespace
+{
+bool Near(const Vector3f& a, const Vector3f& b, float epsilon = 1e-5f)
+{
+    return std::fabs(a.x - b.x) <= epsilon && std::fabs(a.y - b.y) <= epsilon &&
+           std::fabs(a.z - b.z) <= epsilon;
+}
+
+class AnimationComponentTest : public LegacyAnimationTest
+{
+protected:
+    void SetUp() override
+    {
+        LegacyAnimationTest::SetUp();
+        walk = &MakeClip("walk", 1.0f, 2);
+        AddPositionCurve(*walk, "Hips", Vector3f(0, 0, 0), Vector3f(1, 0, 0));
+        jump = &MakeClip("jump", 1.0f, 1);
+        AddPositionCurve(*jump, "Hips", Vector3f(0, 0, 0), Vector3f(0, 1, 0));
+        animation = &AddAnimation(*root, {walk, jump});
+    }
+
+    AnimationClip* walk = nullptr;
+    AnimationClip* jump = nullptr;
+    Animation* animation = nullptr;
+};
+
+TEST_F(AnimationComponentTest, PlayOfAMissingNameLogsTheNotFoundTextAndReturnsTrue)
+{
+    LogCapture log;
+    EXPECT_TRUE(animation->Play("swim"));
+    EXPECT_TRUE(
+        log.Contains("The animation state swim could not be played because it couldn't be found!\n"
+                     "Please attach an animation clip with the name 'swim' or call this function only "
+                     "for existing animations."));
+    EXPECT_FALSE(animation->IsPlaying());
+    EXPECT_EQ(animation->PlayQueued("swim"), nullptr);
+}
+
+TEST_F(AnimationComponentTest, PlayModeOneQueues)
+{
+    EXPECT_TRUE(animation->Play("jump", Animation::kPlayQueuedDeprecated));
+    EXPECT_EQ(animation->GetQueueLength(), 1u);
+    AnimationState* clone = animation->GetState("jump - Queued Clone");
+    ASSERT_NE(clone, nullptr);
+    EXPECT_FALSE(clone->GetEnabled());
+    EXPECT_TRUE(animation->IsPlaying("jump") == false);
+    animation->UpdateAnimation(0.1);
+    EXPECT_TRUE(clone->GetEnabled());
+    EXPECT_TRUE(animation->IsPlaying("jump"));
+    EXPECT_EQ(animation->GetQueueLength(), 0u);
+}
+
+TEST_F(AnimationComponentTest, TwoQueuedPlaysMakeTwoClonesAndGetStateReturnsTheFirst)
+{
+    animation->Play("walk");
+    AnimationState* first = animation->PlayQueued("jump");
+    AnimationState* second = animation->PlayQueued("jump");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first->GetName(), "jump - Queued Clone");
+    EXPECT_EQ(second->GetName(), "jump - Queued Clone");
+    EXPECT_EQ(first->GetParentName(), "jump");
+    EXPECT_EQ(animation->GetStateCount(), 4);
+    EXPECT_EQ(animation->GetState("jump - Queued Clone"), first);
+    // The walk loops: the queue waits.
+    animation->UpdateAnimation(5.0);
+    EXPECT_FALSE(first->GetEnabled());
+    EXPECT_EQ(animation->GetQueueLength(), 2u);
+}
+
+TEST_F(AnimationComponentTest, AQueuedCloneThatRunsOutIsDeletedInTheSameUpdate)
+{
+    animation->Play("walk");
+    AnimationState* clone = animation->PlayQueued("jump", 1);
+    ASSERT_NE(clone, nullptr);
+    EXPECT_TRUE(clone->GetEnabled());
+    EXPECT_EQ(animation->GetStateCount(), 3);
+    animation->UpdateAnimation(0.5);
+    EXPECT_EQ(animation->GetStateCount(), 3);
+    animation->UpdateAnimation(1.2);
+    EXPECT_EQ(animation->GetStateCount(), 2);
+    EXPECT_EQ(animation->GetState("jump - Queued Clone"), nullptr);
+}
+
+TEST_F(AnimationComponentTest, ACloneStoppedByStopIsDeletedByTheNextUpdate)
+{
+    animation->PlayQueued("jump", 1);
+    animation->Stop();
+    EXPECT_EQ(animation->GetStateCount(), 3);
+    animation->UpdateAnimation(0.1);
+    EXPECT_EQ(animation->GetStateCount(), 2);
+}
+
+TEST_F(AnimationComponentTest, CrossFadeFadesTheOtherStatesOfTheLayerAndLeavesOtherLayers)
+{
+    AnimationClip& wave = MakeClip("wave", 1.0f, 2);
+    AddPositionCurve(wave, "Spine", Vector3f(0, 0, 0), Vector3f(0, 0, 1));
+    animation->AddClip(&wave, "wave");
+    animation->GetState("wave")->SetLayer(1);
+    animation->Play("walk");
+    animation->Play("wave");
+    animation->CrossFade("jump", 0.5f);
+    AnimationState* walkState = animation->GetState("walk");
+    EXPECT_TRUE(walkState->HasFlag(AnimationState::kFading));
+    EXPECT_TRUE(animation->GetState("wave")->GetEnabled());
+    EXPECT_FALSE(animation->GetState("wave")->HasFlag(AnimationState::kFading));
+    animation->CrossFade("jump", 0.0f, Animation::kStopAll);
+    EXPECT_FALSE(animation->GetState("wave")->GetEnabled());
+    EXPECT_FALSE(walkState->GetEnabled());
+    EXPECT_EQ(animation->GetState("jump")->GetWeight(), 1.0f);
+}
+
+TEST_F(AnimationComponentTest, AddClipWithAFrameRangeCutsACopy)
+{
+    AnimationClip& source = MakeClip("long", 3.0f);
+    source.SetSampleRate(10.0f);
+    AddPositionCurve(source, "Hips", Vector3f(0, 0, 0), Vector3f(3, 0, 0), 3.0f);
+    animation->AddClip(&source, "middle", 10, 20, false);
+    ASSERT_EQ(animation->GetOwnedClipCopies().size(), 1u);
+    AnimationState* state = animation->GetState("middle");
+    ASSERT_NE(state, nullptr);
+    AnimationClip* copy = state->GetClip();
+    ASSERT_NE(copy, &source);
+    EXPECT_STREQ(copy->GetName(), "middle");
+    EXPECT_NEAR(copy->GetRange().first, 0.0f, 1e-6f);
+    EXPECT_NEAR(copy->GetRange().second, 1.0f, 1e-5f);
+    EXPECT_NEAR(copy->m_PositionCurves[0].curve.EvaluateClamp(0.0f).x, 1.0f, 1e-5f);
+    EXPECT_NEAR(copy->m_PositionCurves[0].curve.EvaluateClamp(1.0f).x, 2.0f, 1e-5f);
+    EXPECT_NEAR(source.GetRange().second, 3.0f, 1e-6f);
+    // The copy goes with the component.
+    const int32_t copyID = copy->GetInstanceID();
+    DestroyObjectImmediate(animation);
+    EXPECT_EQ(Object::IDToPointer(copyID), nullptr);
+}
+
+TEST_F(AnimationComponentTest, CullingByVisibilityWithoutARendererNeverAnimates)
+{
+    animation->m_CullingType = 1;
+    animation->Play("walk");
+    animation->AddToManager();
+    EXPECT_FALSE(animation->IsInManager());
+    UpdateLegacyAnimations(0.5, false);
+    EXPECT_TRUE(Near(hips->GetLocalPosition(), Vector3f(0, 0, 0)));
+    // Always animating: the manager updates and samples it.
+    animation->m_CullingType = 0;
+    animation->AddToManager();
+    EXPECT_TRUE(animation->IsInManager());
+    UpdateLegacyAnimations(0.5, false);
+    EXPECT_TRUE(Near(hips->GetLocalPosition(), Vector3f(0.5f, 0, 0)));
+    // A physics component is updated only inside the fixed step.
+    animation->m_AnimatePhysics = true;
+    animation->AddToManager();
+    UpdateLegacyAnimations(0.75, false);
+    EXPECT_TRUE(Near(hips->GetLocalPosition(), Vector3f(0.5f, 0, 0)));
+    UpdateLegacyAnimations(0.75, true);
+    EXPECT_TRUE(Near(hips->GetLocalPosition(), Vector3f(0.75f, 0, 0)));
+}
+
+TEST_F(AnimationComponentTest, GetStateAtIndexRefusesABadIndex)
+{
+    LogCapture log;
+    EXPECT_EQ(animation->GetStateAtIndex(2), nullptr);
+    EXPECT_EQ(animation->GetStateAtIndex(-1), nullptr);
+    EXPECT_TRUE(log.Contains("Animation State out of bounds!"));
+    EXPECT_NE(animation->GetStateAtIndex(1), nullptr);
+}
+
+TEST_F(AnimationComponentTest, RemoveClipByAnUnknownNameLeavesTheStates)
+{
+    EXPECT_EQ(animation->GetStateCount(), 2);
+    animation->RemoveClip("swim");
+    EXPECT_EQ(animation->GetStateCount(), 2);
+    animation->RemoveClip("jump");
+    EXPECT_EQ(animation->GetStateCount(), 1);
+    animation->RemoveClip(walk);
+    EXPECT_EQ(animation->GetStateCount(), 0);
+}
+
+// ---- Blending ----
+
+class AnimationBlendTest : public LegacyAnimationTest
+{
+protected:
+    AnimationClip& ConstantClip(const char* name, const char* path, const Vector3f& value)
+    {
+        AnimationClip& clip = MakeClip(name, 1.0f, 2);
+        AddPositionCurve(clip, path, value, value);
+        return clip;
+    }
+    AnimationState& Enable(const char* name, float weight, int32_t layer = 0)
+    {
+        AnimationState* state = animation->GetState(name);
+        EXPECT_NE(state, nullptr);
+        state->SetEnabled(true, 0.0);
+        state->SetWeight(weight);
+        state->SetLayer(layer);
+        return *state;
+    }
+    Animation* animation = nullptr;
+};
+
+TEST_F(AnimationBlendTest, HigherLayersTakeTheirWeightFirst)
+{
+    animation = &AddAnimation(*root, {&ConstantClip("a", "Hips", Vector3f(1, 0, 0)),
+                                      &ConstantClip("b", "Hips", Vector3f(0, 1, 0)),
+                                      &ConstantClip("c", "Hips", Vector3f(0, 0, 1))});
+    Enable("a", 0.3f, 1);
+    Enable("b", 0.3f, 1);
+    Enable("c", 1.0f, 0);
+    animation->Sample();
+    EXPECT_TRUE(Near(hips->GetLocalPosition(), Vector3f(0.3f, 0.3f, 0.4f)));
+}
+
+TEST_F(AnimationBlendTest, ALoneStateIsNormalisedToTheFullPose)
+{
+    animation = &AddAnimation(*root, {&ConstantClip("a", "Hips", Vector3f(2, 4, 6))});
+    Enable("a", 0.5f);
+    animation->Sample();
+    EXPECT_TRUE(Near(hips->GetLocalPosition(), Vector3f(2, 4, 6)));
+}
+
+TEST_F(AnimationBlendTest, OppositeQuaternionsDoNotCancel)
+{
+    const Quaternionf q = NormalizeSafe(Quaternionf(0.0f, 0.3826834f, 0.0f, 0.9238795f));
+    const Quaternionf negated(-q.x, -q.y, -q.z, -q.w);
+    AnimationClip& a = MakeClip("a", 1.0f, 2);
+    AddRotationCurve(a, "Hips", q, q);
+    AnimationClip& b = MakeClip("b", 1.0f, 2);
+    AddRotationCurve(b, "Hips", negated, negated);
+    animation = &AddAnimation(*root, {&a, &b});
+    Enable("a", 0.5f);
+    Enable("b", 0.5f);
+    animation->Sample();
+    const Quaternionf result = hips->GetLocalRotation();
+    EXPECT_NEAR(std::fabs(Dot(result, q)), 1.0f, 1e-5f);
+}
+
+TEST_F(AnimationBlendTest, MixingTransformsRestrictAHigherLayerStateToItsBones)
+{
+    AnimationClip& base = MakeClip("base", 1.0f, 2);
+    AddPositionCurve(base, "Hips", Vector3f(1, 0, 0), Vector3f(1, 0, 0));
+    AddPositionCurve(base, "Hips/Spine", Vector3f(1, 0, 0), Vector3f(1, 0, 0));
+    AnimationClip& upper = MakeClip("upper", 1.0f, 2);
+    AddPositionCurve(upper, "Hips", Vector3f(0, 5, 0), Vector3f(0, 5, 0));
+    AddPositionCurve(upper, "Hips/Spine", Vector3f(0, 5, 0), Vector3f(0, 5, 0));
+    animation = &AddAnimation(*root, {&base, &upper});
+    Enable("base", 1.0f, 0);
+    Enable("upper", 1.0f, 1).AddMixingTransform(*spine, true);
+    animation->Sample();
+    EXPECT_TRUE(Near(hips->GetLocalPosition(), Vector3f(1, 0, 0)));
+    EXPECT_TRUE(Near(spine->GetLocalPosition(), Vector3f(0, 5, 0)));
+}
+
+TEST_F(AnimationBlendTest, AnAdditiveStateAddsItsDifferenceFromTheFirstKey)
+{
+    AnimationClip& base = ConstantClip("base", "Hips", Vector3f(1, 0, 0));
+    AnimationClip& lean = MakeClip("lean", 1.0f, 2);
+    AddPositionCurve(lean, "Hips", Vector3f(0, 0, 0), Vector3f(0, 2, 0));
+    animation = &AddAnimation(*root, {&base, &lean});
+    Enable("base", 1.0f);
+    AnimationState& additive = Enable("lean", 0.5f);
+    additive.SetBlendMode(1);
+    animation->Sample();
+    // At its first key it adds nothing.
+    EXPECT_TRUE(Near(hips->GetLocalPosition(), Vector3f(1, 0, 0)));
+    additive.SetTime(0.5);
+    animation->Sample();
+    EXPECT_TRUE(Near(hips->GetLocalPosition(), Vector3f(1, 0.5f, 0)));
+}
+
+TEST_F(AnimationBlendTest, ACurveOnAMissingPathIsNeverWritten)
+{
+    animation = &AddAnimation(*root, {&ConstantClip("a", "Nowhere", Vector3f(1, 1, 1))});
+    Enable("a", 1.0f);
+    animation->Sample();
+    EXPECT_EQ(animation->GetBoundCurveCount(), 1u);
+    EXPECT_TRUE(Near(hips->GetLocalPosition(), Vector3f(0, 0, 0)));
+}
+
+TEST_F(AnimationBlendTest, ADestroyedTargetRebindsInsteadOfWritingIntoIt)
+{
+    animation = &AddAnimation(*root, {&ConstantClip("a", "Hips/Spine", Vector3f(1, 1, 1))});
+    Enable("a", 1.0f);
+    animation->Sample();
+    EXPECT_TRUE(Near(spine->GetLocalPosition(), Vector3f(1, 1, 1)));
+    DestroyObjectImmediate(&spine->GetGameObject());
+    spine = nullptr;
+    animation->Sample();
+    EXPECT_EQ(animation->GetBoundCurveCount(), 1u);
+}
+} // namespace
+
+#include "Runtime/Player/PlayerLoopCallbacks.h"
+
+namespace
+{
+TEST_F(AnimationComponentTest, ThePlayerLoopDrivesBothListsAndWaitsForATimeManager)
+{
+    PlayerLoopFunction normal = GetPlayerLoopCallbacks().slots[kPlayerLoopAnimation];
+    PlayerLoopFunction physics = GetPlayerLoopCallbacks().slots[kPlayerLoopAnimationWithPhysics];
+    ASSERT_NE(normal, nullptr);
+    ASSERT_NE(physics, nullptr);
+    EXPECT_NE(normal, physics);
+    animation->Play("walk");
+    animation->AddToManager();
+    // Without a time manager the phases do nothing.
+    normal();
+    physics();
+    EXPECT_TRUE(Near(hips->GetLocalPosition(), Vector3f(0, 0, 0)));
+}
+} // namespace

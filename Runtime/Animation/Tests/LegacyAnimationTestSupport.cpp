@@ -1,0 +1,163 @@
+#include "Runtime/Animation/Tests/LegacyAnimationTestSupport.h"
+#include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/ObjectRegistration.h"
+#include "Runtime/Serialize/Serialize.h"
+#include "Runtime/Transform/TransformOperations.h"
+#include "TestSupport/TestRuntime.h"
+
+namespace LegacyAnimationTest
+{
+template <class TransferFunction> void ScriptStub::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}
+SK_IMPLEMENT_OBJECT_SERIALIZE(ScriptStub)
+
+namespace
+{
+void RegisterLegacyAnimationTestClasses()
+{
+    RegisterObjectClass<ScriptStub>(ClassID::CilBehaviour, {});
+}
+} // namespace
+
+FakeEventScripting::FakeEventScripting() : m_Previous(SetAnimationEventScripting(this)) {}
+
+FakeEventScripting::~FakeEventScripting()
+{
+    SetAnimationEventScripting(m_Previous);
+}
+
+bool FakeEventScripting::FindMethod(Vexel::Component& behaviour, const char* name, AnimationEventMethod& out)
+{
+    auto* stub = dynamic_cast<ScriptStub*>(&behaviour);
+    if (stub == nullptr)
+        return false;
+    auto found = stub->methods.find(name);
+    if (found == stub->methods.end())
+        return false;
+    out.handle = &found->second;
+    out.parameterCount = found->second.parameterCount;
+    out.parameter = found->second.parameter;
+    return true;
+}
+
+bool FakeEventScripting::AcceptsObject(const AnimationEventMethod&, Object& object)
+{
+    return dynamic_cast<AnimationClip*>(&object) != nullptr;
+}
+
+std::string FakeEventScripting::GetClassName(Vexel::Component&)
+{
+    return "ScriptStub";
+}
+
+void FakeEventScripting::Invoke(Vexel::Component& behaviour, const AnimationEventMethod& method,
+                                const AnimationEventArgument& argument)
+{
+    auto* stub = static_cast<ScriptStub*>(&behaviour);
+    std::string name;
+    for (const auto& [methodName, entry] : stub->methods)
+        if (&entry == method.handle)
+            name = methodName;
+    const float time = argument.sender.state != nullptr ? argument.sender.state->GetWrappedTime() : 0.0f;
+    calls.push_back({behaviour.GetInstanceID(), name, time, argument,
+                     argument.stringValue != nullptr ? *argument.stringValue : std::string()});
+    // A copy: the handler may change the method table.
+    std::function<void(const AnimationEventArgument&)> handler =
+        static_cast<const ScriptMethod*>(method.handle)->handler;
+    if (handler)
+        handler(argument);
+}
+
+void LegacyAnimationTest::SetUp()
+{
+    ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel, &RegisterLegacyAnimationTestClasses));
+    scripting = new FakeEventScripting();
+    root = CreateGameObject("Rig", "Transform", nullptr);
+    ASSERT_NE(root, nullptr);
+    hips = MakeChild("Hips", *root->GetTransform()).GetTransform();
+    spine = MakeChild("Spine", *hips).GetTransform();
+}
+
+void LegacyAnimationTest::TearDown()
+{
+    delete scripting;
+    scripting = nullptr;
+    StopTestEngine();
+}
+
+GameObject& LegacyAnimationTest::MakeChild(const char* name, Transform& parent)
+{
+    GameObject* child = CreateGameObject(name, "Transform", nullptr);
+    SetParent(*child->GetTransform(), &parent, kSetParentKeepLocal);
+    return *child;
+}
+
+AnimationClip& LegacyAnimationTest::MakeClip(const char* name, float length, int32_t wrapMode)
+{
+    auto* clip = static_cast<AnimationClip*>(
+        Object::Produce(AnimationClip::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    clip->SetName(name);
+    clip->m_Legacy = true;
+    clip->m_WrapMode = wrapMode;
+    (void)length;
+    return *clip;
+}
+
+void LegacyAnimationTest::AddPositionCurve(AnimationClip& clip, const char* path, const Vector3f& from,
+                                           const Vector3f& to, float length)
+{
+    Vector3Curve curve;
+    curve.path = path;
+    const Vector3f slope = (to - from) * (1.0f / length);
+    KeyframeTpl<Vector3f> first(0.0f, from);
+    first.inSlope = first.outSlope = slope;
+    KeyframeTpl<Vector3f> last(length, to);
+    last.inSlope = last.outSlope = slope;
+    curve.curve.AddKey(first);
+    curve.curve.AddKey(last);
+    clip.m_PositionCurves.push_back(curve);
+    clip.NotifyUsers();
+}
+
+void LegacyAnimationTest::AddRotationCurve(AnimationClip& clip, const char* path, const Quaternionf& from,
+                                           const Quaternionf& to, float length)
+{
+    RotationCurve curve;
+    curve.path = path;
+    curve.curve.AddKey(KeyframeTpl<Quaternionf>(0.0f, from));
+    curve.curve.AddKey(KeyframeTpl<Quaternionf>(length, to));
+    clip.m_RotationCurves.push_back(curve);
+    clip.NotifyUsers();
+}
+
+void LegacyAnimationTest::AddEvent(AnimationClip& clip, float time, const char* function,
+                                   float floatParameter)
+{
+    AnimationEvent event;
+    event.time = time;
+    event.functionName = function;
+    event.floatParameter = floatParameter;
+    clip.AddEvent(event);
+}
+
+ScriptStub& LegacyAnimationTest::AddScript(GameObject& gameObject)
+{
+    auto* stub = static_cast<ScriptStub*>(AddComponentUnchecked(gameObject, ClassID::CilBehaviour));
+    EXPECT_NE(stub, nullptr);
+    return *stub;
+}
+
+Animation& LegacyAnimationTest::AddAnimation(GameObject& gameObject, const std::vector<AnimationClip*>& clips)
+{
+    auto* animation = static_cast<Animation*>(AddComponentUnchecked(gameObject, ClassID::Animation));
+    EXPECT_NE(animation, nullptr);
+    animation->m_PlayAutomatically = false;
+    for (AnimationClip* clip : clips)
+        animation->m_Animations.push_back(PPtr<AnimationClip>(clip->GetInstanceID()));
+    return *animation;
+}
+} // namespace LegacyAnimationTest

@@ -1,0 +1,91 @@
+#pragma once
+// The object model with transforms, a legacy Animation component on a small hierarchy, clips built
+// from keys, and a stand-in of the script runtime for animation events: behaviours of class 114
+// ("ScriptStub") with methods a test declares, each call recorded.
+//
+//   LegacyAnimationTest: root "Rig" with children "Hips" -> "Spine"; animation on the root.
+//   AnimationClip& clip = MakeClip("run", 1.0f);           // legacy, range 0..1
+//   AddPositionCurve(clip, "Hips", {0, 0, 0}, {1, 0, 0});  // linear from time 0 to the range stop
+//   ScriptStub& script = AddScript(*root);
+//   script.methods["Step"] = {0, AnimationEventParameter::kNone, handler};
+#include <gtest/gtest.h>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationEvents.h"
+#include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Objects/Behaviour.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Transform/Transform.h"
+
+namespace LegacyAnimationTest
+{
+struct ScriptMethod
+{
+    int32_t parameterCount = 0;
+    AnimationEventParameter parameter = AnimationEventParameter::kNone;
+    std::function<void(const AnimationEventArgument&)> handler;
+};
+
+class ScriptStub : public Behaviour
+{
+    SK_DECLARE_OBJECT_CLASS(ScriptStub, Behaviour)
+public:
+    ScriptStub(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+    std::map<std::string, ScriptMethod> methods;
+};
+
+struct EventCall
+{
+    int32_t behaviour = 0;
+    std::string method;
+    float eventTime = 0.0f;
+    // Pointers of the argument live only during the call: its string is kept here.
+    AnimationEventArgument argument;
+    std::string text;
+};
+
+class FakeEventScripting final : public IAnimationEventScripting
+{
+public:
+    FakeEventScripting();
+    ~FakeEventScripting() override;
+    bool FindMethod(Vexel::Component& behaviour, const char* name, AnimationEventMethod& out) override;
+    bool AcceptsObject(const AnimationEventMethod& method, Object& object) override;
+    std::string GetClassName(Vexel::Component& behaviour) override;
+    void Invoke(Vexel::Component& behaviour, const AnimationEventMethod& method,
+                const AnimationEventArgument& argument) override;
+
+    std::vector<EventCall> calls;
+
+private:
+    IAnimationEventScripting* m_Previous = nullptr;
+};
+
+class LegacyAnimationTest : public testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    AnimationClip& MakeClip(const char* name, float length, int32_t wrapMode = 0);
+    // A linear position curve from `from` at 0 to `to` at the clip length.
+    void AddPositionCurve(AnimationClip& clip, const char* path, const Vector3f& from, const Vector3f& to,
+                          float length = 1.0f);
+    void AddRotationCurve(AnimationClip& clip, const char* path, const Quaternionf& from,
+                          const Quaternionf& to, float length = 1.0f);
+    void AddEvent(AnimationClip& clip, float time, const char* function, float floatParameter = 0.0f);
+    GameObject& MakeChild(const char* name, Transform& parent);
+    ScriptStub& AddScript(GameObject& gameObject);
+    Animation& AddAnimation(GameObject& gameObject, const std::vector<AnimationClip*>& clips);
+
+    GameObject* root = nullptr;
+    Transform* hips = nullptr;
+    Transform* spine = nullptr;
+    FakeEventScripting* scripting = nullptr;
+};
+} // namespace LegacyAnimationTest
