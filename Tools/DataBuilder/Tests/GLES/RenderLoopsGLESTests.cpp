@@ -60,9 +60,9 @@ struct ShaderDeleter
 };
 using ShaderPtr = std::unique_ptr<Shader, ShaderDeleter>;
 
-ShaderPtr BuildTestShader(const char* file)
+ShaderPtr BuildShaderAt(const std::string& path)
 {
-    ShaderPtr shader(BuildShader(DataPath(file), nullptr));
+    ShaderPtr shader(BuildShader(path, nullptr));
     if (shader != nullptr && !PrepareBuiltShaderForPlatform(*shader, 9))
         shader.reset();
     return shader;
@@ -123,7 +123,14 @@ protected:
 
     Shader* Load(const char* file)
     {
-        m_Shaders.push_back(BuildTestShader(file));
+        m_Shaders.push_back(BuildShaderAt(DataPath(file)));
+        return m_Shaders.back().get();
+    }
+    // The data builder's own screen-space shadow collector.
+    Shader* LoadCollector()
+    {
+        m_Shaders.push_back(
+            BuildShaderAt(std::string(GetEngineShaderFolder()) + "/Internal-ScreenSpaceShadows.json"));
         return m_Shaders.back().get();
     }
     // The builder's lit scene with its cube drawn by the shader, rendered into the target.
@@ -417,7 +424,7 @@ TEST_F(RenderLoopsGLESTest, FourCascadesAreCollectedInScreenSpace)
     if (!Ready())
         return;
     Shader* shadowed = Load("Shadowed.json");
-    Shader* collector = Load("ScreenSpaceShadows.json");
+    Shader* collector = LoadCollector();
     ASSERT_NE(shadowed, nullptr);
     ASSERT_NE(collector, nullptr);
     ASSERT_TRUE(MakeScene(shadowed));
@@ -450,7 +457,7 @@ TEST_F(RenderLoopsGLESTest, TheScreenSpaceSubShaderFollowsTheFilterTag)
 {
     if (!Ready())
         return;
-    Shader* full = Load("ScreenSpaceShadows.json");
+    Shader* full = LoadCollector();
     Shader* noForced = Load("ScreenSpaceShadowsNoForced.json");
     ASSERT_NE(full, nullptr);
     ASSERT_NE(noForced, nullptr);
@@ -470,7 +477,7 @@ TEST_F(RenderLoopsGLESTest, ScreenSpaceCollectionKeywordsAndMissingShader)
     if (!Ready())
         return;
     Shader* shadowed = Load("Shadowed.json");
-    Shader* collector = Load("ScreenSpaceShadows.json");
+    Shader* collector = LoadCollector();
     ASSERT_NE(collector, nullptr);
     ASSERT_TRUE(MakeScene(shadowed));
     UsePool();
