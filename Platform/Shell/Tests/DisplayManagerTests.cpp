@@ -5,6 +5,7 @@
 #include "Platform/Shell/ShellApplication.h"
 #include "Platform/Shell/Tests/DisplayTestSupport.h"
 #include "Runtime/Logging/Check.h"
+#include "Platform/Shell/Tests/IdleShellEngine.h"
 #include "TestSupport/LogCapture.h"
 
 namespace
@@ -395,32 +396,7 @@ TEST_F(DisplayTest, AnExternalScreenActivatedBeforeTheMainDisplayLeavesTheCurren
 namespace
 {
 // An engine that does nothing: the screen events need none of it.
-class IdleEngine : public ShellEngine
-{
-public:
-    const char* StartWithoutGraphics(const std::string&) override { return nullptr; }
-    std::vector<int32_t> GetGraphicsAPIs() override { return {}; }
-    bool TryRenderingAPI(int32_t) override { return true; }
-    const char* StartGraphics(int32_t) override { return nullptr; }
-    const char* StartFirstScene() override { return nullptr; }
-    int32_t GetTargetFrameRate() override { return 60; }
-    int32_t GetProcessorCount() override { return 1; }
-    int32_t GetBackgroundBehavior() override { return 0; }
-    void ResetInputState() override {}
-    void ReadSensorInput() override {}
-    void RunPlayerFrame() override {}
-    bool IsQuitRequested() override { return false; }
-    bool IsUnloadRequested() override { return false; }
-    bool IsPlayerPaused() override { return false; }
-    void SetPlayerPauseState(bool) override {}
-    void SendPauseMessage(bool) override {}
-    void SendFocusMessage(bool) override {}
-    void MarkResignForPlatformEvents() override {}
-    void MarkBecomeActiveForPlatformEvents() override {}
-    void SyncPlayerPrefs() override {}
-    void ShutdownEngine() override {}
-    void OpenURL(const std::string&) override {}
-};
+using IdleEngine = IdleShellEngine;
 } // namespace
 
 TEST(ShellScreenEvents, TheApplicationsScreensFollowTheEventsAndTheDisplayManagerHearsOfThem)

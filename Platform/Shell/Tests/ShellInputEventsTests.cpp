@@ -14,6 +14,7 @@
 #include "Platform/Shell/ShellSensorThread.h"
 #include "Platform/Shell/Tests/DisplayTestSupport.h"
 #include "Platform/Shell/VexelView.h"
+#include "Platform/Shell/Tests/IdleShellEngine.h"
 #include "TestSupport/LogCapture.h"
 
 namespace
@@ -26,35 +27,16 @@ std::vector<ShellEvent> Parse(const char* text)
 }
 
 // An engine that starts at once and records the input it is given, each with the frame count.
-class InputRecordingEngine : public ShellEngine
+class InputRecordingEngine : public IdleShellEngine
 {
 public:
-    const char* StartWithoutGraphics(const std::string&) override { return nullptr; }
-    std::vector<int32_t> GetGraphicsAPIs() override { return {}; }
-    bool TryRenderingAPI(int32_t) override { return true; }
-    const char* StartGraphics(int32_t) override { return nullptr; }
-    const char* StartFirstScene() override { return nullptr; }
-    int32_t GetTargetFrameRate() override { return 60; }
     int32_t GetProcessorCount() override { return 4; }
-    int32_t GetBackgroundBehavior() override { return 0; }
-    void ResetInputState() override {}
     void ReadSensorInput() override
     {
         std::lock_guard<std::mutex> lock(mutex);
         calls.push_back("input " + std::to_string(frames));
     }
     void RunPlayerFrame() override { ++frames; }
-    bool IsQuitRequested() override { return false; }
-    bool IsUnloadRequested() override { return false; }
-    bool IsPlayerPaused() override { return false; }
-    void SetPlayerPauseState(bool) override {}
-    void SendPauseMessage(bool) override {}
-    void SendFocusMessage(bool) override {}
-    void MarkResignForPlatformEvents() override {}
-    void MarkBecomeActiveForPlatformEvents() override {}
-    void SyncPlayerPrefs() override {}
-    void ShutdownEngine() override {}
-    void OpenURL(const std::string&) override {}
 
     void DeliverTouch(const ShellTouch& touch, const std::vector<uint64_t>& onScreen) override
     {

@@ -5,36 +5,16 @@
 #include <vector>
 #include "Platform/Shell/ShellApplication.h"
 #include "Platform/Shell/Tests/DisplayTestSupport.h"
+#include "Platform/Shell/Tests/IdleShellEngine.h"
 #include "TestSupport/LogCapture.h"
 
 namespace
 {
 // Each frame is recorded as presented or not; the requested orientation is a field.
-class ViewRunEngine : public ShellEngine
+class ViewRunEngine : public IdleShellEngine
 {
 public:
-    const char* StartWithoutGraphics(const std::string&) override { return nullptr; }
-    std::vector<int32_t> GetGraphicsAPIs() override { return {}; }
-    bool TryRenderingAPI(int32_t) override { return true; }
-    const char* StartGraphics(int32_t) override { return nullptr; }
-    const char* StartFirstScene() override { return nullptr; }
-    int32_t GetTargetFrameRate() override { return 60; }
-    int32_t GetProcessorCount() override { return 1; }
-    int32_t GetBackgroundBehavior() override { return 0; }
-    void ResetInputState() override {}
-    void ReadSensorInput() override {}
     void RunPlayerFrame() override { frames.push_back(skip ? "frame" : "presented frame"); }
-    bool IsQuitRequested() override { return false; }
-    bool IsUnloadRequested() override { return false; }
-    bool IsPlayerPaused() override { return false; }
-    void SetPlayerPauseState(bool) override {}
-    void SendPauseMessage(bool) override {}
-    void SendFocusMessage(bool) override {}
-    void MarkResignForPlatformEvents() override {}
-    void MarkBecomeActiveForPlatformEvents() override {}
-    void SyncPlayerPrefs() override {}
-    void ShutdownEngine() override {}
-    void OpenURL(const std::string&) override {}
     int32_t GetRequestedOrientation() override { return requested; }
     void SetSkipPresent(bool s) override { skip = s; }
 
