@@ -7,6 +7,7 @@
 #include <mutex>
 #include <strings.h>
 #include <unistd.h>
+#include "Platform/Web/WebConnectionClasses.h"
 #include "Platform/Web/WebUrl.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/Semaphore.h"
@@ -119,6 +120,7 @@ int32_t MapCurlError(CURLcode code)
 struct WebConnection
 {
     WebConnectionClient* client = nullptr;
+    std::string delegateClass;
     std::string method;
     std::string url; // without credentials
     std::string user, password;
@@ -507,14 +509,17 @@ WebConnection* WWWConnectionCreate(WebConnectionClient* client, const char* meth
     InitializeCurlOnce();
     WebConnection* c = new WebConnection();
     c->client = client;
-    c->method = method != nullptr ? method : "GET";
-    SplitUrlCredentials(url, c->url, c->user, c->password);
+    c->delegateClass = ResolveWWWDelegateClass();
+    std::string stripped;
+    SplitUrlCredentials(url, stripped, c->user, c->password);
     // The URL of the log line and of every later message is the one without credentials.
-    if (EqualsNoCase(GetUrlScheme(c->url.c_str()), "http"))
+    if (EqualsNoCase(GetUrlScheme(stripped.c_str()), "http"))
         SK_LOG(kInsecureDownloadWarning);
+    WebRequestDescription request = BuildWWWRequest(method, stripped.c_str(), headers);
+    c->method = request.method.empty() ? "GET" : std::move(request.method);
+    c->url = std::move(request.url);
+    c->headers = std::move(request.headers);
     c->originHost = GetUrlHost(c->url.c_str());
-    if (headers != nullptr)
-        c->headers = *headers;
     c->multi = curl_multi_init();
     return c;
 }
@@ -540,6 +545,11 @@ void WWWConnectionStart(WebConnection* c, const uint8_t* body, uint32_t length, 
     }
     if (blockUntilDone)
         WWWConnectionWait(c);
+}
+
+const char* WWWConnectionDelegateClassName(const WebConnection* c)
+{
+    return c->delegateClass.c_str();
 }
 
 const char* WWWConnectionQueueName(const WebConnection* c)

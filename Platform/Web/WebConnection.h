@@ -100,7 +100,8 @@ using WebHeaderList = std::vector<std::pair<std::string, std::string>>;
 struct WebConnection;
 
 // A connection for the URL (credentials written into it are taken out and kept for the host's
-// challenges), not started. A URL that cannot be parsed fails when started. The caller owns it.
+// challenges), not started, of the delegate class and with the request that the request provider
+// builds (WebConnectionClasses.h). A URL that cannot be parsed fails when started. The caller owns it.
 WebConnection* WWWConnectionCreate(WebConnectionClient* client, const char* method,
                                    const WebHeaderList* headers, const char* url);
 // Starts the exchange with a copy of the body (none when null or 0 bytes: no body is sent, and
@@ -113,6 +114,8 @@ void WWWConnectionWait(WebConnection* connection);
 // True once the exchange has ended or been aborted, and for a connection never started.
 bool WWWConnectionIsDone(const WebConnection* connection);
 void WWWConnectionAbort(WebConnection* connection);
+// The name of the delegate class the connection was made with (WebConnectionClasses.h).
+const char* WWWConnectionDelegateClassName(const WebConnection* connection);
 // The name of the queue the started connection runs on; null before its start.
 const char* WWWConnectionQueueName(const WebConnection* connection);
 // How many connections the named queue runs at once; 0 for another name.
