@@ -460,6 +460,38 @@ TEST_F(WebConnectionTest, NetworkUrlsRunOnTheWebQueueWithFiveTimesTheFileQueuesC
     EXPECT_EQ(WWWConnectionQueueCapacity("elsewhere"), 0);
 }
 
+TEST_F(WebConnectionTest, ABodyInBlocksArrivesBlockByBlockAndABodyCutOffFailsAsALostConnection)
+{
+    m_Server.Route("/blocks",
+                   [](const LoopbackRequest&, LoopbackResponse& response)
+                   {
+                       response.chunks = {"one ", "two ", "three"};
+                       response.beforeChunk = [](size_t)
+                       { std::this_thread::sleep_for(std::chrono::milliseconds(5)); };
+                   });
+    m_Server.Route("/cut",
+                   [](const LoopbackRequest&, LoopbackResponse& response)
+                   {
+                       response.chunks = {"half"};
+                       response.closeMidBody = true;
+                   });
+    m_Server.Start();
+    RecordingClient blocks;
+    Exchange(blocks, "GET", m_Server.Url("/blocks"));
+    EXPECT_EQ(blocks.Events(), (Events{"response 200 13", "data", "done"}));
+    EXPECT_EQ(blocks.Body(), "one two three");
+
+    RecordingClient cut;
+    Exchange(cut, "GET", m_Server.Url("/cut"));
+    const Events events = cut.Events();
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0], "response 200 5");
+    EXPECT_EQ(events[1], "data");
+    EXPECT_EQ(events[2].rfind("error -1005 ", 0), 0u) << events[2];
+    EXPECT_EQ(events[3], "done");
+    EXPECT_EQ(cut.Body(), "half");
+}
+
 TEST_F(WebConnectionTest, WaitingAfterTheEndReturnsAtOnce)
 {
     m_Server.Route("/hello", LoopbackEcho());
