@@ -121,6 +121,11 @@ struct WebConnection
 {
     WebConnectionClient* client = nullptr;
     std::string delegateClass;
+    WWWChallengeHandler challengeHandler = nullptr;
+    // Set once the delegate class has answered a challenge; the hop then goes again with its
+    // credentials (retryWithCredentials).
+    bool handlerAnswered = false;
+    bool retryWithCredentials = false;
     std::string method;
     std::string url; // without credentials
     std::string user, password;
@@ -254,6 +259,21 @@ bool FinishHeaders(WebConnection& c)
         return false;
     }
     c.expectedLength = (c.status >= 300 && c.status < 400) ? 0 : ParseContentLength(c.responseHeaders);
+    if (c.status == 401 && c.challengeHandler != nullptr && !c.handlerAnswered &&
+        HasHeader(c.responseHeaders, "WWW-Authenticate"))
+    {
+        std::string user, password;
+        const std::string challenge = HeaderValue(c.responseHeaders, "WWW-Authenticate");
+        if (c.challengeHandler(GetUrlHost(c.hopUrl.c_str()).c_str(), challenge.c_str(), user, password))
+        {
+            c.handlerAnswered = true;
+            c.user = std::move(user);
+            c.password = std::move(password);
+            c.originHost = GetUrlHost(c.hopUrl.c_str());
+            c.retryWithCredentials = true;
+            return false;
+        }
+    }
     if (c.status == 401 && c.answersChallenges && HasHeader(c.responseHeaders, "WWW-Authenticate") &&
         c.challenges++ == 0)
     {
@@ -452,6 +472,13 @@ void RunConnection(WebConnection& c)
         const CURLcode result = RunHop(c, method, sendBody, hop == 0);
         if (c.aborted.load(std::memory_order_acquire))
             return; // Abort signalled done already; nothing more is reported.
+        if (c.retryWithCredentials)
+        {
+            // The same request again, with the delegate class's answer to the challenge.
+            c.retryWithCredentials = false;
+            --hop;
+            continue;
+        }
         if (c.stoppedAtRedirect && c.blocking)
             break;
         if (c.stoppedAtRedirect)
@@ -509,7 +536,7 @@ WebConnection* WWWConnectionCreate(WebConnectionClient* client, const char* meth
     InitializeCurlOnce();
     WebConnection* c = new WebConnection();
     c->client = client;
-    c->delegateClass = ResolveWWWDelegateClass();
+    c->delegateClass = ResolveWWWDelegateClass(&c->challengeHandler);
     std::string stripped;
     SplitUrlCredentials(url, stripped, c->user, c->password);
     // The URL of the log line and of every later message is the one without credentials.

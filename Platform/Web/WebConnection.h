@@ -34,7 +34,8 @@
 // them and without the query, see SplitUrlCredentials) and never logged; they answer the first
 // authentication challenge of the URL's own host, only when both the user and the password are
 // not empty (otherwise the challenge is refused and the 401 response reported); a second challenge
-// of the same exchange is refused. Creating a connection for an "http" URL (any letter case) logs
+// of the same exchange is refused. A delegate class with its own challenge answer
+// (WebConnectionClasses.h) is asked first. Creating a connection for an "http" URL (any letter case) logs
 // the transition warning "You are using download over http. ..." once; "https" logs nothing.
 //
 // Queues. Every exchange runs on a thread of one of two queues, created on the first start: file

@@ -16,6 +16,7 @@ struct ClassRecord
 {
     ClassKind kind = ClassKind::kPlain;
     const VexelWWWRequestProvider* provider = nullptr;
+    WWWChallengeHandler challengeHandler = nullptr;
 };
 
 struct ClassTable
@@ -68,9 +69,9 @@ WebRequestDescription VexelWWWRequestDefaultProvider::AllocRequest(const char* m
     return request;
 }
 
-void RegisterWWWConnectionDelegateClass(const char* name)
+void RegisterWWWConnectionDelegateClass(const char* name, WWWChallengeHandler handler)
 {
-    Register(name, ClassRecord{ClassKind::kDelegate, nullptr});
+    Register(name, ClassRecord{ClassKind::kDelegate, nullptr, handler});
 }
 
 void RegisterWWWRequestProviderClass(const char* name, const VexelWWWRequestProvider* provider)
@@ -124,16 +125,20 @@ std::string GetWWWRequestProviderClassName()
     return table.requestProviderClassName;
 }
 
-std::string ResolveWWWDelegateClass()
+std::string ResolveWWWDelegateClass(WWWChallengeHandler* handler)
 {
     std::string name;
     bool isDelegate = false;
+    if (handler != nullptr)
+        *handler = nullptr;
     {
         ClassTable& table = Table();
         Mutex::AutoLock lock(table.mutex);
         name = table.delegateClassName;
         const auto found = table.classes.find(name);
         isDelegate = found != table.classes.end() && found->second.kind == ClassKind::kDelegate;
+        if (isDelegate && handler != nullptr)
+            *handler = found->second.challengeHandler;
     }
     if (isDelegate)
         return name;

@@ -48,8 +48,17 @@ public:
                                        const WebHeaderList* headers) const override;
 };
 
-// Registers a delegate class: a subclass of VexelWWWConnectionDelegate under its name.
-void RegisterWWWConnectionDelegateClass(const char* name);
+// A delegate class's own answer to an authentication challenge (a 401 response with
+// "WWW-Authenticate"), asked before the URL's credentials at the first challenge of a connection:
+// true when it answers, with the user and password to send; the request then goes again with
+// them, and a further challenge is refused. Called on the connection's thread with the host and
+// the "WWW-Authenticate" value.
+using WWWChallengeHandler = bool (*)(const char* host, const char* challenge, std::string& user,
+                                     std::string& password);
+
+// Registers a delegate class: a subclass of VexelWWWConnectionDelegate under its name, with its
+// challenge answer (null: it answers none, as the base class).
+void RegisterWWWConnectionDelegateClass(const char* name, WWWChallengeHandler handler = nullptr);
 // Registers a request provider class under its name.
 void RegisterWWWRequestProviderClass(const char* name, const VexelWWWRequestProvider* provider);
 // Registers a class that is neither (tests of the assertions).
@@ -65,5 +74,5 @@ std::string GetWWWRequestProviderClassName();
 
 // The delegate class a new connection is made with (the setting's, or the default after the
 // assertion) and the request its provider builds; used by WWWConnectionCreate.
-std::string ResolveWWWDelegateClass();
+std::string ResolveWWWDelegateClass(WWWChallengeHandler* handler = nullptr);
 WebRequestDescription BuildWWWRequest(const char* method, const char* url, const WebHeaderList* headers);

@@ -145,6 +145,81 @@ TEST_F(WebConnectionClasses, TheRequestProviderNamedBuildsTheRequestAndAWrongNam
     }
 }
 
+// "user:secret" in base64.
+void ChallengedRoute(const LoopbackRequest& request, LoopbackResponse& response)
+{
+    if (request.Header("Authorization") != "Basic dXNlcjpzZWNyZXQ=")
+    {
+        response.status = 401;
+        response.headers = {{"WWW-Authenticate", "Basic realm=\"test\""}};
+        return;
+    }
+    response.body = "welcome";
+}
+
+std::atomic<int> s_Challenges{0};
+std::string s_ChallengeSeen;
+
+bool AnswerWithSecret(const char* host, const char* challenge, std::string& user, std::string& password)
+{
+    ++s_Challenges;
+    s_ChallengeSeen = std::string(host) + " " + challenge;
+    user = "user";
+    password = "secret";
+    return true;
+}
+
+bool AnswerWithWrongSecret(const char*, const char*, std::string& user, std::string& password)
+{
+    ++s_Challenges;
+    user = "user";
+    password = "wrong";
+    return true;
+}
+
+bool DeclineChallenge(const char*, const char*, std::string&, std::string&)
+{
+    ++s_Challenges;
+    return false;
+}
+
+TEST_F(WebConnectionClasses, ADelegateClassAnswersTheFirstChallengeBeforeTheUrlsCredentials)
+{
+    LoopbackHttpServer server;
+    server.Route("/private", &ChallengedRoute);
+    server.Start();
+    const std::string port = std::to_string(server.Port());
+    struct Case
+    {
+        WWWChallengeHandler handler;
+        std::string url;
+        int32_t status;
+        const char* body;
+    };
+    const Case cases[] = {
+        {&AnswerWithSecret, "http://127.0.0.1:" + port + "/private", 200, "welcome"},
+        // The class's answer goes before the URL's credentials; a second challenge is refused.
+        {&AnswerWithWrongSecret, "http://user:secret@127.0.0.1:" + port + "/private", 401, ""},
+        // A class that does not answer leaves the challenge to the URL's credentials.
+        {&DeclineChallenge, "http://user:secret@127.0.0.1:" + port + "/private", 200, "welcome"},
+        {&DeclineChallenge, "http://127.0.0.1:" + port + "/private", 401, ""},
+    };
+    for (const Case& test : cases)
+    {
+        RegisterWWWConnectionDelegateClass("CustomDelegate", test.handler);
+        SetWWWDelegateClassName("CustomDelegate");
+        s_Challenges = 0;
+        SilentClient client;
+        WebConnection* connection = WWWConnectionCreate(&client, "GET", nullptr, test.url.c_str());
+        WWWConnectionStart(connection, nullptr, 0, true);
+        WWWConnectionDestroy(connection);
+        EXPECT_EQ(client.lastStatus, test.status) << test.url;
+        EXPECT_EQ(client.body, test.body) << test.url;
+        EXPECT_EQ(s_Challenges.load(), 1) << test.url;
+    }
+    EXPECT_EQ(s_ChallengeSeen, "127.0.0.1 Basic realm=\"test\"");
+}
+
 TEST_F(WebConnectionClasses, TheDefaultClassesCannotBeReplacedOrRemoved)
 {
     LogCapture log;
