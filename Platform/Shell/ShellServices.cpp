@@ -105,6 +105,56 @@ void SetScreenSleepAllowed(bool allowed)
     SetIdleTimerEnabled(allowed);
 }
 
+namespace
+{
+// The text of a device answer, made once and kept.
+template <EngineString (*Query)()> const char* KeptText()
+{
+    static const EngineString* text = new EngineString(Query());
+    return text->c_str();
+}
+} // namespace
+
+int32_t GetProcessorCount()
+{
+    return DeviceProcessorCount();
+}
+
+const char* GetHardwareModel()
+{
+    return KeptText<&DeviceHardwareModel>();
+}
+
+const char* GetVendorIdentifier()
+{
+    return KeptText<&DeviceVendorIdentifier>();
+}
+
+const char* GetDeviceName()
+{
+    return KeptText<&DeviceName>();
+}
+
+const char* GetSystemName()
+{
+    return KeptText<&DeviceSystemName>();
+}
+
+const char* GetSystemVersion()
+{
+    return KeptText<&DeviceSystemVersion>();
+}
+
+const char* GetLaunchStoryboardName()
+{
+    return LaunchStoryboardName();
+}
+
+bool IsGyroscopeAvailable()
+{
+    return GyroscopeAvailable();
+}
+
 int32_t GetClampedTargetFrameRate(int32_t engineTargetFrameRate)
 {
     if (engineTargetFrameRate <= 0)

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include "Platform/Device/DeviceInfo.h"
 #include "Platform/Shell/PropertyList.h"
 
 // --- Application folder ---
@@ -40,6 +41,18 @@ bool ScreenSleepAllowed();
 void SetScreenSleepAllowed(bool allowed);
 
 // --- Engine queries ---
+
+// The device facts the engine asks the shell for, as the device layer answers them: texts are
+// kept by the shell for the process (the first answer of each).
+int32_t GetProcessorCount();
+const char* GetHardwareModel();
+const char* GetVendorIdentifier();
+const char* GetDeviceName();
+const char* GetSystemName();
+const char* GetSystemVersion();
+// LaunchStoryboardName.
+const char* GetLaunchStoryboardName();
+bool IsGyroscopeAvailable();
 
 // The engine's target frame rate as the display link runs it: 30 when it is 0 or less, 60 when it
 // is above 60.

@@ -151,6 +151,18 @@ TEST(ShellServices, TheTargetFrameRateIsClampedTo30Through60)
         EXPECT_EQ(GetClampedTargetFrameRate(test[0]), test[1]) << test[0];
 }
 
+TEST(ShellServices, TheDeviceQueriesAnswerWhatTheDeviceLayerAnswersAndKeepTheirTexts)
+{
+    EXPECT_EQ(GetProcessorCount(), DeviceProcessorCount());
+    EXPECT_STREQ(GetHardwareModel(), DeviceHardwareModel().c_str());
+    EXPECT_STREQ(GetVendorIdentifier(), DeviceVendorIdentifier().c_str());
+    EXPECT_STREQ(GetDeviceName(), DeviceName().c_str());
+    EXPECT_STREQ(GetSystemName(), "Linux");
+    EXPECT_STREQ(GetSystemVersion(), DeviceSystemVersion().c_str());
+    EXPECT_EQ(GetSystemName(), GetSystemName());
+    EXPECT_EQ(IsGyroscopeAvailable(), GyroscopeAvailable());
+}
+
 TEST(ShellServices, OnlyValidUtf8BecomesAPlatformString)
 {
     struct Case
