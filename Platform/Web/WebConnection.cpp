@@ -30,7 +30,10 @@ struct ConnectionQueue
     const char* name;
     const char* threadName;
     int capacity;
+    // Invariant: a connection runs its exchange only while it holds one of the `capacity` slots,
+    // so at most `capacity` exchanges of the queue run at once; `running` counts them.
     Semaphore slots;
+    std::atomic<int> running{0};
 
     ConnectionQueue(const char* queueName, const char* connectionThreadName, int slotCount)
         : name(queueName), threadName(connectionThreadName), capacity(slotCount)
@@ -517,10 +520,12 @@ void* ConnectionThreadEntry(void* connection)
 {
     WebConnection& c = *static_cast<WebConnection*>(connection);
     c.queue->slots.WaitForSignal();
+    c.queue->running.fetch_add(1, std::memory_order_acq_rel);
     if (c.aborted.load(std::memory_order_acquire))
         SignalDone(c);
     else
         RunConnection(c);
+    c.queue->running.fetch_sub(1, std::memory_order_acq_rel);
     c.queue->slots.Signal();
     return nullptr;
 }
@@ -590,6 +595,15 @@ int WWWConnectionQueueCapacity(const char* queueName)
         return WebQueue().capacity;
     if (queueName != nullptr && std::strcmp(queueName, kFileConnectionQueueName) == 0)
         return FileQueue().capacity;
+    return 0;
+}
+
+int WWWConnectionQueueRunning(const char* queueName)
+{
+    if (queueName != nullptr && std::strcmp(queueName, kWebConnectionQueueName) == 0)
+        return WebQueue().running.load(std::memory_order_acquire);
+    if (queueName != nullptr && std::strcmp(queueName, kFileConnectionQueueName) == 0)
+        return FileQueue().running.load(std::memory_order_acquire);
     return 0;
 }
 

@@ -41,6 +41,7 @@
 // Queues. Every exchange runs on a thread of one of two queues, created on the first start: file
 // URLs on kFileConnectionQueueName (as many at once as the active processor count), all others on
 // kWebConnectionQueueName (five times that count); a start beyond the capacity waits for a slot.
+// Invariant: an exchange runs only while its connection holds one of its queue's slots.
 //
 // Abort. WWWConnectionAbort stops the exchange and marks the connection done at once; once it has
 // returned, the client hears nothing more of this connection.
@@ -121,6 +122,8 @@ const char* WWWConnectionDelegateClassName(const WebConnection* connection);
 const char* WWWConnectionQueueName(const WebConnection* connection);
 // How many connections the named queue runs at once; 0 for another name.
 int WWWConnectionQueueCapacity(const char* queueName);
+// How many exchanges of the named queue run now (never more than its capacity).
+int WWWConnectionQueueRunning(const char* queueName);
 // Aborts what still runs, waits for the connection's thread and frees the connection.
 void WWWConnectionDestroy(WebConnection* connection);
 

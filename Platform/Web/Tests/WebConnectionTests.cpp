@@ -3,6 +3,8 @@
 #include <pthread.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <atomic>
 #include <chrono>
@@ -440,6 +442,53 @@ TEST_F(WebConnectionTest, FileUrlsRunOnTheFileQueueAndReportStatus200WithoutHead
         EXPECT_EQ(client.Body(), "local bytes");
         EXPECT_EQ(threadName, "FileConnection");
     }
+}
+
+// The interleaving the queue's slots exist for: one connection more than the file queue holds,
+// each blocked in opening a named pipe nobody writes to yet; the last one must wait for a slot.
+TEST_F(WebConnectionTest, TheFileQueueRunsNoMoreExchangesAtOnceThanItsCapacity)
+{
+    TempFolder folder;
+    const int capacity = WWWConnectionQueueCapacity(kFileConnectionQueueName);
+    const int count = capacity + 1;
+    std::vector<std::string> pipes;
+    std::vector<RecordingClient> clients(static_cast<size_t>(count));
+    std::vector<WebConnection*> connections;
+    for (int i = 0; i < count; ++i)
+    {
+        pipes.push_back(folder / ("pipe" + std::to_string(i)));
+        ASSERT_EQ(mkfifo(pipes.back().c_str(), 0600), 0);
+        connections.push_back(
+            WWWConnectionCreate(&clients[size_t(i)], "GET", nullptr, ("file://" + pipes.back()).c_str()));
+        WWWConnectionStart(connections.back(), nullptr, 0, false);
+    }
+    for (int tries = 0; tries < 500 && WWWConnectionQueueRunning(kFileConnectionQueueName) < capacity;
+         ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(WWWConnectionQueueRunning(kFileConnectionQueueName), capacity);
+    std::vector<std::thread> writers;
+    for (const std::string& pipe : pipes)
+        writers.emplace_back(
+            [pipe]
+            {
+                const int fd = open(pipe.c_str(), O_WRONLY);
+                if (fd >= 0)
+                {
+                    EXPECT_EQ(write(fd, "x", 1), 1);
+                    close(fd);
+                }
+            });
+    for (std::thread& writer : writers)
+        writer.join();
+    for (WebConnection* connection : connections)
+    {
+        WWWConnectionWait(connection);
+        WWWConnectionDestroy(connection);
+    }
+    for (const RecordingClient& client : clients)
+        EXPECT_EQ(client.Body(), "x");
+    EXPECT_EQ(WWWConnectionQueueRunning(kFileConnectionQueueName), 0);
 }
 
 TEST_F(WebConnectionTest, NetworkUrlsRunOnTheWebQueueWithFiveTimesTheFileQueuesCapacity)
