@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <cstring>
+#include <memory>
 #include <string>
 #include "Platform/Input/MotionSensors.h"
 #include "Platform/Shell/PropertyList.h"
@@ -91,6 +92,22 @@ TEST(PropertyList, MalformedDocumentsAreRefusedWithTheReason)
         EXPECT_FALSE(ParsePropertyList(test.text.data(), test.text.size(), root, error)) << test.text;
         EXPECT_NE(error.find(test.reason), std::string::npos) << test.text << " -> " << error;
         EXPECT_EQ(root.type, PropertyListValue::kString) << "the output was touched";
+    }
+}
+
+TEST(PropertyList, EveryCutOffDocumentIsRefusedAndReadsNothingPastItsEnd)
+{
+    const std::string whole(kProfilePlist);
+    const size_t end = whole.rfind("</plist>") + std::strlen("</plist>");
+    for (size_t length = 0; length < end; ++length)
+    {
+        // A copy of exactly `length` bytes, so that a read past the end is caught by the sanitizers.
+        const std::unique_ptr<char[]> cut(new char[length == 0 ? 1 : length]);
+        std::memcpy(cut.get(), whole.data(), length);
+        PropertyListValue root;
+        std::string error;
+        EXPECT_FALSE(ParsePropertyList(cut.get(), length, root, error)) << length;
+        EXPECT_FALSE(error.empty()) << length;
     }
 }
 
