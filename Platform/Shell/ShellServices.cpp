@@ -115,11 +115,6 @@ template <EngineString (*Query)()> const char* KeptText()
 }
 } // namespace
 
-int32_t GetProcessorCount()
-{
-    return DeviceProcessorCount();
-}
-
 const char* GetHardwareModel()
 {
     return KeptText<&DeviceHardwareModel>();
@@ -246,15 +241,6 @@ std::string StringToNSString(const char* text)
         at += extra + 1;
     }
     return std::string(text);
-}
-
-void ToLowerASCII(char* text)
-{
-    if (text == nullptr)
-        return;
-    for (; *text != '\0'; ++text)
-        if (*text >= 'A' && *text <= 'Z')
-            *text = char(*text + 32);
 }
 
 int32_t GetCaptureAuthorizationStatus(int32_t mediaKind)

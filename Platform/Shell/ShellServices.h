@@ -43,8 +43,8 @@ void SetScreenSleepAllowed(bool allowed);
 // --- Engine queries ---
 
 // The device facts the engine asks the shell for, as the device layer answers them: texts are
-// kept by the shell for the process (the first answer of each).
-int32_t GetProcessorCount();
+// kept by the shell for the process (the first answer of each). The processor count is the
+// engine's GetProcessorCount (Runtime/Player/SystemInfo.h).
 const char* GetHardwareModel();
 const char* GetVendorIdentifier();
 const char* GetDeviceName();
@@ -85,9 +85,7 @@ void ResetForwardedMotionState();
 // The text as the platform's string: the same bytes when they are valid UTF-8 (no overlong forms,
 // surrogates or code points above U+10FFFF), else the empty string; empty for null.
 std::string StringToNSString(const char* text);
-// In place: every byte from 'A' to 'Z' becomes its lower-case letter; other bytes stay. Null is
-// ignored.
-void ToLowerASCII(char* text);
+// The in-place lower-casing of ASCII letters is ToLowerASCIIInPlace (Runtime/Utilities/StringCompare.h).
 
 // The capture permission of a media kind (1 video, 2 audio): 0 not determined, 1 authorized,
 // 2 restricted or denied, and 2 for any other kind without asking. The system's answers are those

@@ -170,7 +170,6 @@ TEST(ShellServices, TheTargetFrameRateIsClampedTo30Through60)
 
 TEST(ShellServices, TheDeviceQueriesAnswerWhatTheDeviceLayerAnswersAndKeepTheirTexts)
 {
-    EXPECT_EQ(GetProcessorCount(), DeviceProcessorCount());
     EXPECT_STREQ(GetHardwareModel(), DeviceHardwareModel().c_str());
     EXPECT_STREQ(GetVendorIdentifier(), DeviceVendorIdentifier().c_str());
     EXPECT_STREQ(GetDeviceName(), DeviceName().c_str());
@@ -202,14 +201,6 @@ TEST(ShellServices, OnlyValidUtf8BecomesAPlatformString)
         EXPECT_EQ(StringToNSString(test.text), test.valid ? std::string(test.text) : std::string())
             << test.text;
     EXPECT_EQ(StringToNSString(nullptr), "");
-}
-
-TEST(ShellServices, ToLowerASCIIChangesOnlyCapitalLetters)
-{
-    char text[] = "AbZ@[`{ \xC3\x89 09";
-    ToLowerASCII(text);
-    EXPECT_STREQ(text, "abz@[`{ \xC3\x89 09");
-    ToLowerASCII(nullptr);
 }
 
 TEST(ShellServices, CaptureAuthorizationAnswersTheThreeEngineStates)
