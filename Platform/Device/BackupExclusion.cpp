@@ -22,3 +22,14 @@ bool IsFileExcludedFromBackup(const char* path)
     char value = 0;
     return path != nullptr && getxattr(path, kAttribute, &value, 1) == 1 && value == '1';
 }
+
+bool SetFileBackupFlags(const char* path, uint32_t mask, uint32_t values)
+{
+    constexpr uint32_t kBit0 = 1, kBit3 = 8;
+    if ((mask & (kBit0 | kBit3)) == 0)
+        return true;
+    const bool exclude = (values & (kBit0 | kBit3)) != 0;
+    if ((mask & kBit3) == 0 && !exclude)
+        return true;
+    return SetFileExcludedFromBackup(path, exclude) > 0;
+}

@@ -44,6 +44,11 @@ std::string PreferredLanguageTag()
 }
 } // namespace
 
+std::string DevicePreferredLanguage()
+{
+    return PreferredLanguageTag();
+}
+
 int32_t SystemLanguageFromTag(const char* tag)
 {
     if (tag == nullptr)

@@ -6,6 +6,7 @@
 //
 // Thread rules: any thread; the answer is computed once.
 #include <cstdint>
+#include <string>
 
 constexpr int32_t kSystemLanguageUnknown = 42;
 
@@ -13,3 +14,6 @@ constexpr int32_t kSystemLanguageUnknown = 42;
 // prefixes first, then the first two letters; 42 when nothing matches.
 int32_t SystemLanguageFromTag(const char* tag);
 int32_t GetSystemLanguage();
+// The first preferred language as a tag with "-" between its parts ("ko-KR"); empty when none is
+// set. Read from the environment at every call.
+std::string DevicePreferredLanguage();

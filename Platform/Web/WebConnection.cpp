@@ -6,7 +6,11 @@
 #include <curl/curl.h>
 #include <mutex>
 #include <strings.h>
+#include <unistd.h>
+#include "Platform/Web/WebConnectionClasses.h"
 #include "Platform/Web/WebUrl.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Thread.h"
 
@@ -19,6 +23,43 @@ constexpr long kStallTimeoutSeconds = 60;
 // How long one wait for socket activity lasts before the loop looks at the abort flag again; an
 // abort also wakes the wait at once.
 constexpr int kPollMilliseconds = 1000;
+
+// One of the two operation queues: a name and as many slots as connections may run at once.
+struct ConnectionQueue
+{
+    const char* name;
+    const char* threadName;
+    int capacity;
+    // Invariant: a connection runs its exchange only while it holds one of the `capacity` slots,
+    // so at most `capacity` exchanges of the queue run at once; `running` counts them.
+    Semaphore slots;
+    std::atomic<int> running{0};
+
+    ConnectionQueue(const char* queueName, const char* connectionThreadName, int slotCount)
+        : name(queueName), threadName(connectionThreadName), capacity(slotCount)
+    {
+        for (int i = 0; i < slotCount; ++i)
+            slots.Signal();
+    }
+};
+
+int ActiveProcessorCount()
+{
+    const long count = sysconf(_SC_NPROCESSORS_ONLN);
+    return count > 0 ? int(count) : 1;
+}
+
+ConnectionQueue& WebQueue()
+{
+    static ConnectionQueue queue(kWebConnectionQueueName, "WebConnection", 5 * ActiveProcessorCount());
+    return queue;
+}
+
+ConnectionQueue& FileQueue()
+{
+    static ConnectionQueue queue(kFileConnectionQueueName, "FileConnection", ActiveProcessorCount());
+    return queue;
+}
 
 void InitializeCurlOnce()
 {
@@ -82,6 +123,12 @@ int32_t MapCurlError(CURLcode code)
 struct WebConnection
 {
     WebConnectionClient* client = nullptr;
+    std::string delegateClass;
+    WWWChallengeHandler challengeHandler = nullptr;
+    // Set once the delegate class has answered a challenge; the hop then goes again with its
+    // credentials (retryWithCredentials).
+    bool handlerAnswered = false;
+    bool retryWithCredentials = false;
     std::string method;
     std::string url; // without credentials
     std::string user, password;
@@ -89,6 +136,7 @@ struct WebConnection
     WebHeaderList headers;
     std::string body;
     bool blocking = false;
+    ConnectionQueue* queue = nullptr;
 
     CURLM* multi = nullptr;
     Thread* thread = nullptr;
@@ -111,6 +159,13 @@ struct WebConnection
     bool followRefused = false;
     uint32_t expectedLength = 0;
     uint64_t bodySent = 0;
+    // Whether the hop sends the URL's credentials, and the challenges (401 with
+    // "WWW-Authenticate") it has met. The first challenge is answered by libcurl with a new request:
+    // its response is not reported and its body is not delivered unless no answer follows.
+    bool answersChallenges = false;
+    int challenges = 0;
+    bool skippingResponse = false;
+    std::string skippedHeaderText;
     char errorText[CURL_ERROR_SIZE] = {};
 };
 
@@ -207,6 +262,29 @@ bool FinishHeaders(WebConnection& c)
         return false;
     }
     c.expectedLength = (c.status >= 300 && c.status < 400) ? 0 : ParseContentLength(c.responseHeaders);
+    if (c.status == 401 && c.challengeHandler != nullptr && !c.handlerAnswered &&
+        HasHeader(c.responseHeaders, "WWW-Authenticate"))
+    {
+        std::string user, password;
+        const std::string challenge = HeaderValue(c.responseHeaders, "WWW-Authenticate");
+        if (c.challengeHandler(GetUrlHost(c.hopUrl.c_str()).c_str(), challenge.c_str(), user, password))
+        {
+            c.handlerAnswered = true;
+            c.user = std::move(user);
+            c.password = std::move(password);
+            c.originHost = GetUrlHost(c.hopUrl.c_str());
+            c.retryWithCredentials = true;
+            return false;
+        }
+    }
+    if (c.status == 401 && c.answersChallenges && HasHeader(c.responseHeaders, "WWW-Authenticate") &&
+        c.challenges++ == 0)
+    {
+        c.skippingResponse = true;
+        c.skippedHeaderText = BuildHeaderText(c);
+        return true;
+    }
+    c.skippingResponse = false;
     ReportResponse(c, BuildHeaderText(c).c_str());
     return true;
 }
@@ -224,6 +302,7 @@ size_t OnHeaderLine(char* data, size_t size, size_t count, void* user)
     {
         c.responseHeaders.clear();
         c.status = 0;
+        c.skippingResponse = false;
         const size_t space = line.find(' ');
         if (space != std::string::npos)
             c.status = int32_t(std::strtol(line.c_str() + space + 1, nullptr, 10));
@@ -245,6 +324,8 @@ size_t OnBody(char* data, size_t size, size_t count, void* user)
 {
     WebConnection& c = *static_cast<WebConnection*>(user);
     const size_t length = size * count;
+    if (c.skippingResponse)
+        return length;
     if (!c.responseReported)
     {
         // File URLs have no header block.
@@ -323,12 +404,17 @@ void Configure(WebConnection& c, CURL* easy, const std::string& method, bool sen
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(0));
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, "");
     }
-    if (!c.user.empty() && GetUrlHost(c.hopUrl.c_str()) == c.originHost)
+    // A challenge is answered only with both a user and a password; libcurl answers it once, and
+    // a second challenge ends the exchange with its 401 response.
+    if (!c.user.empty() && !c.password.empty() && GetUrlHost(c.hopUrl.c_str()) == c.originHost)
     {
         curl_easy_setopt(easy, CURLOPT_USERNAME, c.user.c_str());
         curl_easy_setopt(easy, CURLOPT_PASSWORD, c.password.c_str());
         curl_easy_setopt(easy, CURLOPT_HTTPAUTH, long(CURLAUTH_ANY));
+        c.answersChallenges = true;
     }
+    else
+        c.answersChallenges = false;
 }
 
 // One request and its response; the transfer's result.
@@ -340,6 +426,8 @@ CURLcode RunHop(WebConnection& c, const std::string& method, bool sendBody, bool
     c.stoppedAtRedirect = false;
     c.followRefused = false;
     c.followTarget.clear();
+    c.challenges = 0;
+    c.skippingResponse = false;
     c.errorText[0] = '\0';
     CURL* easy = curl_easy_init();
     if (easy == nullptr)
@@ -363,6 +451,12 @@ CURLcode RunHop(WebConnection& c, const std::string& method, bool sendBody, bool
     curl_multi_remove_handle(c.multi, easy);
     curl_easy_cleanup(easy);
     curl_slist_free_all(headers);
+    if (c.skippingResponse && !c.aborted.load(std::memory_order_acquire))
+    {
+        // libcurl did not answer the challenge: the challenge is the response.
+        c.skippingResponse = false;
+        ReportResponse(c, c.skippedHeaderText.c_str());
+    }
     return result;
 }
 
@@ -381,6 +475,13 @@ void RunConnection(WebConnection& c)
         const CURLcode result = RunHop(c, method, sendBody, hop == 0);
         if (c.aborted.load(std::memory_order_acquire))
             return; // Abort signalled done already; nothing more is reported.
+        if (c.retryWithCredentials)
+        {
+            // The same request again, with the delegate class's answer to the challenge.
+            c.retryWithCredentials = false;
+            --hop;
+            continue;
+        }
         if (c.stoppedAtRedirect && c.blocking)
             break;
         if (c.stoppedAtRedirect)
@@ -417,9 +518,21 @@ void RunConnection(WebConnection& c)
 
 void* ConnectionThreadEntry(void* connection)
 {
-    RunConnection(*static_cast<WebConnection*>(connection));
+    WebConnection& c = *static_cast<WebConnection*>(connection);
+    c.queue->slots.WaitForSignal();
+    c.queue->running.fetch_add(1, std::memory_order_acq_rel);
+    if (c.aborted.load(std::memory_order_acquire))
+        SignalDone(c);
+    else
+        RunConnection(c);
+    c.queue->running.fetch_sub(1, std::memory_order_acq_rel);
+    c.queue->slots.Signal();
     return nullptr;
 }
+
+const char* const kInsecureDownloadWarning =
+    "You are using download over http. Currently vexel adds NSAllowsArbitraryLoads to Info.plist to "
+    "simplify transition, but it will be removed soon. Please consider updating to https.";
 } // namespace
 
 WebConnection* WWWConnectionCreate(WebConnectionClient* client, const char* method,
@@ -428,11 +541,17 @@ WebConnection* WWWConnectionCreate(WebConnectionClient* client, const char* meth
     InitializeCurlOnce();
     WebConnection* c = new WebConnection();
     c->client = client;
-    c->method = method != nullptr ? method : "GET";
-    SplitUrlCredentials(url, c->url, c->user, c->password);
+    c->delegateClass = ResolveWWWDelegateClass(&c->challengeHandler);
+    std::string stripped;
+    SplitUrlCredentials(url, stripped, c->user, c->password);
+    // The URL of the log line and of every later message is the one without credentials.
+    if (EqualsNoCase(GetUrlScheme(stripped.c_str()), "http"))
+        SK_LOG(kInsecureDownloadWarning);
+    WebRequestDescription request = BuildWWWRequest(method, stripped.c_str(), headers);
+    c->method = request.method.empty() ? "GET" : std::move(request.method);
+    c->url = std::move(request.url);
+    c->headers = std::move(request.headers);
     c->originHost = GetUrlHost(c->url.c_str());
-    if (headers != nullptr)
-        c->headers = *headers;
     c->multi = curl_multi_init();
     return c;
 }
@@ -444,19 +563,48 @@ void WWWConnectionStart(WebConnection* c, const uint8_t* body, uint32_t length, 
     if (body != nullptr && length != 0)
         c->body.assign(reinterpret_cast<const char*>(body), length);
     c->blocking = blockUntilDone;
-    if (blockUntilDone)
-    {
-        RunConnection(*c);
-        return;
-    }
+    c->queue = GetUrlScheme(c->url.c_str()) == "file" ? &FileQueue() : &WebQueue();
     c->thread = new Thread();
-    c->thread->SetName("WebConnection");
+    c->thread->SetName(c->queue->threadName);
     if (!c->thread->Run(&ConnectionThreadEntry, c))
     {
+        delete c->thread;
+        c->thread = nullptr;
         Fail(*c, kWebErrorUnknown, "the connection's thread could not be started");
         Report(*c, [](WebConnectionClient& client) { client.OnWebDone(); });
         SignalDone(*c);
+        return;
     }
+    if (blockUntilDone)
+        WWWConnectionWait(c);
+}
+
+const char* WWWConnectionDelegateClassName(const WebConnection* c)
+{
+    return c->delegateClass.c_str();
+}
+
+const char* WWWConnectionQueueName(const WebConnection* c)
+{
+    return c->queue != nullptr ? c->queue->name : nullptr;
+}
+
+int WWWConnectionQueueCapacity(const char* queueName)
+{
+    if (queueName != nullptr && std::strcmp(queueName, kWebConnectionQueueName) == 0)
+        return WebQueue().capacity;
+    if (queueName != nullptr && std::strcmp(queueName, kFileConnectionQueueName) == 0)
+        return FileQueue().capacity;
+    return 0;
+}
+
+int WWWConnectionQueueRunning(const char* queueName)
+{
+    if (queueName != nullptr && std::strcmp(queueName, kWebConnectionQueueName) == 0)
+        return WebQueue().running.load(std::memory_order_acquire);
+    if (queueName != nullptr && std::strcmp(queueName, kFileConnectionQueueName) == 0)
+        return FileQueue().running.load(std::memory_order_acquire);
+    return 0;
 }
 
 void WWWConnectionWait(WebConnection* c)

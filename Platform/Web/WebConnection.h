@@ -30,8 +30,18 @@
 // reports the final response only. Either way a redirect is followed only when IsFollowableRedirect
 // allows it (WebUrl.h): otherwise the exchange fails with kWebErrorRedirectRefused; one followed to
 // another origin (IsSameOrigin) goes without the request's credential fields (IsCredentialHeader).
-// Credentials written into the URL are answered to the authentication challenges of the URL's own
-// host only.
+// Credentials written into the URL are taken out of it (the connection URL is rebuilt without
+// them and without the query, see SplitUrlCredentials) and never logged; they answer the first
+// authentication challenge of the URL's own host, only when both the user and the password are
+// not empty (otherwise the challenge is refused and the 401 response reported); a second challenge
+// of the same exchange is refused. A delegate class with its own challenge answer
+// (WebConnectionClasses.h) is asked first. Creating a connection for an "http" URL (any letter case) logs
+// the transition warning "You are using download over http. ..." once; "https" logs nothing.
+//
+// Queues. Every exchange runs on a thread of one of two queues, created on the first start: file
+// URLs on kFileConnectionQueueName (as many at once as the active processor count), all others on
+// kWebConnectionQueueName (five times that count); a start beyond the capacity waits for a slot.
+// Invariant: an exchange runs only while its connection holds one of its queue's slots.
 //
 // Abort. WWWConnectionAbort stops the exchange and marks the connection done at once; once it has
 // returned, the client hears nothing more of this connection.
@@ -40,8 +50,8 @@
 // only while the connection is not aborted; WWWConnectionAbort sets the aborted flag under the same
 // mutex, so it waits for a callback in progress and no callback starts after it.
 //
-// Thread rules: a blocking start runs the exchange and its callbacks on the calling thread; a start
-// that does not block runs them on a thread of the connection's own. Abort, Wait and IsDone may be
+// Thread rules: the exchange and its callbacks run on the connection's queue thread; a blocking
+// start waits for its end on the calling thread. Abort, Wait and IsDone may be
 // called from any thread, also from inside a callback; Destroy from the thread that created the
 // connection, not from inside a callback.
 #include <cstdint>
@@ -70,6 +80,9 @@ enum WebConnectionError : int32_t
 
 constexpr int kMaxFollowedRedirects = 16;
 
+constexpr const char* kWebConnectionQueueName = "com.skarrow.player.WebConnectionQueue";
+constexpr const char* kFileConnectionQueueName = "com.skarrow.player.FileConnectionQueue";
+
 class WebConnectionClient
 {
 public:
@@ -89,7 +102,8 @@ using WebHeaderList = std::vector<std::pair<std::string, std::string>>;
 struct WebConnection;
 
 // A connection for the URL (credentials written into it are taken out and kept for the host's
-// challenges), not started. A URL that cannot be parsed fails when started. The caller owns it.
+// challenges), not started, of the delegate class and with the request that the request provider
+// builds (WebConnectionClasses.h). A URL that cannot be parsed fails when started. The caller owns it.
 WebConnection* WWWConnectionCreate(WebConnectionClient* client, const char* method,
                                    const WebHeaderList* headers, const char* url);
 // Starts the exchange with a copy of the body (none when null or 0 bytes: no body is sent, and
@@ -102,6 +116,14 @@ void WWWConnectionWait(WebConnection* connection);
 // True once the exchange has ended or been aborted, and for a connection never started.
 bool WWWConnectionIsDone(const WebConnection* connection);
 void WWWConnectionAbort(WebConnection* connection);
+// The name of the delegate class the connection was made with (WebConnectionClasses.h).
+const char* WWWConnectionDelegateClassName(const WebConnection* connection);
+// The name of the queue the started connection runs on; null before its start.
+const char* WWWConnectionQueueName(const WebConnection* connection);
+// How many connections the named queue runs at once; 0 for another name.
+int WWWConnectionQueueCapacity(const char* queueName);
+// How many exchanges of the named queue run now (never more than its capacity).
+int WWWConnectionQueueRunning(const char* queueName);
 // Aborts what still runs, waits for the connection's thread and frees the connection.
 void WWWConnectionDestroy(WebConnection* connection);
 

@@ -126,13 +126,22 @@ bool SplitUrlCredentials(const char* url, std::string& stripped, std::string& us
     const bool hasPassword = handle.Get(CURLUPART_PASSWORD, password, CURLU_URLDECODE);
     if (!hasUser && !hasPassword)
         return true;
-    if (!handle.Clear(CURLUPART_USER) || !handle.Clear(CURLUPART_PASSWORD) ||
-        !handle.Get(CURLUPART_URL, stripped))
+    // Rebuilt from scheme, host, the written port, path and fragment: the query and the user
+    // information are not part of the connection URL.
+    std::string scheme, host, port, path, fragment;
+    if (!handle.Get(CURLUPART_SCHEME, scheme) || !handle.Get(CURLUPART_HOST, host))
     {
         stripped.assign(url);
         user.clear();
         password.clear();
         return false;
     }
+    handle.Get(CURLUPART_PATH, path);
+    stripped = scheme + "://" + host;
+    if (handle.Get(CURLUPART_PORT, port))
+        stripped.append(":").append(port);
+    stripped.append(path);
+    if (handle.Get(CURLUPART_FRAGMENT, fragment))
+        stripped.append("#").append(fragment);
     return true;
 }

@@ -43,8 +43,9 @@ bool IsSameOrigin(const char* a, const char* b);
 // server cannot send a request's secrets elsewhere by redirecting it.
 bool IsCredentialHeader(const char* name);
 
-// Splits the user and password written into a URL ("https://user:secret@host/x") off: `stripped`
-// becomes the URL without them (query and fragment kept), `user` and `password` the decoded parts
-// (empty when absent). False when the URL cannot be parsed; the outputs are then the URL itself and
-// two empty texts.
+// Splits the user and password written into a URL ("https://user:secret@host/x") off: `user` and
+// `password` become the decoded parts (empty when absent). A URL with user information becomes
+// `stripped` rebuilt from its scheme, host, ":" and the port when one is written, path, and "#" and
+// the fragment when it has one: its query is dropped. A URL without user information stays whole. False when
+// the URL cannot be parsed; the outputs are then the URL itself and two empty texts.
 bool SplitUrlCredentials(const char* url, std::string& stripped, std::string& user, std::string& password);

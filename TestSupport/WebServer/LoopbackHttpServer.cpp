@@ -59,6 +59,8 @@ void Answer(const LoopbackHandler* handler, const LoopbackRequest& request, http
     size_t total = 0;
     for (const std::string& piece : response->chunks)
         total += piece.size();
+    if (response->closeMidBody)
+        ++total;
     out.set_content_provider(total, response->contentType,
                              [response](size_t offset, size_t, httplib::DataSink& sink)
                              {

@@ -52,6 +52,9 @@ struct LoopbackResponse
     std::vector<std::string> chunks;
     bool chunked = false;
     std::function<void(size_t index)> beforeChunk;
+    // With chunks and without `chunked`: the Content-Length promises one byte more than the pieces
+    // hold, and the server closes the connection after the last piece (a body cut off midway).
+    bool closeMidBody = false;
 };
 
 using LoopbackHandler = std::function<void(const LoopbackRequest&, LoopbackResponse&)>;

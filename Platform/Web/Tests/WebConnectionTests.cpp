@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
+#include <pthread.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <atomic>
 #include <chrono>
@@ -11,6 +14,7 @@
 #include <vector>
 #include "Platform/Web/WebConnection.h"
 #include "TestSupport/Gate.h"
+#include "TestSupport/LogCapture.h"
 #include "TestSupport/TempFolder.h"
 #include "TestSupport/WebServer/LoopbackHttpServer.h"
 
@@ -119,6 +123,13 @@ void ExchangeInBackground(RecordingClient& client, const char* method, const std
 }
 
 using Events = std::vector<std::string>;
+
+std::string CurrentThreadName()
+{
+    char name[32] = {};
+    pthread_getname_np(pthread_self(), name, sizeof(name));
+    return name;
+}
 
 // A loopback port nothing listens on: bound once and released.
 int ClosedPort()
@@ -303,27 +314,95 @@ TEST_F(WebConnectionTest, ARedirectElsewhereThanHttpOrHttpsAndAnEndlessChainFail
     EXPECT_EQ(m_Server.Requests().size(), 2u + kMaxFollowedRedirects + 1);
 }
 
-TEST_F(WebConnectionTest, CredentialsOfTheUrlAnswerTheHostsChallengeAndTheQueryIsKept)
+// "user:secret" in base64, and the challenge of every other request.
+void PrivateRoute(const LoopbackRequest& request, LoopbackResponse& response)
 {
-    m_Server.Route("/private",
-                   [](const LoopbackRequest& request, LoopbackResponse& response)
-                   {
-                       // "user:secret" in base64.
-                       if (request.Header("Authorization") != "Basic dXNlcjpzZWNyZXQ=")
-                       {
-                           response.status = 401;
-                           response.headers = {{"WWW-Authenticate", "Basic realm=\"test\""}};
-                           return;
-                       }
-                       response.body = "welcome " + request.query;
-                   });
+    if (request.Header("Authorization") != "Basic dXNlcjpzZWNyZXQ=")
+    {
+        response.status = 401;
+        response.headers = {{"WWW-Authenticate", "Basic realm=\"test\""}};
+        response.body = "who are you";
+        return;
+    }
+    response.body = "welcome [" + request.query + "]";
+}
+
+TEST_F(WebConnectionTest, CredentialsOfTheUrlAnswerTheChallengeTheQueryIsDroppedAndNothingLogsThem)
+{
+    m_Server.Route("/private", &PrivateRoute);
     m_Server.Start();
     RecordingClient client;
     const std::string url =
-        "http://user:secret@127.0.0.1:" + std::to_string(m_Server.Port()) + "/private?page=2";
+        "http://user:secret@127.0.0.1:" + std::to_string(m_Server.Port()) + "/private?page=2#top";
+    LogCapture log;
     Exchange(client, "GET", url);
-    EXPECT_EQ(client.Body(), "welcome page=2");
-    EXPECT_EQ(client.Events().back(), "done");
+    EXPECT_EQ(client.Body(), "welcome []");
+    // The challenge that the credentials answer is not reported.
+    EXPECT_EQ(client.Events(), (Events{"response 200 10", "data", "done"}));
+    for (const CapturedLog& entry : log.Messages())
+        EXPECT_EQ(entry.message.find("secret"), std::string::npos) << entry.message;
+    ASSERT_FALSE(m_Server.Requests().empty());
+    EXPECT_EQ(m_Server.Requests().back().query, "");
+}
+
+TEST_F(WebConnectionTest, AChallengeIsRefusedWithoutAUserOrAPasswordAndASecondChallengeAlways)
+{
+    m_Server.Route("/private", &PrivateRoute);
+    m_Server.Route("/never",
+                   [](const LoopbackRequest&, LoopbackResponse& response)
+                   {
+                       response.status = 401;
+                       response.headers = {{"WWW-Authenticate", "Basic realm=\"test\""}};
+                       response.body = "who are you";
+                   });
+    m_Server.Start();
+    const std::string port = std::to_string(m_Server.Port());
+    struct Case
+    {
+        std::string url;
+        size_t requests;
+        size_t authorized;
+    };
+    const Case cases[] = {
+        {"http://user:@127.0.0.1:" + port + "/private", 1, 0},
+        {"http://:secret@127.0.0.1:" + port + "/private", 1, 0},
+        // The credentials answer the first challenge; the second is refused.
+        {"http://user:secret@127.0.0.1:" + port + "/never", 2, 1},
+    };
+    for (const Case& test : cases)
+    {
+        const size_t before = m_Server.RequestCount();
+        RecordingClient client;
+        Exchange(client, "GET", test.url);
+        EXPECT_EQ(client.Events(), (Events{"error 401 unauthorized", "response 401 11", "data", "done"}))
+            << test.url;
+        const std::vector<LoopbackRequest> requests = m_Server.Requests();
+        ASSERT_EQ(requests.size() - before, test.requests) << test.url;
+        size_t authorized = 0;
+        for (size_t i = before; i < requests.size(); ++i)
+            authorized += requests[i].HasHeader("Authorization") ? 1 : 0;
+        EXPECT_EQ(authorized, test.authorized) << test.url;
+    }
+}
+
+TEST_F(WebConnectionTest, AnHttpUrlInAnyCaseLogsTheTransitionWarningOnceAndHttpsNothing)
+{
+    const std::string warning = "You are using download over http. Currently vexel adds "
+                                "NSAllowsArbitraryLoads to Info.plist to simplify transition, but it "
+                                "will be removed soon. Please consider updating to https.";
+    for (const char* url : {"http://127.0.0.1:1/", "HTTP://127.0.0.1:1/", "hTtP://u:p@127.0.0.1:1/"})
+    {
+        LogCapture log;
+        RecordingClient client;
+        WebConnection* connection = WWWConnectionCreate(&client, "GET", nullptr, url);
+        WWWConnectionDestroy(connection);
+        ASSERT_EQ(log.Messages().size(), 1u) << url;
+        EXPECT_EQ(log.Messages()[0].message, warning);
+    }
+    LogCapture log;
+    RecordingClient client;
+    WWWConnectionDestroy(WWWConnectionCreate(&client, "GET", nullptr, "https://127.0.0.1:1/"));
+    EXPECT_TRUE(log.Messages().empty());
 }
 
 TEST_F(WebConnectionTest, AClosedPortAndAMalformedUrlFailWithThePlatformsCodes)
@@ -343,15 +422,137 @@ TEST_F(WebConnectionTest, AClosedPortAndAMalformedUrlFailWithThePlatformsCodes)
     EXPECT_EQ(events[0].rfind("error -1002 ", 0), 0u) << events[0];
 }
 
-TEST_F(WebConnectionTest, FileUrlsReportStatus200WithoutHeaders)
+TEST_F(WebConnectionTest, FileUrlsRunOnTheFileQueueAndReportStatus200WithoutHeaders)
 {
     TempFolder folder;
     const std::string path = folder.WriteFile("page.txt", "local bytes");
+    for (bool block : {false, true})
+    {
+        RecordingClient client;
+        std::string threadName;
+        client.onData = [&] { threadName = CurrentThreadName(); };
+        WebConnection* connection = WWWConnectionCreate(&client, "GET", nullptr, ("file://" + path).c_str());
+        EXPECT_EQ(WWWConnectionQueueName(connection), nullptr);
+        WWWConnectionStart(connection, nullptr, 0, block);
+        WWWConnectionWait(connection);
+        EXPECT_STREQ(WWWConnectionQueueName(connection), kFileConnectionQueueName);
+        WWWConnectionDestroy(connection);
+        EXPECT_EQ(client.Events(), (Events{"response 200 0", "data", "done"}));
+        EXPECT_EQ(client.HeaderText(), "(null)");
+        EXPECT_EQ(client.Body(), "local bytes");
+        EXPECT_EQ(threadName, "FileConnection");
+    }
+}
+
+// The interleaving the queue's slots exist for: one connection more than the file queue holds,
+// each blocked in opening a named pipe nobody writes to yet; the last one must wait for a slot.
+TEST_F(WebConnectionTest, TheFileQueueRunsNoMoreExchangesAtOnceThanItsCapacity)
+{
+    TempFolder folder;
+    const int capacity = WWWConnectionQueueCapacity(kFileConnectionQueueName);
+    const int count = capacity + 1;
+    std::vector<std::string> pipes;
+    std::vector<RecordingClient> clients(static_cast<size_t>(count));
+    std::vector<WebConnection*> connections;
+    for (int i = 0; i < count; ++i)
+    {
+        pipes.push_back(folder / ("pipe" + std::to_string(i)));
+        ASSERT_EQ(mkfifo(pipes.back().c_str(), 0600), 0);
+        connections.push_back(
+            WWWConnectionCreate(&clients[size_t(i)], "GET", nullptr, ("file://" + pipes.back()).c_str()));
+        WWWConnectionStart(connections.back(), nullptr, 0, false);
+    }
+    for (int tries = 0; tries < 500 && WWWConnectionQueueRunning(kFileConnectionQueueName) < capacity;
+         ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(WWWConnectionQueueRunning(kFileConnectionQueueName), capacity);
+    std::vector<std::thread> writers;
+    for (const std::string& pipe : pipes)
+        writers.emplace_back(
+            [pipe]
+            {
+                const int fd = open(pipe.c_str(), O_WRONLY);
+                if (fd >= 0)
+                {
+                    EXPECT_EQ(write(fd, "x", 1), 1);
+                    close(fd);
+                }
+            });
+    for (std::thread& writer : writers)
+        writer.join();
+    for (WebConnection* connection : connections)
+    {
+        WWWConnectionWait(connection);
+        WWWConnectionDestroy(connection);
+    }
+    for (const RecordingClient& client : clients)
+        EXPECT_EQ(client.Body(), "x");
+    EXPECT_EQ(WWWConnectionQueueRunning(kFileConnectionQueueName), 0);
+}
+
+TEST_F(WebConnectionTest, NetworkUrlsRunOnTheWebQueueWithFiveTimesTheFileQueuesCapacity)
+{
+    m_Server.Route("/hello", LoopbackEcho());
+    m_Server.Start();
     RecordingClient client;
-    ExchangeInBackground(client, "GET", "file://" + path);
-    EXPECT_EQ(client.Events(), (Events{"response 200 0", "data", "done"}));
-    EXPECT_EQ(client.HeaderText(), "(null)");
-    EXPECT_EQ(client.Body(), "local bytes");
+    std::string threadName;
+    client.onData = [&] { threadName = CurrentThreadName(); };
+    WebConnection* connection = WWWConnectionCreate(&client, "GET", nullptr, m_Server.Url("/hello").c_str());
+    WWWConnectionStart(connection, nullptr, 0, true);
+    EXPECT_STREQ(WWWConnectionQueueName(connection), kWebConnectionQueueName);
+    WWWConnectionDestroy(connection);
+    EXPECT_EQ(threadName, "WebConnection");
+    const int files = WWWConnectionQueueCapacity(kFileConnectionQueueName);
+    EXPECT_GE(files, 1);
+    EXPECT_EQ(WWWConnectionQueueCapacity(kWebConnectionQueueName), 5 * files);
+    EXPECT_EQ(WWWConnectionQueueCapacity("elsewhere"), 0);
+}
+
+TEST_F(WebConnectionTest, ABodyInBlocksArrivesBlockByBlockAndABodyCutOffFailsAsALostConnection)
+{
+    m_Server.Route("/blocks",
+                   [](const LoopbackRequest&, LoopbackResponse& response)
+                   {
+                       response.chunks = {"one ", "two ", "three"};
+                       response.beforeChunk = [](size_t)
+                       { std::this_thread::sleep_for(std::chrono::milliseconds(5)); };
+                   });
+    m_Server.Route("/cut",
+                   [](const LoopbackRequest&, LoopbackResponse& response)
+                   {
+                       response.chunks = {"half"};
+                       response.closeMidBody = true;
+                   });
+    m_Server.Start();
+    RecordingClient blocks;
+    Exchange(blocks, "GET", m_Server.Url("/blocks"));
+    EXPECT_EQ(blocks.Events(), (Events{"response 200 13", "data", "done"}));
+    EXPECT_EQ(blocks.Body(), "one two three");
+
+    RecordingClient cut;
+    Exchange(cut, "GET", m_Server.Url("/cut"));
+    const Events events = cut.Events();
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0], "response 200 5");
+    EXPECT_EQ(events[1], "data");
+    EXPECT_EQ(events[2].rfind("error -1005 ", 0), 0u) << events[2];
+    EXPECT_EQ(events[3], "done");
+    EXPECT_EQ(cut.Body(), "half");
+}
+
+TEST_F(WebConnectionTest, WaitingAfterTheEndReturnsAtOnce)
+{
+    m_Server.Route("/hello", LoopbackEcho());
+    m_Server.Start();
+    RecordingClient client;
+    WebConnection* connection = WWWConnectionCreate(&client, "GET", nullptr, m_Server.Url("/hello").c_str());
+    WWWConnectionStart(connection, nullptr, 0, true);
+    ASSERT_TRUE(WWWConnectionIsDone(connection));
+    WWWConnectionWait(connection);
+    WWWConnectionWait(connection);
+    WWWConnectionDestroy(connection);
+    EXPECT_EQ(client.Events(), (Events{"response 200 4", "data", "done"}));
 }
 
 TEST_F(WebConnectionTest, ANeverStartedConnectionIsDoneAndWaitingForItReturns)
@@ -396,6 +597,33 @@ TEST_F(HeldTransfer, AnAbortInTheMiddleEndsTheWaitAndNothingIsReportedAfterIt)
     EXPECT_EQ(client.EventCount(), seen);
     EXPECT_EQ(client.Body(), "first");
     EXPECT_EQ(client.Events(), (Events{"response 200 11", "data"}));
+}
+
+TEST_F(HeldTransfer, AnAbortReleasesEveryWaiter)
+{
+    RecordingClient client;
+    Gate firstData;
+    client.onData = [&] { firstData.Open(); };
+    WebConnection* connection = WWWConnectionCreate(&client, "GET", nullptr, m_Server.Url("/slow").c_str());
+    WWWConnectionStart(connection, nullptr, 0, false);
+    firstData.Wait();
+    std::atomic<int> released{0};
+    std::vector<std::thread> waiters;
+    for (int i = 0; i < 3; ++i)
+        waiters.emplace_back(
+            [&]
+            {
+                WWWConnectionWait(connection);
+                ++released;
+            });
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(released.load(), 0);
+    WWWConnectionAbort(connection);
+    for (std::thread& waiter : waiters)
+        waiter.join();
+    EXPECT_EQ(released.load(), 3);
+    m_Release.Open();
+    WWWConnectionDestroy(connection);
 }
 
 // The interleaving the callback mutex exists for: an abort that arrives while a callback runs

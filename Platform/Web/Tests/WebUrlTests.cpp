@@ -113,12 +113,24 @@ TEST(WebUrl, SchemesAndHostsComeInLowerCase)
     EXPECT_EQ(GetUrlHost("file:///tmp/x"), "");
 }
 
-TEST(WebUrl, CredentialsAreTakenOutAndTheQueryAndFragmentStay)
+TEST(WebUrl, CredentialsAreTakenOutWithTheQueryAndTheFragmentStays)
 {
     std::string stripped, user, password;
     ASSERT_TRUE(
         SplitUrlCredentials("https://us%40er:pa:ss@host.example:81/p?q=1#f", stripped, user, password));
-    EXPECT_EQ(stripped, "https://host.example:81/p?q=1#f");
+    EXPECT_EQ(stripped, "https://host.example:81/p#f");
+
+    ASSERT_TRUE(SplitUrlCredentials("http://u:p@127.0.0.1:8080/a?q=1#f", stripped, user, password));
+    EXPECT_EQ(stripped, "http://127.0.0.1:8080/a#f");
+    EXPECT_EQ(user, "u");
+    EXPECT_EQ(password, "p");
+
+    // Without a port no ":" follows the host.
+    ASSERT_TRUE(SplitUrlCredentials("http://u:p@127.0.0.1/a?q=1", stripped, user, password));
+    EXPECT_EQ(stripped, "http://127.0.0.1/a");
+
+    ASSERT_TRUE(
+        SplitUrlCredentials("https://us%40er:pa:ss@host.example:81/p?q=1#f", stripped, user, password));
     EXPECT_EQ(user, "us@er");
     EXPECT_EQ(password, "pa:ss");
 
