@@ -122,17 +122,19 @@ public:
         b2AABB box;
         box.lowerBound = box.upperBound = b2Vec2(m_Point.x, m_Point.y);
         GetWorld2D()->QueryAABB(this, box);
-        std::sort(m_Results.begin(), m_Results.end(),
-                  [](const Collider2D* a, const Collider2D* b) { return DepthOf(*a) < DepthOf(*b); });
+        if (m_Results.size() > 1)
+            std::sort(m_Results.begin(), m_Results.end(),
+                      [](const Collider2D* a, const Collider2D* b) { return DepthOf(*a) < DepthOf(*b); });
         return m_Results.size();
     }
 
     bool ReportFixture(b2Fixture* fixture) override
     {
-        Collider2D* collider = m_Filter.Pass(fixture);
-        if (collider == nullptr || std::find(m_Results.begin(), m_Results.end(), collider) != m_Results.end())
+        // The point test first: it is cheaper than the depth, which reads the world position.
+        if (!fixture->GetShape()->TestPoint(fixture->GetBody()->GetTransform(), b2Vec2(m_Point.x, m_Point.y)))
             return true;
-        if (fixture->GetShape()->TestPoint(fixture->GetBody()->GetTransform(), b2Vec2(m_Point.x, m_Point.y)))
+        Collider2D* collider = m_Filter.Pass(fixture);
+        if (collider != nullptr && std::find(m_Results.begin(), m_Results.end(), collider) == m_Results.end())
             m_Results.push_back(collider);
         return true;
     }
