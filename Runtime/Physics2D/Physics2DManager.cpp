@@ -103,6 +103,9 @@ struct QueryFilter
             return nullptr;
         if ((layerMask & (1 << collider->GetGameObject().GetLayer())) == 0)
             return nullptr;
+        // The full range holds every depth: the world position is not read for it.
+        if (minDepth == -kLargestDepth && maxDepth == kLargestDepth)
+            return collider;
         const float depth = DepthOf(*collider);
         return depth >= minDepth && depth <= maxDepth ? collider : nullptr;
     }
@@ -657,10 +660,13 @@ void CollisionListener2D::ReportCollisions()
         const int32_t rigidbodyB = m_Reports[i].rigidbodyBID;
         const int32_t colliderA = m_Reports[i].colliderAID;
         const int32_t colliderB = m_Reports[i].colliderBID;
-        auto sameObject = [](int32_t rigidbodyID, int32_t colliderID)
+        // One lookup of each party before the report's first delivery, which runs no script code
+        // before it; each later delivery looks its receiver up again.
+        const Vexel::Component* parties[4] = {
+            LiveObjectOfID<Vexel::Component>(rigidbodyA), LiveObjectOfID<Vexel::Component>(colliderA),
+            LiveObjectOfID<Vexel::Component>(rigidbodyB), LiveObjectOfID<Vexel::Component>(colliderB)};
+        auto sameObject = [](const Vexel::Component* rigidbody, const Vexel::Component* collider)
         {
-            const Vexel::Component* rigidbody = LiveObjectOfID<Vexel::Component>(rigidbodyID);
-            const Vexel::Component* collider = LiveObjectOfID<Vexel::Component>(colliderID);
             return rigidbody != nullptr && collider != nullptr &&
                    rigidbody->GetGameObjectPtr() == collider->GetGameObjectPtr();
         };
@@ -671,9 +677,9 @@ void CollisionListener2D::ReportCollisions()
             bool skip;
         } deliveries[4] = {
             {rigidbodyA, true, rigidbodyA == 0},
-            {colliderA, true, rigidbodyA != 0 && sameObject(rigidbodyA, colliderA)},
+            {colliderA, true, rigidbodyA != 0 && sameObject(parties[0], parties[1])},
             {rigidbodyB, false, rigidbodyB == 0},
-            {colliderB, false, rigidbodyB != 0 && sameObject(rigidbodyB, colliderB)},
+            {colliderB, false, rigidbodyB != 0 && sameObject(parties[2], parties[3])},
         };
         bool first = true;
         for (const auto& delivery : deliveries)
@@ -684,8 +690,10 @@ void CollisionListener2D::ReportCollisions()
             if (!first && settings != nullptr && settings->m_ChangeStopsCallbacks &&
                 (m_Reports[i].state == Collision2D::kNone || m_Reports[i].state == Collision2D::kRebuilding))
                 break;
-            // Looked up again before every delivery: an earlier handler may have destroyed it.
-            Vexel::Component* receiver = LiveObjectOfID<Vexel::Component>(delivery.receiver);
+            // Looked up again after the first delivery: an earlier handler may have destroyed it.
+            Vexel::Component* receiver = first
+                                             ? const_cast<Vexel::Component*>(parties[&delivery - deliveries])
+                                             : LiveObjectOfID<Vexel::Component>(delivery.receiver);
             if (receiver == nullptr)
                 continue;
             first = false;
@@ -941,9 +949,11 @@ int32_t Physics2DManager::CircleCast(const Vector2f& origin, float radius, const
 Collider2D* Physics2DManager::OverlapPoint(const Vector2f& point, int32_t layerMask, float minDepth,
                                            float maxDepth, const Collider2D* ignore)
 {
-    dynamic_array<Collider2D*> colliders(kMemTempAlloc);
-    OverlapPointAll(point, layerMask, minDepth, maxDepth, ignore, colliders);
-    return colliders.empty() ? nullptr : colliders[0];
+    // The scratch list keeps its storage between calls; no script code runs while it is in use.
+    OverlapPointAll(point, layerMask, minDepth, maxDepth, ignore, m_OverlapScratch);
+    Collider2D* first = m_OverlapScratch.empty() ? nullptr : m_OverlapScratch[0];
+    m_OverlapScratch.clear();
+    return first;
 }
 
 void Physics2DManager::OverlapPointAll(const Vector2f& point, int32_t layerMask, float minDepth,

@@ -155,6 +155,7 @@ public:
 private:
     std::vector<Rigidbody2D*> m_DepthLists[kPhysics2DDepthListCount];
     std::vector<Rigidbody2D*> m_InterpolationList;
+    dynamic_array<Collider2D*> m_OverlapScratch{kMemPhysics2D};
     bool m_TransformMessagesEnabled = true;
     bool m_RebuildInterpolationList = true;
 };
