@@ -4,6 +4,7 @@
 #include <box2d/b2_body.h>
 #include <box2d/b2_contact.h>
 #include <box2d/b2_fixture.h>
+#include <box2d/b2_wheel_joint.h>
 #include <box2d/b2_world.h>
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -174,6 +175,7 @@ void Rigidbody2D::Create()
     ResetPoses();
     if (Physics2DManager* manager = GetPhysics2DManager())
         manager->AddRigidbody(*this);
+    UpdateConstraints(false);
 }
 
 void Rigidbody2D::DestroyBody()
@@ -191,6 +193,8 @@ void Rigidbody2D::DestroyBody()
         collider->DestroyShapes(false);
     b2Body* body = m_Body;
     m_Body = nullptr;
+    // Destroying the body destroys its joints.
+    m_FreezeX = m_FreezeY = nullptr;
     if (b2World* world = GetWorld2D())
         world->DestroyBody(body);
     for (Collider2D* collider : colliders)
@@ -300,7 +304,7 @@ void Rigidbody2D::SetBodyType(int32_t type, bool force)
     FinishMovePosition();
     FinishMoveRotation();
     RecreateColliders(nullptr);
-    UpdateMass();
+    UpdateConstraints(false);
 }
 
 void Rigidbody2D::SetMass(float mass)
@@ -350,10 +354,40 @@ void Rigidbody2D::SetSleeping(bool sleep)
 void Rigidbody2D::SetConstraints(int32_t constraints)
 {
     m_Constraints = constraints;
-    if (m_Body == nullptr)
+    UpdateConstraints(false);
+}
+
+void Rigidbody2D::UpdateConstraints(bool destroyOnly)
+{
+    b2World* world = GetWorld2D();
+    if (m_Body == nullptr || world == nullptr)
         return;
-    m_Body->SetFixedRotation((constraints & kFreezeRotation) != 0);
+    m_Body->SetFixedRotation((m_Constraints & kFreezeRotation) != 0);
     UpdateMass();
+    for (b2Joint** joint : {&m_FreezeX, &m_FreezeY})
+    {
+        if (*joint != nullptr)
+            world->DestroyJoint(*joint);
+        *joint = nullptr;
+    }
+    if (destroyOnly || m_BodyType == kStatic)
+        return;
+    auto freeze = [&](const b2Vec2& axis)
+    {
+        b2WheelJointDef definition;
+        definition.Initialize(GetGroundBody(), m_Body, m_Body->GetWorldCenter(), axis);
+        definition.collideConnected = true;
+        definition.enableMotor = false;
+        definition.maxMotorTorque = 0.0f;
+        definition.motorSpeed = 0.0f;
+        definition.stiffness = 0.0f;
+        definition.damping = 0.0f;
+        return world->CreateJoint(&definition);
+    };
+    if ((m_Constraints & kFreezePositionX) != 0)
+        m_FreezeX = freeze(b2Vec2(0.0f, 1.0f));
+    if ((m_Constraints & kFreezePositionY) != 0)
+        m_FreezeY = freeze(b2Vec2(1.0f, 0.0f));
 }
 
 void Rigidbody2D::MovePosition(const Vector2f& target)
@@ -460,6 +494,7 @@ void Rigidbody2D::TransformChanged(uint32_t flags)
     {
         m_Body->SetTransform(target, angle);
         m_Body->SetAwake(m_Body->GetType() != b2_staticBody);
+        UpdateConstraints(false);
         placed = true;
     }
     if (!managerWriting)

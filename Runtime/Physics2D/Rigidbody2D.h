@@ -90,6 +90,9 @@ public:
     PPtr<PhysicsMaterial2DReference> GetMaterial() const { return m_Material; }
     void SetSleeping(bool sleep);
     void SetConstraints(int32_t constraints);
+    // Fixed rotation from constraint bit 4; the freeze-x and freeze-y joints (wheel joints to the
+    // ground body along y and x) made again unless destroyOnly or the body is static.
+    void UpdateConstraints(bool destroyOnly);
     // The engine's mass rules into the body's mass data.
     void UpdateMass();
 
@@ -131,6 +134,8 @@ private:
     int32_t m_BodyType = kDynamic;
     PPtr<PhysicsMaterial2DReference> m_Material;
     b2Body* m_Body = nullptr;
+    b2Joint* m_FreezeX = nullptr;
+    b2Joint* m_FreezeY = nullptr;
     RigidbodyInterpolationInfo2D m_Info;
 };
 

@@ -171,6 +171,34 @@ TEST_F(Rigidbody2DTest, StaticBodiesRefuseMoves)
     EXPECT_FALSE(body.GetInterpolationInfo().movePositionPending);
 }
 
+TEST_F(Rigidbody2DTest, FrozenAxesHoldUnderGravityAndVelocity)
+{
+    struct Case
+    {
+        int32_t constraints;
+        bool xMoves;
+        bool yMoves;
+    };
+    const Case cases[] = {{Rigidbody2D::kFreezePositionX, false, true},
+                          {Rigidbody2D::kFreezePositionY, true, false},
+                          {Rigidbody2D::kFreezePositionX | Rigidbody2D::kFreezePositionY, false, false},
+                          {0, true, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.constraints);
+        GameObject& object = MakeObject("body", Vector3f(1, 2, 0));
+        Rigidbody2D& body = Add<Rigidbody2D>(object);
+        AddBox(object, Vector2f(1, 1));
+        body.SetConstraints(c.constraints);
+        body.GetBody()->SetLinearVelocity(b2Vec2(3, 0));
+        Step(10);
+        EXPECT_EQ(std::fabs(body.GetBody()->GetPosition().x - 1.0f) > 0.01f, c.xMoves);
+        EXPECT_EQ(std::fabs(body.GetBody()->GetPosition().y - 2.0f) > 0.01f, c.yMoves);
+        DestroyGameObjectHierarchy(object);
+        objects.clear();
+    }
+}
+
 TEST_F(World2DStepTest, WriteBackKeepsTheTransformsTilt)
 {
     settings->m_Gravity = Vector2f(0, 0);
