@@ -234,6 +234,29 @@ TEST_F(World2DStepTest, ChildBodyIsWrittenAfterItsParent)
     EXPECT_NEAR(parent.GetTransform()->GetPosition().y, parentBody.GetBody()->GetPosition().y, 1e-4f);
 }
 
+TEST_F(World2DStepTest, NestedStaticBodiesAreWrittenEveryStepRootOnesAreNot)
+{
+    GameObject& parent = MakeObject("parent", Vector3f(0, 0, 0));
+    Add<Rigidbody2D>(parent);
+    GameObject& child = MakeObject("child", Vector3f(0, 0, 0));
+    SetParent(*child.GetTransform(), parent.GetTransform(), kSetParentKeepLocal);
+    SetLocalPosition(*child.GetTransform(), Vector3f(4, 0, 0));
+    Rigidbody2D& nested = Add<Rigidbody2D>(child);
+    nested.SetBodyType(Rigidbody2D::kStatic);
+    GameObject& root = MakeObject("root", Vector3f(-4, 0, 0));
+    Rigidbody2D& rootStatic = Add<Rigidbody2D>(root);
+    rootStatic.SetBodyType(Rigidbody2D::kStatic);
+    Step(5);
+    // The falling parent carries the child's transform; the write-back puts it back at its body.
+    EXPECT_NEAR(child.GetTransform()->GetPosition().y, 0.0f, 1e-4f);
+    EXPECT_NEAR(child.GetTransform()->GetPosition().x, 4.0f, 1e-4f);
+    EXPECT_LT(parent.GetTransform()->GetPosition().y, -0.01f);
+    // A root static body is not written: a move of its transform that the body did not see stays.
+    SetPositionAndRotationSilently(*root.GetTransform(), Vector3f(-4, 3, 0), Quaternionf::identity);
+    Step();
+    EXPECT_EQ(root.GetTransform()->GetPosition().y, 3.0f);
+}
+
 TEST_F(World2DStepTest, InterpolationShowsThePreviousPoseAtAlphaZero)
 {
     settings->m_Gravity = Vector2f(0, 0);
