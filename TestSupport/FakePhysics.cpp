@@ -23,8 +23,6 @@ SK_FAKE_PHYSICS_TRANSFER(Collider)
 SK_FAKE_PHYSICS_TRANSFER(BoxCollider)
 SK_FAKE_PHYSICS_TRANSFER(CapsuleCollider)
 SK_FAKE_PHYSICS_TRANSFER(CharacterController)
-SK_FAKE_PHYSICS_TRANSFER(Collider2D)
-SK_FAKE_PHYSICS_TRANSFER(BoxCollider2D)
 #undef SK_FAKE_PHYSICS_TRANSFER
 } // namespace PhysicsFake
 
@@ -32,10 +30,6 @@ using namespace PhysicsFake;
 
 namespace
 {
-constexpr float kInfinity = std::numeric_limits<float>::infinity();
-// The 2D queries cast an unbounded ray this far.
-constexpr float kUnboundedDistance2D = 100000.0f;
-constexpr float kMinimumBoxSize2D = 0.0001f;
 
 template <class T> T* As(Object& object)
 {
@@ -99,28 +93,6 @@ bool CastBox(const PhysicsRay& ray, const Vector3f& minimum, const Vector3f& max
     return true;
 }
 
-void DepthRange(float& minDepth, float& maxDepth)
-{
-    if (minDepth == -kInfinity)
-        minDepth = std::numeric_limits<float>::lowest();
-    if (maxDepth == kInfinity)
-        maxDepth = std::numeric_limits<float>::max();
-    if (!(minDepth < maxDepth))
-        std::swap(minDepth, maxDepth);
-}
-
-// The 2D boxes stand at depth 0.
-bool AtDepth(float minDepth, float maxDepth)
-{
-    return minDepth <= 0.0f && maxDepth >= 0.0f;
-}
-
-void Box2D(const BoxCollider2D& box, Vector2f& minimum, Vector2f& maximum)
-{
-    minimum = Vector2f(box.offset.x - box.size.x * 0.5f, box.offset.y - box.size.y * 0.5f);
-    maximum = Vector2f(box.offset.x + box.size.x * 0.5f, box.offset.y + box.size.y * 0.5f);
-}
-
 template <class T> dynamic_array<Object*> Live()
 {
     dynamic_array<Object*> objects(kMemTempAlloc);
@@ -143,8 +115,6 @@ void FakePhysics::RegisterClasses()
     RegisterObjectClass<BoxCollider>(kBoxColliderID);
     RegisterObjectClass<CapsuleCollider>(kCapsuleColliderID);
     RegisterObjectClass<CharacterController>(kCharacterControllerID);
-    RegisterObjectClass<Collider2D>(kCollider2DID);
-    RegisterObjectClass<BoxCollider2D>(kBoxCollider2DID);
 }
 
 // --- Collision meshes ----------------------------------------------------------------------------
@@ -274,12 +244,6 @@ void FakePhysics::SetIsTrigger(Object& object, bool isTrigger)
 {
     if (Collider* collider = As<Collider>(object))
         collider->isTrigger = isTrigger;
-    if (Collider2D* collider = As<Collider2D>(object);
-        collider != nullptr && collider->isTrigger != isTrigger)
-    {
-        collider->isTrigger = isTrigger;
-        ++collider->shapeBuilds;
-    }
 }
 
 Object* FakePhysics::GetRigidbody(Object& object)
@@ -389,139 +353,4 @@ bool FakePhysics::GetMessageCollision(const MessageData& data, PhysicsCollision&
     collision.collider = sent->collider;
     collision.contacts.assign(sent->contacts.begin(), sent->contacts.end());
     return true;
-}
-
-// --- 2D ------------------------------------------------------------------------------------------
-
-int32_t FakePhysics::Raycast(const Vector2f& origin, const Vector2f& direction, float distance,
-                             int32_t layerMask, float minDepth, float maxDepth, PhysicsRaycastHit2D& hit)
-{
-    if (distance == kInfinity)
-        distance = kUnboundedDistance2D;
-    DepthRange(minDepth, maxDepth);
-    queries.push_back({FakePhysicsQuery::kRaycast2D, Vector3f(origin.x, origin.y, 0.0f),
-                       Vector3f(direction.x, direction.y, 0.0f), distance, layerMask, 0, minDepth, maxDepth});
-    const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
-    if (!(length > 0.0f) || !AtDepth(minDepth, maxDepth))
-        return 0;
-    const PhysicsRay ray{Vector3f(origin.x, origin.y, 0.0f),
-                         Vector3f(direction.x / length, direction.y / length, 0.0f)};
-    bool found = false;
-    for (Object* object : Live<BoxCollider2D>())
-    {
-        auto& box = static_cast<BoxCollider2D&>(*object);
-        if (!OnLayer(box, layerMask))
-            continue;
-        Vector2f low, high;
-        Box2D(box, low, high);
-        float t = 0.0f;
-        Vector3f normal;
-        if (!CastBox(ray, Vector3f(low.x, low.y, -1.0f), Vector3f(high.x, high.y, 1.0f), distance, t, normal))
-            continue;
-        if (found && t >= hit.distance)
-            continue;
-        found = true;
-        const Vector3f point = ray.origin + ray.direction * t;
-        hit.centroid = Vector2f(point.x, point.y);
-        hit.point = hit.centroid;
-        hit.normal = Vector2f(normal.x, normal.y);
-        hit.distance = t;
-        hit.fraction = t / distance;
-        hit.collider = &box;
-    }
-    return found ? 1 : 0;
-}
-
-bool FakePhysics::GetRayIntersectionAll(const Vector3f& origin, const Vector3f& direction, float distance,
-                                        int32_t layerMask, dynamic_array<PhysicsRaycastHit2D>& hits)
-{
-    queries.push_back({FakePhysicsQuery::kRayIntersectionAll2D, origin, direction, distance, layerMask});
-    // The boxes stand in the plane z = 0.
-    if (direction.z == 0.0f)
-        return false;
-    const float t = -origin.z / direction.z;
-    if (t < 0.0f || t > distance)
-        return false;
-    const Vector3f point = origin + direction * t;
-    for (Object* object : Live<BoxCollider2D>())
-    {
-        auto& box = static_cast<BoxCollider2D&>(*object);
-        Vector2f low, high;
-        Box2D(box, low, high);
-        if (!OnLayer(box, layerMask) || point.x < low.x || point.x > high.x || point.y < low.y ||
-            point.y > high.y)
-            continue;
-        PhysicsRaycastHit2D hit;
-        hit.centroid = hit.point = Vector2f(point.x, point.y);
-        hit.distance = t;
-        hit.fraction = distance > 0.0f ? t / distance : 0.0f;
-        hit.collider = &box;
-        hits.push_back(hit);
-    }
-    return !hits.empty();
-}
-
-int32_t FakePhysics::GetRayIntersection(const Vector3f& origin, const Vector3f& direction, float distance,
-                                        int32_t layerMask, PhysicsRaycastHit2D& hit)
-{
-    dynamic_array<PhysicsRaycastHit2D> hits(kMemTempAlloc);
-    const bool found = GetRayIntersectionAll(origin, direction, distance, layerMask, hits);
-    queries.back().kind = FakePhysicsQuery::kRayIntersection2D;
-    if (!found)
-        return 0;
-    hit = hits[0];
-    return 1;
-}
-
-GameObject* FakePhysics::HitToGameObject(const PhysicsRaycastHit2D& hit)
-{
-    Vexel::Component* collider = hit.collider != nullptr ? As<Vexel::Component>(*hit.collider) : nullptr;
-    return collider != nullptr ? collider->GetGameObjectPtr() : nullptr;
-}
-
-void FakePhysics::OverlapPointAll(const Vector2f& point, int32_t layerMask, float minDepth, float maxDepth,
-                                  dynamic_array<Object*>& colliders)
-{
-    DepthRange(minDepth, maxDepth);
-    queries.push_back({FakePhysicsQuery::kOverlapPoint2D, Vector3f(point.x, point.y, 0.0f),
-                       Vector3f(0.0f, 0.0f, 0.0f), 0.0f, layerMask, 0, minDepth, maxDepth});
-    if (!AtDepth(minDepth, maxDepth))
-        return;
-    for (Object* object : Live<BoxCollider2D>())
-    {
-        auto& box = static_cast<BoxCollider2D&>(*object);
-        Vector2f low, high;
-        Box2D(box, low, high);
-        if (OnLayer(box, layerMask) && point.x >= low.x && point.x <= high.x && point.y >= low.y &&
-            point.y <= high.y)
-            colliders.push_back(&box);
-    }
-}
-
-Object* FakePhysics::OverlapPoint(const Vector2f& point, int32_t layerMask, float minDepth, float maxDepth)
-{
-    dynamic_array<Object*> colliders(kMemTempAlloc);
-    OverlapPointAll(point, layerMask, minDepth, maxDepth, colliders);
-    return colliders.empty() ? nullptr : colliders[0];
-}
-
-void FakePhysics::SetOffset(Object& object, const Vector2f& offset)
-{
-    Collider2D* collider = As<Collider2D>(object);
-    if (collider == nullptr || (collider->offset.x == offset.x && collider->offset.y == offset.y))
-        return;
-    collider->offset = offset;
-    ++collider->shapeBuilds;
-}
-
-void FakePhysics::SetSize(Object& object, const Vector2f& size)
-{
-    BoxCollider2D* box = As<BoxCollider2D>(object);
-    if (box == nullptr)
-        return;
-    const Vector2f kept(std::max(size.x, kMinimumBoxSize2D), std::max(size.y, kMinimumBoxSize2D));
-    if (box->size.x == kept.x && box->size.y == kept.y)
-        return;
-    box->size = kept;
-    ++box->shapeBuilds;
 }

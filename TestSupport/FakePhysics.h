@@ -1,7 +1,7 @@
 #pragma once
-// A stand-in of the 3D and 2D physics modules: installed in both module slots for its lifetime,
-// with stand-in component classes named as the engine's ("Rigidbody", "BoxCollider",
-// "CapsuleCollider", "CharacterController", "Collider2D", "BoxCollider2D"; register them with
+// A stand-in of the 3D physics module: installed in its module slot for its lifetime, with
+// stand-in component classes named as the engine's ("Rigidbody", "BoxCollider",
+// "CapsuleCollider", "CharacterController"; register them with
 // RegisterClasses before the engine starts its classes). Ray queries are cast against the boxes of
 // the live box colliders, each standing at its centre in world space (transforms are not
 // followed); RaycastAll answers the hits nearest first, and every query is recorded. Character-controller
@@ -29,8 +29,6 @@ enum ClassID : int32_t
     kBoxColliderID,
     kCapsuleColliderID,
     kCharacterControllerID,
-    kCollider2DID,
-    kBoxCollider2DID,
 };
 
 class Rigidbody : public Vexel::Component
@@ -85,24 +83,6 @@ public:
     bool detectCollisions = true;
 };
 
-class Collider2D : public Vexel::Component
-{
-    SK_DECLARE_OBJECT_CLASS(Collider2D, Vexel::Component)
-public:
-    Collider2D(MemLabelId label, ObjectCreationMode mode) : Vexel::Component(label, mode) {}
-    bool isTrigger = false;
-    Vector2f offset{0.0f, 0.0f};
-    // Times the shapes were rebuilt.
-    int32_t shapeBuilds = 0;
-};
-
-class BoxCollider2D : public Collider2D
-{
-    SK_DECLARE_OBJECT_CLASS(BoxCollider2D, Collider2D)
-public:
-    BoxCollider2D(MemLabelId label, ObjectCreationMode mode) : Collider2D(label, mode) {}
-    Vector2f size{1.0f, 1.0f};
-};
 } // namespace PhysicsFake
 
 // One query the fake answered, as it received it.
@@ -113,22 +93,15 @@ struct FakePhysicsQuery
         kRaycast,
         kRaycastTest,
         kRaycastAll,
-        kRaycast2D,
-        kRayIntersectionAll2D,
-        kRayIntersection2D,
-        kOverlapPoint2D,
     } kind;
     Vector3f origin{0.0f, 0.0f, 0.0f};
     Vector3f direction{0.0f, 0.0f, 0.0f};
     float distance = 0.0f;
     int32_t layerMask = 0;
-    // 3D: the query-trigger interaction; 2D: unused.
     int32_t queryTriggerInteraction = 0;
-    float minDepth = 0.0f;
-    float maxDepth = 0.0f;
 };
 
-class FakePhysics : public IPhysics, public IPhysics2D
+class FakePhysics : public IPhysics
 {
 public:
     FakePhysics();
@@ -163,7 +136,6 @@ public:
     void SetIsKinematic(Object& rigidbody, bool isKinematic) override;
     void SetPosition(Object& rigidbody, const Vector3f& position) override;
     bool GetIsTrigger(Object& collider) override;
-    // Both modules' trigger setter: a 3D or a 2D collider.
     void SetIsTrigger(Object& collider, bool isTrigger) override;
     Object* GetRigidbody(Object& collider) override;
     AABB GetBounds(Object& collider) override;
@@ -181,24 +153,8 @@ public:
     // A collision message's data here is a PhysicsCollision*, copied as it stands.
     bool GetMessageCollision(const MessageData& data, PhysicsCollision& collision) override;
 
-    int32_t Raycast(const Vector2f& origin, const Vector2f& direction, float distance, int32_t layerMask,
-                    float minDepth, float maxDepth, PhysicsRaycastHit2D& hit) override;
-    bool GetRayIntersectionAll(const Vector3f& origin, const Vector3f& direction, float distance,
-                               int32_t layerMask, dynamic_array<PhysicsRaycastHit2D>& hits) override;
-    // The first of GetRayIntersectionAll's hits; recorded as a query of its own.
-    int32_t GetRayIntersection(const Vector3f& origin, const Vector3f& direction, float distance,
-                               int32_t layerMask, PhysicsRaycastHit2D& hit) override;
-    // The collider's game object.
-    GameObject* HitToGameObject(const PhysicsRaycastHit2D& hit) override;
-    Object* OverlapPoint(const Vector2f& point, int32_t layerMask, float minDepth, float maxDepth) override;
-    void OverlapPointAll(const Vector2f& point, int32_t layerMask, float minDepth, float maxDepth,
-                         dynamic_array<Object*>& colliders) override;
-    void SetOffset(Object& collider, const Vector2f& offset) override;
-    void SetSize(Object& boxCollider, const Vector2f& size) override;
-
 private:
-    // The slots hold this fake for its lifetime.
+    // The slot holds this fake for its lifetime.
     ScopedEngineService<IPhysics*> m_Slot{&EngineServices::physics, this};
-    ScopedEngineService<IPhysics2D*> m_Slot2D{&EngineServices::physics2D, this};
     uint32_t m_LayerCollisionMatrix[kPhysicsLayerCount];
 };

@@ -1,6 +1,6 @@
 // VexelEngine.Camera's bindings over the camera module: the main camera by tag, all cameras into
 // arrays of each length, the layer cull distances, the viewport, and the mouse-event ray casts
-// through a recording raycast module and through the 2D physics stand-in.
+// through a recording raycast module and through the 2D physics module.
 #include <gtest/gtest.h>
 #include <vector>
 #include "Managed/VexelEngine/Tests/EngineScriptsTest.h"
@@ -16,7 +16,9 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Player/RaycastInterface.h"
-#include "TestSupport/FakePhysics.h"
+#include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformOperations.h"
 #include "VexelEngine/Camera.h"
 #include "VexelEngine/GUILayer.h"
 #include "VexelEngine/Ray.h"
@@ -235,20 +237,23 @@ TEST_F(CameraApi, AGUILayerWithoutElementsHitsNothingAndADeadOneRaises)
               "System.NullReferenceException: ");
 }
 
-class CameraRay2DApi : public CameraApi
-{
-protected:
-    CameraRay2DApi() { m_ExtraClasses = &FakePhysics::RegisterClasses; }
-    FakePhysics m_Physics; // in the slots before the engine starts
-};
+using CameraRay2DApi = CameraApi;
 
+// Through the 2D physics module: the tile's box stands at depth 0, ten units down the ray.
 TEST_F(CameraRay2DApi, TheTwoDimensionalCastAsksTheRayIntersectionOnTheCamerasLayers)
 {
-    GameObject* tile = CreateGameObject("Tile", "Transform", nullptr);
-    m_Made.push_back(tile);
-    tile->SetLayer(3);
-    tile->AddComponentInternal(*static_cast<Vexel::Component*>(Object::Produce(
-        PhysicsFake::BoxCollider2D::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault)));
+    auto tileOnLayer = [&](const char* name, uint32_t layer, float depth)
+    {
+        GameObject* tile = CreateGameObject(name, "Transform", nullptr);
+        m_Made.push_back(tile);
+        tile->SetLayer(layer);
+        SetPosition(*tile->GetTransform(), Vector3f(0.0f, 0.0f, depth));
+        AddComponentUnchecked(*tile, ClassID::BoxCollider2D);
+        return tile;
+    };
+    GameObject* tile = tileOnLayer("Tile", 3, 0.0f);
+    // Layer 2 is never cast against, though this tile is nearer.
+    tileOnLayer("Ignored", 2, -5.0f);
     Camera& native = NewCamera("Caster");
     auto* camera = reinterpret_cast<VexelEngine_Camera_t*>(Wrap(&native));
     const VexelEngine_Ray_t ray{{0.0f, 0.0f, -10.0f}, {0.0f, 0.0f, 5.0f}};
@@ -257,16 +262,12 @@ TEST_F(CameraRay2DApi, TheTwoDimensionalCastAsksTheRayIntersectionOnTheCamerasLa
     EXPECT_EQ(VexelEngine_Camera_RaycastTry2D(camera, {{0.0f, 0.0f, -10.0f}, {0.0f, 0.0f, 0.0f}}, 50.0f, -1,
                                               nullptr),
               nullptr);
-    EXPECT_TRUE(m_Physics.queries.empty()) << "no length or no direction: nothing asked";
+    EXPECT_EQ(VexelEngine_Camera_RaycastTry2D(camera, ray, 8.0f, -1, nullptr), nullptr)
+        << "the tile lies beyond the distance of the normalised ray";
 
     EXPECT_EQ(VexelEngine_Camera_RaycastTry2D(camera, ray, 50.0f, 0, nullptr),
               reinterpret_cast<void*>(Wrap(tile)))
         << "the layer mask argument is not read";
-    ASSERT_EQ(m_Physics.queries.size(), 1u);
-    EXPECT_EQ(m_Physics.queries[0].kind, FakePhysicsQuery::kRayIntersection2D);
-    EXPECT_EQ(m_Physics.queries[0].direction.z, 1.0f) << "normalised";
-    EXPECT_EQ(m_Physics.queries[0].distance, 50.0f);
-    EXPECT_EQ(uint32_t(m_Physics.queries[0].layerMask), 0xFFFFFFFBu) << "every layer but 2";
 
     native.SetEventMask(~(1u << 3));
     EXPECT_EQ(VexelEngine_Camera_RaycastTry2D(camera, ray, 50.0f, -1, nullptr), nullptr)

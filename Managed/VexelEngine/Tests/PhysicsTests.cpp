@@ -1,7 +1,8 @@
-// The 3D and 2D physics API over the physics bindings and the fake physics modules: ray casts with
-// their defaults, zero directions and unit directions, hits written field by field with the
-// collider's wrapper, the layer collision matrix, the components' values, the character
-// controller's moves, the plane, the collision and controller-hit records, and the 2D queries.
+// The 3D and 2D physics API over the physics bindings, the fake 3D physics module and the 2D
+// physics module: ray casts with their defaults, zero directions and unit directions, hits written
+// field by field with the collider's wrapper, the layer collision matrix, the components' values,
+// the character controller's moves, the plane, the collision and controller-hit records, and the
+// 2D queries.
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>
@@ -13,8 +14,12 @@
 #include "Runtime/Cil/Bindings/PhysicsScriptingClasses.h"
 #include "Runtime/Cil/CoreScriptingClasses.h"
 #include "Runtime/Cil/ScriptingBindings.h"
+#include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
+#include <box2d/b2_fixture.h>
+#include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Transform/Transform.h"
@@ -82,6 +87,12 @@ protected:
         return box;
     }
     template <class T> static T* Wrapper(Object& object) { return reinterpret_cast<T*>(Wrap(&object)); }
+    // A box collider of the 2D physics module, added the engine's way (its shapes are built).
+    static BoxCollider2D& Box2D(QorvObject* gameObject)
+    {
+        return *static_cast<BoxCollider2D*>(
+            AddComponentUnchecked(Native(gameObject), ClassID::BoxCollider2D));
+    }
     static VexelEngine_RaycastHit_t Garbage()
     {
         VexelEngine_RaycastHit_t hit{};
@@ -509,7 +520,7 @@ TEST_F(PhysicsApi, AControllerHitReadsItsColliderAndPush)
 TEST_F(PhysicsApi, A2DCollisionFallsBackToItsCollider)
 {
     QorvObject* tile = NewGameObject("Tile");
-    fake::BoxCollider2D& box = Attach<fake::BoxCollider2D>(tile);
+    BoxCollider2D& box = Box2D(tile);
     auto* collision = qorv::codegen::New<VexelEngine_Collision2D_t>(EngineClass("Collision2D"));
     VexelEngine_Collision2D_ctor(collision, nullptr);
     collision->m_Collider = Wrapper<VexelEngine_Collider2D_t>(box);
@@ -519,31 +530,36 @@ TEST_F(PhysicsApi, A2DCollisionFallsBackToItsCollider)
     EXPECT_TRUE(VexelEngine_Collision2D_get_enabled(collision, nullptr));
 }
 
-// A miss leaves the hit all zero; an unbounded default cast reaches the module as 100000 units on
-// every layer but layer 2 at every depth; OverlapPointAll of nothing is an empty array.
+// Through the 2D physics module. A miss leaves the hit all zero; an unbounded default cast reaches
+// as far as 100000 units on every layer but layer 2; OverlapPointAll of nothing is an empty array.
 TEST_F(PhysicsApi, The2DQueriesMissWithZeroedHitsAndEmptyArrays)
 {
     QorvObject* tile = NewGameObject("Tile");
-    fake::BoxCollider2D& box = Attach<fake::BoxCollider2D>(tile);
-    box.offset = Vector2f(5, 0);
+    BoxCollider2D& box = Box2D(tile);
+    box.SetOffset(Vector2f(5, 0));
     const VexelEngine_RaycastHit2D_t miss =
         VexelEngine_Physics2D_Raycast_VexelEngine_Vector2_VexelEngine_Vector2(Vector2f(0, 0), Vector2f(0, 1),
                                                                               nullptr);
     EXPECT_EQ(miss.m_Collider, nullptr);
     EXPECT_EQ(miss.m_Distance, 0.0f);
     EXPECT_EQ(miss.m_Fraction, 0.0f);
-    ASSERT_EQ(m_Physics.queries.size(), 1u);
-    EXPECT_EQ(m_Physics.queries[0].distance, 100000.0f);
-    EXPECT_EQ(m_Physics.queries[0].layerMask, -5);
-    EXPECT_EQ(m_Physics.queries[0].minDepth, std::numeric_limits<float>::lowest());
-    EXPECT_EQ(m_Physics.queries[0].maxDepth, std::numeric_limits<float>::max());
+
+    BoxCollider2D& far = Box2D(NewGameObject("Far"));
+    far.SetOffset(Vector2f(0, 5000));
+    BoxCollider2D& ignored = Box2D(NewGameObject("Ignored", 2));
+    ignored.SetOffset(Vector2f(0, 100));
+    const VexelEngine_RaycastHit2D_t unbounded =
+        VexelEngine_Physics2D_Raycast_VexelEngine_Vector2_VexelEngine_Vector2(Vector2f(0, 0), Vector2f(0, 1),
+                                                                              nullptr);
+    EXPECT_EQ(reinterpret_cast<QorvObject*>(unbounded.m_Collider), far.GetCachedScriptingObject());
+    EXPECT_NEAR(unbounded.m_Distance, 4999.5f, 0.01f);
 
     const VexelEngine_RaycastHit2D_t hit =
         VexelEngine_Physics2D_Raycast_VexelEngine_Vector2_VexelEngine_Vector2_Single(
             Vector2f(0, 0), Vector2f(2, 0), 10.0f, nullptr);
     EXPECT_EQ(reinterpret_cast<QorvObject*>(hit.m_Collider), box.GetCachedScriptingObject());
-    EXPECT_EQ(hit.m_Distance, 4.5f);
-    EXPECT_EQ(hit.m_Fraction, 0.45f);
+    EXPECT_NEAR(hit.m_Distance, 4.5f, 1e-5f);
+    EXPECT_NEAR(hit.m_Fraction, 0.45f, 1e-6f);
 
     QorvArray* none = VexelEngine_Physics2D_OverlapPointAll(Vector2f(-3, 0), -1, nullptr);
     ASSERT_NE(none, nullptr);
@@ -566,19 +582,32 @@ TEST_F(PhysicsApi, The2DQueriesMissWithZeroedHitsAndEmptyArrays)
 // Each 2D setter rebuilds the shapes only when the value changes; a box keeps at least 0.0001.
 TEST_F(PhysicsApi, The2DSettersRebuildOnlyOnChange)
 {
-    fake::BoxCollider2D& box = Attach<fake::BoxCollider2D>(NewGameObject("Tile"));
+    BoxCollider2D& box = Box2D(NewGameObject("Tile"));
     auto* wrapper = Wrapper<VexelEngine_BoxCollider2D_t>(box);
     auto* collider = reinterpret_cast<VexelEngine_Collider2D_t*>(wrapper);
     VexelEngine_BoxCollider2D_set_size(wrapper, Vector2f(0, 3), nullptr);
-    EXPECT_EQ(box.size.x, 0.0001f);
-    EXPECT_EQ(box.size.y, 3.0f);
-    VexelEngine_BoxCollider2D_set_size(wrapper, Vector2f(-1, 3), nullptr);
+    EXPECT_EQ(box.GetSize().x, 0.0001f);
+    EXPECT_EQ(box.GetSize().y, 3.0f);
+    EXPECT_TRUE(box.GetShapes().empty()) << "too thin for a shape";
+    VexelEngine_BoxCollider2D_set_size(wrapper, Vector2f(1, 3), nullptr);
+    ASSERT_EQ(box.GetShapes().size(), 1u);
+    // A rebuilt shape has the default friction again; an untouched one keeps the mark.
+    auto mark = [&] { box.GetShapes()[0]->SetFriction(0.9f); };
+    auto rebuilt = [&] { return box.GetShapes()[0]->GetFriction() != 0.9f; };
+    mark();
+    VexelEngine_BoxCollider2D_set_size(wrapper, Vector2f(1, 3), nullptr);
+    EXPECT_FALSE(rebuilt()) << "the same size again";
     VexelEngine_Collider2D_set_offset(collider, Vector2f(1, 1), nullptr);
+    EXPECT_TRUE(rebuilt());
+    mark();
     VexelEngine_Collider2D_set_offset(collider, Vector2f(1, 1), nullptr);
+    EXPECT_FALSE(rebuilt());
     VexelEngine_Collider2D_set_isTrigger_Wrapper(collider, true, nullptr);
+    EXPECT_TRUE(box.GetIsTrigger());
+    EXPECT_TRUE(rebuilt());
+    mark();
     VexelEngine_Collider2D_set_isTrigger_Wrapper(collider, true, nullptr);
-    EXPECT_TRUE(box.isTrigger);
-    EXPECT_EQ(box.shapeBuilds, 3);
+    EXPECT_FALSE(rebuilt());
 }
 // The module tables find every class and method of the engine assembly, and are made anew when
 // the tables are rebuilt.

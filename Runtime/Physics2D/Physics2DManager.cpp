@@ -1,0 +1,1076 @@
+#include "Runtime/Physics2D/Physics2DManager.h"
+#include <algorithm>
+#include <cmath>
+#include <box2d/b2_body.h>
+#include <box2d/b2_circle_shape.h>
+#include <box2d/b2_collision.h>
+#include <box2d/b2_contact.h>
+#include <box2d/b2_distance.h>
+#include <box2d/b2_fixture.h>
+#include <box2d/b2_world.h>
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/LiveObject.h"
+#include "Runtime/Objects/MessageData.h"
+#include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformOperations.h"
+
+namespace
+{
+struct WorldHolder
+{
+    b2World* world = nullptr;
+    b2Body* ground = nullptr;
+    CollisionListener2D listener;
+    ContactFilter2D filter;
+};
+WorldHolder* s_World = nullptr;
+Physics2DManager* s_Manager = nullptr;
+
+constexpr float kLargestDepth = 3.4028235e38f;
+constexpr float kTinyLengthSquared = 1.4210855e-14f;
+
+Collider2D* ColliderOf(const b2Fixture* fixture)
+{
+    return reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(fixture)->GetUserData().pointer);
+}
+
+Rigidbody2D* RigidbodyOf(const b2Body* body)
+{
+    return reinterpret_cast<Rigidbody2D*>(const_cast<b2Body*>(body)->GetUserData().pointer);
+}
+
+// The rigidbody owning the collider's shapes (null on the ground body or without shapes).
+Rigidbody2D* ShapeRigidbody(const Collider2D& collider)
+{
+    return collider.GetShapes().empty() ? nullptr : RigidbodyOf(collider.GetShapes()[0]->GetBody());
+}
+
+float DepthOf(const Collider2D& collider)
+{
+    return collider.GetGameObject().GetTransform()->GetPosition().z;
+}
+
+bool QueriesHitTriggers()
+{
+    const Physics2DSettings* settings = GetPhysics2DSettingsPtr();
+    return settings == nullptr || settings->m_QueriesHitTriggers;
+}
+
+bool QueriesStartInColliders()
+{
+    const Physics2DSettings* settings = GetPhysics2DSettingsPtr();
+    return settings == nullptr || settings->m_QueriesStartInColliders;
+}
+
+void NormalizeDepths(float& minDepth, float& maxDepth)
+{
+    if (minDepth == -INFINITY)
+        minDepth = -kLargestDepth;
+    if (maxDepth == INFINITY)
+        maxDepth = kLargestDepth;
+    if (!(minDepth < maxDepth))
+        std::swap(minDepth, maxDepth);
+}
+
+Vector2f Normalized2(const Vector2f& v)
+{
+    const float length = std::sqrt(v.x * v.x + v.y * v.y);
+    return length > 0.0f ? v * (1.0f / length) : Vector2f(0.0f, 0.0f);
+}
+
+// The filter every query applies to a fixture it meets: triggers, the layer mask and the depth.
+struct QueryFilter
+{
+    int32_t layerMask;
+    float minDepth;
+    float maxDepth;
+    const Collider2D* ignore;
+
+    // The fixture's collider when it passes, else null (the excluded collider gives null too).
+    Collider2D* Pass(const b2Fixture* fixture) const
+    {
+        if (fixture->IsSensor() && !QueriesHitTriggers())
+            return nullptr;
+        Collider2D* collider = ColliderOf(fixture);
+        if (collider == nullptr || collider == ignore || collider->GetGameObjectPtr() == nullptr)
+            return nullptr;
+        if ((layerMask & (1 << collider->GetGameObject().GetLayer())) == 0)
+            return nullptr;
+        // The full range holds every depth: the world position is not read for it.
+        if (minDepth == -kLargestDepth && maxDepth == kLargestDepth)
+            return collider;
+        const float depth = DepthOf(*collider);
+        return depth >= minDepth && depth <= maxDepth ? collider : nullptr;
+    }
+};
+
+class OverlapPointQuery2D : public b2QueryCallback
+{
+public:
+    OverlapPointQuery2D(const Vector2f& point, const QueryFilter& filter, dynamic_array<Collider2D*>& results)
+        : m_Point(point), m_Filter(filter), m_Results(results)
+    {
+    }
+
+    size_t RunQuery()
+    {
+        m_Results.clear();
+        b2AABB box;
+        box.lowerBound = box.upperBound = b2Vec2(m_Point.x, m_Point.y);
+        GetWorld2D()->QueryAABB(this, box);
+        if (m_Results.size() > 1)
+            std::sort(m_Results.begin(), m_Results.end(),
+                      [](const Collider2D* a, const Collider2D* b) { return DepthOf(*a) < DepthOf(*b); });
+        return m_Results.size();
+    }
+
+    bool ReportFixture(b2Fixture* fixture) override
+    {
+        // The point test first: it is cheaper than the depth, which reads the world position.
+        if (!fixture->GetShape()->TestPoint(fixture->GetBody()->GetTransform(), b2Vec2(m_Point.x, m_Point.y)))
+            return true;
+        Collider2D* collider = m_Filter.Pass(fixture);
+        if (collider != nullptr && std::find(m_Results.begin(), m_Results.end(), collider) == m_Results.end())
+            m_Results.push_back(collider);
+        return true;
+    }
+
+private:
+    Vector2f m_Point;
+    QueryFilter m_Filter;
+    dynamic_array<Collider2D*>& m_Results;
+};
+
+class Raycast2DQuery : public b2RayCastCallback
+{
+public:
+    Raycast2DQuery(const Vector2f& start, const Vector2f& end, const QueryFilter& filter,
+                   dynamic_array<PhysicsRaycastHit2D>& results)
+        : m_Start(start), m_End(end), m_Filter(filter), m_Results(results)
+    {
+    }
+
+    size_t RunQuery(bool forceStartInColliders)
+    {
+        const Vector2f d = m_End - m_Start;
+        const float lengthSquared = d.x * d.x + d.y * d.y;
+        if (forceStartInColliders || QueriesStartInColliders())
+        {
+            dynamic_array<Collider2D*> inside(kMemTempAlloc);
+            OverlapPointQuery2D(m_Start, m_Filter, inside).RunQuery();
+            const Vector2f normal =
+                lengthSquared <= kTinyLengthSquared ? Vector2f(0.0f, 0.0f) : Normalized2(m_Start - m_End);
+            for (Collider2D* collider : inside)
+            {
+                PhysicsRaycastHit2D hit;
+                hit.centroid = hit.point = m_Start;
+                hit.normal = normal;
+                hit.collider = collider;
+                m_Results.push_back(hit);
+            }
+        }
+        if (lengthSquared > kTinyLengthSquared)
+            GetWorld2D()->RayCast(this, b2Vec2(m_Start.x, m_Start.y), b2Vec2(m_End.x, m_End.y));
+        std::sort(m_Results.begin(), m_Results.end(),
+                  [](const PhysicsRaycastHit2D& a, const PhysicsRaycastHit2D& b)
+                  { return a.fraction < b.fraction; });
+        return m_Results.size();
+    }
+
+    float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal,
+                        float fraction) override
+    {
+        if (fixture->IsSensor() && !QueriesHitTriggers())
+            return -1.0f;
+        if (ColliderOf(fixture) != nullptr && ColliderOf(fixture) == m_Filter.ignore)
+            return 1.0f;
+        Collider2D* collider = m_Filter.Pass(fixture);
+        if (collider == nullptr)
+            return -1.0f;
+        PhysicsRaycastHit2D hit;
+        hit.centroid = hit.point = Vector2f(point.x, point.y);
+        hit.normal = Vector2f(normal.x, normal.y);
+        hit.fraction = fraction;
+        const Vector2f d = hit.point - m_Start;
+        hit.distance = fraction > 0.0f ? std::sqrt(d.x * d.x + d.y * d.y) : 0.0f;
+        hit.collider = collider;
+        for (PhysicsRaycastHit2D& existing : m_Results)
+        {
+            if (existing.collider == collider)
+            {
+                if (fraction < existing.fraction)
+                    existing = hit;
+                return 1.0f;
+            }
+        }
+        m_Results.push_back(hit);
+        return 1.0f;
+    }
+
+private:
+    Vector2f m_Start;
+    Vector2f m_End;
+    QueryFilter m_Filter;
+    dynamic_array<PhysicsRaycastHit2D>& m_Results;
+};
+
+// A circle swept from start to end against every fixture whose box meets the swept box.
+class CircleCast2DQuery : public b2QueryCallback
+{
+public:
+    CircleCast2DQuery(const Vector2f& start, const Vector2f& end, float radius, const QueryFilter& filter,
+                      dynamic_array<PhysicsRaycastHit2D>& results)
+        : m_Start(start), m_End(end), m_Filter(filter), m_Results(results)
+    {
+        m_Circle.m_radius = radius;
+    }
+
+    size_t RunQuery(bool forceStartInColliders)
+    {
+        m_Results.clear();
+        m_StartInColliders = forceStartInColliders || QueriesStartInColliders();
+        b2AABB box;
+        box.lowerBound = b2Vec2(std::min(m_Start.x, m_End.x) - m_Circle.m_radius,
+                                std::min(m_Start.y, m_End.y) - m_Circle.m_radius);
+        box.upperBound = b2Vec2(std::max(m_Start.x, m_End.x) + m_Circle.m_radius,
+                                std::max(m_Start.y, m_End.y) + m_Circle.m_radius);
+        GetWorld2D()->QueryAABB(this, box);
+        std::sort(m_Results.begin(), m_Results.end(),
+                  [](const PhysicsRaycastHit2D& a, const PhysicsRaycastHit2D& b)
+                  { return a.fraction < b.fraction; });
+        return m_Results.size();
+    }
+
+    bool ReportFixture(b2Fixture* fixture) override
+    {
+        Collider2D* collider = m_Filter.Pass(fixture);
+        if (collider == nullptr)
+            return true;
+        b2Transform startTransform;
+        startTransform.Set(b2Vec2(m_Start.x, m_Start.y), 0.0f);
+        PhysicsRaycastHit2D hit;
+        hit.collider = collider;
+        if (b2TestOverlap(fixture->GetShape(), 0, &m_Circle, 0, fixture->GetBody()->GetTransform(),
+                          startTransform))
+        {
+            if (!m_StartInColliders)
+                return true;
+            hit.centroid = hit.point = m_Start;
+            hit.normal = Normalized2(m_Start - m_End);
+        }
+        else
+        {
+            b2ShapeCastInput input;
+            input.proxyA.Set(fixture->GetShape(), 0);
+            input.proxyB.Set(&m_Circle, 0);
+            input.transformA = fixture->GetBody()->GetTransform();
+            input.transformB = startTransform;
+            input.translationB = b2Vec2(m_End.x - m_Start.x, m_End.y - m_Start.y);
+            b2ShapeCastOutput output;
+            if (!b2ShapeCast(&output, &input) || output.lambda > 1.0f)
+                return true;
+            hit.fraction = output.lambda;
+            hit.centroid = m_Start + (m_End - m_Start) * output.lambda;
+            hit.point = Vector2f(output.point.x, output.point.y);
+            hit.normal = Vector2f(output.normal.x, output.normal.y);
+            const Vector2f d = hit.centroid - m_Start;
+            hit.distance = std::sqrt(d.x * d.x + d.y * d.y);
+        }
+        for (PhysicsRaycastHit2D& existing : m_Results)
+        {
+            if (existing.collider == collider)
+            {
+                if (hit.fraction < existing.fraction)
+                    existing = hit;
+                return true;
+            }
+        }
+        m_Results.push_back(hit);
+        return true;
+    }
+
+private:
+    Vector2f m_Start;
+    Vector2f m_End;
+    QueryFilter m_Filter;
+    dynamic_array<PhysicsRaycastHit2D>& m_Results;
+    b2CircleShape m_Circle;
+    bool m_StartInColliders = true;
+};
+
+void FixedStepPhase()
+{
+    if (s_World != nullptr && s_Manager != nullptr && IsWorldPlayingThisFrame())
+        s_Manager->FixedUpdate();
+}
+
+void InterpolatePhase2D()
+{
+    if (s_World != nullptr && s_Manager != nullptr && IsWorldPlayingThisFrame())
+        s_Manager->Interpolate();
+}
+
+bool IsFinitePose(const b2Body& body)
+{
+    return std::isfinite(body.GetPosition().x) && std::isfinite(body.GetPosition().y) &&
+           std::isfinite(body.GetAngle());
+}
+
+// Immediate destruction stays forbidden while the messages of a step go out.
+class ForbidImmediateDestruction
+{
+public:
+    ForbidImmediateDestruction() : m_Previous(SetDisableImmediateDestruction(true)) {}
+    ~ForbidImmediateDestruction() { SetDisableImmediateDestruction(m_Previous); }
+
+private:
+    bool m_Previous;
+};
+
+CollisionListener2D::Key PairKey(const Collider2D* a, const Collider2D* b)
+{
+    uint32_t idA = uint32_t(a->GetInstanceID());
+    uint32_t idB = uint32_t(b->GetInstanceID());
+    if (a->GetInstanceID() > b->GetInstanceID())
+        std::swap(idA, idB);
+    return (uint64_t(idA) << 32) | idB;
+}
+
+bool IsColliderLiveAndEnabled(const Collider2D* collider)
+{
+    const GameObject* gameObject = collider != nullptr ? collider->GetGameObjectPtr() : nullptr;
+    return gameObject != nullptr && gameObject->IsActive() && collider->GetEnabled();
+}
+
+bool IsRigidbodyAwake(const Rigidbody2D* rigidbody)
+{
+    return rigidbody != nullptr && (rigidbody->GetBody() == nullptr || rigidbody->GetBody()->IsAwake());
+}
+} // namespace
+
+// --- World ---------------------------------------------------------------------------------------
+
+Physics2DManager* GetPhysics2DManager()
+{
+    return s_Manager;
+}
+
+b2World* GetWorld2D()
+{
+    return s_World != nullptr ? s_World->world : nullptr;
+}
+
+b2Body* GetGroundBody()
+{
+    return s_World != nullptr ? s_World->ground : nullptr;
+}
+
+CollisionListener2D* GetCollisionListener2D()
+{
+    return s_World != nullptr ? &s_World->listener : nullptr;
+}
+
+void SetPhysics2DManager(Physics2DManager* manager)
+{
+    s_Manager = manager;
+}
+
+void Physics2DWorld::Create()
+{
+    if (s_World != nullptr)
+        return;
+    s_World = new WorldHolder();
+    CreateWorld(Vector2f(0.0f, -9.81f));
+    GetPlayerLoopCallbacks().slots[kPlayerLoopPhysics2DFixedStep] = &FixedStepPhase;
+    GetPlayerLoopCallbacks().slots[kPlayerLoopPhysics2DPostStep] = &InterpolatePhase2D;
+}
+
+void Physics2DWorld::Destroy()
+{
+    if (s_World == nullptr)
+        return;
+    if (GetPlayerLoopCallbacks().slots[kPlayerLoopPhysics2DFixedStep] == &FixedStepPhase)
+        GetPlayerLoopCallbacks().slots[kPlayerLoopPhysics2DFixedStep] = nullptr;
+    if (GetPlayerLoopCallbacks().slots[kPlayerLoopPhysics2DPostStep] == &InterpolatePhase2D)
+        GetPlayerLoopCallbacks().slots[kPlayerLoopPhysics2DPostStep] = nullptr;
+    DestroyWorld();
+    s_World->listener.Clear();
+    delete s_World;
+    s_World = nullptr;
+}
+
+void Physics2DWorld::CreateWorld(const Vector2f& gravity)
+{
+    if (s_World == nullptr || s_World->world != nullptr)
+        return;
+    s_World->world = new b2World(b2Vec2(gravity.x, gravity.y));
+    s_World->world->SetContactListener(&s_World->listener);
+    s_World->world->SetContactFilter(&s_World->filter);
+    b2BodyDef ground;
+    s_World->ground = s_World->world->CreateBody(&ground);
+}
+
+void Physics2DWorld::DestroyWorld()
+{
+    if (s_World == nullptr || s_World->world == nullptr)
+        return;
+    s_World->world->DestroyBody(s_World->ground);
+    delete s_World->world;
+    s_World->world = nullptr;
+    s_World->ground = nullptr;
+}
+
+void Physics2DWorld::RecreateIfEmpty()
+{
+    if (s_World == nullptr || s_World->world == nullptr)
+        return;
+    b2World& world = *s_World->world;
+    if (world.GetBodyCount() >= 2 || world.GetJointCount() != 0 ||
+        s_World->ground->GetFixtureList() != nullptr || s_World->ground->GetJointList() != nullptr)
+        return;
+    const Physics2DSettings* settings = GetPhysics2DSettingsPtr();
+    DestroyWorld();
+    s_World->listener.Clear();
+    CreateWorld(settings != nullptr ? settings->m_Gravity : Vector2f(0.0f, -9.81f));
+}
+
+// --- Contact filter ------------------------------------------------------------------------------
+
+bool ContactFilter2D::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB)
+{
+    const Collider2D* a = ColliderOf(fixtureA);
+    const Collider2D* b = ColliderOf(fixtureB);
+    if (a == nullptr || b == nullptr || !Collider2D::CanCollide(*a, *b))
+        return false;
+    if (const Physics2DSettings* settings = GetPhysics2DSettingsPtr())
+    {
+        if (settings->GetIgnoreLayerCollision(a->GetGameObject().GetLayer(), b->GetGameObject().GetLayer()))
+            return false;
+    }
+    return s_Manager == nullptr || !s_Manager->GetIgnoreCollision(a, b);
+}
+
+// --- Contact listener ----------------------------------------------------------------------------
+
+Collision2D* CollisionListener2D::Find(b2Contact* contact)
+{
+    const Collider2D* a = ColliderOf(contact->GetFixtureA());
+    const Collider2D* b = ColliderOf(contact->GetFixtureB());
+    if (a == nullptr || b == nullptr)
+        return nullptr;
+    auto found = m_Records.find(PairKey(a, b));
+    return found != m_Records.end() ? &found->second : nullptr;
+}
+
+void CollisionListener2D::BeginContact(b2Contact* contact)
+{
+    Collider2D* a = ColliderOf(contact->GetFixtureA());
+    Collider2D* b = ColliderOf(contact->GetFixtureB());
+    if (a == nullptr || b == nullptr)
+        return;
+    auto [position, inserted] = m_Records.try_emplace(PairKey(a, b));
+    Collision2D& record = position->second;
+    bool resumed = false;
+    if (!inserted)
+    {
+        record.enabled = contact->IsEnabled();
+        if (record.state == Collision2D::kEnter || record.state == Collision2D::kStay)
+        {
+            ++record.contactCount;
+            return;
+        }
+        resumed = record.state == Collision2D::kRebuilding;
+    }
+    record.rigidbodyA = ShapeRigidbody(*a);
+    record.rigidbodyB = ShapeRigidbody(*b);
+    record.rigidbodyAID = record.rigidbodyA != nullptr ? record.rigidbodyA->GetInstanceID() : 0;
+    record.rigidbodyBID = record.rigidbodyB != nullptr ? record.rigidbodyB->GetInstanceID() : 0;
+    if (!resumed)
+        record.enterReported = false;
+    record.enabled = contact->IsEnabled();
+    record.contactCount = 1;
+    record.colliderA = a;
+    record.colliderB = b;
+    record.colliderAID = a->GetInstanceID();
+    record.colliderBID = b->GetInstanceID();
+    record.receiverIsA = false;
+    record.state = resumed ? Collision2D::kStay : Collision2D::kEnter;
+    record.trigger = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
+    record.pointCount = 0;
+    record.relativeVelocity = Vector2f(0.0f, 0.0f);
+}
+
+void CollisionListener2D::EndContact(b2Contact* contact)
+{
+    // A pair whose record a rigidbody or collider removal erased first ends without one.
+    Collision2D* record = Find(contact);
+    if (record == nullptr)
+        return;
+    if (--record->contactCount > 0)
+        return;
+    if (!IsColliderLiveAndEnabled(record->colliderA) || !IsColliderLiveAndEnabled(record->colliderB))
+        record->state = Collision2D::kNone;
+    else if (record->state != Collision2D::kNone && record->state != Collision2D::kRebuilding)
+        record->state = record->enterReported ? Collision2D::kExit : Collision2D::kEnterExit;
+}
+
+void CollisionListener2D::PreSolve(b2Contact* contact, const b2Manifold*)
+{
+    Collision2D* record = Find(contact);
+    if (record == nullptr)
+        return;
+    record->enabled = contact->IsEnabled();
+    if (record->state != Collision2D::kEnter && record->state != Collision2D::kStay &&
+        record->state != Collision2D::kRebuilding)
+        return;
+    b2Fixture* fixtureA = contact->GetFixtureA();
+    b2Fixture* fixtureB = contact->GetFixtureB();
+    b2Body* bodyA = fixtureA->GetBody();
+    b2Body* bodyB = fixtureB->GetBody();
+    b2WorldManifold manifold;
+    contact->GetWorldManifold(&manifold);
+    record->pointCount = contact->GetManifold()->pointCount;
+    record->normal = Vector2f(manifold.normal.x, manifold.normal.y);
+    for (int i = 0; i < 2; ++i)
+    {
+        record->points[i] = Vector2f(manifold.points[i].x, manifold.points[i].y);
+        record->separations[i] = manifold.separations[i];
+    }
+    const b2Vec2 point = manifold.points[0];
+    const b2Vec2 rA = point - bodyA->GetWorldCenter();
+    const b2Vec2 rB = point - bodyB->GetWorldCenter();
+    const b2Vec2 vA = bodyA->GetLinearVelocity() + b2Cross(bodyA->GetAngularVelocity(), rA);
+    const b2Vec2 vB = bodyB->GetLinearVelocity() + b2Cross(bodyB->GetAngularVelocity(), rB);
+    record->relativeVelocity = Vector2f(vB.x - vA.x, vB.y - vA.y);
+}
+
+void CollisionListener2D::SetCollisionState(const Collider2D& collider, int32_t state)
+{
+    const int32_t id = collider.GetInstanceID();
+    for (auto& [key, record] : m_Records)
+    {
+        if ((record.colliderAID == id || record.colliderBID == id) && record.state != Collision2D::kNone)
+            record.state = state;
+    }
+    for (Collision2D& report : m_Reports)
+    {
+        if (report.colliderAID == id || report.colliderBID == id)
+            report.state = Collision2D::kNone;
+    }
+}
+
+void CollisionListener2D::RemoveCollider(const Collider2D& collider)
+{
+    const int32_t id = collider.GetInstanceID();
+    for (auto it = m_Records.begin(); it != m_Records.end();)
+        it = (it->second.colliderAID == id || it->second.colliderBID == id) ? m_Records.erase(it)
+                                                                            : std::next(it);
+    for (Collision2D& report : m_Reports)
+    {
+        if (report.colliderAID == id || report.colliderBID == id)
+            report.state = Collision2D::kNone;
+    }
+}
+
+void CollisionListener2D::RemoveRigidbody(const Rigidbody2D& rigidbody)
+{
+    const int32_t id = rigidbody.GetInstanceID();
+    for (auto it = m_Records.begin(); it != m_Records.end();)
+        it = (it->second.rigidbodyAID == id || it->second.rigidbodyBID == id) ? m_Records.erase(it)
+                                                                              : std::next(it);
+    for (Collision2D& report : m_Reports)
+    {
+        if (report.rigidbodyAID == id || report.rigidbodyBID == id)
+            report.state = Collision2D::kNone;
+    }
+}
+
+void CollisionListener2D::Clear()
+{
+    m_Records.clear();
+    m_Reports.clear();
+}
+
+void CollisionListener2D::ReportCollisions()
+{
+    m_Reports.clear();
+    for (auto it = m_Records.begin(); it != m_Records.end();)
+    {
+        Collision2D& record = it->second;
+        bool erase = false;
+        switch (record.state)
+        {
+        case Collision2D::kNone:
+            erase = true;
+            break;
+        case Collision2D::kEnter:
+            record.enterReported = true;
+            m_Reports.push_back(record);
+            record.state = Collision2D::kStay;
+            break;
+        case Collision2D::kExit:
+            m_Reports.push_back(record);
+            erase = true;
+            break;
+        case Collision2D::kEnterExit:
+            m_Reports.push_back(record);
+            m_Reports.back().state = Collision2D::kEnter;
+            record.state = Collision2D::kExit;
+            m_Reports.push_back(record);
+            erase = true;
+            break;
+        case Collision2D::kStay:
+            record.enterReported = true;
+            if (IsRigidbodyAwake(record.rigidbodyA) || IsRigidbodyAwake(record.rigidbodyB))
+                m_Reports.push_back(record);
+            break;
+        case Collision2D::kRebuilding:
+            record.state = Collision2D::kExit;
+            m_Reports.push_back(record);
+            erase = true;
+            break;
+        default:
+            erase = true;
+            break;
+        }
+        it = erase ? m_Records.erase(it) : std::next(it);
+    }
+
+    // By index: handlers run script code, which may cancel reports (their state) but never adds any.
+    for (size_t i = 0; i < m_Reports.size(); ++i)
+    {
+        const int32_t state = m_Reports[i].state;
+        const bool trigger = m_Reports[i].trigger;
+        const MessageIdentifier& message = trigger ? (state == Collision2D::kEnter  ? kOnTriggerEnter2D
+                                                      : state == Collision2D::kExit ? kOnTriggerExit2D
+                                                                                    : kOnTriggerStay2D)
+                                                   : (state == Collision2D::kEnter  ? kOnCollisionEnter2D
+                                                      : state == Collision2D::kExit ? kOnCollisionExit2D
+                                                                                    : kOnCollisionStay2D);
+        if (state == Collision2D::kNone)
+            continue;
+        const int32_t rigidbodyA = m_Reports[i].rigidbodyAID;
+        const int32_t rigidbodyB = m_Reports[i].rigidbodyBID;
+        const int32_t colliderA = m_Reports[i].colliderAID;
+        const int32_t colliderB = m_Reports[i].colliderBID;
+        // One lookup of each party before the report's first delivery, which runs no script code
+        // before it; each later delivery looks its receiver up again.
+        const Vexel::Component* parties[4] = {
+            LiveObjectOfID<Vexel::Component>(rigidbodyA), LiveObjectOfID<Vexel::Component>(colliderA),
+            LiveObjectOfID<Vexel::Component>(rigidbodyB), LiveObjectOfID<Vexel::Component>(colliderB)};
+        auto sameObject = [](const Vexel::Component* rigidbody, const Vexel::Component* collider)
+        {
+            return rigidbody != nullptr && collider != nullptr &&
+                   rigidbody->GetGameObjectPtr() == collider->GetGameObjectPtr();
+        };
+        const struct
+        {
+            int32_t receiver;
+            bool sideA;
+            bool skip;
+        } deliveries[4] = {
+            {rigidbodyA, true, rigidbodyA == 0},
+            {colliderA, true, rigidbodyA != 0 && sameObject(parties[0], parties[1])},
+            {rigidbodyB, false, rigidbodyB == 0},
+            {colliderB, false, rigidbodyB != 0 && sameObject(parties[2], parties[3])},
+        };
+        bool first = true;
+        for (const auto& delivery : deliveries)
+        {
+            if (delivery.skip)
+                continue;
+            const Physics2DSettings* settings = GetPhysics2DSettingsPtr();
+            if (!first && settings != nullptr && settings->m_ChangeStopsCallbacks &&
+                (m_Reports[i].state == Collision2D::kNone || m_Reports[i].state == Collision2D::kRebuilding))
+                break;
+            // Looked up again after the first delivery: an earlier handler may have destroyed it.
+            Vexel::Component* receiver = first
+                                             ? const_cast<Vexel::Component*>(parties[&delivery - deliveries])
+                                             : LiveObjectOfID<Vexel::Component>(delivery.receiver);
+            if (receiver == nullptr)
+                continue;
+            first = false;
+            if (trigger)
+            {
+                Object* other = Object::IDToPointer(delivery.sideA ? colliderB : colliderA);
+                if (other == nullptr)
+                    continue;
+                MessageData data(other, message.parameterType);
+                receiver->SendMessageAny(message, data);
+            }
+            else
+            {
+                m_Reports[i].receiverIsA = delivery.sideA;
+                Collision2D* report = &m_Reports[i];
+                MessageData data(report, message.parameterType);
+                receiver->SendMessageAny(message, data);
+            }
+        }
+    }
+    m_Reports.clear();
+}
+
+// --- Manager -------------------------------------------------------------------------------------
+
+Physics2DManager::Physics2DManager() = default;
+
+Physics2DManager::~Physics2DManager() = default;
+
+void Physics2DManager::AddRigidbody(Rigidbody2D& rigidbody)
+{
+    RemoveRigidbody(rigidbody);
+    int32_t depth = 0;
+    for (const Transform* t = rigidbody.GetGameObject().GetTransform()->GetParent(); t != nullptr;
+         t = t->GetParent())
+        ++depth;
+    m_DepthLists[std::min(depth, kPhysics2DDepthListCount - 1)].push_back(&rigidbody);
+    m_RebuildInterpolationList = true;
+}
+
+void Physics2DManager::RemoveRigidbody(Rigidbody2D& rigidbody)
+{
+    for (std::vector<Rigidbody2D*>& list : m_DepthLists)
+        list.erase(std::remove(list.begin(), list.end(), &rigidbody), list.end());
+    m_InterpolationList.erase(std::remove(m_InterpolationList.begin(), m_InterpolationList.end(), &rigidbody),
+                              m_InterpolationList.end());
+    m_RebuildInterpolationList = true;
+}
+
+bool Physics2DManager::GetIgnoreCollision(const Collider2D* a, const Collider2D* b) const
+{
+    // No operation adds an ignored collider pair.
+    return false;
+}
+
+void Physics2DManager::RemoveIgnoreCollisions(const Collider2D&) {}
+
+void Physics2DManager::FixedUpdate()
+{
+    b2World* world = GetWorld2D();
+    if (world == nullptr)
+        return;
+    const TimeManager* time = GetTimeManagerPtr();
+    const float dt = time != nullptr ? time->GetFixedDeltaTime() : 0.02f;
+    for (Rigidbody2D* rigidbody : m_InterpolationList)
+    {
+        RigidbodyInterpolationInfo2D& info = rigidbody->GetInterpolationInfo();
+        if (!rigidbody->GetSimulated())
+            continue;
+        if (rigidbody->GetInterpolate() == 0)
+            info.poseValid = false;
+        else
+        {
+            info.previousPosition = info.latestPosition;
+            info.previousRotation = info.latestRotation;
+            info.poseValid = true;
+        }
+    }
+    const Physics2DSettings* settings = GetPhysics2DSettingsPtr();
+    world->Step(dt, settings != nullptr ? settings->m_VelocityIterations : 8,
+                settings != nullptr ? settings->m_PositionIterations : 3);
+
+    SetTransformMessageEnabled(false);
+    if (m_RebuildInterpolationList)
+        m_InterpolationList.clear();
+    for (int32_t depth = 0; depth < kPhysics2DDepthListCount; ++depth)
+    {
+        // By index: the list does not change here (no script code runs during the write-back).
+        std::vector<Rigidbody2D*>& list = m_DepthLists[depth];
+        for (size_t i = 0; i < list.size(); ++i)
+        {
+            Rigidbody2D& rigidbody = *list[i];
+            if (!rigidbody.GetSimulated())
+                continue;
+            rigidbody.FinishMovePosition();
+            rigidbody.FinishMoveRotation();
+            if (m_RebuildInterpolationList && rigidbody.GetInterpolate() != 0)
+                m_InterpolationList.push_back(&rigidbody);
+            b2Body* body = rigidbody.GetBody();
+            const bool write = (body != nullptr && body->IsAwake()) ||
+                               (depth >= 1 && rigidbody.GetBodyType() == Rigidbody2D::kStatic);
+            if (!write || body == nullptr)
+                continue;
+            if (!IsFinitePose(*body))
+            {
+                body->SetTransform(b2Vec2(0.0f, 0.0f), 0.0f);
+                if (body->GetType() != b2_staticBody)
+                {
+                    body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+                    if (!body->IsFixedRotation())
+                        body->SetAngularVelocity(0.0f);
+                }
+            }
+            Transform& transform = *rigidbody.GetGameObject().GetTransform();
+            const Vector3f position(body->GetPosition().x, body->GetPosition().y, transform.GetPosition().z);
+            Quaternionf q = transform.GetRotation();
+            if (q.w < 0.0f)
+                q = Quaternionf(-q.x, -q.y, -q.z, -q.w);
+            const float theta = 2.0f * std::atan2(q.z, q.w);
+            const float half = 0.5f * (body->GetAngle() - theta);
+            const Quaternionf turn(0.0f, 0.0f, std::sin(half), std::cos(half));
+            const Quaternionf rotation = turn * q;
+            RigidbodyInterpolationInfo2D& info = rigidbody.GetInterpolationInfo();
+            info.writing = true;
+            SetPositionAndRotation(transform, position, rotation);
+            info.latestPosition = info.currentPosition = position;
+            info.latestRotation = info.currentRotation = rotation;
+            info.writing = false;
+        }
+    }
+    m_RebuildInterpolationList = false;
+    SetTransformMessageEnabled(true);
+
+    ForbidImmediateDestruction forbid;
+    if (CollisionListener2D* listener = GetCollisionListener2D())
+        listener->ReportCollisions();
+}
+
+void Physics2DManager::Interpolate()
+{
+    if (m_InterpolationList.empty())
+        return;
+    const TimeManager* time = GetTimeManagerPtr();
+    if (time != nullptr)
+        InterpolateAt(time->GetCurrentTime(), time->GetFixedTime().currentTime, time->GetFixedDeltaTime());
+}
+
+void Physics2DManager::InterpolateAt(double now, double fixedTime, float dt)
+{
+    if (m_InterpolationList.empty())
+        return;
+    SetTransformMessageEnabled(false);
+    const float elapsed = float(now) - float(fixedTime);
+    float alpha = dt > 0.0f ? elapsed / dt : 1.0f;
+    alpha = std::min(alpha, 1.0f);
+    if (!(alpha >= 0.0f))
+        alpha = 0.0f;
+    // A copy: writing a transform sends messages, which must not change the walk.
+    const std::vector<Rigidbody2D*> list = m_InterpolationList;
+    for (Rigidbody2D* rigidbody : list)
+    {
+        RigidbodyInterpolationInfo2D& info = rigidbody->GetInterpolationInfo();
+        b2Body* body = rigidbody->GetBody();
+        if (!rigidbody->GetSimulated() || rigidbody->GetInterpolate() == 0 || !info.poseValid ||
+            (body != nullptr && !body->IsAwake()))
+            continue;
+        Vector3f position;
+        Quaternionf rotation;
+        if (rigidbody->GetInterpolate() == 1)
+        {
+            position = info.previousPosition * (1.0f - alpha) + info.latestPosition * alpha;
+            rotation = Slerp(info.previousRotation, info.latestRotation, alpha);
+        }
+        else if (rigidbody->GetInterpolate() == 2)
+        {
+            Vector2f velocity(0.0f, 0.0f);
+            if (body != nullptr && rigidbody->GetBodyType() != Rigidbody2D::kStatic)
+                velocity = info.movePositionPending
+                               ? info.savedLinearVelocity
+                               : Vector2f(body->GetLinearVelocity().x, body->GetLinearVelocity().y);
+            position = info.latestPosition + Vector3f(velocity.x * elapsed, velocity.y * elapsed, 0.0f);
+            rotation = info.latestRotation;
+        }
+        else
+            continue;
+        Transform& transform = *rigidbody->GetGameObject().GetTransform();
+        position.z = transform.GetPosition().z;
+        info.writing = true;
+        SetPositionAndRotation(transform, position, rotation);
+        info.currentPosition = position;
+        info.currentRotation = rotation;
+        info.writing = false;
+    }
+    SetTransformMessageEnabled(true);
+}
+
+// --- Queries -------------------------------------------------------------------------------------
+
+int32_t Physics2DManager::Raycast(const Vector2f& origin, const Vector2f& direction, float distance,
+                                  int32_t layerMask, float minDepth, float maxDepth, const Collider2D* ignore,
+                                  bool startInColliders, PhysicsRaycastHit2D* hits, int32_t maxHits)
+{
+    if (maxHits <= 0 || GetWorld2D() == nullptr)
+        return 0;
+    NormalizeDepths(minDepth, maxDepth);
+    const Vector2f unit = Normalized2(direction);
+    const bool infinite = distance == INFINITY;
+    if (infinite)
+        distance = kPhysics2DInfiniteDistance;
+    Vector2f end = origin + unit * distance;
+    const Vector2f span = end - origin;
+    if (!std::isfinite(std::sqrt(span.x * span.x + span.y * span.y)))
+        end = origin + unit * kPhysics2DInfiniteDistance;
+    dynamic_array<PhysicsRaycastHit2D> results(kMemTempAlloc);
+    Raycast2DQuery(origin, end, QueryFilter{layerMask, minDepth, maxDepth, ignore}, results)
+        .RunQuery(startInColliders);
+    const int32_t count = std::min<int32_t>(maxHits, int32_t(results.size()));
+    for (int32_t i = 0; i < count; ++i)
+    {
+        hits[i] = results[i];
+        if (infinite)
+            hits[i].fraction *= kPhysics2DInfiniteDistance;
+    }
+    return count;
+}
+
+int32_t Physics2DManager::CircleCast(const Vector2f& origin, float radius, const Vector2f& direction,
+                                     float distance, int32_t layerMask, float minDepth, float maxDepth,
+                                     const Collider2D* ignore, bool startInColliders,
+                                     PhysicsRaycastHit2D* hits, int32_t maxHits)
+{
+    if (!(radius > 0.0001f) || maxHits <= 0 || GetWorld2D() == nullptr)
+        return 0;
+    NormalizeDepths(minDepth, maxDepth);
+    const Vector2f unit = Normalized2(direction);
+    const bool infinite = distance == INFINITY;
+    if (infinite)
+        distance = kPhysics2DInfiniteDistance;
+    dynamic_array<PhysicsRaycastHit2D> results(kMemTempAlloc);
+    CircleCast2DQuery(origin, origin + unit * distance, radius,
+                      QueryFilter{layerMask, minDepth, maxDepth, ignore}, results)
+        .RunQuery(startInColliders);
+    const int32_t count = std::min<int32_t>(maxHits, int32_t(results.size()));
+    for (int32_t i = 0; i < count; ++i)
+    {
+        hits[i] = results[i];
+        if (infinite)
+            hits[i].fraction *= kPhysics2DInfiniteDistance;
+    }
+    return count;
+}
+
+Collider2D* Physics2DManager::OverlapPoint(const Vector2f& point, int32_t layerMask, float minDepth,
+                                           float maxDepth, const Collider2D* ignore)
+{
+    // The scratch list keeps its storage between calls; no script code runs while it is in use.
+    OverlapPointAll(point, layerMask, minDepth, maxDepth, ignore, m_OverlapScratch);
+    Collider2D* first = m_OverlapScratch.empty() ? nullptr : m_OverlapScratch[0];
+    m_OverlapScratch.clear();
+    return first;
+}
+
+void Physics2DManager::OverlapPointAll(const Vector2f& point, int32_t layerMask, float minDepth,
+                                       float maxDepth, const Collider2D* ignore,
+                                       dynamic_array<Collider2D*>& colliders)
+{
+    colliders.clear();
+    if (GetWorld2D() == nullptr)
+        return;
+    NormalizeDepths(minDepth, maxDepth);
+    OverlapPointQuery2D(point, QueryFilter{layerMask, minDepth, maxDepth, ignore}, colliders).RunQuery();
+}
+
+int32_t Physics2DManager::Raycast(const Vector2f& origin, const Vector2f& direction, float distance,
+                                  int32_t layerMask, float minDepth, float maxDepth, PhysicsRaycastHit2D& hit)
+{
+    return Raycast(origin, direction, distance, layerMask, minDepth, maxDepth, nullptr, false, &hit, 1);
+}
+
+bool Physics2DManager::GetRayIntersectionAll(const Vector3f& origin, const Vector3f& direction,
+                                             float distance, int32_t layerMask,
+                                             dynamic_array<PhysicsRaycastHit2D>& hits)
+{
+    hits.clear();
+    if (GetWorld2D() == nullptr)
+        return false;
+    const float length = Magnitude(direction);
+    const Vector3f unit = length > 0.0f ? direction / length : Vector3f(0.0f, 0.0f, 0.0f);
+    float reciprocal = 1.0f;
+    if (distance == INFINITY)
+        distance = kPhysics2DInfiniteDistance;
+    else
+        reciprocal = 1.0f / distance;
+    if (std::fabs(unit.z * distance) <= 0.000001f)
+        return false;
+    const Vector3f end = origin + unit * distance;
+    float minDepth = std::min(origin.z, end.z);
+    float maxDepth = std::max(origin.z, end.z);
+    dynamic_array<PhysicsRaycastHit2D> results(kMemTempAlloc);
+    Raycast2DQuery(Vector2f(origin.x, origin.y), Vector2f(end.x, end.y),
+                   QueryFilter{layerMask, minDepth, maxDepth, nullptr}, results)
+        .RunQuery(false);
+    const bool ascending = unit.z > 0.0f;
+    std::sort(results.begin(), results.end(),
+              [ascending](const PhysicsRaycastHit2D& a, const PhysicsRaycastHit2D& b)
+              {
+                  const float da = DepthOf(*static_cast<Collider2D*>(a.collider));
+                  const float db = DepthOf(*static_cast<Collider2D*>(b.collider));
+                  return ascending ? da < db : da > db;
+              });
+    for (PhysicsRaycastHit2D hit : results)
+    {
+        auto* collider = static_cast<Collider2D*>(hit.collider);
+        const float t = (DepthOf(*collider) - origin.z) / unit.z;
+        if (!(t >= 0.0f))
+            continue;
+        const Vector3f p = origin + unit * t;
+        if (!collider->OverlapPoint(Vector2f(p.x, p.y)))
+            continue;
+        hit.point = hit.centroid = Vector2f(p.x, p.y);
+        hit.distance = hit.fraction = t * reciprocal;
+        hits.push_back(hit);
+    }
+    return !hits.empty();
+}
+
+int32_t Physics2DManager::GetRayIntersection(const Vector3f& origin, const Vector3f& direction,
+                                             float distance, int32_t layerMask, PhysicsRaycastHit2D& hit)
+{
+    dynamic_array<PhysicsRaycastHit2D> hits(kMemTempAlloc);
+    GetRayIntersectionAll(origin, direction, distance, layerMask, hits);
+    if (hits.empty())
+        return 0;
+    hit = hits[0];
+    return 1;
+}
+
+GameObject* Physics2DManager::HitToGameObject(const PhysicsRaycastHit2D& hit)
+{
+    if (hit.collider == nullptr)
+        return nullptr;
+    auto* collider = static_cast<Collider2D*>(hit.collider);
+    if (const Rigidbody2D* rigidbody = collider->GetAttachedRigidbody(false))
+        return rigidbody->GetGameObjectPtr();
+    return collider->GetGameObjectPtr();
+}
+
+Object* Physics2DManager::OverlapPoint(const Vector2f& point, int32_t layerMask, float minDepth,
+                                       float maxDepth)
+{
+    return OverlapPoint(point, layerMask, minDepth, maxDepth, nullptr);
+}
+
+void Physics2DManager::OverlapPointAll(const Vector2f& point, int32_t layerMask, float minDepth,
+                                       float maxDepth, dynamic_array<Object*>& colliders)
+{
+    dynamic_array<Collider2D*> found(kMemTempAlloc);
+    OverlapPointAll(point, layerMask, minDepth, maxDepth, nullptr, found);
+    colliders.clear();
+    for (Collider2D* collider : found)
+        colliders.push_back(collider);
+}
+
+void Physics2DManager::SetIsTrigger(Object& collider, bool isTrigger)
+{
+    if (collider.Is<Collider2D>())
+        static_cast<Collider2D&>(collider).SetIsTrigger(isTrigger);
+}
+
+void Physics2DManager::SetOffset(Object& collider, const Vector2f& offset)
+{
+    if (collider.Is<Collider2D>())
+        static_cast<Collider2D&>(collider).SetOffset(offset);
+}
+
+void Physics2DManager::SetSize(Object& boxCollider, const Vector2f& size)
+{
+    if (boxCollider.Is<BoxCollider2D>())
+        static_cast<BoxCollider2D&>(boxCollider).SetSize(size);
+}

@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <box2d/b2_body.h>
+#include <box2d/b2_fixture.h>
+#include <box2d/b2_polygon_shape.h>
+#include <box2d/b2_world.h>
+#include "Runtime/Objects/DelayedCallManager.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/LiveObject.h"
+#include "Runtime/Physics2D/Tests/Physics2DTestSupport.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformOperations.h"
+
+using namespace Physics2DTest;
+
+namespace
+{
+class CollisionListener2DTest : public World2DTest
+{
+protected:
+    void SetUp() override
+    {
+        World2DTest::SetUp();
+        settings->m_Gravity = Vector2f(0, 0);
+        settings->ApplyGravity();
+    }
+
+    // A dynamic box with a recorder.
+    Rigidbody2D& MakeBody(const char* name, const Vector3f& position, bool trigger = false)
+    {
+        GameObject& object = MakeObject(name, position);
+        Rigidbody2D& body = Add<Rigidbody2D>(object);
+        AddBox(object, Vector2f(1, 1)).SetIsTrigger(trigger);
+        AddRecorder(object);
+        return body;
+    }
+
+    static size_t Count(const std::string& entry)
+    {
+        const std::vector<std::string> names = MessageNames();
+        return size_t(std::count(names.begin(), names.end(), entry));
+    }
+
+    // An extra fixture of the collider on its body, as a collider with two shapes has.
+    static b2Fixture* AddSecondShape(Collider2D& collider, const b2Vec2& centre)
+    {
+        b2PolygonShape shape;
+        shape.SetAsBox(0.25f, 0.25f, centre, 0.0f);
+        b2FixtureDef definition;
+        definition.shape = &shape;
+        definition.userData.pointer = reinterpret_cast<uintptr_t>(&collider);
+        return collider.GetShapes()[0]->GetBody()->CreateFixture(&definition);
+    }
+};
+
+TEST_F(CollisionListener2DTest, TouchingBoxesSendEnterOnceStayWhileAwakeAndExitOnce)
+{
+    Rigidbody2D& a = MakeBody("a", Vector3f(0, 0, 0));
+    Rigidbody2D& b = MakeBody("b", Vector3f(0.9f, 0, 0));
+    Step();
+    EXPECT_EQ(Count("a:OnCollisionEnter2D"), 1u);
+    EXPECT_EQ(Count("b:OnCollisionEnter2D"), 1u);
+    // A collider and its rigidbody on one object get one message.
+    EXPECT_EQ(Received().size(), 2u);
+    Received().clear();
+    Step();
+    EXPECT_EQ(Count("a:OnCollisionStay2D"), 1u);
+    EXPECT_EQ(Count("b:OnCollisionStay2D"), 1u);
+    Received().clear();
+    a.GetBody()->SetTransform(b2Vec2(-10, 0), 0);
+    b.GetBody()->SetAwake(true);
+    Step(2);
+    EXPECT_EQ(Count("a:OnCollisionExit2D"), 1u);
+    EXPECT_EQ(Count("b:OnCollisionExit2D"), 1u);
+    EXPECT_EQ(Received().size(), 2u);
+    EXPECT_TRUE(GetCollisionListener2D()->GetRecords().empty());
+}
+
+TEST_F(CollisionListener2DTest, StaySuppressedWhileEveryBodySleeps)
+{
+    GameObject& zone = MakeObject("zone", Vector3f(0, 0, 0));
+    AddBox(zone, Vector2f(4, 4)).SetIsTrigger(true);
+    AddRecorder(zone);
+    Rigidbody2D& body = MakeBody("body", Vector3f(0, 0, 0));
+    Step();
+    EXPECT_EQ(Count("zone:OnTriggerEnter2D"), 1u);
+    EXPECT_EQ(Count("body:OnTriggerEnter2D"), 1u);
+    Received().clear();
+    body.SetSleeping(true);
+    Step(3);
+    EXPECT_EQ(Count("zone:OnTriggerStay2D"), 0u);
+    body.SetSleeping(false);
+    Step();
+    EXPECT_EQ(Count("zone:OnTriggerStay2D"), 1u);
+}
+
+TEST_F(CollisionListener2DTest, TwoShapesOfOneColliderGiveOneRecordOfCountTwo)
+{
+    Rigidbody2D& a = MakeBody("a", Vector3f(0, 0, 0));
+    Collider2D& collider = *a.GetGameObject().QueryComponent<Collider2D>();
+    MakeBody("b", Vector3f(0.9f, 0, 0));
+    AddSecondShape(collider, b2Vec2(0.5f, 0.4f));
+    Step();
+    ASSERT_EQ(GetCollisionListener2D()->GetRecords().size(), 1u);
+    EXPECT_EQ(GetCollisionListener2D()->GetRecords().begin()->second.contactCount, 2);
+    EXPECT_EQ(Count("a:OnCollisionEnter2D"), 1u);
+    ASSERT_FALSE(Received().empty());
+    EXPECT_EQ(Received()[0].contactCount, 2);
+    // The collider owns only the fixture it built; the test's shape goes before the collider does.
+    a.GetBody()->DestroyFixture(a.GetBody()->GetFixtureList());
+}
+
+TEST_F(CollisionListener2DTest, ContactBeginningAndEndingInOneStepSendsEnterThenExit)
+{
+    Rigidbody2D& a = MakeBody("a", Vector3f(0, 0, 0));
+    MakeBody("b", Vector3f(0.9f, 0, 0));
+    // Two world steps before one report: the touch begins and ends between two reports.
+    GetWorld2D()->Step(0.02f, 8, 3);
+    a.GetBody()->SetTransform(b2Vec2(-10, 0), 0);
+    GetWorld2D()->Step(0.02f, 8, 3);
+    GetCollisionListener2D()->ReportCollisions();
+    EXPECT_EQ(MessageNames(), (std::vector<std::string>{"a:OnCollisionEnter2D", "b:OnCollisionEnter2D",
+                                                        "a:OnCollisionExit2D", "b:OnCollisionExit2D"}));
+}
+
+TEST_F(CollisionListener2DTest, DisablingATouchingColliderSendsNoExit)
+{
+    MakeBody("a", Vector3f(0, 0, 0));
+    Rigidbody2D& b = MakeBody("b", Vector3f(0.9f, 0, 0));
+    Step();
+    Received().clear();
+    b.GetGameObject().QueryComponent<Collider2D>()->SetEnabled(false);
+    Step(2);
+    EXPECT_TRUE(Received().empty());
+    EXPECT_TRUE(GetCollisionListener2D()->GetRecords().empty());
+}
+
+TEST_F(CollisionListener2DTest, ChangingTheOffsetKeepsTheTouchAsStay)
+{
+    Rigidbody2D& a = MakeBody("a", Vector3f(0, 0, 0));
+    MakeBody("b", Vector3f(0.9f, 0, 0));
+    Step();
+    Received().clear();
+    a.GetGameObject().QueryComponent<Collider2D>()->SetOffset(Vector2f(0.05f, 0));
+    Step();
+    EXPECT_EQ(Count("a:OnCollisionEnter2D"), 0u);
+    EXPECT_EQ(Count("a:OnCollisionExit2D"), 0u);
+    EXPECT_EQ(Count("a:OnCollisionStay2D"), 1u);
+}
+
+TEST_F(CollisionListener2DTest, HandlerDeactivatingTheOtherObjectCancelsItsDeliveries)
+{
+    Rigidbody2D& a = MakeBody("a", Vector3f(0, 0, 0));
+    Rigidbody2D& b = MakeBody("b", Vector3f(0.9f, 0, 0));
+    GameObject& other = b.GetGameObject();
+    const int32_t otherID = other.GetInstanceID();
+    settings->m_ChangeStopsCallbacks = true;
+    auto deactivateOther = [otherID](const std::string&)
+    {
+        if (GameObject* target = LiveObjectOfID<GameObject>(otherID))
+            target->SetActive(false);
+    };
+    a.GetGameObject().QueryComponent<MessageRecorder2D>()->onMessage = deactivateOther;
+    b.GetGameObject().QueryComponent<MessageRecorder2D>()->onMessage = deactivateOther;
+    Step();
+    // Whichever side is told first deactivates b; with the stop setting the report ends there.
+    EXPECT_EQ(Received().size(), 1u);
+    Step(2);
+    EXPECT_EQ(Received().size(), 1u);
+    EXPECT_TRUE(GetCollisionListener2D()->GetRecords().empty());
+}
+
+TEST_F(CollisionListener2DTest, HandlerDestroyingTheOtherColliderIsSafe)
+{
+    Rigidbody2D& a = MakeBody("a", Vector3f(0, 0, 0));
+    Rigidbody2D& b = MakeBody("b", Vector3f(0.9f, 0, 0));
+    const int32_t aCollider = a.GetGameObject().QueryComponent<Collider2D>()->GetInstanceID();
+    const int32_t bCollider = b.GetGameObject().QueryComponent<Collider2D>()->GetInstanceID();
+    for (auto [self, target] : {std::pair{&a, bCollider}, std::pair{&b, aCollider}})
+    {
+        self->GetGameObject().QueryComponent<MessageRecorder2D>()->onMessage = [target](const std::string&)
+        {
+            if (Collider2D* collider = LiveObjectOfID<Collider2D>(target))
+                DestroyObjectDelayed(collider, 0.0f);
+        };
+    }
+    Step();
+    // Both colliders live through the report: both enter messages arrive.
+    EXPECT_EQ(Received().size(), 2u);
+    EXPECT_NE(LiveObjectOfID<Collider2D>(aCollider), nullptr);
+    RunDelayedCalls();
+    EXPECT_EQ(LiveObjectOfID<Collider2D>(bCollider), nullptr);
+    Step(2);
+    EXPECT_EQ(Received().size(), 2u) << "a destroyed collider sends no exit";
+    EXPECT_TRUE(GetCollisionListener2D()->GetRecords().empty());
+}
+
+TEST_F(CollisionListener2DTest, EndContactWithoutARecordIsIgnored)
+{
+    Rigidbody2D& a = MakeBody("a", Vector3f(0, 0, 0));
+    MakeBody("b", Vector3f(0.9f, 0, 0));
+    Step();
+    ASSERT_EQ(GetCollisionListener2D()->GetRecords().size(), 1u);
+    Received().clear();
+    // The rigidbody's records go first; destroying its shapes then ends contacts without one.
+    GetCollisionListener2D()->RemoveRigidbody(a);
+    a.GetGameObject().SetActive(false);
+    Step();
+    EXPECT_TRUE(Received().empty());
+    EXPECT_TRUE(GetCollisionListener2D()->GetRecords().empty());
+}
+} // namespace
