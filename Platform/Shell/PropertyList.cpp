@@ -268,7 +268,7 @@ private:
                 PropertyListValue value;
                 if (!Value(value, depth + 1))
                     return false;
-                out.entries.emplace_back(std::move(key), std::move(value));
+                out.entries.push_back(PropertyListEntry{std::move(key), std::move(value)});
             }
         }
         if (name == "array")

@@ -24,6 +24,8 @@
 
 constexpr int kPropertyListMaxDepth = 256;
 
+struct PropertyListEntry;
+
 struct PropertyListValue
 {
     enum Type
@@ -45,12 +47,19 @@ struct PropertyListValue
     double real = 0.0;
     bool boolean = false;
     std::vector<PropertyListValue> items;                           // array
-    std::vector<std::pair<std::string, PropertyListValue>> entries; // dictionary, in order
+    std::vector<PropertyListEntry> entries; // dictionary, in order
 
     // The value of a dictionary's key (the first when repeated); null for another type or no key.
     const PropertyListValue* Find(const char* key) const;
     // True only for a boolean true.
     bool IsTrue() const { return type == kBoolean && boolean; }
+};
+
+// One key of a dictionary and its value.
+struct PropertyListEntry
+{
+    std::string first;
+    PropertyListValue second;
 };
 
 // Parses a whole property-list document. False with `error` set (and `out` untouched) when it is

@@ -17,6 +17,7 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TempBufferManager.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/LiveObject.h"
 #include "Runtime/Objects/PPtr.h"
