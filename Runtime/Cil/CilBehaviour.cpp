@@ -161,8 +161,13 @@ void HandleScriptMessage(Object* receiver, int32_t messageID, MessageData& data)
             break;
         }
         case 100007: // Collision2D
-            // Converting a 2D collision needs the 2D physics module, which this build does not have.
-            return;
+        {
+            QorvObject* collision = NewScriptCollision2D(data);
+            if (collision == nullptr)
+                return;
+            invocation.AddObject(collision);
+            break;
+        }
         default:
             invocation.AddObject(Scripting::GetOrCreateManagedObject(data.GetData<Object*>()));
             break;

@@ -13,6 +13,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/LiveObject.h"
 #include "Runtime/Objects/MessageData.h"
+#include "Runtime/Objects/RTTI.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
@@ -1073,4 +1074,35 @@ void Physics2DManager::SetSize(Object& boxCollider, const Vector2f& size)
 {
     if (boxCollider.Is<BoxCollider2D>())
         static_cast<BoxCollider2D&>(boxCollider).SetSize(size);
+}
+
+bool Physics2DManager::GetMessageCollision2D(const MessageData& data, PhysicsCollision2D& collision)
+{
+    const Collision2D* report = data.GetData<const Collision2D*>();
+    if (data.type != &TypeContainer<Collision2D>::rtti || report == nullptr)
+        return false;
+    // The record describes the other party: B's side sees A, A's side sees B with the normal and
+    // the relative velocity turned round.
+    const bool receiverIsA = report->receiverIsA;
+    const int32_t otherRigidbody = receiverIsA ? report->rigidbodyBID : report->rigidbodyAID;
+    const int32_t otherCollider = receiverIsA ? report->colliderBID : report->colliderAID;
+    const int32_t ownCollider = receiverIsA ? report->colliderAID : report->colliderBID;
+    const float sign = receiverIsA ? -1.0f : 1.0f;
+    collision.rigidbody = otherRigidbody != 0 ? Object::IDToPointer(otherRigidbody) : nullptr;
+    collision.collider = otherCollider != 0 ? Object::IDToPointer(otherCollider) : nullptr;
+    collision.relativeVelocity = report->relativeVelocity * sign;
+    collision.enabled = report->enabled;
+    collision.contacts.clear();
+    const int32_t count = std::clamp(report->pointCount, 0, 2);
+    Object* own = ownCollider != 0 ? Object::IDToPointer(ownCollider) : nullptr;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        PhysicsContactPoint2D contact;
+        contact.point = report->points[i];
+        contact.normal = report->normal * sign;
+        contact.collider = collision.collider;
+        contact.otherCollider = own;
+        collision.contacts.push_back(contact);
+    }
+    return true;
 }

@@ -151,6 +151,7 @@ public:
     void SetIsTrigger(Object& collider, bool isTrigger) override;
     void SetOffset(Object& collider, const Vector2f& offset) override;
     void SetSize(Object& boxCollider, const Vector2f& size) override;
+    bool GetMessageCollision2D(const MessageData& data, PhysicsCollision2D& collision) override;
 
 private:
     std::vector<Rigidbody2D*> m_DepthLists[kPhysics2DDepthListCount];

@@ -79,6 +79,28 @@ struct PhysicsCollision
     dynamic_array<PhysicsContactPoint> contacts;
 };
 
+// A contact point of a delivered 2D collision: the other side's collider as its collider and the
+// receiver's as the other.
+struct PhysicsContactPoint2D
+{
+    Vector2f point{0.0f, 0.0f};
+    Vector2f normal{0.0f, 0.0f};
+    Object* collider = nullptr;
+    Object* otherCollider = nullptr;
+};
+
+// A delivered 2D collision as the receiving side sees it: the other side's rigid body (null for
+// none or when gone) and collider, the normal pointing from the other side to the receiver and the
+// relative velocity of the receiver minus the other side.
+struct PhysicsCollision2D
+{
+    Object* rigidbody = nullptr;
+    Object* collider = nullptr;
+    dynamic_array<PhysicsContactPoint2D> contacts;
+    Vector2f relativeVelocity{0.0f, 0.0f};
+    bool enabled = true;
+};
+
 class IPhysics
 {
 public:
@@ -179,4 +201,14 @@ public:
     virtual void SetIsTrigger(Object& collider, bool isTrigger) = 0;
     virtual void SetOffset(Object& collider, const Vector2f& offset) = 0;
     virtual void SetSize(Object& boxCollider, const Vector2f& size) = 0;
+
+    // The collision a 2D collision message ("OnCollisionEnter2D", "OnCollisionExit2D",
+    // "OnCollisionStay2D") carries, as its current receiver sees it; false when the data is no
+    // collision of this module.
+    virtual bool GetMessageCollision2D(const MessageData& data, PhysicsCollision2D& collision)
+    {
+        (void)data;
+        (void)collision;
+        return false;
+    }
 };

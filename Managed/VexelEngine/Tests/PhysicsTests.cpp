@@ -20,6 +20,8 @@
 #include "Runtime/Objects/GameObject.h"
 #include <box2d/b2_fixture.h>
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Objects/RTTI.h"
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Transform/Transform.h"
@@ -34,6 +36,7 @@
 #include "VexelEngine/Collision.h"
 #include "VexelEngine/Collision2D.h"
 #include "VexelEngine/ContactPoint.h"
+#include "VexelEngine/ContactPoint2D.h"
 #include "VexelEngine/ControllerColliderHit.h"
 #include "VexelEngine/Physics.h"
 #include "VexelEngine/Physics2D.h"
@@ -528,6 +531,77 @@ TEST_F(PhysicsApi, A2DCollisionFallsBackToItsCollider)
     EXPECT_EQ(reinterpret_cast<QorvObject*>(VexelEngine_Collision2D_get_gameObject(collision, nullptr)),
               tile);
     EXPECT_TRUE(VexelEngine_Collision2D_get_enabled(collision, nullptr));
+}
+
+// A 2D collision message's data becomes a managed Collision2D describing the other party: B's side
+// sees A's bodies with the stored normal and velocity, A's side sees B's with both turned round;
+// each contact names the other party's collider first. Data that is no 2D collision gives none.
+TEST_F(PhysicsApi, A2DCollisionMessageBecomesAManagedCollisionOfTheOtherParty)
+{
+    QorvObject* left = NewGameObject("Left");
+    QorvObject* right = NewGameObject("Right");
+    BoxCollider2D& boxA = Box2D(left);
+    BoxCollider2D& boxB = Box2D(right);
+    Object* bodyB = AddComponentUnchecked(Native(right), ClassID::Rigidbody2D);
+    ASSERT_NE(bodyB, nullptr);
+    Collision2D report;
+    report.colliderA = &boxA;
+    report.colliderB = &boxB;
+    report.colliderAID = boxA.GetInstanceID();
+    report.colliderBID = boxB.GetInstanceID();
+    report.rigidbodyBID = bodyB->GetInstanceID();
+    report.pointCount = 2;
+    report.normal = Vector2f(1, 0);
+    report.points[0] = Vector2f(0.5f, 0.25f);
+    report.points[1] = Vector2f(0.5f, -0.25f);
+    report.relativeVelocity = Vector2f(-3, 1);
+    report.enabled = true;
+    const MessageData data(&report, &TypeContainer<Collision2D>::rtti);
+
+    struct Side
+    {
+        bool receiverIsA;
+        Object* rigidbody;
+        Object* collider;
+        Object* own;
+        Vector2f normal;
+        Vector2f velocity;
+    };
+    const Side sides[] = {
+        {false, nullptr, &boxA, &boxB, Vector2f(1, 0), Vector2f(-3, 1)},
+        {true, bodyB, &boxB, &boxA, Vector2f(-1, 0), Vector2f(3, -1)},
+    };
+    for (const Side& side : sides)
+    {
+        SCOPED_TRACE(side.receiverIsA ? "A receives" : "B receives");
+        report.receiverIsA = side.receiverIsA;
+        auto* collision = reinterpret_cast<VexelEngine_Collision2D_t*>(NewScriptCollision2D(data));
+        ASSERT_NE(collision, nullptr);
+        EXPECT_EQ(reinterpret_cast<QorvObject*>(collision->m_Rigidbody),
+                  side.rigidbody != nullptr ? Wrap(side.rigidbody) : nullptr);
+        EXPECT_EQ(reinterpret_cast<QorvObject*>(collision->m_Collider), Wrap(side.collider));
+        EXPECT_EQ(collision->m_RelativeVelocity.x, side.velocity.x);
+        EXPECT_EQ(collision->m_RelativeVelocity.y, side.velocity.y);
+        EXPECT_EQ(collision->m_Enabled, 1);
+        ASSERT_NE(collision->m_Contacts, nullptr);
+        ASSERT_EQ(ArrayLength(collision->m_Contacts), 2u);
+        for (int32_t i = 0; i < 2; ++i)
+        {
+            const auto& contact = ArrayElement<VexelEngine_ContactPoint2D_t>(collision->m_Contacts, i);
+            EXPECT_EQ(contact.m_Point.x, report.points[i].x);
+            EXPECT_EQ(contact.m_Point.y, report.points[i].y);
+            EXPECT_EQ(contact.m_Normal.x, side.normal.x);
+            EXPECT_EQ(contact.m_Normal.y, side.normal.y);
+            EXPECT_EQ(reinterpret_cast<QorvObject*>(contact.m_Collider), Wrap(side.collider));
+            EXPECT_EQ(reinterpret_cast<QorvObject*>(contact.m_OtherCollider), Wrap(side.own));
+        }
+    }
+
+    EXPECT_EQ(NewScriptCollision2D(MessageData(&report, nullptr)), nullptr);
+    EXPECT_EQ(NewScriptCollision2D(MessageData(static_cast<Collision2D*>(nullptr), &TypeContainer<Collision2D>::rtti)),
+              nullptr);
+    ScopedEngineService<IPhysics2D*> noPhysics2D(&EngineServices::physics2D, nullptr);
+    EXPECT_EQ(NewScriptCollision2D(data), nullptr);
 }
 
 // Through the 2D physics module. A miss leaves the hit all zero; an unbounded default cast reaches

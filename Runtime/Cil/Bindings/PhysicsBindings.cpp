@@ -186,6 +186,57 @@ QorvObject* NewScriptCollision(const MessageData& data)
     return object;
 }
 
+QorvObject* NewScriptCollision2D(const MessageData& data)
+{
+    IPhysics2D* physics = GetIPhysics2D();
+    PhysicsCollision2D collision;
+    if (physics == nullptr || !physics->GetMessageCollision2D(data, collision))
+        return nullptr;
+    const Physics2DScriptingClasses& classes = GetPhysics2DScriptingClasses();
+    if (classes.collision2D == nullptr)
+        return nullptr;
+    QorvObject* object = qorv_object_new(classes.collision2D);
+    if (object == nullptr)
+        return nullptr;
+    Scripting::RunParameterlessConstructor(object);
+    auto set = [object](const char* name, const void* value)
+    {
+        if (const QorvField* field = qorv::vm::Class::GetFieldFromName(object->klass, name))
+            qorv::vm::Field::SetValue(object, field, value);
+    };
+    // Field order: rigid body, collider, contacts, relative velocity, enabled.
+    set("m_Rigidbody", Scripting::GetOrCreateManagedObject(collision.rigidbody));
+    set("m_Collider", Scripting::GetOrCreateManagedObject(collision.collider));
+    QorvArray* contacts =
+        classes.contactPoint2D != nullptr
+            ? Scripting::NewArray(classes.contactPoint2D, int32_t(collision.contacts.size()))
+            : nullptr;
+    if (contacts != nullptr)
+    {
+        constexpr const char* kContactFields[4] = {"m_Point", "m_Normal", "m_Collider", "m_OtherCollider"};
+        int32_t offsets[4];
+        for (int32_t i = 0; i < 4; ++i)
+        {
+            const QorvField* field = qorv::vm::Class::GetFieldFromName(classes.contactPoint2D, kContactFields[i]);
+            offsets[i] = field != nullptr ? int32_t(field->offset - sizeof(QorvObject)) : -1;
+        }
+        for (size_t i = 0; i < collision.contacts.size(); ++i)
+        {
+            const PhysicsContactPoint2D& contact = collision.contacts[i];
+            void* element = Element(contacts, int32_t(i));
+            Put(element, offsets[0], contact.point);
+            Put(element, offsets[1], contact.normal);
+            Put(element, offsets[2], Scripting::GetOrCreateManagedObject(contact.collider));
+            Put(element, offsets[3], Scripting::GetOrCreateManagedObject(contact.otherCollider));
+        }
+    }
+    set("m_Contacts", contacts);
+    set("m_RelativeVelocity", &collision.relativeVelocity);
+    const int32_t enabled = collision.enabled ? 1 : 0;
+    set("m_Enabled", &enabled);
+    return object;
+}
+
 // Bodies named after their internal calls; the generated registrar binds them.
 extern "C"
 {

@@ -37,3 +37,7 @@ const PhysicsScriptingClasses& GetPhysicsScriptingClasses();
 // message's current receiver; null without a physics module or when the data is no collision.
 QorvObject* NewScriptCollision(const MessageData& data);
 const Physics2DScriptingClasses& GetPhysics2DScriptingClasses();
+// The managed Collision2D of a 2D collision message's data, as the 2D physics module turns it for
+// the message's current receiver; null without a 2D physics module or when the data is no 2D
+// collision.
+QorvObject* NewScriptCollision2D(const MessageData& data);
