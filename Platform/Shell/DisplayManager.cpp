@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 #include "Platform/GLES/PlatformGLES.h"
+#include "Platform/Metal/DisplaySurfaceMTL.h"
+#include "Platform/Metal/PlatformMetal.h"
 #include "Platform/Shell/ShellApplication.h"
 #include "Runtime/Logging/Check.h"
 
@@ -96,6 +98,22 @@ ShellView::ShellView(float width, float height, bool rendering) : m_BoundsWidth(
         m_Layer->boundsWidth = width;
         m_Layer->boundsHeight = height;
     }
+    if (m_Layer != nullptr && s_LayerAPI == kDisplayAPIMetal)
+    {
+        m_MetalLayer = std::make_unique<MetalDisplayLayer>(0, 0);
+        SizeMetalLayer();
+    }
+}
+
+ShellView::~ShellView() = default;
+
+// The drawable size follows the bounds in pixels, as a Metal layer's does for its view.
+void ShellView::SizeMetalLayer()
+{
+    if (m_MetalLayer == nullptr)
+        return;
+    m_MetalLayer->drawableWidth = uint32_t(std::max(0.0f, m_BoundsWidth * m_Scale));
+    m_MetalLayer->drawableHeight = uint32_t(std::max(0.0f, m_BoundsHeight * m_Scale));
 }
 
 void ShellView::SetBounds(float width, float height)
@@ -107,6 +125,7 @@ void ShellView::SetBounds(float width, float height)
         m_Layer->boundsWidth = width;
         m_Layer->boundsHeight = height;
     }
+    SizeMetalLayer();
     LayoutSubviews();
 }
 
@@ -115,6 +134,7 @@ void ShellView::SetContentScaleFactor(float scale)
     m_Scale = scale;
     if (m_Layer != nullptr)
         m_Layer->contentsScale = scale;
+    SizeMetalLayer();
 }
 
 VexelRenderingView::VexelRenderingView(float width, float height) : ShellView(width, height, true) {}
@@ -158,6 +178,14 @@ DisplayConnection::~DisplayConnection()
 {
     if (m_Surface != nullptr && m_Surface->api != kDisplayAPIMetal)
         TeardownDisplaySurfaceGLES(*static_cast<VexelDisplaySurfaceGLES*>(m_Surface.get()), m_Engine);
+    else if (m_Surface != nullptr)
+    {
+        auto& metal = *static_cast<VexelDisplaySurfaceMTL*>(m_Surface.get());
+        if (DisplayEngineMTL* engine = m_Engine.MetalEngine())
+            TeardownDisplaySurfaceMTL(metal, *engine);
+        metal.layer = nullptr;
+        metal.device.reset();
+    }
     m_Surface.reset();
     m_OwnView.reset();
     m_OwnWindow.reset();
@@ -214,10 +242,9 @@ void DisplayConnection::InitRendering()
     const int32_t api = VexelSelectedRenderingAPI();
     if (api == kDisplayAPIMetal)
     {
-        // The Metal record's own fields belong to the Metal surfaces; the head is what the
-        // display code reads here.
-        m_Surface.reset(new VexelDisplaySurfaceBase());
-        m_Surface->api = api;
+        auto* surface = new VexelDisplaySurfaceMTL();
+        InitDisplaySurfaceMTL(*surface, m_View != nullptr ? m_View->MetalLayer() : nullptr, GetMetalDevice());
+        m_Surface.reset(surface);
         return;
     }
     auto* surface = new VexelDisplaySurfaceGLES();
@@ -231,7 +258,7 @@ void DisplayConnection::SurfaceDeleter::operator()(VexelDisplaySurfaceBase* surf
     if (surface != nullptr && surface->api != kDisplayAPIMetal)
         delete static_cast<VexelDisplaySurfaceGLES*>(surface);
     else
-        delete surface;
+        delete static_cast<VexelDisplaySurfaceMTL*>(surface);
 }
 
 VexelDisplaySurfaceGLES* DisplayConnection::SurfaceGLES() const
@@ -246,7 +273,7 @@ VexelDisplaySurfaceGLES* DisplayConnection::SurfaceGLES() const
     return static_cast<VexelDisplaySurfaceGLES*>(m_Surface.get());
 }
 
-VexelDisplaySurfaceBase* DisplayConnection::SurfaceMTL() const
+VexelDisplaySurfaceMTL* DisplayConnection::SurfaceMTL() const
 {
     if (m_Surface == nullptr)
         return nullptr;
@@ -255,7 +282,7 @@ VexelDisplaySurfaceBase* DisplayConnection::SurfaceMTL() const
         SK_ASSERT_MSG(false, "_surface->api == apiMetal");
         return nullptr;
     }
-    return m_Surface.get();
+    return static_cast<VexelDisplaySurfaceMTL*>(m_Surface.get());
 }
 
 bool DisplayConnection::IsSurfaceUsable() const
@@ -263,22 +290,25 @@ bool DisplayConnection::IsSurfaceUsable() const
     if (m_Surface == nullptr)
         return false;
     if (m_Surface->api == kDisplayAPIMetal)
-        return m_View != nullptr && m_View->Layer() != nullptr;
+        return static_cast<const VexelDisplaySurfaceMTL*>(m_Surface.get())->layer != nullptr;
     return static_cast<const VexelDisplaySurfaceGLES*>(m_Surface.get())->layerFramebuffer != 0;
 }
 
 void DisplayConnection::RecreateSurface(RenderingSurfaceParams params)
 {
     InitRendering();
-    if (m_Surface->api == kDisplayAPIMetal)
-        return;
-    VexelDisplaySurfaceGLES& surface = *static_cast<VexelDisplaySurfaceGLES*>(m_Surface.get());
     const DisplayLayer* layer = m_View != nullptr ? m_View->Layer() : nullptr;
     const float scale = ScreenScaleFactor(m_Screen);
     const float newWidth = layer != nullptr ? layer->boundsWidth * scale : 0.0f;
     const float newHeight = layer != nullptr ? layer->boundsHeight * scale : 0.0f;
     m_ScreenWidth = newWidth;
     m_ScreenHeight = newHeight;
+    if (m_Surface->api == kDisplayAPIMetal)
+    {
+        RecreateSurfaceMTL(params, newWidth, newHeight);
+        return;
+    }
+    VexelDisplaySurfaceGLES& surface = *static_cast<VexelDisplaySurfaceGLES*>(m_Surface.get());
 
     const bool multisample = IsMultisamplingSupportedGLES(surface);
     const bool systemChanged =
@@ -319,6 +349,46 @@ void DisplayConnection::RecreateSurface(RenderingSurfaceParams params)
     }
 }
 
+// The Metal side of the rebuild: multisampling always counts, and the drawable buffers are due
+// when the drawable size changed or no drawable texture is held.
+void DisplayConnection::RecreateSurfaceMTL(const RenderingSurfaceParams& params, float newWidth,
+                                           float newHeight)
+{
+    VexelDisplaySurfaceMTL& surface = *static_cast<VexelDisplaySurfaceMTL*>(m_Surface.get());
+    const bool systemChanged =
+        newWidth != float(surface.systemWidth) || newHeight != float(surface.systemHeight);
+    const bool samplesChanged = surface.msaaSamples != params.msaaSamples;
+    auto dimensionChanged = [](int32_t requested, uint32_t current, uint32_t oldSystem)
+    { return requested > 0 ? current != uint32_t(requested) : current != oldSystem; };
+    const bool targetChanged =
+        systemChanged || dimensionChanged(params.targetWidth, surface.targetWidth, surface.systemWidth) ||
+        dimensionChanged(params.targetHeight, surface.targetHeight, surface.systemHeight);
+    const bool rebuildTarget =
+        targetChanged || samplesChanged || surface.useCVTextureCache != params.useCVTextureCache;
+    const bool rebuildDepth =
+        targetChanged || samplesChanged || surface.disableDepthAndStencil != params.disableDepthAndStencil;
+
+    surface.systemWidth = uint32_t(newWidth);
+    surface.systemHeight = uint32_t(newHeight);
+    surface.targetWidth = params.targetWidth > 0 ? uint32_t(params.targetWidth) : surface.systemWidth;
+    surface.targetHeight = params.targetHeight > 0 ? uint32_t(params.targetHeight) : surface.systemHeight;
+    surface.msaaSamples = params.msaaSamples;
+    surface.useCVTextureCache = params.useCVTextureCache;
+    surface.srgb = params.srgb;
+    surface.disableDepthAndStencil = params.disableDepthAndStencil;
+
+    const bool rebuildSystem = systemChanged || surface.drawableTexture == nullptr;
+    if (rebuildSystem)
+        BuildSystemBuffersMTL(surface);
+    if (rebuildTarget)
+        BuildTargetBuffersMTL(surface);
+    if (rebuildDepth)
+        BuildDepthBufferMTL(surface);
+    if (rebuildSystem || rebuildTarget)
+        if (DisplayEngineMTL* engine = m_Engine.MetalEngine())
+            BindEngineSurfacesMTL(surface, *engine);
+}
+
 void DisplayConnection::Present()
 {
     if (m_Surface == nullptr)
@@ -328,6 +398,12 @@ void DisplayConnection::Present()
         VexelDisplaySurfaceGLES& surface = *static_cast<VexelDisplaySurfaceGLES*>(m_Surface.get());
         PreparePresentGLES(surface, m_Engine, m_FrameResolved);
         PresentFrameGLES(surface);
+    }
+    else if (DisplayEngineMTL* engine = m_Engine.MetalEngine())
+    {
+        VexelDisplaySurfaceMTL& surface = *static_cast<VexelDisplaySurfaceMTL*>(m_Surface.get());
+        PrepareFrameMTL(surface, *engine, m_FrameResolved);
+        PresentFrameMTL(surface, *engine);
     }
     if (!m_NeedRecreateSurface)
         return;
@@ -433,12 +509,23 @@ void DisplayManager::EnumerateDisplays(const std::function<void(DisplayConnectio
 // The start- and end-of-frame steps acquire and release a drawable on Metal; OpenGL ES has none.
 void DisplayManager::StartFrameRendering()
 {
-    EnumerateDisplays([](DisplayConnection&) {});
+    DisplayEngineMTL* engine = m_Engine.MetalEngine();
+    EnumerateDisplays(
+        [engine](DisplayConnection& connection)
+        {
+            if (engine != nullptr && connection.Surface()->api == kDisplayAPIMetal)
+                BeginDisplayFrameMTL(*connection.SurfaceMTL(), *engine);
+        });
 }
 
 void DisplayManager::EndFrameRendering()
 {
-    EnumerateDisplays([](DisplayConnection&) {});
+    EnumerateDisplays(
+        [](DisplayConnection& connection)
+        {
+            if (connection.Surface()->api == kDisplayAPIMetal)
+                EndDisplayFrameMTL(*connection.SurfaceMTL());
+        });
 }
 
 void DisplayManager::Present()
@@ -533,6 +620,12 @@ void EnsureDisplayReady(DisplayConnection& connection)
     // The main display renders again: its context is current (Metal: its next drawable).
     if (const uintptr_t main = MainDisplayContextGLES(); main != 0 && IsGLES(VexelSelectedRenderingAPI()))
         MakeContextCurrentGLES(main);
+    if (s_Manager == nullptr || s_Manager->MainDisplay() == nullptr)
+        return;
+    VexelDisplaySurfaceBase* main = s_Manager->MainDisplay()->Surface();
+    DisplayEngineMTL* engine = s_Manager->Engine().MetalEngine();
+    if (main != nullptr && main->api == kDisplayAPIMetal && engine != nullptr)
+        BeginDisplayFrameMTL(*s_Manager->MainDisplay()->SurfaceMTL(), *engine);
 }
 
 uintptr_t MainDisplayContextGLES()
@@ -558,13 +651,16 @@ void ReleaseAllEngineSurfaces()
     s_Manager->EnumerateDisplays(
         [](DisplayConnection& connection)
         {
-            if (VexelDisplaySurfaceBase* surface = connection.Surface();
-                surface != nullptr && surface->api != kDisplayAPIMetal)
+            VexelDisplaySurfaceBase* surface = connection.Surface();
+            if (surface != nullptr && surface->api != kDisplayAPIMetal)
             {
                 auto& gles = *static_cast<VexelDisplaySurfaceGLES*>(surface);
                 ContextScope scope(&gles);
                 ReleaseEngineSurfacesGLES(gles, s_Manager->Engine());
             }
+            else if (DisplayEngineMTL* engine = s_Manager->Engine().MetalEngine();
+                     surface != nullptr && engine)
+                ReleaseEngineSurfacesMTL(*static_cast<VexelDisplaySurfaceMTL*>(surface), *engine);
         });
 }
 

@@ -26,6 +26,10 @@
 #include "Platform/GLES/DisplaySurfaceGLES.h"
 #include "Platform/Shell/ShellTransform.h"
 
+class DisplayEngineMTL;
+class MetalDisplayLayer;
+struct VexelDisplaySurfaceMTL;
+
 // A screen of the device: its bounds in points, its scale and (when it answers it) its native
 // scale, and the pixel size of its current mode (none: 0 x 0).
 struct ShellScreen
@@ -65,12 +69,13 @@ private:
 };
 
 // A view: bounds in points, its content scale, its drawable layer (null before the rendering API
-// is chosen: VexelRenderingView::InitializeForAPI) and its subviews' layout hooks.
+// is chosen: VexelRenderingView::InitializeForAPI) and its subviews' layout hooks. On Metal the
+// view also has the Metal layer that vends its drawables, sized bounds x content scale.
 class ShellView
 {
 public:
     ShellView(float width, float height, bool rendering);
-    virtual ~ShellView() = default;
+    virtual ~ShellView();
     float BoundsWidth() const { return m_BoundsWidth; }
     float BoundsHeight() const { return m_BoundsHeight; }
     // A new bounds size (the window's layout); runs LayoutSubviews.
@@ -78,6 +83,8 @@ public:
     float ContentScaleFactor() const { return m_Scale; }
     void SetContentScaleFactor(float scale);
     DisplayLayer* Layer() { return m_Layer.get(); }
+    // The Metal layer (null unless the view is an engine view on Metal).
+    MetalDisplayLayer* MetalLayer() { return m_MetalLayer.get(); }
     virtual void LayoutSubviews() {}
     // The view's affine transform (identity at first): rotations set it (OrientView).
     const ShellAffineTransform& Transform() const { return m_Transform; }
@@ -93,6 +100,10 @@ protected:
     ShellAffineTransform m_Transform;
     int32_t m_AutoresizingMask = 0;
     std::unique_ptr<DisplayLayer> m_Layer;
+    std::unique_ptr<MetalDisplayLayer> m_MetalLayer;
+
+private:
+    void SizeMetalLayer();
 };
 
 // The view class every engine view is: its layer is the API's drawable layer once the API is
@@ -148,6 +159,9 @@ public:
     virtual bool IsLinearColorSpace() = 0;
     // Makes the pair the render device's back buffer and the current screen size its size.
     virtual void SetMainDisplayBackBuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth) = 0;
+    // The engine's Metal device side for the Metal surface steps; null where the engine has no
+    // Metal device (a Metal display then builds its record but makes no engine wrappers).
+    virtual DisplayEngineMTL* MetalEngine() { return nullptr; }
 };
 
 // The selected rendering API (0 before the selection, else 2, 3 or 4).
@@ -184,7 +198,7 @@ public:
     float ScreenHeight() const { return m_ScreenHeight; }
     VexelDisplaySurfaceBase* Surface() const { return m_Surface.get(); }
     VexelDisplaySurfaceGLES* SurfaceGLES() const;
-    VexelDisplaySurfaceBase* SurfaceMTL() const;
+    VexelDisplaySurfaceMTL* SurfaceMTL() const;
     bool NeedsRecreateSurface() const { return m_NeedRecreateSurface; }
     // Whether the surface can render (OpenGL ES: the layer framebuffer exists; Metal: a layer).
     bool IsSurfaceUsable() const;
@@ -207,6 +221,7 @@ private:
     };
     std::unique_ptr<VexelDisplaySurfaceBase, SurfaceDeleter> m_Surface;
     bool m_NeedRecreateSurface = false;
+    void RecreateSurfaceMTL(const RenderingSurfaceParams& params, float newWidth, float newHeight);
     float m_RequestedWidth = -1.0f;
     float m_RequestedHeight = -1.0f;
     std::function<void()> m_FrameResolved;

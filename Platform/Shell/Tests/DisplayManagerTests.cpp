@@ -2,6 +2,7 @@
 // OpenGL ES 2 multisampled storage, requested resolutions, external screens connecting and going,
 // the display records and the screen scale.
 #include <cmath>
+#include "Platform/Metal/DisplaySurfaceMTL.h"
 #include "Platform/Shell/ShellApplication.h"
 #include "Platform/Shell/Tests/DisplayTestSupport.h"
 #include "Runtime/Logging/Check.h"
