@@ -564,7 +564,8 @@ void GameObject::SendMessageAny(const MessageIdentifier& message, MessageData& d
     for (size_t k = 0; k < m_Component.size();)
     {
         const ComponentPair pair = m_Component[k];
-        if (pair.component == nullptr)
+        // A component without a handler for the message runs nothing: no call, no re-check.
+        if (pair.component == nullptr || !handler.HasMessageCallback(pair.typeIndex, message.messageID))
         {
             ++k;
             continue;
