@@ -3,7 +3,8 @@
 //   rigid bodies stepped by the manager (with its write-back into the transforms and the contact
 //   listener's reports) against a raw b2World of the same bodies stepped with the same iterations;
 // - 100,000 point overlaps against 500 static boxes: the manager's OverlapPoint against
-//   b2World::QueryAABB with a degenerate box and b2Shape::TestPoint, as a Box2D user writes it.
+//   b2World::QueryAABB with a degenerate box and b2Shape::TestPoint, as a Box2D user writes it,
+//   stopping at the first fixture at the point or visiting all of them for the lowest depth.
 // Each iteration of the step benchmarks builds its scene afresh outside the timed part.
 #include <benchmark/benchmark.h>
 #include <vector>
@@ -190,22 +191,33 @@ void BM_Physics2DManager_OverlapPoint(benchmark::State& state)
 }
 BENCHMARK(BM_Physics2DManager_OverlapPoint)->Unit(benchmark::kMillisecond);
 
-class FirstFixtureAtPoint : public b2QueryCallback
+// Stops at the first fixture that holds the point (any one will do), or, with `all` set, visits
+// every fixture at the point and keeps the one of lowest depth (the answer OverlapPoint gives).
+class FixtureAtPoint : public b2QueryCallback
 {
 public:
     b2Vec2 point;
+    bool all = false;
     b2Fixture* found = nullptr;
+    float foundDepth = 0.0f;
     bool ReportFixture(b2Fixture* fixture) override
     {
         if (!fixture->TestPoint(point))
             return true;
-        found = fixture;
-        return false;
+        // The density stands in for the depth a Box2D user keeps beside the fixture.
+        const float depth = fixture->GetDensity();
+        if (found == nullptr || depth < foundDepth)
+        {
+            found = fixture;
+            foundDepth = depth;
+        }
+        return all;
     }
 };
 
 void BM_Box2D_QueryAABBTestPoint(benchmark::State& state)
 {
+    const bool all = state.range(0) != 0;
     auto* world = new b2World(b2Vec2(0.0f, -9.81f));
     b2PolygonShape shape;
     shape.SetAsBox(0.5f, 0.5f);
@@ -216,7 +228,8 @@ void BM_Box2D_QueryAABBTestPoint(benchmark::State& state)
         world->CreateBody(&definition)->CreateFixture(&shape, 0.0f);
     }
     int64_t found = 0;
-    FirstFixtureAtPoint callback;
+    FixtureAtPoint callback;
+    callback.all = all;
     for (auto _ : state)
     {
         for (int i = 0; i < kQueries; ++i)
@@ -233,7 +246,8 @@ void BM_Box2D_QueryAABBTestPoint(benchmark::State& state)
     state.counters["hitsPerRun"] = double(found) / double(state.iterations());
     state.SetItemsProcessed(state.iterations() * kQueries);
 }
-BENCHMARK(BM_Box2D_QueryAABBTestPoint)->Unit(benchmark::kMillisecond);
+// 0: the first fixture at the point; 1: every fixture at the point, the lowest depth kept.
+BENCHMARK(BM_Box2D_QueryAABBTestPoint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 } // namespace
 
 SK_ENGINE_BENCHMARK_MAIN(kEngineLevelServices)
