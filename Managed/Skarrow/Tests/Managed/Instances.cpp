@@ -8,6 +8,7 @@
 #include "mscorlib/Action.h"
 #include "SkarrowTests/Handlers.h"
 #include "SkarrowTests/Instances.usages.h"
+#include "Skarrow/CounterChangedHandler.h"
 
 using namespace SkarrowCallbacks;
 
@@ -356,4 +357,25 @@ extern "C" Skarrow_ObservableValue_1_Boolean_t* SkarrowTests_Handlers_NewFlag(bo
 extern "C" void SkarrowTests_Handlers_Count(int32_t, const QorvMethod*)
 {
     ++SkarrowTestRecord::Counted();
+}
+
+extern "C" void SkarrowTests_Handlers_CounterA(int32_t id, int32_t value, const QorvMethod*)
+{
+    Record("counterA", std::to_string(id) + "=" + std::to_string(value));
+}
+
+extern "C" void SkarrowTests_Handlers_CounterB(int32_t id, int32_t value, const QorvMethod*)
+{
+    Record("counterB", std::to_string(id) + "=" + std::to_string(value));
+}
+
+extern "C" Skarrow_CounterChangedHandler_t* SkarrowTests_Handlers_CounterListener(int32_t which,
+                                                                                  const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_Handlers_CounterListener);
+    return DelegateOver<Skarrow_CounterChangedHandler_t>(QORV_CLASS("Skarrow.CounterChangedHandler"),
+                                                         which == 0
+                                                             ? QORV_METHOD("SkarrowTests.Handlers::CounterA")
+                                                             : QORV_METHOD("SkarrowTests.Handlers::CounterB"),
+                                                         Skarrow_CounterChangedHandler_ctor);
 }
