@@ -1,0 +1,100 @@
+// The neighbouring game classes' members the game services call (Neighbours.decl).
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Skarrow/Neighbours.usages.h"
+#include "Skarrow/PLIXTools.h"
+#include "Skarrow/PlayerProfile.h"
+#include "Skarrow/SocialManager.h"
+#include "Skarrow/TitleScreen.h"
+#include "VexelEngine/PlayerPrefs.h"
+
+extern "C" float Skarrow_PLIXTools_get_SoundVolume(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PLIXTools_get_SoundVolume);
+    auto* statics = Skarrow_PLIXTools_Statics(QORV_CLASS("Skarrow.PLIXTools"));
+    if (!statics->soundVolumeLoaded)
+    {
+        statics->soundVolume =
+            VexelEngine_PlayerPrefs_GetFloat_Wrapper(QORV_STRING("PLIXSoundVolume"), 1.0f, nullptr);
+        statics->soundVolumeLoaded = true;
+    }
+    return statics->soundVolume;
+}
+
+extern "C" void Skarrow_PLIXTools_set_SoundVolume(float value, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PLIXTools_set_SoundVolume);
+    if (Skarrow_PLIXTools_get_SoundVolume(QORV_METHOD("Skarrow.PLIXTools::get_SoundVolume")) == value)
+        return;
+    Skarrow_PLIXTools_Statics(QORV_CLASS("Skarrow.PLIXTools"))->soundVolume = value;
+    VexelEngine_PlayerPrefs_SetFloat(QORV_STRING("PLIXSoundVolume"), value,
+                                     QORV_METHOD("VexelEngine.PlayerPrefs::SetFloat"));
+}
+
+extern "C" bool Skarrow_TitleScreen_get_SettingsReady(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_TitleScreen_get_SettingsReady);
+    return Skarrow_TitleScreen_Statics(QORV_CLASS("Skarrow.TitleScreen"))->settingsReady;
+}
+
+extern "C" void Skarrow_TitleScreen_set_SettingsReady(bool value, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_TitleScreen_set_SettingsReady);
+    Skarrow_TitleScreen_Statics(QORV_CLASS("Skarrow.TitleScreen"))->settingsReady = value;
+}
+
+extern "C" Skarrow_PlayerProfile_t* Skarrow_PlayerProfile_get_Instance(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PlayerProfile_get_Instance);
+    auto* statics = Skarrow_PlayerProfile_Statics(QORV_CLASS("Skarrow.PlayerProfile"));
+    if (statics->instance == nullptr)
+    {
+        auto* made = qorv::codegen::New<Skarrow_PlayerProfile_t>(QORV_CLASS("Skarrow.PlayerProfile"));
+        Skarrow_PlayerProfile_ctor(made, QORV_METHOD("Skarrow.PlayerProfile::.ctor"));
+        statics->instance = made;
+    }
+    return statics->instance;
+}
+
+extern "C" bool Skarrow_PlayerProfile_get_PushNotificationsEnabled(Skarrow_PlayerProfile_t* self,
+                                                                   const QorvMethod*)
+{
+    return qorv::codegen::NullCheck(self)->pushNotificationsEnabled;
+}
+
+extern "C" void Skarrow_PlayerProfile_set_PushNotificationsEnabled(Skarrow_PlayerProfile_t* self, bool value,
+                                                                   const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self)->pushNotificationsEnabled = value;
+}
+
+extern "C" Skarrow_SocialManager_t* Skarrow_SocialManager_get_Instance(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_SocialManager_get_Instance);
+    auto* statics = Skarrow_SocialManager_Statics(QORV_CLASS("Skarrow.SocialManager"));
+    if (statics->instance == nullptr)
+    {
+        auto* made = qorv::codegen::New<Skarrow_SocialManager_t>(QORV_CLASS("Skarrow.SocialManager"));
+        Skarrow_SocialManager_ctor(made, QORV_METHOD("Skarrow.SocialManager::.ctor"));
+        statics->instance = made;
+    }
+    return statics->instance;
+}
+
+extern "C" void Skarrow_SocialManager_ApplyPushNotificationChoice(Skarrow_SocialManager_t* self, bool enabled,
+                                                                  const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self)->pushNotificationChoice = enabled;
+    ++self->pushNotificationChoices;
+}
+
+extern "C" bool Skarrow_SocialManager_get_PushNotificationChoice(Skarrow_SocialManager_t* self,
+                                                                 const QorvMethod*)
+{
+    return qorv::codegen::NullCheck(self)->pushNotificationChoice;
+}
+
+extern "C" int32_t Skarrow_SocialManager_get_PushNotificationChoices(Skarrow_SocialManager_t* self,
+                                                                     const QorvMethod*)
+{
+    return qorv::codegen::NullCheck(self)->pushNotificationChoices;
+}
