@@ -12,6 +12,7 @@
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Skarrow/GameLog.h"
+#include "TestSupport/ConsoleCapture.h"
 #include "TestSupport/LogCapture.h"
 
 namespace
@@ -68,6 +69,23 @@ TEST_F(GameLogTest, TheFamiliesWriteTheirLogTypes)
     EXPECT_EQ(log.Messages()[2].message, "hello");
     EXPECT_EQ(log.Messages()[2].type, kLogTypeLog);
     EXPECT_EQ(log.Messages()[3].message.rfind("Null", 0), 0u) << "the engine's text for null";
+}
+
+// The game's log lines are compared with goldens: a plain log prints its message alone, as the
+// informational type's default setting (no stack trace) says; an error carries the script stack
+// trace and the file tail.
+TEST_F(GameLogTest, ThePrintedLinesFollowTheirLogTypesSettings)
+{
+    {
+        ConsoleCapture console;
+        Skarrow_GameLog_Log(Message("FrameLogger: frame 3"), nullptr, nullptr);
+        EXPECT_EQ(console.Text(), "FrameLogger: frame 3\n");
+    }
+    ConsoleCapture console;
+    Skarrow_GameLog_Error(Message("lane blocked"), nullptr, nullptr);
+    const std::string printed = console.Text();
+    EXPECT_EQ(printed.rfind("lane blocked\n", 0), 0u) << printed;
+    EXPECT_NE(printed.find("(Filename: "), std::string::npos) << printed;
 }
 
 TEST_F(GameLogTest, AnErrorPointsAtItsContext)
