@@ -3,6 +3,7 @@
 #include <cstring>
 #include "Managed/Skarrow/Tests/GameServicesTest.h"
 #include "Runtime/Cil/ScriptingBindings.h"
+#include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
@@ -30,8 +31,8 @@ protected:
             count += std::strcmp(static_cast<GameObject*>(object)->GetName(), "RealTimeClock") == 0;
         return count;
     }
-    // The engine's per-frame message to the live clock.
-    void UpdateClock() { Skarrow_RealTimeClock_Update(Instance(), nullptr); }
+    // The engine's update pass, which sends the live clock its per-frame message.
+    static void UpdateClock() { GetBehaviourManager().Update(); }
 };
 
 TEST_F(Clocks, TimeUtilPassesTheUnscaledClockThrough)

@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "Libraries/libqorv/vm/Defaults.h"
+#include "Libraries/libqorv/vm/Exception.h"
 #include "Managed/Skarrow/GameLogCalls.h"
 #include "Managed/Skarrow/Tests/GameServicesTest.h"
 #include "Runtime/Cil/ScriptingObjects.h"
@@ -69,6 +71,32 @@ TEST_F(GameLogTest, TheFamiliesWriteTheirLogTypes)
     EXPECT_EQ(log.Messages()[2].message, "hello");
     EXPECT_EQ(log.Messages()[2].type, kLogTypeLog);
     EXPECT_EQ(log.Messages()[3].message.rfind("Null", 0), 0u) << "the engine's text for null";
+}
+
+TEST_F(GameLogTest, TheFormatAndExceptionFormsReachTheEngine)
+{
+    QorvArray* args = qorv::codegen::NewArray(qorv_defaults.objectClass, 2);
+    qorv::codegen::ArrayElement<QorvObject*>(args, 0) = Message("lane");
+    qorv::codegen::ArrayElement<QorvObject*>(args, 1) = Message("3");
+    LogCapture log;
+    Skarrow_GameLog_ErrorFormat_String_ObjectArray(Text("{0} {1} blocked"), args, nullptr);
+    Skarrow_GameLog_WarningFormat_String_ObjectArray(Text("{1}"), args, nullptr);
+    Skarrow_GameLog_LogFormat_String_ObjectArray(Text("{0}"), args, nullptr);
+    Skarrow_GameLog_Exception_System_Exception(
+        reinterpret_cast<System_Exception_t*>(qorv::vm::Exception::GetInvalidOperationException("run lost")),
+        nullptr);
+    ASSERT_EQ(log.Messages().size(), 4u);
+    EXPECT_EQ(FirstLine(log.Messages()[0].message), "lane 3 blocked");
+    EXPECT_EQ(log.Messages()[0].type, kLogTypeError);
+    EXPECT_EQ(FirstLine(log.Messages()[1].message), "3");
+    EXPECT_EQ(log.Messages()[1].type, kLogTypeWarning);
+    EXPECT_EQ(log.Messages()[2].message, "lane");
+    EXPECT_EQ(log.Messages()[3].type, kLogTypeException);
+    EXPECT_NE(log.Messages()[3].message.find("run lost"), std::string::npos) << log.Messages()[3].message;
+    // A format that does not fit its arguments raises to the caller.
+    EXPECT_EQ(RaisedBy([&] { Skarrow_GameLog_ErrorFormat_String_ObjectArray(Text("{5}"), args, nullptr); })
+                  .rfind("System.FormatException", 0),
+              0u);
 }
 
 // The game's log lines are compared with goldens: a plain log prints its message alone, as the
