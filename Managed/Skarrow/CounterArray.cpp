@@ -1,4 +1,5 @@
 // Skarrow.CounterArray (CounterArray.decl): one value and one listener list per CounterId member.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
