@@ -4,12 +4,14 @@
 //   GAME_LOG_ERROR(message, context)            always
 //   GAME_LOG_EXCEPTION(exception, context)      always
 //   GAME_LOG(message, context)                  only with ENABLE_LOGGING_LOG
+//   GAME_LOG_FORMAT(format, args)               only with ENABLE_LOGGING_LOG
 //   GAME_LOG_WARNING(message, context)          only with ENABLE_LOGGING_WARNING
+//   GAME_LOG_WARNING_FORMAT(format, args)       only with ENABLE_LOGGING_WARNING
 //
 // Without its switch a call of the informational or warning family is removed with its argument
 // expressions, which are not evaluated. Messages are managed objects (QorvObject*), contexts
-// engine objects' wrappers or null. The format forms are called directly
-// (Skarrow_GameLog_ErrorFormat_..., Skarrow_GameLog_LogFormat_... inside #ifdef ENABLE_LOGGING_LOG).
+// engine objects' wrappers or null, formats managed strings with a System.Object[] of arguments.
+// The error family's format forms are called directly (Skarrow_GameLog_ErrorFormat_...).
 #include <cstddef>
 #include "Skarrow/GameLog.h"
 
@@ -38,14 +40,22 @@ template <class T, class U> T* As(U* reference)
 #define GAME_LOG(message, context)                                                                           \
     Skarrow_GameLog_Log(SkarrowGameLog::As<QorvObject>(message),                                             \
                         SkarrowGameLog::As<VexelEngine_Object_t>(context), nullptr)
+#define GAME_LOG_FORMAT(format, args)                                                                        \
+    Skarrow_GameLog_LogFormat_String_ObjectArray(SkarrowGameLog::As<QorvString>(format),                     \
+                                                 SkarrowGameLog::As<QorvArray>(args), nullptr)
 #else
 #define GAME_LOG(message, context) static_cast<void>(0)
+#define GAME_LOG_FORMAT(format, args) static_cast<void>(0)
 #endif
 
 #if defined(ENABLE_LOGGING_WARNING)
 #define GAME_LOG_WARNING(message, context)                                                                   \
     Skarrow_GameLog_Warning(SkarrowGameLog::As<QorvObject>(message),                                         \
                             SkarrowGameLog::As<VexelEngine_Object_t>(context), nullptr)
+#define GAME_LOG_WARNING_FORMAT(format, args)                                                                \
+    Skarrow_GameLog_WarningFormat_String_ObjectArray(SkarrowGameLog::As<QorvString>(format),                 \
+                                                     SkarrowGameLog::As<QorvArray>(args), nullptr)
 #else
 #define GAME_LOG_WARNING(message, context) static_cast<void>(0)
+#define GAME_LOG_WARNING_FORMAT(format, args) static_cast<void>(0)
 #endif

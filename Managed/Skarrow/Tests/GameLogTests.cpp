@@ -224,6 +224,8 @@ TEST_F(GameLogTest, WithoutTheSwitchesLogAndWarningCallsVanishWithTheirArguments
     LogCapture log;
     GAME_LOG(sideEffect(), nullptr);
     GAME_LOG_WARNING(sideEffect(), nullptr);
+    GAME_LOG_FORMAT(sideEffect(), nullptr);
+    GAME_LOG_WARNING_FORMAT(sideEffect(), nullptr);
     GAME_LOG_ERROR(sideEffect(), nullptr);
     EXPECT_EQ(evaluated, 1) << "only the error's argument";
     EXPECT_EQ(log.Messages().size(), 1u);
