@@ -1,4 +1,5 @@
 #include "Runtime/Player/PlatformIdentity.h"
+#include <atomic>
 
 namespace
 {
@@ -7,11 +8,19 @@ const char* const kLanguageCodes[kSystemLanguageCodeCount] = {
     "af", "ar", "eu", "be", "bg", "ca", "zh", "cs", "da", "nl", "en", "et", "fo", "fi",
     "fr", "de", "el", "he", "hu", "is", "id", "it", "ja", "ko", "lv", "lt", "no", "pl",
     "pt", "ro", "ru", "hr", "sk", "sl", "es", "sv", "th", "tr", "uk", "vi"};
+
+std::atomic<int32_t> s_PlatformForTests{-1};
 } // namespace
 
 int32_t GetRuntimePlatform()
 {
-    return kRuntimePlatformIPhonePlayer;
+    const int32_t replaced = s_PlatformForTests.load(std::memory_order_relaxed);
+    return replaced >= 0 ? replaced : kRuntimePlatformIPhonePlayer;
+}
+
+void SetRuntimePlatformForTests(int32_t platform)
+{
+    s_PlatformForTests.store(platform < 0 ? -1 : platform, std::memory_order_relaxed);
 }
 
 const char* GetRuntimePlatformString()

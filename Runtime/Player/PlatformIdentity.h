@@ -5,8 +5,11 @@
 
 constexpr int32_t kRuntimePlatformIPhonePlayer = 8;
 
-// 8.
+// 8, or the platform a test put in its place.
 int32_t GetRuntimePlatform();
+// Makes GetRuntimePlatform answer `platform`; a negative value restores 8. Tests only (code that
+// branches by platform).
+void SetRuntimePlatformForTests(int32_t platform);
 // "iPhonePlayer".
 const char* GetRuntimePlatformString();
 

@@ -4,10 +4,13 @@
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Managed/Skarrow/Callbacks.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
+#include "Skarrow/GenericInstances.h"
 #include "SkarrowTests/GenericInstances.h"
 #include "mscorlib/Action.h"
 #include "SkarrowTests/Handlers.h"
 #include "SkarrowTests/Instances.usages.h"
+#include "Skarrow/CounterChangedHandler.h"
+#include "Skarrow/UserSettings.h"
 
 using namespace SkarrowCallbacks;
 
@@ -356,4 +359,49 @@ extern "C" Skarrow_ObservableValue_1_Boolean_t* SkarrowTests_Handlers_NewFlag(bo
 extern "C" void SkarrowTests_Handlers_Count(int32_t, const QorvMethod*)
 {
     ++SkarrowTestRecord::Counted();
+}
+
+extern "C" void SkarrowTests_Handlers_CounterA(int32_t id, int32_t value, const QorvMethod*)
+{
+    Record("counterA", std::to_string(id) + "=" + std::to_string(value));
+}
+
+extern "C" void SkarrowTests_Handlers_CounterB(int32_t id, int32_t value, const QorvMethod*)
+{
+    Record("counterB", std::to_string(id) + "=" + std::to_string(value));
+}
+
+extern "C" Skarrow_CounterChangedHandler_t* SkarrowTests_Handlers_CounterListener(int32_t which,
+                                                                                  const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_Handlers_CounterListener);
+    return DelegateOver<Skarrow_CounterChangedHandler_t>(QORV_CLASS("Skarrow.CounterChangedHandler"),
+                                                         which == 0
+                                                             ? QORV_METHOD("SkarrowTests.Handlers::CounterA")
+                                                             : QORV_METHOD("SkarrowTests.Handlers::CounterB"),
+                                                         Skarrow_CounterChangedHandler_ctor);
+}
+
+extern "C" void SkarrowTests_Handlers_Heard0(const QorvMethod*)
+{
+    Record("heard0", "");
+}
+
+extern "C" void SkarrowTests_Handlers_Heard1(const QorvMethod*)
+{
+    Record("heard1", "");
+}
+
+extern "C" void SkarrowTests_Handlers_ReadsSound(const QorvMethod*)
+{
+    Record("soundIs", Skarrow_UserSettings_get_SoundEnabled(nullptr) ? "true" : "false");
+}
+
+extern "C" System_Action_t* SkarrowTests_Handlers_Hearing(int32_t which, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_Handlers_Hearing);
+    const QorvMethod* targets[] = {QORV_METHOD("SkarrowTests.Handlers::Heard0"),
+                                   QORV_METHOD("SkarrowTests.Handlers::Heard1"),
+                                   QORV_METHOD("SkarrowTests.Handlers::ReadsSound")};
+    return DelegateOver<System_Action_t>(QORV_CLASS("System.Action"), targets[which], System_Action_ctor);
 }

@@ -1,0 +1,232 @@
+// The neighbouring game classes' members the game services call (Neighbours.decl).
+#include <cstring>
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/mscorlib/GenericCollections.h"
+#include "Skarrow/GenericInstances.h"
+#include "Skarrow/Neighbours.usages.h"
+#include "Skarrow/PLIXTools.h"
+#include "Skarrow/PlayerProfile.h"
+#include "Skarrow/RewardRecord.h"
+#include "Skarrow/ScreenController.h"
+#include "Skarrow/SocialManager.h"
+#include "Skarrow/TitleScreen.h"
+#include "VexelEngine/PlayerPrefs.h"
+
+extern "C" float Skarrow_PLIXTools_get_SoundVolume(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PLIXTools_get_SoundVolume);
+    auto* statics = Skarrow_PLIXTools_Statics(QORV_CLASS("Skarrow.PLIXTools"));
+    if (!statics->soundVolumeLoaded)
+    {
+        statics->soundVolume =
+            VexelEngine_PlayerPrefs_GetFloat_Wrapper(QORV_STRING("PLIXSoundVolume"), 1.0f, nullptr);
+        statics->soundVolumeLoaded = true;
+    }
+    return statics->soundVolume;
+}
+
+extern "C" void Skarrow_PLIXTools_set_SoundVolume(float value, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PLIXTools_set_SoundVolume);
+    if (Skarrow_PLIXTools_get_SoundVolume(QORV_METHOD("Skarrow.PLIXTools::get_SoundVolume")) == value)
+        return;
+    Skarrow_PLIXTools_Statics(QORV_CLASS("Skarrow.PLIXTools"))->soundVolume = value;
+    VexelEngine_PlayerPrefs_SetFloat(QORV_STRING("PLIXSoundVolume"), value,
+                                     QORV_METHOD("VexelEngine.PlayerPrefs::SetFloat"));
+}
+
+extern "C" bool Skarrow_TitleScreen_get_SettingsReady(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_TitleScreen_get_SettingsReady);
+    return Skarrow_TitleScreen_Statics(QORV_CLASS("Skarrow.TitleScreen"))->settingsReady;
+}
+
+extern "C" void Skarrow_TitleScreen_set_SettingsReady(bool value, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_TitleScreen_set_SettingsReady);
+    Skarrow_TitleScreen_Statics(QORV_CLASS("Skarrow.TitleScreen"))->settingsReady = value;
+}
+
+extern "C" Skarrow_PlayerProfile_t* Skarrow_PlayerProfile_get_Instance(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PlayerProfile_get_Instance);
+    auto* statics = Skarrow_PlayerProfile_Statics(QORV_CLASS("Skarrow.PlayerProfile"));
+    if (statics->instance == nullptr)
+    {
+        auto* made = qorv::codegen::New<Skarrow_PlayerProfile_t>(QORV_CLASS("Skarrow.PlayerProfile"));
+        Skarrow_PlayerProfile_ctor(made, QORV_METHOD("Skarrow.PlayerProfile::.ctor"));
+        statics->instance = made;
+    }
+    return statics->instance;
+}
+
+extern "C" bool Skarrow_PlayerProfile_get_PushNotificationsEnabled(Skarrow_PlayerProfile_t* self,
+                                                                   const QorvMethod*)
+{
+    return qorv::codegen::NullCheck(self)->pushNotificationsEnabled;
+}
+
+extern "C" void Skarrow_PlayerProfile_set_PushNotificationsEnabled(Skarrow_PlayerProfile_t* self, bool value,
+                                                                   const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self)->pushNotificationsEnabled = value;
+}
+
+extern "C" Skarrow_SocialManager_t* Skarrow_SocialManager_get_Instance(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_SocialManager_get_Instance);
+    auto* statics = Skarrow_SocialManager_Statics(QORV_CLASS("Skarrow.SocialManager"));
+    if (statics->instance == nullptr)
+    {
+        auto* made = qorv::codegen::New<Skarrow_SocialManager_t>(QORV_CLASS("Skarrow.SocialManager"));
+        Skarrow_SocialManager_ctor(made, QORV_METHOD("Skarrow.SocialManager::.ctor"));
+        statics->instance = made;
+    }
+    return statics->instance;
+}
+
+extern "C" void Skarrow_SocialManager_ApplyPushNotificationChoice(Skarrow_SocialManager_t* self, bool enabled,
+                                                                  const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self)->pushNotificationChoice = enabled;
+    ++self->pushNotificationChoices;
+}
+
+extern "C" bool Skarrow_SocialManager_get_PushNotificationChoice(Skarrow_SocialManager_t* self,
+                                                                 const QorvMethod*)
+{
+    return qorv::codegen::NullCheck(self)->pushNotificationChoice;
+}
+
+extern "C" int32_t Skarrow_SocialManager_get_PushNotificationChoices(Skarrow_SocialManager_t* self,
+                                                                     const QorvMethod*)
+{
+    return qorv::codegen::NullCheck(self)->pushNotificationChoices;
+}
+
+namespace
+{
+using RewardList = System_Collections_Generic_List_1_Skarrow_RewardRecord_t;
+using RewardListOps = qorv::corlib::ListOps<RewardList, Skarrow_RewardRecord_t*>;
+
+constexpr int32_t kPrizeCategories = 3;
+constexpr int32_t kPrizeCoins[kPrizeCategories] = {250, 500, 1000};
+constexpr int32_t kRewardTypeCoins = 1;
+} // namespace
+
+extern "C" void Skarrow_RewardRecord_ctor(Skarrow_RewardRecord_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RewardRecord_ctor);
+    qorv::codegen::NullCheck(self)->value1 = 1;
+    self->textB = QORV_STRING("");
+}
+
+extern "C" System_Collections_Generic_List_1_Skarrow_RewardRecord_t*
+Skarrow_PlayerProfile_get_PendingRewards(Skarrow_PlayerProfile_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PlayerProfile_get_PendingRewards);
+    if (qorv::codegen::NullCheck(self)->pendingRewards == nullptr)
+        self->pendingRewards =
+            RewardListOps::New(QORV_CLASS("System.Collections.Generic.List<Skarrow.RewardRecord>"));
+    return self->pendingRewards;
+}
+
+extern "C" Skarrow_RewardRecord_t* Skarrow_PlayerProfile_get_LastAddedReward(Skarrow_PlayerProfile_t* self,
+                                                                             const QorvMethod*)
+{
+    return qorv::codegen::NullCheck(self)->lastAddedReward;
+}
+
+extern "C" void Skarrow_PlayerProfile_AddPendingReward(Skarrow_PlayerProfile_t* self,
+                                                       Skarrow_RewardRecord_t* record,
+                                                       const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PlayerProfile_AddPendingReward);
+    RewardListOps::Add(Skarrow_PlayerProfile_get_PendingRewards(
+                           self, QORV_METHOD("Skarrow.PlayerProfile::get_PendingRewards")),
+                       qorv::codegen::NullCheck(record));
+    self->lastAddedReward = record;
+    self->changed = true;
+}
+
+extern "C" void Skarrow_PlayerProfile_RemovePendingReward(Skarrow_PlayerProfile_t* self,
+                                                          Skarrow_RewardRecord_t* record,
+                                                          const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PlayerProfile_RemovePendingReward);
+    RewardList* list = Skarrow_PlayerProfile_get_PendingRewards(
+        self, QORV_METHOD("Skarrow.PlayerProfile::get_PendingRewards"));
+    for (int32_t i = 0; i < list->_size; ++i)
+    {
+        if (RewardListOps::Get(list, i) != record)
+            continue;
+        for (int32_t j = i + 1; j < list->_size; ++j)
+            qorv::codegen::ArrayElement<Skarrow_RewardRecord_t*>(list->_items, j - 1) =
+                qorv::codegen::ArrayElement<Skarrow_RewardRecord_t*>(list->_items, j);
+        qorv::codegen::ArrayElement<Skarrow_RewardRecord_t*>(list->_items, --list->_size) = nullptr;
+        ++list->_version;
+        if (self->lastAddedReward == record)
+            self->lastAddedReward = nullptr;
+        self->changed = true;
+        return;
+    }
+}
+
+extern "C" Skarrow_RewardRecord_t*
+Skarrow_PlayerProfile_CreatePrize(Skarrow_PlayerProfile_t* self, int32_t category, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PlayerProfile_CreatePrize);
+    qorv::codegen::NullCheck(self);
+    if (category < 0 || category >= kPrizeCategories)
+        qorv::vm::Exception::Raise(qorv::vm::Exception::GetIndexOutOfRangeException());
+    if (self->prizesServed == nullptr)
+        self->prizesServed = qorv::codegen::NewArray(QORV_CLASS("System.Int32"), kPrizeCategories);
+    ++qorv::codegen::ArrayElement<int32_t>(self->prizesServed, category);
+    self->changed = true;
+    auto* prize = qorv::codegen::New<Skarrow_RewardRecord_t>(QORV_CLASS("Skarrow.RewardRecord"));
+    Skarrow_RewardRecord_ctor(prize, QORV_METHOD("Skarrow.RewardRecord::.ctor"));
+    prize->rewardType = kRewardTypeCoins;
+    prize->amount = kPrizeCoins[category];
+    return prize;
+}
+
+extern "C" int32_t Skarrow_PlayerProfile_PrizesServed(Skarrow_PlayerProfile_t* self, int32_t category,
+                                                      const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self);
+    return self->prizesServed != nullptr ? qorv::codegen::ArrayElement<int32_t>(self->prizesServed, category)
+                                         : 0;
+}
+
+extern "C" void Skarrow_PlayerProfile_SaveIfChanged(Skarrow_PlayerProfile_t* self, const QorvMethod*)
+{
+    if (!qorv::codegen::NullCheck(self)->changed)
+        return;
+    self->changed = false;
+    ++self->saves;
+}
+
+extern "C" int32_t Skarrow_PlayerProfile_get_Saves(Skarrow_PlayerProfile_t* self, const QorvMethod*)
+{
+    return qorv::codegen::NullCheck(self)->saves;
+}
+
+extern "C" void Skarrow_ScreenController_GrantReward(Skarrow_RewardRecord_t* record, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ScreenController_GrantReward);
+    qorv::codegen::NullCheck(record);
+    if (record->rewardType == kRewardTypeCoins)
+        Skarrow_ScreenController_Statics(QORV_CLASS("Skarrow.ScreenController"))->coinsGranted +=
+            record->amount;
+    Skarrow_PlayerProfile_t* profile =
+        Skarrow_PlayerProfile_get_Instance(QORV_METHOD("Skarrow.PlayerProfile::get_Instance"));
+    Skarrow_PlayerProfile_RemovePendingReward(profile, record,
+                                              QORV_METHOD("Skarrow.PlayerProfile::RemovePendingReward"));
+    Skarrow_PlayerProfile_SaveIfChanged(profile, QORV_METHOD("Skarrow.PlayerProfile::SaveIfChanged"));
+}
+
+extern "C" int32_t Skarrow_ScreenController_get_CoinsGranted(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ScreenController_get_CoinsGranted);
+    return Skarrow_ScreenController_Statics(QORV_CLASS("Skarrow.ScreenController"))->coinsGranted;
+}

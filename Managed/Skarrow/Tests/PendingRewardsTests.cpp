@@ -1,0 +1,164 @@
+// Skarrow.PendingRewards over the player profile's pending list: the prize kinds, ids, duplicates,
+// the queries and the bulk claim.
+#include <gtest/gtest.h>
+#include <set>
+#include "Managed/Skarrow/Tests/GameServicesTest.h"
+#include "Managed/mscorlib/GenericCollections.h"
+#include "Skarrow/GenericInstances.h"
+#include "Skarrow/PendingRewards.h"
+#include "Skarrow/PlayerProfile.h"
+#include "Skarrow/RewardRecord.h"
+#include "Skarrow/ScreenController.h"
+
+namespace
+{
+using RewardList = System_Collections_Generic_List_1_Skarrow_RewardRecord_t;
+using RewardListOps = qorv::corlib::ListOps<RewardList, Skarrow_RewardRecord_t*>;
+
+class PendingRewardList : public GameServicesTest
+{
+protected:
+    Skarrow_RewardRecord_t* Record(int32_t kind, int32_t rewardType, int64_t id = 0)
+    {
+        auto* record = qorv::codegen::New<Skarrow_RewardRecord_t>(GameClass("RewardRecord"));
+        Skarrow_RewardRecord_ctor(record, nullptr);
+        record->kind = kind;
+        record->rewardType = rewardType;
+        record->amount = 10;
+        record->id = id;
+        return record;
+    }
+    static Skarrow_PlayerProfile_t* Profile() { return Skarrow_PlayerProfile_get_Instance(nullptr); }
+    static int32_t Count() { return Skarrow_PendingRewards_get_Count(nullptr); }
+    static RewardList* Pending() { return Skarrow_PlayerProfile_get_PendingRewards(Profile(), nullptr); }
+    static void SetListAll(bool all)
+    {
+        Skarrow_PendingRewards_Statics(qorv::codegen::NullCheck(GameClass("PendingRewards")))->listAll = all;
+    }
+};
+
+// Kind 3 makes nothing; 12 adds a prize of category 2; 1, 2, 4 and 5 their categories.
+TEST_F(PendingRewardList, AddOfKindMakesThePrizeOfItsCategory)
+{
+    struct Case
+    {
+        int32_t kind;
+        int32_t category; // -1: nothing
+    };
+    const Case cases[] = {{3, -1}, {12, 2}, {1, 0}, {4, 0}, {2, 1}, {5, 1}, {0, -1}, {13, -1}};
+    int32_t expected = 0;
+    for (const Case& c : cases)
+    {
+        const int32_t served =
+            c.category >= 0 ? Skarrow_PlayerProfile_PrizesServed(Profile(), c.category, nullptr) : 0;
+        Skarrow_PendingRewards_AddOfKind(c.kind, false, nullptr);
+        if (c.category < 0)
+        {
+            EXPECT_EQ(Count(), expected) << c.kind;
+            continue;
+        }
+        ASSERT_EQ(Count(), ++expected) << c.kind;
+        Skarrow_RewardRecord_t* added = RewardListOps::Get(Pending(), expected - 1);
+        EXPECT_EQ(added->kind, c.kind);
+        EXPECT_GT(added->id, 0);
+        EXPECT_EQ(Skarrow_PlayerProfile_PrizesServed(Profile(), c.category, nullptr), served + 1) << c.kind;
+    }
+}
+
+// The same record twice: the first call gives it an id and appends it, the second adds nothing.
+TEST_F(PendingRewardList, TheSameRecordIsAddedOnce)
+{
+    Skarrow_RewardRecord_t* record = Record(1, 1);
+    Skarrow_PendingRewards_Add(record, true, nullptr);
+    const int64_t id = record->id;
+    EXPECT_GT(id, 0);
+    EXPECT_EQ(Skarrow_PlayerProfile_get_Saves(Profile(), nullptr), 1);
+    Skarrow_PendingRewards_Add(record, true, nullptr);
+    EXPECT_EQ(record->id, id);
+    EXPECT_EQ(Count(), 1);
+    EXPECT_EQ(Skarrow_PlayerProfile_get_Saves(Profile(), nullptr), 1) << "nothing saved either";
+}
+
+// A record whose id 0 another pending record also has gets a new id but is not appended.
+TEST_F(PendingRewardList, ARecordWithAPendingIdIsNotAppended)
+{
+    Skarrow_RewardRecord_t* first = Record(1, 1);
+    Skarrow_PlayerProfile_AddPendingReward(Profile(), first, nullptr); // kept with id 0
+    Skarrow_RewardRecord_t* second = Record(2, 1);
+    Skarrow_PendingRewards_Add(second, false, nullptr);
+    EXPECT_GT(second->id, 0);
+    EXPECT_EQ(Count(), 1);
+    // A positive id that is pending keeps its id and is not appended.
+    Skarrow_RewardRecord_t* pending = Record(2, 1, 77);
+    Skarrow_PendingRewards_Add(pending, false, nullptr);
+    EXPECT_NE(pending->id, 77) << "77 was no pending id";
+    Skarrow_RewardRecord_t* twin = Record(2, 1, pending->id);
+    Skarrow_PendingRewards_Add(twin, false, nullptr);
+    EXPECT_EQ(twin->id, pending->id);
+    EXPECT_EQ(Count(), 2);
+}
+
+// New ids never repeat a pending one.
+TEST_F(PendingRewardList, NewIdsAreUnique)
+{
+    std::set<int64_t> ids;
+    for (int i = 0; i < 200; ++i)
+    {
+        Skarrow_RewardRecord_t* record = Record(13, 1);
+        Skarrow_PendingRewards_Add(record, false, nullptr);
+        ids.insert(record->id);
+    }
+    EXPECT_EQ(ids.size(), 200u);
+    EXPECT_EQ(Count(), 200);
+}
+
+TEST_F(PendingRewardList, TryAddNeedsKindAndRewardType)
+{
+    Skarrow_PendingRewards_TryAdd(Record(1, 0), false, nullptr);
+    Skarrow_PendingRewards_TryAdd(Record(0, 1), false, nullptr);
+    EXPECT_EQ(Count(), 0);
+    Skarrow_PendingRewards_TryAdd(Record(1, 6), false, nullptr);
+    EXPECT_EQ(Count(), 1);
+    EXPECT_EQ(RaisedBy([] { Skarrow_PendingRewards_TryAdd(nullptr, false, nullptr); })
+                  .rfind("System.NullReferenceException", 0),
+              0u);
+}
+
+// Without listAll GetAll gives the record added last alone; with it, all in list order.
+TEST_F(PendingRewardList, GetAllAndTheQueries)
+{
+    Skarrow_RewardRecord_t* a = Record(3, 1);
+    Skarrow_RewardRecord_t* b = Record(1, 1);
+    Skarrow_RewardRecord_t* c = Record(3, 6);
+    for (Skarrow_RewardRecord_t* record : {a, b, c})
+        Skarrow_PendingRewards_Add(record, false, nullptr);
+    QorvArray* one = Skarrow_PendingRewards_GetAll(nullptr);
+    ASSERT_EQ(qorv::codegen::ArrayLength(one), 1);
+    EXPECT_EQ(qorv::codegen::ArrayElement<Skarrow_RewardRecord_t*>(one, 0), c);
+    SetListAll(true);
+    QorvArray* all = Skarrow_PendingRewards_GetAll(nullptr);
+    SetListAll(false);
+    ASSERT_EQ(qorv::codegen::ArrayLength(all), 3);
+    EXPECT_EQ(qorv::codegen::ArrayElement<Skarrow_RewardRecord_t*>(all, 1), b);
+    RewardList* third = Skarrow_PendingRewards_GetOfKind3(nullptr);
+    ASSERT_EQ(RewardListOps::Count(third), 2);
+    EXPECT_EQ(RewardListOps::Get(third, 0), a);
+    EXPECT_EQ(RewardListOps::Get(third, 1), c);
+    Skarrow_PendingRewards_Remove(c, nullptr);
+    EXPECT_EQ(Count(), 2);
+    // With the last record gone, GetAll lists them all.
+    EXPECT_EQ(qorv::codegen::ArrayLength(Skarrow_PendingRewards_GetAll(nullptr)), 2);
+}
+
+// Records of the kept kinds (1, 2, 4, 5, 13) stay for the reward screen; the others are granted.
+TEST_F(PendingRewardList, ClaimOthersGrantsTheRecordsNotKeptForPresentation)
+{
+    for (int32_t kind : {1, 3, 2, 7, 4, 5, 13, 9})
+        Skarrow_PendingRewards_Add(Record(kind, 1), false, nullptr);
+    Skarrow_PendingRewards_ClaimOthers(nullptr);
+    EXPECT_EQ(Count(), 5);
+    for (int32_t i = 0; i < Count(); ++i)
+        EXPECT_TRUE(Skarrow_PendingRewards_IsKeptKind(RewardListOps::Get(Pending(), i), nullptr));
+    EXPECT_EQ(Skarrow_ScreenController_get_CoinsGranted(nullptr), 30);
+}
+} // namespace
