@@ -37,6 +37,8 @@ void GameCenter::Reset(const GameCenterScript& script)
     m_Authenticated = false;
     m_ShowBanner = false;
     m_Requests.clear();
+    m_HasAchievementCache = false;
+    m_AchievementCache.clear();
 }
 
 void GameCenter::Record(GameCenterRequest request)
@@ -185,24 +187,80 @@ void GameCenter::LoadAchievements(uint32_t callback)
     Record({GameCenterRequestKind::kLoadAchievements});
     std::vector<GameCenterAchievement> achievements;
     if (!m_Script.achievementsError.empty())
+    {
         LogFailure("load achievements", m_Script.achievementsError);
+    }
     else
+    {
         achievements = m_Script.achievements;
+        FillAchievementCache();
+    }
     Answer([callback, achievements](IGameCenterReplies& replies)
            { replies.AchievementsLoaded(callback, achievements); },
            {callback});
 }
 
+void GameCenter::FillAchievementCache()
+{
+    m_HasAchievementCache = true;
+    m_AchievementCache.clear();
+    for (const GameCenterAchievement& achievement : m_Script.achievements)
+        m_AchievementCache.emplace_back(achievement.id, achievement.percentCompleted);
+}
+
+bool GameCenter::GetCachedProgress(const std::string& id, double& progress) const
+{
+    for (const auto& [cachedID, cached] : m_AchievementCache)
+        if (cachedID == id)
+        {
+            progress = cached;
+            return true;
+        }
+    return false;
+}
+
 void GameCenter::ReportProgress(const std::string& id, double progress, uint32_t callback)
 {
+    auto answer = [this, callback](bool success)
+    {
+        Answer([callback, success](IGameCenterReplies& replies)
+               { replies.ProgressReported(callback, success); },
+               {callback});
+    };
+    if (!m_HasAchievementCache)
+    {
+        // The first report loads the achievements into the cache.
+        Record({GameCenterRequestKind::kLoadAchievements});
+        if (!m_Script.achievementsError.empty())
+        {
+            LogFailure("load achievements", m_Script.achievementsError);
+            answer(false);
+            return;
+        }
+        FillAchievementCache();
+    }
+    auto cached = std::find_if(m_AchievementCache.begin(), m_AchievementCache.end(),
+                               [&](const auto& entry) { return entry.first == id; });
+    if (cached != m_AchievementCache.end())
+    {
+        // Only a rise of an unfinished achievement is reported.
+        if (!(cached->second < 100.0 && progress > cached->second))
+        {
+            answer(false);
+            return;
+        }
+        cached->second = progress;
+    }
+    else
+    {
+        m_AchievementCache.emplace_back(id, progress);
+    }
     GameCenterRequest request{GameCenterRequestKind::kReportProgress};
     request.id = id;
     request.progress = progress;
     request.flag = m_ShowBanner;
     Record(request);
-    const bool success = m_Script.reportsSucceed;
-    Answer([callback, success](IGameCenterReplies& replies) { replies.ProgressReported(callback, success); },
-           {callback});
+    answer(m_Script.reportsSucceed);
 }
 
 void GameCenter::ResetAllAchievements()

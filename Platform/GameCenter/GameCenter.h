@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct GameCenterPlayer
@@ -29,7 +30,12 @@ struct GameCenterPlayer
     std::string alias;
     std::string id;
     bool underage = false;
+    // Its photo does not load: the engine gets the placeholder image for it.
+    bool photoFails = false;
 };
+
+// The side of a player's photo as the service gives it (a small generated image), in pixels.
+constexpr int32_t kGameCenterPhotoSize = 16;
 
 struct GameCenterAchievementDescription
 {
@@ -186,7 +192,13 @@ public:
     void LoadUsers(const std::vector<std::string>& ids, uint32_t callback);
     void LoadAchievementDescriptions(uint32_t callback);
     void LoadAchievements(uint32_t callback);
+    // Reports only a rise: an achievement already at 100 or with a progress not above the cached
+    // one answers false without a report. Before the first load (or report) the achievements are
+    // loaded into the cache first; a failed load answers false. Each successful load replaces
+    // the cache.
     void ReportProgress(const std::string& id, double progress, uint32_t callback);
+    // The cached progress of the achievement; false when the cache has none for it.
+    bool GetCachedProgress(const std::string& id, double& progress) const;
     void ReportScore(int64_t score, const std::string& category, uint32_t callback);
     // The board's first score, all time (range 1, 1).
     void LoadScores(const std::string& category, uint32_t callback);
@@ -229,6 +241,8 @@ private:
     void Answer(std::function<void(IGameCenterReplies&)> deliver, std::vector<uint32_t> tokens,
                 GameCenterLeaderboard* leaderboard = nullptr);
     void Drop(const std::vector<uint32_t>& tokens);
+    // The cache becomes the script's achievements.
+    void FillAchievementCache();
 
     GameCenterScript m_Script;
     IGameCenterReplies* m_Replies = nullptr;
@@ -237,6 +251,9 @@ private:
     std::vector<GameCenterRequest> m_Requests;
     std::vector<HeldAnswer> m_Held;
     std::vector<GameCenterLeaderboard*> m_Leaderboards;
+    // Achievement id -> last reported (or loaded) progress; absent until the first load or report.
+    bool m_HasAchievementCache = false;
+    std::vector<std::pair<std::string, double>> m_AchievementCache;
 };
 
 // The process's Game Center, made on first use with the default script.

@@ -236,7 +236,7 @@ TEST_F(GameCenterTest, HeldAnswersWaitAndEveryTokenComesBackOnce)
     GameCenterScript holding = Script();
     holding.holdAnswers = true;
     Start(holding);
-    Layer().ReportProgress("run", 1.0, 31);
+    Layer().ReportProgress("run", 60.0, 31);
     GameCenterLeaderboard* kept = Layer().CreateLeaderboardAndLoad(32, {}, "daily", 1, 1, 0, 2, 33);
     GameCenterLeaderboard* released = Layer().CreateLeaderboardAndLoad(34, {}, "daily", 1, 1, 0, 2, 35);
     Layer().ReportScore(3, "daily", 36);
@@ -268,12 +268,57 @@ TEST_F(GameCenterTest, TheViewsAndTheBannerFlagAreRecorded)
     Layer().ReportProgress("run", 100.0, 0);
     EXPECT_TRUE(Layer().GetShowDefaultAchievementBanner());
     const std::vector<GameCenterRequest>& requests = Layer().GetRequests();
-    ASSERT_EQ(requests.size(), 5u);
+    ASSERT_EQ(requests.size(), 6u) << "the report loads the achievements first";
     EXPECT_EQ(requests[0].kind, GameCenterRequestKind::kShowAchievements);
     EXPECT_EQ(requests[1].timeScope, 2);
     EXPECT_EQ(requests[2].id, "daily");
     EXPECT_EQ(requests[2].timeScope, 1);
-    EXPECT_TRUE(requests[4].flag) << "a report after the flag shows the completion banner";
+    EXPECT_EQ(requests[4].kind, GameCenterRequestKind::kLoadAchievements);
+    EXPECT_TRUE(requests[5].flag) << "a report after the flag shows the completion banner";
+}
+
+// Progress is reported only when it rises and the achievement is unfinished; the first report
+// before any load loads the achievements into the cache, a failed load answers false; each
+// load replaces the cache.
+TEST_F(GameCenterTest, ProgressIsReportedOnlyWhenItRises)
+{
+    GameCenterScript script = Script();
+    script.achievements = {{"done", 100.0, true}};
+    Start(script);
+    auto reports = []
+    {
+        size_t count = 0;
+        for (const GameCenterRequest& request : Layer().GetRequests())
+            count += request.kind == GameCenterRequestKind::kReportProgress ? 1 : 0;
+        return count;
+    };
+    Layer().ReportProgress("run", 50.0, 1);
+    ASSERT_EQ(Layer().GetRequests().size(), 2u);
+    EXPECT_EQ(Layer().GetRequests()[0].kind, GameCenterRequestKind::kLoadAchievements)
+        << "the first report loads the achievements first";
+    Layer().ReportProgress("run", 40.0, 2);
+    Layer().ReportProgress("run", 50.0, 3);
+    Layer().ReportProgress("done", 100.0, 4);
+    Layer().ReportProgress("run", 70.0, 5);
+    EXPECT_EQ(reports(), 2u);
+    EXPECT_EQ(m_Replies.answers, (std::vector<std::string>{"progress yes", "progress no", "progress no",
+                                                           "progress no", "progress yes"}));
+    double cached = 0.0;
+    ASSERT_TRUE(Layer().GetCachedProgress("run", cached));
+    EXPECT_EQ(cached, 70.0);
+    Layer().ResetAllAchievements();
+    EXPECT_TRUE(Layer().GetCachedProgress("run", cached)) << "a reset leaves the cache";
+    Layer().LoadAchievements(6);
+    EXPECT_FALSE(Layer().GetCachedProgress("run", cached)) << "a load replaces the cache";
+
+    GameCenterScript failing = Script();
+    failing.achievementsError = "offline";
+    Start(failing);
+    m_Replies.answers.clear();
+    LogCapture log;
+    Layer().ReportProgress("run", 10.0, 7);
+    EXPECT_EQ(m_Replies.answers, (std::vector<std::string>{"progress no"}));
+    EXPECT_EQ(reports(), 0u);
 }
 
 } // namespace

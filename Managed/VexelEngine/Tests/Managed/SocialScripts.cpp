@@ -1,4 +1,5 @@
 // Bodies of EngineTests.SocialAnswers (SocialScripts.decl): delegates over its recording methods.
+#include <mutex>
 #include <string>
 #include "EngineTests/SocialAnswers.h"
 #include "EngineTests/SocialScripts.usages.h"
@@ -44,8 +45,11 @@ template <class T, class Name> void Record(const char* word, QorvArray* items, N
 
 } // namespace
 
+// Completion threads of the Game Center tests call it at the same time.
 extern "C" void EngineTests_SocialAnswers_OnFlag(bool value, const QorvMethod*)
 {
+    static std::mutex mutex;
+    std::lock_guard<std::mutex> lock(mutex);
     SocialAnswers().push_back(std::string("flag ") + (value ? "true" : "false"));
 }
 
