@@ -39,6 +39,7 @@ void GameCenter::Reset(const GameCenterScript& script)
     m_Requests.clear();
     m_HasAchievementCache = false;
     m_AchievementCache.clear();
+    m_ShownView.reset();
 }
 
 void GameCenter::Record(GameCenterRequest request)
@@ -391,22 +392,39 @@ void GameCenter::ReleaseLeaderboard(GameCenterLeaderboard* leaderboard)
 
 // --- System views ----------------------------------------------------------------------------
 
-void GameCenter::ShowAchievementsUI()
+bool GameCenter::ShowView(const GameCenterRequest& request)
 {
-    Record({GameCenterRequestKind::kShowAchievements});
+    Record(request);
+    if (!m_Script.supported || m_ShownView)
+        return false;
+    m_ShownView = request;
+    return true;
 }
 
-void GameCenter::ShowLeaderboardUI()
+bool GameCenter::ShowAchievementsUI()
+{
+    return ShowView({GameCenterRequestKind::kShowAchievements});
+}
+
+// Sent with time scope 2; without a board the view keeps its own time scope.
+bool GameCenter::ShowLeaderboardUI()
 {
     GameCenterRequest request{GameCenterRequestKind::kShowLeaderboards};
     request.timeScope = 2;
-    Record(request);
+    return ShowView(request);
 }
 
-void GameCenter::ShowSpecificLeaderboardUI(const std::string& id, int32_t timeScope)
+bool GameCenter::ShowSpecificLeaderboardUI(const std::string& id, int32_t timeScope)
 {
     GameCenterRequest request{GameCenterRequestKind::kShowLeaderboard};
     request.id = id;
     request.timeScope = timeScope;
-    Record(request);
+    return ShowView(request);
+}
+
+bool GameCenter::DismissView()
+{
+    const bool shown = m_ShownView.has_value();
+    m_ShownView.reset();
+    return shown;
 }

@@ -21,6 +21,7 @@
 // Thread rules: main thread only; answers are delivered on the calling thread.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -202,9 +203,15 @@ public:
     void ReportScore(int64_t score, const std::string& category, uint32_t callback);
     // The board's first score, all time (range 1, 1).
     void LoadScores(const std::string& category, uint32_t callback);
-    void ShowAchievementsUI();
-    void ShowLeaderboardUI();
-    void ShowSpecificLeaderboardUI(const std::string& id, int32_t timeScope);
+    // The system views: recorded; without Game Center nothing is shown. A view already shown
+    // stays the one shown. True when a view came on the screen (the application loses focus).
+    bool ShowAchievementsUI();
+    bool ShowLeaderboardUI();
+    bool ShowSpecificLeaderboardUI(const std::string& id, int32_t timeScope);
+    // The view on the screen (the request that showed it), null when none.
+    const GameCenterRequest* GetShownView() const { return m_ShownView ? &*m_ShownView : nullptr; }
+    // The player finished with the view: true when one was shown (the application regains focus).
+    bool DismissView();
     void ResetAllAchievements();
     void SetShowDefaultAchievementBanner(bool show);
     bool GetShowDefaultAchievementBanner() const { return m_ShowBanner; }
@@ -241,6 +248,7 @@ private:
     void Answer(std::function<void(IGameCenterReplies&)> deliver, std::vector<uint32_t> tokens,
                 GameCenterLeaderboard* leaderboard = nullptr);
     void Drop(const std::vector<uint32_t>& tokens);
+    bool ShowView(const GameCenterRequest& request);
     // The cache becomes the script's achievements.
     void FillAchievementCache();
 
@@ -252,6 +260,7 @@ private:
     std::vector<HeldAnswer> m_Held;
     std::vector<GameCenterLeaderboard*> m_Leaderboards;
     // Achievement id -> last reported (or loaded) progress; absent until the first load or report.
+    std::optional<GameCenterRequest> m_ShownView;
     bool m_HasAchievementCache = false;
     std::vector<std::pair<std::string, double>> m_AchievementCache;
 };

@@ -712,6 +712,20 @@ TEST_F(SocialPlatform, ResultsFromCompletionThreadsAllReachScriptCode)
     EXPECT_EQ(Scripting::GetAttachedThreadCount(), 0);
 }
 
+// The views the platform shows are recorded as shown until the player dismisses them.
+TEST_F(SocialPlatform, AShownViewStaysUntilDismissed)
+{
+    Platform* platform = NewPlatform();
+    SignIn(platform);
+    EXPECT_FALSE(DismissGameCenterView()) << "nothing shown";
+    VexelEngine_SocialPlatforms_GameCenter_GameCenterPlatform_ShowAchievementsUI(platform, nullptr);
+    ASSERT_NE(GetGameCenter().GetShownView(), nullptr);
+    EXPECT_EQ(GetGameCenter().GetShownView()->kind, GameCenterRequestKind::kShowAchievements);
+    EXPECT_TRUE(DismissGameCenterView());
+    EXPECT_EQ(GetGameCenter().GetShownView(), nullptr);
+    EXPECT_FALSE(DismissGameCenterView());
+}
+
 // --- The core class table --------------------------------------------------------------------------
 
 // Waking the scripting manager on the engine assembly finds every class and method of the core

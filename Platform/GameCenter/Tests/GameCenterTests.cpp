@@ -261,9 +261,15 @@ TEST_F(GameCenterTest, HeldAnswersWaitAndEveryTokenComesBackOnce)
 
 TEST_F(GameCenterTest, TheViewsAndTheBannerFlagAreRecorded)
 {
-    Layer().ShowAchievementsUI();
-    Layer().ShowLeaderboardUI();
-    Layer().ShowSpecificLeaderboardUI("daily", 1);
+    EXPECT_TRUE(Layer().ShowAchievementsUI());
+    EXPECT_FALSE(Layer().ShowLeaderboardUI()) << "the achievements view is still shown";
+    EXPECT_EQ(Layer().GetShownView()->kind, GameCenterRequestKind::kShowAchievements);
+    EXPECT_TRUE(Layer().DismissView());
+    EXPECT_FALSE(Layer().DismissView());
+    EXPECT_EQ(Layer().GetShownView(), nullptr);
+    EXPECT_TRUE(Layer().ShowSpecificLeaderboardUI("daily", 1));
+    EXPECT_EQ(Layer().GetShownView()->id, "daily");
+    Layer().DismissView();
     Layer().SetShowDefaultAchievementBanner(true);
     Layer().ReportProgress("run", 100.0, 0);
     EXPECT_TRUE(Layer().GetShowDefaultAchievementBanner());
@@ -319,6 +325,18 @@ TEST_F(GameCenterTest, ProgressIsReportedOnlyWhenItRises)
     Layer().ReportProgress("run", 10.0, 7);
     EXPECT_EQ(m_Replies.answers, (std::vector<std::string>{"progress no"}));
     EXPECT_EQ(reports(), 0u);
+}
+
+// Without Game Center no view is shown.
+TEST_F(GameCenterTest, WithoutGameCenterNoViewIsShown)
+{
+    GameCenterScript missing = Script();
+    missing.supported = false;
+    Start(missing);
+    EXPECT_FALSE(Layer().ShowAchievementsUI());
+    EXPECT_FALSE(Layer().ShowLeaderboardUI());
+    EXPECT_EQ(Layer().GetShownView(), nullptr);
+    EXPECT_EQ(Layer().GetRequests().size(), 2u) << "still recorded";
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingInvocation.h"
 #include "Runtime/Cil/ScriptingThreads.h"
+#include "Runtime/Player/PlayerPause.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Threads/Mutex.h"
 
@@ -656,6 +657,14 @@ void StopGameCenterBindings()
     s_PhotoCounter = 0;
 }
 
+bool DismissGameCenterView()
+{
+    if (!GetGameCenter().DismissView())
+        return false;
+    NotifyApplicationFocus(true);
+    return true;
+}
+
 size_t GetGameCenterLeaderboardRecordCount()
 {
     Mutex::AutoLock lock(Records().mutex);
@@ -748,14 +757,17 @@ extern "C"
         Layer().LoadScores(Utf8(category), Hold(callback));
     }
 
+    // A view coming on the screen takes the focus from the application.
     void VexelEngine_SocialPlatforms_GameCenter_GameCenterPlatform_Internal_ShowAchievementsUI()
     {
-        Layer().ShowAchievementsUI();
+        if (Layer().ShowAchievementsUI())
+            NotifyApplicationFocus(false);
     }
 
     void VexelEngine_SocialPlatforms_GameCenter_GameCenterPlatform_Internal_ShowLeaderboardUI()
     {
-        Layer().ShowLeaderboardUI();
+        if (Layer().ShowLeaderboardUI())
+            NotifyApplicationFocus(false);
     }
 
     void VexelEngine_SocialPlatforms_GameCenter_GameCenterPlatform_Internal_LoadUsers(QorvArray* userIds,
@@ -778,7 +790,8 @@ extern "C"
     void VexelEngine_SocialPlatforms_GameCenter_GameCenterPlatform_Internal_ShowSpecificLeaderboardUI(
         QorvString* leaderboardID, int32_t timeScope)
     {
-        Layer().ShowSpecificLeaderboardUI(Utf8(leaderboardID), timeScope);
+        if (Layer().ShowSpecificLeaderboardUI(Utf8(leaderboardID), timeScope))
+            NotifyApplicationFocus(false);
     }
 
     // A record already made for this object is released first: a second load replaces it.

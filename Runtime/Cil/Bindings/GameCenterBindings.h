@@ -45,6 +45,10 @@ void QueueGameCenterCallback(GameCenterDelivery deliver, uint32_t handle = 0);
 void DeliverNextGameCenterCallback();
 size_t GetQueuedGameCenterCallbackCount();
 
+// The player finished with the Game Center view on the screen: the application regains focus
+// ("OnApplicationFocus" true). False when no view was shown. Showing one sends focus false.
+bool DismissGameCenterView();
+
 // Drops every answer still held and every queued result, releases every leaderboard and the
 // cached player image: the script runtime stops. The next Game Center call starts the bindings again.
 void StopGameCenterBindings();
