@@ -556,6 +556,18 @@ TEST_F(SocialPlatform, QueuedResultsArriveOnePerFrameInOrder)
     EXPECT_EQ(SocialAnswers().size(), 3u) << "nothing left";
 }
 
+// Without Game Center the sign-in answers (0, "GameCenter is not supported") before the call
+// returns.
+TEST_F(SocialPlatform, WithoutGameCenterTheSignInAnswersAtOnce)
+{
+    GameCenterScript missing = Script();
+    missing.supported = false;
+    GetGameCenter().Reset(missing);
+    Authenticate(NewPlatform());
+    EXPECT_EQ(SocialAnswers(), (Strings{"flag false GameCenter is not supported"}));
+    EXPECT_EQ(GetQueuedGameCenterCallbackCount(), 0u);
+}
+
 // No friends: "ClearFriends"(0) at once (the received array becomes empty) and the trigger on a
 // later frame. A photo that fails gives the 76 x 76 placeholder and still counts toward the trigger.
 TEST_F(SocialPlatform, FriendsGetTheirPhotosAndTheTriggerComesOnALaterFrame)
