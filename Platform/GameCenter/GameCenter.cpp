@@ -174,12 +174,13 @@ void GameCenter::LoadAchievementDescriptions(uint32_t callback)
 {
     Record({GameCenterRequestKind::kLoadAchievementDescriptions});
     std::vector<GameCenterAchievementDescription> descriptions;
-    if (!m_Script.descriptionsError.empty())
+    const bool failed = !m_Script.descriptionsError.empty();
+    if (failed)
         LogFailure("load achievement descriptions", m_Script.descriptionsError);
     else
         descriptions = m_Script.descriptions;
-    Answer([callback, descriptions](IGameCenterReplies& replies)
-           { replies.AchievementDescriptionsLoaded(callback, descriptions); },
+    Answer([callback, descriptions, failed](IGameCenterReplies& replies)
+           { replies.AchievementDescriptionsLoaded(callback, descriptions, failed); },
            {callback});
 }
 

@@ -149,9 +149,11 @@ public:
     virtual void Authenticated(bool success, const char* error) = 0;
     virtual void FriendsLoaded(uint32_t callback, const std::vector<GameCenterPlayer>& friends) = 0;
     virtual void UsersLoaded(uint32_t callback, const std::vector<GameCenterPlayer>& users) = 0;
+    // `failed`: the load failed (the descriptions are empty).
     virtual void
     AchievementDescriptionsLoaded(uint32_t callback,
-                                  const std::vector<GameCenterAchievementDescription>& descriptions) = 0;
+                                  const std::vector<GameCenterAchievementDescription>& descriptions,
+                                  bool failed) = 0;
     virtual void AchievementsLoaded(uint32_t callback,
                                     const std::vector<GameCenterAchievement>& achievements) = 0;
     virtual void ProgressReported(uint32_t callback, bool success) = 0;

@@ -625,6 +625,31 @@ TEST_F(SocialPlatform, ProgressIsReportedOnlyWhenItRises)
         << "loaded before the first report";
 }
 
+// A failed description load queues "ClearAchievementDescriptions"(0), then the trigger on the next
+// frame.
+TEST_F(SocialPlatform, AFailedDescriptionLoadQueuesTheEmptyCountAndTheTrigger)
+{
+    GameCenterScript failing = Script();
+    failing.descriptionsError = "offline";
+    GetGameCenter().Reset(failing);
+    Platform* platform = NewPlatform();
+    SignIn(platform);
+    SocialAnswers().clear();
+    Statics()->s_ReceivedDescriptions = nullptr;
+    LogCapture log;
+    VexelEngine_SocialPlatforms_GameCenter_GameCenterPlatform_LoadAchievementDescriptions(
+        platform, EngineTests_SocialAnswers_Descriptions(nullptr), nullptr);
+    EXPECT_EQ(Statics()->s_ReceivedDescriptions, nullptr) << "nothing at once";
+    EXPECT_EQ(GetQueuedGameCenterCallbackCount(), 2u);
+    Frames(1);
+    ASSERT_NE(Statics()->s_ReceivedDescriptions, nullptr);
+    EXPECT_EQ(ArrayLength(Statics()->s_ReceivedDescriptions), 0);
+    EXPECT_TRUE(SocialAnswers().empty());
+    Frames(1);
+    EXPECT_EQ(SocialAnswers(), (Strings{"descriptions"}));
+    EXPECT_TRUE(log.Contains("Failed to load achievement descriptions offline"));
+}
+
 // A failed leaderboard query calls none of the leaderboard's setters and queues its callback with
 // false.
 TEST_F(SocialPlatform, AFailedLeaderboardQueryQueuesItsCallbackWithFalse)

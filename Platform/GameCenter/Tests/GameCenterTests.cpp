@@ -29,12 +29,12 @@ public:
         Back(callback);
         answers.push_back("users " + Names(users));
     }
-    void
-    AchievementDescriptionsLoaded(uint32_t callback,
-                                  const std::vector<GameCenterAchievementDescription>& descriptions) override
+    void AchievementDescriptionsLoaded(uint32_t callback,
+                                       const std::vector<GameCenterAchievementDescription>& descriptions,
+                                       bool failed) override
     {
         Back(callback);
-        answers.push_back("descriptions " + std::to_string(descriptions.size()));
+        answers.push_back("descriptions " + std::to_string(descriptions.size()) + (failed ? " failed" : ""));
     }
     void AchievementsLoaded(uint32_t callback,
                             const std::vector<GameCenterAchievement>& achievements) override
@@ -201,7 +201,7 @@ TEST_F(GameCenterTest, FailuresAreLoggedAndAnswerEmpty)
     Layer().LoadScores("daily", 3);
     Layer().ReportScore(5, "daily", 4);
     EXPECT_EQ(m_Replies.answers,
-              (std::vector<std::string>{"descriptions 0", "achievements 0", "scores", "score no"}));
+              (std::vector<std::string>{"descriptions 0 failed", "achievements 0", "scores", "score no"}));
     EXPECT_TRUE(log.Contains("Failed to load achievement descriptions network down"));
     EXPECT_TRUE(log.Contains("Failed to load achievements network down"));
     EXPECT_TRUE(log.Contains("Failed to load scores network down"));

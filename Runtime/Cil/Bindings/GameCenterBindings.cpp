@@ -397,10 +397,22 @@ public:
             DeliverPlayers(users, false, trigger);
     }
 
-    void
-    AchievementDescriptionsLoaded(uint32_t callback,
-                                  const std::vector<GameCenterAchievementDescription>& descriptions) override
+    void AchievementDescriptionsLoaded(uint32_t callback,
+                                       const std::vector<GameCenterAchievementDescription>& descriptions,
+                                       bool failed) override
     {
+        // A failed load queues the count 0 before the trigger.
+        if (failed)
+        {
+            QueueGameCenterCallback(
+                []
+                {
+                    CallStatic(Classes()->gameCenterPlatformClearAchievementDescriptions,
+                               [&](ScriptingInvocation& call) { call.AddInt(0); });
+                });
+            QueueTrigger(Classes()->gameCenterPlatformTriggerAchievementDescriptionCallback, callback);
+            return;
+        }
         InvokeGameCenterCallback(
             [descriptions]
             {
