@@ -1,6 +1,7 @@
 // The scripted Game Center (GameCenter.h).
 #include "Platform/GameCenter/GameCenter.h"
 #include <algorithm>
+#include <chrono>
 #include <utility>
 #include "Runtime/Logging/LogAssert.h"
 
@@ -23,16 +24,43 @@ GameCenter& GetGameCenter()
 
 GameCenter::~GameCenter()
 {
+    WaitForAnswers();
     for (GameCenterLeaderboard* leaderboard : m_Leaderboards)
         delete leaderboard;
 }
 
+void GameCenter::WaitForAnswers()
+{
+    while (true)
+    {
+        std::vector<std::thread> workers;
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            workers.swap(m_Workers);
+        }
+        if (workers.empty())
+            return;
+        for (std::thread& worker : workers)
+            worker.join();
+    }
+}
+
+size_t GameCenter::GetLiveLeaderboardCount() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Leaderboards.size();
+}
+
 void GameCenter::Reset(const GameCenterScript& script)
 {
+    WaitForAnswers();
     DropHeldAnswers();
-    for (GameCenterLeaderboard* leaderboard : m_Leaderboards)
-        delete leaderboard;
-    m_Leaderboards.clear();
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        for (GameCenterLeaderboard* leaderboard : m_Leaderboards)
+            delete leaderboard;
+        m_Leaderboards.clear();
+    }
     m_Script = script;
     m_Authenticated = false;
     m_ShowBanner = false;
@@ -62,6 +90,28 @@ void GameCenter::Answer(std::function<void(IGameCenterReplies&)> deliver, std::v
     if (m_Script.holdAnswers)
     {
         m_Held.push_back({std::move(deliver), std::move(tokens), leaderboard});
+        return;
+    }
+    if (m_Script.answerOnThreads)
+    {
+        IGameCenterReplies* replies = m_Replies;
+        const double delay = m_Script.answerDelay;
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Workers.emplace_back(
+            [this, replies, delay, leaderboard, deliver = std::move(deliver)]
+            {
+                if (delay > 0.0)
+                    std::this_thread::sleep_for(std::chrono::duration<double>(delay));
+                if (leaderboard != nullptr)
+                {
+                    std::lock_guard<std::mutex> live(m_Mutex);
+                    if (std::find(m_Leaderboards.begin(), m_Leaderboards.end(), leaderboard) !=
+                        m_Leaderboards.end())
+                        leaderboard->loading = false;
+                }
+                if (replies != nullptr)
+                    deliver(*replies);
+            });
         return;
     }
     if (leaderboard != nullptr)
@@ -328,7 +378,10 @@ GameCenterLeaderboard* GameCenter::CreateLeaderboardAndLoad(uint32_t owner,
     Record(request);
     auto* leaderboard = new GameCenterLeaderboard;
     leaderboard->loading = true;
-    m_Leaderboards.push_back(leaderboard);
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Leaderboards.push_back(leaderboard);
+    }
 
     auto found = std::find_if(m_Script.boards.begin(), m_Script.boards.end(),
                               [&](const GameCenterBoard& b) { return b.id == boardID; });
@@ -383,6 +436,7 @@ void GameCenter::ReleaseLeaderboard(GameCenterLeaderboard* leaderboard)
             ++held;
         }
     }
+    std::lock_guard<std::mutex> lock(m_Mutex);
     auto live = std::find(m_Leaderboards.begin(), m_Leaderboards.end(), leaderboard);
     if (live != m_Leaderboards.end())
     {

@@ -11,18 +11,27 @@
 //   GetGameCenter().LoadFriends(callbackToken);  // -> replies.FriendsLoaded(callbackToken, ...)
 //
 // Answers go to the installed IGameCenterReplies, at once (inside the request) unless the script
-// holds them: then they wait, in request order, until DeliverHeldAnswers. A callback token is the
+// holds them: then they wait, in request order, until DeliverHeldAnswers; or, when the script
+// asks for it, on a worker thread of the layer each (after the script's delay), as the
+// platform's completion handlers run. A callback token is the
 // engine's handle for what the answer is for; the layer only hands it back, exactly once: with
 // the answer, or to IGameCenterReplies::Dropped when the answer will never come (a released
 // leaderboard, a reset, DropHeldAnswers). Without installed replies an answer is dropped the same
 // way. Failures the script asks for are logged with the texts of the device layer ("Failed to load
 // achievements %s\n" and the others) and answered empty or false.
 //
-// Thread rules: main thread only; answers are delivered on the calling thread.
+// Thread rules: requests on the main thread only; answers are delivered on the calling thread, or
+// on the layer's worker threads. Invariant: the list of live leaderboards and the list of worker
+// threads are read and written only under the layer's mutex, so a worker never marks a
+// leaderboard that was released, and Reset, WaitForAnswers and the destructor join every worker
+// before the script or the replies change.
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -100,6 +109,9 @@ struct GameCenterScript
     std::string scoresError;
     bool resetSucceeds = true;
     bool holdAnswers = false;
+    // Each answer comes on a worker thread of its own, after the delay (seconds).
+    bool answerOnThreads = false;
+    double answerDelay = 0.0;
 };
 
 enum class GameCenterRequestKind
@@ -139,7 +151,7 @@ struct GameCenterRequest
 // A leaderboard request: loading until its answer is delivered.
 struct GameCenterLeaderboard
 {
-    bool loading = false;
+    std::atomic<bool> loading{false};
 };
 
 class IGameCenterReplies
@@ -236,7 +248,9 @@ public:
 
     const std::vector<GameCenterRequest>& GetRequests() const { return m_Requests; }
     // The leaderboards made and not yet released.
-    size_t GetLiveLeaderboardCount() const { return m_Leaderboards.size(); }
+    size_t GetLiveLeaderboardCount() const;
+    // Joins the worker threads: every answer sent on one has been delivered.
+    void WaitForAnswers();
 
 private:
     struct HeldAnswer
@@ -256,11 +270,13 @@ private:
 
     GameCenterScript m_Script;
     IGameCenterReplies* m_Replies = nullptr;
-    bool m_Authenticated = false;
+    std::atomic<bool> m_Authenticated{false};
     bool m_ShowBanner = false;
     std::vector<GameCenterRequest> m_Requests;
     std::vector<HeldAnswer> m_Held;
+    mutable std::mutex m_Mutex;
     std::vector<GameCenterLeaderboard*> m_Leaderboards;
+    std::vector<std::thread> m_Workers;
     // Achievement id -> last reported (or loaded) progress; absent until the first load or report.
     std::optional<GameCenterRequest> m_ShownView;
     bool m_HasAchievementCache = false;

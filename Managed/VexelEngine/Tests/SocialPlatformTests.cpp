@@ -3,6 +3,7 @@
 // callbacks the layer calls by name, the record conversions, leaderboards and their native
 // records), and the core class table of the engine assembly, which now lacks nothing.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -668,6 +669,61 @@ TEST_F(SocialPlatform, AFailedLeaderboardQueryQueuesItsCallbackWithFalse)
     EXPECT_EQ(GetQueuedGameCenterCallbackCount(), 1u);
     Frames(1);
     EXPECT_EQ(SocialAnswers(), (Strings{"flag false"}));
+}
+
+// With the layer answering on completion threads of its own, the results given at once reach
+// script code on those threads (attached for the call) and the rest on later frames; overlapping
+// friend loads each count their own photos, so each load's trigger comes exactly once.
+TEST_F(SocialPlatform, AnswersFromTheLayersCompletionThreadsReachScriptCode)
+{
+    GameCenterScript threaded = Script();
+    threaded.answerOnThreads = true;
+    threaded.answerDelay = 0.005;
+    GetGameCenter().Reset(threaded);
+    Platform* platform = NewPlatform();
+    Authenticate(platform);
+    GetGameCenter().WaitForAnswers();
+    Drain();
+    ASSERT_EQ(SocialAnswers(), (Strings{"flag true"}));
+    SocialAnswers().clear();
+
+    QorvObject* user = &User(platform)->object;
+    for (int i = 0; i < 2; ++i)
+        VexelEngine_SocialPlatforms_GameCenter_GameCenterPlatform_LoadFriends(
+            platform, user, EngineTests_SocialAnswers_Flag(nullptr), nullptr);
+    VexelEngine_SocialPlatforms_GameCenter_GameCenterPlatform_LoadAchievements(
+        platform, EngineTests_SocialAnswers_Achievements(nullptr), nullptr);
+    VexelEngine_SocialPlatforms_GameCenter_GameCenterPlatform_LoadScores_String_VexelEngine_Events_EventAction_1_VexelEngine_SocialPlatforms_IScoreArray(
+        platform, NewString("daily"), EngineTests_SocialAnswers_Scores(nullptr), nullptr);
+    VexelEngine_SocialPlatforms_GameCenter_GameCenterPlatform_ReportScore(
+        platform, 10, NewString("daily"), EngineTests_SocialAnswers_Flag(nullptr), nullptr);
+    GetGameCenter().WaitForAnswers();
+    Strings atOnce = SocialAnswers();
+    std::sort(atOnce.begin(), atOnce.end());
+    EXPECT_EQ(atOnce, (Strings{"achievements run", "scores 900"})) << "on the completion threads";
+    Drain();
+    Strings all = SocialAnswers();
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(all, (Strings{"achievements run", "flag true", "flag true", "flag true", "scores 900"}))
+        << "both friend triggers and the score report on later frames";
+
+    // Overlapping friend loads each complete once, whatever order their photos arrive in.
+    constexpr int kRounds = 20;
+    SocialAnswers().clear();
+    threaded.answerDelay = 0.0;
+    GetGameCenter().Reset(threaded);
+    Authenticate(platform);
+    GetGameCenter().WaitForAnswers();
+    Drain();
+    SocialAnswers().clear();
+    for (int round = 0; round < kRounds; ++round)
+        for (int i = 0; i < 2; ++i)
+            VexelEngine_SocialPlatforms_GameCenter_GameCenterPlatform_LoadFriends(
+                platform, user, EngineTests_SocialAnswers_Flag(nullptr), nullptr);
+    GetGameCenter().WaitForAnswers();
+    Drain();
+    EXPECT_EQ(SocialAnswers(), Strings(2 * kRounds, "flag true")) << "one trigger per load";
+    EXPECT_EQ(Scripting::GetAttachedThreadCount(), 0);
 }
 
 // Eight completion threads deliver results at once. While other threads hold every attachment

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 #include "Platform/GameCenter/GameCenter.h"
 #include "TestSupport/LogCapture.h"
@@ -16,6 +17,7 @@ class RecordingReplies : public IGameCenterReplies
 public:
     void Authenticated(bool success, const char* error) override
     {
+        thread = std::this_thread::get_id();
         answers.push_back(std::string("authenticated ") + (success ? "yes" : "no") +
                           (error ? std::string(" ") + error : ""));
     }
@@ -82,6 +84,8 @@ public:
 
     std::vector<std::string> answers;
     std::map<uint32_t, int> returned;
+    // The thread of the last authentication answer.
+    std::thread::id thread;
 
 private:
     void Back(uint32_t token) { ++returned[token]; }
@@ -325,6 +329,31 @@ TEST_F(GameCenterTest, ProgressIsReportedOnlyWhenItRises)
     Layer().ReportProgress("run", 10.0, 7);
     EXPECT_EQ(m_Replies.answers, (std::vector<std::string>{"progress no"}));
     EXPECT_EQ(reports(), 0u);
+}
+
+// With answers on threads each answer comes on a worker thread after the delay; a leaderboard
+// released before its answer is not touched by the worker; WaitForAnswers joins them.
+TEST_F(GameCenterTest, AnswersOnWorkerThreadsComeAfterTheirDelay)
+{
+    GameCenterScript threaded = Script();
+    threaded.answerOnThreads = true;
+    threaded.answerDelay = 0.02;
+    Start(threaded);
+    Layer().Authenticate();
+    EXPECT_TRUE(m_Replies.answers.empty()) << "not on the calling thread";
+    Layer().WaitForAnswers();
+    EXPECT_EQ(m_Replies.answers, (std::vector<std::string>{"authenticated yes"}));
+    EXPECT_NE(m_Replies.thread, std::this_thread::get_id());
+    EXPECT_TRUE(Layer().IsAuthenticated());
+
+    GameCenterLeaderboard* kept = Layer().CreateLeaderboardAndLoad(41, {}, "daily", 1, 1, 0, 2, 42);
+    GameCenterLeaderboard* released = Layer().CreateLeaderboardAndLoad(43, {}, "daily", 1, 1, 0, 2, 44);
+    EXPECT_TRUE(Layer().IsLeaderboardLoading(kept));
+    Layer().ReleaseLeaderboard(released);
+    Layer().WaitForAnswers();
+    EXPECT_FALSE(Layer().IsLeaderboardLoading(kept));
+    EXPECT_EQ(m_Replies.answers.size(), 3u) << "both answers came";
+    EXPECT_EQ(Layer().GetLiveLeaderboardCount(), 1u);
 }
 
 // Without Game Center no view is shown.

@@ -6,6 +6,7 @@
 #include <deque>
 #include <optional>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 #include "Libraries/libqorv/gc/GCHandle.h"
@@ -203,8 +204,6 @@ DeliveryQueue& Queue()
     return queue;
 }
 
-// The process-wide count of photos delivered for friends and users loads.
-int32_t s_PhotoCounter = 0;
 // Set while Internal_Authenticate runs for a player that is already signed in, or without Game
 // Center: that answer goes to script code at once.
 bool s_AuthenticateAtOnce = false;
@@ -298,7 +297,9 @@ void QueueFlag(ScriptingMethodHandle method, uint32_t callback, bool value, bool
 }
 
 // Friends or users: the count, the records and, per player, its photo at once; the trigger is
-// queued when the shared photo counter reaches this load's total.
+// queued once this load's photos have all been delivered. Each load counts its own photos: with
+// one count shared by overlapping loads, a load could complete twice (its callback's handle
+// released twice) while another never completes.
 void DeliverPlayers(const std::vector<GameCenterPlayer>& players, bool friends,
                     const std::function<void()>& queueTrigger)
 {
@@ -333,6 +334,7 @@ void DeliverPlayers(const std::vector<GameCenterPlayer>& players, bool friends,
         queueTrigger();
         return;
     }
+    int32_t delivered = 0;
     for (int32_t i = 0; i < count; ++i)
     {
         const GameCenterPlayer player = players[size_t(i)];
@@ -347,11 +349,8 @@ void DeliverPlayers(const std::vector<GameCenterPlayer>& players, bool friends,
                                call.AddInt(i);
                            });
             });
-        if (++s_PhotoCounter == count)
-        {
-            s_PhotoCounter = 0;
+        if (++delivered == count)
             queueTrigger();
-        }
     }
 }
 
@@ -639,6 +638,8 @@ void StopGameCenterBindings()
     GameCenter& layer = GetGameCenter();
     if (layer.GetReplies() == &Replies())
     {
+        // Answers still on their way reach script code before it stops.
+        layer.WaitForAnswers();
         layer.DropHeldAnswers();
         ReleasePending(layer);
         std::vector<LeaderboardRecord*> records;
@@ -666,7 +667,6 @@ void StopGameCenterBindings()
     for (const QueuedGameCenterCall& call : queued)
         if (call.handle != 0)
             GCHandle::Free(call.handle);
-    s_PhotoCounter = 0;
 }
 
 bool DismissGameCenterView()
