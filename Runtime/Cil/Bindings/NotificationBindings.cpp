@@ -8,6 +8,14 @@
 // second Destroy does nothing and every accessor called afterwards raises
 // System.NullReferenceException instead of reading freed memory.
 //
+// User info crosses as the platform's values: read, a dictionary becomes a Hashtable (a key that
+// is not text raises VexelException "Invalid key/value type."), an array or data an ArrayList (data
+// as boxed bytes), a date a DateTime of whole 100-ns ticks from 2001-01-01, numbers boxed values of
+// their own kinds; written, an IDictionary becomes a dictionary (keys must be strings), a list whose
+// first item is a byte becomes data (every item must be a byte), any other list an array, a
+// DateTime a date of its universal time, and Int32, Int64, Single, Double and Boolean numbers;
+// null entries are skipped, anything else raises "Invalid key/value type.".
+//
 // Thread rules: main thread, except Destroy, which the finalisers call on the finaliser thread
 // (each object is destroyed by one thread at a time: its finaliser runs once, after the last
 // reference to it is gone).
