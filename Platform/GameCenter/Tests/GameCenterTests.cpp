@@ -2,6 +2,7 @@
 // exactly once, the requests recorded, and the failure logs.
 #include <gtest/gtest.h>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,17 +18,20 @@ class RecordingReplies : public IGameCenterReplies
 public:
     void Authenticated(bool success, const char* error) override
     {
+        std::lock_guard<std::mutex> lock(mutex);
         thread = std::this_thread::get_id();
         answers.push_back(std::string("authenticated ") + (success ? "yes" : "no") +
                           (error ? std::string(" ") + error : ""));
     }
     void FriendsLoaded(uint32_t callback, const std::vector<GameCenterPlayer>& friends) override
     {
+        std::lock_guard<std::mutex> lock(mutex);
         Back(callback);
         answers.push_back("friends " + Names(friends));
     }
     void UsersLoaded(uint32_t callback, const std::vector<GameCenterPlayer>& users) override
     {
+        std::lock_guard<std::mutex> lock(mutex);
         Back(callback);
         answers.push_back("users " + Names(users));
     }
@@ -35,27 +39,32 @@ public:
                                        const std::vector<GameCenterAchievementDescription>& descriptions,
                                        bool failed) override
     {
+        std::lock_guard<std::mutex> lock(mutex);
         Back(callback);
         answers.push_back("descriptions " + std::to_string(descriptions.size()) + (failed ? " failed" : ""));
     }
     void AchievementsLoaded(uint32_t callback,
                             const std::vector<GameCenterAchievement>& achievements) override
     {
+        std::lock_guard<std::mutex> lock(mutex);
         Back(callback);
         answers.push_back("achievements " + std::to_string(achievements.size()));
     }
     void ProgressReported(uint32_t callback, bool success) override
     {
+        std::lock_guard<std::mutex> lock(mutex);
         Back(callback);
         answers.push_back(std::string("progress ") + (success ? "yes" : "no"));
     }
     void ScoreReported(uint32_t callback, bool success) override
     {
+        std::lock_guard<std::mutex> lock(mutex);
         Back(callback);
         answers.push_back(std::string("score ") + (success ? "yes" : "no"));
     }
     void ScoresLoaded(uint32_t callback, const std::vector<GameCenterScore>& scores) override
     {
+        std::lock_guard<std::mutex> lock(mutex);
         Back(callback);
         std::string text = "scores";
         for (const GameCenterScore& score : scores)
@@ -65,6 +74,7 @@ public:
     void LeaderboardLoaded(uint32_t owner, uint32_t callback, bool success,
                            const GameCenterBoard& board) override
     {
+        std::lock_guard<std::mutex> lock(mutex);
         Back(owner);
         Back(callback);
         std::string text = std::string("board ") + (success ? board.title : "failed");
@@ -74,14 +84,24 @@ public:
     }
     void AchievementsReset(bool success) override
     {
+        std::lock_guard<std::mutex> lock(mutex);
         answers.push_back(std::string("reset ") + (success ? "yes" : "no"));
     }
     void Dropped(uint32_t token) override
     {
+        std::lock_guard<std::mutex> lock(mutex);
         Back(token);
         answers.push_back("dropped " + std::to_string(token));
     }
 
+    // The layer's worker threads answer at the same time.
+    std::vector<std::string> Answers()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return answers;
+    }
+
+    std::mutex mutex;
     std::vector<std::string> answers;
     std::map<uint32_t, int> returned;
     // The thread of the last authentication answer.
@@ -340,7 +360,7 @@ TEST_F(GameCenterTest, AnswersOnWorkerThreadsComeAfterTheirDelay)
     threaded.answerDelay = 0.02;
     Start(threaded);
     Layer().Authenticate();
-    EXPECT_TRUE(m_Replies.answers.empty()) << "not on the calling thread";
+    EXPECT_TRUE(m_Replies.Answers().empty()) << "not on the calling thread, and only after the delay";
     Layer().WaitForAnswers();
     EXPECT_EQ(m_Replies.answers, (std::vector<std::string>{"authenticated yes"}));
     EXPECT_NE(m_Replies.thread, std::this_thread::get_id());
