@@ -44,7 +44,8 @@ struct GameCenterPlayer
     bool photoFails = false;
 };
 
-// The side of a player's photo as the service gives it (a small generated image), in pixels.
+// The side of a player's photo and of an achievement description's image as the service gives
+// them (small generated images), in pixels.
 constexpr int32_t kGameCenterPhotoSize = 16;
 
 struct GameCenterAchievementDescription
@@ -55,6 +56,8 @@ struct GameCenterAchievementDescription
     std::string unachievedText;
     bool hidden = false;
     int32_t points = 0;
+    // Its image does not load: the engine gets no image for it.
+    bool imageFails = false;
 };
 
 struct GameCenterAchievement

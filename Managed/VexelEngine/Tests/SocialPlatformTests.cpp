@@ -626,6 +626,31 @@ TEST_F(SocialPlatform, ProgressIsReportedOnlyWhenItRises)
         << "loaded before the first report";
 }
 
+// Each loaded description gets its image at once, except one whose image fails; the trigger comes
+// on a later frame.
+TEST_F(SocialPlatform, DescriptionsGetTheirImagesAtOnce)
+{
+    GameCenterScript script = Script();
+    script.descriptions[1].imageFails = true;
+    GetGameCenter().Reset(script);
+    Platform* platform = NewPlatform();
+    SignIn(platform);
+    SocialAnswers().clear();
+    VexelEngine_SocialPlatforms_GameCenter_GameCenterPlatform_LoadAchievementDescriptions(
+        platform, EngineTests_SocialAnswers_Descriptions(nullptr), nullptr);
+    QorvArray* descriptions = Statics()->s_ReceivedDescriptions;
+    ASSERT_EQ(ArrayLength(descriptions), 2);
+    using Description = VexelEngine_SocialPlatforms_Impl_AchievementDescription_t;
+    Description* run = ArrayElement<Description*>(descriptions, 0);
+    Description* jump = ArrayElement<Description*>(descriptions, 1);
+    ASSERT_NE(run->m_Image, nullptr);
+    EXPECT_TRUE(Made(&run->m_Image->object, kGameCenterPhotoSize, kGameCenterPhotoSize, 5, false));
+    EXPECT_EQ(jump->m_Image, nullptr) << "no image for the one that failed";
+    EXPECT_TRUE(SocialAnswers().empty());
+    Frames(1);
+    EXPECT_EQ(SocialAnswers(), (Strings{"descriptions run,jump"}));
+}
+
 // A failed description load queues "ClearAchievementDescriptions"(0), then the trigger on the next
 // frame.
 TEST_F(SocialPlatform, AFailedDescriptionLoadQueuesTheEmptyCountAndTheTrigger)

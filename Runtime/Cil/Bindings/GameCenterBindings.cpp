@@ -430,6 +430,24 @@ public:
                                });
                 }
             });
+        // Each image at once (none for one that fails, which still counts); the trigger once
+        // this load's images are all counted.
+        for (size_t i = 0; i < descriptions.size(); ++i)
+        {
+            if (descriptions[i].imageFails)
+                continue;
+            InvokeGameCenterCallback(
+                [i]
+                {
+                    QorvObject* texture = MakeTexture(kGameCenterPhotoSize, kGameCenterPhotoSize);
+                    CallStatic(Classes()->gameCenterPlatformSetAchievementDescriptionImage,
+                               [&](ScriptingInvocation& call)
+                               {
+                                   call.AddObject(texture);
+                                   call.AddInt(int32_t(i));
+                               });
+                });
+        }
         QueueTrigger(Classes()->gameCenterPlatformTriggerAchievementDescriptionCallback, callback);
     }
 
