@@ -144,19 +144,32 @@ void GameCenter::DropHeldAnswers()
 
 // --- The local player ------------------------------------------------------------------------
 
-void GameCenter::Authenticate()
+bool GameCenter::Authenticate()
 {
     Record({GameCenterRequestKind::kAuthenticate});
     if (!m_Script.supported)
     {
         Answer([](IGameCenterReplies& replies) { replies.Authenticated(false, kNotSupported); }, {});
-        return;
+        return false;
     }
     if (m_Authenticated)
     {
         Answer([](IGameCenterReplies& replies) { replies.Authenticated(true, nullptr); }, {});
-        return;
+        return false;
     }
+    if (m_Script.signInShowsView && !m_ShownView)
+    {
+        // The answer waits for the player to finish with the view.
+        m_ShownView = GameCenterRequest{GameCenterRequestKind::kAuthenticate};
+        m_Script.signInShowsView = false;
+        return true;
+    }
+    AnswerSignIn();
+    return false;
+}
+
+void GameCenter::AnswerSignIn()
+{
     const bool success = m_Script.authenticationSucceeds;
     const std::string error = success ? std::string() : m_Script.authenticationError;
     // The player counts as signed in from the moment the answer arrives.
@@ -480,6 +493,9 @@ bool GameCenter::ShowSpecificLeaderboardUI(const std::string& id, int32_t timeSc
 bool GameCenter::DismissView()
 {
     const bool shown = m_ShownView.has_value();
+    const bool signIn = shown && m_ShownView->kind == GameCenterRequestKind::kAuthenticate;
     m_ShownView.reset();
+    if (signIn)
+        AnswerSignIn();
     return shown;
 }

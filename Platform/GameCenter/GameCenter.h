@@ -99,6 +99,9 @@ struct GameCenterScript
     bool authenticationSucceeds = true;
     std::string authenticationError = "The requested operation has been cancelled or disabled by the user.";
     GameCenterPlayer localPlayer{"Player", "G:1000000001", false};
+    // The first sign-in shows the system's sign-in view; its answer comes when the view is
+    // dismissed.
+    bool signInShowsView = false;
     std::vector<GameCenterPlayer> friends;
     // Known users; a look-up answers those whose ids it asked for, in the asked order.
     std::vector<GameCenterPlayer> users;
@@ -199,12 +202,14 @@ public:
 
     bool IsSupported() const { return m_Script.supported; }
     // Not supported: answers (false, "GameCenter is not supported"); authenticated: (true, null).
-    void Authenticate();
+    // True when it showed the sign-in view (the application loses focus; DismissView answers).
+    bool Authenticate();
     // False or empty unless supported and authenticated.
     bool IsAuthenticated() const;
     std::string UserName() const;
     std::string UserID() const;
     bool IsUnderage() const;
+    bool LocalPlayerPhotoFails() const { return m_Script.localPlayer.photoFails; }
 
     void LoadFriends(uint32_t callback);
     void LoadUsers(const std::vector<std::string>& ids, uint32_t callback);
@@ -228,6 +233,7 @@ public:
     // The view on the screen (the request that showed it), null when none.
     const GameCenterRequest* GetShownView() const { return m_ShownView ? &*m_ShownView : nullptr; }
     // The player finished with the view: true when one was shown (the application regains focus).
+    // Dismissing the sign-in view answers the sign-in.
     bool DismissView();
     void ResetAllAchievements();
     void SetShowDefaultAchievementBanner(bool show);
@@ -282,6 +288,7 @@ private:
     std::vector<std::thread> m_Workers;
     // Achievement id -> last reported (or loaded) progress; absent until the first load or report.
     std::optional<GameCenterRequest> m_ShownView;
+    void AnswerSignIn();
     bool m_HasAchievementCache = false;
     std::vector<std::pair<std::string, double>> m_AchievementCache;
 };

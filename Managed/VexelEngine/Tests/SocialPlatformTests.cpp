@@ -312,7 +312,8 @@ TEST_F(SocialPlatform, AuthenticationFillsTheLocalUserIn)
     EXPECT_EQ(Text(profile->m_UserName), "Runner");
     EXPECT_EQ(Text(profile->m_ID), "G:42");
     ASSERT_NE(profile->m_Image, nullptr);
-    EXPECT_TRUE(Made(&profile->m_Image->object, 76, 76, 5, false));
+    EXPECT_TRUE(Made(&profile->m_Image->object, kGameCenterPhotoSize, kGameCenterPhotoSize, 5, false))
+        << "the player's photo";
     auto* image =
         VexelEngine_SocialPlatforms_GameCenter_GameCenterPlatform_Internal_UserImage_Wrapper(nullptr);
     EXPECT_EQ(image, profile->m_Image) << "once authenticated the image is the cached one";
@@ -828,6 +829,29 @@ TEST_F(SocialPlatform, ResultsFromCompletionThreadsAllReachScriptCode)
     Drain();
     EXPECT_EQ(SocialAnswers(), Strings(kThreads, "flag true"));
     EXPECT_EQ(Scripting::GetAttachedThreadCount(), 0);
+}
+
+// A sign-in that shows the system's view answers only once the player dismissed it, on a later
+// frame; a photo that fails leaves the placeholder as the user's image.
+TEST_F(SocialPlatform, TheSignInViewHoldsTheAnswerUntilDismissed)
+{
+    GameCenterScript script = Script();
+    script.signInShowsView = true;
+    script.localPlayer.photoFails = true;
+    GetGameCenter().Reset(script);
+    Platform* platform = NewPlatform();
+    Authenticate(platform);
+    ASSERT_NE(GetGameCenter().GetShownView(), nullptr);
+    EXPECT_EQ(GetGameCenter().GetShownView()->kind, GameCenterRequestKind::kAuthenticate);
+    Drain();
+    EXPECT_TRUE(SocialAnswers().empty()) << "waiting for the view";
+    EXPECT_TRUE(DismissGameCenterView());
+    EXPECT_TRUE(SocialAnswers().empty());
+    Frames(1);
+    EXPECT_EQ(SocialAnswers(), (Strings{"flag true"}));
+    auto* profile = reinterpret_cast<Profile*>(User(platform));
+    ASSERT_NE(profile->m_Image, nullptr);
+    EXPECT_TRUE(Made(&profile->m_Image->object, 76, 76, 5, false)) << "the placeholder";
 }
 
 // The views the platform shows are recorded as shown until the player dismisses them.

@@ -376,6 +376,22 @@ TEST_F(GameCenterTest, AnswersOnWorkerThreadsComeAfterTheirDelay)
     EXPECT_EQ(Layer().GetLiveLeaderboardCount(), 1u);
 }
 
+// The first sign-in of a script that shows the sign-in view answers when the view is dismissed.
+TEST_F(GameCenterTest, TheSignInViewAnswersWhenDismissed)
+{
+    GameCenterScript script = Script();
+    script.signInShowsView = true;
+    Start(script);
+    EXPECT_TRUE(Layer().Authenticate());
+    EXPECT_TRUE(m_Replies.answers.empty());
+    EXPECT_FALSE(Layer().IsAuthenticated());
+    EXPECT_FALSE(Layer().ShowAchievementsUI()) << "the sign-in view is on the screen";
+    EXPECT_TRUE(Layer().DismissView());
+    EXPECT_EQ(m_Replies.answers, (std::vector<std::string>{"authenticated yes"}));
+    EXPECT_TRUE(Layer().IsAuthenticated());
+    EXPECT_FALSE(Layer().Authenticate()) << "signed in: at once";
+}
+
 // Without Game Center no view is shown.
 TEST_F(GameCenterTest, WithoutGameCenterNoViewIsShown)
 {

@@ -204,6 +204,17 @@ DeliveryQueue& Queue()
     return queue;
 }
 
+// The local player's image: its photo from the last sign-in, or the placeholder made while signed
+// out (a strong handle; 0 for none).
+uint32_t s_UserImage = 0;
+
+void CacheUserImage(QorvObject* texture)
+{
+    if (s_UserImage != 0)
+        GCHandle::Free(s_UserImage);
+    s_UserImage = texture != nullptr ? GCHandle::New(texture, false) : 0;
+}
+
 // Set while Internal_Authenticate runs for a player that is already signed in, or without Game
 // Center: that answer goes to script code at once.
 bool s_AuthenticateAtOnce = false;
@@ -362,8 +373,15 @@ public:
         std::optional<std::string> text;
         if (error != nullptr)
             text = error;
-        GameCenterDelivery deliver = [success, text]
+        // A completed sign-in brings the player's photo (the placeholder when it fails), kept as
+        // the user image; the answer of a player already signed in does not.
+        const bool loadPhoto = success && !s_AuthenticateAtOnce;
+        const bool photoFails = GetGameCenter().LocalPlayerPhotoFails();
+        GameCenterDelivery deliver = [success, text, loadPhoto, photoFails]
         {
+            if (loadPhoto)
+                CacheUserImage(photoFails ? MakeTexture(kUserImageSize, kUserImageSize)
+                                          : MakeTexture(kGameCenterPhotoSize, kGameCenterPhotoSize));
             CallStatic(Classes()->gameCenterPlatformAuthenticateCallbackWrapper,
                        [&](ScriptingInvocation& call)
                        {
@@ -575,8 +593,6 @@ GameCenter& Layer()
     return layer;
 }
 
-uint32_t s_UserImage = 0;
-
 std::vector<std::string> Texts(QorvArray* strings)
 {
     std::vector<std::string> out;
@@ -715,8 +731,11 @@ extern "C"
     {
         GameCenter& layer = Layer();
         s_AuthenticateAtOnce = !layer.IsSupported() || layer.IsAuthenticated();
-        layer.Authenticate();
+        const bool viewShown = layer.Authenticate();
         s_AuthenticateAtOnce = false;
+        // The sign-in view takes the focus until the player dismisses it.
+        if (viewShown)
+            NotifyApplicationFocus(false);
     }
 
     bool VexelEngine_SocialPlatforms_GameCenter_GameCenterPlatform_Internal_Authenticated()
@@ -745,9 +764,7 @@ extern "C"
             if (QorvObject* cached = GCHandle::GetTarget(s_UserImage))
                 return cached;
         QorvObject* texture = MakeTexture(kUserImageSize, kUserImageSize);
-        if (s_UserImage != 0)
-            GCHandle::Free(s_UserImage);
-        s_UserImage = Hold(texture);
+        CacheUserImage(texture);
         return texture;
     }
 
