@@ -73,17 +73,17 @@ const PlatformRemoteNotification& Remote(QorvObject* self)
     return *reinterpret_cast<const PlatformRemoteNotification*>(record);
 }
 
-QorvString* Text(const std::string& text)
+QorvString* ManagedText(const std::string& text)
 {
     return Scripting::NewStringFromUTF8Length(text.data(), uint32_t(text.size()));
 }
 
 QorvString* Text(const std::optional<std::string>& text)
 {
-    return text ? Text(*text) : nullptr;
+    return text ? ManagedText(*text) : nullptr;
 }
 
-std::string Utf8(QorvString* text)
+std::string NativeUtf8(QorvString* text)
 {
     const EngineString utf8 = Scripting::StringToNative(text);
     return std::string(utf8.c_str(), utf8.size());
@@ -141,9 +141,9 @@ const QorvMethod* MethodOf(QorvClass* klass, const char* name, int32_t parameter
     return method;
 }
 
-QorvClass* CoreClass(const char* space, const char* name)
+QorvClass* CollectionsClass(const char* name)
 {
-    return Scripting::FindClassOptional("mscorlib.dll", space, name);
+    return Scripting::FindClassOptional("mscorlib.dll", "System.Collections", name);
 }
 
 QorvObject* NewCollection(QorvClass* klass)
@@ -177,7 +177,7 @@ QorvObject* ToManaged(const NotificationValue& value)
             QorvObject* item = ToManaged(entry.value);
             if (item == nullptr)
                 continue;
-            void* arguments[] = {Text(entry.key.text), item};
+            void* arguments[] = {ManagedText(entry.key.text), item};
             CallOn(table, add, arguments);
         }
         return table;
@@ -202,7 +202,7 @@ QorvObject* ToManaged(const NotificationValue& value)
         return list;
     }
     case NotificationValue::kString:
-        return reinterpret_cast<QorvObject*>(Text(value.text));
+        return reinterpret_cast<QorvObject*>(ManagedText(value.text));
     case NotificationValue::kDate:
     {
         QorvClass* dateTime = common != nullptr ? common->dateTime : nullptr;
@@ -239,8 +239,7 @@ bool IsInstance(QorvObject* object, QorvClass* klass)
 std::vector<QorvObject*> Enumerate(QorvObject* enumerable)
 {
     const CommonScriptingClasses* common = GetCommonScriptingClasses();
-    QorvObject* enumerator =
-        CallOn(enumerable, MethodOf(CoreClass("System.Collections", "IEnumerable"), "GetEnumerator"));
+    QorvObject* enumerator = CallOn(enumerable, MethodOf(CollectionsClass("IEnumerable"), "GetEnumerator"));
     std::vector<QorvObject*> items;
     if (enumerator == nullptr || common == nullptr || common->iEnumeratorMoveNext.method == nullptr ||
         common->iEnumeratorGetCurrent.method == nullptr)
@@ -260,9 +259,8 @@ NotificationValue FromManaged(QorvObject* object)
     QorvClass* klass = object->klass;
     if (common != nullptr && IsInstance(object, common->iDictionary))
     {
-        QorvClass* entryInterface = CoreClass("System.Collections", "IDictionaryEnumerator");
-        QorvObject* enumerator =
-            CallOn(object, MethodOf(CoreClass("System.Collections", "IEnumerable"), "GetEnumerator"));
+        QorvClass* entryInterface = CollectionsClass("IDictionaryEnumerator");
+        QorvObject* enumerator = CallOn(object, MethodOf(CollectionsClass("IEnumerable"), "GetEnumerator"));
         NotificationValue dictionary = NotificationValue::Dictionary();
         if (enumerator == nullptr)
             return dictionary;
@@ -279,7 +277,7 @@ NotificationValue FromManaged(QorvObject* object)
             NotificationValue value = FromManaged(CallOn(enumerator, getValue));
             if (value.type == NotificationValue::kNone)
                 continue;
-            dictionary.Add(Utf8(reinterpret_cast<QorvString*>(key)), std::move(value));
+            dictionary.Add(NativeUtf8(reinterpret_cast<QorvString*>(key)), std::move(value));
         }
         return dictionary;
     }
@@ -304,7 +302,7 @@ NotificationValue FromManaged(QorvObject* object)
         return array;
     }
     if (klass == qorv_defaults.stringClass)
-        return NotificationValue::String(Utf8(reinterpret_cast<QorvString*>(object)));
+        return NotificationValue::String(NativeUtf8(reinterpret_cast<QorvString*>(object)));
     if (common != nullptr && klass == common->dateTime)
     {
         QorvObject* universal = ValueCall(MethodOf(klass, "ToUniversalTime", 0), object);
@@ -498,7 +496,7 @@ extern "C"
 
     QorvString* VexelEngine_iOS_RemoteNotification_get_alertBody(QorvObject* self)
     {
-        return Text(Remote(self).alertBody);
+        return ManagedText(Remote(self).alertBody);
     }
 
     bool VexelEngine_iOS_RemoteNotification_get_hasAction(QorvObject* self)
@@ -513,7 +511,7 @@ extern "C"
 
     QorvString* VexelEngine_iOS_RemoteNotification_get_soundName(QorvObject* self)
     {
-        return Text(Remote(self).soundName);
+        return ManagedText(Remote(self).soundName);
     }
 
     QorvObject* VexelEngine_iOS_RemoteNotification_get_userInfo(QorvObject* self)
