@@ -130,6 +130,23 @@ TEST(NotificationJSON, ReadsEveryKindAndRefusesBadText)
     EXPECT_FALSE(ParseNotificationJSON(deeper, value, error));
 }
 
+// Every cut of a document is refused cleanly (the whole one reads).
+TEST(NotificationJSON, EveryCutOfADocumentIsRefused)
+{
+    const std::string document =
+        R"({"aps": {"alert": {"body": "H\u00e9 \ud83d\ude00", "show-view": true}, "badge": -12},)"
+        R"( "list": [1.5e3, false, {"$data": "00ff"}], "when": {"$date": 1}})";
+    NotificationValue value;
+    std::string error;
+    ASSERT_TRUE(ParseNotificationJSON(document, value, error)) << error;
+    EXPECT_EQ(value.Find("aps")->Find("alert")->Find("body")->text, "H\xC3\xA9 \xF0\x9F\x98\x80");
+    for (size_t length = 0; length < document.size(); ++length)
+    {
+        NotificationValue cut;
+        EXPECT_FALSE(ParseNotificationJSON(document.substr(0, length), cut, error)) << length;
+    }
+}
+
 // Received local notifications are kept; a token and a registration error arrive from outside, and
 // a new push registration clears both first.
 TEST_F(NotificationCenterTest, ArrivalsFromOutside)
