@@ -204,6 +204,23 @@ DeliveryQueue& Queue()
     return queue;
 }
 
+// Held around every delivery, at once on any thread and queued on the main thread: Game Center
+// script code (which fills the platform's shared arrays of friends, users and descriptions) runs
+// on one thread at a time.
+Mutex& DeliveryMutex()
+{
+    static Mutex mutex;
+    return mutex;
+}
+
+void Deliver(const GameCenterDelivery& deliver)
+{
+    if (!deliver)
+        return;
+    Mutex::AutoLock lock(DeliveryMutex());
+    deliver();
+}
+
 // The local player's image: its photo from the last sign-in, or the placeholder made while signed
 // out (a strong handle; 0 for none).
 uint32_t s_UserImage = 0;
@@ -215,9 +232,10 @@ void CacheUserImage(QorvObject* texture)
     s_UserImage = texture != nullptr ? GCHandle::New(texture, false) : 0;
 }
 
-// Set while Internal_Authenticate runs for a player that is already signed in, or without Game
-// Center: that answer goes to script code at once.
-bool s_AuthenticateAtOnce = false;
+// Set on the main thread while Internal_Authenticate runs for a player that is already signed in,
+// or without Game Center: that answer goes to script code at once. An answer on a completion
+// thread sees its own thread's value, false.
+thread_local bool s_AuthenticateAtOnce = false;
 
 void CallStatic(ScriptingMethodHandle method, const std::function<void(ScriptingInvocation&)>& arguments)
 {
@@ -625,13 +643,13 @@ void InvokeGameCenterCallback(GameCenterDelivery deliver, uint32_t handle)
             QueueGameCenterCallback(std::move(deliver), handle);
             return;
         }
-        deliver();
+        Deliver(deliver);
         if (handle != 0)
             GCHandle::Free(handle);
         Scripting::DetachCurrentThread();
         return;
     }
-    deliver();
+    Deliver(deliver);
     if (handle != 0)
         GCHandle::Free(handle);
 }
@@ -654,8 +672,7 @@ void DeliverNextGameCenterCallback()
         call = std::move(queue.calls.front());
         queue.calls.pop_front();
     }
-    if (call.deliver)
-        call.deliver();
+    Deliver(call.deliver);
     if (call.handle != 0)
         GCHandle::Free(call.handle);
 }

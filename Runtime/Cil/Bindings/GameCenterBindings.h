@@ -21,7 +21,9 @@
 // handle is released after its result was delivered.
 // Invariant: the delivery queue is read and written only under its recursive mutex; a record is
 // taken out before it is delivered, so a delivery that queues again (on any thread) never waits
-// for itself and each record is delivered once.
+// for itself and each record is delivered once; and every delivery (at once on any thread, queued
+// on the main thread) holds one recursive delivery mutex, so Game Center script code never runs on
+// two threads at a time.
 //
 // Thread rules: the bodies run on the main thread, except GcLeaderboard's Dispose (any attached
 // thread). InvokeGameCenterCallback and QueueGameCenterCallback take any thread.
