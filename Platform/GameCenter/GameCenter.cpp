@@ -1,6 +1,7 @@
 // The scripted Game Center (GameCenter.h).
 #include "Platform/GameCenter/GameCenter.h"
 #include <algorithm>
+#include <chrono>
 #include <utility>
 #include "Runtime/Logging/LogAssert.h"
 
@@ -23,20 +24,50 @@ GameCenter& GetGameCenter()
 
 GameCenter::~GameCenter()
 {
+    WaitForAnswers();
     for (GameCenterLeaderboard* leaderboard : m_Leaderboards)
         delete leaderboard;
 }
 
+void GameCenter::WaitForAnswers()
+{
+    while (true)
+    {
+        std::vector<std::thread> workers;
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            workers.swap(m_Workers);
+        }
+        if (workers.empty())
+            return;
+        for (std::thread& worker : workers)
+            worker.join();
+    }
+}
+
+size_t GameCenter::GetLiveLeaderboardCount() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Leaderboards.size();
+}
+
 void GameCenter::Reset(const GameCenterScript& script)
 {
+    WaitForAnswers();
     DropHeldAnswers();
-    for (GameCenterLeaderboard* leaderboard : m_Leaderboards)
-        delete leaderboard;
-    m_Leaderboards.clear();
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        for (GameCenterLeaderboard* leaderboard : m_Leaderboards)
+            delete leaderboard;
+        m_Leaderboards.clear();
+    }
     m_Script = script;
     m_Authenticated = false;
     m_ShowBanner = false;
     m_Requests.clear();
+    m_HasAchievementCache = false;
+    m_AchievementCache.clear();
+    m_ShownView.reset();
 }
 
 void GameCenter::Record(GameCenterRequest request)
@@ -59,6 +90,28 @@ void GameCenter::Answer(std::function<void(IGameCenterReplies&)> deliver, std::v
     if (m_Script.holdAnswers)
     {
         m_Held.push_back({std::move(deliver), std::move(tokens), leaderboard});
+        return;
+    }
+    if (m_Script.answerOnThreads)
+    {
+        IGameCenterReplies* replies = m_Replies;
+        const double delay = m_Script.answerDelay;
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Workers.emplace_back(
+            [this, replies, delay, leaderboard, deliver = std::move(deliver)]
+            {
+                if (delay > 0.0)
+                    std::this_thread::sleep_for(std::chrono::duration<double>(delay));
+                if (leaderboard != nullptr)
+                {
+                    std::lock_guard<std::mutex> live(m_Mutex);
+                    if (std::find(m_Leaderboards.begin(), m_Leaderboards.end(), leaderboard) !=
+                        m_Leaderboards.end())
+                        leaderboard->loading = false;
+                }
+                if (replies != nullptr)
+                    deliver(*replies);
+            });
         return;
     }
     if (leaderboard != nullptr)
@@ -91,19 +144,32 @@ void GameCenter::DropHeldAnswers()
 
 // --- The local player ------------------------------------------------------------------------
 
-void GameCenter::Authenticate()
+bool GameCenter::Authenticate()
 {
     Record({GameCenterRequestKind::kAuthenticate});
     if (!m_Script.supported)
     {
         Answer([](IGameCenterReplies& replies) { replies.Authenticated(false, kNotSupported); }, {});
-        return;
+        return false;
     }
     if (m_Authenticated)
     {
         Answer([](IGameCenterReplies& replies) { replies.Authenticated(true, nullptr); }, {});
-        return;
+        return false;
     }
+    if (m_Script.signInShowsView && !m_ShownView)
+    {
+        // The answer waits for the player to finish with the view.
+        m_ShownView = GameCenterRequest{GameCenterRequestKind::kAuthenticate};
+        m_Script.signInShowsView = false;
+        return true;
+    }
+    AnswerSignIn();
+    return false;
+}
+
+void GameCenter::AnswerSignIn()
+{
     const bool success = m_Script.authenticationSucceeds;
     const std::string error = success ? std::string() : m_Script.authenticationError;
     // The player counts as signed in from the moment the answer arrives.
@@ -171,12 +237,13 @@ void GameCenter::LoadAchievementDescriptions(uint32_t callback)
 {
     Record({GameCenterRequestKind::kLoadAchievementDescriptions});
     std::vector<GameCenterAchievementDescription> descriptions;
-    if (!m_Script.descriptionsError.empty())
+    const bool failed = !m_Script.descriptionsError.empty();
+    if (failed)
         LogFailure("load achievement descriptions", m_Script.descriptionsError);
     else
         descriptions = m_Script.descriptions;
-    Answer([callback, descriptions](IGameCenterReplies& replies)
-           { replies.AchievementDescriptionsLoaded(callback, descriptions); },
+    Answer([callback, descriptions, failed](IGameCenterReplies& replies)
+           { replies.AchievementDescriptionsLoaded(callback, descriptions, failed); },
            {callback});
 }
 
@@ -185,24 +252,80 @@ void GameCenter::LoadAchievements(uint32_t callback)
     Record({GameCenterRequestKind::kLoadAchievements});
     std::vector<GameCenterAchievement> achievements;
     if (!m_Script.achievementsError.empty())
+    {
         LogFailure("load achievements", m_Script.achievementsError);
+    }
     else
+    {
         achievements = m_Script.achievements;
+        FillAchievementCache();
+    }
     Answer([callback, achievements](IGameCenterReplies& replies)
            { replies.AchievementsLoaded(callback, achievements); },
            {callback});
 }
 
+void GameCenter::FillAchievementCache()
+{
+    m_HasAchievementCache = true;
+    m_AchievementCache.clear();
+    for (const GameCenterAchievement& achievement : m_Script.achievements)
+        m_AchievementCache.emplace_back(achievement.id, achievement.percentCompleted);
+}
+
+bool GameCenter::GetCachedProgress(const std::string& id, double& progress) const
+{
+    for (const auto& [cachedID, cached] : m_AchievementCache)
+        if (cachedID == id)
+        {
+            progress = cached;
+            return true;
+        }
+    return false;
+}
+
 void GameCenter::ReportProgress(const std::string& id, double progress, uint32_t callback)
 {
+    auto answer = [this, callback](bool success)
+    {
+        Answer([callback, success](IGameCenterReplies& replies)
+               { replies.ProgressReported(callback, success); },
+               {callback});
+    };
+    if (!m_HasAchievementCache)
+    {
+        // The first report loads the achievements into the cache.
+        Record({GameCenterRequestKind::kLoadAchievements});
+        if (!m_Script.achievementsError.empty())
+        {
+            LogFailure("load achievements", m_Script.achievementsError);
+            answer(false);
+            return;
+        }
+        FillAchievementCache();
+    }
+    auto cached = std::find_if(m_AchievementCache.begin(), m_AchievementCache.end(),
+                               [&](const auto& entry) { return entry.first == id; });
+    if (cached != m_AchievementCache.end())
+    {
+        // Only a rise of an unfinished achievement is reported.
+        if (!(cached->second < 100.0 && progress > cached->second))
+        {
+            answer(false);
+            return;
+        }
+        cached->second = progress;
+    }
+    else
+    {
+        m_AchievementCache.emplace_back(id, progress);
+    }
     GameCenterRequest request{GameCenterRequestKind::kReportProgress};
     request.id = id;
     request.progress = progress;
     request.flag = m_ShowBanner;
     Record(request);
-    const bool success = m_Script.reportsSucceed;
-    Answer([callback, success](IGameCenterReplies& replies) { replies.ProgressReported(callback, success); },
-           {callback});
+    answer(m_Script.reportsSucceed);
 }
 
 void GameCenter::ResetAllAchievements()
@@ -268,7 +391,10 @@ GameCenterLeaderboard* GameCenter::CreateLeaderboardAndLoad(uint32_t owner,
     Record(request);
     auto* leaderboard = new GameCenterLeaderboard;
     leaderboard->loading = true;
-    m_Leaderboards.push_back(leaderboard);
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Leaderboards.push_back(leaderboard);
+    }
 
     auto found = std::find_if(m_Script.boards.begin(), m_Script.boards.end(),
                               [&](const GameCenterBoard& b) { return b.id == boardID; });
@@ -323,6 +449,7 @@ void GameCenter::ReleaseLeaderboard(GameCenterLeaderboard* leaderboard)
             ++held;
         }
     }
+    std::lock_guard<std::mutex> lock(m_Mutex);
     auto live = std::find(m_Leaderboards.begin(), m_Leaderboards.end(), leaderboard);
     if (live != m_Leaderboards.end())
     {
@@ -333,22 +460,42 @@ void GameCenter::ReleaseLeaderboard(GameCenterLeaderboard* leaderboard)
 
 // --- System views ----------------------------------------------------------------------------
 
-void GameCenter::ShowAchievementsUI()
+bool GameCenter::ShowView(const GameCenterRequest& request)
 {
-    Record({GameCenterRequestKind::kShowAchievements});
+    Record(request);
+    if (!m_Script.supported || m_ShownView)
+        return false;
+    m_ShownView = request;
+    return true;
 }
 
-void GameCenter::ShowLeaderboardUI()
+bool GameCenter::ShowAchievementsUI()
+{
+    return ShowView({GameCenterRequestKind::kShowAchievements});
+}
+
+// Sent with time scope 2; without a board the view keeps its own time scope.
+bool GameCenter::ShowLeaderboardUI()
 {
     GameCenterRequest request{GameCenterRequestKind::kShowLeaderboards};
     request.timeScope = 2;
-    Record(request);
+    return ShowView(request);
 }
 
-void GameCenter::ShowSpecificLeaderboardUI(const std::string& id, int32_t timeScope)
+bool GameCenter::ShowSpecificLeaderboardUI(const std::string& id, int32_t timeScope)
 {
     GameCenterRequest request{GameCenterRequestKind::kShowLeaderboard};
     request.id = id;
     request.timeScope = timeScope;
-    Record(request);
+    return ShowView(request);
+}
+
+bool GameCenter::DismissView()
+{
+    const bool shown = m_ShownView.has_value();
+    const bool signIn = shown && m_ShownView->kind == GameCenterRequestKind::kAuthenticate;
+    m_ShownView.reset();
+    if (signIn)
+        AnswerSignIn();
+    return shown;
 }

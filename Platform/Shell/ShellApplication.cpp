@@ -205,6 +205,15 @@ void HeadlessApplication::Deliver(const ShellEvent& event)
     case ShellEventKind::kRotate:
         DeviceRotated(event.orientation);
         break;
+    case ShellEventKind::kKeyboard:
+        DeliverKeyboard(event);
+        break;
+    case ShellEventKind::kLocalNotification:
+    case ShellEventKind::kRemoteNotification:
+    case ShellEventKind::kDeviceToken:
+    case ShellEventKind::kRegistrationFailed:
+        DeliverNotification(event);
+        break;
     }
 }
 

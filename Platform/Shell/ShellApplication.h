@@ -227,6 +227,11 @@ private:
     void DeliverEventsUpTo(uint64_t frame);
     // Touches, accelerometer samples (through the sensor thread), motion and game controllers.
     void DeliverInput(const ShellEvent& event);
+    // The on-screen keyboard's events ("kbd").
+    void DeliverKeyboard(const ShellEvent& event);
+    // "localnotif", "remotenotif", "devicetoken", "regfail": posted on the notification centre,
+    // then handed to the notification layer (Platform/Notifications).
+    void DeliverNotification(const ShellEvent& event);
 
     ShellEngine& m_Engine;
     ShellOptions m_Options;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include "Platform/Notifications/Notifications.h"
 #include "Runtime/Logging/Check.h"
 
 namespace
@@ -27,6 +28,11 @@ constexpr EventName kEventNames[] = {
     {"pad", ShellEventKind::kPad},
     {"screen", ShellEventKind::kScreenConnect},
     {"rotate", ShellEventKind::kRotate},
+    {"kbd", ShellEventKind::kKeyboard},
+    {"localnotif", ShellEventKind::kLocalNotification},
+    {"remotenotif", ShellEventKind::kRemoteNotification},
+    {"devicetoken", ShellEventKind::kDeviceToken},
+    {"regfail", ShellEventKind::kRegistrationFailed},
 };
 
 bool ParseFloat(const std::string& text, float& value)
@@ -233,6 +239,87 @@ bool ParseFrame(const std::string& text, uint64_t& frame)
     frame = value;
     return true;
 }
+// The text of the line after its first `words` words, without the blanks around it.
+std::string RestOfLine(const std::string& line, int words)
+{
+    size_t at = 0;
+    for (int i = 0; i < words; ++i)
+    {
+        at = line.find_first_not_of(" \t\r", at);
+        at = at == std::string::npos ? line.size() : line.find_first_of(" \t\r", at);
+        if (at == std::string::npos)
+            at = line.size();
+    }
+    const size_t first = line.find_first_not_of(" \t\r", at);
+    if (first == std::string::npos)
+        return std::string();
+    const size_t last = line.find_last_not_of(" \t\r");
+    return line.substr(first, last - first + 1);
+}
+
+bool ParseKeyboardEvent(const std::vector<std::string>& parts, const std::string& line, int number,
+                        ShellEvent& event)
+{
+    SK_REFUSE_IF(parts.size() < 3, false, "Events line %d: kbd takes text, done, cancel or frame", number);
+    const std::string& action = parts[2];
+    if (action == "done" || action == "cancel")
+    {
+        SK_REFUSE_IF(parts.size() != 3, false, "Events line %d: kbd %s takes no arguments", number,
+                     action.c_str());
+        event.keyboardAction = action == "done" ? ShellKeyboardAction::kDone : ShellKeyboardAction::kCancel;
+        return true;
+    }
+    if (action == "frame")
+    {
+        float values[2] = {};
+        SK_REFUSE_IF(!ParseFloats(parts, 3, 2, values) || values[1] < 0.0f, false,
+                     "Events line %d: kbd frame takes the keyboard's top and its height in points", number);
+        event.keyboardAction = ShellKeyboardAction::kFrame;
+        event.keyboardY = values[0];
+        event.keyboardHeight = values[1];
+        return true;
+    }
+    if (action == "text")
+    {
+        NotificationValue text;
+        std::string error;
+        SK_REFUSE_IF(!ParseNotificationJSON(RestOfLine(line, 3), text, error) ||
+                         text.type != NotificationValue::kString,
+                     false, "Events line %d: kbd text takes one quoted text (%s)", number,
+                     error.empty() ? "not a text" : error.c_str());
+        event.keyboardAction = ShellKeyboardAction::kText;
+        event.text = text.text;
+        return true;
+    }
+    SK_REFUSE(false, "Events line %d: kbd takes text, done, cancel or frame, not '%s'", number,
+              action.c_str());
+}
+
+bool ParseNotificationEvent(const std::vector<std::string>& parts, const std::string& line, int number,
+                            ShellEvent& event)
+{
+    const char* name = GetShellEventName(event.kind);
+    if (event.kind == ShellEventKind::kDeviceToken)
+    {
+        SK_REFUSE_IF(parts.size() != 3 || parts[2].size() % 2 != 0 ||
+                         parts[2].find_first_not_of("0123456789abcdefABCDEF") != std::string::npos,
+                     false, "Events line %d: devicetoken takes the token as an even count of hex digits",
+                     number);
+        for (size_t i = 0; i < parts[2].size(); i += 2)
+            event.token.push_back(uint8_t(std::strtoul(parts[2].substr(i, 2).c_str(), nullptr, 16)));
+        return true;
+    }
+    event.text = RestOfLine(line, 2);
+    if (event.kind == ShellEventKind::kRegistrationFailed)
+        return true;
+    NotificationValue value;
+    std::string error;
+    SK_REFUSE_IF(!ParseNotificationJSON(event.text, value, error), false, "Events line %d: %s takes JSON: %s",
+                 number, name, error.c_str());
+    SK_REFUSE_IF(value.type != NotificationValue::kDictionary, false,
+                 "Events line %d: %s takes a JSON object", number, name);
+    return true;
+}
 } // namespace
 
 const char* GetShellEventName(ShellEventKind kind)
@@ -276,7 +363,8 @@ bool ParseShellEvents(const std::string& text, std::vector<ShellEvent>& events)
         }
         SK_REFUSE_IF(name == nullptr, false,
                      "Events line %d: unknown event '%s' (active, resign, background, foreground, memwarn, "
-                     "terminate, openurl, touch, accel, motion, pad, screen, rotate)",
+                     "terminate, openurl, touch, accel, motion, pad, screen, rotate, kbd, localnotif, "
+                     "remotenotif, devicetoken, regfail)",
                      number, parts[1].c_str());
         event.kind = name->kind;
         if (event.kind == ShellEventKind::kOpenURL)
@@ -296,6 +384,19 @@ bool ParseShellEvents(const std::string& text, std::vector<ShellEvent>& events)
         {
             SK_REFUSE_IF(parts.size() != 3 || !ParseWhole(parts[2], 1, 4, event.orientation), false,
                          "Events line %d: rotate takes an orientation from 1 to 4", number);
+        }
+        else if (event.kind == ShellEventKind::kKeyboard)
+        {
+            if (!ParseKeyboardEvent(parts, line, number, event))
+                return false;
+        }
+        else if (event.kind == ShellEventKind::kLocalNotification ||
+                 event.kind == ShellEventKind::kRemoteNotification ||
+                 event.kind == ShellEventKind::kDeviceToken ||
+                 event.kind == ShellEventKind::kRegistrationFailed)
+        {
+            if (!ParseNotificationEvent(parts, line, number, event))
+                return false;
         }
         else if (event.kind == ShellEventKind::kTouch || event.kind == ShellEventKind::kAcceleration ||
                  event.kind == ShellEventKind::kMotion || event.kind == ShellEventKind::kPad)

@@ -26,6 +26,18 @@
 //   pad I disconnect
 //   pad I button N 0|1  a button of game controller I by its number (0 the pause button)
 //   pad I axis N VALUE  a stick axis: 0 left x, 1 left y (up positive), 2 right x, 3 right y
+// The on-screen keyboard (the user's typing and the system keyboard's reports):
+//   kbd text "TEXT"     the user replaces the text (a JSON string: \" \\ \n \uXXXX escapes)
+//   kbd done            the user presses Done (or Return)
+//   kbd cancel          the user presses Cancel
+//   kbd frame Y HEIGHT  the system keyboard's frame: its top at Y points in the engine view, HEIGHT
+//                       points high, as wide as the view
+// Notifications arriving from outside:
+//   localnotif {JSON}   a local notification fired: an object of its property names
+//   remotenotif {JSON}  a push payload ("aps" and the other keys); dates are {"$date": SECONDS}
+//                       since 2001-01-01, data {"$data": "HEX"}
+//   devicetoken HEX     push registration succeeded with this token (an even count of hex digits)
+//   regfail TEXT        push registration failed with this text (the rest of the line)
 // Empty lines and lines whose first non-blank character is '#' are skipped. Frames must not go
 // down from one event to the next; events of the same frame are delivered in the order given.
 //
@@ -51,6 +63,19 @@ enum class ShellEventKind
     kScreenConnect,
     kScreenDisconnect,
     kRotate,
+    kKeyboard,
+    kLocalNotification,
+    kRemoteNotification,
+    kDeviceToken,
+    kRegistrationFailed,
+};
+
+enum class ShellKeyboardAction
+{
+    kText,
+    kDone,
+    kCancel,
+    kFrame,
 };
 
 struct ShellTouch
@@ -120,6 +145,14 @@ struct ShellEvent
     // rotate: the orientation the device turns to (1 portrait, 2 upside down, 3 landscape right,
     // 4 landscape left).
     int32_t orientation = 0;
+    // kbd: the action; text: the typed text; frame: the keyboard's top and height in points.
+    ShellKeyboardAction keyboardAction = ShellKeyboardAction::kText;
+    float keyboardY = 0.0f;
+    float keyboardHeight = 0.0f;
+    // kbd text, localnotif and remotenotif (the JSON text, checked when parsed), regfail.
+    std::string text;
+    // devicetoken: the token's bytes.
+    std::vector<uint8_t> token;
 };
 
 // The event's name in the script ("active", "openurl", ...).

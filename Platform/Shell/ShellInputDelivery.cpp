@@ -1,8 +1,12 @@
 // The event source's input events as the system delivers them: a touch with the touches on the
 // screen at its event, accelerometer samples on the sensor thread, motion and game controllers
-// on the main thread.
+// on the main thread; the on-screen keyboard's events; notifications from outside.
 #include <algorithm>
+#include <cstdint>
+#include <string>
+#include "Platform/Input/OnScreenKeyboard.h"
 #include "Platform/Input/TouchTable.h"
+#include "Platform/Notifications/Notifications.h"
 #include "Platform/Shell/ShellApplication.h"
 #include "Platform/Shell/VexelView.h"
 
@@ -104,6 +108,79 @@ void HeadlessApplication::DeliverInput(const ShellEvent& event)
         break;
     case ShellEventKind::kPad:
         m_Engine.DeliverPad(event.pad);
+        break;
+    default:
+        break;
+    }
+}
+
+// The keyboard's events: the user's typing and buttons, and the system keyboard's frame in the
+// main screen's bounds (the engine view fills it).
+void HeadlessApplication::DeliverKeyboard(const ShellEvent& event)
+{
+    switch (event.keyboardAction)
+    {
+    case ShellKeyboardAction::kText:
+        KeyboardUserEdits(event.text.c_str());
+        break;
+    case ShellKeyboardAction::kDone:
+        KeyboardUserPressesDone();
+        break;
+    case ShellKeyboardAction::kCancel:
+        KeyboardUserCancels();
+        break;
+    case ShellKeyboardAction::kFrame:
+    {
+        const ShellScreen* screen = m_Screens.MainScreen();
+        const float width = screen != nullptr ? screen->boundsWidth : 0.0f;
+        const float height = screen != nullptr ? screen->boundsHeight : 0.0f;
+        KeyboardSystemFrameChanged({0.0f, event.keyboardY, width, event.keyboardHeight}, height);
+        break;
+    }
+    }
+}
+
+// Notifications from outside: posted for native plug-ins first, then recorded for the engine.
+void HeadlessApplication::DeliverNotification(const ShellEvent& event)
+{
+    ShellNotification notification;
+    notification.object = this;
+    NotificationCenter& center = ::GetNotificationCenter();
+    NotificationValue value;
+    std::string error;
+    switch (event.kind)
+    {
+    case ShellEventKind::kLocalNotification:
+        notification.name = kShellDidReceiveLocalNotification;
+        notification.userInfo = {{"notification", event.text}};
+        m_Notifications.Post(notification);
+        if (ParseNotificationJSON(event.text, value, error))
+            center.RecordLocalNotification(LocalNotificationFromValue(value));
+        break;
+    case ShellEventKind::kRemoteNotification:
+        notification.name = kShellDidReceiveRemoteNotification;
+        notification.userInfo = {{"payload", event.text}};
+        m_Notifications.Post(notification);
+        if (ParseNotificationJSON(event.text, value, error))
+            center.RecordRemoteNotification(value);
+        break;
+    case ShellEventKind::kDeviceToken:
+    {
+        static const char kDigits[] = "0123456789abcdef";
+        std::string hex;
+        for (uint8_t byte : event.token)
+            hex += kDigits[byte >> 4], hex += kDigits[byte & 15];
+        notification.name = kShellDidRegisterForRemoteNotifications;
+        notification.userInfo = {{"deviceToken", hex}};
+        m_Notifications.Post(notification);
+        center.SetDeviceToken(event.token);
+        break;
+    }
+    case ShellEventKind::kRegistrationFailed:
+        notification.name = kShellDidFailToRegisterForRemoteNotifications;
+        notification.userInfo = {{"error", event.text}};
+        m_Notifications.Post(notification);
+        center.SetRegistrationError(event.text);
         break;
     default:
         break;

@@ -13,6 +13,7 @@
 #include "Libraries/libqorv/vm/Liveness.h"
 #include "Libraries/libqorv/vm/Runtime.h"
 #include "Runtime/Cil/Bindings/AudioBindings.h"
+#include "Runtime/Cil/Bindings/GameCenterBindings.h"
 #include "Runtime/Cil/Bindings/WebRequestScriptingClasses.h"
 #include "Runtime/Cil/CilBehaviour.h"
 #include "Runtime/Cil/CilGameObjectScripting.h"
@@ -30,6 +31,7 @@
 #include "Runtime/Engine/ModuleDescriptor.h"
 #include "Runtime/Objects/GarbageCollector.h"
 #include "Runtime/Objects/ScriptingObjectBinding.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Utilities/CommandLine.h"
 
 SK_DECLARE_MODULE(Math);
@@ -151,11 +153,14 @@ bool StartCil()
     RegisterAllStrippedInternalCalls();
     CreateTypeOrderTable();
     RegisterScriptJSONCommandHooks();
+    GetPlayerLoopCallbacks().slots[kPlayerLoopGameCenterStep] = &DeliverNextGameCenterCallback;
     return true;
 }
 
 void StopCil()
 {
+    if (GetPlayerLoopCallbacks().slots[kPlayerLoopGameCenterStep] == &DeliverNextGameCenterCallback)
+        GetPlayerLoopCallbacks().slots[kPlayerLoopGameCenterStep] = nullptr;
     UnregisterScriptJSONCommandHooks();
     DestroyTypeOrderTable();
     GetEngineServices().scriptExecutionOrder = nullptr;

@@ -88,6 +88,7 @@ enum PlayerLoopSlot : int
     kPlayerLoopClearGUIEvents = 90,
     kPlayerLoopDeferredShaderUpdates = 91,
     kPlayerLoopInputReset = 92,
+    kPlayerLoopGameCenterStep = 93, // one queued Game Center result (script runtime)
     kPlayerLoopMemoryMaintenance = 95,
     kPlayerLoopPlatformStep = 96,
     kPlayerLoopResetStatistics = 97,

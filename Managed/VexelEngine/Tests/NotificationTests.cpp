@@ -3,6 +3,7 @@
 // notification objects (Destroy twice, accessors after Destroy), received push notifications with
 // their index checks, registration and the push token, and the device.
 #include <gtest/gtest.h>
+#include <cstdint>
 #include <string>
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Defaults.h"
@@ -17,6 +18,7 @@
 #include "VexelEngine/LocalNotification.h"
 #include "VexelEngine/NotificationServices.h"
 #include "VexelEngine/RemoteNotification.h"
+#include "mscorlib/ArrayList.h"
 #include "mscorlib/DateTime.h"
 #include "mscorlib/Hashtable.h"
 
@@ -107,6 +109,54 @@ protected:
     {
         return VexelEngine_iOS_NotificationServices_GetRemoteNotification_Wrapper(index, nullptr);
     }
+    static QorvClass* DateTimeClass()
+    {
+        return Scripting::FindClassOptional("mscorlib.dll", "System", "DateTime");
+    }
+    static int32_t Count(QorvObject* table)
+    {
+        return System_Collections_Hashtable_get_Count(
+            reinterpret_cast<System_Collections_Hashtable_t*>(table), nullptr);
+    }
+    static QorvObject* Item(QorvObject* table, const char* key)
+    {
+        return System_Collections_Hashtable_get_Item(reinterpret_cast<System_Collections_Hashtable_t*>(table),
+                                                     &NewString(key)->object, nullptr);
+    }
+    static QorvObject* NewList()
+    {
+        QorvClass* klass = Scripting::FindClassOptional("mscorlib.dll", "System.Collections", "ArrayList");
+        auto* list = qorv::codegen::New<System_Collections_ArrayList_t>(klass);
+        System_Collections_ArrayList_ctor(list, nullptr);
+        return &list->object;
+    }
+    static void Append(QorvObject* list, QorvObject* item)
+    {
+        System_Collections_ArrayList_Add(reinterpret_cast<System_Collections_ArrayList_t*>(list), item,
+                                         nullptr);
+    }
+    static int32_t ListCount(QorvObject* list)
+    {
+        return System_Collections_ArrayList_get_Count(reinterpret_cast<System_Collections_ArrayList_t*>(list),
+                                                      nullptr);
+    }
+    static QorvObject* ListItem(QorvObject* list, int32_t index)
+    {
+        return System_Collections_ArrayList_get_Item(reinterpret_cast<System_Collections_ArrayList_t*>(list),
+                                                     index, nullptr);
+    }
+    // The platform notification of a wrapper: its cell holds one pointer to it.
+    static const PlatformLocalNotification* Native(Local* notification)
+    {
+        return *reinterpret_cast<PlatformLocalNotification* const*>(notification->m_Ptr);
+    }
+    static NotificationValue Payload(const char* json)
+    {
+        NotificationValue value;
+        std::string error;
+        EXPECT_TRUE(ParseNotificationJSON(json, value, error)) << error;
+        return value;
+    }
 };
 
 // The reference date itself is 0 seconds and reads back as the same instant; an unset date reads
@@ -174,41 +224,131 @@ TEST_F(NotificationApi, TextsNumbersAndTheCalendarPassThrough)
     EXPECT_EQ(Text(VexelEngine_iOS_LocalNotification_get_defaultSoundName_Wrapper(nullptr)),
               kDefaultNotificationSoundName);
 
+    VexelEngine_iOS_LocalNotification_SetFireDate_Wrapper(n, 3600.5, nullptr);
     VexelEngine_iOS_NotificationServices_ScheduleLocalNotification_Wrapper(n, nullptr);
     ASSERT_EQ(GetNotificationCenter().GetScheduledNotifications().size(), 1u);
     const PlatformLocalNotification& scheduled = GetNotificationCenter().GetScheduledNotifications()[0];
+    EXPECT_EQ(scheduled.fireDate, 3600.5) << "recorded with its fire date";
     EXPECT_FALSE(scheduled.alertBody.has_value());
     EXPECT_EQ(scheduled.alertAction, "Play");
     EXPECT_EQ(scheduled.repeatCalendar, "hebrew");
     EXPECT_FALSE(scheduled.hasAction);
 }
 
-// User info goes to the platform as string pairs and comes back as a new Hashtable; a key or value
-// that is not a string raises and leaves the user info as it was.
-TEST_F(NotificationApi, UserInfoCrossesAsStringsOnly)
+// User info crosses as the platform's values: a dictionary of texts, numbers of their own kinds,
+// dates (whole 100-ns ticks), byte lists as data and other lists as arrays. Without user info the
+// getter answers an empty Hashtable. A key that is not a string raises on write (leaving the old
+// user info) and on read.
+TEST_F(NotificationApi, UserInfoCrossesAsPlatformValues)
 {
     Local* n = NewLocal();
     const DestroyAtEnd<Local> destroyN{n};
-    EXPECT_EQ(VexelEngine_iOS_LocalNotification_get_userInfo_Wrapper(n, nullptr), nullptr);
+    QorvObject* none = VexelEngine_iOS_LocalNotification_get_userInfo_Wrapper(n, nullptr);
+    ASSERT_NE(none, nullptr) << "an empty Hashtable, not null";
+    EXPECT_EQ(Count(none), 0);
+
     QorvObject* info = NewHashtable();
     Add(info, &NewString("event")->object, &NewString("energy")->object);
+    int32_t seven = 7;
+    int64_t big = 5000000000;
+    double ratio = 0.25;
+    float half = 0.5f;
+    bool on = true;
+    Add(info, &NewString("count")->object, qorv::codegen::Box(qorv_defaults.int32Class, seven));
+    Add(info, &NewString("big")->object, qorv::codegen::Box(qorv_defaults.int64Class, big));
+    Add(info, &NewString("ratio")->object, qorv::codegen::Box(qorv_defaults.doubleClass, ratio));
+    Add(info, &NewString("half")->object, qorv::codegen::Box(qorv_defaults.singleClass, half));
+    Add(info, &NewString("on")->object, qorv::codegen::Box(qorv_defaults.booleanClass, on));
+    System_DateTime_t when = Date(2016, 6, 1, 12, kUtc);
+    System_DateTime_t fine{};
+    System_DateTime_ctor_Int64(&fine, Ticks(when) + 1234567, nullptr);
+    fine.kind = kUtc;
+    Add(info, &NewString("when")->object, qorv::codegen::Box(DateTimeClass(), fine));
+    QorvObject* bytes = NewList();
+    for (uint8_t byte : {uint8_t(0x0A), uint8_t(0xFF)})
+        Append(bytes, qorv::codegen::Box(qorv_defaults.byteClass, byte));
+    Add(info, &NewString("bytes")->object, bytes);
+    QorvObject* list = NewList();
+    Append(list, &NewString("a")->object);
+    Append(list, qorv::codegen::Box(qorv_defaults.int32Class, seven));
+    Add(info, &NewString("list")->object, list);
+    Add(info, &NewString("empty")->object, NewList());
     EXPECT_EQ(RaisedBy([&] { VexelEngine_iOS_LocalNotification_set_userInfo_Wrapper(n, info, nullptr); }),
               "");
-    EXPECT_EQ(RaisedBy([&] { VexelEngine_iOS_LocalNotification_get_userInfo_Wrapper(n, nullptr); }), "");
+
+    const PlatformLocalNotification* native = Native(n);
+    ASSERT_TRUE(native->userInfo.has_value());
+    const NotificationValue& stored = *native->userInfo;
+    EXPECT_EQ(stored.Find("count")->type, NotificationValue::kInt32);
+    EXPECT_EQ(stored.Find("big")->type, NotificationValue::kInt64);
+    EXPECT_EQ(stored.Find("ratio")->type, NotificationValue::kDouble);
+    EXPECT_EQ(stored.Find("half")->type, NotificationValue::kFloat);
+    EXPECT_EQ(stored.Find("on")->type, NotificationValue::kBoolean);
+    EXPECT_EQ(stored.Find("when")->type, NotificationValue::kDate);
+    EXPECT_EQ(stored.Find("bytes")->type, NotificationValue::kData);
+    EXPECT_EQ(stored.Find("bytes")->text, std::string("\x0a\xff", 2));
+    EXPECT_EQ(stored.Find("list")->type, NotificationValue::kArray);
+    EXPECT_EQ(stored.Find("empty")->type, NotificationValue::kArray) << "an empty list is no data";
+
     QorvObject* back = VexelEngine_iOS_LocalNotification_get_userInfo_Wrapper(n, nullptr);
     ASSERT_NE(back, nullptr);
     EXPECT_NE(back, info) << "a new dictionary";
     EXPECT_EQ(Lookup(back, "event"), "energy");
+    EXPECT_EQ(*static_cast<int32_t*>(qorv::vm::Object::Unbox(Item(back, "count"))), 7);
+    EXPECT_EQ(Item(back, "count")->klass, qorv_defaults.int32Class);
+    EXPECT_EQ(*static_cast<int64_t*>(qorv::vm::Object::Unbox(Item(back, "big"))), big);
+    EXPECT_EQ(Item(back, "half")->klass, qorv_defaults.singleClass);
+    EXPECT_EQ(Item(back, "on")->klass, qorv_defaults.booleanClass);
+    QorvObject* date = Item(back, "when");
+    ASSERT_EQ(date->klass, DateTimeClass());
+    EXPECT_EQ(static_cast<System_DateTime_t*>(qorv::vm::Object::Unbox(date))->ticks, Ticks(fine))
+        << "whole 100-ns ticks";
+    QorvObject* data = Item(back, "bytes");
+    ASSERT_EQ(ListCount(data), 2);
+    EXPECT_EQ(*static_cast<uint8_t*>(qorv::vm::Object::Unbox(ListItem(data, 1))), 0xFF);
+    EXPECT_EQ(ListCount(Item(back, "list")), 2);
 
     QorvObject* bad = NewHashtable();
-    int32_t seven = 7;
-    Add(bad, &NewString("count")->object, qorv::codegen::Box(qorv_defaults.int32Class, seven));
+    Add(bad, qorv::codegen::Box(qorv_defaults.int32Class, seven), &NewString("count")->object);
     EXPECT_EQ(RaisedBy([&] { VexelEngine_iOS_LocalNotification_set_userInfo_Wrapper(n, bad, nullptr); }),
               "VexelEngine.VexelException: Invalid key/value type.");
     EXPECT_EQ(Lookup(VexelEngine_iOS_LocalNotification_get_userInfo_Wrapper(n, nullptr), "event"), "energy");
+    QorvObject* mixed = NewList();
+    Append(mixed, qorv::codegen::Box(qorv_defaults.byteClass, uint8_t(1)));
+    Append(mixed, &NewString("x")->object);
+    QorvObject* withMixed = NewHashtable();
+    Add(withMixed, &NewString("m")->object, mixed);
+    EXPECT_EQ(
+        RaisedBy([&] { VexelEngine_iOS_LocalNotification_set_userInfo_Wrapper(n, withMixed, nullptr); }),
+        "VexelEngine.VexelException: Invalid key/value type.")
+        << "a byte list holds bytes only";
+
+    NotificationValue payload = NotificationValue::Dictionary();
+    payload.entries.push_back({NotificationValue::Int32(1), NotificationValue::String("number key")});
+    GetNotificationCenter().RecordRemoteNotification(payload);
+    Remote* remote = GetRemote(0);
+    const DestroyAtEnd<Remote> destroyRemote{remote};
+    EXPECT_EQ(RaisedBy([&] { VexelEngine_iOS_RemoteNotification_get_userInfo_Wrapper(remote, nullptr); }),
+              "VexelEngine.VexelException: Invalid key/value type.");
 
     VexelEngine_iOS_LocalNotification_set_userInfo_Wrapper(n, nullptr, nullptr);
-    EXPECT_EQ(VexelEngine_iOS_LocalNotification_get_userInfo_Wrapper(n, nullptr), nullptr);
+    EXPECT_EQ(Count(VexelEngine_iOS_LocalNotification_get_userInfo_Wrapper(n, nullptr)), 0);
+}
+
+// A calendar number outside the table changes nothing; without a repeat calendar the current
+// (Gregorian) calendar answers.
+TEST_F(NotificationApi, ARepeatCalendarOutsideTheTableChangesNothing)
+{
+    Local* n = NewLocal();
+    const DestroyAtEnd<Local> destroyN{n};
+    EXPECT_EQ(VexelEngine_iOS_LocalNotification_get_repeatCalendar_Wrapper(n, nullptr), 0);
+    VexelEngine_iOS_LocalNotification_set_repeatCalendar_Wrapper(n, 6, nullptr);
+    for (int32_t outside : {11, -1})
+    {
+        VexelEngine_iOS_LocalNotification_set_repeatCalendar_Wrapper(n, outside, nullptr);
+        EXPECT_EQ(VexelEngine_iOS_LocalNotification_get_repeatCalendar_Wrapper(n, nullptr), 6) << outside;
+        EXPECT_EQ(Native(n)->repeatCalendar, "japanese") << outside;
+    }
 }
 
 // Destroy frees the native notification once; afterwards every accessor raises instead of
@@ -248,14 +388,10 @@ TEST_F(NotificationApi, RemoteNotificationsAreCopiesAndIndexesAreChecked)
 {
     const std::string kOutOfBounds = "VexelEngine.VexelException: Index out of bounds.";
     EXPECT_EQ(RaisedBy([] { GetRemote(0); }), kOutOfBounds) << "none received";
-    PushPayload payload;
-    payload.alertBody = "A friend beat you";
-    payload.alertShowView = false;
-    payload.badge = 2;
-    payload.sound = "beat.caf";
-    payload.entries = {{"friend", "Ann"}};
-    GetNotificationCenter().ReceivePushPayload(payload);
-    GetNotificationCenter().ReceivePushPayload(PushPayload());
+    GetNotificationCenter().RecordRemoteNotification(
+        Payload(R"({"aps": {"alert": {"body": "A friend beat you", "show-view": false}, "badge": 2,
+                            "sound": "beat.caf"}, "friend": "Ann"})"));
+    GetNotificationCenter().RecordRemoteNotification(NotificationValue::Dictionary());
     const int32_t count = VexelEngine_iOS_NotificationServices_get_remoteNotificationCount_Wrapper(nullptr);
     ASSERT_EQ(count, 2);
     EXPECT_EQ(RaisedBy([] { GetRemote(-1); }), kOutOfBounds);
@@ -275,7 +411,10 @@ TEST_F(NotificationApi, RemoteNotificationsAreCopiesAndIndexesAreChecked)
     EXPECT_EQ(Text(VexelEngine_iOS_RemoteNotification_get_soundName_Wrapper(first, nullptr)), "beat.caf");
     EXPECT_EQ(Lookup(VexelEngine_iOS_RemoteNotification_get_userInfo_Wrapper(first, nullptr), "friend"),
               "Ann");
-    EXPECT_EQ(VexelEngine_iOS_RemoteNotification_get_alertBody_Wrapper(second, nullptr), nullptr);
+    EXPECT_EQ(Text(VexelEngine_iOS_RemoteNotification_get_alertBody_Wrapper(second, nullptr)), "")
+        << "an empty text, not null";
+    EXPECT_EQ(Text(VexelEngine_iOS_RemoteNotification_get_soundName_Wrapper(second, nullptr)), "");
+    EXPECT_EQ(Count(VexelEngine_iOS_RemoteNotification_get_userInfo_Wrapper(second, nullptr)), 0);
 
     VexelEngine_iOS_NotificationServices_ClearRemoteNotifications_Wrapper(nullptr);
     EXPECT_EQ(Text(VexelEngine_iOS_RemoteNotification_get_alertBody_Wrapper(again, nullptr)),

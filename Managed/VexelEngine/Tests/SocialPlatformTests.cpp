@@ -3,10 +3,14 @@
 // callbacks the layer calls by name, the record conversions, leaderboards and their native
 // records), and the core class table of the engine assembly, which now lacks nothing.
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+#include "Libraries/libqorv/gc/GCHandle.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Domain.h"
@@ -16,8 +20,11 @@
 #include "Platform/GameCenter/GameCenter.h"
 #include "Runtime/Cil/Bindings/GameCenterBindings.h"
 #include "Runtime/Cil/CilManager.h"
+#include "Runtime/Cil/CoreScriptingClasses.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
+#include "Runtime/Cil/ScriptingInvocation.h"
+#include "Runtime/Cil/ScriptingThreads.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "EngineTests/SocialAnswers.h"
 #include "TestSupport/LogCapture.h"
@@ -101,11 +108,27 @@ protected:
         return reinterpret_cast<LocalUser*>(
             VexelEngine_SocialPlatforms_GameCenter_GameCenterPlatform_get_localUser(platform, nullptr));
     }
-    // Authenticates through the platform with a recording callback.
-    static void SignIn(Platform* platform)
+    // Frames of the player loop's Game Center step: each delivers at most one queued result.
+    static void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            DeliverNextGameCenterCallback();
+    }
+    static void Drain()
+    {
+        while (GetQueuedGameCenterCallbackCount() > 0)
+            DeliverNextGameCenterCallback();
+    }
+    static void Authenticate(Platform* platform)
     {
         VexelEngine_SocialPlatforms_GameCenter_GameCenterPlatform_Authenticate_VexelEngine_SocialPlatforms_ILocalUser_VexelEngine_Events_EventAction_2_Boolean_String(
             platform, &User(platform)->object, EngineTests_SocialAnswers_FlagAndError(nullptr), nullptr);
+    }
+    // Authenticates through the platform with a recording callback and delivers the answer.
+    static void SignIn(Platform* platform)
+    {
+        Authenticate(platform);
+        Drain();
     }
     static Leaderboard* NewLeaderboard(Platform* platform)
     {
@@ -279,6 +302,8 @@ TEST_F(SocialPlatform, AuthenticationFillsTheLocalUserIn)
     Platform* platform = NewPlatform();
     VexelEngine_SocialPlatforms_GameCenter_GameCenterPlatform_Authenticate_VexelEngine_SocialPlatforms_ILocalUser_VexelEngine_Events_EventAction_1_Boolean(
         platform, &User(platform)->object, EngineTests_SocialAnswers_Flag(nullptr), nullptr);
+    EXPECT_TRUE(SocialAnswers().empty()) << "a first sign-in answers on a later frame";
+    Frames(1);
     EXPECT_EQ(SocialAnswers(), (Strings{"flag true"}));
     LocalUser* user = User(platform);
     EXPECT_TRUE(user->m_Authenticated);
@@ -287,7 +312,8 @@ TEST_F(SocialPlatform, AuthenticationFillsTheLocalUserIn)
     EXPECT_EQ(Text(profile->m_UserName), "Runner");
     EXPECT_EQ(Text(profile->m_ID), "G:42");
     ASSERT_NE(profile->m_Image, nullptr);
-    EXPECT_TRUE(Made(&profile->m_Image->object, 76, 76, 5, false));
+    EXPECT_TRUE(Made(&profile->m_Image->object, kGameCenterPhotoSize, kGameCenterPhotoSize, 5, false))
+        << "the player's photo";
     auto* image =
         VexelEngine_SocialPlatforms_GameCenter_GameCenterPlatform_Internal_UserImage_Wrapper(nullptr);
     EXPECT_EQ(image, profile->m_Image) << "once authenticated the image is the cached one";
@@ -313,13 +339,15 @@ TEST_F(SocialPlatform, AnswersOfTheLayerReachTheCallbacksAsModelObjects)
     VexelEngine_SocialPlatforms_GameCenter_GameCenterPlatform_LoadAchievements(
         platform, EngineTests_SocialAnswers_Achievements(nullptr), nullptr);
     VexelEngine_SocialPlatforms_GameCenter_GameCenterPlatform_ReportProgress(
-        platform, NewString("run"), 50.0, EngineTests_SocialAnswers_Flag(nullptr), nullptr);
+        platform, NewString("jump"), 50.0, EngineTests_SocialAnswers_Flag(nullptr), nullptr);
     VexelEngine_SocialPlatforms_GameCenter_GameCenterPlatform_LoadScores_String_VexelEngine_Events_EventAction_1_VexelEngine_SocialPlatforms_IScoreArray(
         platform, NewString("daily"), EngineTests_SocialAnswers_Scores(nullptr), nullptr);
     VexelEngine_SocialPlatforms_GameCenter_GameCenterPlatform_ResetAllAchievements(
         EngineTests_SocialAnswers_Flag(nullptr), nullptr);
-    EXPECT_EQ(SocialAnswers(), (Strings{"flag true", "users Cy", "descriptions run,jump", "achievements run",
-                                        "flag true", "scores 900", "flag true"}));
+    EXPECT_EQ(SocialAnswers(), (Strings{"achievements run", "scores 900"})) << "the results given at once";
+    Drain();
+    EXPECT_EQ(SocialAnswers(), (Strings{"achievements run", "scores 900", "flag true", "users Cy",
+                                        "descriptions run,jump", "flag true", "flag true"}));
 
     QorvArray* friends = User(platform)->m_Friends;
     ASSERT_EQ(ArrayLength(friends), 2);
@@ -334,7 +362,7 @@ TEST_F(SocialPlatform, AnswersOfTheLayerReachTheCallbacksAsModelObjects)
     EXPECT_TRUE(jump->m_Hidden);
     EXPECT_EQ(jump->m_Points, 5);
     const GameCenterRequest& progress = GetGameCenter().GetRequests()[5];
-    EXPECT_EQ(progress.id, "run");
+    EXPECT_EQ(progress.id, "jump");
     EXPECT_EQ(progress.progress, 50.0);
 }
 
@@ -417,6 +445,7 @@ TEST_F(SocialPlatform, ALeaderboardLoadsItsScoresThroughItsNativeRecord)
     Platform* platform = NewPlatform();
     SignIn(platform);
     GetGameCenter().DeliverHeldAnswers();
+    Drain();
     SocialAnswers().clear();
 
     Leaderboard* board = NewLeaderboard(platform);
@@ -435,6 +464,9 @@ TEST_F(SocialPlatform, ALeaderboardLoadsItsScoresThroughItsNativeRecord)
 
     GetGameCenter().DeliverHeldAnswers();
     EXPECT_FALSE(Loading(platform, board));
+    EXPECT_TRUE(SocialAnswers().empty()) << "the setters at once, the callback on a later frame";
+    EXPECT_EQ(Text(board->m_Title), "Daily best");
+    Frames(1);
     EXPECT_EQ(SocialAnswers(), (Strings{"flag true"}));
     EXPECT_EQ(Text(board->m_Title), "Daily best");
     EXPECT_EQ(board->m_MaxRange, 3u);
@@ -489,6 +521,351 @@ TEST_F(SocialPlatform, ADisposeOffTheMainThreadLeavesTheReleaseToTheMainThread)
     VexelEngine_SocialPlatforms_GameCenter_GameCenterPlatform_Internal_Authenticated_Wrapper(nullptr);
     EXPECT_EQ(GetGameCenterPendingReleaseCount(), 0u);
     EXPECT_EQ(GetGameCenter().GetLiveLeaderboardCount(), 0u);
+}
+
+// --- Delivery ------------------------------------------------------------------------------------
+
+// Signing in again answers (1, null) before the call returns; queued results reach script code
+// one per frame, in the order they were queued.
+TEST_F(SocialPlatform, QueuedResultsArriveOnePerFrameInOrder)
+{
+    Platform* platform = NewPlatform();
+    SignIn(platform);
+    SocialAnswers().clear();
+    Authenticate(platform);
+    EXPECT_EQ(SocialAnswers(), (Strings{"flag true"})) << "already signed in: at once";
+    EXPECT_EQ(GetQueuedGameCenterCallbackCount(), 0u);
+    SocialAnswers().clear();
+
+    VexelEngine_SocialPlatforms_GameCenter_GameCenterPlatform_LoadFriends(
+        platform, &User(platform)->object, EngineTests_SocialAnswers_Flag(nullptr), nullptr);
+    VexelEngine_SocialPlatforms_GameCenter_GameCenterPlatform_LoadUsers(
+        platform, qorv::codegen::NewArray(qorv_defaults.stringClass, 0),
+        EngineTests_SocialAnswers_Users(nullptr), nullptr);
+    VexelEngine_SocialPlatforms_GameCenter_GameCenterPlatform_LoadAchievementDescriptions(
+        platform, EngineTests_SocialAnswers_Descriptions(nullptr), nullptr);
+    EXPECT_TRUE(SocialAnswers().empty());
+    EXPECT_EQ(GetQueuedGameCenterCallbackCount(), 3u);
+    Frames(1);
+    EXPECT_EQ(SocialAnswers(), (Strings{"flag true"}));
+    Frames(1);
+    ASSERT_EQ(SocialAnswers().size(), 2u);
+    EXPECT_EQ(SocialAnswers()[1].rfind("users", 0), 0u);
+    Frames(1);
+    ASSERT_EQ(SocialAnswers().size(), 3u);
+    EXPECT_EQ(SocialAnswers()[2], "descriptions run,jump");
+    Frames(1);
+    EXPECT_EQ(SocialAnswers().size(), 3u) << "nothing left";
+}
+
+// Without Game Center the sign-in answers (0, "GameCenter is not supported") before the call
+// returns.
+TEST_F(SocialPlatform, WithoutGameCenterTheSignInAnswersAtOnce)
+{
+    GameCenterScript missing = Script();
+    missing.supported = false;
+    GetGameCenter().Reset(missing);
+    Authenticate(NewPlatform());
+    EXPECT_EQ(SocialAnswers(), (Strings{"flag false GameCenter is not supported"}));
+    EXPECT_EQ(GetQueuedGameCenterCallbackCount(), 0u);
+}
+
+// No friends: "ClearFriends"(0) at once (the received array becomes empty) and the trigger on a
+// later frame. A photo that fails gives the 76 x 76 placeholder and still counts toward the trigger.
+TEST_F(SocialPlatform, FriendsGetTheirPhotosAndTheTriggerComesOnALaterFrame)
+{
+    GameCenterScript script = Script();
+    script.friends = {};
+    GetGameCenter().Reset(script);
+    Platform* platform = NewPlatform();
+    SignIn(platform);
+    SocialAnswers().clear();
+    QorvObject* user = &User(platform)->object;
+    Statics()->s_ReceivedFriends = nullptr;
+    VexelEngine_SocialPlatforms_GameCenter_GameCenterPlatform_LoadFriends(
+        platform, user, EngineTests_SocialAnswers_Flag(nullptr), nullptr);
+    ASSERT_NE(Statics()->s_ReceivedFriends, nullptr) << "ClearFriends(0) was sent at once";
+    EXPECT_EQ(ArrayLength(Statics()->s_ReceivedFriends), 0);
+    EXPECT_TRUE(SocialAnswers().empty());
+    Frames(1);
+    EXPECT_EQ(SocialAnswers(), (Strings{"flag true"}));
+
+    script.friends = {{"Ann", "G:2"}, {"Bo", "G:3", false, true}};
+    GetGameCenter().Reset(script);
+    SignIn(platform);
+    SocialAnswers().clear();
+    VexelEngine_SocialPlatforms_GameCenter_GameCenterPlatform_LoadFriends(
+        platform, user, EngineTests_SocialAnswers_Flag(nullptr), nullptr);
+    QorvArray* friends = Statics()->s_ReceivedFriends;
+    ASSERT_EQ(ArrayLength(friends), 2);
+    auto* ann = ArrayElement<Profile*>(friends, 0);
+    auto* bo = ArrayElement<Profile*>(friends, 1);
+    ASSERT_NE(ann->m_Image, nullptr);
+    ASSERT_NE(bo->m_Image, nullptr);
+    EXPECT_TRUE(Made(&ann->m_Image->object, kGameCenterPhotoSize, kGameCenterPhotoSize, 5, false));
+    EXPECT_TRUE(Made(&bo->m_Image->object, 76, 76, 5, false)) << "the placeholder";
+    EXPECT_EQ(GetQueuedGameCenterCallbackCount(), 1u) << "the failed photo counted toward the trigger";
+    Frames(1);
+    EXPECT_EQ(SocialAnswers(), (Strings{"flag true"}));
+}
+
+// Reporting 50 then 40 reports once (the first report loads the achievements first); the
+// answers come on later frames.
+TEST_F(SocialPlatform, ProgressIsReportedOnlyWhenItRises)
+{
+    Platform* platform = NewPlatform();
+    SignIn(platform);
+    SocialAnswers().clear();
+    for (double percent : {50.0, 40.0})
+        VexelEngine_SocialPlatforms_GameCenter_GameCenterPlatform_ReportProgress(
+            platform, NewString("jump"), percent, EngineTests_SocialAnswers_Flag(nullptr), nullptr);
+    EXPECT_TRUE(SocialAnswers().empty());
+    Drain();
+    EXPECT_EQ(SocialAnswers(), (Strings{"flag true", "flag false"}));
+    EXPECT_EQ(Requests(GameCenterRequestKind::kReportProgress), 1u);
+    EXPECT_EQ(GetGameCenter().GetRequests()[1].kind, GameCenterRequestKind::kLoadAchievements)
+        << "loaded before the first report";
+}
+
+// Each loaded description gets its image at once, except one whose image fails; the trigger comes
+// on a later frame.
+TEST_F(SocialPlatform, DescriptionsGetTheirImagesAtOnce)
+{
+    GameCenterScript script = Script();
+    script.descriptions[1].imageFails = true;
+    GetGameCenter().Reset(script);
+    Platform* platform = NewPlatform();
+    SignIn(platform);
+    SocialAnswers().clear();
+    VexelEngine_SocialPlatforms_GameCenter_GameCenterPlatform_LoadAchievementDescriptions(
+        platform, EngineTests_SocialAnswers_Descriptions(nullptr), nullptr);
+    QorvArray* descriptions = Statics()->s_ReceivedDescriptions;
+    ASSERT_EQ(ArrayLength(descriptions), 2);
+    using Description = VexelEngine_SocialPlatforms_Impl_AchievementDescription_t;
+    Description* run = ArrayElement<Description*>(descriptions, 0);
+    Description* jump = ArrayElement<Description*>(descriptions, 1);
+    ASSERT_NE(run->m_Image, nullptr);
+    EXPECT_TRUE(Made(&run->m_Image->object, kGameCenterPhotoSize, kGameCenterPhotoSize, 5, false));
+    EXPECT_EQ(jump->m_Image, nullptr) << "no image for the one that failed";
+    EXPECT_TRUE(SocialAnswers().empty());
+    Frames(1);
+    EXPECT_EQ(SocialAnswers(), (Strings{"descriptions run,jump"}));
+}
+
+// A failed description load queues "ClearAchievementDescriptions"(0), then the trigger on the next
+// frame.
+TEST_F(SocialPlatform, AFailedDescriptionLoadQueuesTheEmptyCountAndTheTrigger)
+{
+    GameCenterScript failing = Script();
+    failing.descriptionsError = "offline";
+    GetGameCenter().Reset(failing);
+    Platform* platform = NewPlatform();
+    SignIn(platform);
+    SocialAnswers().clear();
+    Statics()->s_ReceivedDescriptions = nullptr;
+    LogCapture log;
+    VexelEngine_SocialPlatforms_GameCenter_GameCenterPlatform_LoadAchievementDescriptions(
+        platform, EngineTests_SocialAnswers_Descriptions(nullptr), nullptr);
+    EXPECT_EQ(Statics()->s_ReceivedDescriptions, nullptr) << "nothing at once";
+    EXPECT_EQ(GetQueuedGameCenterCallbackCount(), 2u);
+    Frames(1);
+    ASSERT_NE(Statics()->s_ReceivedDescriptions, nullptr);
+    EXPECT_EQ(ArrayLength(Statics()->s_ReceivedDescriptions), 0);
+    EXPECT_TRUE(SocialAnswers().empty());
+    Frames(1);
+    EXPECT_EQ(SocialAnswers(), (Strings{"descriptions"}));
+    EXPECT_TRUE(log.Contains("Failed to load achievement descriptions offline"));
+}
+
+// A failed leaderboard query calls none of the leaderboard's setters and queues its callback with
+// false.
+TEST_F(SocialPlatform, AFailedLeaderboardQueryQueuesItsCallbackWithFalse)
+{
+    Platform* platform = NewPlatform();
+    SignIn(platform);
+    SocialAnswers().clear();
+    Leaderboard* board = NewLeaderboard(platform);
+    board->m_Id = NewString("weekly");
+    QorvString* title = board->m_Title;
+    LogCapture log;
+    LoadBoard(platform, board);
+    EXPECT_EQ(board->m_Title, title) << "no setter was called";
+    EXPECT_EQ(board->m_MaxRange, 0u);
+    EXPECT_TRUE(SocialAnswers().empty());
+    EXPECT_EQ(GetQueuedGameCenterCallbackCount(), 1u);
+    Frames(1);
+    EXPECT_EQ(SocialAnswers(), (Strings{"flag false"}));
+}
+
+// With the layer answering on completion threads of its own, the results given at once reach
+// script code on those threads (attached for the call) and the rest on later frames; overlapping
+// friend loads each count their own photos, so each load's trigger comes exactly once.
+TEST_F(SocialPlatform, AnswersFromTheLayersCompletionThreadsReachScriptCode)
+{
+    GameCenterScript threaded = Script();
+    threaded.answerOnThreads = true;
+    threaded.answerDelay = 0.005;
+    GetGameCenter().Reset(threaded);
+    Platform* platform = NewPlatform();
+    Authenticate(platform);
+    GetGameCenter().WaitForAnswers();
+    Drain();
+    ASSERT_EQ(SocialAnswers(), (Strings{"flag true"}));
+    SocialAnswers().clear();
+
+    QorvObject* user = &User(platform)->object;
+    for (int i = 0; i < 2; ++i)
+        VexelEngine_SocialPlatforms_GameCenter_GameCenterPlatform_LoadFriends(
+            platform, user, EngineTests_SocialAnswers_Flag(nullptr), nullptr);
+    VexelEngine_SocialPlatforms_GameCenter_GameCenterPlatform_LoadAchievements(
+        platform, EngineTests_SocialAnswers_Achievements(nullptr), nullptr);
+    VexelEngine_SocialPlatforms_GameCenter_GameCenterPlatform_LoadScores_String_VexelEngine_Events_EventAction_1_VexelEngine_SocialPlatforms_IScoreArray(
+        platform, NewString("daily"), EngineTests_SocialAnswers_Scores(nullptr), nullptr);
+    VexelEngine_SocialPlatforms_GameCenter_GameCenterPlatform_ReportScore(
+        platform, 10, NewString("daily"), EngineTests_SocialAnswers_Flag(nullptr), nullptr);
+    GetGameCenter().WaitForAnswers();
+    Strings atOnce = SocialAnswers();
+    std::sort(atOnce.begin(), atOnce.end());
+    EXPECT_EQ(atOnce, (Strings{"achievements run", "scores 900"})) << "on the completion threads";
+    Drain();
+    Strings all = SocialAnswers();
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(all, (Strings{"achievements run", "flag true", "flag true", "flag true", "scores 900"}))
+        << "both friend triggers and the score report on later frames";
+
+    // Overlapping friend loads each complete once, whatever order their photos arrive in.
+    constexpr int kRounds = 20;
+    SocialAnswers().clear();
+    threaded.answerDelay = 0.0;
+    GetGameCenter().Reset(threaded);
+    Authenticate(platform);
+    GetGameCenter().WaitForAnswers();
+    Drain();
+    SocialAnswers().clear();
+    for (int round = 0; round < kRounds; ++round)
+        for (int i = 0; i < 2; ++i)
+            VexelEngine_SocialPlatforms_GameCenter_GameCenterPlatform_LoadFriends(
+                platform, user, EngineTests_SocialAnswers_Flag(nullptr), nullptr);
+    GetGameCenter().WaitForAnswers();
+    Drain();
+    EXPECT_EQ(SocialAnswers(), Strings(2 * kRounds, "flag true")) << "one trigger per load";
+    EXPECT_EQ(Scripting::GetAttachedThreadCount(), 0);
+}
+
+// Eight completion threads deliver results at once. While other threads hold every attachment
+// slot, each result is queued for the main thread instead of calling script code unattached; with
+// free slots, the threads that get one call script code themselves. Every result reaches script
+// code exactly once.
+TEST_F(SocialPlatform, ResultsFromCompletionThreadsAllReachScriptCode)
+{
+    constexpr int kThreads = 8;
+    QorvObject* callback = reinterpret_cast<QorvObject*>(EngineTests_SocialAnswers_Flag(nullptr));
+    const ScriptingMethodHandle method = GetCoreScriptingClasses()->gameCenterPlatformScoreCallbackWrapper;
+    auto deliverFromThreads = [&]
+    {
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kThreads; ++i)
+        {
+            const uint32_t handle = qorv::gc::GCHandle::New(callback, false);
+            threads.emplace_back(
+                [method, handle]
+                {
+                    InvokeGameCenterCallback(
+                        [method, handle]
+                        {
+                            ScriptingInvocation call(GetCoreScriptingClasses()->gameCenterPlatform, method);
+                            call.AddObject(qorv::gc::GCHandle::GetTarget(handle));
+                            call.AddBoolean(true);
+                            QorvException* exception = nullptr;
+                            call.Invoke(&exception);
+                        },
+                        handle);
+                });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+    };
+
+    // Every slot held by a thread that waits.
+    std::mutex mutex;
+    std::condition_variable changed;
+    int holding = 0;
+    bool release = false;
+    std::vector<std::thread> holders;
+    LogCapture log;
+    for (int i = 0; i < Scripting::kMaxAttachedThreads; ++i)
+        holders.emplace_back(
+            [&]
+            {
+                const bool attached = Scripting::AttachCurrentThread() != nullptr;
+                std::unique_lock<std::mutex> lock(mutex);
+                ++holding;
+                changed.notify_all();
+                changed.wait(lock, [&] { return release; });
+                lock.unlock();
+                if (attached)
+                    Scripting::DetachCurrentThread();
+            });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return holding == Scripting::kMaxAttachedThreads; });
+    }
+    ASSERT_EQ(Scripting::GetAttachedThreadCount(), Scripting::kMaxAttachedThreads);
+    deliverFromThreads();
+    EXPECT_TRUE(SocialAnswers().empty()) << "no script code ran unattached";
+    EXPECT_EQ(GetQueuedGameCenterCallbackCount(), size_t(kThreads));
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        release = true;
+    }
+    changed.notify_all();
+    for (std::thread& holder : holders)
+        holder.join();
+    Frames(kThreads);
+    EXPECT_EQ(SocialAnswers(), Strings(kThreads, "flag true"));
+
+    SocialAnswers().clear();
+    deliverFromThreads();
+    Drain();
+    EXPECT_EQ(SocialAnswers(), Strings(kThreads, "flag true"));
+    EXPECT_EQ(Scripting::GetAttachedThreadCount(), 0);
+}
+
+// A sign-in that shows the system's view answers only once the player dismissed it, on a later
+// frame; a photo that fails leaves the placeholder as the user's image.
+TEST_F(SocialPlatform, TheSignInViewHoldsTheAnswerUntilDismissed)
+{
+    GameCenterScript script = Script();
+    script.signInShowsView = true;
+    script.localPlayer.photoFails = true;
+    GetGameCenter().Reset(script);
+    Platform* platform = NewPlatform();
+    Authenticate(platform);
+    ASSERT_NE(GetGameCenter().GetShownView(), nullptr);
+    EXPECT_EQ(GetGameCenter().GetShownView()->kind, GameCenterRequestKind::kAuthenticate);
+    Drain();
+    EXPECT_TRUE(SocialAnswers().empty()) << "waiting for the view";
+    EXPECT_TRUE(DismissGameCenterView());
+    EXPECT_TRUE(SocialAnswers().empty());
+    Frames(1);
+    EXPECT_EQ(SocialAnswers(), (Strings{"flag true"}));
+    auto* profile = reinterpret_cast<Profile*>(User(platform));
+    ASSERT_NE(profile->m_Image, nullptr);
+    EXPECT_TRUE(Made(&profile->m_Image->object, 76, 76, 5, false)) << "the placeholder";
+}
+
+// The views the platform shows are recorded as shown until the player dismisses them.
+TEST_F(SocialPlatform, AShownViewStaysUntilDismissed)
+{
+    Platform* platform = NewPlatform();
+    SignIn(platform);
+    EXPECT_FALSE(DismissGameCenterView()) << "nothing shown";
+    VexelEngine_SocialPlatforms_GameCenter_GameCenterPlatform_ShowAchievementsUI(platform, nullptr);
+    ASSERT_NE(GetGameCenter().GetShownView(), nullptr);
+    EXPECT_EQ(GetGameCenter().GetShownView()->kind, GameCenterRequestKind::kShowAchievements);
+    EXPECT_TRUE(DismissGameCenterView());
+    EXPECT_EQ(GetGameCenter().GetShownView(), nullptr);
+    EXPECT_FALSE(DismissGameCenterView());
 }
 
 // --- The core class table --------------------------------------------------------------------------

@@ -4,7 +4,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "Platform/Input/OnScreenKeyboard.h"
 #include "Platform/Media/MediaPlayer.h"
+#include "Platform/Notifications/Notifications.h"
 #include "Platform/Shell/ShellApplication.h"
 
 namespace
@@ -433,6 +435,76 @@ TEST(HeadlessApplication, OpenedURLsPostWithANullSourceAndAMemoryWarningChangesN
     EXPECT_NE(run.output.find("WARNING -> applicationDidReceiveMemoryWarning()\n"), std::string::npos);
     EXPECT_EQ(run.engine.frames, 3u);
     EXPECT_EQ(run.engine.Count("pause true") + run.engine.Count("focus false"), 0u);
+}
+
+// Notifications from outside are posted for native plug-ins and reach the notification layer: a
+// push payload, a fired local notification, a token and a registration failure.
+TEST(HeadlessApplication, NotificationEventsArePostedAndRecorded)
+{
+    GetNotificationCenter().Reset();
+    ShellRun run;
+    std::vector<std::string> posts;
+    run.Run("0 active\n1 remotenotif {\"aps\": {\"alert\": \"Hi\", \"badge\": 3}, \"id\": 7}\n"
+            "1 localnotif {\"alertBody\": \"Energy\", \"fireDate\": {\"$date\": 60}}\n"
+            "2 devicetoken 0aff\n2 regfail\n",
+            3,
+            [&](HeadlessApplication& app)
+            {
+                for (const char* name :
+                     {kShellDidReceiveRemoteNotification, kShellDidReceiveLocalNotification,
+                      kShellDidRegisterForRemoteNotifications, kShellDidFailToRegisterForRemoteNotifications})
+                    app.GetNotificationCenter().AddObserver(name, [&](const ShellNotification& n)
+                                                            { posts.push_back(n.name); });
+            });
+    EXPECT_EQ(posts,
+              (std::vector<std::string>{kShellDidReceiveRemoteNotification, kShellDidReceiveLocalNotification,
+                                        kShellDidRegisterForRemoteNotifications,
+                                        kShellDidFailToRegisterForRemoteNotifications}));
+    const NotificationCenter& center = GetNotificationCenter();
+    ASSERT_EQ(center.GetRemoteNotificationCount(), 1u);
+    EXPECT_EQ(center.GetRemoteNotification(0)->alertBody, "Hi");
+    EXPECT_EQ(center.GetRemoteNotification(0)->applicationIconBadgeNumber, 3);
+    ASSERT_EQ(center.GetReceivedLocalNotifications().size(), 1u);
+    EXPECT_EQ(center.GetReceivedLocalNotifications()[0].fireDate, 60.0);
+    size_t length = 0;
+    const uint8_t* token = center.GetDeviceToken(length);
+    ASSERT_EQ(length, 2u);
+    EXPECT_EQ(token[1], 0xFF);
+    EXPECT_EQ(center.GetRegistrationError(), "unknown error");
+    GetNotificationCenter().Reset();
+}
+
+// The keyboard's events: the user's typing (an emoji refused), the system keyboard's frame in the
+// main screen's bounds, Cancel.
+TEST(HeadlessApplication, KeyboardEventsReachTheKeyboard)
+{
+    ShellRun run;
+    run.Run("0 active\n1 kbd text \"Al\"\n1 kbd frame 158 162\n2 kbd text \"\\u263a\"\n2 kbd cancel\n", 3,
+            [&](HeadlessApplication&)
+            {
+                KeyboardSetParams(0, true, false, false, false, "Name", "");
+                KeyboardShow();
+            });
+    EXPECT_TRUE(KeyboardIsDone());
+    EXPECT_TRUE(KeyboardWasCanceled());
+    EXPECT_EQ(KeyboardGetText(), "Name");
+    KeyboardConfiguration configuration;
+    ASSERT_TRUE(KeyboardGetConfiguration(configuration));
+    EXPECT_EQ(configuration.editFrame.y, 118.0f);
+    EXPECT_EQ(configuration.editFrame.width, 568.0f) << "the main screen's width in points";
+    DestroyOnScreenKeyboard();
+
+    ShellRun typing;
+    typing.Run("0 active\n1 kbd text \"Al\"\n2 kbd text \"\\u263a\"\n2 kbd done\n", 3,
+               [&](HeadlessApplication&)
+               {
+                   KeyboardSetParams(0, true, false, false, false, "", "");
+                   KeyboardShow();
+               });
+    EXPECT_EQ(KeyboardGetText(), "Al") << "the emoji was refused";
+    EXPECT_TRUE(KeyboardIsDone());
+    EXPECT_FALSE(KeyboardWasCanceled());
+    DestroyOnScreenKeyboard();
 }
 
 TEST(HeadlessApplication, EveryLifecycleEventPrintsItsLine)

@@ -1,5 +1,6 @@
 // The shell's run loop, display link, notification centre, event scripts and start-up rules.
 #include <gtest/gtest.h>
+#include <cstdint>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -118,6 +119,34 @@ struct BadScriptCase
     const char* message;
 };
 
+// The keyboard and notification events keep the rest of their line: a JSON text, a payload, the
+// failure text.
+TEST(ShellEvents, KeyboardAndNotificationEventsKeepTheirArguments)
+{
+    std::vector<ShellEvent> events;
+    ASSERT_TRUE(ParseShellEvents("1 kbd text \"Hello \\\"you\\\"\"\n1 kbd done\n2 kbd cancel\n"
+                                 "2 kbd frame 158 162.5\n3 remotenotif {\"aps\": {\"alert\": \"Hi\"}}  \n"
+                                 "3 localnotif {\"alertBody\": \"Energy\"}\n4 devicetoken 0aFF\n"
+                                 "4 regfail  The network is down \n5 regfail\n",
+                                 events));
+    ASSERT_EQ(events.size(), 9u);
+    EXPECT_EQ(events[0].kind, ShellEventKind::kKeyboard);
+    EXPECT_EQ(events[0].keyboardAction, ShellKeyboardAction::kText);
+    EXPECT_EQ(events[0].text, "Hello \"you\"");
+    EXPECT_EQ(events[1].keyboardAction, ShellKeyboardAction::kDone);
+    EXPECT_EQ(events[2].keyboardAction, ShellKeyboardAction::kCancel);
+    EXPECT_EQ(events[3].keyboardAction, ShellKeyboardAction::kFrame);
+    EXPECT_EQ(events[3].keyboardY, 158.0f);
+    EXPECT_EQ(events[3].keyboardHeight, 162.5f);
+    EXPECT_EQ(events[4].kind, ShellEventKind::kRemoteNotification);
+    EXPECT_EQ(events[4].text, "{\"aps\": {\"alert\": \"Hi\"}}");
+    EXPECT_EQ(events[5].kind, ShellEventKind::kLocalNotification);
+    EXPECT_EQ(events[6].token, (std::vector<uint8_t>{0x0A, 0xFF}));
+    EXPECT_EQ(events[7].text, "The network is down");
+    EXPECT_EQ(events[8].text, "");
+    EXPECT_STREQ(GetShellEventName(ShellEventKind::kRegistrationFailed), "regfail");
+}
+
 TEST(ShellEvents, ALineThatIsNoEventIsRefusedWithItsLineNumber)
 {
     const BadScriptCase cases[] = {
@@ -129,6 +158,16 @@ TEST(ShellEvents, ALineThatIsNoEventIsRefusedWithItsLineNumber)
         {"2 openurl\n", "Events line 1: openurl takes a URL"},
         {"2 openurl a b c\n", "Events line 1: openurl takes a URL"},
         {"5 active\n4 resign\n", "Events line 2: frame 4 comes before"},
+        {"1 kbd\n", "Events line 1: kbd takes text, done, cancel or frame"},
+        {"1 kbd type x\n", "Events line 1: kbd takes text, done, cancel or frame, not 'type'"},
+        {"1 kbd text Hi\n", "Events line 1: kbd text takes one quoted text"},
+        {"1 kbd text 5\n", "Events line 1: kbd text takes one quoted text (not a text)"},
+        {"1 kbd done now\n", "Events line 1: kbd done takes no arguments"},
+        {"1 kbd frame 100\n", "Events line 1: kbd frame takes the keyboard's top"},
+        {"1 remotenotif {\"aps\": \n", "Events line 1: remotenotif takes JSON"},
+        {"1 localnotif [1]\n", "Events line 1: localnotif takes a JSON object"},
+        {"1 devicetoken abc\n", "Events line 1: devicetoken takes the token"},
+        {"1 devicetoken zz\n", "Events line 1: devicetoken takes the token"},
     };
     for (const BadScriptCase& c : cases)
     {

@@ -3,7 +3,10 @@
 #include "Runtime/Cil/Bindings/GameCenterBindings.h"
 #include <algorithm>
 #include <cstring>
+#include <deque>
+#include <optional>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 #include "Libraries/libqorv/gc/GCHandle.h"
@@ -15,6 +18,8 @@
 #include "Runtime/Cil/CoreScriptingClasses.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingInvocation.h"
+#include "Runtime/Cil/ScriptingThreads.h"
+#include "Runtime/Player/PlayerPause.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Threads/Mutex.h"
 
@@ -33,16 +38,6 @@ constexpr int32_t kARGB32 = 5;
 uint32_t Hold(QorvObject* object)
 {
     return object != nullptr ? GCHandle::New(object, false) : 0;
-}
-
-// The handle's object, and the handle freed.
-QorvObject* Take(uint32_t handle)
-{
-    if (handle == 0)
-        return nullptr;
-    QorvObject* target = GCHandle::GetTarget(handle);
-    GCHandle::Free(handle);
-    return target;
 }
 
 // --- Leaderboard records -----------------------------------------------------------------------
@@ -189,7 +184,58 @@ template <class Items, class Write> QorvArray* RecordArray(QorvClass* klass, con
     return array;
 }
 
-// --- Calls of the managed callbacks --------------------------------------------------------------
+// --- Delivery to script code ---------------------------------------------------------------------
+
+struct QueuedGameCenterCall
+{
+    GameCenterDelivery deliver;
+    uint32_t handle = 0; // released after delivery; 0 for none
+};
+
+struct DeliveryQueue
+{
+    Mutex mutex;
+    std::deque<QueuedGameCenterCall> calls;
+};
+
+DeliveryQueue& Queue()
+{
+    static DeliveryQueue queue;
+    return queue;
+}
+
+// Held around every delivery, at once on any thread and queued on the main thread: Game Center
+// script code (which fills the platform's shared arrays of friends, users and descriptions) runs
+// on one thread at a time.
+Mutex& DeliveryMutex()
+{
+    static Mutex mutex;
+    return mutex;
+}
+
+void Deliver(const GameCenterDelivery& deliver)
+{
+    if (!deliver)
+        return;
+    Mutex::AutoLock lock(DeliveryMutex());
+    deliver();
+}
+
+// The local player's image: its photo from the last sign-in, or the placeholder made while signed
+// out (a strong handle; 0 for none).
+uint32_t s_UserImage = 0;
+
+void CacheUserImage(QorvObject* texture)
+{
+    if (s_UserImage != 0)
+        GCHandle::Free(s_UserImage);
+    s_UserImage = texture != nullptr ? GCHandle::New(texture, false) : 0;
+}
+
+// Set on the main thread while Internal_Authenticate runs for a player that is already signed in,
+// or without Game Center: that answer goes to script code at once. An answer on a completion
+// thread sees its own thread's value, false.
+thread_local bool s_AuthenticateAtOnce = false;
 
 void CallStatic(ScriptingMethodHandle method, const std::function<void(ScriptingInvocation&)>& arguments)
 {
@@ -213,178 +259,339 @@ void CallInstance(QorvObject* target, const char* name,
     invocation.Invoke(&exception);
 }
 
+const CoreScriptingClasses* Classes()
+{
+    static const CoreScriptingClasses empty{};
+    const CoreScriptingClasses* classes = GetCoreScriptingClasses();
+    return classes != nullptr ? classes : &empty;
+}
+
+// A new VexelEngine.Texture2D (width, height, format, no mipmaps); null when the class is missing
+// or its constructor raises (the exception is logged).
+QorvObject* MakeTexture(int32_t width, int32_t height)
+{
+    QorvClass* klass = Scripting::FindClassOptional(kEngineAssembly, "VexelEngine", "Texture2D");
+    if (klass == nullptr)
+        return nullptr;
+    QorvObject* texture = qorv::vm::Object::New(klass);
+    ScriptingInvocation constructor(texture,
+                                    Scripting::FindMethod(klass, ".ctor", 4, Scripting::kSearchInstanceOnly));
+    constructor.AddInt(width);
+    constructor.AddInt(height);
+    constructor.AddEnum(kARGB32);
+    constructor.AddBoolean(false);
+    QorvException* exception = nullptr;
+    constructor.Invoke(&exception);
+    return exception == nullptr ? texture : nullptr;
+}
+
+// The texture of a player's photo: the photo's size, or the 76 x 76 placeholder when it failed.
+QorvObject* PhotoTexture(const GameCenterPlayer& player)
+{
+    return player.photoFails ? MakeTexture(kUserImageSize, kUserImageSize)
+                             : MakeTexture(kGameCenterPhotoSize, kGameCenterPhotoSize);
+}
+
+// The callback object and a success flag (an int for the methods that take one).
+void Flag(ScriptingMethodHandle method, uint32_t callback, bool value, bool asInt)
+{
+    CallStatic(method,
+               [&](ScriptingInvocation& call)
+               {
+                   call.AddObject(callback != 0 ? GCHandle::GetTarget(callback) : nullptr);
+                   if (asInt)
+                       call.AddInt(value ? 1 : 0);
+                   else
+                       call.AddBoolean(value);
+               });
+}
+
+// The callback object of the handle as the one argument, queued; the handle is released after
+// delivery.
+void QueueTrigger(ScriptingMethodHandle method, uint32_t callback)
+{
+    QueueGameCenterCallback(
+        [method, callback]
+        {
+            CallStatic(method, [&](ScriptingInvocation& call)
+                       { call.AddObject(callback != 0 ? GCHandle::GetTarget(callback) : nullptr); });
+        },
+        callback);
+}
+
+void QueueFlag(ScriptingMethodHandle method, uint32_t callback, bool value, bool asInt = false)
+{
+    QueueGameCenterCallback([method, callback, value, asInt] { Flag(method, callback, value, asInt); },
+                            callback);
+}
+
+// Friends or users: the count, the records and, per player, its photo at once; the trigger is
+// queued once this load's photos have all been delivered. Each load counts its own photos: with
+// one count shared by overlapping loads, a load could complete twice (its callback's handle
+// released twice) while another never completes.
+void DeliverPlayers(const std::vector<GameCenterPlayer>& players, bool friends,
+                    const std::function<void()>& queueTrigger)
+{
+    const ScriptingMethodHandle clear =
+        friends ? Classes()->gameCenterPlatformClearFriends : Classes()->gameCenterPlatformClearUsers;
+    const ScriptingMethodHandle set =
+        friends ? Classes()->gameCenterPlatformSetFriends : Classes()->gameCenterPlatformSetUser;
+    const ScriptingMethodHandle setImage =
+        friends ? Classes()->gameCenterPlatformSetFriendImage : Classes()->gameCenterPlatformSetUserImage;
+    const int32_t count = int32_t(players.size());
+    InvokeGameCenterCallback(
+        [=]
+        {
+            QorvClass* klass = Classes()->gcUserProfileData;
+            CallStatic(clear, [&](ScriptingInvocation& call) { call.AddInt(count); });
+            for (int32_t i = 0; klass != nullptr && i < count; ++i)
+            {
+                QorvObject* boxed = qorv::vm::Object::New(klass);
+                WriteProfile(qorv::vm::Object::Unbox(boxed), klass, players[size_t(i)], friends);
+                Put(qorv::vm::Object::Unbox(boxed), klass, "image",
+                    MakeTexture(kUserImageSize, kUserImageSize));
+                CallStatic(set,
+                           [&](ScriptingInvocation& call)
+                           {
+                               call.AddStruct(qorv::vm::Object::Unbox(boxed));
+                               call.AddInt(i);
+                           });
+            }
+        });
+    if (count == 0)
+    {
+        queueTrigger();
+        return;
+    }
+    int32_t delivered = 0;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const GameCenterPlayer player = players[size_t(i)];
+        InvokeGameCenterCallback(
+            [=]
+            {
+                QorvObject* texture = PhotoTexture(player);
+                CallStatic(setImage,
+                           [&](ScriptingInvocation& call)
+                           {
+                               call.AddObject(texture);
+                               call.AddInt(i);
+                           });
+            });
+        if (++delivered == count)
+            queueTrigger();
+    }
+}
+
 class ScriptReplies : public IGameCenterReplies
 {
 public:
     void Authenticated(bool success, const char* error) override
     {
-        CallStatic(Classes()->gameCenterPlatformAuthenticateCallbackWrapper,
-                   [&](ScriptingInvocation& call)
-                   {
-                       call.AddInt(success ? 1 : 0);
-                       call.AddString(error);
-                   });
+        std::optional<std::string> text;
+        if (error != nullptr)
+            text = error;
+        // A completed sign-in brings the player's photo (the placeholder when it fails), kept as
+        // the user image; the answer of a player already signed in does not.
+        const bool loadPhoto = success && !s_AuthenticateAtOnce;
+        const bool photoFails = GetGameCenter().LocalPlayerPhotoFails();
+        GameCenterDelivery deliver = [success, text, loadPhoto, photoFails]
+        {
+            if (loadPhoto)
+                CacheUserImage(photoFails ? MakeTexture(kUserImageSize, kUserImageSize)
+                                          : MakeTexture(kGameCenterPhotoSize, kGameCenterPhotoSize));
+            CallStatic(Classes()->gameCenterPlatformAuthenticateCallbackWrapper,
+                       [&](ScriptingInvocation& call)
+                       {
+                           call.AddInt(success ? 1 : 0);
+                           call.AddString(text ? text->c_str() : nullptr);
+                       });
+        };
+        if (s_AuthenticateAtOnce)
+            InvokeGameCenterCallback(std::move(deliver));
+        else
+            QueueGameCenterCallback(std::move(deliver));
     }
 
     void FriendsLoaded(uint32_t callback, const std::vector<GameCenterPlayer>& friends) override
     {
-        QorvObject* target = Take(callback);
-        Profiles(friends, Classes()->gameCenterPlatformClearFriends, Classes()->gameCenterPlatformSetFriends,
-                 true);
-        CallStatic(Classes()->gameCenterPlatformTriggerFriendsCallbackWrapper,
-                   [&](ScriptingInvocation& call)
-                   {
-                       call.AddObject(target);
-                       call.AddInt(1);
-                   });
+        DeliverPlayers(
+            friends, true,
+            [callback]
+            { QueueFlag(Classes()->gameCenterPlatformTriggerFriendsCallbackWrapper, callback, true, true); });
     }
 
+    // An empty answer (no ids, or none known) sends no records, only the trigger.
     void UsersLoaded(uint32_t callback, const std::vector<GameCenterPlayer>& users) override
     {
-        QorvObject* target = Take(callback);
-        Profiles(users, Classes()->gameCenterPlatformClearUsers, Classes()->gameCenterPlatformSetUser, false);
-        CallStatic(Classes()->gameCenterPlatformTriggerUsersCallbackWrapper,
-                   [&](ScriptingInvocation& call) { call.AddObject(target); });
+        auto trigger = [callback]
+        { QueueTrigger(Classes()->gameCenterPlatformTriggerUsersCallbackWrapper, callback); };
+        if (users.empty())
+            trigger();
+        else
+            DeliverPlayers(users, false, trigger);
     }
 
-    void
-    AchievementDescriptionsLoaded(uint32_t callback,
-                                  const std::vector<GameCenterAchievementDescription>& descriptions) override
+    void AchievementDescriptionsLoaded(uint32_t callback,
+                                       const std::vector<GameCenterAchievementDescription>& descriptions,
+                                       bool failed) override
     {
-        QorvObject* target = Take(callback);
-        QorvClass* klass = Classes()->gcAchievementDescriptionData;
-        CallStatic(Classes()->gameCenterPlatformClearAchievementDescriptions,
-                   [&](ScriptingInvocation& call) { call.AddInt(int32_t(descriptions.size())); });
-        for (size_t i = 0; klass != nullptr && i < descriptions.size(); ++i)
+        // A failed load queues the count 0 before the trigger.
+        if (failed)
         {
-            QorvObject* boxed = qorv::vm::Object::New(klass);
-            WriteDescription(qorv::vm::Object::Unbox(boxed), klass, descriptions[i]);
-            CallStatic(Classes()->gameCenterPlatformSetAchievementDescription,
-                       [&](ScriptingInvocation& call)
-                       {
-                           call.AddStruct(qorv::vm::Object::Unbox(boxed));
-                           call.AddInt(int32_t(i));
-                       });
+            QueueGameCenterCallback(
+                []
+                {
+                    CallStatic(Classes()->gameCenterPlatformClearAchievementDescriptions,
+                               [&](ScriptingInvocation& call) { call.AddInt(0); });
+                });
+            QueueTrigger(Classes()->gameCenterPlatformTriggerAchievementDescriptionCallback, callback);
+            return;
         }
-        CallStatic(Classes()->gameCenterPlatformTriggerAchievementDescriptionCallback,
-                   [&](ScriptingInvocation& call) { call.AddObject(target); });
+        InvokeGameCenterCallback(
+            [descriptions]
+            {
+                QorvClass* klass = Classes()->gcAchievementDescriptionData;
+                CallStatic(Classes()->gameCenterPlatformClearAchievementDescriptions,
+                           [&](ScriptingInvocation& call) { call.AddInt(int32_t(descriptions.size())); });
+                for (size_t i = 0; klass != nullptr && i < descriptions.size(); ++i)
+                {
+                    QorvObject* boxed = qorv::vm::Object::New(klass);
+                    WriteDescription(qorv::vm::Object::Unbox(boxed), klass, descriptions[i]);
+                    CallStatic(Classes()->gameCenterPlatformSetAchievementDescription,
+                               [&](ScriptingInvocation& call)
+                               {
+                                   call.AddStruct(qorv::vm::Object::Unbox(boxed));
+                                   call.AddInt(int32_t(i));
+                               });
+                }
+            });
+        // Each image at once (none for one that fails, which still counts); the trigger once
+        // this load's images are all counted.
+        for (size_t i = 0; i < descriptions.size(); ++i)
+        {
+            if (descriptions[i].imageFails)
+                continue;
+            InvokeGameCenterCallback(
+                [i]
+                {
+                    QorvObject* texture = MakeTexture(kGameCenterPhotoSize, kGameCenterPhotoSize);
+                    CallStatic(Classes()->gameCenterPlatformSetAchievementDescriptionImage,
+                               [&](ScriptingInvocation& call)
+                               {
+                                   call.AddObject(texture);
+                                   call.AddInt(int32_t(i));
+                               });
+                });
+        }
+        QueueTrigger(Classes()->gameCenterPlatformTriggerAchievementDescriptionCallback, callback);
     }
 
     void AchievementsLoaded(uint32_t callback,
                             const std::vector<GameCenterAchievement>& achievements) override
     {
-        QorvObject* target = Take(callback);
-        QorvClass* klass = Classes()->gcAchievementData;
-        if (klass == nullptr)
-            return;
-        QorvArray* records = RecordArray(klass, achievements,
-                                         [&](void* value, const GameCenterAchievement& a)
-                                         { WriteAchievement(value, klass, a); });
-        CallStatic(Classes()->gameCenterPlatformAchievementCallbackWrapper,
-                   [&](ScriptingInvocation& call)
-                   {
-                       call.AddObject(target);
-                       call.AddArray(records);
-                   });
+        InvokeGameCenterCallback(
+            [callback, achievements]
+            {
+                QorvClass* klass = Classes()->gcAchievementData;
+                if (klass == nullptr)
+                    return;
+                QorvArray* records = RecordArray(klass, achievements,
+                                                 [&](void* value, const GameCenterAchievement& a)
+                                                 { WriteAchievement(value, klass, a); });
+                CallStatic(Classes()->gameCenterPlatformAchievementCallbackWrapper,
+                           [&](ScriptingInvocation& call)
+                           {
+                               call.AddObject(callback != 0 ? GCHandle::GetTarget(callback) : nullptr);
+                               call.AddArray(records);
+                           });
+            },
+            callback);
     }
 
     void ProgressReported(uint32_t callback, bool success) override
     {
-        Flag(Classes()->gameCenterPlatformProgressCallbackWrapper, Take(callback), success);
+        QueueFlag(Classes()->gameCenterPlatformProgressCallbackWrapper, callback, success);
     }
 
     void ScoreReported(uint32_t callback, bool success) override
     {
-        Flag(Classes()->gameCenterPlatformScoreCallbackWrapper, Take(callback), success);
+        QueueFlag(Classes()->gameCenterPlatformScoreCallbackWrapper, callback, success);
     }
 
     void ScoresLoaded(uint32_t callback, const std::vector<GameCenterScore>& scores) override
     {
-        QorvObject* target = Take(callback);
-        QorvClass* klass = Classes()->gcScoreData;
-        if (klass == nullptr)
-            return;
-        QorvArray* records = RecordArray(
-            klass, scores, [&](void* value, const GameCenterScore& s) { WriteScore(value, klass, s); });
-        CallStatic(Classes()->gameCenterPlatformScoreLoaderCallbackWrapper,
-                   [&](ScriptingInvocation& call)
-                   {
-                       call.AddObject(target);
-                       call.AddArray(records);
-                   });
+        InvokeGameCenterCallback(
+            [callback, scores]
+            {
+                QorvClass* klass = Classes()->gcScoreData;
+                if (klass == nullptr)
+                    return;
+                QorvArray* records =
+                    RecordArray(klass, scores,
+                                [&](void* value, const GameCenterScore& s) { WriteScore(value, klass, s); });
+                CallStatic(Classes()->gameCenterPlatformScoreLoaderCallbackWrapper,
+                           [&](ScriptingInvocation& call)
+                           {
+                               call.AddObject(callback != 0 ? GCHandle::GetTarget(callback) : nullptr);
+                               call.AddArray(records);
+                           });
+            },
+            callback);
     }
 
+    // On success the leaderboard's setters at once, then the callback queued; a failure only
+    // queues the callback with 0.
     void LeaderboardLoaded(uint32_t owner, uint32_t callback, bool success,
                            const GameCenterBoard& board) override
     {
-        QorvObject* leaderboard = Take(owner);
-        QorvObject* target = Take(callback);
-        QorvClass* klass = Classes()->gcScoreData;
-        if (success && leaderboard != nullptr && klass != nullptr)
-        {
-            QorvArray* records =
-                RecordArray(klass, board.scores,
-                            [&](void* value, const GameCenterScore& s) { WriteScore(value, klass, s); });
-            CallInstance(leaderboard, "SetScores",
-                         [&](ScriptingInvocation& call) { call.AddArray(records); });
-            QorvObject* local = qorv::vm::Object::New(klass);
-            WriteScore(qorv::vm::Object::Unbox(local), klass, board.localPlayerScore);
-            CallInstance(leaderboard, "SetLocalScore",
-                         [&](ScriptingInvocation& call) { call.AddStruct(qorv::vm::Object::Unbox(local)); });
-            CallInstance(leaderboard, "SetMaxRange",
-                         [&](ScriptingInvocation& call) { call.AddInt(int32_t(board.maxRange)); });
-            CallInstance(leaderboard, "SetTitle",
-                         [&](ScriptingInvocation& call) { call.AddString(Text(board.title)); });
-        }
-        Flag(Classes()->gameCenterPlatformLeaderboardCallbackWrapper, target, success);
+        if (success)
+            InvokeGameCenterCallback(
+                [owner, board]
+                {
+                    QorvObject* leaderboard = owner != 0 ? GCHandle::GetTarget(owner) : nullptr;
+                    QorvClass* klass = Classes()->gcScoreData;
+                    if (leaderboard == nullptr || klass == nullptr)
+                        return;
+                    QorvArray* records = RecordArray(klass, board.scores,
+                                                     [&](void* value, const GameCenterScore& s)
+                                                     { WriteScore(value, klass, s); });
+                    CallInstance(leaderboard, "SetScores",
+                                 [&](ScriptingInvocation& call) { call.AddArray(records); });
+                    // A script may have disposed of the leaderboard: it is read again by handle.
+                    leaderboard = GCHandle::GetTarget(owner);
+                    QorvObject* local = qorv::vm::Object::New(klass);
+                    WriteScore(qorv::vm::Object::Unbox(local), klass, board.localPlayerScore);
+                    CallInstance(leaderboard, "SetLocalScore",
+                                 [&](ScriptingInvocation& call)
+                                 { call.AddStruct(qorv::vm::Object::Unbox(local)); });
+                    leaderboard = GCHandle::GetTarget(owner);
+                    CallInstance(leaderboard, "SetMaxRange",
+                                 [&](ScriptingInvocation& call) { call.AddInt(int32_t(board.maxRange)); });
+                    leaderboard = GCHandle::GetTarget(owner);
+                    CallInstance(leaderboard, "SetTitle",
+                                 [&](ScriptingInvocation& call) { call.AddString(Text(board.title)); });
+                },
+                owner);
+        else if (owner != 0)
+            GCHandle::Free(owner);
+        QueueFlag(Classes()->gameCenterPlatformLeaderboardCallbackWrapper, callback, success);
     }
 
     void AchievementsReset(bool success) override
     {
-        CallStatic(Classes()->gameCenterPlatformTriggerResetAchievementCallback,
-                   [&](ScriptingInvocation& call) { call.AddBoolean(success); });
+        QueueGameCenterCallback(
+            [success]
+            {
+                CallStatic(Classes()->gameCenterPlatformTriggerResetAchievementCallback,
+                           [&](ScriptingInvocation& call) { call.AddBoolean(success); });
+            });
     }
 
     void Dropped(uint32_t token) override
     {
         if (token != 0)
             GCHandle::Free(token);
-    }
-
-private:
-    static const CoreScriptingClasses* Classes()
-    {
-        static const CoreScriptingClasses empty{};
-        const CoreScriptingClasses* classes = GetCoreScriptingClasses();
-        return classes != nullptr ? classes : &empty;
-    }
-
-    static void Flag(ScriptingMethodHandle method, QorvObject* target, bool value)
-    {
-        CallStatic(method,
-                   [&](ScriptingInvocation& call)
-                   {
-                       call.AddObject(target);
-                       call.AddBoolean(value);
-                   });
-    }
-
-    static void Profiles(const std::vector<GameCenterPlayer>& players, ScriptingMethodHandle clear,
-                         ScriptingMethodHandle set, bool friends)
-    {
-        QorvClass* klass = Classes()->gcUserProfileData;
-        CallStatic(clear, [&](ScriptingInvocation& call) { call.AddInt(int32_t(players.size())); });
-        for (size_t i = 0; klass != nullptr && i < players.size(); ++i)
-        {
-            QorvObject* boxed = qorv::vm::Object::New(klass);
-            WriteProfile(qorv::vm::Object::Unbox(boxed), klass, players[i], friends);
-            CallStatic(set,
-                       [&](ScriptingInvocation& call)
-                       {
-                           call.AddStruct(qorv::vm::Object::Unbox(boxed));
-                           call.AddInt(int32_t(i));
-                       });
-        }
     }
 };
 
@@ -403,8 +610,6 @@ GameCenter& Layer()
     ReleasePending(layer);
     return layer;
 }
-
-uint32_t s_UserImage = 0;
 
 std::vector<std::string> Texts(QorvArray* strings)
 {
@@ -425,35 +630,67 @@ std::string Utf8(QorvString* string)
     return std::string(text.c_str(), text.size());
 }
 
-// A new VexelEngine.Texture2D (width, height, format, mipmap); what its constructor raises goes on
-// to the caller.
-QorvObject* NewTexture(int32_t width, int32_t height, int32_t format, bool mipmap)
+} // namespace
+
+void InvokeGameCenterCallback(GameCenterDelivery deliver, uint32_t handle)
 {
-    QorvClass* klass = Scripting::FindClassOptional(kEngineAssembly, "VexelEngine", "Texture2D");
-    if (klass == nullptr)
-        return nullptr;
-    QorvObject* texture = qorv::vm::Object::New(klass);
-    ScriptingInvocation constructor(texture,
-                                    Scripting::FindMethod(klass, ".ctor", 4, Scripting::kSearchInstanceOnly));
-    constructor.AddInt(width);
-    constructor.AddInt(height);
-    constructor.AddEnum(format);
-    constructor.AddBoolean(mipmap);
-    constructor.logException = false;
-    QorvException* exception = nullptr;
-    constructor.Invoke(&exception);
-    if (exception != nullptr)
-        qorv::vm::Exception::Raise(exception);
-    return texture;
+    if (!CurrentThread::IsMainThread())
+    {
+        // A completion thread calls script code attached to the runtime; without a free slot the
+        // result waits for the main thread instead.
+        if (Scripting::AttachCurrentThread() == nullptr)
+        {
+            QueueGameCenterCallback(std::move(deliver), handle);
+            return;
+        }
+        Deliver(deliver);
+        if (handle != 0)
+            GCHandle::Free(handle);
+        Scripting::DetachCurrentThread();
+        return;
+    }
+    Deliver(deliver);
+    if (handle != 0)
+        GCHandle::Free(handle);
 }
 
-} // namespace
+void QueueGameCenterCallback(GameCenterDelivery deliver, uint32_t handle)
+{
+    DeliveryQueue& queue = Queue();
+    Mutex::AutoLock lock(queue.mutex);
+    queue.calls.push_back({std::move(deliver), handle});
+}
+
+void DeliverNextGameCenterCallback()
+{
+    DeliveryQueue& queue = Queue();
+    QueuedGameCenterCall call;
+    {
+        Mutex::AutoLock lock(queue.mutex);
+        if (queue.calls.empty())
+            return;
+        call = std::move(queue.calls.front());
+        queue.calls.pop_front();
+    }
+    Deliver(call.deliver);
+    if (call.handle != 0)
+        GCHandle::Free(call.handle);
+}
+
+size_t GetQueuedGameCenterCallbackCount()
+{
+    DeliveryQueue& queue = Queue();
+    Mutex::AutoLock lock(queue.mutex);
+    return queue.calls.size();
+}
 
 void StopGameCenterBindings()
 {
     GameCenter& layer = GetGameCenter();
     if (layer.GetReplies() == &Replies())
     {
+        // Answers still on their way reach script code before it stops.
+        layer.WaitForAnswers();
         layer.DropHeldAnswers();
         ReleasePending(layer);
         std::vector<LeaderboardRecord*> records;
@@ -472,6 +709,23 @@ void StopGameCenterBindings()
     if (s_UserImage != 0)
         GCHandle::Free(s_UserImage);
     s_UserImage = 0;
+    // Results still queued are dropped with their handles: the runtime they were for stops.
+    std::deque<QueuedGameCenterCall> queued;
+    {
+        Mutex::AutoLock lock(Queue().mutex);
+        queued.swap(Queue().calls);
+    }
+    for (const QueuedGameCenterCall& call : queued)
+        if (call.handle != 0)
+            GCHandle::Free(call.handle);
+}
+
+bool DismissGameCenterView()
+{
+    if (!GetGameCenter().DismissView())
+        return false;
+    NotifyApplicationFocus(true);
+    return true;
 }
 
 size_t GetGameCenterLeaderboardRecordCount()
@@ -492,7 +746,13 @@ extern "C"
 
     void VexelEngine_SocialPlatforms_GameCenter_GameCenterPlatform_Internal_Authenticate()
     {
-        Layer().Authenticate();
+        GameCenter& layer = Layer();
+        s_AuthenticateAtOnce = !layer.IsSupported() || layer.IsAuthenticated();
+        const bool viewShown = layer.Authenticate();
+        s_AuthenticateAtOnce = false;
+        // The sign-in view takes the focus until the player dismisses it.
+        if (viewShown)
+            NotifyApplicationFocus(false);
     }
 
     bool VexelEngine_SocialPlatforms_GameCenter_GameCenterPlatform_Internal_Authenticated()
@@ -520,10 +780,8 @@ extern "C"
         if (Layer().IsAuthenticated() && s_UserImage != 0)
             if (QorvObject* cached = GCHandle::GetTarget(s_UserImage))
                 return cached;
-        QorvObject* texture = NewTexture(kUserImageSize, kUserImageSize, kARGB32, false);
-        if (s_UserImage != 0)
-            GCHandle::Free(s_UserImage);
-        s_UserImage = Hold(texture);
+        QorvObject* texture = MakeTexture(kUserImageSize, kUserImageSize);
+        CacheUserImage(texture);
         return texture;
     }
 
@@ -563,14 +821,17 @@ extern "C"
         Layer().LoadScores(Utf8(category), Hold(callback));
     }
 
+    // A view coming on the screen takes the focus from the application.
     void VexelEngine_SocialPlatforms_GameCenter_GameCenterPlatform_Internal_ShowAchievementsUI()
     {
-        Layer().ShowAchievementsUI();
+        if (Layer().ShowAchievementsUI())
+            NotifyApplicationFocus(false);
     }
 
     void VexelEngine_SocialPlatforms_GameCenter_GameCenterPlatform_Internal_ShowLeaderboardUI()
     {
-        Layer().ShowLeaderboardUI();
+        if (Layer().ShowLeaderboardUI())
+            NotifyApplicationFocus(false);
     }
 
     void VexelEngine_SocialPlatforms_GameCenter_GameCenterPlatform_Internal_LoadUsers(QorvArray* userIds,
@@ -593,7 +854,8 @@ extern "C"
     void VexelEngine_SocialPlatforms_GameCenter_GameCenterPlatform_Internal_ShowSpecificLeaderboardUI(
         QorvString* leaderboardID, int32_t timeScope)
     {
-        Layer().ShowSpecificLeaderboardUI(Utf8(leaderboardID), timeScope);
+        if (Layer().ShowSpecificLeaderboardUI(Utf8(leaderboardID), timeScope))
+            NotifyApplicationFocus(false);
     }
 
     // A record already made for this object is released first: a second load replaces it.

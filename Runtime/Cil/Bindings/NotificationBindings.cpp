@@ -8,6 +8,14 @@
 // second Destroy does nothing and every accessor called afterwards raises
 // System.NullReferenceException instead of reading freed memory.
 //
+// User info crosses as the platform's values: read, a dictionary becomes a Hashtable (a key that
+// is not text raises VexelException "Invalid key/value type."), an array or data an ArrayList (data
+// as boxed bytes), a date a DateTime of whole 100-ns ticks from 2001-01-01, numbers boxed values of
+// their own kinds; written, an IDictionary becomes a dictionary (keys must be strings), a list whose
+// first item is a byte becomes data (every item must be a byte), any other list an array, a
+// DateTime a date of its universal time, and Int32, Int64, Single, Double and Boolean numbers;
+// null entries are skipped, anything else raises "Invalid key/value type.".
+//
 // Thread rules: main thread, except Destroy, which the finalisers call on the finaliser thread
 // (each object is destroyed by one thread at a time: its finaliser runs once, after the last
 // reference to it is gone).
@@ -15,6 +23,8 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Exception.h"
@@ -30,6 +40,9 @@
 
 namespace
 {
+// The identifier of the device's current calendar.
+constexpr const char* kCurrentCalendarIdentifier = "gregorian";
+
 struct LocalNotificationCell
 {
     PlatformLocalNotification* notification = nullptr;
@@ -60,9 +73,20 @@ const PlatformRemoteNotification& Remote(QorvObject* self)
     return *reinterpret_cast<const PlatformRemoteNotification*>(record);
 }
 
+QorvString* ManagedText(const std::string& text)
+{
+    return Scripting::NewStringFromUTF8Length(text.data(), uint32_t(text.size()));
+}
+
 QorvString* Text(const std::optional<std::string>& text)
 {
-    return text ? Scripting::NewStringFromUTF8Length(text->data(), uint32_t(text->size())) : nullptr;
+    return text ? ManagedText(*text) : nullptr;
+}
+
+std::string NativeUtf8(QorvString* text)
+{
+    const EngineString utf8 = Scripting::StringToNative(text);
+    return std::string(utf8.c_str(), utf8.size());
 }
 
 std::optional<std::string> NativeText(QorvString* text)
@@ -74,6 +98,15 @@ std::optional<std::string> NativeText(QorvString* text)
 }
 
 // --- User info ---------------------------------------------------------------------------------
+
+// The ticks of 2001-01-01 00:00:00, the platform's reference date.
+constexpr int64_t kReferenceDateTicks = 631139040000000000;
+constexpr double kTicksPerSecond = 10000000.0;
+
+[[noreturn]] void RaiseInvalidType()
+{
+    Scripting::RaiseVexelException("Invalid key/value type.");
+}
 
 // Calls the method on the target (resolved on the target's class when it is virtual or an
 // interface method); an exception goes on to the script.
@@ -87,73 +120,211 @@ QorvObject* CallOn(QorvObject* target, const QorvMethod* method, void** argument
     return result;
 }
 
-const QorvMethod* InterfaceMethod(QorvClass* klass, const char* name)
+// An instance method of a value type, called on the boxed value; an exception goes on to the
+// script.
+QorvObject* ValueCall(const QorvMethod* method, QorvObject* boxed, void** arguments = nullptr)
+{
+    QorvException* exception = nullptr;
+    QorvObject* result =
+        qorv::vm::Runtime::Invoke(method, qorv::vm::Object::Unbox(boxed), arguments, &exception);
+    if (exception != nullptr)
+        qorv::vm::Exception::Raise(exception);
+    return result;
+}
+
+const QorvMethod* MethodOf(QorvClass* klass, const char* name, int32_t parameters = -1)
 {
     const QorvMethod* method =
-        klass != nullptr ? qorv::vm::Class::GetMethodFromName(klass, name, -1) : nullptr;
+        klass != nullptr ? qorv::vm::Class::GetMethodFromName(klass, name, parameters) : nullptr;
     if (method == nullptr)
         Scripting::RaiseManagedException("System", "MissingMethodException", "%s", name);
     return method;
 }
 
-QorvString* KeyOrValueText(QorvObject* object)
+QorvClass* CollectionsClass(const char* name)
 {
-    if (object == nullptr || object->klass != qorv_defaults.stringClass)
-        Scripting::RaiseVexelException("Invalid key/value type.");
-    return reinterpret_cast<QorvString*>(object);
+    return Scripting::FindClassOptional("mscorlib.dll", "System.Collections", name);
 }
 
-// A new Hashtable filled with the entries through its Add method.
-QorvObject* ManagedDictionary(const NotificationUserInfo& info)
+QorvObject* NewCollection(QorvClass* klass)
+{
+    if (klass == nullptr)
+        Scripting::RaiseManagedException("System", "MissingMethodException", "%s", ".ctor");
+    QorvObject* collection = qorv::vm::Object::New(klass);
+    CallOn(collection, MethodOf(klass, ".ctor", 0));
+    return collection;
+}
+
+template <class T> QorvObject* Boxed(QorvClass* klass, T value)
+{
+    return qorv::vm::Object::Box(klass, &value);
+}
+
+// A platform value as a script object; null for what a collection skips.
+QorvObject* ToManaged(const NotificationValue& value)
 {
     const CommonScriptingClasses* common = GetCommonScriptingClasses();
-    QorvClass* hashtable = common != nullptr ? common->hashtable : nullptr;
-    if (hashtable == nullptr)
-        return nullptr;
-    QorvObject* dictionary = qorv::vm::Object::New(hashtable);
-    const QorvMethod* constructor = qorv::vm::Class::GetMethodFromName(hashtable, ".ctor", 0);
-    if (constructor != nullptr)
-        CallOn(dictionary, constructor);
-    const QorvMethod* add = qorv::vm::Class::GetMethodFromName(hashtable, "Add", 2);
-    for (const auto& [key, value] : info)
+    switch (value.type)
     {
-        void* arguments[] = {Scripting::NewStringFromUTF8Length(key.data(), uint32_t(key.size())),
-                             Scripting::NewStringFromUTF8Length(value.data(), uint32_t(value.size()))};
-        CallOn(dictionary, add, arguments);
+    case NotificationValue::kDictionary:
+    {
+        QorvObject* table = NewCollection(common != nullptr ? common->hashtable : nullptr);
+        const QorvMethod* add = MethodOf(table->klass, "Add", 2);
+        for (const NotificationEntry& entry : value.entries)
+        {
+            if (entry.key.type != NotificationValue::kString)
+                RaiseInvalidType();
+            QorvObject* item = ToManaged(entry.value);
+            if (item == nullptr)
+                continue;
+            void* arguments[] = {ManagedText(entry.key.text), item};
+            CallOn(table, add, arguments);
+        }
+        return table;
     }
-    return dictionary;
+    case NotificationValue::kArray:
+    case NotificationValue::kData:
+    {
+        QorvObject* list = NewCollection(common != nullptr ? common->arrayList : nullptr);
+        const QorvMethod* add = MethodOf(list->klass, "Add", 1);
+        auto append = [&](QorvObject* item)
+        {
+            void* arguments[] = {item};
+            CallOn(list, add, arguments);
+        };
+        if (value.type == NotificationValue::kData)
+            for (char byte : value.text)
+                append(Boxed(qorv_defaults.byteClass, uint8_t(byte)));
+        else
+            for (const NotificationValue& item : value.items)
+                if (QorvObject* converted = ToManaged(item))
+                    append(converted);
+        return list;
+    }
+    case NotificationValue::kString:
+        return reinterpret_cast<QorvObject*>(ManagedText(value.text));
+    case NotificationValue::kDate:
+    {
+        QorvClass* dateTime = common != nullptr ? common->dateTime : nullptr;
+        if (dateTime == nullptr)
+            RaiseInvalidType();
+        int64_t ticks = int64_t(value.real * kTicksPerSecond) + kReferenceDateTicks;
+        void* arguments[] = {&ticks};
+        QorvObject* boxed = qorv::vm::Object::New(dateTime);
+        ValueCall(MethodOf(dateTime, ".ctor", 1), boxed, arguments);
+        return boxed;
+    }
+    case NotificationValue::kBoolean:
+        return Boxed(qorv_defaults.booleanClass, value.integer != 0);
+    case NotificationValue::kInt32:
+        return Boxed(qorv_defaults.int32Class, int32_t(value.integer));
+    case NotificationValue::kInt64:
+        return Boxed(qorv_defaults.int64Class, value.integer);
+    case NotificationValue::kFloat:
+        return Boxed(qorv_defaults.singleClass, float(value.real));
+    case NotificationValue::kDouble:
+        return Boxed(qorv_defaults.doubleClass, value.real);
+    case NotificationValue::kNone:
+        break;
+    }
+    RaiseInvalidType();
 }
 
-// The entries of a managed IDictionary, in its enumeration order; a key or value that is not a
-// string raises VexelException "Invalid key/value type.".
-NotificationUserInfo NativeDictionary(QorvObject* dictionary)
+bool IsInstance(QorvObject* object, QorvClass* klass)
+{
+    return klass != nullptr && qorv::vm::Object::IsInst(object, klass) != nullptr;
+}
+
+// The items of a script enumerable, in enumeration order.
+std::vector<QorvObject*> Enumerate(QorvObject* enumerable)
 {
     const CommonScriptingClasses* common = GetCommonScriptingClasses();
-    if (common == nullptr)
+    QorvObject* enumerator = CallOn(enumerable, MethodOf(CollectionsClass("IEnumerable"), "GetEnumerator"));
+    std::vector<QorvObject*> items;
+    if (enumerator == nullptr || common == nullptr || common->iEnumeratorMoveNext.method == nullptr ||
+        common->iEnumeratorGetCurrent.method == nullptr)
+        return items;
+    while (
+        *static_cast<bool*>(qorv::vm::Object::Unbox(CallOn(enumerator, common->iEnumeratorMoveNext.method))))
+        items.push_back(CallOn(enumerator, common->iEnumeratorGetCurrent.method));
+    return items;
+}
+
+// A script object as a platform value; kNone for null (which a collection skips).
+NotificationValue FromManaged(QorvObject* object)
+{
+    if (object == nullptr)
         return {};
-    QorvClass* enumerable = Scripting::FindClassOptional("mscorlib.dll", "System.Collections", "IEnumerable");
-    QorvClass* enumeratorInterface =
-        Scripting::FindClassOptional("mscorlib.dll", "System.Collections", "IDictionaryEnumerator");
-    QorvObject* enumerator = CallOn(dictionary, InterfaceMethod(enumerable, "GetEnumerator"));
-    NotificationUserInfo info;
-    if (enumerator == nullptr)
-        return info;
-    // A dictionary's enumerator gives its entries as keys and values.
-    if (enumeratorInterface == nullptr ||
-        qorv::vm::Object::IsInst(enumerator, enumeratorInterface) == nullptr)
-        Scripting::RaiseVexelException("Invalid key/value type.");
-    const QorvMethod* moveNext = common->iEnumeratorMoveNext.method;
-    if (moveNext == nullptr)
-        Scripting::RaiseManagedException("System", "MissingMethodException", "%s", "MoveNext");
-    const QorvMethod* getKey = InterfaceMethod(enumeratorInterface, "get_Key");
-    const QorvMethod* getValue = InterfaceMethod(enumeratorInterface, "get_Value");
-    while (*static_cast<bool*>(qorv::vm::Object::Unbox(CallOn(enumerator, moveNext))))
+    const CommonScriptingClasses* common = GetCommonScriptingClasses();
+    QorvClass* klass = object->klass;
+    if (common != nullptr && IsInstance(object, common->iDictionary))
     {
-        const EngineString key = Scripting::StringToNative(KeyOrValueText(CallOn(enumerator, getKey)));
-        const EngineString value = Scripting::StringToNative(KeyOrValueText(CallOn(enumerator, getValue)));
-        info.emplace_back(std::string(key.c_str(), key.size()), std::string(value.c_str(), value.size()));
+        QorvClass* entryInterface = CollectionsClass("IDictionaryEnumerator");
+        QorvObject* enumerator = CallOn(object, MethodOf(CollectionsClass("IEnumerable"), "GetEnumerator"));
+        NotificationValue dictionary = NotificationValue::Dictionary();
+        if (enumerator == nullptr)
+            return dictionary;
+        if (!IsInstance(enumerator, entryInterface) || common->iEnumeratorMoveNext.method == nullptr)
+            RaiseInvalidType();
+        const QorvMethod* getKey = MethodOf(entryInterface, "get_Key");
+        const QorvMethod* getValue = MethodOf(entryInterface, "get_Value");
+        while (*static_cast<bool*>(
+            qorv::vm::Object::Unbox(CallOn(enumerator, common->iEnumeratorMoveNext.method))))
+        {
+            QorvObject* key = CallOn(enumerator, getKey);
+            if (key == nullptr || key->klass != qorv_defaults.stringClass)
+                RaiseInvalidType();
+            NotificationValue value = FromManaged(CallOn(enumerator, getValue));
+            if (value.type == NotificationValue::kNone)
+                continue;
+            dictionary.Add(NativeUtf8(reinterpret_cast<QorvString*>(key)), std::move(value));
+        }
+        return dictionary;
     }
-    return info;
+    if (common != nullptr && IsInstance(object, common->iList))
+    {
+        const std::vector<QorvObject*> items = Enumerate(object);
+        if (!items.empty() && items[0] != nullptr && items[0]->klass == qorv_defaults.byteClass)
+        {
+            std::string bytes;
+            for (QorvObject* item : items)
+            {
+                if (item == nullptr || item->klass != qorv_defaults.byteClass)
+                    RaiseInvalidType();
+                bytes += char(*static_cast<uint8_t*>(qorv::vm::Object::Unbox(item)));
+            }
+            return NotificationValue::Data(std::move(bytes));
+        }
+        NotificationValue array = NotificationValue::Array();
+        for (QorvObject* item : items)
+            if (NotificationValue value = FromManaged(item); value.type != NotificationValue::kNone)
+                array.items.push_back(std::move(value));
+        return array;
+    }
+    if (klass == qorv_defaults.stringClass)
+        return NotificationValue::String(NativeUtf8(reinterpret_cast<QorvString*>(object)));
+    if (common != nullptr && klass == common->dateTime)
+    {
+        QorvObject* universal = ValueCall(MethodOf(klass, "ToUniversalTime", 0), object);
+        QorvObject* ticks =
+            universal != nullptr ? ValueCall(MethodOf(klass, "get_Ticks", 0), universal) : nullptr;
+        if (ticks == nullptr)
+            RaiseInvalidType();
+        const int64_t value = *static_cast<int64_t*>(qorv::vm::Object::Unbox(ticks));
+        return NotificationValue::Date(double(value - kReferenceDateTicks) / kTicksPerSecond);
+    }
+    void* data = qorv::vm::Object::Unbox(object);
+    if (klass == qorv_defaults.int32Class)
+        return NotificationValue::Int32(*static_cast<int32_t*>(data));
+    if (klass == qorv_defaults.int64Class)
+        return NotificationValue::Int64(*static_cast<int64_t*>(data));
+    if (klass == qorv_defaults.singleClass)
+        return NotificationValue::Float(*static_cast<float*>(data));
+    if (klass == qorv_defaults.doubleClass)
+        return NotificationValue::Double(*static_cast<double*>(data));
+    if (klass == qorv_defaults.booleanClass)
+        return NotificationValue::Boolean(*static_cast<bool*>(data));
+    RaiseInvalidType();
 }
 } // namespace
 
@@ -229,21 +400,23 @@ extern "C"
             notification->repeatInterval = unit;
     }
 
+    // Without a repeat calendar the current calendar answers: the device's is the Gregorian one.
     int32_t VexelEngine_iOS_LocalNotification_get_repeatCalendar(QorvObject* self)
     {
         PlatformLocalNotification* notification = Local(self);
-        return notification != nullptr && notification->repeatCalendar
-                   ? CalendarIdentifierToNumber(*notification->repeatCalendar)
-                   : 0;
+        return CalendarIdentifierToNumber(notification != nullptr && notification->repeatCalendar
+                                              ? *notification->repeatCalendar
+                                              : kCurrentCalendarIdentifier);
     }
 
+    // A number outside the calendar table changes nothing.
     void VexelEngine_iOS_LocalNotification_set_repeatCalendar(QorvObject* self, int32_t identifier)
     {
         PlatformLocalNotification* notification = Local(self);
         if (notification == nullptr)
             return;
-        const char* name = CalendarIdentifierFromNumber(identifier);
-        notification->repeatCalendar = name != nullptr ? std::optional<std::string>(name) : std::nullopt;
+        if (const char* name = CalendarIdentifierFromNumber(identifier))
+            notification->repeatCalendar = std::string(name);
     }
 
 #define SK_LOCAL_NOTIFICATION_TEXT(property)                                                                 \
@@ -293,12 +466,13 @@ extern "C"
         return Scripting::NewStringFromUTF8(kDefaultNotificationSoundName);
     }
 
+    // An empty Hashtable when the notification has no user info.
     QorvObject* VexelEngine_iOS_LocalNotification_get_userInfo(QorvObject* self)
     {
         PlatformLocalNotification* notification = Local(self);
-        if (notification == nullptr || !notification->userInfo)
+        if (notification == nullptr)
             return nullptr;
-        return ManagedDictionary(*notification->userInfo);
+        return ToManaged(notification->userInfo ? *notification->userInfo : NotificationValue::Dictionary());
     }
 
     void VexelEngine_iOS_LocalNotification_set_userInfo(QorvObject* self, QorvObject* dictionary)
@@ -312,14 +486,17 @@ extern "C"
             return;
         }
         // Converted whole before it is stored: a refused entry leaves the old user info.
-        notification->userInfo = NativeDictionary(dictionary);
+        NotificationValue info = FromManaged(dictionary);
+        if (info.type != NotificationValue::kDictionary)
+            RaiseInvalidType();
+        notification->userInfo = std::move(info);
     }
 
     // --- RemoteNotification --------------------------------------------------------------------
 
     QorvString* VexelEngine_iOS_RemoteNotification_get_alertBody(QorvObject* self)
     {
-        return Text(Remote(self).alertBody);
+        return ManagedText(Remote(self).alertBody);
     }
 
     bool VexelEngine_iOS_RemoteNotification_get_hasAction(QorvObject* self)
@@ -334,12 +511,13 @@ extern "C"
 
     QorvString* VexelEngine_iOS_RemoteNotification_get_soundName(QorvObject* self)
     {
-        return Text(Remote(self).soundName);
+        return ManagedText(Remote(self).soundName);
     }
 
     QorvObject* VexelEngine_iOS_RemoteNotification_get_userInfo(QorvObject* self)
     {
-        return ManagedDictionary(Remote(self).userInfo);
+        const PlatformRemoteNotification& record = Remote(self);
+        return ToManaged(record.userInfo ? *record.userInfo : NotificationValue::Dictionary());
     }
 
     void VexelEngine_iOS_RemoteNotification_Destroy(QorvObject* self)

@@ -1,5 +1,7 @@
 // Bodies of EngineTests.SocialAnswers (SocialScripts.decl): delegates over its recording methods.
+#include <mutex>
 #include <string>
+#include <utility>
 #include "EngineTests/SocialAnswers.h"
 #include "EngineTests/SocialScripts.usages.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
@@ -19,6 +21,14 @@ std::vector<std::string>& SocialAnswers()
 
 namespace
 {
+// Completion threads of the Game Center tests record at the same time.
+void Push(std::string text)
+{
+    static std::mutex mutex;
+    std::lock_guard<std::mutex> lock(mutex);
+    SocialAnswers().push_back(std::move(text));
+}
+
 std::string Text(const QorvString* string)
 {
     std::string out;
@@ -34,25 +44,25 @@ template <class T, class Name> void Record(const char* word, QorvArray* items, N
     std::string text = word;
     if (items == nullptr)
     {
-        SocialAnswers().push_back(text + " null");
+        Push(text + " null");
         return;
     }
     for (int32_t i = 0; i < qorv::codegen::ArrayLength(items); ++i)
         text += (i == 0 ? " " : ",") + name(qorv::codegen::ArrayElement<T*>(items, i));
-    SocialAnswers().push_back(text);
+    Push(text);
 }
 
 } // namespace
 
 extern "C" void EngineTests_SocialAnswers_OnFlag(bool value, const QorvMethod*)
 {
-    SocialAnswers().push_back(std::string("flag ") + (value ? "true" : "false"));
+    Push(std::string("flag ") + (value ? "true" : "false"));
 }
 
 extern "C" void EngineTests_SocialAnswers_OnFlagAndError(bool value, QorvString* error, const QorvMethod*)
 {
-    SocialAnswers().push_back(std::string("flag ") + (value ? "true" : "false") +
-                              (error != nullptr ? " " + Text(error) : std::string()));
+    Push(std::string("flag ") + (value ? "true" : "false") +
+         (error != nullptr ? " " + Text(error) : std::string()));
 }
 
 extern "C" void EngineTests_SocialAnswers_OnUsers(QorvArray* users, const QorvMethod*)

@@ -10,6 +10,7 @@
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Image.h"
 #include "Libraries/libqorv/vm/QorvApi.h"
+#include "Runtime/Cil/Bindings/GameCenterBindings.h"
 #include "Runtime/Cil/CilManager.h"
 #include "Runtime/Cil/CoreScriptingClasses.h"
 #include "Runtime/Cil/ScriptingBindings.h"
@@ -17,6 +18,7 @@
 #include "Runtime/Cil/ScriptingObjects.h"
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Engine/Engine.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Cil/CilBehaviour.h"
 #include "Runtime/Cil/CilScript.h"
@@ -141,6 +143,13 @@ TEST_F(ScriptingManagerStartup, TheManagerWakesWithTheBuildersAssembliesAndBuild
     EXPECT_EQ(GetScriptingClassMaps().GetClassForTypeIndex(cilBehaviourType->typeIndex), behaviour);
     EXPECT_EQ(GetScriptingClassMaps().GetTypeForClass(behaviour), Object::ClassIDToRTTI(ClassID::Behaviour));
     EXPECT_EQ(manager->GetMessageArgumentType(qorv_defaults.int32Class)->persistentTypeID, 100000);
+}
+
+// The script runtime's module fills the player loop's Game Center step.
+TEST_F(ScriptingManagerStartup, TheGameCenterStepIsAPhaseOfTheLoop)
+{
+    ASSERT_TRUE(m_Started);
+    EXPECT_EQ(GetPlayerLoopCallbacks().slots[kPlayerLoopGameCenterStep], &DeliverNextGameCenterCallback);
 }
 
 TEST_F(ScriptingManagerStartup, TheCoreClassTableIsBuiltOnceAndLogsItsMissingRequiredClasses)
