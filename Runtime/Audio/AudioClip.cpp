@@ -1,6 +1,9 @@
 #include "Runtime/Audio/AudioClip.h"
 #include <cstring>
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/ScriptAudioBuffers.h"
+#include "Runtime/Cil/Bindings/AudioBindings.h"
+#include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/ObjectRegistration.h"
@@ -188,9 +191,130 @@ SoundChannel AudioClip::CreateChannel(bool paused, uint64_t startTime)
 
 float AudioClip::GetLength() const
 {
+    if (!AudioEnabled() || !m_Legacy)
+        return m_Length;
+    if (m_MovieFeed)
+        return 0.0f;
+    return m_Sound.GetLengthMS() * 0.001f;
+}
+
+float AudioClip::GetFrequency() const
+{
     if (m_Legacy && m_Sound.IsValid())
-        return m_Sound.GetLengthMS() * 0.001f;
-    return m_Length;
+        return m_Sound.GetFrequency();
+    return float(m_Frequency);
+}
+
+bool AudioClip::InitScriptData(int32_t lengthSamples, int32_t channels, int32_t frequency, bool stream)
+{
+    SK_REFUSE_IF(lengthSamples <= 0, false, "AudioClip '%s': a script-fed clip needs a length above 0 (%d)",
+                 GetName(), lengthSamples);
+    SK_REFUSE_IF(channels < 1 || channels > 16, false,
+                 "AudioClip '%s': a script-fed clip has 1 to 16 channels (%d)", GetName(), channels);
+    SK_REFUSE_IF(frequency <= 0, false, "AudioClip '%s': a script-fed clip needs a frequency above 0 (%d)",
+                 GetName(), frequency);
+    // The kit's byte length of the data must fit 32 bits.
+    SK_REFUSE_IF(int64_t(lengthSamples) * channels * 4 > int64_t(UINT32_MAX), false,
+                 "AudioClip '%s': %d frames of %d channels are too long for a script-fed clip", GetName(),
+                 lengthSamples, channels);
+    m_Legacy = true;
+    m_Recreate = false;
+    m_ScriptClip = true;
+    m_ScriptStream = stream;
+    m_ScriptLength = lengthSamples;
+    m_Channels = channels;
+    m_Frequency = frequency;
+    m_BitsPerSample = 32;
+    m_Length = float(lengthSamples) / float(frequency);
+    Reload();
+    return true;
+}
+
+SoundHandle AudioClip::CreateSound()
+{
+    if (!AudioEnabled())
+        return SoundHandle();
+    if (m_Legacy && !m_Recreate && m_ScriptClip)
+    {
+        CreateSoundInfo info;
+        info.format = kSoundFormatPCMFloat;
+        info.defaultFrequency = m_Frequency;
+        info.numChannels = m_Channels;
+        info.length = uint32_t(m_Channels) * uint32_t(m_ScriptLength) * 4u;
+        // One read fills the cache's clip array exactly.
+        info.decodeBufferSize = uint32_t(ScriptAudioBuffers::kClipBufferLength) * 4u;
+        info.pcmRead = &KitPCMReadCallback;
+        info.pcmSetPosition = &KitPCMSetPositionCallback;
+        const uint32_t mode =
+            m_ScriptStream
+                ? (kModeOpenUser | kModeCreateStream | kClipModeSoftware | kMode3D | kModeLoopNormal)
+                : (kModeOpenUser | kModeCreateSample | kClipModeSoftware | kMode3D | kModeLoopNormal);
+        GetAudioManagerPtr()->GetScriptAudioBuffers();
+        const int32_t result =
+            GetSoundManager()->CreateSoundInternal(GetName(), mode, &info, m_Sound, 0, this);
+        if (result != kOK)
+        {
+            const EngineString text =
+                Format("%s(%d) : Error executing %s (%s)", kClipReportPath, __LINE__,
+                       "GetSoundManager()->CreateSoundInternal (GetName(), mode, &exinfo, m_Sound, 0, this)",
+                       ErrorString(result));
+            LogMessage(text.c_str(), 0, __FILE__, __LINE__, kLogModeError, GetInstanceID());
+        }
+        return m_Sound;
+    }
+    Load();
+    return m_Sound;
+}
+
+bool AudioClip::Reload()
+{
+    if (!AudioEnabled())
+        return false;
+    ReleaseSound();
+    m_Sound = CreateSound();
+    return m_Sound.IsValid();
+}
+
+namespace
+{
+// The clip of a kit sound made by the sound manager, by its instance id (null without one).
+AudioClip* ClipOfKitSound(Sound* sound)
+{
+    void* data = nullptr;
+    if (sound == nullptr || sound->getUserData(&data) != kOK || data == nullptr)
+        return nullptr;
+    const SoundUserData* record = static_cast<const SoundUserData*>(data);
+    if (record->tag != SoundHandleInstanceUserDataTag() || record->owner == nullptr)
+        return nullptr;
+    const auto* instance = static_cast<const SoundHandle::Instance*>(record->owner);
+    Object* object = Object::InstanceIDToPointer(instance->m_ClipInstanceID, true);
+    return object != nullptr && object->Is<AudioClip>() ? static_cast<AudioClip*>(object) : nullptr;
+}
+
+IScriptPCMBuffers* ScriptBuffers()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    return manager != nullptr ? &manager->GetScriptAudioBuffers() : nullptr;
+}
+} // namespace
+
+Result AudioClip::KitPCMReadCallback(Sound* sound, void* data, uint32_t length)
+{
+    AudioClip* clip = ClipOfKitSound(sound);
+    if (clip == nullptr)
+        return Result(kPCMReadTagError);
+    // The script may destroy the clip: it is not touched after this call.
+    return Result(
+        ScriptPCMReadCallback(ScriptPCMSound{ScriptPCMUserDataTag(), clip, ScriptBuffers()}, data, length));
+}
+
+Result AudioClip::KitPCMSetPositionCallback(Sound* sound, int32_t, uint32_t position, uint32_t)
+{
+    AudioClip* clip = ClipOfKitSound(sound);
+    if (clip == nullptr)
+        return Result(kPCMSeekTagError);
+    return Result(ScriptPCMSetPositionCallback(ScriptPCMSound{ScriptPCMUserDataTag(), clip, nullptr},
+                                               int32_t(position)));
 }
 
 void AudioClip::UnloadAudioData()

@@ -9,7 +9,13 @@
 //   clip.m_LoadType = kClipLoadDecompressOnLoad;
 //   SoundChannel channel = clip.CreateChannel(true, 0); // loads the sound when needed
 //
-// Main thread, except GetQueuedAudioData and QueueAudioData (any thread, under the queue's lock).
+// A script-fed clip (InitScriptData) gets its samples from its managed PCM reader: a sample clip
+// reads them all when its sound is made, a streamed one as the kit plays it.
+//
+// Main thread, except GetQueuedAudioData and QueueAudioData (any thread, under the queue's lock)
+// and the kit callbacks KitPCMReadCallback, KitPCMSetPositionCallback and MoviePCMReadCallback
+// (the kit's mixing side), which find their clip by instance id and touch nothing of it after the
+// script call.
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -104,8 +110,15 @@ public:
     SoundChannel CreateChannel(bool paused, uint64_t startTime);
     // Seconds: the serialized length, or the kit's for a legacy clip with a sound.
     float GetLength() const;
+    // Hz: the kit's default frequency for a legacy clip with a sound, else the serialized one.
+    float GetFrequency() const;
     void UnloadAudioData();
     void ReleaseSound();
+    // The sound for the clip's current data (a script, movie or download sound for a legacy clip);
+    // empty while audio is off or the data is not ready.
+    SoundHandle CreateSound();
+    // Releases the sound and makes it anew; true when the new handle has a sound.
+    bool Reload();
 
     const SoundHandle& GetSoundHandle() const { return m_Sound; }
     // The sound's channel ended on a streamed sound: the next play opens the stream anew.
@@ -116,6 +129,17 @@ public:
     bool InitStream(bool hasDownload, const char* url, bool movieFeed, bool stream, bool compressed,
                     int32_t audioType);
     bool IsLegacy() const { return m_Legacy; }
+    // Makes the clip script-fed: `lengthSamples` frames of `channels` 32-bit float channels at
+    // `frequency` Hz from its managed PCM reader, streamed or read whole; then makes its sound.
+    // False (logged) for a length, channel count or frequency out of range.
+    bool InitScriptData(int32_t lengthSamples, int32_t channels, int32_t frequency, bool stream);
+    bool IsScriptClip() const { return m_ScriptClip; }
+    bool IsMovieFeed() const { return m_MovieFeed; }
+    // The kit's callbacks of script-fed sounds: they find the clip through the sound's user data
+    // (22 for a read, 20 for a seek without one) and call its managed reader or seek method.
+    static audiokit::Result KitPCMReadCallback(audiokit::Sound* sound, void* data, uint32_t length);
+    static audiokit::Result KitPCMSetPositionCallback(audiokit::Sound* sound, int32_t subsound,
+                                                      uint32_t position, uint32_t unit);
     int32_t GetLegacyAudioType() const { return m_LegacyAudioType; }
     // Copies `length` queued bytes and removes them from the queue when that many are queued.
     bool GetQueuedAudioData(void* buffer, uint32_t length);
@@ -147,6 +171,9 @@ private:
     bool m_Stream = false;
     bool m_Compressed = false;
     int32_t m_LegacyAudioType = kClipURLTypeUnknown;
+    bool m_ScriptClip = false;
+    bool m_ScriptStream = true;
+    int32_t m_ScriptLength = 0; // frames
     std::mutex m_QueueMutex;
     std::vector<uint8_t> m_Queue;
 };

@@ -1,4 +1,5 @@
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/ScriptAudioBuffers.h"
 #include <cstring>
 #include <string>
 #include "Platform/AudioKit/AudioKit.h"
@@ -154,6 +155,16 @@ AudioManager::~AudioManager()
         m_KitSystem->release();
         m_KitSystem = nullptr;
     }
+    SK_DELETE(m_ScriptAudioBuffers, kMemAudio);
+    m_ScriptAudioBuffers = nullptr;
+}
+
+ScriptAudioBuffers& AudioManager::GetScriptAudioBuffers()
+{
+    std::lock_guard<std::mutex> lock(m_ScriptAudioBuffersMutex);
+    if (m_ScriptAudioBuffers == nullptr)
+        m_ScriptAudioBuffers = SK_NEW(ScriptAudioBuffers, kMemAudio)();
+    return *m_ScriptAudioBuffers;
 }
 
 void AudioManager::SetKitOutput(int32_t outputType, const char* file)
@@ -506,6 +517,9 @@ void AudioManager::CleanupBeforeDestroy()
         m_KitSystem->release();
         m_KitSystem = nullptr;
     }
+    // No kit callback runs any more: the cache's arrays go.
+    SK_DELETE(m_ScriptAudioBuffers, kMemAudio);
+    m_ScriptAudioBuffers = nullptr;
     Super::CleanupBeforeDestroy();
 }
 

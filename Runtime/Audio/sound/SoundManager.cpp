@@ -929,20 +929,34 @@ void SoundManager::Unlink(SoundHandle::Instance* instance)
 }
 
 int32_t SoundManager::CreateFMODSound(SoundHandle::Instance** out, const char* nameOrData, uint32_t mode,
-                                      AudioClip* clip, uint32_t length, uint32_t fileOffset)
+                                      AudioClip* clip, uint32_t length, uint32_t fileOffset,
+                                      const CreateSoundInfo* given)
 {
     if (out == nullptr)
         return kErrInvalidParam;
     CreateSoundInfo info;
-    info.length = length;
-    info.fileOffset = fileOffset;
+    if (given != nullptr)
+        info = *given;
+    else
+    {
+        info.length = length;
+        info.fileOffset = fileOffset;
+    }
     SoundHandle::Instance* instance = new SoundHandle::Instance;
     instance->m_LoadState =
         (mode & kModeNonBlocking) != 0 ? kSoundLoadContainerOpening : kSoundLoadSubsoundOpening;
     instance->m_Mode = mode;
     instance->m_Clip = clip;
+    instance->m_ClipInstanceID = ClipInstanceID(clip);
+    info.userData = &instance->m_UserData;
     Sound* sound = nullptr;
-    const Result result = m_System->createSound(nameOrData, mode, &info, &sound);
+    Result result = m_System->createSound(nameOrData, mode, &info, &sound);
+    // A format the suggested type did not fit: once more, letting the kit recognise the data.
+    if (result == kErrFormat && info.suggestedSoundType != 0)
+    {
+        info.suggestedSoundType = 0;
+        result = m_System->createSound(nameOrData, mode, &info, &sound);
+    }
     if (result != kOK)
     {
         const EngineString text =
@@ -984,9 +998,7 @@ int32_t SoundManager::CreateSoundInternal(const char* nameOrData, uint32_t mode,
     RequireMainThread("FMOD_RESULT SoundManager::CreateSoundInternal(const char *, FMOD_MODE, "
                       "FMOD_CREATESOUNDEXINFO *, SoundHandle &, UInt32, SampleClip *)");
     SoundHandle::Instance* instance = nullptr;
-    const int32_t result =
-        CreateFMODSound(&instance, nameOrData, mode, clip, info != nullptr ? info->length : 0,
-                        info != nullptr ? info->fileOffset : 0);
+    const int32_t result = CreateFMODSound(&instance, nameOrData, mode, clip, 0, 0, info);
     if (result != kOK)
     {
         out = SoundHandle();
@@ -1032,6 +1044,34 @@ SoundHandle SoundManager::IntegrateFMODSound(SoundHandle::Instance* instance,
         SK_REPORT_MANAGER(sound->setLoopPoints(2112, kTimeUnitPCM, end, kTimeUnitPCM));
     }
     return SoundHandle(instance);
+}
+
+SoundHandle SoundManager::GetHandleFromFMODSound(SoundHandle::Instance* instance, uint32_t flags,
+                                                 AudioClip* clip)
+{
+    RequireMainThread("SoundHandle SoundManager::GetHandleFromFMODSound(SoundHandle::Instance *, UInt32, "
+                      "SampleClip *)");
+    if (instance == nullptr)
+        return SoundHandle();
+    Sound* sound = instance->m_FSB != nullptr ? instance->m_FSB : instance->m_Sound;
+    if (sound == nullptr)
+        return SoundHandle();
+    for (SoundHandle::Instance* loaded : m_Loaded)
+        if (loaded != instance && loaded->m_LoadState == kSoundLoadLoaded && loaded->m_Sound == sound)
+        {
+            // The kit sound is the loaded instance's: the given one goes without releasing it.
+            instance->m_FSB = instance->m_Sound = nullptr;
+            delete instance;
+            return SoundHandle(loaded);
+        }
+    instance->m_FSB = sound;
+    instance->m_Sound = nullptr;
+    if (clip != nullptr)
+    {
+        instance->m_Clip = clip;
+        instance->m_ClipInstanceID = clip->GetInstanceID();
+    }
+    return IntegrateFMODSound(instance, StreamedResource(), flags, -1, kSoundLoadContainerOpening);
 }
 
 void SoundManager::StartPending(SoundHandle::Instance& instance)

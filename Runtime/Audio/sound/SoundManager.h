@@ -149,6 +149,8 @@ public:
     int32_t m_LoadState = kSoundLoadNone;
     uint32_t m_Mode = 0;
     AudioClip* m_Clip = nullptr;
+    // The clip's instance id: what the kit's PCM callbacks (any thread) read to find the clip.
+    int32_t m_ClipInstanceID = 0;
     uint32_t m_Flags = 0;
     StreamedResource m_Resource;
     Instance* m_RingPrevious = this;
@@ -298,14 +300,20 @@ public:
     SoundManager& operator=(const SoundManager&) = delete;
 
     // Creates a kit sound (any thread): 0 with `*out` set, else the kit result with `*out` null.
+    // Without `info` the length and offset make the kit's creation info; the new sound's user
+    // data is always the instance's.
     int32_t CreateFMODSound(SoundHandle::Instance** out, const char* nameOrData, uint32_t mode,
-                            AudioClip* clip, uint32_t length, uint32_t fileOffset);
+                            AudioClip* clip, uint32_t length, uint32_t fileOffset,
+                            const audiokit::CreateSoundInfo* info = nullptr);
     SoundHandle GetHandle(const StreamedResource& resource, int32_t subsoundIndex, uint32_t mode,
                           uint32_t flags, AudioClip* clip, bool forceNew);
     int32_t CreateSoundInternal(const char* nameOrData, uint32_t mode, const audiokit::CreateSoundInfo* info,
                                 SoundHandle& out, uint32_t flags, AudioClip* clip);
     SoundHandle IntegrateFMODSound(SoundHandle::Instance* instance, const StreamedResource& resource,
                                    uint32_t flags, int32_t subsoundIndex, int32_t loadState);
+    // A handle for an instance whose kit sound was made elsewhere: a loaded instance of the same
+    // kit sound when there is one (the given instance is then freed), else the instance itself.
+    SoundHandle GetHandleFromFMODSound(SoundHandle::Instance* instance, uint32_t flags, AudioClip* clip);
     // The per-frame step: channel retries, loading sounds, disposed sounds.
     void Update();
     void FlushDisposedSounds();
