@@ -168,6 +168,8 @@ template <class TransferFunction> void AudioSource::Transfer(TransferFunction& t
 {
     Super::Transfer(transfer);
     transfer.SetVersion(4);
+    transfer.Transfer(m_OutputAudioMixerGroup, "OutputAudioMixerGroup");
+    transfer.Transfer(m_AudioClip, "m_audioClip");
     transfer.Transfer(m_PlayOnAwake, "m_PlayOnAwake");
     transfer.Align();
     transfer.Transfer(m_Volume, "m_Volume");
@@ -517,17 +519,16 @@ void AudioSource::ReleaseKitObjects()
 
 AudioClip* AudioSource::GetAudioClip() const
 {
-    Object* object = Object::IDToPointer(m_ClipInstanceID);
-    return object != nullptr && object->Is<AudioClip>() ? static_cast<AudioClip*>(object) : nullptr;
+    return m_AudioClip.Dereference();
 }
 
 void AudioSource::SetAudioClip(AudioClip* clip)
 {
     const int32_t id = clip != nullptr ? clip->GetInstanceID() : 0;
-    if (id == m_ClipInstanceID)
+    if (id == m_AudioClip.GetInstanceID())
         return;
     Stop(true);
-    m_ClipInstanceID = id;
+    m_AudioClip.SetInstanceID(id);
 }
 
 void AudioSource::SetVolume(float volume)

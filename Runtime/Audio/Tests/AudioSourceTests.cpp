@@ -1,16 +1,20 @@
 // Audio sources over the non-real-time kit: resume, scheduled starts and the pause shift, one-shots,
 // pitch refusals, consistency clamps, legacy rolloff keys, the time conversion, the 3D update and
 // distance attenuation, and a golden mix of a two-source scene.
-#include <cmath>
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 #include "Runtime/Audio/Tests/AudioTestScene.h"
 #include "Runtime/Cil/Bindings/AudioBindings.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "TestSupport/Gate.h"
 #include "TestSupport/LogCapture.h"
+#include "TestSupport/ObjectTransferTest.h"
 
 using namespace audiokit;
 using namespace audiotest;
@@ -458,5 +462,44 @@ TEST_F(AudioSourceRealTimeTest, TheRolloffCallbackNeverReadsADestroyedChannelIns
     void* data = reinterpret_cast<void*>(1);
     const Result result = kit->getUserData(&data);
     EXPECT_TRUE(result != kOK || data == nullptr) << result;
+}
+
+// The stored form carries the clip and the mixer-group reference after the behaviour's fields and
+// reads them back in every transfer kind.
+TEST_F(AudioSourceTest, TheStoredFormCarriesTheClipAndTheMixerGroupReference)
+{
+    AudioClip& clip = Clip("tone.wav", 0.25f, Tone(440.0f, 48000));
+    AudioSource& source = Source("s", Vector3f(0.0f, 0.0f, 0.0f));
+    source.SetAudioClip(&clip);
+    source.SetOutputAudioMixerGroupInstanceID(4242);
+    source.SetVolume(0.25f);
+    TypeTree tree(kMemTest);
+    ObjectsTest::GenerateObjectTypeTree(source, tree);
+    std::vector<std::pair<std::string, std::string>> fields;
+    for (TypeTreeIterator child = tree.Root().Children(); child; child = child.Next())
+        fields.emplace_back(child.Name(), child.Type());
+    ASSERT_GE(fields.size(), 5u);
+    EXPECT_EQ(fields[0].first, "m_GameObject");
+    EXPECT_EQ(fields[1].first, "m_Enabled");
+    EXPECT_EQ(fields[2],
+              (std::pair<std::string, std::string>{"OutputAudioMixerGroup", "PPtr<AudioMixerGroup>"}));
+    EXPECT_EQ(fields[3], (std::pair<std::string, std::string>{"m_audioClip", "PPtr<AudioClip>"}));
+    EXPECT_EQ(fields[4].first, "m_PlayOnAwake");
+
+    auto make = []
+    {
+        return static_cast<AudioSource*>(
+            Object::Produce(AudioSource::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    };
+    AudioSource* copy = make();
+    AudioSource* swapped = make();
+    EXPECT_TRUE(ObjectsTest::ObjectTransferRoundTrips(source, *copy, *swapped));
+    for (AudioSource* read : {copy, swapped})
+    {
+        EXPECT_EQ(read->GetAudioClip(), &clip);
+        EXPECT_EQ(read->GetOutputAudioMixerGroup().instanceID, 4242);
+        EXPECT_EQ(read->GetVolume(), 0.25f);
+        Object::DeleteObjectInternal(read);
+    }
 }
 } // namespace
