@@ -77,6 +77,8 @@ AudioClip::AudioClip(MemLabelId label, ObjectCreationMode mode) : SampleClip(lab
 void AudioClip::CleanupBeforeDestroy()
 {
     ReleaseSound();
+    if (AudioEnabled())
+        GetSoundManager()->UnregisterModifiedClip(this);
     Super::CleanupBeforeDestroy();
 }
 
@@ -317,15 +319,29 @@ Result AudioClip::KitPCMSetPositionCallback(Sound* sound, int32_t, uint32_t posi
                                                int32_t(position)));
 }
 
-void AudioClip::UnloadAudioData()
+bool AudioClip::LoadAudioData()
 {
     if (!AudioEnabled())
-        return;
+        return true;
+    Load();
+    if (!m_PreloadAudioData)
+        GetSoundManager()->RegisterModifiedClip(this);
+    return true;
+}
+
+bool AudioClip::UnloadAudioData()
+{
+    if (!AudioEnabled())
+        return true;
     const int32_t state = m_Sound.GetLoadState();
     if (m_Sound.IsValid() && state != kSoundLoadLoaded && state != kSoundLoadFailed)
         LogMessage(kClipUnloadWhileLoadingMessage, 0, __FILE__, __LINE__, kLogModeWarning, GetInstanceID());
     m_Sound.Release();
-    GetSoundManager()->UnloadClip(this);
+    SoundManager* sounds = GetSoundManager();
+    sounds->UnloadClip(this);
+    if (m_PreloadAudioData)
+        sounds->RegisterModifiedClip(this);
+    return true;
 }
 
 void AudioClip::ReleaseSound()

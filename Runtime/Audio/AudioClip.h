@@ -112,7 +112,10 @@ public:
     float GetLength() const;
     // Hz: the kit's default frequency for a legacy clip with a sound, else the serialized one.
     float GetFrequency() const;
-    void UnloadAudioData();
+    // Loads the sound; a clip that does not preload joins the sound manager's modified clips.
+    bool LoadAudioData();
+    // Releases the sound; a clip that preloads joins the sound manager's modified clips.
+    bool UnloadAudioData();
     void ReleaseSound();
     // The sound for the clip's current data (a script, movie or download sound for a legacy clip);
     // empty while audio is off or the data is not ready.

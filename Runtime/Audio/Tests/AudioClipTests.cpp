@@ -1,7 +1,10 @@
 // Audio clips: the kit mode and sound-manager flags by load type, loading on the first channel,
-// the URL audio types and their refusals, and the legacy byte queue.
+// the URL audio types and their refusals, the legacy byte queue, the clips restored at the end of
+// play mode, and handles for kit sounds made elsewhere.
+#include <algorithm>
 #include <cstring>
 #include "Runtime/Audio/Tests/AudioTestScene.h"
+#include "Runtime/Utilities/EngineCallbacks.h"
 #include "TestSupport/LogCapture.h"
 
 using namespace audiokit;
@@ -152,5 +155,59 @@ TEST_F(AudioClipTest, AStartTimeBecomesTheChannelsDSPClockStart)
     channel->GetFMODChannel()->getDelay(kDelayDSPClockStart, &high, &low);
     EXPECT_EQ(high, 2u);
     EXPECT_EQ(low, 77u);
+}
+// Loading or unloading a clip's data at run time makes it a modified clip; the end of play mode
+// returns each to what its preload flag gives, and a clip destroyed meanwhile is skipped.
+TEST_F(AudioClipTest, TheEndOfPlayModeRestoresTheModifiedClips)
+{
+    AudioClip& preloaded = Clip("a.wav", 0.25f, Tone(440.0f, 48000));
+    AudioClip& onDemand = Clip("b.wav", 0.25f, Tone(660.0f, 48000));
+    onDemand.m_PreloadAudioData = false;
+    AudioClip& doomed = Clip("c.wav", 0.25f, Tone(880.0f, 48000));
+    preloaded.Load();
+    doomed.Load();
+    EXPECT_TRUE(preloaded.UnloadAudioData());
+    EXPECT_TRUE(doomed.UnloadAudioData());
+    EXPECT_TRUE(onDemand.LoadAudioData());
+    EXPECT_FALSE(preloaded.GetSoundHandle().IsValid());
+    EXPECT_TRUE(onDemand.GetSoundHandle().IsValid());
+    EXPECT_TRUE(Sounds().IsModifiedClip(&preloaded));
+    EXPECT_TRUE(Sounds().IsModifiedClip(&onDemand));
+    EXPECT_TRUE(Sounds().IsModifiedClip(&doomed));
+    Object::DeleteObjectInternal(&doomed);
+    m_Clips.erase(std::find(m_Clips.begin(), m_Clips.end(), &doomed));
+
+    EngineCallbacks::Get().exitPlayMode.Invoke();
+    EXPECT_TRUE(preloaded.GetSoundHandle().IsValid()) << "reloaded from its file";
+    EXPECT_EQ(preloaded.GetSoundHandle().GetLoadState(), kSoundLoadLoaded);
+    EXPECT_FALSE(onDemand.GetSoundHandle().IsValid()) << "its data unloaded";
+    EXPECT_FALSE(Sounds().IsModifiedClip(&preloaded));
+    EXPECT_FALSE(Sounds().IsModifiedClip(&onDemand));
+    EngineCallbacks::Get().exitPlayMode.Invoke();
+    EXPECT_TRUE(preloaded.GetSoundHandle().IsValid());
+}
+
+// A kit sound made outside the sound manager gets a handle of its own, and a second instance of
+// the same kit sound reuses the loaded one.
+TEST_F(AudioClipTest, AKitSoundMadeElsewhereGetsAHandleOrReusesTheLoadedOne)
+{
+    AudioClip& clip = Clip("a.wav", 0.25f, Tone(440.0f, 48000));
+    SoundHandle::Instance* first = nullptr;
+    ASSERT_EQ(
+        Sounds().CreateFMODSound(&first, clip.m_Resource.m_Source.c_str(), kModeCreateSample, &clip, 0, 0),
+        kOK);
+    const size_t loaded = Sounds().GetLoadedCount();
+    SoundHandle handle = Sounds().GetHandleFromFMODSound(first, 0, &clip);
+    ASSERT_EQ(handle.GetInstance(), first);
+    EXPECT_EQ(handle.GetLoadState(), kSoundLoadLoaded);
+    EXPECT_EQ(Sounds().GetLoadedCount(), loaded + 1);
+    EXPECT_EQ(first->m_ClipInstanceID, clip.GetInstanceID());
+
+    auto* second = new SoundHandle::Instance;
+    second->m_Sound = first->m_Sound;
+    SoundHandle again = Sounds().GetHandleFromFMODSound(second, 0, &clip);
+    EXPECT_EQ(again.GetInstance(), first) << "the loaded instance of that kit sound";
+    EXPECT_EQ(Sounds().GetLoadedCount(), loaded + 1);
+    EXPECT_FALSE(Sounds().GetHandleFromFMODSound(nullptr, 0, &clip).IsValid());
 }
 } // namespace

@@ -8,6 +8,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/CRC32.h"
+#include "Runtime/Utilities/EngineCallbacks.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 using namespace audiokit;
@@ -886,10 +887,23 @@ Result SoundChannelInstance::KitChannelCallback(Channel* channel, int32_t type, 
 
 // ---- SoundManager
 
-SoundManager::SoundManager(System* system) : m_System(system) {}
+namespace
+{
+void ExitPlayModeCallback()
+{
+    if (SoundManager* manager = GetSoundManager())
+        manager->OnExitPlayMode();
+}
+} // namespace
+
+SoundManager::SoundManager(System* system) : m_System(system)
+{
+    EngineCallbacks::Get().exitPlayMode.Register(&ExitPlayModeCallback);
+}
 
 SoundManager::~SoundManager()
 {
+    EngineCallbacks::Get().exitPlayMode.Unregister(&ExitPlayModeCallback);
     for (int guard = 0; !m_Loading.empty() && guard < 1000; ++guard)
     {
         Update();
@@ -1183,4 +1197,45 @@ void SoundManager::UnloadClip(AudioClip* clip)
         if (!instance->m_Disposed)
             instance->Dispose();
     FlushDisposedSounds();
+    UnregisterModifiedClip(clip);
+}
+
+void SoundManager::RegisterModifiedClip(AudioClip* clip)
+{
+    if (clip != nullptr && !IsModifiedClip(clip))
+        m_ModifiedClips.push_back(clip->GetInstanceID());
+}
+
+void SoundManager::UnregisterModifiedClip(AudioClip* clip)
+{
+    if (clip != nullptr)
+        m_ModifiedClips.erase(
+            std::remove(m_ModifiedClips.begin(), m_ModifiedClips.end(), clip->GetInstanceID()),
+            m_ModifiedClips.end());
+}
+
+bool SoundManager::IsModifiedClip(const AudioClip* clip) const
+{
+    return clip != nullptr && std::find(m_ModifiedClips.begin(), m_ModifiedClips.end(),
+                                        clip->GetInstanceID()) != m_ModifiedClips.end();
+}
+
+void SoundManager::OnExitPlayMode()
+{
+    RequireMainThread("void SoundManager::OnExitPlayMode()");
+    // Each step may change the list (and reloading may reach other clips): walk a copy and look
+    // every clip up again.
+    const std::vector<int32_t> clips = m_ModifiedClips;
+    m_ModifiedClips.clear();
+    for (int32_t id : clips)
+    {
+        Object* object = Object::IDToPointer(id);
+        if (object == nullptr || !object->Is<AudioClip>())
+            continue;
+        AudioClip* clip = static_cast<AudioClip*>(object);
+        if (clip->m_PreloadAudioData)
+            clip->Reload();
+        else
+            clip->UnloadAudioData();
+    }
 }

@@ -318,8 +318,16 @@ public:
     void Update();
     void FlushDisposedSounds();
     void DisposeSound(SoundHandle::Instance* instance);
-    // Disposes every sound made from the clip's resource and waits until they are released.
+    // Disposes every sound made from the clip's resource, waits until they are released, and
+    // takes the clip off the modified-clip list.
     void UnloadClip(AudioClip* clip);
+    // Clips whose audio data a script loaded or unloaded at run time (by instance id).
+    void RegisterModifiedClip(AudioClip* clip);
+    void UnregisterModifiedClip(AudioClip* clip);
+    bool IsModifiedClip(const AudioClip* clip) const;
+    // Play mode ends (EngineCallbacks::exitPlayMode while the manager exists): every modified clip
+    // is reloaded when it preloads its data, else its data is unloaded.
+    void OnExitPlayMode();
 
     audiokit::System* GetSystem() const { return m_System; }
     size_t GetLoadingCount() const { return m_Loading.size(); }
@@ -339,6 +347,7 @@ private:
     std::vector<SoundHandle::Instance*> m_Loading;
     std::vector<SoundHandle::Instance*> m_Loaded;
     std::vector<SoundHandle::Instance*> m_Disposed;
+    std::vector<int32_t> m_ModifiedClips;
 };
 
 // The source's side of its channels (AudioSource.cpp): a channel it owned stopped or died, and a
