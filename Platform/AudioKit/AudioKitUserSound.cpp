@@ -81,7 +81,9 @@ Result CreateUserSound(System::State& state, uint32_t mode, const CreateSoundInf
     uint64_t frames = user->totalFrames;
     if (user->stream)
     {
-        user->capacity = std::max(user->chunkFrames * 2, state.bufferLength * 8);
+        // Whole reads: the window holds a whole number of the creator's chunks.
+        const uint32_t wanted = std::max(user->chunkFrames * 2, state.bufferLength * 8);
+        user->capacity = (wanted + user->chunkFrames - 1) / user->chunkFrames * user->chunkFrames;
         frames = std::min<uint64_t>(frames, user->capacity);
     }
     else if (frames * uint64_t(info->numChannels) > kMaxUserSampleFloats)
@@ -158,6 +160,8 @@ void FillUserStreams(System::State& state, std::unique_lock<std::mutex>& lock)
         if (room < user->chunkFrames && left > room && job.seek < 0)
             continue;
         job.frames = uint32_t(std::min<uint64_t>(room, left));
+        if (job.frames < left)
+            job.frames -= job.frames % user->chunkFrames; // whole reads until the stream's end
         if (job.frames == 0 && job.seek < 0)
             continue;
         ++user->reading;

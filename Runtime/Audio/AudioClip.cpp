@@ -1,5 +1,7 @@
 #include "Runtime/Audio/AudioClip.h"
+#include <algorithm>
 #include <cstring>
+#include "Runtime/Audio/AudioDownload.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/ScriptAudioBuffers.h"
 #include "Runtime/Cil/Bindings/AudioBindings.h"
@@ -77,6 +79,7 @@ AudioClip::AudioClip(MemLabelId label, ObjectCreationMode mode) : SampleClip(lab
 void AudioClip::CleanupBeforeDestroy()
 {
     ReleaseSound();
+    m_Download.reset();
     if (AudioEnabled())
         GetSoundManager()->UnregisterModifiedClip(this);
     Super::CleanupBeforeDestroy();
@@ -236,6 +239,17 @@ SoundHandle AudioClip::CreateSound()
 {
     if (!AudioEnabled())
         return SoundHandle();
+    if (m_Legacy && m_Recreate && (m_Download != nullptr || m_MovieFeed))
+    {
+        // A download plays once it has finished, or while it arrives when it streams.
+        if (m_Download != nullptr && !m_Stream && !m_Download->IsDone())
+            return SoundHandle();
+        SoundHandle::Instance* instance = CreateKitSoundForLegacyData();
+        if (instance == nullptr)
+            return SoundHandle();
+        m_LegacyStateCode = 0;
+        return GetSoundManager()->GetHandleFromFMODSound(instance, 0, this);
+    }
     if (m_Legacy && !m_Recreate && m_ScriptClip)
     {
         CreateSoundInfo info;
@@ -351,11 +365,11 @@ void AudioClip::ReleaseSound()
         GetSoundManager()->UnloadClip(this);
 }
 
-bool AudioClip::InitStream(bool hasDownload, const char* url, bool movieFeed, bool stream, bool compressed,
-                           int32_t audioType)
+bool AudioClip::InitStream(std::shared_ptr<AudioDownload> download, const char* url, bool movieFeed,
+                           bool stream, bool compressed, int32_t audioType)
 {
     m_Legacy = true;
-    if (hasDownload)
+    if (download != nullptr)
     {
         const int32_t type = audioType != kClipURLTypeUnknown ? audioType : DetectAudioTypeFromURL(url);
         if (type == kClipURLTypeUnknown)
@@ -376,23 +390,152 @@ bool AudioClip::InitStream(bool hasDownload, const char* url, bool movieFeed, bo
             LogMessage(text.c_str(), 0, __FILE__, __LINE__, kLogModeError, GetInstanceID());
             return false;
         }
+        m_Download = std::move(download);
         m_LegacyAudioType = type;
         m_Recreate = true;
         m_Stream = stream;
         m_Compressed = compressed;
-        std::lock_guard<std::mutex> lock(m_QueueMutex);
-        m_Queue.reserve(65536);
+        {
+            std::lock_guard<std::mutex> lock(m_QueueMutex);
+            m_Queue.reserve(65536);
+        }
+        Reload();
     }
-    m_MovieFeed = movieFeed;
-    if (movieFeed)
-    {
-        m_Recreate = true;
-        m_Channels = 1;
-        m_Frequency = 22050;
-        m_BitsPerSample = 16;
-        m_LegacyAudioType = kClipURLTypeRaw;
-    }
+    SetMovieFeed(movieFeed);
     return true;
+}
+
+void AudioClip::SetMovieFeed(bool movieFeed)
+{
+    m_MovieFeed = movieFeed;
+    if (!movieFeed)
+        return;
+    m_Legacy = true;
+    m_Recreate = true;
+    m_Download.reset();
+    m_Channels = 1;
+    m_Frequency = 22050;
+    m_BitsPerSample = 16;
+    m_LegacyAudioType = kClipURLTypeRaw;
+    Reload();
+}
+
+namespace
+{
+// The read position of one open of a download (the kit's file handle).
+struct DownloadCursor
+{
+    const AudioDownload* download = nullptr;
+    size_t position = 0;
+    size_t size = 0;
+};
+
+Result DownloadOpen(const char* name, int, uint32_t* fileSize, void** handle, void**)
+{
+    const auto* download = reinterpret_cast<const AudioDownload*>(name);
+    if (download == nullptr)
+        return kErrInvalidParam;
+    const size_t arrived = download->GetArrivedSize();
+    if (arrived == 0)
+        return kErrNotReady;
+    const size_t expected = download->GetExpectedSize();
+    auto* cursor = new DownloadCursor{download, 0, std::max(expected, arrived)};
+    *fileSize = uint32_t(std::min<size_t>(cursor->size, UINT32_MAX));
+    *handle = cursor;
+    return kOK;
+}
+
+Result DownloadRead(void* handle, void* buffer, uint32_t size, uint32_t* bytesRead, void*)
+{
+    auto* cursor = static_cast<DownloadCursor*>(handle);
+    *bytesRead = 0;
+    if (cursor == nullptr)
+        return kErrInvalidParam;
+    if (cursor->download->GetArrivedSize() < cursor->position)
+        return kErrNotReady;
+    const size_t copied = cursor->download->Read(cursor->position, buffer, size);
+    cursor->position += copied;
+    *bytesRead = uint32_t(copied);
+    return copied < size ? kErrFileEOF : kOK;
+}
+
+Result DownloadSeek(void* handle, uint32_t position, void*)
+{
+    auto* cursor = static_cast<DownloadCursor*>(handle);
+    if (cursor == nullptr)
+        return kErrInvalidParam;
+    if (position > cursor->download->GetArrivedSize() || position > cursor->size)
+        return kErrFileBad;
+    cursor->position = position;
+    return kOK;
+}
+
+Result DownloadClose(void* handle, void*)
+{
+    if (handle == nullptr)
+        return kErrInvalidParam;
+    delete static_cast<DownloadCursor*>(handle);
+    return kOK;
+}
+} // namespace
+
+SoundHandle::Instance* AudioClip::CreateKitSoundForLegacyData()
+{
+    CreateSoundInfo info;
+    const char* name = nullptr;
+    uint32_t mode = 0;
+    if (m_Download != nullptr)
+    {
+        info.decodeBufferSize = 16384;
+        info.suggestedSoundType = m_LegacyAudioType;
+        info.format = m_BitsPerSample == 32 ? kSoundFormatPCMFloat : kSoundFormatPCM16;
+        info.defaultFrequency = m_Frequency;
+        info.numChannels = m_Channels;
+        info.fileOpen = &DownloadOpen;
+        info.fileClose = &DownloadClose;
+        info.fileRead = &DownloadRead;
+        info.fileSeek = &DownloadSeek;
+        mode = m_Stream       ? kModeCreateStream
+               : m_Compressed ? kClipModeCreateCompressedSample
+                              : kModeCreateSample;
+        mode |= m_LegacyAudioType == kClipURLTypeMPEG
+                    ? (kClipModeMPEGSearch | kClipModeSoftware | kMode3D | kModeLoopOff)
+                    : (kClipModeIgnoreTags | kClipModeSoftware | kMode3D | kModeLoopOff);
+        if (m_LegacyAudioType == kClipURLTypeRaw)
+            mode |= kModeOpenRaw;
+        name = reinterpret_cast<const char*>(m_Download.get());
+    }
+    else
+    {
+        info.length = 0xFFFFFFFFu;
+        info.numChannels = 1;
+        info.defaultFrequency = 22050;
+        info.format = kSoundFormatPCM16;
+        info.decodeBufferSize = 4096;
+        info.pcmRead = &MoviePCMReadCallback;
+        mode = kClipModeIgnoreTags | kModeOpenUser | kModeCreateStream | kClipModeSoftware | kMode3D |
+               kModeLoopOff;
+    }
+    SoundHandle::Instance* instance = nullptr;
+    const int32_t result = GetSoundManager()->CreateFMODSound(&instance, name, mode, this, 0, 0, &info);
+    if (result != kOK)
+        GetAudioManagerPtr()->SetLastKitError(result);
+    return instance;
+}
+
+Result AudioClip::MoviePCMReadCallback(Sound* sound, void* data, uint32_t length)
+{
+    AudioClip* clip = ClipOfKitSound(sound);
+    if (clip == nullptr)
+        return kErrFileNotFound;
+    if (!clip->m_Legacy)
+    {
+        const EngineString text =
+            Format(kClipNonLegacyFormat, "FMOD_RESULT moviepcmread(FMOD_SOUND *, void *, unsigned int)");
+        LogMessage(text.c_str(), 0, __FILE__, __LINE__, kLogModeError, clip->GetInstanceID());
+        return kErrFileNotFound;
+    }
+    return clip->GetQueuedAudioData(data, length) ? kOK : kErrNotReady;
 }
 
 bool AudioClip::GetQueuedAudioData(void* buffer, uint32_t length)

@@ -17,6 +17,7 @@
 // (the kit's mixing side), which find their clip by instance id and touch nothing of it after the
 // script call.
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -38,6 +39,8 @@ constexpr uint32_t kClipModeSoftware = 0x40;
 constexpr uint32_t kClipModeHardware = 0x20;
 constexpr uint32_t kClipModeCreateCompressedSample = 0x200;
 constexpr uint32_t kClipModeAccurateTime = 0x4000;
+constexpr uint32_t kClipModeMPEGSearch = 0x8000;
+constexpr uint32_t kClipModeIgnoreTags = 0x2000000;
 
 // Legacy audio types detected from a URL.
 enum AudioClipURLType : int32_t
@@ -73,6 +76,8 @@ constexpr const char* kClipNonLegacyFormat = "Trying to call %s on non-legacy Au
 int32_t DetectAudioTypeFromURL(const char* url);
 
 // The base of sound assets (persistent type id 271, abstract): it transfers only its name.
+class AudioDownload;
+
 class SampleClip : public NamedObject
 {
     SK_DECLARE_OBJECT_CLASS(SampleClip, NamedObject)
@@ -127,10 +132,14 @@ public:
     // The sound's channel ended on a streamed sound: the next play opens the stream anew.
     void ReleaseSoundHandle() { m_Sound.Release(); }
 
-    // Legacy clips: streams from a URL (`hasDownload`: a download object exists). False with its
-    // logged error for an unknown type, a streamed tracker file or Ogg Vorbis.
-    bool InitStream(bool hasDownload, const char* url, bool movieFeed, bool stream, bool compressed,
-                    int32_t audioType);
+    // Legacy clips: streams from a download of `url` (shared with whoever fills it) and makes its
+    // sound once the download has finished (or at once when `stream`); a movie feed plays the
+    // 16-bit mono samples queued with QueueAudioData. False with its logged error for an unknown
+    // type, a streamed tracker file or Ogg Vorbis.
+    bool InitStream(std::shared_ptr<AudioDownload> download, const char* url, bool movieFeed, bool stream,
+                    bool compressed, int32_t audioType);
+    void SetMovieFeed(bool movieFeed);
+    const std::shared_ptr<AudioDownload>& GetDownload() const { return m_Download; }
     bool IsLegacy() const { return m_Legacy; }
     // Makes the clip script-fed: `lengthSamples` frames of `channels` 32-bit float channels at
     // `frequency` Hz from its managed PCM reader, streamed or read whole; then makes its sound.
@@ -143,6 +152,8 @@ public:
     static audiokit::Result KitPCMReadCallback(audiokit::Sound* sound, void* data, uint32_t length);
     static audiokit::Result KitPCMSetPositionCallback(audiokit::Sound* sound, int32_t subsound,
                                                       uint32_t position, uint32_t unit);
+    // The kit's read of a movie feed's sound: `length` queued bytes, or "not ready" (silence).
+    static audiokit::Result MoviePCMReadCallback(audiokit::Sound* sound, void* data, uint32_t length);
     int32_t GetLegacyAudioType() const { return m_LegacyAudioType; }
     // Copies `length` queued bytes and removes them from the queue when that many are queued.
     bool GetQueuedAudioData(void* buffer, uint32_t length);
@@ -167,6 +178,9 @@ protected:
     ~AudioClip() override = default;
 
 private:
+    // The kit sound of a download or a movie feed (null on failure, the kit's result recorded as
+    // the audio manager's last error).
+    SoundHandle::Instance* CreateKitSoundForLegacyData();
     SoundHandle m_Sound;
     bool m_Legacy = false;
     bool m_Recreate = false;
@@ -177,6 +191,8 @@ private:
     bool m_ScriptClip = false;
     bool m_ScriptStream = true;
     int32_t m_ScriptLength = 0; // frames
+    int32_t m_LegacyStateCode = 3;
+    std::shared_ptr<AudioDownload> m_Download;
     std::mutex m_QueueMutex;
     std::vector<uint8_t> m_Queue;
 };

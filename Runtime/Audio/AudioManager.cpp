@@ -204,6 +204,12 @@ void AudioManager::CheckConsistency()
     m_RealVoiceCount = ClampSetting(m_RealVoiceCount, 1, 255);
 }
 
+void AudioManager::SetLastKitError(int32_t result)
+{
+    m_LastErrorText = ErrorString(result);
+    m_LastErrorCode = result;
+}
+
 bool AudioManager::CheckKitResult(int32_t result, const char* message)
 {
     if (result == kOK)

@@ -147,6 +147,7 @@ public:
     // The last kit failure: its code and text.
     int32_t GetLastErrorCode() const { return m_LastErrorCode; }
     const EngineString& GetLastErrorText() const { return m_LastErrorText; }
+    void SetLastKitError(int32_t result);
 
     // The kit output new systems use: the device (or no sound) by default; the player's
     // "-audio-out FILE.wav" selects the WAV writer and tests the non-real-time outputs.

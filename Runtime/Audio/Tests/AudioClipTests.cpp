@@ -3,6 +3,12 @@
 // play mode, and handles for kit sounds made elsewhere.
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+#include "Runtime/Audio/AudioDownload.h"
 #include "Runtime/Audio/Tests/AudioTestScene.h"
 #include "Runtime/Utilities/EngineCallbacks.h"
 #include "TestSupport/LogCapture.h"
@@ -104,18 +110,21 @@ TEST_F(AudioClipTest, URLsWithoutAPlayableTypeAreRefusedWithTheirTexts)
     {
         LogCapture log;
         AudioClip& clip = NewClip();
-        EXPECT_FALSE(clip.InitStream(true, c.url, false, c.stream, false, 0)) << c.url;
+        EXPECT_FALSE(clip.InitStream(std::make_shared<AudioDownload>(), c.url, false, c.stream, false, 0))
+            << c.url;
         EXPECT_TRUE(log.Contains(c.text)) << c.url;
     }
     AudioClip& mp3 = NewClip();
-    EXPECT_TRUE(mp3.InitStream(true, "http://host/SONG.MP3", false, true, false, 0));
+    EXPECT_TRUE(
+        mp3.InitStream(std::make_shared<AudioDownload>(), "http://host/SONG.MP3", false, true, false, 0));
     EXPECT_EQ(mp3.GetLegacyAudioType(), kClipURLTypeMPEG);
 }
 
 TEST_F(AudioClipTest, TheQueueAnswersOnlyWholeRequestsAndKeepsShortQueues)
 {
     AudioClip& clip = NewClip();
-    ASSERT_TRUE(clip.InitStream(true, "http://host/a.wav", false, true, false, 0));
+    ASSERT_TRUE(
+        clip.InitStream(std::make_shared<AudioDownload>(), "http://host/a.wav", false, true, false, 0));
     std::vector<uint8_t> bytes(4000, 7);
     clip.QueueAudioData(bytes.data(), 4000);
     std::vector<uint8_t> out(4096, 0);
@@ -209,5 +218,67 @@ TEST_F(AudioClipTest, AKitSoundMadeElsewhereGetsAHandleOrReusesTheLoadedOne)
     EXPECT_EQ(again.GetInstance(), first) << "the loaded instance of that kit sound";
     EXPECT_EQ(Sounds().GetLoadedCount(), loaded + 1);
     EXPECT_FALSE(Sounds().GetHandleFromFMODSound(nullptr, 0, &clip).IsValid());
+}
+std::vector<uint8_t> FileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// A download clip gets its sound when the download has finished (or at once when it streams),
+// read through the download's bytes; a stream with no byte yet is refused by the kit, whose
+// result becomes the audio manager's last error.
+TEST_F(AudioClipTest, DownloadClipsReadTheirSoundFromTheDownloadsBytes)
+{
+    const std::vector<uint8_t> bytes = FileBytes(Wav("song.wav", 0.5f, Tone(440.0f, 48000)));
+    ASSERT_GT(bytes.size(), 1000u);
+    auto download = std::make_shared<AudioDownload>();
+    download->SetExpectedSize(bytes.size());
+    download->Append(bytes.data(), 100);
+    AudioClip& clip = NewClip();
+    ASSERT_TRUE(clip.InitStream(download, "http://host/song.wav", false, false, false, 0));
+    EXPECT_FALSE(clip.GetSoundHandle().IsValid()) << "waits for the whole download";
+    download->Append(bytes.data() + 100, bytes.size() - 100);
+    download->Finish();
+    ASSERT_TRUE(clip.Reload());
+    EXPECT_EQ(clip.GetSoundHandle().GetLoadState(), kSoundLoadLoaded);
+    EXPECT_NEAR(clip.GetLength(), 0.5f, 0.001f) << "the kit's length of a legacy clip";
+    EXPECT_EQ(clip.GetFrequency(), 48000.0f);
+    SoundChannel channel = clip.CreateChannel(false, 0);
+    ASSERT_TRUE(channel.IsValid());
+    Frames(2);
+    uint32_t position = 0;
+    ASSERT_EQ(channel->GetFMODChannel()->getPosition(&position, kTimeUnitPCM), kOK);
+    EXPECT_EQ(position, 2048u);
+
+    LogCapture log;
+    AudioClip& early = NewClip();
+    ASSERT_TRUE(
+        early.InitStream(std::make_shared<AudioDownload>(), "http://host/live.mp3", false, true, false, 0));
+    EXPECT_FALSE(early.GetSoundHandle().IsValid());
+    EXPECT_TRUE(log.Contains("Error: Cannot create FMOD::Sound instance for resource"));
+    EXPECT_EQ(m_Manager->GetLastErrorCode(), kErrNotReady);
+}
+
+// A movie feed's sound plays the queued 16-bit samples 4096 bytes at a time and is silent while
+// the queue is short; its length is 0.
+TEST_F(AudioClipTest, AMovieFeedPlaysItsQueuedSamples)
+{
+    AudioClip& clip = NewClip();
+    ASSERT_TRUE(clip.InitStream(nullptr, nullptr, true, true, false, 0));
+    ASSERT_TRUE(clip.GetSoundHandle().IsValid());
+    EXPECT_TRUE(clip.IsMovieFeed());
+    EXPECT_EQ(clip.GetLength(), 0.0f);
+    std::vector<int16_t> samples(8192, 8192);
+    clip.QueueAudioData(samples.data(), uint32_t(samples.size() * sizeof(int16_t)));
+    const size_t queued = clip.GetQueuedByteCount();
+    SoundChannel channel = clip.CreateChannel(false, 0);
+    ASSERT_TRUE(channel.IsValid());
+    Frames(30);
+    EXPECT_LT(clip.GetQueuedByteCount(), queued);
+    EXPECT_EQ(clip.GetQueuedByteCount() % 4096, 0u) << "whole reads only";
+    bool playing = false;
+    ASSERT_EQ(channel->GetFMODChannel()->isPlaying(&playing), kOK);
+    EXPECT_TRUE(playing) << "an empty queue is silence, not an end";
 }
 } // namespace

@@ -973,8 +973,11 @@ int32_t SoundManager::CreateFMODSound(SoundHandle::Instance** out, const char* n
     }
     if (result != kOK)
     {
-        const EngineString text =
-            Format(kSoundCreateFailedFormat, nameOrData != nullptr ? nameOrData : "", ErrorString(result));
+        // A sound read through its own file callbacks has a handle, not a text, as its name.
+        const char* shown = info.fileOpen != nullptr ? (clip != nullptr ? clip->GetName() : "")
+                            : nameOrData != nullptr  ? nameOrData
+                                                     : "";
+        const EngineString text = Format(kSoundCreateFailedFormat, shown, ErrorString(result));
         LogMessage(text.c_str(), 0, __FILE__, __LINE__, kLogModeError);
         instance->m_Record->target = nullptr;
         instance->m_Record->Release();
