@@ -239,7 +239,9 @@ using SoundPCMSetPositionCallback = Result (*)(Sound* sound, int32_t subsound, u
 // The extra information of createSound.
 struct CreateSoundInfo
 {
-    uint32_t length = 0;        // bytes at the name pointer for kModeOpenMemory; a user sound's bytes
+    // Bytes at the name pointer for kModeOpenMemory; the sound's bytes from fileOffset in a file
+    // (0: to the file's end); a user sound's bytes.
+    uint32_t length = 0;
     uint32_t fileOffset = 0;    // where the sound's bytes start in the file or memory
     int32_t subsoundIndex = -1; // the subsound to open at once (-1 = all)
     // User sounds (kModeOpenUser) and raw data (kModeOpenRaw): the samples' layout.

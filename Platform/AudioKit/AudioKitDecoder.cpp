@@ -370,6 +370,9 @@ Result DecodeSound(System::State& state, const char* nameOrData, uint32_t mode, 
             source.failed = true;
         source.base = offset;
         source.size = offset <= fileSize ? fileSize - offset : 0;
+        // A length bounds the sound's range (sounds packed one after another in one file).
+        if (info != nullptr && info->length != 0 && info->length < source.size)
+            source.size = info->length;
     }
 
     Result result;

@@ -281,4 +281,34 @@ TEST_F(AudioClipTest, AMovieFeedPlaysItsQueuedSamples)
     ASSERT_EQ(channel->GetFMODChannel()->isPlaying(&playing), kOK);
     EXPECT_TRUE(playing) << "an empty queue is silence, not an end";
 }
+// Two clips whose sounds lie one after the other in one resource file each load their own range
+// (the kit reads the resource's size, not to the file's end).
+TEST_F(AudioClipTest, ClipsPackedInOneResourceFileLoadTheirOwnRanges)
+{
+    const std::vector<uint8_t> first = FileBytes(Wav("a.wav", 0.25f, Tone(440.0f, 48000)));
+    const std::vector<uint8_t> second = FileBytes(Wav("b.wav", 0.5f, Tone(660.0f, 48000)));
+    const std::string packed = m_Folder / "packed.resource";
+    {
+        std::ofstream out(packed, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(first.data()), std::streamsize(first.size()));
+        out.write(reinterpret_cast<const char*>(second.data()), std::streamsize(second.size()));
+    }
+    const struct
+    {
+        uint64_t offset, size;
+        float seconds;
+    } ranges[] = {{0, first.size(), 0.25f}, {first.size(), second.size(), 0.5f}};
+    for (const auto& range : ranges)
+    {
+        AudioClip& clip = NewClip();
+        clip.m_Channels = 1;
+        clip.m_Frequency = 48000;
+        clip.m_Resource = Resource(packed);
+        clip.m_Resource.m_Offset = range.offset;
+        clip.m_Resource.m_Size = range.size;
+        clip.Load();
+        ASSERT_EQ(clip.GetSoundHandle().GetLoadState(), kSoundLoadLoaded) << range.offset;
+        EXPECT_NEAR(clip.GetSoundHandle().GetLengthMS(), range.seconds * 1000.0f, 1.0f);
+    }
+}
 } // namespace
