@@ -696,6 +696,11 @@ void AudioManager::RegisterSource(AudioSource* source)
     m_AllSources.push_back(source);
 }
 
+bool AudioManager::IsRegisteredSource(const AudioSource* source) const
+{
+    return std::find(m_AllSources.begin(), m_AllSources.end(), source) != m_AllSources.end();
+}
+
 void AudioManager::UnregisterSource(AudioSource* source)
 {
     m_AllSources.erase(std::remove(m_AllSources.begin(), m_AllSources.end(), source), m_AllSources.end());

@@ -133,6 +133,7 @@ public:
     void UnscheduleSource(AudioSource* source);
     bool IsScheduled(const AudioSource* source) const;
     bool IsPlayingSource(const AudioSource* source) const;
+    bool IsRegisteredSource(const AudioSource* source) const;
     // Starts the scheduled sources: DSP-clock start delays for non-zero times, the playing list,
     // their 3D state and their pause state.
     void ProcessScheduledSources();

@@ -89,7 +89,9 @@ AudioSource::AudioSource(MemLabelId label, ObjectCreationMode mode) : Behaviour(
         manager->RegisterSource(this);
 }
 
-AudioSource::~AudioSource()
+// The manager's lists and the channels' owner belong to the main thread: the source leaves them
+// here, before the destructor (which may run on the batch-delete thread).
+void AudioSource::CleanupBeforeDestroy()
 {
     if (AudioManager* manager = GetAudioManagerPtr())
     {
@@ -99,7 +101,10 @@ AudioSource::~AudioSource()
     ForEachChannel([](SoundChannelInstance& channel) { channel.m_Source = nullptr; });
     m_Channel.Release();
     m_OneShots.clear();
+    Super::CleanupBeforeDestroy();
 }
+
+AudioSource::~AudioSource() = default;
 
 template <class Body> void AudioSource::ForEachChannel(Body body)
 {

@@ -78,6 +78,8 @@ public:
     void FixedUpdate() override;
     void AddToManager() override;
     void RemoveFromManager() override;
+    // Leaves the audio manager's lists and its channels (main thread, before the destructor).
+    void CleanupBeforeDestroy() override;
 
     // The time's sign: 0 at once, < 0 that many seconds after the DSP clock, > 0 an absolute time
     // on the audio timeline.

@@ -1,6 +1,7 @@
 // Audio sources over the non-real-time kit: resume, scheduled starts and the pause shift, one-shots,
 // pitch refusals, consistency clamps, legacy rolloff keys, the time conversion, the 3D update and
 // distance attenuation, and a golden mix of a two-source scene.
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <chrono>
@@ -12,6 +13,10 @@
 #include "Runtime/Audio/Tests/AudioTestScene.h"
 #include "Runtime/Cil/Bindings/AudioBindings.h"
 #include "Runtime/Engine/EngineServices.h"
+#include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/Objects/DeleteBatch.h"
+#include "Runtime/Objects/ObjectRegistration.h"
+#include "Runtime/Serialize/Serialize.h"
 #include "TestSupport/Gate.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/ObjectTransferTest.h"
@@ -501,5 +506,73 @@ TEST_F(AudioSourceTest, TheStoredFormCarriesTheClipAndTheMixerGroupReference)
         EXPECT_EQ(read->GetVolume(), 0.25f);
         Object::DeleteObjectInternal(read);
     }
+}
+// An object whose destructor waits at a gate: deleted in a batch, it holds the batch-delete thread.
+class HeldObject : public NamedObject
+{
+    SK_DECLARE_OBJECT_CLASS(HeldObject, NamedObject)
+public:
+    HeldObject(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+    static inline Gate* s_Inside = nullptr;
+    static inline Gate* s_Release = nullptr;
+
+protected:
+    ~HeldObject() override
+    {
+        if (s_Inside != nullptr)
+            s_Inside->Open();
+        if (s_Release != nullptr)
+            s_Release->Wait();
+    }
+};
+
+template <class TransferFunction> void HeldObject::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}
+SK_IMPLEMENT_OBJECT_SERIALIZE(HeldObject)
+
+class AudioSourceDeletionTest : public AudioScene
+{
+protected:
+    void SetUp() override
+    {
+        m_ExtraClasses = [] { RegisterObjectClass<HeldObject>(ClassID::FirstTest + 830); };
+        StartAudio();
+    }
+};
+
+// The batch-delete thread runs destructors off the main thread: a destroyed source has left the
+// audio manager's lists before then (the thread is held behind another object's destructor here,
+// so the source's own destructor has certainly not run yet).
+TEST_F(AudioSourceDeletionTest, ADestroyedSourceLeavesTheManagersListsBeforeItsDestructorRuns)
+{
+    ASSERT_TRUE(IsBatchDeleteThreadRunning());
+    AudioClip& clip = Clip("tone.wav", 1.0f, Tone(440.0f, 48000));
+    AudioSource& source = Source("s", Vector3f(0.0f, 0.0f, 0.0f));
+    source.SetAudioClip(&clip);
+    source.Play();
+    Frames(1);
+    ASSERT_TRUE(m_Manager->IsRegisteredSource(&source));
+    ASSERT_TRUE(m_Manager->IsPlayingSource(&source));
+
+    Gate inside, release;
+    HeldObject::s_Inside = &inside;
+    HeldObject::s_Release = &release;
+    const int32_t held = Object::Produce(HeldObject::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault)
+                             ->GetInstanceID();
+    DeleteObjectsByInstanceID(&held, 1);
+    inside.Wait();
+    GameObject* object = &source.GetGameObject();
+    m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), object));
+    DestroyObjectImmediate(object);
+    EXPECT_FALSE(m_Manager->IsRegisteredSource(&source));
+    EXPECT_FALSE(m_Manager->IsPlayingSource(&source));
+    EXPECT_EQ(Sounds().GetChannelCount(), 1u) << "its channel lives on, stopping, without an owner";
+    release.Open();
+    WaitForBatchDeletes();
+    HeldObject::s_Inside = HeldObject::s_Release = nullptr;
+    Frames(2);
+    EXPECT_EQ(Sounds().GetChannelCount(), 0u);
 }
 } // namespace
