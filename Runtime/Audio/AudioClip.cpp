@@ -67,6 +67,12 @@ int32_t DetectAudioTypeFromURL(const char* url)
     return kClipURLTypeUnknown;
 }
 
+bool IsStreamableURL(const char* url)
+{
+    const int32_t type = DetectAudioTypeFromURL(url);
+    return type != kClipURLTypeUnknown && type != kClipURLTypeOgg;
+}
+
 template <class TransferFunction> void SampleClip::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);

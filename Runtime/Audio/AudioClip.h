@@ -74,6 +74,8 @@ constexpr const char* kClipNonLegacyFormat = "Trying to call %s on non-legacy Au
 // The URL's extension (after the last '.' of its last '/'-separated part, ASCII lower-cased) as a
 // legacy audio type; kClipURLTypeUnknown for any other text.
 int32_t DetectAudioTypeFromURL(const char* url);
+// The URL's audio type is known and is not Ogg Vorbis (which does not stream on this platform).
+bool IsStreamableURL(const char* url);
 
 // The base of sound assets (persistent type id 271, abstract): it transfers only its name.
 class AudioDownload;

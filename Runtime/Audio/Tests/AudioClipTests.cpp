@@ -114,6 +114,11 @@ TEST_F(AudioClipTest, URLsWithoutAPlayableTypeAreRefusedWithTheirTexts)
             << c.url;
         EXPECT_TRUE(log.Contains(c.text)) << c.url;
     }
+    EXPECT_TRUE(IsStreamableURL("http://host/SONG.MP3"));
+    EXPECT_TRUE(IsStreamableURL("http://host/a.wav"));
+    EXPECT_FALSE(IsStreamableURL("http://host/a.ogg"));
+    EXPECT_FALSE(IsStreamableURL("http://host/x.mp3?a=1"));
+    EXPECT_FALSE(IsStreamableURL(nullptr));
     AudioClip& mp3 = NewClip();
     EXPECT_TRUE(
         mp3.InitStream(std::make_shared<AudioDownload>(), "http://host/SONG.MP3", false, true, false, 0));
