@@ -81,6 +81,11 @@ std::vector<char> Encode(size_t which, const PlaceholderSound& sound, const std:
 
 bool MakePlaceholderSounds(const char* folder, std::vector<AudioClip*>& out)
 {
+    // A program without the audio module (a test fixture) writes no sounds.
+    if (Object* probe = Object::Produce(AudioClip::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault))
+        Object::DeleteObjectInternal(probe);
+    else
+        return true;
     const std::filesystem::path root(folder);
     std::ofstream resource(root / kPlaceholderSoundResource, std::ios::binary | std::ios::trunc);
     if (!resource)

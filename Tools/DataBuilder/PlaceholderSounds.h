@@ -27,6 +27,8 @@ constexpr PlaceholderSound kPlaceholderSounds[] = {
 constexpr const char* kPlaceholderSoundResource = "sharedassets0.resource";
 
 // Writes the samples of kPlaceholderSounds to kPlaceholderSoundResource in `folder` and makes one
-// clip per sound (named, its settings and resource range set) in `out`, in order. False (logged)
-// when a clip cannot be made or the file cannot be written; the clips made stay the caller's.
+// clip per sound (named, its settings and resource range set) in `out`, in order. A program that
+// does not run the audio module (its clip class unregistered) gets neither, and true. False
+// (logged) when a sound cannot be encoded or the file cannot be written; the clips made stay the
+// caller's.
 bool MakePlaceholderSounds(const char* folder, std::vector<AudioClip*>& out);

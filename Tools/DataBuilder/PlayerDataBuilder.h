@@ -24,7 +24,8 @@
 //   "sharedassets0.assets", "sharedassets1.assets"  the levels' shared assets: their PreloadData;
 //                                in sharedassets0 the game's placeholder sounds from path id
 //                                kFirstPlaceholderSoundPathID (PlaceholderSounds.h), listed in its
-//                                PreloadData, their samples in "sharedassets0.resource"
+//                                PreloadData, their samples in "sharedassets0.resource" (when
+//                                the program runs the audio module)
 //
 // Every file is read back through the persistent manager after it is written; the objects read
 // are written again and must give the same bytes as the file, else the build fails.
