@@ -1,5 +1,5 @@
 #pragma once
-// The bytes of a download in progress as a legacy stream clip reads them: what has arrived so far,
+// The bytes of a download in progress as a legacy stream clip reads them: the bytes that arrived,
 // the size expected in all, and whether it is complete. The legacy download object fills one as
 // its bytes come in; the clip that streams from it shares it and reads it through the kit's file
 // callbacks (on the kit's side, any thread).
