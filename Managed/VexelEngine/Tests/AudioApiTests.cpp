@@ -7,6 +7,7 @@
 #include <future>
 #include <limits>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 #include "EngineTests/AudioAnswers.h"

@@ -2,6 +2,7 @@
 // format its load type needs, and each range decodes through the audio kit to the clip's length.
 #include <gtest/gtest.h>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 #include "Platform/AudioKit/AudioKit.h"
