@@ -4,6 +4,8 @@
 // kit sounds read through the clip's managed callbacks (the array pool, threads without an
 // attachment slot, the table rebuilt during a read, a clip destroyed by its own reader).
 #include <gtest/gtest.h>
+#include <atomic>
+#include <chrono>
 #include <future>
 #include <limits>
 #include <memory>
@@ -45,7 +47,7 @@ protected:
         EngineScriptsTest::SetUp();
         AudioAnswers().clear();
         PCMReadArrays().clear();
-        AudioManager::SetKitOutput(audiokit::kOutputNoSoundNRT, nullptr);
+        AudioManager::SetKitOutput(m_Output, nullptr);
         m_Audio = static_cast<AudioManager*>(
             Object::Produce(AudioManager::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
         m_Audio->Reset();
@@ -115,6 +117,7 @@ protected:
         }
     }
 
+    audiokit::OutputType m_Output = audiokit::kOutputNoSoundNRT;
     AudioManager* m_Audio = nullptr;
     std::vector<int32_t> m_Objects;
 };
@@ -374,6 +377,40 @@ TEST_F(AudioPCM, AReaderThatDestroysItsClipEndsThePlayback)
     EXPECT_EQ(AudioAnswers().size(), 1u) << "the destroyed clip's sound is read no more";
     EXPECT_EQ(m_Audio->GetSoundManager()->GetDisposedCount(), 0u);
     EXPECT_EQ(m_Audio->GetSoundManager()->GetChannelCount(), 0u);
+}
+
+class AudioPCMRealTime : public AudioApi
+{
+protected:
+    AudioPCMRealTime() { m_Output = audiokit::kOutputNoSound; }
+};
+
+// On the real-time output the mixer thread reads the stream through the script (attached for the
+// call, with the pooled array); the main thread then destroys the source and the clip while reads
+// go on: the sound goes once no read is in flight, and no read follows (run under the address and
+// thread sanitizers).
+TEST_F(AudioPCMRealTime, TheMixerThreadReadsThroughTheScriptUntilTheClipGoes)
+{
+    std::atomic<int32_t> reads{0};
+    PCMReadHook() = [&reads] { reads.fetch_add(1); };
+    AudioClip& clip = NewClip("tone", 600 * kRate);
+    AudioSource& source = NewSource();
+    source.SetAudioClip(&clip);
+    source.Play();
+    Frames(1);
+    const int32_t started = reads.load();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (reads.load() < started + 3 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GE(reads.load(), started + 3) << "the mixer thread reads the stream";
+    DestroyObjectImmediate(&source.GetGameObject());
+    DestroyObjectImmediate(&clip);
+    Frames(2);
+    EXPECT_EQ(m_Audio->GetSoundManager()->GetDisposedCount(), 0u);
+    const int32_t after = reads.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(reads.load(), after) << "a read after the clip went";
+    EXPECT_EQ(Scripting::GetAttachedThreadCount(), 0) << "the mixer thread detaches after each read";
 }
 
 // A thread that attaches, holds its slot until released, then detaches.
