@@ -3,7 +3,8 @@
 //
 //   System        the mixer: output, software format, voices, channel groups, DSP clock, update
 //   Sound         decoded PCM (libsndfile: WAV PCM, IMA and MS ADPCM, Ogg Vorbis, FLAC, Opus,
-//                 MP3) or a multi-sound container of our own (AudioKitContainer.h)
+//                 MP3) or a multi-sound container of our own (AudioKitContainer.h), or a user
+//                 sound whose samples come from the creator's read callback
 //   Channel       one voice playing a sound: volume, pan, frequency, loops, delays, 3D, DSP chain
 //   ChannelGroup  a node of the group tree ending in the master group, with its DSP chain
 //   DSP           a unit of a DSP chain: low-pass, high-pass or a custom read callback
@@ -19,6 +20,9 @@
 // a block never sees a half-made change. The DSP clock is the one value read without the lock: a
 // std::atomic<uint64_t> that only the mixing side advances. Channel end and virtual-voice callbacks
 // are queued by the mixing side and delivered by System::update on the calling (main) thread.
+// A user stream's read and set-position callbacks run on the mixing side between blocks without
+// the mix lock, so they may call the kit: a sound released from inside its own callback is freed
+// when the callback returns, and Sound::release from another thread waits for a callback in flight.
 //
 // Invariant: mix state (voices, groups, chains, their parameters, the callback queue) is read and
 // written only under the system's mix lock; the DSP clock alone is read without it, and only the
@@ -108,7 +112,9 @@ enum Mode : uint32_t
     kMode3D = 0x10,
     kModeCreateStream = 0x80,
     kModeCreateSample = 0x100,
+    kModeOpenUser = 0x400,      // no name: CreateSoundInfo::pcmRead gives the samples (a user sound)
     kModeOpenMemory = 0x800,    // the name is a pointer to the bytes; CreateSoundInfo::length is their size
+    kModeOpenRaw = 0x1000,      // headerless PCM in CreateSoundInfo's format, channels and frequency
     kModeOpenOnly = 0x4000,     // open without decoding the PCM data (length and format answer)
     kModeNonBlocking = 0x10000, // accepted; sounds open at once
     kMode3DLinearRolloff = 0x200000,
@@ -224,12 +230,36 @@ struct DSPDescription
     void* userData = nullptr;
 };
 
+// A user sound's source of samples: fills `length` bytes of `data` in the sound's format.
+using SoundPCMReadCallback = Result (*)(Sound* sound, void* data, uint32_t length);
+// A user sound's source moves to `position` (in `unit`) before the next read.
+using SoundPCMSetPositionCallback = Result (*)(Sound* sound, int32_t subsound, uint32_t position,
+                                               uint32_t unit);
+
 // The extra information of createSound.
 struct CreateSoundInfo
 {
-    uint32_t length = 0;        // bytes at the name pointer for kModeOpenMemory
+    // Bytes at the name pointer for kModeOpenMemory; the sound's bytes from fileOffset in a file
+    // (0: to the file's end); a user sound's bytes.
+    uint32_t length = 0;
     uint32_t fileOffset = 0;    // where the sound's bytes start in the file or memory
     int32_t subsoundIndex = -1; // the subsound to open at once (-1 = all)
+    // User sounds (kModeOpenUser) and raw data (kModeOpenRaw): the samples' layout.
+    int32_t numChannels = 0;
+    int32_t defaultFrequency = 0;
+    SoundFormat format = kSoundFormatNone; // kSoundFormatPCM16 or kSoundFormatPCMFloat
+    // Bytes a user stream asks its read callback for at a time (0: 4096).
+    uint32_t decodeBufferSize = 0;
+    int32_t suggestedSoundType = 0; // accepted; the decoder recognises the data itself
+    SoundPCMReadCallback pcmRead = nullptr;
+    SoundPCMSetPositionCallback pcmSetPosition = nullptr;
+    // The new sound's user data (Sound::getUserData), set before any callback runs.
+    void* userData = nullptr;
+    // The file callbacks of this sound alone (all four, or none: the system's).
+    FileOpenCallback fileOpen = nullptr;
+    FileCloseCallback fileClose = nullptr;
+    FileReadCallback fileRead = nullptr;
+    FileSeekCallback fileSeek = nullptr;
 };
 
 // Kit-wide settings. Memory_Initialize answers kErrAlreadyInitialized while a system exists.

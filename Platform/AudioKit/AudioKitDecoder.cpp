@@ -27,7 +27,8 @@ void WriteU32(std::vector<uint8_t>& out, uint32_t value)
 struct ByteSource
 {
     const uint8_t* memory = nullptr;
-    System::State* callbacks = nullptr;
+    FileReadCallback read = nullptr; // the file callbacks' read and seek (none: memory or a file)
+    FileSeekCallback seek = nullptr;
     void* handle = nullptr;
     void* handleUserData = nullptr;
     std::FILE* file = nullptr;
@@ -56,13 +57,13 @@ struct ByteSource
             }
             return std::fread(buffer, 1, count, file);
         }
-        if (callbacks->fileSeek(handle, uint32_t(base + at), handleUserData) != kOK)
+        if (seek(handle, uint32_t(base + at), handleUserData) != kOK)
         {
             failed = true;
             return 0;
         }
         uint32_t got = 0;
-        const Result result = callbacks->fileRead(handle, buffer, uint32_t(count), &got, handleUserData);
+        const Result result = read(handle, buffer, uint32_t(count), &got, handleUserData);
         if (result != kOK && result != kErrFileEOF)
             failed = true;
         return got;
@@ -275,6 +276,49 @@ bool ReadSoundContainerTable(const uint8_t* bytes, uint64_t available, uint64_t 
     return true;
 }
 
+namespace
+{
+// Headerless PCM in the creation info's format, channels and frequency.
+Result DecodeRaw(ByteSource& source, const CreateSoundInfo* info, Sound::Data& data)
+{
+    if (info == nullptr || info->numChannels < 1 || info->numChannels > 16 || info->defaultFrequency <= 0 ||
+        (info->format != kSoundFormatPCM16 && info->format != kSoundFormatPCMFloat))
+        return kErrInvalidParam;
+    const uint32_t sampleBytes = info->format == kSoundFormatPCM16 ? 2 : 4;
+    const uint64_t frameBytes = uint64_t(sampleBytes) * uint64_t(info->numChannels);
+    const uint64_t frames = source.size / frameBytes;
+    if (frames == 0 || frames > (uint64_t(1) << 28))
+        return kErrFormat;
+    std::vector<uint8_t> bytes(size_t(frames * frameBytes));
+    if (source.Read(0, bytes.data(), bytes.size()) != bytes.size() || source.failed)
+        return kErrFileBad;
+    const size_t count = size_t(frames) * size_t(info->numChannels);
+    data.pcm =
+        static_cast<float*>(KitAlloc((count + size_t(info->numChannels)) * sizeof(float), data.memoryType));
+    if (data.pcm == nullptr)
+        return kErrMemory;
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (sampleBytes == 2)
+        {
+            int16_t sample;
+            std::memcpy(&sample, bytes.data() + 2 * i, 2);
+            data.pcm[i] = float(sample) / 32768.0f;
+        }
+        else
+            std::memcpy(&data.pcm[i], bytes.data() + 4 * i, 4);
+    }
+    std::memset(data.pcm + count, 0, size_t(info->numChannels) * sizeof(float));
+    data.channels = info->numChannels;
+    data.rate = info->defaultFrequency;
+    data.defaultFrequency = float(info->defaultFrequency);
+    data.frames = uint32_t(frames);
+    data.loopStart = 0;
+    data.loopEnd = data.frames - 1;
+    return kOK;
+}
+} // namespace
+
 Result DecodeSound(System::State& state, const char* nameOrData, uint32_t mode, const CreateSoundInfo* info,
                    Sound::Data& data)
 {
@@ -282,6 +326,7 @@ Result DecodeSound(System::State& state, const char* nameOrData, uint32_t mode, 
         return kErrInvalidParam;
     const uint32_t offset = info != nullptr ? info->fileOffset : 0;
     ByteSource source;
+    FileCloseCallback close = nullptr;
     if ((mode & kModeOpenMemory) != 0)
     {
         if (info == nullptr || info->length < offset)
@@ -292,17 +337,26 @@ Result DecodeSound(System::State& state, const char* nameOrData, uint32_t mode, 
     }
     else
     {
-        data.name = nameOrData;
-        if (HasTrackerExtension(data.name))
-            return kErrFormat;
-        uint32_t fileSize = 0;
-        if (state.fileOpen != nullptr)
+        // The sound's own file callbacks get the name as their handle's key, which need not be text.
+        const bool ownCallbacks = info != nullptr && info->fileOpen != nullptr;
+        if (!ownCallbacks)
         {
-            const Result opened =
-                state.fileOpen(nameOrData, 0, &fileSize, &source.handle, &source.handleUserData);
+            data.name = nameOrData;
+            if (HasTrackerExtension(data.name))
+                return kErrFormat;
+        }
+        FileOpenCallback open = ownCallbacks ? info->fileOpen : state.fileOpen;
+        if (ownCallbacks && (info->fileRead == nullptr || info->fileSeek == nullptr))
+            return kErrInvalidParam;
+        uint32_t fileSize = 0;
+        if (open != nullptr)
+        {
+            const Result opened = open(nameOrData, 0, &fileSize, &source.handle, &source.handleUserData);
             if (opened != kOK)
                 return opened;
-            source.callbacks = &state;
+            source.read = ownCallbacks ? info->fileRead : state.fileRead;
+            source.seek = ownCallbacks ? info->fileSeek : state.fileSeek;
+            close = ownCallbacks ? info->fileClose : state.fileClose;
         }
         else
         {
@@ -316,12 +370,17 @@ Result DecodeSound(System::State& state, const char* nameOrData, uint32_t mode, 
             source.failed = true;
         source.base = offset;
         source.size = offset <= fileSize ? fileSize - offset : 0;
+        // A length bounds the sound's range (sounds packed one after another in one file).
+        if (info != nullptr && info->length != 0 && info->length < source.size)
+            source.size = info->length;
     }
 
     Result result;
     uint8_t magic[4] = {};
     if (source.failed)
         result = kErrFileBad;
+    else if ((mode & kModeOpenRaw) != 0)
+        result = DecodeRaw(source, info, data);
     else if (HasTrackerMagic(source))
         result = kErrFormat;
     else if (source.Read(0, magic, 4) == 4 && IsSoundContainer(magic, 4))
@@ -331,9 +390,9 @@ Result DecodeSound(System::State& state, const char* nameOrData, uint32_t mode, 
 
     if (source.file != nullptr)
         std::fclose(source.file);
-    if (source.callbacks != nullptr && state.fileClose != nullptr)
+    if (source.read != nullptr && close != nullptr)
     {
-        const Result closed = state.fileClose(source.handle, source.handleUserData);
+        const Result closed = close(source.handle, source.handleUserData);
         if (result == kOK && closed != kOK)
             result = closed;
     }

@@ -26,6 +26,29 @@ struct Biquad
     float z2[kMaxOutputChannels] = {};
 };
 
+// The source of a user sound (kModeOpenUser). A user sample reads all its frames at creation; a
+// user stream keeps a window of its frames in `pcm` (stream frames [windowStart, windowStart +
+// frames)) that FillUserStreams slides past what its voices played and refills through the read
+// callback, outside the mix lock. Fields marked "mix" follow the mix lock's rule.
+struct UserSource
+{
+    SoundPCMReadCallback read = nullptr;
+    SoundPCMSetPositionCallback setPosition = nullptr;
+    SoundFormat format = kSoundFormatPCMFloat;
+    uint32_t bytesPerFrame = 0;
+    uint32_t chunkFrames = 0; // frames per read call
+    uint64_t totalFrames = 0; // the stream's length
+    bool stream = false;
+    uint32_t capacity = 0;         // frames the window holds
+    uint64_t windowStart = 0;      // mix
+    uint64_t cursor = 0;           // mix: the stream frame the next read gives
+    bool more = true;              // mix: frames may still come (a voice at the window's end waits)
+    int64_t seek = -1;             // mix: a position asked for, sent before the next read
+    int32_t reading = 0;           // mix: callbacks in flight
+    bool releasePending = false;   // mix: released from inside its own callback, freed after it
+    std::thread::id readingThread; // mix
+};
+
 struct Sound::Data
 {
     System* system = nullptr;
@@ -48,6 +71,7 @@ struct Sound::Data
     std::vector<Data*> subsounds; // owned
     void* userData = nullptr;
     int32_t openState = kOpenStateReady; // mix (set by tests)
+    UserSource* user = nullptr;          // owned; user sounds only
 };
 
 struct DSP::Unit
@@ -186,8 +210,9 @@ struct System::State
     // The output.
     std::thread thread;
     std::condition_variable stopSignal;
-    bool stopRequested = false; // under mix
-    void* wavFile = nullptr;    // SNDFILE* of the writer outputs
+    std::condition_variable userReadDone; // a user stream's callbacks returned
+    bool stopRequested = false;           // under mix
+    void* wavFile = nullptr;              // SNDFILE* of the writer outputs
 
     void (*mixHook)(void*) = nullptr;
     void* mixHookContext = nullptr;
@@ -196,6 +221,13 @@ struct System::State
 // Mixing (AudioKitMixer.cpp); the caller holds the mix lock.
 void MixBlock(System::State& state, float* out, uint32_t frames);
 void SetupGroupBuffers(System::State& state);
+// User sounds (AudioKitUserSound.cpp). CreateUserSound reads a user sample's frames, or a user
+// stream's first window, on the calling thread. FillUserStreams runs on the mixing side before a
+// block with the mix lock held on entry and exit; it releases the lock around the callbacks.
+Result CreateUserSound(System::State& state, uint32_t mode, const CreateSoundInfo* info, Sound::Data& data);
+void FillUserStreams(System::State& state, std::unique_lock<std::mutex>& lock);
+// Frees a sound's data, its subsounds and its Sound objects.
+void DeleteSoundData(Sound::Data* data);
 // Decoding (AudioKitDecoder.cpp): fills `data` from the bytes named by the arguments.
 Result DecodeSound(System::State& state, const char* nameOrData, uint32_t mode, const CreateSoundInfo* info,
                    Sound::Data& data);

@@ -184,7 +184,10 @@ bool RenderVoiceFrames(Channel::Voice& voice, uint64_t step, float* out, int32_t
     const float* pcm = sound.pcm;
     const int32_t sc = sound.channels;
     const uint32_t frames = sound.frames;
-    bool loop = (voice.mode & kModeLoopNormal) != 0 && voice.loopCount != 0 &&
+    // A user stream's window never loops (the stream itself starts again); at the window's end a
+    // voice waits for more frames unless the stream has ended.
+    const bool streamed = sound.user != nullptr && sound.user->stream;
+    bool loop = !streamed && (voice.mode & kModeLoopNormal) != 0 && voice.loopCount != 0 &&
                 voice.loopEnd >= voice.loopStart && voice.loopStart < frames;
     uint32_t end = loop ? std::min(voice.loopEnd + 1, frames) : frames;
     uint64_t pos = voice.position;
@@ -197,7 +200,7 @@ bool RenderVoiceFrames(Channel::Voice& voice, uint64_t step, float* out, int32_t
             if (!loop)
             {
                 voice.position = pos;
-                return false;
+                return streamed && sound.user->more;
             }
             pos -= uint64_t(end - voice.loopStart) << 32;
             if (voice.loopCount > 0 && --voice.loopCount == 0)

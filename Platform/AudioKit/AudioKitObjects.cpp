@@ -121,7 +121,11 @@ Result Sound::release()
     System::State& state = *m_Data->system->state();
     if (m_Data->parent != nullptr)
         return kErrInvalidParam; // subsounds go with their parent
-    std::lock_guard<std::mutex> lock(state.mix);
+    std::unique_lock<std::mutex> lock(state.mix);
+    UserSource* user = m_Data->user;
+    // A user stream's callback in flight on another thread finishes before its sound goes.
+    if (user != nullptr && user->reading > 0 && user->readingThread != std::this_thread::get_id())
+        state.userReadDone.wait(lock, [user] { return user->reading == 0; });
     for (Channel::Voice* voice : state.voices)
     {
         if (!voice->inUse || voice->sound == nullptr)
@@ -142,16 +146,13 @@ Result Sound::release()
     }
     // Voices without a sound are skipped by the mixer (they are ending).
     state.sounds.erase(std::remove(state.sounds.begin(), state.sounds.end(), m_Data), state.sounds.end());
-    Sound::Data* data = m_Data;
-    for (Sound::Data* sub : data->subsounds)
+    // Released from inside its own callback: the callback's caller frees it when it returns.
+    if (user != nullptr && user->reading > 0)
     {
-        KitFree(sub->pcm, sub->memoryType);
-        delete sub->self;
-        delete sub;
+        user->releasePending = true;
+        return kOK;
     }
-    KitFree(data->pcm, data->memoryType);
-    delete data;
-    delete this;
+    DeleteSoundData(m_Data);
     return kOK;
 }
 
@@ -159,7 +160,9 @@ Result Sound::getLength(uint32_t* length, uint32_t unit)
 {
     if (length == nullptr || !ValidUnit(unit))
         return kErrInvalidParam;
-    *length = FromFrames(m_Data->frames, unit, m_Data->rate, m_Data->channels);
+    const uint64_t frames =
+        m_Data->user != nullptr && m_Data->user->stream ? m_Data->user->totalFrames : m_Data->frames;
+    *length = FromFrames(frames, unit, m_Data->rate, m_Data->channels);
     return kOK;
 }
 
@@ -463,6 +466,17 @@ Result Channel::setPosition(uint32_t position, uint32_t unit)
                          if (v.sound->openState != kOpenStateReady)
                              return kErrNotReady;
                          const uint32_t frame = ToFrames(position, unit, v.sound->rate, v.sound->channels);
+                         if (UserSource* user = v.sound->user; user != nullptr && user->stream)
+                         {
+                             // The stream moves there before its next read; the voice waits for it.
+                             if (frame > user->totalFrames)
+                                 return kErrInvalidPosition;
+                             user->seek = frame;
+                             user->more = true;
+                             v.sound->frames = 0;
+                             v.position = 0;
+                             return kOK;
+                         }
                          if (frame > v.sound->frames)
                              return kErrInvalidPosition;
                          v.position = uint64_t(frame) << 32;
@@ -477,7 +491,10 @@ Result Channel::getPosition(uint32_t* position, uint32_t unit)
     return WithVoice(m_Voice,
                      [position, unit](Voice& v, System::State&)
                      {
-                         *position = FromFrames(v.position >> 32, unit, v.sound->rate, v.sound->channels);
+                         uint64_t frame = v.position >> 32;
+                         if (const UserSource* user = v.sound->user; user != nullptr && user->stream)
+                             frame += user->seek >= 0 ? uint64_t(user->seek) : user->windowStart;
+                         *position = FromFrames(frame, unit, v.sound->rate, v.sound->channels);
                          return kOK;
                      });
 }

@@ -52,6 +52,7 @@ void StartOutputThread(System::State& state)
                 lock.unlock();
                 WriteWavOutput(state, block.data(), state.bufferLength);
                 lock.lock();
+                FillUserStreams(state, lock);
                 next += period;
                 state.stopSignal.wait_until(lock, next, [&state] { return state.stopRequested; });
             }

@@ -81,15 +81,6 @@ void DeleteGroup(ChannelGroup::Node* node)
     delete node;
 }
 
-void DeleteSoundData(Sound::Data* data)
-{
-    for (Sound::Data* sub : data->subsounds)
-        DeleteSoundData(sub);
-    KitFree(data->pcm, data->memoryType);
-    delete data->self;
-    delete data;
-}
-
 void FreeVoice(Channel::Voice& voice)
 {
     for (DSP::Unit* unit : voice.chain)
@@ -102,6 +93,16 @@ void FreeVoice(Channel::Voice& voice)
     voice.userData = nullptr;
 }
 } // namespace
+
+void DeleteSoundData(Sound::Data* data)
+{
+    for (Sound::Data* sub : data->subsounds)
+        DeleteSoundData(sub);
+    KitFree(data->pcm, data->memoryType);
+    delete data->user;
+    delete data->self;
+    delete data;
+}
 
 void* KitAlloc(size_t size, uint32_t type)
 {
@@ -486,7 +487,13 @@ Result System::close()
         DeleteUnit(unit);
     state.units.clear();
     for (Sound::Data* sound : state.sounds)
-        DeleteSoundData(sound);
+    {
+        // A user stream whose callback is in flight (close from inside it) is freed after it.
+        if (sound->user != nullptr && sound->user->reading > 0)
+            sound->user->releasePending = true;
+        else
+            DeleteSoundData(sound);
+    }
     state.sounds.clear();
     for (Reverb* reverb : state.reverbs)
         delete reverb;
@@ -519,9 +526,12 @@ Result System::update()
     std::vector<PendingEvent> events;
     const uint64_t closeCount = state.closeCount;
     {
-        std::lock_guard<std::mutex> lock(state.mix);
+        std::unique_lock<std::mutex> lock(state.mix);
         if (!IsRealTime(state.activeOutput))
         {
+            FillUserStreams(state, lock);
+            if (state.closeCount != closeCount)
+                return kOK;
             MixBlock(state, state.outputBlock.data(), state.bufferLength);
             WriteWavOutput(state, state.outputBlock.data(), state.bufferLength);
         }
@@ -650,13 +660,17 @@ Result System::createSound(const char* nameOrData, uint32_t mode, const CreateSo
     data->system = this;
     data->mode = mode;
     data->memoryType = (mode & kModeCreateStream) != 0 ? kMemTypeStreamDecode : kMemTypeSampleData;
-    const Result result = DecodeSound(*m_State, nameOrData, mode, info, *data);
+    if (info != nullptr)
+        data->userData = info->userData;
+    const Result result = (mode & kModeOpenUser) != 0 ? CreateUserSound(*m_State, mode, info, *data)
+                                                      : DecodeSound(*m_State, nameOrData, mode, info, *data);
     if (result != kOK)
     {
         DeleteSoundData(data);
         return result;
     }
-    data->self = new Sound(data);
+    if (data->self == nullptr)
+        data->self = new Sound(data);
     for (Sound::Data* sub : data->subsounds)
         sub->self = new Sound(sub);
     std::lock_guard<std::mutex> lock(m_State->mix);

@@ -1,6 +1,11 @@
 #include "Runtime/Audio/AudioClip.h"
+#include <algorithm>
 #include <cstring>
+#include "Runtime/Audio/AudioDownload.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/ScriptAudioBuffers.h"
+#include "Runtime/Cil/Bindings/AudioBindings.h"
+#include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/ObjectRegistration.h"
@@ -62,6 +67,12 @@ int32_t DetectAudioTypeFromURL(const char* url)
     return kClipURLTypeUnknown;
 }
 
+bool IsStreamableURL(const char* url)
+{
+    const int32_t type = DetectAudioTypeFromURL(url);
+    return type != kClipURLTypeUnknown && type != kClipURLTypeOgg;
+}
+
 template <class TransferFunction> void SampleClip::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
@@ -74,6 +85,9 @@ AudioClip::AudioClip(MemLabelId label, ObjectCreationMode mode) : SampleClip(lab
 void AudioClip::CleanupBeforeDestroy()
 {
     ReleaseSound();
+    m_Download.reset();
+    if (AudioEnabled())
+        GetSoundManager()->UnregisterModifiedClip(this);
     Super::CleanupBeforeDestroy();
 }
 
@@ -188,20 +202,166 @@ SoundChannel AudioClip::CreateChannel(bool paused, uint64_t startTime)
 
 float AudioClip::GetLength() const
 {
-    if (m_Legacy && m_Sound.IsValid())
-        return m_Sound.GetLengthMS() * 0.001f;
-    return m_Length;
+    if (!AudioEnabled() || !m_Legacy)
+        return m_Length;
+    if (m_MovieFeed)
+        return 0.0f;
+    return m_Sound.GetLengthMS() * 0.001f;
 }
 
-void AudioClip::UnloadAudioData()
+float AudioClip::GetFrequency() const
+{
+    if (m_Legacy && m_Sound.IsValid())
+        return m_Sound.GetFrequency();
+    return float(m_Frequency);
+}
+
+bool AudioClip::InitScriptData(int32_t lengthSamples, int32_t channels, int32_t frequency, bool stream)
+{
+    SK_REFUSE_IF(lengthSamples <= 0, false, "AudioClip '%s': a script-fed clip needs a length above 0 (%d)",
+                 GetName(), lengthSamples);
+    SK_REFUSE_IF(channels < 1 || channels > 16, false,
+                 "AudioClip '%s': a script-fed clip has 1 to 16 channels (%d)", GetName(), channels);
+    SK_REFUSE_IF(frequency <= 0, false, "AudioClip '%s': a script-fed clip needs a frequency above 0 (%d)",
+                 GetName(), frequency);
+    // The kit's byte length of the data must fit 32 bits.
+    SK_REFUSE_IF(int64_t(lengthSamples) * channels * 4 > int64_t(UINT32_MAX), false,
+                 "AudioClip '%s': %d frames of %d channels are too long for a script-fed clip", GetName(),
+                 lengthSamples, channels);
+    m_Legacy = true;
+    m_Recreate = false;
+    m_ScriptClip = true;
+    m_ScriptStream = stream;
+    m_ScriptLength = lengthSamples;
+    m_Channels = channels;
+    m_Frequency = frequency;
+    m_BitsPerSample = 32;
+    m_Length = float(lengthSamples) / float(frequency);
+    Reload();
+    return true;
+}
+
+SoundHandle AudioClip::CreateSound()
 {
     if (!AudioEnabled())
-        return;
+        return SoundHandle();
+    if (m_Legacy && m_Recreate && (m_Download != nullptr || m_MovieFeed))
+    {
+        // A download plays once it has finished, or while it arrives when it streams.
+        if (m_Download != nullptr && !m_Stream && !m_Download->IsDone())
+            return SoundHandle();
+        SoundHandle::Instance* instance = CreateKitSoundForLegacyData();
+        if (instance == nullptr)
+            return SoundHandle();
+        m_LegacyStateCode = 0;
+        return GetSoundManager()->GetHandleFromFMODSound(instance, 0, this);
+    }
+    if (m_Legacy && !m_Recreate && m_ScriptClip)
+    {
+        CreateSoundInfo info;
+        info.format = kSoundFormatPCMFloat;
+        info.defaultFrequency = m_Frequency;
+        info.numChannels = m_Channels;
+        info.length = uint32_t(m_Channels) * uint32_t(m_ScriptLength) * 4u;
+        // One read fills the cache's clip array exactly.
+        info.decodeBufferSize = uint32_t(ScriptAudioBuffers::kClipBufferLength) * 4u;
+        info.pcmRead = &KitPCMReadCallback;
+        info.pcmSetPosition = &KitPCMSetPositionCallback;
+        const uint32_t mode =
+            m_ScriptStream
+                ? (kModeOpenUser | kModeCreateStream | kClipModeSoftware | kMode3D | kModeLoopNormal)
+                : (kModeOpenUser | kModeCreateSample | kClipModeSoftware | kMode3D | kModeLoopNormal);
+        GetAudioManagerPtr()->GetScriptAudioBuffers();
+        const int32_t result =
+            GetSoundManager()->CreateSoundInternal(GetName(), mode, &info, m_Sound, 0, this);
+        if (result != kOK)
+        {
+            const EngineString text =
+                Format("%s(%d) : Error executing %s (%s)", kClipReportPath, __LINE__,
+                       "GetSoundManager()->CreateSoundInternal (GetName(), mode, &exinfo, m_Sound, 0, this)",
+                       ErrorString(result));
+            LogMessage(text.c_str(), 0, __FILE__, __LINE__, kLogModeError, GetInstanceID());
+        }
+        return m_Sound;
+    }
+    Load();
+    return m_Sound;
+}
+
+bool AudioClip::Reload()
+{
+    if (!AudioEnabled())
+        return false;
+    ReleaseSound();
+    m_Sound = CreateSound();
+    return m_Sound.IsValid();
+}
+
+namespace
+{
+// The clip of a kit sound made by the sound manager, by its instance id (null without one).
+AudioClip* ClipOfKitSound(Sound* sound)
+{
+    void* data = nullptr;
+    if (sound == nullptr || sound->getUserData(&data) != kOK || data == nullptr)
+        return nullptr;
+    const SoundUserData* record = static_cast<const SoundUserData*>(data);
+    if (record->tag != SoundHandleInstanceUserDataTag() || record->owner == nullptr)
+        return nullptr;
+    const auto* instance = static_cast<const SoundHandle::Instance*>(record->owner);
+    Object* object = Object::InstanceIDToPointer(instance->m_ClipInstanceID, true);
+    return object != nullptr && object->Is<AudioClip>() ? static_cast<AudioClip*>(object) : nullptr;
+}
+
+IScriptPCMBuffers* ScriptBuffers()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    return manager != nullptr ? &manager->GetScriptAudioBuffers() : nullptr;
+}
+} // namespace
+
+Result AudioClip::KitPCMReadCallback(Sound* sound, void* data, uint32_t length)
+{
+    AudioClip* clip = ClipOfKitSound(sound);
+    if (clip == nullptr)
+        return Result(kPCMReadTagError);
+    // The script may destroy the clip: it is not touched after this call.
+    return Result(
+        ScriptPCMReadCallback(ScriptPCMSound{ScriptPCMUserDataTag(), clip, ScriptBuffers()}, data, length));
+}
+
+Result AudioClip::KitPCMSetPositionCallback(Sound* sound, int32_t, uint32_t position, uint32_t)
+{
+    AudioClip* clip = ClipOfKitSound(sound);
+    if (clip == nullptr)
+        return Result(kPCMSeekTagError);
+    return Result(ScriptPCMSetPositionCallback(ScriptPCMSound{ScriptPCMUserDataTag(), clip, nullptr},
+                                               int32_t(position)));
+}
+
+bool AudioClip::LoadAudioData()
+{
+    if (!AudioEnabled())
+        return true;
+    Load();
+    if (!m_PreloadAudioData)
+        GetSoundManager()->RegisterModifiedClip(this);
+    return true;
+}
+
+bool AudioClip::UnloadAudioData()
+{
+    if (!AudioEnabled())
+        return true;
     const int32_t state = m_Sound.GetLoadState();
     if (m_Sound.IsValid() && state != kSoundLoadLoaded && state != kSoundLoadFailed)
         LogMessage(kClipUnloadWhileLoadingMessage, 0, __FILE__, __LINE__, kLogModeWarning, GetInstanceID());
     m_Sound.Release();
-    GetSoundManager()->UnloadClip(this);
+    SoundManager* sounds = GetSoundManager();
+    sounds->UnloadClip(this);
+    if (m_PreloadAudioData)
+        sounds->RegisterModifiedClip(this);
+    return true;
 }
 
 void AudioClip::ReleaseSound()
@@ -211,11 +371,11 @@ void AudioClip::ReleaseSound()
         GetSoundManager()->UnloadClip(this);
 }
 
-bool AudioClip::InitStream(bool hasDownload, const char* url, bool movieFeed, bool stream, bool compressed,
-                           int32_t audioType)
+bool AudioClip::InitStream(std::shared_ptr<AudioDownload> download, const char* url, bool movieFeed,
+                           bool stream, bool compressed, int32_t audioType)
 {
     m_Legacy = true;
-    if (hasDownload)
+    if (download != nullptr)
     {
         const int32_t type = audioType != kClipURLTypeUnknown ? audioType : DetectAudioTypeFromURL(url);
         if (type == kClipURLTypeUnknown)
@@ -236,23 +396,152 @@ bool AudioClip::InitStream(bool hasDownload, const char* url, bool movieFeed, bo
             LogMessage(text.c_str(), 0, __FILE__, __LINE__, kLogModeError, GetInstanceID());
             return false;
         }
+        m_Download = std::move(download);
         m_LegacyAudioType = type;
         m_Recreate = true;
         m_Stream = stream;
         m_Compressed = compressed;
-        std::lock_guard<std::mutex> lock(m_QueueMutex);
-        m_Queue.reserve(65536);
+        {
+            std::lock_guard<std::mutex> lock(m_QueueMutex);
+            m_Queue.reserve(65536);
+        }
+        Reload();
     }
-    m_MovieFeed = movieFeed;
-    if (movieFeed)
-    {
-        m_Recreate = true;
-        m_Channels = 1;
-        m_Frequency = 22050;
-        m_BitsPerSample = 16;
-        m_LegacyAudioType = kClipURLTypeRaw;
-    }
+    SetMovieFeed(movieFeed);
     return true;
+}
+
+void AudioClip::SetMovieFeed(bool movieFeed)
+{
+    m_MovieFeed = movieFeed;
+    if (!movieFeed)
+        return;
+    m_Legacy = true;
+    m_Recreate = true;
+    m_Download.reset();
+    m_Channels = 1;
+    m_Frequency = 22050;
+    m_BitsPerSample = 16;
+    m_LegacyAudioType = kClipURLTypeRaw;
+    Reload();
+}
+
+namespace
+{
+// The read position of one open of a download (the kit's file handle).
+struct DownloadCursor
+{
+    const AudioDownload* download = nullptr;
+    size_t position = 0;
+    size_t size = 0;
+};
+
+Result DownloadOpen(const char* name, int, uint32_t* fileSize, void** handle, void**)
+{
+    const auto* download = reinterpret_cast<const AudioDownload*>(name);
+    if (download == nullptr)
+        return kErrInvalidParam;
+    const size_t arrived = download->GetArrivedSize();
+    if (arrived == 0)
+        return kErrNotReady;
+    const size_t expected = download->GetExpectedSize();
+    auto* cursor = new DownloadCursor{download, 0, std::max(expected, arrived)};
+    *fileSize = uint32_t(std::min<size_t>(cursor->size, UINT32_MAX));
+    *handle = cursor;
+    return kOK;
+}
+
+Result DownloadRead(void* handle, void* buffer, uint32_t size, uint32_t* bytesRead, void*)
+{
+    auto* cursor = static_cast<DownloadCursor*>(handle);
+    *bytesRead = 0;
+    if (cursor == nullptr)
+        return kErrInvalidParam;
+    if (cursor->download->GetArrivedSize() < cursor->position)
+        return kErrNotReady;
+    const size_t copied = cursor->download->Read(cursor->position, buffer, size);
+    cursor->position += copied;
+    *bytesRead = uint32_t(copied);
+    return copied < size ? kErrFileEOF : kOK;
+}
+
+Result DownloadSeek(void* handle, uint32_t position, void*)
+{
+    auto* cursor = static_cast<DownloadCursor*>(handle);
+    if (cursor == nullptr)
+        return kErrInvalidParam;
+    if (position > cursor->download->GetArrivedSize() || position > cursor->size)
+        return kErrFileBad;
+    cursor->position = position;
+    return kOK;
+}
+
+Result DownloadClose(void* handle, void*)
+{
+    if (handle == nullptr)
+        return kErrInvalidParam;
+    delete static_cast<DownloadCursor*>(handle);
+    return kOK;
+}
+} // namespace
+
+SoundHandle::Instance* AudioClip::CreateKitSoundForLegacyData()
+{
+    CreateSoundInfo info;
+    const char* name = nullptr;
+    uint32_t mode = 0;
+    if (m_Download != nullptr)
+    {
+        info.decodeBufferSize = 16384;
+        info.suggestedSoundType = m_LegacyAudioType;
+        info.format = m_BitsPerSample == 32 ? kSoundFormatPCMFloat : kSoundFormatPCM16;
+        info.defaultFrequency = m_Frequency;
+        info.numChannels = m_Channels;
+        info.fileOpen = &DownloadOpen;
+        info.fileClose = &DownloadClose;
+        info.fileRead = &DownloadRead;
+        info.fileSeek = &DownloadSeek;
+        mode = m_Stream       ? kModeCreateStream
+               : m_Compressed ? kClipModeCreateCompressedSample
+                              : kModeCreateSample;
+        mode |= m_LegacyAudioType == kClipURLTypeMPEG
+                    ? (kClipModeMPEGSearch | kClipModeSoftware | kMode3D | kModeLoopOff)
+                    : (kClipModeIgnoreTags | kClipModeSoftware | kMode3D | kModeLoopOff);
+        if (m_LegacyAudioType == kClipURLTypeRaw)
+            mode |= kModeOpenRaw;
+        name = reinterpret_cast<const char*>(m_Download.get());
+    }
+    else
+    {
+        info.length = 0xFFFFFFFFu;
+        info.numChannels = 1;
+        info.defaultFrequency = 22050;
+        info.format = kSoundFormatPCM16;
+        info.decodeBufferSize = 4096;
+        info.pcmRead = &MoviePCMReadCallback;
+        mode = kClipModeIgnoreTags | kModeOpenUser | kModeCreateStream | kClipModeSoftware | kMode3D |
+               kModeLoopOff;
+    }
+    SoundHandle::Instance* instance = nullptr;
+    const int32_t result = GetSoundManager()->CreateFMODSound(&instance, name, mode, this, 0, 0, &info);
+    if (result != kOK)
+        GetAudioManagerPtr()->SetLastKitError(result);
+    return instance;
+}
+
+Result AudioClip::MoviePCMReadCallback(Sound* sound, void* data, uint32_t length)
+{
+    AudioClip* clip = ClipOfKitSound(sound);
+    if (clip == nullptr)
+        return kErrFileNotFound;
+    if (!clip->m_Legacy)
+    {
+        const EngineString text =
+            Format(kClipNonLegacyFormat, "FMOD_RESULT moviepcmread(FMOD_SOUND *, void *, unsigned int)");
+        LogMessage(text.c_str(), 0, __FILE__, __LINE__, kLogModeError, clip->GetInstanceID());
+        return kErrFileNotFound;
+    }
+    return clip->GetQueuedAudioData(data, length) ? kOK : kErrNotReady;
 }
 
 bool AudioClip::GetQueuedAudioData(void* buffer, uint32_t length)

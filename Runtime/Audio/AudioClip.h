@@ -9,8 +9,15 @@
 //   clip.m_LoadType = kClipLoadDecompressOnLoad;
 //   SoundChannel channel = clip.CreateChannel(true, 0); // loads the sound when needed
 //
-// Main thread, except GetQueuedAudioData and QueueAudioData (any thread, under the queue's lock).
+// A script-fed clip (InitScriptData) gets its samples from its managed PCM reader: a sample clip
+// reads them all when its sound is made, a streamed one as the kit plays it.
+//
+// Main thread, except GetQueuedAudioData and QueueAudioData (any thread, under the queue's lock)
+// and the kit callbacks KitPCMReadCallback, KitPCMSetPositionCallback and MoviePCMReadCallback
+// (the kit's mixing side), which find their clip by instance id and touch nothing of it after the
+// script call.
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -32,6 +39,8 @@ constexpr uint32_t kClipModeSoftware = 0x40;
 constexpr uint32_t kClipModeHardware = 0x20;
 constexpr uint32_t kClipModeCreateCompressedSample = 0x200;
 constexpr uint32_t kClipModeAccurateTime = 0x4000;
+constexpr uint32_t kClipModeMPEGSearch = 0x8000;
+constexpr uint32_t kClipModeIgnoreTags = 0x2000000;
 
 // Legacy audio types detected from a URL.
 enum AudioClipURLType : int32_t
@@ -65,8 +74,12 @@ constexpr const char* kClipNonLegacyFormat = "Trying to call %s on non-legacy Au
 // The URL's extension (after the last '.' of its last '/'-separated part, ASCII lower-cased) as a
 // legacy audio type; kClipURLTypeUnknown for any other text.
 int32_t DetectAudioTypeFromURL(const char* url);
+// The URL's audio type is known and is not Ogg Vorbis (which does not stream on this platform).
+bool IsStreamableURL(const char* url);
 
 // The base of sound assets (persistent type id 271, abstract): it transfers only its name.
+class AudioDownload;
+
 class SampleClip : public NamedObject
 {
     SK_DECLARE_OBJECT_CLASS(SampleClip, NamedObject)
@@ -104,18 +117,45 @@ public:
     SoundChannel CreateChannel(bool paused, uint64_t startTime);
     // Seconds: the serialized length, or the kit's for a legacy clip with a sound.
     float GetLength() const;
-    void UnloadAudioData();
+    // Hz: the kit's default frequency for a legacy clip with a sound, else the serialized one.
+    float GetFrequency() const;
+    // Loads the sound; a clip that does not preload joins the sound manager's modified clips.
+    bool LoadAudioData();
+    // Releases the sound; a clip that preloads joins the sound manager's modified clips.
+    bool UnloadAudioData();
     void ReleaseSound();
+    // The sound for the clip's current data (a script, movie or download sound for a legacy clip);
+    // empty while audio is off or the data is not ready.
+    SoundHandle CreateSound();
+    // Releases the sound and makes it anew; true when the new handle has a sound.
+    bool Reload();
 
     const SoundHandle& GetSoundHandle() const { return m_Sound; }
     // The sound's channel ended on a streamed sound: the next play opens the stream anew.
     void ReleaseSoundHandle() { m_Sound.Release(); }
 
-    // Legacy clips: streams from a URL (`hasDownload`: a download object exists). False with its
-    // logged error for an unknown type, a streamed tracker file or Ogg Vorbis.
-    bool InitStream(bool hasDownload, const char* url, bool movieFeed, bool stream, bool compressed,
-                    int32_t audioType);
+    // Legacy clips: streams from a download of `url` (shared with whoever fills it) and makes its
+    // sound once the download has finished (or at once when `stream`); a movie feed plays the
+    // 16-bit mono samples queued with QueueAudioData. False with its logged error for an unknown
+    // type, a streamed tracker file or Ogg Vorbis.
+    bool InitStream(std::shared_ptr<AudioDownload> download, const char* url, bool movieFeed, bool stream,
+                    bool compressed, int32_t audioType);
+    void SetMovieFeed(bool movieFeed);
+    const std::shared_ptr<AudioDownload>& GetDownload() const { return m_Download; }
     bool IsLegacy() const { return m_Legacy; }
+    // Makes the clip script-fed: `lengthSamples` frames of `channels` 32-bit float channels at
+    // `frequency` Hz from its managed PCM reader, streamed or read whole; then makes its sound.
+    // False (logged) for a length, channel count or frequency out of range.
+    bool InitScriptData(int32_t lengthSamples, int32_t channels, int32_t frequency, bool stream);
+    bool IsScriptClip() const { return m_ScriptClip; }
+    bool IsMovieFeed() const { return m_MovieFeed; }
+    // The kit's callbacks of script-fed sounds: they find the clip through the sound's user data
+    // (22 for a read, 20 for a seek without one) and call its managed reader or seek method.
+    static audiokit::Result KitPCMReadCallback(audiokit::Sound* sound, void* data, uint32_t length);
+    static audiokit::Result KitPCMSetPositionCallback(audiokit::Sound* sound, int32_t subsound,
+                                                      uint32_t position, uint32_t unit);
+    // The kit's read of a movie feed's sound: `length` queued bytes, or "not ready" (silence).
+    static audiokit::Result MoviePCMReadCallback(audiokit::Sound* sound, void* data, uint32_t length);
     int32_t GetLegacyAudioType() const { return m_LegacyAudioType; }
     // Copies `length` queued bytes and removes them from the queue when that many are queued.
     bool GetQueuedAudioData(void* buffer, uint32_t length);
@@ -140,6 +180,9 @@ protected:
     ~AudioClip() override = default;
 
 private:
+    // The kit sound of a download or a movie feed (null on failure, the kit's result recorded as
+    // the audio manager's last error).
+    SoundHandle::Instance* CreateKitSoundForLegacyData();
     SoundHandle m_Sound;
     bool m_Legacy = false;
     bool m_Recreate = false;
@@ -147,6 +190,11 @@ private:
     bool m_Stream = false;
     bool m_Compressed = false;
     int32_t m_LegacyAudioType = kClipURLTypeUnknown;
+    bool m_ScriptClip = false;
+    bool m_ScriptStream = true;
+    int32_t m_ScriptLength = 0; // frames
+    int32_t m_LegacyStateCode = 3;
+    std::shared_ptr<AudioDownload> m_Download;
     std::mutex m_QueueMutex;
     std::vector<uint8_t> m_Queue;
 };

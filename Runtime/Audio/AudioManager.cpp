@@ -1,4 +1,5 @@
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/ScriptAudioBuffers.h"
 #include <cstring>
 #include <string>
 #include "Platform/AudioKit/AudioKit.h"
@@ -154,6 +155,16 @@ AudioManager::~AudioManager()
         m_KitSystem->release();
         m_KitSystem = nullptr;
     }
+    SK_DELETE(m_ScriptAudioBuffers, kMemAudio);
+    m_ScriptAudioBuffers = nullptr;
+}
+
+ScriptAudioBuffers& AudioManager::GetScriptAudioBuffers()
+{
+    std::lock_guard<std::mutex> lock(m_ScriptAudioBuffersMutex);
+    if (m_ScriptAudioBuffers == nullptr)
+        m_ScriptAudioBuffers = SK_NEW(ScriptAudioBuffers, kMemAudio)();
+    return *m_ScriptAudioBuffers;
 }
 
 void AudioManager::SetKitOutput(int32_t outputType, const char* file)
@@ -191,6 +202,12 @@ void AudioManager::CheckConsistency()
     m_DSPBufferSize = ClampSetting(m_DSPBufferSize, 0, 8192);
     m_VirtualVoiceCount = ClampSetting(m_VirtualVoiceCount, 1, 4095);
     m_RealVoiceCount = ClampSetting(m_RealVoiceCount, 1, 255);
+}
+
+void AudioManager::SetLastKitError(int32_t result)
+{
+    m_LastErrorText = ErrorString(result);
+    m_LastErrorCode = result;
 }
 
 bool AudioManager::CheckKitResult(int32_t result, const char* message)
@@ -506,6 +523,9 @@ void AudioManager::CleanupBeforeDestroy()
         m_KitSystem->release();
         m_KitSystem = nullptr;
     }
+    // No kit callback runs any more: the cache's arrays go.
+    SK_DELETE(m_ScriptAudioBuffers, kMemAudio);
+    m_ScriptAudioBuffers = nullptr;
     Super::CleanupBeforeDestroy();
 }
 
@@ -674,6 +694,11 @@ void AudioManager::UpdatePauseState()
 void AudioManager::RegisterSource(AudioSource* source)
 {
     m_AllSources.push_back(source);
+}
+
+bool AudioManager::IsRegisteredSource(const AudioSource* source) const
+{
+    return std::find(m_AllSources.begin(), m_AllSources.end(), source) != m_AllSources.end();
 }
 
 void AudioManager::UnregisterSource(AudioSource* source)

@@ -15,6 +15,7 @@
 // Thread rules: main thread, except the master DSP unit's read (the kit's mixing side), which only
 // advances the DSP-clock record's atomic clock (AudioDSPClock.h).
 #include <cstdint>
+#include <mutex>
 #include <vector>
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Math/Vector3f.h"
@@ -29,6 +30,7 @@ class ChannelGroup;
 class DSP;
 } // namespace audiokit
 class SoundManager;
+class ScriptAudioBuffers;
 class AudioSource;
 
 // Texts of the manager's log lines.
@@ -77,6 +79,9 @@ public:
     audiokit::ChannelGroup* GetChannelGroup_NoFX_UseVolume() const { return m_ChannelGroup_NoFX_UseVolume; }
     // Null while audio is off. Main thread.
     SoundManager* GetSoundManager() const { return m_SoundManager; }
+    // The script audio-buffer cache, made on first request (any thread); it lives as long as the
+    // manager.
+    ScriptAudioBuffers& GetScriptAudioBuffers();
     // "m_DisableAudio": asked for by the settings, or set because the kit failed to start.
     bool IsAudioDisabled() const { return m_DisableAudio; }
 
@@ -128,6 +133,7 @@ public:
     void UnscheduleSource(AudioSource* source);
     bool IsScheduled(const AudioSource* source) const;
     bool IsPlayingSource(const AudioSource* source) const;
+    bool IsRegisteredSource(const AudioSource* source) const;
     // Starts the scheduled sources: DSP-clock start delays for non-zero times, the playing list,
     // their 3D state and their pause state.
     void ProcessScheduledSources();
@@ -142,6 +148,7 @@ public:
     // The last kit failure: its code and text.
     int32_t GetLastErrorCode() const { return m_LastErrorCode; }
     const EngineString& GetLastErrorText() const { return m_LastErrorText; }
+    void SetLastKitError(int32_t result);
 
     // The kit output new systems use: the device (or no sound) by default; the player's
     // "-audio-out FILE.wav" selects the WAV writer and tests the non-real-time outputs.
@@ -192,6 +199,8 @@ private:
     audiokit::ChannelGroup* m_ChannelGroup_NoFX_UseVolume = nullptr;
     audiokit::DSP* m_MasterDSP = nullptr;
     SoundManager* m_SoundManager = nullptr;
+    std::mutex m_ScriptAudioBuffersMutex;
+    ScriptAudioBuffers* m_ScriptAudioBuffers = nullptr;
 
     float m_AppliedVolume = 1.0f;
     bool m_ListenerPause = false;

@@ -28,9 +28,10 @@ float AudioModuleScripting::GetClipLength(Object& clip)
     return audioClip != nullptr ? audioClip->GetLength() : 0.0f;
 }
 
-bool AudioModuleScripting::HasScriptData(Object&)
+bool AudioModuleScripting::HasScriptData(Object& clip)
 {
-    return false; // no clip of this program is fed by script callbacks
+    const AudioClip* audioClip = ClipOf(&clip);
+    return audioClip != nullptr && audioClip->IsScriptClip();
 }
 
 float AudioModuleScripting::GetVolume(Object& source)

@@ -89,7 +89,9 @@ AudioSource::AudioSource(MemLabelId label, ObjectCreationMode mode) : Behaviour(
         manager->RegisterSource(this);
 }
 
-AudioSource::~AudioSource()
+// The manager's lists and the channels' owner belong to the main thread: the source leaves them
+// here, before the destructor (which may run on the batch-delete thread).
+void AudioSource::CleanupBeforeDestroy()
 {
     if (AudioManager* manager = GetAudioManagerPtr())
     {
@@ -99,7 +101,10 @@ AudioSource::~AudioSource()
     ForEachChannel([](SoundChannelInstance& channel) { channel.m_Source = nullptr; });
     m_Channel.Release();
     m_OneShots.clear();
+    Super::CleanupBeforeDestroy();
 }
+
+AudioSource::~AudioSource() = default;
 
 template <class Body> void AudioSource::ForEachChannel(Body body)
 {
@@ -168,6 +173,8 @@ template <class TransferFunction> void AudioSource::Transfer(TransferFunction& t
 {
     Super::Transfer(transfer);
     transfer.SetVersion(4);
+    transfer.Transfer(m_OutputAudioMixerGroup, "OutputAudioMixerGroup");
+    transfer.Transfer(m_AudioClip, "m_audioClip");
     transfer.Transfer(m_PlayOnAwake, "m_PlayOnAwake");
     transfer.Align();
     transfer.Transfer(m_Volume, "m_Volume");
@@ -517,17 +524,16 @@ void AudioSource::ReleaseKitObjects()
 
 AudioClip* AudioSource::GetAudioClip() const
 {
-    Object* object = Object::IDToPointer(m_ClipInstanceID);
-    return object != nullptr && object->Is<AudioClip>() ? static_cast<AudioClip*>(object) : nullptr;
+    return m_AudioClip.Dereference();
 }
 
 void AudioSource::SetAudioClip(AudioClip* clip)
 {
     const int32_t id = clip != nullptr ? clip->GetInstanceID() : 0;
-    if (id == m_ClipInstanceID)
+    if (id == m_AudioClip.GetInstanceID())
         return;
     Stop(true);
-    m_ClipInstanceID = id;
+    m_AudioClip.SetInstanceID(id);
 }
 
 void AudioSource::SetVolume(float volume)

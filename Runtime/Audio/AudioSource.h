@@ -21,6 +21,8 @@
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Objects/Behaviour.h"
+#include "Runtime/Objects/PPtr.h"
+#include "Runtime/Serialize/PPtrTransfer.h"
 
 class AudioClip;
 
@@ -46,6 +48,21 @@ enum AudioRolloffMode : int32_t
 // by log10 × 2000, otherwise -10000.
 int32_t ReverbMixToRoom(float mix);
 
+// The stored reference to the mixer group the wet group feeds ("PPtr<AudioMixerGroup>"). No mixer
+// class is built here: the reference keeps what was read (remapped like any persistent pointer)
+// and is written back unchanged; the wet group feeds the manager's master groups.
+struct AudioMixerGroupReference
+{
+    int32_t instanceID = 0;
+    static const char* GetTypeString() { return "PPtr<AudioMixerGroup>"; }
+    static constexpr bool MightContainPPtr() { return true; }
+    static constexpr size_t MinimumStreamSize() { return sizeof(int32_t) + sizeof(int64_t); }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TransferPPtr(instanceID, transfer);
+    }
+};
+
 class AudioSource : public Behaviour
 {
     SK_DECLARE_OBJECT_CLASS(AudioSource, Behaviour)
@@ -61,6 +78,8 @@ public:
     void FixedUpdate() override;
     void AddToManager() override;
     void RemoveFromManager() override;
+    // Leaves the audio manager's lists and its channels (main thread, before the destructor).
+    void CleanupBeforeDestroy() override;
 
     // The time's sign: 0 at once, < 0 that many seconds after the DSP clock, > 0 an absolute time
     // on the audio timeline.
@@ -77,8 +96,14 @@ public:
     void ReleaseKitObjects();
     void OnChannelStopped(const SoundChannel& channel);
 
-    // The clip the source plays, looked up by its instance id (null once it has been destroyed).
+    // The clip the source plays ("m_audioClip", loaded when needed; null once destroyed).
     AudioClip* GetAudioClip() const;
+    int32_t GetAudioClipInstanceID() const { return m_AudioClip.GetInstanceID(); }
+    const AudioMixerGroupReference& GetOutputAudioMixerGroup() const { return m_OutputAudioMixerGroup; }
+    void SetOutputAudioMixerGroupInstanceID(int32_t instanceID)
+    {
+        m_OutputAudioMixerGroup.instanceID = instanceID;
+    }
     void SetAudioClip(AudioClip* clip);
 
     float GetVolume() const { return m_Volume; }
@@ -158,7 +183,8 @@ private:
     Vector3f GetWorldPosition() const;
     template <class Body> void ForEachChannel(Body body);
 
-    int32_t m_ClipInstanceID = 0;
+    PPtr<AudioClip> m_AudioClip;
+    AudioMixerGroupReference m_OutputAudioMixerGroup;
     SoundChannel m_Channel;
     std::vector<SoundChannel> m_OneShots;
     audiokit::ChannelGroup* m_DryGroup = nullptr;

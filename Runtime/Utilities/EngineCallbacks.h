@@ -80,6 +80,10 @@ struct EngineCallbacks
     CallbackArray<void()> beforeWorldDestroyed;
     CallbackArray<void()> objectsDestroyed;
 
+    // Play mode ends: what scripts changed at run time returns to its stored state (the sound
+    // manager restores the clips whose audio data was loaded or unloaded). Main thread.
+    CallbackArray<void()> exitPlayMode;
+
     // The audio manager restarted its kit or followed a device change (before the scripts' handler
     // of the change runs). Main thread.
     CallbackArray<void()> audioConfigurationChanged;

@@ -37,6 +37,7 @@
 #include "Runtime/PersistentManager/SerializedFileWriter.h"
 #include "Runtime/SceneLoading/PlayerStartup.h"
 #include "Runtime/SceneLoading/PreloadData.h"
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/SerializedFile/TextAsset.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -46,6 +47,7 @@
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "Runtime/Utilities/Version.h"
+#include "Tools/DataBuilder/PlaceholderSounds.h"
 #include "Tools/DataBuilder/ShaderBuilder.h"
 #include "Tools/DataBuilder/ShaderCompileCheck.h"
 
@@ -390,7 +392,7 @@ bool WriteAndVerify(const std::string& folder, const char* name, const FileObjec
 }
 
 // A PreloadData at path id 1 with the listed assets after it.
-bool WriteAssetsFile(const std::string& folder, const char* name, bool withText)
+bool WriteAssetsFile(const std::string& folder, const char* name, bool withText, bool withSounds = false)
 {
     FileObjects objects;
     PreloadData* preload = Make<PreloadData>();
@@ -413,6 +415,23 @@ bool WriteAssetsFile(const std::string& folder, const char* name, bool withText)
         text->SetScript("Skarrow");
         objects[2] = text;
         preload->m_Assets.push_back(PPtr<Object>(text));
+    }
+    if (withSounds)
+    {
+        // The game's placeholder sounds, from path id kFirstPlaceholderSoundPathID.
+        std::vector<AudioClip*> clips;
+        const bool made = MakePlaceholderSounds(folder.c_str(), clips);
+        int64_t pathID = kFirstPlaceholderSoundPathID;
+        for (AudioClip* clip : clips)
+        {
+            objects[pathID++] = clip;
+            preload->m_Assets.push_back(PPtr<Object>(clip));
+        }
+        if (!made)
+        {
+            DestroyObjects(objects);
+            return false;
+        }
     }
     const bool ok = WriteAndVerify(folder, name, objects);
     DestroyObjects(objects);
@@ -538,7 +557,7 @@ bool BuildPlayerDataFolder(const char* folder, const std::vector<int32_t>* graph
                         [&litShaderPathID, &apis](FileObjects& objects)
                         { return MakeGlobalManagers(objects, litShaderPathID, apis); }) &&
            WriteAssetsFile(root, "globalgamemanagers.assets", true) && WriteLevel0(root, litShaderPathID) &&
-           WriteAssetsFile(root, "sharedassets0.assets", false) &&
+           WriteAssetsFile(root, "sharedassets0.assets", false, true) &&
            WriteObjects(root, "level1", &MakeLevel1) && WriteAssetsFile(root, "sharedassets1.assets", false);
 }
 

@@ -21,7 +21,11 @@
 //                                the player warms up names the shader its cube draws with) with the
 //                                level's RenderSettings (flat black ambient: the cube is lit by its
 //                                light alone)
-//   "sharedassets0.assets", "sharedassets1.assets"  the levels' shared assets: their PreloadData
+//   "sharedassets0.assets", "sharedassets1.assets"  the levels' shared assets: their PreloadData;
+//                                in sharedassets0 the game's placeholder sounds from path id
+//                                kFirstPlaceholderSoundPathID (PlaceholderSounds.h), listed in its
+//                                PreloadData, their samples in "sharedassets0.resource" (when
+//                                the program runs the audio module)
 //
 // Every file is read back through the persistent manager after it is written; the objects read
 // are written again and must give the same bytes as the file, else the build fails.
@@ -49,6 +53,8 @@ constexpr int32_t kLevel0GameObjectCount = 9;
 constexpr const char* kLevel1Roots[] = {"Extras"};
 constexpr int32_t kLevel1GameObjectCount = 2;
 
+// The path id of the first placeholder sound in "sharedassets0.assets".
+constexpr int64_t kFirstPlaceholderSoundPathID = 100;
 // The path id of the first shader in "globalgamemanagers".
 constexpr int64_t kFirstShaderPathID = 1000;
 // The path id and name of the forward-lit shader's variant collection in "globalgamemanagers".

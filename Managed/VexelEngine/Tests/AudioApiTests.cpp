@@ -1,20 +1,33 @@
-// Audio sources and clips from their managed members through the bindings to a stand-in of the
-// audio module: the pitch guard, delayed play at the mixer's rate, one-shots of dead clips, the
-// module's clamps, the configuration-change handlers, and the PCM protocol of script-fed clips.
+// Audio sources and clips from their managed members through the bindings to the audio module on
+// the kit's non-real-time output: the pitch guard, delayed play at the mixer's rate, one-shots of
+// dead clips, the module's clamps, the configuration-change handlers, and script-fed clips whose
+// kit sounds read through the clip's managed callbacks (the array pool, threads without an
+// attachment slot, the table rebuilt during a read, a clip destroyed by its own reader).
 #include <gtest/gtest.h>
+#include <atomic>
+#include <chrono>
 #include <future>
 #include <limits>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
-#include "Managed/VexelEngine/Tests/FakeModuleTest.h"
-#include "Managed/VexelEngine/Tests/Managed/TestScripts.h"
 #include "EngineTests/AudioAnswers.h"
+#include "Managed/VexelEngine/Tests/EngineScriptsTest.h"
+#include "Managed/VexelEngine/Tests/Managed/TestScripts.h"
+#include "Platform/AudioKit/AudioKit.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/ScriptAudioBuffers.h"
 #include "Runtime/Cil/CoreScriptingClasses.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingThreads.h"
 #include "Runtime/Engine/EngineServices.h"
-#include "TestSupport/Bindings/FakeAudioScripting.h"
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ManagerContext.h"
 #include "TestSupport/LogCapture.h"
 #include "VexelEngine/AudioClip.h"
 #include "VexelEngine/AudioSettings.h"
@@ -23,21 +36,95 @@
 namespace
 {
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
+constexpr int32_t kRate = 48000;
 
-class AudioApi : public FakeModuleTest<FakeAudioScripting>
+class AudioApi : public EngineScriptsTest
 {
 protected:
-    AudioApi() : FakeModuleTest(&RegisterFakeAudioClasses) {}
+    AudioApi() { m_Level = kEngineLevelServices; }
     void SetUp() override
     {
-        FakeModuleTest::SetUp();
+        EngineScriptsTest::SetUp();
         AudioAnswers().clear();
+        PCMReadArrays().clear();
+        AudioManager::SetKitOutput(m_Output, nullptr);
+        m_Audio = static_cast<AudioManager*>(
+            Object::Produce(AudioManager::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        m_Audio->Reset();
+        m_Audio->m_SampleRate = kRate;
+        m_Audio->m_DSPBufferSize = 1024;
+        SetManagerPtrInContext(ManagerContext::kAudioManager, m_Audio);
+        m_Audio->AwakeFromLoad(0);
+        ASSERT_NE(m_Audio->GetSoundManager(), nullptr);
+        ASSERT_NE(GetEngineServices().audioScripting, nullptr) << "the audio module fills the slot";
     }
+    void TearDown() override
+    {
+        PCMReadHook() = nullptr;
+        for (int32_t id : m_Objects)
+            if (Object* object = Object::IDToPointer(id))
+                DestroyObjectImmediate(object);
+        m_Objects.clear();
+        Object::DeleteObjectInternal(m_Audio);
+        SetManagerPtrInContext(ManagerContext::kAudioManager, nullptr);
+        AudioManager::SetKitOutput(audiokit::kOutputAutoDetect, nullptr);
+        EngineScriptsTest::TearDown();
+    }
+
+    AudioSource& NewSource()
+    {
+        GameObject* object = CreateGameObject("Speaker", "Transform", "AudioSource", nullptr);
+        m_Objects.push_back(object->GetInstanceID());
+        return *object->QueryComponent<AudioSource>();
+    }
+
+    // A clip of the module; script-fed clips read 0.5 through HalfFill and record their seeks.
+    AudioClip& NewClip(const char* name, int32_t frames, bool scriptFed = true, bool stream = true)
+    {
+        auto* clip = static_cast<AudioClip*>(
+            Object::Produce(AudioClip::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        clip->SetName(name);
+        m_Objects.push_back(clip->GetInstanceID());
+        if (scriptFed)
+        {
+            auto* managed = Managed<VexelEngine_AudioClip_t>(*clip);
+            managed->m_PCMReaderCallback = Call<VexelEngine_AudioClip_PCMReaderCallback_t*>(
+                Member("EngineTests.AudioAnswers", "HalfFill", {}));
+            managed->m_PCMSetPositionCallback = Call<VexelEngine_AudioClip_PCMSetPositionCallback_t*>(
+                Member("EngineTests.AudioAnswers", "RecordPosition", {}));
+            EXPECT_TRUE(clip->InitScriptData(frames, 1, kRate, stream));
+        }
+        else
+        {
+            clip->m_Length = float(frames) / float(kRate);
+            clip->m_Frequency = kRate;
+        }
+        return *clip;
+    }
+
+    template <class T> static T* Managed(Object& object) { return reinterpret_cast<T*>(Wrap(&object)); }
+    static audiokit::Sound* KitSound(const AudioClip& clip)
+    {
+        const SoundHandle::Instance* instance = clip.GetSoundHandle().GetInstance();
+        return instance != nullptr ? instance->m_Sound : nullptr;
+    }
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            m_Audio->Update();
+            m_Audio->GetSoundManager()->Update();
+        }
+    }
+
+    audiokit::OutputType m_Output = audiokit::kOutputNoSoundNRT;
+    AudioManager* m_Audio = nullptr;
+    std::vector<int32_t> m_Objects;
 };
 
 TEST_F(AudioApi, InfiniteAndNaNPitchesAreRefusedWithAWarning)
 {
-    FakeAudioSource& native = Fake().NewSource();
+    AudioSource& native = NewSource();
     auto* source = Managed<VexelEngine_AudioSource_t>(native);
     VexelEngine_AudioSource_set_pitch_Wrapper(source, 1.5f, nullptr);
     struct Case
@@ -66,23 +153,24 @@ TEST_F(AudioApi, InfiniteAndNaNPitchesAreRefusedWithAWarning)
               "System.NullReferenceException: ");
 }
 
-// The delay counts output samples at the mixer's rate.
+// The delay counts output samples at the mixer's rate (48 kHz here); the source schedules its
+// start that far after the DSP clock.
 TEST_F(AudioApi, DelayedPlayCountsSamplesAtTheMixersRate)
 {
-    FakeAudioSource& native = Fake().NewSource();
+    AudioSource& native = NewSource();
+    native.SetAudioClip(&NewClip("tone", kRate));
     auto* source = Managed<VexelEngine_AudioSource_t>(native);
     struct Case
     {
-        int32_t rate;
         uint64_t delay;
         double seconds;
-    } cases[] = {{44100, 44100, 1.0}, {48000, 44100, 0.91875}, {48000, 96000, 2.0}, {22050, 44100, 2.0}};
+    } cases[] = {{48000, 1.0}, {44100, 0.91875}, {96000, 2.0}};
     for (const Case& c : cases)
     {
-        Fake().outputSampleRate = c.rate;
+        VexelEngine_AudioSource_Stop_Wrapper(source, nullptr); // Play on a waiting source resumes it
         LogCapture log;
         VexelEngine_AudioSource_Play_UInt64_Wrapper(source, c.delay, nullptr);
-        EXPECT_DOUBLE_EQ(native.delaySeconds, c.seconds) << c.rate << " " << c.delay;
+        EXPECT_DOUBLE_EQ(native.GetScheduledTime(), -c.seconds) << c.delay;
         ASSERT_EQ(log.Messages().size(), 1u);
         EXPECT_EQ(
             log.Messages()[0].message.rfind(
@@ -91,67 +179,73 @@ TEST_F(AudioApi, DelayedPlayCountsSamplesAtTheMixersRate)
             0u);
         EXPECT_EQ(log.Messages()[0].instanceID, native.GetInstanceID());
     }
+    VexelEngine_AudioSource_Stop_Wrapper(source, nullptr);
     LogCapture log;
     VexelEngine_AudioSource_Play_Managed(source, nullptr);
-    EXPECT_EQ(native.delaySeconds, 0.0);
+    EXPECT_EQ(native.GetScheduledTime(), 0.0);
     EXPECT_TRUE(log.Messages().empty()) << "Play() passes 0 and warns of nothing";
+    Frames(1);
     EXPECT_TRUE(VexelEngine_AudioSource_get_isPlaying_Wrapper(source, nullptr));
     VexelEngine_AudioSource_INTERNAL_CALL_Pause_Wrapper(source, nullptr);
     EXPECT_FALSE(VexelEngine_AudioSource_get_isPlaying_Wrapper(source, nullptr));
     VexelEngine_AudioSource_INTERNAL_CALL_UnPause_Wrapper(source, nullptr);
+    EXPECT_TRUE(VexelEngine_AudioSource_get_isPlaying_Wrapper(source, nullptr));
     VexelEngine_AudioSource_Stop_Wrapper(source, nullptr);
-    EXPECT_EQ(Fake().calls.back(), "Stop 1");
+    EXPECT_FALSE(VexelEngine_AudioSource_get_isPlaying_Wrapper(source, nullptr));
+    EXPECT_FALSE(native.GetMainChannel().IsValid());
 }
 
 TEST_F(AudioApi, OneShotsOfNullOrDestroyedClipsDoNothing)
 {
-    auto* source = Managed<VexelEngine_AudioSource_t>(Fake().NewSource());
-    auto* clip = Managed<VexelEngine_AudioClip_t>(Fake().NewClip("coin", 0.2f));
+    AudioSource& native = NewSource();
+    auto* source = Managed<VexelEngine_AudioSource_t>(native);
+    auto* clip = Managed<VexelEngine_AudioClip_t>(NewClip("coin", 9600));
     VexelEngine_AudioSource_PlayOneShot_Wrapper(source, clip, 0.5f, nullptr);
-    EXPECT_EQ(Fake().calls.back(), "PlayOneShot coin 0.5");
-    Fake().calls.clear();
+    ASSERT_EQ(native.GetOneShotCount(), 1u);
+    EXPECT_EQ(native.GetOneShots()[0]->m_OneShotVolumeScale, 0.5f);
     clip->m_NativePtr = 0; // what destroying the clip leaves
     EXPECT_EQ(RaisedBy([&] { VexelEngine_AudioSource_PlayOneShot_Wrapper(source, clip, 1.0f, nullptr); }),
               "");
     EXPECT_EQ(RaisedBy([&] { VexelEngine_AudioSource_PlayOneShot_Wrapper(source, nullptr, 1.0f, nullptr); }),
               "");
-    EXPECT_TRUE(Fake().calls.empty());
+    EXPECT_EQ(native.GetOneShotCount(), 1u);
 }
 
 TEST_F(AudioApi, SettersGoThroughTheModulesClamps)
 {
-    FakeAudioSource& native = Fake().NewSource();
+    AudioSource& native = NewSource();
     auto* source = Managed<VexelEngine_AudioSource_t>(native);
     VexelEngine_AudioSource_set_priority_Wrapper(source, 300, nullptr);
-    EXPECT_EQ(native.priority, 256);
+    EXPECT_EQ(native.m_Priority, 256);
     VexelEngine_AudioSource_set_volume_Wrapper(source, -1.0f, nullptr);
     EXPECT_EQ(VexelEngine_AudioSource_get_volume_Wrapper(source, nullptr), 0.0f);
     VexelEngine_AudioSource_set_spatialBlend_Wrapper(source, 2.0f, nullptr);
-    EXPECT_EQ(native.spatialBlend, 1.0f);
+    ASSERT_EQ(native.m_PanLevelCustomCurve.GetKeyCount(), 1);
+    EXPECT_EQ(native.m_PanLevelCustomCurve.GetKey(0).value, 1.0f);
     VexelEngine_AudioSource_set_minDistance_Wrapper(source, 5.0f, nullptr);
     VexelEngine_AudioSource_set_maxDistance_Wrapper(source, 2.0f, nullptr);
-    EXPECT_EQ(native.maxDistance, 5.0f);
+    EXPECT_EQ(native.m_MaxDistance, 5.0f);
     VexelEngine_AudioSource_set_loop_Wrapper(source, true, nullptr);
     EXPECT_TRUE(VexelEngine_AudioSource_get_loop_Wrapper(source, nullptr));
     VexelEngine_AudioSource_set_playOnAwake_Wrapper(source, false, nullptr);
     VexelEngine_AudioSource_set_bypassEffects_Wrapper(source, true, nullptr);
     VexelEngine_AudioSource_set_rolloffMode_Wrapper(source, 1, nullptr);
-    EXPECT_FALSE(native.playOnAwake);
-    EXPECT_TRUE(native.bypassEffects);
-    EXPECT_EQ(native.rolloffMode, 1);
-    VexelEngine_AudioSource_set_timeSamples_Wrapper(source, 4410, nullptr);
-    EXPECT_EQ(VexelEngine_AudioSource_get_timeSamples_Wrapper(source, nullptr), 4410);
-    VexelEngine_AudioSource_set_time_Wrapper(source, 0.5f, nullptr);
-    EXPECT_EQ(VexelEngine_AudioSource_get_time_Wrapper(source, nullptr), 0.5f);
+    EXPECT_FALSE(native.m_PlayOnAwake);
+    EXPECT_TRUE(native.m_BypassEffects);
+    EXPECT_EQ(native.m_RolloffMode, 1);
 
-    FakeAudioClip& music = Fake().NewClip("music", 30.0f);
+    AudioClip& music = NewClip("music", 30 * kRate);
     auto* clip = Managed<VexelEngine_AudioClip_t>(music);
-    EXPECT_EQ(VexelEngine_AudioClip_get_length_Wrapper(clip, nullptr), 30.0f);
+    EXPECT_FLOAT_EQ(VexelEngine_AudioClip_get_length_Wrapper(clip, nullptr), 30.0f);
     VexelEngine_AudioSource_set_clip_Wrapper(source, clip, nullptr);
     EXPECT_EQ(VexelEngine_AudioSource_get_clip_Wrapper(source, nullptr), clip);
+    VexelEngine_AudioSource_set_timeSamples_Wrapper(source, 4800, nullptr);
+    EXPECT_EQ(VexelEngine_AudioSource_get_timeSamples_Wrapper(source, nullptr), 4800);
+    VexelEngine_AudioSource_set_time_Wrapper(source, 0.5f, nullptr);
+    EXPECT_EQ(VexelEngine_AudioSource_get_time_Wrapper(source, nullptr), 0.5f);
     VexelEngine_AudioSource_set_clip_Wrapper(source, nullptr, nullptr);
     EXPECT_EQ(VexelEngine_AudioSource_get_clip_Wrapper(source, nullptr), nullptr);
-    EXPECT_EQ(Fake().calls, (std::vector<std::string>{"SetAudioClip music", "SetAudioClip null"}));
+    EXPECT_EQ(native.GetAudioClip(), nullptr);
 }
 
 TEST_F(AudioApi, ConfigurationChangeHandlersRunInCombinationOrder)
@@ -190,39 +284,133 @@ TEST_F(AudioApi, TheAudioManagersConfigurationChangeReachesTheScriptHandlers)
 
 class AudioPCM : public AudioApi
 {
-protected:
-    // A script-fed clip whose reader writes 0.5 and whose seek is recorded.
-    ScriptPCMSound FedSound()
-    {
-        FakeAudioClip& clip = Fake().NewClip("tone", 1.0f, true);
-        auto* managed = Managed<VexelEngine_AudioClip_t>(clip);
-        managed->m_PCMReaderCallback = Call<VexelEngine_AudioClip_PCMReaderCallback_t*>(
-            Member("EngineTests.AudioAnswers", "HalfFill", {}));
-        managed->m_PCMSetPositionCallback = Call<VexelEngine_AudioClip_PCMSetPositionCallback_t*>(
-            Member("EngineTests.AudioAnswers", "RecordPosition", {}));
-        return ScriptPCMSound{ScriptPCMUserDataTag(), &clip};
-    }
 };
 
 TEST_F(AudioPCM, AReadFillsTheKitsBufferThroughTheClipsCallback)
 {
-    ScriptPCMSound sound = FedSound();
+    AudioClip& clip = NewClip("tone", kRate);
+    audiokit::Sound* sound = KitSound(clip);
+    ASSERT_NE(sound, nullptr);
+    AudioAnswers().clear();
     std::vector<float> buffer(8, 7.0f);
-    EXPECT_EQ(ScriptPCMReadCallback(sound, buffer.data(), 6 * sizeof(float)), kPCMCallbackOk);
+    EXPECT_EQ(AudioClip::KitPCMReadCallback(sound, buffer.data(), 6 * sizeof(float)), audiokit::kOK);
     EXPECT_EQ(buffer, (std::vector<float>{0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 7.0f, 7.0f}));
-    EXPECT_EQ(ScriptPCMSetPositionCallback(sound, 2205), kPCMCallbackOk);
+    EXPECT_EQ(AudioClip::KitPCMSetPositionCallback(sound, 0, 2205, audiokit::kTimeUnitPCM), audiokit::kOK);
     EXPECT_EQ(AudioAnswers(), (std::vector<std::string>{"read 6", "position 2205"}));
 
-    // A record without the engine's tag gets the kit's error codes; a clip without script data is
-    // logged.
-    ScriptPCMSound foreign{sound.userDataTag + 1, sound.clip};
-    EXPECT_EQ(ScriptPCMReadCallback(foreign, buffer.data(), 4), kPCMReadTagError);
-    EXPECT_EQ(ScriptPCMSetPositionCallback(foreign, 0), kPCMSeekTagError);
-    ScriptPCMSound plain{ScriptPCMUserDataTag(), &Fake().NewClip("plain", 1.0f)};
+    // A kit sound without the engine's user data gets the kit's error codes; a clip without
+    // script data is logged.
+    int32_t foreign = 0;
+    sound->setUserData(&foreign);
+    EXPECT_EQ(AudioClip::KitPCMReadCallback(sound, buffer.data(), 4), kPCMReadTagError);
+    EXPECT_EQ(AudioClip::KitPCMSetPositionCallback(sound, 0, 0, audiokit::kTimeUnitPCM), kPCMSeekTagError);
+    sound->setUserData(nullptr);
+    EXPECT_EQ(AudioClip::KitPCMReadCallback(sound, buffer.data(), 4), kPCMReadTagError);
+    sound->setUserData(&clip.GetSoundHandle().GetInstance()->m_UserData);
+    ScriptPCMSound plain{ScriptPCMUserDataTag(), &NewClip("plain", kRate, false), nullptr};
     LogCapture log;
     EXPECT_EQ(ScriptPCMReadCallback(plain, buffer.data(), 4), kPCMCallbackOk);
     EXPECT_TRUE(log.Contains("Trying to call PCMReaderCallback on non-legacy AudioClip!"));
     EXPECT_EQ(AudioAnswers().size(), 2u);
+}
+
+// A streamed script clip played by a source: the kit reads it through the managed reader between
+// blocks (after the start position Play sets), every full read gets the audio manager's one pooled
+// array, and the channel plays on through the reads.
+TEST_F(AudioPCM, AStreamedClipPlaysItsReadersSamplesFromThePooledArray)
+{
+    AudioClip& clip = NewClip("tone", 10 * kRate);
+    EXPECT_FALSE(AudioAnswers().empty()) << "the stream's first window is read when its sound is made";
+    AudioSource& source = NewSource();
+    source.SetAudioClip(&clip);
+    source.SetSpatialBlend(0.0f);
+    source.Play();
+    AudioAnswers().clear();
+    PCMReadArrays().clear();
+    Frames(40);
+    ASSERT_GE(AudioAnswers().size(), 3u);
+    EXPECT_EQ(AudioAnswers()[0], "position 0") << "Play sets the source's start position";
+    for (size_t i = 1; i < AudioAnswers().size(); ++i)
+        EXPECT_EQ(AudioAnswers()[i], "read 4096") << i;
+    ASSERT_FALSE(PCMReadArrays().empty());
+    for (QorvArray* array : PCMReadArrays())
+        EXPECT_EQ(array, PCMReadArrays()[0]) << "a new array for a read";
+    EXPECT_TRUE(source.IsPlaying());
+    uint32_t position = 0;
+    ASSERT_EQ(source.GetMainChannel()->GetFMODChannel()->getPosition(&position, audiokit::kTimeUnitPCM),
+              audiokit::kOK);
+    EXPECT_GT(position, 30000u);
+
+    // The pool hands out its array for its own length only; other lengths get a fresh copy.
+    ScriptAudioBuffers& buffers = m_Audio->GetScriptAudioBuffers();
+    QorvArray* pooled = buffers.LockClipBuffer(ScriptAudioBuffers::kClipBufferLength);
+    buffers.UnlockClipBuffer();
+    EXPECT_EQ(pooled, PCMReadArrays()[0]);
+    QorvArray* shorter = buffers.LockClipBuffer(6);
+    buffers.UnlockClipBuffer();
+    EXPECT_NE(shorter, pooled);
+    EXPECT_EQ(qorv::codegen::ArrayLength(shorter), 6);
+    EXPECT_EQ(qorv::codegen::ArrayElement<float>(shorter, 5), 0.5f) << "starts with the pooled floats";
+}
+
+// The clip's reader destroys the clip (and its source) during a read on the mixing side: the read
+// returns, nothing of the clip is touched after it, and the sound goes at the sound manager's next
+// step (run under the address sanitizer).
+TEST_F(AudioPCM, AReaderThatDestroysItsClipEndsThePlayback)
+{
+    AudioClip& clip = NewClip("tone", 10 * kRate);
+    AudioSource& source = NewSource();
+    source.SetAudioClip(&clip);
+    source.Play();
+    Frames(2);
+    const int32_t clipID = clip.GetInstanceID();
+    const int32_t sourceID = source.GetGameObject().GetInstanceID();
+    PCMReadHook() = [&]
+    {
+        PCMReadHook() = nullptr;
+        DestroyObjectImmediate(Object::IDToPointer(sourceID));
+        DestroyObjectImmediate(Object::IDToPointer(clipID));
+    };
+    AudioAnswers().clear();
+    Frames(20);
+    EXPECT_EQ(Object::IDToPointer(clipID), nullptr);
+    EXPECT_EQ(AudioAnswers().size(), 1u) << "the destroyed clip's sound is read no more";
+    EXPECT_EQ(m_Audio->GetSoundManager()->GetDisposedCount(), 0u);
+    EXPECT_EQ(m_Audio->GetSoundManager()->GetChannelCount(), 0u);
+}
+
+class AudioPCMRealTime : public AudioApi
+{
+protected:
+    AudioPCMRealTime() { m_Output = audiokit::kOutputNoSound; }
+};
+
+// On the real-time output the mixer thread reads the stream through the script (attached for the
+// call, with the pooled array); the main thread then destroys the source and the clip while reads
+// go on: the sound goes once no read is in flight, and no read follows (run under the address and
+// thread sanitizers).
+TEST_F(AudioPCMRealTime, TheMixerThreadReadsThroughTheScriptUntilTheClipGoes)
+{
+    std::atomic<int32_t> reads{0};
+    PCMReadHook() = [&reads] { reads.fetch_add(1); };
+    AudioClip& clip = NewClip("tone", 600 * kRate);
+    AudioSource& source = NewSource();
+    source.SetAudioClip(&clip);
+    source.Play();
+    Frames(1);
+    const int32_t started = reads.load();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (reads.load() < started + 3 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GE(reads.load(), started + 3) << "the mixer thread reads the stream";
+    DestroyObjectImmediate(&source.GetGameObject());
+    DestroyObjectImmediate(&clip);
+    Frames(2);
+    EXPECT_EQ(m_Audio->GetSoundManager()->GetDisposedCount(), 0u);
+    const int32_t after = reads.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(reads.load(), after) << "a read after the clip went";
+    EXPECT_EQ(Scripting::GetAttachedThreadCount(), 0) << "the mixer thread detaches after each read";
 }
 
 // A thread that attaches, holds its slot until released, then detaches.
@@ -257,9 +445,9 @@ private:
 // the script, the refusal is logged once, and a seek is skipped.
 TEST_F(AudioPCM, AThreadWithoutAnAttachmentSlotOutputsSilence)
 {
-    ScriptPCMSound sound = FedSound();
-    std::vector<float> warm(1);
-    ScriptPCMReadCallback(sound, warm.data(), sizeof(float)); // the table is built on the main thread
+    AudioClip& clip = NewClip("tone", kRate);
+    audiokit::Sound* sound = KitSound(clip);
+    ASSERT_NE(sound, nullptr);
     AudioAnswers().clear();
     LogCapture log;
     std::vector<std::unique_ptr<SlotHolder>> holders;
@@ -274,9 +462,9 @@ TEST_F(AudioPCM, AThreadWithoutAnAttachmentSlotOutputsSilence)
     std::thread mixer(
         [&]
         {
-            answers[0] = ScriptPCMReadCallback(sound, first.data(), 4 * sizeof(float));
-            answers[1] = ScriptPCMReadCallback(sound, second.data(), 4 * sizeof(float));
-            answers[2] = ScriptPCMSetPositionCallback(sound, 10);
+            answers[0] = AudioClip::KitPCMReadCallback(sound, first.data(), 4 * sizeof(float));
+            answers[1] = AudioClip::KitPCMReadCallback(sound, second.data(), 4 * sizeof(float));
+            answers[2] = AudioClip::KitPCMSetPositionCallback(sound, 0, 10, audiokit::kTimeUnitPCM);
         });
     mixer.join();
     holders.clear();
@@ -290,18 +478,19 @@ TEST_F(AudioPCM, AThreadWithoutAnAttachmentSlotOutputsSilence)
 
     // With a slot free the same thread kind reaches the script.
     std::vector<float> third(2, 7.0f);
-    std::thread later([&] { ScriptPCMReadCallback(sound, third.data(), 2 * sizeof(float)); });
+    std::thread later([&] { AudioClip::KitPCMReadCallback(sound, third.data(), 2 * sizeof(float)); });
     later.join();
     EXPECT_EQ(third, std::vector<float>(2, 0.5f));
     EXPECT_EQ(Scripting::GetAttachedThreadCount(), 0);
 }
+
 // The main thread replaces the module table while the mixer's thread is inside a clip's callback:
 // the reader holds its own copy, so neither waits for the other and the read completes.
 TEST_F(AudioPCM, TheTableIsRebuiltWhileACallbackIsInFlight)
 {
-    ScriptPCMSound sound = FedSound();
-    std::vector<float> warm(1);
-    ScriptPCMReadCallback(sound, warm.data(), sizeof(float));
+    AudioClip& clip = NewClip("tone", kRate);
+    audiokit::Sound* sound = KitSound(clip);
+    ASSERT_NE(sound, nullptr);
     std::promise<void> inCallback;
     std::promise<void> rebuilt;
     std::future<void> entered = inCallback.get_future();
@@ -312,7 +501,7 @@ TEST_F(AudioPCM, TheTableIsRebuiltWhileACallbackIsInFlight)
         release.wait();
     };
     std::vector<float> buffer(2, 7.0f);
-    std::thread mixer([&] { ScriptPCMReadCallback(sound, buffer.data(), 2 * sizeof(float)); });
+    std::thread mixer([&] { AudioClip::KitPCMReadCallback(sound, buffer.data(), 2 * sizeof(float)); });
     entered.wait();
     Scripting::RebuildScriptingClassTables();
     EXPECT_NE(GetAudioScriptingClasses().audioClipInvokePCMReaderCallbackInternal.method, nullptr);

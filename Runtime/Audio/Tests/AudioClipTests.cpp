@@ -1,7 +1,16 @@
 // Audio clips: the kit mode and sound-manager flags by load type, loading on the first channel,
-// the URL audio types and their refusals, and the legacy byte queue.
+// the URL audio types and their refusals, the legacy byte queue, the clips restored at the end of
+// play mode, and handles for kit sounds made elsewhere.
+#include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+#include "Runtime/Audio/AudioDownload.h"
 #include "Runtime/Audio/Tests/AudioTestScene.h"
+#include "Runtime/Utilities/EngineCallbacks.h"
 #include "TestSupport/LogCapture.h"
 
 using namespace audiokit;
@@ -101,18 +110,26 @@ TEST_F(AudioClipTest, URLsWithoutAPlayableTypeAreRefusedWithTheirTexts)
     {
         LogCapture log;
         AudioClip& clip = NewClip();
-        EXPECT_FALSE(clip.InitStream(true, c.url, false, c.stream, false, 0)) << c.url;
+        EXPECT_FALSE(clip.InitStream(std::make_shared<AudioDownload>(), c.url, false, c.stream, false, 0))
+            << c.url;
         EXPECT_TRUE(log.Contains(c.text)) << c.url;
     }
+    EXPECT_TRUE(IsStreamableURL("http://host/SONG.MP3"));
+    EXPECT_TRUE(IsStreamableURL("http://host/a.wav"));
+    EXPECT_FALSE(IsStreamableURL("http://host/a.ogg"));
+    EXPECT_FALSE(IsStreamableURL("http://host/x.mp3?a=1"));
+    EXPECT_FALSE(IsStreamableURL(nullptr));
     AudioClip& mp3 = NewClip();
-    EXPECT_TRUE(mp3.InitStream(true, "http://host/SONG.MP3", false, true, false, 0));
+    EXPECT_TRUE(
+        mp3.InitStream(std::make_shared<AudioDownload>(), "http://host/SONG.MP3", false, true, false, 0));
     EXPECT_EQ(mp3.GetLegacyAudioType(), kClipURLTypeMPEG);
 }
 
 TEST_F(AudioClipTest, TheQueueAnswersOnlyWholeRequestsAndKeepsShortQueues)
 {
     AudioClip& clip = NewClip();
-    ASSERT_TRUE(clip.InitStream(true, "http://host/a.wav", false, true, false, 0));
+    ASSERT_TRUE(
+        clip.InitStream(std::make_shared<AudioDownload>(), "http://host/a.wav", false, true, false, 0));
     std::vector<uint8_t> bytes(4000, 7);
     clip.QueueAudioData(bytes.data(), 4000);
     std::vector<uint8_t> out(4096, 0);
@@ -152,5 +169,151 @@ TEST_F(AudioClipTest, AStartTimeBecomesTheChannelsDSPClockStart)
     channel->GetFMODChannel()->getDelay(kDelayDSPClockStart, &high, &low);
     EXPECT_EQ(high, 2u);
     EXPECT_EQ(low, 77u);
+}
+// Loading or unloading a clip's data at run time makes it a modified clip; the end of play mode
+// returns each to what its preload flag gives, and a clip destroyed meanwhile is skipped.
+TEST_F(AudioClipTest, TheEndOfPlayModeRestoresTheModifiedClips)
+{
+    AudioClip& preloaded = Clip("a.wav", 0.25f, Tone(440.0f, 48000));
+    AudioClip& onDemand = Clip("b.wav", 0.25f, Tone(660.0f, 48000));
+    onDemand.m_PreloadAudioData = false;
+    AudioClip& doomed = Clip("c.wav", 0.25f, Tone(880.0f, 48000));
+    preloaded.Load();
+    doomed.Load();
+    EXPECT_TRUE(preloaded.UnloadAudioData());
+    EXPECT_TRUE(doomed.UnloadAudioData());
+    EXPECT_TRUE(onDemand.LoadAudioData());
+    EXPECT_FALSE(preloaded.GetSoundHandle().IsValid());
+    EXPECT_TRUE(onDemand.GetSoundHandle().IsValid());
+    EXPECT_TRUE(Sounds().IsModifiedClip(&preloaded));
+    EXPECT_TRUE(Sounds().IsModifiedClip(&onDemand));
+    EXPECT_TRUE(Sounds().IsModifiedClip(&doomed));
+    Object::DeleteObjectInternal(&doomed);
+    m_Clips.erase(std::find(m_Clips.begin(), m_Clips.end(), &doomed));
+
+    EngineCallbacks::Get().exitPlayMode.Invoke();
+    EXPECT_TRUE(preloaded.GetSoundHandle().IsValid()) << "reloaded from its file";
+    EXPECT_EQ(preloaded.GetSoundHandle().GetLoadState(), kSoundLoadLoaded);
+    EXPECT_FALSE(onDemand.GetSoundHandle().IsValid()) << "its data unloaded";
+    EXPECT_FALSE(Sounds().IsModifiedClip(&preloaded));
+    EXPECT_FALSE(Sounds().IsModifiedClip(&onDemand));
+    EngineCallbacks::Get().exitPlayMode.Invoke();
+    EXPECT_TRUE(preloaded.GetSoundHandle().IsValid());
+}
+
+// A kit sound made outside the sound manager gets a handle of its own, and a second instance of
+// the same kit sound reuses the loaded one.
+TEST_F(AudioClipTest, AKitSoundMadeElsewhereGetsAHandleOrReusesTheLoadedOne)
+{
+    AudioClip& clip = Clip("a.wav", 0.25f, Tone(440.0f, 48000));
+    SoundHandle::Instance* first = nullptr;
+    ASSERT_EQ(
+        Sounds().CreateFMODSound(&first, clip.m_Resource.m_Source.c_str(), kModeCreateSample, &clip, 0, 0),
+        kOK);
+    const size_t loaded = Sounds().GetLoadedCount();
+    SoundHandle handle = Sounds().GetHandleFromFMODSound(first, 0, &clip);
+    ASSERT_EQ(handle.GetInstance(), first);
+    EXPECT_EQ(handle.GetLoadState(), kSoundLoadLoaded);
+    EXPECT_EQ(Sounds().GetLoadedCount(), loaded + 1);
+    EXPECT_EQ(first->m_ClipInstanceID, clip.GetInstanceID());
+
+    auto* second = new SoundHandle::Instance;
+    second->m_Sound = first->m_Sound;
+    SoundHandle again = Sounds().GetHandleFromFMODSound(second, 0, &clip);
+    EXPECT_EQ(again.GetInstance(), first) << "the loaded instance of that kit sound";
+    EXPECT_EQ(Sounds().GetLoadedCount(), loaded + 1);
+    EXPECT_FALSE(Sounds().GetHandleFromFMODSound(nullptr, 0, &clip).IsValid());
+}
+std::vector<uint8_t> FileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// A download clip gets its sound when the download has finished (or at once when it streams),
+// read through the download's bytes; a stream with no byte yet is refused by the kit, whose
+// result becomes the audio manager's last error.
+TEST_F(AudioClipTest, DownloadClipsReadTheirSoundFromTheDownloadsBytes)
+{
+    const std::vector<uint8_t> bytes = FileBytes(Wav("song.wav", 0.5f, Tone(440.0f, 48000)));
+    ASSERT_GT(bytes.size(), 1000u);
+    auto download = std::make_shared<AudioDownload>();
+    download->SetExpectedSize(bytes.size());
+    download->Append(bytes.data(), 100);
+    AudioClip& clip = NewClip();
+    ASSERT_TRUE(clip.InitStream(download, "http://host/song.wav", false, false, false, 0));
+    EXPECT_FALSE(clip.GetSoundHandle().IsValid()) << "waits for the whole download";
+    download->Append(bytes.data() + 100, bytes.size() - 100);
+    download->Finish();
+    ASSERT_TRUE(clip.Reload());
+    EXPECT_EQ(clip.GetSoundHandle().GetLoadState(), kSoundLoadLoaded);
+    EXPECT_NEAR(clip.GetLength(), 0.5f, 0.001f) << "the kit's length of a legacy clip";
+    EXPECT_EQ(clip.GetFrequency(), 48000.0f);
+    SoundChannel channel = clip.CreateChannel(false, 0);
+    ASSERT_TRUE(channel.IsValid());
+    Frames(2);
+    uint32_t position = 0;
+    ASSERT_EQ(channel->GetFMODChannel()->getPosition(&position, kTimeUnitPCM), kOK);
+    EXPECT_EQ(position, 2048u);
+
+    LogCapture log;
+    AudioClip& early = NewClip();
+    ASSERT_TRUE(
+        early.InitStream(std::make_shared<AudioDownload>(), "http://host/live.mp3", false, true, false, 0));
+    EXPECT_FALSE(early.GetSoundHandle().IsValid());
+    EXPECT_TRUE(log.Contains("Error: Cannot create FMOD::Sound instance for resource"));
+    EXPECT_EQ(m_Manager->GetLastErrorCode(), kErrNotReady);
+}
+
+// A movie feed's sound plays the queued 16-bit samples 4096 bytes at a time and is silent while
+// the queue is short; its length is 0.
+TEST_F(AudioClipTest, AMovieFeedPlaysItsQueuedSamples)
+{
+    AudioClip& clip = NewClip();
+    ASSERT_TRUE(clip.InitStream(nullptr, nullptr, true, true, false, 0));
+    ASSERT_TRUE(clip.GetSoundHandle().IsValid());
+    EXPECT_TRUE(clip.IsMovieFeed());
+    EXPECT_EQ(clip.GetLength(), 0.0f);
+    std::vector<int16_t> samples(8192, 8192);
+    clip.QueueAudioData(samples.data(), uint32_t(samples.size() * sizeof(int16_t)));
+    const size_t queued = clip.GetQueuedByteCount();
+    SoundChannel channel = clip.CreateChannel(false, 0);
+    ASSERT_TRUE(channel.IsValid());
+    Frames(30);
+    EXPECT_LT(clip.GetQueuedByteCount(), queued);
+    EXPECT_EQ(clip.GetQueuedByteCount() % 4096, 0u) << "whole reads only";
+    bool playing = false;
+    ASSERT_EQ(channel->GetFMODChannel()->isPlaying(&playing), kOK);
+    EXPECT_TRUE(playing) << "an empty queue is silence, not an end";
+}
+// Two clips whose sounds lie one after the other in one resource file each load their own range
+// (the kit reads the resource's size, not to the file's end).
+TEST_F(AudioClipTest, ClipsPackedInOneResourceFileLoadTheirOwnRanges)
+{
+    const std::vector<uint8_t> first = FileBytes(Wav("a.wav", 0.25f, Tone(440.0f, 48000)));
+    const std::vector<uint8_t> second = FileBytes(Wav("b.wav", 0.5f, Tone(660.0f, 48000)));
+    const std::string packed = m_Folder / "packed.resource";
+    {
+        std::ofstream out(packed, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(first.data()), std::streamsize(first.size()));
+        out.write(reinterpret_cast<const char*>(second.data()), std::streamsize(second.size()));
+    }
+    const struct
+    {
+        uint64_t offset, size;
+        float seconds;
+    } ranges[] = {{0, first.size(), 0.25f}, {first.size(), second.size(), 0.5f}};
+    for (const auto& range : ranges)
+    {
+        AudioClip& clip = NewClip();
+        clip.m_Channels = 1;
+        clip.m_Frequency = 48000;
+        clip.m_Resource = Resource(packed);
+        clip.m_Resource.m_Offset = range.offset;
+        clip.m_Resource.m_Size = range.size;
+        clip.Load();
+        ASSERT_EQ(clip.GetSoundHandle().GetLoadState(), kSoundLoadLoaded) << range.offset;
+        EXPECT_NEAR(clip.GetSoundHandle().GetLengthMS(), range.seconds * 1000.0f, 1.0f);
+    }
 }
 } // namespace

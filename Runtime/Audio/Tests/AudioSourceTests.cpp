@@ -1,16 +1,25 @@
 // Audio sources over the non-real-time kit: resume, scheduled starts and the pause shift, one-shots,
 // pitch refusals, consistency clamps, legacy rolloff keys, the time conversion, the 3D update and
 // distance attenuation, and a golden mix of a two-source scene.
-#include <cmath>
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 #include "Runtime/Audio/Tests/AudioTestScene.h"
 #include "Runtime/Cil/Bindings/AudioBindings.h"
 #include "Runtime/Engine/EngineServices.h"
+#include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/Objects/DeleteBatch.h"
+#include "Runtime/Objects/ObjectRegistration.h"
+#include "Runtime/Serialize/Serialize.h"
 #include "TestSupport/Gate.h"
 #include "TestSupport/LogCapture.h"
+#include "TestSupport/ObjectTransferTest.h"
 
 using namespace audiokit;
 using namespace audiotest;
@@ -458,5 +467,112 @@ TEST_F(AudioSourceRealTimeTest, TheRolloffCallbackNeverReadsADestroyedChannelIns
     void* data = reinterpret_cast<void*>(1);
     const Result result = kit->getUserData(&data);
     EXPECT_TRUE(result != kOK || data == nullptr) << result;
+}
+
+// The stored form carries the clip and the mixer-group reference after the behaviour's fields and
+// reads them back in every transfer kind.
+TEST_F(AudioSourceTest, TheStoredFormCarriesTheClipAndTheMixerGroupReference)
+{
+    AudioClip& clip = Clip("tone.wav", 0.25f, Tone(440.0f, 48000));
+    AudioSource& source = Source("s", Vector3f(0.0f, 0.0f, 0.0f));
+    source.SetAudioClip(&clip);
+    source.SetOutputAudioMixerGroupInstanceID(4242);
+    source.SetVolume(0.25f);
+    TypeTree tree(kMemTest);
+    ObjectsTest::GenerateObjectTypeTree(source, tree);
+    std::vector<std::pair<std::string, std::string>> fields;
+    for (TypeTreeIterator child = tree.Root().Children(); child; child = child.Next())
+        fields.emplace_back(child.Name(), child.Type());
+    ASSERT_GE(fields.size(), 5u);
+    EXPECT_EQ(fields[0].first, "m_GameObject");
+    EXPECT_EQ(fields[1].first, "m_Enabled");
+    EXPECT_EQ(fields[2],
+              (std::pair<std::string, std::string>{"OutputAudioMixerGroup", "PPtr<AudioMixerGroup>"}));
+    EXPECT_EQ(fields[3], (std::pair<std::string, std::string>{"m_audioClip", "PPtr<AudioClip>"}));
+    EXPECT_EQ(fields[4].first, "m_PlayOnAwake");
+
+    auto make = []
+    {
+        return static_cast<AudioSource*>(
+            Object::Produce(AudioSource::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    };
+    AudioSource* copy = make();
+    AudioSource* swapped = make();
+    EXPECT_TRUE(ObjectsTest::ObjectTransferRoundTrips(source, *copy, *swapped));
+    for (AudioSource* read : {copy, swapped})
+    {
+        EXPECT_EQ(read->GetAudioClip(), &clip);
+        EXPECT_EQ(read->GetOutputAudioMixerGroup().instanceID, 4242);
+        EXPECT_EQ(read->GetVolume(), 0.25f);
+        Object::DeleteObjectInternal(read);
+    }
+}
+// An object whose destructor waits at a gate: deleted in a batch, it holds the batch-delete thread.
+class HeldObject : public NamedObject
+{
+    SK_DECLARE_OBJECT_CLASS(HeldObject, NamedObject)
+public:
+    HeldObject(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+    static inline Gate* s_Inside = nullptr;
+    static inline Gate* s_Release = nullptr;
+
+protected:
+    ~HeldObject() override
+    {
+        if (s_Inside != nullptr)
+            s_Inside->Open();
+        if (s_Release != nullptr)
+            s_Release->Wait();
+    }
+};
+
+template <class TransferFunction> void HeldObject::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}
+SK_IMPLEMENT_OBJECT_SERIALIZE(HeldObject)
+
+class AudioSourceDeletionTest : public AudioScene
+{
+protected:
+    void SetUp() override
+    {
+        m_ExtraClasses = [] { RegisterObjectClass<HeldObject>(ClassID::FirstTest + 830); };
+        StartAudio();
+    }
+};
+
+// The batch-delete thread runs destructors off the main thread: a destroyed source has left the
+// audio manager's lists before then (the thread is held behind another object's destructor here,
+// so the source's own destructor has certainly not run yet).
+TEST_F(AudioSourceDeletionTest, ADestroyedSourceLeavesTheManagersListsBeforeItsDestructorRuns)
+{
+    ASSERT_TRUE(IsBatchDeleteThreadRunning());
+    AudioClip& clip = Clip("tone.wav", 1.0f, Tone(440.0f, 48000));
+    AudioSource& source = Source("s", Vector3f(0.0f, 0.0f, 0.0f));
+    source.SetAudioClip(&clip);
+    source.Play();
+    Frames(1);
+    ASSERT_TRUE(m_Manager->IsRegisteredSource(&source));
+    ASSERT_TRUE(m_Manager->IsPlayingSource(&source));
+
+    Gate inside, release;
+    HeldObject::s_Inside = &inside;
+    HeldObject::s_Release = &release;
+    const int32_t held = Object::Produce(HeldObject::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault)
+                             ->GetInstanceID();
+    DeleteObjectsByInstanceID(&held, 1);
+    inside.Wait();
+    GameObject* object = &source.GetGameObject();
+    m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), object));
+    DestroyObjectImmediate(object);
+    EXPECT_FALSE(m_Manager->IsRegisteredSource(&source));
+    EXPECT_FALSE(m_Manager->IsPlayingSource(&source));
+    EXPECT_EQ(Sounds().GetChannelCount(), 1u) << "its channel lives on, stopping, without an owner";
+    release.Open();
+    WaitForBatchDeletes();
+    HeldObject::s_Inside = HeldObject::s_Release = nullptr;
+    Frames(2);
+    EXPECT_EQ(Sounds().GetChannelCount(), 0u);
 }
 } // namespace

@@ -68,7 +68,7 @@ protected:
     void StartAudio(int32_t output = audiokit::kOutputNoSoundNRT, const char* file = nullptr,
                     const std::function<void(AudioManager&)>& configure = nullptr)
     {
-        ASSERT_TRUE(StartTestEngine(kEngineLevelServices));
+        ASSERT_TRUE(StartTestEngine(kEngineLevelServices, m_ExtraClasses));
         AudioManager::SetKitOutput(output, file);
         Object* object =
             Object::Produce(AudioManager::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault);
@@ -165,6 +165,8 @@ protected:
     }
 
     TempFolder m_Folder;
+    // A suite's own test classes, registered when the engine starts.
+    void (*m_ExtraClasses)() = nullptr;
     AudioManager* m_Manager = nullptr;
     std::vector<AudioClip*> m_Clips;
     std::vector<GameObject*> m_Objects;

@@ -2,6 +2,7 @@
 // on a loading sound and their order at the kit, the position retry, streamed sounds with one kit
 // sound per channel, disposal by the last handle, the pan-level clamp, channel failures and foreign
 // kit user data.
+#include <filesystem>
 #include <string>
 #include <vector>
 #include "Runtime/Audio/Tests/AudioTestScene.h"
@@ -229,7 +230,7 @@ TEST_F(SoundManagerTest, TheStreamedClipsHandleIsDroppedWhenItsChannelEnds)
 {
     AudioClip& clip = NewClip();
     clip.m_Resource = Resource(m_Tone);
-    clip.m_Resource.m_Size = 1; // a resource of its own (any size marks it)
+    clip.m_Resource.m_Size = std::filesystem::file_size(m_Tone); // the whole file is its range
     clip.m_Length = 0.5f;
     clip.m_LoadType = kClipLoadStreaming;
     SoundChannel channel = clip.CreateChannel(true, 0);

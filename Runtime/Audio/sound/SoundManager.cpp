@@ -8,6 +8,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/CRC32.h"
+#include "Runtime/Utilities/EngineCallbacks.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 using namespace audiokit;
@@ -886,10 +887,23 @@ Result SoundChannelInstance::KitChannelCallback(Channel* channel, int32_t type, 
 
 // ---- SoundManager
 
-SoundManager::SoundManager(System* system) : m_System(system) {}
+namespace
+{
+void ExitPlayModeCallback()
+{
+    if (SoundManager* manager = GetSoundManager())
+        manager->OnExitPlayMode();
+}
+} // namespace
+
+SoundManager::SoundManager(System* system) : m_System(system)
+{
+    EngineCallbacks::Get().exitPlayMode.Register(&ExitPlayModeCallback);
+}
 
 SoundManager::~SoundManager()
 {
+    EngineCallbacks::Get().exitPlayMode.Unregister(&ExitPlayModeCallback);
     for (int guard = 0; !m_Loading.empty() && guard < 1000; ++guard)
     {
         Update();
@@ -929,24 +943,41 @@ void SoundManager::Unlink(SoundHandle::Instance* instance)
 }
 
 int32_t SoundManager::CreateFMODSound(SoundHandle::Instance** out, const char* nameOrData, uint32_t mode,
-                                      AudioClip* clip, uint32_t length, uint32_t fileOffset)
+                                      AudioClip* clip, uint32_t length, uint32_t fileOffset,
+                                      const CreateSoundInfo* given)
 {
     if (out == nullptr)
         return kErrInvalidParam;
     CreateSoundInfo info;
-    info.length = length;
-    info.fileOffset = fileOffset;
+    if (given != nullptr)
+        info = *given;
+    else
+    {
+        info.length = length;
+        info.fileOffset = fileOffset;
+    }
     SoundHandle::Instance* instance = new SoundHandle::Instance;
     instance->m_LoadState =
         (mode & kModeNonBlocking) != 0 ? kSoundLoadContainerOpening : kSoundLoadSubsoundOpening;
     instance->m_Mode = mode;
     instance->m_Clip = clip;
+    instance->m_ClipInstanceID = ClipInstanceID(clip);
+    info.userData = &instance->m_UserData;
     Sound* sound = nullptr;
-    const Result result = m_System->createSound(nameOrData, mode, &info, &sound);
+    Result result = m_System->createSound(nameOrData, mode, &info, &sound);
+    // A format the suggested type did not fit: once more, letting the kit recognise the data.
+    if (result == kErrFormat && info.suggestedSoundType != 0)
+    {
+        info.suggestedSoundType = 0;
+        result = m_System->createSound(nameOrData, mode, &info, &sound);
+    }
     if (result != kOK)
     {
-        const EngineString text =
-            Format(kSoundCreateFailedFormat, nameOrData != nullptr ? nameOrData : "", ErrorString(result));
+        // A sound read through its own file callbacks has a handle, not a text, as its name.
+        const char* shown = info.fileOpen != nullptr ? (clip != nullptr ? clip->GetName() : "")
+                            : nameOrData != nullptr  ? nameOrData
+                                                     : "";
+        const EngineString text = Format(kSoundCreateFailedFormat, shown, ErrorString(result));
         LogMessage(text.c_str(), 0, __FILE__, __LINE__, kLogModeError);
         instance->m_Record->target = nullptr;
         instance->m_Record->Release();
@@ -984,9 +1015,7 @@ int32_t SoundManager::CreateSoundInternal(const char* nameOrData, uint32_t mode,
     RequireMainThread("FMOD_RESULT SoundManager::CreateSoundInternal(const char *, FMOD_MODE, "
                       "FMOD_CREATESOUNDEXINFO *, SoundHandle &, UInt32, SampleClip *)");
     SoundHandle::Instance* instance = nullptr;
-    const int32_t result =
-        CreateFMODSound(&instance, nameOrData, mode, clip, info != nullptr ? info->length : 0,
-                        info != nullptr ? info->fileOffset : 0);
+    const int32_t result = CreateFMODSound(&instance, nameOrData, mode, clip, 0, 0, info);
     if (result != kOK)
     {
         out = SoundHandle();
@@ -1032,6 +1061,34 @@ SoundHandle SoundManager::IntegrateFMODSound(SoundHandle::Instance* instance,
         SK_REPORT_MANAGER(sound->setLoopPoints(2112, kTimeUnitPCM, end, kTimeUnitPCM));
     }
     return SoundHandle(instance);
+}
+
+SoundHandle SoundManager::GetHandleFromFMODSound(SoundHandle::Instance* instance, uint32_t flags,
+                                                 AudioClip* clip)
+{
+    RequireMainThread("SoundHandle SoundManager::GetHandleFromFMODSound(SoundHandle::Instance *, UInt32, "
+                      "SampleClip *)");
+    if (instance == nullptr)
+        return SoundHandle();
+    Sound* sound = instance->m_FSB != nullptr ? instance->m_FSB : instance->m_Sound;
+    if (sound == nullptr)
+        return SoundHandle();
+    for (SoundHandle::Instance* loaded : m_Loaded)
+        if (loaded != instance && loaded->m_LoadState == kSoundLoadLoaded && loaded->m_Sound == sound)
+        {
+            // The kit sound is the loaded instance's: the given one goes without releasing it.
+            instance->m_FSB = instance->m_Sound = nullptr;
+            delete instance;
+            return SoundHandle(loaded);
+        }
+    instance->m_FSB = sound;
+    instance->m_Sound = nullptr;
+    if (clip != nullptr)
+    {
+        instance->m_Clip = clip;
+        instance->m_ClipInstanceID = clip->GetInstanceID();
+    }
+    return IntegrateFMODSound(instance, StreamedResource(), flags, -1, kSoundLoadContainerOpening);
 }
 
 void SoundManager::StartPending(SoundHandle::Instance& instance)
@@ -1143,4 +1200,45 @@ void SoundManager::UnloadClip(AudioClip* clip)
         if (!instance->m_Disposed)
             instance->Dispose();
     FlushDisposedSounds();
+    UnregisterModifiedClip(clip);
+}
+
+void SoundManager::RegisterModifiedClip(AudioClip* clip)
+{
+    if (clip != nullptr && !IsModifiedClip(clip))
+        m_ModifiedClips.push_back(clip->GetInstanceID());
+}
+
+void SoundManager::UnregisterModifiedClip(AudioClip* clip)
+{
+    if (clip != nullptr)
+        m_ModifiedClips.erase(
+            std::remove(m_ModifiedClips.begin(), m_ModifiedClips.end(), clip->GetInstanceID()),
+            m_ModifiedClips.end());
+}
+
+bool SoundManager::IsModifiedClip(const AudioClip* clip) const
+{
+    return clip != nullptr && std::find(m_ModifiedClips.begin(), m_ModifiedClips.end(),
+                                        clip->GetInstanceID()) != m_ModifiedClips.end();
+}
+
+void SoundManager::OnExitPlayMode()
+{
+    RequireMainThread("void SoundManager::OnExitPlayMode()");
+    // Each step may change the list (and reloading may reach other clips): walk a copy and look
+    // every clip up again.
+    const std::vector<int32_t> clips = m_ModifiedClips;
+    m_ModifiedClips.clear();
+    for (int32_t id : clips)
+    {
+        Object* object = Object::IDToPointer(id);
+        if (object == nullptr || !object->Is<AudioClip>())
+            continue;
+        AudioClip* clip = static_cast<AudioClip*>(object);
+        if (clip->m_PreloadAudioData)
+            clip->Reload();
+        else
+            clip->UnloadAudioData();
+    }
 }

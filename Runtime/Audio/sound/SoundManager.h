@@ -149,6 +149,8 @@ public:
     int32_t m_LoadState = kSoundLoadNone;
     uint32_t m_Mode = 0;
     AudioClip* m_Clip = nullptr;
+    // The clip's instance id: what the kit's PCM callbacks (any thread) read to find the clip.
+    int32_t m_ClipInstanceID = 0;
     uint32_t m_Flags = 0;
     StreamedResource m_Resource;
     Instance* m_RingPrevious = this;
@@ -298,20 +300,34 @@ public:
     SoundManager& operator=(const SoundManager&) = delete;
 
     // Creates a kit sound (any thread): 0 with `*out` set, else the kit result with `*out` null.
+    // Without `info` the length and offset make the kit's creation info; the new sound's user
+    // data is always the instance's.
     int32_t CreateFMODSound(SoundHandle::Instance** out, const char* nameOrData, uint32_t mode,
-                            AudioClip* clip, uint32_t length, uint32_t fileOffset);
+                            AudioClip* clip, uint32_t length, uint32_t fileOffset,
+                            const audiokit::CreateSoundInfo* info = nullptr);
     SoundHandle GetHandle(const StreamedResource& resource, int32_t subsoundIndex, uint32_t mode,
                           uint32_t flags, AudioClip* clip, bool forceNew);
     int32_t CreateSoundInternal(const char* nameOrData, uint32_t mode, const audiokit::CreateSoundInfo* info,
                                 SoundHandle& out, uint32_t flags, AudioClip* clip);
     SoundHandle IntegrateFMODSound(SoundHandle::Instance* instance, const StreamedResource& resource,
                                    uint32_t flags, int32_t subsoundIndex, int32_t loadState);
+    // A handle for an instance whose kit sound was made elsewhere: a loaded instance of the same
+    // kit sound when there is one (the given instance is then freed), else the instance itself.
+    SoundHandle GetHandleFromFMODSound(SoundHandle::Instance* instance, uint32_t flags, AudioClip* clip);
     // The per-frame step: channel retries, loading sounds, disposed sounds.
     void Update();
     void FlushDisposedSounds();
     void DisposeSound(SoundHandle::Instance* instance);
-    // Disposes every sound made from the clip's resource and waits until they are released.
+    // Disposes every sound made from the clip's resource, waits until they are released, and
+    // takes the clip off the modified-clip list.
     void UnloadClip(AudioClip* clip);
+    // Clips whose audio data a script loaded or unloaded at run time (by instance id).
+    void RegisterModifiedClip(AudioClip* clip);
+    void UnregisterModifiedClip(AudioClip* clip);
+    bool IsModifiedClip(const AudioClip* clip) const;
+    // Play mode ends (EngineCallbacks::exitPlayMode while the manager exists): every modified clip
+    // is reloaded when it preloads its data, else its data is unloaded.
+    void OnExitPlayMode();
 
     audiokit::System* GetSystem() const { return m_System; }
     size_t GetLoadingCount() const { return m_Loading.size(); }
@@ -331,6 +347,7 @@ private:
     std::vector<SoundHandle::Instance*> m_Loading;
     std::vector<SoundHandle::Instance*> m_Loaded;
     std::vector<SoundHandle::Instance*> m_Disposed;
+    std::vector<int32_t> m_ModifiedClips;
 };
 
 // The source's side of its channels (AudioSource.cpp): a channel it owned stopped or died, and a

@@ -155,16 +155,20 @@ int32_t ScriptPCMReadCallback(const ScriptPCMSound& sound, void* out, uint32_t b
         return kPCMCallbackOk;
     }
     const int32_t samples = int32_t(bytes / sizeof(float));
-    QorvArray* data = Scripting::NewArray(qorv_defaults.singleClass, samples);
+    QorvArray* data = sound.buffers != nullptr ? sound.buffers->LockClipBuffer(samples)
+                                               : Scripting::NewArray(qorv_defaults.singleClass, samples);
     ScriptingInvocation invocation(Scripting::GetOrCreateManagedObject(clip),
                                    "InvokePCMReaderCallback_Internal");
     invocation.AddArray(data);
     invocation.objectInstanceIDContextForException = clip->GetInstanceID();
     QorvException* exception = nullptr;
+    // The script may destroy the clip: nothing below touches it.
     invocation.Invoke(&exception);
     if (exception == nullptr && samples > 0)
         std::memcpy(out, Scripting::GetArrayElementAddress(data, 0, sizeof(float)),
                     size_t(samples) * sizeof(float));
+    if (sound.buffers != nullptr)
+        sound.buffers->UnlockClipBuffer();
     return kPCMCallbackOk;
 }
 

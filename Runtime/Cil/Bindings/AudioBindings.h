@@ -17,6 +17,7 @@
 #include "Runtime/Cil/ScriptingClassLookup.h"
 
 class Object;
+struct QorvArray;
 struct QorvClass;
 
 namespace AudioBindingTexts
@@ -95,12 +96,24 @@ AudioScriptingClasses GetAudioScriptingClasses();
 // without the method. The scripting bridge puts it in EngineServices::audioConfigurationChangedScript.
 void InvokeAudioConfigurationChangedInScripts(bool deviceWasChanged);
 
+// The arrays a read hands the script: the audio manager's pool. Lock gives an array of `samples`
+// floats and holds the pool's lock until Unlock; the read calls them on its attached thread.
+class IScriptPCMBuffers
+{
+public:
+    virtual ~IScriptPCMBuffers() = default;
+    virtual QorvArray* LockClipBuffer(int32_t samples) = 0;
+    virtual void UnlockClipBuffer() = 0;
+};
+
 // A sound record of the audio kit that a script-fed clip made: it carries the engine's user-data
-// tag (ScriptPCMUserDataTag) and the clip.
+// tag (ScriptPCMUserDataTag), the clip and the pool its reads take their arrays from (none: a new
+// array per read).
 struct ScriptPCMSound
 {
     uint32_t userDataTag = 0;
     Object* clip = nullptr;
+    IScriptPCMBuffers* buffers = nullptr;
 };
 
 // The kit's answers.

@@ -21,6 +21,12 @@ std::function<void()>& PCMReadHook()
     return hook;
 }
 
+std::vector<QorvArray*>& PCMReadArrays()
+{
+    static std::vector<QorvArray*> arrays;
+    return arrays;
+}
+
 extern "C" VexelEngine_AudioSettings_AudioConfigurationChangeHandler_t*
 EngineTests_AudioAnswers_FirstThenSecond(const QorvMethod* method)
 {
@@ -71,6 +77,7 @@ extern "C" void EngineTests_AudioAnswers_OnRead(QorvArray* data, const QorvMetho
     for (int32_t i = 0; i < count; ++i)
         qorv::codegen::ArrayElement<float>(data, i) = 0.5f;
     AudioAnswers().push_back("read " + std::to_string(count));
+    PCMReadArrays().push_back(data);
 }
 
 extern "C" void EngineTests_AudioAnswers_OnSetPosition(int32_t position, const QorvMethod*)

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+struct QorvArray;
+
 // The mouse messages the MouseReceiver scripts received, in order, and beside each the native
 // address of the receiving behaviour.
 std::vector<std::string>& ReceivedMouseMessages();
@@ -20,6 +22,8 @@ std::vector<std::string>& SocialAnswers();
 std::vector<std::string>& AudioAnswers();
 // Runs inside the PCM reader handler, before it fills the array (tests hold the handler there).
 std::function<void()>& PCMReadHook();
+// The array each PCM read handed the handler, in order.
+std::vector<QorvArray*>& PCMReadArrays();
 
 // What LayoutWindow.Contents runs for the window id (GUIScripts.cpp).
 std::function<void(int32_t windowID)>& LayoutWindowContents();

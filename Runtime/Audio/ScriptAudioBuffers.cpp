@@ -1,0 +1,79 @@
+#include "Runtime/Audio/ScriptAudioBuffers.h"
+#include <algorithm>
+#include <cstring>
+#include "Libraries/libqorv/vm/Defaults.h"
+#include "Libraries/libqorv/vm/ObjectRecords.h"
+#include "Runtime/Cil/ScriptingBindings.h"
+
+namespace
+{
+int32_t LengthOf(QorvArray* array)
+{
+    return array != nullptr ? array->maxLength : 0;
+}
+
+int32_t NewPinnedArray(int32_t length)
+{
+    return Scripting::NewGCHandle(
+        reinterpret_cast<QorvObject*>(Scripting::NewArray(qorv_defaults.singleClass, length)));
+}
+} // namespace
+
+ScriptAudioBuffers::~ScriptAudioBuffers()
+{
+    Scripting::FreeGCHandle(m_ClipHandle);
+    Scripting::FreeGCHandle(m_FilterHandle);
+}
+
+void ScriptAudioBuffers::Reallocate(int32_t filterLength)
+{
+    std::scoped_lock lock(m_FilterMutex, m_ClipMutex);
+    Scripting::FreeGCHandle(m_ClipHandle);
+    Scripting::FreeGCHandle(m_FilterHandle);
+    m_ClipHandle = NewPinnedArray(kClipBufferLength);
+    m_FilterLength = std::max(filterLength, 0);
+    m_FilterHandle = NewPinnedArray(m_FilterLength);
+}
+
+QorvArray* ScriptAudioBuffers::Cached(int32_t handle, int32_t length)
+{
+    QorvArray* cached = reinterpret_cast<QorvArray*>(Scripting::GetGCHandleTarget(handle));
+    const int32_t cachedLength = LengthOf(cached);
+    if (cached != nullptr && cachedLength == length)
+        return cached;
+    QorvArray* made = Scripting::NewArray(qorv_defaults.singleClass, std::max(length, 0));
+    const int32_t copied = std::min(std::max(length, 0), cachedLength);
+    if (copied > 0)
+        std::memcpy(Scripting::GetArrayElementAddress(made, 0, sizeof(float)),
+                    Scripting::GetArrayElementAddress(cached, 0, sizeof(float)),
+                    size_t(copied) * sizeof(float));
+    return made;
+}
+
+QorvArray* ScriptAudioBuffers::GetClipBuffer(int32_t length)
+{
+    return Cached(m_ClipHandle, length);
+}
+
+QorvArray* ScriptAudioBuffers::GetFilterBuffer(int32_t length)
+{
+    return Cached(m_FilterHandle, length);
+}
+
+QorvArray* ScriptAudioBuffers::LockClipBuffer(int32_t samples)
+{
+    m_ClipMutex.lock();
+    if (m_ClipHandle == Scripting::kNoGCHandle)
+    {
+        // First use: made here, on the reading thread (attached), under both mutexes.
+        m_ClipMutex.unlock();
+        Reallocate(m_FilterLength);
+        m_ClipMutex.lock();
+    }
+    return GetClipBuffer(samples);
+}
+
+void ScriptAudioBuffers::UnlockClipBuffer()
+{
+    m_ClipMutex.unlock();
+}
