@@ -192,7 +192,7 @@ void WebRequestTransport::OnWebError(int32_t code, const char* message)
 {
     if (code < 0)
         m_PlatformError.store(code, std::memory_order_release);
-    else if (m_Record != nullptr)
+    if (m_Record != nullptr)
         m_Record->SetStatus(code);
     if (message != nullptr)
     {

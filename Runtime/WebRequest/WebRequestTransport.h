@@ -10,8 +10,9 @@
 //   transport.ReleaseConnection();
 //
 // Callbacks: a response sets the record's status and parses its header text into the record's
-// headers, then hands a non-zero expected length to the download handler; an error sets the
-// record's status to the code and keeps the message as the error text; data goes to the download
+// headers, then hands a non-zero expected length to the download handler; an error (an HTTP
+// status of 400 or more, or a platform failure's negative code) sets the record's status to the
+// code and keeps the message as the error text; data goes to the download
 // handler unless the transport was aborted or the current status is a redirect; the end of the
 // connection completes the download handler when the completion mode asked for it (-1) and forgets
 // the handler; body progress goes to the upload handler.
@@ -98,6 +99,9 @@ public:
     EngineString GetErrorText() const;
 
 private:
+    // Tests feed the callbacks directly, with what the platform never sends (a body after a 304).
+    friend struct WebRequestTransportProbe;
+
     void OnWebResponse(int32_t status, uint32_t expectedLength, const char* headerText) override;
     void OnWebError(int32_t code, const char* message) override;
     void OnWebData(const uint8_t* bytes, uint32_t length, uint32_t expectedLength) override;
