@@ -366,9 +366,10 @@ TEST_F(WebRequestApi, HostIsRefusedByTheBindingAndEveryLetterCaseOfItByTheScript
     {
         const char* name;
         std::string raised;
-    } bindingCases[] = {{"Host", "System.InvalidOperationException: Cannot override system-specified headers"},
-                        {"host", ""},
-                        {"HOST", ""}};
+    } bindingCases[] = {
+        {"Host", "System.InvalidOperationException: Cannot override system-specified headers"},
+        {"host", ""},
+        {"HOST", ""}};
     for (const auto& c : bindingCases)
         EXPECT_EQ(RaisedBy(
                       [&]

@@ -548,10 +548,7 @@ class BusyBuffer : public DownloadHandlerBuffer
 {
 public:
     explicit BusyBuffer(int busyPolls) : m_BusyPolls(busyPolls) {}
-    bool IsBusy() const override
-    {
-        return m_BusyPolls < 0 || m_Polls.fetch_add(1) < m_BusyPolls;
-    }
+    bool IsBusy() const override { return m_BusyPolls < 0 || m_Polls.fetch_add(1) < m_BusyPolls; }
     void OnFailure() override { failures.fetch_add(1); }
     std::atomic<int> failures{0};
 
@@ -624,8 +621,7 @@ bool ReceivedAtLeast(const VexelWebRequest& request, uint32_t bytes)
 TEST_F(WebRequestTest, DownloadProgressFollowsTheContentLengthOrTheBuffersGrowth)
 {
     VexelWebRequest* halves = NewRequest("/halves");
-    VexelWebRequestAsyncOperation* operation =
-        SK_NEW(VexelWebRequestAsyncOperation, kMemWebRequest)(*halves);
+    VexelWebRequestAsyncOperation* operation = SK_NEW(VexelWebRequestAsyncOperation, kMemWebRequest)(*halves);
     ASSERT_EQ(halves->Begin(operation), kWebRequestOK);
     m_Arrived[0].Wait();
     ASSERT_TRUE(ReceivedAtLeast(*halves, 500));
@@ -646,8 +642,7 @@ TEST_F(WebRequestTest, DownloadProgressFollowsTheContentLengthOrTheBuffersGrowth
 TEST_F(WebRequestTest, WithoutAContentLengthBlocksOfAHundredReportTheBuffersShare)
 {
     VexelWebRequest* blocks = NewRequest("/blocks");
-    VexelWebRequestAsyncOperation* operation =
-        SK_NEW(VexelWebRequestAsyncOperation, kMemWebRequest)(*blocks);
+    VexelWebRequestAsyncOperation* operation = SK_NEW(VexelWebRequestAsyncOperation, kMemWebRequest)(*blocks);
     ASSERT_EQ(blocks->Begin(operation), kWebRequestOK);
     const float expected[] = {1.0f, 1.0f, 0.75f};
     for (size_t block = 0; block < 3; ++block)

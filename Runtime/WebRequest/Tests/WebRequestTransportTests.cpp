@@ -23,7 +23,10 @@ struct WebRequestTransportProbe
     {
         t.OnWebResponse(status, length, headers);
     }
-    static void Error(WebRequestTransport& t, int32_t code, const char* message) { t.OnWebError(code, message); }
+    static void Error(WebRequestTransport& t, int32_t code, const char* message)
+    {
+        t.OnWebError(code, message);
+    }
     static void Data(WebRequestTransport& t, const std::string& bytes)
     {
         t.OnWebData(reinterpret_cast<const uint8_t*>(bytes.data()), uint32_t(bytes.size()), 0);
