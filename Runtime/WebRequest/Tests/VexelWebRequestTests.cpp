@@ -727,4 +727,29 @@ TEST_F(WebRequestTest, AnUploadThatCannotBeReadEndsTheRequestWith17)
     EXPECT_EQ(request->GetError(), kWebRequestErrorAborted);
     EXPECT_EQ(m_Server.RequestCount(), 0u);
 }
+// The interleaving of an abort between two sends of a redirect chain: the engine's resolver runs
+// while the request's job waits between the sends, and aborts the request from there.
+VexelWebRequest* s_AbortedBetweenSends = nullptr;
+
+void ResolveAfterAbort(const char*, const char* location, EngineString& newUrl)
+{
+    EXPECT_TRUE(s_AbortedBetweenSends->Abort());
+    newUrl.assign(location);
+}
+
+TEST_F(WebRequestTest, AnAbortBetweenTwoSendsOfARedirectChainEndsTheRequestWith17)
+{
+    ScopedEngineService<decltype(EngineServices::resolveWebRequestRedirect)> resolver(
+        &EngineServices::resolveWebRequestRedirect, &ResolveAfterAbort);
+    VexelWebRequest* request = NewRequest("/302");
+    s_AbortedBetweenSends = request;
+    Run(*request);
+    s_AbortedBetweenSends = nullptr;
+    EXPECT_EQ(request->GetState(), kWebRequestStateFailed);
+    EXPECT_EQ(request->GetError(), kWebRequestErrorAborted);
+    // The second send's record was added before the send refused.
+    EXPECT_EQ(request->GetFinishedResponseCount(), 2u);
+    EXPECT_EQ(request->GetResponseCode(), 0);
+    EXPECT_EQ(m_Server.RequestCount(), 1u);
+}
 } // namespace
