@@ -431,7 +431,8 @@ void VexelWebRequest::Finish(uint32_t result)
     m_Transport.ReleaseConnection();
     if (m_Download != nullptr)
     {
-        if (!WaitWhileDownloadBusy())
+        // A request that failed already keeps its own code.
+        if (!WaitWhileDownloadBusy() && result < kWebRequestErrorUnknown)
             result = kWebRequestErrorTimeout;
         if (result < kWebRequestErrorUnknown)
         {

@@ -14,7 +14,7 @@
 // error statuses are responses, not failures. A platform failure (a host that refuses, a body cut
 // short, a malformed URL) is no failure of the request either: it ends done with error 0, and its
 // response code is the platform's negative code (WebConnectionError). An abort while a connection
-// runs ends done with error 0 and the status received so far (0 when none); one that lands between
+// runs ends done with error 0 and the status that had arrived (0 when none); one that lands between
 // two sends of a redirect chain ends failed with 17. Redirect failures end with 18 or 30, a refused
 // redirect target with 30, and a download handler still busy past the time-out with 14.
 //
@@ -26,7 +26,7 @@
 // completed or told of the failure, the state set, the operation completed on the main thread).
 // The end waits for a download handler that is still busy (IsBusy) in steps of 10 ms, for at
 // most the request's time-out (kDefaultWebRequestFinishWait seconds without one); past that the
-// request ends failed with 14, the handler told of the failure.
+// request ends failed with 14 (unless it failed already), the handler told of the failure.
 //
 // The redirect step: a redirect status (IsRedirectStatus) is counted against the limit (18 past
 // it), needs a Location (30 without), and is resolved against the current URL by the engine's

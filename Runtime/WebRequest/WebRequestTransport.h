@@ -49,12 +49,6 @@ enum WebRequestMethod : int32_t
 // "GET", "POST", "PUT", "HEAD", the custom text for 4, and "unknown" for any other number.
 const char* GetWebRequestMethodText(int32_t method, const char* customMethod);
 
-// The request core's status code for a platform failure (a negative WebConnectionError): 7 for a
-// host that is not found, 8 for one that refuses, 14 for a timeout, 16 and 23 for the secure
-// connection and its certificate, 22 for a connection lost, 17 for a cancelled exchange, 30 for a
-// refused redirect, and so on; 2 for a code it does not know; 0 for 0.
-uint32_t GetWebRequestErrorForPlatformError(int32_t platformError);
-
 class WebRequestTransport : private WebConnectionClient
 {
 public:

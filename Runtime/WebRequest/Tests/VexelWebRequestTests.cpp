@@ -606,6 +606,16 @@ TEST_F(WebRequestTest, WithoutATimeOutTheEndWaitsThirtySecondsForABusyDownloadHa
     EXPECT_TRUE(briefly->IsDone());
     EXPECT_EQ(briefly->failures.load(), 0);
     briefly->Release();
+
+    // A request that failed already keeps its code after the wait.
+    BusyBuffer* afterFailure = SK_NEW(BusyBuffer, kMemWebRequest)(-1);
+    VexelWebRequest* failed = NewRequest("/echo", kWebRequestMethodGet, false);
+    ASSERT_EQ(failed->SetDownloadHandler(afterFailure), kWebRequestOK);
+    ASSERT_EQ(failed->SetMethod(9), kWebRequestOK);
+    Run(*failed);
+    EXPECT_EQ(failed->GetError(), kWebRequestErrorInvalidMethod);
+    EXPECT_EQ(afterFailure->failures.load(), 1);
+    afterFailure->Release();
     SetWebRequestFinishClock(nullptr);
 }
 
