@@ -1,6 +1,9 @@
 #include "Platform/Web/WebConnection.h"
 #include <atomic>
 #include <cerrno>
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <cstdlib>
 #include <cstring>
 #include <curl/curl.h>
@@ -10,7 +13,6 @@
 #include "Platform/Web/WebConnectionClasses.h"
 #include "Platform/Web/WebUrl.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Thread.h"
 
@@ -24,22 +26,27 @@ constexpr long kStallTimeoutSeconds = 60;
 // abort also wakes the wait at once.
 constexpr int kPollMilliseconds = 1000;
 
-// One of the two operation queues: a name and as many slots as connections may run at once.
+// One of the two operation queues: its started connections waiting for a thread, and the threads
+// that run them, made as they are needed up to `capacity` and kept for later exchanges.
+// Invariant: a connection's exchange runs only on a thread of its queue, which runs one at a time
+// and of which there are never more than `capacity` (all counted under `mutex`), so at most
+// `capacity` exchanges of the queue run at once; `running` counts them.
 struct ConnectionQueue
 {
     const char* name;
     const char* threadName;
     int capacity;
-    // Invariant: a connection runs its exchange only while it holds one of the `capacity` slots,
-    // so at most `capacity` exchanges of the queue run at once; `running` counts them.
-    Semaphore slots;
+    std::mutex mutex;
+    std::condition_variable queued;
+    std::deque<WebConnection*> pending;
+    int threads = 0;
+    // Threads waiting for a connection; those beyond pending.size() are free for the next start.
+    int idle = 0;
     std::atomic<int> running{0};
 
-    ConnectionQueue(const char* queueName, const char* connectionThreadName, int slotCount)
-        : name(queueName), threadName(connectionThreadName), capacity(slotCount)
+    ConnectionQueue(const char* queueName, const char* connectionThreadName, int threadCount)
+        : name(queueName), threadName(connectionThreadName), capacity(threadCount)
     {
-        for (int i = 0; i < slotCount; ++i)
-            slots.Signal();
     }
 };
 
@@ -49,16 +56,20 @@ int ActiveProcessorCount()
     return count > 0 ? int(count) : 1;
 }
 
+// The queues and their threads live as long as the process: a thread still waiting at exit never
+// meets a destroyed queue.
 ConnectionQueue& WebQueue()
 {
-    static ConnectionQueue queue(kWebConnectionQueueName, "WebConnection", 5 * ActiveProcessorCount());
-    return queue;
+    static ConnectionQueue* queue =
+        new ConnectionQueue(kWebConnectionQueueName, "WebConnection", 5 * ActiveProcessorCount());
+    return *queue;
 }
 
 ConnectionQueue& FileQueue()
 {
-    static ConnectionQueue queue(kFileConnectionQueueName, "FileConnection", ActiveProcessorCount());
-    return queue;
+    static ConnectionQueue* queue =
+        new ConnectionQueue(kFileConnectionQueueName, "FileConnection", ActiveProcessorCount());
+    return *queue;
 }
 
 void InitializeCurlOnce()
@@ -139,10 +150,17 @@ struct WebConnection
     ConnectionQueue* queue = nullptr;
 
     CURLM* multi = nullptr;
-    Thread* thread = nullptr;
     std::atomic<bool> started{false};
     std::atomic<bool> aborted{false};
     std::atomic<bool> done{false};
+    // Waiters for `done` sleep on the connection's own condition, which is notified under its
+    // mutex (a wait on the atomic itself shares the process's few wait slots with every other
+    // connection, so each end would wake and spin the waiters of others).
+    std::mutex doneMutex;
+    std::condition_variable doneChanged;
+    // Set under doneMutex when the queue's thread no longer touches the connection (or it left
+    // the queue without running); the connection is freed only then.
+    bool finished = false;
     // Held while a callback runs and while Abort sets the aborted flag.
     Mutex callbackMutex;
 
@@ -173,8 +191,9 @@ namespace
 {
 void SignalDone(WebConnection& c)
 {
+    std::lock_guard<std::mutex> lock(c.doneMutex);
     c.done.store(true, std::memory_order_release);
-    c.done.notify_all();
+    c.doneChanged.notify_all();
 }
 
 // Runs the call to the client unless the connection was aborted; false when it was.
@@ -513,21 +532,81 @@ void RunConnection(WebConnection& c)
         Report(c, [](WebConnectionClient& client) { client.OnWebDone(); });
         break;
     }
-    SignalDone(c);
 }
 
-void* ConnectionThreadEntry(void* connection)
+// Done, and (with `finished`) the queue's thread lets go of the connection, at once: a waiter that
+// destroys the connection when it is done then finds it finished and does not wait again.
+void MarkFinished(WebConnection& c, bool done = false)
 {
-    WebConnection& c = *static_cast<WebConnection*>(connection);
-    c.queue->slots.WaitForSignal();
-    c.queue->running.fetch_add(1, std::memory_order_acq_rel);
-    if (c.aborted.load(std::memory_order_acquire))
-        SignalDone(c);
-    else
-        RunConnection(c);
-    c.queue->running.fetch_sub(1, std::memory_order_acq_rel);
-    c.queue->slots.Signal();
+    std::lock_guard<std::mutex> lock(c.doneMutex);
+    if (done)
+        c.done.store(true, std::memory_order_release);
+    c.finished = true;
+    c.doneChanged.notify_all();
+}
+
+// A queue thread: runs the queue's connections one after the other, and waits for the next.
+void* QueueThreadEntry(void* queueAddress)
+{
+    ConnectionQueue& queue = *static_cast<ConnectionQueue*>(queueAddress);
+    for (;;)
+    {
+        WebConnection* c = nullptr;
+        {
+            std::unique_lock<std::mutex> lock(queue.mutex);
+            ++queue.idle;
+            queue.queued.wait(lock, [&] { return !queue.pending.empty(); });
+            --queue.idle;
+            c = queue.pending.front();
+            queue.pending.pop_front();
+        }
+        queue.running.fetch_add(1, std::memory_order_acq_rel);
+        if (!c->aborted.load(std::memory_order_acquire))
+            RunConnection(*c);
+        queue.running.fetch_sub(1, std::memory_order_acq_rel);
+        MarkFinished(*c, true); // the last touch of the connection
+    }
     return nullptr;
+}
+
+// Queues the started connection, with a thread for it when no free one waits and the queue has
+// room for another; false when no thread could be started and none exists to run it.
+bool Enqueue(WebConnection& c)
+{
+    ConnectionQueue& queue = *c.queue;
+    std::lock_guard<std::mutex> lock(queue.mutex);
+    queue.pending.push_back(&c);
+    if (queue.idle >= int(queue.pending.size()))
+    {
+        queue.queued.notify_one();
+        return true;
+    }
+    if (queue.threads >= queue.capacity)
+        return true; // waits for a thread to finish its exchange
+    Thread* thread = new Thread();
+    thread->SetName(queue.threadName);
+    if (thread->Run(&QueueThreadEntry, &queue))
+    {
+        ++queue.threads; // the thread object is kept with the thread, as long as the process runs
+        return true;
+    }
+    delete thread;
+    if (queue.threads > 0)
+        return true;
+    queue.pending.pop_back();
+    return false;
+}
+
+// Takes the connection out of its queue when no thread has taken it yet.
+bool Dequeue(WebConnection& c)
+{
+    ConnectionQueue& queue = *c.queue;
+    std::lock_guard<std::mutex> lock(queue.mutex);
+    auto found = std::find(queue.pending.begin(), queue.pending.end(), &c);
+    if (found == queue.pending.end())
+        return false;
+    queue.pending.erase(found);
+    return true;
 }
 
 const char* const kInsecureDownloadWarning =
@@ -564,15 +643,12 @@ void WWWConnectionStart(WebConnection* c, const uint8_t* body, uint32_t length, 
         c->body.assign(reinterpret_cast<const char*>(body), length);
     c->blocking = blockUntilDone;
     c->queue = GetUrlScheme(c->url.c_str()) == "file" ? &FileQueue() : &WebQueue();
-    c->thread = new Thread();
-    c->thread->SetName(c->queue->threadName);
-    if (!c->thread->Run(&ConnectionThreadEntry, c))
+    if (!Enqueue(*c))
     {
-        delete c->thread;
-        c->thread = nullptr;
         Fail(*c, kWebErrorUnknown, "the connection's thread could not be started");
         Report(*c, [](WebConnectionClient& client) { client.OnWebDone(); });
         SignalDone(*c);
+        MarkFinished(*c);
         return;
     }
     if (blockUntilDone)
@@ -611,7 +687,8 @@ void WWWConnectionWait(WebConnection* c)
 {
     if (!c->started.load(std::memory_order_acquire))
         return;
-    c->done.wait(false, std::memory_order_acquire);
+    std::unique_lock<std::mutex> lock(c->doneMutex);
+    c->doneChanged.wait(lock, [c] { return c->done.load(std::memory_order_acquire); });
 }
 
 bool WWWConnectionIsDone(const WebConnection* c)
@@ -634,12 +711,14 @@ void WWWConnectionDestroy(WebConnection* c)
 {
     if (c == nullptr)
         return;
-    if (c->thread != nullptr)
+    if (c->started.load(std::memory_order_acquire))
     {
-        if (!c->done.load(std::memory_order_acquire))
+        if (Dequeue(*c))
+            MarkFinished(*c);
+        else if (!c->done.load(std::memory_order_acquire))
             WWWConnectionAbort(c);
-        c->thread->WaitForExit(false);
-        delete c->thread;
+        std::unique_lock<std::mutex> lock(c->doneMutex);
+        c->doneChanged.wait(lock, [c] { return c->finished; });
     }
     if (c->multi != nullptr)
         curl_multi_cleanup(c->multi);

@@ -38,10 +38,12 @@
 // (WebConnectionClasses.h) is asked first. Creating a connection for an "http" URL (any letter case) logs
 // the transition warning "You are using download over http. ..." once; "https" logs nothing.
 //
-// Queues. Every exchange runs on a thread of one of two queues, created on the first start: file
-// URLs on kFileConnectionQueueName (as many at once as the active processor count), all others on
-// kWebConnectionQueueName (five times that count); a start beyond the capacity waits for a slot.
-// Invariant: an exchange runs only while its connection holds one of its queue's slots.
+// Queues. Every exchange runs on a thread of one of two queues: file URLs on
+// kFileConnectionQueueName (as many at once as the active processor count), all others on
+// kWebConnectionQueueName (five times that count). A queue makes its threads as starts need them,
+// up to that count, and keeps them for later exchanges; a start beyond the capacity waits for a
+// thread to finish its exchange, and destroying a connection still waiting takes it out of the queue.
+// Invariant: an exchange runs only on a thread of its queue, one exchange at a time per thread.
 //
 // Abort. WWWConnectionAbort stops the exchange and marks the connection done at once; once it has
 // returned, the client hears nothing more of this connection.

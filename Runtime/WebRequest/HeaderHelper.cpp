@@ -36,20 +36,13 @@ bool IsSeparator(char c)
     return std::strchr("()<>@,;:\\\"/[]?={}", c) != nullptr && c != '\0';
 }
 
-// Field names are case-insensitive (the header map folds them too), so "host" names "Host".
+// Compared exactly: the script API refuses every letter case of these names before its call
+// reaches the core, and engine code may set the other spellings.
 bool IsSystemHeader(const char* name, size_t length)
 {
     for (const char* system : kSystemHeaders)
-    {
-        if (std::strlen(system) != length)
-            continue;
-        size_t i = 0;
-        while (i < length &&
-               Fold(static_cast<unsigned char>(system[i])) == Fold(static_cast<unsigned char>(name[i])))
-            ++i;
-        if (i == length)
+        if (std::strlen(system) == length && std::memcmp(system, name, length) == 0)
             return true;
-    }
     return false;
 }
 

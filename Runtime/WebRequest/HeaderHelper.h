@@ -10,7 +10,8 @@
 //
 // Script requests go through SetRequestHeader, which refuses names that are no HTTP token (32),
 // values with control characters, unbalanced quotes or comments (33) and the 19 names the system
-// sets itself (34, in any letter case). SetHeader is the unchecked form the engine uses.
+// sets itself (34, compared with letter case: the script API refuses the other spellings itself).
+// SetHeader is the unchecked form the engine uses.
 //
 // Thread rules: a map is used by one thread at a time (the owner's).
 #include <cstddef>
@@ -28,7 +29,7 @@ struct CaseInsensitiveLess
 using WebHeaderMap = std::map<EngineString, EngineString, CaseInsensitiveLess,
                               StlAllocator<std::pair<const EngineString, EngineString>, kMemWebRequest>>;
 
-// The names a script may not set, compared ignoring ASCII letter case.
+// The names a script may not set, compared exactly.
 constexpr size_t kSystemHeaderCount = 19;
 extern const char* const kSystemHeaders[kSystemHeaderCount];
 

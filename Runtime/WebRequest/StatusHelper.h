@@ -4,7 +4,7 @@
 //
 // Status classes: a redirect is 300, 301, 302, 303, 305 or 307 (300 to 307 but 304 and 306); a
 // final status is any other than a redirect, 100 or 101; an error is 400 or more. A platform failure
-// leaves the status as it was (0, final, when nothing arrived); the transport keeps the failure.
+// makes the status its negative code (WebConnectionError), which is final.
 //
 // Thread rules: filled by the transport's connection thread while the request's job waits, read
 // by the job and, once the request has finished, by the main thread.

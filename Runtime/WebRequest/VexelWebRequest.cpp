@@ -1,4 +1,5 @@
 #include "Runtime/WebRequest/VexelWebRequest.h"
+#include "Platform/Device/PlatformClock.h"
 #include "Platform/Web/WebUrl.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Jobs/BackgroundWorker.h"
@@ -70,6 +71,13 @@ namespace
 using State = WebRequestModuleState;
 
 WebRequestJobStartHook s_JobStartHook = nullptr;
+std::atomic<WebRequestClock> s_FinishClock{nullptr};
+
+double FinishClockNow()
+{
+    const WebRequestClock clock = s_FinishClock.load(std::memory_order_acquire);
+    return clock != nullptr ? clock() : PlatformClock::SecondsSinceStartup();
+}
 
 void RunRequestJob(void* request)
 {
@@ -123,6 +131,11 @@ void ResolveRedirect(const char* currentUrl, const char* location, EngineString&
 void SetWebRequestJobStartHook(WebRequestJobStartHook hook)
 {
     s_JobStartHook = hook;
+}
+
+void SetWebRequestFinishClock(WebRequestClock clock)
+{
+    s_FinishClock.store(clock, std::memory_order_release);
 }
 
 // ---- The asynchronous operation ----------------------------------------------------------------
@@ -258,6 +271,14 @@ uint32_t VexelWebRequest::SetDownloadHandler(DownloadHandler* handler)
     return kWebRequestOK;
 }
 
+uint32_t VexelWebRequest::SetTimeout(int32_t seconds)
+{
+    if (IsSent())
+        return kWebRequestErrorCannotModifyRequest;
+    m_Timeout = seconds > 0 ? seconds : 0;
+    return kWebRequestOK;
+}
+
 uint32_t VexelWebRequest::Begin(VexelWebRequestAsyncOperation* operation)
 {
     if (GetState() != kWebRequestStateUnsent || m_Begun.exchange(true, std::memory_order_acq_rel))
@@ -358,13 +379,11 @@ uint32_t VexelWebRequest::SendHop()
                                    sendBody ? m_Upload : nullptr, m_Download, record);
 }
 
+// A platform failure leaves its negative code as the record's status, and an abort the status that
+// arrived before it: both are final, so the request ends done with them. An abort after a redirect
+// status is caught by the next send (17).
 uint32_t VexelWebRequest::FollowRedirect()
 {
-    // An abort or a platform failure ends the request with its code, whatever arrived before it.
-    if (const uint32_t aborted = m_Transport.CheckAborted())
-        return aborted;
-    if (const uint32_t failure = GetWebRequestErrorForPlatformError(m_Transport.GetPlatformError()))
-        return failure;
     StatusHelper& record = *m_Responses.back();
     const int32_t status = m_Transport.GetStatus();
     record.SetStatus(status);
@@ -412,8 +431,9 @@ void VexelWebRequest::Finish(uint32_t result)
     m_Transport.ReleaseConnection();
     if (m_Download != nullptr)
     {
-        while (m_Download->IsBusy())
-            Thread::Sleep(0.01);
+        // A request that failed already keeps its own code.
+        if (!WaitWhileDownloadBusy() && result < kWebRequestErrorUnknown)
+            result = kWebRequestErrorTimeout;
         if (result < kWebRequestErrorUnknown)
         {
             m_Download->OnComplete();
@@ -437,6 +457,21 @@ void VexelWebRequest::Finish(uint32_t result)
     }
     else
         operation->Release();
+}
+
+bool VexelWebRequest::WaitWhileDownloadBusy() const
+{
+    if (!m_Download->IsBusy())
+        return true;
+    const double limit = m_Timeout > 0 ? double(m_Timeout) : kDefaultWebRequestFinishWait;
+    const double start = FinishClockNow();
+    while (m_Download->IsBusy())
+    {
+        if (FinishClockNow() - start >= limit)
+            return false;
+        Thread::Sleep(0.01);
+    }
+    return true;
 }
 
 void VexelWebRequest::RunJob()

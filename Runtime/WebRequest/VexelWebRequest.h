@@ -11,10 +11,12 @@
 //   request->Release();
 //
 // States: 1 unsent, 2 in progress (each send), 3 done (ended with a code below 2), 4 failed. HTTP
-// error statuses are responses, not failures. A platform failure ends in state 4 with its code
-// (GetWebRequestErrorForPlatformError: 8 for a host that refuses, 14 for a timeout, ...), an abort
-// with 17, redirect failures with 18 or 30 and a refused redirect target with 30; the response code
-// stays the status that arrived (0 when none did).
+// error statuses are responses, not failures. A platform failure (a host that refuses, a body cut
+// short, a malformed URL) is no failure of the request either: it ends done with error 0, and its
+// response code is the platform's negative code (WebConnectionError). An abort while a connection
+// runs ends done with error 0 and the status that had arrived (0 when none); one that lands between
+// two sends of a redirect chain ends failed with 17. Redirect failures end with 18 or 30, a refused
+// redirect target with 30, and a download handler still busy past the time-out with 14.
 //
 // The job: prepares the request (a method number outside 0 to 4, or a custom method that is no
 // HTTP token, ends it with 36; the upload handler rewound and "Content-Type" defaulted from it
@@ -22,6 +24,9 @@
 // handler's Prepare), then sends hop after hop while the last response is not final, running the
 // redirect step after each send, and finishes (the connection released, the download handler
 // completed or told of the failure, the state set, the operation completed on the main thread).
+// The end waits for a download handler that is still busy (IsBusy) in steps of 10 ms, for at
+// most the request's time-out (kDefaultWebRequestFinishWait seconds without one); past that the
+// request ends failed with 14 (unless it failed already), the handler told of the failure.
 //
 // The redirect step: a redirect status (IsRedirectStatus) is counted against the limit (18 past
 // it), needs a Location (30 without), and is resolved against the current URL by the engine's
@@ -64,6 +69,8 @@ enum WebRequestState : int32_t
 
 constexpr const char* kWebRequestJobQueueName = "VexelWebRequestJobs";
 constexpr int kWebRequestWorkerCount = 16;
+// How long the end of a request without a time-out waits for a busy download handler, in seconds.
+constexpr double kDefaultWebRequestFinishWait = 30.0;
 
 // What scripts poll: done once the request is done or failed; its progress is the mean of the
 // handlers' progress.
@@ -108,6 +115,8 @@ public:
     // Releases the previous handler and retains the new one (null allowed).
     uint32_t SetUploadHandler(UploadHandler* handler);
     uint32_t SetDownloadHandler(DownloadHandler* handler);
+    // The request's time-out in seconds; 0 or less for none.
+    uint32_t SetTimeout(int32_t seconds);
 
     // 35 once sent; else stores the operation (one more reference, dropped when the request
     // completes it), takes a reference for the job and schedules it.
@@ -129,6 +138,7 @@ public:
     const RedirectHelper& GetRedirectHelper() const { return m_Redirect; }
     UploadHandler* GetUploadHandler() const { return m_Upload; }
     DownloadHandler* GetDownloadHandler() const { return m_Download; }
+    int32_t GetTimeout() const { return m_Timeout; }
     // Once finished: the responses received (for a response code and headers); 0 and null before.
     size_t GetFinishedResponseCount() const;
     const StatusHelper* GetFinishedLastResponse() const;
@@ -148,6 +158,8 @@ private:
     uint32_t SendHop();
     uint32_t FollowRedirect();
     void Finish(uint32_t result);
+    // Waits while the download handler is busy; false when it still is after the time-out.
+    bool WaitWhileDownloadBusy() const;
 
     std::atomic<int32_t> m_RefCount{1};
     WebRequestTransport m_Transport;
@@ -159,6 +171,7 @@ private:
     EngineString m_Url{kMemWebRequest};
     int32_t m_Method = kWebRequestMethodGet;
     EngineString m_CustomMethod{kMemWebRequest};
+    int32_t m_Timeout = 0;
     uint32_t m_Error = 0;
     std::atomic<int32_t> m_State{kWebRequestStateUnsent};
     std::atomic<bool> m_Begun{false};

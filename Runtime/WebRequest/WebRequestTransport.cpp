@@ -25,43 +25,6 @@ const char* GetWebRequestMethodText(int32_t method, const char* customMethod)
     }
 }
 
-uint32_t GetWebRequestErrorForPlatformError(int32_t platformError)
-{
-    switch (platformError)
-    {
-    case 0:
-        return kWebRequestOK;
-    case kWebErrorCancelled:
-        return kWebRequestErrorAborted;
-    case kWebErrorBadURL:
-        return kWebRequestErrorMalformattedUrl;
-    case kWebErrorTimedOut:
-        return kWebRequestErrorTimeout;
-    case kWebErrorUnsupportedURL:
-        return kWebRequestErrorUnsupportedProtocol;
-    case kWebErrorCannotFindHost:
-        return kWebRequestErrorCannotResolveHost;
-    case kWebErrorCannotConnectToHost:
-        return kWebRequestErrorCannotConnectToHost;
-    case kWebErrorConnectionLost:
-        return kWebRequestErrorFailedToReceiveData;
-    case kWebErrorTooManyRedirects:
-        return kWebRequestErrorTooManyRedirects;
-    case kWebErrorRedirectRefused:
-        return kWebRequestErrorInvalidRedirect;
-    case kWebErrorUserAuthenticationRequired:
-        return kWebRequestErrorLoginFailed;
-    case kWebErrorFileDoesNotExist:
-        return kWebRequestErrorReadError;
-    case kWebErrorSecureConnectionFailed:
-        return kWebRequestErrorSSLCannotConnect;
-    case kWebErrorServerCertificateUntrusted:
-        return kWebRequestErrorSSLCertificateError;
-    default:
-        return kWebRequestErrorUnknown;
-    }
-}
-
 WebRequestTransport::~WebRequestTransport()
 {
     ReleaseConnection();
@@ -192,7 +155,7 @@ void WebRequestTransport::OnWebError(int32_t code, const char* message)
 {
     if (code < 0)
         m_PlatformError.store(code, std::memory_order_release);
-    else if (m_Record != nullptr)
+    if (m_Record != nullptr)
         m_Record->SetStatus(code);
     if (message != nullptr)
     {

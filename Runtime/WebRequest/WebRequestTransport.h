@@ -10,8 +10,9 @@
 //   transport.ReleaseConnection();
 //
 // Callbacks: a response sets the record's status and parses its header text into the record's
-// headers, then hands a non-zero expected length to the download handler; an error sets the
-// record's status to the code and keeps the message as the error text; data goes to the download
+// headers, then hands a non-zero expected length to the download handler; an error (an HTTP
+// status of 400 or more, or a platform failure's negative code) sets the record's status to the
+// code and keeps the message as the error text; data goes to the download
 // handler unless the transport was aborted or the current status is a redirect; the end of the
 // connection completes the download handler when the completion mode asked for it (-1) and forgets
 // the handler; body progress goes to the upload handler.
@@ -47,12 +48,6 @@ enum WebRequestMethod : int32_t
 
 // "GET", "POST", "PUT", "HEAD", the custom text for 4, and "unknown" for any other number.
 const char* GetWebRequestMethodText(int32_t method, const char* customMethod);
-
-// The request core's status code for a platform failure (a negative WebConnectionError): 7 for a
-// host that is not found, 8 for one that refuses, 14 for a timeout, 16 and 23 for the secure
-// connection and its certificate, 22 for a connection lost, 17 for a cancelled exchange, 30 for a
-// refused redirect, and so on; 2 for a code it does not know; 0 for 0.
-uint32_t GetWebRequestErrorForPlatformError(int32_t platformError);
 
 class WebRequestTransport : private WebConnectionClient
 {
@@ -98,6 +93,9 @@ public:
     EngineString GetErrorText() const;
 
 private:
+    // Tests feed the callbacks directly, with what the platform never sends (a body after a 304).
+    friend struct WebRequestTransportProbe;
+
     void OnWebResponse(int32_t status, uint32_t expectedLength, const char* headerText) override;
     void OnWebError(int32_t code, const char* message) override;
     void OnWebData(const uint8_t* bytes, uint32_t length, uint32_t expectedLength) override;

@@ -4,8 +4,15 @@
 #include <map>
 #include <mutex>
 #include <strings.h>
+#include <sys/socket.h>
 #include <thread>
 #include "TestSupport/Gate.h"
+
+namespace
+{
+constexpr int kListenBacklog = 128;
+constexpr size_t kServerThreads = 32;
+} // namespace
 
 struct LoopbackHttpServer::State
 {
@@ -148,7 +155,20 @@ bool LoopbackRequest::HasHeader(const std::string& name) const
 
 LoopbackHttpServer::LoopbackHttpServer() : m_State(std::make_unique<State>())
 {
+    // Room for many clients connecting at once, and a thread for each while it keeps its
+    // connection: the library's backlog of 5 drops the other connection attempts of a burst (the
+    // client repeats one only a second later), and its pool has a thread per processor.
+    int listening = -1;
+    m_State->server.set_socket_options(
+        [&listening](int socket)
+        {
+            httplib::default_socket_options(socket);
+            listening = socket;
+        });
+    m_State->server.new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
     m_State->port = m_State->server.bind_to_any_port("127.0.0.1");
+    if (listening >= 0)
+        ::listen(listening, kListenBacklog);
     // Every method httplib knows reaches one handler; HEAD is answered by the GET handler.
     const httplib::Server::Handler handler =
         [state = m_State.get()](const httplib::Request& in, httplib::Response& out)

@@ -1,17 +1,19 @@
 // VexelEngineInternal: the GUI layout's stack starts with room for 16 elements and is a Stack;
 // DelegateUtils: a delegate made from a method object calls that method, and its method object is
-// found again; refused types and a null delegate.
+// found again; refused types and a null delegate. TypeRuleAttribute keeps its rule as text.
 #include <gtest/gtest.h>
 #include <string>
 #include "EngineTests/ListenerLog.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Reflection.h"
+#include "Libraries/libqorv/vm/String.h"
 #include "Managed/VexelEngine/Tests/EngineScriptsTest.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "TestSupport/ScriptRuntime/ManagedValues.h"
 #include "VexelEngine/DelegateUtils.h"
 #include "VexelEngine/EngineStack.h"
 #include "VexelEngine/EventAction.h"
+#include "VexelEngine/TypeRuleAttribute.h"
 #include "mscorlib/Delegate.h"
 #include "mscorlib/Stack.h"
 
@@ -98,5 +100,27 @@ TEST_F(EngineInternal, ATypeThatIsNoDelegateAndAMissingMethodAreRefused)
                   })
                   .rfind("System.ArgumentNullException", 0),
               0u);
+}
+TEST_F(EngineInternal, TheTypeRuleAttributeGivesItsRuleAsText)
+{
+    QorvClass* klass =
+        Scripting::FindClassOptional("VexelEngine.dll", "VexelEngineInternal", "TypeRuleAttribute");
+    ASSERT_NE(klass, nullptr);
+    const struct
+    {
+        int32_t rule;
+        const char* text;
+    } cases[] = {{0, "ArgumentType"}, {2, "ArrayOfArgumentType"}, {3, "TypeNamedByArgument"}, {9, "9"}};
+    for (const auto& c : cases)
+    {
+        auto* attribute = qorv::codegen::New<VexelEngineInternal_TypeRuleAttribute_t>(klass);
+        VexelEngineInternal_TypeRuleAttribute_ctor_VexelEngineInternal_TypeRule(attribute, c.rule, nullptr);
+        EXPECT_EQ(qorv::test::Utf8(VexelEngineInternal_TypeRuleAttribute_ToString(attribute, nullptr)),
+                  c.text)
+            << c.rule;
+    }
+    auto* named = qorv::codegen::New<VexelEngineInternal_TypeRuleAttribute_t>(klass);
+    VexelEngineInternal_TypeRuleAttribute_ctor_String(named, qorv::vm::String::New("own rule"), nullptr);
+    EXPECT_EQ(qorv::test::Utf8(VexelEngineInternal_TypeRuleAttribute_ToString(named, nullptr)), "own rule");
 }
 } // namespace

@@ -491,6 +491,62 @@ TEST_F(WebConnectionTest, TheFileQueueRunsNoMoreExchangesAtOnceThanItsCapacity)
     EXPECT_EQ(WWWConnectionQueueRunning(kFileConnectionQueueName), 0);
 }
 
+// The interleaving the queue's pending list exists for: every thread of the file queue is held in
+// opening a named pipe, so one more started connection waits in the queue; destroying it there
+// takes it out at once, and no thread runs it later. The held ones then run on the same threads.
+TEST_F(WebConnectionTest, AConnectionDestroyedWhileItWaitsForAQueueThreadNeverRuns)
+{
+    TempFolder folder;
+    const int capacity = WWWConnectionQueueCapacity(kFileConnectionQueueName);
+    std::vector<std::string> pipes;
+    std::vector<RecordingClient> clients(static_cast<size_t>(capacity));
+    std::vector<WebConnection*> held;
+    for (int i = 0; i < capacity; ++i)
+    {
+        pipes.push_back(folder / ("held" + std::to_string(i)));
+        ASSERT_EQ(mkfifo(pipes.back().c_str(), 0600), 0);
+        held.push_back(
+            WWWConnectionCreate(&clients[size_t(i)], "GET", nullptr, ("file://" + pipes.back()).c_str()));
+        WWWConnectionStart(held.back(), nullptr, 0, false);
+    }
+    for (int tries = 0; tries < 1000 && WWWConnectionQueueRunning(kFileConnectionQueueName) < capacity;
+         ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_EQ(WWWConnectionQueueRunning(kFileConnectionQueueName), capacity);
+
+    const std::string waiting = folder.WriteFile("waiting.txt", "never read");
+    RecordingClient waitingClient;
+    WebConnection* queued =
+        WWWConnectionCreate(&waitingClient, "GET", nullptr, ("file://" + waiting).c_str());
+    WWWConnectionStart(queued, nullptr, 0, false);
+    EXPECT_FALSE(WWWConnectionIsDone(queued));
+    WWWConnectionDestroy(queued); // returns although every thread is still held
+
+    std::vector<std::thread> writers;
+    for (const std::string& pipe : pipes)
+        writers.emplace_back(
+            [pipe]
+            {
+                const int fd = open(pipe.c_str(), O_WRONLY);
+                if (fd >= 0)
+                {
+                    EXPECT_EQ(write(fd, "y", 1), 1);
+                    close(fd);
+                }
+            });
+    for (std::thread& writer : writers)
+        writer.join();
+    for (WebConnection* connection : held)
+    {
+        WWWConnectionWait(connection);
+        WWWConnectionDestroy(connection);
+    }
+    for (const RecordingClient& client : clients)
+        EXPECT_EQ(client.Body(), "y");
+    EXPECT_EQ(waitingClient.Events(), Events{});
+    EXPECT_EQ(WWWConnectionQueueRunning(kFileConnectionQueueName), 0);
+}
+
 TEST_F(WebConnectionTest, NetworkUrlsRunOnTheWebQueueWithFiveTimesTheFileQueuesCapacity)
 {
     m_Server.Route("/hello", LoopbackEcho());

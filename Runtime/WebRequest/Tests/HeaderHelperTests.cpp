@@ -18,12 +18,13 @@ struct HeaderCase
 const HeaderCase kHeaderCases[] = {
     {"X-Token", "abc def", kWebRequestOK},
     {"User-Agent", "mine", kWebRequestErrorCannotOverrideSystemHeaders},
-    // System names are compared ignoring letter case, as the header map keys them.
-    {"user-agent", "mine", kWebRequestErrorCannotOverrideSystemHeaders},
-    {"host", "elsewhere", kWebRequestErrorCannotOverrideSystemHeaders},
-    {"content-length", "0", kWebRequestErrorCannotOverrideSystemHeaders},
-    {"TRANSFER-ENCODING", "chunked", kWebRequestErrorCannotOverrideSystemHeaders},
-    {"x-vexel-version", "1", kWebRequestErrorCannotOverrideSystemHeaders},
+    // System names are compared exactly: the script API refuses the other spellings itself.
+    {"user-agent", "mine", kWebRequestOK},
+    {"host", "elsewhere", kWebRequestOK},
+    {"TRANSFER-ENCODING", "chunked", kWebRequestOK},
+    {"Content-Length", "0", kWebRequestErrorCannotOverrideSystemHeaders},
+    {"DNT", "1", kWebRequestErrorCannotOverrideSystemHeaders},
+    {"Referer", "x", kWebRequestErrorCannotOverrideSystemHeaders},
     {"Hosts", "elsewhere", kWebRequestOK},
     {"Content-Lengt", "0", kWebRequestOK},
     {"Host", "elsewhere", kWebRequestErrorCannotOverrideSystemHeaders},

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "Runtime/WebRequest/Tests/BufferContents.h"
 #include <arpa/inet.h>
+#include <atomic>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -8,8 +9,11 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
+#include "Platform/Web/WebConnection.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Utilities/Version.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/WebRequest/DownloadHandler.h"
 #include "Runtime/WebRequest/Internal/WebRequestTestHooks.h"
@@ -40,10 +44,35 @@ protected:
                        });
         // /chain?n counts down to /echo through n redirects.
         m_Server.Route("/chain", LoopbackRedirectChain("/chain", "/echo"));
+        // 1,000 bytes in two halves with their Content-Length, and four blocks of 100 without one:
+        // before piece n + 1 goes, m_Arrived[n] opens and the server waits for m_Release[n].
+        m_Server.Route("/halves",
+                       [this](const LoopbackRequest&, LoopbackResponse& response)
+                       {
+                           response.chunks = {std::string(500, 'a'), std::string(500, 'b')};
+                           response.beforeChunk = [this](size_t index) { HoldBefore(index); };
+                       });
+        m_Server.Route("/blocks",
+                       [this](const LoopbackRequest&, LoopbackResponse& response)
+                       {
+                           response.chunks.assign(4, std::string(100, 'x'));
+                           response.chunked = true;
+                           response.beforeChunk = [this](size_t index) { HoldBefore(index); };
+                       });
         m_Server.Start();
+    }
+    void HoldBefore(size_t index)
+    {
+        if (index == 0)
+            return;
+        m_Arrived[index - 1].Open();
+        m_Release[index - 1].Wait();
     }
     void TearDown() override
     {
+        for (Gate& gate : m_Release)
+            gate.Open();
+        SetWebRequestFinishClock(nullptr);
         for (VexelWebRequest* request : m_Requests)
             request->Release();
         for (DownloadHandlerBuffer* buffer : m_Buffers)
@@ -99,6 +128,8 @@ protected:
         return BufferContents(*static_cast<DownloadHandlerBuffer*>(request.GetDownloadHandler()));
     }
 
+    Gate m_Arrived[3];
+    Gate m_Release[3];
     LoopbackHttpServer m_Server;
     std::vector<VexelWebRequest*> m_Requests;
     std::vector<DownloadHandlerBuffer*> m_Buffers;
@@ -300,7 +331,7 @@ private:
     std::thread m_Thread;
 };
 
-TEST_F(WebRequestTest, HttpErrorsArePlainResponsesAndPlatformFailuresEndWithTheirCode)
+TEST_F(WebRequestTest, HttpErrorsAndPlatformFailuresArePlainResponsesWithTheirCode)
 {
     VexelWebRequest* missing = NewRequest("/not-found");
     Run(*missing);
@@ -308,30 +339,31 @@ TEST_F(WebRequestTest, HttpErrorsArePlainResponsesAndPlatformFailuresEndWithThei
     EXPECT_EQ(missing->GetResponseCode(), 404);
     EXPECT_EQ(Body(*missing), "nothing here");
 
-    // A body cut short keeps the status that arrived.
+    // A platform failure ends the request done without an error; its response code is the
+    // platform's negative code, also after a status had arrived.
     RawReplyServer truncated("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nshort");
     const struct
     {
         std::string url;
-        uint32_t error;
         int64_t responseCode;
     } cases[] = {
-        {"http://127.0.0.1:1/", kWebRequestErrorCannotConnectToHost, 0},
-        {"nosuch://127.0.0.1/", kWebRequestErrorUnsupportedProtocol, 0},
-        {"http://[::1/", kWebRequestErrorMalformattedUrl, 0},
-        {m_Server.Url("/echo\r\nX-Injected: yes"), kWebRequestErrorMalformattedUrl, 0},
-        {truncated.Url(), kWebRequestErrorFailedToReceiveData, 200},
+        {"http://127.0.0.1:1/", kWebErrorCannotConnectToHost},
+        {"nosuch://127.0.0.1/", kWebErrorUnsupportedURL},
+        {"http://[::1/", kWebErrorBadURL},
+        {m_Server.Url("/echo\r\nX-Injected: yes"), kWebErrorBadURL},
+        {truncated.Url(), kWebErrorConnectionLost},
     };
     for (const auto& c : cases)
     {
-        VexelWebRequest* failed = CreateWebRequest();
-        m_Requests.push_back(failed);
+        VexelWebRequest* failed = NewRequest("/");
         failed->SetUrl(c.url.data(), c.url.size());
         Run(*failed);
-        EXPECT_EQ(failed->GetState(), kWebRequestStateFailed) << c.url;
-        EXPECT_EQ(failed->GetError(), c.error) << c.url;
+        EXPECT_EQ(failed->GetState(), kWebRequestStateDone) << c.url;
+        EXPECT_EQ(failed->GetError(), kWebRequestOK) << c.url;
         EXPECT_EQ(failed->GetResponseCode(), c.responseCode) << c.url;
+        EXPECT_TRUE(failed->GetDownloadHandler()->IsDone()) << c.url;
     }
+    EXPECT_EQ(m_Server.RequestCount(), 1u);
 }
 
 TEST_F(WebRequestTest, AMethodThatIsNoHttpTokenEndsTheRequestWith36BeforeAnythingIsSent)
@@ -488,16 +520,246 @@ TEST(WebRequestSystem, StoppingTheModuleAbortsTheRequestsOnTheirWay)
     VexelWebRequest* request = CreateWebRequest();
     const std::string url = server.Url("/slow");
     request->SetUrl(url.data(), url.size());
+    DownloadHandlerBuffer* buffer = SK_NEW(DownloadHandlerBuffer, kMemWebRequest)();
+    request->SetDownloadHandler(buffer);
+    buffer->Release();
     VexelWebRequestAsyncOperation* operation =
         SK_NEW(VexelWebRequestAsyncOperation, kMemWebRequest)(*request);
     ASSERT_EQ(request->Begin(operation), kWebRequestOK);
     arrived.Wait();
+    // The status and the first piece have reached the request.
+    for (int waited = 0; request->GetDownloadedBytes() < 5 && waited < 10000; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     StopTestEngine(); // returns although the server still holds the body
+    // Aborted while its connection ran: done without an error, with the status that had arrived.
     EXPECT_TRUE(request->IsFinished());
-    EXPECT_EQ(request->GetState(), kWebRequestStateFailed);
-    EXPECT_EQ(request->GetError(), kWebRequestErrorAborted);
+    EXPECT_EQ(request->GetState(), kWebRequestStateDone);
+    EXPECT_EQ(request->GetError(), kWebRequestOK);
+    EXPECT_EQ(request->GetResponseCode(), 200);
+    EXPECT_EQ(BufferContents(*static_cast<DownloadHandlerBuffer*>(request->GetDownloadHandler())), "first");
     release.Open();
     operation->Release();
     request->Release();
+}
+
+// A buffer that reports itself busy for a number of polls (forever for -1) and counts the end it
+// is told of.
+class BusyBuffer : public DownloadHandlerBuffer
+{
+public:
+    explicit BusyBuffer(int busyPolls) : m_BusyPolls(busyPolls) {}
+    bool IsBusy() const override { return m_BusyPolls < 0 || m_Polls.fetch_add(1) < m_BusyPolls; }
+    void OnFailure() override { failures.fetch_add(1); }
+    std::atomic<int> failures{0};
+
+private:
+    const int m_BusyPolls;
+    mutable std::atomic<int> m_Polls{0};
+};
+
+// A clock that moves one second on at every reading.
+std::atomic<int> s_ClockReadings{0};
+double SecondPerReading()
+{
+    return double(s_ClockReadings.fetch_add(1));
+}
+
+TEST_F(WebRequestTest, ADownloadHandlerStillBusyAtTheTimeOutEndsTheRequestWithTheTimeOutError)
+{
+    BusyBuffer* busy = SK_NEW(BusyBuffer, kMemWebRequest)(-1);
+    VexelWebRequest* request = NewRequest("/echo", kWebRequestMethodGet, false);
+    ASSERT_EQ(request->SetDownloadHandler(busy), kWebRequestOK);
+    ASSERT_EQ(request->SetTimeout(1), kWebRequestOK);
+    const auto start = std::chrono::steady_clock::now();
+    Run(*request);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(request->GetState(), kWebRequestStateFailed);
+    EXPECT_EQ(request->GetError(), kWebRequestErrorTimeout);
+    EXPECT_EQ(busy->failures.load(), 1);
+    EXPECT_FALSE(busy->IsDone());
+    EXPECT_EQ(request->GetResponseCode(), 200);
+    busy->Release();
+}
+
+TEST_F(WebRequestTest, WithoutATimeOutTheEndWaitsThirtySecondsForABusyDownloadHandler)
+{
+    s_ClockReadings = 0;
+    SetWebRequestFinishClock(&SecondPerReading);
+    BusyBuffer* forever = SK_NEW(BusyBuffer, kMemWebRequest)(-1);
+    VexelWebRequest* request = NewRequest("/echo", kWebRequestMethodGet, false);
+    ASSERT_EQ(request->SetDownloadHandler(forever), kWebRequestOK);
+    Run(*request);
+    EXPECT_EQ(request->GetError(), kWebRequestErrorTimeout);
+    EXPECT_EQ(forever->failures.load(), 1);
+    // The start's reading, then one per poll until 30 seconds have gone.
+    EXPECT_EQ(s_ClockReadings.load(), 31);
+    forever->Release();
+
+    // A handler busy for a while, within the wait: the request completes it.
+    s_ClockReadings = 0;
+    BusyBuffer* briefly = SK_NEW(BusyBuffer, kMemWebRequest)(5);
+    VexelWebRequest* waited = NewRequest("/echo", kWebRequestMethodGet, false);
+    ASSERT_EQ(waited->SetDownloadHandler(briefly), kWebRequestOK);
+    Run(*waited);
+    EXPECT_EQ(waited->GetState(), kWebRequestStateDone);
+    EXPECT_EQ(waited->GetError(), kWebRequestOK);
+    EXPECT_TRUE(briefly->IsDone());
+    EXPECT_EQ(briefly->failures.load(), 0);
+    briefly->Release();
+
+    // A request that failed already keeps its code after the wait.
+    BusyBuffer* afterFailure = SK_NEW(BusyBuffer, kMemWebRequest)(-1);
+    VexelWebRequest* failed = NewRequest("/echo", kWebRequestMethodGet, false);
+    ASSERT_EQ(failed->SetDownloadHandler(afterFailure), kWebRequestOK);
+    ASSERT_EQ(failed->SetMethod(9), kWebRequestOK);
+    Run(*failed);
+    EXPECT_EQ(failed->GetError(), kWebRequestErrorInvalidMethod);
+    EXPECT_EQ(afterFailure->failures.load(), 1);
+    afterFailure->Release();
+    SetWebRequestFinishClock(nullptr);
+}
+
+// Polls the request's received bytes until they reach `bytes` (or 10 seconds go).
+bool ReceivedAtLeast(const VexelWebRequest& request, uint32_t bytes)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (request.GetDownloadedBytes() < bytes && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return request.GetDownloadedBytes() == bytes;
+}
+
+TEST_F(WebRequestTest, DownloadProgressFollowsTheContentLengthOrTheBuffersGrowth)
+{
+    VexelWebRequest* halves = NewRequest("/halves");
+    VexelWebRequestAsyncOperation* operation = SK_NEW(VexelWebRequestAsyncOperation, kMemWebRequest)(*halves);
+    ASSERT_EQ(halves->Begin(operation), kWebRequestOK);
+    m_Arrived[0].Wait();
+    ASSERT_TRUE(ReceivedAtLeast(*halves, 500));
+    EXPECT_FLOAT_EQ(halves->GetDownloadProgress(), 0.5f);
+    EXPECT_FLOAT_EQ(operation->GetProgress(), 0.5f);
+    m_Release[0].Open();
+    while (!operation->IsDone())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(halves->GetDownloadProgress(), 1.0f);
+    EXPECT_EQ(halves->GetDownloadHandler()->GetProgress(), 1.0f);
+    EXPECT_EQ(Body(*halves), std::string(500, 'a') + std::string(500, 'b'));
+    while (ExecuteMainThreadJobs())
+    {
+    }
+    operation->Release();
+}
+
+TEST_F(WebRequestTest, WithoutAContentLengthBlocksOfAHundredReportTheBuffersShare)
+{
+    VexelWebRequest* blocks = NewRequest("/blocks");
+    VexelWebRequestAsyncOperation* operation = SK_NEW(VexelWebRequestAsyncOperation, kMemWebRequest)(*blocks);
+    ASSERT_EQ(blocks->Begin(operation), kWebRequestOK);
+    const float expected[] = {1.0f, 1.0f, 0.75f};
+    for (size_t block = 0; block < 3; ++block)
+    {
+        m_Arrived[block].Wait();
+        ASSERT_TRUE(ReceivedAtLeast(*blocks, uint32_t(100 * (block + 1))));
+        EXPECT_FLOAT_EQ(blocks->GetDownloadProgress(), expected[block]) << block;
+        m_Release[block].Open();
+    }
+    while (!operation->IsDone())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(blocks->GetDownloadProgress(), 1.0f);
+    EXPECT_EQ(Body(*blocks), std::string(400, 'x'));
+    while (ExecuteMainThreadJobs())
+    {
+    }
+    operation->Release();
+}
+
+TEST_F(WebRequestTest, EveryRequestOfARedirectChainCarriesTheEngineVersion)
+{
+    VexelWebRequest* request = NewRequest("/chain?3", kWebRequestMethodPost);
+    AttachBody(*request, "x");
+    Run(*request);
+    EXPECT_EQ(request->GetResponseCode(), 200);
+    const std::vector<LoopbackRequest> received = m_Server.Requests();
+    ASSERT_EQ(received.size(), 4u);
+    for (const LoopbackRequest& hop : received)
+        EXPECT_EQ(hop.Header("X-Vexel-Version"), kEngineVersionText) << hop.path << "?" << hop.query;
+}
+
+TEST_F(WebRequestTest, WhileTheJobSendsTheRequestCannotBeChangedOrBegunAgain)
+{
+    Gate arrived, release;
+    LoopbackHttpServer slow;
+    slow.Route("/slow", LoopbackHeldBody(arrived, release));
+    slow.Start();
+    VexelWebRequest* request = NewRequest("/");
+    const std::string url = slow.Url("/slow");
+    ASSERT_EQ(request->SetUrl(url.data(), url.size()), kWebRequestOK);
+    VexelWebRequestAsyncOperation* operation =
+        SK_NEW(VexelWebRequestAsyncOperation, kMemWebRequest)(*request);
+    ASSERT_EQ(request->Begin(operation), kWebRequestOK);
+    arrived.Wait();
+    EXPECT_EQ(request->GetState(), kWebRequestStateInProgress);
+    UploadHandlerRaw* upload = SK_NEW(UploadHandlerRaw, kMemWebRequest)(nullptr, 0);
+    EXPECT_EQ(request->SetUploadHandler(upload), kWebRequestErrorCannotModifyRequest);
+    EXPECT_EQ(request->SetTimeout(5), kWebRequestErrorCannotModifyRequest);
+    EXPECT_EQ(request->Begin(operation), kWebRequestErrorAlreadySent);
+    EXPECT_EQ(request->GetUploadHandler(), nullptr);
+    EXPECT_EQ(upload->GetRefCount(), 1);
+    upload->Release();
+    release.Open();
+    while (!operation->IsDone())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(Body(*request), "firstsecond");
+    while (ExecuteMainThreadJobs())
+    {
+    }
+    operation->Release();
+}
+
+// An upload handler whose read fails: the send ends the request with 17 before anything goes out.
+class FailingUpload : public UploadHandler
+{
+public:
+    void Rewind() override {}
+    int32_t Read(uint8_t*, uint32_t, uint32_t) override { return -1; }
+    uint32_t GetRemaining() const override { return 10; }
+    uint32_t GetPosition() const override { return 0; }
+    float GetProgress() const override { return 0.0f; }
+};
+
+TEST_F(WebRequestTest, AnUploadThatCannotBeReadEndsTheRequestWith17)
+{
+    VexelWebRequest* request = NewRequest("/echo", kWebRequestMethodPost);
+    FailingUpload* upload = SK_NEW(FailingUpload, kMemWebRequest)();
+    ASSERT_EQ(request->SetUploadHandler(upload), kWebRequestOK);
+    upload->Release();
+    Run(*request);
+    EXPECT_EQ(request->GetState(), kWebRequestStateFailed);
+    EXPECT_EQ(request->GetError(), kWebRequestErrorAborted);
+    EXPECT_EQ(m_Server.RequestCount(), 0u);
+}
+// The interleaving of an abort between two sends of a redirect chain: the engine's resolver runs
+// while the request's job waits between the sends, and aborts the request from there.
+VexelWebRequest* s_AbortedBetweenSends = nullptr;
+
+void ResolveAfterAbort(const char*, const char* location, EngineString& newUrl)
+{
+    EXPECT_TRUE(s_AbortedBetweenSends->Abort());
+    newUrl.assign(location);
+}
+
+TEST_F(WebRequestTest, AnAbortBetweenTwoSendsOfARedirectChainEndsTheRequestWith17)
+{
+    ScopedEngineService<decltype(EngineServices::resolveWebRequestRedirect)> resolver(
+        &EngineServices::resolveWebRequestRedirect, &ResolveAfterAbort);
+    VexelWebRequest* request = NewRequest("/302");
+    s_AbortedBetweenSends = request;
+    Run(*request);
+    s_AbortedBetweenSends = nullptr;
+    EXPECT_EQ(request->GetState(), kWebRequestStateFailed);
+    EXPECT_EQ(request->GetError(), kWebRequestErrorAborted);
+    // The second send's record was added before the send refused.
+    EXPECT_EQ(request->GetFinishedResponseCount(), 2u);
+    EXPECT_EQ(request->GetResponseCode(), 0);
+    EXPECT_EQ(m_Server.RequestCount(), 1u);
 }
 } // namespace

@@ -10,6 +10,29 @@
 #include "Runtime/WebRequest/WebRequestTransport.h"
 #include "TestSupport/WebServer/LoopbackHttpServer.h"
 
+// Calls the transport's connection callbacks as a connection would.
+struct WebRequestTransportProbe
+{
+    // What a send leaves for the connection's callbacks.
+    static void Attach(WebRequestTransport& t, DownloadHandler* download, StatusHelper* record)
+    {
+        t.m_Download = download;
+        t.m_Record = record;
+    }
+    static void Response(WebRequestTransport& t, int32_t status, uint32_t length, const char* headers)
+    {
+        t.OnWebResponse(status, length, headers);
+    }
+    static void Error(WebRequestTransport& t, int32_t code, const char* message)
+    {
+        t.OnWebError(code, message);
+    }
+    static void Data(WebRequestTransport& t, const std::string& bytes)
+    {
+        t.OnWebData(reinterpret_cast<const uint8_t*>(bytes.data()), uint32_t(bytes.size()), 0);
+    }
+};
+
 namespace
 {
 // Counts completions.
@@ -123,8 +146,8 @@ TEST_F(WebRequestTransportTest, CompletionModeMinusOneCompletesTheHandlerOnceEve
                                       failed, &record),
               kWebRequestOK);
     EXPECT_EQ(failed->completions, 1);
-    // The failure is the transport's; the record keeps that no response arrived.
-    EXPECT_EQ(record.GetStatus(), 0);
+    // The record's status is the platform's negative code.
+    EXPECT_EQ(record.GetStatus(), kWebErrorCannotConnectToHost);
     EXPECT_EQ(m_Transport.GetPlatformError(), kWebErrorCannotConnectToHost);
     EXPECT_FALSE(m_Transport.GetErrorText().empty());
 
@@ -141,5 +164,65 @@ TEST_F(WebRequestTransportTest, AnUploadHandlerWithoutPayloadSendsNoBody)
     EXPECT_EQ(BufferContents(*m_Buffer), "PUT:");
     EXPECT_EQ(m_Server.Requests().back().body, "");
     empty->Release();
+}
+// The platform reads no body after a redirect status nor after a 304; the transport's own rule
+// decides for bytes that do arrive: none after a redirect status, all after a 304 or a 306.
+TEST_F(WebRequestTransportTest, BodyBytesAfterARedirectStatusAreDroppedAndAfterA304Delivered)
+{
+    const struct
+    {
+        int32_t status;
+        std::string delivered;
+    } cases[] = {{302, ""}, {301, ""}, {307, ""}, {304, "body"}, {306, "body"}, {200, "body"}};
+    for (const auto& c : cases)
+    {
+        WebRequestTransport transport;
+        StatusHelper record;
+        CountingBuffer* buffer = SK_NEW(CountingBuffer, kMemWebRequest)();
+        WebRequestTransportProbe::Attach(transport, buffer, &record);
+        WebRequestTransportProbe::Response(transport, c.status, 0, "Status: HTTP/1.1 x\nLocation: /y\n");
+        WebRequestTransportProbe::Data(transport, "body");
+        EXPECT_EQ(BufferContents(*buffer), c.delivered) << c.status;
+        EXPECT_EQ(record.GetStatus(), c.status);
+        buffer->Release();
+    }
+}
+
+TEST_F(WebRequestTransportTest, AnErrorSetsTheRecordsStatusAndTheErrorText)
+{
+    const struct
+    {
+        int32_t code;
+        const char* message;
+    } cases[] = {{404, "not found"}, {kWebErrorTimedOut, "The request timed out."}};
+    for (const auto& c : cases)
+    {
+        WebRequestTransport transport;
+        StatusHelper record;
+        WebRequestTransportProbe::Attach(transport, nullptr, &record);
+        WebRequestTransportProbe::Error(transport, c.code, c.message);
+        EXPECT_EQ(record.GetStatus(), c.code);
+        EXPECT_STREQ(transport.GetErrorText().c_str(), c.message);
+    }
+}
+
+// An upload handler whose read fails: the send ends with 17 and no connection is opened.
+class FailingUpload : public UploadHandler
+{
+public:
+    void Rewind() override {}
+    int32_t Read(uint8_t*, uint32_t, uint32_t) override { return -1; }
+    uint32_t GetRemaining() const override { return 10; }
+    uint32_t GetPosition() const override { return 0; }
+    float GetProgress() const override { return 0.0f; }
+};
+
+TEST_F(WebRequestTransportTest, AnUploadHandlerWhoseReadFailsEndsTheSendWith17)
+{
+    FailingUpload* upload = SK_NEW(FailingUpload, kMemWebRequest)();
+    EXPECT_EQ(Send("/echo", kWebRequestMethodPost, "", upload), kWebRequestErrorAborted);
+    EXPECT_EQ(m_Server.RequestCount(), 0u);
+    EXPECT_TRUE(m_Transport.IsDone());
+    upload->Release();
 }
 } // namespace
