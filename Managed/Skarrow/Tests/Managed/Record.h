@@ -8,4 +8,6 @@ namespace SkarrowTestRecord
 std::string& Calls();
 // The calls of the handler Count.
 int64_t& Counted();
+// While set, PlainManager's OnInitialize raises System.InvalidOperationException after recording.
+bool& FailInitialize();
 } // namespace SkarrowTestRecord
