@@ -13,6 +13,7 @@
 #include "Skarrow/HierarchyUtil.h"
 #include "Skarrow/SingletonSupport.h"
 #include "Skarrow/GenericInstances.h"
+#include "VexelEngine/GenericInstances.h"
 #include "VexelEngine/Component.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Transform.h"
