@@ -1,0 +1,147 @@
+// The game's coroutine host in the running engine: one host object made on first use and kept
+// across scene loads, the refusal outside play, the real-time wait and the sequence of routines
+// (Managed/Skarrow/CoroutineHost.decl).
+#include <gtest/gtest.h>
+#include <chrono>
+#include <string>
+#include <thread>
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/Class.h"
+#include "Runtime/Cil/ScriptingClassLookup.h"
+#include "Managed/Skarrow/Tests/Managed/Record.h"
+#include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Object.h"
+#include "Skarrow/CoroutineHost.h"
+#include "Skarrow/RealtimeWait.h"
+#include "SkarrowTests/Counter.h"
+#include "VexelEngine/Time.h"
+
+namespace
+{
+class GameCoroutineHost : public SkarrowEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        SkarrowEngineTest::SetUp();
+        SkarrowTestRecord::Calls().clear();
+    }
+    static SkarrowTests_Counter_t* Counter(const char* name, int32_t limit)
+    {
+        return SkarrowTests_Counter_New(qorv::codegen::NewString(name), limit, nullptr);
+    }
+    static QorvObject* Routine(void* enumerator) { return static_cast<QorvObject*>(enumerator); }
+    static GameObject* Host()
+    {
+        dynamic_array<Object*> found(kMemTempAlloc);
+        Object::FindObjectsOfType(*GameObject::GetTypeStatic(), found);
+        for (Object* object : found)
+            if (std::string(object->GetName()) == "CoroutineHost")
+                return static_cast<GameObject*>(object);
+        return nullptr;
+    }
+};
+
+TEST_F(GameCoroutineHost, TheFirstStartMakesOneHostThatLaterStartsReuse)
+{
+    EXPECT_EQ(CountGameObjectsNamed("CoroutineHost"), 0);
+    SkarrowTests_Counter_t* first = Counter("a", 1000);
+    SkarrowTests_Counter_t* second = Counter("b", 1000);
+    EXPECT_NE(Skarrow_CoroutineHost_Start(Routine(first), nullptr), nullptr);
+    EXPECT_NE(Skarrow_CoroutineHost_Start(Routine(second), nullptr), nullptr);
+    EXPECT_EQ(CountGameObjectsNamed("CoroutineHost"), 1);
+    RunFrames(2);
+    EXPECT_GE(first->steps, 2);
+    EXPECT_GE(second->steps, 2);
+}
+
+TEST_F(GameCoroutineHost, AfterTheHostIsDestroyedTheNextStartMakesANewOne)
+{
+    Skarrow_CoroutineHost_Start(Routine(Counter("a", 1000)), nullptr);
+    GameObject* first = Host();
+    ASSERT_NE(first, nullptr);
+    DestroyObjectImmediate(first);
+    EXPECT_EQ(CountGameObjectsNamed("CoroutineHost"), 0);
+    SkarrowTests_Counter_t* next = Counter("b", 1000);
+    Skarrow_CoroutineHost_Start(Routine(next), nullptr);
+    EXPECT_EQ(CountGameObjectsNamed("CoroutineHost"), 1);
+    RunFrames(1);
+    EXPECT_GE(next->steps, 1);
+}
+
+TEST_F(GameCoroutineHost, OutsidePlayStartRaisesAndMakesNothing)
+{
+    SetIsWorldPlaying(false);
+    const std::string raised =
+        RaisedBy([this] { Skarrow_CoroutineHost_Start(Routine(Counter("a", 1)), nullptr); });
+    SetIsWorldPlaying(true);
+    EXPECT_EQ(raised,
+              "System.InvalidOperationException: CoroutineHost.Start needs the application to be playing.");
+    EXPECT_EQ(CountGameObjectsNamed("CoroutineHost"), 0);
+}
+
+TEST_F(GameCoroutineHost, StopBeforeAHostOrOfNullDoesNothingAndStopsAStartedRoutine)
+{
+    SkarrowTests_Counter_t* counter = Counter("a", 1000);
+    Skarrow_CoroutineHost_Stop(nullptr, nullptr);
+    Skarrow_CoroutineHost_Stop(Routine(counter), nullptr);
+    EXPECT_EQ(CountGameObjectsNamed("CoroutineHost"), 0);
+    Skarrow_CoroutineHost_Start(Routine(counter), nullptr);
+    RunFrames(1);
+    Skarrow_CoroutineHost_Stop(Routine(counter), nullptr);
+    const int32_t stopped = counter->steps;
+    RunFrames(2);
+    EXPECT_EQ(counter->steps, stopped);
+}
+
+TEST_F(GameCoroutineHost, ASceneLoadDoesNotStopAHostCoroutine)
+{
+    SkarrowTests_Counter_t* counter = Counter("a", 1000);
+    Skarrow_CoroutineHost_Start(Routine(counter), nullptr);
+    RunFrames(2);
+    const int32_t before = counter->steps;
+    LoadScene(1);
+    RunFrames(2);
+    EXPECT_GT(counter->steps, before);
+    EXPECT_EQ(CountGameObjectsNamed("CoroutineHost"), 1);
+}
+
+// The wait reads real time since start-up: with the time scale at 0 it still ends once half a
+// second of it has passed, on the first frame after.
+TEST_F(GameCoroutineHost, WaitRealtimeEndsAfterItsSecondsWhenTheTimeScaleIsZero)
+{
+    VexelEngine_Time_set_timeScale_Wrapper(0.0f, nullptr);
+    auto* wait = reinterpret_cast<Skarrow_RealtimeWait_t*>(Skarrow_CoroutineHost_WaitRealtime(0.5f, nullptr));
+    const float started = VexelEngine_Time_get_realtimeSinceStartup_Wrapper(nullptr);
+    Skarrow_CoroutineHost_Start(Routine(wait), nullptr);
+    float ended = started;
+    while (wait->state != -1 && ended - started < 5.0f)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        RunFrames(1);
+        ended = VexelEngine_Time_get_realtimeSinceStartup_Wrapper(nullptr);
+    }
+    EXPECT_EQ(wait->state, -1);
+    EXPECT_GE(ended - started, 0.5f);
+    EXPECT_LT(ended - started, 2.0f);
+    // No wait at all ends on its first step.
+    auto* none = reinterpret_cast<Skarrow_RealtimeWait_t*>(Skarrow_CoroutineHost_WaitRealtime(0.0f, nullptr));
+    EXPECT_FALSE(Skarrow_RealtimeWait_MoveNext(none, nullptr));
+}
+
+TEST_F(GameCoroutineHost, ASequenceRunsItsRoutinesOneAfterTheOther)
+{
+    QorvClass* listClass = Scripting::FindClassOptional("mscorlib.dll", "System.Collections", "ArrayList");
+    ASSERT_NE(listClass, nullptr);
+    QorvObject* routines = qorv::codegen::New(listClass);
+    qorv::codegen::CallMethod<void>(qorv::vm::Class::GetMethodFromName(listClass, ".ctor", 0), routines);
+    const QorvMethod* add = qorv::vm::Class::GetMethodFromName(listClass, "Add", 1);
+    for (SkarrowTests_Counter_t* counter : {Counter("a", 1), Counter("b", 2), Counter("c", 1)})
+        qorv::codegen::CallMethod<int32_t>(add, routines, Routine(counter));
+    Skarrow_CoroutineHost_StartSequence_System_Collections_IEnumerable(routines, nullptr);
+    RunFrames(10);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "a1;b1;b2;c1;");
+}
+} // namespace
