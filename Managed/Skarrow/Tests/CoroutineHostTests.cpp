@@ -15,7 +15,11 @@
 #include "Runtime/Objects/Object.h"
 #include "Skarrow/CoroutineHost.h"
 #include "Skarrow/RealtimeWait.h"
+#include "Skarrow/TimedWaitRun.h"
+#include "Skarrow/TimedWait.h"
+#include "Skarrow/TimedWaitFactory.h"
 #include "SkarrowTests/Counter.h"
+#include "SkarrowTests/WaitHandlers.h"
 #include "VexelEngine/Time.h"
 
 namespace
@@ -143,5 +147,53 @@ TEST_F(GameCoroutineHost, ASequenceRunsItsRoutinesOneAfterTheOther)
     Skarrow_CoroutineHost_StartSequence_System_Collections_IEnumerable(routines, nullptr);
     RunFrames(10);
     EXPECT_EQ(SkarrowTestRecord::Calls(), "a1;b1;b2;c1;");
+}
+
+// Game time at 10 frames a second: a 2 s time-out paused from 0.5 s to 1.5 s times out at about
+// 3 s, completing once with onDone alone.
+TEST_F(GameCoroutineHost, APausedTimedWaitTimesOutLaterByThePauseAndCompletesOnce)
+{
+    VexelEngine_Time_set_captureFramerate_Wrapper(10, nullptr);
+    RunFrames(1);
+    Skarrow_TimedWait_t* wait = Skarrow_TimedWaitFactory_ForSeconds(2.0f, nullptr);
+    Skarrow_TimedWait_SetPauseCondition(wait, SkarrowTests_WaitHandlers_PauseWindow(nullptr), nullptr);
+    Skarrow_TimedWait_SetOnDone(wait, SkarrowTests_WaitHandlers_DoneHandler(nullptr), nullptr);
+    Skarrow_TimedWait_SetOnDoneWithWait(wait, SkarrowTests_WaitHandlers_DoneWithWaitHandler(nullptr),
+                                        nullptr);
+    const float started = VexelEngine_Time_get_time_Wrapper(nullptr);
+    SkarrowTestRecord::WindowStart() = started;
+    Skarrow_TimedWait_Start(wait, nullptr);
+    float ended = started;
+    for (int32_t frame = 0; frame < 100 && !wait->isDone; ++frame)
+    {
+        RunFrames(1);
+        ended = VexelEngine_Time_get_time_Wrapper(nullptr);
+    }
+    EXPECT_TRUE(wait->isDone);
+    EXPECT_TRUE(wait->timedOut);
+    EXPECT_NEAR(ended - started, 3.0f, 0.25f);
+    RunFrames(5);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "done;");
+}
+
+TEST_F(GameCoroutineHost, AWaitWhoseConditionIsFalseCompletesOnItsFirstStep)
+{
+    Skarrow_TimedWait_t* wait = Skarrow_TimedWaitFactory_While(nullptr, nullptr);
+    Skarrow_TimedWait_SetOnDoneWithWait(wait, SkarrowTests_WaitHandlers_DoneWithWaitHandler(nullptr),
+                                        nullptr);
+    QorvObject* run = Skarrow_TimedWait_Run(wait, nullptr);
+    // No condition and no time-out: it waits on.
+    EXPECT_TRUE(Skarrow_TimedWaitRun_MoveNext(reinterpret_cast<Skarrow_TimedWaitRun_t*>(run), nullptr));
+    EXPECT_FALSE(wait->isDone);
+    Skarrow_TimedWait_t* already = Skarrow_TimedWaitFactory_ForSeconds(1.0f, nullptr);
+    Skarrow_TimedWait_SetCondition(already, SkarrowTests_WaitHandlers_PauseWindow(nullptr), nullptr);
+    Skarrow_TimedWait_SetOnDoneWithWait(already, SkarrowTests_WaitHandlers_DoneWithWaitHandler(nullptr),
+                                        nullptr);
+    SkarrowTestRecord::WindowStart() = VexelEngine_Time_get_time_Wrapper(nullptr);
+    QorvObject* first = Skarrow_TimedWait_Run(already, nullptr);
+    EXPECT_FALSE(Skarrow_TimedWaitRun_MoveNext(reinterpret_cast<Skarrow_TimedWaitRun_t*>(first), nullptr));
+    EXPECT_TRUE(already->isDone);
+    EXPECT_FALSE(already->timedOut);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "done with wait;");
 }
 } // namespace

@@ -10,4 +10,6 @@ std::string& Calls();
 int64_t& Counted();
 // While set, PlainManager's OnInitialize raises System.InvalidOperationException after recording.
 bool& FailInitialize();
+// The game time the pause window of WaitHandlers.InPauseWindow counts from.
+float& WindowStart();
 } // namespace SkarrowTestRecord
