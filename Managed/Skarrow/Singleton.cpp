@@ -8,6 +8,7 @@
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Skarrow/GamePrefabPathAttribute.h"
 #include "VexelEngine/GameObject.h"
+#include "VexelEngine/Object.h"
 #include "Skarrow/SingletonSupport.h"
 #include "Skarrow/Singleton.usages.h"
 
@@ -56,11 +57,10 @@ extern "C" QorvString* Skarrow_SingletonSupport_PrefabPath(System_Type_t* type, 
     return nullptr;
 }
 
+// VexelEngine.Object.op_Equality's body, called directly: every manager access asks it.
 extern "C" bool Skarrow_SingletonSupport_IsAlive(VexelEngine_Object_t* target, const QorvMethod*)
 {
-    QORV_METHOD_PROLOGUE(Skarrow_SingletonSupport_IsAlive);
-    return !CallMethod<bool>(QORV_METHOD("VexelEngine.Object::op_Equality"), target,
-                             static_cast<VexelEngine_Object_t*>(nullptr));
+    return !VexelEngine_Object_op_Equality(target, nullptr, nullptr);
 }
 
 extern "C" VexelEngine_CilBehaviour_t* Skarrow_SingletonSupport_FindOrCreate(System_Type_t* type,

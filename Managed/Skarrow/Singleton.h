@@ -83,6 +83,9 @@ template <class S> void InitializeInstance(S* statics, uint16_t onInitializeSlot
 
 template <class S> auto GetInstance(S* statics, QorvClass* type, uint16_t onInitializeSlot)
 {
+    // The common case: a live, initialised manager (one comparison, one flag).
+    if (statics->initialized && Alive(statics->instance))
+        return statics->instance;
     if (!HasInstance(statics))
         CreateInstance(statics, type);
     if (Alive(statics->instance))
