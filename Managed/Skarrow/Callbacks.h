@@ -23,7 +23,12 @@ namespace SkarrowCallbacks
 template <class R, class C, class... A> R SafeInvoke(C* callback, A... arguments)
 {
     if (callback == nullptr)
-        return R{};
+    {
+        if constexpr (std::is_void_v<R>)
+            return;
+        else
+            return R{};
+    }
     return qorv::codegen::InvokeDelegate<R, A...>(reinterpret_cast<QorvDelegate*>(callback), arguments...);
 }
 

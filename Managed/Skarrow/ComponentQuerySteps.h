@@ -15,6 +15,7 @@
 // again (engine comparison) before each step.
 //
 // Thread rules: main thread.
+#include <cstdint>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Reflection.h"

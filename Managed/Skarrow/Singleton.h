@@ -18,6 +18,7 @@
 // Thread rules: main thread, except AddInitialized and RemoveInitialized, which may race each
 // other (compare-and-swap on the handler delegate).
 #include <atomic>
+#include <cstdint>
 #include "Libraries/libqorv/codegen/DelegateCalls.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Reflection.h"

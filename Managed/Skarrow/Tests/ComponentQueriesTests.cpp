@@ -9,6 +9,10 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include "VexelEngine/Transform.h"
+#include "VexelEngine/GameObject.h"
+#include "VexelEngine/Component.h"
+#include "Runtime/Memory/EngineString.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
 #include "Managed/mscorlib/GenericCollections.h"

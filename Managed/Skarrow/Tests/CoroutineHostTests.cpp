@@ -5,6 +5,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include "Runtime/Memory/DynamicArray.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"

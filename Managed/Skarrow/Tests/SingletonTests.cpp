@@ -3,6 +3,8 @@
 // destroyed again (Managed/Skarrow/Singleton.decl).
 #include <gtest/gtest.h>
 #include <string>
+#include "mscorlib/Type.h"
+#include "Runtime/Objects/PPtr.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
 #include "Runtime/Managers/ResourceManager.h"

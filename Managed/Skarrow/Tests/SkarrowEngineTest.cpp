@@ -1,5 +1,8 @@
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
 #include <filesystem>
+#include "Runtime/Objects/Object.h"
+#include "Runtime/Memory/DynamicArray.h"
+#include <string>
 #include "Runtime/Cil/AddComponentFromScripting.h"
 #include "Runtime/Cil/CilManager.h"
 #include "Runtime/Cil/ScriptingBindings.h"
