@@ -8,6 +8,8 @@
 //   GameObjectExtensions.GetComponentInParents<T>            GetComponentInParents<R>, InParentsOf<R>
 //   TransformUtil.GetComponentInAncestors<T>                 GetComponentInAncestors<R>
 //   HierarchyUtil/PLIXTools.GetOrAddComponent<T>             GetOrAddComponent<R>
+//   GameObjectUtil.GetOrAddComponent<T>                      GetOrAddComponentPlain<R>
+//   HierarchyUtil.GetComponentUpwards<T>                     GetComponentUpwards<R>
 //   HierarchyUtil.GetComponentsInChildrenByDepth<T>          GetComponentsInChildrenByDepth<List, R>
 //   PLIXTools.InvokeOnComponents<T>, InvokeOnHierarchy<T>    ComponentQueries' non-generic forms
 //
@@ -135,6 +137,34 @@ template <class R> R* GetOrAddComponent(VexelEngine_GameObject_t* gameObject, Qo
         found = Skarrow_ComponentQueries_AddTo(gameObject, TypeOf(type), nullptr);
     return qorv::codegen::CastClass<R>(found, type);
 }
+
+// The found component is tested by reference, not by the engine comparison.
+template <class R> R* GetOrAddComponentPlain(VexelEngine_GameObject_t* gameObject, QorvClass* type)
+{
+    VexelEngine_Component_t* found =
+        Skarrow_ComponentQueries_ComponentOf(qorv::codegen::NullCheck(gameObject), TypeOf(type), nullptr);
+    if (found == nullptr)
+        found = Skarrow_ComponentQueries_AddTo(gameObject, TypeOf(type), nullptr);
+    return qorv::codegen::CastClass<R>(found, type);
+}
+
+template <class R> R* GetComponentUpwards(VexelEngine_GameObject_t* gameObject, QorvClass* type)
+{
+    for (VexelEngine_Transform_t* at =
+             Skarrow_ComponentQueries_TransformOfObject(qorv::codegen::NullCheck(gameObject), nullptr);
+         !Missing(at); at = Skarrow_ComponentQueries_ParentOf(at, nullptr))
+    {
+        VexelEngine_Component_t* found = Skarrow_ComponentQueries_ComponentOf(
+            Skarrow_ComponentQueries_GameObjectOf(reinterpret_cast<VexelEngine_Component_t*>(at), nullptr),
+            TypeOf(type), nullptr);
+        if (!Missing(found))
+            return qorv::codegen::CastClass<R>(found, type);
+    }
+    return nullptr;
+}
+
+// No depth limit.
+constexpr int32_t kAnyDepth = 2147483647;
 
 // Appends to `results` after what it holds; a null list does nothing.
 template <class List, class R>

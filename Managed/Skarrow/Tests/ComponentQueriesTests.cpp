@@ -7,6 +7,7 @@
 //         Great (Marker)
 //     Second (LateMarker)
 #include <gtest/gtest.h>
+#include <functional>
 #include <string>
 #include <vector>
 #include "VexelEngine/Transform.h"
@@ -194,28 +195,100 @@ TEST_F(GameComponentQueries, ComponentsByDepthComeNearestFirstWithinTheirLimits)
     for (const Case& c : cases)
     {
         System_Collections_Generic_List_1_SkarrowTests_Marker_t* list = SkarrowTests_Marker_NewList(nullptr);
-        Skarrow_HierarchyUtil_GetComponentsInChildrenByDepth__SkarrowTests_Marker(
+        Skarrow_HierarchyUtil_GetComponentsInChildrenByDepth_VexelEngine_GameObject_Boolean_System_Collections_Generic_List_1_M0_Boolean_Int32__SkarrowTests_Marker(
             Managed(m_Root), false, list, c.includeSelf, c.maxDepth, nullptr);
         EXPECT_EQ(Names(list), c.names) << c.includeSelf << " " << c.maxDepth;
     }
     // Items already in the list stay in front; a null list is left alone.
     System_Collections_Generic_List_1_SkarrowTests_Marker_t* list = SkarrowTests_Marker_NewList(nullptr);
     MarkerList::Add(list, MarkerOf(m_Great));
-    Skarrow_HierarchyUtil_GetComponentsInChildrenByDepth__SkarrowTests_Marker(Managed(m_Root), false, list,
-                                                                              true, 0, nullptr);
+    Skarrow_HierarchyUtil_GetComponentsInChildrenByDepth_VexelEngine_GameObject_Boolean_System_Collections_Generic_List_1_M0_Boolean_Int32__SkarrowTests_Marker(
+        Managed(m_Root), false, list, true, 0, nullptr);
     EXPECT_EQ(Names(list), "Great;AcceptRoot;");
-    Skarrow_HierarchyUtil_GetComponentsInChildrenByDepth__SkarrowTests_Marker(Managed(m_Root), false, nullptr,
-                                                                              true, 0, nullptr);
+    Skarrow_HierarchyUtil_GetComponentsInChildrenByDepth_VexelEngine_GameObject_Boolean_System_Collections_Generic_List_1_M0_Boolean_Int32__SkarrowTests_Marker(
+        Managed(m_Root), false, nullptr, true, 0, nullptr);
     // Inactive objects count only when asked for.
     m_Child->SetActive(false);
     list = SkarrowTests_Marker_NewList(nullptr);
-    Skarrow_HierarchyUtil_GetComponentsInChildrenByDepth__SkarrowTests_Marker(Managed(m_Root), false, list,
-                                                                              true, 2147483647, nullptr);
+    Skarrow_HierarchyUtil_GetComponentsInChildrenByDepth_VexelEngine_GameObject_Boolean_System_Collections_Generic_List_1_M0_Boolean_Int32__SkarrowTests_Marker(
+        Managed(m_Root), false, list, true, 2147483647, nullptr);
     EXPECT_EQ(Names(list), "AcceptRoot;Second;");
     list = SkarrowTests_Marker_NewList(nullptr);
-    Skarrow_HierarchyUtil_GetComponentsInChildrenByDepth__SkarrowTests_Marker(Managed(m_Root), true, list,
-                                                                              true, 2147483647, nullptr);
+    Skarrow_HierarchyUtil_GetComponentsInChildrenByDepth_VexelEngine_GameObject_Boolean_System_Collections_Generic_List_1_M0_Boolean_Int32__SkarrowTests_Marker(
+        Managed(m_Root), true, list, true, 2147483647, nullptr);
     EXPECT_EQ(Names(list), "AcceptRoot;Child;Second;Great;");
+}
+
+// The forms that fill in the rest: no depth limit, includeSelf true, a component's game object.
+TEST_F(GameComponentQueries, TheShorterByDepthFormsFillInTheirDefaults)
+{
+    auto* rootTransform = reinterpret_cast<VexelEngine_Component_t*>(ManagedTransform(m_Root));
+    struct Case
+    {
+        const char* form;
+        std::function<void(System_Collections_Generic_List_1_SkarrowTests_Marker_t*)> fill;
+        const char* names;
+    };
+    const Case cases[] = {
+        {"root, self false",
+         [&](auto* list)
+         {
+             Skarrow_HierarchyUtil_GetComponentsInChildrenByDepth_VexelEngine_GameObject_Boolean_System_Collections_Generic_List_1_M0_Boolean__SkarrowTests_Marker(
+                 Managed(m_Root), false, list, false, nullptr);
+         },
+         "Child;Second;Great;"},
+        {"root",
+         [&](auto* list)
+         {
+             Skarrow_HierarchyUtil_GetComponentsInChildrenByDepth_VexelEngine_GameObject_Boolean_System_Collections_Generic_List_1_M0__SkarrowTests_Marker(
+                 Managed(m_Root), false, list, nullptr);
+         },
+         "AcceptRoot;Child;Second;Great;"},
+        {"component",
+         [&](auto* list)
+         {
+             Skarrow_HierarchyUtil_GetComponentsInChildrenByDepth_VexelEngine_Component_Boolean_System_Collections_Generic_List_1_M0__SkarrowTests_Marker(
+                 rootTransform, false, list, nullptr);
+         },
+         "AcceptRoot;Child;Second;Great;"},
+        {"component, self false",
+         [&](auto* list)
+         {
+             Skarrow_HierarchyUtil_GetComponentsInChildrenByDepth_VexelEngine_Component_Boolean_System_Collections_Generic_List_1_M0_Boolean__SkarrowTests_Marker(
+                 rootTransform, false, list, false, nullptr);
+         },
+         "Child;Second;Great;"},
+        {"component, self false, depth 1",
+         [&](auto* list)
+         {
+             Skarrow_HierarchyUtil_GetComponentsInChildrenByDepth_VexelEngine_Component_Boolean_System_Collections_Generic_List_1_M0_Boolean_Int32__SkarrowTests_Marker(
+                 rootTransform, false, list, false, 1, nullptr);
+         },
+         "Child;Second;"},
+    };
+    for (const Case& c : cases)
+    {
+        System_Collections_Generic_List_1_SkarrowTests_Marker_t* list = SkarrowTests_Marker_NewList(nullptr);
+        c.fill(list);
+        EXPECT_EQ(Names(list), c.names) << c.form;
+    }
+}
+
+TEST_F(GameComponentQueries, GetComponentUpwardsSearchesTheObjectFirstAndGameObjectUtilAddsOnce)
+{
+    EXPECT_EQ(Skarrow_HierarchyUtil_GetComponentUpwards__SkarrowTests_Marker(Managed(m_Child), nullptr),
+              MarkerOf(m_Child));
+    EXPECT_EQ(Skarrow_HierarchyUtil_GetComponentUpwards__SkarrowTests_Marker(Managed(m_Grandchild), nullptr),
+              MarkerOf(m_Child));
+    EXPECT_EQ(
+        RaisedBy([] { Skarrow_HierarchyUtil_GetComponentUpwards__SkarrowTests_Marker(nullptr, nullptr); }),
+        "System.NullReferenceException: Object reference not set to an instance of an object.");
+    SkarrowTests_Marker_t* added =
+        Skarrow_GameObjectUtil_GetOrAddComponent__SkarrowTests_Marker(Managed(m_Grandchild), nullptr);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(Skarrow_GameObjectUtil_GetOrAddComponent__SkarrowTests_Marker(Managed(m_Grandchild), nullptr),
+              added);
+    EXPECT_EQ(m_Grandchild->GetComponentCount(), 2u);
 }
 
 TEST_F(GameComponentQueries, InvokeOnHierarchyWalksDepthFirstAndAnUnknownNameDoesNothing)

@@ -181,13 +181,80 @@ Skarrow_HierarchyUtil_GetOrAddComponent__SkarrowTests_Marker(VexelEngine_GameObj
     return GetOrAddComponent<SkarrowTests_Marker_t>(gameObject, QORV_CLASS("SkarrowTests.Marker"));
 }
 
-extern "C" void Skarrow_HierarchyUtil_GetComponentsInChildrenByDepth__SkarrowTests_Marker(
+extern "C" void
+Skarrow_HierarchyUtil_GetComponentsInChildrenByDepth_VexelEngine_GameObject_Boolean_System_Collections_Generic_List_1_M0_Boolean_Int32__SkarrowTests_Marker(
     VexelEngine_GameObject_t* root, bool includeInactive,
     System_Collections_Generic_List_1_SkarrowTests_Marker_t* results, bool includeSelf, int32_t maxDepth,
     const QorvMethod*)
 {
-    QORV_METHOD_PROLOGUE(Skarrow_HierarchyUtil_GetComponentsInChildrenByDepth__SkarrowTests_Marker);
+    QORV_METHOD_PROLOGUE(
+        Skarrow_HierarchyUtil_GetComponentsInChildrenByDepth_VexelEngine_GameObject_Boolean_System_Collections_Generic_List_1_M0_Boolean_Int32__SkarrowTests_Marker);
     GetComponentsInChildrenByDepth<System_Collections_Generic_List_1_SkarrowTests_Marker_t,
                                    SkarrowTests_Marker_t>(root, includeInactive, results, includeSelf,
                                                           maxDepth, QORV_CLASS("SkarrowTests.Marker"));
+}
+
+extern "C" void
+Skarrow_HierarchyUtil_GetComponentsInChildrenByDepth_VexelEngine_GameObject_Boolean_System_Collections_Generic_List_1_M0_Boolean__SkarrowTests_Marker(
+    VexelEngine_GameObject_t* root, bool includeInactive,
+    System_Collections_Generic_List_1_SkarrowTests_Marker_t* results, bool includeSelf, const QorvMethod*)
+{
+    Skarrow_HierarchyUtil_GetComponentsInChildrenByDepth_VexelEngine_GameObject_Boolean_System_Collections_Generic_List_1_M0_Boolean_Int32__SkarrowTests_Marker(
+        root, includeInactive, results, includeSelf, kAnyDepth, nullptr);
+}
+
+extern "C" void
+Skarrow_HierarchyUtil_GetComponentsInChildrenByDepth_VexelEngine_GameObject_Boolean_System_Collections_Generic_List_1_M0__SkarrowTests_Marker(
+    VexelEngine_GameObject_t* root, bool includeInactive,
+    System_Collections_Generic_List_1_SkarrowTests_Marker_t* results, const QorvMethod*)
+{
+    Skarrow_HierarchyUtil_GetComponentsInChildrenByDepth_VexelEngine_GameObject_Boolean_System_Collections_Generic_List_1_M0_Boolean_Int32__SkarrowTests_Marker(
+        root, includeInactive, results, true, kAnyDepth, nullptr);
+}
+
+extern "C" void
+Skarrow_HierarchyUtil_GetComponentsInChildrenByDepth_VexelEngine_Component_Boolean_System_Collections_Generic_List_1_M0_Boolean_Int32__SkarrowTests_Marker(
+    VexelEngine_Component_t* component, bool includeInactive,
+    System_Collections_Generic_List_1_SkarrowTests_Marker_t* results, bool includeSelf, int32_t maxDepth,
+    const QorvMethod*)
+{
+    Skarrow_HierarchyUtil_GetComponentsInChildrenByDepth_VexelEngine_GameObject_Boolean_System_Collections_Generic_List_1_M0_Boolean_Int32__SkarrowTests_Marker(
+        Skarrow_ComponentQueries_GameObjectOf(component, nullptr), includeInactive, results, includeSelf,
+        maxDepth, nullptr);
+}
+
+extern "C" void
+Skarrow_HierarchyUtil_GetComponentsInChildrenByDepth_VexelEngine_Component_Boolean_System_Collections_Generic_List_1_M0_Boolean__SkarrowTests_Marker(
+    VexelEngine_Component_t* component, bool includeInactive,
+    System_Collections_Generic_List_1_SkarrowTests_Marker_t* results, bool includeSelf, const QorvMethod*)
+{
+    Skarrow_HierarchyUtil_GetComponentsInChildrenByDepth_VexelEngine_GameObject_Boolean_System_Collections_Generic_List_1_M0_Boolean_Int32__SkarrowTests_Marker(
+        Skarrow_ComponentQueries_GameObjectOf(component, nullptr), includeInactive, results, includeSelf,
+        kAnyDepth, nullptr);
+}
+
+extern "C" void
+Skarrow_HierarchyUtil_GetComponentsInChildrenByDepth_VexelEngine_Component_Boolean_System_Collections_Generic_List_1_M0__SkarrowTests_Marker(
+    VexelEngine_Component_t* component, bool includeInactive,
+    System_Collections_Generic_List_1_SkarrowTests_Marker_t* results, const QorvMethod*)
+{
+    Skarrow_HierarchyUtil_GetComponentsInChildrenByDepth_VexelEngine_GameObject_Boolean_System_Collections_Generic_List_1_M0_Boolean_Int32__SkarrowTests_Marker(
+        Skarrow_ComponentQueries_GameObjectOf(component, nullptr), includeInactive, results, true, kAnyDepth,
+        nullptr);
+}
+
+extern "C" SkarrowTests_Marker_t*
+Skarrow_HierarchyUtil_GetComponentUpwards__SkarrowTests_Marker(VexelEngine_GameObject_t* gameObject,
+                                                               const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_HierarchyUtil_GetComponentUpwards__SkarrowTests_Marker);
+    return GetComponentUpwards<SkarrowTests_Marker_t>(gameObject, QORV_CLASS("SkarrowTests.Marker"));
+}
+
+extern "C" SkarrowTests_Marker_t*
+Skarrow_GameObjectUtil_GetOrAddComponent__SkarrowTests_Marker(VexelEngine_GameObject_t* gameObject,
+                                                              const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameObjectUtil_GetOrAddComponent__SkarrowTests_Marker);
+    return GetOrAddComponentPlain<SkarrowTests_Marker_t>(gameObject, QORV_CLASS("SkarrowTests.Marker"));
 }
