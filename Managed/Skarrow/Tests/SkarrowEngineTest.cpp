@@ -3,6 +3,7 @@
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Memory/DynamicArray.h"
 #include <string>
+#include "Libraries/libqorv/gc/GarbageCollector.h"
 #include "Runtime/Cil/AddComponentFromScripting.h"
 #include "Runtime/Cil/CilManager.h"
 #include "Runtime/Cil/ScriptingBindings.h"
@@ -51,6 +52,13 @@ void SkarrowEngineTest::SetUp()
 
 void SkarrowEngineTest::TearDown()
 {
+    // The managed handles of coroutines give their native coroutine back when finalised: a
+    // collection and its finalisers run while the engine still runs, so none outlives it.
+    if (m_RuntimeStarted)
+    {
+        qorv::gc::GarbageCollector::Collect();
+        qorv::gc::GarbageCollector::WaitForPendingFinalizers();
+    }
     StopTestEngine();
     if (!m_PreviousFolder.empty())
         GetFileSystem()->SetCurrentDirectory(m_PreviousFolder);
