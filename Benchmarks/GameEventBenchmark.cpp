@@ -1,18 +1,29 @@
 // Raising one of the game's events (Skarrow.GameEvent<int>, Managed/Skarrow/Callbacks.h) with 4
 // handlers, 10^6 times, against a loop over a std::vector<std::function<void(int)>> of 4 handlers,
-// in the same run. Both handlers count their calls. Compare medians of interleaved repetitions:
-// --benchmark_repetitions=15 --benchmark_enable_random_interleaving=true.
+// and reading a registered manager through Singleton<T>.get_Instance (Managed/Skarrow/Singleton.h)
+// 10^6 times against reading a plain C++ static pointer, in the same run. Both handlers count their
+// calls. The engine runs as the game tests run it: the data builder's folder in a temporary folder,
+// the script runtime on the tests' program, the first scene loaded. Compare medians of interleaved
+// repetitions: --benchmark_repetitions=15 --benchmark_enable_random_interleaving=true.
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 #include "Benchmarks/BenchmarkEngine.h"
-#include "Libraries/libqorv/vm/Runtime.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
+#include "Runtime/Cil/AddComponentFromScripting.h"
+#include "Runtime/Cil/CilManager.h"
+#include "Runtime/Cil/ScriptingClassLookup.h"
+#include "Runtime/Engine/Engine.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Objects/AddComponent.h"
 #include "SkarrowTests/GenericInstances.h"
 #include "SkarrowTests/Handlers.h"
+#include "TestSupport/TempFolder.h"
+#include "Tools/DataBuilder/PlayerDataBuilder.h"
 
 void QorvRegisterProgram();
 
@@ -54,21 +65,76 @@ void BM_FunctionVectorRaise(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kRaises);
 }
 
-void StartRuntime()
+// The manager the singleton benchmark reads, and the plain pointer it is compared with.
+void* s_PlainPointer = nullptr;
+
+void BM_SingletonInstance(benchmark::State& state)
 {
-    // The metadata lies at "<generated folder>/Metadata/global-metadata.dat".
-    const std::filesystem::path metadata(SKARROW_TESTS_METADATA);
-    qorv::vm::Runtime::SetDataDir(metadata.parent_path().parent_path().string().c_str());
-    QorvRegisterProgram();
-    if (!qorv::vm::Runtime::Init("QORV Root Domain"))
+    for (auto _ : state)
     {
-        std::fprintf(stderr, "The script runtime failed to start.\n");
-        std::exit(1);
+        for (int i = 0; i < kRaises; ++i)
+            benchmark::DoNotOptimize(Skarrow_Singleton_1_get_Instance_SkarrowTests_PlainManager(nullptr));
     }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kRaises);
+}
+
+void BM_StaticPointerRead(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kRaises; ++i)
+        {
+            void* read = s_PlainPointer;
+            benchmark::DoNotOptimize(read);
+            benchmark::ClobberMemory();
+        }
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kRaises);
+}
+
+void Fail(const char* what)
+{
+    std::fprintf(stderr, "%s\n", what);
+    std::exit(1);
+}
+
+// After the services: the data folder, the script runtime, the scene level, then a registered
+// and initialised PlainManager.
+void StartGame()
+{
+    static TempFolder s_Folder;
+    if (!BuildPlayerDataFolder(s_Folder.Path().c_str()))
+        Fail("The data folder could not be built.");
+    const std::string data =
+        std::filesystem::path(SKARROW_TESTS_METADATA).parent_path().parent_path().string();
+    static const char* const arguments[] = {"GameEventBenchmark"};
+    QorvRegisterProgram();
+    if (!InitializeScriptingRuntime(data.c_str(), data.c_str(), 1, arguments))
+        Fail("The script runtime failed to start.");
+    GetFileSystem()->SetCurrentDirectory(EngineString(s_Folder.Path().c_str()));
+    EngineStartOptions options;
+    options.level = kEngineLevelScene;
+    if (!StartEngine(options))
+        Fail("The engine failed to load the first scene.");
+    CilManager& manager = GetCilManager();
+    dynamic_array<EngineString> names = manager.GetAssemblyNames();
+    names.push_back(EngineString("SkarrowTests.dll"));
+    manager.SetAssemblyNames(names);
+    manager.AwakeFromLoad(0);
+    GameObject* host = CreateGameObject("PlainManager", "Transform", nullptr);
+    EngineString error;
+    QorvClass* klass = Scripting::FindClassOptional("SkarrowTests.dll", "SkarrowTests", "PlainManager");
+    if (host == nullptr || klass == nullptr || AddComponentFromScripting(*host, klass, &error) == nullptr)
+        Fail("The manager could not be made.");
+    s_PlainPointer = Skarrow_Singleton_1_get_Instance_SkarrowTests_PlainManager(nullptr);
+    if (s_PlainPointer == nullptr)
+        Fail("The manager is not registered.");
 }
 } // namespace
 
 BENCHMARK(BM_GameEventRaise)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FunctionVectorRaise)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingletonInstance)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StaticPointerRead)->Unit(benchmark::kMillisecond);
 
-SK_ENGINE_BENCHMARK_MAIN(kEngineLevelFoundation, nullptr, &StartRuntime)
+SK_ENGINE_BENCHMARK_MAIN(kEngineLevelServices, nullptr, &StartGame)

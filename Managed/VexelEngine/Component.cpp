@@ -79,6 +79,18 @@ VexelEngine_Component_GetComponentInParent_System_Type(VexelEngine_Component_t* 
         qorv::codegen::NullCheck(gameObject), t);
 }
 
+// Clears the list and fills it with the components of the type on the component's game object.
+extern "C" void
+VexelEngine_Component_GetComponents_System_Type_System_Collections_Generic_List_1_VexelEngine_Component(
+    VexelEngine_Component_t* self, System_Type_t* type,
+    System_Collections_Generic_List_1_VexelEngine_Component_t* results, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(
+        VexelEngine_Component_GetComponents_System_Type_System_Collections_Generic_List_1_VexelEngine_Component);
+    CallMethod<void>(QORV_METHOD("VexelEngine.Component::GetComponentsForListInternal"), self, type,
+                     reinterpret_cast<QorvObject*>(results));
+}
+
 extern "C" QorvArray* VexelEngine_Component_GetComponents_System_Type(VexelEngine_Component_t* self,
                                                                       System_Type_t* type,
                                                                       const QorvMethod* method)
@@ -311,6 +323,18 @@ VexelEngine_GameObject_AddComponent_System_Type(VexelEngine_GameObject_t* self, 
     QORV_METHOD_PROLOGUE(VexelEngine_GameObject_AddComponent_System_Type);
     return CallMethod<VexelEngine_Component_t*>(
         QORV_METHOD("VexelEngine.GameObject::Internal_AddComponentWithType"), self, componentType);
+}
+
+// Clears the list and fills it with the object's components of the type.
+extern "C" void
+VexelEngine_GameObject_GetComponents_System_Type_System_Collections_Generic_List_1_VexelEngine_Component(
+    VexelEngine_GameObject_t* self, System_Type_t* type,
+    System_Collections_Generic_List_1_VexelEngine_Component_t* results, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(
+        VexelEngine_GameObject_GetComponents_System_Type_System_Collections_Generic_List_1_VexelEngine_Component);
+    CallMethod<System_Array_t*>(QORV_METHOD("VexelEngine.GameObject::GetComponentsInternal"), self, type,
+                                false, false, true, false, reinterpret_cast<QorvObject*>(results));
 }
 
 extern "C" QorvArray* VexelEngine_GameObject_GetComponents_System_Type(VexelEngine_GameObject_t* self,

@@ -12,6 +12,10 @@
 //   GetComponentsInParent<T>(inactive)
 //                                     CastToArrayOf(GetComponentsInternal(type of T, true, ...), T)
 //   the Component forms               the same on GameObjectOf(component)
+//   GameObject.GetComponents<T>(list), GetComponentsInChildren<T>([inactive,] list),
+//   GetComponentsInParent<T>(inactive, list), and the Component forms on GameObjectOf(component)
+//                                     GetComponentsInternal(type of T, true, ..., list): fills the list
+//   Component.GetComponents<T>(list)  GetComponentsForListInternal(type of T, list)
 //   AddComponent<T>()                 IsInstanceOf(AddComponent(type of T), T): null when not a T
 //   Instantiate<T>(original, parent)  Instantiate<T>(original, parent, true)
 //   FindObjectsOfType<T>()            ElementsAs(FindObjectsOfType(type of T), T)

@@ -4,7 +4,11 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 #include "EngineTests/GenericInstances.h"
+#include "VexelEngine/Component.h"
+#include "VexelEngine/GameObject.h"
+#include "VexelEngine/GenericInstances.h"
 #include "Libraries/libqorv/vm/Array.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Reflection.h"
@@ -22,6 +26,8 @@
 #include "Runtime/Transform/TransformOperations.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/ScriptRuntime/ManagedValues.h"
+#include "Managed/mscorlib/GenericCollections.h"
+#include "Runtime/Cil/ScriptingClassLookup.h"
 
 namespace
 {
@@ -410,6 +416,70 @@ TEST_F(ComponentApi, GenericQueriesOfAComponentGoThroughItsGameObjectAndAnswerAr
                           reinterpret_cast<VexelEngine_Component_t*>(DetachedComponent()), nullptr);
                   }),
               "System.NullReferenceException: Object reference not set to an instance of an object.");
+}
+
+// A new List<element> of the core library.
+QorvObject* NewListOf(QorvClass* element)
+{
+    QorvClass* definition =
+        Scripting::FindClassOptional("mscorlib.dll", "System.Collections.Generic", "List`1");
+    const QorvType* arguments[] = {qorv::vm::Class::GetType(element)};
+    QorvClass* closed = qorv::vm::Class::GetInflatedGenericInstanceClass(definition, arguments, 1);
+    return reinterpret_cast<QorvObject*>(
+        qorv::corlib::ListOps<System_Collections_Generic_List_1_VexelEngine_Component_t, QorvObject*>::New(
+            closed));
+}
+
+std::vector<QorvObject*> Items(QorvObject* list)
+{
+    using Ops = qorv::corlib::ListOps<System_Collections_Generic_List_1_VexelEngine_Component_t, QorvObject*>;
+    auto* typed = reinterpret_cast<System_Collections_Generic_List_1_VexelEngine_Component_t*>(list);
+    std::vector<QorvObject*> items;
+    for (int32_t i = 0; i < Ops::Count(typed); ++i)
+        items.push_back(Ops::Get(typed, i));
+    return items;
+}
+
+// The list forms replace what the caller's list held with the components found.
+TEST_F(ComponentApi, TheListFormsFillTheCallersListInPlaceOfWhatItHeld)
+{
+    QorvObject* root = NewGameObject("Root");
+    QorvObject* child = NewGameObject("Child");
+    Attach(child, root);
+    QorvObject* rootEnemy = AddComponent(root, TestClass("Enemy"));
+    QorvObject* childEnemy = AddComponent(child, TestClass("Enemy"));
+    Call<void>(Member("VexelEngine.GameObject", "SetActive", {"System.Boolean"}), child, false);
+    QorvObject* rootTransform =
+        Call<QorvObject*>(Member("VexelEngine.GameObject", "get_transform", {}), root);
+
+    QorvObject* components = NewListOf(EngineClass("Component"));
+    auto* componentList =
+        reinterpret_cast<System_Collections_Generic_List_1_VexelEngine_Component_t*>(components);
+    qorv::corlib::ListOps<System_Collections_Generic_List_1_VexelEngine_Component_t, QorvObject*>::Add(
+        componentList, childEnemy);
+    VexelEngine_GameObject_GetComponents_System_Type_System_Collections_Generic_List_1_VexelEngine_Component(
+        reinterpret_cast<VexelEngine_GameObject_t*>(root),
+        reinterpret_cast<System_Type_t*>(TypeOf(EngineClass("Component"))), componentList, nullptr);
+    EXPECT_EQ(Items(components), (std::vector<QorvObject*>{rootTransform, rootEnemy}));
+    VexelEngine_Component_GetComponents_System_Type_System_Collections_Generic_List_1_VexelEngine_Component(
+        reinterpret_cast<VexelEngine_Component_t*>(rootTransform),
+        reinterpret_cast<System_Type_t*>(TypeOf(TestClass("Enemy"))), componentList, nullptr);
+    EXPECT_EQ(Items(components), (std::vector<QorvObject*>{rootEnemy}));
+
+    QorvObject* behaviours = NewListOf(EngineClass("Behaviour"));
+    VexelEngine_GameObject_GetComponents_System_Collections_Generic_List_1_M0__VexelEngine_Behaviour(
+        reinterpret_cast<VexelEngine_GameObject_t*>(child),
+        reinterpret_cast<System_Collections_Generic_List_1_VexelEngine_Behaviour_t*>(behaviours), nullptr);
+    EXPECT_EQ(Items(behaviours), (std::vector<QorvObject*>{childEnemy}));
+
+    QorvObject* enemies = NewListOf(TestClass("Enemy"));
+    auto* enemyList = reinterpret_cast<System_Collections_Generic_List_1_EngineTests_Enemy_t*>(enemies);
+    VexelEngine_Component_GetComponentsInChildren_System_Collections_Generic_List_1_M0__EngineTests_Enemy(
+        reinterpret_cast<VexelEngine_Component_t*>(rootTransform), enemyList, nullptr);
+    EXPECT_EQ(Items(enemies), (std::vector<QorvObject*>{rootEnemy}));
+    VexelEngine_Component_GetComponentsInChildren_Boolean_System_Collections_Generic_List_1_M0__EngineTests_Enemy(
+        reinterpret_cast<VexelEngine_Component_t*>(rootTransform), true, enemyList, nullptr);
+    EXPECT_EQ(Items(enemies), (std::vector<QorvObject*>{rootEnemy, childEnemy}));
 }
 } // namespace
 

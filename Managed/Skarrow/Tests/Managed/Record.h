@@ -8,4 +8,8 @@ namespace SkarrowTestRecord
 std::string& Calls();
 // The calls of the handler Count.
 int64_t& Counted();
+// While set, PlainManager's OnInitialize raises System.InvalidOperationException after recording.
+bool& FailInitialize();
+// The game time the pause window of WaitHandlers.InPauseWindow counts from.
+float& WindowStart();
 } // namespace SkarrowTestRecord

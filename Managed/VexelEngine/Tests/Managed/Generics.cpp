@@ -195,3 +195,38 @@ VexelEngine_GameObject_GetComponentInParent__EngineTests_Enemy(VexelEngine_GameO
                    QORV_METHOD("VexelEngine.GameObject::GetComponentInParent(System.Type)"), self, TypeOf(t)),
                t));
 }
+
+extern "C" void
+VexelEngine_GameObject_GetComponents_System_Collections_Generic_List_1_M0__VexelEngine_Behaviour(
+    VexelEngine_GameObject_t* self, System_Collections_Generic_List_1_VexelEngine_Behaviour_t* results,
+    const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(
+        VexelEngine_GameObject_GetComponents_System_Collections_Generic_List_1_M0__VexelEngine_Behaviour);
+    CallMethod<QorvObject*>(QORV_METHOD("VexelEngine.GameObject::GetComponentsInternal"), self,
+                            TypeOf(QORV_CLASS("VexelEngine.Behaviour")), true, false, true, false,
+                            Obj(results));
+}
+
+extern "C" void
+VexelEngine_Component_GetComponentsInChildren_Boolean_System_Collections_Generic_List_1_M0__EngineTests_Enemy(
+    VexelEngine_Component_t* self, bool includeInactive,
+    System_Collections_Generic_List_1_EngineTests_Enemy_t* results, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(
+        VexelEngine_Component_GetComponentsInChildren_Boolean_System_Collections_Generic_List_1_M0__EngineTests_Enemy);
+    QorvObject* gameObject = GameObjectOf(Obj(self), QORV_METHOD("VexelEngine.Component::get_gameObject"));
+    CallMethod<QorvObject*>(QORV_METHOD("VexelEngine.GameObject::GetComponentsInternal"), gameObject,
+                            TypeOf(QORV_CLASS("EngineTests.Enemy")), true, true, includeInactive, false,
+                            Obj(results));
+}
+
+extern "C" void
+VexelEngine_Component_GetComponentsInChildren_System_Collections_Generic_List_1_M0__EngineTests_Enemy(
+    VexelEngine_Component_t* self, System_Collections_Generic_List_1_EngineTests_Enemy_t* results,
+    const QorvMethod* method)
+{
+    (void)method;
+    VexelEngine_Component_GetComponentsInChildren_Boolean_System_Collections_Generic_List_1_M0__EngineTests_Enemy(
+        self, false, results, nullptr);
+}
