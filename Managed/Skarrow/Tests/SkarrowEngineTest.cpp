@@ -11,6 +11,7 @@
 #include "Runtime/Cil/ScriptingObjects.h"
 #include "Runtime/Engine/Engine.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/GameObject.h"
@@ -26,6 +27,12 @@ void QorvRegisterProgram();
 
 void SkarrowEngineTest::SetUp()
 {
+    // The engine's start sets the stack-trace settings from the player settings and the tests run
+    // in play, as the player does; both go back to what they were when the test ends.
+    for (int type = 0; type < kStackTraceLogTypeCount; ++type)
+        m_StackTraces[type] = GetStackTraceLogType(type);
+    m_WasPlaying = IsWorldPlaying();
+    SetIsWorldPlaying(true);
     ASSERT_TRUE(StartTestEngine(kEngineLevelServices));
     ASSERT_TRUE(BuildPlayerDataFolder(m_Temp.Path().c_str()));
     // The runtime's data folder holds "Metadata/global-metadata.dat".
@@ -64,6 +71,9 @@ void SkarrowEngineTest::TearDown()
         GetFileSystem()->SetCurrentDirectory(m_PreviousFolder);
     if (m_RuntimeStarted)
         ShutdownScriptingRuntime();
+    for (int type = 0; type < kStackTraceLogTypeCount; ++type)
+        SetStackTraceLogType(type, m_StackTraces[type]);
+    SetIsWorldPlaying(m_WasPlaying);
 }
 
 QorvClass* SkarrowEngineTest::TestClass(const char* name)

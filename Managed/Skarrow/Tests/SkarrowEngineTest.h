@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/EngineString.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/TempFolder.h"
@@ -47,5 +48,7 @@ protected:
     EngineString m_PreviousFolder;
     LogCapture m_Log;
     bool m_Started = false;
+    StackTraceLogType m_StackTraces[kStackTraceLogTypeCount] = {};
+    bool m_WasPlaying = false;
     bool m_RuntimeStarted = false;
 };
