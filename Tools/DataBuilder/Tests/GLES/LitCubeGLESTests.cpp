@@ -794,6 +794,9 @@ TEST_F(LitCubeGLESTest, TheDepthTextureDrawsOpaqueShadowCastersOnly)
     std::unique_ptr<Shader, ShaderDeleter> caster(BuildShader(DataPath("DepthCaster.json"), nullptr));
     ASSERT_NE(caster, nullptr);
     ASSERT_TRUE(PrepareBuiltShaderForPlatform(*caster, 9));
+    std::unique_ptr<Shader, ShaderDeleter> noCaster(BuildShader(DataPath("SolidColor.json"), nullptr));
+    ASSERT_NE(noCaster, nullptr);
+    ASSERT_TRUE(PrepareBuiltShaderForPlatform(*noCaster, 9));
     Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
     struct Case
     {
@@ -811,7 +814,7 @@ TEST_F(LitCubeGLESTest, TheDepthTextureDrawsOpaqueShadowCastersOnly)
     };
     for (const Case& c : cases)
     {
-        m_Scene.material->SetShader(c.casterShader ? caster.get() : m_Shader.get());
+        m_Scene.material->SetShader(c.casterShader ? caster.get() : noCaster.get());
         m_Scene.material->SetCustomRenderQueue(c.queue);
         // A first frame of the material's new shader, then one without and one with the mode.
         int32_t draws[3] = {};
@@ -833,6 +836,76 @@ TEST_F(LitCubeGLESTest, TheDepthTextureDrawsOpaqueShadowCastersOnly)
     m_Scene.material->SetShader(m_Shader.get());
     m_Scene.material->SetCustomRenderQueue(-1);
     camera.SetDepthTextureMode(0);
+    GetTempBufferManager()->ReleaseAll();
+    if (ownPool)
+        DestroyTempBufferManager();
+}
+
+namespace
+{
+struct DepthCopy
+{
+    RenderTexture* target = nullptr;
+    bool copied = false;
+};
+// After the camera's render, before its depth texture goes back to the pool: the texture copied
+// into the colour target.
+void CopyDepthTexture(Camera& camera, void* userData)
+{
+    auto& copy = *static_cast<DepthCopy*>(userData);
+    if (camera.GetDepthTexture() == nullptr)
+        return;
+    Graphics::Blit(GetGlobalShaderState(), camera.GetDepthTexture(), copy.target);
+    copy.copied = true;
+}
+} // namespace
+
+// The camera's depth texture of a plane square to its view at a known distance, drawn by the lit
+// shader's shadow-caster pass, holds the perspective depth of that distance, 0.5 + 0.5 x ((f + n) / (f - n) -
+// 2fn / ((f - n) z)), within 1/255 once copied into an 8-bit colour target.
+TEST_F(LitCubeGLESTest, TheDepthTextureOfAPlaneHoldsTheDepthOfItsDistance)
+{
+    if (!Ready())
+        return;
+    const bool ownPool = GetTempBufferManager() == nullptr;
+    if (ownPool)
+        CreateTempBufferManager();
+    FinishGraphicsCaps(GetGraphicsCaps());
+    {
+        NamedCopyShaders shaders({"BlitCopyDepth.json"});
+        DepthCopy copy;
+        copy.target = NewRenderTexture(kRTFormatRGBA8, 0);
+        ASSERT_NE(copy.target, nullptr);
+        Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
+        const float n = 0.5f;
+        const float f = 10.0f;
+        camera.SetNear(n);
+        camera.SetFar(f);
+        camera.SetDepthTextureMode(kDepthTextureModeDepth);
+        camera.AddPostRenderCallback(&CopyDepthTexture, &copy);
+        SetLocalPosition(*m_Scene.camera->GetTransform(), Vector3f(0, 0, 0));
+        SetLocalRotation(*m_Scene.camera->GetTransform(), Quaternionf::identity);
+        Transform& plane = *m_Scene.cube->GetTransform();
+        SetLocalRotation(plane, Quaternionf::identity);
+        SetLocalScale(plane, Vector3f(20.0f, 20.0f, 0.002f));
+        for (float distance : {0.8f, 2.0f, 6.5f})
+        {
+            // The cube's front face, square to the view.
+            SetLocalPosition(plane, Vector3f(0, 0, distance + 0.001f));
+            copy.copied = false;
+            Image frame(kSize, kSize, kTexFormatRGBA32);
+            RenderFrame(frame);
+            ASSERT_TRUE(copy.copied) << distance;
+            const float expected = 0.5f + 0.5f * ((f + n) / (f - n) - 2.0f * f * n / ((f - n) * distance));
+            for (const int xy : {kSize / 2, 10})
+                EXPECT_NEAR(float(RedAt(copy.target, *m_Device, xy, xy)) / 255.0f, expected, 1.0f / 255.0f)
+                    << "distance " << distance << ", pixel " << xy;
+        }
+        camera.RemovePostRenderCallbacks();
+        camera.SetDepthTextureMode(0);
+        DestroyObjectImmediate(copy.target);
+        EXPECT_EQ(GetTempBufferManager()->GetInUseCount(), 0u);
+    }
     GetTempBufferManager()->ReleaseAll();
     if (ownPool)
         DestroyTempBufferManager();
@@ -1024,7 +1097,8 @@ TEST_F(LitCubeGLESTest, AfterAWarmUpTheFirstFramesMakeNoDeviceProgram)
     ASSERT_NE(collection, nullptr);
     AddShaderVariants(*collection, *m_Shader, parsed->GetParsedForm());
     ASSERT_EQ(collection->GetShaders().size(), 1u);
-    EXPECT_EQ(collection->GetShaders()[0].m_Variants.size(), 2u) << "directional, with and without fog";
+    EXPECT_EQ(collection->GetShaders()[0].m_Variants.size(), 10u)
+        << "eight of the base pass (directional, fog, shadows), two of the shadow-caster pass";
 
     m_Device->SetProjectionMatrix(MarkedMatrix(2.0f));
     m_Device->SetViewMatrix(MarkedMatrix(3.0f));

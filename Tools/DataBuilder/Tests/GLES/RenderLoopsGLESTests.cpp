@@ -2,7 +2,8 @@
 // transparent quads drawn back to front over an opaque cube lit by a directional light (base pass)
 // and two point lights (one additive pass each), and the cube of a vertex-lit shader seen by a
 // vertex-lit camera; shadows: a cube on a plane under a directional light with hard and soft
-// shadows, a spot light's shadow and a point light's shadow from its six faces.
+// shadows, a spot light's shadow and a point light's shadow from its six faces, and the data
+// builder's lit shader casting and receiving.
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TempBufferManager.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
@@ -124,6 +126,12 @@ protected:
     Shader* Load(const char* file)
     {
         m_Shaders.push_back(BuildShaderAt(DataPath(file)));
+        return m_Shaders.back().get();
+    }
+    // A shader of the data builder's own folder.
+    Shader* LoadBuiltin(const char* file)
+    {
+        m_Shaders.push_back(BuildShaderAt(std::string(GetEngineShaderFolder()) + "/" + file));
         return m_Shaders.back().get();
     }
     // The data builder's own screen-space shadow collector.
@@ -448,6 +456,55 @@ TEST_F(RenderLoopsGLESTest, FourCascadesAreCollectedInScreenSpace)
         for (int x = 0; x < kSize; ++x)
             darker += frame.GetRowPtr(y)[x * 4 + 1] + 8 < unshadowed.GetRowPtr(y)[x * 4 + 1] ? 1 : 0;
     EXPECT_GT(darker, 10) << "the shadow darkens part of the plane";
+}
+
+// The data builder's own lit shader casts and receives: its cube's shadow-caster pass draws into
+// the light's map and its plane's base pass samples it, with one cascade (the map itself, hard
+// and soft) and with four cascades collected in screen space.
+TEST_F(RenderLoopsGLESTest, TheBuildersLitShaderCastsAndReceivesShadows)
+{
+    if (!Ready())
+        return;
+    Shader* lit = LoadBuiltin(kLitCubeShaderFile);
+    Shader* collector = LoadCollector();
+    ASSERT_NE(lit, nullptr);
+    ASSERT_NE(collector, nullptr);
+    ASSERT_TRUE(MakeScene(lit));
+    UsePool();
+    AddPlane(lit, ColorRGBAf(0.8f, 0.8f, 0.8f, 1.0f));
+    m_Materials.back()->SetTexture(FastPropertyName("_MainTex").index, m_Scene.checker);
+    struct Case
+    {
+        const char* name;
+        int32_t shadowType;
+        int32_t cascades;
+        const char* golden;
+    };
+    const Case cases[] = {{"hard", 1, 1, "BuiltinLitShadowHardGLES.png"},
+                          {"soft", 2, 1, "BuiltinLitShadowSoftGLES.png"},
+                          {"four cascades", 1, 4, "BuiltinLitShadowCascadesGLES.png"}};
+    for (const Case& c : cases)
+    {
+        UseShadowQuality(2, 20.0f, c.cascades, c.cascades > 1);
+        BuiltinShaderSettings& builtin =
+            m_Graphics->GetBuiltinShaderSettings(kBuiltinShaderScreenSpaceShadows);
+        builtin.m_Mode = 1;
+        builtin.m_Shader = PPtr<Shader>(collector);
+        SceneLight().GetSharedLightData()->m_Shadows.m_Type = 0;
+        Image unshadowed(kSize, kSize, kTexFormatRGBA32);
+        RenderFrame(unshadowed);
+        SceneLight().GetSharedLightData()->m_Shadows.m_Type = c.shadowType;
+        SceneLight().GetSharedLightData()->m_Shadows.m_Strength = 0.8f;
+        Image frame(kSize, kSize, kTexFormatRGBA32);
+        RenderFrame(frame);
+        EXPECT_EQ(CompareWithGoldenImage(frame, DataPath(c.golden)), 0) << c.name;
+        EXPECT_EQ(GetTempBufferManager()->GetInUseCount(), 0u) << c.name;
+        int darker = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                darker += frame.GetRowPtr(y)[x * 4 + 1] + 8 < unshadowed.GetRowPtr(y)[x * 4 + 1] ? 1 : 0;
+        EXPECT_GT(darker, 20) << c.name << ": the shadow darkens part of the plane";
+    }
 }
 
 // The collector's sub-shader by its "ShadowmapFilter" tag: the forced inverse projection variants
