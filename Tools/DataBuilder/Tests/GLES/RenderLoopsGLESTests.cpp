@@ -5,12 +5,14 @@
 // shadows, a spot light's shadow and a point light's shadow from its six faces, and the data
 // builder's lit shader casting and receiving.
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 #include "Platform/GLES/PlatformGLES.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/DepthPass.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
@@ -18,6 +20,7 @@
 #include "Runtime/Engine/Engine.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -505,6 +508,103 @@ TEST_F(RenderLoopsGLESTest, TheBuildersLitShaderCastsAndReceivesShadows)
                 darker += frame.GetRowPtr(y)[x * 4 + 1] + 8 < unshadowed.GetRowPtr(y)[x * 4 + 1] ? 1 : 0;
         EXPECT_GT(darker, 20) << c.name << ": the shadow darkens part of the plane";
     }
+}
+
+namespace
+{
+struct DepthNormalsRead
+{
+    Image* frame = nullptr;
+    bool read = false;
+};
+// After the camera's render, before its depth-normals texture goes back to the pool: its pixels.
+void ReadDepthNormals(Camera& camera, void* userData)
+{
+    auto& read = *static_cast<DepthNormalsRead*>(userData);
+    if (camera.GetDepthNormalsTexture() == nullptr || GetGfxDevice() == nullptr)
+        return;
+    RenderTexture::SetActive(camera.GetDepthNormalsTexture());
+    read.read = GetGfxDevice()->ReadbackImage(*read.frame, 0, 0, kSize, kSize, 0, 0);
+}
+} // namespace
+
+// The camera's depth-normals texture draws each object with the sub-shader of the builder's
+// depth-normals shader whose "RenderType" is that of the object's own shader: an opaque plane
+// square to the view at distance 2 gives the normal facing the camera (0.5, 0.5) and the depth
+// 2 / far in blue and alpha (blue + alpha / 255), a turned one a normal to the side; a transparent
+// one (a "RenderType" the shader has no sub-shader for) is left out, the texture keeping its clear
+// value (0.5, 0.5, 1, 1).
+TEST_F(RenderLoopsGLESTest, TheDepthNormalsTextureDrawsTheSubShaderOfEachRenderType)
+{
+    if (!Ready())
+        return;
+    Shader* lit = LoadBuiltin(kLitCubeShaderFile);
+    Shader* transparent = Load("Transparent.json");
+    Shader* depthNormals = LoadBuiltin("Internal-DepthNormalsTexture.json");
+    ASSERT_NE(lit, nullptr);
+    ASSERT_NE(transparent, nullptr);
+    ASSERT_NE(depthNormals, nullptr);
+    ASSERT_TRUE(MakeScene(lit));
+    UsePool();
+    UseShadowQuality(0, 0.0f, 1);
+    BuiltinShaderSettings& builtin = m_Graphics->GetBuiltinShaderSettings(kBuiltinShaderDepthNormals);
+    builtin.m_Mode = 1;
+    builtin.m_Shader = PPtr<Shader>(depthNormals);
+    Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
+    const float far = 10.0f;
+    camera.SetNear(0.5f);
+    camera.SetFar(far);
+    camera.SetDepthTextureMode(kDepthTextureModeDepthNormals);
+    Image texture(kSize, kSize, kTexFormatRGBA32);
+    DepthNormalsRead read{&texture, false};
+    camera.AddPostRenderCallback(&ReadDepthNormals, &read);
+    SetLocalPosition(*m_Scene.camera->GetTransform(), Vector3f(0, 0, 0));
+    SetLocalRotation(*m_Scene.camera->GetTransform(), Quaternionf::identity);
+    Transform& plane = *m_Scene.cube->GetTransform();
+    SetLocalScale(plane, Vector3f(20.0f, 20.0f, 0.002f));
+    SetLocalPosition(plane, Vector3f(0, 0, 2.001f));
+    struct Case
+    {
+        const char* name;
+        Shader* shader;
+        float turn;
+        bool drawn;
+    };
+    const Case cases[] = {{"opaque", lit, 0.0f, true},
+                          {"opaque, turned", lit, 0.5f, true},
+                          {"transparent", transparent, 0.0f, false}};
+    for (const Case& c : cases)
+    {
+        m_Scene.material->SetShader(c.shader);
+        SetLocalRotation(plane, EulerToQuaternion(Vector3f(0.0f, c.turn, 0.0f)));
+        read.read = false;
+        Image frame(kSize, kSize, kTexFormatRGBA32);
+        RenderFrame(frame);
+        ASSERT_TRUE(read.read) << c.name;
+        const uint8_t* centre = texture.GetRowPtr(kSize / 2) + (kSize / 2) * 4;
+        EXPECT_NEAR(centre[1], 127.5, 1.0) << c.name << ": no normal up or down";
+        if (!c.drawn)
+        {
+            EXPECT_NEAR(centre[0], 127.5, 1.0) << c.name;
+            EXPECT_EQ(centre[2], 255) << c.name;
+            EXPECT_EQ(centre[3], 255) << c.name;
+            continue;
+        }
+        if (c.turn == 0.0f)
+        {
+            EXPECT_NEAR(centre[0], 127.5, 1.0) << c.name << ": the normal faces the camera";
+            const float depth = float(centre[2]) / 255.0f + float(centre[3]) / (255.0f * 255.0f);
+            EXPECT_NEAR(depth, 2.0f / far, 1.0f / 255.0f) << c.name;
+        }
+        else
+        {
+            EXPECT_GT(std::abs(int(centre[0]) - 128), 10) << c.name << ": the normal turns to the side";
+        }
+    }
+    camera.RemovePostRenderCallbacks();
+    camera.SetDepthTextureMode(0);
+    m_Scene.material->SetShader(lit);
+    EXPECT_EQ(GetTempBufferManager()->GetInUseCount(), 0u);
 }
 
 // The collector's sub-shader by its "ShadowmapFilter" tag: the forced inverse projection variants
