@@ -31,6 +31,7 @@
 #include "Runtime/Graphics/TempBufferManager.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Managers/PlayerSettings.h"
 #include "Runtime/Meshes/MeshFilter.h"
 #include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/Objects/AddComponent.h"
@@ -516,6 +517,7 @@ struct DepthNormalsRead
 {
     Image* frame = nullptr;
     bool read = false;
+    int32_t depthFormat = -1;
 };
 // After the camera's render, before its depth-normals texture goes back to the pool: its pixels.
 void ReadDepthNormals(Camera& camera, void* userData)
@@ -523,6 +525,7 @@ void ReadDepthNormals(Camera& camera, void* userData)
     auto& read = *static_cast<DepthNormalsRead*>(userData);
     if (camera.GetDepthNormalsTexture() == nullptr || GetGfxDevice() == nullptr)
         return;
+    read.depthFormat = camera.GetDepthNormalsTexture()->GetDepthFormat();
     RenderTexture::SetActive(camera.GetDepthNormalsTexture());
     read.read = GetGfxDevice()->ReadbackImage(*read.frame, 0, 0, kSize, kSize, 0, 0);
 }
@@ -533,7 +536,8 @@ void ReadDepthNormals(Camera& camera, void* userData)
 // square to the view at distance 2 gives the normal facing the camera (0.5, 0.5) and the depth
 // 2 / far in blue and alpha (blue + alpha / 255), a turned one a normal to the side; a transparent
 // one (a "RenderType" the shader has no sub-shader for) is left out, the texture keeping its clear
-// value (0.5, 0.5, 1, 1).
+// value (0.5, 0.5, 1, 1). Its depth buffer has 24 bits, 16 when the player settings ask for a
+// 16-bit depth buffer.
 TEST_F(RenderLoopsGLESTest, TheDepthNormalsTextureDrawsTheSubShaderOfEachRenderType)
 {
     if (!Ready())
@@ -563,24 +567,39 @@ TEST_F(RenderLoopsGLESTest, TheDepthNormalsTextureDrawsTheSubShaderOfEachRenderT
     Transform& plane = *m_Scene.cube->GetTransform();
     SetLocalScale(plane, Vector3f(20.0f, 20.0f, 0.002f));
     SetLocalPosition(plane, Vector3f(0, 0, 2.001f));
+    PlayerSettings* player = GetPlayerSettingsPtr();
+    PlayerSettings* ownPlayer = nullptr;
+    if (player == nullptr)
+    {
+        ownPlayer = static_cast<PlayerSettings*>(
+            Object::Produce(PlayerSettings::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        ownPlayer->Reset();
+        SetManagerPtrInContext(ManagerContext::kPlayerSettings, ownPlayer);
+        player = ownPlayer;
+    }
+    const bool saved16Bit = player->uiUse16BitDepthBuffer;
     struct Case
     {
         const char* name;
         Shader* shader;
         float turn;
         bool drawn;
+        bool depth16;
     };
-    const Case cases[] = {{"opaque", lit, 0.0f, true},
-                          {"opaque, turned", lit, 0.5f, true},
-                          {"transparent", transparent, 0.0f, false}};
+    const Case cases[] = {{"opaque", lit, 0.0f, true, false},
+                          {"opaque, turned", lit, 0.5f, true, false},
+                          {"transparent", transparent, 0.0f, false, false},
+                          {"opaque, 16-bit depth", lit, 0.0f, true, true}};
     for (const Case& c : cases)
     {
+        player->uiUse16BitDepthBuffer = c.depth16;
         m_Scene.material->SetShader(c.shader);
         SetLocalRotation(plane, EulerToQuaternion(Vector3f(0.0f, c.turn, 0.0f)));
         read.read = false;
         Image frame(kSize, kSize, kTexFormatRGBA32);
         RenderFrame(frame);
         ASSERT_TRUE(read.read) << c.name;
+        EXPECT_EQ(read.depthFormat, c.depth16 ? kDepthFormat16 : kDepthFormat24Stencil) << c.name;
         const uint8_t* centre = texture.GetRowPtr(kSize / 2) + (kSize / 2) * 4;
         EXPECT_NEAR(centre[1], 127.5, 1.0) << c.name << ": no normal up or down";
         if (!c.drawn)
@@ -605,6 +624,12 @@ TEST_F(RenderLoopsGLESTest, TheDepthNormalsTextureDrawsTheSubShaderOfEachRenderT
     camera.SetDepthTextureMode(0);
     m_Scene.material->SetShader(lit);
     EXPECT_EQ(GetTempBufferManager()->GetInUseCount(), 0u);
+    player->uiUse16BitDepthBuffer = saved16Bit;
+    if (ownPlayer != nullptr)
+    {
+        SetManagerPtrInContext(ManagerContext::kPlayerSettings, nullptr);
+        DestroyObjectImmediate(ownPlayer);
+    }
 }
 
 // The collector's sub-shader by its "ShadowmapFilter" tag: the forced inverse projection variants
