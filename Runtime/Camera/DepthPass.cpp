@@ -172,19 +172,45 @@ int32_t RenderDepthPassForList(Camera& camera, SharedRendererScene& scene,
     device->SetViewMatrix(camera.GetWorldToCameraMatrix());
     SetBuiltinVectorByName(*device, "vexel_LightShadowBias", Vector4f(0, 0, 0, 0));
     SetBuiltinVectorByName(*device, "vexel_LODFade", Vector4f(0, 0, 0, 0));
-    const int32_t drawn =
-        DrawItems(scene, items,
-                  [&](const PassItem& item, const SharedMaterialData& material, auto draw)
-                  {
-                      int32_t passIndex = 0;
-                      Shadrix::Pass* pass = item.shader->GetShadowCasterPass(item.subShader, passIndex);
-                      const uint32_t* channels =
-                          Material::SetPassWithSharedData(material, context, item.shader, *pass, passIndex);
-                      if (channels == nullptr)
-                          return 0;
-                      draw(*channels);
-                      return 1;
-                  });
+    // Consecutive items of one material, shader and sub-shader (the sort key groups them) draw
+    // with the pass applied for the first of them; per-renderer values end the run, as a node
+    // that sets them leaves them on the device, and so does a change of transform kind.
+    struct AppliedPass
+    {
+        const SharedMaterialData* material = nullptr;
+        Shader* shader = nullptr;
+        int32_t subShader = -1;
+        uint32_t transformType = 0;
+        const uint32_t* channels = nullptr;
+    } applied;
+    const dynamic_array<RenderNode>& nodes = scene.renderNodes.GetNodes();
+    const int32_t drawn = DrawItems(
+        scene, items,
+        [&](const PassItem& item, const SharedMaterialData& material, auto draw)
+        {
+            const RenderNode& node = nodes[size_t(item.nodeIndex)];
+            const bool ownValues = node.properties != nullptr;
+            if (ownValues || applied.material != &material || applied.shader != item.shader ||
+                applied.subShader != item.subShader ||
+                applied.transformType != uint32_t(node.transformType) || applied.channels == nullptr)
+            {
+                int32_t passIndex = 0;
+                Shadrix::Pass* pass = item.shader->GetShadowCasterPass(item.subShader, passIndex);
+                applied.channels =
+                    Material::SetPassWithSharedData(material, context, item.shader, *pass, passIndex);
+                applied.material = &material;
+                applied.shader = item.shader;
+                applied.subShader = item.subShader;
+                applied.transformType = uint32_t(node.transformType);
+            }
+            const uint32_t* channels = applied.channels;
+            if (ownValues)
+                applied.channels = nullptr;
+            if (channels == nullptr)
+                return 0;
+            draw(*channels);
+            return 1;
+        });
     context.keywords = saved;
     return drawn;
 }

@@ -13,6 +13,8 @@
 // replacement shader's sub-shader that the tag picks (tag name empty: tag id -1).
 //
 // Both run on the main thread and draw at once; the pass context's keywords are restored after.
+// The depth pass applies a shadow-caster pass once for a run of items of one material, shader and
+// sub-shader (items of nodes with per-renderer values apply it each).
 #include <cstdint>
 #include "Runtime/Camera/RenderObjectLists.h"
 #include "Runtime/Memory/DynamicArray.h"

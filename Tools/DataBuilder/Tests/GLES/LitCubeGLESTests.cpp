@@ -42,6 +42,7 @@
 #include "Runtime/Graphics/ShaderVariantCollection.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshFilter.h"
 #include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Transform/Transform.h"
@@ -909,6 +910,48 @@ TEST_F(LitCubeGLESTest, TheDepthTextureOfAPlaneHoldsTheDepthOfItsDistance)
     GetTempBufferManager()->ReleaseAll();
     if (ownPool)
         DestroyTempBufferManager();
+}
+
+// Three cubes of one material (the scene's and two more, unscaled, at one coarse depth) in the
+// depth pass: the lit shader's shadow-caster pass is applied once for the three draws; a second
+// material's cube applies it again.
+TEST_F(LitCubeGLESTest, TheDepthPassAppliesTheCasterPassOncePerMaterialRun)
+{
+    if (!Ready())
+        return;
+    std::vector<GameObject*> cubes;
+    Material* other = Material::CreateMaterial(m_Shader.get(), 0);
+    ASSERT_NE(other, nullptr);
+    for (int i = 0; i < 3; ++i)
+    {
+        GameObject* cube = CreateGameObject("Cube", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        cube->QueryComponent<MeshFilter>()->SetSharedMesh(m_Scene.mesh);
+        MeshRenderer* renderer = cube->QueryComponent<MeshRenderer>();
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(PPtr<Material>(i == 2 ? other : m_Scene.material), 0);
+        SetLocalPosition(*cube->GetTransform(), Vector3f(-1.2f + 1.2f * float(i), 0.0f, 0.5f));
+        cubes.push_back(cube);
+    }
+    Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
+    m_Device->BeginFrame();
+    CullResults results;
+    camera.Cull(results);
+    SharedRendererScene* scene = results.GetOrCreateSharedRendererScene();
+    ASSERT_NE(scene, nullptr);
+    dynamic_array<RenderObjectData> opaque(kMemTempAlloc), transparent(kMemTempAlloc);
+    BuildRenderObjectLists(camera, scene->renderNodes.GetNodes().data(),
+                           int32_t(scene->renderNodes.GetNodeCount()), opaque, transparent);
+    ASSERT_EQ(opaque.size(), 4u) << "the scene's cube and three more";
+    m_Device->ResetFrameStats();
+    const int32_t drawn = RenderDepthPassForList(camera, *scene, opaque, nullptr, -1, GetGlobalShaderState());
+    EXPECT_EQ(drawn, 4);
+    EXPECT_EQ(DrawCalls(*m_Device), 4);
+    EXPECT_EQ(m_Device->GetFrameStats().counters[GfxDeviceStats::kSetPassCalls], 2)
+        << "one application per material";
+    m_Device->EndFrame();
+    for (GameObject* cube : cubes)
+        DestroyObjectImmediate(cube, true);
+    DestroyObjectImmediate(other);
 }
 
 // The depth pass over a render list draws the opaque entry and never a transparent one (queue
