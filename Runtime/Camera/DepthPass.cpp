@@ -6,7 +6,9 @@
 #include "Runtime/Camera/ForwardLightShaderValues.h"
 #include "Runtime/Camera/RenderObjectLists.h"
 #include "Runtime/Camera/RenderNodeLightmaps.h"
+#include "Runtime/Camera/ShadowKeywords.h"
 #include "Runtime/Camera/SharedRendererScene.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Material.h"
@@ -14,7 +16,6 @@
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/ShaderKeyword.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
 namespace
@@ -160,15 +161,10 @@ int32_t RenderDepthPassForList(Camera& camera, SharedRendererScene& scene,
         return 0;
 
     const ShaderKeywordSet saved = context.keywords;
-    context.keywords.Enable(kKeywordShadowsDepth);
-    context.keywords.Disable(kKeywordShadowsScreen);
-    context.keywords.Disable(kKeywordShadowsCube);
-    context.keywords.Disable(kKeywordShadowsSoft);
+    // The casters' keywords as for a directional light with hard shadows.
     const QualitySettings* quality = GetQualitySettingsPtr();
-    if (quality != nullptr && quality->GetCurrent().shadowProjection == 1)
-        context.keywords.Enable(kKeywordShadowsSplitSpheres);
-    else
-        context.keywords.Disable(kKeywordShadowsSplitSpheres);
+    SetShadowKeywords(context.keywords, kLightDirectional, 1,
+                      quality != nullptr ? quality->GetCurrent().shadowProjection : 0, false, true);
     device->SetViewMatrix(camera.GetWorldToCameraMatrix());
     SetBuiltinVectorByName(*device, "vexel_LightShadowBias", Vector4f(0, 0, 0, 0));
     SetBuiltinVectorByName(*device, "vexel_LODFade", Vector4f(0, 0, 0, 0));
