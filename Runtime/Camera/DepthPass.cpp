@@ -8,6 +8,8 @@
 #include "Runtime/Camera/RenderNodeLightmaps.h"
 #include "Runtime/Camera/ShadowKeywords.h"
 #include "Runtime/Camera/SharedRendererScene.h"
+#include "Runtime/Engine/EngineServices.h"
+#include "Runtime/Managers/BuildSettings.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -42,15 +44,7 @@ private:
     const Shader& m_Shader;
 };
 
-struct PassItem
-{
-    uint64_t key = 0;
-    int32_t nodeIndex = 0;
-    int32_t subShader = 0;
-    int32_t subMesh = 0;
-    int32_t materialSlot = 0;
-    Shader* shader = nullptr;
-};
+using PassItem = DepthPassItem;
 
 // The sub-shader that draws the entry: its own active one without a replacement shader.
 int32_t ChooseSubShader(const RenderObjectData& entry, Shader* replacement, int32_t tag)
@@ -75,13 +69,18 @@ void GatherEntries(Camera& camera, SharedRendererScene& scene, bool opaqueOnly,
         entries.insert(entries.end(), transparent.begin(), transparent.end());
 }
 
+void SortItems(dynamic_array<PassItem>& items)
+{
+    std::stable_sort(items.begin(), items.end(),
+                     [](const PassItem& a, const PassItem& b) { return a.key < b.key; });
+}
+
 // Draws the entries' passes in key order; answers the draws made.
 template <class Apply>
 int32_t DrawItems(SharedRendererScene& scene, dynamic_array<PassItem>& items, Apply apply)
 {
     GfxDevice* device = GetGfxDevice();
-    std::stable_sort(items.begin(), items.end(),
-                     [](const PassItem& a, const PassItem& b) { return a.key < b.key; });
+    SortItems(items);
     dynamic_array<RenderNode>& nodes = scene.renderNodes.GetNodes();
     const RenderNodeView view{device, nodes.data(), uint32_t(scene.renderNodes.GetNodeCount())};
     int32_t drawn = 0;
@@ -168,6 +167,16 @@ int32_t RenderDepthPassForList(Camera& camera, SharedRendererScene& scene,
     device->SetViewMatrix(camera.GetWorldToCameraMatrix());
     SetBuiltinVectorByName(*device, "vexel_LightShadowBias", Vector4f(0, 0, 0, 0));
     SetBuiltinVectorByName(*device, "vexel_LODFade", Vector4f(0, 0, 0, 0));
+    if (const auto draw = GetEngineServices().depthPassDraw)
+    {
+        SortItems(items);
+        const BuildSettings* build = GetBuildSettingsPtr();
+        const bool batching =
+            (build == nullptr || build->enableDynamicBatching) && !context.jobifiedRendering;
+        const int32_t drawn = draw(scene, items.data(), int32_t(items.size()), batching, context);
+        context.keywords = saved;
+        return drawn;
+    }
     // Consecutive items of one material, shader and sub-shader (the sort key groups them) draw
     // with the pass applied for the first of them; per-renderer values end the run, as a node
     // that sets them leaves them on the device, and so does a change of transform kind.

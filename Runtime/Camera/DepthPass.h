@@ -13,8 +13,10 @@
 // replacement shader's sub-shader that the tag picks (tag name empty: tag id -1).
 //
 // Both run on the main thread and draw at once; the pass context's keywords are restored after.
-// The depth pass applies a shadow-caster pass once for a run of items of one material, shader and
-// sub-shader (items of nodes with per-renderer values apply it each).
+// The depth pass hands its sorted items to the render loops' drawing (EngineServices::
+// depthPassDraw: batched runs, LOD fades), dynamically batched as the build settings allow; without
+// it each item draws on its own, a shadow-caster pass applied once for a run of items of one
+// material, shader and sub-shader (items of nodes with per-renderer values apply it each).
 #include <cstdint>
 #include "Runtime/Camera/RenderObjectLists.h"
 #include "Runtime/Memory/DynamicArray.h"
@@ -24,6 +26,18 @@ class CullResults;
 class GlobalShaderState;
 class Shader;
 class SharedRendererScene;
+
+// One depth-pass draw: a node's material slot and sub-mesh with the shadow-caster pass of the
+// shader's sub-shader, in the order of its sort key (MakeDepthSortKey).
+struct DepthPassItem
+{
+    uint64_t key = 0;
+    int32_t nodeIndex = 0;
+    int32_t subShader = 0;
+    int32_t subMesh = 0;
+    int32_t materialSlot = 0;
+    Shader* shader = nullptr;
+};
 
 // Draws the depth of the results' visible nodes as the camera sees them; answers the items drawn
 // (0, before anything is allocated, without visible nodes).

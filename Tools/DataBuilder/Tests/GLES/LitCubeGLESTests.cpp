@@ -11,6 +11,7 @@
 #include <vector>
 #include "Platform/GLES/PlatformGLES.h"
 #include "Runtime/Camera/DepthPass.h"
+#include "Runtime/Camera/ForwardLightShaderValues.h"
 #include "Runtime/Camera/RenderObjectLists.h"
 #include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/Camera/GraphicsSettings.h"
@@ -913,12 +914,14 @@ TEST_F(LitCubeGLESTest, TheDepthTextureOfAPlaneHoldsTheDepthOfItsDistance)
 }
 
 // Three cubes of one material (the scene's and two more, unscaled, at one coarse depth) in the
-// depth pass: the lit shader's shadow-caster pass is applied once for the three draws; a second
-// material's cube applies it again.
+// depth pass: the lit shader's shadow-caster pass is applied once for the three and once more for
+// a second material's cube. Through the render loops' drawing the three are one batched draw;
+// without it (the slot empty) each draws on its own. A node's LOD fade reaches "vexel_LODFade".
 TEST_F(LitCubeGLESTest, TheDepthPassAppliesTheCasterPassOncePerMaterialRun)
 {
     if (!Ready())
         return;
+    ASSERT_NE(GetEngineServices().depthPassDraw, nullptr) << "the render loops fill the slot";
     std::vector<GameObject*> cubes;
     Material* other = Material::CreateMaterial(m_Shader.get(), 0);
     ASSERT_NE(other, nullptr);
@@ -933,6 +936,31 @@ TEST_F(LitCubeGLESTest, TheDepthPassAppliesTheCasterPassOncePerMaterialRun)
         cubes.push_back(cube);
     }
     Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
+    for (bool batched : {true, false})
+    {
+        std::unique_ptr<ScopedEngineService<decltype(EngineServices::depthPassDraw)>> empty;
+        if (!batched)
+            empty = std::make_unique<ScopedEngineService<decltype(EngineServices::depthPassDraw)>>(
+                &EngineServices::depthPassDraw, nullptr);
+        m_Device->BeginFrame();
+        CullResults results;
+        camera.Cull(results);
+        SharedRendererScene* scene = results.GetOrCreateSharedRendererScene();
+        ASSERT_NE(scene, nullptr);
+        dynamic_array<RenderObjectData> opaque(kMemTempAlloc), transparent(kMemTempAlloc);
+        BuildRenderObjectLists(camera, scene->renderNodes.GetNodes().data(),
+                               int32_t(scene->renderNodes.GetNodeCount()), opaque, transparent);
+        ASSERT_EQ(opaque.size(), 4u) << "the scene's cube and three more";
+        m_Device->ResetFrameStats();
+        const int32_t drawn =
+            RenderDepthPassForList(camera, *scene, opaque, nullptr, -1, GetGlobalShaderState());
+        EXPECT_EQ(drawn, 4) << batched;
+        EXPECT_EQ(DrawCalls(*m_Device), batched ? 2 : 4) << batched;
+        EXPECT_EQ(m_Device->GetFrameStats().counters[GfxDeviceStats::kSetPassCalls], 2)
+            << batched << ": one application per material";
+        m_Device->EndFrame();
+    }
+    // Nodes fading at 0.99 leave their fade in "vexel_LODFade" with the fade in sixteenths.
     m_Device->BeginFrame();
     CullResults results;
     camera.Cull(results);
@@ -941,13 +969,14 @@ TEST_F(LitCubeGLESTest, TheDepthPassAppliesTheCasterPassOncePerMaterialRun)
     dynamic_array<RenderObjectData> opaque(kMemTempAlloc), transparent(kMemTempAlloc);
     BuildRenderObjectLists(camera, scene->renderNodes.GetNodes().data(),
                            int32_t(scene->renderNodes.GetNodeCount()), opaque, transparent);
-    ASSERT_EQ(opaque.size(), 4u) << "the scene's cube and three more";
-    m_Device->ResetFrameStats();
-    const int32_t drawn = RenderDepthPassForList(camera, *scene, opaque, nullptr, -1, GetGlobalShaderState());
-    EXPECT_EQ(drawn, 4);
-    EXPECT_EQ(DrawCalls(*m_Device), 4);
-    EXPECT_EQ(m_Device->GetFrameStats().counters[GfxDeviceStats::kSetPassCalls], 2)
-        << "one application per material";
+    for (RenderNode& node : scene->renderNodes.GetNodes())
+        node.lodFade = 0.99f;
+    EXPECT_EQ(RenderDepthPassForList(camera, *scene, opaque, nullptr, -1, GetGlobalShaderState()), 4);
+    const Vector4f fade = GetBuiltinVectorByName(*m_Device, "vexel_LODFade");
+    EXPECT_FLOAT_EQ(fade.x, 0.99f);
+    EXPECT_FLOAT_EQ(fade.y, 0.9375f);
+    EXPECT_FALSE(GetGlobalShaderState().keywords.IsEnabled(kKeywordLODFadeCrossfade))
+        << "the keyword is off after the pass";
     m_Device->EndFrame();
     for (GameObject* cube : cubes)
         DestroyObjectImmediate(cube, true);
