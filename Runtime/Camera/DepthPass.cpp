@@ -263,6 +263,11 @@ int32_t RenderReplacementPassForList(Camera& camera, SharedRendererScene& scene,
     if (items.empty())
         return 0;
     device->SetViewMatrix(camera.GetWorldToCameraMatrix());
+    if (const auto draw = GetEngineServices().replacementPassDraw)
+    {
+        SortItems(items);
+        return draw(scene, items.data(), int32_t(items.size()), context);
+    }
     return DrawItems(scene, items,
                      [&](const PassItem& item, const SharedMaterialData& material, auto draw)
                      {

@@ -14,9 +14,11 @@
 //
 // Both run on the main thread and draw at once; the pass context's keywords are restored after.
 // The depth pass hands its sorted items to the render loops' drawing (EngineServices::
-// depthPassDraw: batched runs, LOD fades), dynamically batched as the build settings allow; without
-// it each item draws on its own, a shadow-caster pass applied once for a run of items of one
-// material, shader and sub-shader (items of nodes with per-renderer values apply it each).
+// depthPassDraw: batched runs, LOD fades), dynamically batched as the build settings allow; the
+// replacement pass hands its items over as well (EngineServices::replacementPassDraw: each node's
+// LOD fade and transform sign). With the slots empty each item draws on its own, the depth pass
+// applying a shadow-caster pass once for a run of items of one material, shader and sub-shader
+// (items of nodes with per-renderer values apply it each).
 #include <cstdint>
 #include "Runtime/Camera/RenderObjectLists.h"
 #include "Runtime/Memory/DynamicArray.h"

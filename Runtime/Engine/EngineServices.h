@@ -260,6 +260,12 @@ struct EngineServices
     // Provider: RenderLoops (ObjectModel). Consumers: Camera (the depth pass).
     int32_t (*depthPassDraw)(SharedRendererScene& scene, const DepthPassItem* items, int32_t count,
                              bool dynamicBatching, GlobalShaderState& context) = nullptr;
+    // The replacement pass's drawing of its sorted items (DrawReplacementPassItems, the same
+    // header): every pass of each item's replacement sub-shader, with the node's LOD fade and
+    // transform sign; answers the items drawn. Empty: the replacement pass draws them itself.
+    // Provider: RenderLoops (ObjectModel). Consumers: Camera (the replacement pass).
+    int32_t (*replacementPassDraw)(SharedRendererScene& scene, const DepthPassItem* items, int32_t count,
+                                   GlobalShaderState& context) = nullptr;
     // The pixel size of the camera that renders now (its viewport rounded to whole pixels); false
     // when no camera renders.
     // Provider: Camera (ObjectModel, the Camera class). Consumers: Graphics.

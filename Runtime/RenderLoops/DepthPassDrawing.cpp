@@ -9,6 +9,7 @@
 #include "Runtime/RenderLoops/LODFade.h"
 #include "Runtime/RenderLoops/RenderNodeBatcher.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
+#include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeyword.h"
 
@@ -82,5 +83,42 @@ int32_t DrawDepthPassItems(SharedRendererScene& scene, const DepthPassItem* item
     SetLODFadeKeyword(context.keywords, 0);
     SetWorldTransformSign(*device, false);
     context.keywords.Disable(kKeywordInstancingOn);
+    return drawn;
+}
+
+int32_t DrawReplacementPassItems(SharedRendererScene& scene, const DepthPassItem* items, int32_t count,
+                                 GlobalShaderState& context)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr || items == nullptr || count <= 0)
+        return 0;
+    dynamic_array<RenderNode>& nodes = scene.renderNodes.GetNodes();
+    const RenderNodeView view{device, nodes.data(), uint32_t(scene.renderNodes.GetNodeCount())};
+    RenderNodeBatcher batcher;
+    batcher.Init(view, false, true);
+    int32_t drawn = 0;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const DepthPassItem& item = items[i];
+        if (item.nodeIndex < 0 || uint32_t(item.nodeIndex) >= view.count || item.shader == nullptr)
+            continue;
+        const RenderNode& node = nodes[size_t(item.nodeIndex)];
+        if (item.materialSlot < 0 || item.materialSlot >= int32_t(node.materialCount))
+            continue;
+        const SharedMaterialData* material = node.materials[item.materialSlot].sharedMaterial;
+        Shadrix::RuntimeShader* runtime = item.shader->GetRuntimeShader();
+        if (material == nullptr || node.drawCallback == nullptr || runtime == nullptr || item.subShader < 0 ||
+            item.subShader >= runtime->GetSubShaderCount())
+            continue;
+        ApplyLODFade(*device, node.lodFade);
+        SetWorldTransformSign(*device, (node.transformType & kOddNegativeScaleTransform) != 0);
+        Shadrix::SubShader& sub = runtime->GetSubShader(item.subShader);
+        for (int32_t p = 0; p < sub.GetPassCount(); ++p)
+            batcher.DrawImmediate(context, *material, item.shader, *sub.GetPass(p), p,
+                                  uint32_t(item.nodeIndex), uint32_t(item.subMesh), 0);
+        drawn += sub.GetPassCount() > 0 ? 1 : 0;
+    }
+    ApplyLODFade(*device, 0.0f);
+    SetWorldTransformSign(*device, false);
     return drawn;
 }

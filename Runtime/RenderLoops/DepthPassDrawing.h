@@ -8,6 +8,10 @@
 // keyword and the transform sign are set from the state word and the pass is applied. Each node's
 // LOD fade goes to "vexel_LODFade" (SetObjectLODFade), after a flush when it changes.
 //
+// The replacement pass's items draw one by one, each with every pass of its replacement sub-shader
+// in pass order (RenderNodeBatcher::DrawImmediate), the node's LOD fade straight on the device
+// (ApplyLODFade) and its transform sign.
+//
 // Thread rules: main thread (the depth pass draws at once); the scene's nodes are read-only.
 #include <cstdint>
 
@@ -19,3 +23,7 @@ struct DepthPassItem;
 // keywords off and the transform sign positive.
 int32_t DrawDepthPassItems(SharedRendererScene& scene, const DepthPassItem* items, int32_t count,
                            bool dynamicBatching, GlobalShaderState& context);
+// Draws the replacement items (each item's shader is the replacement shader); answers the items
+// drawn (at least one pass drawn). Leaves "vexel_LODFade" zero and the transform sign positive.
+int32_t DrawReplacementPassItems(SharedRendererScene& scene, const DepthPassItem* items, int32_t count,
+                                 GlobalShaderState& context);

@@ -983,6 +983,47 @@ TEST_F(LitCubeGLESTest, TheDepthPassAppliesTheCasterPassOncePerMaterialRun)
     DestroyObjectImmediate(other);
 }
 
+// The replacement pass draws each node with its LOD fade: a cube fading at 0.5 drawn with a
+// replacement shader that shows "vexel_LODFade" gives (0.5, 0.5) in red and green; "vexel_LODFade"
+// is zero again after the pass.
+TEST_F(LitCubeGLESTest, TheReplacementPassDrawsEachNodeWithItsLODFade)
+{
+    if (!Ready())
+        return;
+    std::unique_ptr<Shader, ShaderDeleter> fadeShader(
+        BuildShader(DataPath("LODFadeReplacement.json"), nullptr));
+    ASSERT_NE(fadeShader, nullptr);
+    ASSERT_TRUE(PrepareBuiltShaderForPlatform(*fadeShader, 9));
+    Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
+    m_Device->BeginFrame();
+    CullResults results;
+    camera.Cull(results);
+    SharedRendererScene* scene = results.GetOrCreateSharedRendererScene();
+    ASSERT_NE(scene, nullptr);
+    dynamic_array<RenderObjectData> opaque(kMemTempAlloc), transparent(kMemTempAlloc);
+    BuildRenderObjectLists(camera, scene->renderNodes.GetNodes().data(),
+                           int32_t(scene->renderNodes.GetNodeCount()), opaque, transparent);
+    ASSERT_EQ(opaque.size(), 1u);
+    for (RenderNode& node : scene->renderNodes.GetNodes())
+        node.lodFade = 0.5f;
+    RenderTexture::SetActive(m_Target);
+    const float black[4] = {0, 0, 0, 1};
+    m_Device->Clear(kGfxClearAll, black, 1.0f, 0);
+    camera.SetupRender(GetGlobalShaderState(), camera.GetRenderingParams(), 0);
+    EXPECT_EQ(RenderReplacementPassForList(camera, *scene, opaque, *fadeShader, "RenderType",
+                                           GetGlobalShaderState()),
+              1);
+    const Vector4f after = GetBuiltinVectorByName(*m_Device, "vexel_LODFade");
+    EXPECT_EQ(after.x, 0.0f);
+    Image frame(kSize, kSize, kTexFormatRGBA32);
+    RenderTexture::SetActive(m_Target);
+    ASSERT_TRUE(m_Device->ReadbackImage(frame, 0, 0, kSize, kSize, 0, 0));
+    const uint8_t* centre = frame.GetRowPtr(kSize / 2) + (kSize / 2) * 4;
+    EXPECT_NEAR(centre[0], 128, 1) << "the fade";
+    EXPECT_NEAR(centre[1], 128, 1) << "the fade in sixteenths";
+    m_Device->EndFrame();
+}
+
 // The depth pass over a render list draws the opaque entry and never a transparent one (queue
 // 3000), whichever list hands it over.
 TEST_F(LitCubeGLESTest, TheDepthPassOverAListLeavesTransparentEntriesOut)
