@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
 #include "Runtime/Graphics/GLTextureSettings.h"
 #include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Managers/PlayerSettings.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TempBufferManager.h"
 #include "Runtime/Graphics/TextureProperties.h"
@@ -172,7 +173,11 @@ void Camera::RenderDepthNormalsTexture(CullResults& results, GlobalShaderState& 
     if (shader == nullptr)
         return;
     static const float kFlatNormal[4] = {0.5f, 0.5f, 1, 1};
-    if (TakeDepthTarget(*this, m_DepthNormalsTexture, kDepthFormat24Stencil, kRTFormatRGBA8,
+    // A 16-bit depth buffer when the player settings ask for one.
+    const PlayerSettings* player = GetPlayerSettingsPtr();
+    const int32_t depthFormat =
+        player != nullptr && player->uiUse16BitDepthBuffer ? kDepthFormat16 : kDepthFormat24Stencil;
+    if (TakeDepthTarget(*this, m_DepthNormalsTexture, depthFormat, kRTFormatRGBA8,
                         kCameraDepthNormalsTextureName, kFlatNormal) == nullptr)
         return;
     SetupRender(context, GetRenderingParams(), 0);

@@ -6,7 +6,11 @@
 #include "Runtime/Camera/ForwardLightShaderValues.h"
 #include "Runtime/Camera/RenderObjectLists.h"
 #include "Runtime/Camera/RenderNodeLightmaps.h"
+#include "Runtime/Camera/ShadowKeywords.h"
 #include "Runtime/Camera/SharedRendererScene.h"
+#include "Runtime/Engine/EngineServices.h"
+#include "Runtime/Managers/BuildSettings.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Material.h"
@@ -14,7 +18,6 @@
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/ShaderKeyword.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
 namespace
@@ -41,15 +44,7 @@ private:
     const Shader& m_Shader;
 };
 
-struct PassItem
-{
-    uint64_t key = 0;
-    int32_t nodeIndex = 0;
-    int32_t subShader = 0;
-    int32_t subMesh = 0;
-    int32_t materialSlot = 0;
-    Shader* shader = nullptr;
-};
+using PassItem = DepthPassItem;
 
 // The sub-shader that draws the entry: its own active one without a replacement shader.
 int32_t ChooseSubShader(const RenderObjectData& entry, Shader* replacement, int32_t tag)
@@ -74,13 +69,18 @@ void GatherEntries(Camera& camera, SharedRendererScene& scene, bool opaqueOnly,
         entries.insert(entries.end(), transparent.begin(), transparent.end());
 }
 
+void SortItems(dynamic_array<PassItem>& items)
+{
+    std::stable_sort(items.begin(), items.end(),
+                     [](const PassItem& a, const PassItem& b) { return a.key < b.key; });
+}
+
 // Draws the entries' passes in key order; answers the draws made.
 template <class Apply>
 int32_t DrawItems(SharedRendererScene& scene, dynamic_array<PassItem>& items, Apply apply)
 {
     GfxDevice* device = GetGfxDevice();
-    std::stable_sort(items.begin(), items.end(),
-                     [](const PassItem& a, const PassItem& b) { return a.key < b.key; });
+    SortItems(items);
     dynamic_array<RenderNode>& nodes = scene.renderNodes.GetNodes();
     const RenderNodeView view{device, nodes.data(), uint32_t(scene.renderNodes.GetNodeCount())};
     int32_t drawn = 0;
@@ -160,31 +160,62 @@ int32_t RenderDepthPassForList(Camera& camera, SharedRendererScene& scene,
         return 0;
 
     const ShaderKeywordSet saved = context.keywords;
-    context.keywords.Enable(kKeywordShadowsDepth);
-    context.keywords.Disable(kKeywordShadowsScreen);
-    context.keywords.Disable(kKeywordShadowsCube);
-    context.keywords.Disable(kKeywordShadowsSoft);
+    // The casters' keywords as for a directional light with hard shadows.
     const QualitySettings* quality = GetQualitySettingsPtr();
-    if (quality != nullptr && quality->GetCurrent().shadowProjection == 1)
-        context.keywords.Enable(kKeywordShadowsSplitSpheres);
-    else
-        context.keywords.Disable(kKeywordShadowsSplitSpheres);
+    SetShadowKeywords(context.keywords, kLightDirectional, 1,
+                      quality != nullptr ? quality->GetCurrent().shadowProjection : 0, false, true);
     device->SetViewMatrix(camera.GetWorldToCameraMatrix());
     SetBuiltinVectorByName(*device, "vexel_LightShadowBias", Vector4f(0, 0, 0, 0));
     SetBuiltinVectorByName(*device, "vexel_LODFade", Vector4f(0, 0, 0, 0));
-    const int32_t drawn =
-        DrawItems(scene, items,
-                  [&](const PassItem& item, const SharedMaterialData& material, auto draw)
-                  {
-                      int32_t passIndex = 0;
-                      Shadrix::Pass* pass = item.shader->GetShadowCasterPass(item.subShader, passIndex);
-                      const uint32_t* channels =
-                          Material::SetPassWithSharedData(material, context, item.shader, *pass, passIndex);
-                      if (channels == nullptr)
-                          return 0;
-                      draw(*channels);
-                      return 1;
-                  });
+    if (const auto draw = GetEngineServices().depthPassDraw)
+    {
+        SortItems(items);
+        const BuildSettings* build = GetBuildSettingsPtr();
+        const bool batching =
+            (build == nullptr || build->enableDynamicBatching) && !context.jobifiedRendering;
+        const int32_t drawn = draw(scene, items.data(), int32_t(items.size()), batching, context);
+        context.keywords = saved;
+        return drawn;
+    }
+    // Consecutive items of one material, shader and sub-shader (the sort key groups them) draw
+    // with the pass applied for the first of them; per-renderer values end the run, as a node
+    // that sets them leaves them on the device, and so does a change of transform kind.
+    struct AppliedPass
+    {
+        const SharedMaterialData* material = nullptr;
+        Shader* shader = nullptr;
+        int32_t subShader = -1;
+        uint32_t transformType = 0;
+        const uint32_t* channels = nullptr;
+    } applied;
+    const dynamic_array<RenderNode>& nodes = scene.renderNodes.GetNodes();
+    const int32_t drawn = DrawItems(
+        scene, items,
+        [&](const PassItem& item, const SharedMaterialData& material, auto draw)
+        {
+            const RenderNode& node = nodes[size_t(item.nodeIndex)];
+            const bool ownValues = node.properties != nullptr;
+            if (ownValues || applied.material != &material || applied.shader != item.shader ||
+                applied.subShader != item.subShader ||
+                applied.transformType != uint32_t(node.transformType) || applied.channels == nullptr)
+            {
+                int32_t passIndex = 0;
+                Shadrix::Pass* pass = item.shader->GetShadowCasterPass(item.subShader, passIndex);
+                applied.channels =
+                    Material::SetPassWithSharedData(material, context, item.shader, *pass, passIndex);
+                applied.material = &material;
+                applied.shader = item.shader;
+                applied.subShader = item.subShader;
+                applied.transformType = uint32_t(node.transformType);
+            }
+            const uint32_t* channels = applied.channels;
+            if (ownValues)
+                applied.channels = nullptr;
+            if (channels == nullptr)
+                return 0;
+            draw(*channels);
+            return 1;
+        });
     context.keywords = saved;
     return drawn;
 }
@@ -232,6 +263,11 @@ int32_t RenderReplacementPassForList(Camera& camera, SharedRendererScene& scene,
     if (items.empty())
         return 0;
     device->SetViewMatrix(camera.GetWorldToCameraMatrix());
+    if (const auto draw = GetEngineServices().replacementPassDraw)
+    {
+        SortItems(items);
+        return draw(scene, items.data(), int32_t(items.size()), context);
+    }
     return DrawItems(scene, items,
                      [&](const PassItem& item, const SharedMaterialData& material, auto draw)
                      {

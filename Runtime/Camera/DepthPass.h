@@ -13,6 +13,12 @@
 // replacement shader's sub-shader that the tag picks (tag name empty: tag id -1).
 //
 // Both run on the main thread and draw at once; the pass context's keywords are restored after.
+// The depth pass hands its sorted items to the render loops' drawing (EngineServices::
+// depthPassDraw: batched runs, LOD fades), dynamically batched as the build settings allow; the
+// replacement pass hands its items over as well (EngineServices::replacementPassDraw: each node's
+// LOD fade and transform sign). With the slots empty each item draws on its own, the depth pass
+// applying a shadow-caster pass once for a run of items of one material, shader and sub-shader
+// (items of nodes with per-renderer values apply it each).
 #include <cstdint>
 #include "Runtime/Camera/RenderObjectLists.h"
 #include "Runtime/Memory/DynamicArray.h"
@@ -22,6 +28,18 @@ class CullResults;
 class GlobalShaderState;
 class Shader;
 class SharedRendererScene;
+
+// One depth-pass draw: a node's material slot and sub-mesh with the shadow-caster pass of the
+// shader's sub-shader, in the order of its sort key (MakeDepthSortKey).
+struct DepthPassItem
+{
+    uint64_t key = 0;
+    int32_t nodeIndex = 0;
+    int32_t subShader = 0;
+    int32_t subMesh = 0;
+    int32_t materialSlot = 0;
+    Shader* shader = nullptr;
+};
 
 // Draws the depth of the results' visible nodes as the camera sees them; answers the items drawn
 // (0, before anything is allocated, without visible nodes).

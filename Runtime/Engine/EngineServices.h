@@ -49,6 +49,9 @@ struct AsyncResourceUploadHooks;
 struct ClearQuadShader;
 class Camera;
 class CullResults;
+class GlobalShaderState;
+class SharedRendererScene;
+struct DepthPassItem;
 struct RendererCallbackCamera;
 class Matrix4x4f;
 class IAudioBehaviourFilters;
@@ -251,6 +254,18 @@ struct EngineServices
     // a camera renders nothing but its clear and post steps.
     // Provider: RenderLoops (ObjectModel). Consumers: Camera (the render manager).
     void (*cameraRenderStep)(Camera& camera, CullResults& results, uint32_t renderFlags) = nullptr;
+    // The depth pass's drawing of its sorted items (DrawDepthPassItems,
+    // Runtime/RenderLoops/DepthPassDrawing.h): runs of one pass state applied once and batched, with
+    // each node's LOD fade; answers the items drawn. Empty: the depth pass draws item by item.
+    // Provider: RenderLoops (ObjectModel). Consumers: Camera (the depth pass).
+    int32_t (*depthPassDraw)(SharedRendererScene& scene, const DepthPassItem* items, int32_t count,
+                             bool dynamicBatching, GlobalShaderState& context) = nullptr;
+    // The replacement pass's drawing of its sorted items (DrawReplacementPassItems, the same
+    // header): every pass of each item's replacement sub-shader, with the node's LOD fade and
+    // transform sign; answers the items drawn. Empty: the replacement pass draws them itself.
+    // Provider: RenderLoops (ObjectModel). Consumers: Camera (the replacement pass).
+    int32_t (*replacementPassDraw)(SharedRendererScene& scene, const DepthPassItem* items, int32_t count,
+                                   GlobalShaderState& context) = nullptr;
     // The pixel size of the camera that renders now (its viewport rounded to whole pixels); false
     // when no camera renders.
     // Provider: Camera (ObjectModel, the Camera class). Consumers: Graphics.

@@ -57,9 +57,11 @@ bool GenericDynamicVBO::IsValidHandle(const DynamicVBOChunkHandle& chunk) const
 GenericDynamicVBO::ChunkRecord* GenericDynamicVBO::GetChunkRecord(const DynamicVBOChunkHandle& chunk,
                                                                   bool create)
 {
-    for (ChunkRecord& record : m_Records)
-        if (record.id == chunk.id && record.frame == chunk.frame)
-            return &record;
+    // Newest first: a chunk is released and drawn right after it is asked for, so the search ends
+    // at once even when a frame holds thousands of chunks.
+    for (size_t i = m_Records.size(); i-- > 0;)
+        if (m_Records[i].id == chunk.id && m_Records[i].frame == chunk.frame)
+            return &m_Records[i];
     if (!create)
         return nullptr;
     ChunkRecord& record = m_Records.emplace_back();
@@ -77,11 +79,18 @@ GenericDynamicVBO::FindChunkRecord(const DynamicVBOChunkHandle& chunk) const
 bool GenericDynamicVBO::GetChunk(uint32_t stride, uint32_t maxVertices, uint32_t maxIndices,
                                  uint32_t topology, DynamicVBOChunkHandle& chunk)
 {
+    ChunkRecord* made = nullptr;
     if (!IsValidHandle(chunk))
+    {
+        // A new id has no record yet.
         chunk = NewChunkHandle();
+        made = &m_Records.emplace_back();
+        made->id = chunk.id;
+        made->frame = chunk.frame;
+    }
     chunk.vertices = nullptr;
     chunk.indices = nullptr;
-    ChunkRecord& record = *GetChunkRecord(chunk, true);
+    ChunkRecord& record = made != nullptr ? *made : *GetChunkRecord(chunk, true);
     record.indexed = maxIndices != 0;
     record.stride = stride;
     record.vertexCount = maxVertices;

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/ForwardLightShaderValues.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/ShadowCulling.h"
+#include "Runtime/Camera/ShadowKeywords.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Shaders/ShaderKeyword.h"
@@ -52,24 +53,7 @@ bool AreSoftShadowsAllowed(int32_t qualityShadows, float shadowDistance)
 void SetShadowReceiverKeywords(ShaderPassContext& context, int32_t lightType, int32_t shadowType,
                                int32_t projection, bool screenSpace, bool softAllowed)
 {
-    ShaderKeywordSet& keywords = context.keywords;
-    if (shadowType == 2 && softAllowed)
-        keywords.Enable(kKeywordShadowsSoft);
-    else
-        keywords.Disable(kKeywordShadowsSoft);
-    if (lightType == kLightDirectional && projection == 1 && shadowType != 0)
-        keywords.Enable(kKeywordShadowsSplitSpheres);
-    else
-        keywords.Disable(kKeywordShadowsSplitSpheres);
-    keywords.Disable(kKeywordShadowsDepth);
-    keywords.Disable(kKeywordShadowsScreen);
-    keywords.Disable(kKeywordShadowsCube);
-    if (screenSpace)
-        keywords.Enable(kKeywordShadowsScreen);
-    else if (lightType == kLightPoint)
-        keywords.Enable(kKeywordShadowsCube);
-    else
-        keywords.Enable(kKeywordShadowsDepth);
+    SetShadowKeywords(context.keywords, lightType, shadowType, projection, screenSpace, softAllowed);
 }
 
 void ClearShadowKeywords(ShaderPassContext& context)

@@ -200,6 +200,12 @@ bool MakeGlobalManagers(FileObjects& out, int64_t& litShaderPathID, const std::v
                                             ->FindShaderByExactName(kScreenSpaceShadowsShaderName))
                     settings.GetBuiltinShaderSettings(kBuiltinShaderScreenSpaceShadows).m_Shader =
                         PPtr<Shader>(collector);
+            // Depth-normals textures draw with the engine's replacement shader.
+            if (mapper != out.end() && mapper->second->Is<ScriptMapper>())
+                if (Shader* depthNormals = static_cast<ScriptMapper*>(mapper->second)
+                                               ->FindShaderByExactName(kDepthNormalsShaderName))
+                    settings.GetBuiltinShaderSettings(kBuiltinShaderDepthNormals).m_Shader =
+                        PPtr<Shader>(depthNormals);
             // The player warms up the forward-lit shader's variants before its first scene.
             if (mapper != out.end() && mapper->second->Is<ScriptMapper>())
                 if (Shader* lit =

@@ -64,6 +64,8 @@ constexpr const char* kPreloadedVariantsName = "Preloaded Variants";
 constexpr const char* kHaloShaderName = "Hidden/Internal-Halo";
 // The graphics settings' screen-space shadow shader (cascaded directional shadows on screen).
 constexpr const char* kScreenSpaceShadowsShaderName = "Hidden/Internal-ScreenSpaceShadows";
+// The graphics settings' depth-normals shader (its sub-shaders by the "RenderType" tag).
+constexpr const char* kDepthNormalsShaderName = "Hidden/Internal-DepthNormalsTexture";
 
 // The files BuildPlayerDataFolder writes, in that order.
 constexpr const char* kPlayerDataFiles[] = {

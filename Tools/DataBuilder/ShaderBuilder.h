@@ -25,11 +25,20 @@ class Shader;
 
 // The shaders the engine needs, by name; the engine's descriptions make them.
 constexpr const char* kEngineShaderNames[] = {
-    "Internal-ErrorShader",   "Internal-Clear",       "Hidden/Internal-StencilWrite",
-    "Hidden/BlitCopy",        "Hidden/BlitCopyDepth", "Unlit/Texture",
-    "Legacy Shaders/Diffuse", "Hidden/Internal-Halo", "Skybox/6 Sided",
-    "Hidden/CubeBlend",       "Hidden/CubeCopy",      "Hidden/CubeBlur",
+    "Internal-ErrorShader",
+    "Internal-Clear",
+    "Hidden/Internal-StencilWrite",
+    "Hidden/BlitCopy",
+    "Hidden/BlitCopyDepth",
+    "Unlit/Texture",
+    "Legacy Shaders/Diffuse",
+    "Hidden/Internal-Halo",
+    "Skybox/6 Sided",
+    "Hidden/CubeBlend",
+    "Hidden/CubeCopy",
+    "Hidden/CubeBlur",
     "Hidden/Internal-ScreenSpaceShadows",
+    "Hidden/Internal-DepthNormalsTexture",
 };
 
 // The folder of the engine's shader descriptions (in the sources).

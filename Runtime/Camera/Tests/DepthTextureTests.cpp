@@ -7,6 +7,8 @@
 #include <vector>
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/DepthPass.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/ShadowKeywords.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -17,6 +19,7 @@
 #include "Runtime/Graphics/TempBufferManager.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/ShaderKeyword.h"
+#include "Runtime/Shaders/ShaderKeywordSet.h"
 #include "TestSupport/RecordingGfxDevice.h"
 
 namespace
@@ -100,6 +103,43 @@ TEST(DepthTextureDecisionTest, TheSortKeyOrdersBySubShaderThenBatchThenDepth)
     EXPECT_LT(MakeDepthSortKey(1.0f, 0, 0, 8, 0), MakeDepthSortKey(100.0f, 0, 0, 2, 0));
     EXPECT_LT(MakeDepthSortKey(1.0f, 0, 0, 2, 0), MakeDepthSortKey(1.0f, 0, 0, 8, 0));
     EXPECT_EQ(MakeDepthSortKey(1.0f, 0, 0, 2, 3) >> 56, 3u);
+}
+
+// The shadow keywords of one light: soft only for soft shadows that are allowed, split spheres
+// only for a shadowed directional light with projection 1, one of depth, screen and cube; the depth
+// pass's casters (directional, hard, soft allowed) get depth alone, with split spheres under
+// projection 1. Keywords on before are replaced.
+TEST(ShadowKeywordsTest, EachLightGetsOneMapKeywordAndItsSoftAndSplitKeywords)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t lightType, shadowType, projection;
+        bool screenSpace, soft;
+        int32_t map;
+        bool softOn, splitOn;
+    };
+    const Case cases[] = {
+        {"depth pass", kLightDirectional, 1, 0, false, true, kKeywordShadowsDepth, false, false},
+        {"depth pass, stable fit", kLightDirectional, 1, 1, false, true, kKeywordShadowsDepth, false, true},
+        {"soft directional on screen", kLightDirectional, 2, 1, true, true, kKeywordShadowsScreen, true,
+         true},
+        {"soft not allowed", kLightDirectional, 2, 0, false, false, kKeywordShadowsDepth, false, false},
+        {"unshadowed directional", kLightDirectional, 0, 1, false, true, kKeywordShadowsDepth, false, false},
+        {"point", kLightPoint, 2, 1, false, true, kKeywordShadowsCube, true, false},
+        {"spot", kLightSpot, 1, 1, false, true, kKeywordShadowsDepth, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        ShaderKeywordSet keywords;
+        for (int32_t keyword = kKeywordShadowsDepth; keyword <= kKeywordShadowsSplitSpheres; ++keyword)
+            keywords.Enable(keyword);
+        SetShadowKeywords(keywords, c.lightType, c.shadowType, c.projection, c.screenSpace, c.soft);
+        for (int32_t keyword : {kKeywordShadowsDepth, kKeywordShadowsScreen, kKeywordShadowsCube})
+            EXPECT_EQ(keywords.IsEnabled(keyword), keyword == c.map) << c.name << ", keyword " << keyword;
+        EXPECT_EQ(keywords.IsEnabled(kKeywordShadowsSoft), c.softOn) << c.name;
+        EXPECT_EQ(keywords.IsEnabled(kKeywordShadowsSplitSpheres), c.splitOn) << c.name;
+    }
 }
 
 namespace

@@ -1,6 +1,8 @@
 #version 300 es
 // The forward base pass of a textured, tinted surface lit by the main directional light and the
-// ambient light (per pixel, Lambert); FOG_LINEAR adds linear fog.
+// ambient light (per pixel, Lambert); FOG_LINEAR adds linear fog. The main light's shadow darkens
+// the diffuse term: SHADOWS_DEPTH samples the light's map through "vexel_WorldToShadow0" (four taps
+// with SHADOWS_SOFT), SHADOWS_SCREEN the screen-space shadow texture of cascaded maps.
 #ifdef VERTEX
 uniform highp mat4 glstate_matrix_mvp;
 uniform highp mat4 vexel_ObjectToWorld;
@@ -14,9 +16,19 @@ in highp vec3 in_NORMAL0;
 in highp vec2 in_TEXCOORD0;
 out highp vec2 vs_TEXCOORD0;
 out mediump vec3 vs_NORMAL;
+#if defined(SHADOWS_DEPTH)
+out highp vec3 vs_WORLD;
+#elif defined(SHADOWS_SCREEN)
+out highp vec4 vs_CLIP;
+#endif
 void main()
 {
     gl_Position = glstate_matrix_mvp * in_POSITION0;
+#if defined(SHADOWS_DEPTH)
+    vs_WORLD = (vexel_ObjectToWorld * in_POSITION0).xyz;
+#elif defined(SHADOWS_SCREEN)
+    vs_CLIP = gl_Position;
+#endif
     vs_TEXCOORD0 = in_TEXCOORD0 * _MainTex_ST.xy + _MainTex_ST.zw;
     vs_NORMAL = normalize(mat3(vexel_ObjectToWorld) * in_NORMAL0);
 #ifdef FOG_LINEAR
@@ -37,11 +49,47 @@ in highp float vs_FOG;
 #endif
 in highp vec2 vs_TEXCOORD0;
 in mediump vec3 vs_NORMAL;
+#if defined(SHADOWS_DEPTH)
+uniform highp vec4 _LightShadowData;
+uniform highp mat4 vexel_WorldToShadow0;
+uniform highp sampler2DShadow _ShadowMapTexture;
+#if defined(SHADOWS_SOFT)
+uniform highp vec4 _ShadowOffsets0;
+uniform highp vec4 _ShadowOffsets1;
+uniform highp vec4 _ShadowOffsets2;
+uniform highp vec4 _ShadowOffsets3;
+#endif
+in highp vec3 vs_WORLD;
+#elif defined(SHADOWS_SCREEN)
+uniform highp sampler2D _ShadowMapTexture;
+in highp vec4 vs_CLIP;
+#endif
 layout(location = 0) out mediump vec4 SV_Target0;
+// The main light's share that reaches the point: 1 unshadowed, 1 - strength in full shadow.
+mediump float Shadow()
+{
+#if defined(SHADOWS_DEPTH)
+    highp vec4 coord = vexel_WorldToShadow0 * vec4(vs_WORLD, 1.0);
+    highp vec3 c = coord.xyz / coord.w;
+#if defined(SHADOWS_SOFT)
+    highp float lit = 0.25 * (texture(_ShadowMapTexture, c + _ShadowOffsets0.xyz) +
+                              texture(_ShadowMapTexture, c + _ShadowOffsets1.xyz) +
+                              texture(_ShadowMapTexture, c + _ShadowOffsets2.xyz) +
+                              texture(_ShadowMapTexture, c + _ShadowOffsets3.xyz));
+#else
+    highp float lit = texture(_ShadowMapTexture, c);
+#endif
+    return mix(_LightShadowData.x, 1.0, lit);
+#elif defined(SHADOWS_SCREEN)
+    return texture(_ShadowMapTexture, vs_CLIP.xy / vs_CLIP.w * 0.5 + 0.5).r;
+#else
+    return 1.0;
+#endif
+}
 void main()
 {
     mediump vec4 albedo = texture(_MainTex, vs_TEXCOORD0) * _Color;
-    mediump float diffuse = max(dot(normalize(vs_NORMAL), normalize(_WorldSpaceLightPos0.xyz)), 0.0);
+    mediump float diffuse = max(dot(normalize(vs_NORMAL), normalize(_WorldSpaceLightPos0.xyz)), 0.0) * Shadow();
     mediump vec3 color = albedo.rgb * (_LightColor0.rgb * diffuse + glstate_lightmodel_ambient.rgb * 2.0);
 #ifdef FOG_LINEAR
     color = mix(vexel_FogColor.rgb, color, vs_FOG);

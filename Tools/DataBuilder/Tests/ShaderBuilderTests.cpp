@@ -483,6 +483,11 @@ TEST_F(ShaderBuilderTest, ThePlayersDataFindsTheEngineShadersByName)
                                   .m_Shader.Dereference();
     ASSERT_NE(collector, nullptr) << "cascaded shadows are collected with the engine's collector";
     EXPECT_STREQ(collector->GetName(), kScreenSpaceShadowsShaderName);
+    const Shader* depthNormals = static_cast<GraphicsSettings*>(graphics)
+                                     ->GetBuiltinShaderSettings(kBuiltinShaderDepthNormals)
+                                     .m_Shader.Dereference();
+    ASSERT_NE(depthNormals, nullptr) << "depth-normals textures draw with the engine's replacement shader";
+    EXPECT_STREQ(depthNormals->GetName(), kDepthNormalsShaderName);
     manager->UnloadStream(managers.c_str(), true);
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 #include "Platform/GLES/PlatformGLES.h"
 #include "Runtime/Camera/DepthPass.h"
+#include "Runtime/Camera/ForwardLightShaderValues.h"
 #include "Runtime/Camera/RenderObjectLists.h"
 #include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/Camera/GraphicsSettings.h"
@@ -42,6 +43,7 @@
 #include "Runtime/Graphics/ShaderVariantCollection.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshFilter.h"
 #include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Transform/Transform.h"
@@ -794,6 +796,9 @@ TEST_F(LitCubeGLESTest, TheDepthTextureDrawsOpaqueShadowCastersOnly)
     std::unique_ptr<Shader, ShaderDeleter> caster(BuildShader(DataPath("DepthCaster.json"), nullptr));
     ASSERT_NE(caster, nullptr);
     ASSERT_TRUE(PrepareBuiltShaderForPlatform(*caster, 9));
+    std::unique_ptr<Shader, ShaderDeleter> noCaster(BuildShader(DataPath("SolidColor.json"), nullptr));
+    ASSERT_NE(noCaster, nullptr);
+    ASSERT_TRUE(PrepareBuiltShaderForPlatform(*noCaster, 9));
     Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
     struct Case
     {
@@ -811,7 +816,7 @@ TEST_F(LitCubeGLESTest, TheDepthTextureDrawsOpaqueShadowCastersOnly)
     };
     for (const Case& c : cases)
     {
-        m_Scene.material->SetShader(c.casterShader ? caster.get() : m_Shader.get());
+        m_Scene.material->SetShader(c.casterShader ? caster.get() : noCaster.get());
         m_Scene.material->SetCustomRenderQueue(c.queue);
         // A first frame of the material's new shader, then one without and one with the mode.
         int32_t draws[3] = {};
@@ -836,6 +841,187 @@ TEST_F(LitCubeGLESTest, TheDepthTextureDrawsOpaqueShadowCastersOnly)
     GetTempBufferManager()->ReleaseAll();
     if (ownPool)
         DestroyTempBufferManager();
+}
+
+namespace
+{
+struct DepthCopy
+{
+    RenderTexture* target = nullptr;
+    bool copied = false;
+};
+// After the camera's render, before its depth texture goes back to the pool: the texture copied
+// into the colour target.
+void CopyDepthTexture(Camera& camera, void* userData)
+{
+    auto& copy = *static_cast<DepthCopy*>(userData);
+    if (camera.GetDepthTexture() == nullptr)
+        return;
+    Graphics::Blit(GetGlobalShaderState(), camera.GetDepthTexture(), copy.target);
+    copy.copied = true;
+}
+} // namespace
+
+// The camera's depth texture of a plane square to its view at a known distance, drawn by the lit
+// shader's shadow-caster pass, holds the perspective depth of that distance, 0.5 + 0.5 x ((f + n) / (f - n) -
+// 2fn / ((f - n) z)), within 1/255 once copied into an 8-bit colour target.
+TEST_F(LitCubeGLESTest, TheDepthTextureOfAPlaneHoldsTheDepthOfItsDistance)
+{
+    if (!Ready())
+        return;
+    const bool ownPool = GetTempBufferManager() == nullptr;
+    if (ownPool)
+        CreateTempBufferManager();
+    FinishGraphicsCaps(GetGraphicsCaps());
+    {
+        NamedCopyShaders shaders({"BlitCopyDepth.json"});
+        DepthCopy copy;
+        copy.target = NewRenderTexture(kRTFormatRGBA8, 0);
+        ASSERT_NE(copy.target, nullptr);
+        Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
+        const float n = 0.5f;
+        const float f = 10.0f;
+        camera.SetNear(n);
+        camera.SetFar(f);
+        camera.SetDepthTextureMode(kDepthTextureModeDepth);
+        camera.AddPostRenderCallback(&CopyDepthTexture, &copy);
+        SetLocalPosition(*m_Scene.camera->GetTransform(), Vector3f(0, 0, 0));
+        SetLocalRotation(*m_Scene.camera->GetTransform(), Quaternionf::identity);
+        Transform& plane = *m_Scene.cube->GetTransform();
+        SetLocalRotation(plane, Quaternionf::identity);
+        SetLocalScale(plane, Vector3f(20.0f, 20.0f, 0.002f));
+        for (float distance : {0.8f, 2.0f, 6.5f})
+        {
+            // The cube's front face, square to the view.
+            SetLocalPosition(plane, Vector3f(0, 0, distance + 0.001f));
+            copy.copied = false;
+            Image frame(kSize, kSize, kTexFormatRGBA32);
+            RenderFrame(frame);
+            ASSERT_TRUE(copy.copied) << distance;
+            const float expected = 0.5f + 0.5f * ((f + n) / (f - n) - 2.0f * f * n / ((f - n) * distance));
+            for (const int xy : {kSize / 2, 10})
+                EXPECT_NEAR(float(RedAt(copy.target, *m_Device, xy, xy)) / 255.0f, expected, 1.0f / 255.0f)
+                    << "distance " << distance << ", pixel " << xy;
+        }
+        camera.RemovePostRenderCallbacks();
+        camera.SetDepthTextureMode(0);
+        DestroyObjectImmediate(copy.target);
+        EXPECT_EQ(GetTempBufferManager()->GetInUseCount(), 0u);
+    }
+    GetTempBufferManager()->ReleaseAll();
+    if (ownPool)
+        DestroyTempBufferManager();
+}
+
+// Three cubes of one material (the scene's and two more, unscaled, at one coarse depth) in the
+// depth pass: the lit shader's shadow-caster pass is applied once for the three and once more for
+// a second material's cube. Through the render loops' drawing the three are one batched draw;
+// without it (the slot empty) each draws on its own. A node's LOD fade reaches "vexel_LODFade".
+TEST_F(LitCubeGLESTest, TheDepthPassAppliesTheCasterPassOncePerMaterialRun)
+{
+    if (!Ready())
+        return;
+    ASSERT_NE(GetEngineServices().depthPassDraw, nullptr) << "the render loops fill the slot";
+    std::vector<GameObject*> cubes;
+    Material* other = Material::CreateMaterial(m_Shader.get(), 0);
+    ASSERT_NE(other, nullptr);
+    for (int i = 0; i < 3; ++i)
+    {
+        GameObject* cube = CreateGameObject("Cube", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        cube->QueryComponent<MeshFilter>()->SetSharedMesh(m_Scene.mesh);
+        MeshRenderer* renderer = cube->QueryComponent<MeshRenderer>();
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(PPtr<Material>(i == 2 ? other : m_Scene.material), 0);
+        SetLocalPosition(*cube->GetTransform(), Vector3f(-1.2f + 1.2f * float(i), 0.0f, 0.5f));
+        cubes.push_back(cube);
+    }
+    Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
+    for (bool batched : {true, false})
+    {
+        std::unique_ptr<ScopedEngineService<decltype(EngineServices::depthPassDraw)>> empty;
+        if (!batched)
+            empty = std::make_unique<ScopedEngineService<decltype(EngineServices::depthPassDraw)>>(
+                &EngineServices::depthPassDraw, nullptr);
+        m_Device->BeginFrame();
+        CullResults results;
+        camera.Cull(results);
+        SharedRendererScene* scene = results.GetOrCreateSharedRendererScene();
+        ASSERT_NE(scene, nullptr);
+        dynamic_array<RenderObjectData> opaque(kMemTempAlloc), transparent(kMemTempAlloc);
+        BuildRenderObjectLists(camera, scene->renderNodes.GetNodes().data(),
+                               int32_t(scene->renderNodes.GetNodeCount()), opaque, transparent);
+        ASSERT_EQ(opaque.size(), 4u) << "the scene's cube and three more";
+        m_Device->ResetFrameStats();
+        const int32_t drawn =
+            RenderDepthPassForList(camera, *scene, opaque, nullptr, -1, GetGlobalShaderState());
+        EXPECT_EQ(drawn, 4) << batched;
+        EXPECT_EQ(DrawCalls(*m_Device), batched ? 2 : 4) << batched;
+        EXPECT_EQ(m_Device->GetFrameStats().counters[GfxDeviceStats::kSetPassCalls], 2)
+            << batched << ": one application per material";
+        m_Device->EndFrame();
+    }
+    // Nodes fading at 0.99 leave their fade in "vexel_LODFade" with the fade in sixteenths.
+    m_Device->BeginFrame();
+    CullResults results;
+    camera.Cull(results);
+    SharedRendererScene* scene = results.GetOrCreateSharedRendererScene();
+    ASSERT_NE(scene, nullptr);
+    dynamic_array<RenderObjectData> opaque(kMemTempAlloc), transparent(kMemTempAlloc);
+    BuildRenderObjectLists(camera, scene->renderNodes.GetNodes().data(),
+                           int32_t(scene->renderNodes.GetNodeCount()), opaque, transparent);
+    for (RenderNode& node : scene->renderNodes.GetNodes())
+        node.lodFade = 0.99f;
+    EXPECT_EQ(RenderDepthPassForList(camera, *scene, opaque, nullptr, -1, GetGlobalShaderState()), 4);
+    const Vector4f fade = GetBuiltinVectorByName(*m_Device, "vexel_LODFade");
+    EXPECT_FLOAT_EQ(fade.x, 0.99f);
+    EXPECT_FLOAT_EQ(fade.y, 0.9375f);
+    EXPECT_FALSE(GetGlobalShaderState().keywords.IsEnabled(kKeywordLODFadeCrossfade))
+        << "the keyword is off after the pass";
+    m_Device->EndFrame();
+    for (GameObject* cube : cubes)
+        DestroyObjectImmediate(cube, true);
+    DestroyObjectImmediate(other);
+}
+
+// The replacement pass draws each node with its LOD fade: a cube fading at 0.5 drawn with a
+// replacement shader that shows "vexel_LODFade" gives (0.5, 0.5) in red and green; "vexel_LODFade"
+// is zero again after the pass.
+TEST_F(LitCubeGLESTest, TheReplacementPassDrawsEachNodeWithItsLODFade)
+{
+    if (!Ready())
+        return;
+    std::unique_ptr<Shader, ShaderDeleter> fadeShader(
+        BuildShader(DataPath("LODFadeReplacement.json"), nullptr));
+    ASSERT_NE(fadeShader, nullptr);
+    ASSERT_TRUE(PrepareBuiltShaderForPlatform(*fadeShader, 9));
+    Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
+    m_Device->BeginFrame();
+    CullResults results;
+    camera.Cull(results);
+    SharedRendererScene* scene = results.GetOrCreateSharedRendererScene();
+    ASSERT_NE(scene, nullptr);
+    dynamic_array<RenderObjectData> opaque(kMemTempAlloc), transparent(kMemTempAlloc);
+    BuildRenderObjectLists(camera, scene->renderNodes.GetNodes().data(),
+                           int32_t(scene->renderNodes.GetNodeCount()), opaque, transparent);
+    ASSERT_EQ(opaque.size(), 1u);
+    for (RenderNode& node : scene->renderNodes.GetNodes())
+        node.lodFade = 0.5f;
+    RenderTexture::SetActive(m_Target);
+    const float black[4] = {0, 0, 0, 1};
+    m_Device->Clear(kGfxClearAll, black, 1.0f, 0);
+    camera.SetupRender(GetGlobalShaderState(), camera.GetRenderingParams(), 0);
+    EXPECT_EQ(RenderReplacementPassForList(camera, *scene, opaque, *fadeShader, "RenderType",
+                                           GetGlobalShaderState()),
+              1);
+    const Vector4f after = GetBuiltinVectorByName(*m_Device, "vexel_LODFade");
+    EXPECT_EQ(after.x, 0.0f);
+    Image frame(kSize, kSize, kTexFormatRGBA32);
+    RenderTexture::SetActive(m_Target);
+    ASSERT_TRUE(m_Device->ReadbackImage(frame, 0, 0, kSize, kSize, 0, 0));
+    const uint8_t* centre = frame.GetRowPtr(kSize / 2) + (kSize / 2) * 4;
+    EXPECT_NEAR(centre[0], 128, 1) << "the fade";
+    EXPECT_NEAR(centre[1], 128, 1) << "the fade in sixteenths";
+    m_Device->EndFrame();
 }
 
 // The depth pass over a render list draws the opaque entry and never a transparent one (queue
@@ -1024,7 +1210,8 @@ TEST_F(LitCubeGLESTest, AfterAWarmUpTheFirstFramesMakeNoDeviceProgram)
     ASSERT_NE(collection, nullptr);
     AddShaderVariants(*collection, *m_Shader, parsed->GetParsedForm());
     ASSERT_EQ(collection->GetShaders().size(), 1u);
-    EXPECT_EQ(collection->GetShaders()[0].m_Variants.size(), 2u) << "directional, with and without fog";
+    EXPECT_EQ(collection->GetShaders()[0].m_Variants.size(), 10u)
+        << "eight of the base pass (directional, fog, shadows), two of the shadow-caster pass";
 
     m_Device->SetProjectionMatrix(MarkedMatrix(2.0f));
     m_Device->SetViewMatrix(MarkedMatrix(3.0f));

@@ -2,14 +2,17 @@
 // transparent quads drawn back to front over an opaque cube lit by a directional light (base pass)
 // and two point lights (one additive pass each), and the cube of a vertex-lit shader seen by a
 // vertex-lit camera; shadows: a cube on a plane under a directional light with hard and soft
-// shadows, a spot light's shadow and a point light's shadow from its six faces.
+// shadows, a spot light's shadow and a point light's shadow from its six faces, and the data
+// builder's lit shader casting and receiving.
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 #include "Platform/GLES/PlatformGLES.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/DepthPass.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
@@ -17,15 +20,18 @@
 #include "Runtime/Engine/Engine.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TempBufferManager.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Managers/PlayerSettings.h"
 #include "Runtime/Meshes/MeshFilter.h"
 #include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/Objects/AddComponent.h"
@@ -124,6 +130,12 @@ protected:
     Shader* Load(const char* file)
     {
         m_Shaders.push_back(BuildShaderAt(DataPath(file)));
+        return m_Shaders.back().get();
+    }
+    // A shader of the data builder's own folder.
+    Shader* LoadBuiltin(const char* file)
+    {
+        m_Shaders.push_back(BuildShaderAt(std::string(GetEngineShaderFolder()) + "/" + file));
         return m_Shaders.back().get();
     }
     // The data builder's own screen-space shadow collector.
@@ -448,6 +460,176 @@ TEST_F(RenderLoopsGLESTest, FourCascadesAreCollectedInScreenSpace)
         for (int x = 0; x < kSize; ++x)
             darker += frame.GetRowPtr(y)[x * 4 + 1] + 8 < unshadowed.GetRowPtr(y)[x * 4 + 1] ? 1 : 0;
     EXPECT_GT(darker, 10) << "the shadow darkens part of the plane";
+}
+
+// The data builder's own lit shader casts and receives: its cube's shadow-caster pass draws into
+// the light's map and its plane's base pass samples it, with one cascade (the map itself, hard
+// and soft) and with four cascades collected in screen space.
+TEST_F(RenderLoopsGLESTest, TheBuildersLitShaderCastsAndReceivesShadows)
+{
+    if (!Ready())
+        return;
+    Shader* lit = LoadBuiltin(kLitCubeShaderFile);
+    Shader* collector = LoadCollector();
+    ASSERT_NE(lit, nullptr);
+    ASSERT_NE(collector, nullptr);
+    ASSERT_TRUE(MakeScene(lit));
+    UsePool();
+    AddPlane(lit, ColorRGBAf(0.8f, 0.8f, 0.8f, 1.0f));
+    m_Materials.back()->SetTexture(FastPropertyName("_MainTex").index, m_Scene.checker);
+    struct Case
+    {
+        const char* name;
+        int32_t shadowType;
+        int32_t cascades;
+        const char* golden;
+    };
+    const Case cases[] = {{"hard", 1, 1, "BuiltinLitShadowHardGLES.png"},
+                          {"soft", 2, 1, "BuiltinLitShadowSoftGLES.png"},
+                          {"four cascades", 1, 4, "BuiltinLitShadowCascadesGLES.png"}};
+    for (const Case& c : cases)
+    {
+        UseShadowQuality(2, 20.0f, c.cascades, c.cascades > 1);
+        BuiltinShaderSettings& builtin =
+            m_Graphics->GetBuiltinShaderSettings(kBuiltinShaderScreenSpaceShadows);
+        builtin.m_Mode = 1;
+        builtin.m_Shader = PPtr<Shader>(collector);
+        SceneLight().GetSharedLightData()->m_Shadows.m_Type = 0;
+        Image unshadowed(kSize, kSize, kTexFormatRGBA32);
+        RenderFrame(unshadowed);
+        SceneLight().GetSharedLightData()->m_Shadows.m_Type = c.shadowType;
+        SceneLight().GetSharedLightData()->m_Shadows.m_Strength = 0.8f;
+        Image frame(kSize, kSize, kTexFormatRGBA32);
+        RenderFrame(frame);
+        EXPECT_EQ(CompareWithGoldenImage(frame, DataPath(c.golden)), 0) << c.name;
+        EXPECT_EQ(GetTempBufferManager()->GetInUseCount(), 0u) << c.name;
+        int darker = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                darker += frame.GetRowPtr(y)[x * 4 + 1] + 8 < unshadowed.GetRowPtr(y)[x * 4 + 1] ? 1 : 0;
+        EXPECT_GT(darker, 20) << c.name << ": the shadow darkens part of the plane";
+    }
+}
+
+namespace
+{
+struct DepthNormalsRead
+{
+    Image* frame = nullptr;
+    bool read = false;
+    int32_t depthFormat = -1;
+};
+// After the camera's render, before its depth-normals texture goes back to the pool: its pixels.
+void ReadDepthNormals(Camera& camera, void* userData)
+{
+    auto& read = *static_cast<DepthNormalsRead*>(userData);
+    if (camera.GetDepthNormalsTexture() == nullptr || GetGfxDevice() == nullptr)
+        return;
+    read.depthFormat = camera.GetDepthNormalsTexture()->GetDepthFormat();
+    RenderTexture::SetActive(camera.GetDepthNormalsTexture());
+    read.read = GetGfxDevice()->ReadbackImage(*read.frame, 0, 0, kSize, kSize, 0, 0);
+}
+} // namespace
+
+// The camera's depth-normals texture draws each object with the sub-shader of the builder's
+// depth-normals shader whose "RenderType" is that of the object's own shader: an opaque plane
+// square to the view at distance 2 gives the normal facing the camera (0.5, 0.5) and the depth
+// 2 / far in blue and alpha (blue + alpha / 255), a turned one a normal to the side; a transparent
+// one (a "RenderType" the shader has no sub-shader for) is left out, the texture keeping its clear
+// value (0.5, 0.5, 1, 1). Its depth buffer has 24 bits, 16 when the player settings ask for a
+// 16-bit depth buffer.
+TEST_F(RenderLoopsGLESTest, TheDepthNormalsTextureDrawsTheSubShaderOfEachRenderType)
+{
+    if (!Ready())
+        return;
+    Shader* lit = LoadBuiltin(kLitCubeShaderFile);
+    Shader* transparent = Load("Transparent.json");
+    Shader* depthNormals = LoadBuiltin("Internal-DepthNormalsTexture.json");
+    ASSERT_NE(lit, nullptr);
+    ASSERT_NE(transparent, nullptr);
+    ASSERT_NE(depthNormals, nullptr);
+    ASSERT_TRUE(MakeScene(lit));
+    UsePool();
+    UseShadowQuality(0, 0.0f, 1);
+    BuiltinShaderSettings& builtin = m_Graphics->GetBuiltinShaderSettings(kBuiltinShaderDepthNormals);
+    builtin.m_Mode = 1;
+    builtin.m_Shader = PPtr<Shader>(depthNormals);
+    Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
+    const float far = 10.0f;
+    camera.SetNear(0.5f);
+    camera.SetFar(far);
+    camera.SetDepthTextureMode(kDepthTextureModeDepthNormals);
+    Image texture(kSize, kSize, kTexFormatRGBA32);
+    DepthNormalsRead read{&texture, false};
+    camera.AddPostRenderCallback(&ReadDepthNormals, &read);
+    SetLocalPosition(*m_Scene.camera->GetTransform(), Vector3f(0, 0, 0));
+    SetLocalRotation(*m_Scene.camera->GetTransform(), Quaternionf::identity);
+    Transform& plane = *m_Scene.cube->GetTransform();
+    SetLocalScale(plane, Vector3f(20.0f, 20.0f, 0.002f));
+    SetLocalPosition(plane, Vector3f(0, 0, 2.001f));
+    PlayerSettings* player = GetPlayerSettingsPtr();
+    PlayerSettings* ownPlayer = nullptr;
+    if (player == nullptr)
+    {
+        ownPlayer = static_cast<PlayerSettings*>(
+            Object::Produce(PlayerSettings::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        ownPlayer->Reset();
+        SetManagerPtrInContext(ManagerContext::kPlayerSettings, ownPlayer);
+        player = ownPlayer;
+    }
+    const bool saved16Bit = player->uiUse16BitDepthBuffer;
+    struct Case
+    {
+        const char* name;
+        Shader* shader;
+        float turn;
+        bool drawn;
+        bool depth16;
+    };
+    const Case cases[] = {{"opaque", lit, 0.0f, true, false},
+                          {"opaque, turned", lit, 0.5f, true, false},
+                          {"transparent", transparent, 0.0f, false, false},
+                          {"opaque, 16-bit depth", lit, 0.0f, true, true}};
+    for (const Case& c : cases)
+    {
+        player->uiUse16BitDepthBuffer = c.depth16;
+        m_Scene.material->SetShader(c.shader);
+        SetLocalRotation(plane, EulerToQuaternion(Vector3f(0.0f, c.turn, 0.0f)));
+        read.read = false;
+        Image frame(kSize, kSize, kTexFormatRGBA32);
+        RenderFrame(frame);
+        ASSERT_TRUE(read.read) << c.name;
+        EXPECT_EQ(read.depthFormat, c.depth16 ? kDepthFormat16 : kDepthFormat24Stencil) << c.name;
+        const uint8_t* centre = texture.GetRowPtr(kSize / 2) + (kSize / 2) * 4;
+        EXPECT_NEAR(centre[1], 127.5, 1.0) << c.name << ": no normal up or down";
+        if (!c.drawn)
+        {
+            EXPECT_NEAR(centre[0], 127.5, 1.0) << c.name;
+            EXPECT_EQ(centre[2], 255) << c.name;
+            EXPECT_EQ(centre[3], 255) << c.name;
+            continue;
+        }
+        if (c.turn == 0.0f)
+        {
+            EXPECT_NEAR(centre[0], 127.5, 1.0) << c.name << ": the normal faces the camera";
+            const float depth = float(centre[2]) / 255.0f + float(centre[3]) / (255.0f * 255.0f);
+            EXPECT_NEAR(depth, 2.0f / far, 1.0f / 255.0f) << c.name;
+        }
+        else
+        {
+            EXPECT_GT(std::abs(int(centre[0]) - 128), 10) << c.name << ": the normal turns to the side";
+        }
+    }
+    camera.RemovePostRenderCallbacks();
+    camera.SetDepthTextureMode(0);
+    m_Scene.material->SetShader(lit);
+    EXPECT_EQ(GetTempBufferManager()->GetInUseCount(), 0u);
+    player->uiUse16BitDepthBuffer = saved16Bit;
+    if (ownPlayer != nullptr)
+    {
+        SetManagerPtrInContext(ManagerContext::kPlayerSettings, nullptr);
+        DestroyObjectImmediate(ownPlayer);
+    }
 }
 
 // The collector's sub-shader by its "ShadowmapFilter" tag: the forced inverse projection variants
