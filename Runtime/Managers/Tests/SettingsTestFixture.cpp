@@ -30,7 +30,7 @@ namespace SettingsTest
 void RegisterSettingsTestClasses()
 {
     RegisterObjectClass<Texture2D>(kTexture2DID);
-    RegisterObjectClass<Font>(kFontID);
+    RegisterObjectClass<TextRendering::Font>(kFontID);
     RegisterObjectClass<Shader>(kShaderID);
     RegisterObjectClass<Material>(kMaterialID);
     RegisterObjectClass<CilScript>(kCilScriptID);
