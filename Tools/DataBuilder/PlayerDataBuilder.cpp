@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,6 +27,7 @@
 #include "Runtime/Managers/BuildSettings.h"
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Objects/AddComponent.h"
@@ -44,6 +47,7 @@
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/TextRendering/Font.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "Runtime/Utilities/Version.h"
 #include "Tools/DataBuilder/ShaderBuilder.h"
@@ -308,6 +312,39 @@ bool MakeLevel1(FileObjects& objects)
     return objects.size() == size_t(2 * kLevel1GameObjectCount);
 }
 
+// The engine's built-in font "Arial.ttf": a dynamic font over Liberation Sans (metric-compatible
+// with Arial) at its local ids of the built-in resource file, with its font texture.
+constexpr const char* kBuiltinFontFile = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+constexpr int64_t kBuiltinFontPathID = 10102;
+constexpr int64_t kBuiltinFontTexturePathID = 10103;
+
+bool MakeBuiltinResources(FileObjects& objects)
+{
+    TextRendering::Font* font = Make<TextRendering::Font>();
+    Texture2D* texture = Make<Texture2D>();
+    if (font == nullptr || texture == nullptr)
+        return false;
+    objects[kBuiltinFontPathID] = font;
+    objects[kBuiltinFontTexturePathID] = texture;
+    std::vector<char>& data = font->GetImpl().m_FontData;
+    std::ifstream file(kBuiltinFontFile, std::ios::binary);
+    data.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (data.empty())
+    {
+        Fail(std::string("the built-in font's file cannot be read: ") + kBuiltinFontFile);
+        return false;
+    }
+    font->SetName("Arial.ttf");
+    font->m_FontSize = 16;
+    font->GetImpl().m_ConvertCase = TextRendering::kDynamicFontConvertCase;
+    font->GetImpl().m_FontNames = {"Arial"};
+    texture->SetName("Arial.ttf");
+    if (!texture->InitTexture(256, 256, kTexFormatAlpha8, 0))
+        return false;
+    font->m_Texture = PPtr<Texture>(texture);
+    return true;
+}
+
 bool ReadBytes(const std::string& path, dynamic_array<uint8_t>& bytes)
 {
     const EngineString file(path.c_str());
@@ -539,7 +576,9 @@ bool BuildPlayerDataFolder(const char* folder, const std::vector<int32_t>* graph
                         { return MakeGlobalManagers(objects, litShaderPathID, apis); }) &&
            WriteAssetsFile(root, "globalgamemanagers.assets", true) && WriteLevel0(root, litShaderPathID) &&
            WriteAssetsFile(root, "sharedassets0.assets", false) &&
-           WriteObjects(root, "level1", &MakeLevel1) && WriteAssetsFile(root, "sharedassets1.assets", false);
+           WriteObjects(root, "level1", &MakeLevel1) &&
+           WriteAssetsFile(root, "sharedassets1.assets", false) &&
+           WriteObjects(root, "vexel default resources", &MakeBuiltinResources);
 }
 
 bool WriteLevelOfGameObjects(const char* folder, const char* name, int32_t gameObjectCount)

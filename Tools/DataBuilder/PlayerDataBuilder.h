@@ -22,6 +22,7 @@
 //                                level's RenderSettings (flat black ambient: the cube is lit by its
 //                                light alone)
 //   "sharedassets0.assets", "sharedassets1.assets"  the levels' shared assets: their PreloadData
+//   "vexel default resources"    the built-in font "Arial.ttf" (Liberation Sans) and its texture
 //
 // Every file is read back through the persistent manager after it is written; the objects read
 // are written again and must give the same bytes as the file, else the build fails.

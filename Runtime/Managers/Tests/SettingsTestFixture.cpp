@@ -18,7 +18,10 @@
     }                                                                                                        \
     SK_IMPLEMENT_OBJECT_SERIALIZE(ClassName)
 SK_SETTINGS_TEST_EMPTY_TRANSFER(Texture2D)
+namespace TextRendering
+{
 SK_SETTINGS_TEST_EMPTY_TRANSFER(Font)
+}
 SK_SETTINGS_TEST_EMPTY_TRANSFER(Shader)
 SK_SETTINGS_TEST_EMPTY_TRANSFER(Material)
 SK_SETTINGS_TEST_EMPTY_TRANSFER(CilScript)
