@@ -342,6 +342,9 @@ bool MakeBuiltinResources(FileObjects& objects)
     if (!texture->InitTexture(256, 256, kTexFormatAlpha8, 0))
         return false;
     font->m_Texture = PPtr<Texture>(texture);
+    // Awake as the player will load it (family name first, ascent and line spacing from the face),
+    // so that the file reads back as written.
+    font->AwakeFromLoad(kAwakeFromLoadDefault);
     return true;
 }
 
