@@ -276,7 +276,22 @@ void FontImpl::AddCharacterInfo(const Rectf& uv, const Rectf& vert, float advanc
     info.lastUsedFrame = GetFontFrameCount();
     info.flipped = flipped;
     m_CharacterRects.push_back(info);
-    InsertIntoCache(info);
+    if (!m_DeferCacheInserts)
+        InsertIntoCache(info);
+}
+
+void FontImpl::MergePendingCacheEntries()
+{
+    if (m_PendingCacheStart > m_CharacterRects.size())
+        m_PendingCacheStart = m_CharacterRects.size();
+    const size_t cached = m_CharacterCache.size();
+    for (size_t i = m_PendingCacheStart; i < m_CharacterRects.size(); ++i)
+        m_CharacterCache.push_back(m_CharacterRects[i]);
+    m_PendingCacheStart = m_CharacterRects.size();
+    if (m_CharacterCache.size() == cached)
+        return;
+    std::inplace_merge(m_CharacterCache.begin(), m_CharacterCache.begin() + cached, m_CharacterCache.end(),
+                       [](const CharacterInfo& a, const CharacterInfo& b) { return KeyLess(KeyOf(a), KeyOf(b)); });
 }
 
 void FontImpl::RebuildCharacterCache()
@@ -312,6 +327,7 @@ bool FontImpl::RequestCharacters(const char16_t* text, int32_t count, int32_t si
             largest = std::max(largest, key.size);
         }
     };
+    requested.reserve(size_t(std::max(count, 0)));
 
     std::vector<TextFormat> formats(1);
     formats[0].style = style;
@@ -346,13 +362,25 @@ bool FontImpl::RequestCharacters(const char16_t* text, int32_t count, int32_t si
             break;
         int32_t keySize = formats.back().size == 0 ? m_Owner.m_FontSize : formats.back().size;
         keySize = std::min(keySize, kMaximumFontSize);
-        request({uint32_t(GetCharacterIndex(text[i])), keySize, formats.back().style, scale});
+        requested.push_back({uint32_t(GetCharacterIndex(text[i])), keySize, formats.back().style, scale});
         ++i;
+    }
+    // The text's keys, sorted and unique; each counts once in the area.
+    std::sort(requested.begin(), requested.end(), KeyLess);
+    requested.erase(std::unique(requested.begin(), requested.end(), SameKey), requested.end());
+    for (const CacheKey& key : requested)
+    {
+        area += double(key.size) * double(key.size);
+        largest = std::max(largest, key.size);
     }
 
     bool rebuilt = false;
     bool failedBefore = false;
     const int32_t frame = GetFontFrameCount();
+    // The keys are visited in cache order and none is cached yet when it is added, so the new
+    // glyphs join the cache in one merge (before the overflow counts the cache, and at the end).
+    m_DeferCacheInserts = true;
+    m_PendingCacheStart = m_CharacterRects.size();
     for (size_t k = 0; k < requested.size();)
     {
         const CacheKey key = requested[k];
@@ -364,6 +392,7 @@ bool FontImpl::RequestCharacters(const char16_t* text, int32_t count, int32_t si
             continue;
         }
         // The texture is full: grow it, rebuild it and place every requested glyph again.
+        MergePendingCacheEntries();
         if (!failedBefore)
         {
             failedBefore = true;
@@ -385,10 +414,16 @@ bool FontImpl::RequestCharacters(const char16_t* text, int32_t count, int32_t si
         else
             GrowTexture(RoundHalfUp(double(scale) * largest));
         if (!ResetCachedTexture())
+        {
+            m_DeferCacheInserts = false;
             return false;
+        }
+        m_PendingCacheStart = 0;
         rebuilt = true;
         k = 0;
     }
+    MergePendingCacheEntries();
+    m_DeferCacheInserts = false;
 
     if (rebuilt)
     {

@@ -176,11 +176,17 @@ private:
     void NormalizeSizeAndStyle(int32_t& size, uint32_t& style, uint32_t* flags) const;
     CharacterInfo* FindMutable(uint32_t index, int32_t size, uint32_t style, float scale);
     void InsertIntoCache(const CharacterInfo& info);
+    // Merges the glyphs a request added (m_CharacterRects from m_PendingCacheStart on, in cache
+    // order) into the cache in one pass.
+    void MergePendingCacheEntries();
     void ConvertLegacyGridFont();
     // Blits or uploads a glyph at texture position (x, y).
     void UploadGlyph(const uint8_t* pixels, int32_t x, int32_t y, int32_t width, int32_t rows);
 
     FaceMap* m_FaceMap;
+    // While a request adds glyphs in cache order, they join the cache when it ends.
+    bool m_DeferCacheInserts = false;
+    size_t m_PendingCacheStart = 0;
 };
 
 class Font : public NamedObject

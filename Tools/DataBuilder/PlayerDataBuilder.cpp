@@ -323,7 +323,13 @@ bool MakeBuiltinResources(FileObjects& objects)
     TextRendering::Font* font = Make<TextRendering::Font>();
     Texture2D* texture = Make<Texture2D>();
     if (font == nullptr || texture == nullptr)
-        return false;
+    {
+        // A build without the font or texture class has no built-in resource to write.
+        for (Object* object : {static_cast<Object*>(font), static_cast<Object*>(texture)})
+            if (object != nullptr)
+                Object::DeleteObjectInternal(object);
+        return true;
+    }
     objects[kBuiltinFontPathID] = font;
     objects[kBuiltinFontTexturePathID] = texture;
     std::vector<char>& data = font->GetImpl().m_FontData;
@@ -459,6 +465,21 @@ bool WriteAssetsFile(const std::string& folder, const char* name, bool withText)
     return ok;
 }
 
+// The built-in resource file, when the build registers the classes of its objects.
+bool WriteBuiltinResources(const std::string& folder)
+{
+    FileObjects objects;
+    if (!MakeBuiltinResources(objects))
+    {
+        Fail("vexel default resources: its objects cannot be made");
+        DestroyObjects(objects);
+        return false;
+    }
+    const bool ok = objects.empty() || WriteAndVerify(folder, "vexel default resources", objects);
+    DestroyObjects(objects);
+    return ok;
+}
+
 template <class Make> bool WriteObjects(const std::string& folder, const char* name, Make&& make)
 {
     FileObjects objects;
@@ -580,8 +601,7 @@ bool BuildPlayerDataFolder(const char* folder, const std::vector<int32_t>* graph
            WriteAssetsFile(root, "globalgamemanagers.assets", true) && WriteLevel0(root, litShaderPathID) &&
            WriteAssetsFile(root, "sharedassets0.assets", false) &&
            WriteObjects(root, "level1", &MakeLevel1) &&
-           WriteAssetsFile(root, "sharedassets1.assets", false) &&
-           WriteObjects(root, "vexel default resources", &MakeBuiltinResources);
+           WriteAssetsFile(root, "sharedassets1.assets", false) && WriteBuiltinResources(root);
 }
 
 bool WriteLevelOfGameObjects(const char* folder, const char* name, int32_t gameObjectCount)
