@@ -291,7 +291,8 @@ void FontImpl::MergePendingCacheEntries()
     if (m_CharacterCache.size() == cached)
         return;
     std::inplace_merge(m_CharacterCache.begin(), m_CharacterCache.begin() + cached, m_CharacterCache.end(),
-                       [](const CharacterInfo& a, const CharacterInfo& b) { return KeyLess(KeyOf(a), KeyOf(b)); });
+                       [](const CharacterInfo& a, const CharacterInfo& b)
+                       { return KeyLess(KeyOf(a), KeyOf(b)); });
 }
 
 void FontImpl::RebuildCharacterCache()
@@ -645,6 +646,9 @@ template <class TransferFunction> void Font::Transfer(TransferFunction& transfer
     transfer.Transfer(impl.m_KerningValues, "m_KerningValues", kMetaHidden);
     transfer.Transfer(impl.m_PixelScale, "m_PixelScale", kMetaHidden);
     transfer.Align();
+    // Faces opened over the embedded bytes read them in place: they go before the bytes change.
+    if constexpr (TransferFunction::IsReading())
+        impl.GetFaceMap().Clear();
     transfer.Transfer(impl.m_FontData, "m_FontData", kMetaHidden);
     transfer.Align();
     transfer.Transfer(impl.m_Ascent, "m_Ascent", kMetaHidden);

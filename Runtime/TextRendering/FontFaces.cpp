@@ -57,22 +57,38 @@ FaceMap::FaceMap() : m_Generation(GetFreeTypeGeneration()) {}
 
 FaceMap::~FaceMap()
 {
+    Clear();
+}
+
+void FaceMap::Clear()
+{
     // Faces of a library that stopped went with it.
-    if (m_Generation != GetFreeTypeGeneration() || GetFreeTypeLibrary() == nullptr)
+    if (m_Generation == GetFreeTypeGeneration() && GetFreeTypeLibrary() != nullptr)
+        for (auto& entry : m_Faces)
+            if (entry.second != nullptr)
+                FT_Done_Face(entry.second);
+    m_Faces.clear();
+    m_Generation = GetFreeTypeGeneration();
+}
+
+void FaceMap::DropIfStale() const
+{
+    if (m_Generation == GetFreeTypeGeneration())
         return;
-    for (auto& entry : m_Faces)
-        if (entry.second != nullptr)
-            FT_Done_Face(entry.second);
+    m_Faces.clear();
+    m_Generation = GetFreeTypeGeneration();
 }
 
 FT_Face FaceMap::Get(const FontKey& key) const
 {
+    DropIfStale();
     auto found = m_Faces.find(key);
     return found != m_Faces.end() ? found->second : nullptr;
 }
 
 void FaceMap::Set(const FontKey& key, FT_Face face)
 {
+    DropIfStale();
     auto found = m_Faces.find(key);
     if (found != m_Faces.end())
     {

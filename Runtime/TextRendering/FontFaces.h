@@ -48,16 +48,33 @@ public:
     FaceMap(const FaceMap&) = delete;
     FaceMap& operator=(const FaceMap&) = delete;
 
-    bool Contains(const FontKey& key) const { return m_Faces.count(key) != 0; }
+    bool Contains(const FontKey& key) const
+    {
+        DropIfStale();
+        return m_Faces.count(key) != 0;
+    }
     // The entry's face (null when absent or null).
     FT_Face Get(const FontKey& key) const;
     void Set(const FontKey& key, FT_Face face);
-    bool Empty() const { return m_Faces.empty(); }
-    const std::map<FontKey, FT_Face>& Faces() const { return m_Faces; }
+    // Closes every face and empties the map.
+    void Clear();
+    bool Empty() const
+    {
+        DropIfStale();
+        return m_Faces.empty();
+    }
+    const std::map<FontKey, FT_Face>& Faces() const
+    {
+        DropIfStale();
+        return m_Faces;
+    }
 
 private:
-    std::map<FontKey, FT_Face> m_Faces;
-    uint32_t m_Generation;
+    // Faces of a library that stopped went with it: the map forgets them.
+    void DropIfStale() const;
+
+    mutable std::map<FontKey, FT_Face> m_Faces;
+    mutable uint32_t m_Generation;
 };
 
 struct OSFontLocation

@@ -5,7 +5,9 @@
 #include "Platform/Fonts/SystemFonts.h"
 #include "Runtime/TextRendering/FontFaces.h"
 #include "Runtime/TextRendering/Tests/TextRenderingTestSupport.h"
+#include "Runtime/TextRendering/FreeTypeLibrary.h"
 #include "TestSupport/LogCapture.h"
+#include "TestSupport/ObjectTransferTest.h"
 
 using namespace TextRendering;
 using namespace TextTest;
@@ -186,4 +188,31 @@ TEST_F(FontFacesTest, ALoadedAscentIsKept)
     font->AwakeFromLoad(kAwakeFromLoadDefault);
     EXPECT_EQ(impl.m_Ascent, 7.0f);
     EXPECT_EQ(font->m_LineSpacing, 42.0f);
+}
+
+TEST_F(FontFacesTest, FacesOfAStoppedLibraryAreForgotten)
+{
+    Font* font = MakeDynamicFont(kDejaVuSansBold, 16, "DejaVu Sans");
+    ASSERT_FALSE(font->GetImpl().GetFaceMap().Empty());
+    // The class clean-up and start-up of an engine restart, with the font still alive.
+    CleanupTextRendering();
+    InitializeTextRendering();
+    SetOSFontInfoProvider(&ScriptedFonts);
+    EXPECT_TRUE(font->GetImpl().GetFaceMap().Empty());
+    const char16_t text[] = u"K";
+    ASSERT_TRUE(font->GetImpl().RequestCharacters(text, 1, 0, 1.0f, 0));
+    EXPECT_GT(font->GetImpl().GetCharacterAdvance(u'K', 0, 0, 1.0f), 0.0f) << "answered by a system face";
+}
+
+TEST_F(FontFacesTest, ReadingAFontAgainClosesTheFacesOverItsOldBytes)
+{
+    Font* font = MakeDynamicFont(kDejaVuSansBold, 16, "DejaVu Sans");
+    const dynamic_array<uint8_t> bytes = ObjectsTest::WriteObject(*font);
+    ASSERT_TRUE(ObjectsTest::ReadObject(*font, bytes, false));
+    EXPECT_TRUE(font->GetImpl().GetFaceMap().Empty());
+    font->AwakeFromLoad(kAwakeFromLoadDefault);
+    const char16_t text[] = u"K";
+    ASSERT_TRUE(font->GetImpl().RequestCharacters(text, 1, 0, 1.0f, kFontStyleBold));
+    EXPECT_GT(font->GetImpl().GetCharacterAdvance(u'K', 0, kFontStyleBold, 1.0f), 0.0f);
+    EXPECT_EQ(s_Asked, 0) << "the embedded face opened again";
 }
