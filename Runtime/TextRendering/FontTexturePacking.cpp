@@ -3,6 +3,7 @@
 // left and up while they fit, and the next cell starts when one is full. A glyph wider than tall is
 // stored rotated (flipped). Each glyph reserves its bitmap plus m_CharacterPadding texels on every
 // side plus m_CharacterSpacing texels right and below.
+#include <cstddef>
 #include <algorithm>
 #include <cstring>
 #include <vector>

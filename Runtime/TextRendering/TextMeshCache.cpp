@@ -1,4 +1,5 @@
 #include "Runtime/TextRendering/TextMeshCache.h"
+#include <cstddef>
 #include <vector>
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Memory/Memory.h"

@@ -303,3 +303,89 @@ TEST_F(FontTest, AnUnknownRenderingModeIsLoggedAndUnhinted)
             EXPECT_TRUE(v == 0 || v == 255) << x << "," << y << ": " << int(v);
         }
 }
+
+namespace
+{
+// A bitmap font (BDF) of one 14-pixel strike: glyphs come as 1-bit bitmaps that FreeType does not
+// render and that are converted to 8-bit grey.
+const char kBitmapFont[] = "STARTFONT 2.1\n"
+                           "FONT -seed-fuzz-medium-r-normal--14-140-72-72-c-80-iso10646-1\n"
+                           "SIZE 14 72 72\n"
+                           "FONTBOUNDINGBOX 8 14 0 -2\n"
+                           "STARTPROPERTIES 4\n"
+                           "FAMILY_NAME \"Seed\"\n"
+                           "PIXEL_SIZE 14\n"
+                           "FONT_ASCENT 12\n"
+                           "FONT_DESCENT 2\n"
+                           "ENDPROPERTIES\n"
+                           "CHARS 3\n"
+                           "STARTCHAR A\n"
+                           "ENCODING 65\n"
+                           "SWIDTH 571 0\n"
+                           "DWIDTH 8 0\n"
+                           "BBX 8 10 0 0\n"
+                           "BITMAP\n"
+                           "18\n"
+                           "24\n"
+                           "42\n"
+                           "42\n"
+                           "7E\n"
+                           "42\n"
+                           "42\n"
+                           "42\n"
+                           "00\n"
+                           "00\n"
+                           "ENDCHAR\n"
+                           "STARTCHAR g\n"
+                           "ENCODING 103\n"
+                           "SWIDTH 571 0\n"
+                           "DWIDTH 8 0\n"
+                           "BBX 8 6 0 0\n"
+                           "BITMAP\n"
+                           "3C\n"
+                           "44\n"
+                           "44\n"
+                           "3C\n"
+                           "04\n"
+                           "38\n"
+                           "ENDCHAR\n"
+                           "STARTCHAR W\n"
+                           "ENCODING 87\n"
+                           "SWIDTH 571 0\n"
+                           "DWIDTH 8 0\n"
+                           "BBX 8 8 0 0\n"
+                           "BITMAP\n"
+                           "81\n"
+                           "81\n"
+                           "81\n"
+                           "99\n"
+                           "A5\n"
+                           "C3\n"
+                           "81\n"
+                           "00\n"
+                           "ENDCHAR\n"
+                           "ENDFONT\n";
+} // namespace
+
+TEST_F(FontTest, BitmapGlyphsAreConvertedToFullRangeGrey)
+{
+    Font* font = Make<Font>();
+    font->m_FontSize = 14;
+    FontImpl& impl = font->GetImpl();
+    impl.m_ConvertCase = kDynamicFontConvertCase;
+    impl.m_FontData.assign(kBitmapFont, kBitmapFont + sizeof(kBitmapFont) - 1);
+    impl.m_FontNames = {"Body"};
+    font->m_Texture = PPtr<Texture>(Make<Texture2D>());
+    font->AwakeFromLoad(kAwakeFromLoadDefault);
+    ASSERT_EQ(impl.m_FontNames.size(), 2u);
+    EXPECT_EQ(impl.m_FontNames[0], "Seed");
+    const RasterizedGlyph glyph = impl.RasterizeGlyph(u'A', 14, 1.0f, 0);
+    ASSERT_NE(glyph.pixels, nullptr);
+    EXPECT_EQ(glyph.width, 8u);
+    EXPECT_EQ(glyph.rows, 10u);
+    EXPECT_EQ(glyph.advance, 8.0f);
+    // Row 0 is 0x18: two set pixels in the middle, as 255.
+    const uint8_t expected[8] = {0, 0, 0, 255, 255, 0, 0, 0};
+    for (uint32_t x = 0; x < 8; ++x)
+        EXPECT_EQ(glyph.pixels[x], expected[x]) << x;
+}
