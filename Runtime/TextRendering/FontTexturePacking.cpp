@@ -5,6 +5,7 @@
 // side plus m_CharacterSpacing texels right and below.
 #include <cstddef>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -185,19 +186,22 @@ bool FontImpl::AddCharacterToTexture(uint32_t character, int32_t size, float sca
     const uint32_t cellCount = m_CellSize != 0 ? cellsPerRow * (m_TexHeight / m_CellSize) : 0;
 
     // Search the free corners from the cursor, wrap to the first once, then go to the next cell.
-    size_t winner = m_FreeCorners.size();
+    constexpr size_t kNoCorner = SIZE_MAX;
+    auto search = [&](size_t from) -> size_t
+    {
+        for (size_t i = from; i < m_FreeCorners.size(); ++i)
+            if (RectFits({m_FreeCorners[i].first, m_FreeCorners[i].second, reservedWidth, reservedHeight}))
+                return i;
+        return kNoCorner;
+    };
+    size_t winner = kNoCorner;
     for (;;)
     {
         const size_t start = std::min(m_CornerCursor, m_FreeCorners.size());
-        for (size_t i = start; i < m_FreeCorners.size() && winner == m_FreeCorners.size(); ++i)
-            if (RectFits({m_FreeCorners[i].first, m_FreeCorners[i].second, reservedWidth, reservedHeight}))
-                winner = i;
-        if (winner == m_FreeCorners.size() && start != 0)
-            for (size_t i = 0; i < m_FreeCorners.size() && winner == m_FreeCorners.size(); ++i)
-                if (RectFits(
-                        {m_FreeCorners[i].first, m_FreeCorners[i].second, reservedWidth, reservedHeight}))
-                    winner = i;
-        if (winner != m_FreeCorners.size())
+        winner = search(start);
+        if (winner == kNoCorner && start != 0)
+            winner = search(0);
+        if (winner != kNoCorner)
             break;
         if (m_CellIndex + 1 >= cellCount)
             return false;

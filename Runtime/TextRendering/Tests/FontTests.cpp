@@ -208,14 +208,14 @@ TEST_F(FontTest, AnOverflowRebuildsTheTextureWithTheGlyphsOfTheFrame)
     std::u16string second;
     for (char c = 'a'; c <= 'z'; ++c)
         second.push_back(char16_t(c));
-    ASSERT_TRUE(impl.RequestCharacters(second.data(), int32_t(second.size()), 60, 1.0f, 0));
+    ASSERT_TRUE(impl.RequestCharacters(second.data(), int32_t(second.size()), 100, 1.0f, 0));
     EXPECT_GT(impl.m_TexWidth * impl.m_TexHeight, 256u * 256u);
     EXPECT_EQ(GetFontTextureRebuiltNotificationCount(), notifications + 1);
     // The glyphs used in this frame were placed again with the requested ones.
     for (char16_t c : first)
         EXPECT_TRUE(impl.HasCharacter(c, 0, 0, 1.0f)) << char(c);
     for (char16_t c : second)
-        EXPECT_TRUE(impl.HasCharacter(c, 60, 0, 1.0f)) << char(c);
+        EXPECT_TRUE(impl.HasCharacter(c, 100, 0, 1.0f)) << char(c);
     EXPECT_EQ(impl.m_CharacterRects.size(), first.size() + second.size());
 }
 

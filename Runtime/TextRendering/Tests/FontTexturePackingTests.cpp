@@ -191,3 +191,21 @@ TEST_F(FontTexturePackingTest, RectFitsRejectsTheCellEdgesAndOverlaps)
     for (const Case& c : cases)
         EXPECT_EQ(impl.RectFits(c.rect), c.fits) << c.rect.x << "," << c.rect.y;
 }
+
+TEST_F(FontTexturePackingTest, AGlyphThatFillsNoCornerStartsTheNextCellAtItsOrigin)
+{
+    Font* font = MakeDynamicFont(kDejaVuSans, 16);
+    FontImpl& impl = font->GetImpl();
+    ASSERT_EQ(impl.m_CellSize, 128u);
+    ASSERT_TRUE(impl.AddCharacterToTexture(u'M', 100, 1.0f, 0));
+    EXPECT_EQ(impl.m_CellIndex, 0u);
+    ASSERT_GT(impl.m_FreeCorners.size(), 1u) << "the first glyph leaves two corners";
+    ASSERT_TRUE(impl.AddCharacterToTexture(u'W', 100, 1.0f, 0));
+    EXPECT_EQ(impl.m_CellIndex, 1u);
+    ASSERT_EQ(impl.m_PlacedRects.size(), 1u) << "the new cell holds only the new glyph";
+    EXPECT_EQ(impl.m_PlacedRects[0].x, 0);
+    EXPECT_EQ(impl.m_PlacedRects[0].y, 0);
+    const CharacterInfo& info = impl.m_CharacterRects.back();
+    EXPECT_EQ(info.uv.x, 0.5f) << "cell 1 starts at x 128";
+    EXPECT_EQ(info.uv.y + info.uv.height, 0.0f);
+}
