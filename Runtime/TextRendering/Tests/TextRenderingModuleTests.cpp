@@ -1,6 +1,7 @@
 // The module: its interface slot, FreeType's memory under "Font", the text mesh cache's hooks.
 #include <gtest/gtest.h>
 #include <vector>
+#include "Runtime/GfxDevice/GfxDeviceEvents.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -147,4 +148,17 @@ TEST_F(TextRenderingModuleTest, RebuildingAllFontTexturesResetsEveryFont)
     EXPECT_TRUE(a->GetImpl().m_CharacterRects.empty());
     EXPECT_TRUE(b->GetImpl().m_CharacterRects.empty());
     EXPECT_EQ(GetTextMeshCacheSize(), 0u);
+}
+
+TEST_F(TextRenderingModuleTest, RenderDeviceEventsRebuildFontTexturesAndFlushTheCache)
+{
+    Font* font = MakeDynamicFont(kDejaVuSans, 16);
+    const char16_t text[] = u"xyz";
+    ASSERT_TRUE(font->GetImpl().RequestCharacters(text, 3, 0, 1.0f, 0));
+    AddToTextMeshCache(SK_NEW(CountedLayout, kMemFont)(0));
+    NotifyGfxDeviceEvent(nullptr, kGfxRendererOpenGLES3x, kGfxDeviceEventShutdown);
+    EXPECT_EQ(GetTextMeshCacheSize(), 0u);
+    EXPECT_EQ(font->GetImpl().m_CharacterRects.size(), 3u) << "a device that goes keeps the glyphs";
+    NotifyGfxDeviceEvent(nullptr, kGfxRendererOpenGLES3x, kGfxDeviceEventInitialize);
+    EXPECT_TRUE(font->GetImpl().m_CharacterRects.empty()) << "a new device gets every font texture anew";
 }
