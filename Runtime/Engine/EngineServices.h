@@ -385,7 +385,7 @@ struct EngineServices
     // Provider: none in this program (tests). Consumers: Cil.
     IRaycast* raycast = nullptr;
     // Fonts and text (TextRenderingInterface.h).
-    // Provider: none in this program (tests: FakeTextRendering). Consumers: Cil.
+    // Provider: TextRendering (its object-model stage). Consumers: Cil.
     TextRendering::ITextRendering* textRendering = nullptr;
 };
 

@@ -13,7 +13,10 @@
 class Shader;
 class Texture2D;
 class Material;
+namespace TextRendering
+{
 class Font;
+}
 class Mesh;
 class Sprite;
 class CilBehaviour;
@@ -41,7 +44,7 @@ const BuiltinResourceDescription kBuiltinResources[] = {
     {10001, "Soft.psd", &TypeContainer<Texture2D>::rtti},
     {10100, "Arial.ttf", &TypeContainer<Material>::rtti},
     {10101, "Font.shader", &TypeContainer<Shader>::rtti},
-    {10102, "Arial.ttf", &TypeContainer<Font>::rtti},
+    {10102, "Arial.ttf", &TypeContainer<TextRendering::Font>::rtti},
     {10103, "Arial.ttf", &TypeContainer<Texture2D>::rtti},
     {10202, "Cube.fbx", &TypeContainer<Mesh>::rtti},
     {10206, "New-Cylinder.fbx", &TypeContainer<Mesh>::rtti},

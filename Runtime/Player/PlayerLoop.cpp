@@ -201,6 +201,8 @@ void ReleaseUnusedFrameResources()
     // The temporary render-texture pool releases what it has not used for 15 frames here, once
     // the graphics assets are part of the player.
     CallHook(kPlayerLoopFrameResourcesHook);
+    // The text mesh cache drops the layouts it has not used for 5 frames.
+    CallHook(kPlayerLoopTextUpdateHook);
 }
 
 uint64_t GetPlayerLoopFrameCount()

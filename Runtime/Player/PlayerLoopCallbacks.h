@@ -1,5 +1,5 @@
 #pragma once
-// The record of the player loop's phase callbacks: 108 slots, each a nullable function. The engine
+// The record of the player loop's phase callbacks: 109 slots, each a nullable function. The engine
 // fills its own slots (RegisterPlayerLoopCallbacks, PlayerLoop.h); each optional module fills its
 // own at start-up and clears them at teardown. PlayerLoop calls the set slots in a fixed order
 // (kPlayerLoopOrder...); an empty slot is skipped.
@@ -102,7 +102,8 @@ enum PlayerLoopSlot : int
     kPlayerLoopLateUpdateHook = 105,      // called by slot 63
     kPlayerLoopEndOfFrameHook = 106,      // called by RunEndOfFrameCalls
     kPlayerLoopFrameResourcesHook = 107,  // called by ReleaseUnusedFrameResources
-    kPlayerLoopSlotCount = 108,
+    kPlayerLoopTextUpdateHook = 108,      // called by ReleaseUnusedFrameResources, after 107
+    kPlayerLoopSlotCount = 109,
 };
 
 struct PlayerLoopCallbacks

@@ -34,5 +34,12 @@ public:
                                         float scale, Rectf& vert, Rectf& uv, bool& flipped) = 0;
     virtual float GetCharacterAdvance(Object& font, char16_t character, int32_t size, int32_t style,
                                       float scale) = 0;
+    // Drops every cached text layout.
+    virtual void FlushTextMeshCache() = 0;
+    // The index of the first character of the text at which the running sum of advances (at
+    // that size and style) exceeds x; the text's length when none does; -1 at a character of
+    // zero advance. The text's characters are requested at the font's own size first.
+    virtual int32_t GetCharacterIndexAtPosition(Object& font, const char16_t* text, int32_t count, float x,
+                                                int32_t size, int32_t style) = 0;
 };
 } // namespace TextRendering

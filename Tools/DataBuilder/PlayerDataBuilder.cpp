@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,6 +27,7 @@
 #include "Runtime/Managers/BuildSettings.h"
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Objects/AddComponent.h"
@@ -45,6 +48,7 @@
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/TextRendering/Font.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "Runtime/Utilities/Version.h"
 #include "Tools/DataBuilder/PlaceholderSounds.h"
@@ -316,6 +320,48 @@ bool MakeLevel1(FileObjects& objects)
     return objects.size() == size_t(2 * kLevel1GameObjectCount);
 }
 
+// The engine's built-in font "Arial.ttf": a dynamic font over Liberation Sans (metric-compatible
+// with Arial) at its local ids of the built-in resource file, with its font texture.
+constexpr const char* kBuiltinFontFile = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+constexpr int64_t kBuiltinFontPathID = 10102;
+constexpr int64_t kBuiltinFontTexturePathID = 10103;
+
+bool MakeBuiltinResources(FileObjects& objects)
+{
+    TextRendering::Font* font = Make<TextRendering::Font>();
+    Texture2D* texture = Make<Texture2D>();
+    if (font == nullptr || texture == nullptr)
+    {
+        // A build without the font or texture class has no built-in resource to write.
+        for (Object* object : {static_cast<Object*>(font), static_cast<Object*>(texture)})
+            if (object != nullptr)
+                Object::DeleteObjectInternal(object);
+        return true;
+    }
+    objects[kBuiltinFontPathID] = font;
+    objects[kBuiltinFontTexturePathID] = texture;
+    std::vector<char>& data = font->GetImpl().m_FontData;
+    std::ifstream file(kBuiltinFontFile, std::ios::binary);
+    data.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (data.empty())
+    {
+        Fail(std::string("the built-in font's file cannot be read: ") + kBuiltinFontFile);
+        return false;
+    }
+    font->SetName("Arial.ttf");
+    font->m_FontSize = 16;
+    font->GetImpl().m_ConvertCase = TextRendering::kDynamicFontConvertCase;
+    font->GetImpl().m_FontNames = {"Arial"};
+    texture->SetName("Arial.ttf");
+    if (!texture->InitTexture(256, 256, kTexFormatAlpha8, 0))
+        return false;
+    font->m_Texture = PPtr<Texture>(texture);
+    // Awake as the player will load it (family name first, ascent and line spacing from the face),
+    // so that the file reads back as written.
+    font->AwakeFromLoad(kAwakeFromLoadDefault);
+    return true;
+}
+
 bool ReadBytes(const std::string& path, dynamic_array<uint8_t>& bytes)
 {
     const EngineString file(path.c_str());
@@ -444,6 +490,21 @@ bool WriteAssetsFile(const std::string& folder, const char* name, bool withText,
     return ok;
 }
 
+// The built-in resource file, when the build registers the classes of its objects.
+bool WriteBuiltinResources(const std::string& folder)
+{
+    FileObjects objects;
+    if (!MakeBuiltinResources(objects))
+    {
+        Fail("vexel default resources: its objects cannot be made");
+        DestroyObjects(objects);
+        return false;
+    }
+    const bool ok = objects.empty() || WriteAndVerify(folder, "vexel default resources", objects);
+    DestroyObjects(objects);
+    return ok;
+}
+
 template <class Make> bool WriteObjects(const std::string& folder, const char* name, Make&& make)
 {
     FileObjects objects;
@@ -564,7 +625,8 @@ bool BuildPlayerDataFolder(const char* folder, const std::vector<int32_t>* graph
                         { return MakeGlobalManagers(objects, litShaderPathID, apis); }) &&
            WriteAssetsFile(root, "globalgamemanagers.assets", true) && WriteLevel0(root, litShaderPathID) &&
            WriteAssetsFile(root, "sharedassets0.assets", false, true) &&
-           WriteObjects(root, "level1", &MakeLevel1) && WriteAssetsFile(root, "sharedassets1.assets", false);
+           WriteObjects(root, "level1", &MakeLevel1) &&
+           WriteAssetsFile(root, "sharedassets1.assets", false) && WriteBuiltinResources(root);
 }
 
 bool WriteLevelOfGameObjects(const char* folder, const char* name, int32_t gameObjectCount)

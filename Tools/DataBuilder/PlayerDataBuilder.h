@@ -26,6 +26,7 @@
 //                                kFirstPlaceholderSoundPathID (PlaceholderSounds.h), listed in its
 //                                PreloadData, their samples in "sharedassets0.resource" (when
 //                                the program runs the audio module)
+//   "vexel default resources"    the built-in font "Arial.ttf" (Liberation Sans) and its texture
 //
 // Every file is read back through the persistent manager after it is written; the objects read
 // are written again and must give the same bytes as the file, else the build fails.

@@ -1,8 +1,10 @@
-// VexelEngine.Font over the fake text rendering module, the font module's class table and its
+// VexelEngine.Font over the text rendering module, the font module's class table and its
 // texture-rebuilt notification, CharacterInfo's derived metrics, RectOffset's records and the
 // gizmo calls.
 #include <gtest/gtest.h>
 #include <cstddef>
+#include <fstream>
+#include <iterator>
 #include <utility>
 #include <vector>
 #include <string>
@@ -18,7 +20,9 @@
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/GameObject.h"
-#include "TestSupport/FakeTextRendering.h"
+#include "Runtime/Graphics/Material.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/TextRendering/Font.h"
 #include "TestSupport/LogCapture.h"
 #include "EngineTests/FontListeners.h"
 #include "VexelEngine/CharacterInfo.h"
@@ -39,13 +43,24 @@ namespace
 class FontApi : public EngineScriptsTest
 {
 protected:
-    FontApi() { m_ExtraClasses = &RegisterFakeFontClass; }
-
-    FakeText::Font* MakeFont(const char* name)
+    // A dynamic font over DejaVu Sans of size 16, with its texture, awake.
+    TextRendering::Font* MakeFont(const char* name)
     {
-        auto* font = static_cast<FakeText::Font*>(
-            Object::Produce(FakeText::Font::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        auto* font = static_cast<TextRendering::Font*>(
+            Object::Produce(TextRendering::Font::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        font->Reset();
         font->SetName(name);
+        font->m_FontSize = 16;
+        TextRendering::FontImpl& impl = font->GetImpl();
+        impl.m_ConvertCase = TextRendering::kDynamicFontConvertCase;
+        std::ifstream file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+        impl.m_FontData.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        impl.m_FontNames = {"DejaVu Sans"};
+        auto* texture = static_cast<Texture2D*>(
+            Object::Produce(Texture2D::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        texture->Reset();
+        font->m_Texture = PPtr<Texture>(texture);
+        font->AwakeFromLoad(kAwakeFromLoadDefault);
         return font;
     }
     static VexelEngine_Font_t* Script(Object* font)
@@ -75,63 +90,74 @@ protected:
         qorv::vm::Class::Init(font);
         return VexelEngine_Font_Statics(font)->s_TextureRebuilt;
     }
-
-    FakeTextRendering m_Text;
 };
 
 TEST_F(FontApi, FamilyNamesAndMaterialComeFromTheFont)
 {
-    FakeText::Font* font = MakeFont("Body");
+    TextRendering::Font* font = MakeFont("Body");
+    font->GetImpl().m_FontNames.clear();
     QorvArray* none = VexelEngine_Font_get_fontNames(Wrap(font));
     ASSERT_NE(none, nullptr);
     EXPECT_EQ(qorv::codegen::ArrayLength(none), 0);
 
-    font->familyNames = {"Sans", "Sans Bold"};
+    font->GetImpl().m_FontNames = {"Sans", "Sans Bold"};
     QorvArray* names = VexelEngine_Font_get_fontNames(Wrap(font));
     ASSERT_EQ(qorv::codegen::ArrayLength(names), 2);
     EXPECT_EQ(Scripting::StringToNative(qorv::codegen::ArrayElement<QorvString*>(names, 1)), "Sans Bold");
 
     EXPECT_EQ(VexelEngine_Font_get_material(Wrap(font)), nullptr);
-    GameObject* stand = CreateGameObject("Material stand-in", nullptr);
-    font->material = stand;
-    EXPECT_EQ(VexelEngine_Font_get_material(Wrap(font)), Wrap(stand));
+    auto* material = static_cast<Material*>(
+        Object::Produce(Material::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    font->m_DefaultMaterial = PPtr<Material>(material);
+    EXPECT_EQ(VexelEngine_Font_get_material(Wrap(font)), Wrap(material));
 
     EXPECT_EQ(RaisedBy([&] { VexelEngine_Font_get_fontNames(nullptr); }), "System.NullReferenceException: ");
     // An engine object that is not a font is refused the same way.
+    GameObject* stand = CreateGameObject("Not a font", nullptr);
     EXPECT_EQ(RaisedBy([&] { VexelEngine_Font_get_fontNames(Wrap(stand)); }),
               "System.NullReferenceException: ");
 }
 
-TEST_F(FontApi, RequestedCharactersReachTheFontAsUTF16AtScaleOne)
+TEST_F(FontApi, RequestedCharactersReachTheTextureAsUTF16AtScaleOne)
 {
-    FakeText::Font* font = MakeFont("Body");
+    TextRendering::Font* font = MakeFont("Body");
+    TextRendering::FontImpl& impl = font->GetImpl();
     VexelEngine_Font_RequestCharactersInTexture(Wrap(font), qorv::codegen::NewString("Ab\xC3\xA9"), 24, 1);
+    EXPECT_TRUE(impl.HasCharacter(u'A', 24, 1, 1.0f));
+    EXPECT_TRUE(impl.HasCharacter(u'b', 24, 1, 1.0f));
+    EXPECT_TRUE(impl.HasCharacter(u'\u00e9', 24, 1, 1.0f)) << "one UTF-16 unit";
+    EXPECT_FALSE(impl.HasCharacter(u'A', 24, 0, 1.0f));
+    EXPECT_FALSE(impl.HasCharacter(u'A', 24, 1, 2.0f));
+    const size_t glyphs = impl.m_CharacterRects.size();
     VexelEngine_Font_RequestCharactersInTexture(Wrap(font), nullptr, 0, 0);
-    EXPECT_EQ(font->requests, (std::vector<std::string>{"Ab\\u233 24 1 1", " 0 0 1"}));
+    EXPECT_EQ(impl.m_CharacterRects.size(), glyphs) << "a null text requests nothing";
 }
 
 TEST_F(FontApi, CharacterInfoIsWrittenOnlyForGlyphsInTheTexture)
 {
-    FakeText::Font* font = MakeFont("Body");
+    TextRendering::Font* font = MakeFont("Body");
     Info info{};
     info.index = 77;
     EXPECT_FALSE(VexelEngine_Font_GetCharacterInfo(Wrap(font), u'A',
                                                    reinterpret_cast<ScriptingCharacterInfo*>(&info), 16, 0));
     EXPECT_EQ(info.index, 77) << "an unrequested glyph leaves the record";
 
-    font->glyphs[{u'A', 16, 2}] =
-        FakeText::Glyph{Rectf(1, -9, 7, 10), Rectf(0.25f, 0.5f, 0.125f, 0.25f), true, 7.9f};
+    VexelEngine_Font_RequestCharactersInTexture(Wrap(font), qorv::codegen::NewString("A"), 0, 2);
     // Size 0 is the font's own size (16).
     ASSERT_TRUE(VexelEngine_Font_GetCharacterInfo(Wrap(font), u'A',
                                                   reinterpret_cast<ScriptingCharacterInfo*>(&info), 0, 2));
+    Rectf vert, uv;
+    bool flipped = true;
+    font->GetImpl().GetCharacterInfo(u'A', 16, 2, 1.0f, vert, uv, flipped);
     EXPECT_EQ(info.index, int32_t(u'A'));
     EXPECT_EQ(info.size, 0);
     EXPECT_EQ(info.style, 2);
-    EXPECT_EQ(info.vert, Rectf(1, -9, 7, 10));
-    EXPECT_EQ(info.uv, Rectf(0.25f, 0.5f, 0.125f, 0.25f));
-    EXPECT_TRUE(info.flipped);
-    EXPECT_FLOAT_EQ(info.width, 7.9f);
-    EXPECT_EQ(VexelEngine_CharacterInfo_get_advance(&info, nullptr), 7);
+    EXPECT_EQ(info.vert, vert);
+    EXPECT_EQ(info.uv, uv);
+    EXPECT_EQ(info.flipped, flipped);
+    EXPECT_GT(vert.width, 0.0f);
+    EXPECT_FLOAT_EQ(info.width, font->GetImpl().GetCharacterAdvance(u'A', 16, 2, 1.0f));
+    EXPECT_EQ(VexelEngine_CharacterInfo_get_advance(&info, nullptr), int32_t(info.width));
 }
 
 TEST_F(FontApi, CharacterInfoDerivesExtentsAdvanceAndCorners)
@@ -198,7 +224,7 @@ TEST_F(FontApi, ARebuiltTextureCallsTheStaticHandlersBeforeTheFontsCallback)
     ASSERT_NE(classes->characterInfo, nullptr);
     ASSERT_NE(classes->fontInvokeTextureRebuilt.method, nullptr);
 
-    FakeText::Font* font = MakeFont("Body");
+    TextRendering::Font* font = MakeFont("Body");
     // Without a managed object there is nobody to tell.
     InvokeFontTextureRebuilt(*font);
     EXPECT_EQ(Listeners()->calls, 0);

@@ -9,6 +9,7 @@
 class Mesh; // no mesh class in this build: its resources stay unloadable
 
 using namespace SettingsTest;
+using TextRendering::Font;
 
 namespace
 {

@@ -414,7 +414,7 @@ TEST_F(DefaultCursorTest, AwakeningAfterLoadOrCreationWithADeviceAppliesTheCurso
 
 TEST_F(DefaultCursorTest, AReferenceToSomethingElseThanATextureGivesNoCursor)
 {
-    m_Settings->defaultCursor = PPtr<Object>(Create<Font>());
+    m_Settings->defaultCursor = PPtr<Object>(Create<TextRendering::Font>());
     m_Settings->AwakeFromLoad(1);
     ASSERT_EQ(s_CursorCalls.size(), 1u);
     EXPECT_EQ(s_CursorCalls[0].texture, nullptr);

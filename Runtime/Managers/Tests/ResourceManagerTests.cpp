@@ -99,7 +99,7 @@ TEST_F(ResourceManagerTest, ALoadReturnsTheFirstEntryOfTheRequestedType)
     EXPECT_EQ(LoadResourceOfType("skins/runner", *Texture2D::GetTypeStatic()), texture);
     EXPECT_EQ(LoadResourceOfType("skins/runner", *Material::GetTypeStatic()), material);
     EXPECT_EQ(LoadResourceOfType("skins/runner", *NamedObject::GetTypeStatic()), material);
-    EXPECT_EQ(LoadResourceOfType("skins/runner", *Font::GetTypeStatic()), nullptr);
+    EXPECT_EQ(LoadResourceOfType("skins/runner", *TextRendering::Font::GetTypeStatic()), nullptr);
 }
 
 TEST_F(ResourceManagerTest, EntriesWithEqualPathsKeepTheirOrderAndPathsSortByteWise)

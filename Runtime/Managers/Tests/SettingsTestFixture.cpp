@@ -18,7 +18,10 @@
     }                                                                                                        \
     SK_IMPLEMENT_OBJECT_SERIALIZE(ClassName)
 SK_SETTINGS_TEST_EMPTY_TRANSFER(Texture2D)
+namespace TextRendering
+{
 SK_SETTINGS_TEST_EMPTY_TRANSFER(Font)
+}
 SK_SETTINGS_TEST_EMPTY_TRANSFER(Shader)
 SK_SETTINGS_TEST_EMPTY_TRANSFER(Material)
 SK_SETTINGS_TEST_EMPTY_TRANSFER(CilScript)
@@ -30,7 +33,7 @@ namespace SettingsTest
 void RegisterSettingsTestClasses()
 {
     RegisterObjectClass<Texture2D>(kTexture2DID);
-    RegisterObjectClass<Font>(kFontID);
+    RegisterObjectClass<TextRendering::Font>(kFontID);
     RegisterObjectClass<Shader>(kShaderID);
     RegisterObjectClass<Material>(kMaterialID);
     RegisterObjectClass<CilScript>(kCilScriptID);

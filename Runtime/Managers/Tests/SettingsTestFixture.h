@@ -3,8 +3,8 @@
 // with the managers of this module registered and numbered, plus small stand-ins for the asset
 // classes that built-in resources, cursors and resource loads refer to (Texture2D, Font, Shader,
 // Material, CilScript). The stand-ins carry the engine's persistent type ids and no fields; they
-// live in the global namespace so that the managers' references to these classes resolve to
-// them. They go when the real classes land.
+// live in the namespaces of the real classes so that the managers' references to these classes
+// resolve to them. They go when the real classes land.
 #include <gtest/gtest.h>
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/Object.h"
@@ -17,7 +17,10 @@
         Name(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}                        \
     };
 SK_SETTINGS_TEST_ASSET(Texture2D)
+namespace TextRendering
+{
 SK_SETTINGS_TEST_ASSET(Font)
+}
 SK_SETTINGS_TEST_ASSET(Shader)
 SK_SETTINGS_TEST_ASSET(Material)
 SK_SETTINGS_TEST_ASSET(CilScript)

@@ -202,7 +202,7 @@ TEST_F(PlayerLoopTest, HookInvokersCallTheirSlotsInOrder)
     RunEndOfFrameCalls(false);
     RunEndOfFrameCalls(true);
     ReleaseUnusedFrameResources();
-    EXPECT_EQ(s_Called, (std::vector<int>{99, 100, 102, 101, 106, 107}));
+    EXPECT_EQ(s_Called, (std::vector<int>{99, 100, 102, 101, 106, 107, 108}));
 
     static std::vector<int32_t> s_Displays;
     s_Displays.clear();

@@ -1,0 +1,36 @@
+#pragma once
+// The text mesh cache: text layouts kept across frames, each with the frame it was last used in,
+// so that drawing the same text every frame does not lay it out again. The text mesh generator
+// adds its layouts; the text rendering module trims the cache once per frame (the player loop's
+// text hook), empties it after every scene load and device event, and whenever a font texture was
+// rebuilt (RefreshAllTextMeshes), since cached layouts then point at glyphs that moved.
+//
+// Thread rules: main thread only.
+#include <cstddef>
+#include <cstdint>
+
+namespace TextRendering
+{
+// One cached layout; the cache owns it and deletes it when it goes.
+class CachedTextMesh
+{
+public:
+    virtual ~CachedTextMesh() = default;
+    int32_t lastUsedFrame = 0;
+};
+
+// Layouts last used more than this many frames back are destroyed by the trim.
+constexpr int32_t kTextMeshCacheMaxUnusedFrames = 5;
+
+// Takes ownership (label "Font").
+void AddToTextMeshCache(CachedTextMesh* mesh);
+size_t GetTextMeshCacheSize();
+// Destroys the entries last used more than kTextMeshCacheMaxUnusedFrames frames back.
+void TrimTextMeshCache();
+// Destroys every entry. An entry's destructor may add entries again; they go too.
+void FlushTextMeshCache();
+// Cached layouts are dropped (fonts call it after rebuilding their texture).
+void RefreshAllTextMeshes();
+// Every loaded font's texture is reset, then the layouts are dropped.
+void RebuildAllFontTextures();
+} // namespace TextRendering
