@@ -94,7 +94,8 @@ bool AnimationModuleScripting::Play(Object& animation, const char* name, int32_t
     return AnimationOf(animation).Play(name, playMode);
 }
 
-void AnimationModuleScripting::CrossFade(Object& animation, const char* name, float fadeLength, int32_t playMode)
+void AnimationModuleScripting::CrossFade(Object& animation, const char* name, float fadeLength,
+                                         int32_t playMode)
 {
     AnimationOf(animation).CrossFade(name, fadeLength, playMode);
 }
@@ -106,8 +107,8 @@ AnimationStateHead* AnimationModuleScripting::QueueCrossFade(Object& animation, 
     return AnimationOf(animation).CrossFadeQueued(name, fadeLength, queueMode, playMode);
 }
 
-void AnimationModuleScripting::AddClip(Object& animation, Object& clip, const char* newName, int32_t firstFrame,
-                                       int32_t lastFrame, bool addLoopFrame)
+void AnimationModuleScripting::AddClip(Object& animation, Object& clip, const char* newName,
+                                       int32_t firstFrame, int32_t lastFrame, bool addLoopFrame)
 {
     AnimationOf(animation).AddClip(ClipOf(clip), newName, firstFrame, lastFrame, addLoopFrame);
 }
@@ -169,7 +170,8 @@ void AnimationModuleScripting::SetSpeed(AnimationStateHead& state, float speed)
     StateOf(state).SetSpeed(speed);
 }
 
-void AnimationModuleScripting::AddMixingTransform(AnimationStateHead& state, Object& transform, bool recursive)
+void AnimationModuleScripting::AddMixingTransform(AnimationStateHead& state, Object& transform,
+                                                  bool recursive)
 {
     Transform* mixing = dynamic_cast<Transform*>(&transform);
     SK_REFUSE_IF_VOID(mixing == nullptr, "AddMixingTransform: the object is not a transform");
@@ -297,7 +299,8 @@ AnimationEventParameter ClassifyParameter(const QorvType* type)
             return AnimationEventParameter::kAnimationEvent;
         const CoreScriptingClasses* core = GetCoreScriptingClasses();
         QorvClass* engineObject = core != nullptr ? core->object : nullptr;
-        if (engineObject != nullptr && (klass == engineObject || qorv::vm::Class::HasParent(klass, engineObject)))
+        if (engineObject != nullptr &&
+            (klass == engineObject || qorv::vm::Class::HasParent(klass, engineObject)))
             return AnimationEventParameter::kObject;
         return AnimationEventParameter::kUnsupported;
     }
@@ -335,8 +338,9 @@ QorvObject* NewManagedEvent(const AnimationEvent& event, const AnimationEventSen
     {
         QorvClass* stateClass = GetAnimationScriptingClasses().animationState;
         QorvObject* wrapper =
-            stateClass != nullptr ? Scripting::GetOrCreateGCHandleWrapper(&sender.state->scriptingHandle, stateClass)
-                                  : nullptr;
+            stateClass != nullptr
+                ? Scripting::GetOrCreateGCHandleWrapper(&sender.state->scriptingHandle, stateClass)
+                : nullptr;
         SetField(managed, "m_StateSender", wrapper);
     }
     return managed;
@@ -349,7 +353,8 @@ bool AnimationEventScriptingRuntime::FindMethod(Vexel::Component& behaviour, con
     QorvObject* instance = ScriptObjectOf(behaviour);
     if (instance == nullptr || name == nullptr || name[0] == '\0')
         return false;
-    const ScriptingMethodHandle found = Scripting::FindMethod(instance->klass, name, -1, Scripting::kSearchInstanceOnly);
+    const ScriptingMethodHandle found =
+        Scripting::FindMethod(instance->klass, name, -1, Scripting::kSearchInstanceOnly);
     if (found.method == nullptr)
         return false;
     out.handle = found.method;
@@ -404,7 +409,8 @@ void AnimationEventScriptingRuntime::Invoke(Vexel::Component& behaviour, const A
         invocation.AddString(argument.stringValue != nullptr ? argument.stringValue->c_str() : "");
         break;
     case AnimationEventParameter::kAnimationEvent:
-        invocation.AddObject(argument.event != nullptr ? NewManagedEvent(*argument.event, argument.sender) : nullptr);
+        invocation.AddObject(argument.event != nullptr ? NewManagedEvent(*argument.event, argument.sender)
+                                                       : nullptr);
         break;
     case AnimationEventParameter::kObject:
         invocation.AddObject(argument.object != nullptr ? Scripting::GetOrCreateManagedObject(argument.object)

@@ -112,8 +112,8 @@ void AnimationState::RecomputeStopTime()
     if (ends)
         m_StopTime = speed >= 0.0f ? m_RangeStop : m_RangeStart;
     else
-        m_StopTime = speed >= 0.0f ? std::numeric_limits<float>::infinity()
-                                     : -std::numeric_limits<float>::infinity();
+        m_StopTime =
+            speed >= 0.0f ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
 }
 
 void AnimationState::SetTime(double seconds)
@@ -275,7 +275,7 @@ bool AnimationState::Update(double globalTime, Animation& owner)
     if (!HasFlag(kAutoFadeOutStarted) && (m_WrapMode == 0 || m_WrapMode == 1))
     {
         const double x = speed >= 0.0f ? time - (double(m_StopTime) - m_FadeOutLength)
-                                         : (double(m_StopTime) + m_FadeOutLength) - time;
+                                       : (double(m_StopTime) + m_FadeOutLength) - time;
         if (x > 0.0)
         {
             FadeTo(0.0f, m_FadeOutLength, true);

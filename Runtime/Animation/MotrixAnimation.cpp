@@ -8,7 +8,8 @@ namespace
 constinit MotrixAnimation s_Animation;
 } // namespace
 
-void MotrixAnimation::RegisterBinding(int32_t persistentTypeID, int32_t bindingKind, IAnimationBinding* binding)
+void MotrixAnimation::RegisterBinding(int32_t persistentTypeID, int32_t bindingKind,
+                                      IAnimationBinding* binding)
 {
     for (size_t i = 0; i < m_Count; ++i)
         if (m_Entries[i].typeID == persistentTypeID && m_Entries[i].kind == bindingKind)
