@@ -15,6 +15,19 @@
 // higher layers first; rotations accumulate as quaternions with the sign of each sample aligned
 // to the sum; additive states (blend mode 1) add their difference from the first key afterwards.
 //
+// Culling type 1: the component animates only while a renderer below its game object is visible.
+// When its states are built and when it wakes, it tracks the renderer of each game object below it
+// (depth first) through the renderer's object events: 0 (became visible) sets the visible flag, 1
+// (became invisible) asks every tracked renderer again, 2 (destroyed) drops that renderer and asks
+// the others. A component that becomes visible while the world plays joins its manager list and is
+// updated at once with the time manager's time (not while its states are being built or it is
+// updating), so that its first visible frame shows its pose. It stops tracking when it wakes again
+// and when it is destroyed.
+//
+// AwakeFromLoad with a mode of bit 0x1, 0x4 or 0x8 plays the default clip with play mode 4 when
+// "m_PlayAutomatically" is set, the game object is active and the world plays. Deactivate stops
+// every state and frees the bound curves.
+//
 // States are kept alive for the whole of an update: a state removed while the component updates
 // (an event handler removing its clip, say) is taken out of the list at once and deleted when the
 // update ends.
@@ -29,6 +42,8 @@
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/PPtr.h"
+
+class Renderer;
 
 class Animation : public Behaviour
 {
@@ -45,6 +60,8 @@ public:
     };
 
     void CleanupBeforeDestroy() override;
+    void AwakeFromLoad(int32_t mode) override;
+    void Deactivate(int32_t mode) override;
 
     // Play mode 1 queues (fade 0, queue mode 0, play mode 0); otherwise CrossFade with fade 0.
     // True in every case.
@@ -88,7 +105,9 @@ public:
     bool WantsUpdate();
     // Culling type 1: whether some renderer below the object is visible.
     bool IsVisible() const { return m_Visible; }
-    void SetVisible(bool visible) { m_Visible = visible; }
+    // Stores the flag; while the world plays the manager list follows it (see the file comment).
+    void SetVisible(bool visible);
+    size_t GetTrackedRendererCount() const { return m_Renderers.size(); }
     // The time the states are stamped with when they start (the last update's time).
     double GetCurrentTime() const { return m_CurrentTime; }
     size_t GetBoundCurveCount() const { return m_Bound.size(); }
@@ -136,6 +155,17 @@ private:
         Object* object = nullptr;
         int32_t instanceID = 0;
     };
+    struct TrackedRenderer
+    {
+        Renderer* renderer = nullptr;
+        int32_t instanceID = 0;
+    };
+
+    // Culling type 1: the renderers below the game object, each with this component's event.
+    void CollectRenderers();
+    void ReleaseRenderers();
+    void RecomputeVisibility();
+    static void OnRendererEvent(void* userData, Object* sender, int32_t kind);
 
     void BuildStatesIfNeeded();
     AnimationState* FindStateByName(const std::string& name, bool logMissing);
@@ -160,9 +190,11 @@ private:
     std::vector<BoundTarget> m_Targets;
     std::vector<Transform*> m_AffectedTransforms;
     std::vector<int32_t> m_OwnedClips;
+    std::vector<TrackedRenderer> m_Renderers;
     uint32_t m_DirtyMask = 0;
     double m_CurrentTime = 0.0;
     int m_UpdateDepth = 0;
+    bool m_BuildingStates = false;
     bool m_Visible = false;
 };
 

@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <unordered_set>
 #include "Runtime/Animation/Animation.h"
+#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Quaternionf.h"
@@ -345,6 +347,7 @@ Animation::~Animation() = default;
 void Animation::CleanupBeforeDestroy()
 {
     Super::CleanupBeforeDestroy();
+    ReleaseRenderers();
     m_ManagerNode.Unlink();
     std::vector<int32_t> copies;
     copies.swap(m_OwnedClips);
@@ -355,6 +358,109 @@ void Animation::CleanupBeforeDestroy()
     m_States.clear();
     m_Removed.clear();
     FreeBoundCurves();
+}
+
+void Animation::AwakeFromLoad(int32_t mode)
+{
+    Super::AwakeFromLoad(mode);
+    ReleaseRenderers();
+    if (m_CullingType == 1 && !m_States.empty())
+        CollectRenderers();
+    GameObject* gameObject = GetGameObjectPtr();
+    if ((mode & (1 | 4 | 8)) != 0 && m_PlayAutomatically && gameObject != nullptr && gameObject->IsActive() &&
+        IsWorldPlaying())
+        PlayDefaultAnimation(kStopAll);
+}
+
+void Animation::Deactivate(int32_t mode)
+{
+    Super::Deactivate(mode);
+    Stop();
+    if (!m_Bound.empty())
+        FreeBoundCurves();
+}
+
+void Animation::ReleaseRenderers()
+{
+    std::vector<TrackedRenderer> tracked;
+    tracked.swap(m_Renderers);
+    for (const TrackedRenderer& entry : tracked)
+        if (Object::IDToPointer(entry.instanceID) == entry.renderer)
+            entry.renderer->RemoveEvent(&Animation::OnRendererEvent, this);
+}
+
+void Animation::CollectRenderers()
+{
+    ReleaseRenderers();
+    GameObject* gameObject = GetGameObjectPtr();
+    Transform* root = gameObject != nullptr ? gameObject->GetTransform() : nullptr;
+    if (root == nullptr)
+        return;
+    std::vector<Transform*> pending{root};
+    while (!pending.empty())
+    {
+        Transform* transform = pending.back();
+        pending.pop_back();
+        if (GameObject* owner = transform->GetGameObjectPtr())
+            if (Renderer* renderer = owner->QueryComponent<Renderer>())
+            {
+                renderer->AddEvent(&Animation::OnRendererEvent, this);
+                m_Renderers.push_back({renderer, renderer->GetInstanceID()});
+            }
+        const auto& children = transform->GetChildren();
+        for (size_t i = children.size(); i-- > 0;)
+            pending.push_back(children[i]);
+    }
+    RecomputeVisibility();
+}
+
+void Animation::RecomputeVisibility()
+{
+    bool visible = false;
+    for (const TrackedRenderer& entry : m_Renderers)
+        if (Object::IDToPointer(entry.instanceID) == entry.renderer && entry.renderer->IsVisibleInScene())
+            visible = true;
+    SetVisible(visible);
+}
+
+void Animation::OnRendererEvent(void* userData, Object* sender, int32_t kind)
+{
+    Animation& self = *static_cast<Animation*>(userData);
+    switch (kind)
+    {
+    case 0:
+        self.SetVisible(true);
+        break;
+    case 1:
+        self.RecomputeVisibility();
+        break;
+    case kObjectEventDestroy:
+        for (size_t i = 0; i < self.m_Renderers.size(); ++i)
+            if (self.m_Renderers[i].renderer == sender)
+            {
+                self.m_Renderers[i] = self.m_Renderers.back();
+                self.m_Renderers.pop_back();
+                break;
+            }
+        self.RecomputeVisibility();
+        break;
+    default:
+        break;
+    }
+}
+
+void Animation::SetVisible(bool visible)
+{
+    m_Visible = visible;
+    if (!IsWorldPlaying())
+        return;
+    const bool wasListed = IsInManager();
+    AddToManager();
+    if (!wasListed && IsInManager() && !m_BuildingStates && m_UpdateDepth == 0)
+    {
+        const TimeManager* time = GetTimeManagerPtr();
+        UpdateAnimation(time != nullptr ? time->GetCurrentTime() : m_CurrentTime);
+    }
 }
 
 AnimationClip* Animation::GetClip() const
@@ -379,6 +485,12 @@ void Animation::BuildStatesIfNeeded()
         m_States.push_back(std::move(state));
     }
     m_DirtyMask |= AnimationState::kDirtyRebind | AnimationState::kDirtyLayer;
+    if (m_CullingType == 1 && !m_States.empty())
+    {
+        m_BuildingStates = true;
+        CollectRenderers();
+        m_BuildingStates = false;
+    }
     if (!m_States.empty() && m_ManagerNode.IsInList() == false)
         AddToManager();
 }

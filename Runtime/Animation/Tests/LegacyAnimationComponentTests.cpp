@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include "Runtime/Animation/Tests/LegacyAnimationTestSupport.h"
+#include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "TestSupport/LogCapture.h"
 
@@ -316,5 +319,55 @@ TEST_F(AnimationComponentTest, ThePlayerLoopDrivesBothListsAndWaitsForATimeManag
     normal();
     physics();
     EXPECT_TRUE(Near(hips->GetLocalPosition(), Vector3f(0, 0, 0)));
+}
+} // namespace
+
+namespace
+{
+// Culling type 1 follows the renderer below the rig through its object events.
+TEST_F(AnimationComponentTest, CullingByVisibilityFollowsTheRenderersBelowTheRig)
+{
+    GameObject& spine = *this->spine->GetGameObjectPtr();
+    auto* renderer = static_cast<Renderer*>(AddComponentUnchecked(spine, ClassID::SpriteRenderer));
+    ASSERT_NE(renderer, nullptr);
+    animation->m_CullingType = 1;
+    animation->Play("walk");
+    EXPECT_EQ(animation->GetTrackedRendererCount(), 1u) << "collected with the states";
+    EXPECT_FALSE(animation->IsVisible());
+    EXPECT_FALSE(animation->IsInManager());
+    animation->GetState("walk")->SetTime(0.5);
+
+    // Becoming visible joins the list and shows the current pose at once.
+    renderer->SetVisible();
+    EXPECT_TRUE(animation->IsVisible());
+    EXPECT_TRUE(animation->IsInManager());
+    EXPECT_TRUE(Near(hips->GetLocalPosition(), Vector3f(0.5f, 0, 0)));
+    renderer->ClearVisible();
+    EXPECT_FALSE(animation->IsVisible());
+    EXPECT_FALSE(animation->IsInManager());
+
+    // A destroyed renderer is dropped; the component stays culled.
+    renderer->SetVisible();
+    DestroyObjectImmediate(renderer);
+    EXPECT_EQ(animation->GetTrackedRendererCount(), 0u);
+    EXPECT_FALSE(animation->IsVisible());
+    EXPECT_FALSE(animation->IsInManager());
+}
+
+// A component destroyed while it tracks a renderer takes its event back: the renderer's later
+// visibility changes reach nothing.
+TEST_F(AnimationComponentTest, ADestroyedComponentLeavesNoEventOnItsRenderers)
+{
+    auto* renderer =
+        static_cast<Renderer*>(AddComponentUnchecked(*spine->GetGameObjectPtr(), ClassID::SpriteRenderer));
+    ASSERT_NE(renderer, nullptr);
+    animation->m_CullingType = 1;
+    animation->Play("walk");
+    ASSERT_EQ(animation->GetTrackedRendererCount(), 1u);
+    DestroyObjectImmediate(animation);
+    animation = nullptr;
+    renderer->SetVisible();
+    renderer->ClearVisible();
+    SUCCEED();
 }
 } // namespace
