@@ -11,7 +11,10 @@
 // play or lookup), plays, cross-fades and queues them, advances the enabled states in
 // UpdateAnimation and samples and applies their blended curves (SampleAndApply): every clip curve
 // is bound once per curve identity (path, class, attribute) to a transform's local position,
-// rotation, scale or Euler rotation, or a game object's active flag; the per-curve weights take
+// rotation, scale or Euler rotation, a game object's active flag, a material property of the
+// target's renderer (class 21: written to the renderer's own instance of the material, made on the
+// first write), or a property that a binding registered with the module (MotrixAnimation) for the
+// target component's class or a base of it resolves to a float; the per-curve weights take
 // higher layers first; rotations accumulate as quaternions with the sign of each sample aligned
 // to the sum; additive states (blend mode 1) add their difference from the first key afterwards.
 //
@@ -40,6 +43,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Memory/DynamicArray.h"
+#include "Runtime/Objects/AnimationBinding.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/PPtr.h"
 
@@ -130,6 +134,10 @@ public:
         kBindScale = 3,
         kBindEuler = 4,
         kBindActive = 7,
+        kBindMaterialFloat = 10,
+        kBindMaterialVector = 11,
+        kBindMaterialScaleOffset = 12,
+        kBindCustom = 13,
     };
 
 protected:
@@ -148,6 +156,13 @@ private:
         int32_t kind = kUnbound;
         Object* target = nullptr;
         int32_t targetInstanceID = 0;
+        // Material kinds: the renderer's material slot, the property id and its component.
+        int32_t materialIndex = 0;
+        int32_t propertyID = -1;
+        int32_t component = 0;
+        // kBindCustom: the registered binding and what it bound.
+        const IAnimationBinding* custom = nullptr;
+        ::BoundCurve customCurve;
     };
 
     struct BoundTarget
@@ -173,6 +188,9 @@ private:
     void DeleteState(size_t index);
     void SortStates();
     void Rebind();
+    // A property of a component of that class on the target, through a registered binding.
+    void BindCustom(Transform& target, int32_t classID, const std::string& attribute, BoundCurve& bound);
+    void WriteFloat(const BoundCurve& bound, float value);
     void FreeBoundCurves();
     // Blends and writes every bound curve; the additive pass follows.
     void BlendAndWrite();

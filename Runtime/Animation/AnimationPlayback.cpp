@@ -6,6 +6,11 @@
 #include <unordered_map>
 #include <unordered_set>
 #include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/MotrixAnimation.h"
+#include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/Graphics/AnimationPropertyBindings.h"
+#include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/Check.h"
@@ -300,6 +305,78 @@ void CutAnimationClip(AnimationClip& clip, float start, float stop, bool addLoop
 
 namespace
 {
+// A material property expression: an optional "[index]." selecting the material slot, then the
+// property name alone (a float), or the name, "." and a component: x or r (r only as the last
+// letter) 0, y or g 1, z or b 2, w or a 3 (a vector or colour component); "o" is the texture
+// offset (x 2, else 3) and "s" its scale (x 0, else 1).
+bool ParseMaterialProperty(const std::string& attribute, int32_t& kind, int32_t& materialIndex,
+                           int32_t& propertyID, int32_t& component)
+{
+    std::string expression = attribute;
+    materialIndex = 0;
+    if (!expression.empty() && expression[0] == '[')
+    {
+        const size_t dot = expression.find('.');
+        if (dot == std::string::npos)
+            return false;
+        int64_t index = 0;
+        for (size_t i = 1; i < dot && expression[i] >= '0' && expression[i] <= '9' && index <= INT32_MAX; ++i)
+            index = index * 10 + (expression[i] - '0');
+        if (index > INT32_MAX)
+            return false;
+        materialIndex = int32_t(index);
+        expression = expression.substr(dot + 1);
+    }
+    const size_t dot = expression.find('.');
+    if (dot == std::string::npos)
+    {
+        kind = Animation::kBindMaterialFloat;
+        component = 0;
+        propertyID = FastPropertyName(expression.c_str()).index;
+        return true;
+    }
+    if (dot + 1 >= expression.size())
+        return false;
+    const char letter = expression[dot + 1];
+    const char last = expression.back();
+    kind = Animation::kBindMaterialVector;
+    switch (letter)
+    {
+    case 'x':
+        component = 0;
+        break;
+    case 'r':
+        if (dot + 2 != expression.size())
+            return false;
+        component = 0;
+        break;
+    case 'y':
+    case 'g':
+        component = 1;
+        break;
+    case 'z':
+    case 'b':
+        component = 2;
+        break;
+    case 'w':
+    case 'a':
+        component = 3;
+        break;
+    case 'o':
+        kind = Animation::kBindMaterialScaleOffset;
+        component = last == 'x' ? 2 : 3;
+        break;
+    case 's':
+        kind = Animation::kBindMaterialScaleOffset;
+        component = last == 'x' ? 0 : 1;
+        break;
+    default:
+        return false;
+    }
+    propertyID = FastPropertyName(expression.substr(0, dot).c_str()).index;
+    return true;
+}
+
 OwnerList<Animation> g_NormalList;
 OwnerList<Animation> g_PhysicsList;
 } // namespace
@@ -985,6 +1062,41 @@ void Animation::FreeBoundCurves()
     m_DirtyMask |= AnimationState::kDirtyRebind;
 }
 
+void Animation::BindCustom(Transform& target, int32_t classID, const std::string& attribute,
+                           BoundCurve& bound)
+{
+    const MotrixAnimation* module = GetMotrixAnimation();
+    const RTTI* type = Object::ClassIDToRTTI(classID);
+    GameObject* owner = target.GetGameObjectPtr();
+    if (module == nullptr || type == nullptr || owner == nullptr)
+        return;
+    Vexel::Component* component = owner->QueryComponentByType(*type);
+    if (component == nullptr)
+        return;
+    for (size_t i = 0; i < module->GetBindingCount(); ++i)
+    {
+        const MotrixAnimation::Registration entry = module->GetBindingAt(i);
+        const RTTI* bindingType = Object::ClassIDToRTTI(entry.typeID);
+        if (entry.binding == nullptr || bindingType == nullptr ||
+            !component->GetType()->IsDerivedFrom(*bindingType))
+            continue;
+        GenericBinding binding;
+        if (entry.binding->GenerateBinding(attribute.c_str(), false, binding) == 0)
+            continue;
+        int32_t index = -1;
+        if (entry.binding->BindValue(*component, binding, index) != kAnimationFloatBindingType)
+            continue;
+        bound.kind = kBindCustom;
+        bound.target = component;
+        bound.custom = entry.binding;
+        bound.customCurve.customIndex = index;
+        bound.customCurve.attribute = binding.attribute;
+        bound.customCurve.isPPtrCurve = false;
+        bound.customCurve.targetObject = component;
+        return;
+    }
+}
+
 void Animation::Rebind()
 {
     m_Bound.clear();
@@ -1038,6 +1150,19 @@ void Animation::Rebind()
             bound.kind = kBindActive;
             bound.target = target->GetGameObjectPtr();
         }
+        else if (identity.classID == ClassID::Material)
+        {
+            GameObject* owner = target->GetGameObjectPtr();
+            Renderer* renderer = owner != nullptr ? owner->QueryComponent<Renderer>() : nullptr;
+            if (renderer != nullptr &&
+                ParseMaterialProperty(identity.attribute, bound.kind, bound.materialIndex, bound.propertyID,
+                                      bound.component))
+                bound.target = renderer;
+            else
+                bound.kind = kUnbound;
+        }
+        else
+            BindCustom(*target, identity.classID, identity.attribute, bound);
         if (bound.target != nullptr)
         {
             bound.targetInstanceID = bound.target->GetInstanceID();
@@ -1220,7 +1345,7 @@ void Animation::BlendAndWrite()
                              length < 1e-5f ? Quaternionf(0.0f, 0.0f, 0.0f, 1.0f) : sum * (1.0f / length));
             break;
         }
-        case kBindActive:
+        default:
         {
             float value = 0.0f;
             for (size_t j = 0; j < stateCount; ++j)
@@ -1229,15 +1354,48 @@ void Animation::BlendAndWrite()
                     value += static_cast<AnimationCurve*>(pointers[j][curve])->EvaluateClamp(times[j]) *
                              weights[j] * scale;
                 }
-            GameObject& gameObject = *static_cast<GameObject*>(bound.target);
-            const bool active = std::fabs(value) > 0.001f;
-            if (gameObject.IsSelfActive() != active)
-                gameObject.SetActive(active);
+            WriteFloat(bound, value);
             break;
         }
-        default:
-            break;
         }
+    }
+}
+
+void Animation::WriteFloat(const BoundCurve& bound, float value)
+{
+    switch (bound.kind)
+    {
+    case kBindActive:
+    {
+        GameObject& gameObject = *static_cast<GameObject*>(bound.target);
+        const bool active = std::fabs(value) > 0.001f;
+        if (gameObject.IsSelfActive() != active)
+            gameObject.SetActive(active);
+        break;
+    }
+    case kBindMaterialFloat:
+    case kBindMaterialVector:
+    case kBindMaterialScaleOffset:
+    {
+        Renderer& renderer = *static_cast<Renderer*>(bound.target);
+        if (bound.materialIndex >= renderer.GetMaterialCount())
+            break;
+        Material* material = renderer.GetInstantiatedMaterial(bound.materialIndex);
+        if (material == nullptr)
+            break;
+        if (bound.kind == kBindMaterialFloat)
+            material->SetFloat(bound.propertyID, value);
+        else if (bound.kind == kBindMaterialVector)
+            material->SetColorComponent(bound.propertyID, bound.component, value);
+        else
+            material->SetTextureScaleOffsetComponent(bound.propertyID, bound.component, value);
+        break;
+    }
+    case kBindCustom:
+        bound.custom->SetFloatValue(bound.customCurve, value);
+        break;
+    default:
+        break;
     }
 }
 

@@ -25,6 +25,17 @@ public:
     // The registered binding, or null.
     IAnimationBinding* FindBinding(int32_t persistentTypeID, int32_t bindingKind) const;
     size_t GetBindingCount() const { return m_Count; }
+    struct Registration
+    {
+        int32_t typeID;
+        int32_t kind;
+        const IAnimationBinding* binding;
+    };
+    // Registration i, in registration order but for the removals (index below the count).
+    Registration GetBindingAt(size_t index) const
+    {
+        return {m_Entries[index].typeID, m_Entries[index].kind, m_Entries[index].binding};
+    }
     void Clear() { m_Count = 0; }
 
 private:

@@ -2,6 +2,8 @@
 #include <cmath>
 #include "Runtime/Animation/Tests/LegacyAnimationTestSupport.h"
 #include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -369,5 +371,72 @@ TEST_F(AnimationComponentTest, ADestroyedComponentLeavesNoEventOnItsRenderers)
     renderer->SetVisible();
     renderer->ClearVisible();
     SUCCEED();
+}
+} // namespace
+
+namespace
+{
+// Material curves write into the renderer's own instance of its material, made on the first write;
+// the shared material keeps its values. Expressions pick the slot, the property and a component.
+TEST_F(AnimationComponentTest, MaterialCurvesWriteTheRenderersOwnMaterialInstance)
+{
+    auto* renderer =
+        static_cast<Renderer*>(AddComponentUnchecked(*spine->GetGameObjectPtr(), ClassID::SpriteRenderer));
+    ASSERT_NE(renderer, nullptr);
+    auto* shared = static_cast<Material*>(
+        Object::Produce(Object::ClassIDToRTTI(ClassID::Material), 0, kMemBaseObject, kCreateObjectDefault));
+    // Without a shader a material keeps the properties it stores.
+    shared->GetSavedProperties().floats[FastPropertyName("_Glow").index] = 0.0f;
+    shared->GetSavedProperties().colors[FastPropertyName("_Color").index] = ColorRGBAf(0, 0, 0, 0);
+    shared->GetSavedProperties().colors[FastPropertyName("_Tint").index] = ColorRGBAf(0, 0, 0, 0);
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(PPtr<Material>(shared->GetInstanceID()), 0);
+    AnimationClip& glow = MakeClip("glow", 1.0f);
+    AddFloatCurve(glow, "Hips/Spine", ClassID::Material, "_Glow", 0.0f, 2.0f);
+    AddFloatCurve(glow, "Hips/Spine", ClassID::Material, "_Color.g", 0.0f, 1.0f);
+    AddFloatCurve(glow, "Hips/Spine", ClassID::Material, "[0]._Tint.a", 1.0f, 0.0f);
+    AddFloatCurve(glow, "Hips/Spine", ClassID::Material, "_MainTex.offset.x", 0.0f, 4.0f);
+    AddFloatCurve(glow, "Hips/Spine", ClassID::Material, "_MainTex.scale.y", 1.0f, 3.0f);
+    AddFloatCurve(glow, "Hips/Spine", ClassID::Material, "[3]._Glow", 0.0f, 1.0f);
+    AddFloatCurve(glow, "Hips/Spine", ClassID::Material, "_Color.q", 0.0f, 1.0f);
+    AddFloatCurve(glow, "Nowhere", ClassID::Material, "_Glow", 0.0f, 1.0f);
+    animation->AddClip(&glow, "glow");
+    animation->Play("glow");
+    animation->UpdateAnimation(0.0);
+    animation->UpdateAnimation(0.5);
+
+    const int32_t own = renderer->GetMaterial(0).GetInstanceID();
+    ASSERT_NE(own, shared->GetInstanceID()) << "an own instance on the first write";
+    auto* instance = static_cast<Material*>(Object::IDToPointer(own));
+    ASSERT_NE(instance, nullptr);
+    EXPECT_FLOAT_EQ(instance->GetFloat(FastPropertyName("_Glow").index), 1.0f);
+    EXPECT_FLOAT_EQ(instance->GetColor(FastPropertyName("_Color").index).g, 0.5f);
+    EXPECT_FLOAT_EQ(instance->GetColor(FastPropertyName("_Tint").index).a, 0.5f);
+    const Vector4f scaleOffset = instance->GetTextureScaleAndOffset(FastPropertyName("_MainTex").index);
+    EXPECT_FLOAT_EQ(scaleOffset.z, 2.0f) << "offset x";
+    EXPECT_FLOAT_EQ(scaleOffset.y, 2.0f) << "scale y";
+    EXPECT_EQ(shared->GetFloat(FastPropertyName("_Glow").index), 0.0f) << "the shared material is untouched";
+    EXPECT_EQ(renderer->GetMaterialCount(), 1) << "a slot past the count is not written";
+
+    animation->UpdateAnimation(0.75);
+    EXPECT_EQ(renderer->GetMaterial(0).GetInstanceID(), own) << "one instance";
+    EXPECT_FLOAT_EQ(instance->GetFloat(FastPropertyName("_Glow").index), 1.5f);
+}
+
+// A property of another class goes through the binding registered with the module for that class.
+TEST_F(AnimationComponentTest, OtherClassesAnimateThroughTheirRegisteredBinding)
+{
+    auto* target =
+        static_cast<AnimatedFloat*>(AddComponentUnchecked(*hips->GetGameObjectPtr(), kAnimatedFloatClassID));
+    ASSERT_NE(target, nullptr);
+    AnimationClip& pulse = MakeClip("pulse", 1.0f);
+    AddFloatCurve(pulse, "Hips", kAnimatedFloatClassID, "m_Value", 0.0f, 10.0f);
+    AddFloatCurve(pulse, "Hips", kAnimatedFloatClassID, "m_Other", 0.0f, 10.0f);
+    animation->AddClip(&pulse, "pulse");
+    animation->Play("pulse");
+    animation->UpdateAnimation(0.0);
+    animation->UpdateAnimation(0.25);
+    EXPECT_FLOAT_EQ(target->value, 2.5f);
+    EXPECT_EQ(target->writes, 2) << "one write per sample; the unknown attribute binds nothing";
 }
 } // namespace

@@ -16,6 +16,7 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationEvents.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Objects/Behaviour.h"
@@ -37,6 +38,20 @@ class ScriptStub : public Behaviour
 public:
     ScriptStub(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
     std::map<std::string, ScriptMethod> methods;
+};
+
+// A component with one float a registered binding animates: attribute "m_Value" on class
+// kAnimatedFloatClassID (the binding is registered for the class at class start-up).
+constexpr int32_t kAnimatedFloatClassID = ClassID::FirstTest + 41;
+class AnimatedFloat : public Behaviour
+{
+    SK_DECLARE_OBJECT_CLASS(AnimatedFloat, Behaviour)
+public:
+    AnimatedFloat(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+    static void InitializeClass();
+    static void CleanupClass();
+    float value = 0.0f;
+    int writes = 0;
 };
 
 struct EventCall
@@ -79,6 +94,9 @@ protected:
     void AddRotationCurve(AnimationClip& clip, const char* path, const Quaternionf& from,
                           const Quaternionf& to, float length = 1.0f);
     void AddEvent(AnimationClip& clip, float time, const char* function, float floatParameter = 0.0f);
+    // A linear float curve of (path, class, attribute) from `from` at 0 to `to` at `length`.
+    void AddFloatCurve(AnimationClip& clip, const char* path, int32_t classID, const char* attribute,
+                       float from, float to, float length = 1.0f);
     GameObject& MakeChild(const char* name, Transform& parent);
     ScriptStub& AddScript(GameObject& gameObject);
     Animation& AddAnimation(GameObject& gameObject, const std::vector<AnimationClip*>& clips);
