@@ -39,6 +39,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
@@ -54,7 +55,10 @@ class Animation : public Behaviour
     SK_DECLARE_OBJECT_CLASS(Animation, Behaviour)
 public:
     Animation(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+    // The class's start-up puts the network state provider (AnimationStateNetworkProvider.h)
+    // into its slot; its clean-up takes it out.
     static void InitializeClass();
+    static void CleanupClass();
 
     enum PlayMode
     {
@@ -97,7 +101,10 @@ public:
 
     // Advances the enabled states to the time, runs the queue and samples.
     void UpdateAnimation(double time);
-    void SampleAndApply();
+    // False when the component went away while game objects were (de)activated: the active-flag
+    // curves are written last, after every other value and the additive pass, each game object
+    // looked up again by instance id, because activation runs script code.
+    bool SampleAndApply();
 
     void AddToManager() override;
     void RemoveFromManager() override;
@@ -112,8 +119,11 @@ public:
     // Stores the flag; while the world plays the manager list follows it (see the file comment).
     void SetVisible(bool visible);
     size_t GetTrackedRendererCount() const { return m_Renderers.size(); }
-    // The time the states are stamped with when they start (the last update's time).
+    // The last update's time.
     double GetCurrentTime() const { return m_CurrentTime; }
+    // The time states are stamped with when they are made or start playing: the time manager's
+    // current time (the fixed time inside the fixed step), or the last update's time without one.
+    double GetTimeNow() const;
     size_t GetBoundCurveCount() const { return m_Bound.size(); }
     size_t GetQueueLength() const { return m_Queue.size(); }
     const std::vector<int32_t>& GetOwnedClipCopies() const { return m_OwnedClips; }
@@ -209,6 +219,8 @@ private:
     std::vector<Transform*> m_AffectedTransforms;
     std::vector<int32_t> m_OwnedClips;
     std::vector<TrackedRenderer> m_Renderers;
+    // Active flags decided by the blend, applied when the sample ends (instance id, active).
+    std::vector<std::pair<int32_t, bool>> m_PendingActivations;
     uint32_t m_DirtyMask = 0;
     double m_CurrentTime = 0.0;
     int m_UpdateDepth = 0;

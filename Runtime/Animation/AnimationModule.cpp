@@ -96,7 +96,8 @@ const ModuleDescriptor* const kNeeds[] = {&kObjectsModule, &kSerializeModule, &k
                                           &kTransformModule};
 const ModuleStage kStages[] = {{kEngineLevelObjectModel, &StartAnimationRuntime, &StopAnimationRuntime}};
 const ServiceSlot kProvides[] = {SK_SERVICE_SLOT(animation, kEngineLevelObjectModel),
-                                 SK_SERVICE_SLOT(animationScripting, kEngineLevelObjectModel)};
+                                 SK_SERVICE_SLOT(animationScripting, kEngineLevelObjectModel),
+                                 SK_SERVICE_SLOT(animationStateNetworkProvider, kEngineLevelObjectModel)};
 } // namespace
 
 SK_DEFINE_MODULE(Animation, kNeeds, &RegisterAnimationClasses, kStages, kProvides);

@@ -535,9 +535,14 @@ void Animation::SetVisible(bool visible)
     AddToManager();
     if (!wasListed && IsInManager() && !m_BuildingStates && m_UpdateDepth == 0)
     {
-        const TimeManager* time = GetTimeManagerPtr();
-        UpdateAnimation(time != nullptr ? time->GetCurrentTime() : m_CurrentTime);
+        UpdateAnimation(GetTimeNow());
     }
+}
+
+double Animation::GetTimeNow() const
+{
+    const TimeManager* time = GetTimeManagerPtr();
+    return time != nullptr ? time->GetCurrentTime() : m_CurrentTime;
 }
 
 AnimationClip* Animation::GetClip() const
@@ -550,6 +555,7 @@ void Animation::BuildStatesIfNeeded()
     if (!m_States.empty() || m_Animations.empty())
         return;
     m_States.reserve(m_Animations.size());
+    const double now = GetTimeNow();
     for (size_t i = 0; i < m_Animations.size(); ++i)
     {
         AnimationClip* clip = CheckLegacyClip(
@@ -557,8 +563,7 @@ void Animation::BuildStatesIfNeeded()
         if (clip == nullptr)
             continue;
         auto state = std::make_unique<AnimationState>();
-        state->Init(clip->GetName(), clip, m_CurrentTime,
-                    clip->m_WrapMode != 0 ? clip->m_WrapMode : m_WrapMode, false);
+        state->Init(clip->GetName(), clip, now, clip->m_WrapMode != 0 ? clip->m_WrapMode : m_WrapMode, false);
         m_States.push_back(std::move(state));
     }
     m_DirtyMask |= AnimationState::kDirtyRebind | AnimationState::kDirtyLayer;
@@ -675,7 +680,7 @@ void Animation::CrossFadeCore(AnimationState& target, float fadeLength, int32_t 
             }
             continue;
         }
-        state.SetEnabled(true, m_CurrentTime);
+        state.SetEnabled(true, GetTimeNow());
         if (fadeLength > 0.001f)
             state.FadeTo(1.0f, fadeLength, false);
         else
@@ -714,7 +719,7 @@ AnimationState* Animation::QueueCrossFade(AnimationState& source, float fadeLeng
         return nullptr;
     }
     auto clone = std::make_unique<AnimationState>();
-    clone->Init(source.GetName() + " - Queued Clone", source.GetClip(), m_CurrentTime, source.GetWrapMode(),
+    clone->Init(source.GetName() + " - Queued Clone", source.GetClip(), GetTimeNow(), source.GetWrapMode(),
                 true);
     clone->SetParentName(source.GetName());
     clone->SetLayer(source.GetLayer());
@@ -866,7 +871,7 @@ void Animation::AddClip(AnimationClip* clip, const std::string& newName, int32_t
                 break;
             }
         auto state = std::make_unique<AnimationState>();
-        state->Init(newName, clip, m_CurrentTime, clip->m_WrapMode != 0 ? clip->m_WrapMode : m_WrapMode,
+        state->Init(newName, clip, GetTimeNow(), clip->m_WrapMode != 0 ? clip->m_WrapMode : m_WrapMode,
                     false);
         m_States.push_back(std::move(state));
     }
@@ -986,7 +991,8 @@ void Animation::UpdateAnimation(double time)
             state->SetWeight(0.0001001f);
             state->SetFlag(AnimationState::kEnabled, true);
         }
-        SampleAndApply();
+        if (!SampleAndApply())
+            return;
         for (size_t i = 0; i < finals.size(); ++i)
         {
             finals[i]->SetWrappedTime(wrapped[i]);
@@ -994,8 +1000,8 @@ void Animation::UpdateAnimation(double time)
             finals[i]->SetFlag(AnimationState::kEnabled, false);
         }
     }
-    else if (playing)
-        SampleAndApply();
+    else if (playing && !SampleAndApply())
+        return;
     --m_UpdateDepth;
     if (m_UpdateDepth == 0)
         m_Removed.clear();
@@ -1207,7 +1213,7 @@ void Animation::Rebind()
     }
 }
 
-void Animation::SampleAndApply()
+bool Animation::SampleAndApply()
 {
     // Each distinct target once (a transform with several curves is checked once).
     for (const BoundTarget& target : m_Targets)
@@ -1223,9 +1229,24 @@ void Animation::SampleAndApply()
     if ((m_DirtyMask & AnimationState::kDirtyLayer) != 0)
         SortStates();
     if (m_Bound.empty())
-        return;
+        return true;
+    m_PendingActivations.clear();
     BlendAndWrite();
     ApplyAdditive();
+    if (m_PendingActivations.empty())
+        return true;
+    // Activation runs script code (Awake, OnEnable), which may change or destroy anything: this
+    // comes last, with every object looked up again.
+    std::vector<std::pair<int32_t, bool>> activations;
+    activations.swap(m_PendingActivations);
+    const int32_t selfID = GetInstanceID();
+    for (const auto& [instanceID, active] : activations)
+    {
+        GameObject* gameObject = dynamic_cast<GameObject*>(Object::IDToPointer(instanceID));
+        if (gameObject != nullptr && gameObject->IsSelfActive() != active)
+            gameObject->SetActive(active);
+    }
+    return Object::IDToPointer(selfID) == this;
 }
 
 void Animation::BlendAndWrite()
@@ -1366,13 +1387,8 @@ void Animation::WriteFloat(const BoundCurve& bound, float value)
     switch (bound.kind)
     {
     case kBindActive:
-    {
-        GameObject& gameObject = *static_cast<GameObject*>(bound.target);
-        const bool active = std::fabs(value) > 0.001f;
-        if (gameObject.IsSelfActive() != active)
-            gameObject.SetActive(active);
+        m_PendingActivations.emplace_back(bound.targetInstanceID, std::fabs(value) > 0.001f);
         break;
-    }
     case kBindMaterialFloat:
     case kBindMaterialVector:
     case kBindMaterialScaleOffset:

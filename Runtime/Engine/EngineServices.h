@@ -347,7 +347,9 @@ struct EngineServices
     // The animation module: bindings of animated properties (AnimationInterface.h).
     // Provider: the animation module (at its class registration). Consumers: Graphics, Meshes.
     IAnimation* animation = nullptr;
-    // Provider: none in this program. Consumers: none.
+    // The legacy animation states as network records (AnimationInterface.h). Provider: the
+    // animation module (the Animation class's start-up). Consumers: none (legacy networking runs
+    // disconnected).
     IAnimationStateNetworkProvider* animationStateNetworkProvider = nullptr;
     // The audio module (AudioInterface.h): its hooks, the shut-down and single-mode scene loads.
     // Provider: Audio (Services). Consumers: SceneLoading.

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstring>
 #include "Runtime/Animation/Tests/LegacyAnimationTestSupport.h"
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Player/AnimationInterface.h"
+#include "Runtime/Player/ModuleInterfaces.h"
 #include "TestSupport/LogCapture.h"
 
 using namespace LegacyAnimationTest;
@@ -438,5 +443,148 @@ TEST_F(AnimationComponentTest, OtherClassesAnimateThroughTheirRegisteredBinding)
     animation->UpdateAnimation(0.25);
     EXPECT_FLOAT_EQ(target->value, 2.5f);
     EXPECT_EQ(target->writes, 2) << "one write per sample; the unknown attribute binds nothing";
+}
+} // namespace
+
+namespace
+{
+// The network state records: 12 bytes each, the padding left as it was, the count cut to the states.
+TEST_F(AnimationComponentTest, NetworkRecordsReadAndWriteTheStatesInOrder)
+{
+    IAnimationStateNetworkProvider* provider = GetIAnimationStateNetworkProvider();
+    ASSERT_NE(provider, nullptr);
+    EXPECT_EQ(provider->GetStateCount(*animation), 2);
+    animation->Play("walk");
+    animation->GetState("walk")->SetTime(0.25);
+    AnimationStateNetworkRecord records[3];
+    std::memset(records, 0xA5, sizeof(records));
+    provider->ReadStates(*animation, records, 3);
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        const AnimationState& state = *animation->GetStateAtIndex(i);
+        EXPECT_EQ(records[i].enabled, state.GetEnabled() ? 1 : 0) << i;
+        EXPECT_EQ(records[i].weight, state.GetWeight()) << i;
+        EXPECT_EQ(records[i].time, float(state.GetTime())) << i;
+        for (uint8_t byte : records[i].padding)
+            EXPECT_EQ(byte, 0xA5) << "padding is not written";
+    }
+    const unsigned char* beyond = reinterpret_cast<const unsigned char*>(&records[2]);
+    for (size_t i = 0; i < sizeof(records[2]); ++i)
+        ASSERT_EQ(beyond[i], 0xA5) << "a record beyond the states is not written";
+
+    AnimationState& jump = *animation->GetState("jump");
+    const int32_t jumpIndex = animation->GetStateAtIndex(0) == &jump ? 0 : 1;
+    AnimationStateNetworkRecord incoming[2];
+    provider->ReadStates(*animation, incoming, 2);
+    incoming[jumpIndex] = {1, {0, 0, 0}, 0.5f, 0.75f};
+    provider->WriteStates(*animation, incoming, 2);
+    EXPECT_TRUE(jump.GetEnabled());
+    EXPECT_EQ(jump.GetWeight(), 0.5f);
+    EXPECT_EQ(jump.GetTime(), 0.75);
+    EXPECT_EQ(jump.GetWrappedTime(), 0.75f) << "the wrapped time follows";
+    incoming[jumpIndex].enabled = 0;
+    provider->WriteStates(*animation, incoming, -1);
+    EXPECT_TRUE(jump.GetEnabled()) << "a negative count writes nothing";
+
+    LogCapture log;
+    EXPECT_EQ(provider->GetStateCount(*hips), 0);
+    EXPECT_TRUE(log.Contains("not an Animation component"));
+}
+} // namespace
+
+namespace
+{
+// Activating a game object runs script code: the active flags are written after every other value
+// (of all clips and the additive pass), and code that then removes the clips or destroys the
+// component leaves the sample cleanly.
+TEST_F(AnimationComponentTest, ActiveFlagsAreWrittenLastBecauseActivationRunsScripts)
+{
+    GameObject& spineObject = *spine->GetGameObjectPtr();
+    auto* probe = static_cast<ActivationProbe*>(AddComponentUnchecked(spineObject, kActivationProbeClassID));
+    ASSERT_NE(probe, nullptr);
+    spineObject.SetActive(false);
+    AnimationClip& show = MakeClip("show", 1.0f);
+    AddFloatCurve(show, "Hips/Spine", ClassID::GameObject, "m_IsActive", 1.0f, 1.0f);
+    AnimationClip& slide = MakeClip("slide", 1.0f);
+    // Bound after the active flag: the first clips animate only the hips.
+    AddPositionCurve(slide, "Hips/Spine", Vector3f(0, 0, 0), Vector3f(0, 0, 4));
+    animation->AddClip(&show, "show");
+    animation->AddClip(&slide, "slide");
+    animation->GetState("show")->SetLayer(1);
+    animation->Play("show");
+    animation->Play("slide");
+    animation->UpdateAnimation(0.0);
+    animation->UpdateAnimation(0.5);
+    ASSERT_TRUE(spineObject.IsActive()) << "the curve activates the spine";
+
+    // A state at another time, seen by the probe's code when the spine becomes active.
+    spineObject.SetActive(false);
+    Vector3f seen(-1, -1, -1);
+    probe->onActivate = [&]
+    {
+        seen = spine->GetLocalPosition();
+        animation->RemoveClip(std::string("slide"));
+        animation->RemoveClip(std::string("show"));
+    };
+    animation->UpdateAnimation(0.75);
+    EXPECT_TRUE(spineObject.IsActive());
+    EXPECT_TRUE(Near(seen, Vector3f(0, 0, 3))) << "the other clip's pose was written first";
+    EXPECT_EQ(animation->GetStateCount(), 2);
+    animation->UpdateAnimation(0.8);
+
+    // Code that destroys the component on activation ends the update there.
+    animation->Play("walk");
+    AnimationClip& again = MakeClip("again", 1.0f);
+    AddFloatCurve(again, "Hips/Spine", ClassID::GameObject, "m_IsActive", 1.0f, 1.0f);
+    animation->AddClip(&again, "again");
+    animation->GetState("again")->SetLayer(1);
+    animation->Play("again");
+    spineObject.SetActive(false);
+    probe->onActivate = [&]
+    {
+        DestroyObjectImmediate(animation);
+        animation = nullptr;
+    };
+    Animation* doomed = animation;
+    doomed->UpdateAnimation(1.0);
+    EXPECT_EQ(animation, nullptr);
+}
+} // namespace
+
+namespace
+{
+double s_Clock = 0.0;
+double TestClock()
+{
+    return s_Clock;
+}
+
+// A state that starts playing is stamped with the time manager's time: a component that never
+// updated does not run its first play from time 0 (skipping the clip's time and firing every
+// event on the way).
+TEST_F(AnimationComponentTest, APlayStartsAtTheTimeManagersTime)
+{
+    s_Clock = 0.0;
+    TimeManager::SetClock(&TestClock);
+    auto* time = static_cast<TimeManager*>(
+        Object::Produce(TimeManager::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(time, nullptr);
+    SetManagerPtrInContext(ManagerContext::kTimeManager, time);
+    time->ResetTime(true);
+    for (int i = 0; i < 10; ++i)
+    {
+        s_Clock += 0.1;
+        time->Update();
+    }
+    const double now = time->GetCurrentTime();
+    ASSERT_GT(now, 0.5);
+    animation->Play("jump");
+    animation->UpdateAnimation(now + 0.25);
+    EXPECT_NEAR(animation->GetState("jump")->GetTime(), 0.25, 1e-9);
+    EXPECT_TRUE(animation->GetState("jump")->GetEnabled()) << "the once clip has time left";
+
+    SetManagerPtrInContext(ManagerContext::kTimeManager, nullptr);
+    DestroyObjectImmediate(time);
+    TimeManager::SetClock(nullptr);
 }
 } // namespace

@@ -25,6 +25,12 @@ template <class TransferFunction> void AnimatedFloat::Transfer(TransferFunction&
 }
 SK_IMPLEMENT_OBJECT_SERIALIZE(AnimatedFloat)
 
+template <class TransferFunction> void ActivationProbe::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}
+SK_IMPLEMENT_OBJECT_SERIALIZE(ActivationProbe)
+
 namespace
 {
 // Binds "m_Value" (attribute 7) of an AnimatedFloat as a float.
@@ -65,6 +71,7 @@ AnimatedFloatBinding s_AnimatedFloatBinding;
 void RegisterLegacyAnimationTestClasses()
 {
     RegisterObjectClass<ScriptStub>(ClassID::CilBehaviour, {});
+    RegisterObjectClass<ActivationProbe>(kActivationProbeClassID);
     RegisterObjectClass<AnimatedFloat>(
         kAnimatedFloatClassID, {&AnimatedFloat::InitializeClass, nullptr, &AnimatedFloat::CleanupClass});
 }

@@ -54,6 +54,22 @@ public:
     int writes = 0;
 };
 
+// A behaviour that runs `onActivate` when its game object becomes active (as a script's OnEnable
+// would run script code).
+class ActivationProbe : public Behaviour
+{
+    SK_DECLARE_OBJECT_CLASS(ActivationProbe, Behaviour)
+public:
+    ActivationProbe(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+    void AddToManager() override
+    {
+        if (onActivate)
+            onActivate();
+    }
+    std::function<void()> onActivate;
+};
+constexpr int32_t kActivationProbeClassID = ClassID::FirstTest + 42;
+
 struct EventCall
 {
     int32_t behaviour = 0;
