@@ -419,7 +419,11 @@ void Animation::RemoveFromManager()
     m_ManagerNode.Unlink();
 }
 
-Animation::~Animation() = default;
+// A component deleted without its clean-up (the engine's stop) still takes back its renderer events.
+Animation::~Animation()
+{
+    ReleaseRenderers();
+}
 
 void Animation::CleanupBeforeDestroy()
 {
@@ -534,9 +538,7 @@ void Animation::SetVisible(bool visible)
     const bool wasListed = IsInManager();
     AddToManager();
     if (!wasListed && IsInManager() && !m_BuildingStates && m_UpdateDepth == 0)
-    {
         UpdateAnimation(GetTimeNow());
-    }
 }
 
 double Animation::GetTimeNow() const
