@@ -14,7 +14,10 @@
 // rotation, scale or Euler rotation, a game object's active flag, a material property of the
 // target's renderer (class 21: written to the renderer's own instance of the material, made on the
 // first write), or a property that a binding registered with the module (MotrixAnimation) for the
-// target component's class or a base of it resolves to a float; the per-curve weights take
+// target component's class or a base of it resolves to a float, else a float or bool field of the
+// target's stored form found by its dotted path (also for transform and game object attributes
+// other than the fixed ones); an object whose fields were written gets AwakeFromLoad with mode 16
+// when the sample ends; the per-curve weights take
 // higher layers first; rotations accumulate as quaternions with the sign of each sample aligned
 // to the sum; additive states (blend mode 1) add their difference from the first key afterwards.
 //
@@ -143,6 +146,8 @@ public:
         kBindRotation = 2,
         kBindScale = 3,
         kBindEuler = 4,
+        kBindFloatField = 5,
+        kBindBoolField = 6,
         kBindActive = 7,
         kBindMaterialFloat = 10,
         kBindMaterialVector = 11,
@@ -170,6 +175,8 @@ private:
         int32_t materialIndex = 0;
         int32_t propertyID = -1;
         int32_t component = 0;
+        // Field kinds: the field's byte offset in the target.
+        int32_t fieldOffset = -1;
         // kBindCustom: the registered binding and what it bound.
         const IAnimationBinding* custom = nullptr;
         ::BoundCurve customCurve;
@@ -200,6 +207,8 @@ private:
     void Rebind();
     // A property of a component of that class on the target, through a registered binding.
     void BindCustom(Transform& target, int32_t classID, const std::string& attribute, BoundCurve& bound);
+    // A float or bool field of the object's stored form by its dotted path (its type tree).
+    static bool BindField(Object& object, const std::string& attribute, BoundCurve& bound);
     void WriteFloat(const BoundCurve& bound, float value);
     void FreeBoundCurves();
     // Blends and writes every bound curve; the additive pass follows.
@@ -221,6 +230,8 @@ private:
     std::vector<TrackedRenderer> m_Renderers;
     // Active flags decided by the blend, applied when the sample ends (instance id, active).
     std::vector<std::pair<int32_t, bool>> m_PendingActivations;
+    // Objects whose fields the blend wrote, told when the sample ends (instance ids, in order).
+    std::vector<int32_t> m_WrittenFieldObjects;
     uint32_t m_DirtyMask = 0;
     double m_CurrentTime = 0.0;
     int m_UpdateDepth = 0;

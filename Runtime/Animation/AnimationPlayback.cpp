@@ -19,6 +19,7 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Object.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/SerializedFile/ObjectSerialization.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
@@ -1103,6 +1104,30 @@ void Animation::BindCustom(Transform& target, int32_t classID, const std::string
         bound.customCurve.targetObject = component;
         return;
     }
+    if (BindField(*component, attribute, bound))
+        bound.target = component;
+}
+
+bool Animation::BindField(Object& object, const std::string& attribute, BoundCurve& bound)
+{
+    TypeTree tree(kMemTempAlloc);
+    GenerateTypeTree(object, tree);
+    const TypeTreeIterator field = tree.Root().FindChild(attribute.c_str());
+    if (field.IsNull() || field.Children())
+        return false;
+    // Negative offsets are unrecorded (-1) or lie in a script's data (bit 31).
+    const int32_t offset = field.GetByteOffset();
+    if (offset < 0)
+        return false;
+    const std::string type = field.Type();
+    if (type == "float")
+        bound.kind = kBindFloatField;
+    else if (type == "bool")
+        bound.kind = kBindBoolField;
+    else
+        return false;
+    bound.fieldOffset = offset;
+    return true;
 }
 
 void Animation::Rebind()
@@ -1146,7 +1171,9 @@ void Animation::Rebind()
                 bound.kind = kBindScale;
             else if (identity.attribute == "m_LocalEuler")
                 bound.kind = kBindEuler;
-            if (bound.kind != kUnbound)
+            else if (BindField(*target, identity.attribute, bound))
+                bound.target = target;
+            if (bound.kind >= kBindPosition && bound.kind <= kBindEuler)
             {
                 bound.target = target;
                 if (markIndex.emplace(target, marked.size()).second)
@@ -1157,6 +1184,12 @@ void Animation::Rebind()
         {
             bound.kind = kBindActive;
             bound.target = target->GetGameObjectPtr();
+        }
+        else if (identity.classID == 1)
+        {
+            if (GameObject* owner = target->GetGameObjectPtr();
+                owner != nullptr && BindField(*owner, identity.attribute, bound))
+                bound.target = owner;
         }
         else if (identity.classID == ClassID::Material)
         {
@@ -1233,15 +1266,22 @@ bool Animation::SampleAndApply()
     if (m_Bound.empty())
         return true;
     m_PendingActivations.clear();
+    m_WrittenFieldObjects.clear();
     BlendAndWrite();
     ApplyAdditive();
-    if (m_PendingActivations.empty())
+    if (m_PendingActivations.empty() && m_WrittenFieldObjects.empty())
         return true;
-    // Activation runs script code (Awake, OnEnable), which may change or destroy anything: this
-    // comes last, with every object looked up again.
+    // Telling objects of their written fields and activation run script code (Awake, OnEnable),
+    // which may change or destroy anything: this comes last, with every object looked up again.
+    std::vector<int32_t> written;
+    written.swap(m_WrittenFieldObjects);
     std::vector<std::pair<int32_t, bool>> activations;
     activations.swap(m_PendingActivations);
     const int32_t selfID = GetInstanceID();
+    constexpr int32_t kAwakeFromLoadAnimatedFields = 16;
+    for (int32_t instanceID : written)
+        if (Object* object = Object::IDToPointer(instanceID))
+            object->AwakeFromLoad(kAwakeFromLoadAnimatedFields);
     for (const auto& [instanceID, active] : activations)
     {
         GameObject* gameObject = dynamic_cast<GameObject*>(Object::IDToPointer(instanceID));
@@ -1407,6 +1447,18 @@ void Animation::WriteFloat(const BoundCurve& bound, float value)
             material->SetColorComponent(bound.propertyID, bound.component, value);
         else
             material->SetTextureScaleOffsetComponent(bound.propertyID, bound.component, value);
+        break;
+    }
+    case kBindFloatField:
+    case kBindBoolField:
+    {
+        char* field = reinterpret_cast<char*>(bound.target) + bound.fieldOffset;
+        if (bound.kind == kBindFloatField)
+            std::memcpy(field, &value, sizeof(float));
+        else
+            *reinterpret_cast<bool*>(field) = std::fabs(value) > 0.001f;
+        if (m_WrittenFieldObjects.empty() || m_WrittenFieldObjects.back() != bound.targetInstanceID)
+            m_WrittenFieldObjects.push_back(bound.targetInstanceID);
         break;
     }
     case kBindCustom:

@@ -588,3 +588,31 @@ TEST_F(AnimationComponentTest, APlayStartsAtTheTimeManagersTime)
     TimeManager::SetClock(nullptr);
 }
 } // namespace
+
+namespace
+{
+// Fields of a component's stored form: a float takes the blended value, a bool is set when the
+// value's magnitude exceeds 0.001; the object is told once per sample (AwakeFromLoad mode 16).
+TEST_F(AnimationComponentTest, FloatAndBoolFieldsAreWrittenThroughTheStoredForm)
+{
+    auto* thing =
+        static_cast<FieldThing*>(AddComponentUnchecked(*hips->GetGameObjectPtr(), kFieldThingClassID));
+    ASSERT_NE(thing, nullptr);
+    thing->animatedAwakes = 0;
+    AnimationClip& tune = MakeClip("tune", 1.0f);
+    AddFloatCurve(tune, "Hips", kFieldThingClassID, "m_Speed", 0.0f, 8.0f);
+    AddFloatCurve(tune, "Hips", kFieldThingClassID, "m_Flag", 0.0f, 1.0f);
+    AddFloatCurve(tune, "Hips", kFieldThingClassID, "m_Count", 0.0f, 10.0f);
+    AddFloatCurve(tune, "Hips", kFieldThingClassID, "m_Missing", 0.0f, 10.0f);
+    animation->AddClip(&tune, "tune");
+    animation->Play("tune");
+    animation->UpdateAnimation(0.0);
+    EXPECT_EQ(thing->m_Speed, 0.0f);
+    EXPECT_FALSE(thing->m_Flag) << "no magnitude at 0";
+    animation->UpdateAnimation(0.25);
+    EXPECT_FLOAT_EQ(thing->m_Speed, 2.0f);
+    EXPECT_TRUE(thing->m_Flag);
+    EXPECT_EQ(thing->m_Count, 0) << "an int field is not animated";
+    EXPECT_EQ(thing->animatedAwakes, 2) << "once per sample";
+}
+} // namespace

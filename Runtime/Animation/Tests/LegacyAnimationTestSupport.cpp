@@ -31,6 +31,16 @@ template <class TransferFunction> void ActivationProbe::Transfer(TransferFunctio
 }
 SK_IMPLEMENT_OBJECT_SERIALIZE(ActivationProbe)
 
+template <class TransferFunction> void FieldThing::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Speed, "m_Speed");
+    transfer.Transfer(m_Flag, "m_Flag");
+    transfer.Align();
+    transfer.Transfer(m_Count, "m_Count");
+}
+SK_IMPLEMENT_OBJECT_SERIALIZE(FieldThing)
+
 namespace
 {
 // Binds "m_Value" (attribute 7) of an AnimatedFloat as a float.
@@ -72,6 +82,7 @@ void RegisterLegacyAnimationTestClasses()
 {
     RegisterObjectClass<ScriptStub>(ClassID::CilBehaviour, {});
     RegisterObjectClass<ActivationProbe>(kActivationProbeClassID);
+    RegisterObjectClass<FieldThing>(kFieldThingClassID);
     RegisterObjectClass<AnimatedFloat>(
         kAnimatedFloatClassID, {&AnimatedFloat::InitializeClass, nullptr, &AnimatedFloat::CleanupClass});
 }

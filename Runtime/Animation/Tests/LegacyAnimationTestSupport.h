@@ -70,6 +70,26 @@ public:
 };
 constexpr int32_t kActivationProbeClassID = ClassID::FirstTest + 42;
 
+// A component whose stored fields curves animate through its type tree: "m_Speed" (float),
+// "m_Flag" (bool), "m_Count" (int, not animatable); it counts AwakeFromLoad calls of mode 16.
+class FieldThing : public Behaviour
+{
+    SK_DECLARE_OBJECT_CLASS(FieldThing, Behaviour)
+public:
+    FieldThing(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+    void AwakeFromLoad(int32_t mode) override
+    {
+        Super::AwakeFromLoad(mode);
+        if (mode == 16)
+            ++animatedAwakes;
+    }
+    float m_Speed = 0.0f;
+    bool m_Flag = false;
+    int32_t m_Count = 0;
+    int animatedAwakes = 0;
+};
+constexpr int32_t kFieldThingClassID = ClassID::FirstTest + 43;
+
 struct EventCall
 {
     int32_t behaviour = 0;
