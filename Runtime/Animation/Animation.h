@@ -34,6 +34,10 @@
 // "m_PlayAutomatically" is set, the game object is active and the world plays. Deactivate stops
 // every state and frees the bound curves.
 //
+// The default clip, the clip list, event object parameters and mixing transforms resolve through
+// PPtr::Dereference: the instance-id map, else a load through the persistent manager (id 0 is null
+// without asking it).
+//
 // States are kept alive for the whole of an update: a state removed while the component updates
 // (an event handler removing its clip, say) is taken out of the list at once and deleted when the
 // update ends.

@@ -550,7 +550,7 @@ double Animation::GetTimeNow() const
 
 AnimationClip* Animation::GetClip() const
 {
-    return dynamic_cast<AnimationClip*>(Object::IDToPointer(m_Animation.GetInstanceID()));
+    return m_Animation.Dereference();
 }
 
 void Animation::BuildStatesIfNeeded()
@@ -561,8 +561,7 @@ void Animation::BuildStatesIfNeeded()
     const double now = GetTimeNow();
     for (size_t i = 0; i < m_Animations.size(); ++i)
     {
-        AnimationClip* clip = CheckLegacyClip(
-            dynamic_cast<AnimationClip*>(Object::IDToPointer(m_Animations[i].GetInstanceID())), *this);
+        AnimationClip* clip = CheckLegacyClip(m_Animations[i].Dereference(), *this);
         if (clip == nullptr)
             continue;
         auto state = std::make_unique<AnimationState>();
@@ -854,7 +853,7 @@ void Animation::AddClip(AnimationClip* clip, const std::string& newName, int32_t
     bool replaced = false;
     for (PPtr<AnimationClip>& entry : m_Animations)
     {
-        AnimationClip* listed = dynamic_cast<AnimationClip*>(Object::IDToPointer(entry.GetInstanceID()));
+        AnimationClip* listed = entry.Dereference();
         if (listed != nullptr && newName == listed->GetName())
         {
             entry = PPtr<AnimationClip>(clip->GetInstanceID());
@@ -884,7 +883,7 @@ void Animation::RemoveClip(AnimationClip* clip)
 {
     bool erased = false;
     for (size_t i = m_Animations.size(); i-- > 0;)
-        if (clip != nullptr && Object::IDToPointer(m_Animations[i].GetInstanceID()) == clip)
+        if (clip != nullptr && m_Animations[i].Dereference() == clip)
         {
             m_Animations.erase(m_Animations.begin() + i);
             erased = true;
@@ -902,8 +901,7 @@ void Animation::RemoveClip(const std::string& name)
     bool erased = false;
     for (size_t i = m_Animations.size(); i-- > 0;)
     {
-        AnimationClip* listed =
-            dynamic_cast<AnimationClip*>(Object::IDToPointer(m_Animations[i].GetInstanceID()));
+        AnimationClip* listed = m_Animations[i].Dereference();
         if (listed != nullptr && name == listed->GetName())
         {
             m_Animations.erase(m_Animations.begin() + i);

@@ -5,6 +5,7 @@
 #include "Runtime/Animation/AnimationEvents.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/Object.h"
+#include "Runtime/Objects/PPtr.h"
 #include "Runtime/Transform/Transform.h"
 
 namespace
@@ -476,8 +477,7 @@ bool AnimationState::ShouldMixTransform(Transform& transform) const
                 return true;
             continue;
         }
-        Object* object = Object::IDToPointer(id);
-        Transform* mixing = object != nullptr ? dynamic_cast<Transform*>(object) : nullptr;
+        Transform* mixing = PPtr<Transform>(id).Dereference();
         if (mixing == nullptr)
             continue;
         for (Transform* walk = &transform; walk != nullptr; walk = walk->GetParent())

@@ -12,6 +12,7 @@
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Player/AnimationInterface.h"
 #include "Runtime/Player/ModuleInterfaces.h"
+#include "TestSupport/FakePersistentManager.h"
 #include "TestSupport/LogCapture.h"
 
 using namespace LegacyAnimationTest;
@@ -614,5 +615,28 @@ TEST_F(AnimationComponentTest, FloatAndBoolFieldsAreWrittenThroughTheStoredForm)
     EXPECT_TRUE(thing->m_Flag);
     EXPECT_EQ(thing->m_Count, 0) << "an int field is not animated";
     EXPECT_EQ(thing->animatedAwakes, 2) << "once per sample";
+}
+} // namespace
+
+namespace
+{
+// The clip list resolves through the persistent manager: a clip not yet in memory is loaded when
+// the states are built (this one is no legacy clip, so it gets the warning and no state); an
+// entry of id 0 is null without asking the manager.
+TEST_F(AnimationComponentTest, TheClipListLoadsWhatIsNotInMemory)
+{
+    FakePersistentManager persistent;
+    const int32_t stored = persistent.AddObject("sharedassets0.assets", 7, AnimationClip::GetTypeStatic());
+    GameObject& other = MakeChild("Other", *root->GetTransform());
+    Animation& late = AddAnimation(other, {});
+    late.m_Animations.push_back(PPtr<AnimationClip>(0));
+    late.m_Animations.push_back(PPtr<AnimationClip>(stored));
+    late.m_Animations.push_back(PPtr<AnimationClip>(walk->GetInstanceID()));
+    EXPECT_EQ(persistent.GetObjectsLoaded(), 0);
+    LogCapture log;
+    EXPECT_EQ(late.GetStateCount(), 1) << "walk";
+    EXPECT_EQ(persistent.GetObjectsLoaded(), 1) << "the stored clip, and nothing for id 0";
+    EXPECT_NE(Object::IDToPointer(stored), nullptr);
+    EXPECT_TRUE(log.Contains("must be marked as Legacy"));
 }
 } // namespace
