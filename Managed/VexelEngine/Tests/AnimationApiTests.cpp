@@ -385,6 +385,7 @@ TEST_F(LegacyAnimationApi, EventsCallScriptMethodsWithTheArgumentTheirParameterT
         });
     add(0.7f, "Take",
         [&](AnimationEvent& e) { e.objectReferenceParameter = PPtr<Object>(m_Hips->GetInstanceID()); });
+    add(0.72f, "Take", [](AnimationEvent& e) { e.objectReferenceParameter = PPtr<Object>(0x7ffffff0); });
     add(0.75f, "Take",
         [&](AnimationEvent& e) { e.objectReferenceParameter = PPtr<Object>(m_Run->GetInstanceID()); });
     add(0.8f, "Two", none);
@@ -395,7 +396,8 @@ TEST_F(LegacyAnimationApi, EventsCallScriptMethodsWithTheArgumentTheirParameterT
     m_Animation->UpdateAnimation(1.0);
     EXPECT_EQ(AnimationEventAnswers(),
               (std::vector<std::string>{"Step", "Hit 0.5", "Count 3", "Say dust", "Wrap 2",
-                                        "Got Got 0.6 land 1.5 9 source 1 state yes", "Take transform"}));
+                                        "Got Got 0.6 land 1.5 9 source 1 state yes", "Take transform",
+                                        "Take null"}));
     const char* refused = "The function must have either 0 or 1 parameters and the parameter can only be: "
                           "string, float, int, enum, Object and AnimationEvent.";
     EXPECT_TRUE(log.Contains(
