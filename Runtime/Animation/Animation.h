@@ -20,6 +20,9 @@
 // when the sample ends; the per-curve weights take
 // higher layers first; rotations accumulate as quaternions with the sign of each sample aligned
 // to the sum; additive states (blend mode 1) add their difference from the first key afterwards.
+// Transform values are stored silently; then each affected transform, in depth-first order,
+// announces one change with the bits of what the bound curves write (position 1, rotation 2, scale
+// 8), plus kTransformChangedAnimation (0x20) for a component that animates physics.
 //
 // Culling type 1: the component animates only while a renderer below its game object is visible.
 // When its states are built and when it wakes, it tracks the renderer of each game object below it
@@ -218,6 +221,9 @@ private:
     // Blends and writes every bound curve; the additive pass follows.
     void BlendAndWrite();
     void ApplyAdditive();
+    // One change announcement per affected transform (the written kinds' bits, with the animation
+    // bit for a physics component); false when the component went away meanwhile.
+    bool SendTransformChanges();
     bool ProcessQueue();
     bool OwnsState(const AnimationState* state) const;
 
@@ -230,6 +236,8 @@ private:
     // The distinct targets of the bound curves, validated before each sample.
     std::vector<BoundTarget> m_Targets;
     std::vector<Transform*> m_AffectedTransforms;
+    // Position 1, rotation 2 (rotation and Euler curves), scale 8: what the bound curves write.
+    uint32_t m_TransformChangedMask = 0;
     std::vector<int32_t> m_OwnedClips;
     std::vector<TrackedRenderer> m_Renderers;
     // Active flags decided by the blend, applied when the sample ends (instance id, active).

@@ -1133,6 +1133,7 @@ void Animation::Rebind()
     m_Bound.clear();
     m_Targets.clear();
     m_AffectedTransforms.clear();
+    m_TransformChangedMask = 0;
     m_DirtyMask &= ~AnimationState::kDirtyRebind;
     GameObject* gameObject = GetGameObjectPtr();
     Transform* root = gameObject != nullptr ? gameObject->GetTransform() : nullptr;
@@ -1173,6 +1174,9 @@ void Animation::Rebind()
                 bound.target = target;
             if (bound.kind >= kBindPosition && bound.kind <= kBindEuler)
             {
+                m_TransformChangedMask |= bound.kind == kBindPosition ? kTransformChangedPosition
+                                          : bound.kind == kBindScale  ? kTransformChangedScale
+                                                                      : kTransformChangedRotation;
                 bound.target = target;
                 if (markIndex.emplace(target, marked.size()).second)
                     marked.push_back(1);
@@ -1267,6 +1271,8 @@ bool Animation::SampleAndApply()
     m_WrittenFieldObjects.clear();
     BlendAndWrite();
     ApplyAdditive();
+    if (!SendTransformChanges())
+        return false;
     if (m_PendingActivations.empty() && m_WrittenFieldObjects.empty())
         return true;
     // Telling objects of their written fields and activation run script code (Awake, OnEnable),
@@ -1286,6 +1292,24 @@ bool Animation::SampleAndApply()
         if (gameObject != nullptr && gameObject->IsSelfActive() != active)
             gameObject->SetActive(active);
     }
+    return Object::IDToPointer(selfID) == this;
+}
+
+bool Animation::SendTransformChanges()
+{
+    if (m_AffectedTransforms.empty())
+        return true;
+    // The transforms were checked before the sample and no script ran since; the messages go to
+    // components, so each transform is looked up again before its turn.
+    const uint32_t bits = m_TransformChangedMask | (m_AnimatePhysics ? kTransformChangedAnimation : 0u);
+    std::vector<std::pair<Transform*, int32_t>> affected;
+    affected.reserve(m_AffectedTransforms.size());
+    for (Transform* transform : m_AffectedTransforms)
+        affected.emplace_back(transform, transform->GetInstanceID());
+    const int32_t selfID = GetInstanceID();
+    for (const auto& [transform, instanceID] : affected)
+        if (Object::IDToPointer(instanceID) == transform)
+            SendTransformChanged(*transform, bits);
     return Object::IDToPointer(selfID) == this;
 }
 
@@ -1381,9 +1405,9 @@ void Animation::BlendAndWrite()
                 }
             Transform& transform = *static_cast<Transform*>(bound.target);
             if (bound.kind == kBindPosition)
-                SetLocalPosition(transform, value);
+                SetLocalPositionSilently(transform, value);
             else
-                SetLocalScale(transform, value);
+                SetLocalScaleSilently(transform, value);
             break;
         }
         case kBindRotation:
@@ -1402,8 +1426,9 @@ void Animation::BlendAndWrite()
                     sum += Dot(sum, q) < 0.0f ? q * -w : q * w;
                 }
             const float length = std::sqrt(Dot(sum, sum));
-            SetLocalRotation(*static_cast<Transform*>(bound.target),
-                             length < 1e-5f ? Quaternionf(0.0f, 0.0f, 0.0f, 1.0f) : sum * (1.0f / length));
+            SetLocalRotationSilently(*static_cast<Transform*>(bound.target),
+                                     length < 1e-5f ? Quaternionf(0.0f, 0.0f, 0.0f, 1.0f)
+                                                    : sum * (1.0f / length));
             break;
         }
         default:
@@ -1501,9 +1526,9 @@ void Animation::ApplyAdditive()
             if (any)
             {
                 if (bound.kind == kBindPosition)
-                    SetLocalPosition(transform, current);
+                    SetLocalPositionSilently(transform, current);
                 else
-                    SetLocalScale(transform, current);
+                    SetLocalScaleSilently(transform, current);
             }
             continue;
         }
@@ -1527,8 +1552,8 @@ void Animation::ApplyAdditive()
         if (any)
         {
             const float length = std::sqrt(Dot(current, current));
-            SetLocalRotation(transform, length < 1e-5f ? Quaternionf(0.0f, 0.0f, 0.0f, 1.0f)
-                                                       : current * (1.0f / length));
+            SetLocalRotationSilently(transform, length < 1e-5f ? Quaternionf(0.0f, 0.0f, 0.0f, 1.0f)
+                                                               : current * (1.0f / length));
         }
     }
 }

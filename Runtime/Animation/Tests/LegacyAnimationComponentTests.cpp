@@ -12,6 +12,7 @@
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Player/AnimationInterface.h"
 #include "Runtime/Player/ModuleInterfaces.h"
+#include "Runtime/Transform/TransformOperations.h"
 #include "TestSupport/FakePersistentManager.h"
 #include "TestSupport/LogCapture.h"
 
@@ -638,5 +639,32 @@ TEST_F(AnimationComponentTest, TheClipListLoadsWhatIsNotInMemory)
     EXPECT_EQ(persistent.GetObjectsLoaded(), 1) << "the stored clip, and nothing for id 0";
     EXPECT_NE(Object::IDToPointer(stored), nullptr);
     EXPECT_TRUE(log.Contains("must be marked as Legacy"));
+}
+} // namespace
+
+namespace
+{
+// Each affected transform announces one change per sample with the bits of what the curves write;
+// a component that animates physics adds the animation bit.
+TEST_F(AnimationComponentTest, EachAffectedTransformAnnouncesOneChangeWithTheWrittenBits)
+{
+    auto* listener = static_cast<TransformChangeListener*>(
+        AddComponentUnchecked(*hips->GetGameObjectPtr(), kTransformChangeListenerClassID));
+    ASSERT_NE(listener, nullptr);
+    AnimationClip& bend = MakeClip("bend", 1.0f, 2);
+    AddPositionCurve(bend, "Hips", Vector3f(0, 0, 0), Vector3f(1, 0, 0));
+    AddRotationCurve(bend, "Hips/Spine", Quaternionf(0, 0, 0, 1), NormalizeSafe(Quaternionf(0, 0.3f, 0, 1)));
+    animation->AddClip(&bend, "bend");
+    animation->Play("bend");
+    animation->UpdateAnimation(0.0);
+    listener->changes.clear();
+    animation->UpdateAnimation(0.25);
+    const int32_t written = kTransformChangedPosition | kTransformChangedRotation;
+    EXPECT_EQ(listener->changes, std::vector<int32_t>{written}) << "one announcement for the hips";
+
+    animation->m_AnimatePhysics = true;
+    listener->changes.clear();
+    animation->UpdateAnimation(0.5);
+    EXPECT_EQ(listener->changes, std::vector<int32_t>{int32_t(written | kTransformChangedAnimation)});
 }
 } // namespace

@@ -3,6 +3,8 @@
 #include <string>
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/AnimationBinding.h"
+#include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Player/AnimationInterface.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -40,6 +42,21 @@ template <class TransferFunction> void FieldThing::Transfer(TransferFunction& tr
     transfer.Transfer(m_Count, "m_Count");
 }
 SK_IMPLEMENT_OBJECT_SERIALIZE(FieldThing)
+
+template <class TransferFunction> void TransformChangeListener::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}
+SK_IMPLEMENT_OBJECT_SERIALIZE(TransformChangeListener)
+
+void TransformChangeListener::InitializeClass()
+{
+    GetMessageHandler().RegisterMessageCallback(
+        *GetTypeStatic(), kOnTransformChanged,
+        [](Object* receiver, int32_t, MessageData& data)
+        { static_cast<TransformChangeListener*>(receiver)->changes.push_back(int32_t(data.data)); },
+        &TypeContainer<int>::rtti);
+}
 
 namespace
 {
@@ -83,6 +100,8 @@ void RegisterLegacyAnimationTestClasses()
     RegisterObjectClass<ScriptStub>(ClassID::CilBehaviour, {});
     RegisterObjectClass<ActivationProbe>(kActivationProbeClassID);
     RegisterObjectClass<FieldThing>(kFieldThingClassID);
+    RegisterObjectClass<TransformChangeListener>(kTransformChangeListenerClassID,
+                                                 {&TransformChangeListener::InitializeClass});
     RegisterObjectClass<AnimatedFloat>(
         kAnimatedFloatClassID, {&AnimatedFloat::InitializeClass, nullptr, &AnimatedFloat::CleanupClass});
 }

@@ -90,6 +90,17 @@ public:
 };
 constexpr int32_t kFieldThingClassID = ClassID::FirstTest + 43;
 
+// A component that records the bits of every "OnTransformChanged" its game object receives.
+class TransformChangeListener : public Vexel::Component
+{
+    SK_DECLARE_OBJECT_CLASS(TransformChangeListener, Vexel::Component)
+public:
+    TransformChangeListener(MemLabelId label, ObjectCreationMode mode) : Vexel::Component(label, mode) {}
+    static void InitializeClass();
+    std::vector<int32_t> changes;
+};
+constexpr int32_t kTransformChangeListenerClassID = ClassID::FirstTest + 44;
+
 struct EventCall
 {
     int32_t behaviour = 0;
