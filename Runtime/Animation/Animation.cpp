@@ -1,4 +1,5 @@
 #include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationStateNetworkProvider.h"
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Objects/ObjectRegistration.h"
 #include "Runtime/Serialize/AllowedFieldRenames.h"
@@ -6,8 +7,14 @@
 
 void Animation::InitializeClass()
 {
+    InstallAnimationStateNetworkProvider();
     RegisterAllowedFieldRename("Animation", "m_PlayFixedFrameRate", "m_AnimatePhysics");
     RegisterAllowedFieldRename("Animation", "m_AnimateIfVisible", "m_AnimateOnlyIfVisible");
+}
+
+void Animation::CleanupClass()
+{
+    RemoveAnimationStateNetworkProvider();
 }
 
 template <class TransferFunction> void Animation::Transfer(TransferFunction& transfer)
@@ -44,5 +51,6 @@ SK_IMPLEMENT_OBJECT_SERIALIZE(Animation)
 
 void RegisterClass_Animation()
 {
-    RegisterObjectClass<Animation>(ClassID::Animation, {&Animation::InitializeClass});
+    RegisterObjectClass<Animation>(ClassID::Animation,
+                                   {&Animation::InitializeClass, nullptr, &Animation::CleanupClass});
 }

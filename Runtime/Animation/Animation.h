@@ -11,9 +11,35 @@
 // play or lookup), plays, cross-fades and queues them, advances the enabled states in
 // UpdateAnimation and samples and applies their blended curves (SampleAndApply): every clip curve
 // is bound once per curve identity (path, class, attribute) to a transform's local position,
-// rotation, scale or Euler rotation, or a game object's active flag; the per-curve weights take
+// rotation, scale or Euler rotation, a game object's active flag, a material property of the
+// target's renderer (class 21: written to the renderer's own instance of the material, made on the
+// first write), or a property that a binding registered with the module (MotrixAnimation) for the
+// target component's class or a base of it resolves to a float, else a float or bool field of the
+// target's stored form found by its dotted path (also for transform and game object attributes
+// other than the fixed ones); an object whose fields were written gets AwakeFromLoad with mode 16
+// when the sample ends; the per-curve weights take
 // higher layers first; rotations accumulate as quaternions with the sign of each sample aligned
 // to the sum; additive states (blend mode 1) add their difference from the first key afterwards.
+// Transform values are stored silently; then each affected transform, in depth-first order,
+// announces one change with the bits of what the bound curves write (position 1, rotation 2, scale
+// 8), plus kTransformChangedAnimation (0x20) for a component that animates physics.
+//
+// Culling type 1: the component animates only while a renderer below its game object is visible.
+// When its states are built and when it wakes, it tracks the renderer of each game object below it
+// (depth first) through the renderer's object events: 0 (became visible) sets the visible flag, 1
+// (became invisible) asks every tracked renderer again, 2 (destroyed) drops that renderer and asks
+// the others. A component that becomes visible while the world plays joins its manager list and is
+// updated at once with the time manager's time (not while its states are being built or it is
+// updating), so that its first visible frame shows its pose. It stops tracking when it wakes again
+// and when it is destroyed.
+//
+// AwakeFromLoad with a mode of bit 0x1, 0x4 or 0x8 plays the default clip with play mode 4 when
+// "m_PlayAutomatically" is set, the game object is active and the world plays. Deactivate stops
+// every state and frees the bound curves.
+//
+// The default clip, the clip list, event object parameters and mixing transforms resolve through
+// PPtr::Dereference: the instance-id map, else a load through the persistent manager (id 0 is null
+// without asking it).
 //
 // States are kept alive for the whole of an update: a state removed while the component updates
 // (an event handler removing its clip, say) is taken out of the list at once and deleted when the
@@ -23,19 +49,26 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Memory/DynamicArray.h"
+#include "Runtime/Objects/AnimationBinding.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/PPtr.h"
+
+class Renderer;
 
 class Animation : public Behaviour
 {
     SK_DECLARE_OBJECT_CLASS(Animation, Behaviour)
 public:
     Animation(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+    // The class's start-up puts the network state provider (AnimationStateNetworkProvider.h)
+    // into its slot; its clean-up takes it out.
     static void InitializeClass();
+    static void CleanupClass();
 
     enum PlayMode
     {
@@ -45,6 +78,8 @@ public:
     };
 
     void CleanupBeforeDestroy() override;
+    void AwakeFromLoad(int32_t mode) override;
+    void Deactivate(int32_t mode) override;
 
     // Play mode 1 queues (fade 0, queue mode 0, play mode 0); otherwise CrossFade with fade 0.
     // True in every case.
@@ -76,7 +111,10 @@ public:
 
     // Advances the enabled states to the time, runs the queue and samples.
     void UpdateAnimation(double time);
-    void SampleAndApply();
+    // False when the component went away while game objects were (de)activated: the active-flag
+    // curves are written last, after every other value and the additive pass, each game object
+    // looked up again by instance id, because activation runs script code.
+    bool SampleAndApply();
 
     void AddToManager() override;
     void RemoveFromManager() override;
@@ -88,9 +126,14 @@ public:
     bool WantsUpdate();
     // Culling type 1: whether some renderer below the object is visible.
     bool IsVisible() const { return m_Visible; }
-    void SetVisible(bool visible) { m_Visible = visible; }
-    // The time the states are stamped with when they start (the last update's time).
+    // Stores the flag; while the world plays the manager list follows it (see the file comment).
+    void SetVisible(bool visible);
+    size_t GetTrackedRendererCount() const { return m_Renderers.size(); }
+    // The last update's time.
     double GetCurrentTime() const { return m_CurrentTime; }
+    // The time states are stamped with when they are made or start playing: the time manager's
+    // current time (the fixed time inside the fixed step), or the last update's time without one.
+    double GetTimeNow() const;
     size_t GetBoundCurveCount() const { return m_Bound.size(); }
     size_t GetQueueLength() const { return m_Queue.size(); }
     const std::vector<int32_t>& GetOwnedClipCopies() const { return m_OwnedClips; }
@@ -110,7 +153,13 @@ public:
         kBindRotation = 2,
         kBindScale = 3,
         kBindEuler = 4,
+        kBindFloatField = 5,
+        kBindBoolField = 6,
         kBindActive = 7,
+        kBindMaterialFloat = 10,
+        kBindMaterialVector = 11,
+        kBindMaterialScaleOffset = 12,
+        kBindCustom = 13,
     };
 
 protected:
@@ -129,6 +178,15 @@ private:
         int32_t kind = kUnbound;
         Object* target = nullptr;
         int32_t targetInstanceID = 0;
+        // Material kinds: the renderer's material slot, the property id and its component.
+        int32_t materialIndex = 0;
+        int32_t propertyID = -1;
+        int32_t component = 0;
+        // Field kinds: the field's byte offset in the target.
+        int32_t fieldOffset = -1;
+        // kBindCustom: the registered binding and what it bound.
+        const IAnimationBinding* custom = nullptr;
+        ::BoundCurve customCurve;
     };
 
     struct BoundTarget
@@ -136,6 +194,17 @@ private:
         Object* object = nullptr;
         int32_t instanceID = 0;
     };
+    struct TrackedRenderer
+    {
+        Renderer* renderer = nullptr;
+        int32_t instanceID = 0;
+    };
+
+    // Culling type 1: the renderers below the game object, each with this component's event.
+    void CollectRenderers();
+    void ReleaseRenderers();
+    void RecomputeVisibility();
+    static void OnRendererEvent(void* userData, Object* sender, int32_t kind);
 
     void BuildStatesIfNeeded();
     AnimationState* FindStateByName(const std::string& name, bool logMissing);
@@ -143,10 +212,18 @@ private:
     void DeleteState(size_t index);
     void SortStates();
     void Rebind();
+    // A property of a component of that class on the target, through a registered binding.
+    void BindCustom(Transform& target, int32_t classID, const std::string& attribute, BoundCurve& bound);
+    // A float or bool field of the object's stored form by its dotted path (its type tree).
+    static bool BindField(Object& object, const std::string& attribute, BoundCurve& bound);
+    void WriteFloat(const BoundCurve& bound, float value);
     void FreeBoundCurves();
     // Blends and writes every bound curve; the additive pass follows.
     void BlendAndWrite();
     void ApplyAdditive();
+    // One change announcement per affected transform (the written kinds' bits, with the animation
+    // bit for a physics component); false when the component went away meanwhile.
+    bool SendTransformChanges();
     bool ProcessQueue();
     bool OwnsState(const AnimationState* state) const;
 
@@ -159,10 +236,18 @@ private:
     // The distinct targets of the bound curves, validated before each sample.
     std::vector<BoundTarget> m_Targets;
     std::vector<Transform*> m_AffectedTransforms;
+    // Position 1, rotation 2 (rotation and Euler curves), scale 8: what the bound curves write.
+    uint32_t m_TransformChangedMask = 0;
     std::vector<int32_t> m_OwnedClips;
+    std::vector<TrackedRenderer> m_Renderers;
+    // Active flags decided by the blend, applied when the sample ends (instance id, active).
+    std::vector<std::pair<int32_t, bool>> m_PendingActivations;
+    // Objects whose fields the blend wrote, told when the sample ends (instance ids, in order).
+    std::vector<int32_t> m_WrittenFieldObjects;
     uint32_t m_DirtyMask = 0;
     double m_CurrentTime = 0.0;
     int m_UpdateDepth = 0;
+    bool m_BuildingStates = false;
     bool m_Visible = false;
 };
 

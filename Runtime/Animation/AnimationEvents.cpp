@@ -6,6 +6,7 @@
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Object.h"
+#include "Runtime/Objects/PPtr.h"
 #include "Runtime/Objects/RTTI.h"
 #include "Runtime/Utilities/StringFormat.h"
 
@@ -38,7 +39,7 @@ bool BuildArgument(const AnimationEvent& event, const AnimationEventMethod& meth
         return true;
     case AnimationEventParameter::kObject:
     {
-        Object* object = Object::IDToPointer(event.objectReferenceParameter.GetInstanceID());
+        Object* object = event.objectReferenceParameter.Dereference();
         if (object != nullptr && !scripting.AcceptsObject(method, *object))
             return false;
         argument.object = object;

@@ -1,11 +1,16 @@
 // Animation: the animation constants' allocators and blob transfers, the muscle clip constant, the
-// Motion, AnimationClip and Animation classes, and the animation runtime (Runtime/).
+// Motion, AnimationClip and Animation classes, the animation runtime (Runtime/), the module's
+// interface (MotrixAnimation), and its side of the script bindings and of animation events.
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationEvents.h"
+#include "Runtime/Animation/AnimationScripting.h"
 #include "Runtime/Animation/Motion.h"
+#include "Runtime/Animation/MotrixAnimation.h"
 #include "Runtime/Animation/Runtime/AnimatorValueNames.h"
 #include "Runtime/Animation/Runtime/AvatarConstant.h"
 #include "Runtime/Animation/Runtime/ControllerConstant.h"
+#include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -18,8 +23,13 @@ SK_DECLARE_MODULE(Transform);
 
 namespace
 {
+AnimationModuleScripting s_Scripting;
+AnimationEventScriptingRuntime s_EventScripting;
+
+// The module's interface goes into its slot before any class start-up registers a binding.
 void RegisterAnimationClasses()
 {
+    RegisterAnimationModule();
     RegisterClass_Motion();
     RegisterClass_AnimationClip();
     RegisterClass_Animation();
@@ -56,27 +66,38 @@ constexpr struct
 };
 
 // The animator value table and the human display-name lists live from start to shutdown; the
-// player-loop phases are filled for the same span.
+// player-loop phases, the script bindings' operations and the event delivery to scripts are
+// installed for the same span. The stop also takes the module's interface out of its slot.
 bool StartAnimationRuntime()
 {
     motrix::BuildAnimatorValueNames();
     motrix::BuildHumanTraitNameLists();
     for (const auto& phase : kAnimationPhases)
         GetPlayerLoopCallbacks().slots[phase.slot] = phase.function;
+    GetEngineServices().animationScripting = &s_Scripting;
+    SetAnimationEventScripting(&s_EventScripting);
     return true;
 }
 
 void StopAnimationRuntime()
 {
+    if (GetAnimationEventScripting() == &s_EventScripting)
+        SetAnimationEventScripting(nullptr);
+    if (GetEngineServices().animationScripting == &s_Scripting)
+        GetEngineServices().animationScripting = nullptr;
     for (const auto& phase : kAnimationPhases)
         if (GetPlayerLoopCallbacks().slots[phase.slot] == phase.function)
             GetPlayerLoopCallbacks().slots[phase.slot] = nullptr;
     motrix::FreeHumanTraitNameLists();
+    UnregisterAnimationModule();
 }
 
 const ModuleDescriptor* const kNeeds[] = {&kObjectsModule, &kSerializeModule, &kGeometryModule,
                                           &kTransformModule};
 const ModuleStage kStages[] = {{kEngineLevelObjectModel, &StartAnimationRuntime, &StopAnimationRuntime}};
+const ServiceSlot kProvides[] = {SK_SERVICE_SLOT(animation, kEngineLevelObjectModel),
+                                 SK_SERVICE_SLOT(animationScripting, kEngineLevelObjectModel),
+                                 SK_SERVICE_SLOT(animationStateNetworkProvider, kEngineLevelObjectModel)};
 } // namespace
 
-SK_DEFINE_MODULE(Animation, kNeeds, &RegisterAnimationClasses, kStages);
+SK_DEFINE_MODULE(Animation, kNeeds, &RegisterAnimationClasses, kStages, kProvides);

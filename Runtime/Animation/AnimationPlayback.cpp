@@ -6,12 +6,20 @@
 #include <unordered_map>
 #include <unordered_set>
 #include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/MotrixAnimation.h"
+#include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/Graphics/AnimationPropertyBindings.h"
+#include "Runtime/Graphics/Material.h"
+#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Object.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/SerializedFile/ObjectSerialization.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
@@ -298,6 +306,78 @@ void CutAnimationClip(AnimationClip& clip, float start, float stop, bool addLoop
 
 namespace
 {
+// A material property expression: an optional "[index]." selecting the material slot, then the
+// property name alone (a float), or the name, "." and a component: x or r (r only as the last
+// letter) 0, y or g 1, z or b 2, w or a 3 (a vector or colour component); "o" is the texture
+// offset (x 2, else 3) and "s" its scale (x 0, else 1).
+bool ParseMaterialProperty(const std::string& attribute, int32_t& kind, int32_t& materialIndex,
+                           int32_t& propertyID, int32_t& component)
+{
+    std::string expression = attribute;
+    materialIndex = 0;
+    if (!expression.empty() && expression[0] == '[')
+    {
+        const size_t dot = expression.find('.');
+        if (dot == std::string::npos)
+            return false;
+        int64_t index = 0;
+        for (size_t i = 1; i < dot && expression[i] >= '0' && expression[i] <= '9' && index <= INT32_MAX; ++i)
+            index = index * 10 + (expression[i] - '0');
+        if (index > INT32_MAX)
+            return false;
+        materialIndex = int32_t(index);
+        expression = expression.substr(dot + 1);
+    }
+    const size_t dot = expression.find('.');
+    if (dot == std::string::npos)
+    {
+        kind = Animation::kBindMaterialFloat;
+        component = 0;
+        propertyID = FastPropertyName(expression.c_str()).index;
+        return true;
+    }
+    if (dot + 1 >= expression.size())
+        return false;
+    const char letter = expression[dot + 1];
+    const char last = expression.back();
+    kind = Animation::kBindMaterialVector;
+    switch (letter)
+    {
+    case 'x':
+        component = 0;
+        break;
+    case 'r':
+        if (dot + 2 != expression.size())
+            return false;
+        component = 0;
+        break;
+    case 'y':
+    case 'g':
+        component = 1;
+        break;
+    case 'z':
+    case 'b':
+        component = 2;
+        break;
+    case 'w':
+    case 'a':
+        component = 3;
+        break;
+    case 'o':
+        kind = Animation::kBindMaterialScaleOffset;
+        component = last == 'x' ? 2 : 3;
+        break;
+    case 's':
+        kind = Animation::kBindMaterialScaleOffset;
+        component = last == 'x' ? 0 : 1;
+        break;
+    default:
+        return false;
+    }
+    propertyID = FastPropertyName(expression.substr(0, dot).c_str()).index;
+    return true;
+}
+
 OwnerList<Animation> g_NormalList;
 OwnerList<Animation> g_PhysicsList;
 } // namespace
@@ -340,11 +420,16 @@ void Animation::RemoveFromManager()
     m_ManagerNode.Unlink();
 }
 
-Animation::~Animation() = default;
+// A component deleted without its clean-up (the engine's stop) still takes back its renderer events.
+Animation::~Animation()
+{
+    ReleaseRenderers();
+}
 
 void Animation::CleanupBeforeDestroy()
 {
     Super::CleanupBeforeDestroy();
+    ReleaseRenderers();
     m_ManagerNode.Unlink();
     std::vector<int32_t> copies;
     copies.swap(m_OwnedClips);
@@ -357,9 +442,115 @@ void Animation::CleanupBeforeDestroy()
     FreeBoundCurves();
 }
 
+void Animation::AwakeFromLoad(int32_t mode)
+{
+    Super::AwakeFromLoad(mode);
+    ReleaseRenderers();
+    if (m_CullingType == 1 && !m_States.empty())
+        CollectRenderers();
+    GameObject* gameObject = GetGameObjectPtr();
+    if ((mode & (1 | 4 | 8)) != 0 && m_PlayAutomatically && gameObject != nullptr && gameObject->IsActive() &&
+        IsWorldPlaying())
+        PlayDefaultAnimation(kStopAll);
+}
+
+void Animation::Deactivate(int32_t mode)
+{
+    Super::Deactivate(mode);
+    Stop();
+    if (!m_Bound.empty())
+        FreeBoundCurves();
+}
+
+void Animation::ReleaseRenderers()
+{
+    std::vector<TrackedRenderer> tracked;
+    tracked.swap(m_Renderers);
+    for (const TrackedRenderer& entry : tracked)
+        if (Object::IDToPointer(entry.instanceID) == entry.renderer)
+            entry.renderer->RemoveEvent(&Animation::OnRendererEvent, this);
+}
+
+void Animation::CollectRenderers()
+{
+    ReleaseRenderers();
+    GameObject* gameObject = GetGameObjectPtr();
+    Transform* root = gameObject != nullptr ? gameObject->GetTransform() : nullptr;
+    if (root == nullptr)
+        return;
+    std::vector<Transform*> pending{root};
+    while (!pending.empty())
+    {
+        Transform* transform = pending.back();
+        pending.pop_back();
+        if (GameObject* owner = transform->GetGameObjectPtr())
+            if (Renderer* renderer = owner->QueryComponent<Renderer>())
+            {
+                renderer->AddEvent(&Animation::OnRendererEvent, this);
+                m_Renderers.push_back({renderer, renderer->GetInstanceID()});
+            }
+        const auto& children = transform->GetChildren();
+        for (size_t i = children.size(); i-- > 0;)
+            pending.push_back(children[i]);
+    }
+    RecomputeVisibility();
+}
+
+void Animation::RecomputeVisibility()
+{
+    bool visible = false;
+    for (const TrackedRenderer& entry : m_Renderers)
+        if (Object::IDToPointer(entry.instanceID) == entry.renderer && entry.renderer->IsVisibleInScene())
+            visible = true;
+    SetVisible(visible);
+}
+
+void Animation::OnRendererEvent(void* userData, Object* sender, int32_t kind)
+{
+    Animation& self = *static_cast<Animation*>(userData);
+    switch (kind)
+    {
+    case 0:
+        self.SetVisible(true);
+        break;
+    case 1:
+        self.RecomputeVisibility();
+        break;
+    case kObjectEventDestroy:
+        for (size_t i = 0; i < self.m_Renderers.size(); ++i)
+            if (self.m_Renderers[i].renderer == sender)
+            {
+                self.m_Renderers[i] = self.m_Renderers.back();
+                self.m_Renderers.pop_back();
+                break;
+            }
+        self.RecomputeVisibility();
+        break;
+    default:
+        break;
+    }
+}
+
+void Animation::SetVisible(bool visible)
+{
+    m_Visible = visible;
+    if (!IsWorldPlaying())
+        return;
+    const bool wasListed = IsInManager();
+    AddToManager();
+    if (!wasListed && IsInManager() && !m_BuildingStates && m_UpdateDepth == 0)
+        UpdateAnimation(GetTimeNow());
+}
+
+double Animation::GetTimeNow() const
+{
+    const TimeManager* time = GetTimeManagerPtr();
+    return time != nullptr ? time->GetCurrentTime() : m_CurrentTime;
+}
+
 AnimationClip* Animation::GetClip() const
 {
-    return dynamic_cast<AnimationClip*>(Object::IDToPointer(m_Animation.GetInstanceID()));
+    return m_Animation.Dereference();
 }
 
 void Animation::BuildStatesIfNeeded()
@@ -367,18 +558,23 @@ void Animation::BuildStatesIfNeeded()
     if (!m_States.empty() || m_Animations.empty())
         return;
     m_States.reserve(m_Animations.size());
+    const double now = GetTimeNow();
     for (size_t i = 0; i < m_Animations.size(); ++i)
     {
-        AnimationClip* clip = CheckLegacyClip(
-            dynamic_cast<AnimationClip*>(Object::IDToPointer(m_Animations[i].GetInstanceID())), *this);
+        AnimationClip* clip = CheckLegacyClip(m_Animations[i].Dereference(), *this);
         if (clip == nullptr)
             continue;
         auto state = std::make_unique<AnimationState>();
-        state->Init(clip->GetName(), clip, m_CurrentTime,
-                    clip->m_WrapMode != 0 ? clip->m_WrapMode : m_WrapMode, false);
+        state->Init(clip->GetName(), clip, now, clip->m_WrapMode != 0 ? clip->m_WrapMode : m_WrapMode, false);
         m_States.push_back(std::move(state));
     }
     m_DirtyMask |= AnimationState::kDirtyRebind | AnimationState::kDirtyLayer;
+    if (m_CullingType == 1 && !m_States.empty())
+    {
+        m_BuildingStates = true;
+        CollectRenderers();
+        m_BuildingStates = false;
+    }
     if (!m_States.empty() && m_ManagerNode.IsInList() == false)
         AddToManager();
 }
@@ -486,7 +682,7 @@ void Animation::CrossFadeCore(AnimationState& target, float fadeLength, int32_t 
             }
             continue;
         }
-        state.SetEnabled(true, m_CurrentTime);
+        state.SetEnabled(true, GetTimeNow());
         if (fadeLength > 0.001f)
             state.FadeTo(1.0f, fadeLength, false);
         else
@@ -525,7 +721,7 @@ AnimationState* Animation::QueueCrossFade(AnimationState& source, float fadeLeng
         return nullptr;
     }
     auto clone = std::make_unique<AnimationState>();
-    clone->Init(source.GetName() + " - Queued Clone", source.GetClip(), m_CurrentTime, source.GetWrapMode(),
+    clone->Init(source.GetName() + " - Queued Clone", source.GetClip(), GetTimeNow(), source.GetWrapMode(),
                 true);
     clone->SetParentName(source.GetName());
     clone->SetLayer(source.GetLayer());
@@ -657,7 +853,7 @@ void Animation::AddClip(AnimationClip* clip, const std::string& newName, int32_t
     bool replaced = false;
     for (PPtr<AnimationClip>& entry : m_Animations)
     {
-        AnimationClip* listed = dynamic_cast<AnimationClip*>(Object::IDToPointer(entry.GetInstanceID()));
+        AnimationClip* listed = entry.Dereference();
         if (listed != nullptr && newName == listed->GetName())
         {
             entry = PPtr<AnimationClip>(clip->GetInstanceID());
@@ -677,7 +873,7 @@ void Animation::AddClip(AnimationClip* clip, const std::string& newName, int32_t
                 break;
             }
         auto state = std::make_unique<AnimationState>();
-        state->Init(newName, clip, m_CurrentTime, clip->m_WrapMode != 0 ? clip->m_WrapMode : m_WrapMode,
+        state->Init(newName, clip, GetTimeNow(), clip->m_WrapMode != 0 ? clip->m_WrapMode : m_WrapMode,
                     false);
         m_States.push_back(std::move(state));
     }
@@ -687,7 +883,7 @@ void Animation::RemoveClip(AnimationClip* clip)
 {
     bool erased = false;
     for (size_t i = m_Animations.size(); i-- > 0;)
-        if (clip != nullptr && Object::IDToPointer(m_Animations[i].GetInstanceID()) == clip)
+        if (clip != nullptr && m_Animations[i].Dereference() == clip)
         {
             m_Animations.erase(m_Animations.begin() + i);
             erased = true;
@@ -705,8 +901,7 @@ void Animation::RemoveClip(const std::string& name)
     bool erased = false;
     for (size_t i = m_Animations.size(); i-- > 0;)
     {
-        AnimationClip* listed =
-            dynamic_cast<AnimationClip*>(Object::IDToPointer(m_Animations[i].GetInstanceID()));
+        AnimationClip* listed = m_Animations[i].Dereference();
         if (listed != nullptr && name == listed->GetName())
         {
             m_Animations.erase(m_Animations.begin() + i);
@@ -797,7 +992,8 @@ void Animation::UpdateAnimation(double time)
             state->SetWeight(0.0001001f);
             state->SetFlag(AnimationState::kEnabled, true);
         }
-        SampleAndApply();
+        if (!SampleAndApply())
+            return;
         for (size_t i = 0; i < finals.size(); ++i)
         {
             finals[i]->SetWrappedTime(wrapped[i]);
@@ -805,8 +1001,8 @@ void Animation::UpdateAnimation(double time)
             finals[i]->SetFlag(AnimationState::kEnabled, false);
         }
     }
-    else if (playing)
-        SampleAndApply();
+    else if (playing && !SampleAndApply())
+        return;
     --m_UpdateDepth;
     if (m_UpdateDepth == 0)
         m_Removed.clear();
@@ -873,11 +1069,71 @@ void Animation::FreeBoundCurves()
     m_DirtyMask |= AnimationState::kDirtyRebind;
 }
 
+void Animation::BindCustom(Transform& target, int32_t classID, const std::string& attribute,
+                           BoundCurve& bound)
+{
+    const MotrixAnimation* module = GetMotrixAnimation();
+    const RTTI* type = Object::ClassIDToRTTI(classID);
+    GameObject* owner = target.GetGameObjectPtr();
+    if (module == nullptr || type == nullptr || owner == nullptr)
+        return;
+    Vexel::Component* component = owner->QueryComponentByType(*type);
+    if (component == nullptr)
+        return;
+    for (size_t i = 0; i < module->GetBindingCount(); ++i)
+    {
+        const MotrixAnimation::Registration entry = module->GetBindingAt(i);
+        const RTTI* bindingType = Object::ClassIDToRTTI(entry.typeID);
+        if (entry.binding == nullptr || bindingType == nullptr ||
+            !component->GetType()->IsDerivedFrom(*bindingType))
+            continue;
+        GenericBinding binding;
+        if (entry.binding->GenerateBinding(attribute.c_str(), false, binding) == 0)
+            continue;
+        int32_t index = -1;
+        if (entry.binding->BindValue(*component, binding, index) != kAnimationFloatBindingType)
+            continue;
+        bound.kind = kBindCustom;
+        bound.target = component;
+        bound.custom = entry.binding;
+        bound.customCurve.customIndex = index;
+        bound.customCurve.attribute = binding.attribute;
+        bound.customCurve.isPPtrCurve = false;
+        bound.customCurve.targetObject = component;
+        return;
+    }
+    if (BindField(*component, attribute, bound))
+        bound.target = component;
+}
+
+bool Animation::BindField(Object& object, const std::string& attribute, BoundCurve& bound)
+{
+    TypeTree tree(kMemTempAlloc);
+    GenerateTypeTree(object, tree);
+    const TypeTreeIterator field = tree.Root().FindChild(attribute.c_str());
+    if (field.IsNull() || field.Children())
+        return false;
+    // Negative offsets are unrecorded (-1) or lie in a script's data (bit 31).
+    const int32_t offset = field.GetByteOffset();
+    if (offset < 0)
+        return false;
+    const std::string type = field.Type();
+    if (type == "float")
+        bound.kind = kBindFloatField;
+    else if (type == "bool")
+        bound.kind = kBindBoolField;
+    else
+        return false;
+    bound.fieldOffset = offset;
+    return true;
+}
+
 void Animation::Rebind()
 {
     m_Bound.clear();
     m_Targets.clear();
     m_AffectedTransforms.clear();
+    m_TransformChangedMask = 0;
     m_DirtyMask &= ~AnimationState::kDirtyRebind;
     GameObject* gameObject = GetGameObjectPtr();
     Transform* root = gameObject != nullptr ? gameObject->GetTransform() : nullptr;
@@ -914,8 +1170,13 @@ void Animation::Rebind()
                 bound.kind = kBindScale;
             else if (identity.attribute == "m_LocalEuler")
                 bound.kind = kBindEuler;
-            if (bound.kind != kUnbound)
+            else if (BindField(*target, identity.attribute, bound))
+                bound.target = target;
+            if (bound.kind >= kBindPosition && bound.kind <= kBindEuler)
             {
+                m_TransformChangedMask |= bound.kind == kBindPosition ? kTransformChangedPosition
+                                          : bound.kind == kBindScale  ? kTransformChangedScale
+                                                                      : kTransformChangedRotation;
                 bound.target = target;
                 if (markIndex.emplace(target, marked.size()).second)
                     marked.push_back(1);
@@ -926,6 +1187,25 @@ void Animation::Rebind()
             bound.kind = kBindActive;
             bound.target = target->GetGameObjectPtr();
         }
+        else if (identity.classID == 1)
+        {
+            if (GameObject* owner = target->GetGameObjectPtr();
+                owner != nullptr && BindField(*owner, identity.attribute, bound))
+                bound.target = owner;
+        }
+        else if (identity.classID == ClassID::Material)
+        {
+            GameObject* owner = target->GetGameObjectPtr();
+            Renderer* renderer = owner != nullptr ? owner->QueryComponent<Renderer>() : nullptr;
+            if (renderer != nullptr &&
+                ParseMaterialProperty(identity.attribute, bound.kind, bound.materialIndex, bound.propertyID,
+                                      bound.component))
+                bound.target = renderer;
+            else
+                bound.kind = kUnbound;
+        }
+        else
+            BindCustom(*target, identity.classID, identity.attribute, bound);
         if (bound.target != nullptr)
         {
             bound.targetInstanceID = bound.target->GetInstanceID();
@@ -970,7 +1250,7 @@ void Animation::Rebind()
     }
 }
 
-void Animation::SampleAndApply()
+bool Animation::SampleAndApply()
 {
     // Each distinct target once (a transform with several curves is checked once).
     for (const BoundTarget& target : m_Targets)
@@ -986,9 +1266,51 @@ void Animation::SampleAndApply()
     if ((m_DirtyMask & AnimationState::kDirtyLayer) != 0)
         SortStates();
     if (m_Bound.empty())
-        return;
+        return true;
+    m_PendingActivations.clear();
+    m_WrittenFieldObjects.clear();
     BlendAndWrite();
     ApplyAdditive();
+    if (!SendTransformChanges())
+        return false;
+    if (m_PendingActivations.empty() && m_WrittenFieldObjects.empty())
+        return true;
+    // Telling objects of their written fields and activation run script code (Awake, OnEnable),
+    // which may change or destroy anything: this comes last, with every object looked up again.
+    std::vector<int32_t> written;
+    written.swap(m_WrittenFieldObjects);
+    std::vector<std::pair<int32_t, bool>> activations;
+    activations.swap(m_PendingActivations);
+    const int32_t selfID = GetInstanceID();
+    constexpr int32_t kAwakeFromLoadAnimatedFields = 16;
+    for (int32_t instanceID : written)
+        if (Object* object = Object::IDToPointer(instanceID))
+            object->AwakeFromLoad(kAwakeFromLoadAnimatedFields);
+    for (const auto& [instanceID, active] : activations)
+    {
+        GameObject* gameObject = dynamic_cast<GameObject*>(Object::IDToPointer(instanceID));
+        if (gameObject != nullptr && gameObject->IsSelfActive() != active)
+            gameObject->SetActive(active);
+    }
+    return Object::IDToPointer(selfID) == this;
+}
+
+bool Animation::SendTransformChanges()
+{
+    if (m_AffectedTransforms.empty())
+        return true;
+    // The transforms were checked before the sample and no script ran since; the messages go to
+    // components, so each transform is looked up again before its turn.
+    const uint32_t bits = m_TransformChangedMask | (m_AnimatePhysics ? kTransformChangedAnimation : 0u);
+    std::vector<std::pair<Transform*, int32_t>> affected;
+    affected.reserve(m_AffectedTransforms.size());
+    for (Transform* transform : m_AffectedTransforms)
+        affected.emplace_back(transform, transform->GetInstanceID());
+    const int32_t selfID = GetInstanceID();
+    for (const auto& [transform, instanceID] : affected)
+        if (Object::IDToPointer(instanceID) == transform)
+            SendTransformChanged(*transform, bits);
+    return Object::IDToPointer(selfID) == this;
 }
 
 void Animation::BlendAndWrite()
@@ -1083,9 +1405,9 @@ void Animation::BlendAndWrite()
                 }
             Transform& transform = *static_cast<Transform*>(bound.target);
             if (bound.kind == kBindPosition)
-                SetLocalPosition(transform, value);
+                SetLocalPositionSilently(transform, value);
             else
-                SetLocalScale(transform, value);
+                SetLocalScaleSilently(transform, value);
             break;
         }
         case kBindRotation:
@@ -1104,11 +1426,12 @@ void Animation::BlendAndWrite()
                     sum += Dot(sum, q) < 0.0f ? q * -w : q * w;
                 }
             const float length = std::sqrt(Dot(sum, sum));
-            SetLocalRotation(*static_cast<Transform*>(bound.target),
-                             length < 1e-5f ? Quaternionf(0.0f, 0.0f, 0.0f, 1.0f) : sum * (1.0f / length));
+            SetLocalRotationSilently(*static_cast<Transform*>(bound.target),
+                                     length < 1e-5f ? Quaternionf(0.0f, 0.0f, 0.0f, 1.0f)
+                                                    : sum * (1.0f / length));
             break;
         }
-        case kBindActive:
+        default:
         {
             float value = 0.0f;
             for (size_t j = 0; j < stateCount; ++j)
@@ -1117,15 +1440,55 @@ void Animation::BlendAndWrite()
                     value += static_cast<AnimationCurve*>(pointers[j][curve])->EvaluateClamp(times[j]) *
                              weights[j] * scale;
                 }
-            GameObject& gameObject = *static_cast<GameObject*>(bound.target);
-            const bool active = std::fabs(value) > 0.001f;
-            if (gameObject.IsSelfActive() != active)
-                gameObject.SetActive(active);
+            WriteFloat(bound, value);
             break;
         }
-        default:
-            break;
         }
+    }
+}
+
+void Animation::WriteFloat(const BoundCurve& bound, float value)
+{
+    switch (bound.kind)
+    {
+    case kBindActive:
+        m_PendingActivations.emplace_back(bound.targetInstanceID, std::fabs(value) > 0.001f);
+        break;
+    case kBindMaterialFloat:
+    case kBindMaterialVector:
+    case kBindMaterialScaleOffset:
+    {
+        Renderer& renderer = *static_cast<Renderer*>(bound.target);
+        if (bound.materialIndex >= renderer.GetMaterialCount())
+            break;
+        Material* material = renderer.GetInstantiatedMaterial(bound.materialIndex);
+        if (material == nullptr)
+            break;
+        if (bound.kind == kBindMaterialFloat)
+            material->SetFloat(bound.propertyID, value);
+        else if (bound.kind == kBindMaterialVector)
+            material->SetColorComponent(bound.propertyID, bound.component, value);
+        else
+            material->SetTextureScaleOffsetComponent(bound.propertyID, bound.component, value);
+        break;
+    }
+    case kBindFloatField:
+    case kBindBoolField:
+    {
+        char* field = reinterpret_cast<char*>(bound.target) + bound.fieldOffset;
+        if (bound.kind == kBindFloatField)
+            std::memcpy(field, &value, sizeof(float));
+        else
+            *reinterpret_cast<bool*>(field) = std::fabs(value) > 0.001f;
+        if (m_WrittenFieldObjects.empty() || m_WrittenFieldObjects.back() != bound.targetInstanceID)
+            m_WrittenFieldObjects.push_back(bound.targetInstanceID);
+        break;
+    }
+    case kBindCustom:
+        bound.custom->SetFloatValue(bound.customCurve, value);
+        break;
+    default:
+        break;
     }
 }
 
@@ -1163,9 +1526,9 @@ void Animation::ApplyAdditive()
             if (any)
             {
                 if (bound.kind == kBindPosition)
-                    SetLocalPosition(transform, current);
+                    SetLocalPositionSilently(transform, current);
                 else
-                    SetLocalScale(transform, current);
+                    SetLocalScaleSilently(transform, current);
             }
             continue;
         }
@@ -1189,8 +1552,8 @@ void Animation::ApplyAdditive()
         if (any)
         {
             const float length = std::sqrt(Dot(current, current));
-            SetLocalRotation(transform, length < 1e-5f ? Quaternionf(0.0f, 0.0f, 0.0f, 1.0f)
-                                                       : current * (1.0f / length));
+            SetLocalRotationSilently(transform, length < 1e-5f ? Quaternionf(0.0f, 0.0f, 0.0f, 1.0f)
+                                                               : current * (1.0f / length));
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "Runtime/Animation/AnimationEvents.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/Object.h"
+#include "Runtime/Objects/PPtr.h"
 #include "Runtime/Transform/Transform.h"
 
 namespace
@@ -64,87 +65,88 @@ AnimationState::AnimationState() : m_Serial(g_NextStateSerial++) {}
 
 AnimationState::~AnimationState()
 {
-    m_Clip = nullptr;
+    ReleaseAnimationStateWrapper(*this);
+    SetClipPointer(nullptr);
     m_MixingTransforms.clear();
     m_ClipNode.Unlink();
 }
 
-void AnimationState::Init(const std::string& name, AnimationClip* clip, double currentTime, int32_t wrapMode,
-                          bool isClone)
+void AnimationState::Init(const std::string& stateName, AnimationClip* newClip, double currentTime,
+                          int32_t wrapMode, bool isClone)
 {
     SetFlag(kIsClone, isClone);
     SetFlag(kHasEvents, false);
     m_ClipNode.Unlink();
-    m_Clip = clip;
-    m_Name = name;
-    if (clip != nullptr)
+    SetClipPointer(newClip);
+    m_Name = stateName;
+    name = stateName.c_str();
+    if (newClip != nullptr)
     {
-        const std::pair<float, float> range = clip->GetRange();
-        m_RangeStart = range.first;
-        m_RangeStop = range.second;
-        clip->AddUser(m_ClipNode);
-        SetFlag(kHasEvents, !clip->m_Events.empty());
+        SetRange(newClip->GetRange());
+        newClip->AddUser(m_ClipNode);
+        SetFlag(kHasEvents, !newClip->m_Events.empty());
     }
-    m_BlendMode = 0;
-    m_Weight = 0.0f;
+    blendMode = 0;
+    weight = 0.0f;
     m_FadeOutLength = 0.0f;
     m_WrappedTime = 0.0f;
     m_EventIndex = -1;
-    m_Time = 0.0;
+    time = 0.0;
     m_LastUpdateStamp = currentTime;
-    m_Layer = 0;
-    m_Speed = 1.0f;
+    layer = 0;
+    speed = 1.0f;
     m_EffectiveSpeed = 1.0f;
-    m_Flags &= ~(kFading | kEnabled | kStopWhenFaded | kAutoDestroy | kAutoFadeOutStarted |
-                 kDeleteAtNextUpdate | kEventSeekMask);
+    enabled = false;
+    m_Flags &= ~(kFading | kStopWhenFaded | kAutoDestroy | kAutoFadeOutStarted | kDeleteAtNextUpdate |
+                 kEventSeekMask);
     SetSeek(kEventSeekNeeded);
     SetWrapMode(wrapMode);
-    m_Time = 0.0;
+    time = 0.0;
     m_WrappedTime = WrapAnimationTime(0.0f, m_RangeStart, m_RangeStop, m_WrapMode);
     SetSeek(kEventSeekNeeded);
-    m_DirtyMask = kDirtyRebind | kDirtyLayer;
+    changeMask = kDirtyRebind | kDirtyLayer;
 }
 
 void AnimationState::RecomputeStopTime()
 {
     const bool ends = m_WrapMode == 0 || m_WrapMode == 1;
     if (ends)
-        m_StopTime = m_Speed >= 0.0f ? m_RangeStop : m_RangeStart;
+        m_StopTime = speed >= 0.0f ? m_RangeStop : m_RangeStart;
     else
-        m_StopTime = m_Speed >= 0.0f ? std::numeric_limits<float>::infinity()
-                                     : -std::numeric_limits<float>::infinity();
+        m_StopTime =
+            speed >= 0.0f ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
 }
 
 void AnimationState::SetTime(double seconds)
 {
-    m_Time = seconds;
+    time = seconds;
     m_WrappedTime = WrapAnimationTime(static_cast<float>(seconds), m_RangeStart, m_RangeStop, m_WrapMode);
     SetSeek(kEventSeekNeeded);
 }
 
-void AnimationState::SetEnabled(bool enabled, double currentTime)
+void AnimationState::SetEnabled(bool enable, double currentTime)
 {
-    if (enabled && !GetEnabled())
+    if (enable && !GetEnabled())
         m_LastUpdateStamp = currentTime;
-    SetFlag(kEnabled, enabled);
+    enabled = enable;
 }
 
 void AnimationState::SetWrapMode(int32_t mode)
 {
     m_WrapMode = mode;
-    m_WrappedTime = WrapAnimationTime(static_cast<float>(m_Time), m_RangeStart, m_RangeStop, m_WrapMode);
+    m_WrappedTime = WrapAnimationTime(static_cast<float>(time), m_RangeStart, m_RangeStop, m_WrapMode);
     RecomputeStopTime();
 }
 
-void AnimationState::SetSpeed(float speed)
+void AnimationState::SetSpeed(float newSpeed)
 {
-    if (GetSeek() == kEventResting && speed != 0.0f)
+    if (GetSeek() == kEventResting && newSpeed != 0.0f)
     {
-        int direction = speed > 0.0f ? 1 : -1;
+        int direction = newSpeed > 0.0f ? 1 : -1;
         if (m_WrapMode == 4)
         {
             const float length = m_RangeStop - m_RangeStart;
-            double cycle = length > 0.0f ? (m_Time - m_RangeStart) / length : 0.0;
+            double cycle = length > 0.0f ? (time - m_RangeStart) / length : 0.0;
             const int64_t whole =
                 cycle >= 0.0 ? static_cast<int64_t>(cycle) : static_cast<int64_t>(cycle - 0.99999994);
             if ((whole & 1) != 0)
@@ -153,10 +155,10 @@ void AnimationState::SetSpeed(float speed)
         SetSeek(0);
         m_EventIndex += direction;
     }
-    else if (SpeedSign(speed) != SpeedSign(m_Speed))
+    else if (SpeedSign(newSpeed) != SpeedSign(speed))
         SetSeek(kEventSeekNeeded);
-    m_Speed = speed;
-    m_EffectiveSpeed = speed;
+    speed = newSpeed;
+    m_EffectiveSpeed = newSpeed;
     RecomputeStopTime();
 }
 
@@ -164,39 +166,39 @@ void AnimationState::Stop()
 {
     if (GetEnabled() && HasFlag(kAutoDestroy))
         m_Flags |= kDeleteAtNextUpdate;
-    m_Flags &= ~kEnabled;
-    m_Time = 0.0;
+    enabled = false;
+    time = 0.0;
     m_WrappedTime = WrapAnimationTime(0.0f, m_RangeStart, m_RangeStop, m_WrapMode);
-    m_Flags &= ~(kFading | kEnabled | kStopWhenFaded | kEventSeekMask);
+    m_Flags &= ~(kFading | kStopWhenFaded | kEventSeekMask);
     SetSeek(kEventSeekNeeded);
 }
 
 void AnimationState::FadeTo(float target, float length, bool stopWhenFaded)
 {
-    const float delta = target - m_Weight;
+    const float delta = target - weight;
     // Lengths of 0.001 s or less (as the caller's float) finish on the next fade step.
-    float speed = length > 0.001f ? delta / length : delta * 100000.0f;
+    float fadeSpeed = length > 0.001f ? delta / length : delta * 100000.0f;
     const bool sameTarget = HasFlag(kFading) && std::fabs(m_FadeTarget - target) <= 0.0001f;
-    if (sameTarget && std::fabs(m_FadeSpeed) > std::fabs(speed))
-        speed = m_FadeSpeed;
+    if (sameTarget && std::fabs(m_FadeSpeed) > std::fabs(fadeSpeed))
+        fadeSpeed = m_FadeSpeed;
     m_Flags &= ~(kFading | kStopWhenFaded | kAutoFadeOutStarted);
     m_Flags |= kFading;
     if (stopWhenFaded)
         m_Flags |= kStopWhenFaded;
-    if (std::fabs(speed) <= 0.0001f)
-        speed = 100000.0f;
-    m_FadeSpeed = speed;
+    if (std::fabs(fadeSpeed) <= 0.0001f)
+        fadeSpeed = 100000.0f;
+    m_FadeSpeed = fadeSpeed;
     m_FadeTarget = target;
 }
 
 bool AnimationState::UpdateFading(float deltaTime, bool immediate)
 {
-    m_Weight += m_FadeSpeed * deltaTime;
-    const bool finished = immediate || (m_FadeSpeed > 0.0f && m_Weight > m_FadeTarget) ||
-                          (m_FadeSpeed <= 0.0f && m_Weight < m_FadeTarget);
+    weight += m_FadeSpeed * deltaTime;
+    const bool finished = immediate || (m_FadeSpeed > 0.0f && weight > m_FadeTarget) ||
+                          (m_FadeSpeed <= 0.0f && weight < m_FadeTarget);
     if (!finished)
         return false;
-    m_Weight = m_FadeTarget;
+    weight = m_FadeTarget;
     m_Flags &= ~(kFading | kAutoFadeOutStarted);
     if (HasFlag(kStopWhenFaded))
     {
@@ -214,8 +216,8 @@ bool AnimationState::Update(double globalTime, Animation& owner)
     const float delta = dt * m_EffectiveSpeed;
     if (delta != 0.0f)
     {
-        const double oldTime = m_Time;
-        m_Time += delta;
+        const double oldTime = time;
+        time += delta;
         const float moved = m_WrappedTime + delta;
         float newWrapped = m_WrappedTime;
         bool known = true;
@@ -227,7 +229,7 @@ bool AnimationState::Update(double globalTime, Animation& owner)
         case 1:
         case 8:
             newWrapped =
-                m_Time >= m_RangeStop ? m_RangeStop : (m_Time < m_RangeStart ? m_RangeStart : float(m_Time));
+                time >= m_RangeStop ? m_RangeStop : (time < m_RangeStart ? m_RangeStart : float(time));
             break;
         case 2:
         {
@@ -237,14 +239,14 @@ bool AnimationState::Update(double globalTime, Animation& owner)
             {
                 const double length = double(m_RangeStop) - double(m_RangeStart);
                 newWrapped = length > 0.0
-                                 ? static_cast<float>(m_RangeStart + (m_Time - m_RangeStart) -
-                                                      length * std::floor((m_Time - m_RangeStart) / length))
+                                 ? static_cast<float>(m_RangeStart + (time - m_RangeStart) -
+                                                      length * std::floor((time - m_RangeStart) / length))
                                  : m_RangeStart;
             }
             break;
         }
         case 4:
-            newWrapped = PingPongTime(static_cast<float>(m_Time), m_RangeStart, m_RangeStop);
+            newWrapped = PingPongTime(static_cast<float>(time), m_RangeStart, m_RangeStop);
             break;
         default:
             LogMessage("Unknown wrapMode", 0, __FILE__, __LINE__, kLogModeError, owner.GetInstanceID());
@@ -273,8 +275,8 @@ bool AnimationState::Update(double globalTime, Animation& owner)
 
     if (!HasFlag(kAutoFadeOutStarted) && (m_WrapMode == 0 || m_WrapMode == 1))
     {
-        const double x = m_Speed >= 0.0f ? m_Time - (double(m_StopTime) - m_FadeOutLength)
-                                         : (double(m_StopTime) + m_FadeOutLength) - m_Time;
+        const double x = speed >= 0.0f ? time - (double(m_StopTime) - m_FadeOutLength)
+                                       : (double(m_StopTime) + m_FadeOutLength) - time;
         if (x > 0.0)
         {
             FadeTo(0.0f, m_FadeOutLength, true);
@@ -297,11 +299,11 @@ bool AnimationState::FireStepEvents(double oldTime, float newWrapped, Animation&
         return FireEvents(newWrapped, forward, owner, 0.0f, 0.0, false) != FireResult::kOwnerGone;
     case 1:
     case 8:
-        return FireEvents(static_cast<float>(m_Time), forward, owner, 0.0f, 0.0, false) !=
+        return FireEvents(static_cast<float>(time), forward, owner, 0.0f, 0.0, false) !=
                FireResult::kOwnerGone;
     case 2:
     {
-        const float moved = from + static_cast<float>(m_Time - oldTime);
+        const float moved = from + static_cast<float>(time - oldTime);
         if (moved >= m_RangeStart && moved < m_RangeStop)
             return FireEvents(newWrapped, forward, owner, 0.0f, 0.0, false) != FireResult::kOwnerGone;
         const int32_t eventCount = m_Clip != nullptr ? static_cast<int32_t>(m_Clip->m_Events.size()) : 0;
@@ -348,7 +350,7 @@ bool AnimationState::FireStepEvents(double oldTime, float newWrapped, Animation&
     {
         const float length = m_RangeStop - m_RangeStart;
         const int64_t oldCycle = PingPongCycle(oldTime, m_RangeStart, length);
-        const int64_t newCycle = PingPongCycle(m_Time, m_RangeStart, length);
+        const int64_t newCycle = PingPongCycle(time, m_RangeStart, length);
         const bool oldForward = ((oldCycle & 1) == 0) == forward;
         if (oldCycle == newCycle)
             return FireEvents(newWrapped, oldForward, owner, 0.0f, 0.0, false) != FireResult::kOwnerGone;
@@ -440,7 +442,7 @@ AnimationState::FireResult AnimationState::FireEvents(float toTime, bool forward
             if (m_WrappedTime == from)
             {
                 const double offset = double(t) - cycleStart;
-                m_Time = mirrored ? unwrappedBase - offset : unwrappedBase + offset;
+                time = mirrored ? unwrappedBase - offset : unwrappedBase + offset;
                 m_WrappedTime = t;
                 if (m_EffectiveSpeed == 0.0f)
                     SetSeek(kEventResting);
@@ -460,7 +462,7 @@ AnimationState::FireResult AnimationState::FireEvents(float toTime, bool forward
 void AnimationState::AddMixingTransform(Transform& transform, bool recursive)
 {
     m_MixingTransforms.emplace(transform.GetInstanceID(), recursive);
-    m_DirtyMask |= kDirtyRebind;
+    changeMask |= kDirtyRebind;
 }
 
 bool AnimationState::ShouldMixTransform(Transform& transform) const
@@ -475,8 +477,7 @@ bool AnimationState::ShouldMixTransform(Transform& transform) const
                 return true;
             continue;
         }
-        Object* object = Object::IDToPointer(id);
-        Transform* mixing = object != nullptr ? dynamic_cast<Transform*>(object) : nullptr;
+        Transform* mixing = PPtr<Transform>(id).Dereference();
         if (mixing == nullptr)
             continue;
         for (Transform* walk = &transform; walk != nullptr; walk = walk->GetParent())
@@ -486,19 +487,17 @@ bool AnimationState::ShouldMixTransform(Transform& transform) const
     return false;
 }
 
-void AnimationState::OnClipChanged(AnimationClip& clip)
+void AnimationState::OnClipChanged(AnimationClip& changed)
 {
-    const std::pair<float, float> range = clip.GetRange();
-    m_RangeStart = range.first;
-    m_RangeStop = range.second;
-    SetFlag(kHasEvents, !clip.m_Events.empty());
-    m_DirtyMask |= kDirtyRebind;
+    SetRange(changed.GetRange());
+    SetFlag(kHasEvents, !changed.m_Events.empty());
+    changeMask |= kDirtyRebind;
 }
 
 void AnimationState::OnClipDestroyed(AnimationClip&)
 {
-    m_Clip = nullptr;
+    SetClipPointer(nullptr);
     SetFlag(kHasEvents, false);
-    m_DirtyMask |= kDirtyRebind;
+    changeMask |= kDirtyRebind;
     m_ClipNode.Unlink();
 }

@@ -13,11 +13,18 @@
 // (removals during it only mark them), and FireEvents looks the owner up again by instance id
 // after every delivery and stops when it is gone.
 //
+// The script bindings read and write the head's fields (AnimationStateHead, the first base): the
+// weight, time, speed, layer, blend mode, change mask and enabled flag are the state's own; the
+// name, clip and length are copies the state keeps up to date. When the state dies, its managed
+// wrapper loses its native pointer (scripts then see a null state) and its handle is freed.
+//
 // Thread rules: main thread.
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Cil/Bindings/AnimationBindings.h"
 #include "Runtime/Memory/DynamicArray.h"
 
 class Animation;
@@ -26,7 +33,10 @@ class Transform;
 // Wrap a time into [start, stop) by the wrap mode (see the header comment).
 float WrapAnimationTime(float time, float start, float stop, int32_t wrapMode);
 
-class AnimationState final : public IAnimationClipUser
+// Clears the managed wrapper's native pointer and frees its handle (AnimationScripting.cpp).
+void ReleaseAnimationStateWrapper(AnimationStateHead& state);
+
+class AnimationState final : public AnimationStateHead, public IAnimationClipUser
 {
 public:
     enum Flags : uint32_t
@@ -56,7 +66,7 @@ public:
     AnimationState(const AnimationState&) = delete;
     AnimationState& operator=(const AnimationState&) = delete;
 
-    void Init(const std::string& name, AnimationClip* clip, double currentTime, int32_t wrapMode,
+    void Init(const std::string& stateName, AnimationClip* newClip, double currentTime, int32_t wrapMode,
               bool isClone);
 
     // Advances an enabled state to the global time; true when it stopped in this update.
@@ -64,11 +74,11 @@ public:
 
     void SetTime(double seconds);
     // Time over the range stop (computed in double), and the time of a fraction of the range stop.
-    float GetNormalizedTime() const { return static_cast<float>(m_Time / double(m_RangeStop)); }
+    float GetNormalizedTime() const { return static_cast<float>(time / double(m_RangeStop)); }
     void SetNormalizedTime(float fraction) { SetTime(double(fraction * m_RangeStop)); }
-    void SetEnabled(bool enabled, double currentTime);
+    void SetEnabled(bool enable, double currentTime);
     void SetWrapMode(int32_t mode);
-    void SetSpeed(float speed);
+    void SetSpeed(float newSpeed);
     void Stop();
     void FadeTo(float target, float length, bool stopWhenFaded);
     // One step of the running fade; true when the state stopped.
@@ -97,23 +107,25 @@ public:
     const std::string& GetParentName() const { return m_ParentName; }
     void SetParentName(const std::string& name) { m_ParentName = name; }
     AnimationClip* GetClip() const { return m_Clip; }
-    bool GetEnabled() const { return (m_Flags & kEnabled) != 0; }
-    double GetTime() const { return m_Time; }
+    // The state of a head the module handed out (every such head belongs to a state).
+    static AnimationState& FromHead(AnimationStateHead& head) { return static_cast<AnimationState&>(head); }
+    bool GetEnabled() const { return enabled; }
+    double GetTime() const { return time; }
     float GetWrappedTime() const { return m_WrappedTime; }
     void SetWrappedTime(float time) { m_WrappedTime = time; }
-    float GetWeight() const { return m_Weight; }
+    float GetWeight() const { return weight; }
     // The weight directly; a running fade continues from it.
-    void SetWeight(float weight) { m_Weight = weight; }
-    float GetSpeed() const { return m_Speed; }
-    int32_t GetLayer() const { return m_Layer; }
-    void SetLayer(int32_t layer)
+    void SetWeight(float newWeight) { weight = newWeight; }
+    float GetSpeed() const { return speed; }
+    int32_t GetLayer() const { return layer; }
+    void SetLayer(int32_t newLayer)
     {
-        m_Layer = layer;
-        m_DirtyMask |= kDirtyLayer;
+        layer = newLayer;
+        changeMask |= kDirtyLayer;
     }
     int32_t GetWrapMode() const { return m_WrapMode; }
-    int32_t GetBlendMode() const { return m_BlendMode; }
-    void SetBlendMode(int32_t mode) { m_BlendMode = mode; }
+    int32_t GetBlendMode() const { return blendMode; }
+    void SetBlendMode(int32_t mode) { blendMode = mode; }
     float GetRangeStart() const { return m_RangeStart; }
     float GetLength() const { return m_RangeStop; }
     float GetStopTime() const { return m_StopTime; }
@@ -123,19 +135,26 @@ public:
     float GetFadeSpeed() const { return m_FadeSpeed; }
     float GetFinalWrappedTime() const { return m_FinalWrappedTime; }
     void SetLastUpdateStamp(double time) { m_LastUpdateStamp = time; }
-    uint32_t GetFlags() const { return m_Flags; }
-    bool HasFlag(uint32_t flag) const { return (m_Flags & flag) != 0; }
-    void SetFlag(uint32_t flag, bool on) { m_Flags = on ? (m_Flags | flag) : (m_Flags & ~flag); }
+    // The flags with the enabled bit (kept in the head's `enabled`).
+    uint32_t GetFlags() const { return m_Flags | (enabled ? uint32_t(kEnabled) : 0u); }
+    bool HasFlag(uint32_t flag) const { return (GetFlags() & flag) != 0; }
+    void SetFlag(uint32_t flag, bool on)
+    {
+        if ((flag & kEnabled) != 0)
+            enabled = on;
+        flag &= ~uint32_t(kEnabled);
+        m_Flags = on ? (m_Flags | flag) : (m_Flags & ~flag);
+    }
     void ClearFading() { m_Flags &= ~(kFading | kStopWhenFaded | kAutoFadeOutStarted); }
     int32_t GetEventIndex() const { return m_EventIndex; }
     // The state's dirty mask, cleared.
     uint32_t TakeDirtyMask()
     {
-        const uint32_t mask = m_DirtyMask;
-        m_DirtyMask = 0;
+        const uint32_t mask = changeMask;
+        changeMask = 0;
         return mask;
     }
-    void ClearDirtyMask() { m_DirtyMask = 0; }
+    void ClearDirtyMask() { changeMask = 0; }
     float GetSavedWeight() const { return m_SavedWeight; }
     void SetSavedWeight(float weight) { m_SavedWeight = weight; }
     // A process-unique number: handlers' changes are checked against it.
@@ -152,25 +171,30 @@ private:
     void SetSeek(uint32_t seekState) { m_Flags = (m_Flags & ~kEventSeekMask) | seekState; }
     uint32_t GetSeek() const { return m_Flags & kEventSeekMask; }
     void RecomputeStopTime();
+    void SetClipPointer(AnimationClip* newClip)
+    {
+        m_Clip = newClip;
+        clip = newClip;
+    }
+    void SetRange(std::pair<float, float> range)
+    {
+        m_RangeStart = range.first;
+        m_RangeStop = range.second;
+        length = range.second;
+    }
     void UnlinkClip();
     // Fires the events of a time step by wrap mode; false when the owner went away.
     bool FireStepEvents(double oldTime, float newWrapped, Animation& owner);
 
-    float m_Weight = 0.0f;
     float m_WrappedTime = 0.0f;
-    double m_Time = 0.0;
     double m_LastUpdateStamp = 0.0;
-    int32_t m_Layer = 0;
-    float m_Speed = 1.0f;
     float m_EffectiveSpeed = 1.0f;
     float m_StopTime = 0.0f;
     float m_FadeOutLength = 0.0f;
     float m_FadeTarget = 0.0f;
     uint32_t m_Flags = 0;
     int32_t m_EventIndex = -1;
-    uint32_t m_DirtyMask = 0;
     int32_t m_WrapMode = 0;
-    int32_t m_BlendMode = 0;
     float m_FadeSpeed = 0.0f;
     float m_FinalWrappedTime = 0.0f;
     float m_SavedWeight = 0.0f;

@@ -219,7 +219,7 @@ struct EngineServices
 
     // ---- Script bindings (Cil, Bindings/AnimationBindings.h and Bindings/AudioBindings.h) ----
     // The legacy animation, animator and playable operations.
-    // Provider: the animation module (none in this program; tests). Consumers: Cil.
+    // Provider: the animation module (object-model level). Consumers: Cil.
     IAnimationScripting* animationScripting = nullptr;
     // The audio source and clip operations and the mixer's rate.
     // Provider: the audio module's sources (none in this program; tests). Consumers: Cil.
@@ -360,9 +360,11 @@ struct EngineServices
     // the feature while the slot is null. At shutdown the module frees the object under its own
     // memory label and clears the slot. The slots do not own what they point at.
     // The animation module: bindings of animated properties (AnimationInterface.h).
-    // Provider: none in this program (tests: FakeAnimation). Consumers: Graphics, Meshes.
+    // Provider: the animation module (at its class registration). Consumers: Graphics, Meshes.
     IAnimation* animation = nullptr;
-    // Provider: none in this program. Consumers: none.
+    // The legacy animation states as network records (AnimationInterface.h). Provider: the
+    // animation module (the Animation class's start-up). Consumers: none (legacy networking runs
+    // disconnected).
     IAnimationStateNetworkProvider* animationStateNetworkProvider = nullptr;
     // The audio module (AudioInterface.h): its hooks, the shut-down and single-mode scene loads.
     // Provider: Audio (Services). Consumers: SceneLoading.

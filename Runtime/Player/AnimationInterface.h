@@ -56,3 +56,29 @@ public:
     // The skinning-matrix job (its user data a SkeletonPoseJobData), or null.
     virtual SkinningMatrixJobFunction GetSkinningMatrixJob() const { return nullptr; }
 };
+
+// What legacy networking asks of the animation module through its slot
+// (GetIAnimationStateNetworkProvider): the states of a legacy Animation component as records of 12
+// bytes, {enabled (0 or 1), 3 bytes the reader leaves as they were, weight, time in seconds}, in
+// the component's state order. Each operation builds the component's states first when needed;
+// a count above the state count is cut to it, a negative one does nothing.
+struct AnimationStateNetworkRecord
+{
+    uint8_t enabled;
+    uint8_t padding[3];
+    float weight;
+    float time;
+};
+static_assert(sizeof(AnimationStateNetworkRecord) == 12);
+
+class IAnimationStateNetworkProvider
+{
+public:
+    virtual ~IAnimationStateNetworkProvider() = default;
+    virtual int32_t GetStateCount(Object& animation) = 0;
+    // Writes the enabled byte, the weight and the time of each record; the padding is not written.
+    virtual void ReadStates(Object& animation, AnimationStateNetworkRecord* destination, int32_t count) = 0;
+    // Per record: enables or disables the state, stores the weight and sets the time (the wrapped
+    // time follows and the events seek again).
+    virtual void WriteStates(Object& animation, const AnimationStateNetworkRecord* source, int32_t count) = 0;
+};

@@ -112,6 +112,37 @@ constexpr const char* kSkinnedCylinderBoneNames[2] = {"Bone0", "Bone1"};
 constexpr const char* kSkinnedCylinderShapeName = "Widen";
 bool MakeSkinnedCylinderScene(Shader* forwardLitShader, LitCubeScene& out);
 
+// The game character's placeholder rig: a root "Character" with the bones "Hips" -> "Spine" ->
+// "Head", and a legacy Animation component (not playing automatically) on the root holding three
+// legacy clips at 30 frames per second, each with one event:
+//   "run"  loops over 1 s: the hips bob (y 1 -> 1.1 -> 1 at 0, 0.5, 1 s) and move forward (z 0 ->
+//          2), the spine turns about y and back; event kCharacterFootstepEvent at 0.5 s.
+//   "jump" plays once over 0.6 s: the hips rise from 1 to 1.6 at 0.3 s and land at 1.2; event
+//          kCharacterApexEvent at 0.3 s.
+//   "roll" plays once over 0.8 s: the hips drop to 0.5 and the spine turns about x (Euler degrees
+//          0 -> 180 -> 360); event kCharacterRollEvent at 0.4 s with float parameter 0.4.
+// Keys are linear. Destroyed with DestroyCharacterRig.
+constexpr const char* kCharacterFootstepEvent = "OnFootstep";
+constexpr const char* kCharacterApexEvent = "OnJumpApex";
+constexpr const char* kCharacterRollEvent = "OnRollEvent";
+class Animation;
+class AnimationClip;
+class Transform;
+struct CharacterRig
+{
+    GameObject* root = nullptr;
+    Transform* hips = nullptr;
+    Transform* spine = nullptr;
+    Transform* head = nullptr;
+    Animation* animation = nullptr;
+    AnimationClip* run = nullptr;
+    AnimationClip* jump = nullptr;
+    AnimationClip* roll = nullptr;
+};
+// False (logged) when a class is missing.
+bool MakeCharacterRig(CharacterRig& out);
+void DestroyCharacterRig(CharacterRig& rig);
+
 // The reflection room: six walls (boxes of the cube mesh, 0.2 thick) around the origin at
 // +-kReflectionRoomHalfSize, each of one colour of the solid colour shader (+X red, -X green, +Y blue,
 // -Y yellow, +Z magenta, -Z cyan), and a white marker box in the +X wall's upper +Z corner. The

@@ -1,7 +1,9 @@
 // The destruction stress test: a small scene (a camera with an image filter, a light, a parent
-// with two mesh renderers below it, one of them nested a level deeper) with a script on every game
-// object (EngineTests.Wrecker, Managed/StressScripts.decl). Every engine message handler, every
-// step of the script's coroutine and its message receiver hand their call to the test, which does
+// with two mesh renderers below it, one of them nested a level deeper, and a legacy animation on
+// the parent moving its children and firing events) with a script on every game object
+// (EngineTests.Wrecker, Managed/StressScripts.decl). Every engine message handler, every step of
+// the script's coroutine, its message receiver and its animation event method hand their call to
+// the test, which does
 // what the case's mode says through the script API: destroy (later or at once) the behaviour, its
 // game object, its parent, the camera, a renderer or another scene object, start a coroutine,
 // disable the behaviour or deactivate its game object. Each (mode, call) pair runs the scene for a
@@ -17,6 +19,8 @@
 #include "Libraries/libqorv/gc/GarbageCollector.h"
 #include "Managed/VexelEngine/Tests/EngineScriptsTest.h"
 #include "Managed/VexelEngine/Tests/Managed/StressScripts.h"
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Cil/CilBehaviour.h"
@@ -24,6 +28,7 @@
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingMessages.h"
 #include "Runtime/Cil/ScriptingObjects.h"
+#include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RenderTextureFormat.h"
@@ -65,6 +70,7 @@ const char* const kCalls[] = {"Awake",
                               "OnBecameInvisible",
                               "OnRenderImage",
                               "Receive",
+                              "OnAnimationEvent",
                               "MoveNext",
                               "OnDisable",
                               "OnDestroy"};
@@ -213,6 +219,7 @@ protected:
         GameObject* light = Make("Light", nullptr, Vector3f(0, 5, 0), "Light");
         m_LightObjectID = light->GetInstanceID();
         GameObject* parent = Make("Parent", nullptr, Vector3f(0, 0, 0));
+        const int32_t parentID = parent->GetInstanceID();
         GameObject* meshA = Make("MeshA", parent, Vector3f(-1, 0, 0), "MeshFilter", "MeshRenderer");
         m_RendererID = meshA->QueryComponent<Renderer>()->GetInstanceID();
         GameObject* nest = Make("Nest", parent, Vector3f(1, 0, 0));
@@ -222,6 +229,41 @@ protected:
         for (int32_t id : made)
             if (Object* gameObject = Object::IDToPointer(id))
                 Call<QorvObject*>(m_AddComponent, Wrap(gameObject), TypeOf(TestClass("Wrecker")));
+        // The scripts' Awake may have destroyed the parent.
+        if (GameObject* live = LiveObjectOfID<GameObject>(parentID))
+            AddParentAnimation(*live);
+    }
+    // A looping legacy clip on the parent moving both children, with an event every 0.02 s.
+    void AddParentAnimation(GameObject& parent)
+    {
+        auto* clip = static_cast<AnimationClip*>(
+            Object::Produce(AnimationClip::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        clip->SetName("sway");
+        clip->m_Legacy = true;
+        clip->m_WrapMode = 2;
+        for (const char* path : {"MeshA", "Nest"})
+        {
+            Vector3Curve curve;
+            curve.path = path;
+            curve.curve.AddKey(KeyframeTpl<Vector3f>(0.0f, Vector3f(0, 0, 0)));
+            curve.curve.AddKey(KeyframeTpl<Vector3f>(0.1f, Vector3f(0, 1, 0)));
+            clip->m_PositionCurves.push_back(curve);
+        }
+        for (float time : {0.01f, 0.03f, 0.05f, 0.07f, 0.09f})
+        {
+            AnimationEvent event;
+            event.time = time;
+            event.functionName = "OnAnimationEvent";
+            clip->AddEvent(event);
+        }
+        clip->NotifyUsers();
+        m_ClipID = clip->GetInstanceID();
+        auto* animation = static_cast<Animation*>(AddComponentUnchecked(parent, ClassID::Animation));
+        ASSERT_NE(animation, nullptr);
+        animation->m_PlayAutomatically = false;
+        animation->m_Animations.push_back(PPtr<AnimationClip>(m_ClipID));
+        animation->Play("sway");
+        animation->GetState("sway")->SetLastUpdateStamp(m_Clocks.time);
     }
     void DestroyScene()
     {
@@ -236,6 +278,8 @@ protected:
         for (int32_t id : m_Scene)
             DestroyObjectImmediate(LiveObjectOfID<GameObject>(id));
         m_Scene.clear();
+        DestroyObjectImmediate(Object::IDToPointer(m_ClipID));
+        m_ClipID = 0;
         m_Delayed->Clear();
         // The pool keeps the frames' temporaries for reuse; none may still be in use.
         GetTempBufferManager()->GarbageCollect(0);
@@ -254,6 +298,7 @@ protected:
         m_Delayed->Update(DelayedCallManager::kRunFixedFrameRate);
         GetBehaviourManager().Update();
         m_Delayed->Update(DelayedCallManager::kRunDynamicFrameRate);
+        UpdateLegacyAnimations(m_Clocks.time, false);
         GetLateBehaviourManager().Update();
         // Messages by name to every game object still there, and down every hierarchy.
         const std::vector<int32_t> scene = m_Scene;
@@ -387,6 +432,7 @@ protected:
     int32_t m_LightObjectID = 0;
     int32_t m_RendererID = 0;
     int32_t m_OtherObjectID = 0;
+    int32_t m_ClipID = 0;
     const Mode* m_Mode = nullptr;
     const char* m_Call = "";
     int m_Actions = 0;

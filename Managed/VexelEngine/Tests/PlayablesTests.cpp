@@ -8,7 +8,7 @@
 #include "Libraries/libqorv/vm/Class.h"
 #include "Managed/VexelEngine/Tests/FakeModuleTest.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
-#include "TestSupport/Bindings/FakeAnimationScripting.h"
+#include "TestSupport/Bindings/FakeAnimatorScripting.h"
 #include "TestSupport/LogCapture.h"
 #include "EngineTests/PlayableSequence.h"
 #include "EngineTests/PlayableSequenceEnumerator.h"
@@ -26,10 +26,10 @@ constexpr const char* kDefault =
     "System.InvalidOperationException: This playable is invalid. To create a valid "
     "playable, please use the Create method for your playable type";
 
-class PlayablesApi : public FakeModuleTest<FakeAnimationScripting>
+class PlayablesApi : public FakeModuleTest<FakeAnimatorScripting>
 {
 protected:
-    PlayablesApi() : FakeModuleTest(&RegisterFakeAnimationClasses) {}
+    PlayablesApi() : FakeModuleTest(&RegisterFakeAnimatorClasses) {}
 
     static PlayableHandle Mixer()
     {

@@ -1,6 +1,12 @@
 #include "Runtime/Animation/Tests/LegacyAnimationTestSupport.h"
 #include "Runtime/Engine/ClassIDs.h"
+#include <string>
 #include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/AnimationBinding.h"
+#include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Player/AnimationInterface.h"
+#include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/ObjectRegistration.h"
 #include "Runtime/Serialize/Serialize.h"
@@ -15,13 +21,103 @@ template <class TransferFunction> void ScriptStub::Transfer(TransferFunction& tr
 }
 SK_IMPLEMENT_OBJECT_SERIALIZE(ScriptStub)
 
+template <class TransferFunction> void AnimatedFloat::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}
+SK_IMPLEMENT_OBJECT_SERIALIZE(AnimatedFloat)
+
+template <class TransferFunction> void ActivationProbe::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}
+SK_IMPLEMENT_OBJECT_SERIALIZE(ActivationProbe)
+
+template <class TransferFunction> void FieldThing::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Speed, "m_Speed");
+    transfer.Transfer(m_Flag, "m_Flag");
+    transfer.Align();
+    transfer.Transfer(m_Count, "m_Count");
+}
+SK_IMPLEMENT_OBJECT_SERIALIZE(FieldThing)
+
+template <class TransferFunction> void TransformChangeListener::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}
+SK_IMPLEMENT_OBJECT_SERIALIZE(TransformChangeListener)
+
+void TransformChangeListener::InitializeClass()
+{
+    GetMessageHandler().RegisterMessageCallback(
+        *GetTypeStatic(), kOnTransformChanged,
+        [](Object* receiver, int32_t, MessageData& data)
+        { static_cast<TransformChangeListener*>(receiver)->changes.push_back(int32_t(data.data)); },
+        &TypeContainer<int>::rtti);
+}
+
 namespace
 {
+// Binds "m_Value" (attribute 7) of an AnimatedFloat as a float.
+class AnimatedFloatBinding final : public IAnimationBinding
+{
+public:
+    float GetFloatValue(const BoundCurve& curve) const override
+    {
+        return static_cast<AnimatedFloat*>(curve.targetObject)->value;
+    }
+    void SetFloatValue(const BoundCurve& curve, float value) const override
+    {
+        auto* target = static_cast<AnimatedFloat*>(curve.targetObject);
+        target->value = value;
+        ++target->writes;
+    }
+    void SetPPtrValue(const BoundCurve&, int32_t) const override {}
+    int32_t GetPPtrValue(const BoundCurve&) const override { return 0; }
+    int32_t GenerateBinding(const char* attribute, bool isPPtrCurve, GenericBinding& out) const override
+    {
+        if (isPPtrCurve || std::string(attribute) != "m_Value")
+            return 0;
+        out.attribute = 7;
+        return 1;
+    }
+    int32_t BindValue(Object& target, const GenericBinding& binding, int32_t& outIndex) const override
+    {
+        if (dynamic_cast<AnimatedFloat*>(&target) == nullptr || binding.attribute != 7)
+            return -1;
+        outIndex = 0;
+        return 100002;
+    }
+    void GetAnimatableProperties(Object&, AnimationBindingInfo&) const override {}
+    void GetBindingInfo(const GenericBinding&, AnimationBindingInfo&) const override {}
+};
+AnimatedFloatBinding s_AnimatedFloatBinding;
+
 void RegisterLegacyAnimationTestClasses()
 {
     RegisterObjectClass<ScriptStub>(ClassID::CilBehaviour, {});
+    RegisterObjectClass<ActivationProbe>(kActivationProbeClassID);
+    RegisterObjectClass<FieldThing>(kFieldThingClassID);
+    RegisterObjectClass<TransformChangeListener>(kTransformChangeListenerClassID,
+                                                 {&TransformChangeListener::InitializeClass});
+    RegisterObjectClass<AnimatedFloat>(
+        kAnimatedFloatClassID, {&AnimatedFloat::InitializeClass, nullptr, &AnimatedFloat::CleanupClass});
 }
 } // namespace
+
+void AnimatedFloat::InitializeClass()
+{
+    if (IAnimation* animation = GetIAnimation())
+        animation->RegisterBinding(kAnimatedFloatClassID, 1, &s_AnimatedFloatBinding);
+}
+
+void AnimatedFloat::CleanupClass()
+{
+    if (IAnimation* animation = GetIAnimation())
+        animation->UnregisterBinding(kAnimatedFloatClassID, 1);
+}
 
 FakeEventScripting::FakeEventScripting() : m_Previous(SetAnimationEventScripting(this)) {}
 
@@ -142,6 +238,24 @@ void LegacyAnimationTest::AddEvent(AnimationClip& clip, float time, const char* 
     event.functionName = function;
     event.floatParameter = floatParameter;
     clip.AddEvent(event);
+}
+
+void LegacyAnimationTest::AddFloatCurve(AnimationClip& clip, const char* path, int32_t classID,
+                                        const char* attribute, float from, float to, float length)
+{
+    FloatCurve curve;
+    curve.path = path;
+    curve.classID = classID;
+    curve.attribute = attribute;
+    const float slope = (to - from) / length;
+    KeyframeTpl<float> first(0.0f, from);
+    first.inSlope = first.outSlope = slope;
+    KeyframeTpl<float> last(length, to);
+    last.inSlope = last.outSlope = slope;
+    curve.curve.AddKey(first);
+    curve.curve.AddKey(last);
+    clip.m_FloatCurves.push_back(curve);
+    clip.NotifyUsers();
 }
 
 ScriptStub& LegacyAnimationTest::AddScript(GameObject& gameObject)

@@ -16,6 +16,7 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationEvents.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Objects/Behaviour.h"
@@ -38,6 +39,67 @@ public:
     ScriptStub(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
     std::map<std::string, ScriptMethod> methods;
 };
+
+// A component with one float a registered binding animates: attribute "m_Value" on class
+// kAnimatedFloatClassID (the binding is registered for the class at class start-up).
+constexpr int32_t kAnimatedFloatClassID = ClassID::FirstTest + 41;
+class AnimatedFloat : public Behaviour
+{
+    SK_DECLARE_OBJECT_CLASS(AnimatedFloat, Behaviour)
+public:
+    AnimatedFloat(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+    static void InitializeClass();
+    static void CleanupClass();
+    float value = 0.0f;
+    int writes = 0;
+};
+
+// A behaviour that runs `onActivate` when its game object becomes active (as a script's OnEnable
+// would run script code).
+class ActivationProbe : public Behaviour
+{
+    SK_DECLARE_OBJECT_CLASS(ActivationProbe, Behaviour)
+public:
+    ActivationProbe(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+    void AddToManager() override
+    {
+        if (onActivate)
+            onActivate();
+    }
+    std::function<void()> onActivate;
+};
+constexpr int32_t kActivationProbeClassID = ClassID::FirstTest + 42;
+
+// A component whose stored fields curves animate through its type tree: "m_Speed" (float),
+// "m_Flag" (bool), "m_Count" (int, not animatable); it counts AwakeFromLoad calls of mode 16.
+class FieldThing : public Behaviour
+{
+    SK_DECLARE_OBJECT_CLASS(FieldThing, Behaviour)
+public:
+    FieldThing(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+    void AwakeFromLoad(int32_t mode) override
+    {
+        Super::AwakeFromLoad(mode);
+        if (mode == 16)
+            ++animatedAwakes;
+    }
+    float m_Speed = 0.0f;
+    bool m_Flag = false;
+    int32_t m_Count = 0;
+    int animatedAwakes = 0;
+};
+constexpr int32_t kFieldThingClassID = ClassID::FirstTest + 43;
+
+// A component that records the bits of every "OnTransformChanged" its game object receives.
+class TransformChangeListener : public Vexel::Component
+{
+    SK_DECLARE_OBJECT_CLASS(TransformChangeListener, Vexel::Component)
+public:
+    TransformChangeListener(MemLabelId label, ObjectCreationMode mode) : Vexel::Component(label, mode) {}
+    static void InitializeClass();
+    std::vector<int32_t> changes;
+};
+constexpr int32_t kTransformChangeListenerClassID = ClassID::FirstTest + 44;
 
 struct EventCall
 {
@@ -79,6 +141,9 @@ protected:
     void AddRotationCurve(AnimationClip& clip, const char* path, const Quaternionf& from,
                           const Quaternionf& to, float length = 1.0f);
     void AddEvent(AnimationClip& clip, float time, const char* function, float floatParameter = 0.0f);
+    // A linear float curve of (path, class, attribute) from `from` at 0 to `to` at `length`.
+    void AddFloatCurve(AnimationClip& clip, const char* path, int32_t classID, const char* attribute,
+                       float from, float to, float length = 1.0f);
     GameObject& MakeChild(const char* name, Transform& parent);
     ScriptStub& AddScript(GameObject& gameObject);
     Animation& AddAnimation(GameObject& gameObject, const std::vector<AnimationClip*>& clips);

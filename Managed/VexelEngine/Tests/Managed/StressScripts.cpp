@@ -56,6 +56,11 @@ extern "C" void EngineTests_Wrecker_OnDisable(EngineTests_Wrecker_t* self, const
     Run("OnDisable", &self->object);
 }
 
+extern "C" void EngineTests_Wrecker_OnAnimationEvent(EngineTests_Wrecker_t* self, const QorvMethod*)
+{
+    Run("OnAnimationEvent", &self->object);
+}
+
 extern "C" void EngineTests_Wrecker_OnDestroy(EngineTests_Wrecker_t* self, const QorvMethod*)
 {
     Run("OnDestroy", &self->object);

@@ -27,3 +27,9 @@ std::vector<QorvArray*>& PCMReadArrays();
 
 // What LayoutWindow.Contents runs for the window id (GUIScripts.cpp).
 std::function<void(int32_t windowID)>& LayoutWindowContents();
+
+// What the EventReceiver methods were called with, in order: "Step", "Hit 0.5", "Count 3",
+// "Say text", "Wrap 2", "Got ...", "Take transform", "Two 1 2" (AnimationScripts.cpp).
+std::vector<std::string>& AnimationEventAnswers();
+// Runs after each EventReceiver method recorded its call, with the recorded text.
+std::function<void(const std::string&)>& AnimationEventHook();

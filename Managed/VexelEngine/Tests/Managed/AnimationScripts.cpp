@@ -1,0 +1,104 @@
+// Bodies of EngineTests.EventReceiver (AnimationScripts.decl): each records its call.
+#include <cstdio>
+#include <string>
+#include "EngineTests/AnimationScripts.usages.h"
+#include "EngineTests/EventReceiver.h"
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/VexelEngine/Tests/Managed/TestScripts.h"
+#include "VexelEngine/AnimationEvent.h"
+#include "VexelEngine/AnimationState.h"
+#include "VexelEngine/Transform.h"
+
+std::vector<std::string>& AnimationEventAnswers()
+{
+    static std::vector<std::string> answers;
+    return answers;
+}
+
+std::function<void(const std::string&)>& AnimationEventHook()
+{
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
+
+namespace
+{
+std::string Text(const QorvString* string)
+{
+    if (string == nullptr)
+        return "null";
+    std::string out;
+    for (int32_t i = 0; i < string->length; ++i)
+        out += char(string->chars[i]);
+    return out;
+}
+
+std::string Number(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%g", value);
+    return text;
+}
+
+void Record(const std::string& call)
+{
+    AnimationEventAnswers().push_back(call);
+    if (AnimationEventHook())
+        AnimationEventHook()(call);
+}
+} // namespace
+
+extern "C" void EngineTests_EventReceiver_Step(EngineTests_EventReceiver_t*, const QorvMethod*)
+{
+    Record("Step");
+}
+
+extern "C" void EngineTests_EventReceiver_Hit(EngineTests_EventReceiver_t*, float amount, const QorvMethod*)
+{
+    Record("Hit " + Number(amount));
+}
+
+extern "C" void EngineTests_EventReceiver_Count(EngineTests_EventReceiver_t*, int32_t value,
+                                                const QorvMethod*)
+{
+    Record("Count " + std::to_string(value));
+}
+
+extern "C" void EngineTests_EventReceiver_Say(EngineTests_EventReceiver_t*, QorvString* text,
+                                              const QorvMethod*)
+{
+    Record("Say " + Text(text));
+}
+
+extern "C" void EngineTests_EventReceiver_Wrap(EngineTests_EventReceiver_t*, int32_t mode, const QorvMethod*)
+{
+    Record("Wrap " + std::to_string(mode));
+}
+
+// "Got <function> <time> <data> <float> <int> source <source> state <state's native pointer set>".
+extern "C" void EngineTests_EventReceiver_Got(EngineTests_EventReceiver_t*, VexelEngine_AnimationEvent_t* evt,
+                                              const QorvMethod*)
+{
+    if (evt == nullptr)
+    {
+        Record("Got null");
+        return;
+    }
+    const bool state = evt->m_StateSender != nullptr && evt->m_StateSender->m_Ptr != 0;
+    Record("Got " + Text(evt->m_FunctionName) + " " + Number(evt->m_Time) + " " +
+           Text(evt->m_StringParameter) + " " + Number(evt->m_FloatParameter) + " " +
+           std::to_string(evt->m_IntParameter) + " source " + std::to_string(evt->m_Source) + " state " +
+           (state ? "yes" : "no"));
+}
+
+extern "C" void EngineTests_EventReceiver_Take(EngineTests_EventReceiver_t*, VexelEngine_Transform_t* target,
+                                               const QorvMethod*)
+{
+    Record(std::string("Take ") + (target != nullptr ? "transform" : "null"));
+}
+
+extern "C" void EngineTests_EventReceiver_Two(EngineTests_EventReceiver_t*, int32_t first, int32_t second,
+                                              const QorvMethod*)
+{
+    Record("Two " + std::to_string(first) + " " + std::to_string(second));
+}

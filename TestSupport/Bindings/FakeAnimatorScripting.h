@@ -1,0 +1,105 @@
+#pragma once
+// A stand-in of the parts of the animation module that are not built: the Animator (a stand-in
+// engine class at the Animator's id, registered with RegisterFakeAnimatorClasses, the extra classes
+// of the test engine, holding what the bindings ask for) and the director's playable graph (a small
+// graph of playables). The legacy component, its states and clips are the module's own: the fake
+// derives from the module's scripting operations and answers only the animator and playable ones,
+// recording each call. Installed in EngineServices::animationScripting for the fake's lifetime.
+//
+//   FakeAnimatorScripting animation;
+//   FakeAnimator& animator = animation.NewAnimator();
+//   ... call the managed API ...
+//   EXPECT_EQ(animation.calls.back(), "SetFloat 12345 1.5");
+//
+// Main thread only.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+#include "Runtime/Animation/AnimationScripting.h"
+#include "Runtime/Cil/Bindings/AnimationBindings.h"
+#include "Runtime/Cil/Bindings/PlayableHandle.h"
+#include "Runtime/Engine/EngineServices.h"
+#include "Runtime/Objects/Behaviour.h"
+
+namespace FakeAnimatorClasses
+{
+class Animator : public Behaviour
+{
+    SK_DECLARE_OBJECT_CLASS(Animator, Behaviour)
+public:
+    Animator(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+    bool hasController = true;
+    // The current state of each layer.
+    std::vector<AnimatorStateInfoWords> layers;
+
+protected:
+    ~Animator() override = default;
+};
+} // namespace FakeAnimatorClasses
+
+using FakeAnimator = FakeAnimatorClasses::Animator;
+
+// Registers the Animator stand-in at its engine id.
+void RegisterFakeAnimatorClasses();
+
+// A playable of the fake director: the generic mixer, or a test kind that answers IsOfClass for
+// one managed class.
+class FakePlayable : public Playable
+{
+public:
+    explicit FakePlayable(int32_t kind) : kind(kind) {}
+    bool IsOfClass(const void* managedClass) const override { return managedClass == castClass; }
+    int32_t kind;
+    const void* castClass = nullptr;
+};
+
+class FakeAnimatorScripting : public AnimationModuleScripting
+{
+public:
+    FakeAnimatorScripting();
+    ~FakeAnimatorScripting() override;
+    FakeAnimatorScripting(const FakeAnimatorScripting&) = delete;
+    FakeAnimatorScripting& operator=(const FakeAnimatorScripting&) = delete;
+
+    // A new engine object of the stand-in class (it lives until the test engine stops).
+    FakeAnimator& NewAnimator();
+
+    // The playable behind a handle the fake made, and a new playable of any kind with its handle (its
+    // node is made on the first handle request).
+    FakePlayable* PlayableOf(const PlayableHandle& handle) const;
+    PlayableHandle NewPlayable(int32_t kind, uint32_t flags = 0);
+
+    // Every animator and playable operation the bindings called, as "<operation> <arguments>".
+    std::vector<std::string> calls;
+    // What the animator's parameter calls answer.
+    AnimatorParameterResult parameterResult = kParameterOk;
+    bool boolParameter = true;
+
+    bool GetAnimatorStateInfo(Object& animator, int32_t layer, int32_t which,
+                              AnimatorStateInfoWords& result) override;
+    void SetAnimatorSpeed(Object& animator, float speed) override;
+    void StopPlayback(Object& animator) override;
+    void PlayAnimator(Object& animator, int32_t layer, int32_t stateHash, float normalizedTime,
+                      int32_t option1, int32_t option2) override;
+    void UpdateAnimator(Object& animator, float deltaTime) override;
+    AnimatorParameterResult SetFloat(Object& animator, int32_t id, float value) override;
+    AnimatorParameterResult SetBool(Object& animator, int32_t id, bool value) override;
+    AnimatorParameterResult GetBool(Object& animator, int32_t id, bool& value) override;
+
+    PlayableHandle GetHandle(Playable& playable) override;
+    PlayableHandle CreatePlayable(int32_t kind) override;
+    void DestroyPlayable(Playable& playable) override;
+    bool Connect(Playable* source, Playable& target, int32_t sourceOutputPort,
+                 int32_t targetInputPort) override;
+    void Disconnect(Playable& target, int32_t inputPort) override;
+    void SetInputWeight(Playable& playable, int32_t index, float weight) override;
+
+private:
+    void Record(const std::string& call) { calls.push_back(call); }
+
+    // Nodes outlive their playables, so stale handles stay readable.
+    std::vector<std::unique_ptr<PlayableHandleNode>> m_Nodes;
+    std::vector<std::unique_ptr<FakePlayable>> m_Playables;
+    ScopedEngineService<IAnimationScripting*> m_Slot;
+};

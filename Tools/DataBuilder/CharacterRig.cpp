@@ -1,0 +1,151 @@
+// The game character's placeholder rig (PlayerDataBuilder.h): bones, three legacy clips with one
+// event each, and the Animation component that holds them.
+#include <initializer_list>
+#include <utility>
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformOperations.h"
+#include "Tools/DataBuilder/PlayerDataBuilder.h"
+
+namespace
+{
+constexpr float kRigSampleRate = 30.0f;
+
+// Linear keys: each key's slopes point at its neighbours.
+template <class T, class Curve>
+void AddLinearKeys(Curve& curve, std::initializer_list<std::pair<float, T>> keys)
+{
+    const std::pair<float, T>* points = keys.begin();
+    const size_t count = keys.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        KeyframeTpl<T> key(points[i].first, points[i].second);
+        if (i + 1 < count)
+            key.outSlope =
+                (points[i + 1].second - points[i].second) * (1.0f / (points[i + 1].first - points[i].first));
+        if (i > 0)
+            key.inSlope =
+                (points[i].second - points[i - 1].second) * (1.0f / (points[i].first - points[i - 1].first));
+        curve.AddKey(key);
+    }
+}
+
+AnimationClip* MakeLegacyClip(const char* name, int32_t wrapMode)
+{
+    auto* clip = static_cast<AnimationClip*>(
+        Object::Produce(AnimationClip::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    if (clip == nullptr)
+        return nullptr;
+    clip->SetName(name);
+    clip->m_Legacy = true;
+    clip->m_WrapMode = wrapMode;
+    clip->SetSampleRate(kRigSampleRate);
+    return clip;
+}
+
+void AddPosition(AnimationClip& clip, const char* path,
+                 std::initializer_list<std::pair<float, Vector3f>> keys)
+{
+    Vector3Curve curve;
+    curve.path = path;
+    AddLinearKeys<Vector3f>(curve.curve, keys);
+    clip.m_PositionCurves.push_back(curve);
+}
+
+void AddEuler(AnimationClip& clip, const char* path, std::initializer_list<std::pair<float, Vector3f>> keys)
+{
+    Vector3Curve curve;
+    curve.path = path;
+    AddLinearKeys<Vector3f>(curve.curve, keys);
+    clip.m_EulerCurves.push_back(curve);
+}
+
+void AddEvent(AnimationClip& clip, float time, const char* function, float floatParameter = 0.0f)
+{
+    AnimationEvent event;
+    event.time = time;
+    event.functionName = function;
+    event.floatParameter = floatParameter;
+    clip.AddEvent(event);
+}
+
+GameObject* MakeBone(const char* name, Transform* parent, const Vector3f& position)
+{
+    GameObject* bone = CreateGameObject(name, "Transform", nullptr);
+    if (bone == nullptr)
+        return nullptr;
+    if (parent != nullptr)
+        SetParent(*bone->GetTransform(), parent, kSetParentKeepLocal);
+    SetLocalPosition(*bone->GetTransform(), position);
+    return bone;
+}
+} // namespace
+
+bool MakeCharacterRig(CharacterRig& out)
+{
+    out = CharacterRig{};
+    out.root = MakeBone("Character", nullptr, Vector3f(0, 0, 0));
+    GameObject* hips =
+        out.root != nullptr ? MakeBone("Hips", out.root->GetTransform(), Vector3f(0, 1, 0)) : nullptr;
+    GameObject* spine =
+        hips != nullptr ? MakeBone("Spine", hips->GetTransform(), Vector3f(0, 0.4f, 0)) : nullptr;
+    GameObject* head =
+        spine != nullptr ? MakeBone("Head", spine->GetTransform(), Vector3f(0, 0.5f, 0)) : nullptr;
+    out.run = MakeLegacyClip("run", 2);
+    out.jump = MakeLegacyClip("jump", 1);
+    out.roll = MakeLegacyClip("roll", 1);
+    out.animation = out.root != nullptr
+                        ? static_cast<Animation*>(AddComponentUnchecked(*out.root, ClassID::Animation))
+                        : nullptr;
+    if (head == nullptr || out.run == nullptr || out.jump == nullptr || out.roll == nullptr ||
+        out.animation == nullptr)
+    {
+        LogMessage("MakeCharacterRig: the transform, animation clip or animation class is missing", 0,
+                   __FILE__, __LINE__, kLogModeError);
+        DestroyCharacterRig(out);
+        return false;
+    }
+    out.hips = hips->GetTransform();
+    out.spine = spine->GetTransform();
+    out.head = head->GetTransform();
+
+    AddPosition(*out.run, "Hips",
+                {{0.0f, Vector3f(0, 1, 0)}, {0.5f, Vector3f(0, 1.1f, 1)}, {1.0f, Vector3f(0, 1, 2)}});
+    AddEuler(*out.run, "Hips/Spine",
+             {{0.0f, Vector3f(0, 0, 0)}, {0.5f, Vector3f(0, 15, 0)}, {1.0f, Vector3f(0, 0, 0)}});
+    AddEvent(*out.run, 0.5f, kCharacterFootstepEvent);
+    AddPosition(*out.jump, "Hips",
+                {{0.0f, Vector3f(0, 1, 0)}, {0.3f, Vector3f(0, 1.6f, 0)}, {0.6f, Vector3f(0, 1.2f, 0)}});
+    AddEvent(*out.jump, 0.3f, kCharacterApexEvent);
+    AddPosition(*out.roll, "Hips",
+                {{0.0f, Vector3f(0, 1, 0)}, {0.4f, Vector3f(0, 0.5f, 0)}, {0.8f, Vector3f(0, 1, 0)}});
+    AddEuler(*out.roll, "Hips/Spine",
+             {{0.0f, Vector3f(0, 0, 0)}, {0.4f, Vector3f(180, 0, 0)}, {0.8f, Vector3f(360, 0, 0)}});
+    AddEvent(*out.roll, 0.4f, kCharacterRollEvent, 0.4f);
+    for (AnimationClip* clip : {out.run, out.jump, out.roll})
+    {
+        clip->NotifyUsers();
+        out.animation->m_Animations.push_back(PPtr<AnimationClip>(clip->GetInstanceID()));
+    }
+    out.animation->m_Animation = PPtr<AnimationClip>(out.run->GetInstanceID());
+    out.animation->m_PlayAutomatically = false;
+    return true;
+}
+
+void DestroyCharacterRig(CharacterRig& rig)
+{
+    if (rig.root != nullptr)
+        DestroyGameObjectHierarchy(*rig.root);
+    for (AnimationClip* clip : {rig.run, rig.jump, rig.roll})
+        if (clip != nullptr)
+            DestroyObjectImmediate(clip);
+    rig = CharacterRig{};
+}
