@@ -189,8 +189,8 @@ bool ReadFrameCount(int argc, char** argv, long& frames)
 }
 
 // The headless screen: the main screen's pixel size (and the master context's pbuffer), set by
-// "-screen-width" and "-screen-height" (each alone keeps the other side). False (refused with the value) for
-// anything but a whole number from 1 to kMaxScreenSide.
+// "-screen-width" and "-screen-height" (each alone keeps the other side). False (refused with the
+// value) for anything but a whole number from 1 to kMaxScreenSide.
 bool ReadScreenSize(int argc, char** argv)
 {
     int32_t size[2];
