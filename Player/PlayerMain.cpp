@@ -6,8 +6,10 @@
 // build settings, starts the render device and then the scene level (the other global managers
 // and the first scene from the data folder), runs the player
 // loop for the asked number of frames (fewer when a script quits) on a headless screen (1136 x 640
-// unless the options size it; each frame renders every camera and, with "-write-frames", is
-// written as a PNG), shuts the player down (OnApplicationQuit, scenes unloaded), stops the engine
+// unless the options size it). On OpenGL ES the screen is the shell's main display, made right after
+// the render device: each frame renders every camera into the main display's surface, is presented
+// through the display manager and, with "-write-frames", what the display shows is written as a
+// PNG. It shuts the player down (OnApplicationQuit, scenes unloaded), stops the engine
 // down to the object model (every object torn down, the worker threads ended), prints the memory
 // still used per label, stops the rest of the engine, modules in reverse order, then the script
 // runtime. Exit code 0 after a full run; 1 when an option is
@@ -34,12 +36,15 @@
 #include "Platform/Shell/ShellApplication.h"
 #include "Platform/Shell/ShellExceptionHook.h"
 #include "Platform/Shell/ShellSystemLog.h"
+#include "Player/Display/PlayerMainDisplay.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Engine/Engine.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Files/PlayerDataFolder.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/ImageEncoder.h"
@@ -183,9 +188,9 @@ bool ReadFrameCount(int argc, char** argv, long& frames)
     return true;
 }
 
-// The headless screen: the pbuffer the render device draws into, sized by "-screen-width" and
-// "-screen-height" (each alone keeps the other side). False (refused with the value) for anything
-// but a whole number from 1 to kMaxScreenSide.
+// The headless screen: the main screen's pixel size (and the master context's pbuffer), set by
+// "-screen-width" and "-screen-height" (each alone keeps the other side). False (refused with the
+// value) for anything but a whole number from 1 to kMaxScreenSide.
 bool ReadScreenSize(int argc, char** argv)
 {
     int32_t size[2];
@@ -224,20 +229,31 @@ bool ChooseFrameFolder(int argc, char** argv, const char*& folder)
     return true;
 }
 
-// Writes what the frame drew on the screen as "<folder>/frame-<number>.png" (numbered from 1, four
-// digits at least). Nothing is written without a render device (a batch-mode run draws nothing).
-void WriteFrame(const char* folder, long frameNumber)
+// Writes what the frame shows on the screen as "<folder>/frame-<number>.png" (numbered from 1, four
+// digits at least): the main display's drawable where there is a main display, else the render
+// device's back buffer. Nothing is written without a render device (a batch-mode run draws nothing).
+void WriteFrame(PlayerMainDisplay& display, const char* folder, long frameNumber)
 {
     GfxDevice* device = GetGfxDevice();
     if (device == nullptr || IsBatchmode())
         return;
     int32_t width = 0, height = 0;
-    GetGLESSurfaceSize(width, height);
+    if (display.IsStarted())
+        display.GetFrameSize(width, height);
+    else
+        GetGLESSurfaceSize(width, height);
     Image frame(width, height, kTexFormatRGBA32);
-    RenderTexture::SetActive(nullptr);
+    bool read = false;
+    if (display.IsStarted())
+        read = display.ReadFrame(frame);
+    else
+    {
+        RenderTexture::SetActive(nullptr);
+        read = device->ReadbackImage(frame, 0, 0, width, height, 0, 0);
+    }
     dynamic_array<uint8_t> png(kMemTempAlloc);
     const FormatBuffer path("%s/frame-%04ld.png", folder, frameNumber);
-    if (!device->ReadbackImage(frame, 0, 0, width, height, 0, 0) || !EncodeImageToPNG(frame, png) ||
+    if (!read || !EncodeImageToPNG(frame, png) ||
         !WriteBytesToFile(png.data(), png.size(), EngineString(path.Text())))
     {
         SK_LOG_ERROR(FormatBuffer("The frame %s cannot be written", path.Text()).Text());
@@ -315,8 +331,10 @@ void PrintLabelTable()
 }
 // The engine steps the shell drives, filled with this player's engine: the start without graphics
 // runs the engine's levels up to its services, the graphics start the render device's level, the
-// first scene the scene and game levels (the global managers and "level0" load there). Each frame
-// runs the platform's input step, one player-loop frame and, with "-write-frames", writes it.
+// first scene the scene and game levels (the global managers and "level0" load there). On OpenGL ES
+// the main display is made right after the render device and goes before it. Each frame runs the
+// platform's input step, one player-loop frame, the present through the displays and, with
+// "-write-frames", writes what the main display shows.
 class PlayerEngine : public ShellEngine
 {
 public:
@@ -324,6 +342,9 @@ public:
         : m_Argc(argc), m_Argv(argv), m_FrameFolder(frameFolder)
     {
     }
+
+    // The application's screens, which the main display is made over.
+    void UseScreens(ShellScreenList& screens) { m_Screens = &screens; }
 
     const char* StartWithoutGraphics(const std::string& bundlePath) override
     {
@@ -375,6 +396,8 @@ public:
             return failure;
         if (!IsBatchmode() && GetGfxDevice() == nullptr)
             return StopAfterFailure("gfx device intialization failed");
+        if (!IsBatchmode() && !StartMainDisplay())
+            return StopAfterFailure("gfx device intialization failed");
         const PlayerSettings* settings = GetPlayerSettingsPtr();
         StartMotionSensors(settings != nullptr ? settings->accelerometerFrequency : 0);
         return nullptr;
@@ -385,9 +408,15 @@ public:
             return failure;
         std::printf("Skarrow player%s\n", IsBatchmode() ? " (batch mode)" : "");
         std::printf("Device folders under %s\n", GetDeviceRootFolder().c_str());
-        // The headless display: the pbuffer's size, landscape unless it is higher than wide.
+        // The headless display: the size the engine renders at (the main display's target, else
+        // the pbuffer's), landscape unless it is higher than wide.
         int32_t screenWidth = 0, screenHeight = 0;
         GetGLESSurfaceSize(screenWidth, screenHeight);
+        if (const DisplayConnection* main = m_Display.Main(); main != nullptr && main->Surface() != nullptr)
+        {
+            screenWidth = int32_t(main->Surface()->targetWidth);
+            screenHeight = int32_t(main->Surface()->targetHeight);
+        }
         const int32_t orientation = UpdateScreenSize(screenWidth, screenHeight, kLandscapeLeft);
         std::printf("Screen %dx%d, orientation %d\n", int(screenWidth), int(screenHeight), int(orientation));
         SetMotionContentOrientation(orientation);
@@ -412,8 +441,9 @@ public:
     {
         ::RunPlayerFrame(IsBatchmode());
         ++m_Frames;
+        m_Display.Present();
         if (m_FrameFolder != nullptr)
-            WriteFrame(m_FrameFolder, long(m_Frames));
+            WriteFrame(m_Display, m_FrameFolder, long(m_Frames));
         if (IsQuitRequested())
             std::printf("Quit requested: the player stops after frame %llu\n",
                         static_cast<unsigned long long>(m_Frames));
@@ -452,6 +482,11 @@ public:
             return;
         std::printf("Frames run: %" PRIu64 "\n", GetPlayerLoopFrameCount());
         PlayerShutdown(true);
+        if (const DisplayConnection* main = m_Display.Main();
+            main != nullptr && main->SurfaceGLES() != nullptr)
+            std::printf("Frames presented through the main display: %" PRIu64 "\n",
+                        main->SurfaceGLES()->presentCount);
+        m_Display.Stop();
         StopMotionSensors();
         DisconnectAllGameControllers();
         // The report waits until no worker thread runs: the job system's record pools and the
@@ -538,6 +573,23 @@ private:
         m_NamedViews.push_back(std::make_unique<std::string>(name));
         return m_NamedViews.back().get();
     }
+    // The main display over an OpenGL ES render device (the Metal device draws into its own
+    // layer): false when it cannot be made.
+    bool StartMainDisplay()
+    {
+        GfxDevice* device = GetGfxDevice();
+        if (device->GetRenderer() != kGfxRendererOpenGLES20 &&
+            device->GetRenderer() != kGfxRendererOpenGLES3x)
+            return true;
+        if (m_Screens == nullptr || !m_Display.Start(*m_Screens, *static_cast<GfxDeviceGLES*>(device)))
+            return false;
+        int32_t width = 0, height = 0;
+        m_Display.GetFrameSize(width, height);
+        const VexelDisplaySurfaceBase& surface = *m_Display.Main()->Surface();
+        std::printf("Main display %dx%d, rendering at %ux%u\n", int(width), int(height), surface.targetWidth,
+                    surface.targetHeight);
+        return true;
+    }
     const char* StartLevel(EngineLevel level, const char* failure)
     {
         m_Options.level = level;
@@ -553,6 +605,7 @@ private:
     }
     void StopAll()
     {
+        m_Display.Stop();
         StopEngine();
         if (m_Scripts)
             ShutdownScriptingRuntime();
@@ -569,6 +622,8 @@ private:
     char m_MainView = 0;
     std::vector<std::unique_ptr<std::string>> m_NamedViews;
     DeviceMotionReport m_Motion;
+    ShellScreenList* m_Screens = nullptr;
+    PlayerMainDisplay m_Display;
 };
 
 // A constant table whose address the start-up log names.
@@ -601,6 +656,13 @@ int main(int argc, char** argv)
 
     PlayerEngine engine(argc, argv, frameFolder);
     HeadlessApplication application(engine, std::move(options));
+    // The main screen has the headless screen's pixels: at scale 2 (the device profile's) when
+    // both sides are even, else at scale 1, so that its bounds are whole points.
+    int32_t screenWidth = 0, screenHeight = 0;
+    GetGLESSurfaceSize(screenWidth, screenHeight);
+    const float scale = screenWidth % 2 == 0 && screenHeight % 2 == 0 ? 2.0f : 1.0f;
+    *application.GetScreens().MainScreen() = MakeShellScreen(0, screenWidth, screenHeight, scale);
+    engine.UseScreens(application.GetScreens());
     std::printf("Shell: %s\n", kShellControllerClassName);
     return application.Run();
 }

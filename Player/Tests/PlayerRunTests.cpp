@@ -236,8 +236,9 @@ TEST_F(PlayerRun, TheScreenTakesThePbufferSizeOfTheOptions)
     }
 }
 // Without batch mode the player renders every camera of the first scene (the data builder's lit
-// cube) each frame; "-write-frames" writes each frame as a PNG, and frame 1 is the lit cube's golden
-// image within 1 per channel.
+// cube) each frame into the main display, which presents it; "-write-frames" writes what the
+// display shows each frame as a PNG, and frame 1 is the lit cube's golden image within 1 per
+// channel.
 TEST_F(PlayerRun, WrittenFramesShowTheLitCubeOfTheFirstScene)
 {
     SK_REQUIRE_GLES_DISPLAY(IsGLESDisplayAvailable());
@@ -247,6 +248,9 @@ TEST_F(PlayerRun, WrittenFramesShowTheLitCubeOfTheFirstScene)
         RunProgram(SKARROW_PLAYER_PATH, {"-device-root", m_Device.Path(), "-frames", "2", "-screen-width",
                                          "64", "-screen-height", "64", "-write-frames", folder});
     ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (const char* line : {"Main display 64x64, rendering at 64x64\n", "Screen 64x64, orientation 3\n",
+                             "Frames presented through the main display: 2\n"})
+        EXPECT_NE(run.output.find(line), std::string::npos) << line << run.output;
     EXPECT_NE(run.output.find("Frame 2 written to " + folder + "/frame-0002.png"), std::string::npos)
         << run.output;
     Image frame;
@@ -445,6 +449,22 @@ TEST_F(PlayerRun, TheBuildSettingsGraphicsAPIsChooseTheRenderDevicesContext)
     EXPECT_EQ(refused.exitCode, 2) << refused.output;
     EXPECT_NE(refused.output.find("Invalid value for --graphics-apis: '11,x'"), std::string::npos)
         << refused.output;
+}
+
+// The main display has the headless screen's pixels, odd sides too; a batch-mode run draws
+// nothing and has no main display.
+TEST_F(PlayerRun, TheMainDisplayHasTheHeadlessScreensSize)
+{
+    SK_REQUIRE_GLES_DISPLAY(IsGLESDisplayAvailable());
+    const RunResult run = RunProgram(SKARROW_PLAYER_PATH, {"-device-root", m_Device.Path(), "-frames", "1",
+                                                           "-screen-width", "65", "-screen-height", "47"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ExpectInOrder(run.output, {"Main display 65x47, rendering at 65x47\n", "Screen 65x47, orientation 3\n",
+                               "Frames presented through the main display: 1\n"});
+    const RunResult batch = Player({"-frames", "1"});
+    ASSERT_EQ(batch.exitCode, 0) << batch.output;
+    EXPECT_EQ(batch.output.find("Main display"), std::string::npos) << batch.output;
+    EXPECT_EQ(batch.output.find("presented through the main display"), std::string::npos) << batch.output;
 }
 
 // An event script that is not one stops the player before it starts, with the line named.

@@ -3,7 +3,7 @@
 // image within 1 per channel with the target equal to the drawable, with a smaller target copied
 // onto the drawable, and (against a golden of its own) with 4x multisampling resolved straight into
 // the drawable. Also the engine's side of the displays: its glue rules and the rebuild of the
-// surface by the engine view.
+// surface by the engine view; and the player's main display, which its frames go through.
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>
@@ -13,6 +13,7 @@
 #include "Platform/Shell/RenderPluginDelegate.h"
 #include "Platform/Shell/VexelView.h"
 #include "Player/Display/PlayerDisplayEngine.h"
+#include "Player/Display/PlayerMainDisplay.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -33,6 +34,7 @@
 #include "Runtime/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/Shaders/Shader.h"
 #include "TestSupport/GoldenImage.h"
+#include "TestSupport/LogCapture.h"
 #include "TestSupport/RequireGLESDisplay.h"
 #include "TestSupport/TestRuntime.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
@@ -391,4 +393,80 @@ TEST_F(MainDisplayGLESTest, ARebuildLeavesTheDisplaysFramebuffersToTheDisplay)
     Image frame(kSize, kSize, kTexFormatRGBA32);
     Sample(drawable, kSize, 1, 0, frame);
     EXPECT_EQ(CompareWithGoldenImage(frame, SKARROW_LIT_CUBE_GOLDEN), 0);
+}
+
+// The player's main display: made over the screens after the device, its surface record has the
+// main screen's pixel size (a scale-2 screen of 32 x 32 points) and its engine surfaces are the
+// device's back buffer; the cube the camera renders into the back buffer is presented through the
+// display and read back from its drawable as the golden image. Then the displays go.
+TEST_F(MainDisplayGLESTest, ThePlayersFrameIsRenderedIntoAndPresentedThroughTheMainDisplay)
+{
+    if (!Ready())
+        return;
+    ShellScreenList screens(MakeShellScreen(0, kSize, kSize, 2.0f));
+    PlayerMainDisplay display;
+    ASSERT_TRUE(display.Start(screens, *m_Device));
+    ASSERT_NE(display.Main(), nullptr);
+    EXPECT_EQ(DisplayManager::Instance()->MainDisplay(), display.Main());
+    const VexelDisplaySurfaceGLES& surface = *display.Main()->SurfaceGLES();
+    EXPECT_EQ(surface.systemWidth, uint32_t(kSize));
+    EXPECT_EQ(surface.systemHeight, uint32_t(kSize));
+    EXPECT_EQ(surface.targetWidth, uint32_t(kSize));
+    EXPECT_EQ(surface.msaaSamples, 0);
+    EXPECT_EQ(CurrentContextGLES(), surface.context);
+    EXPECT_EQ(m_Device->GetBackBufferColorSurface()->width, kSize);
+    EXPECT_EQ(GetScreenManager().GetWidth(), kSize);
+    int32_t width = 0, height = 0;
+    display.GetFrameSize(width, height);
+    EXPECT_EQ(width, kSize);
+    EXPECT_EQ(height, kSize);
+
+    Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
+    camera.SetTargetTexture(nullptr);
+    m_Device->BeginFrame();
+    CullResults results;
+    camera.Cull(results);
+    camera.Render(results, RenderManager::kFrameRenderFlags);
+    m_Device->EndFrame();
+    EXPECT_EQ(surface.presentCount, 0u);
+    display.Present();
+    EXPECT_EQ(surface.presentCount, 1u);
+    Image frame(kSize, kSize, kTexFormatRGBA32);
+    ASSERT_TRUE(display.ReadFrame(frame));
+    EXPECT_EQ(CompareWithGoldenImage(frame, SKARROW_LIT_CUBE_GOLDEN), 0);
+    {
+        LogCapture log;
+        Image wrongSize(kSize, kSize / 2, kTexFormatRGBA32);
+        EXPECT_FALSE(display.ReadFrame(wrongSize));
+        EXPECT_TRUE(log.Contains("is read only into an RGBA32 image of its size"));
+        ShellScreenList others;
+        PlayerMainDisplay second;
+        EXPECT_FALSE(second.Start(others, *m_Device));
+        EXPECT_TRUE(log.Contains("a display manager exists already"));
+        EXPECT_FALSE(second.IsStarted());
+    }
+    EXPECT_EQ(GLenum(GL_NO_ERROR), m_Device->Dispatch().gl.glGetError());
+
+    display.Stop();
+    EXPECT_FALSE(display.IsStarted());
+    EXPECT_EQ(DisplayManager::Instance(), nullptr);
+    EXPECT_EQ(CurrentContextGLES(), GetMainGLESContext());
+    EXPECT_FALSE(display.ReadFrame(frame));
+}
+
+TEST_F(MainDisplayGLESTest, ThePlayersMainDisplayNeedsOpenGLESAsTheSelectedAPI)
+{
+    if (!Ready())
+        return;
+    ShellScreenList screens(MakeShellScreen(0, kSize, kSize, 1.0f));
+    PlayerMainDisplay display;
+    LogCapture log;
+    for (int32_t api : {0, kDisplayAPIMetal})
+    {
+        SetVexelSelectedRenderingAPI(api);
+        EXPECT_FALSE(display.Start(screens, *m_Device));
+        EXPECT_FALSE(display.IsStarted());
+        EXPECT_EQ(DisplayManager::Instance(), nullptr);
+    }
+    EXPECT_TRUE(log.Contains("The main display needs OpenGL ES as the selected rendering API"));
 }
