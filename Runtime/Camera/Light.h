@@ -30,7 +30,7 @@
 
 class Texture;
 class Transform;
-class MessageData;
+struct MessageData;
 
 // The lens-flare asset a light names. This system has no flare asset class: the reference keeps
 // its stored form and never resolves.

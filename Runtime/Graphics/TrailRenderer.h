@@ -35,7 +35,7 @@
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Utilities/ThreadSharedObject.h"
 
-class MessageData;
+struct MessageData;
 
 constexpr uint32_t kTrailRendererType = 5;
 constexpr uint32_t kTrailNodeFlags = 0x50001;
