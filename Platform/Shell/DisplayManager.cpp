@@ -294,6 +294,45 @@ bool DisplayConnection::IsSurfaceUsable() const
     return static_cast<const VexelDisplaySurfaceGLES*>(m_Surface.get())->layerFramebuffer != 0;
 }
 
+namespace
+{
+// What a rebuild must remake, by the display's rules; the surface's head then holds the new values.
+struct RebuildPlan
+{
+    bool systemChanged = false;
+    bool rebuildTarget = false;
+    bool rebuildDepth = false;
+};
+
+RebuildPlan PlanRebuild(VexelDisplaySurfaceBase& surface, const RenderingSurfaceParams& params,
+                        float newWidth, float newHeight, bool multisample)
+{
+    RebuildPlan plan;
+    plan.systemChanged = newWidth != float(surface.systemWidth) || newHeight != float(surface.systemHeight);
+    const bool samplesChanged = multisample && surface.msaaSamples != params.msaaSamples;
+    auto dimensionChanged = [](int32_t requested, uint32_t current, uint32_t oldSystem)
+    { return requested > 0 ? current != uint32_t(requested) : current != oldSystem; };
+    const bool targetChanged =
+        plan.systemChanged ||
+        dimensionChanged(params.targetWidth, surface.targetWidth, surface.systemWidth) ||
+        dimensionChanged(params.targetHeight, surface.targetHeight, surface.systemHeight);
+    plan.rebuildTarget =
+        targetChanged || samplesChanged || surface.useCVTextureCache != params.useCVTextureCache;
+    plan.rebuildDepth =
+        targetChanged || samplesChanged || surface.disableDepthAndStencil != params.disableDepthAndStencil;
+
+    surface.systemWidth = uint32_t(newWidth);
+    surface.systemHeight = uint32_t(newHeight);
+    surface.targetWidth = params.targetWidth > 0 ? uint32_t(params.targetWidth) : surface.systemWidth;
+    surface.targetHeight = params.targetHeight > 0 ? uint32_t(params.targetHeight) : surface.systemHeight;
+    surface.msaaSamples = multisample ? params.msaaSamples : 0;
+    surface.useCVTextureCache = params.useCVTextureCache;
+    surface.srgb = params.srgb;
+    surface.disableDepthAndStencil = params.disableDepthAndStencil;
+    return plan;
+}
+} // namespace
+
 void DisplayConnection::RecreateSurface(RenderingSurfaceParams params)
 {
     InitRendering();
@@ -309,40 +348,18 @@ void DisplayConnection::RecreateSurface(RenderingSurfaceParams params)
         return;
     }
     VexelDisplaySurfaceGLES& surface = *static_cast<VexelDisplaySurfaceGLES*>(m_Surface.get());
-
-    const bool multisample = IsMultisamplingSupportedGLES(surface);
-    const bool systemChanged =
-        newWidth != float(surface.systemWidth) || newHeight != float(surface.systemHeight);
-    const bool samplesChanged = multisample && surface.msaaSamples != params.msaaSamples;
-    auto dimensionChanged = [](int32_t requested, uint32_t current, uint32_t oldSystem)
-    { return requested > 0 ? current != uint32_t(requested) : current != oldSystem; };
-    const bool targetChanged =
-        systemChanged || dimensionChanged(params.targetWidth, surface.targetWidth, surface.systemWidth) ||
-        dimensionChanged(params.targetHeight, surface.targetHeight, surface.systemHeight);
-    const bool rebuildTarget =
-        targetChanged || samplesChanged || surface.useCVTextureCache != params.useCVTextureCache;
-    const bool rebuildDepth =
-        targetChanged || samplesChanged || surface.disableDepthAndStencil != params.disableDepthAndStencil;
-
-    surface.systemWidth = uint32_t(newWidth);
-    surface.systemHeight = uint32_t(newHeight);
-    surface.targetWidth = params.targetWidth > 0 ? uint32_t(params.targetWidth) : surface.systemWidth;
-    surface.targetHeight = params.targetHeight > 0 ? uint32_t(params.targetHeight) : surface.systemHeight;
-    surface.msaaSamples = multisample ? params.msaaSamples : 0;
-    surface.useCVTextureCache = params.useCVTextureCache;
-    surface.srgb = params.srgb;
-    surface.disableDepthAndStencil = params.disableDepthAndStencil;
-
-    const bool rebuildSystem = systemChanged || surface.layerFramebuffer == 0;
+    const RebuildPlan plan =
+        PlanRebuild(surface, params, newWidth, newHeight, IsMultisamplingSupportedGLES(surface));
+    const bool rebuildSystem = plan.systemChanged || surface.layerFramebuffer == 0;
     if (rebuildSystem)
         BuildSystemBuffersGLES(surface, m_Engine);
-    if (rebuildTarget)
+    if (plan.rebuildTarget)
         BuildTargetBuffersGLES(surface, m_Engine);
-    if (rebuildDepth)
+    if (plan.rebuildDepth)
         BuildDepthBufferGLES(surface, m_Engine);
     // A new depth buffer re-binds the wrappers too: the engine's depth wrapper would otherwise
     // keep the name of the deleted renderbuffer (or storage that is disabled).
-    if (rebuildSystem || rebuildTarget || rebuildDepth)
+    if (rebuildSystem || plan.rebuildTarget || plan.rebuildDepth)
     {
         ContextScope scope(&surface);
         BindEngineSurfacesGLES(surface, m_Engine);
@@ -355,36 +372,15 @@ void DisplayConnection::RecreateSurfaceMTL(const RenderingSurfaceParams& params,
                                            float newHeight)
 {
     VexelDisplaySurfaceMTL& surface = *static_cast<VexelDisplaySurfaceMTL*>(m_Surface.get());
-    const bool systemChanged =
-        newWidth != float(surface.systemWidth) || newHeight != float(surface.systemHeight);
-    const bool samplesChanged = surface.msaaSamples != params.msaaSamples;
-    auto dimensionChanged = [](int32_t requested, uint32_t current, uint32_t oldSystem)
-    { return requested > 0 ? current != uint32_t(requested) : current != oldSystem; };
-    const bool targetChanged =
-        systemChanged || dimensionChanged(params.targetWidth, surface.targetWidth, surface.systemWidth) ||
-        dimensionChanged(params.targetHeight, surface.targetHeight, surface.systemHeight);
-    const bool rebuildTarget =
-        targetChanged || samplesChanged || surface.useCVTextureCache != params.useCVTextureCache;
-    const bool rebuildDepth =
-        targetChanged || samplesChanged || surface.disableDepthAndStencil != params.disableDepthAndStencil;
-
-    surface.systemWidth = uint32_t(newWidth);
-    surface.systemHeight = uint32_t(newHeight);
-    surface.targetWidth = params.targetWidth > 0 ? uint32_t(params.targetWidth) : surface.systemWidth;
-    surface.targetHeight = params.targetHeight > 0 ? uint32_t(params.targetHeight) : surface.systemHeight;
-    surface.msaaSamples = params.msaaSamples;
-    surface.useCVTextureCache = params.useCVTextureCache;
-    surface.srgb = params.srgb;
-    surface.disableDepthAndStencil = params.disableDepthAndStencil;
-
-    const bool rebuildSystem = systemChanged || surface.drawableTexture == nullptr;
+    const RebuildPlan plan = PlanRebuild(surface, params, newWidth, newHeight, true);
+    const bool rebuildSystem = plan.systemChanged || surface.drawableTexture == nullptr;
     if (rebuildSystem)
         BuildSystemBuffersMTL(surface);
-    if (rebuildTarget)
+    if (plan.rebuildTarget)
         BuildTargetBuffersMTL(surface);
-    if (rebuildDepth)
+    if (plan.rebuildDepth)
         BuildDepthBufferMTL(surface);
-    if (rebuildSystem || rebuildTarget)
+    if (rebuildSystem || plan.rebuildTarget)
         if (DisplayEngineMTL* engine = m_Engine.MetalEngine())
             BindEngineSurfacesMTL(surface, *engine);
 }

@@ -134,6 +134,21 @@ QorvClass* Collider2DClass()
                 return klass;
     return Scripting::FindClassOptional("VexelEngine.dll", "VexelEngine", "Collider2D");
 }
+// A new object of the class after its parameterless constructor; null when none can be made.
+QorvObject* NewConstructedObject(QorvClass* klass)
+{
+    QorvObject* object = qorv_object_new(klass);
+    if (object != nullptr)
+        Scripting::RunParameterlessConstructor(object);
+    return object;
+}
+
+// Stores the value in the object's field of that name; a class without the field keeps nothing.
+void SetFieldNamed(QorvObject* object, const char* name, const void* value)
+{
+    if (const QorvField* field = qorv::vm::Class::GetFieldFromName(object->klass, name))
+        qorv::vm::Field::SetValue(object, field, value);
+}
 } // namespace
 
 QorvObject* NewScriptCollision(const MessageData& data)
@@ -145,15 +160,10 @@ QorvObject* NewScriptCollision(const MessageData& data)
     const PhysicsScriptingClasses& classes = GetPhysicsScriptingClasses();
     if (classes.collision == nullptr)
         return nullptr;
-    QorvObject* object = qorv_object_new(classes.collision);
+    QorvObject* object = NewConstructedObject(classes.collision);
     if (object == nullptr)
         return nullptr;
-    Scripting::RunParameterlessConstructor(object);
-    auto set = [object](const char* name, const void* value)
-    {
-        if (const QorvField* field = qorv::vm::Class::GetFieldFromName(object->klass, name))
-            qorv::vm::Field::SetValue(object, field, value);
-    };
+    auto set = [object](const char* name, const void* value) { SetFieldNamed(object, name, value); };
     set("m_Impulse", &collision.impulse);
     set("m_RelativeVelocity", &collision.relativeVelocity);
     set("m_Rigidbody", Scripting::GetOrCreateManagedObject(collision.rigidbody));
@@ -168,7 +178,8 @@ QorvObject* NewScriptCollision(const MessageData& data)
         int32_t offsets[5];
         for (int32_t i = 0; i < 5; ++i)
         {
-            const QorvField* field = qorv::vm::Class::GetFieldFromName(classes.contactPoint, kContactFields[i]);
+            const QorvField* field =
+                qorv::vm::Class::GetFieldFromName(classes.contactPoint, kContactFields[i]);
             offsets[i] = field != nullptr ? int32_t(field->offset - sizeof(QorvObject)) : -1;
         }
         for (size_t i = 0; i < collision.contacts.size(); ++i)
@@ -195,15 +206,10 @@ QorvObject* NewScriptCollision2D(const MessageData& data)
     const Physics2DScriptingClasses& classes = GetPhysics2DScriptingClasses();
     if (classes.collision2D == nullptr)
         return nullptr;
-    QorvObject* object = qorv_object_new(classes.collision2D);
+    QorvObject* object = NewConstructedObject(classes.collision2D);
     if (object == nullptr)
         return nullptr;
-    Scripting::RunParameterlessConstructor(object);
-    auto set = [object](const char* name, const void* value)
-    {
-        if (const QorvField* field = qorv::vm::Class::GetFieldFromName(object->klass, name))
-            qorv::vm::Field::SetValue(object, field, value);
-    };
+    auto set = [object](const char* name, const void* value) { SetFieldNamed(object, name, value); };
     // Field order: rigid body, collider, contacts, relative velocity, enabled.
     set("m_Rigidbody", Scripting::GetOrCreateManagedObject(collision.rigidbody));
     set("m_Collider", Scripting::GetOrCreateManagedObject(collision.collider));
@@ -217,7 +223,8 @@ QorvObject* NewScriptCollision2D(const MessageData& data)
         int32_t offsets[4];
         for (int32_t i = 0; i < 4; ++i)
         {
-            const QorvField* field = qorv::vm::Class::GetFieldFromName(classes.contactPoint2D, kContactFields[i]);
+            const QorvField* field =
+                qorv::vm::Class::GetFieldFromName(classes.contactPoint2D, kContactFields[i]);
             offsets[i] = field != nullptr ? int32_t(field->offset - sizeof(QorvObject)) : -1;
         }
         for (size_t i = 0; i < collision.contacts.size(); ++i)
