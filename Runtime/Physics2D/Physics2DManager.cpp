@@ -1,6 +1,7 @@
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <box2d/b2_body.h>
 #include <box2d/b2_circle_shape.h>
 #include <box2d/b2_collision.h>
@@ -13,6 +14,8 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/LiveObject.h"
 #include "Runtime/Objects/MessageData.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Objects/RTTI.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
@@ -324,6 +327,46 @@ bool IsFinitePose(const b2Body& body)
            std::isfinite(body.GetAngle());
 }
 
+// The rotation the write-back gives a transform of rotation q for the body's angle a: q turned
+// about world z until its z angle is a, which keeps q's tilt. For a pure z turn (x and y zero)
+// that is (0, 0, sin(a/2), cos(a/2)), taken from the body's sine and cosine of a by the half-angle
+// formulas, with the sign cos(a/2) has for the unreduced angle.
+Quaternionf WrittenRotation(Quaternionf q, const b2Body& body)
+{
+    if (q.x == 0.0f && q.y == 0.0f)
+    {
+        const float s = body.GetTransform().q.s;
+        const float c = body.GetTransform().q.c;
+        // The half-angle pair with cos >= 0; whichever component is at least sqrt(1/2) in
+        // magnitude comes from its square root, the other from sin a = 2 sin(a/2) cos(a/2).
+        float halfSin;
+        float halfCos;
+        if (c >= 0.0f)
+        {
+            halfCos = std::sqrt(0.5f * (1.0f + c));
+            halfSin = s / (2.0f * halfCos);
+        }
+        else
+        {
+            halfSin = std::copysign(std::sqrt(0.5f * (1.0f - c)), s);
+            halfCos = s / (2.0f * halfSin);
+        }
+        // cos(a/2) < 0 while a/2 lies nearer an odd multiple of pi than an even one.
+        if ((std::llrint(body.GetAngle() * float(0.5 / std::numbers::pi)) & 1) != 0)
+        {
+            halfSin = -halfSin;
+            halfCos = -halfCos;
+        }
+        return Quaternionf(0.0f, 0.0f, halfSin, halfCos);
+    }
+    if (q.w < 0.0f)
+        q = Quaternionf(-q.x, -q.y, -q.z, -q.w);
+    const float theta = 2.0f * std::atan2(q.z, q.w);
+    const float half = 0.5f * (body.GetAngle() - theta);
+    const Quaternionf turn(0.0f, 0.0f, std::sin(half), std::cos(half));
+    return turn * q;
+}
+
 // Immediate destruction stays forbidden while the messages of a step go out.
 class ForbidImmediateDestruction
 {
@@ -348,6 +391,19 @@ bool IsColliderLiveAndEnabled(const Collider2D* collider)
 {
     const GameObject* gameObject = collider != nullptr ? collider->GetGameObjectPtr() : nullptr;
     return gameObject != nullptr && gameObject->IsActive() && collider->GetEnabled();
+}
+
+// Some component of the game object has a handler for the message; without one, sending the
+// message calls nothing.
+bool HandlesMessage(const MessageHandler& handler, const GameObject& gameObject,
+                    const MessageIdentifier& message)
+{
+    for (size_t k = 0, count = gameObject.GetComponentCount(); k < count; ++k)
+    {
+        if (handler.HasMessageCallback(gameObject.GetComponentTypeIndexAtIndex(k), message.messageID))
+            return true;
+    }
+    return false;
 }
 
 bool IsRigidbodyAwake(const Rigidbody2D* rigidbody)
@@ -645,6 +701,7 @@ void CollisionListener2D::ReportCollisions()
     }
 
     // By index: handlers run script code, which may cancel reports (their state) but never adds any.
+    const MessageHandler& handler = GetMessageHandler();
     for (size_t i = 0; i < m_Reports.size(); ++i)
     {
         const int32_t state = m_Reports[i].state;
@@ -661,8 +718,8 @@ void CollisionListener2D::ReportCollisions()
         const int32_t rigidbodyB = m_Reports[i].rigidbodyBID;
         const int32_t colliderA = m_Reports[i].colliderAID;
         const int32_t colliderB = m_Reports[i].colliderBID;
-        // One lookup of each party before the report's first delivery, which runs no script code
-        // before it; each later delivery looks its receiver up again.
+        // One lookup of each party before the report's first delivery that calls a receiver; no
+        // script code runs before it. Each delivery after such a call looks its receiver up again.
         const Vexel::Component* parties[4] = {
             LiveObjectOfID<Vexel::Component>(rigidbodyA), LiveObjectOfID<Vexel::Component>(colliderA),
             LiveObjectOfID<Vexel::Component>(rigidbodyB), LiveObjectOfID<Vexel::Component>(colliderB)};
@@ -682,32 +739,42 @@ void CollisionListener2D::ReportCollisions()
             {rigidbodyB, false, rigidbodyB == 0},
             {colliderB, false, rigidbodyB != 0 && sameObject(parties[2], parties[3])},
         };
-        bool first = true;
+        // A delivery of this report has called a receiver (script code may have run).
+        bool called = false;
         for (const auto& delivery : deliveries)
         {
             if (delivery.skip)
                 continue;
-            const Physics2DSettings* settings = GetPhysics2DSettingsPtr();
-            if (!first && settings != nullptr && settings->m_ChangeStopsCallbacks &&
-                (m_Reports[i].state == Collision2D::kNone || m_Reports[i].state == Collision2D::kRebuilding))
-                break;
-            // Looked up again after the first delivery: an earlier handler may have destroyed it.
-            Vexel::Component* receiver = first
-                                             ? const_cast<Vexel::Component*>(parties[&delivery - deliveries])
-                                             : LiveObjectOfID<Vexel::Component>(delivery.receiver);
-            if (receiver == nullptr)
+            if (called)
+            {
+                const Physics2DSettings* settings = GetPhysics2DSettingsPtr();
+                if (settings != nullptr && settings->m_ChangeStopsCallbacks &&
+                    (m_Reports[i].state == Collision2D::kNone ||
+                     m_Reports[i].state == Collision2D::kRebuilding))
+                    break;
+            }
+            Vexel::Component* receiver = called
+                                             ? LiveObjectOfID<Vexel::Component>(delivery.receiver)
+                                             : const_cast<Vexel::Component*>(parties[&delivery - deliveries]);
+            const GameObject* gameObject = receiver != nullptr ? receiver->GetGameObjectPtr() : nullptr;
+            // Sending to a game object none of whose components handles the message runs nothing.
+            if (gameObject == nullptr || !HandlesMessage(handler, *gameObject, message))
                 continue;
-            first = false;
             if (trigger)
             {
-                Object* other = Object::IDToPointer(delivery.sideA ? colliderB : colliderA);
+                // The other side's collider: parties[1] or parties[3] until a receiver was called.
+                const int32_t otherID = delivery.sideA ? colliderB : colliderA;
+                Object* other = called ? Object::IDToPointer(otherID)
+                                       : const_cast<Vexel::Component*>(parties[delivery.sideA ? 3 : 1]);
                 if (other == nullptr)
                     continue;
+                called = true;
                 MessageData data(other, message.parameterType);
                 receiver->SendMessageAny(message, data);
             }
             else
             {
+                called = true;
                 m_Reports[i].receiverIsA = delivery.sideA;
                 Collision2D* report = &m_Reports[i];
                 MessageData data(report, message.parameterType);
@@ -810,13 +877,7 @@ void Physics2DManager::FixedUpdate()
             }
             Transform& transform = *rigidbody.GetGameObject().GetTransform();
             const Vector3f position(body->GetPosition().x, body->GetPosition().y, transform.GetPosition().z);
-            Quaternionf q = transform.GetRotation();
-            if (q.w < 0.0f)
-                q = Quaternionf(-q.x, -q.y, -q.z, -q.w);
-            const float theta = 2.0f * std::atan2(q.z, q.w);
-            const float half = 0.5f * (body->GetAngle() - theta);
-            const Quaternionf turn(0.0f, 0.0f, std::sin(half), std::cos(half));
-            const Quaternionf rotation = turn * q;
+            const Quaternionf rotation = WrittenRotation(transform.GetRotation(), *body);
             RigidbodyInterpolationInfo2D& info = rigidbody.GetInterpolationInfo();
             info.writing = true;
             SetPositionAndRotation(transform, position, rotation);

@@ -171,12 +171,22 @@ void Announce(Transform& transform, uint32_t bits, bool withOptions)
         h.pendingFlags[d] = uint8_t(inherited & (own != 0 ? ~kTransformChangedThroughAncestor : 0xFFu));
     }
 
-    dynamic_array<Receiver> receivers(kMemTempAlloc);
+    // A small subtree collects its receivers on the stack (at most one per entry).
+    constexpr uint32_t kLocalReceivers = 8;
+    Receiver localReceivers[kLocalReceivers];
+    dynamic_array<Receiver> spilledReceivers(kMemTempAlloc);
+    Receiver* receivers = localReceivers;
+    if (count > kLocalReceivers)
+    {
+        spilledReceivers.resize_uninitialized(count);
+        receivers = spilledReceivers.data();
+    }
+    uint32_t receiverCount = 0;
     d = e.index;
     for (uint32_t n = 0; n < count && d >= 0; ++n, d = h.nextIndices[d])
     {
         if (h.GetMessageBit(d) && h.transforms[d] != nullptr)
-            receivers.push_back({h.transforms[d]->GetInstanceID(), h.pendingFlags[d] | bits});
+            receivers[receiverCount++] = {h.transforms[d]->GetInstanceID(), h.pendingFlags[d] | bits};
         h.pendingFlags[d] = 0;
     }
     QueueTransformHierarchyIfNeeded(h);
@@ -186,8 +196,9 @@ void Announce(Transform& transform, uint32_t bits, bool withOptions)
     if (withOptions && (bits & kTransformChangedParent) != 0)
         CollectSubtree(h, e.index, subtree);
 
-    for (const Receiver& receiver : receivers)
+    for (uint32_t r = 0; r < receiverCount; ++r)
     {
+        const Receiver& receiver = receivers[r];
         MessageData data(int32_t(receiver.bits), kOnTransformChanged.parameterType);
         SendToGameObject(receiver.transformID, kOnTransformChanged, data);
     }

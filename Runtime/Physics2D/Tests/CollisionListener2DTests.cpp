@@ -195,6 +195,80 @@ TEST_F(CollisionListener2DTest, HandlerDestroyingTheOtherColliderIsSafe)
     EXPECT_TRUE(GetCollisionListener2D()->GetRecords().empty());
 }
 
+TEST_F(CollisionListener2DTest, EachPartyObjectGetsTheMessageWhenItHandlesItAtItsTurn)
+{
+    // A body with its box on a child touches a box on the ground body: the messages go to the
+    // body's object, the child and the other box, each only where a component handles them. The
+    // body's object is told before the child, so a recorder that its handler adds to the child
+    // hears the same message.
+    struct Case
+    {
+        bool trigger;
+        bool onBody;
+        bool onPart;
+        bool onOther;
+        bool bodyAddsToPart;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {false, true, false, false, false, {"body:OnCollisionEnter2D"}},
+        {false, false, true, false, false, {"part:OnCollisionEnter2D"}},
+        {false, false, false, true, false, {"other:OnCollisionEnter2D"}},
+        {false,
+         true,
+         true,
+         true,
+         false,
+         {"body:OnCollisionEnter2D", "part:OnCollisionEnter2D", "other:OnCollisionEnter2D"}},
+        {false, false, false, false, false, {}},
+        {false, true, false, false, true, {"body:OnCollisionEnter2D", "part:OnCollisionEnter2D"}},
+        {true, false, true, false, false, {"part:OnTriggerEnter2D"}},
+        {true,
+         true,
+         false,
+         true,
+         true,
+         {"body:OnTriggerEnter2D", "part:OnTriggerEnter2D", "other:OnTriggerEnter2D"}},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject& body = MakeObject("body", Vector3f(0, 0, 0));
+        Add<Rigidbody2D>(body);
+        GameObject& part = MakeObject("part", Vector3f(0, 0, 0));
+        SetParent(*part.GetTransform(), body.GetTransform(), kSetParentKeepLocal);
+        AddBox(part, Vector2f(1, 1)).SetIsTrigger(c.trigger);
+        GameObject& other = MakeObject("other", Vector3f(0.9f, 0, 0));
+        AddBox(other, Vector2f(1, 1));
+        if (c.onBody)
+            AddRecorder(body);
+        if (c.onPart)
+            AddRecorder(part);
+        if (c.onOther)
+            AddRecorder(other);
+        if (c.bodyAddsToPart)
+        {
+            const int32_t partID = part.GetInstanceID();
+            body.QueryComponent<MessageRecorder2D>()->onMessage = [this, partID](const std::string&)
+            {
+                GameObject* target = LiveObjectOfID<GameObject>(partID);
+                if (target != nullptr && target->QueryComponent<MessageRecorder2D>() == nullptr)
+                    AddRecorder(*target);
+            };
+        }
+        Received().clear();
+        Step();
+        std::vector<std::string> names = MessageNames();
+        std::sort(names.begin(), names.end());
+        std::vector<std::string> expected = c.expected;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(names, expected) << c.trigger << c.onBody << c.onPart << c.onOther << c.bodyAddsToPart;
+        for (GameObject* gameObject : {&body, &other})
+            DestroyGameObjectHierarchy(*gameObject);
+        objects.clear();
+        Step();
+    }
+}
+
 TEST_F(CollisionListener2DTest, EndContactWithoutARecordIsIgnored)
 {
     Rigidbody2D& a = MakeBody("a", Vector3f(0, 0, 0));

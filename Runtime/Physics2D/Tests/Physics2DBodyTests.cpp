@@ -215,6 +215,27 @@ TEST_F(World2DStepTest, WriteBackKeepsTheTransformsTilt)
     EXPECT_NEAR(std::fabs(Dot(written, expected)), 1.0f, 1e-5f);
 }
 
+TEST_F(World2DStepTest, WriteBackOfAnUntiltedTransformIsTheHalfTurnOfTheUnreducedAngle)
+{
+    settings->m_Gravity = Vector2f(0, 0);
+    settings->ApplyGravity();
+    GameObject& object = MakeObject("body", Vector3f(0, 0, 0));
+    Rigidbody2D& body = Add<Rigidbody2D>(object);
+    // Angles on both sides of each odd multiple of pi: past one, cos(a/2) and the stored w are
+    // negative.
+    for (float angle : {0.0f, 0.5f, -0.5f, 1.6f, 3.1f, 3.2f, -3.2f, 4.0f, 6.0f, 7.0f, -7.0f, 9.5f, 13.0f})
+    {
+        body.GetBody()->SetTransform(b2Vec2(0, 0), angle);
+        body.GetBody()->SetAwake(true);
+        Step();
+        const Quaternionf written = object.GetTransform()->GetRotation();
+        EXPECT_EQ(written.x, 0.0f) << angle;
+        EXPECT_EQ(written.y, 0.0f) << angle;
+        EXPECT_NEAR(written.z, std::sin(0.5f * angle), 2e-6f) << angle;
+        EXPECT_NEAR(written.w, std::cos(0.5f * angle), 2e-6f) << angle;
+    }
+}
+
 TEST_F(World2DStepTest, ChildBodyIsWrittenAfterItsParent)
 {
     GameObject& parent = MakeObject("parent", Vector3f(0, 0, 0));

@@ -275,6 +275,30 @@ TEST_F(TransformOperations, LocalSettersAnnounceTheirBitsToTheSubtree)
     EXPECT_EQ(ChangesSeen(), (Seen{{a, 0x3}, {a1, 0x13}}));
 }
 
+TEST_F(TransformOperations, EveryListenerOfASubtreeLargerThanTheLocalBatchHearsTheChange)
+{
+    // Twelve listening children: more receivers than an announcement gathers on the stack.
+    Transform& top = NewTransform("top");
+    std::vector<Transform*> entries{&top};
+    for (int i = 0; i < 12; ++i)
+        entries.push_back(&NewTransform("child"));
+    for (Transform* t : entries)
+    {
+        TransformListener* listener = Create<TransformListener>();
+        t->GetGameObject().AddComponentNoNotify(*listener);
+        listenerOwners[listener->GetInstanceID()] = t;
+    }
+    for (size_t i = 1; i < entries.size(); ++i)
+        Attach(top, *entries[i]);
+    AwakeTree(top);
+    Events().clear();
+    SetLocalPosition(top, Vector3f(0, 2, 0));
+    Seen expected{{&top, 0x1}};
+    for (size_t i = 1; i < entries.size(); ++i)
+        expected.emplace_back(entries[i], 0x11);
+    EXPECT_EQ(ChangesSeen(), expected);
+}
+
 TEST_F(TransformOperations, SilentChangesAreAnnouncedLater)
 {
     MakeTrees({&a, &a1, &a2});
