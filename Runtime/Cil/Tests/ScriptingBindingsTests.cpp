@@ -76,20 +76,15 @@ TEST(WrapperLayout, TheNativePointerFollowsTheObjectHeader)
               reinterpret_cast<void*>(kArrayDataOffset + 3 * sizeof(QorvObject*)));
 }
 
-int g_BreakCalls = 0;
-int g_FirstBreakCalls = 0;
-void FirstBreak()
-{
-    ++g_FirstBreakCalls;
-}
-void Break()
-{
-    ++g_BreakCalls;
-}
 void Fail(int32_t length)
 {
     const std::string text(size_t(length), 'v');
     Scripting::RaiseVexelException("%s", text.c_str());
+}
+// Registered under the same bare name before Echo, which replaces it.
+QorvString* FirstEcho(QorvString*)
+{
+    return Scripting::NewStringFromUTF8Length("first", 5);
 }
 QorvString* Echo(QorvString* text)
 {
@@ -102,10 +97,8 @@ class ScriptingBindings : public testing::Test
 protected:
     void SetUp() override
     {
-        Scripting::RegisterInternalCall("VexelEngine.Debug::Break",
-                                        reinterpret_cast<const void*>(&FirstBreak));
-        Scripting::RegisterInternalCall("VexelEngine.Debug::Break", reinterpret_cast<const void*>(&Break));
         Scripting::RegisterInternalCall("VexelEngine.Debug::Fail", reinterpret_cast<const void*>(&Fail));
+        Scripting::RegisterInternalCall("VexelEngine.Debug::Echo", reinterpret_cast<const void*>(&FirstEcho));
         Scripting::RegisterInternalCall("VexelEngine.Debug::Echo", reinterpret_cast<const void*>(&Echo));
         ASSERT_TRUE(StartCilTestRuntime()) << "the runtime did not start on the test assembly";
     }
@@ -148,11 +141,12 @@ protected:
 
 TEST_F(ScriptingBindings, AManagedLookUpWithAParameterListFindsTheLastBodyRegisteredUnderTheBareName)
 {
-    g_BreakCalls = 0;
-    g_FirstBreakCalls = 0;
-    EXPECT_EQ(InvokeDebug("Break", 0, nullptr), nullptr);
-    EXPECT_EQ(g_BreakCalls, 1);
-    EXPECT_EQ(g_FirstBreakCalls, 0);
+    // No library registers "VexelEngine.Debug::Echo", so only the bare-name bodies can answer the
+    // look-up "VexelEngine.Debug::Echo(System.String)", whatever the test executable links.
+    void* arguments[] = {Scripting::NewStringFromUTF8Length("echo", 4)};
+    QorvObject* echoed = nullptr;
+    EXPECT_EQ(InvokeDebug("Echo", 1, arguments, &echoed), nullptr);
+    EXPECT_EQ(Utf8(reinterpret_cast<QorvString*>(echoed)), "echo");
 }
 
 TEST_F(ScriptingBindings, AFormattedMessageIsCutTo5119CharactersWhenItReachesTheManagedCaller)
