@@ -244,34 +244,8 @@ inline void CubesAsRawGLCalls(benchmark::State& state, const Grid& grid)
 
     // The mesh's buffers and layout.
     const Mesh& mesh = *scene.lit.mesh;
-    const SharedMeshRenderingData& buffers = mesh.GetRenderingData();
-    const VertexData& vertices = mesh.GetVertexData();
-    GLuint vao = 0;
-    gl.glGenVertexArrays(1, &vao);
-    gl.glBindVertexArray(vao);
-    const struct
-    {
-        int channel;
-        const char* name;
-    } attributes[] = {{kVertexChannelPosition, "in_POSITION0"},
-                      {kVertexChannelNormal, "in_NORMAL0"},
-                      {kVertexChannelTexCoord0, "in_TEXCOORD0"}};
-    for (const auto& attribute : attributes)
-    {
-        const ChannelInfo& channel = vertices.GetChannel(attribute.channel);
-        const GLint location = gl.glGetAttribLocation(program, attribute.name);
-        const GfxDevice::VertexStreamSource& stream = buffers.streams[channel.stream];
-        if (location < 0 || stream.buffer == nullptr)
-            continue;
-        gl.glBindBuffer(GL_ARRAY_BUFFER, static_cast<VertexBufferGLES*>(stream.buffer)->GetGLName());
-        gl.glEnableVertexAttribArray(GLuint(location));
-        gl.glVertexAttribPointer(GLuint(location), channel.dimension, GL_FLOAT, GL_FALSE,
-                                 GLsizei(stream.stride),
-                                 reinterpret_cast<const void*>(uintptr_t(channel.offset)));
-    }
-    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, static_cast<IndexBufferGLES*>(buffers.indexBuffer)->GetGLName());
+    const GLuint vao = MakeBenchmarkMeshLayoutGLES(gl, mesh, program);
     const GLsizei indexCount = GLsizei(mesh.GetSubMesh(0).indexCount);
-    gl.glBindVertexArray(0);
 
     // The camera's matrices, and the cubes' world matrices as their transforms give them.
     Camera& camera = CameraOf(scene);

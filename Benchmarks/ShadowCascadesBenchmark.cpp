@@ -710,39 +710,6 @@ struct RawFrame
     int64_t draws = 0;
 };
 
-// The vertex layout of the cube mesh's buffers for the program's inputs, in a vertex array.
-GLuint MakeMeshLayout(const GLEntryPointsGLES& gl, const Mesh& mesh, GLuint program)
-{
-    const SharedMeshRenderingData& buffers = mesh.GetRenderingData();
-    const VertexData& vertices = mesh.GetVertexData();
-    GLuint vao = 0;
-    gl.glGenVertexArrays(1, &vao);
-    gl.glBindVertexArray(vao);
-    const struct
-    {
-        int channel;
-        const char* name;
-    } attributes[] = {{kVertexChannelPosition, "in_POSITION0"},
-                      {kVertexChannelNormal, "in_NORMAL0"},
-                      {kVertexChannelTexCoord0, "in_TEXCOORD0"}};
-    for (const auto& attribute : attributes)
-    {
-        const ChannelInfo& channel = vertices.GetChannel(attribute.channel);
-        const GLint location = gl.glGetAttribLocation(program, attribute.name);
-        const GfxDevice::VertexStreamSource& stream = buffers.streams[channel.stream];
-        if (location < 0 || stream.buffer == nullptr)
-            continue;
-        gl.glBindBuffer(GL_ARRAY_BUFFER, static_cast<VertexBufferGLES*>(stream.buffer)->GetGLName());
-        gl.glEnableVertexAttribArray(GLuint(location));
-        gl.glVertexAttribPointer(GLuint(location), channel.dimension, GL_FLOAT, GL_FALSE,
-                                 GLsizei(stream.stride),
-                                 reinterpret_cast<const void*>(uintptr_t(channel.offset)));
-    }
-    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, static_cast<IndexBufferGLES*>(buffers.indexBuffer)->GetGLName());
-    gl.glBindVertexArray(0);
-    return vao;
-}
-
 // The collection quad as the engine draws it: texture coordinates, far-plane rays in camera space
 // (z forward) and positions in the unit square.
 GLuint MakeQuadLayout(const GLEntryPointsGLES& gl, Camera& camera, GLuint program, GLuint& buffer)
@@ -816,7 +783,7 @@ bool MakeRawFrame(Scene& s, const FrameCapture& capture, RawFrame& raw, std::str
             pass.mvp = -1;
         }
         else if (e.indexed && e.indexType == GL_UNSIGNED_SHORT && pass.mvp >= 0)
-            pass.vao = MakeMeshLayout(gl, mesh, e.program);
+            pass.vao = MakeBenchmarkMeshLayoutGLES(gl, mesh, e.program);
         else
         {
             error = "a pass the raw renderer does not know (" + std::to_string(e.draws) + " draws of " +
