@@ -53,11 +53,12 @@ function(_skarrow_test_pch)
         <functional> <map> <memory> <string> <thread> <vector>)
 endfunction()
 
-# Unity builds: each library compiles its sources in batches of SKARROW_UNITY_BATCH files, one
-# compiler run per batch, so the headers they share are parsed once per batch instead of once per
-# file (a cold build takes about a fifth less CPU time). Test executables keep one translation unit
-# per file: their file-level statics and registrations must not share one. Library files that must
-# compile on their own are listed in cmake/UnitySkip.cmake. The fuzz preset builds without batches.
+# Unity builds: each library and test executable compiles its sources in batches of
+# SKARROW_UNITY_BATCH files, one compiler run per batch, so the headers they share are parsed once
+# per batch instead of once per file. Files that must compile on their own (file-local names that
+# clash with another file's, a file-scope using-directive that would reach the files after it) are
+# listed in cmake/UnitySkip.cmake. The fuzz preset builds without batches, so every file still
+# compiles alone there.
 option(SKARROW_UNITY_BUILD "Compile each target's sources in batches" ON)
 set(SKARROW_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
 include(${CMAKE_CURRENT_LIST_DIR}/UnitySkip.cmake)
@@ -183,6 +184,7 @@ function(skarrow_test name)
     endif()
     target_compile_options(${name} PRIVATE ${SKARROW_WARNINGS} ${SKARROW_TEST_COMPILE_OPTIONS})
     target_link_libraries(${name} PRIVATE ${T_DEPS} TestSupportMain TestSupport GTest::gtest GTest::gmock)
+    skarrow_unity(${name})
     _skarrow_module_table(${name} ${T_DEPS})
     _skarrow_link_new_delete(${name})
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)

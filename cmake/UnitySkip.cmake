@@ -1,4 +1,4 @@
-# Library source files that compile on their own in unity builds (see skarrow_unity in
+# Source files that compile on their own in unity builds (see skarrow_unity in
 # Skarrow.cmake): their file-local names (anonymous namespaces, static functions, local type
 # aliases) clash with those of another file of the same target, or they must come first: the
 # per-function cx16 instructions of AtomicTaggedCell.cpp, the GL prototype switch of
@@ -40,7 +40,42 @@ set(SKARROW_UNITY_SKIP
     Runtime/Serialize/JSONWrite.cpp
     Runtime/Shaders/ShaderTags.cpp
     Runtime/Threads/AtomicTaggedCell.cpp
-    TestSupport/Bindings/FakeAudioScripting.cpp
     Tools/DataBuilder/PlayerDataBuilder.cpp
     Tools/DataBuilder/ShaderCompileCheck.cpp
+    # Test files
+    Managed/System/Tests/SocketCallsTests.cpp
+    Managed/VexelEngine/Tests/AudioApiTests.cpp
+    Managed/VexelEngine/Tests/MathVectorTests.cpp
+    Managed/VexelEngine/Tests/TextureGLESTests.cpp
+    Managed/VexelEngine/Tests/WebRequestApiTests.cpp
+    Managed/mscorlib/Tests/CultureCallsTests.cpp
+    Managed/mscorlib/Tests/DateTimeTests.cpp
+    Managed/mscorlib/Tests/EnvironmentCallsTests.cpp
+    Managed/mscorlib/Tests/FileCallsTests.cpp
+    Managed/mscorlib/Tests/InternalCallsTests.cpp
+    Managed/mscorlib/Tests/MscorlibTests.cpp
+    Platform/AudioKit/Tests/AudioKitUserSoundTests.cpp
+    Runtime/Archives/Tests/ArchiveStorageReaderTests.cpp
+    Runtime/Archives/Tests/ArchiveStorageWriterTests.cpp
+    Runtime/Files/Tests/FileCopyMoveTests.cpp
+    Runtime/Files/Tests/FileMoveCrashTests.cpp
+    Runtime/Files/Tests/FileUtilitiesTests.cpp
+    Runtime/GfxDevice/Tests/GfxDeviceClientTests.cpp
+    Runtime/GfxDevice/Tests/VertexFormatTests.cpp
+    Runtime/GfxDevice/opengles/Tests/TextureUploadGLESTests.cpp
+    Runtime/Graphics/Tests/RendererSceneTests.cpp
+    Runtime/Image/Tests/ImageDecoderLimitsTests.cpp
+    Runtime/Image/Tests/ImageTests.cpp
+    Runtime/Image/Tests/TextureDecompressionTests.cpp
+    Runtime/Jobs/Tests/JobSystemTests.cpp
+    Runtime/Meshes/Tests/MeshStoredFormTests.cpp
+    Runtime/Meshes/Tests/MeshTests.cpp
+    Runtime/Shaders/Tests/ShaderTests.cpp
+    Runtime/Transform/Tests/AddComponentTests.cpp
+    Runtime/Transform/Tests/DestroyObjectTests.cpp
+    Runtime/WebRequest/Tests/WebRequestTransportTests.cpp
+    Tools/DataBuilder/Tests/GLES/ReflectionProbeGLESTests.cpp
+    Tools/DataBuilder/Tests/GLES/RenderLoopsGLESTests.cpp
+    Tools/DataBuilder/Tests/ShaderBuilderTests.cpp
+    Tools/qorvgen/Tests/HandBuiltProgram.cpp
 )
