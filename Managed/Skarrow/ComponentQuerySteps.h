@@ -11,6 +11,8 @@
 //   GameObjectUtil.GetOrAddComponent<T>                      GetOrAddComponentPlain<R>
 //   HierarchyUtil.GetComponentUpwards<T>                     GetComponentUpwards<R>
 //   HierarchyUtil.GetComponentsInChildrenByDepth<T>          GetComponentsInChildrenByDepth<List, R>
+//   ComponentSearch.InChildrenByDepth<T>                     InChildrenByDepth<R>
+//   GameUtils.ConvertAll<TIn, TOut>                          ConvertAll<TIn, TOut>
 //   PLIXTools.InvokeOnComponents<T>, InvokeOnHierarchy<T>    ComponentQueries' non-generic forms
 //
 // A predicate is script code and may destroy any object: the walk asks for the current transform
@@ -18,6 +20,7 @@
 //
 // Thread rules: main thread.
 #include <cstdint>
+#include "Libraries/libqorv/codegen/DelegateCalls.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Reflection.h"
@@ -178,5 +181,40 @@ void GetComponentsInChildrenByDepth(VexelEngine_GameObject_t* root, bool include
     for (int32_t i = 0; i < qorv::codegen::ArrayLength(ordered); ++i)
         qorv::corlib::ListOps<List, R*>::Add(
             results, qorv::codegen::CastClass<R>(qorv::codegen::ArrayElement<QorvObject*>(ordered, i), type));
+}
+
+// The depth-ordered components as a new array of T's class, nearest first.
+template <class R>
+QorvArray* InChildrenByDepth(VexelEngine_GameObject_t* root, bool includeInactive, bool includeSelf,
+                             int32_t maxDepth, QorvClass* type)
+{
+    QorvArray* ordered = Skarrow_ComponentQueries_ByDepth(qorv::codegen::NullCheck(root), TypeOf(type),
+                                                          includeInactive, includeSelf, maxDepth, nullptr);
+    const int32_t count = qorv::codegen::ArrayLength(ordered);
+    QorvArray* typed = qorv::codegen::NewArray(type, count);
+    for (int32_t i = 0; i < count; ++i)
+        qorv::codegen::ArrayElement<R*>(typed, i) =
+            qorv::codegen::CastClass<R>(qorv::codegen::ArrayElement<QorvObject*>(ordered, i), type);
+    return typed;
+}
+
+// Each element through the converter into a new array of `outClass`, in order; a managed exception
+// of the converter passes through.
+template <class TIn, class TOut, class C>
+QorvArray* ConvertAll(QorvArray* array, C* converter, QorvClass* outClass)
+{
+    if (array == nullptr)
+        qorv::vm::Exception::Raise(qorv::vm::Exception::GetArgumentNullException("array"));
+    if (converter == nullptr)
+        qorv::vm::Exception::Raise(qorv::vm::Exception::GetArgumentNullException("converter"));
+    const int32_t count = qorv::codegen::ArrayLength(array);
+    QorvArray* converted = qorv::codegen::NewArray(outClass, count);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        TOut value = qorv::codegen::InvokeDelegate<TOut, TIn>(reinterpret_cast<QorvDelegate*>(converter),
+                                                              qorv::codegen::ArrayElement<TIn>(array, i));
+        qorv::codegen::ArrayElement<TOut>(converted, i) = value;
+    }
+    return converted;
 }
 } // namespace SkarrowQueries

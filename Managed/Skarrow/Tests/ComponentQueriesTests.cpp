@@ -13,6 +13,9 @@
 #include "VexelEngine/Transform.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Component.h"
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/utils/StringUtils.h"
+#include "Libraries/libqorv/vm/Class.h"
 #include "Runtime/Memory/EngineString.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
@@ -307,3 +310,139 @@ TEST_F(GameComponentQueries, InvokeOnHierarchyWalksDepthFirstAndAnUnknownNameDoe
     EXPECT_EQ(SkarrowTestRecord::Calls(), "");
 }
 } // namespace
+
+// The array forms of the collecting search: each fills in the same defaults as the list forms.
+TEST_F(GameComponentQueries, TheArraySearchesGiveTheCollectedMarkersNearestFirst)
+{
+    m_Grandchild->SetActive(false);
+    VexelEngine_GameObject_t* root = Managed(m_Root);
+    auto* component = reinterpret_cast<VexelEngine_Component_t*>(ManagedTransform(m_Root));
+    struct Case
+    {
+        const char* form;
+        std::function<QorvArray*()> search;
+        const char* names;
+    };
+    const Case cases[] = {
+        {"root",
+         [&]
+         {
+             return Skarrow_ComponentSearch_InChildrenByDepth_VexelEngine_GameObject__SkarrowTests_Marker(
+                 root, nullptr);
+         },
+         "AcceptRoot;Child;Second;"},
+        {"root, inactive",
+         [&]
+         {
+             return Skarrow_ComponentSearch_InChildrenByDepth_VexelEngine_GameObject_Boolean__SkarrowTests_Marker(
+                 root, true, nullptr);
+         },
+         "AcceptRoot;Child;Second;Great;"},
+        {"root, inactive, self false",
+         [&]
+         {
+             return Skarrow_ComponentSearch_InChildrenByDepth_VexelEngine_GameObject_Boolean_Boolean__SkarrowTests_Marker(
+                 root, true, false, nullptr);
+         },
+         "Child;Second;Great;"},
+        {"root, inactive, self false, depth 1",
+         [&]
+         {
+             return Skarrow_ComponentSearch_InChildrenByDepth_VexelEngine_GameObject_Boolean_Boolean_Int32__SkarrowTests_Marker(
+                 root, true, false, 1, nullptr);
+         },
+         "Child;Second;"},
+        {"component",
+         [&]
+         {
+             return Skarrow_ComponentSearch_InChildrenByDepth_VexelEngine_Component__SkarrowTests_Marker(
+                 component, nullptr);
+         },
+         "AcceptRoot;Child;Second;"},
+        {"component, inactive",
+         [&]
+         {
+             return Skarrow_ComponentSearch_InChildrenByDepth_VexelEngine_Component_Boolean__SkarrowTests_Marker(
+                 component, true, nullptr);
+         },
+         "AcceptRoot;Child;Second;Great;"},
+        // The track's form: inactive objects included, the root's own left out.
+        {"component, inactive, self false",
+         [&]
+         {
+             return Skarrow_ComponentSearch_InChildrenByDepth_VexelEngine_Component_Boolean_Boolean__SkarrowTests_Marker(
+                 component, true, false, nullptr);
+         },
+         "Child;Second;Great;"},
+        {"component, active only, self, depth 0",
+         [&]
+         {
+             return Skarrow_ComponentSearch_InChildrenByDepth_VexelEngine_Component_Boolean_Boolean_Int32__SkarrowTests_Marker(
+                 component, false, true, 0, nullptr);
+         },
+         "AcceptRoot;"},
+    };
+    for (const Case& c : cases)
+    {
+        QorvArray* found = c.search();
+        ASSERT_NE(found, nullptr) << c.form;
+        // The array is one of Marker, as a caller's T[] expects.
+        EXPECT_EQ(found->object.klass, qorv::vm::Class::GetArrayClass(TestClass("Marker"), 1)) << c.form;
+        System_Collections_Generic_List_1_SkarrowTests_Marker_t* list = SkarrowTests_Marker_NewList(nullptr);
+        for (int32_t i = 0; i < qorv::codegen::ArrayLength(found); ++i)
+            MarkerList::Add(list, qorv::codegen::ArrayElement<SkarrowTests_Marker_t*>(found, i));
+        EXPECT_EQ(Names(list), c.names) << c.form;
+    }
+    const std::string nullReference =
+        "System.NullReferenceException: Object reference not set to an instance of an object.";
+    EXPECT_EQ(RaisedBy(
+                  [] {
+                      Skarrow_ComponentSearch_InChildrenByDepth_VexelEngine_GameObject__SkarrowTests_Marker(
+                          nullptr, nullptr);
+                  }),
+              nullReference);
+    EXPECT_EQ(RaisedBy(
+                  [] {
+                      Skarrow_ComponentSearch_InChildrenByDepth_VexelEngine_Component__SkarrowTests_Marker(
+                          nullptr, nullptr);
+                  }),
+              nullReference);
+}
+
+TEST_F(GameComponentQueries, ConvertAllPassesEachElementThroughTheConverterInOrder)
+{
+    QorvArray* markers =
+        Skarrow_ComponentSearch_InChildrenByDepth_VexelEngine_GameObject__SkarrowTests_Marker(Managed(m_Root),
+                                                                                              nullptr);
+    QorvArray* names = Skarrow_GameUtils_ConvertAll__SkarrowTests_Marker_String(
+        markers, SkarrowTests_Marker_Namer(nullptr), nullptr);
+    ASSERT_NE(names, nullptr);
+    std::string joined;
+    for (int32_t i = 0; i < qorv::codegen::ArrayLength(names); ++i)
+    {
+        QorvString* name = qorv::codegen::ArrayElement<QorvString*>(names, i);
+        // An array of strings, as a caller's TOut[] expects.
+        EXPECT_EQ(names->object.klass->elementClass, name->object.klass);
+        joined += qorv::utils::StringUtils::Utf16ToUtf8(name->chars, name->length) + ";";
+    }
+    EXPECT_EQ(joined, "AcceptRoot;Child;Second;Great;");
+    // An empty array gives a new empty array; a missing array or converter is refused by name.
+    QorvArray* empty = qorv::codegen::NewArray(TestClass("Marker"), 0);
+    QorvArray* none = Skarrow_GameUtils_ConvertAll__SkarrowTests_Marker_String(
+        empty, SkarrowTests_Marker_Namer(nullptr), nullptr);
+    ASSERT_NE(none, nullptr);
+    EXPECT_NE(none, empty);
+    EXPECT_EQ(qorv::codegen::ArrayLength(none), 0);
+    EXPECT_NE(RaisedBy(
+                  []
+                  {
+                      Skarrow_GameUtils_ConvertAll__SkarrowTests_Marker_String(
+                          nullptr, SkarrowTests_Marker_Namer(nullptr), nullptr);
+                  })
+                  .find("System.ArgumentNullException"),
+              std::string::npos);
+    EXPECT_NE(
+        RaisedBy([&] { Skarrow_GameUtils_ConvertAll__SkarrowTests_Marker_String(empty, nullptr, nullptr); })
+            .find("System.ArgumentNullException"),
+        std::string::npos);
+}

@@ -258,3 +258,94 @@ Skarrow_GameObjectUtil_GetOrAddComponent__SkarrowTests_Marker(VexelEngine_GameOb
     QORV_METHOD_PROLOGUE(Skarrow_GameObjectUtil_GetOrAddComponent__SkarrowTests_Marker);
     return GetOrAddComponentPlain<SkarrowTests_Marker_t>(gameObject, QORV_CLASS("SkarrowTests.Marker"));
 }
+
+extern "C" QorvString* SkarrowTests_Marker_NameOf(SkarrowTests_Marker_t* marker, const QorvMethod*)
+{
+    return qorv::codegen::NewString(NameOfObject(marker).c_str());
+}
+
+extern "C" System_Converter_2_SkarrowTests_Marker_String_t* SkarrowTests_Marker_Namer(const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_Marker_Namer);
+    auto* made = qorv::codegen::New<System_Converter_2_SkarrowTests_Marker_String_t>(
+        QORV_CLASS("System.Converter<SkarrowTests.Marker,System.String>"));
+    System_Converter_2_ctor_SkarrowTests_Marker_String(
+        made, nullptr, reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.Marker::NameOf")), nullptr);
+    return made;
+}
+
+extern "C" QorvArray* Skarrow_GameUtils_ConvertAll__SkarrowTests_Marker_String(
+    QorvArray* array, System_Converter_2_SkarrowTests_Marker_String_t* converter, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameUtils_ConvertAll__SkarrowTests_Marker_String);
+    return ConvertAll<SkarrowTests_Marker_t*, QorvString*>(array, converter, QORV_CLASS("System.String"));
+}
+
+// --- ComponentSearch ---------------------------------------------------------------------------------
+
+extern "C" QorvArray*
+Skarrow_ComponentSearch_InChildrenByDepth_VexelEngine_GameObject_Boolean_Boolean_Int32__SkarrowTests_Marker(
+    VexelEngine_GameObject_t* root, bool includeInactive, bool includeSelf, int32_t maxDepth,
+    const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(
+        Skarrow_ComponentSearch_InChildrenByDepth_VexelEngine_GameObject_Boolean_Boolean_Int32__SkarrowTests_Marker);
+    return InChildrenByDepth<SkarrowTests_Marker_t>(root, includeInactive, includeSelf, maxDepth,
+                                                    QORV_CLASS("SkarrowTests.Marker"));
+}
+
+extern "C" QorvArray*
+Skarrow_ComponentSearch_InChildrenByDepth_VexelEngine_GameObject_Boolean_Boolean__SkarrowTests_Marker(
+    VexelEngine_GameObject_t* root, bool includeInactive, bool includeSelf, const QorvMethod*)
+{
+    return Skarrow_ComponentSearch_InChildrenByDepth_VexelEngine_GameObject_Boolean_Boolean_Int32__SkarrowTests_Marker(
+        root, includeInactive, includeSelf, kAnyDepth, nullptr);
+}
+
+extern "C" QorvArray*
+Skarrow_ComponentSearch_InChildrenByDepth_VexelEngine_GameObject_Boolean__SkarrowTests_Marker(
+    VexelEngine_GameObject_t* root, bool includeInactive, const QorvMethod*)
+{
+    return Skarrow_ComponentSearch_InChildrenByDepth_VexelEngine_GameObject_Boolean_Boolean_Int32__SkarrowTests_Marker(
+        root, includeInactive, true, kAnyDepth, nullptr);
+}
+
+extern "C" QorvArray* Skarrow_ComponentSearch_InChildrenByDepth_VexelEngine_GameObject__SkarrowTests_Marker(
+    VexelEngine_GameObject_t* root, const QorvMethod*)
+{
+    return Skarrow_ComponentSearch_InChildrenByDepth_VexelEngine_GameObject_Boolean_Boolean_Int32__SkarrowTests_Marker(
+        root, false, true, kAnyDepth, nullptr);
+}
+
+extern "C" QorvArray*
+Skarrow_ComponentSearch_InChildrenByDepth_VexelEngine_Component_Boolean_Boolean_Int32__SkarrowTests_Marker(
+    VexelEngine_Component_t* component, bool includeInactive, bool includeSelf, int32_t maxDepth,
+    const QorvMethod*)
+{
+    return Skarrow_ComponentSearch_InChildrenByDepth_VexelEngine_GameObject_Boolean_Boolean_Int32__SkarrowTests_Marker(
+        Skarrow_ComponentQueries_GameObjectOf(qorv::codegen::NullCheck(component), nullptr), includeInactive,
+        includeSelf, maxDepth, nullptr);
+}
+
+extern "C" QorvArray*
+Skarrow_ComponentSearch_InChildrenByDepth_VexelEngine_Component_Boolean_Boolean__SkarrowTests_Marker(
+    VexelEngine_Component_t* component, bool includeInactive, bool includeSelf, const QorvMethod*)
+{
+    return Skarrow_ComponentSearch_InChildrenByDepth_VexelEngine_Component_Boolean_Boolean_Int32__SkarrowTests_Marker(
+        component, includeInactive, includeSelf, kAnyDepth, nullptr);
+}
+
+extern "C" QorvArray*
+Skarrow_ComponentSearch_InChildrenByDepth_VexelEngine_Component_Boolean__SkarrowTests_Marker(
+    VexelEngine_Component_t* component, bool includeInactive, const QorvMethod*)
+{
+    return Skarrow_ComponentSearch_InChildrenByDepth_VexelEngine_Component_Boolean_Boolean_Int32__SkarrowTests_Marker(
+        component, includeInactive, true, kAnyDepth, nullptr);
+}
+
+extern "C" QorvArray* Skarrow_ComponentSearch_InChildrenByDepth_VexelEngine_Component__SkarrowTests_Marker(
+    VexelEngine_Component_t* component, const QorvMethod*)
+{
+    return Skarrow_ComponentSearch_InChildrenByDepth_VexelEngine_Component_Boolean_Boolean_Int32__SkarrowTests_Marker(
+        component, false, true, kAnyDepth, nullptr);
+}
