@@ -1,4 +1,5 @@
 #include "Platform/Shell/ShellApplication.h"
+#include "Platform/Input/OnScreenKeyboard.h"
 #include "Platform/Media/MediaPlayer.h"
 #include <cstdio>
 #include <cstdlib>
@@ -61,6 +62,10 @@ HeadlessApplication::~HeadlessApplication()
 {
     // The handler lets go of the window and the view before they go.
     m_ViewHandler.reset();
+    // The on-screen keyboard the launch made goes with the application (a process may run more
+    // than one application, one after the other).
+    if (m_Launched)
+        DestroyOnScreenKeyboard();
 }
 
 void HeadlessApplication::CreateViews()
@@ -251,6 +256,7 @@ void HeadlessApplication::DidFinishLaunching()
     }
     SelectRenderingAPI();
     CreateViews();
+    KeyboardInitialize();
 }
 
 int32_t HeadlessApplication::SelectRenderingAPI()
