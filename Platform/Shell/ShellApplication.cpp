@@ -50,7 +50,13 @@ public:
         m_App.m_Engine.ReportScreenSizeAndOrientation(width, height, orientation);
     }
     bool IsGraphicsReady() override { return m_App.m_GraphicsReady; }
-    bool IsEngineStarted() override { return m_App.m_EngineStarted; }
+    // With views the game view is started once showGameUI has shown it (after its surface
+    // rebuild, which therefore runs no frame of its own).
+    bool IsEngineStarted() override
+    {
+        return m_App.m_EngineStarted &&
+               (m_App.m_ViewHandler == nullptr || m_App.m_ViewHandler->IsEngineStarted());
+    }
     bool IsEnginePaused() override { return m_App.m_Engine.IsPlayerPaused(); }
     RenderPluginDelegate* RenderDelegate() override { return nullptr; }
 
