@@ -2,7 +2,7 @@
 // bytes become a movie file that the player loads, plays to texture and reads frame by frame as
 // the clock advances, and the same bytes go through the reader from memory. Every input must end
 // (ready and read to the end, or refused through the error callback) within a bounded number of
-// clock ticks, with every frame the size it claims.
+// clock ticks, with every frame the size it claims; the reader's sound decodes within its bound.
 #include <unistd.h>
 #include <cstdint>
 #include <cstdio>
@@ -58,6 +58,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (reader->ReadFrame(frame, &error) != MediaReader::ReadResult::Frame)
                 break;
             FUZZ_CHECK(frame.bgra.size() == size_t(frame.width) * frame.height * 4);
+        }
+        // The movie's sound, as the player's sound decodes it: whole frames within the bound.
+        MediaAudio audio;
+        if (reader != nullptr && reader->ReadAudio(audio, &error))
+        {
+            FUZZ_CHECK(audio.channels >= 1 && audio.channels <= 8);
+            FUZZ_CHECK(audio.samples.size() % size_t(audio.channels) == 0);
+            FUZZ_CHECK(audio.samples.size() <= kMaxMediaAudioSamples);
         }
     }
     FILE* file = std::fopen(InputPath().c_str(), "wb");

@@ -4,16 +4,17 @@
 // up to its services with the arguments, the data folder and the device root (printing each
 // module as it starts) and loads the first global managers, chooses the rendering API from the
 // build settings, starts the render device and then the scene level (the other global managers
-// and the first scene from the data folder), runs the player
-// loop for the asked number of frames (fewer when a script quits) on a headless screen (1136 x 640
-// unless the options size it). On OpenGL ES the screen is the shell's main display, made right after
-// the render device: each frame renders every camera into the main display's surface, is presented
-// through the display manager and, with "-write-frames", what the display shows is written as a
-// PNG. It shuts the player down (OnApplicationQuit, scenes unloaded), stops the engine
-// down to the object model (every object torn down, the worker threads ended), prints the memory
-// still used per label, stops the rest of the engine, modules in reverse order, then the script
-// runtime. Exit code 0 after a full run; 1 when an option is
-// invalid or the engine cannot start (a start stage that cannot do its job, such as loading the data).
+// and the first scene from the data folder), shows the game view (one frame not presented, one
+// presented) and runs the player loop for the asked number of display-link ticks (fewer when a
+// script quits) on a headless screen (1136 x 640 unless the options size it). The shell's engine
+// view and window are made at launch over the main display's engine; on OpenGL ES the screen is
+// the shell's main display, made right after the render device over that view: each presented
+// frame renders every camera into the main display's surface, is presented through the display
+// manager and, with "-write-frames", what the display shows is written as a PNG. It shuts the player down
+// (OnApplicationQuit, scenes unloaded), stops the engine down to the object model (every object torn down,
+// the worker threads ended), prints the memory still used per label, stops the rest of the engine, modules in
+// reverse order, then the script runtime. Exit code 0 after a full run; 1 when an option is invalid or the
+// engine cannot start (a start stage that cannot do its job, such as loading the data).
 #include <algorithm>
 #include <cerrno>
 #include <cinttypes>
@@ -28,6 +29,7 @@
 #include "Platform/Device/DeviceFolders.h"
 #include "Platform/Device/DeviceInfo.h"
 #include "Platform/Device/OpenedURLs.h"
+#include "Platform/GameCenter/GameCenterScriptFile.h"
 #include "Platform/GLES/PlatformGLES.h"
 #include "Platform/Input/GameControllers.h"
 #include "Platform/Input/MotionSensors.h"
@@ -36,6 +38,7 @@
 #include "Platform/Shell/ShellApplication.h"
 #include "Platform/Shell/ShellExceptionHook.h"
 #include "Platform/Shell/ShellSystemLog.h"
+#include "Platform/Shell/VexelView.h"
 #include "Player/Display/PlayerMainDisplay.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Engine/Engine.h"
@@ -81,6 +84,7 @@ constexpr const char* kWriteFramesOption = "write-frames";
 constexpr const char* kEventsOption = "events";
 constexpr const char* kRealtimeOption = "realtime";
 constexpr const char* kFailGfxDeviceOption = "test-fail-gfx-device";
+constexpr const char* kGameCenterOption = "game-center";
 constexpr long kMaxScreenSide = 16384;
 constexpr long kDefaultFrames = 60;
 constexpr long kMaxFrames = 100000000;
@@ -101,6 +105,7 @@ constexpr KnownOption kKnownOptions[] = {
     {kEventsOption, true},
     {kRealtimeOption, false},
     {kFailGfxDeviceOption, false}, // a test switch: the render device is not created
+    {kGameCenterOption, true},
     {kDeviceRootOption, true},
     {kDataFolderOption, true},
     {CommandLineOption::kBatchmode, false},
@@ -262,6 +267,22 @@ void WriteFrame(PlayerMainDisplay& display, const char* folder, long frameNumber
     std::printf("Frame %ld written to %s\n", frameNumber, path.Text());
 }
 
+// The Game Center stand-in's answers: the JSON file "-game-center" names
+// (Platform/GameCenter/GameCenterScriptFile.h), else the default answers. False (refused) for an
+// option without a file and for a file that cannot be read or is refused.
+bool ConfigureGameCenter(int argc, char** argv)
+{
+    const char* path = FindOptionValue(argc, argv, kGameCenterOption);
+    if (path == nullptr)
+        return true;
+    SK_REFUSE_IF(path[0] == '\0', false, "-game-center needs a file of Game Center answers");
+    GameCenterScript script;
+    if (!LoadGameCenterScriptFile(path, script))
+        return false;
+    GetGameCenter().Reset(script);
+    return true;
+}
+
 // The folder that stands in for the device's sandbox: "-device-root", else null (the default
 // root). A "-device-root" without a folder is reported and the default root is used.
 const char* ChooseDeviceRoot(int argc, char** argv)
@@ -343,8 +364,14 @@ public:
     {
     }
 
-    // The application's screens, which the main display is made over.
-    void UseScreens(ShellScreenList& screens) { m_Screens = &screens; }
+    // The application, whose screens, main window and engine view the main display is made over.
+    void UseApplication(HeadlessApplication& application)
+    {
+        m_Application = &application;
+        m_Screens = &application.GetScreens();
+    }
+    // The engine side of the shell's views, made before the render device exists.
+    DisplayEngine& LaunchDisplayEngine() { return m_Display.LaunchEngine(); }
 
     const char* StartWithoutGraphics(const std::string& bundlePath) override
     {
@@ -437,13 +464,24 @@ public:
             input->ResetInputState();
     }
     void ReadSensorInput() override { RunPlatformInputStep(); }
+    // Frames the shell runs without presenting them (the first frame of the game view, the frame
+    // after a surface rebuild) are neither presented nor written.
+    void SetSkipPresent(bool skip) override { m_SkipPresent = skip; }
+    void FinishGPUWork() override
+    {
+        if (m_Display.IsStarted())
+            GetGfxDevice()->Finish();
+    }
     void RunPlayerFrame() override
     {
         ::RunPlayerFrame(IsBatchmode());
         ++m_Frames;
+        if (m_SkipPresent)
+            return;
         m_Display.Present();
+        ++m_PresentedFrames;
         if (m_FrameFolder != nullptr)
-            WriteFrame(m_Display, m_FrameFolder, long(m_Frames));
+            WriteFrame(m_Display, m_FrameFolder, long(m_PresentedFrames));
         if (IsQuitRequested())
             std::printf("Quit requested: the player stops after frame %llu\n",
                         static_cast<unsigned long long>(m_Frames));
@@ -457,6 +495,15 @@ public:
     {
         const InputManager* input = GetInputManagerPtr();
         return input != nullptr && input->IsUnloadRequested();
+    }
+    // The screen manager's request for the view handling: 5 while auto-rotation is requested, else
+    // the requested orientation (portrait before any request).
+    int32_t GetRequestedOrientation() override
+    {
+        if (IsAutoRotation())
+            return 5;
+        const int32_t requested = GetScreenState().requestedOrientation;
+        return requested >= 1 && requested <= 4 ? requested : 1;
     }
     bool IsPlayerPaused() override { return GetPlayerPauseState() == kPlayerPaused; }
     void SetPlayerPauseState(bool paused) override
@@ -581,7 +628,10 @@ private:
         if (device->GetRenderer() != kGfxRendererOpenGLES20 &&
             device->GetRenderer() != kGfxRendererOpenGLES3x)
             return true;
-        if (m_Screens == nullptr || !m_Display.Start(*m_Screens, *static_cast<GfxDeviceGLES*>(device)))
+        VexelView* view = m_Application != nullptr ? m_Application->GetVexelView() : nullptr;
+        if (m_Screens == nullptr || view == nullptr ||
+            !m_Display.Start(*m_Screens, *static_cast<GfxDeviceGLES*>(device), m_Application->GetMainWindow(),
+                             *view))
             return false;
         int32_t width = 0, height = 0;
         m_Display.GetFrameSize(width, height);
@@ -618,10 +668,13 @@ private:
     std::string m_DataFolder;
     EngineStartOptions m_Options;
     uint64_t m_Frames = 0;
+    uint64_t m_PresentedFrames = 0;
+    bool m_SkipPresent = false;
     bool m_Scripts = false;
     char m_MainView = 0;
     std::vector<std::unique_ptr<std::string>> m_NamedViews;
     DeviceMotionReport m_Motion;
+    HeadlessApplication* m_Application = nullptr;
     ShellScreenList* m_Screens = nullptr;
     PlayerMainDisplay m_Display;
 };
@@ -638,7 +691,7 @@ int main(int argc, char** argv)
     long frames;
     const char* frameFolder = nullptr;
     if (!ReadFrameCount(argc, argv, frames) || !ReadScreenSize(argc, argv) ||
-        !ChooseFrameFolder(argc, argv, frameFolder))
+        !ChooseFrameFolder(argc, argv, frameFolder) || !ConfigureGameCenter(argc, argv))
         return 1;
     ShellOptions options;
     options.bundlePath = GetMainBundlePath().c_str();
@@ -655,6 +708,10 @@ int main(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
 
     PlayerEngine engine(argc, argv, frameFolder);
+    // The shell builds the main window, the engine view, its root controller and the splash at
+    // launch over the player's display engine; the game view's start runs a frame that is not
+    // presented, then one that is, before the first display-link tick.
+    options.displayEngine = &engine.LaunchDisplayEngine();
     HeadlessApplication application(engine, std::move(options));
     // The main screen has the headless screen's pixels: at scale 2 (the device profile's) when
     // both sides are even, else at scale 1, so that its bounds are whole points.
@@ -662,7 +719,7 @@ int main(int argc, char** argv)
     GetGLESSurfaceSize(screenWidth, screenHeight);
     const float scale = screenWidth % 2 == 0 && screenHeight % 2 == 0 ? 2.0f : 1.0f;
     *application.GetScreens().MainScreen() = MakeShellScreen(0, screenWidth, screenHeight, scale);
-    engine.UseScreens(application.GetScreens());
+    engine.UseApplication(application);
     std::printf("Shell: %s\n", kShellControllerClassName);
     return application.Run();
 }

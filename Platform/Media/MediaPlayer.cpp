@@ -1,4 +1,5 @@
 #include "Platform/Media/MediaPlayer.h"
+#include "Platform/Media/MovieSound.h"
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -81,6 +82,9 @@ void MediaClock::Advance(double seconds)
         for (MediaPlayer* player : players)
             if (std::find(m_Players.begin(), m_Players.end(), player) != m_Players.end())
                 player->Advance(seconds);
+        for (MediaPlayer* player : players)
+            if (std::find(m_Players.begin(), m_Players.end(), player) != m_Players.end())
+                player->FollowSound();
         const std::vector<const void*> owners = [this]
         {
             std::vector<const void*> list;
@@ -235,6 +239,42 @@ MediaPlayer::MediaPlayer(MediaPlayerItemPtr item, MediaClock& clock) : m_Clock(c
 MediaPlayer::~MediaPlayer()
 {
     m_Clock.Detach(this);
+    if (m_Sound != nullptr && m_Sound->System() != GetMediaAudioSystem())
+        m_Sound->Abandon();
+}
+
+void MediaPlayer::FollowSound()
+{
+    audiokit::System* system = GetMediaAudioSystem();
+    if (m_Sound != nullptr && m_Sound->System() != system)
+    {
+        m_Sound->Abandon();
+        m_Sound.reset();
+    }
+    const bool ready = m_Item != nullptr && m_Item->Status() == 1;
+    if (m_Item == nullptr)
+    {
+        m_Sound.reset();
+        m_SoundItem.reset();
+        m_SoundSystem = nullptr;
+    }
+    else if (ready && (m_SoundItem.lock() != m_Item || m_SoundSystem != system))
+    {
+        // Made once per item and mixer (a movie whose sound is refused is not asked again).
+        m_Sound.reset();
+        m_SoundItem = m_Item;
+        m_SoundSystem = system;
+        if (system != nullptr && !m_Item->Asset()->AudioTrackIDs().empty())
+            m_Sound = MovieSound::Make(*system, *m_Item->Asset());
+    }
+    if (m_Sound == nullptr)
+        return;
+    float volume = 1.0f;
+    const std::vector<int32_t> tracks = m_Item->Asset()->AudioTrackIDs();
+    for (const auto& [track, level] : m_Item->audioMix)
+        if (!tracks.empty() && track == tracks.front())
+            volume = level;
+    m_Sound->Follow(ready && m_Rate != 0.0f, m_Time, volume);
 }
 
 void MediaPlayer::ReplaceCurrentItem(MediaPlayerItemPtr item)

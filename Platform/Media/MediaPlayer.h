@@ -39,6 +39,7 @@ struct MediaError
 };
 
 class MediaPlayer;
+class MovieSound;
 
 class MediaClock
 {
@@ -52,7 +53,8 @@ public:
     // Runs the posted tasks, including those posted while running, in order.
     void RunPending();
     // RunPending, then every playing player advances by seconds x its rate (end-of-play
-    // notifications go out), then RunPending again.
+    // notifications go out) and every player's sound follows it (MovieSound.h), then RunPending
+    // again.
     void Advance(double seconds);
     double ElapsedSeconds() const { return m_Elapsed; }
     size_t PendingCount() const { return m_Tasks.size(); }
@@ -154,10 +156,19 @@ public:
     bool allowsExternalPlayback = true;
     // Observer of "currentItem" (called with the new item, null for none).
     std::function<void(const MediaPlayerItemPtr&)> currentItemObserver;
+    // The current item's sound through the media audio system (null without one, before the item
+    // is ready and for a movie without sound).
+    const MovieSound* Sound() const { return m_Sound.get(); }
+    // The sound follows the player's rate, time and the item's audio mix (each clock advance).
+    void FollowSound();
 
 private:
     friend class MediaClock;
     void Advance(double seconds);
+    std::unique_ptr<MovieSound> m_Sound;
+    // The item and the mixer the sound was made (or refused) for.
+    std::weak_ptr<MediaPlayerItem> m_SoundItem;
+    const void* m_SoundSystem = nullptr;
     MediaClock& m_Clock;
     MediaPlayerItemPtr m_Item;
     float m_Rate = 0.0f;

@@ -328,6 +328,152 @@ struct MediaReader::Impl
     }
 };
 
+namespace
+{
+// One decoded audio frame appended as interleaved floats; false for a sample format the reader
+// does not convert.
+bool AppendSamples(const AVFrame& frame, int channels, std::vector<float>& out)
+{
+    const AVSampleFormat format = AVSampleFormat(frame.format);
+    const bool planar = av_sample_fmt_is_planar(format) != 0;
+    const AVSampleFormat packed = av_get_packed_sample_fmt(format);
+    const int bytes = av_get_bytes_per_sample(packed);
+    const size_t start = out.size();
+    out.resize(start + size_t(frame.nb_samples) * size_t(channels));
+    for (int i = 0; i < frame.nb_samples; ++i)
+        for (int c = 0; c < channels; ++c)
+        {
+            const uint8_t* at =
+                planar ? frame.extended_data[c] + size_t(i) * size_t(bytes)
+                       : frame.extended_data[0] + (size_t(i) * size_t(channels) + size_t(c)) * size_t(bytes);
+            float value = 0.0f;
+            switch (packed)
+            {
+            case AV_SAMPLE_FMT_U8:
+                value = (float(*at) - 128.0f) / 128.0f;
+                break;
+            case AV_SAMPLE_FMT_S16:
+            {
+                int16_t v;
+                std::memcpy(&v, at, sizeof(v));
+                value = float(v) / 32768.0f;
+                break;
+            }
+            case AV_SAMPLE_FMT_S32:
+            {
+                int32_t v;
+                std::memcpy(&v, at, sizeof(v));
+                value = float(double(v) / 2147483648.0);
+                break;
+            }
+            case AV_SAMPLE_FMT_FLT:
+                std::memcpy(&value, at, sizeof(value));
+                break;
+            case AV_SAMPLE_FMT_DBL:
+            {
+                double v;
+                std::memcpy(&v, at, sizeof(v));
+                value = float(v);
+                break;
+            }
+            default:
+                out.resize(start);
+                return false;
+            }
+            out[start + size_t(i) * size_t(channels) + size_t(c)] = std::isfinite(value) ? value : 0.0f;
+        }
+    return true;
+}
+} // namespace
+
+bool MediaReader::ReadAudio(MediaAudio& audio, std::string* error)
+{
+    Impl& impl = *m_Impl;
+    const AVCodec* decoder = nullptr;
+    const int index = av_find_best_stream(impl.format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+    if (index < 0 || decoder == nullptr)
+        return SetError(error, "the movie has no decodable audio track"), false;
+    const AVCodecParameters& parameters = *impl.format->streams[index]->codecpar;
+    const int channels = parameters.ch_layout.nb_channels;
+    if (channels < 1 || channels > 8 || parameters.sample_rate < 8000 || parameters.sample_rate > 192000)
+        return SetError(error, "the movie's sound has " + std::to_string(channels) + " channels at " +
+                                   std::to_string(parameters.sample_rate) +
+                                   " Hz (1..8 channels at 8000..192000 Hz are played)"),
+               false;
+    AVCodecContext* codec = avcodec_alloc_context3(decoder);
+    if (codec == nullptr || avcodec_parameters_to_context(codec, &parameters) < 0 ||
+        avcodec_open2(codec, decoder, nullptr) < 0)
+    {
+        avcodec_free_context(&codec);
+        return SetError(error, "cannot open the audio decoder"), false;
+    }
+    codec->err_recognition |= AV_EF_EXPLODE;
+    av_seek_frame(impl.format, -1, 0, AVSEEK_FLAG_BACKWARD);
+    impl.finished = ReadResult::Error;
+    impl.finishedError = "the reader's video position was lost to its sound";
+    std::vector<float> samples;
+    std::string failure;
+    bool draining = false;
+    for (;;)
+    {
+        int status = avcodec_receive_frame(codec, impl.decoded);
+        if (status == 0)
+        {
+            const bool converted = impl.decoded->ch_layout.nb_channels == channels &&
+                                   size_t(impl.decoded->nb_samples) * size_t(channels) <=
+                                       kMaxMediaAudioSamples - samples.size() &&
+                                   AppendSamples(*impl.decoded, channels, samples);
+            av_frame_unref(impl.decoded);
+            if (!converted)
+            {
+                failure = "the movie's sound is longer than " + std::to_string(kMaxMediaAudioSamples) +
+                          " samples or changes its layout";
+                break;
+            }
+            continue;
+        }
+        if (status == AVERROR_EOF)
+            break;
+        if (status != AVERROR(EAGAIN))
+        {
+            failure = "the sound cannot be decoded: " + AVErrorText(status);
+            break;
+        }
+        if (draining)
+            break;
+        status = av_read_frame(impl.format, impl.packet);
+        if (status == AVERROR_EOF)
+        {
+            draining = true;
+            avcodec_send_packet(codec, nullptr);
+            continue;
+        }
+        if (status < 0)
+        {
+            failure = "the movie cannot be read: " + AVErrorText(status);
+            break;
+        }
+        if (impl.packet->stream_index == index)
+        {
+            status = avcodec_send_packet(codec, impl.packet);
+            if (status < 0 && status != AVERROR(EAGAIN))
+            {
+                av_packet_unref(impl.packet);
+                failure = "the sound cannot be decoded: " + AVErrorText(status);
+                break;
+            }
+        }
+        av_packet_unref(impl.packet);
+    }
+    avcodec_free_context(&codec);
+    if (!failure.empty())
+        return SetError(error, failure), false;
+    audio.channels = channels;
+    audio.rate = parameters.sample_rate;
+    audio.samples = std::move(samples);
+    return true;
+}
+
 bool MediaReader::IsFrameSizeAcceptable(int64_t width, int64_t height, uint32_t maxSide, std::string* error)
 {
     if (width <= 0 || height <= 0 || width > int64_t(maxSide) || height > int64_t(maxSide))

@@ -1,9 +1,9 @@
 #pragma once
 // The media layer's reader: opens a movie (a file, or bytes in memory) with FFmpeg's libraries,
-// names its video track (size, frame rate, duration) and audio tracks, and decodes the video track
-// into BGRA frames in presentation order. Frame sizes from the file are checked before any buffer
-// is made: each side at most the device's largest texture side, and the frame's byte size
-// (computed in 64 bits) within what a texture can hold.
+// names its video track (size, frame rate, duration) and audio tracks, decodes the video track
+// into BGRA frames in presentation order and the first audio track into float samples. Frame sizes from the
+// file are checked before any buffer is made: each side at most the device's largest texture side, and the
+// frame's byte size (computed in 64 bits) within what a texture can hold.
 //
 // Thread rules: a reader is used by one thread at a time.
 #include <cstddef>
@@ -51,6 +51,16 @@ struct MediaFrame
     std::vector<uint8_t> bgra;
 };
 
+// A movie's sound: interleaved 32-bit float samples (channels per frame) at the rate.
+struct MediaAudio
+{
+    int32_t channels = 0;
+    int32_t rate = 0;
+    std::vector<float> samples;
+};
+// The most samples (all channels) a movie's sound may decode to; a longer sound is refused.
+constexpr size_t kMaxMediaAudioSamples = size_t(1) << 26;
+
 class MediaReader
 {
 public:
@@ -82,6 +92,11 @@ public:
     // The next frame in presentation order. End after the last frame; Error (with the reason)
     // when the data is damaged. After End or Error every further call answers the same.
     ReadResult ReadFrame(MediaFrame& frame, std::string* error);
+    // Decodes the first audio track from the movie's start into `audio` (1..8 channels, a rate
+    // from 8000 to 192000 Hz, at most kMaxMediaAudioSamples samples). False with the reason for a
+    // movie without audio, a layout or length outside those bounds, and damaged sound data. The
+    // reader's video position is lost: read frames from another reader.
+    bool ReadAudio(MediaAudio& audio, std::string* error);
     // Positions the reader so that the next frame read is the first one at or after the time.
     bool Seek(const MediaTime& time);
 

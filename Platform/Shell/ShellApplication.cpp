@@ -1,4 +1,5 @@
 #include "Platform/Shell/ShellApplication.h"
+#include "Platform/Input/OnScreenKeyboard.h"
 #include "Platform/Media/MediaPlayer.h"
 #include <cstdio>
 #include <cstdlib>
@@ -49,7 +50,13 @@ public:
         m_App.m_Engine.ReportScreenSizeAndOrientation(width, height, orientation);
     }
     bool IsGraphicsReady() override { return m_App.m_GraphicsReady; }
-    bool IsEngineStarted() override { return m_App.m_EngineStarted; }
+    // With views the game view is started once showGameUI has shown it (after its surface
+    // rebuild, which therefore runs no frame of its own).
+    bool IsEngineStarted() override
+    {
+        return m_App.m_EngineStarted &&
+               (m_App.m_ViewHandler == nullptr || m_App.m_ViewHandler->IsEngineStarted());
+    }
     bool IsEnginePaused() override { return m_App.m_Engine.IsPlayerPaused(); }
     RenderPluginDelegate* RenderDelegate() override { return nullptr; }
 
@@ -61,6 +68,10 @@ HeadlessApplication::~HeadlessApplication()
 {
     // The handler lets go of the window and the view before they go.
     m_ViewHandler.reset();
+    // The on-screen keyboard the launch made goes with the application (a process may run more
+    // than one application, one after the other).
+    if (m_Launched)
+        DestroyOnScreenKeyboard();
 }
 
 void HeadlessApplication::CreateViews()
@@ -251,6 +262,7 @@ void HeadlessApplication::DidFinishLaunching()
     }
     SelectRenderingAPI();
     CreateViews();
+    KeyboardInitialize();
 }
 
 int32_t HeadlessApplication::SelectRenderingAPI()

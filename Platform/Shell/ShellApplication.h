@@ -5,7 +5,8 @@
 // that the scripted event source delivers.
 //
 //   launch     "-> applicationDidFinishLaunching()"; the engine starts without graphics; the
-//              rendering API is chosen (SelectRenderingAPI).
+//              rendering API is chosen (SelectRenderingAPI); the views (with a display engine);
+//              the on-screen keyboard is made (KeyboardInitialize; it goes with the application).
 //   active     the first time: the second half of the start is queued with delay 0 (graphics,
 //              first scene, display link, focus true); later: the player resumes unless the game
 //              had paused it before the resign, and gets focus true.
@@ -186,6 +187,8 @@ public:
     // The view handling (null without a display engine) and the main window.
     ShellViewHandler* GetViewHandler() const { return m_ViewHandler.get(); }
     ShellWindow& GetMainWindow() { return m_MainWindow; }
+    // The engine view made at launch (null without a display engine).
+    VexelView* GetVexelView() const { return m_VexelView.get(); }
     void DeviceRotated(int32_t orientation);
 
     ShellRunLoop& GetRunLoop() { return m_RunLoop; }

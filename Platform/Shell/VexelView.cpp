@@ -112,8 +112,9 @@ void VexelView::RecreateGLESSurface()
     if (renderDelegate != nullptr && renderDelegate->Answers(kRenderHookBeforeSurfaceRecreate))
         renderDelegate->OnBeforeMainDisplaySurfaceRecreate(&params);
     display->RecreateSurface(params);
-    const VexelDisplaySurfaceBase* surface = display->Surface();
-    m_Engine.SetMainDisplayBackBuffer(surface->engineColorBuffer, surface->engineDepthBuffer);
+    // No surface record without a rendering API: nothing becomes the back buffer.
+    if (const VexelDisplaySurfaceBase* surface = display->Surface())
+        m_Engine.SetMainDisplayBackBuffer(surface->engineColorBuffer, surface->engineDepthBuffer);
     // The delegate is looked up again: the first hook may have replaced it.
     renderDelegate = m_Host.RenderDelegate();
     if (renderDelegate != nullptr && renderDelegate->Answers(kRenderHookAfterSurfaceRecreate))

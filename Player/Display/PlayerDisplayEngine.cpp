@@ -87,29 +87,33 @@ RenderSurfaceBase* CreateSurfaceWithoutStorage(GfxDeviceGLES* device, RenderSurf
 
 void PlayerDisplayEngine::SyncDeviceContext()
 {
+    if (m_Device == nullptr)
+        return;
     const uintptr_t current = CurrentContextGLES();
-    GLDispatchGLES& dispatch = m_Device.Dispatch();
-    if (current == 0 || m_Device.Contexts() == nullptr)
+    GLDispatchGLES& dispatch = m_Device->Dispatch();
+    if (current == 0 || m_Device->Contexts() == nullptr)
         return;
     const uintptr_t key = current == GetMainGLESContext() ? kGLPlatformCurrentContext : current;
-    if (dispatch.CurrentContext() == current && m_Device.Contexts()->Current() != nullptr)
+    if (dispatch.CurrentContext() == current && m_Device->Contexts()->Current() != nullptr)
         return;
-    m_Device.Contexts()->MakeCurrent(dispatch, key);
-    m_Device.InvalidateState();
+    m_Device->Contexts()->MakeCurrent(dispatch, key);
+    m_Device->InvalidateState();
 }
 
 bool PlayerDisplayEngine::GLESHasExtension(const char* name)
 {
-    return m_Device.Dispatch().HasExtension(name);
+    return m_Device != nullptr && m_Device->Dispatch().HasExtension(name);
 }
 
 void PlayerDisplayEngine::BindFramebufferGLES(int32_t target, uint32_t name)
 {
+    if (m_Device == nullptr)
+        return;
     SyncDeviceContext();
-    GLDispatchGLES& dispatch = m_Device.Dispatch();
+    GLDispatchGLES& dispatch = m_Device->Dispatch();
     dispatch.BindFramebuffer(target == 1 ? 1 : 0, FramebufferHandleGLES{name, dispatch.CurrentContext()});
     // The device's target binding is no longer what GL has bound.
-    m_Device.Framebuffers().ForceRebind();
+    m_Device->Framebuffers().ForceRebind();
 }
 
 RenderSurfaceBase* PlayerDisplayEngine::CreateColorOrDepthSurfaceGLES(RenderSurfaceBase* surface,
@@ -117,13 +121,15 @@ RenderSurfaceBase* PlayerDisplayEngine::CreateColorOrDepthSurfaceGLES(RenderSurf
                                                                       uint32_t renderbuffer, uint32_t format,
                                                                       const DisplaySurfaceDesc& desc)
 {
+    if (m_Device == nullptr)
+        return nullptr;
     SyncDeviceContext();
     if (surface == nullptr)
-        surface = m_Device.AllocRenderSurface(isColor);
+        surface = m_Device->AllocRenderSurface(isColor);
     else
     {
         // The framebuffers made of the old GL objects go first.
-        m_Device.DestroyRenderSurfacePlatform(surface);
+        m_Device->DestroyRenderSurfacePlatform(surface);
         ForgetWrappedTexture(*static_cast<RenderSurfaceGLES*>(surface));
     }
     RenderSurfaceGLES& gles = *static_cast<RenderSurfaceGLES*>(surface);
@@ -137,7 +143,7 @@ RenderSurfaceBase* PlayerDisplayEngine::CreateColorOrDepthSurfaceGLES(RenderSurf
     gles.textureID = 0;
     if (texture != 0)
     {
-        gles.textureID = m_Device.CreateTextureID();
+        gles.textureID = m_Device->CreateTextureID();
         TextureRecordGLES& record = GetTextureTableGLES().FindOrInsert(gles.textureID);
         record.name = texture;
         record.width = desc.width;
@@ -151,33 +157,35 @@ RenderSurfaceBase* PlayerDisplayEngine::CreateSurfaceWithoutStorage(RenderSurfac
                                                                     const DisplaySurfaceDesc& desc)
 {
     SyncDeviceContext();
-    return ::CreateSurfaceWithoutStorage(&m_Device, surface, isColor, desc);
+    return ::CreateSurfaceWithoutStorage(m_Device, surface, isColor, desc);
 }
 
 void PlayerDisplayEngine::DestroySurface(RenderSurfaceBase* surface)
 {
-    if (surface == nullptr)
+    if (surface == nullptr || m_Device == nullptr)
         return;
     SyncDeviceContext();
     ForgetWrappedTexture(*static_cast<RenderSurfaceGLES*>(surface));
     RenderSurfaceHandle handle = surface;
-    m_Device.DestroyRenderSurface(handle);
+    m_Device->DestroyRenderSurface(handle);
 }
 
 void PlayerDisplayEngine::RegisterFramebufferForSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth,
                                                          uint32_t framebuffer)
 {
+    if (m_Device == nullptr)
+        return;
     SyncDeviceContext();
-    m_Device.Framebuffers().RegisterExternalFramebuffer(color, depth, framebuffer);
+    m_Device->Framebuffers().RegisterExternalFramebuffer(color, depth, framebuffer);
 }
 
 void PlayerDisplayEngine::BlitToSystemSurfaces(RenderSurfaceBase* src, RenderSurfaceBase* dstColor,
                                                RenderSurfaceBase* dstDepth)
 {
-    if (src == nullptr || dstColor == nullptr)
+    if (src == nullptr || dstColor == nullptr || m_Device == nullptr)
         return;
     SyncDeviceContext();
-    FramebufferManagerGLES& framebuffers = m_Device.Framebuffers();
+    FramebufferManagerGLES& framebuffers = m_Device->Framebuffers();
     const FramebufferHandleGLES source = framebuffers.GetSurfaceFramebuffer(src);
     RenderTargetSetup destinationSetup;
     destinationSetup.color[0] = dstColor;
@@ -185,7 +193,7 @@ void PlayerDisplayEngine::BlitToSystemSurfaces(RenderSurfaceBase* src, RenderSur
     destinationSetup.depth = dstDepth;
     destinationSetup.cubemapFace = -1;
     const FramebufferHandleGLES destination = framebuffers.GetOrCreateFramebuffer(destinationSetup);
-    GLDispatchGLES& dispatch = m_Device.Dispatch();
+    GLDispatchGLES& dispatch = m_Device->Dispatch();
     dispatch.BindFramebuffer(1, source);
     dispatch.BindFramebuffer(0, destination);
     const bool sameSize = src->width == dstColor->width && src->height == dstColor->height;
@@ -206,7 +214,8 @@ void PlayerDisplayEngine::MakeMainDisplayContextCurrent()
 void PlayerDisplayEngine::ForgetDisplaySurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
     SyncDeviceContext();
-    m_Device.Dispatch().gl.glFinish();
+    if (m_Device != nullptr)
+        m_Device->Dispatch().gl.glFinish();
     RenderManager* manager = GetRenderManagerPtr();
     if (manager == nullptr)
         return;
@@ -261,17 +270,17 @@ bool PlayerDisplayEngine::IsLinearColorSpace()
 
 void PlayerDisplayEngine::SetMainDisplayBackBuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
-    if (color == nullptr)
+    if (color == nullptr || m_Device == nullptr)
         return;
     SyncDeviceContext();
     InitGLESSurfaceState(IsLinearColorSpace(), GetGraphicsCaps().hasSRGBReadWrite);
-    m_Device.SetSRGBWrite(GetGLESSurfaceState().srgbWrite);
-    m_Device.SetBackBufferColorDepthSurface(color, depth);
+    m_Device->SetSRGBWrite(GetGLESSurfaceState().srgbWrite);
+    m_Device->SetBackBufferColorDepthSurface(color, depth);
     SetScreenSize(color->width, color->height);
     RenderTargetSetup setup;
     setup.color[0] = color;
     setup.colorCount = 1;
     setup.depth = depth;
     setup.cubemapFace = -1;
-    m_Device.SetRenderTargets(setup);
+    m_Device->SetRenderTargets(setup);
 }

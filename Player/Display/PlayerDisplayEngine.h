@@ -34,7 +34,13 @@ RenderSurfaceBase* CreateSurfaceWithoutStorage(GfxDeviceGLES* device, RenderSurf
 class PlayerDisplayEngine : public DisplayEngine
 {
 public:
-    explicit PlayerDisplayEngine(GfxDeviceGLES& device) : m_Device(device) {}
+    explicit PlayerDisplayEngine(GfxDeviceGLES& device) : m_Device(&device) {}
+    // An engine side before the render device exists (the shell's views are made at launch):
+    // the screen, quality and settings queries answer; the surface operations do nothing (null
+    // surfaces) until a device is attached.
+    PlayerDisplayEngine() = default;
+    void AttachDevice(GfxDeviceGLES* device) { m_Device = device; }
+    GfxDeviceGLES* Device() const { return m_Device; }
 
     // The device follows the GL context current on this thread (a display's or the master).
     void SyncDeviceContext();
@@ -70,7 +76,7 @@ public:
     int32_t DisplayListUpdates() const { return m_DisplayListUpdates; }
 
 private:
-    GfxDeviceGLES& m_Device;
+    GfxDeviceGLES* m_Device = nullptr;
     std::vector<const ShellScreen*> m_DisplayList;
     int32_t m_DisplayListUpdates = 0;
 };

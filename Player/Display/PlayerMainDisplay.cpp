@@ -14,31 +14,64 @@ PlayerMainDisplay::~PlayerMainDisplay()
 
 bool PlayerMainDisplay::Start(ShellScreenList& screens, GfxDeviceGLES& device)
 {
+    return StartOver(screens, device, nullptr, nullptr);
+}
+
+bool PlayerMainDisplay::Start(ShellScreenList& screens, GfxDeviceGLES& device, ShellWindow& window,
+                              ShellView& view)
+{
+    return StartOver(screens, device, &window, &view);
+}
+
+PlayerDisplayEngine& PlayerMainDisplay::LaunchEngine()
+{
+    if (m_Engine == nullptr)
+    {
+        m_Engine = std::make_unique<PlayerDisplayEngine>();
+        m_Launched = true;
+    }
+    return *m_Engine;
+}
+
+bool PlayerMainDisplay::StartOver(ShellScreenList& screens, GfxDeviceGLES& device, ShellWindow* window,
+                                  ShellView* view)
+{
     const int32_t api = VexelSelectedRenderingAPI();
     SK_REFUSE_IF(api != kDisplayAPIOpenGLES2 && api != kDisplayAPIOpenGLES3, false,
                  "The main display needs OpenGL ES as the selected rendering API (selected: %d)", int(api));
     SK_REFUSE_IF(IsStarted() || DisplayManager::Instance() != nullptr, false,
                  "The main display cannot start: a display manager exists already");
-    m_Engine = std::make_unique<PlayerDisplayEngine>(device);
+    SK_REFUSE_IF(window != nullptr && !m_Launched, false,
+                 "The main display adopts the application's views only over its launch engine");
+    if (m_Engine == nullptr)
+        m_Engine = std::make_unique<PlayerDisplayEngine>(device);
+    m_Engine->AttachDevice(&device);
+    m_Started = true;
     InitRenderingGLES(api, *m_Engine);
     DisplayManager* manager = DisplayManager::Initialize(screens, *m_Engine);
     const ShellScreen& screen = *screens.MainScreen();
-    m_View = std::make_unique<VexelRenderingView>(screen.boundsWidth, screen.boundsHeight);
-    m_View->SetContentScaleFactor(ScreenScaleFactor(&screen));
-    m_Window = ShellWindow();
-    m_Window.screen = &screen;
-    m_Window.width = screen.boundsWidth;
-    m_Window.height = screen.boundsHeight;
-    m_Window.AddSubview(m_View.get());
-    m_Window.contentView = m_View.get();
-    m_Window.hidden = false;
-    m_Window.keyAndVisible = true;
+    if (window == nullptr)
+    {
+        m_View = std::make_unique<VexelRenderingView>(screen.boundsWidth, screen.boundsHeight);
+        m_View->SetContentScaleFactor(ScreenScaleFactor(&screen));
+        m_Window = ShellWindow();
+        m_Window.screen = &screen;
+        m_Window.width = screen.boundsWidth;
+        m_Window.height = screen.boundsHeight;
+        m_Window.AddSubview(m_View.get());
+        m_Window.contentView = m_View.get();
+        m_Window.hidden = false;
+        m_Window.keyAndVisible = true;
+        window = &m_Window;
+        view = m_View.get();
+    }
     DisplayConnection& main = *manager->MainDisplay();
-    main.CreateWithWindowAndView(&m_Window, m_View.get());
+    main.CreateWithWindowAndView(window, view);
     InitMainDisplayRendering();
 
-    // Ready as a display the engine activates: the drawable's size, single-sampled (the quality
-    // level's anti-aliasing is not applied), the depth setting; its context current.
+    // Ready as a display the engine activates: the drawable's size, single-sampled, the depth
+    // setting; its context current. Over the application's engine view, the view rebuilds it with
+    // the engine's settings (rendering size, anti-aliasing) when the game view is shown.
     EnsureDisplayReady(main);
     if (!main.IsSurfaceUsable())
     {
@@ -108,6 +141,10 @@ void PlayerMainDisplay::Stop()
     m_Engine->SyncDeviceContext();
     m_View.reset();
     m_Window = ShellWindow();
-    m_Engine.reset();
+    m_Started = false;
+    if (m_Launched)
+        m_Engine->AttachDevice(nullptr);
+    else
+        m_Engine.reset();
     SetDisplayCapsGLES(DisplayCapsGLES());
 }

@@ -54,6 +54,28 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     return result;
 }
 
+// The lit cube as the player's main display shows it with the quality level's 2x anti-aliasing:
+// the multisampled golden image, whose edges (and only they) differ from the single-sampled one.
+void ExpectTheAntiAliasedLitCube(const Image& frame)
+{
+    EXPECT_EQ(CompareWithGoldenImage(frame, SKARROW_LIT_CUBE_2X_GOLDEN), 0);
+    Image single;
+    ASSERT_TRUE(LoadImageFile(SKARROW_LIT_CUBE_GOLDEN, single));
+    ASSERT_EQ(single.GetWidth(), frame.GetWidth());
+    ASSERT_EQ(single.GetHeight(), frame.GetHeight());
+    int differing = 0;
+    for (int32_t y = 0; y < frame.GetHeight(); ++y)
+        for (int32_t x = 0; x < frame.GetWidth() * 4; x += 4)
+            for (int c = 0; c < 4; ++c)
+                if (std::abs(int(frame.GetRowPtr(y)[x + c]) - int(single.GetRowPtr(y)[x + c])) > 1)
+                {
+                    ++differing;
+                    break;
+                }
+    EXPECT_GT(differing, 0) << "multisampled";
+    EXPECT_LT(differing, frame.GetWidth() * frame.GetHeight() / 8) << "only the edges";
+}
+
 bool IsFolder(const std::string& path)
 {
     struct stat info;
@@ -94,7 +116,8 @@ TEST_F(PlayerRun, AFullRunExitsWithZeroAndMakesTheDeviceFolders)
 {
     const RunResult run = Player({"-frames", "2"});
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("Frames run: 2\n"), std::string::npos) << run.output;
+    // The two ticks' frames and the two frames the game view's start runs before the first tick.
+    EXPECT_NE(run.output.find("Frames run: 4\n"), std::string::npos) << run.output;
     for (const char* folder : {"/Documents", "/Library", "/Library/Caches"})
         EXPECT_TRUE(IsFolder(m_Device.Path() + folder)) << folder;
 }
@@ -119,8 +142,33 @@ TEST_F(PlayerRun, TheAudioOutOptionWritesTheMixAsAWavFile)
     EXPECT_EQ(u16(34), 32u);
 }
 
+// "-game-center" names the Game Center stand-in's answers: a file it takes runs as usual; a file
+// it refuses, or none, ends the run before the engine starts.
+TEST_F(PlayerRun, TheGameCenterOptionTakesAFileOfAnswersOrRefusesIt)
+{
+    const std::string good =
+        m_Device.WriteFile("gc.json", R"({"localPlayer": {"alias": "Ann", "id": "G:1"}})");
+    const RunResult run = Player({"-frames", "1", "-game-center", good});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+
+    const std::string bad = m_Device.WriteFile("bad.json", R"({"friends": 3})");
+    const RunResult refused = Player({"-frames", "1", "-game-center", bad});
+    EXPECT_EQ(refused.exitCode, 1) << refused.output;
+    EXPECT_NE(
+        refused.output.find("The Game Center file '" + bad + "' is refused: \"friends\" takes an array"),
+        std::string::npos)
+        << refused.output;
+    EXPECT_EQ(refused.output.find("applicationDidFinishLaunching"), std::string::npos) << refused.output;
+
+    const RunResult none = Player({"-frames", "1", "-game-center"});
+    EXPECT_EQ(none.exitCode, 1) << none.output;
+    EXPECT_NE(none.output.find("-game-center needs a file of Game Center answers"), std::string::npos)
+        << none.output;
+}
+
 // The built data folder's first scene holds the game's FrameLogger script on "Runner": the player
-// starts the script runtime and the script's Update logs its line once in every frame.
+// starts the script runtime and the script's Update logs its line once in every frame (the three
+// ticks' and the game view's two start frames).
 TEST_F(PlayerRun, TheFirstScenesScriptLogsItsLineEveryFrame)
 {
     const RunResult run = Player({"-frames", "3"});
@@ -132,7 +180,7 @@ TEST_F(PlayerRun, TheFirstScenesScriptLogsItsLineEveryFrame)
     // Update. A frame of any other method is one that is not on the stack.
     const char* const loggingPath[] = {
         "VexelEngine.Debug:", "VexelEngine.Logger:", "VexelEngine.DebugLogHandler:"};
-    for (int frame = 1; frame <= 3; ++frame)
+    for (int frame = 1; frame <= 5; ++frame)
     {
         const std::string line = "FrameLogger: frame " + std::to_string(frame) + "\n";
         const size_t found = run.output.find(line, position);
@@ -153,8 +201,8 @@ TEST_F(PlayerRun, TheFirstScenesScriptLogsItsLineEveryFrame)
         }
         position = found;
     }
-    EXPECT_EQ(run.output.find("FrameLogger: frame 4"), std::string::npos) << run.output;
-    EXPECT_LT(position, run.output.find("Frames run: 3\n")) << run.output;
+    EXPECT_EQ(run.output.find("FrameLogger: frame 6"), std::string::npos) << run.output;
+    EXPECT_LT(position, run.output.find("Frames run: 5\n")) << run.output;
     EXPECT_EQ(run.output.find("is missing!"), std::string::npos) << run.output;
 }
 
@@ -236,9 +284,9 @@ TEST_F(PlayerRun, TheScreenTakesThePbufferSizeOfTheOptions)
     }
 }
 // Without batch mode the player renders every camera of the first scene (the data builder's lit
-// cube) each frame into the main display, which presents it; "-write-frames" writes what the
-// display shows each frame as a PNG, and frame 1 is the lit cube's golden image within 1 per
-// channel.
+// cube) each frame into the main display, which presents it (the game view's start presents the
+// second of its two frames); "-write-frames" writes what the display shows each presented frame as
+// a PNG, and frame 1 is the lit cube through the quality level's 2x anti-aliasing.
 TEST_F(PlayerRun, WrittenFramesShowTheLitCubeOfTheFirstScene)
 {
     SK_REQUIRE_GLES_DISPLAY(IsGLESDisplayAvailable());
@@ -249,13 +297,14 @@ TEST_F(PlayerRun, WrittenFramesShowTheLitCubeOfTheFirstScene)
                                          "64", "-screen-height", "64", "-write-frames", folder});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     for (const char* line : {"Main display 64x64, rendering at 64x64\n", "Screen 64x64, orientation 3\n",
-                             "Frames presented through the main display: 2\n"})
+                             "Frames presented through the main display: 3\n"})
         EXPECT_NE(run.output.find(line), std::string::npos) << line << run.output;
-    EXPECT_NE(run.output.find("Frame 2 written to " + folder + "/frame-0002.png"), std::string::npos)
+    EXPECT_NE(run.output.find("Frame 3 written to " + folder + "/frame-0003.png"), std::string::npos)
         << run.output;
+    EXPECT_EQ(run.output.find("frame-0004.png"), std::string::npos) << run.output;
     Image frame;
     ASSERT_TRUE(LoadImageFile(folder + "/frame-0001.png", frame)) << run.output;
-    EXPECT_EQ(CompareWithGoldenImage(frame, SKARROW_LIT_CUBE_GOLDEN), 0);
+    ExpectTheAntiAliasedLitCube(frame);
 
     const RunResult refused = Player({"-frames", "1", "-write-frames"});
     EXPECT_EQ(refused.exitCode, 1) << refused.output;
@@ -283,8 +332,9 @@ void ExpectInOrder(const std::string& output, const std::vector<std::string>& li
 }
 
 // The player starts as the device starts the game: launched, the engine started without
-// graphics, the graphics and the first scene once the application becomes active, then one frame
-// per display-link tick. A resign runs one last frame and pauses; ticks while resigned run none;
+// graphics, the graphics and the first scene once the application becomes active, the game view
+// shown with one frame that is not presented and one that is, then one frame per display-link
+// tick. A resign runs one last frame and pauses; ticks while resigned run none;
 // becoming active again resumes. The tick limit ends the run with a terminate.
 TEST_F(PlayerRun, TheShellRunsTheEventScriptInOrder)
 {
@@ -293,17 +343,27 @@ TEST_F(PlayerRun, TheShellRunsTheEventScriptInOrder)
                                                                         "5 openurl skarrow://x\n");
     const RunResult run = Player({"-frames", "8", "-events", events});
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    ExpectInOrder(run.output,
-                  {"-> applicationDidFinishLaunching()\n", "Starting module Screenshot (Services)\n",
-                   "-> applicationDidBecomeActive()\n", "Starting module GfxDevice (Graphics)\n",
-                   "Starting module SceneLoading (Scene)\n", "Skarrow player (batch mode)\n",
-                   "FrameLogger: frame 1\n", "FrameLogger: frame 2\n", "-> applicationWillResignActive()\n",
-                   "FrameLogger: frame 3\n", "-> applicationDidEnterBackground()\n",
-                   "-> applicationWillEnterForeground()\n", "-> applicationDidBecomeActive()\n",
-                   "FrameLogger: frame 4\n", "WARNING -> applicationDidReceiveMemoryWarning()\n",
-                   "FrameLogger: frame 7\n", "-> applicationWillTerminate()\n", "Frames run: 7\n",
-                   "Stopping module Foundation"});
-    EXPECT_EQ(run.output.find("FrameLogger: frame 8"), std::string::npos) << run.output;
+    ExpectInOrder(run.output, {"-> applicationDidFinishLaunching()\n",
+                               "Starting module Screenshot (Services)\n",
+                               "-> applicationDidBecomeActive()\n",
+                               "Starting module GfxDevice (Graphics)\n",
+                               "Starting module SceneLoading (Scene)\n",
+                               "Skarrow player (batch mode)\n",
+                               "FrameLogger: frame 1\n",
+                               "FrameLogger: frame 2\n",
+                               "FrameLogger: frame 4\n",
+                               "-> applicationWillResignActive()\n",
+                               "FrameLogger: frame 5\n",
+                               "-> applicationDidEnterBackground()\n",
+                               "-> applicationWillEnterForeground()\n",
+                               "-> applicationDidBecomeActive()\n",
+                               "FrameLogger: frame 6\n",
+                               "WARNING -> applicationDidReceiveMemoryWarning()\n",
+                               "FrameLogger: frame 9\n",
+                               "-> applicationWillTerminate()\n",
+                               "Frames run: 9\n",
+                               "Stopping module Foundation"});
+    EXPECT_EQ(run.output.find("FrameLogger: frame 10"), std::string::npos) << run.output;
 }
 
 // One swipe of the event script reaches the game's script through the touch table and the input
@@ -318,13 +378,13 @@ TEST_F(PlayerRun, AScriptedSwipeReachesTheScriptAPIFrameByFrame)
     const RunResult run = Player({"-frames", "8", "-events", events});
     EXPECT_EQ(run.exitCode, 0) << run.output;
     ExpectInOrder(run.output,
-                  {"FrameLogger: frame 3\n", "FrameLogger: touches 1 [0 began 100,600] mouse0 held down\n",
-                   "FrameLogger: frame 4\n", "FrameLogger: touches 1 [0 moved 150,600] mouse0 held\n",
-                   "FrameLogger: frame 5\n", "FrameLogger: touches 1 [0 stationary 150,600] mouse0 held\n",
-                   "FrameLogger: frame 6\n", "FrameLogger: touches 1 [0 moved 200,580] mouse0 held\n",
-                   "FrameLogger: frame 7\n", "FrameLogger: touches 1 [0 ended 200,580] mouse0 up\n",
-                   "FrameLogger: frame 8\n", "Frames run: 8\n"});
-    EXPECT_EQ(run.output.find("FrameLogger: touches", run.output.find("FrameLogger: frame 8\n")),
+                  {"FrameLogger: frame 5\n", "FrameLogger: touches 1 [0 began 100,600] mouse0 held down\n",
+                   "FrameLogger: frame 6\n", "FrameLogger: touches 1 [0 moved 150,600] mouse0 held\n",
+                   "FrameLogger: frame 7\n", "FrameLogger: touches 1 [0 stationary 150,600] mouse0 held\n",
+                   "FrameLogger: frame 8\n", "FrameLogger: touches 1 [0 moved 200,580] mouse0 held\n",
+                   "FrameLogger: frame 9\n", "FrameLogger: touches 1 [0 ended 200,580] mouse0 up\n",
+                   "FrameLogger: frame 10\n", "Frames run: 10\n"});
+    EXPECT_EQ(run.output.find("FrameLogger: touches", run.output.find("FrameLogger: frame 10\n")),
               std::string::npos)
         << run.output;
     size_t count = 0;
@@ -334,7 +394,8 @@ TEST_F(PlayerRun, AScriptedSwipeReachesTheScriptAPIFrameByFrame)
     EXPECT_EQ(count, 5u) << run.output;
 }
 
-// The first scene's FrameLogger hears the lifecycle: focus true once the start is done; on a resign
+// The first scene's FrameLogger hears the lifecycle: focus true once the start is done (after the
+// game view's two start frames); on a resign
 // focus false, then "OnApplicationPause" (true) exactly once, from inside the last frame before its
 // Update; on becoming active focus true at once and the resume from inside the next frame.
 TEST_F(PlayerRun, ScriptsHearPauseAndFocusOnceInTheLifecycleOrder)
@@ -343,11 +404,11 @@ TEST_F(PlayerRun, ScriptsHearPauseAndFocusOnceInTheLifecycleOrder)
     const RunResult run = Player({"-frames", "6", "-events", events});
     EXPECT_EQ(run.exitCode, 0) << run.output;
     ExpectInOrder(run.output,
-                  {"-> applicationDidBecomeActive()\n", "FrameLogger: focus true", "FrameLogger: frame 2\n",
-                   "-> applicationWillResignActive()\n", "FrameLogger: focus false",
-                   "FrameLogger: pause true", "FrameLogger: frame 3\n", "-> applicationDidBecomeActive()\n",
-                   "FrameLogger: focus true", "FrameLogger: pause false", "FrameLogger: frame 4\n",
-                   "Frames run: 5\n"});
+                  {"-> applicationDidBecomeActive()\n", "FrameLogger: frame 2\n", "FrameLogger: focus true",
+                   "FrameLogger: frame 4\n", "-> applicationWillResignActive()\n", "FrameLogger: focus false",
+                   "FrameLogger: pause true", "FrameLogger: frame 5\n", "-> applicationDidBecomeActive()\n",
+                   "FrameLogger: focus true", "FrameLogger: pause false", "FrameLogger: frame 6\n",
+                   "Frames run: 7\n"});
     for (const char* once :
          {"FrameLogger: pause true", "FrameLogger: pause false", "FrameLogger: focus false"})
     {
@@ -357,14 +418,15 @@ TEST_F(PlayerRun, ScriptsHearPauseAndFocusOnceInTheLifecycleOrder)
     }
 }
 
-// Without "-events" the application becomes active at once and runs every tick's frame.
+// Without "-events" the application becomes active at once and runs every tick's frame after the
+// game view's two start frames.
 TEST_F(PlayerRun, WithoutAnEventScriptTheRunLaunchesBecomesActiveAndTerminates)
 {
     const RunResult run = Player({"-frames", "2"});
     EXPECT_EQ(run.exitCode, 0) << run.output;
     ExpectInOrder(run.output,
                   {"-> applicationDidFinishLaunching()\n", "-> applicationDidBecomeActive()\n",
-                   "FrameLogger: frame 2\n", "-> applicationWillTerminate()\n", "Frames run: 2\n"});
+                   "FrameLogger: frame 4\n", "-> applicationWillTerminate()\n", "Frames run: 4\n"});
 }
 
 struct StartFailureCase
@@ -408,20 +470,24 @@ struct GraphicsAPICase
 {
     const char* apis;    // the build settings' list, null for the data builder's default
     const char* context; // the render device's context level
+    // The quality level's 2x anti-aliasing reaches the display (an OpenGL ES 2 context multisamples
+    // only through Apple's framebuffer extension, which Mesa lacks, and draws single-sampled).
+    bool multisampled;
 };
 
 // The build settings' graphics APIs choose the render device's context: Metal is tried first and
 // fails (there is no Metal device), OpenGL ES 3 (11) and OpenGL ES 2 (8) reach their contexts, and
 // a list of nothing the platform knows falls back to OpenGL ES 2. Every engine shader has a program
-// for both, so each context draws the lit cube's golden image.
+// for both, so each context draws the lit cube (through the quality level's 2x anti-aliasing where
+// the context multisamples).
 TEST_F(PlayerRun, TheBuildSettingsGraphicsAPIsChooseTheRenderDevicesContext)
 {
     SK_REQUIRE_GLES_DISPLAY(IsGLESDisplayAvailable());
     const GraphicsAPICase cases[] = {
-        {nullptr, "Context level  <OpenGL ES 3.0>"},
-        {"16,8", "Context level  <OpenGL ES 2.0>"},
-        {"5,6", "Context level  <OpenGL ES 2.0>"},
-        {"", "Context level  <OpenGL ES 2.0>"},
+        {nullptr, "Context level  <OpenGL ES 3.0>", true},
+        {"16,8", "Context level  <OpenGL ES 2.0>", false},
+        {"5,6", "Context level  <OpenGL ES 2.0>", false},
+        {"", "Context level  <OpenGL ES 2.0>", false},
     };
     for (const GraphicsAPICase& c : cases)
     {
@@ -437,12 +503,15 @@ TEST_F(PlayerRun, TheBuildSettingsGraphicsAPIsChooseTheRenderDevicesContext)
                         "-screen-width", "64", "-screen-height", "64", "-write-frames", frames.Path()});
         EXPECT_EQ(run.exitCode, 0) << run.output;
         EXPECT_NE(run.output.find(c.context), std::string::npos) << run.output;
-        EXPECT_NE(run.output.find("Frames run: 1\n"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("Frames run: 3\n"), std::string::npos) << run.output;
         for (const char* wrong : {"not available in shader blob", "Shader Unsupported", "TextureCubeArray"})
             EXPECT_EQ(run.output.find(wrong), std::string::npos) << wrong << "\n" << run.output;
         Image frame;
         ASSERT_TRUE(LoadImageFile(frames.Path() + "/frame-0001.png", frame)) << run.output;
-        EXPECT_EQ(CompareWithGoldenImage(frame, SKARROW_LIT_CUBE_GOLDEN), 0);
+        if (c.multisampled)
+            ExpectTheAntiAliasedLitCube(frame);
+        else
+            EXPECT_EQ(CompareWithGoldenImage(frame, SKARROW_LIT_CUBE_GOLDEN), 0);
     }
     const RunResult refused =
         RunProgram(SKARROW_DATABUILDER_PATH, {m_Data.Path(), "--graphics-apis", "11,x"});
@@ -460,7 +529,7 @@ TEST_F(PlayerRun, TheMainDisplayHasTheHeadlessScreensSize)
                                                            "-screen-width", "65", "-screen-height", "47"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     ExpectInOrder(run.output, {"Main display 65x47, rendering at 65x47\n", "Screen 65x47, orientation 3\n",
-                               "Frames presented through the main display: 1\n"});
+                               "Frames presented through the main display: 2\n"});
     const RunResult batch = Player({"-frames", "1"});
     ASSERT_EQ(batch.exitCode, 0) << batch.output;
     EXPECT_EQ(batch.output.find("Main display"), std::string::npos) << batch.output;
@@ -558,11 +627,12 @@ TEST(PlayerDeterminism, TwoRunsWriteTheSameFramesAndTheSameOutput)
             RunProgram(SKARROW_PLAYER_PATH, {"-device-root", runs[i] / "device", "-frames",
                                              std::to_string(kFrames), "-write-frames", runs[i] / "frames"});
         ASSERT_EQ(results[i].exitCode, 0) << results[i].output;
-        ASSERT_NE(results[i].output.find("Frames run: " + std::to_string(kFrames) + "\n"), std::string::npos)
+        ASSERT_NE(results[i].output.find("Frames run: " + std::to_string(kFrames + 2) + "\n"),
+                  std::string::npos)
             << results[i].output;
     }
 
-    for (int frame = 1; frame <= kFrames; ++frame)
+    for (int frame = 1; frame <= kFrames + 1; ++frame)
     {
         char name[32];
         std::snprintf(name, sizeof(name), "frames/frame-%04d.png", frame);

@@ -1,5 +1,7 @@
 #include "Platform/Media/Tests/MovieWriter.h"
 #include <unistd.h>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -28,12 +30,42 @@ bool Drain(AVCodecContext* codec, AVFormatContext* format, AVStream* stream, AVP
             return false;
     }
 }
+// The movie's sound: 16-bit PCM packets of 1024 samples.
+bool WriteTone(const CounterMovie& movie, AVFormatContext* format, AVStream* stream, AVCodecContext* codec,
+               AVPacket* packet)
+{
+    AVFrame* frame = av_frame_alloc();
+    const int64_t total = int64_t(movie.frames) * movie.audioRate / movie.fps;
+    bool ok = frame != nullptr;
+    for (int64_t start = 0; ok && start < total; start += 1024)
+    {
+        frame->format = AV_SAMPLE_FMT_S16;
+        frame->nb_samples = int(std::min<int64_t>(1024, total - start));
+        frame->sample_rate = movie.audioRate;
+        ok = av_channel_layout_copy(&frame->ch_layout, &codec->ch_layout) >= 0 &&
+             av_frame_get_buffer(frame, 0) >= 0;
+        if (!ok)
+            break;
+        int16_t* samples = reinterpret_cast<int16_t*>(frame->data[0]);
+        for (int i = 0; i < frame->nb_samples; ++i)
+            samples[i] = int16_t(
+                std::lround(32767.0 * movie.amplitude *
+                            std::cos(2.0 * M_PI * movie.toneHz * double(start + i) / movie.audioRate)));
+        frame->pts = start;
+        ok = avcodec_send_frame(codec, frame) >= 0 && Drain(codec, format, stream, packet);
+        av_frame_unref(frame);
+    }
+    ok = ok && avcodec_send_frame(codec, nullptr) >= 0 && Drain(codec, format, stream, packet);
+    av_frame_free(&frame);
+    return ok;
+}
 } // namespace
 
 bool WriteCounterMovie(const std::string& path, const CounterMovie& movie)
 {
     AVFormatContext* format = nullptr;
-    if (avformat_alloc_output_context2(&format, nullptr, "mp4", path.c_str()) < 0)
+    if (avformat_alloc_output_context2(&format, nullptr, movie.audioRate > 0 ? "mov" : "mp4", path.c_str()) <
+        0)
         return false;
     const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
     AVStream* stream = encoder != nullptr ? avformat_new_stream(format, nullptr) : nullptr;
@@ -59,6 +91,25 @@ bool WriteCounterMovie(const std::string& path, const CounterMovie& movie)
              avcodec_parameters_from_context(stream->codecpar, codec) >= 0;
         stream->time_base = codec->time_base;
         stream->avg_frame_rate = codec->framerate;
+    }
+    AVStream* audioStream = nullptr;
+    AVCodecContext* audio = nullptr;
+    if (ok && movie.audioRate > 0)
+    {
+        const AVCodec* pcm = avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
+        audioStream = pcm != nullptr ? avformat_new_stream(format, nullptr) : nullptr;
+        audio = audioStream != nullptr ? avcodec_alloc_context3(pcm) : nullptr;
+        ok = audio != nullptr;
+        if (ok)
+        {
+            audio->sample_fmt = AV_SAMPLE_FMT_S16;
+            audio->sample_rate = movie.audioRate;
+            av_channel_layout_default(&audio->ch_layout, 1);
+            audio->time_base = AVRational{1, movie.audioRate};
+            ok = avcodec_open2(audio, pcm, nullptr) >= 0 &&
+                 avcodec_parameters_from_context(audioStream->codecpar, audio) >= 0;
+            audioStream->time_base = audio->time_base;
+        }
     }
     ok = ok && avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0;
     if (ok)
@@ -96,12 +147,14 @@ bool WriteCounterMovie(const std::string& path, const CounterMovie& movie)
     }
     if (ok)
         ok = avcodec_send_frame(codec, nullptr) >= 0 && Drain(codec, format, stream, packet) &&
+             (audio == nullptr || WriteTone(movie, format, audioStream, audio, packet)) &&
              av_write_trailer(format) >= 0;
     if (format != nullptr && format->pb != nullptr)
         avio_closep(&format->pb);
     av_frame_free(&frame);
     av_packet_free(&packet);
     avcodec_free_context(&codec);
+    avcodec_free_context(&audio);
     avformat_free_context(format);
     return ok;
 }

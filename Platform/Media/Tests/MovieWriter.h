@@ -13,6 +13,11 @@ struct CounterMovie
     int frames = 60;
     // The index at the front of the file (readable before the frames are).
     bool indexFirst = false;
+    // With a rate above 0 the movie also has a sound: a mono cosine of toneHz at the amplitude as
+    // 16-bit PCM, as long as the video, and the file is a QuickTime movie (MP4 takes no PCM).
+    int audioRate = 0;
+    double toneHz = 440.0;
+    float amplitude = 0.5f;
 };
 bool WriteCounterMovie(const std::string& path, const CounterMovie& movie);
 // The counter of a BGRA frame (rows of width x 4 bytes), read from the middle row.

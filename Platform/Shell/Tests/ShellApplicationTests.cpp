@@ -1,6 +1,7 @@
 // The application controller over a recording engine: the start in two halves, the frames of the
 // display link, pause and focus, the lifecycle events, quit and the failures of the start.
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "Platform/Media/MediaPlayer.h"
 #include "Platform/Notifications/Notifications.h"
 #include "Platform/Shell/ShellApplication.h"
+#include "TestSupport/LogCapture.h"
 
 namespace
 {
@@ -125,15 +127,18 @@ struct ShellRun
             options.tickLimit = ticks;
         if (events != nullptr)
             options.events = Events(events);
-        HeadlessApplication app(engine, options);
-        app.SetExitFunction([this](int code) { exits.push_back(code); });
+        // The application stays until the run record goes, so that what it made (the
+        // on-screen keyboard) can be read after the run.
+        app = std::make_unique<HeadlessApplication>(engine, options);
+        app->SetExitFunction([this](int code) { exits.push_back(code); });
         if (before)
-            before(app);
+            before(*app);
         testing::internal::CaptureStdout();
-        const int code = app.Run();
+        const int code = app->Run();
         output = testing::internal::GetCapturedStdout();
         return code;
     }
+    std::unique_ptr<HeadlessApplication> app;
 };
 } // namespace
 
@@ -480,8 +485,9 @@ TEST(HeadlessApplication, KeyboardEventsReachTheKeyboard)
 {
     ShellRun run;
     run.Run("0 active\n1 kbd text \"Al\"\n1 kbd frame 158 162\n2 kbd text \"\\u263a\"\n2 kbd cancel\n", 3,
-            [&](HeadlessApplication&)
+            [&](HeadlessApplication& app)
             {
+                app.DidFinishLaunching();
                 KeyboardSetParams(0, true, false, false, false, "Name", "");
                 KeyboardShow();
             });
@@ -496,8 +502,9 @@ TEST(HeadlessApplication, KeyboardEventsReachTheKeyboard)
 
     ShellRun typing;
     typing.Run("0 active\n1 kbd text \"Al\"\n2 kbd text \"\\u263a\"\n2 kbd done\n", 3,
-               [&](HeadlessApplication&)
+               [&](HeadlessApplication& app)
                {
+                   app.DidFinishLaunching();
                    KeyboardSetParams(0, true, false, false, false, "", "");
                    KeyboardShow();
                });
@@ -505,6 +512,27 @@ TEST(HeadlessApplication, KeyboardEventsReachTheKeyboard)
     EXPECT_TRUE(KeyboardIsDone());
     EXPECT_FALSE(KeyboardWasCanceled());
     DestroyOnScreenKeyboard();
+}
+
+// The launch makes the on-screen keyboard after the views; a keyboard made before the launch is
+// the internal error of a second keyboard. The keyboard goes with the application.
+TEST(HeadlessApplication, TheLaunchMakesTheKeyboardThatGoesWithTheApplication)
+{
+    {
+        ShellRun run;
+        run.Run("0 active\n", 1);
+        KeyboardConfiguration configuration;
+        EXPECT_TRUE(KeyboardGetConfiguration(configuration)) << "made at launch, before any use";
+        EXPECT_FALSE(KeyboardIsActive());
+    }
+    KeyboardConfiguration configuration;
+    EXPECT_FALSE(KeyboardGetConfiguration(configuration));
+
+    ShellRun early;
+    LogCapture log;
+    early.Run("0 active\n", 1, [](HeadlessApplication&) { KeyboardSetText("typed"); });
+    EXPECT_TRUE(log.Contains("[KeyboardDelegate Initialize] called after creating keyboard"));
+    EXPECT_EQ(KeyboardGetText(), "typed") << "the first keyboard stays";
 }
 
 TEST(HeadlessApplication, EveryLifecycleEventPrintsItsLine)

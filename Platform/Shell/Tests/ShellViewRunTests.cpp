@@ -61,6 +61,31 @@ TEST(ShellViewRun, TheStartShowsTheGameViewWithAnUnpresentedFrameAndTheDeviceTur
     EXPECT_EQ(handler->CurrentOrientation(), 3);
 }
 
+// The game view's surface rebuild comes before the game view counts as started: with a main
+// display it runs no frame of its own, so the start runs one unpresented and one presented frame.
+// (No rendering API is chosen, so the display has no surface record to rebuild.)
+TEST(ShellViewRun, TheStartsSurfaceRebuildRunsNoFrameOfItsOwn)
+{
+    struct NoAPIEngine : ViewRunEngine
+    {
+        bool TryRenderingAPI(int32_t) override { return false; }
+    } engine;
+    RecordingDisplayEngine display;
+    ShellOptions options;
+    options.bundlePath = "/app";
+    options.tickLimit = 1;
+    options.displayEngine = &display;
+    HeadlessApplication app(engine, options);
+    testing::internal::CaptureStdout();
+    app.DidFinishLaunching();
+    DisplayManager* manager = DisplayManager::Initialize(app.GetScreens(), display);
+    manager->MainDisplay()->CreateWithWindowAndView(&app.GetMainWindow(), app.GetVexelView());
+    app.Run();
+    testing::internal::GetCapturedStdout();
+    DisplayManager::Shutdown();
+    EXPECT_EQ(engine.frames, (std::vector<std::string>{"frame", "presented frame", "presented frame"}));
+}
+
 TEST(ShellViewRun, ARequestedOrientationIsAppliedBeforeTheNextRepaint)
 {
     ViewRunEngine engine;

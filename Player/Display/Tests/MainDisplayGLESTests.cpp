@@ -454,6 +454,56 @@ TEST_F(MainDisplayGLESTest, ThePlayersFrameIsRenderedIntoAndPresentedThroughTheM
     EXPECT_FALSE(display.ReadFrame(frame));
 }
 
+// The player's shell makes its engine view at launch over the display's launch engine, which has
+// no device yet; the start adopts the application's window and view, and the view's rebuild
+// carries the engine's requested rendering size to the display. After the stop the launch engine
+// stays, without its device.
+TEST_F(MainDisplayGLESTest, TheLaunchEngineServesTheApplicationsViewBeforeAndAfterTheDevice)
+{
+    if (!Ready())
+        return;
+    ShellScreenList screens(MakeShellScreen(0, kSize, kSize, 1.0f));
+    PlayerMainDisplay display;
+    PlayerDisplayEngine& engine = display.LaunchEngine();
+    EXPECT_EQ(&display.LaunchEngine(), &engine) << "made once";
+    EXPECT_EQ(engine.Device(), nullptr);
+    EXPECT_EQ(engine.CreateSurfaceWithoutStorage(nullptr, true, DisplaySurfaceDesc()), nullptr);
+    m_Host.graphicsReady = false;
+    std::unique_ptr<VexelView> view = VexelView::FromMainScreen(*screens.MainScreen(), m_Host, engine);
+    EXPECT_EQ(GetScreenState().reportedWidth, kSize) << "the view reports its size at launch";
+    ShellWindow window;
+    window.AddSubview(view.get());
+
+    m_Host.graphicsReady = true;
+    ASSERT_TRUE(display.Start(screens, *m_Device, window, *view));
+    EXPECT_EQ(engine.Device(), m_Device);
+    ASSERT_NE(display.Main(), nullptr);
+    EXPECT_EQ(display.Main()->View(), view.get());
+    EXPECT_EQ(display.Main()->Window(), &window);
+    EXPECT_EQ(display.Main()->SurfaceGLES()->targetWidth, uint32_t(kSize));
+
+    GetScreenManager().RequestResolution(kSize / 2, kSize / 4, 1, 0);
+    view->RecreateGLESSurfaceIfNeeded();
+    const VexelDisplaySurfaceGLES& surface = *display.Main()->SurfaceGLES();
+    EXPECT_EQ(surface.targetWidth, uint32_t(kSize / 2));
+    EXPECT_EQ(surface.targetHeight, uint32_t(kSize / 4));
+    EXPECT_EQ(surface.systemWidth, uint32_t(kSize));
+    EXPECT_EQ(m_Device->GetBackBufferColorSurface()->width, kSize / 2);
+
+    display.Stop();
+    EXPECT_EQ(DisplayManager::Instance(), nullptr);
+    EXPECT_EQ(&display.LaunchEngine(), &engine);
+    EXPECT_EQ(engine.Device(), nullptr);
+    view->RecreateGLESSurface(); // no display: nothing to rebuild
+    {
+        PlayerMainDisplay own;
+        LogCapture log;
+        ShellWindow other;
+        EXPECT_FALSE(own.Start(screens, *m_Device, other, *view));
+        EXPECT_TRUE(log.Contains("adopts the application's views only over its launch engine"));
+    }
+}
+
 TEST_F(MainDisplayGLESTest, ThePlayersMainDisplayNeedsOpenGLESAsTheSelectedAPI)
 {
     if (!Ready())
