@@ -25,12 +25,30 @@ EngineString ComputeSHA1Hex(const void* bytes, size_t length)
     return BytesToHexText(digest, kSHA1DigestSize);
 }
 
-bool ComputeMD5(const void* bytes, size_t length, uint8_t out[kMD5DigestSize])
+namespace
 {
-    uint8_t digest[kMD5DigestSize];
-    if (!Digest(EVP_md5(), bytes, length, digest, kMD5DigestSize))
+template <size_t N> bool DigestInto(const EVP_MD* type, const void* bytes, size_t length, uint8_t* out)
+{
+    uint8_t digest[N];
+    if (!Digest(type, bytes, length, digest, N))
         return false;
-    for (size_t i = 0; i < kMD5DigestSize; ++i)
+    for (size_t i = 0; i < N; ++i)
         out[i] = digest[i];
     return true;
+}
+} // namespace
+
+bool ComputeMD5(const void* bytes, size_t length, uint8_t out[kMD5DigestSize])
+{
+    return DigestInto<kMD5DigestSize>(EVP_md5(), bytes, length, out);
+}
+
+bool ComputeSHA1(const void* bytes, size_t length, uint8_t out[kSHA1DigestSize])
+{
+    return DigestInto<kSHA1DigestSize>(EVP_sha1(), bytes, length, out);
+}
+
+bool ComputeSHA256(const void* bytes, size_t length, uint8_t out[kSHA256DigestSize])
+{
+    return DigestInto<kSHA256DigestSize>(EVP_sha256(), bytes, length, out);
 }
