@@ -41,6 +41,7 @@
 #include "mscorlib/KeyNotFoundException.h"
 #include "mscorlib/IOException.h"
 #include "mscorlib/EndOfStreamException.h"
+#include "mscorlib/InvalidDataException.h"
 #include "mscorlib/FileNotFoundException.h"
 #include "mscorlib/DirectoryNotFoundException.h"
 #include "mscorlib/ThreadAbortException.h"
@@ -152,6 +153,7 @@ QORV_CORLIB_EXCEPTION(System_IO_EndOfStreamException, "Attempted to read past th
 QORV_CORLIB_EXCEPTION(System_IO_FileNotFoundException, "Unable to find the specified file.", 0x80070002u)
 QORV_CORLIB_EXCEPTION(System_IO_DirectoryNotFoundException,
                       "Attempted to access a path that is not on the disk.", 0x80070003u)
+QORV_CORLIB_EXCEPTION(System_IO_InvalidDataException, "Found invalid data while decoding.", 0x80131503u)
 QORV_CORLIB_EXCEPTION(System_Threading_ThreadInterruptedException,
                       "Thread was interrupted from a waiting state.", 0x80131519u)
 QORV_CORLIB_EXCEPTION(System_Threading_ThreadStateException,
