@@ -85,6 +85,7 @@ struct SceneRootHooks;
 struct ScreenshotServices;
 struct ScriptingObjectBinding;
 struct TransformLinkFunctions;
+struct ApplicationScriptingHooks;
 struct WWWStreamedBundleHooks;
 namespace Vexel
 {
@@ -359,6 +360,12 @@ struct EngineServices
     // (Runtime/WebRequest/WWWStreamedBundle.h); without it such data stays in the download.
     // Provider: AssetBundles (Services). Consumers: WebRequest.
     const WWWStreamedBundleHooks* wwwStreamedBundles = nullptr;
+
+    // ---- Engine services client ----
+    // The application facts and advertising-identifier requests of the script API
+    // (Runtime/Cil/Bindings/ApplicationBindings.h).
+    // Provider: Connect (Services). Consumers: Cil.
+    const ApplicationScriptingHooks* applicationScripting = nullptr;
 
     // ---- Optional feature modules (accessors in Runtime/Player/ModuleInterfaces.h) ----
     // A present module creates its interface object at start-up and stores it; core code skips
