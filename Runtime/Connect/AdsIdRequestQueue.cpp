@@ -3,12 +3,14 @@
 #include "Platform/Device/PlatformClock.h"
 #include "Runtime/Cil/ScriptingInvocation.h"
 #include "Runtime/Cil/ScriptingThreads.h"
+#include "Runtime/Connect/Internal/ConnectTestHooks.h"
 #include "Runtime/Memory/Memory.h"
 
 namespace
 {
 AdsIdRequestQueue* s_Queue = nullptr;
 ApplicationInfoCache* s_Cache = nullptr;
+AdsIdRefreshHook s_RefreshHook = nullptr;
 // Seconds a refreshed identifier stays valid.
 constexpr float kAdsIdResultLifetime = 120.0f;
 } // namespace
@@ -23,7 +25,12 @@ bool AdsIdRequestQueue::RefreshAdvertisingIdentifier()
 {
     m_Identifier = DeviceAdvertisingIdentifier();
     m_TrackingEnabled = DeviceAdvertisingTrackingEnabled();
-    return true;
+    return s_RefreshHook == nullptr || s_RefreshHook();
+}
+
+void SetAdsIdRefreshHook(AdsIdRefreshHook hook)
+{
+    s_RefreshHook = hook;
 }
 
 bool AdsIdRequestQueue::NeedsRefresh()

@@ -1,4 +1,4 @@
-// Connect: the engine's services client. Its services stage makes the advertising-identifier
+// Connect: the engine's services client. Its object-model stage makes the advertising-identifier
 // request queue, the application-facts cache, the connect settings and the player session service
 // (VexelConnectService), and answers the script API's application facts; its stop ends the
 // session and destroys them. The analytics client (VexelConnectClient) is made by whoever wants
@@ -63,8 +63,8 @@ void StopConnect()
 }
 
 const ModuleDescriptor* const kNeeds[] = {&kCilModule, &kWebRequestModule, &kPlayerModule, &kManagersModule};
-const ModuleStage kStages[] = {{kEngineLevelServices, &StartConnect, &StopConnect}};
-const ServiceSlot kProvides[] = {SK_SERVICE_SLOT(applicationScripting, kEngineLevelServices)};
+const ModuleStage kStages[] = {{kEngineLevelObjectModel, &StartConnect, &StopConnect}};
+const ServiceSlot kProvides[] = {SK_SERVICE_SLOT(applicationScripting, kEngineLevelObjectModel)};
 } // namespace
 
 VexelConnectSettings* GetConnectSettings()

@@ -364,7 +364,7 @@ struct EngineServices
     // ---- Engine services client ----
     // The application facts and advertising-identifier requests of the script API
     // (Runtime/Cil/Bindings/ApplicationBindings.h).
-    // Provider: Connect (Services). Consumers: Cil.
+    // Provider: Connect (ObjectModel). Consumers: Cil.
     const ApplicationScriptingHooks* applicationScripting = nullptr;
 
     // ---- Optional feature modules (accessors in Runtime/Player/ModuleInterfaces.h) ----
