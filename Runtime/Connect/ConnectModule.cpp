@@ -12,6 +12,7 @@
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
 #include "Runtime/Memory/Memory.h"
+#include "Runtime/Player/PlayerPrefs.h"
 
 SK_DECLARE_MODULE(Cil);
 SK_DECLARE_MODULE(WebRequest);
@@ -49,8 +50,13 @@ void StopConnect()
     GetEngineServices().applicationScripting = nullptr;
     if (s_Service != nullptr)
     {
-        // The player's end stops the session (its times go to the preferences).
-        s_Service->ChangeSessionState(kSessionStopped);
+        // The player's end stops the session; its times go to the preferences, which the player's
+        // services have written out before this stage stops.
+        if (s_Service->GetSessionState() != kSessionStopped)
+        {
+            s_Service->ChangeSessionState(kSessionStopped);
+            PlayerPrefs::Sync();
+        }
         SK_DELETE(s_Service, kMemCloudService);
         s_Service = nullptr;
     }
