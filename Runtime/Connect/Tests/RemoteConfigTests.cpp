@@ -1,6 +1,9 @@
 // The remote configuration: the "connect" section's rules, the "prefs" section's store, the
 // persistent values, the cloud user id and the parse's refusals.
+#include <chrono>
 #include <fstream>
+#include <future>
+#include <thread>
 #include <string>
 #include <sys/stat.h>
 #include "Runtime/Connect/ConnectSettings.h"
@@ -155,6 +158,40 @@ TEST(PrefsSection, FourMembersGiveFourEntriesOfKindsZeroToThreeAndOneNotificatio
     EXPECT_FALSE(store.OnPrefsSection(without));
     EXPECT_EQ(g_Notifications, 2);
     EXPECT_EQ(store.GetCount(), 1u);
+}
+
+// The scripts are told after the store's mutex is released: a reader on another thread that the
+// notification waits for gets the new settings instead of blocking on the lock.
+TEST(PrefsSection, TheNotificationRunsWithTheStoreUnlocked)
+{
+    struct Probe
+    {
+        RemoteSettingsStore store;
+        std::thread reader;
+        std::promise<void> read;
+        bool readerFinished = false;
+        RemoteSettingValue seen;
+    } probe;
+    probe.store.SetNotify(
+        [](void* userData)
+        {
+            Probe& p = *static_cast<Probe*>(userData);
+            std::future<void> done = p.read.get_future();
+            p.reader = std::thread(
+                [&p]
+                {
+                    p.store.Find("lives", p.seen);
+                    p.read.set_value();
+                });
+            p.readerFinished = done.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        },
+        &probe);
+    RemoteConfigDocument document;
+    ASSERT_TRUE(ParseInto(document, "{\"prefs\":{\"lives\":4}}"));
+    ASSERT_TRUE(probe.store.OnPrefsSection(document));
+    probe.reader.join();
+    EXPECT_TRUE(probe.readerFinished);
+    EXPECT_EQ(probe.seen.integer, 4);
 }
 
 TEST(PersistentValues, TheTextKeepsItsKeysInOrderAndReadsBack)
