@@ -3,7 +3,7 @@
 #include "Platform/Device/PlatformClock.h"
 #include "Runtime/Cil/ScriptingInvocation.h"
 #include "Runtime/Cil/ScriptingThreads.h"
-#include "Runtime/Connect/Internal/ConnectTestHooks.h"
+#include "Runtime/Connect/ConnectTestHooks.h"
 #include "Runtime/Memory/Memory.h"
 
 namespace

@@ -48,7 +48,7 @@ public:
     bool RequestForListener(IAdsIdListener* listener);
 
     // Reads the identifier and the tracking flag from the platform (DeviceInfo.h); succeeds (tests may
-    // make it fail, Internal/ConnectTestHooks.h). After a failure the receivers stay queued.
+    // make it fail, ConnectTestHooks.h). After a failure the receivers stay queued.
     bool RefreshAdvertisingIdentifier();
     // True while no refreshed result is valid, or the last is more than 120 s old (no refresh here
     // marks its result valid, so every request refreshes).

@@ -6,7 +6,7 @@
 #include <ctime>
 #include "Platform/Device/DeviceInfo.h"
 #include "Runtime/Connect/ConnectSettings.h"
-#include "Runtime/Connect/Internal/ConnectTestHooks.h"
+#include "Runtime/Connect/ConnectTestHooks.h"
 #include "Runtime/Managers/PlayerSettings.h"
 #include "Runtime/Player/PlayerPrefs.h"
 #include "Runtime/Utilities/CommandLine.h"

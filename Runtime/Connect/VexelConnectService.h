@@ -82,7 +82,7 @@ private:
 VexelConnectService* GetVexelConnectService();
 
 // Wall-clock milliseconds (gettimeofday), 0 on failure; tests may set the clock
-// (Internal/ConnectTestHooks.h).
+// (ConnectTestHooks.h).
 int64_t NowMilliseconds();
 // A random identifier of 63 bits, never 0.
 uint64_t NewSessionId();

@@ -16,7 +16,7 @@
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Connect/AdsIdRequestQueue.h"
-#include "Runtime/Connect/Internal/ConnectTestHooks.h"
+#include "Runtime/Connect/ConnectTestHooks.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Managers/ResourceManager.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <cstdint>
 #include "Platform/Device/DeviceFolders.h"
-#include "Runtime/Connect/Internal/ConnectTestHooks.h"
+#include "Runtime/Connect/ConnectTestHooks.h"
 #include "Runtime/Managers/PlayerSettings.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/ManagerContext.h"

@@ -1,5 +1,5 @@
 #pragma once
-// Test hooks of the services client: the wall clock its sessions and events read, and the outcome
+// Test hooks of the services client (tests only): the wall clock its sessions and events read, and the outcome
 // of the advertising identifier's refresh. Set only while no engine event or request runs.
 #include <cstdint>
 
