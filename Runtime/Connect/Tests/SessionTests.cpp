@@ -6,6 +6,7 @@
 #include "Runtime/Connect/VexelConnectService.h"
 #include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
 #include "Runtime/Utilities/EngineCallbacks.h"
+#include "TestSupport/LogCapture.h"
 
 namespace
 {
@@ -152,5 +153,28 @@ TEST_F(Session, OnlySceneLoadsOfKindTwoOrFourStartTheSession)
     LoadScene(2);
     EngineCallbacks::Get().beforeWorldDestroyed.Invoke();
     EXPECT_EQ(m_Service->GetSessionState(), kSessionStopped);
+}
+void IgnorePause(void*, bool) {}
+
+// A full callback array refuses the service's handler with the engine's message; the service then
+// does not hear that event.
+TEST_F(Session, AFullCallbackArrayLogsTheRegistrationFailure)
+{
+    auto& pause = EngineCallbacks::Get().pauseChanged;
+    std::vector<int> owners(CallbackArrayBase::kMaxCallback);
+    size_t added = 0;
+    for (int& owner : owners)
+        if (pause.GetCount() < CallbackArrayBase::kMaxCallback && pause.Register(&IgnorePause, &owner))
+            ++added;
+    {
+        LogCapture log;
+        VexelConnectService service;
+        EXPECT_TRUE(log.Contains("Callback registration failed. Increase kMaxCallback."));
+        service.ChangeSessionState(kSessionStarted);
+        pause.Invoke(true);
+        EXPECT_EQ(service.GetSessionState(), kSessionStarted);
+    }
+    for (size_t i = 0; i < added; ++i)
+        pause.Unregister(&IgnorePause, &owners[i]);
 }
 } // namespace
