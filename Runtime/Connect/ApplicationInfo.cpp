@@ -1,5 +1,6 @@
 #include "Runtime/Connect/ApplicationInfo.h"
 #include <cstring>
+#include <optional>
 #include <string>
 #include "Platform/Device/DeviceFolders.h"
 #include "Platform/Device/DeviceInfo.h"

@@ -2,6 +2,8 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include <sys/stat.h>
+#include <strings.h>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

@@ -2,6 +2,7 @@
 #include <sys/random.h>
 #include <sys/time.h>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include "Platform/Device/DeviceInfo.h"
