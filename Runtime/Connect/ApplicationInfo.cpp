@@ -77,15 +77,14 @@ ShellAppSettings ReadApplicationSettings()
 
 ApplicationInfoCache& Cache()
 {
-    // Outside the module's life the facts are computed again at each call.
-    static ApplicationInfoCache s_Transient;
+    // Outside the module's life the facts are computed again at each call, into a record kept for
+    // the process (made on the first such call, never destroyed, so nothing runs at exit).
     ApplicationInfoCache* cache = GetApplicationInfoCache();
-    if (cache == nullptr)
-    {
-        s_Transient = ApplicationInfoCache();
-        return s_Transient;
-    }
-    return *cache;
+    if (cache != nullptr)
+        return *cache;
+    static ApplicationInfoCache* s_Transient = new ApplicationInfoCache();
+    *s_Transient = ApplicationInfoCache();
+    return *s_Transient;
 }
 } // namespace
 
