@@ -1,6 +1,7 @@
 #include "Runtime/Archives/ArchiveFormat.h"
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include "Runtime/Archives/ArchiveStorageHeader.h"
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/PathNameUtility.h"
@@ -176,6 +177,20 @@ bool IsArchiveFile(FileAccessor& file)
     EngineString signature(kMemTempAlloc);
     if (!ReadNullTerminatedString(file, signature, kMaxArchiveSignatureLength))
         return false;
+    return signature == kArchiveSignatureFS || signature == kArchiveSignatureWeb ||
+           signature == kArchiveSignatureRaw || signature == kArchiveSignatureArchive;
+}
+
+bool BeginsWithArchiveSignature(const void* bytes, size_t length)
+{
+    if (bytes == nullptr)
+        return false;
+    const char* text = static_cast<const char*>(bytes);
+    const size_t limit = length < kMaxArchiveSignatureLength + 1 ? length : kMaxArchiveSignatureLength + 1;
+    const void* end = std::memchr(text, 0, limit);
+    if (end == nullptr)
+        return false;
+    const std::string_view signature(text, size_t(static_cast<const char*>(end) - text));
     return signature == kArchiveSignatureFS || signature == kArchiveSignatureWeb ||
            signature == kArchiveSignatureRaw || signature == kArchiveSignatureArchive;
 }

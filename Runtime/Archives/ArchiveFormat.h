@@ -7,6 +7,7 @@
 // The readers work on a FileAccessor positioned where the item starts and leave it behind the item.
 // Counts read from an archive are checked against the bytes that remain in the file before anything
 // is allocated for them, so a damaged archive can never ask for more memory than its own size.
+#include <cstddef>
 #include <cstdint>
 #include "Runtime/Archives/CompressionType.h"
 #include "Runtime/Memory/DynamicArray.h"
@@ -98,6 +99,9 @@ constexpr size_t kMaxArchiveSignatureLength = 12;
 uint64_t RemainingBytes(FileAccessor& file);
 // Reads a string at the current position: whether it is one of the four archive signatures.
 bool IsArchiveFile(FileAccessor& file);
+// The same test on bytes in memory: whether they begin with one of the four signatures and its 0
+// byte. Fewer bytes than that are no archive.
+bool BeginsWithArchiveSignature(const void* bytes, size_t length);
 
 // Reads a table of big-endian fields whose byte size is known: the bytes come from the file in
 // pieces of up to kArchiveTableReadPiece, so a table of millions of fields costs a file read per

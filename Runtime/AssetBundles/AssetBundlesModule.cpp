@@ -4,10 +4,13 @@
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundleManager.h"
 #include "Runtime/AssetBundles/AssetBundleStreamDownload.h"
+#include "Runtime/Memory/Memory.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
 #include "Runtime/Objects/GarbageCollector.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Utilities/Hash128.h"
+#include "Runtime/WebRequest/WWWStreamedBundle.h"
 
 SK_DECLARE_MODULE(SceneLoading);
 SK_DECLARE_MODULE(PersistentManager);
@@ -37,8 +40,34 @@ void MarkAssetBundleObjectsInUse(GarbageCollectorState& state)
         MarkInstanceIDAsRoot(id, state);
 }
 
+// A legacy download's bundle data goes into a stream download record of its own: converted into
+// the storage folder (no caching, nothing checked), finished by the player loop's step.
+AssetBundleStreamDownload* StreamOf(void* loader)
+{
+    return static_cast<AssetBundleStreamDownload*>(loader);
+}
+
+void* CreateWWWBundleLoader(const char* url, int32_t threadPriority)
+{
+    auto* stream = SK_NEW(AssetBundleStreamDownload, kMemFile)(url, Hash128(), 0, false, nullptr);
+    stream->AddRef(); // the download's reference
+    stream->SetPriority(threadPriority);
+    return stream;
+}
+
+const WWWStreamedBundleHooks kWWWStreamedBundleHooks = {
+    &CreateWWWBundleLoader,
+    [](void* loader, const uint8_t* bytes, size_t length, bool done)
+    { StreamOf(loader)->Feed(bytes, length, done); },
+    [](void* loader) { return StreamOf(loader)->IsDone(); },
+    [](void* loader, int32_t priority) { StreamOf(loader)->SetPriority(priority); },
+    [](void* loader) { AssetBundleStreamDownload::WaitForStreamDownload(*StreamOf(loader)); },
+    [](void* loader) { StreamOf(loader)->Release(); },
+};
+
 bool StartAssetBundles()
 {
+    GetEngineServices().wwwStreamedBundles = &kWWWStreamedBundleHooks;
     CreateAssetBundleManager();
     GetEngineServices().markAssetBundleObjectsInUse = &MarkAssetBundleObjectsInUse;
     GetPlayerLoopCallbacks().slots[kPlayerLoopStreamDownloads] =
@@ -48,6 +77,7 @@ bool StartAssetBundles()
 
 void StopAssetBundles()
 {
+    GetEngineServices().wwwStreamedBundles = nullptr;
     GetEngineServices().markAssetBundleObjectsInUse = nullptr;
     GetPlayerLoopCallbacks().slots[kPlayerLoopStreamDownloads] = nullptr;
     AssetBundleStreamDownload::ReleaseAllStreamDownloads();
@@ -58,7 +88,8 @@ const ModuleDescriptor* const kNeeds[] = {
     &kSceneLoadingModule, &kPersistentManagerModule, &kArchivesModule,   &kManagersModule,
     &kObjectsModule,      &kCachingModule,           &kWebRequestModule, &kPlayerModule};
 const ModuleStage kStages[] = {{kEngineLevelServices, &StartAssetBundles, &StopAssetBundles}};
-const ServiceSlot kProvides[] = {SK_SERVICE_SLOT(markAssetBundleObjectsInUse, kEngineLevelServices)};
+const ServiceSlot kProvides[] = {SK_SERVICE_SLOT(markAssetBundleObjectsInUse, kEngineLevelServices),
+                                 SK_SERVICE_SLOT(wwwStreamedBundles, kEngineLevelServices)};
 } // namespace
 
 SK_DEFINE_MODULE(AssetBundles, kNeeds, &RegisterAssetBundleClasses, kStages, kProvides);

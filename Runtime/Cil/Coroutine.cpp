@@ -18,6 +18,7 @@
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Utilities/StringFormat.h"
+#include "Runtime/WebRequest/WWW.h"
 
 using qorv::vm::Class;
 
@@ -238,6 +239,18 @@ bool Coroutine::HandleYield(QorvObject* value)
         WaitFor(awaited);
         return false;
     }
+    if (core->www != nullptr && ClassIsSubclassOf(klass, core->www))
+    {
+        // A disposed download names nothing to wait for: the next frame, as for any other value.
+        WWW* download =
+            *reinterpret_cast<WWW* const*>(reinterpret_cast<const char*>(value) + kNativePointerOffset);
+        AddRef();
+        if (download == nullptr)
+            QueueContinue(0.0f, kCoroutineNextFrameMask);
+        else
+            CallWhenWWWDone(download, m_Owner, &ContinueCoroutineAfterWWW, this, &ReleaseCoroutineCallback);
+        return false;
+    }
     AddRef();
     QueueContinue(0.0f, kCoroutineNextFrameMask);
     return false;
@@ -312,6 +325,15 @@ bool ContinueCoroutine(Object* behaviour, void* data)
         return true;
     }
     return Coroutine::Step(coroutine);
+}
+
+void ContinueCoroutineAfterWWW(Object* behaviour, void* coroutine)
+{
+    // A coroutine stopped while its download ran has no step left; the wait's reference goes with
+    // the call's clean-up.
+    if (static_cast<Coroutine*>(coroutine)->GetOwner() == nullptr)
+        return;
+    ContinueCoroutine(behaviour, coroutine);
 }
 
 void ReleaseCoroutineCallback(void* coroutine)

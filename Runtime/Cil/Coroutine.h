@@ -10,6 +10,8 @@
 //   WaitForEndOfFrame               the end-of-frame pass (mask 32)
 //   an enumerator                   run as a nested coroutine; this one goes on when it ends
 //   a Coroutine                     when that coroutine ends (at once when it already has)
+//   a WWW                           the first pass of mask 10 once its download is done
+//                                   (CallWhenWWWDone); a disposed one: the next frame
 //
 // One Coroutine record per running coroutine, owned by reference counting: creation holds one
 // reference, and each wait holds one (a queued continuation of the delayed-call manager, a
@@ -139,6 +141,10 @@ private:
 // else logs "Coroutine continue failure". Its clean-up is ReleaseCoroutineCallback.
 bool ContinueCoroutine(Object* behaviour, void* coroutine);
 void ReleaseCoroutineCallback(void* coroutine);
+// The step of a coroutine that waited for a download (CallWhenWWWDone); nothing when the coroutine
+// was stopped meanwhile (a stop cancels no download wait: its reference goes when the download
+// ends or the behaviour's calls are cancelled).
+void ContinueCoroutineAfterWWW(Object* behaviour, void* coroutine);
 
 // --- Starting and stopping, on a behaviour ---------------------------------------------------
 

@@ -85,6 +85,8 @@ struct SceneRootHooks;
 struct ScreenshotServices;
 struct ScriptingObjectBinding;
 struct TransformLinkFunctions;
+struct ApplicationScriptingHooks;
+struct WWWStreamedBundleHooks;
 namespace Vexel
 {
 class Component;
@@ -354,6 +356,16 @@ struct EngineServices
     // Provider: Cil (ObjectModel). Consumers: WebRequest.
     void (*resolveWebRequestRedirect)(const char* currentUrl, const char* location,
                                       EngineString& newUrl) = nullptr;
+    // A legacy download's asset-bundle data streamed into a bundle while it arrives
+    // (Runtime/WebRequest/WWWStreamedBundle.h); without it such data stays in the download.
+    // Provider: AssetBundles (Services). Consumers: WebRequest.
+    const WWWStreamedBundleHooks* wwwStreamedBundles = nullptr;
+
+    // ---- Engine services client ----
+    // The application facts and advertising-identifier requests of the script API
+    // (Runtime/Cil/Bindings/ApplicationBindings.h).
+    // Provider: Connect (ObjectModel). Consumers: Cil.
+    const ApplicationScriptingHooks* applicationScripting = nullptr;
 
     // ---- Optional feature modules (accessors in Runtime/Player/ModuleInterfaces.h) ----
     // A present module creates its interface object at start-up and stores it; core code skips

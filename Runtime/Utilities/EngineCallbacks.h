@@ -75,6 +75,10 @@ struct EngineCallbacks
     CallbackArray<void()> beforeFirstScene;
     // The player was paused (true, pause state 2) or resumed (false) (PlayerPause.h).
     CallbackArray<void(bool paused)> pauseChanged;
+    // The player session changed (Runtime/Connect/VexelConnectService.h): state 0 stopped, 1
+    // started, 2 paused, 3 resumed, with the session identifier and the milliseconds of foreground
+    // time in the session. Main thread.
+    CallbackArray<void(int32_t state, uint64_t sessionId, uint64_t elapsedMs)> sessionStateChanged;
     // The world's teardown (DestroyWorld, SceneChangeCleanup.h) is about to begin, and it has
     // deleted every object but the game managers and those marked with hide flag 4.
     CallbackArray<void()> beforeWorldDestroyed;

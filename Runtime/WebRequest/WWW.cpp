@@ -1,11 +1,16 @@
 #include "Runtime/WebRequest/WWW.h"
 #include <cstring>
 #include "Platform/Device/PlatformClock.h"
+#include "Runtime/Archives/ArchiveFormat.h"
+#include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/Memory.h"
+#include "Runtime/Objects/DelayedCallManager.h"
+#include "Runtime/Objects/Object.h"
 #include "Runtime/Utilities/Version.h"
+#include "Runtime/WebRequest/WWWStreamedBundle.h"
 
 namespace
 {
@@ -14,6 +19,42 @@ void CancelAndRelease(void* download)
     WWW* www = static_cast<WWW*>(download);
     www->Cancel();
     www->Release();
+}
+
+// One CallWhenWWWDone registration: the delayed-call record's user data.
+struct WWWDoneCall
+{
+    WWW* download;
+    WWWDoneFunction function;
+    void* userData;
+    void (*cleanup)(void* userData);
+};
+
+bool MatchWWWDoneCall(void* userData, void* matchData)
+{
+    return userData == matchData;
+}
+
+void ReleaseWWWDoneCall(void* userData)
+{
+    WWWDoneCall* call = static_cast<WWWDoneCall*>(userData);
+    call->download->Release();
+    if (call->cleanup != nullptr)
+        call->cleanup(call->userData);
+    SK_DELETE(call, kMemWebRequest);
+}
+
+bool RunWWWDoneCall(Object* object, void* userData)
+{
+    WWWDoneCall* call = static_cast<WWWDoneCall*>(userData);
+    if (!call->download->IsDone())
+        return false;
+    const int32_t objectID = object->GetInstanceID();
+    call->function(object, call->userData);
+    // The function may have cancelled the object's calls (this one with them) already.
+    if (DelayedCallManager* manager = GetDelayedCallManagerPtr())
+        manager->CancelCallDelayed(objectID, &RunWWWDoneCall, &MatchWWWDoneCall, call);
+    return false;
 }
 } // namespace
 
@@ -34,19 +75,71 @@ uint32_t WWWDownloadBuffer::ReceiveData(const uint8_t* bytes, uint32_t length)
                                                                 m_Owner.m_StartTime,
                                                                 PlatformClock::SecondsSinceStartup()),
                                        std::memory_order_release);
+    m_Owner.FeedStreamedBundle(false);
     return taken;
 }
 
 void WWWDownloadBuffer::OnContentLength(uint32_t length)
 {
+    // A loader exists only once data has arrived, so before the first block this is 0 as well.
     m_ExpectedSize.store(length, std::memory_order_release);
     DownloadHandlerBuffer::OnContentLength(length);
+}
+
+void WWWDownloadBuffer::OnComplete()
+{
+    m_Owner.FeedStreamedBundle(true);
+    DownloadHandlerBuffer::OnComplete();
 }
 
 void WWWUploadHandler::OnBytesSent(uint32_t totalBytes)
 {
     if (GetLength() != 0)
         m_Owner.m_UploadProgress.store(double(totalBytes) / double(GetLength()), std::memory_order_release);
+}
+
+void WWW::FeedStreamedBundle(bool done)
+{
+    if (!m_ArchiveTested)
+    {
+        m_ArchiveTested = true;
+        const WWWStreamedBundleHooks* hooks = GetEngineServices().wwwStreamedBundles;
+        bool archive = false;
+        m_Buffer->ReadData([&](const uint8_t* bytes, uint32_t count)
+                           { archive = BeginsWithArchiveSignature(bytes, count); });
+        if (archive && hooks != nullptr && hooks->create != nullptr)
+        {
+            if (void* loader = hooks->create(m_Record.GetUrl().c_str(), GetThreadPriority()))
+            {
+                m_BundleHooks = hooks;
+                m_BundleLoader.store(loader, std::memory_order_release);
+            }
+        }
+    }
+    void* loader = m_BundleLoader.load(std::memory_order_acquire);
+    if (loader == nullptr)
+        return;
+    m_Buffer->ReadData(
+        [&](const uint8_t* bytes, uint32_t count)
+        {
+            const uint32_t fresh = count > m_BytesFed ? count - m_BytesFed : 0;
+            m_BundleHooks->feed(loader, fresh != 0 ? bytes + m_BytesFed : nullptr, fresh, done);
+            m_BytesFed = count;
+        });
+}
+
+void WWW::SetThreadPriority(int32_t priority)
+{
+    m_ThreadPriority.store(priority, std::memory_order_release);
+    if (void* loader = GetBundleLoader())
+        m_BundleHooks->setPriority(loader, priority);
+}
+
+void WWW::WaitUntilDone()
+{
+    m_Transport.Wait();
+    if (void* loader = GetBundleLoader())
+        m_BundleHooks->wait(loader);
 }
 
 WWW* WWW::Create(const char* url, const uint8_t* postData, int32_t postLength, const WebHeaderMap& headers)
@@ -93,6 +186,8 @@ WWW::~WWW()
     if (m_Upload != nullptr)
         m_Upload->Release();
     m_Buffer->Release();
+    if (void* loader = GetBundleLoader())
+        m_BundleHooks->release(loader);
 }
 
 void WWW::Release()
@@ -103,6 +198,8 @@ void WWW::Release()
 
 bool WWW::IsDone() const
 {
+    if (void* loader = GetBundleLoader())
+        return m_BundleHooks->isDone(loader);
     return m_Transport.IsDone() && m_Buffer->IsDone();
 }
 
@@ -123,6 +220,23 @@ float WWW::GetUploadProgress() const
 double WWW::GetEstimatedRemainingTime() const
 {
     return m_Buffer->IsDone() ? 0.0 : m_EstimatedRemaining.load(std::memory_order_acquire);
+}
+
+bool CallWhenWWWDone(WWW* download, Object* object, WWWDoneFunction function, void* userData,
+                     void (*cleanup)(void* userData))
+{
+    DelayedCallManager* manager = GetDelayedCallManagerPtr();
+    if (manager == nullptr || download == nullptr || object == nullptr || function == nullptr)
+    {
+        if (cleanup != nullptr)
+            cleanup(userData);
+        return false;
+    }
+    download->Retain();
+    WWWDoneCall* call = SK_NEW(WWWDoneCall, kMemWebRequest){download, function, userData, cleanup};
+    manager->CallDelayed(&RunWWWDoneCall, object->GetInstanceID(), 0.0f, call, -1.0f, &ReleaseWWWDoneCall,
+                         kWWWDoneCallMask);
+    return true;
 }
 
 void DestroyWWW(WWW* download, bool asynchronous)

@@ -15,6 +15,9 @@
 #include "Runtime/Cil/Bindings/AsyncOperationBindings.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
+#include "Runtime/Connect/AdsIdRequestQueue.h"
+#include "Runtime/Connect/ConnectTestHooks.h"
+#include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Managers/ResourceManager.h"
 #include "Runtime/Objects/AsyncOperation.h"
@@ -50,6 +53,18 @@ protected:
         return Member("VexelEngine.Application", name, parameters);
     }
     static std::string Text(const char* getter) { return Utf8(Call<QorvString*>(App(getter))); }
+    // A delegate of Application.AdvertisingIdentifierCallback over a static method of the recorder.
+    static QorvObject* AdsCallback(const char* method)
+    {
+        QorvClass* callbackClass = EngineClass("Application/AdvertisingIdentifierCallback");
+        QorvObject* callback = qorv::codegen::New(callbackClass);
+        qorv::codegen::CallMethod<void>(
+            qorv::vm::Class::GetMethodFromName(callbackClass, ".ctor", 2), callback,
+            static_cast<QorvObject*>(nullptr),
+            reinterpret_cast<intptr_t>(Member("EngineTests.AdvertisingRecorder", method,
+                                              {"System.String", "System.Boolean", "System.String"})));
+        return callback;
+    }
 
     TempFolder m_Temp;
 };
@@ -162,6 +177,74 @@ TEST_F(ApplicationFacts, URLsAndTheAdvertisingIdentifierGoToThePlatform)
     EXPECT_EQ(statics->calls, 1);
     EXPECT_EQ(Utf8(statics->lastIdentifier), "ad-id");
     EXPECT_TRUE(statics->lastTracking);
+}
+
+// Script requests go through the services client's queue: each request tells the delegates queued
+// so far once, a null delegate is skipped, a throwing one does not stop the next, and every
+// request answers true.
+TEST_F(ApplicationFacts, AdvertisingIdentifierRequestsTellEachDelegateOnce)
+{
+    ASSERT_NE(GetEngineServices().applicationScripting, nullptr);
+    const QorvMethod* request =
+        App("RequestAdvertisingIdentifierAsync", {"VexelEngine.Application+AdvertisingIdentifierCallback"});
+    QorvClass* recorder = TestClass("AdvertisingRecorder");
+    qorv::vm::Class::Init(recorder);
+    auto* statics = EngineTests_AdvertisingRecorder_Statics(recorder);
+    statics->calls = statics->otherCalls = statics->throwingCalls = 0;
+
+    // No identifier: "" and the platform's tracking flag.
+    SetDeviceAdvertisingIdentifier("", true);
+    EXPECT_TRUE(Call<bool>(request, AdsCallback("Received")));
+    EXPECT_EQ(statics->calls, 1);
+    EXPECT_EQ(Utf8(statics->lastIdentifier), "");
+    EXPECT_TRUE(statics->lastTracking);
+    EXPECT_EQ(Utf8(statics->lastError), "");
+
+    // Two requests in a row: each calls only its own delegate.
+    SetDeviceAdvertisingIdentifier("ad-5", false);
+    EXPECT_TRUE(Call<bool>(request, AdsCallback("ReceivedOther")));
+    EXPECT_EQ(statics->calls, 1);
+    EXPECT_EQ(statics->otherCalls, 1);
+    EXPECT_TRUE(Call<bool>(request, AdsCallback("Received")));
+    EXPECT_EQ(statics->calls, 2);
+    EXPECT_EQ(statics->otherCalls, 1);
+    EXPECT_EQ(Utf8(statics->lastIdentifier), "ad-5");
+    EXPECT_FALSE(statics->lastTracking);
+
+    // A null delegate is skipped; a throwing one is logged and the next still runs.
+    EXPECT_TRUE(Call<bool>(request, static_cast<QorvObject*>(nullptr)));
+    LogCapture log;
+    EXPECT_TRUE(Call<bool>(request, AdsCallback("ReceivedAndThrows")));
+    EXPECT_EQ(statics->throwingCalls, 1);
+    EXPECT_GE(log.Count(kLogTypeException), 1u);
+    EXPECT_EQ(GetAdsIdRequestQueue()->GetQueuedScriptCount(), 0u);
+    SetDeviceAdvertisingIdentifier("", false);
+}
+
+// Delegates queued by requests whose refresh failed are told with the next request, in order: a
+// throwing one does not stop those behind it, a null one is skipped.
+TEST_F(ApplicationFacts, AThrowingDelegateDoesNotStopTheDelegatesBehindIt)
+{
+    QorvClass* recorder = TestClass("AdvertisingRecorder");
+    qorv::vm::Class::Init(recorder);
+    auto* statics = EngineTests_AdvertisingRecorder_Statics(recorder);
+    statics->calls = statics->throwingCalls = 0;
+    const QorvMethod* request =
+        App("RequestAdvertisingIdentifierAsync", {"VexelEngine.Application+AdvertisingIdentifierCallback"});
+    static bool s_RefreshWorks = false;
+    SetAdsIdRefreshHook([] { return s_RefreshWorks; });
+    EXPECT_TRUE(Call<bool>(request, AdsCallback("ReceivedAndThrows")));
+    EXPECT_TRUE(Call<bool>(request, static_cast<QorvObject*>(nullptr)));
+    EXPECT_EQ(statics->throwingCalls, 0);
+    EXPECT_EQ(GetAdsIdRequestQueue()->GetQueuedScriptCount(), 2u);
+    s_RefreshWorks = true;
+    LogCapture log;
+    EXPECT_TRUE(Call<bool>(request, AdsCallback("Received")));
+    SetAdsIdRefreshHook(nullptr);
+    EXPECT_EQ(statics->throwingCalls, 1);
+    EXPECT_EQ(statics->calls, 1);
+    EXPECT_GE(log.Count(kLogTypeException), 1u);
+    EXPECT_EQ(GetAdsIdRequestQueue()->GetQueuedScriptCount(), 0u);
 }
 
 TEST_F(ApplicationFacts, NameToLayerAnswersMinusOneForAnUnknownName)

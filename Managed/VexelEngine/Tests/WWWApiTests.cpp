@@ -6,18 +6,28 @@
 #include <set>
 #include <string>
 #include <thread>
+#include "EngineTests/YieldsOnce.h"
 #include "Libraries/libqorv/vm/Defaults.h"
+#include "Libraries/libqorv/vm/Object.h"
 #include "Libraries/libqorv/vm/String.h"
 #include "Managed/VexelEngine/Tests/EngineScriptsTest.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Managed/VexelEngine/Tests/KeptManagedObjects.h"
+#include "Runtime/Cil/CilBehaviour.h"
+#include "Runtime/Cil/Coroutine.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Cil/ScriptingObjects.h"
 #include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/ColorRGBA32.h"
+#include "Runtime/Engine/EngineServices.h"
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/TimeClocks.h"
+#include "Runtime/WebRequest/WWW.h"
 #include "TestSupport/Gate.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/ScriptRuntime/ManagedValues.h"
@@ -409,3 +419,56 @@ TEST_F(WWWApi, DictionariesKeepTheOrderOfAddingAndFindKeysThroughTheirComparer)
     EXPECT_EQ(Get(exact, "a"), "1");
 }
 } // namespace
+
+namespace
+{
+// A clock whose frame count the test moves.
+class WWWFrameClocks : public ITimeClocks
+{
+public:
+    double GetFixedStepTime() const override { return 0.0; }
+    double GetFrameTime() const override { return 0.0; }
+    double GetActiveTime() const override { return 0.0; }
+    int32_t GetFrameCount() const override { return frame; }
+    int32_t frame = 0;
+};
+} // namespace
+
+// A coroutine that yields a WWW waits until the download is done, then goes on in the next pass;
+// the download's wait holds a reference that goes with it.
+TEST_F(WWWApi, ACoroutineThatYieldsAWWWWaitsUntilTheDownloadIsDone)
+{
+    WWWFrameClocks clocks;
+    ScopedEngineService<ITimeClocks*> useClocks(&EngineServices::timeClocks, &clocks);
+    GameObject* gameObject = CreateGameObject("Downloading", "Transform", nullptr);
+    auto* behaviour = static_cast<CilBehaviour*>(
+        Object::Produce(CilBehaviour::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    gameObject->AddComponentInternal(*behaviour);
+    behaviour->SetCachedScriptingObject(qorv::vm::Object::New(TestClass("Waiter")));
+
+    VexelEngine_WWW_t* www = Download("/slow");
+    WWW* native = *reinterpret_cast<WWW**>(reinterpret_cast<char*>(www) + kNativePointerOffset);
+    auto* steps = qorv::codegen::New<EngineTests_YieldsOnce_t>(TestClass("YieldsOnce"));
+    steps->yielded = &www->object;
+    Coroutine* record = nullptr;
+    ASSERT_TRUE(StartCoroutineWithEnumerator(*behaviour, &steps->object, ScriptingMethodHandle(), &record));
+    EXPECT_EQ(steps->moves, 1);
+    EXPECT_EQ(native->GetRefCount(), 2); // the wrapper's and the wait's
+    m_Arrived.Wait();
+    for (int frame = 1; frame <= 3; ++frame)
+    {
+        ++clocks.frame;
+        m_Delayed->Update(DelayedCallManager::kRunDynamicFrameRate);
+    }
+    EXPECT_EQ(steps->moves, 1) << "the download is still running";
+    m_Release.Open();
+    WaitUntilDone(www);
+    ++clocks.frame;
+    m_Delayed->Update(DelayedCallManager::kRunDynamicFrameRate);
+    EXPECT_EQ(steps->moves, 2);
+    EXPECT_EQ(behaviour->GetCoroutineList().Size(), 0u);
+    EXPECT_EQ(native->GetRefCount(), 1);
+    DestroyObjectImmediate(gameObject);
+    m_Delayed->Clear();
+    EXPECT_EQ(Coroutine::GetLiveCount(), 0);
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -29,6 +30,9 @@
 #include "TestSupport/DyingLocalHandler.h"
 #include "TestSupport/FifoReading.h"
 #include "TestSupport/LogCapture.h"
+#include "TestSupport/WebServer/LoopbackHttpServer.h"
+#include "Runtime/Engine/EngineServices.h"
+#include "Runtime/WebRequest/WWW.h"
 
 using namespace AssetBundleTest;
 
@@ -759,4 +763,39 @@ TEST_F(AssetBundleLoadTest, ACacheNameThatIsNoSingleFileNameLoadsFromMemory)
     EXPECT_FALSE(FileExists((m_Temp / "escape").c_str()));
     DestroyCachingManager();
     SetDeviceRootFolder(nullptr);
+}
+
+// A legacy download of a bundle from the loopback server streams its data into a stream download
+// record while it arrives: the download is done in the frame after its last bytes, when the
+// record is, and the record loads the bundle.
+TEST_F(AssetBundleLoadTest, ALegacyDownloadOfABundleStreamsItIntoTheBundleLoader)
+{
+    const std::vector<uint8_t> bytes = ReadAll(WriteBundle("served.bundle", BundleSpec()));
+    LoopbackHttpServer server;
+    server.Route("/served.bundle",
+                 [&](const LoopbackRequest&, LoopbackResponse& response)
+                 {
+                     const std::string body(bytes.begin(), bytes.end());
+                     response.chunks = {body.substr(0, 64), body.substr(64)};
+                     response.contentType = "application/octet-stream";
+                 });
+    server.Start();
+    ASSERT_NE(GetEngineServices().wwwStreamedBundles, nullptr);
+    WWW* download = WWW::Create(server.Url("/served.bundle").c_str(), nullptr, -1, {});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!download->IsDownloadComplete() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(download->IsDownloadComplete());
+    auto* stream = static_cast<AssetBundleStreamDownload*>(download->GetBundleLoader());
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->GetBytesFed(), bytes.size());
+    EXPECT_FALSE(download->IsDone()) << "done only with the bundle";
+    AssetBundleStreamDownload::UpdateStreamDownloads();
+    EXPECT_FALSE(stream->HasError()) << stream->GetErrorText().c_str();
+    EXPECT_TRUE(download->IsDone());
+    const int32_t bundle = Track(stream->GetAssetBundleInstanceID());
+    ASSERT_NE(bundle, 0);
+    ExpectHeroLoads(bundle);
+    DestroyWWW(download, false);
+    EXPECT_EQ(AssetBundleStreamDownload::GetStreamDownloadCount(), 0u);
 }

@@ -19,6 +19,7 @@
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingInvocation.h"
 #include "Runtime/Engine/Engine.h"
+#include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Managers/PlayerSettings.h"
 #include "Runtime/Managers/TagManager.h"
@@ -71,14 +72,9 @@ extern "C"
 // save into it fails where it was meant to go instead of landing in the working folder.
 namespace
 {
-constexpr const char* kStoreInstallerName = "Apple Store";
-// How the application was installed; without a provisioning profile, as here, 0.
-constexpr int32_t kInstallModeWithoutProfile = 0;
-constexpr int32_t kInstallModeStore = 1;
-
-int32_t InstallMode()
+const ApplicationScriptingHooks* Hooks()
 {
-    return kInstallModeWithoutProfile;
+    return GetEngineServices().applicationScripting;
 }
 } // namespace
 
@@ -141,39 +137,48 @@ extern "C"
         return Scripting::NewStringFromUTF8(kEngineVersionText);
     }
 
-    // The application's version and identifier are those its bundle is built with: the player
-    // settings' bundle version and identifier.
+    // The application's facts are the services client's (its bundle and provisioning profile); without
+    // it, the player settings' bundle version and identifier and no install mode.
     QorvString* VexelEngine_Application_get_version()
     {
+        if (const ApplicationScriptingHooks* hooks = Hooks())
+            return Scripting::NewStringFromUTF8(hooks->version());
         const PlayerSettings* settings = GetPlayerSettingsPtr();
         return Scripting::NewStringFromUTF8(settings != nullptr ? settings->bundleVersion.c_str() : "");
     }
 
     QorvString* VexelEngine_Application_get_installerName()
     {
-        return Scripting::NewStringFromUTF8(InstallMode() == kInstallModeStore ? kStoreInstallerName : "");
+        const ApplicationScriptingHooks* hooks = Hooks();
+        return Scripting::NewStringFromUTF8(hooks != nullptr ? hooks->installerName() : "");
     }
 
     QorvString* VexelEngine_Application_get_bundleIdentifier()
     {
+        if (const ApplicationScriptingHooks* hooks = Hooks())
+            return Scripting::NewStringFromUTF8(hooks->bundleIdentifier());
         const PlayerSettings* settings = GetPlayerSettingsPtr();
         return Scripting::NewStringFromUTF8(settings != nullptr ? settings->bundleIdentifier.c_str() : "");
     }
 
     int32_t VexelEngine_Application_get_installMode()
     {
-        return InstallMode();
+        const ApplicationScriptingHooks* hooks = Hooks();
+        return hooks != nullptr ? hooks->installMode() : 0;
     }
 
-    // The device's identifier is at hand at once: the callback is invoked before the call returns,
-    // with (identifier, tracking enabled, error text); an exception it raises is logged.
+    // Through the services client's request queue; without it the delegate is invoked before the
+    // call returns, with (identifier, tracking enabled, error text); an exception it raises is
+    // logged. Every request answers true.
     bool VexelEngine_Application_RequestAdvertisingIdentifierAsync(QorvObject* callback)
     {
+        if (const ApplicationScriptingHooks* hooks = Hooks())
+            return hooks->requestAdvertisingIdentifier(callback);
         if (callback == nullptr)
             return true;
         ScriptingInvocation invocation(callback, "Invoke");
         if (invocation.GetMethod() == nullptr)
-            return false;
+            return true;
         invocation.AddString(DeviceAdvertisingIdentifier().c_str());
         invocation.AddBoolean(DeviceAdvertisingTrackingEnabled());
         invocation.AddString("");

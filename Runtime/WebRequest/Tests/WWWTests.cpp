@@ -107,10 +107,18 @@ TEST_F(WWWTest, PostDataMakesAPostAndAnEmptyOneAGet)
     EXPECT_EQ(BufferContents(*post), "POST:a=1");
     DestroyWWW(post, false);
 
-    WWW* empty = Start("/echo", "ignored", 0);
-    WaitUntilDone(*empty);
-    EXPECT_EQ(BufferContents(*empty), "GET:");
-    DestroyWWW(empty, false);
+    // Without post data, and with post data of length 0: a GET without a body.
+    for (int32_t length : {-1, 0})
+    {
+        WWW* get = Start("/echo", length < 0 ? "" : "ignored", length);
+        WaitUntilDone(*get);
+        EXPECT_EQ(BufferContents(*get), "GET:");
+        const LoopbackRequest sent = m_Server.Requests().back();
+        EXPECT_EQ(sent.method, "GET");
+        EXPECT_EQ(sent.body, "");
+        EXPECT_FALSE(sent.HasHeader("Content-Length") && sent.Header("Content-Length") != "0");
+        DestroyWWW(get, false);
+    }
 }
 
 TEST_F(WWWTest, RedirectsAreFollowedAndAnHttpErrorKeepsItsBodyWithAnErrorText)
@@ -143,6 +151,25 @@ TEST_F(WWWTest, TheVersionHeaderGoesOnlyToLowerCaseHttpUrls)
     EXPECT_EQ(BufferContents(*shouted), "GET:");
     EXPECT_EQ(m_Server.Requests().back().Header("X-Vexel-Version"), "");
     DestroyWWW(shouted, false);
+
+    // The header is the request's before it goes out, whatever becomes of the connection.
+    struct Case
+    {
+        std::string url;
+        bool versioned;
+    };
+    const Case cases[] = {{"http://127.0.0.1:1/", true},
+                          {"https://127.0.0.1:1/", true},
+                          {"HTTP://127.0.0.1:1/", false},
+                          {"file://" + path, false},
+                          {"htt", false}};
+    for (const Case& c : cases)
+    {
+        WWW* download = WWW::Create(c.url.c_str(), nullptr, -1, {});
+        EXPECT_EQ(download->GetRequestHeaders().FindHeader("X-Vexel-Version") != nullptr, c.versioned)
+            << c.url;
+        DestroyWWW(download, false);
+    }
 }
 
 TEST_F(WWWTest, AFailedDownloadIsDoneWithThePlatformsDescription)

@@ -5,6 +5,7 @@
 #include "EngineTests/GenericInstances.h"
 #include "EngineTests/ResourceScripts.usages.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/Exception.h"
 #include "Managed/VexelEngine/GenericMembers.h"
 #include "VexelEngine/AssetBundle.h"
 #include "VexelEngine/Resources.h"
@@ -20,6 +21,21 @@ extern "C" void EngineTests_AdvertisingRecorder_Received(QorvString* advertising
     statics->lastTracking = trackingEnabled;
     statics->lastError = errorMsg;
     ++statics->calls;
+}
+
+extern "C" void EngineTests_AdvertisingRecorder_ReceivedOther(QorvString*, bool, QorvString*,
+                                                              const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(EngineTests_AdvertisingRecorder_ReceivedOther);
+    ++EngineTests_AdvertisingRecorder_Statics(QORV_CLASS("EngineTests.AdvertisingRecorder"))->otherCalls;
+}
+
+extern "C" void EngineTests_AdvertisingRecorder_ReceivedAndThrows(QorvString*, bool, QorvString*,
+                                                                  const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(EngineTests_AdvertisingRecorder_ReceivedAndThrows);
+    ++EngineTests_AdvertisingRecorder_Statics(QORV_CLASS("EngineTests.AdvertisingRecorder"))->throwingCalls;
+    qorv::codegen::Throw(qorv::vm::Exception::GetArgumentException("advertisingId", "the receiver refuses"));
 }
 
 extern "C" VexelEngine_Transform_t*
