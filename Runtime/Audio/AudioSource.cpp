@@ -2,7 +2,13 @@
 #include <algorithm>
 #include <cmath>
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
+#include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/mixer/AudioMixer.h"
+#include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Objects/MessageData.h"
+#include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistration.h"
@@ -77,7 +83,7 @@ void AudioSourceEffectsChanged(AudioSource* source)
         source->UpdateEffectsActive(false);
 }
 
-AudioSource::AudioSource(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode)
+AudioSource::AudioSource(MemLabelId label, ObjectCreationMode mode) : AudioBehaviour(label, mode)
 {
     for (AnimationCurve* curve :
          {&m_RolloffCustomCurve, &m_PanLevelCustomCurve, &m_SpreadCustomCurve, &m_ReverbZoneMixCustomCurve})
@@ -286,11 +292,12 @@ void AudioSource::AssignOutputGroup()
     AudioManager* manager = GetAudioManagerPtr();
     if (m_DryGroup == nullptr || m_WetGroup == nullptr || manager == nullptr)
         return;
-    ChannelGroup* output = m_BypassListenerEffects
-                               ? (m_IgnoreListenerVolume ? manager->GetChannelGroup_NoFX_IgnoreVolume()
-                                                         : manager->GetChannelGroup_NoFX_UseVolume())
-                               : (m_IgnoreListenerVolume ? manager->GetChannelGroup_FX_IgnoreVolume()
-                                                         : manager->GetChannelGroup_FX_UseVolume());
+    ChannelGroup* output = GetMixerGroupChannelGroup(m_OutputAudioMixerGroup.instanceID);
+    if (output == nullptr)
+        output = m_BypassListenerEffects ? (m_IgnoreListenerVolume ? manager->GetChannelGroup_NoFX_IgnoreVolume()
+                                                                   : manager->GetChannelGroup_NoFX_UseVolume())
+                                         : (m_IgnoreListenerVolume ? manager->GetChannelGroup_FX_IgnoreVolume()
+                                                                   : manager->GetChannelGroup_FX_UseVolume());
     if (output == nullptr)
         return;
     ChannelGroup* parentGroup = nullptr;
@@ -352,9 +359,15 @@ void AudioSource::Play(double time)
         }
         Stop(false);
     }
+    if (const AudioMixerGroup* group = ResolveAudioMixerGroup(m_OutputAudioMixerGroup.instanceID))
+        if (AudioMixer* mixer = group->GetAudioMixer())
+            mixer->EnsureRuntime();
     AudioClip* clip = GetAudioClip();
     if (clip == nullptr)
-        return; // no script filter plays in place of a clip here
+    {
+        PlayScriptFilter(time);
+        return;
+    }
     m_Channel = clip->CreateChannel(true, 0);
     SoundChannelInstance* channel = m_Channel.GetInstance();
     if (channel == nullptr)
@@ -364,7 +377,56 @@ void AudioSource::Play(double time)
     ApplyParameters();
     m_Paused = false;
     channel->SetPositionPCM(m_PendingSamplePosition);
+    ApplyFilters();
     manager->ScheduleSource(this, time);
+}
+
+bool AudioSource::PlayScriptFilter(double time)
+{
+    std::vector<DSP*> dsps;
+    if (!GetFilterDSPs(dsps, true))
+        return false;
+    AudioCustomFilter* filter = AudioCustomFilterOfDSP(dsps.front());
+    if (filter == nullptr)
+    {
+        const GameObject* gameObject = GetGameObjectPtr();
+        const EngineString text =
+            Format(kAudioSourceOnlyCustomFiltersFormat, gameObject != nullptr ? gameObject->GetName() : "");
+        LogMessage(text.c_str(), 0, __FILE__, __LINE__, kLogModeWarning, GetInstanceID());
+        return false;
+    }
+    if (filter->m_ListenerID != 0 && Object::IDToPointer(filter->m_ListenerID) != nullptr)
+    {
+        LogMessage(kAudioSourceFilterHeldByListenerMessage, 0, __FILE__, __LINE__, kLogModeWarning, GetInstanceID());
+        return false;
+    }
+    AudioManager& manager = GetAudioManager();
+    DSP* dsp = dsps.front();
+    // A unit in no chain answers "not found": nothing to take off.
+    if (const Result removed = dsp->remove(); removed != kErrDSPNotFound)
+        ReportSource(removed, __LINE__, "m_PlayingDSP->remove()", GetInstanceID());
+    Channel* kitChannel = nullptr;
+    SK_REPORT_SOURCE(manager.GetKitSystem()->playDSP(0, dsp, true, &kitChannel, m_DryGroup));
+    if (kitChannel == nullptr)
+        return false;
+    m_PlayingDSP = dsp;
+    filter->m_PlayingSourceID = GetInstanceID();
+    Channel* fmodChannel = kitChannel;
+    SK_REPORT_SOURCE(fmodChannel->setMode(kModeLoopNormal | kMode3D));
+    int32_t samplerate = 0;
+    SK_REPORT_SOURCE(
+        GetAudioManager().GetKitSystem()->getSoftwareFormat(&samplerate, nullptr, nullptr, nullptr, nullptr, nullptr));
+    SK_REPORT_SOURCE(fmodChannel->setFrequency(float(samplerate)));
+    SoundChannelInstance* instance = new SoundChannelInstance(SoundHandle(), true);
+    m_Channel = SoundChannel(instance);
+    instance->m_Source = this;
+    instance->SetFMODChannel(kitChannel);
+    instance->setChannelGroup(m_DryGroup);
+    ApplyFilters();
+    ApplyParameters();
+    m_Paused = false;
+    manager.ScheduleSource(this, time);
+    return true;
 }
 
 void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
@@ -387,6 +449,7 @@ void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
     instance->UpdateVolume();
     instance->SetLoop(false);
     instance->m_Source = this;
+    ApplyFilters();
     if (m_DryGroup != nullptr)
         instance->setChannelGroup(m_DryGroup);
     const audiokit::Vector position = ToKit(GetWorldPosition());
@@ -422,9 +485,22 @@ void AudioSource::Stop(bool stopOneShots)
                 instance->Stop();
             }
     }
+    if (m_PlayingDSP != nullptr)
+    {
+        m_PlayingDSP->remove();
+        if (AudioCustomFilter* filter = AudioCustomFilterOfDSP(m_PlayingDSP))
+            filter->m_PlayingSourceID = 0;
+        m_PlayingDSP = nullptr;
+    }
     if (m_OneShots.empty())
+    {
+        std::vector<DSP*> dsps;
+        GetFilterDSPs(dsps, false);
+        for (DSP* dsp : dsps)
+            dsp->remove();
         if (AudioManager* manager = GetAudioManagerPtr())
             manager->RemoveAudioSource(this);
+    }
 }
 
 void AudioSource::OnChannelStopped(const SoundChannel& channel)
@@ -507,14 +583,98 @@ bool AudioSource::IsPlaying()
     return channel->isPlaying() && !channel->m_Paused;
 }
 
+bool AudioSource::GetFilterDSPs(std::vector<DSP*>& dsps, bool create)
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return false;
+    for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
+    {
+        Vexel::Component& component = gameObject->GetComponentAtIndex(i);
+        DSP* dsp = nullptr;
+        if (component.Is<AudioFilter>())
+            dsp = static_cast<AudioFilter&>(component).GetOrCreateDSP();
+        else if (AudioCustomFilter* filter = GetScriptAudioFilter(component, create))
+            dsp = create ? filter->GetOrCreateDSP() : filter->GetDSP();
+        if (dsp != nullptr)
+            dsps.push_back(dsp);
+    }
+    return !dsps.empty();
+}
+
+void AudioSource::ApplyFilters()
+{
+    if (m_WetGroup == nullptr)
+        return;
+    std::vector<DSP*> dsps;
+    GetFilterDSPs(dsps, true);
+    for (DSP* dsp : dsps)
+    {
+        if (dsp == m_PlayingDSP)
+            continue;
+        const Result removed = dsp->remove();
+        if (removed != kErrDSPNotFound)
+            SK_REPORT_SOURCE(removed);
+        SK_REPORT_SOURCE(m_WetGroup->addDSP(dsp, nullptr));
+    }
+}
+
 void AudioSource::UpdateEffectsActive(bool)
 {
-    // No filter or spatializer units sit on the source's groups in this program: nothing to switch.
+    // With virtual effects on, channels that all play virtually switch the filters off.
+    const AudioManager* manager = GetAudioManagerPtr();
+    bool active = true;
+    if (manager != nullptr && manager->m_VirtualizeEffects)
+    {
+        bool anyChannel = false, anyReal = false;
+        ForEachChannel(
+            [&](SoundChannelInstance& channel)
+            {
+                if (channel.GetFMODChannel() == nullptr)
+                    return;
+                anyChannel = true;
+                anyReal = anyReal || !channel.isVirtual();
+            });
+        active = !anyChannel || anyReal;
+    }
+    const GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return;
+    for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
+    {
+        Vexel::Component& component = gameObject->GetComponentAtIndex(i);
+        if (component.Is<AudioFilter>())
+            if (DSP* dsp = static_cast<AudioFilter&>(component).GetOrCreateDSP())
+                dsp->setActive(active && !m_BypassEffects);
+    }
+}
+
+void AudioSource::OnDidAddComponent(MessageData&)
+{
+    ApplyFilters();
+}
+
+void AudioSource::ApplyLowPassByDistance(float distance)
+{
+    const GameObject* gameObject = GetGameObjectPtr();
+    AudioLowPassFilter* lowPass = gameObject != nullptr ? gameObject->QueryComponent<AudioLowPassFilter>() : nullptr;
+    if (lowPass == nullptr)
+        return;
+    lowPass->SetCutoffFrequency(LowPassCutoffFromCurveValue(EvaluateCurve(lowPass->GetLowpassLevelCurve(), distance)));
 }
 
 void AudioSource::ReleaseKitObjects()
 {
     Stop(true);
+    if (GameObject* gameObject = GetGameObjectPtr())
+        for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
+        {
+            Vexel::Component& component = gameObject->GetComponentAtIndex(i);
+            if (component.Is<AudioFilter>())
+                static_cast<AudioFilter&>(component).Cleanup();
+            else if (AudioCustomFilter* filter = GetScriptAudioFilter(component, false))
+                filter->Release();
+        }
     if (m_DryGroup != nullptr)
         SK_REPORT_SOURCE(m_DryGroup->release());
     if (m_WetGroup != nullptr)
@@ -758,6 +918,7 @@ void AudioSource::UpdateChannel3D(SoundChannelInstance& channel)
     const Vector3f listener = hasListener ? manager->GetListenerPosition() : Vector3f(0.0f, 0.0f, 0.0f);
     const float distance = hasListener ? Magnitude(position - listener) : 0.0f;
 
+    ApplyLowPassByDistance(distance);
     const float blend = std::clamp(EvaluateCurve(m_PanLevelCustomCurve, distance), 0.0f, 1.0f);
     const float spread = std::clamp(EvaluateCurve(m_SpreadCustomCurve, distance), 0.0f, 1.0f);
     const float pan = std::clamp(m_Pan2D, -1.0f, 1.0f);
@@ -787,7 +948,14 @@ void AudioSource::UpdateChannel3D(SoundChannelInstance& channel)
     SetVolume(m_Volume);
 }
 
+void AudioSource::InitializeClass()
+{
+    GetMessageHandler().RegisterMessageCallback(*GetTypeStatic(), kOnDidAddComponent,
+                                                &MessageMemberCallback<AudioSource, &AudioSource::OnDidAddComponent>,
+                                                kOnDidAddComponent.parameterType);
+}
+
 void RegisterClass_AudioSource()
 {
-    RegisterObjectClass<AudioSource>(ClassID::AudioSource);
+    RegisterObjectClass<AudioSource>(ClassID::AudioSource, {&AudioSource::InitializeClass, nullptr, nullptr});
 }

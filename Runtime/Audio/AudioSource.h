@@ -20,7 +20,7 @@
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Vector3f.h"
-#include "Runtime/Objects/Behaviour.h"
+#include "Runtime/Audio/AudioBehaviour.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
 
@@ -34,6 +34,13 @@ constexpr const char* kAudioSourcePitchNaNMessage =
 constexpr const char* kAudioSourcePitchNegativeMessage =
     "Attempt to set pitch to a negative value in AudioSource::SetPitch ignored! This is only supported for "
     "AudioClips which are stored in an uncompressed format or will be decompressed at load time.";
+constexpr const char* kAudioSourceOnlyCustomFiltersFormat =
+    "Only custom filters can be played. Please add a custom filter or an audioclip to the audiosource (%s).";
+constexpr const char* kAudioSourceFilterHeldByListenerMessage =
+    "GameObject has both an AudioSource and an AudioListener attached. While built-in filters like lowpass are "
+    "instantiated separately, the custom script DSP filter components may only be used by either the "
+    "AudioSource or AudioListener at a time. In this case it was attached to the AudioListener first, so it "
+    "remains connected to this.";
 constexpr const char* kAudioSourceDeprecatedDelayMessage =
     "Delayed playback via the optional argument of Play is deprecated. Use PlayDelayed instead!";
 
@@ -63,9 +70,9 @@ struct AudioMixerGroupReference
     }
 };
 
-class AudioSource : public Behaviour
+class AudioSource : public AudioBehaviour
 {
-    SK_DECLARE_OBJECT_CLASS(AudioSource, Behaviour)
+    SK_DECLARE_OBJECT_CLASS(AudioSource, AudioBehaviour)
 public:
     static constexpr int32_t kPersistentTypeID = ClassID::AudioSource;
 
@@ -93,7 +100,18 @@ public:
     void UpdatePauseState();
     void UpdateChannels3D();
     void UpdateEffectsActive(bool force);
+    // Parents the groups to the output: the mixer group "OutputAudioMixerGroup" names when it gives
+    // a kit group, else one of the manager's master groups.
+    void AssignOutputGroup();
     void ReleaseKitObjects();
+    // The filter DSPs of the game object in component order: built-in filters (made when missing)
+    // and script filters (`create`: made when missing). True when there is one.
+    bool GetFilterDSPs(std::vector<audiokit::DSP*>& dsps, bool create);
+    // Puts the filter DSPs (not the playing one) at the head of the wet group's chain.
+    void ApplyFilters();
+    // The script filter DSP played in place of a clip (null when none).
+    audiokit::DSP* GetPlayingDSP() const { return m_PlayingDSP; }
+    static void InitializeClass();
     void OnChannelStopped(const SoundChannel& channel);
 
     // The clip the source plays ("m_audioClip", loaded when needed; null once destroyed).
@@ -176,11 +194,13 @@ protected:
 
 private:
     void SetupGroups();
-    void AssignOutputGroup();
     void ApplyParameters();
     void UpdateChannel3D(SoundChannelInstance& channel);
     float EvaluateCurve(AnimationCurve& curve, float distance);
     Vector3f GetWorldPosition() const;
+    void ApplyLowPassByDistance(float distance);
+    bool PlayScriptFilter(double time);
+    void OnDidAddComponent(struct MessageData& data);
     template <class Body> void ForEachChannel(Body body);
 
     PPtr<AudioClip> m_AudioClip;
@@ -189,6 +209,7 @@ private:
     std::vector<SoundChannel> m_OneShots;
     audiokit::ChannelGroup* m_DryGroup = nullptr;
     audiokit::ChannelGroup* m_WetGroup = nullptr;
+    audiokit::DSP* m_PlayingDSP = nullptr;
     double m_ScheduledTime = 0.0;
     bool m_StartDelayScheduled = false;
     bool m_EndDelayScheduled = false;
