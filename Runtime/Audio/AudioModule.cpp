@@ -28,6 +28,7 @@ SK_DECLARE_MODULE(Serialize);
 SK_DECLARE_MODULE(Files);
 SK_DECLARE_MODULE(Player);
 SK_DECLARE_MODULE(GfxDevice);
+SK_DECLARE_MODULE(NativePlugins);
 
 namespace
 {
@@ -92,8 +93,8 @@ void StopAudio()
     AudioManager::SetKitOutput(audiokit::kOutputAutoDetect, nullptr);
 }
 
-const ModuleDescriptor* const kNeeds[] = {&kObjectsModule, &kSerializeModule, &kFilesModule, &kPlayerModule,
-                                          &kGfxDeviceModule};
+const ModuleDescriptor* const kNeeds[] = {&kObjectsModule, &kSerializeModule, &kFilesModule,
+                                          &kPlayerModule,  &kGfxDeviceModule, &kNativePluginsModule};
 const ModuleStage kStages[] = {{kEngineLevelServices, &StartAudio, &StopAudio}};
 const ServiceSlot kProvides[] = {SK_SERVICE_SLOT(audio, kEngineLevelServices),
                                  SK_SERVICE_SLOT(audioScripting, kEngineLevelServices),
