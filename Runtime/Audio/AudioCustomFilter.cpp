@@ -18,7 +18,7 @@
 
 using namespace audiokit;
 
-void (*AudioCustomFilter::s_AfterScriptForTesting)(AudioCustomFilter& filter) = nullptr;
+std::atomic<void (*)(AudioCustomFilter& filter)> AudioCustomFilter::s_AfterScriptForTesting{nullptr};
 
 namespace
 {
@@ -232,8 +232,8 @@ Result AudioCustomFilter::ReadCallback(DSPState* state, float* in, float* out, u
                 invocation.objectInstanceIDContextForException = filter->m_BehaviourID;
                 QorvException* exception = nullptr;
                 invocation.Invoke(&exception);
-                if (s_AfterScriptForTesting != nullptr)
-                    s_AfterScriptForTesting(*filter);
+                if (auto hook = s_AfterScriptForTesting.load(std::memory_order_acquire))
+                    hook(*filter);
                 if (exception == nullptr && count > 0)
                 {
                     const int32_t shared = std::min(inChannels, outChannels);

@@ -66,7 +66,7 @@ public:
 
     // Tests: runs on the mixer thread in the read, after the script returned, before the output
     // is written (null: none).
-    static void (*s_AfterScriptForTesting)(AudioCustomFilter& filter);
+    static std::atomic<void (*)(AudioCustomFilter& filter)> s_AfterScriptForTesting;
 
 private:
     audiokit::DSP* m_DSP = nullptr;

@@ -737,8 +737,9 @@ void AudioSource::SetPitch(float pitch)
 void AudioSource::SetLoop(bool loop)
 {
     m_Loop = loop;
+    // A played script filter's channel loops its silence for as long as it plays.
     if (SoundChannelInstance* channel = m_Channel.GetInstance())
-        channel->SetLoop(loop);
+        channel->SetLoop(loop || m_PlayingDSP != nullptr);
     for (const SoundChannel& oneShot : std::vector<SoundChannel>(m_OneShots))
         if (SoundChannelInstance* channel = oneShot.GetInstance())
             channel->SetLoop(false);
