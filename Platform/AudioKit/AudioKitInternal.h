@@ -199,7 +199,7 @@ struct System::State
     std::vector<DSP::Unit*> units;
     std::vector<Sound::Data*> sounds;
     std::vector<Reverb*> reverbs;
-    Sound* silence = nullptr; // the looping silence playDSP plays (made on first use)
+    Sound* silence = nullptr;         // the looping silence playDSP plays (made on first use)
     std::vector<PendingEvent> events; // mix
     uint64_t playCounter = 0;
 

@@ -1055,7 +1055,7 @@ Result DSP::getNumParameters(int32_t* count)
         return kErrInvalidParam;
     *count = m_Unit->type == kDSPTypeCustom ? m_Unit->description.numParameters
              : m_Unit->type == kDSPTypeLowPass || m_Unit->type == kDSPTypeHighPass ? 2
-                                                                                     : 0;
+                                                                                   : 0;
     return kOK;
 }
 

@@ -26,8 +26,8 @@ void ReportFilter(int32_t result, int line, const char* call, int32_t instanceID
 {
     if (result == kOK)
         return;
-    const EngineString text =
-        Format("%s(%d) : Error executing %s (%s)", kAudioCustomFilterReportPath, line, call, ErrorString(result));
+    const EngineString text = Format("%s(%d) : Error executing %s (%s)", kAudioCustomFilterReportPath, line,
+                                     call, ErrorString(result));
     LogMessage(text.c_str(), 0, __FILE__, __LINE__, kLogModeError, instanceID);
 }
 
@@ -129,7 +129,8 @@ AudioCustomFilter* GetScriptAudioFilter(Vexel::Component& component, bool create
     if (!component.Is<CilBehaviour>())
         return nullptr;
     CilBehaviour& behaviour = static_cast<CilBehaviour&>(component);
-    const int32_t handle = create ? behaviour.GetOrCreateAudioFilterHandle() : behaviour.GetAudioFilterHandle();
+    const int32_t handle =
+        create ? behaviour.GetOrCreateAudioFilterHandle() : behaviour.GetAudioFilterHandle();
     return s_Filters.Find(handle);
 }
 
@@ -143,7 +144,8 @@ AudioCustomFilter::AudioCustomFilter(CilBehaviour& behaviour)
 {
     m_ObjectHandle = Scripting::NewGCHandle(behaviour.GetCachedScriptingObject());
     m_Enabled.store(behaviour.GetEnabled(), std::memory_order_release);
-    if (AudioManager* manager = GetAudioManagerPtr(); manager != nullptr && manager->GetKitSystem() != nullptr)
+    if (AudioManager* manager = GetAudioManagerPtr();
+        manager != nullptr && manager->GetKitSystem() != nullptr)
     {
         m_Buffers = &manager->GetScriptAudioBuffers();
         m_Buffers->ReallocateForFilters(FilterArrayLength(*manager->GetKitSystem()));
@@ -206,9 +208,11 @@ void AudioCustomFilter::Release()
 Result AudioCustomFilter::ReadCallback(DSPState* state, float* in, float* out, uint32_t length,
                                        int32_t inChannels, int32_t outChannels)
 {
-    AudioCustomFilter* filter = state != nullptr ? static_cast<AudioCustomFilter*>(state->pluginData) : nullptr;
-    if (filter == nullptr || !filter->m_Enabled.load(std::memory_order_acquire) || filter->m_Buffers == nullptr ||
-        in == nullptr || out == nullptr || inChannels <= 0 || outChannels <= 0)
+    AudioCustomFilter* filter =
+        state != nullptr ? static_cast<AudioCustomFilter*>(state->pluginData) : nullptr;
+    if (filter == nullptr || !filter->m_Enabled.load(std::memory_order_acquire) ||
+        filter->m_Buffers == nullptr || in == nullptr || out == nullptr || inChannels <= 0 ||
+        outChannels <= 0)
         return kOK;
     filter->m_InCallback.store(true, std::memory_order_release);
     {
@@ -218,15 +222,16 @@ Result AudioCustomFilter::ReadCallback(DSPState* state, float* in, float* out, u
             std::lock_guard<std::mutex> lock(filter->m_Buffers->FilterMutex());
             const int32_t count = int32_t(length) * inChannels;
             QorvArray* data = filter->m_Buffers->GetFilterBuffer(count);
-            float* samples = count > 0 ? static_cast<float*>(Scripting::GetArrayElementAddress(data, 0, sizeof(float)))
-                                       : nullptr;
+            float* samples =
+                count > 0 ? static_cast<float*>(Scripting::GetArrayElementAddress(data, 0, sizeof(float)))
+                          : nullptr;
             if (count > 0)
                 std::memcpy(samples, in, size_t(count) * sizeof(float));
             QorvObject* target = Scripting::GetGCHandleTarget(filter->m_ObjectHandle);
             if (target != nullptr && !filter->m_Method.IsNull())
             {
-                ScriptingInvocation invocation(target,
-                                               ScriptingMethodHandle{filter->m_Method.method, filter->m_Method.tag});
+                ScriptingInvocation invocation(
+                    target, ScriptingMethodHandle{filter->m_Method.method, filter->m_Method.tag});
                 invocation.AddArray(data);
                 invocation.AddInt(inChannels);
                 invocation.objectInstanceIDContextForException = filter->m_BehaviourID;

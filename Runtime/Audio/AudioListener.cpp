@@ -120,7 +120,8 @@ void AudioListener::DoUpdate()
     if (manager != nullptr && manager->GetFirstAudioListener() == this)
     {
         manager->SetListener(position, m_Velocity);
-        const audiokit::Vector p = ListenerToKit(position), v = ListenerToKit(m_Velocity), f = ListenerToKit(forward), u = ListenerToKit(up);
+        const audiokit::Vector p = ListenerToKit(position), v = ListenerToKit(m_Velocity),
+                               f = ListenerToKit(forward), u = ListenerToKit(up);
         SK_REPORT_LISTENER(manager->GetKitSystem()->set3DListenerAttributes(0, &p, &v, &f, &u));
     }
     m_LastPosition = position;
@@ -150,7 +151,8 @@ void AudioListener::ApplyFilters()
         {
             if (filter->m_PlayingSourceID != 0)
             {
-                LogMessage(kListenerFilterHeldBySourceMessage, 0, __FILE__, __LINE__, kLogModeWarning, instanceID);
+                LogMessage(kListenerFilterHeldBySourceMessage, 0, __FILE__, __LINE__, kLogModeWarning,
+                           instanceID);
                 continue;
             }
             filter->m_ListenerID = instanceID;
@@ -196,12 +198,14 @@ SK_IMPLEMENT_OBJECT_SERIALIZE(AudioListener)
 
 void AudioListener::InitializeClass()
 {
-    GetMessageHandler().RegisterMessageCallback(*GetTypeStatic(), kOnDidAddComponent,
-                                                &MessageMemberCallback<AudioListener, &AudioListener::OnDidAddComponent>,
-                                                kOnDidAddComponent.parameterType);
+    GetMessageHandler().RegisterMessageCallback(
+        *GetTypeStatic(), kOnDidAddComponent,
+        &MessageMemberCallback<AudioListener, &AudioListener::OnDidAddComponent>,
+        kOnDidAddComponent.parameterType);
 }
 
 void RegisterClass_AudioListener()
 {
-    RegisterObjectClass<AudioListener>(ClassID::AudioListener, {&AudioListener::InitializeClass, nullptr, nullptr});
+    RegisterObjectClass<AudioListener>(ClassID::AudioListener,
+                                       {&AudioListener::InitializeClass, nullptr, nullptr});
 }

@@ -155,7 +155,10 @@ public:
     // The enabled listeners in the order they were enabled; the first is the one sources hear from.
     void AddListener(AudioListener* listener);
     void RemoveListener(AudioListener* listener);
-    AudioListener* GetFirstAudioListener() const { return m_Listeners.empty() ? nullptr : m_Listeners.front(); }
+    AudioListener* GetFirstAudioListener() const
+    {
+        return m_Listeners.empty() ? nullptr : m_Listeners.front();
+    }
     size_t GetListenerCount() const { return m_Listeners.size(); }
 
     // The current listener's place (set by the first listener; none by default).

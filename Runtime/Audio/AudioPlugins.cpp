@@ -202,8 +202,8 @@ void ClearAudioPluginRegistry()
 
 // ---- Instances
 
-DSP* CreatePluginDSP(const AudioPluginRegistryEntry& entry, System& system, void* engineData, float* sideChainBuffer,
-                     NativeAudioSpatializerData** spatializerData)
+DSP* CreatePluginDSP(const AudioPluginRegistryEntry& entry, System& system, void* engineData,
+                     float* sideChainBuffer, NativeAudioSpatializerData** spatializerData)
 {
     DSP* dsp = nullptr;
     if (entry.kitDSPType != 0)
@@ -258,8 +258,8 @@ Result PluginCreate(DSPState* kitState)
     const NativeAudioEffectDefinition& definition = state->adapter->GetDefinition();
     if (state->adapter->IsSpatializer())
     {
-        auto* data =
-            static_cast<NativeAudioSpatializerData*>(SK_MALLOC(kMemAudio, sizeof(NativeAudioSpatializerData)));
+        auto* data = static_cast<NativeAudioSpatializerData*>(
+            SK_MALLOC(kMemAudio, sizeof(NativeAudioSpatializerData)));
         std::memset(data, 0, sizeof(*data));
         SetIdentity(data->listenerMatrix);
         SetIdentity(data->sourceMatrix);
@@ -365,6 +365,7 @@ Result PluginGetParameter(DSPState* kitState, int32_t index, float* value, char*
     const NativeAudioEffectDefinition& definition = state->adapter->GetDefinition();
     if (definition.getFloatParameter == nullptr)
         return kOK;
-    return definition.getFloatParameter(state, index, value, valueText) == kAudioEffectOK ? kOK
-                                                                                        : kPluginFailedResult;
+    return definition.getFloatParameter(state, index, value, valueText) == kAudioEffectOK
+               ? kOK
+               : kPluginFailedResult;
 }

@@ -72,8 +72,9 @@ void ClearAudioPluginRegistry();
 
 // A kit DSP for the entry, or null. The instance state carries `engineData` and the side-chain
 // buffer; `spatializerData` (may be null) receives the block a spatializer's create made.
-audiokit::DSP* CreatePluginDSP(const AudioPluginRegistryEntry& entry, audiokit::System& system, void* engineData,
-                               float* sideChainBuffer, NativeAudioSpatializerData** spatializerData);
+audiokit::DSP* CreatePluginDSP(const AudioPluginRegistryEntry& entry, audiokit::System& system,
+                               void* engineData, float* sideChainBuffer,
+                               NativeAudioSpatializerData** spatializerData);
 // The instance state of a DSP made by CreatePluginDSP (its user data), else null.
 NativeAudioEffectState* GetPluginState(audiokit::DSP* dsp);
 
@@ -81,8 +82,8 @@ NativeAudioEffectState* GetPluginState(audiokit::DSP* dsp);
 audiokit::Result PluginCreate(audiokit::DSPState* state);
 audiokit::Result PluginRelease(audiokit::DSPState* state);
 audiokit::Result PluginReset(audiokit::DSPState* state);
-audiokit::Result PluginProcess(audiokit::DSPState* state, float* in, float* out, uint32_t length, int32_t inChannels,
-                               int32_t outChannels);
+audiokit::Result PluginProcess(audiokit::DSPState* state, float* in, float* out, uint32_t length,
+                               int32_t inChannels, int32_t outChannels);
 audiokit::Result PluginSetPosition(audiokit::DSPState* state, uint32_t position);
 audiokit::Result PluginSetParameter(audiokit::DSPState* state, int32_t index, float value);
 audiokit::Result PluginGetParameter(audiokit::DSPState* state, int32_t index, float* value, char* valueText);

@@ -294,10 +294,11 @@ void AudioSource::AssignOutputGroup()
         return;
     ChannelGroup* output = GetMixerGroupChannelGroup(m_OutputAudioMixerGroup.instanceID);
     if (output == nullptr)
-        output = m_BypassListenerEffects ? (m_IgnoreListenerVolume ? manager->GetChannelGroup_NoFX_IgnoreVolume()
-                                                                   : manager->GetChannelGroup_NoFX_UseVolume())
-                                         : (m_IgnoreListenerVolume ? manager->GetChannelGroup_FX_IgnoreVolume()
-                                                                   : manager->GetChannelGroup_FX_UseVolume());
+        output = m_BypassListenerEffects
+                     ? (m_IgnoreListenerVolume ? manager->GetChannelGroup_NoFX_IgnoreVolume()
+                                               : manager->GetChannelGroup_NoFX_UseVolume())
+                     : (m_IgnoreListenerVolume ? manager->GetChannelGroup_FX_IgnoreVolume()
+                                               : manager->GetChannelGroup_FX_UseVolume());
     if (output == nullptr)
         return;
     ChannelGroup* parentGroup = nullptr;
@@ -397,7 +398,8 @@ bool AudioSource::PlayScriptFilter(double time)
     }
     if (filter->m_ListenerID != 0 && Object::IDToPointer(filter->m_ListenerID) != nullptr)
     {
-        LogMessage(kAudioSourceFilterHeldByListenerMessage, 0, __FILE__, __LINE__, kLogModeWarning, GetInstanceID());
+        LogMessage(kAudioSourceFilterHeldByListenerMessage, 0, __FILE__, __LINE__, kLogModeWarning,
+                   GetInstanceID());
         return false;
     }
     AudioManager& manager = GetAudioManager();
@@ -414,8 +416,8 @@ bool AudioSource::PlayScriptFilter(double time)
     Channel* fmodChannel = kitChannel;
     SK_REPORT_SOURCE(fmodChannel->setMode(kModeLoopNormal | kMode3D));
     int32_t samplerate = 0;
-    SK_REPORT_SOURCE(
-        GetAudioManager().GetKitSystem()->getSoftwareFormat(&samplerate, nullptr, nullptr, nullptr, nullptr, nullptr));
+    SK_REPORT_SOURCE(GetAudioManager().GetKitSystem()->getSoftwareFormat(&samplerate, nullptr, nullptr,
+                                                                         nullptr, nullptr, nullptr));
     SK_REPORT_SOURCE(fmodChannel->setFrequency(float(samplerate)));
     SoundChannelInstance* instance = new SoundChannelInstance(SoundHandle(), true);
     m_Channel = SoundChannel(instance);
@@ -657,10 +659,12 @@ void AudioSource::OnDidAddComponent(MessageData&)
 void AudioSource::ApplyLowPassByDistance(float distance)
 {
     const GameObject* gameObject = GetGameObjectPtr();
-    AudioLowPassFilter* lowPass = gameObject != nullptr ? gameObject->QueryComponent<AudioLowPassFilter>() : nullptr;
+    AudioLowPassFilter* lowPass =
+        gameObject != nullptr ? gameObject->QueryComponent<AudioLowPassFilter>() : nullptr;
     if (lowPass == nullptr)
         return;
-    lowPass->SetCutoffFrequency(LowPassCutoffFromCurveValue(EvaluateCurve(lowPass->GetLowpassLevelCurve(), distance)));
+    lowPass->SetCutoffFrequency(
+        LowPassCutoffFromCurveValue(EvaluateCurve(lowPass->GetLowpassLevelCurve(), distance)));
 }
 
 void AudioSource::ReleaseKitObjects()
@@ -951,9 +955,10 @@ void AudioSource::UpdateChannel3D(SoundChannelInstance& channel)
 
 void AudioSource::InitializeClass()
 {
-    GetMessageHandler().RegisterMessageCallback(*GetTypeStatic(), kOnDidAddComponent,
-                                                &MessageMemberCallback<AudioSource, &AudioSource::OnDidAddComponent>,
-                                                kOnDidAddComponent.parameterType);
+    GetMessageHandler().RegisterMessageCallback(
+        *GetTypeStatic(), kOnDidAddComponent,
+        &MessageMemberCallback<AudioSource, &AudioSource::OnDidAddComponent>,
+        kOnDidAddComponent.parameterType);
 }
 
 void RegisterClass_AudioSource()

@@ -37,7 +37,8 @@ constexpr const char* kAudioSourcePitchNegativeMessage =
 constexpr const char* kAudioSourceOnlyCustomFiltersFormat =
     "Only custom filters can be played. Please add a custom filter or an audioclip to the audiosource (%s).";
 constexpr const char* kAudioSourceFilterHeldByListenerMessage =
-    "GameObject has both an AudioSource and an AudioListener attached. While built-in filters like lowpass are "
+    "GameObject has both an AudioSource and an AudioListener attached. While built-in filters like lowpass "
+    "are "
     "instantiated separately, the custom script DSP filter components may only be used by either the "
     "AudioSource or AudioListener at a time. In this case it was attached to the AudioListener first, so it "
     "remains connected to this.";

@@ -148,7 +148,10 @@ protected:
         EXPECT_NE(component, nullptr) << error.c_str();
         return *static_cast<CilBehaviour*>(component);
     }
-    static AudioCustomFilter* FilterOf(CilBehaviour& behaviour) { return GetScriptAudioFilter(behaviour, false); }
+    static AudioCustomFilter* FilterOf(CilBehaviour& behaviour)
+    {
+        return GetScriptAudioFilter(behaviour, false);
+    }
     void Frames(int count)
     {
         for (int i = 0; i < count; ++i)
@@ -159,12 +162,13 @@ protected:
     }
 
     // The read as the kit calls it for this filter.
-    static void Read(AudioCustomFilter& filter, std::vector<float>& in, std::vector<float>& out, uint32_t frames,
-                     int32_t inChannels, int32_t outChannels)
+    static void Read(AudioCustomFilter& filter, std::vector<float>& in, std::vector<float>& out,
+                     uint32_t frames, int32_t inChannels, int32_t outChannels)
     {
         DSPState state{filter.GetDSP(), &filter};
-        EXPECT_EQ(AudioCustomFilter::ReadCallback(&state, in.data(), out.data(), frames, inChannels, outChannels),
-                  kOK);
+        EXPECT_EQ(
+            AudioCustomFilter::ReadCallback(&state, in.data(), out.data(), frames, inChannels, outChannels),
+            kOK);
     }
 
     AudioManager* m_Audio = nullptr;
@@ -199,7 +203,8 @@ TEST_F(AudioFilterApi, TheReadWritesEachOutputFrameFromItsInputFrameWhateverTheC
             for (int32_t ch = 0; ch < c.out; ++ch)
             {
                 const float expected = ch < c.in ? in[size_t(f) * c.in + ch] * 0.5f : 0.0f;
-                ASSERT_EQ(out[size_t(f) * c.out + ch], expected) << c.in << " in, " << c.out << " out, frame " << f;
+                ASSERT_EQ(out[size_t(f) * c.out + ch], expected)
+                    << c.in << " in, " << c.out << " out, frame " << f;
             }
     }
 }

@@ -36,7 +36,8 @@ protected:
     // A filter put on the game object the way a loaded scene does it, without the component rules.
     template <class T> T& AddLoaded(GameObject& object)
     {
-        auto* filter = static_cast<T*>(Object::Produce(T::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        auto* filter =
+            static_cast<T*>(Object::Produce(T::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
         filter->Reset();
         object.AddComponentInternal(*filter);
         filter->AwakeFromLoad(0);

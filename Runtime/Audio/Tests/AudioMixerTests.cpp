@@ -239,8 +239,9 @@ TEST_F(AudioMixerTest, AnOutputGroupWithoutAChannelGroupRoutesToTheDeviceOutput)
     mixer.SetOutputGroupInstanceID(group.GetInstanceID());
     LogCapture log;
     ASSERT_TRUE(mixer.EnsureRuntime());
-    EXPECT_TRUE(log.Contains("Invalid AudioMixerGroup output for mixer: TestMixer, routing directly to device "
-                             "output."));
+    EXPECT_TRUE(
+        log.Contains("Invalid AudioMixerGroup output for mixer: TestMixer, routing directly to device "
+                     "output."));
     ChannelGroup* parent = nullptr;
     mixer.GetRuntime()->groups[0].group->getParentGroup(&parent);
     EXPECT_EQ(parent, m_Manager->GetChannelGroup_FX_UseVolume());

@@ -153,7 +153,8 @@ void StopTestAudioPlugins()
 }
 
 const ModuleDescriptor* const kTestAudioPluginNeeds[] = {&kNativePluginsModule};
-const ModuleStage kTestAudioPluginStages[] = {{kEngineLevelObjectModel, &StartTestAudioPlugins, &StopTestAudioPlugins}};
+const ModuleStage kTestAudioPluginStages[] = {
+    {kEngineLevelObjectModel, &StartTestAudioPlugins, &StopTestAudioPlugins}};
 SK_DEFINE_MODULE(TestAudioEffectPlugins, kTestAudioPluginNeeds, nullptr, kTestAudioPluginStages);
 
 class AudioPluginTest : public audiotest::AudioScene

@@ -70,7 +70,9 @@ protected:
                     const std::function<void(AudioManager&)>& configure = nullptr, bool startEngine = true)
     {
         if (startEngine)
+        {
             ASSERT_TRUE(StartTestEngine(kEngineLevelServices, m_ExtraClasses));
+        }
         AudioManager::SetKitOutput(output, file);
         Object* object =
             Object::Produce(AudioManager::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault);

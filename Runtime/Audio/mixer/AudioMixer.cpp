@@ -49,7 +49,8 @@ AudioMixerGroup* ResolveAudioMixerGroup(int32_t instanceID)
     if (instanceID == 0)
         return nullptr;
     Object* object = Object::IDToPointer(instanceID);
-    return object != nullptr && object->Is<AudioMixerGroup>() ? static_cast<AudioMixerGroup*>(object) : nullptr;
+    return object != nullptr && object->Is<AudioMixerGroup>() ? static_cast<AudioMixerGroup*>(object)
+                                                              : nullptr;
 }
 
 ChannelGroup* GetMixerGroupChannelGroup(int32_t groupInstanceID)
@@ -96,8 +97,8 @@ bool AudioMixer::EnsureRuntime()
         m_Constant = LoadConstant();
     if (m_Constant == nullptr)
         return false;
-    m_Runtime = CreateMixerRuntime(*m_Constant, *manager->GetKitSystem(), m_Allocator, GetStartSnapshotIndex(),
-                                   m_EnableSuspend);
+    m_Runtime = CreateMixerRuntime(*m_Constant, *manager->GetKitSystem(), m_Allocator,
+                                   GetStartSnapshotIndex(), m_EnableSuspend);
     if (m_Runtime == nullptr)
         return false;
     manager->AddMixer(this);
@@ -159,7 +160,8 @@ void AudioMixer::UpdateBypass()
         if (live.dsp == nullptr)
             continue;
         const AudioMixerEffectConstant& effect = effects[i];
-        const bool groupBypass = effect.groupIndex >= 0 && uint32_t(effect.groupIndex) < constant.groupCount &&
+        const bool groupBypass = effect.groupIndex >= 0 &&
+                                 uint32_t(effect.groupIndex) < constant.groupCount &&
                                  constant.groups.Get()[effect.groupIndex].bypassEffects != 0;
         const bool bypass = live.wetLevel == 0.0f || groupBypass || effect.bypass != 0;
         const uint32_t target = uint32_t(effect.sendTargetEffectIndex);
@@ -170,7 +172,8 @@ void AudioMixer::UpdateBypass()
         if (result == kOK && current != bypass)
             result = live.dsp->setBypass(bypass);
         if (result != kOK)
-            ConsolePrintf(kAudioMixerKitErrorFormat, kAudioMixerRuntimePath, __LINE__, ErrorString(result), result);
+            ConsolePrintf(kAudioMixerKitErrorFormat, kAudioMixerRuntimePath, __LINE__, ErrorString(result),
+                          result);
     }
 }
 

@@ -13,13 +13,15 @@ template <class T> struct AudioMixerOffset
 
     T* Get() const
     {
-        return offset == 0 ? nullptr
-                           : reinterpret_cast<T*>(const_cast<char*>(reinterpret_cast<const char*>(this)) + offset);
+        return offset == 0
+                   ? nullptr
+                   : reinterpret_cast<T*>(const_cast<char*>(reinterpret_cast<const char*>(this)) + offset);
     }
     void Set(const T* target)
     {
-        offset = target == nullptr ? 0
-                                   : int32_t(reinterpret_cast<const char*>(target) - reinterpret_cast<const char*>(this));
+        offset = target == nullptr
+                     ? 0
+                     : int32_t(reinterpret_cast<const char*>(target) - reinterpret_cast<const char*>(this));
     }
 };
 
@@ -59,9 +61,10 @@ struct AudioMixerEffectConstant
 {
     int32_t type;
     int32_t groupIndex;
-    int32_t sendTargetEffectIndex; // a "Send"'s target effect (-1 none); as unsigned, 0x80000000 and up is none
-    int32_t wetLevelIndex;         // mixer parameter index of the wet level in dB (-1 none)
-    int32_t drySourceEffectIndex;  // the effect whose wet level scales this effect's dry path (-1 none)
+    int32_t
+        sendTargetEffectIndex; // a "Send"'s target effect (-1 none); as unsigned, 0x80000000 and up is none
+    int32_t wetLevelIndex;     // mixer parameter index of the wet level in dB (-1 none)
+    int32_t drySourceEffectIndex; // the effect whose wet level scales this effect's dry path (-1 none)
     uint8_t bypass;
     uint8_t reserved[3];
     int32_t parameterCount;

@@ -50,7 +50,8 @@ AudioMixerInternalEffect* Internal(NativeAudioEffectState* state)
     return static_cast<AudioMixerInternalEffect*>(state->engineData);
 }
 
-int32_t FaderProcess(NativeAudioEffectState* state, float* in, float* out, uint32_t length, int32_t, int32_t channels)
+int32_t FaderProcess(NativeAudioEffectState* state, float* in, float* out, uint32_t length, int32_t,
+                     int32_t channels)
 {
     static_cast<AudioMixerFader*>(state->engineData)->Process(in, out, length, channels);
     return kAudioEffectOK;
@@ -72,7 +73,8 @@ int32_t GetInternalParameter(NativeAudioEffectState* state, int32_t index, float
 }
 
 // A send adds its input times its level (parameter 0) to its target's side-chain buffer.
-int32_t SendProcess(NativeAudioEffectState* state, float* in, float* out, uint32_t length, int32_t, int32_t channels)
+int32_t SendProcess(NativeAudioEffectState* state, float* in, float* out, uint32_t length, int32_t,
+                    int32_t channels)
 {
     const size_t count = size_t(length) * size_t(channels);
     std::memcpy(out, in, count * sizeof(float));
@@ -102,7 +104,8 @@ float Coefficient(float seconds, int32_t rate, int32_t channels)
 }
 
 // A compressor whose detector listens to the side-chain mix; soft knee by a quadratic blend.
-int32_t DuckProcess(NativeAudioEffectState* state, float* in, float* out, uint32_t length, int32_t, int32_t channels)
+int32_t DuckProcess(NativeAudioEffectState* state, float* in, float* out, uint32_t length, int32_t,
+                    int32_t channels)
 {
     AudioMixerInternalEffect& duck = *Internal(state);
     const float* p = duck.parameters;
@@ -151,16 +154,18 @@ NativeAudioParameterDefinition DuckParameter(const char* name, const char* unit,
 NativeAudioParameterDefinition* DuckParameters()
 {
     static NativeAudioParameterDefinition parameters[] = {
-        DuckParameter("Threshold", "dB", "Sidechain threshold above which ducking is applied", -80.0f, 0.0f, -10.0f),
+        DuckParameter("Threshold", "dB", "Sidechain threshold above which ducking is applied", -80.0f, 0.0f,
+                      -10.0f),
         DuckParameter("Ratio", "%", "Ducking ratio", 0.2f, 10.0f, 2.0f),
         DuckParameter("Attack Time", "s", "Attack time for sidechain level detector", 0.0f, 10.0f, 0.1f),
         DuckParameter("Release Time", "s", "Release time for sidechain level detector", 0.0f, 10.0f, 0.3f),
         DuckParameter("Make-up Gain", "dB", "Make-up gain", -80.0f, 40.0f, 0.0f),
         DuckParameter("Knee", "dB", "Sharpness of compression curve knee", 0.0f, 50.0f, 10.0f),
-        DuckParameter("Sidechain Mix", "%",
-                      "Sidechain/source mix. If set to 100% the compressor detects level entirely from sidechain "
-                      "signal.",
-                      0.0f, 1.0f, 1.0f),
+        DuckParameter(
+            "Sidechain Mix", "%",
+            "Sidechain/source mix. If set to 100% the compressor detects level entirely from sidechain "
+            "signal.",
+            0.0f, 1.0f, 1.0f),
     };
     return parameters;
 }
@@ -173,7 +178,8 @@ NativeAudioParameterDefinition* SendParameters()
 }
 
 NativeAudioEffectDefinition InternalDefinition(const char* name, NativeAudioEffectProcess process,
-                                               uint32_t parameterCount, NativeAudioParameterDefinition* parameters,
+                                               uint32_t parameterCount,
+                                               NativeAudioParameterDefinition* parameters,
                                                bool sideChainTarget)
 {
     NativeAudioEffectDefinition definition{};
@@ -210,7 +216,8 @@ DSP* CreateInternal(AudioMixerRuntime& runtime, InternalAdapter which, System& s
 {
     AudioPluginRegistryEntry entry;
     entry.adapter = runtime.internalAdapters[which];
-    return entry.adapter != nullptr ? CreatePluginDSP(entry, system, engineData, sideChain, nullptr) : nullptr;
+    return entry.adapter != nullptr ? CreatePluginDSP(entry, system, engineData, sideChain, nullptr)
+                                    : nullptr;
 }
 
 template <class T> T* AllocateArray(const AudioMixerAllocator& allocator, size_t count)
@@ -427,8 +434,8 @@ bool IsAnyChannelPlaying(ChannelGroup& group)
     {
         Channel* channel = nullptr;
         bool playing = false;
-        if (group.getChannel(i, &channel) == kOK && channel != nullptr && channel->isPlaying(&playing) == kOK &&
-            playing)
+        if (group.getChannel(i, &channel) == kOK && channel != nullptr &&
+            channel->isPlaying(&playing) == kOK && playing)
             return true;
     }
     int32_t groups = 0;
@@ -460,7 +467,8 @@ void SetMixerSuspended(AudioMixerRuntime& runtime, bool suspend)
 // ---- Creation
 
 AudioMixerRuntime* CreateMixerRuntime(const AudioMixerConstant& constant, System& system,
-                                      const AudioMixerAllocator& allocator, int32_t startSnapshot, bool autoSuspend)
+                                      const AudioMixerAllocator& allocator, int32_t startSnapshot,
+                                      bool autoSuspend)
 {
     AudioMixerRuntime* runtime = AllocateArray<AudioMixerRuntime>(allocator, 1);
     runtime->constant = &constant;
@@ -571,7 +579,8 @@ AudioMixerRuntime* CreateMixerRuntime(const AudioMixerConstant& constant, System
                 group.embeddedFader.Initialize(rate);
                 group.embeddedFader.flags.store(AudioMixerFader::kFlagGain);
                 group.meter.flags.fetch_and(~AudioMixerFader::kFlagGain);
-                live.dsp = CreateInternal(*runtime, kAdapterEmbeddedFader, system, &group.embeddedFader, nullptr);
+                live.dsp =
+                    CreateInternal(*runtime, kAdapterEmbeddedFader, system, &group.embeddedFader, nullptr);
             }
             break;
         default:
@@ -582,7 +591,8 @@ AudioMixerRuntime* CreateMixerRuntime(const AudioMixerConstant& constant, System
                 if (system.createDSPByType(DSPType(kitType), &live.dsp) != kOK)
                 {
                     live.dsp = nullptr;
-                    LogMessage("Could not initialise internal audio effect", 0, __FILE__, __LINE__, kLogModeError, 0);
+                    LogMessage("Could not initialise internal audio effect", 0, __FILE__, __LINE__,
+                               kLogModeError, 0);
                 }
             }
             else
@@ -590,22 +600,24 @@ AudioMixerRuntime* CreateMixerRuntime(const AudioMixerConstant& constant, System
                 const uint32_t nameIndex = effect.type >= kAudioMixerEffectFirstPlugin
                                                ? uint32_t(effect.type - kAudioMixerEffectFirstPlugin)
                                                : 0u;
-                const char* name =
-                    AudioMixerPackedName(constant.pluginEffectNames.Get(), constant.pluginEffectNameCount, nameIndex);
+                const char* name = AudioMixerPackedName(constant.pluginEffectNames.Get(),
+                                                        constant.pluginEffectNameCount, nameIndex);
                 AudioPluginRegistryEntry* entry = FindAudioPlugin(name);
                 if (entry != nullptr)
                 {
-                    float* sideChain = entry->adapter != nullptr && entry->adapter->IsSideChainTarget() ? takeBuffer()
-                                                                                                        : nullptr;
+                    float* sideChain = entry->adapter != nullptr && entry->adapter->IsSideChainTarget()
+                                           ? takeBuffer()
+                                           : nullptr;
                     live.sideChainBuffer = sideChain;
                     live.dsp = CreatePluginDSP(*entry, system, nullptr, sideChain, nullptr);
                 }
                 if (live.dsp == nullptr)
                 {
-                    const EngineString text = Format("Audio effect %s could not be found. Check that the project "
-                                                     "contains the correct native audio plugin libraries and that "
-                                                     "the importer settings are set up correctly.",
-                                                     name != nullptr ? name : "");
+                    const EngineString text =
+                        Format("Audio effect %s could not be found. Check that the project "
+                               "contains the correct native audio plugin libraries and that "
+                               "the importer settings are set up correctly.",
+                               name != nullptr ? name : "");
                     LogMessage(text.c_str(), 0, __FILE__, __LINE__, kLogModeError, 0);
                 }
             }
@@ -613,10 +625,10 @@ AudioMixerRuntime* CreateMixerRuntime(const AudioMixerConstant& constant, System
         }
         if (live.dsp == nullptr)
         {
-            const EngineString text = Format(
-                "AudioMixer: Instantiation of DSP effect of type %d failed. The target platform does not seem to "
-                "support it.\n",
-                effect.type);
+            const EngineString text = Format("AudioMixer: Instantiation of DSP effect of type %d failed. The "
+                                             "target platform does not seem to "
+                                             "support it.\n",
+                                             effect.type);
             LogMessage(text.c_str(), 0, __FILE__, __LINE__, kLogModeError, 0);
             continue;
         }
@@ -630,7 +642,8 @@ AudioMixerRuntime* CreateMixerRuntime(const AudioMixerConstant& constant, System
     {
         AudioMixerGroupRuntime& group = runtime->groups[i];
         const uint32_t bits = group.meter.flags.load();
-        if ((bits & (AudioMixerFader::kFlagGain | AudioMixerFader::kFlagMeter)) == 0 || group.group == nullptr)
+        if ((bits & (AudioMixerFader::kFlagGain | AudioMixerFader::kFlagMeter)) == 0 ||
+            group.group == nullptr)
             continue;
         group.vuFader = CreateInternal(*runtime, kAdapterVUFader, system, &group.meter, nullptr);
         if (group.vuFader == nullptr)
@@ -716,12 +729,14 @@ void UpdateMixerRuntime(const AudioMixerConstant& constant, AudioMixerRuntime& r
 
     const int32_t* exposed = constant.exposedParameterIndices.Get();
     for (uint32_t i = 0; exposed != nullptr && i < constant.exposedParameterCount; ++i)
-        if (runtime.exposedOverrides[i] != kMinusInfinity && exposed[i] >= 0 && uint32_t(exposed[i]) < parameters)
+        if (runtime.exposedOverrides[i] != kMinusInfinity && exposed[i] >= 0 &&
+            uint32_t(exposed[i]) < parameters)
             runtime.currentValues[exposed[i]] = runtime.exposedOverrides[i];
 
     for (uint32_t i = 0; i < parameters; ++i)
         runtime.changed[i] = runtime.currentValues[i] != runtime.previousValues[i] ? 1 : 0;
-    auto changed = [&](int32_t index) { return index >= 0 && uint32_t(index) < parameters && runtime.changed[index]; };
+    auto changed = [&](int32_t index)
+    { return index >= 0 && uint32_t(index) < parameters && runtime.changed[index]; };
 
     const AudioMixerGroupConstant* groups = constant.groups.Get();
     for (uint32_t i = 0; i < constant.groupCount; ++i)

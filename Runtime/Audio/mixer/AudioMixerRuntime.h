@@ -117,17 +117,18 @@ struct AudioMixerAllocator
 AudioMixerAllocator GetDefaultAudioMixerAllocator();
 
 AudioMixerRuntime* CreateMixerRuntime(const AudioMixerConstant& constant, audiokit::System& system,
-                                      const AudioMixerAllocator& allocator, int32_t startSnapshot, bool autoSuspend);
+                                      const AudioMixerAllocator& allocator, int32_t startSnapshot,
+                                      bool autoSuspend);
 // `suspendThreshold`: the linear level below which a silent mixer suspends (0: never).
 void UpdateMixerRuntime(const AudioMixerConstant& constant, AudioMixerRuntime& runtime, float deltaTime,
                         audiokit::System& system, float suspendThreshold);
-void ReleaseMixerRuntime(AudioMixerRuntime* runtime, const AudioMixerConstant& constant, audiokit::System& system,
-                         const AudioMixerAllocator& allocator);
+void ReleaseMixerRuntime(AudioMixerRuntime* runtime, const AudioMixerConstant& constant,
+                         audiokit::System& system, const AudioMixerAllocator& allocator);
 
 int32_t FindGroupIndex(const AudioMixerConstant& constant, const AudioMixerGUID& guid);
 // The group's channel group, the "MuteGroup" while the group is muted, null for an unknown GUID.
-audiokit::ChannelGroup* GetGroupChannelGroup(const AudioMixerConstant& constant, const AudioMixerRuntime& runtime,
-                                             const AudioMixerGUID& guid);
+audiokit::ChannelGroup* GetGroupChannelGroup(const AudioMixerConstant& constant,
+                                             const AudioMixerRuntime& runtime, const AudioMixerGUID& guid);
 void ConnectMixerOutput(AudioMixerRuntime& runtime, audiokit::ChannelGroup& output);
 // The group's muted byte, and bit 2 of the state flags of its plug-in effects.
 void SetGroupMuted(const AudioMixerConstant& constant, AudioMixerRuntime& runtime, int32_t group, bool muted);
