@@ -104,6 +104,15 @@ public:
     {
         return handle > 0 && size_t(handle) <= m_Filters.size() ? m_Filters[size_t(handle - 1)] : nullptr;
     }
+    void ReleaseDSPs()
+    {
+        for (AudioCustomFilter* filter : m_Filters)
+            if (filter != nullptr && filter->GetDSP() != nullptr)
+            {
+                filter->GetDSP()->getBypass(&filter->m_SavedBypassState);
+                filter->Release();
+            }
+    }
     AudioCustomFilter* FindByDSP(DSP* dsp) const
     {
         for (AudioCustomFilter* filter : m_Filters)
@@ -122,6 +131,11 @@ AudioBehaviourFilters s_Filters;
 IAudioBehaviourFilters& GetAudioBehaviourFilters()
 {
     return s_Filters;
+}
+
+void ReleaseAudioCustomFilterDSPs()
+{
+    s_Filters.ReleaseDSPs();
 }
 
 AudioCustomFilter* GetScriptAudioFilter(Vexel::Component& component, bool create)
@@ -144,12 +158,6 @@ AudioCustomFilter::AudioCustomFilter(CilBehaviour& behaviour)
 {
     m_ObjectHandle = Scripting::NewGCHandle(behaviour.GetCachedScriptingObject());
     m_Enabled.store(behaviour.GetEnabled(), std::memory_order_release);
-    if (AudioManager* manager = GetAudioManagerPtr();
-        manager != nullptr && manager->GetKitSystem() != nullptr)
-    {
-        m_Buffers = &manager->GetScriptAudioBuffers();
-        m_Buffers->ReallocateForFilters(FilterArrayLength(*manager->GetKitSystem()));
-    }
     CreateDSP();
 }
 
@@ -163,6 +171,10 @@ void AudioCustomFilter::CreateDSP()
 {
     if (ScriptFilterAudioOff() || m_DSP != nullptr)
         return;
+    // The cache of the manager whose kit runs now (no read runs while there is no DSP).
+    AudioManager& manager = GetAudioManager();
+    m_Buffers = &manager.GetScriptAudioBuffers();
+    m_Buffers->ReallocateForFilters(FilterArrayLength(*manager.GetKitSystem()));
     DSPDescription description;
     description.channels = 0;
     description.read = &ReadCallback;
@@ -172,7 +184,10 @@ void AudioCustomFilter::CreateDSP()
     if (m_DSP == nullptr)
         return;
     m_DSP->setUserData(this);
-    m_DSP->setBypass(true);
+    // The behaviour clears the bypass when it is enabled; a unit made anew after a kit restart
+    // keeps the state its predecessor had.
+    m_DSP->setBypass(m_Recreated ? m_SavedBypassState : true);
+    m_Recreated = false;
 }
 
 DSP* AudioCustomFilter::GetOrCreateDSP()
@@ -203,6 +218,7 @@ void AudioCustomFilter::Release()
     // Waits for a read in flight: reads run under the kit's mix lock, which the release takes.
     ReportFilter(m_DSP->release(), __LINE__, "m_DSP->release()", m_BehaviourID);
     m_DSP = nullptr;
+    m_Recreated = true;
 }
 
 Result AudioCustomFilter::ReadCallback(DSPState* state, float* in, float* out, uint32_t length,

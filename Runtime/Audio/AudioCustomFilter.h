@@ -74,6 +74,7 @@ private:
     int32_t m_ObjectHandle = -1; // GC handle of the behaviour's managed object
     ScriptingMethodRef m_Method;
     ScriptAudioBuffers* m_Buffers = nullptr;
+    bool m_Recreated = false; // the next DSP replaces a released one
     std::atomic<bool> m_Enabled{false};
     std::atomic<bool> m_InCallback{false};
 };
@@ -87,3 +88,6 @@ AudioCustomFilter* AudioCustomFilterOfDSP(audiokit::DSP* dsp);
 
 // The module's IAudioBehaviourFilters (installed by the module's start).
 IAudioBehaviourFilters& GetAudioBehaviourFilters();
+// Before the kit stops: every record keeps its DSP's bypass state and releases the DSP (made anew
+// on next need).
+void ReleaseAudioCustomFilterDSPs();

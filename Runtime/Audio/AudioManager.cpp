@@ -1,4 +1,5 @@
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioPlugins.h"
 #include "Runtime/Audio/mixer/AudioMixer.h"
@@ -453,6 +454,7 @@ void AudioManager::StopAudioSystem()
         m_Listeners[i]->ReleaseKitObjects();
     for (size_t i = 0; i < m_Mixers.size(); ++i)
         m_Mixers[i]->ReleaseRuntime();
+    ReleaseAudioCustomFilterDSPs();
     m_PlayingSources.clear();
     m_ScheduledSources.clear();
     audiokit::ChannelGroup** const groups[] = {&m_ChannelGroup_FX_IgnoreVolume,

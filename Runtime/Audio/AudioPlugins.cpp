@@ -1,4 +1,5 @@
 #include "Runtime/Audio/AudioPlugins.h"
+#include <atomic>
 #include <cstring>
 #include "Runtime/Audio/AudioDSPClock.h"
 #include "Runtime/Audio/AudioManager.h"
@@ -33,8 +34,15 @@ NativeAudioEffectState* StateOf(DSPState* state)
 void RefreshFromClock(NativeAudioEffectState& state)
 {
     const AudioDSPClockRecord& clock = *state.dspClock;
-    state.flags = (state.flags & ~kAudioEffectStateFlagsFromClock) |
-                  (clock.frameFlags.load(std::memory_order_relaxed) & kAudioEffectStateFlagsFromClock);
+    // The main thread sets and clears other bits (a mixer group's mute, SetGroupMuted) meanwhile.
+    std::atomic_ref<uint32_t> flags(state.flags);
+    const uint32_t fromClock =
+        clock.frameFlags.load(std::memory_order_relaxed) & kAudioEffectStateFlagsFromClock;
+    uint32_t expected = flags.load(std::memory_order_relaxed);
+    while (!flags.compare_exchange_weak(expected, (expected & ~kAudioEffectStateFlagsFromClock) | fromClock,
+                                        std::memory_order_relaxed))
+    {
+    }
     state.currentDSPTick = clock.masterClock.load(std::memory_order_acquire);
     state.sampleRate = clock.outputSampleRate.load(std::memory_order_relaxed);
     state.dspBufferSize = clock.dspBufferLength.load(std::memory_order_relaxed);

@@ -12,7 +12,8 @@
 //
 // Invariant: the registry is built and searched on the main thread only; the kit callbacks on the
 // mixer thread touch only their instance state (its adapter reference keeps the copied definition
-// alive), the DSP-clock record (atomics, read) and the plug-in.
+// alive; its flags word is changed only by atomic read-modify-writes, as the main thread sets a
+// mixer group's mute bit in it), the DSP-clock record (atomics, read) and the plug-in.
 #include <atomic>
 #include <cstdint>
 #include <vector>

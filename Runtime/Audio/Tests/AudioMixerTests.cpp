@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/Audio/Tests/AudioTestScene.h"
@@ -94,6 +95,13 @@ protected:
         AudioScene::TearDown();
     }
 
+    // Constants live until the mixers made from them are gone (TearDown).
+    TestMixerConstant& NewConstant(const std::vector<uint32_t>& parents)
+    {
+        m_Constants.push_back(std::make_unique<TestMixerConstant>(parents));
+        return *m_Constants.back();
+    }
+
     AudioMixer& NewMixer(const TestMixerConstant& constant)
     {
         auto* mixer = static_cast<AudioMixer*>(
@@ -122,6 +130,7 @@ protected:
         return muted;
     }
 
+    std::vector<std::unique_ptr<TestMixerConstant>> m_Constants;
     std::vector<Object*> m_MixerObjects;
 };
 
@@ -130,7 +139,7 @@ const std::vector<uint32_t> kTree = {0, 0, 0, 1, 1};
 
 TEST_F(AudioMixerTest, SoloingALeafMutesEveryGroupWithoutASoloedGroupOnItsPathSiblingsIncluded)
 {
-    TestMixerConstant constant(kTree);
+    TestMixerConstant& constant = NewConstant(kTree);
     constant.groups[3].solo = 1;
     AudioMixer& mixer = NewMixer(constant);
     ASSERT_TRUE(mixer.EnsureRuntime());
@@ -144,7 +153,7 @@ TEST_F(AudioMixerTest, SoloingALeafMutesEveryGroupWithoutASoloedGroupOnItsPathSi
 
 TEST_F(AudioMixerTest, MutingAParentMutesItsDescendantsWhileNothingIsSoloed)
 {
-    TestMixerConstant constant(kTree);
+    TestMixerConstant& constant = NewConstant(kTree);
     constant.groups[1].mute = 1;
     AudioMixer& mixer = NewMixer(constant);
     ASSERT_TRUE(mixer.EnsureRuntime());
@@ -155,7 +164,7 @@ TEST_F(AudioMixerTest, MutingAParentMutesItsDescendantsWhileNothingIsSoloed)
 // is 0.
 TEST_F(AudioMixerTest, AnEffectWithSendTargetMinusThreeIsBypassedOnlyAtWetLevelZero)
 {
-    TestMixerConstant constant(kTree);
+    TestMixerConstant& constant = NewConstant(kTree);
     constant.AddEffect(2, -3, -6.0206f);
     AudioMixer& mixer = NewMixer(constant);
     ASSERT_TRUE(mixer.EnsureRuntime());
@@ -174,7 +183,7 @@ TEST_F(AudioMixerTest, AnEffectWithSendTargetMinusThreeIsBypassedOnlyAtWetLevelZ
 
 TEST_F(AudioMixerTest, TheSuspendThresholdPassesItsLevelOnlyWithTheFlag)
 {
-    TestMixerConstant constant(kTree);
+    TestMixerConstant& constant = NewConstant(kTree);
     AudioMixer& mixer = NewMixer(constant);
     mixer.m_SuspendThreshold = -40.0f;
     mixer.m_EnableSuspend = true;
@@ -198,7 +207,7 @@ TEST(AudioMixerMath, TheTransitionCurveAndTheFastFunctions)
 // A source whose output group is a muted group of a mixer plays into the mixer's "MuteGroup".
 TEST_F(AudioMixerTest, ASourceRoutedToAMutedGroupPlaysIntoTheMuteGroup)
 {
-    TestMixerConstant constant(kTree);
+    TestMixerConstant& constant = NewConstant(kTree);
     constant.groups[2].mute = 1;
     AudioMixer& mixer = NewMixer(constant);
     AudioMixerGroup& muted = NewGroup(mixer, constant, 2);
@@ -228,13 +237,13 @@ TEST_F(AudioMixerTest, ASourceRoutedToAMutedGroupPlaysIntoTheMuteGroup)
 // An output group whose mixer gives no channel group routes to the device output with an error.
 TEST_F(AudioMixerTest, AnOutputGroupWithoutAChannelGroupRoutesToTheDeviceOutput)
 {
-    TestMixerConstant constant(kTree);
+    TestMixerConstant& constant = NewConstant(kTree);
     AudioMixer& target = NewMixer(constant);
     AudioMixerGroup& group = NewGroup(target, constant, 1);
     AudioMixerGUID missing{};
     missing.bytes[0] = 0x7F;
     group.SetGUID(missing);
-    TestMixerConstant ownConstant(kTree);
+    TestMixerConstant& ownConstant = NewConstant(kTree);
     AudioMixer& mixer = NewMixer(ownConstant);
     mixer.SetOutputGroupInstanceID(group.GetInstanceID());
     LogCapture log;
@@ -258,7 +267,7 @@ TEST_F(AudioMixerTest, AnOutputGroupWithoutAChannelGroupRoutesToTheDeviceOutput)
 // audibility factor.
 TEST_F(AudioMixerTest, TheFrameStepPushesGroupVolumesIntoTheKit)
 {
-    TestMixerConstant constant(kTree);
+    TestMixerConstant& constant = NewConstant(kTree);
     constant.values[1] = -6.0206f;
     AudioMixer& mixer = NewMixer(constant);
     ASSERT_TRUE(mixer.EnsureRuntime());

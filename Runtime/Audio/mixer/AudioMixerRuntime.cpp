@@ -1,5 +1,6 @@
 #include "Runtime/Audio/mixer/AudioMixerRuntime.h"
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -416,7 +417,14 @@ void SetGroupMuted(const AudioMixerConstant& constant, AudioMixerRuntime& runtim
         if (effects[i].groupIndex != group || effects[i].type < 0)
             continue;
         if (NativeAudioEffectState* state = GetPluginState(runtime.effects[i].dsp))
-            state->flags = muted ? (state->flags | 4u) : (state->flags & ~4u);
+        {
+            // The unit's process refreshes other bits of the word on the mixer thread.
+            std::atomic_ref<uint32_t> flags(state->flags);
+            if (muted)
+                flags.fetch_or(4u, std::memory_order_relaxed);
+            else
+                flags.fetch_and(~4u, std::memory_order_relaxed);
+        }
     }
 }
 
