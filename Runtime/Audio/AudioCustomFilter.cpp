@@ -12,6 +12,7 @@
 #include "Runtime/Cil/ScriptingInvocation.h"
 #include "Runtime/Cil/ScriptingThreads.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Memory/EngineString.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/StringFormat.h"

@@ -68,7 +68,8 @@ AudioPluginAdapter::AudioPluginAdapter(const NativeAudioEffectDefinition& defini
     failed = false;
     std::memcpy(&m_Definition, &definition, sizeof(m_Definition));
     m_Definition.name[sizeof(m_Definition.name) - 1] = '\0';
-    std::strncpy(m_Description.name, m_Definition.name, sizeof(m_Description.name) - 1);
+    static_assert(sizeof(m_Description.name) == sizeof(m_Definition.name), "both names hold 32 characters");
+    std::memcpy(m_Description.name, m_Definition.name, sizeof(m_Description.name)); // terminated above
     m_Description.channels = 0;
     const uint32_t count = definition.parameters != nullptr ? definition.parameterCount : 0;
     m_Definition.parameterCount = count;
@@ -88,8 +89,9 @@ AudioPluginAdapter::AudioPluginAdapter(const NativeAudioEffectDefinition& defini
         kit.minimum = from.minimum;
         kit.maximum = from.maximum;
         kit.defaultValue = from.defaultValue;
-        std::strncpy(kit.name, copy.name, sizeof(kit.name) - 1);
-        std::strncpy(kit.label, copy.unit, sizeof(kit.label) - 1);
+        static_assert(sizeof(kit.name) == sizeof(copy.name) && sizeof(kit.label) == sizeof(copy.unit));
+        std::memcpy(kit.name, copy.name, sizeof(kit.name)); // both terminated above
+        std::memcpy(kit.label, copy.unit, sizeof(kit.label));
         kit.description = description;
     }
     m_Definition.parameters = m_Parameters.empty() ? nullptr : m_Parameters.data();

@@ -12,6 +12,7 @@
 #include "Runtime/Audio/AudioPlugins.h"
 #include "Runtime/Audio/Tests/AudioTestScene.h"
 #include "Runtime/Engine/Engine.h"
+#include "Runtime/Engine/ModuleDescriptor.h"
 #include "Runtime/NativePlugins/NativePlugins.h"
 
 using namespace audiokit;

@@ -6,6 +6,7 @@
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/mixer/AudioMixerMath.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Memory/EngineString.h"
 #include "Runtime/Serialize/Serialize.h"
 #include "Runtime/Utilities/StringFormat.h"
 

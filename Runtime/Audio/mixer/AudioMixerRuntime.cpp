@@ -8,6 +8,7 @@
 #include "Runtime/Audio/AudioPlugins.h"
 #include "Runtime/Audio/mixer/AudioMixerMath.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Memory/EngineString.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Utilities/StringFormat.h"
 
