@@ -5,6 +5,7 @@
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioPlugins.h"
 #include "Runtime/Audio/mixer/AudioMixer.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/MessageData.h"
@@ -283,8 +284,38 @@ void AudioSource::SetupGroups()
         SK_REPORT_SOURCE(system->createChannelGroup("ASrcDryGroup", &m_DryGroup));
     if (m_WetGroup == nullptr)
         SK_REPORT_SOURCE(system->createChannelGroup("ASrcWetGroup", &m_WetGroup));
+    if (!m_Spatialize)
+    {
+        m_SpatializerData = nullptr;
+        if (m_SpatializerDSP != nullptr)
+            SK_REPORT_SOURCE(m_SpatializerDSP->release());
+        m_SpatializerDSP = nullptr;
+    }
+    else if (m_SpatializerDSP == nullptr && manager->HasSpatializerPlugin())
+    {
+        AudioPluginRegistryEntry* plugin = manager->FindSpatializerPlugin();
+        if (plugin == nullptr)
+            LogMessage(kAudioSourceSpatializerMissingMessage, 0, __FILE__, __LINE__, kLogModeWarning,
+                       GetInstanceID());
+        else
+        {
+            m_SpatializerDSP = CreatePluginDSP(*plugin, *system, nullptr, nullptr, &m_SpatializerData);
+            if (m_SpatializerDSP == nullptr)
+                LogMessage(kAudioSourceSpatializerFailedMessage, 0, __FILE__, __LINE__, kLogModeWarning,
+                           GetInstanceID());
+            else
+                ApplyFilters();
+        }
+    }
     AssignOutputGroup();
     UpdateChannels3D();
+}
+
+void AudioSource::SetSpatialize(bool spatialize)
+{
+    m_Spatialize = spatialize;
+    if (spatialize != (m_SpatializerDSP != nullptr))
+        SetupGroups();
 }
 
 void AudioSource::AssignOutputGroup()
@@ -319,6 +350,7 @@ void AudioSource::AssignOutputGroup()
     ChannelGroup* newParentGroup = output;
     if (parentGroup != newParentGroup)
         SK_REPORT_SOURCE(newParentGroup->addGroup(m_WetGroup));
+    ApplyFilters();
     UpdateEffectsActive(false);
 }
 
@@ -335,6 +367,7 @@ void AudioSource::ApplyParameters()
     SetVolume(m_Volume);
     SetLoop(m_Loop);
     SetMute(m_Mute);
+    SetSpatialize(m_Spatialize);
 }
 
 void AudioSource::Play(double time)
@@ -619,26 +652,36 @@ void AudioSource::ApplyFilters()
             SK_REPORT_SOURCE(removed);
         SK_REPORT_SOURCE(m_WetGroup->addDSP(dsp, nullptr));
     }
+    if (m_SpatializerDSP != nullptr)
+    {
+        if (const Result removed = m_SpatializerDSP->remove(); removed != kErrDSPNotFound)
+            SK_REPORT_SOURCE(removed);
+        if (!m_BypassEffects && m_SpatializePostEffects)
+            SK_REPORT_SOURCE(m_WetGroup->addDSP(m_SpatializerDSP, nullptr));
+        else if (m_DryGroup != nullptr)
+            SK_REPORT_SOURCE(m_DryGroup->addDSP(m_SpatializerDSP, nullptr));
+    }
 }
 
-void AudioSource::UpdateEffectsActive(bool)
+void AudioSource::UpdateEffectsActive(bool force)
 {
-    // With virtual effects on, channels that all play virtually switch the filters off.
     const AudioManager* manager = GetAudioManagerPtr();
+    if (manager == nullptr)
+        return;
     bool active = true;
-    if (manager != nullptr && manager->m_VirtualizeEffects)
+    if (manager->m_VirtualizeEffects)
     {
-        bool anyChannel = false, anyReal = false;
-        ForEachChannel(
-            [&](SoundChannelInstance& channel)
-            {
-                if (channel.GetFMODChannel() == nullptr)
-                    return;
-                anyChannel = true;
-                anyReal = anyReal || !channel.isVirtual();
-            });
-        active = !anyChannel || anyReal;
+        // Every channel virtual (no main channel counts as virtual) switches the effects off.
+        bool allVirtual = m_Channel.GetInstance() == nullptr || m_Channel.GetInstance()->isVirtual();
+        for (const SoundChannel& oneShot : std::vector<SoundChannel>(m_OneShots))
+            if (SoundChannelInstance* channel = oneShot.GetInstance())
+                allVirtual = allVirtual && channel->isVirtual();
+        active = !allVirtual;
     }
+    else if (!force)
+        return;
+    if (m_SpatializerDSP != nullptr)
+        SK_REPORT_SOURCE(m_SpatializerDSP->setActive(active));
     const GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr)
         return;
@@ -679,6 +722,10 @@ void AudioSource::ReleaseKitObjects()
             else if (AudioCustomFilter* filter = GetScriptAudioFilter(component, false))
                 filter->Release();
         }
+    m_SpatializerData = nullptr;
+    if (m_SpatializerDSP != nullptr)
+        SK_REPORT_SOURCE(m_SpatializerDSP->release());
+    m_SpatializerDSP = nullptr;
     if (m_DryGroup != nullptr)
         SK_REPORT_SOURCE(m_DryGroup->release());
     if (m_WetGroup != nullptr)

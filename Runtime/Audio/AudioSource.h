@@ -34,6 +34,15 @@ constexpr const char* kAudioSourcePitchNaNMessage =
 constexpr const char* kAudioSourcePitchNegativeMessage =
     "Attempt to set pitch to a negative value in AudioSource::SetPitch ignored! This is only supported for "
     "AudioClips which are stored in an uncompressed format or will be decompressed at load time.";
+constexpr const char* kAudioSourceSpatializerMissingMessage =
+    "Audio source failed to initialize audio spatializer. An audio spatializer is specified in the audio "
+    "project "
+    "settings, but the associated plugin was not found or initialized properly. Please make sure that the "
+    "selected spatializer is compatible with the target.";
+constexpr const char* kAudioSourceSpatializerFailedMessage =
+    "Audio source failed to initialize audio spatializer. Please check that the project audio settings and "
+    "make "
+    "sure that the selected spatializer is compatible with the target.";
 constexpr const char* kAudioSourceOnlyCustomFiltersFormat =
     "Only custom filters can be played. Please add a custom filter or an audioclip to the audiosource (%s).";
 constexpr const char* kAudioSourceFilterHeldByListenerMessage =
@@ -138,6 +147,11 @@ public:
     void SetMaxDistance(float distance);
     void SetSpatialBlend(float blend);
     void SetBypassEffects(bool bypass);
+    // Stores; makes or releases the spatializer unit when that changes whether one exists.
+    void SetSpatialize(bool spatialize);
+    // The spatializer unit of the settings' spatializer plug-in and its data block (null when none).
+    audiokit::DSP* GetSpatializerDSP() const { return m_SpatializerDSP; }
+    struct NativeAudioSpatializerData* GetSpatializerData() const { return m_SpatializerData; }
     void SetPlayOnAwake(bool playOnAwake) { m_PlayOnAwake = playOnAwake; }
     void SetRolloffMode(int32_t mode) { m_RolloffMode = mode; }
 
@@ -211,6 +225,8 @@ private:
     audiokit::ChannelGroup* m_DryGroup = nullptr;
     audiokit::ChannelGroup* m_WetGroup = nullptr;
     audiokit::DSP* m_PlayingDSP = nullptr;
+    audiokit::DSP* m_SpatializerDSP = nullptr;
+    struct NativeAudioSpatializerData* m_SpatializerData = nullptr; // owned by the unit
     double m_ScheduledTime = 0.0;
     bool m_StartDelayScheduled = false;
     bool m_EndDelayScheduled = false;

@@ -372,7 +372,9 @@ TEST_F(AudioFilterApi, AHalvingScriptFilterAndALowPassOnWhiteNoiseMixToTheStored
     ASSERT_GE(mixed.size(), size_t(2 * kRate));
     const std::string reference = std::string(ENGINE_SCRIPTS_TEST_DATA) + "/FilteredNoise.wav";
     if (std::getenv("SKARROW_WRITE_GOLDEN_AUDIO") != nullptr)
+    {
         ASSERT_TRUE(WriteFloatWav(reference, mixed, 2));
+    }
     int32_t expectedChannels = 0;
     const std::vector<float> expected = ReadFloatWav(reference, expectedChannels);
     ASSERT_EQ(expected.size(), mixed.size()) << reference;

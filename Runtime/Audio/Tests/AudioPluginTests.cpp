@@ -3,6 +3,7 @@
 // registry's refreshes, instances created through the adapter, and the side-chain buffer's
 // clearing by the DSP clock.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -14,6 +15,7 @@
 #include "Runtime/Engine/Engine.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
 #include "Runtime/NativePlugins/NativePlugins.h"
+#include "TestSupport/LogCapture.h"
 
 using namespace audiokit;
 
@@ -307,5 +309,50 @@ TEST_F(AudioPluginTest, CallbacksWithoutAStateAnswerTheInvalidHandleCode)
     DSPState kitState{gain, GetPluginState(gain)};
     EXPECT_EQ(PluginSetParameter(&kitState, 3, 1.0f), kErrUnsupported);
     gain->release();
+}
+// A spatializing source makes the unit of the spatializer the settings name: on its dry group before
+// the filters, on its wet group after them with "SpatializePostEffects"; a name no plug-in offers
+// warns and leaves the source without one.
+TEST_F(AudioPluginTest, ASpatializingSourceMakesTheSettingsSpatializerUnit)
+{
+    auto chainOf = [](ChannelGroup* group)
+    {
+        std::vector<DSP*> chain;
+        DSP* head = nullptr;
+        group->getDSPHead(&head);
+        int32_t inputs = 0;
+        head->getNumInputs(&inputs);
+        for (int32_t i = 0; i < inputs; ++i)
+        {
+            DSP* input = nullptr;
+            head->getInput(i, &input, nullptr);
+            chain.push_back(input);
+        }
+        return chain;
+    };
+    m_Manager->m_SpatializerPlugin = "Test Spatializer";
+    AudioClip& clip = Clip("tone.wav", 0.5f, audiotest::Tone(440.0f, 48000));
+    AudioSource& source = Source("s", Vector3f(0.0f, 0.0f, 0.0f));
+    source.SetAudioClip(&clip);
+    source.m_Spatialize = true;
+    source.Play();
+    DSP* spatializer = source.GetSpatializerDSP();
+    ASSERT_NE(spatializer, nullptr);
+    ASSERT_NE(source.GetSpatializerData(), nullptr);
+    EXPECT_EQ(source.GetSpatializerData()->distanceAttenuation, &HalfAttenuation);
+    std::vector<DSP*> dry = chainOf(source.GetDryGroup());
+    EXPECT_NE(std::find(dry.begin(), dry.end(), spatializer), dry.end());
+    source.m_SpatializePostEffects = true;
+    source.ApplyFilters();
+    std::vector<DSP*> wet = chainOf(source.GetWetGroup());
+    EXPECT_NE(std::find(wet.begin(), wet.end(), spatializer), wet.end());
+    source.SetSpatialize(false);
+    EXPECT_EQ(source.GetSpatializerDSP(), nullptr);
+
+    m_Manager->m_SpatializerPlugin = "No Such Spatializer";
+    LogCapture log;
+    source.SetSpatialize(true);
+    EXPECT_EQ(source.GetSpatializerDSP(), nullptr);
+    EXPECT_TRUE(log.Contains(kAudioSourceSpatializerMissingMessage));
 }
 } // namespace
