@@ -1,9 +1,11 @@
 #include "Runtime/Audio/AudioSource.h"
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioFilter.h"
+#include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioPlugins.h"
 #include "Runtime/Audio/mixer/AudioMixer.h"
@@ -750,10 +752,25 @@ void AudioSource::SetAudioClip(AudioClip* clip)
 void AudioSource::SetVolume(float volume)
 {
     m_Volume = std::clamp(volume, 0.0f, 1.0f);
+    float channelVolume = m_Volume;
+    float audibilityFactor = 1.0f;
+    if (m_SpatializerDSP != nullptr && m_SpatializerData != nullptr)
+    {
+        const float attenuation =
+            1.0f + (GetSpatializerAttenuation() - 1.0f) * m_SpatializerData->spatialBlend;
+        // Before the filters (dry group) the channels carry the attenuation; after them the dry
+        // group does.
+        if (!m_SpatializePostEffects || m_BypassEffects)
+            channelVolume = m_Volume * attenuation;
+        else
+            audibilityFactor = attenuation;
+    }
+    if (m_DryGroup != nullptr)
+        SK_REPORT_SOURCE(m_DryGroup->setAudibilityFactor(audibilityFactor));
     ForEachChannel(
         [&](SoundChannelInstance& channel)
         {
-            channel.m_Volume = m_Volume;
+            channel.m_Volume = channelVolume;
             channel.UpdateVolume();
         });
 }
@@ -925,7 +942,16 @@ float AudioSource::GetSpatializerAttenuation() const
     float distance = 0.0f;
     if (manager != nullptr && manager->HasListener())
         distance = Magnitude(GetWorldPosition() - manager->GetListenerPosition());
-    return GetRolloffAttenuation(distance);
+    float gain = GetRolloffAttenuation(distance);
+    if (m_SpatializerDSP != nullptr && m_SpatializerData != nullptr &&
+        m_SpatializerData->distanceAttenuation != nullptr)
+    {
+        float answered = gain;
+        if (m_SpatializerData->distanceAttenuation(GetPluginState(m_SpatializerDSP), distance, gain,
+                                                   &answered) == 0)
+            gain = answered;
+    }
+    return gain;
 }
 
 float AudioSource::RolloffCallback(Channel* channel, float)
@@ -974,12 +1000,19 @@ void AudioSource::UpdateChannel3D(SoundChannelInstance& channel)
     const float blend = std::clamp(EvaluateCurve(m_PanLevelCustomCurve, distance), 0.0f, 1.0f);
     const float spread = std::clamp(EvaluateCurve(m_SpreadCustomCurve, distance), 0.0f, 1.0f);
     const float pan = std::clamp(m_Pan2D, -1.0f, 1.0f);
-    channel.set3DPanLevel(blend);
+    // A spatializer places the sound itself: the kit's channel stays centred and 2D.
+    channel.set3DPanLevel(m_SpatializerDSP != nullptr ? 0.0f : blend);
     channel.set3DSpread(spread * 360.0f);
-    channel.setPan(pan);
+    channel.setPan(m_SpatializerDSP != nullptr ? 0.0f : pan);
+    if (m_SpatializerData != nullptr)
+    {
+        m_SpatializerData->spatialBlend = blend;
+        m_SpatializerData->spread = spread * 360.0f;
+        m_SpatializerData->stereoPan = pan;
+    }
 
     int32_t room = -10000;
-    if (!m_BypassReverbZones)
+    if (m_SpatializerData == nullptr && !m_BypassReverbZones)
         room = ReverbMixToRoom(EvaluateCurve(m_ReverbZoneMixCustomCurve, distance));
     channel.setReverbProperties(room);
 
@@ -995,9 +1028,29 @@ void AudioSource::UpdateChannel3D(SoundChannelInstance& channel)
     }
     channel.m_DopplerPitch = dopplerPitch;
     channel.UpdatePitch();
-    channel.m_RolloffGain.store(GetRolloffAttenuation(distance), std::memory_order_relaxed);
+    // With a spatializer the kit's rolloff answers 1: the attenuation goes through the volume.
+    channel.m_RolloffGain.store(m_SpatializerDSP != nullptr ? 1.0f : GetRolloffAttenuation(distance),
+                                std::memory_order_relaxed);
+    ApplySpatializerMatrices();
     m_LastPosition = position;
     SetVolume(m_Volume);
+}
+
+void AudioSource::ApplySpatializerMatrices()
+{
+    if (m_SpatializerDSP == nullptr || m_SpatializerData == nullptr)
+        return;
+    const GameObject* gameObject = GetGameObjectPtr();
+    const Transform* transform = gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
+    if (transform == nullptr)
+        return;
+    const Matrix4x4f source = transform->GetLocalToWorldMatrixNoScale();
+    std::memcpy(m_SpatializerData->sourceMatrix, source.m_Data, sizeof(m_SpatializerData->sourceMatrix));
+    const AudioManager* manager = GetAudioManagerPtr();
+    const AudioListener* listener = manager != nullptr ? manager->GetFirstAudioListener() : nullptr;
+    const Matrix4x4f& listenerMatrix = listener != nullptr ? listener->GetListenerMatrix() : source;
+    std::memcpy(m_SpatializerData->listenerMatrix, listenerMatrix.m_Data,
+                sizeof(m_SpatializerData->listenerMatrix));
 }
 
 void AudioSource::InitializeClass()

@@ -214,6 +214,9 @@ private:
     float EvaluateCurve(AnimationCurve& curve, float distance);
     Vector3f GetWorldPosition() const;
     void ApplyLowPassByDistance(float distance);
+    // The spatializer's source matrix (the transform without scale) and listener matrix (the
+    // first listener's, or the source's without one).
+    void ApplySpatializerMatrices();
     bool PlayScriptFilter(double time);
     void OnDidAddComponent(struct MessageData& data);
     template <class Body> void ForEachChannel(Body body);

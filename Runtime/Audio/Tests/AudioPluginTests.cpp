@@ -4,6 +4,7 @@
 // clearing by the DSP clock.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <string>
@@ -342,6 +343,22 @@ TEST_F(AudioPluginTest, ASpatializingSourceMakesTheSettingsSpatializerUnit)
     EXPECT_EQ(source.GetSpatializerData()->distanceAttenuation, &HalfAttenuation);
     std::vector<DSP*> dry = chainOf(source.GetDryGroup());
     EXPECT_NE(std::find(dry.begin(), dry.end(), spatializer), dry.end());
+    // The spatializer's distance callback answers the attenuation (half the linear rolloff here),
+    // and its block receives the blend and the source's matrix (the listener's: none is enabled).
+    m_Manager->SetListener(Vector3f(3.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
+    source.m_RolloffMode = kRolloffLinear;
+    source.m_MinDistance = 1.0f;
+    source.m_MaxDistance = 10.0f;
+    source.SetSpatialBlend(1.0f);
+    SetPosition(*source.GetGameObject().QueryComponent<Transform>(), Vector3f(0.0f, 2.0f, 0.0f));
+    source.UpdateChannels3D();
+    const float distance = std::sqrt(13.0f);
+    EXPECT_NEAR(source.GetSpatializerAttenuation(), 0.5f * (1.0f - (distance - 1.0f) / 9.0f), 1e-5f);
+    EXPECT_EQ(source.GetSpatializerData()->spatialBlend, 1.0f);
+    EXPECT_EQ(source.GetSpatializerData()->sourceMatrix[13], 2.0f) << "the translation's y";
+    EXPECT_EQ(source.GetSpatializerData()->listenerMatrix[13], 2.0f);
+    EXPECT_EQ(source.GetMainChannel()->GetBufferedPanLevel(), 0.0f) << "the kit's channel stays 2D";
+
     source.m_SpatializePostEffects = true;
     source.ApplyFilters();
     std::vector<DSP*> wet = chainOf(source.GetWetGroup());
