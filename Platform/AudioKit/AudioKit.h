@@ -27,6 +27,7 @@
 // Invariant: mix state (voices, groups, chains, their parameters, the callback queue) is read and
 // written only under the system's mix lock; the DSP clock alone is read without it, and only the
 // mixing side writes it, with one atomic store per block.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -219,6 +220,22 @@ using DSPReadCallback = Result (*)(DSPState* state, float* in, float* out, uint3
                                    int32_t inChannels, int32_t outChannels);
 using DSPCreateCallback = Result (*)(DSPState* state);
 using DSPReleaseCallback = Result (*)(DSPState* state);
+using DSPResetCallback = Result (*)(DSPState* state);
+using DSPSetPositionCallback = Result (*)(DSPState* state, uint32_t position);
+using DSPSetParameterCallback = Result (*)(DSPState* state, int32_t index, float value);
+// `valueText` may be null; when given it holds at least 16 characters.
+using DSPGetParameterCallback = Result (*)(DSPState* state, int32_t index, float* value, char* valueText);
+
+// One parameter of a custom unit, as DSP::getParameterInfo answers it.
+struct DSPParameterDescription
+{
+    float minimum = 0.0f;
+    float maximum = 0.0f;
+    float defaultValue = 0.0f;
+    char name[16] = {};
+    char label[16] = {};
+    const char* description = nullptr;
+};
 
 struct DSPDescription
 {
@@ -228,6 +245,14 @@ struct DSPDescription
     DSPReleaseCallback release = nullptr;
     DSPReadCallback read = nullptr; // runs on the mixer thread
     void* userData = nullptr;
+    // Optional: DSP::reset, DSP::setPosition, DSP::setParameter and DSP::getParameter of the unit
+    // call them on the calling thread (under the mix lock, so never during the unit's read).
+    DSPResetCallback reset = nullptr;
+    DSPSetPositionCallback setPosition = nullptr;
+    DSPSetParameterCallback setParameter = nullptr;
+    DSPGetParameterCallback getParameter = nullptr;
+    int32_t numParameters = 0;
+    const DSPParameterDescription* parameters = nullptr; // numParameters of them, kept by the caller
 };
 
 // A user sound's source of samples: fills `length` bytes of `data` in the sound's format.
@@ -335,6 +360,10 @@ public:
     // Plays on a free channel in `group` (null: the master group). `reuse` is accepted and ignored.
     Result playSound(int32_t reuse, Sound* sound, bool paused, Channel** channel,
                      ChannelGroup* group = nullptr);
+    // Plays a custom unit as a channel's source: the channel loops silence through the unit, so
+    // the unit's read makes what the channel sounds. The unit sits on the channel's chain
+    // (DSP::remove takes it off); it must be in no chain.
+    Result playDSP(int32_t reuse, DSP* dsp, bool paused, Channel** channel, ChannelGroup* group = nullptr);
     Result getChannelsPlaying(int32_t* count);
 
     // The DSP clock: frames mixed since init (one 64-bit atomic read).
@@ -486,8 +515,15 @@ public:
     Result getPaused(bool* paused);
     Result setPitch(float pitch);
     Result getPitch(float* pitch);
+    // A gain applied with the volume (1 by default), as a mixer sets a group's level.
+    Result setAudibilityFactor(float factor);
+    Result getAudibilityFactor(float* factor);
     Result stop();
     Result getNumChannels(int32_t* count);
+    // The index-th channel playing directly in this group (0 .. getNumChannels - 1).
+    Result getChannel(int32_t index, Channel** channel);
+    // The index-th child group (0 .. getNumGroups - 1).
+    Result getGroup(int32_t index, ChannelGroup** group);
     Result getName(char* name, int32_t length);
     // Inserts at the head of the group's chain, nearest the output: the last unit added
     // processes the group's mix last.
@@ -515,8 +551,14 @@ public:
     Result getBypass(bool* bypass);
     Result setActive(bool active);
     Result getActive(bool* active);
+    // Filters: kDSPFilterCutoff and kDSPFilterResonance. Custom units: their description's
+    // parameter callbacks (kErrUnsupported without them).
     Result setParameter(int32_t index, float value);
     Result getParameter(int32_t index, float* value);
+    Result getNumParameters(int32_t* count);
+    // A custom unit's reset and set-position callbacks (kOK without them).
+    Result reset();
+    Result setPosition(uint32_t position);
     Result getType(DSPType* type);
     // Name (at most nameLength - 1 characters copied).
     Result getInfo(char* name, int32_t nameLength);
@@ -539,6 +581,8 @@ private:
     Unit* m_Unit;
 };
 
+// A unit's mix level in its chain: the unit's output weighs `mix`, its input 1 - mix (a wet and
+// dry blend; 1 = the unit's output alone). The mixing side reads it without the mix lock.
 class DSPConnection
 {
 public:
@@ -546,7 +590,7 @@ public:
     Result getMix(float* volume);
 
 private:
-    float m_Mix = 1.0f;
+    std::atomic<float> m_Mix{1.0f};
 };
 
 struct ReverbProperties

@@ -105,6 +105,7 @@ struct ChannelGroup::Node
     float pitch = 1.0f;            // mix
     bool mute = false;             // mix
     bool paused = false;           // mix
+    float audibility = 1.0f;       // mix
     std::vector<DSP::Unit*> chain; // mix; [0] nearest the output
     DSP::Unit* head = nullptr;     // its head unit (kDSPTypeMixer)
     float* buffer = nullptr;       // mixing side's block of the group's mix
@@ -198,6 +199,7 @@ struct System::State
     std::vector<DSP::Unit*> units;
     std::vector<Sound::Data*> sounds;
     std::vector<Reverb*> reverbs;
+    Sound* silence = nullptr;         // the looping silence playDSP plays (made on first use)
     std::vector<PendingEvent> events; // mix
     uint64_t playCounter = 0;
 

@@ -85,7 +85,13 @@ void RunChain(System::State& state, std::vector<DSP::Unit*>& chain, float* buffe
                 const size_t count = size_t(frames) * channels;
                 std::memcpy(out, buffer, count * sizeof(float));
                 unit.description.read(&unit.state, buffer, out, frames, channels, channels);
-                std::memcpy(buffer, out, count * sizeof(float));
+                float mix = 1.0f;
+                unit.connection.getMix(&mix);
+                if (mix == 1.0f)
+                    std::memcpy(buffer, out, count * sizeof(float));
+                else
+                    for (size_t n = 0; n < count; ++n)
+                        buffer[n] += (out[n] - buffer[n]) * mix;
             }
             break;
         default:
@@ -390,8 +396,11 @@ void MixGroup(System::State& state, ChannelGroup::Node& node, uint32_t frames)
     const size_t total = size_t(frames) * state.outputChannels;
     for (ChannelGroup::Node* child : node.children)
     {
+        // An inactive head (DSP::setActive on getDSPHead) suspends the group and everything in it.
+        if (!child->head->active)
+            continue;
         MixGroup(state, *child, frames);
-        const float gain = child->mute ? 0.0f : child->volume;
+        const float gain = child->mute ? 0.0f : child->volume * child->audibility;
         if (gain == 0.0f)
             continue;
         for (size_t n = 0; n < total; ++n)
@@ -405,7 +414,7 @@ float RoughAudibility(const Channel::Voice& voice)
 {
     float gain = voice.mute ? 0.0f : voice.volume;
     for (const ChannelGroup::Node* group = voice.group; group != nullptr; group = group->parent)
-        gain *= group->mute ? 0.0f : group->volume;
+        gain *= group->mute ? 0.0f : group->volume * group->audibility;
     return gain;
 }
 } // namespace

@@ -841,6 +841,8 @@ AK_GROUP_SET(setPaused, bool, paused, true)
 AK_GROUP_GET(getPaused, bool, paused)
 AK_GROUP_SET(setPitch, float, pitch, value >= 0.0f)
 AK_GROUP_GET(getPitch, float, pitch)
+AK_GROUP_SET(setAudibilityFactor, float, audibility, value >= 0.0f)
+AK_GROUP_GET(getAudibilityFactor, float, audibility)
 #undef AK_GROUP_SET
 #undef AK_GROUP_GET
 
@@ -872,6 +874,35 @@ Result ChannelGroup::getNumChannels(int32_t* count)
     for (const Channel::Voice* voice : state.voices)
         n += voice->inUse && !voice->ending && voice->group == m_Node ? 1 : 0;
     *count = n;
+    return kOK;
+}
+
+Result ChannelGroup::getChannel(int32_t index, Channel** channel)
+{
+    if (channel == nullptr || index < 0)
+        return kErrInvalidParam;
+    *channel = nullptr;
+    System::State& state = *m_Node->system->state();
+    std::lock_guard<std::mutex> lock(state.mix);
+    int32_t n = 0;
+    for (Channel::Voice* voice : state.voices)
+        if (voice->inUse && !voice->ending && voice->group == m_Node && n++ == index)
+        {
+            *channel = voice->self;
+            return kOK;
+        }
+    return kErrInvalidParam;
+}
+
+Result ChannelGroup::getGroup(int32_t index, ChannelGroup** group)
+{
+    if (group == nullptr || index < 0)
+        return kErrInvalidParam;
+    *group = nullptr;
+    std::lock_guard<std::mutex> lock(m_Node->system->state()->mix);
+    if (size_t(index) >= m_Node->children.size())
+        return kErrInvalidParam;
+    *group = m_Node->children[size_t(index)]->self;
     return kOK;
 }
 
@@ -971,6 +1002,15 @@ Result DSP::getActive(bool* active)
 
 Result DSP::setParameter(int32_t index, float value)
 {
+    if (m_Unit->type == kDSPTypeCustom)
+    {
+        if (m_Unit->description.setParameter == nullptr)
+            return kErrUnsupported;
+        if (index < 0 || index >= m_Unit->description.numParameters)
+            return kErrInvalidParam;
+        std::lock_guard<std::mutex> lock(m_Unit->system->state()->mix);
+        return m_Unit->description.setParameter(&m_Unit->state, index, value);
+    }
     if (m_Unit->type != kDSPTypeLowPass && m_Unit->type != kDSPTypeHighPass)
         return kErrUnsupported;
     std::lock_guard<std::mutex> lock(m_Unit->system->state()->mix);
@@ -988,6 +1028,15 @@ Result DSP::getParameter(int32_t index, float* value)
 {
     if (value == nullptr)
         return kErrInvalidParam;
+    if (m_Unit->type == kDSPTypeCustom)
+    {
+        if (m_Unit->description.getParameter == nullptr)
+            return kErrUnsupported;
+        if (index < 0 || index >= m_Unit->description.numParameters)
+            return kErrInvalidParam;
+        std::lock_guard<std::mutex> lock(m_Unit->system->state()->mix);
+        return m_Unit->description.getParameter(&m_Unit->state, index, value, nullptr);
+    }
     if (m_Unit->type != kDSPTypeLowPass && m_Unit->type != kDSPTypeHighPass)
         return kErrUnsupported;
     std::lock_guard<std::mutex> lock(m_Unit->system->state()->mix);
@@ -998,6 +1047,32 @@ Result DSP::getParameter(int32_t index, float* value)
     else
         return kErrInvalidParam;
     return kOK;
+}
+
+Result DSP::getNumParameters(int32_t* count)
+{
+    if (count == nullptr)
+        return kErrInvalidParam;
+    *count = m_Unit->type == kDSPTypeCustom ? m_Unit->description.numParameters
+             : m_Unit->type == kDSPTypeLowPass || m_Unit->type == kDSPTypeHighPass ? 2
+                                                                                   : 0;
+    return kOK;
+}
+
+Result DSP::reset()
+{
+    if (m_Unit->type != kDSPTypeCustom || m_Unit->description.reset == nullptr)
+        return kOK;
+    std::lock_guard<std::mutex> lock(m_Unit->system->state()->mix);
+    return m_Unit->description.reset(&m_Unit->state);
+}
+
+Result DSP::setPosition(uint32_t position)
+{
+    if (m_Unit->type != kDSPTypeCustom || m_Unit->description.setPosition == nullptr)
+        return kOK;
+    std::lock_guard<std::mutex> lock(m_Unit->system->state()->mix);
+    return m_Unit->description.setPosition(&m_Unit->state, position);
 }
 
 Result DSP::getType(DSPType* type)
@@ -1130,7 +1205,7 @@ Result DSPConnection::setMix(float volume)
 {
     if (!(volume >= 0.0f))
         return kErrInvalidParam;
-    m_Mix = volume;
+    m_Mix.store(volume, std::memory_order_relaxed);
     return kOK;
 }
 
@@ -1138,7 +1213,7 @@ Result DSPConnection::getMix(float* volume)
 {
     if (volume == nullptr)
         return kErrInvalidParam;
-    *volume = m_Mix;
+    *volume = m_Mix.load(std::memory_order_relaxed);
     return kOK;
 }
 

@@ -495,6 +495,7 @@ Result System::close()
             DeleteSoundData(sound);
     }
     state.sounds.clear();
+    state.silence = nullptr;
     for (Reverb* reverb : state.reverbs)
         delete reverb;
     state.reverbs.clear();
@@ -725,6 +726,48 @@ Result System::playSound(int32_t, Sound* sound, bool paused, Channel** channel, 
     voice->paused = paused;
     voice->playOrder = ++state.playCounter;
     *channel = voice->self;
+    return kOK;
+}
+
+Result System::playDSP(int32_t reuse, DSP* dsp, bool paused, Channel** channel, ChannelGroup* group)
+{
+    if (dsp == nullptr || channel == nullptr || dsp->unit()->type == kDSPTypeMixer)
+        return kErrInvalidParam;
+    State& state = *m_State;
+    if (!state.initialized)
+        return kErrUninitialized;
+    {
+        std::lock_guard<std::mutex> lock(state.mix);
+        if (dsp->unit()->ownerVoice != nullptr || dsp->unit()->ownerGroup != nullptr)
+            return kErrDSPConnection;
+    }
+    if (state.silence == nullptr)
+    {
+        static const float kZeros[256] = {};
+        CreateSoundInfo info;
+        info.length = sizeof(kZeros);
+        info.numChannels = 1;
+        info.defaultFrequency = state.rate;
+        info.format = kSoundFormatPCMFloat;
+        const Result made = createSound(reinterpret_cast<const char*>(kZeros),
+                                        kModeOpenMemory | kModeOpenRaw | kModeCreateSample | kModeLoopNormal,
+                                        &info, &state.silence);
+        if (made != kOK)
+            return made;
+    }
+    Channel* played = nullptr;
+    Result result = playSound(reuse, state.silence, true, &played, group);
+    if (result != kOK)
+        return result;
+    result = played->addDSP(dsp, nullptr);
+    if (result != kOK)
+    {
+        played->stop();
+        return result;
+    }
+    if (!paused)
+        played->setPaused(false);
+    *channel = played;
     return kOK;
 }
 

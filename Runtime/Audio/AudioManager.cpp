@@ -1,4 +1,9 @@
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioPlugins.h"
+#include "Runtime/Audio/mixer/AudioMixer.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Audio/ScriptAudioBuffers.h"
 #include <cstring>
 #include <string>
@@ -157,6 +162,33 @@ AudioManager::~AudioManager()
     }
     SK_DELETE(m_ScriptAudioBuffers, kMemAudio);
     m_ScriptAudioBuffers = nullptr;
+    for (AudioPluginRegistryEntry& entry : m_PluginRegistry)
+        if (entry.adapter != nullptr)
+            entry.adapter->Release();
+    m_PluginRegistry.clear();
+}
+
+AudioPluginRegistryEntry* AudioManager::FindSpatializerPlugin()
+{
+    if (m_SpatializerPlugin.empty())
+        return nullptr;
+    std::vector<AudioPluginRegistryEntry*> spatializers;
+    CollectSpatializers(spatializers);
+    for (AudioPluginRegistryEntry* entry : spatializers)
+        if (m_SpatializerPlugin == entry->adapter->GetName())
+            return entry;
+    return nullptr;
+}
+
+void AudioManager::AddMixer(AudioMixer* mixer)
+{
+    if (std::find(m_Mixers.begin(), m_Mixers.end(), mixer) == m_Mixers.end())
+        m_Mixers.push_back(mixer);
+}
+
+void AudioManager::RemoveMixer(AudioMixer* mixer)
+{
+    m_Mixers.erase(std::remove(m_Mixers.begin(), m_Mixers.end(), mixer), m_Mixers.end());
 }
 
 ScriptAudioBuffers& AudioManager::GetScriptAudioBuffers()
@@ -418,6 +450,11 @@ void AudioManager::StopAudioSystem()
         return;
     for (size_t i = 0; i < m_AllSources.size(); ++i)
         m_AllSources[i]->ReleaseKitObjects();
+    for (size_t i = 0; i < m_Listeners.size(); ++i)
+        m_Listeners[i]->ReleaseKitObjects();
+    for (size_t i = 0; i < m_Mixers.size(); ++i)
+        m_Mixers[i]->ReleaseRuntime();
+    ReleaseAudioCustomFilterDSPs();
     m_PlayingSources.clear();
     m_ScheduledSources.clear();
     audiokit::ChannelGroup** const groups[] = {&m_ChannelGroup_FX_IgnoreVolume,
@@ -789,6 +826,27 @@ void AudioManager::ClearListener()
     m_HasListener = false;
 }
 
+void AudioManager::AddListener(AudioListener* listener)
+{
+    if (std::find(m_Listeners.begin(), m_Listeners.end(), listener) == m_Listeners.end())
+        m_Listeners.push_back(listener);
+}
+
+void AudioManager::RemoveListener(AudioListener* listener)
+{
+    const auto found = std::find(m_Listeners.begin(), m_Listeners.end(), listener);
+    if (found == m_Listeners.end())
+        return;
+    const bool wasFirst = found == m_Listeners.begin();
+    m_Listeners.erase(found);
+    if (!wasFirst)
+        return;
+    if (m_Listeners.empty())
+        ClearListener();
+    else
+        m_Listeners.front()->DoUpdate();
+}
+
 void AudioManager::Update()
 {
     if (m_KitSystem == nullptr)
@@ -797,10 +855,27 @@ void AudioManager::Update()
     m_KitSystem->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
     s_DSPClock.outputSampleRate.store(uint32_t(rate), std::memory_order_relaxed);
     ProcessScheduledSources();
+    // A listener's update runs no script; the copy still covers a list changed meanwhile.
+    const std::vector<AudioListener*> listeners = m_Listeners;
+    for (AudioListener* listener : listeners)
+        if (std::find(m_Listeners.begin(), m_Listeners.end(), listener) != m_Listeners.end())
+            listener->Update();
     const std::vector<AudioSource*> playing = m_PlayingSources;
     for (AudioSource* source : playing)
         if (IsPlayingSource(source))
             source->Update();
+    if (!m_Mixers.empty())
+    {
+        const TimeManager* time = GetTimeManagerPtr();
+        const std::vector<AudioMixer*> mixers = m_Mixers;
+        for (AudioMixer* mixer : mixers)
+        {
+            float delta = 0.0f;
+            if (time != nullptr)
+                delta = mixer->m_UpdateOnUnscaledTime ? time->GetUnscaledDeltaTime() : time->GetDeltaTime();
+            mixer->Update(delta);
+        }
+    }
     const uint32_t flags = s_DSPClock.frameFlags.load(std::memory_order_relaxed);
     s_DSPClock.frameFlags.store((flags & ~3u) | 1u | (GetPlayerPauseState() != kPlayerRunning ? 2u : 0u),
                                 std::memory_order_relaxed);
@@ -813,7 +888,15 @@ void AudioManager::Update()
     DeliverConfigurationChanged();
 }
 
-void AudioManager::FixedUpdate() {}
+void AudioManager::FixedUpdate()
+{
+    if (m_KitSystem == nullptr)
+        return;
+    const std::vector<AudioListener*> listeners = m_Listeners;
+    for (AudioListener* listener : listeners)
+        if (std::find(m_Listeners.begin(), m_Listeners.end(), listener) != m_Listeners.end())
+            listener->FixedUpdate();
+}
 
 template <class TransferFunction> void AudioManager::Transfer(TransferFunction& transfer)
 {

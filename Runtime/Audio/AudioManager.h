@@ -32,6 +32,9 @@ class DSP;
 class SoundManager;
 class ScriptAudioBuffers;
 class AudioSource;
+class AudioListener;
+class AudioMixer;
+struct AudioPluginRegistryEntry;
 
 // Texts of the manager's log lines.
 constexpr const char* kAudioRecursionMessage = "It appears that OnAudioConfigurationChanged is being called "
@@ -111,6 +114,16 @@ public:
     void SetPreferredOutputDevice(const AudioOutputDeviceID* device);
     const AudioOutputDeviceID& GetSelectedOutputDevice() const { return m_SelectedOutputDevice; }
     bool HasSpatializerPlugin() const { return !m_SpatializerPlugin.empty(); }
+    // The registry of adapted native effects (AudioPlugins.h); main thread.
+    std::vector<AudioPluginRegistryEntry>& GetPluginRegistry() { return m_PluginRegistry; }
+    // The spatializer effect the settings name ("m_SpatializerPlugin"), or null.
+    AudioPluginRegistryEntry* FindSpatializerPlugin();
+
+    // The mixers the manager updates every frame (none is made in this program: no mixer class is
+    // registered). A mixer adds itself when it wakes and leaves when it goes.
+    void AddMixer(AudioMixer* mixer);
+    void RemoveMixer(AudioMixer* mixer);
+    const std::vector<AudioMixer*>& GetMixers() const { return m_Mixers; }
 
     // The per-frame step (player-loop phase of IAudio::Update) and the fixed step.
     void Update();
@@ -134,11 +147,21 @@ public:
     bool IsScheduled(const AudioSource* source) const;
     bool IsPlayingSource(const AudioSource* source) const;
     bool IsRegisteredSource(const AudioSource* source) const;
+    const std::vector<AudioSource*>& GetPlayingSources() const { return m_PlayingSources; }
     // Starts the scheduled sources: DSP-clock start delays for non-zero times, the playing list,
     // their 3D state and their pause state.
     void ProcessScheduledSources();
 
-    // The current listener's place (set by the listener component; none by default).
+    // The enabled listeners in the order they were enabled; the first is the one sources hear from.
+    void AddListener(AudioListener* listener);
+    void RemoveListener(AudioListener* listener);
+    AudioListener* GetFirstAudioListener() const
+    {
+        return m_Listeners.empty() ? nullptr : m_Listeners.front();
+    }
+    size_t GetListenerCount() const { return m_Listeners.size(); }
+
+    // The current listener's place (set by the first listener; none by default).
     void SetListener(const Vector3f& position, const Vector3f& velocity);
     void ClearListener();
     bool HasListener() const { return m_HasListener; }
@@ -217,6 +240,9 @@ private:
     bool m_DeviceWasChanged = false;
     bool m_ResetRequested = false;
     int32_t m_ConfigurationRecursionDepth = 0;
+    std::vector<AudioListener*> m_Listeners;
+    std::vector<AudioMixer*> m_Mixers;
+    std::vector<AudioPluginRegistryEntry> m_PluginRegistry;
     std::vector<AudioSource*> m_AllSources;
     std::vector<AudioSource*> m_PlayingSources;
     std::vector<AudioSource*> m_ScheduledSources;

@@ -4,12 +4,17 @@
 // player-loop slots, follows the player's pause, and takes the player's "-audio-out FILE.wav" as
 // the kit's WAV writer output; its stop takes all of it back and frees the list's storage.
 #include "Platform/AudioKit/AudioKit.h"
+#include "Runtime/Audio/AudioBehaviour.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
+#include "Runtime/Audio/AudioFilter.h"
+#include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioHookList.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/AudioModuleInterface.h"
 #include "Runtime/Audio/AudioScripting.h"
+#include "Runtime/Cil/CilBehaviourServices.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
 #include "Runtime/Memory/Memory.h"
@@ -23,6 +28,7 @@ SK_DECLARE_MODULE(Serialize);
 SK_DECLARE_MODULE(Files);
 SK_DECLARE_MODULE(Player);
 SK_DECLARE_MODULE(GfxDevice);
+SK_DECLARE_MODULE(NativePlugins);
 
 namespace
 {
@@ -48,7 +54,10 @@ void RegisterAudioClasses()
 {
     RegisterClass_AudioManager();
     RegisterClass_AudioClip();
+    RegisterClass_AudioBehaviour();
     RegisterClass_AudioSource();
+    RegisterClass_AudioListener();
+    RegisterClass_AudioFilters();
 }
 
 bool StartAudio()
@@ -58,6 +67,7 @@ bool StartAudio()
         AudioManager::SetKitOutput(audiokit::kOutputWavWriter, file);
     SetIAudio(SK_NEW(AudioModule, kMemAudio)());
     GetEngineServices().audioScripting = &s_Scripting;
+    GetEngineServices().audioBehaviourFilters = &GetAudioBehaviourFilters();
     for (const auto& phase : kAudioPhases)
         GetPlayerLoopCallbacks().slots[phase.slot] = phase.function;
     EngineCallbacks::Get().pauseChanged.Register(&PauseChanged);
@@ -69,6 +79,8 @@ void StopAudio()
     EngineCallbacks::Get().pauseChanged.Unregister(&PauseChanged);
     if (GetEngineServices().audioScripting == &s_Scripting)
         GetEngineServices().audioScripting = nullptr;
+    if (GetEngineServices().audioBehaviourFilters == &GetAudioBehaviourFilters())
+        GetEngineServices().audioBehaviourFilters = nullptr;
     for (const auto& phase : kAudioPhases)
     {
         if (GetPlayerLoopCallbacks().slots[phase.slot] == phase.function)
@@ -81,11 +93,12 @@ void StopAudio()
     AudioManager::SetKitOutput(audiokit::kOutputAutoDetect, nullptr);
 }
 
-const ModuleDescriptor* const kNeeds[] = {&kObjectsModule, &kSerializeModule, &kFilesModule, &kPlayerModule,
-                                          &kGfxDeviceModule};
+const ModuleDescriptor* const kNeeds[] = {&kObjectsModule, &kSerializeModule, &kFilesModule,
+                                          &kPlayerModule,  &kGfxDeviceModule, &kNativePluginsModule};
 const ModuleStage kStages[] = {{kEngineLevelServices, &StartAudio, &StopAudio}};
 const ServiceSlot kProvides[] = {SK_SERVICE_SLOT(audio, kEngineLevelServices),
-                                 SK_SERVICE_SLOT(audioScripting, kEngineLevelServices)};
+                                 SK_SERVICE_SLOT(audioScripting, kEngineLevelServices),
+                                 SK_SERVICE_SLOT(audioBehaviourFilters, kEngineLevelServices)};
 } // namespace
 
 SK_DEFINE_MODULE(Audio, kNeeds, &RegisterAudioClasses, kStages, kProvides);

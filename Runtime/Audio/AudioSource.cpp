@@ -1,8 +1,17 @@
 #include "Runtime/Audio/AudioSource.h"
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
+#include "Runtime/Audio/AudioFilter.h"
+#include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioPlugins.h"
+#include "Runtime/Audio/mixer/AudioMixer.h"
+#include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Objects/MessageData.h"
+#include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistration.h"
@@ -77,7 +86,7 @@ void AudioSourceEffectsChanged(AudioSource* source)
         source->UpdateEffectsActive(false);
 }
 
-AudioSource::AudioSource(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode)
+AudioSource::AudioSource(MemLabelId label, ObjectCreationMode mode) : AudioBehaviour(label, mode)
 {
     for (AnimationCurve* curve :
          {&m_RolloffCustomCurve, &m_PanLevelCustomCurve, &m_SpreadCustomCurve, &m_ReverbZoneMixCustomCurve})
@@ -277,8 +286,38 @@ void AudioSource::SetupGroups()
         SK_REPORT_SOURCE(system->createChannelGroup("ASrcDryGroup", &m_DryGroup));
     if (m_WetGroup == nullptr)
         SK_REPORT_SOURCE(system->createChannelGroup("ASrcWetGroup", &m_WetGroup));
+    if (!m_Spatialize)
+    {
+        m_SpatializerData = nullptr;
+        if (m_SpatializerDSP != nullptr)
+            SK_REPORT_SOURCE(m_SpatializerDSP->release());
+        m_SpatializerDSP = nullptr;
+    }
+    else if (m_SpatializerDSP == nullptr && manager->HasSpatializerPlugin())
+    {
+        AudioPluginRegistryEntry* plugin = manager->FindSpatializerPlugin();
+        if (plugin == nullptr)
+            LogMessage(kAudioSourceSpatializerMissingMessage, 0, __FILE__, __LINE__, kLogModeWarning,
+                       GetInstanceID());
+        else
+        {
+            m_SpatializerDSP = CreatePluginDSP(*plugin, *system, nullptr, nullptr, &m_SpatializerData);
+            if (m_SpatializerDSP == nullptr)
+                LogMessage(kAudioSourceSpatializerFailedMessage, 0, __FILE__, __LINE__, kLogModeWarning,
+                           GetInstanceID());
+            else
+                ApplyFilters();
+        }
+    }
     AssignOutputGroup();
     UpdateChannels3D();
+}
+
+void AudioSource::SetSpatialize(bool spatialize)
+{
+    m_Spatialize = spatialize;
+    if (spatialize != (m_SpatializerDSP != nullptr))
+        SetupGroups();
 }
 
 void AudioSource::AssignOutputGroup()
@@ -286,11 +325,13 @@ void AudioSource::AssignOutputGroup()
     AudioManager* manager = GetAudioManagerPtr();
     if (m_DryGroup == nullptr || m_WetGroup == nullptr || manager == nullptr)
         return;
-    ChannelGroup* output = m_BypassListenerEffects
-                               ? (m_IgnoreListenerVolume ? manager->GetChannelGroup_NoFX_IgnoreVolume()
-                                                         : manager->GetChannelGroup_NoFX_UseVolume())
-                               : (m_IgnoreListenerVolume ? manager->GetChannelGroup_FX_IgnoreVolume()
-                                                         : manager->GetChannelGroup_FX_UseVolume());
+    ChannelGroup* output = GetMixerGroupChannelGroup(m_OutputAudioMixerGroup.instanceID);
+    if (output == nullptr)
+        output = m_BypassListenerEffects
+                     ? (m_IgnoreListenerVolume ? manager->GetChannelGroup_NoFX_IgnoreVolume()
+                                               : manager->GetChannelGroup_NoFX_UseVolume())
+                     : (m_IgnoreListenerVolume ? manager->GetChannelGroup_FX_IgnoreVolume()
+                                               : manager->GetChannelGroup_FX_UseVolume());
     if (output == nullptr)
         return;
     ChannelGroup* parentGroup = nullptr;
@@ -311,6 +352,7 @@ void AudioSource::AssignOutputGroup()
     ChannelGroup* newParentGroup = output;
     if (parentGroup != newParentGroup)
         SK_REPORT_SOURCE(newParentGroup->addGroup(m_WetGroup));
+    ApplyFilters();
     UpdateEffectsActive(false);
 }
 
@@ -327,6 +369,7 @@ void AudioSource::ApplyParameters()
     SetVolume(m_Volume);
     SetLoop(m_Loop);
     SetMute(m_Mute);
+    SetSpatialize(m_Spatialize);
 }
 
 void AudioSource::Play(double time)
@@ -352,9 +395,15 @@ void AudioSource::Play(double time)
         }
         Stop(false);
     }
+    if (const AudioMixerGroup* group = ResolveAudioMixerGroup(m_OutputAudioMixerGroup.instanceID))
+        if (AudioMixer* mixer = group->GetAudioMixer())
+            mixer->EnsureRuntime();
     AudioClip* clip = GetAudioClip();
     if (clip == nullptr)
-        return; // no script filter plays in place of a clip here
+    {
+        PlayScriptFilter(time);
+        return;
+    }
     m_Channel = clip->CreateChannel(true, 0);
     SoundChannelInstance* channel = m_Channel.GetInstance();
     if (channel == nullptr)
@@ -364,7 +413,57 @@ void AudioSource::Play(double time)
     ApplyParameters();
     m_Paused = false;
     channel->SetPositionPCM(m_PendingSamplePosition);
+    ApplyFilters();
     manager->ScheduleSource(this, time);
+}
+
+bool AudioSource::PlayScriptFilter(double time)
+{
+    std::vector<DSP*> dsps;
+    if (!GetFilterDSPs(dsps, true))
+        return false;
+    AudioCustomFilter* filter = AudioCustomFilterOfDSP(dsps.front());
+    if (filter == nullptr)
+    {
+        const GameObject* gameObject = GetGameObjectPtr();
+        const EngineString text =
+            Format(kAudioSourceOnlyCustomFiltersFormat, gameObject != nullptr ? gameObject->GetName() : "");
+        LogMessage(text.c_str(), 0, __FILE__, __LINE__, kLogModeWarning, GetInstanceID());
+        return false;
+    }
+    if (filter->m_ListenerID != 0 && Object::IDToPointer(filter->m_ListenerID) != nullptr)
+    {
+        LogMessage(kAudioSourceFilterHeldByListenerMessage, 0, __FILE__, __LINE__, kLogModeWarning,
+                   GetInstanceID());
+        return false;
+    }
+    AudioManager& manager = GetAudioManager();
+    DSP* dsp = dsps.front();
+    // A unit in no chain answers "not found": nothing to take off.
+    if (const Result removed = dsp->remove(); removed != kErrDSPNotFound)
+        ReportSource(removed, __LINE__, "m_PlayingDSP->remove()", GetInstanceID());
+    Channel* kitChannel = nullptr;
+    SK_REPORT_SOURCE(manager.GetKitSystem()->playDSP(0, dsp, true, &kitChannel, m_DryGroup));
+    if (kitChannel == nullptr)
+        return false;
+    m_PlayingDSP = dsp;
+    filter->m_PlayingSourceID = GetInstanceID();
+    Channel* fmodChannel = kitChannel;
+    SK_REPORT_SOURCE(fmodChannel->setMode(kModeLoopNormal | kMode3D));
+    int32_t samplerate = 0;
+    SK_REPORT_SOURCE(GetAudioManager().GetKitSystem()->getSoftwareFormat(&samplerate, nullptr, nullptr,
+                                                                         nullptr, nullptr, nullptr));
+    SK_REPORT_SOURCE(fmodChannel->setFrequency(float(samplerate)));
+    SoundChannelInstance* instance = new SoundChannelInstance(SoundHandle(), true);
+    m_Channel = SoundChannel(instance);
+    instance->m_Source = this;
+    instance->SetFMODChannel(kitChannel);
+    instance->setChannelGroup(m_DryGroup);
+    ApplyFilters();
+    ApplyParameters();
+    m_Paused = false;
+    manager.ScheduleSource(this, time);
+    return true;
 }
 
 void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
@@ -387,6 +486,7 @@ void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
     instance->UpdateVolume();
     instance->SetLoop(false);
     instance->m_Source = this;
+    ApplyFilters();
     if (m_DryGroup != nullptr)
         instance->setChannelGroup(m_DryGroup);
     const audiokit::Vector position = ToKit(GetWorldPosition());
@@ -422,9 +522,22 @@ void AudioSource::Stop(bool stopOneShots)
                 instance->Stop();
             }
     }
+    if (m_PlayingDSP != nullptr)
+    {
+        m_PlayingDSP->remove();
+        if (AudioCustomFilter* filter = AudioCustomFilterOfDSP(m_PlayingDSP))
+            filter->m_PlayingSourceID = 0;
+        m_PlayingDSP = nullptr;
+    }
     if (m_OneShots.empty())
+    {
+        std::vector<DSP*> dsps;
+        GetFilterDSPs(dsps, false);
+        for (DSP* dsp : dsps)
+            dsp->remove();
         if (AudioManager* manager = GetAudioManagerPtr())
             manager->RemoveAudioSource(this);
+    }
 }
 
 void AudioSource::OnChannelStopped(const SoundChannel& channel)
@@ -507,14 +620,114 @@ bool AudioSource::IsPlaying()
     return channel->isPlaying() && !channel->m_Paused;
 }
 
-void AudioSource::UpdateEffectsActive(bool)
+bool AudioSource::GetFilterDSPs(std::vector<DSP*>& dsps, bool create)
 {
-    // No filter or spatializer units sit on the source's groups in this program: nothing to switch.
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return false;
+    for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
+    {
+        Vexel::Component& component = gameObject->GetComponentAtIndex(i);
+        DSP* dsp = nullptr;
+        if (component.Is<AudioFilter>())
+            dsp = static_cast<AudioFilter&>(component).GetOrCreateDSP();
+        else if (AudioCustomFilter* filter = GetScriptAudioFilter(component, create))
+            dsp = create ? filter->GetOrCreateDSP() : filter->GetDSP();
+        if (dsp != nullptr)
+            dsps.push_back(dsp);
+    }
+    return !dsps.empty();
+}
+
+void AudioSource::ApplyFilters()
+{
+    if (m_WetGroup == nullptr)
+        return;
+    std::vector<DSP*> dsps;
+    GetFilterDSPs(dsps, true);
+    for (DSP* dsp : dsps)
+    {
+        if (dsp == m_PlayingDSP)
+            continue;
+        const Result removed = dsp->remove();
+        if (removed != kErrDSPNotFound)
+            SK_REPORT_SOURCE(removed);
+        SK_REPORT_SOURCE(m_WetGroup->addDSP(dsp, nullptr));
+    }
+    if (m_SpatializerDSP != nullptr)
+    {
+        if (const Result removed = m_SpatializerDSP->remove(); removed != kErrDSPNotFound)
+            SK_REPORT_SOURCE(removed);
+        if (!m_BypassEffects && m_SpatializePostEffects)
+            SK_REPORT_SOURCE(m_WetGroup->addDSP(m_SpatializerDSP, nullptr));
+        else if (m_DryGroup != nullptr)
+            SK_REPORT_SOURCE(m_DryGroup->addDSP(m_SpatializerDSP, nullptr));
+    }
+}
+
+void AudioSource::UpdateEffectsActive(bool force)
+{
+    const AudioManager* manager = GetAudioManagerPtr();
+    if (manager == nullptr)
+        return;
+    bool active = true;
+    if (manager->m_VirtualizeEffects)
+    {
+        // Every channel virtual (no main channel counts as virtual) switches the effects off.
+        bool allVirtual = m_Channel.GetInstance() == nullptr || m_Channel.GetInstance()->isVirtual();
+        for (const SoundChannel& oneShot : std::vector<SoundChannel>(m_OneShots))
+            if (SoundChannelInstance* channel = oneShot.GetInstance())
+                allVirtual = allVirtual && channel->isVirtual();
+        active = !allVirtual;
+    }
+    else if (!force)
+        return;
+    if (m_SpatializerDSP != nullptr)
+        SK_REPORT_SOURCE(m_SpatializerDSP->setActive(active));
+    const GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return;
+    for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
+    {
+        Vexel::Component& component = gameObject->GetComponentAtIndex(i);
+        if (component.Is<AudioFilter>())
+            if (DSP* dsp = static_cast<AudioFilter&>(component).GetOrCreateDSP())
+                dsp->setActive(active && !m_BypassEffects);
+    }
+}
+
+void AudioSource::OnDidAddComponent(MessageData&)
+{
+    ApplyFilters();
+}
+
+void AudioSource::ApplyLowPassByDistance(float distance)
+{
+    const GameObject* gameObject = GetGameObjectPtr();
+    AudioLowPassFilter* lowPass =
+        gameObject != nullptr ? gameObject->QueryComponent<AudioLowPassFilter>() : nullptr;
+    if (lowPass == nullptr)
+        return;
+    lowPass->SetCutoffFrequency(
+        LowPassCutoffFromCurveValue(EvaluateCurve(lowPass->GetLowpassLevelCurve(), distance)));
 }
 
 void AudioSource::ReleaseKitObjects()
 {
     Stop(true);
+    if (GameObject* gameObject = GetGameObjectPtr())
+        for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
+        {
+            Vexel::Component& component = gameObject->GetComponentAtIndex(i);
+            if (component.Is<AudioFilter>())
+                static_cast<AudioFilter&>(component).Cleanup();
+            else if (AudioCustomFilter* filter = GetScriptAudioFilter(component, false))
+                filter->Release();
+        }
+    m_SpatializerData = nullptr;
+    if (m_SpatializerDSP != nullptr)
+        SK_REPORT_SOURCE(m_SpatializerDSP->release());
+    m_SpatializerDSP = nullptr;
     if (m_DryGroup != nullptr)
         SK_REPORT_SOURCE(m_DryGroup->release());
     if (m_WetGroup != nullptr)
@@ -539,10 +752,25 @@ void AudioSource::SetAudioClip(AudioClip* clip)
 void AudioSource::SetVolume(float volume)
 {
     m_Volume = std::clamp(volume, 0.0f, 1.0f);
+    float channelVolume = m_Volume;
+    float audibilityFactor = 1.0f;
+    if (m_SpatializerDSP != nullptr && m_SpatializerData != nullptr)
+    {
+        const float attenuation =
+            1.0f + (GetSpatializerAttenuation() - 1.0f) * m_SpatializerData->spatialBlend;
+        // Before the filters (dry group) the channels carry the attenuation; after them the dry
+        // group does.
+        if (!m_SpatializePostEffects || m_BypassEffects)
+            channelVolume = m_Volume * attenuation;
+        else
+            audibilityFactor = attenuation;
+    }
+    if (m_DryGroup != nullptr)
+        SK_REPORT_SOURCE(m_DryGroup->setAudibilityFactor(audibilityFactor));
     ForEachChannel(
         [&](SoundChannelInstance& channel)
         {
-            channel.m_Volume = m_Volume;
+            channel.m_Volume = channelVolume;
             channel.UpdateVolume();
         });
 }
@@ -577,8 +805,9 @@ void AudioSource::SetPitch(float pitch)
 void AudioSource::SetLoop(bool loop)
 {
     m_Loop = loop;
+    // A played script filter's channel loops its silence for as long as it plays.
     if (SoundChannelInstance* channel = m_Channel.GetInstance())
-        channel->SetLoop(loop);
+        channel->SetLoop(loop || m_PlayingDSP != nullptr);
     for (const SoundChannel& oneShot : std::vector<SoundChannel>(m_OneShots))
         if (SoundChannelInstance* channel = oneShot.GetInstance())
             channel->SetLoop(false);
@@ -713,7 +942,16 @@ float AudioSource::GetSpatializerAttenuation() const
     float distance = 0.0f;
     if (manager != nullptr && manager->HasListener())
         distance = Magnitude(GetWorldPosition() - manager->GetListenerPosition());
-    return GetRolloffAttenuation(distance);
+    float gain = GetRolloffAttenuation(distance);
+    if (m_SpatializerDSP != nullptr && m_SpatializerData != nullptr &&
+        m_SpatializerData->distanceAttenuation != nullptr)
+    {
+        float answered = gain;
+        if (m_SpatializerData->distanceAttenuation(GetPluginState(m_SpatializerDSP), distance, gain,
+                                                   &answered) == 0)
+            gain = answered;
+    }
+    return gain;
 }
 
 float AudioSource::RolloffCallback(Channel* channel, float)
@@ -758,15 +996,23 @@ void AudioSource::UpdateChannel3D(SoundChannelInstance& channel)
     const Vector3f listener = hasListener ? manager->GetListenerPosition() : Vector3f(0.0f, 0.0f, 0.0f);
     const float distance = hasListener ? Magnitude(position - listener) : 0.0f;
 
+    ApplyLowPassByDistance(distance);
     const float blend = std::clamp(EvaluateCurve(m_PanLevelCustomCurve, distance), 0.0f, 1.0f);
     const float spread = std::clamp(EvaluateCurve(m_SpreadCustomCurve, distance), 0.0f, 1.0f);
     const float pan = std::clamp(m_Pan2D, -1.0f, 1.0f);
-    channel.set3DPanLevel(blend);
+    // A spatializer places the sound itself: the kit's channel stays centred and 2D.
+    channel.set3DPanLevel(m_SpatializerDSP != nullptr ? 0.0f : blend);
     channel.set3DSpread(spread * 360.0f);
-    channel.setPan(pan);
+    channel.setPan(m_SpatializerDSP != nullptr ? 0.0f : pan);
+    if (m_SpatializerData != nullptr)
+    {
+        m_SpatializerData->spatialBlend = blend;
+        m_SpatializerData->spread = spread * 360.0f;
+        m_SpatializerData->stereoPan = pan;
+    }
 
     int32_t room = -10000;
-    if (!m_BypassReverbZones)
+    if (m_SpatializerData == nullptr && !m_BypassReverbZones)
         room = ReverbMixToRoom(EvaluateCurve(m_ReverbZoneMixCustomCurve, distance));
     channel.setReverbProperties(room);
 
@@ -782,12 +1028,40 @@ void AudioSource::UpdateChannel3D(SoundChannelInstance& channel)
     }
     channel.m_DopplerPitch = dopplerPitch;
     channel.UpdatePitch();
-    channel.m_RolloffGain.store(GetRolloffAttenuation(distance), std::memory_order_relaxed);
+    // With a spatializer the kit's rolloff answers 1: the attenuation goes through the volume.
+    channel.m_RolloffGain.store(m_SpatializerDSP != nullptr ? 1.0f : GetRolloffAttenuation(distance),
+                                std::memory_order_relaxed);
+    ApplySpatializerMatrices();
     m_LastPosition = position;
     SetVolume(m_Volume);
 }
 
+void AudioSource::ApplySpatializerMatrices()
+{
+    if (m_SpatializerDSP == nullptr || m_SpatializerData == nullptr)
+        return;
+    const GameObject* gameObject = GetGameObjectPtr();
+    const Transform* transform = gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
+    if (transform == nullptr)
+        return;
+    const Matrix4x4f source = transform->GetLocalToWorldMatrixNoScale();
+    std::memcpy(m_SpatializerData->sourceMatrix, source.m_Data, sizeof(m_SpatializerData->sourceMatrix));
+    const AudioManager* manager = GetAudioManagerPtr();
+    const AudioListener* listener = manager != nullptr ? manager->GetFirstAudioListener() : nullptr;
+    const Matrix4x4f& listenerMatrix = listener != nullptr ? listener->GetListenerMatrix() : source;
+    std::memcpy(m_SpatializerData->listenerMatrix, listenerMatrix.m_Data,
+                sizeof(m_SpatializerData->listenerMatrix));
+}
+
+void AudioSource::InitializeClass()
+{
+    GetMessageHandler().RegisterMessageCallback(
+        *GetTypeStatic(), kOnDidAddComponent,
+        &MessageMemberCallback<AudioSource, &AudioSource::OnDidAddComponent>,
+        kOnDidAddComponent.parameterType);
+}
+
 void RegisterClass_AudioSource()
 {
-    RegisterObjectClass<AudioSource>(ClassID::AudioSource);
+    RegisterObjectClass<AudioSource>(ClassID::AudioSource, {&AudioSource::InitializeClass, nullptr, nullptr});
 }

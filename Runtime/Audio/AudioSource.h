@@ -20,7 +20,7 @@
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Vector3f.h"
-#include "Runtime/Objects/Behaviour.h"
+#include "Runtime/Audio/AudioBehaviour.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
 
@@ -34,6 +34,23 @@ constexpr const char* kAudioSourcePitchNaNMessage =
 constexpr const char* kAudioSourcePitchNegativeMessage =
     "Attempt to set pitch to a negative value in AudioSource::SetPitch ignored! This is only supported for "
     "AudioClips which are stored in an uncompressed format or will be decompressed at load time.";
+constexpr const char* kAudioSourceSpatializerMissingMessage =
+    "Audio source failed to initialize audio spatializer. An audio spatializer is specified in the audio "
+    "project "
+    "settings, but the associated plugin was not found or initialized properly. Please make sure that the "
+    "selected spatializer is compatible with the target.";
+constexpr const char* kAudioSourceSpatializerFailedMessage =
+    "Audio source failed to initialize audio spatializer. Please check that the project audio settings and "
+    "make "
+    "sure that the selected spatializer is compatible with the target.";
+constexpr const char* kAudioSourceOnlyCustomFiltersFormat =
+    "Only custom filters can be played. Please add a custom filter or an audioclip to the audiosource (%s).";
+constexpr const char* kAudioSourceFilterHeldByListenerMessage =
+    "GameObject has both an AudioSource and an AudioListener attached. While built-in filters like lowpass "
+    "are "
+    "instantiated separately, the custom script DSP filter components may only be used by either the "
+    "AudioSource or AudioListener at a time. In this case it was attached to the AudioListener first, so it "
+    "remains connected to this.";
 constexpr const char* kAudioSourceDeprecatedDelayMessage =
     "Delayed playback via the optional argument of Play is deprecated. Use PlayDelayed instead!";
 
@@ -63,9 +80,9 @@ struct AudioMixerGroupReference
     }
 };
 
-class AudioSource : public Behaviour
+class AudioSource : public AudioBehaviour
 {
-    SK_DECLARE_OBJECT_CLASS(AudioSource, Behaviour)
+    SK_DECLARE_OBJECT_CLASS(AudioSource, AudioBehaviour)
 public:
     static constexpr int32_t kPersistentTypeID = ClassID::AudioSource;
 
@@ -93,7 +110,18 @@ public:
     void UpdatePauseState();
     void UpdateChannels3D();
     void UpdateEffectsActive(bool force);
+    // Parents the groups to the output: the mixer group "OutputAudioMixerGroup" names when it gives
+    // a kit group, else one of the manager's master groups.
+    void AssignOutputGroup();
     void ReleaseKitObjects();
+    // The filter DSPs of the game object in component order: built-in filters (made when missing)
+    // and script filters (`create`: made when missing). True when there is one.
+    bool GetFilterDSPs(std::vector<audiokit::DSP*>& dsps, bool create);
+    // Puts the filter DSPs (not the playing one) at the head of the wet group's chain.
+    void ApplyFilters();
+    // The script filter DSP played in place of a clip (null when none).
+    audiokit::DSP* GetPlayingDSP() const { return m_PlayingDSP; }
+    static void InitializeClass();
     void OnChannelStopped(const SoundChannel& channel);
 
     // The clip the source plays ("m_audioClip", loaded when needed; null once destroyed).
@@ -119,6 +147,11 @@ public:
     void SetMaxDistance(float distance);
     void SetSpatialBlend(float blend);
     void SetBypassEffects(bool bypass);
+    // Stores; makes or releases the spatializer unit when that changes whether one exists.
+    void SetSpatialize(bool spatialize);
+    // The spatializer unit of the settings' spatializer plug-in and its data block (null when none).
+    audiokit::DSP* GetSpatializerDSP() const { return m_SpatializerDSP; }
+    struct NativeAudioSpatializerData* GetSpatializerData() const { return m_SpatializerData; }
     void SetPlayOnAwake(bool playOnAwake) { m_PlayOnAwake = playOnAwake; }
     void SetRolloffMode(int32_t mode) { m_RolloffMode = mode; }
 
@@ -176,11 +209,16 @@ protected:
 
 private:
     void SetupGroups();
-    void AssignOutputGroup();
     void ApplyParameters();
     void UpdateChannel3D(SoundChannelInstance& channel);
     float EvaluateCurve(AnimationCurve& curve, float distance);
     Vector3f GetWorldPosition() const;
+    void ApplyLowPassByDistance(float distance);
+    // The spatializer's source matrix (the transform without scale) and listener matrix (the
+    // first listener's, or the source's without one).
+    void ApplySpatializerMatrices();
+    bool PlayScriptFilter(double time);
+    void OnDidAddComponent(struct MessageData& data);
     template <class Body> void ForEachChannel(Body body);
 
     PPtr<AudioClip> m_AudioClip;
@@ -189,6 +227,9 @@ private:
     std::vector<SoundChannel> m_OneShots;
     audiokit::ChannelGroup* m_DryGroup = nullptr;
     audiokit::ChannelGroup* m_WetGroup = nullptr;
+    audiokit::DSP* m_PlayingDSP = nullptr;
+    audiokit::DSP* m_SpatializerDSP = nullptr;
+    struct NativeAudioSpatializerData* m_SpatializerData = nullptr; // owned by the unit
     double m_ScheduledTime = 0.0;
     bool m_StartDelayScheduled = false;
     bool m_EndDelayScheduled = false;

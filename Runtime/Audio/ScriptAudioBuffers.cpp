@@ -35,6 +35,16 @@ void ScriptAudioBuffers::Reallocate(int32_t filterLength)
     m_FilterHandle = NewPinnedArray(m_FilterLength);
 }
 
+void ScriptAudioBuffers::ReallocateForFilters(int32_t filterLength)
+{
+    {
+        std::scoped_lock lock(m_FilterMutex, m_ClipMutex);
+        if (m_FilterHandle != Scripting::kNoGCHandle && m_FilterLength == std::max(filterLength, 0))
+            return;
+    }
+    Reallocate(filterLength);
+}
+
 QorvArray* ScriptAudioBuffers::Cached(int32_t handle, int32_t length)
 {
     QorvArray* cached = reinterpret_cast<QorvArray*>(Scripting::GetGCHandleTarget(handle));

@@ -28,6 +28,8 @@ public:
     // Makes both arrays anew: the clip array of kClipBufferLength floats, the filter array of
     // `filterLength` floats (a kit buffer times its channels).
     void Reallocate(int32_t filterLength);
+    // Reallocate, unless the arrays exist with a filter array of `filterLength` floats.
+    void ReallocateForFilters(int32_t filterLength);
     // The cached array when its length is `length`; else a new array (not kept) that starts with
     // the cached array's first floats, the rest zero. The caller holds the matching mutex.
     QorvArray* GetClipBuffer(int32_t length);
@@ -35,6 +37,7 @@ public:
 
     QorvArray* LockClipBuffer(int32_t samples) override;
     void UnlockClipBuffer() override;
+    // Held by a script filter's read while it uses the filter array.
     std::mutex& FilterMutex() { return m_FilterMutex; }
 
 private:

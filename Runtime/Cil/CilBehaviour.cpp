@@ -494,6 +494,18 @@ void CilBehaviour::SetAudioFilterBypass(bool bypass)
     audio->SetBypass(m_AudioFilter, bypass);
 }
 
+int32_t CilBehaviour::GetOrCreateAudioFilterHandle()
+{
+    IAudioBehaviourFilters* audio = GetEngineServices().audioBehaviourFilters;
+    if (m_AudioFilter != 0 || audio == nullptr || Method(kScriptSlotOnAudioFilterRead).IsNull())
+        return m_AudioFilter;
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || !gameObject->IsActive())
+        return 0;
+    m_AudioFilter = audio->CreateFilter(*this);
+    return m_AudioFilter;
+}
+
 void CilBehaviour::AddToManager()
 {
     if (!InstanceAlive() || m_ScriptCache == nullptr || IsStateMachine())

@@ -135,6 +135,11 @@ public:
     bool GetUseGUILayout() const { return m_UseGUILayout; }
     void SetUseGUILayout(bool use) { m_UseGUILayout = use; }
     int32_t GetAudioFilterHandle() const { return m_AudioFilter; }
+    // The audio filter's handle, made first when the script has OnAudioFilterRead and the game
+    // object is active (it stays bypassed until the behaviour is enabled); 0 without one.
+    int32_t GetOrCreateAudioFilterHandle();
+    // The script's OnAudioFilterRead (null without one).
+    ScriptingMethodRef GetAudioFilterReadMethod() const { return Method(kScriptSlotOnAudioFilterRead); }
     int32_t GetGUIOwnerID() const { return m_GUIOwnerID; }
     const ListNode& GetUpdateNode() const { return m_UpdateNode; }
     const ListNode& GetGUINode() const { return m_GUINode; }

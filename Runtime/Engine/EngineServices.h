@@ -216,7 +216,7 @@ struct EngineServices
     // Provider: Camera (ObjectModel, the Camera class). Consumers: Cil, Player.
     ICameraBehaviours* cameraBehaviours = nullptr;
     // OnAudioFilterRead filters.
-    // Provider: the audio module's filters (none in this program). Consumers: Cil.
+    // Provider: Audio (Services, AudioCustomFilter.h). Consumers: Cil.
     IAudioBehaviourFilters* audioBehaviourFilters = nullptr;
 
     // ---- Script bindings (Cil, Bindings/AnimationBindings.h and Bindings/AudioBindings.h) ----

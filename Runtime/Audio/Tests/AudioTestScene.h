@@ -65,10 +65,14 @@ inline std::function<float(int32_t)> Noise()
 class AudioScene : public testing::Test
 {
 protected:
+    // `startEngine` false: the suite started the engine itself (with modules of its own).
     void StartAudio(int32_t output = audiokit::kOutputNoSoundNRT, const char* file = nullptr,
-                    const std::function<void(AudioManager&)>& configure = nullptr)
+                    const std::function<void(AudioManager&)>& configure = nullptr, bool startEngine = true)
     {
-        ASSERT_TRUE(StartTestEngine(kEngineLevelServices, m_ExtraClasses));
+        if (startEngine)
+        {
+            ASSERT_TRUE(StartTestEngine(kEngineLevelServices, m_ExtraClasses));
+        }
         AudioManager::SetKitOutput(output, file);
         Object* object =
             Object::Produce(AudioManager::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault);

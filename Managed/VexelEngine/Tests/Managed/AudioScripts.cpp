@@ -2,8 +2,11 @@
 #include <string>
 #include "EngineTests/AudioAnswers.h"
 #include "EngineTests/AudioScripts.usages.h"
+#include "EngineTests/HalvingFilter.h"
+#include "EngineTests/ThrowingFilter.h"
 #include "Libraries/libqorv/codegen/DelegateCalls.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/Exception.h"
 #include "Managed/VexelEngine/Tests/Managed/DelegateOver.h"
 #include "Managed/VexelEngine/Tests/Managed/TestScripts.h"
 #include "VexelEngine/AudioClip.h"
@@ -83,4 +86,30 @@ extern "C" void EngineTests_AudioAnswers_OnRead(QorvArray* data, const QorvMetho
 extern "C" void EngineTests_AudioAnswers_OnSetPosition(int32_t position, const QorvMethod*)
 {
     AudioAnswers().push_back("position " + std::to_string(position));
+}
+
+AudioFilterReadRecord& AudioFilterReads()
+{
+    static AudioFilterReadRecord record;
+    return record;
+}
+
+extern "C" void EngineTests_HalvingFilter_OnAudioFilterRead(EngineTests_HalvingFilter_t*, QorvArray* data,
+                                                            int32_t channels, const QorvMethod*)
+{
+    const int32_t count = qorv::codegen::ArrayLength(data);
+    for (int32_t i = 0; i < count; ++i)
+        qorv::codegen::ArrayElement<float>(data, i) *= 0.5f;
+    AudioFilterReads().channels.store(channels);
+    AudioFilterReads().calls.fetch_add(1);
+}
+
+extern "C" void EngineTests_ThrowingFilter_OnAudioFilterRead(EngineTests_ThrowingFilter_t*, QorvArray* data,
+                                                             int32_t, const QorvMethod*)
+{
+    const int32_t count = qorv::codegen::ArrayLength(data);
+    for (int32_t i = 0; i < count; ++i)
+        qorv::codegen::ArrayElement<float>(data, i) = 9.0f;
+    AudioFilterReads().calls.fetch_add(1);
+    qorv::codegen::Throw(qorv::vm::Exception::GetInvalidOperationException("the filter failed"));
 }

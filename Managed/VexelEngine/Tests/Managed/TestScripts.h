@@ -1,5 +1,6 @@
 #pragma once
 // What the tests' script classes record for the tests to read (Scripts.cpp).
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -33,3 +34,12 @@ std::function<void(int32_t windowID)>& LayoutWindowContents();
 std::vector<std::string>& AnimationEventAnswers();
 // Runs after each EventReceiver method recorded its call, with the recorded text.
 std::function<void(const std::string&)>& AnimationEventHook();
+
+// What the script audio filters (HalvingFilter, ThrowingFilter) saw: their calls, on any thread,
+// and the channel count of the last one.
+struct AudioFilterReadRecord
+{
+    std::atomic<int32_t> calls{0};
+    std::atomic<int32_t> channels{0};
+};
+AudioFilterReadRecord& AudioFilterReads();
