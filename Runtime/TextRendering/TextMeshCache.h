@@ -25,6 +25,10 @@ constexpr int32_t kTextMeshCacheMaxUnusedFrames = 5;
 // Takes ownership (label "Font").
 void AddToTextMeshCache(CachedTextMesh* mesh);
 size_t GetTextMeshCacheSize();
+// Entry index in the order of addition; null past the end.
+CachedTextMesh* GetTextMeshCacheEntry(size_t index);
+// The frame that entries are stamped with: the time manager's rendered frame count, 0 without one.
+int32_t GetTextMeshFrameCount();
 // Destroys the entries last used more than kTextMeshCacheMaxUnusedFrames frames back.
 void TrimTextMeshCache();
 // Destroys every entry. An entry's destructor may add entries again; they go too.

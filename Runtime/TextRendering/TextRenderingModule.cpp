@@ -23,6 +23,7 @@ SK_DECLARE_MODULE(Graphics);
 SK_DECLARE_MODULE(Input);
 SK_DECLARE_MODULE(Cil);
 SK_DECLARE_MODULE(GfxDevice);
+SK_DECLARE_MODULE(Meshes);
 
 namespace TextRendering
 {
@@ -143,8 +144,8 @@ void RegisterTextRenderingClasses()
     TextRendering::RegisterClass_Font();
 }
 
-const ModuleDescriptor* const kNeeds[] = {&kObjectsModule, &kSerializeModule, &kGraphicsModule,
-                                          &kInputModule,   &kCilModule,       &kGfxDeviceModule};
+const ModuleDescriptor* const kNeeds[] = {&kObjectsModule, &kSerializeModule, &kGraphicsModule, &kInputModule,
+                                          &kCilModule,     &kGfxDeviceModule, &kMeshesModule};
 const ModuleStage kStages[] = {{kEngineLevelObjectModel, &TextRendering::SetupTextRenderingModule,
                                 &TextRendering::ShutdownTextRenderingModule}};
 const ServiceSlot kProvides[] = {SK_SERVICE_SLOT(textRendering, kEngineLevelObjectModel)};
