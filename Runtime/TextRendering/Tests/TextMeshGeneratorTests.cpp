@@ -181,6 +181,9 @@ TEST_F(TextMeshGeneratorTest, BoldTagsAreInvisiblePenQuadsAndTheWordIsDrawnBold)
     EXPECT_FLOAT_EQ(cursors[6].x - cursors[5].x, impl.GetCharacterAdvance('w', 16, kFontStyleBold, 1.0f));
     EXPECT_FLOAT_EQ(cursors[15].x - cursors[14].x, impl.GetCharacterAdvance('t', 16, kFontStyleNormal, 1.0f));
     EXPECT_EQ(cursors[9].x, cursors[12].x) << "the closing tag takes no room";
+    const float space = impl.GetCharacterAdvance(' ', 16, kFontStyleNormal, 1.0f);
+    EXPECT_GT(space, 0.0f) << "a space rasterises to nothing but advances";
+    EXPECT_FLOAT_EQ(cursors[2].x - cursors[1].x, space);
 }
 
 TEST_F(TextMeshGeneratorTest, BadlyNestedMarkupIsLaidOutAsPlainText)
