@@ -113,8 +113,8 @@ void BM_EngineRequestCharacters(benchmark::State& state)
     }
     state.counters["texture"] = double(impl.m_TexWidth) * impl.m_TexHeight;
     state.SetItemsProcessed(glyphs);
-    Object::DestroyAndFree(font);
-    Object::DestroyAndFree(texture);
+    Object::DeleteObjectInternal(font);
+    Object::DeleteObjectInternal(texture);
     FT_Done_FreeType(library);
     SK_DELETE(device, kMemGfxDevice);
 }

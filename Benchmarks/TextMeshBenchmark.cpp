@@ -111,8 +111,8 @@ public:
     ~EngineFont()
     {
         TextRendering::FlushTextMeshCache();
-        Object::DestroyAndFree(font);
-        Object::DestroyAndFree(m_Texture);
+        Object::DeleteObjectInternal(font);
+        Object::DeleteObjectInternal(m_Texture);
         delete m_Slot;
         SK_DELETE(m_Device, kMemGfxDevice);
     }

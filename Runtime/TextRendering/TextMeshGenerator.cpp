@@ -282,10 +282,15 @@ private:
     {
         dynamic_array<uint16_t>& list = m_Indices[material];
         const uint16_t base = uint16_t(4 * i);
-        const uint16_t triangles[6] = {uint16_t(base + 1), uint16_t(base + 2), base,
-                                       uint16_t(base + 2), uint16_t(base + 3), base};
-        for (uint16_t index : triangles)
-            list.push_back(index);
+        const size_t at = list.size();
+        list.resize_uninitialized(at + 6);
+        uint16_t* out = list.data() + at;
+        out[0] = uint16_t(base + 1);
+        out[1] = uint16_t(base + 2);
+        out[2] = base;
+        out[3] = uint16_t(base + 2);
+        out[4] = uint16_t(base + 3);
+        out[5] = base;
     }
     void StartWordIfAfterSpace(int32_t i)
     {
@@ -295,6 +300,25 @@ private:
             m_WordStart = i;
             m_WordStartX = m_PenX;
         }
+    }
+    // The font's glyph, through a table of the ASCII glyphs of the last format asked for (the
+    // font's cache does not change during a layout).
+    const CharacterInfo* FindGlyph(char16_t c, const TextFormat& format)
+    {
+        if (c >= 128)
+            return m_Impl.FindGlyph(c, format.size, format.style, m_Settings.pixelsPerPoint);
+        if (format.size != m_TableSize || format.style != m_TableStyle)
+        {
+            m_TableSize = format.size;
+            m_TableStyle = format.style;
+            std::memset(m_TableKnown, 0, sizeof(m_TableKnown));
+        }
+        if (!m_TableKnown[c])
+        {
+            m_Table[c] = m_Impl.FindGlyph(c, format.size, format.style, m_Settings.pixelsPerPoint);
+            m_TableKnown[c] = true;
+        }
+        return m_Table[c];
     }
     void ApplyRuns(int32_t& i);
     void Regular(int32_t i, char16_t c);
@@ -337,6 +361,14 @@ private:
     float m_Bottom = -FLT_MAX;
     float m_PreviousDescent = 0.0f;
     int32_t m_Lines = 0;
+    int32_t m_TableSize = -1;
+    uint32_t m_TableStyle = 0;
+    bool m_TableKnown[128] = {};
+    const CharacterInfo* m_Table[128] = {};
+    // The advance of a space in the last format that had one.
+    int32_t m_SpaceSize = -1;
+    uint32_t m_SpaceStyle = 0;
+    float m_SpaceAdvance = 0.0f;
 };
 
 void TextLayout::ApplyRuns(int32_t& i)
@@ -411,10 +443,17 @@ void TextLayout::Regular(int32_t i, char16_t c)
 {
     const TextFormat& format = Top();
     const float ppp = m_Settings.pixelsPerPoint;
-    Rectf vert, uv;
+    Rectf vert(0.0f, 0.0f, 0.0f, 0.0f), uv(0.0f, 0.0f, 0.0f, 0.0f);
     bool flipped = false;
-    m_Impl.GetCharacterInfo(c, format.size, format.style, ppp, vert, uv, flipped);
-    const float adv = Snap(m_Impl.GetCharacterAdvance(c, format.size, format.style, ppp));
+    float rawAdvance = 0.0f;
+    if (const CharacterInfo* glyph = FindGlyph(c, format))
+    {
+        vert = glyph->vert;
+        uv = glyph->uv;
+        flipped = glyph->flipped;
+        rawAdvance = m_Impl.m_Tracking * glyph->advance;
+    }
+    const float adv = Snap(rawAdvance);
     m_Advance[size_t(i)] = adv;
     if (vert.width == 0.0f)
     {
@@ -480,8 +519,14 @@ void TextLayout::Regular(int32_t i, char16_t c)
 void TextLayout::Space(int32_t i)
 {
     const TextFormat& format = Top();
-    const float adv =
-        Snap(m_Impl.GetCharacterAdvance(u' ', format.size, format.style, m_Settings.pixelsPerPoint));
+    if (format.size != m_SpaceSize || format.style != m_SpaceStyle)
+    {
+        m_SpaceSize = format.size;
+        m_SpaceStyle = format.style;
+        m_SpaceAdvance =
+            Snap(m_Impl.GetCharacterAdvance(u' ', format.size, format.style, m_Settings.pixelsPerPoint));
+    }
+    const float adv = m_SpaceAdvance;
     PlaceAtPen(i);
     TextVertex* q = Quad(i);
     q[1].position.x += adv;
@@ -635,6 +680,7 @@ void TextLayout::Run(dynamic_array<TextVertex>& vertices, dynamic_array<Vector2f
         SK_LOG_ERROR(kTextTooLongError);
         m_N = kTextMeshMaxCharacters;
     }
+    m_Indices[0].reserve(size_t(m_N) * 6);
     m_Cursor.resize_initialized(size_t(m_N) + 1, Vector2f(0.0f, 0.0f));
     m_Advance.resize_initialized(size_t(m_N) + 1, 0.0f);
     m_Size.resize_initialized(size_t(m_N) + 1, 0);
@@ -753,21 +799,25 @@ void TextMeshGenerator::Generate(Font& font, const char16_t* text, int32_t lengt
     else
         m_Mesh->Clear(false);
     m_Mesh->ResizeVertices(count, kTextChannelMask);
-    dynamic_array<Vector3f> positions(kMemTempAlloc);
-    dynamic_array<ColorRGBA32> colors(kMemTempAlloc);
-    dynamic_array<Vector2f> uvs(kMemTempAlloc);
-    positions.resize_uninitialized(count);
-    colors.resize_uninitialized(count);
-    uvs.resize_uninitialized(count);
-    for (uint32_t v = 0; v < count; ++v)
+    // The mesh's default layout of the three channels is the text vertex: one copy.
+    if (!m_Mesh->SetInterleavedVertexData(m_Vertices.data(), count, uint32_t(sizeof(TextVertex))))
     {
-        positions[v] = m_Vertices[v].position;
-        colors[v] = m_Vertices[v].color;
-        uvs[v] = m_Vertices[v].uv;
+        dynamic_array<Vector3f> positions(kMemTempAlloc);
+        dynamic_array<ColorRGBA32> colors(kMemTempAlloc);
+        dynamic_array<Vector2f> uvs(kMemTempAlloc);
+        positions.resize_uninitialized(count);
+        colors.resize_uninitialized(count);
+        uvs.resize_uninitialized(count);
+        for (uint32_t v = 0; v < count; ++v)
+        {
+            positions[v] = m_Vertices[v].position;
+            colors[v] = m_Vertices[v].color;
+            uvs[v] = m_Vertices[v].uv;
+        }
+        m_Mesh->SetVertices(positions.data(), count);
+        m_Mesh->SetColors32(colors.data(), int(count));
+        m_Mesh->SetUv(0, &uvs.data()->x, 2, int(count));
     }
-    m_Mesh->SetVertices(positions.data(), count);
-    m_Mesh->SetColors32(colors.data(), int(count));
-    m_Mesh->SetUv(0, &uvs.data()->x, 2, int(count));
     m_Mesh->SetSubMeshCount(uint32_t(m_MaterialCount), false);
     for (int32_t k = 0; k < m_MaterialCount; ++k)
     {
