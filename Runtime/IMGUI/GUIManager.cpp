@@ -9,6 +9,7 @@
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Objects/Object.h"

@@ -352,7 +352,8 @@ bool Mesh::SetInterleavedVertexData(const void* vertices, uint32_t count, uint32
 {
     const VertexData& current = m_SharedData->vertexData;
     if (count != current.GetVertexCount() || vertexSize != current.GetVertexSize() ||
-        current.GetStream(0).channelMask != current.GetChannelMask() || current.GetStream(0).stride != vertexSize)
+        current.GetStream(0).channelMask != current.GetChannelMask() ||
+        current.GetStream(0).stride != vertexSize)
         return false;
     UnshareMeshData();
     VertexData& data = m_SharedData->vertexData;

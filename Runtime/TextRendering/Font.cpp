@@ -334,7 +334,8 @@ bool FontImpl::RequestCharacters(const char16_t* text, int32_t count, int32_t si
             const char16_t c = text[i];
             if (c < 128 && stamped[c])
                 continue;
-            if (uint16_t(m_AsciiStartOffset + GetCharacterIndex(c)) >= 32 && !HasCharacter(c, keySize, style, scale))
+            if (uint16_t(m_AsciiStartOffset + GetCharacterIndex(c)) >= 32 &&
+                !HasCharacter(c, keySize, style, scale))
                 break;
             if (c < 128)
                 stamped[c] = true;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include "Runtime/IMGUI/GUIClip.h"
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Math/Vector3f.h"
 #include "Runtime/IMGUI/Tests/IMGUITestSupport.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "TestSupport/LogCapture.h"
