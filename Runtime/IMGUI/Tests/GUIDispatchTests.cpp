@@ -131,6 +131,18 @@ TEST_F(GUIDispatchTest, ABehaviourWithoutLayoutIsCalledOnceWithoutTheLayoutPass)
     EXPECT_EQ(plain->lastUseLayout, 0);
 }
 
+TEST_F(GUIDispatchTest, WithoutALayoutClientTheWindowsNeitherTakeInputNorAreDrawn)
+{
+    RecordingWindows windows;
+    Manager().SetWindows(&windows);
+    AddBehaviour("plain", 1, false);
+    InputEvent down = Event(kInputEventMouseDown);
+    Manager().DoGUIEvent(down, true);
+    Manager().RepaintGUIForDisplay(0);
+    EXPECT_EQ(TakeCalls(), (Strings{"plain:0", "plain:7", "windows:7"}))
+        << "the repaint only notes the mouse";
+}
+
 TEST_F(GUIDispatchTest, AnUnusedTabMovesTheKeyboardControlAndShiftMovesItBack)
 {
     std::vector<int32_t> ids;
