@@ -3,8 +3,8 @@
 // GetIIMGUI / SetIIMGUI, Runtime/Player/ModuleInterfaces.h): the GUI state of each display with
 // its event filters and current event, control ids, the basic controls, windows, the clip stack,
 // the built-in skin, style drawing and text measuring. GUIState holds the fields the bindings read
-// and write directly; the module keeps everything else of a display (id lists, windows, clips)
-// itself.
+// and write directly; the module keeps everything else of a display (windows, clips) itself. The
+// id list records (GUIIDList) are the module's, held by the behaviours and windows they belong to.
 //
 // Main thread only; the slot is set while the engine starts or stops.
 #include <cstdint>
