@@ -2,6 +2,7 @@
 // wrapping, tabs and the character limit. Layout cases use a static font whose glyphs all advance
 // 10 and stand 8 above the base line, so positions are whole numbers.
 #include <gtest/gtest.h>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -273,6 +274,34 @@ TEST_F(TextMeshGeneratorTest, TabsMoveThePenToTheNextStop)
     EXPECT_EQ(cursors[1].x, 40.0f);
     EXPECT_EQ(cursors[2].x, 80.0f);
     EXPECT_FALSE(Drawn(*generator, 0));
+}
+
+TEST_F(TextMeshGeneratorTest, LinesOfOneSizeAreTheLineHeightTimesTheSpacingApart)
+{
+    Font* font = MakeStaticFont();
+    TextMeshSettings settings;
+    settings.lineSpacing = 1.5f;
+    TextMeshGenerator* generator = Generate(font, U16("ab\ncd"), settings);
+    const auto& cursors = generator->GetCursorPositions();
+    EXPECT_EQ(cursors[3].x, 0.0f);
+    EXPECT_EQ(cursors[3].y - cursors[0].y, 18.0f) << "12 x 1.5";
+    EXPECT_EQ(generator->GetTextRect().y, 0.0f) << "the first line's top";
+    EXPECT_EQ(generator->GetTextRect().height, 8.0f + 18.0f + 2.0f);
+}
+
+TEST_F(TextMeshGeneratorTest, PixelCorrectLayoutSnapsToThePixelGrid)
+{
+    Font* font = MakeDynamicFont(kDejaVuSans, 15);
+    TextMeshSettings settings;
+    settings.pixelCorrect = true;
+    settings.pixelsPerPoint = 2.0f;
+    TextMeshGenerator* generator = Generate(font, U16("Wavy text"), settings);
+    for (const Vector2f& cursor : generator->GetCursorPositions())
+        EXPECT_EQ(cursor.x * 2.0f, std::floor(cursor.x * 2.0f)) << cursor.x;
+    for (const TextVertex& vertex : generator->GetVertices())
+        EXPECT_EQ(vertex.position.x * 2.0f, std::floor(vertex.position.x * 2.0f)) << vertex.position.x;
+    EXPECT_GT(generator->GetCursorPositions()[1].x, 0.0f);
+    EXPECT_EQ(generator->GetTextRect().height * 2.0f, std::floor(generator->GetTextRect().height * 2.0f));
 }
 
 TEST_F(TextMeshGeneratorTest, TooLongATextIsCutWithItsError)
