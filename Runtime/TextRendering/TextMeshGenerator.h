@@ -23,6 +23,7 @@
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Memory/DynamicArray.h"
+#include "Runtime/Player/TextRenderingInterface.h"
 #include "Runtime/TextRendering/TextMeshCache.h"
 
 class Mesh;
@@ -48,22 +49,6 @@ struct TextVertex
     Vector3f position;
     ColorRGBA32 color;
     Vector2f uv;
-};
-
-// What one request asks for; the cache compares every field.
-struct TextMeshSettings
-{
-    int32_t anchor = 0;     // 0 to 8, row by row from the top left; 9 any
-    int32_t alignment = 0;  // 0 left, 1 centre, 2 right, 3 from the anchor
-    float wrapWidth = 0.0f; // 0: no wrapping
-    float tabSize = 4.0f;   // in space widths
-    float lineSpacing = 1.0f;
-    bool richText = false;
-    bool pixelCorrect = false;
-    ColorRGBA32 color{255, 255, 255, 255};
-    float pixelsPerPoint = 1.0f;
-    int32_t fontSize = 0; // 0: the font's own
-    int32_t fontStyle = 0;
 };
 
 class TextMeshGenerator : public CachedTextMesh

@@ -15,6 +15,7 @@
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/TextMeshCache.h"
+#include "Runtime/TextRendering/TextMeshGenerator.h"
 #include "Runtime/Utilities/EngineCallbacks.h"
 
 SK_DECLARE_MODULE(Objects);
@@ -51,6 +52,26 @@ void FollowDeviceFlush(void*, int, int eventType)
         FlushTextMeshCache();
 }
 } // namespace
+
+TextMeshGenerator* TextRenderingModule::GetTextMeshGenerator(const char16_t* text, int32_t length,
+                                                             Object* font, const TextMeshSettings& settings)
+{
+    if (font != nullptr && !font->Is<Font>())
+        return nullptr;
+    return TextRendering::GetTextMeshGenerator(text, length, static_cast<Font*>(font), settings);
+}
+
+Vector2f TextRenderingModule::GetTextCursorPosition(const TextMeshGenerator& generator, const Rectf& rect,
+                                                    int32_t index)
+{
+    return TextRendering::GetTextCursorPosition(generator, rect, index);
+}
+
+int32_t TextRenderingModule::GetTextCursorIndex(const TextMeshGenerator& generator, const Rectf& rect,
+                                                const Vector2f& point)
+{
+    return TextRendering::GetTextCursorIndex(generator, rect, point);
+}
 
 bool TextRenderingModule::IsFont(const Object& object) const
 {

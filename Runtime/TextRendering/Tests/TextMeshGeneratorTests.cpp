@@ -9,6 +9,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/TextRendering/TextMeshCache.h"
 #include "Runtime/TextRendering/TextMeshGenerator.h"
 #include "Runtime/TextRendering/Tests/TextRenderingTestSupport.h"
@@ -327,5 +328,26 @@ TEST_F(TextMeshGeneratorTest, CursorPositionsAndIndicesFollowTheLayout)
     EXPECT_EQ(GetTextCursorIndex(*generator, rect, Vector2f(121.0f, 205.0f)), 2);
     EXPECT_EQ(GetTextCursorIndex(*generator, rect, Vector2f(116.0f, 205.0f)), 2);
     EXPECT_EQ(GetTextCursorIndex(*generator, rect, Vector2f(114.0f, 205.0f)), 1);
+}
+} // namespace
+
+namespace
+{
+TEST_F(TextMeshGeneratorTest, TheModuleInterfaceAnswersWithTheCachedGenerator)
+{
+    Font* font = MakeStaticFont();
+    const std::u16string text = U16("abc");
+    ITextRendering* module = GetITextRendering();
+    ASSERT_NE(module, nullptr);
+    TextMeshGenerator* generator = module->GetTextMeshGenerator(text.data(), 3, font, TextMeshSettings());
+    ASSERT_NE(generator, nullptr);
+    EXPECT_EQ(Generate(font, text), generator);
+    const Rectf rect(100.0f, 200.0f, 300.0f, 40.0f);
+    EXPECT_EQ(module->GetTextCursorPosition(*generator, rect, 1), Vector2f(110.0f, 200.0f));
+    EXPECT_EQ(module->GetTextCursorIndex(*generator, rect, Vector2f(121.0f, 205.0f)), 2);
+    EXPECT_EQ(module->GetTextMeshGenerator(text.data(), 3, font->GetTexture(), TextMeshSettings()), nullptr)
+        << "not a font";
+    module->FlushTextMeshCache();
+    EXPECT_EQ(GetTextMeshCacheSize(), 0u);
 }
 } // namespace
