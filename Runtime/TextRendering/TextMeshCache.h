@@ -11,11 +11,15 @@
 
 namespace TextRendering
 {
+class TextMeshGenerator;
+
 // One cached layout; the cache owns it and deletes it when it goes.
 class CachedTextMesh
 {
 public:
     virtual ~CachedTextMesh() = default;
+    // The entry as a text mesh generator; null for other layouts.
+    virtual TextMeshGenerator* AsTextMeshGenerator() { return nullptr; }
     int32_t lastUsedFrame = 0;
 };
 

@@ -763,7 +763,8 @@ bool TextMeshGenerator::Matches(int32_t font, const TextMeshSettings& s, const c
     if (m.wrapWidth != s.wrapWidth || m.tabSize != s.tabSize || m.lineSpacing != s.lineSpacing)
         return false;
     if (int32_t(m_Text.size()) != length ||
-        (length != 0 && std::memcmp(m_Text.data(), text, sizeof(char16_t) * size_t(length)) != 0))
+        (length != 0 &&
+         (m_Text[0] != text[0] || std::memcmp(m_Text.data(), text, sizeof(char16_t) * size_t(length)) != 0)))
         return false;
     return m.fontSize == s.fontSize && m.fontStyle == s.fontStyle && m.pixelsPerPoint == s.pixelsPerPoint &&
            m.richText == s.richText && m.pixelCorrect == s.pixelCorrect && m.color.r == s.color.r &&
@@ -856,7 +857,7 @@ TextMeshGenerator* GetTextMeshGenerator(const char16_t* text, int32_t length, Fo
     const size_t count = GetTextMeshCacheSize();
     for (size_t k = 0; k < count; ++k)
     {
-        auto* entry = dynamic_cast<TextMeshGenerator*>(GetTextMeshCacheEntry(k));
+        TextMeshGenerator* entry = GetTextMeshCacheEntry(k)->AsTextMeshGenerator();
         if (entry != nullptr && entry->Matches(fontID, settings, text, length))
         {
             entry->lastUsedFrame = frame;

@@ -59,6 +59,7 @@ public:
     TextMeshGenerator(const TextMeshGenerator&) = delete;
     TextMeshGenerator& operator=(const TextMeshGenerator&) = delete;
 
+    TextMeshGenerator* AsTextMeshGenerator() override { return this; }
     Mesh* GetMesh() const { return m_Mesh; }
     int32_t GetFontInstanceID() const { return m_Font; }
     // The extent of the laid-out text relative to the layout origin.
