@@ -68,8 +68,8 @@ const std::u16string& Characters(FT_Library library)
     {
         std::u16string out;
         FT_Face face = nullptr;
-        FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(FontData().data()), FT_Long(FontData().size()),
-                           0, &face);
+        FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(FontData().data()),
+                           FT_Long(FontData().size()), 0, &face);
         for (uint32_t code = 0x21; code < 0xd800 && out.size() < size_t(kGlyphCount); ++code)
             if (FT_Get_Char_Index(face, code) != 0)
                 out.push_back(char16_t(code));
@@ -113,8 +113,8 @@ void BM_EngineRequestCharacters(benchmark::State& state)
     }
     state.counters["texture"] = double(impl.m_TexWidth) * impl.m_TexHeight;
     state.SetItemsProcessed(glyphs);
-    Object::DestroyAndFree(font);
-    Object::DestroyAndFree(texture);
+    Object::DeleteObjectInternal(font);
+    Object::DeleteObjectInternal(texture);
     FT_Done_FreeType(library);
     SK_DELETE(device, kMemGfxDevice);
 }
@@ -125,8 +125,8 @@ void BM_FreeTypeAndStbRectPack(benchmark::State& state)
     FT_Init_FreeType(&library);
     const std::u16string& text = Characters(library);
     FT_Face face = nullptr;
-    FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(FontData().data()), FT_Long(FontData().size()), 0,
-                       &face);
+    FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(FontData().data()),
+                       FT_Long(FontData().size()), 0, &face);
     std::vector<uint8_t> atlas(size_t(kAtlasSide) * kAtlasSide);
     struct Bitmap
     {
@@ -152,8 +152,8 @@ void BM_FreeTypeAndStbRectPack(benchmark::State& state)
                 Bitmap copy{int32_t(bitmap.width), int32_t(bitmap.rows), {}};
                 copy.pixels.resize(size_t(copy.width) * size_t(copy.rows));
                 for (int32_t y = 0; y < copy.rows; ++y)
-                    std::memcpy(&copy.pixels[size_t(y) * size_t(copy.width)], bitmap.buffer + y * bitmap.pitch,
-                                size_t(copy.width));
+                    std::memcpy(&copy.pixels[size_t(y) * size_t(copy.width)],
+                                bitmap.buffer + y * bitmap.pitch, size_t(copy.width));
                 stbrp_rect rect{};
                 rect.id = int(bitmaps.size());
                 rect.w = copy.width + 2;

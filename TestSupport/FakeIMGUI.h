@@ -1,5 +1,7 @@
 #pragma once
-// A stand-in of the immediate-mode GUI module for tests, installed in the module slot
+// A stand-in of the immediate-mode GUI module's controls, windows, style drawing and measuring for
+// the script bindings' tests (the GUI state, ids, event filters and clips are the module's own,
+// Runtime/IMGUI), installed in the module slot
 // (SetIIMGUI) for the fake's lifetime. It keeps eight display states sharing one control-id
 // counter and hot control, filters event types, keeps the current event, hands out control ids
 // (from the counter outside a pass; from an id list inside BeginPass / EndPass, -1 in the Used
@@ -66,11 +68,6 @@ public:
     // display's id list (its position back at the start).
     void BeginPass(int32_t displayIndex);
     void EndPass();
-    // Whether the pointer counts as inside the current clip; the event filters read it.
-    void SetMouseInsideClip(int32_t displayIndex, bool inside)
-    {
-        m_Displays[displayIndex].mouseInside = inside;
-    }
 
     GUIState* GetGUIState(int32_t displayIndex) override;
     GUIState& GetCurrentGUIState() override;

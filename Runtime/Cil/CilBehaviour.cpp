@@ -593,19 +593,25 @@ void CilBehaviour::RemoveFromManager()
     SetAudioFilterBypass(true);
 }
 
-void CilBehaviour::DoGUI()
+bool CilBehaviour::DoGUI(int32_t useLayout, int32_t skinMode, int32_t display)
 {
     const ScriptingMethodRef onGUI = Method(kScriptSlotOnGUI);
     IIMGUIBehaviours* imgui = GetIMGUI();
     if (!InstanceAlive() || onGUI.IsNull() || imgui == nullptr)
-        return;
+        return false;
     const int32_t instanceID = GetInstanceID();
     CallStart();
     if (Object::IDToPointer(instanceID) != this || !InstanceAlive())
-        return;
+        return false;
+    GetGUIIDList();
+    return imgui->DoGUI(*this, onGUI, *m_GUIState, instanceID, display, useLayout, skinMode);
+}
+
+GUIIDList& CilBehaviour::GetGUIIDList()
+{
     if (m_GUIState == nullptr)
         m_GUIState = SK_NEW(CilBehaviourGUIState, kMemCil)();
-    imgui->DoGUI(*this, onGUI, *m_GUIState, instanceID);
+    return m_GUIState->idList;
 }
 
 void CilBehaviour::RenderObject()

@@ -80,8 +80,11 @@ public:
     void LateUpdate() override;
     void AddToManager() override;
     void RemoveFromManager() override;
-    // The GUI module's call: Main/Start first, then the module runs OnGUI.
-    virtual void DoGUI();
+    // The GUI module's call for one event of the display: Main/Start first, then the module runs
+    // OnGUI; true when the event was used.
+    virtual bool DoGUI(int32_t useLayout, int32_t skinMode, int32_t display);
+    // The id list of the behaviour's GUI controls, made on first use.
+    GUIIDList& GetGUIIDList();
     // The render manager's call for the OnRenderObject list: Main/Start first, then OnRenderObject
     // while the game object is active.
     void RenderObject();
@@ -140,9 +143,12 @@ public:
     int32_t GetOrCreateAudioFilterHandle();
     // The script's OnAudioFilterRead (null without one).
     ScriptingMethodRef GetAudioFilterReadMethod() const { return Method(kScriptSlotOnAudioFilterRead); }
+    // The displays (bit d for display d) on which OnGUI runs.
     int32_t GetGUIOwnerID() const { return m_GUIOwnerID; }
+    void SetGUIOwnerID(int32_t mask) { m_GUIOwnerID = mask; }
     const ListNode& GetUpdateNode() const { return m_UpdateNode; }
     const ListNode& GetGUINode() const { return m_GUINode; }
+    ListNode& GetGUINode() { return m_GUINode; }
 
     // The running coroutines; a coroutine record is appended with ListElement::InsertBefore at the
     // list's head (BehaviourList::PushBack).

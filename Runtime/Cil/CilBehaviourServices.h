@@ -9,6 +9,7 @@
 // Thread rules: main thread; the slots are set while the engine starts or stops.
 #include <cstdint>
 #include "Runtime/Cil/CilScriptCache.h"
+#include "Runtime/Input/IMGUIInterface.h"
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Player/CameraBehaviourServices.h"
 
@@ -18,10 +19,11 @@ class ListNode;
 class Object;
 class ScriptEngineValueType;
 
-// The per-behaviour state of its OnGUI calls; only the GUI module reads the array.
+// The per-behaviour state of its OnGUI calls: the id list of its controls, read and written by the
+// GUI module only.
 struct CilBehaviourGUIState
 {
-    dynamic_array<uint8_t> data{kMemCil};
+    GUIIDList idList;
 };
 
 class IIMGUIBehaviours
@@ -32,9 +34,9 @@ public:
     virtual int32_t GetGUIOwnerID(QorvClass* klass) = 0;
     // Links the behaviour's GUI node into the module's list of OnGUI receivers.
     virtual void AddGUIBehaviour(ListNode& node, int32_t ownerID) = 0;
-    // Runs OnGUI of the behaviour's script object.
-    virtual void DoGUI(CilBehaviour& behaviour, ScriptingMethodRef method, CilBehaviourGUIState& state,
-                       int32_t instanceID) = 0;
+    // Runs OnGUI of the behaviour's script object for the display; true when the event was used.
+    virtual bool DoGUI(CilBehaviour& behaviour, ScriptingMethodRef method, CilBehaviourGUIState& state,
+                       int32_t instanceID, int32_t display, int32_t useLayout, int32_t skinMode) = 0;
     // The managed class of the module's GUI styles: script fields of it are serialized as styles,
     // and a style read into a script field gets its "InternalOnAfterDeserialize" call. Null when the
     // module has none.

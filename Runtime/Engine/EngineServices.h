@@ -210,7 +210,7 @@ struct EngineServices
 
     // ---- Script behaviours (Cil, CilBehaviourServices.h) ----
     // The list of OnGUI receivers; null when stripped.
-    // Provider: the immediate-mode GUI module (none in this program). Consumers: Cil.
+    // Provider: IMGUI, at Services. Consumers: Cil.
     IIMGUIBehaviours* imguiBehaviours = nullptr;
     // OnRenderImage filters and the OnRenderObject list.
     // Provider: Camera (ObjectModel, the Camera class). Consumers: Cil, Player.
@@ -385,7 +385,7 @@ struct EngineServices
     // Provider: none in this program (tests). Consumers: Graphics.
     IEnlighten* enlighten = nullptr;
     // The immediate-mode GUI (Runtime/Input/IMGUIInterface.h).
-    // Provider: none in this program (tests: FakeIMGUI). Consumers: Cil.
+    // Provider: IMGUI, at Services (tests of the bindings' controls: FakeIMGUI). Consumers: Cil.
     IIMGUI* imgui = nullptr;
     // The particle system core (ParticleSystemInterface.h).
     // Provider: none in this program (tests: FakeParticleSystem). Consumers: ParticleSystem, Player.

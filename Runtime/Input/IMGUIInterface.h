@@ -3,14 +3,15 @@
 // GetIIMGUI / SetIIMGUI, Runtime/Player/ModuleInterfaces.h): the GUI state of each display with
 // its event filters and current event, control ids, the basic controls, windows, the clip stack,
 // the built-in skin, style drawing and text measuring. GUIState holds the fields the bindings read
-// and write directly; the module keeps everything else of a display (id lists, windows, clips)
-// itself.
+// and write directly; the module keeps everything else of a display (windows, clips) itself. The
+// id list records (GUIIDList) are the module's, held by the behaviours and windows they belong to.
 //
 // Main thread only; the slot is set while the engine starts or stops.
 #include <cstdint>
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Math/Vector2f.h"
+#include "Runtime/Memory/DynamicArray.h"
 
 struct GUIStyle;
 struct InputEvent;
@@ -23,6 +24,27 @@ struct GUISharedState
 {
     int32_t nextControlId = 1;
     int32_t hotControl = 0; // 0 for none
+};
+
+// One control of an id list: the hint it was asked with, its id, whether the tab key can focus
+// it, and its rectangle ((-1, -1, -1, -1) until one is given outside layout and used events).
+struct GUIIDEntry
+{
+    int32_t hint = 0;
+    int32_t id = 0;
+    bool focusable = false;
+    Rectf rect{-1.0f, -1.0f, -1.0f, -1.0f};
+};
+
+// The controls of one behaviour or window in declaration order, matched by hint in every event so
+// that a control keeps its id across events and frames; and the tab state of the current event.
+struct GUIIDList
+{
+    int32_t tabState = 1; // 1 looking for the keyboard control, 2 seen it, 3 seen the one after it
+    int32_t first = -1, last = -1, previous = -1, next = -1; // focusable ids, -1 for none
+    bool hasFocus = false;                                   // the keyboard control is in the list
+    dynamic_array<GUIIDEntry> entries{kMemEditorGui};
+    int32_t position = 0; // the next entry to match
 };
 
 struct GUIState

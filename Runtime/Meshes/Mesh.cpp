@@ -348,6 +348,20 @@ void Mesh::WriteChannel(int channel, const void* source, uint32_t componentSize,
         std::memcpy(destination, from, bytes);
 }
 
+bool Mesh::SetInterleavedVertexData(const void* vertices, uint32_t count, uint32_t vertexSize)
+{
+    const VertexData& current = m_SharedData->vertexData;
+    if (count != current.GetVertexCount() || vertexSize != current.GetVertexSize() ||
+        current.GetStream(0).channelMask != current.GetChannelMask() ||
+        current.GetStream(0).stride != vertexSize)
+        return false;
+    UnshareMeshData();
+    VertexData& data = m_SharedData->vertexData;
+    if (count != 0)
+        std::memcpy(data.GetDataPtr() + data.GetStream(0).offset, vertices, size_t(count) * vertexSize);
+    return true;
+}
+
 void Mesh::SetVertices(const Vector3f* vertices, uint32_t count)
 {
     if (count > kMeshMaxVertices)

@@ -137,6 +137,10 @@ public:
     // The full form: channels in addChannels (or new in `channels`) take the given formats.
     void ResizeVertices(uint32_t count, uint32_t channels, uint32_t addChannels, const StreamMasks& streams,
                         const ChannelFormats& formats);
+    // Copies count vertices laid out as the mesh stores them (every channel interleaved in stream
+    // 0, vertexSize bytes each) into its vertex data; false, copying nothing, when the mesh's count
+    // or layout differs.
+    bool SetInterleavedVertexData(const void* vertices, uint32_t count, uint32_t vertexSize);
     // Re-creates one channel in another format and dimension (values converted).
     void FormatVertexChannel(int channel, int format, int dimension);
     // Positions as three floats each (converted from the stored format).

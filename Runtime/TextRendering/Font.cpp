@@ -245,6 +245,12 @@ float FontImpl::GetCharacterAdvance(uint32_t character, int32_t size, uint32_t s
     return info != nullptr ? m_Tracking * info->advance : 0.0f;
 }
 
+const CharacterInfo* FontImpl::FindGlyph(uint32_t character, int32_t size, uint32_t style, float scale) const
+{
+    NormalizeSizeAndStyle(size, style, nullptr);
+    return FindCached(uint32_t(GetCharacterIndex(character)), size, style, scale);
+}
+
 int32_t FontImpl::GetCharacterIndexAtPosition(const char16_t* text, int32_t count, float x, int32_t size,
                                               uint32_t style)
 {
@@ -316,6 +322,27 @@ bool FontImpl::RequestCharacters(const char16_t* text, int32_t count, int32_t si
         return true;
     if (m_Owner.GetTexture() == nullptr && !ResetCachedTexture())
         return false;
+    // A text without markup whose glyphs are all cached only stamps them with the frame.
+    if (runCount == 0)
+    {
+        const int32_t keySize = std::min(size == 0 ? m_Owner.m_FontSize : size, kMaximumFontSize);
+        // A repeated ASCII character was stamped already.
+        bool stamped[128] = {};
+        int32_t i = 0;
+        for (; i < count; ++i)
+        {
+            const char16_t c = text[i];
+            if (c < 128 && stamped[c])
+                continue;
+            if (uint16_t(m_AsciiStartOffset + GetCharacterIndex(c)) >= 32 &&
+                !HasCharacter(c, keySize, style, scale))
+                break;
+            if (c < 128)
+                stamped[c] = true;
+        }
+        if (i == count)
+            return true;
+    }
 
     std::vector<CacheKey> requested;
     double area = 0.0;

@@ -122,6 +122,9 @@ public:
                       uint32_t* flags = nullptr);
     float GetCharacterAdvance(uint32_t character, int32_t size, uint32_t style, float scale,
                               uint32_t* flags = nullptr) const;
+    // The cached glyph of the query (one look-up for its rectangles and advance); null when the
+    // font does not hold it. Its advance is before the tracking factor.
+    const CharacterInfo* FindGlyph(uint32_t character, int32_t size, uint32_t style, float scale) const;
     int32_t GetCharacterIndexAtPosition(const char16_t* text, int32_t count, float x, int32_t size,
                                         uint32_t style);
     bool RequestCharacters(const char16_t* text, int32_t count, int32_t size, float scale, uint32_t style,

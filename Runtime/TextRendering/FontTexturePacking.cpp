@@ -145,10 +145,11 @@ void FontImpl::UploadGlyph(const uint8_t* pixels, int32_t x, int32_t y, int32_t 
 bool FontImpl::AddCharacterToTexture(uint32_t character, int32_t size, float scale, uint32_t style)
 {
     RasterizedGlyph glyph = RasterizeGlyph(character, size, scale, style | m_DefaultStyle);
+    // An empty bitmap (a space) keeps the advance the rasteriser measured; a failed rasterisation
+    // measured none.
     if (glyph.pixels == nullptr)
     {
         glyph.width = glyph.rows = glyph.pitch = 0;
-        glyph.advance = 0.0f;
         glyph.vert = Rectf(0.0f, 0.0f, 0.0f, 0.0f);
     }
 

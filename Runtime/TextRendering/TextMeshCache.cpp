@@ -3,6 +3,7 @@
 #include <vector>
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Memory/Memory.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/TextRendering/Font.h"
 
@@ -28,11 +29,22 @@ size_t GetTextMeshCacheSize()
     return s_Cache != nullptr ? s_Cache->size() : 0;
 }
 
+CachedTextMesh* GetTextMeshCacheEntry(size_t index)
+{
+    return s_Cache != nullptr && index < s_Cache->size() ? (*s_Cache)[index] : nullptr;
+}
+
+int32_t GetTextMeshFrameCount()
+{
+    TimeManager* time = GetTimeManagerPtr();
+    return time != nullptr ? time->GetRenderedFrameCount() : 0;
+}
+
 void TrimTextMeshCache()
 {
     if (s_Cache == nullptr)
         return;
-    const int32_t frame = GetFontFrameCount();
+    const int32_t frame = GetTextMeshFrameCount();
     // Entries leave the list before they are deleted: a destructor may touch the cache.
     for (size_t i = 0; i < s_Cache->size();)
     {

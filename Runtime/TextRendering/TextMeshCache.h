@@ -11,11 +11,15 @@
 
 namespace TextRendering
 {
+class TextMeshGenerator;
+
 // One cached layout; the cache owns it and deletes it when it goes.
 class CachedTextMesh
 {
 public:
     virtual ~CachedTextMesh() = default;
+    // The entry as a text mesh generator; null for other layouts.
+    virtual TextMeshGenerator* AsTextMeshGenerator() { return nullptr; }
     int32_t lastUsedFrame = 0;
 };
 
@@ -25,6 +29,10 @@ constexpr int32_t kTextMeshCacheMaxUnusedFrames = 5;
 // Takes ownership (label "Font").
 void AddToTextMeshCache(CachedTextMesh* mesh);
 size_t GetTextMeshCacheSize();
+// Entry index in the order of addition; null past the end.
+CachedTextMesh* GetTextMeshCacheEntry(size_t index);
+// The frame that entries are stamped with: the time manager's rendered frame count, 0 without one.
+int32_t GetTextMeshFrameCount();
 // Destroys the entries last used more than kTextMeshCacheMaxUnusedFrames frames back.
 void TrimTextMeshCache();
 // Destroys every entry. An entry's destructor may add entries again; they go too.

@@ -15,6 +15,7 @@
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/TextMeshCache.h"
+#include "Runtime/TextRendering/TextMeshGenerator.h"
 #include "Runtime/Utilities/EngineCallbacks.h"
 
 SK_DECLARE_MODULE(Objects);
@@ -23,6 +24,7 @@ SK_DECLARE_MODULE(Graphics);
 SK_DECLARE_MODULE(Input);
 SK_DECLARE_MODULE(Cil);
 SK_DECLARE_MODULE(GfxDevice);
+SK_DECLARE_MODULE(Meshes);
 
 namespace TextRendering
 {
@@ -50,6 +52,26 @@ void FollowDeviceFlush(void*, int, int eventType)
         FlushTextMeshCache();
 }
 } // namespace
+
+TextMeshGenerator* TextRenderingModule::GetTextMeshGenerator(const char16_t* text, int32_t length,
+                                                             Object* font, const TextMeshSettings& settings)
+{
+    if (font != nullptr && !font->Is<Font>())
+        return nullptr;
+    return TextRendering::GetTextMeshGenerator(text, length, static_cast<Font*>(font), settings);
+}
+
+Vector2f TextRenderingModule::GetTextCursorPosition(const TextMeshGenerator& generator, const Rectf& rect,
+                                                    int32_t index)
+{
+    return TextRendering::GetTextCursorPosition(generator, rect, index);
+}
+
+int32_t TextRenderingModule::GetTextCursorIndex(const TextMeshGenerator& generator, const Rectf& rect,
+                                                const Vector2f& point)
+{
+    return TextRendering::GetTextCursorIndex(generator, rect, point);
+}
 
 bool TextRenderingModule::IsFont(const Object& object) const
 {
@@ -143,8 +165,8 @@ void RegisterTextRenderingClasses()
     TextRendering::RegisterClass_Font();
 }
 
-const ModuleDescriptor* const kNeeds[] = {&kObjectsModule, &kSerializeModule, &kGraphicsModule,
-                                          &kInputModule,   &kCilModule,       &kGfxDeviceModule};
+const ModuleDescriptor* const kNeeds[] = {&kObjectsModule, &kSerializeModule, &kGraphicsModule, &kInputModule,
+                                          &kCilModule,     &kGfxDeviceModule, &kMeshesModule};
 const ModuleStage kStages[] = {{kEngineLevelObjectModel, &TextRendering::SetupTextRenderingModule,
                                 &TextRendering::ShutdownTextRenderingModule}};
 const ServiceSlot kProvides[] = {SK_SERVICE_SLOT(textRendering, kEngineLevelObjectModel)};

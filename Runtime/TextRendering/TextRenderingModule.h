@@ -10,6 +10,12 @@ namespace TextRendering
 class TextRenderingModule : public ITextRendering
 {
 public:
+    TextMeshGenerator* GetTextMeshGenerator(const char16_t* text, int32_t length, Object* font,
+                                            const TextMeshSettings& settings) override;
+    Vector2f GetTextCursorPosition(const TextMeshGenerator& generator, const Rectf& rect,
+                                   int32_t index) override;
+    int32_t GetTextCursorIndex(const TextMeshGenerator& generator, const Rectf& rect,
+                               const Vector2f& point) override;
     bool IsFont(const Object& object) const override;
     Object* GetDefaultMaterial(Object& font) override;
     int32_t GetFontNameCount(Object& font) override;

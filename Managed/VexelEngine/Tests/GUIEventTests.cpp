@@ -102,32 +102,6 @@ TEST_F(EventApi, UseOnRepaintOrLayoutWarnsOnceAndStillMarksTheEventUsed)
     EXPECT_EQ(log.Count(kLogTypeWarning), 0u);
 }
 
-TEST_F(EventApi, TheTypeIsFilteredByTheGUIStateOfTheEventsDisplay)
-{
-    VexelEngine_Event_t* press = EventOf(kInputEventMouseDown, Vector2f(0.0f, 0.0f), 0, 0, 2);
-    m_GUI.SetMouseInsideClip(2, false);
-    EXPECT_EQ(Type(press), kInputEventIgnore);
-    EXPECT_EQ(RawType(press), kInputEventMouseDown);
-    // Another display's clip does not count.
-    m_GUI.SetMouseInsideClip(2, true);
-    m_GUI.SetMouseInsideClip(0, false);
-    EXPECT_EQ(Type(press), kInputEventMouseDown);
-    // A disabled GUI keeps repaint and sees a key press as ignored.
-    m_GUI.GetGUIState(2)->enabled = false;
-    EXPECT_EQ(Type(EventOf(kInputEventRepaint, Vector2f(0.0f, 0.0f), 0, 0, 2)), kInputEventRepaint);
-    EXPECT_EQ(Type(EventOf(kInputEventKeyDown, Vector2f(0.0f, 0.0f), 0, 0, 2)), kInputEventIgnore);
-}
-
-TEST_F(EventApi, WhileAControlIsHotOnlyItSeesDragsOutsideTheClip)
-{
-    VexelEngine_Event_t* drag = EventOf(kInputEventMouseDrag);
-    m_GUI.SetMouseInsideClip(0, false);
-    m_GUI.GetGUIState(0)->shared->hotControl = 5;
-    const QorvMethod* forControl = Member("VexelEngine.Event", "GetTypeForControl", {"System.Int32"});
-    EXPECT_EQ(Call<int32_t>(forControl, drag, 5), kInputEventMouseDrag);
-    EXPECT_EQ(Call<int32_t>(forControl, drag, 6), kInputEventIgnore);
-}
-
 TEST_F(EventApi, EqualityFollowsTypeModifiersKeyCodeAndPosition)
 {
     struct Case

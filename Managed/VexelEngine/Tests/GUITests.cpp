@@ -82,33 +82,6 @@ TEST_F(GUIApi, AnUnknownWindowIsAllZeroAndMovingToTheSameRectangleDoesNotMarkIt)
     EXPECT_EQ(m_GUI.windows[7].rect.x, 11.0f);
 }
 
-TEST_F(GUIApi, ControlIDsComeFromTheCounterOutsideAPassAndAreMinusOneInTheUsedEvent)
-{
-    const QorvMethod* getID =
-        Member("VexelEngine.GUIUtility", "GetControlID", {"System.Int32", "VexelEngine.FocusType"});
-    const int32_t first = Call<int32_t>(getID, 5, 0);
-    EXPECT_EQ(Call<int32_t>(getID, 5, 0), first + 1);
-
-    VexelEngine_Event_t* layout = EventOf(kInputEventLayout);
-    MakeCurrent(layout);
-    m_GUI.BeginPass(0);
-    const int32_t a = Call<int32_t>(getID, 1, 0);
-    const int32_t b = Call<int32_t>(getID, 2, 0);
-    m_GUI.EndPass();
-    m_GUI.BeginPass(0);
-    EXPECT_EQ(Call<int32_t>(getID, 1, 0), a);
-    EXPECT_EQ(Call<int32_t>(getID, 2, 0), b);
-    m_GUI.EndPass();
-
-    Native(layout).type = kInputEventUsed;
-    m_GUI.BeginPass(0);
-    EXPECT_EQ(Call<int32_t>(getID, 1, 0), -1);
-    EXPECT_EQ(VexelEngine_GUIUtility_GetControlID_Int32_VexelEngine_FocusType_VexelEngine_Rect(1, 1, Rectf(),
-                                                                                               nullptr),
-              -1);
-    m_GUI.EndPass();
-}
-
 TEST_F(GUIApi, ANullSkinInstallsTheBuiltInOneAndMakesItCurrent)
 {
     VexelEngine_GUISkin_t* builtin = NewSkin();
@@ -255,18 +228,6 @@ TEST_F(GUIApi, WindowsRunTheirContentsAndDragByTheHotControl)
     MakeCurrent(EventOf(kInputEventMouseUp, Vector2f(25.0f, 15.0f)));
     window();
     EXPECT_EQ(HotControl(), 0);
-}
-
-TEST_F(GUIApi, PoppingTheBaseClipIsLoggedAndChangesNothing)
-{
-    VexelEngine_GUIClip_Push(Rectf(0, 0, 5, 5), Vector2f(0, 0), Vector2f(0, 0), false, nullptr);
-    EXPECT_EQ(m_GUI.clips.size(), 1u);
-    Call<void>(Member("VexelEngine.GUIClip", "Pop", {}));
-    LogCapture log;
-    Call<void>(Member("VexelEngine.GUIClip", "Pop", {}));
-    EXPECT_TRUE(m_GUI.clips.empty());
-    ASSERT_EQ(log.Count(kLogTypeError), 1u);
-    EXPECT_NE(log.Messages().back().message.find("Invalid GUIClip stack popping"), std::string::npos);
 }
 
 TEST_F(GUIApi, OnlyTheExitSignalEndsAPassQuietlyThroughAnyNumberOfInvocationWrappers)

@@ -61,11 +61,13 @@ public:
         list.PushBack(node);
         lastOwnerID = ownerID;
     }
-    void DoGUI(CilBehaviour&, ScriptingMethodRef method, CilBehaviourGUIState&, int32_t instanceID) override
+    bool DoGUI(CilBehaviour&, ScriptingMethodRef method, CilBehaviourGUIState&, int32_t instanceID, int32_t,
+               int32_t, int32_t) override
     {
         LifecycleCalls().push_back("DoGUI");
         EXPECT_NE(method.method, nullptr);
         lastInstanceID = instanceID;
+        return false;
     }
 
     BehaviourList list;
@@ -243,7 +245,7 @@ TEST_F(BehaviourLifecycle, OnGUIWithoutTheGUIModulePrintsTheStrippedLineOncePerA
     behaviour->SetEnabled(true);
     EXPECT_EQ(console.Text(),
               std::string(CilBehaviour::kGUIStrippedMessage) + CilBehaviour::kGUIStrippedMessage);
-    behaviour->DoGUI();
+    behaviour->DoGUI(1, 0, 0);
     EXPECT_TRUE(TakeCalls().empty());
 }
 
@@ -257,7 +259,7 @@ TEST_F(BehaviourLifecycle, OnGUIWithTheGUIModuleJoinsItsListAndRunsThroughIt)
     EXPECT_TRUE(behaviour->GetGUINode().IsInList());
     EXPECT_EQ(imgui.lastOwnerID, 7);
     EXPECT_EQ(behaviour->GetGUIOwnerID(), 7);
-    behaviour->DoGUI();
+    behaviour->DoGUI(1, 0, 0);
     EXPECT_EQ(TakeCalls(), (Calls{"DoGUI"}));
     EXPECT_EQ(imgui.lastInstanceID, behaviour->GetInstanceID());
     EXPECT_TRUE(behaviour->IsStartCalled());

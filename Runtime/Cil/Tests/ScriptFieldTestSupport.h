@@ -176,7 +176,11 @@ public:
     explicit FakeStyleGUI(QorvClass* style) : m_Style(style) {}
     int32_t GetGUIOwnerID(QorvClass*) override { return 0; }
     void AddGUIBehaviour(ListNode&, int32_t) override {}
-    void DoGUI(CilBehaviour&, ScriptingMethodRef, CilBehaviourGUIState&, int32_t) override {}
+    bool DoGUI(CilBehaviour&, ScriptingMethodRef, CilBehaviourGUIState&, int32_t, int32_t, int32_t,
+               int32_t) override
+    {
+        return false;
+    }
     QorvClass* GetGUIStyleClass() override { return m_Style; }
     const ScriptEngineValueType* GetGUIStyleValueType() override;
 

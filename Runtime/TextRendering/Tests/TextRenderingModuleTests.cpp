@@ -104,7 +104,7 @@ TEST_F(TextRenderingModuleTest, ASceneLoadEmptiesTheTextCache)
 
 TEST_F(TextRenderingModuleTest, TheFrameHookTrimsLayoutsUnusedForMoreThanFiveFrames)
 {
-    const int32_t frame = GetFontFrameCount();
+    const int32_t frame = GetTextMeshFrameCount();
     for (int32_t age : {0, 5, 6, 20})
         AddToTextMeshCache(SK_NEW(CountedLayout, kMemFont)(frame - age));
     ReleaseUnusedFrameResources();

@@ -1,0 +1,118 @@
+#pragma once
+// IMGUIModule: the immediate-mode GUI module's object, one per process while the module is up
+// (label "EditorGui"). It is the IIMGUI the script bindings use (the current display's GUI state,
+// event filters, control ids, the clip stack and the GUI matrix) and the IIMGUIBehaviours the
+// script behaviours use (their list of OnGUI receivers, their display masks and the run of one
+// OnGUI). Controls, windows, style drawing, measuring and the built-in skin belong to the GUI
+// style and window code: here they draw nothing and answer zero.
+//
+// RunGUICall is the frame of one GUI call on a display (clip state and GUI call begun, the body
+// run, both ended); a behaviour's OnGUI runs inside it, and native GUI code (tests) can run in
+// the same frame.
+//
+// Thread rules: main thread only.
+#include <cstdint>
+#include "Runtime/Cil/CilBehaviourServices.h"
+#include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/Input/IMGUIInterface.h"
+
+class IMGUIModule : public IIMGUI, public IIMGUIBehaviours
+{
+public:
+    // ---- IIMGUIBehaviours
+    // The display mask of the class's OnGUI: GUITargetAttribute's answer, 1 (display 0) without one.
+    int32_t GetGUIOwnerID(QorvClass* klass) override;
+    void AddGUIBehaviour(ListNode& node, int32_t ownerID) override;
+    bool DoGUI(CilBehaviour& behaviour, ScriptingMethodRef method, CilBehaviourGUIState& state,
+               int32_t instanceID, int32_t display, int32_t useLayout, int32_t skinMode) override;
+    QorvClass* GetGUIStyleClass() override;
+
+    // ---- IIMGUI
+    GUIState* GetGUIState(int32_t displayIndex) override;
+    GUIState& GetCurrentGUIState() override;
+    int32_t FilterEventType(const GUIState& state, const InputEvent& event) override;
+    int32_t FilterEventTypeForControl(const GUIState& state, const InputEvent& event,
+                                      int32_t controlID) override;
+    void SetCurrentEvent(GUIState& state, InputEvent* event) override;
+    int32_t GetControlID(GUIState& state, int32_t hint, int32_t focusType, const Rectf* rect) override;
+    void DoLabel(GUIState&, const Rectf&, const GUIContentRecord&, GUIStyle&) override {}
+    bool DoButton(GUIState&, const Rectf&, const GUIContentRecord&, GUIStyle&, int32_t) override
+    {
+        return false;
+    }
+    bool DoToggle(GUIState&, const Rectf&, bool value, const GUIContentRecord&, GUIStyle&, int32_t) override
+    {
+        return value;
+    }
+    Rectf DoWindow(GUIState&, int32_t, const Rectf&, QorvObject*, const GUIContentRecord&, GUIStyle&,
+                   QorvObject*, bool) override
+    {
+        return Rectf(0.0f, 0.0f, 0.0f, 0.0f);
+    }
+    void DragWindow(GUIState&, const Rectf&) override {}
+    bool GetWindowRect(GUIState&, int32_t, Rectf& rect) override
+    {
+        rect = Rectf(0.0f, 0.0f, 0.0f, 0.0f);
+        return false;
+    }
+    void MoveWindow(GUIState&, int32_t, const Rectf&) override {}
+    void GUIClipPush(GUIState& state, const Rectf& screenRect, const Vector2f& scrollOffset,
+                     const Vector2f& renderOffset, bool resetOffset) override;
+    void GUIClipPop(GUIState& state) override;
+    void GUIClipSetMatrix(GUIState& state, const Matrix4x4f& matrix) override;
+    Object* GetBuiltinSkin(int32_t) override { return nullptr; }
+    void DrawStyle(GUIState&, GUIStyle&, const Rectf&, const GUIContentRecord&,
+                   const GUIStyleDrawFlags&) override
+    {
+    }
+    void DrawStyleForControl(GUIState&, GUIStyle&, const Rectf&, const GUIContentRecord&, int32_t,
+                             bool) override
+    {
+    }
+    void DrawCursor(GUIState&, GUIStyle&, const Rectf&, const GUIContentRecord&, int32_t,
+                    const ColorRGBAf&) override
+    {
+    }
+    void DrawWithTextSelection(GUIState&, GUIStyle&, const Rectf&, const GUIContentRecord&,
+                               const GUIStyleDrawFlags&, const GUITextSelection&) override
+    {
+    }
+    void SetMouseTooltip(GUIState& state, const char16_t* text, int32_t count) override;
+    // The current display's last input time (seconds since start-up).
+    float GetCursorFlashOffset() override;
+    Vector2f GetCursorPixelPosition(GUIStyle&, const Rectf&, const GUIContentRecord&, int32_t) override
+    {
+        return Vector2f(0.0f, 0.0f);
+    }
+    int32_t GetCursorStringIndex(GUIStyle&, const Rectf&, const GUIContentRecord&, const Vector2f&) override
+    {
+        return 0;
+    }
+    int32_t GetNumCharactersThatFitWithinWidth(GUIStyle&, const char16_t*, int32_t, float) override
+    {
+        return 0;
+    }
+    Vector2f CalcSize(GUIStyle&, const GUIContentRecord&) override { return Vector2f(0.0f, 0.0f); }
+    Vector2f CalcSizeWithConstraints(GUIStyle&, const GUIContentRecord&, const Vector2f&) override
+    {
+        return Vector2f(0.0f, 0.0f);
+    }
+    float CalcHeight(GUIStyle&, const GUIContentRecord&, float) override { return 0.0f; }
+    void CalcMinMaxWidth(GUIStyle&, const GUIContentRecord&, float& minWidth, float& maxWidth) override
+    {
+        minWidth = maxWidth = 0.0f;
+    }
+    float GetLineHeight(GUIStyle&) override { return 0.0f; }
+    void SetDefaultFont(Object*) override {}
+};
+
+// The body of one GUI call; false when it raised (the clip stack is then cleared, not ended).
+using GUICallBody = bool (*)(void* context, GUIDisplayState& state);
+// One GUI call on the display with the id list; true when the event ended up used. False, running
+// nothing, for a display outside 0 to 7.
+bool RunGUICall(int32_t display, GUIIDList& idList, GUICallBody body, void* context);
+
+// The module's stage: the object published as IIMGUI and IIMGUIBehaviours, the GUI manager and the
+// 8 display states, the player loop's GUI input phase and the frame render's per-display GUI hook.
+bool SetupIMGUIModule();
+void ShutdownIMGUIModule();

@@ -1,0 +1,977 @@
+#include "Runtime/TextRendering/TextMeshGenerator.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Managers/BuiltinResourceManager.h"
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Math/HtmlColor.h"
+#include "Runtime/Memory/Memory.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Objects/Object.h"
+#include "Runtime/TextRendering/Font.h"
+#include "Runtime/TextRendering/TextFormat.h"
+#include "Runtime/Utilities/NumberText.h"
+#include "Runtime/Utilities/StringFormat.h"
+
+namespace TextRendering
+{
+namespace
+{
+constexpr uint32_t kTextChannelMask = 13; // position, colour, texture coordinate 0
+constexpr uint32_t kTextMeshHideFlags = 61;
+
+// ---- Rich-text markup --------------------------------------------------------------------------
+
+char LowByte(char16_t c)
+{
+    const char byte = char(c & 0xff);
+    return byte >= 'A' && byte <= 'Z' ? char(byte - 'A' + 'a') : byte;
+}
+
+struct TagName
+{
+    const char* name;
+    uint32_t flag;
+};
+constexpr TagName kTagNames[] = {{"b", kFormatBold},
+                                 {"i", kFormatItalic},
+                                 {"color", kFormatColor},
+                                 {"size", kFormatSize},
+                                 {"material", kFormatMaterial},
+                                 {"quad", kFormatQuad},
+                                 {"x", 0},
+                                 {"y", 0},
+                                 {"width", 0},
+                                 {"height", 0}};
+
+// The length of the name at p when it is followed by "=" (opening tags only), ">" or, for "quad",
+// a space; 0 otherwise.
+int32_t MatchName(const char16_t* text, int32_t length, int32_t p, const char* name, bool closing, bool quad)
+{
+    const int32_t n = int32_t(std::strlen(name));
+    if (p + n > length)
+        return 0;
+    for (int32_t k = 0; k < n; ++k)
+        if (LowByte(text[p + k]) != name[k])
+            return 0;
+    if (p + n >= length)
+        return 0;
+    const char16_t after = text[p + n];
+    if (after == u'>' || (after == u'=' && !closing) || (quad && after == u' '))
+        return n;
+    return 0;
+}
+
+std::string Unquote(std::string value)
+{
+    if (value.size() > 2 && (value.front() == '\'' || value.front() == '"') && value.back() == value.front())
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
+void SetRunValue(TextFormatRun& run, const char* name, const std::string& raw)
+{
+    const std::string value = Unquote(raw);
+    if (std::strcmp(name, "color") == 0)
+    {
+        ParseHtmlColor(value, run.color);
+        run.flags |= kFormatColor;
+    }
+    else if (std::strcmp(name, "size") == 0)
+    {
+        run.size = StringToInt(value.c_str());
+        run.flags |= kFormatSize;
+    }
+    else if (std::strcmp(name, "material") == 0)
+    {
+        run.material = StringToInt(value.c_str());
+        run.flags |= kFormatMaterial;
+    }
+    else
+    {
+        float number = 0.0f;
+        std::sscanf(value.c_str(), "%f", &number);
+        if (std::strcmp(name, "x") == 0)
+            run.quadX = number;
+        else if (std::strcmp(name, "y") == 0)
+            run.quadY = number;
+        else if (std::strcmp(name, "width") == 0)
+            run.quadWidth = number;
+        else if (std::strcmp(name, "height") == 0)
+            run.quadHeight = number;
+    }
+}
+
+// Whether every closing run closes the innermost open run of the same flags.
+bool RunsNest(const dynamic_array<TextFormatRun>& runs)
+{
+    dynamic_array<uint32_t> open(kMemTempAlloc);
+    for (const TextFormatRun& run : runs)
+    {
+        if ((run.flags & kFormatClosingTag) == 0)
+        {
+            open.push_back(run.flags);
+            continue;
+        }
+        if (open.size() == 0 || (open[open.size() - 1] | kFormatClosingTag) != run.flags)
+            return false;
+        open.pop_back();
+    }
+    return open.size() == 0;
+}
+
+void ParseRichText(const char16_t* text, int32_t length, dynamic_array<TextFormatRun>& runs)
+{
+    runs.clear();
+    for (int32_t p = 0; p < length;)
+    {
+        if (text[p] != u'<')
+        {
+            ++p;
+            continue;
+        }
+        const bool closing = p + 1 < length && text[p + 1] == u'/';
+        const int32_t nameStart = p + 1 + (closing ? 1 : 0);
+        const TagName* tag = nullptr;
+        int32_t nameLength = 0;
+        for (const TagName& candidate : kTagNames)
+        {
+            nameLength =
+                MatchName(text, length, nameStart, candidate.name, closing, candidate.flag == kFormatQuad);
+            if (nameLength != 0)
+            {
+                tag = &candidate;
+                break;
+            }
+        }
+        if (tag == nullptr)
+        {
+            ++p;
+            continue;
+        }
+        TextFormatRun run;
+        run.startIndex = p;
+        run.flags = tag->flag | (closing ? uint32_t(kFormatClosingTag) : 0u);
+        int32_t q = nameStart + nameLength;
+        if (!closing && tag->flag == kFormatQuad)
+        {
+            // Attributes name=value, each value ending at a space or ">".
+            while (q < length && text[q] != u'>')
+            {
+                const TagName* attribute = nullptr;
+                int32_t attributeLength = 0;
+                for (const TagName& candidate : kTagNames)
+                {
+                    const int32_t n = int32_t(std::strlen(candidate.name));
+                    if (q + n < length && text[q + n] == u'=')
+                    {
+                        bool same = true;
+                        for (int32_t k = 0; k < n && same; ++k)
+                            same = LowByte(text[q + k]) == candidate.name[k];
+                        if (same)
+                        {
+                            attribute = &candidate;
+                            attributeLength = n;
+                            break;
+                        }
+                    }
+                }
+                if (attribute == nullptr)
+                {
+                    ++q;
+                    continue;
+                }
+                q += attributeLength + 1;
+                std::string value;
+                while (q < length && text[q] != u' ' && text[q] != u'>')
+                    value.push_back(char(text[q++] & 0xff));
+                SetRunValue(run, attribute->name, value);
+            }
+        }
+        else if (!closing && q < length && text[q] == u'=')
+        {
+            ++q;
+            std::string value;
+            while (q < length && text[q] != u'>')
+                value.push_back(char(text[q++] & 0xff));
+            if (tag->flag == kFormatColor || tag->flag == kFormatSize || tag->flag == kFormatMaterial)
+                SetRunValue(run, tag->name, value);
+        }
+        else
+        {
+            while (q < length && text[q] != u'>')
+                ++q;
+        }
+        const int32_t end = q < length ? q + 1 : length;
+        run.length = end - p;
+        runs.push_back(run);
+        if ((run.flags & kFormatQuad) != 0 && !closing)
+        {
+            TextFormatRun close = run;
+            close.length = 0;
+            close.flags |= kFormatClosingTag;
+            runs.push_back(close);
+        }
+        p = end;
+    }
+    if (!RunsNest(runs))
+        runs.clear();
+}
+
+// ---- Layout --------------------------------------------------------------------------------------
+
+class TextLayout
+{
+public:
+    TextLayout(Font& font, const TextMeshSettings& settings, const char16_t* text, int32_t length)
+        : m_Font(font), m_Impl(font.GetImpl()), m_Settings(settings), m_Text(text), m_Length(length)
+    {
+    }
+
+    void Run(dynamic_array<TextVertex>& vertices, dynamic_array<Vector2f>& cursors, Rectf& textRect,
+             int32_t& materialCount, dynamic_array<uint16_t>* indices);
+
+private:
+    float Snap(float v) const
+    {
+        if (!m_Settings.pixelCorrect)
+            return v;
+        const float ppp = m_Settings.pixelsPerPoint;
+        return std::floor(v * ppp + 0.5f) / ppp;
+    }
+    float Scaled(float metric, int32_t size) const
+    {
+        const int32_t own = m_Font.m_FontSize;
+        if (size != 0 && own != 0)
+            return metric * float(std::min(size, kMaximumFontSize)) / float(own);
+        return metric;
+    }
+    const TextFormat& Top() const { return m_Formats[m_Formats.size() - 1]; }
+    TextVertex* Quad(int32_t i) { return &m_Vertices[size_t(i) * 4]; }
+    void PlaceAtPen(int32_t i)
+    {
+        TextVertex* q = Quad(i);
+        for (int k = 0; k < 4; ++k)
+        {
+            q[k].position = Vector3f(m_PenX, m_PenY, 0.0f);
+            q[k].color = Top().color;
+            q[k].uv = Vector2f(0.0f, 0.0f);
+        }
+    }
+    void Move(int32_t first, int32_t last, float dx, float dy)
+    {
+        for (int32_t i = first; i <= last && i <= m_N; ++i)
+        {
+            TextVertex* q = Quad(i);
+            for (int k = 0; k < 4; ++k)
+            {
+                q[k].position.x += dx;
+                q[k].position.y += dy;
+            }
+            m_Cursor[size_t(i)].x += dx;
+            m_Cursor[size_t(i)].y += dy;
+        }
+    }
+    void AddTriangles(int32_t i, int32_t material)
+    {
+        dynamic_array<uint16_t>& list = m_Indices[material];
+        const uint16_t base = uint16_t(4 * i);
+        const size_t at = list.size();
+        list.resize_uninitialized(at + 6);
+        uint16_t* out = list.data() + at;
+        out[0] = uint16_t(base + 1);
+        out[1] = uint16_t(base + 2);
+        out[2] = base;
+        out[3] = uint16_t(base + 2);
+        out[4] = uint16_t(base + 3);
+        out[5] = base;
+    }
+    void StartWordIfAfterSpace(int32_t i)
+    {
+        if (m_SpaceCount != 0)
+        {
+            m_SpaceCount = 0;
+            m_WordStart = i;
+            m_WordStartX = m_PenX;
+        }
+    }
+    // The font's glyph, through a table of the ASCII glyphs of the last format asked for (the
+    // font's cache does not change during a layout).
+    const CharacterInfo* FindGlyph(char16_t c, const TextFormat& format)
+    {
+        if (c >= 128)
+            return m_Impl.FindGlyph(c, format.size, format.style, m_Settings.pixelsPerPoint);
+        if (format.size != m_TableSize || format.style != m_TableStyle)
+        {
+            m_TableSize = format.size;
+            m_TableStyle = format.style;
+            std::memset(m_TableKnown, 0, sizeof(m_TableKnown));
+        }
+        if (!m_TableKnown[c])
+        {
+            m_Table[c] = m_Impl.FindGlyph(c, format.size, format.style, m_Settings.pixelsPerPoint);
+            m_TableKnown[c] = true;
+        }
+        return m_Table[c];
+    }
+    void ApplyRuns(int32_t& i);
+    void Regular(int32_t i, char16_t c);
+    void Space(int32_t i);
+    void Tab(int32_t i);
+    void LineFeed(int32_t i);
+    void WrapLine(int32_t i);
+    void AlignLine(int32_t first, int32_t last);
+    float FinishLine(int32_t first, int32_t end);
+
+    Font& m_Font;
+    FontImpl& m_Impl;
+    const TextMeshSettings& m_Settings;
+    const char16_t* m_Text;
+    int32_t m_Length;
+
+    dynamic_array<TextFormatRun> m_Runs{kMemTempAlloc};
+    size_t m_NextRun = 0;
+    dynamic_array<TextFormat> m_Formats{kMemDynamicArray};
+    dynamic_array<uint16_t>* m_Indices = nullptr;
+    int32_t m_N = 0;
+    int32_t m_P = 0;
+    float m_TabWidth = 0.0f;
+    TextVertex* m_Vertices = nullptr;
+    dynamic_array<Vector2f> m_Cursor{kMemTempAlloc};
+    dynamic_array<float> m_Advance{kMemTempAlloc};
+    dynamic_array<int32_t> m_Size{kMemTempAlloc};
+
+    float m_PenX = 0.0f, m_PenY = 0.0f;
+    float m_LineWidth = 0.0f;
+    float m_WordWidth = 0.0f;
+    float m_WordStartX = 0.0f;
+    int32_t m_LineStart = 0;
+    int32_t m_WordStart = 0;
+    int32_t m_LineLast = -1;
+    int32_t m_SpaceCount = 0;
+    int32_t m_Previous = -1; // none
+    float m_Widest = 0.0f;
+    float m_Top = FLT_MAX;
+    float m_Bottom = -FLT_MAX;
+    float m_PreviousDescent = 0.0f;
+    int32_t m_Lines = 0;
+    int32_t m_TableSize = -1;
+    uint32_t m_TableStyle = 0;
+    bool m_TableKnown[128] = {};
+    const CharacterInfo* m_Table[128] = {};
+    // The advance of a space in the last format that had one.
+    int32_t m_SpaceSize = -1;
+    uint32_t m_SpaceStyle = 0;
+    float m_SpaceAdvance = 0.0f;
+};
+
+void TextLayout::ApplyRuns(int32_t& i)
+{
+    while (m_NextRun < m_Runs.size() && m_Runs[m_NextRun].startIndex <= i)
+    {
+        const TextFormatRun& run = m_Runs[m_NextRun++];
+        const bool closing = (run.flags & kFormatClosingTag) != 0;
+        if (closing)
+        {
+            if (m_Formats.size() > 1)
+                m_Formats.pop_back();
+        }
+        else
+        {
+            TextFormat entry = Top();
+            if ((run.flags & kFormatBold) != 0)
+                entry.style |= kFontStyleBold;
+            if ((run.flags & kFormatItalic) != 0)
+                entry.style |= kFontStyleItalic;
+            if ((run.flags & kFormatColor) != 0)
+                entry.color = run.color;
+            if ((run.flags & kFormatSize) != 0)
+                entry.size = run.size;
+            if ((run.flags & kFormatMaterial) != 0)
+                entry.material = run.material;
+            m_Formats.push_back(entry);
+        }
+        const int32_t end = std::min(run.startIndex + run.length, m_N);
+        if (!closing && (run.flags & kFormatQuad) != 0 && i < m_N)
+        {
+            const float q = Top().size != 0 ? Snap(float(Top().size)) : Snap(float(m_Font.m_FontSize));
+            const float width = Snap(q * run.quadWidth / run.quadHeight);
+            TextVertex* v = Quad(i);
+            const Vector3f corners[4] = {
+                Vector3f(m_PenX, m_PenY - q, 0.0f), Vector3f(m_PenX + width, m_PenY - q, 0.0f),
+                Vector3f(m_PenX + width, m_PenY, 0.0f), Vector3f(m_PenX, m_PenY, 0.0f)};
+            const Vector2f uvs[4] = {Vector2f(run.quadX, run.quadY + run.quadHeight),
+                                     Vector2f(run.quadX + run.quadWidth, run.quadY + run.quadHeight),
+                                     Vector2f(run.quadX + run.quadWidth, run.quadY),
+                                     Vector2f(run.quadX, run.quadY)};
+            for (int k = 0; k < 4; ++k)
+            {
+                v[k].position = corners[k];
+                v[k].uv = uvs[k];
+                v[k].color = Top().color;
+            }
+            AddTriangles(i, Top().material);
+            m_Cursor[size_t(i)] = Vector2f(m_PenX, m_PenY);
+            m_Advance[size_t(i)] = width;
+            m_Size[size_t(i)] = int32_t(q);
+            StartWordIfAfterSpace(i);
+            if (m_Settings.wrapWidth > 0.0f && m_PenX + width > m_Settings.wrapWidth)
+                WrapLine(i);
+            m_PenX += width;
+            m_LineWidth += width;
+            m_WordWidth += width;
+            m_Previous = 0;
+            ++i;
+        }
+        for (; i < end; ++i)
+        {
+            PlaceAtPen(i);
+            m_Cursor[size_t(i)] = Vector2f(m_PenX, m_PenY);
+            m_Advance[size_t(i)] = 0.0f;
+            m_Size[size_t(i)] = 0;
+        }
+    }
+}
+
+void TextLayout::Regular(int32_t i, char16_t c)
+{
+    const TextFormat& format = Top();
+    const float ppp = m_Settings.pixelsPerPoint;
+    Rectf vert(0.0f, 0.0f, 0.0f, 0.0f), uv(0.0f, 0.0f, 0.0f, 0.0f);
+    bool flipped = false;
+    float rawAdvance = 0.0f;
+    if (const CharacterInfo* glyph = FindGlyph(c, format))
+    {
+        vert = glyph->vert;
+        uv = glyph->uv;
+        flipped = glyph->flipped;
+        rawAdvance = m_Impl.m_Tracking * glyph->advance;
+    }
+    const float adv = Snap(rawAdvance);
+    m_Advance[size_t(i)] = adv;
+    if (vert.width == 0.0f)
+    {
+        vert.width = adv;
+        vert.height = 0.0f;
+    }
+    float left = Snap(vert.x), right = Snap(vert.x + vert.width);
+    float top = Snap(-vert.y), bottom = Snap(-(vert.y + vert.height));
+    if (!m_Impl.m_KerningValues.empty() && m_Previous >= 0)
+    {
+        auto found = m_Impl.m_KerningValues.find({uint16_t(m_Previous), uint16_t(c)});
+        if (found != m_Impl.m_KerningValues.end())
+        {
+            float k = found->second;
+            if (m_P != 0 && format.size != 0 && m_Font.m_FontSize != 0)
+                k *= float(format.size) / float(m_Font.m_FontSize);
+            k = Snap(k);
+            m_PenX += k;
+            m_LineWidth += k;
+            m_WordWidth += k;
+        }
+    }
+    if (m_Impl.m_CharacterPadding == 0)
+    {
+        if (Texture* texture = m_Font.GetTexture())
+        {
+            const float du = std::copysign(1.0f / float(texture->GetDataWidth()), uv.width);
+            const float dv = std::copysign(1.0f / float(texture->GetDataHeight()), uv.height);
+            uv.x -= du / 2.0f;
+            uv.width += du;
+            uv.y -= dv / 2.0f;
+            uv.height += dv;
+            const float half = 0.5f / ppp;
+            left -= half;
+            right += half;
+            top -= half;
+            bottom += half;
+        }
+    }
+    TextVertex* q = Quad(i);
+    q[0].position = Vector3f(m_PenX + left, m_PenY + top, 0.0f);
+    q[1].position = Vector3f(m_PenX + right, m_PenY + top, 0.0f);
+    q[2].position = Vector3f(m_PenX + right, m_PenY + bottom, 0.0f);
+    q[3].position = Vector3f(m_PenX + left, m_PenY + bottom, 0.0f);
+    q[0].uv = Vector2f(uv.x, uv.y + uv.height);
+    q[1].uv = Vector2f(uv.x + uv.width, uv.y + uv.height);
+    q[2].uv = Vector2f(uv.x + uv.width, uv.y);
+    q[3].uv = Vector2f(uv.x, uv.y);
+    if (flipped)
+        std::swap(q[0].uv, q[2].uv);
+    for (int k = 0; k < 4; ++k)
+        q[k].color = format.color;
+    AddTriangles(i, format.material);
+    StartWordIfAfterSpace(i);
+    if (m_Settings.wrapWidth > 0.0f && m_PenX + adv > m_Settings.wrapWidth)
+        WrapLine(i);
+    m_WordWidth += adv;
+    m_PenX += adv;
+    m_LineWidth += adv;
+    m_Previous = int32_t(c);
+}
+
+void TextLayout::Space(int32_t i)
+{
+    const TextFormat& format = Top();
+    if (format.size != m_SpaceSize || format.style != m_SpaceStyle)
+    {
+        m_SpaceSize = format.size;
+        m_SpaceStyle = format.style;
+        m_SpaceAdvance =
+            Snap(m_Impl.GetCharacterAdvance(u' ', format.size, format.style, m_Settings.pixelsPerPoint));
+    }
+    const float adv = m_SpaceAdvance;
+    PlaceAtPen(i);
+    TextVertex* q = Quad(i);
+    q[1].position.x += adv;
+    q[2].position.x += adv;
+    m_Advance[size_t(i)] = adv;
+    if (m_SpaceCount == 0)
+        m_LineLast = i - 1;
+    ++m_SpaceCount;
+    m_LineWidth += adv;
+    m_PenX += adv;
+    m_WordWidth = 0.0f;
+}
+
+void TextLayout::Tab(int32_t i)
+{
+    if (m_SpaceCount == 0)
+        m_LineLast = i;
+    ++m_SpaceCount;
+    const float k = std::floor(m_PenX / m_TabWidth) + 1.0f;
+    const float stop = Snap(k * m_TabWidth);
+    m_Advance[size_t(i)] = stop - m_PenX;
+    m_PenX = m_LineWidth = stop;
+    PlaceAtPen(i);
+    m_WordWidth = 0.0f;
+    if (m_Settings.wrapWidth > 0.0f && k * m_TabWidth > m_Settings.wrapWidth)
+        WrapLine(i);
+}
+
+void TextLayout::LineFeed(int32_t i)
+{
+    PlaceAtPen(i);
+    m_Advance[size_t(i)] = 0.0f;
+    AlignLine(m_LineStart, i - 1);
+    m_Widest = std::max(m_Widest, m_LineWidth);
+    FinishLine(m_LineStart, i + 1);
+    m_PenX = 0.0f;
+    m_LineWidth = 0.0f;
+    m_WordWidth = 0.0f;
+    m_WordStartX = 0.0f;
+    m_SpaceCount = 0;
+    m_LineStart = m_WordStart = m_LineLast = i + 1;
+}
+
+void TextLayout::WrapLine(int32_t i)
+{
+    if (m_WordStart == m_LineStart)
+    {
+        m_WordStart = i;
+        m_WordStartX = m_PenX;
+        m_WordWidth = 0.0f;
+        m_LineLast = i - 1;
+    }
+    AlignLine(m_LineStart, m_LineLast);
+    m_Widest = std::max(m_Widest, m_WordStartX);
+    const float down = FinishLine(m_LineStart, m_WordStart);
+    // The carried word was laid out on the finished line's base line: it moves with the pen.
+    Move(m_WordStart, i, -m_WordStartX, down);
+    m_PenX -= m_WordStartX;
+    m_LineWidth = m_WordWidth;
+    m_LineStart = m_WordStart;
+    m_WordStartX = 0.0f;
+    m_LineLast = m_WordStart;
+}
+
+void TextLayout::AlignLine(int32_t first, int32_t last)
+{
+    if (first > last)
+        return;
+    const float start = m_Cursor[size_t(first)].x;
+    const float end = m_Cursor[size_t(last)].x + m_Advance[size_t(last)];
+    float offset = 0.0f;
+    switch (m_Settings.alignment)
+    {
+    case 1:
+        offset = -Snap((start + end) / 2.0f);
+        break;
+    case 2:
+        offset = -Snap(end);
+        break;
+    default:
+        offset = -Snap(start);
+        break;
+    }
+    Move(first, last, offset, 0.0f);
+}
+
+float TextLayout::FinishLine(int32_t first, int32_t end)
+{
+    int32_t largest = 0;
+    for (int32_t k = first; k < end && k <= m_N; ++k)
+        largest = std::max(largest, m_Size[size_t(k)]);
+    const float a = Snap(Scaled(m_Impl.m_Ascent, largest));
+    const float d = Snap(Scaled(m_Impl.m_Descent, largest));
+    const float h = Snap(Scaled(m_Font.m_LineSpacing, largest));
+    const float offset =
+        m_Lines == 0 ? Snap(a) : Snap(m_Settings.lineSpacing * ((h - (a - d)) + (a - m_PreviousDescent)));
+    Move(first, end - 1, 0.0f, offset);
+    m_PenY += offset;
+    m_Top = std::min(m_Top, m_PenY - a);
+    m_Bottom = std::max(m_Bottom, m_PenY - d);
+    m_PreviousDescent = d;
+    ++m_Lines;
+    return offset;
+}
+
+void TextLayout::Run(dynamic_array<TextVertex>& vertices, dynamic_array<Vector2f>& cursors, Rectf& textRect,
+                     int32_t& materialCount, dynamic_array<uint16_t>* indices)
+{
+    m_Indices = indices;
+    const int32_t capacity = 4 * (m_Length + 1);
+    vertices.resize_uninitialized(size_t(capacity));
+    std::memset(static_cast<void*>(vertices.data()), 0, sizeof(TextVertex) * size_t(capacity));
+    m_Vertices = vertices.data();
+    m_P = m_Settings.fontSize != 0 ? m_Settings.fontSize : m_Font.m_FontSize;
+    m_Formats.push_back(TextFormat{uint32_t(m_Settings.fontStyle), m_Settings.color, m_P, 0});
+    const int32_t tabSize = int32_t(m_Settings.tabSize);
+
+    materialCount = 1;
+    if (m_Settings.richText)
+    {
+        ParseRichText(m_Text, m_Length, m_Runs);
+        for (TextFormatRun& run : m_Runs)
+        {
+            if ((run.flags & kFormatSize) != 0 && run.size == 0)
+                run.size = m_P;
+            if ((run.flags & (kFormatMaterial | kFormatQuad)) != 0)
+            {
+                if (run.material >= kTextMeshMaxMaterials)
+                {
+                    SK_LOG_WARNING(Format(kTextMaterialsWarningFormat, kTextMeshMaxMaterials).c_str());
+                    run.material = 0;
+                }
+                materialCount = std::max(materialCount, run.material + 1);
+            }
+        }
+    }
+
+    const float ppp = m_Settings.pixelsPerPoint;
+    const uint32_t style = uint32_t(m_Settings.fontStyle);
+    const char16_t space = u' ';
+    m_Impl.RequestCharacters(&space, 1, m_P, ppp, style);
+    m_Impl.RequestCharacters(m_Text, m_Length, m_P, ppp, style, m_Runs.data(), int32_t(m_Runs.size()));
+    const float spaceAdvance = m_Impl.GetCharacterAdvance(u' ', m_P, style, ppp);
+    m_TabWidth = std::floor(float(tabSize) * (spaceAdvance != 0.0f ? spaceAdvance : 4.0f));
+    if (m_TabWidth <= 0.0f)
+        m_TabWidth = 4.0f;
+
+    m_N = std::min(m_Length, capacity / 4 - 1);
+    if (4 * m_N + 4 > 65535)
+    {
+        SK_LOG_ERROR(kTextTooLongError);
+        m_N = kTextMeshMaxCharacters;
+    }
+    m_Indices[0].reserve(size_t(m_N) * 6);
+    m_Cursor.resize_initialized(size_t(m_N) + 1, Vector2f(0.0f, 0.0f));
+    m_Advance.resize_initialized(size_t(m_N) + 1, 0.0f);
+    m_Size.resize_initialized(size_t(m_N) + 1, 0);
+
+    for (int32_t i = 0; i <= m_N;)
+    {
+        ApplyRuns(i);
+        if (i > m_N)
+            break;
+        const char16_t c = i < m_N ? m_Text[i] : u'\n';
+        m_Size[size_t(i)] = Top().size;
+        m_Cursor[size_t(i)] = Vector2f(m_PenX, m_PenY - Snap(Scaled(m_Impl.m_Ascent, Top().size)));
+        switch (c)
+        {
+        case u'\t':
+            Tab(i);
+            break;
+        case u' ':
+            Space(i);
+            break;
+        case u'\n':
+            LineFeed(i);
+            break;
+        default:
+            Regular(i, c);
+            break;
+        }
+        ++i;
+    }
+    // Characters past the cut keep their vertices at the end of the text.
+    for (int32_t i = m_N + 1; i < capacity / 4; ++i)
+        PlaceAtPen(i);
+
+    const float top = Snap(m_Top);
+    textRect.y = top;
+    textRect.height = Snap(m_Bottom) - top;
+    const float widest = Snap(m_Widest);
+    textRect.width = widest;
+    textRect.x = m_Settings.alignment == 1   ? -Snap(m_Widest / 2.0f)
+                 : m_Settings.alignment == 2 ? -widest
+                                             : 0.0f;
+    cursors.assign(m_Cursor.data(), m_Cursor.data() + m_Cursor.size());
+}
+
+Font* s_BuiltinFont = nullptr;
+int32_t s_BuiltinFontID = 0;
+
+Font* BuiltinFont()
+{
+    if (s_BuiltinFontID != 0 && Object::IDToPointer(s_BuiltinFontID) == s_BuiltinFont &&
+        s_BuiltinFont != nullptr)
+        return s_BuiltinFont;
+    BuiltinResourceManager* resources = GetBuiltinResourceManager();
+    s_BuiltinFont = resources != nullptr ? resources->GetResource<Font>("Arial.ttf") : nullptr;
+    s_BuiltinFontID = s_BuiltinFont != nullptr ? s_BuiltinFont->GetInstanceID() : 0;
+    return s_BuiltinFont;
+}
+} // namespace
+
+TextMeshGenerator::TextMeshGenerator()
+    : m_Text(kMemUTF16String), m_CursorPositions(kMemUtility), m_Vertices(kMemUtility)
+{
+}
+
+TextMeshGenerator::~TextMeshGenerator()
+{
+    if (m_Mesh != nullptr)
+        Object::DeleteObjectInternal(m_Mesh);
+}
+
+bool TextMeshGenerator::Matches(int32_t font, const TextMeshSettings& s, const char16_t* text,
+                                int32_t length) const
+{
+    const TextMeshSettings& m = m_Settings;
+    if (m_Font != font)
+        return false;
+    if (s.anchor != kTextAnchorAny && (m.anchor != s.anchor || m.alignment != s.alignment))
+        return false;
+    if (m.wrapWidth != s.wrapWidth || m.tabSize != s.tabSize || m.lineSpacing != s.lineSpacing)
+        return false;
+    if (int32_t(m_Text.size()) != length ||
+        (length != 0 &&
+         (m_Text[0] != text[0] || std::memcmp(m_Text.data(), text, sizeof(char16_t) * size_t(length)) != 0)))
+        return false;
+    return m.fontSize == s.fontSize && m.fontStyle == s.fontStyle && m.pixelsPerPoint == s.pixelsPerPoint &&
+           m.richText == s.richText && m.pixelCorrect == s.pixelCorrect && m.color.r == s.color.r &&
+           m.color.g == s.color.g && m.color.b == s.color.b && m.color.a == s.color.a;
+}
+
+void TextMeshGenerator::Generate(Font& font, const char16_t* text, int32_t length,
+                                 const TextMeshSettings& settings)
+{
+    m_Font = font.GetInstanceID();
+    m_Settings = settings;
+    if (m_Settings.anchor == kTextAnchorAny)
+        m_Settings.anchor = 0;
+    m_Text.assign(text, text + length);
+
+    dynamic_array<uint16_t> indices[kTextMeshMaxMaterials] = {
+        dynamic_array<uint16_t>(kMemTempAlloc), dynamic_array<uint16_t>(kMemTempAlloc),
+        dynamic_array<uint16_t>(kMemTempAlloc), dynamic_array<uint16_t>(kMemTempAlloc),
+        dynamic_array<uint16_t>(kMemTempAlloc), dynamic_array<uint16_t>(kMemTempAlloc),
+        dynamic_array<uint16_t>(kMemTempAlloc), dynamic_array<uint16_t>(kMemTempAlloc)};
+    TextLayout layout(font, m_Settings, text, length);
+    layout.Run(m_Vertices, m_CursorPositions, m_TextRect, m_MaterialCount, indices);
+
+    const uint32_t count = std::min(uint32_t(m_Vertices.size()), kTextMeshMaxVertices);
+    m_Vertices.resize_uninitialized(count);
+    if (m_Mesh == nullptr)
+    {
+        m_Mesh = static_cast<Mesh*>(
+            Object::Produce(Mesh::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        m_Mesh->Reset();
+        m_Mesh->AwakeFromLoad(4);
+        m_Mesh->SetHideFlags(kTextMeshHideFlags);
+    }
+    else
+        m_Mesh->Clear(false);
+    m_Mesh->ResizeVertices(count, kTextChannelMask);
+    // The mesh's default layout of the three channels is the text vertex: one copy.
+    if (!m_Mesh->SetInterleavedVertexData(m_Vertices.data(), count, uint32_t(sizeof(TextVertex))))
+    {
+        dynamic_array<Vector3f> positions(kMemTempAlloc);
+        dynamic_array<ColorRGBA32> colors(kMemTempAlloc);
+        dynamic_array<Vector2f> uvs(kMemTempAlloc);
+        positions.resize_uninitialized(count);
+        colors.resize_uninitialized(count);
+        uvs.resize_uninitialized(count);
+        for (uint32_t v = 0; v < count; ++v)
+        {
+            positions[v] = m_Vertices[v].position;
+            colors[v] = m_Vertices[v].color;
+            uvs[v] = m_Vertices[v].uv;
+        }
+        m_Mesh->SetVertices(positions.data(), count);
+        m_Mesh->SetColors32(colors.data(), int(count));
+        m_Mesh->SetUv(0, &uvs.data()->x, 2, int(count));
+    }
+    m_Mesh->SetSubMeshCount(uint32_t(m_MaterialCount), false);
+    for (int32_t k = 0; k < m_MaterialCount; ++k)
+    {
+        if (indices[k].size() != 0)
+            m_Mesh->SetIndices(indices[k].data(), uint32_t(indices[k].size()), uint32_t(k), 0,
+                               kMeshIndices16Bit | kMeshIndicesDontRecalculateBounds);
+    }
+    const Rectf& r = m_TextRect;
+    m_Mesh->SetLocalAABB(AABB(Vector3f(r.x + r.width / 2.0f, r.y + r.height / 2.0f, 0.0f),
+                              Vector3f(r.width / 2.0f, r.height / 2.0f, 0.0f)));
+    m_Mesh->SetChannelsDirty(m_Mesh->GetChannelsMask(), true);
+}
+
+TextMeshGenerator* GetTextMeshGenerator(const char16_t* text, int32_t length, Font* font,
+                                        const TextMeshSettings& requested)
+{
+    if (font == nullptr)
+        font = BuiltinFont();
+    if (font == nullptr || length < 0 || (text == nullptr && length != 0))
+        return nullptr;
+    TextMeshSettings settings = requested;
+    const bool dynamic = font->GetImpl().IsDynamic();
+    if (dynamic)
+        settings.fontSize = std::min(settings.fontSize, kMaximumFontSize);
+    else
+    {
+        settings.fontSize = 0;
+        settings.fontStyle = 0;
+    }
+    if (settings.anchor >= 0 && settings.anchor <= 8 && settings.alignment == kTextAlignmentOfAnchor)
+        settings.alignment = settings.anchor % 3;
+
+    const int32_t fontID = font->GetInstanceID();
+    const int32_t frame = GetTextMeshFrameCount();
+    const size_t count = GetTextMeshCacheSize();
+    for (size_t k = 0; k < count; ++k)
+    {
+        TextMeshGenerator* entry = GetTextMeshCacheEntry(k)->AsTextMeshGenerator();
+        if (entry != nullptr && entry->Matches(fontID, settings, text, length))
+        {
+            entry->lastUsedFrame = frame;
+            return entry;
+        }
+    }
+    if (!dynamic && (requested.fontSize != 0 || requested.fontStyle != 0))
+        SK_LOG_WARNING(kTextSizeOverrideWarning);
+    TextMeshGenerator* generator = SK_NEW(TextMeshGenerator, kMemFont)();
+    generator->Generate(*font, text, length, settings);
+    generator->lastUsedFrame = frame;
+    AddToTextMeshCache(generator);
+    return generator;
+}
+
+Vector2f GetTextAnchorOffset(const Rectf& rect, float textHeight, int32_t anchor, bool pixelCorrect)
+{
+    const float x = rect.x, y = rect.y, w = rect.width, h = rect.height;
+    const float middle = (y + (y + h) - textHeight) * 0.5f;
+    const float bottom = y + h - textHeight;
+    Vector2f out(0.0f, 0.0f);
+    switch (anchor)
+    {
+    case 0:
+        out = Vector2f(x, y);
+        break;
+    case 1:
+        out = Vector2f(x + w * 0.5f, y);
+        break;
+    case 2:
+        out = Vector2f(x + w, y);
+        break;
+    case 3:
+        out = Vector2f(x, middle);
+        break;
+    case 4:
+        out = Vector2f(x + w * 0.5f, middle);
+        break;
+    case 5:
+        out = Vector2f(x + w, middle);
+        break;
+    case 6:
+        out = Vector2f(x, bottom);
+        break;
+    case 7:
+        out = Vector2f((x + (x + w)) * 0.5f, bottom);
+        break;
+    case 8:
+        out = Vector2f(x + w, bottom);
+        break;
+    default:
+        return Vector2f(0.0f, 0.0f);
+    }
+    if (pixelCorrect)
+        out = Vector2f(std::floor(out.x + 0.5f), std::floor(out.y + 0.5f));
+    return out;
+}
+
+Vector2f GetTextCursorPosition(const TextMeshGenerator& generator, const Rectf& rect, int32_t index)
+{
+    const dynamic_array<Vector2f>& cursors = generator.GetCursorPositions();
+    if (cursors.size() == 0)
+        return Vector2f(0.0f, 0.0f);
+    index = std::clamp(index, 0, std::min(generator.GetTextLength(), kTextMeshMaxCharacters));
+    index = std::min(index, int32_t(cursors.size()) - 1);
+    const Vector2f offset =
+        GetTextAnchorOffset(rect, generator.GetTextRect().height, generator.GetSettings().anchor,
+                            generator.GetSettings().pixelCorrect);
+    return Vector2f(cursors[size_t(index)].x + offset.x, cursors[size_t(index)].y + offset.y);
+}
+
+int32_t GetTextCursorIndex(const TextMeshGenerator& generator, const Rectf& rect, const Vector2f& point)
+{
+    const TextMeshSettings& settings = generator.GetSettings();
+    const Vector2f offset =
+        GetTextAnchorOffset(rect, generator.GetTextRect().height, settings.anchor, settings.pixelCorrect);
+    const Vector2f q(point.x - offset.x, point.y - offset.y);
+    Font* font = dynamic_cast<Font*>(Object::IDToPointer(generator.GetFontInstanceID()));
+    float lineHeight = 0.0f;
+    if (font != nullptr)
+    {
+        lineHeight = font->m_LineSpacing;
+        const int32_t size = settings.fontSize;
+        if (size != 0 && font->m_FontSize != 0)
+            lineHeight = lineHeight * float(std::min(size, kMaximumFontSize)) / float(font->m_FontSize);
+    }
+    if (settings.pixelCorrect)
+        lineHeight = std::floor(lineHeight + 0.5f);
+    const dynamic_array<Vector2f>& cursors = generator.GetCursorPositions();
+    int32_t lo = 0, hi = int32_t(cursors.size()) - 1;
+    while (lo <= hi)
+    {
+        const int32_t mid = (lo + hi) / 2;
+        const Vector2f c = cursors[size_t(mid)];
+        if (c.y <= q.y - lineHeight)
+            lo = mid + 1;
+        else if (c.y <= q.y)
+        {
+            const bool rightOnLine = mid + 1 < int32_t(cursors.size()) && cursors[size_t(mid) + 1].y == c.y;
+            const float rightX = rightOnLine ? cursors[size_t(mid) + 1].x : 10000.0f;
+            if ((c.x + rightX) / 2.0f < q.x)
+            {
+                lo = mid + 1;
+                continue;
+            }
+            const bool leftOnLine = mid > 0 && cursors[size_t(mid) - 1].y == c.y;
+            const float leftX = leftOnLine ? cursors[size_t(mid) - 1].x : -10000.0f;
+            if ((leftX + c.x) / 2.0f <= q.x)
+                return mid;
+            hi = mid - 1;
+        }
+        else
+            hi = mid - 1;
+    }
+    return std::max(hi, 0);
+}
+} // namespace TextRendering
