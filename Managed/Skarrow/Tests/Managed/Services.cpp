@@ -1,0 +1,121 @@
+// The tests' record, tracked managers, handlers and shuffle instances of the shared game services
+// (Services.decl).
+#include <string>
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/RandomSteps.h"
+#include "Managed/Skarrow/Tests/Managed/Record.h"
+#include "Skarrow/GenericInstances.h"
+#include "Skarrow/LoggingRandomGenerator.h"
+#include "Skarrow/RandomGenerator.h"
+#include "Skarrow/TrackingEvent.h"
+#include "SkarrowTests/GenericInstances.h"
+#include "SkarrowTests/SaveRecord.h"
+#include "SkarrowTests/ServiceHandlers.h"
+#include "SkarrowTests/Services.usages.h"
+#include "mscorlib/Action.h"
+#include "mscorlib/Object.h"
+
+namespace
+{
+template <class D, class Construct>
+D* DelegateOver(QorvClass* klass, const QorvMethod* target, Construct construct)
+{
+    auto* made = qorv::codegen::New<D>(klass);
+    construct(made, nullptr, reinterpret_cast<intptr_t>(target), nullptr);
+    return made;
+}
+
+std::string TextOf(QorvObject* value)
+{
+    if (value == nullptr)
+        return "null";
+    QorvString* text = qorv::codegen::CallVirtual<QorvString*>(value, System_Object_ToString_Slot);
+    std::string ascii;
+    for (char16_t c : qorv::codegen::StringView(text))
+        ascii.push_back(char(c));
+    return ascii;
+}
+} // namespace
+
+extern "C" void SkarrowTests_SaveRecord_ctor(SkarrowTests_SaveRecord_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_SaveRecord_ctor);
+    qorv::codegen::NullCheck(self)->coins = 7;
+    self->name = QORV_STRING("fresh");
+}
+
+extern "C" void Skarrow_RandomGenerator_Shuffle__Int32(Skarrow_RandomGenerator_t* self,
+                                                       System_Collections_Generic_List_1_Int32_t* list,
+                                                       const QorvMethod*)
+{
+    SkarrowRandom::Shuffle<int32_t>(qorv::codegen::NullCheck(self)->state, list);
+}
+
+extern "C" void Skarrow_LoggingRandomGenerator_Shuffle__Int32(Skarrow_LoggingRandomGenerator_t* self,
+                                                              System_Collections_Generic_List_1_Int32_t* list,
+                                                              const QorvMethod*)
+{
+    SkarrowRandom::Shuffle<int32_t>(qorv::codegen::NullCheck(self)->state, list);
+}
+
+extern "C" void SkarrowTests_ServiceHandlers_Heard(QorvObject* record, const QorvMethod*)
+{
+    SkarrowTestRecord::Calls() += "heard" + TextOf(record) + ";";
+}
+
+extern "C" System_Action_1_Object_t* SkarrowTests_ServiceHandlers_Hearing(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ServiceHandlers_Hearing);
+    return DelegateOver<System_Action_1_Object_t>(QORV_CLASS("System.Action<System.Object>"),
+                                                  QORV_METHOD("SkarrowTests.ServiceHandlers::Heard"),
+                                                  System_Action_1_ctor_Object);
+}
+
+extern "C" void SkarrowTests_ServiceHandlers_Tracked(Skarrow_TrackingEvent_t* trackingEvent,
+                                                     const QorvMethod*)
+{
+    SkarrowTestRecord::Calls() +=
+        "tracked" + TextOf(reinterpret_cast<QorvObject*>(qorv::codegen::NullCheck(trackingEvent)->kind)) +
+        ";";
+}
+
+extern "C" System_Action_1_Skarrow_TrackingEvent_t*
+SkarrowTests_ServiceHandlers_Tracking(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ServiceHandlers_Tracking);
+    return DelegateOver<System_Action_1_Skarrow_TrackingEvent_t>(
+        QORV_CLASS("System.Action<Skarrow.TrackingEvent>"),
+        QORV_METHOD("SkarrowTests.ServiceHandlers::Tracked"), System_Action_1_ctor_Skarrow_TrackingEvent);
+}
+
+extern "C" char16_t SkarrowTests_ServiceHandlers_Dash(const QorvMethod*)
+{
+    return u'-';
+}
+
+extern "C" System_Func_1_Char_t* SkarrowTests_ServiceHandlers_Dashes(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ServiceHandlers_Dashes);
+    return DelegateOver<System_Func_1_Char_t>(QORV_CLASS("System.Func<System.Char>"),
+                                              QORV_METHOD("SkarrowTests.ServiceHandlers::Dash"),
+                                              System_Func_1_ctor_Char);
+}
+
+extern "C" void SkarrowTests_ServiceHandlers_Later1(const QorvMethod*)
+{
+    SkarrowTestRecord::Calls() += "later1;";
+}
+
+extern "C" void SkarrowTests_ServiceHandlers_Later2(const QorvMethod*)
+{
+    SkarrowTestRecord::Calls() += "later2;";
+}
+
+extern "C" System_Action_t* SkarrowTests_ServiceHandlers_Later(int32_t which, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ServiceHandlers_Later);
+    return DelegateOver<System_Action_t>(QORV_CLASS("System.Action"),
+                                         which == 1 ? QORV_METHOD("SkarrowTests.ServiceHandlers::Later1")
+                                                    : QORV_METHOD("SkarrowTests.ServiceHandlers::Later2"),
+                                         System_Action_ctor);
+}
