@@ -9,7 +9,9 @@
 #include "Skarrow/RandomGenerator.h"
 #include "Skarrow/TrackingEvent.h"
 #include "SkarrowTests/GenericInstances.h"
+#include "Skarrow/WallClockTimer.h"
 #include "SkarrowTests/SaveRecord.h"
+#include "SkarrowTests/TestWallClock.h"
 #include "SkarrowTests/ServiceHandlers.h"
 #include "SkarrowTests/Services.usages.h"
 #include "mscorlib/Action.h"
@@ -118,4 +120,21 @@ extern "C" System_Action_t* SkarrowTests_ServiceHandlers_Later(int32_t which, co
                                          which == 1 ? QORV_METHOD("SkarrowTests.ServiceHandlers::Later1")
                                                     : QORV_METHOD("SkarrowTests.ServiceHandlers::Later2"),
                                          System_Action_ctor);
+}
+
+extern "C" void SkarrowTests_TestWallClock_ctor(SkarrowTests_TestWallClock_t* self, float interval,
+                                                bool oneShot, const QorvMethod*)
+{
+    Skarrow_WallClockTimer_ctor_Single_Boolean(reinterpret_cast<Skarrow_WallClockTimer_t*>(self), interval,
+                                               oneShot, nullptr);
+}
+
+extern "C" System_DateTime_t SkarrowTests_TestWallClock_GetNow(SkarrowTests_TestWallClock_t*,
+                                                               const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_TestWallClock_GetNow);
+    System_DateTime_t now{};
+    now.ticks = SkarrowTests_TestWallClock_Statics(QORV_CLASS("SkarrowTests.TestWallClock"))->nowTicks;
+    now.kind = 1;
+    return now;
 }
