@@ -334,7 +334,8 @@ extern "C" int32_t Skarrow_SingletonRegistry_Purge(Skarrow_SingletonRegistry_t* 
 }
 
 extern "C" Skarrow_TrackedSingleton_t*
-Skarrow_SingletonRegistry_FindExact(Skarrow_SingletonRegistry_t* self, System_Type_t* type, const QorvMethod*)
+Skarrow_SingletonRegistry_FindExact_System_Type(Skarrow_SingletonRegistry_t* self, System_Type_t* type,
+                                                const QorvMethod*)
 {
     QorvClass* wanted =
         qorv_class_from_system_type(reinterpret_cast<QorvReflectionType*>(qorv::codegen::NullCheck(type)));

@@ -16,6 +16,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Skarrow/SingletonRegistry.h"
 #include "Skarrow/TrackedSingleton.h"
+#include "SkarrowTests/GenericInstances.h"
 #include "TestSupport/LogCapture.h"
 #include "VexelEngine/GameObject.h"
 
@@ -59,7 +60,8 @@ protected:
     }
     static Skarrow_TrackedSingleton_t* FindExact(const char* className)
     {
-        return Skarrow_SingletonRegistry_FindExact(Registry(), TypeOf(TestClass(className)), nullptr);
+        return Skarrow_SingletonRegistry_FindExact_System_Type(Registry(), TypeOf(TestClass(className)),
+                                                               nullptr);
     }
 };
 
@@ -215,5 +217,40 @@ TEST_F(TrackedRegistry, TheObjectIdIsTheTransformsInstanceId)
     ASSERT_NE(host, nullptr);
     EXPECT_EQ(Skarrow_TrackedSingleton_GetObjectId(tracked, nullptr),
               host->QueryComponent<Transform>()->GetInstanceID());
+}
+} // namespace
+
+namespace
+{
+// The typed lookup purges first, then takes the last entry registered of exactly the class.
+TEST_F(TrackedRegistry, TheGenericLookupPurgesAndTakesTheLastRegistered)
+{
+    Skarrow_TrackedSingleton_t* first = Tracked("First", "TrackedA");
+    Skarrow_TrackedSingleton_t* second = Tracked("Second", "TrackedA");
+    Skarrow_TrackedSingleton_t* dead = Tracked("Dead", "TrackedA");
+    Add(first);
+    Add(second);
+    Add(Tracked("Derived", "TrackedB"));
+    Add(dead);
+    DestroyObjectImmediate(GameObjectOf(Managed(dead)));
+    EXPECT_EQ(reinterpret_cast<void*>(
+                  Skarrow_SingletonRegistry_FindExact__SkarrowTests_TrackedA(Registry(), nullptr)),
+              reinterpret_cast<void*>(second));
+    EXPECT_EQ(Count(), 3) << "the dead entry was purged";
+}
+
+TEST_F(TrackedRegistry, HasTellsWhetherTheReceiversObjectHoldsALiveComponent)
+{
+    Skarrow_TrackedSingleton_t* tracked = Tracked("Holder", "TrackedA");
+    auto* receiver = reinterpret_cast<VexelEngine_Component_t*>(tracked);
+    EXPECT_TRUE(Skarrow_ComponentUtil_Has__SkarrowTests_TrackedA(receiver, nullptr));
+    Skarrow_TrackedSingleton_t* other = Tracked("Other", "TrackedB");
+    EXPECT_TRUE(Skarrow_ComponentUtil_Has__SkarrowTests_TrackedA(
+        reinterpret_cast<VexelEngine_Component_t*>(other), nullptr))
+        << "a subclass is a component of the class";
+    QorvObject* plain = NewObjectWith("Plain", TestClass("Marker"));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_FALSE(Skarrow_ComponentUtil_Has__SkarrowTests_TrackedA(
+        reinterpret_cast<VexelEngine_Component_t*>(plain), nullptr));
 }
 } // namespace

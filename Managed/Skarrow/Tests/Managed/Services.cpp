@@ -2,6 +2,9 @@
 // (Services.decl).
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/Reflection.h"
+#include "Managed/Skarrow/HelperSteps.h"
 #include "Managed/Skarrow/RandomSteps.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Skarrow/GenericInstances.h"
@@ -9,7 +12,14 @@
 #include "Skarrow/RandomGenerator.h"
 #include "Skarrow/TrackingEvent.h"
 #include "SkarrowTests/GenericInstances.h"
+#include "Skarrow/KeyedSelection.h"
+#include "Skarrow/SingletonRegistry.h"
+#include "Skarrow/TimedEvent.h"
+#include "Skarrow/TimedEventManager.h"
 #include "Skarrow/WallClockTimer.h"
+#include "SkarrowTests/BoardEvent.h"
+#include "SkarrowTests/RunEvent.h"
+#include "SkarrowTests/TrackedA.h"
 #include "SkarrowTests/SaveRecord.h"
 #include "SkarrowTests/TestWallClock.h"
 #include "SkarrowTests/ServiceHandlers.h"
@@ -137,4 +147,157 @@ extern "C" System_DateTime_t SkarrowTests_TestWallClock_GetNow(SkarrowTests_Test
     now.ticks = SkarrowTests_TestWallClock_Statics(QORV_CLASS("SkarrowTests.TestWallClock"))->nowTicks;
     now.kind = 1;
     return now;
+}
+
+// --- Closed instances of the helpers and typed lookups -------------------------------------------
+
+namespace
+{
+System_Type_t* TypeObject(QorvClass* klass)
+{
+    return reinterpret_cast<System_Type_t*>(
+        qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(klass)));
+}
+
+// TimedEventManager.GetActiveEvent<T>: the active event as a T; a class mismatch is caught and logged.
+template <class T>
+T* ActiveEventAs(Skarrow_TimedEventManager_t* self, QorvClass* klass, QorvClass* invalidCast)
+{
+    Skarrow_TimedEvent_t* active = Skarrow_TimedEventManager_ActiveEvent(self, nullptr);
+    T* result = nullptr;
+    qorv::codegen::TryCatch(
+        invalidCast, [&] { result = qorv::codegen::CastClass<T>(active, klass); },
+        [&](QorvException* raised)
+        {
+            Skarrow_TimedEventManager_LogMismatch(TypeObject(klass),
+                                                  reinterpret_cast<System_Exception_t*>(raised), nullptr);
+            result = nullptr;
+        });
+    return result;
+}
+} // namespace
+
+extern "C" int32_t Skarrow_RandomGenerator_RandomIndex__Int32(Skarrow_RandomGenerator_t* self,
+                                                              System_Collections_Generic_List_1_Int32_t* list,
+                                                              const QorvMethod*)
+{
+    return SkarrowHelpers::RandomIndex(qorv::codegen::NullCheck(self)->state, list);
+}
+
+extern "C" int32_t
+Skarrow_LoggingRandomGenerator_RandomIndex__Object(Skarrow_LoggingRandomGenerator_t* self,
+                                                   System_Collections_Generic_List_1_Object_t* list,
+                                                   const QorvMethod*)
+{
+    return SkarrowHelpers::RandomIndex(qorv::codegen::NullCheck(self)->state, list);
+}
+
+extern "C" bool
+Skarrow_CollectionUtil_IsValidIndex__Int32(System_Collections_Generic_List_1_Int32_t* collection,
+                                           int32_t index, const QorvMethod*)
+{
+    return SkarrowHelpers::IsValidIndex(collection, index);
+}
+
+extern "C" bool Skarrow_CollectionUtil_Contains__Int32(System_Collections_Generic_List_1_Int32_t* collection,
+                                                       int32_t item, const QorvMethod*)
+{
+    return SkarrowHelpers::Contains<int32_t>(collection, item);
+}
+
+extern "C" bool
+Skarrow_CollectionUtil_AddIfMissing__Int32(System_Collections_Generic_List_1_Int32_t* collection,
+                                           int32_t item, const QorvMethod*)
+{
+    return SkarrowHelpers::AddIfMissing<int32_t>(collection, item);
+}
+
+extern "C" bool
+Skarrow_CollectionUtil_AddRangeIfMissing__Int32(System_Collections_Generic_List_1_Int32_t* collection,
+                                                System_Collections_Generic_List_1_Int32_t* items,
+                                                const QorvMethod*)
+{
+    return SkarrowHelpers::AddRangeIfMissing<int32_t>(collection, items);
+}
+
+extern "C" bool
+Skarrow_CollectionUtil_Contains__Object(System_Collections_Generic_List_1_Object_t* collection,
+                                        QorvObject* item, const QorvMethod*)
+{
+    return SkarrowHelpers::Contains<QorvObject*>(collection, item);
+}
+
+extern "C" bool
+Skarrow_CollectionUtil_AddIfMissing__Object(System_Collections_Generic_List_1_Object_t* collection,
+                                            QorvObject* item, const QorvMethod*)
+{
+    return SkarrowHelpers::AddIfMissing<QorvObject*>(collection, item);
+}
+
+extern "C" bool
+Skarrow_CollectionUtil_AddRangeIfMissing__Object(System_Collections_Generic_List_1_Object_t* collection,
+                                                 System_Collections_Generic_List_1_Object_t* items,
+                                                 const QorvMethod*)
+{
+    return SkarrowHelpers::AddRangeIfMissing<QorvObject*>(collection, items);
+}
+
+extern "C" bool Skarrow_ArrayUtil_SequenceEqual__Byte(QorvArray* a, QorvArray* b, const QorvMethod*)
+{
+    return SkarrowHelpers::SequenceEqual<uint8_t>(a, b);
+}
+
+extern "C" bool Skarrow_ArrayUtil_SequenceEqual__Object(QorvArray* a, QorvArray* b, const QorvMethod*)
+{
+    return SkarrowHelpers::SequenceEqual<QorvObject*>(a, b);
+}
+
+extern "C" bool Skarrow_TypeUtil_IsExactly__SkarrowTests_TrackedA(QorvObject* value, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_TypeUtil_IsExactly__SkarrowTests_TrackedA);
+    return Skarrow_HelperSteps_IsExactly(value, TypeObject(QORV_CLASS("SkarrowTests.TrackedA")), nullptr);
+}
+
+extern "C" bool Skarrow_ComponentUtil_Has__SkarrowTests_TrackedA(VexelEngine_Component_t* receiver,
+                                                                 const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ComponentUtil_Has__SkarrowTests_TrackedA);
+    return Skarrow_HelperSteps_Has(receiver, TypeObject(QORV_CLASS("SkarrowTests.TrackedA")), nullptr);
+}
+
+extern "C" SkarrowTests_TrackedA_t*
+Skarrow_SingletonRegistry_FindExact__SkarrowTests_TrackedA(Skarrow_SingletonRegistry_t* self,
+                                                           const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_SingletonRegistry_FindExact__SkarrowTests_TrackedA);
+    Skarrow_SingletonRegistry_Purge(self, nullptr);
+    return reinterpret_cast<SkarrowTests_TrackedA_t*>(Skarrow_SingletonRegistry_FindExact_System_Type(
+        self, TypeObject(QORV_CLASS("SkarrowTests.TrackedA")), nullptr));
+}
+
+extern "C" QorvObject*
+Skarrow_KeyedSelection_ElementForKey__Object(Skarrow_KeyedSelection_t* self,
+                                             System_Collections_Generic_List_1_Object_t* list,
+                                             QorvObject* key, const QorvMethod*)
+{
+    return SkarrowHelpers::ElementForKey<QorvObject*>(Skarrow_KeyedSelection_PositionOf(self, key, nullptr),
+                                                      list);
+}
+
+extern "C" SkarrowTests_RunEvent_t*
+Skarrow_TimedEventManager_GetActiveEvent__SkarrowTests_RunEvent(Skarrow_TimedEventManager_t* self,
+                                                                const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_TimedEventManager_GetActiveEvent__SkarrowTests_RunEvent);
+    return ActiveEventAs<SkarrowTests_RunEvent_t>(self, QORV_CLASS("SkarrowTests.RunEvent"),
+                                                  QORV_CLASS("System.InvalidCastException"));
+}
+
+extern "C" SkarrowTests_BoardEvent_t*
+Skarrow_TimedEventManager_GetActiveEvent__SkarrowTests_BoardEvent(Skarrow_TimedEventManager_t* self,
+                                                                  const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_TimedEventManager_GetActiveEvent__SkarrowTests_BoardEvent);
+    return ActiveEventAs<SkarrowTests_BoardEvent_t>(self, QORV_CLASS("SkarrowTests.BoardEvent"),
+                                                    QORV_CLASS("System.InvalidCastException"));
 }
