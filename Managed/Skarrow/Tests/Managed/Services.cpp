@@ -301,3 +301,78 @@ Skarrow_TimedEventManager_GetActiveEvent__SkarrowTests_BoardEvent(Skarrow_TimedE
     return ActiveEventAs<SkarrowTests_BoardEvent_t>(self, QORV_CLASS("SkarrowTests.BoardEvent"),
                                                     QORV_CLASS("System.InvalidCastException"));
 }
+
+// --- Lifecycle handlers --------------------------------------------------------------------------
+
+namespace
+{
+void Note(const char* text)
+{
+    SkarrowTestRecord::Calls() += text;
+}
+void NoteFlag(const char* name, bool value)
+{
+    SkarrowTestRecord::Calls() += std::string(name) + (value ? "True" : "False") + ";";
+}
+} // namespace
+
+extern "C" void SkarrowTests_ServiceHandlers_Noted0(const QorvMethod*)
+{
+    Note("resumed;");
+}
+extern "C" void SkarrowTests_ServiceHandlers_Noted1(const QorvMethod*)
+{
+    Note("paused;");
+}
+extern "C" void SkarrowTests_ServiceHandlers_Noted2(const QorvMethod*)
+{
+    Note("focused;");
+}
+extern "C" void SkarrowTests_ServiceHandlers_Noted3(const QorvMethod*)
+{
+    Note("unfocused;");
+}
+extern "C" void SkarrowTests_ServiceHandlers_Noted4(const QorvMethod*)
+{
+    Note("quitting;");
+}
+extern "C" void SkarrowTests_ServiceHandlers_Noted5(const QorvMethod*)
+{
+    Note("quit;");
+}
+
+extern "C" System_Action_t* SkarrowTests_ServiceHandlers_Note(int32_t which, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ServiceHandlers_Note);
+    const QorvMethod* targets[] = {QORV_METHOD("SkarrowTests.ServiceHandlers::Noted0"),
+                                   QORV_METHOD("SkarrowTests.ServiceHandlers::Noted1"),
+                                   QORV_METHOD("SkarrowTests.ServiceHandlers::Noted2"),
+                                   QORV_METHOD("SkarrowTests.ServiceHandlers::Noted3"),
+                                   QORV_METHOD("SkarrowTests.ServiceHandlers::Noted4"),
+                                   QORV_METHOD("SkarrowTests.ServiceHandlers::Noted5")};
+    return DelegateOver<System_Action_t>(QORV_CLASS("System.Action"), targets[which], System_Action_ctor);
+}
+
+extern "C" void SkarrowTests_ServiceHandlers_Paused(bool value, const QorvMethod*)
+{
+    NoteFlag("pause", value);
+}
+extern "C" void SkarrowTests_ServiceHandlers_FocusA(bool value, const QorvMethod*)
+{
+    NoteFlag("focusA", value);
+}
+extern "C" void SkarrowTests_ServiceHandlers_FocusB(bool value, const QorvMethod*)
+{
+    NoteFlag("focusB", value);
+}
+
+extern "C" System_Action_1_Boolean_t* SkarrowTests_ServiceHandlers_NoteFlag(int32_t which,
+                                                                            const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ServiceHandlers_NoteFlag);
+    const QorvMethod* targets[] = {QORV_METHOD("SkarrowTests.ServiceHandlers::Paused"),
+                                   QORV_METHOD("SkarrowTests.ServiceHandlers::FocusA"),
+                                   QORV_METHOD("SkarrowTests.ServiceHandlers::FocusB")};
+    return DelegateOver<System_Action_1_Boolean_t>(QORV_CLASS("System.Action<System.Boolean>"),
+                                                   targets[which], System_Action_1_ctor_Boolean);
+}
