@@ -1,9 +1,14 @@
 // The update hub and the frame timers (Managed/Skarrow/Timers.decl) over the engine's time
 // manager on the test's clock.
 #include <gtest/gtest.h>
+#include <atomic>
 #include <cstdint>
+#include <thread>
+#include <vector>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/Domain.h"
+#include "Libraries/libqorv/vm/Thread.h"
 #include "Managed/Skarrow/Tests/GameServicesTest.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
@@ -155,6 +160,37 @@ TEST_F(FrameTimers, StartingARunningTimerWarnsAndKeepsItsProgress)
     EXPECT_EQ(Skarrow_WallClockTimer_get_StartTime(wall, nullptr).ticks, start);
     Skarrow_GameTimer_Stop(Base(countdown), nullptr);
     Skarrow_GameTimer_Stop(Base(wall), nullptr);
+}
+
+// Adds racing on one timer's Elapsed: the compare-and-swap of EventFields.h loses none. The
+// threads start their adds together.
+TEST_F(FrameTimers, ConcurrentSubscriptionsAreAllKept)
+{
+    Skarrow_CountdownTimer_t* timer = Countdown(1.0f, false);
+    SkarrowTestRecord::Calls().clear();
+    constexpr int kThreads = 4;
+    constexpr int kAdds = 100;
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back(
+            [&]
+            {
+                QorvThread* attached = qorv::vm::Thread::Attach(qorv::vm::Domain::GetCurrent());
+                ready.fetch_add(1);
+                while (ready.load() < kThreads)
+                {
+                }
+                for (int i = 0; i < kAdds; ++i)
+                    Skarrow_GameTimer_add_Elapsed(Base(timer), SkarrowTests_ServiceHandlers_Later(2, nullptr),
+                                                  nullptr);
+                qorv::vm::Thread::Detach(attached);
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    Skarrow_GameTimer_RaiseElapsed(Base(timer), nullptr);
+    // The handler added by Countdown, then every racing one.
+    EXPECT_EQ(SkarrowTestRecord::Calls().size(), std::string("later1;").size() * (1 + kThreads * kAdds));
 }
 
 // Started timers tick from the hub's update; a stopped one is no longer called.
