@@ -266,20 +266,15 @@ extern "C" void Skarrow_ObjectPool_Despawn(VexelEngine_Transform_t* instance, co
         return;
     }
     info->isSpawned = false;
-    // Deactivating runs OnDisable, which may give the instance back again or destroy it: it is
-    // listed free only when that did not happen.
+    // Deactivating runs OnDisable, which may destroy the instance or spawn it again (a despawn there
+    // finds it not spawned and is refused): it is listed free only when it is still alive and given
+    // back. An instance is listed free only here, while given back, so it is never listed twice.
     VexelEngine_GameObject_SetActive_Wrapper(
         VexelEngine_Component_get_gameObject_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(instance),
                                                      nullptr),
         false, nullptr);
     if (Alive(instance) && !info->isSpawned && Alive(info->pool->prefab))
-    {
-        Skarrow_PrefabPool_t* pool = info->pool;
-        for (int32_t i = 0; i < TransformList::Count(pool->free); ++i)
-            if (TransformList::Get(pool->free, i) == instance)
-                return;
-        TransformList::Add(pool->free, instance);
-    }
+        TransformList::Add(info->pool->free, instance);
 }
 
 extern "C" Skarrow_PooledInstanceInfo_t* Skarrow_ObjectPool_GetInstanceInfo(int32_t instanceId,
