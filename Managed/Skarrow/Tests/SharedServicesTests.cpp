@@ -37,6 +37,8 @@
 #include "Skarrow/AnimationHelper.h"
 #include "Skarrow/AnimationPlayer.h"
 #include "Skarrow/AutomatedRunMode.h"
+#include "Skarrow/AutomatedScenario.h"
+#include "Skarrow/AutomatedScenarioSettings.h"
 #include "Skarrow/CollisionSensor.h"
 #include "Skarrow/CombinePart.h"
 #include "Skarrow/CombineRoutine.h"
@@ -57,6 +59,7 @@
 #include "Skarrow/RouteManager.h"
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/SmoothVector3.h"
+#include "Skarrow/VertexAnimation.h"
 #include "SkarrowTests/CommandListener.h"
 #include "SkarrowTests/ServiceHandlers.h"
 #include "TestSupport/ScriptRuntime/ManagedValues.h"
@@ -714,5 +717,65 @@ TEST_F(GameMeshCombining, TheSchedulerRemovesARunningRoutineAndRunsTheNext)
     EXPECT_EQ(Calls(), "model48;");
     EXPECT_EQ(Skarrow_CombineScheduler_get_QueueCount(scheduler, nullptr), 0);
     EXPECT_EQ(Skarrow_CombineScheduler_get_Running(scheduler, nullptr), nullptr);
+}
+} // namespace
+
+namespace
+{
+// The scenario base enters the automated run when it starts and leaves it, showing its settings'
+// screen, at its end.
+TEST_F(GameSharedServices, AScenarioEntersTheAutomatedRunAtItsStartAndLeavesAtItsEnd)
+{
+    GameObject* host = CreateGameObject("Scenario", "Transform", nullptr);
+    auto* scenario =
+        reinterpret_cast<Skarrow_AutomatedScenario_t*>(WithGameScript(*host, "AutomatedScenario"));
+    ASSERT_NE(scenario, nullptr);
+    auto* settings =
+        qorv::codegen::New<Skarrow_AutomatedScenarioSettings_t>(GameClass("AutomatedScenarioSettings"));
+    settings->exitScreen = Text("Results");
+    scenario->settings = settings;
+    EXPECT_FALSE(Skarrow_AutomatedRunMode_get_IsActive(nullptr));
+    RunFrames(1);
+    EXPECT_TRUE(Skarrow_AutomatedRunMode_get_IsActive(nullptr));
+    EXPECT_EQ(Skarrow_PopupCloser_get_Closings(nullptr), 1);
+    Skarrow_AutomatedScenario_End(scenario, nullptr);
+    EXPECT_FALSE(Skarrow_AutomatedRunMode_get_IsActive(nullptr));
+    EXPECT_EQ(qorv::test::Utf8(Skarrow_ScreenController_get_ShownScreen(nullptr)), "Results");
+}
+
+// Keyframes show on the target's mesh; the reset to the first frame works only while playing.
+TEST_F(GameMeshCombining, AVertexAnimationShowsItsFramesAndResetsOnlyWhilePlaying)
+{
+    GameObject* owner = CreateGameObject("Wave", "Transform", "MeshFilter", nullptr);
+    auto* filter = Managed<VexelEngine_MeshFilter_t>(owner->QueryComponent<MeshFilter>());
+    VexelEngine_Mesh_t* mesh = NewCube();
+    VexelEngine_MeshFilter_set_sharedMesh_Wrapper(filter, mesh, nullptr);
+    auto* animation = reinterpret_cast<Skarrow_VertexAnimation_t*>(WithGameScript(*owner, "VertexAnimation"));
+    ASSERT_NE(animation, nullptr);
+    animation->target = filter;
+    QorvArray* first = VexelEngine_Mesh_get_vertices(mesh, nullptr);
+    QorvArray* second = VexelEngine_Mesh_get_vertices(mesh, nullptr);
+    for (int32_t i = 0; i < qorv::codegen::ArrayLength(second); ++i)
+        qorv::codegen::ArrayElement<Vector3f>(second, i).x += 1.0f;
+    Skarrow_VertexAnimation_AddFrame(animation, first, nullptr);
+    Skarrow_VertexAnimation_AddFrame(animation, second, nullptr);
+    EXPECT_EQ(Skarrow_VertexAnimation_get_FrameCount(animation, nullptr), 2);
+    auto firstX = [&]
+    { return qorv::codegen::ArrayElement<Vector3f>(VexelEngine_Mesh_get_vertices(mesh, nullptr), 0).x; };
+    const float start = firstX();
+    Skarrow_VertexAnimation_ShowFrame(animation, 3, nullptr);
+    EXPECT_EQ(Skarrow_VertexAnimation_get_Frame(animation, nullptr), 1);
+    EXPECT_EQ(firstX(), start + 1.0f);
+    Skarrow_VertexAnimation_set_IsPlaying(animation, true, nullptr);
+    EXPECT_TRUE(Skarrow_VertexAnimation_get_IsPlaying(animation, nullptr));
+    Skarrow_VertexAnimation_set_IsPlaying(animation, false, nullptr);
+
+    SetIsWorldPlaying(false);
+    Skarrow_VertexAnimation_ResetToFirstFrame(animation, nullptr);
+    EXPECT_EQ(Skarrow_VertexAnimation_get_Frame(animation, nullptr), 1);
+    SetIsWorldPlaying(true);
+    Skarrow_VertexAnimation_ResetToFirstFrame(animation, nullptr);
+    EXPECT_EQ(Skarrow_VertexAnimation_get_Frame(animation, nullptr), 0);
+    EXPECT_EQ(firstX(), start);
 }
 } // namespace
