@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <vector>
 #include "Libraries/libqorv/codegen/DelegateCalls.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/utils/StringUtils.h"
@@ -105,16 +106,28 @@ Skarrow_ObjectPool_StaticFields* PoolStatics(QorvClass* poolClass)
 
 void InsertInfo(Skarrow_ObjectPool_StaticFields* statics, Skarrow_PooledInstanceInfo_t* info);
 
+// Makes room for one more record. The records of destroyed instances are dropped here, so the table
+// holds the live ones and doubles only when they fill more than a quarter of it.
 void GrowTable(Skarrow_ObjectPool_StaticFields* statics, QorvClass* intClass, QorvClass* infoClass)
 {
     QorvArray* oldIds = statics->infoIds;
     QorvArray* oldInfos = statics->infos;
-    const int32_t length = qorv::codegen::ArrayLength(oldIds) * 2;
+    const int32_t oldLength = qorv::codegen::ArrayLength(oldIds);
+    std::vector<bool> live(size_t(oldLength), false);
+    int32_t liveCount = 0;
+    for (int32_t i = 0; i < oldLength; ++i)
+        if (qorv::codegen::ArrayElement<int32_t>(oldIds, i) != 0 &&
+            Alive(qorv::codegen::ArrayElement<Skarrow_PooledInstanceInfo_t*>(oldInfos, i)->instance))
+        {
+            live[size_t(i)] = true;
+            ++liveCount;
+        }
+    const int32_t length = (liveCount + 1) * 4 > oldLength ? oldLength * 2 : oldLength;
     statics->infoIds = qorv::codegen::NewArray(intClass, length);
     statics->infos = qorv::codegen::NewArray(infoClass, length);
     statics->infoCount = 0;
-    for (int32_t i = 0; i < qorv::codegen::ArrayLength(oldIds); ++i)
-        if (qorv::codegen::ArrayElement<int32_t>(oldIds, i) != 0)
+    for (int32_t i = 0; i < oldLength; ++i)
+        if (live[size_t(i)])
             InsertInfo(statics, qorv::codegen::ArrayElement<Skarrow_PooledInstanceInfo_t*>(oldInfos, i));
 }
 

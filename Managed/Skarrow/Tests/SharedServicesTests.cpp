@@ -294,6 +294,25 @@ TEST_F(GameObjectPool, AForeignOrTwiceDespawnedInstanceLogsOnceAndIsHandedOutOnc
     EXPECT_EQ(Errors(), 4u);
 }
 
+// The records of destroyed instances are dropped when the table fills, so it does not grow with them.
+TEST_F(GameObjectPool, TheRecordsOfDestroyedInstancesAreDroppedWhenTheTableFills)
+{
+    auto* statics = Skarrow_ObjectPool_Statics(GameClass("ObjectPool"));
+    std::vector<VexelEngine_Transform_t*> spawned;
+    for (int i = 0; i < 40; ++i)
+        spawned.push_back(Skarrow_ObjectPool_Spawn(Prefab(), nullptr));
+    const int32_t length = qorv::codegen::ArrayLength(statics->infoIds);
+    EXPECT_EQ(length, 128) << "40 live records doubled the first 64 slots";
+    const int32_t firstId = IdOf(spawned[0]);
+    for (VexelEngine_Transform_t* instance : spawned)
+        DestroyObjectImmediate(OwnerOf(instance));
+    for (int i = 0; i < 200; ++i)
+        DestroyObjectImmediate(OwnerOf(Skarrow_ObjectPool_Spawn(Prefab(), nullptr)));
+    EXPECT_EQ(qorv::codegen::ArrayLength(statics->infoIds), length);
+    EXPECT_EQ(Skarrow_ObjectPool_GetInstanceInfo(firstId, nullptr), nullptr);
+    EXPECT_EQ(Errors(), 0u);
+}
+
 TEST_F(GameObjectPool, PreloadFillsThePoolsAFrameSliceAtATimeAndRunsOnce)
 {
     GameObject* other = CreateGameObject("Other", "Transform", nullptr);
