@@ -798,3 +798,38 @@ TEST_F(GameMeshCombining, AVertexAnimationShowsItsFramesAndResetsOnlyWhilePlayin
     EXPECT_EQ(firstX(), start);
 }
 } // namespace
+
+namespace
+{
+// The queued forms, clips, state switches and the rotation reach the animation and are reported.
+TEST_F(GameSharedServices, TheAnimationPlayerQueuesAddsClipsAndTurnsTheAnimationsTransform)
+{
+    CharacterRig rig;
+    ASSERT_TRUE(MakeCharacterRig(rig));
+    auto* animation = Managed<VexelEngine_Animation_t>(rig.animation);
+    auto* player = qorv::codegen::New<Skarrow_AnimationPlayer_t>(GameClass("AnimationPlayer"));
+    Skarrow_AnimationPlayer_ctor(player, animation, false, nullptr);
+    auto* listener = qorv::codegen::New<SkarrowTests_CommandListener_t>(TestClass("CommandListener"));
+    Skarrow_AnimationPlayer_set_Listener(player, reinterpret_cast<QorvObject*>(listener), nullptr);
+    EXPECT_EQ(Skarrow_AnimationPlayer_get_Animation(player, nullptr), animation);
+
+    EXPECT_TRUE(Skarrow_AnimationPlayer_Play(player, Text("run"), nullptr));
+    EXPECT_NE(Skarrow_AnimationPlayer_PlayQueued(player, Text("jump"), nullptr), nullptr);
+    EXPECT_NE(Skarrow_AnimationPlayer_CrossFadeQueued_String_Single(player, Text("roll"), 0.1f, nullptr),
+              nullptr);
+    Skarrow_AnimationPlayer_AddClip(player, Managed<VexelEngine_AnimationClip_t>(rig.jump), Text("hop"),
+                                    nullptr);
+    EXPECT_TRUE(Skarrow_AnimationPlayer_HasClip(player, Text("hop"), nullptr));
+    Skarrow_AnimationPlayer_SetStateEnabled(player, Text("roll"), false, nullptr);
+    EXPECT_FALSE(rig.animation->GetState("roll")->GetEnabled());
+    const Quaternionf turned(0.0f, 0.70710677f, 0.0f, 0.70710677f);
+    Skarrow_AnimationPlayer_SetLocalRotation(player, turned, nullptr);
+    EXPECT_NEAR(rig.root->GetTransform()->GetLocalRotation().y, turned.y, 1e-5f);
+    EXPECT_EQ(Calls(), "Play:run;PlayQueued:jump;CrossFadeQueued:roll;AddClip:hop;SetStateEnabled:roll;"
+                       "SetLocalRotation:null;");
+    // A missing clip for the event is logged and adds nothing.
+    Skarrow_AnimationPlayer_AddClipEvent(animation, nullptr, 0.2f, Text("OnLand"), nullptr);
+    EXPECT_EQ(Errors(), 1u);
+    DestroyCharacterRig(rig);
+}
+} // namespace
