@@ -117,7 +117,7 @@ TEST_F(PendingRewardList, NewIdsAreUnique)
 }
 
 // The engine's integer draw, replaced for one test: its first call plants pending records whose ids
-// are every tick of the last two milliseconds (the id is the ticks read just before the draw plus
+// are every tick of the last ten milliseconds (the id is the ticks read just before the draw plus
 // the draw, which is 0 here), so the first id drawn is pending; later calls are the engine's.
 struct CollidingDraw
 {
@@ -138,7 +138,7 @@ struct CollidingDraw
         }
         return 0;
     }
-    static constexpr int64_t kPlanted = 20000;
+    static constexpr int64_t kPlanted = 100000;
     static inline int draws = 0;
     static inline RewardList* pending = nullptr;
     static inline QorvClass* recordClass = nullptr;
@@ -147,6 +147,11 @@ struct CollidingDraw
 // A new id that a pending record already has is drawn again.
 TEST_F(PendingRewardList, ADrawnIdThatIsPendingIsDrawnAgain)
 {
+    // A first add outside the measured window: the calls' first-use work is done.
+    Skarrow_RewardRecord_t* warmUp = Record(13, 1);
+    Skarrow_PendingRewards_Add(warmUp, false, nullptr);
+    Skarrow_PendingRewards_Remove(warmUp, nullptr);
+    ASSERT_EQ(Count(), 0);
     CollidingDraw::draws = 0;
     CollidingDraw::pending = Pending();
     CollidingDraw::recordClass = GameClass("RewardRecord");
