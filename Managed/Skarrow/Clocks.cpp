@@ -2,6 +2,7 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Skarrow/Clocks.usages.h"
+#include "Skarrow/HierarchyOrganizer.h"
 #include "Skarrow/RealTimeClock.h"
 #include "Skarrow/TimeUtil.h"
 #include "VexelEngine/Component.h"
@@ -9,6 +10,7 @@
 #include "VexelEngine/Mathf.h"
 #include "VexelEngine/Object.h"
 #include "VexelEngine/Time.h"
+#include "VexelEngine/Transform.h"
 
 namespace
 {
@@ -52,7 +54,8 @@ extern "C" float Skarrow_RealTimeClock_get_LastTime(const QorvMethod* method)
         ->lastRealtime;
 }
 
-// A new persistent game object "RealTimeClock" with the clock on it.
+// A new persistent game object "RealTimeClock" with the clock on it, parked as the last child of the
+// hierarchy container of kind 2 while the clock is added, then under the container of kind 3.
 extern "C" void Skarrow_RealTimeClock_CreateInstance(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_RealTimeClock_CreateInstance);
@@ -60,6 +63,10 @@ extern "C" void Skarrow_RealTimeClock_CreateInstance(const QorvMethod* method)
     VexelEngine_GameObject_ctor_String(host, QORV_STRING("RealTimeClock"),
                                        QORV_METHOD("VexelEngine.GameObject::.ctor(System.String)"));
     VexelEngine_Object_DontDestroyOnLoad_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(host), nullptr);
+    VexelEngine_Transform_t* hostTransform = VexelEngine_GameObject_get_transform_Wrapper(host, nullptr);
+    Skarrow_HierarchyOrganizer_SetParent_VexelEngine_Transform_Int32_Boolean(hostTransform, 2, false,
+                                                                             nullptr);
+    Skarrow_HierarchyOrganizer_MoveToLastSibling(hostTransform, nullptr);
     QorvClass* clockClass = QORV_CLASS("Skarrow.RealTimeClock");
     auto* type = reinterpret_cast<System_Type_t*>(
         qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(clockClass)));
@@ -70,6 +77,8 @@ extern "C" void Skarrow_RealTimeClock_CreateInstance(const QorvMethod* method)
     Skarrow_RealTimeClock_Statics(clockClass)->instance = clock;
     qorv::codegen::NullCheck(clock)->lastRealtime =
         VexelEngine_Time_get_realtimeSinceStartup_Wrapper(nullptr);
+    Skarrow_HierarchyOrganizer_SetParent_VexelEngine_Transform_Int32_Boolean(hostTransform, 3, false,
+                                                                             nullptr);
 }
 
 extern "C" void Skarrow_RealTimeClock_Update(Skarrow_RealTimeClock_t* self, const QorvMethod* method)

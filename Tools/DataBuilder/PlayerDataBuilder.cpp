@@ -25,6 +25,7 @@
 #include "Runtime/Cil/CilScript.h"
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Managers/BuildSettings.h"
+#include "Runtime/Managers/ResourceManager.h"
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/TextureFormat.h"
@@ -177,6 +178,21 @@ bool MakeGlobalManagers(FileObjects& out, int64_t& litShaderPathID, const std::v
                 names.push_back(EngineString(name));
             static_cast<CilManager&>(*manager).SetAssemblyNames(names);
         }
+        if (slot == ManagerContext::kResourceManager)
+            for (int32_t i = 0; i < kLanguageResourceCount; ++i)
+            {
+                TextAsset* text = Make<TextAsset>();
+                if (text == nullptr)
+                {
+                    Fail("the language resources need the TextAsset class");
+                    return false;
+                }
+                text->SetName(kLanguageResources[i].name);
+                text->SetScript(kLanguageResources[i].text);
+                out[kFirstLanguageResourcePathID + i] = text;
+                static_cast<ResourceManager&>(*manager).AddResource(kLanguageResources[i].path,
+                                                                    PPtr<Object>(text));
+            }
         if (slot == ManagerContext::kBuildSettings)
         {
             BuildSettings& settings = static_cast<BuildSettings&>(*manager);

@@ -11,7 +11,9 @@
 //                                the ScriptMapper (when the build registers the shader classes);
 //                                at kPreloadedVariantsPathID a shader variant collection of every
 //                                variant of the forward-lit shader's passes, which the graphics
-//                                settings list as preloaded (the player warms it up at start-up)
+//                                settings list as preloaded (the player warms it up at start-up);
+//                                the game's language resources from kFirstLanguageResourcePathID,
+//                                listed by the resource manager
 //   "globalgamemanagers.assets"  its PreloadData at path id 1, listing the text asset at path id 2
 //   "level0", "level1"           a small hierarchy of game objects each; in level0 the game object
 //                                "Runner" holds a script component of the game's Skarrow.FrameLogger,
@@ -56,6 +58,19 @@ constexpr int32_t kLevel1GameObjectCount = 2;
 
 // The path id of the first placeholder sound in "sharedassets0.assets".
 constexpr int64_t kFirstPlaceholderSoundPathID = 100;
+// The game's language resources in "globalgamemanagers": text assets from path id
+// kFirstLanguageResourcePathID, listed by the resource manager under their paths (lower case, as
+// the resources find them), read by Skarrow.Strings as "Localization/Strings_<language>".
+struct LanguageResource
+{
+    const char* path;
+    const char* name;
+    const char* text;
+};
+constexpr int kLanguageResourceCount = 2;
+extern const LanguageResource kLanguageResources[kLanguageResourceCount];
+constexpr int64_t kFirstLanguageResourcePathID = 950;
+
 // The path id of the first shader in "globalgamemanagers".
 constexpr int64_t kFirstShaderPathID = 1000;
 // The path id and name of the forward-lit shader's variant collection in "globalgamemanagers".

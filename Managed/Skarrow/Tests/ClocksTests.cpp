@@ -7,6 +7,7 @@
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Transform/Transform.h"
 #include "Skarrow/RealTimeClock.h"
 #include "Skarrow/TimeUtil.h"
 #include "VexelEngine/Time.h"
@@ -56,6 +57,11 @@ TEST_F(Clocks, TheFirstReadMakesOneHostAndGivesZero)
               VexelEngine_Time_get_realtimeSinceStartup_Wrapper(nullptr));
     EXPECT_EQ(Hosts(), 1u);
     EXPECT_EQ(Instance(), first);
+    // The host ends under the hierarchy container of kind 3.
+    auto* clock = static_cast<Vexel::Component*>(ScriptingWrapper::GetCachedPointer(&first->object));
+    Transform* parent = clock->GetGameObjectPtr()->GetTransform()->GetParent();
+    ASSERT_NE(parent, nullptr);
+    EXPECT_STREQ(parent->GetGameObjectPtr()->GetName(), "Container 3");
 }
 
 // The delta is the real time between two updates, whatever the time scale, clamped to [0, 1]: a

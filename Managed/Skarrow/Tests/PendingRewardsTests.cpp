@@ -4,11 +4,15 @@
 #include <set>
 #include "Managed/Skarrow/Tests/GameServicesTest.h"
 #include "Managed/mscorlib/GenericCollections.h"
+#include "Runtime/Cil/ScriptingBindings.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/PendingRewards.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/RewardRecord.h"
 #include "Skarrow/ScreenController.h"
+#include "mscorlib/DateTime.h"
+
+extern "C" int32_t VexelEngine_Random_RandomRangeInt(int32_t min, int32_t max);
 
 namespace
 {
@@ -110,6 +114,66 @@ TEST_F(PendingRewardList, NewIdsAreUnique)
     }
     EXPECT_EQ(ids.size(), 200u);
     EXPECT_EQ(Count(), 200);
+}
+
+// The engine's integer draw, replaced for one test: its first call plants pending records whose ids
+// are every tick of the last ten milliseconds (the id is the ticks read just before the draw plus
+// the draw, which is 0 here), so the first id drawn is pending; later calls are the engine's.
+struct CollidingDraw
+{
+    static int32_t Draw(int32_t min, int32_t max)
+    {
+        if (draws++ > 0)
+            return VexelEngine_Random_RandomRangeInt(min, max);
+        System_DateTime_t now = System_DateTime_get_Now(nullptr);
+        const int64_t ticks = System_DateTime_get_Ticks(&now, nullptr);
+        for (int64_t id = ticks - kPlanted + 1; id <= ticks; ++id)
+        {
+            auto* planted = qorv::codegen::New<Skarrow_RewardRecord_t>(recordClass);
+            Skarrow_RewardRecord_ctor(planted, nullptr);
+            planted->kind = 13;
+            planted->rewardType = 1;
+            planted->id = id;
+            RewardListOps::Add(pending, planted);
+        }
+        return 0;
+    }
+    static constexpr int64_t kPlanted = 100000;
+    static inline int draws = 0;
+    static inline RewardList* pending = nullptr;
+    static inline QorvClass* recordClass = nullptr;
+};
+
+// A new id that a pending record already has is drawn again.
+TEST_F(PendingRewardList, ADrawnIdThatIsPendingIsDrawnAgain)
+{
+    // A first add outside the measured window: the calls' first-use work is done.
+    Skarrow_RewardRecord_t* warmUp = Record(13, 1);
+    Skarrow_PendingRewards_Add(warmUp, false, nullptr);
+    Skarrow_PendingRewards_Remove(warmUp, nullptr);
+    ASSERT_EQ(Count(), 0);
+    CollidingDraw::draws = 0;
+    CollidingDraw::pending = Pending();
+    CollidingDraw::recordClass = GameClass("RewardRecord");
+    Scripting::RegisterInternalCall("VexelEngine.Random::RandomRangeInt",
+                                    reinterpret_cast<const void*>(&CollidingDraw::Draw));
+    struct Restore
+    {
+        ~Restore()
+        {
+            Scripting::RegisterInternalCall(
+                "VexelEngine.Random::RandomRangeInt",
+                reinterpret_cast<const void*>(&VexelEngine_Random_RandomRangeInt));
+        }
+    } restore;
+    Skarrow_RewardRecord_t* record = Record(13, 1);
+    Skarrow_PendingRewards_Add(record, false, nullptr);
+    EXPECT_GE(CollidingDraw::draws, 2) << "the first id drawn was a pending one";
+    ASSERT_EQ(Count(), int32_t(CollidingDraw::kPlanted) + 1);
+    int32_t sharing = 0;
+    for (int32_t i = 0; i < RewardListOps::Count(Pending()); ++i)
+        sharing += RewardListOps::Get(Pending(), i)->id == record->id ? 1 : 0;
+    EXPECT_EQ(sharing, 1);
 }
 
 TEST_F(PendingRewardList, TryAddNeedsKindAndRewardType)
