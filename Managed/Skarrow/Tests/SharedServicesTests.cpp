@@ -61,7 +61,7 @@
 #include "Skarrow/SmoothVector3.h"
 #include "Skarrow/VertexAnimation.h"
 #include "SkarrowTests/CommandListener.h"
-#include "SkarrowTests/ServiceHandlers.h"
+#include "SkarrowTests/ObjectServiceHandlers.h"
 #include "TestSupport/ScriptRuntime/ManagedValues.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 #include "VexelEngine/Component.h"
@@ -321,7 +321,8 @@ TEST_F(GameObjectPool, PreloadFillsThePoolsAFrameSliceAtATimeAndRunsOnce)
     // No time left after the first instance of each frame: one instance per frame.
     Skarrow_ObjectPool_Statics(GameClass("ObjectPool"))->FrameBudgetMs = 0;
     EXPECT_FALSE(Skarrow_ObjectPool_get_IsPreloading(nullptr));
-    Skarrow_ObjectPool_PreloadWithProgress(SkarrowTests_ServiceHandlers_ProgressHandler(nullptr), nullptr);
+    Skarrow_ObjectPool_PreloadWithProgress(SkarrowTests_ObjectServiceHandlers_ProgressHandler(nullptr),
+                                           nullptr);
     EXPECT_TRUE(Skarrow_ObjectPool_get_IsPreloading(nullptr));
     for (int frame = 0; frame < 20 && Skarrow_ObjectPool_get_IsPreloading(nullptr); ++frame)
         RunFrames(1);
@@ -335,7 +336,8 @@ TEST_F(GameObjectPool, PreloadFillsThePoolsAFrameSliceAtATimeAndRunsOnce)
     // A second preload starts nothing; spawning takes the preloaded instances.
     Calls().clear();
     Skarrow_ObjectPool_Preload(nullptr, nullptr);
-    Skarrow_ObjectPool_PreloadWithProgress(SkarrowTests_ServiceHandlers_ProgressHandler(nullptr), nullptr);
+    Skarrow_ObjectPool_PreloadWithProgress(SkarrowTests_ObjectServiceHandlers_ProgressHandler(nullptr),
+                                           nullptr);
     RunFrames(2);
     EXPECT_FALSE(Skarrow_ObjectPool_get_IsPreloading(nullptr));
     EXPECT_EQ(Calls(), "");
@@ -433,9 +435,10 @@ TEST_F(GameSharedServices, ASensorReportsABoxMovedThroughItAndForgetsItAfterRese
     zone->QueryComponent<BoxCollider>()->SetIsTrigger(true);
     auto* sensor = reinterpret_cast<Skarrow_CollisionSensor_t*>(WithGameScript(*zone, "CollisionSensor"));
     ASSERT_NE(sensor, nullptr);
-    Skarrow_CollisionSensor_add_Entered(sensor, SkarrowTests_ServiceHandlers_EnteredHandler(nullptr),
+    Skarrow_CollisionSensor_add_Entered(sensor, SkarrowTests_ObjectServiceHandlers_EnteredHandler(nullptr),
                                         nullptr);
-    Skarrow_CollisionSensor_add_Exited(sensor, SkarrowTests_ServiceHandlers_ExitedHandler(nullptr), nullptr);
+    Skarrow_CollisionSensor_add_Exited(sensor, SkarrowTests_ObjectServiceHandlers_ExitedHandler(nullptr),
+                                       nullptr);
     EXPECT_EQ(Skarrow_CollisionSensor_get_Collider(sensor, nullptr),
               Managed<VexelEngine_Collider_t>(zone->QueryComponent<BoxCollider>()));
 
@@ -635,7 +638,7 @@ TEST_F(GameMeshCombining, TheAsyncFormGivesTheSameMeshVertexByVertex)
     Skarrow_ModelInfo_t* now = Skarrow_MeshCombiner_CombineParts(Root(), Parts(2), nullptr);
     ASSERT_NE(now, nullptr);
     QorvObject* routine = Skarrow_MeshCombiner_CombinePartsAsync(
-        Root(), Parts(2), SkarrowTests_ServiceHandlers_ModelHandler(0, nullptr), nullptr);
+        Root(), Parts(2), SkarrowTests_ObjectServiceHandlers_ModelHandler(0, nullptr), nullptr);
     int steps = 0;
     QorvClass* enumerator = Scripting::FindClassOptional("mscorlib.dll", "System.Collections", "IEnumerator");
     while (
@@ -669,8 +672,8 @@ TEST_F(GameMeshCombining, TheCacheCallsBackOnceAfterTakingThePendingMarkAway)
     EXPECT_FALSE(Skarrow_CombinedMeshCache_IsPending(Text("road"), nullptr));
     Skarrow_CombinedMeshCache_MarkPending(Text("road"), nullptr);
     EXPECT_TRUE(Skarrow_CombinedMeshCache_IsPending(Text("road"), nullptr));
-    Skarrow_CombinedMeshCache_AddCallback(Text("road"), SkarrowTests_ServiceHandlers_ModelHandler(0, nullptr),
-                                          nullptr);
+    Skarrow_CombinedMeshCache_AddCallback(
+        Text("road"), SkarrowTests_ObjectServiceHandlers_ModelHandler(0, nullptr), nullptr);
     Skarrow_CombinedMeshCache_Add(Text("road"), model, nullptr);
     EXPECT_EQ(Calls(), "model48;");
     EXPECT_FALSE(Skarrow_CombinedMeshCache_IsPending(Text("road"), nullptr));
@@ -684,8 +687,8 @@ TEST_F(GameMeshCombining, TheCacheCallsBackOnceAfterTakingThePendingMarkAway)
 
     // Cancel calls back with none.
     Calls().clear();
-    Skarrow_CombinedMeshCache_AddCallback(Text("wall"), SkarrowTests_ServiceHandlers_ModelHandler(0, nullptr),
-                                          nullptr);
+    Skarrow_CombinedMeshCache_AddCallback(
+        Text("wall"), SkarrowTests_ObjectServiceHandlers_ModelHandler(0, nullptr), nullptr);
     EXPECT_TRUE(Skarrow_CombinedMeshCache_IsPending(Text("wall"), nullptr));
     Skarrow_CombinedMeshCache_Cancel(Text("wall"), nullptr);
     Skarrow_CombinedMeshCache_Cancel(Text("wall"), nullptr);
@@ -696,13 +699,13 @@ TEST_F(GameMeshCombining, TheCacheCallsBackOnceAfterTakingThePendingMarkAway)
 
     // A callback that marks its key again keeps the new mark, through Cancel and through Add.
     Calls().clear();
-    Skarrow_CombinedMeshCache_AddCallback(Text("again"),
-                                          SkarrowTests_ServiceHandlers_ModelHandler(1, nullptr), nullptr);
+    Skarrow_CombinedMeshCache_AddCallback(
+        Text("again"), SkarrowTests_ObjectServiceHandlers_ModelHandler(1, nullptr), nullptr);
     Skarrow_CombinedMeshCache_Cancel(Text("again"), nullptr);
     EXPECT_EQ(Calls(), "againmodelnull;");
     EXPECT_TRUE(Skarrow_CombinedMeshCache_IsPending(Text("again"), nullptr));
-    Skarrow_CombinedMeshCache_AddCallback(Text("again"),
-                                          SkarrowTests_ServiceHandlers_ModelHandler(1, nullptr), nullptr);
+    Skarrow_CombinedMeshCache_AddCallback(
+        Text("again"), SkarrowTests_ObjectServiceHandlers_ModelHandler(1, nullptr), nullptr);
     Skarrow_CombinedMeshCache_Add(Text("again"), model, nullptr);
     EXPECT_EQ(Calls(), "againmodelnull;againmodel48;");
     EXPECT_TRUE(Skarrow_CombinedMeshCache_TryGet(Text("again"), &found, nullptr));
@@ -721,7 +724,7 @@ TEST_F(GameMeshCombining, TheSchedulerRemovesARunningRoutineAndRunsTheNext)
     EXPECT_EQ(Skarrow_CombineScheduler_get_Instance(nullptr), scheduler);
     QorvObject* waiting = Skarrow_CoroutineHost_WaitRealtime(1000.0f, nullptr);
     QorvObject* combining = Skarrow_MeshCombiner_CombinePartsAsync(
-        Root(), Parts(2), SkarrowTests_ServiceHandlers_ModelHandler(0, nullptr), nullptr);
+        Root(), Parts(2), SkarrowTests_ObjectServiceHandlers_ModelHandler(0, nullptr), nullptr);
     Skarrow_CombineScheduler_Enqueue(scheduler, waiting, nullptr);
     Skarrow_CombineScheduler_Enqueue(scheduler, combining, nullptr);
     RunFrames(2);

@@ -1,4 +1,4 @@
-// The tests' handlers of the shared game services (ServiceHandlers.decl).
+// The tests' handlers of the shared game services (ObjectServiceHandlers.decl).
 #include <cstdio>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
@@ -9,13 +9,13 @@
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/ModelInfo.h"
 #include "SkarrowTests/CommandListener.h"
-#include "SkarrowTests/ServiceHandlers.h"
+#include "SkarrowTests/ObjectServiceHandlers.h"
 #include "VexelEngine/Component.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Mesh.h"
 #include "VexelEngine/Object.h"
 #include "mscorlib/GenericInstances.h"
-#include "SkarrowTests/ServiceHandlers.usages.h"
+#include "SkarrowTests/ObjectServiceHandlers.usages.h"
 
 namespace
 {
@@ -55,67 +55,69 @@ D* DelegateOver(QorvClass* klass, const QorvMethod* target, Construct construct)
 }
 } // namespace
 
-extern "C" void SkarrowTests_ServiceHandlers_Progress(float fraction, const QorvMethod*)
+extern "C" void SkarrowTests_ObjectServiceHandlers_Progress(float fraction, const QorvMethod*)
 {
     char text[32];
     std::snprintf(text, sizeof(text), "progress%.3f", double(fraction));
     Record(text);
 }
 
-extern "C" System_Action_1_Single_t* SkarrowTests_ServiceHandlers_ProgressHandler(const QorvMethod*)
+extern "C" System_Action_1_Single_t* SkarrowTests_ObjectServiceHandlers_ProgressHandler(const QorvMethod*)
 {
-    QORV_METHOD_PROLOGUE(SkarrowTests_ServiceHandlers_ProgressHandler);
+    QORV_METHOD_PROLOGUE(SkarrowTests_ObjectServiceHandlers_ProgressHandler);
     return DelegateOver<System_Action_1_Single_t>(QORV_CLASS("System.Action<System.Single>"),
-                                                  QORV_METHOD("SkarrowTests.ServiceHandlers::Progress"),
+                                                  QORV_METHOD("SkarrowTests.ObjectServiceHandlers::Progress"),
                                                   System_Action_1_ctor_Single);
 }
 
-extern "C" void SkarrowTests_ServiceHandlers_Entered(VexelEngine_Collider_t* other, const QorvMethod*)
+extern "C" void SkarrowTests_ObjectServiceHandlers_Entered(VexelEngine_Collider_t* other, const QorvMethod*)
 {
     Record("entered" + OwnerName(other));
 }
 
-extern "C" void SkarrowTests_ServiceHandlers_Exited(VexelEngine_Collider_t* other, const QorvMethod*)
+extern "C" void SkarrowTests_ObjectServiceHandlers_Exited(VexelEngine_Collider_t* other, const QorvMethod*)
 {
     Record("exited" + OwnerName(other));
 }
 
 extern "C" System_Action_1_VexelEngine_Collider_t*
-SkarrowTests_ServiceHandlers_EnteredHandler(const QorvMethod*)
+SkarrowTests_ObjectServiceHandlers_EnteredHandler(const QorvMethod*)
 {
-    QORV_METHOD_PROLOGUE(SkarrowTests_ServiceHandlers_EnteredHandler);
+    QORV_METHOD_PROLOGUE(SkarrowTests_ObjectServiceHandlers_EnteredHandler);
     return DelegateOver<System_Action_1_VexelEngine_Collider_t>(
         QORV_CLASS("System.Action<VexelEngine.Collider>"),
-        QORV_METHOD("SkarrowTests.ServiceHandlers::Entered"), System_Action_1_ctor_VexelEngine_Collider);
+        QORV_METHOD("SkarrowTests.ObjectServiceHandlers::Entered"),
+        System_Action_1_ctor_VexelEngine_Collider);
 }
 
 extern "C" System_Action_1_VexelEngine_Collider_t*
-SkarrowTests_ServiceHandlers_ExitedHandler(const QorvMethod*)
+SkarrowTests_ObjectServiceHandlers_ExitedHandler(const QorvMethod*)
 {
-    QORV_METHOD_PROLOGUE(SkarrowTests_ServiceHandlers_ExitedHandler);
+    QORV_METHOD_PROLOGUE(SkarrowTests_ObjectServiceHandlers_ExitedHandler);
     return DelegateOver<System_Action_1_VexelEngine_Collider_t>(
         QORV_CLASS("System.Action<VexelEngine.Collider>"),
-        QORV_METHOD("SkarrowTests.ServiceHandlers::Exited"), System_Action_1_ctor_VexelEngine_Collider);
+        QORV_METHOD("SkarrowTests.ObjectServiceHandlers::Exited"), System_Action_1_ctor_VexelEngine_Collider);
 }
 
-extern "C" void SkarrowTests_ServiceHandlers_Model(Skarrow_ModelInfo_t* model, const QorvMethod*)
+extern "C" void SkarrowTests_ObjectServiceHandlers_Model(Skarrow_ModelInfo_t* model, const QorvMethod*)
 {
     Record(ModelText(model));
 }
 
-extern "C" void SkarrowTests_ServiceHandlers_ModelMarksAgain(Skarrow_ModelInfo_t* model, const QorvMethod*)
+extern "C" void SkarrowTests_ObjectServiceHandlers_ModelMarksAgain(Skarrow_ModelInfo_t* model,
+                                                                   const QorvMethod*)
 {
-    QORV_METHOD_PROLOGUE(SkarrowTests_ServiceHandlers_ModelMarksAgain);
+    QORV_METHOD_PROLOGUE(SkarrowTests_ObjectServiceHandlers_ModelMarksAgain);
     Skarrow_CombinedMeshCache_MarkPending(QORV_STRING("again"), nullptr);
     Record("again" + ModelText(model));
 }
 
-extern "C" System_Action_1_Skarrow_ModelInfo_t* SkarrowTests_ServiceHandlers_ModelHandler(int32_t which,
-                                                                                          const QorvMethod*)
+extern "C" System_Action_1_Skarrow_ModelInfo_t*
+SkarrowTests_ObjectServiceHandlers_ModelHandler(int32_t which, const QorvMethod*)
 {
-    QORV_METHOD_PROLOGUE(SkarrowTests_ServiceHandlers_ModelHandler);
-    const QorvMethod* targets[] = {QORV_METHOD("SkarrowTests.ServiceHandlers::Model"),
-                                   QORV_METHOD("SkarrowTests.ServiceHandlers::ModelMarksAgain")};
+    QORV_METHOD_PROLOGUE(SkarrowTests_ObjectServiceHandlers_ModelHandler);
+    const QorvMethod* targets[] = {QORV_METHOD("SkarrowTests.ObjectServiceHandlers::Model"),
+                                   QORV_METHOD("SkarrowTests.ObjectServiceHandlers::ModelMarksAgain")};
     return DelegateOver<System_Action_1_Skarrow_ModelInfo_t>(QORV_CLASS("System.Action<Skarrow.ModelInfo>"),
                                                              targets[which],
                                                              System_Action_1_ctor_Skarrow_ModelInfo);
