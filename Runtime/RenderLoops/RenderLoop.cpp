@@ -226,7 +226,7 @@ void RenderDepthTextures(RenderLoopContext& context, RenderTexture* depthTexture
         else
             BindColorAndDepth(*device, depthTexture->GetColorSurface(),
                               CameraTargetDepthSurface(camera, *device));
-        RenderDepthPassForList(camera, *context.scene, list, nullptr, -1, passContext);
+        RenderDepthPassForList(camera, *context.scene, list, nullptr, -1, false, passContext);
         camera.SetupRender(passContext, context.cameraParams, setupFlags);
     }
     if (depthNormalsTexture == nullptr || (mode & kDepthTextureModeDepthNormals) == 0)
