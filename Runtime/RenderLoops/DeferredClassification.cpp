@@ -88,7 +88,7 @@ bool DeferredClassification::HasReceiverBounds() const
 
 namespace
 {
-void GrowBounds(DeferredClassification& out, const AABB& box)
+void GrowReceiverBounds(DeferredClassification& out, const AABB& box)
 {
     const Vector3f low = box.GetMin();
     const Vector3f high = box.GetMax();
@@ -128,7 +128,7 @@ void ClassifyDeferredObjects(const DeferredClassificationInput& input,
             out.flags[size_t(i)] |= kDeferredObjectInShadowRange;
             if (receives)
             {
-                GrowBounds(out, node.worldAABB);
+                GrowReceiverBounds(out, node.worldAABB);
                 grew = true;
             }
         }
