@@ -25,6 +25,7 @@
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/RenderLoops/ForwardRenderLoop.h"
+#include "Runtime/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/Projector.h"
@@ -1117,6 +1118,80 @@ TEST_F(LitCubeGLESTest, ListPassesDrawOneItemPerEntryAndAnEmptyTagPicksTheFirstS
     }
     m_Device->EndFrame();
     renderer->SetMaterialCount(1);
+}
+
+// A deferred loop's depth of its forward leftovers: three cubes of one material draw one by one
+// (no dynamic batching, where the camera's depth pass batches them); without the depth texture
+// wanted only receivers with a shadow-caster pass draw; the global depth bias is (0, 0) after it,
+// whether it was raised or not.
+TEST_F(LitCubeGLESTest, TheForwardLeftoversDepthDrawsUnbatchedAndPutsTheDepthBiasBack)
+{
+    if (!Ready())
+        return;
+    std::vector<GameObject*> cubes;
+    for (int i = 0; i < 2; ++i)
+    {
+        GameObject* cube = CreateGameObject("Cube", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        cube->QueryComponent<MeshFilter>()->SetSharedMesh(m_Scene.mesh);
+        MeshRenderer* renderer = cube->QueryComponent<MeshRenderer>();
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(PPtr<Material>(m_Scene.material), 0);
+        SetLocalPosition(*cube->GetTransform(), Vector3f(-1.2f + 2.4f * float(i), 0.0f, 0.5f));
+        cubes.push_back(cube);
+    }
+    Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
+    struct Case
+    {
+        bool wanted;
+        bool receive;
+        bool raise;
+        int32_t drawn;
+    };
+    const Case cases[] = {{true, false, true, 3}, {false, true, false, 3}, {false, false, true, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.wanted);
+        SCOPED_TRACE(c.receive);
+        for (GameObject* cube : cubes)
+            cube->QueryComponent<MeshRenderer>()->SetReceiveShadows(c.receive);
+        m_Scene.cube->QueryComponent<MeshRenderer>()->SetReceiveShadows(c.receive);
+        m_Device->BeginFrame();
+        CullResults results;
+        camera.Cull(results);
+        SharedRendererScene* scene = results.GetOrCreateSharedRendererScene();
+        ASSERT_NE(scene, nullptr);
+        auto* context = SK_NEW(RenderLoopContext, kMemTempJobAlloc)();
+        context->camera = &camera;
+        context->scene = scene;
+        scene->AddRef();
+        dynamic_array<RenderObjectData> opaque(kMemTempAlloc), transparent(kMemTempAlloc);
+        BuildRenderObjectLists(camera, scene->renderNodes.GetNodes().data(),
+                               int32_t(scene->renderNodes.GetNodeCount()), opaque, transparent);
+        ASSERT_EQ(opaque.size(), 3u);
+        m_Device->ResetFrameStats();
+        const int32_t batchedDrawn =
+            RenderDepthPassForList(camera, *scene, opaque, nullptr, -1, false, GetGlobalShaderState());
+        const int32_t batchedCalls = DrawCalls(*m_Device);
+        m_Device->ResetFrameStats();
+        m_Device->SetGlobalDepthBias(0.25f, 0.5f);
+        const int32_t drawn =
+            RenderForwardObjectsDepth(*context, opaque, m_Target->GetColorSurface(),
+                                      m_Target->GetDepthSurface(), c.wanted, c.raise, GetGlobalShaderState());
+        EXPECT_EQ(drawn, c.drawn);
+        EXPECT_EQ(DrawCalls(*m_Device), c.drawn) << "one draw per cube";
+        EXPECT_EQ(batchedDrawn, 3);
+        EXPECT_LT(batchedCalls, 3) << "the camera's depth pass batches them";
+        if (c.drawn != 0)
+        {
+            EXPECT_EQ(m_Device->GetGlobalDepthBias(), 0.0f);
+            EXPECT_EQ(m_Device->GetGlobalSlopeDepthBias(), 0.0f);
+        }
+        ThreadSharedObject::Release(context, kMemTempJobAlloc);
+        m_Device->EndFrame();
+    }
+    for (GameObject* cube : cubes)
+        DestroyObjectImmediate(cube, true);
+    m_Scene.cube->QueryComponent<MeshRenderer>()->SetReceiveShadows(true);
 }
 
 // The depth pass sorts its items on a job and draws them in chunks: with jobified rendering and two
