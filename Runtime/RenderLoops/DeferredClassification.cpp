@@ -57,6 +57,18 @@ void SplitGBufferChunks(int32_t objectCount, int32_t jobs, dynamic_array<GBuffer
     } while (first < n);
 }
 
+GBufferTargetPlan PlanGBufferTargets(bool hdr, bool supportsFormat8, int32_t cameraClearFlags)
+{
+    GBufferTargetPlan plan;
+    plan.formats[2] = plan.formats[3] = supportsFormat8 ? 8 : 0;
+    plan.cameraTargetIsLightingBuffer = hdr;
+    plan.temporaryTargets = hdr ? 3 : 4;
+    const bool keepDepth = cameraClearFlags == 4;
+    plan.targetFlags = (keepDepth ? 4u : 12u) | (hdr ? 1u : 0u);
+    plan.clearFlags = keepDepth ? 1u : 7u;
+    return plan;
+}
+
 int32_t FindDeferredSubShader(const Shader& shader)
 {
     const Shadrix::RuntimeShader* runtime = shader.GetRuntimeShader();

@@ -51,6 +51,21 @@ struct GBufferChunkRange
 };
 void SplitGBufferChunks(int32_t objectCount, int32_t jobs, dynamic_array<GBufferChunkRange>& out);
 
+// The G-buffer's targets for one camera render: formats 0, 0, then 8 for targets 2 and 3 where the
+// device has render-texture format 8 (else 0); with HDR target 3 is the camera target, so three
+// temporary targets. The camera's clear flags 4 (clear nothing) keep depth and stencil: the targets
+// are bound with flags 4 and only the colours are cleared (clear flag 1), else flags 12 and colour,
+// depth and stencil (7); HDR adds target flag 1. The colours clear to (0, 0, 0, 0).
+struct GBufferTargetPlan
+{
+    int32_t formats[4] = {0, 0, 0, 0};
+    int32_t temporaryTargets = 4;
+    bool cameraTargetIsLightingBuffer = false;
+    uint32_t targetFlags = 12;
+    uint32_t clearFlags = 7;
+};
+GBufferTargetPlan PlanGBufferTargets(bool hdr, bool supportsFormat8, int32_t cameraClearFlags);
+
 // The first sub-shader of the shader's runtime record with a pass of light mode "DEFERRED"; -1
 // without one.
 int32_t FindDeferredSubShader(const Shader& shader);

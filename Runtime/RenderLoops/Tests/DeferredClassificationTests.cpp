@@ -68,6 +68,39 @@ TEST(DeferredGBufferChunks, ChunksHoldAtLeast128ObjectsAndOnePerJob)
     }
 }
 
+// With HDR only three temporary targets exist (the camera target is the lighting buffer); clear
+// flags 4 keep depth and stencil and clear the colours only; targets 2 and 3 take format 8 where
+// the device has it.
+TEST(DeferredGBufferChunks, TargetsFormatsAndClears)
+{
+    struct Case
+    {
+        bool hdr, format8;
+        int32_t cameraClear;
+        int32_t temporaries;
+        int32_t format3;
+        uint32_t targetFlags, clearFlags;
+    };
+    const Case cases[] = {
+        {false, true, 1, 4, 8, 12, 7},
+        {true, true, 1, 3, 8, 13, 7},
+        {false, false, 4, 4, 0, 4, 1},
+        {true, false, 4, 3, 0, 5, 1},
+    };
+    for (const Case& c : cases)
+    {
+        const GBufferTargetPlan plan = PlanGBufferTargets(c.hdr, c.format8, c.cameraClear);
+        EXPECT_EQ(plan.temporaryTargets, c.temporaries) << c.hdr << c.format8 << c.cameraClear;
+        EXPECT_EQ(plan.cameraTargetIsLightingBuffer, c.hdr);
+        EXPECT_EQ(plan.formats[0], 0);
+        EXPECT_EQ(plan.formats[1], 0);
+        EXPECT_EQ(plan.formats[2], c.format3);
+        EXPECT_EQ(plan.formats[3], c.format3);
+        EXPECT_EQ(plan.targetFlags, c.targetFlags) << c.hdr << c.format8 << c.cameraClear;
+        EXPECT_EQ(plan.clearFlags, c.clearFlags) << c.hdr << c.format8 << c.cameraClear;
+    }
+}
+
 namespace
 {
 // Objects and nodes for the classification: the view looks down +z, the shadow distance is 10.
