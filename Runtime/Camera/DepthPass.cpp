@@ -117,13 +117,17 @@ struct SortJobData
 {
     PassItem* first = nullptr;
     PassItem* last = nullptr;
+    bool replacement = false;
 };
 
 void SortItemsJob(void* data)
 {
     auto* job = static_cast<SortJobData*>(data);
-    std::stable_sort(job->first, job->last,
-                     [](const PassItem& a, const PassItem& b) { return a.key < b.key; });
+    if (job->replacement)
+        std::stable_sort(job->first, job->last, &ReplacementPassItemLess);
+    else
+        std::stable_sort(job->first, job->last,
+                         [](const PassItem& a, const PassItem& b) { return a.key < b.key; });
     if (s_Hooks != nullptr && s_Hooks->sorted != nullptr)
         s_Hooks->sorted(s_Hooks->userData);
     SK_DELETE(job, kMemTempJobAlloc);
@@ -263,6 +267,7 @@ int32_t RunPass(DepthOrReplacementPass* pass, const GlobalShaderState& context)
     auto* job = SK_NEW(SortJobData, kMemTempJobAlloc)();
     job->first = pass->items.begin();
     job->last = pass->items.end();
+    job->replacement = pass->replacement != nullptr;
     ScheduleJob(pass->sortFence, &SortItemsJob, job);
 
     const int32_t jobs = context.jobifiedRendering ? std::max(GetJobWorkerCount(), 1) : 1;
@@ -299,6 +304,15 @@ uint64_t MakeDepthSortKey(float depth, uint32_t staticBatchID, uint32_t firstSub
     const uint32_t low = (staticBatchID & 0xFFFFu) | ((firstSubMesh & 0xFFu) << 16) |
                          (((uint32_t(materialID) >> 1) & 0xFFu) << 24);
     return (uint64_t(high) << 32) | low;
+}
+
+bool ReplacementPassItemLess(const DepthPassItem& a, const DepthPassItem& b)
+{
+    if (a.nodeSortKey != b.nodeSortKey)
+        return a.nodeSortKey < b.nodeSortKey;
+    if (a.key != b.key)
+        return a.key < b.key;
+    return a.tieKey > b.tieKey;
 }
 
 void SplitDepthPassChunks(int32_t itemCount, int32_t jobs, dynamic_array<DepthPassChunkRange>& out)
@@ -412,9 +426,12 @@ int32_t RenderReplacementPassForList(Camera& camera, SharedRendererScene& scene,
         const int32_t subShader = ChooseSubShader(entry, &replacement, tag);
         if (subShader < 0 || subShader >= runtime->GetSubShaderCount())
             continue;
+        const RenderNode& node = scene.renderNodes.GetNodes()[size_t(entry.nodeIndex)];
         PassItem item;
-        // Grouped by sub-shader, list order kept within one.
-        item.key = uint64_t(subShader) << 32 | uint32_t(items.size());
+        item.key = MakeDepthSortKey(-entry.cameraDepth, node.staticBatchID, node.firstSubMesh,
+                                    entry.materialID, subShader);
+        item.nodeSortKey = node.sortKey;
+        item.tieKey = node.tieKey;
         item.nodeIndex = entry.nodeIndex;
         item.subShader = subShader;
         item.subMesh = entry.subMesh;

@@ -10,7 +10,8 @@
 // (sub-shader, static batch, coarse depth, material), with "SHADOWS_DEPTH" on, the other shadow
 // keywords off ("SHADOWS_SPLIT_SPHERES" on with shadow projection 1), "vexel_LightShadowBias" and
 // "vexel_LODFade" zero. The replacement pass draws every material slot with every pass of the
-// replacement shader's sub-shader that the tag picks (tag name empty: tag id -1).
+// replacement shader's sub-shader that the tag picks (tag name empty: tag id -1), in the order of
+// ReplacementPassItemLess.
 //
 // Both gather their items on the main thread, sort them on a job and let the render device draw
 // them in chunks as asynchronous commands after the sort (GfxDevice::ExecuteAsync; the main thread
@@ -46,7 +47,14 @@ struct DepthPassItem
     int32_t subMesh = 0;
     int32_t materialSlot = 0;
     Shader* shader = nullptr;
+    // Replacement items: the node's sort key (sorting layer and order) and its tie key.
+    uint32_t nodeSortKey = 0;
+    uint16_t tieKey = 0;
 };
+
+// The replacement pass's order: the node sort key ascending, then the 64-bit sort key ascending,
+// then the tie key descending. (Depth items go by the 64-bit key alone.)
+bool ReplacementPassItemLess(const DepthPassItem& a, const DepthPassItem& b);
 
 // Draws the depth of the results' visible nodes as the camera sees them; answers the items drawn
 // by the time the device has taken the chunks, all of them on a device that runs asynchronous

@@ -106,6 +106,23 @@ TEST(DepthTextureDecisionTest, TheSortKeyOrdersBySubShaderThenBatchThenDepth)
     EXPECT_EQ(MakeDepthSortKey(1.0f, 0, 0, 2, 3) >> 56, 3u);
 }
 
+// Replacement items: the node sort key first, then the 64-bit key, then the tie key descending.
+TEST(DepthTextureDecisionTest, ReplacementItemsSortBySortKeyThenKeyThenTieKeyDescending)
+{
+    auto item = [](uint32_t nodeSortKey, uint64_t key, uint16_t tieKey)
+    {
+        DepthPassItem result;
+        result.nodeSortKey = nodeSortKey;
+        result.key = key;
+        result.tieKey = tieKey;
+        return result;
+    };
+    EXPECT_TRUE(ReplacementPassItemLess(item(0x80007FFFu, 9, 0), item(0x80008000u, 1, 5))) << "sort key";
+    EXPECT_TRUE(ReplacementPassItemLess(item(1, 2, 0), item(1, 3, 9))) << "64-bit key";
+    EXPECT_TRUE(ReplacementPassItemLess(item(1, 2, 7), item(1, 2, 3))) << "tie key, descending";
+    EXPECT_FALSE(ReplacementPassItemLess(item(1, 2, 3), item(1, 2, 3)));
+}
+
 // Chunks of a depth or replacement pass: min(jobs, items / 256 + 1) of equal size, the last taking
 // the rest; at least one job.
 TEST(DepthTextureDecisionTest, PassChunksFollowTheItemAndJobCounts)

@@ -1194,6 +1194,52 @@ TEST_F(LitCubeGLESTest, TheForwardLeftoversDepthDrawsUnbatchedAndPutsTheDepthBia
     m_Scene.cube->QueryComponent<MeshRenderer>()->SetReceiveShadows(true);
 }
 
+// The replacement pass draws in its own order, whatever the list's: the node of sort key
+// 0x80008000 - 5 (sorting order -5) listed after the scene's cube draws first.
+TEST_F(LitCubeGLESTest, TheReplacementPassDrawsLowerSortingOrdersFirst)
+{
+    if (!Ready())
+        return;
+    GameObject* cube = CreateGameObject("Cube", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+    cube->QueryComponent<MeshFilter>()->SetSharedMesh(m_Scene.mesh);
+    MeshRenderer* renderer = cube->QueryComponent<MeshRenderer>();
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(PPtr<Material>(m_Scene.material), 0);
+    SetLocalPosition(*cube->GetTransform(), Vector3f(1.2f, 0.0f, 0.5f));
+    std::unique_ptr<Shader, ShaderDeleter> fadeShader(
+        BuildShader(DataPath("LODFadeReplacement.json"), nullptr));
+    ASSERT_NE(fadeShader, nullptr);
+    ASSERT_TRUE(PrepareBuiltShaderForPlatform(*fadeShader, 9));
+    Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
+    std::vector<uint32_t> sortKeys;
+    DepthPassTestHooks hooks;
+    hooks.userData = &sortKeys;
+    hooks.chunk = [](void* user, const DepthPassItem* items, int32_t, int32_t count)
+    {
+        for (int32_t i = 0; i < count; ++i)
+            static_cast<std::vector<uint32_t>*>(user)->push_back(items[i].nodeSortKey);
+    };
+    m_Device->BeginFrame();
+    {
+        CullResults results;
+        camera.Cull(results);
+        SharedRendererScene* scene = results.GetOrCreateSharedRendererScene();
+        ASSERT_NE(scene, nullptr);
+        dynamic_array<RenderObjectData> opaque(kMemTempAlloc), transparent(kMemTempAlloc);
+        BuildRenderObjectLists(camera, scene->renderNodes.GetNodes().data(),
+                               int32_t(scene->renderNodes.GetNodeCount()), opaque, transparent);
+        ASSERT_EQ(opaque.size(), 2u);
+        scene->renderNodes.GetNodes()[size_t(opaque[1].nodeIndex)].sortKey = 0x80008000u - 5u;
+        SetDepthPassHooksForTests(&hooks);
+        EXPECT_EQ(
+            RenderReplacementPassForList(camera, *scene, opaque, *fadeShader, "", GetGlobalShaderState()), 2);
+        SetDepthPassHooksForTests(nullptr);
+    }
+    m_Device->EndFrame();
+    EXPECT_EQ(sortKeys, (std::vector<uint32_t>{0x80008000u - 5u, 0x80008000u}));
+    DestroyObjectImmediate(cube, true);
+}
+
 // The depth pass sorts its items on a job and draws them in chunks: with jobified rendering and two
 // workers, 601 casters give chunks of 300 and 301 items in key order (the scheduled hook holds the
 // main thread until a worker has sorted them); without it one chunk of all.
