@@ -19,6 +19,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
 #include "Runtime/GfxDevice/opengles/DrawBufferGLES.h"
@@ -180,6 +181,10 @@ inline void RenderThroughTheCamera(Scene& scene)
     CullResults results;
     camera.Cull(results);
     camera.Render(results, RenderManager::kFrameRenderFlags);
+    // As the player's frame render ends its buffer work: the dynamic buffer's frame moves on, so
+    // its buffers are reused from the start.
+    if (scene.device->AdvanceFrameAfterRender())
+        scene.device->NewDynamicVBOFrame(NextDynamicVBOFrame());
     scene.device->EndFrame();
 }
 

@@ -38,6 +38,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/DrawBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GLDispatchGLES.h"
@@ -247,6 +248,10 @@ void RenderThroughTheCamera(Scene& s)
     CullResults results;
     CameraOf(s).Cull(results);
     CameraOf(s).Render(results, RenderManager::kFrameRenderFlags);
+    // As the player's frame render ends its buffer work: the dynamic buffer's frame moves on, so
+    // its buffers are reused from the start.
+    if (s.device->AdvanceFrameAfterRender())
+        s.device->NewDynamicVBOFrame(NextDynamicVBOFrame());
     s.device->EndFrame();
 }
 

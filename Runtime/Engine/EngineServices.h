@@ -267,7 +267,7 @@ struct EngineServices
     // transform sign; answers the items drawn. Empty: the replacement pass draws them itself.
     // Provider: RenderLoops (ObjectModel). Consumers: Camera (the replacement pass).
     int32_t (*replacementPassDraw)(SharedRendererScene& scene, const DepthPassItem* items, int32_t count,
-                                   GlobalShaderState& context) = nullptr;
+                                   bool dynamicBatching, GlobalShaderState& context) = nullptr;
     // The pixel size of the camera that renders now (its viewport rounded to whole pixels); false
     // when no camera renders.
     // Provider: Camera (ObjectModel, the Camera class). Consumers: Graphics.

@@ -87,7 +87,7 @@ int32_t DrawDepthPassItems(SharedRendererScene& scene, const DepthPassItem* item
 }
 
 int32_t DrawReplacementPassItems(SharedRendererScene& scene, const DepthPassItem* items, int32_t count,
-                                 GlobalShaderState& context)
+                                 bool dynamicBatching, GlobalShaderState& context)
 {
     GfxDevice* device = GetGfxDevice();
     if (device == nullptr || items == nullptr || count <= 0)
@@ -95,7 +95,7 @@ int32_t DrawReplacementPassItems(SharedRendererScene& scene, const DepthPassItem
     dynamic_array<RenderNode>& nodes = scene.renderNodes.GetNodes();
     const RenderNodeView view{device, nodes.data(), uint32_t(scene.renderNodes.GetNodeCount())};
     RenderNodeBatcher batcher;
-    batcher.Init(view, false, true);
+    batcher.Init(view, dynamicBatching, true);
     int32_t drawn = 0;
     for (int32_t i = 0; i < count; ++i)
     {

@@ -12,7 +12,8 @@
 // in pass order (RenderNodeBatcher::DrawImmediate), the node's LOD fade straight on the device
 // (ApplyLODFade) and its transform sign.
 //
-// Thread rules: main thread (the depth pass draws at once); the scene's nodes are read-only.
+// Thread rules: where the render device runs the passes' chunks (asynchronous commands), one chunk
+// at a time on its own pass context; the scene's nodes and the items are read-only.
 #include <cstdint>
 
 class GlobalShaderState;
@@ -26,4 +27,4 @@ int32_t DrawDepthPassItems(SharedRendererScene& scene, const DepthPassItem* item
 // Draws the replacement items (each item's shader is the replacement shader); answers the items
 // drawn (at least one pass drawn). Leaves "vexel_LODFade" zero and the transform sign positive.
 int32_t DrawReplacementPassItems(SharedRendererScene& scene, const DepthPassItem* items, int32_t count,
-                                 GlobalShaderState& context);
+                                 bool dynamicBatching, GlobalShaderState& context);

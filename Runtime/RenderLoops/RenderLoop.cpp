@@ -7,7 +7,9 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/SharedRendererScene.h"
+#include "Runtime/GfxDevice/BatchRenderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/BaseRenderer.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RenderTextureFormat.h"
@@ -18,6 +20,7 @@
 #include "Runtime/Objects/LiveObject.h"
 #include "Runtime/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
+#include "Runtime/Shaders/Shader.h"
 
 namespace
 {
@@ -226,7 +229,7 @@ void RenderDepthTextures(RenderLoopContext& context, RenderTexture* depthTexture
         else
             BindColorAndDepth(*device, depthTexture->GetColorSurface(),
                               CameraTargetDepthSurface(camera, *device));
-        RenderDepthPassForList(camera, *context.scene, list, nullptr, -1, passContext);
+        RenderDepthPassForList(camera, *context.scene, list, nullptr, -1, false, passContext);
         camera.SetupRender(passContext, context.cameraParams, setupFlags);
     }
     if (depthNormalsTexture == nullptr || (mode & kDepthTextureModeDepthNormals) == 0)
@@ -242,6 +245,46 @@ void RenderDepthTextures(RenderLoopContext& context, RenderTexture* depthTexture
                       CameraTargetDepthSurface(camera, *device));
     RenderReplacementPassForList(camera, *context.scene, list, *shader, "RenderType", passContext);
     camera.SetupRender(passContext, context.cameraParams, setupFlags);
+}
+
+int32_t RenderForwardObjectsDepth(RenderLoopContext& context,
+                                  const dynamic_array<RenderObjectData>& leftovers, RenderSurfaceHandle color,
+                                  RenderSurfaceHandle depth, bool depthTextureWanted, bool raiseDepthBias,
+                                  GlobalShaderState& passContext)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (leftovers.empty() || device == nullptr || context.camera == nullptr || context.scene == nullptr)
+        return 0;
+    const dynamic_array<RenderObjectData>* objects = &leftovers;
+    dynamic_array<RenderObjectData> casters(kMemTempAlloc);
+    if (!depthTextureWanted)
+    {
+        casters.reserve(leftovers.size() / 4);
+        const dynamic_array<RenderNode>& nodes = context.scene->renderNodes.GetNodes();
+        for (const RenderObjectData& object : leftovers)
+        {
+            if (object.nodeIndex < 0 || size_t(object.nodeIndex) >= nodes.size() || object.shader == nullptr)
+                continue;
+            const RenderNode& node = nodes[size_t(object.nodeIndex)];
+            if ((node.rendererFlags & BaseRenderer::kReceiveShadowsBit) == 0)
+                continue;
+            const int32_t subShader =
+                object.subShaderIndex >= 0 ? object.subShaderIndex : object.shader->GetActiveSubShaderIndex();
+            int32_t passIndex = 0;
+            if (object.shader->GetShadowCasterPass(subShader, passIndex) != nullptr)
+                casters.push_back(object);
+        }
+        if (casters.empty())
+            return 0;
+        objects = &casters;
+    }
+    BindColorAndDepth(*device, color, depth);
+    if (raiseDepthBias)
+        device->SetGlobalDepthBias(1.0f, 0.0f);
+    const int32_t drawn =
+        RenderDepthPassForList(*context.camera, *context.scene, *objects, nullptr, -1, true, passContext);
+    device->SetGlobalDepthBias(0.0f, 0.0f);
+    return drawn;
 }
 
 void DoRenderLoop(Camera& camera, CullResults& results, uint32_t)

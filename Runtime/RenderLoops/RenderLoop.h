@@ -20,6 +20,7 @@
 #include <cstdint>
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderObjectLists.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Math/Vector3f.h"
@@ -104,6 +105,17 @@ void RenderLeftoverForwardObjects(int32_t path, RenderLoopContext& context, Cull
 void RenderDepthTextures(RenderLoopContext& context, RenderTexture* depthTexture,
                          RenderTexture* depthNormalsTexture, const dynamic_array<RenderObjectData>& list,
                          bool depthFlag, bool skipDepth, bool forLeftovers, GlobalShaderState& passContext);
+
+// A deferred loop's depth of its forward leftovers: into the colour surface with the deferred depth
+// surface, the depth pass over the leftovers (all of them when the depth texture is wanted, else
+// those whose node receives shadows and whose shader has a shadow-caster pass) without dynamic
+// batching, with the device's global depth bias at (1, 0) while it draws when raiseDepthBias (the
+// capabilities ask for it) and at (0, 0) after the depth pass whether raised or not. Answers the
+// items drawn; nothing at all (no binding, no bias) for an empty list or no object left.
+int32_t RenderForwardObjectsDepth(RenderLoopContext& context,
+                                  const dynamic_array<RenderObjectData>& leftovers, RenderSurfaceHandle color,
+                                  RenderSurfaceHandle depth, bool depthTextureWanted, bool raiseDepthBias,
+                                  GlobalShaderState& passContext);
 
 // The render step of one culled camera.
 void DoRenderLoop(Camera& camera, CullResults& results, uint32_t renderFlags);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/DepthPass.h"
@@ -103,6 +104,57 @@ TEST(DepthTextureDecisionTest, TheSortKeyOrdersBySubShaderThenBatchThenDepth)
     EXPECT_LT(MakeDepthSortKey(1.0f, 0, 0, 8, 0), MakeDepthSortKey(100.0f, 0, 0, 2, 0));
     EXPECT_LT(MakeDepthSortKey(1.0f, 0, 0, 2, 0), MakeDepthSortKey(1.0f, 0, 0, 8, 0));
     EXPECT_EQ(MakeDepthSortKey(1.0f, 0, 0, 2, 3) >> 56, 3u);
+}
+
+// Replacement items: the node sort key first, then the 64-bit key, then the tie key descending.
+TEST(DepthTextureDecisionTest, ReplacementItemsSortBySortKeyThenKeyThenTieKeyDescending)
+{
+    auto item = [](uint32_t nodeSortKey, uint64_t key, uint16_t tieKey)
+    {
+        DepthPassItem result;
+        result.nodeSortKey = nodeSortKey;
+        result.key = key;
+        result.tieKey = tieKey;
+        return result;
+    };
+    EXPECT_TRUE(ReplacementPassItemLess(item(0x80007FFFu, 9, 0), item(0x80008000u, 1, 5))) << "sort key";
+    EXPECT_TRUE(ReplacementPassItemLess(item(1, 2, 0), item(1, 3, 9))) << "64-bit key";
+    EXPECT_TRUE(ReplacementPassItemLess(item(1, 2, 7), item(1, 2, 3))) << "tie key, descending";
+    EXPECT_FALSE(ReplacementPassItemLess(item(1, 2, 3), item(1, 2, 3)));
+}
+
+// Chunks of a depth or replacement pass: min(jobs, items / 256 + 1) of equal size, the last taking
+// the rest; at least one job.
+TEST(DepthTextureDecisionTest, PassChunksFollowTheItemAndJobCounts)
+{
+    struct Case
+    {
+        int32_t items;
+        int32_t jobs;
+        std::vector<std::pair<int32_t, int32_t>> chunks;
+    };
+    const Case cases[] = {
+        {0, 4, {}},
+        {1, 4, {{0, 1}}},
+        {255, 4, {{0, 255}}},
+        {256, 4, {{0, 128}, {128, 128}}},
+        {601, 1, {{0, 601}}},
+        {601, 2, {{0, 300}, {300, 301}}},
+        {601, 8, {{0, 200}, {200, 200}, {400, 201}}},
+        {2000, 0, {{0, 2000}}},
+        {2000,
+         16,
+         {{0, 250}, {250, 250}, {500, 250}, {750, 250}, {1000, 250}, {1250, 250}, {1500, 250}, {1750, 250}}},
+    };
+    for (const Case& c : cases)
+    {
+        dynamic_array<DepthPassChunkRange> ranges(kMemTempAlloc);
+        SplitDepthPassChunks(c.items, c.jobs, ranges);
+        std::vector<std::pair<int32_t, int32_t>> got;
+        for (const DepthPassChunkRange& range : ranges)
+            got.emplace_back(range.first, range.count);
+        EXPECT_EQ(got, c.chunks) << c.items << " items, " << c.jobs << " jobs";
+    }
 }
 
 // The shadow keywords of one light: soft only for soft shadows that are allowed, split spheres

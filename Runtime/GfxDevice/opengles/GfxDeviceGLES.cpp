@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include "Platform/GLES/PlatformGLES.h"
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceEvents.h"
@@ -38,6 +41,17 @@ template <class T> std::vector<uint8_t> KeyOf(const T& desc)
     return std::vector<uint8_t>(bytes, bytes + sizeof(T));
 }
 
+// The driver's draws allocate and free large scratch blocks every frame (a software rasterizer's
+// vertex storage for a batched draw): the C library keeps up to kKeptFreedHeapBytes of freed heap
+// memory for the next of them instead of returning it to the system after each one, which the next
+// frame would fault in again page by page.
+void KeepFreedHeapMemoryForDraws()
+{
+#if defined(__GLIBC__)
+    static const bool s_Kept = mallopt(M_TRIM_THRESHOLD, int(kKeptFreedHeapBytesGLES)) != 0;
+    (void)s_Kept;
+#endif
+}
 } // namespace
 
 int32_t ContextLevelForRendererGLES(int32_t renderer, int32_t platformAPI)
@@ -55,6 +69,7 @@ GfxDevice* CreateGfxDeviceGLES(int32_t renderer)
 {
     const int32_t level = ContextLevelForRendererGLES(
         renderer, renderer == kGfxRendererOpenGLES3x ? GetPlatformRenderingAPI() : 0);
+    KeepFreedHeapMemoryForDraws();
     GfxDeviceGLES* device = SK_NEW(GfxDeviceGLES, kMemGfxDevice)();
     if (!device->Init(level))
     {

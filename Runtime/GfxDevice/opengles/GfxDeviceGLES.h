@@ -385,6 +385,11 @@ private:
 // context's API lowered by one (API 2 -> level 1 (OpenGL ES 2.0), 3 -> level 2, up to 5 -> level
 // 4; any other API -> level 4); any other code -> 0.
 int32_t ContextLevelForRendererGLES(int32_t renderer, int32_t platformAPI);
+// Freed heap memory the C library keeps for reuse once an OpenGL ES device is made (its trim
+// threshold): 64 MiB.
+constexpr uint32_t kKeptFreedHeapBytesGLES = 64u << 20;
 // A device at the renderer's level (the platform's rendering API for code 11). Null when the
-// device cannot initialise.
+// device cannot initialise. The first call sets the C library's trim threshold to
+// kKeptFreedHeapBytesGLES (with the GNU C library), so that the driver's per-draw scratch memory is
+// reused from frame to frame instead of being returned to the system and faulted in again.
 GfxDevice* CreateGfxDeviceGLES(int32_t renderer);

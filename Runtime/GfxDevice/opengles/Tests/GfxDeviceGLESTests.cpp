@@ -4,7 +4,11 @@
 #include "Runtime/GfxDevice/GfxDeviceEvents.h"
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <string>
 #include <vector>
 #include "Platform/GLES/PlatformGLES.h"
@@ -155,6 +159,23 @@ void RecordDeviceEvent(void* nativeDevice, int renderer, int eventType)
 } // namespace
 
 // The device announces its initialisation and its shutdown with its renderer and no native device.
+#if defined(__GLIBC__)
+// Once a device exists, heap memory freed at the top of the heap stays with the process for the
+// next allocations (the driver's per-draw scratch blocks) instead of going back to the system: 24
+// MiB in blocks below the mapping threshold, freed again, leave the heap's size as it was.
+TEST_F(GfxDeviceGLESTest, FreedHeapMemoryIsKeptForTheNextDraws)
+{
+    std::vector<void*> blocks;
+    for (int i = 0; i < 240; ++i)
+        blocks.push_back(std::malloc(100 * 1024));
+    const size_t grown = mallinfo2().arena;
+    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it)
+        std::free(*it);
+    const size_t after = mallinfo2().arena;
+    EXPECT_GE(after + (1u << 20), grown) << "the freed top of the heap was returned to the system";
+}
+#endif
+
 TEST(GfxDeviceGLESEvents, TheDeviceAnnouncesItsStartAndItsShutdown)
 {
     SK_REQUIRE_GLES_DISPLAY(IsGLESDisplayAvailable());

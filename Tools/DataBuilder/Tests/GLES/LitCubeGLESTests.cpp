@@ -4,7 +4,11 @@
 // skinned cylinder, and three sprites drawn as one batch. The forward-lit shader's variants warmed
 // up ahead of the first frames that draw them, alone and by the player's start on the builder's data.
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <memory>
 #include <string>
 #include <utility>
@@ -21,6 +25,7 @@
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/RenderLoops/ForwardRenderLoop.h"
+#include "Runtime/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/Projector.h"
@@ -49,6 +54,8 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "Runtime/Image/Image.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Meshes/SkinnedMeshRenderer.h"
@@ -953,7 +960,7 @@ TEST_F(LitCubeGLESTest, TheDepthPassAppliesTheCasterPassOncePerMaterialRun)
         ASSERT_EQ(opaque.size(), 4u) << "the scene's cube and three more";
         m_Device->ResetFrameStats();
         const int32_t drawn =
-            RenderDepthPassForList(camera, *scene, opaque, nullptr, -1, GetGlobalShaderState());
+            RenderDepthPassForList(camera, *scene, opaque, nullptr, -1, false, GetGlobalShaderState());
         EXPECT_EQ(drawn, 4) << batched;
         EXPECT_EQ(DrawCalls(*m_Device), batched ? 2 : 4) << batched;
         EXPECT_EQ(m_Device->GetFrameStats().counters[GfxDeviceStats::kSetPassCalls], 2)
@@ -971,7 +978,7 @@ TEST_F(LitCubeGLESTest, TheDepthPassAppliesTheCasterPassOncePerMaterialRun)
                            int32_t(scene->renderNodes.GetNodeCount()), opaque, transparent);
     for (RenderNode& node : scene->renderNodes.GetNodes())
         node.lodFade = 0.99f;
-    EXPECT_EQ(RenderDepthPassForList(camera, *scene, opaque, nullptr, -1, GetGlobalShaderState()), 4);
+    EXPECT_EQ(RenderDepthPassForList(camera, *scene, opaque, nullptr, -1, false, GetGlobalShaderState()), 4);
     const Vector4f fade = GetBuiltinVectorByName(*m_Device, "vexel_LODFade");
     EXPECT_FLOAT_EQ(fade.x, 0.99f);
     EXPECT_FLOAT_EQ(fade.y, 0.9375f);
@@ -1051,12 +1058,298 @@ TEST_F(LitCubeGLESTest, TheDepthPassOverAListLeavesTransparentEntriesOut)
         all.insert(all.end(), transparent.begin(), transparent.end());
         ASSERT_EQ(all.size(), 1u) << "one entry for the cube's one slot";
         const int32_t drawn =
-            RenderDepthPassForList(camera, *scene, all, nullptr, -1, GetGlobalShaderState());
+            RenderDepthPassForList(camera, *scene, all, nullptr, -1, false, GetGlobalShaderState());
         EXPECT_EQ(drawn, queue == 3000 ? 0 : 1) << "queue " << queue;
         m_Device->EndFrame();
     }
     m_Scene.material->SetShader(m_Shader.get());
     m_Scene.material->SetCustomRenderQueue(-1);
+}
+
+// One item per list entry: the depth pass over a list holding one entry of a cube with three
+// material slots draws that entry alone, the camera form every slot. A replacement tag named ""
+// is tag id -1, which draws every object with the replacement shader's sub-shader 0; a tag no
+// shader carries draws nothing.
+TEST_F(LitCubeGLESTest, ListPassesDrawOneItemPerEntryAndAnEmptyTagPicksTheFirstSubShader)
+{
+    if (!Ready())
+        return;
+    MeshRenderer* renderer = m_Scene.cube->QueryComponent<MeshRenderer>();
+    renderer->SetMaterialCount(3);
+    for (int32_t slot = 0; slot < 3; ++slot)
+        renderer->SetMaterial(PPtr<Material>(m_Scene.material), slot);
+    Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
+    std::vector<int32_t> subShaders;
+    DepthPassTestHooks hooks;
+    hooks.userData = &subShaders;
+    hooks.chunk = [](void* user, const DepthPassItem* items, int32_t, int32_t count)
+    {
+        for (int32_t i = 0; i < count; ++i)
+            static_cast<std::vector<int32_t>*>(user)->push_back(items[i].subShader);
+    };
+    std::unique_ptr<Shader, ShaderDeleter> fadeShader(
+        BuildShader(DataPath("LODFadeReplacement.json"), nullptr));
+    ASSERT_NE(fadeShader, nullptr);
+    ASSERT_TRUE(PrepareBuiltShaderForPlatform(*fadeShader, 9));
+    m_Device->BeginFrame();
+    {
+        CullResults results;
+        camera.Cull(results);
+        SharedRendererScene* scene = results.GetOrCreateSharedRendererScene();
+        ASSERT_NE(scene, nullptr);
+        dynamic_array<RenderObjectData> opaque(kMemTempAlloc), transparent(kMemTempAlloc);
+        BuildRenderObjectLists(camera, scene->renderNodes.GetNodes().data(),
+                               int32_t(scene->renderNodes.GetNodeCount()), opaque, transparent);
+        ASSERT_FALSE(opaque.empty());
+        dynamic_array<RenderObjectData> one(kMemTempAlloc);
+        one.push_back(opaque[0]);
+        EXPECT_EQ(RenderDepthPassForList(camera, *scene, one, nullptr, -1, false, GetGlobalShaderState()), 1);
+        EXPECT_EQ(RenderDepthPassForCamera(camera, results, GetGlobalShaderState()), 3) << "every slot";
+        SetDepthPassHooksForTests(&hooks);
+        EXPECT_EQ(RenderReplacementPassForList(camera, *scene, one, *fadeShader, "", GetGlobalShaderState()),
+                  1);
+        EXPECT_EQ(subShaders, std::vector<int32_t>{0});
+        subShaders.clear();
+        EXPECT_EQ(RenderReplacementPassForList(camera, *scene, one, *fadeShader, "NoShaderCarriesThisTag",
+                                               GetGlobalShaderState()),
+                  0);
+        EXPECT_TRUE(subShaders.empty());
+        SetDepthPassHooksForTests(nullptr);
+    }
+    m_Device->EndFrame();
+    renderer->SetMaterialCount(1);
+}
+
+// A deferred loop's depth of its forward leftovers: three cubes of one material draw one by one
+// (no dynamic batching, where the camera's depth pass batches them); without the depth texture
+// wanted only receivers with a shadow-caster pass draw; the global depth bias is (0, 0) after it,
+// whether it was raised or not.
+TEST_F(LitCubeGLESTest, TheForwardLeftoversDepthDrawsUnbatchedAndPutsTheDepthBiasBack)
+{
+    if (!Ready())
+        return;
+    std::vector<GameObject*> cubes;
+    for (int i = 0; i < 2; ++i)
+    {
+        GameObject* cube = CreateGameObject("Cube", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        cube->QueryComponent<MeshFilter>()->SetSharedMesh(m_Scene.mesh);
+        MeshRenderer* renderer = cube->QueryComponent<MeshRenderer>();
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(PPtr<Material>(m_Scene.material), 0);
+        SetLocalPosition(*cube->GetTransform(), Vector3f(-1.2f + 2.4f * float(i), 0.0f, 0.5f));
+        cubes.push_back(cube);
+    }
+    Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
+    struct Case
+    {
+        bool wanted;
+        bool receive;
+        bool raise;
+        int32_t drawn;
+    };
+    const Case cases[] = {{true, false, true, 3}, {false, true, false, 3}, {false, false, true, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.wanted);
+        SCOPED_TRACE(c.receive);
+        for (GameObject* cube : cubes)
+            cube->QueryComponent<MeshRenderer>()->SetReceiveShadows(c.receive);
+        m_Scene.cube->QueryComponent<MeshRenderer>()->SetReceiveShadows(c.receive);
+        m_Device->BeginFrame();
+        CullResults results;
+        camera.Cull(results);
+        SharedRendererScene* scene = results.GetOrCreateSharedRendererScene();
+        ASSERT_NE(scene, nullptr);
+        auto* context = SK_NEW(RenderLoopContext, kMemTempJobAlloc)();
+        context->camera = &camera;
+        context->scene = scene;
+        scene->AddRef();
+        dynamic_array<RenderObjectData> opaque(kMemTempAlloc), transparent(kMemTempAlloc);
+        BuildRenderObjectLists(camera, scene->renderNodes.GetNodes().data(),
+                               int32_t(scene->renderNodes.GetNodeCount()), opaque, transparent);
+        ASSERT_EQ(opaque.size(), 3u);
+        m_Device->ResetFrameStats();
+        const int32_t batchedDrawn =
+            RenderDepthPassForList(camera, *scene, opaque, nullptr, -1, false, GetGlobalShaderState());
+        const int32_t batchedCalls = DrawCalls(*m_Device);
+        m_Device->ResetFrameStats();
+        m_Device->SetGlobalDepthBias(0.25f, 0.5f);
+        const int32_t drawn =
+            RenderForwardObjectsDepth(*context, opaque, m_Target->GetColorSurface(),
+                                      m_Target->GetDepthSurface(), c.wanted, c.raise, GetGlobalShaderState());
+        EXPECT_EQ(drawn, c.drawn);
+        EXPECT_EQ(DrawCalls(*m_Device), c.drawn) << "one draw per cube";
+        EXPECT_EQ(batchedDrawn, 3);
+        EXPECT_LT(batchedCalls, 3) << "the camera's depth pass batches them";
+        if (c.drawn != 0)
+        {
+            EXPECT_EQ(m_Device->GetGlobalDepthBias(), 0.0f);
+            EXPECT_EQ(m_Device->GetGlobalSlopeDepthBias(), 0.0f);
+        }
+        ThreadSharedObject::Release(context, kMemTempJobAlloc);
+        m_Device->EndFrame();
+    }
+    for (GameObject* cube : cubes)
+        DestroyObjectImmediate(cube, true);
+    m_Scene.cube->QueryComponent<MeshRenderer>()->SetReceiveShadows(true);
+}
+
+// The replacement pass draws in its own order, whatever the list's: the node of sort key
+// 0x80008000 - 5 (sorting order -5) listed after the scene's cube draws first.
+TEST_F(LitCubeGLESTest, TheReplacementPassDrawsLowerSortingOrdersFirst)
+{
+    if (!Ready())
+        return;
+    GameObject* cube = CreateGameObject("Cube", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+    cube->QueryComponent<MeshFilter>()->SetSharedMesh(m_Scene.mesh);
+    MeshRenderer* renderer = cube->QueryComponent<MeshRenderer>();
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(PPtr<Material>(m_Scene.material), 0);
+    SetLocalPosition(*cube->GetTransform(), Vector3f(1.2f, 0.0f, 0.5f));
+    std::unique_ptr<Shader, ShaderDeleter> fadeShader(
+        BuildShader(DataPath("LODFadeReplacement.json"), nullptr));
+    ASSERT_NE(fadeShader, nullptr);
+    ASSERT_TRUE(PrepareBuiltShaderForPlatform(*fadeShader, 9));
+    Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
+    std::vector<uint32_t> sortKeys;
+    DepthPassTestHooks hooks;
+    hooks.userData = &sortKeys;
+    hooks.chunk = [](void* user, const DepthPassItem* items, int32_t, int32_t count)
+    {
+        for (int32_t i = 0; i < count; ++i)
+            static_cast<std::vector<uint32_t>*>(user)->push_back(items[i].nodeSortKey);
+    };
+    m_Device->BeginFrame();
+    {
+        CullResults results;
+        camera.Cull(results);
+        SharedRendererScene* scene = results.GetOrCreateSharedRendererScene();
+        ASSERT_NE(scene, nullptr);
+        dynamic_array<RenderObjectData> opaque(kMemTempAlloc), transparent(kMemTempAlloc);
+        BuildRenderObjectLists(camera, scene->renderNodes.GetNodes().data(),
+                               int32_t(scene->renderNodes.GetNodeCount()), opaque, transparent);
+        ASSERT_EQ(opaque.size(), 2u);
+        scene->renderNodes.GetNodes()[size_t(opaque[1].nodeIndex)].sortKey = 0x80008000u - 5u;
+        SetDepthPassHooksForTests(&hooks);
+        EXPECT_EQ(
+            RenderReplacementPassForList(camera, *scene, opaque, *fadeShader, "", GetGlobalShaderState()), 2);
+        SetDepthPassHooksForTests(nullptr);
+    }
+    m_Device->EndFrame();
+    EXPECT_EQ(sortKeys, (std::vector<uint32_t>{0x80008000u - 5u, 0x80008000u}));
+    DestroyObjectImmediate(cube, true);
+}
+
+// The depth pass sorts its items on a job and draws them in chunks: with jobified rendering and two
+// workers, 601 casters give chunks of 300 and 301 items in key order (the scheduled hook holds the
+// main thread until a worker has sorted them); without it one chunk of all.
+namespace
+{
+struct DepthPassChunkLog
+{
+    std::atomic<bool> sorted{false};
+    std::atomic<bool> sortedOnMain{false};
+    std::atomic<int> sorts{0};
+    bool sortedBeforeChunk = true;
+    bool waitedTooLong = false;
+    std::vector<std::pair<int32_t, int32_t>> chunks;
+    std::vector<uint64_t> keys;
+};
+} // namespace
+
+TEST_F(LitCubeGLESTest, TheDepthPassSortsOnAJobAndDrawsItsChunksInKeyOrder)
+{
+    if (!Ready())
+        return;
+    const bool ownQueue = !JobSystemExists();
+    if (ownQueue)
+        CreateJobQueue("Test Job System", "Test Worker", 2);
+    ASSERT_GE(GetJobWorkerCount(), 1);
+    std::vector<GameObject*> cubes;
+    for (int i = 0; i < 600; ++i)
+    {
+        GameObject* cube = CreateGameObject("Cube", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        cube->QueryComponent<MeshFilter>()->SetSharedMesh(m_Scene.mesh);
+        MeshRenderer* renderer = cube->QueryComponent<MeshRenderer>();
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(PPtr<Material>(m_Scene.material), 0);
+        SetLocalPosition(
+            *cube->GetTransform(),
+            Vector3f(-1.0f + 0.07f * float(i % 30), -0.2f + 0.02f * float(i / 30), 0.5f + 0.001f * float(i)));
+        SetLocalScale(*cube->GetTransform(), Vector3f(0.03f, 0.03f, 0.03f));
+        cubes.push_back(cube);
+    }
+    DepthPassChunkLog log;
+    DepthPassTestHooks hooks;
+    hooks.userData = &log;
+    hooks.sorted = [](void* user)
+    {
+        auto* l = static_cast<DepthPassChunkLog*>(user);
+        l->sortedOnMain.store(CurrentThread::IsMainThread());
+        l->sorts.fetch_add(1);
+        l->sorted.store(true);
+    };
+    hooks.scheduled = [](void* user)
+    {
+        auto* l = static_cast<DepthPassChunkLog*>(user);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!l->sorted.load() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        l->waitedTooLong = !l->sorted.load();
+    };
+    hooks.chunk = [](void* user, const DepthPassItem* items, int32_t first, int32_t count)
+    {
+        auto* l = static_cast<DepthPassChunkLog*>(user);
+        l->sortedBeforeChunk = l->sortedBeforeChunk && l->sorted.load();
+        l->chunks.emplace_back(first, count);
+        for (int32_t i = 0; i < count; ++i)
+            l->keys.push_back(items[i].key);
+    };
+    Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
+    GlobalShaderState& context = GetGlobalShaderState();
+    const bool jobified = context.jobifiedRendering;
+    for (bool jobs : {true, false})
+    {
+        SCOPED_TRACE(jobs);
+        log.sorted.store(false);
+        log.sorts.store(0);
+        log.chunks.clear();
+        log.keys.clear();
+        log.sortedBeforeChunk = true;
+        context.jobifiedRendering = jobs;
+        SetDepthPassHooksForTests(&hooks);
+        m_Device->BeginFrame();
+        CullResults results;
+        camera.Cull(results);
+        SharedRendererScene* scene = results.GetOrCreateSharedRendererScene();
+        ASSERT_NE(scene, nullptr);
+        dynamic_array<RenderObjectData> opaque(kMemTempAlloc), transparent(kMemTempAlloc);
+        BuildRenderObjectLists(camera, scene->renderNodes.GetNodes().data(),
+                               int32_t(scene->renderNodes.GetNodeCount()), opaque, transparent);
+        ASSERT_EQ(opaque.size(), 601u) << "the scene's cube and 600 more";
+        const int32_t drawn = RenderDepthPassForList(camera, *scene, opaque, nullptr, -1, false, context);
+        SetDepthPassHooksForTests(nullptr);
+        m_Device->EndFrame();
+        context.jobifiedRendering = jobified;
+        EXPECT_EQ(drawn, 601);
+        EXPECT_EQ(log.sorts.load(), 1);
+        EXPECT_FALSE(log.waitedTooLong) << "no worker sorted the items";
+        EXPECT_FALSE(log.sortedOnMain.load()) << "the sort runs on a worker";
+        EXPECT_TRUE(log.sortedBeforeChunk) << "the chunks draw after the sort";
+        using Chunks = std::vector<std::pair<int32_t, int32_t>>;
+        const int32_t chunkCount = jobs ? std::min(GetJobWorkerCount(), 3) : 1;
+        Chunks expected;
+        for (int32_t c = 0; c < chunkCount; ++c)
+            expected.emplace_back(c * (601 / chunkCount),
+                                  c + 1 == chunkCount ? 601 - c * (601 / chunkCount) : 601 / chunkCount);
+        EXPECT_EQ(log.chunks, expected);
+        EXPECT_TRUE(std::is_sorted(log.keys.begin(), log.keys.end())) << "chunks in order, each in key order";
+        EXPECT_EQ(log.keys.size(), 601u);
+    }
+    for (GameObject* cube : cubes)
+        DestroyObjectImmediate(cube, true);
+    if (ownQueue)
+        DestroyJobQueue();
 }
 
 // A command buffer at the camera's last event takes a temporary target, clears it, draws the cube

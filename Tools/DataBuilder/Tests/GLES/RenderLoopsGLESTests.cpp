@@ -32,6 +32,7 @@
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Managers/PlayerSettings.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshFilter.h"
 #include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/Objects/AddComponent.h"
@@ -426,6 +427,67 @@ TEST_F(RenderLoopsGLESTest, SpotAndPointLightsCastTheCubesShadowOnThePlane)
         DestroyObjectImmediate(gameObject, true);
         m_Objects.pop_back();
     }
+}
+
+// A one-sided quad above the plane whose front faces down, away from the light: its caster pass
+// culls it from the light's view and it casts nothing; cast as two-sided it draws with culling off
+// and its shadow falls on the plane. The camera sees only its back, so it draws no colour itself.
+TEST_F(RenderLoopsGLESTest, ATwoSidedCasterDrawsIntoTheMapWithCullingOff)
+{
+    if (!Ready())
+        return;
+    Shader* shadowed = Load("Shadowed.json");
+    ASSERT_NE(shadowed, nullptr);
+    ASSERT_TRUE(MakeScene(shadowed));
+    UsePool();
+    AddPlane(shadowed, ColorRGBAf(0.8f, 0.8f, 0.8f, 1.0f));
+    SetPosition(*m_Scene.cube->GetTransform(), Vector3f(60.0f, 0.0f, 0.5f));
+    Mesh* quad =
+        static_cast<Mesh*>(Object::Produce(Mesh::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(quad, nullptr);
+    quad->Reset();
+    quad->AwakeFromLoad(kAwakeFromLoadCreatedByCode);
+    const Vector3f positions[4] = {Vector3f(-0.5f, 0, -0.5f), Vector3f(0.5f, 0, -0.5f),
+                                   Vector3f(-0.5f, 0, 0.5f), Vector3f(0.5f, 0, 0.5f)};
+    const Vector3f normals[4] = {Vector3f(0, -1, 0), Vector3f(0, -1, 0), Vector3f(0, -1, 0),
+                                 Vector3f(0, -1, 0)};
+    const float uvs[8] = {0, 0, 1, 0, 0, 1, 1, 1};
+    // Counter-clockwise seen from below.
+    const uint16_t indices[6] = {0, 1, 3, 0, 3, 2};
+    quad->SetVertices(positions, 4);
+    quad->SetNormals(normals, 4);
+    quad->SetUv(0, uvs, 2, 4);
+    quad->SetIndices(indices, 6, 0, kMeshTopologyTriangles, kMeshIndices16Bit);
+    Material* material = Material::CreateMaterial(shadowed, 0);
+    m_Materials.push_back(material);
+    GameObject* gameObject = CreateGameObject("Quad", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+    m_Objects.push_back(gameObject);
+    gameObject->QueryComponent<MeshFilter>()->SetSharedMesh(quad);
+    MeshRenderer* renderer = gameObject->QueryComponent<MeshRenderer>();
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(PPtr<Material>(material), 0);
+    SetPosition(*gameObject->GetTransform(), Vector3f(0.0f, 0.3f, 0.5f));
+    UseShadowQuality(2, 10.0f, 1);
+    Image unshadowed(kSize, kSize, kTexFormatRGBA32);
+    RenderFrame(unshadowed);
+    SceneLight().GetSharedLightData()->m_Shadows.m_Type = 1;
+    SceneLight().GetSharedLightData()->m_Shadows.m_Strength = 1.0f;
+    int darker[2] = {0, 0};
+    for (uint32_t mode : {1u, 2u})
+    {
+        renderer->SetCastShadows(mode);
+        Image frame(kSize, kSize, kTexFormatRGBA32);
+        RenderFrame(frame);
+        int& count = darker[mode - 1];
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                count += frame.GetRowPtr(y)[x * 4 + 1] + 8 < unshadowed.GetRowPtr(y)[x * 4 + 1] ? 1 : 0;
+    }
+    EXPECT_EQ(darker[0], 0) << "the one-sided quad is culled from the light's view";
+    EXPECT_GT(darker[1], 100) << "the two-sided quad casts its shadow";
+    DestroyObjectImmediate(gameObject, true);
+    m_Objects.pop_back();
+    DestroyObjectImmediate(quad);
 }
 
 // Four cascades of a farther camera, collected in screen space: the camera's depth texture and
