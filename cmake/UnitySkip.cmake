@@ -70,6 +70,8 @@ set(SKARROW_UNITY_SKIP
     Runtime/Jobs/Tests/JobSystemTests.cpp
     Runtime/Meshes/Tests/MeshStoredFormTests.cpp
     Runtime/Meshes/Tests/MeshTests.cpp
+    Runtime/RenderLoops/Tests/RenderLoopShaderPropertiesTests.cpp
+    Runtime/RenderLoops/Tests/ShadowMapRenderingTests.cpp
     Runtime/Shaders/Tests/ShaderTests.cpp
     Runtime/Transform/Tests/AddComponentTests.cpp
     Runtime/Transform/Tests/DestroyObjectTests.cpp
