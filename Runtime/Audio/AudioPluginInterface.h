@@ -5,9 +5,9 @@
 // instance with a state record whose interface part the plug-in reads, and spatializer effects
 // get a spatializer data block.
 //
-// The designed layouts are 32-bit: a definition of 100 bytes, a parameter definition of 56, a
+// The interface's layouts are 32-bit: a definition of 100 bytes, a parameter definition of 56, a
 // state of 120 (the interface part 80), a spatializer block of 148. Here pointers are 8 bytes: the
-// records keep the designed field order, their sizes come from sizeof, and the 32-bit sizes are
+// records keep the interface's field order, their sizes come from sizeof, and the 32-bit sizes are
 // named below beside the 64-bit ones they become.
 //
 // Thread rules: definitions are read on the main thread; the callbacks run on the kit's mixer

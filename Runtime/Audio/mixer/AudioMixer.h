@@ -84,7 +84,7 @@ public:
 
 protected:
     ~AudioMixer() override;
-    // The queries the design leaves to a mixer class: the constant when it is missing, the
+    // The queries left to a mixer class: the constant when it is missing, the
     // snapshot the runtime starts from, and a notification once the runtime exists.
     virtual const AudioMixerConstant* LoadConstant() { return m_Constant; }
     virtual int32_t GetStartSnapshotIndex() { return 0; }

@@ -24,7 +24,7 @@ struct AudioMixerInternalEffect;
 constexpr const char* kAudioMixerKitErrorFormat = "FMOD error in %s line %d: code=%s (%d)\n";
 constexpr const char* kAudioMixerRuntimePath = "Runtime/Audio/mixer/audiomixerruntime";
 
-// Fader and meter record of "EmbeddedFader" and "VUFader" (256 bytes in the designed layout).
+// Fader and meter record of "EmbeddedFader" and "VUFader" (256 bytes in the 32-bit layout).
 struct AudioMixerFader
 {
     static constexpr uint32_t kFlagGain = 1u << 0;
@@ -68,7 +68,7 @@ struct AudioMixerGroupRuntime
     uint8_t muted = 0;
 };
 
-// Per effect (32 bytes in the designed layout: its four pointers widen it here).
+// Per effect (32 bytes in the 32-bit layout: its four pointers widen it here).
 struct AudioMixerEffectRuntime
 {
     audiokit::DSP* dsp = nullptr;
