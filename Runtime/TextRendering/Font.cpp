@@ -1,6 +1,7 @@
 #include "Runtime/TextRendering/Font.h"
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 #include <freetype/ftbitmap.h>
@@ -185,11 +186,19 @@ const CharacterInfo* FontImpl::FindCached(uint32_t index, int32_t size, uint32_t
     const CacheKey key{index, size, style, scale};
     const CharacterInfo* begin = m_CharacterCache.begin();
     const CharacterInfo* end = m_CharacterCache.end();
+    uint32_t scaleBits = 0;
+    std::memcpy(&scaleBits, &scale, sizeof(scaleBits));
+    const uint32_t slot =
+        (index * 2654435761u ^ uint32_t(size) * 40503u ^ style * 977u ^ scaleBits) % kLookupSlots;
+    const uint32_t guess = m_LookupPositions[slot];
+    if (guess < m_CharacterCache.size() && SameKey(KeyOf(begin[guess]), key))
+        return begin + guess;
     const CharacterInfo* at = std::lower_bound(begin, end, key,
                                                [](const CharacterInfo& info, const CacheKey& k)
                                                { return KeyLess(KeyOf(info), k); });
     if (at == end || !SameKey(KeyOf(*at), key))
         return nullptr;
+    m_LookupPositions[slot] = uint32_t(at - begin);
     return at;
 }
 

@@ -156,6 +156,11 @@ public:
     dynamic_array<CharacterInfo> m_CharacterRects;
     // Sorted and unique by (index, size, style descending, scale).
     dynamic_array<CharacterInfo> m_CharacterCache;
+    // Where recent look-ups found their key in m_CharacterCache, by a hash of the key. A slot is
+    // only a guess: a hit is taken when the entry at the position has the key, so inserts, merges
+    // and clears of the cache need not touch it.
+    static constexpr uint32_t kLookupSlots = 256;
+    mutable uint32_t m_LookupPositions[kLookupSlots] = {};
     Font& m_Owner;
     std::vector<char> m_FontData;
     std::vector<std::string> m_FontNames;
