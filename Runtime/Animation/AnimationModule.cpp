@@ -20,6 +20,7 @@ SK_DECLARE_MODULE(Objects);
 SK_DECLARE_MODULE(Serialize);
 SK_DECLARE_MODULE(Geometry);
 SK_DECLARE_MODULE(Transform);
+SK_DECLARE_MODULE(Director);
 
 namespace
 {
@@ -93,7 +94,7 @@ void StopAnimationRuntime()
 }
 
 const ModuleDescriptor* const kNeeds[] = {&kObjectsModule, &kSerializeModule, &kGeometryModule,
-                                          &kTransformModule};
+                                          &kTransformModule, &kDirectorModule};
 const ModuleStage kStages[] = {{kEngineLevelObjectModel, &StartAnimationRuntime, &StopAnimationRuntime}};
 const ServiceSlot kProvides[] = {SK_SERVICE_SLOT(animation, kEngineLevelObjectModel),
                                  SK_SERVICE_SLOT(animationScripting, kEngineLevelObjectModel),
