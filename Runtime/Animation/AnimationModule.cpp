@@ -7,6 +7,7 @@
 #include "Runtime/Animation/AnimationScripting.h"
 #include "Runtime/Animation/Motion.h"
 #include "Runtime/Animation/MotrixAnimation.h"
+#include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Animation/Runtime/AnimatorValueNames.h"
 #include "Runtime/Animation/Runtime/AvatarConstant.h"
 #include "Runtime/Animation/Runtime/ControllerConstant.h"
@@ -32,6 +33,7 @@ void RegisterAnimationClasses()
 {
     RegisterAnimationModule();
     RegisterClass_Motion();
+    RegisterClass_RuntimeAnimatorController();
     RegisterClass_AnimationClip();
     RegisterClass_Animation();
     motrix::RegisterAvatarConstantFieldRenames();
