@@ -53,6 +53,7 @@ void DependentList::Notify(const MessageIdentifier& message) const
         if (receiver == nullptr)
             continue;
         MessageData data;
-        GetMessageHandler().HandleMessage(*receiver, receiver->GetRuntimeTypeIndex(), message.messageID, data);
+        GetMessageHandler().HandleMessage(*receiver, receiver->GetRuntimeTypeIndex(), message.messageID,
+                                          data);
     }
 }

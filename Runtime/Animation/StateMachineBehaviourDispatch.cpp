@@ -63,8 +63,8 @@ StateRange FindBehaviourRange(const StateMachineBehaviourDescription& descriptio
     return found->second;
 }
 
-bool StateMachineBehaviourDispatch::SendStateMessage(const AnimatorStateInfoWords& stateInfo, int32_t layerIndex,
-                                                     uint32_t messageID)
+bool StateMachineBehaviourDispatch::SendStateMessage(const AnimatorStateInfoWords& stateInfo,
+                                                     int32_t layerIndex, uint32_t messageID)
 {
     const StateKey key{uint32_t(stateInfo.fullPathHash), layerIndex};
     return Dispatch(key, &stateInfo, layerIndex, messageID, true);

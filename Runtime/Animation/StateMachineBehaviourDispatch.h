@@ -82,7 +82,7 @@ public:
     PlayableHandle controllerPlayable = kNullPlayableHandle;
 
 private:
-    bool Dispatch(const StateKey& key, const AnimatorStateInfoWords* stateInfo, int32_t value, uint32_t messageID,
-                  bool stateForm);
+    bool Dispatch(const StateKey& key, const AnimatorStateInfoWords* stateInfo, int32_t value,
+                  uint32_t messageID, bool stateForm);
     IStateMachineBehaviourSender* m_Sender;
 };

@@ -2,6 +2,7 @@
 // and playables made from script through the real animation module and director.
 #include <gtest/gtest.h>
 #include <cstring>
+#include "Libraries/libqorv/vm/Class.h"
 #include "Managed/VexelEngine/Tests/EngineScriptsTest.h"
 #include "Runtime/Cil/Bindings/AnimationBindings.h"
 #include "Runtime/Cil/Bindings/PlayableHandle.h"
@@ -11,6 +12,9 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Object.h"
 #include "TestSupport/LogCapture.h"
+#include "EngineTests/CountingPlayable.h"
+#include "Runtime/Director/DirectorManager.h"
+#include "Runtime/Memory/Memory.h"
 #include "VexelEngine/GenericMixerPlayable.h"
 #include "VexelEngine/Playable.h"
 #include "VexelEngine/Playables.h"
@@ -137,5 +141,45 @@ TEST_F(ScriptPlayablesTest, CreatingAGenericMixerMakesAPlayable)
 
     VexelEngine_Experimental_Director_GenericMixerPlayable_Destroy(&mixer, nullptr);
     EXPECT_FALSE(IsValid(handle)) << "destroying from script bumps the version";
+}
+
+// A node with a script object of a script playable class calls that class's callbacks.
+TEST_F(ScriptPlayablesTest, AScriptPlayableReceivesTheDirectorsCallbacks)
+{
+    QorvClass* klass = TestClass("CountingPlayable");
+    ASSERT_NE(klass, nullptr);
+    qorv::vm::Class::Init(klass);
+    auto* statics = EngineTests_CountingPlayable_Statics(klass);
+    *statics = {};
+    ASSERT_NE(GetDirectorManager(), nullptr);
+    Playable* node = SK_NEW(Playable, kMemDirector)(klass, nullptr, kAnimationPlayable);
+    ASSERT_NE(node->scriptObject, nullptr);
+    EXPECT_GT(node->scriptCallbacksIndex, 0);
+    EXPECT_FALSE(node->CanEvaluateOffMainThread()) << "script callbacks keep a graph on the main thread";
+    Playable* twin = SK_NEW(Playable, kMemDirector)(klass, nullptr, kAnimationPlayable);
+    EXPECT_EQ(twin->scriptCallbacksIndex, node->scriptCallbacksIndex) << "one table entry per class";
+    Playable* plain = SK_NEW(Playable, kMemDirector)(nullptr, nullptr, kAnimationPlayable);
+    ASSERT_EQ(PlayableGraph::Connect(plain, node, -1, -1), 1);
+
+    FrameData frame;
+    frame.time = 1.25;
+    PlayableGraphVisitor prepare;
+    prepare.callback = &PlayableGraph::PrepareFrameCallback;
+    PlayableGraph::VisitGraph(prepare, frame, node, nullptr, 0, 0, 0, 1.0f);
+    EXPECT_EQ(statics->prepares, 1);
+    EXPECT_EQ(statics->lastTime, 1.25);
+    EXPECT_EQ(prepare.jobCapable, 0);
+    PlayableGraphVisitor process;
+    process.callback = &PlayableGraph::ProcessFrameCallback;
+    frame.time = 1.5;
+    PlayableGraph::VisitGraph(process, frame, node, nullptr, 0, 0, 0, 1.0f);
+    EXPECT_EQ(statics->processes, 1);
+    EXPECT_EQ(statics->lastTime, 1.5);
+    node->SetTime(2.0);
+    EXPECT_EQ(statics->lastSetTime, 2.0);
+
+    PlayableGraph::Destroy(node);
+    PlayableGraph::Destroy(twin);
+    GetDirectorManager()->DrainRemoveAndDestroyQueues();
 }
 } // namespace

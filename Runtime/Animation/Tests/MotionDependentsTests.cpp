@@ -49,7 +49,8 @@ public:
     {
         GetMessageHandler().RegisterMessageCallback(
             *GetTypeStatic(), kOnDidModifyAnimatorController,
-            [](Object* receiver, int32_t, MessageData&) { ++static_cast<TestAnimator*>(receiver)->controllerChanges; },
+            [](Object* receiver, int32_t, MessageData&)
+            { ++static_cast<TestAnimator*>(receiver)->controllerChanges; },
             kOnDidModifyAnimatorController.parameterType);
     }
     DependentList dependents;
@@ -167,7 +168,8 @@ protected:
             m_Sender.description.behaviourIndices.push_back(uint32_t(m_Sender.behaviours.size()));
             m_Sender.behaviours.push_back(PPtr<Object>(behaviour));
         }
-        m_Sender.description.ranges.push_back({StateKey{stateID, 0}, StateRange{start, uint32_t(enabled.size())}});
+        m_Sender.description.ranges.push_back(
+            {StateKey{stateID, 0}, StateRange{start, uint32_t(enabled.size())}});
     }
     static size_t Warnings(const LogCapture& log, const std::string& text)
     {
