@@ -277,8 +277,17 @@ void DirectorManager::PrepareFramePass(int32_t k)
     JobFence fence;
     // Started at once, so that workers walk while this thread walks the main-thread list.
     ScheduleJobForEach(fence, &PrepareJob, &data, uint32_t(jobs.size()), nullptr, kJobScheduleImmediate);
-    for (DirectorUpdateEntry& entry : m_MainThreadLists[k])
+    // By index over a copy of each entry: a script callback may destroy a player, which takes its
+    // entries out of the list at once.
+    dynamic_array<DirectorUpdateEntry>& mainThread = m_MainThreadLists[k];
+    for (size_t i = 0; i < mainThread.size(); ++i)
+    {
+        DirectorUpdateEntry entry = mainThread[i];
         PrepareEntry(entry, true);
+        if (i < mainThread.size() && mainThread[i].record == entry.record &&
+            mainThread[i].player == entry.player)
+            mainThread[i].topologyHash = entry.topologyHash;
+    }
     SyncFence(fence);
     for (size_t i = 0; i < jobs.size(); ++i)
         if (jobs[i].topologyHash != hashesBefore[i] && jobs[i].player != nullptr)
