@@ -3,6 +3,7 @@
 // interface (MotrixAnimation), and its side of the script bindings and of animation events.
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/AnimationEvents.h"
 #include "Runtime/Animation/AnimationScripting.h"
 #include "Runtime/Animation/Motion.h"
@@ -36,6 +37,7 @@ void RegisterAnimationClasses()
     RegisterClass_RuntimeAnimatorController();
     RegisterClass_AnimationClip();
     RegisterClass_Animation();
+    RegisterClass_Avatar();
     motrix::RegisterAvatarConstantFieldRenames();
     motrix::RegisterControllerConstantFieldRenames();
 }

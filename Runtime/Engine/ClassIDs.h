@@ -46,6 +46,7 @@ enum : int32_t
     AudioSource = 82,
     RenderTexture = 84,
     Cubemap = 89,
+    Avatar = 90,
     GUILayer = 92,
     RuntimeAnimatorController = 93,
     ScriptMapper = 94,
