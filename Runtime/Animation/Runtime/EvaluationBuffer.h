@@ -99,8 +99,12 @@ struct EvaluationContext
     uint8_t m_NoSecondPose = 0;
 };
 
+struct AvatarFrameInput;
+
 struct EvaluationParams
 {
+    // The animator's frame input (delta time, match target, keep-displacement); null for none.
+    const AvatarFrameInput* m_Input = nullptr;
     uint8_t m_Additive = 0;
     // Null counts as the full mask.
     const HumanPoseMask* m_HumanMask = nullptr;
