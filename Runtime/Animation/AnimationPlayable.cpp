@@ -1,6 +1,8 @@
 #include "Runtime/Animation/AnimationPlayable.h"
 #include <initializer_list>
+#include "Runtime/Animation/Runtime/AvatarConstant.h"
 #include "Runtime/Animation/Runtime/AvatarRecords.h"
+#include "Runtime/Animation/Runtime/ValueArray.h"
 #include "Runtime/Animation/Runtime/HumanPoseMask.h"
 #include "Runtime/Animation/Runtime/ValueArrayOperations.h"
 #include "Runtime/Cil/Bindings/AnimationBindings.h"
@@ -224,6 +226,142 @@ void AnimationPosePlayable::ReleaseMemory()
 {
     DestroyEvaluationBuffer(stored, allocator);
     stored = nullptr;
+}
+
+// --- Mixers -----------------------------------------------------------------------------------------
+
+QorvClass* AnimationMixerPlayable::GetScriptClass() const
+{
+    const AnimationScriptClasses* classes = scriptObject == nullptr ? GetAnimationScriptClasses() : nullptr;
+    return classes != nullptr && classes->animationMixerPlayable != nullptr
+               ? classes->animationMixerPlayable
+               : AnimationPlayable::GetScriptClass();
+}
+
+void AnimationMixerPlayable::Evaluate(const EvaluationContext& context, const EvaluationParams& params,
+                                      EvaluationOutput& output)
+{
+    dynamic_array<MixInput> inputs(kMemTempAlloc);
+    for (size_t i = 0; i < Inputs().size(); ++i)
+        if (Inputs()[i].playable != nullptr && Inputs()[i].weight > 0.0f)
+            inputs.push_back(MixInput{FindAnimationInput(i), Inputs()[i].weight});
+    EvaluateWeightedMix(context, params, output, inputs.data(), inputs.size(), allocator);
+}
+
+AnimationLayerMixerPlayable::~AnimationLayerMixerPlayable()
+{
+    ReleaseMemory();
+}
+
+QorvClass* AnimationLayerMixerPlayable::GetScriptClass() const
+{
+    const AnimationScriptClasses* classes = scriptObject == nullptr ? GetAnimationScriptClasses() : nullptr;
+    return classes != nullptr && classes->animationLayerMixerPlayable != nullptr
+               ? classes->animationLayerMixerPlayable
+               : AnimationPlayable::GetScriptClass();
+}
+
+int32_t AnimationLayerMixerPlayable::SetInput(Playable* node, int32_t index)
+{
+    const int32_t result = AnimationPlayable::SetInput(node, index);
+    if (result != 0)
+        layerSettings.resize_initialized(Inputs().size(), LayerSettings{});
+    return result;
+}
+
+int32_t AnimationLayerMixerPlayable::AllocateMemory(const EvaluationContext& context)
+{
+    if (keepLayerBuffers != 0 && memoryReady == 0 && context.m_Constant != nullptr)
+    {
+        if (layerBuffers.size() != Inputs().size())
+        {
+            ReleaseMemory();
+            for (size_t i = 0; i < Inputs().size(); ++i)
+                layerBuffers.push_back(CreateEvaluationBuffer(*context.m_Constant, context.m_RootMotion != 0,
+                                                              context.m_Humanoid != 0,
+                                                              context.m_NoSecondPose != 0, allocator));
+        }
+        if (context.m_DefaultValues != nullptr)
+            for (EvaluationBuffer* buffer : layerBuffers)
+                if (buffer != nullptr && buffer->m_Values != nullptr)
+                    CopyValueArray(*context.m_DefaultValues, *buffer->m_Values);
+    }
+    memoryReady = 1;
+    return 1;
+}
+
+void AnimationLayerMixerPlayable::ReleaseMemory()
+{
+    for (EvaluationBuffer* buffer : layerBuffers)
+        DestroyEvaluationBuffer(buffer, allocator);
+    layerBuffers.clear_dealloc();
+}
+
+void AnimationLayerMixerPlayable::ResetMemory()
+{
+    ReleaseScriptObject();
+}
+
+void AnimationLayerMixerPlayable::CollectClipInfo(float weight, dynamic_array<AnimationClipInfo>& infos)
+{
+    for (size_t i = 0; i < Inputs().size(); ++i)
+        if (AnimationPlayable* input = FindAnimationInput(i))
+            if (weight * Inputs()[i].weight > 0.0f)
+                input->CollectClipInfo(weight * Inputs()[i].weight, infos);
+}
+
+AnimationLayerMixerPlayable::LayerSettings* AnimationLayerMixerPlayable::GetLayerSettings(size_t index)
+{
+    return index < layerSettings.size() ? &layerSettings[index] : nullptr;
+}
+
+const AnimationLayerMixerPlayable::LayerSettings*
+AnimationLayerMixerPlayable::GetLayerSettings(size_t index) const
+{
+    return index < layerSettings.size() ? &layerSettings[index] : nullptr;
+}
+
+void AnimationLayerMixerPlayable::Evaluate(const EvaluationContext& context, const EvaluationParams& params,
+                                           EvaluationOutput& output)
+{
+    const size_t count = Inputs().size();
+    dynamic_array<LayerInput> layers(kMemTempAlloc);
+    dynamic_array<HumanPoseMask> narrowed(kMemTempAlloc);
+    narrowed.resize_initialized(count, HumanPoseMask{});
+    const bool keep = keepLayerBuffers != 0 && layerBuffers.size() == count;
+    const Human* human = context.m_Avatar != nullptr && !context.m_Avatar->m_Human.IsNull()
+                             ? context.m_Avatar->m_Human.Get()
+                             : nullptr;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const LayerSettings settings = i < layerSettings.size() ? layerSettings[i] : LayerSettings{};
+        LayerInput layer;
+        layer.node = FindAnimationInput(i);
+        layer.weight = Inputs()[i].weight;
+        layer.rootMotion = settings.rootMotion;
+        layer.additive = settings.additive;
+        layer.valueMask = settings.valueMask;
+        layer.humanMask = settings.humanMask;
+        if (context.m_Humanoid != 0)
+        {
+            HumanPoseMask mask;
+            if (settings.humanMask != nullptr)
+                mask = *settings.humanMask;
+            else if (params.m_HumanMask != nullptr)
+                mask = *params.m_HumanMask;
+            else
+                SetFullHumanPoseMask(mask);
+            mask.Set(kMaskLeftHandBit,
+                     mask.Test(kMaskLeftHandBit) && human != nullptr && human->m_HasLeftHand);
+            mask.Set(kMaskRightHandBit,
+                     mask.Test(kMaskRightHandBit) && human != nullptr && human->m_HasRightHand);
+            narrowed[i] = mask;
+            layer.humanMask = &narrowed[i];
+        }
+        layer.buffer = keep ? layerBuffers[i] : nullptr;
+        layers.push_back(layer);
+    }
+    EvaluateLayerMix(context, params, output, layers.data(), layers.size(), keep, allocator);
 }
 
 // --- Graph helpers ----------------------------------------------------------------------------------

@@ -31,7 +31,8 @@ struct AnimationClipInfo
     float time = 0.0f; // seconds, cycles included
 };
 
-class AnimationPlayable : public Playable
+// Also the evaluation node the mixes of the runtime (EvaluationBuffer.h) call.
+class AnimationPlayable : public Playable, public motrix::EvaluationNode
 {
 public:
     explicit AnimationPlayable(QorvClass* scriptClass = nullptr);
@@ -47,8 +48,8 @@ public:
 
     // --- Operations animation nodes add ------------------------------------------------------
     virtual int32_t AllocateMemory(const motrix::EvaluationContext& context);
-    virtual void Evaluate(const motrix::EvaluationContext& context, const motrix::EvaluationParams& params,
-                          motrix::EvaluationOutput& output);
+    void Evaluate(const motrix::EvaluationContext& context, const motrix::EvaluationParams& params,
+                  motrix::EvaluationOutput& output) override;
     virtual const char* GetTypeName() const { return "AnimationPlayable"; }
     virtual void CollectClips(dynamic_array<AnimationClip*>& clips);
     virtual void CapturePose(const motrix::EvaluationContext& context,
@@ -113,3 +114,50 @@ void BeginEvaluation(const motrix::EvaluationContext& context, const motrix::Eva
                      motrix::EvaluationOutput& output);
 void EndEvaluation(const motrix::EvaluationContext& context, const motrix::EvaluationParams& params,
                    motrix::EvaluationOutput& output);
+
+// Blends its inputs by weight (the weighted mix).
+class AnimationMixerPlayable : public AnimationPlayable
+{
+public:
+    AnimationMixerPlayable() = default;
+    const char* GetTypeName() const override { return "AnimationMixerPlayable"; }
+    QorvClass* GetScriptClass() const override;
+    void Evaluate(const motrix::EvaluationContext& context, const motrix::EvaluationParams& params,
+                  motrix::EvaluationOutput& output) override;
+};
+
+// Stacks its inputs as layers, each with its settings (the layer mix).
+class AnimationLayerMixerPlayable : public AnimationPlayable
+{
+public:
+    struct LayerSettings
+    {
+        uint8_t rootMotion = 0;
+        uint8_t additive = 0;
+        const motrix::ValuePresenceMask* valueMask = nullptr;
+        // Null: the evaluation params' mask.
+        const motrix::HumanPoseMask* humanMask = nullptr;
+    };
+
+    AnimationLayerMixerPlayable() = default;
+    ~AnimationLayerMixerPlayable() override;
+    QorvClass* GetScriptClass() const override;
+    // The base work, then the settings follow the input count (new records zeroed).
+    int32_t SetInput(Playable* node, int32_t index) override;
+    int32_t AllocateMemory(const motrix::EvaluationContext& context) override;
+    void ResetMemory() override;
+    // Only layers whose weight times `weight` is above 0.
+    void CollectClipInfo(float weight, dynamic_array<AnimationClipInfo>& infos) override;
+    void Evaluate(const motrix::EvaluationContext& context, const motrix::EvaluationParams& params,
+                  motrix::EvaluationOutput& output) override;
+    virtual LayerSettings* GetLayerSettings(size_t index);
+    virtual const LayerSettings* GetLayerSettings(size_t index) const;
+
+    // Set on nodes built for a controller: every layer's last result stays in its buffer.
+    uint8_t keepLayerBuffers = 0;
+    dynamic_array<motrix::EvaluationBuffer*> layerBuffers{kMemDynamicArray};
+    dynamic_array<LayerSettings> layerSettings{kMemDynamicArray};
+
+protected:
+    void ReleaseMemory() override;
+};

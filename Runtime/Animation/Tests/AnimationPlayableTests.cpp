@@ -4,6 +4,8 @@
 #include <vector>
 #include "Runtime/Animation/AnimationPlayable.h"
 #include "Runtime/Animation/Runtime/AvatarRecords.h"
+#include "Runtime/Animation/Runtime/ValueArray.h"
+#include "Runtime/Animation/Runtime/ValueArrayOperations.h"
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Memory/Memory.h"
 #include "TestSupport/TestRuntime.h"
@@ -132,5 +134,122 @@ TEST_F(AnimationPlayableTest, EndEvaluationTurnsDisplacementsIntoVelocities)
         EXPECT_FLOAT_EQ(motion.m_AngularVelocity.y, c.expected) << c.dt;
         EXPECT_EQ(motion.m_Velocity.w, 7.0f) << "w is left alone";
     }
+}
+
+// --- Mixers ---------------------------------------------------------------------------------------
+
+// One float value, defaults 100, and an output buffer.
+struct FloatGraph
+{
+    FloatGraph()
+    {
+        constant = motrix::CreateValueArrayConstant(motrix::kFloatType, 1, allocator);
+        defaults = motrix::CreateValueArray(*constant, allocator);
+        defaults->m_FloatValues[0] = 100.0f;
+        context.m_Constant = constant;
+        context.m_DefaultValues = defaults;
+        output = motrix::CreateEvaluationBuffer(*constant, false, false, false, allocator);
+    }
+    ~FloatGraph()
+    {
+        motrix::DestroyEvaluationBuffer(output, allocator);
+        motrix::DestroyValueArray(defaults, allocator);
+        motrix::DestroyValueArrayConstant(constant, allocator);
+    }
+    motrix::memory::MotrixAllocator allocator{kMemAnimation};
+    motrix::ValueArrayConstant* constant = nullptr;
+    motrix::ValueArray* defaults = nullptr;
+    motrix::EvaluationContext context;
+    motrix::EvaluationBuffer* output = nullptr;
+};
+
+// Writes its value as present and notes the buffer it was handed.
+class WritingNode : public AnimationPlayable
+{
+public:
+    explicit WritingNode(float value) : m_Value(value) {}
+    void Evaluate(const motrix::EvaluationContext&, const motrix::EvaluationParams&,
+                  motrix::EvaluationOutput& output) override
+    {
+        lastBuffer = output.m_Buffer;
+        output.m_Buffer->m_Values->m_FloatValues[0] = m_Value;
+        output.m_Buffer->m_Presence->m_FloatValues[0] = 1;
+    }
+    motrix::EvaluationBuffer* lastBuffer = nullptr;
+
+private:
+    float m_Value;
+};
+
+class MixerPlayableTest : public AnimationPlayableTest
+{
+protected:
+    template <class T, class... A> T* Make(A... arguments)
+    {
+        T* node = SK_NEW(T, kMemDirector)(arguments...);
+        m_Nodes.push_back(node);
+        return node;
+    }
+    float Evaluate(AnimationPlayable& node)
+    {
+        motrix::EvaluationParams params;
+        motrix::EvaluationOutput output{graph.output, 0};
+        BeginEvaluation(graph.context, params, output);
+        node.Evaluate(graph.context, params, output);
+        EndEvaluation(graph.context, params, output);
+        return graph.output->m_Values->m_FloatValues[0];
+    }
+    FloatGraph graph;
+};
+
+TEST_F(MixerPlayableTest, AMixerEvaluatesAnInputOfWeightOneDirectly)
+{
+    auto* mixer = Make<AnimationMixerPlayable>();
+    auto* input = Make<WritingNode>(4.0f);
+    auto* silent = Make<WritingNode>(8.0f);
+    ASSERT_EQ(ConnectAnimation(input, mixer, -1, -1), 1);
+    ASSERT_EQ(ConnectAnimation(silent, mixer, -1, -1), 1);
+    PlayableGraph::SetInputWeight(mixer, 1, 0.0f);
+    EXPECT_EQ(Evaluate(*mixer), 4.0f);
+    EXPECT_EQ(input->lastBuffer, graph.output) << "straight into the output";
+    EXPECT_EQ(silent->lastBuffer, nullptr) << "weight 0 is not evaluated";
+    EXPECT_STREQ(mixer->GetTypeName(), "AnimationMixerPlayable");
+}
+
+TEST_F(MixerPlayableTest, ALayerMixerWithOneInputAppliesItsMasksAtWeightZero)
+{
+    auto* layers = Make<AnimationLayerMixerPlayable>();
+    auto* input = Make<WritingNode>(4.0f);
+    ASSERT_EQ(ConnectAnimation(input, layers, -1, -1), 1);
+    ASSERT_EQ(layers->layerSettings.size(), 1u) << "a zeroed settings record per input";
+    EXPECT_EQ(layers->GetLayerSettings(0)->additive, 0);
+    PlayableGraph::SetInputWeight(layers, 0, 0.0f);
+    EXPECT_EQ(Evaluate(*layers), 4.0f) << "a single layer evaluates whatever its weight";
+    motrix::ValuePresenceMask* none = motrix::CreatePresenceMask(*graph.constant, graph.allocator);
+    layers->GetLayerSettings(0)->valueMask = none; // excludes the value
+    EXPECT_EQ(Evaluate(*layers), 100.0f) << "the mask holds back the layer's value: the default fills it";
+    layers->GetLayerSettings(0)->valueMask = nullptr;
+    motrix::DestroyPresenceMask(none, graph.allocator);
+}
+
+TEST_F(MixerPlayableTest, KeptLayerBuffersHoldEachLayersLastResult)
+{
+    auto* layers = Make<AnimationLayerMixerPlayable>();
+    layers->keepLayerBuffers = 1;
+    auto* base = Make<WritingNode>(1.0f);
+    auto* top = Make<WritingNode>(2.0f);
+    ASSERT_EQ(ConnectAnimation(base, layers, -1, -1), 1);
+    ASSERT_EQ(ConnectAnimation(top, layers, -1, -1), 1);
+    ApplyAllocateMemory(layers, graph.context);
+    ASSERT_EQ(layers->layerBuffers.size(), 2u);
+    EXPECT_EQ(layers->layerBuffers[1]->m_Values->m_FloatValues[0], 100.0f)
+        << "buffers start from the defaults";
+    EXPECT_EQ(Evaluate(*layers), 2.0f);
+    EXPECT_EQ(base->lastBuffer, layers->layerBuffers[0]);
+    EXPECT_EQ(layers->layerBuffers[0]->m_Values->m_FloatValues[0], 1.0f);
+    EXPECT_EQ(layers->layerBuffers[1]->m_Values->m_FloatValues[0], 2.0f);
+    layers->ResetMemory();
+    EXPECT_TRUE(layers->layerBuffers.empty());
+    EXPECT_EQ(layers->memoryReady, 0);
 }
 } // namespace
