@@ -28,7 +28,9 @@ struct AnimationClipInfo
 {
     AnimationClip* clip = nullptr;
     float weight = 0.0f;
-    float time = 0.0f; // seconds, cycles included
+    float time = 0.0f;         // seconds, cycles included
+    float previousTime = 0.0f; // seconds
+    float speed = 1.0f;        // the state's speed modifier x the node's speed
 };
 
 // Also the evaluation node the mixes of the runtime (EvaluationBuffer.h) call.

@@ -1,0 +1,227 @@
+// The clip playable: its clock in the director's walk, state messages, the refused duration, a
+// length-0 clip's evaluation and the clip information of a looping clip past its wrap.
+#include <gtest/gtest.h>
+#include <vector>
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationClipPlayable.h"
+#include "Runtime/Animation/Runtime/ClipConstantData.h"
+#include "Runtime/Animation/Runtime/ClipOutput.h"
+#include "Runtime/Animation/Runtime/ValueArray.h"
+#include "Runtime/Animation/Runtime/ValueArrayOperations.h"
+#include "Runtime/Director/PlayableGraph.h"
+#include "Runtime/Memory/Memory.h"
+#include "TestSupport/Animation/ClipBaker.h"
+#include "TestSupport/LogCapture.h"
+#include "TestSupport/TestRuntime.h"
+
+namespace
+{
+class ClipPlayableTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel));
+        clip = CreateClipPlayable(allocator);
+    }
+    void TearDown() override
+    {
+        clip->ReleaseScriptObject();
+        clip->DestroySelf(allocator);
+        StopTestEngine();
+    }
+    // One director frame: counter n, from time t0 to t1.
+    static FrameData Frame(uint32_t counter, double previous, double time)
+    {
+        FrameData frame;
+        frame.evaluationCounter = counter;
+        frame.previousTime = previous;
+        frame.time = time;
+        return frame;
+    }
+    motrix::memory::MotrixAllocator allocator{kMemAnimation};
+    AnimationClipPlayable* clip = nullptr;
+};
+
+TEST_F(ClipPlayableTest, TwoConsumersInOneFrameAdvanceItOnce)
+{
+    EXPECT_EQ(clip->flags, Playable::kInputsFixed);
+    const FrameData frame = Frame(1, 0.0, 0.25);
+    clip->PrepareFrame(frame, nullptr);
+    clip->PrepareFrame(frame, nullptr);
+    EXPECT_FLOAT_EQ(clip->time, 0.25f);
+    clip->PrepareFrame(Frame(2, 0.25, 0.5), nullptr);
+    EXPECT_FLOAT_EQ(clip->time, 0.5f);
+    EXPECT_FLOAT_EQ(clip->previousTime, 0.25f);
+}
+
+TEST_F(ClipPlayableTest, APausedClipKeepsItsTimeButSetTimeMovesIt)
+{
+    clip->SetPlayState(0);
+    clip->PrepareFrame(Frame(1, 0.0, 0.25), nullptr);
+    EXPECT_EQ(clip->time, 0.0f);
+    EXPECT_EQ(clip->playPhase, 0);
+    clip->SetTime(0.75);
+    EXPECT_DOUBLE_EQ(clip->GetTime(), 0.75);
+}
+
+TEST_F(ClipPlayableTest, TheFirstNonZeroStepEntersAndTheNextFrameRuns)
+{
+    clip->PrepareFrame(Frame(1, 0.0, 0.0), nullptr);
+    EXPECT_EQ(clip->playPhase, 0) << "a zero step does not start it";
+    EXPECT_EQ(clip->stateMessage, AnimationClipPlayable::kNoStateMessage);
+    clip->PrepareFrame(Frame(2, 0.0, 0.1), nullptr);
+    EXPECT_EQ(clip->playPhase, 1);
+    EXPECT_EQ(clip->stateMessage, AnimationClipPlayable::kEnterMessage);
+    clip->PrepareFrame(Frame(3, 0.1, 0.2), nullptr);
+    EXPECT_EQ(clip->playPhase, 2);
+    EXPECT_EQ(clip->stateMessage, AnimationClipPlayable::kNoStateMessage);
+}
+
+TEST_F(ClipPlayableTest, TheDurationComesFromTheClip)
+{
+    LogCapture log;
+    clip->SetDuration(3.0);
+    EXPECT_TRUE(log.Contains(
+        "Cannot set duration on AnimationClipPlayable, the duration is inherited from its AnimationClip"));
+    EXPECT_EQ(clip->GetDuration(), 0.0);
+    clip->SetClip(nullptr);
+    EXPECT_EQ(clip->GetDuration(), 0.0);
+}
+
+// A baked clip whose float curve rises from 0 at 0 s to 1 at 1 s, bound to the one float value.
+struct BakedClip
+{
+    BakedClip(float start, float stop, bool loop)
+    {
+        baker.AddStreamedCurve({{0.0f, 0.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}});
+        constant = baker.Bake(blob);
+        constant->m_StartTime = start;
+        constant->m_StopTime = stop;
+        constant->m_LoopTime = loop;
+        values = motrix::CreateValueArrayConstant(motrix::kFloatType, 1, blob);
+        defaults = motrix::CreateValueArray(*values, blob);
+        defaults->m_FloatValues[0] = 9.0f;
+        context.m_Constant = values;
+        context.m_DefaultValues = defaults;
+        buffer = motrix::CreateEvaluationBuffer(*values, false, false, true, blob);
+        binding.m_PositionCurves = &none;
+        binding.m_QuaternionCurves = &none;
+        binding.m_EulerCurves = &none;
+        binding.m_FloatCurves = &floatCurve;
+    }
+    AnimationTest::ClipBaker baker;
+    motrix::memory::ChainedAllocator blob;
+    motrix::ClipMuscleConstant* constant = nullptr;
+    motrix::ValueArrayConstant* values = nullptr;
+    motrix::ValueArray* defaults = nullptr;
+    motrix::EvaluationContext context;
+    motrix::EvaluationBuffer* buffer = nullptr;
+    const int16_t floatCurve = 0, none = -1;
+    motrix::ClipGenericBinding binding;
+};
+
+TEST_F(ClipPlayableTest, ALengthZeroClipEvaluatesAtTimeZero)
+{
+    BakedClip baked(0.5f, 0.5f, false);
+    clip->clipConstant = baked.constant;
+    clip->clipBinding = &baked.binding;
+    clip->samplingState = motrix::CreateClipSamplingState(
+        *baked.constant->m_Clip.Get(), motrix::GetClipCurveCount(*baked.constant->m_Clip.Get()),
+        clip->allocator);
+    clip->SetTime(0.9);
+    motrix::EvaluationParams params;
+    motrix::EvaluationOutput output{baked.buffer, 0};
+    clip->Evaluate(baked.context, params, output);
+    EXPECT_EQ(output.m_Flags, 1) << "the node's output flag";
+    // Normalized time 0 of a clip from 0.5 s to 0.5 s samples 0.5 s, whatever the node's time.
+    EXPECT_FLOAT_EQ(baked.buffer->m_Values->m_FloatValues[0], 0.5f);
+    clip->SetTime(0.1);
+    clip->Evaluate(baked.context, params, output);
+    EXPECT_FLOAT_EQ(baked.buffer->m_Values->m_FloatValues[0], 0.5f);
+}
+
+TEST_F(ClipPlayableTest, WithoutAClipTheContextDefaultsLeaveNothingPresent)
+{
+    BakedClip baked(0.0f, 1.0f, false);
+    motrix::FillPresenceMask(*baked.buffer->m_Presence, 1);
+    motrix::EvaluationParams params;
+    motrix::EvaluationOutput output{baked.buffer, 0};
+    clip->Evaluate(baked.context, params, output);
+    EXPECT_EQ(baked.buffer->m_Presence->m_FloatValues[0], 0);
+}
+
+class ClipInfoTest : public ClipPlayableTest
+{
+protected:
+    void SetUp() override
+    {
+        ClipPlayableTest::SetUp();
+        animationClip = static_cast<AnimationClip*>(
+            Object::Produce(AnimationClip::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        animationClip->m_Events.emplace_back();
+    }
+    AnimationClip* animationClip = nullptr;
+};
+
+TEST_F(ClipInfoTest, ALoopingClipPastAWrapReportsATimeAboveItsLength)
+{
+    BakedClip baked(0.0f, 1.0f, true);
+    clip->SetClip(animationClip);
+    clip->clipConstant = baked.constant;
+    clip->stateInfo.speedMultiplier = 1.0f;
+    clip->playPhase = 2;
+    clip->SetTime(0.9);
+    clip->SetTime(1.2); // wrapped into the next cycle
+    dynamic_array<AnimationClipInfo> infos(kMemTempAlloc);
+    clip->CollectClipInfo(1.0f, infos);
+    ASSERT_EQ(infos.size(), 1u);
+    EXPECT_NEAR(infos[0].time, 1.2f, 1e-5f);
+    EXPECT_GT(infos[0].time, 1.0f);
+    EXPECT_NEAR(infos[0].previousTime, 0.9f, 1e-5f);
+
+    infos.clear();
+    clip->CollectClipInfo(0.0f, infos);
+    EXPECT_TRUE(infos.empty()) << "weight 0 without an enter or exit message reports nothing";
+    clip->SetStateMessage(AnimationClipPlayable::kEnterMessage);
+    clip->CollectClipInfo(0.0f, infos);
+    ASSERT_EQ(infos.size(), 1u);
+    EXPECT_LT(infos[0].previousTime, 0.9f) << "entering lowers the previous time a little";
+    clip->clipConstant = nullptr;
+}
+
+// A hand-built graph: two clip playables of one clip under a mixer, at different times.
+TEST_F(ClipPlayableTest, AMixerOfClipPlayablesEvaluatesTheirBlend)
+{
+    BakedClip baked(0.0f, 1.0f, false);
+    AnimationMixerPlayable* mixer = SK_NEW(AnimationMixerPlayable, kMemDirector)();
+    AnimationClipPlayable* other = CreateClipPlayable(allocator);
+    for (AnimationClipPlayable* node : {clip, other})
+    {
+        node->clipConstant = baked.constant;
+        node->clipBinding = &baked.binding;
+        node->samplingState = motrix::CreateClipSamplingState(
+            *baked.constant->m_Clip.Get(), motrix::GetClipCurveCount(*baked.constant->m_Clip.Get()),
+            node->allocator);
+        ASSERT_EQ(ConnectAnimation(node, mixer, -1, -1), 1);
+    }
+    PlayableGraph::SetInputWeight(mixer, 0, 0.25f);
+    PlayableGraph::SetInputWeight(mixer, 1, 0.75f);
+    clip->SetTime(0.2);
+    other->SetTime(0.6);
+    motrix::EvaluationParams params;
+    motrix::EvaluationOutput output{baked.buffer, 0};
+    BeginEvaluation(baked.context, params, output);
+    mixer->Evaluate(baked.context, params, output);
+    EndEvaluation(baked.context, params, output);
+    EXPECT_NEAR(baked.buffer->m_Values->m_FloatValues[0], 0.25f * 0.2f + 0.75f * 0.6f, 1e-5f);
+    EXPECT_EQ(baked.buffer->m_Presence->m_FloatValues[0], 0) << "after the evaluation: no default was taken";
+    EXPECT_EQ(output.m_Flags, 1) << "the clips' output flags reach the mixer's output";
+
+    PlayableGraph::Disconnect(mixer, 0);
+    PlayableGraph::Disconnect(mixer, 1);
+    other->ReleaseScriptObject();
+    other->DestroySelf(allocator);
+    PlayableGraph::DeleteNode(mixer);
+}
+} // namespace
