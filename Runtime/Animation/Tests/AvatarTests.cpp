@@ -6,17 +6,53 @@
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/Runtime/AvatarConstant.h"
 #include "Runtime/Animation/Runtime/Skeleton.h"
+#include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/ObjectRegistration.h"
+#include "Runtime/Serialize/Serialize.h"
 #include "Runtime/Objects/Object.h"
 #include "TestSupport/ObjectTransferTest.h"
 #include "TestSupport/TestRuntime.h"
 
 namespace
 {
+// Stands in for an animator that plays the avatar.
+class AvatarListener : public NamedObject
+{
+    SK_DECLARE_OBJECT_CLASS(AvatarListener, NamedObject)
+public:
+    AvatarListener(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode), dependents(this) {}
+    static void InitializeClass()
+    {
+        GetMessageHandler().RegisterMessageCallback(
+            *GetTypeStatic(), kOnDidModifyAvatar,
+            [](Object* receiver, int32_t, MessageData&)
+            { ++static_cast<AvatarListener*>(receiver)->changes; },
+            kOnDidModifyAvatar.parameterType);
+    }
+    DependentList dependents;
+    int32_t changes = 0;
+
+protected:
+    ~AvatarListener() override = default;
+};
+template <class TransferFunction> void AvatarListener::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}
+SK_IMPLEMENT_OBJECT_SERIALIZE(AvatarListener)
+
+void RegisterAvatarListener()
+{
+    RegisterObjectClass<AvatarListener>(ClassID::FirstTest + 760, {&AvatarListener::InitializeClass});
+}
+
 class AvatarTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel)); }
+    void SetUp() override { ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel, &RegisterAvatarListener)); }
     void TearDown() override { StopTestEngine(); }
     static Avatar* NewAvatar()
     {
@@ -113,5 +149,18 @@ TEST_F(AvatarTest, TheConsistencyCheckLeavesMatchingCountsAlone)
     avatar->CheckConsistency();
     EXPECT_EQ(avatar->GetAllocator().GetPosition(), position) << "nothing was allocated";
     EXPECT_EQ(constant->m_HumanSkeletonIndexCount, 3u);
+}
+
+TEST_F(AvatarTest, ItsDependentsHearOfALoadAndOfItsDeletion)
+{
+    Avatar* avatar = NewAvatar();
+    auto* listener = static_cast<AvatarListener*>(
+        Object::Produce(AvatarListener::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    listener->dependents.Link(avatar->GetDependents());
+    avatar->AwakeFromLoad(kAwakeFromLoadAfterLoading);
+    EXPECT_EQ(listener->changes, 1);
+    DestroyObjectImmediate(avatar);
+    EXPECT_EQ(listener->changes, 2) << "told before the avatar goes";
+    EXPECT_EQ(listener->dependents.GetLinkCount(), 0u);
 }
 } // namespace
