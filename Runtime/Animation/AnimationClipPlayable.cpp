@@ -86,7 +86,7 @@ void AnimationClipPlayable::PrepareFrame(const FrameData& frame, Playable*)
     }
 }
 
-int32_t AnimationClipPlayable::AllocateMemory(const EvaluationContext&)
+int32_t AnimationClipPlayable::AllocateMemory(const EvaluationContext& context)
 {
     const ClipMuscleConstant* clipOwn = m_Clip != nullptr ? m_Clip->GetMuscleClip() : nullptr;
     if ((m_Clip != nullptr && clipOwn != clipConstant && clipConstant != nullptr) ||
@@ -94,9 +94,19 @@ int32_t AnimationClipPlayable::AllocateMemory(const EvaluationContext&)
         ResetMemory();
     if (memoryReady == 0 && clipOwn != nullptr && !clipOwn->m_Clip.IsNull())
     {
-        clipConstant = clipOwn;
-        const Clip& clip = *clipOwn->m_Clip.Get();
-        samplingState = CreateClipSamplingState(clip, GetClipCurveCount(clip), allocator);
+        const AnimatorClipBinding* record = nullptr;
+        for (uint32_t i = 0; i < context.m_ClipBindingCount && record == nullptr; ++i)
+            if (context.m_ClipBindings[i].clip == m_Clip)
+                record = &context.m_ClipBindings[i];
+        if (record != nullptr)
+        {
+            const Clip& clip = *clipOwn->m_Clip.Get();
+            clipBinding = record->binding;
+            const uint32_t count =
+                context.m_ClipBindingCountsValid != 0 ? record->boundCurveCount : GetClipCurveCount(clip);
+            clipConstant = clipOwn;
+            samplingState = CreateClipSamplingState(clip, count, allocator);
+        }
     }
     memoryReady = 1;
     return 1;
@@ -107,6 +117,7 @@ void AnimationClipPlayable::ReleaseMemory()
     DestroyClipSamplingState(samplingState, allocator);
     samplingState = nullptr;
     clipConstant = nullptr;
+    clipBinding = nullptr;
 }
 
 void AnimationClipPlayable::ResetMemory()

@@ -57,8 +57,8 @@ public:
     Object* GetAsset() const override;
     void SetStateMessage(uint32_t flags) override { stateMessage = flags; }
 
-    // The evaluation memory: the bound clip's constant, its binding (given by the animator), the
-    // sampling state.
+    // The evaluation memory, made by AllocateMemory from the context's clip binding table (the
+    // record of this node's clip): the clip's constant, its binding, the sampling state.
     const motrix::ClipMuscleConstant* clipConstant = nullptr;
     const motrix::ClipGenericBinding* clipBinding = nullptr;
     motrix::ClipSamplingState* samplingState = nullptr;

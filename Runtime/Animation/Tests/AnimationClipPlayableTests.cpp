@@ -224,4 +224,20 @@ TEST_F(ClipPlayableTest, AMixerOfClipPlayablesEvaluatesTheirBlend)
     other->DestroySelf(allocator);
     PlayableGraph::DeleteNode(mixer);
 }
+
+TEST_F(ClipPlayableTest, AMemoryPassDropsTheMemoryOfAClipThatWentAway)
+{
+    BakedClip baked(0.0f, 1.0f, false);
+    clip->clipConstant = baked.constant;
+    clip->clipBinding = &baked.binding;
+    clip->samplingState = motrix::CreateClipSamplingState(
+        *baked.constant->m_Clip.Get(), motrix::GetClipCurveCount(*baked.constant->m_Clip.Get()),
+        clip->allocator);
+    clip->memoryReady = 1;
+    EXPECT_EQ(clip->AllocateMemory(baked.context), 1);
+    EXPECT_EQ(clip->samplingState, nullptr) << "no clip: the memory is reset";
+    EXPECT_EQ(clip->clipConstant, nullptr);
+    EXPECT_EQ(clip->clipBinding, nullptr);
+    EXPECT_EQ(clip->memoryReady, 1);
+}
 } // namespace
