@@ -380,6 +380,9 @@ void VisitGraph(PlayableGraphVisitor& visitor, const FrameData& frame, Playable*
 void DeleteNode(Playable* node)
 {
     node->ReleaseScriptObject();
+    // The slot stays for stale handles (their version no longer matches) but no longer names the node.
+    if (node->node != nullptr)
+        node->node->playable = nullptr;
     SK_DELETE(node, kMemDirector);
 }
 

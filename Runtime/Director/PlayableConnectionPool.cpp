@@ -199,12 +199,23 @@ void FreeDirectorPools()
     }
     s_Pool.refillNeeded.store(0);
     s_FreeSlots.PopAll();
+    // Slots of nodes that still live stay (their nodes point at them); the others go.
     std::lock_guard<std::mutex> guard(s_AllSlotsLock);
     if (s_AllSlots != nullptr)
     {
+        size_t kept = 0;
         for (PlayableHandleNode* slot : *s_AllSlots)
-            SK_DELETE(slot, kMemDirector);
-        SK_DELETE(s_AllSlots, kMemDirector);
-        s_AllSlots = nullptr;
+        {
+            if (slot->playable == nullptr)
+                SK_DELETE(slot, kMemDirector);
+            else
+                (*s_AllSlots)[kept++] = slot;
+        }
+        s_AllSlots->resize_uninitialized(kept);
+        if (kept == 0)
+        {
+            SK_DELETE(s_AllSlots, kMemDirector);
+            s_AllSlots = nullptr;
+        }
     }
 }

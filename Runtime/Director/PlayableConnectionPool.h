@@ -45,5 +45,6 @@ void Premake(int32_t count);
 void Give(PlayableHandleNode* slot);
 } // namespace PlayableHandleSlots
 
-// Frees every free record with its arrays, every handle slot ever made and resets the counts.
+// Frees every free record with its arrays and every handle slot that no live node holds (a deleted
+// node lets go of its slot), and resets the counts.
 void FreeDirectorPools();

@@ -26,8 +26,8 @@ struct QorvClass;
 struct QorvObject;
 
 // A handle slot: the free-stack link, the version, the node it points at. Slots are never freed
-// while the director lives; a destroyed node's slot keeps pointing at the old node with a bumped
-// version.
+// while the director lives; a node destroyed from script bumps its slot's version, and a deleted
+// node's slot points at no node.
 struct PlayableHandleNode
 {
     AtomicNode link{};

@@ -157,6 +157,7 @@ TEST_F(PlayableGraphTest, DestroyingTwiceDoesNothingAndTakesTheSubtree)
     GetDirectorManager()->DrainRemoveAndDestroyQueues(); // the three nodes go, once each
     m_Nodes.clear();
     EXPECT_TRUE(IsValid(leafHandle)) << "only the destroyed-from-script node's slot was bumped";
+    EXPECT_EQ(leafHandle.m_Handle->playable, nullptr) << "a deleted node's slot names no node";
     EXPECT_FALSE(IsValid(kNullPlayableHandle));
     EXPECT_EQ(kNullPlayableHandle.m_Version, 10);
 }
