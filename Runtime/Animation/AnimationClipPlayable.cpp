@@ -7,6 +7,7 @@
 #include "Runtime/Animation/Runtime/ClipConstantData.h"
 #include "Runtime/Animation/Runtime/ClipEvaluation.h"
 #include "Runtime/Animation/Runtime/ClipMotion.h"
+#include "Runtime/Animation/Runtime/ControllerMemory.h"
 #include "Runtime/Animation/Runtime/ValueArrayOperations.h"
 #include "Runtime/Logging/LogAssert.h"
 
@@ -218,6 +219,23 @@ void AnimationClipPlayable::CollectClipInfo(float weight, dynamic_array<Animatio
             current -= length * float(previousCycles - cycles);
         if (stateMessage == kEnterMessage)
             previous += effectiveSpeed >= 0.0f ? -0.000001f : 0.000001f;
+        else if (stateMessage == kExitMessage && loop && stateMachineMemory != nullptr)
+        {
+            // The window ends where the state's transition ends.
+            const StateMachineMemory& memory = *stateMachineMemory;
+            int32_t startCycles = 0;
+            float cap = WrapClipTime(memory.m_TransitionStartTime, clipConstant->m_StartTime,
+                                     clipConstant->m_StopTime, offset, true, effectiveSpeed, normalized,
+                                     startCycles, false);
+            if (cap == 0.0f && startCycles > 0)
+                cap += length;
+            cap +=
+                memory.m_FixedTransition ? memory.m_TransitionDuration : memory.m_TransitionDuration * length;
+            if (current >= cap)
+                current = cap;
+            if (previous > cap)
+                previous = cap;
+        }
         AnimationClipInfo info;
         info.clip = m_Clip;
         info.weight = weight;

@@ -6,6 +6,7 @@
 #include "Runtime/Animation/AnimationClipPlayable.h"
 #include "Runtime/Animation/Runtime/ClipConstantData.h"
 #include "Runtime/Animation/Runtime/ClipOutput.h"
+#include "Runtime/Animation/Runtime/ControllerMemory.h"
 #include "Runtime/Animation/Runtime/ValueArray.h"
 #include "Runtime/Animation/Runtime/ValueArrayOperations.h"
 #include "Runtime/Director/PlayableGraph.h"
@@ -187,6 +188,34 @@ TEST_F(ClipInfoTest, ALoopingClipPastAWrapReportsATimeAboveItsLength)
     clip->CollectClipInfo(0.0f, infos);
     ASSERT_EQ(infos.size(), 1u);
     EXPECT_LT(infos[0].previousTime, 0.9f) << "entering lowers the previous time a little";
+    clip->clipConstant = nullptr;
+}
+
+TEST_F(ClipInfoTest, OnExitTheWindowEndsWhereTheTransitionEnds)
+{
+    BakedClip baked(0.0f, 2.0f, true);
+    motrix::StateMachineMemory memory;
+    memory.m_TransitionStartTime = 0.25f; // normalized: 0.5 s
+    memory.m_TransitionDuration = 0.1f;   // of the clip's length: 0.2 s
+    clip->SetClip(animationClip);
+    clip->clipConstant = baked.constant;
+    clip->stateMachineMemory = &memory;
+    clip->stateInfo.speedMultiplier = 1.0f;
+    clip->playPhase = 2;
+    clip->SetTime(0.8);
+    clip->SetTime(0.9);
+    clip->SetStateMessage(AnimationClipPlayable::kExitMessage);
+    dynamic_array<AnimationClipInfo> infos(kMemTempAlloc);
+    clip->CollectClipInfo(0.0f, infos);
+    ASSERT_EQ(infos.size(), 1u) << "an exit reports even at weight 0";
+    EXPECT_NEAR(infos[0].time, 0.7f, 1e-5f);
+    EXPECT_NEAR(infos[0].previousTime, 0.7f, 1e-5f);
+
+    infos.clear();
+    memory.m_FixedTransition = true; // 0.1 s
+    clip->CollectClipInfo(1.0f, infos);
+    ASSERT_EQ(infos.size(), 1u);
+    EXPECT_NEAR(infos[0].time, 0.6f, 1e-5f);
     clip->clipConstant = nullptr;
 }
 
