@@ -169,6 +169,9 @@ void AnimationClipPlayable::Evaluate(const EvaluationContext& context, const Eva
     input.cycleOffset = cycleOffset;
     input.defaultsWithoutClip = useContextDefaults;
     EvaluateClip(context, params, output, input, allocator);
+    if (params.m_Input != nullptr && params.m_Input->m_TargetIndex != -1 && buffer->m_Motion != nullptr &&
+        context.m_Constant != nullptr)
+        SampleMatchTarget(context, params, *buffer->m_Motion, input);
     // Velocities hold displacements until the evaluation ends.
     if (buffer->m_Motion != nullptr && (params.m_Input == nullptr || params.m_Input->m_KeepDisplacement == 0))
     {
@@ -180,6 +183,32 @@ void AnimationClipPlayable::Evaluate(const EvaluationContext& context, const Eva
             v->z *= motion.m_DeltaTime;
         }
     }
+}
+
+void AnimationClipPlayable::SampleMatchTarget(const EvaluationContext& context,
+                                              const EvaluationParams& params, RootMotionFrame& motion,
+                                              const ClipEvaluationInput& input)
+{
+    // The clip sampled at the target's normalized time, into a buffer of this call.
+    EvaluationBuffer* target =
+        CreateEvaluationBuffer(*context.m_Constant, true, context.m_Humanoid != 0, true, allocator);
+    if (target == nullptr)
+        return;
+    ClipEvaluationInput at = input;
+    at.time = params.m_Input->m_TargetTime * input.length;
+    at.previousTime = at.time;
+    EvaluationOutput targetOutput{target, 0};
+    EvaluationParams plain = params;
+    plain.m_Input = nullptr;
+    if (EvaluateClip(context, plain, targetOutput, at, allocator))
+    {
+        motion.m_TargetX = target->m_Motion->m_RootX;
+        const int32_t index = params.m_Input->m_TargetIndex;
+        if (context.m_Humanoid != 0 && target->m_Pose != nullptr && index >= 1 && index <= 5)
+            motion.m_TargetX =
+                index == 1 ? target->m_Pose->m_RootX : target->m_Pose->m_GoalArray[index - 2].m_X;
+    }
+    DestroyEvaluationBuffer(target, allocator);
 }
 
 void AnimationClipPlayable::CollectClips(dynamic_array<AnimationClip*>& clips)

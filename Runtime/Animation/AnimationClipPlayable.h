@@ -16,6 +16,7 @@
 
 namespace motrix
 {
+struct ClipEvaluationInput;
 struct ClipMuscleConstant;
 struct ClipGenericBinding;
 struct StateMachineMemory;
@@ -81,6 +82,10 @@ protected:
     void ReleaseMemory() override;
 
 private:
+    // The match target of the frame input: the clip's root (or, humanoid, the body or a goal) at the
+    // target's normalized time goes into the motion's target transform.
+    void SampleMatchTarget(const motrix::EvaluationContext& context, const motrix::EvaluationParams& params,
+                           motrix::RootMotionFrame& motion, const motrix::ClipEvaluationInput& input);
     AnimationClip* m_Clip = nullptr;
 };
 

@@ -4,7 +4,9 @@
 #include <vector>
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationClipPlayable.h"
+#include "Runtime/Animation/Runtime/AvatarRecords.h"
 #include "Runtime/Animation/Runtime/ClipConstantData.h"
+#include "Runtime/Animation/Runtime/ClipEvaluation.h"
 #include "Runtime/Animation/Runtime/ClipOutput.h"
 #include "Runtime/Animation/Runtime/ControllerMemory.h"
 #include "Runtime/Animation/Runtime/ValueArray.h"
@@ -268,5 +270,60 @@ TEST_F(ClipPlayableTest, AMemoryPassDropsTheMemoryOfAClipThatWentAway)
     EXPECT_EQ(clip->clipConstant, nullptr);
     EXPECT_EQ(clip->clipBinding, nullptr);
     EXPECT_EQ(clip->memoryReady, 1);
+}
+
+TEST_F(ClipPlayableTest, AMatchTargetTakesTheRootAtTheTargetTime)
+{
+    AnimationTest::ClipBaker baker;
+    baker.AddStreamedCurve({{0.0f, 0.0f, 2.0f, 2.0f}, {1.0f, 2.0f, 2.0f, 2.0f}});
+    baker.BindSlot(motrix::kClipRootSlot, {AnimationTest::ClipBaker::Kind::Streamed, 0});
+    motrix::memory::ChainedAllocator blob;
+    motrix::ClipMuscleConstant* constant = baker.Bake(blob);
+    motrix::ValueArrayConstant* values = motrix::CreateValueArrayConstant(motrix::kFloatType, 1, blob);
+    motrix::ValueArray* defaults = motrix::CreateValueArray(*values, blob);
+    motrix::EvaluationContext context;
+    context.m_Constant = values;
+    context.m_DefaultValues = defaults;
+    context.m_RootMotion = 1;
+    motrix::EvaluationBuffer* buffer = motrix::CreateEvaluationBuffer(*values, true, false, true, blob);
+    const int16_t none = -1;
+    motrix::ClipGenericBinding binding;
+    binding.m_PositionCurves = &none;
+    binding.m_QuaternionCurves = &none;
+    binding.m_EulerCurves = &none;
+    binding.m_FloatCurves = &none;
+    const motrix::Clip& data = *constant->m_Clip.Get();
+    clip->clipConstant = constant;
+    clip->clipBinding = &binding;
+    clip->samplingState =
+        motrix::CreateClipSamplingState(data, motrix::GetClipCurveCount(data), clip->allocator);
+
+    // What the clip's root is at 0.5 s, sampled directly.
+    motrix::ClipSamplingState* state =
+        motrix::CreateClipSamplingState(data, motrix::GetClipCurveCount(data), blob);
+    motrix::ClipEvaluationInput direct;
+    direct.clip = constant;
+    direct.state = state;
+    direct.binding = &binding;
+    direct.time = direct.previousTime = 0.5f;
+    direct.length = 1.0f;
+    motrix::EvaluationOutput directOutput{buffer, 0};
+    ASSERT_TRUE(motrix::EvaluateClip(context, motrix::EvaluationParams{}, directOutput, direct, blob));
+    const motrix::xform expected = buffer->m_Motion->m_RootX;
+    ASSERT_NE(expected.t.x, 0.0f);
+
+    motrix::AvatarFrameInput input;
+    input.m_DeltaTime = 0.1f;
+    motrix::EvaluationParams params;
+    params.m_Input = &input;
+    motrix::EvaluationOutput output{buffer, 0};
+    clip->SetTime(0.1);
+    clip->Evaluate(context, params, output);
+    EXPECT_EQ(buffer->m_Motion->m_TargetX.t.x, 0.0f) << "no target named";
+    input.m_TargetIndex = 0;
+    input.m_TargetTime = 0.5f;
+    clip->Evaluate(context, params, output);
+    EXPECT_FLOAT_EQ(buffer->m_Motion->m_TargetX.t.x, expected.t.x);
+    motrix::DestroyClipSamplingState(state, blob);
 }
 } // namespace
