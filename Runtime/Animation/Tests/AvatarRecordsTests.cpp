@@ -185,5 +185,44 @@ TEST(AvatarRecords, ModeRotationsZeroAndOneAreEqual)
     EXPECT_EQ(ModeRotation(2), (float4{0.7071070f, 0.0f, 0.7071070f, 0.0f}));
     EXPECT_EQ(ModeRotation(3), (float4{0.0f, 0.7071070f, 0.0f, 0.7071070f}));
 }
+TEST(AvatarRecords, AHumanoidConstantMapsItsHumanSkeletonBothWays)
+{
+    memory::ChainedAllocator allocator;
+    Skeleton* avatarSkeleton = AllocateSkeleton(4, 0, allocator);
+    const uint32_t avatarIDs[4] = {10, 20, 30, 40};
+    for (uint32_t i = 0; i < 4; ++i)
+        avatarSkeleton->m_ID[i] = avatarIDs[i];
+    Human* human = new (allocator.Allocate(sizeof(Human), 16)) Human();
+    Skeleton* humanSkeleton = AllocateSkeleton(3, 0, allocator);
+    const uint32_t humanIDs[3] = {30, 99, 10};
+    for (uint32_t i = 0; i < 3; ++i)
+        humanSkeleton->m_ID[i] = humanIDs[i];
+    human->m_Skeleton.Set(humanSkeleton);
+    AvatarConstant* avatar =
+        CreateAvatarConstant(avatarSkeleton, nullptr, nullptr, human, nullptr, -1, xform(), allocator);
+    ASSERT_EQ(avatar->m_HumanSkeletonIndexCount, 3u);
+    EXPECT_EQ(avatar->m_HumanSkeletonIndexArray[0], 2);
+    EXPECT_EQ(avatar->m_HumanSkeletonIndexArray[1], -1);
+    EXPECT_EQ(avatar->m_HumanSkeletonIndexArray[2], 0);
+    ASSERT_EQ(avatar->m_HumanSkeletonReverseIndexCount, 4u);
+    EXPECT_EQ(avatar->m_HumanSkeletonReverseIndexArray[0], 2);
+    EXPECT_EQ(avatar->m_HumanSkeletonReverseIndexArray[1], -1);
+    EXPECT_EQ(avatar->m_RootMotionSkeletonIndexCount, 0u);
+
+    // Full output: the avatar skeleton's pose and matrix pose; reduced: the pose only.
+    AvatarPoseOutput* full = CreateAvatarPoseOutput(*avatar, false, allocator);
+    EXPECT_NE(full->m_SkeletonPose, nullptr);
+    EXPECT_NE(full->m_MatrixPose, nullptr);
+    EXPECT_NE(full->m_Pose, nullptr);
+    AvatarPoseOutput* reduced = CreateAvatarPoseOutput(*avatar, true, allocator);
+    EXPECT_NE(reduced->m_SkeletonPose, nullptr);
+    EXPECT_EQ(reduced->m_MatrixPose, nullptr);
+    AvatarScratch* scratch = CreateAvatarScratch(*avatar, allocator);
+    EXPECT_NE(scratch->m_HumanSkeletonWorkPose, nullptr) << "a humanoid avatar with an avatar skeleton";
+    DestroyAvatarScratch(scratch, allocator);
+    DestroyAvatarPoseOutput(reduced, allocator);
+    DestroyAvatarPoseOutput(full, allocator);
+    DestroyAvatarConstant(avatar, allocator);
+}
 } // namespace
 } // namespace motrix
