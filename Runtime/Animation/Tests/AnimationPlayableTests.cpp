@@ -252,4 +252,23 @@ TEST_F(MixerPlayableTest, KeptLayerBuffersHoldEachLayersLastResult)
     EXPECT_TRUE(layers->layerBuffers.empty());
     EXPECT_EQ(layers->memoryReady, 0);
 }
+
+TEST_F(MixerPlayableTest, APosePlayableReplaysTheCapturedPose)
+{
+    auto* pose = Make<AnimationPosePlayable>();
+    ApplyAllocateMemory(pose, graph.context);
+    ASSERT_NE(pose->stored, nullptr);
+    motrix::EvaluationBuffer* source =
+        motrix::CreateEvaluationBuffer(*graph.constant, false, false, false, graph.allocator);
+    source->m_Values->m_FloatValues[0] = 6.0f;
+    motrix::FillPresenceMask(*source->m_Presence, 1);
+    pose->CapturePose(graph.context, source);
+    EXPECT_EQ(Evaluate(*pose), 100.0f) << "nothing captured without a request: the default";
+    pose->captureRequested = 1;
+    pose->CapturePose(graph.context, source);
+    EXPECT_EQ(pose->captureRequested, 0);
+    source->m_Values->m_FloatValues[0] = 7.0f;
+    EXPECT_EQ(Evaluate(*pose), 6.0f) << "the pose as it was captured";
+    motrix::DestroyEvaluationBuffer(source, graph.allocator);
+}
 } // namespace
