@@ -326,4 +326,78 @@ TEST_F(ClipPlayableTest, AMatchTargetTakesTheRootAtTheTargetTime)
     EXPECT_FLOAT_EQ(buffer->m_Motion->m_TargetX.t.x, expected.t.x);
     motrix::DestroyClipSamplingState(state, blob);
 }
+
+// A generic rig of two transforms whose positions two clips drive, blended by a mixer of clip
+// playables: every bound position is the weighted mix, the unbound rotation takes its default.
+TEST_F(ClipPlayableTest, AMixerOfClipPlayablesEvaluatesAGenericRig)
+{
+    motrix::memory::ChainedAllocator blob;
+    // Clip a moves both transforms along x (0 -> 1 and 0 -> 2), clip b along z (0 -> 4 and 0 -> 8).
+    auto bake = [&](int axis, float scale)
+    {
+        AnimationTest::ClipBaker baker;
+        for (int node = 0; node < 2; ++node)
+            for (int c = 0; c < 3; ++c)
+            {
+                const float slope = c == axis ? scale * float(node + 1) : 0.0f;
+                baker.AddStreamedCurve({{0.0f, 0.0f, slope, slope}, {1.0f, slope, slope, slope}});
+            }
+        return baker.Bake(blob);
+    };
+    motrix::ClipMuscleConstant* a = bake(0, 1.0f);
+    motrix::ClipMuscleConstant* b = bake(2, 4.0f);
+    motrix::ValueArrayConstant* rig = motrix::CreateValueArrayConstant(motrix::kPositionType, 3, blob);
+    rig->m_ValueArray[1].m_Index = 1;
+    rig->m_ValueArray[2].m_Type = motrix::kQuaternionType;
+    rig->m_ValueArray[2].m_Index = 0;
+    motrix::ValueArray* defaults = motrix::CreateValueArray(*rig, blob);
+    defaults->m_QuaternionValues[0] = motrix::float4{0.0f, 0.0f, 0.0f, 1.0f};
+    motrix::EvaluationContext context;
+    context.m_Constant = rig;
+    context.m_DefaultValues = defaults;
+    motrix::EvaluationBuffer* buffer = motrix::CreateEvaluationBuffer(*rig, false, false, true, blob);
+    const int16_t positions[2] = {0, 3};
+    const int16_t none = -1;
+    motrix::ClipGenericBinding binding;
+    binding.m_PositionCurves = positions;
+    binding.m_QuaternionCurves = &none;
+    binding.m_EulerCurves = &none;
+    binding.m_FloatCurves = &none;
+
+    AnimationMixerPlayable* mixer = SK_NEW(AnimationMixerPlayable, kMemDirector)();
+    AnimationClipPlayable* other = CreateClipPlayable(allocator);
+    const motrix::ClipMuscleConstant* clips[2] = {a, b};
+    AnimationClipPlayable* nodes[2] = {clip, other};
+    for (int i = 0; i < 2; ++i)
+    {
+        const motrix::Clip& data = *clips[i]->m_Clip.Get();
+        nodes[i]->clipConstant = clips[i];
+        nodes[i]->clipBinding = &binding;
+        nodes[i]->samplingState =
+            motrix::CreateClipSamplingState(data, motrix::GetClipCurveCount(data), nodes[i]->allocator);
+        nodes[i]->SetTime(0.5);
+        ASSERT_EQ(ConnectAnimation(nodes[i], mixer, -1, -1), 1);
+    }
+    PlayableGraph::SetInputWeight(mixer, 0, 0.5f);
+    PlayableGraph::SetInputWeight(mixer, 1, 0.5f);
+    motrix::EvaluationParams params;
+    motrix::EvaluationOutput output{buffer, 0};
+    BeginEvaluation(context, params, output);
+    mixer->Evaluate(context, params, output);
+    EndEvaluation(context, params, output);
+    for (int node = 0; node < 2; ++node)
+    {
+        const motrix::float3& p = buffer->m_Values->m_PositionValues[node];
+        EXPECT_NEAR(p.x, 0.5f * 0.5f * float(node + 1), 1e-5f) << node;
+        EXPECT_NEAR(p.y, 0.0f, 1e-5f) << node;
+        EXPECT_NEAR(p.z, 0.5f * 2.0f * float(node + 1), 1e-5f) << node;
+    }
+    EXPECT_EQ(buffer->m_Values->m_QuaternionValues[0].w, 1.0f) << "the unbound rotation takes its default";
+
+    PlayableGraph::Disconnect(mixer, 0);
+    PlayableGraph::Disconnect(mixer, 1);
+    other->ReleaseScriptObject();
+    other->DestroySelf(allocator);
+    PlayableGraph::DeleteNode(mixer);
+}
 } // namespace
