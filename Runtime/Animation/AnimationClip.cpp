@@ -127,6 +127,7 @@ std::pair<float, float> AnimationClip::GetRange()
 
 void AnimationClip::NotifyObjectUsers(const MessageIdentifier& message)
 {
+    NotifyDependents(message);
     // A user may unlink itself while it is told.
     m_ObjectUsers.ForEach(
         [&message](AnimationClipObjectUserNode& node)

@@ -3,10 +3,12 @@
 // interface (MotrixAnimation), and its side of the script bindings and of animation events.
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/AnimationEvents.h"
 #include "Runtime/Animation/AnimationScripting.h"
 #include "Runtime/Animation/Motion.h"
 #include "Runtime/Animation/MotrixAnimation.h"
+#include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Animation/Runtime/AnimatorValueNames.h"
 #include "Runtime/Animation/Runtime/AvatarConstant.h"
 #include "Runtime/Animation/Runtime/ControllerConstant.h"
@@ -20,6 +22,7 @@ SK_DECLARE_MODULE(Objects);
 SK_DECLARE_MODULE(Serialize);
 SK_DECLARE_MODULE(Geometry);
 SK_DECLARE_MODULE(Transform);
+SK_DECLARE_MODULE(Director);
 
 namespace
 {
@@ -31,8 +34,10 @@ void RegisterAnimationClasses()
 {
     RegisterAnimationModule();
     RegisterClass_Motion();
+    RegisterClass_RuntimeAnimatorController();
     RegisterClass_AnimationClip();
     RegisterClass_Animation();
+    RegisterClass_Avatar();
     motrix::RegisterAvatarConstantFieldRenames();
     motrix::RegisterControllerConstantFieldRenames();
 }
@@ -93,7 +98,7 @@ void StopAnimationRuntime()
 }
 
 const ModuleDescriptor* const kNeeds[] = {&kObjectsModule, &kSerializeModule, &kGeometryModule,
-                                          &kTransformModule};
+                                          &kTransformModule, &kDirectorModule};
 const ModuleStage kStages[] = {{kEngineLevelObjectModel, &StartAnimationRuntime, &StopAnimationRuntime}};
 const ServiceSlot kProvides[] = {SK_SERVICE_SLOT(animation, kEngineLevelObjectModel),
                                  SK_SERVICE_SLOT(animationScripting, kEngineLevelObjectModel),

@@ -16,6 +16,7 @@
 #include "Runtime/Cil/ScriptingInvocation.h"
 #include "Runtime/Cil/ScriptingObjects.h"
 #include "Runtime/Cil/ScriptingThreads.h"
+#include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Objects/Object.h"
@@ -239,26 +240,37 @@ AnimatorParameterResult AnimationModuleScripting::GetBool(Object&, int32_t, bool
     return kAnimatorNoController;
 }
 
-PlayableHandle AnimationModuleScripting::GetHandle(Playable&)
+// The playable operations are the director's graph operations.
+PlayableHandle AnimationModuleScripting::GetHandle(Playable& playable)
 {
-    return PlayableHandle{nullptr, 0};
+    return PlayableGraph::GetHandle(&playable);
 }
 
-PlayableHandle AnimationModuleScripting::CreatePlayable(int32_t)
+PlayableHandle AnimationModuleScripting::CreatePlayable(int32_t kind)
 {
-    return PlayableHandle{nullptr, 0};
+    return PlayableGraph::CreateFromScript(kind);
 }
 
-void AnimationModuleScripting::DestroyPlayable(Playable&) {}
-
-bool AnimationModuleScripting::Connect(Playable*, Playable&, int32_t, int32_t)
+void AnimationModuleScripting::DestroyPlayable(Playable& playable)
 {
-    return false;
+    PlayableGraph::DestroyFromScript(&playable);
 }
 
-void AnimationModuleScripting::Disconnect(Playable&, int32_t) {}
+bool AnimationModuleScripting::Connect(Playable* source, Playable& target, int32_t sourceOutputPort,
+                                       int32_t targetInputPort)
+{
+    return PlayableGraph::Connect(source, &target, sourceOutputPort, targetInputPort) != 0;
+}
 
-void AnimationModuleScripting::SetInputWeight(Playable&, int32_t, float) {}
+void AnimationModuleScripting::Disconnect(Playable& target, int32_t inputPort)
+{
+    PlayableGraph::Disconnect(&target, inputPort);
+}
+
+void AnimationModuleScripting::SetInputWeight(Playable& playable, int32_t index, float weight)
+{
+    PlayableGraph::SetInputWeight(&playable, index, weight);
+}
 
 // --- Animation events ----------------------------------------------------------------------------
 
@@ -295,7 +307,7 @@ AnimationEventParameter ClassifyParameter(const QorvType* type)
         QorvClass* klass = qorv::vm::Class::FromType(type);
         if (klass == nullptr)
             return AnimationEventParameter::kUnsupported;
-        if (klass == GetAnimationScriptingClasses().animationEvent)
+        if (klass == GetAnimationScriptClasses()->animationEvent)
             return AnimationEventParameter::kAnimationEvent;
         const CoreScriptingClasses* core = GetCoreScriptingClasses();
         QorvClass* engineObject = core != nullptr ? core->object : nullptr;
@@ -318,7 +330,7 @@ template <class T> void SetField(QorvObject* object, const char* name, const T& 
 // A new managed event filled from the native one and its sender.
 QorvObject* NewManagedEvent(const AnimationEvent& event, const AnimationEventSender& sender)
 {
-    QorvClass* klass = GetAnimationScriptingClasses().animationEvent;
+    QorvClass* klass = GetAnimationScriptClasses()->animationEvent;
     if (klass == nullptr)
         return nullptr;
     QorvObject* managed = qorv::vm::Object::New(klass);
@@ -336,7 +348,7 @@ QorvObject* NewManagedEvent(const AnimationEvent& event, const AnimationEventSen
     SetField(managed, "m_Source", source);
     if (sender.state != nullptr)
     {
-        QorvClass* stateClass = GetAnimationScriptingClasses().animationState;
+        QorvClass* stateClass = GetAnimationScriptClasses()->animationState;
         QorvObject* wrapper =
             stateClass != nullptr
                 ? Scripting::GetOrCreateGCHandleWrapper(&sender.state->scriptingHandle, stateClass)

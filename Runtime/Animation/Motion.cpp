@@ -9,6 +9,12 @@ float Motion::GetApparentSpeed()
     return Magnitude(GetAverageSpeed()) * (1.0f + half * half);
 }
 
+void Motion::CleanupBeforeDestroy()
+{
+    m_Dependents.Clear();
+    Super::CleanupBeforeDestroy();
+}
+
 template <class TransferFunction> void Motion::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);

@@ -47,7 +47,9 @@ enum : int32_t
     AudioSource = 82,
     RenderTexture = 84,
     Cubemap = 89,
+    Avatar = 90,
     GUILayer = 92,
+    RuntimeAnimatorController = 93,
     ScriptMapper = 94,
     Animator = 95,
     TrailRenderer = 96,
@@ -89,6 +91,7 @@ enum : int32_t
     LightProbes = 258,
     SampleClip = 271,
     RuntimeInitializeOnLoadManager = 300,
+    DirectorPlayer = 320,
 
     // Ids 90000-99999: classes of tests and benchmarks.
     FirstTest = 90000,

@@ -141,14 +141,14 @@ PlayableHandle FakeAnimatorScripting::CreatePlayable(int32_t kind)
 void FakeAnimatorScripting::DestroyPlayable(Playable& playable)
 {
     Record("DestroyPlayable");
-    for (PlayableConnection& input : playable.inputs)
+    for (PlayableConnection& input : playable.Inputs())
         if (input.playable != nullptr)
-            for (PlayableConnection& output : input.playable->outputs)
+            for (PlayableConnection& output : input.playable->Outputs())
                 if (output.playable == &playable)
                     output.playable = nullptr;
-    for (PlayableConnection& output : playable.outputs)
+    for (PlayableConnection& output : playable.Outputs())
         if (output.playable != nullptr)
-            for (PlayableConnection& input : output.playable->inputs)
+            for (PlayableConnection& input : output.playable->Inputs())
                 if (input.playable == &playable)
                     input.playable = nullptr;
     playable.node->version += 1;
@@ -157,7 +157,7 @@ void FakeAnimatorScripting::DestroyPlayable(Playable& playable)
                                    [&](const auto& p) { return p.get() == &playable; }));
 }
 
-// Port -1 appends a slot; a port beyond the slots grows them.
+// Input port -1 appends a slot, output port -1 is port 0; a port beyond the slots grows them.
 bool FakeAnimatorScripting::Connect(Playable* source, Playable& target, int32_t sourceOutputPort,
                                     int32_t targetInputPort)
 {
@@ -173,28 +173,29 @@ bool FakeAnimatorScripting::Connect(Playable* source, Playable& target, int32_t 
             slots.resize_initialized(size_t(port) + 1, PlayableConnection{});
         return slots[size_t(port)];
     };
-    slotAt(target.inputs, targetInputPort).playable = source;
+    slotAt(target.Inputs(), targetInputPort).playable = source;
+    // Every playable starts with its output port 0, which -1 names.
     if (source != nullptr)
-        slotAt(source->outputs, sourceOutputPort).playable = &target;
+        slotAt(source->Outputs(), sourceOutputPort < 0 ? 0 : sourceOutputPort).playable = &target;
     return true;
 }
 
 void FakeAnimatorScripting::Disconnect(Playable& target, int32_t inputPort)
 {
-    if (inputPort < 0 || size_t(inputPort) >= target.inputs.size())
+    if (inputPort < 0 || size_t(inputPort) >= target.Inputs().size())
     {
         FormatBuffer text("Attempt to disconnect invalid input (%d)", int(inputPort));
         LogMessage(text.Text(), 0, __FILE__, __LINE__, kLogModeError);
         return;
     }
     Record("Disconnect " + std::to_string(inputPort));
-    target.inputs[size_t(inputPort)].playable = nullptr;
+    target.Inputs()[size_t(inputPort)].playable = nullptr;
 }
 
 void FakeAnimatorScripting::SetInputWeight(Playable& playable, int32_t index, float weight)
 {
     Record("SetInputWeight " + std::to_string(index) + " " + Text(weight));
-    if (weight < 0.0f || index < 0 || size_t(index) >= playable.inputs.size())
+    if (weight < 0.0f || index < 0 || size_t(index) >= playable.Inputs().size())
         return;
-    playable.inputs[size_t(index)].weight = weight;
+    playable.Inputs()[size_t(index)].weight = weight;
 }

@@ -48,10 +48,13 @@ void RegisterFakeAnimatorClasses();
 class FakePlayable : public Playable
 {
 public:
-    explicit FakePlayable(int32_t kind) : kind(kind) {}
-    bool IsOfClass(const void* managedClass) const override { return managedClass == castClass; }
-    int32_t kind;
+    explicit FakePlayable(int32_t kind) : Playable(nullptr, nullptr, kind) {}
+    bool IsOfScriptClass(const QorvClass* managedClass) const override { return managedClass == castClass; }
+    // The fake keeps the time it is given (the base node answers 0).
+    void SetTime(double value) override { time = value; }
+    double GetTime() const override { return time; }
     const void* castClass = nullptr;
+    double time = 0.0;
 };
 
 class FakeAnimatorScripting : public AnimationModuleScripting

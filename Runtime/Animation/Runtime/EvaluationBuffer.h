@@ -88,9 +88,24 @@ struct EvaluationBuffer
     HumanPose* m_SecondPose = nullptr;
 };
 
+struct ClipGenericBinding;
+
+// One clip's binding in an animator's clip binding table: the clip (an AnimationClip), the number of
+// its curves the binding reaches, and the binding data.
+struct AnimatorClipBinding
+{
+    const void* clip = nullptr;
+    uint32_t boundCurveCount = 0;
+    const ClipGenericBinding* binding = nullptr;
+};
+
 // Read-only for every evaluation of a graph.
 struct EvaluationContext
 {
+    // The animator's clip binding table; the bound counts are used only when they are valid.
+    const AnimatorClipBinding* m_ClipBindings = nullptr;
+    uint32_t m_ClipBindingCount = 0;
+    uint8_t m_ClipBindingCountsValid = 0;
     const ValueArrayConstant* m_Constant = nullptr;
     const ValueArray* m_DefaultValues = nullptr;
     const AvatarConstant* m_Avatar = nullptr;
@@ -99,8 +114,12 @@ struct EvaluationContext
     uint8_t m_NoSecondPose = 0;
 };
 
+struct AvatarFrameInput;
+
 struct EvaluationParams
 {
+    // The animator's frame input (delta time, match target, keep-displacement); null for none.
+    const AvatarFrameInput* m_Input = nullptr;
     uint8_t m_Additive = 0;
     // Null counts as the full mask.
     const HumanPoseMask* m_HumanMask = nullptr;

@@ -13,6 +13,9 @@
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Cil/ScriptingObjects.h"
 #include "Runtime/Engine/EngineServices.h"
+#include "Runtime/Logging/FormatBuffer.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Memory/Memory.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Utilities/CRC32.h"
 
@@ -21,40 +24,95 @@ namespace
 constexpr const char* kEngineAssembly = "VexelEngine.dll";
 constexpr const char* kDirector = "VexelEngine.Experimental.Director";
 
-AnimationScriptingClasses s_Classes{};
-bool s_ClassesBuilt = false;
+AnimationScriptClasses* s_Classes = nullptr;
+AnimationScriptClassFinder s_Finder = nullptr;
 
-void BuildAnimationScriptingClasses()
+struct ScriptClassEntry
 {
-    auto required = [](const char* space, const char* name)
-    { return Scripting::FindClassRequired(kEngineAssembly, space, name); };
-    auto optional = [](const char* space, const char* name)
-    { return Scripting::FindClassOptional(kEngineAssembly, space, name); };
-    AnimationScriptingClasses& c = s_Classes;
-    c.animationEvent = required("VexelEngine", "AnimationEvent");
-    c.animationState = required("VexelEngine", "AnimationState");
-    c.animator = required("VexelEngine", "Animator");
-    c.animatorClipInfo = required("VexelEngine", "AnimatorClipInfo");
-    c.animatorControllerParameter = optional("VexelEngine", "AnimatorControllerParameter");
-    c.animatorStateInfo = required("VexelEngine", "AnimatorStateInfo");
-    c.animatorTransitionInfo = required("VexelEngine", "AnimatorTransitionInfo");
-    c.animationClipPlayable = optional(kDirector, "AnimationClipPlayable");
-    c.animationLayerMixerPlayable = optional(kDirector, "AnimationLayerMixerPlayable");
-    c.animationMixerPlayable = optional(kDirector, "AnimationMixerPlayable");
-    c.animationOffsetPlayable = optional(kDirector, "AnimationOffsetPlayable");
-    c.animationPlayable = optional(kDirector, "AnimationPlayable");
-    c.animatorControllerPlayable = optional(kDirector, "AnimatorControllerPlayable");
-    c.customAnimationPlayable = optional(kDirector, "CustomAnimationPlayable");
-    c.humanBone = required("VexelEngine", "HumanBone");
-    c.skeletonBone = required("VexelEngine", "SkeletonBone");
+    const char* namespaceName;
+    const char* className;
+    bool required;
+};
+constexpr ScriptClassEntry kScriptClassEntries[kAnimationScriptClassCount] = {
+    {"VexelEngine", "AnimationEvent", true},
+    {"VexelEngine", "AnimationState", false},
+    {"VexelEngine", "Animator", false},
+    {"VexelEngine", "AnimatorClipInfo", false},
+    {"VexelEngine", "AnimatorControllerParameter", false},
+    {"VexelEngine", "AnimatorStateInfo", true},
+    {"VexelEngine", "AnimatorTransitionInfo", true},
+    {kDirector, "AnimationClipPlayable", false},
+    {kDirector, "AnimationLayerMixerPlayable", false},
+    {kDirector, "AnimationMixerPlayable", false},
+    {kDirector, "AnimationOffsetPlayable", false},
+    {kDirector, "AnimationPlayable", false},
+    {kDirector, "AnimatorControllerPlayable", false},
+    {kDirector, "CustomAnimationPlayable", true},
+    {"VexelEngine", "HumanBone", true},
+    {"VexelEngine", "SkeletonBone", true},
+};
+
+QorvClass* FindScriptClass(const ScriptClassEntry& entry)
+{
+    QorvClass* klass =
+        s_Finder != nullptr
+            ? s_Finder(kEngineAssembly, entry.namespaceName, entry.className)
+            : Scripting::FindClassOptional(kEngineAssembly, entry.namespaceName, entry.className);
+    if (klass == nullptr && entry.required)
+    {
+        FormatBuffer text("Unable to find type [%s]%s.%s", kEngineAssembly, entry.namespaceName,
+                          entry.className);
+        LogMessage(text.Text(), 0, __FILE__, __LINE__, kLogModeError);
+    }
+    return klass;
+}
+} // namespace
+
+void BuildAnimationScriptClasses()
+{
+    // A fresh record replaces the one before.
+    if (s_Classes != nullptr)
+        FreeWithLabel(s_Classes, kMemScriptManager);
+    s_Classes = static_cast<AnimationScriptClasses*>(
+        SK_MALLOC_ALIGNED(kMemScriptManager, sizeof(AnimationScriptClasses), 16));
+    QorvClass** members = reinterpret_cast<QorvClass**>(s_Classes);
+    for (int32_t i = 0; i < kAnimationScriptClassCount; ++i)
+        members[i] = nullptr;
+    for (int32_t i = 0; i < kAnimationScriptClassCount; ++i)
+        members[i] = FindScriptClass(kScriptClassEntries[i]);
 }
 
-void ClearAnimationScriptingClasses()
+void ReleaseAnimationScriptClasses()
 {
-    s_Classes = AnimationScriptingClasses{};
-    s_ClassesBuilt = false;
+    if (s_Classes != nullptr)
+        FreeWithLabel(s_Classes, kMemScriptManager);
+    s_Classes = nullptr;
 }
 
+AnimationScriptClasses* GetAnimationScriptClasses()
+{
+    if (s_Classes == nullptr)
+    {
+        BuildAnimationScriptClasses();
+        Scripting::RegisterScriptingClassTable(&BuildAnimationScriptClasses, &ReleaseAnimationScriptClasses);
+    }
+    return s_Classes;
+}
+
+void SetAnimationScriptClassFinder(AnimationScriptClassFinder finder)
+{
+    s_Finder = finder;
+}
+
+void CopyClipInfo(const AnimatorClipInfoRecord& source, AnimatorClipInfoRecord& destination)
+{
+    destination.clipInstanceID =
+        Object::IDToPointer(source.clipInstanceID) != nullptr ? source.clipInstanceID : 0;
+    destination.value = source.value;
+}
+
+namespace
+{
 IAnimationScripting& Module()
 {
     return *Scripting::RaiseIfNull(GetEngineServices().animationScripting);
@@ -78,7 +136,7 @@ QorvObject* WrapState(AnimationStateHead* state)
     static_assert(offsetof(AnimationStateHead, scriptingHandle) == 0, "the handle is the state's first word");
     if (state == nullptr)
         return nullptr;
-    QorvClass* klass = GetAnimationScriptingClasses().animationState;
+    QorvClass* klass = GetAnimationScriptClasses()->animationState;
     return Scripting::GetOrCreateGCHandleWrapper(&state->scriptingHandle, Scripting::RaiseIfNull(klass));
 }
 
@@ -110,18 +168,6 @@ template <class T> T FieldValue(QorvObject* object, int32_t position)
     return value;
 }
 } // namespace
-
-const AnimationScriptingClasses& GetAnimationScriptingClasses()
-{
-    if (!s_ClassesBuilt)
-    {
-        s_ClassesBuilt = true;
-        BuildAnimationScriptingClasses();
-        Scripting::RegisterScriptingClassTable(&BuildAnimationScriptingClasses,
-                                               &ClearAnimationScriptingClasses);
-    }
-    return s_Classes;
-}
 
 int32_t AnimatorStringToHash(const QorvString* name)
 {

@@ -83,19 +83,24 @@ enum AnimatorParameterResult : int32_t
     kAnimatorNoController = 64,
 };
 
-// The animation module's scripting class table, looked up in "VexelEngine.dll": the classes the
-// module makes managed objects of. Classes this assembly does not declare (the animator's controller
-// parameter and the animation playables) are looked up silently and stay null; the others log
-// "Unable to find type [%s]%s.%s" when missing. Built on first use and made anew whenever the
-// scripting manager wakes; main thread only.
-struct AnimationScriptingClasses
+// The script classes native animation code makes objects of and recognises, looked up in
+// "VexelEngine.dll" in member order. A missing required class logs "Unable to find type [%s]%s.%s"
+// (assembly, namespace, class) and stays null; a missing optional class stays null silently. Users
+// test a member before use.
+//
+// One record (a block under "ScriptManager") owned by a module-wide pointer, null until the first
+// GetAnimationScriptClasses, which builds it and registers BuildAnimationScriptClasses and
+// ReleaseAnimationScriptClasses with the bridge's class-table rebuild and release. Each rebuild makes
+// a fresh record; after a release the next GetAnimationScriptClasses builds and registers again.
+// Main thread only.
+struct AnimationScriptClasses
 {
-    QorvClass* animationEvent;
-    QorvClass* animationState;
+    QorvClass* animationEvent; // required
+    QorvClass* animationState; // optional, and the three below
     QorvClass* animator;
     QorvClass* animatorClipInfo;
-    QorvClass* animatorControllerParameter; // optional
-    QorvClass* animatorStateInfo;
+    QorvClass* animatorControllerParameter;
+    QorvClass* animatorStateInfo; // required, and the one below
     QorvClass* animatorTransitionInfo;
     QorvClass* animationClipPlayable; // optional, and the five below
     QorvClass* animationLayerMixerPlayable;
@@ -103,11 +108,30 @@ struct AnimationScriptingClasses
     QorvClass* animationOffsetPlayable;
     QorvClass* animationPlayable;
     QorvClass* animatorControllerPlayable;
-    QorvClass* customAnimationPlayable;
+    QorvClass* customAnimationPlayable; // required, and the two below
     QorvClass* humanBone;
     QorvClass* skeletonBone;
 };
-const AnimationScriptingClasses& GetAnimationScriptingClasses();
+constexpr int32_t kAnimationScriptClassCount = 16;
+static_assert(sizeof(AnimationScriptClasses) == kAnimationScriptClassCount * sizeof(QorvClass*));
+
+AnimationScriptClasses* GetAnimationScriptClasses();
+void BuildAnimationScriptClasses();
+void ReleaseAnimationScriptClasses();
+// The class look-up the build uses (by default the bridge's silent look-up; the build reports a
+// missing required class itself). Null restores the default; for tests.
+using AnimationScriptClassFinder = QorvClass* (*)(const char* assembly, const char* namespaceName,
+                                                  const char* className);
+void SetAnimationScriptClassFinder(AnimationScriptClassFinder finder);
+
+// The animator clip information handed to scripts with an animation event: the clip's instance id
+// (0 unless a live object has it) and a 32-bit value copied unchanged.
+struct AnimatorClipInfoRecord
+{
+    int32_t clipInstanceID;
+    int32_t value;
+};
+void CopyClipInfo(const AnimatorClipInfoRecord& source, AnimatorClipInfoRecord& destination);
 
 class IAnimationScripting
 {

@@ -123,27 +123,27 @@ extern "C"
     int32_t
     VexelEngine_Experimental_Director_Playable_INTERNAL_CALL_GetInputCountInternal(PlayableHandle* handle)
     {
-        return int32_t(CheckValid(handle).inputs.size());
+        return int32_t(CheckValid(handle).Inputs().size());
     }
 
     int32_t
     VexelEngine_Experimental_Director_Playable_INTERNAL_CALL_GetOutputCountInternal(PlayableHandle* handle)
     {
-        return int32_t(CheckValid(handle).outputs.size());
+        return int32_t(CheckValid(handle).Outputs().size());
     }
 
     void VexelEngine_Experimental_Director_Playable_INTERNAL_CALL_GetInputInternal(PlayableHandle* handle,
                                                                                    int32_t index,
                                                                                    PlayableHandle* value)
     {
-        *value = SlotHandle(CheckValid(handle).inputs, index);
+        *value = SlotHandle(CheckValid(handle).Inputs(), index);
     }
 
     void VexelEngine_Experimental_Director_Playable_INTERNAL_CALL_GetOutputInternal(PlayableHandle* handle,
                                                                                     int32_t index,
                                                                                     PlayableHandle* value)
     {
-        *value = SlotHandle(CheckValid(handle).outputs, index);
+        *value = SlotHandle(CheckValid(handle).Outputs(), index);
     }
 
     void VexelEngine_Experimental_Director_Playable_INTERNAL_CALL_SetInputWeightFromIndexInternal(
@@ -163,9 +163,9 @@ extern "C"
                                                                                     int32_t index)
     {
         const Playable& playable = CheckValid(handle);
-        if (index < 0 || size_t(index) >= playable.inputs.size())
+        if (index < 0 || size_t(index) >= playable.Inputs().size())
             return 0.0f;
-        return playable.inputs[size_t(index)].weight;
+        return playable.Inputs()[size_t(index)].weight;
     }
 
     // The generic mixer value holds the handle as its one field.
@@ -186,7 +186,7 @@ extern "C"
         QorvClass* klass = type != nullptr
                                ? qorv::vm::Class::FromType(reinterpret_cast<QorvReflectionType*>(type)->type)
                                : nullptr;
-        if (klass == nullptr || !playable.IsOfClass(klass))
+        if (klass == nullptr || !playable.IsOfScriptClass(klass))
             Scripting::RaiseInvalidCastException("%s", kUnrelatedCast);
         QorvObject* made = qorv::vm::Object::New(klass);
         // The handle is the managed playable's first field.

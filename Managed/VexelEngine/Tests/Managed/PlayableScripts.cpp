@@ -1,4 +1,6 @@
-// Bodies of EngineTests.PlayableSequence and its enumerator (PlayableScripts.decl).
+// Bodies of EngineTests.PlayableSequence and its enumerator, and of CountingPlayable
+// (PlayableScripts.decl).
+#include "EngineTests/CountingPlayable.h"
 #include "EngineTests/PlayableScripts.usages.h"
 #include "EngineTests/PlayableSequence.h"
 #include "EngineTests/PlayableSequenceEnumerator.h"
@@ -61,4 +63,29 @@ extern "C" void EngineTests_PlayableSequenceEnumerator_Dispose(EngineTests_Playa
     QORV_METHOD_PROLOGUE(EngineTests_PlayableSequenceEnumerator_Dispose);
     EngineTests_PlayableSequenceEnumerator_Statics(QORV_CLASS("EngineTests.PlayableSequenceEnumerator"))
         ->disposals += 1;
+}
+
+extern "C" void EngineTests_CountingPlayable_PrepareFrame(EngineTests_CountingPlayable_t*, double time,
+                                                          const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(EngineTests_CountingPlayable_PrepareFrame);
+    auto* statics = EngineTests_CountingPlayable_Statics(QORV_CLASS("EngineTests.CountingPlayable"));
+    statics->prepares += 1;
+    statics->lastTime = time;
+}
+
+extern "C" void EngineTests_CountingPlayable_ProcessFrame(EngineTests_CountingPlayable_t*, double time,
+                                                          const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(EngineTests_CountingPlayable_ProcessFrame);
+    auto* statics = EngineTests_CountingPlayable_Statics(QORV_CLASS("EngineTests.CountingPlayable"));
+    statics->processes += 1;
+    statics->lastTime = time;
+}
+
+extern "C" void EngineTests_CountingPlayable_OnSetTime(EngineTests_CountingPlayable_t*, double localTime,
+                                                       const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(EngineTests_CountingPlayable_OnSetTime);
+    EngineTests_CountingPlayable_Statics(QORV_CLASS("EngineTests.CountingPlayable"))->lastSetTime = localTime;
 }

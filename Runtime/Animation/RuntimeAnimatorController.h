@@ -1,0 +1,51 @@
+#pragma once
+// RuntimeAnimatorController: the abstract base of animator controllers (class
+// "RuntimeAnimatorController", persistent id 93; stored form NamedObject's). Its dependents are the
+// animators that play it; its motion links are linked with the dependents of every clip it uses, so
+// a clip's "OnDidModifyMotion" or "OnDidDeleteMotion" reaches the controller, which tells its
+// animators "OnDidModifyAnimatorController". Before the controller goes its animators hear
+// "OnDidModifyAnimatorController" and every link is dropped.
+//
+// Thread rules: main thread.
+#include "Runtime/Animation/DependentList.h"
+#include "Runtime/Objects/NamedObject.h"
+#include "Runtime/Objects/PPtr.h"
+
+class AnimationClip;
+struct MessageIdentifier;
+
+class RuntimeAnimatorController : public NamedObject
+{
+    SK_DECLARE_OBJECT_CLASS(RuntimeAnimatorController, NamedObject)
+public:
+    RuntimeAnimatorController(MemLabelId label, ObjectCreationMode mode)
+        : NamedObject(label, mode), m_Dependents(this), m_MotionLinks(this)
+    {
+    }
+
+    void CleanupBeforeDestroy() override;
+    void NotifyDependents(const MessageIdentifier& message) { m_Dependents.Notify(message); }
+    // The controller's yes/no query; the controller class keeps the base answer.
+    virtual bool IsOverrideController() const { return false; }
+    // Links the motion links with the dependents of every clip the controller uses; missing clips
+    // are passed over.
+    virtual void RebuildMotionLinks();
+    // The clips the controller uses; the controller class supplies them (the base has none).
+    virtual void GetAnimationClips(dynamic_array<PPtr<AnimationClip>>& clips) const { clips.clear(); }
+
+    // The animators link their own lists with this one.
+    DependentList& GetDependents() { return m_Dependents; }
+    const DependentList& GetMotionLinks() const { return m_MotionLinks; }
+
+    // Registers the message callbacks: a clip's change or deletion tells the animators.
+    static void InitializeClass();
+
+protected:
+    ~RuntimeAnimatorController() override = default;
+
+private:
+    DependentList m_Dependents;
+    DependentList m_MotionLinks;
+};
+
+void RegisterClass_RuntimeAnimatorController();
