@@ -55,6 +55,7 @@ set(SKARROW_UNITY_SKIP
     Managed/mscorlib/Tests/InternalCallsTests.cpp
     Managed/mscorlib/Tests/MscorlibTests.cpp
     Platform/AudioKit/Tests/AudioKitUserSoundTests.cpp
+    Runtime/Animation/Tests/ClipOutputTests.cpp
     Runtime/Archives/Tests/ArchiveStorageReaderTests.cpp
     Runtime/Archives/Tests/ArchiveStorageWriterTests.cpp
     Runtime/Files/Tests/FileCopyMoveTests.cpp
