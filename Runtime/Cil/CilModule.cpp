@@ -23,6 +23,7 @@
 #include "Runtime/Cil/Coroutine.h"
 #include "Runtime/Cil/Registration.h"
 #include "Runtime/Cil/ScriptingBindings.h"
+#include "Runtime/Cil/SceneScriptEvents.h"
 #include "Runtime/Cil/ScriptingInvocation.h"
 #include "Runtime/Cil/ScriptingThreads.h"
 #include "Runtime/Cil/Serialization/ScriptSerialization.h"
@@ -153,6 +154,7 @@ bool StartCil()
     RegisterAllStrippedInternalCalls();
     CreateTypeOrderTable();
     RegisterScriptJSONCommandHooks();
+    RegisterSceneScriptEvents();
     GetPlayerLoopCallbacks().slots[kPlayerLoopGameCenterStep] = &DeliverNextGameCenterCallback;
     return true;
 }
@@ -162,6 +164,7 @@ void StopCil()
     if (GetPlayerLoopCallbacks().slots[kPlayerLoopGameCenterStep] == &DeliverNextGameCenterCallback)
         GetPlayerLoopCallbacks().slots[kPlayerLoopGameCenterStep] = nullptr;
     UnregisterScriptJSONCommandHooks();
+    UnregisterSceneScriptEvents();
     DestroyTypeOrderTable();
     GetEngineServices().scriptExecutionOrder = nullptr;
     GetEngineServices().scriptingObjectBinding = nullptr;

@@ -73,8 +73,8 @@ TEST_F(SingletonForms, AnAutoSingletonIsMadeOnceOnAnObjectNamedAfterItsClass)
 }
 
 // The kept instance runs OnSceneChanged and OnSceneReady once per later scene load; a copy made
-// afterwards destroys itself. The engine's scene loads do not raise the script API's
-// SceneManager.sceneLoaded yet: the test raises it as the engine would, after the load.
+// afterwards destroys itself. The object is made in the test, so the load of its own scene is
+// raised by hand; the later load raises SceneManager.sceneLoaded from the engine's scene manager.
 TEST_F(SingletonForms, APersistentSingletonKeepsItsFirstInstanceAndHearsLaterSceneLoads)
 {
     QorvObject* kept = NewObjectWith("Kept", TestClass("KeptManager"));
@@ -90,7 +90,6 @@ TEST_F(SingletonForms, APersistentSingletonKeepsItsFirstInstanceAndHearsLaterSce
     SkarrowTestRecord::Calls().clear();
     LoadScene(1);
     RunFrames(1);
-    RaiseSceneLoaded();
     EXPECT_EQ(SkarrowTestRecord::Calls(), "KeptManager changed;KeptManager ready;");
     EXPECT_NE(Native(kept), nullptr);
 
