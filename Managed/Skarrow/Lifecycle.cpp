@@ -9,6 +9,7 @@
 #include "Skarrow/AppLifecycle.h"
 #include "Skarrow/ApplicationEvents.h"
 #include "Skarrow/GenericInstances.h"
+#include "Skarrow/HierarchyOrganizer.h"
 #include "Skarrow/SingletonSupport.h"
 #include "Skarrow/Lifecycle.usages.h"
 #include "mscorlib/Action.h"
@@ -20,6 +21,8 @@ namespace
 {
 // AppLifecycle.HostHideFlags.
 constexpr int32_t kHostHideFlags = 52;
+// The hierarchy container the host lives under.
+constexpr int32_t kHostContainerKind = 3;
 
 bool Alive(void* target)
 {
@@ -77,6 +80,11 @@ extern "C" Skarrow_AppLifecycle_t* Skarrow_AppLifecycle_get_Instance(const QorvM
     {
         CallMethod<void>(QORV_METHOD("VexelEngine.Object::DontDestroyOnLoad"), host);
         CallMethod<void>(QORV_METHOD("VexelEngine.Object::set_hideFlags"), host, kHostHideFlags);
+        Skarrow_HierarchyOrganizer_SetParent_VexelEngine_Transform_Int32_Boolean(
+            CallMethod<VexelEngine_Transform_t*>(QORV_METHOD("VexelEngine.GameObject::get_transform"), host),
+            kHostContainerKind, false,
+            QORV_METHOD(
+                "Skarrow.HierarchyOrganizer::SetParent(VexelEngine.Transform,System.Int32,System.Boolean)"));
     }
     return statics->instance;
 }

@@ -15,6 +15,7 @@
 #include "Runtime/Player/PlatformEvents.h"
 #include "Runtime/Player/PlayerPause.h"
 #include "Runtime/Transform/GameObjectUtility.h"
+#include "Runtime/Transform/Transform.h"
 #include "Skarrow/AppLifecycle.h"
 #include "Skarrow/ApplicationEvents.h"
 #include "Skarrow/GenericInstances.h"
@@ -102,6 +103,9 @@ TEST_F(AppLifecycleRelays, AnEventScriptOfResignActiveAndTerminateFiresEachEvent
     ASSERT_TRUE(HostAlive()) << "subscribing made the host";
     Skarrow_AppLifecycle_t* host = Skarrow_AppLifecycle_get_Instance(nullptr);
     EXPECT_EQ(GameObjectOf(reinterpret_cast<QorvObject*>(host))->GetHideFlags(), 52u);
+    Transform* parent = GameObjectOf(reinterpret_cast<QorvObject*>(host))->GetTransform()->GetParent();
+    ASSERT_NE(parent, nullptr);
+    EXPECT_STREQ(parent->GetGameObjectPtr()->GetName(), "Container 3");
     EXPECT_TRUE(Skarrow_AppLifecycle_get_HasFocus(nullptr)) << "before any focus message";
     Skarrow_AppLifecycle_add_Resumed(SkarrowTests_ServiceHandlers_Note(0, nullptr), nullptr);
     Skarrow_AppLifecycle_add_Quitting(SkarrowTests_ServiceHandlers_Note(4, nullptr), nullptr);
