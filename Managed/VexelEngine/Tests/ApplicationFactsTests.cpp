@@ -231,7 +231,9 @@ TEST_F(ApplicationFacts, AThrowingDelegateDoesNotStopTheDelegatesBehindIt)
     statics->calls = statics->throwingCalls = 0;
     const QorvMethod* request =
         App("RequestAdvertisingIdentifierAsync", {"VexelEngine.Application+AdvertisingIdentifierCallback"});
-    static bool s_RefreshWorks = false;
+    // Set here, not only at its first use: a repeated run starts with the refresh failing again.
+    static bool s_RefreshWorks;
+    s_RefreshWorks = false;
     SetAdsIdRefreshHook([] { return s_RefreshWorks; });
     EXPECT_TRUE(Call<bool>(request, AdsCallback("ReceivedAndThrows")));
     EXPECT_TRUE(Call<bool>(request, static_cast<QorvObject*>(nullptr)));
