@@ -6,26 +6,19 @@
 // the script runtime on the tests' program, the first scene loaded. Compare medians of interleaved
 // repetitions: --benchmark_repetitions=15 --benchmark_enable_random_interleaving=true.
 #include <benchmark/benchmark.h>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 #include "Benchmarks/BenchmarkEngine.h"
+#include "Benchmarks/GameBenchmarkSupport.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Runtime/Cil/AddComponentFromScripting.h"
 #include "Runtime/Cil/CilManager.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Engine/Engine.h"
-#include "Runtime/Files/FileSystem.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "SkarrowTests/GenericInstances.h"
 #include "SkarrowTests/Handlers.h"
-#include "TestSupport/TempFolder.h"
-#include "Tools/DataBuilder/PlayerDataBuilder.h"
-
-void QorvRegisterProgram();
 
 namespace
 {
@@ -92,30 +85,11 @@ void BM_StaticPointerRead(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kRaises);
 }
 
-void Fail(const char* what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::exit(1);
-}
-
 // After the services: the data folder, the script runtime, the scene level, then a registered
 // and initialised PlainManager.
 void StartGame()
 {
-    static TempFolder s_Folder;
-    if (!BuildPlayerDataFolder(s_Folder.Path().c_str()))
-        Fail("The data folder could not be built.");
-    const std::string data =
-        std::filesystem::path(SKARROW_TESTS_METADATA).parent_path().parent_path().string();
-    static const char* const arguments[] = {"GameEventBenchmark"};
-    QorvRegisterProgram();
-    if (!InitializeScriptingRuntime(data.c_str(), data.c_str(), 1, arguments))
-        Fail("The script runtime failed to start.");
-    GetFileSystem()->SetCurrentDirectory(EngineString(s_Folder.Path().c_str()));
-    EngineStartOptions options;
-    options.level = kEngineLevelScene;
-    if (!StartEngine(options))
-        Fail("The engine failed to load the first scene.");
+    StartGameBenchmarkEngine("GameEventBenchmark");
     CilManager& manager = GetCilManager();
     dynamic_array<EngineString> names = manager.GetAssemblyNames();
     names.push_back(EngineString("SkarrowTests.dll"));
@@ -125,10 +99,10 @@ void StartGame()
     EngineString error;
     QorvClass* klass = Scripting::FindClassOptional("SkarrowTests.dll", "SkarrowTests", "PlainManager");
     if (host == nullptr || klass == nullptr || AddComponentFromScripting(*host, klass, &error) == nullptr)
-        Fail("The manager could not be made.");
+        FailGameBenchmark("The manager could not be made.");
     s_PlainPointer = Skarrow_Singleton_1_get_Instance_SkarrowTests_PlainManager(nullptr);
     if (s_PlainPointer == nullptr)
-        Fail("The manager is not registered.");
+        FailGameBenchmark("The manager is not registered.");
 }
 } // namespace
 

@@ -8,28 +8,22 @@
 // first spawns). Compare medians of interleaved repetitions:
 // --benchmark_repetitions=15 --benchmark_enable_random_interleaving=true.
 #include <benchmark/benchmark.h>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 #include "Benchmarks/BenchmarkEngine.h"
+#include "Benchmarks/GameBenchmarkSupport.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Runtime/Cil/CilManager.h"
 #include "Runtime/Cil/ScriptingObjects.h"
 #include "Runtime/Engine/Engine.h"
-#include "Runtime/Files/FileSystem.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Transform/Transform.h"
 #include "Skarrow/ObjectPool.h"
-#include "TestSupport/TempFolder.h"
-#include "Tools/DataBuilder/PlayerDataBuilder.h"
+#include "VexelEngine/Component.h"
 #include "VexelEngine/Object.h"
 #include "VexelEngine/Transform.h"
-
-void QorvRegisterProgram();
 
 namespace
 {
@@ -61,41 +55,27 @@ void BM_InstantiateDestroy(benchmark::State& state)
         for (int i = 0; i < kInstances; ++i)
             made[i] = VexelEngine_Object_Instantiate_VexelEngine_Object(
                 reinterpret_cast<VexelEngine_Object_t*>(s_Prefab), nullptr);
+        // A clone of the prefab's transform is destroyed with its game object (a transform alone
+        // cannot be destroyed).
         for (int i = 0; i < kInstances; ++i)
-            VexelEngine_Object_Destroy_VexelEngine_Object(made[i], nullptr);
+            VexelEngine_Object_Destroy_VexelEngine_Object(
+                reinterpret_cast<VexelEngine_Object_t*>(VexelEngine_Component_get_gameObject_Wrapper(
+                    reinterpret_cast<VexelEngine_Component_t*>(made[i]), nullptr)),
+                nullptr);
         GetDelayedCallManager().Update(DelayedCallManager::kRunDynamicFrameRate);
         benchmark::DoNotOptimize(made.data());
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kInstances);
 }
 
-void Fail(const char* what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::exit(1);
-}
-
 // After the services: the data folder, the script runtime, the scene level, the prefab and the
 // pool's instances.
 void StartGame()
 {
-    static TempFolder s_Folder;
-    if (!BuildPlayerDataFolder(s_Folder.Path().c_str()))
-        Fail("The data folder could not be built.");
-    const std::string data =
-        std::filesystem::path(SKARROW_TESTS_METADATA).parent_path().parent_path().string();
-    static const char* const arguments[] = {"ObjectPoolBenchmark"};
-    QorvRegisterProgram();
-    if (!InitializeScriptingRuntime(data.c_str(), data.c_str(), 1, arguments))
-        Fail("The script runtime failed to start.");
-    GetFileSystem()->SetCurrentDirectory(EngineString(s_Folder.Path().c_str()));
-    EngineStartOptions options;
-    options.level = kEngineLevelScene;
-    if (!StartEngine(options))
-        Fail("The engine failed to load the first scene.");
+    StartGameBenchmarkEngine("ObjectPoolBenchmark");
     GameObject* prefab = CreateGameObject("Piece", "Transform", "MeshFilter", "MeshRenderer", nullptr);
     if (prefab == nullptr)
-        Fail("The prefab could not be made.");
+        FailGameBenchmark("The prefab could not be made.");
     prefab->SetActive(false);
     s_Prefab = reinterpret_cast<VexelEngine_Transform_t*>(
         Scripting::GetOrCreateManagedObject(prefab->GetTransform()));
