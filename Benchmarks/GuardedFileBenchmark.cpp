@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 #include "Runtime/Files/GuardedFile.h"
+#include "Runtime/Utilities/UtcClock.h"
 #include "Benchmarks/BenchmarkEngine.h"
 
 namespace
@@ -55,7 +56,7 @@ void BM_GuardedSaveAndLoad(benchmark::State& state)
     for (auto _ : state)
     {
         const std::vector<std::string> targets =
-            guarded::RotationTargets(base, 0, 5, guarded::UtcNowNs(), guarded::kOneSecondNs);
+            guarded::RotationTargets(base, 0, 5, UtcNowNanoseconds(), guarded::kOneSecondNs);
         if (guarded::WriteTargets(targets, kKey, sizeof(kKey), data.data(), data.size(), errors) != 1 ||
             !guarded::ReadFirstVerified(guarded::ListCandidates(base, false), kKey, sizeof(kKey), payload,
                                         errors) ||

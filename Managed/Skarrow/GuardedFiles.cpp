@@ -15,6 +15,7 @@
 #include "Libraries/libqorv/vm/String.h"
 #include "Managed/Skarrow/GameLogCalls.h"
 #include "Runtime/Files/GuardedFile.h"
+#include "Runtime/Utilities/UtcClock.h"
 #include "Skarrow/FileUtil.h"
 #include "Skarrow/SafeFile.h"
 #include "mscorlib/DateTime.h"
@@ -117,7 +118,7 @@ size_t WriteBase(const char* prefix, const std::string& path, const std::vector<
                  const uint8_t* data, size_t count, int32_t copies, int32_t modulo, int64_t marginNs)
 {
     const std::vector<std::string> targets =
-        guarded::RotationTargets(path, copies, modulo, guarded::UtcNowNs(), marginNs);
+        guarded::RotationTargets(path, copies, modulo, UtcNowNanoseconds(), marginNs);
     std::vector<std::string> errors;
     const size_t written = guarded::WriteTargets(targets, key.data(), key.size(), data, count, errors);
     for (const std::string& error : errors)
@@ -219,7 +220,7 @@ extern "C" int32_t Skarrow_SafeFile_GetLatestIndex(QorvString* path, bool fixFut
 {
     if (path == nullptr)
         RaiseArgumentNull("path");
-    return guarded::FindNewestIndex(Utf8(path), fixFutureTimes, guarded::UtcNowNs(), guarded::kOneSecondNs);
+    return guarded::FindNewestIndex(Utf8(path), fixFutureTimes, UtcNowNanoseconds(), guarded::kOneSecondNs);
 }
 
 extern "C" QorvArray* Skarrow_SafeFile_TryReadFile(QorvString* path, QorvArray* keyBytes, const QorvMethod*)
@@ -340,7 +341,7 @@ extern "C" int32_t Skarrow_FileUtil_FindNewestIndex(QorvString* path, bool repai
 {
     if (path == nullptr)
         RaiseArgumentNull("path");
-    return guarded::FindNewestIndex(Utf8(path), repairFuture, guarded::UtcNowNs(), guarded::kOneMinuteNs);
+    return guarded::FindNewestIndex(Utf8(path), repairFuture, UtcNowNanoseconds(), guarded::kOneMinuteNs);
 }
 
 extern "C" System_DateTime_t Skarrow_FileUtil_GetLastWriteTimeUtc(QorvString* path, const QorvMethod*)

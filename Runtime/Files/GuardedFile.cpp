@@ -6,9 +6,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <limits>
 #include "Runtime/Utilities/Digest.h"
@@ -17,8 +15,6 @@ namespace guarded
 {
 namespace
 {
-std::atomic<UtcClock> gClock{nullptr};
-
 int64_t TimeNs(const struct timespec& time)
 {
     return int64_t(time.tv_sec) * kOneSecondNs + time.tv_nsec;
@@ -95,20 +91,6 @@ bool WriteAllVectors(int fd, struct iovec* vectors, int count)
     return true;
 }
 } // namespace
-
-int64_t UtcNowNs()
-{
-    if (UtcClock clock = gClock.load(std::memory_order_acquire))
-        return clock();
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
-void SetUtcClock(UtcClock clock)
-{
-    gClock.store(clock, std::memory_order_release);
-}
 
 void ComputeDigest(const uint8_t* prefix, size_t prefixSize, const uint8_t* data, size_t size,
                    uint8_t out[kDigestSize])

@@ -24,7 +24,7 @@
 // Lengths read back are bounded by the file's size before anything is allocated: a torn or forged
 // header gives kTorn, never a large allocation or a read past the end.
 //
-// Thread rules: no state of its own except the clock override; calls on different paths may run
+// Thread rules: no state of its own; calls on different paths may run
 // on different threads. Two writers of one base path at once are not supported.
 #include <cstddef>
 #include <cstdint>
@@ -41,12 +41,6 @@ constexpr uint64_t kMaxFileSize = uint64_t(1) << 30;
 // the past.
 constexpr int64_t kOneSecondNs = 1000000000;
 constexpr int64_t kOneMinuteNs = 60 * kOneSecondNs;
-
-// UTC now in nanoseconds since 1970-01-01, from the system clock unless a test set another.
-int64_t UtcNowNs();
-// A test's clock in place of the system's (nullptr restores the system clock).
-using UtcClock = int64_t (*)();
-void SetUtcClock(UtcClock clock);
 
 enum class ReadStatus
 {

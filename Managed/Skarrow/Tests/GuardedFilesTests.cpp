@@ -12,6 +12,7 @@
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Managed/Skarrow/Tests/GameServicesTest.h"
 #include "Runtime/Files/GuardedFile.h"
+#include "Runtime/Utilities/UtcClock.h"
 #include "Skarrow/FileUtil.h"
 #include "Skarrow/SafeFile.h"
 #include "TestSupport/LogCapture.h"
@@ -34,11 +35,11 @@ protected:
     void SetUp() override
     {
         GameServicesTest::SetUp();
-        guarded::SetUtcClock(&TestClock);
+        SetUtcClockOverride(&TestClock);
     }
     void TearDown() override
     {
-        guarded::SetUtcClock(nullptr);
+        SetUtcClockOverride(nullptr);
         GameServicesTest::TearDown();
     }
 
@@ -181,8 +182,8 @@ TEST_F(GuardedFilesFacade, SafeFileReadSkipsATornCopy)
 // The pull-back is checked against the system clock, which also dates the new copy.
 TEST_F(GuardedFilesFacade, SafeFileRotatesFiveCopiesAndPullsAFutureCopyBack)
 {
-    guarded::SetUtcClock(nullptr);
-    const int64_t start = guarded::UtcNowNs();
+    SetUtcClockOverride(nullptr);
+    const int64_t start = UtcNowNanoseconds();
     for (int32_t save = 0; save < 5; ++save)
     {
         SafeWrite("save " + std::to_string(save), nullptr, 0, 5);
@@ -195,9 +196,9 @@ TEST_F(GuardedFilesFacade, SafeFileRotatesFiveCopiesAndPullsAFutureCopyBack)
     // is the newest.
     Date(Base() + ".4", start + 2 * kTestHour);
     const int64_t copy3 = DateOf(Base() + ".3");
-    const int64_t before = guarded::UtcNowNs();
+    const int64_t before = UtcNowNanoseconds();
     SafeWrite("after", nullptr, 0, 5);
-    const int64_t after = guarded::UtcNowNs();
+    const int64_t after = UtcNowNanoseconds();
     const int64_t copy4 = DateOf(Base() + ".4");
     EXPECT_GE(copy4, before - guarded::kOneSecondNs);
     EXPECT_LE(copy4, after - guarded::kOneSecondNs);
