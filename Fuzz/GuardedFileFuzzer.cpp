@@ -3,7 +3,8 @@
 // Checks: the layout parser never reads past the input or allocates more than it; a verified
 // payload is exactly the stored range and its digest matches; a read of the same bytes from a
 // file agrees with the parser, and a good older copy behind the input is always found when the
-// input does not verify.
+// input does not verify. The same bytes also go to the reader of the stored records' string
+// dictionaries.
 #include <unistd.h>
 #include <cstdint>
 #include <cstdlib>
@@ -56,8 +57,32 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
+namespace
+{
+// The string-dictionary form of the stored records: a read stays inside the bytes and what it
+// read encodes back to pairs that read the same.
+void CheckStringPairs(const uint8_t* data, size_t size)
+{
+    guarded::StringPairs pairs;
+    size_t used = 0;
+    std::string error;
+    if (!guarded::ReadStringPairs(data, size, pairs, used, error))
+    {
+        Check(pairs.empty());
+        return;
+    }
+    Check(used <= size);
+    std::vector<uint8_t> again;
+    guarded::AppendStringPairs(pairs, again);
+    guarded::StringPairs back;
+    Check(guarded::ReadStringPairs(again.data(), again.size(), back, used, error) && back == pairs &&
+          used == again.size());
+}
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    CheckStringPairs(data, size);
     CheckParse(data, size, nullptr, 0);
     CheckParse(data, size, kPrefix, sizeof(kPrefix));
 

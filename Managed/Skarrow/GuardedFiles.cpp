@@ -16,13 +16,18 @@
 #include "Managed/Skarrow/GameLogCalls.h"
 #include "Runtime/Files/GuardedFile.h"
 #include "Runtime/Utilities/UtcClock.h"
+#include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/FileUtil.h"
+#include "Skarrow/GuardedFiles.usages.h"
 #include "Skarrow/SafeFile.h"
+#include "VexelEngine/GenericInstances.h"
 #include "mscorlib/DateTime.h"
 
 namespace
 {
 using qorv::codegen::ArrayLength;
+using TextMap = System_Collections_Generic_Dictionary_2_String_String_t;
+using TextMapOps = qorv::corlib::DictionaryOps<TextMap, QorvString*, QorvString*>;
 
 // Ticks of 100 ns between 0001-01-01 and 1970-01-01.
 constexpr int64_t kEpochTicks = 621355968000000000;
@@ -371,4 +376,40 @@ extern "C" bool Skarrow_FileUtil_IsPresent(QorvString* path, const QorvMethod*)
 extern "C" void Skarrow_FileUtil_LogError(QorvString* message, const QorvMethod*)
 {
     LogPrefixed(FileUtilLogPrefix, Utf8(message));
+}
+
+extern "C" QorvArray* Skarrow_FileUtil_WriteStringDictionary(TextMap* entries, const QorvMethod*)
+{
+    if (entries == nullptr)
+        RaiseArgumentNull("entries");
+    guarded::StringPairs pairs;
+    TextMapOps::ForEach(entries,
+                        [&pairs](QorvString* key, QorvString* value)
+                        {
+                            if (key == nullptr || value == nullptr)
+                                RaiseArgumentNull("value");
+                            pairs.emplace_back(Utf8(key), Utf8(value));
+                        });
+    std::vector<uint8_t> bytes;
+    guarded::AppendStringPairs(pairs, bytes);
+    return NewByteArray(bytes);
+}
+
+extern "C" TextMap* Skarrow_FileUtil_ReadStringDictionary(QorvArray* data, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_FileUtil_ReadStringDictionary);
+    if (data == nullptr)
+        RaiseArgumentNull("data");
+    guarded::StringPairs pairs;
+    size_t used = 0;
+    std::string error;
+    if (!guarded::ReadStringPairs(BytesOf(data), size_t(ArrayLength(data)), pairs, used, error))
+        RaiseNamed("System.IO", "EndOfStreamException", "Cannot read the dictionary: " + error);
+    TextMap* entries =
+        TextMapOps::New(QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.String>"),
+                        int32_t(pairs.size()), nullptr);
+    for (const auto& [key, value] : pairs)
+        TextMapOps::Set(entries, qorv::vm::String::NewLen(key.data(), uint32_t(key.size())),
+                        qorv::vm::String::NewLen(value.data(), uint32_t(value.size())));
+    return entries;
 }

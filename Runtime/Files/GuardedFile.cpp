@@ -180,7 +180,7 @@ std::vector<Candidate> ListCandidates(const std::string& path, bool copiesOnly)
         candidate.name = std::string(entryName);
         candidate.path = folder == "/" ? "/" + candidate.name : folder + "/" + candidate.name;
         struct stat status;
-        if (stat(candidate.path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        if (fstatat(dirfd(listing), entry->d_name, &status, 0) != 0 || !S_ISREG(status.st_mode))
             continue;
         candidate.writeTimeNs = TimeNs(status.st_mtim);
         found.push_back(std::move(candidate));
@@ -399,6 +399,90 @@ size_t WriteTargets(const std::vector<std::string>& targets, const uint8_t* pref
             errors.push_back(std::move(error));
     }
     return written;
+}
+
+void AppendStringPairs(const StringPairs& pairs, std::vector<uint8_t>& out)
+{
+    uint8_t count[4];
+    PutInt32(count, int32_t(pairs.size()));
+    out.insert(out.end(), count, count + 4);
+    auto text = [&out](const std::string& value)
+    {
+        uint32_t length = uint32_t(value.size());
+        while (length >= 0x80)
+        {
+            out.push_back(uint8_t(length | 0x80));
+            length >>= 7;
+        }
+        out.push_back(uint8_t(length));
+        out.insert(out.end(), value.begin(), value.end());
+    };
+    for (const auto& [key, value] : pairs)
+    {
+        text(key);
+        text(value);
+    }
+}
+
+bool ReadStringPairs(const uint8_t* bytes, size_t size, StringPairs& pairs, size_t& used, std::string& error)
+{
+    pairs.clear();
+    used = 0;
+    if (size < 4)
+    {
+        error = "no entry count";
+        return false;
+    }
+    const int32_t count = ReadInt32(bytes);
+    if (count < 0)
+    {
+        error = "negative entry count " + std::to_string(count);
+        return false;
+    }
+    size_t at = 4;
+    auto text = [&](std::string& value)
+    {
+        uint32_t length = 0;
+        for (int shift = 0;; shift += 7)
+        {
+            if (shift > 28)
+            {
+                error = "a text length of more than five groups at byte " + std::to_string(at);
+                return false;
+            }
+            if (at >= size)
+            {
+                error = "the bytes end inside a text length";
+                return false;
+            }
+            const uint8_t group = bytes[at++];
+            length |= uint32_t(group & 0x7F) << shift;
+            if ((group & 0x80) == 0)
+                break;
+        }
+        if (length > size - at)
+        {
+            error = "a text of " + std::to_string(length) + " bytes runs past the end";
+            return false;
+        }
+        value.assign(reinterpret_cast<const char*>(bytes + at), length);
+        at += length;
+        return true;
+    };
+    // Every entry takes at least two bytes.
+    pairs.reserve(std::min<size_t>(size_t(count), (size - 4) / 2));
+    for (int32_t i = 0; i < count; ++i)
+    {
+        std::pair<std::string, std::string> entry;
+        if (!text(entry.first) || !text(entry.second))
+        {
+            pairs.clear();
+            return false;
+        }
+        pairs.push_back(std::move(entry));
+    }
+    used = at;
+    return true;
 }
 
 bool GetWriteTimeNs(const std::string& path, int64_t& timeNs)

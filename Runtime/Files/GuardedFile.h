@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace guarded
@@ -108,6 +109,17 @@ bool ReadFirstVerified(const std::vector<Candidate>& candidates, const uint8_t* 
 // reason to errors and the next is tried. The number of targets written.
 size_t WriteTargets(const std::vector<std::string>& targets, const uint8_t* prefix, size_t prefixSize,
                     const uint8_t* data, size_t size, std::vector<std::string>& errors);
+
+// The binary form of a text-to-text dictionary: a 32-bit count, then for each entry the key and
+// the value, each a byte count in 7-bit groups (low group first, the high bit set on all but the
+// last) followed by that many UTF-8 bytes.
+using StringPairs = std::vector<std::pair<std::string, std::string>>;
+void AppendStringPairs(const StringPairs& pairs, std::vector<uint8_t>& out);
+// Reads one dictionary from bytes[0, size): true with the pairs in stored order and used set to
+// the bytes read. False with the reason when the bytes end early, the count is negative or a
+// byte count is longer than five groups or runs past the end; nothing is reserved beyond what
+// the size can hold.
+bool ReadStringPairs(const uint8_t* bytes, size_t size, StringPairs& pairs, size_t& used, std::string& error);
 
 // Write times in nanoseconds since 1970 (UTC); GetWriteTimeNs answers false when the file
 // cannot be read.

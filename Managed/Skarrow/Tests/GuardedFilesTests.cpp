@@ -17,6 +17,8 @@
 #include "Skarrow/SafeFile.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/TempFolder.h"
+#include "Managed/mscorlib/GenericCollections.h"
+#include "VexelEngine/GenericInstances.h"
 #include "mscorlib/DateTime.h"
 
 namespace guarded_files_facade_tests
@@ -299,6 +301,40 @@ TEST_F(GuardedFilesFacade, FileUtilReadGuardedLatestFallsBackAndReportsWhatItFou
                  { Skarrow_FileUtil_ReadGuardedLatest(BaseText(), Text("other"), nullptr, true, nullptr); }),
         "System.IO.IOException: No guarded file could be verified.");
     EXPECT_EQ(RaisedBy([&] { Skarrow_FileUtil_ReadGuardedLatest(nullptr, nullptr, nullptr, true, nullptr); })
+                  .rfind("System.ArgumentNullException", 0),
+              0u);
+}
+TEST_F(GuardedFilesFacade, StringDictionariesRoundTripAndRefuseTornBytes)
+{
+    using Map = System_Collections_Generic_Dictionary_2_String_String_t;
+    using MapOps = qorv::corlib::DictionaryOps<Map, QorvString*, QorvString*>;
+    // A dictionary of the closed class the game uses, made by reading an empty form.
+    Map* entries = Skarrow_FileUtil_ReadStringDictionary(ByteArray(std::string(4, '\0')), nullptr);
+    ASSERT_EQ(MapOps::Count(entries), 0);
+    MapOps::Set(entries, Text("music"), Text("on"));
+    MapOps::Set(entries, Text("name"), Text("caf\xc3\xa9"));
+    QorvArray* bytes = Skarrow_FileUtil_WriteStringDictionary(entries, nullptr);
+    EXPECT_EQ(Contents(bytes), std::string("\x02\0\0\0\x05music\x02on\x04name\x05"
+                                           "caf\xc3\xa9",
+                                           24));
+    Map* back = Skarrow_FileUtil_ReadStringDictionary(bytes, nullptr);
+    ASSERT_EQ(MapOps::Count(back), 2);
+    EXPECT_EQ(Utf8(MapOps::Get(back, Text("name"))), "caf\xc3\xa9");
+    // A repeated key keeps the last value.
+    Map* repeated = Skarrow_FileUtil_ReadStringDictionary(ByteArray(std::string("\x02\0\0\0\x01k\x01"
+                                                                                "a\x01k\x01"
+                                                                                "b",
+                                                                                14)),
+                                                          nullptr);
+    ASSERT_EQ(MapOps::Count(repeated), 1);
+    EXPECT_EQ(Utf8(MapOps::Get(repeated, Text("k"))), "b");
+    const std::string whole = Contents(bytes);
+    EXPECT_EQ(
+        RaisedBy([&] { Skarrow_FileUtil_ReadStringDictionary(ByteArray(whole.substr(0, 20)), nullptr); })
+            .rfind("System.IO.EndOfStreamException", 0),
+        0u);
+    MapOps::Set(entries, Text("empty"), nullptr);
+    EXPECT_EQ(RaisedBy([&] { Skarrow_FileUtil_WriteStringDictionary(entries, nullptr); })
                   .rfind("System.ArgumentNullException", 0),
               0u);
 }

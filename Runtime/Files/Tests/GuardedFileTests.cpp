@@ -291,4 +291,44 @@ TEST_F(GuardedFiles, AWriteLeavesNoTemporaryFileAndAFailedTargetIsReported)
     closedir(folder);
     EXPECT_EQ(all, std::vector<std::string>{"profile"});
 }
+TEST(GuardedStringPairs, RoundTripAndRefuseEveryTruncation)
+{
+    const guarded::StringPairs pairs = {
+        {"name", "Runner"}, {"", ""}, {"long", std::string(300, 'x')}, {"k", "\xc3\xa9"}};
+    std::vector<uint8_t> bytes;
+    guarded::AppendStringPairs(pairs, bytes);
+    // 300 needs two groups: 0xAC 0x02.
+    ASSERT_EQ(bytes.size(), 4u + (1 + 4 + 1 + 6) + 2 + (1 + 4 + 2 + 300) + (1 + 1 + 1 + 2));
+    guarded::StringPairs back;
+    size_t used = 0;
+    std::string error;
+    ASSERT_TRUE(guarded::ReadStringPairs(bytes.data(), bytes.size(), back, used, error)) << error;
+    EXPECT_EQ(back, pairs);
+    EXPECT_EQ(used, bytes.size());
+    for (size_t cut = 0; cut < bytes.size(); ++cut)
+    {
+        EXPECT_FALSE(guarded::ReadStringPairs(bytes.data(), cut, back, used, error)) << cut;
+        EXPECT_TRUE(back.empty()) << cut;
+    }
+}
+
+TEST(GuardedStringPairs, HugeCountsAndLengthsAreRefusedWithoutReserving)
+{
+    const std::pair<const char*, std::string> cases[] = {
+        {"negative count", std::string("\xff\xff\xff\xff", 4)},
+        {"count 2^31 - 1 with no entries", std::string("\xff\xff\xff\x7f", 4)},
+        {"length of six groups", std::string("\x01\0\0\0\x80\x80\x80\x80\x80\x01", 10)},
+        {"length past the end", std::string("\x01\0\0\0\xff\xff\xff\xff\x0f", 9)},
+    };
+    for (const auto& [name, bytes] : cases)
+    {
+        guarded::StringPairs pairs;
+        size_t used = 0;
+        std::string error;
+        EXPECT_FALSE(guarded::ReadStringPairs(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                                              pairs, used, error))
+            << name;
+        EXPECT_FALSE(error.empty()) << name;
+    }
+}
 } // namespace guarded_file_tests
