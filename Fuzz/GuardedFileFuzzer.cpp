@@ -36,7 +36,8 @@ void CheckParse(const uint8_t* data, size_t size, const uint8_t* prefix, size_t 
         return;
     }
     Check(size >= 8 + guarded::kDigestSize + payload.size());
-    Check(std::memcmp(data + 8 + guarded::kDigestSize, payload.data(), payload.size()) == 0);
+    Check(payload.empty() ||
+          std::memcmp(data + 8 + guarded::kDigestSize, payload.data(), payload.size()) == 0);
     uint8_t digest[guarded::kDigestSize];
     guarded::ComputeDigest(prefix, prefixSize, payload.data(), payload.size(), digest);
     Check(std::memcmp(digest, data + 4, guarded::kDigestSize) == 0);
