@@ -2,6 +2,9 @@
 // file store of Runtime/Files/GuardedFile.h. They differ in their failure rules (SafeFile raises,
 // FileUtil.ReadGuarded answers null) and in the margin of the future-time repair (one second,
 // one minute).
+// The date type before the generated prototypes that return it.
+#include "mscorlib/DateTime.h"
+
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -18,10 +21,10 @@
 #include "Runtime/Utilities/UtcClock.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/FileUtil.h"
+#include "Skarrow/HashUtil.h"
 #include "Skarrow/GuardedFiles.usages.h"
 #include "Skarrow/SafeFile.h"
 #include "VexelEngine/GenericInstances.h"
-#include "mscorlib/DateTime.h"
 
 namespace
 {
@@ -131,6 +134,15 @@ size_t WriteBase(const char* prefix, const std::string& path, const std::vector<
     return written;
 }
 } // namespace
+
+extern "C" QorvArray* Skarrow_HashUtil_ComputeHash(QorvArray* data, const QorvMethod*)
+{
+    if (data == nullptr)
+        RaiseArgumentNull("buffer");
+    uint8_t digest[guarded::kDigestSize];
+    guarded::ComputeDigest(nullptr, 0, BytesOf(data), size_t(ArrayLength(data)), digest);
+    return NewByteArray(std::vector<uint8_t>(digest, digest + guarded::kDigestSize));
+}
 
 // --- SafeFile ------------------------------------------------------------------------------------
 

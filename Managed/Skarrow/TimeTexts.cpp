@@ -1,5 +1,8 @@
 // Skarrow.TimeUtil's date members (Clocks.decl), Skarrow.Clock (TextUtil.decl) and the plain time
 // texts and data-relative paths of TextUtil.h.
+// The date type before the generated prototypes that return it.
+#include "mscorlib/DateTime.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,7 +15,6 @@
 #include "Runtime/Utilities/UtcClock.h"
 #include "Skarrow/Clock.h"
 #include "Skarrow/TimeUtil.h"
-#include "mscorlib/DateTime.h"
 
 namespace SkarrowTimeText
 {

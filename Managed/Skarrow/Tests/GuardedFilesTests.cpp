@@ -1,5 +1,8 @@
 // Skarrow.SafeFile and Skarrow.FileUtil over the guarded-file store, in a temporary folder with a
 // clock the test sets.
+// The date type before the generated prototypes that return it.
+#include "mscorlib/DateTime.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <cstdint>
@@ -14,12 +17,12 @@
 #include "Runtime/Files/GuardedFile.h"
 #include "Runtime/Utilities/UtcClock.h"
 #include "Skarrow/FileUtil.h"
+#include "Skarrow/HashUtil.h"
 #include "Skarrow/SafeFile.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/TempFolder.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "VexelEngine/GenericInstances.h"
-#include "mscorlib/DateTime.h"
 
 namespace guarded_files_facade_tests
 {
@@ -114,6 +117,21 @@ TEST_F(GuardedFilesFacade, SafeFileRoundTripsAndAnotherKeyRaises)
             { Skarrow_SafeFile_Read_String_String(Text((m_Folder / "missing").c_str()), nullptr, nullptr); })
             .rfind("System.IO.FileNotFoundException", 0),
         0u);
+}
+
+// The digest of every safe file, checked against the published SHA-1 of "abc" and against the
+// digest stored by a write without a key.
+TEST_F(GuardedFilesFacade, HashUtilIsTheSafeFilesDigest)
+{
+    EXPECT_EQ(
+        Contents(Skarrow_HashUtil_ComputeHash(ByteArray("abc"), nullptr)),
+        std::string("\xa9\x99\x3e\x36\x47\x06\x81\x6a\xba\x3e\x25\x71\x78\x50\xc2\x6c\x9c\xd0\xd8\x9d", 20));
+    SafeWrite("abc", nullptr, 0, 0);
+    EXPECT_EQ(FileText(Base()).substr(4, 20),
+              Contents(Skarrow_HashUtil_ComputeHash(ByteArray("abc"), nullptr)));
+    EXPECT_EQ(RaisedBy([] { Skarrow_HashUtil_ComputeHash(nullptr, nullptr); })
+                  .rfind("System.ArgumentNullException", 0),
+              0u);
 }
 
 TEST_F(GuardedFilesFacade, SafeFileWriteChecksItsArgumentsBeforeTouchingAFile)

@@ -1,5 +1,8 @@
 // Skarrow.StringUtil, Skarrow.TimeUtil's date texts, Skarrow.Clock, Skarrow.RandomUtil and
 // Skarrow.PathUtil.
+// The date type before the generated prototypes that return it.
+#include "mscorlib/DateTime.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <time.h>
@@ -23,7 +26,6 @@
 #include "Skarrow/TimeUtil.h"
 #include "TestSupport/LogCapture.h"
 #include "VexelEngine/GenericInstances.h"
-#include "mscorlib/DateTime.h"
 
 namespace text_util_tests
 {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 #include "Runtime/Files/GuardedFile.h"
 #include "TestSupport/TempFolder.h"
