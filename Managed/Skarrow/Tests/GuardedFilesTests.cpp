@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -227,6 +228,28 @@ TEST_F(GuardedFilesFacade, SafeFileRotatesFiveCopiesAndPullsAFutureCopyBack)
     ASSERT_EQ(qorv::codegen::ArrayLength(candidates), 5);
     EXPECT_EQ(Utf8(qorv::codegen::ArrayElement<QorvString*>(candidates, 0)), Base() + ".0");
     EXPECT_EQ(SafeRead(nullptr), "after");
+}
+
+// A second path gets its own targets; a read falls back to it, and with merge the numbered copies
+// of both come before the two bare files.
+TEST_F(GuardedFilesFacade, SafeFileKeepsASecondPath)
+{
+    const std::string second = m_Folder / "backup";
+    Skarrow_SafeFile_Write_String_ByteArray_String_Int32_Int32_Int32_Int32_String_Int32_Int32(
+        BaseText(), ByteArray("both"), nullptr, 0, -1, 0, 0, Text(second.c_str()), 0, 5, nullptr);
+    EXPECT_TRUE(FileText(Base()).size() > 0);
+    EXPECT_TRUE(FileText(second + ".0").size() > 0);
+    PutFileText(Base(), "torn");
+    EXPECT_EQ(Contents(Skarrow_SafeFile_Read_String_String_String_Boolean(
+                  BaseText(), nullptr, Text(second.c_str()), false, nullptr)),
+              "both");
+    // Merge: copies only in the two listings, then the bare files; the bare base file verifies.
+    Skarrow_SafeFile_Write_String_ByteArray_String_Int32_Int32_Int32_Int32(BaseText(), ByteArray("bare"),
+                                                                           nullptr, 0, -1, 0, 0, nullptr);
+    std::remove((second + ".0").c_str());
+    EXPECT_EQ(Contents(Skarrow_SafeFile_Read_String_String_String_Boolean(
+                  BaseText(), nullptr, Text(second.c_str()), true, nullptr)),
+              "bare");
 }
 
 // With one copy, a target that cannot be written is logged and the save still succeeds; when

@@ -2,6 +2,7 @@
 // passed in.
 #include <gtest/gtest.h>
 #include <dirent.h>
+#include <unistd.h>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -292,6 +293,20 @@ TEST_F(GuardedFiles, AWriteLeavesNoTemporaryFileAndAFailedTargetIsReported)
     closedir(folder);
     EXPECT_EQ(all, std::vector<std::string>{"profile"});
 }
+// A write never changes the old file in place: it replaces the name with a new, complete file. A
+// second name for the old file (a hard link) still reads the old bytes, which an in-place
+// truncate-and-write would have destroyed halfway.
+TEST_F(GuardedFiles, AWriteReplacesTheFileInsteadOfRewritingIt)
+{
+    Save("old save", 0, 0, kNow);
+    const std::string link = m_Temp / "old-link";
+    ASSERT_EQ(::link(Base().c_str(), link.c_str()), 0);
+    const std::string before = FileBytes(link);
+    Save("new save", 0, 0, kNow);
+    EXPECT_EQ(FileBytes(link), before);
+    EXPECT_EQ(Load(), "new save");
+}
+
 TEST(GuardedStringPairs, RoundTripAndRefuseEveryTruncation)
 {
     const guarded::StringPairs pairs = {
