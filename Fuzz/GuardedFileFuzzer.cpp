@@ -7,6 +7,7 @@
 // dictionaries.
 #include <unistd.h>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -44,11 +45,23 @@ void CheckParse(const uint8_t* data, size_t size, const uint8_t* prefix, size_t 
 }
 } // namespace
 
+namespace
+{
+// The folder and its two copies removed when the run ends.
+void RemoveFolder()
+{
+    for (const char* name : {"/save.0", "/save.1"})
+        std::remove((*gFolder + name).c_str());
+    rmdir(gFolder->c_str());
+}
+} // namespace
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     char folder[] = "/tmp/guarded-fuzz-XXXXXX";
     Check(mkdtemp(folder) != nullptr);
     gFolder = new std::string(folder);
+    std::atexit(RemoveFolder);
     // The older copy every read can fall back to.
     const uint8_t older[] = {'o', 'l', 'd'};
     std::vector<std::string> errors;
