@@ -1,0 +1,382 @@
+// Skarrow.SafeFile and Skarrow.FileUtil over the guarded-file store, in a temporary folder with a
+// clock the test sets.
+// The date type before the generated prototypes that return it.
+#include "mscorlib/DateTime.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+#include "Libraries/libqorv/vm/Array.h"
+#include "Libraries/libqorv/vm/Defaults.h"
+#include "Managed/Skarrow/Tests/GameServicesTest.h"
+#include "Runtime/Files/GuardedFile.h"
+#include "Runtime/Utilities/UtcClock.h"
+#include "Skarrow/FileUtil.h"
+#include "Skarrow/HashUtil.h"
+#include "Skarrow/SafeFile.h"
+#include "TestSupport/LogCapture.h"
+#include "TestSupport/TempFolder.h"
+#include "Managed/mscorlib/GenericCollections.h"
+#include "VexelEngine/GenericInstances.h"
+
+namespace guarded_files_facade_tests
+{
+// 2030-01-01 00:00:00 UTC, the clock of every test here.
+constexpr int64_t kTestNow = int64_t(1893456000) * guarded::kOneSecondNs;
+constexpr int64_t kTestHour = 3600 * guarded::kOneSecondNs;
+int64_t TestClock()
+{
+    return kTestNow;
+}
+
+class GuardedFilesFacade : public GameServicesTest
+{
+protected:
+    void SetUp() override
+    {
+        GameServicesTest::SetUp();
+        SetUtcClockOverride(&TestClock);
+    }
+    void TearDown() override
+    {
+        SetUtcClockOverride(nullptr);
+        GameServicesTest::TearDown();
+    }
+
+    static QorvArray* ByteArray(const std::string& bytes)
+    {
+        QorvArray* array = qorv::codegen::NewArray(qorv_defaults.byteClass, int32_t(bytes.size()));
+        if (!bytes.empty())
+            std::memcpy(qorv::vm::Array::GetFirstElementAddress(array), bytes.data(), bytes.size());
+        return array;
+    }
+    static std::string Contents(QorvArray* array)
+    {
+        if (array == nullptr)
+            return "<null>";
+        const char* first = static_cast<const char*>(qorv::vm::Array::GetFirstElementAddress(array));
+        return std::string(first, first + qorv::codegen::ArrayLength(array));
+    }
+    std::string Base() const { return m_Folder / "profile"; }
+    QorvString* BaseText() const { return Text(Base().c_str()); }
+
+    void SafeWrite(const std::string& bytes, const char* key, int32_t copies, int32_t modulo)
+    {
+        Skarrow_SafeFile_Write_String_ByteArray_String_Int32_Int32_Int32_Int32(
+            BaseText(), ByteArray(bytes), key == nullptr ? nullptr : Text(key), 0, -1, copies, modulo,
+            nullptr);
+    }
+    std::string SafeRead(const char* key)
+    {
+        return Contents(
+            Skarrow_SafeFile_Read_String_String(BaseText(), key == nullptr ? nullptr : Text(key), nullptr));
+    }
+    static void Date(const std::string& path, int64_t timeNs)
+    {
+        ASSERT_TRUE(guarded::SetWriteTimeNs(path, timeNs));
+    }
+    static int64_t DateOf(const std::string& path)
+    {
+        int64_t time = 0;
+        EXPECT_TRUE(guarded::GetWriteTimeNs(path, time));
+        return time;
+    }
+    static std::string FileText(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    static void PutFileText(const std::string& path, const std::string& bytes)
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+    }
+
+    TempFolder m_Folder;
+};
+
+TEST_F(GuardedFilesFacade, SafeFileRoundTripsAndAnotherKeyRaises)
+{
+    SafeWrite("profile data", "test key", 1, 5);
+    EXPECT_EQ(SafeRead("test key"), "profile data");
+    EXPECT_EQ(
+        RaisedBy([&] { SafeRead("other key"); }),
+        "System.IO.IOException: The saved data is damaged or was written with another key; no copy could "
+        "be verified.");
+    EXPECT_EQ(RaisedBy([&] { SafeRead(nullptr); }).rfind("System.IO.IOException", 0), 0u);
+    SafeWrite("", nullptr, 0, 0);
+    EXPECT_EQ(SafeRead(nullptr), "");
+    EXPECT_EQ(
+        RaisedBy(
+            [&]
+            { Skarrow_SafeFile_Read_String_String(Text((m_Folder / "missing").c_str()), nullptr, nullptr); })
+            .rfind("System.IO.FileNotFoundException", 0),
+        0u);
+}
+
+// The digest of every safe file, checked against the published SHA-1 of "abc" and against the
+// digest stored by a write without a key.
+TEST_F(GuardedFilesFacade, HashUtilIsTheSafeFilesDigest)
+{
+    EXPECT_EQ(
+        Contents(Skarrow_HashUtil_ComputeHash(ByteArray("abc"), nullptr)),
+        std::string("\xa9\x99\x3e\x36\x47\x06\x81\x6a\xba\x3e\x25\x71\x78\x50\xc2\x6c\x9c\xd0\xd8\x9d", 20));
+    SafeWrite("abc", nullptr, 0, 0);
+    EXPECT_EQ(FileText(Base()).substr(4, 20),
+              Contents(Skarrow_HashUtil_ComputeHash(ByteArray("abc"), nullptr)));
+    EXPECT_EQ(RaisedBy([] { Skarrow_HashUtil_ComputeHash(nullptr, nullptr); })
+                  .rfind("System.ArgumentNullException", 0),
+              0u);
+}
+
+TEST_F(GuardedFilesFacade, SafeFileWriteChecksItsArgumentsBeforeTouchingAFile)
+{
+    QorvArray* data = ByteArray("abcdef");
+    struct Case
+    {
+        QorvArray* data;
+        QorvString* path;
+        int32_t offset, count;
+        const char* raised;
+    };
+    const Case cases[] = {
+        {nullptr, BaseText(), 0, -1, "System.ArgumentNullException"},
+        {data, nullptr, 0, -1, "System.ArgumentNullException"},
+        {data, BaseText(), -1, -1, "System.ArgumentOutOfRangeException"},
+        {data, BaseText(), 0, 7, "System.ArgumentOutOfRangeException"},
+        {data, BaseText(), 4, 3, "System.ArgumentOutOfRangeException"},
+        {data, BaseText(), 0, -2, "System.ArgumentOutOfRangeException"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string raised = RaisedBy(
+            [&]
+            {
+                Skarrow_SafeFile_Write_String_ByteArray_String_Int32_Int32_Int32_Int32(
+                    c.path, c.data, nullptr, c.offset, c.count, 1, 5, nullptr);
+            });
+        EXPECT_EQ(raised.substr(0, raised.find(':')), c.raised) << c.offset << " " << c.count;
+    }
+    EXPECT_TRUE(guarded::ListCandidates(Base(), false).empty());
+    // count -1 with a positive offset stores the rest of the array.
+    Skarrow_SafeFile_Write_String_ByteArray_String_Int32_Int32_Int32_Int32(BaseText(), data, nullptr, 2, -1,
+                                                                           0, 0, nullptr);
+    EXPECT_EQ(SafeRead(nullptr), "cdef");
+}
+
+// A save torn by a crash (the newest copy cut short, or a length field beyond the file) is logged
+// and the previous save is read instead of losing the profile.
+TEST_F(GuardedFilesFacade, SafeFileReadSkipsATornCopy)
+{
+    SafeWrite("previous", "test key", 0, 5);
+    Date(Base() + ".0", kTestNow - kTestHour);
+    SafeWrite("latest", "test key", 0, 5);
+    const std::string newest = Base() + ".1";
+    const std::string whole = FileText(newest);
+    const std::string cuts[] = {whole.substr(0, 2), whole.substr(0, 26), whole.substr(0, whole.size() - 1),
+                                std::string("\xff\xff\xff\x7f", 4) + whole.substr(4)};
+    for (const std::string& cut : cuts)
+    {
+        PutFileText(newest, cut);
+        Date(newest, kTestNow);
+        LogCapture log;
+        EXPECT_EQ(SafeRead("test key"), "previous") << cut.size();
+        EXPECT_EQ(log.Count(kLogTypeError), 1u) << cut.size();
+        EXPECT_TRUE(log.Contains("SafeFile: ")) << cut.size();
+    }
+    // A flipped byte is skipped without a report.
+    std::string flipped = whole;
+    flipped[flipped.size() - 1] ^= 0x20;
+    PutFileText(newest, flipped);
+    Date(newest, kTestNow);
+    LogCapture log;
+    EXPECT_EQ(SafeRead("test key"), "previous");
+    EXPECT_EQ(log.Count(kLogTypeError), 0u);
+}
+
+// The pull-back is checked against the system clock, which also dates the new copy.
+TEST_F(GuardedFilesFacade, SafeFileRotatesFiveCopiesAndPullsAFutureCopyBack)
+{
+    SetUtcClockOverride(nullptr);
+    const int64_t start = UtcNowNanoseconds();
+    for (int32_t save = 0; save < 5; ++save)
+    {
+        SafeWrite("save " + std::to_string(save), nullptr, 0, 5);
+        Date(Base() + "." + std::to_string(save), start - (10 - save) * kTestHour);
+        EXPECT_EQ(Skarrow_SafeFile_GetLatestIndex(BaseText(), false, nullptr), save);
+        EXPECT_EQ(SafeRead(nullptr), "save " + std::to_string(save));
+    }
+    // The device clock was set back: copy 4 lies two hours ahead. The next write pulls every copy
+    // back, keeping their spacing, so that copy 4 ends one second before now, and the new copy 0
+    // is the newest.
+    Date(Base() + ".4", start + 2 * kTestHour);
+    const int64_t copy3 = DateOf(Base() + ".3");
+    const int64_t before = UtcNowNanoseconds();
+    SafeWrite("after", nullptr, 0, 5);
+    const int64_t after = UtcNowNanoseconds();
+    const int64_t copy4 = DateOf(Base() + ".4");
+    EXPECT_GE(copy4, before - guarded::kOneSecondNs);
+    EXPECT_LE(copy4, after - guarded::kOneSecondNs);
+    EXPECT_EQ(copy3 - DateOf(Base() + ".3"), start + 2 * kTestHour - copy4);
+    QorvArray* candidates = Skarrow_SafeFile_GetCandidates(BaseText(), true, nullptr);
+    ASSERT_EQ(qorv::codegen::ArrayLength(candidates), 5);
+    EXPECT_EQ(Utf8(qorv::codegen::ArrayElement<QorvString*>(candidates, 0)), Base() + ".0");
+    EXPECT_EQ(SafeRead(nullptr), "after");
+}
+
+// A second path gets its own targets; a read falls back to it, and with merge the numbered copies
+// of both come before the two bare files.
+TEST_F(GuardedFilesFacade, SafeFileKeepsASecondPath)
+{
+    const std::string second = m_Folder / "backup";
+    Skarrow_SafeFile_Write_String_ByteArray_String_Int32_Int32_Int32_Int32_String_Int32_Int32(
+        BaseText(), ByteArray("both"), nullptr, 0, -1, 0, 0, Text(second.c_str()), 0, 5, nullptr);
+    EXPECT_TRUE(FileText(Base()).size() > 0);
+    EXPECT_TRUE(FileText(second + ".0").size() > 0);
+    PutFileText(Base(), "torn");
+    EXPECT_EQ(Contents(Skarrow_SafeFile_Read_String_String_String_Boolean(
+                  BaseText(), nullptr, Text(second.c_str()), false, nullptr)),
+              "both");
+    // Merge: copies only in the two listings, then the bare files; the bare base file verifies.
+    Skarrow_SafeFile_Write_String_ByteArray_String_Int32_Int32_Int32_Int32(BaseText(), ByteArray("bare"),
+                                                                           nullptr, 0, -1, 0, 0, nullptr);
+    std::remove((second + ".0").c_str());
+    EXPECT_EQ(Contents(Skarrow_SafeFile_Read_String_String_String_Boolean(
+                  BaseText(), nullptr, Text(second.c_str()), true, nullptr)),
+              "bare");
+}
+
+// With one copy, a target that cannot be written is logged and the save still succeeds; when
+// every target fails the write raises.
+TEST_F(GuardedFilesFacade, SafeFileSurvivesOneFailedTarget)
+{
+    ASSERT_EQ(mkdir((Base() + ".1").c_str(), 0755), 0);
+    LogCapture log;
+    SafeWrite("kept", nullptr, 1, 5);
+    EXPECT_EQ(log.Count(kLogTypeError), 1u);
+    EXPECT_EQ(SafeRead(nullptr), "kept");
+    const std::string missing = m_Folder / "missing/profile";
+    EXPECT_EQ(RaisedBy(
+                  [&]
+                  {
+                      Skarrow_SafeFile_Write_String_ByteArray_String_Int32_Int32_Int32_Int32(
+                          Text(missing.c_str()), ByteArray("x"), nullptr, 0, -1, 0, 0, nullptr);
+                  }),
+              "System.IO.IOException: No copy of the saved data could be written.");
+}
+
+TEST_F(GuardedFilesFacade, FileUtilReadGuardedNeverRaises)
+{
+    QorvArray* prefix = ByteArray("test prefix");
+    {
+        LogCapture log;
+        EXPECT_EQ(Skarrow_FileUtil_ReadGuarded(BaseText(), prefix, nullptr), nullptr);
+        EXPECT_EQ(log.Count(kLogTypeError), 1u);
+        EXPECT_TRUE(log.Contains("FileUtil: Cannot read guarded file: "));
+    }
+    Skarrow_FileUtil_WriteGuarded(BaseText(), ByteArray("record"), 0, -1, Text("test prefix"), 0, 0, nullptr);
+    EXPECT_EQ(Contents(Skarrow_FileUtil_ReadGuarded(BaseText(), prefix, nullptr)), "record");
+    LogCapture log;
+    EXPECT_EQ(Skarrow_FileUtil_ReadGuarded(BaseText(), ByteArray("another"), nullptr), nullptr);
+    EXPECT_EQ(Skarrow_FileUtil_ReadGuarded(BaseText(), nullptr, nullptr), nullptr);
+    EXPECT_EQ(log.Count(kLogTypeError), 0u);
+    PutFileText(Base(), std::string("\x14\0\0\0", 4));
+    EXPECT_EQ(Skarrow_FileUtil_ReadGuarded(BaseText(), prefix, nullptr), nullptr);
+    EXPECT_EQ(log.Count(kLogTypeError), 1u);
+}
+
+TEST_F(GuardedFilesFacade, FileUtilRepairsAFutureNewestFileByTwoHoursAndAMinute)
+{
+    for (int32_t i = 0; i < 5; ++i)
+        m_Folder.WriteFile("profile." + std::to_string(i), "x");
+    m_Folder.WriteFile("profile.bak", "x");
+    for (int32_t i = 0; i < 5; ++i)
+        Date(Base() + "." + std::to_string(i), kTestNow - (10 - i) * kTestHour);
+    Date(Base() + ".2", kTestNow + 2 * kTestHour);
+    EXPECT_EQ(Skarrow_FileUtil_FindNewestIndex(BaseText(), false, nullptr), 2);
+    EXPECT_EQ(DateOf(Base() + ".2"), kTestNow + 2 * kTestHour);
+    EXPECT_EQ(Skarrow_FileUtil_FindNewestIndex(BaseText(), true, nullptr), 2);
+    const int64_t shift = 2 * kTestHour + guarded::kOneMinuteNs;
+    EXPECT_EQ(DateOf(Base() + ".2"), kTestNow + 2 * kTestHour - shift);
+    for (int32_t i : {0, 1, 3, 4})
+        EXPECT_EQ(DateOf(Base() + "." + std::to_string(i)), kTestNow - (10 - i) * kTestHour - shift) << i;
+    EXPECT_EQ(qorv::codegen::ArrayLength(Skarrow_FileUtil_GetCopies(BaseText(), false, nullptr)), 5);
+    EXPECT_EQ(Skarrow_FileUtil_ParseCopyIndex(Text("profile"), nullptr), -1);
+    EXPECT_EQ(Skarrow_FileUtil_ParseCopyIndex(Text("profile.bak"), nullptr), -1);
+    // The write time as a UTC date.
+    const System_DateTime_t time =
+        Skarrow_FileUtil_GetLastWriteTimeUtc(Text((Base() + ".2").c_str()), nullptr);
+    EXPECT_EQ(time.kind, 1);
+    EXPECT_EQ(time.ticks, 621355968000000000 + (kTestNow - guarded::kOneMinuteNs) / 100);
+}
+
+TEST_F(GuardedFilesFacade, FileUtilReadGuardedLatestFallsBackAndReportsWhatItFound)
+{
+    const std::string fallback = m_Folder / "backup";
+    Skarrow_FileUtil_WriteGuarded(Text(fallback.c_str()), ByteArray("from backup"), 0, -1, nullptr, 0, 0,
+                                  nullptr);
+    EXPECT_EQ(
+        RaisedBy([&] { Skarrow_FileUtil_ReadGuardedLatest(BaseText(), nullptr, nullptr, true, nullptr); })
+            .rfind("System.IO.FileNotFoundException", 0),
+        0u);
+    EXPECT_EQ(Contents(Skarrow_FileUtil_ReadGuardedLatest(BaseText(), nullptr, Text(fallback.c_str()), true,
+                                                          nullptr)),
+              "from backup");
+    // Copies in rotation, the newest damaged: the one before it.
+    for (const char* text : {"one", "two"})
+    {
+        Skarrow_FileUtil_WriteGuarded(BaseText(), ByteArray(text), 0, -1, nullptr, 1, 4, nullptr);
+        for (const guarded::Candidate& c : guarded::ListCandidates(Base(), true))
+            Date(c.path, DateOf(c.path) - kTestHour);
+    }
+    EXPECT_EQ(Contents(Skarrow_FileUtil_ReadGuardedLatest(BaseText(), nullptr, nullptr, true, nullptr)),
+              "two");
+    EXPECT_EQ(
+        RaisedBy([&]
+                 { Skarrow_FileUtil_ReadGuardedLatest(BaseText(), Text("other"), nullptr, true, nullptr); }),
+        "System.IO.IOException: No guarded file could be verified.");
+    EXPECT_EQ(RaisedBy([&] { Skarrow_FileUtil_ReadGuardedLatest(nullptr, nullptr, nullptr, true, nullptr); })
+                  .rfind("System.ArgumentNullException", 0),
+              0u);
+}
+TEST_F(GuardedFilesFacade, StringDictionariesRoundTripAndRefuseTornBytes)
+{
+    using Map = System_Collections_Generic_Dictionary_2_String_String_t;
+    using MapOps = qorv::corlib::DictionaryOps<Map, QorvString*, QorvString*>;
+    // A dictionary of the closed class the game uses, made by reading an empty form.
+    Map* entries = Skarrow_FileUtil_ReadStringDictionary(ByteArray(std::string(4, '\0')), nullptr);
+    ASSERT_EQ(MapOps::Count(entries), 0);
+    MapOps::Set(entries, Text("music"), Text("on"));
+    MapOps::Set(entries, Text("name"), Text("caf\xc3\xa9"));
+    QorvArray* bytes = Skarrow_FileUtil_WriteStringDictionary(entries, nullptr);
+    EXPECT_EQ(Contents(bytes), std::string("\x02\0\0\0\x05music\x02on\x04name\x05"
+                                           "caf\xc3\xa9",
+                                           24));
+    Map* back = Skarrow_FileUtil_ReadStringDictionary(bytes, nullptr);
+    ASSERT_EQ(MapOps::Count(back), 2);
+    EXPECT_EQ(Utf8(MapOps::Get(back, Text("name"))), "caf\xc3\xa9");
+    // A repeated key keeps the last value.
+    Map* repeated = Skarrow_FileUtil_ReadStringDictionary(ByteArray(std::string("\x02\0\0\0\x01k\x01"
+                                                                                "a\x01k\x01"
+                                                                                "b",
+                                                                                14)),
+                                                          nullptr);
+    ASSERT_EQ(MapOps::Count(repeated), 1);
+    EXPECT_EQ(Utf8(MapOps::Get(repeated, Text("k"))), "b");
+    const std::string whole = Contents(bytes);
+    EXPECT_EQ(
+        RaisedBy([&] { Skarrow_FileUtil_ReadStringDictionary(ByteArray(whole.substr(0, 20)), nullptr); })
+            .rfind("System.IO.EndOfStreamException", 0),
+        0u);
+    MapOps::Set(entries, Text("empty"), nullptr);
+    EXPECT_EQ(RaisedBy([&] { Skarrow_FileUtil_WriteStringDictionary(entries, nullptr); })
+                  .rfind("System.ArgumentNullException", 0),
+              0u);
+}
+} // namespace guarded_files_facade_tests
