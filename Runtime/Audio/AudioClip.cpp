@@ -4,6 +4,7 @@
 #include "Runtime/Audio/AudioDownload.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/ScriptAudioBuffers.h"
+#include "Runtime/Audio/AudioKitReport.h"
 #include "Runtime/Cil/Bindings/AudioBindings.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -188,14 +189,10 @@ SoundChannel AudioClip::CreateChannel(bool paused, uint64_t startTime)
     {
         const int32_t result =
             channel->setDelay(kDelayDSPClockStart, uint32_t(startTime >> 32), uint32_t(startTime));
-        if (result != kOK)
-        {
-            const EngineString text = Format("%s(%d) : Error executing %s (%s)", kClipReportPath, __LINE__,
-                                             "channel->setDelay (FMOD_DELAYTYPE_DSPCLOCK_START, "
-                                             "Vexel_HiWord(startTime), Vexel_LoWord(startTime))",
-                                             ErrorString(result));
-            LogMessage(text.c_str(), 0, __FILE__, __LINE__, kLogModeError, GetInstanceID());
-        }
+        ReportAudioKitResult(kClipReportPath, result, __LINE__,
+                             "channel->setDelay (FMOD_DELAYTYPE_DSPCLOCK_START, "
+                             "Vexel_HiWord(startTime), Vexel_LoWord(startTime))",
+                             GetInstanceID());
     }
     return channel;
 }
@@ -274,14 +271,10 @@ SoundHandle AudioClip::CreateSound()
         GetAudioManagerPtr()->GetScriptAudioBuffers();
         const int32_t result =
             GetSoundManager()->CreateSoundInternal(GetName(), mode, &info, m_Sound, 0, this);
-        if (result != kOK)
-        {
-            const EngineString text =
-                Format("%s(%d) : Error executing %s (%s)", kClipReportPath, __LINE__,
-                       "GetSoundManager()->CreateSoundInternal (GetName(), mode, &exinfo, m_Sound, 0, this)",
-                       ErrorString(result));
-            LogMessage(text.c_str(), 0, __FILE__, __LINE__, kLogModeError, GetInstanceID());
-        }
+        ReportAudioKitResult(
+            kClipReportPath, result, __LINE__,
+            "GetSoundManager()->CreateSoundInternal (GetName(), mode, &exinfo, m_Sound, 0, this)",
+            GetInstanceID());
         return m_Sound;
     }
     Load();

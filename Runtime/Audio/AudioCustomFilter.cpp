@@ -6,6 +6,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/ScriptAudioBuffers.h"
+#include "Runtime/Audio/AudioKitReport.h"
 #include "Runtime/Cil/CilBehaviour.h"
 #include "Runtime/Cil/CilBehaviourServices.h"
 #include "Runtime/Cil/ScriptingBindings.h"
@@ -25,11 +26,7 @@ namespace
 {
 void ReportFilter(int32_t result, int line, const char* call, int32_t instanceID)
 {
-    if (result == kOK)
-        return;
-    const EngineString text = Format("%s(%d) : Error executing %s (%s)", kAudioCustomFilterReportPath, line,
-                                     call, ErrorString(result));
-    LogMessage(text.c_str(), 0, __FILE__, __LINE__, kLogModeError, instanceID);
+    ReportAudioKitResult(kAudioCustomFilterReportPath, result, line, call, instanceID);
 }
 
 bool ScriptFilterAudioOff()

@@ -5,6 +5,7 @@
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioKitReport.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/EngineString.h"
@@ -25,11 +26,7 @@ constexpr const char* kListenerReportPath = "Runtime/Audio/AudioListener";
 
 void ReportListener(int32_t result, int line, const char* call, int32_t instanceID)
 {
-    if (result == kOK)
-        return;
-    const EngineString text =
-        Format("%s(%d) : Error executing %s (%s)", kListenerReportPath, line, call, ErrorString(result));
-    LogMessage(text.c_str(), 0, __FILE__, __LINE__, kLogModeError, instanceID);
+    ReportAudioKitResult(kListenerReportPath, result, line, call, instanceID);
 }
 #define SK_REPORT_LISTENER(call) ReportListener((call), __LINE__, #call, GetInstanceID())
 

@@ -11,6 +11,7 @@
 #include "Runtime/Audio/AudioDSPClock.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/sound/SoundManager.h"
+#include "Runtime/Audio/AudioKitReport.h"
 #include <algorithm>
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Files/FileAccessor.h"
@@ -255,11 +256,7 @@ bool AudioManager::CheckKitResult(int32_t result, const char* message)
 
 void AudioManager::ReportKitResult(int32_t result, int line, const char* call)
 {
-    if (result == kOK)
-        return;
-    const EngineString text =
-        Format("%s(%d) : Error executing %s (%s)", kReportPath, line, call, ErrorString(result));
-    LogMessage(text.c_str(), 0, __FILE__, __LINE__, kLogModeError, GetInstanceID());
+    ReportAudioKitResult(kReportPath, result, line, call, GetInstanceID());
 }
 
 void AudioManager::CopyActiveConfiguration()

@@ -9,6 +9,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioPlugins.h"
 #include "Runtime/Audio/mixer/AudioMixer.h"
+#include "Runtime/Audio/AudioKitReport.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/MessageHandler.h"
@@ -29,11 +30,7 @@ constexpr float kSpeedOfSound = 340.0f;
 
 void ReportSource(int32_t result, int line, const char* call, int32_t instanceID)
 {
-    if (result == kOK)
-        return;
-    const EngineString text =
-        Format("%s(%d) : Error executing %s (%s)", kSourceReportPath, line, call, ErrorString(result));
-    LogMessage(text.c_str(), 0, __FILE__, __LINE__, kLogModeError, instanceID);
+    ReportAudioKitResult(kSourceReportPath, result, line, call, instanceID);
 }
 #define SK_REPORT_SOURCE(call) ReportSource((call), __LINE__, #call, GetInstanceID())
 

@@ -5,6 +5,7 @@
 #include <thread>
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioKitReport.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/CRC32.h"
@@ -24,13 +25,7 @@ constexpr const char* kHandleTypeText =
 
 int32_t ReportAt(const char* path, int32_t result, int line, const char* call)
 {
-    if (result != kOK)
-    {
-        const EngineString text =
-            Format("%s(%d) : Error executing %s (%s)", path, line, call, ErrorString(result));
-        LogMessage(text.c_str(), 0, __FILE__, __LINE__, kLogModeError);
-    }
-    return result;
+    return ReportAudioKitResult(path, result, line, call);
 }
 
 template <class T> void Remove(std::vector<T*>& list, T* item)
