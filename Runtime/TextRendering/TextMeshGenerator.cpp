@@ -742,7 +742,11 @@ Font* BuiltinFont()
 } // namespace
 
 TextMeshGenerator::TextMeshGenerator()
-    : m_Text(kMemUTF16String), m_CursorPositions(kMemUtility), m_Vertices(kMemUtility)
+    : m_Indices{dynamic_array<uint16_t>(kMemUtility), dynamic_array<uint16_t>(kMemUtility),
+                dynamic_array<uint16_t>(kMemUtility), dynamic_array<uint16_t>(kMemUtility),
+                dynamic_array<uint16_t>(kMemUtility), dynamic_array<uint16_t>(kMemUtility),
+                dynamic_array<uint16_t>(kMemUtility), dynamic_array<uint16_t>(kMemUtility)},
+      m_Text(kMemUTF16String), m_CursorPositions(kMemUtility), m_Vertices(kMemUtility)
 {
 }
 
@@ -780,16 +784,27 @@ void TextMeshGenerator::Generate(Font& font, const char16_t* text, int32_t lengt
         m_Settings.anchor = 0;
     m_Text.assign(text, text + length);
 
-    dynamic_array<uint16_t> indices[kTextMeshMaxMaterials] = {
-        dynamic_array<uint16_t>(kMemTempAlloc), dynamic_array<uint16_t>(kMemTempAlloc),
-        dynamic_array<uint16_t>(kMemTempAlloc), dynamic_array<uint16_t>(kMemTempAlloc),
-        dynamic_array<uint16_t>(kMemTempAlloc), dynamic_array<uint16_t>(kMemTempAlloc),
-        dynamic_array<uint16_t>(kMemTempAlloc), dynamic_array<uint16_t>(kMemTempAlloc)};
+    for (dynamic_array<uint16_t>& list : m_Indices)
+        list.clear();
     TextLayout layout(font, m_Settings, text, length);
-    layout.Run(m_Vertices, m_CursorPositions, m_TextRect, m_MaterialCount, indices);
+    layout.Run(m_Vertices, m_CursorPositions, m_TextRect, m_MaterialCount, m_Indices);
 
     const uint32_t count = std::min(uint32_t(m_Vertices.size()), kTextMeshMaxVertices);
     m_Vertices.resize_uninitialized(count);
+    m_MeshStale = true;
+}
+
+Mesh* TextMeshGenerator::GetMesh() const
+{
+    if (m_MeshStale)
+        BuildMesh();
+    return m_Mesh;
+}
+
+void TextMeshGenerator::BuildMesh() const
+{
+    m_MeshStale = false;
+    const uint32_t count = uint32_t(m_Vertices.size());
     if (m_Mesh == nullptr)
     {
         m_Mesh = static_cast<Mesh*>(
@@ -823,8 +838,8 @@ void TextMeshGenerator::Generate(Font& font, const char16_t* text, int32_t lengt
     m_Mesh->SetSubMeshCount(uint32_t(m_MaterialCount), false);
     for (int32_t k = 0; k < m_MaterialCount; ++k)
     {
-        if (indices[k].size() != 0)
-            m_Mesh->SetIndices(indices[k].data(), uint32_t(indices[k].size()), uint32_t(k), 0,
+        if (m_Indices[k].size() != 0)
+            m_Mesh->SetIndices(m_Indices[k].data(), uint32_t(m_Indices[k].size()), uint32_t(k), 0,
                                kMeshIndices16Bit | kMeshIndicesDontRecalculateBounds);
     }
     const Rectf& r = m_TextRect;

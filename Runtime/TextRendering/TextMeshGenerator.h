@@ -60,7 +60,9 @@ public:
     TextMeshGenerator& operator=(const TextMeshGenerator&) = delete;
 
     TextMeshGenerator* AsTextMeshGenerator() override { return this; }
-    Mesh* GetMesh() const { return m_Mesh; }
+    // The mesh of the laid-out text, made or rebuilt on the first request after a layout, so that
+    // texts that are only measured cost no mesh. Main thread.
+    Mesh* GetMesh() const;
     int32_t GetFontInstanceID() const { return m_Font; }
     // The extent of the laid-out text relative to the layout origin.
     const Rectf& GetTextRect() const { return m_TextRect; }
@@ -75,11 +77,16 @@ public:
 
     // Whether the entry answers a request (the cache's match, anchor 9 matching any anchor).
     bool Matches(int32_t font, const TextMeshSettings& settings, const char16_t* text, int32_t length) const;
-    // Lays the text out and (re)builds the mesh.
+    // Lays the text out; the mesh follows at the next GetMesh.
     void Generate(Font& font, const char16_t* text, int32_t length, const TextMeshSettings& settings);
 
 private:
-    Mesh* m_Mesh = nullptr;
+    void BuildMesh() const;
+
+    mutable Mesh* m_Mesh = nullptr;
+    mutable bool m_MeshStale = true;
+    // Per material: the triangles' indices into m_Vertices.
+    dynamic_array<uint16_t> m_Indices[kTextMeshMaxMaterials];
     int32_t m_Font = 0;
     Rectf m_TextRect{0.0f, 0.0f, 0.0f, 0.0f};
     TextMeshSettings m_Settings;
