@@ -24,13 +24,15 @@
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Managed/Skarrow/Callbacks.h"
+#include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Skarrow/SingletonSupport.h"
 
 namespace SkarrowSingleton
 {
+// The engine's object comparison (Object.op_Equality with null), inline.
 inline bool Alive(void* target)
 {
-    return Skarrow_SingletonSupport_IsAlive(static_cast<VexelEngine_Object_t*>(target), nullptr);
+    return !IsNullByEngineComparison(static_cast<const VexelEngine_Object_t*>(target));
 }
 
 template <class S> bool HasInstance(S* statics)

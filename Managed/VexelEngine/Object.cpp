@@ -2,6 +2,7 @@
 // id is read from the engine object's memory at the offset the engine reports once.
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/VexelEngine/ObjectLiveness.h"
 #include "VexelEngine/Object.h"
 #include "VexelEngine/Object.usages.h"
 #include "VexelEngine/Transform.h"
@@ -10,7 +11,7 @@ namespace
 {
 bool IsDead(const VexelEngine_Object_t* object)
 {
-    return object->m_NativePtr == 0;
+    return IsNullByEngineComparison(object);
 }
 } // namespace
 
