@@ -17,6 +17,9 @@ namespace
 {
 constexpr int32_t kReaderTimescale = 90000;
 constexpr int kIOBufferSize = 32768;
+// Bytes past a converted frame, beyond one more row, that the pixel converter may write (its
+// widest vector store, twice).
+constexpr size_t kConverterOverrun = 128;
 
 std::string AVErrorText(int code)
 {
@@ -259,10 +262,16 @@ struct MediaReader::Impl
             return Stop(ReadResult::Error, "the frame's pixel format cannot be converted", error);
         out.width = uint32_t(decoded->width);
         out.height = uint32_t(decoded->height);
-        out.bgra.assign(size_t(out.width) * out.height * 4, 0);
+        // The converter writes whole vector blocks and may pass the end of the last row: the
+        // buffer keeps room for that beyond the frame's bytes (the vector's capacity stays).
+        const size_t bytes = size_t(out.width) * out.height * 4;
+        out.bgra.assign(bytes + size_t(out.width) * 4 + kConverterOverrun, 0);
         uint8_t* planes[4] = {out.bgra.data(), nullptr, nullptr, nullptr};
         int strides[4] = {int(out.width * 4), 0, 0, 0};
-        if (sws_scale(sws, decoded->data, decoded->linesize, 0, decoded->height, planes, strides) <= 0)
+        const int converted =
+            sws_scale(sws, decoded->data, decoded->linesize, 0, decoded->height, planes, strides);
+        out.bgra.resize(bytes);
+        if (converted <= 0)
             return Stop(ReadResult::Error, "the frame cannot be converted", error);
         out.presentationTime = FrameTime(*decoded);
         if (out.presentationTime.IsValid())
