@@ -3,8 +3,8 @@
 // (label "EditorGui"). It is the IIMGUI the script bindings use (the current display's GUI state,
 // event filters, control ids, the clip stack and the GUI matrix) and the IIMGUIBehaviours the
 // script behaviours use (their list of OnGUI receivers, their display masks and the run of one
-// OnGUI). Controls, windows, style drawing, measuring and the built-in skin belong to the GUI
-// style and window code: here they draw nothing and answer zero.
+// OnGUI). Measuring runs over the style's text (GUIStyleText.h); controls, windows, style drawing
+// and the built-in skin belong to the GUI style and window code: here they draw nothing.
 //
 // RunGUICall is the frame of one GUI call on a display (clip state and GUI call begun, the body
 // run, both ended); a behaviour's OnGUI runs inside it, and native GUI code (tests) can run in
@@ -80,30 +80,21 @@ public:
     void SetMouseTooltip(GUIState& state, const char16_t* text, int32_t count) override;
     // The current display's last input time (seconds since start-up).
     float GetCursorFlashOffset() override;
-    Vector2f GetCursorPixelPosition(GUIStyle&, const Rectf&, const GUIContentRecord&, int32_t) override
-    {
-        return Vector2f(0.0f, 0.0f);
-    }
-    int32_t GetCursorStringIndex(GUIStyle&, const Rectf&, const GUIContentRecord&, const Vector2f&) override
-    {
-        return 0;
-    }
-    int32_t GetNumCharactersThatFitWithinWidth(GUIStyle&, const char16_t*, int32_t, float) override
-    {
-        return 0;
-    }
-    Vector2f CalcSize(GUIStyle&, const GUIContentRecord&) override { return Vector2f(0.0f, 0.0f); }
-    Vector2f CalcSizeWithConstraints(GUIStyle&, const GUIContentRecord&, const Vector2f&) override
-    {
-        return Vector2f(0.0f, 0.0f);
-    }
-    float CalcHeight(GUIStyle&, const GUIContentRecord&, float) override { return 0.0f; }
-    void CalcMinMaxWidth(GUIStyle&, const GUIContentRecord&, float& minWidth, float& maxWidth) override
-    {
-        minWidth = maxWidth = 0.0f;
-    }
-    float GetLineHeight(GUIStyle&) override { return 0.0f; }
-    void SetDefaultFont(Object*) override {}
+    // Measuring: the style's text through the text rendering module (GUIStyleText.h).
+    Vector2f GetCursorPixelPosition(GUIStyle& style, const Rectf& position, const GUIContentRecord& content,
+                                    int32_t index) override;
+    int32_t GetCursorStringIndex(GUIStyle& style, const Rectf& position, const GUIContentRecord& content,
+                                 const Vector2f& pixelPosition) override;
+    int32_t GetNumCharactersThatFitWithinWidth(GUIStyle& style, const char16_t* text, int32_t count,
+                                               float width) override;
+    Vector2f CalcSize(GUIStyle& style, const GUIContentRecord& content) override;
+    Vector2f CalcSizeWithConstraints(GUIStyle& style, const GUIContentRecord& content,
+                                     const Vector2f& constraints) override;
+    float CalcHeight(GUIStyle& style, const GUIContentRecord& content, float width) override;
+    void CalcMinMaxWidth(GUIStyle& style, const GUIContentRecord& content, float& minWidth,
+                         float& maxWidth) override;
+    float GetLineHeight(GUIStyle& style) override;
+    void SetDefaultFont(Object* font) override;
 };
 
 // The body of one GUI call; false when it raised (the clip stack is then cleared, not ended).
