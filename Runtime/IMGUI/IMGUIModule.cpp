@@ -3,6 +3,7 @@
 // fills the player loop's GUI input phase (ProcessGUIEvents) and the frame render's per-display
 // GUI hook (RepaintGUIForDisplay); its stop takes all of it back.
 #include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/IMGUI/GUIControls.h"
 #include "Runtime/IMGUI/GUIStyleText.h"
 
 #include "Libraries/libqorv/vm/Class.h"
@@ -331,4 +332,39 @@ float IMGUIModule::GetLineHeight(GUIStyle& style)
 void IMGUIModule::SetDefaultFont(Object* font)
 {
     SetDefaultGUIFont(font);
+}
+
+namespace
+{
+void DrawStyleThroughModule(GUIDisplayState& state, GUIStyle& style, const Rectf& rect,
+                            const GUIContentRecord& content, const GUIStyleDrawFlags& flags)
+{
+    if (IIMGUI* gui = GetIIMGUI())
+        gui->DrawStyle(state, style, rect, content, flags);
+}
+} // namespace
+
+void IMGUIModule::DoLabel(GUIState& state, const Rectf& position, const GUIContentRecord& content,
+                          GUIStyle& style)
+{
+    DoGUILabel(Display(state), position, content, style, &DrawStyleThroughModule);
+}
+
+bool IMGUIModule::DoButton(GUIState& state, const Rectf& position, const GUIContentRecord& content,
+                           GUIStyle& style, int32_t controlID)
+{
+    return DoGUIButton(Display(state), position, content, style, controlID, &DrawStyleThroughModule);
+}
+
+bool IMGUIModule::DoToggle(GUIState& state, const Rectf& position, bool value,
+                           const GUIContentRecord& content, GUIStyle& style, int32_t controlID)
+{
+    return DoGUIToggle(Display(state), position, value, content, style, controlID, &DrawStyleThroughModule);
+}
+
+void IMGUIModule::DrawStyleForControl(GUIState& state, GUIStyle& style, const Rectf& position,
+                                      const GUIContentRecord& content, int32_t controlID, bool on)
+{
+    DrawGUIStyleWithControlId(Display(state), style, position, content, controlID, on,
+                              &DrawStyleThroughModule);
 }

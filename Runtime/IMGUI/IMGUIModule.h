@@ -3,8 +3,9 @@
 // (label "EditorGui"). It is the IIMGUI the script bindings use (the current display's GUI state,
 // event filters, control ids, the clip stack and the GUI matrix) and the IIMGUIBehaviours the
 // script behaviours use (their list of OnGUI receivers, their display masks and the run of one
-// OnGUI). Measuring runs over the style's text (GUIStyleText.h); controls, windows, style drawing
-// and the built-in skin belong to the GUI style and window code: here they draw nothing.
+// OnGUI). Measuring runs over the style's text (GUIStyleText.h) and the controls over GUIControls.h;
+// windows, style drawing and the built-in skin belong to the GUI style and window code: here
+// they draw nothing.
 //
 // RunGUICall is the frame of one GUI call on a display (clip state and GUI call begun, the body
 // run, both ended); a behaviour's OnGUI runs inside it, and native GUI code (tests) can run in
@@ -35,15 +36,13 @@ public:
                                       int32_t controlID) override;
     void SetCurrentEvent(GUIState& state, InputEvent* event) override;
     int32_t GetControlID(GUIState& state, int32_t hint, int32_t focusType, const Rectf* rect) override;
-    void DoLabel(GUIState&, const Rectf&, const GUIContentRecord&, GUIStyle&) override {}
-    bool DoButton(GUIState&, const Rectf&, const GUIContentRecord&, GUIStyle&, int32_t) override
-    {
-        return false;
-    }
-    bool DoToggle(GUIState&, const Rectf&, bool value, const GUIContentRecord&, GUIStyle&, int32_t) override
-    {
-        return value;
-    }
+    // The built-in controls (GUIControls.h), drawing through DrawStyle.
+    void DoLabel(GUIState& state, const Rectf& position, const GUIContentRecord& content,
+                 GUIStyle& style) override;
+    bool DoButton(GUIState& state, const Rectf& position, const GUIContentRecord& content, GUIStyle& style,
+                  int32_t controlID) override;
+    bool DoToggle(GUIState& state, const Rectf& position, bool value, const GUIContentRecord& content,
+                  GUIStyle& style, int32_t controlID) override;
     Rectf DoWindow(GUIState&, int32_t, const Rectf&, QorvObject*, const GUIContentRecord&, GUIStyle&,
                    QorvObject*, bool) override
     {
@@ -65,10 +64,8 @@ public:
                    const GUIStyleDrawFlags&) override
     {
     }
-    void DrawStyleForControl(GUIState&, GUIStyle&, const Rectf&, const GUIContentRecord&, int32_t,
-                             bool) override
-    {
-    }
+    void DrawStyleForControl(GUIState& state, GUIStyle& style, const Rectf& position,
+                             const GUIContentRecord& content, int32_t controlID, bool on) override;
     void DrawCursor(GUIState&, GUIStyle&, const Rectf&, const GUIContentRecord&, int32_t,
                     const ColorRGBAf&) override
     {
