@@ -132,6 +132,11 @@ TextRendering::TextMeshGenerator* GetGUIStyleMeasuringTextGenerator(const GUISty
     return GetGUIStyleTextGenerator(style, state, rect, content, GUIColorTo32(MeasuringColor(style, state)));
 }
 
+Vector2f GetGUITextGeneratorSize(const TextRendering::TextMeshGenerator& generator)
+{
+    return Vector2f(generator.GetTextRect().width, generator.GetTextRect().height);
+}
+
 Vector2f GetGUIContentImageSize(const GUIContentRecord& content)
 {
     const Texture* image = ContentImage(content);

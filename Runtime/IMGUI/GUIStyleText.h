@@ -38,6 +38,8 @@ TextRendering::TextMeshGenerator* GetGUIStyleTextGenerator(const GUIStyle& style
 TextRendering::TextMeshGenerator* GetGUIStyleMeasuringTextGenerator(const GUIStyle& style,
                                                                     const GUIState& state, const Rectf& rect,
                                                                     const GUIContentRecord& content);
+// The size of a generator's laid-out text.
+Vector2f GetGUITextGeneratorSize(const TextRendering::TextMeshGenerator& generator);
 // The texture size of the content's image, (0, 0) for none.
 Vector2f GetGUIContentImageSize(const GUIContentRecord& content);
 

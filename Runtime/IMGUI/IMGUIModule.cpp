@@ -4,6 +4,7 @@
 // GUI hook (RepaintGUIForDisplay); its stop takes all of it back.
 #include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/IMGUI/GUIControls.h"
+#include "Runtime/IMGUI/GUIStyleDrawing.h"
 #include "Runtime/IMGUI/GUIStyleText.h"
 
 #include "Libraries/libqorv/vm/Class.h"
@@ -367,4 +368,10 @@ void IMGUIModule::DrawStyleForControl(GUIState& state, GUIStyle& style, const Re
 {
     DrawGUIStyleWithControlId(Display(state), style, position, content, controlID, on,
                               &DrawStyleThroughModule);
+}
+
+void IMGUIModule::DrawStyle(GUIState& state, GUIStyle& style, const Rectf& position,
+                            const GUIContentRecord& content, const GUIStyleDrawFlags& flags)
+{
+    DrawGUIStyle(Display(state), style, position, content, flags, &DrawGUITextureDrawing);
 }

@@ -60,10 +60,9 @@ public:
     void GUIClipPop(GUIState& state) override;
     void GUIClipSetMatrix(GUIState& state, const Matrix4x4f& matrix) override;
     Object* GetBuiltinSkin(int32_t) override { return nullptr; }
-    void DrawStyle(GUIState&, GUIStyle&, const Rectf&, const GUIContentRecord&,
-                   const GUIStyleDrawFlags&) override
-    {
-    }
+    // Backgrounds and images through DrawGUITexture (GUIStyleDrawing.h); text is not drawn.
+    void DrawStyle(GUIState& state, GUIStyle& style, const Rectf& position, const GUIContentRecord& content,
+                   const GUIStyleDrawFlags& flags) override;
     void DrawStyleForControl(GUIState& state, GUIStyle& style, const Rectf& position,
                              const GUIContentRecord& content, int32_t controlID, bool on) override;
     void DrawCursor(GUIState&, GUIStyle&, const Rectf&, const GUIContentRecord&, int32_t,
