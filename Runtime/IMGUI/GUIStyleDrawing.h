@@ -35,3 +35,25 @@ void DrawGUIStyle(const GUIDisplayState& state, const GUIStyle& style, const Rec
 
 // The drawer of the module: DrawGUITexture with the default GUI material and every pass.
 void DrawGUITextureDrawing(const GUITextureDrawing& drawing);
+
+// The text cursor at a cursor pixel position: 1 unit wide and lineHeight high; one unit further
+// left when it stands at the end of the text at or beyond the rectangle's right edge.
+Rectf GUICursorRect(const Vector2f& position, float lineHeight, bool atEndOfText, float rectRight);
+// The rectangles of a selection from p to q (p before q) over lines of lineHeight in the content
+// rectangle: one on a single line; else the rest of the first line, the lines between and, unless
+// q lies at the left edge, the start of the last line. Returns the count written to out.
+int32_t GUISelectionRects(const Vector2f& p, const Vector2f& q, float lineHeight, const Rectf& content,
+                          Rectf (&out)[3]);
+
+// The cursor of the content at index, drawn with the white texture in GUI colour x color; nothing
+// while GUI is disabled.
+void DrawGUIStyleCursor(const GUIDisplayState& state, const GUIStyle& style, const Rectf& rect,
+                        const GUIContentRecord& content, int32_t index, const ColorRGBAf& color,
+                        GUITextureDrawer draw);
+
+// A text field's drawing: the rectangle rounded (its width and height on their own), the state's
+// background, then with keyboard focus the composition underline and cursor, or the selection (the
+// cursor when it is empty), then the content's image.
+void DrawGUIStyleWithSelection(const GUIDisplayState& state, const GUIStyle& style, const Rectf& position,
+                               const GUIContentRecord& content, const GUIStyleDrawFlags& flags,
+                               const GUITextSelection& selection, GUITextureDrawer draw);

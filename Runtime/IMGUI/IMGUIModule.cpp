@@ -375,3 +375,17 @@ void IMGUIModule::DrawStyle(GUIState& state, GUIStyle& style, const Rectf& posit
 {
     DrawGUIStyle(Display(state), style, position, content, flags, &DrawGUITextureDrawing);
 }
+
+void IMGUIModule::DrawCursor(GUIState& state, GUIStyle& style, const Rectf& position,
+                             const GUIContentRecord& content, int32_t index, const ColorRGBAf& cursorColor)
+{
+    DrawGUIStyleCursor(Display(state), style, position, content, index, cursorColor, &DrawGUITextureDrawing);
+}
+
+void IMGUIModule::DrawWithTextSelection(GUIState& state, GUIStyle& style, const Rectf& position,
+                                        const GUIContentRecord& content, const GUIStyleDrawFlags& flags,
+                                        const GUITextSelection& selection)
+{
+    DrawGUIStyleWithSelection(Display(state), style, position, content, flags, selection,
+                              &DrawGUITextureDrawing);
+}

@@ -65,14 +65,11 @@ public:
                    const GUIStyleDrawFlags& flags) override;
     void DrawStyleForControl(GUIState& state, GUIStyle& style, const Rectf& position,
                              const GUIContentRecord& content, int32_t controlID, bool on) override;
-    void DrawCursor(GUIState&, GUIStyle&, const Rectf&, const GUIContentRecord&, int32_t,
-                    const ColorRGBAf&) override
-    {
-    }
-    void DrawWithTextSelection(GUIState&, GUIStyle&, const Rectf&, const GUIContentRecord&,
-                               const GUIStyleDrawFlags&, const GUITextSelection&) override
-    {
-    }
+    void DrawCursor(GUIState& state, GUIStyle& style, const Rectf& position, const GUIContentRecord& content,
+                    int32_t index, const ColorRGBAf& cursorColor) override;
+    void DrawWithTextSelection(GUIState& state, GUIStyle& style, const Rectf& position,
+                               const GUIContentRecord& content, const GUIStyleDrawFlags& flags,
+                               const GUITextSelection& selection) override;
     void SetMouseTooltip(GUIState& state, const char16_t* text, int32_t count) override;
     // The current display's last input time (seconds since start-up).
     float GetCursorFlashOffset() override;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <cstdint>
+#include "Runtime/IMGUI/GUIStyleDrawing.h"
 #include "Runtime/IMGUI/GUIStyleLayout.h"
 #include "Runtime/Input/GUIStyle.h"
 
@@ -208,5 +209,29 @@ TEST(GUIStyleMeasure, LineHeightScalesByTheStyleFontSizeUpTo500)
     style.fontSize = 1000;
     EXPECT_FLOAT_EQ(GUIStyleLineHeight(style, 23.0f, 20), 575.0f);
     EXPECT_FLOAT_EQ(GUIStyleLineHeight(style, 23.0f, 0), 23.0f) << "a font without its own size";
+}
+} // namespace GUIStyleLayoutTest
+
+namespace GUIStyleLayoutTest
+{
+TEST(GUIStyleSelection, CursorStepsInsideAtTheRightEdgeOnlyAtTheEnd)
+{
+    ExpectRect(GUICursorRect(Vector2f(100.0f, 5.0f), 14.0f, true, 100.0f), 99.0f, 5.0f, 1.0f, 14.0f);
+    ExpectRect(GUICursorRect(Vector2f(100.0f, 5.0f), 14.0f, false, 100.0f), 100.0f, 5.0f, 1.0f, 14.0f);
+    ExpectRect(GUICursorRect(Vector2f(60.0f, 5.0f), 14.0f, true, 100.0f), 60.0f, 5.0f, 1.0f, 14.0f);
+}
+
+TEST(GUIStyleSelection, SelectionRectanglesPerLine)
+{
+    const Rectf content(10.0f, 0.0f, 200.0f, 100.0f);
+    Rectf rects[3];
+    ASSERT_EQ(GUISelectionRects(Vector2f(20.0f, 0.0f), Vector2f(50.0f, 0.0f), 10.0f, content, rects), 1);
+    ExpectRect(rects[0], 20.0f, 0.0f, 31.0f, 10.0f);
+    ASSERT_EQ(GUISelectionRects(Vector2f(20.0f, 0.0f), Vector2f(50.0f, 30.0f), 10.0f, content, rects), 3);
+    ExpectRect(rects[0], 20.0f, 0.0f, 190.0f, 10.0f);
+    ExpectRect(rects[1], 10.0f, 10.0f, 200.0f, 20.0f);
+    ExpectRect(rects[2], 10.0f, 30.0f, 41.0f, 10.0f);
+    EXPECT_EQ(GUISelectionRects(Vector2f(20.0f, 0.0f), Vector2f(10.0f, 30.0f), 10.0f, content, rects), 2)
+        << "a selection ending at the left edge has no last-line part";
 }
 } // namespace GUIStyleLayoutTest

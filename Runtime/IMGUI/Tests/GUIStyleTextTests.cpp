@@ -6,8 +6,11 @@
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/IMGUI/GUIStyleDrawing.h"
 #include "Runtime/IMGUI/GUIStyleText.h"
+#include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/Input/GUIStyle.h"
 #include "Runtime/Input/IMGUIInterface.h"
 #include "Runtime/Memory/Memory.h"
@@ -172,5 +175,86 @@ TEST_F(GUIStyleTextFixture, CursorPositionAndIndexRoundTripWithOffsets)
         GUI().GetNumCharactersThatFitWithinWidth(style, units, 6, 10.0f + (third.x - start.x));
     EXPECT_EQ(all, 6);
     EXPECT_LT(few, 6);
+}
+std::vector<GUITextureDrawing>& CursorDrawings()
+{
+    static std::vector<GUITextureDrawing> drawings;
+    return drawings;
+}
+
+void RecordCursor(const GUITextureDrawing& drawing)
+{
+    CursorDrawings().push_back(drawing);
+}
+
+TEST_F(GUIStyleTextFixture, CursorIsOneUnitWideAndALineHighUnlessGUIIsDisabled)
+{
+    CursorDrawings().clear();
+    const bool madeTextures = !AreBuiltinTexturesInitialized();
+    if (madeTextures)
+        InitializeBuiltinTextures();
+    ASSERT_NE(GetWhiteTexture(), nullptr);
+    TextRendering::Font* font = MakeFont(16);
+    font->m_LineSpacing = 19.0f;
+    GUIStyle style = StyleWith(font);
+    style.clipOffset = Vector2f(3.0f, 0.0f);
+    GUIDisplayState& state = *GetGUIDisplayState(0);
+    const GUIContentRecord content = Text("abc");
+    const Rectf rect(10.0f, 10.0f, 200.0f, 30.0f);
+    const Vector2f position = GetGUIStyleCursorPixelPosition(style, state, rect, content, 2);
+    DrawGUIStyleCursor(state, style, rect, content, 2, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f), &RecordCursor);
+    ASSERT_EQ(CursorDrawings().size(), 1u);
+    EXPECT_FLOAT_EQ(CursorDrawings()[0].rect.x, position.x - 3.0f) << "less the clip offset";
+    EXPECT_FLOAT_EQ(CursorDrawings()[0].rect.width, 1.0f);
+    EXPECT_FLOAT_EQ(CursorDrawings()[0].rect.height, 19.0f);
+    EXPECT_EQ(CursorDrawings()[0].tint.r, 255);
+    EXPECT_EQ(CursorDrawings()[0].tint.g, 0);
+    state.enabled = false;
+    DrawGUIStyleCursor(state, style, rect, content, 2, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f), &RecordCursor);
+    state.enabled = true;
+    EXPECT_EQ(CursorDrawings().size(), 1u) << "nothing while GUI is disabled";
+    if (madeTextures)
+        CleanupBuiltinTextures();
+}
+TEST_F(GUIStyleTextFixture, TextSelectionDrawsTheSelectionOrTheCursorOnlyWithFocus)
+{
+    CursorDrawings().clear();
+    const bool madeTextures = !AreBuiltinTexturesInitialized();
+    if (madeTextures)
+        InitializeBuiltinTextures();
+    TextRendering::Font* font = MakeFont(16);
+    font->m_LineSpacing = 19.0f;
+    GUIStyle style = StyleWith(font);
+    GUIDisplayState& state = *GetGUIDisplayState(0);
+    const GUIContentRecord content = Text("abcdef");
+    const Rectf rect(10.2f, 10.0f, 200.0f, 30.0f);
+    const Rectf rounded(10.0f, 10.0f, 200.0f, 30.0f);
+    GUITextSelection selection;
+    selection.firstPos = 4;
+    selection.lastPos = 1;
+    selection.selectionColor = ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f);
+    selection.cursorColor = ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f);
+    GUIStyleDrawFlags flags;
+    DrawGUIStyleWithSelection(state, style, rect, content, flags, selection, &RecordCursor);
+    EXPECT_TRUE(CursorDrawings().empty()) << "no focus, no background";
+
+    flags.hasKeyboardFocus = true;
+    DrawGUIStyleWithSelection(state, style, rect, content, flags, selection, &RecordCursor);
+    ASSERT_EQ(CursorDrawings().size(), 1u);
+    const Vector2f p = GetGUIStyleCursorPixelPosition(style, state, rounded, content, 1);
+    const Vector2f q = GetGUIStyleCursorPixelPosition(style, state, rounded, content, 4);
+    EXPECT_FLOAT_EQ(CursorDrawings()[0].rect.x, p.x);
+    EXPECT_FLOAT_EQ(CursorDrawings()[0].rect.width, q.x - p.x + 1.0f);
+    EXPECT_FLOAT_EQ(CursorDrawings()[0].rect.height, 19.0f);
+    EXPECT_EQ(CursorDrawings()[0].tint.b, 255);
+
+    CursorDrawings().clear();
+    selection.firstPos = selection.lastPos = 6;
+    DrawGUIStyleWithSelection(state, style, rect, content, flags, selection, &RecordCursor);
+    ASSERT_EQ(CursorDrawings().size(), 1u);
+    EXPECT_FLOAT_EQ(CursorDrawings()[0].rect.width, 1.0f) << "an empty selection is the cursor";
+    EXPECT_EQ(CursorDrawings()[0].tint.r, 255);
+    if (madeTextures)
+        CleanupBuiltinTextures();
 }
 } // namespace GUIStyleTextTest
