@@ -3,6 +3,9 @@
 // fills the player loop's GUI input phase (ProcessGUIEvents) and the frame render's per-display
 // GUI hook (RepaintGUIForDisplay); its stop takes all of it back.
 #include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/IMGUI/GUIControls.h"
+#include "Runtime/IMGUI/GUIStyleDrawing.h"
+#include "Runtime/IMGUI/GUIStyleText.h"
 
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Reflection.h"
@@ -25,6 +28,8 @@ SK_DECLARE_MODULE(Player);
 SK_DECLARE_MODULE(Cil);
 SK_DECLARE_MODULE(GfxDevice);
 SK_DECLARE_MODULE(Graphics);
+SK_DECLARE_MODULE(TextRendering);
+SK_DECLARE_MODULE(Managers);
 
 namespace
 {
@@ -250,6 +255,7 @@ bool SetupIMGUIModule()
 void ShutdownIMGUIModule()
 {
     DestroyGUIStates();
+    SetDefaultGUIFont(nullptr);
     DestroyGUIManager();
     PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
     if (callbacks.guiHook == &RepaintGUIForDisplayHook)
@@ -269,11 +275,117 @@ void ShutdownIMGUIModule()
 
 namespace
 {
-const ModuleDescriptor* const kNeeds[] = {&kObjectsModule, &kInputModule,     &kPlayerModule,
-                                          &kCilModule,     &kGfxDeviceModule, &kGraphicsModule};
+const ModuleDescriptor* const kNeeds[] = {&kObjectsModule,  &kInputModule,        &kPlayerModule,
+                                          &kCilModule,      &kGfxDeviceModule,    &kGraphicsModule,
+                                          &kManagersModule, &kTextRenderingModule};
 const ModuleStage kStages[] = {{kEngineLevelServices, &SetupIMGUIModule, &ShutdownIMGUIModule}};
 const ServiceSlot kProvides[] = {SK_SERVICE_SLOT(imgui, kEngineLevelServices),
                                  SK_SERVICE_SLOT(imguiBehaviours, kEngineLevelServices)};
 } // namespace
 
 SK_DEFINE_MODULE(IMGUI, kNeeds, nullptr, kStages, kProvides);
+
+Vector2f IMGUIModule::GetCursorPixelPosition(GUIStyle& style, const Rectf& position,
+                                             const GUIContentRecord& content, int32_t index)
+{
+    return GetGUIStyleCursorPixelPosition(style, GetCurrentGUIState(), position, content, index);
+}
+
+int32_t IMGUIModule::GetCursorStringIndex(GUIStyle& style, const Rectf& position,
+                                          const GUIContentRecord& content, const Vector2f& pixelPosition)
+{
+    return GetGUIStyleCursorStringIndex(style, GetCurrentGUIState(), position, content, pixelPosition);
+}
+
+int32_t IMGUIModule::GetNumCharactersThatFitWithinWidth(GUIStyle& style, const char16_t* text, int32_t count,
+                                                        float width)
+{
+    return GetGUIStyleCharactersThatFit(style, text, count, width);
+}
+
+Vector2f IMGUIModule::CalcSize(GUIStyle& style, const GUIContentRecord& content)
+{
+    return CalcGUIStyleContentSize(style, GetCurrentGUIState(), content, Vector2f(0.0f, 0.0f));
+}
+
+Vector2f IMGUIModule::CalcSizeWithConstraints(GUIStyle& style, const GUIContentRecord& content,
+                                              const Vector2f& constraints)
+{
+    return CalcGUIStyleContentSize(style, GetCurrentGUIState(), content, constraints);
+}
+
+float IMGUIModule::CalcHeight(GUIStyle& style, const GUIContentRecord& content, float width)
+{
+    return CalcGUIStyleContentHeight(style, GetCurrentGUIState(), content, width);
+}
+
+void IMGUIModule::CalcMinMaxWidth(GUIStyle& style, const GUIContentRecord& content, float& minWidth,
+                                  float& maxWidth)
+{
+    CalcGUIStyleContentMinMaxWidth(style, GetCurrentGUIState(), content, minWidth, maxWidth);
+}
+
+float IMGUIModule::GetLineHeight(GUIStyle& style)
+{
+    return GetGUIStyleLineHeight(style);
+}
+
+void IMGUIModule::SetDefaultFont(Object* font)
+{
+    SetDefaultGUIFont(font);
+}
+
+namespace
+{
+void DrawStyleThroughModule(GUIDisplayState& state, GUIStyle& style, const Rectf& rect,
+                            const GUIContentRecord& content, const GUIStyleDrawFlags& flags)
+{
+    if (IIMGUI* gui = GetIIMGUI())
+        gui->DrawStyle(state, style, rect, content, flags);
+}
+} // namespace
+
+void IMGUIModule::DoLabel(GUIState& state, const Rectf& position, const GUIContentRecord& content,
+                          GUIStyle& style)
+{
+    DoGUILabel(Display(state), position, content, style, &DrawStyleThroughModule);
+}
+
+bool IMGUIModule::DoButton(GUIState& state, const Rectf& position, const GUIContentRecord& content,
+                           GUIStyle& style, int32_t controlID)
+{
+    return DoGUIButton(Display(state), position, content, style, controlID, &DrawStyleThroughModule);
+}
+
+bool IMGUIModule::DoToggle(GUIState& state, const Rectf& position, bool value,
+                           const GUIContentRecord& content, GUIStyle& style, int32_t controlID)
+{
+    return DoGUIToggle(Display(state), position, value, content, style, controlID, &DrawStyleThroughModule);
+}
+
+void IMGUIModule::DrawStyleForControl(GUIState& state, GUIStyle& style, const Rectf& position,
+                                      const GUIContentRecord& content, int32_t controlID, bool on)
+{
+    DrawGUIStyleWithControlId(Display(state), style, position, content, controlID, on,
+                              &DrawStyleThroughModule);
+}
+
+void IMGUIModule::DrawStyle(GUIState& state, GUIStyle& style, const Rectf& position,
+                            const GUIContentRecord& content, const GUIStyleDrawFlags& flags)
+{
+    DrawGUIStyle(Display(state), style, position, content, flags, &DrawGUITextureDrawing);
+}
+
+void IMGUIModule::DrawCursor(GUIState& state, GUIStyle& style, const Rectf& position,
+                             const GUIContentRecord& content, int32_t index, const ColorRGBAf& cursorColor)
+{
+    DrawGUIStyleCursor(Display(state), style, position, content, index, cursorColor, &DrawGUITextureDrawing);
+}
+
+void IMGUIModule::DrawWithTextSelection(GUIState& state, GUIStyle& style, const Rectf& position,
+                                        const GUIContentRecord& content, const GUIStyleDrawFlags& flags,
+                                        const GUITextSelection& selection)
+{
+    DrawGUIStyleWithSelection(Display(state), style, position, content, flags, selection,
+                              &DrawGUITextureDrawing);
+}

@@ -3,8 +3,9 @@
 // (label "EditorGui"). It is the IIMGUI the script bindings use (the current display's GUI state,
 // event filters, control ids, the clip stack and the GUI matrix) and the IIMGUIBehaviours the
 // script behaviours use (their list of OnGUI receivers, their display masks and the run of one
-// OnGUI). Controls, windows, style drawing, measuring and the built-in skin belong to the GUI
-// style and window code: here they draw nothing and answer zero.
+// OnGUI). Measuring runs over the style's text (GUIStyleText.h) and the controls over GUIControls.h;
+// windows, style drawing and the built-in skin belong to the GUI style and window code: here
+// they draw nothing.
 //
 // RunGUICall is the frame of one GUI call on a display (clip state and GUI call begun, the body
 // run, both ended); a behaviour's OnGUI runs inside it, and native GUI code (tests) can run in
@@ -35,15 +36,13 @@ public:
                                       int32_t controlID) override;
     void SetCurrentEvent(GUIState& state, InputEvent* event) override;
     int32_t GetControlID(GUIState& state, int32_t hint, int32_t focusType, const Rectf* rect) override;
-    void DoLabel(GUIState&, const Rectf&, const GUIContentRecord&, GUIStyle&) override {}
-    bool DoButton(GUIState&, const Rectf&, const GUIContentRecord&, GUIStyle&, int32_t) override
-    {
-        return false;
-    }
-    bool DoToggle(GUIState&, const Rectf&, bool value, const GUIContentRecord&, GUIStyle&, int32_t) override
-    {
-        return value;
-    }
+    // The built-in controls (GUIControls.h), drawing through DrawStyle.
+    void DoLabel(GUIState& state, const Rectf& position, const GUIContentRecord& content,
+                 GUIStyle& style) override;
+    bool DoButton(GUIState& state, const Rectf& position, const GUIContentRecord& content, GUIStyle& style,
+                  int32_t controlID) override;
+    bool DoToggle(GUIState& state, const Rectf& position, bool value, const GUIContentRecord& content,
+                  GUIStyle& style, int32_t controlID) override;
     Rectf DoWindow(GUIState&, int32_t, const Rectf&, QorvObject*, const GUIContentRecord&, GUIStyle&,
                    QorvObject*, bool) override
     {
@@ -61,49 +60,34 @@ public:
     void GUIClipPop(GUIState& state) override;
     void GUIClipSetMatrix(GUIState& state, const Matrix4x4f& matrix) override;
     Object* GetBuiltinSkin(int32_t) override { return nullptr; }
-    void DrawStyle(GUIState&, GUIStyle&, const Rectf&, const GUIContentRecord&,
-                   const GUIStyleDrawFlags&) override
-    {
-    }
-    void DrawStyleForControl(GUIState&, GUIStyle&, const Rectf&, const GUIContentRecord&, int32_t,
-                             bool) override
-    {
-    }
-    void DrawCursor(GUIState&, GUIStyle&, const Rectf&, const GUIContentRecord&, int32_t,
-                    const ColorRGBAf&) override
-    {
-    }
-    void DrawWithTextSelection(GUIState&, GUIStyle&, const Rectf&, const GUIContentRecord&,
-                               const GUIStyleDrawFlags&, const GUITextSelection&) override
-    {
-    }
+    // Backgrounds and images through DrawGUITexture (GUIStyleDrawing.h); text is not drawn.
+    void DrawStyle(GUIState& state, GUIStyle& style, const Rectf& position, const GUIContentRecord& content,
+                   const GUIStyleDrawFlags& flags) override;
+    void DrawStyleForControl(GUIState& state, GUIStyle& style, const Rectf& position,
+                             const GUIContentRecord& content, int32_t controlID, bool on) override;
+    void DrawCursor(GUIState& state, GUIStyle& style, const Rectf& position, const GUIContentRecord& content,
+                    int32_t index, const ColorRGBAf& cursorColor) override;
+    void DrawWithTextSelection(GUIState& state, GUIStyle& style, const Rectf& position,
+                               const GUIContentRecord& content, const GUIStyleDrawFlags& flags,
+                               const GUITextSelection& selection) override;
     void SetMouseTooltip(GUIState& state, const char16_t* text, int32_t count) override;
     // The current display's last input time (seconds since start-up).
     float GetCursorFlashOffset() override;
-    Vector2f GetCursorPixelPosition(GUIStyle&, const Rectf&, const GUIContentRecord&, int32_t) override
-    {
-        return Vector2f(0.0f, 0.0f);
-    }
-    int32_t GetCursorStringIndex(GUIStyle&, const Rectf&, const GUIContentRecord&, const Vector2f&) override
-    {
-        return 0;
-    }
-    int32_t GetNumCharactersThatFitWithinWidth(GUIStyle&, const char16_t*, int32_t, float) override
-    {
-        return 0;
-    }
-    Vector2f CalcSize(GUIStyle&, const GUIContentRecord&) override { return Vector2f(0.0f, 0.0f); }
-    Vector2f CalcSizeWithConstraints(GUIStyle&, const GUIContentRecord&, const Vector2f&) override
-    {
-        return Vector2f(0.0f, 0.0f);
-    }
-    float CalcHeight(GUIStyle&, const GUIContentRecord&, float) override { return 0.0f; }
-    void CalcMinMaxWidth(GUIStyle&, const GUIContentRecord&, float& minWidth, float& maxWidth) override
-    {
-        minWidth = maxWidth = 0.0f;
-    }
-    float GetLineHeight(GUIStyle&) override { return 0.0f; }
-    void SetDefaultFont(Object*) override {}
+    // Measuring: the style's text through the text rendering module (GUIStyleText.h).
+    Vector2f GetCursorPixelPosition(GUIStyle& style, const Rectf& position, const GUIContentRecord& content,
+                                    int32_t index) override;
+    int32_t GetCursorStringIndex(GUIStyle& style, const Rectf& position, const GUIContentRecord& content,
+                                 const Vector2f& pixelPosition) override;
+    int32_t GetNumCharactersThatFitWithinWidth(GUIStyle& style, const char16_t* text, int32_t count,
+                                               float width) override;
+    Vector2f CalcSize(GUIStyle& style, const GUIContentRecord& content) override;
+    Vector2f CalcSizeWithConstraints(GUIStyle& style, const GUIContentRecord& content,
+                                     const Vector2f& constraints) override;
+    float CalcHeight(GUIStyle& style, const GUIContentRecord& content, float width) override;
+    void CalcMinMaxWidth(GUIStyle& style, const GUIContentRecord& content, float& minWidth,
+                         float& maxWidth) override;
+    float GetLineHeight(GUIStyle& style) override;
+    void SetDefaultFont(Object* font) override;
 };
 
 // The body of one GUI call; false when it raised (the clip stack is then cleared, not ended).
