@@ -783,6 +783,7 @@ void TextMeshGenerator::Generate(Font& font, const char16_t* text, int32_t lengt
     if (m_Settings.anchor == kTextAnchorAny)
         m_Settings.anchor = 0;
     m_Text.assign(text, text + length);
+    m_TextHash = HashText(text, length);
 
     for (dynamic_array<uint16_t>& list : m_Indices)
         list.clear();
@@ -792,6 +793,14 @@ void TextMeshGenerator::Generate(Font& font, const char16_t* text, int32_t lengt
     const uint32_t count = std::min(uint32_t(m_Vertices.size()), kTextMeshMaxVertices);
     m_Vertices.resize_uninitialized(count);
     m_MeshStale = true;
+}
+
+uint32_t TextMeshGenerator::HashText(const char16_t* text, int32_t length)
+{
+    uint32_t hash = 2166136261u;
+    for (int32_t i = 0; i < length; ++i)
+        hash = (hash ^ uint32_t(text[i])) * 16777619u;
+    return hash;
 }
 
 Mesh* TextMeshGenerator::GetMesh() const
@@ -869,11 +878,13 @@ TextMeshGenerator* GetTextMeshGenerator(const char16_t* text, int32_t length, Fo
 
     const int32_t fontID = font->GetInstanceID();
     const int32_t frame = GetTextMeshFrameCount();
+    const uint32_t hash = TextMeshGenerator::HashText(text, length);
     const size_t count = GetTextMeshCacheSize();
     for (size_t k = 0; k < count; ++k)
     {
         TextMeshGenerator* entry = GetTextMeshCacheEntry(k)->AsTextMeshGenerator();
-        if (entry != nullptr && entry->Matches(fontID, settings, text, length))
+        if (entry != nullptr && entry->GetTextHash() == hash &&
+            entry->Matches(fontID, settings, text, length))
         {
             entry->lastUsedFrame = frame;
             return entry;

@@ -77,6 +77,10 @@ public:
 
     // Whether the entry answers a request (the cache's match, anchor 9 matching any anchor).
     bool Matches(int32_t font, const TextMeshSettings& settings, const char16_t* text, int32_t length) const;
+    // A hash of the laid-out text (HashText): entries of other texts are passed over without a
+    // compare.
+    uint32_t GetTextHash() const { return m_TextHash; }
+    static uint32_t HashText(const char16_t* text, int32_t length);
     // Lays the text out; the mesh follows at the next GetMesh.
     void Generate(Font& font, const char16_t* text, int32_t length, const TextMeshSettings& settings);
 
@@ -84,6 +88,7 @@ private:
     void BuildMesh() const;
 
     mutable Mesh* m_Mesh = nullptr;
+    uint32_t m_TextHash = 0;
     mutable bool m_MeshStale = true;
     // Per material: the triangles' indices into m_Vertices.
     dynamic_array<uint16_t> m_Indices[kTextMeshMaxMaterials];
