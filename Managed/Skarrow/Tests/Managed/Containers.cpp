@@ -1,10 +1,15 @@
 // The closed instances of the game's containers that the tests run, written with the steps of
-// Managed/Skarrow/BufferListSteps.h, and the tests' ordering functions (Containers.decl).
+// Managed/Skarrow/BufferListSteps.h, ShuffleBagSteps.h and WeightedTablesSteps.h, and the tests'
+// ordering functions and filters (Containers.decl).
 #include <cstdint>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Managed/Skarrow/BufferListSteps.h"
+#include "Managed/Skarrow/ShuffleBagSteps.h"
+#include "Managed/Skarrow/WeightedTablesSteps.h"
+#include "Skarrow/RandomGenerator.h"
 #include "Skarrow/GenericInstances.h"
+#include "VexelEngine/GenericInstances.h"
 #include "SkarrowTests/ContainerHandlers.h"
 #include "SkarrowTests/GenericInstances.h"
 #include "SkarrowTests/Containers.usages.h"
@@ -134,6 +139,227 @@ extern "C" BufferListEnumerator_Single* Skarrow_BufferList_1_GetEnumerator_Singl
     return made;
 }
 
+// --- ShuffleBag, WeightedTable, WeightedItem and CandidateSet of int and string ---------------------
+
+// The bodies of one closed ShuffleBag<E> (S: the instance's name suffix); no usages in the macro.
+#define SKARROW_SHUFFLE_BAG_BODIES(S, E)                                                                     \
+    using ShuffleBag_##S = Skarrow_ShuffleBag_1_##S##_t;                                                     \
+    using ShuffleBagList_##S = System_Collections_Generic_List_1_##S##_t;                                    \
+    extern "C" void Skarrow_ShuffleBag_1_ctor_##S(ShuffleBag_##S* self, const QorvMethod*)                   \
+    {                                                                                                        \
+        SkarrowShuffleBag::Construct<ShuffleBag_##S, E>(self);                                               \
+    }                                                                                                        \
+    extern "C" void Skarrow_ShuffleBag_1_Add_##S(ShuffleBag_##S* self, E item, const QorvMethod*)            \
+    {                                                                                                        \
+        SkarrowShuffleBag::Add<ShuffleBag_##S, E>(self, item);                                               \
+    }                                                                                                        \
+    extern "C" void Skarrow_ShuffleBag_1_AddRange_##S(ShuffleBag_##S* self, ShuffleBagList_##S* items,       \
+                                                      Skarrow_RandomGenerator_t* random, const QorvMethod*)  \
+    {                                                                                                        \
+        qorv::codegen::NullCheck(items);                                                                     \
+        for (int32_t i = 0; i < items->_size; ++i)                                                           \
+            SkarrowShuffleBag::Add<ShuffleBag_##S, E>(self, SkarrowShuffleBag::At<E>(items, i));             \
+        SkarrowShuffleBag::Reset<ShuffleBag_##S, E>(self, random);                                           \
+    }                                                                                                        \
+    extern "C" void Skarrow_ShuffleBag_1_Clear_##S(ShuffleBag_##S* self, const QorvMethod*)                  \
+    {                                                                                                        \
+        SkarrowShuffleBag::ClearBag<ShuffleBag_##S, E>(self);                                                \
+    }                                                                                                        \
+    extern "C" void Skarrow_ShuffleBag_1_Reset_##S(ShuffleBag_##S* self, Skarrow_RandomGenerator_t* random,  \
+                                                   const QorvMethod*)                                        \
+    {                                                                                                        \
+        SkarrowShuffleBag::Reset<ShuffleBag_##S, E>(self, random);                                           \
+    }                                                                                                        \
+    extern "C" bool Skarrow_ShuffleBag_1_get_IsEmpty_##S(ShuffleBag_##S* self, const QorvMethod*)            \
+    {                                                                                                        \
+        qorv::codegen::NullCheck(self);                                                                      \
+        return self->drawPile->_size == 0 && self->discardPile->_size == 0;                                  \
+    }                                                                                                        \
+    extern "C" int32_t Skarrow_ShuffleBag_1_get_Count_##S(ShuffleBag_##S* self, const QorvMethod*)           \
+    {                                                                                                        \
+        qorv::codegen::NullCheck(self);                                                                      \
+        return self->drawPile->_size + self->discardPile->_size;                                             \
+    }                                                                                                        \
+    extern "C" ShuffleBagList_##S* Skarrow_ShuffleBag_1_get_DrawPile_##S(ShuffleBag_##S* self,               \
+                                                                         const QorvMethod*)                  \
+    {                                                                                                        \
+        return qorv::codegen::NullCheck(self)->drawPile;                                                     \
+    }                                                                                                        \
+    extern "C" ShuffleBagList_##S* Skarrow_ShuffleBag_1_get_DiscardPile_##S(ShuffleBag_##S* self,            \
+                                                                            const QorvMethod*)               \
+    {                                                                                                        \
+        return qorv::codegen::NullCheck(self)->discardPile;                                                  \
+    }                                                                                                        \
+    extern "C" ShuffleBagList_##S* Skarrow_ShuffleBag_1_get_AllItems_##S(ShuffleBag_##S* self,               \
+                                                                         const QorvMethod*)                  \
+    {                                                                                                        \
+        return qorv::codegen::NullCheck(self)->allItems;                                                     \
+    }                                                                                                        \
+    extern "C" E Skarrow_ShuffleBag_1_Next_##S(ShuffleBag_##S* self, Skarrow_RandomGenerator_t* random,      \
+                                               const QorvMethod*)                                            \
+    {                                                                                                        \
+        return SkarrowShuffleBag::Next<ShuffleBag_##S, E>(self, random);                                     \
+    }                                                                                                        \
+    extern "C" E Skarrow_ShuffleBag_1_NextMatching_##S(                                                      \
+        ShuffleBag_##S* self, Skarrow_RandomGenerator_t* random, System_Func_2_##S##_Boolean_t* predicate,   \
+        const QorvMethod*)                                                                                   \
+    {                                                                                                        \
+        return SkarrowShuffleBag::NextMatching<ShuffleBag_##S, E>(self, random, predicate);                  \
+    }                                                                                                        \
+    extern "C" void Skarrow_ShuffleBag_1_Discard_##S(ShuffleBag_##S* self, E item,                           \
+                                                     Skarrow_RandomGenerator_t* random, const QorvMethod*)   \
+    {                                                                                                        \
+        SkarrowShuffleBag::Discard<ShuffleBag_##S, E>(self, item, random);                                   \
+    }                                                                                                        \
+    extern "C" void Skarrow_ShuffleBag_1_RecycleIfLow_##S(                                                   \
+        ShuffleBag_##S* self, Skarrow_RandomGenerator_t* random, const QorvMethod*)                          \
+    {                                                                                                        \
+        SkarrowShuffleBag::RecycleIfLow<ShuffleBag_##S, E>(self, random);                                    \
+    }                                                                                                        \
+    extern "C" void Skarrow_ShuffleBag_1_RecycleDiscards_##S(                                                \
+        ShuffleBag_##S* self, Skarrow_RandomGenerator_t* random, const QorvMethod*)                          \
+    {                                                                                                        \
+        SkarrowShuffleBag::RecycleDiscards<ShuffleBag_##S, E>(self, random);                                 \
+    }
+
+// The bodies of one closed WeightedTable<E> and CandidateSet<E>.
+#define SKARROW_WEIGHTED_BODIES(S, E)                                                                        \
+    using WeightedTable_##S = Skarrow_WeightedTable_1_##S##_t;                                               \
+    using WeightedItem_##S = Skarrow_WeightedItem_1_##S##_t;                                                 \
+    using CandidateSet_##S = Skarrow_CandidateSet_1_##S##_t;                                                 \
+    extern "C" void Skarrow_WeightedTable_1_ctor_##S(WeightedTable_##S* self, const QorvMethod*)             \
+    {                                                                                                        \
+        SkarrowWeighted::ConstructTable<WeightedTable_##S, E>(self);                                         \
+    }                                                                                                        \
+    extern "C" void Skarrow_WeightedTable_1_Add_##S(WeightedTable_##S* self, E value, int32_t weight,        \
+                                                    const QorvMethod*)                                       \
+    {                                                                                                        \
+        SkarrowWeighted::AddToTable<WeightedTable_##S, E>(self, value, weight);                              \
+    }                                                                                                        \
+    extern "C" E Skarrow_WeightedTable_1_Pick_##S(WeightedTable_##S* self,                                   \
+                                                  Skarrow_RandomGenerator_t* random, const QorvMethod*)      \
+    {                                                                                                        \
+        return SkarrowWeighted::PickFromTable<WeightedTable_##S, E>(self, random);                           \
+    }                                                                                                        \
+    extern "C" void Skarrow_WeightedTable_1_Clear_##S(WeightedTable_##S* self, const QorvMethod*)            \
+    {                                                                                                        \
+        SkarrowWeighted::ClearTable<WeightedTable_##S, E>(self);                                             \
+    }                                                                                                        \
+    extern "C" int32_t Skarrow_WeightedTable_1_get_Count_##S(WeightedTable_##S* self, const QorvMethod*)     \
+    {                                                                                                        \
+        return qorv::codegen::NullCheck(self)->values->_size;                                                \
+    }                                                                                                        \
+    extern "C" bool Skarrow_WeightedTable_1_get_IsEmpty_##S(WeightedTable_##S* self, const QorvMethod*)      \
+    {                                                                                                        \
+        return qorv::codegen::NullCheck(self)->values->_size == 0;                                           \
+    }                                                                                                        \
+    extern "C" int32_t Skarrow_WeightedTable_1_get_TotalWeight_##S(WeightedTable_##S* self,                  \
+                                                                   const QorvMethod*)                        \
+    {                                                                                                        \
+        return qorv::codegen::NullCheck(self)->totalWeight;                                                  \
+    }                                                                                                        \
+    extern "C" void Skarrow_CandidateSet_1_ctor_##S(CandidateSet_##S* self, const QorvMethod*)               \
+    {                                                                                                        \
+        SkarrowWeighted::ConstructSet<CandidateSet_##S, WeightedItem_##S, E>(self);                          \
+    }                                                                                                        \
+    extern "C" void Skarrow_CandidateSet_1_Add_##S(CandidateSet_##S* self, WeightedItem_##S* entry,          \
+                                                   const QorvMethod*)                                        \
+    {                                                                                                        \
+        SkarrowShuffleBag::Append<WeightedItem_##S*>(qorv::codegen::NullCheck(self)->entries, entry);        \
+    }                                                                                                        \
+    extern "C" int32_t Skarrow_CandidateSet_1_get_Count_##S(CandidateSet_##S* self, const QorvMethod*)       \
+    {                                                                                                        \
+        return SkarrowWeighted::EntryCount(self);                                                            \
+    }                                                                                                        \
+    extern "C" WeightedItem_##S* Skarrow_CandidateSet_1_get_Item_##S(CandidateSet_##S* self, int32_t index,  \
+                                                                     const QorvMethod*)                      \
+    {                                                                                                        \
+        return qorv::corlib::ListOps<std::remove_pointer_t<decltype(self->entries)>,                         \
+                                     WeightedItem_##S*>::Get(qorv::codegen::NullCheck(self)->entries,        \
+                                                             index);                                         \
+    }                                                                                                        \
+    extern "C" void Skarrow_CandidateSet_1_set_Item_##S(CandidateSet_##S* self, int32_t index,               \
+                                                        WeightedItem_##S* value, const QorvMethod*)          \
+    {                                                                                                        \
+        if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(SkarrowWeighted::EntryCount(self)))        \
+            qorv::corlib::RaiseIndexOutOfRangeArgument("index");                                             \
+        SkarrowShuffleBag::At<WeightedItem_##S*>(self->entries, index) = value;                              \
+        ++self->entries->_version;                                                                           \
+    }                                                                                                        \
+    extern "C" void Skarrow_CandidateSet_1_Clear_##S(CandidateSet_##S* self, const QorvMethod*)              \
+    {                                                                                                        \
+        SkarrowWeighted::ClearSet<CandidateSet_##S, WeightedItem_##S, E>(self);                              \
+    }                                                                                                        \
+    extern "C" void Skarrow_CandidateSet_1_set_Filter_##S(                                                   \
+        CandidateSet_##S* self, System_Func_2_##S##_Boolean_t* value, const QorvMethod*)                     \
+    {                                                                                                        \
+        qorv::codegen::NullCheck(self)->filter = qorv::codegen::NullCheck(value);                            \
+    }                                                                                                        \
+    extern "C" bool Skarrow_CandidateSet_1_get_IsEmpty_##S(CandidateSet_##S* self, const QorvMethod*)        \
+    {                                                                                                        \
+        return SkarrowWeighted::IsEmpty(self);                                                               \
+    }                                                                                                        \
+    extern "C" WeightedItem_##S* Skarrow_CandidateSet_1_FindEntry_##S(                                       \
+        CandidateSet_##S* self, System_Func_2_Skarrow_WeightedItem_1_##S##_Boolean_t* predicate,             \
+        const QorvMethod*)                                                                                   \
+    {                                                                                                        \
+        return SkarrowWeighted::FindEntry<CandidateSet_##S, WeightedItem_##S>(self, predicate);              \
+    }                                                                                                        \
+    extern "C" E Skarrow_CandidateSet_1_Next_##S(CandidateSet_##S* self, Skarrow_RandomGenerator_t* random,  \
+                                                 const QorvMethod*)                                          \
+    {                                                                                                        \
+        return SkarrowWeighted::Next<CandidateSet_##S, WeightedItem_##S, E>(self, random);                   \
+    }                                                                                                        \
+    extern "C" void Skarrow_CandidateSet_1_FillBag_##S(CandidateSet_##S* self,                               \
+                                                       Skarrow_RandomGenerator_t* random, const QorvMethod*) \
+    {                                                                                                        \
+        SkarrowWeighted::FillBag<CandidateSet_##S, WeightedItem_##S, E>(qorv::codegen::NullCheck(self),      \
+                                                                        random);                             \
+    }                                                                                                        \
+    extern "C" E Skarrow_CandidateSet_1_Pick_##S(CandidateSet_##S* self, Skarrow_RandomGenerator_t* random,  \
+                                                 const QorvMethod*)                                          \
+    {                                                                                                        \
+        return SkarrowWeighted::Pick<CandidateSet_##S, WeightedItem_##S, E>(self, random);                   \
+    }                                                                                                        \
+    extern "C" QorvString* Skarrow_CandidateSet_1_Describe_##S(CandidateSet_##S* self, const QorvMethod*)    \
+    {                                                                                                        \
+        return SkarrowWeighted::Describe(self);                                                              \
+    }
+
+SKARROW_SHUFFLE_BAG_BODIES(Int32, int32_t)
+SKARROW_SHUFFLE_BAG_BODIES(String, QorvString*)
+SKARROW_WEIGHTED_BODIES(Int32, int32_t)
+SKARROW_WEIGHTED_BODIES(String, QorvString*)
+
+// A weighted item's weight is 1 unless given.
+extern "C" void Skarrow_WeightedItem_1_ctor_T_Int32_2(WeightedItem_Int32* self, int32_t item,
+                                                      const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self)->item = item;
+    self->weight = 1;
+}
+
+extern "C" void Skarrow_WeightedItem_1_ctor_T_Int32_Int32(WeightedItem_Int32* self, int32_t item,
+                                                          int32_t weight, const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self)->item = item;
+    self->weight = weight;
+}
+
+extern "C" void Skarrow_WeightedItem_1_ctor_T_String(WeightedItem_String* self, QorvString* item,
+                                                     const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self)->item = item;
+    self->weight = 1;
+}
+
+extern "C" void Skarrow_WeightedItem_1_ctor_T_Int32_String(WeightedItem_String* self, QorvString* item,
+                                                           int32_t weight, const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self)->item = item;
+    self->weight = weight;
+}
+
 // --- The tests' ordering functions ----------------------------------------------------------------
 
 extern "C" int32_t SkarrowTests_ContainerHandlers_Ascending(int32_t left, int32_t right, const QorvMethod*)
@@ -176,4 +402,101 @@ SkarrowTests_ContainerHandlers_NewFloatList(const QorvMethod* method)
         qorv::codegen::New<Skarrow_BufferList_1_Single_t>(QORV_CLASS("Skarrow.BufferList<System.Single>"));
     Skarrow_BufferList_1_ctor_Single(made, nullptr);
     return made;
+}
+
+extern "C" Skarrow_ShuffleBag_1_Int32_t* SkarrowTests_ContainerHandlers_NewIntBag(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_NewIntBag);
+    auto* made =
+        qorv::codegen::New<Skarrow_ShuffleBag_1_Int32_t>(QORV_CLASS("Skarrow.ShuffleBag<System.Int32>"));
+    Skarrow_ShuffleBag_1_ctor_Int32(made, nullptr);
+    return made;
+}
+
+extern "C" Skarrow_CandidateSet_1_Int32_t* SkarrowTests_ContainerHandlers_NewIntSet(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_NewIntSet);
+    auto* made =
+        qorv::codegen::New<Skarrow_CandidateSet_1_Int32_t>(QORV_CLASS("Skarrow.CandidateSet<System.Int32>"));
+    Skarrow_CandidateSet_1_ctor_Int32(made, nullptr);
+    return made;
+}
+
+extern "C" Skarrow_CandidateSet_1_String_t*
+SkarrowTests_ContainerHandlers_NewTextSet(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_NewTextSet);
+    auto* made = qorv::codegen::New<Skarrow_CandidateSet_1_String_t>(
+        QORV_CLASS("Skarrow.CandidateSet<System.String>"));
+    Skarrow_CandidateSet_1_ctor_String(made, nullptr);
+    return made;
+}
+
+extern "C" Skarrow_WeightedTable_1_Int32_t*
+SkarrowTests_ContainerHandlers_NewIntTable(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_NewIntTable);
+    auto* made = qorv::codegen::New<Skarrow_WeightedTable_1_Int32_t>(
+        QORV_CLASS("Skarrow.WeightedTable<System.Int32>"));
+    Skarrow_WeightedTable_1_ctor_Int32(made, nullptr);
+    return made;
+}
+
+extern "C" Skarrow_WeightedItem_1_Int32_t*
+SkarrowTests_ContainerHandlers_NewIntItem(int32_t item, int32_t weight, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_NewIntItem);
+    auto* made =
+        qorv::codegen::New<Skarrow_WeightedItem_1_Int32_t>(QORV_CLASS("Skarrow.WeightedItem<System.Int32>"));
+    Skarrow_WeightedItem_1_ctor_T_Int32_Int32(made, item, weight, nullptr);
+    return made;
+}
+
+extern "C" bool SkarrowTests_ContainerHandlers_IsOdd(int32_t item, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_IsOdd);
+    ++SkarrowTests_ContainerHandlers_Statics(QORV_CLASS("SkarrowTests.ContainerHandlers"))->filterCalls;
+    return item % 2 != 0;
+}
+
+extern "C" bool SkarrowTests_ContainerHandlers_Never(int32_t, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_Never);
+    ++SkarrowTests_ContainerHandlers_Statics(QORV_CLASS("SkarrowTests.ContainerHandlers"))->filterCalls;
+    return false;
+}
+
+extern "C" bool SkarrowTests_ContainerHandlers_IsKept(int32_t item, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_IsKept);
+    auto* statics = SkarrowTests_ContainerHandlers_Statics(QORV_CLASS("SkarrowTests.ContainerHandlers"));
+    ++statics->filterCalls;
+    return item == statics->kept;
+}
+
+extern "C" System_Func_2_Int32_Boolean_t* SkarrowTests_ContainerHandlers_IntFilter(int32_t which,
+                                                                                   const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_IntFilter);
+    const QorvMethod* targets[] = {QORV_METHOD("SkarrowTests.ContainerHandlers::IsOdd"),
+                                   QORV_METHOD("SkarrowTests.ContainerHandlers::Never"),
+                                   QORV_METHOD("SkarrowTests.ContainerHandlers::IsKept")};
+    auto* made = qorv::codegen::New<System_Func_2_Int32_Boolean_t>(
+        QORV_CLASS("System.Func<System.Int32,System.Boolean>"));
+    System_Func_2_ctor_Int32_Boolean(made, nullptr, reinterpret_cast<intptr_t>(targets[which]), nullptr);
+    return made;
+}
+
+extern "C" void SkarrowTests_ContainerHandlers_Keep(int32_t item, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_Keep);
+    auto* statics = SkarrowTests_ContainerHandlers_Statics(QORV_CLASS("SkarrowTests.ContainerHandlers"));
+    statics->kept = item;
+    statics->filterCalls = 0;
+}
+
+extern "C" int32_t SkarrowTests_ContainerHandlers_FilterCalls(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_FilterCalls);
+    return SkarrowTests_ContainerHandlers_Statics(QORV_CLASS("SkarrowTests.ContainerHandlers"))->filterCalls;
 }
