@@ -5,12 +5,14 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Managed/Skarrow/BufferListSteps.h"
+#include "Managed/Skarrow/RecentKeyLogSteps.h"
 #include "Managed/Skarrow/ShuffleBagSteps.h"
 #include "Managed/Skarrow/WeightedTablesSteps.h"
 #include "Skarrow/RandomGenerator.h"
 #include "Skarrow/GenericInstances.h"
 #include "VexelEngine/GenericInstances.h"
 #include "SkarrowTests/ContainerHandlers.h"
+#include "SkarrowTests/CountingKeyLog.h"
 #include "SkarrowTests/GenericInstances.h"
 #include "SkarrowTests/Containers.usages.h"
 
@@ -360,6 +362,58 @@ extern "C" void Skarrow_WeightedItem_1_ctor_T_Int32_String(WeightedItem_String* 
     self->weight = weight;
 }
 
+// --- RecentKeyLog<int> and RecentKeyLog<IntPair> ----------------------------------------------------
+
+// The bodies of one closed RecentKeyLog<K>; the hook is called through its virtual slot.
+#define SKARROW_RECENT_KEY_LOG_BODIES(S, K)                                                                  \
+    using RecentKeyLog_##S = Skarrow_RecentKeyLog_1_##S##_t;                                                 \
+    extern "C" void Skarrow_RecentKeyLog_1_ctor_##S(RecentKeyLog_##S* self, const QorvMethod*)               \
+    {                                                                                                        \
+        SkarrowRecentKeys::Construct<RecentKeyLog_##S, K>(self);                                             \
+    }                                                                                                        \
+    extern "C" int32_t Skarrow_RecentKeyLog_1_get_Capacity_##S(RecentKeyLog_##S* self, const QorvMethod*)    \
+    {                                                                                                        \
+        return qorv::codegen::NullCheck(self)->capacity;                                                     \
+    }                                                                                                        \
+    extern "C" void Skarrow_RecentKeyLog_1_set_Capacity_##S(RecentKeyLog_##S* self, int32_t value,           \
+                                                            const QorvMethod*)                               \
+    {                                                                                                        \
+        qorv::codegen::NullCheck(self)->capacity = value;                                                    \
+    }                                                                                                        \
+    extern "C" int32_t Skarrow_RecentKeyLog_1_get_Count_##S(RecentKeyLog_##S* self, const QorvMethod*)       \
+    {                                                                                                        \
+        return qorv::codegen::NullCheck(self)->keys->_size;                                                  \
+    }                                                                                                        \
+    extern "C" K Skarrow_RecentKeyLog_1_KeyAt_##S(RecentKeyLog_##S* self, int32_t index, const QorvMethod*)  \
+    {                                                                                                        \
+        return SkarrowRecentKeys::KeyAt<RecentKeyLog_##S, K>(self, index);                                   \
+    }                                                                                                        \
+    extern "C" bool Skarrow_RecentKeyLog_1_Contains_##S(RecentKeyLog_##S* self, K key, const QorvMethod*)    \
+    {                                                                                                        \
+        return SkarrowRecentKeys::Find<RecentKeyLog_##S, K>(self, key) >= 0;                                 \
+    }                                                                                                        \
+    extern "C" void Skarrow_RecentKeyLog_1_Add_##S(RecentKeyLog_##S* self, K key, const QorvMethod*)         \
+    {                                                                                                        \
+        SkarrowRecentKeys::Store<RecentKeyLog_##S, K>(self, key);                                            \
+        qorv::codegen::CallVirtual<void>(self, Skarrow_RecentKeyLog_1_##S##_Added_Slot, key);                \
+    }                                                                                                        \
+    extern "C" void Skarrow_RecentKeyLog_1_Added_##S(RecentKeyLog_##S*, K, const QorvMethod*) {}
+
+SKARROW_RECENT_KEY_LOG_BODIES(Int32, int32_t)
+SKARROW_RECENT_KEY_LOG_BODIES(Skarrow_IntPair, Skarrow_IntPair_t)
+
+extern "C" void SkarrowTests_CountingKeyLog_ctor(SkarrowTests_CountingKeyLog_t* self, const QorvMethod*)
+{
+    Skarrow_RecentKeyLog_1_ctor_Int32(reinterpret_cast<RecentKeyLog_Int32*>(self), nullptr);
+}
+
+extern "C" void SkarrowTests_CountingKeyLog_Added(SkarrowTests_CountingKeyLog_t* self, int32_t key,
+                                                  const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self)->added += 1;
+    self->lastAdded = key;
+}
+
 // --- The tests' ordering functions ----------------------------------------------------------------
 
 extern "C" int32_t SkarrowTests_ContainerHandlers_Ascending(int32_t left, int32_t right, const QorvMethod*)
@@ -499,4 +553,33 @@ extern "C" int32_t SkarrowTests_ContainerHandlers_FilterCalls(const QorvMethod* 
 {
     QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_FilterCalls);
     return SkarrowTests_ContainerHandlers_Statics(QORV_CLASS("SkarrowTests.ContainerHandlers"))->filterCalls;
+}
+
+extern "C" Skarrow_RecentKeyLog_1_Int32_t*
+SkarrowTests_ContainerHandlers_NewIntKeyLog(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_NewIntKeyLog);
+    auto* made =
+        qorv::codegen::New<Skarrow_RecentKeyLog_1_Int32_t>(QORV_CLASS("Skarrow.RecentKeyLog<System.Int32>"));
+    Skarrow_RecentKeyLog_1_ctor_Int32(made, nullptr);
+    return made;
+}
+
+extern "C" Skarrow_RecentKeyLog_1_Skarrow_IntPair_t*
+SkarrowTests_ContainerHandlers_NewPairKeyLog(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_NewPairKeyLog);
+    auto* made = qorv::codegen::New<Skarrow_RecentKeyLog_1_Skarrow_IntPair_t>(
+        QORV_CLASS("Skarrow.RecentKeyLog<Skarrow.IntPair>"));
+    Skarrow_RecentKeyLog_1_ctor_Skarrow_IntPair(made, nullptr);
+    return made;
+}
+
+extern "C" SkarrowTests_CountingKeyLog_t*
+SkarrowTests_ContainerHandlers_NewCountingKeyLog(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_NewCountingKeyLog);
+    auto* made = qorv::codegen::New<SkarrowTests_CountingKeyLog_t>(QORV_CLASS("SkarrowTests.CountingKeyLog"));
+    SkarrowTests_CountingKeyLog_ctor(made, nullptr);
+    return made;
 }
