@@ -15,6 +15,7 @@
 #include <utility>
 #include "Libraries/libqorv/codegen/DelegateCalls.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/Array.h"
 #include "Managed/mscorlib/GenericCollections.h"
 
 namespace SkarrowBufferList
@@ -86,12 +87,13 @@ template <class L> void ReleaseStorage(L* self)
     self->count = 0;
 }
 
+// The slot at count is below the capacity once the storage is checked, so it is written unchecked.
 template <class L, class E> void Add(L* self, E item)
 {
     qorv::codegen::NullCheck(self);
-    if (self->items == nullptr || self->count == Capacity(self))
+    if (self->items == nullptr || self->count >= self->items->maxLength)
         Grow<L, E>(self);
-    Slot<E>(self->items, self->count) = item;
+    qorv::vm::Array::Element<E>(self->items, static_cast<size_t>(self->count)) = item;
     ++self->count;
 }
 

@@ -5,6 +5,7 @@
 // Func<T, bool>. A predicate call may change the bag: the walk of NextMatching re-reads the draw
 // pile's size and bounds on every step. Main thread only.
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include "Libraries/libqorv/codegen/DelegateCalls.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
@@ -31,10 +32,13 @@ template <class E, class List> int32_t Find(List* list, E item)
     return -1;
 }
 
+// Closes the gap at index with one move of the elements behind it; the freed slot is reset.
 template <class E, class List> void RemoveAt(List* list, int32_t index)
 {
-    for (int32_t i = index; i + 1 < list->_size; ++i)
-        At<E>(list, i) = At<E>(list, i + 1);
+    E* items = &At<E>(list, index);
+    const int32_t behind = list->_size - 1 - index;
+    if (behind > 0)
+        std::memmove(items, items + 1, sizeof(E) * size_t(behind));
     --list->_size;
     At<E>(list, list->_size) = E{};
     ++list->_version;
@@ -115,8 +119,11 @@ template <class B, class E, class G> E Next(B* self, G* random)
     qorv::codegen::NullCheck(self);
     if (self->drawPile->_size == 0)
         return E{};
+    // The front item is its own first occurrence: Discard without the search.
     const E item = At<E>(self->drawPile, 0);
-    Discard<B, E>(self, item, random);
+    RemoveAt<E>(self->drawPile, 0);
+    Append<E>(self->discardPile, item);
+    RecycleIfLow<B, E>(self, random);
     return item;
 }
 
