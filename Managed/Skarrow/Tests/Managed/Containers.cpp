@@ -5,12 +5,14 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Managed/Skarrow/BufferListSteps.h"
+#include "Managed/Skarrow/HolderSteps.h"
 #include "Managed/Skarrow/RecentKeyLogSteps.h"
 #include "Managed/Skarrow/ShuffleBagSteps.h"
 #include "Managed/Skarrow/WeightedTablesSteps.h"
 #include "Skarrow/RandomGenerator.h"
 #include "Skarrow/GenericInstances.h"
 #include "VexelEngine/GenericInstances.h"
+#include "Skarrow/JoinedTextSeparator.h"
 #include "SkarrowTests/ContainerHandlers.h"
 #include "SkarrowTests/CountingKeyLog.h"
 #include "SkarrowTests/GenericInstances.h"
@@ -414,6 +416,141 @@ extern "C" void SkarrowTests_CountingKeyLog_Added(SkarrowTests_CountingKeyLog_t*
     self->lastAdded = key;
 }
 
+// --- JoinedTextList<int>, JoinedTextList<string> and ReadOnlyView<int> ---------------------------
+
+extern "C" void Skarrow_JoinedTextList_1_ctor_Int32_2(Skarrow_JoinedTextList_1_Int32_t* self,
+                                                      const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self);
+}
+
+extern "C" void Skarrow_JoinedTextList_1_ctor_Int32_Int32(Skarrow_JoinedTextList_1_Int32_t* self,
+                                                          int32_t capacity, const QorvMethod*)
+{
+    SkarrowHolders::CreateList<Skarrow_JoinedTextList_1_Int32_t, int32_t>(self, capacity);
+}
+
+extern "C" int32_t Skarrow_JoinedTextList_1_get_Count_Int32(Skarrow_JoinedTextList_1_Int32_t* self,
+                                                            const QorvMethod*)
+{
+    return qorv::codegen::NullCheck(qorv::codegen::NullCheck(self)->items)->_size;
+}
+
+extern "C" System_Collections_Generic_List_1_String_t*
+Skarrow_JoinedTextList_1_TextLines_Int32(Skarrow_JoinedTextList_1_Int32_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_JoinedTextList_1_TextLines_Int32);
+    QorvString* line = SkarrowHolders::JoinedLine<int32_t>(
+        qorv::codegen::NullCheck(self)->items, Skarrow_JoinedTextSeparator_get_Separator(nullptr));
+    using Lines = qorv::corlib::ListOps<System_Collections_Generic_List_1_String_t, QorvString*>;
+    auto* lines = Lines::New(QORV_CLASS("System.Collections.Generic.List<System.String>"), 1);
+    Lines::Add(lines, line);
+    return lines;
+}
+
+extern "C" void Skarrow_JoinedTextList_1_ctor_String(Skarrow_JoinedTextList_1_String_t* self,
+                                                     const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self);
+}
+
+extern "C" void Skarrow_JoinedTextList_1_ctor_Int32_String(Skarrow_JoinedTextList_1_String_t* self,
+                                                           int32_t capacity, const QorvMethod*)
+{
+    SkarrowHolders::CreateList<Skarrow_JoinedTextList_1_String_t, QorvString*>(self, capacity);
+}
+
+extern "C" int32_t Skarrow_JoinedTextList_1_get_Count_String(Skarrow_JoinedTextList_1_String_t* self,
+                                                             const QorvMethod*)
+{
+    return qorv::codegen::NullCheck(qorv::codegen::NullCheck(self)->items)->_size;
+}
+
+extern "C" System_Collections_Generic_List_1_String_t*
+Skarrow_JoinedTextList_1_TextLines_String(Skarrow_JoinedTextList_1_String_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_JoinedTextList_1_TextLines_String);
+    QorvString* line = SkarrowHolders::JoinedLine<QorvString*>(
+        qorv::codegen::NullCheck(self)->items, Skarrow_JoinedTextSeparator_get_Separator(nullptr));
+    using Lines = qorv::corlib::ListOps<System_Collections_Generic_List_1_String_t, QorvString*>;
+    auto* lines = Lines::New(QORV_CLASS("System.Collections.Generic.List<System.String>"), 1);
+    Lines::Add(lines, line);
+    return lines;
+}
+
+namespace
+{
+using IntView = Skarrow_ReadOnlyView_1_Int32_t;
+using ViewedInts = System_Collections_Generic_List_1_Int32_t;
+constexpr const char* kReadOnlyMessage = "The collection is read-only.";
+} // namespace
+
+extern "C" void Skarrow_ReadOnlyView_1_ctor_Int32(IntView* self, ViewedInts* collection, const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self)->collection = collection;
+}
+
+extern "C" int32_t Skarrow_ReadOnlyView_1_get_Count_Int32(IntView* self, const QorvMethod*)
+{
+    return qorv::corlib::ListOps<ViewedInts, int32_t>::Count(qorv::codegen::NullCheck(self)->collection);
+}
+
+extern "C" int32_t Skarrow_ReadOnlyView_1_get_Item_Int32(IntView* self, int32_t index, const QorvMethod*)
+{
+    return qorv::corlib::ListOps<ViewedInts, int32_t>::Get(qorv::codegen::NullCheck(self)->collection, index);
+}
+
+extern "C" void Skarrow_ReadOnlyView_1_set_Item_Int32(IntView*, int32_t, int32_t, const QorvMethod*)
+{
+    SkarrowHolders::RefuseChange(kReadOnlyMessage);
+}
+
+extern "C" bool Skarrow_ReadOnlyView_1_Contains_Int32(IntView* self, int32_t item, const QorvMethod*)
+{
+    return SkarrowHolders::IndexOf<int32_t>(qorv::codegen::NullCheck(self)->collection, item) >= 0;
+}
+
+extern "C" int32_t Skarrow_ReadOnlyView_1_IndexOf_Int32(IntView* self, int32_t item, const QorvMethod*)
+{
+    return SkarrowHolders::IndexOf<int32_t>(qorv::codegen::NullCheck(self)->collection, item);
+}
+
+extern "C" void Skarrow_ReadOnlyView_1_CopyTo_Int32(IntView* self, QorvArray* array, int32_t arrayIndex,
+                                                    const QorvMethod*)
+{
+    SkarrowHolders::CopyTo<int32_t>(qorv::codegen::NullCheck(self)->collection, array, arrayIndex);
+}
+
+extern "C" bool Skarrow_ReadOnlyView_1_get_IsReadOnly_Int32(IntView*, const QorvMethod*)
+{
+    return true;
+}
+
+extern "C" void Skarrow_ReadOnlyView_1_Add_Int32(IntView*, int32_t, const QorvMethod*)
+{
+    SkarrowHolders::RefuseChange(kReadOnlyMessage);
+}
+
+extern "C" void Skarrow_ReadOnlyView_1_Insert_Int32(IntView*, int32_t, int32_t, const QorvMethod*)
+{
+    SkarrowHolders::RefuseChange(kReadOnlyMessage);
+}
+
+extern "C" bool Skarrow_ReadOnlyView_1_Remove_Int32(IntView*, int32_t, const QorvMethod*)
+{
+    SkarrowHolders::RefuseChange(kReadOnlyMessage);
+}
+
+extern "C" void Skarrow_ReadOnlyView_1_RemoveAt_Int32(IntView*, int32_t, const QorvMethod*)
+{
+    SkarrowHolders::RefuseChange(kReadOnlyMessage);
+}
+
+extern "C" void Skarrow_ReadOnlyView_1_Clear_Int32(IntView*, const QorvMethod*)
+{
+    SkarrowHolders::RefuseChange(kReadOnlyMessage);
+}
+
 // --- The tests' ordering functions ----------------------------------------------------------------
 
 extern "C" int32_t SkarrowTests_ContainerHandlers_Ascending(int32_t left, int32_t right, const QorvMethod*)
@@ -581,5 +718,29 @@ SkarrowTests_ContainerHandlers_NewCountingKeyLog(const QorvMethod* method)
     QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_NewCountingKeyLog);
     auto* made = qorv::codegen::New<SkarrowTests_CountingKeyLog_t>(QORV_CLASS("SkarrowTests.CountingKeyLog"));
     SkarrowTests_CountingKeyLog_ctor(made, nullptr);
+    return made;
+}
+
+extern "C" Skarrow_JoinedTextList_1_Int32_t*
+SkarrowTests_ContainerHandlers_NewJoinedInts(int32_t capacity, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_NewJoinedInts);
+    auto* made = qorv::codegen::New<Skarrow_JoinedTextList_1_Int32_t>(
+        QORV_CLASS("Skarrow.JoinedTextList<System.Int32>"));
+    if (capacity < 0)
+        Skarrow_JoinedTextList_1_ctor_Int32_2(made, nullptr);
+    else
+        Skarrow_JoinedTextList_1_ctor_Int32_Int32(made, capacity, nullptr);
+    return made;
+}
+
+extern "C" Skarrow_ReadOnlyView_1_Int32_t*
+SkarrowTests_ContainerHandlers_NewIntView(System_Collections_Generic_List_1_Int32_t* list,
+                                          const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_NewIntView);
+    auto* made =
+        qorv::codegen::New<Skarrow_ReadOnlyView_1_Int32_t>(QORV_CLASS("Skarrow.ReadOnlyView<System.Int32>"));
+    Skarrow_ReadOnlyView_1_ctor_Int32(made, list, nullptr);
     return made;
 }
