@@ -1,0 +1,746 @@
+// The closed instances of the game's containers that the tests run, written with the steps of
+// Managed/Skarrow/BufferListSteps.h, ShuffleBagSteps.h and WeightedTablesSteps.h, and the tests'
+// ordering functions and filters (Containers.decl).
+#include <cstdint>
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/Exception.h"
+#include "Managed/Skarrow/BufferListSteps.h"
+#include "Managed/Skarrow/HolderSteps.h"
+#include "Managed/Skarrow/RecentKeyLogSteps.h"
+#include "Managed/Skarrow/ShuffleBagSteps.h"
+#include "Managed/Skarrow/WeightedTablesSteps.h"
+#include "Skarrow/RandomGenerator.h"
+#include "Skarrow/GenericInstances.h"
+#include "VexelEngine/GenericInstances.h"
+#include "Skarrow/JoinedTextSeparator.h"
+#include "SkarrowTests/ContainerHandlers.h"
+#include "SkarrowTests/CountingKeyLog.h"
+#include "SkarrowTests/GenericInstances.h"
+#include "SkarrowTests/Containers.usages.h"
+
+// --- BufferList<int> and BufferList<float> --------------------------------------------------------
+
+// The bodies of one closed BufferList<E>: S is the instance's name suffix, the struct of the list
+// Skarrow_BufferList_1_<S>_t, of its enumerator Skarrow_BufferList_1_Enumerator_<S>_t. The macro
+// holds no usage (the generator reads usages only in bodies it sees).
+#define SKARROW_BUFFER_LIST_BODIES(S, E)                                                                     \
+    using BufferList_##S = Skarrow_BufferList_1_##S##_t;                                                     \
+    using BufferListEnumerator_##S = Skarrow_BufferList_1_Enumerator_##S##_t;                                \
+    extern "C" void Skarrow_BufferList_1_ctor_##S(BufferList_##S* self, const QorvMethod*)                   \
+    {                                                                                                        \
+        qorv::codegen::NullCheck(self);                                                                      \
+    }                                                                                                        \
+    extern "C" E Skarrow_BufferList_1_get_Item_##S(BufferList_##S* self, int32_t index, const QorvMethod*)   \
+    {                                                                                                        \
+        return SkarrowBufferList::Get<BufferList_##S, E>(self, index);                                       \
+    }                                                                                                        \
+    extern "C" void Skarrow_BufferList_1_set_Item_##S(BufferList_##S* self, int32_t index, E value,          \
+                                                      const QorvMethod*)                                     \
+    {                                                                                                        \
+        SkarrowBufferList::Set<BufferList_##S, E>(self, index, value);                                       \
+    }                                                                                                        \
+    extern "C" void Skarrow_BufferList_1_Grow_##S(BufferList_##S* self, const QorvMethod*)                   \
+    {                                                                                                        \
+        SkarrowBufferList::Grow<BufferList_##S, E>(self);                                                    \
+    }                                                                                                        \
+    extern "C" void Skarrow_BufferList_1_TrimToCount_##S(BufferList_##S* self, const QorvMethod*)            \
+    {                                                                                                        \
+        SkarrowBufferList::TrimToCount<BufferList_##S, E>(self);                                             \
+    }                                                                                                        \
+    extern "C" void Skarrow_BufferList_1_Clear_##S(BufferList_##S* self, const QorvMethod*)                  \
+    {                                                                                                        \
+        SkarrowBufferList::Clear(self);                                                                      \
+    }                                                                                                        \
+    extern "C" void Skarrow_BufferList_1_ReleaseStorage_##S(BufferList_##S* self, const QorvMethod*)         \
+    {                                                                                                        \
+        SkarrowBufferList::ReleaseStorage(self);                                                             \
+    }                                                                                                        \
+    extern "C" void Skarrow_BufferList_1_Add_##S(BufferList_##S* self, E item, const QorvMethod*)            \
+    {                                                                                                        \
+        SkarrowBufferList::Add<BufferList_##S, E>(self, item);                                               \
+    }                                                                                                        \
+    extern "C" void Skarrow_BufferList_1_Insert_##S(BufferList_##S* self, int32_t index, E item,             \
+                                                    const QorvMethod*)                                       \
+    {                                                                                                        \
+        SkarrowBufferList::Insert<BufferList_##S, E>(self, index, item);                                     \
+    }                                                                                                        \
+    extern "C" bool Skarrow_BufferList_1_Contains_##S(BufferList_##S* self, E item, const QorvMethod*)       \
+    {                                                                                                        \
+        return SkarrowBufferList::IndexOf<BufferList_##S, E>(self, item) >= 0;                               \
+    }                                                                                                        \
+    extern "C" int32_t Skarrow_BufferList_1_IndexOf_##S(BufferList_##S* self, E item, const QorvMethod*)     \
+    {                                                                                                        \
+        return SkarrowBufferList::IndexOf<BufferList_##S, E>(self, item);                                    \
+    }                                                                                                        \
+    extern "C" bool Skarrow_BufferList_1_Remove_##S(BufferList_##S* self, E item, const QorvMethod*)         \
+    {                                                                                                        \
+        return SkarrowBufferList::Remove<BufferList_##S, E>(self, item);                                     \
+    }                                                                                                        \
+    extern "C" void Skarrow_BufferList_1_RemoveAt_##S(BufferList_##S* self, int32_t index,                   \
+                                                      const QorvMethod*)                                     \
+    {                                                                                                        \
+        SkarrowBufferList::RemoveAt<BufferList_##S, E>(self, index);                                         \
+    }                                                                                                        \
+    extern "C" E Skarrow_BufferList_1_Pop_##S(BufferList_##S* self, const QorvMethod*)                       \
+    {                                                                                                        \
+        return SkarrowBufferList::Pop<BufferList_##S, E>(self);                                              \
+    }                                                                                                        \
+    extern "C" QorvArray* Skarrow_BufferList_1_ToArray_##S(BufferList_##S* self, const QorvMethod*)          \
+    {                                                                                                        \
+        return SkarrowBufferList::ToArray<BufferList_##S, E>(self);                                          \
+    }                                                                                                        \
+    extern "C" void Skarrow_BufferList_1_Sort_##S(                                                           \
+        BufferList_##S* self, Skarrow_BufferList_1_OrderFunc_##S##_t* order, const QorvMethod*)              \
+    {                                                                                                        \
+        SkarrowBufferList::Sort<BufferList_##S, E>(self, order);                                             \
+    }                                                                                                        \
+    extern "C" void Skarrow_BufferList_1_Enumerator_ctor_##S(BufferListEnumerator_##S* self,                 \
+                                                             BufferList_##S* list, const QorvMethod*)        \
+    {                                                                                                        \
+        qorv::codegen::NullCheck(self)->list = list;                                                         \
+    }                                                                                                        \
+    extern "C" bool Skarrow_BufferList_1_Enumerator_MoveNext_##S(BufferListEnumerator_##S* self,             \
+                                                                 const QorvMethod*)                          \
+    {                                                                                                        \
+        return SkarrowBufferList::MoveNext<BufferListEnumerator_##S, E>(self);                               \
+    }                                                                                                        \
+    extern "C" E Skarrow_BufferList_1_Enumerator_get_Current_##S(BufferListEnumerator_##S* self,             \
+                                                                 const QorvMethod*)                          \
+    {                                                                                                        \
+        return qorv::codegen::NullCheck(self)->current;                                                      \
+    }                                                                                                        \
+    extern "C" void Skarrow_BufferList_1_Enumerator_Reset_##S(BufferListEnumerator_##S*, const QorvMethod*)  \
+    {                                                                                                        \
+        qorv::vm::Exception::Raise(qorv::vm::Exception::GetNotSupportedException(nullptr));                  \
+    }                                                                                                        \
+    extern "C" void Skarrow_BufferList_1_Enumerator_Dispose_##S(BufferListEnumerator_##S* self,              \
+                                                                const QorvMethod*)                           \
+    {                                                                                                        \
+        SkarrowBufferList::Dispose(self);                                                                    \
+    }
+
+SKARROW_BUFFER_LIST_BODIES(Int32, int32_t)
+SKARROW_BUFFER_LIST_BODIES(Single, float)
+
+// The enumerator's class is a usage of the body, so GetEnumerator is written per instance.
+extern "C" BufferListEnumerator_Int32* Skarrow_BufferList_1_GetEnumerator_Int32(BufferList_Int32* self,
+                                                                                const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_BufferList_1_GetEnumerator_Int32);
+    auto* made =
+        qorv::codegen::New<BufferListEnumerator_Int32>(QORV_CLASS("Skarrow.BufferList<T>.Enumerator<int>"));
+    Skarrow_BufferList_1_Enumerator_ctor_Int32(made, qorv::codegen::NullCheck(self), nullptr);
+    return made;
+}
+
+extern "C" BufferListEnumerator_Single* Skarrow_BufferList_1_GetEnumerator_Single(BufferList_Single* self,
+                                                                                  const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_BufferList_1_GetEnumerator_Single);
+    auto* made = qorv::codegen::New<BufferListEnumerator_Single>(
+        QORV_CLASS("Skarrow.BufferList<T>.Enumerator<float>"));
+    Skarrow_BufferList_1_Enumerator_ctor_Single(made, qorv::codegen::NullCheck(self), nullptr);
+    return made;
+}
+
+// --- ShuffleBag, WeightedTable, WeightedItem and CandidateSet of int and string ---------------------
+
+// The bodies of one closed ShuffleBag<E> (S: the instance's name suffix); no usages in the macro.
+#define SKARROW_SHUFFLE_BAG_BODIES(S, E)                                                                     \
+    using ShuffleBag_##S = Skarrow_ShuffleBag_1_##S##_t;                                                     \
+    using ShuffleBagList_##S = System_Collections_Generic_List_1_##S##_t;                                    \
+    extern "C" void Skarrow_ShuffleBag_1_ctor_##S(ShuffleBag_##S* self, const QorvMethod*)                   \
+    {                                                                                                        \
+        SkarrowShuffleBag::Construct<ShuffleBag_##S, E>(self);                                               \
+    }                                                                                                        \
+    extern "C" void Skarrow_ShuffleBag_1_Add_##S(ShuffleBag_##S* self, E item, const QorvMethod*)            \
+    {                                                                                                        \
+        SkarrowShuffleBag::Add<ShuffleBag_##S, E>(self, item);                                               \
+    }                                                                                                        \
+    extern "C" void Skarrow_ShuffleBag_1_AddRange_##S(ShuffleBag_##S* self, ShuffleBagList_##S* items,       \
+                                                      Skarrow_RandomGenerator_t* random, const QorvMethod*)  \
+    {                                                                                                        \
+        qorv::codegen::NullCheck(items);                                                                     \
+        for (int32_t i = 0; i < items->_size; ++i)                                                           \
+            SkarrowShuffleBag::Add<ShuffleBag_##S, E>(self, SkarrowShuffleBag::At<E>(items, i));             \
+        SkarrowShuffleBag::Reset<ShuffleBag_##S, E>(self, random);                                           \
+    }                                                                                                        \
+    extern "C" void Skarrow_ShuffleBag_1_Clear_##S(ShuffleBag_##S* self, const QorvMethod*)                  \
+    {                                                                                                        \
+        SkarrowShuffleBag::ClearBag<ShuffleBag_##S, E>(self);                                                \
+    }                                                                                                        \
+    extern "C" void Skarrow_ShuffleBag_1_Reset_##S(ShuffleBag_##S* self, Skarrow_RandomGenerator_t* random,  \
+                                                   const QorvMethod*)                                        \
+    {                                                                                                        \
+        SkarrowShuffleBag::Reset<ShuffleBag_##S, E>(self, random);                                           \
+    }                                                                                                        \
+    extern "C" bool Skarrow_ShuffleBag_1_get_IsEmpty_##S(ShuffleBag_##S* self, const QorvMethod*)            \
+    {                                                                                                        \
+        qorv::codegen::NullCheck(self);                                                                      \
+        return self->drawPile->_size == 0 && self->discardPile->_size == 0;                                  \
+    }                                                                                                        \
+    extern "C" int32_t Skarrow_ShuffleBag_1_get_Count_##S(ShuffleBag_##S* self, const QorvMethod*)           \
+    {                                                                                                        \
+        qorv::codegen::NullCheck(self);                                                                      \
+        return self->drawPile->_size + self->discardPile->_size;                                             \
+    }                                                                                                        \
+    extern "C" ShuffleBagList_##S* Skarrow_ShuffleBag_1_get_DrawPile_##S(ShuffleBag_##S* self,               \
+                                                                         const QorvMethod*)                  \
+    {                                                                                                        \
+        return qorv::codegen::NullCheck(self)->drawPile;                                                     \
+    }                                                                                                        \
+    extern "C" ShuffleBagList_##S* Skarrow_ShuffleBag_1_get_DiscardPile_##S(ShuffleBag_##S* self,            \
+                                                                            const QorvMethod*)               \
+    {                                                                                                        \
+        return qorv::codegen::NullCheck(self)->discardPile;                                                  \
+    }                                                                                                        \
+    extern "C" ShuffleBagList_##S* Skarrow_ShuffleBag_1_get_AllItems_##S(ShuffleBag_##S* self,               \
+                                                                         const QorvMethod*)                  \
+    {                                                                                                        \
+        return qorv::codegen::NullCheck(self)->allItems;                                                     \
+    }                                                                                                        \
+    extern "C" E Skarrow_ShuffleBag_1_Next_##S(ShuffleBag_##S* self, Skarrow_RandomGenerator_t* random,      \
+                                               const QorvMethod*)                                            \
+    {                                                                                                        \
+        return SkarrowShuffleBag::Next<ShuffleBag_##S, E>(self, random);                                     \
+    }                                                                                                        \
+    extern "C" E Skarrow_ShuffleBag_1_NextMatching_##S(                                                      \
+        ShuffleBag_##S* self, Skarrow_RandomGenerator_t* random, System_Func_2_##S##_Boolean_t* predicate,   \
+        const QorvMethod*)                                                                                   \
+    {                                                                                                        \
+        return SkarrowShuffleBag::NextMatching<ShuffleBag_##S, E>(self, random, predicate);                  \
+    }                                                                                                        \
+    extern "C" void Skarrow_ShuffleBag_1_Discard_##S(ShuffleBag_##S* self, E item,                           \
+                                                     Skarrow_RandomGenerator_t* random, const QorvMethod*)   \
+    {                                                                                                        \
+        SkarrowShuffleBag::Discard<ShuffleBag_##S, E>(self, item, random);                                   \
+    }                                                                                                        \
+    extern "C" void Skarrow_ShuffleBag_1_RecycleIfLow_##S(                                                   \
+        ShuffleBag_##S* self, Skarrow_RandomGenerator_t* random, const QorvMethod*)                          \
+    {                                                                                                        \
+        SkarrowShuffleBag::RecycleIfLow<ShuffleBag_##S, E>(self, random);                                    \
+    }                                                                                                        \
+    extern "C" void Skarrow_ShuffleBag_1_RecycleDiscards_##S(                                                \
+        ShuffleBag_##S* self, Skarrow_RandomGenerator_t* random, const QorvMethod*)                          \
+    {                                                                                                        \
+        SkarrowShuffleBag::RecycleDiscards<ShuffleBag_##S, E>(self, random);                                 \
+    }
+
+// The bodies of one closed WeightedTable<E> and CandidateSet<E>.
+#define SKARROW_WEIGHTED_BODIES(S, E)                                                                        \
+    using WeightedTable_##S = Skarrow_WeightedTable_1_##S##_t;                                               \
+    using WeightedItem_##S = Skarrow_WeightedItem_1_##S##_t;                                                 \
+    using CandidateSet_##S = Skarrow_CandidateSet_1_##S##_t;                                                 \
+    extern "C" void Skarrow_WeightedTable_1_ctor_##S(WeightedTable_##S* self, const QorvMethod*)             \
+    {                                                                                                        \
+        SkarrowWeighted::ConstructTable<WeightedTable_##S, E>(self);                                         \
+    }                                                                                                        \
+    extern "C" void Skarrow_WeightedTable_1_Add_##S(WeightedTable_##S* self, E value, int32_t weight,        \
+                                                    const QorvMethod*)                                       \
+    {                                                                                                        \
+        SkarrowWeighted::AddToTable<WeightedTable_##S, E>(self, value, weight);                              \
+    }                                                                                                        \
+    extern "C" E Skarrow_WeightedTable_1_Pick_##S(WeightedTable_##S* self,                                   \
+                                                  Skarrow_RandomGenerator_t* random, const QorvMethod*)      \
+    {                                                                                                        \
+        return SkarrowWeighted::PickFromTable<WeightedTable_##S, E>(self, random);                           \
+    }                                                                                                        \
+    extern "C" void Skarrow_WeightedTable_1_Clear_##S(WeightedTable_##S* self, const QorvMethod*)            \
+    {                                                                                                        \
+        SkarrowWeighted::ClearTable<WeightedTable_##S, E>(self);                                             \
+    }                                                                                                        \
+    extern "C" int32_t Skarrow_WeightedTable_1_get_Count_##S(WeightedTable_##S* self, const QorvMethod*)     \
+    {                                                                                                        \
+        return qorv::codegen::NullCheck(self)->values->_size;                                                \
+    }                                                                                                        \
+    extern "C" bool Skarrow_WeightedTable_1_get_IsEmpty_##S(WeightedTable_##S* self, const QorvMethod*)      \
+    {                                                                                                        \
+        return qorv::codegen::NullCheck(self)->values->_size == 0;                                           \
+    }                                                                                                        \
+    extern "C" int32_t Skarrow_WeightedTable_1_get_TotalWeight_##S(WeightedTable_##S* self,                  \
+                                                                   const QorvMethod*)                        \
+    {                                                                                                        \
+        return qorv::codegen::NullCheck(self)->totalWeight;                                                  \
+    }                                                                                                        \
+    extern "C" void Skarrow_CandidateSet_1_ctor_##S(CandidateSet_##S* self, const QorvMethod*)               \
+    {                                                                                                        \
+        SkarrowWeighted::ConstructSet<CandidateSet_##S, WeightedItem_##S, E>(self);                          \
+    }                                                                                                        \
+    extern "C" void Skarrow_CandidateSet_1_Add_##S(CandidateSet_##S* self, WeightedItem_##S* entry,          \
+                                                   const QorvMethod*)                                        \
+    {                                                                                                        \
+        SkarrowShuffleBag::Append<WeightedItem_##S*>(qorv::codegen::NullCheck(self)->entries, entry);        \
+    }                                                                                                        \
+    extern "C" int32_t Skarrow_CandidateSet_1_get_Count_##S(CandidateSet_##S* self, const QorvMethod*)       \
+    {                                                                                                        \
+        return SkarrowWeighted::EntryCount(self);                                                            \
+    }                                                                                                        \
+    extern "C" WeightedItem_##S* Skarrow_CandidateSet_1_get_Item_##S(CandidateSet_##S* self, int32_t index,  \
+                                                                     const QorvMethod*)                      \
+    {                                                                                                        \
+        return qorv::corlib::ListOps<std::remove_pointer_t<decltype(self->entries)>,                         \
+                                     WeightedItem_##S*>::Get(qorv::codegen::NullCheck(self)->entries,        \
+                                                             index);                                         \
+    }                                                                                                        \
+    extern "C" void Skarrow_CandidateSet_1_set_Item_##S(CandidateSet_##S* self, int32_t index,               \
+                                                        WeightedItem_##S* value, const QorvMethod*)          \
+    {                                                                                                        \
+        if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(SkarrowWeighted::EntryCount(self)))        \
+            qorv::corlib::RaiseIndexOutOfRangeArgument("index");                                             \
+        SkarrowShuffleBag::At<WeightedItem_##S*>(self->entries, index) = value;                              \
+        ++self->entries->_version;                                                                           \
+    }                                                                                                        \
+    extern "C" void Skarrow_CandidateSet_1_Clear_##S(CandidateSet_##S* self, const QorvMethod*)              \
+    {                                                                                                        \
+        SkarrowWeighted::ClearSet<CandidateSet_##S, WeightedItem_##S, E>(self);                              \
+    }                                                                                                        \
+    extern "C" void Skarrow_CandidateSet_1_set_Filter_##S(                                                   \
+        CandidateSet_##S* self, System_Func_2_##S##_Boolean_t* value, const QorvMethod*)                     \
+    {                                                                                                        \
+        qorv::codegen::NullCheck(self)->filter = qorv::codegen::NullCheck(value);                            \
+    }                                                                                                        \
+    extern "C" bool Skarrow_CandidateSet_1_get_IsEmpty_##S(CandidateSet_##S* self, const QorvMethod*)        \
+    {                                                                                                        \
+        return SkarrowWeighted::IsEmpty(self);                                                               \
+    }                                                                                                        \
+    extern "C" WeightedItem_##S* Skarrow_CandidateSet_1_FindEntry_##S(                                       \
+        CandidateSet_##S* self, System_Func_2_Skarrow_WeightedItem_1_##S##_Boolean_t* predicate,             \
+        const QorvMethod*)                                                                                   \
+    {                                                                                                        \
+        return SkarrowWeighted::FindEntry<CandidateSet_##S, WeightedItem_##S>(self, predicate);              \
+    }                                                                                                        \
+    extern "C" E Skarrow_CandidateSet_1_Next_##S(CandidateSet_##S* self, Skarrow_RandomGenerator_t* random,  \
+                                                 const QorvMethod*)                                          \
+    {                                                                                                        \
+        return SkarrowWeighted::Next<CandidateSet_##S, WeightedItem_##S, E>(self, random);                   \
+    }                                                                                                        \
+    extern "C" void Skarrow_CandidateSet_1_FillBag_##S(CandidateSet_##S* self,                               \
+                                                       Skarrow_RandomGenerator_t* random, const QorvMethod*) \
+    {                                                                                                        \
+        SkarrowWeighted::FillBag<CandidateSet_##S, WeightedItem_##S, E>(qorv::codegen::NullCheck(self),      \
+                                                                        random);                             \
+    }                                                                                                        \
+    extern "C" E Skarrow_CandidateSet_1_Pick_##S(CandidateSet_##S* self, Skarrow_RandomGenerator_t* random,  \
+                                                 const QorvMethod*)                                          \
+    {                                                                                                        \
+        return SkarrowWeighted::Pick<CandidateSet_##S, WeightedItem_##S, E>(self, random);                   \
+    }                                                                                                        \
+    extern "C" QorvString* Skarrow_CandidateSet_1_Describe_##S(CandidateSet_##S* self, const QorvMethod*)    \
+    {                                                                                                        \
+        return SkarrowWeighted::Describe(self);                                                              \
+    }
+
+SKARROW_SHUFFLE_BAG_BODIES(Int32, int32_t)
+SKARROW_SHUFFLE_BAG_BODIES(String, QorvString*)
+SKARROW_WEIGHTED_BODIES(Int32, int32_t)
+SKARROW_WEIGHTED_BODIES(String, QorvString*)
+
+// A weighted item's weight is 1 unless given.
+extern "C" void Skarrow_WeightedItem_1_ctor_T_Int32_2(WeightedItem_Int32* self, int32_t item,
+                                                      const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self)->item = item;
+    self->weight = 1;
+}
+
+extern "C" void Skarrow_WeightedItem_1_ctor_T_Int32_Int32(WeightedItem_Int32* self, int32_t item,
+                                                          int32_t weight, const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self)->item = item;
+    self->weight = weight;
+}
+
+extern "C" void Skarrow_WeightedItem_1_ctor_T_String(WeightedItem_String* self, QorvString* item,
+                                                     const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self)->item = item;
+    self->weight = 1;
+}
+
+extern "C" void Skarrow_WeightedItem_1_ctor_T_Int32_String(WeightedItem_String* self, QorvString* item,
+                                                           int32_t weight, const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self)->item = item;
+    self->weight = weight;
+}
+
+// --- RecentKeyLog<int> and RecentKeyLog<IntPair> ----------------------------------------------------
+
+// The bodies of one closed RecentKeyLog<K>; the hook is called through its virtual slot.
+#define SKARROW_RECENT_KEY_LOG_BODIES(S, K)                                                                  \
+    using RecentKeyLog_##S = Skarrow_RecentKeyLog_1_##S##_t;                                                 \
+    extern "C" void Skarrow_RecentKeyLog_1_ctor_##S(RecentKeyLog_##S* self, const QorvMethod*)               \
+    {                                                                                                        \
+        SkarrowRecentKeys::Construct<RecentKeyLog_##S, K>(self);                                             \
+    }                                                                                                        \
+    extern "C" int32_t Skarrow_RecentKeyLog_1_get_Capacity_##S(RecentKeyLog_##S* self, const QorvMethod*)    \
+    {                                                                                                        \
+        return qorv::codegen::NullCheck(self)->capacity;                                                     \
+    }                                                                                                        \
+    extern "C" void Skarrow_RecentKeyLog_1_set_Capacity_##S(RecentKeyLog_##S* self, int32_t value,           \
+                                                            const QorvMethod*)                               \
+    {                                                                                                        \
+        qorv::codegen::NullCheck(self)->capacity = value;                                                    \
+    }                                                                                                        \
+    extern "C" int32_t Skarrow_RecentKeyLog_1_get_Count_##S(RecentKeyLog_##S* self, const QorvMethod*)       \
+    {                                                                                                        \
+        return qorv::codegen::NullCheck(self)->keys->_size;                                                  \
+    }                                                                                                        \
+    extern "C" K Skarrow_RecentKeyLog_1_KeyAt_##S(RecentKeyLog_##S* self, int32_t index, const QorvMethod*)  \
+    {                                                                                                        \
+        return SkarrowRecentKeys::KeyAt<RecentKeyLog_##S, K>(self, index);                                   \
+    }                                                                                                        \
+    extern "C" bool Skarrow_RecentKeyLog_1_Contains_##S(RecentKeyLog_##S* self, K key, const QorvMethod*)    \
+    {                                                                                                        \
+        return SkarrowRecentKeys::Find<RecentKeyLog_##S, K>(self, key) >= 0;                                 \
+    }                                                                                                        \
+    extern "C" void Skarrow_RecentKeyLog_1_Add_##S(RecentKeyLog_##S* self, K key, const QorvMethod*)         \
+    {                                                                                                        \
+        SkarrowRecentKeys::Store<RecentKeyLog_##S, K>(self, key);                                            \
+        qorv::codegen::CallVirtual<void>(self, Skarrow_RecentKeyLog_1_##S##_Added_Slot, key);                \
+    }                                                                                                        \
+    extern "C" void Skarrow_RecentKeyLog_1_Added_##S(RecentKeyLog_##S*, K, const QorvMethod*) {}
+
+SKARROW_RECENT_KEY_LOG_BODIES(Int32, int32_t)
+SKARROW_RECENT_KEY_LOG_BODIES(Skarrow_IntPair, Skarrow_IntPair_t)
+
+extern "C" void SkarrowTests_CountingKeyLog_ctor(SkarrowTests_CountingKeyLog_t* self, const QorvMethod*)
+{
+    Skarrow_RecentKeyLog_1_ctor_Int32(reinterpret_cast<RecentKeyLog_Int32*>(self), nullptr);
+}
+
+extern "C" void SkarrowTests_CountingKeyLog_Added(SkarrowTests_CountingKeyLog_t* self, int32_t key,
+                                                  const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self)->added += 1;
+    self->lastAdded = key;
+}
+
+// --- JoinedTextList<int>, JoinedTextList<string> and ReadOnlyView<int> ---------------------------
+
+extern "C" void Skarrow_JoinedTextList_1_ctor_Int32_2(Skarrow_JoinedTextList_1_Int32_t* self,
+                                                      const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self);
+}
+
+extern "C" void Skarrow_JoinedTextList_1_ctor_Int32_Int32(Skarrow_JoinedTextList_1_Int32_t* self,
+                                                          int32_t capacity, const QorvMethod*)
+{
+    SkarrowHolders::CreateList<Skarrow_JoinedTextList_1_Int32_t, int32_t>(self, capacity);
+}
+
+extern "C" int32_t Skarrow_JoinedTextList_1_get_Count_Int32(Skarrow_JoinedTextList_1_Int32_t* self,
+                                                            const QorvMethod*)
+{
+    return qorv::codegen::NullCheck(qorv::codegen::NullCheck(self)->items)->_size;
+}
+
+extern "C" System_Collections_Generic_List_1_String_t*
+Skarrow_JoinedTextList_1_TextLines_Int32(Skarrow_JoinedTextList_1_Int32_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_JoinedTextList_1_TextLines_Int32);
+    QorvString* line = SkarrowHolders::JoinedLine<int32_t>(
+        qorv::codegen::NullCheck(self)->items, Skarrow_JoinedTextSeparator_get_Separator(nullptr));
+    using Lines = qorv::corlib::ListOps<System_Collections_Generic_List_1_String_t, QorvString*>;
+    auto* lines = Lines::New(QORV_CLASS("System.Collections.Generic.List<System.String>"), 1);
+    Lines::Add(lines, line);
+    return lines;
+}
+
+extern "C" void Skarrow_JoinedTextList_1_ctor_String(Skarrow_JoinedTextList_1_String_t* self,
+                                                     const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self);
+}
+
+extern "C" void Skarrow_JoinedTextList_1_ctor_Int32_String(Skarrow_JoinedTextList_1_String_t* self,
+                                                           int32_t capacity, const QorvMethod*)
+{
+    SkarrowHolders::CreateList<Skarrow_JoinedTextList_1_String_t, QorvString*>(self, capacity);
+}
+
+extern "C" int32_t Skarrow_JoinedTextList_1_get_Count_String(Skarrow_JoinedTextList_1_String_t* self,
+                                                             const QorvMethod*)
+{
+    return qorv::codegen::NullCheck(qorv::codegen::NullCheck(self)->items)->_size;
+}
+
+extern "C" System_Collections_Generic_List_1_String_t*
+Skarrow_JoinedTextList_1_TextLines_String(Skarrow_JoinedTextList_1_String_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_JoinedTextList_1_TextLines_String);
+    QorvString* line = SkarrowHolders::JoinedLine<QorvString*>(
+        qorv::codegen::NullCheck(self)->items, Skarrow_JoinedTextSeparator_get_Separator(nullptr));
+    using Lines = qorv::corlib::ListOps<System_Collections_Generic_List_1_String_t, QorvString*>;
+    auto* lines = Lines::New(QORV_CLASS("System.Collections.Generic.List<System.String>"), 1);
+    Lines::Add(lines, line);
+    return lines;
+}
+
+namespace
+{
+using IntView = Skarrow_ReadOnlyView_1_Int32_t;
+using ViewedInts = System_Collections_Generic_List_1_Int32_t;
+constexpr const char* kReadOnlyMessage = "The collection is read-only.";
+} // namespace
+
+extern "C" void Skarrow_ReadOnlyView_1_ctor_Int32(IntView* self, ViewedInts* collection, const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self)->collection = collection;
+}
+
+extern "C" int32_t Skarrow_ReadOnlyView_1_get_Count_Int32(IntView* self, const QorvMethod*)
+{
+    return qorv::corlib::ListOps<ViewedInts, int32_t>::Count(qorv::codegen::NullCheck(self)->collection);
+}
+
+extern "C" int32_t Skarrow_ReadOnlyView_1_get_Item_Int32(IntView* self, int32_t index, const QorvMethod*)
+{
+    return qorv::corlib::ListOps<ViewedInts, int32_t>::Get(qorv::codegen::NullCheck(self)->collection, index);
+}
+
+extern "C" void Skarrow_ReadOnlyView_1_set_Item_Int32(IntView*, int32_t, int32_t, const QorvMethod*)
+{
+    SkarrowHolders::RefuseChange(kReadOnlyMessage);
+}
+
+extern "C" bool Skarrow_ReadOnlyView_1_Contains_Int32(IntView* self, int32_t item, const QorvMethod*)
+{
+    return SkarrowHolders::IndexOf<int32_t>(qorv::codegen::NullCheck(self)->collection, item) >= 0;
+}
+
+extern "C" int32_t Skarrow_ReadOnlyView_1_IndexOf_Int32(IntView* self, int32_t item, const QorvMethod*)
+{
+    return SkarrowHolders::IndexOf<int32_t>(qorv::codegen::NullCheck(self)->collection, item);
+}
+
+extern "C" void Skarrow_ReadOnlyView_1_CopyTo_Int32(IntView* self, QorvArray* array, int32_t arrayIndex,
+                                                    const QorvMethod*)
+{
+    SkarrowHolders::CopyTo<int32_t>(qorv::codegen::NullCheck(self)->collection, array, arrayIndex);
+}
+
+extern "C" bool Skarrow_ReadOnlyView_1_get_IsReadOnly_Int32(IntView*, const QorvMethod*)
+{
+    return true;
+}
+
+extern "C" void Skarrow_ReadOnlyView_1_Add_Int32(IntView*, int32_t, const QorvMethod*)
+{
+    SkarrowHolders::RefuseChange(kReadOnlyMessage);
+}
+
+extern "C" void Skarrow_ReadOnlyView_1_Insert_Int32(IntView*, int32_t, int32_t, const QorvMethod*)
+{
+    SkarrowHolders::RefuseChange(kReadOnlyMessage);
+}
+
+extern "C" bool Skarrow_ReadOnlyView_1_Remove_Int32(IntView*, int32_t, const QorvMethod*)
+{
+    SkarrowHolders::RefuseChange(kReadOnlyMessage);
+}
+
+extern "C" void Skarrow_ReadOnlyView_1_RemoveAt_Int32(IntView*, int32_t, const QorvMethod*)
+{
+    SkarrowHolders::RefuseChange(kReadOnlyMessage);
+}
+
+extern "C" void Skarrow_ReadOnlyView_1_Clear_Int32(IntView*, const QorvMethod*)
+{
+    SkarrowHolders::RefuseChange(kReadOnlyMessage);
+}
+
+// --- The tests' ordering functions ----------------------------------------------------------------
+
+extern "C" int32_t SkarrowTests_ContainerHandlers_Ascending(int32_t left, int32_t right, const QorvMethod*)
+{
+    return left - right;
+}
+
+extern "C" int32_t SkarrowTests_ContainerHandlers_ByTens(int32_t left, int32_t right, const QorvMethod*)
+{
+    return left / 10 - right / 10;
+}
+
+extern "C" Skarrow_BufferList_1_OrderFunc_Int32_t*
+SkarrowTests_ContainerHandlers_Order(int32_t which, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_Order);
+    const QorvMethod* targets[] = {QORV_METHOD("SkarrowTests.ContainerHandlers::Ascending"),
+                                   QORV_METHOD("SkarrowTests.ContainerHandlers::ByTens")};
+    auto* made = qorv::codegen::New<Skarrow_BufferList_1_OrderFunc_Int32_t>(
+        QORV_CLASS("Skarrow.BufferList<T>.OrderFunc<int>"));
+    Skarrow_BufferList_1_OrderFunc_ctor_Int32(made, nullptr, reinterpret_cast<intptr_t>(targets[which]),
+                                              nullptr);
+    return made;
+}
+
+extern "C" Skarrow_BufferList_1_Int32_t* SkarrowTests_ContainerHandlers_NewIntList(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_NewIntList);
+    auto* made =
+        qorv::codegen::New<Skarrow_BufferList_1_Int32_t>(QORV_CLASS("Skarrow.BufferList<System.Int32>"));
+    Skarrow_BufferList_1_ctor_Int32(made, nullptr);
+    return made;
+}
+
+extern "C" Skarrow_BufferList_1_Single_t*
+SkarrowTests_ContainerHandlers_NewFloatList(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_NewFloatList);
+    auto* made =
+        qorv::codegen::New<Skarrow_BufferList_1_Single_t>(QORV_CLASS("Skarrow.BufferList<System.Single>"));
+    Skarrow_BufferList_1_ctor_Single(made, nullptr);
+    return made;
+}
+
+extern "C" Skarrow_ShuffleBag_1_Int32_t* SkarrowTests_ContainerHandlers_NewIntBag(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_NewIntBag);
+    auto* made =
+        qorv::codegen::New<Skarrow_ShuffleBag_1_Int32_t>(QORV_CLASS("Skarrow.ShuffleBag<System.Int32>"));
+    Skarrow_ShuffleBag_1_ctor_Int32(made, nullptr);
+    return made;
+}
+
+extern "C" Skarrow_CandidateSet_1_Int32_t* SkarrowTests_ContainerHandlers_NewIntSet(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_NewIntSet);
+    auto* made =
+        qorv::codegen::New<Skarrow_CandidateSet_1_Int32_t>(QORV_CLASS("Skarrow.CandidateSet<System.Int32>"));
+    Skarrow_CandidateSet_1_ctor_Int32(made, nullptr);
+    return made;
+}
+
+extern "C" Skarrow_CandidateSet_1_String_t*
+SkarrowTests_ContainerHandlers_NewTextSet(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_NewTextSet);
+    auto* made = qorv::codegen::New<Skarrow_CandidateSet_1_String_t>(
+        QORV_CLASS("Skarrow.CandidateSet<System.String>"));
+    Skarrow_CandidateSet_1_ctor_String(made, nullptr);
+    return made;
+}
+
+extern "C" Skarrow_WeightedTable_1_Int32_t*
+SkarrowTests_ContainerHandlers_NewIntTable(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_NewIntTable);
+    auto* made = qorv::codegen::New<Skarrow_WeightedTable_1_Int32_t>(
+        QORV_CLASS("Skarrow.WeightedTable<System.Int32>"));
+    Skarrow_WeightedTable_1_ctor_Int32(made, nullptr);
+    return made;
+}
+
+extern "C" Skarrow_WeightedItem_1_Int32_t*
+SkarrowTests_ContainerHandlers_NewIntItem(int32_t item, int32_t weight, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_NewIntItem);
+    auto* made =
+        qorv::codegen::New<Skarrow_WeightedItem_1_Int32_t>(QORV_CLASS("Skarrow.WeightedItem<System.Int32>"));
+    Skarrow_WeightedItem_1_ctor_T_Int32_Int32(made, item, weight, nullptr);
+    return made;
+}
+
+extern "C" bool SkarrowTests_ContainerHandlers_IsOdd(int32_t item, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_IsOdd);
+    ++SkarrowTests_ContainerHandlers_Statics(QORV_CLASS("SkarrowTests.ContainerHandlers"))->filterCalls;
+    return item % 2 != 0;
+}
+
+extern "C" bool SkarrowTests_ContainerHandlers_Never(int32_t, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_Never);
+    ++SkarrowTests_ContainerHandlers_Statics(QORV_CLASS("SkarrowTests.ContainerHandlers"))->filterCalls;
+    return false;
+}
+
+extern "C" bool SkarrowTests_ContainerHandlers_IsKept(int32_t item, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_IsKept);
+    auto* statics = SkarrowTests_ContainerHandlers_Statics(QORV_CLASS("SkarrowTests.ContainerHandlers"));
+    ++statics->filterCalls;
+    return item == statics->kept;
+}
+
+extern "C" System_Func_2_Int32_Boolean_t* SkarrowTests_ContainerHandlers_IntFilter(int32_t which,
+                                                                                   const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_IntFilter);
+    const QorvMethod* targets[] = {QORV_METHOD("SkarrowTests.ContainerHandlers::IsOdd"),
+                                   QORV_METHOD("SkarrowTests.ContainerHandlers::Never"),
+                                   QORV_METHOD("SkarrowTests.ContainerHandlers::IsKept")};
+    auto* made = qorv::codegen::New<System_Func_2_Int32_Boolean_t>(
+        QORV_CLASS("System.Func<System.Int32,System.Boolean>"));
+    System_Func_2_ctor_Int32_Boolean(made, nullptr, reinterpret_cast<intptr_t>(targets[which]), nullptr);
+    return made;
+}
+
+extern "C" void SkarrowTests_ContainerHandlers_Keep(int32_t item, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_Keep);
+    auto* statics = SkarrowTests_ContainerHandlers_Statics(QORV_CLASS("SkarrowTests.ContainerHandlers"));
+    statics->kept = item;
+    statics->filterCalls = 0;
+}
+
+extern "C" int32_t SkarrowTests_ContainerHandlers_FilterCalls(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_FilterCalls);
+    return SkarrowTests_ContainerHandlers_Statics(QORV_CLASS("SkarrowTests.ContainerHandlers"))->filterCalls;
+}
+
+extern "C" Skarrow_RecentKeyLog_1_Int32_t*
+SkarrowTests_ContainerHandlers_NewIntKeyLog(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_NewIntKeyLog);
+    auto* made =
+        qorv::codegen::New<Skarrow_RecentKeyLog_1_Int32_t>(QORV_CLASS("Skarrow.RecentKeyLog<System.Int32>"));
+    Skarrow_RecentKeyLog_1_ctor_Int32(made, nullptr);
+    return made;
+}
+
+extern "C" Skarrow_RecentKeyLog_1_Skarrow_IntPair_t*
+SkarrowTests_ContainerHandlers_NewPairKeyLog(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_NewPairKeyLog);
+    auto* made = qorv::codegen::New<Skarrow_RecentKeyLog_1_Skarrow_IntPair_t>(
+        QORV_CLASS("Skarrow.RecentKeyLog<Skarrow.IntPair>"));
+    Skarrow_RecentKeyLog_1_ctor_Skarrow_IntPair(made, nullptr);
+    return made;
+}
+
+extern "C" SkarrowTests_CountingKeyLog_t*
+SkarrowTests_ContainerHandlers_NewCountingKeyLog(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_NewCountingKeyLog);
+    auto* made = qorv::codegen::New<SkarrowTests_CountingKeyLog_t>(QORV_CLASS("SkarrowTests.CountingKeyLog"));
+    SkarrowTests_CountingKeyLog_ctor(made, nullptr);
+    return made;
+}
+
+extern "C" Skarrow_JoinedTextList_1_Int32_t*
+SkarrowTests_ContainerHandlers_NewJoinedInts(int32_t capacity, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_NewJoinedInts);
+    auto* made = qorv::codegen::New<Skarrow_JoinedTextList_1_Int32_t>(
+        QORV_CLASS("Skarrow.JoinedTextList<System.Int32>"));
+    if (capacity < 0)
+        Skarrow_JoinedTextList_1_ctor_Int32_2(made, nullptr);
+    else
+        Skarrow_JoinedTextList_1_ctor_Int32_Int32(made, capacity, nullptr);
+    return made;
+}
+
+extern "C" Skarrow_ReadOnlyView_1_Int32_t*
+SkarrowTests_ContainerHandlers_NewIntView(System_Collections_Generic_List_1_Int32_t* list,
+                                          const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_NewIntView);
+    auto* made =
+        qorv::codegen::New<Skarrow_ReadOnlyView_1_Int32_t>(QORV_CLASS("Skarrow.ReadOnlyView<System.Int32>"));
+    Skarrow_ReadOnlyView_1_ctor_Int32(made, list, nullptr);
+    return made;
+}
