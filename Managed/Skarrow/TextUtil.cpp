@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "VexelEngine/Random.h"
 #include "Libraries/libqorv/os/Time.h"
 #include "Libraries/libqorv/utils/StringUtils.h"
 #include "Libraries/libqorv/vm/Class.h"
@@ -308,8 +310,7 @@ extern "C" QorvArray* Skarrow_StringUtil_HexToBytes(QorvString* text, const Qorv
 
 // --- SharedRandom and RandomUtil -----------------------------------------------------------------
 
-extern "C" void Skarrow_SharedRandom_ctor(Skarrow_SharedRandom_t* self, uint64_t seed,
-                                                 const QorvMethod*)
+extern "C" void Skarrow_SharedRandom_ctor(Skarrow_SharedRandom_t* self, uint64_t seed, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self)->state = seed;
 }
@@ -393,4 +394,12 @@ extern "C" QorvString* Skarrow_PathUtil_FromRelative(QorvString* relativePath, Q
                                                      const QorvMethod*)
 {
     return PathText(SkarrowPaths::FromRelative(Utf8(relativePath), Utf8(dataFolder)));
+}
+
+extern "C" int32_t Skarrow_RandomUtil_Range(int32_t min, int32_t max, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RandomUtil_Range);
+    if (max < min)
+        std::swap(min, max);
+    return VexelEngine_Random_Range_Int32_Int32(min, max, nullptr);
 }
