@@ -1,13 +1,14 @@
 // Physics: the 3D physics module over the physics kit. Its classes are the physics manager, the
-// colliders (box, sphere, capsule) and the rigid body; the physics manager's class start-up brings
-// the kit up (foundation, physics object, one scene) and fills the player-loop phases of the fixed
-// step (before the fixed steps, the step itself, the interpolation after them); its class clean-up
+// colliders (box, sphere, capsule), the character controller and the rigid body; the physics manager's class
+// start-up brings the kit up (foundation, physics object, one scene) and fills the player-loop phases of the
+// fixed step (before the fixed steps, the step itself, the interpolation after them); its class clean-up
 // takes them down again.
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CapsuleCollider.h"
+#include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsModuleInterface.h"
@@ -30,6 +31,7 @@ void RegisterPhysicsClasses()
     RegisterClass_BoxCollider();
     RegisterClass_SphereCollider();
     RegisterClass_CapsuleCollider();
+    RegisterClass_CharacterController();
 }
 
 bool StartPhysicsModule()

@@ -1,6 +1,7 @@
 #include "Runtime/Physics/PhysicsModuleInterface.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CapsuleCollider.h"
+#include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/SphereCollider.h"
@@ -110,6 +111,8 @@ Vector3f PhysicsModule::GetCenter(Object& object)
         return capsule->GetCenter();
     if (const SphereCollider* sphere = As<SphereCollider>(object))
         return sphere->GetCenter();
+    if (const CharacterController* controller = As<CharacterController>(object))
+        return controller->GetCenter();
     return Vector3f(0, 0, 0);
 }
 
@@ -121,6 +124,8 @@ void PhysicsModule::SetCenter(Object& object, const Vector3f& center)
         capsule->SetCenter(center);
     else if (SphereCollider* sphere = As<SphereCollider>(object))
         sphere->SetCenter(center);
+    else if (CharacterController* controller = As<CharacterController>(object))
+        controller->SetCenter(center);
 }
 
 Vector3f PhysicsModule::GetSize(Object& object)
@@ -137,37 +142,49 @@ void PhysicsModule::SetSize(Object& object, const Vector3f& size)
 
 float PhysicsModule::GetHeight(Object& object)
 {
-    const CapsuleCollider* capsule = As<CapsuleCollider>(object);
-    return capsule != nullptr ? capsule->GetHeight() : 0.0f;
+    if (const CapsuleCollider* capsule = As<CapsuleCollider>(object))
+        return capsule->GetHeight();
+    const CharacterController* controller = As<CharacterController>(object);
+    return controller != nullptr ? controller->GetHeight() : 0.0f;
 }
 
 void PhysicsModule::SetHeight(Object& object, float height)
 {
     if (CapsuleCollider* capsule = As<CapsuleCollider>(object))
         capsule->SetHeight(height);
+    else if (CharacterController* controller = As<CharacterController>(object))
+        controller->SetHeight(height);
 }
 
-int32_t PhysicsModule::Move(Object&, const Vector3f&)
+int32_t PhysicsModule::Move(Object& object, const Vector3f& motion)
 {
-    return 0;
+    CharacterController* controller = As<CharacterController>(object);
+    return controller != nullptr ? controller->Move(motion) : 0;
 }
 
-int32_t PhysicsModule::GetCollisionFlags(Object&)
+int32_t PhysicsModule::GetCollisionFlags(Object& object)
 {
-    return 0;
+    const CharacterController* controller = As<CharacterController>(object);
+    return controller != nullptr ? controller->GetCollisionFlags() : 0;
 }
 
-Vector3f PhysicsModule::GetVelocity(Object&)
+Vector3f PhysicsModule::GetVelocity(Object& object)
 {
-    return Vector3f(0, 0, 0);
+    const CharacterController* controller = As<CharacterController>(object);
+    return controller != nullptr ? controller->GetVelocity() : Vector3f(0, 0, 0);
 }
 
-float PhysicsModule::GetSkinWidth(Object&)
+float PhysicsModule::GetSkinWidth(Object& object)
 {
-    return 0.0f;
+    const CharacterController* controller = As<CharacterController>(object);
+    return controller != nullptr ? controller->GetSkinWidth() : 0.0f;
 }
 
-void PhysicsModule::SetDetectCollisions(Object&, bool) {}
+void PhysicsModule::SetDetectCollisions(Object& object, bool detect)
+{
+    if (CharacterController* controller = As<CharacterController>(object))
+        controller->SetDetectCollisions(detect);
+}
 
 bool PhysicsModule::GetMessageCollision(const MessageData& data, PhysicsCollision& collision)
 {
