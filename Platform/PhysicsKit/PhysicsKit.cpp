@@ -2455,4 +2455,195 @@ uint8_t Controller::move(const Vec3& displacement, float minDistance, float elap
     mover.Deliver();
     return flags;
 }
+
+// --- Ray casts -----------------------------------------------------------------------------------
+
+QueryHitType QueryFilterCallback::postFilterRay(const FilterData& filterData, const RaycastHit& hit)
+{
+    SweepHit sweep;
+    sweep.shape = hit.shape;
+    sweep.actor = hit.actor;
+    sweep.position = hit.position;
+    sweep.normal = hit.normal;
+    sweep.distance = hit.distance;
+    return postFilter(filterData, sweep);
+}
+
+namespace
+{
+struct RayCandidate
+{
+    RaycastHit hit;
+    bool block = false;
+};
+
+// Gathers every filtered candidate of a ray; with any-hit it stops at the first block.
+struct RayGatherer final : btCollisionWorld::RayResultCallback
+{
+    btVector3 from;
+    btVector3 to;
+    float length = 0.0f;
+    const FilterData* data = nullptr;
+    uint16_t queryFlags = 0;
+    QueryFilterCallback* filter = nullptr;
+    std::vector<RayCandidate> candidates;
+    bool stopped = false;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        if (stopped)
+            return false;
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const ActorImpl* actor = ActorOfObject(object);
+        if (actor == nullptr)
+            return false;
+        return (queryFlags & (actor->IsDynamic() ? eQUERY_DYNAMIC : eQUERY_STATIC)) != 0;
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override
+    {
+        const btCollisionObject* object = result.m_collisionObject;
+        const ActorImpl* actor = ActorOfObject(object);
+        ShapeImpl* shape = nullptr;
+        if (object->getUserIndex() == kTriggerLink)
+            shape = static_cast<ShapeImpl*>(object->getUserPointer());
+        else if (actor->compound != nullptr)
+            shape = ShapeOfPoint(
+                object, result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1);
+        else
+            shape = SingleShapeOf(object);
+        if (shape == nullptr || (shape->flags & eSCENE_QUERY_SHAPE) == 0)
+            return m_closestHitFraction;
+        const FilterData queryData = data != nullptr ? *data : FilterData();
+        QueryHitType type = QueryHitType::eBLOCK;
+        if (filter != nullptr && (queryFlags & eQUERY_PREFILTER) != 0)
+        {
+            uint16_t flagsOut = queryFlags;
+            type = filter->preFilter(queryData, shape, actor->face, flagsOut);
+            if (type == QueryHitType::eNONE)
+                return m_closestHitFraction;
+        }
+        RayCandidate candidate;
+        candidate.hit.shape = shape;
+        candidate.hit.actor = actor->face;
+        candidate.hit.distance = result.m_hitFraction * length;
+        candidate.hit.position = FromBt(from.lerp(to, result.m_hitFraction));
+        btVector3 normal = normalInWorldSpace
+                               ? result.m_hitNormalLocal
+                               : object->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        if (normal.length2() > 1e-12f)
+            normal.normalize();
+        candidate.hit.normal = FromBt(normal);
+        if (filter != nullptr && (queryFlags & eQUERY_POSTFILTER) != 0)
+        {
+            type = filter->postFilterRay(queryData, candidate.hit);
+            if (type == QueryHitType::eNONE)
+                return m_closestHitFraction;
+        }
+        candidate.block = type == QueryHitType::eBLOCK;
+        candidates.push_back(candidate);
+        if (candidate.block && (queryFlags & eQUERY_ANY_HIT) != 0)
+        {
+            stopped = true;
+            m_closestHitFraction = result.m_hitFraction;
+            return result.m_hitFraction;
+        }
+        // Every candidate is wanted: the fraction stays, so Bullet keeps reporting.
+        return m_closestHitFraction;
+    }
+};
+
+bool GatherRay(const SceneImpl& scene, const Vec3& origin, const Vec3& direction, float distance,
+               const FilterData& data, uint16_t queryFlags, QueryFilterCallback* filter,
+               RayGatherer& gatherer)
+{
+    if (!(distance > 0.0f) || !std::isfinite(distance))
+    {
+        if (!(distance > 0.0f))
+            return false;
+        distance = 3.4028235e38f;
+    }
+    // Bullet's broadphase works on finite segments: very long rays are cut to a reach far beyond
+    // any scene.
+    const float reach = std::min(distance, 1e18f);
+    gatherer.from = ToBt(origin);
+    gatherer.to = gatherer.from + ToBt(direction) * reach;
+    gatherer.length = reach;
+    gatherer.data = &data;
+    gatherer.queryFlags = queryFlags;
+    gatherer.filter = filter;
+    scene.world->updateAabbs();
+    scene.world->rayTest(gatherer.from, gatherer.to, gatherer);
+    return true;
+}
+
+void FillHitDetails(RaycastHit& hit, uint16_t hitFlags)
+{
+    if ((hitFlags & eHIT_POSITION) == 0)
+        hit.position = Vec3();
+    if ((hitFlags & eHIT_NORMAL) == 0)
+        hit.normal = Vec3();
+}
+} // namespace
+
+bool Scene::raycast(const Vec3& origin, const Vec3& unitDirection, float distance, RaycastHit& hit,
+                    uint16_t hitFlags, const FilterData& filterData, uint16_t queryFlags,
+                    QueryFilterCallback* filter) const
+{
+    RayGatherer gatherer;
+    if (!GatherRay(Impl(), origin, unitDirection, distance, filterData, queryFlags, filter, gatherer))
+        return false;
+    const RayCandidate* best = nullptr;
+    for (const RayCandidate& candidate : gatherer.candidates)
+    {
+        if (candidate.block && (best == nullptr || candidate.hit.distance < best->hit.distance))
+            best = &candidate;
+    }
+    if (best == nullptr)
+        return false;
+    hit = best->hit;
+    FillHitDetails(hit, hitFlags);
+    return true;
+}
+
+bool Scene::raycastTouches(const Vec3& origin, const Vec3& unitDirection, float distance, RaycastHit* buffer,
+                           uint32_t bufferSize, RaycastTouchCallback& callback, RaycastHit* block,
+                           uint16_t hitFlags, const FilterData& filterData, uint16_t queryFlags,
+                           QueryFilterCallback* filter) const
+{
+    RayGatherer gatherer;
+    if (buffer == nullptr || bufferSize == 0 ||
+        !GatherRay(Impl(), origin, unitDirection, distance, filterData, queryFlags, filter, gatherer))
+        return false;
+    const RayCandidate* closestBlock = nullptr;
+    for (const RayCandidate& candidate : gatherer.candidates)
+    {
+        if (candidate.block &&
+            (closestBlock == nullptr || candidate.hit.distance < closestBlock->hit.distance))
+            closestBlock = &candidate;
+    }
+    uint32_t count = 0;
+    for (const RayCandidate& candidate : gatherer.candidates)
+    {
+        if (candidate.block ||
+            (closestBlock != nullptr && candidate.hit.distance > closestBlock->hit.distance))
+            continue;
+        buffer[count] = candidate.hit;
+        FillHitDetails(buffer[count], hitFlags);
+        if (++count == bufferSize)
+        {
+            if (!callback.processTouches(buffer, count))
+                return closestBlock != nullptr;
+            count = 0;
+        }
+    }
+    if (count > 0)
+        callback.processTouches(buffer, count);
+    if (closestBlock != nullptr && block != nullptr)
+    {
+        *block = closestBlock->hit;
+        FillHitDetails(*block, hitFlags);
+    }
+    return closestBlock != nullptr;
+}
 } // namespace physkit

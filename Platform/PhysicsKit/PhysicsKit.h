@@ -617,6 +617,40 @@ struct SimulationStatistics
     uint32_t nbKinematicBodies = 0;
 };
 
+class QueryFilterCallback;
+
+// One hit of a ray cast. The face index is 0xFFFFFFFF for shapes without faces (boxes, spheres,
+// capsules); u and v are 0 for them.
+struct RaycastHit
+{
+    Shape* shape = nullptr;
+    RigidActor* actor = nullptr;
+    Vec3 position;
+    Vec3 normal;
+    float distance = 0.0f;
+    uint32_t faceIndex = 0xFFFFFFFFu;
+    float u = 0.0f;
+    float v = 0.0f;
+};
+
+enum HitFlag : uint16_t
+{
+    eHIT_POSITION = 1,
+    eHIT_NORMAL = 2,
+    eHIT_DISTANCE = 4,
+    eHIT_UV = 8,
+    eHIT_MESH_BOTH_SIDES = 128,
+};
+
+// Receives the touches of an all-hits ray cast in chunks of the caller's buffer; answers whether
+// the cast goes on.
+class RaycastTouchCallback
+{
+public:
+    virtual ~RaycastTouchCallback() = default;
+    virtual bool processTouches(const RaycastHit* hits, uint32_t count) = 0;
+};
+
 struct SceneImpl;
 
 class Scene
@@ -649,6 +683,23 @@ public:
 
     // Drops the actor's current pairs, so that the filter shader decides them again.
     void resetFiltering(RigidActor& actor);
+
+    // Ray casts against the scene-query shapes (triggers included; the filter decides), from the
+    // origin along the unit direction up to the distance. Query flags: eQUERY_STATIC and
+    // eQUERY_DYNAMIC choose the actors, eQUERY_PREFILTER and eQUERY_POSTFILTER call the filter
+    // (whose answers make a candidate no hit, a touch or a block), eQUERY_ANY_HIT ends at the first
+    // block found. Without a filter every candidate blocks.
+    // The closest blocking hit; false without one.
+    bool raycast(const Vec3& origin, const Vec3& unitDirection, float distance, RaycastHit& hit,
+                 uint16_t hitFlags, const FilterData& filterData, uint16_t queryFlags,
+                 QueryFilterCallback* filter) const;
+    // Every touch before the closest block (in the kit's order, not by distance), handed to the
+    // callback in chunks of at most `bufferSize` through `buffer`; answers the closest block
+    // through `block` when there is one (true).
+    bool raycastTouches(const Vec3& origin, const Vec3& unitDirection, float distance, RaycastHit* buffer,
+                        uint32_t bufferSize, RaycastTouchCallback& callback, RaycastHit* block,
+                        uint16_t hitFlags, const FilterData& filterData, uint16_t queryFlags,
+                        QueryFilterCallback* filter) const;
 
 private:
     friend class Physics;
@@ -735,6 +786,7 @@ enum QueryFlag : uint16_t
     eQUERY_DYNAMIC = 2,
     eQUERY_PREFILTER = 4,
     eQUERY_POSTFILTER = 8,
+    eQUERY_ANY_HIT = 16,
 };
 
 enum class QueryHitType : int32_t
@@ -762,6 +814,9 @@ public:
     virtual QueryHitType preFilter(const FilterData& filterData, const Shape* shape, const RigidActor* actor,
                                    uint16_t& queryFlags) = 0;
     virtual QueryHitType postFilter(const FilterData& filterData, const SweepHit& hit) = 0;
+    // The post-filter of ray casts; by default the sweep post-filter of the hit's shape, position,
+    // normal and distance.
+    virtual QueryHitType postFilterRay(const FilterData& filterData, const RaycastHit& hit);
 };
 
 class Controller;

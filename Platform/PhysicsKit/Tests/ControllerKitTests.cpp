@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 #include "Platform/PhysicsKit/PhysicsKit.h"
 
@@ -288,5 +290,81 @@ TEST_F(ControllerKitFixture, AnotherControllerIsHitAndReportedAsAController)
     EXPECT_EQ(hits.controllers.front(), other);
     other->release();
     EXPECT_EQ(manager->getNbControllers(), 1u);
+}
+} // namespace ControllerKitTest
+
+namespace ControllerKitTest
+{
+// Answers touch for every candidate.
+class TouchEverything final : public physkit::QueryFilterCallback
+{
+public:
+    physkit::QueryHitType preFilter(const physkit::FilterData&, const physkit::Shape* shape,
+                                    const physkit::RigidActor*, uint16_t&) override
+    {
+        return shape == skipped ? physkit::QueryHitType::eNONE : physkit::QueryHitType::eTOUCH;
+    }
+    physkit::QueryHitType postFilter(const physkit::FilterData&, const physkit::SweepHit&) override
+    {
+        return physkit::QueryHitType::eTOUCH;
+    }
+    const physkit::Shape* skipped = nullptr;
+};
+
+class TouchCollector final : public physkit::RaycastTouchCallback
+{
+public:
+    bool processTouches(const physkit::RaycastHit* hits, uint32_t count) override
+    {
+        ++chunks;
+        for (uint32_t i = 0; i < count; ++i)
+            shapes.push_back(hits[i].shape);
+        return true;
+    }
+    std::vector<physkit::Shape*> shapes;
+    int chunks = 0;
+};
+
+constexpr uint16_t kAllActors =
+    physkit::eQUERY_STATIC | physkit::eQUERY_DYNAMIC | physkit::eQUERY_PREFILTER | physkit::eQUERY_POSTFILTER;
+
+TEST_F(ControllerKitFixture, RayFindsTheClosestBlockAndEveryTouch)
+{
+    physkit::Shape* boxes[3];
+    for (int i = 0; i < 3; ++i)
+        boxes[i] = AddBox(physkit::Vec3(float(2 + 2 * i), 1.0f, 10.0f), physkit::Vec3(0.5f, 0.5f, 0.5f));
+    const physkit::Vec3 origin(0.0f, 1.0f, 10.0f);
+    const physkit::Vec3 along(1.0f, 0.0f, 0.0f);
+    physkit::RaycastHit hit;
+    ASSERT_TRUE(scene->raycast(origin, along, 100.0f, hit, 15, physkit::FilterData(), kAllActors, nullptr));
+    EXPECT_EQ(hit.shape, boxes[0]);
+    EXPECT_NEAR(hit.distance, 1.5f, 1e-3);
+    EXPECT_NEAR(hit.position.x, 1.5f, 1e-3);
+    EXPECT_NEAR(hit.normal.x, -1.0f, 1e-3);
+    EXPECT_EQ(hit.faceIndex, 0xFFFFFFFFu);
+    // Too short, and an infinite reach.
+    EXPECT_FALSE(scene->raycast(origin, along, 1.0f, hit, 15, physkit::FilterData(), kAllActors, nullptr));
+    ASSERT_TRUE(scene->raycast(origin, along, std::numeric_limits<float>::infinity(), hit, 15,
+                               physkit::FilterData(), kAllActors, nullptr));
+    EXPECT_EQ(hit.shape, boxes[0]);
+
+    // All touches, handed out in chunks of the buffer; a pre-filter leaves one out.
+    TouchEverything touch;
+    physkit::RaycastHit buffer[2];
+    TouchCollector collector;
+    EXPECT_FALSE(scene->raycastTouches(origin, along, 100.0f, buffer, 2, collector, nullptr, 15,
+                                       physkit::FilterData(), kAllActors, &touch));
+    EXPECT_EQ(collector.shapes.size(), 3u);
+    EXPECT_EQ(collector.chunks, 2);
+    touch.skipped = boxes[1];
+    TouchCollector fewer;
+    scene->raycastTouches(origin, along, 100.0f, buffer, 2, fewer, nullptr, 15, physkit::FilterData(),
+                          kAllActors, &touch);
+    EXPECT_EQ(fewer.shapes.size(), 2u);
+    EXPECT_EQ(std::count(fewer.shapes.begin(), fewer.shapes.end(), boxes[1]), 0);
+
+    // Without the static flag the static boxes are not candidates.
+    EXPECT_FALSE(scene->raycast(origin, along, 100.0f, hit, 15, physkit::FilterData(),
+                                physkit::eQUERY_DYNAMIC, nullptr));
 }
 } // namespace ControllerKitTest
