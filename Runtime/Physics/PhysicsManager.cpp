@@ -277,6 +277,8 @@ PhysicsManager::PhysicsManager(MemLabelId label, ObjectCreationMode mode)
       m_StayRemovals(kMemPhysics), m_OtherRemovals(kMemPhysics), m_LayerCollisionMatrix(kMemPhysics)
 {
     m_LayerCollisionMatrix.resize_initialized(kPhysicsLayerMatrixRows, kAllLayers);
+    m_QueryTouchBuffer.resize_initialized(kQueryTouchBufferSize, physkit::RaycastHit());
+    m_RaycastAllHits.reserve(kQueryTouchBufferSize);
     if (s_Physics != nullptr)
     {
         ApplyDefaultMaterial();

@@ -33,20 +33,48 @@ CollisionMeshHandle PhysicsModule::CreateCollisionMeshFromBakedData(bool, const 
     return nullptr;
 }
 
-bool PhysicsModule::Raycast(const PhysicsRay&, float, PhysicsRaycastHit&, int32_t, int32_t)
+namespace
 {
-    return false;
+// The ray's unit direction; false for a direction of length at most 1e-5 (nothing is hit).
+bool UnitDirection(const PhysicsRay& ray, Vector3f& direction)
+{
+    const float length = Magnitude(ray.direction);
+    if (!(length > 1e-5f))
+        return false;
+    direction = ray.direction / length;
+    return true;
+}
+} // namespace
+
+bool PhysicsModule::Raycast(const PhysicsRay& ray, float maxDistance, PhysicsRaycastHit& hit,
+                            int32_t layerMask, int32_t queryTriggerInteraction)
+{
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    Vector3f direction;
+    return manager != nullptr && UnitDirection(ray, direction) &&
+           manager->Raycast(ray.origin, direction, maxDistance, hit, layerMask, queryTriggerInteraction);
 }
 
-bool PhysicsModule::RaycastTest(const PhysicsRay&, float, int32_t, int32_t)
+bool PhysicsModule::RaycastTest(const PhysicsRay& ray, float maxDistance, int32_t layerMask,
+                                int32_t queryTriggerInteraction)
 {
-    return false;
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    Vector3f direction;
+    return manager != nullptr && UnitDirection(ray, direction) &&
+           manager->RaycastTest(ray.origin, direction, maxDistance, layerMask, queryTriggerInteraction);
 }
 
-void PhysicsModule::RaycastAll(const PhysicsRay&, float, int32_t, int32_t,
-                               dynamic_array<PhysicsRaycastHit>& hits)
+void PhysicsModule::RaycastAll(const PhysicsRay& ray, float maxDistance, int32_t layerMask,
+                               int32_t queryTriggerInteraction, dynamic_array<PhysicsRaycastHit>& hits)
 {
     hits.clear();
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    Vector3f direction;
+    if (manager == nullptr || !UnitDirection(ray, direction))
+        return;
+    const dynamic_array<PhysicsRaycastHit>& found =
+        manager->RaycastAll(ray.origin, direction, maxDistance, layerMask, queryTriggerInteraction);
+    hits.assign(found.begin(), found.end());
 }
 
 void PhysicsModule::IgnoreCollision(int32_t layer1, int32_t layer2, bool ignore)

@@ -1,9 +1,9 @@
 #pragma once
 // PhysicsModule: the physics module's IPhysics, published in the module slot while the module runs
 // (GetIPhysics). It forwards the bindings' calls to the physics manager's layer matrix and to the
-// rigid body, the colliders and the character controller; scene queries miss and collision meshes
-// are not cooked, since the module has no queries or mesh colliders. Objects of another kind than
-// an operation's are ignored.
+// rigid body, the colliders, the character controller and the manager's ray casts (a direction of
+// length at most 1e-5 hits nothing); collision meshes are not cooked, since the module has no mesh
+// colliders. Objects of another kind than an operation's are ignored.
 //
 // Thread rules: main thread.
 #include "Runtime/Player/PhysicsInterface.h"
