@@ -2,6 +2,7 @@
 #include <cmath>
 #include <vector>
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CharacterController.h"
@@ -10,6 +11,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "TestSupport/LogCapture.h"
+#include "TestSupport/ObjectTransferTest.h"
 
 namespace CharacterControllerTest
 {
@@ -117,9 +119,13 @@ TEST_F(CharacterControllerFixture, DescriptionChecksLogOnlyWhenTheKitRefuses)
         for (const char* text : c.absent)
             EXPECT_FALSE(log.Contains(text)) << text;
         if (c.created && c.slopeLimit > 90.0f)
+        {
             EXPECT_EQ(runner.GetController()->getSlopeLimit(), 0.0f);
+        }
         if (!c.created)
+        {
             EXPECT_EQ(runner.Move(Vector3f(1.0f, 0.0f, 0.0f)), 0);
+        }
     }
 }
 
@@ -278,5 +284,43 @@ TEST_F(CharacterControllerFixture, TheModuleInterfaceMovesTheController)
     EXPECT_FLOAT_EQ(runner.GetController()->getHeight(), 3.0f - 0.6f);
     // Another kind of object is ignored.
     EXPECT_EQ(module.Move(*groundBox, Vector3f(1.0f, 0.0f, 0.0f)), 0);
+}
+} // namespace CharacterControllerTest
+
+namespace CharacterControllerTest
+{
+CharacterController* ProduceController()
+{
+    return static_cast<CharacterController*>(
+        Object::Produce(CharacterController::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+}
+
+TEST_F(CharacterControllerFixture, SettingsRoundTripInBothByteOrders)
+{
+    CharacterController* source = ProduceController();
+    source->Reset();
+    source->SetHeight(3.0f);
+    source->SetRadius(0.4f);
+    source->SetSlopeLimit(30.0f);
+    source->SetStepOffset(0.25f);
+    source->SetSkinWidth(0.05f);
+    source->SetMinMoveDistance(0.01f);
+    source->SetCenter(Vector3f(0.0f, 1.0f, 0.5f));
+    CharacterController* copy = ProduceController();
+    CharacterController* swapped = ProduceController();
+    ASSERT_TRUE(ObjectsTest::ObjectTransferRoundTrips(*source, *copy, *swapped));
+    for (const CharacterController* read : {copy, swapped})
+    {
+        EXPECT_FLOAT_EQ(read->GetHeight(), 3.0f);
+        EXPECT_FLOAT_EQ(read->GetRadius(), 0.4f);
+        EXPECT_FLOAT_EQ(read->GetSlopeLimit(), 30.0f);
+        EXPECT_FLOAT_EQ(read->GetStepOffset(), 0.25f);
+        EXPECT_FLOAT_EQ(read->GetSkinWidth(), 0.05f);
+        EXPECT_FLOAT_EQ(read->GetMinMoveDistance(), 0.01f);
+        EXPECT_EQ(read->GetCenter(), Vector3f(0.0f, 1.0f, 0.5f));
+        EXPECT_FALSE(read->GetIsTrigger());
+    }
+    for (CharacterController* controller : {source, copy, swapped})
+        DestroyObjectImmediate(controller);
 }
 } // namespace CharacterControllerTest
