@@ -37,11 +37,15 @@ void RegisterPhysicsClasses()
 bool StartPhysicsModule()
 {
     SetIPhysics(SK_NEW(PhysicsModule, kMemPhysics)());
+    SetIRaycast(SK_NEW(PhysicsRaycast, kMemPhysics)());
     return true;
 }
 
 void StopPhysicsModule()
 {
+    PhysicsRaycast* raycast = static_cast<PhysicsRaycast*>(GetIRaycast());
+    SetIRaycast(nullptr);
+    SK_DELETE(raycast, kMemPhysics);
     PhysicsModule* module = static_cast<PhysicsModule*>(GetIPhysics());
     SetIPhysics(nullptr);
     SK_DELETE(module, kMemPhysics);
@@ -49,7 +53,8 @@ void StopPhysicsModule()
 
 const ModuleDescriptor* const kNeeds[] = {&kObjectsModule, &kTransformModule, &kInputModule, &kJobsModule};
 const ModuleStage kStages[] = {{kEngineLevelObjectModel, &StartPhysicsModule, &StopPhysicsModule}};
-const ServiceSlot kProvides[] = {SK_SERVICE_SLOT(physics, kEngineLevelObjectModel)};
+const ServiceSlot kProvides[] = {SK_SERVICE_SLOT(physics, kEngineLevelObjectModel),
+                                 SK_SERVICE_SLOT(raycast, kEngineLevelObjectModel)};
 } // namespace
 
 SK_DEFINE_MODULE(Physics, kNeeds, &RegisterPhysicsClasses, kStages, kProvides);

@@ -222,3 +222,26 @@ bool PhysicsModule::GetMessageCollision(const MessageData& data, PhysicsCollisio
     collision = PhysicsManager::ConvertCollisionToScript(*record, record->flipped != 0);
     return true;
 }
+
+int32_t PhysicsRaycast::Raycast(const Ray& ray, float distance, uint32_t layerMask,
+                                int32_t queryTriggerInteraction, Hit& hit)
+{
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    PhysicsRaycastHit found;
+    if (manager == nullptr || !manager->Raycast(ray.origin, ray.direction, distance, found,
+                                                int32_t(layerMask), queryTriggerInteraction))
+        return 0;
+    hit.distance = found.distance;
+    hit.collider = found.collider;
+    return 1;
+}
+
+GameObject* PhysicsRaycast::HitToGameObject(const Hit& hit)
+{
+    Collider* collider = hit.collider != nullptr ? As<Collider>(*hit.collider) : nullptr;
+    if (collider == nullptr)
+        return nullptr;
+    if (Rigidbody* body = collider->GetAttachedRigidbody())
+        return body->GetGameObjectPtr();
+    return collider->GetGameObjectPtr();
+}

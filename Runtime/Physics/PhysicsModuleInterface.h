@@ -7,6 +7,7 @@
 //
 // Thread rules: main thread.
 #include "Runtime/Player/PhysicsInterface.h"
+#include "Runtime/Player/RaycastInterface.h"
 
 class PhysicsModule final : public IPhysics
 {
@@ -46,4 +47,15 @@ public:
     void SetDetectCollisions(Object& controller, bool detect) override;
     // The data of the manager's collision messages: a collision record turned for its current side.
     bool GetMessageCollision(const MessageData& data, PhysicsCollision& collision) override;
+};
+
+// PhysicsRaycast: the physics module's IRaycast (GetIRaycast) for the cameras' ray casts: the
+// manager's closest hit, and the game object of the hit collider's rigid body (else of the
+// collider).
+class PhysicsRaycast final : public IRaycast
+{
+public:
+    int32_t Raycast(const Ray& ray, float distance, uint32_t layerMask, int32_t queryTriggerInteraction,
+                    Hit& hit) override;
+    GameObject* HitToGameObject(const Hit& hit) override;
 };

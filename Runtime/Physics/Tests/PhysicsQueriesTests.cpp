@@ -8,6 +8,9 @@
 #include "Runtime/Physics/PhysicsModuleInterface.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/Tests/PhysicsTestSupport.h"
+#include "Runtime/Player/ModuleInterfaces.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformOperations.h"
 
 namespace PhysicsQueriesTest
 {
@@ -135,5 +138,28 @@ TEST_F(PhysicsQueriesFixture, TheModuleInterfaceNormalisesTheDirectionAndRefuses
     EXPECT_FALSE(module.RaycastTest(ray, 100.0f, -1, 0));
     module.RaycastAll(ray, 100.0f, -1, 0, hits);
     EXPECT_TRUE(hits.empty());
+}
+} // namespace PhysicsQueriesTest
+
+namespace PhysicsQueriesTest
+{
+TEST_F(PhysicsQueriesFixture, TheRaycastSlotAnswersTheClosestHitAndTheRigidBodysGameObject)
+{
+    GameObject& bodyObject = MakeObject("Body", Vector3f(3.0f, 0.0f, 0.0f));
+    Add<Rigidbody>(bodyObject).SetIsKinematic(true);
+    GameObject& child = MakeObject("Child", Vector3f(2.0f, 0.0f, 0.0f));
+    SetParent(*child.GetTransform(), bodyObject.GetTransform(), kSetParentKeepWorld);
+    BoxCollider& box = Add<BoxCollider>(child);
+    ASSERT_NE(GetIRaycast(), nullptr);
+    IRaycast::Ray ray;
+    ray.origin = origin;
+    ray.direction = along;
+    IRaycast::Hit hit;
+    ASSERT_EQ(GetIRaycast()->Raycast(ray, 100.0f, 0xFFFFFFFFu, 0, hit), 1);
+    EXPECT_EQ(hit.collider, &box);
+    EXPECT_NEAR(hit.distance, 1.5f, 1e-3);
+    EXPECT_EQ(GetIRaycast()->HitToGameObject(hit), &bodyObject);
+    EXPECT_EQ(GetIRaycast()->Raycast(ray, 1.0f, 0xFFFFFFFFu, 0, hit), 0);
+    EXPECT_EQ(GetIRaycast()->HitToGameObject(IRaycast::Hit()), nullptr);
 }
 } // namespace PhysicsQueriesTest
