@@ -1,4 +1,5 @@
 #include "Runtime/Physics/Rigidbody.h"
+#include <algorithm>
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/LiveObject.h"
@@ -220,7 +221,8 @@ void Rigidbody::UpdateMassDistribution()
 
 void Rigidbody::SetMass(float mass)
 {
-    m_Mass = mass > 0.0f ? mass : 1e-7f;
+    // Kept within [1e-7, 1e9]; zero, negative and NaN masses become the smallest.
+    m_Mass = mass > 1e-7f ? std::min(mass, 1e9f) : 1e-7f;
     UpdateMassDistribution();
 }
 
