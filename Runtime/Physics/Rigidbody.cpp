@@ -248,9 +248,16 @@ void Rigidbody::SetInterpolation(int32_t interpolation)
 
 void Rigidbody::SetConstraints(int32_t constraints)
 {
+    if (constraints == m_Constraints)
+        return;
+    // Freeing an axis lets a sleeping body move again; freezing one does not wake it.
+    const bool freed = (m_Constraints & ~constraints) != 0;
     m_Constraints = constraints;
-    if (m_Actor != nullptr)
-        m_Actor->setRigidDynamicLockFlags(LockFlags(constraints));
+    if (m_Actor == nullptr)
+        return;
+    m_Actor->setRigidDynamicLockFlags(LockFlags(constraints));
+    if (freed && !m_IsKinematic && m_Actor->getScene() != nullptr)
+        m_Actor->wakeUp();
 }
 
 void Rigidbody::SetDetectCollisions(bool detect)
@@ -275,8 +282,13 @@ Vector3f Rigidbody::GetVelocity() const
 
 void Rigidbody::SetVelocity(const Vector3f& velocity)
 {
-    if (m_Actor != nullptr)
-        m_Actor->setLinearVelocity(physkit::Vec3(velocity.x, velocity.y, velocity.z), true);
+    if (m_Actor == nullptr)
+        return;
+    // Frozen position axes (bits 2, 4, 8 for X, Y, Z) get no velocity.
+    const physkit::Vec3 v((m_Constraints & 2) != 0 ? 0.0f : velocity.x,
+                          (m_Constraints & 4) != 0 ? 0.0f : velocity.y,
+                          (m_Constraints & 8) != 0 ? 0.0f : velocity.z);
+    m_Actor->setLinearVelocity(v, true);
 }
 
 void Rigidbody::SetPosition(const Vector3f& position)
