@@ -1334,6 +1334,19 @@ void RigidDynamic::wakeUp()
         Impl().body->activate(true);
 }
 
+void RigidDynamic::addForce(const Vec3& force, ForceMode mode, bool autowake)
+{
+    ActorImpl& actor = Impl();
+    if (actor.IsKinematic())
+        return;
+    if (mode == ForceMode::eIMPULSE)
+        actor.body->applyCentralImpulse(ToBt(force));
+    else
+        actor.body->applyCentralForce(ToBt(force));
+    if (autowake && actor.bodyInWorld)
+        actor.body->activate(true);
+}
+
 void RigidDynamic::putToSleep()
 {
     if (!Impl().IsKinematic())

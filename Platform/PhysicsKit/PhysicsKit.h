@@ -379,6 +379,12 @@ enum RigidDynamicLockFlag : uint8_t
     eLOCK_ANGULAR_Z = 32,
 };
 
+enum class ForceMode : int32_t
+{
+    eFORCE = 0,
+    eIMPULSE = 1,
+};
+
 struct ActorImpl;
 
 class RigidActor
@@ -447,6 +453,8 @@ public:
     bool isGravityDisabled() const;
     // A kinematic actor moves to the target at the next step.
     void setKinematicTarget(const Transform& target);
+    // eFORCE acts during the next step; eIMPULSE changes the velocity at once (by f / mass).
+    void addForce(const Vec3& force, ForceMode mode, bool autowake = true);
 
     bool isSleeping() const;
     void wakeUp();

@@ -291,6 +291,25 @@ void Rigidbody::SetVelocity(const Vector3f& velocity)
     m_Actor->setLinearVelocity(v, true);
 }
 
+void Rigidbody::AddForce(const Vector3f& force, int32_t mode)
+{
+    if (m_Actor == nullptr || m_Actor->getScene() == nullptr || m_IsKinematic ||
+        (force.x == 0.0f && force.y == 0.0f && force.z == 0.0f))
+        return;
+    physkit::ForceMode kitMode = physkit::ForceMode::eFORCE;
+    float scale = 1.0f;
+    if (mode == 1)
+        kitMode = physkit::ForceMode::eIMPULSE;
+    else if (mode == 2)
+    {
+        kitMode = physkit::ForceMode::eIMPULSE;
+        scale = m_Mass;
+    }
+    else if (mode == 5)
+        scale = m_Mass;
+    m_Actor->addForce(physkit::Vec3(force.x * scale, force.y * scale, force.z * scale), kitMode, true);
+}
+
 void Rigidbody::SetPosition(const Vector3f& position)
 {
     if (m_Actor == nullptr)
