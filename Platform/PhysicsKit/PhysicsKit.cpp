@@ -214,6 +214,8 @@ struct ActorImpl
     uint32_t velocityIterations = 1;
     bool hasKinematicTarget = false;
     btTransform kinematicTarget = btTransform::getIdentity();
+    // The character controller whose capsule this actor carries, or null.
+    Controller* controller = nullptr;
 
     bool IsDynamic() const { return type == ActorType::eRIGID_DYNAMIC; }
     bool IsKinematic() const { return IsDynamic() && (rigidBodyFlags & eKINEMATIC) != 0; }
@@ -338,6 +340,8 @@ struct SceneImpl : Scene
     std::unordered_map<PairKey, TrackedPair, PairKeyHash> tracked;
     // Reports of pairs whose shapes went away since the last report.
     std::vector<ContactPair> removedContacts;
+    // The scene's character-controller manager, or null.
+    ControllerManager* controllers = nullptr;
     std::vector<ContactPairHeader> removedContactHeaders;
     std::vector<TriggerPair> removedTriggers;
     // Scratch of the reports, kept between steps.
@@ -1330,6 +1334,19 @@ void RigidDynamic::wakeUp()
         Impl().body->activate(true);
 }
 
+void RigidDynamic::addForce(const Vec3& force, ForceMode mode, bool autowake)
+{
+    ActorImpl& actor = Impl();
+    if (actor.IsKinematic())
+        return;
+    if (mode == ForceMode::eIMPULSE)
+        actor.body->applyCentralImpulse(ToBt(force));
+    else
+        actor.body->applyCentralForce(ToBt(force));
+    if (autowake && actor.bodyInWorld)
+        actor.body->activate(true);
+}
+
 void RigidDynamic::putToSleep()
 {
     if (!Impl().IsKinematic())
@@ -1756,6 +1773,8 @@ void Scene::release()
     SceneImpl* scene = &Impl();
     if (scene->stepStarted)
         checkResults(true);
+    if (scene->controllers != nullptr)
+        scene->controllers->release();
     while (!scene->actors.empty())
         scene->actors.back()->face->release();
     scene->tracked.clear();
@@ -2009,5 +2028,635 @@ uint32_t Physics::getMaterials(Material** buffer, uint32_t size, uint32_t start)
     for (size_t i = start; i < m_Materials->materials.size() && count < size; ++i)
         buffer[count++] = m_Materials->materials[i];
     return count;
+}
+
+// --- Character controllers -----------------------------------------------------------------------
+
+bool CapsuleControllerDesc::isValid() const
+{
+    return scaleCoeff >= 0.0f && volumeGrowth >= 1.0f && density >= 0.0f && slopeLimit >= 0.0f &&
+           stepOffset >= 0.0f && contactOffset > 0.0f && material != nullptr && radius > 0.0f &&
+           height > 0.0f && stepOffset <= height + 2.0f * radius;
+}
+
+struct ControllerManager::List
+{
+    std::vector<Controller*> controllers;
+};
+
+ControllerManager* CreateControllerManager(Scene& scene)
+{
+    SceneImpl& impl = static_cast<SceneImpl&>(scene);
+    if (impl.controllers != nullptr)
+    {
+        Report(eINVALID_OPERATION, "CreateControllerManager: the scene has a controller manager", __LINE__);
+        return nullptr;
+    }
+    ControllerManager* manager = KitNew<ControllerManager>();
+    manager->m_Scene = &scene;
+    manager->m_Controllers = KitNew<ControllerManager::List>();
+    impl.controllers = manager;
+    return manager;
+}
+
+void ControllerManager::release()
+{
+    while (!m_Controllers->controllers.empty())
+        m_Controllers->controllers.back()->release();
+    KitDelete(m_Controllers);
+    static_cast<SceneImpl*>(m_Scene)->controllers = nullptr;
+    KitDelete(this);
+}
+
+uint32_t ControllerManager::getNbControllers() const
+{
+    return uint32_t(m_Controllers->controllers.size());
+}
+
+Controller* ControllerManager::getController(uint32_t index) const
+{
+    return index < m_Controllers->controllers.size() ? m_Controllers->controllers[index] : nullptr;
+}
+
+namespace
+{
+// Turns the kit capsule's X axis onto the world's up axis (Y).
+constexpr Quat kUprightCapsule{0.0f, 0.0f, 0.70710678f, 0.70710678f};
+
+btVector3 ToBtPosition(const ExtendedVec3& p)
+{
+    return btVector3(btScalar(p.x), btScalar(p.y), btScalar(p.z));
+}
+} // namespace
+
+Controller* ControllerManager::createController(const CapsuleControllerDesc& desc)
+{
+    if (!desc.isValid())
+    {
+        Report(eINVALID_PARAMETER, "ControllerManager::createController: invalid controller description",
+               __LINE__);
+        return nullptr;
+    }
+    Controller* controller = KitNew<Controller>();
+    controller->m_Manager = this;
+    controller->m_Report = desc.reportCallback;
+    controller->m_UserData = desc.userData;
+    controller->m_Position = desc.position;
+    controller->m_Radius = desc.radius;
+    controller->m_Height = desc.height;
+    controller->m_SlopeLimit = desc.slopeLimit;
+    controller->m_StepOffset = desc.stepOffset;
+    controller->m_ContactOffset = desc.contactOffset;
+    const Transform pose(FromBt(ToBtPosition(desc.position)));
+    RigidDynamic* actor = g_Physics->createRigidDynamic(pose);
+    actor->setRigidBodyFlag(eKINEMATIC, true);
+    static_cast<RigidActor*>(actor)->Impl().controller = controller;
+    Material* material = desc.material;
+    controller->m_Actor = actor;
+    controller->m_Shape = actor->createShape(CapsuleGeometry(desc.radius, desc.height * 0.5f), &material, 1,
+                                             eSIMULATION_SHAPE | eSCENE_QUERY_SHAPE);
+    controller->m_Shape->setLocalPose(Transform(Vec3(), kUprightCapsule));
+    controller->m_Shape->setContactOffset(desc.contactOffset);
+    m_Scene->addActor(*actor);
+    m_Controllers->controllers.push_back(controller);
+    return controller;
+}
+
+void Controller::release()
+{
+    auto& list = m_Manager->m_Controllers->controllers;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    m_Actor->release();
+    KitDelete(this);
+}
+
+bool Controller::setPosition(const ExtendedVec3& position)
+{
+    m_Position = position;
+    m_Actor->setGlobalPose(Transform(FromBt(ToBtPosition(position))), false);
+    return true;
+}
+
+void Controller::RebuildShape()
+{
+    m_Shape->setGeometry(CapsuleGeometry(m_Radius, m_Height * 0.5f));
+}
+
+void Controller::setRadius(float radius)
+{
+    m_Radius = radius;
+    RebuildShape();
+}
+
+void Controller::setHeight(float height)
+{
+    m_Height = height;
+    RebuildShape();
+}
+
+// Sweeps the moving controller's inflated capsule and slides it through the three passes.
+struct ControllerMover
+{
+    Controller& controller;
+    SceneImpl& scene;
+    const ControllerFilters& filters;
+    btCapsuleShape capsule;
+    uint8_t flags = 0;
+
+    ControllerMover(Controller& c, const ControllerFilters& f)
+        : controller(c), scene(static_cast<SceneImpl&>(c.m_Manager->getScene())), filters(f),
+          capsule(c.m_Radius + c.m_ContactOffset, c.m_Height)
+    {
+    }
+
+    struct Callback final : btCollisionWorld::ConvexResultCallback
+    {
+        ControllerMover* mover = nullptr;
+        btVector3 direction;
+        const btCollisionObject* hitObject = nullptr;
+        ShapeImpl* hitShape = nullptr;
+        btVector3 hitNormal;
+        btVector3 hitPoint;
+
+        bool needsCollision(btBroadphaseProxy* proxy) const override
+        {
+            const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (object->getUserIndex() != kBodyLink)
+                return false; // trigger objects and foreign objects
+            const auto* actor = static_cast<const ActorImpl*>(object->getUserPointer());
+            if (actor->face == mover->controller.m_Actor)
+                return false;
+            const uint16_t query = mover->filters.mFilterFlags;
+            if ((query & (actor->IsDynamic() ? eQUERY_DYNAMIC : eQUERY_STATIC)) == 0)
+                return false;
+            if (actor->controller != nullptr && mover->filters.mCCTFilterCallback != nullptr &&
+                !mover->filters.mCCTFilterCallback->filter(mover->controller, *actor->controller))
+                return false;
+            return true;
+        }
+
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result,
+                                 bool normalInWorldSpace) override
+        {
+            const btCollisionObject* object = result.m_hitCollisionObject;
+            const auto* actor = static_cast<const ActorImpl*>(object->getUserPointer());
+            ShapeImpl* shape = nullptr;
+            if (actor->compound != nullptr)
+                shape = ShapeOfPoint(object, result.m_localShapeInfo != nullptr
+                                                 ? result.m_localShapeInfo->m_triangleIndex
+                                                 : -1);
+            else
+                shape = SingleShapeOf(object);
+            if (shape == nullptr || (shape->flags & eSCENE_QUERY_SHAPE) == 0 || shape->IsTrigger())
+                return 1.0f;
+            btVector3 normal = normalInWorldSpace
+                                   ? result.m_hitNormalLocal
+                                   : object->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+            if (normal.length2() < 1e-12f)
+                return 1.0f;
+            normal.normalize();
+            // A surface the motion only grazes is not in the way.
+            if (normal.dot(direction) > -1e-4f)
+                return 1.0f;
+            const uint16_t query = mover->filters.mFilterFlags;
+            const FilterData data =
+                mover->filters.mFilterData != nullptr ? *mover->filters.mFilterData : FilterData();
+            QueryFilterCallback* filter = mover->filters.mFilterCallback;
+            if (filter != nullptr && (query & eQUERY_PREFILTER) != 0)
+            {
+                uint16_t flagsOut = query;
+                if (filter->preFilter(data, shape, actor->face, flagsOut) == QueryHitType::eNONE)
+                    return 1.0f;
+            }
+            if (filter != nullptr && (query & eQUERY_POSTFILTER) != 0)
+            {
+                SweepHit hit;
+                hit.shape = shape;
+                hit.actor = actor->face;
+                hit.position = FromBt(result.m_hitPointLocal);
+                hit.normal = FromBt(normal);
+                if (filter->postFilter(data, hit) == QueryHitType::eNONE)
+                    return 1.0f;
+            }
+            if (result.m_hitFraction <= m_closestHitFraction)
+            {
+                m_closestHitFraction = result.m_hitFraction;
+                hitObject = object;
+                hitShape = shape;
+                hitNormal = normal;
+                hitPoint = result.m_hitPointLocal;
+            }
+            return result.m_hitFraction;
+        }
+    };
+
+    // Sweeps from the position along the motion; false without a hit, else the free distance.
+    bool Sweep(const btVector3& from, const btVector3& motion, float& freeDistance, Callback& callback)
+    {
+        const float length = motion.length();
+        if (length < 1e-7f)
+            return false;
+        callback.mover = this;
+        callback.direction = motion / length;
+        const btTransform start(btQuaternion::getIdentity(), from);
+        const btTransform end(btQuaternion::getIdentity(), from + motion);
+        scene.world->convexSweepTest(&capsule, start, end, callback, 0.0f);
+        if (callback.hitShape == nullptr)
+            return false;
+        freeDistance = std::max(callback.m_closestHitFraction * length - 1e-4f, 0.0f);
+        return true;
+    }
+
+    // A hit of the current attempt, delivered when the move is over.
+    struct PendingHit
+    {
+        bool controllerHit = false;
+        ControllerShapeHit shape;
+        ControllersHit other;
+    };
+    std::vector<PendingHit> pending;
+
+    void ReportHit(const Callback& callback, const btVector3& direction, float length)
+    {
+        if (controller.m_Report == nullptr)
+            return;
+        const ActorImpl* actor = static_cast<const ActorImpl*>(callback.hitObject->getUserPointer());
+        PendingHit entry;
+        ControllerHit& hit = actor->controller != nullptr ? static_cast<ControllerHit&>(entry.other)
+                                                          : static_cast<ControllerHit&>(entry.shape);
+        hit.controller = &controller;
+        hit.worldPos = ExtendedVec3(callback.hitPoint.x(), callback.hitPoint.y(), callback.hitPoint.z());
+        hit.worldNormal = FromBt(callback.hitNormal);
+        hit.dir = FromBt(direction);
+        hit.length = length;
+        if (actor->controller != nullptr)
+        {
+            entry.controllerHit = true;
+            entry.other.other = actor->controller;
+        }
+        else
+        {
+            entry.shape.shape = callback.hitShape;
+            entry.shape.actor = actor->face;
+        }
+        pending.push_back(entry);
+    }
+
+    void Deliver()
+    {
+        UserControllerHitReport* report = controller.m_Report;
+        for (const PendingHit& entry : pending)
+        {
+            if (entry.controllerHit)
+                report->onControllerHit(entry.other);
+            else
+                report->onShapeHit(entry.shape);
+        }
+    }
+
+    // A straight sweep without sliding; answers the distance moved, and the hit normal in `normal`.
+    float Straight(btVector3& position, const btVector3& motion, bool& hit, btVector3& normal,
+                   btVector3& point)
+    {
+        Callback callback;
+        float free = 0.0f;
+        hit = Sweep(position, motion, free, callback);
+        if (!hit)
+        {
+            position += motion;
+            return motion.length();
+        }
+        const float length = motion.length();
+        position += motion / length * free;
+        normal = callback.hitNormal;
+        point = callback.hitPoint;
+        ReportHit(callback, motion / length, length);
+        return free;
+    }
+
+    void Side(btVector3& position, btVector3 motion, float minDistance)
+    {
+        const float slopeLimit = controller.m_SlopeLimit;
+        for (int iteration = 0; iteration < 8; ++iteration)
+        {
+            const float length = motion.length();
+            if (length < std::max(minDistance, 1e-6f))
+                return;
+            Callback callback;
+            float free = 0.0f;
+            if (!Sweep(position, motion, free, callback))
+            {
+                position += motion;
+                return;
+            }
+            const btVector3 direction = motion / length;
+            position += direction * free;
+            ReportHit(callback, direction, length);
+            btVector3 normal = callback.hitNormal;
+            if (normal.y() < slopeLimit)
+            {
+                // Too steep to walk on: a vertical wall for the slide.
+                flags |= eCOLLISION_SIDES;
+                normal.setY(0.0f);
+                if (normal.length2() < 1e-8f)
+                    return;
+                normal.normalize();
+            }
+            const btVector3 rest = direction * (length - free);
+            motion = rest - normal * rest.dot(normal);
+        }
+    }
+
+    // Whether the surface under a contact point is walkable: a capsule resting on the edge of a
+    // step touches it with a slanted normal although the step's top is flat. A short vertical ray
+    // just outside the contact point (away from the capsule's axis) reads the surface itself.
+    bool WalkableUnder(const btVector3& centre, const btVector3& point)
+    {
+        btVector3 outward(point.x() - centre.x(), 0.0f, point.z() - centre.z());
+        outward = outward.length2() > 1e-12f ? outward.normalized() * 0.005f : btVector3(0.0f, 0.0f, 0.0f);
+        const btVector3 from = point + outward + btVector3(0.0f, 0.25f, 0.0f);
+        const btVector3 to = point + outward - btVector3(0.0f, 0.25f, 0.0f);
+        struct Ray final : btCollisionWorld::ClosestRayResultCallback
+        {
+            Ray(const btVector3& a, const btVector3& b, const RigidActor* self)
+                : ClosestRayResultCallback(a, b), own(self)
+            {
+            }
+            bool needsCollision(btBroadphaseProxy* proxy) const override
+            {
+                const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                return object->getUserIndex() == kBodyLink &&
+                       static_cast<const ActorImpl*>(object->getUserPointer())->face != own;
+            }
+            const RigidActor* own;
+        } ray(from, to, controller.m_Actor);
+        scene.world->rayTest(from, to, ray);
+        return ray.hasHit() && ray.m_hitNormalWorld.normalized().y() >= controller.m_SlopeLimit;
+    }
+
+    // The three passes from the start; false when the down pass landed on a steep surface after a
+    // lift (the caller repeats without the lift).
+    bool Passes(btVector3& position, const btVector3& displacement, float minDistance, float lift,
+                bool allowRetry)
+    {
+        flags = 0;
+        pending.clear();
+        const btVector3 up(0.0f, 1.0f, 0.0f);
+        const float upPart = displacement.y();
+        const btVector3 side(displacement.x(), 0.0f, displacement.z());
+        bool hit = false;
+        btVector3 normal(0.0f, 1.0f, 0.0f);
+        btVector3 point;
+        const float upward = std::max(upPart, 0.0f) + lift;
+        float lifted = 0.0f;
+        if (upward > 0.0f)
+        {
+            const float moved = Straight(position, up * upward, hit, normal, point);
+            if (hit && upPart > 0.0f)
+                flags |= eCOLLISION_UP;
+            lifted = std::max(moved - std::max(upPart, 0.0f), 0.0f);
+        }
+        Side(position, side, minDistance);
+        const float downward = std::max(-upPart, 0.0f) + lifted;
+        if (downward > 0.0f)
+        {
+            Straight(position, -up * downward, hit, normal, point);
+            if (hit)
+            {
+                flags |= eCOLLISION_DOWN;
+                // Landing higher above the move's foot than a step, or on a steep surface, after
+                // a lift: the lift (or a slide over an edge) climbed what the capsule may not.
+                const float footLevel = float(controller.m_Position.y) - controller.m_Height * 0.5f -
+                                        controller.m_Radius - controller.m_ContactOffset;
+                const float climbed = point.y() - footLevel - std::max(upPart, 0.0f);
+                if (allowRetry && lift > 0.0f &&
+                    (climbed > controller.m_StepOffset + controller.m_ContactOffset ||
+                     (normal.y() < controller.m_SlopeLimit && !WalkableUnder(position, point))))
+                    return false;
+            }
+        }
+        return true;
+    }
+};
+
+uint8_t Controller::move(const Vec3& displacement, float minDistance, float elapsedTime,
+                         const ControllerFilters& filters, const void*)
+{
+    m_LastElapsed = elapsedTime;
+    SceneImpl& scene = static_cast<SceneImpl&>(m_Manager->getScene());
+    if (scene.stepStarted && !scene.stepDone.load(std::memory_order_acquire))
+    {
+        Report(eINVALID_OPERATION, "Controller::move: the scene is stepping", __LINE__);
+        return 0;
+    }
+    scene.world->updateAabbs();
+    ControllerMover mover(*this, filters);
+    const btVector3 start = ToBtPosition(m_Position);
+    const btVector3 motion = ToBt(displacement);
+    const bool sideways = btVector3(motion.x(), 0.0f, motion.z()).length() >= std::max(minDistance, 1e-6f);
+    const float lift = sideways ? m_StepOffset + m_ContactOffset : 0.0f;
+    btVector3 position = start;
+    if (!mover.Passes(position, motion, minDistance, lift, true))
+    {
+        position = start;
+        mover.Passes(position, motion, minDistance, 0.0f, false);
+    }
+    m_Position = ExtendedVec3(position.x(), position.y(), position.z());
+    m_Actor->setGlobalPose(Transform(FromBt(position)), false);
+    // The report may release this controller: nothing of it is touched afterwards.
+    const uint8_t flags = mover.flags;
+    mover.Deliver();
+    return flags;
+}
+
+// --- Ray casts -----------------------------------------------------------------------------------
+
+QueryHitType QueryFilterCallback::postFilterRay(const FilterData& filterData, const RaycastHit& hit)
+{
+    SweepHit sweep;
+    sweep.shape = hit.shape;
+    sweep.actor = hit.actor;
+    sweep.position = hit.position;
+    sweep.normal = hit.normal;
+    sweep.distance = hit.distance;
+    return postFilter(filterData, sweep);
+}
+
+namespace
+{
+struct RayCandidate
+{
+    RaycastHit hit;
+    bool block = false;
+};
+
+// Gathers every filtered candidate of a ray; with any-hit it stops at the first block.
+struct RayGatherer final : btCollisionWorld::RayResultCallback
+{
+    btVector3 from;
+    btVector3 to;
+    float length = 0.0f;
+    const FilterData* data = nullptr;
+    uint16_t queryFlags = 0;
+    QueryFilterCallback* filter = nullptr;
+    std::vector<RayCandidate> candidates;
+    bool stopped = false;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        if (stopped)
+            return false;
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const ActorImpl* actor = ActorOfObject(object);
+        if (actor == nullptr)
+            return false;
+        return (queryFlags & (actor->IsDynamic() ? eQUERY_DYNAMIC : eQUERY_STATIC)) != 0;
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override
+    {
+        const btCollisionObject* object = result.m_collisionObject;
+        const ActorImpl* actor = ActorOfObject(object);
+        ShapeImpl* shape = nullptr;
+        if (object->getUserIndex() == kTriggerLink)
+            shape = static_cast<ShapeImpl*>(object->getUserPointer());
+        else if (actor->compound != nullptr)
+            shape = ShapeOfPoint(
+                object, result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1);
+        else
+            shape = SingleShapeOf(object);
+        if (shape == nullptr || (shape->flags & eSCENE_QUERY_SHAPE) == 0)
+            return m_closestHitFraction;
+        const FilterData queryData = data != nullptr ? *data : FilterData();
+        QueryHitType type = QueryHitType::eBLOCK;
+        if (filter != nullptr && (queryFlags & eQUERY_PREFILTER) != 0)
+        {
+            uint16_t flagsOut = queryFlags;
+            type = filter->preFilter(queryData, shape, actor->face, flagsOut);
+            if (type == QueryHitType::eNONE)
+                return m_closestHitFraction;
+        }
+        RayCandidate candidate;
+        candidate.hit.shape = shape;
+        candidate.hit.actor = actor->face;
+        candidate.hit.distance = result.m_hitFraction * length;
+        candidate.hit.position = FromBt(from.lerp(to, result.m_hitFraction));
+        btVector3 normal = normalInWorldSpace
+                               ? result.m_hitNormalLocal
+                               : object->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        if (normal.length2() > 1e-12f)
+            normal.normalize();
+        candidate.hit.normal = FromBt(normal);
+        if (filter != nullptr && (queryFlags & eQUERY_POSTFILTER) != 0)
+        {
+            type = filter->postFilterRay(queryData, candidate.hit);
+            if (type == QueryHitType::eNONE)
+                return m_closestHitFraction;
+        }
+        candidate.block = type == QueryHitType::eBLOCK;
+        candidates.push_back(candidate);
+        if (candidate.block && (queryFlags & eQUERY_ANY_HIT) != 0)
+        {
+            stopped = true;
+            m_closestHitFraction = result.m_hitFraction;
+            return result.m_hitFraction;
+        }
+        // Every candidate is wanted: the fraction stays, so Bullet keeps reporting.
+        return m_closestHitFraction;
+    }
+};
+
+bool GatherRay(const SceneImpl& scene, const Vec3& origin, const Vec3& direction, float distance,
+               const FilterData& data, uint16_t queryFlags, QueryFilterCallback* filter,
+               RayGatherer& gatherer)
+{
+    if (!(distance > 0.0f) || !std::isfinite(distance))
+    {
+        if (!(distance > 0.0f))
+            return false;
+        distance = 3.4028235e38f;
+    }
+    // Bullet's broadphase works on finite segments: very long rays are cut to a reach far beyond
+    // any scene.
+    const float reach = std::min(distance, 1e18f);
+    gatherer.from = ToBt(origin);
+    gatherer.to = gatherer.from + ToBt(direction) * reach;
+    gatherer.length = reach;
+    gatherer.data = &data;
+    gatherer.queryFlags = queryFlags;
+    gatherer.filter = filter;
+    scene.world->updateAabbs();
+    scene.world->rayTest(gatherer.from, gatherer.to, gatherer);
+    return true;
+}
+
+void FillHitDetails(RaycastHit& hit, uint16_t hitFlags)
+{
+    if ((hitFlags & eHIT_POSITION) == 0)
+        hit.position = Vec3();
+    if ((hitFlags & eHIT_NORMAL) == 0)
+        hit.normal = Vec3();
+}
+} // namespace
+
+bool Scene::raycast(const Vec3& origin, const Vec3& unitDirection, float distance, RaycastHit& hit,
+                    uint16_t hitFlags, const FilterData& filterData, uint16_t queryFlags,
+                    QueryFilterCallback* filter) const
+{
+    RayGatherer gatherer;
+    if (!GatherRay(Impl(), origin, unitDirection, distance, filterData, queryFlags, filter, gatherer))
+        return false;
+    const RayCandidate* best = nullptr;
+    for (const RayCandidate& candidate : gatherer.candidates)
+    {
+        if (candidate.block && (best == nullptr || candidate.hit.distance < best->hit.distance))
+            best = &candidate;
+    }
+    if (best == nullptr)
+        return false;
+    hit = best->hit;
+    FillHitDetails(hit, hitFlags);
+    return true;
+}
+
+bool Scene::raycastTouches(const Vec3& origin, const Vec3& unitDirection, float distance, RaycastHit* buffer,
+                           uint32_t bufferSize, RaycastTouchCallback& callback, RaycastHit* block,
+                           uint16_t hitFlags, const FilterData& filterData, uint16_t queryFlags,
+                           QueryFilterCallback* filter) const
+{
+    RayGatherer gatherer;
+    if (buffer == nullptr || bufferSize == 0 ||
+        !GatherRay(Impl(), origin, unitDirection, distance, filterData, queryFlags, filter, gatherer))
+        return false;
+    const RayCandidate* closestBlock = nullptr;
+    for (const RayCandidate& candidate : gatherer.candidates)
+    {
+        if (candidate.block &&
+            (closestBlock == nullptr || candidate.hit.distance < closestBlock->hit.distance))
+            closestBlock = &candidate;
+    }
+    uint32_t count = 0;
+    for (const RayCandidate& candidate : gatherer.candidates)
+    {
+        if (candidate.block ||
+            (closestBlock != nullptr && candidate.hit.distance > closestBlock->hit.distance))
+            continue;
+        buffer[count] = candidate.hit;
+        FillHitDetails(buffer[count], hitFlags);
+        if (++count == bufferSize)
+        {
+            if (!callback.processTouches(buffer, count))
+                return closestBlock != nullptr;
+            count = 0;
+        }
+    }
+    if (count > 0)
+        callback.processTouches(buffer, count);
+    if (closestBlock != nullptr && block != nullptr)
+    {
+        *block = closestBlock->hit;
+        FillHitDetails(*block, hitFlags);
+    }
+    return closestBlock != nullptr;
 }
 } // namespace physkit

@@ -379,6 +379,12 @@ enum RigidDynamicLockFlag : uint8_t
     eLOCK_ANGULAR_Z = 32,
 };
 
+enum class ForceMode : int32_t
+{
+    eFORCE = 0,
+    eIMPULSE = 1,
+};
+
 struct ActorImpl;
 
 class RigidActor
@@ -406,6 +412,7 @@ protected:
     friend struct ActorImpl;
     friend class Physics;
     friend class Scene;
+    friend class ControllerManager;
     RigidActor() = default;
     ~RigidActor() = default;
     ActorImpl& Impl() { return *m_Impl; }
@@ -446,6 +453,8 @@ public:
     bool isGravityDisabled() const;
     // A kinematic actor moves to the target at the next step.
     void setKinematicTarget(const Transform& target);
+    // eFORCE acts during the next step; eIMPULSE changes the velocity at once (by f / mass).
+    void addForce(const Vec3& force, ForceMode mode, bool autowake = true);
 
     bool isSleeping() const;
     void wakeUp();
@@ -616,6 +625,40 @@ struct SimulationStatistics
     uint32_t nbKinematicBodies = 0;
 };
 
+class QueryFilterCallback;
+
+// One hit of a ray cast. The face index is 0xFFFFFFFF for shapes without faces (boxes, spheres,
+// capsules); u and v are 0 for them.
+struct RaycastHit
+{
+    Shape* shape = nullptr;
+    RigidActor* actor = nullptr;
+    Vec3 position;
+    Vec3 normal;
+    float distance = 0.0f;
+    uint32_t faceIndex = 0xFFFFFFFFu;
+    float u = 0.0f;
+    float v = 0.0f;
+};
+
+enum HitFlag : uint16_t
+{
+    eHIT_POSITION = 1,
+    eHIT_NORMAL = 2,
+    eHIT_DISTANCE = 4,
+    eHIT_UV = 8,
+    eHIT_MESH_BOTH_SIDES = 128,
+};
+
+// Receives the touches of an all-hits ray cast in chunks of the caller's buffer; answers whether
+// the cast goes on.
+class RaycastTouchCallback
+{
+public:
+    virtual ~RaycastTouchCallback() = default;
+    virtual bool processTouches(const RaycastHit* hits, uint32_t count) = 0;
+};
+
 struct SceneImpl;
 
 class Scene
@@ -648,6 +691,23 @@ public:
 
     // Drops the actor's current pairs, so that the filter shader decides them again.
     void resetFiltering(RigidActor& actor);
+
+    // Ray casts against the scene-query shapes (triggers included; the filter decides), from the
+    // origin along the unit direction up to the distance. Query flags: eQUERY_STATIC and
+    // eQUERY_DYNAMIC choose the actors, eQUERY_PREFILTER and eQUERY_POSTFILTER call the filter
+    // (whose answers make a candidate no hit, a touch or a block), eQUERY_ANY_HIT ends at the first
+    // block found. Without a filter every candidate blocks.
+    // The closest blocking hit; false without one.
+    bool raycast(const Vec3& origin, const Vec3& unitDirection, float distance, RaycastHit& hit,
+                 uint16_t hitFlags, const FilterData& filterData, uint16_t queryFlags,
+                 QueryFilterCallback* filter) const;
+    // Every touch before the closest block (in the kit's order, not by distance), handed to the
+    // callback in chunks of at most `bufferSize` through `buffer`; answers the closest block
+    // through `block` when there is one (true).
+    bool raycastTouches(const Vec3& origin, const Vec3& unitDirection, float distance, RaycastHit* buffer,
+                        uint32_t bufferSize, RaycastTouchCallback& callback, RaycastHit* block,
+                        uint16_t hitFlags, const FilterData& filterData, uint16_t queryFlags,
+                        QueryFilterCallback* filter) const;
 
 private:
     friend class Physics;
@@ -682,4 +742,252 @@ private:
 
 // The process's one physics object over the foundation; null (reported) for another version.
 Physics* CreatePhysics(uint32_t version, Foundation& foundation, const TolerancesScale& scale);
+
+// --- Character controllers -----------------------------------------------------------------------
+//
+// A capsule controller of the kit's own: a kinematic actor with one upright capsule shape that
+// moves only through Controller::move, by sweeping the capsule (inflated by the contact offset)
+// through the scene in three passes:
+// - up: the upward part of the displacement plus, when the move has a sideways part, the step
+//   offset and the contact offset (the lift that lets it climb a step); no sliding;
+// - side: the sideways part, sliding along what it hits (up to a few sweeps, ending when the rest
+//   is shorter than the minimum distance); a surface steeper than the slope limit counts as a
+//   vertical wall, so the slide never climbs it;
+// - down: the downward part plus the lift the up pass made; no sliding.
+// When the down pass lands on a surface steeper than the slope limit after a lift, the move is made
+// again from the start without the lift. Flags: 1 when the side pass hit a wall (a surface steeper
+// than the slope limit), 2 when the up pass hit something while moving up, 4 when the down pass hit
+// something below. Sweeps skip trigger shapes, shapes that are not scene-query shapes, the
+// controller's own actor and, through the filters, what the caller's callbacks reject; a sweep that
+// only grazes a surface (its normal does not oppose the motion) is not a hit.
+
+// A position in double precision.
+struct ExtendedVec3
+{
+    double x = 0.0, y = 0.0, z = 0.0;
+    constexpr ExtendedVec3() = default;
+    constexpr ExtendedVec3(double x_, double y_, double z_) : x(x_), y(y_), z(z_) {}
+};
+
+enum ControllerCollisionFlag : uint8_t
+{
+    eCOLLISION_SIDES = 1,
+    eCOLLISION_UP = 2,
+    eCOLLISION_DOWN = 4,
+};
+
+enum class ControllerNonWalkableMode : int32_t
+{
+    ePREVENT_CLIMBING = 0,
+    ePREVENT_CLIMBING_AND_FORCE_SLIDING = 1,
+};
+
+enum class CapsuleClimbingMode : int32_t
+{
+    eEASY = 0,
+    eCONSTRAINED = 1,
+};
+
+enum QueryFlag : uint16_t
+{
+    eQUERY_STATIC = 1,
+    eQUERY_DYNAMIC = 2,
+    eQUERY_PREFILTER = 4,
+    eQUERY_POSTFILTER = 8,
+    eQUERY_ANY_HIT = 16,
+};
+
+enum class QueryHitType : int32_t
+{
+    eNONE = 0,
+    eTOUCH = 1,
+    eBLOCK = 2,
+};
+
+// One blocking hit of a sweep.
+struct SweepHit
+{
+    Shape* shape = nullptr;
+    RigidActor* actor = nullptr;
+    Vec3 position;
+    Vec3 normal;
+    float distance = 0.0f;
+};
+
+// Decides a candidate shape of a query: pre-filter before the geometry test, post-filter after.
+class QueryFilterCallback
+{
+public:
+    virtual ~QueryFilterCallback() = default;
+    virtual QueryHitType preFilter(const FilterData& filterData, const Shape* shape, const RigidActor* actor,
+                                   uint16_t& queryFlags) = 0;
+    virtual QueryHitType postFilter(const FilterData& filterData, const SweepHit& hit) = 0;
+    // The post-filter of ray casts; by default the sweep post-filter of the hit's shape, position,
+    // normal and distance.
+    virtual QueryHitType postFilterRay(const FilterData& filterData, const RaycastHit& hit);
+};
+
+class Controller;
+
+struct ControllerHit
+{
+    Controller* controller = nullptr;
+    ExtendedVec3 worldPos;
+    Vec3 worldNormal;
+    // The direction and length of the pass that made the hit.
+    Vec3 dir;
+    float length = 0.0f;
+};
+
+struct ControllerShapeHit : ControllerHit
+{
+    Shape* shape = nullptr;
+    RigidActor* actor = nullptr;
+};
+
+struct ControllersHit : ControllerHit
+{
+    Controller* other = nullptr;
+};
+
+struct ControllerObstacleHit : ControllerHit
+{
+    const void* userData = nullptr;
+};
+
+// Called during Controller::move for every shape or controller a sweep hits.
+class UserControllerHitReport
+{
+public:
+    virtual ~UserControllerHitReport() = default;
+    virtual void onShapeHit(const ControllerShapeHit& hit) = 0;
+    virtual void onControllerHit(const ControllersHit& hit) = 0;
+    virtual void onObstacleHit(const ControllerObstacleHit& hit) = 0;
+};
+
+// Whether two controllers block each other.
+class ControllerFilterCallback
+{
+public:
+    virtual ~ControllerFilterCallback() = default;
+    virtual bool filter(const Controller& a, const Controller& b) = 0;
+};
+
+struct ControllerFilters
+{
+    const FilterData* mFilterData = nullptr;
+    QueryFilterCallback* mFilterCallback = nullptr;
+    uint16_t mFilterFlags = eQUERY_STATIC | eQUERY_DYNAMIC | eQUERY_PREFILTER;
+    ControllerFilterCallback* mCCTFilterCallback = nullptr;
+};
+
+struct CapsuleControllerDesc
+{
+    ExtendedVec3 position;
+    Vec3 upDirection{0.0f, 1.0f, 0.0f};
+    // The cosine of the steepest walkable slope.
+    float slopeLimit = 0.707f;
+    float invisibleWallHeight = 0.0f;
+    float maxJumpHeight = 0.0f;
+    float contactOffset = 0.1f;
+    float stepOffset = 0.5f;
+    float density = 10.0f;
+    float scaleCoeff = 0.8f;
+    float volumeGrowth = 1.5f;
+    UserControllerHitReport* reportCallback = nullptr;
+    void* behaviorCallback = nullptr;
+    ControllerNonWalkableMode nonWalkableMode = ControllerNonWalkableMode::ePREVENT_CLIMBING;
+    Material* material = nullptr;
+    bool registerDeletionListener = true;
+    void* userData = nullptr;
+    float radius = 0.0f;
+    // The length of the cylinder part.
+    float height = 0.0f;
+    CapsuleClimbingMode climbingMode = CapsuleClimbingMode::eEASY;
+
+    // Scale coefficient >= 0, volume growth >= 1, density >= 0, slope limit >= 0, step offset >= 0,
+    // contact offset > 0, a material, radius > 0, height > 0 and step offset <= height + 2 radius.
+    bool isValid() const;
+};
+
+class ControllerManager;
+
+class Controller
+{
+public:
+    // Moves by the displacement (world space) and answers ControllerCollisionFlag bits.
+    uint8_t move(const Vec3& displacement, float minDistance, float elapsedTime,
+                 const ControllerFilters& filters, const void* obstacles = nullptr);
+    // The capsule's centre.
+    const ExtendedVec3& getPosition() const { return m_Position; }
+    // Teleports the capsule's centre (no sweep).
+    bool setPosition(const ExtendedVec3& position);
+    void invalidateCache() {}
+    RigidDynamic* getActor() const { return m_Actor; }
+    void* getUserData() const { return m_UserData; }
+    void setUserData(void* data) { m_UserData = data; }
+    void setRadius(float radius);
+    float getRadius() const { return m_Radius; }
+    // The length of the cylinder part.
+    void setHeight(float height);
+    float getHeight() const { return m_Height; }
+    float getSlopeLimit() const { return m_SlopeLimit; }
+    float getStepOffset() const { return m_StepOffset; }
+    float getContactOffset() const { return m_ContactOffset; }
+    // The elapsed time the last move was given.
+    float getLastElapsedTime() const { return m_LastElapsed; }
+    ControllerManager* getManager() const { return m_Manager; }
+    // Removes the controller from its manager and frees it with its actor.
+    void release();
+
+    // Made only by ControllerManager::createController.
+    Controller() = default;
+    ~Controller() = default;
+
+private:
+    friend class ControllerManager;
+    friend struct ControllerMover;
+    void RebuildShape();
+
+    ControllerManager* m_Manager = nullptr;
+    RigidDynamic* m_Actor = nullptr;
+    Shape* m_Shape = nullptr;
+    UserControllerHitReport* m_Report = nullptr;
+    void* m_UserData = nullptr;
+    ExtendedVec3 m_Position;
+    float m_Radius = 0.0f;
+    float m_Height = 0.0f;
+    float m_SlopeLimit = 0.0f;
+    float m_StepOffset = 0.0f;
+    float m_ContactOffset = 0.0f;
+    float m_LastElapsed = 0.0f;
+};
+
+class ControllerManager
+{
+public:
+    // A controller for a valid description (its actor added to the scene); null (reported) else.
+    Controller* createController(const CapsuleControllerDesc& desc);
+    uint32_t getNbControllers() const;
+    Controller* getController(uint32_t index) const;
+    Scene& getScene() const { return *m_Scene; }
+    // Frees every controller and the manager.
+    void release();
+
+    // Made only by CreateControllerManager.
+    ControllerManager() = default;
+    ~ControllerManager() = default;
+
+private:
+    friend ControllerManager* CreateControllerManager(Scene& scene);
+    friend class Controller;
+    friend class Scene;
+    Scene* m_Scene = nullptr;
+    struct List;
+    List* m_Controllers = nullptr;
+};
+
+// The scene's controller manager; a scene has at most one (a second call answers null, reported).
+// Releasing the scene releases its manager first.
+ControllerManager* CreateControllerManager(Scene& scene);
 } // namespace physkit

@@ -1,4 +1,5 @@
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/CharacterController.h"
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -67,6 +68,7 @@ void CreatePhysicsScene(bool adaptiveForce, bool pcm)
     desc.sanityBounds =
         physkit::Bounds3{physkit::Vec3(-bound, -bound, -bound), physkit::Vec3(bound, bound, bound)};
     s_Scene = s_Physics->createScene(desc);
+    CharacterController::CreateCharacterControllerManager();
     s_Scene->setGravity(physkit::Vec3(0.0f, -9.81f, 0.0f));
     if (s_DefaultMaterial == nullptr)
         s_DefaultMaterial = s_Physics->createMaterial(1.0f, 1.0f, 0.01f);
@@ -104,6 +106,7 @@ void ReleasePhysicsScene()
 {
     if (s_Scene != nullptr)
     {
+        CharacterController::ReleaseCharacterControllerManager();
         ForgetKitObjectsOfScene();
         s_Scene->release();
     }
@@ -274,6 +277,8 @@ PhysicsManager::PhysicsManager(MemLabelId label, ObjectCreationMode mode)
       m_StayRemovals(kMemPhysics), m_OtherRemovals(kMemPhysics), m_LayerCollisionMatrix(kMemPhysics)
 {
     m_LayerCollisionMatrix.resize_initialized(kPhysicsLayerMatrixRows, kAllLayers);
+    m_QueryTouchBuffer.resize_initialized(kQueryTouchBufferSize, physkit::RaycastHit());
+    m_RaycastAllHits.reserve(kQueryTouchBufferSize);
     if (s_Physics != nullptr)
     {
         ApplyDefaultMaterial();

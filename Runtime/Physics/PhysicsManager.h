@@ -27,6 +27,7 @@
 #include "Runtime/Objects/ListNode.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Physics/CollisionRecords.h"
+#include "Runtime/Player/PhysicsInterface.h"
 
 class Collider;
 class Rigidbody;
@@ -103,6 +104,28 @@ public:
     // Copies the default material's values into the kit's default material (or the built-in
     // friction 0.6 and restitution 0 without one).
     void ApplyDefaultMaterial();
+
+    // --- Scene queries (PhysicsQueries.cpp) -------------------------------------------------------
+    // Rays from the origin along a unit direction; an infinite reach becomes the largest float.
+    // Query-trigger interaction 0 follows m_QueriesHitTriggers, 1 never hits triggers, 2 always
+    // does. A shape is skipped when its layer is outside the mask, when its rigid body does not
+    // detect collisions, or when the ray starts inside it (hits at distance 0 are dropped). Box,
+    // sphere and capsule hits have face index kNoFaceIndex.
+    static constexpr uint32_t kNoFaceIndex = 0xFFFFFFFFu;
+    static constexpr uint32_t kQueryTouchBufferSize = 128;
+    // The closest hit.
+    bool Raycast(const Vector3f& origin, const Vector3f& unitDirection, float maxDistance,
+                 PhysicsRaycastHit& hit, int32_t layerMask, int32_t queryTriggerInteraction);
+    // Whether anything is hit.
+    bool RaycastTest(const Vector3f& origin, const Vector3f& unitDirection, float maxDistance,
+                     int32_t layerMask, int32_t queryTriggerInteraction);
+    // Every hit in the kit's order (not by distance), in the manager's result list, which the next
+    // all-hits query empties again.
+    const dynamic_array<PhysicsRaycastHit>& RaycastAll(const Vector3f& origin, const Vector3f& unitDirection,
+                                                       float maxDistance, int32_t layerMask,
+                                                       int32_t queryTriggerInteraction);
+    // Whether queries of the interaction hit trigger shapes.
+    bool QueriesHitTriggers(int32_t queryTriggerInteraction) const;
 
     // --- Layer collision matrix -------------------------------------------------------------------
     // True when layers 1 and 2 do not collide; layers outside 0..31 log kLayerNumbersMessage, false.
@@ -199,6 +222,9 @@ private:
     bool m_RigidbodiesAvailable = true;
     bool m_EnablePCM = true;
     bool m_QueriesHitBackfaces = false;
+    // The query scratch of the all-hits ray casts: the kit's touch buffer and the result list.
+    dynamic_array<physkit::RaycastHit> m_QueryTouchBuffer;
+    dynamic_array<PhysicsRaycastHit> m_RaycastAllHits;
     uint32_t m_SimulatedSteps = 0;
 };
 

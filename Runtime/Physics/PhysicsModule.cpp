@@ -1,13 +1,14 @@
 // Physics: the 3D physics module over the physics kit. Its classes are the physics manager, the
-// colliders (box, sphere, capsule) and the rigid body; the physics manager's class start-up brings
-// the kit up (foundation, physics object, one scene) and fills the player-loop phases of the fixed
-// step (before the fixed steps, the step itself, the interpolation after them); its class clean-up
+// colliders (box, sphere, capsule), the character controller and the rigid body; the physics manager's class
+// start-up brings the kit up (foundation, physics object, one scene) and fills the player-loop phases of the
+// fixed step (before the fixed steps, the step itself, the interpolation after them); its class clean-up
 // takes them down again.
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CapsuleCollider.h"
+#include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsModuleInterface.h"
@@ -30,16 +31,21 @@ void RegisterPhysicsClasses()
     RegisterClass_BoxCollider();
     RegisterClass_SphereCollider();
     RegisterClass_CapsuleCollider();
+    RegisterClass_CharacterController();
 }
 
 bool StartPhysicsModule()
 {
     SetIPhysics(SK_NEW(PhysicsModule, kMemPhysics)());
+    SetIRaycast(SK_NEW(PhysicsRaycast, kMemPhysics)());
     return true;
 }
 
 void StopPhysicsModule()
 {
+    PhysicsRaycast* raycast = static_cast<PhysicsRaycast*>(GetIRaycast());
+    SetIRaycast(nullptr);
+    SK_DELETE(raycast, kMemPhysics);
     PhysicsModule* module = static_cast<PhysicsModule*>(GetIPhysics());
     SetIPhysics(nullptr);
     SK_DELETE(module, kMemPhysics);
@@ -47,7 +53,8 @@ void StopPhysicsModule()
 
 const ModuleDescriptor* const kNeeds[] = {&kObjectsModule, &kTransformModule, &kInputModule, &kJobsModule};
 const ModuleStage kStages[] = {{kEngineLevelObjectModel, &StartPhysicsModule, &StopPhysicsModule}};
-const ServiceSlot kProvides[] = {SK_SERVICE_SLOT(physics, kEngineLevelObjectModel)};
+const ServiceSlot kProvides[] = {SK_SERVICE_SLOT(physics, kEngineLevelObjectModel),
+                                 SK_SERVICE_SLOT(raycast, kEngineLevelObjectModel)};
 } // namespace
 
 SK_DEFINE_MODULE(Physics, kNeeds, &RegisterPhysicsClasses, kStages, kProvides);

@@ -1,6 +1,7 @@
 #include "Runtime/Physics/PhysicsModuleInterface.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CapsuleCollider.h"
+#include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/SphereCollider.h"
@@ -32,20 +33,48 @@ CollisionMeshHandle PhysicsModule::CreateCollisionMeshFromBakedData(bool, const 
     return nullptr;
 }
 
-bool PhysicsModule::Raycast(const PhysicsRay&, float, PhysicsRaycastHit&, int32_t, int32_t)
+namespace
 {
-    return false;
+// The ray's unit direction; false for a direction of length at most 1e-5 (nothing is hit).
+bool UnitDirection(const PhysicsRay& ray, Vector3f& direction)
+{
+    const float length = Magnitude(ray.direction);
+    if (!(length > 1e-5f))
+        return false;
+    direction = ray.direction / length;
+    return true;
+}
+} // namespace
+
+bool PhysicsModule::Raycast(const PhysicsRay& ray, float maxDistance, PhysicsRaycastHit& hit,
+                            int32_t layerMask, int32_t queryTriggerInteraction)
+{
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    Vector3f direction;
+    return manager != nullptr && UnitDirection(ray, direction) &&
+           manager->Raycast(ray.origin, direction, maxDistance, hit, layerMask, queryTriggerInteraction);
 }
 
-bool PhysicsModule::RaycastTest(const PhysicsRay&, float, int32_t, int32_t)
+bool PhysicsModule::RaycastTest(const PhysicsRay& ray, float maxDistance, int32_t layerMask,
+                                int32_t queryTriggerInteraction)
 {
-    return false;
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    Vector3f direction;
+    return manager != nullptr && UnitDirection(ray, direction) &&
+           manager->RaycastTest(ray.origin, direction, maxDistance, layerMask, queryTriggerInteraction);
 }
 
-void PhysicsModule::RaycastAll(const PhysicsRay&, float, int32_t, int32_t,
-                               dynamic_array<PhysicsRaycastHit>& hits)
+void PhysicsModule::RaycastAll(const PhysicsRay& ray, float maxDistance, int32_t layerMask,
+                               int32_t queryTriggerInteraction, dynamic_array<PhysicsRaycastHit>& hits)
 {
     hits.clear();
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    Vector3f direction;
+    if (manager == nullptr || !UnitDirection(ray, direction))
+        return;
+    const dynamic_array<PhysicsRaycastHit>& found =
+        manager->RaycastAll(ray.origin, direction, maxDistance, layerMask, queryTriggerInteraction);
+    hits.assign(found.begin(), found.end());
 }
 
 void PhysicsModule::IgnoreCollision(int32_t layer1, int32_t layer2, bool ignore)
@@ -110,6 +139,8 @@ Vector3f PhysicsModule::GetCenter(Object& object)
         return capsule->GetCenter();
     if (const SphereCollider* sphere = As<SphereCollider>(object))
         return sphere->GetCenter();
+    if (const CharacterController* controller = As<CharacterController>(object))
+        return controller->GetCenter();
     return Vector3f(0, 0, 0);
 }
 
@@ -121,6 +152,8 @@ void PhysicsModule::SetCenter(Object& object, const Vector3f& center)
         capsule->SetCenter(center);
     else if (SphereCollider* sphere = As<SphereCollider>(object))
         sphere->SetCenter(center);
+    else if (CharacterController* controller = As<CharacterController>(object))
+        controller->SetCenter(center);
 }
 
 Vector3f PhysicsModule::GetSize(Object& object)
@@ -137,37 +170,49 @@ void PhysicsModule::SetSize(Object& object, const Vector3f& size)
 
 float PhysicsModule::GetHeight(Object& object)
 {
-    const CapsuleCollider* capsule = As<CapsuleCollider>(object);
-    return capsule != nullptr ? capsule->GetHeight() : 0.0f;
+    if (const CapsuleCollider* capsule = As<CapsuleCollider>(object))
+        return capsule->GetHeight();
+    const CharacterController* controller = As<CharacterController>(object);
+    return controller != nullptr ? controller->GetHeight() : 0.0f;
 }
 
 void PhysicsModule::SetHeight(Object& object, float height)
 {
     if (CapsuleCollider* capsule = As<CapsuleCollider>(object))
         capsule->SetHeight(height);
+    else if (CharacterController* controller = As<CharacterController>(object))
+        controller->SetHeight(height);
 }
 
-int32_t PhysicsModule::Move(Object&, const Vector3f&)
+int32_t PhysicsModule::Move(Object& object, const Vector3f& motion)
 {
-    return 0;
+    CharacterController* controller = As<CharacterController>(object);
+    return controller != nullptr ? controller->Move(motion) : 0;
 }
 
-int32_t PhysicsModule::GetCollisionFlags(Object&)
+int32_t PhysicsModule::GetCollisionFlags(Object& object)
 {
-    return 0;
+    const CharacterController* controller = As<CharacterController>(object);
+    return controller != nullptr ? controller->GetCollisionFlags() : 0;
 }
 
-Vector3f PhysicsModule::GetVelocity(Object&)
+Vector3f PhysicsModule::GetVelocity(Object& object)
 {
-    return Vector3f(0, 0, 0);
+    const CharacterController* controller = As<CharacterController>(object);
+    return controller != nullptr ? controller->GetVelocity() : Vector3f(0, 0, 0);
 }
 
-float PhysicsModule::GetSkinWidth(Object&)
+float PhysicsModule::GetSkinWidth(Object& object)
 {
-    return 0.0f;
+    const CharacterController* controller = As<CharacterController>(object);
+    return controller != nullptr ? controller->GetSkinWidth() : 0.0f;
 }
 
-void PhysicsModule::SetDetectCollisions(Object&, bool) {}
+void PhysicsModule::SetDetectCollisions(Object& object, bool detect)
+{
+    if (CharacterController* controller = As<CharacterController>(object))
+        controller->SetDetectCollisions(detect);
+}
 
 bool PhysicsModule::GetMessageCollision(const MessageData& data, PhysicsCollision& collision)
 {
@@ -176,4 +221,27 @@ bool PhysicsModule::GetMessageCollision(const MessageData& data, PhysicsCollisio
         return false;
     collision = PhysicsManager::ConvertCollisionToScript(*record, record->flipped != 0);
     return true;
+}
+
+int32_t PhysicsRaycast::Raycast(const Ray& ray, float distance, uint32_t layerMask,
+                                int32_t queryTriggerInteraction, Hit& hit)
+{
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    PhysicsRaycastHit found;
+    if (manager == nullptr || !manager->Raycast(ray.origin, ray.direction, distance, found,
+                                                int32_t(layerMask), queryTriggerInteraction))
+        return 0;
+    hit.distance = found.distance;
+    hit.collider = found.collider;
+    return 1;
+}
+
+GameObject* PhysicsRaycast::HitToGameObject(const Hit& hit)
+{
+    Collider* collider = hit.collider != nullptr ? As<Collider>(*hit.collider) : nullptr;
+    if (collider == nullptr)
+        return nullptr;
+    if (Rigidbody* body = collider->GetAttachedRigidbody())
+        return body->GetGameObjectPtr();
+    return collider->GetGameObjectPtr();
 }

@@ -1,12 +1,13 @@
 #pragma once
 // PhysicsModule: the physics module's IPhysics, published in the module slot while the module runs
 // (GetIPhysics). It forwards the bindings' calls to the physics manager's layer matrix and to the
-// rigid body and the colliders; scene queries miss, collision meshes are not cooked and
-// character-controller moves answer no flags, since the module has no queries, mesh colliders or
-// character controller. Objects of another kind than an operation's are ignored.
+// rigid body, the colliders, the character controller and the manager's ray casts (a direction of
+// length at most 1e-5 hits nothing); collision meshes are not cooked, since the module has no mesh
+// colliders. Objects of another kind than an operation's are ignored.
 //
 // Thread rules: main thread.
 #include "Runtime/Player/PhysicsInterface.h"
+#include "Runtime/Player/RaycastInterface.h"
 
 class PhysicsModule final : public IPhysics
 {
@@ -46,4 +47,15 @@ public:
     void SetDetectCollisions(Object& controller, bool detect) override;
     // The data of the manager's collision messages: a collision record turned for its current side.
     bool GetMessageCollision(const MessageData& data, PhysicsCollision& collision) override;
+};
+
+// PhysicsRaycast: the physics module's IRaycast (GetIRaycast) for the cameras' ray casts: the
+// manager's closest hit, and the game object of the hit collider's rigid body (else of the
+// collider).
+class PhysicsRaycast final : public IRaycast
+{
+public:
+    int32_t Raycast(const Ray& ray, float distance, uint32_t layerMask, int32_t queryTriggerInteraction,
+                    Hit& hit) override;
+    GameObject* HitToGameObject(const Hit& hit) override;
 };

@@ -1,4 +1,5 @@
 #include "Runtime/Physics/Rigidbody.h"
+#include <algorithm>
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/LiveObject.h"
@@ -220,7 +221,8 @@ void Rigidbody::UpdateMassDistribution()
 
 void Rigidbody::SetMass(float mass)
 {
-    m_Mass = mass > 0.0f ? mass : 1e-7f;
+    // Kept within [1e-7, 1e9]; zero, negative and NaN masses become the smallest.
+    m_Mass = mass > 1e-7f ? std::min(mass, 1e9f) : 1e-7f;
     UpdateMassDistribution();
 }
 
@@ -246,9 +248,16 @@ void Rigidbody::SetInterpolation(int32_t interpolation)
 
 void Rigidbody::SetConstraints(int32_t constraints)
 {
+    if (constraints == m_Constraints)
+        return;
+    // Freeing an axis lets a sleeping body move again; freezing one does not wake it.
+    const bool freed = (m_Constraints & ~constraints) != 0;
     m_Constraints = constraints;
-    if (m_Actor != nullptr)
-        m_Actor->setRigidDynamicLockFlags(LockFlags(constraints));
+    if (m_Actor == nullptr)
+        return;
+    m_Actor->setRigidDynamicLockFlags(LockFlags(constraints));
+    if (freed && !m_IsKinematic && m_Actor->getScene() != nullptr)
+        m_Actor->wakeUp();
 }
 
 void Rigidbody::SetDetectCollisions(bool detect)
@@ -273,8 +282,32 @@ Vector3f Rigidbody::GetVelocity() const
 
 void Rigidbody::SetVelocity(const Vector3f& velocity)
 {
-    if (m_Actor != nullptr)
-        m_Actor->setLinearVelocity(physkit::Vec3(velocity.x, velocity.y, velocity.z), true);
+    if (m_Actor == nullptr)
+        return;
+    // Frozen position axes (bits 2, 4, 8 for X, Y, Z) get no velocity.
+    const physkit::Vec3 v((m_Constraints & 2) != 0 ? 0.0f : velocity.x,
+                          (m_Constraints & 4) != 0 ? 0.0f : velocity.y,
+                          (m_Constraints & 8) != 0 ? 0.0f : velocity.z);
+    m_Actor->setLinearVelocity(v, true);
+}
+
+void Rigidbody::AddForce(const Vector3f& force, int32_t mode)
+{
+    if (m_Actor == nullptr || m_Actor->getScene() == nullptr || m_IsKinematic ||
+        (force.x == 0.0f && force.y == 0.0f && force.z == 0.0f))
+        return;
+    physkit::ForceMode kitMode = physkit::ForceMode::eFORCE;
+    float scale = 1.0f;
+    if (mode == 1)
+        kitMode = physkit::ForceMode::eIMPULSE;
+    else if (mode == 2)
+    {
+        kitMode = physkit::ForceMode::eIMPULSE;
+        scale = m_Mass;
+    }
+    else if (mode == 5)
+        scale = m_Mass;
+    m_Actor->addForce(physkit::Vec3(force.x * scale, force.y * scale, force.z * scale), kitMode, true);
 }
 
 void Rigidbody::SetPosition(const Vector3f& position)

@@ -62,6 +62,10 @@ public:
     void SetDetectCollisions(bool detect);
     Vector3f GetVelocity() const;
     void SetVelocity(const Vector3f& velocity);
+    // Modes: 0 force, 1 impulse, 2 velocity change (an impulse of force x mass), 5 acceleration (a
+    // force of force x mass); other values act as a force. Nothing outside the scene, for a zero
+    // force or on a kinematic body.
+    void AddForce(const Vector3f& force, int32_t mode);
     // Moves the actor to the pose and skips its interpolation until the next step.
     void SetPosition(const Vector3f& position);
 

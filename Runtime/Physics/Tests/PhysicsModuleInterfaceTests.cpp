@@ -39,7 +39,10 @@ TEST_F(PhysicsModuleInterfaceTest, ForwardsToTheManagerAndTheComponents)
     // Another kind of object: ignored, getters answer zero.
     EXPECT_EQ(physics->GetHeight(box), 0.0f);
     EXPECT_FALSE(physics->GetIsTrigger(body));
+    // Ray casts reach the manager's queries: the (trigger) box is hit from above.
     PhysicsRaycastHit hit;
-    EXPECT_FALSE(physics->Raycast(PhysicsRay{Vector3f(1, 10, 3), Vector3f(0, -1, 0)}, 100.0f, hit, -1, 0));
+    ASSERT_TRUE(physics->Raycast(PhysicsRay{Vector3f(1, 10, 3), Vector3f(0, -1, 0)}, 100.0f, hit, -1, 0));
+    EXPECT_EQ(hit.collider, &box);
+    EXPECT_FALSE(physics->Raycast(PhysicsRay{Vector3f(1, 10, 3), Vector3f(0, -1, 0)}, 100.0f, hit, -1, 1));
 }
 } // namespace

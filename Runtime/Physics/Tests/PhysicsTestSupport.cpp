@@ -56,6 +56,7 @@ void Record(Object* receiver, int32_t messageID, MessageData& data)
         action(received.message);
     }
 }
+void IgnoreControllerHit(Object*, int32_t, MessageData&) {}
 } // namespace
 
 void MessageRecorder::InitializeClass()
@@ -64,6 +65,10 @@ void MessageRecorder::InitializeClass()
     for (const MessageIdentifier* message : {&kOnCollisionEnter, &kOnCollisionStay, &kOnCollisionExit,
                                              &kOnTriggerEnter, &kOnTriggerStay, &kOnTriggerExit})
         handler.RegisterMessageCallback(*GetTypeStatic(), *message, &Record, message->parameterType);
+    // Makes the recorder's game object a receiver of controller hits (the hits themselves reach the
+    // tests through the controller hit sender).
+    handler.RegisterMessageCallback(*GetTypeStatic(), kOnControllerColliderHit, &IgnoreControllerHit,
+                                    kOnControllerColliderHit.parameterType);
 }
 
 template <class TransferFunction> void MessageRecorder::Transfer(TransferFunction& transfer)
