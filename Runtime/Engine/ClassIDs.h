@@ -69,6 +69,7 @@ enum : int32_t
     SkinnedMeshRenderer = 137,
     BuildSettings = 141,
     AssetBundle = 142,
+    CharacterController = 143,
     ResourceManager = 147,
     NetworkManager = 149,
     PreloadData = 150,

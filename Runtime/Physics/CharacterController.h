@@ -49,7 +49,7 @@ class CharacterController : public Collider
 {
     SK_DECLARE_OBJECT_CLASS(CharacterController, Collider)
 public:
-    static constexpr int32_t kPersistentTypeID = 143;
+    static constexpr int32_t kPersistentTypeID = ClassID::CharacterController;
 
     CharacterController(MemLabelId label, ObjectCreationMode mode);
 
