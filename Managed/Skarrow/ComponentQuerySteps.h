@@ -25,6 +25,7 @@
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Managed/Skarrow/Callbacks.h"
+#include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/ComponentQueries.h"
 #include "Skarrow/SingletonSupport.h"
@@ -37,9 +38,10 @@ inline System_Type_t* TypeOf(QorvClass* type)
         qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(type)));
 }
 
+// The engine's object comparison with null (Object.op_Equality), inline.
 inline bool Missing(void* target)
 {
-    return !Skarrow_SingletonSupport_IsAlive(static_cast<VexelEngine_Object_t*>(target), nullptr);
+    return IsNullByEngineComparison(static_cast<const VexelEngine_Object_t*>(target));
 }
 
 template <class R> R* FindObjectOfType(QorvClass* type)
