@@ -54,6 +54,8 @@ void Append(Skarrow_ProfileBinaryWriter_t* writer, const std::vector<uint8_t>& b
 // EnumMapParser.LogError with the fixed message, `count` times.
 void LogBadValues(bool booleans, int32_t count);
 void LogNotMember(QorvClass* enumClass, QorvObject* value);
+// The exact-case enumeration parse of TryParseExact.
+bool ParseEnumText(std::u16string_view text, const enummaps::MemberTable& members, int64_t& value);
 
 template <class E> int64_t ValueOf(E key)
 {
@@ -347,5 +349,33 @@ template <class E> void SetAll(E* value, QorvClass* enumClass)
     const enummaps::MemberTable members = MembersOf(enumClass);
     for (int64_t member : members.values)
         Set<E>(value, E(member), enumClass);
+}
+
+// --- One enumeration value stored as text (the profile's SetEnumValue and GetEnumValue) -------------
+
+// The platform's text of the value: its member name, or its decimal number when no member has it.
+template <class E> QorvString* EnumText(E value, QorvClass* enumClass)
+{
+    const enummaps::MemberTable members = MembersOf(enumClass);
+    const int32_t member = members.IndexOfValue(ValueOf(value));
+    if (member >= 0)
+        return NewText(members.names[size_t(member)]);
+    std::u16string digits;
+    enummaps::AppendDecimal(digits, ValueOf(value));
+    return NewText(digits);
+}
+
+// The platform's enumeration parse with exact letter case: a member name, several names joined by
+// "," (their values or-ed), or a decimal number; white space around each part. False for anything
+// else (a null text included), `value` then untouched.
+template <class E> bool TryParseExact(QorvString* text, QorvClass* enumClass, E& value)
+{
+    if (text == nullptr)
+        return false;
+    int64_t parsed = 0;
+    if (!ParseEnumText(qorv::codegen::StringView(text), MembersOf(enumClass), parsed))
+        return false;
+    value = E(parsed);
+    return true;
 }
 } // namespace SkarrowEnumMaps

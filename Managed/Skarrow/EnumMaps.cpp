@@ -263,6 +263,53 @@ void LogNotMember(QorvClass* enumClass, QorvObject* value)
 {
     Skarrow_EnumUtil_LogNotMember(TypeOfClass(enumClass), value, nullptr);
 }
+
+bool ParseEnumText(std::u16string_view text, const enummaps::MemberTable& members, int64_t& value)
+{
+    auto trim = [](std::u16string_view part)
+    {
+        while (!part.empty() && (part.front() == u' ' || (part.front() >= 0x09 && part.front() <= 0x0D)))
+            part.remove_prefix(1);
+        while (!part.empty() && (part.back() == u' ' || (part.back() >= 0x09 && part.back() <= 0x0D)))
+            part.remove_suffix(1);
+        return part;
+    };
+    const std::u16string_view whole = trim(text);
+    if (whole.empty())
+        return false;
+    if ((whole[0] >= u'0' && whole[0] <= u'9') || whole[0] == u'-' || whole[0] == u'+')
+    {
+        size_t i = whole[0] == u'-' || whole[0] == u'+' ? 1 : 0;
+        if (i == whole.size())
+            return false;
+        uint64_t magnitude = 0;
+        for (; i < whole.size(); ++i)
+        {
+            if (whole[i] < u'0' || whole[i] > u'9' || magnitude > (UINT64_MAX - 9) / 10)
+                return false;
+            magnitude = magnitude * 10 + uint64_t(whole[i] - u'0');
+        }
+        value = whole[0] == u'-' ? -int64_t(magnitude) : int64_t(magnitude);
+        return true;
+    }
+    int64_t combined = 0;
+    size_t start = 0;
+    for (;;)
+    {
+        const size_t comma = whole.find(u',', start);
+        const std::u16string_view part =
+            trim(whole.substr(start, comma == std::u16string_view::npos ? comma : comma - start));
+        const int32_t member = members.ExactIndex(part);
+        if (member < 0)
+            return false;
+        combined |= members.values[size_t(member)];
+        if (comma == std::u16string_view::npos)
+            break;
+        start = comma + 1;
+    }
+    value = combined;
+    return true;
+}
 } // namespace SkarrowEnumMaps
 
 // --- EnumNames and EnumNameTable ----------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Reflection.h"
+#include "Managed/Skarrow/EnumMapSteps.h"
 #include "Managed/Skarrow/Tests/GameServicesTest.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
@@ -530,5 +531,39 @@ TEST_F(EnumMaps, FlagsUtilCases)
     int32_t all = 0;
     Skarrow_FlagsUtil_SetAll__SkarrowTests_Flags(&all, nullptr);
     EXPECT_EQ(all, 7);
+}
+
+// The steps of the profile's SetEnumValue and GetEnumValue: the member name as text, read back
+// only with its exact letter case.
+TEST_F(EnumMaps, EnumValuesAsTextReadBackWithTheirExactCase)
+{
+    QorvClass* fruit = TestClass("Fruit");
+    EXPECT_EQ(Utf8(SkarrowEnumMaps::EnumText<int32_t>(kPear, fruit)), "Pear");
+    EXPECT_EQ(Utf8(SkarrowEnumMaps::EnumText<int32_t>(5, fruit)), "5") << "no member: the number";
+    struct Case
+    {
+        const char* text;
+        bool parses;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {"Pear", true, kPear},
+        {" Other ", true, kOther},
+        {"pear", false, 0},
+        {"", false, 0},
+        {"5", true, 5},
+        {"-1", true, -1},
+        {"Name, Pear", true, kName | kPear},
+        {"Name,", false, 0},
+        {"Nope", false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        int32_t value = 42;
+        EXPECT_EQ(SkarrowEnumMaps::TryParseExact<int32_t>(Text(c.text), fruit, value), c.parses) << c.text;
+        EXPECT_EQ(value, c.parses ? c.value : 42) << c.text;
+    }
+    int32_t untouched = 42;
+    EXPECT_FALSE(SkarrowEnumMaps::TryParseExact<int32_t>(nullptr, fruit, untouched));
 }
 } // namespace
