@@ -133,11 +133,31 @@ void CheckTexts(const std::u16string& text)
     }
     Check(values <= text.size() + 1 && size_t(bad) <= values);
 }
+
+// The skipping form reads what the strict form reads, less nothing: it fails only on corrupt bytes.
+void CheckSkippingIntMap(const uint8_t* data, size_t size)
+{
+    enummaps::ByteReader strictReader(data, size), reader(data, size);
+    std::vector<enummaps::IntEntry> strict, lenient;
+    std::vector<std::u16string> skipped;
+    std::u16string unknown;
+    std::string error;
+    const enummaps::MapRead strictResult =
+        enummaps::ReadIntEntries(strictReader, Members(), strict, unknown, error);
+    const enummaps::MapRead result =
+        enummaps::ReadIntEntries(reader, Members(), lenient, unknown, error, &skipped);
+    Check(result != enummaps::MapRead::kUnknownName);
+    if (strictResult == enummaps::MapRead::kOk)
+        Check(result == enummaps::MapRead::kOk && skipped.empty() && lenient.size() == strict.size());
+    if (result == enummaps::MapRead::kOk)
+        Check((lenient.size() + skipped.size()) * enummaps::kMinIntEntryBytes <= size);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     CheckIntMap(data, size);
+    CheckSkippingIntMap(data, size);
     CheckTextMap(data, size);
     CheckTexts(AsText(data, size));
     return 0;

@@ -301,7 +301,7 @@ bool ReadCount(ByteReader& reader, size_t minEntryBytes, int32_t& count, std::st
 } // namespace
 
 MapRead ReadIntEntries(ByteReader& reader, const MemberTable& members, std::vector<IntEntry>& entries,
-                       std::u16string& unknownName, std::string& error)
+                       std::u16string& unknownName, std::string& error, std::vector<std::u16string>* skipped)
 {
     entries.clear();
     int32_t count = 0;
@@ -323,6 +323,11 @@ MapRead ReadIntEntries(ByteReader& reader, const MemberTable& members, std::vect
             return MapRead::kCorrupt;
         }
         const int32_t member = members.IgnoreCaseIndex(name);
+        if (member < 0 && skipped != nullptr)
+        {
+            skipped->push_back(name);
+            continue;
+        }
         if (member < 0)
         {
             unknownName = name;

@@ -104,8 +104,10 @@ constexpr size_t kMinTextEntryBytes = 1 + 1;
 // A count, then (name, 32-bit value) entries; names match members ignoring letter case. On
 // kCorrupt `error` says why and `entries` is empty; on kUnknownName `unknownName` holds the name.
 // Either way the reader is left where reading stopped.
+// With `skipped`, an entry whose name is no member is skipped instead (its name appended there).
 MapRead ReadIntEntries(ByteReader& reader, const MemberTable& members, std::vector<IntEntry>& entries,
-                       std::u16string& unknownName, std::string& error);
+                       std::u16string& unknownName, std::string& error,
+                       std::vector<std::u16string>* skipped = nullptr);
 // A count, then (name, text) entries; an entry whose name is not spelled exactly as a member's is
 // skipped (both strings consumed), the key is the member matching ignoring letter case.
 MapRead ReadTextEntries(ByteReader& reader, const MemberTable& members, std::vector<TextEntry>& entries,

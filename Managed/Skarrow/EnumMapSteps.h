@@ -54,6 +54,8 @@ void Append(Skarrow_ProfileBinaryWriter_t* writer, const std::vector<uint8_t>& b
 // EnumMapParser.LogError with the fixed message, `count` times.
 void LogBadValues(bool booleans, int32_t count);
 void LogNotMember(QorvClass* enumClass, QorvObject* value);
+// The log line of a stored name that is no member, skipped.
+void LogSkippedName(QorvClass* enumClass, std::u16string_view name);
 // The exact-case enumeration parse of TryParseExact.
 bool ParseEnumText(std::u16string_view text, const enummaps::MemberTable& members, int64_t& value);
 
@@ -86,6 +88,36 @@ Dict* ReadIntMap(Skarrow_ProfileBinaryReader_t* reader, QorvClass* enumClass, Qo
     }
     if (result == enummaps::MapRead::kUnknownName)
         RaiseNotMember(enumClass, unknown);
+    Dict* map = Ops::New(dictClass, int32_t(entries.size()), nullptr);
+    for (const enummaps::IntEntry& entry : entries)
+        Ops::Set(map, E(members.values[size_t(entry.member)]), entry.value);
+    return map;
+}
+
+// ReadIntMap for a map whose stored names may have left the enumeration: an entry whose name is
+// no member is skipped and logged (one GameLog error each) instead of ending the read.
+template <class Dict, class E>
+Dict* ReadIntMapSkippingUnknown(Skarrow_ProfileBinaryReader_t* reader, QorvClass* enumClass,
+                                QorvClass* dictClass)
+{
+    using Ops = MapOps<Dict, E, int32_t>;
+    enummaps::ByteReader bytes = BytesOf(reader);
+    const enummaps::MemberTable members = MembersOf(enumClass);
+    std::vector<enummaps::IntEntry> entries;
+    std::vector<std::u16string> skipped;
+    std::u16string unknown;
+    std::string error;
+    const enummaps::MapRead result =
+        enummaps::ReadIntEntries(bytes, members, entries, unknown, error, &skipped);
+    Advance(reader, bytes);
+    if (result != enummaps::MapRead::kOk)
+    {
+        MarkCorrupt(reader);
+        LogCorrupt("integer", error);
+        return Ops::New(dictClass, 0, nullptr);
+    }
+    for (const std::u16string& name : skipped)
+        LogSkippedName(enumClass, name);
     Dict* map = Ops::New(dictClass, int32_t(entries.size()), nullptr);
     for (const enummaps::IntEntry& entry : entries)
         Ops::Set(map, E(members.values[size_t(entry.member)]), entry.value);

@@ -259,6 +259,13 @@ void LogBadValues(bool booleans, int32_t count)
                                        nullptr);
 }
 
+void LogSkippedName(QorvClass* enumClass, std::u16string_view name)
+{
+    const std::string text = "EnumMapReader: the profile stream names '" + Utf8Of(name) + "', no member of " +
+                             NameOfClass(enumClass) + "; the entry is skipped";
+    GAME_LOG_ERROR(qorv::codegen::NewString(text.c_str()), nullptr);
+}
+
 void LogNotMember(QorvClass* enumClass, QorvObject* value)
 {
     Skarrow_EnumUtil_LogNotMember(TypeOfClass(enumClass), value, nullptr);

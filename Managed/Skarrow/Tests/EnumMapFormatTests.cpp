@@ -2,6 +2,7 @@
 // (Managed/Skarrow/EnumMapFormat.h): the encodings, the bounds of the readers, the decoder's
 // replacement of invalid UTF-8 and the platform's member order.
 #include <gtest/gtest.h>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>

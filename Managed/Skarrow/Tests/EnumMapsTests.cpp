@@ -44,11 +44,11 @@ using ArrayOps = qorv::corlib::DictionaryOps<FruitArrayMap, int32_t, QorvArray*>
 
 enum EnumMapsFruit : int32_t
 {
-    kApple = 0,
-    kName = 2,
-    kPear = 3,
-    kOther = 7,
-    kLast = 9
+    kFruitApple = 0,
+    kFruitName = 2,
+    kFruitPear = 3,
+    kFruitOther = 7,
+    kFruitLast = 9
 };
 
 class EnumMaps : public GameServicesTest
@@ -207,7 +207,7 @@ TEST_F(EnumMaps, ParseIntMapKeepsGoodPairsSkipsUnknownNamesAndLogsBadValuesOnce)
     LogCapture log;
     FruitIntMap* map =
         Skarrow_EnumMapParser_ParseIntMap__SkarrowTests_Fruit(Text("Name,3,Bad,4,Other,x"), nullptr);
-    EXPECT_EQ((Contents<IntOps>(map)), (std::map<int32_t, int32_t>{{kName, 3}}));
+    EXPECT_EQ((Contents<IntOps>(map)), (std::map<int32_t, int32_t>{{kFruitName, 3}}));
     ASSERT_EQ(Errors(log), 1u);
     EXPECT_NE(log.Messages()[0].message.find("EnumMapParser: a value is not a 32-bit integer"),
               std::string::npos)
@@ -219,12 +219,12 @@ TEST_F(EnumMaps, ParseIntArrayMapLeavesBadValuesZeroAndDropsMalformedEntries)
     LogCapture log;
     FruitArrayMap* map =
         Skarrow_EnumMapParser_ParseIntArrayMap__SkarrowTests_Fruit(Text("Name-1,x,3;;Other"), nullptr);
-    EXPECT_EQ(ArrayContents(map), (std::map<int32_t, std::vector<int32_t>>{{kName, {1, 0, 3}}}));
+    EXPECT_EQ(ArrayContents(map), (std::map<int32_t, std::vector<int32_t>>{{kFruitName, {1, 0, 3}}}));
     EXPECT_EQ(Errors(log), 1u);
     log.Clear();
     map = Skarrow_EnumMapParser_ParseIntArrayMap__SkarrowTests_Fruit(
         Text("Pear-1-2;Other-7;Nope-1;Name- 4 ,-5"), nullptr);
-    EXPECT_EQ(ArrayContents(map), (std::map<int32_t, std::vector<int32_t>>{{kOther, {7}}}))
+    EXPECT_EQ(ArrayContents(map), (std::map<int32_t, std::vector<int32_t>>{{kFruitOther, {7}}}))
         << "an entry with a second dash (also a negative value's sign) splits into three parts and is "
            "dropped";
     EXPECT_EQ(Errors(log), 0u);
@@ -241,9 +241,9 @@ TEST_F(EnumMaps, ParseBoolMapCases)
     const Case cases[] = {
         {"", {}, 0},
         {"Name", {}, 0},
-        {"Name,True,Other,false", {{kName, true}, {kOther, false}}, 0},
-        {"Name,yes,Pear, TRUE ,Last", {{kPear, true}}, 1},
-        {"name,True,Pear,False", {{kPear, false}}, 0},
+        {"Name,True,Other,false", {{kFruitName, true}, {kFruitOther, false}}, 0},
+        {"Name,yes,Pear, TRUE ,Last", {{kFruitPear, true}}, 1},
+        {"name,True,Pear,False", {{kFruitPear, false}}, 0},
     };
     for (const Case& c : cases)
     {
@@ -272,10 +272,12 @@ TEST_F(EnumMaps, KeyedRecordWithNonAsciiTextsReadsBackEqual)
     Skarrow_ProfileBinaryWriter_t* writer = Writer();
     Skarrow_ProfileBinaryWriter_WriteInt32(writer, 1, nullptr);
     Skarrow_EnumMapWriter_WriteStringMap__SkarrowTests_Fruit(
-        writer, TextMap({{kName, "Grüße €"}, {kOther, ""}, {kLast, long200.c_str()}, {kApple, "😀"}}),
+        writer,
+        TextMap(
+            {{kFruitName, "Grüße €"}, {kFruitOther, ""}, {kFruitLast, long200.c_str()}, {kFruitApple, "😀"}}),
         nullptr);
-    Skarrow_EnumMapWriter_WriteIntMap__SkarrowTests_Fruit(writer, IntMap({{kPear, -5}, {kName, 12}}),
-                                                          nullptr);
+    Skarrow_EnumMapWriter_WriteIntMap__SkarrowTests_Fruit(
+        writer, IntMap({{kFruitPear, -5}, {kFruitName, 12}}), nullptr);
     const std::vector<uint8_t> bytes = Written(writer);
     // version, count 4, "Name" and the UTF-8 byte count of "Grüße €" (11 bytes for 7 characters).
     ASSERT_GE(bytes.size(), 14u);
@@ -285,10 +287,11 @@ TEST_F(EnumMaps, KeyedRecordWithNonAsciiTextsReadsBackEqual)
     Skarrow_ProfileBinaryReader_t* reader = Reader(bytes);
     EXPECT_EQ(Skarrow_ProfileBinaryReader_ReadInt32(reader, nullptr), 1);
     FruitTextMap* record = Skarrow_EnumMapReader_ReadStringMap__SkarrowTests_Fruit(reader, nullptr);
-    EXPECT_EQ(TextContents(record), (std::map<int32_t, std::string>{
-                                        {kName, "Grüße €"}, {kOther, ""}, {kLast, long200}, {kApple, "😀"}}));
+    EXPECT_EQ(TextContents(record),
+              (std::map<int32_t, std::string>{
+                  {kFruitName, "Grüße €"}, {kFruitOther, ""}, {kFruitLast, long200}, {kFruitApple, "😀"}}));
     FruitIntMap* counts = Skarrow_EnumMapReader_ReadIntMap__SkarrowTests_Fruit(reader, nullptr);
-    EXPECT_EQ((Contents<IntOps>(counts)), (std::map<int32_t, int32_t>{{kPear, -5}, {kName, 12}}));
+    EXPECT_EQ((Contents<IntOps>(counts)), (std::map<int32_t, int32_t>{{kFruitPear, -5}, {kFruitName, 12}}));
     EXPECT_EQ(Skarrow_ProfileBinaryReader_get_Remaining(reader, nullptr), 0);
     EXPECT_FALSE(Skarrow_ProfileBinaryReader_get_Corrupt(reader, nullptr));
 
@@ -308,7 +311,8 @@ TEST_F(EnumMaps, ReadersMatchLetterCaseAsTheirRulesSay)
     PutName(ints, "nAmE");
     PutInt(ints, 4);
     FruitIntMap* map = Skarrow_EnumMapReader_ReadIntMap__SkarrowTests_Fruit(Reader(ints), nullptr);
-    EXPECT_EQ((Contents<IntOps>(map)), (std::map<int32_t, int32_t>{{kName, 4}})) << "parsed ignoring case";
+    EXPECT_EQ((Contents<IntOps>(map)), (std::map<int32_t, int32_t>{{kFruitName, 4}}))
+        << "parsed ignoring case";
 
     std::vector<uint8_t> texts;
     PutInt(texts, 3);
@@ -320,7 +324,7 @@ TEST_F(EnumMaps, ReadersMatchLetterCaseAsTheirRulesSay)
     PutName(texts, "kept");
     Skarrow_ProfileBinaryReader_t* reader = Reader(texts);
     FruitTextMap* record = Skarrow_EnumMapReader_ReadStringMap__SkarrowTests_Fruit(reader, nullptr);
-    EXPECT_EQ(TextContents(record), (std::map<int32_t, std::string>{{kPear, "kept"}}))
+    EXPECT_EQ(TextContents(record), (std::map<int32_t, std::string>{{kFruitPear, "kept"}}))
         << "the exact-spelling test skips the other case and unknown names";
     EXPECT_EQ(Skarrow_ProfileBinaryReader_get_Remaining(reader, nullptr), 0)
         << "skipped entries are consumed";
@@ -338,6 +342,30 @@ TEST_F(EnumMaps, ReadIntMapRaisesForANameThatIsNoMember)
     EXPECT_EQ(
         FirstLine(RaisedBy([&] { Skarrow_EnumMapReader_ReadIntMap__SkarrowTests_Fruit(reader, nullptr); })),
         "System.ArgumentException: Requested value 'Bad' was not found.");
+}
+
+// The profile's item counts keep loading when a stored kind has left the enumeration.
+TEST_F(EnumMaps, TheSkippingReaderLogsAndSkipsNamesThatAreNoMembers)
+{
+    std::vector<uint8_t> ints;
+    PutInt(ints, 3);
+    PutName(ints, "Name");
+    PutInt(ints, 4);
+    PutName(ints, "Gone");
+    PutInt(ints, 5);
+    PutName(ints, "pear");
+    PutInt(ints, 6);
+    LogCapture log;
+    Skarrow_ProfileBinaryReader_t* reader = Reader(ints);
+    FruitIntMap* map = SkarrowEnumMaps::ReadIntMapSkippingUnknown<FruitIntMap, int32_t>(
+        reader, TestClass("Fruit"), qorv::codegen::NullCheck(IntMap({}))->object.klass);
+    EXPECT_EQ((Contents<IntOps>(map)), (std::map<int32_t, int32_t>{{kFruitName, 4}, {kFruitPear, 6}}));
+    EXPECT_EQ(Skarrow_ProfileBinaryReader_get_Remaining(reader, nullptr), 0);
+    EXPECT_FALSE(Skarrow_ProfileBinaryReader_get_Corrupt(reader, nullptr));
+    ASSERT_EQ(Errors(log), 1u);
+    EXPECT_NE(log.Messages()[0].message.find("names 'Gone', no member of SkarrowTests.Fruit"),
+              std::string::npos)
+        << log.Messages()[0].message;
 }
 
 // A corrupt count or a cut entry gives a logged error and an empty map, and the reader is marked
@@ -404,8 +432,9 @@ TEST_F(EnumMaps, WritersRefuseAnUnnamedKeyBeforeWritingAnything)
     Skarrow_ProfileBinaryWriter_t* writer = Writer();
     Skarrow_ProfileBinaryWriter_WriteInt32(writer, 1, nullptr);
     const std::string raised = RaisedBy(
-        [&] {
-            Skarrow_EnumMapWriter_WriteIntMap__SkarrowTests_Fruit(writer, IntMap({{kName, 1}, {5, 2}}),
+        [&]
+        {
+            Skarrow_EnumMapWriter_WriteIntMap__SkarrowTests_Fruit(writer, IntMap({{kFruitName, 1}, {5, 2}}),
                                                                   nullptr);
         });
     EXPECT_EQ(raised.rfind("System.ArgumentException", 0), 0u) << raised;
@@ -416,7 +445,7 @@ TEST_F(EnumMaps, WritersRefuseAnUnnamedKeyBeforeWritingAnything)
                   [&]
                   {
                       Skarrow_EnumMapWriter_WriteStringMap__SkarrowTests_Fruit(
-                          writer, TextMap({{kName, "a"}, {kLast, nullptr}}), nullptr);
+                          writer, TextMap({{kFruitName, "a"}, {kFruitLast, nullptr}}), nullptr);
                   })
                   .rfind("System.ArgumentNullException", 0),
               0u);
@@ -431,36 +460,37 @@ TEST_F(EnumMaps, WritersRefuseAnUnnamedKeyBeforeWritingAnything)
 
 TEST_F(EnumMaps, FormatterTextsMatchTheParsersLayouts)
 {
-    EXPECT_EQ(
-        Utf8(Skarrow_EnumMapFormatter_FormatBoolMap__SkarrowTests_Fruit(BoolMap({{kName, true}}), nullptr)),
-        "Name,True");
+    EXPECT_EQ(Utf8(Skarrow_EnumMapFormatter_FormatBoolMap__SkarrowTests_Fruit(BoolMap({{kFruitName, true}}),
+                                                                              nullptr)),
+              "Name,True");
     EXPECT_EQ(Utf8(Skarrow_EnumMapFormatter_FormatBoolMap__SkarrowTests_Fruit(
-                  BoolMap({{kName, true}, {kOther, false}}), nullptr)),
+                  BoolMap({{kFruitName, true}, {kFruitOther, false}}), nullptr)),
               "Name,True,Other,False");
     EXPECT_EQ(Utf8(Skarrow_EnumMapFormatter_FormatBoolMap__SkarrowTests_Fruit(BoolMap({}), nullptr)), "");
     EXPECT_EQ(Utf8(Skarrow_EnumMapFormatter_FormatIntMap__SkarrowTests_Fruit(
-                  IntMap({{kName, 3}, {kOther, -12}, {5, 1}}), nullptr)),
+                  IntMap({{kFruitName, 3}, {kFruitOther, -12}, {5, 1}}), nullptr)),
               "Name,3,Other,-12,,1")
         << "a key without a name gives an empty name";
     EXPECT_EQ(Utf8(Skarrow_EnumMapFormatter_FormatIntArrayMap__SkarrowTests_Fruit(
-                  ArrayMap({{kName, Ints({})}}), nullptr)),
+                  ArrayMap({{kFruitName, Ints({})}}), nullptr)),
               "Name-");
     EXPECT_EQ(Utf8(Skarrow_EnumMapFormatter_FormatIntArrayMap__SkarrowTests_Fruit(
-                  ArrayMap({{kName, Ints({1, 2, 3})}, {kOther, Ints({7})}}), nullptr)),
+                  ArrayMap({{kFruitName, Ints({1, 2, 3})}, {kFruitOther, Ints({7})}}), nullptr)),
               "Name-1,2,3;Other-7");
     EXPECT_EQ(RaisedBy(
-                  [&] {
+                  [&]
+                  {
                       Skarrow_EnumMapFormatter_FormatIntArrayMap__SkarrowTests_Fruit(
-                          ArrayMap({{kName, nullptr}}), nullptr);
+                          ArrayMap({{kFruitName, nullptr}}), nullptr);
                   })
                   .rfind("System.NullReferenceException", 0),
               0u);
 
     // Formatted texts parse back to the same maps.
     QorvString* text = Skarrow_EnumMapFormatter_FormatIntArrayMap__SkarrowTests_Fruit(
-        ArrayMap({{kPear, Ints({1, 0})}, {kLast, Ints({5})}}), nullptr);
+        ArrayMap({{kFruitPear, Ints({1, 0})}, {kFruitLast, Ints({5})}}), nullptr);
     EXPECT_EQ(ArrayContents(Skarrow_EnumMapParser_ParseIntArrayMap__SkarrowTests_Fruit(text, nullptr)),
-              (std::map<int32_t, std::vector<int32_t>>{{kPear, {1, 0}}, {kLast, {5}}}));
+              (std::map<int32_t, std::vector<int32_t>>{{kFruitPear, {1, 0}}, {kFruitLast, {5}}}));
 }
 
 // --- Enumeration and flag helpers ---------------------------------------------------------------------
@@ -472,8 +502,8 @@ TEST_F(EnumMaps, EnumUtilWalksTheMembersInThePlatformsOrder)
     for (int32_t i = 0; i < qorv::codegen::ArrayLength(values); ++i)
         got.push_back(qorv::codegen::ArrayElement<int32_t>(values, i));
     EXPECT_EQ(got, (std::vector<int32_t>{0, 2, 3, 7, 9}));
-    EXPECT_EQ(Skarrow_EnumUtil_GetValueAt__SkarrowTests_Fruit(4, nullptr), kLast);
-    EXPECT_EQ(Skarrow_EnumUtil_GetValueAt__SkarrowTests_Fruit(0, nullptr), kApple);
+    EXPECT_EQ(Skarrow_EnumUtil_GetValueAt__SkarrowTests_Fruit(4, nullptr), kFruitLast);
+    EXPECT_EQ(Skarrow_EnumUtil_GetValueAt__SkarrowTests_Fruit(0, nullptr), kFruitApple);
     for (int32_t outside : {5, -1})
         EXPECT_EQ(RaisedBy([&] { Skarrow_EnumUtil_GetValueAt__SkarrowTests_Fruit(outside, nullptr); })
                       .rfind("System.IndexOutOfRangeException", 0),
@@ -489,8 +519,8 @@ TEST_F(EnumMaps, IndexOfValueFindsMembersAndLogsOtherValues)
 {
     QorvClass* fruit = TestClass("Fruit");
     LogCapture log;
-    EXPECT_EQ(Skarrow_EnumUtil_IndexOfValue__SkarrowTests_Fruit(qorv::codegen::Box<int32_t>(fruit, kOther),
-                                                                nullptr),
+    EXPECT_EQ(Skarrow_EnumUtil_IndexOfValue__SkarrowTests_Fruit(
+                  qorv::codegen::Box<int32_t>(fruit, kFruitOther), nullptr),
               3);
     EXPECT_EQ(Errors(log), 0u);
     struct Case
@@ -500,7 +530,7 @@ TEST_F(EnumMaps, IndexOfValueFindsMembersAndLogsOtherValues)
     };
     const Case cases[] = {
         {qorv::codegen::Box<int32_t>(fruit, 5), "SkarrowTests.Fruit 5"},
-        {qorv::codegen::Box<int32_t>(qorv_defaults.int32Class, kOther), "System.Int32 7"},
+        {qorv::codegen::Box<int32_t>(qorv_defaults.int32Class, kFruitOther), "System.Int32 7"},
         {nullptr, "null"},
     };
     for (const Case& c : cases)
@@ -538,7 +568,7 @@ TEST_F(EnumMaps, FlagsUtilCases)
 TEST_F(EnumMaps, EnumValuesAsTextReadBackWithTheirExactCase)
 {
     QorvClass* fruit = TestClass("Fruit");
-    EXPECT_EQ(Utf8(SkarrowEnumMaps::EnumText<int32_t>(kPear, fruit)), "Pear");
+    EXPECT_EQ(Utf8(SkarrowEnumMaps::EnumText<int32_t>(kFruitPear, fruit)), "Pear");
     EXPECT_EQ(Utf8(SkarrowEnumMaps::EnumText<int32_t>(5, fruit)), "5") << "no member: the number";
     struct Case
     {
@@ -547,13 +577,13 @@ TEST_F(EnumMaps, EnumValuesAsTextReadBackWithTheirExactCase)
         int32_t value;
     };
     const Case cases[] = {
-        {"Pear", true, kPear},
-        {" Other ", true, kOther},
+        {"Pear", true, kFruitPear},
+        {" Other ", true, kFruitOther},
         {"pear", false, 0},
         {"", false, 0},
         {"5", true, 5},
         {"-1", true, -1},
-        {"Name, Pear", true, kName | kPear},
+        {"Name, Pear", true, kFruitName | kFruitPear},
         {"Name,", false, 0},
         {"Nope", false, 0},
     };
