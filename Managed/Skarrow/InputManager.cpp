@@ -9,7 +9,9 @@
 #include <string>
 #include "Libraries/libqorv/codegen/DelegateCalls.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Exception.h"
+#include "Libraries/libqorv/vm/Reflection.h"
 #include "Managed/Skarrow/Callbacks.h"
 #include "Managed/Skarrow/EventFields.h"
 #include "Managed/Skarrow/Singleton.h"
@@ -351,10 +353,8 @@ extern "C" void Skarrow_InputManager_Update(Skarrow_InputManager_t* self, const 
     bool allowed = self->detectionEnabled;
     if (allowed)
     {
-        Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
         // Without a session nothing is paused.
-        if (Alive(session) && !Alive(self))
-            return;
+        Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
         allowed = !Alive(session) || !session->paused || session->isRunning;
     }
     if (allowed)
@@ -463,13 +463,18 @@ extern "C" bool Skarrow_InputManager_RaiseTap(Skarrow_InputManager_t* self, cons
     NullCheck(self);
     const float now = VexelEngine_Time_get_time_Wrapper(nullptr);
     const bool doubleTap = now < self->lastTapTime + NullCheck(self->settings)->doubleTapInterval;
-    const bool suppressed = self->suppressNextTap;
-    self->suppressNextTap = false;
-    self->lastTapTime = now;
-    if (!suppressed)
+    const bool raised = !self->suppressNextTap;
+    if (raised)
+    {
         RaiseInputKind(self, doubleTap ? Skarrow_InputKind_DoubleTap : Skarrow_InputKind_Tap, 0,
                        QORV_CLASS("Skarrow.InputEvent"));
-    return doubleTap && !suppressed;
+        // The handlers are script code.
+        if (!Alive(self))
+            return doubleTap;
+    }
+    self->suppressNextTap = false;
+    self->lastTapTime = VexelEngine_Time_get_time_Wrapper(nullptr);
+    return doubleTap && raised;
 }
 
 extern "C" void Skarrow_InputManager_PollKey(Skarrow_InputManager_t* self, int32_t key, const QorvMethod*)

@@ -37,6 +37,7 @@
 #include "Skarrow/InputSettings.h"
 #include "Skarrow/SpeedCurve.h"
 #include "Skarrow/TestRide.h"
+#include "Skarrow/TimeScaleUtil.h"
 #include "VexelEngine/Time.h"
 
 namespace
@@ -246,6 +247,36 @@ TEST_F(RunSession, GesturesReachTheRideButTapsAndPausedGesturesDoNot)
     EXPECT_EQ(Ride()->doubleTaps, 1);
 }
 
+// Unpausing restores the run's time scale, not the one in force before the pause.
+TEST_F(RunSession, UnpausingRestoresTheRunTimeScale)
+{
+    MakeRunScene();
+    Skarrow_TimeScaleUtil_t* scales = Skarrow_Singleton_1_get_Instance_Skarrow_TimeScaleUtil(nullptr);
+    ASSERT_NE(scales, nullptr);
+    Skarrow_TimeScaleUtil_set_RunTimeScale(scales, 0.5f, nullptr);
+    VexelEngine_Time_set_timeScale_Wrapper(0.8f, nullptr);
+    Skarrow_GameSession_set_IsPaused(Session(), true, nullptr);
+    EXPECT_TRUE(Session()->paused);
+    EXPECT_FALSE(Session()->timeFlowing);
+    EXPECT_FLOAT_EQ(VexelEngine_Time_get_timeScale_Wrapper(nullptr), 0.0f);
+    Skarrow_GameSession_set_IsPaused(Session(), false, nullptr);
+    EXPECT_TRUE(Session()->timeFlowing);
+    EXPECT_FLOAT_EQ(VexelEngine_Time_get_timeScale_Wrapper(nullptr), 0.5f);
+    VexelEngine_Time_set_timeScale_Wrapper(1.0f, nullptr);
+}
+
+TEST_F(RunSession, AJetpackChargeAfterACrashWithoutChargesDoesNothing)
+{
+    MakeRunScene();
+    Session()->hasCrashed = true;
+    Skarrow_GameSession_AddJetpackCharge(Session(), nullptr);
+    EXPECT_EQ(Session()->jetpackCharges, 0);
+    Session()->hasCrashed = false;
+    for (int i = 0; i < 3; ++i)
+        Skarrow_GameSession_AddJetpackCharge(Session(), nullptr);
+    EXPECT_EQ(Session()->jetpackCharges, 2);
+}
+
 // --- Touch gestures ---------------------------------------------------------------------------------
 
 class RunSessionGestures : public RunSession
@@ -367,6 +398,20 @@ TEST_F(RunSessionGestures, ASecondFingerAndACancelledShortTouchRaiseNothing)
     EXPECT_TRUE(m_Kinds.empty()) << m_Kinds.size();
 }
 
+// A suppressed tap raises nothing but still counts as the last tap: the next quick one is a double
+// tap, and the flag is cleared.
+TEST_F(RunSessionGestures, ASuppressedTapRaisesNothingButStartsTheDoubleTapInterval)
+{
+    Skarrow_InputManager_set_SuppressNextTap(Input(), true, nullptr);
+    TouchFrame({Touch(7, kTouchBegan, 500, 300)});
+    TouchFrame({Touch(7, kTouchEnded, 500, 300)});
+    EXPECT_TRUE(m_Kinds.empty());
+    EXPECT_FALSE(Skarrow_InputManager_get_SuppressNextTap(Input(), nullptr));
+    TouchFrame({Touch(7, kTouchBegan, 500, 300)});
+    TouchFrame({Touch(7, kTouchEnded, 500, 300)});
+    EXPECT_EQ(m_Kinds, (std::vector<int32_t>{6}));
+}
+
 // --- Lanes ------------------------------------------------------------------------------------------
 
 // Runs frames until the lane change ends; the game seconds it lasted from the call.
@@ -442,6 +487,27 @@ TEST_F(RunSession, ALeftSwipeDuringARightChangeReversesFromTheFractionalLane)
     EXPECT_EQ(Player()->lane, 1);
     EXPECT_FLOAT_EQ(Player()->laneOffset, 20.0f);
     EXPECT_LT(seconds, (fraction - 1.0f) * 30.0f / 110.0f + 1.0f / 60.0f + 1e-4f);
+}
+
+// Below y = 0 the character is put back to y = 1; a frame that moves resets the stuck countdown to
+// 10, and frames without a change of distance count it down to the stuck crash.
+TEST_F(RunSession, TheCharacterComesBackAboveGroundAndCountsFramesWithoutProgress)
+{
+    MakeRunScene();
+    StartRun();
+    Frames(5);
+    Skarrow_Character_set_Position(Player(), Vector3f(0, -3, Player()->distance), nullptr);
+    Skarrow_Character_Update(Player(), nullptr);
+    EXPECT_FLOAT_EQ(Skarrow_Character_get_Position(Player(), nullptr).y, 1.0f);
+    Player()->stuckCheckEnabled = true;
+    Frames(3);
+    EXPECT_EQ(Player()->stuckFrames, 10);
+    Session()->speedHeld = true;
+    Session()->speed = 0.0f;
+    Frames(3);
+    EXPECT_LT(Player()->stuckFrames, 10);
+    Frames(12);
+    EXPECT_EQ(Player()->crashCause, 3);
 }
 
 // --- Jumps ------------------------------------------------------------------------------------------
