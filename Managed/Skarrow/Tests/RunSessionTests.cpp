@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
 #include "Platform/Input/TouchTable.h"
 #include "Runtime/Cil/AddComponentFromScripting.h"
@@ -35,9 +36,11 @@
 #include "Skarrow/InputEvent.h"
 #include "Skarrow/InputManager.h"
 #include "Skarrow/InputSettings.h"
+#include "Skarrow/SessionState.h"
 #include "Skarrow/SpeedCurve.h"
 #include "Skarrow/TestRide.h"
 #include "Skarrow/TimeScaleUtil.h"
+#include "SkarrowTests/RunSessionHandlers.h"
 #include "VexelEngine/Time.h"
 
 namespace
@@ -219,6 +222,31 @@ TEST_F(RunSession, SetStateNoneClearsTheRoutineAndAnUnknownStateKeepsIt)
     Skarrow_GameSession_SetState(session, 0, nullptr);
     EXPECT_EQ(session->state, 0);
     EXPECT_EQ(session->routine, nullptr);
+}
+
+// A ride change with the state reaches the handlers twice with the same pair; in the current state
+// the new ride's routine stays the session's, in another state that state's routine replaces it.
+TEST_F(RunSession, ChangeRideRaisesRideChangedTwiceAndTheStateDecidesTheRoutine)
+{
+    MakeRunScene();
+    StartRun();
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_GameSession_add_RideChanged(
+        Session(), SkarrowTests_RunSessionHandlers_RideChangedRecorder(nullptr), nullptr);
+    const int32_t state = Session()->state;
+    Skarrow_GameSession_ChangeRide(Session(), nullptr, state, nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "ride Session -> null;ride Session -> null;");
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_GameSession_ChangeRide(Session(), Skarrow_GameSession_get_DefaultRide(Session(), nullptr), state,
+                                   nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "ride null -> Session;ride null -> Session;");
+    QorvObject* rideRoutine = Session()->routine;
+    ASSERT_NE(rideRoutine, nullptr);
+    Skarrow_GameSession_ChangeRide(Session(), Skarrow_GameSession_get_DefaultRide(Session(), nullptr),
+                                   Skarrow_SessionState_Death, nullptr);
+    EXPECT_EQ(Session()->state, Skarrow_SessionState_Death);
+    EXPECT_NE(Session()->routine, rideRoutine);
+    SkarrowTestRecord::Calls().clear();
 }
 
 // Swipes and double taps reach the current ride, a tap never does, and nothing does while paused.
