@@ -16,6 +16,7 @@
 #include "Platform/Input/TouchTable.h"
 #include "Runtime/Cil/AddComponentFromScripting.h"
 #include "Runtime/Cil/ScriptingObjects.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/PlatformInputStep.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/Vector3f.h"
@@ -438,6 +439,55 @@ TEST_F(RunSessionGestures, ASuppressedTapRaisesNothingButStartsTheDoubleTapInter
     TouchFrame({Touch(7, kTouchBegan, 500, 300)});
     TouchFrame({Touch(7, kTouchEnded, 500, 300)});
     EXPECT_EQ(m_Kinds, (std::vector<int32_t>{6}));
+}
+
+// Paused during a run the touches still raise gestures (the session ignores them); paused between
+// runs the track is dropped and nothing is raised.
+TEST_F(RunSessionGestures, PausedBetweenRunsTheTouchIsDroppedAndDuringARunItSwipes)
+{
+    Session()->paused = true;
+    Session()->isRunning = false;
+    TouchFrame({Touch(7, kTouchBegan, 500, 300)});
+    EXPECT_EQ(Input()->touchTrack, nullptr);
+    TouchFrame({Touch(7, kTouchMoved, 800, 300)});
+    TouchFrame({Touch(7, kTouchEnded, 800, 300)});
+    EXPECT_TRUE(m_Kinds.empty());
+    Session()->isRunning = true;
+    Stroke(500, 300, 300, 0);
+    EXPECT_EQ(m_Kinds, (std::vector<int32_t>{4}));
+    EXPECT_EQ(Ride()->swipes, 0);
+}
+
+// A held key raises key down in its first frame, then held events while no other event comes
+// between, and key up when it is released.
+TEST_F(RunSessionGestures, AHeldKeyRaisesDownThenHeldUntilAnotherEventThenUp)
+{
+    constexpr int32_t kSpace = 32;
+    auto poll = [&]
+    {
+        Skarrow_InputManager_PollKey(Input(), kSpace, nullptr);
+        Skarrow_InputEvent_t* last = Input()->lastEvent;
+        if (last != m_Seen)
+            m_Kinds.push_back(last->kind);
+        m_Seen = last;
+    };
+    GetInputManager().SetKeyState(kSpace, true);
+    poll();
+    Frames(1);
+    poll();
+    Frames(1);
+    poll();
+    EXPECT_EQ(m_Kinds, (std::vector<int32_t>{7, 8, 8}));
+    Skarrow_InputManager_RaiseSwipe(Input(), 0, nullptr);
+    m_Seen = Input()->lastEvent;
+    m_Kinds.clear();
+    Frames(1);
+    poll();
+    EXPECT_TRUE(m_Kinds.empty());
+    GetInputManager().SetKeyState(kSpace, false);
+    poll();
+    EXPECT_EQ(m_Kinds, (std::vector<int32_t>{9}));
+    EXPECT_EQ(Input()->lastEvent->key, kSpace);
 }
 
 // --- Lanes ------------------------------------------------------------------------------------------
