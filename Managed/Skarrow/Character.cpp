@@ -22,6 +22,7 @@
 #include "Skarrow/TrackLayout.h"
 #include "VexelEngine/AnimationCurve.h"
 #include "VexelEngine/Behaviour.h"
+#include "VexelEngine/Bounds.h"
 #include "VexelEngine/CharacterController.h"
 #include "VexelEngine/CilBehaviour.h"
 #include "VexelEngine/Collider.h"
@@ -427,6 +428,30 @@ extern "C" void Skarrow_Character_ResetForRun(Skarrow_Character_t* self, const Q
     self->ceilingBlocked = false;
     self->ceilingReached = true;
     self->groundHeight = 0.0f;
+}
+
+extern "C" void Skarrow_Character_StopMotion(Skarrow_Character_t* self, const QorvMethod*)
+{
+    NullCheck(self);
+    CharacterFindNeighbours(self);
+    self->crashCause = 0;
+    Skarrow_Character_ClearObstacleContact(self, nullptr);
+    self->pursuerNear = false;
+    self->isFalling = false;
+    self->isJumping = true;
+    self->verticalVelocity = Skarrow_Character_GetJumpVelocity(self, 15.0f, nullptr);
+    self->hasActiveArc = false;
+    if (self->ceilingBlocked && CharacterAlive(self->controller))
+    {
+        const VexelEngine_Bounds_t bounds = VexelEngine_Collider_get_bounds(
+            reinterpret_cast<VexelEngine_Collider_t*>(self->controller), nullptr);
+        const float bottom = bounds.m_Center.y - bounds.m_Extent.y;
+        if (bottom < self->ceilingHeight &&
+            !ControllerMove(self, Vector3f(0.0f, bottom - self->ceilingHeight, 0.0f)))
+            return;
+    }
+    self->ceilingBlocked = false;
+    self->ceilingReached = true;
 }
 
 extern "C" void Skarrow_Character_ReturnToStartLane(Skarrow_Character_t* self, float, const QorvMethod*)

@@ -276,6 +276,42 @@ TEST_F(RunSession, GesturesReachTheRideButTapsAndPausedGesturesDoNot)
     EXPECT_EQ(Ride()->doubleTaps, 1);
 }
 
+// Boost kind 0 blends the active curve to boostCurveA over the blend time in unscaled time, kind 1
+// to boostCurveB; the end of the boost blends back to the base curve.
+TEST_F(RunSession, ASpeedBoostBlendsTheActiveCurveToItsCurveAndBack)
+{
+    MakeRunScene();
+    StartRun();
+    QorvClass* curveClass = GameClass("SpeedCurve");
+    auto curve = [&](float minSpeed, float maxSpeed)
+    {
+        auto* made = qorv::codegen::New<Skarrow_SpeedCurve_t>(curveClass);
+        Skarrow_SpeedCurve_ctor_Single_Single_Single(made, minSpeed, maxSpeed, 200.0f, nullptr);
+        return made;
+    };
+    Session()->boostCurveA = curve(200.0f, 300.0f);
+    Session()->boostCurveB = curve(150.0f, 250.0f);
+    struct
+    {
+        int32_t kind;
+        float minSpeed, maxSpeed;
+    } const boosts[] = {{0, 200.0f, 300.0f}, {1, 150.0f, 250.0f}};
+    for (const auto& boost : boosts)
+    {
+        Skarrow_GameSession_BeginSpeedBoost(Session(), boost.kind, nullptr);
+        // Half-way through the 0.5 s blend.
+        Frames(15);
+        EXPECT_NEAR(Session()->activeCurve->minSpeed, (110.0f + boost.minSpeed) / 2.0f, 2.0f) << boost.kind;
+        Frames(20);
+        EXPECT_FLOAT_EQ(Session()->activeCurve->minSpeed, boost.minSpeed) << boost.kind;
+        EXPECT_FLOAT_EQ(Session()->activeCurve->maxSpeed, boost.maxSpeed) << boost.kind;
+        Skarrow_GameSession_EndSpeedBoost(Session(), nullptr);
+        Frames(35);
+        EXPECT_FLOAT_EQ(Session()->activeCurve->minSpeed, 110.0f) << boost.kind;
+        EXPECT_FLOAT_EQ(Session()->activeCurve->maxSpeed, 220.0f) << boost.kind;
+    }
+}
+
 // Unpausing restores the run's time scale, not the one in force before the pause.
 TEST_F(RunSession, UnpausingRestoresTheRunTimeScale)
 {
@@ -586,6 +622,21 @@ TEST_F(RunSession, TheCharacterComesBackAboveGroundAndCountsFramesWithoutProgres
     EXPECT_LT(Player()->stuckFrames, 10);
     Frames(12);
     EXPECT_EQ(Player()->crashCause, 3);
+}
+
+// Reviving stops the character's motion and starts it again with a hop of height 15.
+TEST_F(RunSession, AReviveStopsTheMotionWithAHop)
+{
+    MakeRunScene();
+    StartRun();
+    Frames(5);
+    Player()->crashCause = 2;
+    Skarrow_GameSession_Revive(Session(), nullptr);
+    EXPECT_EQ(Player()->crashCause, 0);
+    EXPECT_TRUE(Player()->isJumping);
+    EXPECT_NEAR(Player()->verticalVelocity, std::sqrt(2.0f * 15.0f * 200.0f), 0.001f);
+    EXPECT_TRUE(Session()->isRunning);
+    EXPECT_NE(Session()->currentRide, nullptr);
 }
 
 // --- Jumps ------------------------------------------------------------------------------------------
