@@ -6,11 +6,15 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/Domain.h"
+#include "Libraries/libqorv/vm/Thread.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
 #include "Platform/Input/TouchTable.h"
@@ -310,6 +314,42 @@ TEST_F(RunSession, ASpeedBoostBlendsTheActiveCurveToItsCurveAndBack)
         EXPECT_FLOAT_EQ(Session()->activeCurve->minSpeed, 110.0f) << boost.kind;
         EXPECT_FLOAT_EQ(Session()->activeCurve->maxSpeed, 220.0f) << boost.kind;
     }
+}
+
+// Adds racing on the static RunStarted from four threads, started together: the compare-and-swap
+// loses none, and the removes take every one of them off again.
+TEST_F(RunSession, ConcurrentSubscriptionsToAStaticEventAreAllKept)
+{
+    MakeRunScene();
+    SkarrowTestRecord::Calls().clear();
+    constexpr int kThreads = 4;
+    constexpr int kAdds = 50;
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back(
+            [&]
+            {
+                QorvThread* attached = qorv::vm::Thread::Attach(qorv::vm::Domain::GetCurrent());
+                ready.fetch_add(1);
+                while (ready.load() < kThreads)
+                {
+                }
+                for (int i = 0; i < kAdds; ++i)
+                    Skarrow_GameSession_add_RunStarted(
+                        SkarrowTests_RunSessionHandlers_RunStartedRecorder(nullptr), nullptr);
+                qorv::vm::Thread::Detach(attached);
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    Skarrow_GameSession_StartRun(Session(), nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls().size(), std::string("run;").size() * kThreads * kAdds);
+    for (int i = 0; i < kThreads * kAdds; ++i)
+        Skarrow_GameSession_remove_RunStarted(SkarrowTests_RunSessionHandlers_RunStartedRecorder(nullptr),
+                                              nullptr);
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_GameSession_StartRun(Session(), nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "");
 }
 
 // Unpausing restores the run's time scale, not the one in force before the pause.

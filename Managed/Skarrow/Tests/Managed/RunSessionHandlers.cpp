@@ -8,6 +8,7 @@
 #include "Skarrow/RideChangedEventArgs.h"
 #include "Skarrow/RideChangedHandler.h"
 #include "SkarrowTests/RunSessionHandlers.h"
+#include "mscorlib/Action.h"
 #include "VexelEngine/Component.h"
 #include "VexelEngine/Object.h"
 #include "SkarrowTests/RunSessionHandlers.usages.h"
@@ -42,5 +43,20 @@ SkarrowTests_RunSessionHandlers_RideChangedRecorder(const QorvMethod*)
     Skarrow_RideChangedHandler_ctor(
         made, nullptr,
         reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.RunSessionHandlers::OnRideChanged")), nullptr);
+    return made;
+}
+
+extern "C" void SkarrowTests_RunSessionHandlers_OnRunStarted(const QorvMethod*)
+{
+    SkarrowTestRecord::Calls() += "run;";
+}
+
+extern "C" System_Action_t* SkarrowTests_RunSessionHandlers_RunStartedRecorder(const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_RunSessionHandlers_RunStartedRecorder);
+    auto* made = qorv::codegen::New<System_Action_t>(QORV_CLASS("System.Action"));
+    System_Action_ctor(
+        made, nullptr,
+        reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.RunSessionHandlers::OnRunStarted")), nullptr);
     return made;
 }
