@@ -16,6 +16,7 @@
 #include "Skarrow/JumpArc.h"
 #include "Skarrow/LaneChangeRoutine.h"
 #include "Skarrow/MovementVariants.h"
+#include "Skarrow/ReturnToStartRoutine.h"
 #include "Skarrow/SpeedCurve.h"
 #include "Skarrow/TestRide.h"
 #include "Skarrow/TimeScaleUtil.h"
@@ -454,16 +455,81 @@ extern "C" void Skarrow_Character_StopMotion(Skarrow_Character_t* self, const Qo
     self->ceilingReached = true;
 }
 
-extern "C" void Skarrow_Character_ReturnToStartLane(Skarrow_Character_t* self, float, const QorvMethod*)
+extern "C" void Skarrow_Character_ReturnToStartLane(Skarrow_Character_t* self, float duration,
+                                                    const QorvMethod*)
 {
+    QORV_METHOD_PROLOGUE(Skarrow_Character_ReturnToStartLane);
     NullCheck(self);
     SetLane(self, self->startLane);
     self->targetLane = self->startLane;
     self->laneProgress = float(self->lane);
     self->laneChangeDirection = 0;
     self->queuedLaneChange = 0;
-    self->laneOffset = 20.0f * float(self->startLane);
-    self->distance = self->startDistance;
+    auto* routine =
+        qorv::codegen::New<Skarrow_ReturnToStartRoutine_t>(QORV_CLASS("Skarrow.ReturnToStartRoutine"));
+    Skarrow_ReturnToStartRoutine_ctor(routine, self, duration, nullptr);
+    VexelEngine_CilBehaviour_StartCoroutine_System_Collections_IEnumerator(
+        reinterpret_cast<VexelEngine_CilBehaviour_t*>(self), reinterpret_cast<QorvObject*>(routine), nullptr);
+}
+
+extern "C" void Skarrow_ReturnToStartRoutine_ctor(Skarrow_ReturnToStartRoutine_t* self,
+                                                  Skarrow_Character_t* owner, float duration,
+                                                  const QorvMethod*)
+{
+    NullCheck(self);
+    self->owner = owner;
+    self->duration = duration;
+    self->state = 0;
+}
+
+extern "C" QorvObject* Skarrow_ReturnToStartRoutine_get_Current(Skarrow_ReturnToStartRoutine_t* self,
+                                                                const QorvMethod*)
+{
+    NullCheck(self);
+    return nullptr;
+}
+
+extern "C" void Skarrow_ReturnToStartRoutine_Reset(Skarrow_ReturnToStartRoutine_t*, const QorvMethod*)
+{
+    qorv::vm::Exception::Raise(qorv::vm::Exception::GetNotSupportedException(nullptr));
+}
+
+// State 0 before the first step, 1 easing, -1 ended. The first step is at t = 0.
+extern "C" bool Skarrow_ReturnToStartRoutine_MoveNext(Skarrow_ReturnToStartRoutine_t* self, const QorvMethod*)
+{
+    NullCheck(self);
+    Skarrow_Character_t* owner = self->owner;
+    if (self->state == -1 || !CharacterAlive(owner))
+        return false;
+    float t = 0.0f;
+    if (self->state == 0)
+    {
+        owner->isRepositioning = true;
+        owner->ignoreHits = true;
+        if (CharacterAlive(owner->controller))
+            VexelEngine_Collider_set_enabled_Wrapper(
+                reinterpret_cast<VexelEngine_Collider_t*>(owner->controller), false, nullptr);
+        self->startOffset = owner->laneOffset;
+        self->startDistance = owner->distance;
+        self->state = 1;
+    }
+    else
+    {
+        self->elapsed += VexelEngine_Time_get_unscaledDeltaTime_Wrapper(nullptr);
+        t = self->duration > 0.0f ? std::min(1.0f, self->elapsed / self->duration) : 1.0f;
+    }
+    owner->laneOffset =
+        VexelEngine_Mathf_SmoothStep(self->startOffset, 20.0f * float(owner->startLane), t, nullptr);
+    owner->distance = VexelEngine_Mathf_SmoothStep(self->startDistance, owner->startDistance, t, nullptr);
+    if (t < 1.0f)
+        return true;
+    self->state = -1;
+    owner->isRepositioning = false;
+    if (CharacterAlive(owner->controller))
+        VexelEngine_Collider_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Collider_t*>(owner->controller),
+                                                 true, nullptr);
+    owner->ignoreHits = false;
+    return false;
 }
 
 // --- The lane change routine ------------------------------------------------------------------------

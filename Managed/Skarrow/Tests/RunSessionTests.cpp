@@ -566,6 +566,13 @@ TEST_F(RunSessionGestures, AHeldKeyRaisesDownThenHeldUntilAnotherEventThenUp)
     EXPECT_EQ(Input()->lastEvent->key, kSpace);
 }
 
+TEST_F(RunSessionGestures, ASwipeDirectionAbove3RaisesAnArgumentError)
+{
+    EXPECT_EQ(RaisedBy([this] { Skarrow_InputManager_RaiseSwipe(Input(), 4, nullptr); }),
+              "System.ArgumentException: None");
+    EXPECT_EQ(RaisedBy([this] { Skarrow_InputManager_RaiseSwipe(Input(), 3, nullptr); }), "");
+}
+
 // --- Lanes ------------------------------------------------------------------------------------------
 
 // Runs frames until the lane change ends; the game seconds it lasted from the call.
@@ -664,6 +671,35 @@ TEST_F(RunSession, TheCharacterComesBackAboveGroundAndCountsFramesWithoutProgres
     EXPECT_EQ(Player()->crashCause, 3);
 }
 
+// A negative height is logged as an error and still computed (not a number).
+TEST_F(RunSession, ANegativeJumpHeightIsLoggedAndGivesNoNumber)
+{
+    MakeRunScene();
+    const size_t before = m_Log.Count(kLogTypeError);
+    EXPECT_TRUE(std::isnan(Skarrow_Character_GetJumpVelocity(Player(), -1.0f, nullptr)));
+    EXPECT_EQ(m_Log.Count(kLogTypeError), before + 1);
+}
+
+// Under the hover-fall rule a fall holds its height for the assist's duration, then falls.
+TEST_F(RunSession, AHoverFallHoldsTheHeightForTheAssistDuration)
+{
+    MakeRunScene();
+    StartRun();
+    Frames(5);
+    Session()->speedHeld = true;
+    Player()->forceHoverFall = true;
+    Skarrow_Character_set_Position(Player(), Vector3f(0, 30, Player()->distance), nullptr);
+    Frames(3);
+    ASSERT_TRUE(Player()->isFalling);
+    const float held = Height();
+    Frames(40);
+    EXPECT_NEAR(Height(), held, 0.01f);
+    EXPECT_FALSE(Player()->hoverEnded);
+    Frames(30);
+    EXPECT_TRUE(Player()->hoverEnded);
+    EXPECT_LT(Height(), held - 1.0f);
+}
+
 // Reviving stops the character's motion and starts it again with a hop of height 15.
 TEST_F(RunSession, AReviveStopsTheMotionWithAHop)
 {
@@ -677,6 +713,36 @@ TEST_F(RunSession, AReviveStopsTheMotionWithAHop)
     EXPECT_NEAR(Player()->verticalVelocity, std::sqrt(2.0f * 15.0f * 200.0f), 0.001f);
     EXPECT_TRUE(Session()->isRunning);
     EXPECT_NE(Session()->currentRide, nullptr);
+}
+
+// The return to the start lane eases the offset back to lane 1 with the controller disabled and
+// hits ignored, and gives both back at its end.
+TEST_F(RunSession, TheReturnToTheStartLaneEasesBackWithTheControllerOff)
+{
+    MakeRunScene();
+    StartRun();
+    Skarrow_Character_ChangeLane(Player(), -1, nullptr);
+    Frames(30);
+    ASSERT_EQ(Player()->lane, 0);
+    Session()->speedHeld = true;
+    Session()->speed = 0.0f;
+    Skarrow_Character_ReturnToStartLane(Player(), 0.5f, nullptr);
+    EXPECT_EQ(Player()->lane, 1);
+    EXPECT_TRUE(Player()->isRepositioning);
+    EXPECT_TRUE(Player()->ignoreHits);
+    Frames(15);
+    EXPECT_GT(Player()->laneOffset, 0.0f);
+    EXPECT_LT(Player()->laneOffset, 20.0f);
+    Frames(20);
+    EXPECT_FALSE(Player()->isRepositioning);
+    EXPECT_FALSE(Player()->ignoreHits);
+    EXPECT_FLOAT_EQ(Player()->laneOffset, 20.0f);
+    Object* native = Object::IDToPointer(m_PlayerId);
+    ASSERT_NE(native, nullptr);
+    EXPECT_TRUE(static_cast<Vexel::Component*>(native)
+                    ->GetGameObject()
+                    .QueryComponent<CharacterController>()
+                    ->GetEnabled());
 }
 
 // --- Jumps ------------------------------------------------------------------------------------------
