@@ -209,6 +209,15 @@ bool BuildPlayerDataFolder(const char* folder, const std::vector<int32_t>* graph
 // in place of a level of the built folder for a scene of a given size. False (logged) on failure.
 bool WriteLevelOfGameObjects(const char* folder, const char* name, int32_t gameObjectCount);
 
+// Writes (and checks) the game's run scene as the level `name` in `folder`: kGameSceneCamera (a
+// camera at (0, 30, -40)), "Ground" (a box collider 400 x 1 x 8000 whose top is y = 0, from z = -100
+// on), "Player" (a character controller of height 8 and radius 2 centred at (0, 4, 0), and the
+// game's Skarrow.Character), "InputManager" (Skarrow.InputManager) and "Session" (the game's
+// Skarrow.TestRide, Skarrow.GameSession and Skarrow.RunTrace), their scripts stored in the level.
+// False (logged) on failure.
+constexpr const char* kGameSceneCamera = "Main Camera";
+bool WriteGameSceneLevel(const char* folder, const char* name);
+
 // Packs the files of a built data folder into the player data archive "data.vexel3d" in it (LZ4
 // blocks, one node per file, each marked as a serialized file), then reads every node back through
 // the archive reader and compares it with its file. False (logged) on any failure; the loose files
