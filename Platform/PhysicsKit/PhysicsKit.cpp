@@ -1323,6 +1323,15 @@ void RigidDynamic::setKinematicTarget(const Transform& target)
     actor.hasKinematicTarget = true;
 }
 
+bool RigidDynamic::getKinematicTarget(Transform& target) const
+{
+    const ActorImpl& actor = Impl();
+    if (!actor.IsKinematic() || !actor.hasKinematicTarget)
+        return false;
+    target = FromBt(actor.kinematicTarget);
+    return true;
+}
+
 bool RigidDynamic::isSleeping() const
 {
     return Impl().body->getActivationState() == ISLAND_SLEEPING;
