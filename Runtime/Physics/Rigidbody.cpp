@@ -434,12 +434,15 @@ void Rigidbody::SetIsKinematic(bool kinematic)
         return;
     // The dependants, by instance id: rebuilding one relinks its node.
     dynamic_array<int32_t> dependants(kMemTempAlloc);
-    m_Dependants.ForEach([&](OwnerListNode<Collider>& node) {
-        if (node.owner != nullptr)
-            dependants.push_back(node.owner->GetInstanceID());
-    });
+    m_Dependants.ForEach(
+        [&](OwnerListNode<Collider>& node)
+        {
+            if (node.owner != nullptr)
+                dependants.push_back(node.owner->GetInstanceID());
+        });
     const bool inScene = m_Actor->getScene() != nullptr;
-    auto rebuildDependants = [&dependants]() {
+    auto rebuildDependants = [&dependants]()
+    {
         for (int32_t id : dependants)
         {
             if (Collider* collider = LiveObjectOfID<Collider>(id))
