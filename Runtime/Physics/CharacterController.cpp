@@ -8,7 +8,9 @@
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/LiveObject.h"
+#include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/ObjectRegistration.h"
+#include "Runtime/Objects/RootMotionData.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Serialize/Serialize.h"
 #include "Runtime/Transform/Transform.h"
@@ -173,6 +175,36 @@ physkit::ControllerManager* CharacterController::GetCharacterControllerManager()
 }
 
 CharacterController::CharacterController(MemLabelId label, ObjectCreationMode mode) : Collider(label, mode) {}
+
+void CharacterController::InitializeClass()
+{
+    GetMessageHandler().RegisterMessageCallback(
+        *GetTypeStatic(), kOnAnimatorMoveBuiltin,
+        &MessageMemberCallback<CharacterController, &CharacterController::OnAnimatorMoveBuiltinMessage>,
+        kOnAnimatorMoveBuiltin.parameterType);
+}
+
+void CharacterController::OnAnimatorMoveBuiltinMessage(MessageData& data)
+{
+    RootMotionData* motion = data.GetData<RootMotionData*>();
+    if (motion == nullptr || !GetEnabled())
+        return;
+    const TimeManager* time = GetTimeManagerPtr();
+    const float dt = time != nullptr ? time->GetDeltaTime() : 0.0f;
+    if (const PhysicsManager* manager = GetPhysicsManagerPtr())
+        m_VerticalSpeed += dt * manager->GetGravity().y;
+    const float w = std::clamp(motion->gravityWeight, 0.0f, 1.0f);
+    Vector3f step = motion->deltaPosition;
+    step.y = dt * m_VerticalSpeed * w + motion->deltaPosition.y * (1.0f - w);
+    const Quaternionf rotation = motion->rotation;
+    const int32_t selfID = GetInstanceID();
+    Move(step);
+    // The hits of the move reach scripts, which may destroy this component or its game object.
+    CharacterController* self = LiveObjectOfID<CharacterController>(selfID);
+    if (self != nullptr && self->GetGameObjectPtr() != nullptr)
+        SetRotation(self->GetTransformRef(), rotation);
+    motion->handled = 1;
+}
 
 void CharacterController::Reset()
 {
@@ -351,7 +383,7 @@ int32_t CharacterController::Move(const Vector3f& motion)
         return flags;
 
     m_CollisionFlags = flags;
-    if (flags == physkit::eCOLLISION_DOWN && m_VerticalSpeed < 0.0f)
+    if ((flags & physkit::eCOLLISION_DOWN) != 0 && m_VerticalSpeed < 0.0f)
         m_VerticalSpeed = 0.0f;
     const physkit::ExtendedVec3 after = m_Controller->getPosition();
     const float delta = time != nullptr ? time->GetDeltaTime() : 0.0f;
@@ -460,5 +492,6 @@ SK_IMPLEMENT_OBJECT_SERIALIZE(CharacterController)
 
 void RegisterClass_CharacterController()
 {
-    RegisterObjectClass<CharacterController>(CharacterController::kPersistentTypeID);
+    RegisterObjectClass<CharacterController>(CharacterController::kPersistentTypeID,
+                                             {&CharacterController::InitializeClass, nullptr, nullptr});
 }

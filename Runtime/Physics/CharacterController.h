@@ -53,6 +53,8 @@ public:
 
     CharacterController(MemLabelId label, ObjectCreationMode mode);
 
+    static void InitializeClass();
+
     void Reset() override;
     void AwakeFromLoad(int32_t mode) override;
     void SetIsTrigger(bool trigger) override;
@@ -64,7 +66,8 @@ public:
 
     // Moves by the motion (world space); answers the collision flags (0 without a controller).
     int32_t Move(const Vector3f& motion);
-    bool IsGrounded() const { return m_CollisionFlags == 4; }
+    // Whether the last completed move touched something below (also when it touched a side).
+    bool IsGrounded() const { return (m_CollisionFlags & 4) != 0; }
     const Vector3f& GetVelocity() const { return m_Velocity; }
     int32_t GetCollisionFlags() const { return m_CollisionFlags; }
 
@@ -109,6 +112,8 @@ protected:
 
 private:
     Vector3f WorldCenter() const;
+    // Root motion with gravity added: moves by it (unless disabled) and takes its rotation.
+    void OnAnimatorMoveBuiltinMessage(MessageData& data);
     void LogInvalidSettings(float radius, float cylinder) const;
 
     physkit::Controller* m_Controller = nullptr;
