@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 #include <vector>
+#include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/BuiltinMessages.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Objects/ObjectRegistration.h"
 #include "Runtime/Objects/RootMotionData.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Player/PhysicsInterface.h"
 #include "Runtime/Serialize/Serialize.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
@@ -139,6 +141,23 @@ void SetControllerHitSender(ControllerHitSender sender)
 ControllerHitSender GetControllerHitSender()
 {
     return s_HitSender;
+}
+
+void SendControllerHitToScripts(CharacterController& controller, const ControllerHitRecord& hit)
+{
+    void (*send)(const PhysicsControllerHit&) = GetEngineServices().sendControllerColliderHit;
+    // A collider destroyed by an earlier receiver of this move has no record to give.
+    Collider* collider = LiveObjectOfID<Collider>(hit.colliderID);
+    if (send == nullptr || collider == nullptr)
+        return;
+    PhysicsControllerHit message;
+    message.controller = &controller;
+    message.collider = collider;
+    message.point = hit.point;
+    message.normal = hit.normal;
+    message.moveDirection = hit.moveDirection;
+    message.moveLength = hit.moveLength;
+    send(message);
 }
 
 void CharacterController::CreateCharacterControllerManager()
@@ -373,8 +392,7 @@ int32_t CharacterController::Move(const Vector3f& motion)
                 cutShort = true;
                 break;
             }
-            if (s_HitSender != nullptr)
-                s_HitSender(*self, record);
+            (s_HitSender != nullptr ? s_HitSender : &SendControllerHitToScripts)(*self, record);
         }
         SetDisableImmediateDestruction(previous);
     }

@@ -39,11 +39,14 @@ struct ControllerHitRecord
     float moveLength = 0.0f;
 };
 
-// Delivers one hit of a move as "OnControllerColliderHit" (the script bridge installs the sender
-// that builds the script record); without a sender hits are collected and dropped.
+// Delivers one hit of a move as "OnControllerColliderHit". Without a sender of its own (tests
+// install one) a move hands its hits to SendControllerHitToScripts.
 using ControllerHitSender = void (*)(CharacterController& controller, const ControllerHitRecord& hit);
 void SetControllerHitSender(ControllerHitSender sender);
 ControllerHitSender GetControllerHitSender();
+// The hit to the script bridge (EngineServices::sendControllerColliderHit), which sends the message
+// with a managed ControllerColliderHit; nothing without the bridge or when the hit collider is gone.
+void SendControllerHitToScripts(CharacterController& controller, const ControllerHitRecord& hit);
 
 class CharacterController : public Collider
 {

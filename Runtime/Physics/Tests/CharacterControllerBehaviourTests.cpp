@@ -3,6 +3,9 @@
 // grounded state of a move that also touches a side, and root motion.
 #include <gtest/gtest.h>
 #include <cmath>
+#include <functional>
+#include <vector>
+#include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Objects/BuiltinMessages.h"
@@ -12,6 +15,7 @@
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/Tests/PhysicsTestSupport.h"
+#include "Runtime/Player/PhysicsInterface.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
 
@@ -204,5 +208,56 @@ TEST_F(ControllerWalkFixture, RootMotionMovesWithGravityAddedAndTurnsTheTransfor
     walker->SendMessageAny(kOnAnimatorMoveBuiltin, otherData);
     EXPECT_EQ(other.handled, 0);
     EXPECT_NEAR(WalkerPosition().x, 0.2f, 1e-4f);
+}
+
+std::vector<PhysicsControllerHit>& BridgeHits()
+{
+    static std::vector<PhysicsControllerHit> hits;
+    return hits;
+}
+std::function<void()>& BridgeAction()
+{
+    static std::function<void()> action;
+    return action;
+}
+void RecordBridgeHit(const PhysicsControllerHit& hit)
+{
+    BridgeHits().push_back(hit);
+    if (BridgeAction())
+    {
+        // Once: the action may move the controller again, which reaches the bridge too.
+        const std::function<void()> action = BridgeAction();
+        BridgeAction() = nullptr;
+        action();
+    }
+}
+
+TEST_F(ControllerWalkFixture, WithoutASenderOfItsOwnAMoveHandsItsHitsToTheScriptBridge)
+{
+    ASSERT_EQ(GetControllerHitSender(), nullptr);
+    BridgeHits().clear();
+    ScopedEngineService<void (*)(const PhysicsControllerHit&)> bridge(
+        &EngineServices::sendControllerColliderHit, &RecordBridgeHit);
+    BoxCollider& east = MakeBlock("East", Vector3f(2.0f, 3.0f, 0.0f), Vector3f(0.2f, 4.0f, 4.0f));
+    BoxCollider& west = MakeBlock("West", Vector3f(-2.0f, 3.0f, 0.0f), Vector3f(0.2f, 4.0f, 4.0f));
+    CharacterController& controller = MakeWalker(Vector3f(0.0f, 3.0f, 0.0f));
+    AddRecorder(*walker, 0);
+    EXPECT_EQ(controller.Move(Vector3f(3.0f, 0.0f, 0.0f)), 1);
+    ASSERT_EQ(BridgeHits().size(), 1u);
+    EXPECT_EQ(BridgeHits()[0].controller, &controller);
+    EXPECT_EQ(BridgeHits()[0].collider, &east);
+    EXPECT_NEAR(BridgeHits()[0].normal.x, -1.0f, 1e-3f);
+    EXPECT_NEAR(BridgeHits()[0].moveDirection.x, 1.0f, 1e-5f);
+
+    // A receiver that moves the controller again gets that move's hits on their own, and the first
+    // move's remaining hits still arrive once.
+    BridgeHits().clear();
+    BridgeAction() = [&controller] { controller.Move(Vector3f(-6.0f, 0.0f, 0.0f)); };
+    SetPosition(*walker->GetTransform(), Vector3f(0.0f, 3.0f, 0.0f));
+    controller.Move(Vector3f(3.0f, 0.0f, 0.0f));
+    ASSERT_EQ(BridgeHits().size(), 2u);
+    EXPECT_EQ(BridgeHits()[0].collider, &east);
+    EXPECT_EQ(BridgeHits()[1].collider, &west);
+    BridgeHits().clear();
 }
 } // namespace ControllerBehaviourTest
