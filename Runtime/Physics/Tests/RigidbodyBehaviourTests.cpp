@@ -203,6 +203,57 @@ TEST_F(RigidbodyBehaviourFixture, RootMotionMovesAKinematicBodyAndDrivesADynamic
     EXPECT_NEAR(dynamic.GetVelocity().x, 0.1f / delta, 1e-3f);
 }
 
+TEST_F(RigidbodyBehaviourFixture, AChangedCollisionDetectionModeRebuildsTheAttachedShapes)
+{
+    Rigidbody& body = MakeBody();
+    BoxCollider& box = Add<BoxCollider>(*bodyObject);
+    ASSERT_NE(box.GetShape(), nullptr);
+    EXPECT_EQ(box.GetShape()->getSimulationFilterData().word2 & 12u, 0u);
+    struct Case
+    {
+        int32_t mode;
+        uint32_t bits;
+    };
+    for (const Case& c : {Case{1, 4u}, Case{2, 12u}, Case{0, 0u}})
+    {
+        SCOPED_TRACE(c.mode);
+        body.SetCollisionDetectionMode(c.mode);
+        EXPECT_EQ(body.GetCollisionDetectionMode(), c.mode);
+        ASSERT_NE(box.GetShape(), nullptr);
+        EXPECT_EQ(box.GetShape()->getSimulationFilterData().word2 & 12u, c.bits);
+        EXPECT_EQ(box.GetAttachedRigidbody(), &body);
+    }
+}
+
+TEST_F(RigidbodyBehaviourFixture, TheDependantsAreRebuiltWhenTheKinematicStateChanges)
+{
+    Rigidbody& body = MakeBody();
+    BoxCollider& box = Add<BoxCollider>(*bodyObject);
+    OwnerListNode<Collider> dependant(&box);
+    body.AddDependant(dependant);
+    // A mark the collider's own build never writes: a rebuilt shape has word3 0 again.
+    auto mark = [&box]
+    {
+        physkit::FilterData data = box.GetShape()->getSimulationFilterData();
+        data.word3 = 99;
+        box.GetShape()->setSimulationFilterData(data);
+    };
+    for (bool kinematic : {true, false})
+    {
+        SCOPED_TRACE(kinematic);
+        ASSERT_NE(box.GetShape(), nullptr);
+        mark();
+        body.SetIsKinematic(kinematic);
+        ASSERT_NE(box.GetShape(), nullptr);
+        EXPECT_EQ(box.GetShape()->getSimulationFilterData().word3, 0u);
+        EXPECT_EQ(body.GetIsKinematic(), kinematic);
+    }
+    // No change of state, no rebuild.
+    mark();
+    body.SetIsKinematic(false);
+    EXPECT_EQ(box.GetShape()->getSimulationFilterData().word3, 99u);
+}
+
 // The first stored form: one switch froze every rotation axis.
 struct StoredRigidbodyV1
 {
