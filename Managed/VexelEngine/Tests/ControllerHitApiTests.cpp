@@ -1,6 +1,7 @@
 // "OnControllerColliderHit" through the scripting bridge: the managed ControllerColliderHit made
 // from a hit of the physics module, and its delivery to the controller's game object.
 #include <gtest/gtest.h>
+#include <vector>
 #include "Managed/VexelEngine/Tests/EngineScriptsTest.h"
 #include "Runtime/Cil/Bindings/ControllerHitBindings.h"
 #include "Runtime/Engine/EngineServices.h"
