@@ -216,8 +216,23 @@ void Rigidbody::OnAnimatorMoveBuiltinMessage(MessageData& data)
 void Rigidbody::AwakeFromLoad(int32_t mode)
 {
     Super::AwakeFromLoad(mode);
+    const bool hadActor = m_Actor != nullptr;
     if (GetGameObjectPtr() != nullptr && GetGameObject().IsActive())
         Create(true);
+    // Settings read into a body that already has its actor (not a load from a file, which makes
+    // the actor afresh) reach the kit through the setters.
+    if ((mode & 1) == 0 && hadActor && m_Actor != nullptr)
+    {
+        SetIsKinematic(m_IsKinematic);
+        SetMass(m_Mass);
+        SetDrag(m_Drag);
+        SetAngularDrag(m_AngularDrag);
+        m_Actor->setGravityDisabled(!m_UseGravity);
+        m_Actor->setRigidDynamicLockFlags(LockFlags(m_Constraints));
+        SetCollisionDetectionMode(m_CollisionDetection);
+        SetDetectCollisions(m_DetectCollisions);
+        UpdateLists();
+    }
 }
 
 void Rigidbody::Deactivate(int32_t mode)

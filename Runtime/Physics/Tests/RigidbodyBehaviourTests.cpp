@@ -26,6 +26,12 @@ double RigidbodyTestClock()
     return s_RigidbodyClock;
 }
 
+Rigidbody* ProduceRigidbody()
+{
+    return static_cast<Rigidbody*>(
+        Object::Produce(Rigidbody::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+}
+
 class RigidbodyBehaviourFixture : public PhysicsTest::PhysicsWorldTest
 {
 protected:
@@ -255,6 +261,31 @@ TEST_F(RigidbodyBehaviourFixture, TheDependantsAreRebuiltWhenTheKinematicStateCh
     EXPECT_EQ(box.GetShape()->getSimulationFilterData().word3, 99u);
 }
 
+TEST_F(RigidbodyBehaviourFixture, SettingsReadIntoABodyWithAnActorReachTheKitOnAwake)
+{
+    Rigidbody& body = MakeBody();
+    Add<BoxCollider>(*bodyObject);
+    Rigidbody* source = ProduceRigidbody();
+    source->Reset();
+    source->SetMass(5.0f);
+    source->SetIsKinematic(true);
+    source->SetUseGravity(false);
+    source->SetConstraints(2);
+    source->SetCollisionDetectionMode(1);
+    // A copy between live objects, which keeps the body's own game object.
+    const dynamic_array<uint8_t> bytes = ObjectsTest::WriteObject(*source, kCopySerializedState);
+    ASSERT_TRUE(ObjectsTest::ReadObject(body, bytes, false, kCopySerializedState));
+    body.AwakeFromLoad(kAwakeFromLoadDefault);
+    physkit::RigidDynamic* actor = body.GetActor();
+    ASSERT_NE(actor, nullptr);
+    EXPECT_EQ(actor->getMass(), 5.0f);
+    EXPECT_NE(actor->getRigidBodyFlags() & physkit::eKINEMATIC, 0);
+    EXPECT_TRUE(actor->isGravityDisabled());
+    EXPECT_EQ(actor->getRigidDynamicLockFlags(), physkit::eLOCK_LINEAR_X);
+    EXPECT_EQ(body.GetCollisionDetectionMode(), 1);
+    DestroyObjectImmediate(source);
+}
+
 // The first stored form: one switch froze every rotation axis.
 struct StoredRigidbodyV1
 {
@@ -281,12 +312,6 @@ struct StoredRigidbodyV1
         transfer.Transfer(m_CollisionDetection, "m_CollisionDetection");
     }
 };
-
-Rigidbody* ProduceRigidbody()
-{
-    return static_cast<Rigidbody*>(
-        Object::Produce(Rigidbody::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-}
 
 TEST_F(RigidbodyBehaviourFixture, TheFrozenRotationSwitchOfTheFirstFormGivesConstraints112)
 {
