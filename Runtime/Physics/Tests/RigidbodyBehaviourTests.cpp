@@ -15,6 +15,7 @@
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/Tests/PhysicsTestSupport.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformOperations.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/ObjectTransferTest.h"
 
@@ -170,6 +171,29 @@ TEST_F(RigidbodyBehaviourFixture, AKinematicBodyIsPlacedThroughItsTarget)
     body.GetActor()->putToSleep();
     body.SetIsKinematic(false);
     EXPECT_FALSE(body.GetActor()->isSleeping());
+}
+
+TEST_F(RigidbodyBehaviourFixture, AKinematicBodyPlacedByScriptMovesItsTransformAtTheStep)
+{
+    Rigidbody& placed = MakeBody(Vector3f(0.0f, 5.0f, 0.0f));
+    GameObject& placedObject = *bodyObject;
+    Add<BoxCollider>(placedObject);
+    placed.SetIsKinematic(true);
+    Rigidbody& driven = MakeBody(Vector3f(10.0f, 5.0f, 0.0f));
+    GameObject& drivenObject = *bodyObject;
+    Add<BoxCollider>(drivenObject);
+    driven.SetIsKinematic(true);
+    Add<Rigidbody>(MakeObject("Faller", Vector3f(50.0f, 0.0f, 0.0f)));
+
+    placed.SetPosition(Vector3f(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(placed.GetStateFlags() & 1, 0u);
+    // Moving the transform makes it the target and marks the body as driven by it.
+    SetPosition(*drivenObject.GetTransform(), Vector3f(12.0f, 5.0f, 0.0f));
+    EXPECT_EQ(driven.GetStateFlags() & 1, 1u);
+    Step();
+    EXPECT_EQ(placedObject.GetTransform()->GetPosition(), Vector3f(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(drivenObject.GetTransform()->GetPosition(), Vector3f(12.0f, 5.0f, 0.0f));
+    EXPECT_EQ(driven.GetActor()->getGlobalPose().p.x, 12.0f);
 }
 
 TEST_F(RigidbodyBehaviourFixture, RootMotionMovesAKinematicBodyAndDrivesADynamicOne)
