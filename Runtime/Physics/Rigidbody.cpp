@@ -293,6 +293,21 @@ void Rigidbody::Create(bool attachColliders)
     m_Actor->setAngularDamping(m_AngularDrag);
     m_AppliedCollisionDetection = m_CollisionDetection;
     m_AppliedDetectCollisions = m_DetectCollisions;
+    // A script's mass distribution survives the actor it was set on.
+    if (m_Kept.valid)
+    {
+        if (!m_ImplicitCenterOfMass || !m_ImplicitTensor)
+        {
+            physkit::Transform centre = m_Actor->getCMassLocalPose();
+            if (!m_ImplicitCenterOfMass)
+                centre.p = m_Kept.centre.p;
+            if (!m_ImplicitTensor)
+                centre.q = m_Kept.centre.q;
+            m_Actor->setCMassLocalPose(centre);
+        }
+        if (!m_ImplicitTensor)
+            m_Actor->setMassSpaceInertiaTensor(m_Kept.tensor);
+    }
     if (const PhysicsManager* manager = GetPhysicsManagerPtr())
     {
         m_Actor->setSleepThreshold(manager->GetSleepThreshold());
@@ -319,12 +334,23 @@ void Rigidbody::Create(bool attachColliders)
         }
     }
     UpdateMassDistribution();
+    if (m_Kept.valid)
+    {
+        m_Kept.valid = false;
+        SetVelocity(m_Kept.velocity);
+        SetAngularVelocity(m_Kept.angularVelocity);
+    }
 }
 
 void Rigidbody::ReleaseActor()
 {
     if (m_Actor == nullptr)
         return;
+    m_Kept.valid = true;
+    m_Kept.centre = m_Actor->getCMassLocalPose();
+    m_Kept.tensor = m_Actor->getMassSpaceInertiaTensor();
+    m_Kept.velocity = GetVelocity();
+    m_Kept.angularVelocity = GetAngularVelocity();
     const dynamic_array<int32_t> colliders = AttachedColliders(*m_Actor);
     for (int32_t id : colliders)
     {

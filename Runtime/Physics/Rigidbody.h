@@ -147,7 +147,19 @@ private:
     void RecreateAttachedColliders();
     void SetKinematicTargetPose(const physkit::Transform& pose);
 
+    // What a released actor leaves for the next one (deactivation and activation): the mass
+    // distribution a script set and the velocities.
+    struct KeptDynamics
+    {
+        bool valid = false;
+        physkit::Transform centre;
+        physkit::Vec3 tensor{1.0f, 1.0f, 1.0f};
+        Vector3f velocity{0.0f, 0.0f, 0.0f};
+        Vector3f angularVelocity{0.0f, 0.0f, 0.0f};
+    };
+
     physkit::RigidDynamic* m_Actor = nullptr;
+    KeptDynamics m_Kept;
     float m_Mass = 1.0f;
     float m_Drag = 0.0f;
     float m_AngularDrag = 0.05f;

@@ -104,6 +104,32 @@ TEST_F(RigidbodyBehaviourFixture, AScriptsInertiaTensorSurvivesMassChangesAndABa
     }
 }
 
+TEST_F(RigidbodyBehaviourFixture, ItsMassDistributionAndVelocitiesSurviveDeactivation)
+{
+    Rigidbody& body = MakeBody();
+    Add<BoxCollider>(*bodyObject).SetSize(Vector3f(2.0f, 1.0f, 1.0f));
+    body.SetInertiaTensor(Vector3f(3.0f, 4.0f, 5.0f));
+    body.SetCenterOfMass(Vector3f(0.0f, 0.25f, 0.0f));
+    body.SetVelocity(Vector3f(1.0f, 0.0f, 2.0f));
+    body.SetAngularVelocity(Vector3f(0.0f, 0.5f, 0.0f));
+    bodyObject->SetActive(false);
+    EXPECT_EQ(body.GetActor(), nullptr);
+    bodyObject->SetActive(true);
+    ASSERT_NE(body.GetActor(), nullptr);
+    EXPECT_EQ(body.GetInertiaTensor(), Vector3f(3.0f, 4.0f, 5.0f));
+    EXPECT_EQ(body.GetCenterOfMass(), Vector3f(0.0f, 0.25f, 0.0f));
+    EXPECT_EQ(body.GetVelocity(), Vector3f(1.0f, 0.0f, 2.0f));
+    EXPECT_EQ(body.GetAngularVelocity(), Vector3f(0.0f, 0.5f, 0.0f));
+    // The automatic distribution is computed afresh.
+    Rigidbody& other = MakeBody(Vector3f(5.0f, 5.0f, 0.0f));
+    BoxCollider& box = Add<BoxCollider>(*bodyObject);
+    box.SetCenter(Vector3f(1.0f, 0.0f, 0.0f));
+    bodyObject->SetActive(false);
+    box.SetCenter(Vector3f(-1.0f, 0.0f, 0.0f));
+    bodyObject->SetActive(true);
+    EXPECT_NEAR(other.GetCenterOfMass().x, -1.0f, 1e-5f);
+}
+
 TEST_F(RigidbodyBehaviourFixture, RotationsThatAreNotUnitLengthAreRefused)
 {
     Rigidbody& body = MakeBody();
