@@ -160,7 +160,10 @@ void Rigidbody::OnTransformChangedMessage(MessageData& data)
     else if (rotation)
         pose.q = ToKit(transform->GetRotation());
     else
-        pose.p = ToKitTransform(transform->GetPosition(), Quaternionf::identity).p;
+    {
+        const Vector3f p = transform->GetPosition();
+        pose.p = physkit::Vec3(p.x, p.y, p.z);
+    }
     if (!m_IsKinematic)
     {
         m_Actor->setGlobalPose(pose, true);
