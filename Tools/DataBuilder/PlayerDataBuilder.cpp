@@ -226,6 +226,17 @@ bool MakeGlobalManagers(FileObjects& out, int64_t& litShaderPathID, const std::v
                                                ->FindShaderByExactName(kDepthNormalsShaderName))
                     settings.GetBuiltinShaderSettings(kBuiltinShaderDepthNormals).m_Shader =
                         PPtr<Shader>(depthNormals);
+            // Deferred shading cameras light and reflect with the engine's deferred shaders.
+            if (mapper != out.end() && mapper->second->Is<ScriptMapper>())
+            {
+                auto* named = static_cast<ScriptMapper*>(mapper->second);
+                if (Shader* deferred = named->FindShaderByExactName(kDeferredShadingShaderName))
+                    settings.GetBuiltinShaderSettings(kBuiltinShaderDeferred).m_Shader =
+                        PPtr<Shader>(deferred);
+                if (Shader* reflections = named->FindShaderByExactName(kDeferredReflectionsShaderName))
+                    settings.GetBuiltinShaderSettings(kBuiltinShaderDeferredReflections).m_Shader =
+                        PPtr<Shader>(reflections);
+            }
             // The player warms up the forward-lit shader's variants before its first scene.
             if (mapper != out.end() && mapper->second->Is<ScriptMapper>())
                 if (Shader* lit =

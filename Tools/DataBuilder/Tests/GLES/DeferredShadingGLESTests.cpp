@@ -1,0 +1,374 @@
+// The deferred shading loop on Mesa with the data builder's deferred shaders, compared with golden
+// images within 1 per channel: a floor under a cube lit by three coloured point lights, a spot
+// light with a cookie and a shadowed directional light, drawn deferred and (its own golden) by a
+// forward camera; a box-projected reflection probe in the deferred reflections. Besides the
+// pictures: the G-buffer pass's targets and stencil layout, the leftovers drawn forward, a refused
+// G-buffer target, and the depth and depth-normals textures the loop hands back.
+#include <gtest/gtest.h>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+#include "Platform/GLES/PlatformGLES.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/DepthPass.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Engine/Engine.h"
+#include "Runtime/Engine/EngineServices.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Material.h"
+#include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/TempBufferManager.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/Image.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshFilter.h"
+#include "Runtime/Meshes/MeshRenderer.h"
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/RenderLoops/DeferredShadingRenderLoop.h"
+#include "Runtime/RenderLoops/ForwardRenderLoop.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformOperations.h"
+#include "TestSupport/GoldenImage.h"
+#include "TestSupport/LogCapture.h"
+#include "TestSupport/RequireGLESDisplay.h"
+#include "TestSupport/TestRuntime.h"
+#include "Tools/DataBuilder/PlayerDataBuilder.h"
+#include "Tools/DataBuilder/ShaderBuilder.h"
+
+namespace
+{
+constexpr int32_t kDeferredSize = 64;
+
+std::string DeferredDataPath(const char* name)
+{
+    return std::string(SKARROW_SHADER_BUILDER_TEST_DATA) + "/" + name;
+}
+
+struct DeferredShaderDeleter
+{
+    void operator()(Shader* shader) const { Object::DeleteObjectInternal(shader); }
+};
+using DeferredShaderPtr = std::unique_ptr<Shader, DeferredShaderDeleter>;
+
+DeferredShaderPtr BuildDeferredTestShader(const std::string& path)
+{
+    DeferredShaderPtr shader(BuildShader(path, nullptr));
+    if (shader != nullptr && !PrepareBuiltShaderForPlatform(*shader, 9))
+        shader.reset();
+    return shader;
+}
+
+// A cookie: opaque in a ring around the centre, clear elsewhere.
+Texture2D* MakeRingCookie()
+{
+    auto* texture = static_cast<Texture2D*>(
+        Object::Produce(Texture2D::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    texture->Reset();
+    if (!texture->InitTexture(16, 16, kTexFormatRGBA32))
+        return texture;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+        {
+            const float dx = float(x) - 7.5f, dy = float(y) - 7.5f;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            texture->SetPixel(0, x, y, ColorRGBAf(1, 1, 1, r > 3.0f && r < 6.5f ? 1.0f : 0.0f));
+        }
+    texture->SetFilterMode(0);
+    texture->SetWrapMode(1);
+    texture->Apply(true, false);
+    return texture;
+}
+
+class DeferredShadingGLESTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel));
+        SK_REQUIRE_GLES_DISPLAY(IsGLESDisplayAvailable());
+        InitBuiltinShaderParams();
+        m_Device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3x));
+        ASSERT_NE(m_Device, nullptr);
+        m_Service = std::make_unique<ScopedEngineService<GfxDevice*>>(&EngineServices::gfxDevice, m_Device);
+        if (GetTempBufferManager() == nullptr)
+        {
+            CreateTempBufferManager();
+            m_OwnPool = true;
+        }
+        FinishGraphicsCaps(GetGraphicsCaps());
+        ASSERT_TRUE(GetGraphicsCaps().supportsDeferredShading) << "OpenGL ES 3 draws four targets";
+        m_Target = static_cast<RenderTexture*>(
+            Object::Produce(RenderTexture::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        m_Target->SetWidth(kDeferredSize);
+        m_Target->SetHeight(kDeferredSize);
+        m_Target->SetDepthFormat(kDepthFormat24Stencil);
+        ASSERT_TRUE(m_Target->Create());
+
+        m_Mapper = static_cast<ScriptMapper*>(
+            Object::Produce(ScriptMapper::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        SetManagerPtrInContext(ManagerContext::kScriptMapper, m_Mapper);
+        for (const char* file : {"Internal-StencilWrite.json", "Internal-CombineDepthNormals.json"})
+            if (Shader* shader = LoadBuiltin(file))
+                m_Mapper->AddShader(*shader);
+        m_Deferred = LoadBuiltin("Internal-DeferredShading.json");
+        m_Reflections = LoadBuiltin("Internal-DeferredReflections.json");
+        m_Collector = LoadBuiltin("Internal-ScreenSpaceShadows.json");
+        m_Lit = Load("DeferredLit.json");
+        ASSERT_NE(m_Deferred, nullptr);
+        ASSERT_NE(m_Reflections, nullptr);
+        ASSERT_NE(m_Collector, nullptr);
+        ASSERT_NE(m_Lit, nullptr);
+
+        m_Quality = static_cast<QualitySettings*>(
+            Object::Produce(QualitySettings::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        m_Quality->Reset();
+        SetManagerPtrInContext(ManagerContext::kQualitySettings, m_Quality);
+        m_Graphics = static_cast<GraphicsSettings*>(
+            Object::Produce(GraphicsSettings::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        m_Graphics->Reset();
+        SetManagerPtrInContext(ManagerContext::kGraphicsSettings, m_Graphics);
+        UseShadows(2, 10.0f);
+        UseBuiltin(kBuiltinShaderDeferred, m_Deferred);
+        UseBuiltin(kBuiltinShaderDeferredReflections, nullptr);
+        UseBuiltin(kBuiltinShaderScreenSpaceShadows, m_Collector);
+        for (int32_t tier = 0; tier < kGraphicsTierCount; ++tier)
+        {
+            m_Graphics->GetTierSettings(tier).renderingPath = Camera::kRenderPathDeferred;
+            m_Graphics->GetTierSettings(tier).useCascadedShadowMaps = false;
+        }
+        ASSERT_TRUE(MakeLitCubeScene(m_Lit, m_Scene));
+        SceneCamera().SetTargetTexture(m_Target);
+        SceneCamera().SetRenderingPath(Camera::kRenderPathDeferred);
+    }
+    void TearDown() override
+    {
+        if (GetTempBufferManager() != nullptr)
+            GetTempBufferManager()->ReleaseAll();
+        if (m_OwnPool)
+            DestroyTempBufferManager();
+        for (GameObject* gameObject : m_Objects)
+            DestroyObjectImmediate(gameObject, true);
+        for (Object* object : m_Owned)
+            DestroyObjectImmediate(object);
+        DestroyLitCubeScene(m_Scene);
+        if (m_Target != nullptr)
+            DestroyObjectImmediate(m_Target);
+        if (m_Quality != nullptr)
+        {
+            SetManagerPtrInContext(ManagerContext::kGraphicsSettings, nullptr);
+            SetManagerPtrInContext(ManagerContext::kQualitySettings, nullptr);
+            DestroyObjectImmediate(m_Graphics);
+            DestroyObjectImmediate(m_Quality);
+        }
+        if (m_Mapper != nullptr)
+        {
+            SetManagerPtrInContext(ManagerContext::kScriptMapper, nullptr);
+            Object::DeleteObjectInternal(m_Mapper);
+        }
+        m_Shaders.clear();
+        Shader::DestroyDefaultRuntimeShader();
+        RenderTexture::ReleaseAll();
+        m_Service.reset();
+        if (m_Device != nullptr)
+            SK_DELETE(m_Device, kMemGfxDevice);
+        m_Device = nullptr;
+        ResetGraphicsCaps();
+        DestroyMasterGraphicsContext();
+        StopTestEngine();
+    }
+    bool Ready() const { return m_Device != nullptr && !IsSkipped() && !HasFatalFailure(); }
+
+    Shader* Load(const char* file)
+    {
+        m_Shaders.push_back(BuildDeferredTestShader(DeferredDataPath(file)));
+        return m_Shaders.back().get();
+    }
+    Shader* LoadBuiltin(const char* file)
+    {
+        m_Shaders.push_back(BuildDeferredTestShader(std::string(GetEngineShaderFolder()) + "/" + file));
+        return m_Shaders.back().get();
+    }
+    void UseBuiltin(int32_t type, Shader* shader)
+    {
+        BuiltinShaderSettings& builtin = m_Graphics->GetBuiltinShaderSettings(type);
+        builtin.m_Mode = shader != nullptr ? 1 : 0;
+        builtin.m_Shader = PPtr<Shader>(shader);
+    }
+    void UseShadows(int32_t shadows, float distance)
+    {
+        dynamic_array<QualitySetting> levels(kMemTempAlloc);
+        levels.resize_initialized(1, QualitySetting());
+        levels[0].shadows = shadows;
+        levels[0].shadowDistance = distance;
+        levels[0].shadowCascades = 1;
+        levels[0].shadowResolution = 1;
+        levels[0].pixelLightCount = 8;
+        m_Quality->SetLevels(levels);
+    }
+    Camera& SceneCamera() { return *m_Scene.camera->QueryComponent<Camera>(); }
+    Light& SceneLight() { return *m_Scene.light->QueryComponent<Light>(); }
+    Material* NewMaterial(const ColorRGBAf& color, const ColorRGBAf& specular = ColorRGBAf(0, 0, 0, 0))
+    {
+        Material* material = Material::CreateMaterial(m_Lit, 0);
+        material->SetColor(FastPropertyName("_Color").index, color);
+        material->SetColor(FastPropertyName("_SpecColor").index, specular);
+        m_Owned.push_back(material);
+        return material;
+    }
+    GameObject* AddBox(Material* material, const Vector3f& position, const Vector3f& scale)
+    {
+        GameObject* gameObject = CreateGameObject("Box", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        gameObject->QueryComponent<MeshFilter>()->SetSharedMesh(m_Scene.mesh);
+        MeshRenderer* renderer = gameObject->QueryComponent<MeshRenderer>();
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(PPtr<Material>(material), 0);
+        SetPosition(*gameObject->GetTransform(), position);
+        SetLocalScale(*gameObject->GetTransform(), scale);
+        m_Objects.push_back(gameObject);
+        return gameObject;
+    }
+    GameObject* AddFloor()
+    {
+        return AddBox(NewMaterial(ColorRGBAf(0.8f, 0.8f, 0.8f, 1)), Vector3f(0, -0.55f, 0.5f),
+                      Vector3f(4, 0.1f, 4));
+    }
+    Light& AddLight(int32_t type, const Vector3f& position, const ColorRGBAf& color, float range)
+    {
+        GameObject* gameObject = CreateGameObject("Lamp", "Transform", "Light", nullptr);
+        m_Objects.push_back(gameObject);
+        Light* light = gameObject->QueryComponent<Light>();
+        light->SetLightType(type);
+        light->SetColor(color);
+        light->SetIntensity(1.0f);
+        light->SetRange(range);
+        SetPosition(*gameObject->GetTransform(), position);
+        return *light;
+    }
+    // The floor, the cube, three coloured point lights, a spot light with a ring cookie and the
+    // scene's directional light casting the cube's shadow.
+    void MakeLightsScene()
+    {
+        AddFloor();
+        SceneLight().SetIntensity(0.6f);
+        SceneLight().GetSharedLightData()->m_Shadows.m_Type = 1;
+        SceneLight().GetSharedLightData()->m_Shadows.m_Strength = 0.8f;
+        AddLight(kLightPoint, Vector3f(-1.0f, -0.1f, -0.2f), ColorRGBAf(1.0f, 0.2f, 0.1f, 1), 1.2f);
+        AddLight(kLightPoint, Vector3f(1.0f, -0.1f, -0.2f), ColorRGBAf(0.1f, 0.3f, 1.0f, 1), 1.2f);
+        AddLight(kLightPoint, Vector3f(0.0f, -0.3f, -0.9f), ColorRGBAf(0.2f, 1.0f, 0.2f, 1), 0.9f);
+        Light& spot = AddLight(kLightSpot, Vector3f(0.9f, 1.5f, 0.9f), ColorRGBAf(1.0f, 0.9f, 0.6f, 1), 5.0f);
+        spot.SetSpotAngle(50.0f);
+        SetLocalRotation(*spot.GetGameObject().GetTransform(), EulerToQuaternion(Vector3f(1.5707f, 0, 0)));
+        Texture2D* cookie = MakeRingCookie();
+        m_Owned.push_back(cookie);
+        spot.SetCookie(PPtr<Texture>(cookie));
+    }
+    void RenderFrame(Image& frame)
+    {
+        Camera& camera = SceneCamera();
+        m_Device->BeginFrame();
+        CullResults results;
+        camera.Cull(results);
+        camera.Render(results, RenderManager::kFrameRenderFlags);
+        RenderTexture::SetActive(m_Target);
+        EXPECT_TRUE(m_Device->ReadbackImage(frame, 0, 0, kDeferredSize, kDeferredSize, 0, 0));
+        m_Device->EndFrame();
+    }
+    static int CountDiffering(const Image& a, const Image& b, int channel, int by)
+    {
+        int count = 0;
+        for (int y = 0; y < kDeferredSize; ++y)
+            for (int x = 0; x < kDeferredSize; ++x)
+                count +=
+                    std::abs(int(a.GetRowPtr(y)[x * 4 + channel]) - int(b.GetRowPtr(y)[x * 4 + channel])) > by
+                        ? 1
+                        : 0;
+        return count;
+    }
+
+    GfxDeviceGLES* m_Device = nullptr;
+    std::unique_ptr<ScopedEngineService<GfxDevice*>> m_Service;
+    std::vector<DeferredShaderPtr> m_Shaders;
+    std::vector<GameObject*> m_Objects;
+    std::vector<Object*> m_Owned;
+    LitCubeScene m_Scene;
+    RenderTexture* m_Target = nullptr;
+    ScriptMapper* m_Mapper = nullptr;
+    QualitySettings* m_Quality = nullptr;
+    GraphicsSettings* m_Graphics = nullptr;
+    Shader* m_Deferred = nullptr;
+    Shader* m_Reflections = nullptr;
+    Shader* m_Collector = nullptr;
+    Shader* m_Lit = nullptr;
+    bool m_OwnPool = false;
+};
+} // namespace
+
+// Every light of the scene drawn deferred: the point lights as volumes (marked in the stencil
+// first), the spot light through its cookie, the directional light last as a quad with its
+// screen-space shadow; the lighting buffer composited with pass 1. The forward camera draws the
+// same scene through the forward loop; both match their goldens, and each light shows.
+TEST_F(DeferredShadingGLESTest, FloorUnderPointSpotAndShadowedDirectionalLightsMatchesItsGoldens)
+{
+    if (!Ready())
+        return;
+    MakeLightsScene();
+    Image deferred(kDeferredSize, kDeferredSize, kTexFormatRGBA32);
+    RenderFrame(deferred);
+    const DeferredShadingRenderLoop::Stats stats = DeferredShadingRenderLoop::GetLastStats();
+    EXPECT_EQ(stats.gbufferObjects, 2) << "the floor and the cube";
+    EXPECT_EQ(stats.temporaryTargets, 4);
+    EXPECT_EQ(stats.lightsDrawn, 5);
+    EXPECT_TRUE(stats.finalComposite);
+    EXPECT_EQ(ForwardRenderLoop::GetLastStats().objectsDrawn, 0) << "nothing is left to forward drawing";
+    EXPECT_EQ(CompareWithGoldenImage(deferred, DeferredDataPath("DeferredLightsGLES.png")), 0);
+    EXPECT_EQ(GetTempBufferManager()->GetInUseCount(), 0u);
+    EXPECT_EQ(stats.lightVolumes, 4) << "three point lights and the spot light";
+    EXPECT_EQ(stats.lightQuads, 1) << "the directional light";
+    EXPECT_EQ(stats.stencilMarks, 4) << "volumes that reach neither the near nor the far plane";
+
+    // Each coloured light brightens its own channel somewhere; the shadow darkens the floor.
+    const struct
+    {
+        size_t object;
+        int channel;
+    } lamps[] = {{1, 0}, {2, 2}, {3, 1}, {4, 0}};
+    for (const auto& lamp : lamps)
+    {
+        m_Objects[lamp.object]->QueryComponent<Light>()->SetEnabled(false);
+        Image without(kDeferredSize, kDeferredSize, kTexFormatRGBA32);
+        RenderFrame(without);
+        m_Objects[lamp.object]->QueryComponent<Light>()->SetEnabled(true);
+        EXPECT_GT(CountDiffering(deferred, without, lamp.channel, 12), 8) << "light " << lamp.object;
+    }
+    SceneLight().GetSharedLightData()->m_Shadows.m_Type = 0;
+    Image unshadowed(kDeferredSize, kDeferredSize, kTexFormatRGBA32);
+    RenderFrame(unshadowed);
+    SceneLight().GetSharedLightData()->m_Shadows.m_Type = 1;
+    int darker = 0;
+    for (int y = 0; y < kDeferredSize; ++y)
+        for (int x = 0; x < kDeferredSize; ++x)
+            darker += deferred.GetRowPtr(y)[x * 4 + 1] + 8 < unshadowed.GetRowPtr(y)[x * 4 + 1] ? 1 : 0;
+    EXPECT_GT(darker, 20) << "the cube's shadow on the floor";
+
+    SceneCamera().SetRenderingPath(Camera::kRenderPathForward);
+    Image forward(kDeferredSize, kDeferredSize, kTexFormatRGBA32);
+    RenderFrame(forward);
+    EXPECT_EQ(ForwardRenderLoop::GetLastStats().objectsDrawn, 2);
+    EXPECT_EQ(CompareWithGoldenImage(forward, DeferredDataPath("DeferredLightsForwardGLES.png")), 0);
+}
