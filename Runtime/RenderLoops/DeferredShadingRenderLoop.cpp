@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 #include "Runtime/Camera/Camera.h"
@@ -107,9 +108,11 @@ Material* DeferredBuiltinMaterial(int32_t type, int32_t minimumPasses, int32_t& 
     const BuiltinShaderSettings& builtin = settings->GetBuiltinShaderSettings(type);
     if (builtin.m_Mode == 0)
         return nullptr;
+    // Only the material made here for this shader: an id reused by another object is not taken.
     Material* slot = nullptr;
     if (Object* existing = Object::IDToPointer(materialID))
-        if (existing->Is<Material>())
+        if (existing->Is<Material>() &&
+            static_cast<Material*>(existing)->GetShaderInstanceID() == builtin.m_Shader.GetInstanceID())
             slot = static_cast<Material*>(existing);
     if (!EnsureBuiltinShaderMaterial(builtin.m_Shader, slot, minimumPasses))
         return nullptr;
@@ -434,10 +437,14 @@ void Subdivide(std::vector<Vector3f>& positions, std::vector<uint16_t>& indices)
 int32_t s_VolumeMeshIDs[4] = {};
 DeferredVolumeMeshes s_VolumeMeshes;
 
-Mesh* LiveMesh(int32_t id)
+// The mesh made here under the id: one reused by another object is not taken.
+Mesh* LiveMesh(int32_t id, const char* name)
 {
     Object* object = Object::IDToPointer(id);
-    return object != nullptr && object->Is<Mesh>() ? static_cast<Mesh*>(object) : nullptr;
+    if (object == nullptr || !object->Is<Mesh>() || object->GetHideFlags() != kDeferredHideFlags ||
+        std::strcmp(object->GetName(), name) != 0)
+        return nullptr;
+    return static_cast<Mesh*>(object);
 }
 } // namespace
 
@@ -445,9 +452,10 @@ const DeferredVolumeMeshes& LoadLightVolumeMeshes()
 {
     Mesh** slots[4] = {&s_VolumeMeshes.icosahedron, &s_VolumeMeshes.icosphere, &s_VolumeMeshes.pyramid,
                        &s_VolumeMeshes.cube};
+    static const char* const kNames[4] = {"icosahedron.fbx", "icosphere.fbx", "pyramid.fbx", "Cube.fbx"};
     for (int32_t i = 0; i < 4; ++i)
     {
-        *slots[i] = LiveMesh(s_VolumeMeshIDs[i]);
+        *slots[i] = LiveMesh(s_VolumeMeshIDs[i], kNames[i]);
         if (*slots[i] != nullptr)
             continue;
         std::vector<Vector3f> positions;
@@ -912,14 +920,6 @@ void RenderLighting(LightingPassState& pass, DeferredLightList& list, RenderText
 
 // ---- Reflections
 
-bool ProbeGoesFirst(const AABB& a, int32_t importanceA, const AABB& b, int32_t importanceB)
-{
-    if (importanceA != importanceB)
-        return importanceA < importanceB;
-    const Vector3f ea = a.GetExtent(), eb = b.GetExtent();
-    return SqrMagnitude(ea) > SqrMagnitude(eb);
-}
-
 RenderTexture* RenderReflections(DeferredRenderLoop& loop, Material& material, bool hdr)
 {
     GfxDevice& device = *GetGfxDevice();
@@ -980,6 +980,9 @@ RenderTexture* RenderReflections(DeferredRenderLoop& loop, Material& material, b
         values.entries[0].position = Vector3f(0, 0, 0);
     }
     ApplyReflectionProbes(device, values);
+    // The passes read the cube through the pass context as well (a pass applied outside a
+    // batcher looks its textures up in the sheets).
+    global.properties.SetTexture(PropertyID("vexel_SpecCube0"), values.entries[0].textureID, 4);
     global.properties.SetFloat(PropertyID("_LightAsQuad"), 1.0f);
     material.SetFloat(PropertyID("_SrcBlend"), 1.0f);
     material.SetFloat(PropertyID("_DstBlend"), 0.0f);
@@ -1002,9 +1005,10 @@ RenderTexture* RenderReflections(DeferredRenderLoop& loop, Material& material, b
     std::stable_sort(order.begin(), order.end(),
                      [&](int32_t a, int32_t b)
                      {
-                         return ProbeGoesFirst(
-                             data->cubeBoxes[size_t(a)], data->cubeShaderData[size_t(a)].importance,
-                             data->cubeBoxes[size_t(b)], data->cubeShaderData[size_t(b)].importance);
+                         return CompareReflectionProbes(data->cubeBoxes[size_t(a)].GetExtent(),
+                                                        data->cubeShaderData[size_t(a)].importance,
+                                                        data->cubeBoxes[size_t(b)].GetExtent(),
+                                                        data->cubeShaderData[size_t(b)].importance);
                      });
     material.SetFloat(PropertyID("_SrcBlend"), 5.0f);
     material.SetFloat(PropertyID("_DstBlend"), 10.0f);
@@ -1046,6 +1050,7 @@ RenderTexture* RenderReflections(DeferredRenderLoop& loop, Material& material, b
             DrawVolume(device, meshes.cube, channels, boxMatrix);
             EndStencilVolumeMark(device);
         }
+        global.properties.SetTexture(PropertyID("vexel_SpecCube0"), probe.textureID, 4);
         const uint32_t* channels = material.SetPass(0, global, 0);
         if (plan.asQuad)
         {
@@ -1256,16 +1261,17 @@ RenderTexture* CombineDepthNormals(RenderLoopContext& context)
     TempBufferManager* pool = GetTempBufferManager();
     if (device == nullptr || pool == nullptr || context.camera == nullptr || context.loop == nullptr)
         return nullptr;
+    ScriptMapper* mapper = GetScriptMapper();
+    Shader* shader = mapper != nullptr ? mapper->FindShader(kCombineDepthNormalsShaderName) : nullptr;
+    if (shader == nullptr)
+        return nullptr;
     Material* material = nullptr;
     if (Object* existing = Object::IDToPointer(s_CombineMaterialID))
-        if (existing->Is<Material>())
+        if (existing->Is<Material>() &&
+            static_cast<Material*>(existing)->GetShaderInstanceID() == shader->GetInstanceID())
             material = static_cast<Material*>(existing);
     if (material == nullptr)
     {
-        ScriptMapper* mapper = GetScriptMapper();
-        Shader* shader = mapper != nullptr ? mapper->FindShader(kCombineDepthNormalsShaderName) : nullptr;
-        if (shader == nullptr)
-            return nullptr;
         material = Material::CreateMaterial(shader, kDeferredHideFlags);
         s_CombineMaterialID = material != nullptr ? material->GetInstanceID() : 0;
         if (material == nullptr)
@@ -1480,7 +1486,9 @@ void Run(RenderLoopContext& context, const dynamic_array<RenderObjectData>& opaq
     RenderSurfaceHandle lighting = hdr ? CameraColorSurface(camera, *device) : gbuffer[3]->GetColorSurface();
     if ((loop->flags & 1) != 0)
         if (RenderTexture* reflections = RenderReflections(*loop, *reflectionsMaterial, hdr))
+        {
             ApplyReflections(*loop, *reflectionsMaterial, reflections, lighting, hdr);
+        }
 
     SetDeferredVector(*device, global, "vexel_LightmapFade", fade);
     LightingPassState pass;

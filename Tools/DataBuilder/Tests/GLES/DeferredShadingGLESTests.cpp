@@ -23,6 +23,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -40,6 +41,10 @@
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/RenderLoops/DeferredShadingRenderLoop.h"
 #include "Runtime/RenderLoops/ForwardRenderLoop.h"
+#include "Runtime/RenderLoops/RenderLoop.h"
+#include "Runtime/Camera/RenderObjectLists.h"
+#include "Runtime/Camera/SharedRendererScene.h"
+#include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Transform/Transform.h"
@@ -289,6 +294,54 @@ protected:
         EXPECT_TRUE(m_Device->ReadbackImage(frame, 0, 0, kDeferredSize, kDeferredSize, 0, 0));
         m_Device->EndFrame();
     }
+    // One deferred Run of the camera outside its render, with what it hands back; inspect reads
+    // the frame before the loop's textures go back to the pool.
+    struct DirectRun
+    {
+        RenderTexture* depth = reinterpret_cast<RenderTexture*>(1);
+        RenderTexture* depthNormals = reinterpret_cast<RenderTexture*>(1);
+        bool copied = true;
+        size_t opaque = 0;
+        size_t leftovers = 0;
+    };
+    template <class Inspect> DirectRun RunDeferredDirectly(Inspect&& inspect)
+    {
+        return RunDeferredDirectly([](SharedRendererScene&) {}, inspect);
+    }
+    // prepare may change the scene's copies (its reflection probes) before the loop reads them.
+    template <class Prepare, class Inspect>
+    DirectRun RunDeferredDirectly(Prepare&& prepare, Inspect&& inspect)
+    {
+        DirectRun run;
+        Camera& camera = SceneCamera();
+        m_Device->BeginFrame();
+        CullResults results;
+        camera.Cull(results);
+        SharedRendererScene* scene = results.GetOrCreateSharedRendererScene();
+        EXPECT_NE(scene, nullptr);
+        if (scene == nullptr)
+            return run;
+        prepare(*scene);
+        RenderLoop& loop = GetOrCreateCameraRenderLoop(camera);
+        RenderLoopContext& context = *CreateRenderLoopContext(camera, *scene, loop);
+        context.cameraParams = camera.GetRenderingParams();
+        context.worldToClip = camera.GetWorldToClipMatrix();
+        SetupContextCamera(loop, false);
+        camera.SetupRender(GetGlobalShaderState(), context.cameraParams, kRenderFlagSetTargets);
+        camera.Clear();
+        BuildRenderObjectLists(camera, scene->renderNodes.GetNodes().data(),
+                               int32_t(scene->renderNodes.GetNodeCount()), context.opaque,
+                               context.transparent);
+        dynamic_array<RenderObjectData> leftovers(kMemTempJobAlloc);
+        DeferredShadingRenderLoop::Run(context, context.opaque, leftovers, results, run.depth,
+                                       run.depthNormals, run.copied);
+        run.opaque = context.opaque.size();
+        run.leftovers = leftovers.size();
+        inspect(run);
+        loop.Cleanup();
+        m_Device->EndFrame();
+        return run;
+    }
     static int CountDiffering(const Image& a, const Image& b, int channel, int by)
     {
         int count = 0;
@@ -371,4 +424,229 @@ TEST_F(DeferredShadingGLESTest, FloorUnderPointSpotAndShadowedDirectionalLightsM
     RenderFrame(forward);
     EXPECT_EQ(ForwardRenderLoop::GetLastStats().objectsDrawn, 2);
     EXPECT_EQ(CompareWithGoldenImage(forward, DeferredDataPath("DeferredLightsForwardGLES.png")), 0);
+}
+
+// The pool cannot give a G-buffer target: nothing reaches the device for the G-buffer, every
+// opaque object is drawn forward that frame (the forward camera's picture) and one line is logged.
+TEST_F(DeferredShadingGLESTest, ARefusedGBufferTargetDrawsTheOpaqueObjectsForwardAndLogsOnce)
+{
+    if (!Ready())
+        return;
+    MakeLightsScene();
+    SceneLight().GetSharedLightData()->m_Shadows.m_Type = 0;
+    // Without the pool no temporary target can be had.
+    GetTempBufferManager()->ReleaseAll();
+    if (m_OwnPool)
+        DestroyTempBufferManager();
+    m_OwnPool = false;
+    if (GetTempBufferManager() != nullptr)
+        GTEST_SKIP() << "the engine keeps its own pool";
+    SceneCamera().SetRenderingPath(Camera::kRenderPathForward);
+    Image forward(kDeferredSize, kDeferredSize, kTexFormatRGBA32);
+    RenderFrame(forward);
+    SceneCamera().SetRenderingPath(Camera::kRenderPathDeferred);
+    Image refused(kDeferredSize, kDeferredSize, kTexFormatRGBA32);
+    {
+        LogCapture log;
+        RenderFrame(refused);
+        size_t lines = 0;
+        for (const CapturedLog& entry : log.Messages())
+            lines += entry.message.find(kGBufferTargetRefusedMessage) != std::string::npos ? 1 : 0;
+        EXPECT_EQ(lines, 1u);
+    }
+    const DeferredShadingRenderLoop::Stats stats = DeferredShadingRenderLoop::GetLastStats();
+    EXPECT_TRUE(stats.gbufferRefused);
+    EXPECT_EQ(stats.gbufferObjects, 0);
+    EXPECT_EQ(stats.lightsDrawn, 0);
+    EXPECT_EQ(ForwardRenderLoop::GetLastStats().objectsDrawn, 2);
+    EXPECT_EQ(CountDiffering(forward, refused, 0, 1) + CountDiffering(forward, refused, 1, 1) +
+                  CountDiffering(forward, refused, 2, 1),
+              0)
+        << "the forward picture";
+}
+
+// Without the deferred shading material the loop draws nothing, leaves the leftovers empty and
+// hands back no textures; with it, target 0 is the depth output (copied on this renderer), and
+// the depth-normals texture keeps its clear value (0.5, 0.5, 1, 1) where nothing was drawn.
+TEST_F(DeferredShadingGLESTest, TheRunsOutputsWithoutTheMaterialAndTheDepthTexturesWithIt)
+{
+    if (!Ready())
+        return;
+    AddFloor();
+    UseBuiltin(kBuiltinShaderDeferred, nullptr);
+    const DirectRun none = RunDeferredDirectly([](const DirectRun&) {});
+    EXPECT_EQ(none.depth, nullptr);
+    EXPECT_EQ(none.depthNormals, nullptr);
+    EXPECT_FALSE(none.copied);
+    EXPECT_EQ(none.opaque, 2u);
+    EXPECT_EQ(none.leftovers, 0u);
+    EXPECT_EQ(DeferredShadingRenderLoop::GetLastStats().gbufferObjects, 0);
+
+    UseBuiltin(kBuiltinShaderDeferred, m_Deferred);
+    SceneCamera().SetDepthTextureMode(kDepthTextureModeDepth | kDepthTextureModeDepthNormals);
+    uint8_t background[4] = {}, floor[4] = {};
+    const DirectRun run = RunDeferredDirectly(
+        [&](const DirectRun& r)
+        {
+            ASSERT_NE(r.depthNormals, nullptr);
+            RenderTexture::SetActive(r.depthNormals);
+            Image normals(kDeferredSize, kDeferredSize, kTexFormatRGBA32);
+            EXPECT_TRUE(m_Device->ReadbackImage(normals, 0, 0, kDeferredSize, kDeferredSize, 0, 0));
+            std::copy_n(normals.GetRowPtr(kDeferredSize - 2) + 4, 4, background);
+            std::copy_n(normals.GetRowPtr(4) + (kDeferredSize / 2) * 4, 4, floor);
+        });
+    EXPECT_NE(run.depth, nullptr);
+    EXPECT_TRUE(run.copied) << "OpenGL ES 3 copies its depth buffer";
+    EXPECT_EQ(run.leftovers, 0u);
+    const int flat[4] = {128, 128, 255, 255};
+    for (int c = 0; c < 4; ++c)
+        EXPECT_NEAR(int(background[c]), flat[c], 1) << "channel " << c;
+    EXPECT_GT(std::abs(int(floor[1]) - 128) + std::abs(int(floor[2]) - 255), 8)
+        << "the floor's normal and depth";
+}
+
+// An HDR camera accumulates its lights in its own target: three temporary G-buffer targets, no
+// composite pass, and the picture of the lights as without HDR.
+TEST_F(DeferredShadingGLESTest, AnHDRCameraUsesItsTargetAsTheLightingBuffer)
+{
+    if (!Ready())
+        return;
+    MakeLightsScene();
+    SceneLight().GetSharedLightData()->m_Shadows.m_Type = 0;
+    Image ldr(kDeferredSize, kDeferredSize, kTexFormatRGBA32);
+    RenderFrame(ldr);
+    SceneCamera().SetHDR(true);
+    Image hdr(kDeferredSize, kDeferredSize, kTexFormatRGBA32);
+    RenderFrame(hdr);
+    const DeferredShadingRenderLoop::Stats stats = DeferredShadingRenderLoop::GetLastStats();
+    EXPECT_EQ(stats.temporaryTargets, 3);
+    EXPECT_FALSE(stats.finalComposite);
+    EXPECT_EQ(stats.lightsDrawn, 5);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_LT(CountDiffering(ldr, hdr, c, 6), kDeferredSize * kDeferredSize / 20) << "channel " << c;
+}
+
+// Clear flags 4 (clear nothing): the G-buffer keeps the target's depth and stencil (the objects
+// drawn again at the same depth pass the test) and still clears its colours.
+TEST_F(DeferredShadingGLESTest, ClearNothingKeepsDepthButClearsTheGBufferColours)
+{
+    if (!Ready())
+        return;
+    MakeLightsScene();
+    SceneLight().GetSharedLightData()->m_Shadows.m_Type = 0;
+    Image first(kDeferredSize, kDeferredSize, kTexFormatRGBA32);
+    RenderFrame(first);
+    SceneCamera().SetClearFlags(Camera::kClearNothing);
+    Image second(kDeferredSize, kDeferredSize, kTexFormatRGBA32);
+    RenderFrame(second);
+    EXPECT_EQ(DeferredShadingRenderLoop::GetLastStats().gbufferObjects, 2);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_LT(CountDiffering(first, second, c, 2), kDeferredSize * kDeferredSize / 50) << "channel " << c;
+}
+
+namespace
+{
+// A cubemap whose six faces have six colours.
+Cubemap* MakeColouredCube()
+{
+    auto* cube = static_cast<Cubemap*>(
+        Object::Produce(Cubemap::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    cube->Reset();
+    if (!cube->InitTexture(16, 16, kTexFormatRGBA32, 0))
+        return cube;
+    const ColorRGBAf colours[6] = {ColorRGBAf(0.9f, 0.2f, 0.2f, 1), ColorRGBAf(0.2f, 0.9f, 0.2f, 1),
+                                   ColorRGBAf(0.2f, 0.2f, 0.9f, 1), ColorRGBAf(0.9f, 0.9f, 0.2f, 1),
+                                   ColorRGBAf(0.2f, 0.9f, 0.9f, 1), ColorRGBAf(0.9f, 0.2f, 0.9f, 1)};
+    for (int32_t face = 0; face < 6; ++face)
+        for (int32_t y = 0; y < 16; ++y)
+            for (int32_t x = 0; x < 16; ++x)
+                cube->SetPixel(face, x, y, (x / 4 + y / 4) % 2 == 0 ? colours[face] : colours[face] * 0.5f);
+    cube->SetFilterMode(0);
+    cube->Apply(false, false);
+    return cube;
+}
+
+void AddDeferredTestProbe(SharedRendererScene& scene, const Texture& cube, const Vector3f& centre,
+                          const Vector3f& extents, bool boxProjection, int32_t importance)
+{
+    scene.reflectionProbes.cubeBoxes.push_back(AABB(centre, extents));
+    CubeProbeShaderData data;
+    data.textureID = cube.GetTextureID();
+    data.hdrDecode = Vector4f(1, 1, 0, 0);
+    data.position = centre;
+    data.boxProjection = boxProjection ? 1.0f : 0.0f;
+    data.importance = importance;
+    scene.reflectionProbes.cubeShaderData.push_back(data);
+}
+} // namespace
+
+// A shiny floor in a box-projected reflection probe, the reflections drawn per pixel into the
+// reflection buffer and composited into the lighting buffer: the floor shows the probe's faces
+// (brighter than without the probe), box projection moves them (another picture than without it).
+TEST_F(DeferredShadingGLESTest, ABoxProjectedReflectionProbeInTheDeferredReflections)
+{
+    if (!Ready())
+        return;
+    AddBox(NewMaterial(ColorRGBAf(0.3f, 0.3f, 0.3f, 1), ColorRGBAf(0.7f, 0.7f, 0.7f, 1)),
+           Vector3f(0, -0.55f, 0.5f), Vector3f(4, 0.1f, 4));
+    SceneLight().SetIntensity(0.5f);
+    UseBuiltin(kBuiltinShaderDeferredReflections, m_Reflections);
+    Cubemap* cube = MakeColouredCube();
+    m_Owned.push_back(cube);
+    const auto read = [&](Image& out)
+    {
+        return [&](const DirectRun&)
+        {
+            RenderTexture::SetActive(m_Target);
+            EXPECT_TRUE(m_Device->ReadbackImage(out, 0, 0, kDeferredSize, kDeferredSize, 0, 0));
+        };
+    };
+    const Vector3f centre(0, 0.5f, 0.5f), extents(2.0f, 1.2f, 2.0f);
+    Image projected(kDeferredSize, kDeferredSize, kTexFormatRGBA32);
+    RunDeferredDirectly([&](SharedRendererScene& scene)
+                        { AddDeferredTestProbe(scene, *cube, centre, extents, true, 0); },
+                        read(projected));
+    EXPECT_EQ(DeferredShadingRenderLoop::GetLastStats().reflectionProbesDrawn, 1);
+    EXPECT_EQ(CompareWithGoldenImage(projected, DeferredDataPath("DeferredReflectionProbeGLES.png")), 0);
+
+    Image plain(kDeferredSize, kDeferredSize, kTexFormatRGBA32);
+    RunDeferredDirectly([&](SharedRendererScene& scene)
+                        { AddDeferredTestProbe(scene, *cube, centre, extents, false, 0); },
+                        read(plain));
+    Image none(kDeferredSize, kDeferredSize, kTexFormatRGBA32);
+    RunDeferredDirectly([](SharedRendererScene&) {}, read(none));
+    EXPECT_EQ(DeferredShadingRenderLoop::GetLastStats().reflectionProbesDrawn, 0);
+    int brighter = 0;
+    for (int y = 0; y < kDeferredSize; ++y)
+        for (int x = 0; x < kDeferredSize; ++x)
+            for (int c = 0; c < 3; ++c)
+                brighter += projected.GetRowPtr(y)[x * 4 + c] > none.GetRowPtr(y)[x * 4 + c] + 20 ? 1 : 0;
+    EXPECT_GT(brighter, 100) << "the floor reflects the probe";
+    EXPECT_GT(CountDiffering(projected, plain, 0, 8) + CountDiffering(projected, plain, 1, 8) +
+                  CountDiffering(projected, plain, 2, 8),
+              20)
+        << "box projection moves the reflection";
+}
+
+// A probe box that holds the whole view depth range is drawn as a full-screen quad; two probes of
+// equal importance both draw.
+TEST_F(DeferredShadingGLESTest, ProbeBoxesHoldingTheViewRangeDrawAsQuads)
+{
+    if (!Ready())
+        return;
+    AddFloor();
+    UseBuiltin(kBuiltinShaderDeferredReflections, m_Reflections);
+    Cubemap* cube = MakeColouredCube();
+    m_Owned.push_back(cube);
+    const float far = SceneCamera().GetFar();
+    RunDeferredDirectly(
+        [&](SharedRendererScene& scene)
+        {
+            AddDeferredTestProbe(scene, *cube, Vector3f(0, 0, 0), Vector3f(far, far, far), false, 0);
+            AddDeferredTestProbe(scene, *cube, Vector3f(0, 0, 0.5f), Vector3f(1, 1, 1), false, 0);
+        },
+        [](const DirectRun&) {});
+    const DeferredShadingRenderLoop::Stats stats = DeferredShadingRenderLoop::GetLastStats();
+    EXPECT_EQ(stats.reflectionProbesDrawn, 2);
+    EXPECT_EQ(stats.reflectionQuads, 1);
 }
