@@ -650,3 +650,33 @@ TEST_F(DeferredShadingGLESTest, ProbeBoxesHoldingTheViewRangeDrawAsQuads)
     EXPECT_EQ(stats.reflectionProbesDrawn, 2);
     EXPECT_EQ(stats.reflectionQuads, 1);
 }
+
+// An object whose shader has no deferred pass goes to the leftovers and is drawn forward after the
+// deferred objects; the deferred ones draw into the G-buffer.
+TEST_F(DeferredShadingGLESTest, AnObjectWithoutADeferredPassIsDrawnForward)
+{
+    if (!Ready())
+        return;
+    AddFloor();
+    Shader* forwardOnly = Load("Shadowed.json");
+    ASSERT_NE(forwardOnly, nullptr);
+    Material* material = Material::CreateMaterial(forwardOnly, 0);
+    material->SetColor(FastPropertyName("_Color").index, ColorRGBAf(0.9f, 0.3f, 0.1f, 1));
+    m_Owned.push_back(material);
+    AddBox(material, Vector3f(0.9f, 0.1f, 0.2f), Vector3f(0.4f, 0.4f, 0.4f));
+    const DirectRun run = RunDeferredDirectly([](const DirectRun&) {});
+    EXPECT_EQ(run.opaque, 3u);
+    EXPECT_EQ(run.leftovers, 1u);
+    Image frame(kDeferredSize, kDeferredSize, kTexFormatRGBA32);
+    RenderFrame(frame);
+    EXPECT_EQ(DeferredShadingRenderLoop::GetLastStats().gbufferObjects, 2);
+    EXPECT_EQ(ForwardRenderLoop::GetLastStats().objectsDrawn, 1) << "the leftover drawn forward";
+    int orange = 0;
+    for (int y = 0; y < kDeferredSize; ++y)
+        for (int x = 0; x < kDeferredSize; ++x)
+        {
+            const uint8_t* p = frame.GetRowPtr(y) + x * 4;
+            orange += p[0] > p[2] + 60 ? 1 : 0;
+        }
+    EXPECT_GT(orange, 10) << "the forward box shows";
+}
