@@ -1208,7 +1208,7 @@ void RenderGBuffer(DeferredRenderLoop& loop, bool hdr, JobFence& dependency,
 
     dynamic_array<GBufferChunkRange> ranges(kMemTempAlloc);
     const int32_t jobs = global.jobifiedRendering ? 2 : 1;
-    SplitGBufferChunks(int32_t(loop.objects.size()), jobs, ranges);
+    SplitGBufferChunks(int32_t(loop.order.size()), jobs, ranges);
     dynamic_array<GfxDeviceAsyncCommandArg*> scratches(kMemTempAlloc);
     for (const GBufferChunkRange& range : ranges)
     {
@@ -1362,7 +1362,7 @@ void Run(RenderLoopContext& context, const dynamic_array<RenderObjectData>& opaq
 
     DeferredRenderLoopScratch* prototype = SK_NEW(DeferredRenderLoopScratch, kMemTempJobAlloc)(context);
     prototype->first = 0;
-    prototype->end = int32_t(loop->objects.size());
+    prototype->end = int32_t(loop->order.size());
     const ActiveLights& lights = results.activeLights;
     const ActiveLight* mainLight =
         lights.hasMainLight && !lights.lights.empty() ? &lights.lights[0] : nullptr;
