@@ -47,6 +47,8 @@
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/TransformType.h"
 #include "Runtime/Memory/Memory.h"
+#include "Runtime/Managers/BuiltinResourceManager.h"
+#include "Runtime/Meshes/LightVolumeMeshes.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/RenderLoops/DeferredClassification.h"
@@ -379,60 +381,6 @@ void GBufferChunkJob(GfxDeviceAsyncCommandArg* argument, const void* userData)
 
 // ---- Volume meshes
 
-Mesh* MakeVolumeMesh(const char* name, const std::vector<Vector3f>& positions,
-                     const std::vector<uint16_t>& indices)
-{
-    Object* object = Object::Produce(Mesh::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault);
-    if (object == nullptr)
-        return nullptr;
-    object->Reset();
-    Mesh* mesh = static_cast<Mesh*>(object);
-    mesh->AwakeFromLoad(kAwakeFromLoadCreatedByCode);
-    mesh->SetName(name);
-    mesh->SetHideFlags(kDeferredHideFlags);
-    mesh->SetVertices(positions.data(), uint32_t(positions.size()));
-    // Normals too, so that the light passes' programs find every channel they read.
-    std::vector<Vector3f> normals;
-    for (const Vector3f& p : positions)
-        normals.push_back(NormalizeSafe(p));
-    mesh->SetNormals(normals.data(), int(normals.size()));
-    mesh->SetIndices(indices.data(), uint32_t(indices.size()), 0, kMeshTopologyTriangles, kMeshIndices16Bit);
-    return mesh;
-}
-
-void Icosahedron(std::vector<Vector3f>& positions, std::vector<uint16_t>& indices)
-{
-    const float t = (1.0f + std::sqrt(5.0f)) * 0.5f;
-    const float corners[12][3] = {{-1, t, 0},  {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
-                                  {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
-    for (const auto& c : corners)
-        positions.push_back(NormalizeSafe(Vector3f(c[0], c[1], c[2])));
-    const uint16_t faces[20][3] = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
-                                   {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
-                                   {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},
-                                   {4, 9, 5},  {2, 4, 11}, {6, 2, 10},  {8, 6, 7},  {9, 8, 1}};
-    for (const auto& f : faces)
-        indices.insert(indices.end(), {f[0], f[1], f[2]});
-}
-
-// Each triangle split into four, the new corners pushed out to the unit sphere.
-void Subdivide(std::vector<Vector3f>& positions, std::vector<uint16_t>& indices)
-{
-    std::vector<uint16_t> next;
-    for (size_t i = 0; i + 2 < indices.size(); i += 3)
-    {
-        const uint16_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
-        const auto mid = [&](uint16_t u, uint16_t v)
-        {
-            positions.push_back(NormalizeSafe((positions[u] + positions[v]) * 0.5f));
-            return uint16_t(positions.size() - 1);
-        };
-        const uint16_t ab = mid(a, b), bc = mid(b, c), ca = mid(c, a);
-        next.insert(next.end(), {a, ab, ca, b, bc, ab, c, ca, bc, ab, bc, ca});
-    }
-    indices.swap(next);
-}
-
 // The meshes' instance ids (they may be destroyed with the objects of a test).
 int32_t s_VolumeMeshIDs[4] = {};
 DeferredVolumeMeshes s_VolumeMeshes;
@@ -441,8 +389,7 @@ DeferredVolumeMeshes s_VolumeMeshes;
 Mesh* LiveMesh(int32_t id, const char* name)
 {
     Object* object = Object::IDToPointer(id);
-    if (object == nullptr || !object->Is<Mesh>() || object->GetHideFlags() != kDeferredHideFlags ||
-        std::strcmp(object->GetName(), name) != 0)
+    if (object == nullptr || !object->Is<Mesh>() || std::strcmp(object->GetName(), name) != 0)
         return nullptr;
     return static_cast<Mesh*>(object);
 }
@@ -452,44 +399,30 @@ const DeferredVolumeMeshes& LoadLightVolumeMeshes()
 {
     Mesh** slots[4] = {&s_VolumeMeshes.icosahedron, &s_VolumeMeshes.icosphere, &s_VolumeMeshes.pyramid,
                        &s_VolumeMeshes.cube};
-    static const char* const kNames[4] = {"icosahedron.fbx", "icosphere.fbx", "pyramid.fbx", "Cube.fbx"};
+    static const int32_t kKinds[4] = {kLightVolumeIcosahedron, kLightVolumeIcosphere, kLightVolumePyramid,
+                                      kLightVolumeCube};
+    const char* kNames[4];
+    for (int32_t i = 0; i < 4; ++i)
+        kNames[i] = GetLightVolumeMeshName(kKinds[i]);
     for (int32_t i = 0; i < 4; ++i)
     {
         *slots[i] = LiveMesh(s_VolumeMeshIDs[i], kNames[i]);
         if (*slots[i] != nullptr)
             continue;
-        std::vector<Vector3f> positions;
-        std::vector<uint16_t> indices;
-        const char* name = "";
-        if (i == 0 || i == 1)
+        // The built-in resource when the engine's resource file has it, else one made here.
+        Mesh* mesh = nullptr;
+        if (BuiltinResourceManager* resources = GetBuiltinResourceManager())
+            mesh = resources->GetResource<Mesh>(kNames[i]);
+        if (mesh != nullptr)
         {
-            Icosahedron(positions, indices);
-            if (i == 1)
-                Subdivide(positions, indices);
-            // The faces lie inside the unit sphere: the corners are pushed out so that the flat
-            // faces hold the sphere (the inscribed radius of the icosahedron is 0.7947).
-            const float grow = i == 0 ? 1.2584f : 1.0515f;
-            for (Vector3f& p : positions)
-                p = p * grow;
-            name = i == 0 ? "icosahedron.fbx" : "icosphere.fbx";
+            *slots[i] = mesh;
+            s_VolumeMeshIDs[i] = mesh->GetInstanceID();
+            continue;
         }
-        else if (i == 2)
-        {
-            positions = {Vector3f(0, 0, 0), Vector3f(-1, -1, 1), Vector3f(1, -1, 1), Vector3f(1, 1, 1),
-                         Vector3f(-1, 1, 1)};
-            indices = {0, 2, 1, 0, 3, 2, 0, 4, 3, 0, 1, 4, 1, 2, 3, 1, 3, 4};
-            name = "pyramid.fbx";
-        }
-        else
-        {
-            for (int32_t c = 0; c < 8; ++c)
-                positions.push_back(Vector3f((c & 1) != 0 ? 0.5f : -0.5f, (c & 2) != 0 ? 0.5f : -0.5f,
-                                             (c & 4) != 0 ? 0.5f : -0.5f));
-            indices = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
-                       2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
-            name = "Cube.fbx";
-        }
-        *slots[i] = MakeVolumeMesh(name, positions, indices);
+        mesh = MakeLightVolumeMesh(kKinds[i]);
+        if (mesh != nullptr)
+            mesh->SetHideFlags(kDeferredHideFlags);
+        *slots[i] = mesh;
         s_VolumeMeshIDs[i] = *slots[i] != nullptr ? (*slots[i])->GetInstanceID() : 0;
     }
     return s_VolumeMeshes;
