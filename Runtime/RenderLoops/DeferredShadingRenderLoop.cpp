@@ -809,6 +809,7 @@ void RenderLight(LightingPassState& pass, const DeferredLightEntry& entry, Globa
         DrawLightShape(device, camera, light, plan.asQuad, channels, *pass.meshes);
     }
     ++s_DeferredStats.plain.lightsDrawn;
+    s_DeferredStats.plain.lastLightType = light.lightType;
     if (plan.drawsScreenQuad)
         ++s_DeferredStats.plain.lightQuads;
     else

@@ -60,6 +60,8 @@ struct Stats
     int32_t stencilMarks = 0;
     int32_t reflectionProbesDrawn = 0;
     int32_t reflectionQuads = 0;
+    // The type of the light drawn last (-1 for none): the main light when there is one.
+    int32_t lastLightType = -1;
     bool finalComposite = false;
     bool gbufferRefused = false;
 };

@@ -393,6 +393,8 @@ TEST_F(DeferredShadingGLESTest, FloorUnderPointSpotAndShadowedDirectionalLightsM
     EXPECT_EQ(GetTempBufferManager()->GetInUseCount(), 0u);
     EXPECT_EQ(stats.lightVolumes, 4) << "three point lights and the spot light";
     EXPECT_EQ(stats.lightQuads, 1) << "the directional light";
+    EXPECT_EQ(stats.lastLightType, kLightDirectional)
+        << "the main light, first in the cull results, is drawn last";
     EXPECT_EQ(stats.stencilMarks, 4) << "volumes that reach neither the near nor the far plane";
 
     // Each coloured light brightens its own channel somewhere; the shadow darkens the floor.
