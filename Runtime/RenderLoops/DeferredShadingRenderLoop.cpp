@@ -691,7 +691,6 @@ void RenderLight(LightingPassState& pass, const DeferredLightEntry& entry, Globa
     Material& material = *pass.material;
     SetLightTypeKeyword(global, light);
     SetBuiltinMatrixByName(device, "vexel_WorldToLight", DeferredWorldToLight(light));
-    const bool local = light.lightType == kLightPoint || light.lightType == kLightSpot;
     const bool asQuad = light.lightType == kLightDirectional || (light.intersectsNear && light.intersectsFar);
     global.properties.SetFloat(PropertyID("_LightAsQuad"), asQuad ? 1.0f : 0.0f);
     const Vector3f& p = light.position;
@@ -814,7 +813,6 @@ void RenderLight(LightingPassState& pass, const DeferredLightEntry& entry, Globa
         ++s_DeferredStats.plain.lightQuads;
     else
         ++s_DeferredStats.plain.lightVolumes;
-    (void)local;
     if (shadowMap != nullptr)
         if (TempBufferManager* pool = GetTempBufferManager())
             pool->ReleaseTempBuffer(shadowMap);
