@@ -146,13 +146,6 @@ void SetDeferredVector(GfxDevice& device, GlobalShaderState& context, const char
     context.properties.SetVector(PropertyID(name), value);
 }
 
-void SetDeferredMatrix(GfxDevice& device, GlobalShaderState& context, const char* name,
-                       const Matrix4x4f& value)
-{
-    SetBuiltinMatrixByName(device, name, value);
-    context.properties.SetMatrix(PropertyID(name), value);
-}
-
 void SetGlobalRenderTexture(GlobalShaderState& context, const char* name, const RenderTexture* texture)
 {
     SetTextureWithScaleOffset(context.properties, PropertyID(name), texture, Vector2f(1, 1), Vector2f(0, 0));
