@@ -201,6 +201,8 @@ public:
     float shadowDistance = 0.0f;
     bool mixedMainLight = false;
     bool frontToBack = true;
+    Vector4f lightmapDecode = Vector4f(1, 1, 0, 0);
+    Vector4f dynamicLightmapDecode = Vector4f(1, 1, 0, 0);
     // Bit 0 deferred reflections enabled; bit 1 dynamic batching allowed.
     uint8_t flags = 0;
 
@@ -269,6 +271,8 @@ void GBufferChunkJob(GfxDeviceAsyncCommandArg* argument, const void* userData)
     GlobalShaderState& context = scratch.passContext;
     const RenderNodeView view{&device, loop.nodes, loop.nodeCount};
     RenderNodeBatcher batcher;
+    context.properties.SetVector(PropertyID("vexel_Lightmap_HDR"), loop.lightmapDecode);
+    context.properties.SetVector(PropertyID("vexel_DynamicLightmap_HDR"), loop.dynamicLightmapDecode);
     batcher.Init(view, (loop.flags & 2) != 0, false);
     SetBuiltinVectorByName(device, "vexel_LightmapST", Vector4f(1, 1, 0, 0));
     SetBuiltinVectorByName(device, "vexel_DynamicLightmapST", Vector4f(1, 1, 0, 0));
@@ -1126,6 +1130,12 @@ void RenderGBuffer(DeferredRenderLoop& loop, bool hdr, JobFence& dependency,
         BindTargets(device, colors, 4, depth, plan.targetFlags);
     device.SetViewMatrix(loop.context->viewMatrix);
     camera.RunCommandBuffers(kCameraEventBeforeGBuffer);
+    // The lightmaps' decode values of this frame.
+    if (const LightmapSettings* lightmaps = GetLightmapSettingsPtr())
+        loop.lightmapDecode = lightmaps->GetLightmapDecodeValues();
+    else
+        loop.lightmapDecode = LightmapSettings::GetDefaultDecodeValues();
+    loop.dynamicLightmapDecode = LightmapSettings::GetDefaultDecodeValues();
     const BuildSettings* build = GetBuildSettingsPtr();
     GlobalShaderState& global = GetGlobalShaderState();
     const bool batching = build == nullptr || build->enableDynamicBatching;
