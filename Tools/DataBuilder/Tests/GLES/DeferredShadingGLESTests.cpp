@@ -682,3 +682,32 @@ TEST_F(DeferredShadingGLESTest, AnObjectWithoutADeferredPassIsDrawnForward)
         }
     EXPECT_GT(orange, 10) << "the forward box shows";
 }
+
+// With multi-threaded rendering the G-buffer objects are drawn in one chunk per job (chunks of at
+// least 128): 300 boxes in two chunks, every one of them drawn; one chunk without it.
+TEST_F(DeferredShadingGLESTest, TheGBufferObjectsAreDrawnInChunks)
+{
+    if (!Ready())
+        return;
+    AddFloor();
+    Material* material = NewMaterial(ColorRGBAf(0.5f, 0.7f, 0.9f, 1));
+    for (int i = 0; i < 298; ++i)
+        AddBox(material, Vector3f(-0.7f + 0.1f * float(i % 15), -0.45f, -0.6f + 0.1f * float(i / 15)),
+               Vector3f(0.04f, 0.04f, 0.04f));
+    GlobalShaderState& global = GetGlobalShaderState();
+    const bool saved = global.jobifiedRendering;
+    global.jobifiedRendering = true;
+    Image split(kDeferredSize, kDeferredSize, kTexFormatRGBA32);
+    RenderFrame(split);
+    global.jobifiedRendering = saved;
+    DeferredShadingRenderLoop::Stats stats = DeferredShadingRenderLoop::GetLastStats();
+    EXPECT_EQ(stats.gbufferChunks, 2);
+    EXPECT_EQ(stats.gbufferObjects, 300);
+    Image whole(kDeferredSize, kDeferredSize, kTexFormatRGBA32);
+    RenderFrame(whole);
+    stats = DeferredShadingRenderLoop::GetLastStats();
+    EXPECT_EQ(stats.gbufferChunks, 1);
+    EXPECT_EQ(stats.gbufferObjects, 300);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(CountDiffering(split, whole, c, 1), 0) << "channel " << c;
+}
