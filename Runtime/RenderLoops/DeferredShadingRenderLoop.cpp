@@ -50,6 +50,7 @@
 #include "Runtime/Managers/BuiltinResourceManager.h"
 #include "Runtime/Meshes/LightVolumeMeshes.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/RenderLoops/DeferredClassification.h"
 #include "Runtime/RenderLoops/DeferredLightPlan.h"
@@ -423,6 +424,25 @@ const DeferredVolumeMeshes& LoadLightVolumeMeshes()
         s_VolumeMeshIDs[i] = *slots[i] != nullptr ? (*slots[i])->GetInstanceID() : 0;
     }
     return s_VolumeMeshes;
+}
+
+void ReleaseDeferredShadingResources()
+{
+    for (int32_t& id : s_VolumeMeshIDs)
+    {
+        Object* object = Object::IDToPointer(id);
+        if (object != nullptr && object->Is<Mesh>() && object->GetHideFlags() == kDeferredHideFlags)
+            DestroyObjectImmediate(object);
+        id = 0;
+    }
+    s_VolumeMeshes = DeferredVolumeMeshes();
+    for (int32_t* id : {&s_DeferredMaterialID, &s_ReflectionsMaterialID, &s_CombineMaterialID})
+    {
+        Object* object = Object::IDToPointer(*id);
+        if (object != nullptr && object->Is<Material>() && object->GetHideFlags() == kDeferredHideFlags)
+            DestroyObjectImmediate(object);
+        *id = 0;
+    }
 }
 
 void DrawScreenRectQuad(GfxDevice& device, const Camera& camera, const uint32_t* channels,

@@ -80,6 +80,10 @@ struct DeferredVolumeMeshes
     Mesh* cube = nullptr;
 };
 const DeferredVolumeMeshes& LoadLightVolumeMeshes();
+// Destroys the volume meshes the loops made (with their device buffers) and the loops'
+// process-wide materials; the next use makes them again. The module's stop, and whoever deletes
+// the device before the objects go, call it.
+void ReleaseDeferredShadingResources();
 
 // An immediate-mode quad over the viewport rectangle (x, y, w, h) under the full-screen
 // orthographic projection: the corners (x, y), (x, y + h), (x + w, y + h), (x + w, y) carry as

@@ -186,6 +186,8 @@ protected:
             SetManagerPtrInContext(ManagerContext::kScriptMapper, nullptr);
             Object::DeleteObjectInternal(m_Mapper);
         }
+        // The loop's meshes hold buffers of this device.
+        ReleaseDeferredShadingResources();
         m_Shaders.clear();
         Shader::DestroyDefaultRuntimeShader();
         RenderTexture::ReleaseAll();
