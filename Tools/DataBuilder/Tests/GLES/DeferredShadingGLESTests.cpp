@@ -5,7 +5,9 @@
 // pictures: the G-buffer pass's targets and stencil layout, the leftovers drawn forward, a refused
 // G-buffer target, and the depth and depth-normals textures the loop hands back.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
