@@ -29,6 +29,7 @@
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Meshes/LightVolumeMeshes.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Objects/AddComponent.h"
@@ -228,6 +229,17 @@ bool MakeGlobalManagers(FileObjects& out, int64_t& litShaderPathID, const std::v
                                                ->FindShaderByExactName(kDepthNormalsShaderName))
                     settings.GetBuiltinShaderSettings(kBuiltinShaderDepthNormals).m_Shader =
                         PPtr<Shader>(depthNormals);
+            // Deferred shading cameras light and reflect with the engine's deferred shaders.
+            if (mapper != out.end() && mapper->second->Is<ScriptMapper>())
+            {
+                auto* named = static_cast<ScriptMapper*>(mapper->second);
+                if (Shader* deferred = named->FindShaderByExactName(kDeferredShadingShaderName))
+                    settings.GetBuiltinShaderSettings(kBuiltinShaderDeferred).m_Shader =
+                        PPtr<Shader>(deferred);
+                if (Shader* reflections = named->FindShaderByExactName(kDeferredReflectionsShaderName))
+                    settings.GetBuiltinShaderSettings(kBuiltinShaderDeferredReflections).m_Shader =
+                        PPtr<Shader>(reflections);
+            }
             // The player warms up the forward-lit shader's variants before its first scene.
             if (mapper != out.end() && mapper->second->Is<ScriptMapper>())
                 if (Shader* lit =
@@ -377,6 +389,18 @@ bool MakeBuiltinResources(FileObjects& objects)
     // Awake as the player will load it (family name first, ascent and line spacing from the face),
     // so that the file reads back as written.
     font->AwakeFromLoad(kAwakeFromLoadDefault);
+    // The deferred loops' light volume meshes and the reflection probes' box, at their local ids.
+    const struct
+    {
+        int64_t pathID;
+        int32_t kind;
+    } volumes[] = {{10202, kLightVolumeCube},
+                   {10211, kLightVolumeIcosphere},
+                   {10212, kLightVolumeIcosahedron},
+                   {10213, kLightVolumePyramid}};
+    for (const auto& volume : volumes)
+        if (Mesh* mesh = MakeLightVolumeMesh(volume.kind))
+            objects[volume.pathID] = mesh;
     return true;
 }
 

@@ -82,6 +82,10 @@ constexpr const char* kHaloShaderName = "Hidden/Internal-Halo";
 constexpr const char* kScreenSpaceShadowsShaderName = "Hidden/Internal-ScreenSpaceShadows";
 // The graphics settings' depth-normals shader (its sub-shaders by the "RenderType" tag).
 constexpr const char* kDepthNormalsShaderName = "Hidden/Internal-DepthNormalsTexture";
+// The deferred shading loop's built-ins (the graphics settings' "m_Deferred" and
+// "m_DeferredReflections"; the depth-normals combine is found by name).
+constexpr const char* kDeferredShadingShaderName = "Hidden/Internal-DeferredShading";
+constexpr const char* kDeferredReflectionsShaderName = "Hidden/Internal-DeferredReflections";
 
 // The files BuildPlayerDataFolder writes, in that order.
 constexpr const char* kPlayerDataFiles[] = {
