@@ -2,6 +2,7 @@
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CapsuleCollider.h"
 #include "Runtime/Physics/CharacterController.h"
+#include "Runtime/Physics/MeshCollisionCooking.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/SphereCollider.h"
@@ -19,18 +20,30 @@ template <class T> T* As(Object& object)
 }
 } // namespace
 
-CollisionMeshHandle PhysicsModule::CookCollisionMesh(Mesh&, int)
+CollisionMeshHandle PhysicsModule::CookCollisionMesh(Mesh& mesh, int kind)
 {
-    return nullptr;
+    // The mesh's shared kit meshes are unscaled: the identity transform, no inflation.
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    return CreateKitMeshFromMesh(mesh, kind == kConvexCollisionMesh, false, &identity, 0, 0.01f);
 }
 
-void PhysicsModule::ReleaseTriangleCollisionMesh(CollisionMeshHandle) {}
-
-void PhysicsModule::ReleaseConvexCollisionMesh(CollisionMeshHandle) {}
-
-CollisionMeshHandle PhysicsModule::CreateCollisionMeshFromBakedData(bool, const void*, size_t)
+void PhysicsModule::ReleaseTriangleCollisionMesh(CollisionMeshHandle mesh)
 {
-    return nullptr;
+    ReleaseKitMesh(false, mesh);
+}
+
+void PhysicsModule::ReleaseConvexCollisionMesh(CollisionMeshHandle mesh)
+{
+    ReleaseKitMesh(true, mesh);
+}
+
+CollisionMeshHandle PhysicsModule::CreateCollisionMeshFromBakedData(bool convex, const void* bytes,
+                                                                    size_t size)
+{
+    if (size > UINT32_MAX)
+        return nullptr;
+    return CreateMeshFromCookedData(convex, bytes, uint32_t(size));
 }
 
 namespace
