@@ -8,6 +8,7 @@
 #include "Runtime/Physics/SphereCollider.h"
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/RTTI.h"
+#include "Runtime/Transform/GameObjectUtility.h"
 #include "Runtime/Physics/CollisionRecords.h"
 
 class Collision;
@@ -236,6 +237,45 @@ bool PhysicsModule::GetMessageCollision(const MessageData& data, PhysicsCollisio
     return true;
 }
 
+void PhysicsModule::OverlapBoxWithCallback(const Vector3f& centre, const Vector3f& halfExtents,
+                                           const Quaternionf& rotation, int32_t layerMask,
+                                           int32_t queryTriggerInteraction,
+                                           IPhysicsColliderCallback& callback)
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->OverlapBoxWithCallback(centre, halfExtents, rotation, layerMask, queryTriggerInteraction,
+                                        callback);
+}
+
+void PhysicsModule::GetColliders(GameObject& gameObject, bool includeInactive, bool includeDisabled,
+                                 dynamic_array<Object*>& colliders)
+{
+    colliders.clear();
+    dynamic_array<Vexel::Component*> found(kMemTempAlloc);
+    CollectComponentsInChildren(gameObject, includeInactive, *Collider::GetTypeStatic(), found);
+    for (Vexel::Component* component : found)
+        colliders.push_back(component);
+    if (includeDisabled)
+        return;
+    // A disabled entry takes the last entry in its place.
+    for (size_t i = 0; i < colliders.size();)
+    {
+        if (!static_cast<const Collider*>(colliders[i])->GetEnabled())
+        {
+            colliders[i] = colliders.back();
+            colliders.pop_back();
+        }
+        else
+            ++i;
+    }
+}
+
+void PhysicsModule::CookCollisionMeshToBuffer(Mesh& mesh, bool convex, bool platformFlag,
+                                              dynamic_array<uint8_t>& bytes)
+{
+    CookMeshToBytes(mesh, convex, platformFlag, bytes);
+}
+
 int32_t PhysicsRaycast::Raycast(const Ray& ray, float distance, uint32_t layerMask,
                                 int32_t queryTriggerInteraction, Hit& hit)
 {
@@ -247,6 +287,22 @@ int32_t PhysicsRaycast::Raycast(const Ray& ray, float distance, uint32_t layerMa
     hit.distance = found.distance;
     hit.collider = found.collider;
     return 1;
+}
+
+void PhysicsRaycast::RaycastAll(const Ray& ray, float distance, uint32_t layerMask,
+                                int32_t queryTriggerInteraction, dynamic_array<Hit>& hits)
+{
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    if (manager == nullptr)
+        return;
+    for (const PhysicsRaycastHit& found : manager->RaycastAll(ray.origin, ray.direction, distance,
+                                                              int32_t(layerMask), queryTriggerInteraction))
+    {
+        Hit hit;
+        hit.distance = found.distance;
+        hit.collider = found.collider;
+        hits.push_back(hit);
+    }
 }
 
 GameObject* PhysicsRaycast::HitToGameObject(const Hit& hit)

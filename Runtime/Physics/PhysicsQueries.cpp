@@ -1,7 +1,8 @@
-// The physics manager's ray casts over the kit's scene, with the engine's cast filter: layer mask,
-// trigger rule, rigid bodies that do not detect collisions, ignored colliders, and no hits at
-// distance 0.
+// The physics manager's ray casts and box overlaps over the kit's scene, with the engine's cast
+// filter: layer mask, trigger rule, rigid bodies that do not detect collisions, ignored colliders,
+// and no ray hits at distance 0.
 #include <limits>
+#include "Runtime/Objects/LiveObject.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
@@ -13,7 +14,7 @@ constexpr uint16_t kRayHitFlags =
 constexpr uint16_t kRayQueryFlags =
     physkit::eQUERY_STATIC | physkit::eQUERY_DYNAMIC | physkit::eQUERY_PREFILTER | physkit::eQUERY_POSTFILTER;
 
-class CastFilter final : public physkit::QueryFilterCallback
+class CastFilter : public physkit::QueryFilterCallback
 {
 public:
     CastFilter(physkit::QueryHitType type, uint32_t layerMask, bool hitTriggers)
@@ -54,6 +55,33 @@ private:
     physkit::QueryHitType m_Type;
     uint32_t m_LayerMask;
     bool m_HitTriggers;
+};
+
+// The box overlap's filter: the kit asks no pre-filter of this query (query flags 11), so the
+// post-filter applies the cast filter's rules itself and gathers each collider that passes by
+// instance id, reporting nothing back to the kit.
+class PostFilteredUserCollector final : public CastFilter
+{
+public:
+    PostFilteredUserCollector(uint32_t layerMask, bool hitTriggers)
+        : CastFilter(physkit::QueryHitType::eTOUCH, layerMask, hitTriggers)
+    {
+    }
+
+    physkit::QueryHitType postFilter(const physkit::FilterData& queryData,
+                                     const physkit::SweepHit& hit) override
+    {
+        uint16_t flags = 0;
+        if (hit.shape != nullptr &&
+            preFilter(queryData, hit.shape, hit.actor, flags) != physkit::QueryHitType::eNONE)
+        {
+            if (const Collider* collider = static_cast<const Collider*>(hit.shape->userData))
+                found.push_back(collider->GetInstanceID());
+        }
+        return physkit::QueryHitType::eNONE;
+    }
+
+    dynamic_array<int32_t> found{kMemTempAlloc};
 };
 
 float QueryDistance(float maxDistance)
@@ -149,4 +177,25 @@ const dynamic_array<PhysicsRaycastHit>& PhysicsManager::RaycastAll(const Vector3
                           m_QueryTouchBuffer.data(), uint32_t(m_QueryTouchBuffer.size()), collect, nullptr,
                           hitFlags, physkit::FilterData(), kRayQueryFlags, &filter);
     return m_RaycastAllHits;
+}
+
+void PhysicsManager::OverlapBoxWithCallback(const Vector3f& centre, const Vector3f& halfExtents,
+                                            const Quaternionf& rotation, int32_t layerMask,
+                                            int32_t queryTriggerInteraction,
+                                            IPhysicsColliderCallback& callback)
+{
+    const physkit::Scene* scene = GetPhysicsScene();
+    if (scene == nullptr)
+        return;
+    PostFilteredUserCollector collector(uint32_t(layerMask), QueriesHitTriggers(queryTriggerInteraction));
+    physkit::OverlapHit touch;
+    scene->overlap(physkit::BoxGeometry(ToKitVector(halfExtents)), ToKitTransform(centre, rotation), &touch,
+                   1, physkit::FilterData(),
+                   physkit::eQUERY_STATIC | physkit::eQUERY_DYNAMIC | physkit::eQUERY_POSTFILTER, &collector);
+    // The callback may destroy colliders: each one is looked up again before its call.
+    for (int32_t id : collector.found)
+    {
+        if (Collider* collider = LiveObjectOfID<Collider>(id))
+            callback.OnCollider(*collider);
+    }
 }

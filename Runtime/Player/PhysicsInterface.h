@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Memory/DynamicArray.h"
@@ -101,6 +102,16 @@ struct PhysicsCollision2D
     bool enabled = true;
 };
 
+// Receives each collider a box overlap finds (IPhysics::OverlapBoxWithCallback).
+class IPhysicsColliderCallback
+{
+public:
+    virtual void OnCollider(Object& collider) = 0;
+
+protected:
+    ~IPhysicsColliderCallback() = default;
+};
+
 class IPhysics
 {
 public:
@@ -159,6 +170,33 @@ public:
     virtual Vector3f GetVelocity(Object& controller) = 0;
     virtual float GetSkinWidth(Object& controller) = 0;
     virtual void SetDetectCollisions(Object& controller, bool detect) = 0;
+
+    // The box (centre, half extents, rotation) overlap: the callback gets every collider whose
+    // shape overlaps the box, on the mask's layers, with the query-trigger interaction's rule.
+    virtual void OverlapBoxWithCallback(const Vector3f& centre, const Vector3f& halfExtents,
+                                        const Quaternionf& rotation, int32_t layerMask,
+                                        int32_t queryTriggerInteraction, IPhysicsColliderCallback& callback)
+    {
+        (void)centre, (void)halfExtents, (void)rotation, (void)layerMask, (void)queryTriggerInteraction;
+        (void)callback;
+    }
+    // The Collider components of the game object and its children (inactive children only with
+    // includeInactive); unless includeDisabled, each disabled one is replaced by the list's last
+    // entry (the order changes).
+    virtual void GetColliders(GameObject& gameObject, bool includeInactive, bool includeDisabled,
+                              dynamic_array<Object*>& colliders)
+    {
+        (void)gameObject, (void)includeInactive, (void)includeDisabled;
+        colliders.clear();
+    }
+    // The mesh's cooked collision bytes (our cooked format; the platform flag is kept for the
+    // callers), or an emptied array when the mesh cannot be cooked.
+    virtual void CookCollisionMeshToBuffer(Mesh& mesh, bool convex, bool platformFlag,
+                                           dynamic_array<uint8_t>& bytes)
+    {
+        (void)mesh, (void)convex, (void)platformFlag;
+        bytes.clear();
+    }
 
     // The collision a collision message ("OnCollisionEnter", "OnCollisionExit",
     // "OnCollisionStay") carries, as its current receiver sees it; false when the data is no

@@ -6,6 +6,7 @@
 // Thread rules: main thread.
 #include <cstdint>
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/Memory/DynamicArray.h"
 
 class GameObject;
 class Object;
@@ -31,6 +32,12 @@ public:
     // query-trigger interaction is 0 for the global setting, 1 to ignore triggers, 2 to hit them.
     virtual int32_t Raycast(const Ray& ray, float distance, uint32_t layerMask,
                             int32_t queryTriggerInteraction, Hit& hit) = 0;
+    // Every hit along the ray within the distance, appended to the list in the physics kit's order.
+    virtual void RaycastAll(const Ray& ray, float distance, uint32_t layerMask,
+                            int32_t queryTriggerInteraction, dynamic_array<Hit>& hits)
+    {
+        (void)ray, (void)distance, (void)layerMask, (void)queryTriggerInteraction, (void)hits;
+    }
     // The game object of the hit's collider (of its rigid body when it has one), or null.
     virtual GameObject* HitToGameObject(const Hit& hit) = 0;
 };
