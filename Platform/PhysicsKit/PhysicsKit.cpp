@@ -29,6 +29,9 @@ std::atomic<uint64_t> g_NextShapeId{1};
 
 constexpr int kBodyLink = 1;    // a btRigidBody of an actor (user pointer: the ActorImpl)
 constexpr int kTriggerLink = 2; // a trigger shape's own object (user pointer: the ShapeImpl)
+// Bits of an object's second user index, which queries read without touching the actor.
+constexpr int kObjectDynamic = 1;  // the object's actor is dynamic
+constexpr int kObjectCompound = 2; // a body whose shape is a compound of its solid shapes
 
 void Report(ErrorCode code, const char* message, int line)
 {
@@ -1003,6 +1006,7 @@ void ActorImpl::RebuildBody()
         bodyShape = empty;
     }
     body->setCollisionShape(bodyShape);
+    body->setUserIndex2((IsDynamic() ? kObjectDynamic : 0) | (compound != nullptr ? kObjectCompound : 0));
     delete oldCompound;
     UpdateMassProperties();
 }
@@ -1044,6 +1048,7 @@ void ActorImpl::AddToWorld()
         auto* object = new btCollisionObject();
         object->setCollisionShape(shape->btShape);
         object->setUserIndex(kTriggerLink);
+        object->setUserIndex2(IsDynamic() ? kObjectDynamic : 0);
         object->setUserPointer(shape);
         object->setCollisionFlags(
             btCollisionObject::CF_NO_CONTACT_RESPONSE |
@@ -2615,12 +2620,14 @@ struct RayGatherer final : btCollisionWorld::RayResultCallback
         if (stopped)
             return false;
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        const ActorImpl* actor = ActorOfObject(object);
-        if (actor == nullptr || (queryFlags & (actor->IsDynamic() ? eQUERY_DYNAMIC : eQUERY_STATIC)) == 0)
+        if (!IsBodyOrTrigger(object))
             return false;
-        if (object->getUserIndex() == kBodyLink && actor->compound != nullptr)
+        const int kind = object->getUserIndex2();
+        if ((queryFlags & ((kind & kObjectDynamic) != 0 ? eQUERY_DYNAMIC : eQUERY_STATIC)) == 0)
+            return false;
+        if ((kind & kObjectCompound) != 0 && object->getUserIndex() == kBodyLink)
         {
-            const_cast<RayGatherer*>(this)->TestShapes(*actor, object);
+            const_cast<RayGatherer*>(this)->TestShapes(*ActorOfObject(object), object);
             return false;
         }
         return true;
@@ -2650,13 +2657,13 @@ struct RayGatherer final : btCollisionWorld::RayResultCallback
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override
     {
         const btCollisionObject* object = result.m_collisionObject;
-        const ActorImpl* actor = ActorOfObject(object);
         ShapeImpl* shape = object->getUserIndex() == kTriggerLink
                                ? static_cast<ShapeImpl*>(object->getUserPointer())
                                : SingleShapeOf(object);
         if (shape == nullptr)
             return m_closestHitFraction;
-        return AddCandidate(*shape, actor->ShapeWorldTransform(*shape), result, normalInWorldSpace);
+        // A body's single shape, or a trigger object's, sits where its object is.
+        return AddCandidate(*shape, object->getWorldTransform(), result, normalInWorldSpace);
     }
 
     btScalar AddCandidate(ShapeImpl& shape, const btTransform& world,
