@@ -68,4 +68,11 @@ public:
     void RaycastAll(const Ray& ray, float distance, uint32_t layerMask, int32_t queryTriggerInteraction,
                     dynamic_array<Hit>& hits) override;
     GameObject* HitToGameObject(const Hit& hit) override;
+    // The particle batches (PhysicsParticleQueries.cpp).
+    void BatchSweepParticles(const ParticleBatchRecord* records, int32_t particleCount,
+                             dynamic_array<ParticleCollisionHit>& hits, uint32_t layerMask,
+                             bool includeDynamic, int32_t maxCandidates, int32_t queryTriggerInteraction,
+                             bool interiorCollisions) override;
+    void BatchTouchColliders(ParticleTouchBatchRecord* records, int32_t particleCount,
+                             const dynamic_array<Object*>& colliders) override;
 };

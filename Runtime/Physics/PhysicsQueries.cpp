@@ -4,6 +4,7 @@
 #include <limits>
 #include "Runtime/Objects/LiveObject.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/PhysicsCastFilter.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
 
@@ -13,49 +14,6 @@ constexpr uint16_t kRayHitFlags =
     physkit::eHIT_POSITION | physkit::eHIT_NORMAL | physkit::eHIT_DISTANCE | physkit::eHIT_UV;
 constexpr uint16_t kRayQueryFlags =
     physkit::eQUERY_STATIC | physkit::eQUERY_DYNAMIC | physkit::eQUERY_PREFILTER | physkit::eQUERY_POSTFILTER;
-
-class CastFilter : public physkit::QueryFilterCallback
-{
-public:
-    CastFilter(physkit::QueryHitType type, uint32_t layerMask, bool hitTriggers)
-        : m_Type(type), m_LayerMask(layerMask), m_HitTriggers(hitTriggers)
-    {
-    }
-
-    physkit::QueryHitType preFilter(const physkit::FilterData& queryData, const physkit::Shape* shape,
-                                    const physkit::RigidActor* actor, uint16_t&) override
-    {
-        if (shape == nullptr)
-            return physkit::QueryHitType::eNONE;
-        if ((shape->getFlags() & physkit::eTRIGGER_SHAPE) != 0 && !m_HitTriggers)
-            return physkit::QueryHitType::eNONE;
-        if (actor != nullptr && actor->isRigidDynamic() && actor->userData != nullptr &&
-            !static_cast<const Rigidbody*>(actor->userData)->GetDetectCollisions())
-            return physkit::QueryHitType::eNONE;
-        const physkit::FilterData data = shape->getQueryFilterData();
-        if (queryData.word1 != 0)
-        {
-            if (const Collider* collider = static_cast<const Collider*>(shape->userData))
-            {
-                if (collider->IsIgnoring(int32_t(queryData.word1)))
-                    return physkit::QueryHitType::eNONE;
-            }
-        }
-        if ((m_LayerMask & (1u << (data.word0 & 31))) == 0)
-            return physkit::QueryHitType::eNONE;
-        return m_Type;
-    }
-
-    physkit::QueryHitType postFilter(const physkit::FilterData&, const physkit::SweepHit& hit) override
-    {
-        return hit.distance > 0.0f ? m_Type : physkit::QueryHitType::eNONE;
-    }
-
-private:
-    physkit::QueryHitType m_Type;
-    uint32_t m_LayerMask;
-    bool m_HitTriggers;
-};
 
 // The box overlap's filter: the kit asks no pre-filter of this query (query flags 11), so the
 // post-filter applies the cast filter's rules itself and gathers each collider that passes by
