@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <vector>
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -78,6 +79,21 @@ TEST_F(SceneQueryFixture, InteractionZeroFollowsTheManagersTriggerSetting)
         EXPECT_EQ(hit.collider, c.hitsTrigger ? static_cast<Collider*>(&trigger) : &solid);
         EXPECT_EQ(manager->RaycastAll(origin, along, 100.0f, -1, c.interaction).size(),
                   c.hitsTrigger ? 2u : 1u);
+    }
+}
+
+TEST_F(SceneQueryFixture, AnInfiniteReachHitsWhatTheLargestFloatHits)
+{
+    AddBoxAt("Near", Vector3f(2, 0, 0));
+    AddBoxAt("Far", Vector3f(1e6f, 0, 0));
+    for (const float reach : {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::max()})
+    {
+        SCOPED_TRACE(reach);
+        PhysicsRaycastHit hit;
+        ASSERT_TRUE(manager->Raycast(Vector3f(3, 0, 0), along, reach, hit, -1, 0));
+        EXPECT_NEAR(hit.distance, 1e6f - 3.5f, 1.0f);
+        EXPECT_TRUE(manager->RaycastTest(Vector3f(3, 0, 0), along, reach, -1, 0));
+        EXPECT_EQ(manager->RaycastAll(Vector3f(0, 0, 0), along, reach, -1, 0).size(), 2u);
     }
 }
 
