@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -41,7 +42,8 @@ public:
     uint32_t read(void* destination, uint32_t count) override
     {
         const uint32_t n = uint32_t(std::min<size_t>(count, bytes.size() - position));
-        std::memcpy(destination, bytes.data() + position, n);
+        if (n > 0)
+            std::memcpy(destination, bytes.data() + position, n);
         position += n;
         return n;
     }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -30,7 +31,12 @@ const uint16_t kCubeIndices[36] = {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 
 class MeshColliderFixture : public PhysicsTest::PhysicsWorldTest
 {
 protected:
-    void TearDown() override { PhysicsWorldTest::TearDown(); }
+    // The meshes go first, while the physics module can still release their collision meshes.
+    void TearDown() override
+    {
+        DestroyMeshes();
+        PhysicsWorldTest::TearDown();
+    }
 
     Mesh& NewMesh(const char* name = "Cube")
     {

@@ -42,20 +42,24 @@ protected:
         mesh->Reset();
         mesh->SetVertices(corners, 8);
         mesh->SetIndices(indices, 39, 0, kMeshTopologyTriangles, kMeshIndices16Bit);
-        meshes.push_back(mesh);
+        meshes.push_back(mesh->GetInstanceID());
         GameObject& object = MakeObject(name, position);
         MeshCollider& collider = Add<MeshCollider>(object);
         collider.SetSharedMesh(PPtr<Mesh>(mesh));
         return collider;
     }
 
+    // The meshes go first, while the physics module can still release their collision meshes.
     void TearDown() override
     {
-        PhysicsWorldTest::TearDown();
+        for (int32_t id : meshes)
+            if (Object* mesh = Object::IDToPointer(id))
+                DestroyObjectImmediate(mesh);
         meshes.clear();
+        PhysicsWorldTest::TearDown();
     }
 
-    std::vector<Mesh*> meshes;
+    std::vector<int32_t> meshes;
     const Vector3f origin{0.0f, 0.0f, 0.0f};
     const Vector3f along{1.0f, 0.0f, 0.0f};
 };
