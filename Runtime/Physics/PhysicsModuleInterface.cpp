@@ -1,7 +1,10 @@
 #include "Runtime/Physics/PhysicsModuleInterface.h"
+#include <algorithm>
+#include <cmath>
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CapsuleCollider.h"
 #include "Runtime/Physics/CharacterController.h"
+#include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/MeshCollisionCooking.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
@@ -9,6 +12,7 @@
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/RTTI.h"
 #include "Runtime/Transform/GameObjectUtility.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/Physics/CollisionRecords.h"
 
 class Collision;
@@ -274,6 +278,97 @@ void PhysicsModule::CookCollisionMeshToBuffer(Mesh& mesh, bool convex, bool plat
                                               dynamic_array<uint8_t>& bytes)
 {
     CookMeshToBytes(mesh, convex, platformFlag, bytes);
+}
+
+bool PhysicsModule::GetColliderGeometry(Object& component, PhysicsColliderGeometry& geometry)
+{
+    const Collider* collider = As<Collider>(component);
+    if (collider == nullptr || collider->GetGameObjectPtr() == nullptr)
+        return false;
+    const Transform& transform = *collider->GetGameObject().GetTransform();
+    geometry = PhysicsColliderGeometry();
+    geometry.component = &component;
+    geometry.rotation = transform.GetRotation();
+    const Vector3f scale = transform.GetWorldScaleLossy();
+    const Vector3f absolute(std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z));
+    if (const MeshCollider* meshCollider = As<MeshCollider>(component))
+    {
+        Mesh* mesh = meshCollider->GetSharedMesh();
+        if (mesh == nullptr)
+            return false;
+        geometry.kind = 0;
+        geometry.mesh = mesh;
+        geometry.centre = transform.GetPosition();
+        geometry.size = scale;
+        return true;
+    }
+    if (const BoxCollider* box = As<BoxCollider>(component))
+    {
+        geometry.kind = 1;
+        geometry.centre = transform.TransformPoint(box->GetCenter());
+        geometry.size = Scale(box->GetSize(), absolute);
+        return true;
+    }
+    if (const SphereCollider* sphere = As<SphereCollider>(component))
+    {
+        const float radius = sphere->GetRadius() * std::max({absolute.x, absolute.y, absolute.z});
+        geometry.kind = 2;
+        geometry.centre = transform.TransformPoint(sphere->GetCenter());
+        geometry.size = Vector3f(radius, radius, radius);
+        return true;
+    }
+    if (const CapsuleCollider* capsule = As<CapsuleCollider>(component))
+    {
+        // The capsule's axis (X, Y or Z) turned onto the description's Y axis; the radius scales
+        // with the larger of the two other axes.
+        const int axis = std::clamp(int(capsule->GetDirection()), 0, 2);
+        const float along = axis == 0 ? absolute.x : axis == 1 ? absolute.y : absolute.z;
+        const float across = axis == 0   ? std::max(absolute.y, absolute.z)
+                             : axis == 1 ? std::max(absolute.x, absolute.z)
+                                         : std::max(absolute.x, absolute.y);
+        geometry.kind = 3;
+        geometry.centre = transform.TransformPoint(capsule->GetCenter());
+        if (axis == 0)
+            geometry.rotation = geometry.rotation * AxisAngleToQuaternion(Vector3f(0, 0, 1), -1.5707964f);
+        else if (axis == 2)
+            geometry.rotation = geometry.rotation * AxisAngleToQuaternion(Vector3f(1, 0, 0), 1.5707964f);
+        const float radius = capsule->GetRadius() * across;
+        geometry.size = Vector3f(radius, capsule->GetHeight() * along, radius);
+        return true;
+    }
+    return false;
+}
+
+Vector3f PhysicsModule::GetRigidbodyVelocity(Object& object)
+{
+    const Rigidbody* body = As<Rigidbody>(object);
+    if (body == nullptr || body->GetActor() == nullptr)
+        return Vector3f(0.0f, 0.0f, 0.0f);
+    return FromKit(body->GetActor()->getLinearVelocity());
+}
+
+Vector3f PhysicsModule::GetGravity()
+{
+    const PhysicsManager* manager = GetPhysicsManagerPtr();
+    return manager != nullptr ? manager->GetGravity() : Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+bool PhysicsModule::IsRigidbodyKinematic(Object& object)
+{
+    const Rigidbody* body = As<Rigidbody>(object);
+    return body != nullptr && body->GetIsKinematic();
+}
+
+int32_t PhysicsModule::GetColliderMaterial(Object& object)
+{
+    const Collider* collider = As<Collider>(object);
+    return collider != nullptr ? collider->GetMaterial().GetInstanceID() : 0;
+}
+
+int32_t PhysicsModule::GetMeshColliderMesh(Object& object)
+{
+    const MeshCollider* collider = As<MeshCollider>(object);
+    return collider != nullptr ? collider->GetSharedMesh().GetInstanceID() : 0;
 }
 
 int32_t PhysicsRaycast::Raycast(const Ray& ray, float distance, uint32_t layerMask,

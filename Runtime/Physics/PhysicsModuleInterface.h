@@ -53,6 +53,12 @@ public:
                       dynamic_array<Object*>& colliders) override;
     void CookCollisionMeshToBuffer(Mesh& mesh, bool convex, bool platformFlag,
                                    dynamic_array<uint8_t>& bytes) override;
+    bool GetColliderGeometry(Object& component, PhysicsColliderGeometry& geometry) override;
+    Vector3f GetRigidbodyVelocity(Object& rigidbody) override;
+    Vector3f GetGravity() override;
+    bool IsRigidbodyKinematic(Object& rigidbody) override;
+    int32_t GetColliderMaterial(Object& collider) override;
+    int32_t GetMeshColliderMesh(Object& meshCollider) override;
     // The data of the manager's collision messages: a collision record turned for its current side.
     bool GetMessageCollision(const MessageData& data, PhysicsCollision& collision) override;
 };

@@ -102,6 +102,18 @@ struct PhysicsCollision2D
     bool enabled = true;
 };
 
+// A collider's shape in world terms (IPhysics::GetColliderGeometry): kind 0 mesh (with its mesh),
+// 1 box, 2 sphere, 3 capsule (its axis along the rotation's Y axis; size radius, height, radius).
+struct PhysicsColliderGeometry
+{
+    Object* component = nullptr;
+    int32_t kind = 0;
+    Vector3f centre{0.0f, 0.0f, 0.0f};
+    Quaternionf rotation{0.0f, 0.0f, 0.0f, 1.0f};
+    Vector3f size{0.0f, 0.0f, 0.0f};
+    Mesh* mesh = nullptr;
+};
+
 // Receives each collider a box overlap finds (IPhysics::OverlapBoxWithCallback).
 class IPhysicsColliderCallback
 {
@@ -180,7 +192,14 @@ public:
         (void)centre, (void)halfExtents, (void)rotation, (void)layerMask, (void)queryTriggerInteraction;
         (void)callback;
     }
-    // The Collider components of the game object and its children (inactive children only with
+    // The shape of a box, sphere, capsule or mesh collider (false for other components and for a
+    // mesh collider without a mesh).
+    virtual bool GetColliderGeometry(Object& component, PhysicsColliderGeometry& geometry)
+    {
+        (void)component, (void)geometry;
+        return false;
+    }
+    // The colliders of the game object and its children (inactive children only with
     // includeInactive); unless includeDisabled, each disabled one is replaced by the list's last
     // entry (the order changes).
     virtual void GetColliders(GameObject& gameObject, bool includeInactive, bool includeDisabled,
@@ -188,6 +207,30 @@ public:
     {
         (void)gameObject, (void)includeInactive, (void)includeDisabled;
         colliders.clear();
+    }
+    // A rigid body's linear velocity from its kit actor (zero without one), the scene's gravity,
+    // and whether the rigid body is kinematic.
+    virtual Vector3f GetRigidbodyVelocity(Object& rigidbody)
+    {
+        (void)rigidbody;
+        return Vector3f(0.0f, 0.0f, 0.0f);
+    }
+    virtual Vector3f GetGravity() { return Vector3f(0.0f, 0.0f, 0.0f); }
+    virtual bool IsRigidbodyKinematic(Object& rigidbody)
+    {
+        (void)rigidbody;
+        return false;
+    }
+    // The instance ids of a collider's physic material and of a mesh collider's mesh (0 for none).
+    virtual int32_t GetColliderMaterial(Object& collider)
+    {
+        (void)collider;
+        return 0;
+    }
+    virtual int32_t GetMeshColliderMesh(Object& meshCollider)
+    {
+        (void)meshCollider;
+        return 0;
     }
     // The mesh's cooked collision bytes (our cooked format; the platform flag is kept for the
     // callers), or an emptied array when the mesh cannot be cooked.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <vector>
@@ -7,6 +8,8 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/CapsuleCollider.h"
+#include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsModuleInterface.h"
@@ -16,6 +19,7 @@
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
+#include "Runtime/Math/Quaternionf.h"
 
 namespace PhysicsSceneQueryTest
 {
@@ -238,5 +242,64 @@ TEST_F(SceneQueryFixture, GetCollidersMovesTheLastEntryIntoADisabledOnesPlace)
     EXPECT_EQ(colliders.size(), 3u);
     module.GetColliders(object, true, true, colliders);
     EXPECT_EQ(colliders.size(), 4u);
+}
+TEST_F(SceneQueryFixture, ColliderGeometryDescribesBoxesSpheresCapsulesAndMeshes)
+{
+    PhysicsModule module;
+    PhysicsColliderGeometry geometry;
+    GameObject& boxObject = MakeObject("Box", Vector3f(1, 2, 3));
+    SetLocalScale(*boxObject.GetTransform(), Vector3f(2, -3, 1));
+    BoxCollider& box = Add<BoxCollider>(boxObject);
+    box.SetCenter(Vector3f(1, 0, 0));
+    ASSERT_TRUE(module.GetColliderGeometry(box, geometry));
+    EXPECT_EQ(geometry.kind, 1);
+    EXPECT_EQ(geometry.component, &box);
+    EXPECT_NEAR(geometry.centre.x, 3.0f, 1e-5);
+    EXPECT_NEAR(geometry.size.y, 3.0f, 1e-5);
+
+    GameObject& sphereObject = MakeObject("Sphere", Vector3f(0, 0, 0));
+    SetLocalScale(*sphereObject.GetTransform(), Vector3f(1, -4, 2));
+    SphereCollider& sphere = Add<SphereCollider>(sphereObject);
+    ASSERT_TRUE(module.GetColliderGeometry(sphere, geometry));
+    EXPECT_EQ(geometry.kind, 2);
+    EXPECT_NEAR(geometry.size.x, 2.0f, 1e-5); // radius 0.5 x the largest absolute factor 4
+
+    GameObject& capsuleObject = MakeObject("Capsule", Vector3f(0, 0, 0));
+    SetLocalScale(*capsuleObject.GetTransform(), Vector3f(3, 1, 1));
+    CapsuleCollider& capsule = Add<CapsuleCollider>(capsuleObject);
+    capsule.SetDirection(0);
+    ASSERT_TRUE(module.GetColliderGeometry(capsule, geometry));
+    EXPECT_EQ(geometry.kind, 3);
+    EXPECT_NEAR(geometry.size.y, capsule.GetHeight() * 3.0f, 1e-5);
+    EXPECT_NEAR(geometry.size.x, capsule.GetRadius(), 1e-5);
+    // The description's Y axis is the capsule's X axis.
+    const Vector3f up = RotateVectorByQuat(geometry.rotation, Vector3f(0, 1, 0));
+    EXPECT_NEAR(std::fabs(up.x), 1.0f, 1e-5);
+
+    GameObject& meshObject = MakeObject("Mesh", Vector3f(0, 0, 0));
+    MeshCollider& empty = Add<MeshCollider>(meshObject);
+    EXPECT_FALSE(module.GetColliderGeometry(empty, geometry));
+    MeshCollider& cube = AddCubeMeshAt("Cube", Vector3f(0, 0, 9));
+    ASSERT_TRUE(module.GetColliderGeometry(cube, geometry));
+    EXPECT_EQ(geometry.kind, 0);
+    EXPECT_NE(geometry.mesh, nullptr);
+    EXPECT_NEAR(geometry.centre.z, 9.0f, 1e-5);
+    EXPECT_EQ(module.GetMeshColliderMesh(cube), geometry.mesh->GetInstanceID());
+
+    GameObject& controllerObject = MakeObject("Controller", Vector3f(0, 0, 0));
+    CharacterController& controller = Add<CharacterController>(controllerObject);
+    EXPECT_FALSE(module.GetColliderGeometry(controller, geometry));
+    EXPECT_FALSE(module.GetColliderGeometry(controllerObject, geometry));
+
+    // Rigid body state the module reports.
+    GameObject& bodyObject = MakeObject("Body", Vector3f(0, 50, 0));
+    Add<BoxCollider>(bodyObject);
+    Rigidbody& body = Add<Rigidbody>(bodyObject);
+    body.SetVelocity(Vector3f(1, 2, 3));
+    EXPECT_NEAR(module.GetRigidbodyVelocity(body).z, 3.0f, 1e-5);
+    EXPECT_FALSE(module.IsRigidbodyKinematic(body));
+    body.SetIsKinematic(true);
+    EXPECT_TRUE(module.IsRigidbodyKinematic(body));
+    EXPECT_NEAR(module.GetGravity().y, -9.81f, 1e-5);
 }
 } // namespace PhysicsSceneQueryTest
