@@ -1036,6 +1036,8 @@ void ActorImpl::AddToWorld()
     body->setWorldTransform(BodyTransform());
     body->setInterpolationWorldTransform(BodyTransform());
     scene->world->addRigidBody(body, -1, -1);
+    // Bullet's insertion leaves out the contact threshold that its bounds updates add.
+    scene->queryBoundsStale = true;
     if (gravityDisabled || !IsDynamic())
         body->setGravity(btVector3(0.0f, 0.0f, 0.0f));
     if (IsKinematic())
