@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Geometry/SharedMeshData.h"
@@ -18,6 +19,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "TestSupport/LogCapture.h"
+#include "TestSupport/ObjectTransferTest.h"
 
 namespace MeshColliderTest
 {
@@ -322,5 +324,43 @@ TEST_F(MeshColliderFixture, AMeshWithFlagSixGetsBothCollisionMeshesFromOnePrepar
     other.AwakeFromLoad(0);
     EXPECT_NE(other.GetCollisionData().triangleMesh, nullptr);
     EXPECT_EQ(other.GetCollisionData().convexMesh, nullptr);
+}
+TEST_F(MeshColliderFixture, TheStoredFormIsVersionTwoInItsFieldOrderAndRoundTrips)
+{
+    MeshCollider* source = static_cast<MeshCollider*>(
+        Object::Produce(MeshCollider::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    source->Reset();
+    Mesh& cube = NewCube();
+    source->SetConvex(true);
+    source->SetInflateMesh(true);
+    source->SetSkinWidth(0.25f);
+    source->SetSharedMesh(PPtr<Mesh>(&cube));
+    TypeTree tree(kMemTest);
+    ObjectsTest::GenerateObjectTypeTree(*source, tree);
+    std::vector<std::string> fields;
+    for (TypeTreeIterator child = TypeTreeIterator(&tree, 0).Children(); child; child = child.Next())
+        fields.push_back(child.Name());
+    const std::vector<std::string> tail = {"m_Material",    "m_IsTrigger", "m_Enabled", "m_Convex",
+                                           "m_InflateMesh", "m_SkinWidth", "m_Mesh"};
+    ASSERT_GE(fields.size(), tail.size());
+    EXPECT_EQ(std::vector<std::string>(fields.end() - long(tail.size()), fields.end()), tail);
+    EXPECT_EQ(tree.GetNode(0).m_Version, 2);
+    MeshCollider* copy = static_cast<MeshCollider*>(
+        Object::Produce(MeshCollider::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    MeshCollider* swapped = static_cast<MeshCollider*>(
+        Object::Produce(MeshCollider::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_TRUE(ObjectsTest::ObjectTransferRoundTrips(*source, *copy, *swapped));
+    for (const MeshCollider* read : {copy, swapped})
+    {
+        EXPECT_TRUE(read->GetConvex());
+        EXPECT_TRUE(read->GetInflateMesh());
+        EXPECT_FLOAT_EQ(read->GetSkinWidth(), 0.25f);
+        EXPECT_EQ(read->GetSharedMesh().GetInstanceID(), cube.GetInstanceID());
+    }
+    // The skin width is kept within its range.
+    source->SetSkinWidth(-1.0f);
+    EXPECT_EQ(source->GetSkinWidth(), kMinimumMeshSkinWidth);
+    for (MeshCollider* collider : {source, copy, swapped})
+        DestroyObjectImmediate(collider);
 }
 } // namespace MeshColliderTest
