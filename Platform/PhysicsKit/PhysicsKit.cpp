@@ -1,4 +1,5 @@
 #include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Platform/PhysicsKit/PhysicsKitMeshShapes.h"
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -11,6 +12,12 @@
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 
 namespace physkit
 {
@@ -22,6 +29,9 @@ std::atomic<uint64_t> g_NextShapeId{1};
 
 constexpr int kBodyLink = 1;    // a btRigidBody of an actor (user pointer: the ActorImpl)
 constexpr int kTriggerLink = 2; // a trigger shape's own object (user pointer: the ShapeImpl)
+// Bits of an object's second user index, which queries read without touching the actor.
+constexpr int kObjectDynamic = 1;  // the object's actor is dynamic
+constexpr int kObjectCompound = 2; // a body whose shape is a compound of its solid shapes
 
 void Report(ErrorCode code, const char* message, int line)
 {
@@ -132,6 +142,9 @@ bool ValidGeometry(const Geometry& geometry)
         return c.radius > 0.0f && c.halfHeight >= 0.0f && std::isfinite(c.radius) &&
                std::isfinite(c.halfHeight);
     }
+    case GeometryType::eCONVEXMESH:
+    case GeometryType::eTRIANGLEMESH:
+        return meshes::IsValidGeometry(geometry);
     default:
         return false;
     }
@@ -153,6 +166,9 @@ btCollisionShape* MakeBulletShape(const GeometryHolder& geometry)
         return new btSphereShape(geometry.sphere.radius);
     case GeometryType::eCAPSULE:
         return new btCapsuleShapeX(geometry.capsule.radius, 2.0f * geometry.capsule.halfHeight);
+    case GeometryType::eCONVEXMESH:
+    case GeometryType::eTRIANGLEMESH:
+        return meshes::MakeBulletShape(geometry);
     default:
         return nullptr;
     }
@@ -336,9 +352,6 @@ struct SceneImpl : Scene
     LightCpuTask* completion = nullptr;
     std::atomic<bool> stepDone{false};
     bool stepStarted = false;
-    // Set when objects may have moved without their broadphase bounds (a step, trigger objects
-    // following their actor); the controllers' moves refresh the bounds only then.
-    bool aabbsStale = true;
 
     std::unordered_map<PairKey, TrackedPair, PairKeyHash> tracked;
     // Reports of pairs whose shapes went away since the last report.
@@ -349,6 +362,17 @@ struct SceneImpl : Scene
     std::vector<TriggerPair> removedTriggers;
     // Scratch of the reports, kept between steps.
     std::vector<ContactPairPoint> points;
+    // Some collision object moved without its broad-phase bounds (a step, trigger objects that
+    // followed their actor); queries bring the bounds up to date first.
+    mutable bool queryBoundsStale = true;
+    void UpdateQueryBounds() const
+    {
+        if (queryBoundsStale)
+        {
+            world->updateAabbs();
+            queryBoundsStale = false;
+        }
+    }
 
     uint32_t Attributes(const ShapeImpl& shape) const
     {
@@ -584,6 +608,12 @@ GeometryHolder::GeometryHolder(const Geometry& geometry) : type(geometry.getType
     case GeometryType::eCAPSULE:
         capsule = static_cast<const CapsuleGeometry&>(geometry);
         break;
+    case GeometryType::eCONVEXMESH:
+        convexMesh = static_cast<const ConvexMeshGeometry&>(geometry);
+        break;
+    case GeometryType::eTRIANGLEMESH:
+        triangleMesh = static_cast<const TriangleMeshGeometry&>(geometry);
+        break;
     default:
         type = GeometryType::eINVALID;
         break;
@@ -598,6 +628,10 @@ const Geometry& GeometryHolder::any() const
         return sphere;
     case GeometryType::eCAPSULE:
         return capsule;
+    case GeometryType::eCONVEXMESH:
+        return convexMesh;
+    case GeometryType::eTRIANGLEMESH:
+        return triangleMesh;
     default:
         return box;
     }
@@ -629,6 +663,17 @@ Bounds3 GetWorldBounds(const Geometry& geometry, const Transform& pose, float in
         extents = btVector3(std::fabs(axis.x()) + c.radius, std::fabs(axis.y()) + c.radius,
                             std::fabs(axis.z()) + c.radius);
         break;
+    }
+    case GeometryType::eCONVEXMESH:
+    case GeometryType::eTRIANGLEMESH:
+    {
+        // The mesh's scaled local box, turned into the world.
+        const Bounds3 local = meshes::ScaledLocalBounds(geometry);
+        const btVector3 localCentre = (ToBt(local.minimum) + ToBt(local.maximum)) * 0.5f;
+        const btVector3 localExtents = (ToBt(local.maximum) - ToBt(local.minimum)) * 0.5f;
+        extents = basis.absolute() * localExtents * inflation;
+        const btVector3 centre = ToBt(pose.p) + basis * localCentre;
+        return Bounds3{FromBt(centre - extents), FromBt(centre + extents)};
     }
     default:
         break;
@@ -734,6 +779,22 @@ bool Shape::getCapsuleGeometry(CapsuleGeometry& geometry) const
     return true;
 }
 
+bool Shape::getConvexMeshGeometry(ConvexMeshGeometry& geometry) const
+{
+    if (Impl().geometry.type != GeometryType::eCONVEXMESH)
+        return false;
+    geometry = Impl().geometry.convexMesh;
+    return true;
+}
+
+bool Shape::getTriangleMeshGeometry(TriangleMeshGeometry& geometry) const
+{
+    if (Impl().geometry.type != GeometryType::eTRIANGLEMESH)
+        return false;
+    geometry = Impl().geometry.triangleMesh;
+    return true;
+}
+
 GeometryHolder Shape::getGeometry() const
 {
     return Impl().geometry;
@@ -753,7 +814,10 @@ void Shape::setGeometry(const Geometry& geometry)
     if (inWorld)
         actor->RemoveFromWorld();
     delete shape.btShape;
+    const GeometryHolder previous = shape.geometry;
     shape.geometry = GeometryHolder(geometry);
+    meshes::Retain(shape.geometry);
+    meshes::Release(previous);
     shape.btShape = MakeBulletShape(shape.geometry);
     shape.btShape->setUserPointer(&shape);
     if (shape.triggerObject != nullptr)
@@ -942,6 +1006,7 @@ void ActorImpl::RebuildBody()
         bodyShape = empty;
     }
     body->setCollisionShape(bodyShape);
+    body->setUserIndex2((IsDynamic() ? kObjectDynamic : 0) | (compound != nullptr ? kObjectCompound : 0));
     delete oldCompound;
     UpdateMassProperties();
 }
@@ -971,6 +1036,8 @@ void ActorImpl::AddToWorld()
     body->setWorldTransform(BodyTransform());
     body->setInterpolationWorldTransform(BodyTransform());
     scene->world->addRigidBody(body, -1, -1);
+    // Bullet's insertion leaves out the contact threshold that its bounds updates add.
+    scene->queryBoundsStale = true;
     if (gravityDisabled || !IsDynamic())
         body->setGravity(btVector3(0.0f, 0.0f, 0.0f));
     if (IsKinematic())
@@ -983,6 +1050,7 @@ void ActorImpl::AddToWorld()
         auto* object = new btCollisionObject();
         object->setCollisionShape(shape->btShape);
         object->setUserIndex(kTriggerLink);
+        object->setUserIndex2(IsDynamic() ? kObjectDynamic : 0);
         object->setUserPointer(shape);
         object->setCollisionFlags(
             btCollisionObject::CF_NO_CONTACT_RESPONSE |
@@ -1021,7 +1089,7 @@ void ActorImpl::SyncTriggers()
         {
             shape->triggerObject->setWorldTransform(ShapeWorldTransform(*shape));
             if (scene != nullptr)
-                scene->aabbsStale = true;
+                scene->queryBoundsStale = true;
         }
     }
 }
@@ -1092,6 +1160,7 @@ Shape* RigidActor::createShape(const Geometry& geometry, Material* const* materi
     shape->actor = &actor;
     shape->id = g_NextShapeId.fetch_add(1, std::memory_order_relaxed);
     shape->geometry = GeometryHolder(geometry);
+    meshes::Retain(shape->geometry);
     shape->btShape = MakeBulletShape(shape->geometry);
     shape->btShape->setUserPointer(shape);
     shape->flags = flags;
@@ -1128,6 +1197,7 @@ void RigidActor::detachShape(Shape& detached, bool wakeOnLostTouch)
     }
     MaterialRef::Drop(shape.material);
     delete shape.btShape;
+    meshes::Release(shape.geometry);
     KitDelete(&shape);
 }
 
@@ -1154,6 +1224,7 @@ void RigidActor::release()
     {
         MaterialRef::Drop(shape->material);
         delete shape->btShape;
+        meshes::Release(shape->geometry);
         KitDelete(shape);
     }
     actor->shapes.clear();
@@ -1436,7 +1507,7 @@ void SceneImpl::RunStep()
     }
     if (stepDelta > 0.0f)
         world->stepSimulation(stepDelta, 0, stepDelta);
-    aabbsStale = true;
+    queryBoundsStale = true;
 }
 
 void Scene::simulate(float dt, LightCpuTask* completion)
@@ -2467,11 +2538,7 @@ uint8_t Controller::move(const Vec3& displacement, float minDistance, float elap
         return 0;
     }
     // Every other change of a pose or a shape in the world refreshes its own bounds.
-    if (scene.aabbsStale)
-    {
-        scene.world->updateAabbs();
-        scene.aabbsStale = false;
-    }
+    scene.UpdateQueryBounds();
     ControllerMover mover(*this, filters);
     const btVector3 start = ToBtPosition(m_Position);
     const btVector3 motion = ToBt(displacement);
@@ -2512,7 +2579,27 @@ struct RayCandidate
     bool block = false;
 };
 
-// Gathers every filtered candidate of a ray; with any-hit it stops at the first block.
+// The triangle's corners in the world, for a triangle mesh shape at the transform.
+void TriangleCorners(const ShapeImpl& shape, uint32_t triangle, const btTransform& world,
+                     btVector3 corners[3])
+{
+    const TriangleMesh& mesh = *shape.geometry.triangleMesh.triangleMesh;
+    const Vec3& s = shape.geometry.triangleMesh.scale.scale;
+    const Vec3* vertices = mesh.getVertices();
+    for (int k = 0; k < 3; ++k)
+    {
+        const uint32_t index =
+            mesh.has16BitIndices()
+                ? static_cast<const uint16_t*>(mesh.getTriangles())[3 * triangle + uint32_t(k)]
+                : static_cast<const uint32_t*>(mesh.getTriangles())[3 * triangle + uint32_t(k)];
+        const Vec3& v = vertices[index];
+        corners[k] = world * btVector3(v.x * s.x, v.y * s.y, v.z * s.z);
+    }
+}
+
+// Gathers the filtered candidates of a ray: every one (touches), or only the closest block. With
+// any-hit it stops at the first block. Compound bodies are tested shape by shape, so that every
+// hit names its shape and a triangle mesh's hit its triangle.
 struct RayGatherer final : btCollisionWorld::RayResultCallback
 {
     btVector3 from;
@@ -2521,54 +2608,123 @@ struct RayGatherer final : btCollisionWorld::RayResultCallback
     const FilterData* data = nullptr;
     uint16_t queryFlags = 0;
     QueryFilterCallback* filter = nullptr;
+    bool closestOnly = false;
     std::vector<RayCandidate> candidates;
+    RayCandidate closest;
+    bool hasClosest = false;
     bool stopped = false;
+
+    // Forwards the hits of one shape of a compound body.
+    struct ShapeForwarder final : btCollisionWorld::RayResultCallback
+    {
+        RayGatherer* owner = nullptr;
+        ShapeImpl* shape = nullptr;
+        btTransform world;
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override
+        {
+            owner->AddCandidate(*shape, world, result, normalInWorldSpace);
+            m_closestHitFraction = owner->m_closestHitFraction;
+            return m_closestHitFraction;
+        }
+    };
 
     bool needsCollision(btBroadphaseProxy* proxy) const override
     {
         if (stopped)
             return false;
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        const ActorImpl* actor = ActorOfObject(object);
-        if (actor == nullptr)
+        if (!IsBodyOrTrigger(object))
             return false;
-        return (queryFlags & (actor->IsDynamic() ? eQUERY_DYNAMIC : eQUERY_STATIC)) != 0;
+        const int kind = object->getUserIndex2();
+        if ((queryFlags & ((kind & kObjectDynamic) != 0 ? eQUERY_DYNAMIC : eQUERY_STATIC)) == 0)
+            return false;
+        if ((kind & kObjectCompound) != 0 && object->getUserIndex() == kBodyLink)
+        {
+            const_cast<RayGatherer*>(this)->TestShapes(*ActorOfObject(object), object);
+            return false;
+        }
+        return true;
+    }
+
+    void TestShapes(const ActorImpl& actor, const btCollisionObject* object)
+    {
+        const btTransform rayFrom(btQuaternion::getIdentity(), from);
+        const btTransform rayTo(btQuaternion::getIdentity(), to);
+        for (ShapeImpl* shape : actor.solid)
+        {
+            if (stopped)
+                return;
+            if ((shape->flags & eSCENE_QUERY_SHAPE) == 0)
+                continue;
+            ShapeForwarder forward;
+            forward.owner = this;
+            forward.shape = shape;
+            forward.world = actor.ShapeWorldTransform(*shape);
+            forward.m_flags = m_flags;
+            forward.m_closestHitFraction = m_closestHitFraction;
+            btCollisionWorld::rayTestSingle(rayFrom, rayTo, const_cast<btCollisionObject*>(object),
+                                            shape->btShape, forward.world, forward);
+        }
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override
     {
         const btCollisionObject* object = result.m_collisionObject;
-        const ActorImpl* actor = ActorOfObject(object);
-        ShapeImpl* shape = nullptr;
-        if (object->getUserIndex() == kTriggerLink)
-            shape = static_cast<ShapeImpl*>(object->getUserPointer());
-        else if (actor->compound != nullptr)
-            shape = ShapeOfPoint(
-                object, result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1);
-        else
-            shape = SingleShapeOf(object);
-        if (shape == nullptr || (shape->flags & eSCENE_QUERY_SHAPE) == 0)
+        ShapeImpl* shape = object->getUserIndex() == kTriggerLink
+                               ? static_cast<ShapeImpl*>(object->getUserPointer())
+                               : SingleShapeOf(object);
+        if (shape == nullptr)
             return m_closestHitFraction;
+        // A body's single shape, or a trigger object's, sits where its object is.
+        return AddCandidate(*shape, object->getWorldTransform(), result, normalInWorldSpace);
+    }
+
+    btScalar AddCandidate(ShapeImpl& shape, const btTransform& world,
+                          btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace)
+    {
+        if ((shape.flags & eSCENE_QUERY_SHAPE) == 0 || stopped)
+            return m_closestHitFraction;
+        const ActorImpl* actor = shape.actor;
         const FilterData queryData = data != nullptr ? *data : FilterData();
         QueryHitType type = QueryHitType::eBLOCK;
         if (filter != nullptr && (queryFlags & eQUERY_PREFILTER) != 0)
         {
             uint16_t flagsOut = queryFlags;
-            type = filter->preFilter(queryData, shape, actor->face, flagsOut);
+            type = filter->preFilter(queryData, &shape, actor->face, flagsOut);
             if (type == QueryHitType::eNONE)
                 return m_closestHitFraction;
         }
         RayCandidate candidate;
-        candidate.hit.shape = shape;
+        candidate.hit.shape = &shape;
         candidate.hit.actor = actor->face;
         candidate.hit.distance = result.m_hitFraction * length;
-        candidate.hit.position = FromBt(from.lerp(to, result.m_hitFraction));
-        btVector3 normal = normalInWorldSpace
-                               ? result.m_hitNormalLocal
-                               : object->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        const btVector3 point = from.lerp(to, result.m_hitFraction);
+        candidate.hit.position = FromBt(point);
+        btVector3 normal =
+            normalInWorldSpace ? result.m_hitNormalLocal : world.getBasis() * result.m_hitNormalLocal;
         if (normal.length2() > 1e-12f)
             normal.normalize();
         candidate.hit.normal = FromBt(normal);
+        if (shape.geometry.type == GeometryType::eTRIANGLEMESH && result.m_localShapeInfo != nullptr &&
+            result.m_localShapeInfo->m_triangleIndex >= 0)
+        {
+            const uint32_t triangle = uint32_t(result.m_localShapeInfo->m_triangleIndex);
+            candidate.hit.faceIndex =
+                meshes::RemapTriangle(*shape.geometry.triangleMesh.triangleMesh, triangle);
+            // Barycentric u, v of the point: point = (1 - u - v) a + u b + v c.
+            btVector3 corners[3];
+            TriangleCorners(shape, triangle, world, corners);
+            const btVector3 e1 = corners[1] - corners[0], e2 = corners[2] - corners[0],
+                            d = point - corners[0];
+            const float d11 = e1.dot(e1), d12 = e1.dot(e2), d22 = e2.dot(e2);
+            const float d1 = d.dot(e1), d2 = d.dot(e2);
+            const float denominator = d11 * d22 - d12 * d12;
+            if (std::fabs(denominator) > 1e-30f)
+            {
+                candidate.hit.u = (d22 * d1 - d12 * d2) / denominator;
+                candidate.hit.v = (d11 * d2 - d12 * d1) / denominator;
+            }
+        }
         if (filter != nullptr && (queryFlags & eQUERY_POSTFILTER) != 0)
         {
             type = filter->postFilterRay(queryData, candidate.hit);
@@ -2576,20 +2732,33 @@ struct RayGatherer final : btCollisionWorld::RayResultCallback
                 return m_closestHitFraction;
         }
         candidate.block = type == QueryHitType::eBLOCK;
-        candidates.push_back(candidate);
         if (candidate.block && (queryFlags & eQUERY_ANY_HIT) != 0)
         {
             stopped = true;
+            closest = candidate;
+            hasClosest = true;
             m_closestHitFraction = result.m_hitFraction;
             return result.m_hitFraction;
         }
+        if (closestOnly)
+        {
+            // Only a nearer block matters from here on: Bullet skips farther candidates.
+            if (candidate.block && (!hasClosest || candidate.hit.distance < closest.hit.distance))
+            {
+                closest = candidate;
+                hasClosest = true;
+                m_closestHitFraction = result.m_hitFraction;
+            }
+            return m_closestHitFraction;
+        }
+        candidates.push_back(candidate);
         // Every candidate is wanted: the fraction stays, so Bullet keeps reporting.
         return m_closestHitFraction;
     }
 };
 
 bool GatherRay(const SceneImpl& scene, const Vec3& origin, const Vec3& direction, float distance,
-               const FilterData& data, uint16_t queryFlags, QueryFilterCallback* filter,
+               uint16_t hitFlags, const FilterData& data, uint16_t queryFlags, QueryFilterCallback* filter,
                RayGatherer& gatherer)
 {
     if (!(distance > 0.0f) || !std::isfinite(distance))
@@ -2607,7 +2776,10 @@ bool GatherRay(const SceneImpl& scene, const Vec3& origin, const Vec3& direction
     gatherer.data = &data;
     gatherer.queryFlags = queryFlags;
     gatherer.filter = filter;
-    scene.world->updateAabbs();
+    // Triangle meshes are one-sided unless both sides are asked for.
+    if ((hitFlags & eHIT_MESH_BOTH_SIDES) == 0)
+        gatherer.m_flags |= btTriangleRaycastCallback::kF_FilterBackfaces;
+    scene.UpdateQueryBounds();
     scene.world->rayTest(gatherer.from, gatherer.to, gatherer);
     return true;
 }
@@ -2618,6 +2790,8 @@ void FillHitDetails(RaycastHit& hit, uint16_t hitFlags)
         hit.position = Vec3();
     if ((hitFlags & eHIT_NORMAL) == 0)
         hit.normal = Vec3();
+    if ((hitFlags & eHIT_UV) == 0)
+        hit.u = hit.v = 0.0f;
 }
 } // namespace
 
@@ -2626,17 +2800,12 @@ bool Scene::raycast(const Vec3& origin, const Vec3& unitDirection, float distanc
                     QueryFilterCallback* filter) const
 {
     RayGatherer gatherer;
-    if (!GatherRay(Impl(), origin, unitDirection, distance, filterData, queryFlags, filter, gatherer))
+    gatherer.closestOnly = true;
+    if (!GatherRay(Impl(), origin, unitDirection, distance, hitFlags, filterData, queryFlags, filter,
+                   gatherer) ||
+        !gatherer.hasClosest)
         return false;
-    const RayCandidate* best = nullptr;
-    for (const RayCandidate& candidate : gatherer.candidates)
-    {
-        if (candidate.block && (best == nullptr || candidate.hit.distance < best->hit.distance))
-            best = &candidate;
-    }
-    if (best == nullptr)
-        return false;
-    hit = best->hit;
+    hit = gatherer.closest.hit;
     FillHitDetails(hit, hitFlags);
     return true;
 }
@@ -2648,7 +2817,8 @@ bool Scene::raycastTouches(const Vec3& origin, const Vec3& unitDirection, float 
 {
     RayGatherer gatherer;
     if (buffer == nullptr || bufferSize == 0 ||
-        !GatherRay(Impl(), origin, unitDirection, distance, filterData, queryFlags, filter, gatherer))
+        !GatherRay(Impl(), origin, unitDirection, distance, hitFlags, filterData, queryFlags, filter,
+                   gatherer))
         return false;
     const RayCandidate* closestBlock = nullptr;
     for (const RayCandidate& candidate : gatherer.candidates)
@@ -2680,5 +2850,237 @@ bool Scene::raycastTouches(const Vec3& origin, const Vec3& unitDirection, float 
         FillHitDetails(*block, hitFlags);
     }
     return closestBlock != nullptr;
+}
+
+// --- Geometry queries and overlaps ---------------------------------------------------------------
+
+namespace
+{
+// The separation of two convex shapes (negative: the depth they overlap by), the normal on b
+// pointing towards a and the nearest point on b.
+struct ConvexSeparation
+{
+    bool valid = false;
+    float distance = 0.0f;
+    btVector3 normalOnB{0.0f, 1.0f, 0.0f};
+    btVector3 pointOnB{0.0f, 0.0f, 0.0f};
+};
+
+ConvexSeparation SeparateConvex(const btConvexShape* a, const btTransform& ta, const btConvexShape* b,
+                                const btTransform& tb)
+{
+    btVoronoiSimplexSolver simplex;
+    btGjkEpaPenetrationDepthSolver depth;
+    btGjkPairDetector detector(a, b, &simplex, &depth);
+    btGjkPairDetector::ClosestPointInput input;
+    input.m_transformA = ta;
+    input.m_transformB = tb;
+    btPointCollector output;
+    detector.getClosestPoints(input, output, nullptr);
+    ConvexSeparation result;
+    if (!output.m_hasResult)
+        return result;
+    result.valid = true;
+    result.distance = output.m_distance;
+    result.normalOnB = output.m_normalOnBInWorld;
+    result.pointOnB = output.m_pointInWorld;
+    return result;
+}
+
+// The closest separation of a convex shape from the triangles of a concave one near it.
+struct TriangleSeparation final : btTriangleCallback
+{
+    const btConvexShape* convex = nullptr;
+    btTransform convexTransform;
+    btTransform concaveTransform;
+    ConvexSeparation best;
+    void processTriangle(btVector3* triangle, int, int) override
+    {
+        btTriangleShape shape(triangle[0], triangle[1], triangle[2]);
+        shape.setMargin(0.0f);
+        const ConvexSeparation s = SeparateConvex(convex, convexTransform, &shape, concaveTransform);
+        if (s.valid && (!best.valid || s.distance < best.distance))
+            best = s;
+    }
+};
+
+ConvexSeparation Separate(const btConvexShape* convex, const btTransform& convexTransform,
+                          const btCollisionShape* other, const btTransform& otherTransform, float reach)
+{
+    if (other->isConvex())
+        return SeparateConvex(convex, convexTransform, static_cast<const btConvexShape*>(other),
+                              otherTransform);
+    if (!other->isConcave())
+        return ConvexSeparation();
+    TriangleSeparation collect;
+    collect.convex = convex;
+    collect.convexTransform = convexTransform;
+    collect.concaveTransform = otherTransform;
+    // The convex shape's box in the concave shape's frame, grown by the reach.
+    btVector3 minimum, maximum;
+    convex->getAabb(otherTransform.inverse() * convexTransform, minimum, maximum);
+    const btVector3 grow(reach, reach, reach);
+    static_cast<const btConcaveShape*>(other)->processAllTriangles(&collect, minimum - grow, maximum + grow);
+    return collect.best;
+}
+
+struct TemporaryShape
+{
+    explicit TemporaryShape(const Geometry& geometry) : shape(MakeBulletShape(GeometryHolder(geometry))) {}
+    ~TemporaryShape() { delete shape; }
+    TemporaryShape(const TemporaryShape&) = delete;
+    TemporaryShape& operator=(const TemporaryShape&) = delete;
+    btCollisionShape* shape = nullptr;
+};
+} // namespace
+
+bool OverlapGeometry(const Geometry& geometry0, const Transform& pose0, const Geometry& geometry1,
+                     const Transform& pose1)
+{
+    if (!ValidGeometry(geometry0) || !ValidGeometry(geometry1))
+        return false;
+    TemporaryShape a(geometry0);
+    TemporaryShape b(geometry1);
+    if (a.shape == nullptr || b.shape == nullptr || !a.shape->isConvex())
+        return false;
+    const ConvexSeparation s =
+        Separate(static_cast<btConvexShape*>(a.shape), ToBt(pose0), b.shape, ToBt(pose1), 0.0f);
+    return s.valid && s.distance <= 0.0f;
+}
+
+bool SweepGeometry(const Vec3& unitDirection, float distance, const Geometry& geometry0,
+                   const Transform& pose0, const Geometry& geometry1, const Transform& pose1, SweepHit& hit,
+                   uint16_t hitFlags)
+{
+    if (!ValidGeometry(geometry0) || !ValidGeometry(geometry1) || !(distance >= 0.0f) ||
+        !std::isfinite(distance))
+        return false;
+    TemporaryShape a(geometry0);
+    TemporaryShape b(geometry1);
+    if (a.shape == nullptr || b.shape == nullptr || !a.shape->isConvex())
+        return false;
+    const auto* cast = static_cast<const btConvexShape*>(a.shape);
+    const btTransform start = ToBt(pose0);
+    const btTransform target = ToBt(pose1);
+    const btVector3 direction = ToBt(unitDirection);
+    hit = SweepHit();
+    // A start that overlaps already.
+    const ConvexSeparation initial = Separate(cast, start, b.shape, target, 0.0f);
+    if (initial.valid && initial.distance <= 0.0f)
+    {
+        if ((hitFlags & eHIT_MTD) != 0)
+        {
+            hit.distance = initial.distance;
+            hit.normal = FromBt(initial.normalOnB);
+            hit.position = FromBt(initial.pointOnB);
+        }
+        else
+        {
+            hit.distance = 0.0f;
+            hit.normal = FromBt(-direction);
+            hit.position = FromBt(start.getOrigin());
+        }
+        return true;
+    }
+    if (!(distance > 0.0f) || direction.length2() < 0.5f)
+        return false;
+    btTransform end = start;
+    end.setOrigin(start.getOrigin() + direction * distance);
+    btCollisionObject object;
+    object.setCollisionShape(b.shape);
+    object.setWorldTransform(target);
+    btCollisionWorld::ClosestConvexResultCallback result(start.getOrigin(), end.getOrigin());
+    btCollisionWorld::objectQuerySingle(cast, start, end, &object, b.shape, target, result, 0.0f);
+    if (!result.hasHit())
+        return false;
+    hit.distance = result.m_closestHitFraction * distance;
+    btVector3 normal = result.m_hitNormalWorld;
+    if (normal.length2() > 1e-12f)
+        normal.normalize();
+    hit.normal = FromBt(normal);
+    hit.position = FromBt(result.m_hitPointWorld);
+    return true;
+}
+
+namespace
+{
+// The collision objects whose broad-phase box meets the query's box.
+struct BoxCandidates final : btBroadphaseAabbCallback
+{
+    std::vector<const btCollisionObject*> objects;
+    bool process(const btBroadphaseProxy* proxy) override
+    {
+        objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+};
+} // namespace
+
+uint32_t Scene::overlap(const Geometry& geometry, const Transform& pose, OverlapHit* hits, uint32_t maxHits,
+                        const FilterData& filterData, uint16_t queryFlags, QueryFilterCallback* filter) const
+{
+    const SceneImpl& scene = Impl();
+    if (!ValidGeometry(geometry))
+        return 0;
+    TemporaryShape query(geometry);
+    if (query.shape == nullptr || !query.shape->isConvex())
+    {
+        Report(eINVALID_PARAMETER, "Scene::overlap: the query geometry must be convex", __LINE__);
+        return 0;
+    }
+    scene.UpdateQueryBounds();
+    const Bounds3 bounds = GetWorldBounds(geometry, pose, 1.0f);
+    BoxCandidates candidates;
+    scene.broadphase->aabbTest(ToBt(bounds.minimum), ToBt(bounds.maximum), candidates);
+    const btTransform queryTransform = ToBt(pose);
+    uint32_t count = 0;
+    for (const btCollisionObject* object : candidates.objects)
+    {
+        ActorImpl* actor = ActorOfObject(object);
+        if (actor == nullptr || (queryFlags & (actor->IsDynamic() ? eQUERY_DYNAMIC : eQUERY_STATIC)) == 0)
+            continue;
+        // A trigger object carries its one shape; a body its solid shapes.
+        ShapeImpl* single = object->getUserIndex() == kTriggerLink
+                                ? static_cast<ShapeImpl*>(object->getUserPointer())
+                                : nullptr;
+        const size_t shapeCount = single != nullptr ? 1 : actor->solid.size();
+        for (size_t i = 0; i < shapeCount; ++i)
+        {
+            ShapeImpl* shape = single != nullptr ? single : actor->solid[i];
+            if ((shape->flags & eSCENE_QUERY_SHAPE) == 0)
+                continue;
+            QueryHitType type = QueryHitType::eBLOCK;
+            if (filter != nullptr && (queryFlags & eQUERY_PREFILTER) != 0)
+            {
+                uint16_t flagsOut = queryFlags;
+                type = filter->preFilter(filterData, shape, actor->face, flagsOut);
+                if (type == QueryHitType::eNONE)
+                    continue;
+            }
+            const ConvexSeparation s = Separate(static_cast<btConvexShape*>(query.shape), queryTransform,
+                                                shape->btShape, actor->ShapeWorldTransform(*shape), 0.0f);
+            if (!s.valid || s.distance > 0.0f)
+                continue;
+            if (filter != nullptr && (queryFlags & eQUERY_POSTFILTER) != 0)
+            {
+                SweepHit found;
+                found.shape = shape;
+                found.actor = actor->face;
+                found.position = FromBt(s.pointOnB);
+                found.normal = FromBt(s.normalOnB);
+                type = filter->postFilter(filterData, found);
+                if (type == QueryHitType::eNONE)
+                    continue;
+            }
+            if (count < maxHits && hits != nullptr)
+            {
+                hits[count].shape = shape;
+                hits[count].actor = actor->face;
+                hits[count].faceIndex = 0xFFFFFFFFu;
+                ++count;
+            }
+        }
+    }
+    return count;
 }
 } // namespace physkit

@@ -231,6 +231,171 @@ struct CapsuleGeometry : Geometry
     float halfHeight = 0.0f;
 };
 
+// --- Meshes (PhysicsKitMeshes.cpp) ---------------------------------------------------------------
+//
+// Convex meshes (a hull of at most 256 vertices) and triangle meshes (16- or 32-bit indices with
+// the table from each kept triangle to its index in the source) are cooked into our own byte
+// format and created back from it. A mesh is counted: every shape using it holds a reference,
+// release drops the creator's. The cooked format is little-endian on every platform:
+//   convex:   "SKCV", u32 version 1, u32 vertex count (4..256), the vertices (3 x f32 each);
+//   triangle: "SKTM", u32 version 1, u32 flags (bit 0: 16-bit indices), u32 vertex count,
+//             u32 triangle count, the vertices (3 x f32 each), the indices (3 per triangle,
+//             u16 or u32), the remap table (u32 per triangle).
+// Reading checks every count against the bytes there are, every index against the vertex count
+// and every coordinate for being finite; anything else is reported and refused (null).
+
+class OutputStream
+{
+public:
+    virtual ~OutputStream() = default;
+    // Answers the number of bytes written.
+    virtual uint32_t write(const void* source, uint32_t count) = 0;
+};
+
+class InputStream
+{
+public:
+    virtual ~InputStream() = default;
+    // Answers the number of bytes read (fewer at the end of the data).
+    virtual uint32_t read(void* destination, uint32_t count) = 0;
+};
+
+struct ConvexMeshImpl;
+struct TriangleMeshImpl;
+
+class ConvexMesh
+{
+public:
+    uint32_t getNbVertices() const;
+    const Vec3* getVertices() const;
+    Bounds3 getLocalBounds() const;
+    uint32_t getReferenceCount() const;
+    void acquireReference();
+    // Drops one reference; the last frees the mesh.
+    void release();
+
+private:
+    friend struct ConvexMeshImpl;
+    ConvexMesh() = default;
+    ~ConvexMesh() = default;
+};
+
+class TriangleMesh
+{
+public:
+    uint32_t getNbVertices() const;
+    const Vec3* getVertices() const;
+    uint32_t getNbTriangles() const;
+    // 3 indices per triangle, uint16_t when has16BitIndices, else uint32_t.
+    const void* getTriangles() const;
+    bool has16BitIndices() const;
+    // For each triangle its index in the source description's triangles.
+    const uint32_t* getTrianglesRemap() const;
+    Bounds3 getLocalBounds() const;
+    uint32_t getReferenceCount() const;
+    void acquireReference();
+    void release();
+
+private:
+    friend struct TriangleMeshImpl;
+    TriangleMesh() = default;
+    ~TriangleMesh() = default;
+};
+
+// The scale applied to a mesh in its shape; the rotation of the scale axes is the identity.
+struct MeshScale
+{
+    Vec3 scale{1.0f, 1.0f, 1.0f};
+    Quat rotation;
+    MeshScale() = default;
+    MeshScale(const Vec3& s, const Quat& r) : scale(s), rotation(r) {}
+};
+
+struct ConvexMeshGeometry : Geometry
+{
+    ConvexMeshGeometry() : Geometry(GeometryType::eCONVEXMESH) {}
+    ConvexMeshGeometry(ConvexMesh* mesh, const MeshScale& s = MeshScale())
+        : Geometry(GeometryType::eCONVEXMESH), scale(s), convexMesh(mesh)
+    {
+    }
+    MeshScale scale;
+    ConvexMesh* convexMesh = nullptr;
+};
+
+// Rays hit the front faces only (the side (v1 - v0) x (v2 - v0) points to), unless the query asks
+// for both sides.
+struct TriangleMeshGeometry : Geometry
+{
+    TriangleMeshGeometry() : Geometry(GeometryType::eTRIANGLEMESH) {}
+    TriangleMeshGeometry(TriangleMesh* mesh, const MeshScale& s = MeshScale(), uint8_t flags = 0)
+        : Geometry(GeometryType::eTRIANGLEMESH), scale(s), meshFlags(flags), triangleMesh(mesh)
+    {
+    }
+    MeshScale scale;
+    uint8_t meshFlags = 0;
+    TriangleMesh* triangleMesh = nullptr;
+};
+
+struct BoundedData
+{
+    uint32_t count = 0;
+    uint32_t stride = 0;
+    const void* data = nullptr;
+};
+
+enum ConvexFlag : uint16_t
+{
+    eCONVEX_16_BIT_INDICES = 1,
+    eCOMPUTE_CONVEX = 2,
+    // The hull's faces pushed out by the cooking skin width.
+    eINFLATE_CONVEX = 4,
+};
+
+enum MeshFlag : uint16_t
+{
+    // Each triangle's winding reversed.
+    eFLIPNORMALS = 1,
+    e16_BIT_INDICES = 2,
+};
+
+struct ConvexMeshDesc
+{
+    BoundedData points;
+    uint16_t flags = 0;
+    // The most hull vertices; a larger hull keeps the vertices that span it best.
+    uint16_t vertexLimit = 256;
+};
+
+struct TriangleMeshDesc
+{
+    BoundedData points;
+    BoundedData triangles;
+    uint16_t flags = 0;
+    // Stored for the description's sake; the kit's triangle meshes keep every edge.
+    float convexEdgeThreshold = 0.001f;
+};
+
+struct CookingParams
+{
+    float skinWidth = 0.025f;
+    // The cooked bytes are the same for every platform; the value is kept for the callers.
+    int32_t targetPlatform = 0;
+};
+
+// The cooking library: parameters and the two cookers. Holds nothing but its parameters.
+class Cooking
+{
+public:
+    const CookingParams& getParams() const { return m_Params; }
+    void setParams(const CookingParams& params) { m_Params = params; }
+    // Writes the cooked mesh into the stream; false (reported) for a description that makes none.
+    bool cookConvexMesh(const ConvexMeshDesc& desc, OutputStream& stream) const;
+    bool cookTriangleMesh(const TriangleMeshDesc& desc, OutputStream& stream) const;
+
+private:
+    CookingParams m_Params;
+};
+
 // Any one of the geometries above.
 struct GeometryHolder
 {
@@ -241,8 +406,15 @@ struct GeometryHolder
     BoxGeometry box;
     SphereGeometry sphere;
     CapsuleGeometry capsule;
+    ConvexMeshGeometry convexMesh;
+    TriangleMeshGeometry triangleMesh;
     GeometryType type = GeometryType::eINVALID;
 };
+
+// Whether the convex geometry (sphere, capsule, box or convex mesh) at pose0 overlaps geometry1 at
+// pose1.
+bool OverlapGeometry(const Geometry& geometry0, const Transform& pose0, const Geometry& geometry1,
+                     const Transform& pose1);
 
 // World bounds of the geometry at the pose, each side pushed out by (inflation - 1) x its extent.
 Bounds3 GetWorldBounds(const Geometry& geometry, const Transform& pose, float inflation = 1.01f);
@@ -309,6 +481,8 @@ public:
     bool getBoxGeometry(BoxGeometry& geometry) const;
     bool getSphereGeometry(SphereGeometry& geometry) const;
     bool getCapsuleGeometry(CapsuleGeometry& geometry) const;
+    bool getConvexMeshGeometry(ConvexMeshGeometry& geometry) const;
+    bool getTriangleMeshGeometry(TriangleMeshGeometry& geometry) const;
     GeometryHolder getGeometry() const;
     // A geometry of the shape's type; another type is reported and refused.
     void setGeometry(const Geometry& geometry);
@@ -650,6 +824,9 @@ enum HitFlag : uint16_t
     eHIT_DISTANCE = 4,
     eHIT_UV = 8,
     eHIT_MESH_BOTH_SIDES = 128,
+    // Depenetration: a sweep that starts overlapping answers the negative depth, the direction that
+    // separates the shapes and the touching point on the other shape.
+    eHIT_MTD = 512,
 };
 
 // Receives the touches of an all-hits ray cast in chunks of the caller's buffer; answers whether
@@ -659,6 +836,14 @@ class RaycastTouchCallback
 public:
     virtual ~RaycastTouchCallback() = default;
     virtual bool processTouches(const RaycastHit* hits, uint32_t count) = 0;
+};
+
+// One shape an overlap query found.
+struct OverlapHit
+{
+    Shape* shape = nullptr;
+    RigidActor* actor = nullptr;
+    uint32_t faceIndex = 0xFFFFFFFFu;
 };
 
 struct SceneImpl;
@@ -711,6 +896,13 @@ public:
                         uint16_t hitFlags, const FilterData& filterData, uint16_t queryFlags,
                         QueryFilterCallback* filter) const;
 
+    // The scene-query shapes whose geometry overlaps the geometry at the pose (triggers included;
+    // the filter decides): each candidate of the broad phase is pre-filtered (eQUERY_PREFILTER),
+    // tested exactly and post-filtered (eQUERY_POSTFILTER, with a hit at distance 0); touches and
+    // blocks are stored in `hits` up to `maxHits`, the rest dropped. Answers the number stored.
+    uint32_t overlap(const Geometry& geometry, const Transform& pose, OverlapHit* hits, uint32_t maxHits,
+                     const FilterData& filterData, uint16_t queryFlags, QueryFilterCallback* filter) const;
+
 private:
     friend class Physics;
     friend struct SceneImpl;
@@ -729,6 +921,10 @@ public:
     RigidStatic* createRigidStatic(const Transform& pose);
     RigidDynamic* createRigidDynamic(const Transform& pose);
     Material* createMaterial(float staticFriction, float dynamicFriction, float restitution);
+    // Meshes from cooked bytes (PhysicsKitMeshes.cpp); null (reported) for bytes that are not a
+    // whole, valid mesh of the kind.
+    ConvexMesh* createConvexMesh(InputStream& stream);
+    TriangleMesh* createTriangleMesh(InputStream& stream);
     uint32_t getNbMaterials() const;
     uint32_t getMaterials(Material** buffer, uint32_t size, uint32_t start = 0) const;
 
@@ -815,6 +1011,14 @@ struct SweepHit
     Vec3 normal;
     float distance = 0.0f;
 };
+
+// Sweeps the convex geometry0 (sphere, capsule, box or convex mesh) from pose0 along the unit
+// direction over the distance against geometry1 at pose1; true with the first contact in `hit`
+// (its shape and actor stay null). A start that overlaps answers distance 0 and the reversed
+// direction as normal, or with eHIT_MTD the depenetration (see HitFlag).
+bool SweepGeometry(const Vec3& unitDirection, float distance, const Geometry& geometry0,
+                   const Transform& pose0, const Geometry& geometry1, const Transform& pose1, SweepHit& hit,
+                   uint16_t hitFlags);
 
 // Decides a candidate shape of a query: pre-filter before the geometry test, post-filter after.
 class QueryFilterCallback

@@ -40,6 +40,7 @@ enum : int32_t
     PhysicsManager = 55,
     Collider = 56,
     BoxCollider2D = 61,
+    MeshCollider = 64,
     BoxCollider = 65,
     AnimationClip = 74,
     TagManager = 78,

@@ -126,6 +126,16 @@ public:
                                                        int32_t queryTriggerInteraction);
     // Whether queries of the interaction hit trigger shapes.
     bool QueriesHitTriggers(int32_t queryTriggerInteraction) const;
+    void SetQueriesHitTriggers(bool hit) { m_QueriesHitTriggers = hit; }
+    void SetQueriesHitBackfaces(bool hit) { m_QueriesHitBackfaces = hit; }
+    // The shape's world box (PhysicsParticleQueries.cpp): centre, and half extents grown by 1e-5.
+    static void GetShapeWorldBounds(const physkit::Shape& shape, const physkit::RigidActor& actor,
+                                    Vector3f& centre, Vector3f& extents);
+    // Calls the callback once for every collider whose shape overlaps the box and passes the
+    // layer mask and trigger rule (after the kit's query, each collider looked up again).
+    void OverlapBoxWithCallback(const Vector3f& centre, const Vector3f& halfExtents,
+                                const Quaternionf& rotation, int32_t layerMask,
+                                int32_t queryTriggerInteraction, IPhysicsColliderCallback& callback);
 
     // --- Layer collision matrix -------------------------------------------------------------------
     // True when layers 1 and 2 do not collide; layers outside 0..31 log kLayerNumbersMessage, false.

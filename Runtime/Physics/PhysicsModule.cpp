@@ -10,6 +10,7 @@
 #include "Runtime/Physics/CapsuleCollider.h"
 #include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsModuleInterface.h"
 #include "Runtime/Physics/Rigidbody.h"
@@ -20,6 +21,7 @@ SK_DECLARE_MODULE(Objects);
 SK_DECLARE_MODULE(Transform);
 SK_DECLARE_MODULE(Input);
 SK_DECLARE_MODULE(Jobs);
+SK_DECLARE_MODULE(Meshes);
 
 namespace
 {
@@ -32,6 +34,7 @@ void RegisterPhysicsClasses()
     RegisterClass_SphereCollider();
     RegisterClass_CapsuleCollider();
     RegisterClass_CharacterController();
+    RegisterClass_MeshCollider();
 }
 
 bool StartPhysicsModule()
@@ -51,7 +54,8 @@ void StopPhysicsModule()
     SK_DELETE(module, kMemPhysics);
 }
 
-const ModuleDescriptor* const kNeeds[] = {&kObjectsModule, &kTransformModule, &kInputModule, &kJobsModule};
+const ModuleDescriptor* const kNeeds[] = {&kObjectsModule, &kTransformModule, &kInputModule, &kJobsModule,
+                                          &kMeshesModule};
 const ModuleStage kStages[] = {{kEngineLevelObjectModel, &StartPhysicsModule, &StopPhysicsModule}};
 const ServiceSlot kProvides[] = {SK_SERVICE_SLOT(physics, kEngineLevelObjectModel),
                                  SK_SERVICE_SLOT(raycast, kEngineLevelObjectModel)};

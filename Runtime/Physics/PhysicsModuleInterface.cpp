@@ -1,12 +1,19 @@
 #include "Runtime/Physics/PhysicsModuleInterface.h"
+#include <algorithm>
+#include <cmath>
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CapsuleCollider.h"
 #include "Runtime/Physics/CharacterController.h"
+#include "Runtime/Physics/MeshCollider.h"
+#include "Runtime/Physics/MeshCollisionCooking.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/SphereCollider.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/RTTI.h"
+#include "Runtime/Transform/GameObjectUtility.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/Physics/CollisionRecords.h"
 
 class Collision;
@@ -19,18 +26,30 @@ template <class T> T* As(Object& object)
 }
 } // namespace
 
-CollisionMeshHandle PhysicsModule::CookCollisionMesh(Mesh&, int)
+CollisionMeshHandle PhysicsModule::CookCollisionMesh(Mesh& mesh, int kind)
 {
-    return nullptr;
+    // The mesh's shared kit meshes are unscaled: the identity transform, no inflation.
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    return CreateKitMeshFromMesh(mesh, kind == kConvexCollisionMesh, false, &identity, 0, 0.01f);
 }
 
-void PhysicsModule::ReleaseTriangleCollisionMesh(CollisionMeshHandle) {}
-
-void PhysicsModule::ReleaseConvexCollisionMesh(CollisionMeshHandle) {}
-
-CollisionMeshHandle PhysicsModule::CreateCollisionMeshFromBakedData(bool, const void*, size_t)
+void PhysicsModule::ReleaseTriangleCollisionMesh(CollisionMeshHandle mesh)
 {
-    return nullptr;
+    ReleaseKitMesh(false, mesh);
+}
+
+void PhysicsModule::ReleaseConvexCollisionMesh(CollisionMeshHandle mesh)
+{
+    ReleaseKitMesh(true, mesh);
+}
+
+CollisionMeshHandle PhysicsModule::CreateCollisionMeshFromBakedData(bool convex, const void* bytes,
+                                                                    size_t size)
+{
+    if (size > UINT32_MAX)
+        return nullptr;
+    return CreateMeshFromCookedData(convex, bytes, uint32_t(size));
 }
 
 namespace
@@ -223,6 +242,136 @@ bool PhysicsModule::GetMessageCollision(const MessageData& data, PhysicsCollisio
     return true;
 }
 
+void PhysicsModule::OverlapBoxWithCallback(const Vector3f& centre, const Vector3f& halfExtents,
+                                           const Quaternionf& rotation, int32_t layerMask,
+                                           int32_t queryTriggerInteraction,
+                                           IPhysicsColliderCallback& callback)
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->OverlapBoxWithCallback(centre, halfExtents, rotation, layerMask, queryTriggerInteraction,
+                                        callback);
+}
+
+void PhysicsModule::GetColliders(GameObject& gameObject, bool includeInactive, bool includeDisabled,
+                                 dynamic_array<Object*>& colliders)
+{
+    colliders.clear();
+    dynamic_array<Vexel::Component*> found(kMemTempAlloc);
+    CollectComponentsInChildren(gameObject, includeInactive, *Collider::GetTypeStatic(), found);
+    for (Vexel::Component* component : found)
+        colliders.push_back(component);
+    if (includeDisabled)
+        return;
+    // A disabled entry takes the last entry in its place.
+    for (size_t i = 0; i < colliders.size();)
+    {
+        if (!static_cast<const Collider*>(colliders[i])->GetEnabled())
+        {
+            colliders[i] = colliders.back();
+            colliders.pop_back();
+        }
+        else
+            ++i;
+    }
+}
+
+void PhysicsModule::CookCollisionMeshToBuffer(Mesh& mesh, bool convex, bool platformFlag,
+                                              dynamic_array<uint8_t>& bytes)
+{
+    CookMeshToBytes(mesh, convex, platformFlag, bytes);
+}
+
+bool PhysicsModule::GetColliderGeometry(Object& component, PhysicsColliderGeometry& geometry)
+{
+    const Collider* collider = As<Collider>(component);
+    if (collider == nullptr || collider->GetGameObjectPtr() == nullptr)
+        return false;
+    const Transform& transform = *collider->GetGameObject().GetTransform();
+    geometry = PhysicsColliderGeometry();
+    geometry.component = &component;
+    geometry.rotation = transform.GetRotation();
+    const Vector3f scale = transform.GetWorldScaleLossy();
+    const Vector3f absolute(std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z));
+    if (const MeshCollider* meshCollider = As<MeshCollider>(component))
+    {
+        Mesh* mesh = meshCollider->GetSharedMesh();
+        if (mesh == nullptr)
+            return false;
+        geometry.kind = 0;
+        geometry.mesh = mesh;
+        geometry.centre = transform.GetPosition();
+        geometry.size = scale;
+        return true;
+    }
+    if (const BoxCollider* box = As<BoxCollider>(component))
+    {
+        geometry.kind = 1;
+        geometry.centre = transform.TransformPoint(box->GetCenter());
+        geometry.size = Scale(box->GetSize(), absolute);
+        return true;
+    }
+    if (const SphereCollider* sphere = As<SphereCollider>(component))
+    {
+        const float radius = sphere->GetRadius() * std::max({absolute.x, absolute.y, absolute.z});
+        geometry.kind = 2;
+        geometry.centre = transform.TransformPoint(sphere->GetCenter());
+        geometry.size = Vector3f(radius, radius, radius);
+        return true;
+    }
+    if (const CapsuleCollider* capsule = As<CapsuleCollider>(component))
+    {
+        // The capsule's axis (X, Y or Z) turned onto the description's Y axis; the radius scales
+        // with the larger of the two other axes.
+        const int axis = std::clamp(int(capsule->GetDirection()), 0, 2);
+        const float along = axis == 0 ? absolute.x : axis == 1 ? absolute.y : absolute.z;
+        const float across = axis == 0   ? std::max(absolute.y, absolute.z)
+                             : axis == 1 ? std::max(absolute.x, absolute.z)
+                                         : std::max(absolute.x, absolute.y);
+        geometry.kind = 3;
+        geometry.centre = transform.TransformPoint(capsule->GetCenter());
+        if (axis == 0)
+            geometry.rotation = geometry.rotation * AxisAngleToQuaternion(Vector3f(0, 0, 1), -1.5707964f);
+        else if (axis == 2)
+            geometry.rotation = geometry.rotation * AxisAngleToQuaternion(Vector3f(1, 0, 0), 1.5707964f);
+        const float radius = capsule->GetRadius() * across;
+        geometry.size = Vector3f(radius, capsule->GetHeight() * along, radius);
+        return true;
+    }
+    return false;
+}
+
+Vector3f PhysicsModule::GetRigidbodyVelocity(Object& object)
+{
+    const Rigidbody* body = As<Rigidbody>(object);
+    if (body == nullptr || body->GetActor() == nullptr)
+        return Vector3f(0.0f, 0.0f, 0.0f);
+    return FromKit(body->GetActor()->getLinearVelocity());
+}
+
+Vector3f PhysicsModule::GetGravity()
+{
+    const PhysicsManager* manager = GetPhysicsManagerPtr();
+    return manager != nullptr ? manager->GetGravity() : Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+bool PhysicsModule::IsRigidbodyKinematic(Object& object)
+{
+    const Rigidbody* body = As<Rigidbody>(object);
+    return body != nullptr && body->GetIsKinematic();
+}
+
+int32_t PhysicsModule::GetColliderMaterial(Object& object)
+{
+    const Collider* collider = As<Collider>(object);
+    return collider != nullptr ? collider->GetMaterial().GetInstanceID() : 0;
+}
+
+int32_t PhysicsModule::GetMeshColliderMesh(Object& object)
+{
+    const MeshCollider* collider = As<MeshCollider>(object);
+    return collider != nullptr ? collider->GetSharedMesh().GetInstanceID() : 0;
+}
+
 int32_t PhysicsRaycast::Raycast(const Ray& ray, float distance, uint32_t layerMask,
                                 int32_t queryTriggerInteraction, Hit& hit)
 {
@@ -234,6 +383,22 @@ int32_t PhysicsRaycast::Raycast(const Ray& ray, float distance, uint32_t layerMa
     hit.distance = found.distance;
     hit.collider = found.collider;
     return 1;
+}
+
+void PhysicsRaycast::RaycastAll(const Ray& ray, float distance, uint32_t layerMask,
+                                int32_t queryTriggerInteraction, dynamic_array<Hit>& hits)
+{
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    if (manager == nullptr)
+        return;
+    for (const PhysicsRaycastHit& found : manager->RaycastAll(ray.origin, ray.direction, distance,
+                                                              int32_t(layerMask), queryTriggerInteraction))
+    {
+        Hit hit;
+        hit.distance = found.distance;
+        hit.collider = found.collider;
+        hits.push_back(hit);
+    }
 }
 
 GameObject* PhysicsRaycast::HitToGameObject(const Hit& hit)

@@ -1,8 +1,10 @@
-// The physics manager's ray casts over the kit's scene, with the engine's cast filter: layer mask,
-// trigger rule, rigid bodies that do not detect collisions, ignored colliders, and no hits at
-// distance 0.
+// The physics manager's ray casts and box overlaps over the kit's scene, with the engine's cast
+// filter: layer mask, trigger rule, rigid bodies that do not detect collisions, ignored colliders,
+// and no ray hits at distance 0.
 #include <limits>
+#include "Runtime/Objects/LiveObject.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/PhysicsCastFilter.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
 
@@ -13,47 +15,31 @@ constexpr uint16_t kRayHitFlags =
 constexpr uint16_t kRayQueryFlags =
     physkit::eQUERY_STATIC | physkit::eQUERY_DYNAMIC | physkit::eQUERY_PREFILTER | physkit::eQUERY_POSTFILTER;
 
-class CastFilter final : public physkit::QueryFilterCallback
+// The box overlap's filter: the kit asks no pre-filter of this query (query flags 11), so the
+// post-filter applies the cast filter's rules itself and gathers each collider that passes by
+// instance id, reporting nothing back to the kit.
+class PostFilteredUserCollector final : public CastFilter
 {
 public:
-    CastFilter(physkit::QueryHitType type, uint32_t layerMask, bool hitTriggers)
-        : m_Type(type), m_LayerMask(layerMask), m_HitTriggers(hitTriggers)
+    PostFilteredUserCollector(uint32_t layerMask, bool hitTriggers)
+        : CastFilter(physkit::QueryHitType::eTOUCH, layerMask, hitTriggers)
     {
     }
 
-    physkit::QueryHitType preFilter(const physkit::FilterData& queryData, const physkit::Shape* shape,
-                                    const physkit::RigidActor* actor, uint16_t&) override
+    physkit::QueryHitType postFilter(const physkit::FilterData& queryData,
+                                     const physkit::SweepHit& hit) override
     {
-        if (shape == nullptr)
-            return physkit::QueryHitType::eNONE;
-        if ((shape->getFlags() & physkit::eTRIGGER_SHAPE) != 0 && !m_HitTriggers)
-            return physkit::QueryHitType::eNONE;
-        if (actor != nullptr && actor->isRigidDynamic() && actor->userData != nullptr &&
-            !static_cast<const Rigidbody*>(actor->userData)->GetDetectCollisions())
-            return physkit::QueryHitType::eNONE;
-        const physkit::FilterData data = shape->getQueryFilterData();
-        if (queryData.word1 != 0)
+        uint16_t flags = 0;
+        if (hit.shape != nullptr &&
+            preFilter(queryData, hit.shape, hit.actor, flags) != physkit::QueryHitType::eNONE)
         {
-            if (const Collider* collider = static_cast<const Collider*>(shape->userData))
-            {
-                if (collider->IsIgnoring(int32_t(queryData.word1)))
-                    return physkit::QueryHitType::eNONE;
-            }
+            if (const Collider* collider = static_cast<const Collider*>(hit.shape->userData))
+                found.push_back(collider->GetInstanceID());
         }
-        if ((m_LayerMask & (1u << (data.word0 & 31))) == 0)
-            return physkit::QueryHitType::eNONE;
-        return m_Type;
+        return physkit::QueryHitType::eNONE;
     }
 
-    physkit::QueryHitType postFilter(const physkit::FilterData&, const physkit::SweepHit& hit) override
-    {
-        return hit.distance > 0.0f ? m_Type : physkit::QueryHitType::eNONE;
-    }
-
-private:
-    physkit::QueryHitType m_Type;
-    uint32_t m_LayerMask;
-    bool m_HitTriggers;
+    dynamic_array<int32_t> found{kMemTempAlloc};
 };
 
 float QueryDistance(float maxDistance)
@@ -149,4 +135,25 @@ const dynamic_array<PhysicsRaycastHit>& PhysicsManager::RaycastAll(const Vector3
                           m_QueryTouchBuffer.data(), uint32_t(m_QueryTouchBuffer.size()), collect, nullptr,
                           hitFlags, physkit::FilterData(), kRayQueryFlags, &filter);
     return m_RaycastAllHits;
+}
+
+void PhysicsManager::OverlapBoxWithCallback(const Vector3f& centre, const Vector3f& halfExtents,
+                                            const Quaternionf& rotation, int32_t layerMask,
+                                            int32_t queryTriggerInteraction,
+                                            IPhysicsColliderCallback& callback)
+{
+    const physkit::Scene* scene = GetPhysicsScene();
+    if (scene == nullptr)
+        return;
+    PostFilteredUserCollector collector(uint32_t(layerMask), QueriesHitTriggers(queryTriggerInteraction));
+    physkit::OverlapHit touch;
+    scene->overlap(physkit::BoxGeometry(ToKitVector(halfExtents)), ToKitTransform(centre, rotation), &touch,
+                   1, physkit::FilterData(),
+                   physkit::eQUERY_STATIC | physkit::eQUERY_DYNAMIC | physkit::eQUERY_POSTFILTER, &collector);
+    // The callback may destroy colliders: each one is looked up again before its call.
+    for (int32_t id : collector.found)
+    {
+        if (Collider* collider = LiveObjectOfID<Collider>(id))
+            callback.OnCollider(*collider);
+    }
 }

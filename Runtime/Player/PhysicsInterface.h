@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Memory/DynamicArray.h"
@@ -101,6 +102,28 @@ struct PhysicsCollision2D
     bool enabled = true;
 };
 
+// A collider's shape in world terms (IPhysics::GetColliderGeometry): kind 0 mesh (with its mesh),
+// 1 box, 2 sphere, 3 capsule (its axis along the rotation's Y axis; size radius, height, radius).
+struct PhysicsColliderGeometry
+{
+    Object* component = nullptr;
+    int32_t kind = 0;
+    Vector3f centre{0.0f, 0.0f, 0.0f};
+    Quaternionf rotation{0.0f, 0.0f, 0.0f, 1.0f};
+    Vector3f size{0.0f, 0.0f, 0.0f};
+    Mesh* mesh = nullptr;
+};
+
+// Receives each collider a box overlap finds (IPhysics::OverlapBoxWithCallback).
+class IPhysicsColliderCallback
+{
+public:
+    virtual void OnCollider(Object& collider) = 0;
+
+protected:
+    ~IPhysicsColliderCallback() = default;
+};
+
 class IPhysics
 {
 public:
@@ -159,6 +182,64 @@ public:
     virtual Vector3f GetVelocity(Object& controller) = 0;
     virtual float GetSkinWidth(Object& controller) = 0;
     virtual void SetDetectCollisions(Object& controller, bool detect) = 0;
+
+    // The box (centre, half extents, rotation) overlap: the callback gets every collider whose
+    // shape overlaps the box, on the mask's layers, with the query-trigger interaction's rule.
+    virtual void OverlapBoxWithCallback(const Vector3f& centre, const Vector3f& halfExtents,
+                                        const Quaternionf& rotation, int32_t layerMask,
+                                        int32_t queryTriggerInteraction, IPhysicsColliderCallback& callback)
+    {
+        (void)centre, (void)halfExtents, (void)rotation, (void)layerMask, (void)queryTriggerInteraction;
+        (void)callback;
+    }
+    // The shape of a box, sphere, capsule or mesh collider (false for other components and for a
+    // mesh collider without a mesh).
+    virtual bool GetColliderGeometry(Object& component, PhysicsColliderGeometry& geometry)
+    {
+        (void)component, (void)geometry;
+        return false;
+    }
+    // The colliders of the game object and its children (inactive children only with
+    // includeInactive); unless includeDisabled, each disabled one is replaced by the list's last
+    // entry (the order changes).
+    virtual void GetColliders(GameObject& gameObject, bool includeInactive, bool includeDisabled,
+                              dynamic_array<Object*>& colliders)
+    {
+        (void)gameObject, (void)includeInactive, (void)includeDisabled;
+        colliders.clear();
+    }
+    // A rigid body's linear velocity from its kit actor (zero without one), the scene's gravity,
+    // and whether the rigid body is kinematic.
+    virtual Vector3f GetRigidbodyVelocity(Object& rigidbody)
+    {
+        (void)rigidbody;
+        return Vector3f(0.0f, 0.0f, 0.0f);
+    }
+    virtual Vector3f GetGravity() { return Vector3f(0.0f, 0.0f, 0.0f); }
+    virtual bool IsRigidbodyKinematic(Object& rigidbody)
+    {
+        (void)rigidbody;
+        return false;
+    }
+    // The instance ids of a collider's physic material and of a mesh collider's mesh (0 for none).
+    virtual int32_t GetColliderMaterial(Object& collider)
+    {
+        (void)collider;
+        return 0;
+    }
+    virtual int32_t GetMeshColliderMesh(Object& meshCollider)
+    {
+        (void)meshCollider;
+        return 0;
+    }
+    // The mesh's cooked collision bytes (our cooked format; the platform flag is kept for the
+    // callers), or an emptied array when the mesh cannot be cooked.
+    virtual void CookCollisionMeshToBuffer(Mesh& mesh, bool convex, bool platformFlag,
+                                           dynamic_array<uint8_t>& bytes)
+    {
+        (void)mesh, (void)convex, (void)platformFlag;
+        bytes.clear();
+    }
 
     // The collision a collision message ("OnCollisionEnter", "OnCollisionExit",
     // "OnCollisionStay") carries, as its current receiver sees it; false when the data is no
