@@ -1273,11 +1273,35 @@ bool IsKept(Profile* self, int32_t slot)
     return false;
 }
 
+// The slot of the newest copy, -1 for none. The two copies of one save may carry one write time
+// (the file system's clock is coarse); of the copies of the newest time the one whose ring
+// successor is not among them was written last, so a save that wrapped from slot 4 to slot 0 is
+// found at 0.
+int32_t NewestSlot(const std::string& path)
+{
+    guarded::FindNewestIndex(path, true, UtcNowNanoseconds(), guarded::kOneMinuteNs);
+    const std::vector<guarded::Candidate> copies = guarded::ListCandidates(path, true);
+    if (copies.empty())
+        return -1;
+    std::vector<int32_t> newest;
+    for (const guarded::Candidate& copy : copies)
+        if (copy.writeTimeNs == copies.front().writeTimeNs)
+            newest.push_back(guarded::ParseCopyIndex(copy.name));
+    int32_t chosen = -1;
+    for (int32_t slot : newest)
+    {
+        const int32_t successor = slot < 5 ? (slot + 1) % 5 : slot + 1;
+        if (std::find(newest.begin(), newest.end(), successor) == newest.end())
+            chosen = std::max(chosen, slot);
+    }
+    return chosen >= 0 ? chosen : newest.front();
+}
+
 // The two slots after the newest in the ring of five; slots holding kept copies are passed over,
 // and when the ring has fewer than two others the copies go to new slots from 5 up.
 std::vector<std::string> SaveTargets(Profile* self, const std::string& path)
 {
-    const int32_t newest = guarded::FindNewestIndex(path, true, UtcNowNanoseconds(), guarded::kOneMinuteNs);
+    const int32_t newest = NewestSlot(path);
     const int32_t start = newest >= 0 && newest < 4 ? newest + 1 : 0;
     std::vector<std::string> targets;
     for (int32_t i = 0; i < 5 && targets.size() < 2; ++i)
