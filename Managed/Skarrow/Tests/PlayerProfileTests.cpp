@@ -17,12 +17,14 @@
 #include "Managed/Skarrow/EnumMapFormat.h"
 #include "Managed/Skarrow/ProfileFields.h"
 #include "Managed/Skarrow/Tests/GameServicesTest.h"
+#include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Runtime/Files/GuardedFile.h"
 #include "Skarrow/AnalyticsTracker.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/RewardRecord.h"
+#include "SkarrowTests/Handlers.h"
 #include "TestSupport/LogCapture.h"
 #include "VexelEngine/GenericInstances.h"
 #include "VexelEngine/PlayerPrefs.h"
@@ -513,6 +515,25 @@ TEST_F(PlayerProfileTest, SettersMarkTheProfileByTheirRules)
     const int32_t saves = Skarrow_PlayerProfile_get_Saves(profile, nullptr);
     Skarrow_PlayerProfile_SaveIfChanged(profile, nullptr);
     EXPECT_EQ(Skarrow_PlayerProfile_get_Saves(profile, nullptr), saves) << "nothing changed";
+}
+
+// The coins action is raised only by a change; key 99's action on every call.
+TEST_F(PlayerProfileTest, ChangeActionsFollowTheirRules)
+{
+    Skarrow_PlayerProfile_t* profile = Profile();
+    SkarrowTestRecord::Calls().clear();
+    profile->CoinsChanged = SkarrowTests_Handlers_PlainHandler(nullptr);
+    Skarrow_PlayerProfile_set_Coins(profile, 0, nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "") << "the current balance raises nothing";
+    Skarrow_PlayerProfile_set_Coins(profile, 5, nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "plain;");
+    profile->CoinsChanged = nullptr;
+    profile->Key99Changed = SkarrowTests_Handlers_PlainHandler(nullptr);
+    const System_DateTime_t same = Skarrow_PlayerProfile_get_Key99(profile, nullptr);
+    Skarrow_PlayerProfile_set_Key99(profile, same, nullptr);
+    Skarrow_PlayerProfile_set_Key99(profile, same, nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "plain;plain;plain;");
+    profile->Key99Changed = nullptr;
 }
 
 TEST_F(PlayerProfileTest, ItemsAreRefusedForKindsTheProfileDoesNotCount)
