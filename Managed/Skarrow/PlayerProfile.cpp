@@ -48,8 +48,6 @@
 #define SKARROW_PROFILE_CHECKSUM_KEY ""
 #endif
 
-using Profile = Skarrow_PlayerProfile_t;
-
 namespace SkarrowProfile
 {
 namespace
@@ -82,6 +80,10 @@ void LogProfileError(std::string_view text)
     GAME_LOG_ERROR(qorv::vm::String::New(message.c_str()), nullptr);
 }
 } // namespace SkarrowProfile
+
+namespace SkarrowProfileFile
+{
+using Profile = Skarrow_PlayerProfile_t;
 
 namespace
 {
@@ -1687,3 +1689,4 @@ extern "C" void Skarrow_PlayerProfile_WriteDateTime(Record* record, int32_t key,
 SK_PROFILE_ENUM_VALUE(Skarrow_BoardId, boardId)
 SK_PROFILE_ENUM_VALUE(Skarrow_ProfileTheme, profileTheme)
 SK_PROFILE_ENUM_VALUE(Skarrow_AccountTier, accountTier)
+} // namespace SkarrowProfileFile

@@ -12,6 +12,8 @@
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/ProfileAccessors.usages.h"
 
+namespace SkarrowProfileAccessors
+{
 namespace
 {
 template <class T> bool SameValue(const T& a, const T& b)
@@ -308,3 +310,4 @@ SK_PROFILE_GET(Key139, key139)
 SK_PROFILE_SET(Key139, key139, SetAlways)
 SK_PROFILE_GET(Key140, key140)
 SK_PROFILE_SET(Key140, key140, SetAlways)
+} // namespace SkarrowProfileAccessors

@@ -21,6 +21,8 @@
 #include "Skarrow/ProfileItems.usages.h"
 #include "Skarrow/RewardRecord.h"
 
+namespace SkarrowProfileItems
+{
 using Profile = Skarrow_PlayerProfile_t;
 
 namespace
@@ -590,3 +592,4 @@ extern "C" int32_t Skarrow_PlayerProfile_PrizesServed(Profile* self, int32_t cat
     return self->prizesServed != nullptr ? qorv::codegen::ArrayElement<int32_t>(self->prizesServed, category)
                                          : 0;
 }
+} // namespace SkarrowProfileItems
