@@ -446,7 +446,9 @@ private:
     // array (which the collector sees through this reader on the stack) and handed out again.
     QorvString* String(bool key)
     {
-        ++m_Position;
+        // A key read behind a stray token may find the text already ended.
+        if (m_Position < m_Text.size())
+            ++m_Position;
         // Most texts hold no escape: they are made straight from the input.
         const size_t start = m_Position;
         size_t end = start;

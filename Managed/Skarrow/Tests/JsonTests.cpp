@@ -150,6 +150,8 @@ TEST_F(GameJsonTest, ReadsTheTolerantGrammar)
         {u"[1", "null"},
         {u"{\"a\":1", "null"},
         {u"{]\"a\":1}", "{a:i1}"},
+        {u"{]", "null"},
+        {u"[1,{]", "null"},
         {u"   ", "error:System.FormatException"},
         {u"[1, ", "error:System.FormatException"},
         {u"\"\\u00", "error:System.FormatException"},
