@@ -6,6 +6,7 @@
 #include "mscorlib/DateTime.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <type_traits>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"

@@ -1,6 +1,8 @@
 // The game's JSON codec (Json.decl) through the script runtime: the tolerant reader's cases, its
 // three read errors and its nesting bound, and the writer's forms of every value kind.
 #include <gtest/gtest.h>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Array.h"
