@@ -47,31 +47,6 @@ extern "C" void Skarrow_TitleScreen_set_SettingsReady(bool value, const QorvMeth
     Skarrow_TitleScreen_Statics(QORV_CLASS("Skarrow.TitleScreen"))->settingsReady = value;
 }
 
-extern "C" Skarrow_PlayerProfile_t* Skarrow_PlayerProfile_get_Instance(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_PlayerProfile_get_Instance);
-    auto* statics = Skarrow_PlayerProfile_Statics(QORV_CLASS("Skarrow.PlayerProfile"));
-    if (statics->instance == nullptr)
-    {
-        auto* made = qorv::codegen::New<Skarrow_PlayerProfile_t>(QORV_CLASS("Skarrow.PlayerProfile"));
-        Skarrow_PlayerProfile_ctor(made, QORV_METHOD("Skarrow.PlayerProfile::.ctor"));
-        statics->instance = made;
-    }
-    return statics->instance;
-}
-
-extern "C" bool Skarrow_PlayerProfile_get_PushNotificationsEnabled(Skarrow_PlayerProfile_t* self,
-                                                                   const QorvMethod*)
-{
-    return qorv::codegen::NullCheck(self)->pushNotificationsEnabled;
-}
-
-extern "C" void Skarrow_PlayerProfile_set_PushNotificationsEnabled(Skarrow_PlayerProfile_t* self, bool value,
-                                                                   const QorvMethod*)
-{
-    qorv::codegen::NullCheck(self)->pushNotificationsEnabled = value;
-}
-
 extern "C" Skarrow_SocialManager_t* Skarrow_SocialManager_get_Instance(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SocialManager_get_Instance);
@@ -106,11 +81,6 @@ extern "C" int32_t Skarrow_SocialManager_get_PushNotificationChoices(Skarrow_Soc
 
 namespace
 {
-using RewardList = System_Collections_Generic_List_1_Skarrow_RewardRecord_t;
-using RewardListOps = qorv::corlib::ListOps<RewardList, Skarrow_RewardRecord_t*>;
-
-constexpr int32_t kPrizeCategories = 3;
-constexpr int32_t kPrizeCoins[kPrizeCategories] = {250, 500, 1000};
 constexpr int32_t kRewardTypeCoins = 1;
 } // namespace
 
@@ -119,96 +89,6 @@ extern "C" void Skarrow_RewardRecord_ctor(Skarrow_RewardRecord_t* self, const Qo
     QORV_METHOD_PROLOGUE(Skarrow_RewardRecord_ctor);
     qorv::codegen::NullCheck(self)->value1 = 1;
     self->textB = QORV_STRING("");
-}
-
-extern "C" System_Collections_Generic_List_1_Skarrow_RewardRecord_t*
-Skarrow_PlayerProfile_get_PendingRewards(Skarrow_PlayerProfile_t* self, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_PlayerProfile_get_PendingRewards);
-    if (qorv::codegen::NullCheck(self)->pendingRewards == nullptr)
-        self->pendingRewards =
-            RewardListOps::New(QORV_CLASS("System.Collections.Generic.List<Skarrow.RewardRecord>"));
-    return self->pendingRewards;
-}
-
-extern "C" Skarrow_RewardRecord_t* Skarrow_PlayerProfile_get_LastAddedReward(Skarrow_PlayerProfile_t* self,
-                                                                             const QorvMethod*)
-{
-    return qorv::codegen::NullCheck(self)->lastAddedReward;
-}
-
-extern "C" void Skarrow_PlayerProfile_AddPendingReward(Skarrow_PlayerProfile_t* self,
-                                                       Skarrow_RewardRecord_t* record,
-                                                       const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_PlayerProfile_AddPendingReward);
-    RewardListOps::Add(Skarrow_PlayerProfile_get_PendingRewards(
-                           self, QORV_METHOD("Skarrow.PlayerProfile::get_PendingRewards")),
-                       qorv::codegen::NullCheck(record));
-    self->lastAddedReward = record;
-    self->changed = true;
-}
-
-extern "C" void Skarrow_PlayerProfile_RemovePendingReward(Skarrow_PlayerProfile_t* self,
-                                                          Skarrow_RewardRecord_t* record,
-                                                          const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_PlayerProfile_RemovePendingReward);
-    RewardList* list = Skarrow_PlayerProfile_get_PendingRewards(
-        self, QORV_METHOD("Skarrow.PlayerProfile::get_PendingRewards"));
-    for (int32_t i = 0; i < list->_size; ++i)
-    {
-        if (RewardListOps::Get(list, i) != record)
-            continue;
-        for (int32_t j = i + 1; j < list->_size; ++j)
-            qorv::codegen::ArrayElement<Skarrow_RewardRecord_t*>(list->_items, j - 1) =
-                qorv::codegen::ArrayElement<Skarrow_RewardRecord_t*>(list->_items, j);
-        qorv::codegen::ArrayElement<Skarrow_RewardRecord_t*>(list->_items, --list->_size) = nullptr;
-        ++list->_version;
-        if (self->lastAddedReward == record)
-            self->lastAddedReward = nullptr;
-        self->changed = true;
-        return;
-    }
-}
-
-extern "C" Skarrow_RewardRecord_t*
-Skarrow_PlayerProfile_CreatePrize(Skarrow_PlayerProfile_t* self, int32_t category, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_PlayerProfile_CreatePrize);
-    qorv::codegen::NullCheck(self);
-    if (category < 0 || category >= kPrizeCategories)
-        qorv::vm::Exception::Raise(qorv::vm::Exception::GetIndexOutOfRangeException());
-    if (self->prizesServed == nullptr)
-        self->prizesServed = qorv::codegen::NewArray(QORV_CLASS("System.Int32"), kPrizeCategories);
-    ++qorv::codegen::ArrayElement<int32_t>(self->prizesServed, category);
-    self->changed = true;
-    auto* prize = qorv::codegen::New<Skarrow_RewardRecord_t>(QORV_CLASS("Skarrow.RewardRecord"));
-    Skarrow_RewardRecord_ctor(prize, QORV_METHOD("Skarrow.RewardRecord::.ctor"));
-    prize->rewardType = kRewardTypeCoins;
-    prize->amount = kPrizeCoins[category];
-    return prize;
-}
-
-extern "C" int32_t Skarrow_PlayerProfile_PrizesServed(Skarrow_PlayerProfile_t* self, int32_t category,
-                                                      const QorvMethod*)
-{
-    qorv::codegen::NullCheck(self);
-    return self->prizesServed != nullptr ? qorv::codegen::ArrayElement<int32_t>(self->prizesServed, category)
-                                         : 0;
-}
-
-extern "C" void Skarrow_PlayerProfile_SaveIfChanged(Skarrow_PlayerProfile_t* self, const QorvMethod*)
-{
-    if (!qorv::codegen::NullCheck(self)->changed)
-        return;
-    self->changed = false;
-    ++self->saves;
-}
-
-extern "C" int32_t Skarrow_PlayerProfile_get_Saves(Skarrow_PlayerProfile_t* self, const QorvMethod*)
-{
-    return qorv::codegen::NullCheck(self)->saves;
 }
 
 extern "C" void Skarrow_ScreenController_GrantReward(Skarrow_RewardRecord_t* record, const QorvMethod* method)
