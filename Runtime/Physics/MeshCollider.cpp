@@ -144,6 +144,7 @@ void MeshCollider::CreateShapeWithMesh(void* kitMesh, const Rigidbody* ignoreRig
     }
     if (const Rigidbody* body = FindNewAttachedRigidbody(ignoreRigidbody))
     {
+        const_cast<Rigidbody*>(body)->AddDependant(m_DependantNode);
         if (!body->GetIsKinematic())
         {
             PostWarning(kNonConvexDynamicMessage);
@@ -164,6 +165,7 @@ void MeshCollider::Create(const Rigidbody* ignoreRigidbody)
 {
     if (m_Shape != nullptr)
         Cleanup();
+    m_DependantNode.Unlink();
     m_AppliedMesh = m_Mesh.GetInstanceID();
     m_AppliedInflateMesh = m_InflateMesh;
     physkit::Vec3 scale;
@@ -182,6 +184,7 @@ void MeshCollider::Create(const Rigidbody* ignoreRigidbody)
 void MeshCollider::Cleanup()
 {
     m_MeshNode.Unlink();
+    m_DependantNode.Unlink();
     m_Warning.node.Unlink();
     void* owned = OwnedKitMesh();
     const bool ownedConvex =

@@ -90,6 +90,9 @@ private:
     int32_t m_AppliedMesh = 0;
     MeshUserNode m_MeshNode;
     PendingPhysicsWarning m_Warning;
+    // In the attached rigid body's dependants while the collider is concave: the body rebuilds it
+    // when it turns kinematic or dynamic.
+    OwnerListNode<Collider> m_DependantNode{this};
     uint8_t m_Dirty = 1;
     uint8_t m_InflateMesh = 0;
     uint8_t m_AppliedInflateMesh = 0;

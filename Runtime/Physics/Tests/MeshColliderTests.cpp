@@ -156,6 +156,31 @@ TEST_F(MeshColliderFixture, AConcaveColliderOnADynamicBodyHasNoShapeAndReportsAt
     EXPECT_EQ(collider.GetShape()->getGeometryType(), physkit::GeometryType::eTRIANGLEMESH);
 }
 
+// The body rebuilds its concave colliders when it changes kind: turning kinematic gives the
+// refused collider its triangle mesh, turning dynamic again takes it away with the report.
+TEST_F(MeshColliderFixture, AConcaveColliderFollowsItsBodyBetweenDynamicAndKinematic)
+{
+    Mesh& cube = NewCube();
+    GameObject& object = MakeObject("Body", Vector3f(0, 0, 0));
+    Rigidbody& body = Add<Rigidbody>(object);
+    LogCapture log;
+    MeshCollider& collider = AddMeshCollider(object, cube);
+    ASSERT_EQ(collider.GetShape(), nullptr);
+    body.SetIsKinematic(true);
+    ASSERT_NE(collider.GetShape(), nullptr);
+    EXPECT_EQ(collider.GetShape()->getGeometryType(), physkit::GeometryType::eTRIANGLEMESH);
+    EXPECT_EQ(collider.GetAttachedRigidbody(), &body);
+    body.SetIsKinematic(false);
+    EXPECT_EQ(collider.GetShape(), nullptr);
+    EXPECT_TRUE(collider.IsNonConvexWarningPending());
+    body.SetIsKinematic(true);
+    EXPECT_NE(collider.GetShape(), nullptr);
+    // Destroying the collider leaves the body's list without it.
+    DestroyObjectImmediate(&collider);
+    body.SetIsKinematic(false);
+    body.SetIsKinematic(true);
+}
+
 TEST_F(MeshColliderFixture, ConcaveCollidersRefuseToBecomeTriggers)
 {
     Mesh& cube = NewCube();
