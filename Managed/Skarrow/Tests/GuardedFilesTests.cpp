@@ -212,8 +212,11 @@ TEST_F(GuardedFilesFacade, SafeFileReadSkipsATornCopy)
     SafeWrite("latest", "test key", 0, 5);
     const std::string newest = Base() + ".1";
     const std::string whole = FileText(newest);
-    const std::string cuts[] = {whole.substr(0, 2), whole.substr(0, 26), whole.substr(0, whole.size() - 1),
-                                std::string("\xff\xff\xff\x7f", 4) + whole.substr(4)};
+    // Cut at every offset, and a digest length forged to 2 GiB.
+    std::vector<std::string> cuts;
+    for (size_t size = 0; size < whole.size(); ++size)
+        cuts.push_back(whole.substr(0, size));
+    cuts.push_back(std::string("\xff\xff\xff\x7f", 4) + whole.substr(4));
     for (const std::string& cut : cuts)
     {
         PutFileText(newest, cut);
@@ -509,6 +512,44 @@ void WriteLateCopy(LogType, const char* format, va_list args)
     g_LateCopyPath.clear();
 }
 } // namespace
+
+// The profile's read: the newest copy cut at every offset gives the previous save, with the cut
+// reported once; ReadGuarded of the cut copy answers null without raising.
+TEST_F(GuardedFilesFacade, FileUtilReadsThePreviousSaveBehindACopyTruncatedAtEveryOffset)
+{
+    Skarrow_FileUtil_WriteGuarded(BaseText(), ByteArray("previous"), 0, -1, Text("test prefix"), 0, 5,
+                                  nullptr);
+    Date(Base(), kTestNow - kTestHour);
+    Skarrow_FileUtil_WriteGuarded(BaseText(), ByteArray("latest"), 0, -1, Text("test prefix"), 1, 5, nullptr);
+    const std::vector<guarded::Candidate> copies = guarded::ListCandidates(Base(), true);
+    ASSERT_EQ(copies.size(), 2u);
+    for (const guarded::Candidate& copy : copies)
+        Date(copy.path, kTestNow - 2 * kTestHour);
+    // The bare file is the previous save; the newest copy is cut, the other copy removed.
+    Date(copies[0].path, kTestNow);
+    std::remove(copies[1].path.c_str());
+    const std::string whole = FileText(copies[0].path);
+    for (size_t size = 0; size < whole.size(); ++size)
+    {
+        PutFileText(copies[0].path, whole.substr(0, size));
+        Date(copies[0].path, kTestNow);
+        LogCapture log;
+        EXPECT_EQ(Contents(Skarrow_FileUtil_ReadGuardedLatest(BaseText(), Text("test prefix"), nullptr, true,
+                                                              nullptr)),
+                  "previous")
+            << size;
+        EXPECT_EQ(
+            Skarrow_FileUtil_ReadGuarded(Text(copies[0].path.c_str()), ByteArray("test prefix"), nullptr),
+            nullptr)
+            << size;
+        EXPECT_EQ(log.Count(kLogTypeError), 2u) << size;
+    }
+    PutFileText(copies[0].path, whole);
+    Date(copies[0].path, kTestNow);
+    EXPECT_EQ(
+        Contents(Skarrow_FileUtil_ReadGuardedLatest(BaseText(), Text("test prefix"), nullptr, true, nullptr)),
+        "latest");
+}
 
 TEST_F(GuardedFilesFacade, FileUtilReadGuardedLatestListsBothPathsAgainInItsLastPass)
 {
