@@ -352,10 +352,12 @@ TEST_F(GuardedFilesFacade, FileUtilRepairsAFutureNewestFileByTwoHoursAndAMinute)
         EXPECT_EQ(Utf8(System_IO_FileInfo_get_Name(entry, nullptr)), order[i]) << i;
         EXPECT_TRUE(Skarrow_FileUtil_IsPresent(entry, nullptr));
         if (i > 0)
+        {
             EXPECT_EQ(Skarrow_FileUtil_CompareNewestFirst(
                           qorv::codegen::ArrayElement<System_IO_FileInfo_t*>(copies, i - 1), entry, nullptr),
                       -1)
                 << i;
+        }
     }
     EXPECT_EQ(Skarrow_FileUtil_CompareNewestFirst(Entry(Base() + ".0"), Entry(Base() + ".2"), nullptr), 1);
     EXPECT_EQ(Skarrow_FileUtil_CompareNewestFirst(Entry(Base() + ".0"), Entry(Base() + ".0"), nullptr), 0);
@@ -435,7 +437,7 @@ TEST_F(GuardedFilesFacade, StringDictionariesRoundTripThroughBinaryStreams)
         Skarrow_FileUtil_ReadStringDictionary(readerOver(ByteArray(std::string("\x02\0\0\0\x01k\x01"
                                                                                "a\x01k\x01"
                                                                                "b",
-                                                                               14))),
+                                                                               12))),
                                               nullptr);
     ASSERT_EQ(MapOps::Count(repeated), 1);
     EXPECT_EQ(Utf8(MapOps::Get(repeated, Text("k"))), "b");
