@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -142,6 +141,16 @@ size_t WriteBase(const char* prefix, const std::string& path, const std::vector<
     return written;
 }
 
+// The reports of the readers' torn or unreadable files.
+void ReportSafeFileError(void*, const std::string& error)
+{
+    LogPrefixed(SafeFileLogPrefix, error);
+}
+void ReportFileUtilError(void*, const std::string& error)
+{
+    LogPrefixed(FileUtilLogPrefix, FileUtilReadErrorText + error);
+}
+
 // Reads until count bytes are in buffer[0, count), through the stream's own Read.
 void ReadFully(System_IO_Stream_t* stream, QorvArray* buffer, int32_t count)
 {
@@ -209,42 +218,18 @@ extern "C" QorvArray* Skarrow_SafeFile_Read_String_String_String_Boolean(QorvStr
     if (path == nullptr)
         RaiseArgumentNull("path");
     const std::vector<uint8_t> keyBytes = KeyBytes(key);
-    merge = merge && secondPath != nullptr;
-    std::vector<std::vector<guarded::Candidate>> passes;
-    passes.push_back(guarded::ListCandidates(Utf8(path), merge));
-    if (secondPath != nullptr)
-        passes.push_back(guarded::ListCandidates(Utf8(secondPath), merge));
-    if (merge)
-    {
-        // The two bare base files after the numbered copies, newest first.
-        std::vector<guarded::Candidate> bare;
-        for (QorvString* base : {path, secondPath})
-        {
-            guarded::Candidate candidate;
-            candidate.path = Utf8(base);
-            candidate.name = guarded::FileNameOf(candidate.path);
-            if (guarded::GetWriteTimeNs(candidate.path, candidate.writeTimeNs))
-                bare.push_back(candidate);
-        }
-        if (bare.size() == 2 && bare[1].writeTimeNs > bare[0].writeTimeNs)
-            std::swap(bare[0], bare[1]);
-        passes.push_back(bare);
-    }
-    size_t tried = 0;
+    const std::string second = Utf8(secondPath);
     std::vector<uint8_t> payload;
-    for (const std::vector<guarded::Candidate>& pass : passes)
+    switch (guarded::ReadSafeLatest(Utf8(path), secondPath == nullptr ? nullptr : &second, merge,
+                                    keyBytes.data(), keyBytes.size(), payload, &ReportSafeFileError, nullptr))
     {
-        tried += pass.size();
-        std::vector<std::string> errors;
-        const bool found =
-            guarded::ReadFirstVerified(pass, keyBytes.data(), keyBytes.size(), payload, errors);
-        for (const std::string& error : errors)
-            LogPrefixed(SafeFileLogPrefix, error);
-        if (found)
-            return NewByteArray(payload);
-    }
-    if (tried > 0)
+    case guarded::LatestStatus::kFound:
+        return NewByteArray(payload);
+    case guarded::LatestStatus::kNoneVerified:
         RaiseNamed("System.IO", "IOException", kSafeFileFixedMessage);
+    case guarded::LatestStatus::kNoFile:
+        break;
+    }
     RaiseNamed("System.IO", "FileNotFoundException", "No saved file at '" + Utf8(path) + "'.");
 }
 
@@ -331,62 +316,19 @@ extern "C" QorvArray* Skarrow_FileUtil_ReadGuardedLatest(QorvString* path, QorvS
     if (path == nullptr)
         RaiseArgumentNull("path");
     const std::vector<uint8_t> prefixBytes = KeyBytes(prefix);
-    std::vector<std::string> bases{Utf8(path)};
-    if (fallbackPath != nullptr)
-        bases.push_back(Utf8(fallbackPath));
-    auto filesOf = [useCopies](const std::string& base)
-    {
-        if (useCopies)
-            return guarded::ListCandidates(base, false);
-        std::vector<guarded::Candidate> files;
-        guarded::Candidate candidate;
-        candidate.path = base;
-        candidate.name = guarded::FileNameOf(base);
-        if (guarded::GetWriteTimeNs(base, candidate.writeTimeNs))
-            files.push_back(candidate);
-        return files;
-    };
-    // Files already read, with the write time they had: the last pass reads only what changed.
-    std::set<std::pair<std::string, int64_t>> tried;
+    const std::string fallback = Utf8(fallbackPath);
     std::vector<uint8_t> payload;
-    auto tryPass = [&](std::vector<guarded::Candidate> pass)
+    switch (guarded::ReadGuardedLatest(Utf8(path), fallbackPath == nullptr ? nullptr : &fallback, useCopies,
+                                       prefixBytes.data(), prefixBytes.size(), payload, &ReportFileUtilError,
+                                       nullptr))
     {
-        std::erase_if(pass,
-                      [&](const guarded::Candidate& c) {
-                          return tried.count({c.path, c.writeTimeNs}) != 0;
-                      });
-        for (const guarded::Candidate& candidate : pass)
-            tried.insert({candidate.path, candidate.writeTimeNs});
-        std::vector<std::string> errors;
-        const bool found =
-            guarded::ReadFirstVerified(pass, prefixBytes.data(), prefixBytes.size(), payload, errors);
-        for (const std::string& error : errors)
-            LogPrefixed(FileUtilLogPrefix, FileUtilReadErrorText + error);
-        return found;
-    };
-    for (const std::string& base : bases)
-        if (tryPass(filesOf(base)))
-            return NewByteArray(payload);
-    if (useCopies)
-    {
-        // All of them together, listed again, newest first (equal times: the later name first, as
-        // each listing orders them).
-        std::vector<guarded::Candidate> together;
-        for (const std::string& base : bases)
-            for (guarded::Candidate& candidate : guarded::ListCandidates(base, false))
-                if (std::none_of(together.begin(), together.end(),
-                                 [&](const guarded::Candidate& c) { return c.path == candidate.path; }))
-                    together.push_back(std::move(candidate));
-        std::stable_sort(together.begin(), together.end(),
-                         [](const guarded::Candidate& a, const guarded::Candidate& b) {
-                             return a.writeTimeNs != b.writeTimeNs ? a.writeTimeNs > b.writeTimeNs
-                                                                   : a.name > b.name;
-                         });
-        if (tryPass(std::move(together)))
-            return NewByteArray(payload);
-    }
-    if (!tried.empty())
+    case guarded::LatestStatus::kFound:
+        return NewByteArray(payload);
+    case guarded::LatestStatus::kNoneVerified:
         RaiseNamed("System.IO", "IOException", FileUtilNoValidFileText);
+    case guarded::LatestStatus::kNoFile:
+        break;
+    }
     RaiseNamed("System.IO", "FileNotFoundException", "No guarded file at '" + Utf8(path) + "'.");
 }
 
