@@ -13,9 +13,10 @@
 // List<T>: _items holds the elements, the first _size of them the list's; it grows by doubling
 // (from 4). Dictionary<TKey,TValue>: per entry its key, value, hash (-1 once removed) and the next
 // entry of its hash bucket; buckets hold their first entry (index + 1). Entries keep the order of
-// their adding, removed ones stay as holes until the table grows. Keys are references (strings,
-// objects), compared with the dictionary's comparer (an IEqualityComparer<TKey>) or, without one,
-// with their own virtual Equals and GetHashCode. A change bumps _version.
+// their adding, removed ones stay as holes until the table grows. Reference keys (strings,
+// objects) are compared with the dictionary's comparer (an IEqualityComparer<TKey>) or, without
+// one, with their own virtual Equals and GetHashCode; integer keys (enumerations, primitives) by
+// value. A change bumps _version.
 //
 // Failures raise what the managed collections raise: System.ArgumentNullException for a null key,
 // System.ArgumentException for a key added twice, System.Collections.Generic.KeyNotFoundException
@@ -25,6 +26,7 @@
 // arrays alive through the fields.
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 
 namespace qorv::corlib
@@ -155,20 +157,42 @@ private:
         self->_removed = 0;
     }
 
+    // Reference keys hash and compare through the comparer or themselves; integer keys (the
+    // integer values of enumerations and primitives) by value, as their own GetHashCode and Equals
+    // do, the comparer unused.
+    static int32_t Hash(Dictionary* self, K key)
+    {
+        if constexpr (std::is_pointer_v<K>)
+            return HashKey(self->_comparer, ComparerInterface(self), reinterpret_cast<QorvObject*>(key));
+        else
+        {
+            static_assert(std::is_integral_v<K>, "keys are references or integers");
+            const uint64_t bits = uint64_t(key);
+            return int32_t((sizeof(K) > 4 ? uint32_t(bits) ^ uint32_t(bits >> 32) : uint32_t(bits)) &
+                           0x7FFFFFFFu);
+        }
+    }
+    static bool Same(Dictionary* self, K a, K b)
+    {
+        if constexpr (std::is_pointer_v<K>)
+            return KeysEqual(self->_comparer, ComparerInterface(self), reinterpret_cast<QorvObject*>(a),
+                             reinterpret_cast<QorvObject*>(b));
+        else
+            return a == b;
+    }
+
     static int32_t Find(Dictionary* self, K key)
     {
         codegen::NullCheck(self);
-        if (key == nullptr)
-            RaiseNullKey();
-        QorvClass* comparerInterface = ComparerInterface(self);
-        const int32_t hash = HashKey(self->_comparer, comparerInterface, reinterpret_cast<QorvObject*>(key));
+        if constexpr (std::is_pointer_v<K>)
+            if (key == nullptr)
+                RaiseNullKey();
+        const int32_t hash = Hash(self, key);
         const int32_t buckets = codegen::ArrayLength(self->_buckets);
         for (int32_t entry = codegen::ArrayElement<int32_t>(self->_buckets, hash % buckets) - 1; entry >= 0;
              entry = codegen::ArrayElement<int32_t>(self->_next, entry) - 1)
             if (codegen::ArrayElement<int32_t>(self->_hashes, entry) == hash &&
-                KeysEqual(self->_comparer, comparerInterface,
-                          reinterpret_cast<QorvObject*>(codegen::ArrayElement<K>(self->_keys, entry)),
-                          reinterpret_cast<QorvObject*>(key)))
+                Same(self, codegen::ArrayElement<K>(self->_keys, entry), key))
                 return entry;
         return -1;
     }
@@ -216,8 +240,7 @@ private:
         }
         if (self->_count == codegen::ArrayLength(self->_keys))
             Grow(self);
-        Append(self, HashKey(self->_comparer, ComparerInterface(self), reinterpret_cast<QorvObject*>(key)),
-               key, value);
+        Append(self, Hash(self, key), key, value);
         ++self->_version;
     }
 };
