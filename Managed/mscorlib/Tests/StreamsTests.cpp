@@ -2,6 +2,7 @@
 // them (byte-exact forms, torn and forged input), FileInfo entries and TimeSpan.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,11 @@
 #include "Libraries/libqorv/vm/String.h"
 #include "mscorlib/BinaryReader.h"
 #include "mscorlib/BinaryWriter.h"
+#include "mscorlib/DeflateStream.h"
+#include "mscorlib/HashAlgorithm.h"
+#include "mscorlib/MD5.h"
+#include "mscorlib/SHA1.h"
+#include "mscorlib/SHA256.h"
 #include "mscorlib/DateTime.h"
 #include "mscorlib/Encoding.h"
 #include "mscorlib/FileInfo.h"
@@ -406,6 +412,139 @@ TEST_F(StreamsTest, TimeSpanComponentsTotalsAndTexts)
     EXPECT_EQ(System_DateTime_Subtract(&later, earlier, nullptr)._ticks, 990 * 10000000LL);
     EXPECT_EQ(System_DateTime_Add(&earlier, System_TimeSpan_FromSeconds(990, nullptr), nullptr).ticks,
               later.ticks);
+}
+
+namespace
+{
+std::string HexOf(QorvArray* bytes)
+{
+    static const char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    const uint8_t* first = static_cast<const uint8_t*>(vm::Array::GetFirstElementAddress(bytes));
+    for (size_t i = 0; i < vm::Array::GetLength(bytes); ++i)
+    {
+        hex += kDigits[first[i] >> 4];
+        hex += kDigits[first[i] & 15];
+    }
+    return hex;
+}
+} // namespace
+
+// The published digests of "abc", from an array and from a stream; the default algorithm is SHA-1.
+TEST_F(StreamsTest, DigestsAreThePublishedVectorsOfAbc)
+{
+    using Hash = System_Security_Cryptography_HashAlgorithm_t;
+    struct Case
+    {
+        Hash* algorithm;
+        int32_t bits;
+        const char* digest;
+    };
+    const Case cases[] = {
+        {reinterpret_cast<Hash*>(System_Security_Cryptography_MD5_Create(nullptr)), 128,
+         "900150983cd24fb0d6963f7d28e17f72"},
+        {reinterpret_cast<Hash*>(System_Security_Cryptography_SHA1_Create(nullptr)), 160,
+         "a9993e364706816aba3e25717850c26c9cd0d89d"},
+        {reinterpret_cast<Hash*>(System_Security_Cryptography_SHA256_Create(nullptr)), 256,
+         "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {System_Security_Cryptography_HashAlgorithm_Create(nullptr), 160,
+         "a9993e364706816aba3e25717850c26c9cd0d89d"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(System_Security_Cryptography_HashAlgorithm_get_HashSize(c.algorithm, nullptr), c.bits);
+        EXPECT_EQ(HexOf(System_Security_Cryptography_HashAlgorithm_ComputeHash_ByteArray(
+                      c.algorithm, Bytes("abc"), nullptr)),
+                  c.digest);
+        EXPECT_EQ(HexOf(System_Security_Cryptography_HashAlgorithm_ComputeHash_ByteArray_Int32_Int32(
+                      c.algorithm, Bytes("xabcx"), 1, 3, nullptr)),
+                  c.digest);
+        EXPECT_EQ(HexOf(System_Security_Cryptography_HashAlgorithm_ComputeHash_System_IO_Stream(
+                      c.algorithm, AsStream(MemoryOver(Bytes("abc"))), nullptr)),
+                  c.digest);
+        EXPECT_EQ(HexOf(System_Security_Cryptography_HashAlgorithm_get_Hash(c.algorithm, nullptr)), c.digest);
+        EXPECT_EQ(RaisedClass(
+                      [&] {
+                          System_Security_Cryptography_HashAlgorithm_ComputeHash_ByteArray(c.algorithm,
+                                                                                           nullptr, nullptr);
+                      }),
+                  "System.ArgumentNullException");
+        System_Security_Cryptography_HashAlgorithm_Dispose(c.algorithm, nullptr);
+        EXPECT_EQ(RaisedClass(
+                      [&] {
+                          System_Security_Cryptography_HashAlgorithm_ComputeHash_ByteArray(
+                              c.algorithm, Bytes("abc"), nullptr);
+                      }),
+                  "System.ObjectDisposedException");
+    }
+}
+
+// Raw DEFLATE: what is written comes back through a reading stream; the empty stream is the two
+// bytes of one empty final block; a body cut anywhere or damaged raises InvalidDataException.
+TEST_F(StreamsTest, DeflateStreamsRoundTripAndRefuseTornBodies)
+{
+    using Deflate = System_IO_Compression_DeflateStream_t;
+    QorvClass* deflateClass =
+        vm::Class::FromName(qorv_defaults.corlib, "System.IO.Compression", "DeflateStream");
+    ASSERT_NE(deflateClass, nullptr);
+    vm::Class::Init(deflateClass);
+    auto compress = [&](const std::string& text)
+    {
+        Memory* out = NewMemory();
+        auto* deflate = codegen::New<Deflate>(deflateClass);
+        System_IO_Compression_DeflateStream_ctor_System_IO_Stream_System_IO_Compression_CompressionMode_Boolean(
+            deflate, AsStream(out), 1, true, nullptr);
+        for (size_t at = 0; at < text.size(); at += 1000)
+            System_IO_Compression_DeflateStream_Write(deflate, Bytes(text.substr(at, 1000)), 0,
+                                                      int32_t(std::min<size_t>(1000, text.size() - at)),
+                                                      nullptr);
+        System_IO_Stream_Dispose(AsStream(deflate), nullptr);
+        EXPECT_TRUE(System_IO_MemoryStream_get_CanWrite(out, nullptr)); // left open
+        return Contents(System_IO_MemoryStream_ToArray(out, nullptr));
+    };
+    auto decompress = [&](const std::string& body)
+    {
+        auto* deflate = codegen::New<Deflate>(deflateClass);
+        System_IO_Compression_DeflateStream_ctor_System_IO_Stream_System_IO_Compression_CompressionMode(
+            deflate, AsStream(MemoryOver(Bytes(body))), 0, nullptr);
+        std::string text;
+        QorvArray* step = Bytes(std::string(777, '\0'));
+        for (;;)
+        {
+            const int32_t read = System_IO_Compression_DeflateStream_Read(deflate, step, 0, 777, nullptr);
+            if (read == 0)
+                break;
+            text += Contents(step).substr(0, size_t(read));
+        }
+        return text;
+    };
+    std::string text;
+    for (int32_t i = 0; i < 3000; ++i)
+        text += "line " + std::to_string(i % 97) + "\n";
+    const std::string body = compress(text);
+    EXPECT_LT(body.size(), text.size() / 4);
+    EXPECT_EQ(decompress(body), text);
+    EXPECT_EQ(compress(""), std::string("\x03\x00", 2));
+    EXPECT_EQ(decompress(compress("")), "");
+    for (size_t cut = 0; cut < body.size(); cut += 7)
+        EXPECT_EQ(RaisedClass([&] { decompress(body.substr(0, cut)); }), "System.IO.InvalidDataException")
+            << cut;
+    EXPECT_EQ(RaisedClass([&] { decompress(std::string("\xff\xff\xff\xff", 4)); }),
+              "System.IO.InvalidDataException");
+
+    auto* reading = codegen::New<Deflate>(deflateClass);
+    System_IO_Compression_DeflateStream_ctor_System_IO_Stream_System_IO_Compression_CompressionMode(
+        reading, AsStream(MemoryOver(Bytes(body))), 0, nullptr);
+    EXPECT_EQ(
+        RaisedClass([&] { System_IO_Compression_DeflateStream_Write(reading, Bytes("x"), 0, 1, nullptr); }),
+        "System.NotSupportedException");
+    EXPECT_EQ(RaisedClass([&] { System_IO_Compression_DeflateStream_get_Length(reading, nullptr); }),
+              "System.NotSupportedException");
+    System_IO_Stream_Close(AsStream(reading), nullptr);
+    EXPECT_EQ(
+        RaisedClass([&] { System_IO_Compression_DeflateStream_Read(reading, Bytes("x"), 0, 1, nullptr); }),
+        "System.ObjectDisposedException");
+    EXPECT_EQ(RaisedClass([&] { NewReader(nullptr); }), "System.ArgumentNullException");
 }
 
 } // namespace qorv::corlib::streams_test
