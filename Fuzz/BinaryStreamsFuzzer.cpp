@@ -2,11 +2,14 @@
 // game's profile and stored records are read: the first byte chooses the order of value kinds
 // (a count, a text, a byte array, a 64-bit value), the rest is the stream. A read either gives a
 // value or raises one of the reader's managed errors; the stream position never passes the end;
-// a text read back is written again by the binary writer and reads back the same.
+// a text read back is written again by the binary writer and reads back the same. The same bytes
+// are also inflated by the raw DEFLATE stream, which gives data or InvalidDataException; what it
+// gives, deflated again, inflates back to the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Array.h"
 #include "Libraries/libqorv/vm/Class.h"
@@ -15,6 +18,7 @@
 #include "Libraries/libqorv/vm/String.h"
 #include "mscorlib/BinaryReader.h"
 #include "mscorlib/BinaryWriter.h"
+#include "mscorlib/DeflateStream.h"
 #include "mscorlib/MemoryStream.h"
 #include "mscorlib/Stream.h"
 #include "Fuzz/CoreLibraryFuzzing.h"
@@ -58,6 +62,73 @@ void CheckTextRoundTrip(QorvString* text)
 }
 } // namespace
 
+namespace
+{
+using Deflate = System_IO_Compression_DeflateStream_t;
+
+QorvClass* DeflateClass()
+{
+    QorvClass* klass =
+        qorv::vm::Class::FromName(qorv_defaults.corlib, "System.IO.Compression", "DeflateStream");
+    if (klass == nullptr)
+        std::abort();
+    qorv::vm::Class::Init(klass);
+    return klass;
+}
+
+// Closes the stream when the scope ends, also when a read raised.
+struct ClosedAtEnd
+{
+    Deflate* stream;
+    ~ClosedAtEnd() { System_IO_Stream_Dispose(reinterpret_cast<System_IO_Stream_t*>(stream), nullptr); }
+};
+
+// Inflates at most 1 MiB of the body; the bytes read.
+std::string Inflate(QorvArray* body)
+{
+    auto* deflate = qorv::codegen::New<Deflate>(DeflateClass());
+    const ClosedAtEnd closer{deflate};
+    System_IO_Compression_DeflateStream_ctor_System_IO_Stream_System_IO_Compression_CompressionMode(
+        deflate, reinterpret_cast<System_IO_Stream_t*>(NewMemory(body)), 0, nullptr);
+    QorvArray* step = qorv::vm::Array::NewFromElementClass(qorv_defaults.byteClass, 4096);
+    std::string out;
+    while (out.size() < (1u << 20))
+    {
+        const int32_t read = System_IO_Compression_DeflateStream_Read(deflate, step, 0, 4096, nullptr);
+        if (read == 0)
+            break;
+        out.append(static_cast<const char*>(qorv::vm::Array::GetFirstElementAddress(step)), size_t(read));
+    }
+    return out;
+}
+
+void CheckInflate(QorvArray* body)
+{
+    std::string data;
+    try
+    {
+        data = Inflate(body);
+    }
+    catch (const QorvExceptionWrapper&)
+    {
+        return; // a corrupt or early-ending body
+    }
+    if (data.size() >= (1u << 20))
+        return;
+    System_IO_MemoryStream_t* out = NewMemory(nullptr);
+    auto* deflate = qorv::codegen::New<Deflate>(DeflateClass());
+    System_IO_Compression_DeflateStream_ctor_System_IO_Stream_System_IO_Compression_CompressionMode_Boolean(
+        deflate, reinterpret_cast<System_IO_Stream_t*>(out), 1, true, nullptr);
+    QorvArray* bytes = qorv::vm::Array::NewFromElementClass(qorv_defaults.byteClass, int32_t(data.size()));
+    if (!data.empty())
+        std::memcpy(qorv::vm::Array::GetFirstElementAddress(bytes), data.data(), data.size());
+    System_IO_Compression_DeflateStream_Write(deflate, bytes, 0, int32_t(data.size()), nullptr);
+    System_IO_Stream_Dispose(reinterpret_cast<System_IO_Stream_t*>(deflate), nullptr);
+    if (Inflate(System_IO_MemoryStream_ToArray(out, nullptr)) != data)
+        std::abort();
+}
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0 || size > 65536)
@@ -66,6 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QorvArray* bytes = qorv::vm::Array::NewFromElementClass(qorv_defaults.byteClass, int32_t(size - 1));
     if (size > 1)
         std::memcpy(qorv::vm::Array::GetFirstElementAddress(bytes), data + 1, size - 1);
+    CheckInflate(bytes);
     System_IO_MemoryStream_t* stream = NewMemory(bytes);
     auto* reader = qorv::codegen::New<System_IO_BinaryReader_t>(IoClass("BinaryReader"));
     System_IO_BinaryReader_ctor_System_IO_Stream(reader, reinterpret_cast<System_IO_Stream_t*>(stream),

@@ -479,6 +479,16 @@ TEST_F(StreamsTest, DigestsAreThePublishedVectorsOfAbc)
     }
 }
 
+// Closes the stream when the scope ends, also when a read raised.
+struct DeflateClosedAtEnd
+{
+    System_IO_Compression_DeflateStream_t* stream;
+    ~DeflateClosedAtEnd()
+    {
+        System_IO_Stream_Dispose(reinterpret_cast<System_IO_Stream_t*>(stream), nullptr);
+    }
+};
+
 // Raw DEFLATE: what is written comes back through a reading stream; the empty stream is the two
 // bytes of one empty final block; a body cut anywhere or damaged raises InvalidDataException.
 TEST_F(StreamsTest, DeflateStreamsRoundTripAndRefuseTornBodies)
@@ -507,6 +517,7 @@ TEST_F(StreamsTest, DeflateStreamsRoundTripAndRefuseTornBodies)
         auto* deflate = codegen::New<Deflate>(deflateClass);
         System_IO_Compression_DeflateStream_ctor_System_IO_Stream_System_IO_Compression_CompressionMode(
             deflate, AsStream(MemoryOver(Bytes(body))), 0, nullptr);
+        const DeflateClosedAtEnd closer{deflate};
         std::string text;
         QorvArray* step = Bytes(std::string(777, '\0'));
         for (;;)
