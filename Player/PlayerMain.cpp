@@ -54,6 +54,7 @@
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/PlatformInputStep.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Managers/BuildSettings.h"
@@ -681,6 +682,16 @@ private:
 
 // A constant table whose address the start-up log names.
 constexpr int kRegisteredScriptModules[] = {0};
+
+// The shell's run loop whose virtual clock the engine's time follows (one display-link interval per
+// tick, paced by the wall clock with -realtime), so that a run's frame times are the same on every
+// machine.
+ShellRunLoop* g_PlayerClock = nullptr;
+
+double PlayerClockSeconds()
+{
+    return g_PlayerClock != nullptr ? g_PlayerClock->Now() : 0.0;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -720,6 +731,11 @@ int main(int argc, char** argv)
     const float scale = screenWidth % 2 == 0 && screenHeight % 2 == 0 ? 2.0f : 1.0f;
     *application.GetScreens().MainScreen() = MakeShellScreen(0, screenWidth, screenHeight, scale);
     engine.UseApplication(application);
+    g_PlayerClock = &application.GetRunLoop();
+    TimeManager::SetClock(&PlayerClockSeconds);
     std::printf("Shell: %s\n", kShellControllerClassName);
-    return application.Run();
+    const int status = application.Run();
+    TimeManager::SetClock(nullptr);
+    g_PlayerClock = nullptr;
+    return status;
 }

@@ -336,6 +336,9 @@ struct SceneImpl : Scene
     LightCpuTask* completion = nullptr;
     std::atomic<bool> stepDone{false};
     bool stepStarted = false;
+    // Set when objects may have moved without their broadphase bounds (a step, trigger objects
+    // following their actor); the controllers' moves refresh the bounds only then.
+    bool aabbsStale = true;
 
     std::unordered_map<PairKey, TrackedPair, PairKeyHash> tracked;
     // Reports of pairs whose shapes went away since the last report.
@@ -1015,7 +1018,11 @@ void ActorImpl::SyncTriggers()
     for (ShapeImpl* shape : shapes)
     {
         if (shape->triggerObject != nullptr)
+        {
             shape->triggerObject->setWorldTransform(ShapeWorldTransform(*shape));
+            if (scene != nullptr)
+                scene->aabbsStale = true;
+        }
     }
 }
 
@@ -1323,6 +1330,15 @@ void RigidDynamic::setKinematicTarget(const Transform& target)
     actor.hasKinematicTarget = true;
 }
 
+bool RigidDynamic::getKinematicTarget(Transform& target) const
+{
+    const ActorImpl& actor = Impl();
+    if (!actor.IsKinematic() || !actor.hasKinematicTarget)
+        return false;
+    target = FromBt(actor.kinematicTarget);
+    return true;
+}
+
 bool RigidDynamic::isSleeping() const
 {
     return Impl().body->getActivationState() == ISLAND_SLEEPING;
@@ -1420,6 +1436,7 @@ void SceneImpl::RunStep()
     }
     if (stepDelta > 0.0f)
         world->stepSimulation(stepDelta, 0, stepDelta);
+    aabbsStale = true;
 }
 
 void Scene::simulate(float dt, LightCpuTask* completion)
@@ -2449,7 +2466,12 @@ uint8_t Controller::move(const Vec3& displacement, float minDistance, float elap
         Report(eINVALID_OPERATION, "Controller::move: the scene is stepping", __LINE__);
         return 0;
     }
-    scene.world->updateAabbs();
+    // Every other change of a pose or a shape in the world refreshes its own bounds.
+    if (scene.aabbsStale)
+    {
+        scene.world->updateAabbs();
+        scene.aabbsStale = false;
+    }
     ControllerMover mover(*this, filters);
     const btVector3 start = ToBtPosition(m_Position);
     const btVector3 motion = ToBt(displacement);

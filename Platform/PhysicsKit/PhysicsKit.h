@@ -453,6 +453,8 @@ public:
     bool isGravityDisabled() const;
     // A kinematic actor moves to the target at the next step.
     void setKinematicTarget(const Transform& target);
+    // The target set since the last step; false when none is pending.
+    bool getKinematicTarget(Transform& target) const;
     // eFORCE acts during the next step; eIMPULSE changes the velocity at once (by f / mass).
     void addForce(const Vec3& force, ForceMode mode, bool autowake = true);
 

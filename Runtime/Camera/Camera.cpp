@@ -13,6 +13,7 @@
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Graphics/LODGroupManager.h"
 #include "Runtime/Graphics/Renderer.h"
@@ -621,11 +622,19 @@ int32_t Camera::GetRenderingPath() const
         path = settings != nullptr ? settings->GetActiveTierSettings().renderingPath : kRenderPathForward;
         path = std::clamp(path, int32_t(kRenderPathVertexLit), int32_t(kRenderPathDeferred));
     }
-    if (path == kRenderPathLegacyDeferred || path == kRenderPathDeferred)
+    if (path == kRenderPathLegacyDeferred)
     {
-        // No device of this build offers the deferred paths; an off-centre or orthographic
-        // camera could not use them either.
+        // No render loop of this build draws legacy deferred lighting.
         path = kRenderPathForward;
+    }
+    if (path == kRenderPathDeferred)
+    {
+        // Deferred shading needs the device's support and a perspective projection that is
+        // neither off-centre nor oblique.
+        const Matrix4x4f projection = GetProjectionMatrix();
+        if (!GetGraphicsCaps().supportsDeferredShading || m_Orthographic || projection.m_Data[2] != 0.0f ||
+            projection.m_Data[6] != 0.0f)
+            path = kRenderPathForward;
     }
     return path;
 }

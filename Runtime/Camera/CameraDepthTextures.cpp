@@ -132,8 +132,8 @@ void Camera::PrepareDepthTextures(CullResults& results, GlobalShaderState& conte
     inputs.renderingPath = GetRenderingPath();
     inputs.orthographic = m_Orthographic;
     inputs.qualitySoftParticles = quality != nullptr && quality->GetCurrent().softParticles;
-    // The deferred paths draw through the forward loop: their depth is not readable on its own.
-    inputs.deferredDepthReadable = false;
+    // The deferred shading loop hands back its depth texture; the legacy path draws forward.
+    inputs.deferredDepthReadable = inputs.renderingPath == kRenderPathDeferred;
     inputs.screenSpaceShadows = ScreenSpaceShadowsNeedDepth(results);
     inputs.deviceRendersDepthTextures =
         caps.supportsRenderTextures && caps.supportsRenderTextureFormat[kRTFormatDepth];

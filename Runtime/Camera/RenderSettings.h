@@ -73,6 +73,8 @@ public:
     // Ambient built-ins of the device.
     void SetupAmbient(GfxDevice& device) const;
     ColorRGBAf GetAmbientLightColor() const;
+    // The default cookie of spot lights without one ("m_SpotCookie").
+    const PPtr<Texture2D>& GetSpotCookieReference() const { return m_SpotCookie; }
     // The fog values of the current settings.
     FogValues ComputeFog() const;
 

@@ -13,6 +13,7 @@
 #include "Libraries/libqorv/vm/Liveness.h"
 #include "Libraries/libqorv/vm/Runtime.h"
 #include "Runtime/Cil/Bindings/AudioBindings.h"
+#include "Runtime/Cil/Bindings/ControllerHitBindings.h"
 #include "Runtime/Cil/Bindings/GameCenterBindings.h"
 #include "Runtime/Cil/Bindings/WebRequestScriptingClasses.h"
 #include "Runtime/Cil/CilBehaviour.h"
@@ -148,6 +149,7 @@ bool StartCil()
     GetEngineServices().resolveWebRequestRedirect = &ResolveWebRequestRedirectThroughScripts;
     GetEngineServices().audioConfigurationChangedScript = &InvokeAudioConfigurationChangedInScripts;
     GetEngineServices().raiseInvalidOperation = &RaiseInvalidOperationFromEngine;
+    GetEngineServices().sendControllerColliderHit = &SendControllerColliderHitToScripts;
     GetEngineServices().gameObjectScripting = &GetCilGameObjectScripting();
     GetEngineServices().unloadManagedReferences = &kManagedReferenceWalk;
     SetUnloadDependencyWalk(ClassID::CilBehaviour, &MarkCilBehaviourDependencies);
@@ -171,6 +173,7 @@ void StopCil()
     GetEngineServices().resolveWebRequestRedirect = nullptr;
     GetEngineServices().audioConfigurationChangedScript = nullptr;
     GetEngineServices().raiseInvalidOperation = nullptr;
+    GetEngineServices().sendControllerColliderHit = nullptr;
     GetEngineServices().gameObjectScripting = nullptr;
     GetEngineServices().unloadManagedReferences = nullptr;
     SetUnloadDependencyWalk(ClassID::CilBehaviour, nullptr);
@@ -183,6 +186,7 @@ const ModuleStage kStages[] = {{kEngineLevelObjectModel, &StartCil, &StopCil}};
 const ServiceSlot kProvides[] = {SK_SERVICE_SLOT(scriptingObjectBinding, kEngineLevelObjectModel),
                                  SK_SERVICE_SLOT(scriptExecutionOrder, kEngineLevelObjectModel),
                                  SK_SERVICE_SLOT(raiseInvalidOperation, kEngineLevelObjectModel),
+                                 SK_SERVICE_SLOT(sendControllerColliderHit, kEngineLevelObjectModel),
                                  SK_SERVICE_SLOT(resolveWebRequestRedirect, kEngineLevelObjectModel),
                                  SK_SERVICE_SLOT(gameObjectScripting, kEngineLevelObjectModel),
                                  SK_SERVICE_SLOT(unloadManagedReferences, kEngineLevelObjectModel)};

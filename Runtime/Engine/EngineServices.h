@@ -68,6 +68,7 @@ class IPersistentPointerResolver;
 class IPlayerLoopTime;
 class IRenderLoopServices;
 class IRuntimeInitializeScripting;
+struct PhysicsControllerHit;
 class IShaderServices;
 class Shader;
 class RenderNodeQueue;
@@ -230,6 +231,10 @@ struct EngineServices
     // (AudioSettings.InvokeOnAudioConfigurationChanged) with deviceWasChanged.
     // Provider: Cil (ObjectModel). Consumers: Audio.
     void (*audioConfigurationChangedScript)(bool deviceWasChanged) = nullptr;
+    // Sends "OnControllerColliderHit" with a new managed ControllerColliderHit of the hit to the
+    // controller's game object (Runtime/Player/PhysicsInterface.h); without it hits reach no script.
+    // Provider: Cil (ObjectModel). Consumers: Physics (the character controller's moves).
+    void (*sendControllerColliderHit)(const PhysicsControllerHit& hit) = nullptr;
 
     // ---- Managers ----
     // Runs the runtime-initialize-on-load methods.

@@ -72,7 +72,9 @@ void ComputeDerivedGraphicsCaps(GraphicsCaps& caps, int32_t physicalMemoryMB)
     caps.hasRenderTargetArrayIndexFromVertexShader = caps.has2DArrayTextures && caps.gles.hasGeometryShaders;
     const bool enoughMemory = physicalMemoryMB == 0 || physicalMemoryMB >= kLegacyDeferredMinimumMemoryMB;
     caps.supportsLegacyDeferred = caps.shaderLevel >= 30 && caps.hasNativeDepthTexture && enoughMemory;
-    caps.supportsDeferredShading = false;
+    // Deferred shading draws four colour targets at once: OpenGL ES 3 contexts (level 2 and up)
+    // with four draw buffers and render textures.
+    caps.supportsDeferredShading = caps.gles.level >= 2 && caps.maxMRTs >= 4 && caps.supportsRenderTextures;
 }
 
 void DeriveGraphicsCaps(GraphicsCaps& caps)

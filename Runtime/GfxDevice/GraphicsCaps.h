@@ -265,8 +265,8 @@ struct GraphicsCaps
     // Rendering path 2 (legacy deferred lighting): shader level 30 or more, a sampleable native
     // depth texture for the lighting pass, and 450 MB of memory or more (or an unknown amount).
     bool supportsLegacyDeferred = false;
-    // Rendering path 3 (deferred shading) and the passes of light mode "Deferred"; never on these
-    // devices.
+    // Rendering path 3 (deferred shading) and the passes of light mode "Deferred": OpenGL ES 3
+    // contexts with four colour targets and render textures.
     bool supportsDeferredShading = false;
 
     // The reason why this device cannot run the project, empty when it can (the texts above).

@@ -3,13 +3,17 @@
 #include <cmath>
 #include <string>
 #include <vector>
+#include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/LiveObject.h"
+#include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/ObjectRegistration.h"
+#include "Runtime/Objects/RootMotionData.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Player/PhysicsInterface.h"
 #include "Runtime/Serialize/Serialize.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
@@ -139,6 +143,23 @@ ControllerHitSender GetControllerHitSender()
     return s_HitSender;
 }
 
+void SendControllerHitToScripts(CharacterController& controller, const ControllerHitRecord& hit)
+{
+    void (*send)(const PhysicsControllerHit&) = GetEngineServices().sendControllerColliderHit;
+    // A collider destroyed by an earlier receiver of this move has no record to give.
+    Collider* collider = LiveObjectOfID<Collider>(hit.colliderID);
+    if (send == nullptr || collider == nullptr)
+        return;
+    PhysicsControllerHit message;
+    message.controller = &controller;
+    message.collider = collider;
+    message.point = hit.point;
+    message.normal = hit.normal;
+    message.moveDirection = hit.moveDirection;
+    message.moveLength = hit.moveLength;
+    send(message);
+}
+
 void CharacterController::CreateCharacterControllerManager()
 {
     if (s_ControllerManager == nullptr && GetPhysicsScene() != nullptr)
@@ -173,6 +194,36 @@ physkit::ControllerManager* CharacterController::GetCharacterControllerManager()
 }
 
 CharacterController::CharacterController(MemLabelId label, ObjectCreationMode mode) : Collider(label, mode) {}
+
+void CharacterController::InitializeClass()
+{
+    GetMessageHandler().RegisterMessageCallback(
+        *GetTypeStatic(), kOnAnimatorMoveBuiltin,
+        &MessageMemberCallback<CharacterController, &CharacterController::OnAnimatorMoveBuiltinMessage>,
+        kOnAnimatorMoveBuiltin.parameterType);
+}
+
+void CharacterController::OnAnimatorMoveBuiltinMessage(MessageData& data)
+{
+    RootMotionData* motion = data.GetData<RootMotionData*>();
+    if (motion == nullptr || !GetEnabled())
+        return;
+    const TimeManager* time = GetTimeManagerPtr();
+    const float dt = time != nullptr ? time->GetDeltaTime() : 0.0f;
+    if (const PhysicsManager* manager = GetPhysicsManagerPtr())
+        m_VerticalSpeed += dt * manager->GetGravity().y;
+    const float w = std::clamp(motion->gravityWeight, 0.0f, 1.0f);
+    Vector3f step = motion->deltaPosition;
+    step.y = dt * m_VerticalSpeed * w + motion->deltaPosition.y * (1.0f - w);
+    const Quaternionf rotation = motion->rotation;
+    const int32_t selfID = GetInstanceID();
+    Move(step);
+    // The hits of the move reach scripts, which may destroy this component or its game object.
+    CharacterController* self = LiveObjectOfID<CharacterController>(selfID);
+    if (self != nullptr && self->GetGameObjectPtr() != nullptr)
+        SetRotation(self->GetTransformRef(), rotation);
+    motion->handled = 1;
+}
 
 void CharacterController::Reset()
 {
@@ -341,8 +392,7 @@ int32_t CharacterController::Move(const Vector3f& motion)
                 cutShort = true;
                 break;
             }
-            if (s_HitSender != nullptr)
-                s_HitSender(*self, record);
+            (s_HitSender != nullptr ? s_HitSender : &SendControllerHitToScripts)(*self, record);
         }
         SetDisableImmediateDestruction(previous);
     }
@@ -351,7 +401,7 @@ int32_t CharacterController::Move(const Vector3f& motion)
         return flags;
 
     m_CollisionFlags = flags;
-    if (flags == physkit::eCOLLISION_DOWN && m_VerticalSpeed < 0.0f)
+    if ((flags & physkit::eCOLLISION_DOWN) != 0 && m_VerticalSpeed < 0.0f)
         m_VerticalSpeed = 0.0f;
     const physkit::ExtendedVec3 after = m_Controller->getPosition();
     const float delta = time != nullptr ? time->GetDeltaTime() : 0.0f;
@@ -460,5 +510,6 @@ SK_IMPLEMENT_OBJECT_SERIALIZE(CharacterController)
 
 void RegisterClass_CharacterController()
 {
-    RegisterObjectClass<CharacterController>(CharacterController::kPersistentTypeID);
+    RegisterObjectClass<CharacterController>(CharacterController::kPersistentTypeID,
+                                             {&CharacterController::InitializeClass, nullptr, nullptr});
 }

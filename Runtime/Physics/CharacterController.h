@@ -39,11 +39,14 @@ struct ControllerHitRecord
     float moveLength = 0.0f;
 };
 
-// Delivers one hit of a move as "OnControllerColliderHit" (the script bridge installs the sender
-// that builds the script record); without a sender hits are collected and dropped.
+// Delivers one hit of a move as "OnControllerColliderHit". Without a sender of its own (tests
+// install one) a move hands its hits to SendControllerHitToScripts.
 using ControllerHitSender = void (*)(CharacterController& controller, const ControllerHitRecord& hit);
 void SetControllerHitSender(ControllerHitSender sender);
 ControllerHitSender GetControllerHitSender();
+// The hit to the script bridge (EngineServices::sendControllerColliderHit), which sends the message
+// with a managed ControllerColliderHit; nothing without the bridge or when the hit collider is gone.
+void SendControllerHitToScripts(CharacterController& controller, const ControllerHitRecord& hit);
 
 class CharacterController : public Collider
 {
@@ -52,6 +55,8 @@ public:
     static constexpr int32_t kPersistentTypeID = ClassID::CharacterController;
 
     CharacterController(MemLabelId label, ObjectCreationMode mode);
+
+    static void InitializeClass();
 
     void Reset() override;
     void AwakeFromLoad(int32_t mode) override;
@@ -64,7 +69,8 @@ public:
 
     // Moves by the motion (world space); answers the collision flags (0 without a controller).
     int32_t Move(const Vector3f& motion);
-    bool IsGrounded() const { return m_CollisionFlags == 4; }
+    // Whether the last completed move touched something below (also when it touched a side).
+    bool IsGrounded() const { return (m_CollisionFlags & 4) != 0; }
     const Vector3f& GetVelocity() const { return m_Velocity; }
     int32_t GetCollisionFlags() const { return m_CollisionFlags; }
 
@@ -109,6 +115,8 @@ protected:
 
 private:
     Vector3f WorldCenter() const;
+    // Root motion with gravity added: moves by it (unless disabled) and takes its rotation.
+    void OnAnimatorMoveBuiltinMessage(MessageData& data);
     void LogInvalidSettings(float radius, float cylinder) const;
 
     physkit::Controller* m_Controller = nullptr;

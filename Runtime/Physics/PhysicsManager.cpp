@@ -569,7 +569,8 @@ void PhysicsManager::WriteBackRigidbodies()
                 physkit::RigidDynamic* actor = body.GetActor();
                 if (actor == nullptr || actor->isSleeping() || body.GetGameObjectPtr() == nullptr)
                     return;
-                if (body.GetIsKinematic())
+                // A kinematic body whose target came from its transform already stands there.
+                if (body.GetIsKinematic() && (body.GetStateFlags() & 1) != 0)
                     return;
                 Transform* transform = body.GetGameObject().GetTransform();
                 if (transform == nullptr)

@@ -1,10 +1,18 @@
 #pragma once
 // Rigidbody (persistent id 54): a dynamic kit actor for its game object. The colliders of the game
-// object and of its children (down to the next rigid body) attach their shapes to it. This is the
-// body the colliders and messages need: mass, gravity, the kinematic flag, interpolation, frozen
-// axes, the collision-detection mode and the detect-collisions switch, velocity; the body keeps
-// its place in the physics manager's depth list (its hierarchy depth) and, while it interpolates,
-// in the interpolation list.
+// object and of its children (down to the next rigid body) attach their shapes to it. The body
+// carries mass (kept within [1e-7, 1e9]), drag, gravity, the kinematic flag, interpolation, frozen
+// axes (constraints), the collision-detection mode and the detect-collisions switch, velocities,
+// and the mass distribution (centre of mass and inertia, automatic until a script sets them); it
+// keeps its place in the physics manager's depth list (its hierarchy depth) and, while it
+// interpolates, in the interpolation list. Root motion ("OnAnimatorMoveBuiltin") moves a kinematic
+// body directly and drives a dynamic one through its velocity.
+//
+// What wakes a sleeping body: constraints that free an axis, gravity turned on, the switch to
+// non-kinematic. Freezing an axis does not.
+//
+// Texts: kRotationUnitLengthMessage, kInertiaTensorMessage (each naming the rigid body; the value
+// is refused).
 //
 // Thread rules: main thread.
 #include <cstdint>
@@ -15,6 +23,10 @@
 #include "Runtime/Physics/PhysicsManager.h"
 
 struct MessageData;
+class Collider;
+
+constexpr const char* kRotationUnitLengthMessage = "Rotation quaternions must be unit length.";
+constexpr const char* kInertiaTensorMessage = "Inertia tensor must be larger then zero in all coordinates.";
 
 enum RigidbodyInterpolation : int32_t
 {
@@ -37,37 +49,76 @@ public:
     void Deactivate(int32_t mode) override;
     void CleanupBeforeDestroy() override;
     void SupportedMessagesDidChange(uint32_t mask) override;
+    void Reset() override;
+    void CheckConsistency() override;
 
     // Makes sure the actor exists and is in the scene; with `attachColliders` the colliders below
     // it that sit on static actors move their shapes onto it.
     void Create(bool attachColliders);
     physkit::RigidDynamic* GetActor() const { return m_Actor; }
-    // Mass and inertia again from the attached shapes.
+    // Mass, centre of mass and inertia again from the attached non-trigger shapes, for what is
+    // automatic; a kinematic body only takes the mass. Without such shapes the automatic centre is
+    // the body's origin and the automatic inertia (1, 1, 1).
     void UpdateMassDistribution();
 
     float GetMass() const { return m_Mass; }
+    // Kept within [1e-7, 1e9]; zero, negative and NaN masses become the smallest.
     void SetMass(float mass);
+    float GetDrag() const { return m_Drag; }
+    void SetDrag(float drag);
+    float GetAngularDrag() const { return m_AngularDrag; }
+    void SetAngularDrag(float drag);
     bool GetUseGravity() const { return m_UseGravity; }
     void SetUseGravity(bool useGravity);
     bool GetIsKinematic() const { return m_IsKinematic; }
+    // Dependants (concave mesh colliders) are rebuilt before a switch to non-kinematic and after a
+    // switch to kinematic.
     void SetIsKinematic(bool kinematic);
     int32_t GetInterpolation() const { return m_Interpolate; }
     void SetInterpolation(int32_t interpolation);
     // Freeze-position X, Y, Z (2, 4, 8) and freeze-rotation X, Y, Z (16, 32, 64).
     int32_t GetConstraints() const { return m_Constraints; }
     void SetConstraints(int32_t constraints);
-    // 0 discrete, 1 continuous, 2 continuous dynamic.
+    // 0 discrete, 1 continuous, 2 continuous dynamic; a change rebuilds the attached colliders.
     int32_t GetCollisionDetectionMode() const { return m_CollisionDetection; }
+    void SetCollisionDetectionMode(int32_t mode);
     bool GetDetectCollisions() const { return m_DetectCollisions; }
     void SetDetectCollisions(bool detect);
     Vector3f GetVelocity() const;
+    // Frozen position axes get no velocity.
     void SetVelocity(const Vector3f& velocity);
+    Vector3f GetAngularVelocity() const;
+    // Frozen rotation axes get no angular velocity.
+    void SetAngularVelocity(const Vector3f& velocity);
+    // Each component must exceed 1.1920929e-7 (else kInertiaTensorMessage); the inertia stops being
+    // automatic.
+    void SetInertiaTensor(const Vector3f& tensor);
+    Vector3f GetInertiaTensor() const;
+    void SetInertiaTensorRotation(const Quaternionf& rotation);
+    void SetCenterOfMass(const Vector3f& centre);
+    Vector3f GetCenterOfMass() const;
+    bool HasAutomaticInertia() const { return m_ImplicitTensor; }
+    bool HasAutomaticCenterOfMass() const { return m_ImplicitCenterOfMass; }
     // Modes: 0 force, 1 impulse, 2 velocity change (an impulse of force x mass), 5 acceleration (a
     // force of force x mass); other values act as a force. Nothing outside the scene, for a zero
     // force or on a kinematic body.
     void AddForce(const Vector3f& force, int32_t mode);
-    // Moves the actor to the pose and skips its interpolation until the next step.
+    // Moves the actor to the position. A kinematic body also gets it as its kinematic target; a
+    // dynamic one skips its interpolation until the next step.
     void SetPosition(const Vector3f& position);
+    // As SetPosition with the rotation; a rotation that is not unit length logs
+    // kRotationUnitLengthMessage and changes nothing.
+    void SetRotation(const Quaternionf& rotation);
+    // A kinematic body's target rotation, a dynamic body's rotation (no teleport); the same check.
+    void MoveRotation(const Quaternionf& rotation);
+    // Whether the rotation is finite and its length within 0.01 of 1.
+    static bool IsUnitRotation(const Quaternionf& rotation);
+
+    // Links a collider that must be rebuilt when the kinematic state changes.
+    void AddDependant(OwnerListNode<Collider>& node) { m_Dependants.PushFront(node); }
+    // Value 1: the kinematic target came from the transform during this step.
+    uint32_t GetStateFlags() const { return m_StateFlags; }
+    void ClearStateFlags() { m_StateFlags = 0; }
 
     // The scene is about to free the actor.
     void ForgetActorOfReleasedScene()
@@ -86,19 +137,46 @@ protected:
 private:
     void ReleaseActor();
     void UpdateLists();
-    // A transform moved by other code teleports the actor (skipping its interpolation once).
+    // A transform moved by other code teleports the actor (skipping its interpolation once); a
+    // kinematic body takes the pose as its target.
     void OnTransformChangedMessage(MessageData& data);
+    // Root motion: a kinematic body moves by it, a dynamic one gets it as velocity.
+    void OnAnimatorMoveBuiltinMessage(MessageData& data);
+    void WakeUp();
+    // Rebuilds every collider whose shape sits on the actor.
+    void RecreateAttachedColliders();
+    void SetKinematicTargetPose(const physkit::Transform& pose);
+
+    // What a released actor leaves for the next one (deactivation and activation): the mass
+    // distribution a script set and the velocities.
+    struct KeptDynamics
+    {
+        bool valid = false;
+        physkit::Transform centre;
+        physkit::Vec3 tensor{1.0f, 1.0f, 1.0f};
+        Vector3f velocity{0.0f, 0.0f, 0.0f};
+        Vector3f angularVelocity{0.0f, 0.0f, 0.0f};
+    };
 
     physkit::RigidDynamic* m_Actor = nullptr;
+    KeptDynamics m_Kept;
     float m_Mass = 1.0f;
+    float m_Drag = 0.0f;
+    float m_AngularDrag = 0.05f;
     bool m_UseGravity = true;
     bool m_IsKinematic = false;
+    bool m_ImplicitCenterOfMass = true;
+    bool m_ImplicitTensor = true;
     bool m_DetectCollisions = true;
-    int32_t m_Interpolate = kRigidbodyInterpolateNone;
+    bool m_AppliedDetectCollisions = true;
+    uint8_t m_Interpolate = kRigidbodyInterpolateNone;
     int32_t m_Constraints = 0;
     int32_t m_CollisionDetection = 0;
+    int32_t m_AppliedCollisionDetection = 0;
+    uint32_t m_StateFlags = 0;
     int32_t m_Depth = 0;
     OwnerListNode<Rigidbody> m_DepthNode{this};
+    OwnerList<Collider> m_Dependants;
     RigidbodyInterpolationNode m_InterpolationNode;
 };
 

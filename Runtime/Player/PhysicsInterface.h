@@ -212,3 +212,17 @@ public:
         return false;
     }
 };
+
+// One shape or controller a character controller's move touched, as "OnControllerColliderHit"
+// gives it to scripts: the moving controller, the collider hit (another character controller for a
+// controller hit), the contact point and normal in world space, and the move's direction and
+// length. The engine's script bridge delivers it (EngineServices::sendControllerColliderHit).
+struct PhysicsControllerHit
+{
+    Object* controller = nullptr;
+    Object* collider = nullptr;
+    Vector3f point{0.0f, 0.0f, 0.0f};
+    Vector3f normal{0.0f, 0.0f, 0.0f};
+    Vector3f moveDirection{0.0f, 0.0f, 0.0f};
+    float moveLength = 0.0f;
+};

@@ -55,3 +55,11 @@ ReflectionProbePlan PlanReflectionProbe(const ReflectionProbeBox& box, const Ref
     }
     return plan;
 }
+
+bool CompareReflectionProbes(const Vector3f& extentsA, int32_t importanceA, const Vector3f& extentsB,
+                             int32_t importanceB)
+{
+    if (importanceA != importanceB)
+        return importanceA < importanceB;
+    return SqrMagnitude(extentsA) > SqrMagnitude(extentsB);
+}

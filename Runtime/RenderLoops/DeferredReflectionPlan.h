@@ -45,3 +45,9 @@ struct ReflectionProbePlan
 };
 
 ReflectionProbePlan PlanReflectionProbe(const ReflectionProbeBox& box, const ReflectionProbeView& view);
+
+// The deferred reflections' probe order (later probes are drawn over earlier ones): true when a
+// goes first, that is when its importance is lower, or, of equal importance, when its box's size
+// (squared length of its extents) is larger.
+bool CompareReflectionProbes(const Vector3f& extentsA, int32_t importanceA, const Vector3f& extentsB,
+                             int32_t importanceB);

@@ -18,6 +18,7 @@
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Objects/LiveObject.h"
+#include "Runtime/RenderLoops/DeferredShadingRenderLoop.h"
 #include "Runtime/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/Shader.h"
@@ -307,12 +308,22 @@ void DoRenderLoop(Camera& camera, CullResults& results, uint32_t)
     BuildRenderObjectLists(camera, scene->renderNodes.GetNodes().data(),
                            int32_t(scene->renderNodes.GetNodeCount()), context.opaque, context.transparent);
     device->SetSRGBWrite(GetActiveColorSpace() == kLinearColorSpace);
-    // Every path draws its opaque objects through the forward loop (vertex-lit cameras choose the
-    // vertex-lit passes there); no deferred loop hands back depth textures.
+    // Deferred shading cameras draw their opaque objects deferred and hand back the depth
+    // textures; what the deferred loop leaves, and every other path, draws forward (vertex-lit
+    // cameras choose the vertex-lit passes there).
     RenderTexture* depthTexture = nullptr;
     RenderTexture* depthNormalsTexture = nullptr;
-    const bool depthFlag = false;
-    ForwardRenderLoop::Run(context, context.opaque, results, true, false, true, 0);
+    bool depthFlag = false;
+    if (context.renderingPath == Camera::kRenderPathDeferred)
+    {
+        dynamic_array<RenderObjectData> leftovers(kMemTempJobAlloc);
+        DeferredShadingRenderLoop::Run(context, context.opaque, leftovers, results, depthTexture,
+                                       depthNormalsTexture, depthFlag);
+        RenderLeftoverForwardObjects(Camera::kRenderPathDeferred, context, results, depthFlag, depthTexture,
+                                     depthNormalsTexture, leftovers);
+    }
+    else
+        ForwardRenderLoop::Run(context, context.opaque, results, true, false, true, 0);
     camera.RunCommandBuffers(kCameraEventBeforeSkybox);
     camera.RenderSkybox();
     camera.RunCommandBuffers(kCameraEventAfterSkybox);

@@ -5,6 +5,7 @@
 // replacement passes' drawing; its stop clears the slots.
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
+#include "Runtime/RenderLoops/DeferredShadingRenderLoop.h"
 #include "Runtime/RenderLoops/DepthPassDrawing.h"
 #include "Runtime/RenderLoops/RenderLoop.h"
 #include "Runtime/RenderLoops/RenderLoopShaderProperties.h"
@@ -27,6 +28,7 @@ bool StartRenderLoops()
 
 void StopRenderLoops()
 {
+    ReleaseDeferredShadingResources();
     if (GetEngineServices().cameraRenderStep == &DoRenderLoop)
         GetEngineServices().cameraRenderStep = nullptr;
     if (GetEngineServices().depthPassDraw == &DrawDepthPassItems)

@@ -29,6 +29,7 @@
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Meshes/LightVolumeMeshes.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Objects/AddComponent.h"
@@ -38,6 +39,8 @@
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/TypeManager.h"
 #include "Runtime/PersistentManager/PersistentManager.h"
+#include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/CharacterController.h"
 #include "Runtime/PersistentManager/SerializedFileWriter.h"
 #include "Runtime/SceneLoading/PlayerStartup.h"
 #include "Runtime/SceneLoading/PreloadData.h"
@@ -226,6 +229,17 @@ bool MakeGlobalManagers(FileObjects& out, int64_t& litShaderPathID, const std::v
                                                ->FindShaderByExactName(kDepthNormalsShaderName))
                     settings.GetBuiltinShaderSettings(kBuiltinShaderDepthNormals).m_Shader =
                         PPtr<Shader>(depthNormals);
+            // Deferred shading cameras light and reflect with the engine's deferred shaders.
+            if (mapper != out.end() && mapper->second->Is<ScriptMapper>())
+            {
+                auto* named = static_cast<ScriptMapper*>(mapper->second);
+                if (Shader* deferred = named->FindShaderByExactName(kDeferredShadingShaderName))
+                    settings.GetBuiltinShaderSettings(kBuiltinShaderDeferred).m_Shader =
+                        PPtr<Shader>(deferred);
+                if (Shader* reflections = named->FindShaderByExactName(kDeferredReflectionsShaderName))
+                    settings.GetBuiltinShaderSettings(kBuiltinShaderDeferredReflections).m_Shader =
+                        PPtr<Shader>(reflections);
+            }
             // The player warms up the forward-lit shader's variants before its first scene.
             if (mapper != out.end() && mapper->second->Is<ScriptMapper>())
                 if (Shader* lit =
@@ -375,6 +389,18 @@ bool MakeBuiltinResources(FileObjects& objects)
     // Awake as the player will load it (family name first, ascent and line spacing from the face),
     // so that the file reads back as written.
     font->AwakeFromLoad(kAwakeFromLoadDefault);
+    // The deferred loops' light volume meshes and the reflection probes' box, at their local ids.
+    const struct
+    {
+        int64_t pathID;
+        int32_t kind;
+    } volumes[] = {{10202, kLightVolumeCube},
+                   {10211, kLightVolumeIcosphere},
+                   {10212, kLightVolumeIcosahedron},
+                   {10213, kLightVolumePyramid}};
+    for (const auto& volume : volumes)
+        if (Mesh* mesh = MakeLightVolumeMesh(volume.kind))
+            objects[volume.pathID] = mesh;
     return true;
 }
 
@@ -724,4 +750,83 @@ bool PackPlayerDataArchive(const char* folder)
         reader->CloseFile();
     reader->Release();
     return ok;
+}
+
+namespace
+{
+// A script asset of the game's assembly stored in the level, and a component of it on the object.
+bool AddGameScript(GameObject& gameObject, const char* className, FileObjects& objects, int64_t& pathID)
+{
+    CilScript* script = Make<CilScript>();
+    if (script == nullptr)
+        return false;
+    script->Init(className, kLevel0ScriptNamespace, kLevel0ScriptAssembly, false);
+    objects[pathID++] = script;
+    auto* behaviour = static_cast<CilBehaviour*>(AddComponentUnchecked(gameObject, ClassID::CilBehaviour));
+    if (behaviour == nullptr)
+        return false;
+    behaviour->SetScript(script);
+    objects[pathID++] = behaviour;
+    return true;
+}
+
+// A root game object with the components of the classes (after its Transform), all recorded.
+GameObject* AddGameSceneObject(const char* name, const Vector3f& position,
+                               const std::vector<const char*>& classes, FileObjects& objects, int64_t& pathID)
+{
+    GameObject* gameObject = AddGameObject(name, nullptr, position, objects, pathID);
+    if (gameObject == nullptr)
+        return nullptr;
+    for (const char* className : classes)
+    {
+        Vexel::Component* added = AddComponentByName(*gameObject, className);
+        if (added == nullptr)
+        {
+            Fail(std::string("the game scene's ") + name + " cannot have a " + className);
+            return nullptr;
+        }
+        objects[pathID++] = added;
+    }
+    return gameObject;
+}
+
+bool MakeGameScene(FileObjects& objects)
+{
+    if (CilScript::GetTypeStatic()->typeIndex == kUndefinedTypeIndex ||
+        CilBehaviour::GetTypeStatic()->typeIndex == kUndefinedTypeIndex)
+    {
+        Fail("the game scene needs the scripting bridge");
+        return false;
+    }
+    int64_t pathID = 1;
+    GameObject* camera =
+        AddGameSceneObject(kGameSceneCamera, Vector3f(0, 30, -40), {"Camera"}, objects, pathID);
+    GameObject* ground =
+        AddGameSceneObject("Ground", Vector3f(0, -0.5f, 3900), {"BoxCollider"}, objects, pathID);
+    GameObject* player =
+        AddGameSceneObject("Player", Vector3f(0, 0, 0), {"CharacterController"}, objects, pathID);
+    GameObject* input = AddGameSceneObject("InputManager", Vector3f(0, 0, 0), {}, objects, pathID);
+    GameObject* session = AddGameSceneObject("Session", Vector3f(0, 0, 0), {}, objects, pathID);
+    if (camera == nullptr || ground == nullptr || player == nullptr || input == nullptr || session == nullptr)
+        return false;
+    ground->QueryComponent<BoxCollider>()->SetSize(Vector3f(400, 1, 8000));
+    CharacterController* controller = player->QueryComponent<CharacterController>();
+    controller->SetHeight(8.0f);
+    controller->SetRadius(2.0f);
+    controller->SetCenter(Vector3f(0, 4, 0));
+    // Script behaviours of a level wake in descending path id order: the input manager first, then
+    // the character, then the session, which finds both awake.
+    return AddGameScript(*session, "TestRide", objects, pathID) &&
+           AddGameScript(*session, "GameSession", objects, pathID) &&
+           AddGameScript(*session, "RunTrace", objects, pathID) &&
+           AddGameScript(*player, "Character", objects, pathID) &&
+           AddGameScript(*input, "InputManager", objects, pathID);
+}
+} // namespace
+
+bool WriteGameSceneLevel(const char* folder, const char* name)
+{
+    SK_REFUSE_IF(GetPersistentManagerInstance() == nullptr, false,
+                 "Player data: the game scene needs the persistent manager");
+    return WriteObjects(folder, name, &MakeGameScene);
 }

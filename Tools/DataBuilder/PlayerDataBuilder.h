@@ -82,6 +82,10 @@ constexpr const char* kHaloShaderName = "Hidden/Internal-Halo";
 constexpr const char* kScreenSpaceShadowsShaderName = "Hidden/Internal-ScreenSpaceShadows";
 // The graphics settings' depth-normals shader (its sub-shaders by the "RenderType" tag).
 constexpr const char* kDepthNormalsShaderName = "Hidden/Internal-DepthNormalsTexture";
+// The deferred shading loop's built-ins (the graphics settings' "m_Deferred" and
+// "m_DeferredReflections"; the depth-normals combine is found by name).
+constexpr const char* kDeferredShadingShaderName = "Hidden/Internal-DeferredShading";
+constexpr const char* kDeferredReflectionsShaderName = "Hidden/Internal-DeferredReflections";
 
 // The files BuildPlayerDataFolder writes, in that order.
 constexpr const char* kPlayerDataFiles[] = {
@@ -208,6 +212,15 @@ bool BuildPlayerDataFolder(const char* folder, const std::vector<int32_t>* graph
 // each, as roots of up to 100 children, each child 1 further along x. Benchmarks and tests put it
 // in place of a level of the built folder for a scene of a given size. False (logged) on failure.
 bool WriteLevelOfGameObjects(const char* folder, const char* name, int32_t gameObjectCount);
+
+// Writes (and checks) the game's run scene as the level `name` in `folder`: kGameSceneCamera (a
+// camera at (0, 30, -40)), "Ground" (a box collider 400 x 1 x 8000 whose top is y = 0, from z = -100
+// on), "Player" (a character controller of height 8 and radius 2 centred at (0, 4, 0), and the
+// game's Skarrow.Character), "InputManager" (Skarrow.InputManager) and "Session" (the game's
+// Skarrow.TestRide, Skarrow.GameSession and Skarrow.RunTrace), their scripts stored in the level.
+// False (logged) on failure.
+constexpr const char* kGameSceneCamera = "Main Camera";
+bool WriteGameSceneLevel(const char* folder, const char* name);
 
 // Packs the files of a built data folder into the player data archive "data.vexel3d" in it (LZ4
 // blocks, one node per file, each marked as a serialized file), then reads every node back through

@@ -39,6 +39,9 @@ constexpr const char* kEngineShaderNames[] = {
     "Hidden/CubeBlur",
     "Hidden/Internal-ScreenSpaceShadows",
     "Hidden/Internal-DepthNormalsTexture",
+    "Hidden/Internal-DeferredShading",
+    "Hidden/Internal-DeferredReflections",
+    "Hidden/Internal-CombineDepthNormals",
 };
 
 // The folder of the engine's shader descriptions (in the sources).

@@ -254,6 +254,31 @@ TEST_F(GraphicsSettingsTest, CamerasThatFollowTheSettingsTakeTheActiveTiersPath)
     EXPECT_EQ(camera->GetRenderingPath(), Camera::kRenderPathForward);
 }
 
+// Deferred shading stays with the device's support and a perspective, centred projection; the
+// legacy deferred path always draws forward.
+TEST_F(GraphicsSettingsTest, DeferredShadingStaysOnDevicesThatSupportItForPerspectiveCameras)
+{
+    Camera* camera = AddedCamera();
+    camera->SetRenderingPath(Camera::kRenderPathDeferred);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool saved = caps.supportsDeferredShading;
+    caps.supportsDeferredShading = false;
+    EXPECT_EQ(camera->GetRenderingPath(), Camera::kRenderPathForward) << "without the device's support";
+    caps.supportsDeferredShading = true;
+    EXPECT_EQ(camera->GetRenderingPath(), Camera::kRenderPathDeferred);
+    camera->SetRenderingPath(Camera::kRenderPathLegacyDeferred);
+    EXPECT_EQ(camera->GetRenderingPath(), Camera::kRenderPathForward) << "no legacy deferred loop";
+    camera->SetRenderingPath(Camera::kRenderPathDeferred);
+    Matrix4x4f oblique = camera->GetProjectionMatrix();
+    oblique.Get(2, 0) = 0.25f;
+    camera->SetProjectionMatrix(oblique);
+    EXPECT_EQ(camera->GetRenderingPath(), Camera::kRenderPathForward) << "an oblique projection";
+    camera->ResetProjectionMatrix();
+    camera->SetOrthographic(true);
+    EXPECT_EQ(camera->GetRenderingPath(), Camera::kRenderPathForward) << "an orthographic camera";
+    caps.supportsDeferredShading = saved;
+}
+
 TEST_F(GraphicsSettingsTest, TheStartUpWarmsUpEachPreloadedCollectionThatResolves)
 {
     GraphicsSettings& settings = NewSettings();

@@ -8,23 +8,13 @@
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Runtime/Cil/Bindings/AnimationBindings.h"
 #include "Runtime/Cil/Bindings/PlayableHandle.h"
+#include "Runtime/Cil/Bindings/PlayableHandleChecks.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Logging/LogAssert.h"
 
 namespace
 {
-constexpr const char* kDefaultHandle = "This playable is invalid. To create a valid playable, please use the "
-                                       "Create method for your playable type";
-constexpr const char* kNullHandle =
-    "This playable is null. Call IsValid() on playables to verify that they are "
-    "valid before calling methods on them.";
-constexpr const char* kDeletedHandle = "This playable is invalid. It may have been deleted.";
-constexpr const char* kDefaultArgument =
-    "The playable passed as an argument is invalid. To create a valid playable, "
-    "please use the appropriate Create method";
-constexpr const char* kDeletedArgument =
-    "The playable passed as an argument is invalid. It may have been deleted.";
 constexpr const char* kInputsFixedError = "Cannot change inputs on playables where canChangeInputs is false.";
 constexpr const char* kWeightsFixedError = "Cannot change weights on playables where canSetWeights is false.";
 constexpr const char* kCannotDestroyError = "Cannot destroy playables where canDestroy is false.";
@@ -38,22 +28,7 @@ IAnimationScripting& Module()
 // The playable of a checked handle.
 Playable& CheckValid(const PlayableHandle* handle)
 {
-    if (handle->m_Version == 0)
-        Scripting::RaiseInvalidOperationException("%s", kDefaultHandle);
-    if (handle->m_Handle == nullptr)
-        Scripting::RaiseNullReferenceException("%s", kNullHandle);
-    if (handle->m_Version != handle->m_Handle->version)
-        Scripting::RaiseInvalidOperationException("%s", kDeletedHandle);
-    return *Scripting::RaiseIfNull(handle->m_Handle->playable);
-}
-
-// A null node passes as the null playable.
-void CheckArgument(const PlayableHandle* handle)
-{
-    if (handle->m_Version == 0)
-        Scripting::RaiseArgumentException("%s", kDefaultArgument);
-    if (handle->m_Handle != nullptr && handle->m_Version != handle->m_Handle->version)
-        Scripting::RaiseInvalidOperationException("%s", kDeletedArgument);
+    return CheckPlayableHandle(*handle);
 }
 
 // The playable's handle; the null handle for no playable.
@@ -212,7 +187,8 @@ extern "C"
                                                                                    int32_t targetInputPort)
     {
         Playable& to = CheckValid(target);
-        CheckArgument(source);
+        // A null source connects nothing to the input.
+        CheckPlayableArgument(*source, true);
         if ((to.flags & Playable::kInputsFixed) != 0)
         {
             LogError(kInputsFixedError);

@@ -126,6 +126,29 @@ TEST(GraphicsCapsTests, LegacyDeferredNeedsShaderLevel30ADepthTextureAndEnoughOr
     }
 }
 
+// Deferred shading: OpenGL ES 3 contexts (level 2 and up) with four colour targets and render
+// textures.
+TEST(GraphicsCapsTests, DeferredShadingNeedsAnES3ContextWithFourTargets)
+{
+    struct Case
+    {
+        int32_t level, targets;
+        bool renderTextures, deferred;
+    };
+    const Case cases[] = {{2, 4, true, true},  {5, 8, true, true},   {1, 4, true, false},
+                          {2, 3, true, false}, {2, 4, false, false}, {0, 4, true, false}};
+    for (const Case& c : cases)
+    {
+        GraphicsCaps caps;
+        caps.gles.level = c.level;
+        caps.maxMRTs = c.targets;
+        caps.supportsRenderTextureFormat[0] = c.renderTextures;
+        ComputeDerivedGraphicsCaps(caps, 0);
+        EXPECT_EQ(caps.supportsDeferredShading, c.deferred)
+            << "level " << c.level << " targets " << c.targets;
+    }
+}
+
 TEST(GraphicsCapsTests, DefaultsAndTheRecordsLife)
 {
     const GraphicsCaps defaults;
@@ -143,7 +166,6 @@ TEST(GraphicsCapsTests, DefaultsAndTheRecordsLife)
     EXPECT_TRUE(GetGraphicsCaps().rendererString.empty()) << "a use after the end creates a fresh record";
     EXPECT_EQ(2, GetGraphicsCaps().activeTier);
 }
-
 
 TEST(GraphicsCaps, SoftwareDecompressionIsNeededForCompressedFormatsWithoutSupport)
 {

@@ -211,3 +211,22 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfac
                       framebuffers.GetSurfaceFramebuffer(destination), kReadColorAttachment0, rect, rect, 0,
                       FramebufferHandleGLES());
 }
+
+void GfxDeviceGLES::ResolveDepthIntoTexture(RenderSurfaceHandle, RenderSurfaceHandle depth)
+{
+    const RenderSurfaceGLES* to = AsGLES(depth);
+    const GLEntryPointsGLES& gl = m_Dispatch.gl;
+    if (to == nullptr || to->backBuffer != 0 || (to->textureName == 0 && to->renderbuffer == 0) ||
+        gl.glBlitFramebuffer == nullptr)
+        return;
+    FramebufferManagerGLES& framebuffers = Framebuffers();
+    framebuffers.ApplyPending();
+    if (framebuffers.Bound().depth == nullptr || framebuffers.Bound().depth == depth)
+        return;
+    // Depth blits copy equal rectangles of equal formats with nearest filtering.
+    const RectInt rect{0, 0, to->width, to->height};
+    constexpr int kClearBitsDepth = 1;
+    constexpr int kKeepReadBuffer = 1;
+    framebuffers.Blit(framebuffers.BoundFramebuffer(), framebuffers.GetSurfaceFramebuffer(depth),
+                      kKeepReadBuffer, rect, rect, kClearBitsDepth, FramebufferHandleGLES());
+}

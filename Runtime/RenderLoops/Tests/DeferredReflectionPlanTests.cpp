@@ -60,3 +60,15 @@ TEST(DeferredReflectionPlan, ProbeBoxesByTheDepthRangeTheyCover)
         EXPECT_FLOAT_EQ(plan.blendValues.w, b > 0.0f ? b : 0.001f) << c.name;
     }
 }
+
+// Lower importance first; of equal importance the larger box first, so the smaller one blends
+// over it.
+TEST(DeferredReflectionPlan, ProbesOrderByImportanceThenLargerFirst)
+{
+    const Vector3f large(4, 4, 4), small(1, 2, 1);
+    EXPECT_TRUE(CompareReflectionProbes(large, 0, small, 0));
+    EXPECT_FALSE(CompareReflectionProbes(small, 0, large, 0));
+    EXPECT_TRUE(CompareReflectionProbes(small, 0, large, 1)) << "importance decides first";
+    EXPECT_FALSE(CompareReflectionProbes(large, 1, small, 0));
+    EXPECT_FALSE(CompareReflectionProbes(large, 0, large, 0)) << "equal probes keep no order";
+}

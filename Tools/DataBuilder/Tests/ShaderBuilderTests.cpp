@@ -488,6 +488,20 @@ TEST_F(ShaderBuilderTest, ThePlayersDataFindsTheEngineShadersByName)
                                      .m_Shader.Dereference();
     ASSERT_NE(depthNormals, nullptr) << "depth-normals textures draw with the engine's replacement shader";
     EXPECT_STREQ(depthNormals->GetName(), kDepthNormalsShaderName);
+    const struct
+    {
+        int32_t type;
+        const char* name;
+    } deferredBuiltins[] = {{kBuiltinShaderDeferred, kDeferredShadingShaderName},
+                            {kBuiltinShaderDeferredReflections, kDeferredReflectionsShaderName}};
+    for (const auto& builtin : deferredBuiltins)
+    {
+        const Shader* shader = static_cast<GraphicsSettings*>(graphics)
+                                   ->GetBuiltinShaderSettings(builtin.type)
+                                   .m_Shader.Dereference();
+        ASSERT_NE(shader, nullptr) << "deferred shading lights and reflects with " << builtin.name;
+        EXPECT_STREQ(shader->GetName(), builtin.name);
+    }
     manager->UnloadStream(managers.c_str(), true);
 }
 

@@ -1,4 +1,6 @@
-// Writes the player's data folder: skarrow-databuilder <folder> [--pack] [--graphics-apis N,N,...].
+// Writes the player's data folder: skarrow-databuilder <folder> [--pack] [--graphics-apis N,N,...]
+// [--game-scene]. With --game-scene the first scene "level0" is the game's run scene
+// (WriteGameSceneLevel) in place of the default one.
 // With --pack the files are also packed into the folder's player data archive "data.vexel3d";
 // --graphics-apis sets the build settings' list of graphics APIs (default 16,11,8). Exits 1 when a file
 // cannot be written or does not read back as written. The builder runs on a device root of its own (a
@@ -43,10 +45,13 @@ int main(int argc, char** argv)
     std::vector<int32_t> apis;
     bool apisGiven = false;
     bool usage = false;
+    bool gameScene = false;
     for (int i = 1; i < argc && !usage; ++i)
     {
         if (std::strcmp(argv[i], "--pack") == 0)
             pack = true;
+        else if (std::strcmp(argv[i], "--game-scene") == 0)
+            gameScene = true;
         else if (std::strcmp(argv[i], "--graphics-apis") == 0 && i + 1 < argc)
         {
             apisGiven = true;
@@ -63,7 +68,9 @@ int main(int argc, char** argv)
     }
     if (usage || folder == nullptr)
     {
-        std::fprintf(stderr, "usage: skarrow-databuilder <data folder> [--pack] [--graphics-apis N,N,...]\n");
+        std::fprintf(
+            stderr,
+            "usage: skarrow-databuilder <data folder> [--pack] [--graphics-apis N,N,...] [--game-scene]\n");
         return 2;
     }
     SetupArgv(argc, argv);
@@ -78,6 +85,7 @@ int main(int argc, char** argv)
     options.deviceRoot = deviceRoot;
     const bool started = StartEngine(options);
     const bool ok = started && BuildPlayerDataFolder(folder, apisGiven ? &apis : nullptr) &&
+                    (!gameScene || WriteGameSceneLevel(folder, "level0")) &&
                     (!pack || PackPlayerDataArchive(folder));
     StopEngine();
     std::error_code ignored;

@@ -1,0 +1,194 @@
+// The run's neighbouring classes as far as the session and the character call them: the track
+// layout, the movement variants, the continue flow's hold, the test ride and the run trace
+// (SessionNeighbours.decl).
+#include <cstdio>
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/Exception.h"
+#include "Libraries/libqorv/vm/Reflection.h"
+#include "Managed/VexelEngine/ObjectLiveness.h"
+#include "Skarrow/Character.h"
+#include "Skarrow/ContinueFlow.h"
+#include "Skarrow/GameLog.h"
+#include "Skarrow/GameSession.h"
+#include "Skarrow/MovementVariants.h"
+#include "Skarrow/RunTrace.h"
+#include "Skarrow/TestRide.h"
+#include "Skarrow/TestRideRoutine.h"
+#include "Skarrow/TrackLayout.h"
+#include "VexelEngine/Behaviour.h"
+#include "VexelEngine/Component.h"
+#include "VexelEngine/Debug.h"
+#include "VexelEngine/Object.h"
+#include "VexelEngine/Time.h"
+#include "VexelEngine/Transform.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Skarrow/SessionNeighbours.usages.h"
+
+using qorv::codegen::NullCheck;
+
+namespace
+{
+bool NeighbourAlive(const void* target)
+{
+    return !IsNullByEngineComparison(static_cast<const VexelEngine_Object_t*>(target));
+}
+} // namespace
+
+// --- TrackLayout ------------------------------------------------------------------------------------
+
+extern "C" float Skarrow_TrackLayout_get_SurfaceOffset(const QorvMethod*)
+{
+    return 0.6000004f;
+}
+
+extern "C" float Skarrow_TrackLayout_GetLaneOffset(int32_t lane, const QorvMethod*)
+{
+    return 20.0f * float(lane);
+}
+
+extern "C" Vector3f Skarrow_TrackLayout_GetTrackPoint(float laneOffset, float distance, const QorvMethod*)
+{
+    return Vector3f(laneOffset - 20.0f, 0.0f, distance);
+}
+
+// --- MovementVariants, ContinueFlow -----------------------------------------------------------------
+
+extern "C" Skarrow_MovementVariants_t* Skarrow_MovementVariants_get_Instance(const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_MovementVariants_get_Instance);
+    return reinterpret_cast<Skarrow_MovementVariants_t*>(VexelEngine_Object_FindObjectOfType_System_Type(
+        reinterpret_cast<System_Type_t*>(qorv::vm::Reflection::GetTypeObject(
+            qorv::vm::Class::GetType(QORV_CLASS("Skarrow.MovementVariants")))),
+        nullptr));
+}
+
+extern "C" void Skarrow_MovementVariants_ResetForRun(Skarrow_MovementVariants_t* self, const QorvMethod*)
+{
+    NullCheck(self);
+    VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(self), false,
+                                              nullptr);
+}
+
+extern "C" bool Skarrow_ContinueFlow_get_Hold(const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ContinueFlow_get_Hold);
+    return Skarrow_ContinueFlow_Statics(QORV_CLASS("Skarrow.ContinueFlow"))->hold;
+}
+
+extern "C" void Skarrow_ContinueFlow_set_Hold(bool value, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ContinueFlow_set_Hold);
+    Skarrow_ContinueFlow_Statics(QORV_CLASS("Skarrow.ContinueFlow"))->hold = value;
+}
+
+// --- TestRide ---------------------------------------------------------------------------------------
+
+extern "C" void Skarrow_TestRide_OnSwipe(Skarrow_TestRide_t* self, int32_t direction, const QorvMethod*)
+{
+    NullCheck(self);
+    ++self->swipes;
+    Skarrow_Character_t* character = Skarrow_Character_get_Instance(nullptr);
+    if (!NeighbourAlive(character))
+        return;
+    switch (direction)
+    {
+    case 0:
+        Skarrow_Character_TryJump(character, nullptr);
+        break;
+    case 1:
+        Skarrow_Character_Roll(character, nullptr);
+        break;
+    case 2:
+        Skarrow_Character_ChangeLane(character, -1, nullptr);
+        break;
+    case 3:
+        Skarrow_Character_ChangeLane(character, 1, nullptr);
+        break;
+    default:
+        break;
+    }
+}
+
+extern "C" void Skarrow_TestRide_OnDoubleTap(Skarrow_TestRide_t* self, const QorvMethod*)
+{
+    ++NullCheck(self)->doubleTaps;
+}
+
+extern "C" QorvObject* Skarrow_TestRide_GetRoutine(Skarrow_TestRide_t* self, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_TestRide_GetRoutine);
+    auto* routine = qorv::codegen::New<Skarrow_TestRideRoutine_t>(QORV_CLASS("Skarrow.TestRideRoutine"));
+    Skarrow_TestRideRoutine_ctor(routine, NullCheck(self), nullptr);
+    return reinterpret_cast<QorvObject*>(routine);
+}
+
+extern "C" void Skarrow_TestRideRoutine_ctor(Skarrow_TestRideRoutine_t* self, Skarrow_TestRide_t* ride,
+                                             const QorvMethod*)
+{
+    NullCheck(self)->ride = ride;
+}
+
+extern "C" QorvObject* Skarrow_TestRideRoutine_get_Current(Skarrow_TestRideRoutine_t* self, const QorvMethod*)
+{
+    NullCheck(self);
+    return nullptr;
+}
+
+extern "C" void Skarrow_TestRideRoutine_Reset(Skarrow_TestRideRoutine_t*, const QorvMethod*)
+{
+    qorv::vm::Exception::Raise(qorv::vm::Exception::GetNotSupportedException(nullptr));
+}
+
+// Each character step is script code that may destroy the character or the session: both are
+// looked up again before the next one.
+extern "C" bool Skarrow_TestRideRoutine_MoveNext(Skarrow_TestRideRoutine_t* self, const QorvMethod*)
+{
+    NullCheck(self);
+    Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
+    if (NeighbourAlive(session) && !session->speedHeld)
+        Skarrow_GameSession_set_Speed(session, session->targetSpeed, nullptr);
+    Skarrow_Character_t* character = Skarrow_Character_get_Instance(nullptr);
+    if (!NeighbourAlive(character))
+        return true;
+    Skarrow_Character_UpdateVertical(character, nullptr);
+    character = Skarrow_Character_get_Instance(nullptr);
+    if (!NeighbourAlive(character))
+        return true;
+    Skarrow_Character_JumpOnLandingIfQueued(character, nullptr);
+    character = Skarrow_Character_get_Instance(nullptr);
+    if (!NeighbourAlive(character))
+        return true;
+    Skarrow_Character_ApplyMovement(character, nullptr);
+    return true;
+}
+
+// --- RunTrace ---------------------------------------------------------------------------------------
+
+extern "C" void Skarrow_RunTrace_Update(Skarrow_RunTrace_t* self, const QorvMethod*)
+{
+    NullCheck(self);
+    if (self->started)
+        return;
+    Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
+    if (!NeighbourAlive(session))
+        return;
+    self->started = true;
+    Skarrow_GameSession_StartRun(session, nullptr);
+}
+
+extern "C" void Skarrow_RunTrace_LateUpdate(Skarrow_RunTrace_t* self, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RunTrace_LateUpdate);
+    NullCheck(self);
+    Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
+    Skarrow_Character_t* character = Skarrow_Character_get_Instance(nullptr);
+    if (!NeighbourAlive(session) || !NeighbourAlive(character) || !session->isRunning)
+        return;
+    const Vector3f position = Skarrow_Character_get_Position(character, nullptr);
+    char line[160];
+    std::snprintf(line, sizeof(line), "RunTrace: frame %d lane %d distance %.2f height %.2f speed %.2f",
+                  VexelEngine_Time_get_frameCount_Wrapper(nullptr), character->lane,
+                  double(character->distance), double(position.y), double(session->speed));
+    VexelEngine_Debug_Log_Object(reinterpret_cast<QorvObject*>(qorv::codegen::NewString(line)), nullptr);
+}

@@ -1,0 +1,857 @@
+// The run session in the running engine: the session's speed curve, clock holds, states and gesture
+// dispatch (Managed/Skarrow/GameSession.decl), the touch gestures of the input manager
+// (InputManager.decl) from touches fed through the platform's touch table, and the character's lane
+// changes, jumps and rolls (Character.decl) with a capsule controller over a flat box. Frames run on
+// a virtual clock of 60 ticks a second, so game time and unscaled time advance 1/60 s per frame.
+#include <gtest/gtest.h>
+#include <cmath>
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/Domain.h"
+#include "Libraries/libqorv/vm/Thread.h"
+#include "Managed/Skarrow/Tests/Managed/Record.h"
+#include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
+#include "Platform/Input/TouchTable.h"
+#include "Runtime/Cil/AddComponentFromScripting.h"
+#include "Runtime/Cil/ScriptingObjects.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/PlatformInputStep.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Memory/EngineString.h"
+#include "Runtime/Objects/Component.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/CharacterController.h"
+#include "Runtime/Player/ScreenManager.h"
+#include "TestSupport/FakeScreenManager.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformOperations.h"
+#include "Skarrow/Character.h"
+#include "Skarrow/ContinueFlow.h"
+#include "Skarrow/GameSession.h"
+#include "Skarrow/GenericInstances.h"
+#include "Skarrow/InputEvent.h"
+#include "Skarrow/InputManager.h"
+#include "Skarrow/InputSettings.h"
+#include "Skarrow/SessionState.h"
+#include "Skarrow/SpeedCurve.h"
+#include "Skarrow/TestRide.h"
+#include "Skarrow/TimeScaleUtil.h"
+#include "SkarrowTests/RunSessionHandlers.h"
+#include "VexelEngine/Time.h"
+
+namespace
+{
+double g_RunSessionClock = 0.0;
+
+double RunSessionClock()
+{
+    return g_RunSessionClock;
+}
+
+class RunSession : public SkarrowEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        SkarrowEngineTest::SetUp();
+        g_RunSessionClock = 1000.0;
+        TimeManager::SetClock(&RunSessionClock);
+        ResetTouchInputState();
+        SetTouchViewGeometry(0.0f, 0.0f, 0, 0);
+        // The player's headless screen, which the cameras measure swipes on.
+        SetScreenManager(SK_NEW(FakeScreenManager, kMemManager)(1136, 640));
+        Frames(2);
+    }
+    void TearDown() override
+    {
+        ResetTouchInputState();
+        Skarrow_ContinueFlow_set_Hold(false, nullptr);
+        ReleaseScreenManager();
+        SkarrowEngineTest::TearDown();
+        TimeManager::SetClock(nullptr);
+    }
+
+    // Frames of 1/60 s each, the platform's input step before each.
+    static void Frames(int32_t count)
+    {
+        for (int32_t i = 0; i < count; ++i)
+        {
+            g_RunSessionClock += 1.0 / 60.0;
+            RunPlatformInputStep();
+            RunFrames(1);
+        }
+    }
+
+    QorvObject* AddScript(GameObject& gameObject, const char* className)
+    {
+        EngineString error;
+        Vexel::Component* added = AddComponentFromScripting(gameObject, GameClass(className), &error);
+        EXPECT_TRUE(error.empty()) << error.c_str();
+        return added != nullptr ? Scripting::GetOrCreateManagedObject(added) : nullptr;
+    }
+
+    // The run's scene: the session with the test ride, a camera, a flat box 400 wide and 4000 long
+    // with its top at y = 0, and the character with a capsule controller (height 8, radius 2, its
+    // bottom at the object's origin). The session and the character are looked up again by
+    // instance id (Session(), Player()) after each frame.
+    void MakeRunScene()
+    {
+        GameObject* camera = CreateGameObject("Game Camera", "Transform", "Camera", nullptr);
+        SetPosition(*camera->GetTransform(), Vector3f(0, 20, -30));
+        GameObject* ground = CreateGameObject("Ground", "Transform", "BoxCollider", nullptr);
+        ground->QueryComponent<BoxCollider>()->SetSize(Vector3f(400, 1, 4000));
+        SetPosition(*ground->GetTransform(), Vector3f(0, -0.5f, 1900));
+        GameObject* player = CreateGameObject("Player", "Transform", "CharacterController", nullptr);
+        CharacterController* controller = player->QueryComponent<CharacterController>();
+        controller->SetHeight(8.0f);
+        controller->SetRadius(2.0f);
+        controller->SetCenter(Vector3f(0, 4, 0));
+        m_PlayerId = Native(AddScript(*player, "Character"))->GetInstanceID();
+        // The input manager is a scene object here: the scene's one is found before its prefab is
+        // asked for.
+        GameObject* input = CreateGameObject("InputManager", "Transform", nullptr);
+        AddScript(*input, "InputManager");
+        GameObject* session = CreateGameObject("Session", "Transform", nullptr);
+        AddScript(*session, "TestRide");
+        m_SessionId = Native(AddScript(*session, "GameSession"))->GetInstanceID();
+        // Start: Startup, then Reset (the character placed on the ground, the session idle).
+        Frames(2);
+    }
+    Skarrow_GameSession_t* Session() const { return ManagedOf<Skarrow_GameSession_t>(m_SessionId); }
+    Skarrow_Character_t* Player() const { return ManagedOf<Skarrow_Character_t>(m_PlayerId); }
+    Skarrow_TestRide_t* Ride() const
+    {
+        Skarrow_GameSession_t* session = Session();
+        return session != nullptr ? reinterpret_cast<Skarrow_TestRide_t*>(session->defaultRide) : nullptr;
+    }
+    float Height() const
+    {
+        Object* native = Object::IDToPointer(m_PlayerId);
+        return native != nullptr
+                   ? static_cast<Vexel::Component*>(native)->GetGameObject().GetTransform()->GetPosition().y
+                   : 0.0f;
+    }
+    // Starts a run and lets the intro hand over to the test ride.
+    void StartRun()
+    {
+        Skarrow_GameSession_StartRun(Session(), nullptr);
+        Frames(2);
+    }
+    template <class T> static T* ManagedOf(int32_t instanceId)
+    {
+        Object* native = Object::IDToPointer(instanceId);
+        return native != nullptr ? reinterpret_cast<T*>(Scripting::GetOrCreateManagedObject(native))
+                                 : nullptr;
+    }
+
+    int32_t m_SessionId = 0;
+    int32_t m_PlayerId = 0;
+};
+
+// --- The session -----------------------------------------------------------------------------------
+
+TEST_F(RunSession, TheSpeedFollowsTheCurveAndADurationOf0GivesTheMaximum)
+{
+    MakeRunScene();
+    Skarrow_GameSession_t* session = Session();
+    ASSERT_NE(session, nullptr);
+    struct
+    {
+        float elapsed, speed;
+    } const table[] = {{0, 110}, {100, 165}, {200, 220}, {300, 220}};
+    for (const auto& row : table)
+        EXPECT_FLOAT_EQ(
+            Skarrow_GameSession_CalculateSpeed(session, row.elapsed, session->activeCurve, nullptr),
+            row.speed)
+            << row.elapsed;
+    session->speedSettings->duration = 0.0f;
+    for (float elapsed : {0.0f, 50.0f, 500.0f})
+        EXPECT_FLOAT_EQ(Skarrow_GameSession_CalculateSpeed(session, elapsed, session->activeCurve, nullptr),
+                        220.0f);
+    Skarrow_GameSession_set_Speed(session, 110.0f, nullptr);
+    EXPECT_FLOAT_EQ(Skarrow_GameSession_get_SpeedRatio(session, nullptr), 1.0f);
+}
+
+// Each hold freezes the speed clock: the target speed keeps its value while it lasts and rises on
+// from it afterwards, by one frame's share of the ramp.
+TEST_F(RunSession, EachHoldFreezesTheSpeedClockAndTheSpeedContinuesFromItsValue)
+{
+    MakeRunScene();
+    StartRun();
+    const char* const holds[] = {"continue", "idle", "tutorial", "held"};
+    for (const char* hold : holds)
+    {
+        Frames(30);
+        const float before = Session()->targetSpeed;
+        auto set = [&](bool on)
+        {
+            Skarrow_GameSession_t* session = Session();
+            if (std::string(hold) == "continue")
+                Skarrow_ContinueFlow_set_Hold(on, nullptr);
+            else if (std::string(hold) == "idle")
+                session->isIdle = on;
+            else if (std::string(hold) == "tutorial")
+                session->tutorialMode = on;
+            else
+                session->speedHeld = on;
+        };
+        set(true);
+        Frames(60);
+        EXPECT_FLOAT_EQ(Session()->targetSpeed, before) << hold;
+        set(false);
+        Frames(1);
+        // 110 units/s over 200 s: 0.55 units/s per second of speed clock.
+        EXPECT_NEAR(Session()->targetSpeed, before + 0.55f / 60.0f, 0.002f) << hold;
+    }
+}
+
+TEST_F(RunSession, SetStateNoneClearsTheRoutineAndAnUnknownStateKeepsIt)
+{
+    MakeRunScene();
+    StartRun();
+    Skarrow_GameSession_t* session = Session();
+    QorvObject* rideRoutine = session->routine;
+    ASSERT_NE(rideRoutine, nullptr);
+    Skarrow_GameSession_SetState(session, 7, nullptr);
+    EXPECT_EQ(session->state, 7);
+    EXPECT_EQ(session->routine, rideRoutine);
+    Skarrow_GameSession_SetState(session, 0, nullptr);
+    EXPECT_EQ(session->state, 0);
+    EXPECT_EQ(session->routine, nullptr);
+}
+
+// A ride change with the state reaches the handlers twice with the same pair; in the current state
+// the new ride's routine stays the session's, in another state that state's routine replaces it.
+TEST_F(RunSession, ChangeRideRaisesRideChangedTwiceAndTheStateDecidesTheRoutine)
+{
+    MakeRunScene();
+    StartRun();
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_GameSession_add_RideChanged(
+        Session(), SkarrowTests_RunSessionHandlers_RideChangedRecorder(nullptr), nullptr);
+    const int32_t state = Session()->state;
+    Skarrow_GameSession_ChangeRide(Session(), nullptr, state, nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "ride Session -> null;ride Session -> null;");
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_GameSession_ChangeRide(Session(), Skarrow_GameSession_get_DefaultRide(Session(), nullptr), state,
+                                   nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "ride null -> Session;ride null -> Session;");
+    QorvObject* rideRoutine = Session()->routine;
+    ASSERT_NE(rideRoutine, nullptr);
+    Skarrow_GameSession_ChangeRide(Session(), Skarrow_GameSession_get_DefaultRide(Session(), nullptr),
+                                   Skarrow_SessionState_Death, nullptr);
+    EXPECT_EQ(Session()->state, Skarrow_SessionState_Death);
+    EXPECT_NE(Session()->routine, rideRoutine);
+    SkarrowTestRecord::Calls().clear();
+}
+
+// Swipes and double taps reach the current ride, a tap never does, and nothing does while paused.
+TEST_F(RunSession, GesturesReachTheRideButTapsAndPausedGesturesDoNot)
+{
+    MakeRunScene();
+    StartRun();
+    auto send = [this](int32_t kind)
+    {
+        auto* made = qorv::codegen::New<Skarrow_InputEvent_t>(GameClass("InputEvent"));
+        Skarrow_InputEvent_ctor_Int32(made, kind, nullptr);
+        Skarrow_GameSession_OnInput(Session(), nullptr, made, nullptr);
+    };
+    ASSERT_NE(Ride(), nullptr);
+    send(5);
+    EXPECT_EQ(Ride()->swipes, 0);
+    EXPECT_EQ(Ride()->doubleTaps, 0);
+    send(6);
+    send(2);
+    EXPECT_EQ(Ride()->doubleTaps, 1);
+    EXPECT_EQ(Ride()->swipes, 1);
+    Session()->paused = true;
+    send(1);
+    send(6);
+    EXPECT_EQ(Ride()->swipes, 1);
+    EXPECT_EQ(Ride()->doubleTaps, 1);
+}
+
+// Boost kind 0 blends the active curve to boostCurveA over the blend time in unscaled time, kind 1
+// to boostCurveB; the end of the boost blends back to the base curve.
+TEST_F(RunSession, ASpeedBoostBlendsTheActiveCurveToItsCurveAndBack)
+{
+    MakeRunScene();
+    StartRun();
+    QorvClass* curveClass = GameClass("SpeedCurve");
+    auto curve = [&](float minSpeed, float maxSpeed)
+    {
+        auto* made = qorv::codegen::New<Skarrow_SpeedCurve_t>(curveClass);
+        Skarrow_SpeedCurve_ctor_Single_Single_Single(made, minSpeed, maxSpeed, 200.0f, nullptr);
+        return made;
+    };
+    Session()->boostCurveA = curve(200.0f, 300.0f);
+    Session()->boostCurveB = curve(150.0f, 250.0f);
+    struct
+    {
+        int32_t kind;
+        float minSpeed, maxSpeed;
+    } const boosts[] = {{0, 200.0f, 300.0f}, {1, 150.0f, 250.0f}};
+    for (const auto& boost : boosts)
+    {
+        Skarrow_GameSession_BeginSpeedBoost(Session(), boost.kind, nullptr);
+        // Half-way through the 0.5 s blend.
+        Frames(15);
+        EXPECT_NEAR(Session()->activeCurve->minSpeed, (110.0f + boost.minSpeed) / 2.0f, 2.0f) << boost.kind;
+        Frames(20);
+        EXPECT_FLOAT_EQ(Session()->activeCurve->minSpeed, boost.minSpeed) << boost.kind;
+        EXPECT_FLOAT_EQ(Session()->activeCurve->maxSpeed, boost.maxSpeed) << boost.kind;
+        Skarrow_GameSession_EndSpeedBoost(Session(), nullptr);
+        Frames(35);
+        EXPECT_FLOAT_EQ(Session()->activeCurve->minSpeed, 110.0f) << boost.kind;
+        EXPECT_FLOAT_EQ(Session()->activeCurve->maxSpeed, 220.0f) << boost.kind;
+    }
+}
+
+// Adds racing on the static RunStarted from four threads, started together: the compare-and-swap
+// loses none, and the removes take every one of them off again.
+TEST_F(RunSession, ConcurrentSubscriptionsToAStaticEventAreAllKept)
+{
+    MakeRunScene();
+    SkarrowTestRecord::Calls().clear();
+    constexpr int kThreads = 4;
+    constexpr int kAdds = 50;
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back(
+            [&]
+            {
+                QorvThread* attached = qorv::vm::Thread::Attach(qorv::vm::Domain::GetCurrent());
+                ready.fetch_add(1);
+                while (ready.load() < kThreads)
+                {
+                }
+                for (int i = 0; i < kAdds; ++i)
+                    Skarrow_GameSession_add_RunStarted(
+                        SkarrowTests_RunSessionHandlers_RunStartedRecorder(nullptr), nullptr);
+                qorv::vm::Thread::Detach(attached);
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    Skarrow_GameSession_StartRun(Session(), nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls().size(), std::string("run;").size() * kThreads * kAdds);
+    for (int i = 0; i < kThreads * kAdds; ++i)
+        Skarrow_GameSession_remove_RunStarted(SkarrowTests_RunSessionHandlers_RunStartedRecorder(nullptr),
+                                              nullptr);
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_GameSession_StartRun(Session(), nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "");
+}
+
+// Unpausing restores the run's time scale, not the one in force before the pause.
+TEST_F(RunSession, UnpausingRestoresTheRunTimeScale)
+{
+    MakeRunScene();
+    Skarrow_TimeScaleUtil_t* scales = Skarrow_Singleton_1_get_Instance_Skarrow_TimeScaleUtil(nullptr);
+    ASSERT_NE(scales, nullptr);
+    Skarrow_TimeScaleUtil_set_RunTimeScale(scales, 0.5f, nullptr);
+    VexelEngine_Time_set_timeScale_Wrapper(0.8f, nullptr);
+    Skarrow_GameSession_set_IsPaused(Session(), true, nullptr);
+    EXPECT_TRUE(Session()->paused);
+    EXPECT_FALSE(Session()->timeFlowing);
+    EXPECT_FLOAT_EQ(VexelEngine_Time_get_timeScale_Wrapper(nullptr), 0.0f);
+    Skarrow_GameSession_set_IsPaused(Session(), false, nullptr);
+    EXPECT_TRUE(Session()->timeFlowing);
+    EXPECT_FLOAT_EQ(VexelEngine_Time_get_timeScale_Wrapper(nullptr), 0.5f);
+    VexelEngine_Time_set_timeScale_Wrapper(1.0f, nullptr);
+}
+
+TEST_F(RunSession, AJetpackChargeAfterACrashWithoutChargesDoesNothing)
+{
+    MakeRunScene();
+    Session()->hasCrashed = true;
+    Skarrow_GameSession_AddJetpackCharge(Session(), nullptr);
+    EXPECT_EQ(Session()->jetpackCharges, 0);
+    Session()->hasCrashed = false;
+    for (int i = 0; i < 3; ++i)
+        Skarrow_GameSession_AddJetpackCharge(Session(), nullptr);
+    EXPECT_EQ(Session()->jetpackCharges, 2);
+}
+
+// --- Touch gestures ---------------------------------------------------------------------------------
+
+class RunSessionGestures : public RunSession
+{
+protected:
+    void SetUp() override
+    {
+        RunSession::SetUp();
+        MakeRunScene();
+        Skarrow_InputManager_t* input = Skarrow_Singleton_1_get_Instance_Skarrow_InputManager(nullptr);
+        ASSERT_NE(input, nullptr);
+        m_InputId = Native(reinterpret_cast<QorvObject*>(input))->GetInstanceID();
+        m_Seen = Input()->lastEvent;
+    }
+    Skarrow_InputManager_t* Input() const { return ManagedOf<Skarrow_InputManager_t>(m_InputId); }
+
+    // One frame with the touch events (screen pixels); the new event the frame raised, if any, is
+    // appended to the kinds seen.
+    void TouchFrame(std::vector<TouchEvent> events)
+    {
+        for (const TouchEvent& event : events)
+        {
+            m_Down.erase(std::remove(m_Down.begin(), m_Down.end(), event.touch), m_Down.end());
+            if (event.phase != kTouchEnded && event.phase != kTouchCanceled)
+                m_Down.push_back(event.touch);
+        }
+        if (!events.empty())
+            SendTouchEvents(events.data(), events.size(), m_Down.data(), m_Down.size());
+        Frames(1);
+        Skarrow_InputEvent_t* last = Input()->lastEvent;
+        if (last != m_Seen)
+        {
+            m_Kinds.push_back(last->kind);
+            m_Seen = last;
+        }
+    }
+    static TouchEvent Touch(uint64_t touch, int32_t phase, float x, float y)
+    {
+        TouchEvent event;
+        event.touch = touch;
+        event.phase = phase;
+        event.location[0] = event.previousLocation[0] = x;
+        event.location[1] = event.previousLocation[1] = y;
+        return event;
+    }
+    // A touch that begins at (x, y), moves by (dx, dy) over a frame and ends there.
+    void Stroke(float x, float y, float dx, float dy, int32_t last = kTouchEnded)
+    {
+        TouchFrame({Touch(7, kTouchBegan, x, y)});
+        TouchFrame({Touch(7, kTouchMoved, x + dx, y + dy)});
+        TouchFrame({Touch(7, last, x + dx, y + dy)});
+        TouchFrame({});
+    }
+
+    int32_t m_InputId = 0;
+    Skarrow_InputEvent_t* m_Seen = nullptr;
+    std::vector<int32_t> m_Kinds;
+    // The touches on the screen.
+    std::vector<uint64_t> m_Down;
+};
+
+TEST_F(RunSessionGestures, AShortMoveTapsAndALongOneSwipesOnceWithoutATap)
+{
+    Stroke(500, 300, 2, 0);
+    EXPECT_EQ(m_Kinds, (std::vector<int32_t>{5}));
+    m_Kinds.clear();
+    Frames(60);
+    // Touch locations are view points, y growing downwards: up the view is up the screen.
+    Stroke(500, 300, 300, 0);
+    Stroke(500, 300, -300, 0);
+    Stroke(500, 300, 0, -300);
+    Stroke(500, 300, 0, 300);
+    EXPECT_EQ(m_Kinds, (std::vector<int32_t>{4, 3, 1, 2}));
+}
+
+TEST_F(RunSessionGestures, QuickTapsGiveTapThenDoubleTaps)
+{
+    ASSERT_GT(Input()->settings->doubleTapInterval, 3.0f / 60.0f);
+    for (int tap = 0; tap < 3; ++tap)
+    {
+        TouchFrame({Touch(7, kTouchBegan, 500, 300)});
+        TouchFrame({Touch(7, kTouchEnded, 500, 300)});
+    }
+    EXPECT_EQ(m_Kinds, (std::vector<int32_t>{5, 6, 6}));
+    m_Kinds.clear();
+    Frames(60);
+    TouchFrame({Touch(7, kTouchBegan, 500, 300)});
+    TouchFrame({Touch(7, kTouchEnded, 500, 300)});
+    EXPECT_EQ(m_Kinds, (std::vector<int32_t>{5}));
+}
+
+// On the screen an exact diagonal moves as far vertically as sideways: the vertical direction wins.
+TEST_F(RunSessionGestures, ExactDiagonalsAreSwipesUpAndDown)
+{
+    Stroke(500, 300, 200, -200);
+    Stroke(500, 300, -200, -200);
+    Stroke(500, 300, 200, 200);
+    Stroke(500, 300, -200, 200);
+    EXPECT_EQ(m_Kinds, (std::vector<int32_t>{1, 1, 2, 2}));
+}
+
+// Only the first touch counts: a second finger's swipe while the first stays down raises nothing,
+// and the first one's lift is its own tap. A short touch that is cancelled raises nothing.
+TEST_F(RunSessionGestures, ASecondFingerAndACancelledShortTouchRaiseNothing)
+{
+    TouchFrame({Touch(7, kTouchBegan, 500, 300)});
+    TouchFrame({Touch(9, kTouchBegan, 100, 100)});
+    TouchFrame({Touch(9, kTouchMoved, 400, 100)});
+    TouchFrame({Touch(9, kTouchEnded, 400, 100)});
+    EXPECT_TRUE(m_Kinds.empty()) << m_Kinds.size();
+    TouchFrame({Touch(7, kTouchEnded, 501, 300)});
+    EXPECT_EQ(m_Kinds, (std::vector<int32_t>{5}));
+    m_Kinds.clear();
+    Frames(60);
+    TouchFrame({Touch(7, kTouchBegan, 500, 300)});
+    TouchFrame({Touch(7, kTouchMoved, 501, 300)});
+    TouchFrame({Touch(7, kTouchCanceled, 501, 300)});
+    TouchFrame({});
+    EXPECT_TRUE(m_Kinds.empty()) << m_Kinds.size();
+}
+
+// A suppressed tap raises nothing but still counts as the last tap: the next quick one is a double
+// tap, and the flag is cleared.
+TEST_F(RunSessionGestures, ASuppressedTapRaisesNothingButStartsTheDoubleTapInterval)
+{
+    Skarrow_InputManager_set_SuppressNextTap(Input(), true, nullptr);
+    TouchFrame({Touch(7, kTouchBegan, 500, 300)});
+    TouchFrame({Touch(7, kTouchEnded, 500, 300)});
+    EXPECT_TRUE(m_Kinds.empty());
+    EXPECT_FALSE(Skarrow_InputManager_get_SuppressNextTap(Input(), nullptr));
+    TouchFrame({Touch(7, kTouchBegan, 500, 300)});
+    TouchFrame({Touch(7, kTouchEnded, 500, 300)});
+    EXPECT_EQ(m_Kinds, (std::vector<int32_t>{6}));
+}
+
+// Paused during a run the touches still raise gestures (the session ignores them); paused between
+// runs the track is dropped and nothing is raised.
+TEST_F(RunSessionGestures, PausedBetweenRunsTheTouchIsDroppedAndDuringARunItSwipes)
+{
+    Session()->paused = true;
+    Session()->isRunning = false;
+    TouchFrame({Touch(7, kTouchBegan, 500, 300)});
+    EXPECT_EQ(Input()->touchTrack, nullptr);
+    TouchFrame({Touch(7, kTouchMoved, 800, 300)});
+    TouchFrame({Touch(7, kTouchEnded, 800, 300)});
+    EXPECT_TRUE(m_Kinds.empty());
+    Session()->isRunning = true;
+    Stroke(500, 300, 300, 0);
+    EXPECT_EQ(m_Kinds, (std::vector<int32_t>{4}));
+    EXPECT_EQ(Ride()->swipes, 0);
+}
+
+// A held key raises key down in its first frame, then held events while no other event comes
+// between, and key up when it is released.
+TEST_F(RunSessionGestures, AHeldKeyRaisesDownThenHeldUntilAnotherEventThenUp)
+{
+    constexpr int32_t kSpace = 32;
+    auto poll = [&]
+    {
+        Skarrow_InputManager_PollKey(Input(), kSpace, nullptr);
+        Skarrow_InputEvent_t* last = Input()->lastEvent;
+        if (last != m_Seen)
+            m_Kinds.push_back(last->kind);
+        m_Seen = last;
+    };
+    GetInputManager().SetKeyState(kSpace, true);
+    poll();
+    Frames(1);
+    poll();
+    Frames(1);
+    poll();
+    EXPECT_EQ(m_Kinds, (std::vector<int32_t>{7, 8, 8}));
+    Skarrow_InputManager_RaiseSwipe(Input(), 0, nullptr);
+    m_Seen = Input()->lastEvent;
+    m_Kinds.clear();
+    Frames(1);
+    poll();
+    EXPECT_TRUE(m_Kinds.empty());
+    GetInputManager().SetKeyState(kSpace, false);
+    poll();
+    EXPECT_EQ(m_Kinds, (std::vector<int32_t>{9}));
+    EXPECT_EQ(Input()->lastEvent->key, kSpace);
+}
+
+TEST_F(RunSessionGestures, ASwipeDirectionAbove3RaisesAnArgumentError)
+{
+    EXPECT_EQ(RaisedBy([this] { Skarrow_InputManager_RaiseSwipe(Input(), 4, nullptr); }),
+              "System.ArgumentException: None");
+    EXPECT_EQ(RaisedBy([this] { Skarrow_InputManager_RaiseSwipe(Input(), 3, nullptr); }), "");
+}
+
+// --- Lanes ------------------------------------------------------------------------------------------
+
+// Runs frames until the lane change ends; the game seconds it lasted from the call.
+float RunSessionLaneChangeSeconds(const std::function<bool()>& changing,
+                                  const std::function<void(int32_t)>& frames)
+{
+    const float started = VexelEngine_Time_get_unscaledTime_Wrapper(nullptr);
+    for (int32_t frame = 0; frame < 600 && changing(); ++frame)
+        frames(1);
+    return VexelEngine_Time_get_unscaledTime_Wrapper(nullptr) - started;
+}
+
+TEST_F(RunSession, ALaneChangeLasts30Or20UnitsOfRunAtTheSessionSpeed)
+{
+    MakeRunScene();
+    StartRun();
+    for (bool quick : {false, true})
+    {
+        Skarrow_Character_t* player = Player();
+        ASSERT_NE(player, nullptr);
+        player->forceQuickLaneChange = quick;
+        Session()->speed = 110.0f;
+        Session()->speedHeld = true;
+        const int32_t from = player->lane;
+        Skarrow_Character_ChangeLane(player, from == 1 ? 1 : -1, nullptr);
+        const float seconds = RunSessionLaneChangeSeconds(
+            [this] { return Player()->laneChangeDirection != 0; }, [](int32_t n) { Frames(n); });
+        const float expected = (quick ? 20.0f : 30.0f) / 110.0f;
+        // The change ends on the first frame at or past its length.
+        EXPECT_GE(seconds, expected - 1e-4f) << quick;
+        EXPECT_LT(seconds, expected + 1.0f / 60.0f + 1e-4f) << quick;
+        EXPECT_NE(Player()->lane, from);
+        EXPECT_FLOAT_EQ(Player()->laneOffset, 20.0f * float(Player()->lane));
+    }
+}
+
+TEST_F(RunSession, TwoQuickRightSwipesQueueAStumbleInLane2AndAThirdOnlyQueues)
+{
+    MakeRunScene();
+    StartRun();
+    Skarrow_Character_ChangeLane(Player(), 1, nullptr);
+    Frames(2);
+    Skarrow_Character_ChangeLane(Player(), 1, nullptr);
+    EXPECT_EQ(Player()->queuedLaneChange, 1);
+    Frames(40);
+    EXPECT_EQ(Player()->lane, 2);
+    EXPECT_EQ(Player()->stumbles, 1);
+    EXPECT_EQ(Player()->lastStumbleHorizontal, 4);
+    EXPECT_EQ(Player()->laneChangeDirection, 1);
+    Skarrow_Character_ChangeLane(Player(), 1, nullptr);
+    Frames(40);
+    EXPECT_EQ(Player()->stumbles, 1);
+    EXPECT_EQ(Player()->lane, 2);
+    EXPECT_FLOAT_EQ(Player()->laneOffset, 40.0f);
+}
+
+TEST_F(RunSession, ALeftSwipeDuringARightChangeReversesFromTheFractionalLane)
+{
+    MakeRunScene();
+    StartRun();
+    Session()->speedHeld = true;
+    Session()->speed = 110.0f;
+    Skarrow_Character_ChangeLane(Player(), 1, nullptr);
+    Frames(8);
+    const float fraction = Player()->laneProgress;
+    ASSERT_GT(fraction, 1.0f);
+    ASSERT_LT(fraction, 2.0f);
+    Skarrow_Character_ChangeLane(Player(), -1, nullptr);
+    EXPECT_EQ(Player()->laneChangeDirection, -1);
+    // Back to lane 1 from the interrupted change's target (2), over the remaining span only.
+    const float seconds = RunSessionLaneChangeSeconds([this] { return Player()->laneChangeDirection != 0; },
+                                                      [](int32_t n) { Frames(n); });
+    EXPECT_EQ(Player()->lane, 1);
+    EXPECT_FLOAT_EQ(Player()->laneOffset, 20.0f);
+    EXPECT_LT(seconds, (fraction - 1.0f) * 30.0f / 110.0f + 1.0f / 60.0f + 1e-4f);
+}
+
+// Below y = 0 the character is put back to y = 1; a frame that moves resets the stuck countdown to
+// 10, and frames without a change of distance count it down to the stuck crash.
+TEST_F(RunSession, TheCharacterComesBackAboveGroundAndCountsFramesWithoutProgress)
+{
+    MakeRunScene();
+    StartRun();
+    Frames(5);
+    Skarrow_Character_set_Position(Player(), Vector3f(0, -3, Player()->distance), nullptr);
+    Skarrow_Character_Update(Player(), nullptr);
+    EXPECT_FLOAT_EQ(Skarrow_Character_get_Position(Player(), nullptr).y, 1.0f);
+    Player()->stuckCheckEnabled = true;
+    Frames(3);
+    EXPECT_EQ(Player()->stuckFrames, 10);
+    Session()->speedHeld = true;
+    Session()->speed = 0.0f;
+    Frames(3);
+    EXPECT_LT(Player()->stuckFrames, 10);
+    Frames(12);
+    EXPECT_EQ(Player()->crashCause, 3);
+}
+
+// A negative height is logged as an error and still computed (not a number).
+TEST_F(RunSession, ANegativeJumpHeightIsLoggedAndGivesNoNumber)
+{
+    MakeRunScene();
+    const size_t before = m_Log.Count(kLogTypeError);
+    EXPECT_TRUE(std::isnan(Skarrow_Character_GetJumpVelocity(Player(), -1.0f, nullptr)));
+    EXPECT_EQ(m_Log.Count(kLogTypeError), before + 1);
+}
+
+// Under the hover-fall rule a fall holds its height for the assist's duration, then falls.
+TEST_F(RunSession, AHoverFallHoldsTheHeightForTheAssistDuration)
+{
+    MakeRunScene();
+    StartRun();
+    Frames(5);
+    Session()->speedHeld = true;
+    Player()->forceHoverFall = true;
+    Skarrow_Character_set_Position(Player(), Vector3f(0, 30, Player()->distance), nullptr);
+    Frames(3);
+    ASSERT_TRUE(Player()->isFalling);
+    const float held = Height();
+    Frames(40);
+    EXPECT_NEAR(Height(), held, 0.01f);
+    EXPECT_FALSE(Player()->hoverEnded);
+    Frames(30);
+    EXPECT_TRUE(Player()->hoverEnded);
+    EXPECT_LT(Height(), held - 1.0f);
+}
+
+// Reviving stops the character's motion and starts it again with a hop of height 15.
+TEST_F(RunSession, AReviveStopsTheMotionWithAHop)
+{
+    MakeRunScene();
+    StartRun();
+    Frames(5);
+    Player()->crashCause = 2;
+    Skarrow_GameSession_Revive(Session(), nullptr);
+    EXPECT_EQ(Player()->crashCause, 0);
+    EXPECT_TRUE(Player()->isJumping);
+    EXPECT_NEAR(Player()->verticalVelocity, std::sqrt(2.0f * 15.0f * 200.0f), 0.001f);
+    EXPECT_TRUE(Session()->isRunning);
+    EXPECT_NE(Session()->currentRide, nullptr);
+}
+
+// The return to the start lane eases the offset back to lane 1 with the controller disabled and
+// hits ignored, and gives both back at its end.
+TEST_F(RunSession, TheReturnToTheStartLaneEasesBackWithTheControllerOff)
+{
+    MakeRunScene();
+    StartRun();
+    Skarrow_Character_ChangeLane(Player(), -1, nullptr);
+    Frames(30);
+    ASSERT_EQ(Player()->lane, 0);
+    Session()->speedHeld = true;
+    Session()->speed = 0.0f;
+    Skarrow_Character_ReturnToStartLane(Player(), 0.5f, nullptr);
+    EXPECT_EQ(Player()->lane, 1);
+    EXPECT_TRUE(Player()->isRepositioning);
+    EXPECT_TRUE(Player()->ignoreHits);
+    Frames(15);
+    EXPECT_GT(Player()->laneOffset, 0.0f);
+    EXPECT_LT(Player()->laneOffset, 20.0f);
+    Frames(20);
+    EXPECT_FALSE(Player()->isRepositioning);
+    EXPECT_FALSE(Player()->ignoreHits);
+    EXPECT_FLOAT_EQ(Player()->laneOffset, 20.0f);
+    Object* native = Object::IDToPointer(m_PlayerId);
+    ASSERT_NE(native, nullptr);
+    EXPECT_TRUE(static_cast<Vexel::Component*>(native)
+                    ->GetGameObject()
+                    .QueryComponent<CharacterController>()
+                    ->GetEnabled());
+}
+
+// --- Jumps ------------------------------------------------------------------------------------------
+
+TEST_F(RunSession, AJumpStartsAt89UnitsASecondAndPeaks20UpAfterAbout0447Seconds)
+{
+    MakeRunScene();
+    StartRun();
+    Frames(5);
+    ASSERT_TRUE(Player()->controller != nullptr);
+    const float ground = Height();
+    Skarrow_Character_TryJump(Player(), nullptr);
+    EXPECT_NEAR(Player()->verticalVelocity, 89.4427f, 0.001f);
+    EXPECT_NEAR(Skarrow_Character_GetJumpVelocity(Player(), 20.0f, nullptr), 89.4427f, 0.001f);
+    float peak = ground;
+    int32_t peakFrame = 0;
+    for (int32_t frame = 1; frame <= 60; ++frame)
+    {
+        Frames(1);
+        if (Height() > peak)
+        {
+            peak = Height();
+            peakFrame = frame;
+        }
+    }
+    // Stepped at 60 frames a second, the rise falls short of the exact 20 by less than one frame's
+    // fall at the start velocity (89.44 / 120).
+    EXPECT_NEAR(peak - ground, 20.0f, 89.4427f / 120.0f + 0.01f);
+    EXPECT_NEAR(float(peakFrame) / 60.0f, 0.4472f, 1.0f / 60.0f + 1e-4f);
+    // Landed again, pressed to the ground by one frame of gravity.
+    Frames(30);
+    EXPECT_FALSE(Player()->isJumping);
+    EXPECT_NEAR(Player()->verticalVelocity, -200.0f / 60.0f, 0.01f);
+}
+
+TEST_F(RunSession, JumpDistanceAndTheHighJumpArcAtTheLowestSpeed)
+{
+    MakeRunScene();
+    StartRun();
+    Frames(5);
+    EXPECT_NEAR(Skarrow_Character_GetJumpDistance(Player(), 110.0f, 20.0f, nullptr), 98.39f, 0.01f);
+    Session()->speedHeld = true;
+    Session()->speed = 110.0f;
+    Player()->forceHighJump = true;
+    Skarrow_Character_TryJump(Player(), nullptr);
+    ASSERT_TRUE(Player()->hasActiveArc);
+    EXPECT_NEAR(Player()->activeArc.length, 69.57f, 0.01f);
+    EXPECT_FLOAT_EQ(Player()->verticalVelocity, 0.0f);
+    // The arc rises to its height (40) half-way and ends with no vertical velocity.
+    float peak = 0.0f;
+    for (int32_t frame = 0; frame < 40 && Player()->hasActiveArc; ++frame)
+    {
+        Frames(1);
+        peak = std::max(peak, Height());
+    }
+    EXPECT_FALSE(Player()->hasActiveArc);
+    EXPECT_NEAR(peak, 40.0f, 2.0f);
+}
+
+TEST_F(RunSession, AJumpPressedWhileFallingFiresOnTheFirstGroundedFrame)
+{
+    MakeRunScene();
+    StartRun();
+    Frames(5);
+    Session()->speedHeld = true;
+    Player()->forceAirJump = false;
+    Skarrow_Character_set_Position(Player(), Vector3f(0, 30, Player()->distance), nullptr);
+    // One frame in the air, so that the controller's last move was not on the ground.
+    Frames(1);
+    Player()->verticalVelocity = -40.0f;
+    Skarrow_Character_TryJump(Player(), nullptr);
+    EXPECT_TRUE(Player()->jumpQueued);
+    bool wasGrounded = false;
+    int32_t fired = -1;
+    for (int32_t frame = 0; frame < 120 && fired < 0; ++frame)
+    {
+        Frames(1);
+        if (!Player()->jumpQueued)
+        {
+            fired = frame;
+            EXPECT_TRUE(wasGrounded) << frame;
+            EXPECT_GT(Player()->verticalVelocity, 80.0f);
+        }
+        else
+            EXPECT_FALSE(wasGrounded) << "grounded at frame " << frame << " without the jump";
+        wasGrounded = Player()->controller != nullptr && Object::IDToPointer(m_PlayerId) != nullptr &&
+                      static_cast<Vexel::Component*>(Object::IDToPointer(m_PlayerId))
+                          ->GetGameObject()
+                          .QueryComponent<CharacterController>()
+                          ->IsGrounded();
+    }
+    EXPECT_GE(fired, 0);
+}
+
+TEST_F(RunSession, ARollDropsAtTheJumpVelocityOrAt250OnHighGround)
+{
+    MakeRunScene();
+    StartRun();
+    Frames(5);
+    Skarrow_Character_Roll(Player(), nullptr);
+    EXPECT_TRUE(Player()->isRolling);
+    EXPECT_NEAR(Player()->verticalVelocity, -89.4427f, 0.001f);
+    Skarrow_Character_StopRoll(Player(), nullptr);
+    EXPECT_FALSE(Player()->isRolling);
+    Ride()->highGround = true;
+    Player()->forceHighJump = true;
+    Skarrow_Character_TryJump(Player(), nullptr);
+    Skarrow_Character_Roll(Player(), nullptr);
+    EXPECT_FLOAT_EQ(Player()->verticalVelocity, -250.0f);
+    EXPECT_FALSE(Player()->hasActiveArc);
+}
+} // namespace
