@@ -5,10 +5,12 @@
 // The date type before the generated prototypes that return it.
 #include "mscorlib/DateTime.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/utils/StringUtils.h"
@@ -24,6 +26,11 @@
 #include "Skarrow/HashUtil.h"
 #include "Skarrow/GuardedFiles.usages.h"
 #include "Skarrow/SafeFile.h"
+#include "Skarrow/StreamUtil.h"
+#include "mscorlib/BinaryReader.h"
+#include "mscorlib/BinaryWriter.h"
+#include "mscorlib/FileInfo.h"
+#include "mscorlib/Stream.h"
 #include "VexelEngine/GenericInstances.h"
 
 namespace
@@ -133,6 +140,35 @@ size_t WriteBase(const char* prefix, const std::string& path, const std::vector<
         LogPrefixed(prefix, error);
     return written;
 }
+
+// The reports of the readers' torn or unreadable files.
+void ReportSafeFileError(void*, const std::string& error)
+{
+    LogPrefixed(SafeFileLogPrefix, error);
+}
+void ReportFileUtilError(void*, const std::string& error)
+{
+    LogPrefixed(FileUtilLogPrefix, FileUtilReadErrorText + error);
+}
+
+// Reads until count bytes are in buffer[0, count), through the stream's own Read.
+void ReadFully(System_IO_Stream_t* stream, QorvArray* buffer, int32_t count)
+{
+    int32_t offset = 0;
+    while (count > 0)
+    {
+        const int32_t read =
+            qorv::codegen::CallVirtual<int32_t>(stream, System_IO_Stream_Read_Slot, buffer, offset, count);
+        if (read <= 0)
+            RaiseNamed("System.IO", "EndOfStreamException", "Unable to read beyond the end of the stream.");
+        offset += read;
+        count -= read;
+    }
+}
+
+// A dictionary read from a forged count reserves no more than this ahead; it still grows to
+// every entry the stream really holds.
+constexpr int32_t kMostReservedEntries = 1024;
 } // namespace
 
 extern "C" QorvArray* Skarrow_HashUtil_ComputeHash(QorvArray* data, const QorvMethod*)
@@ -142,6 +178,12 @@ extern "C" QorvArray* Skarrow_HashUtil_ComputeHash(QorvArray* data, const QorvMe
     uint8_t digest[guarded::kDigestSize];
     guarded::ComputeDigest(nullptr, 0, BytesOf(data), size_t(ArrayLength(data)), digest);
     return NewByteArray(std::vector<uint8_t>(digest, digest + guarded::kDigestSize));
+}
+
+extern "C" void Skarrow_StreamUtil_ReadFully(System_IO_Stream_t* stream, QorvArray* buffer, int32_t count,
+                                             const QorvMethod*)
+{
+    ReadFully(stream, buffer, count);
 }
 
 // --- SafeFile ------------------------------------------------------------------------------------
@@ -176,42 +218,18 @@ extern "C" QorvArray* Skarrow_SafeFile_Read_String_String_String_Boolean(QorvStr
     if (path == nullptr)
         RaiseArgumentNull("path");
     const std::vector<uint8_t> keyBytes = KeyBytes(key);
-    merge = merge && secondPath != nullptr;
-    std::vector<std::vector<guarded::Candidate>> passes;
-    passes.push_back(guarded::ListCandidates(Utf8(path), merge));
-    if (secondPath != nullptr)
-        passes.push_back(guarded::ListCandidates(Utf8(secondPath), merge));
-    if (merge)
-    {
-        // The two bare base files after the numbered copies, newest first.
-        std::vector<guarded::Candidate> bare;
-        for (QorvString* base : {path, secondPath})
-        {
-            guarded::Candidate candidate;
-            candidate.path = Utf8(base);
-            candidate.name = guarded::FileNameOf(candidate.path);
-            if (guarded::GetWriteTimeNs(candidate.path, candidate.writeTimeNs))
-                bare.push_back(candidate);
-        }
-        if (bare.size() == 2 && bare[1].writeTimeNs > bare[0].writeTimeNs)
-            std::swap(bare[0], bare[1]);
-        passes.push_back(bare);
-    }
-    size_t tried = 0;
+    const std::string second = Utf8(secondPath);
     std::vector<uint8_t> payload;
-    for (const std::vector<guarded::Candidate>& pass : passes)
+    switch (guarded::ReadSafeLatest(Utf8(path), secondPath == nullptr ? nullptr : &second, merge,
+                                    keyBytes.data(), keyBytes.size(), payload, &ReportSafeFileError, nullptr))
     {
-        tried += pass.size();
-        std::vector<std::string> errors;
-        const bool found =
-            guarded::ReadFirstVerified(pass, keyBytes.data(), keyBytes.size(), payload, errors);
-        for (const std::string& error : errors)
-            LogPrefixed(SafeFileLogPrefix, error);
-        if (found)
-            return NewByteArray(payload);
-    }
-    if (tried > 0)
+    case guarded::LatestStatus::kFound:
+        return NewByteArray(payload);
+    case guarded::LatestStatus::kNoneVerified:
         RaiseNamed("System.IO", "IOException", kSafeFileFixedMessage);
+    case guarded::LatestStatus::kNoFile:
+        break;
+    }
     RaiseNamed("System.IO", "FileNotFoundException", "No saved file at '" + Utf8(path) + "'.");
 }
 
@@ -298,36 +316,19 @@ extern "C" QorvArray* Skarrow_FileUtil_ReadGuardedLatest(QorvString* path, QorvS
     if (path == nullptr)
         RaiseArgumentNull("path");
     const std::vector<uint8_t> prefixBytes = KeyBytes(prefix);
-    auto filesOf = [useCopies](const std::string& base)
-    {
-        if (useCopies)
-            return guarded::ListCandidates(base, false);
-        std::vector<guarded::Candidate> files;
-        guarded::Candidate candidate;
-        candidate.path = base;
-        candidate.name = guarded::FileNameOf(base);
-        if (guarded::GetWriteTimeNs(base, candidate.writeTimeNs))
-            files.push_back(candidate);
-        return files;
-    };
-    size_t tried = 0;
-    std::vector<std::vector<guarded::Candidate>> passes{filesOf(Utf8(path))};
-    if (fallbackPath != nullptr)
-        passes.push_back(filesOf(Utf8(fallbackPath)));
+    const std::string fallback = Utf8(fallbackPath);
     std::vector<uint8_t> payload;
-    for (const std::vector<guarded::Candidate>& pass : passes)
+    switch (guarded::ReadGuardedLatest(Utf8(path), fallbackPath == nullptr ? nullptr : &fallback, useCopies,
+                                       prefixBytes.data(), prefixBytes.size(), payload, &ReportFileUtilError,
+                                       nullptr))
     {
-        tried += pass.size();
-        std::vector<std::string> errors;
-        const bool found =
-            guarded::ReadFirstVerified(pass, prefixBytes.data(), prefixBytes.size(), payload, errors);
-        for (const std::string& error : errors)
-            LogPrefixed(FileUtilLogPrefix, FileUtilReadErrorText + error);
-        if (found)
-            return NewByteArray(payload);
-    }
-    if (tried > 0)
+    case guarded::LatestStatus::kFound:
+        return NewByteArray(payload);
+    case guarded::LatestStatus::kNoneVerified:
         RaiseNamed("System.IO", "IOException", FileUtilNoValidFileText);
+    case guarded::LatestStatus::kNoFile:
+        break;
+    }
     RaiseNamed("System.IO", "FileNotFoundException", "No guarded file at '" + Utf8(path) + "'.");
 }
 
@@ -342,11 +343,21 @@ extern "C" void Skarrow_FileUtil_WriteGuarded(QorvString* path, QorvArray* data,
         RaiseNamed("System.IO", "IOException", "No guarded file could be written at '" + Utf8(path) + "'.");
 }
 
-extern "C" QorvArray* Skarrow_FileUtil_GetCopies(QorvString* path, bool copiesOnly, const QorvMethod*)
+extern "C" QorvArray* Skarrow_FileUtil_GetCopies(QorvString* path, bool copiesOnly, const QorvMethod* method)
 {
+    QORV_METHOD_PROLOGUE(Skarrow_FileUtil_GetCopies);
     if (path == nullptr)
         RaiseArgumentNull("path");
-    return NewPathArray(guarded::ListCandidates(Utf8(path), copiesOnly));
+    const std::vector<guarded::Candidate> candidates = guarded::ListCandidates(Utf8(path), copiesOnly);
+    QorvClass* entryClass = QORV_CLASS("System.IO.FileInfo");
+    QorvArray* entries = qorv::codegen::NewArray(entryClass, int32_t(candidates.size()));
+    for (size_t i = 0; i < candidates.size(); ++i)
+    {
+        auto* entry = qorv::codegen::New<System_IO_FileInfo_t>(entryClass);
+        System_IO_FileInfo_ctor(entry, qorv::vm::String::New(candidates[i].path.c_str()), nullptr);
+        qorv::codegen::ArrayElement<System_IO_FileInfo_t*>(entries, int32_t(i)) = entry;
+    }
+    return entries;
 }
 
 extern "C" int32_t Skarrow_FileUtil_ParseCopyIndex(QorvString* name, const QorvMethod*)
@@ -361,28 +372,35 @@ extern "C" int32_t Skarrow_FileUtil_FindNewestIndex(QorvString* path, bool repai
     return guarded::FindNewestIndex(Utf8(path), repairFuture, UtcNowNanoseconds(), guarded::kOneMinuteNs);
 }
 
-extern "C" System_DateTime_t Skarrow_FileUtil_GetLastWriteTimeUtc(QorvString* path, const QorvMethod*)
+extern "C" void Skarrow_FileUtil_ReadFully(System_IO_Stream_t* stream, QorvArray* buffer, int32_t count,
+                                           const QorvMethod*)
 {
-    int64_t timeNs = 0;
-    if (path == nullptr || !guarded::GetWriteTimeNs(Utf8(path), timeNs))
-        RaiseNamed("System.IO", "FileNotFoundException", "No file at '" + Utf8(path) + "'.");
-    System_DateTime_t time{};
-    time.ticks = kEpochTicks + timeNs / 100;
-    time.kind = kKindUtc;
-    return time;
+    ReadFully(stream, buffer, count);
 }
 
-extern "C" void Skarrow_FileUtil_SetLastWriteTimeUtc(QorvString* path, System_DateTime_t time,
+extern "C" System_DateTime_t Skarrow_FileUtil_GetLastWriteTimeUtc(System_IO_FileInfo_t* file,
+                                                                  const QorvMethod*)
+{
+    return System_IO_FileInfo_get_LastWriteTimeUtc(qorv::codegen::NullCheck(file), nullptr);
+}
+
+extern "C" void Skarrow_FileUtil_SetLastWriteTimeUtc(System_IO_FileInfo_t* file, System_DateTime_t time,
                                                      const QorvMethod*)
 {
-    if (path == nullptr || !guarded::SetWriteTimeNs(Utf8(path), (time.ticks - kEpochTicks) * 100))
-        RaiseNamed("System.IO", "FileNotFoundException", "No file at '" + Utf8(path) + "'.");
+    System_IO_FileInfo_set_LastWriteTimeUtc(qorv::codegen::NullCheck(file), time, nullptr);
 }
 
-extern "C" bool Skarrow_FileUtil_IsPresent(QorvString* path, const QorvMethod*)
+extern "C" int32_t Skarrow_FileUtil_CompareNewestFirst(System_IO_FileInfo_t* a, System_IO_FileInfo_t* b,
+                                                       const QorvMethod*)
 {
-    int64_t timeNs = 0;
-    return path != nullptr && guarded::GetWriteTimeNs(Utf8(path), timeNs);
+    const int64_t timeA = System_IO_FileInfo_get_LastWriteTimeUtc(qorv::codegen::NullCheck(a), nullptr).ticks;
+    const int64_t timeB = System_IO_FileInfo_get_LastWriteTimeUtc(qorv::codegen::NullCheck(b), nullptr).ticks;
+    return timeB < timeA ? -1 : timeB > timeA ? 1 : 0;
+}
+
+extern "C" bool Skarrow_FileUtil_IsPresent(System_IO_FileInfo_t* file, const QorvMethod*)
+{
+    return System_IO_FileInfo_get_Exists(qorv::codegen::NullCheck(file), nullptr);
 }
 
 extern "C" void Skarrow_FileUtil_LogError(QorvString* message, const QorvMethod*)
@@ -390,38 +408,48 @@ extern "C" void Skarrow_FileUtil_LogError(QorvString* message, const QorvMethod*
     LogPrefixed(FileUtilLogPrefix, Utf8(message));
 }
 
-extern "C" QorvArray* Skarrow_FileUtil_WriteStringDictionary(TextMap* entries, const QorvMethod*)
+extern "C" void Skarrow_FileUtil_WriteStringDictionary(System_IO_BinaryWriter_t* writer, TextMap* entries,
+                                                       const QorvMethod*)
 {
+    if (writer == nullptr)
+        RaiseArgumentNull("writer");
     if (entries == nullptr)
         RaiseArgumentNull("entries");
-    guarded::StringPairs pairs;
+    // The entries are copied first: the writer's calls may run script code that changes the map.
+    // The array keeps the texts reachable for the collector while they are written.
+    QorvArray* texts = qorv::codegen::NewArray(qorv_defaults.stringClass, 2 * TextMapOps::Count(entries));
+    int32_t used = 0;
     TextMapOps::ForEach(entries,
-                        [&pairs](QorvString* key, QorvString* value)
+                        [&](QorvString* key, QorvString* value)
                         {
-                            if (key == nullptr || value == nullptr)
-                                RaiseArgumentNull("value");
-                            pairs.emplace_back(Utf8(key), Utf8(value));
+                            qorv::codegen::ArrayElement<QorvString*>(texts, used++) = key;
+                            qorv::codegen::ArrayElement<QorvString*>(texts, used++) = value;
                         });
-    std::vector<uint8_t> bytes;
-    guarded::AppendStringPairs(pairs, bytes);
-    return NewByteArray(bytes);
+    qorv::codegen::CallVirtual<void>(writer, System_IO_BinaryWriter_Write_Int32_Slot, used / 2);
+    for (int32_t i = 0; i < used; ++i)
+        qorv::codegen::CallVirtual<void>(writer, System_IO_BinaryWriter_Write_String_Slot,
+                                         qorv::codegen::ArrayElement<QorvString*>(texts, i));
 }
 
-extern "C" TextMap* Skarrow_FileUtil_ReadStringDictionary(QorvArray* data, const QorvMethod* method)
+extern "C" TextMap* Skarrow_FileUtil_ReadStringDictionary(System_IO_BinaryReader_t* reader,
+                                                          const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_FileUtil_ReadStringDictionary);
-    if (data == nullptr)
-        RaiseArgumentNull("data");
-    guarded::StringPairs pairs;
-    size_t used = 0;
-    std::string error;
-    if (!guarded::ReadStringPairs(BytesOf(data), size_t(ArrayLength(data)), pairs, used, error))
-        RaiseNamed("System.IO", "EndOfStreamException", "Cannot read the dictionary: " + error);
+    if (reader == nullptr)
+        RaiseArgumentNull("reader");
+    const int32_t count = qorv::codegen::CallVirtual<int32_t>(reader, System_IO_BinaryReader_ReadInt32_Slot);
+    if (count < 0)
+        RaiseNamed("System", "ArgumentOutOfRangeException", "The dictionary's entry count is negative.");
     TextMap* entries =
         TextMapOps::New(QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.String>"),
-                        int32_t(pairs.size()), nullptr);
-    for (const auto& [key, value] : pairs)
-        TextMapOps::Set(entries, qorv::vm::String::NewLen(key.data(), uint32_t(key.size())),
-                        qorv::vm::String::NewLen(value.data(), uint32_t(value.size())));
+                        std::min(count, kMostReservedEntries), nullptr);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        QorvString* key =
+            qorv::codegen::CallVirtual<QorvString*>(reader, System_IO_BinaryReader_ReadString_Slot);
+        QorvString* value =
+            qorv::codegen::CallVirtual<QorvString*>(reader, System_IO_BinaryReader_ReadString_Slot);
+        TextMapOps::Set(entries, key, value);
+    }
     return entries;
 }

@@ -2,6 +2,7 @@
 // texts and data-relative paths of TextUtil.h.
 // The date type before the generated prototypes that return it.
 #include "mscorlib/DateTime.h"
+#include "mscorlib/TimeSpan.h"
 
 #include <cstdint>
 #include <optional>
@@ -290,11 +291,14 @@ extern "C" System_DateTime_t Skarrow_TimeUtil_get_Epoch(const QorvMethod*)
     return MakeDate(SkarrowTimeText::kEpochTicks, kKindUtc);
 }
 
-extern "C" int64_t Skarrow_TimeUtil_GetUtcOffset(System_DateTime_t date, const QorvMethod*)
+extern "C" System_TimeSpan_t Skarrow_TimeUtil_GetUtcOffset(System_DateTime_t date, const QorvMethod*)
 {
+    System_TimeSpan_t offset{};
     if (date.kind == kKindUtc)
-        return System_DateTime_ToLocalTime(&date, nullptr).ticks - date.ticks;
-    return date.ticks - System_DateTime_ToUniversalTime(&date, nullptr).ticks;
+        offset._ticks = System_DateTime_ToLocalTime(&date, nullptr).ticks - date.ticks;
+    else
+        offset._ticks = date.ticks - System_DateTime_ToUniversalTime(&date, nullptr).ticks;
+    return offset;
 }
 
 extern "C" QorvString* Skarrow_TimeUtil_ToFileTimeText(System_DateTime_t date, const QorvMethod*)

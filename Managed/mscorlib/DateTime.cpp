@@ -9,6 +9,7 @@
 #include "mscorlib/CurrentSystemTimeZone.h"
 #include "mscorlib/DateTime.h"
 #include "mscorlib/DateTime.usages.h"
+#include "mscorlib/TimeSpan.h"
 
 namespace
 {
@@ -250,6 +251,18 @@ extern "C" DateTime System_DateTime_AddTicks(DateTime* self, int64_t value, cons
         qorv::corlib::RaiseArgumentOutOfRange("value", "The added or subtracted value results in an "
                                                        "un-representable DateTime.");
     return Make(self->ticks + value, self->kind);
+}
+
+extern "C" DateTime System_DateTime_Add(DateTime* self, System_TimeSpan_t value, const QorvMethod*)
+{
+    return System_DateTime_AddTicks(self, value._ticks, nullptr);
+}
+
+extern "C" System_TimeSpan_t System_DateTime_Subtract(DateTime* self, DateTime value, const QorvMethod*)
+{
+    System_TimeSpan_t span{};
+    span._ticks = self->ticks - value.ticks;
+    return span;
 }
 
 extern "C" DateTime System_DateTime_AddSeconds(DateTime* self, double value, const QorvMethod*)

@@ -384,6 +384,108 @@ bool ReadFirstVerified(const std::vector<Candidate>& candidates, const uint8_t* 
     return false;
 }
 
+namespace
+{
+// The bare file as a candidate when it exists.
+std::vector<Candidate> BareFile(const std::string& path)
+{
+    std::vector<Candidate> files;
+    Candidate candidate;
+    candidate.path = path;
+    candidate.name = FileNameOf(path);
+    if (GetWriteTimeNs(path, candidate.writeTimeNs))
+        files.push_back(std::move(candidate));
+    return files;
+}
+
+// Newest first; equal times in descending name order, as ListCandidates orders them.
+void SortNewestFirst(std::vector<Candidate>& candidates)
+{
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) {
+                         return a.writeTimeNs != b.writeTimeNs ? a.writeTimeNs > b.writeTimeNs
+                                                               : a.name > b.name;
+                     });
+}
+
+bool TryPass(const std::vector<Candidate>& pass, const uint8_t* prefix, size_t prefixSize,
+             std::vector<uint8_t>& payload, ReportError report, void* context)
+{
+    std::vector<std::string> errors;
+    const bool found = ReadFirstVerified(pass, prefix, prefixSize, payload, errors);
+    if (report != nullptr)
+        for (const std::string& error : errors)
+            report(context, error);
+    return found;
+}
+} // namespace
+
+LatestStatus ReadSafeLatest(const std::string& path, const std::string* secondPath, bool merge,
+                            const uint8_t* key, size_t keySize, std::vector<uint8_t>& payload,
+                            ReportError report, void* context)
+{
+    merge = merge && secondPath != nullptr;
+    std::vector<std::vector<Candidate>> passes;
+    passes.push_back(ListCandidates(path, merge));
+    if (secondPath != nullptr)
+        passes.push_back(ListCandidates(*secondPath, merge));
+    if (merge)
+    {
+        std::vector<Candidate> bare = BareFile(path);
+        for (Candidate& candidate : BareFile(*secondPath))
+            bare.push_back(std::move(candidate));
+        SortNewestFirst(bare);
+        passes.push_back(std::move(bare));
+    }
+    size_t tried = 0;
+    for (const std::vector<Candidate>& pass : passes)
+    {
+        tried += pass.size();
+        if (TryPass(pass, key, keySize, payload, report, context))
+            return LatestStatus::kFound;
+    }
+    return tried > 0 ? LatestStatus::kNoneVerified : LatestStatus::kNoFile;
+}
+
+LatestStatus ReadGuardedLatest(const std::string& path, const std::string* fallbackPath, bool useCopies,
+                               const uint8_t* prefix, size_t prefixSize, std::vector<uint8_t>& payload,
+                               ReportError report, void* context)
+{
+    std::vector<std::string> bases{path};
+    if (fallbackPath != nullptr)
+        bases.push_back(*fallbackPath);
+    // Files already read, with the write time they had.
+    std::vector<Candidate> tried;
+    auto readNew = [&](std::vector<Candidate> pass)
+    {
+        std::erase_if(pass,
+                      [&](const Candidate& c)
+                      {
+                          return std::any_of(tried.begin(), tried.end(),
+                                             [&](const Candidate& t)
+                                             { return t.path == c.path && t.writeTimeNs == c.writeTimeNs; });
+                      });
+        tried.insert(tried.end(), pass.begin(), pass.end());
+        return TryPass(pass, prefix, prefixSize, payload, report, context);
+    };
+    for (const std::string& base : bases)
+        if (readNew(useCopies ? ListCandidates(base, false) : BareFile(base)))
+            return LatestStatus::kFound;
+    if (useCopies)
+    {
+        std::vector<Candidate> together;
+        for (const std::string& base : bases)
+            for (Candidate& candidate : ListCandidates(base, false))
+                if (std::none_of(together.begin(), together.end(),
+                                 [&](const Candidate& c) { return c.path == candidate.path; }))
+                    together.push_back(std::move(candidate));
+        SortNewestFirst(together);
+        if (readNew(std::move(together)))
+            return LatestStatus::kFound;
+    }
+    return tried.empty() ? LatestStatus::kNoFile : LatestStatus::kNoneVerified;
+}
+
 size_t WriteTargets(const std::vector<std::string>& targets, const uint8_t* prefix, size_t prefixSize,
                     const uint8_t* data, size_t size, std::vector<std::string>& errors)
 {

@@ -105,6 +105,32 @@ bool WriteGuardedFile(const std::string& path, const uint8_t digest[kDigestSize]
 bool ReadFirstVerified(const std::vector<Candidate>& candidates, const uint8_t* prefix, size_t prefixSize,
                        std::vector<uint8_t>& payload, std::vector<std::string>& errors);
 
+// What a read over the candidates of one or two base paths found.
+enum class LatestStatus
+{
+    kFound,        // payload holds the first verified file's data
+    kNoneVerified, // files were tried, none verified
+    kNoFile        // there was no candidate at all
+};
+// Called with the reason of each torn or unreadable file, in the order the files are tried, as
+// soon as its pass ends (before the next pass lists its files).
+using ReportError = void (*)(void* context, const std::string& error);
+
+// The reads of `SafeFile.Read`: the path's candidates newest first, then the second path's (when
+// given). With merge and a second path, the two listings hold numbered copies only and the two
+// bare files that exist follow, newest first.
+LatestStatus ReadSafeLatest(const std::string& path, const std::string* secondPath, bool merge,
+                            const uint8_t* key, size_t keySize, std::vector<uint8_t>& payload,
+                            ReportError report, void* context);
+
+// The reads of `FileUtil.ReadGuardedLatest`: the path's files newest first (with its numbered
+// copies when useCopies, else the file alone), then the fallback path's; then, with copies, a
+// fresh listing of both together, newest first, skipping the files already tried with an unchanged
+// write time (so only a file written since the first passes is read again).
+LatestStatus ReadGuardedLatest(const std::string& path, const std::string* fallbackPath, bool useCopies,
+                               const uint8_t* prefix, size_t prefixSize, std::vector<uint8_t>& payload,
+                               ReportError report, void* context);
+
 // Writes data, digested with the prefix, to every target in order; a target that fails adds its
 // reason to errors and the next is tried. The number of targets written.
 size_t WriteTargets(const std::vector<std::string>& targets, const uint8_t* prefix, size_t prefixSize,

@@ -134,6 +134,11 @@ std::atomic<uintptr_t> g_FinalizerRun{1};
 
 // Runs the object's Finalize method: the vtable method at System.Object's Finalize slot. A
 // C++ exception thrown by converted code stops there; it never leaves the finaliser thread.
+// The method's code takes its own class's record as the object, a pointer type that clang's
+// check of indirect call types (-fsanitize=function) does not know to be the same.
+#if defined(__clang__)
+__attribute__((no_sanitize("function")))
+#endif
 void RunObjectFinalizer(void* object, void* run)
 {
     if (reinterpret_cast<uintptr_t>(run) != g_FinalizerRun.load(std::memory_order_acquire))

@@ -7,23 +7,33 @@
 #include <sys/stat.h>
 #include <cstdint>
 #include <cstdio>
+#include <cstdarg>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 #include "Libraries/libqorv/vm/Array.h"
+#include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Defaults.h"
+#include "Runtime/Logging/LogListeners.h"
 #include "Managed/Skarrow/Tests/GameServicesTest.h"
+#include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Files/GuardedFile.h"
 #include "Runtime/Utilities/UtcClock.h"
 #include "Skarrow/FileUtil.h"
 #include "Skarrow/HashUtil.h"
 #include "Skarrow/SafeFile.h"
+#include "Skarrow/StreamUtil.h"
+#include "SkarrowTests/TrickleStream.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/TempFolder.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "VexelEngine/GenericInstances.h"
+#include "mscorlib/BinaryReader.h"
+#include "mscorlib/BinaryWriter.h"
+#include "mscorlib/FileInfo.h"
+#include "mscorlib/MemoryStream.h"
 
 namespace guarded_files_facade_tests
 {
@@ -62,6 +72,29 @@ protected:
             return "<null>";
         const char* first = static_cast<const char*>(qorv::vm::Array::GetFirstElementAddress(array));
         return std::string(first, first + qorv::codegen::ArrayLength(array));
+    }
+    static QorvClass* CorlibClass(const char* space, const char* name)
+    {
+        QorvClass* klass = qorv::vm::Class::FromName(qorv_defaults.corlib, space, name);
+        EXPECT_NE(klass, nullptr) << name;
+        qorv::vm::Class::Init(klass);
+        return klass;
+    }
+    static System_IO_MemoryStream_t* NewMemory(QorvArray* bytes)
+    {
+        auto* stream = qorv::codegen::New<System_IO_MemoryStream_t>(CorlibClass("System.IO", "MemoryStream"));
+        if (bytes == nullptr)
+            System_IO_MemoryStream_ctor(stream, nullptr);
+        else
+            System_IO_MemoryStream_ctor_ByteArray(stream, bytes, nullptr);
+        return stream;
+    }
+    static System_IO_Stream_t* AsStream(void* stream) { return static_cast<System_IO_Stream_t*>(stream); }
+    static System_IO_FileInfo_t* Entry(const std::string& path)
+    {
+        auto* entry = qorv::codegen::New<System_IO_FileInfo_t>(CorlibClass("System.IO", "FileInfo"));
+        System_IO_FileInfo_ctor(entry, Text(path.c_str()), nullptr);
+        return entry;
     }
     std::string Base() const { return m_Folder / "profile"; }
     QorvString* BaseText() const { return Text(Base().c_str()); }
@@ -179,8 +212,11 @@ TEST_F(GuardedFilesFacade, SafeFileReadSkipsATornCopy)
     SafeWrite("latest", "test key", 0, 5);
     const std::string newest = Base() + ".1";
     const std::string whole = FileText(newest);
-    const std::string cuts[] = {whole.substr(0, 2), whole.substr(0, 26), whole.substr(0, whole.size() - 1),
-                                std::string("\xff\xff\xff\x7f", 4) + whole.substr(4)};
+    // Cut at every offset, and a digest length forged to 2 GiB.
+    std::vector<std::string> cuts;
+    for (size_t size = 0; size < whole.size(); ++size)
+        cuts.push_back(whole.substr(0, size));
+    cuts.push_back(std::string("\xff\xff\xff\x7f", 4) + whole.substr(4));
     for (const std::string& cut : cuts)
     {
         PutFileText(newest, cut);
@@ -306,14 +342,37 @@ TEST_F(GuardedFilesFacade, FileUtilRepairsAFutureNewestFileByTwoHoursAndAMinute)
     EXPECT_EQ(DateOf(Base() + ".2"), kTestNow + 2 * kTestHour - shift);
     for (int32_t i : {0, 1, 3, 4})
         EXPECT_EQ(DateOf(Base() + "." + std::to_string(i)), kTestNow - (10 - i) * kTestHour - shift) << i;
-    EXPECT_EQ(qorv::codegen::ArrayLength(Skarrow_FileUtil_GetCopies(BaseText(), false, nullptr)), 5);
+    // The listing: the five copies newest first, never "profile.bak".
+    QorvArray* copies = Skarrow_FileUtil_GetCopies(BaseText(), false, nullptr);
+    ASSERT_EQ(qorv::codegen::ArrayLength(copies), 5);
+    const char* const order[] = {"profile.2", "profile.4", "profile.3", "profile.1", "profile.0"};
+    for (int32_t i = 0; i < 5; ++i)
+    {
+        System_IO_FileInfo_t* entry = qorv::codegen::ArrayElement<System_IO_FileInfo_t*>(copies, i);
+        EXPECT_EQ(Utf8(System_IO_FileInfo_get_Name(entry, nullptr)), order[i]) << i;
+        EXPECT_TRUE(Skarrow_FileUtil_IsPresent(entry, nullptr));
+        if (i > 0)
+        {
+            EXPECT_EQ(Skarrow_FileUtil_CompareNewestFirst(
+                          qorv::codegen::ArrayElement<System_IO_FileInfo_t*>(copies, i - 1), entry, nullptr),
+                      -1)
+                << i;
+        }
+    }
+    EXPECT_EQ(Skarrow_FileUtil_CompareNewestFirst(Entry(Base() + ".0"), Entry(Base() + ".2"), nullptr), 1);
+    EXPECT_EQ(Skarrow_FileUtil_CompareNewestFirst(Entry(Base() + ".0"), Entry(Base() + ".0"), nullptr), 0);
+    EXPECT_FALSE(Skarrow_FileUtil_IsPresent(Entry(Base() + ".9"), nullptr));
     EXPECT_EQ(Skarrow_FileUtil_ParseCopyIndex(Text("profile"), nullptr), -1);
     EXPECT_EQ(Skarrow_FileUtil_ParseCopyIndex(Text("profile.bak"), nullptr), -1);
-    // The write time as a UTC date.
-    const System_DateTime_t time =
-        Skarrow_FileUtil_GetLastWriteTimeUtc(Text((Base() + ".2").c_str()), nullptr);
+    // The write time as a UTC date, and back.
+    System_IO_FileInfo_t* newest = qorv::codegen::ArrayElement<System_IO_FileInfo_t*>(copies, 0);
+    const System_DateTime_t time = Skarrow_FileUtil_GetLastWriteTimeUtc(newest, nullptr);
     EXPECT_EQ(time.kind, 1);
     EXPECT_EQ(time.ticks, 621355968000000000 + (kTestNow - guarded::kOneMinuteNs) / 100);
+    System_DateTime_t earlier = time;
+    earlier.ticks -= 36000000000;
+    Skarrow_FileUtil_SetLastWriteTimeUtc(newest, earlier, nullptr);
+    EXPECT_EQ(DateOf(Base() + ".2"), kTestNow - guarded::kOneMinuteNs - kTestHour);
 }
 
 TEST_F(GuardedFilesFacade, FileUtilReadGuardedLatestFallsBackAndReportsWhatItFound)
@@ -345,38 +404,182 @@ TEST_F(GuardedFilesFacade, FileUtilReadGuardedLatestFallsBackAndReportsWhatItFou
                   .rfind("System.ArgumentNullException", 0),
               0u);
 }
-TEST_F(GuardedFilesFacade, StringDictionariesRoundTripAndRefuseTornBytes)
+// The binary form through the base library's writer and reader: byte-exact, a repeated key keeps
+// the last value, every cut of the form ends with the reader's end-of-stream error.
+TEST_F(GuardedFilesFacade, StringDictionariesRoundTripThroughBinaryStreams)
 {
     using Map = System_Collections_Generic_Dictionary_2_String_String_t;
     using MapOps = qorv::corlib::DictionaryOps<Map, QorvString*, QorvString*>;
+    auto readerOver = [](QorvArray* bytes)
+    {
+        auto* reader = qorv::codegen::New<System_IO_BinaryReader_t>(CorlibClass("System.IO", "BinaryReader"));
+        System_IO_BinaryReader_ctor_System_IO_Stream(reader, AsStream(NewMemory(bytes)), nullptr);
+        return reader;
+    };
     // A dictionary of the closed class the game uses, made by reading an empty form.
-    Map* entries = Skarrow_FileUtil_ReadStringDictionary(ByteArray(std::string(4, '\0')), nullptr);
+    Map* entries =
+        Skarrow_FileUtil_ReadStringDictionary(readerOver(ByteArray(std::string(4, '\0'))), nullptr);
     ASSERT_EQ(MapOps::Count(entries), 0);
     MapOps::Set(entries, Text("music"), Text("on"));
     MapOps::Set(entries, Text("name"), Text("caf\xc3\xa9"));
-    QorvArray* bytes = Skarrow_FileUtil_WriteStringDictionary(entries, nullptr);
-    EXPECT_EQ(Contents(bytes), std::string("\x02\0\0\0\x05music\x02on\x04name\x05"
-                                           "caf\xc3\xa9",
-                                           24));
-    Map* back = Skarrow_FileUtil_ReadStringDictionary(bytes, nullptr);
+    System_IO_MemoryStream_t* stream = NewMemory(nullptr);
+    auto* writer = qorv::codegen::New<System_IO_BinaryWriter_t>(CorlibClass("System.IO", "BinaryWriter"));
+    System_IO_BinaryWriter_ctor_System_IO_Stream(writer, AsStream(stream), nullptr);
+    Skarrow_FileUtil_WriteStringDictionary(writer, entries, nullptr);
+    const std::string whole = Contents(System_IO_MemoryStream_ToArray(stream, nullptr));
+    EXPECT_EQ(whole, std::string("\x02\0\0\0\x05music\x02on\x04name\x05"
+                                 "caf\xc3\xa9",
+                                 24));
+    Map* back = Skarrow_FileUtil_ReadStringDictionary(readerOver(ByteArray(whole)), nullptr);
     ASSERT_EQ(MapOps::Count(back), 2);
     EXPECT_EQ(Utf8(MapOps::Get(back, Text("name"))), "caf\xc3\xa9");
-    // A repeated key keeps the last value.
-    Map* repeated = Skarrow_FileUtil_ReadStringDictionary(ByteArray(std::string("\x02\0\0\0\x01k\x01"
-                                                                                "a\x01k\x01"
-                                                                                "b",
-                                                                                14)),
-                                                          nullptr);
+    Map* repeated =
+        Skarrow_FileUtil_ReadStringDictionary(readerOver(ByteArray(std::string("\x02\0\0\0\x01k\x01"
+                                                                               "a\x01k\x01"
+                                                                               "b",
+                                                                               12))),
+                                              nullptr);
     ASSERT_EQ(MapOps::Count(repeated), 1);
     EXPECT_EQ(Utf8(MapOps::Get(repeated, Text("k"))), "b");
-    const std::string whole = Contents(bytes);
-    EXPECT_EQ(
-        RaisedBy([&] { Skarrow_FileUtil_ReadStringDictionary(ByteArray(whole.substr(0, 20)), nullptr); })
-            .rfind("System.IO.EndOfStreamException", 0),
-        0u);
+    for (size_t cut = 0; cut < whole.size(); ++cut)
+        EXPECT_EQ(RaisedBy(
+                      [&] {
+                          Skarrow_FileUtil_ReadStringDictionary(readerOver(ByteArray(whole.substr(0, cut))),
+                                                                nullptr);
+                      })
+                      .rfind("System.IO.EndOfStreamException", 0),
+                  0u)
+            << cut;
+    // A forged count reserves nothing it cannot read; a negative one is refused.
+    EXPECT_EQ(RaisedBy(
+                  [&]
+                  {
+                      Skarrow_FileUtil_ReadStringDictionary(
+                          readerOver(ByteArray(std::string("\xff\xff\xff\x7f", 4))), nullptr);
+                  })
+                  .rfind("System.IO.EndOfStreamException", 0),
+              0u);
+    EXPECT_EQ(RaisedBy(
+                  [&]
+                  {
+                      Skarrow_FileUtil_ReadStringDictionary(
+                          readerOver(ByteArray(std::string("\xff\xff\xff\xff", 4))), nullptr);
+                  })
+                  .rfind("System.ArgumentOutOfRangeException", 0),
+              0u);
     MapOps::Set(entries, Text("empty"), nullptr);
-    EXPECT_EQ(RaisedBy([&] { Skarrow_FileUtil_WriteStringDictionary(entries, nullptr); })
+    EXPECT_EQ(RaisedBy([&] { Skarrow_FileUtil_WriteStringDictionary(writer, entries, nullptr); })
                   .rfind("System.ArgumentNullException", 0),
               0u);
+}
+
+// Both ReadFully forms fill the buffer from a stream that hands out one byte per read, and a
+// stream that ends first raises the end-of-stream error.
+TEST_F(GuardedFilesFacade, ReadFullyCollectsShortReadsAndRefusesAnEarlyEnd)
+{
+    using ReadFully = void (*)(System_IO_Stream_t*, QorvArray*, int32_t, const QorvMethod*);
+    for (ReadFully readFully : {&Skarrow_FileUtil_ReadFully, &Skarrow_StreamUtil_ReadFully})
+    {
+        QorvClass* trickleClass =
+            Scripting::FindClassOptional("SkarrowTests.dll", "SkarrowTests", "TrickleStream");
+        ASSERT_NE(trickleClass, nullptr);
+        qorv::vm::Class::Init(trickleClass);
+        auto* trickle = qorv::codegen::New<SkarrowTests_TrickleStream_t>(trickleClass);
+        SkarrowTests_TrickleStream_ctor(trickle, ByteArray("guarded"), nullptr);
+        QorvArray* buffer = ByteArray("..........");
+        readFully(AsStream(trickle), buffer, 7, nullptr);
+        EXPECT_EQ(Contents(buffer), "guarded...");
+        EXPECT_EQ(RaisedBy([&] { readFully(AsStream(NewMemory(ByteArray("short"))), buffer, 6, nullptr); })
+                      .rfind("System.IO.EndOfStreamException", 0),
+                  0u);
+        readFully(AsStream(NewMemory(ByteArray(""))), buffer, 0, nullptr);
+    }
+}
+
+// The last pass lists the files of both paths again, newest first: a save that lands while the
+// first passes fail is found. The copy is written when the fallback's torn file is reported.
+namespace
+{
+std::string g_LateCopyPath;
+void WriteLateCopy(LogType, const char* format, va_list args)
+{
+    char message[1024];
+    std::vsnprintf(message, sizeof(message), format, args);
+    if (g_LateCopyPath.empty() || std::string(message).find("backup") == std::string::npos)
+        return;
+    std::vector<std::string> errors;
+    const std::string data = "landed late";
+    guarded::WriteTargets({g_LateCopyPath}, nullptr, 0, reinterpret_cast<const uint8_t*>(data.data()),
+                          data.size(), errors);
+    g_LateCopyPath.clear();
+}
+} // namespace
+
+// The profile's read: the newest copy cut at every offset gives the previous save, with the cut
+// reported once; ReadGuarded of the cut copy answers null without raising.
+TEST_F(GuardedFilesFacade, FileUtilReadsThePreviousSaveBehindACopyTruncatedAtEveryOffset)
+{
+    Skarrow_FileUtil_WriteGuarded(BaseText(), ByteArray("previous"), 0, -1, Text("test prefix"), 0, 5,
+                                  nullptr);
+    Date(Base(), kTestNow - kTestHour);
+    Skarrow_FileUtil_WriteGuarded(BaseText(), ByteArray("latest"), 0, -1, Text("test prefix"), 1, 5, nullptr);
+    const std::vector<guarded::Candidate> copies = guarded::ListCandidates(Base(), true);
+    ASSERT_EQ(copies.size(), 2u);
+    for (const guarded::Candidate& copy : copies)
+        Date(copy.path, kTestNow - 2 * kTestHour);
+    // The bare file is the previous save; the newest copy is cut, the other copy removed.
+    Date(copies[0].path, kTestNow);
+    std::remove(copies[1].path.c_str());
+    const std::string whole = FileText(copies[0].path);
+    for (size_t size = 0; size < whole.size(); ++size)
+    {
+        PutFileText(copies[0].path, whole.substr(0, size));
+        Date(copies[0].path, kTestNow);
+        LogCapture log;
+        EXPECT_EQ(Contents(Skarrow_FileUtil_ReadGuardedLatest(BaseText(), Text("test prefix"), nullptr, true,
+                                                              nullptr)),
+                  "previous")
+            << size;
+        EXPECT_EQ(
+            Skarrow_FileUtil_ReadGuarded(Text(copies[0].path.c_str()), ByteArray("test prefix"), nullptr),
+            nullptr)
+            << size;
+        EXPECT_EQ(log.Count(kLogTypeError), 2u) << size;
+    }
+    PutFileText(copies[0].path, whole);
+    Date(copies[0].path, kTestNow);
+    EXPECT_EQ(
+        Contents(Skarrow_FileUtil_ReadGuardedLatest(BaseText(), Text("test prefix"), nullptr, true, nullptr)),
+        "latest");
+}
+
+TEST_F(GuardedFilesFacade, FileUtilReadGuardedLatestListsBothPathsAgainInItsLastPass)
+{
+    const std::string fallback = m_Folder / "backup";
+    Skarrow_FileUtil_WriteGuarded(BaseText(), ByteArray("one"), 0, -1, nullptr, 0, 4, nullptr);
+    PutFileText(Base(), "torn");
+    PutFileText(fallback, "torn too");
+    g_LateCopyPath = Base() + ".3";
+    ASSERT_TRUE(AddLogListener(&WriteLateCopy));
+    LogCapture log;
+    QorvArray* data = nullptr;
+    const std::string raised = RaisedBy(
+        [&] {
+            data = Skarrow_FileUtil_ReadGuardedLatest(BaseText(), nullptr, Text(fallback.c_str()), true,
+                                                      nullptr);
+        });
+    RemoveLogListener(&WriteLateCopy);
+    g_LateCopyPath.clear();
+    EXPECT_EQ(raised, "");
+    EXPECT_EQ(Contents(data), "landed late");
+    // Each torn file was read and reported once.
+    EXPECT_EQ(log.Count(kLogTypeError), 2u);
+    // Without copies there is no last pass.
+    EXPECT_EQ(RaisedBy(
+                  [&] {
+                      Skarrow_FileUtil_ReadGuardedLatest(BaseText(), nullptr, Text(fallback.c_str()), false,
+                                                         nullptr);
+                  }),
+              "System.IO.IOException: No guarded file could be verified.");
 }
 } // namespace guarded_files_facade_tests

@@ -2,6 +2,7 @@
 // Skarrow.PathUtil.
 // The date type before the generated prototypes that return it.
 #include "mscorlib/DateTime.h"
+#include "mscorlib/TimeSpan.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -254,13 +255,35 @@ TEST_F(TextUtilTest, LocalDatesAreConvertedToUtcAcrossADaylightSavingChange)
                                                                                  0, 2, nullptr);
     System_DateTime_ctor_Int32_Int32_Int32_Int32_Int32_Int32_System_DateTimeKind(&summer, 2024, 7, 15, 12, 0,
                                                                                  0, 2, nullptr);
-    EXPECT_EQ(Skarrow_TimeUtil_GetUtcOffset(winter, nullptr), 3600 * kTicksPerSecond);
-    EXPECT_EQ(Skarrow_TimeUtil_GetUtcOffset(summer, nullptr), 7200 * kTicksPerSecond);
+    EXPECT_EQ(Skarrow_TimeUtil_GetUtcOffset(winter, nullptr)._ticks, 3600 * kTicksPerSecond);
+    EXPECT_EQ(Skarrow_TimeUtil_GetUtcOffset(summer, nullptr)._ticks, 7200 * kTicksPerSecond);
     EXPECT_EQ(Utf8(Skarrow_TimeUtil_ToFileTimeText(winter, nullptr)), "20240115-110000");
     EXPECT_EQ(Utf8(Skarrow_TimeUtil_ToFileTimeText(summer, nullptr)), "20240715-100000");
     EXPECT_EQ(Utf8(Skarrow_TimeUtil_ToFileTimeText(UtcDate(2024, 7, 15, 12, 0, 0), nullptr)),
               "20240715-120000");
-    EXPECT_EQ(Skarrow_TimeUtil_GetUtcOffset(UtcDate(2024, 7, 15, 12, 0, 0), nullptr), 7200 * kTicksPerSecond);
+    EXPECT_EQ(Skarrow_TimeUtil_GetUtcOffset(UtcDate(2024, 7, 15, 12, 0, 0), nullptr)._ticks,
+              7200 * kTicksPerSecond);
+}
+
+// The offset is a duration: the request context reads it in hours, whole hours toward zero and the
+// rest as minutes, also west of UTC and in zones of half hours.
+TEST_F(TextUtilTest, TheUtcOffsetIsADurationInHoursAndMinutes)
+{
+    struct Case
+    {
+        const char* zone;
+        double hours;
+        int32_t wholeHours, minutes;
+    };
+    const Case cases[] = {{"IST-5:30", 5.5, 5, 30}, {"NST3:30", -3.5, -3, -30}, {"UTC0", 0.0, 0, 0}};
+    for (const Case& c : cases)
+    {
+        ScopedZone zone(c.zone);
+        System_TimeSpan_t offset = Skarrow_TimeUtil_GetUtcOffset(UtcDate(2024, 1, 15, 12, 0, 0), nullptr);
+        EXPECT_DOUBLE_EQ(System_TimeSpan_get_TotalHours(&offset, nullptr), c.hours) << c.zone;
+        EXPECT_EQ(System_TimeSpan_get_Hours(&offset, nullptr), c.wholeHours) << c.zone;
+        EXPECT_EQ(System_TimeSpan_get_Minutes(&offset, nullptr), c.minutes) << c.zone;
+    }
 }
 
 TEST_F(TextUtilTest, Rfc1123TextsAndEpochSeconds)

@@ -307,6 +307,90 @@ TEST_F(GuardedFiles, AWriteReplacesTheFileInsteadOfRewritingIt)
     EXPECT_EQ(Load(), "new save");
 }
 
+namespace
+{
+void CollectGuardedReport(void* context, const std::string& error)
+{
+    static_cast<std::vector<std::string>*>(context)->push_back(error);
+}
+
+void PutGuarded(const std::string& path, const std::string& text, int64_t when)
+{
+    const std::string key = "test key";
+    std::vector<std::string> errors;
+    const std::vector<uint8_t> data = Bytes(text);
+    ASSERT_EQ(guarded::WriteTargets({path}, reinterpret_cast<const uint8_t*>(key.data()), key.size(),
+                                    data.data(), data.size(), errors),
+              1u);
+    ASSERT_TRUE(guarded::SetWriteTimeNs(path, when));
+}
+} // namespace
+
+// SafeFile's passes: the path's candidates, then the second path's; with merge the numbered
+// copies of both first and the two bare files last, newest first.
+TEST_F(GuardedFiles, SafeReadsTryThePathThenTheSecondAndMergeKeepsBareFilesLast)
+{
+    const std::string second = m_Temp / "backup";
+    PutGuarded(Base(), "bare", kNow);
+    PutGuarded(second + ".0", "second copy", kNow - kHour);
+    PutGuarded(second, "second bare", kNow + kHour);
+    const uint8_t* key = reinterpret_cast<const uint8_t*>(kKey.data());
+    std::vector<uint8_t> payload;
+    EXPECT_EQ(guarded::ReadSafeLatest(Base(), &second, false, key, kKey.size(), payload, nullptr, nullptr),
+              guarded::LatestStatus::kFound);
+    EXPECT_EQ(std::string(payload.begin(), payload.end()), "bare");
+    EXPECT_EQ(guarded::ReadSafeLatest(Base(), &second, true, key, kKey.size(), payload, nullptr, nullptr),
+              guarded::LatestStatus::kFound);
+    EXPECT_EQ(std::string(payload.begin(), payload.end()), "second copy");
+    std::remove((second + ".0").c_str());
+    EXPECT_EQ(guarded::ReadSafeLatest(Base(), &second, true, key, kKey.size(), payload, nullptr, nullptr),
+              guarded::LatestStatus::kFound);
+    EXPECT_EQ(std::string(payload.begin(), payload.end()), "second bare");
+    EXPECT_EQ(guarded::ReadSafeLatest(Base(), nullptr, false, reinterpret_cast<const uint8_t*>("other"), 5,
+                                      payload, nullptr, nullptr),
+              guarded::LatestStatus::kNoneVerified);
+    const std::string missing = m_Temp / "missing";
+    EXPECT_EQ(guarded::ReadSafeLatest(missing, nullptr, false, key, kKey.size(), payload, nullptr, nullptr),
+              guarded::LatestStatus::kNoFile);
+}
+
+// FileUtil's passes report each torn file once, in the order tried, though the last pass lists
+// every file again; without copies only the bare files are read.
+TEST_F(GuardedFiles, GuardedLatestReadsEachUnchangedFileOnce)
+{
+    const std::string fallback = m_Temp / "backup";
+    PutFileBytes(Base(), "torn");
+    PutFileBytes(Base() + ".0", "torn copy");
+    PutFileBytes(fallback, "torn fallback");
+    ASSERT_TRUE(guarded::SetWriteTimeNs(Base(), kNow));
+    ASSERT_TRUE(guarded::SetWriteTimeNs(Base() + ".0", kNow - kHour));
+    ASSERT_TRUE(guarded::SetWriteTimeNs(fallback, kNow + kHour));
+    std::vector<std::string> reports;
+    std::vector<uint8_t> payload;
+    EXPECT_EQ(guarded::ReadGuardedLatest(Base(), &fallback, true, nullptr, 0, payload, &CollectGuardedReport,
+                                         &reports),
+              guarded::LatestStatus::kNoneVerified);
+    ASSERT_EQ(reports.size(), 3u);
+    EXPECT_NE(reports[0].find(Base() + "'"), std::string::npos);
+    EXPECT_NE(reports[1].find(Base() + ".0'"), std::string::npos);
+    EXPECT_NE(reports[2].find(fallback + "'"), std::string::npos);
+    reports.clear();
+    PutGuarded(Base() + ".0", "copy", kNow - kHour);
+    EXPECT_EQ(guarded::ReadGuardedLatest(Base(), &fallback, false,
+                                         reinterpret_cast<const uint8_t*>(kKey.data()), kKey.size(), payload,
+                                         &CollectGuardedReport, &reports),
+              guarded::LatestStatus::kNoneVerified);
+    EXPECT_EQ(reports.size(), 2u);
+    EXPECT_EQ(guarded::ReadGuardedLatest(Base(), &fallback, true,
+                                         reinterpret_cast<const uint8_t*>(kKey.data()), kKey.size(), payload,
+                                         nullptr, nullptr),
+              guarded::LatestStatus::kFound);
+    EXPECT_EQ(std::string(payload.begin(), payload.end()), "copy");
+    const std::string missing = m_Temp / "missing";
+    EXPECT_EQ(guarded::ReadGuardedLatest(missing, nullptr, true, nullptr, 0, payload, nullptr, nullptr),
+              guarded::LatestStatus::kNoFile);
+}
+
 TEST(GuardedStringPairs, RoundTripAndRefuseEveryTruncation)
 {
     const guarded::StringPairs pairs = {
