@@ -62,9 +62,11 @@ class RunSession : public SkarrowEngineTest
 protected:
     void SetUp() override
     {
-        SkarrowEngineTest::SetUp();
+        // The clock is set before the engine starts, so its time manager starts on it: unscaled
+        // times stay small and exact in single precision, whatever the machine's own clock reads.
         g_RunSessionClock = 1000.0;
         TimeManager::SetClock(&RunSessionClock);
+        SkarrowEngineTest::SetUp();
         ResetTouchInputState();
         SetTouchViewGeometry(0.0f, 0.0f, 0, 0);
         // The player's headless screen, which the cameras measure swipes on.
