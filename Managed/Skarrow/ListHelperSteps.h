@@ -72,6 +72,69 @@ template <class E, class List> QorvString* JoinToString(List* items, QorvString*
     return NewText(text);
 }
 
+// The interfaces a sequence is walked through, with their slots (the generated *_Slot constants
+// of the closed interfaces the instance names).
+struct SequenceInterfaces
+{
+    QorvClass* enumerable; // IEnumerable<T>
+    uint16_t getEnumerator;
+    QorvClass* typedEnumerator; // IEnumerator<T>
+    uint16_t current;
+    QorvClass* enumerator; // System.Collections.IEnumerator
+    uint16_t moveNext;
+    QorvClass* disposable; // System.IDisposable
+    uint16_t dispose;
+};
+
+inline void DisposeEnumerator(QorvObject* enumerator, const SequenceInterfaces& with)
+{
+    if (QorvObject* disposable = qorv::codegen::IsInst<QorvObject>(enumerator, with.disposable))
+        qorv::codegen::CallInterface<void>(disposable, with.disposable, with.dispose);
+}
+
+// The elements of the sequence in its enumerator's order, as a managed foreach walks them: the
+// enumerator is disposed at the end, also when a step or the visit raises (the error goes on).
+template <class E, class Visit>
+void ForEachInSequence(QorvObject* sequence, const SequenceInterfaces& with, Visit&& visit)
+{
+    QorvObject* enumerator = qorv::codegen::CallInterface<QorvObject*>(qorv::codegen::NullCheck(sequence),
+                                                                       with.enumerable, with.getEnumerator);
+    qorv::codegen::NullCheck(enumerator);
+    try
+    {
+        while (qorv::codegen::CallInterface<bool>(enumerator, with.enumerator, with.moveNext))
+            visit(qorv::codegen::CallInterface<E>(enumerator, with.typedEnumerator, with.current));
+    }
+    catch (...)
+    {
+        DisposeEnumerator(enumerator, with);
+        throw;
+    }
+    DisposeEnumerator(enumerator, with);
+}
+
+// JoinToString over a sequence: each element's text followed by the separator (a null element
+// or, once an element was added, a null separator is the null-reference error), the last
+// separator removed.
+template <class E>
+QorvString* JoinSequence(QorvObject* sequence, QorvString* separator, const SequenceInterfaces& with)
+{
+    std::u16string text;
+    bool any = false;
+    ForEachInSequence<E>(sequence, with,
+                         [&](E item)
+                         {
+                             if (IsNull(item))
+                                 qorv::vm::Exception::RaiseNullReferenceException();
+                             AppendText(text, item);
+                             text += qorv::codegen::StringView(qorv::codegen::NullCheck(separator));
+                             any = true;
+                         });
+    if (any)
+        text.resize(text.size() - size_t(separator->length));
+    return NewText(text);
+}
+
 // The list's own binary search: an equal element's index, else the bitwise complement of the
 // insertion point.
 template <class E, class List> int32_t BinarySearch(List* list, E item)
@@ -150,6 +213,15 @@ template <class E, class List, class Range> E RandomElement(List* list, Range&& 
 {
     qorv::codegen::NullCheck(list);
     return qorv::corlib::ListOps<List, E>::Get(list, range(0, list->_size));
+}
+
+// RandomElement over a sequence: its elements copied into the new list in their order, then the
+// element at range(0, count) (an empty sequence raises the range error).
+template <class E, class List, class Range>
+E RandomElementOfSequence(QorvObject* sequence, List* copy, const SequenceInterfaces& with, Range&& range)
+{
+    ForEachInSequence<E>(sequence, with, [&](E item) { qorv::corlib::ListOps<List, E>::Add(copy, item); });
+    return RandomElement<E>(copy, range);
 }
 
 // The first generator class's PickOther over `count` elements read by `at`: the one element of a

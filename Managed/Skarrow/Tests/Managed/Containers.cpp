@@ -16,6 +16,8 @@
 #include "SkarrowTests/ContainerHandlers.h"
 #include "SkarrowTests/CountingKeyLog.h"
 #include "SkarrowTests/GenericInstances.h"
+#include "SkarrowTests/IntSequence.h"
+#include "SkarrowTests/TextSequence.h"
 #include "SkarrowTests/Containers.usages.h"
 
 // --- BufferList<int> and BufferList<float> --------------------------------------------------------
@@ -109,6 +111,11 @@
     {                                                                                                        \
         return qorv::codegen::NullCheck(self)->current;                                                      \
     }                                                                                                        \
+    extern "C" QorvObject* Skarrow_BufferList_1_Enumerator_System_Collections_IEnumerator_get_Current_##S(   \
+        BufferListEnumerator_##S* self, const QorvMethod*)                                                   \
+    {                                                                                                        \
+        return SkarrowBufferList::BoxedCurrent<BufferListEnumerator_##S, E>(self);                           \
+    }                                                                                                        \
     extern "C" void Skarrow_BufferList_1_Enumerator_Reset_##S(BufferListEnumerator_##S*, const QorvMethod*)  \
     {                                                                                                        \
         qorv::vm::Exception::Raise(qorv::vm::Exception::GetNotSupportedException(nullptr));                  \
@@ -121,6 +128,12 @@
 
 SKARROW_BUFFER_LIST_BODIES(Int32, int32_t)
 SKARROW_BUFFER_LIST_BODIES(Single, float)
+SKARROW_BUFFER_LIST_BODIES(String, QorvString*)
+SKARROW_BUFFER_LIST_BODIES(VexelEngine_Vector2, Vector2f)
+SKARROW_BUFFER_LIST_BODIES(VexelEngine_Vector3, Vector3f)
+SKARROW_BUFFER_LIST_BODIES(VexelEngine_Vector4, Vector4f)
+SKARROW_BUFFER_LIST_BODIES(VexelEngine_Color, ColorRGBAf)
+SKARROW_BUFFER_LIST_BODIES(VexelEngine_Color32, ColorRGBA32)
 
 // The enumerator's class is a usage of the body, so GetEnumerator is written per instance.
 extern "C" BufferListEnumerator_Int32* Skarrow_BufferList_1_GetEnumerator_Int32(BufferList_Int32* self,
@@ -140,6 +153,71 @@ extern "C" BufferListEnumerator_Single* Skarrow_BufferList_1_GetEnumerator_Singl
     auto* made = qorv::codegen::New<BufferListEnumerator_Single>(
         QORV_CLASS("Skarrow.BufferList<T>.Enumerator<float>"));
     Skarrow_BufferList_1_Enumerator_ctor_Single(made, qorv::codegen::NullCheck(self), nullptr);
+    return made;
+}
+
+extern "C" BufferListEnumerator_String* Skarrow_BufferList_1_GetEnumerator_String(BufferList_String* self,
+                                                                                  const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_BufferList_1_GetEnumerator_String);
+    auto* made = qorv::codegen::New<BufferListEnumerator_String>(
+        QORV_CLASS("Skarrow.BufferList<T>.Enumerator<string>"));
+    Skarrow_BufferList_1_Enumerator_ctor_String(made, qorv::codegen::NullCheck(self), nullptr);
+    return made;
+}
+
+extern "C" BufferListEnumerator_VexelEngine_Vector2*
+Skarrow_BufferList_1_GetEnumerator_VexelEngine_Vector2(BufferList_VexelEngine_Vector2* self,
+                                                       const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_BufferList_1_GetEnumerator_VexelEngine_Vector2);
+    auto* made = qorv::codegen::New<BufferListEnumerator_VexelEngine_Vector2>(
+        QORV_CLASS("Skarrow.BufferList<T>.Enumerator<VexelEngine.Vector2>"));
+    Skarrow_BufferList_1_Enumerator_ctor_VexelEngine_Vector2(made, qorv::codegen::NullCheck(self), nullptr);
+    return made;
+}
+
+extern "C" BufferListEnumerator_VexelEngine_Vector3*
+Skarrow_BufferList_1_GetEnumerator_VexelEngine_Vector3(BufferList_VexelEngine_Vector3* self,
+                                                       const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_BufferList_1_GetEnumerator_VexelEngine_Vector3);
+    auto* made = qorv::codegen::New<BufferListEnumerator_VexelEngine_Vector3>(
+        QORV_CLASS("Skarrow.BufferList<T>.Enumerator<VexelEngine.Vector3>"));
+    Skarrow_BufferList_1_Enumerator_ctor_VexelEngine_Vector3(made, qorv::codegen::NullCheck(self), nullptr);
+    return made;
+}
+
+extern "C" BufferListEnumerator_VexelEngine_Vector4*
+Skarrow_BufferList_1_GetEnumerator_VexelEngine_Vector4(BufferList_VexelEngine_Vector4* self,
+                                                       const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_BufferList_1_GetEnumerator_VexelEngine_Vector4);
+    auto* made = qorv::codegen::New<BufferListEnumerator_VexelEngine_Vector4>(
+        QORV_CLASS("Skarrow.BufferList<T>.Enumerator<VexelEngine.Vector4>"));
+    Skarrow_BufferList_1_Enumerator_ctor_VexelEngine_Vector4(made, qorv::codegen::NullCheck(self), nullptr);
+    return made;
+}
+
+extern "C" BufferListEnumerator_VexelEngine_Color*
+Skarrow_BufferList_1_GetEnumerator_VexelEngine_Color(BufferList_VexelEngine_Color* self,
+                                                     const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_BufferList_1_GetEnumerator_VexelEngine_Color);
+    auto* made = qorv::codegen::New<BufferListEnumerator_VexelEngine_Color>(
+        QORV_CLASS("Skarrow.BufferList<T>.Enumerator<VexelEngine.Color>"));
+    Skarrow_BufferList_1_Enumerator_ctor_VexelEngine_Color(made, qorv::codegen::NullCheck(self), nullptr);
+    return made;
+}
+
+extern "C" BufferListEnumerator_VexelEngine_Color32*
+Skarrow_BufferList_1_GetEnumerator_VexelEngine_Color32(BufferList_VexelEngine_Color32* self,
+                                                       const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_BufferList_1_GetEnumerator_VexelEngine_Color32);
+    auto* made = qorv::codegen::New<BufferListEnumerator_VexelEngine_Color32>(
+        QORV_CLASS("Skarrow.BufferList<T>.Enumerator<VexelEngine.Color32>"));
+    Skarrow_BufferList_1_Enumerator_ctor_VexelEngine_Color32(made, qorv::codegen::NullCheck(self), nullptr);
     return made;
 }
 
@@ -743,4 +821,140 @@ SkarrowTests_ContainerHandlers_NewIntView(System_Collections_Generic_List_1_Int3
         qorv::codegen::New<Skarrow_ReadOnlyView_1_Int32_t>(QORV_CLASS("Skarrow.ReadOnlyView<System.Int32>"));
     Skarrow_ReadOnlyView_1_ctor_Int32(made, list, nullptr);
     return made;
+}
+
+// --- The tests' lists over references and the engine's value types, their orders and sequences ----
+
+extern "C" Skarrow_BufferList_1_String_t* SkarrowTests_ContainerHandlers_NewTextList(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_NewTextList);
+    auto* made =
+        qorv::codegen::New<Skarrow_BufferList_1_String_t>(QORV_CLASS("Skarrow.BufferList<System.String>"));
+    Skarrow_BufferList_1_ctor_String(made, nullptr);
+    return made;
+}
+
+extern "C" Skarrow_BufferList_1_VexelEngine_Vector2_t*
+SkarrowTests_ContainerHandlers_NewVector2List(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_NewVector2List);
+    auto* made = qorv::codegen::New<Skarrow_BufferList_1_VexelEngine_Vector2_t>(
+        QORV_CLASS("Skarrow.BufferList<VexelEngine.Vector2>"));
+    Skarrow_BufferList_1_ctor_VexelEngine_Vector2(made, nullptr);
+    return made;
+}
+
+extern "C" Skarrow_BufferList_1_VexelEngine_Vector3_t*
+SkarrowTests_ContainerHandlers_NewVector3List(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_NewVector3List);
+    auto* made = qorv::codegen::New<Skarrow_BufferList_1_VexelEngine_Vector3_t>(
+        QORV_CLASS("Skarrow.BufferList<VexelEngine.Vector3>"));
+    Skarrow_BufferList_1_ctor_VexelEngine_Vector3(made, nullptr);
+    return made;
+}
+
+extern "C" Skarrow_BufferList_1_VexelEngine_Vector4_t*
+SkarrowTests_ContainerHandlers_NewVector4List(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_NewVector4List);
+    auto* made = qorv::codegen::New<Skarrow_BufferList_1_VexelEngine_Vector4_t>(
+        QORV_CLASS("Skarrow.BufferList<VexelEngine.Vector4>"));
+    Skarrow_BufferList_1_ctor_VexelEngine_Vector4(made, nullptr);
+    return made;
+}
+
+extern "C" Skarrow_BufferList_1_VexelEngine_Color_t*
+SkarrowTests_ContainerHandlers_NewColorList(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_NewColorList);
+    auto* made = qorv::codegen::New<Skarrow_BufferList_1_VexelEngine_Color_t>(
+        QORV_CLASS("Skarrow.BufferList<VexelEngine.Color>"));
+    Skarrow_BufferList_1_ctor_VexelEngine_Color(made, nullptr);
+    return made;
+}
+
+extern "C" Skarrow_BufferList_1_VexelEngine_Color32_t*
+SkarrowTests_ContainerHandlers_NewColor32List(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_NewColor32List);
+    auto* made = qorv::codegen::New<Skarrow_BufferList_1_VexelEngine_Color32_t>(
+        QORV_CLASS("Skarrow.BufferList<VexelEngine.Color32>"));
+    Skarrow_BufferList_1_ctor_VexelEngine_Color32(made, nullptr);
+    return made;
+}
+
+extern "C" int32_t SkarrowTests_ContainerHandlers_ByLength(QorvString* left, QorvString* right,
+                                                           const QorvMethod*)
+{
+    return qorv::codegen::NullCheck(left)->length - qorv::codegen::NullCheck(right)->length;
+}
+
+extern "C" Skarrow_BufferList_1_OrderFunc_String_t*
+SkarrowTests_ContainerHandlers_TextOrder(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_TextOrder);
+    auto* made = qorv::codegen::New<Skarrow_BufferList_1_OrderFunc_String_t>(
+        QORV_CLASS("Skarrow.BufferList<T>.OrderFunc<string>"));
+    Skarrow_BufferList_1_OrderFunc_ctor_String(
+        made, nullptr, reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.ContainerHandlers::ByLength")),
+        nullptr);
+    return made;
+}
+
+extern "C" int32_t SkarrowTests_ContainerHandlers_ByDepth(Vector3f left, Vector3f right, const QorvMethod*)
+{
+    return left.z > right.z ? 1 : (left.z < right.z ? -1 : 0);
+}
+
+extern "C" Skarrow_BufferList_1_OrderFunc_VexelEngine_Vector3_t*
+SkarrowTests_ContainerHandlers_DepthOrder(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_DepthOrder);
+    auto* made = qorv::codegen::New<Skarrow_BufferList_1_OrderFunc_VexelEngine_Vector3_t>(
+        QORV_CLASS("Skarrow.BufferList<T>.OrderFunc<VexelEngine.Vector3>"));
+    Skarrow_BufferList_1_OrderFunc_ctor_VexelEngine_Vector3(
+        made, nullptr, reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.ContainerHandlers::ByDepth")),
+        nullptr);
+    return made;
+}
+
+extern "C" void SkarrowTests_IntSequence_ctor(SkarrowTests_IntSequence_t* self, BufferList_Int32* list,
+                                              const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self)->list = list;
+}
+
+extern "C" QorvObject* SkarrowTests_IntSequence_GetEnumerator(SkarrowTests_IntSequence_t* self,
+                                                              const QorvMethod*)
+{
+    return reinterpret_cast<QorvObject*>(
+        Skarrow_BufferList_1_GetEnumerator_Int32(qorv::codegen::NullCheck(self)->list, nullptr));
+}
+
+extern "C" QorvObject*
+SkarrowTests_IntSequence_System_Collections_IEnumerable_GetEnumerator(SkarrowTests_IntSequence_t* self,
+                                                                      const QorvMethod*)
+{
+    return SkarrowTests_IntSequence_GetEnumerator(self, nullptr);
+}
+
+extern "C" void SkarrowTests_TextSequence_ctor(SkarrowTests_TextSequence_t* self, BufferList_String* list,
+                                               const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self)->list = list;
+}
+
+extern "C" QorvObject* SkarrowTests_TextSequence_GetEnumerator(SkarrowTests_TextSequence_t* self,
+                                                               const QorvMethod*)
+{
+    return reinterpret_cast<QorvObject*>(
+        Skarrow_BufferList_1_GetEnumerator_String(qorv::codegen::NullCheck(self)->list, nullptr));
+}
+
+extern "C" QorvObject*
+SkarrowTests_TextSequence_System_Collections_IEnumerable_GetEnumerator(SkarrowTests_TextSequence_t* self,
+                                                                       const QorvMethod*)
+{
+    return SkarrowTests_TextSequence_GetEnumerator(self, nullptr);
 }
