@@ -1,7 +1,7 @@
 #pragma once
 // The steps of the game's shuffle bag (ShuffleBag.decl) that every closed instance's body takes,
 // as templates over the instance's generated bag struct, its List<T> struct and element type E.
-// Items compare by value (the instances hold numbers and references). The predicate is a
+// Items compare by the item type's default equality (SameItem). The predicate is a
 // Func<T, bool>. A predicate call may change the bag: the walk of NextMatching re-reads the draw
 // pile's size and bounds on every step. Main thread only.
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include "Libraries/libqorv/vm/Array.h"
 #include "Managed/Skarrow/RandomSteps.h"
 #include "Managed/mscorlib/GenericCollections.h"
+#include "mscorlib/Object.h"
 
 namespace SkarrowShuffleBag
 {
@@ -53,10 +54,24 @@ template <class E, class List> void AppendAll(List* to, List* from)
     ++to->_version;
 }
 
+// The default equality of the item type, as the base library's list removal and set use it:
+// numbers by value; references equal when both are null or the first one's virtual Equals says so
+// (a string by its text, an engine object by identity).
+template <class E> bool SameItem(const E& a, const E& b)
+{
+    if constexpr (std::is_pointer_v<E>)
+        return a == b || (a != nullptr && b != nullptr &&
+                          qorv::codegen::CallVirtual<bool>(a, System_Object_Equals_Object_Slot, b));
+    else
+        return a == b;
+}
+
+// The first index whose element equals the item by SameItem, or -1. A virtual Equals may change
+// the list: the size is read afresh on every step.
 template <class E, class List> int32_t Find(List* list, E item)
 {
     for (int32_t i = 0; i < qorv::codegen::NullCheck(list)->_size; ++i)
-        if (At<E>(list, i) == item)
+        if (SameItem(At<E>(list, i), item))
             return i;
     return -1;
 }

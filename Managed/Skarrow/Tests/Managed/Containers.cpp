@@ -2,10 +2,12 @@
 // Managed/Skarrow/BufferListSteps.h, ShuffleBagSteps.h and WeightedTablesSteps.h, and the tests'
 // ordering functions and filters (Containers.decl).
 #include <cstdint>
+#include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Managed/Skarrow/BufferListSteps.h"
 #include "Managed/Skarrow/HolderSteps.h"
+#include "Managed/Skarrow/NamedCandidateSteps.h"
 #include "Managed/Skarrow/RecentKeyLogSteps.h"
 #include "Managed/Skarrow/ShuffleBagSteps.h"
 #include "Managed/Skarrow/WeightedTablesSteps.h"
@@ -13,6 +15,8 @@
 #include "Skarrow/GenericInstances.h"
 #include "VexelEngine/GenericInstances.h"
 #include "Skarrow/JoinedTextSeparator.h"
+#include "Skarrow/NamedWeightedObject.h"
+#include "VexelEngine/GameObject.h"
 #include "SkarrowTests/ContainerHandlers.h"
 #include "SkarrowTests/CountingKeyLog.h"
 #include "SkarrowTests/GenericInstances.h"
@@ -304,11 +308,9 @@ Skarrow_BufferList_1_GetEnumerator_VexelEngine_Color32(BufferList_VexelEngine_Co
         SkarrowShuffleBag::RecycleDiscards<ShuffleBag_##S, E>(self, random);                                 \
     }
 
-// The bodies of one closed WeightedTable<E> and CandidateSet<E>.
-#define SKARROW_WEIGHTED_BODIES(S, E)                                                                        \
+// The bodies of one closed WeightedTable<E>.
+#define SKARROW_WEIGHTED_TABLE_BODIES(S, E)                                                                  \
     using WeightedTable_##S = Skarrow_WeightedTable_1_##S##_t;                                               \
-    using WeightedItem_##S = Skarrow_WeightedItem_1_##S##_t;                                                 \
-    using CandidateSet_##S = Skarrow_CandidateSet_1_##S##_t;                                                 \
     extern "C" void Skarrow_WeightedTable_1_ctor_##S(WeightedTable_##S* self, const QorvMethod*)             \
     {                                                                                                        \
         SkarrowWeighted::ConstructTable<WeightedTable_##S, E>(self);                                         \
@@ -339,7 +341,13 @@ Skarrow_BufferList_1_GetEnumerator_VexelEngine_Color32(BufferList_VexelEngine_Co
                                                                    const QorvMethod*)                        \
     {                                                                                                        \
         return qorv::codegen::NullCheck(self)->totalWeight;                                                  \
-    }                                                                                                        \
+    }
+
+// The bodies of one closed WeightedTable<E> and CandidateSet<E>.
+#define SKARROW_WEIGHTED_BODIES(S, E)                                                                        \
+    SKARROW_WEIGHTED_TABLE_BODIES(S, E)                                                                      \
+    using WeightedItem_##S = Skarrow_WeightedItem_1_##S##_t;                                                 \
+    using CandidateSet_##S = Skarrow_CandidateSet_1_##S##_t;                                                 \
     extern "C" void Skarrow_CandidateSet_1_ctor_##S(CandidateSet_##S* self, const QorvMethod*)               \
     {                                                                                                        \
         SkarrowWeighted::ConstructSet<CandidateSet_##S, WeightedItem_##S, E>(self);                          \
@@ -406,12 +414,271 @@ Skarrow_BufferList_1_GetEnumerator_VexelEngine_Color32(BufferList_VexelEngine_Co
     extern "C" QorvString* Skarrow_CandidateSet_1_Describe_##S(CandidateSet_##S* self, const QorvMethod*)    \
     {                                                                                                        \
         return SkarrowWeighted::Describe(self);                                                              \
+    }                                                                                                        \
+    using CandidateEntries_##S = Skarrow_CandidateSet_1_EntryEnumerator_##S##_t;                             \
+    extern "C" void Skarrow_CandidateSet_1_EntryEnumerator_ctor_##S(                                         \
+        CandidateEntries_##S* self, CandidateSet_##S* set, const QorvMethod*)                                \
+    {                                                                                                        \
+        qorv::codegen::NullCheck(self)->set = set;                                                           \
+    }                                                                                                        \
+    extern "C" bool Skarrow_CandidateSet_1_EntryEnumerator_MoveNext_##S(CandidateEntries_##S* self,          \
+                                                                        const QorvMethod*)                   \
+    {                                                                                                        \
+        return SkarrowWeighted::MoveToNextEntry<CandidateEntries_##S, WeightedItem_##S>(self);               \
+    }                                                                                                        \
+    extern "C" WeightedItem_##S* Skarrow_CandidateSet_1_EntryEnumerator_get_Current_##S(                     \
+        CandidateEntries_##S* self, const QorvMethod*)                                                       \
+    {                                                                                                        \
+        return qorv::codegen::NullCheck(self)->current;                                                      \
+    }                                                                                                        \
+    extern "C" QorvObject*                                                                                   \
+        Skarrow_CandidateSet_1_EntryEnumerator_System_Collections_IEnumerator_get_Current_##S(               \
+            CandidateEntries_##S* self, const QorvMethod*)                                                   \
+    {                                                                                                        \
+        return reinterpret_cast<QorvObject*>(qorv::codegen::NullCheck(self)->current);                       \
+    }                                                                                                        \
+    extern "C" void Skarrow_CandidateSet_1_EntryEnumerator_Reset_##S(CandidateEntries_##S*,                  \
+                                                                     const QorvMethod*)                      \
+    {                                                                                                        \
+        qorv::vm::Exception::Raise(qorv::vm::Exception::GetNotSupportedException(nullptr));                  \
+    }                                                                                                        \
+    extern "C" void Skarrow_CandidateSet_1_EntryEnumerator_Dispose_##S(CandidateEntries_##S* self,           \
+                                                                       const QorvMethod*)                    \
+    {                                                                                                        \
+        qorv::codegen::NullCheck(self);                                                                      \
+    }                                                                                                        \
+    extern "C" QorvObject* Skarrow_CandidateSet_1_System_Collections_IEnumerable_GetEnumerator_##S(          \
+        CandidateSet_##S* self, const QorvMethod*)                                                           \
+    {                                                                                                        \
+        return reinterpret_cast<QorvObject*>(Skarrow_CandidateSet_1_GetEnumerator_##S(self, nullptr));       \
     }
 
 SKARROW_SHUFFLE_BAG_BODIES(Int32, int32_t)
 SKARROW_SHUFFLE_BAG_BODIES(String, QorvString*)
 SKARROW_WEIGHTED_BODIES(Int32, int32_t)
 SKARROW_WEIGHTED_BODIES(String, QorvString*)
+SKARROW_SHUFFLE_BAG_BODIES(VexelEngine_GameObject, VexelEngine_GameObject_t*)
+SKARROW_WEIGHTED_TABLE_BODIES(VexelEngine_GameObject, VexelEngine_GameObject_t*)
+
+// The enumerator's class is a usage of the body, so GetEnumerator is written per instance.
+extern "C" QorvObject* Skarrow_CandidateSet_1_GetEnumerator_Int32(CandidateSet_Int32* self,
+                                                                  const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CandidateSet_1_GetEnumerator_Int32);
+    auto* made = qorv::codegen::New<CandidateEntries_Int32>(
+        QORV_CLASS("Skarrow.CandidateSet<T>.EntryEnumerator<int>"));
+    Skarrow_CandidateSet_1_EntryEnumerator_ctor_Int32(made, qorv::codegen::NullCheck(self), nullptr);
+    return reinterpret_cast<QorvObject*>(made);
+}
+
+extern "C" QorvObject* Skarrow_CandidateSet_1_GetEnumerator_String(CandidateSet_String* self,
+                                                                   const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CandidateSet_1_GetEnumerator_String);
+    auto* made = qorv::codegen::New<CandidateEntries_String>(
+        QORV_CLASS("Skarrow.CandidateSet<T>.EntryEnumerator<string>"));
+    Skarrow_CandidateSet_1_EntryEnumerator_ctor_String(made, qorv::codegen::NullCheck(self), nullptr);
+    return reinterpret_cast<QorvObject*>(made);
+}
+
+// --- NamedCandidateSet<GameObject> ------------------------------------------------------------------
+
+namespace
+{
+using ObjectSet = Skarrow_NamedCandidateSet_1_VexelEngine_GameObject_t;
+using ObjectEntries = Skarrow_NamedCandidateSet_1_EntryEnumerator_VexelEngine_GameObject_t;
+using NamedEntry = Skarrow_NamedWeightedObject_t;
+using GameObjectRef = VexelEngine_GameObject_t*;
+using NamedForm = SkarrowWeighted::NamedObjectForm;
+} // namespace
+
+extern "C" void Skarrow_NamedCandidateSet_1_ctor_VexelEngine_GameObject(ObjectSet* self, const QorvMethod*)
+{
+    SkarrowWeighted::ConstructSet<ObjectSet, NamedEntry, GameObjectRef>(self);
+}
+
+extern "C" void Skarrow_NamedCandidateSet_1_Add_VexelEngine_GameObject(ObjectSet* self, NamedEntry* entry,
+                                                                       const QorvMethod*)
+{
+    SkarrowShuffleBag::Append<NamedEntry*>(qorv::codegen::NullCheck(self)->entries, entry);
+}
+
+extern "C" bool Skarrow_NamedCandidateSet_1_Remove_VexelEngine_GameObject(ObjectSet* self, NamedEntry* entry,
+                                                                          const QorvMethod*)
+{
+    return SkarrowWeighted::RemoveEntry<ObjectSet, NamedEntry>(self, entry);
+}
+
+extern "C" int32_t Skarrow_NamedCandidateSet_1_get_Count_VexelEngine_GameObject(ObjectSet* self,
+                                                                                const QorvMethod*)
+{
+    return SkarrowWeighted::EntryCount(self);
+}
+
+extern "C" NamedEntry*
+Skarrow_NamedCandidateSet_1_get_Item_VexelEngine_GameObject(ObjectSet* self, int32_t index, const QorvMethod*)
+{
+    return qorv::corlib::ListOps<std::remove_pointer_t<decltype(self->entries)>, NamedEntry*>::Get(
+        qorv::codegen::NullCheck(self)->entries, index);
+}
+
+extern "C" void Skarrow_NamedCandidateSet_1_set_Item_VexelEngine_GameObject(ObjectSet* self, int32_t index,
+                                                                            NamedEntry* value,
+                                                                            const QorvMethod*)
+{
+    if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(SkarrowWeighted::EntryCount(self)))
+        qorv::corlib::RaiseIndexOutOfRangeArgument("index");
+    SkarrowShuffleBag::At<NamedEntry*>(self->entries, index) = value;
+    ++self->entries->_version;
+}
+
+extern "C" void Skarrow_NamedCandidateSet_1_Clear_VexelEngine_GameObject(ObjectSet* self, const QorvMethod*)
+{
+    SkarrowWeighted::ClearSet<ObjectSet, NamedEntry, GameObjectRef>(self);
+}
+
+extern "C" void Skarrow_NamedCandidateSet_1_set_Filter_VexelEngine_GameObject(
+    ObjectSet* self, System_Func_2_VexelEngine_GameObject_Boolean_t* value, const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self)->filter = qorv::codegen::NullCheck(value);
+}
+
+extern "C" bool Skarrow_NamedCandidateSet_1_get_IsEmpty_VexelEngine_GameObject(ObjectSet* self,
+                                                                               const QorvMethod*)
+{
+    return SkarrowWeighted::IsEmpty(self);
+}
+
+extern "C" int32_t Skarrow_NamedCandidateSet_1_get_TotalWeight_VexelEngine_GameObject(ObjectSet* self,
+                                                                                      const QorvMethod*)
+{
+    return SkarrowWeighted::TotalWeight<ObjectSet, NamedEntry>(self);
+}
+
+extern "C" bool Skarrow_NamedCandidateSet_1_ContainsObject_VexelEngine_GameObject(
+    ObjectSet* self, VexelEngine_Object_t* target, const QorvMethod*)
+{
+    return SkarrowWeighted::ContainsObject(self, target);
+}
+
+extern "C" void Skarrow_NamedCandidateSet_1_RemoveDead_VexelEngine_GameObject(ObjectSet* self,
+                                                                              const QorvMethod*)
+{
+    SkarrowWeighted::RemoveDead(self);
+}
+
+extern "C" GameObjectRef
+Skarrow_NamedCandidateSet_1_Next_VexelEngine_GameObject(ObjectSet* self, Skarrow_RandomGenerator_t* random,
+                                                        const QorvMethod*)
+{
+    return SkarrowWeighted::Next<ObjectSet, NamedEntry, GameObjectRef, Skarrow_RandomGenerator_t, NamedForm>(
+        self, random);
+}
+
+extern "C" void Skarrow_NamedCandidateSet_1_FillBag_VexelEngine_GameObject(ObjectSet* self,
+                                                                           Skarrow_RandomGenerator_t* random,
+                                                                           const QorvMethod*)
+{
+    SkarrowWeighted::FillBag<ObjectSet, NamedEntry, GameObjectRef, Skarrow_RandomGenerator_t, NamedForm>(
+        qorv::codegen::NullCheck(self), random);
+}
+
+extern "C" GameObjectRef
+Skarrow_NamedCandidateSet_1_Pick_VexelEngine_GameObject(ObjectSet* self, Skarrow_RandomGenerator_t* random,
+                                                        const QorvMethod*)
+{
+    return SkarrowWeighted::Pick<ObjectSet, NamedEntry, GameObjectRef, Skarrow_RandomGenerator_t, NamedForm>(
+        self, random);
+}
+
+extern "C" QorvString* Skarrow_NamedCandidateSet_1_Describe_VexelEngine_GameObject(ObjectSet* self,
+                                                                                   const QorvMethod*)
+{
+    const std::string text =
+        std::string("NamedCandidateSet(empty=") + (SkarrowWeighted::IsEmpty(self) ? "true" : "false") +
+        ", weight=" + std::to_string(SkarrowWeighted::TotalWeight<ObjectSet, NamedEntry>(self)) + ")";
+    return qorv::codegen::NewString(text.c_str());
+}
+
+extern "C" QorvObject*
+Skarrow_NamedCandidateSet_1_GetEnumerator_VexelEngine_GameObject(ObjectSet* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_NamedCandidateSet_1_GetEnumerator_VexelEngine_GameObject);
+    auto* made = qorv::codegen::New<ObjectEntries>(
+        QORV_CLASS("Skarrow.NamedCandidateSet<T>.EntryEnumerator<VexelEngine.GameObject>"));
+    Skarrow_NamedCandidateSet_1_EntryEnumerator_ctor_VexelEngine_GameObject(
+        made, qorv::codegen::NullCheck(self), nullptr);
+    return reinterpret_cast<QorvObject*>(made);
+}
+
+extern "C" QorvObject*
+Skarrow_NamedCandidateSet_1_System_Collections_IEnumerable_GetEnumerator_VexelEngine_GameObject(
+    ObjectSet* self, const QorvMethod*)
+{
+    return Skarrow_NamedCandidateSet_1_GetEnumerator_VexelEngine_GameObject(self, nullptr);
+}
+
+extern "C" void Skarrow_NamedCandidateSet_1_EntryEnumerator_ctor_VexelEngine_GameObject(ObjectEntries* self,
+                                                                                        ObjectSet* set,
+                                                                                        const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self)->set = set;
+}
+
+extern "C" bool
+Skarrow_NamedCandidateSet_1_EntryEnumerator_MoveNext_VexelEngine_GameObject(ObjectEntries* self,
+                                                                            const QorvMethod*)
+{
+    return SkarrowWeighted::MoveToNextEntry<ObjectEntries, NamedEntry>(self);
+}
+
+extern "C" NamedEntry*
+Skarrow_NamedCandidateSet_1_EntryEnumerator_get_Current_VexelEngine_GameObject(ObjectEntries* self,
+                                                                               const QorvMethod*)
+{
+    return qorv::codegen::NullCheck(self)->current;
+}
+
+extern "C" QorvObject*
+Skarrow_NamedCandidateSet_1_EntryEnumerator_System_Collections_IEnumerator_get_Current_VexelEngine_GameObject(
+    ObjectEntries* self, const QorvMethod*)
+{
+    return reinterpret_cast<QorvObject*>(qorv::codegen::NullCheck(self)->current);
+}
+
+extern "C" void Skarrow_NamedCandidateSet_1_EntryEnumerator_Reset_VexelEngine_GameObject(ObjectEntries*,
+                                                                                         const QorvMethod*)
+{
+    qorv::vm::Exception::Raise(qorv::vm::Exception::GetNotSupportedException(nullptr));
+}
+
+extern "C" void
+Skarrow_NamedCandidateSet_1_EntryEnumerator_Dispose_VexelEngine_GameObject(ObjectEntries* self,
+                                                                           const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self);
+}
+
+extern "C" ObjectSet* SkarrowTests_ContainerHandlers_NewObjectSet(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_NewObjectSet);
+    auto* made =
+        qorv::codegen::New<ObjectSet>(QORV_CLASS("Skarrow.NamedCandidateSet<VexelEngine.GameObject>"));
+    Skarrow_NamedCandidateSet_1_ctor_VexelEngine_GameObject(made, nullptr);
+    return made;
+}
+
+extern "C" NamedEntry* SkarrowTests_ContainerHandlers_NewNamedEntry(VexelEngine_Object_t* target,
+                                                                    int32_t weight, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_NewNamedEntry);
+    auto* made = qorv::codegen::New<NamedEntry>(QORV_CLASS("Skarrow.NamedWeightedObject"));
+    if (weight < 0)
+        Skarrow_NamedWeightedObject_ctor_VexelEngine_Object(made, target, nullptr);
+    else
+        Skarrow_NamedWeightedObject_ctor_VexelEngine_Object_Int32(made, target, weight, nullptr);
+    return made;
+}
 
 // A weighted item's weight is 1 unless given.
 extern "C" void Skarrow_WeightedItem_1_ctor_T_Int32_2(WeightedItem_Int32* self, int32_t item,
