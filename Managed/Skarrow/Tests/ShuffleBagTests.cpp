@@ -194,4 +194,21 @@ TEST_F(ShuffleBagTest, ABagOfTextsDrawsItsOwnObjects)
     }
     EXPECT_EQ(Skarrow_ShuffleBag_1_get_Count_String(bag, nullptr), 5);
 }
+// Discard removes the first occurrence by the item type's default equality: a text equal to a
+// waiting one (another object) takes the first equal text out of the draw pile.
+TEST_F(ShuffleBagTest, DiscardFindsItsItemByEquality)
+{
+    auto* bag = SkarrowTests_ContainerHandlers_NewTextSet(nullptr)->bag;
+    QorvString* first = Text("x");
+    QorvString* other = Text("y");
+    QorvString* second = Text("x");
+    for (QorvString* text : {first, other, second})
+        Skarrow_ShuffleBag_1_Add_String(bag, text, nullptr);
+    Skarrow_ShuffleBag_1_Discard_String(bag, Text("x"), Seeded(1), nullptr);
+    auto* pile = Skarrow_ShuffleBag_1_get_DrawPile_String(bag, nullptr);
+    ASSERT_EQ(pile->_size, 2);
+    EXPECT_EQ(qorv::codegen::ArrayElement<QorvString*>(pile->_items, 0), other);
+    EXPECT_EQ(qorv::codegen::ArrayElement<QorvString*>(pile->_items, 1), second);
+    EXPECT_EQ(Skarrow_ShuffleBag_1_get_DiscardPile_String(bag, nullptr)->_size, 1);
+}
 } // namespace ShuffleBagTesting
