@@ -1,8 +1,9 @@
 #pragma once
 // The steps of the list helpers (ListHelpers.decl) and of the seeded generators' choices
 // (Random.decl: Pick, PickOther) that every closed instance's body takes, over a closed List<T>
-// struct (its _items and _size) or a managed array, and the element type E. Element texts: a
-// number in decimal, a string as it is, a null string as nothing. Objects compare by reference,
+// struct (its _items and _size) or a managed array, and the element type E. Element texts: an
+// integer in decimal, a float as the base library writes it, a string as it is, a null string as
+// nothing. Objects compare by reference,
 // numbers by value. Main thread only.
 #include <cstdint>
 #include <string>
@@ -13,6 +14,7 @@
 #include "Libraries/libqorv/vm/String.h"
 #include "Managed/Skarrow/RandomSteps.h"
 #include "Managed/mscorlib/GenericCollections.h"
+#include "mscorlib/Single.h"
 
 namespace SkarrowListHelpers
 {
@@ -20,6 +22,12 @@ inline void AppendText(std::u16string& out, int32_t value)
 {
     for (char c : std::to_string(value))
         out.push_back(char16_t(c));
+}
+
+// A float's text is the base library's (Single.ToString).
+inline void AppendText(std::u16string& out, float value)
+{
+    out += qorv::codegen::StringView(System_Single_ToString(&value, nullptr));
 }
 
 inline void AppendText(std::u16string& out, QorvString* value)

@@ -288,7 +288,40 @@ TEST_F(ListHelpersTest, FirstGeneratorPickOtherOnSevensGivesUpAfterSixDraws)
         RaisedBy([&]
                  { Skarrow_RandomGenerator_PickOther_M0Array_M0__Int32(random, ArrayOf({}), 7, nullptr); }),
         "");
-    EXPECT_EQ(Skarrow_RandomGenerator_Pick__Int32(Seeded(1), ListOf({4}), nullptr), 4);
+    EXPECT_EQ(Skarrow_RandomGenerator_Pick_System_Collections_Generic_List_1_M0__Int32(Seeded(1), ListOf({4}),
+                                                                                       nullptr),
+              4);
+}
+
+// Pick is the element at Range(0, count) of the generator's own sequence: a twin of the same seed
+// predicts every pick, for the list and the array form of both classes.
+TEST_F(ListHelpersTest, PickTakesTheElementAtTheNextDraw)
+{
+    const std::vector<int32_t> items{3, 1, 4, 1, 5, 9, 2, 6};
+    IntList* list = ListOf(items);
+    QorvArray* array = ArrayOf(items);
+    Skarrow_RandomGenerator_t* fromList = Seeded(77);
+    Skarrow_RandomGenerator_t* fromArray = Seeded(77);
+    Skarrow_LoggingRandomGenerator_t* secondList = SeededLogging(77);
+    Skarrow_LoggingRandomGenerator_t* secondArray = SeededLogging(77);
+    Skarrow_RandomGenerator_t* twin = Seeded(77);
+    for (int i = 0; i < 200; ++i)
+    {
+        const int32_t expected =
+            items[size_t(Skarrow_RandomGenerator_Range_Int32_Int32(twin, 0, 8, nullptr))];
+        ASSERT_EQ(
+            Skarrow_RandomGenerator_Pick_System_Collections_Generic_List_1_M0__Int32(fromList, list, nullptr),
+            expected);
+        ASSERT_EQ(Skarrow_RandomGenerator_Pick_M0Array__Int32(fromArray, array, nullptr), expected);
+        ASSERT_EQ(Skarrow_LoggingRandomGenerator_Pick_System_Collections_Generic_List_1_M0__Int32(
+                      secondList, list, nullptr),
+                  expected);
+        ASSERT_EQ(Skarrow_LoggingRandomGenerator_Pick_M0Array__Int32(secondArray, array, nullptr), expected);
+    }
+    EXPECT_EQ(RaisedBy([&] { Skarrow_RandomGenerator_Pick_M0Array__Int32(fromArray, ArrayOf({}), nullptr); }),
+              "System.IndexOutOfRangeException: Index was outside the bounds of the array.");
+    EXPECT_NE(RaisedBy([&] { Skarrow_RandomGenerator_Pick_M0Array__Int32(fromArray, nullptr, nullptr); }),
+              "");
 }
 
 // The second class draws 16 times, logs, counts the others (none) and logs again.

@@ -823,6 +823,49 @@ Skarrow_JoinedTextList_1_TextLines_String(Skarrow_JoinedTextList_1_String_t* sel
     return lines;
 }
 
+extern "C" void Skarrow_JoinedTextList_1_ctor_Single(Skarrow_JoinedTextList_1_Single_t* self,
+                                                     const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self);
+}
+
+extern "C" void Skarrow_JoinedTextList_1_ctor_Int32_Single(Skarrow_JoinedTextList_1_Single_t* self,
+                                                           int32_t capacity, const QorvMethod*)
+{
+    SkarrowHolders::CreateList<Skarrow_JoinedTextList_1_Single_t, float>(self, capacity);
+}
+
+extern "C" int32_t Skarrow_JoinedTextList_1_get_Count_Single(Skarrow_JoinedTextList_1_Single_t* self,
+                                                             const QorvMethod*)
+{
+    return qorv::codegen::NullCheck(qorv::codegen::NullCheck(self)->items)->_size;
+}
+
+extern "C" System_Collections_Generic_List_1_String_t*
+Skarrow_JoinedTextList_1_TextLines_Single(Skarrow_JoinedTextList_1_Single_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_JoinedTextList_1_TextLines_Single);
+    QorvString* line = SkarrowHolders::JoinedLine<float>(qorv::codegen::NullCheck(self)->items,
+                                                         Skarrow_JoinedTextSeparator_get_Separator(nullptr));
+    using Lines = qorv::corlib::ListOps<System_Collections_Generic_List_1_String_t, QorvString*>;
+    auto* lines = Lines::New(QORV_CLASS("System.Collections.Generic.List<System.String>"), 1);
+    Lines::Add(lines, line);
+    return lines;
+}
+
+extern "C" Skarrow_JoinedTextList_1_Single_t*
+SkarrowTests_ContainerHandlers_NewJoinedFloats(int32_t capacity, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_NewJoinedFloats);
+    auto* made = qorv::codegen::New<Skarrow_JoinedTextList_1_Single_t>(
+        QORV_CLASS("Skarrow.JoinedTextList<System.Single>"));
+    if (capacity < 0)
+        Skarrow_JoinedTextList_1_ctor_Single(made, nullptr);
+    else
+        Skarrow_JoinedTextList_1_ctor_Int32_Single(made, capacity, nullptr);
+    return made;
+}
+
 namespace
 {
 using IntView = Skarrow_ReadOnlyView_1_Int32_t;

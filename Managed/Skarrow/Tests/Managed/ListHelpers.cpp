@@ -131,12 +131,37 @@ Skarrow_ListUtil_RandomElement_System_Collections_Generic_IEnumerable_1_M0__Int3
     return SkarrowListHelpers::RandomElementOfSequence<int32_t>(items, copy, with, ProcessRange);
 }
 
-extern "C" int32_t Skarrow_RandomGenerator_Pick__Int32(Skarrow_RandomGenerator_t* self, IntList* list,
-                                                       const QorvMethod*)
+extern "C" int32_t
+Skarrow_RandomGenerator_Pick_System_Collections_Generic_List_1_M0__Int32(Skarrow_RandomGenerator_t* self,
+                                                                         IntList* list, const QorvMethod*)
 {
     uint32_t& state = qorv::codegen::NullCheck(self)->state;
     return SkarrowListHelpers::RandomElement<int32_t>(list, [&](int32_t min, int32_t max)
                                                       { return SkarrowRandom::Range(state, min, max); });
+}
+
+extern "C" int32_t Skarrow_RandomGenerator_Pick_M0Array__Int32(Skarrow_RandomGenerator_t* self,
+                                                               QorvArray* array, const QorvMethod*)
+{
+    uint32_t& state = qorv::codegen::NullCheck(self)->state;
+    return qorv::codegen::ArrayElement<int32_t>(
+        array, SkarrowRandom::Range(state, 0, qorv::codegen::ArrayLength(array)));
+}
+
+extern "C" int32_t Skarrow_LoggingRandomGenerator_Pick_System_Collections_Generic_List_1_M0__Int32(
+    Skarrow_LoggingRandomGenerator_t* self, IntList* list, const QorvMethod*)
+{
+    uint32_t& state = qorv::codegen::NullCheck(self)->state;
+    return SkarrowListHelpers::RandomElement<int32_t>(list, [&](int32_t min, int32_t max)
+                                                      { return SkarrowRandom::Range(state, min, max); });
+}
+
+extern "C" int32_t Skarrow_LoggingRandomGenerator_Pick_M0Array__Int32(Skarrow_LoggingRandomGenerator_t* self,
+                                                                      QorvArray* array, const QorvMethod*)
+{
+    uint32_t& state = qorv::codegen::NullCheck(self)->state;
+    return qorv::codegen::ArrayElement<int32_t>(
+        array, SkarrowRandom::Range(state, 0, qorv::codegen::ArrayLength(array)));
 }
 
 extern "C" int32_t Skarrow_RandomGenerator_PickOther_System_Collections_Generic_List_1_M0_M0__Int32(
