@@ -3,7 +3,10 @@
 // push_back and operator[]; and the game's shuffle bag (Skarrow.ShuffleBag<int> of 16 items,
 // Managed/Skarrow/ShuffleBagSteps.h): 10^5 draws with Next against a plain Fisher-Yates loop that
 // hands out a shuffled std::vector of 16 and reshuffles it when drawn out, on the same xorshift
-// draws. In the same run; compare medians of interleaved repetitions:
+// draws. The list's Add and indexer are called as a native caller in another unit calls them, with
+// their inline forms (Managed/Skarrow/BufferListCalls.h); the bag's Next is one call per draw. Both
+// read loops keep the sum in a register per element, so neither is vectorised. In the same run;
+// compare medians of interleaved repetitions:
 // --benchmark_repetitions=15 --benchmark_enable_random_interleaving=true.
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -15,6 +18,7 @@
 #include "Benchmarks/BenchmarkEngine.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/RandomSteps.h"
+#include "Managed/Skarrow/Tests/Managed/ContainerCalls.h"
 #include "Runtime/Cil/CilManager.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Engine/Engine.h"
@@ -72,7 +76,10 @@ void BM_BufferListIndexedRead(benchmark::State& state)
     {
         int64_t sum = 0;
         for (int i = 0; i < kItems; ++i)
+        {
             sum += Skarrow_BufferList_1_get_Item_Int32(list, i, nullptr);
+            benchmark::DoNotOptimize(sum);
+        }
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kItems);

@@ -3,11 +3,15 @@
 // as templates over the instance's generated list and enumerator structs and its element type E:
 //
 //   Grow, TrimToCount, Clear, ReleaseStorage, Add, Insert, IndexOf, Remove, RemoveAt, Pop,
-//   ToArray, Sort, Get and Set (the indexer), MoveNext and Dispose (the enumerator)
+//   ToArray, Sort, Get and Set (the indexer), MoveNext, BoxedCurrent and Dispose (the enumerator)
 //
-// `Equal` is the element's own equality: numbers compare by value, except that a float NaN
-// equals a NaN. The storage is a managed array of E whose class is that of the `items` field.
-// Main thread only.
+// `Equal` is the element's own equality (Contains, IndexOf): numbers compare by value, except that
+// a float NaN equals a NaN; the engine's vectors and colours compare field by field with the same
+// float rule; a reference asks the stored element's virtual Equals (a null slot is skipped).
+// `DefaultEqual` is the default equality comparer of Remove: like `Equal`, and for references two
+// nulls are equal and a null is equal to nothing else. A virtual Equals may run script code, so
+// the walks re-read the list's count and storage on every step. The storage is a managed array of
+// E whose class is that of the `items` field. Main thread only.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -17,17 +21,59 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Array.h"
 #include "Managed/mscorlib/GenericCollections.h"
+#include "Runtime/Math/ColorRGBA32.h"
+#include "Runtime/Math/ColorRGBAf.h"
+#include "Runtime/Math/Vector2f.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Math/Vector4f.h"
+#include "mscorlib/Object.h"
 
 namespace SkarrowBufferList
 {
 constexpr int32_t kFirstCapacity = 32;
 
+inline bool SameFloat(float a, float b)
+{
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
 template <class E> bool Equal(const E& stored, const E& item)
 {
     if constexpr (std::is_floating_point_v<E>)
-        return stored == item || (std::isnan(stored) && std::isnan(item));
+        return SameFloat(stored, item);
+    else if constexpr (std::is_pointer_v<E>)
+        return stored != nullptr &&
+               qorv::codegen::CallVirtual<bool>(stored, System_Object_Equals_Object_Slot, item);
     else
         return stored == item;
+}
+
+inline bool Equal(const Vector2f& a, const Vector2f& b)
+{
+    return SameFloat(a.x, b.x) && SameFloat(a.y, b.y);
+}
+
+inline bool Equal(const Vector3f& a, const Vector3f& b)
+{
+    return SameFloat(a.x, b.x) && SameFloat(a.y, b.y) && SameFloat(a.z, b.z);
+}
+
+inline bool Equal(const Vector4f& a, const Vector4f& b)
+{
+    return SameFloat(a.x, b.x) && SameFloat(a.y, b.y) && SameFloat(a.z, b.z) && SameFloat(a.w, b.w);
+}
+
+inline bool Equal(const ColorRGBAf& a, const ColorRGBAf& b)
+{
+    return SameFloat(a.r, b.r) && SameFloat(a.g, b.g) && SameFloat(a.b, b.b) && SameFloat(a.a, b.a);
+}
+
+template <class E> bool DefaultEqual(const E& stored, const E& item)
+{
+    if constexpr (std::is_pointer_v<E>)
+        return stored == nullptr || item == nullptr ? stored == item : Equal(stored, item);
+    else
+        return Equal(stored, item);
 }
 
 template <class L> int32_t Capacity(L* self)
@@ -119,8 +165,11 @@ template <class L, class E> int32_t IndexOf(L* self, E item)
     if (self->items == nullptr || self->count <= 0)
         return -1;
     for (int32_t i = 0; i < self->count; ++i)
-        if (Equal(Slot<E>(self->items, i), item))
+    {
+        const E stored = Slot<E>(self->items, i);
+        if (Equal(stored, item))
             return i;
+    }
     return -1;
 }
 
@@ -140,11 +189,17 @@ template <class L, class E> bool Remove(L* self, E item)
     if (self->items == nullptr)
         return false;
     for (int32_t i = 0; i < self->count; ++i)
-        if (Equal(Slot<E>(self->items, i), item))
+    {
+        const E stored = Slot<E>(self->items, i);
+        if (DefaultEqual(stored, item))
         {
+            // The Equals call may have shrunk the list or dropped its storage.
+            if (self->items == nullptr || i >= self->count)
+                return false;
             RemoveSlot<L, E>(self, i);
             return true;
         }
+    }
     return false;
 }
 
@@ -234,6 +289,17 @@ template <class En, class E> bool MoveNext(En* self)
     if (!self->disposed)
         self->state = 1;
     return true;
+}
+
+// The untyped current: the reference itself, or the value boxed in the class of the `current`
+// field's type.
+template <class En, class E> QorvObject* BoxedCurrent(En* self)
+{
+    qorv::codegen::NullCheck(self);
+    if constexpr (std::is_pointer_v<E>)
+        return reinterpret_cast<QorvObject*>(self->current);
+    else
+        return qorv::codegen::Box(qorv::corlib::FieldClass(self->object.klass, "current"), self->current);
 }
 
 template <class En> void Dispose(En* self)

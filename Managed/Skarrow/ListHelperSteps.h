@@ -1,8 +1,9 @@
 #pragma once
 // The steps of the list helpers (ListHelpers.decl) and of the seeded generators' choices
 // (Random.decl: Pick, PickOther) that every closed instance's body takes, over a closed List<T>
-// struct (its _items and _size) or a managed array, and the element type E. Element texts: a
-// number in decimal, a string as it is, a null string as nothing. Objects compare by reference,
+// struct (its _items and _size) or a managed array, and the element type E. Element texts: an
+// integer in decimal, a float as the base library writes it, a string as it is, a null string as
+// nothing. Objects compare by reference,
 // numbers by value. Main thread only.
 #include <cstdint>
 #include <string>
@@ -13,6 +14,7 @@
 #include "Libraries/libqorv/vm/String.h"
 #include "Managed/Skarrow/RandomSteps.h"
 #include "Managed/mscorlib/GenericCollections.h"
+#include "mscorlib/Single.h"
 
 namespace SkarrowListHelpers
 {
@@ -20,6 +22,12 @@ inline void AppendText(std::u16string& out, int32_t value)
 {
     for (char c : std::to_string(value))
         out.push_back(char16_t(c));
+}
+
+// A float's text is the base library's (Single.ToString).
+inline void AppendText(std::u16string& out, float value)
+{
+    out += qorv::codegen::StringView(System_Single_ToString(&value, nullptr));
 }
 
 inline void AppendText(std::u16string& out, QorvString* value)
@@ -68,6 +76,69 @@ template <class E, class List> QorvString* JoinToString(List* items, QorvString*
         text += qorv::codegen::StringView(qorv::codegen::NullCheck(separator));
     }
     if (items->_size > 0)
+        text.resize(text.size() - size_t(separator->length));
+    return NewText(text);
+}
+
+// The interfaces a sequence is walked through, with their slots (the generated *_Slot constants
+// of the closed interfaces the instance names).
+struct SequenceInterfaces
+{
+    QorvClass* enumerable; // IEnumerable<T>
+    uint16_t getEnumerator;
+    QorvClass* typedEnumerator; // IEnumerator<T>
+    uint16_t current;
+    QorvClass* enumerator; // System.Collections.IEnumerator
+    uint16_t moveNext;
+    QorvClass* disposable; // System.IDisposable
+    uint16_t dispose;
+};
+
+inline void DisposeEnumerator(QorvObject* enumerator, const SequenceInterfaces& with)
+{
+    if (QorvObject* disposable = qorv::codegen::IsInst<QorvObject>(enumerator, with.disposable))
+        qorv::codegen::CallInterface<void>(disposable, with.disposable, with.dispose);
+}
+
+// The elements of the sequence in its enumerator's order, as a managed foreach walks them: the
+// enumerator is disposed at the end, also when a step or the visit raises (the error goes on).
+template <class E, class Visit>
+void ForEachInSequence(QorvObject* sequence, const SequenceInterfaces& with, Visit&& visit)
+{
+    QorvObject* enumerator = qorv::codegen::CallInterface<QorvObject*>(qorv::codegen::NullCheck(sequence),
+                                                                       with.enumerable, with.getEnumerator);
+    qorv::codegen::NullCheck(enumerator);
+    try
+    {
+        while (qorv::codegen::CallInterface<bool>(enumerator, with.enumerator, with.moveNext))
+            visit(qorv::codegen::CallInterface<E>(enumerator, with.typedEnumerator, with.current));
+    }
+    catch (...)
+    {
+        DisposeEnumerator(enumerator, with);
+        throw;
+    }
+    DisposeEnumerator(enumerator, with);
+}
+
+// JoinToString over a sequence: each element's text followed by the separator (a null element
+// or, once an element was added, a null separator is the null-reference error), the last
+// separator removed.
+template <class E>
+QorvString* JoinSequence(QorvObject* sequence, QorvString* separator, const SequenceInterfaces& with)
+{
+    std::u16string text;
+    bool any = false;
+    ForEachInSequence<E>(sequence, with,
+                         [&](E item)
+                         {
+                             if (IsNull(item))
+                                 qorv::vm::Exception::RaiseNullReferenceException();
+                             AppendText(text, item);
+                             text += qorv::codegen::StringView(qorv::codegen::NullCheck(separator));
+                             any = true;
+                         });
+    if (any)
         text.resize(text.size() - size_t(separator->length));
     return NewText(text);
 }
@@ -150,6 +221,15 @@ template <class E, class List, class Range> E RandomElement(List* list, Range&& 
 {
     qorv::codegen::NullCheck(list);
     return qorv::corlib::ListOps<List, E>::Get(list, range(0, list->_size));
+}
+
+// RandomElement over a sequence: its elements copied into the new list in their order, then the
+// element at range(0, count) (an empty sequence raises the range error).
+template <class E, class List, class Range>
+E RandomElementOfSequence(QorvObject* sequence, List* copy, const SequenceInterfaces& with, Range&& range)
+{
+    ForEachInSequence<E>(sequence, with, [&](E item) { qorv::corlib::ListOps<List, E>::Add(copy, item); });
+    return RandomElement<E>(copy, range);
 }
 
 // The first generator class's PickOther over `count` elements read by `at`: the one element of a

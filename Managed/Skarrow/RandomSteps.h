@@ -58,16 +58,24 @@ inline float Range(uint32_t& state, float min, float max)
 
 // Fisher-Yates from the end over a closed List<T>'s items: n = count; while n > 1:
 // k = Range(0, n); n = n - 1; exchange the elements at k and n.
+// The list's used elements are checked against its storage once; the exchanges are unchecked. The
+// sequence runs in a local copy of the state (stores to the elements cannot touch it), written back
+// at the end.
 template <class E, class List> void Shuffle(uint32_t& state, List* list)
 {
     qorv::codegen::NullCheck(list);
     int32_t n = list->_size;
-    while (n > 1)
+    if (n > 1)
     {
-        const int32_t k = Range(state, 0, n);
-        --n;
-        std::swap(qorv::codegen::ArrayElement<E>(list->_items, k),
-                  qorv::codegen::ArrayElement<E>(list->_items, n));
+        E* items = &qorv::codegen::ArrayElement<E>(list->_items, n - 1) - (n - 1);
+        uint32_t sequence = state;
+        while (n > 1)
+        {
+            const int32_t k = Range(sequence, 0, n);
+            --n;
+            std::swap(items[k], items[n]);
+        }
+        state = sequence;
     }
     ++list->_version;
 }

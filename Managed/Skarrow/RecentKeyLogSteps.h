@@ -8,6 +8,7 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/ShuffleBagSteps.h"
 #include "Managed/mscorlib/GenericCollections.h"
+#include "Skarrow/Clock.h"
 #include "Skarrow/IntPair.h"
 #include "mscorlib/DateTime.h"
 
@@ -52,7 +53,7 @@ template <class R, class K> K KeyAt(R* self, int32_t index)
 template <class R, class K> void Store(R* self, K key)
 {
     qorv::codegen::NullCheck(self);
-    const System_DateTime_t now = System_DateTime_get_Now(nullptr);
+    const System_DateTime_t now = Skarrow_Clock_get_Now(nullptr);
     const int32_t count = self->keys->_size;
     if (count >= self->capacity && count >= 1)
     {

@@ -27,6 +27,13 @@ template <class E> bool Missing(const E& item)
         return false;
 }
 
+// The weighted-item form: an entry's item is its `item` field, missing when it is null.
+struct ItemForm
+{
+    template <class E, class C, class WI> static E Item(C*, WI* entry) { return entry->item; }
+    template <class E> static bool IsMissing(const E& item) { return Missing(item); }
+};
+
 template <class W, class E> void ConstructTable(W* self)
 {
     qorv::codegen::NullCheck(self);
@@ -87,7 +94,7 @@ template <class E, class F> bool Accepts(F* filter, E item)
 
 // Every non-null entry's item as often as its weight, stopping at a missing item; then the bag is
 // reset (its whole draw pile shuffled).
-template <class C, class WI, class E, class G> void FillBag(C* self, G* random)
+template <class C, class WI, class E, class G, class Form = ItemForm> void FillBag(C* self, G* random)
 {
     for (int32_t i = 0; i < EntryCount(self); ++i)
     {
@@ -96,9 +103,10 @@ template <class C, class WI, class E, class G> void FillBag(C* self, G* random)
             continue;
         for (int32_t n = 0; n < entry->weight; ++n)
         {
-            if (Missing(entry->item))
+            const E item = Form::template Item<E>(self, entry);
+            if (Form::IsMissing(item))
                 break;
-            SkarrowShuffleBag::Add<std::remove_pointer_t<decltype(self->bag)>, E>(self->bag, entry->item);
+            SkarrowShuffleBag::Add<std::remove_pointer_t<decltype(self->bag)>, E>(self->bag, item);
         }
     }
     SkarrowShuffleBag::Reset<std::remove_pointer_t<decltype(self->bag)>, E>(self->bag, random);
@@ -106,7 +114,7 @@ template <class C, class WI, class E, class G> void FillBag(C* self, G* random)
 
 // The fallback shuffles a copy of the discard pile (every waiting item has just been refused) and
 // searches it; the bag itself stays as it is.
-template <class C, class WI, class E, class G> E Next(C* self, G* random)
+template <class C, class WI, class E, class G, class Form = ItemForm> E Next(C* self, G* random)
 {
     using Bag = std::remove_pointer_t<decltype(self->bag)>;
     using List = std::remove_pointer_t<decltype(self->bag->drawPile)>;
@@ -114,11 +122,11 @@ template <class C, class WI, class E, class G> E Next(C* self, G* random)
     qorv::codegen::NullCheck(random);
     Bag* bag = qorv::codegen::NullCheck(self->bag);
     if (bag->drawPile->_size == 0 && bag->discardPile->_size == 0 && !IsEmpty(self))
-        FillBag<C, WI, E>(self, random);
+        FillBag<C, WI, E, G, Form>(self, random);
     E drawn{};
     if (TryNextMatching<Bag, E>(
             bag, random, [&](E item) { return Accepts(self->filter, item); }, drawn) &&
-        !Missing(drawn))
+        !Form::IsMissing(drawn))
         return drawn;
     List* earlier = qorv::corlib::ListOps<List, E>::New(bag->discardPile->object.klass);
     for (int32_t i = 0; i < bag->discardPile->_size; ++i)
@@ -130,7 +138,8 @@ template <class C, class WI, class E, class G> E Next(C* self, G* random)
     return E{};
 }
 
-template <class C, class WI, class E, class G> E Pick(C* self, G* random)
+// The named-object form does not test here whether an object is destroyed.
+template <class C, class WI, class E, class G, class Form = ItemForm> E Pick(C* self, G* random)
 {
     using Table = std::remove_pointer_t<decltype(self->table)>;
     qorv::codegen::NullCheck(self);
@@ -138,8 +147,11 @@ template <class C, class WI, class E, class G> E Pick(C* self, G* random)
     for (int32_t i = 0; i < EntryCount(self); ++i)
     {
         WI* entry = qorv::codegen::ArrayElement<WI*>(self->entries->_items, i);
-        if (entry != nullptr && Accepts(self->filter, entry->item))
-            AddToTable<Table, E>(self->table, entry->item, entry->weight);
+        if (entry == nullptr)
+            continue;
+        const E item = Form::template Item<E>(self, entry);
+        if (Accepts(self->filter, item))
+            AddToTable<Table, E>(self->table, item, entry->weight);
     }
     return PickFromTable<Table, E>(self->table, random);
 }
@@ -189,5 +201,58 @@ template <class C> QorvString* Describe(C* self)
     const std::string text = std::string("CandidateSet(empty=") + (IsEmpty(self) ? "true" : "false") +
                              ", count=" + std::to_string(EntryCount(self)) + ")";
     return qorv::codegen::NewString(text.c_str());
+}
+// The enumeration of the non-null entries: the next non-null entry from the enumerator's position
+// on (the entry list re-read on every step), false after the last. The enumerator's `position`
+// is the index after its current entry.
+template <class En, class WI> bool MoveToNextEntry(En* self)
+{
+    qorv::codegen::NullCheck(self);
+    auto* set = qorv::codegen::NullCheck(self->set);
+    while (self->position < EntryCount(set))
+    {
+        WI* entry = qorv::codegen::ArrayElement<WI*>(set->entries->_items, self->position++);
+        if (entry != nullptr)
+        {
+            self->current = entry;
+            return true;
+        }
+    }
+    self->current = nullptr;
+    return false;
+}
+
+// The sum of the weights of the non-null entries.
+template <class C, class WI> int32_t TotalWeight(C* self)
+{
+    int32_t total = 0;
+    for (int32_t i = 0; i < EntryCount(self); ++i)
+        if (WI* entry = qorv::codegen::ArrayElement<WI*>(self->entries->_items, i))
+            total += entry->weight;
+    return total;
+}
+
+// Removes the first occurrence of the entry (by reference); false when there is none.
+template <class C, class WI> bool RemoveEntry(C* self, WI* entry)
+{
+    for (int32_t i = 0; i < EntryCount(self); ++i)
+        if (qorv::codegen::ArrayElement<WI*>(self->entries->_items, i) == entry)
+        {
+            SkarrowShuffleBag::RemoveAt<WI*>(self->entries, i);
+            return true;
+        }
+    return false;
+}
+
+// From the last entry to the first, removes every entry whose object is missing (`missing`);
+// null entries stay. The surviving entries keep their order.
+template <class C, class WI, class Missing> void RemoveEntriesWhere(C* self, Missing&& missing)
+{
+    for (int32_t i = EntryCount(self) - 1; i >= 0; --i)
+    {
+        WI* entry = qorv::codegen::ArrayElement<WI*>(self->entries->_items, i);
+        if (entry != nullptr && missing(entry))
+            SkarrowShuffleBag::RemoveAt<WI*>(self->entries, i);
+    }
 }
 } // namespace SkarrowWeighted

@@ -64,6 +64,27 @@ TEST_F(HoldersTest, JoinedTextListGivesOneLineSeparatedBySpaces)
     EXPECT_NE(RaisedBy([&] { Skarrow_JoinedTextList_1_TextLines_Int32(empty, nullptr); }), "");
 }
 
+// Float elements are written as the base library writes floats.
+TEST_F(HoldersTest, JoinedFloatsWriteTheBaseLibrarysFloatTexts)
+{
+    using FloatListOps = qorv::corlib::ListOps<System_Collections_Generic_List_1_Single_t, float>;
+    struct Case
+    {
+        std::vector<float> items;
+        std::string line;
+    };
+    for (const Case& c : {Case{{}, ""}, Case{{0.5f}, "0.5"}, Case{{1.0f, -2.25f, 3.0f}, "1 -2.25 3"}})
+    {
+        auto* joined = SkarrowTests_ContainerHandlers_NewJoinedFloats(2, nullptr);
+        for (float item : c.items)
+            FloatListOps::Add(joined->items, item);
+        EXPECT_EQ(Skarrow_JoinedTextList_1_get_Count_Single(joined, nullptr), int32_t(c.items.size()));
+        EXPECT_EQ(Lines(Skarrow_JoinedTextList_1_TextLines_Single(joined, nullptr)),
+                  std::vector<std::string>{c.line});
+    }
+    EXPECT_EQ(SkarrowTests_ContainerHandlers_NewJoinedFloats(-1, nullptr)->items, nullptr);
+}
+
 TEST_F(HoldersTest, ReadOnlyViewReflectsTheListAndRefusesChanges)
 {
     IntList* list = ListOf({3, 4});

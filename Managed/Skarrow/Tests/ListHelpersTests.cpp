@@ -15,7 +15,10 @@
 #include "Skarrow/Logger.h"
 #include "Skarrow/LoggingRandomGenerator.h"
 #include "Skarrow/RandomGenerator.h"
+#include "SkarrowTests/ContainerHandlers.h"
 #include "SkarrowTests/GenericInstances.h"
+#include "SkarrowTests/IntSequence.h"
+#include "SkarrowTests/TextSequence.h"
 #include "TestSupport/LogCapture.h"
 #include "VexelEngine/GenericInstances.h"
 
@@ -98,11 +101,24 @@ TEST_F(ListHelpersTest, AddSortedKeepsAscendingOrder)
 
 TEST_F(ListHelpersTest, JoiningTexts)
 {
-    EXPECT_EQ(Utf8(Skarrow_EnumerableUtil_JoinToString__Int32(ListOf({1, 2}), Text(", "), nullptr)), "1, 2");
-    EXPECT_EQ(Utf8(Skarrow_EnumerableUtil_JoinToString__Int32(ListOf({-7}), Text("--"), nullptr)), "-7");
-    EXPECT_EQ(Utf8(Skarrow_EnumerableUtil_JoinToString__Int32(ListOf({}), Text(", "), nullptr)), "");
-    EXPECT_EQ(Utf8(Skarrow_EnumerableUtil_JoinToString__Int32(ListOf({}), nullptr, nullptr)), "");
-    EXPECT_NE(RaisedBy([&] { Skarrow_EnumerableUtil_JoinToString__Int32(ListOf({1}), nullptr, nullptr); }),
+    EXPECT_EQ(Utf8(Skarrow_EnumerableUtil_JoinToString_System_Collections_Generic_List_1_M0_String__Int32(
+                  ListOf({1, 2}), Text(", "), nullptr)),
+              "1, 2");
+    EXPECT_EQ(Utf8(Skarrow_EnumerableUtil_JoinToString_System_Collections_Generic_List_1_M0_String__Int32(
+                  ListOf({-7}), Text("--"), nullptr)),
+              "-7");
+    EXPECT_EQ(Utf8(Skarrow_EnumerableUtil_JoinToString_System_Collections_Generic_List_1_M0_String__Int32(
+                  ListOf({}), Text(", "), nullptr)),
+              "");
+    EXPECT_EQ(Utf8(Skarrow_EnumerableUtil_JoinToString_System_Collections_Generic_List_1_M0_String__Int32(
+                  ListOf({}), nullptr, nullptr)),
+              "");
+    EXPECT_NE(RaisedBy(
+                  [&]
+                  {
+                      Skarrow_EnumerableUtil_JoinToString_System_Collections_Generic_List_1_M0_String__Int32(
+                          ListOf({1}), nullptr, nullptr);
+                  }),
               "");
 
     EXPECT_EQ(Utf8(Skarrow_StringUtil_Join__Int32(ArrayOf({}), nullptr)), "");
@@ -112,6 +128,104 @@ TEST_F(ListHelpersTest, JoiningTexts)
     qorv::codegen::ArrayElement<QorvString*>(texts, 0) = Text("a");
     qorv::codegen::ArrayElement<QorvString*>(texts, 2) = Text("b");
     EXPECT_EQ(Utf8(Skarrow_StringUtil_Join__String(texts, nullptr)), "a, , b");
+}
+
+// The sequence forms walk any IEnumerable<T> (here over a growable list, through its own
+// enumerator): JoinToString drops the last separator, a null element is the null-reference error.
+TEST_F(ListHelpersTest, JoiningASequence)
+{
+    auto ints = [](const std::vector<int32_t>& items)
+    {
+        auto* list = SkarrowTests_ContainerHandlers_NewIntList(nullptr);
+        for (int32_t item : items)
+            Skarrow_BufferList_1_Add_Int32(list, item, nullptr);
+        auto* sequence = qorv::codegen::New<SkarrowTests_IntSequence_t>(
+            Scripting::FindClassOptional("SkarrowTests.dll", "SkarrowTests", "IntSequence"));
+        SkarrowTests_IntSequence_ctor(sequence, list, nullptr);
+        return reinterpret_cast<QorvObject*>(sequence);
+    };
+    auto texts = [](const std::vector<const char*>& items)
+    {
+        auto* list = SkarrowTests_ContainerHandlers_NewTextList(nullptr);
+        for (const char* item : items)
+            Skarrow_BufferList_1_Add_String(list, item != nullptr ? qorv::codegen::NewString(item) : nullptr,
+                                            nullptr);
+        auto* sequence = qorv::codegen::New<SkarrowTests_TextSequence_t>(
+            Scripting::FindClassOptional("SkarrowTests.dll", "SkarrowTests", "TextSequence"));
+        SkarrowTests_TextSequence_ctor(sequence, list, nullptr);
+        return reinterpret_cast<QorvObject*>(sequence);
+    };
+    struct Case
+    {
+        std::vector<int32_t> items;
+        const char* separator;
+        const char* joined;
+    };
+    for (const Case& c :
+         {Case{{1, 2}, ", ", "1, 2"}, Case{{-7}, "--", "-7"}, Case{{}, ", ", ""}, Case{{}, nullptr, ""},
+          Case{{3, 1, 2}, "", "312"}, Case{{10, 20, 30}, " / ", "10 / 20 / 30"}})
+        EXPECT_EQ(
+            Utf8(
+                Skarrow_EnumerableUtil_JoinToString_System_Collections_Generic_IEnumerable_1_M0_String__Int32(
+                    ints(c.items), c.separator != nullptr ? Text(c.separator) : nullptr, nullptr)),
+            c.joined)
+            << c.joined;
+    EXPECT_EQ(
+        Utf8(Skarrow_EnumerableUtil_JoinToString_System_Collections_Generic_IEnumerable_1_M0_String__String(
+            texts({"a", "b"}), Text(", "), nullptr)),
+        "a, b");
+    EXPECT_EQ(
+        RaisedBy(
+            [&]
+            {
+                Skarrow_EnumerableUtil_JoinToString_System_Collections_Generic_IEnumerable_1_M0_String__String(
+                    texts({"a", nullptr}), Text(", "), nullptr);
+            }),
+        "System.NullReferenceException: Object reference not set to an instance of an object.");
+    EXPECT_NE(
+        RaisedBy(
+            [&]
+            {
+                Skarrow_EnumerableUtil_JoinToString_System_Collections_Generic_IEnumerable_1_M0_String__Int32(
+                    ints({1}), nullptr, nullptr);
+            }),
+        "");
+    EXPECT_NE(
+        RaisedBy(
+            [&]
+            {
+                Skarrow_EnumerableUtil_JoinToString_System_Collections_Generic_IEnumerable_1_M0_String__Int32(
+                    nullptr, Text(", "), nullptr);
+            }),
+        "");
+    // The list form over strings: a null element is the same error.
+    auto* textList = qorv::corlib::ListOps<System_Collections_Generic_List_1_String_t, QorvString*>::New(
+        qorv::codegen::ClassFromName(
+            "System.Collections.Generic.List`1[[System.String, mscorlib]], mscorlib"));
+    qorv::corlib::ListOps<System_Collections_Generic_List_1_String_t, QorvString*>::Add(textList, Text("x"));
+    qorv::corlib::ListOps<System_Collections_Generic_List_1_String_t, QorvString*>::Add(textList, Text("y"));
+    EXPECT_EQ(Utf8(Skarrow_EnumerableUtil_JoinToString_System_Collections_Generic_List_1_M0_String__String(
+                  textList, Text("+"), nullptr)),
+              "x+y");
+
+    // RandomElement of a sequence: one of its elements; one element is always that one.
+    for (int i = 0; i < 50; ++i)
+    {
+        const int32_t element =
+            Skarrow_ListUtil_RandomElement_System_Collections_Generic_IEnumerable_1_M0__Int32(ints({4, 5, 6}),
+                                                                                              nullptr);
+        ASSERT_TRUE(element >= 4 && element <= 6) << element;
+        ASSERT_EQ(Skarrow_ListUtil_RandomElement_System_Collections_Generic_IEnumerable_1_M0__Int32(ints({9}),
+                                                                                                    nullptr),
+                  9);
+    }
+    EXPECT_EQ(RaisedBy(
+                  [&] {
+                      Skarrow_ListUtil_RandomElement_System_Collections_Generic_IEnumerable_1_M0__Int32(
+                          ints({}), nullptr);
+                  })
+                  .rfind("System.ArgumentOutOfRangeException", 0),
+              0u);
 }
 
 TEST_F(ListHelpersTest, SwapIgnoresAnIndexAtTheCount)
@@ -135,10 +249,16 @@ TEST_F(ListHelpersTest, ProcessWideShuffleAndRandomElementKeepTheElements)
     EXPECT_EQ(items, (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
     for (int i = 0; i < 200; ++i)
     {
-        const int32_t element = Skarrow_ListUtil_RandomElement__Int32(list, nullptr);
+        const int32_t element =
+            Skarrow_ListUtil_RandomElement_System_Collections_Generic_List_1_M0__Int32(list, nullptr);
         ASSERT_TRUE(element >= 1 && element <= 6) << element;
     }
-    EXPECT_NE(RaisedBy([&] { Skarrow_ListUtil_RandomElement__Int32(ListOf({}), nullptr); }), "");
+    EXPECT_NE(RaisedBy(
+                  [&] {
+                      Skarrow_ListUtil_RandomElement_System_Collections_Generic_List_1_M0__Int32(ListOf({}),
+                                                                                                 nullptr);
+                  }),
+              "");
 }
 
 // The first generator class gives up after 2 x length draws and answers the last drawn.
@@ -168,7 +288,40 @@ TEST_F(ListHelpersTest, FirstGeneratorPickOtherOnSevensGivesUpAfterSixDraws)
         RaisedBy([&]
                  { Skarrow_RandomGenerator_PickOther_M0Array_M0__Int32(random, ArrayOf({}), 7, nullptr); }),
         "");
-    EXPECT_EQ(Skarrow_RandomGenerator_Pick__Int32(Seeded(1), ListOf({4}), nullptr), 4);
+    EXPECT_EQ(Skarrow_RandomGenerator_Pick_System_Collections_Generic_List_1_M0__Int32(Seeded(1), ListOf({4}),
+                                                                                       nullptr),
+              4);
+}
+
+// Pick is the element at Range(0, count) of the generator's own sequence: a twin of the same seed
+// predicts every pick, for the list and the array form of both classes.
+TEST_F(ListHelpersTest, PickTakesTheElementAtTheNextDraw)
+{
+    const std::vector<int32_t> items{3, 1, 4, 1, 5, 9, 2, 6};
+    IntList* list = ListOf(items);
+    QorvArray* array = ArrayOf(items);
+    Skarrow_RandomGenerator_t* fromList = Seeded(77);
+    Skarrow_RandomGenerator_t* fromArray = Seeded(77);
+    Skarrow_LoggingRandomGenerator_t* secondList = SeededLogging(77);
+    Skarrow_LoggingRandomGenerator_t* secondArray = SeededLogging(77);
+    Skarrow_RandomGenerator_t* twin = Seeded(77);
+    for (int i = 0; i < 200; ++i)
+    {
+        const int32_t expected =
+            items[size_t(Skarrow_RandomGenerator_Range_Int32_Int32(twin, 0, 8, nullptr))];
+        ASSERT_EQ(
+            Skarrow_RandomGenerator_Pick_System_Collections_Generic_List_1_M0__Int32(fromList, list, nullptr),
+            expected);
+        ASSERT_EQ(Skarrow_RandomGenerator_Pick_M0Array__Int32(fromArray, array, nullptr), expected);
+        ASSERT_EQ(Skarrow_LoggingRandomGenerator_Pick_System_Collections_Generic_List_1_M0__Int32(
+                      secondList, list, nullptr),
+                  expected);
+        ASSERT_EQ(Skarrow_LoggingRandomGenerator_Pick_M0Array__Int32(secondArray, array, nullptr), expected);
+    }
+    EXPECT_EQ(RaisedBy([&] { Skarrow_RandomGenerator_Pick_M0Array__Int32(fromArray, ArrayOf({}), nullptr); }),
+              "System.IndexOutOfRangeException: Index was outside the bounds of the array.");
+    EXPECT_NE(RaisedBy([&] { Skarrow_RandomGenerator_Pick_M0Array__Int32(fromArray, nullptr, nullptr); }),
+              "");
 }
 
 // The second class draws 16 times, logs, counts the others (none) and logs again.

@@ -10,6 +10,7 @@
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Managed/Skarrow/Tests/GameServicesTest.h"
 #include "Managed/mscorlib/GenericCollections.h"
+#include "Skarrow/GenericInstances.h"
 #include "Skarrow/LoggingRandomGenerator.h"
 #include "Skarrow/RandomGenerator.h"
 #include "SkarrowTests/GenericInstances.h"

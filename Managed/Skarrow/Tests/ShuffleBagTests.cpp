@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/ShuffleBagSteps.h"
 #include "Managed/Skarrow/Tests/GameServicesTest.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/RandomGenerator.h"
@@ -152,5 +154,62 @@ TEST_F(ShuffleBagTest, AddKeepsInsertionOrderAndClearEmptiesEverything)
     Skarrow_ShuffleBag_1_Clear_Int32(bag, nullptr);
     EXPECT_TRUE(Skarrow_ShuffleBag_1_get_IsEmpty_Int32(bag, nullptr));
     EXPECT_TRUE(Items(Skarrow_ShuffleBag_1_get_AllItems_Int32(bag, nullptr)).empty());
+}
+// The inline move of a removal against memmove, for every length up to its limit and every
+// offset within a 16-byte block.
+TEST(ShuffleBagSteps, ShortMovesMatchMemmoveForEveryLength)
+{
+    for (size_t offset = 0; offset < 16; ++offset)
+        for (size_t bytes = 0; bytes <= 64; ++bytes)
+        {
+            unsigned char moved[96], expected[96];
+            for (size_t i = 0; i < sizeof(moved); ++i)
+                moved[i] = expected[i] = static_cast<unsigned char>(i * 7 + 1);
+            const size_t step = 1 + offset % 4;
+            std::memmove(expected + offset, expected + offset + step, bytes);
+            SkarrowShuffleBag::MoveShort(moved + offset, moved + offset + step, bytes);
+            ASSERT_EQ(std::memcmp(moved, expected, sizeof(moved)), 0) << offset << " " << bytes;
+        }
+}
+
+// A bag of references: the draws hand out the same objects, never one twice in a row, and the
+// slots freed in the draw pile are reset to null.
+TEST_F(ShuffleBagTest, ABagOfTextsDrawsItsOwnObjects)
+{
+    auto* set = SkarrowTests_ContainerHandlers_NewTextSet(nullptr);
+    auto* bag = set->bag;
+    QorvString* texts[] = {Text("a"), Text("b"), Text("c"), Text("d"), Text("e")};
+    for (QorvString* text : texts)
+        Skarrow_ShuffleBag_1_Add_String(bag, text, nullptr);
+    Skarrow_RandomGenerator_t* random = Seeded(99);
+    QorvString* last = nullptr;
+    for (int i = 0; i < 1000; ++i)
+    {
+        QorvString* drawn = Skarrow_ShuffleBag_1_Next_String(bag, random, nullptr);
+        ASSERT_TRUE(std::find(std::begin(texts), std::end(texts), drawn) != std::end(texts));
+        ASSERT_NE(drawn, last);
+        last = drawn;
+        auto* pile = Skarrow_ShuffleBag_1_get_DrawPile_String(bag, nullptr);
+        for (int32_t slot = pile->_size; slot < qorv::codegen::ArrayLength(pile->_items); ++slot)
+            ASSERT_EQ(qorv::codegen::ArrayElement<QorvString*>(pile->_items, slot), nullptr) << slot;
+    }
+    EXPECT_EQ(Skarrow_ShuffleBag_1_get_Count_String(bag, nullptr), 5);
+}
+// Discard removes the first occurrence by the item type's default equality: a text equal to a
+// waiting one (another object) takes the first equal text out of the draw pile.
+TEST_F(ShuffleBagTest, DiscardFindsItsItemByEquality)
+{
+    auto* bag = SkarrowTests_ContainerHandlers_NewTextSet(nullptr)->bag;
+    QorvString* first = Text("x");
+    QorvString* other = Text("y");
+    QorvString* second = Text("x");
+    for (QorvString* text : {first, other, second})
+        Skarrow_ShuffleBag_1_Add_String(bag, text, nullptr);
+    Skarrow_ShuffleBag_1_Discard_String(bag, Text("x"), Seeded(1), nullptr);
+    auto* pile = Skarrow_ShuffleBag_1_get_DrawPile_String(bag, nullptr);
+    ASSERT_EQ(pile->_size, 2);
+    EXPECT_EQ(qorv::codegen::ArrayElement<QorvString*>(pile->_items, 0), other);
+    EXPECT_EQ(qorv::codegen::ArrayElement<QorvString*>(pile->_items, 1), second);
+    EXPECT_EQ(Skarrow_ShuffleBag_1_get_DiscardPile_String(bag, nullptr)->_size, 1);
 }
 } // namespace ShuffleBagTesting

@@ -8,6 +8,7 @@
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Tests/GameServicesTest.h"
+#include "Skarrow/GenericInstances.h"
 #include "Skarrow/RandomGenerator.h"
 #include "SkarrowTests/ContainerHandlers.h"
 #include "SkarrowTests/GenericInstances.h"
@@ -77,6 +78,39 @@ TEST_F(WeightedTablesTest, TablePicksTheFirstOfTwoEqualWeightsTwoThirdsOfTheTime
     Skarrow_WeightedTable_1_Clear_Int32(table, nullptr);
     EXPECT_EQ(Skarrow_WeightedTable_1_get_TotalWeight_Int32(table, nullptr), 0);
     EXPECT_EQ(Skarrow_WeightedTable_1_Pick_Int32(table, random, nullptr), 0);
+}
+
+// Each pick is one draw r = Range(0, total + 1) of the caller's generator, mapped to the first
+// entry whose running weight reaches r: a twin generator of the same seed predicts every pick.
+TEST_F(WeightedTablesTest, SeededPicksFollowTheGeneratorsDrawsExactly)
+{
+    auto* table = SkarrowTests_ContainerHandlers_NewIntTable(nullptr);
+    Skarrow_WeightedTable_1_Add_Int32(table, 10, 2, nullptr);
+    Skarrow_WeightedTable_1_Add_Int32(table, 20, 1, nullptr);
+    Skarrow_WeightedTable_1_Add_Int32(table, 30, 3, nullptr);
+    IntSet* set = SetOf({{10, 2}, {20, 1}, {30, 3}});
+    Skarrow_RandomGenerator_t* random = Seeded(4242);
+    Skarrow_RandomGenerator_t* fromSet = Seeded(4242);
+    Skarrow_RandomGenerator_t* twin = Seeded(4242);
+    for (int i = 0; i < 1000; ++i)
+    {
+        const int32_t r = Skarrow_RandomGenerator_Range_Int32_Int32(twin, 0, 7, nullptr);
+        const int32_t expected = r <= 2 ? 10 : r <= 3 ? 20 : 30;
+        ASSERT_EQ(Skarrow_WeightedTable_1_Pick_Int32(table, random, nullptr), expected) << "pick " << i;
+        ASSERT_EQ(Skarrow_CandidateSet_1_Pick_Int32(set, fromSet, nullptr), expected) << "set pick " << i;
+    }
+}
+
+// The bag of a 3:1 set under seed 1337 (seed 0), exactly: the first four draws are a shuffle of
+// [1, 1, 1, 2], later ones come from discards recycled behind the items still waiting.
+TEST_F(WeightedTablesTest, SeededBagDrawsGiveTheExactSequence)
+{
+    IntSet* set = SetOf({{1, 3}, {2, 1}});
+    Skarrow_RandomGenerator_t* random = Seeded(0);
+    std::vector<int32_t> drawn;
+    for (int i = 0; i < 16; ++i)
+        drawn.push_back(Skarrow_CandidateSet_1_Next_Int32(set, random, nullptr));
+    EXPECT_EQ(drawn, (std::vector<int32_t>{1, 1, 2, 1, 1, 2, 1, 2, 1, 1, 1, 2, 1, 1, 2, 1}));
 }
 
 TEST_F(WeightedTablesTest, AThreeToOneSetFillsABagOfFourInAShuffledOrder)

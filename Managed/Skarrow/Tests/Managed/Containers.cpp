@@ -2,10 +2,12 @@
 // Managed/Skarrow/BufferListSteps.h, ShuffleBagSteps.h and WeightedTablesSteps.h, and the tests'
 // ordering functions and filters (Containers.decl).
 #include <cstdint>
+#include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Managed/Skarrow/BufferListSteps.h"
 #include "Managed/Skarrow/HolderSteps.h"
+#include "Managed/Skarrow/NamedCandidateSteps.h"
 #include "Managed/Skarrow/RecentKeyLogSteps.h"
 #include "Managed/Skarrow/ShuffleBagSteps.h"
 #include "Managed/Skarrow/WeightedTablesSteps.h"
@@ -13,9 +15,13 @@
 #include "Skarrow/GenericInstances.h"
 #include "VexelEngine/GenericInstances.h"
 #include "Skarrow/JoinedTextSeparator.h"
+#include "Skarrow/NamedWeightedObject.h"
+#include "VexelEngine/GameObject.h"
 #include "SkarrowTests/ContainerHandlers.h"
 #include "SkarrowTests/CountingKeyLog.h"
 #include "SkarrowTests/GenericInstances.h"
+#include "SkarrowTests/IntSequence.h"
+#include "SkarrowTests/TextSequence.h"
 #include "SkarrowTests/Containers.usages.h"
 
 // --- BufferList<int> and BufferList<float> --------------------------------------------------------
@@ -109,6 +115,11 @@
     {                                                                                                        \
         return qorv::codegen::NullCheck(self)->current;                                                      \
     }                                                                                                        \
+    extern "C" QorvObject* Skarrow_BufferList_1_Enumerator_System_Collections_IEnumerator_get_Current_##S(   \
+        BufferListEnumerator_##S* self, const QorvMethod*)                                                   \
+    {                                                                                                        \
+        return SkarrowBufferList::BoxedCurrent<BufferListEnumerator_##S, E>(self);                           \
+    }                                                                                                        \
     extern "C" void Skarrow_BufferList_1_Enumerator_Reset_##S(BufferListEnumerator_##S*, const QorvMethod*)  \
     {                                                                                                        \
         qorv::vm::Exception::Raise(qorv::vm::Exception::GetNotSupportedException(nullptr));                  \
@@ -121,6 +132,12 @@
 
 SKARROW_BUFFER_LIST_BODIES(Int32, int32_t)
 SKARROW_BUFFER_LIST_BODIES(Single, float)
+SKARROW_BUFFER_LIST_BODIES(String, QorvString*)
+SKARROW_BUFFER_LIST_BODIES(VexelEngine_Vector2, Vector2f)
+SKARROW_BUFFER_LIST_BODIES(VexelEngine_Vector3, Vector3f)
+SKARROW_BUFFER_LIST_BODIES(VexelEngine_Vector4, Vector4f)
+SKARROW_BUFFER_LIST_BODIES(VexelEngine_Color, ColorRGBAf)
+SKARROW_BUFFER_LIST_BODIES(VexelEngine_Color32, ColorRGBA32)
 
 // The enumerator's class is a usage of the body, so GetEnumerator is written per instance.
 extern "C" BufferListEnumerator_Int32* Skarrow_BufferList_1_GetEnumerator_Int32(BufferList_Int32* self,
@@ -140,6 +157,71 @@ extern "C" BufferListEnumerator_Single* Skarrow_BufferList_1_GetEnumerator_Singl
     auto* made = qorv::codegen::New<BufferListEnumerator_Single>(
         QORV_CLASS("Skarrow.BufferList<T>.Enumerator<float>"));
     Skarrow_BufferList_1_Enumerator_ctor_Single(made, qorv::codegen::NullCheck(self), nullptr);
+    return made;
+}
+
+extern "C" BufferListEnumerator_String* Skarrow_BufferList_1_GetEnumerator_String(BufferList_String* self,
+                                                                                  const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_BufferList_1_GetEnumerator_String);
+    auto* made = qorv::codegen::New<BufferListEnumerator_String>(
+        QORV_CLASS("Skarrow.BufferList<T>.Enumerator<string>"));
+    Skarrow_BufferList_1_Enumerator_ctor_String(made, qorv::codegen::NullCheck(self), nullptr);
+    return made;
+}
+
+extern "C" BufferListEnumerator_VexelEngine_Vector2*
+Skarrow_BufferList_1_GetEnumerator_VexelEngine_Vector2(BufferList_VexelEngine_Vector2* self,
+                                                       const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_BufferList_1_GetEnumerator_VexelEngine_Vector2);
+    auto* made = qorv::codegen::New<BufferListEnumerator_VexelEngine_Vector2>(
+        QORV_CLASS("Skarrow.BufferList<T>.Enumerator<VexelEngine.Vector2>"));
+    Skarrow_BufferList_1_Enumerator_ctor_VexelEngine_Vector2(made, qorv::codegen::NullCheck(self), nullptr);
+    return made;
+}
+
+extern "C" BufferListEnumerator_VexelEngine_Vector3*
+Skarrow_BufferList_1_GetEnumerator_VexelEngine_Vector3(BufferList_VexelEngine_Vector3* self,
+                                                       const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_BufferList_1_GetEnumerator_VexelEngine_Vector3);
+    auto* made = qorv::codegen::New<BufferListEnumerator_VexelEngine_Vector3>(
+        QORV_CLASS("Skarrow.BufferList<T>.Enumerator<VexelEngine.Vector3>"));
+    Skarrow_BufferList_1_Enumerator_ctor_VexelEngine_Vector3(made, qorv::codegen::NullCheck(self), nullptr);
+    return made;
+}
+
+extern "C" BufferListEnumerator_VexelEngine_Vector4*
+Skarrow_BufferList_1_GetEnumerator_VexelEngine_Vector4(BufferList_VexelEngine_Vector4* self,
+                                                       const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_BufferList_1_GetEnumerator_VexelEngine_Vector4);
+    auto* made = qorv::codegen::New<BufferListEnumerator_VexelEngine_Vector4>(
+        QORV_CLASS("Skarrow.BufferList<T>.Enumerator<VexelEngine.Vector4>"));
+    Skarrow_BufferList_1_Enumerator_ctor_VexelEngine_Vector4(made, qorv::codegen::NullCheck(self), nullptr);
+    return made;
+}
+
+extern "C" BufferListEnumerator_VexelEngine_Color*
+Skarrow_BufferList_1_GetEnumerator_VexelEngine_Color(BufferList_VexelEngine_Color* self,
+                                                     const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_BufferList_1_GetEnumerator_VexelEngine_Color);
+    auto* made = qorv::codegen::New<BufferListEnumerator_VexelEngine_Color>(
+        QORV_CLASS("Skarrow.BufferList<T>.Enumerator<VexelEngine.Color>"));
+    Skarrow_BufferList_1_Enumerator_ctor_VexelEngine_Color(made, qorv::codegen::NullCheck(self), nullptr);
+    return made;
+}
+
+extern "C" BufferListEnumerator_VexelEngine_Color32*
+Skarrow_BufferList_1_GetEnumerator_VexelEngine_Color32(BufferList_VexelEngine_Color32* self,
+                                                       const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_BufferList_1_GetEnumerator_VexelEngine_Color32);
+    auto* made = qorv::codegen::New<BufferListEnumerator_VexelEngine_Color32>(
+        QORV_CLASS("Skarrow.BufferList<T>.Enumerator<VexelEngine.Color32>"));
+    Skarrow_BufferList_1_Enumerator_ctor_VexelEngine_Color32(made, qorv::codegen::NullCheck(self), nullptr);
     return made;
 }
 
@@ -226,11 +308,9 @@ extern "C" BufferListEnumerator_Single* Skarrow_BufferList_1_GetEnumerator_Singl
         SkarrowShuffleBag::RecycleDiscards<ShuffleBag_##S, E>(self, random);                                 \
     }
 
-// The bodies of one closed WeightedTable<E> and CandidateSet<E>.
-#define SKARROW_WEIGHTED_BODIES(S, E)                                                                        \
+// The bodies of one closed WeightedTable<E>.
+#define SKARROW_WEIGHTED_TABLE_BODIES(S, E)                                                                  \
     using WeightedTable_##S = Skarrow_WeightedTable_1_##S##_t;                                               \
-    using WeightedItem_##S = Skarrow_WeightedItem_1_##S##_t;                                                 \
-    using CandidateSet_##S = Skarrow_CandidateSet_1_##S##_t;                                                 \
     extern "C" void Skarrow_WeightedTable_1_ctor_##S(WeightedTable_##S* self, const QorvMethod*)             \
     {                                                                                                        \
         SkarrowWeighted::ConstructTable<WeightedTable_##S, E>(self);                                         \
@@ -261,7 +341,13 @@ extern "C" BufferListEnumerator_Single* Skarrow_BufferList_1_GetEnumerator_Singl
                                                                    const QorvMethod*)                        \
     {                                                                                                        \
         return qorv::codegen::NullCheck(self)->totalWeight;                                                  \
-    }                                                                                                        \
+    }
+
+// The bodies of one closed WeightedTable<E> and CandidateSet<E>.
+#define SKARROW_WEIGHTED_BODIES(S, E)                                                                        \
+    SKARROW_WEIGHTED_TABLE_BODIES(S, E)                                                                      \
+    using WeightedItem_##S = Skarrow_WeightedItem_1_##S##_t;                                                 \
+    using CandidateSet_##S = Skarrow_CandidateSet_1_##S##_t;                                                 \
     extern "C" void Skarrow_CandidateSet_1_ctor_##S(CandidateSet_##S* self, const QorvMethod*)               \
     {                                                                                                        \
         SkarrowWeighted::ConstructSet<CandidateSet_##S, WeightedItem_##S, E>(self);                          \
@@ -328,12 +414,271 @@ extern "C" BufferListEnumerator_Single* Skarrow_BufferList_1_GetEnumerator_Singl
     extern "C" QorvString* Skarrow_CandidateSet_1_Describe_##S(CandidateSet_##S* self, const QorvMethod*)    \
     {                                                                                                        \
         return SkarrowWeighted::Describe(self);                                                              \
+    }                                                                                                        \
+    using CandidateEntries_##S = Skarrow_CandidateSet_1_EntryEnumerator_##S##_t;                             \
+    extern "C" void Skarrow_CandidateSet_1_EntryEnumerator_ctor_##S(                                         \
+        CandidateEntries_##S* self, CandidateSet_##S* set, const QorvMethod*)                                \
+    {                                                                                                        \
+        qorv::codegen::NullCheck(self)->set = set;                                                           \
+    }                                                                                                        \
+    extern "C" bool Skarrow_CandidateSet_1_EntryEnumerator_MoveNext_##S(CandidateEntries_##S* self,          \
+                                                                        const QorvMethod*)                   \
+    {                                                                                                        \
+        return SkarrowWeighted::MoveToNextEntry<CandidateEntries_##S, WeightedItem_##S>(self);               \
+    }                                                                                                        \
+    extern "C" WeightedItem_##S* Skarrow_CandidateSet_1_EntryEnumerator_get_Current_##S(                     \
+        CandidateEntries_##S* self, const QorvMethod*)                                                       \
+    {                                                                                                        \
+        return qorv::codegen::NullCheck(self)->current;                                                      \
+    }                                                                                                        \
+    extern "C" QorvObject*                                                                                   \
+        Skarrow_CandidateSet_1_EntryEnumerator_System_Collections_IEnumerator_get_Current_##S(               \
+            CandidateEntries_##S* self, const QorvMethod*)                                                   \
+    {                                                                                                        \
+        return reinterpret_cast<QorvObject*>(qorv::codegen::NullCheck(self)->current);                       \
+    }                                                                                                        \
+    extern "C" void Skarrow_CandidateSet_1_EntryEnumerator_Reset_##S(CandidateEntries_##S*,                  \
+                                                                     const QorvMethod*)                      \
+    {                                                                                                        \
+        qorv::vm::Exception::Raise(qorv::vm::Exception::GetNotSupportedException(nullptr));                  \
+    }                                                                                                        \
+    extern "C" void Skarrow_CandidateSet_1_EntryEnumerator_Dispose_##S(CandidateEntries_##S* self,           \
+                                                                       const QorvMethod*)                    \
+    {                                                                                                        \
+        qorv::codegen::NullCheck(self);                                                                      \
+    }                                                                                                        \
+    extern "C" QorvObject* Skarrow_CandidateSet_1_System_Collections_IEnumerable_GetEnumerator_##S(          \
+        CandidateSet_##S* self, const QorvMethod*)                                                           \
+    {                                                                                                        \
+        return reinterpret_cast<QorvObject*>(Skarrow_CandidateSet_1_GetEnumerator_##S(self, nullptr));       \
     }
 
 SKARROW_SHUFFLE_BAG_BODIES(Int32, int32_t)
 SKARROW_SHUFFLE_BAG_BODIES(String, QorvString*)
 SKARROW_WEIGHTED_BODIES(Int32, int32_t)
 SKARROW_WEIGHTED_BODIES(String, QorvString*)
+SKARROW_SHUFFLE_BAG_BODIES(VexelEngine_GameObject, VexelEngine_GameObject_t*)
+SKARROW_WEIGHTED_TABLE_BODIES(VexelEngine_GameObject, VexelEngine_GameObject_t*)
+
+// The enumerator's class is a usage of the body, so GetEnumerator is written per instance.
+extern "C" QorvObject* Skarrow_CandidateSet_1_GetEnumerator_Int32(CandidateSet_Int32* self,
+                                                                  const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CandidateSet_1_GetEnumerator_Int32);
+    auto* made = qorv::codegen::New<CandidateEntries_Int32>(
+        QORV_CLASS("Skarrow.CandidateSet<T>.EntryEnumerator<int>"));
+    Skarrow_CandidateSet_1_EntryEnumerator_ctor_Int32(made, qorv::codegen::NullCheck(self), nullptr);
+    return reinterpret_cast<QorvObject*>(made);
+}
+
+extern "C" QorvObject* Skarrow_CandidateSet_1_GetEnumerator_String(CandidateSet_String* self,
+                                                                   const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CandidateSet_1_GetEnumerator_String);
+    auto* made = qorv::codegen::New<CandidateEntries_String>(
+        QORV_CLASS("Skarrow.CandidateSet<T>.EntryEnumerator<string>"));
+    Skarrow_CandidateSet_1_EntryEnumerator_ctor_String(made, qorv::codegen::NullCheck(self), nullptr);
+    return reinterpret_cast<QorvObject*>(made);
+}
+
+// --- NamedCandidateSet<GameObject> ------------------------------------------------------------------
+
+namespace
+{
+using ObjectSet = Skarrow_NamedCandidateSet_1_VexelEngine_GameObject_t;
+using ObjectEntries = Skarrow_NamedCandidateSet_1_EntryEnumerator_VexelEngine_GameObject_t;
+using NamedEntry = Skarrow_NamedWeightedObject_t;
+using GameObjectRef = VexelEngine_GameObject_t*;
+using NamedForm = SkarrowWeighted::NamedObjectForm;
+} // namespace
+
+extern "C" void Skarrow_NamedCandidateSet_1_ctor_VexelEngine_GameObject(ObjectSet* self, const QorvMethod*)
+{
+    SkarrowWeighted::ConstructSet<ObjectSet, NamedEntry, GameObjectRef>(self);
+}
+
+extern "C" void Skarrow_NamedCandidateSet_1_Add_VexelEngine_GameObject(ObjectSet* self, NamedEntry* entry,
+                                                                       const QorvMethod*)
+{
+    SkarrowShuffleBag::Append<NamedEntry*>(qorv::codegen::NullCheck(self)->entries, entry);
+}
+
+extern "C" bool Skarrow_NamedCandidateSet_1_Remove_VexelEngine_GameObject(ObjectSet* self, NamedEntry* entry,
+                                                                          const QorvMethod*)
+{
+    return SkarrowWeighted::RemoveEntry<ObjectSet, NamedEntry>(self, entry);
+}
+
+extern "C" int32_t Skarrow_NamedCandidateSet_1_get_Count_VexelEngine_GameObject(ObjectSet* self,
+                                                                                const QorvMethod*)
+{
+    return SkarrowWeighted::EntryCount(self);
+}
+
+extern "C" NamedEntry*
+Skarrow_NamedCandidateSet_1_get_Item_VexelEngine_GameObject(ObjectSet* self, int32_t index, const QorvMethod*)
+{
+    return qorv::corlib::ListOps<std::remove_pointer_t<decltype(self->entries)>, NamedEntry*>::Get(
+        qorv::codegen::NullCheck(self)->entries, index);
+}
+
+extern "C" void Skarrow_NamedCandidateSet_1_set_Item_VexelEngine_GameObject(ObjectSet* self, int32_t index,
+                                                                            NamedEntry* value,
+                                                                            const QorvMethod*)
+{
+    if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(SkarrowWeighted::EntryCount(self)))
+        qorv::corlib::RaiseIndexOutOfRangeArgument("index");
+    SkarrowShuffleBag::At<NamedEntry*>(self->entries, index) = value;
+    ++self->entries->_version;
+}
+
+extern "C" void Skarrow_NamedCandidateSet_1_Clear_VexelEngine_GameObject(ObjectSet* self, const QorvMethod*)
+{
+    SkarrowWeighted::ClearSet<ObjectSet, NamedEntry, GameObjectRef>(self);
+}
+
+extern "C" void Skarrow_NamedCandidateSet_1_set_Filter_VexelEngine_GameObject(
+    ObjectSet* self, System_Func_2_VexelEngine_GameObject_Boolean_t* value, const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self)->filter = qorv::codegen::NullCheck(value);
+}
+
+extern "C" bool Skarrow_NamedCandidateSet_1_get_IsEmpty_VexelEngine_GameObject(ObjectSet* self,
+                                                                               const QorvMethod*)
+{
+    return SkarrowWeighted::IsEmpty(self);
+}
+
+extern "C" int32_t Skarrow_NamedCandidateSet_1_get_TotalWeight_VexelEngine_GameObject(ObjectSet* self,
+                                                                                      const QorvMethod*)
+{
+    return SkarrowWeighted::TotalWeight<ObjectSet, NamedEntry>(self);
+}
+
+extern "C" bool Skarrow_NamedCandidateSet_1_ContainsObject_VexelEngine_GameObject(
+    ObjectSet* self, VexelEngine_Object_t* target, const QorvMethod*)
+{
+    return SkarrowWeighted::ContainsObject(self, target);
+}
+
+extern "C" void Skarrow_NamedCandidateSet_1_RemoveDead_VexelEngine_GameObject(ObjectSet* self,
+                                                                              const QorvMethod*)
+{
+    SkarrowWeighted::RemoveDead(self);
+}
+
+extern "C" GameObjectRef
+Skarrow_NamedCandidateSet_1_Next_VexelEngine_GameObject(ObjectSet* self, Skarrow_RandomGenerator_t* random,
+                                                        const QorvMethod*)
+{
+    return SkarrowWeighted::Next<ObjectSet, NamedEntry, GameObjectRef, Skarrow_RandomGenerator_t, NamedForm>(
+        self, random);
+}
+
+extern "C" void Skarrow_NamedCandidateSet_1_FillBag_VexelEngine_GameObject(ObjectSet* self,
+                                                                           Skarrow_RandomGenerator_t* random,
+                                                                           const QorvMethod*)
+{
+    SkarrowWeighted::FillBag<ObjectSet, NamedEntry, GameObjectRef, Skarrow_RandomGenerator_t, NamedForm>(
+        qorv::codegen::NullCheck(self), random);
+}
+
+extern "C" GameObjectRef
+Skarrow_NamedCandidateSet_1_Pick_VexelEngine_GameObject(ObjectSet* self, Skarrow_RandomGenerator_t* random,
+                                                        const QorvMethod*)
+{
+    return SkarrowWeighted::Pick<ObjectSet, NamedEntry, GameObjectRef, Skarrow_RandomGenerator_t, NamedForm>(
+        self, random);
+}
+
+extern "C" QorvString* Skarrow_NamedCandidateSet_1_Describe_VexelEngine_GameObject(ObjectSet* self,
+                                                                                   const QorvMethod*)
+{
+    const std::string text =
+        std::string("NamedCandidateSet(empty=") + (SkarrowWeighted::IsEmpty(self) ? "true" : "false") +
+        ", weight=" + std::to_string(SkarrowWeighted::TotalWeight<ObjectSet, NamedEntry>(self)) + ")";
+    return qorv::codegen::NewString(text.c_str());
+}
+
+extern "C" QorvObject*
+Skarrow_NamedCandidateSet_1_GetEnumerator_VexelEngine_GameObject(ObjectSet* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_NamedCandidateSet_1_GetEnumerator_VexelEngine_GameObject);
+    auto* made = qorv::codegen::New<ObjectEntries>(
+        QORV_CLASS("Skarrow.NamedCandidateSet<T>.EntryEnumerator<VexelEngine.GameObject>"));
+    Skarrow_NamedCandidateSet_1_EntryEnumerator_ctor_VexelEngine_GameObject(
+        made, qorv::codegen::NullCheck(self), nullptr);
+    return reinterpret_cast<QorvObject*>(made);
+}
+
+extern "C" QorvObject*
+Skarrow_NamedCandidateSet_1_System_Collections_IEnumerable_GetEnumerator_VexelEngine_GameObject(
+    ObjectSet* self, const QorvMethod*)
+{
+    return Skarrow_NamedCandidateSet_1_GetEnumerator_VexelEngine_GameObject(self, nullptr);
+}
+
+extern "C" void Skarrow_NamedCandidateSet_1_EntryEnumerator_ctor_VexelEngine_GameObject(ObjectEntries* self,
+                                                                                        ObjectSet* set,
+                                                                                        const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self)->set = set;
+}
+
+extern "C" bool
+Skarrow_NamedCandidateSet_1_EntryEnumerator_MoveNext_VexelEngine_GameObject(ObjectEntries* self,
+                                                                            const QorvMethod*)
+{
+    return SkarrowWeighted::MoveToNextEntry<ObjectEntries, NamedEntry>(self);
+}
+
+extern "C" NamedEntry*
+Skarrow_NamedCandidateSet_1_EntryEnumerator_get_Current_VexelEngine_GameObject(ObjectEntries* self,
+                                                                               const QorvMethod*)
+{
+    return qorv::codegen::NullCheck(self)->current;
+}
+
+extern "C" QorvObject*
+Skarrow_NamedCandidateSet_1_EntryEnumerator_System_Collections_IEnumerator_get_Current_VexelEngine_GameObject(
+    ObjectEntries* self, const QorvMethod*)
+{
+    return reinterpret_cast<QorvObject*>(qorv::codegen::NullCheck(self)->current);
+}
+
+extern "C" void Skarrow_NamedCandidateSet_1_EntryEnumerator_Reset_VexelEngine_GameObject(ObjectEntries*,
+                                                                                         const QorvMethod*)
+{
+    qorv::vm::Exception::Raise(qorv::vm::Exception::GetNotSupportedException(nullptr));
+}
+
+extern "C" void
+Skarrow_NamedCandidateSet_1_EntryEnumerator_Dispose_VexelEngine_GameObject(ObjectEntries* self,
+                                                                           const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self);
+}
+
+extern "C" ObjectSet* SkarrowTests_ContainerHandlers_NewObjectSet(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_NewObjectSet);
+    auto* made =
+        qorv::codegen::New<ObjectSet>(QORV_CLASS("Skarrow.NamedCandidateSet<VexelEngine.GameObject>"));
+    Skarrow_NamedCandidateSet_1_ctor_VexelEngine_GameObject(made, nullptr);
+    return made;
+}
+
+extern "C" NamedEntry* SkarrowTests_ContainerHandlers_NewNamedEntry(VexelEngine_Object_t* target,
+                                                                    int32_t weight, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_NewNamedEntry);
+    auto* made = qorv::codegen::New<NamedEntry>(QORV_CLASS("Skarrow.NamedWeightedObject"));
+    if (weight < 0)
+        Skarrow_NamedWeightedObject_ctor_VexelEngine_Object(made, target, nullptr);
+    else
+        Skarrow_NamedWeightedObject_ctor_VexelEngine_Object_Int32(made, target, weight, nullptr);
+    return made;
+}
 
 // A weighted item's weight is 1 unless given.
 extern "C" void Skarrow_WeightedItem_1_ctor_T_Int32_2(WeightedItem_Int32* self, int32_t item,
@@ -476,6 +821,49 @@ Skarrow_JoinedTextList_1_TextLines_String(Skarrow_JoinedTextList_1_String_t* sel
     auto* lines = Lines::New(QORV_CLASS("System.Collections.Generic.List<System.String>"), 1);
     Lines::Add(lines, line);
     return lines;
+}
+
+extern "C" void Skarrow_JoinedTextList_1_ctor_Single(Skarrow_JoinedTextList_1_Single_t* self,
+                                                     const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self);
+}
+
+extern "C" void Skarrow_JoinedTextList_1_ctor_Int32_Single(Skarrow_JoinedTextList_1_Single_t* self,
+                                                           int32_t capacity, const QorvMethod*)
+{
+    SkarrowHolders::CreateList<Skarrow_JoinedTextList_1_Single_t, float>(self, capacity);
+}
+
+extern "C" int32_t Skarrow_JoinedTextList_1_get_Count_Single(Skarrow_JoinedTextList_1_Single_t* self,
+                                                             const QorvMethod*)
+{
+    return qorv::codegen::NullCheck(qorv::codegen::NullCheck(self)->items)->_size;
+}
+
+extern "C" System_Collections_Generic_List_1_String_t*
+Skarrow_JoinedTextList_1_TextLines_Single(Skarrow_JoinedTextList_1_Single_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_JoinedTextList_1_TextLines_Single);
+    QorvString* line = SkarrowHolders::JoinedLine<float>(qorv::codegen::NullCheck(self)->items,
+                                                         Skarrow_JoinedTextSeparator_get_Separator(nullptr));
+    using Lines = qorv::corlib::ListOps<System_Collections_Generic_List_1_String_t, QorvString*>;
+    auto* lines = Lines::New(QORV_CLASS("System.Collections.Generic.List<System.String>"), 1);
+    Lines::Add(lines, line);
+    return lines;
+}
+
+extern "C" Skarrow_JoinedTextList_1_Single_t*
+SkarrowTests_ContainerHandlers_NewJoinedFloats(int32_t capacity, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_NewJoinedFloats);
+    auto* made = qorv::codegen::New<Skarrow_JoinedTextList_1_Single_t>(
+        QORV_CLASS("Skarrow.JoinedTextList<System.Single>"));
+    if (capacity < 0)
+        Skarrow_JoinedTextList_1_ctor_Single(made, nullptr);
+    else
+        Skarrow_JoinedTextList_1_ctor_Int32_Single(made, capacity, nullptr);
+    return made;
 }
 
 namespace
@@ -743,4 +1131,140 @@ SkarrowTests_ContainerHandlers_NewIntView(System_Collections_Generic_List_1_Int3
         qorv::codegen::New<Skarrow_ReadOnlyView_1_Int32_t>(QORV_CLASS("Skarrow.ReadOnlyView<System.Int32>"));
     Skarrow_ReadOnlyView_1_ctor_Int32(made, list, nullptr);
     return made;
+}
+
+// --- The tests' lists over references and the engine's value types, their orders and sequences ----
+
+extern "C" Skarrow_BufferList_1_String_t* SkarrowTests_ContainerHandlers_NewTextList(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_NewTextList);
+    auto* made =
+        qorv::codegen::New<Skarrow_BufferList_1_String_t>(QORV_CLASS("Skarrow.BufferList<System.String>"));
+    Skarrow_BufferList_1_ctor_String(made, nullptr);
+    return made;
+}
+
+extern "C" Skarrow_BufferList_1_VexelEngine_Vector2_t*
+SkarrowTests_ContainerHandlers_NewVector2List(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_NewVector2List);
+    auto* made = qorv::codegen::New<Skarrow_BufferList_1_VexelEngine_Vector2_t>(
+        QORV_CLASS("Skarrow.BufferList<VexelEngine.Vector2>"));
+    Skarrow_BufferList_1_ctor_VexelEngine_Vector2(made, nullptr);
+    return made;
+}
+
+extern "C" Skarrow_BufferList_1_VexelEngine_Vector3_t*
+SkarrowTests_ContainerHandlers_NewVector3List(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_NewVector3List);
+    auto* made = qorv::codegen::New<Skarrow_BufferList_1_VexelEngine_Vector3_t>(
+        QORV_CLASS("Skarrow.BufferList<VexelEngine.Vector3>"));
+    Skarrow_BufferList_1_ctor_VexelEngine_Vector3(made, nullptr);
+    return made;
+}
+
+extern "C" Skarrow_BufferList_1_VexelEngine_Vector4_t*
+SkarrowTests_ContainerHandlers_NewVector4List(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_NewVector4List);
+    auto* made = qorv::codegen::New<Skarrow_BufferList_1_VexelEngine_Vector4_t>(
+        QORV_CLASS("Skarrow.BufferList<VexelEngine.Vector4>"));
+    Skarrow_BufferList_1_ctor_VexelEngine_Vector4(made, nullptr);
+    return made;
+}
+
+extern "C" Skarrow_BufferList_1_VexelEngine_Color_t*
+SkarrowTests_ContainerHandlers_NewColorList(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_NewColorList);
+    auto* made = qorv::codegen::New<Skarrow_BufferList_1_VexelEngine_Color_t>(
+        QORV_CLASS("Skarrow.BufferList<VexelEngine.Color>"));
+    Skarrow_BufferList_1_ctor_VexelEngine_Color(made, nullptr);
+    return made;
+}
+
+extern "C" Skarrow_BufferList_1_VexelEngine_Color32_t*
+SkarrowTests_ContainerHandlers_NewColor32List(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_NewColor32List);
+    auto* made = qorv::codegen::New<Skarrow_BufferList_1_VexelEngine_Color32_t>(
+        QORV_CLASS("Skarrow.BufferList<VexelEngine.Color32>"));
+    Skarrow_BufferList_1_ctor_VexelEngine_Color32(made, nullptr);
+    return made;
+}
+
+extern "C" int32_t SkarrowTests_ContainerHandlers_ByLength(QorvString* left, QorvString* right,
+                                                           const QorvMethod*)
+{
+    return qorv::codegen::NullCheck(left)->length - qorv::codegen::NullCheck(right)->length;
+}
+
+extern "C" Skarrow_BufferList_1_OrderFunc_String_t*
+SkarrowTests_ContainerHandlers_TextOrder(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_TextOrder);
+    auto* made = qorv::codegen::New<Skarrow_BufferList_1_OrderFunc_String_t>(
+        QORV_CLASS("Skarrow.BufferList<T>.OrderFunc<string>"));
+    Skarrow_BufferList_1_OrderFunc_ctor_String(
+        made, nullptr, reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.ContainerHandlers::ByLength")),
+        nullptr);
+    return made;
+}
+
+extern "C" int32_t SkarrowTests_ContainerHandlers_ByDepth(Vector3f left, Vector3f right, const QorvMethod*)
+{
+    return left.z > right.z ? 1 : (left.z < right.z ? -1 : 0);
+}
+
+extern "C" Skarrow_BufferList_1_OrderFunc_VexelEngine_Vector3_t*
+SkarrowTests_ContainerHandlers_DepthOrder(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ContainerHandlers_DepthOrder);
+    auto* made = qorv::codegen::New<Skarrow_BufferList_1_OrderFunc_VexelEngine_Vector3_t>(
+        QORV_CLASS("Skarrow.BufferList<T>.OrderFunc<VexelEngine.Vector3>"));
+    Skarrow_BufferList_1_OrderFunc_ctor_VexelEngine_Vector3(
+        made, nullptr, reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.ContainerHandlers::ByDepth")),
+        nullptr);
+    return made;
+}
+
+extern "C" void SkarrowTests_IntSequence_ctor(SkarrowTests_IntSequence_t* self, BufferList_Int32* list,
+                                              const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self)->list = list;
+}
+
+extern "C" QorvObject* SkarrowTests_IntSequence_GetEnumerator(SkarrowTests_IntSequence_t* self,
+                                                              const QorvMethod*)
+{
+    return reinterpret_cast<QorvObject*>(
+        Skarrow_BufferList_1_GetEnumerator_Int32(qorv::codegen::NullCheck(self)->list, nullptr));
+}
+
+extern "C" QorvObject*
+SkarrowTests_IntSequence_System_Collections_IEnumerable_GetEnumerator(SkarrowTests_IntSequence_t* self,
+                                                                      const QorvMethod*)
+{
+    return SkarrowTests_IntSequence_GetEnumerator(self, nullptr);
+}
+
+extern "C" void SkarrowTests_TextSequence_ctor(SkarrowTests_TextSequence_t* self, BufferList_String* list,
+                                               const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self)->list = list;
+}
+
+extern "C" QorvObject* SkarrowTests_TextSequence_GetEnumerator(SkarrowTests_TextSequence_t* self,
+                                                               const QorvMethod*)
+{
+    return reinterpret_cast<QorvObject*>(
+        Skarrow_BufferList_1_GetEnumerator_String(qorv::codegen::NullCheck(self)->list, nullptr));
+}
+
+extern "C" QorvObject*
+SkarrowTests_TextSequence_System_Collections_IEnumerable_GetEnumerator(SkarrowTests_TextSequence_t* self,
+                                                                       const QorvMethod*)
+{
+    return SkarrowTests_TextSequence_GetEnumerator(self, nullptr);
 }

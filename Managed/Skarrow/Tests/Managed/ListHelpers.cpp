@@ -13,6 +13,9 @@
 #include "SkarrowTests/GenericInstances.h"
 #include "SkarrowTests/ListHelpers.usages.h"
 #include "VexelEngine/GenericInstances.h"
+#include "mscorlib/GenericInstances.h"
+#include "mscorlib/IDisposable.h"
+#include "mscorlib/IEnumerator.h"
 
 namespace
 {
@@ -40,10 +43,53 @@ extern "C" QorvString* Skarrow_StringUtil_Join__String(QorvArray* items, const Q
     return SkarrowListHelpers::Join<QorvString*>(items, JoinSeparator());
 }
 
-extern "C" QorvString* Skarrow_EnumerableUtil_JoinToString__Int32(IntList* items, QorvString* separator,
-                                                                  const QorvMethod*)
+extern "C" QorvString* Skarrow_EnumerableUtil_JoinToString_System_Collections_Generic_List_1_M0_String__Int32(
+    IntList* items, QorvString* separator, const QorvMethod*)
 {
     return SkarrowListHelpers::JoinToString<int32_t>(items, separator);
+}
+
+extern "C" QorvString*
+Skarrow_EnumerableUtil_JoinToString_System_Collections_Generic_List_1_M0_String__String(
+    System_Collections_Generic_List_1_String_t* items, QorvString* separator, const QorvMethod*)
+{
+    return SkarrowListHelpers::JoinToString<QorvString*>(items, separator);
+}
+
+extern "C" QorvString*
+Skarrow_EnumerableUtil_JoinToString_System_Collections_Generic_IEnumerable_1_M0_String__Int32(
+    QorvObject* items, QorvString* separator, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(
+        Skarrow_EnumerableUtil_JoinToString_System_Collections_Generic_IEnumerable_1_M0_String__Int32);
+    const SkarrowListHelpers::SequenceInterfaces with{
+        QORV_CLASS("System.Collections.Generic.IEnumerable<System.Int32>"),
+        System_Collections_Generic_IEnumerable_1_Int32_GetEnumerator_Slot,
+        QORV_CLASS("System.Collections.Generic.IEnumerator<System.Int32>"),
+        System_Collections_Generic_IEnumerator_1_Int32_get_Current_Slot,
+        QORV_CLASS("System.Collections.IEnumerator"),
+        System_Collections_IEnumerator_MoveNext_Slot,
+        QORV_CLASS("System.IDisposable"),
+        System_IDisposable_Dispose_Slot};
+    return SkarrowListHelpers::JoinSequence<int32_t>(items, separator, with);
+}
+
+extern "C" QorvString*
+Skarrow_EnumerableUtil_JoinToString_System_Collections_Generic_IEnumerable_1_M0_String__String(
+    QorvObject* items, QorvString* separator, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(
+        Skarrow_EnumerableUtil_JoinToString_System_Collections_Generic_IEnumerable_1_M0_String__String);
+    const SkarrowListHelpers::SequenceInterfaces with{
+        QORV_CLASS("System.Collections.Generic.IEnumerable<System.String>"),
+        System_Collections_Generic_IEnumerable_1_String_GetEnumerator_Slot,
+        QORV_CLASS("System.Collections.Generic.IEnumerator<System.String>"),
+        System_Collections_Generic_IEnumerator_1_String_get_Current_Slot,
+        QORV_CLASS("System.Collections.IEnumerator"),
+        System_Collections_IEnumerator_MoveNext_Slot,
+        QORV_CLASS("System.IDisposable"),
+        System_IDisposable_Dispose_Slot};
+    return SkarrowListHelpers::JoinSequence<QorvString*>(items, separator, with);
 }
 
 extern "C" void Skarrow_ListUtil_AddSorted__Int32(IntList* list, int32_t item, const QorvMethod*)
@@ -61,17 +107,61 @@ extern "C" void Skarrow_ListUtil_Swap__Int32(IntList* list, int32_t a, int32_t b
     SkarrowListHelpers::Swap<int32_t>(list, a, b);
 }
 
-extern "C" int32_t Skarrow_ListUtil_RandomElement__Int32(IntList* list, const QorvMethod*)
+extern "C" int32_t
+Skarrow_ListUtil_RandomElement_System_Collections_Generic_List_1_M0__Int32(IntList* list, const QorvMethod*)
 {
     return SkarrowListHelpers::RandomElement<int32_t>(list, ProcessRange);
 }
 
-extern "C" int32_t Skarrow_RandomGenerator_Pick__Int32(Skarrow_RandomGenerator_t* self, IntList* list,
-                                                       const QorvMethod*)
+extern "C" int32_t
+Skarrow_ListUtil_RandomElement_System_Collections_Generic_IEnumerable_1_M0__Int32(QorvObject* items,
+                                                                                  const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ListUtil_RandomElement_System_Collections_Generic_IEnumerable_1_M0__Int32);
+    const SkarrowListHelpers::SequenceInterfaces with{
+        QORV_CLASS("System.Collections.Generic.IEnumerable<System.Int32>"),
+        System_Collections_Generic_IEnumerable_1_Int32_GetEnumerator_Slot,
+        QORV_CLASS("System.Collections.Generic.IEnumerator<System.Int32>"),
+        System_Collections_Generic_IEnumerator_1_Int32_get_Current_Slot,
+        QORV_CLASS("System.Collections.IEnumerator"),
+        System_Collections_IEnumerator_MoveNext_Slot,
+        QORV_CLASS("System.IDisposable"),
+        System_IDisposable_Dispose_Slot};
+    IntList* copy = IntListOps::New(QORV_CLASS("System.Collections.Generic.List<System.Int32>"));
+    return SkarrowListHelpers::RandomElementOfSequence<int32_t>(items, copy, with, ProcessRange);
+}
+
+extern "C" int32_t
+Skarrow_RandomGenerator_Pick_System_Collections_Generic_List_1_M0__Int32(Skarrow_RandomGenerator_t* self,
+                                                                         IntList* list, const QorvMethod*)
 {
     uint32_t& state = qorv::codegen::NullCheck(self)->state;
     return SkarrowListHelpers::RandomElement<int32_t>(list, [&](int32_t min, int32_t max)
                                                       { return SkarrowRandom::Range(state, min, max); });
+}
+
+extern "C" int32_t Skarrow_RandomGenerator_Pick_M0Array__Int32(Skarrow_RandomGenerator_t* self,
+                                                               QorvArray* array, const QorvMethod*)
+{
+    uint32_t& state = qorv::codegen::NullCheck(self)->state;
+    return qorv::codegen::ArrayElement<int32_t>(
+        array, SkarrowRandom::Range(state, 0, qorv::codegen::ArrayLength(array)));
+}
+
+extern "C" int32_t Skarrow_LoggingRandomGenerator_Pick_System_Collections_Generic_List_1_M0__Int32(
+    Skarrow_LoggingRandomGenerator_t* self, IntList* list, const QorvMethod*)
+{
+    uint32_t& state = qorv::codegen::NullCheck(self)->state;
+    return SkarrowListHelpers::RandomElement<int32_t>(list, [&](int32_t min, int32_t max)
+                                                      { return SkarrowRandom::Range(state, min, max); });
+}
+
+extern "C" int32_t Skarrow_LoggingRandomGenerator_Pick_M0Array__Int32(Skarrow_LoggingRandomGenerator_t* self,
+                                                                      QorvArray* array, const QorvMethod*)
+{
+    uint32_t& state = qorv::codegen::NullCheck(self)->state;
+    return qorv::codegen::ArrayElement<int32_t>(
+        array, SkarrowRandom::Range(state, 0, qorv::codegen::ArrayLength(array)));
 }
 
 extern "C" int32_t Skarrow_RandomGenerator_PickOther_System_Collections_Generic_List_1_M0_M0__Int32(
