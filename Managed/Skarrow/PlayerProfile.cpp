@@ -127,7 +127,7 @@ enum class KeyType
     StoreText,
 };
 
-struct KeySpec
+struct KeyLayout
 {
     int32_t key;
     std::u16string_view name;
@@ -135,7 +135,7 @@ struct KeySpec
     size_t offset;
 };
 
-constexpr KeySpec kKeys[141] = {
+constexpr KeyLayout kKeys[141] = {
     {0, u"Coins", KeyType::Int, offsetof(Skarrow_PlayerProfile_t, key0)},
     {1, u"Highscore", KeyType::Int, offsetof(Skarrow_PlayerProfile_t, key1)},
     {2, u"DailyWord", KeyType::Text, offsetof(Skarrow_PlayerProfile_t, key2)},
@@ -724,10 +724,10 @@ int32_t IntDefault(int32_t key)
 void ApplyDefaults(Profile* self, bool reset)
 {
     const SkarrowProfile::Classes& c = Bound();
-    for (const KeySpec& spec : kKeys)
+    for (const KeyLayout& layout : kKeys)
     {
-        const int32_t key = spec.key;
-        switch (spec.type)
+        const int32_t key = layout.key;
+        switch (layout.type)
         {
         case KeyType::Int:
             if (key == 0 || key == 64)
