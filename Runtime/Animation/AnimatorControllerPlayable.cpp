@@ -144,6 +144,8 @@ public:
     }
     void SetMotionSetWeights(uint32_t motionSet, float currentWeight, float nextWeight) override
     {
+        if (m_Mixers[motionSet] == nullptr)
+            return;
         PlayableGraph::SetInputWeight(m_Mixers[motionSet], 0, currentWeight);
         PlayableGraph::SetInputWeight(m_Mixers[motionSet], 1, nextWeight);
     }
@@ -191,6 +193,8 @@ public:
     void InterruptMotionSet(uint32_t motionSet, bool swap) override
     {
         Playable* mixer = m_Mixers[motionSet];
+        if (mixer == nullptr)
+            return;
         if (swap)
             SwapInputs(mixer, 0, 2);
         if (auto* pose = dynamic_cast<AnimationPosePlayable*>(InputNode(mixer, 0)))
@@ -199,6 +203,8 @@ public:
     void CleanMotionSet(uint32_t motionSet, bool interrupted) override
     {
         Playable* mixer = m_Mixers[motionSet];
+        if (mixer == nullptr)
+            return;
         if (!interrupted)
         {
             SwapInputs(mixer, 0, 1);
@@ -223,7 +229,8 @@ public:
 private:
     Playable* StateMixer(uint32_t motionSet, StateMachineSide side) const
     {
-        return motionSet < m_Count ? InputNode(m_Mixers[motionSet], side) : nullptr;
+        return motionSet < m_Count && m_Mixers[motionSet] != nullptr ? InputNode(m_Mixers[motionSet], side)
+                                                                     : nullptr;
     }
     static AnimationClipPlayable* ClipAt(Playable* mixer, uint32_t index)
     {
@@ -523,11 +530,9 @@ void AnimatorControllerPlayable::UpdateStateMachines(float dt)
         output.m_MotionSetMixers = m_Tables[i].mixers;
         StateMachineMemory& memory = *m_Memory->m_StateMachineMemory[i].Get();
         ControllerStateMachineGraph graph(m_Tables[i].mixers, m_Tables[i].count, memory, m_Clips);
-        bool complete = m_Tables[i].count > 0;
-        for (uint32_t set = 0; set < m_Tables[i].count; ++set)
-            complete = complete && m_Tables[i].mixers[set] != nullptr;
+        // A motion set that no layer plays has no mixer; the graph passes it over.
         EvaluateStateMachine(*constant.m_StateMachineArray[i].Get(), input, output, memory, workspace,
-                             complete ? &graph : nullptr);
+                             m_Tables[i].mixers != nullptr ? &graph : nullptr);
         poseCapturePending |= (memory.m_InInterruptedTransition || output.m_DefaultInputUsed) ? 1 : 0;
         memoryPending |= output.m_ClipsRebound;
         memory.m_ResetPlayableGraph = false;

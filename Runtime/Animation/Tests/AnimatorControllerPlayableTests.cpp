@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationClipPlayable.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Animation/Runtime/ControllerConstant.h"
@@ -15,6 +17,7 @@
 #include "Runtime/Serialize/Serialize.h"
 #include "TestSupport/Animation/ControllerFixtures.h"
 #include "TestSupport/LogCapture.h"
+#include "TestSupport/ObjectTransferTest.h"
 #include "TestSupport/TestRuntime.h"
 
 namespace
@@ -32,8 +35,13 @@ public:
     {
         return int32_t(index) == curveDriven ? 0 : -1;
     }
+    void GetAnimationClips(dynamic_array<PPtr<AnimationClip>>& result) const override
+    {
+        result.assign(clips.begin(), clips.end());
+    }
     const motrix::ControllerConstant* constant = nullptr;
     int32_t curveDriven = -1;
+    dynamic_array<PPtr<AnimationClip>> clips{kMemDynamicArray};
 
 protected:
     ~AcpTestController() override = default;
@@ -351,4 +359,77 @@ TEST_F(ControllerPlayableTest, IdleToRunReportsItsStateInfoFrameByFrame)
             EXPECT_NEAR(next.normalizedTime, e.nextTime, 1e-5f) << "frame " << frame;
         }
     }
+}
+
+TEST_F(ControllerPlayableTest, IdleToRunOverTwoBakedClipsFrameByFrame)
+{
+    // Idle's clip lasts 1 s, Run's 0.5 s: Idle crosses 0.9 in frame 8 with overshoot 0.1, which
+    // starts the transition at 0.1 / 0.25 = 0.4 and Run at 0.1 s of 0.5 s (0.2); then each frame
+    // adds 0.5 to the transition and 0.25 to Run, which becomes current in frame 10.
+    AnimationClip* clips[2] = {};
+    const float lengths[2] = {1.0f, 0.5f};
+    for (int i = 0; i < 2; ++i)
+    {
+        clips[i] = static_cast<AnimationClip*>(
+            Object::Produce(AnimationClip::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        ObjectsTest::WriteObject(*clips[i]); // gives it its muscle clip
+        ASSERT_NE(clips[i]->GetMuscleClipConstant(), nullptr);
+        clips[i]->GetMuscleClipConstant()->m_StartTime = 0.0f;
+        clips[i]->GetMuscleClipConstant()->m_StopTime = lengths[i];
+        ASSERT_EQ(clips[i]->GetLength(), lengths[i]);
+    }
+    m_Constant = AnimationTest::BuildController(AcpDesc(false), m_Arena);
+    m_Controller = static_cast<AcpTestController*>(
+        Object::Produce(AcpTestController::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    m_Controller->constant = m_Constant;
+    m_Controller->clips.push_back(PPtr<AnimationClip>(clips[0]));
+    m_Controller->clips.push_back(PPtr<AnimationClip>(clips[1]));
+    m_Playable = SK_NEW(AnimatorControllerPlayable, kMemDirector)();
+    m_Playable->SetController(m_Controller);
+    AnimatorControllerPlayable& playable = *m_Playable;
+    playable.SetBool(NameID("Run"), true);
+
+    const int32_t idle = int32_t(NameID("Base Layer.Idle"));
+    const int32_t run = int32_t(NameID("Base Layer.Run"));
+    struct Expect
+    {
+        int32_t current;
+        float time;
+        bool inTransition;
+        float nextTime;
+    } frames[] = {
+        {idle, 0.125f, false, 0}, {idle, 0.25f, false, 0},  {idle, 0.375f, false, 0},
+        {idle, 0.5f, false, 0},   {idle, 0.625f, false, 0}, {idle, 0.75f, false, 0},
+        {idle, 0.875f, false, 0}, {idle, 1.0f, true, 0.2f}, {idle, 1.125f, true, 0.45f},
+        {run, 0.7f, false, 0},    {run, 0.95f, false, 0},
+    };
+    int frame = 0;
+    for (const Expect& e : frames)
+    {
+        ++frame;
+        Frame(0.125f);
+        AnimatorStateInfoWords info{};
+        ASSERT_TRUE(playable.GetLayerStateInfo(0, AnimatorControllerPlayable::kCurrentStateInfo, info));
+        EXPECT_EQ(info.fullPathHash, e.current) << "frame " << frame;
+        EXPECT_NEAR(info.normalizedTime, e.time, 1e-5f) << "frame " << frame;
+        EXPECT_NEAR(info.length, e.current == idle ? 1.0f : 0.5f, 1e-6f) << "frame " << frame;
+        EXPECT_EQ(playable.IsInTransition(0), e.inTransition) << "frame " << frame;
+        AnimatorStateInfoWords next{};
+        ASSERT_EQ(playable.GetLayerStateInfo(0, AnimatorControllerPlayable::kNextStateInfo, next),
+                  e.inTransition);
+        if (!e.inTransition)
+            continue;
+        EXPECT_EQ(next.fullPathHash, run) << "frame " << frame;
+        EXPECT_NEAR(next.normalizedTime, e.nextTime, 1e-5f) << "frame " << frame;
+        // The next-state mixer's clip plays Run's clip at that time in seconds.
+        Playable* nextMixer = playable.GetMotionSetMixer(0, 0)->Inputs()[1].playable;
+        auto* clip = dynamic_cast<AnimationClipPlayable*>(nextMixer->Inputs()[0].playable);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(clip->GetClip(), clips[1]);
+        EXPECT_NEAR(clip->time, e.nextTime * 0.5f, 1e-5f) << "frame " << frame;
+        EXPECT_EQ(clip->stateInfo.fullPathHash, run);
+    }
+    playable.SetController(nullptr);
+    for (AnimationClip* clip : clips)
+        DestroyObjectImmediate(clip);
 }
