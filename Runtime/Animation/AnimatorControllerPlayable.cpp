@@ -8,6 +8,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationClipPlayable.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
+#include "Runtime/Animation/Runtime/AvatarRecords.h"
 #include "Runtime/Animation/Runtime/BlendTreeConstant.h"
 #include "Runtime/Animation/Runtime/ControllerConstant.h"
 #include "Runtime/Animation/Runtime/StateMachineEvaluation.h"
@@ -281,7 +282,12 @@ AnimatorControllerPlayable::~AnimatorControllerPlayable()
 void AnimatorControllerPlayable::ReleaseRecords()
 {
     DestroyControllerEvaluationState(m_EvaluationState, allocator);
-    DestroyControllerMemory(m_Memory, allocator);
+    if (m_BakedSize != 0 && m_BakedAllocator != nullptr)
+        m_BakedAllocator->Deallocate(m_Memory);
+    else
+        DestroyControllerMemory(m_Memory, allocator);
+    m_BakedSize = 0;
+    m_BakedAllocator = nullptr;
     DestroyControllerWorkspace(m_Workspace, allocator);
     m_EvaluationState = nullptr;
     m_Memory = nullptr;
@@ -817,6 +823,134 @@ void AnimatorControllerPlayable::MarkFirstEvaluationDone()
 {
     if (IsControllerValid() && m_Memory->m_FirstEval == 1)
         m_Memory->m_FirstEval = 2;
+}
+
+void AnimatorControllerPlayable::BakeMemory(memory::Allocator& blockAllocator)
+{
+    if (!IsControllerValid() || m_BakedSize != 0)
+        return;
+    ControllerMemory* packed = PackControllerMemory(*m_Memory, blockAllocator);
+    if (packed == nullptr)
+        return;
+    const size_t size = GetControllerMemoryBlobSize(*packed);
+    DestroyControllerMemory(m_Memory, allocator);
+    m_Memory = packed;
+    m_BakedSize = size;
+    m_BakedAllocator = &blockAllocator;
+}
+
+void AnimatorControllerPlayable::PlayMemory(const ControllerMemory& recorded,
+                                            memory::Allocator& blockAllocator)
+{
+    if (!IsControllerValid())
+        return;
+    const size_t size = GetControllerMemoryBlobSize(recorded);
+    ControllerMemory* played = nullptr;
+    if (m_BakedSize != 0 && size <= m_BakedSize)
+        played = WriteControllerMemoryBlob(recorded, m_Memory, m_BakedSize);
+    if (played == nullptr)
+    {
+        played = PackControllerMemory(recorded, blockAllocator);
+        if (played == nullptr)
+            return;
+        if (m_BakedSize != 0 && m_BakedAllocator != nullptr)
+            m_BakedAllocator->Deallocate(m_Memory);
+        else
+            DestroyControllerMemory(m_Memory, allocator);
+        m_BakedAllocator = &blockAllocator;
+        m_BakedSize = size;
+    }
+    m_Memory = played;
+    m_Memory->m_InPlayback = true;
+}
+
+void AnimatorControllerPlayable::Evaluate(const EvaluationContext& context, const EvaluationParams& params,
+                                          EvaluationOutput& output)
+{
+    AnimationPlayable::Evaluate(context, params, output);
+    if (!IsControllerValid() || m_Constant == nullptr)
+        return;
+    if (m_Memory->m_StateMachineCount > 0 && m_Memory->m_StateMachineMemory[0]->m_CleanAfterTransition &&
+        params.m_Input != nullptr)
+        // The animator's own frame input: a completed transition ends its match target.
+        const_cast<AvatarFrameInput*>(params.m_Input)->m_TargetIndex = -1;
+    const ValueArrayConstant* evaluated = context.m_Constant;
+    const ValueArray* from = output.m_Buffer != nullptr ? output.m_Buffer->m_Values : nullptr;
+    const ValueArrayConstant* controllerValues = m_Constant->m_Values.Get();
+    ValueArray* to = m_Memory->m_Values.Get();
+    if (evaluated == nullptr || from == nullptr || controllerValues == nullptr || to == nullptr ||
+        m_Controller == nullptr)
+        return;
+    for (uint32_t i = 0; i < controllerValues->m_Count; ++i)
+    {
+        const int32_t j = m_Controller->GetCurveDrivenValueIndex(i);
+        if (j < 0 || uint32_t(j) >= evaluated->m_Count)
+            continue;
+        const ValueConstant& target = controllerValues->m_ValueArray[i];
+        const ValueConstant& source = evaluated->m_ValueArray[j];
+        if (target.m_Type != source.m_Type)
+            continue;
+        const uint32_t s = source.m_Index, t = target.m_Index;
+        switch (target.m_Type)
+        {
+        case kFloatType:
+            if (s < from->m_FloatCount && t < to->m_FloatCount)
+                to->m_FloatValues[t] = from->m_FloatValues[s];
+            break;
+        case kInt32Type:
+            if (s < from->m_IntCount && t < to->m_IntCount)
+                to->m_IntValues[t] = from->m_IntValues[s];
+            break;
+        case kBoolType:
+        case kTriggerType:
+            if (s < from->m_BoolCount && t < to->m_BoolCount)
+                to->m_BoolValues[t] = from->m_BoolValues[s];
+            break;
+        case kPositionType:
+            if (s < from->m_PositionCount && t < to->m_PositionCount)
+                to->m_PositionValues[t] = from->m_PositionValues[s];
+            break;
+        case kQuaternionType:
+            if (s < from->m_QuaternionCount && t < to->m_QuaternionCount)
+                to->m_QuaternionValues[t] = from->m_QuaternionValues[s];
+            break;
+        case kScaleType:
+            if (s < from->m_ScaleCount && t < to->m_ScaleCount)
+                to->m_ScaleValues[t] = from->m_ScaleValues[s];
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void AnimatorControllerPlayable::CapturePose(const EvaluationContext& context, const EvaluationBuffer*)
+{
+    AnimationLayerMixerPlayable* layerMixer = GetLayerMixer();
+    if (!IsControllerValid() || layerMixer == nullptr)
+        return;
+    inputsChanged = 0;
+    layerMixer->inputsChanged = 0;
+    for (size_t i = 0; i < layerMixer->Inputs().size(); ++i)
+    {
+        AnimationPlayable* layer = layerMixer->FindAnimationInput(i);
+        if (layer == nullptr)
+            continue;
+        layer->CapturePose(context,
+                           i < layerMixer->layerBuffers.size() ? layerMixer->layerBuffers[i] : nullptr);
+        if (AnimationLayerMixerPlayable::LayerSettings* settings = layerMixer->GetLayerSettings(i))
+            if (i < m_Constant->m_LayerCount)
+                settings->humanMask = &m_Constant->m_LayerArray[i]->m_BodyMask;
+    }
+    poseCapturePending = 0;
+}
+
+void AnimatorControllerPlayable::CollectClips(dynamic_array<AnimationClip*>& clips)
+{
+    if (!IsControllerValid())
+        return;
+    for (AnimationClip* clip : m_Clips)
+        clips.push_back(clip);
 }
 
 void AnimatorControllerPlayable::ReleaseScriptObject()

@@ -60,6 +60,15 @@ public:
     void SetPlayState(int32_t state) override { playState = state; }
     void ReleaseScriptObject() override;
     void CollectControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& playables) override;
+    // The layer mixer's result, then every controller value a clip curve drives takes the
+    // evaluated value of the same type.
+    void Evaluate(const motrix::EvaluationContext& context, const motrix::EvaluationParams& params,
+                  motrix::EvaluationOutput& output) override;
+    // Each layer captures into its layer buffer under its body mask.
+    void CapturePose(const motrix::EvaluationContext& context,
+                     const motrix::EvaluationBuffer* source) override;
+    // The controller's clips; not forwarded.
+    void CollectClips(dynamic_array<AnimationClip*>& clips) override;
     void ResetMemory() override;
     Object* GetAsset() const override;
     void DestroySelf(motrix::memory::Allocator& allocator) override;
@@ -90,6 +99,12 @@ public:
     void GotoState(uint32_t stateID, int32_t layer, float time, float transitionDuration,
                    float transitionTime, bool fixedTime);
     void MarkFirstEvaluationDone();
+    // Once: the memory becomes one packed block of `blockAllocator` (ControllerMemory.h).
+    void BakeMemory(motrix::memory::Allocator& blockAllocator);
+    // The recorded memory replaces the current one (in its block when it fits) and plays back:
+    // PrepareFrame no longer advances the state machines.
+    void PlayMemory(const motrix::ControllerMemory& recorded, motrix::memory::Allocator& blockAllocator);
+    size_t GetBakedMemorySize() const { return m_BakedSize; }
     // One frame of the state machines with step `dt` (PrepareFrame's work).
     void UpdateStateMachines(float dt);
 
@@ -123,6 +138,9 @@ private:
     motrix::ControllerEvaluationState* m_EvaluationState = nullptr;
     motrix::ControllerMemory* m_Memory = nullptr;
     motrix::ControllerWorkspace* m_Workspace = nullptr;
+    // Non-zero while the memory is one packed block of m_BakedAllocator.
+    size_t m_BakedSize = 0;
+    motrix::memory::Allocator* m_BakedAllocator = nullptr;
     dynamic_array<PPtr<Object>> m_Behaviours{kMemDynamicArray};
     StateMachineBehaviourDescription m_Description;
     StateMachineBehaviourDispatch m_Dispatch;

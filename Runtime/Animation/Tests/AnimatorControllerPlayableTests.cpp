@@ -9,7 +9,11 @@
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Animation/Runtime/ControllerConstant.h"
+#include "Runtime/Animation/Runtime/ControllerMemory.h"
+#include "Runtime/Animation/Runtime/EvaluationBuffer.h"
 #include "Runtime/Animation/Runtime/RuntimeControllerConstant.h"
+#include "Runtime/Animation/Runtime/ValueArray.h"
+#include "Runtime/Animation/Runtime/ValueArrayOperations.h"
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -432,4 +436,64 @@ TEST_F(ControllerPlayableTest, IdleToRunOverTwoBakedClipsFrameByFrame)
     playable.SetController(nullptr);
     for (AnimationClip* clip : clips)
         DestroyObjectImmediate(clip);
+}
+
+TEST_F(ControllerPlayableTest, ABakedMemoryPlaysOnAndARecordedOneStopsTheStateMachines)
+{
+    AnimatorControllerPlayable& playable = Build(AcpDesc(false));
+    playable.SetFloat(NameID("Speed"), 0.5f);
+    Frame(0.1f);
+    AnimationTest::ArenaAllocator blocks;
+    playable.BakeMemory(blocks);
+    const size_t baked = playable.GetBakedMemorySize();
+    ASSERT_GT(baked, 0u);
+    const motrix::ControllerMemory* block = playable.GetMemory();
+    playable.BakeMemory(blocks);
+    EXPECT_EQ(playable.GetMemory(), block) << "baked once";
+    float speed = 0.0f;
+    EXPECT_EQ(playable.GetFloat(NameID("Speed"), speed), kParameterOk);
+    EXPECT_EQ(speed, 0.5f);
+    Frame(0.1f);
+    EXPECT_NEAR(playable.GetLayerStateMachineMemory(0)->m_CurrentStatePreviousTime, 0.2f, 1e-5f);
+
+    // A recording of the same controller at another time and speed.
+    motrix::ControllerMemory* recorded = motrix::CreateControllerMemory(*m_Constant, m_Arena);
+    ASSERT_NE(recorded, nullptr);
+    recorded->m_StateMachineMemory[0]->m_CurrentStatePreviousTime = 0.75f;
+    recorded->m_Values->m_FloatValues[0] = 2.0f;
+    playable.PlayMemory(*recorded, blocks);
+    EXPECT_EQ(playable.GetMemory(), block) << "it fits in the baked block";
+    EXPECT_TRUE(playable.GetMemory()->m_InPlayback);
+    EXPECT_EQ(playable.GetFloat(NameID("Speed"), speed), kParameterOk);
+    EXPECT_EQ(speed, 2.0f);
+    Frame(0.1f);
+    EXPECT_EQ(playable.GetLayerStateMachineMemory(0)->m_CurrentStatePreviousTime, 0.75f) << "played back";
+    motrix::DestroyControllerMemory(recorded, m_Arena);
+}
+
+TEST_F(ControllerPlayableTest, CurveDrivenParametersTakeTheEvaluatedValues)
+{
+    AnimationTest::ControllerDesc desc = AcpDesc(false);
+    desc.layers.clear(); // nothing to evaluate below
+    AnimatorControllerPlayable& playable = Build(desc);
+    m_Controller->curveDriven = 2; // "Speed" from evaluation value 0
+    AnimationTest::ArenaAllocator arena;
+    motrix::ValueArrayConstant* evaluated = motrix::CreateValueArrayConstant(motrix::kFloatType, 1, arena);
+    motrix::EvaluationBuffer& buffer = *motrix::CreateEvaluationBuffer(*evaluated, false, false, true, arena);
+    buffer.m_Values->m_FloatValues[0] = 0.75f;
+    motrix::EvaluationContext context;
+    context.m_Constant = evaluated;
+    motrix::EvaluationParams params;
+    motrix::EvaluationOutput output;
+    output.m_Buffer = &buffer;
+    playable.Evaluate(context, params, output);
+    float speed = 0.0f;
+    EXPECT_EQ(playable.GetFloat(NameID("Speed"), speed), kParameterOk);
+    EXPECT_EQ(speed, 0.75f);
+    // A value of another type is left alone.
+    m_Controller->curveDriven = 3; // "Count" (an int) against a float
+    playable.Evaluate(context, params, output);
+    int32_t count = -1;
+    EXPECT_EQ(playable.GetInteger(NameID("Count"), count), kParameterOk);
+    EXPECT_EQ(count, 0);
 }
