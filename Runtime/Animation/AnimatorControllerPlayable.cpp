@@ -7,6 +7,7 @@
 #include <utility>
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationClipPlayable.h"
+#include "Runtime/Animation/DependentList.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Animation/Runtime/AvatarRecords.h"
 #include "Runtime/Animation/Runtime/BlendTreeConstant.h"
@@ -977,6 +978,13 @@ void AnimatorControllerPlayable::ResetMemory()
     if (m_Controller != nullptr && m_Controller->GetControllerConstant() != m_Constant)
         SetupController();
     AnimationPlayable::ResetMemory();
+}
+
+void AnimatorControllerPlayable::LinkControllerDependents(DependentList& dependents)
+{
+    if (m_Controller != nullptr)
+        m_Controller->GetDependents().Link(dependents);
+    AnimationPlayable::LinkControllerDependents(dependents);
 }
 
 Object* AnimatorControllerPlayable::GetAsset() const

@@ -70,6 +70,8 @@ public:
     // The controller's clips; not forwarded.
     void CollectClips(dynamic_array<AnimationClip*>& clips) override;
     void ResetMemory() override;
+    // Links the controller's dependents with `dependents`, then forwards.
+    void LinkControllerDependents(DependentList& dependents) override;
     Object* GetAsset() const override;
     void DestroySelf(motrix::memory::Allocator& allocator) override;
 

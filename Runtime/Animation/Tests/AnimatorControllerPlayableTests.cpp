@@ -7,6 +7,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationClipPlayable.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/DependentList.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Animation/Runtime/ControllerConstant.h"
 #include "Runtime/Animation/Runtime/ControllerMemory.h"
@@ -496,4 +497,19 @@ TEST_F(ControllerPlayableTest, CurveDrivenParametersTakeTheEvaluatedValues)
     int32_t count = -1;
     EXPECT_EQ(playable.GetInteger(NameID("Count"), count), kParameterOk);
     EXPECT_EQ(count, 0);
+}
+
+TEST_F(ControllerPlayableTest, ItLinksTheControllersDependentsAndReportsItsAssetAndClips)
+{
+    AnimatorControllerPlayable& playable = Build(AcpDesc(false));
+    DependentList animatorList(m_Controller);
+    playable.LinkControllerDependents(animatorList);
+    EXPECT_TRUE(m_Controller->GetDependents().IsLinkedWith(animatorList));
+    EXPECT_EQ(playable.GetAsset(), m_Controller);
+    dynamic_array<AnimatorControllerPlayable*> playables(kMemTempAlloc);
+    playable.CollectControllerPlayables(playables);
+    ASSERT_EQ(playables.size(), 1u);
+    EXPECT_EQ(playables[0], &playable);
+    animatorList.Clear();
+    EXPECT_FALSE(m_Controller->GetDependents().IsLinkedWith(animatorList));
 }
