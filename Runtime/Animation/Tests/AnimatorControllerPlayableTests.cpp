@@ -470,6 +470,8 @@ TEST_F(ControllerPlayableTest, ABakedMemoryPlaysOnAndARecordedOneStopsTheStateMa
     Frame(0.1f);
     EXPECT_EQ(playable.GetLayerStateMachineMemory(0)->m_CurrentStatePreviousTime, 0.75f) << "played back";
     motrix::DestroyControllerMemory(recorded, m_Arena);
+    playable.SetController(nullptr); // the block goes back to `blocks` while it lives
+    EXPECT_EQ(playable.GetMemory(), nullptr);
 }
 
 TEST_F(ControllerPlayableTest, CurveDrivenParametersTakeTheEvaluatedValues)
@@ -512,4 +514,60 @@ TEST_F(ControllerPlayableTest, ItLinksTheControllersDependentsAndReportsItsAsset
     EXPECT_EQ(playables[0], &playable);
     animatorList.Clear();
     EXPECT_FALSE(m_Controller->GetDependents().IsLinkedWith(animatorList));
+}
+
+TEST_F(ControllerPlayableTest, AnInterruptionPutsThePosePlayableFirstUntilTheCleanUp)
+{
+    AnimationTest::ControllerDesc desc = AcpDesc(false);
+    // Idle -> Run on "Run" without exit time, interruptible from its source; Jump by trigger.
+    AnimationTest::TransitionDesc toRun{1, {{motrix::kConditionIf, "Run"}}};
+    toRun.duration = 0.5f;
+    toRun.interruptionSource = motrix::kInterruptionSource;
+    desc.stateMachines[0].states[0].transitions = {toRun};
+    desc.stateMachines[0].anyStateTransitions[0].duration = 0.2f;
+    AnimatorControllerPlayable& playable = Build(desc);
+    AnimationMixerPlayable* mixer = playable.GetMotionSetMixer(0, 0);
+    Playable* current = mixer->Inputs()[0].playable;
+    Playable* next = mixer->Inputs()[1].playable;
+    Playable* pose = mixer->Inputs()[2].playable;
+    playable.SetBool(NameID("Run"), true);
+    Frame(0.1f);
+    ASSERT_TRUE(playable.IsInTransition(0));
+    playable.SetTrigger(NameID("Jump"));
+    Frame(0.1f);
+    const motrix::StateMachineMemory* memory = playable.GetLayerStateMachineMemory(0);
+    ASSERT_TRUE(memory->m_InInterruptedTransition);
+    EXPECT_EQ(memory->m_NextStateIndex, 2u);
+    EXPECT_EQ(mixer->Inputs()[0].playable, pose);
+    EXPECT_EQ(mixer->Inputs()[1].playable, next);
+    EXPECT_EQ(mixer->Inputs()[2].playable, current);
+    EXPECT_EQ(static_cast<AnimationPosePlayable*>(pose)->captureRequested, 1);
+    EXPECT_EQ(playable.poseCapturePending, 1);
+    // 0.1 / 0.2 a frame: complete after the second frame, cleaned up in the one after.
+    Frame(0.1f);
+    Frame(0.1f);
+    EXPECT_EQ(memory->m_CurrentStateIndex, 2u);
+    EXPECT_TRUE(memory->m_CleanAfterTransition);
+    Frame(0.1f);
+    EXPECT_FALSE(memory->m_InInterruptedTransition);
+    EXPECT_EQ(mixer->Inputs()[0].playable, next) << "the state that became current";
+    EXPECT_EQ(mixer->Inputs()[1].playable, current);
+    EXPECT_EQ(mixer->Inputs()[2].playable, pose);
+    EXPECT_EQ(PlayableGraph::GetInputWeight(mixer, 0), 1.0f);
+    EXPECT_EQ(PlayableGraph::GetInputWeight(mixer, 1), 0.0f);
+}
+
+TEST_F(ControllerPlayableTest, OnlyAPlayingPlayableAdvances)
+{
+    AnimatorControllerPlayable& playable = Build(AcpDesc(false));
+    playable.SetPlayState(0);
+    Frame(0.1f);
+    EXPECT_EQ(playable.GetLayerStateMachineMemory(0)->m_CurrentStatePreviousTime, 0.0f);
+    EXPECT_EQ(playable.GetMemory()->m_FirstEval, 0u);
+    playable.SetPlayState(1);
+    Frame(0.1f);
+    EXPECT_NEAR(playable.GetLayerStateMachineMemory(0)->m_CurrentStatePreviousTime, 0.1f, 1e-6f);
+    EXPECT_EQ(playable.GetMemory()->m_FirstEval, 1u);
+    playable.MarkFirstEvaluationDone();
+    EXPECT_EQ(playable.GetMemory()->m_FirstEval, 2u);
 }
