@@ -406,9 +406,13 @@ bool EvaluateTransitionList(const OffsetPtr<TransitionConstant>* transitions, ui
         memory.m_TransitionOffset = transition.m_TransitionOffset;
         memory.m_TransitionTime = 0.0f;
         memory.m_TransitionStartTime = transition.m_HasExitTime ? transition.m_ExitTime : window.m_NewTime;
-        memory.m_ActiveGotoState = true;
         memory.m_FixedTransition = transition.m_HasFixedDuration;
-        if (input.m_GotoState != nullptr)
+        // The pending request carries the next state's start time into its evaluation; without
+        // one (a state machine no main layer plays) the next state starts at the offset.
+        memory.m_ActiveGotoState = input.m_GotoState != nullptr;
+        if (input.m_GotoState == nullptr)
+            memory.m_NextStatePreviousTime = transition.m_TransitionOffset;
+        else
         {
             input.m_GotoState->m_StateID = 0;
             input.m_GotoState->m_NormalizedTime = transition.m_TransitionOffset;

@@ -659,3 +659,26 @@ TEST(StateMachineEvaluation, AStateMachineWithoutStatesZeroesItsAutoWeights)
     motrix::EvaluateStateMachine(empty, input, *rig.output, *rig.smMemory, *rig.smWorkspace, rig.graph.get());
     EXPECT_EQ(rig.smMemory->m_MotionSetAutoWeightArray[0], 0.0f);
 }
+
+TEST(StateMachineEvaluation, WithoutAPendingRequestTheNextStateStartsAtTheOffset)
+{
+    ControllerDesc desc = SmEvalIdleRunDesc();
+    TransitionDesc toRun{1, {{motrix::kConditionIf, "Go"}}};
+    toRun.offset = 0.25f;
+    desc.stateMachines[0].states[0].transitions = {toRun};
+    SmEvalRig rig(desc);
+    rig.SetBool("Go", true);
+    motrix::StateMachineInput input;
+    input.m_DeltaTime = 0.1f;
+    input.m_Values = rig.memory->m_Values.Get();
+    input.m_MotionSetWeights = rig.motionSetWeights.data();
+    input.m_BehaviourContext = &rig.context;
+    input.m_ClipLengths = {rig.clipLengths.data(), uint32_t(rig.clipLengths.size())};
+    rig.smMemory->m_NextStatePreviousTime = 7.0f; // stale
+    motrix::EvaluateStateMachine(*rig.machine, input, *rig.output, *rig.smMemory, *rig.smWorkspace,
+                                 rig.graph.get());
+    ASSERT_TRUE(rig.smMemory->m_InTransition);
+    EXPECT_FALSE(rig.smMemory->m_ActiveGotoState);
+    // Run lasts 0.5 s: 0.25 + 0.1 / 0.5.
+    EXPECT_NEAR(rig.smMemory->m_NextStatePreviousTime, 0.45f, 1e-5f);
+}
