@@ -17,6 +17,7 @@
 #include "Runtime/Animation/Runtime/ValueArrayOperations.h"
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/Memory/Memory.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/ObjectRegistration.h"
 #include "Runtime/Serialize/Serialize.h"

@@ -2,6 +2,8 @@
 // behaviour references and the behaviour ranges.
 #include <gtest/gtest.h>
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Runtime/ControllerConstant.h"
 #include "Runtime/Animation/Runtime/ValueArray.h"
