@@ -9,6 +9,7 @@
 #include "Runtime/Animation/Motion.h"
 #include "Runtime/Animation/MotrixAnimation.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
+#include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Runtime/AnimatorValueNames.h"
 #include "Runtime/Animation/Runtime/AvatarConstant.h"
 #include "Runtime/Animation/Runtime/ControllerConstant.h"
@@ -38,6 +39,7 @@ void RegisterAnimationClasses()
     RegisterClass_AnimationClip();
     RegisterClass_Animation();
     RegisterClass_Avatar();
+    RegisterClass_AnimatorController();
     motrix::RegisterAvatarConstantFieldRenames();
     motrix::RegisterControllerConstantFieldRenames();
 }

@@ -7,12 +7,17 @@
 // "OnDidModifyAnimatorController" and every link is dropped.
 //
 // Thread rules: main thread.
+#include <cstdint>
 #include "Runtime/Animation/DependentList.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/PPtr.h"
 
 class AnimationClip;
 struct MessageIdentifier;
+namespace motrix
+{
+struct ControllerConstant;
+}
 
 class RuntimeAnimatorController : public NamedObject
 {
@@ -32,6 +37,12 @@ public:
     virtual void RebuildMotionLinks();
     // The clips the controller uses; the controller class supplies them (the base has none).
     virtual void GetAnimationClips(dynamic_array<PPtr<AnimationClip>>& clips) const { clips.clear(); }
+    // What a controller playable plays: the controller constant (null when there is none), whether
+    // its state machines may run off the main thread, and for controller value `index` (an entry of
+    // the constant's m_Values) the evaluation value a clip curve drives, -1 for none.
+    virtual const motrix::ControllerConstant* GetControllerConstant() const { return nullptr; }
+    virtual bool GetMultiThreadedStateMachine() const { return false; }
+    virtual int32_t GetCurveDrivenValueIndex(uint32_t /*index*/) const { return -1; }
 
     // The animators link their own lists with this one.
     DependentList& GetDependents() { return m_Dependents; }

@@ -31,10 +31,20 @@ namespace StateMachineBehaviourTexts
 constexpr const char* kUnknownMessage = "Unknow Message ID: %x";
 } // namespace StateMachineBehaviourTexts
 
+// Serialized as "StateKey" ("m_StateID", "m_LayerIndex") and "StateRange" ("m_StartIndex",
+// "m_Count").
 struct StateKey
 {
     uint32_t stateID;
     int32_t layerIndex;
+    static const char* GetTypeString() { return "StateKey"; }
+    static constexpr bool MightContainPPtr() { return false; }
+    static constexpr size_t MinimumStreamSize() { return 8; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(stateID, "m_StateID");
+        transfer.Transfer(layerIndex, "m_LayerIndex");
+    }
 };
 inline bool operator<(const StateKey& a, const StateKey& b)
 {
@@ -45,6 +55,14 @@ struct StateRange
 {
     uint32_t startIndex;
     uint32_t count;
+    static const char* GetTypeString() { return "StateRange"; }
+    static constexpr bool MightContainPPtr() { return false; }
+    static constexpr size_t MinimumStreamSize() { return 8; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(startIndex, "m_StartIndex");
+        transfer.Transfer(count, "m_Count");
+    }
 };
 
 struct StateMachineBehaviourDescription

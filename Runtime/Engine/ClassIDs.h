@@ -49,6 +49,7 @@ enum : int32_t
     RenderTexture = 84,
     Cubemap = 89,
     Avatar = 90,
+    AnimatorController = 91,
     GUILayer = 92,
     RuntimeAnimatorController = 93,
     ScriptMapper = 94,
