@@ -1,4 +1,5 @@
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullingGroup.h"
 #include "Runtime/Camera/CommandBufferEventLists.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include <algorithm>
@@ -869,6 +870,10 @@ void Camera::CustomCull(const CullingParameters& parameters, CullResults& result
     results.replacementShader = parameters.replacementShader;
     results.replacementTag = parameters.replacementShader != nullptr ? parameters.replacementTag : -1;
 
+    CullCullingGroups(scene, this, results);
+    // A culling group's handler may have destroyed this camera.
+    if (!self.IsAlive())
+        return;
     CullSceneNodes(results.nodeCullingFence, results.dependencyFence, scene, results.visible);
     if (scene.cullLightsAndShadows)
     {
