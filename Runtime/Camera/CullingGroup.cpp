@@ -240,6 +240,11 @@ void CullingGroup::SetEventSender(EventSender sender)
     s_EventSender = sender;
 }
 
+CullingGroup::EventSender CullingGroup::GetEventSender()
+{
+    return s_EventSender;
+}
+
 void CullingGroup::SetSpheres(const Vector4f* spheres, int count)
 {
     m_Spheres = spheres;

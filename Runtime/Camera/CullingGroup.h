@@ -74,6 +74,7 @@ public:
     // dispose any group. Installed by the scripting bridge; without one nothing is delivered.
     using EventSender = void (*)(CullingGroup& group, const CullingGroupEvent* events, int count);
     static void SetEventSender(EventSender sender);
+    static EventSender GetEventSender();
 
     void SetTargetCamera(Camera* camera) { m_TargetCamera = camera; }
     Camera* GetTargetCamera() const { return m_TargetCamera; }

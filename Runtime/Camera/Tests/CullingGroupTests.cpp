@@ -53,6 +53,7 @@ protected:
         CameraTest::SetUp();
         CullGroupSent().clear();
         s_CullGroupDisposeOnSend = nullptr;
+        m_SavedSender = CullingGroup::GetEventSender();
         CullingGroup::SetEventSender(&CullGroupRecordEvents);
         CullGroupBoxPlanes(m_Params, 10.0f);
     }
@@ -63,7 +64,7 @@ protected:
             group->Dispose();
             CullingGroup::Free(group);
         }
-        CullingGroup::SetEventSender(nullptr);
+        CullingGroup::SetEventSender(m_SavedSender);
         CullGroupSent().clear();
         CameraTest::TearDown();
     }
@@ -82,6 +83,7 @@ protected:
 
     SceneCullingParameters m_Params;
     std::vector<CullingGroup*> m_Groups;
+    CullingGroup::EventSender m_SavedSender = nullptr;
     Camera* m_Camera = reinterpret_cast<Camera*>(&m_CameraTag[0]);
     Camera* m_OtherCamera = reinterpret_cast<Camera*>(&m_CameraTag[1]);
     int m_CameraTag[2] = {};
