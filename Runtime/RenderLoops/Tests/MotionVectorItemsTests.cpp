@@ -1,11 +1,13 @@
 // Which opaque objects the motion-vector pass draws, with which pass and per-draw values.
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/GfxDevice/BatchRenderer.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Material.h"
+#include "Runtime/Memory/Memory.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/RenderLoops/MotionVectorItems.h"
 #include "Runtime/Shaders/RuntimeShader.h"
