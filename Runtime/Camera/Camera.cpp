@@ -1,4 +1,5 @@
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullingGroup.h"
 #include "Runtime/Camera/CommandBufferEventLists.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/RenderTextureFormat.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Graphics/LODGroupManager.h"
 #include "Runtime/Graphics/Renderer.h"
@@ -220,6 +222,8 @@ void Camera::AddToManager()
         manager->AddCamera(*this);
     if (m_ImplicitAspect)
         ResetAspect();
+    m_LastPosition = GetPosition();
+    m_Velocity = Vector3f(0, 0, 0);
     UpdatePreviousViewProjection();
 }
 
@@ -535,8 +539,37 @@ float Camera::GetProjectionFar() const
 
 void Camera::UpdatePreviousViewProjection()
 {
-    // The device's clip-space adjustment is the render device's; the camera keeps the OpenGL form.
-    MultiplyMatrices4x4(GetProjectionMatrix(), GetWorldToCameraMatrix(), m_PreviousViewProjection);
+    m_PreviousViewProjection = CalculateNonJitteredViewProjection(*this);
+}
+
+void Camera::UpdateVelocity()
+{
+    const Vector3f position = GetPosition();
+    const TimeManager* time = GetTimeManagerPtr();
+    const float inverseFrameTime = time != nullptr ? time->GetInvDeltaTime() : 0.0f;
+    m_Velocity = (position - m_LastPosition) * inverseFrameTime;
+    m_LastPosition = position;
+}
+
+Matrix4x4f CalculateNonJitteredViewProjection(const Camera& camera)
+{
+    Matrix4x4f projection = camera.GetProjectionMatrix();
+    if (const GfxDevice* device = GetEngineServices().gfxDevice)
+        device->CalculateDeviceProjectionMatrix(projection, GetGraphicsCaps().usesOpenGLClipSpace, false);
+    Matrix4x4f result;
+    MultiplyMatrices4x4(projection, camera.GetWorldToCameraMatrix(), result);
+    return result;
+}
+
+bool MotionVectorsSupported()
+{
+    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    if (settings == nullptr)
+        return false;
+    const BuiltinShaderSettings& motion = settings->GetBuiltinShaderSettings(kBuiltinShaderMotionVectors);
+    const Shader* shader = motion.m_Mode != 0 ? motion.m_Shader.Dereference() : nullptr;
+    return shader != nullptr && shader->IsSupported() &&
+           GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatRGHalf];
 }
 
 void Camera::OnTransformChanged(MessageData&)
@@ -869,6 +902,10 @@ void Camera::CustomCull(const CullingParameters& parameters, CullResults& result
     results.replacementShader = parameters.replacementShader;
     results.replacementTag = parameters.replacementShader != nullptr ? parameters.replacementTag : -1;
 
+    CullCullingGroups(scene, this, results);
+    // A culling group's handler may have destroyed this camera.
+    if (!self.IsAlive())
+        return;
     CullSceneNodes(results.nodeCullingFence, results.dependencyFence, scene, results.visible);
     if (scene.cullLightsAndShadows)
     {

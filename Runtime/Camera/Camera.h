@@ -240,7 +240,14 @@ public:
     float GetProjectionNear() const;
     float GetProjectionFar() const;
     const Matrix4x4f& GetPreviousViewProjection() const { return m_PreviousViewProjection; }
+    // Previous view-projection = the projection in the device's clip space (as
+    // CalculateNonJitteredViewProjection) times world-to-camera.
     void UpdatePreviousViewProjection();
+    // Velocity = (position - last position) x the time manager's inverse frame time (0 without a
+    // time manager); the last position becomes the position. Run before each render.
+    void UpdateVelocity();
+    // World-space velocity per second of the last UpdateVelocity.
+    const Vector3f& GetVelocity() const { return m_Velocity; }
     // The transform-changed message: world-to-camera and world-to-clip are rebuilt at next read.
     void OnTransformChanged(MessageData& data);
     // The camera's position and viewing direction (the negated z axis of camera-to-world).
@@ -447,6 +454,8 @@ private:
     mutable Matrix4x4f m_WorldToClip;
     mutable Matrix4x4f m_SecondProjection;
     Matrix4x4f m_PreviousViewProjection;
+    Vector3f m_Velocity = Vector3f(0, 0, 0);
+    Vector3f m_LastPosition = Vector3f(0, 0, 0);
     bool m_ImplicitWorldToCamera = true;
     bool m_ImplicitProjection = true;
     bool m_ImplicitSecondProjection = true;
@@ -460,3 +469,11 @@ private:
 RendererCallbackCamera MakeRendererCallbackCamera(const Camera& camera);
 
 void RegisterClass_Camera();
+
+// The camera's projection converted to the current device's clip-space convention (its depth
+// range; OpenGL clip space leaves it alone; without a device it stays as it is), times the
+// camera's world-to-camera matrix.
+Matrix4x4f CalculateNonJitteredViewProjection(const Camera& camera);
+// The graphics settings' motion-vector shader is on, resolves and is supported, and the device
+// renders into format 13 (two half floats).
+bool MotionVectorsSupported();

@@ -228,6 +228,7 @@ void Camera::RenderImmediately(uint32_t flags, Shader* replacement, const char* 
         uint32_t renderFlags = flags | kRenderFlagEvenWhenDisabled;
         if (replacement != nullptr)
             renderFlags |= kRenderFlagNoNotifications;
+        UpdateVelocity();
         Render(results, renderFlags);
     }
     if (self.IsAlive())
@@ -327,6 +328,7 @@ bool Camera::RenderToCubemap(Texture* target, uint32_t faceMask)
             break;
         // Each render ends by turning the inverted winding off.
         device->SetUserBackfaceMode(true);
+        UpdateVelocity();
         Render(results, kRenderFlagEvenWhenDisabled | kRenderFlagSetTargets);
         if (!self.IsAlive())
             break;

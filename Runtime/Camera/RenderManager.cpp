@@ -129,7 +129,10 @@ void RenderManager::RenderCamera(Camera& camera)
     if (camera.GetEnabled())
         camera.Cull(results);
     if (live.IsAlive() && camera.GetEnabled())
+    {
+        camera.UpdateVelocity();
         camera.Render(results, kFrameRenderFlags);
+    }
     if (live.IsAlive())
         camera.ClearIntermediateRenderers();
 }

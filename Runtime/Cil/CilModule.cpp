@@ -14,6 +14,7 @@
 #include "Libraries/libqorv/vm/Runtime.h"
 #include "Runtime/Cil/Bindings/AudioBindings.h"
 #include "Runtime/Cil/Bindings/ControllerHitBindings.h"
+#include "Runtime/Cil/Bindings/CullingGroupEvents.h"
 #include "Runtime/Cil/Bindings/GameCenterBindings.h"
 #include "Runtime/Cil/Bindings/WebRequestScriptingClasses.h"
 #include "Runtime/Cil/CilBehaviour.h"
@@ -152,6 +153,7 @@ bool StartCil()
     GetEngineServices().sendControllerColliderHit = &SendControllerColliderHitToScripts;
     GetEngineServices().gameObjectScripting = &GetCilGameObjectScripting();
     GetEngineServices().unloadManagedReferences = &kManagedReferenceWalk;
+    CullingGroup::SetEventSender(&SendCullingGroupEventsToScripts);
     SetUnloadDependencyWalk(ClassID::CilBehaviour, &MarkCilBehaviourDependencies);
     RegisterAllStrippedInternalCalls();
     CreateTypeOrderTable();
@@ -168,6 +170,7 @@ void StopCil()
     UnregisterScriptJSONCommandHooks();
     UnregisterSceneScriptEvents();
     DestroyTypeOrderTable();
+    CullingGroup::SetEventSender(nullptr);
     GetEngineServices().scriptExecutionOrder = nullptr;
     GetEngineServices().scriptingObjectBinding = nullptr;
     GetEngineServices().resolveWebRequestRedirect = nullptr;

@@ -24,6 +24,10 @@
 #include "TestSupport/ScriptRuntime/ManagedValues.h"
 #include "TestSupport/TempFolder.h"
 #include "VexelEngine/CullingGroup.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Cil/ScriptingThreads.h"
+#include "Runtime/Math/Plane.h"
+#include "Runtime/Math/Vector4f.h"
 #include "VexelEngine/CullingGroupEvent.h"
 #include "VexelEngine/Gradient.h"
 #include "VexelEngine/QualitySettings.h"
@@ -183,6 +187,26 @@ TEST_F(SettingsApi, SendEventsCallsTheHandlerInRecordOrder)
     EXPECT_TRUE(RenderingCalls().empty()) << "count 0 sends nothing";
     VexelEngine_CullingGroup_SendEvents(group, reinterpret_cast<intptr_t>(events), 3, nullptr);
     EXPECT_EQ(RenderingCalls(), (std::vector<std::string>{"1 sphere 10", "1 sphere 11", "1 sphere 12"}));
+    VexelEngine_CullingGroup_Dispose_Wrapper(group, nullptr);
+}
+
+// A camera's cull hands the changes of a group targeting it to the group's managed handler.
+TEST_F(SettingsApi, CullingHandsTheChangedSpheresToTheHandler)
+{
+    Group* group = NewGroup();
+    VexelEngine_CullingGroup_set_onStateChanged(group, Handler(2), nullptr);
+    CullingGroup* native = reinterpret_cast<CullingGroup*>(group->m_Ptr);
+    native->SetTargetHandle(Scripting::NewGCHandle(&group->object), &Scripting::FreeGCHandle);
+    const Vector4f spheres[3] = {Vector4f(0, 0, 0, 1), Vector4f(50, 0, 0, 1), Vector4f(0, 1, 0, 1)};
+    native->SetSpheres(spheres, 3);
+    SceneCullingParameters params;
+    const Plane planes[1] = {Plane(-1, 0, 0, 10)}; // x <= 10
+    params.SetCullingPlanes(planes, 1);
+    {
+        CullResults results;
+        CullCullingGroups(params, nullptr, results);
+    }
+    EXPECT_EQ(RenderingCalls(), (std::vector<std::string>{"2 sphere 0", "2 sphere 2"}));
     VexelEngine_CullingGroup_Dispose_Wrapper(group, nullptr);
 }
 

@@ -39,7 +39,7 @@
 
 namespace
 {
-int GammaSpace()
+int RenderSettingsGammaSpace()
 {
     return kGammaColorSpace;
 }
@@ -212,7 +212,7 @@ TEST_F(RenderSettingsTest, SkyboxAmbientScalesTheStoredProbeByTheLinearIntensity
 
 TEST_F(RenderSettingsTest, AVersionOneAmbientColourConverts)
 {
-    ScopedEngineService<int (*)()> gamma(&EngineServices::activeColorSpace, &GammaSpace);
+    ScopedEngineService<int (*)()> gamma(&EngineServices::activeColorSpace, &RenderSettingsGammaSpace);
     StoredRenderSettingsV1 old;
     ASSERT_TRUE(ObjectsTest::ReadObjectFromStoredLayout(old, *m_Settings));
     EXPECT_EQ(m_Settings->m_AmbientMode, 3);

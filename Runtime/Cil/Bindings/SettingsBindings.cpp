@@ -8,6 +8,10 @@
 // Thread rules: main thread, except CullingGroup::FinalizerFailure, which the managed finaliser
 // calls on the finaliser thread: it hands the group to the main thread (CullingGroup.h).
 #include "Runtime/Camera/CullingGroup.h"
+#include "Runtime/Cil/Bindings/CullingGroupEvents.h"
+#include "Runtime/Cil/CoreScriptingClasses.h"
+#include "Runtime/Cil/ScriptingInvocation.h"
+#include "Runtime/Cil/ScriptingThreads.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Cil/Bindings/EngineObjectArguments.h"
@@ -34,6 +38,22 @@ template <class T> T*& NativeField(QorvObject* managed)
     return *reinterpret_cast<T**>(reinterpret_cast<char*>(managed) + kNativePointerOffset);
 }
 } // namespace
+
+void SendCullingGroupEventsToScripts(CullingGroup& group, const CullingGroupEvent* events, int count)
+{
+    const int32_t handle = group.GetTargetHandle();
+    QorvObject* managed =
+        handle != 0 && handle != Scripting::kNoGCHandle ? Scripting::GetGCHandleTarget(handle) : nullptr;
+    const CoreScriptingClasses* core = managed != nullptr ? GetCoreScriptingClasses() : nullptr;
+    if (core == nullptr || core->cullingGroupSendEvents.method == nullptr)
+        return;
+    ScriptingInvocation invocation(core->cullingGroupSendEvents);
+    invocation.AddObject(managed);
+    invocation.AddIntPtr(reinterpret_cast<intptr_t>(events));
+    invocation.AddInt(count);
+    QorvException* exception = nullptr;
+    invocation.Invoke(&exception);
+}
 
 extern "C"
 {
