@@ -43,6 +43,7 @@
 #include "Skarrow/InputSettings.h"
 #include "Skarrow/SessionState.h"
 #include "Skarrow/SpeedCurve.h"
+#include "Skarrow/RunningRide.h"
 #include "Skarrow/TestRide.h"
 #include "Skarrow/TimeScaleUtil.h"
 #include "SkarrowTests/RunSessionHandlers.h"
@@ -815,24 +816,25 @@ TEST_F(RunSession, AJumpPressedWhileFallingFiresOnTheFirstGroundedFrame)
     Player()->verticalVelocity = -40.0f;
     Skarrow_Character_TryJump(Player(), nullptr);
     EXPECT_TRUE(Player()->jumpQueued);
-    bool wasGrounded = false;
+    // The running ride fires a queued jump right after the movement step, so it fires in the
+    // frame whose step touched down: the controller reports grounded then, and never before.
     int32_t fired = -1;
     for (int32_t frame = 0; frame < 120 && fired < 0; ++frame)
     {
         Frames(1);
+        const bool grounded = Player()->controller != nullptr && Object::IDToPointer(m_PlayerId) != nullptr &&
+                              static_cast<Vexel::Component*>(Object::IDToPointer(m_PlayerId))
+                                  ->GetGameObject()
+                                  .QueryComponent<CharacterController>()
+                                  ->IsGrounded();
         if (!Player()->jumpQueued)
         {
             fired = frame;
-            EXPECT_TRUE(wasGrounded) << frame;
+            EXPECT_TRUE(grounded) << frame;
             EXPECT_GT(Player()->verticalVelocity, 80.0f);
         }
         else
-            EXPECT_FALSE(wasGrounded) << "grounded at frame " << frame << " without the jump";
-        wasGrounded = Player()->controller != nullptr && Object::IDToPointer(m_PlayerId) != nullptr &&
-                      static_cast<Vexel::Component*>(Object::IDToPointer(m_PlayerId))
-                          ->GetGameObject()
-                          .QueryComponent<CharacterController>()
-                          ->IsGrounded();
+            EXPECT_FALSE(grounded) << "grounded at frame " << frame << " without the jump";
     }
     EXPECT_GE(fired, 0);
 }
@@ -853,5 +855,47 @@ TEST_F(RunSession, ARollDropsAtTheJumpVelocityOrAt250OnHighGround)
     Skarrow_Character_Roll(Player(), nullptr);
     EXPECT_FLOAT_EQ(Player()->verticalVelocity, -250.0f);
     EXPECT_FALSE(Player()->hasActiveArc);
+}
+
+// A jetpack's hand-over: the running routine that starts at flight height is on high ground, and
+// its touchdown takes one bounce of the second ride's value and clears the flag.
+TEST_F(RunSession, TheRunningRoutineAfterAFlightStartsOnHighGroundAndTouchdownStartsABounce)
+{
+    MakeRunScene();
+    StartRun();
+    Frames(5);
+    // Where a flight's landing leaves the character: at flight height, not grounded, with no
+    // vertical velocity.
+    Skarrow_Character_set_Position(Player(), Vector3f(0, 95, Player()->distance), nullptr);
+    Player()->isGrounded = false;
+    Player()->verticalVelocity = 0.0f;
+    Ride()->secondRideValueTaken = 2;
+    Skarrow_GameSession_SetRide(Session(), reinterpret_cast<Skarrow_Ride_t*>(Ride()), nullptr);
+    Frames(1);
+    ASSERT_NE(Ride(), nullptr);
+    EXPECT_TRUE(Ride()->highGround);
+    EXPECT_EQ(Ride()->bouncesStarted, 0);
+    for (int32_t frame = 0; frame < 240 && Ride()->highGround; ++frame)
+        Frames(1);
+    EXPECT_FALSE(Ride()->highGround);
+    EXPECT_EQ(Ride()->secondRideValueTaken, 1);
+    EXPECT_EQ(Ride()->bouncesStarted, 1);
+    EXPECT_LT(Height(), 1.0f);
+    // Running on: no further bounce from this routine.
+    Frames(30);
+    EXPECT_EQ(Ride()->bouncesStarted, 1);
+}
+
+// A routine started on the ground is not on high ground, and its swipes reach the character.
+TEST_F(RunSession, TheRunningRideStartsOnTheGroundAndChangesLanesBySwipes)
+{
+    MakeRunScene();
+    StartRun();
+    Frames(5);
+    EXPECT_FALSE(Ride()->highGround);
+    const int32_t lane = Player()->lane;
+    Skarrow_RunningRide_OnSwipe(reinterpret_cast<Skarrow_RunningRide_t*>(Ride()), 3, nullptr);
+    Frames(30);
+    EXPECT_EQ(Player()->lane, lane + 1);
 }
 } // namespace
