@@ -898,4 +898,127 @@ TEST_F(RunSession, TheRunningRideStartsOnTheGroundAndChangesLanesBySwipes)
     Frames(30);
     EXPECT_EQ(Player()->lane, lane + 1);
 }
+
+// --- The crash states --------------------------------------------------------------------------------
+
+class RunSessionFlow : public RunSessionGestures
+{
+protected:
+    void SetUp() override
+    {
+        RunSessionGestures::SetUp();
+        StartRun();
+        Frames(5);
+    }
+    void TearDown() override
+    {
+        Skarrow_TimeScaleUtil_SetTimeScale(1.0f, nullptr);
+        RunSessionGestures::TearDown();
+    }
+    // Crashes 30 above the track, in the air with no vertical velocity.
+    void CrashInTheAir()
+    {
+        Skarrow_Character_set_Position(Player(), Vector3f(0, 30, Player()->distance), nullptr);
+        Player()->isGrounded = false;
+        Player()->verticalVelocity = 0.0f;
+        Frames(1);
+        Skarrow_GameSession_OnCrash(Session(), nullptr);
+    }
+    // Frames until the state changes from `state` (at most `limit`); the frames it took.
+    int32_t FramesWhileIn(int32_t state, int32_t limit)
+    {
+        int32_t frames = 0;
+        while (frames < limit && Session() != nullptr && Session()->state == state)
+        {
+            Frames(1);
+            ++frames;
+        }
+        return frames;
+    }
+    // A touch that begins and ends: its last frame is a release.
+    void Release()
+    {
+        TouchFrame({Touch(9, kTouchBegan, 500, 300)});
+        TouchFrame({Touch(9, kTouchEnded, 500, 300)});
+    }
+};
+
+TEST_F(RunSessionFlow, TheIntroLeavesTheStateAtIntroWithTheRunningRoutine)
+{
+    EXPECT_EQ(Session()->state, int32_t(Skarrow_SessionState_Intro));
+    ASSERT_NE(Session()->routine, nullptr);
+    EXPECT_EQ(Session()->currentRide, reinterpret_cast<Skarrow_Ride_t*>(Ride()));
+}
+
+// A run that crashes in the air passes Landing, Death and Reset: the state log of the run.
+TEST_F(RunSessionFlow, ACrashPassesLandingDeathAndReset)
+{
+    std::vector<int32_t> log{Session()->state};
+    CrashInTheAir();
+    EXPECT_TRUE(Session()->hasCrashed);
+    EXPECT_TRUE(Session()->crashPending);
+    EXPECT_EQ(Session()->currentRide, nullptr);
+    int32_t deathFrames = 0;
+    for (int32_t frame = 0; frame < 600 && Session()->state != Skarrow_SessionState_Reset; ++frame)
+    {
+        if (Session()->state != log.back())
+            log.push_back(Session()->state);
+        if (Session()->state == Skarrow_SessionState_Death)
+            ++deathFrames;
+        Frames(1);
+    }
+    log.push_back(Session()->state);
+    const std::vector<int32_t> golden{Skarrow_SessionState_Intro, Skarrow_SessionState_Landing,
+                                      Skarrow_SessionState_Death, Skarrow_SessionState_Reset};
+    EXPECT_EQ(log, golden);
+    // Without a release the death sequence lasts its whole wait of 3 seconds.
+    EXPECT_NEAR(deathFrames, 181, 2);
+    EXPECT_FALSE(Session()->crashPending);
+    // The reset routine's first step ends the run.
+    EXPECT_TRUE(Session()->isRunning);
+    Frames(1);
+    EXPECT_FALSE(Session()->isRunning);
+    EXPECT_LT(Height(), 1.0f);
+}
+
+TEST_F(RunSessionFlow, AReleaseInTheFirstHalfSecondOfDeathDoesNotShortenItOneAfterEndsIt)
+{
+    CrashInTheAir();
+    FramesWhileIn(Skarrow_SessionState_Landing, 600);
+    ASSERT_EQ(Session()->state, int32_t(Skarrow_SessionState_Death));
+    Frames(1); // the sequence starts: its clock runs from here
+    Frames(16);
+    Release(); // ends 0.3 s in
+    Frames(10);
+    EXPECT_EQ(Session()->state, int32_t(Skarrow_SessionState_Death));
+    Frames(13);
+    Release(); // ends 0.7 s in
+    EXPECT_EQ(Session()->state, int32_t(Skarrow_SessionState_Reset));
+    EXPECT_FALSE(Session()->crashPending);
+}
+
+TEST_F(RunSessionFlow, APausedLandingWaitNeverEndsByStillFrames)
+{
+    CrashInTheAir();
+    ASSERT_EQ(Session()->state, int32_t(Skarrow_SessionState_Landing));
+    Skarrow_TimeScaleUtil_SetTimeScale(0.0f, nullptr);
+    Frames(60);
+    EXPECT_EQ(Session()->state, int32_t(Skarrow_SessionState_Landing));
+    EXPECT_GT(Height(), 25.0f);
+    Skarrow_TimeScaleUtil_SetTimeScale(1.0f, nullptr);
+    EXPECT_LT(FramesWhileIn(Skarrow_SessionState_Landing, 600), 600);
+    EXPECT_EQ(Session()->state, int32_t(Skarrow_SessionState_Death));
+}
+
+// In tutorial mode a crash is taken by the recovery, and one during the recovery changes nothing.
+TEST_F(RunSessionFlow, TutorialCrashesStayInTheRun)
+{
+    Session()->tutorialMode = true;
+    Skarrow_GameSession_OnCrash(Session(), nullptr);
+    EXPECT_TRUE(Session()->tutorialRecovering);
+    EXPECT_FALSE(Session()->hasCrashed);
+    Skarrow_GameSession_OnCrash(Session(), nullptr);
+    EXPECT_FALSE(Session()->hasCrashed);
+    EXPECT_EQ(Session()->state, int32_t(Skarrow_SessionState_Intro));
+}
 } // namespace
