@@ -23,6 +23,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/PlatformInputStep.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Memory/EngineString.h"
 #include "Runtime/Objects/Component.h"
@@ -34,9 +35,16 @@
 #include "TestSupport/FakeScreenManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
+#include "Managed/Skarrow/RunRules.h"
+#include "Skarrow/CameraData.h"
+#include "Skarrow/CameraDataUsage.h"
 #include "Skarrow/Character.h"
 #include "Skarrow/ContinueFlow.h"
+#include "Skarrow/GameCamera.h"
 #include "Skarrow/GameSession.h"
+#include "Skarrow/Ride.h"
+#include "Skarrow/RideChangedEventArgs.h"
+#include "Skarrow/SmoothVector3.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/InputEvent.h"
 #include "Skarrow/InputManager.h"
@@ -1020,5 +1028,150 @@ TEST_F(RunSessionFlow, TutorialCrashesStayInTheRun)
     Skarrow_GameSession_OnCrash(Session(), nullptr);
     EXPECT_FALSE(Session()->hasCrashed);
     EXPECT_EQ(Session()->state, int32_t(Skarrow_SessionState_Intro));
+}
+
+// --- The follow camera -------------------------------------------------------------------------------
+
+class RunSessionCamera : public RunSession
+{
+protected:
+    void SetUp() override
+    {
+        RunSession::SetUp();
+        MakeRunScene();
+        GameObject* camera = CreateGameObject("Follow Camera", "Transform", "Camera", nullptr);
+        m_CameraId = Native(AddScript(*camera, "GameCamera"))->GetInstanceID();
+        Frames(1);
+        StartRun();
+        Frames(3);
+    }
+    Skarrow_GameCamera_t* Camera() const { return ManagedOf<Skarrow_GameCamera_t>(m_CameraId); }
+    Vector3f CameraPosition() const
+    {
+        Object* native = Object::IDToPointer(m_CameraId);
+        return native != nullptr
+                   ? static_cast<Vexel::Component*>(native)->GetGameObject().GetTransform()->GetPosition()
+                   : Vector3f(0, 0, 0);
+    }
+    Vector3f CharacterPosition() const { return Skarrow_Character_get_Position(Player(), nullptr); }
+    // A following record without smoothing and without a blend, made the state of the test ride.
+    Skarrow_CameraData_t* Follow(float xOffset = 0.0f, float transition = 0.0f)
+    {
+        Skarrow_CameraData_t* data = Skarrow_GameCamera_CreateCameraData(nullptr);
+        data->usage = Skarrow_CameraDataUsage_UseMe;
+        data->lookAtSmoothing = Vector3f(0, 0, 0);
+        data->positionOffset.x = xOffset;
+        data->transitionDuration = transition;
+        Ride()->cameraData = data;
+        return data;
+    }
+    Skarrow_RideChangedEventArgs_t* Change(Skarrow_Ride_t* previous, Skarrow_Ride_t* current)
+    {
+        auto* args = qorv::codegen::New<Skarrow_RideChangedEventArgs_t>(GameClass("RideChangedEventArgs"));
+        Skarrow_RideChangedEventArgs_ctor(args, previous, current, nullptr);
+        return args;
+    }
+    Skarrow_Ride_t* SecondRide()
+    {
+        GameObject* holder = CreateGameObject("Second Ride", "Transform", nullptr);
+        return reinterpret_cast<Skarrow_Ride_t*>(AddScript(*holder, "TestRide"));
+    }
+
+    int32_t m_CameraId = 0;
+};
+
+TEST_F(RunSessionCamera, TheFirstRecordAfterANullStateSnapsAndAnIgnoreRecordKeepsIt)
+{
+    Skarrow_GameCamera_SetCameraState(Camera(), nullptr, nullptr);
+    ASSERT_NE(Camera()->cameraData, nullptr);
+    EXPECT_EQ(Camera()->cameraData->usage, int32_t(Skarrow_CameraDataUsage_Fixed));
+    Skarrow_CameraData_t* follow = Follow();
+    Skarrow_GameCamera_OnRideChanged(Camera(), nullptr,
+                                     Change(nullptr, reinterpret_cast<Skarrow_Ride_t*>(Ride())), nullptr);
+    EXPECT_EQ(Camera()->cameraData, follow);
+    const Vector3f c = CharacterPosition();
+    const Vector3f lookAt = Skarrow_SmoothVector3_get_Current(Camera()->lookAtSmoother, nullptr);
+    const Vector3f position = Skarrow_SmoothVector3_get_Current(Camera()->positionSmoother, nullptr);
+    EXPECT_NEAR(lookAt.y, c.y + 20.0f, 1e-3f);
+    EXPECT_NEAR(lookAt.z, c.z, 1e-3f);
+    EXPECT_NEAR(position.y, c.y + 33.0f, 1e-3f);
+    EXPECT_NEAR(position.z, c.z - 33.0f, 1e-3f);
+    // A ride whose record says Ignore keeps the record; without a state it is taken.
+    Skarrow_Ride_t* second = SecondRide();
+    Skarrow_CameraData_t* ignore = Skarrow_GameCamera_CreateCameraData(nullptr);
+    second->cameraData = ignore;
+    Skarrow_GameCamera_OnRideChanged(Camera(), nullptr,
+                                     Change(reinterpret_cast<Skarrow_Ride_t*>(Ride()), second), nullptr);
+    EXPECT_EQ(Camera()->cameraData, follow);
+    Skarrow_GameCamera_SetCameraState(Camera(), nullptr, nullptr);
+    Skarrow_GameCamera_OnRideChanged(Camera(), nullptr, Change(nullptr, second), nullptr);
+    EXPECT_EQ(Camera()->cameraData, ignore);
+}
+
+TEST_F(RunSessionCamera, AZeroXOffsetFollows75PercentOfTheLateralPosition)
+{
+    Follow();
+    Skarrow_GameCamera_SetCameraState(Camera(), reinterpret_cast<Skarrow_Ride_t*>(Ride()), nullptr);
+    Skarrow_Character_MoveToLane(Player(), 2, nullptr);
+    Frames(60);
+    ASSERT_EQ(Player()->lane, 2);
+    EXPECT_NEAR(CharacterPosition().x, 20.0f, 1e-3f);
+    EXPECT_NEAR(CameraPosition().x, 15.0f, 1e-3f);
+    EXPECT_NEAR(Camera()->lookAtPoint.x, 15.0f, 1e-3f);
+    Follow(3.0f);
+    Skarrow_GameCamera_SetCameraState(Camera(), reinterpret_cast<Skarrow_Ride_t*>(Ride()), nullptr);
+    Frames(2);
+    EXPECT_NEAR(CameraPosition().x, 23.0f, 1e-3f);
+    // The camera stands 33 above and 33 behind the character running on the ground.
+    EXPECT_NEAR(CameraPosition().y, CharacterPosition().y + 33.0f, 0.5f);
+    EXPECT_NEAR(CameraPosition().z, CharacterPosition().z - 33.0f, 0.5f);
+}
+
+TEST_F(RunSessionCamera, ATransitionOfZeroBlendsNothingAndOneOfHalfASecondDoes)
+{
+    Skarrow_GameCamera_SetCameraState(Camera(), nullptr, nullptr);
+    // The camera stands far above its follow height when the record becomes current.
+    Skarrow_GameCamera_ApplyCameraDataImmediatelyAt(Camera(),
+                                                    Skarrow_GameCamera_CreateDefaultCameraData(nullptr),
+                                                    Vector3f(0, 200, 0), Quaternionf::identity, nullptr);
+    Follow(0.0f, 0.0f);
+    Skarrow_GameCamera_SetCameraState(Camera(), reinterpret_cast<Skarrow_Ride_t*>(Ride()), nullptr);
+    Frames(1);
+    EXPECT_NEAR(CameraPosition().y, CharacterPosition().y + 33.0f, 0.5f);
+    Skarrow_GameCamera_SetCameraState(Camera(), nullptr, nullptr);
+    Skarrow_GameCamera_ApplyCameraDataImmediatelyAt(Camera(),
+                                                    Skarrow_GameCamera_CreateDefaultCameraData(nullptr),
+                                                    Vector3f(0, 200, 0), Quaternionf::identity, nullptr);
+    Follow(0.0f, 0.5f);
+    Skarrow_GameCamera_SetCameraState(Camera(), reinterpret_cast<Skarrow_Ride_t*>(Ride()), nullptr);
+    Frames(1);
+    EXPECT_GT(CameraPosition().y, 150.0f);
+    Frames(40);
+    EXPECT_NEAR(CameraPosition().y, CharacterPosition().y + 33.0f, 0.5f);
+}
+
+TEST_F(RunSessionCamera, ADipLowersTheCameraByItsCurveAndTheAimByHalf)
+{
+    Follow();
+    Skarrow_GameCamera_SetCameraState(Camera(), reinterpret_cast<Skarrow_Ride_t*>(Ride()), nullptr);
+    Frames(2);
+    const float start = Player()->distance;
+    Skarrow_GameCamera_StartDip(Camera(), 200.0f, nullptr);
+    runrules::CameraDip dip;
+    dip.Start(start, 200.0f);
+    float deepest = 0.0f;
+    for (int32_t frame = 0; frame < 300 && Player()->distance < start + 260.0f; ++frame)
+    {
+        Frames(1);
+        const float expected = dip.Height(Player()->distance);
+        const Vector3f c = CharacterPosition();
+        EXPECT_NEAR(CameraPosition().y, c.y + 33.0f + expected + expected * 0.5f, 0.05f)
+            << Player()->distance;
+        EXPECT_NEAR(Camera()->lookAtPoint.y,
+                    std::clamp(c.y + 20.0f, c.y - 5.0f, c.y + 25.0f) + expected * 0.5f, 0.05f);
+        deepest = std::min(deepest, expected);
+    }
+    EXPECT_LT(deepest, -19.0f);
+    EXPECT_NEAR(CameraPosition().y, CharacterPosition().y + 33.0f, 0.05f); // past the dip
 }
 } // namespace
