@@ -42,6 +42,9 @@
 #include "Skarrow/ContinueFlow.h"
 #include "Skarrow/GameCamera.h"
 #include "Skarrow/GameSession.h"
+#include "Skarrow/Jetpack.h"
+#include "Skarrow/PowerupTable.h"
+#include "Skarrow/TrackRoute.h"
 #include "Skarrow/Ride.h"
 #include "Skarrow/RideChangedEventArgs.h"
 #include "Skarrow/SmoothVector3.h"
@@ -1173,5 +1176,128 @@ TEST_F(RunSessionCamera, ADipLowersTheCameraByItsCurveAndTheAimByHalf)
     }
     EXPECT_LT(deepest, -19.0f);
     EXPECT_NEAR(CameraPosition().y, CharacterPosition().y + 33.0f, 0.05f); // past the dip
+}
+
+// --- The jetpack -------------------------------------------------------------------------------------
+
+class RunSessionJetpack : public RunSession
+{
+protected:
+    void SetUp() override
+    {
+        RunSession::SetUp();
+        ResetNeighbours();
+        MakeRunScene();
+        GameObject* holder = CreateGameObject("Jetpack", "Transform", nullptr);
+        m_JetpackId = Native(AddScript(*holder, "Jetpack"))->GetInstanceID();
+        StartRun();
+        Frames(5);
+    }
+    void TearDown() override
+    {
+        ResetNeighbours();
+        RunSession::TearDown();
+    }
+    static void ResetNeighbours()
+    {
+        Skarrow_TrackRoute_t* route = Skarrow_TrackRoute_get_Current(nullptr);
+        route->builtEnd = 0.0f;
+        route->flightSectionLength = 0;
+        route->buildRequests = 0;
+        Skarrow_PowerupTable_set_Activations(0, nullptr);
+        Skarrow_PowerupTable_set_PickupDuration(2.0f, nullptr);
+    }
+    Skarrow_Jetpack_t* Pack() const { return ManagedOf<Skarrow_Jetpack_t>(m_JetpackId); }
+    void TakeOff(int32_t kind)
+    {
+        Pack()->powerupKind = kind;
+        Pack()->isHeadstart = kind != 6;
+        Skarrow_GameSession_SetRide(Session(), reinterpret_cast<Skarrow_Ride_t*>(Pack()), nullptr);
+    }
+
+    int32_t m_JetpackId = 0;
+};
+
+TEST_F(RunSessionJetpack, APickupFlightTakesOffFliesAtItsHeightAndLandsOnASection)
+{
+    const float start = Player()->distance;
+    // The margin scales with the speed ratio at the start (the flight then raises the speed).
+    const float margin = 50.0f * Skarrow_GameSession_get_SpeedRatio(Session(), nullptr);
+    TakeOff(6);
+    Frames(1);
+    EXPECT_TRUE(Pack()->isActive);
+    EXPECT_EQ(Skarrow_PowerupTable_get_Activations(nullptr), 1);
+    EXPECT_EQ(Pack()->landingDistance % 180, 0);
+    EXPECT_GT(float(Pack()->landingDistance), start);
+    EXPECT_GE(Skarrow_TrackRoute_get_Current(nullptr)->builtEnd, float(Pack()->landingDistance));
+    EXPECT_NEAR(Pack()->flightSpeed, Session()->targetSpeed * 2.0f, 60.0f);
+    float peak = 0.0f;
+    int32_t frames = 0;
+    for (; frames < 1200 && Pack()->isActive; ++frames)
+    {
+        Frames(1);
+        peak = std::max(peak, Height());
+    }
+    EXPECT_FALSE(Pack()->isActive);
+    EXPECT_FALSE(Pack()->isFlying);
+    EXPECT_NEAR(peak, 95.0f, 0.01f);
+    // The flight lasts its planned time from the start.
+    EXPECT_NEAR(frames / 60.0f, Pack()->flightDuration, 0.05f);
+    EXPECT_EQ(Pack()->endingFrames, 1);
+    EXPECT_GE(Pack()->endingSoonFrames, 2);
+    // The landing is within the margin before the landing point.
+    EXPECT_NEAR(Player()->distance, float(Pack()->landingDistance) - margin, Pack()->flightSpeed / 30.0f);
+    // The default ride takes over on high ground and the character falls to the track.
+    EXPECT_EQ(Session()->currentRide, reinterpret_cast<Skarrow_Ride_t*>(Ride()));
+    Frames(1);
+    EXPECT_TRUE(Ride()->highGround);
+    for (int32_t frame = 0; frame < 300 && Ride()->highGround; ++frame)
+        Frames(1);
+    EXPECT_FALSE(Ride()->highGround);
+    EXPECT_LT(Height(), 1.0f);
+}
+
+TEST_F(RunSessionJetpack, AHeadstartIsNotCountedAndVerticalSwipesInFlightDoNothing)
+{
+    TakeOff(21);
+    for (int32_t frame = 0; frame < 120; ++frame)
+        Frames(1); // past the take-off
+    ASSERT_TRUE(Pack()->isFlying);
+    EXPECT_EQ(Skarrow_PowerupTable_get_Activations(nullptr), 0);
+    EXPECT_FLOAT_EQ(Pack()->flightSpeed, 300.0f);
+    const int32_t lane = Player()->lane;
+    Skarrow_Jetpack_OnSwipe(Pack(), 0, nullptr);
+    Skarrow_Jetpack_OnSwipe(Pack(), 1, nullptr);
+    Frames(5);
+    EXPECT_NEAR(Height(), 95.0f, 0.01f);
+    EXPECT_FALSE(Player()->isRolling);
+    EXPECT_EQ(Player()->lane, lane);
+    Skarrow_Jetpack_OnSwipe(Pack(), 3, nullptr);
+    Frames(30);
+    EXPECT_EQ(Player()->lane, lane + 1);
+}
+
+TEST_F(RunSessionJetpack, AChargeClimbsToItsHeightAndOneAfterTheAnnouncementIsRefused)
+{
+    TakeOff(21);
+    for (int32_t frame = 0; frame < 100; ++frame)
+        Frames(1);
+    ASSERT_TRUE(Pack()->isFlying);
+    Skarrow_Jetpack_AddCharge(Pack(), nullptr);
+    Pack()->powerupKind = 22;
+    EXPECT_EQ(Pack()->chargeLevel, 1);
+    Frames(1);
+    EXPECT_FALSE(Pack()->chargePending);
+    // 95 to 105 at 50 units a second: 12 frames.
+    Frames(11);
+    EXPECT_NEAR(Height(), 105.0f, 1.0f);
+    Frames(30);
+    EXPECT_NEAR(Height(), 105.0f, 0.01f);
+    while (Pack()->isActive && !Pack()->endingAnnounced)
+        Frames(1);
+    ASSERT_TRUE(Pack()->endingAnnounced);
+    Skarrow_Jetpack_AddCharge(Pack(), nullptr);
+    EXPECT_EQ(Pack()->chargeLevel, 1);
+    EXPECT_FALSE(Pack()->chargePending);
 }
 } // namespace
