@@ -17,6 +17,7 @@
 #include "Skarrow/MovementVariants.h"
 #include "Skarrow/Ride.h"
 #include "Skarrow/RideChangedEventArgs.h"
+#include "Skarrow/RideChangedHandler.h"
 #include "Skarrow/SmoothFloat.h"
 #include "Skarrow/SmoothVector3.h"
 #include "VexelEngine/Behaviour.h"
@@ -185,10 +186,40 @@ extern "C" void Skarrow_GameCamera_Awake(Skarrow_GameCamera_t* self, const QorvM
 
 extern "C" void Skarrow_GameCamera_Start(Skarrow_GameCamera_t* self, const QorvMethod*)
 {
+    QORV_METHOD_PROLOGUE(Skarrow_GameCamera_Start);
     NullCheck(self);
     Skarrow_Character_t* character = Skarrow_Character_get_Instance(nullptr);
     self->character = CameraAlive(character) ? character : nullptr;
     self->characterTransform = self->character != nullptr ? CameraTransformOf(self->character) : nullptr;
+    Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
+    if (!CameraAlive(session) || !CameraAlive(self))
+        return;
+    auto* handler =
+        qorv::codegen::New<Skarrow_RideChangedHandler_t>(QORV_CLASS("Skarrow.RideChangedHandler"));
+    Skarrow_RideChangedHandler_ctor(
+        handler, reinterpret_cast<QorvObject*>(self),
+        reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.GameCamera::OnRideChanged")), nullptr);
+    Skarrow_GameSession_add_RideChanged(session, handler, nullptr);
+}
+
+extern "C" void Skarrow_GameCamera_OnDestroy(Skarrow_GameCamera_t* self, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameCamera_OnDestroy);
+    NullCheck(self);
+    auto* statics = Skarrow_GameCamera_Statics(QORV_CLASS("Skarrow.GameCamera"));
+    if (reinterpret_cast<void*>(statics->instance) == reinterpret_cast<void*>(self))
+        statics->instance = nullptr;
+    if (!Skarrow_GameSession_get_Exists(nullptr))
+        return;
+    Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
+    if (!CameraAlive(session))
+        return;
+    auto* handler =
+        qorv::codegen::New<Skarrow_RideChangedHandler_t>(QORV_CLASS("Skarrow.RideChangedHandler"));
+    Skarrow_RideChangedHandler_ctor(
+        handler, reinterpret_cast<QorvObject*>(self),
+        reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.GameCamera::OnRideChanged")), nullptr);
+    Skarrow_GameSession_remove_RideChanged(session, handler, nullptr);
 }
 
 // --- GameCamera: records ----------------------------------------------------------------------------

@@ -1300,4 +1300,20 @@ TEST_F(RunSessionJetpack, AChargeClimbsToItsHeightAndOneAfterTheAnnouncementIsRe
     EXPECT_EQ(Pack()->chargeLevel, 1);
     EXPECT_FALSE(Pack()->chargePending);
 }
+
+// The camera follows the session's ride changes: a ride with a following record becomes the state,
+// and a ride with an Ignore record keeps it.
+TEST_F(RunSessionCamera, TheSessionsRideChangesReachTheCamera)
+{
+    Skarrow_GameCamera_SetCameraState(Camera(), nullptr, nullptr);
+    Skarrow_CameraData_t* follow = Follow();
+    Skarrow_GameSession_SetRide(Session(), reinterpret_cast<Skarrow_Ride_t*>(Ride()), nullptr);
+    EXPECT_EQ(Camera()->cameraData, follow);
+    EXPECT_EQ(Camera()->cameraState, reinterpret_cast<Skarrow_Ride_t*>(Ride()));
+    Skarrow_Ride_t* second = SecondRide();
+    second->cameraData = Skarrow_GameCamera_CreateCameraData(nullptr);
+    Skarrow_GameSession_SetRide(Session(), second, nullptr);
+    EXPECT_EQ(Camera()->cameraData, follow);
+    EXPECT_EQ(Camera()->cameraState, reinterpret_cast<Skarrow_Ride_t*>(Ride()));
+}
 } // namespace
