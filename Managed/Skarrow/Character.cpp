@@ -18,7 +18,7 @@
 #include "Skarrow/MovementVariants.h"
 #include "Skarrow/ReturnToStartRoutine.h"
 #include "Skarrow/SpeedCurve.h"
-#include "Skarrow/TestRide.h"
+#include "Skarrow/RunningRide.h"
 #include "Skarrow/TimeScaleUtil.h"
 #include "Skarrow/TrackLayout.h"
 #include "VexelEngine/AnimationCurve.h"
@@ -217,7 +217,7 @@ void CharacterFindNeighbours(Skarrow_Character_t* self)
     if (!CharacterAlive(self->variants))
         self->variants = Skarrow_MovementVariants_get_Instance(nullptr);
     if (!CharacterAlive(self->defaultRide) && CharacterAlive(self->session))
-        self->defaultRide = reinterpret_cast<Skarrow_TestRide_t*>(
+        self->defaultRide = reinterpret_cast<Skarrow_RunningRide_t*>(
             Skarrow_GameSession_get_DefaultRide(self->session, nullptr));
 }
 } // namespace

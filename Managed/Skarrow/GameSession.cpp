@@ -17,7 +17,9 @@
 #include "Skarrow/Character.h"
 #include "Skarrow/ContinueFlow.h"
 #include "Skarrow/GameSession.h"
+#include "Skarrow/DeathSequence.h"
 #include "Skarrow/InputEvent.h"
+#include "Skarrow/LandingRoutine.h"
 #include "Skarrow/InputHandler.h"
 #include "Skarrow/InputKind.h"
 #include "Skarrow/InputManager.h"
@@ -203,6 +205,7 @@ extern "C" void Skarrow_GameSession_ctor(Skarrow_GameSession_t* self, const Qorv
     self->boostFieldOfViewOffsetA = 5.0f;
     self->timeFlowing = true;
     self->targetSpeed = 30.0f;
+    self->deathWait = 3.0f;
     self->state = Skarrow_SessionState_None;
     auto* curve = qorv::codegen::New<Skarrow_SpeedCurve_t>(QORV_CLASS("Skarrow.SpeedCurve"));
     Skarrow_SpeedCurve_ctor(curve, nullptr);
@@ -835,6 +838,18 @@ extern "C" void Skarrow_GameSession_SetState(Skarrow_GameSession_t* self, int32_
     self->state = state;
     if (state == Skarrow_SessionState_None)
         self->routine = nullptr;
+    else if (state == Skarrow_SessionState_Landing)
+    {
+        auto* routine = qorv::codegen::New<Skarrow_LandingRoutine_t>(QORV_CLASS("Skarrow.LandingRoutine"));
+        Skarrow_LandingRoutine_ctor(routine, self, nullptr);
+        self->routine = reinterpret_cast<QorvObject*>(routine);
+    }
+    else if (state == Skarrow_SessionState_Death)
+    {
+        auto* routine = qorv::codegen::New<Skarrow_DeathSequence_t>(QORV_CLASS("Skarrow.DeathSequence"));
+        Skarrow_DeathSequence_ctor(routine, self, nullptr);
+        self->routine = reinterpret_cast<QorvObject*>(routine);
+    }
     else if (state >= Skarrow_SessionState_Intro && state <= Skarrow_SessionState_Landing)
     {
         auto* routine =

@@ -13,8 +13,8 @@
 #include "Skarrow/GameSession.h"
 #include "Skarrow/MovementVariants.h"
 #include "Skarrow/RunTrace.h"
+#include "Skarrow/RunningRide.h"
 #include "Skarrow/TestRide.h"
-#include "Skarrow/TestRideRoutine.h"
 #include "Skarrow/TrackLayout.h"
 #include "VexelEngine/Behaviour.h"
 #include "VexelEngine/Component.h"
@@ -86,81 +86,14 @@ extern "C" void Skarrow_ContinueFlow_set_Hold(bool value, const QorvMethod*)
 
 extern "C" void Skarrow_TestRide_OnSwipe(Skarrow_TestRide_t* self, int32_t direction, const QorvMethod*)
 {
-    NullCheck(self);
-    ++self->swipes;
-    Skarrow_Character_t* character = Skarrow_Character_get_Instance(nullptr);
-    if (!NeighbourAlive(character))
-        return;
-    switch (direction)
-    {
-    case 0:
-        Skarrow_Character_TryJump(character, nullptr);
-        break;
-    case 1:
-        Skarrow_Character_Roll(character, nullptr);
-        break;
-    case 2:
-        Skarrow_Character_ChangeLane(character, -1, nullptr);
-        break;
-    case 3:
-        Skarrow_Character_ChangeLane(character, 1, nullptr);
-        break;
-    default:
-        break;
-    }
+    ++NullCheck(self)->swipes;
+    Skarrow_RunningRide_OnSwipe(reinterpret_cast<Skarrow_RunningRide_t*>(self), direction, nullptr);
 }
 
 extern "C" void Skarrow_TestRide_OnDoubleTap(Skarrow_TestRide_t* self, const QorvMethod*)
 {
     ++NullCheck(self)->doubleTaps;
-}
-
-extern "C" QorvObject* Skarrow_TestRide_GetRoutine(Skarrow_TestRide_t* self, const QorvMethod*)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_TestRide_GetRoutine);
-    auto* routine = qorv::codegen::New<Skarrow_TestRideRoutine_t>(QORV_CLASS("Skarrow.TestRideRoutine"));
-    Skarrow_TestRideRoutine_ctor(routine, NullCheck(self), nullptr);
-    return reinterpret_cast<QorvObject*>(routine);
-}
-
-extern "C" void Skarrow_TestRideRoutine_ctor(Skarrow_TestRideRoutine_t* self, Skarrow_TestRide_t* ride,
-                                             const QorvMethod*)
-{
-    NullCheck(self)->ride = ride;
-}
-
-extern "C" QorvObject* Skarrow_TestRideRoutine_get_Current(Skarrow_TestRideRoutine_t* self, const QorvMethod*)
-{
-    NullCheck(self);
-    return nullptr;
-}
-
-extern "C" void Skarrow_TestRideRoutine_Reset(Skarrow_TestRideRoutine_t*, const QorvMethod*)
-{
-    qorv::vm::Exception::Raise(qorv::vm::Exception::GetNotSupportedException(nullptr));
-}
-
-// Each character step is script code that may destroy the character or the session: both are
-// looked up again before the next one.
-extern "C" bool Skarrow_TestRideRoutine_MoveNext(Skarrow_TestRideRoutine_t* self, const QorvMethod*)
-{
-    NullCheck(self);
-    Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
-    if (NeighbourAlive(session) && !session->speedHeld)
-        Skarrow_GameSession_set_Speed(session, session->targetSpeed, nullptr);
-    Skarrow_Character_t* character = Skarrow_Character_get_Instance(nullptr);
-    if (!NeighbourAlive(character))
-        return true;
-    Skarrow_Character_UpdateVertical(character, nullptr);
-    character = Skarrow_Character_get_Instance(nullptr);
-    if (!NeighbourAlive(character))
-        return true;
-    Skarrow_Character_JumpOnLandingIfQueued(character, nullptr);
-    character = Skarrow_Character_get_Instance(nullptr);
-    if (!NeighbourAlive(character))
-        return true;
-    Skarrow_Character_ApplyMovement(character, nullptr);
-    return true;
+    Skarrow_RunningRide_OnDoubleTap(reinterpret_cast<Skarrow_RunningRide_t*>(self), nullptr);
 }
 
 // --- RunTrace ---------------------------------------------------------------------------------------

@@ -816,7 +816,7 @@ bool MakeGameScene(FileObjects& objects)
     controller->SetCenter(Vector3f(0, 4, 0));
     // Script behaviours of a level wake in descending path id order: the input manager first, then
     // the character, then the session, which finds both awake.
-    return AddGameScript(*session, "TestRide", objects, pathID) &&
+    return AddGameScript(*session, "RunningRide", objects, pathID) &&
            AddGameScript(*session, "GameSession", objects, pathID) &&
            AddGameScript(*session, "RunTrace", objects, pathID) &&
            AddGameScript(*player, "Character", objects, pathID) &&

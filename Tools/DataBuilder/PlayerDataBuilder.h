@@ -217,7 +217,7 @@ bool WriteLevelOfGameObjects(const char* folder, const char* name, int32_t gameO
 // camera at (0, 30, -40)), "Ground" (a box collider 400 x 1 x 8000 whose top is y = 0, from z = -100
 // on), "Player" (a character controller of height 8 and radius 2 centred at (0, 4, 0), and the
 // game's Skarrow.Character), "InputManager" (Skarrow.InputManager) and "Session" (the game's
-// Skarrow.TestRide, Skarrow.GameSession and Skarrow.RunTrace), their scripts stored in the level.
+// Skarrow.RunningRide, Skarrow.GameSession and Skarrow.RunTrace), their scripts stored in the level.
 // False (logged) on failure.
 constexpr const char* kGameSceneCamera = "Main Camera";
 bool WriteGameSceneLevel(const char* folder, const char* name);

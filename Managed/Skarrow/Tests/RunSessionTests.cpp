@@ -23,6 +23,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/PlatformInputStep.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Memory/EngineString.h"
 #include "Runtime/Objects/Component.h"
@@ -34,15 +35,26 @@
 #include "TestSupport/FakeScreenManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
+#include "Managed/Skarrow/RunRules.h"
+#include "Skarrow/CameraData.h"
+#include "Skarrow/CameraDataUsage.h"
 #include "Skarrow/Character.h"
 #include "Skarrow/ContinueFlow.h"
+#include "Skarrow/GameCamera.h"
 #include "Skarrow/GameSession.h"
+#include "Skarrow/Jetpack.h"
+#include "Skarrow/PowerupTable.h"
+#include "Skarrow/TrackRoute.h"
+#include "Skarrow/Ride.h"
+#include "Skarrow/RideChangedEventArgs.h"
+#include "Skarrow/SmoothVector3.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/InputEvent.h"
 #include "Skarrow/InputManager.h"
 #include "Skarrow/InputSettings.h"
 #include "Skarrow/SessionState.h"
 #include "Skarrow/SpeedCurve.h"
+#include "Skarrow/RunningRide.h"
 #include "Skarrow/TestRide.h"
 #include "Skarrow/TimeScaleUtil.h"
 #include "SkarrowTests/RunSessionHandlers.h"
@@ -817,24 +829,25 @@ TEST_F(RunSession, AJumpPressedWhileFallingFiresOnTheFirstGroundedFrame)
     Player()->verticalVelocity = -40.0f;
     Skarrow_Character_TryJump(Player(), nullptr);
     EXPECT_TRUE(Player()->jumpQueued);
-    bool wasGrounded = false;
+    // The running ride fires a queued jump right after the movement step, so it fires in the
+    // frame whose step touched down: the controller reports grounded then, and never before.
     int32_t fired = -1;
     for (int32_t frame = 0; frame < 120 && fired < 0; ++frame)
     {
         Frames(1);
+        const bool grounded = Player()->controller != nullptr && Object::IDToPointer(m_PlayerId) != nullptr &&
+                              static_cast<Vexel::Component*>(Object::IDToPointer(m_PlayerId))
+                                  ->GetGameObject()
+                                  .QueryComponent<CharacterController>()
+                                  ->IsGrounded();
         if (!Player()->jumpQueued)
         {
             fired = frame;
-            EXPECT_TRUE(wasGrounded) << frame;
+            EXPECT_TRUE(grounded) << frame;
             EXPECT_GT(Player()->verticalVelocity, 80.0f);
         }
         else
-            EXPECT_FALSE(wasGrounded) << "grounded at frame " << frame << " without the jump";
-        wasGrounded = Player()->controller != nullptr && Object::IDToPointer(m_PlayerId) != nullptr &&
-                      static_cast<Vexel::Component*>(Object::IDToPointer(m_PlayerId))
-                          ->GetGameObject()
-                          .QueryComponent<CharacterController>()
-                          ->IsGrounded();
+            EXPECT_FALSE(grounded) << "grounded at frame " << frame << " without the jump";
     }
     EXPECT_GE(fired, 0);
 }
@@ -855,5 +868,454 @@ TEST_F(RunSession, ARollDropsAtTheJumpVelocityOrAt250OnHighGround)
     Skarrow_Character_Roll(Player(), nullptr);
     EXPECT_FLOAT_EQ(Player()->verticalVelocity, -250.0f);
     EXPECT_FALSE(Player()->hasActiveArc);
+}
+
+// A jetpack's hand-over: the running routine that starts at flight height is on high ground, and
+// its touchdown takes one bounce of the second ride's value and clears the flag.
+TEST_F(RunSession, TheRunningRoutineAfterAFlightStartsOnHighGroundAndTouchdownStartsABounce)
+{
+    MakeRunScene();
+    StartRun();
+    Frames(5);
+    // Where a flight's landing leaves the character: at flight height, not grounded, with no
+    // vertical velocity.
+    Skarrow_Character_set_Position(Player(), Vector3f(0, 95, Player()->distance), nullptr);
+    Player()->isGrounded = false;
+    Player()->verticalVelocity = 0.0f;
+    Ride()->secondRideValueTaken = 2;
+    Skarrow_GameSession_SetRide(Session(), reinterpret_cast<Skarrow_Ride_t*>(Ride()), nullptr);
+    Frames(1);
+    ASSERT_NE(Ride(), nullptr);
+    EXPECT_TRUE(Ride()->highGround);
+    EXPECT_EQ(Ride()->bouncesStarted, 0);
+    for (int32_t frame = 0; frame < 240 && Ride()->highGround; ++frame)
+        Frames(1);
+    EXPECT_FALSE(Ride()->highGround);
+    EXPECT_EQ(Ride()->secondRideValueTaken, 1);
+    EXPECT_EQ(Ride()->bouncesStarted, 1);
+    EXPECT_LT(Height(), 1.0f);
+    // Running on: no further bounce from this routine.
+    Frames(30);
+    EXPECT_EQ(Ride()->bouncesStarted, 1);
+}
+
+// A routine started on the ground is not on high ground, and its swipes reach the character.
+TEST_F(RunSession, TheRunningRideStartsOnTheGroundAndChangesLanesBySwipes)
+{
+    MakeRunScene();
+    StartRun();
+    Frames(5);
+    EXPECT_FALSE(Ride()->highGround);
+    const int32_t lane = Player()->lane;
+    Skarrow_RunningRide_OnSwipe(reinterpret_cast<Skarrow_RunningRide_t*>(Ride()), 3, nullptr);
+    Frames(30);
+    EXPECT_EQ(Player()->lane, lane + 1);
+}
+
+// --- The crash states --------------------------------------------------------------------------------
+
+class RunSessionFlow : public RunSessionGestures
+{
+protected:
+    void SetUp() override
+    {
+        RunSessionGestures::SetUp();
+        StartRun();
+        Frames(5);
+    }
+    void TearDown() override
+    {
+        Skarrow_TimeScaleUtil_SetTimeScale(1.0f, nullptr);
+        RunSessionGestures::TearDown();
+    }
+    // Crashes 30 above the track, in the air with no vertical velocity.
+    void CrashInTheAir()
+    {
+        Skarrow_Character_set_Position(Player(), Vector3f(0, 30, Player()->distance), nullptr);
+        Player()->isGrounded = false;
+        Player()->verticalVelocity = 0.0f;
+        Frames(1);
+        Skarrow_GameSession_OnCrash(Session(), nullptr);
+    }
+    // Frames until the state changes from `state` (at most `limit`); the frames it took.
+    int32_t FramesWhileIn(int32_t state, int32_t limit)
+    {
+        int32_t frames = 0;
+        while (frames < limit && Session() != nullptr && Session()->state == state)
+        {
+            Frames(1);
+            ++frames;
+        }
+        return frames;
+    }
+    // A touch that begins and ends: its last frame is a release.
+    void Release()
+    {
+        TouchFrame({Touch(9, kTouchBegan, 500, 300)});
+        TouchFrame({Touch(9, kTouchEnded, 500, 300)});
+    }
+};
+
+TEST_F(RunSessionFlow, TheIntroLeavesTheStateAtIntroWithTheRunningRoutine)
+{
+    EXPECT_EQ(Session()->state, int32_t(Skarrow_SessionState_Intro));
+    ASSERT_NE(Session()->routine, nullptr);
+    EXPECT_EQ(Session()->currentRide, reinterpret_cast<Skarrow_Ride_t*>(Ride()));
+}
+
+// A run that crashes in the air passes Landing, Death and Reset: the state log of the run.
+TEST_F(RunSessionFlow, ACrashPassesLandingDeathAndReset)
+{
+    std::vector<int32_t> log{Session()->state};
+    CrashInTheAir();
+    EXPECT_TRUE(Session()->hasCrashed);
+    EXPECT_TRUE(Session()->crashPending);
+    EXPECT_EQ(Session()->currentRide, nullptr);
+    int32_t deathFrames = 0;
+    for (int32_t frame = 0; frame < 600 && Session()->state != Skarrow_SessionState_Reset; ++frame)
+    {
+        if (Session()->state != log.back())
+            log.push_back(Session()->state);
+        if (Session()->state == Skarrow_SessionState_Death)
+            ++deathFrames;
+        Frames(1);
+    }
+    log.push_back(Session()->state);
+    const std::vector<int32_t> golden{Skarrow_SessionState_Intro, Skarrow_SessionState_Landing,
+                                      Skarrow_SessionState_Death, Skarrow_SessionState_Reset};
+    EXPECT_EQ(log, golden);
+    // Without a release the death sequence lasts its whole wait of 3 seconds.
+    EXPECT_NEAR(deathFrames, 181, 2);
+    EXPECT_FALSE(Session()->crashPending);
+    // The reset routine's first step ends the run.
+    EXPECT_TRUE(Session()->isRunning);
+    Frames(1);
+    EXPECT_FALSE(Session()->isRunning);
+    EXPECT_LT(Height(), 1.0f);
+}
+
+TEST_F(RunSessionFlow, AReleaseInTheFirstHalfSecondOfDeathDoesNotShortenItOneAfterEndsIt)
+{
+    CrashInTheAir();
+    FramesWhileIn(Skarrow_SessionState_Landing, 600);
+    ASSERT_EQ(Session()->state, int32_t(Skarrow_SessionState_Death));
+    Frames(1); // the sequence starts: its clock runs from here
+    Frames(16);
+    Release(); // ends 0.3 s in
+    Frames(10);
+    EXPECT_EQ(Session()->state, int32_t(Skarrow_SessionState_Death));
+    Frames(13);
+    Release(); // ends 0.7 s in
+    EXPECT_EQ(Session()->state, int32_t(Skarrow_SessionState_Reset));
+    EXPECT_FALSE(Session()->crashPending);
+}
+
+TEST_F(RunSessionFlow, APausedLandingWaitNeverEndsByStillFrames)
+{
+    CrashInTheAir();
+    ASSERT_EQ(Session()->state, int32_t(Skarrow_SessionState_Landing));
+    Skarrow_TimeScaleUtil_SetTimeScale(0.0f, nullptr);
+    Frames(60);
+    EXPECT_EQ(Session()->state, int32_t(Skarrow_SessionState_Landing));
+    EXPECT_GT(Height(), 25.0f);
+    Skarrow_TimeScaleUtil_SetTimeScale(1.0f, nullptr);
+    EXPECT_LT(FramesWhileIn(Skarrow_SessionState_Landing, 600), 600);
+    EXPECT_EQ(Session()->state, int32_t(Skarrow_SessionState_Death));
+}
+
+// In tutorial mode a crash is taken by the recovery, and one during the recovery changes nothing.
+TEST_F(RunSessionFlow, TutorialCrashesStayInTheRun)
+{
+    Session()->tutorialMode = true;
+    Skarrow_GameSession_OnCrash(Session(), nullptr);
+    EXPECT_TRUE(Session()->tutorialRecovering);
+    EXPECT_FALSE(Session()->hasCrashed);
+    Skarrow_GameSession_OnCrash(Session(), nullptr);
+    EXPECT_FALSE(Session()->hasCrashed);
+    EXPECT_EQ(Session()->state, int32_t(Skarrow_SessionState_Intro));
+}
+
+// --- The follow camera -------------------------------------------------------------------------------
+
+class RunSessionCamera : public RunSession
+{
+protected:
+    void SetUp() override
+    {
+        RunSession::SetUp();
+        MakeRunScene();
+        GameObject* camera = CreateGameObject("Follow Camera", "Transform", "Camera", nullptr);
+        m_CameraId = Native(AddScript(*camera, "GameCamera"))->GetInstanceID();
+        Frames(1);
+        StartRun();
+        Frames(3);
+    }
+    Skarrow_GameCamera_t* Camera() const { return ManagedOf<Skarrow_GameCamera_t>(m_CameraId); }
+    Vector3f CameraPosition() const
+    {
+        Object* native = Object::IDToPointer(m_CameraId);
+        return native != nullptr
+                   ? static_cast<Vexel::Component*>(native)->GetGameObject().GetTransform()->GetPosition()
+                   : Vector3f(0, 0, 0);
+    }
+    Vector3f CharacterPosition() const { return Skarrow_Character_get_Position(Player(), nullptr); }
+    // A following record without smoothing and without a blend, made the state of the test ride.
+    Skarrow_CameraData_t* Follow(float xOffset = 0.0f, float transition = 0.0f)
+    {
+        Skarrow_CameraData_t* data = Skarrow_GameCamera_CreateCameraData(nullptr);
+        data->usage = Skarrow_CameraDataUsage_UseMe;
+        data->lookAtSmoothing = Vector3f(0, 0, 0);
+        data->positionOffset.x = xOffset;
+        data->transitionDuration = transition;
+        Ride()->cameraData = data;
+        return data;
+    }
+    Skarrow_RideChangedEventArgs_t* Change(Skarrow_Ride_t* previous, Skarrow_Ride_t* current)
+    {
+        auto* args = qorv::codegen::New<Skarrow_RideChangedEventArgs_t>(GameClass("RideChangedEventArgs"));
+        Skarrow_RideChangedEventArgs_ctor(args, previous, current, nullptr);
+        return args;
+    }
+    Skarrow_Ride_t* SecondRide()
+    {
+        GameObject* holder = CreateGameObject("Second Ride", "Transform", nullptr);
+        return reinterpret_cast<Skarrow_Ride_t*>(AddScript(*holder, "TestRide"));
+    }
+
+    int32_t m_CameraId = 0;
+};
+
+TEST_F(RunSessionCamera, TheFirstRecordAfterANullStateSnapsAndAnIgnoreRecordKeepsIt)
+{
+    Skarrow_GameCamera_SetCameraState(Camera(), nullptr, nullptr);
+    ASSERT_NE(Camera()->cameraData, nullptr);
+    EXPECT_EQ(Camera()->cameraData->usage, int32_t(Skarrow_CameraDataUsage_Fixed));
+    Skarrow_CameraData_t* follow = Follow();
+    Skarrow_GameCamera_OnRideChanged(Camera(), nullptr,
+                                     Change(nullptr, reinterpret_cast<Skarrow_Ride_t*>(Ride())), nullptr);
+    EXPECT_EQ(Camera()->cameraData, follow);
+    const Vector3f c = CharacterPosition();
+    const Vector3f lookAt = Skarrow_SmoothVector3_get_Current(Camera()->lookAtSmoother, nullptr);
+    const Vector3f position = Skarrow_SmoothVector3_get_Current(Camera()->positionSmoother, nullptr);
+    EXPECT_NEAR(lookAt.y, c.y + 20.0f, 1e-3f);
+    EXPECT_NEAR(lookAt.z, c.z, 1e-3f);
+    EXPECT_NEAR(position.y, c.y + 33.0f, 1e-3f);
+    EXPECT_NEAR(position.z, c.z - 33.0f, 1e-3f);
+    // A ride whose record says Ignore keeps the record; without a state it is taken.
+    Skarrow_Ride_t* second = SecondRide();
+    Skarrow_CameraData_t* ignore = Skarrow_GameCamera_CreateCameraData(nullptr);
+    second->cameraData = ignore;
+    Skarrow_GameCamera_OnRideChanged(Camera(), nullptr,
+                                     Change(reinterpret_cast<Skarrow_Ride_t*>(Ride()), second), nullptr);
+    EXPECT_EQ(Camera()->cameraData, follow);
+    Skarrow_GameCamera_SetCameraState(Camera(), nullptr, nullptr);
+    Skarrow_GameCamera_OnRideChanged(Camera(), nullptr, Change(nullptr, second), nullptr);
+    EXPECT_EQ(Camera()->cameraData, ignore);
+}
+
+TEST_F(RunSessionCamera, AZeroXOffsetFollows75PercentOfTheLateralPosition)
+{
+    Follow();
+    Skarrow_GameCamera_SetCameraState(Camera(), reinterpret_cast<Skarrow_Ride_t*>(Ride()), nullptr);
+    Skarrow_Character_MoveToLane(Player(), 2, nullptr);
+    Frames(60);
+    ASSERT_EQ(Player()->lane, 2);
+    EXPECT_NEAR(CharacterPosition().x, 20.0f, 1e-3f);
+    EXPECT_NEAR(CameraPosition().x, 15.0f, 1e-3f);
+    EXPECT_NEAR(Camera()->lookAtPoint.x, 15.0f, 1e-3f);
+    Follow(3.0f);
+    Skarrow_GameCamera_SetCameraState(Camera(), reinterpret_cast<Skarrow_Ride_t*>(Ride()), nullptr);
+    Frames(2);
+    EXPECT_NEAR(CameraPosition().x, 23.0f, 1e-3f);
+    // The camera stands 33 above and 33 behind the character running on the ground.
+    EXPECT_NEAR(CameraPosition().y, CharacterPosition().y + 33.0f, 0.5f);
+    EXPECT_NEAR(CameraPosition().z, CharacterPosition().z - 33.0f, 0.5f);
+}
+
+TEST_F(RunSessionCamera, ATransitionOfZeroBlendsNothingAndOneOfHalfASecondDoes)
+{
+    Skarrow_GameCamera_SetCameraState(Camera(), nullptr, nullptr);
+    // The camera stands far above its follow height when the record becomes current.
+    Skarrow_GameCamera_ApplyCameraDataImmediatelyAt(Camera(),
+                                                    Skarrow_GameCamera_CreateDefaultCameraData(nullptr),
+                                                    Vector3f(0, 200, 0), Quaternionf::identity, nullptr);
+    Follow(0.0f, 0.0f);
+    Skarrow_GameCamera_SetCameraState(Camera(), reinterpret_cast<Skarrow_Ride_t*>(Ride()), nullptr);
+    Frames(1);
+    EXPECT_NEAR(CameraPosition().y, CharacterPosition().y + 33.0f, 0.5f);
+    Skarrow_GameCamera_SetCameraState(Camera(), nullptr, nullptr);
+    Skarrow_GameCamera_ApplyCameraDataImmediatelyAt(Camera(),
+                                                    Skarrow_GameCamera_CreateDefaultCameraData(nullptr),
+                                                    Vector3f(0, 200, 0), Quaternionf::identity, nullptr);
+    Follow(0.0f, 0.5f);
+    Skarrow_GameCamera_SetCameraState(Camera(), reinterpret_cast<Skarrow_Ride_t*>(Ride()), nullptr);
+    Frames(1);
+    EXPECT_GT(CameraPosition().y, 150.0f);
+    Frames(40);
+    EXPECT_NEAR(CameraPosition().y, CharacterPosition().y + 33.0f, 0.5f);
+}
+
+TEST_F(RunSessionCamera, ADipLowersTheCameraByItsCurveAndTheAimByHalf)
+{
+    Follow();
+    Skarrow_GameCamera_SetCameraState(Camera(), reinterpret_cast<Skarrow_Ride_t*>(Ride()), nullptr);
+    Frames(2);
+    const float start = Player()->distance;
+    Skarrow_GameCamera_StartDip(Camera(), 200.0f, nullptr);
+    runrules::CameraDip dip;
+    dip.Start(start, 200.0f);
+    float deepest = 0.0f;
+    for (int32_t frame = 0; frame < 300 && Player()->distance < start + 260.0f; ++frame)
+    {
+        Frames(1);
+        const float expected = dip.Height(Player()->distance);
+        const Vector3f c = CharacterPosition();
+        EXPECT_NEAR(CameraPosition().y, c.y + 33.0f + expected + expected * 0.5f, 0.05f)
+            << Player()->distance;
+        EXPECT_NEAR(Camera()->lookAtPoint.y,
+                    std::clamp(c.y + 20.0f, c.y - 5.0f, c.y + 25.0f) + expected * 0.5f, 0.05f);
+        deepest = std::min(deepest, expected);
+    }
+    EXPECT_LT(deepest, -19.0f);
+    EXPECT_NEAR(CameraPosition().y, CharacterPosition().y + 33.0f, 0.05f); // past the dip
+}
+
+// --- The jetpack -------------------------------------------------------------------------------------
+
+class RunSessionJetpack : public RunSession
+{
+protected:
+    void SetUp() override
+    {
+        RunSession::SetUp();
+        ResetNeighbours();
+        MakeRunScene();
+        GameObject* holder = CreateGameObject("Jetpack", "Transform", nullptr);
+        m_JetpackId = Native(AddScript(*holder, "Jetpack"))->GetInstanceID();
+        StartRun();
+        Frames(5);
+    }
+    void TearDown() override
+    {
+        ResetNeighbours();
+        RunSession::TearDown();
+    }
+    static void ResetNeighbours()
+    {
+        Skarrow_TrackRoute_t* route = Skarrow_TrackRoute_get_Current(nullptr);
+        route->builtEnd = 0.0f;
+        route->flightSectionLength = 0;
+        route->buildRequests = 0;
+        Skarrow_PowerupTable_set_Activations(0, nullptr);
+        Skarrow_PowerupTable_set_PickupDuration(2.0f, nullptr);
+    }
+    Skarrow_Jetpack_t* Pack() const { return ManagedOf<Skarrow_Jetpack_t>(m_JetpackId); }
+    void TakeOff(int32_t kind)
+    {
+        Pack()->powerupKind = kind;
+        Pack()->isHeadstart = kind != 6;
+        Skarrow_GameSession_SetRide(Session(), reinterpret_cast<Skarrow_Ride_t*>(Pack()), nullptr);
+    }
+
+    int32_t m_JetpackId = 0;
+};
+
+TEST_F(RunSessionJetpack, APickupFlightTakesOffFliesAtItsHeightAndLandsOnASection)
+{
+    const float start = Player()->distance;
+    // The margin scales with the speed ratio at the start (the flight then raises the speed).
+    const float margin = 50.0f * Skarrow_GameSession_get_SpeedRatio(Session(), nullptr);
+    TakeOff(6);
+    Frames(1);
+    EXPECT_TRUE(Pack()->isActive);
+    EXPECT_EQ(Skarrow_PowerupTable_get_Activations(nullptr), 1);
+    EXPECT_EQ(Pack()->landingDistance % 180, 0);
+    EXPECT_GT(float(Pack()->landingDistance), start);
+    EXPECT_GE(Skarrow_TrackRoute_get_Current(nullptr)->builtEnd, float(Pack()->landingDistance));
+    EXPECT_NEAR(Pack()->flightSpeed, Session()->targetSpeed * 2.0f, 60.0f);
+    float peak = 0.0f;
+    int32_t frames = 0;
+    for (; frames < 1200 && Pack()->isActive; ++frames)
+    {
+        Frames(1);
+        peak = std::max(peak, Height());
+    }
+    EXPECT_FALSE(Pack()->isActive);
+    EXPECT_FALSE(Pack()->isFlying);
+    EXPECT_NEAR(peak, 95.0f, 0.01f);
+    // The flight lasts its planned time from the start.
+    EXPECT_NEAR(frames / 60.0f, Pack()->flightDuration, 0.05f);
+    EXPECT_EQ(Pack()->endingFrames, 1);
+    EXPECT_GE(Pack()->endingSoonFrames, 2);
+    // The landing is within the margin before the landing point.
+    EXPECT_NEAR(Player()->distance, float(Pack()->landingDistance) - margin, Pack()->flightSpeed / 30.0f);
+    // The default ride takes over on high ground and the character falls to the track.
+    EXPECT_EQ(Session()->currentRide, reinterpret_cast<Skarrow_Ride_t*>(Ride()));
+    Frames(1);
+    EXPECT_TRUE(Ride()->highGround);
+    for (int32_t frame = 0; frame < 300 && Ride()->highGround; ++frame)
+        Frames(1);
+    EXPECT_FALSE(Ride()->highGround);
+    EXPECT_LT(Height(), 1.0f);
+}
+
+TEST_F(RunSessionJetpack, AHeadstartIsNotCountedAndVerticalSwipesInFlightDoNothing)
+{
+    TakeOff(21);
+    for (int32_t frame = 0; frame < 120; ++frame)
+        Frames(1); // past the take-off
+    ASSERT_TRUE(Pack()->isFlying);
+    EXPECT_EQ(Skarrow_PowerupTable_get_Activations(nullptr), 0);
+    EXPECT_FLOAT_EQ(Pack()->flightSpeed, 300.0f);
+    const int32_t lane = Player()->lane;
+    Skarrow_Jetpack_OnSwipe(Pack(), 0, nullptr);
+    Skarrow_Jetpack_OnSwipe(Pack(), 1, nullptr);
+    Frames(5);
+    EXPECT_NEAR(Height(), 95.0f, 0.01f);
+    EXPECT_FALSE(Player()->isRolling);
+    EXPECT_EQ(Player()->lane, lane);
+    Skarrow_Jetpack_OnSwipe(Pack(), 3, nullptr);
+    Frames(30);
+    EXPECT_EQ(Player()->lane, lane + 1);
+}
+
+TEST_F(RunSessionJetpack, AChargeClimbsToItsHeightAndOneAfterTheAnnouncementIsRefused)
+{
+    TakeOff(21);
+    for (int32_t frame = 0; frame < 100; ++frame)
+        Frames(1);
+    ASSERT_TRUE(Pack()->isFlying);
+    Skarrow_Jetpack_AddCharge(Pack(), nullptr);
+    Pack()->powerupKind = 22;
+    EXPECT_EQ(Pack()->chargeLevel, 1);
+    Frames(1);
+    EXPECT_FALSE(Pack()->chargePending);
+    // 95 to 105 at 50 units a second: 12 frames.
+    Frames(11);
+    EXPECT_NEAR(Height(), 105.0f, 1.0f);
+    Frames(30);
+    EXPECT_NEAR(Height(), 105.0f, 0.01f);
+    while (Pack()->isActive && !Pack()->endingAnnounced)
+        Frames(1);
+    ASSERT_TRUE(Pack()->endingAnnounced);
+    Skarrow_Jetpack_AddCharge(Pack(), nullptr);
+    EXPECT_EQ(Pack()->chargeLevel, 1);
+    EXPECT_FALSE(Pack()->chargePending);
+}
+
+// The camera follows the session's ride changes: a ride with a following record becomes the state,
+// and a ride with an Ignore record keeps it.
+TEST_F(RunSessionCamera, TheSessionsRideChangesReachTheCamera)
+{
+    Skarrow_GameCamera_SetCameraState(Camera(), nullptr, nullptr);
+    Skarrow_CameraData_t* follow = Follow();
+    Skarrow_GameSession_SetRide(Session(), reinterpret_cast<Skarrow_Ride_t*>(Ride()), nullptr);
+    EXPECT_EQ(Camera()->cameraData, follow);
+    EXPECT_EQ(Camera()->cameraState, reinterpret_cast<Skarrow_Ride_t*>(Ride()));
+    Skarrow_Ride_t* second = SecondRide();
+    second->cameraData = Skarrow_GameCamera_CreateCameraData(nullptr);
+    Skarrow_GameSession_SetRide(Session(), second, nullptr);
+    EXPECT_EQ(Camera()->cameraData, follow);
+    EXPECT_EQ(Camera()->cameraState, reinterpret_cast<Skarrow_Ride_t*>(Ride()));
 }
 } // namespace

@@ -1,0 +1,369 @@
+// The jetpack, its flight routine and the stand-ins it plans with (Jetpack.decl), on the rules of
+// RunRules.h.
+#include <algorithm>
+#include <cstdint>
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/Exception.h"
+#include "Libraries/libqorv/vm/Reflection.h"
+#include "Managed/Skarrow/RunRules.h"
+#include "Managed/VexelEngine/ObjectLiveness.h"
+#include "Skarrow/Character.h"
+#include "Skarrow/GameSession.h"
+#include "Skarrow/Jetpack.h"
+#include "Skarrow/JetpackFlightRoutine.h"
+#include "Skarrow/PowerupTable.h"
+#include "Skarrow/Ride.h"
+#include "Skarrow/SpeedCurve.h"
+#include "Skarrow/TrackLayout.h"
+#include "Skarrow/TrackRoute.h"
+#include "VexelEngine/Mathf.h"
+#include "VexelEngine/Object.h"
+#include "VexelEngine/Time.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Skarrow/Jetpack.usages.h"
+
+using qorv::codegen::NullCheck;
+
+namespace
+{
+bool JetpackAlive(const void* target)
+{
+    return !IsNullByEngineComparison(static_cast<const VexelEngine_Object_t*>(target));
+}
+
+Skarrow_Character_t* JetpackCharacter()
+{
+    Skarrow_Character_t* character = Skarrow_Character_get_Instance(nullptr);
+    return JetpackAlive(character) ? character : nullptr;
+}
+} // namespace
+
+// --- TrackRoute -------------------------------------------------------------------------------------
+
+extern "C" Skarrow_TrackRoute_t* Skarrow_TrackRoute_get_Current(const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_TrackRoute_get_Current);
+    auto* statics = Skarrow_TrackRoute_Statics(QORV_CLASS("Skarrow.TrackRoute"));
+    if (statics->current == nullptr)
+        statics->current = qorv::codegen::New<Skarrow_TrackRoute_t>(QORV_CLASS("Skarrow.TrackRoute"));
+    return statics->current;
+}
+
+extern "C" float Skarrow_TrackRoute_get_BuiltEnd(Skarrow_TrackRoute_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->builtEnd;
+}
+
+extern "C" int32_t Skarrow_TrackRoute_get_FlightSectionLength(Skarrow_TrackRoute_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->flightSectionLength;
+}
+
+extern "C" void Skarrow_TrackRoute_BuildTo(Skarrow_TrackRoute_t* self, int32_t distance, const QorvMethod*)
+{
+    NullCheck(self);
+    ++self->buildRequests;
+    self->builtEnd = std::max(self->builtEnd, float(distance));
+}
+
+// --- PowerupTable -----------------------------------------------------------------------------------
+
+namespace
+{
+float JetpackPickupDuration(Skarrow_PowerupTable_StaticFields* statics)
+{
+    return statics->pickupDuration > 0.0f ? statics->pickupDuration : 10.0f;
+}
+} // namespace
+
+extern "C" float Skarrow_PowerupTable_GetPowerupDuration(int32_t kind, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PowerupTable_GetPowerupDuration);
+    if (kind == runrules::kPickupJetpack)
+        return JetpackPickupDuration(Skarrow_PowerupTable_Statics(QORV_CLASS("Skarrow.PowerupTable")));
+    if (kind >= runrules::kHeadstart && kind <= runrules::kHeadstartCharge2)
+        return 8.0f + 2.0f * float(kind - runrules::kHeadstart);
+    return 0.0f;
+}
+
+extern "C" float Skarrow_PowerupTable_GetPowerupSpeed(int32_t kind, const QorvMethod*)
+{
+    return kind >= runrules::kHeadstart && kind <= runrules::kHeadstartCharge2 ? 300.0f : 0.0f;
+}
+
+extern "C" float Skarrow_PowerupTable_GetPowerupClockShare(int32_t kind, const QorvMethod*)
+{
+    return kind >= runrules::kHeadstart && kind <= runrules::kHeadstartCharge2 ? 0.1f : 0.0f;
+}
+
+extern "C" float Skarrow_PowerupTable_get_PickupDuration(const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PowerupTable_get_PickupDuration);
+    return JetpackPickupDuration(Skarrow_PowerupTable_Statics(QORV_CLASS("Skarrow.PowerupTable")));
+}
+
+extern "C" void Skarrow_PowerupTable_set_PickupDuration(float value, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PowerupTable_set_PickupDuration);
+    Skarrow_PowerupTable_Statics(QORV_CLASS("Skarrow.PowerupTable"))->pickupDuration = value;
+}
+
+extern "C" void Skarrow_PowerupTable_CountPowerupActivation(const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PowerupTable_CountPowerupActivation);
+    ++Skarrow_PowerupTable_Statics(QORV_CLASS("Skarrow.PowerupTable"))->activations;
+}
+
+extern "C" int32_t Skarrow_PowerupTable_get_Activations(const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PowerupTable_get_Activations);
+    return Skarrow_PowerupTable_Statics(QORV_CLASS("Skarrow.PowerupTable"))->activations;
+}
+
+extern "C" void Skarrow_PowerupTable_set_Activations(int32_t value, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PowerupTable_set_Activations);
+    Skarrow_PowerupTable_Statics(QORV_CLASS("Skarrow.PowerupTable"))->activations = value;
+}
+
+// --- Jetpack ----------------------------------------------------------------------------------------
+
+extern "C" void Skarrow_Jetpack_ctor(Skarrow_Jetpack_t* self, const QorvMethod*)
+{
+    NullCheck(self);
+    self->cameraOffset = Vector3f(0.0f, 33.0f, -33.0f);
+    self->lookAtHeight = 20.0f;
+    self->speedFactor = 2.0f;
+    self->flightHeight = 95.0f;
+    self->takeOffDuration = 1.5f;
+    self->landingMargin = 50.0f;
+    self->laneChangeDistance = 60.0f;
+    self->chargeHeight1 = 105.0f;
+    self->chargeHeight2 = 120.0f;
+    self->climbRate = 50.0f;
+}
+
+extern "C" Skarrow_Jetpack_t* Skarrow_Jetpack_get_Instance(const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_Jetpack_get_Instance);
+    QorvClass* klass = QORV_CLASS("Skarrow.Jetpack");
+    auto* statics = Skarrow_Jetpack_Statics(klass);
+    if (!JetpackAlive(statics->instance))
+        statics->instance =
+            reinterpret_cast<Skarrow_Jetpack_t*>(VexelEngine_Object_FindObjectOfType_System_Type(
+                reinterpret_cast<System_Type_t*>(
+                    qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(klass))),
+                nullptr));
+    return statics->instance;
+}
+
+extern "C" void Skarrow_Jetpack_OnSwipe(Skarrow_Jetpack_t* self, int32_t direction, const QorvMethod*)
+{
+    NullCheck(self);
+    const int32_t lane = runrules::JetpackSwipeLaneDirection(direction);
+    Skarrow_Character_t* character = JetpackCharacter();
+    Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
+    if (lane == 0 || character == nullptr || !JetpackAlive(session) || !(session->speed > 0.0f))
+        return;
+    Skarrow_Character_StartLaneChange(character, lane, self->laneChangeDistance / session->speed, nullptr);
+}
+
+extern "C" void Skarrow_Jetpack_AddCharge(Skarrow_Jetpack_t* self, const QorvMethod*)
+{
+    NullCheck(self);
+    runrules::FlightCharges charges{self->chargeLevel, self->chargePending, self->endingAnnounced,
+                                    self->altitude};
+    charges.AddCharge();
+    self->chargeLevel = charges.chargeLevel;
+    self->chargePending = charges.chargePending;
+}
+
+extern "C" void Skarrow_Jetpack_ResetCharges(Skarrow_Jetpack_t* self, const QorvMethod*)
+{
+    NullCheck(self);
+    self->isFlying = false;
+    self->endingAnnounced = false;
+    self->chargePending = false;
+    self->chargeLevel = 0;
+}
+
+extern "C" QorvObject* Skarrow_Jetpack_GetRoutine(Skarrow_Jetpack_t* self, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_Jetpack_GetRoutine);
+    auto* routine =
+        qorv::codegen::New<Skarrow_JetpackFlightRoutine_t>(QORV_CLASS("Skarrow.JetpackFlightRoutine"));
+    Skarrow_JetpackFlightRoutine_ctor(routine, NullCheck(self), nullptr);
+    return reinterpret_cast<QorvObject*>(routine);
+}
+
+// --- JetpackFlightRoutine ---------------------------------------------------------------------------
+
+extern "C" void Skarrow_JetpackFlightRoutine_ctor(Skarrow_JetpackFlightRoutine_t* self,
+                                                  Skarrow_Jetpack_t* jetpack, const QorvMethod*)
+{
+    NullCheck(self)->jetpack = jetpack;
+}
+
+extern "C" QorvObject* Skarrow_JetpackFlightRoutine_get_Current(Skarrow_JetpackFlightRoutine_t* self,
+                                                                const QorvMethod*)
+{
+    NullCheck(self);
+    return nullptr;
+}
+
+extern "C" void Skarrow_JetpackFlightRoutine_Reset(Skarrow_JetpackFlightRoutine_t*, const QorvMethod*)
+{
+    qorv::vm::Exception::Raise(qorv::vm::Exception::GetNotSupportedException(nullptr));
+}
+
+namespace
+{
+enum JetpackPhase : int32_t
+{
+    kJetpackStart = 0,
+    kJetpackTakeOff = 1,
+    kJetpackFlight = 2,
+    kJetpackDone = 3,
+};
+
+// Plans the flight at its start (the character and the session are alive).
+void JetpackPlan(Skarrow_Jetpack_t* jetpack, Skarrow_Character_t* character, Skarrow_GameSession_t* session)
+{
+    jetpack->isActive = true;
+    character->isGrounded = false;
+    ++jetpack->flights;
+    if (runrules::CountsPowerupActivation(jetpack->powerupKind))
+        Skarrow_PowerupTable_CountPowerupActivation(nullptr);
+    float duration;
+    if (jetpack->isHeadstart)
+    {
+        const float planned = Skarrow_PowerupTable_GetPowerupDuration(jetpack->powerupKind, nullptr);
+        jetpack->headstartSpeed = Skarrow_PowerupTable_GetPowerupSpeed(jetpack->powerupKind, nullptr);
+        jetpack->headstartDistance = (planned - jetpack->takeOffDuration) * jetpack->headstartSpeed;
+        duration =
+            jetpack->headstartSpeed > 0.0f ? jetpack->headstartDistance / jetpack->headstartSpeed : 0.0f;
+    }
+    else
+        duration = Skarrow_PowerupTable_GetPowerupDuration(runrules::kPickupJetpack, nullptr);
+    Skarrow_TrackRoute_t* route = Skarrow_TrackRoute_get_Current(nullptr);
+    runrules::FlightPlanInput input;
+    input.characterDistance = character->distance;
+    input.flightSpeed =
+        jetpack->isHeadstart ? jetpack->headstartSpeed : session->targetSpeed * jetpack->speedFactor;
+    input.plannedDuration = duration;
+    input.takeOffDuration = jetpack->takeOffDuration;
+    input.builtEnd = route->builtEnd;
+    input.flightSectionLength = route->flightSectionLength;
+    input.landingMargin = jetpack->landingMargin;
+    input.speedRatio = Skarrow_GameSession_get_SpeedRatio(session, nullptr);
+    const runrules::FlightPlan plan = runrules::PlanFlight(input);
+    jetpack->landingDistance = plan.landingDistance;
+    Skarrow_TrackRoute_BuildTo(route, plan.landingDistance, nullptr);
+    jetpack->takeOffDistance = input.flightSpeed * jetpack->takeOffDuration;
+    jetpack->flightSpeed = plan.flightSpeed;
+    jetpack->flightTime = plan.flightTime;
+    jetpack->flightDuration = plan.totalTime;
+    jetpack->altitude = Skarrow_Character_get_Position(character, nullptr).y;
+    jetpack->flightStartTime = VexelEngine_Time_get_time_Wrapper(nullptr);
+}
+
+void JetpackPlace(Skarrow_Character_t* character, float height)
+{
+    const Vector3f point =
+        Skarrow_TrackLayout_GetTrackPoint(character->laneOffset, character->distance, nullptr);
+    Skarrow_Character_set_Position(character, point + Vector3f(0.0f, height, 0.0f), nullptr);
+}
+} // namespace
+
+// Every character and session call is script code: both are looked up again before the next step.
+extern "C" bool Skarrow_JetpackFlightRoutine_MoveNext(Skarrow_JetpackFlightRoutine_t* self, const QorvMethod*)
+{
+    NullCheck(self);
+    Skarrow_Jetpack_t* jetpack = self->jetpack;
+    Skarrow_Character_t* character = JetpackCharacter();
+    Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
+    if (self->phase == kJetpackDone || !JetpackAlive(jetpack) || character == nullptr ||
+        !JetpackAlive(session))
+        return false;
+    const float now = VexelEngine_Time_get_time_Wrapper(nullptr);
+    const float delta = VexelEngine_Time_get_deltaTime_Wrapper(nullptr);
+    if (self->phase == kJetpackStart)
+    {
+        self->startHeight = Skarrow_Character_get_Position(character, nullptr).y;
+        JetpackPlan(jetpack, character, session);
+        Skarrow_GameSession_SetSpeedRaw(session, jetpack->flightSpeed, nullptr);
+        self->phase = kJetpackTakeOff;
+    }
+    if (self->phase == kJetpackTakeOff)
+    {
+        const float progress = (now - jetpack->flightStartTime) / jetpack->takeOffDuration;
+        if (progress < 1.0f)
+        {
+            jetpack->isFlying = true;
+            const float s = VexelEngine_Mathf_SmoothStep(0.0f, 1.0f, progress, nullptr);
+            character->distance += jetpack->flightSpeed * delta;
+            JetpackPlace(character, self->startHeight + (jetpack->flightHeight - self->startHeight) * s);
+            return true;
+        }
+        jetpack->flightStartTime = now;
+        self->phase = kJetpackFlight;
+    }
+    const float progress = (now - jetpack->flightStartTime) / jetpack->flightTime;
+    if (progress < 1.0f)
+    {
+        runrules::FlightCharges charges{jetpack->chargeLevel, jetpack->chargePending,
+                                        jetpack->endingAnnounced, jetpack->altitude};
+        const runrules::FlightAnnouncements raised = runrules::AnnounceFlightFrame(progress, charges);
+        jetpack->endingSoonFrames += raised.endingSoon ? 1 : 0;
+        jetpack->endingFrames += raised.ending ? 1 : 0;
+        jetpack->endingAnnounced = charges.endingAnnounced;
+        if (jetpack->isHeadstart)
+            jetpack->headstartTime += delta;
+        if (jetpack->chargePending)
+        {
+            const int32_t kind = charges.PendingChargeKind();
+            if (kind != 0)
+            {
+                const runrules::ChargePlan plan = runrules::PlanCharge(
+                    character->distance, Skarrow_PowerupTable_GetPowerupDuration(kind, nullptr),
+                    Skarrow_PowerupTable_GetPowerupSpeed(kind, nullptr), jetpack->takeOffDuration);
+                jetpack->chargeSpeed = plan.flightSpeed;
+                jetpack->flightStartTime = now;
+                jetpack->flightSpeed = plan.flightSpeed;
+                jetpack->landingDistance = plan.landingDistance;
+                Skarrow_TrackRoute_BuildTo(Skarrow_TrackRoute_get_Current(nullptr), plan.landingDistance,
+                                           nullptr);
+                jetpack->flightTime = plan.flightTime;
+                jetpack->flightDuration = plan.flightTime;
+            }
+            jetpack->chargePending = false;
+        }
+        character->distance += jetpack->flightSpeed * delta;
+        const float height =
+            runrules::FlightFrameHeight(charges, Skarrow_Character_get_Position(character, nullptr).y, delta,
+                                        runrules::FlightHeights{jetpack->flightHeight, jetpack->chargeHeight1,
+                                                                jetpack->chargeHeight2, jetpack->climbRate});
+        jetpack->altitude = charges.altitude;
+        JetpackPlace(character, height);
+        return true;
+    }
+    // The landing: the character falls from the flight height under gravity on the default ride.
+    self->phase = kJetpackDone;
+    jetpack->isFlying = false;
+    jetpack->chargePending = false;
+    jetpack->isActive = false;
+    character->verticalVelocity = 0.0f;
+    const int32_t clockKind = runrules::LandingClockKind(jetpack->isHeadstart, jetpack->chargeLevel);
+    if (clockKind != 0 && session->speedSettings != nullptr)
+        Skarrow_GameSession_AdvanceSpeedClock(
+            session,
+            session->speedSettings->duration * Skarrow_PowerupTable_GetPowerupClockShare(clockKind, nullptr),
+            nullptr);
+    if (!JetpackAlive(session) || !JetpackAlive(jetpack))
+        return false;
+    jetpack->chargeLevel = 0;
+    jetpack->headstartTime = 0.0f;
+    Skarrow_GameSession_SetRide(session, Skarrow_GameSession_get_DefaultRide(session, nullptr), nullptr);
+    return false;
+}

@@ -1,0 +1,540 @@
+// The rules of the run's rides, follow camera and session states (Managed/Skarrow/RunRules.h): the
+// jetpack's flight plan and charges, the running ride's gestures, hand-over flags and surfaces,
+// the camera's aim, dip, framing and field of view, and the crash, landing and death decisions.
+#include <gtest/gtest.h>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+#include "Managed/Skarrow/RunRules.h"
+
+namespace
+{
+// ---- Jetpack --------------------------------------------------------------------------------------
+
+struct RunRulesLandingCase
+{
+    float planned;
+    float builtEnd;
+    int32_t landing;
+};
+
+TEST(RunRulesJetpack, LandingRoundsUpToSectionsOrKeepsTheBuiltEnd)
+{
+    const RunRulesLandingCase cases[] = {
+        {361.0f, 0.0f, 540},   // rounded up to the next section
+        {360.0f, 0.0f, 360},   // already on a section
+        {360.0f, 360.0f, 360}, // built exactly to the point: rounding applies
+        {600.0f, 700.0f, 700}, // built further: the built end
+        {600.0f, 700.9f, 700}, // the built end truncated
+        {0.5f, 0.0f, 180},
+    };
+    for (const RunRulesLandingCase& c : cases)
+        EXPECT_EQ(runrules::LandingDistance(c.planned, c.builtEnd), c.landing)
+            << c.planned << " " << c.builtEnd;
+}
+
+TEST(RunRulesJetpack, PlanLandsOnTheSectionAfterTheFlightMinusHalfTheFlightSection)
+{
+    runrules::FlightPlanInput input;
+    input.characterDistance = 100.0f;
+    input.flightSpeed = 220.0f;
+    input.plannedDuration = 5.0f;
+    input.flightSectionLength = 181; // half of it by integer division: 90
+    const runrules::FlightPlan plan = runrules::PlanFlight(input);
+    // P = 100 + 220 × 1.5 + 220 × 5 − 90 = 1440, a multiple of 180.
+    EXPECT_EQ(plan.landingDistance, 1440);
+    EXPECT_FLOAT_EQ(plan.takeOffDistance, 330.0f);
+    // remaining = 1440 − 100 − 50 = 1290: 1290 / 220 s, within d + 4.
+    EXPECT_FLOAT_EQ(plan.totalTime, 1290.0f / 220.0f);
+    EXPECT_FLOAT_EQ(plan.flightSpeed, 220.0f);
+    EXPECT_FLOAT_EQ(plan.flightTime, 1290.0f / 220.0f - 1.5f);
+    EXPECT_FLOAT_EQ(plan.flightDistance, plan.flightTime * 220.0f);
+}
+
+TEST(RunRulesJetpack, AFlightNeedingMoreThanFourSecondsOverItsPlanFliesFaster)
+{
+    runrules::FlightPlanInput input;
+    input.characterDistance = 0.0f;
+    input.flightSpeed = 100.0f;
+    input.plannedDuration = 10.0f;
+    input.builtEnd = 1650.0f; // built past P = 1150: the landing is there, 1600 to fly after the margin
+    const runrules::FlightPlan plan = runrules::PlanFlight(input);
+    EXPECT_EQ(plan.landingDistance, 1650);
+    EXPECT_FLOAT_EQ(plan.flightSpeed, 100.0f * 16.0f / 14.0f);
+    EXPECT_FLOAT_EQ(plan.totalTime, 14.0f);
+    EXPECT_FLOAT_EQ(plan.flightTime, 12.5f);
+    // Exactly d + 4 keeps the speed.
+    input.builtEnd = 1450.0f;
+    const runrules::FlightPlan exact = runrules::PlanFlight(input);
+    EXPECT_FLOAT_EQ(exact.flightSpeed, 100.0f);
+    EXPECT_FLOAT_EQ(exact.totalTime, 14.0f);
+}
+
+TEST(RunRulesJetpack, MarginScalesWithTheSpeedRatio)
+{
+    runrules::FlightPlanInput input;
+    input.flightSpeed = 100.0f;
+    input.plannedDuration = 10.0f;
+    input.speedRatio = 2.0f;
+    const runrules::FlightPlan plan = runrules::PlanFlight(input);
+    EXPECT_FLOAT_EQ(plan.margin, 100.0f);
+    EXPECT_EQ(plan.landingDistance, 1260); // P = 1150
+    EXPECT_FLOAT_EQ(plan.totalTime, 11.6f);
+}
+
+TEST(RunRulesJetpack, WithoutSpeedTheFlightLastsNoTime)
+{
+    runrules::FlightPlanInput input;
+    input.plannedDuration = 10.0f;
+    const runrules::FlightPlan plan = runrules::PlanFlight(input);
+    EXPECT_TRUE(std::isfinite(plan.totalTime));
+    EXPECT_FLOAT_EQ(plan.flightSpeed, 0.0f);
+}
+
+TEST(RunRulesJetpack, ChargeRestartsTheFlightOnTheNextSection)
+{
+    // (8 − 1.5) × 200 = 1300 past 1000: 2300 rounds to 2340, 1340 / 200 s of flight.
+    const runrules::ChargePlan plan = runrules::PlanCharge(1000.0f, 8.0f, 200.0f, 1.5f);
+    EXPECT_EQ(plan.landingDistance, 2340);
+    EXPECT_FLOAT_EQ(plan.flightSpeed, 200.0f);
+    EXPECT_FLOAT_EQ(plan.flightTime, 6.7f);
+}
+
+TEST(RunRulesJetpack, ChargeAfterTheEndingAnnouncementIsRefused)
+{
+    runrules::FlightCharges charges;
+    EXPECT_TRUE(charges.AddCharge());
+    EXPECT_EQ(charges.chargeLevel, 1);
+    EXPECT_EQ(charges.PendingChargeKind(), runrules::kHeadstartCharge1);
+    charges.chargePending = false;
+    runrules::AnnounceFlightFrame(0.95f, charges);
+    ASSERT_TRUE(charges.endingAnnounced);
+    EXPECT_FALSE(charges.AddCharge());
+    EXPECT_EQ(charges.chargeLevel, 1);
+    EXPECT_FALSE(charges.chargePending);
+}
+
+TEST(RunRulesJetpack, EndingSoonOnEveryFrameFromEightyPercentThroughTheEndingFrame)
+{
+    runrules::FlightCharges charges;
+    std::vector<int32_t> soonFrames;
+    std::vector<int32_t> endingFrames;
+    // Frames at 1 % steps of the flight.
+    for (int32_t frame = 0; frame < 100; ++frame)
+    {
+        const runrules::FlightAnnouncements raised = runrules::AnnounceFlightFrame(frame / 100.0f, charges);
+        if (raised.endingSoon)
+            soonFrames.push_back(frame);
+        if (raised.ending)
+            endingFrames.push_back(frame);
+    }
+    std::vector<int32_t> expectedSoon;
+    for (int32_t frame = 81; frame <= 91; ++frame)
+        expectedSoon.push_back(frame);
+    EXPECT_EQ(soonFrames, expectedSoon);
+    EXPECT_EQ(endingFrames, std::vector<int32_t>{91});
+}
+
+TEST(RunRulesJetpack, ChargesClimbAtFiftyAUnitASecondToTheirHeights)
+{
+    runrules::FlightCharges charges;
+    charges.altitude = 95.0f;
+    float height = 95.0f;
+    EXPECT_FLOAT_EQ(runrules::FlightFrameHeight(charges, height, 0.1f), 95.0f); // no charge
+    charges.AddCharge();
+    std::vector<float> heights;
+    for (int32_t frame = 0; frame < 4; ++frame)
+    {
+        height = runrules::FlightFrameHeight(charges, height, 0.1f);
+        heights.push_back(height);
+    }
+    EXPECT_EQ(heights, (std::vector<float>{100.0f, 105.0f, 105.0f, 105.0f}));
+    charges.AddCharge();
+    heights.clear();
+    for (int32_t frame = 0; frame < 5; ++frame)
+    {
+        height = runrules::FlightFrameHeight(charges, height, 0.1f);
+        heights.push_back(height);
+    }
+    EXPECT_EQ(heights, (std::vector<float>{110.0f, 115.0f, 120.0f, 120.0f, 120.0f}));
+}
+
+TEST(RunRulesJetpack, HeadstartsAreNotCountedAsActivations)
+{
+    EXPECT_TRUE(runrules::CountsPowerupActivation(runrules::kPickupJetpack));
+    for (int32_t kind : {runrules::kHeadstart, runrules::kHeadstartCharge1, runrules::kHeadstartCharge2})
+        EXPECT_FALSE(runrules::CountsPowerupActivation(kind)) << kind;
+}
+
+TEST(RunRulesJetpack, LandingAdvancesTheSpeedClockByTheKindOfTheFlight)
+{
+    struct
+    {
+        bool headstart;
+        int32_t level;
+        int32_t kind;
+    } const cases[] = {{false, 0, 0}, {true, 0, 21},  {true, 1, 22},
+                       {true, 2, 23}, {false, 1, 22}, {false, 2, 23}};
+    for (const auto& c : cases)
+        EXPECT_EQ(runrules::LandingClockKind(c.headstart, c.level), c.kind) << c.headstart << " " << c.level;
+}
+
+TEST(RunRulesJetpack, VerticalSwipesInFlightDoNothing)
+{
+    EXPECT_EQ(runrules::JetpackSwipeLaneDirection(0), 0);
+    EXPECT_EQ(runrules::JetpackSwipeLaneDirection(1), 0);
+    EXPECT_EQ(runrules::JetpackSwipeLaneDirection(2), -1);
+    EXPECT_EQ(runrules::JetpackSwipeLaneDirection(3), 1);
+}
+
+// ---- Running ride ---------------------------------------------------------------------------------
+
+TEST(RunRulesRunning, SwipesMapToJumpRollAndLaneChanges)
+{
+    EXPECT_EQ(runrules::RunningSwipeGesture(0), runrules::RunningGesture::Jump);
+    EXPECT_EQ(runrules::RunningSwipeGesture(1), runrules::RunningGesture::Roll);
+    EXPECT_EQ(runrules::RunningSwipeGesture(2), runrules::RunningGesture::LaneLeft);
+    EXPECT_EQ(runrules::RunningSwipeGesture(3), runrules::RunningGesture::LaneRight);
+    EXPECT_EQ(runrules::RunningSwipeGesture(7), runrules::RunningGesture::None);
+    EXPECT_FLOAT_EQ(runrules::LaneChangeDuration(150.0f, false), 0.2f);
+    EXPECT_FLOAT_EQ(runrules::LaneChangeDuration(100.0f, true), 0.2f);
+}
+
+TEST(RunRulesRunning, RollHighAboveTheReferenceSlamsDown)
+{
+    float velocity = 7.0f;
+    ASSERT_TRUE(runrules::RollSlamVelocity(250.0f, 200.0f, velocity));
+    EXPECT_FLOAT_EQ(velocity, -std::sqrt(2.0f * 250.0f * 200.0f));
+    velocity = 7.0f;
+    EXPECT_FALSE(runrules::RollSlamVelocity(200.0f, 200.0f, velocity));
+    EXPECT_FALSE(runrules::RollSlamVelocity(10.0f, 200.0f, velocity));
+    EXPECT_FLOAT_EQ(velocity, 7.0f);
+}
+
+TEST(RunRulesRunning, JetpackLandingStartsOnHighGroundAndTouchdownStartsABounce)
+{
+    runrules::RunningFlags flags;
+    runrules::StartRunningRoutine(flags, 95.0f);
+    EXPECT_TRUE(flags.highGround);
+    EXPECT_FALSE(flags.afterBounce);
+    int32_t taken = 2;
+    runrules::RunningFrame frame = runrules::StepRunningRoutine(flags, false, false, taken);
+    EXPECT_FALSE(frame.startBounce);
+    EXPECT_TRUE(flags.highGround);
+    frame = runrules::StepRunningRoutine(flags, true, false, taken);
+    EXPECT_TRUE(frame.startBounce);
+    EXPECT_EQ(taken, 1);
+    EXPECT_TRUE(frame.landed);
+    EXPECT_FALSE(flags.highGround);
+    // Later grounded frames on the ground start nothing.
+    frame = runrules::StepRunningRoutine(flags, true, false, taken);
+    EXPECT_FALSE(frame.startBounce);
+    EXPECT_EQ(taken, 1);
+}
+
+TEST(RunRulesRunning, StartHeightsOfHighGround)
+{
+    struct
+    {
+        float height;
+        bool bounce;
+        bool highGround;
+        bool afterBounce;
+    } const cases[] = {{0.0f, false, false, false},   {70.0f, false, false, false},
+                       {71.0f, false, true, false},   {124.0f, false, true, false},
+                       {125.0f, false, false, false}, {40.0f, true, true, true},
+                       {160.0f, true, true, false}};
+    for (const auto& c : cases)
+    {
+        runrules::RunningFlags flags;
+        flags.bounceLanding = c.bounce;
+        flags.highGround = true;
+        flags.afterBounce = true;
+        runrules::StartRunningRoutine(flags, c.height);
+        EXPECT_EQ(flags.highGround, c.highGround) << c.height << " " << c.bounce;
+        EXPECT_EQ(flags.afterBounce, c.afterBounce) << c.height << " " << c.bounce;
+    }
+}
+
+TEST(RunRulesRunning, AfterABounceEndingLowNoNewBounceStartsAndTheLandingClearsIt)
+{
+    runrules::RunningFlags flags;
+    flags.bounceLanding = true;
+    runrules::StartRunningRoutine(flags, 40.0f);
+    int32_t taken = 0;
+    runrules::RunningFrame frame = runrules::StepRunningRoutine(flags, false, false, taken);
+    EXPECT_FALSE(frame.startBounce);
+    EXPECT_FALSE(flags.bounceLanding);
+    flags.bounceLanding = true;
+    taken = 1;
+    frame = runrules::StepRunningRoutine(flags, true, false, taken);
+    EXPECT_FALSE(frame.startBounce);
+    EXPECT_EQ(taken, 1);
+    EXPECT_TRUE(frame.landed);
+    EXPECT_FALSE(flags.bounceLanding);
+}
+
+TEST(RunRulesRunning, AQueuedJumpOnAGroundedControllerLands)
+{
+    runrules::RunningFlags flags;
+    runrules::StartRunningRoutine(flags, 100.0f);
+    int32_t taken = 0;
+    const runrules::RunningFrame frame = runrules::StepRunningRoutine(flags, false, true, taken);
+    EXPECT_TRUE(frame.landed);
+    EXPECT_FALSE(flags.highGround);
+}
+
+TEST(RunRulesRunning, TwoLandingsOnOneCrashTopCountTwiceAndRecordOnce)
+{
+    runrules::RecentSurfaces recent;
+    int32_t goal = 0;
+    for (int32_t landing = 0; landing < 2; ++landing)
+    {
+        const runrules::SurfaceOutcome outcome =
+            runrules::ClassifySurface(runrules::SurfaceTag::CrashA, 42, true, recent);
+        EXPECT_EQ(outcome.kind, runrules::SurfaceKind::CrashA);
+        goal += outcome.recorded ? 1 : 0;
+    }
+    EXPECT_EQ(goal, 2);
+    EXPECT_EQ(recent.ids.size(), 1u);
+}
+
+TEST(RunRulesRunning, SurfaceTagsAndTheRecentLimit)
+{
+    runrules::RecentSurfaces recent;
+    runrules::SurfaceOutcome outcome =
+        runrules::ClassifySurface(runrules::SurfaceTag::Ground, 1, true, recent);
+    EXPECT_TRUE(outcome.changed && outcome.resetGoal && !outcome.recorded);
+    EXPECT_EQ(outcome.kind, runrules::SurfaceKind::Ground);
+    outcome = runrules::ClassifySurface(runrules::SurfaceTag::Other, 1, true, recent);
+    EXPECT_EQ(outcome.kind, runrules::SurfaceKind::Other);
+    EXPECT_FALSE(outcome.recorded);
+    outcome = runrules::ClassifySurface(runrules::SurfaceTag::CrashC, 1, false, recent);
+    EXPECT_EQ(outcome.kind, runrules::SurfaceKind::CrashC);
+    EXPECT_TRUE(outcome.recorded);
+    EXPECT_TRUE(recent.ids.empty()); // the variants are off: counted, not recorded
+    EXPECT_FALSE(runrules::ClassifySurface(runrules::SurfaceTag::Unknown, 1, true, recent).changed);
+    // More than the limit held: the oldest goes before a new one is added, so up to limit + 1 stay.
+    for (int32_t id = 10; id < 20; ++id)
+        recent.Record(id);
+    EXPECT_EQ(recent.ids.size(), 6u);
+    EXPECT_EQ(recent.ids.front(), 14);
+    EXPECT_EQ(recent.ids.back(), 19);
+}
+
+// ---- Follow camera --------------------------------------------------------------------------------
+
+TEST(RunRulesCamera, RideChangesWithAStateIgnoreSameNullAndIgnoreRecords)
+{
+    runrules::RideChange change;
+    change.hasState = true;
+    EXPECT_TRUE(runrules::AcceptRideChange(change));
+    change.newUsage = runrules::CameraUsage::Ignore;
+    EXPECT_FALSE(runrules::AcceptRideChange(change)); // keeps the previous record
+    change.hasState = false;
+    EXPECT_TRUE(runrules::AcceptRideChange(change)); // without a state even Ignore is taken
+    change = runrules::RideChange();
+    change.hasState = true;
+    change.newIsState = true;
+    EXPECT_FALSE(runrules::AcceptRideChange(change));
+    change.newIsState = false;
+    change.newIsNull = true;
+    EXPECT_FALSE(runrules::AcceptRideChange(change));
+    change.newIsNull = false;
+    change.newIsPrevious = true;
+    EXPECT_FALSE(runrules::AcceptRideChange(change));
+}
+
+TEST(RunRulesCamera, AimFactorsFollowTheJumpConditions)
+{
+    runrules::AimConditions none;
+    EXPECT_FLOAT_EQ(runrules::AimTargetFactor(none), 0.0f);
+    runrules::AimConditions highJumpOnly;
+    highJumpOnly.highJump = true; // high jump alone is not one of the four conditions
+    EXPECT_FLOAT_EQ(runrules::AimTargetFactor(highJumpOnly), 0.0f);
+    for (int32_t which = 0; which < 4; ++which)
+    {
+        runrules::AimConditions one;
+        one.highJumpPowerup = which == 0;
+        one.elevatedFollow = which == 1;
+        one.variantsHighJump = which == 2;
+        one.airJump = which == 3;
+        EXPECT_FLOAT_EQ(runrules::AimTargetFactor(one), 0.5f) << which;
+    }
+    runrules::AimConditions both;
+    both.airJump = true;
+    both.highJump = true;
+    EXPECT_FLOAT_EQ(runrules::AimTargetFactor(both), 0.8f);
+    // 40 above the ground at ground 0 with the look-at height 20.
+    EXPECT_FLOAT_EQ(runrules::AimHeight(40.0f, 0.0f, 0.0f, 20.0f), 20.0f);
+    EXPECT_FLOAT_EQ(runrules::AimHeight(40.0f, 0.0f, 0.5f, 20.0f), 40.0f);
+    EXPECT_FLOAT_EQ(runrules::AimHeight(40.0f, 0.0f, 0.8f, 20.0f), 52.0f);
+    // Below the ground surface: the character's own height.
+    EXPECT_FLOAT_EQ(runrules::AimHeight(-3.0f, 0.0f, 0.8f, 20.0f), 17.0f);
+}
+
+TEST(RunRulesCamera, AimFactorEasesInTheAirAndSnapsOnTheGround)
+{
+    EXPECT_FLOAT_EQ(runrules::BlendAimFactor(0.0f, 0.5f, false, 0.1f), 0.1f);
+    EXPECT_FLOAT_EQ(runrules::BlendAimFactor(0.0f, 0.5f, true, 0.1f), 0.5f);
+    EXPECT_FLOAT_EQ(runrules::BlendAimFactor(0.0f, 0.5f, false, 1.0f), 0.5f);
+}
+
+TEST(RunRulesCamera, AimStaysWithinFiveBelowAndTwentyFiveAbove)
+{
+    EXPECT_FLOAT_EQ(runrules::ClampAimHeight(100.0f, 10.0f), 35.0f);
+    EXPECT_FLOAT_EQ(runrules::ClampAimHeight(-100.0f, 10.0f), 5.0f);
+    EXPECT_FLOAT_EQ(runrules::ClampAimHeight(20.0f, 10.0f), 20.0f);
+}
+
+TEST(RunRulesCamera, DipTable)
+{
+    runrules::CameraDip dip;
+    EXPECT_FLOAT_EQ(dip.Height(50.0f), 0.0f); // not started
+    dip.Start(1000.0f, 200.0f);
+    struct
+    {
+        float distance;
+        float camera;
+    } const cases[] = {{1000.0f, 0.0f}, {1100.0f, -20.0f}, {1200.0f, 0.0f}, {1300.0f, 0.0f}, {900.0f, 0.0f}};
+    for (const auto& c : cases)
+    {
+        EXPECT_NEAR(dip.Height(c.distance), c.camera, 1e-4f) << c.distance;
+        EXPECT_NEAR(dip.Height(c.distance) * runrules::kDipLookFactor, c.camera * 0.5f, 1e-4f) << c.distance;
+    }
+    // Between the keys it lies below the track; the start's downward slope takes the first half
+    // a little past the depth, the second half rises without overshoot.
+    for (float d : {1020.0f, 1050.0f, 1150.0f, 1190.0f})
+        EXPECT_LT(dip.Height(d), 0.0f) << d;
+    EXPECT_NEAR(dip.Height(1050.0f), -22.5f, 1e-3f);
+    for (float d : {1150.0f, 1190.0f})
+        EXPECT_GT(dip.Height(d), -20.0f) << d;
+    dip.Clear();
+    EXPECT_FLOAT_EQ(dip.Height(1100.0f), 0.0f);
+}
+
+TEST(RunRulesCamera, ZeroXOffsetFollowsTheAimsLateralShare)
+{
+    const float characterX = 20.0f;
+    const float lookAtX = characterX * runrules::kLateralFollow;
+    EXPECT_FLOAT_EQ(runrules::CameraTargetX(characterX, 0.0f, lookAtX), 15.0f);
+    EXPECT_FLOAT_EQ(runrules::CameraTargetX(characterX, 3.0f, lookAtX), 23.0f);
+}
+
+TEST(RunRulesCamera, TransitionOfZeroDurationBlendsNothing)
+{
+    float progress = 0.0f;
+    EXPECT_FALSE(runrules::TransitionProgress(0.0f, 0.0f, progress));
+    EXPECT_FALSE(runrules::TransitionProgress(0.1f, 0.0f, progress));
+    EXPECT_TRUE(runrules::TransitionProgress(0.25f, 0.5f, progress));
+    EXPECT_FLOAT_EQ(progress, 0.5f);
+    EXPECT_FALSE(runrules::TransitionProgress(0.5f, 0.5f, progress));
+}
+
+TEST(RunRulesCamera, ASecondPulseWhileOneRunsIsIgnored)
+{
+    runrules::FieldOfViewPulse pulse;
+    ASSERT_TRUE(pulse.Begin(60.0f, 1.5f));
+    EXPECT_FALSE(pulse.Begin(80.0f, 3.0f));
+    EXPECT_FLOAT_EQ(pulse.At(0.0f), 60.0f);
+    EXPECT_FLOAT_EQ(pulse.At(0.25f), 75.0f);
+    EXPECT_FLOAT_EQ(pulse.At(0.5f), 90.0f);
+    EXPECT_FLOAT_EQ(pulse.At(0.75f), 75.0f);
+    EXPECT_TRUE(pulse.running);
+    EXPECT_FLOAT_EQ(pulse.At(1.0f), 60.0f);
+    EXPECT_FALSE(pulse.running);
+    EXPECT_TRUE(pulse.Begin(80.0f, 3.0f));
+}
+
+TEST(RunRulesCamera, FieldOfViewModes)
+{
+    runrules::FieldOfViewTarget target;
+    ASSERT_TRUE(runrules::FieldOfViewModeTarget(0, 33.0f, target));
+    EXPECT_TRUE(target.useRecord);
+    ASSERT_TRUE(runrules::FieldOfViewModeTarget(1, 33.0f, target));
+    EXPECT_FLOAT_EQ(target.target, 5.0f);
+    EXPECT_FLOAT_EQ(target.smoothing, 1.0f);
+    ASSERT_TRUE(runrules::FieldOfViewModeTarget(2, 33.0f, target));
+    EXPECT_FLOAT_EQ(target.target, 10.0f);
+    ASSERT_TRUE(runrules::FieldOfViewModeTarget(3, 33.0f, target));
+    EXPECT_FLOAT_EQ(target.target, 33.0f);
+    EXPECT_FALSE(target.useRecord);
+    EXPECT_FALSE(runrules::FieldOfViewModeTarget(4, 33.0f, target));
+    EXPECT_FALSE(runrules::FieldOfViewModeTarget(-1, 33.0f, target));
+}
+
+// ---- Session states -------------------------------------------------------------------------------
+
+TEST(RunRulesStates, CrashDecisions)
+{
+    using runrules::CrashOutcome;
+    struct
+    {
+        bool hoverboard;
+        bool tutorial;
+        bool recovering;
+        CrashOutcome outcome;
+        bool survived;
+    } const cases[] = {
+        {true, false, false, CrashOutcome::Protected, true},
+        {true, true, true, CrashOutcome::Protected, true},
+        {false, true, false, CrashOutcome::TutorialRecovery, true},
+        {false, true, true, CrashOutcome::TutorialIgnored, false},
+        {false, false, true, CrashOutcome::RunOver, false},
+        {false, false, false, CrashOutcome::RunOver, false},
+    };
+    for (const auto& c : cases)
+    {
+        const CrashOutcome outcome = runrules::DecideCrash(c.hoverboard, c.tutorial, c.recovering);
+        EXPECT_EQ(outcome, c.outcome) << c.hoverboard << c.tutorial << c.recovering;
+        EXPECT_EQ(runrules::CrashSurvived(outcome), c.survived);
+    }
+}
+
+TEST(RunRulesStates, LandingWaitEndsAfterMoreThanThreeStillFramesWhileTimeRuns)
+{
+    runrules::LandingWait wait;
+    EXPECT_FALSE(wait.Step(false, 10.0f, 10.0f, 1.0f));
+    EXPECT_FALSE(wait.Step(false, 10.0f, 10.0f, 1.0f));
+    EXPECT_FALSE(wait.Step(false, 10.0f, 9.0f, 1.0f)); // moved: counted again from 0
+    EXPECT_FALSE(wait.Step(false, 9.0f, 9.0f, 1.0f));
+    EXPECT_FALSE(wait.Step(false, 9.0f, 9.0f, 1.0f));
+    EXPECT_FALSE(wait.Step(false, 9.0f, 9.0f, 1.0f));
+    EXPECT_TRUE(wait.Step(false, 9.0f, 9.0f, 1.0f));
+    runrules::LandingWait grounded;
+    EXPECT_TRUE(grounded.Step(true, 9.0f, 9.0f, 1.0f));
+}
+
+TEST(RunRulesStates, PausedStillFramesNeverEndTheLandingWait)
+{
+    runrules::LandingWait wait;
+    for (int32_t frame = 0; frame < 100; ++frame)
+        EXPECT_FALSE(wait.Step(false, 9.0f, 9.0f, 0.0f)) << frame;
+    EXPECT_EQ(wait.stillFrames, 0);
+    // Three still frames, a paused one, three more: none reach four in a row.
+    for (int32_t frame = 0; frame < 3; ++frame)
+        EXPECT_FALSE(wait.Step(false, 9.0f, 9.0f, 1.0f));
+    EXPECT_FALSE(wait.Step(false, 9.0f, 9.0f, 0.0f));
+    for (int32_t frame = 0; frame < 3; ++frame)
+        EXPECT_FALSE(wait.Step(false, 9.0f, 9.0f, 1.0f));
+}
+
+TEST(RunRulesStates, DeathReleaseWindow)
+{
+    runrules::DeathWait wait;
+    wait.Start(10.0f, 3.0f);
+    EXPECT_FALSE(wait.Over(10.3f, true)); // a release in the first half second does not count
+    EXPECT_FALSE(wait.Over(10.6f, false));
+    EXPECT_TRUE(wait.Over(10.7f, true));
+    EXPECT_FALSE(wait.Over(12.9f, false));
+    EXPECT_TRUE(wait.Over(13.0f, false));
+}
+
+TEST(RunRulesStates, StumbleCatchesOnlyOnFootDuringARun)
+{
+    EXPECT_TRUE(runrules::StumbleCatches(false, false, true));
+    EXPECT_FALSE(runrules::StumbleCatches(true, false, true));
+    EXPECT_FALSE(runrules::StumbleCatches(false, true, true));
+    EXPECT_FALSE(runrules::StumbleCatches(false, false, false));
+}
+} // namespace
