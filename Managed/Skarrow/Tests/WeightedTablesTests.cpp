@@ -8,6 +8,7 @@
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Tests/GameServicesTest.h"
+#include "Skarrow/GenericInstances.h"
 #include "Skarrow/RandomGenerator.h"
 #include "SkarrowTests/ContainerHandlers.h"
 #include "SkarrowTests/GenericInstances.h"

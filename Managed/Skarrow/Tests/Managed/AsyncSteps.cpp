@@ -1,10 +1,14 @@
-// The held steps and completion of the step queue's tests (AsyncSteps.decl).
+// The held steps and completion of the step queue's tests and the device rating's handler
+// (AsyncSteps.decl).
 #include <string>
+#include "Libraries/libqorv/utils/StringUtils.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/StepQueue.h"
+#include "Skarrow/GpuTier.h"
 #include "SkarrowTests/AsyncSteps.usages.h"
+#include "SkarrowTests/DeviceHandlers.h"
 #include "SkarrowTests/HeldStep.h"
 #include "SkarrowTests/StepHandlers.h"
 #include "mscorlib/Action.h"
@@ -67,4 +71,25 @@ extern "C" void SkarrowTests_StepHandlers_Continue(SkarrowTests_HeldStep_t* held
     SkarrowTestRecord::Calls() += "end" + std::to_string(qorv::codegen::NullCheck(held)->id) + ";";
     if (held->continuation != nullptr)
         System_Action_Invoke(held->continuation, nullptr);
+}
+
+extern "C" void SkarrowTests_DeviceHandlers_Unlisted(QorvString* deviceName, const QorvMethod*)
+{
+    SkarrowTestRecord::Calls() +=
+        "unlisted" +
+        (deviceName != nullptr ? qorv::utils::StringUtils::Utf16ToUtf8(deviceName->chars, deviceName->length)
+                               : "") +
+        ";";
+}
+
+extern "C" Skarrow_GpuTier_UnlistedDeviceHandler_t*
+SkarrowTests_DeviceHandlers_Handler(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_DeviceHandlers_Handler);
+    auto* handler = qorv::codegen::New<Skarrow_GpuTier_UnlistedDeviceHandler_t>(
+        QORV_CLASS("Skarrow.GpuTier/UnlistedDeviceHandler"));
+    Skarrow_GpuTier_UnlistedDeviceHandler_ctor(
+        handler, nullptr, reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.DeviceHandlers::Unlisted")),
+        nullptr);
+    return handler;
 }
