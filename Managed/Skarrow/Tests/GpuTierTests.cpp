@@ -5,6 +5,7 @@
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
+#include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Player/PlatformIdentity.h"
 #include "Skarrow/GpuTier.h"
@@ -132,5 +133,32 @@ TEST_F(GpuTierTest, RefreshBeforeInitializeDoesNothing)
     Skarrow_GpuTier_Refresh(1000.0f, nullptr);
     EXPECT_EQ(Tier(), 0);
     EXPECT_EQ(Score(), 0);
+}
+
+// The table the data builder ships, in the engine started on its folder.
+class GpuTierShippedTable : public SkarrowEngineTest
+{
+protected:
+    void TearDown() override
+    {
+        SetRuntimePlatformForTests(-1);
+        GetGraphicsCaps().rendererString = m_PreviousDevice;
+        SkarrowEngineTest::TearDown();
+    }
+    EngineString m_PreviousDevice = GetGraphicsCaps().rendererString;
+};
+
+TEST_F(GpuTierShippedTable, RatesADeviceFromTheBuiltTable)
+{
+    SetRuntimePlatformForTests(20);
+    GetGraphicsCaps().rendererString = "Mali-T760 MP8";
+    Skarrow_GpuTier_Initialize(1400.0f, nullptr, nullptr);
+    EXPECT_EQ(Skarrow_GpuTier_get_Score(nullptr), 1200);
+    EXPECT_EQ(Skarrow_GpuTier_get_Tier(nullptr), 2);
+    GetGraphicsCaps().rendererString = "Adreno (TM) 330";
+    Skarrow_GpuTier_Refresh(500.0f, nullptr);
+    EXPECT_EQ(Skarrow_GpuTier_get_Score(nullptr), 700);
+    EXPECT_EQ(Skarrow_GpuTier_get_Tier(nullptr), 4);
+    EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
 }
 } // namespace
