@@ -6,7 +6,9 @@
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/StepQueue.h"
+#include "Managed/Skarrow/CreationSteps.h"
 #include "Skarrow/GpuTier.h"
+#include "SkarrowTests/Marker.h"
 #include "SkarrowTests/AsyncSteps.usages.h"
 #include "SkarrowTests/DeviceHandlers.h"
 #include "SkarrowTests/HeldStep.h"
@@ -92,4 +94,13 @@ SkarrowTests_DeviceHandlers_Handler(const QorvMethod* method)
         handler, nullptr, reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.DeviceHandlers::Unlisted")),
         nullptr);
     return handler;
+}
+
+extern "C" SkarrowTests_Marker_t*
+Skarrow_GameObjectUtil_CreateHosted__SkarrowTests_Marker(QorvString* name, bool dontDestroyOnLoad,
+                                                         const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameObjectUtil_CreateHosted__SkarrowTests_Marker);
+    return SkarrowCreation::CreateHosted<SkarrowTests_Marker_t>(name, dontDestroyOnLoad,
+                                                                QORV_CLASS("SkarrowTests.Marker"));
 }
