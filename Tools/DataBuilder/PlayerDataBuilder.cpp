@@ -196,6 +196,19 @@ bool MakeGlobalManagers(FileObjects& out, int64_t& litShaderPathID, const std::v
                 static_cast<ResourceManager&>(*manager).AddResource(kLanguageResources[i].path,
                                                                     PPtr<Object>(text));
             }
+        if (slot == ManagerContext::kResourceManager)
+        {
+            TextAsset* table = Make<TextAsset>();
+            if (table == nullptr)
+            {
+                Fail("the device rating table needs the TextAsset class");
+                return false;
+            }
+            table->SetName(kDeviceRatingTable.name);
+            table->SetScript(kDeviceRatingTable.text);
+            out[kDeviceRatingTablePathID] = table;
+            static_cast<ResourceManager&>(*manager).AddResource(kDeviceRatingTable.path, PPtr<Object>(table));
+        }
         if (slot == ManagerContext::kBuildSettings)
         {
             BuildSettings& settings = static_cast<BuildSettings&>(*manager);

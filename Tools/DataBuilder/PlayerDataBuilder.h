@@ -12,8 +12,9 @@
 //                                at kPreloadedVariantsPathID a shader variant collection of every
 //                                variant of the forward-lit shader's passes, which the graphics
 //                                settings list as preloaded (the player warms it up at start-up);
-//                                the game's language resources from kFirstLanguageResourcePathID,
-//                                listed by the resource manager
+//                                the game's language resources from kFirstLanguageResourcePathID
+//                                and the device rating table at kDeviceRatingTablePathID, listed
+//                                by the resource manager
 //   "globalgamemanagers.assets"  its PreloadData at path id 1, listing the text asset at path id 2
 //   "level0", "level1"           a small hierarchy of game objects each; in level0 the game object
 //                                "Runner" holds a script component of the game's Skarrow.FrameLogger,
@@ -70,6 +71,11 @@ struct LanguageResource
 constexpr int kLanguageResourceCount = 2;
 extern const LanguageResource kLanguageResources[kLanguageResourceCount];
 constexpr int64_t kFirstLanguageResourcePathID = 950;
+// The graphics device rating table in "globalgamemanagers": a text asset of the same shape at
+// kDeviceRatingTablePathID, listed by the resource manager as "settings/gputiers" and read by
+// Skarrow.GpuTier as "Settings/GpuTiers".
+extern const LanguageResource kDeviceRatingTable;
+constexpr int64_t kDeviceRatingTablePathID = 960;
 
 // The path id of the first shader in "globalgamemanagers".
 constexpr int64_t kFirstShaderPathID = 1000;

@@ -1,0 +1,106 @@
+// The held steps and completion of the step queue's tests and the device rating's handler
+// (AsyncSteps.decl).
+#include <string>
+#include "Libraries/libqorv/utils/StringUtils.h"
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Tests/Managed/Record.h"
+#include "Skarrow/GenericInstances.h"
+#include "Skarrow/StepQueue.h"
+#include "Managed/Skarrow/CreationSteps.h"
+#include "Skarrow/GpuTier.h"
+#include "SkarrowTests/Marker.h"
+#include "SkarrowTests/AsyncSteps.usages.h"
+#include "SkarrowTests/DeviceHandlers.h"
+#include "SkarrowTests/HeldStep.h"
+#include "SkarrowTests/StepHandlers.h"
+#include "mscorlib/Action.h"
+
+extern "C" void SkarrowTests_HeldStep_Run(SkarrowTests_HeldStep_t* self, System_Action_t* next,
+                                          const QorvMethod*)
+{
+    SkarrowTestRecord::Calls() += "start" + std::to_string(qorv::codegen::NullCheck(self)->id) + ";";
+    self->continuation = next;
+    if (self->immediate)
+        SkarrowTests_StepHandlers_Continue(self, nullptr);
+}
+
+extern "C" Skarrow_StepQueue_t* SkarrowTests_StepHandlers_NewQueue(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_StepHandlers_NewQueue);
+    auto* queue = qorv::codegen::New<Skarrow_StepQueue_t>(QORV_CLASS("Skarrow.StepQueue"));
+    Skarrow_StepQueue_ctor(queue, nullptr);
+    return queue;
+}
+
+extern "C" SkarrowTests_HeldStep_t* SkarrowTests_StepHandlers_NewStep(int32_t id, bool immediate,
+                                                                      const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_StepHandlers_NewStep);
+    auto* held = qorv::codegen::New<SkarrowTests_HeldStep_t>(QORV_CLASS("SkarrowTests.HeldStep"));
+    held->id = id;
+    held->immediate = immediate;
+    return held;
+}
+
+extern "C" System_Action_1_System_Action_t* SkarrowTests_StepHandlers_Step(SkarrowTests_HeldStep_t* held,
+                                                                           const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_StepHandlers_Step);
+    auto* step =
+        qorv::codegen::New<System_Action_1_System_Action_t>(QORV_CLASS("System.Action<System.Action>"));
+    System_Action_1_ctor_System_Action(step, reinterpret_cast<QorvObject*>(held),
+                                       reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.HeldStep::Run")),
+                                       nullptr);
+    return step;
+}
+
+extern "C" void SkarrowTests_StepHandlers_Done(const QorvMethod*)
+{
+    SkarrowTestRecord::Calls() += "done;";
+}
+
+extern "C" System_Action_t* SkarrowTests_StepHandlers_Completion(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_StepHandlers_Completion);
+    auto* done = qorv::codegen::New<System_Action_t>(QORV_CLASS("System.Action"));
+    System_Action_ctor(done, nullptr,
+                       reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.StepHandlers::Done")), nullptr);
+    return done;
+}
+
+extern "C" void SkarrowTests_StepHandlers_Continue(SkarrowTests_HeldStep_t* held, const QorvMethod*)
+{
+    SkarrowTestRecord::Calls() += "end" + std::to_string(qorv::codegen::NullCheck(held)->id) + ";";
+    if (held->continuation != nullptr)
+        System_Action_Invoke(held->continuation, nullptr);
+}
+
+extern "C" void SkarrowTests_DeviceHandlers_Unlisted(QorvString* deviceName, const QorvMethod*)
+{
+    SkarrowTestRecord::Calls() +=
+        "unlisted" +
+        (deviceName != nullptr ? qorv::utils::StringUtils::Utf16ToUtf8(deviceName->chars, deviceName->length)
+                               : "") +
+        ";";
+}
+
+extern "C" Skarrow_GpuTier_UnlistedDeviceHandler_t*
+SkarrowTests_DeviceHandlers_Handler(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_DeviceHandlers_Handler);
+    auto* handler = qorv::codegen::New<Skarrow_GpuTier_UnlistedDeviceHandler_t>(
+        QORV_CLASS("Skarrow.GpuTier/UnlistedDeviceHandler"));
+    Skarrow_GpuTier_UnlistedDeviceHandler_ctor(
+        handler, nullptr, reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.DeviceHandlers::Unlisted")),
+        nullptr);
+    return handler;
+}
+
+extern "C" SkarrowTests_Marker_t*
+Skarrow_GameObjectUtil_CreateHosted__SkarrowTests_Marker(QorvString* name, bool dontDestroyOnLoad,
+                                                         const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameObjectUtil_CreateHosted__SkarrowTests_Marker);
+    return SkarrowCreation::CreateHosted<SkarrowTests_Marker_t>(name, dontDestroyOnLoad,
+                                                                QORV_CLASS("SkarrowTests.Marker"));
+}
