@@ -16,6 +16,7 @@
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/utils/StringUtils.h"
+#include "Libraries/libqorv/vm/Defaults.h"
 #include "Managed/Skarrow/EnumMapFormat.h"
 #include "Managed/Skarrow/ProfileFields.h"
 #include "Managed/Skarrow/Tests/GameServicesTest.h"
