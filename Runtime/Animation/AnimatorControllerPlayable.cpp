@@ -589,85 +589,76 @@ int32_t AnimatorControllerPlayable::FindParameter(uint32_t id, uint32_t& type, u
     return kParameterOk;
 }
 
+void* AnimatorControllerPlayable::ParameterValue(uint32_t id, uint32_t kind, bool write, int32_t& code) const
+{
+    uint32_t type = 0, slot = 0, entry = 0;
+    code = FindParameter(id, type, slot, entry);
+    if (code != kParameterOk)
+        return nullptr;
+    auto& values = *m_Memory->m_Values.Get();
+    void* value = nullptr;
+    if (kind == kFloatType && type == kFloatType && slot < values.m_FloatCount)
+        value = &values.m_FloatValues[slot];
+    else if (kind == kInt32Type && type == kInt32Type && slot < values.m_IntCount)
+        value = &values.m_IntValues[slot];
+    else if (kind == kBoolType && (type == kBoolType || type == kTriggerType) && slot < values.m_BoolCount)
+        value = &values.m_BoolValues[slot];
+    if (value == nullptr)
+        code = kParameterTypeMismatch;
+    else if (write && m_Controller->GetCurveDrivenValueIndex(entry) != -1)
+    {
+        code = kParameterDrivenByCurve;
+        value = nullptr;
+    }
+    return value;
+}
+
 int32_t AnimatorControllerPlayable::GetFloat(uint32_t id, float& value) const
 {
-    value = 0.0f;
-    uint32_t type = 0, slot = 0, entry = 0;
-    const int32_t found = FindParameter(id, type, slot, entry);
-    if (found != kParameterOk)
-        return found;
-    if (type != kFloatType || slot >= m_Memory->m_Values->m_FloatCount)
-        return kParameterTypeMismatch;
-    value = m_Memory->m_Values->m_FloatValues[slot];
-    return kParameterOk;
+    int32_t code = 0;
+    const void* slot = ParameterValue(id, kFloatType, false, code);
+    value = slot != nullptr ? *static_cast<const float*>(slot) : 0.0f;
+    return code;
 }
 
 int32_t AnimatorControllerPlayable::SetFloat(uint32_t id, float value)
 {
-    uint32_t type = 0, slot = 0, entry = 0;
-    const int32_t found = FindParameter(id, type, slot, entry);
-    if (found != kParameterOk)
-        return found;
-    if (type != kFloatType || slot >= m_Memory->m_Values->m_FloatCount)
-        return kParameterTypeMismatch;
-    if (m_Controller->GetCurveDrivenValueIndex(entry) != -1)
-        return kParameterDrivenByCurve;
-    m_Memory->m_Values->m_FloatValues[slot] = value;
-    return kParameterOk;
+    int32_t code = 0;
+    if (void* slot = ParameterValue(id, kFloatType, true, code))
+        *static_cast<float*>(slot) = value;
+    return code;
 }
 
 int32_t AnimatorControllerPlayable::GetInteger(uint32_t id, int32_t& value) const
 {
-    value = 0;
-    uint32_t type = 0, slot = 0, entry = 0;
-    const int32_t found = FindParameter(id, type, slot, entry);
-    if (found != kParameterOk)
-        return found;
-    if (type != kInt32Type || slot >= m_Memory->m_Values->m_IntCount)
-        return kParameterTypeMismatch;
-    value = m_Memory->m_Values->m_IntValues[slot];
-    return kParameterOk;
+    int32_t code = 0;
+    const void* slot = ParameterValue(id, kInt32Type, false, code);
+    value = slot != nullptr ? *static_cast<const int32_t*>(slot) : 0;
+    return code;
 }
 
 int32_t AnimatorControllerPlayable::SetInteger(uint32_t id, int32_t value)
 {
-    uint32_t type = 0, slot = 0, entry = 0;
-    const int32_t found = FindParameter(id, type, slot, entry);
-    if (found != kParameterOk)
-        return found;
-    if (type != kInt32Type || slot >= m_Memory->m_Values->m_IntCount)
-        return kParameterTypeMismatch;
-    if (m_Controller->GetCurveDrivenValueIndex(entry) != -1)
-        return kParameterDrivenByCurve;
-    m_Memory->m_Values->m_IntValues[slot] = value;
-    return kParameterOk;
+    int32_t code = 0;
+    if (void* slot = ParameterValue(id, kInt32Type, true, code))
+        *static_cast<int32_t*>(slot) = value;
+    return code;
 }
 
 int32_t AnimatorControllerPlayable::GetBool(uint32_t id, bool& value) const
 {
-    value = false;
-    uint32_t type = 0, slot = 0, entry = 0;
-    const int32_t found = FindParameter(id, type, slot, entry);
-    if (found != kParameterOk)
-        return found;
-    if ((type != kBoolType && type != kTriggerType) || slot >= m_Memory->m_Values->m_BoolCount)
-        return kParameterTypeMismatch;
-    value = m_Memory->m_Values->m_BoolValues[slot];
-    return kParameterOk;
+    int32_t code = 0;
+    const void* slot = ParameterValue(id, kBoolType, false, code);
+    value = slot != nullptr && *static_cast<const bool*>(slot);
+    return code;
 }
 
 int32_t AnimatorControllerPlayable::SetBool(uint32_t id, bool value)
 {
-    uint32_t type = 0, slot = 0, entry = 0;
-    const int32_t found = FindParameter(id, type, slot, entry);
-    if (found != kParameterOk)
-        return found;
-    if ((type != kBoolType && type != kTriggerType) || slot >= m_Memory->m_Values->m_BoolCount)
-        return kParameterTypeMismatch;
-    if (m_Controller->GetCurveDrivenValueIndex(entry) != -1)
-        return kParameterDrivenByCurve;
-    m_Memory->m_Values->m_BoolValues[slot] = value;
-    return kParameterOk;
+    int32_t code = 0;
+    if (void* slot = ParameterValue(id, kBoolType, true, code))
+        *static_cast<bool*>(slot) = value;
+    return code;
 }
 
 int32_t AnimatorControllerPlayable::GetLayerCount() const

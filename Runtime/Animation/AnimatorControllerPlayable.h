@@ -134,6 +134,10 @@ private:
     AnimationPosePlayable* NewPose();
     // The value entry of `id` with its type, or the failure code.
     int32_t FindParameter(uint32_t id, uint32_t& type, uint32_t& slot, uint32_t& entry) const;
+    // The stored value of the parameter of that id as the kind asks (kFloatType, kInt32Type, or
+    // kBoolType for bools and triggers), null with the code of the refusal; a write also refuses
+    // a curve-driven parameter.
+    void* ParameterValue(uint32_t id, uint32_t kind, bool write, int32_t& code) const;
 
     RuntimeAnimatorController* m_Controller = nullptr;
     const motrix::ControllerConstant* m_Constant = nullptr;
