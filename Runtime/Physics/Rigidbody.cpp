@@ -669,19 +669,24 @@ bool Rigidbody::IsUnitRotation(const Quaternionf& q)
     return std::fabs(std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w) - 1.0f) < 0.01f;
 }
 
-void Rigidbody::SetPosition(const Vector3f& position)
+void Rigidbody::SetPose(const physkit::Vec3* position, const physkit::Quat* rotation)
 {
-    if (m_Actor == nullptr)
-        return;
     physkit::Transform pose = m_Actor->getGlobalPose();
-    pose.p = physkit::Vec3(position.x, position.y, position.z);
+    if (position != nullptr)
+        pose.p = *position;
+    if (rotation != nullptr)
+        pose.q = *rotation;
     if (m_IsKinematic)
     {
+        // A kinematic body also moves its target, so the step does not pull it back.
         if (m_Actor->getScene() != nullptr)
         {
             physkit::Transform target = m_Actor->getGlobalPose();
             m_Actor->getKinematicTarget(target);
-            target.p = pose.p;
+            if (position != nullptr)
+                target.p = pose.p;
+            if (rotation != nullptr)
+                target.q = pose.q;
             SetKinematicTargetPose(target);
         }
         m_StateFlags &= ~1u;
@@ -689,6 +694,14 @@ void Rigidbody::SetPosition(const Vector3f& position)
     else
         m_InterpolationNode.skipInterpolation = true;
     m_Actor->setGlobalPose(pose, true);
+}
+
+void Rigidbody::SetPosition(const Vector3f& position)
+{
+    if (m_Actor == nullptr)
+        return;
+    const physkit::Vec3 p(position.x, position.y, position.z);
+    SetPose(&p, nullptr);
 }
 
 void Rigidbody::SetRotation(const Quaternionf& rotation)
@@ -701,22 +714,8 @@ void Rigidbody::SetRotation(const Quaternionf& rotation)
     }
     if (m_Actor == nullptr)
         return;
-    physkit::Transform pose = m_Actor->getGlobalPose();
-    pose.q = ToKit(rotation);
-    if (m_IsKinematic)
-    {
-        if (m_Actor->getScene() != nullptr)
-        {
-            physkit::Transform target = m_Actor->getGlobalPose();
-            m_Actor->getKinematicTarget(target);
-            target.q = pose.q;
-            SetKinematicTargetPose(target);
-        }
-        m_StateFlags &= ~1u;
-    }
-    else
-        m_InterpolationNode.skipInterpolation = true;
-    m_Actor->setGlobalPose(pose, true);
+    const physkit::Quat q = ToKit(rotation);
+    SetPose(nullptr, &q);
 }
 
 void Rigidbody::MoveRotation(const Quaternionf& rotation)

@@ -146,6 +146,9 @@ private:
     // Rebuilds every collider whose shape sits on the actor.
     void RecreateAttachedColliders();
     void SetKinematicTargetPose(const physkit::Transform& pose);
+    // Places the actor at the given position and/or rotation (null keeps it): a kinematic body moves
+    // its target with it, a dynamic one skips interpolation for the step.
+    void SetPose(const physkit::Vec3* position, const physkit::Quat* rotation);
 
     // What a released actor leaves for the next one (deactivation and activation): the mass
     // distribution a script set and the velocities.
