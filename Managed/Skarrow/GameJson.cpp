@@ -712,41 +712,19 @@ private:
                 continue;
             m_Out.append(text.substr(plain, i - plain));
             plain = i + 1;
-            switch (c)
+            if (const char* escape = SkarrowJson::ShortEscape(c))
             {
-            case u'"':
-                Ascii("\\\"");
-                break;
-            case u'\\':
-                Ascii("\\\\");
-                break;
-            case u'\b':
-                Ascii("\\b");
-                break;
-            case u'\f':
-                Ascii("\\f");
-                break;
-            case u'\n':
-                Ascii("\\n");
-                break;
-            case u'\r':
-                Ascii("\\r");
-                break;
-            case u'\t':
-                Ascii("\\t");
-                break;
-            default:
-            {
-                // Below 32 and from 127 up, surrogate halves one by one.
-                const char16_t escape[6] = {u'\\',
-                                            u'u',
-                                            char16_t(kHex[(c >> 12) & 15]),
-                                            char16_t(kHex[(c >> 8) & 15]),
-                                            char16_t(kHex[(c >> 4) & 15]),
-                                            char16_t(kHex[c & 15])};
-                m_Out.append(escape, 6);
+                Ascii(escape);
+                continue;
             }
-            }
+            // Below 32 and from 127 up, surrogate halves one by one.
+            const char16_t escape[6] = {u'\\',
+                                        u'u',
+                                        char16_t(kHex[(c >> 12) & 15]),
+                                        char16_t(kHex[(c >> 8) & 15]),
+                                        char16_t(kHex[(c >> 4) & 15]),
+                                        char16_t(kHex[c & 15])};
+            m_Out.append(escape, 6);
         }
         m_Out.append(text.substr(plain));
         m_Out.push_back(u'"');

@@ -403,39 +403,16 @@ private:
         m_Out.push_back(u'"');
         for (char16_t c : text)
         {
-            switch (c)
+            if (const char* escape = ShortEscape(c))
+                Ascii(escape);
+            else if (c < 0x20)
             {
-            case u'"':
-                Ascii("\\\"");
-                break;
-            case u'\\':
-                Ascii("\\\\");
-                break;
-            case u'\b':
-                Ascii("\\b");
-                break;
-            case u'\f':
-                Ascii("\\f");
-                break;
-            case u'\n':
-                Ascii("\\n");
-                break;
-            case u'\r':
-                Ascii("\\r");
-                break;
-            case u'\t':
-                Ascii("\\t");
-                break;
-            default:
-                if (c < 0x20)
-                {
-                    Ascii("\\u00");
-                    m_Out.push_back(char16_t(kHex[c >> 4]));
-                    m_Out.push_back(char16_t(kHex[c & 15]));
-                }
-                else
-                    m_Out.push_back(c);
+                Ascii("\\u00");
+                m_Out.push_back(char16_t(kHex[c >> 4]));
+                m_Out.push_back(char16_t(kHex[c & 15]));
             }
+            else
+                m_Out.push_back(c);
         }
         m_Out.push_back(u'"');
         return true;

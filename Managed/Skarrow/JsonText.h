@@ -18,6 +18,31 @@ namespace SkarrowJson
 // ValueSerializer.MaxDepth.
 constexpr int32_t kMaxDepth = 256;
 
+// The two-character escape of a quote, a backslash or one of the five named control characters
+// (both writers use it); null for every other character.
+inline const char* ShortEscape(char16_t c)
+{
+    switch (c)
+    {
+    case u'"':
+        return "\\\"";
+    case u'\\':
+        return "\\\\";
+    case u'\b':
+        return "\\b";
+    case u'\f':
+        return "\\f";
+    case u'\n':
+        return "\\n";
+    case u'\r':
+        return "\\r";
+    case u'\t':
+        return "\\t";
+    default:
+        return nullptr;
+    }
+}
+
 // The classes of the plain values, resolved by the caller's body.
 struct PlainClasses
 {
