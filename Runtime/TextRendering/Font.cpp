@@ -536,7 +536,11 @@ RasterizedGlyph FontImpl::RasterizeGlyph(uint32_t character, int32_t size, float
         FT_Render_Glyph(slot, m_FontRenderingMode == 2 ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0)
         return glyph;
     const FT_Bitmap* bitmap = &slot->bitmap;
-    if (bitmap->pixel_mode != FT_PIXEL_MODE_GRAY)
+    // A damaged font can give a glyph with a size but no pixels: it is refused like a failed
+    // render instead of being read or converted.
+    if (bitmap->buffer == nullptr && bitmap->rows != 0 && bitmap->width != 0)
+        return glyph;
+    if (bitmap->pixel_mode != FT_PIXEL_MODE_GRAY && bitmap->buffer != nullptr)
     {
         FT_Bitmap& scratch = GetScratchBitmap();
         if (FT_Bitmap_Convert(GetFreeTypeLibrary(), bitmap, &scratch, 4) != 0)
