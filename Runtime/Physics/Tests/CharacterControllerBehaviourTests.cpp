@@ -159,7 +159,7 @@ TEST_F(ControllerWalkFixture, ItLandsWithTheBelowFlagAfterAFall)
     int32_t flags = 0;
     int moves = 0;
     float speed = 0.0f;
-    // Falling under gravity in 0.02 s moves until it lands.
+    // Each move falls for 0.02 s under gravity; the loop stops at the first move that touches ground.
     while (flags == 0 && moves < 200)
     {
         speed -= 9.81f * 0.02f;
