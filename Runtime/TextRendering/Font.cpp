@@ -55,9 +55,11 @@ CacheKey KeyOf(const CharacterInfo& info)
     return {info.index, info.size, info.style, info.scale};
 }
 
-bool SameKey(const CacheKey& a, const CacheKey& b)
+// Neither key orders before the other (KeyLess both ways, in one pass).
+inline bool SameKey(const CacheKey& a, const CacheKey& b)
 {
-    return !KeyLess(a, b) && !KeyLess(b, a);
+    return a.index == b.index && a.size == b.size && a.style == b.style && !(a.scale < b.scale) &&
+           !(b.scale < a.scale);
 }
 
 // Inserts a key into a sorted unique list; true when it was new.

@@ -13,6 +13,8 @@ namespace
 {
 // Null until the first entry; the flush frees it.
 std::vector<CachedTextMesh*>* s_Cache = nullptr;
+// The entries' lookup keys, index for index with s_Cache.
+std::vector<uint32_t>* s_Keys = nullptr;
 } // namespace
 
 void AddToTextMeshCache(CachedTextMesh* mesh)
@@ -20,8 +22,12 @@ void AddToTextMeshCache(CachedTextMesh* mesh)
     if (mesh == nullptr)
         return;
     if (s_Cache == nullptr)
+    {
         s_Cache = SK_NEW(std::vector<CachedTextMesh*>, kMemFont)();
+        s_Keys = SK_NEW(std::vector<uint32_t>, kMemFont)();
+    }
     s_Cache->push_back(mesh);
+    s_Keys->push_back(mesh->lookupKey);
 }
 
 size_t GetTextMeshCacheSize()
@@ -32,6 +38,18 @@ size_t GetTextMeshCacheSize()
 CachedTextMesh* GetTextMeshCacheEntry(size_t index)
 {
     return s_Cache != nullptr && index < s_Cache->size() ? (*s_Cache)[index] : nullptr;
+}
+
+size_t FindTextMeshCacheKey(uint32_t key, size_t from)
+{
+    if (s_Keys == nullptr)
+        return 0;
+    const size_t count = s_Keys->size();
+    const uint32_t* keys = s_Keys->data();
+    for (size_t i = from; i < count; ++i)
+        if (keys[i] == key)
+            return i;
+    return count;
 }
 
 int32_t GetTextMeshFrameCount()
@@ -52,6 +70,7 @@ void TrimTextMeshCache()
         if (frame - mesh->lastUsedFrame > kTextMeshCacheMaxUnusedFrames)
         {
             s_Cache->erase(s_Cache->begin() + std::ptrdiff_t(i));
+            s_Keys->erase(s_Keys->begin() + std::ptrdiff_t(i));
             SK_DELETE(mesh, kMemFont);
         }
         else
@@ -65,12 +84,15 @@ void FlushTextMeshCache()
     {
         CachedTextMesh* mesh = s_Cache->back();
         s_Cache->pop_back();
+        s_Keys->pop_back();
         SK_DELETE(mesh, kMemFont);
     }
     if (s_Cache != nullptr)
     {
         SK_DELETE(s_Cache, kMemFont);
+        SK_DELETE(s_Keys, kMemFont);
         s_Cache = nullptr;
+        s_Keys = nullptr;
     }
 }
 

@@ -21,6 +21,8 @@ public:
     // The entry as a text mesh generator; null for other layouts.
     virtual TextMeshGenerator* AsTextMeshGenerator() { return nullptr; }
     int32_t lastUsedFrame = 0;
+    // The key the cache files the entry under (a generator's text hash), read when it is added.
+    uint32_t lookupKey = 0;
 };
 
 // Layouts last used more than this many frames back are destroyed by the trim.
@@ -31,6 +33,9 @@ void AddToTextMeshCache(CachedTextMesh* mesh);
 size_t GetTextMeshCacheSize();
 // Entry index in the order of addition; null past the end.
 CachedTextMesh* GetTextMeshCacheEntry(size_t index);
+// The index of the first entry at or after `from` added with this lookup key; the cache size when
+// there is none. The keys are scanned in one contiguous array, without touching the entries.
+size_t FindTextMeshCacheKey(uint32_t key, size_t from);
 // The frame that entries are stamped with: the time manager's rendered frame count, 0 without one.
 int32_t GetTextMeshFrameCount();
 // Destroys the entries last used more than kTextMeshCacheMaxUnusedFrames frames back.

@@ -267,6 +267,8 @@ private:
     }
     void Move(int32_t first, int32_t last, float dx, float dy)
     {
+        if (dx == 0.0f && dy == 0.0f)
+            return;
         for (int32_t i = first; i <= last && i <= m_N; ++i)
         {
             TextVertex* q = Quad(i);
@@ -338,13 +340,14 @@ private:
 
     dynamic_array<TextFormatRun> m_Runs{kMemTempAlloc};
     size_t m_NextRun = 0;
-    dynamic_array<TextFormat> m_Formats{kMemDynamicArray};
+    dynamic_array<TextFormat> m_Formats{kMemTempAlloc};
     dynamic_array<uint16_t>* m_Indices = nullptr;
     int32_t m_N = 0;
     int32_t m_P = 0;
     float m_TabWidth = 0.0f;
     TextVertex* m_Vertices = nullptr;
-    dynamic_array<Vector2f> m_Cursor{kMemTempAlloc};
+    // The caller's cursor array, written in place: one cursor per character and one past the end.
+    Vector2f* m_Cursor = nullptr;
     dynamic_array<float> m_Advance{kMemTempAlloc};
     dynamic_array<int32_t> m_Size{kMemTempAlloc};
 
@@ -370,6 +373,12 @@ private:
     int32_t m_SpaceSize = -1;
     uint32_t m_SpaceStyle = 0;
     float m_SpaceAdvance = 0.0f;
+    // The snapped ascent at the size of the last character placed.
+    int32_t m_AscentSize = -1;
+    float m_AscentAtSize = 0.0f;
+    // Half a texel of the font texture in u and v, read once per layout; zero without a texture.
+    bool m_HaveTexel = false;
+    float m_TexelU = 0.0f, m_TexelV = 0.0f;
 };
 
 void TextLayout::ApplyRuns(int32_t& i)
@@ -479,10 +488,10 @@ void TextLayout::Regular(int32_t i, char16_t c)
     }
     if (m_Impl.m_CharacterPadding == 0)
     {
-        if (Texture* texture = m_Font.GetTexture())
+        if (m_HaveTexel)
         {
-            const float du = std::copysign(1.0f / float(texture->GetDataWidth()), uv.width);
-            const float dv = std::copysign(1.0f / float(texture->GetDataHeight()), uv.height);
+            const float du = std::copysign(m_TexelU, uv.width);
+            const float dv = std::copysign(m_TexelV, uv.height);
             uv.x -= du / 2.0f;
             uv.width += du;
             uv.y -= dv / 2.0f;
@@ -682,7 +691,15 @@ void TextLayout::Run(dynamic_array<TextVertex>& vertices, dynamic_array<Vector2f
         m_N = kTextMeshMaxCharacters;
     }
     m_Indices[0].reserve(size_t(m_N) * 6);
-    m_Cursor.resize_initialized(size_t(m_N) + 1, Vector2f(0.0f, 0.0f));
+    if (Texture* texture = m_Font.GetTexture())
+    {
+        m_HaveTexel = true;
+        m_TexelU = 1.0f / float(texture->GetDataWidth());
+        m_TexelV = 1.0f / float(texture->GetDataHeight());
+    }
+    cursors.clear();
+    cursors.resize_initialized(size_t(m_N) + 1, Vector2f(0.0f, 0.0f));
+    m_Cursor = cursors.data();
     m_Advance.resize_initialized(size_t(m_N) + 1, 0.0f);
     m_Size.resize_initialized(size_t(m_N) + 1, 0);
 
@@ -692,8 +709,14 @@ void TextLayout::Run(dynamic_array<TextVertex>& vertices, dynamic_array<Vector2f
         if (i > m_N)
             break;
         const char16_t c = i < m_N ? m_Text[i] : u'\n';
-        m_Size[size_t(i)] = Top().size;
-        m_Cursor[size_t(i)] = Vector2f(m_PenX, m_PenY - Snap(Scaled(m_Impl.m_Ascent, Top().size)));
+        const int32_t size = Top().size;
+        m_Size[size_t(i)] = size;
+        if (size != m_AscentSize)
+        {
+            m_AscentSize = size;
+            m_AscentAtSize = Snap(Scaled(m_Impl.m_Ascent, size));
+        }
+        m_Cursor[size_t(i)] = Vector2f(m_PenX, m_PenY - m_AscentAtSize);
         switch (c)
         {
         case u'\t':
@@ -723,7 +746,6 @@ void TextLayout::Run(dynamic_array<TextVertex>& vertices, dynamic_array<Vector2f
     textRect.x = m_Settings.alignment == 1   ? -Snap(m_Widest / 2.0f)
                  : m_Settings.alignment == 2 ? -widest
                                              : 0.0f;
-    cursors.assign(m_Cursor.data(), m_Cursor.data() + m_Cursor.size());
 }
 
 Font* s_BuiltinFont = nullptr;
@@ -784,6 +806,7 @@ void TextMeshGenerator::Generate(Font& font, const char16_t* text, int32_t lengt
         m_Settings.anchor = 0;
     m_Text.assign(text, text + length);
     m_TextHash = HashText(text, length);
+    lookupKey = m_TextHash;
 
     for (dynamic_array<uint16_t>& list : m_Indices)
         list.clear();
@@ -880,7 +903,7 @@ TextMeshGenerator* GetTextMeshGenerator(const char16_t* text, int32_t length, Fo
     const int32_t frame = GetTextMeshFrameCount();
     const uint32_t hash = TextMeshGenerator::HashText(text, length);
     const size_t count = GetTextMeshCacheSize();
-    for (size_t k = 0; k < count; ++k)
+    for (size_t k = FindTextMeshCacheKey(hash, 0); k < count; k = FindTextMeshCacheKey(hash, k + 1))
     {
         TextMeshGenerator* entry = GetTextMeshCacheEntry(k)->AsTextMeshGenerator();
         if (entry != nullptr && entry->GetTextHash() == hash &&
