@@ -57,6 +57,7 @@
 #include "Runtime/RenderLoops/DeferredReflectionPlan.h"
 #include "Runtime/RenderLoops/LODFade.h"
 #include "Runtime/RenderLoops/RenderLoop.h"
+#include "Runtime/RenderLoops/RenderLoopResources.h"
 #include "Runtime/RenderLoops/RenderLoopShaderProperties.h"
 #include "Runtime/RenderLoops/RenderNodeBatcher.h"
 #include "Runtime/RenderLoops/RenderSettingsSnapshot.h"
@@ -90,8 +91,6 @@ constexpr uint8_t kDeferredCompareLessEqual = 4;
 constexpr uint8_t kDeferredCompareAlways = 8;
 constexpr uint8_t kDeferredStencilReplace = 2;
 
-// The hide flags of the loops' own materials and meshes (not saved, not shown).
-constexpr uint32_t kDeferredHideFlags = 61;
 constexpr const char* kCombineDepthNormalsShaderName = "Hidden/Internal-CombineDepthNormals";
 
 struct DeferredAtomicStats
@@ -100,28 +99,6 @@ struct DeferredAtomicStats
     DeferredShadingRenderLoop::Stats plain;
 };
 DeferredAtomicStats s_DeferredStats;
-
-// A process-wide material of a built-in shader setting, kept by instance id (it may be gone by
-// the next use; only the material made here for that shader is taken).
-Material* DeferredBuiltinMaterial(int32_t type, int32_t minimumPasses, int32_t& materialID)
-{
-    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
-    if (settings == nullptr)
-        return nullptr;
-    const BuiltinShaderSettings& builtin = settings->GetBuiltinShaderSettings(type);
-    if (builtin.m_Mode == 0)
-        return nullptr;
-    // Only the material made here for this shader: an id reused by another object is not taken.
-    Material* slot = nullptr;
-    if (Object* existing = Object::IDToPointer(materialID))
-        if (existing->Is<Material>() &&
-            static_cast<Material*>(existing)->GetShaderInstanceID() == builtin.m_Shader.GetInstanceID())
-            slot = static_cast<Material*>(existing);
-    if (!EnsureBuiltinShaderMaterial(builtin.m_Shader, slot, minimumPasses))
-        return nullptr;
-    materialID = slot != nullptr ? slot->GetInstanceID() : 0;
-    return slot;
-}
 
 int32_t s_DeferredMaterialID = 0;
 int32_t s_ReflectionsMaterialID = 0;
@@ -147,11 +124,6 @@ void SetDeferredVector(GfxDevice& device, GlobalShaderState& context, const char
     context.properties.SetVector(PropertyID(name), value);
 }
 
-void SetGlobalRenderTexture(GlobalShaderState& context, const char* name, const RenderTexture* texture)
-{
-    SetTextureWithScaleOffset(context.properties, PropertyID(name), texture, Vector2f(1, 1), Vector2f(0, 0));
-}
-
 float SRGBChannelToLinear(float c)
 {
     if (c <= 0.04045f)
@@ -161,26 +133,6 @@ float SRGBChannelToLinear(float c)
     if (c == 1.0f)
         return 1.0f;
     return std::pow(c, 2.2f);
-}
-
-void BindTargets(GfxDevice& device, RenderSurfaceHandle* colors, int32_t count, RenderSurfaceHandle depth,
-                 uint32_t flags)
-{
-    SetRenderTargetsFromSurfaces(device, count, colors, depth, 0, -1, 0, flags);
-    if (count > 0 && colors[0] != nullptr)
-        device.SetViewport(RectInt{0, 0, colors[0]->width, colors[0]->height});
-}
-
-RenderSurfaceHandle CameraColorSurface(const Camera& camera, GfxDevice& device)
-{
-    const RenderTexture* target = camera.GetCurrentTargetTexture();
-    return target != nullptr ? target->GetColorSurface() : device.GetBackBufferColorSurface();
-}
-
-RenderSurfaceHandle CameraDepthSurface(const Camera& camera, GfxDevice& device)
-{
-    const RenderTexture* target = camera.GetCurrentTargetTexture();
-    return target != nullptr ? target->GetDepthSurface() : device.GetBackBufferDepthSurface();
 }
 
 // ---- The loop and its chunks
@@ -419,7 +371,7 @@ const DeferredVolumeMeshes& LoadLightVolumeMeshes()
         }
         mesh = MakeLightVolumeMesh(kKinds[i]);
         if (mesh != nullptr)
-            mesh->SetHideFlags(kDeferredHideFlags);
+            mesh->SetHideFlags(kRenderLoopHideFlags);
         *slots[i] = mesh;
         s_VolumeMeshIDs[i] = *slots[i] != nullptr ? (*slots[i])->GetInstanceID() : 0;
     }
@@ -431,18 +383,13 @@ void ReleaseDeferredShadingResources()
     for (int32_t& id : s_VolumeMeshIDs)
     {
         Object* object = Object::IDToPointer(id);
-        if (object != nullptr && object->Is<Mesh>() && object->GetHideFlags() == kDeferredHideFlags)
+        if (object != nullptr && object->Is<Mesh>() && object->GetHideFlags() == kRenderLoopHideFlags)
             DestroyObjectImmediate(object);
         id = 0;
     }
     s_VolumeMeshes = DeferredVolumeMeshes();
     for (int32_t* id : {&s_DeferredMaterialID, &s_ReflectionsMaterialID, &s_CombineMaterialID})
-    {
-        Object* object = Object::IDToPointer(*id);
-        if (object != nullptr && object->Is<Material>() && object->GetHideFlags() == kDeferredHideFlags)
-            DestroyObjectImmediate(object);
-        *id = 0;
-    }
+        DestroyRenderLoopMaterial(*id);
 }
 
 void DrawScreenRectQuad(GfxDevice& device, const Camera& camera, const uint32_t* channels,
@@ -786,7 +733,7 @@ void RenderLight(LightingPassState& pass, const DeferredLightEntry& entry, Globa
         ClearShadowKeywords(global);
 
     RenderSurfaceHandle color = pass.lighting;
-    BindTargets(device, &color, 1, pass.depth, 0);
+    BindRenderLoopTargets(device, &color, 1, pass.depth, 0);
 
     DeferredLightInputs inputs;
     inputs.lightType = light.lightType;
@@ -843,8 +790,8 @@ void RenderLighting(LightingPassState& pass, DeferredLightList& list, RenderText
     pass.meshes = &LoadLightVolumeMeshes();
     if (gbuffer[2] != nullptr)
     {
-        SetGlobalRenderTexture(global, "_CameraNormalsTexture", gbuffer[2]);
-        SetGlobalRenderTexture(global, "_LastCameraNormalsTexture", gbuffer[2]);
+        SetRenderLoopGlobalTexture(global, "_CameraNormalsTexture", gbuffer[2]);
+        SetRenderLoopGlobalTexture(global, "_LastCameraNormalsTexture", gbuffer[2]);
     }
     const bool wireframe = device.GetWireframe();
     device.SetWireframe(false);
@@ -895,7 +842,7 @@ RenderTexture* RenderReflections(DeferredRenderLoop& loop, Material& material, b
         buffer->Create();
     loop.context->loop->SetBuiltinTexture(kDeferredSlotReflections, buffer);
     RenderSurfaceHandle color = buffer->GetColorSurface();
-    BindTargets(device, &color, 1, CameraDepthSurface(camera, device), 0);
+    BindRenderLoopTargets(device, &color, 1, GetCameraTargetDepthSurface(camera, device), 0);
     const float black[4] = {0, 0, 0, 0};
     device.Clear(kGfxClearColor, black, 1.0f, 0);
     device.SetWindingInverted(false);
@@ -1035,10 +982,10 @@ void ApplyReflections(DeferredRenderLoop& loop, Material& material, RenderTextur
     GlobalShaderState& global = GetGlobalShaderState();
     material.SetFloat(PropertyID("_SrcBlend"), hdr ? 1.0f : 2.0f);
     material.SetFloat(PropertyID("_DstBlend"), hdr ? 1.0f : 0.0f);
-    SetGlobalRenderTexture(global, "_CameraReflectionsTexture", buffer);
+    SetRenderLoopGlobalTexture(global, "_CameraReflectionsTexture", buffer);
     global.properties.SetFloat(PropertyID("_LightAsQuad"), 1.0f);
     RenderSurfaceHandle color = lighting;
-    BindTargets(device, &color, 1, CameraDepthSurface(camera, device), 0);
+    BindRenderLoopTargets(device, &color, 1, GetCameraTargetDepthSurface(camera, device), 0);
     DeviceMVPMatricesState matrices(device);
     LoadFullScreenOrthoMatrix(device, -1.0f, camera.GetFar());
     const uint32_t* channels = material.SetPass(1, global, 0);
@@ -1058,9 +1005,9 @@ void RenderFinalPass(Camera& camera, Material& material, RenderTexture* lighting
     global.properties.SetFloat(PropertyID("_StencilNonBackground"), 128.0f);
     camera.Clear(true);
     if (lighting != nullptr)
-        SetGlobalRenderTexture(global, "_LightBuffer", lighting);
+        SetRenderLoopGlobalTexture(global, "_LightBuffer", lighting);
     else
-        SetGlobalRenderTexture(global, "_LightBuffer", static_cast<RenderTexture*>(nullptr));
+        SetRenderLoopGlobalTexture(global, "_LightBuffer", static_cast<RenderTexture*>(nullptr));
     camera.RunCommandBuffers(kCameraEventBeforeFinalPass);
     Graphics::BlitMaterial(global, nullptr, camera.GetCurrentTargetTexture(), &material, 1,
                            Graphics::kBlitSetRenderTarget);
@@ -1132,7 +1079,7 @@ void RenderGBuffer(DeferredRenderLoop& loop, bool hdr, JobFence& dependency,
     for (int32_t i = 0; i < 4; ++i)
         if (!(i == 3 && hdr))
             loop.context->loop->SetBuiltinTexture(kDeferredSlotGBuffer0 + i, targets[i]);
-    RenderSurfaceHandle depth = CameraDepthSurface(camera, device);
+    RenderSurfaceHandle depth = GetCameraTargetDepthSurface(camera, device);
     if (hdr)
     {
         RenderTexture::SetActive(camera.GetCurrentTargetTexture(), 0, -1, 0, 1);
@@ -1142,12 +1089,12 @@ void RenderGBuffer(DeferredRenderLoop& loop, bool hdr, JobFence& dependency,
     RenderSurfaceHandle colors[4] = {};
     for (int32_t i = 0; i < 4; ++i)
         colors[i] =
-            targets[i] != nullptr ? targets[i]->GetColorSurface() : CameraColorSurface(camera, device);
-    BindTargets(device, colors, hdr ? 3 : 4, depth, plan.targetFlags);
+            targets[i] != nullptr ? targets[i]->GetColorSurface() : GetCameraTargetColorSurface(camera, device);
+    BindRenderLoopTargets(device, colors, hdr ? 3 : 4, depth, plan.targetFlags);
     const float black[4] = {0, 0, 0, 0};
     device.Clear(plan.clearFlags, black, 1.0f, 0);
     if (hdr)
-        BindTargets(device, colors, 4, depth, plan.targetFlags);
+        BindRenderLoopTargets(device, colors, 4, depth, plan.targetFlags);
     device.SetViewMatrix(loop.context->viewMatrix);
     camera.RunCommandBuffers(kCameraEventBeforeGBuffer);
     // The lightmaps' decode values of this frame.
@@ -1227,7 +1174,7 @@ RenderTexture* CombineDepthNormals(RenderLoopContext& context)
             material = static_cast<Material*>(existing);
     if (material == nullptr)
     {
-        material = Material::CreateMaterial(shader, kDeferredHideFlags);
+        material = Material::CreateMaterial(shader, kRenderLoopHideFlags);
         s_CombineMaterialID = material != nullptr ? material->GetInstanceID() : 0;
         if (material == nullptr)
             return nullptr;
@@ -1246,8 +1193,8 @@ RenderTexture* CombineDepthNormals(RenderLoopContext& context)
     GlobalShaderState& global = GetGlobalShaderState();
     Graphics::BlitMaterial(global, nullptr, texture, material, 0, Graphics::kBlitSetRenderTarget);
     context.loop->SetBuiltinTexture(kDeferredSlotDepthNormals, texture);
-    SetGlobalRenderTexture(global, "_CameraDepthNormalsTexture", texture);
-    SetGlobalRenderTexture(global, "_LastCameraDepthNormalsTexture", texture);
+    SetRenderLoopGlobalTexture(global, "_CameraDepthNormalsTexture", texture);
+    SetRenderLoopGlobalTexture(global, "_LastCameraDepthNormalsTexture", texture);
     return texture;
 }
 
@@ -1276,7 +1223,7 @@ void Run(RenderLoopContext& context, const dynamic_array<RenderObjectData>& opaq
     GlobalShaderState& global = GetGlobalShaderState();
     const ShaderKeywordSet savedKeywords = global.keywords;
     Material* deferredMaterial =
-        DeferredBuiltinMaterial(kBuiltinShaderDeferred, kDeferredShaderPassCount, s_DeferredMaterialID);
+        GetRenderLoopBuiltinMaterial(kBuiltinShaderDeferred, kDeferredShaderPassCount, s_DeferredMaterialID);
     if (deferredMaterial == nullptr)
         return;
 
@@ -1361,7 +1308,7 @@ void Run(RenderLoopContext& context, const dynamic_array<RenderObjectData>& opaq
             masks.push_back(light.cullingMask);
         loop->layers.Build(CalculateExcludedLayerMask(masks.data(), int32_t(masks.size())));
     }
-    Material* reflectionsMaterial = DeferredBuiltinMaterial(
+    Material* reflectionsMaterial = GetRenderLoopBuiltinMaterial(
         kBuiltinShaderDeferredReflections, kDeferredReflectionsShaderPassCount, s_ReflectionsMaterialID);
     if (reflectionsMaterial != nullptr)
         loop->flags |= 1;
@@ -1406,7 +1353,7 @@ void Run(RenderLoopContext& context, const dynamic_array<RenderObjectData>& opaq
     const GraphicsCaps& caps = GetGraphicsCaps();
     const bool depthTextures =
         caps.supportsRenderTextures && caps.supportsRenderTextureFormat[kRTFormatDepth];
-    RenderSurfaceHandle cameraDepth = CameraDepthSurface(camera, *device);
+    RenderSurfaceHandle cameraDepth = GetCameraTargetDepthSurface(camera, *device);
     if (depthTextures)
     {
         const bool mainShadowed = mainLight != nullptr && mainLight->lightType == kLightDirectional &&
@@ -1418,9 +1365,9 @@ void Run(RenderLoopContext& context, const dynamic_array<RenderObjectData>& opaq
                                       global);
             camera.SetupRender(global, context.cameraParams, 0);
         }
-        RenderSurfaceHandle colors[1] = {hdr ? CameraColorSurface(camera, *device)
+        RenderSurfaceHandle colors[1] = {hdr ? GetCameraTargetColorSurface(camera, *device)
                                              : gbuffer[0]->GetColorSurface()};
-        BindTargets(*device, colors, 1, cameraDepth, 0);
+        BindRenderLoopTargets(*device, colors, 1, cameraDepth, 0);
         CopyDeferredDepthTexture(*device, *context.loop,
                                  cameraTarget != nullptr ? cameraTarget->GetDepthFormat()
                                                          : kDepthFormat24Stencil,
@@ -1428,17 +1375,17 @@ void Run(RenderLoopContext& context, const dynamic_array<RenderObjectData>& opaq
         const RenderTexture* depthSource = depthCopied ? depthTexture : cameraTarget;
         if (depthSource != nullptr)
         {
-            SetGlobalRenderTexture(global, "_CameraDepthTexture", depthSource);
-            SetGlobalRenderTexture(global, "_LastCameraDepthTexture", depthSource);
+            SetRenderLoopGlobalTexture(global, "_CameraDepthTexture", depthSource);
+            SetRenderLoopGlobalTexture(global, "_LastCameraDepthTexture", depthSource);
         }
     }
     static const char* const kGBufferNames[4] = {"_CameraGBufferTexture0", "_CameraGBufferTexture1",
                                                  "_CameraGBufferTexture2", "_CameraGBufferTexture3"};
     for (int32_t i = 0; i < 4; ++i)
         if (gbuffer[i] != nullptr)
-            SetGlobalRenderTexture(global, kGBufferNames[i], gbuffer[i]);
+            SetRenderLoopGlobalTexture(global, kGBufferNames[i], gbuffer[i]);
 
-    RenderSurfaceHandle lighting = hdr ? CameraColorSurface(camera, *device) : gbuffer[3]->GetColorSurface();
+    RenderSurfaceHandle lighting = hdr ? GetCameraTargetColorSurface(camera, *device) : gbuffer[3]->GetColorSurface();
     if ((loop->flags & 1) != 0)
         if (RenderTexture* reflections = RenderReflections(*loop, *reflectionsMaterial, hdr))
         {

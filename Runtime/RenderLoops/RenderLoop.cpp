@@ -20,6 +20,7 @@
 #include "Runtime/Objects/LiveObject.h"
 #include "Runtime/RenderLoops/DeferredShadingRenderLoop.h"
 #include "Runtime/RenderLoops/ForwardRenderLoop.h"
+#include "Runtime/RenderLoops/MotionVectorPass.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/Shader.h"
 
@@ -327,6 +328,7 @@ void DoRenderLoop(Camera& camera, CullResults& results, uint32_t)
     camera.RunCommandBuffers(kCameraEventBeforeSkybox);
     camera.RenderSkybox();
     camera.RunCommandBuffers(kCameraEventAfterSkybox);
+    RenderMotionVectors(context);
     // The after-opaque image filters are script calls: the camera, and its loop with it, may be
     // gone afterwards.
     RenderImageEffects(*loop, true);

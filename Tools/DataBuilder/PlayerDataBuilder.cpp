@@ -253,6 +253,11 @@ bool MakeGlobalManagers(FileObjects& out, int64_t& litShaderPathID, const std::v
                     settings.GetBuiltinShaderSettings(kBuiltinShaderDeferredReflections).m_Shader =
                         PPtr<Shader>(reflections);
             }
+            // Cameras that ask for motion vectors draw them with the engine's motion-vector shader.
+            if (mapper != out.end() && mapper->second->Is<ScriptMapper>())
+                if (Shader* motion = static_cast<ScriptMapper*>(mapper->second)
+                                         ->FindShaderByExactName(kMotionVectorsShaderName))
+                    settings.GetBuiltinShaderSettings(kBuiltinShaderMotionVectors).m_Shader = PPtr<Shader>(motion);
             // The player warms up the forward-lit shader's variants before its first scene.
             if (mapper != out.end() && mapper->second->Is<ScriptMapper>())
                 if (Shader* lit =

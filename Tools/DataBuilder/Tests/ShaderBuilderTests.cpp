@@ -493,7 +493,8 @@ TEST_F(ShaderBuilderTest, ThePlayersDataFindsTheEngineShadersByName)
         int32_t type;
         const char* name;
     } deferredBuiltins[] = {{kBuiltinShaderDeferred, kDeferredShadingShaderName},
-                            {kBuiltinShaderDeferredReflections, kDeferredReflectionsShaderName}};
+                            {kBuiltinShaderDeferredReflections, kDeferredReflectionsShaderName},
+                            {kBuiltinShaderMotionVectors, kMotionVectorsShaderName}};
     for (const auto& builtin : deferredBuiltins)
     {
         const Shader* shader = static_cast<GraphicsSettings*>(graphics)
