@@ -655,9 +655,9 @@ int32_t Camera::GetRenderingPath() const
         path = settings != nullptr ? settings->GetActiveTierSettings().renderingPath : kRenderPathForward;
         path = std::clamp(path, int32_t(kRenderPathVertexLit), int32_t(kRenderPathDeferred));
     }
-    if (path == kRenderPathLegacyDeferred)
+    if (path == kRenderPathLegacyDeferred && !GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatDepth])
     {
-        // No render loop of this build draws legacy deferred lighting.
+        // The light prepass reads the depth buffer as a texture.
         path = kRenderPathForward;
     }
     if (path == kRenderPathDeferred)

@@ -20,6 +20,7 @@
 #include "Runtime/Objects/LiveObject.h"
 #include "Runtime/RenderLoops/DeferredShadingRenderLoop.h"
 #include "Runtime/RenderLoops/ForwardRenderLoop.h"
+#include "Runtime/RenderLoops/LegacyDeferredRenderLoop.h"
 #include "Runtime/RenderLoops/MotionVectorPass.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/Shader.h"
@@ -322,6 +323,14 @@ void DoRenderLoop(Camera& camera, CullResults& results, uint32_t)
                                        depthNormalsTexture, depthFlag);
         RenderLeftoverForwardObjects(Camera::kRenderPathDeferred, context, results, depthFlag, depthTexture,
                                      depthNormalsTexture, leftovers);
+    }
+    else if (context.renderingPath == Camera::kRenderPathLegacyDeferred)
+    {
+        dynamic_array<RenderObjectData> leftovers(kMemTempAlloc);
+        LegacyDeferredRenderLoop::Run(context, context.opaque, leftovers, results, depthTexture,
+                                      depthNormalsTexture, depthFlag);
+        RenderLeftoverForwardObjects(Camera::kRenderPathLegacyDeferred, context, results, depthFlag,
+                                     depthTexture, depthNormalsTexture, leftovers);
     }
     else
         ForwardRenderLoop::Run(context, context.opaque, results, true, false, true, 0);

@@ -242,7 +242,8 @@ bool MakeGlobalManagers(FileObjects& out, int64_t& litShaderPathID, const std::v
                                                ->FindShaderByExactName(kDepthNormalsShaderName))
                     settings.GetBuiltinShaderSettings(kBuiltinShaderDepthNormals).m_Shader =
                         PPtr<Shader>(depthNormals);
-            // Deferred shading cameras light and reflect with the engine's deferred shaders.
+            // Deferred shading cameras light and reflect with the engine's deferred shaders, legacy deferred
+            // cameras light with its light prepass shader.
             if (mapper != out.end() && mapper->second->Is<ScriptMapper>())
             {
                 auto* named = static_cast<ScriptMapper*>(mapper->second);
@@ -252,6 +253,8 @@ bool MakeGlobalManagers(FileObjects& out, int64_t& litShaderPathID, const std::v
                 if (Shader* reflections = named->FindShaderByExactName(kDeferredReflectionsShaderName))
                     settings.GetBuiltinShaderSettings(kBuiltinShaderDeferredReflections).m_Shader =
                         PPtr<Shader>(reflections);
+                if (Shader* prepass = named->FindShaderByExactName(kLegacyDeferredShaderName))
+                    settings.GetBuiltinShaderSettings(kBuiltinShaderLegacyDeferred).m_Shader = PPtr<Shader>(prepass);
             }
             // Cameras that ask for motion vectors draw them with the engine's motion-vector shader.
             if (mapper != out.end() && mapper->second->Is<ScriptMapper>())

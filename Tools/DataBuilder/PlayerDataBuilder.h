@@ -93,6 +93,7 @@ constexpr const char* kDepthNormalsShaderName = "Hidden/Internal-DepthNormalsTex
 constexpr const char* kDeferredShadingShaderName = "Hidden/Internal-DeferredShading";
 constexpr const char* kDeferredReflectionsShaderName = "Hidden/Internal-DeferredReflections";
 constexpr const char* kMotionVectorsShaderName = "Hidden/Internal-MotionVectors";
+constexpr const char* kLegacyDeferredShaderName = "Hidden/Internal-PrePassLighting";
 
 // The files BuildPlayerDataFolder writes, in that order.
 constexpr const char* kPlayerDataFiles[] = {

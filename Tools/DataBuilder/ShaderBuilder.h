@@ -43,6 +43,7 @@ constexpr const char* kEngineShaderNames[] = {
     "Hidden/Internal-DeferredReflections",
     "Hidden/Internal-CombineDepthNormals",
     "Hidden/Internal-MotionVectors",
+    "Hidden/Internal-PrePassLighting",
 };
 
 // The folder of the engine's shader descriptions (in the sources).

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/GfxDevice/RenderTextureFormat.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Material.h"
@@ -255,7 +256,7 @@ TEST_F(GraphicsSettingsTest, CamerasThatFollowTheSettingsTakeTheActiveTiersPath)
 }
 
 // Deferred shading stays with the device's support and a perspective, centred projection; the
-// legacy deferred path always draws forward.
+// legacy deferred path with depth textures.
 TEST_F(GraphicsSettingsTest, DeferredShadingStaysOnDevicesThatSupportItForPerspectiveCameras)
 {
     Camera* camera = AddedCamera();
@@ -267,7 +268,12 @@ TEST_F(GraphicsSettingsTest, DeferredShadingStaysOnDevicesThatSupportItForPerspe
     caps.supportsDeferredShading = true;
     EXPECT_EQ(camera->GetRenderingPath(), Camera::kRenderPathDeferred);
     camera->SetRenderingPath(Camera::kRenderPathLegacyDeferred);
-    EXPECT_EQ(camera->GetRenderingPath(), Camera::kRenderPathForward) << "no legacy deferred loop";
+    const bool depthTextures = caps.supportsRenderTextureFormat[kRTFormatDepth];
+    caps.supportsRenderTextureFormat[kRTFormatDepth] = true;
+    EXPECT_EQ(camera->GetRenderingPath(), Camera::kRenderPathLegacyDeferred);
+    caps.supportsRenderTextureFormat[kRTFormatDepth] = false;
+    EXPECT_EQ(camera->GetRenderingPath(), Camera::kRenderPathForward) << "without depth textures";
+    caps.supportsRenderTextureFormat[kRTFormatDepth] = depthTextures;
     camera->SetRenderingPath(Camera::kRenderPathDeferred);
     Matrix4x4f oblique = camera->GetProjectionMatrix();
     oblique.Get(2, 0) = 0.25f;

@@ -494,7 +494,8 @@ TEST_F(ShaderBuilderTest, ThePlayersDataFindsTheEngineShadersByName)
         const char* name;
     } deferredBuiltins[] = {{kBuiltinShaderDeferred, kDeferredShadingShaderName},
                             {kBuiltinShaderDeferredReflections, kDeferredReflectionsShaderName},
-                            {kBuiltinShaderMotionVectors, kMotionVectorsShaderName}};
+                            {kBuiltinShaderMotionVectors, kMotionVectorsShaderName},
+                            {kBuiltinShaderLegacyDeferred, kLegacyDeferredShaderName}};
     for (const auto& builtin : deferredBuiltins)
     {
         const Shader* shader = static_cast<GraphicsSettings*>(graphics)
