@@ -1540,6 +1540,68 @@ void MakeLegacyLightBuffer(LightingPassState& pass)
     s_LegacyStats.lightBufferMade = true;
 }
 
+constexpr int32_t kLegacySlotBasePassDepth = 6;
+
+// Renderer type 8 draws the base pass's depth again into a pooled depth texture of its own
+// ("Deferred BasePassDepth", built-in slot 6): each object's "PREPASSBASE" passes one draw at a
+// time, without batching or stencil. Null when the pool gives no texture.
+RenderTexture* RenderLegacyBasePassDepth(DeferredRenderLoop& loop)
+{
+    GfxDevice& device = *GetGfxDevice();
+    Camera& camera = *loop.context->camera;
+    TempBufferManager* pool = GetTempBufferManager();
+    const RectInt rect = camera.GetScreenViewportRectInt();
+    RenderTexture* depth = pool != nullptr && rect.width > 0 && rect.height > 0
+                               ? pool->GetTempBuffer(rect.width, rect.height, kDepthFormat24Stencil, kRTFormatDepth,
+                                                     0u, 1)
+                               : nullptr;
+    if (depth == nullptr)
+        return nullptr;
+    depth->SetName("Deferred BasePassDepth");
+    depth->SetFilterMode(kTexFilterNearest);
+    if (!depth->IsCreated())
+        depth->Create();
+    RenderTexture::SetActive(depth, 0, -1, 0);
+    loop.context->loop->SetBuiltinTexture(kLegacySlotBasePassDepth, depth);
+    const float black[4] = {0, 0, 0, 0};
+    device.Clear(kGfxClearAll, black, 1.0f, 0);
+    device.SetViewMatrix(loop.context->viewMatrix);
+    GlobalShaderState& global = GetGlobalShaderState();
+    const RenderNodeView view{&device, loop.nodes, loop.nodeCount};
+    for (uint32_t index : loop.order)
+    {
+        const RenderObjectData& object = loop.objects[index];
+        if (object.shader == nullptr)
+            continue;
+        const int32_t subShader = FindLegacyDeferredSubShader(*object.shader);
+        const Shadrix::RuntimeShader* runtime = object.shader->GetRuntimeShader();
+        const RenderNode& node = loop.nodes[object.nodeIndex];
+        if (subShader < 0 || runtime == nullptr || node.materials == nullptr ||
+            object.materialSlot >= node.materialCount || node.drawCallback == nullptr)
+            continue;
+        const SharedMaterialData* material = node.materials[object.materialSlot].sharedMaterial;
+        if (material == nullptr)
+            continue;
+        ApplyLODFade(device, global.keywords, node.lodFade);
+        SetWorldTransformSign(device, (node.transformType & kOddNegativeScaleTransform) != 0);
+        const Shadrix::SubShader& sub = runtime->GetSubShader(subShader);
+        for (int32_t p = 0; p < sub.GetPassCount(); ++p)
+        {
+            Shadrix::Pass* pass = sub.GetPass(p);
+            if (pass == nullptr || pass->lightMode != kLightModePrepassBase)
+                continue;
+            const uint32_t* channels =
+                Material::SetPassWithSharedData(*material, global, const_cast<Shader*>(object.shader), *pass, p);
+            if (channels == nullptr)
+                continue;
+            device.SetWorldMatrixAndType(node.worldMatrix, node.transformType);
+            node.drawCallback(view, uint32_t(object.nodeIndex), uint32_t(object.subMesh), *channels);
+        }
+    }
+    ApplyLODFade(device, global.keywords, 0.0f);
+    return depth;
+}
+
 // The base or final pass: the chunk function over the whole order on this thread.
 void RenderLegacyDeferredObjects(DeferredRenderLoop& loop, int32_t lightMode, const DeviceStencilState* stencil)
 {
@@ -1647,6 +1709,18 @@ void Run(RenderLoopContext& context, const dynamic_array<RenderObjectData>& opaq
     const int32_t qualityShadows = quality != nullptr ? quality->GetCurrent().shadows : 0;
     BuildDeferredLightListOfLoop(lightList, *loop, results, qualityShadows);
 
+    // Renderer type 8: the base pass's depth of its own; the others copy the depth buffer below.
+    RenderSurfaceHandle depthColor = normals->GetColorSurface();
+    RenderSurfaceHandle depthSurface = cameraDepth;
+    if (device->GetRenderer() == kGfxRendererOpenGLES20)
+        if (RenderTexture* baseDepth = RenderLegacyBasePassDepth(*loop))
+        {
+            depthTexture = baseDepth;
+            depthColor = baseDepth->GetColorSurface();
+            depthSurface = baseDepth->GetDepthSurface();
+            depthCopied = true;
+        }
+
     // The leftovers' depth, then the depth copy.
     const GraphicsCaps& caps = GetGraphicsCaps();
     const bool depthTextures = caps.supportsRenderTextures && caps.supportsRenderTextureFormat[kRTFormatDepth];
@@ -1658,7 +1732,7 @@ void Run(RenderLoopContext& context, const dynamic_array<RenderObjectData>& opaq
                                   mainLight->light != nullptr && mainLight->light->m_Shadows.m_Type != 0;
         if ((camera.GetDepthTextureMode() & kDepthTextureModeDepth) != 0 || mainShadowed)
         {
-            RenderForwardObjectsDepth(context, leftovers, normalsColor, cameraDepth,
+            RenderForwardObjectsDepth(context, leftovers, depthColor, depthSurface,
                                       (camera.GetDepthTextureMode() & kDepthTextureModeDepth) != 0, false, global);
             camera.SetupRender(global, context.cameraParams, 0);
         }

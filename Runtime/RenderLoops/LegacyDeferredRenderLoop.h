@@ -4,7 +4,8 @@
 // Run sorts and classifies the objects on the main thread (the deferred shading loop's order and
 // classification, by the sub-shaders with a "PREPASSBASE" pass), draws their "PREPASSBASE" passes
 // into the pooled "Deferred NormalsSpec" texture (built-in slot 7) with the deferred stencil
-// layout, draws the leftovers' depth and copies the depth buffer ("Deferred Depth"), accumulates
+// layout, draws the leftovers' depth and copies the depth buffer ("Deferred Depth"; renderer type 8
+// draws the base pass's depth again into "Deferred BasePassDepth", slot 6, instead), accumulates
 // every per-pixel light into the pooled "Light Buffer" (made before the first light: cleared white
 // and multiplied by exp2(-light) through pass 0 of the legacy deferred material without HDR,
 // cleared black and added to through pass 1 with HDR; the light shapes, stencil marking and

@@ -342,8 +342,12 @@ protected:
                                int32_t(scene->renderNodes.GetNodeCount()), context.opaque,
                                context.transparent);
         dynamic_array<RenderObjectData> leftovers(kMemTempJobAlloc);
-        DeferredShadingRenderLoop::Run(context, context.opaque, leftovers, results, run.depth,
-                                       run.depthNormals, run.copied);
+        if (m_RunLegacy)
+            LegacyDeferredRenderLoop::Run(context, context.opaque, leftovers, results, run.depth, run.depthNormals,
+                                          run.copied);
+        else
+            DeferredShadingRenderLoop::Run(context, context.opaque, leftovers, results, run.depth,
+                                           run.depthNormals, run.copied);
         run.opaque = context.opaque.size();
         run.leftovers = leftovers.size();
         inspect(run);
@@ -379,6 +383,14 @@ protected:
     Shader* m_Prepass = nullptr;
     Shader* m_Lit = nullptr;
     bool m_OwnPool = false;
+    // RunDeferredDirectly runs the legacy deferred loop.
+    bool m_RunLegacy = false;
+};
+
+// The renderer type a device reports (a device's own constant fact), for the loops' per-type paths.
+struct LegacyRendererTypeAccess : GfxDevice
+{
+    static void Set(GfxDevice& device, int32_t renderer) { (device.*&LegacyRendererTypeAccess::SetRenderer)(renderer); }
 };
 } // namespace
 
@@ -803,4 +815,39 @@ TEST_F(DeferredShadingGLESTest, LegacyDeferredWithoutLightsReadsTheFakeLightBuff
     }
     // Something was drawn: the floor differs from the background.
     EXPECT_NE(ldr.GetRowPtr(4)[(kDeferredSize / 2) * 4], ldr.GetRowPtr(kDeferredSize - 2)[4]);
+}
+
+// The depth texture the legacy deferred loop hands back: on OpenGL ES 3 (renderer type 11) the
+// copied depth buffer ("Deferred Depth"); on renderer type 8 its own base-pass depth ("Deferred
+// BasePassDepth"), both marked as copied.
+TEST_F(DeferredShadingGLESTest, LegacyDeferredDepthTextureByRendererType)
+{
+    if (!Ready())
+        return;
+    AddFloor();
+    m_RunLegacy = true;
+    SceneCamera().SetRenderingPath(Camera::kRenderPathLegacyDeferred);
+    SceneCamera().SetDepthTextureMode(kDepthTextureModeDepth);
+    const struct
+    {
+        int32_t renderer;
+        const char* name;
+    } cases[] = {{kGfxRendererOpenGLES3x, "Deferred Depth"}, {kGfxRendererOpenGLES20, "Deferred BasePassDepth"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LegacyRendererTypeAccess::Set(*m_Device, c.renderer);
+        std::string name;
+        const DirectRun run = RunDeferredDirectly(
+            [&](const DirectRun& r)
+            {
+                if (r.depth != nullptr)
+                    name = r.depth->GetName();
+            });
+        LegacyRendererTypeAccess::Set(*m_Device, kGfxRendererOpenGLES3x);
+        EXPECT_TRUE(run.copied);
+        EXPECT_EQ(name, c.name);
+        EXPECT_EQ(run.leftovers, 0u);
+        EXPECT_EQ(LegacyDeferredRenderLoop::GetLastStats().baseObjects, 2);
+    }
 }
