@@ -655,18 +655,15 @@ int32_t Camera::GetRenderingPath() const
         path = settings != nullptr ? settings->GetActiveTierSettings().renderingPath : kRenderPathForward;
         path = std::clamp(path, int32_t(kRenderPathVertexLit), int32_t(kRenderPathDeferred));
     }
-    if (path == kRenderPathLegacyDeferred)
+    if (path == kRenderPathLegacyDeferred || path == kRenderPathDeferred)
     {
-        // No render loop of this build draws legacy deferred lighting.
-        path = kRenderPathForward;
-    }
-    if (path == kRenderPathDeferred)
-    {
-        // Deferred shading needs the device's support and a perspective projection that is
-        // neither off-centre nor oblique.
+        // The deferred paths need the device's support of each and a perspective projection that
+        // is neither off-centre nor oblique.
+        const GraphicsCaps& caps = GetGraphicsCaps();
+        const bool supported =
+            path == kRenderPathDeferred ? caps.supportsDeferredShading : caps.supportsLegacyDeferred;
         const Matrix4x4f projection = GetProjectionMatrix();
-        if (!GetGraphicsCaps().supportsDeferredShading || m_Orthographic || projection.m_Data[2] != 0.0f ||
-            projection.m_Data[6] != 0.0f)
+        if (!supported || m_Orthographic || projection.m_Data[2] != 0.0f || projection.m_Data[6] != 0.0f)
             path = kRenderPathForward;
     }
     return path;

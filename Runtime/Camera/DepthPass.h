@@ -123,6 +123,7 @@ enum : uint32_t
 {
     kDepthTextureModeDepth = 1,
     kDepthTextureModeDepthNormals = 2,
+    kDepthTextureModeMotionVectors = 4,
 };
 struct DepthTextureDecision
 {

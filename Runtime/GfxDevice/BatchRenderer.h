@@ -118,6 +118,9 @@ struct RenderNode
     // 0: not fading.
     float lodFade = 0.0f;
     RenderNodeDrawCallback drawCallback = nullptr;
+    // The draw with the previous frame's positions as an extra vertex channel (skinned renderers
+    // that keep them); null for the others.
+    RenderNodeDrawCallback previousPositionsDrawCallback = nullptr;
     // Set by the renderer kind.
     void (*secondCallback)(const RenderNodeView& queue, uint32_t nodeIndex) = nullptr;
     const SharedMeshData* mesh = nullptr;

@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/BatchRenderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/VertexFormat.h"
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/RenderNodeQueue.h"
 #include "Runtime/Memory/PageAllocator.h"
@@ -68,8 +69,19 @@ bool MeshDrawData::GetMeshBuffers(GfxDevice& device, uint32_t channels, MeshBuff
             second = additionalRendering->vertexFormat;
         }
     }
-    // Previous positions come as a second format of their own; they need a free slot.
-    (void)previousPositions;
+    // Previous positions: the previous skinned buffer as a stream of its own whose positions are
+    // read as texture-coordinate set 3 (a second format; there is none with an additional mesh).
+    if (previousPositions && previousPositionBuffer != nullptr && second == nullptr)
+    {
+        const ChannelInfo& position = rendering->vertexFormat->GetLayout().channels[kVertexChannelPosition];
+        if (position.dimension != 0 && out.AppendStream(previousPositionBuffer, rendering->streams[position.stream].stride))
+        {
+            ChannelInfoArray layout = {};
+            layout.channels[kVertexChannelTexCoord3] = ChannelInfo{0, position.offset, position.format,
+                                                                   position.dimension};
+            second = GetVertexFormatCache().GetVertexFormat(layout);
+        }
+    }
     if (!append)
     {
         AddDefaultVertexStreams(device, out, int(mesh->GetVertexCount()), channels, available);
@@ -79,9 +91,9 @@ bool MeshDrawData::GetMeshBuffers(GfxDevice& device, uint32_t channels, MeshBuff
 }
 
 bool MeshDrawData::GetSubMeshBuffers(GfxDevice& device, uint32_t channels, uint32_t subMesh, MeshBuffers& out,
-                                     DrawBuffersRange& range, bool append) const
+                                     DrawBuffersRange& range, bool append, bool previousPositions) const
 {
-    if (!GetMeshBuffers(device, channels, out, append, false) || mesh->subMeshes.empty())
+    if (!GetMeshBuffers(device, channels, out, append, previousPositions) || mesh->subMeshes.empty())
         return false;
     const SubMesh& sub = mesh->subMeshes[std::min<size_t>(subMesh, mesh->subMeshes.size() - 1)];
     const bool tessellated =

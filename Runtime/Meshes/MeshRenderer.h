@@ -30,13 +30,14 @@ struct MeshDrawData
     GfxBuffer* previousPositionBuffer = nullptr;
 
     // The buffers for the wanted channels (appending to `out` with append); false when the mesh has
-    // no format or no vertices.
+    // no format or no vertices. With previousPositions and a previous skinned buffer, that buffer's
+    // positions come as texture-coordinate set 3.
     bool GetMeshBuffers(GfxDevice& device, uint32_t channels, MeshBuffers& out, bool append,
                         bool previousPositions) const;
     // The buffers and the draw range of one sub-mesh (clamped to the last); strips (with a
     // tessellation stage bound) or quads (without) are drawn from their triangle lists.
     bool GetSubMeshBuffers(GfxDevice& device, uint32_t channels, uint32_t subMesh, MeshBuffers& out,
-                           DrawBuffersRange& range, bool append) const;
+                           DrawBuffersRange& range, bool append, bool previousPositions = false) const;
     // Drops the references through the device (directly when it is null).
     static void Release(GfxDevice* device, void* data);
 };

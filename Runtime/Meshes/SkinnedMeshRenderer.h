@@ -63,7 +63,8 @@ private:
 
 // Preparation flag: GPU skinning allowed.
 constexpr uint32_t kSkinPrepareAllowGPU = 1u << 3;
-// Render node flag: the node draws with skinned motion vectors.
+// Render node renderer-flag bit: the node keeps its previous skinned positions (skinned motion
+// vectors with a previous buffer); its previous-positions draw callback draws them.
 constexpr uint32_t kSkinnedMotionVectorsNodeFlag = 1u << 9;
 // Buffer usages of skinned vertex buffers: written by the CPU each frame, streamed (OpenGL devices
 // with the streaming capability), written by the GPU.
@@ -168,6 +169,12 @@ public:
     int32_t AddAsRenderNode(RenderNodeQueue& queue, const RenderNodeAddInfo& info) override;
     static void DrawSkinnedMeshNode(const RenderNodeView& queue, uint32_t nodeIndex, uint32_t subMesh,
                                     uint32_t channelMask);
+    // The same with the previous skinned positions as texture-coordinate set 3 (the motion-vector
+    // pass's draw of a node that keeps them).
+    static void DrawSkinnedMeshNodeWithPreviousPositions(const RenderNodeView& queue, uint32_t nodeIndex,
+                                                         uint32_t subMesh, uint32_t channelMask);
+    static void DrawSkinnedMeshNodeSubMesh(const RenderNodeView& queue, uint32_t nodeIndex, uint32_t subMesh,
+                                           uint32_t channelMask, bool previousPositions);
     SkinMeshInfo* PrepareSkinForParticles(const Matrix4x4f& rootWorldToLocal);
 
     static void InitializeClass();

@@ -422,13 +422,30 @@ int32_t SkinnedMeshRenderer::AddAsRenderNode(RenderNodeQueue& queue, const Rende
     node.drawData = data;
     node.drawCallback = &SkinnedMeshRenderer::DrawSkinnedMeshNode;
     node.releaseCallback = &SkinnedDrawData::Release;
-    node.flags = (node.flags & ~kSkinnedMotionVectorsNodeFlag) |
-                 (m_SkinnedMotionVectors ? kSkinnedMotionVectorsNodeFlag : 0u);
+    node.previousPositionsDrawCallback = &SkinnedMeshRenderer::DrawSkinnedMeshNodeWithPreviousPositions;
+    node.rendererFlags = (node.rendererFlags & ~kSkinnedMotionVectorsNodeFlag) |
+                         (m_SkinnedMotionVectors && data->draw.previousPositionBuffer != nullptr
+                              ? kSkinnedMotionVectorsNodeFlag
+                              : 0u);
     return index;
 }
 
 void SkinnedMeshRenderer::DrawSkinnedMeshNode(const RenderNodeView& queue, uint32_t nodeIndex,
                                               uint32_t subMesh, uint32_t channelMask)
+{
+    DrawSkinnedMeshNodeSubMesh(queue, nodeIndex, subMesh, channelMask, false);
+}
+
+void SkinnedMeshRenderer::DrawSkinnedMeshNodeWithPreviousPositions(const RenderNodeView& queue,
+                                                                   uint32_t nodeIndex, uint32_t subMesh,
+                                                                   uint32_t channelMask)
+{
+    DrawSkinnedMeshNodeSubMesh(queue, nodeIndex, subMesh, channelMask, true);
+}
+
+void SkinnedMeshRenderer::DrawSkinnedMeshNodeSubMesh(const RenderNodeView& queue, uint32_t nodeIndex,
+                                                     uint32_t subMesh, uint32_t channelMask,
+                                                     bool previousPositions)
 {
     if (queue.device == nullptr || nodeIndex >= queue.count)
         return;
@@ -438,7 +455,7 @@ void SkinnedMeshRenderer::DrawSkinnedMeshNode(const RenderNodeView& queue, uint3
         return;
     MeshBuffers buffers;
     DrawBuffersRange range;
-    if (!data->GetSubMeshBuffers(*queue.device, channelMask, subMesh, buffers, range, false))
+    if (!data->GetSubMeshBuffers(*queue.device, channelMask, subMesh, buffers, range, false, previousPositions))
         return;
     queue.device->SetWorldMatrixAndType(node.worldMatrix, node.transformType);
     if (node.properties != nullptr)

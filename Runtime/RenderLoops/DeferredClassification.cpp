@@ -69,7 +69,7 @@ GBufferTargetPlan PlanGBufferTargets(bool hdr, bool supportsFormat8, int32_t cam
     return plan;
 }
 
-int32_t FindDeferredSubShader(const Shader& shader)
+int32_t FindSubShaderWithLightMode(const Shader& shader, int32_t lightMode)
 {
     const Shadrix::RuntimeShader* runtime = shader.GetRuntimeShader();
     if (runtime == nullptr)
@@ -78,10 +78,15 @@ int32_t FindDeferredSubShader(const Shader& shader)
     {
         Shadrix::SubShader& sub = runtime->GetSubShader(s);
         for (int32_t p = 0; p < sub.GetPassCount(); ++p)
-            if (sub.GetPass(p)->lightMode == kLightModeDeferred)
+            if (sub.GetPass(p)->lightMode == lightMode)
                 return s;
     }
     return -1;
+}
+
+int32_t FindDeferredSubShader(const Shader& shader)
+{
+    return FindSubShaderWithLightMode(shader, kLightModeDeferred);
 }
 
 DeferredClassification::DeferredClassification()

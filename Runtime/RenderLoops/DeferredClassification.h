@@ -69,6 +69,9 @@ GBufferTargetPlan PlanGBufferTargets(bool hdr, bool supportsFormat8, int32_t cam
 // The first sub-shader of the shader's runtime record with a pass of light mode "DEFERRED"; -1
 // without one.
 int32_t FindDeferredSubShader(const Shader& shader);
+// The first sub-shader with a pass of that light mode; -1 without one ("PREPASSBASE" finds the
+// legacy deferred sub-shader).
+int32_t FindSubShaderWithLightMode(const Shader& shader, int32_t lightMode);
 
 // Object flags of the classification, one byte per position in the sorted order.
 enum : uint8_t

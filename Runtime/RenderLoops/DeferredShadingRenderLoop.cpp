@@ -56,7 +56,9 @@
 #include "Runtime/RenderLoops/DeferredLightPlan.h"
 #include "Runtime/RenderLoops/DeferredReflectionPlan.h"
 #include "Runtime/RenderLoops/LODFade.h"
+#include "Runtime/RenderLoops/LegacyDeferredRenderLoop.h"
 #include "Runtime/RenderLoops/RenderLoop.h"
+#include "Runtime/RenderLoops/RenderLoopResources.h"
 #include "Runtime/RenderLoops/RenderLoopShaderProperties.h"
 #include "Runtime/RenderLoops/RenderNodeBatcher.h"
 #include "Runtime/RenderLoops/RenderSettingsSnapshot.h"
@@ -90,8 +92,6 @@ constexpr uint8_t kDeferredCompareLessEqual = 4;
 constexpr uint8_t kDeferredCompareAlways = 8;
 constexpr uint8_t kDeferredStencilReplace = 2;
 
-// The hide flags of the loops' own materials and meshes (not saved, not shown).
-constexpr uint32_t kDeferredHideFlags = 61;
 constexpr const char* kCombineDepthNormalsShaderName = "Hidden/Internal-CombineDepthNormals";
 
 struct DeferredAtomicStats
@@ -101,31 +101,10 @@ struct DeferredAtomicStats
 };
 DeferredAtomicStats s_DeferredStats;
 
-// A process-wide material of a built-in shader setting, kept by instance id (it may be gone by
-// the next use; only the material made here for that shader is taken).
-Material* DeferredBuiltinMaterial(int32_t type, int32_t minimumPasses, int32_t& materialID)
-{
-    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
-    if (settings == nullptr)
-        return nullptr;
-    const BuiltinShaderSettings& builtin = settings->GetBuiltinShaderSettings(type);
-    if (builtin.m_Mode == 0)
-        return nullptr;
-    // Only the material made here for this shader: an id reused by another object is not taken.
-    Material* slot = nullptr;
-    if (Object* existing = Object::IDToPointer(materialID))
-        if (existing->Is<Material>() &&
-            static_cast<Material*>(existing)->GetShaderInstanceID() == builtin.m_Shader.GetInstanceID())
-            slot = static_cast<Material*>(existing);
-    if (!EnsureBuiltinShaderMaterial(builtin.m_Shader, slot, minimumPasses))
-        return nullptr;
-    materialID = slot != nullptr ? slot->GetInstanceID() : 0;
-    return slot;
-}
-
 int32_t s_DeferredMaterialID = 0;
 int32_t s_ReflectionsMaterialID = 0;
 int32_t s_CombineMaterialID = 0;
+int32_t s_LegacyMaterialID = 0;
 
 int32_t PassCountOfFirstSubShader(const Material& material)
 {
@@ -147,11 +126,6 @@ void SetDeferredVector(GfxDevice& device, GlobalShaderState& context, const char
     context.properties.SetVector(PropertyID(name), value);
 }
 
-void SetGlobalRenderTexture(GlobalShaderState& context, const char* name, const RenderTexture* texture)
-{
-    SetTextureWithScaleOffset(context.properties, PropertyID(name), texture, Vector2f(1, 1), Vector2f(0, 0));
-}
-
 float SRGBChannelToLinear(float c)
 {
     if (c <= 0.04045f)
@@ -161,26 +135,6 @@ float SRGBChannelToLinear(float c)
     if (c == 1.0f)
         return 1.0f;
     return std::pow(c, 2.2f);
-}
-
-void BindTargets(GfxDevice& device, RenderSurfaceHandle* colors, int32_t count, RenderSurfaceHandle depth,
-                 uint32_t flags)
-{
-    SetRenderTargetsFromSurfaces(device, count, colors, depth, 0, -1, 0, flags);
-    if (count > 0 && colors[0] != nullptr)
-        device.SetViewport(RectInt{0, 0, colors[0]->width, colors[0]->height});
-}
-
-RenderSurfaceHandle CameraColorSurface(const Camera& camera, GfxDevice& device)
-{
-    const RenderTexture* target = camera.GetCurrentTargetTexture();
-    return target != nullptr ? target->GetColorSurface() : device.GetBackBufferColorSurface();
-}
-
-RenderSurfaceHandle CameraDepthSurface(const Camera& camera, GfxDevice& device)
-{
-    const RenderTexture* target = camera.GetCurrentTargetTexture();
-    return target != nullptr ? target->GetDepthSurface() : device.GetBackBufferDepthSurface();
 }
 
 // ---- The loop and its chunks
@@ -206,6 +160,12 @@ public:
     Vector4f dynamicLightmapDecode = Vector4f(1, 1, 0, 0);
     // Bit 0 deferred reflections enabled; bit 1 dynamic batching allowed.
     uint8_t flags = 0;
+    // The light mode of the passes the chunks draw and the sub-shader of an object whose own
+    // index is -1 (the legacy deferred loop draws its base and final passes with these).
+    int32_t lightMode = kLightModeDeferred;
+    int32_t (*findSubShader)(const Shader& shader) = &FindDeferredSubShader;
+    // The objects the chunks drew.
+    std::atomic<int32_t>* drawnCounter = nullptr;
 
 protected:
     ~DeferredRenderLoop() override = default;
@@ -261,6 +221,7 @@ void ClassifyObjectsJobBody(void* userData)
     input.mixedMainLight = loop.mixedMainLight;
     input.lightProbesAvailable = (loop.snapshot.flags & 1) != 0;
     input.customProbesAvailable = (loop.snapshot.flags & 2) != 0;
+    input.deferredSubShader = loop.findSubShader;
     ClassifyDeferredObjects(input, *loop.leftovers, loop.classification);
 }
 
@@ -302,7 +263,7 @@ void GBufferChunkJob(GfxDeviceAsyncCommandArg* argument, const void* userData)
         const RenderNode& node = loop.nodes[object.nodeIndex];
         int32_t subShader = object.subShaderIndex;
         if (subShader == -1)
-            subShader = FindDeferredSubShader(*object.shader);
+            subShader = loop.findSubShader(*object.shader);
         const uint8_t objectFlags = loop.classification.flags[size_t(p)];
         if (subShader < 0 || (objectFlags & kDeferredObjectDrawnForward) != 0)
             continue;
@@ -347,7 +308,7 @@ void GBufferChunkJob(GfxDeviceAsyncCommandArg* argument, const void* userData)
         for (int32_t passIndex = 0; passIndex < sub.GetPassCount(); ++passIndex)
         {
             Shadrix::Pass* pass = sub.GetPass(passIndex);
-            if (pass == nullptr || pass->lightMode != kLightModeDeferred)
+            if (pass == nullptr || pass->lightMode != loop.lightMode)
                 continue;
             const bool same = !valuesChanged && material == lastMaterial && pass == lastPass &&
                               subShader == lastSubShader && lightmaps == lastLightmaps &&
@@ -374,7 +335,7 @@ void GBufferChunkJob(GfxDeviceAsyncCommandArg* argument, const void* userData)
     }
     batcher.Flush();
     context.keywords.Disable(kKeywordInstancingOn);
-    s_DeferredStats.gbufferObjects += drawn;
+    *(loop.drawnCounter != nullptr ? loop.drawnCounter : &s_DeferredStats.gbufferObjects) += drawn;
 }
 
 // ---- Volume meshes
@@ -419,7 +380,7 @@ const DeferredVolumeMeshes& LoadLightVolumeMeshes()
         }
         mesh = MakeLightVolumeMesh(kKinds[i]);
         if (mesh != nullptr)
-            mesh->SetHideFlags(kDeferredHideFlags);
+            mesh->SetHideFlags(kRenderLoopHideFlags);
         *slots[i] = mesh;
         s_VolumeMeshIDs[i] = *slots[i] != nullptr ? (*slots[i])->GetInstanceID() : 0;
     }
@@ -431,18 +392,13 @@ void ReleaseDeferredShadingResources()
     for (int32_t& id : s_VolumeMeshIDs)
     {
         Object* object = Object::IDToPointer(id);
-        if (object != nullptr && object->Is<Mesh>() && object->GetHideFlags() == kDeferredHideFlags)
+        if (object != nullptr && object->Is<Mesh>() && object->GetHideFlags() == kRenderLoopHideFlags)
             DestroyObjectImmediate(object);
         id = 0;
     }
     s_VolumeMeshes = DeferredVolumeMeshes();
-    for (int32_t* id : {&s_DeferredMaterialID, &s_ReflectionsMaterialID, &s_CombineMaterialID})
-    {
-        Object* object = Object::IDToPointer(*id);
-        if (object != nullptr && object->Is<Material>() && object->GetHideFlags() == kDeferredHideFlags)
-            DestroyObjectImmediate(object);
-        *id = 0;
-    }
+    for (int32_t* id : {&s_DeferredMaterialID, &s_ReflectionsMaterialID, &s_CombineMaterialID, &s_LegacyMaterialID})
+        DestroyRenderLoopMaterial(*id);
 }
 
 void DrawScreenRectQuad(GfxDevice& device, const Camera& camera, const uint32_t* channels,
@@ -634,6 +590,15 @@ struct LightingPassState
     Matrix4x4f savedView;
     Matrix4x4f savedProjection;
     const DeferredVolumeMeshes* meshes = nullptr;
+    // The material pass that draws a light, and whether the plan's blend factors go to the
+    // material ("_SrcBlend", "_DstBlend"); the legacy deferred material's passes blend on their own.
+    int32_t materialPass = 0;
+    bool blendFromPlan = true;
+    // Called once before the first light is drawn (the legacy deferred loop makes its light
+    // buffer there and points `lighting` at it).
+    void (*beforeFirstLight)(LightingPassState& pass) = nullptr;
+    void* hookData = nullptr;
+    DeferredShadingRenderLoop::Stats* stats = nullptr;
 };
 
 void SetLightTypeKeyword(GlobalShaderState& context, const ActiveLight& light)
@@ -786,7 +751,7 @@ void RenderLight(LightingPassState& pass, const DeferredLightEntry& entry, Globa
         ClearShadowKeywords(global);
 
     RenderSurfaceHandle color = pass.lighting;
-    BindTargets(device, &color, 1, pass.depth, 0);
+    BindRenderLoopTargets(device, &color, 1, pass.depth, 0);
 
     DeferredLightInputs inputs;
     inputs.lightType = light.lightType;
@@ -809,42 +774,46 @@ void RenderLight(LightingPassState& pass, const DeferredLightEntry& entry, Globa
             BeginStencilVolumeMark(device, global, plan.markStencil, plan.markReference);
         DrawLightShape(device, camera, light, plan.asQuad, channels, *pass.meshes);
         EndStencilVolumeMark(device);
-        ++s_DeferredStats.plain.stencilMarks;
+        ++(pass.stats != nullptr ? *pass.stats : s_DeferredStats.plain).stencilMarks;
     }
     for (int32_t k = 0; k < plan.passCount; ++k)
     {
         const DeferredLightPassPlan& lightPass = plan.passes[k];
         SetBuiltinVectorByName(device, "vexel_LightmapFade", lightPass.lightmapFade);
         SetBuiltinVectorByName(device, "_LightShadowData", lightPass.lightShadowData);
-        material.SetFloat(PropertyID("_SrcBlend"), float(lightPass.srcBlend));
-        material.SetFloat(PropertyID("_DstBlend"), float(lightPass.dstBlend));
-        const uint32_t* channels = material.SetPass(0, global, 0);
+        if (pass.blendFromPlan)
+        {
+            material.SetFloat(PropertyID("_SrcBlend"), float(lightPass.srcBlend));
+            material.SetFloat(PropertyID("_DstBlend"), float(lightPass.dstBlend));
+        }
+        const uint32_t* channels = material.SetPass(pass.materialPass, global, 0);
         device.SetStencilState(device.CreateStencilState(lightPass.stencil), lightPass.stencilReference);
         device.SetRasterState(RasterWithCull(device, lightPass.cullMode));
         device.SetDepthState(device.CreateDepthState(lightPass.depth));
         DrawLightShape(device, camera, light, plan.asQuad, channels, *pass.meshes);
     }
-    ++s_DeferredStats.plain.lightsDrawn;
-    s_DeferredStats.plain.lastLightType = light.lightType;
+    DeferredShadingRenderLoop::Stats& stats = pass.stats != nullptr ? *pass.stats : s_DeferredStats.plain;
+    ++stats.lightsDrawn;
+    stats.lastLightType = light.lightType;
     if (plan.drawsScreenQuad)
-        ++s_DeferredStats.plain.lightQuads;
+        ++stats.lightQuads;
     else
-        ++s_DeferredStats.plain.lightVolumes;
+        ++stats.lightVolumes;
     if (shadowMap != nullptr)
         if (TempBufferManager* pool = GetTempBufferManager())
             pool->ReleaseTempBuffer(shadowMap);
 }
 
-void RenderLighting(LightingPassState& pass, DeferredLightList& list, RenderTexture* const* gbuffer)
+void RenderLighting(LightingPassState& pass, DeferredLightList& list, RenderTexture* normals)
 {
     GfxDevice& device = *GetGfxDevice();
     GlobalShaderState& global = GetGlobalShaderState();
     Camera& camera = *pass.camera;
     pass.meshes = &LoadLightVolumeMeshes();
-    if (gbuffer[2] != nullptr)
+    if (normals != nullptr)
     {
-        SetGlobalRenderTexture(global, "_CameraNormalsTexture", gbuffer[2]);
-        SetGlobalRenderTexture(global, "_LastCameraNormalsTexture", gbuffer[2]);
+        SetRenderLoopGlobalTexture(global, "_CameraNormalsTexture", normals);
+        SetRenderLoopGlobalTexture(global, "_LastCameraNormalsTexture", normals);
     }
     const bool wireframe = device.GetWireframe();
     device.SetWireframe(false);
@@ -856,6 +825,8 @@ void RenderLighting(LightingPassState& pass, DeferredLightList& list, RenderText
         DeviceMVPMatricesState saved(device);
         device.SetWorldMatrix(Matrix4x4f::identity);
         camera.RunCommandBuffers(kCameraEventBeforeLighting);
+        if (pass.beforeFirstLight != nullptr && (!list.entries.empty() || list.main.light != nullptr))
+            pass.beforeFirstLight(pass);
         for (const DeferredLightEntry& entry : list.entries)
             RenderLight(pass, entry, global, disabled);
         if (list.main.light != nullptr)
@@ -895,7 +866,7 @@ RenderTexture* RenderReflections(DeferredRenderLoop& loop, Material& material, b
         buffer->Create();
     loop.context->loop->SetBuiltinTexture(kDeferredSlotReflections, buffer);
     RenderSurfaceHandle color = buffer->GetColorSurface();
-    BindTargets(device, &color, 1, CameraDepthSurface(camera, device), 0);
+    BindRenderLoopTargets(device, &color, 1, GetCameraTargetDepthSurface(camera, device), 0);
     const float black[4] = {0, 0, 0, 0};
     device.Clear(kGfxClearColor, black, 1.0f, 0);
     device.SetWindingInverted(false);
@@ -1035,10 +1006,10 @@ void ApplyReflections(DeferredRenderLoop& loop, Material& material, RenderTextur
     GlobalShaderState& global = GetGlobalShaderState();
     material.SetFloat(PropertyID("_SrcBlend"), hdr ? 1.0f : 2.0f);
     material.SetFloat(PropertyID("_DstBlend"), hdr ? 1.0f : 0.0f);
-    SetGlobalRenderTexture(global, "_CameraReflectionsTexture", buffer);
+    SetRenderLoopGlobalTexture(global, "_CameraReflectionsTexture", buffer);
     global.properties.SetFloat(PropertyID("_LightAsQuad"), 1.0f);
     RenderSurfaceHandle color = lighting;
-    BindTargets(device, &color, 1, CameraDepthSurface(camera, device), 0);
+    BindRenderLoopTargets(device, &color, 1, GetCameraTargetDepthSurface(camera, device), 0);
     DeviceMVPMatricesState matrices(device);
     LoadFullScreenOrthoMatrix(device, -1.0f, camera.GetFar());
     const uint32_t* channels = material.SetPass(1, global, 0);
@@ -1058,15 +1029,103 @@ void RenderFinalPass(Camera& camera, Material& material, RenderTexture* lighting
     global.properties.SetFloat(PropertyID("_StencilNonBackground"), 128.0f);
     camera.Clear(true);
     if (lighting != nullptr)
-        SetGlobalRenderTexture(global, "_LightBuffer", lighting);
+        SetRenderLoopGlobalTexture(global, "_LightBuffer", lighting);
     else
-        SetGlobalRenderTexture(global, "_LightBuffer", static_cast<RenderTexture*>(nullptr));
+        SetRenderLoopGlobalTexture(global, "_LightBuffer", static_cast<RenderTexture*>(nullptr));
     camera.RunCommandBuffers(kCameraEventBeforeFinalPass);
     Graphics::BlitMaterial(global, nullptr, camera.GetCurrentTargetTexture(), &material, 1,
                            Graphics::kBlitSetRenderTarget);
     camera.RunCommandBuffers(kCameraEventAfterFinalPass);
     device.SetWireframe(wireframe);
     s_DeferredStats.plain.finalComposite = true;
+}
+
+// The loop of one deferred Run over the opaque list: the objects (those in the node range in the
+// order), the frame's settings and the render settings snapshot.
+DeferredRenderLoop* CreateDeferredRenderLoop(RenderLoopContext& context, const dynamic_array<RenderObjectData>& opaque)
+{
+    SharedRendererScene& scene = *context.scene;
+    GlobalShaderState& global = GetGlobalShaderState();
+    auto* loop = SK_NEW(DeferredRenderLoop, kMemTempJobAlloc)();
+    loop->context = &context;
+    loop->nodes = scene.renderNodes.GetNodes().data();
+    loop->nodeCount = uint32_t(scene.renderNodes.GetNodeCount());
+    loop->reflectionProbes = &scene.reflectionProbes;
+    loop->objects = opaque;
+    loop->order.resize_uninitialized(opaque.size());
+    for (size_t i = 0; i < opaque.size(); ++i)
+        loop->order[i] = uint32_t(i);
+    // Objects out of the node range are left out of the order.
+    {
+        size_t kept = 0;
+        for (size_t i = 0; i < loop->order.size(); ++i)
+        {
+            const RenderObjectData& object = loop->objects[loop->order[i]];
+            if (object.nodeIndex >= 0 && uint32_t(object.nodeIndex) < loop->nodeCount)
+                loop->order[kept++] = loop->order[i];
+        }
+        loop->order.resize_uninitialized(kept);
+    }
+    loop->frontToBack = true;
+    loop->viewMatrix = context.viewMatrix;
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    loop->shadowDistance = quality != nullptr ? quality->GetShadowDistance() : 0.0f;
+    const BuildSettings* build = GetBuildSettingsPtr();
+    const bool batching = build == nullptr || build->enableDynamicBatching;
+    loop->flags = batching && !global.jobifiedRendering ? 2 : 0;
+    CaptureRenderSettingsSnapshot(loop->snapshot, GetLightmapSettingsPtr(), GetRenderSettingsPtr(),
+                                  GetSceneLightProbes());
+
+    return loop;
+}
+
+// "vexel_ShadowFadeCenterAndType" and "vexel_Ambient" (linear in linear colour space); answers the
+// shadow fade vector of strength 1.
+Vector4f SetDeferredFrameValues(Camera& camera, GfxDevice& device, GlobalShaderState& global, float& shadowDistance,
+                                float& fadeRadius)
+{
+    RenderSettings* renderSettings = GetRenderSettingsPtr();
+    Vector4f fadeCenter;
+    GetShadowFadeCenterAndType(camera, fadeCenter, shadowDistance, fadeRadius);
+    SetDeferredVector(device, global, "vexel_ShadowFadeCenterAndType", fadeCenter);
+    Vector4f fade;
+    CalculateLightShadowData(camera, 1.0f, shadowDistance, fadeRadius, fade);
+    if (renderSettings != nullptr)
+    {
+        renderSettings->SetupAmbient(device);
+        ColorRGBAf ambient = renderSettings->GetAmbientLightColor();
+        if (GetActiveColorSpace() == kLinearColorSpace)
+            ambient = ColorRGBAf(SRGBChannelToLinear(ambient.r), SRGBChannelToLinear(ambient.g),
+                                 SRGBChannelToLinear(ambient.b), ambient.a);
+        SetDeferredVector(device, global, "vexel_Ambient",
+                          Vector4f(ambient.r, ambient.g, ambient.b, ambient.a));
+    }
+    return fade;
+}
+
+// The light list with the classification's receiver bounds (grown by 0.01 when there are any);
+// no shadows beyond a shadow distance of 0.
+void BuildDeferredLightListOfLoop(DeferredLightList& list, const DeferredRenderLoop& loop, CullResults& results,
+                                  int32_t qualityShadows)
+{
+    const DeferredClassification& classification = loop.classification;
+    if (classification.HasReceiverBounds())
+    {
+        const Vector3f grow(0.01f, 0.01f, 0.01f);
+        list.receivers = MinMaxAABB(classification.receiverMin - grow, classification.receiverMax + grow);
+    }
+    else
+        list.receivers = MinMaxAABB(classification.receiverMin, classification.receiverMax);
+    BuildDeferredLightList(list, results, loop.shadowDistance > 0.0f ? qualityShadows : 0);
+}
+
+// The stencil bits of the layers some light excludes.
+void BuildDeferredLayerStencil(DeferredRenderLoop& loop, const ActiveLights& lights)
+{
+    dynamic_array<uint32_t> masks(kMemTempAlloc);
+    for (const ActiveLight& light : lights.lights)
+        masks.push_back(light.cullingMask);
+    loop.layers.Build(CalculateExcludedLayerMask(masks.data(), int32_t(masks.size())));
 }
 
 // The targets of the G-buffer pass; false (nothing bound or drawn, every taken target back to
@@ -1132,7 +1191,7 @@ void RenderGBuffer(DeferredRenderLoop& loop, bool hdr, JobFence& dependency,
     for (int32_t i = 0; i < 4; ++i)
         if (!(i == 3 && hdr))
             loop.context->loop->SetBuiltinTexture(kDeferredSlotGBuffer0 + i, targets[i]);
-    RenderSurfaceHandle depth = CameraDepthSurface(camera, device);
+    RenderSurfaceHandle depth = GetCameraTargetDepthSurface(camera, device);
     if (hdr)
     {
         RenderTexture::SetActive(camera.GetCurrentTargetTexture(), 0, -1, 0, 1);
@@ -1142,12 +1201,12 @@ void RenderGBuffer(DeferredRenderLoop& loop, bool hdr, JobFence& dependency,
     RenderSurfaceHandle colors[4] = {};
     for (int32_t i = 0; i < 4; ++i)
         colors[i] =
-            targets[i] != nullptr ? targets[i]->GetColorSurface() : CameraColorSurface(camera, device);
-    BindTargets(device, colors, hdr ? 3 : 4, depth, plan.targetFlags);
+            targets[i] != nullptr ? targets[i]->GetColorSurface() : GetCameraTargetColorSurface(camera, device);
+    BindRenderLoopTargets(device, colors, hdr ? 3 : 4, depth, plan.targetFlags);
     const float black[4] = {0, 0, 0, 0};
     device.Clear(plan.clearFlags, black, 1.0f, 0);
     if (hdr)
-        BindTargets(device, colors, 4, depth, plan.targetFlags);
+        BindRenderLoopTargets(device, colors, 4, depth, plan.targetFlags);
     device.SetViewMatrix(loop.context->viewMatrix);
     camera.RunCommandBuffers(kCameraEventBeforeGBuffer);
     // The lightmaps' decode values of this frame.
@@ -1227,7 +1286,7 @@ RenderTexture* CombineDepthNormals(RenderLoopContext& context)
             material = static_cast<Material*>(existing);
     if (material == nullptr)
     {
-        material = Material::CreateMaterial(shader, kDeferredHideFlags);
+        material = Material::CreateMaterial(shader, kRenderLoopHideFlags);
         s_CombineMaterialID = material != nullptr ? material->GetInstanceID() : 0;
         if (material == nullptr)
             return nullptr;
@@ -1246,8 +1305,8 @@ RenderTexture* CombineDepthNormals(RenderLoopContext& context)
     GlobalShaderState& global = GetGlobalShaderState();
     Graphics::BlitMaterial(global, nullptr, texture, material, 0, Graphics::kBlitSetRenderTarget);
     context.loop->SetBuiltinTexture(kDeferredSlotDepthNormals, texture);
-    SetGlobalRenderTexture(global, "_CameraDepthNormalsTexture", texture);
-    SetGlobalRenderTexture(global, "_LastCameraDepthNormalsTexture", texture);
+    SetRenderLoopGlobalTexture(global, "_CameraDepthNormalsTexture", texture);
+    SetRenderLoopGlobalTexture(global, "_LastCameraDepthNormalsTexture", texture);
     return texture;
 }
 
@@ -1276,42 +1335,12 @@ void Run(RenderLoopContext& context, const dynamic_array<RenderObjectData>& opaq
     GlobalShaderState& global = GetGlobalShaderState();
     const ShaderKeywordSet savedKeywords = global.keywords;
     Material* deferredMaterial =
-        DeferredBuiltinMaterial(kBuiltinShaderDeferred, kDeferredShaderPassCount, s_DeferredMaterialID);
+        GetRenderLoopBuiltinMaterial(kBuiltinShaderDeferred, kDeferredShaderPassCount, s_DeferredMaterialID);
     if (deferredMaterial == nullptr)
         return;
 
-    SharedRendererScene& scene = *context.scene;
-    auto* loop = SK_NEW(DeferredRenderLoop, kMemTempJobAlloc)();
-    loop->context = &context;
-    loop->nodes = scene.renderNodes.GetNodes().data();
-    loop->nodeCount = uint32_t(scene.renderNodes.GetNodeCount());
-    loop->reflectionProbes = &scene.reflectionProbes;
-    loop->objects = opaque;
-    loop->order.resize_uninitialized(opaque.size());
-    for (size_t i = 0; i < opaque.size(); ++i)
-        loop->order[i] = uint32_t(i);
-    // Objects out of the node range are left out of the order.
-    {
-        size_t kept = 0;
-        for (size_t i = 0; i < loop->order.size(); ++i)
-        {
-            const RenderObjectData& object = loop->objects[loop->order[i]];
-            if (object.nodeIndex >= 0 && uint32_t(object.nodeIndex) < loop->nodeCount)
-                loop->order[kept++] = loop->order[i];
-        }
-        loop->order.resize_uninitialized(kept);
-    }
-    loop->frontToBack = true;
-    loop->viewMatrix = context.viewMatrix;
     const QualitySettings* quality = GetQualitySettingsPtr();
-    loop->shadowDistance = quality != nullptr ? quality->GetShadowDistance() : 0.0f;
-    const BuildSettings* build = GetBuildSettingsPtr();
-    const bool batching = build == nullptr || build->enableDynamicBatching;
-    loop->flags = batching && !global.jobifiedRendering ? 2 : 0;
-    RenderSettings* renderSettings = GetRenderSettingsPtr();
-    CaptureRenderSettingsSnapshot(loop->snapshot, GetLightmapSettingsPtr(), renderSettings,
-                                  GetSceneLightProbes());
-
+    DeferredRenderLoop* loop = CreateDeferredRenderLoop(context, opaque);
     JobFence sortFence;
     ScheduleJob(sortFence, &SortDeferredObjectsJob, loop);
 
@@ -1334,34 +1363,14 @@ void Run(RenderLoopContext& context, const dynamic_array<RenderObjectData>& opaq
     sortFence = JobFence();
 
     // Device built-in values.
-    Vector4f fadeCenter;
     float shadowDistance = 0.0f, fadeRadius = 0.0f;
-    GetShadowFadeCenterAndType(camera, fadeCenter, shadowDistance, fadeRadius);
-    SetDeferredVector(*device, global, "vexel_ShadowFadeCenterAndType", fadeCenter);
-    Vector4f fade;
-    CalculateLightShadowData(camera, 1.0f, shadowDistance, fadeRadius, fade);
-    if (renderSettings != nullptr)
-    {
-        renderSettings->SetupAmbient(*device);
-        ColorRGBAf ambient = renderSettings->GetAmbientLightColor();
-        if (GetActiveColorSpace() == kLinearColorSpace)
-            ambient = ColorRGBAf(SRGBChannelToLinear(ambient.r), SRGBChannelToLinear(ambient.g),
-                                 SRGBChannelToLinear(ambient.b), ambient.a);
-        SetDeferredVector(*device, global, "vexel_Ambient",
-                          Vector4f(ambient.r, ambient.g, ambient.b, ambient.a));
-    }
+    const Vector4f fade = SetDeferredFrameValues(camera, *device, global, shadowDistance, fadeRadius);
     RenderTexture* cameraTarget = camera.GetCurrentTargetTexture();
     if (cameraTarget != nullptr && !cameraTarget->IsCreated())
         cameraTarget->Create();
 
-    // The layers some light excludes.
-    {
-        dynamic_array<uint32_t> masks(kMemTempAlloc);
-        for (const ActiveLight& light : lights.lights)
-            masks.push_back(light.cullingMask);
-        loop->layers.Build(CalculateExcludedLayerMask(masks.data(), int32_t(masks.size())));
-    }
-    Material* reflectionsMaterial = DeferredBuiltinMaterial(
+    BuildDeferredLayerStencil(*loop, lights);
+    Material* reflectionsMaterial = GetRenderLoopBuiltinMaterial(
         kBuiltinShaderDeferredReflections, kDeferredReflectionsShaderPassCount, s_ReflectionsMaterialID);
     if (reflectionsMaterial != nullptr)
         loop->flags |= 1;
@@ -1389,24 +1398,15 @@ void Run(RenderLoopContext& context, const dynamic_array<RenderObjectData>& opaq
     SyncFence(classifyFence);
     depthTexture = gbuffer[0];
 
-    DeferredClassification& classification = loop->classification;
     DeferredLightList lightList;
-    if (classification.HasReceiverBounds())
-    {
-        const Vector3f grow(0.01f, 0.01f, 0.01f);
-        lightList.receivers =
-            MinMaxAABB(classification.receiverMin - grow, classification.receiverMax + grow);
-    }
-    else
-        lightList.receivers = MinMaxAABB(classification.receiverMin, classification.receiverMax);
     const int32_t qualityShadows = quality != nullptr ? quality->GetCurrent().shadows : 0;
-    BuildDeferredLightList(lightList, results, loop->shadowDistance > 0.0f ? qualityShadows : 0);
+    BuildDeferredLightListOfLoop(lightList, *loop, results, qualityShadows);
 
     // Depth of the forward objects and the depth copy.
     const GraphicsCaps& caps = GetGraphicsCaps();
     const bool depthTextures =
         caps.supportsRenderTextures && caps.supportsRenderTextureFormat[kRTFormatDepth];
-    RenderSurfaceHandle cameraDepth = CameraDepthSurface(camera, *device);
+    RenderSurfaceHandle cameraDepth = GetCameraTargetDepthSurface(camera, *device);
     if (depthTextures)
     {
         const bool mainShadowed = mainLight != nullptr && mainLight->lightType == kLightDirectional &&
@@ -1418,9 +1418,9 @@ void Run(RenderLoopContext& context, const dynamic_array<RenderObjectData>& opaq
                                       global);
             camera.SetupRender(global, context.cameraParams, 0);
         }
-        RenderSurfaceHandle colors[1] = {hdr ? CameraColorSurface(camera, *device)
+        RenderSurfaceHandle colors[1] = {hdr ? GetCameraTargetColorSurface(camera, *device)
                                              : gbuffer[0]->GetColorSurface()};
-        BindTargets(*device, colors, 1, cameraDepth, 0);
+        BindRenderLoopTargets(*device, colors, 1, cameraDepth, 0);
         CopyDeferredDepthTexture(*device, *context.loop,
                                  cameraTarget != nullptr ? cameraTarget->GetDepthFormat()
                                                          : kDepthFormat24Stencil,
@@ -1428,17 +1428,17 @@ void Run(RenderLoopContext& context, const dynamic_array<RenderObjectData>& opaq
         const RenderTexture* depthSource = depthCopied ? depthTexture : cameraTarget;
         if (depthSource != nullptr)
         {
-            SetGlobalRenderTexture(global, "_CameraDepthTexture", depthSource);
-            SetGlobalRenderTexture(global, "_LastCameraDepthTexture", depthSource);
+            SetRenderLoopGlobalTexture(global, "_CameraDepthTexture", depthSource);
+            SetRenderLoopGlobalTexture(global, "_LastCameraDepthTexture", depthSource);
         }
     }
     static const char* const kGBufferNames[4] = {"_CameraGBufferTexture0", "_CameraGBufferTexture1",
                                                  "_CameraGBufferTexture2", "_CameraGBufferTexture3"};
     for (int32_t i = 0; i < 4; ++i)
         if (gbuffer[i] != nullptr)
-            SetGlobalRenderTexture(global, kGBufferNames[i], gbuffer[i]);
+            SetRenderLoopGlobalTexture(global, kGBufferNames[i], gbuffer[i]);
 
-    RenderSurfaceHandle lighting = hdr ? CameraColorSurface(camera, *device) : gbuffer[3]->GetColorSurface();
+    RenderSurfaceHandle lighting = hdr ? GetCameraTargetColorSurface(camera, *device) : gbuffer[3]->GetColorSurface();
     if ((loop->flags & 1) != 0)
         if (RenderTexture* reflections = RenderReflections(*loop, *reflectionsMaterial, hdr))
         {
@@ -1461,7 +1461,7 @@ void Run(RenderLoopContext& context, const dynamic_array<RenderObjectData>& opaq
     pass.softAllowed = AreSoftShadowsAllowed(qualityShadows, loop->shadowDistance);
     pass.shadowDistance = shadowDistance;
     pass.fadeRadius = fadeRadius;
-    RenderLighting(pass, lightList, gbuffer);
+    RenderLighting(pass, lightList, gbuffer[2]);
 
     if (hdr)
     {
@@ -1484,3 +1484,348 @@ void Run(RenderLoopContext& context, const dynamic_array<RenderObjectData>& opaq
     camera.SetupRender(global, context.cameraParams, kRenderFlagSetTargets);
 }
 } // namespace DeferredShadingRenderLoop
+
+// ---- The legacy deferred loop (rendering path 2)
+
+namespace
+{
+constexpr int32_t kLegacySlotNormals = 7;
+constexpr int32_t kLegacySlotLightBuffer = 8;
+constexpr int32_t kFakeLightBufferSize = 16;
+
+LegacyDeferredRenderLoop::Stats s_LegacyStats;
+std::atomic<int32_t> s_LegacyDrawn{0};
+
+int32_t FindLegacyDeferredSubShader(const Shader& shader)
+{
+    return FindSubShaderWithLightMode(shader, kLightModePrepassBase);
+}
+
+// The light buffer's clear: white without HDR (lights multiply exp2(-light) into it), black with.
+void ClearLightBuffer(GfxDevice& device, bool hdr)
+{
+    const float white[4] = {1, 1, 1, 1};
+    const float black[4] = {0, 0, 0, 0};
+    device.Clear(kGfxClearColor, hdr ? black : white, 1.0f, 0);
+}
+
+struct LegacyLightBufferState
+{
+    RenderTexture* buffer = nullptr;
+    RenderSurfaceHandle cameraDepth = nullptr;
+    bool hdr = false;
+};
+
+// Made before the first drawn light: the pooled "Light Buffer" with the camera target's depth.
+void MakeLegacyLightBuffer(LightingPassState& pass)
+{
+    auto& state = *static_cast<LegacyLightBufferState*>(pass.hookData);
+    GfxDevice& device = *GetGfxDevice();
+    TempBufferManager* pool = GetTempBufferManager();
+    const RectInt rect = pass.camera->GetScreenViewportRectInt();
+    const int32_t format = state.hdr ? device.GetDefaultHDRRenderTextureFormat() : kRTFormatRGBA8;
+    state.buffer = pool != nullptr && rect.width > 0 && rect.height > 0
+                       ? pool->GetTempBuffer(rect.width, rect.height, 0, format, 0u, 1)
+                       : nullptr;
+    if (state.buffer == nullptr)
+        return;
+    state.buffer->SetName("Light Buffer");
+    state.buffer->SetFilterMode(kTexFilterNearest);
+    if (!state.buffer->IsCreated())
+        state.buffer->Create();
+    RenderSurfaceHandle color = state.buffer->GetColorSurface();
+    BindRenderLoopTargets(device, &color, 1, state.cameraDepth, 4);
+    ClearLightBuffer(device, state.hdr);
+    pass.lighting = color;
+    s_LegacyStats.lightBufferMade = true;
+}
+
+constexpr int32_t kLegacySlotBasePassDepth = 6;
+
+// Renderer type 8 draws the base pass's depth again into a pooled depth texture of its own
+// ("Deferred BasePassDepth", built-in slot 6): each object's "PREPASSBASE" passes one draw at a
+// time, without batching or stencil. Null when the pool gives no texture.
+RenderTexture* RenderLegacyBasePassDepth(DeferredRenderLoop& loop)
+{
+    GfxDevice& device = *GetGfxDevice();
+    Camera& camera = *loop.context->camera;
+    TempBufferManager* pool = GetTempBufferManager();
+    const RectInt rect = camera.GetScreenViewportRectInt();
+    RenderTexture* depth = pool != nullptr && rect.width > 0 && rect.height > 0
+                               ? pool->GetTempBuffer(rect.width, rect.height, kDepthFormat24Stencil, kRTFormatDepth,
+                                                     0u, 1)
+                               : nullptr;
+    if (depth == nullptr)
+        return nullptr;
+    depth->SetName("Deferred BasePassDepth");
+    depth->SetFilterMode(kTexFilterNearest);
+    if (!depth->IsCreated())
+        depth->Create();
+    RenderTexture::SetActive(depth, 0, -1, 0);
+    loop.context->loop->SetBuiltinTexture(kLegacySlotBasePassDepth, depth);
+    const float black[4] = {0, 0, 0, 0};
+    device.Clear(kGfxClearAll, black, 1.0f, 0);
+    device.SetViewMatrix(loop.context->viewMatrix);
+    GlobalShaderState& global = GetGlobalShaderState();
+    const RenderNodeView view{&device, loop.nodes, loop.nodeCount};
+    for (uint32_t index : loop.order)
+    {
+        const RenderObjectData& object = loop.objects[index];
+        if (object.shader == nullptr)
+            continue;
+        const int32_t subShader = FindLegacyDeferredSubShader(*object.shader);
+        const Shadrix::RuntimeShader* runtime = object.shader->GetRuntimeShader();
+        const RenderNode& node = loop.nodes[object.nodeIndex];
+        if (subShader < 0 || runtime == nullptr || node.materials == nullptr ||
+            object.materialSlot >= node.materialCount || node.drawCallback == nullptr)
+            continue;
+        const SharedMaterialData* material = node.materials[object.materialSlot].sharedMaterial;
+        if (material == nullptr)
+            continue;
+        ApplyLODFade(device, global.keywords, node.lodFade);
+        SetWorldTransformSign(device, (node.transformType & kOddNegativeScaleTransform) != 0);
+        const Shadrix::SubShader& sub = runtime->GetSubShader(subShader);
+        for (int32_t p = 0; p < sub.GetPassCount(); ++p)
+        {
+            Shadrix::Pass* pass = sub.GetPass(p);
+            if (pass == nullptr || pass->lightMode != kLightModePrepassBase)
+                continue;
+            const uint32_t* channels =
+                Material::SetPassWithSharedData(*material, global, const_cast<Shader*>(object.shader), *pass, p);
+            if (channels == nullptr)
+                continue;
+            device.SetWorldMatrixAndType(node.worldMatrix, node.transformType);
+            node.drawCallback(view, uint32_t(object.nodeIndex), uint32_t(object.subMesh), *channels);
+        }
+    }
+    ApplyLODFade(device, global.keywords, 0.0f);
+    return depth;
+}
+
+// The base or final pass: the chunk function over the whole order on this thread.
+void RenderLegacyDeferredObjects(DeferredRenderLoop& loop, int32_t lightMode, const DeviceStencilState* stencil)
+{
+    GfxDevice& device = *GetGfxDevice();
+    loop.lightMode = lightMode;
+    s_LegacyDrawn = 0;
+    auto* scratch = SK_NEW(DeferredRenderLoopScratch, kMemTempJobAlloc)(*loop.context);
+    scratch->stencil = stencil;
+    scratch->first = 0;
+    scratch->end = int32_t(loop.order.size());
+    GfxDeviceAsyncCommandArg* arguments[1] = {scratch};
+    device.ExecuteAsync(1, &GBufferChunkJob, arguments, &loop, nullptr);
+    device.ReleaseAsyncCommandArg(scratch);
+}
+} // namespace
+
+namespace LegacyDeferredRenderLoop
+{
+Stats GetLastStats()
+{
+    return s_LegacyStats;
+}
+
+void Run(RenderLoopContext& context, const dynamic_array<RenderObjectData>& opaque,
+         dynamic_array<RenderObjectData>& leftovers, CullResults& results, RenderTexture*& depthTexture,
+         RenderTexture*& depthNormalsTexture, bool& depthCopied)
+{
+    depthTexture = nullptr;
+    depthNormalsTexture = nullptr;
+    depthCopied = false;
+    s_LegacyStats = Stats();
+    GfxDevice* device = GetGfxDevice();
+    TempBufferManager* pool = GetTempBufferManager();
+    if (device == nullptr || pool == nullptr || context.camera == nullptr || context.scene == nullptr ||
+        context.loop == nullptr)
+        return;
+    Camera& camera = *context.camera;
+    GlobalShaderState& global = GetGlobalShaderState();
+    const ShaderKeywordSet savedKeywords = global.keywords;
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const bool hdr = camera.IsUsingHDR();
+
+    // The objects sorted and classified on this thread.
+    DeferredRenderLoop* loop = CreateDeferredRenderLoop(context, opaque);
+    loop->findSubShader = &FindLegacyDeferredSubShader;
+    loop->drawnCounter = &s_LegacyDrawn;
+    loop->leftovers = &leftovers;
+    SortDeferredObjectsJob(loop);
+    ClassifyObjectsJobBody(loop);
+
+    float shadowDistance = 0.0f, fadeRadius = 0.0f;
+    const Vector4f fade = SetDeferredFrameValues(camera, *device, global, shadowDistance, fadeRadius);
+    SetDeferredVector(*device, global, "vexel_LightmapFade", fade);
+    RenderTexture* cameraTarget = camera.GetCurrentTargetTexture();
+    if (cameraTarget != nullptr && !cameraTarget->IsCreated())
+        cameraTarget->Create();
+    const ActiveLights& lights = results.activeLights;
+    BuildDeferredLayerStencil(*loop, lights);
+    RenderSurfaceHandle cameraDepth = GetCameraTargetDepthSurface(camera, *device);
+
+    // Base pass: normals and specular power, the deferred stencil layout.
+    const RectInt rect = camera.GetScreenViewportRectInt();
+    RenderTexture* normals =
+        rect.width > 0 && rect.height > 0
+            ? pool->GetTempBuffer(rect.width, rect.height, 0, kRTFormatRGBA8, 0u, 1, 0,
+                                  cameraTarget != nullptr ? cameraTarget->GetAntiAliasing() : 1)
+            : nullptr;
+    if (normals == nullptr)
+    {
+        // Without the normals texture nothing is drawn deferred: every object goes forward.
+        leftovers.clear();
+        for (uint32_t index : loop->order)
+            leftovers.push_back(loop->objects[index]);
+        device->ReleaseAsyncCommandArg(loop);
+        global.keywords = savedKeywords;
+        return;
+    }
+    normals->SetName("Deferred NormalsSpec");
+    normals->SetFilterMode(kTexFilterNearest);
+    if (!normals->IsCreated())
+        normals->Create();
+    context.loop->SetBuiltinTexture(kLegacySlotNormals, normals);
+    device->SetWindingInverted(false);
+    const bool clearNothing = camera.GetClearFlags() == Camera::kClearNothing;
+    {
+        RenderSurfaceHandle color = normals->GetColorSurface();
+        BindRenderLoopTargets(*device, &color, 1, cameraDepth, clearNothing ? 4 : 12);
+        const float black[4] = {0, 0, 0, 0};
+        device->Clear(clearNothing ? kGfxClearColor : kGfxClearAll, black, 1.0f, 0);
+    }
+    device->SetViewMatrix(context.viewMatrix);
+    camera.RunCommandBuffers(kCameraEventBeforeGBuffer);
+    GfxStencilStateDesc stencilDesc;
+    stencilDesc.enabled = 1;
+    stencilDesc.readMask = 0xFF;
+    stencilDesc.writeMask = kDeferredStencilGBufferWriteMask;
+    stencilDesc.frontFunc = stencilDesc.backFunc = kDeferredCompareAlways;
+    stencilDesc.frontPass = stencilDesc.backPass = kDeferredStencilReplace;
+    RenderLegacyDeferredObjects(*loop, kLightModePrepassBase, device->CreateStencilState(stencilDesc));
+    s_LegacyStats.baseObjects = s_LegacyDrawn.load();
+    camera.RunCommandBuffers(kCameraEventAfterGBuffer);
+    depthTexture = normals;
+
+    DeferredLightList lightList;
+    const int32_t qualityShadows = quality != nullptr ? quality->GetCurrent().shadows : 0;
+    BuildDeferredLightListOfLoop(lightList, *loop, results, qualityShadows);
+
+    // Renderer type 8: the base pass's depth of its own; the others copy the depth buffer below.
+    RenderSurfaceHandle depthColor = normals->GetColorSurface();
+    RenderSurfaceHandle depthSurface = cameraDepth;
+    if (device->GetRenderer() == kGfxRendererOpenGLES20)
+        if (RenderTexture* baseDepth = RenderLegacyBasePassDepth(*loop))
+        {
+            depthTexture = baseDepth;
+            depthColor = baseDepth->GetColorSurface();
+            depthSurface = baseDepth->GetDepthSurface();
+            depthCopied = true;
+        }
+
+    // The leftovers' depth, then the depth copy.
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const bool depthTextures = caps.supportsRenderTextures && caps.supportsRenderTextureFormat[kRTFormatDepth];
+    const ActiveLight* mainLight = lights.hasMainLight && !lights.lights.empty() ? &lights.lights[0] : nullptr;
+    RenderSurfaceHandle normalsColor = normals->GetColorSurface();
+    if (depthTextures)
+    {
+        const bool mainShadowed = mainLight != nullptr && mainLight->lightType == kLightDirectional &&
+                                  mainLight->light != nullptr && mainLight->light->m_Shadows.m_Type != 0;
+        if ((camera.GetDepthTextureMode() & kDepthTextureModeDepth) != 0 || mainShadowed)
+        {
+            RenderForwardObjectsDepth(context, leftovers, depthColor, depthSurface,
+                                      (camera.GetDepthTextureMode() & kDepthTextureModeDepth) != 0, false, global);
+            camera.SetupRender(global, context.cameraParams, 0);
+        }
+        BindRenderLoopTargets(*device, &normalsColor, 1, cameraDepth, 0);
+        CopyDeferredDepthTexture(*device, *context.loop,
+                                 cameraTarget != nullptr ? cameraTarget->GetDepthFormat() : kDepthFormat24Stencil,
+                                 depthTexture, depthCopied);
+        const RenderTexture* depthSource = depthCopied ? depthTexture : cameraTarget;
+        if (depthSource != nullptr)
+        {
+            SetRenderLoopGlobalTexture(global, "_CameraDepthTexture", depthSource);
+            SetRenderLoopGlobalTexture(global, "_LastCameraDepthTexture", depthSource);
+        }
+    }
+
+    // The light buffer.
+    Material* material =
+        GetRenderLoopBuiltinMaterial(kBuiltinShaderLegacyDeferred, kLegacyDeferredShaderPassCount, s_LegacyMaterialID);
+    LegacyLightBufferState lightBuffer;
+    lightBuffer.cameraDepth = cameraDepth;
+    lightBuffer.hdr = hdr;
+    if (material != nullptr)
+    {
+        LightingPassState pass;
+        pass.context = &context;
+        pass.camera = &camera;
+        pass.results = &results;
+        pass.material = material;
+        pass.lighting = nullptr;
+        pass.depth = cameraDepth;
+        pass.layers = &loop->layers;
+        pass.fade = fade;
+        pass.qualityShadows = loop->shadowDistance > 0.0f ? qualityShadows : 0;
+        pass.shadowProjection = quality != nullptr ? quality->GetCurrent().shadowProjection : 0;
+        pass.hdr = hdr;
+        pass.softAllowed = AreSoftShadowsAllowed(qualityShadows, loop->shadowDistance);
+        pass.shadowDistance = shadowDistance;
+        pass.fadeRadius = fadeRadius;
+        pass.materialPass = hdr ? 1 : 0;
+        pass.blendFromPlan = false;
+        pass.beforeFirstLight = &MakeLegacyLightBuffer;
+        pass.hookData = &lightBuffer;
+        DeferredShadingRenderLoop::Stats lightStats;
+        pass.stats = &lightStats;
+        RenderLighting(pass, lightList, normals);
+        s_LegacyStats.lightsDrawn = lightStats.lightsDrawn;
+        SetDeferredVector(*device, global, "vexel_LightmapFade", Vector4f(fade.x, fade.y, 1.0f, 1.0f));
+        if (lightBuffer.buffer == nullptr)
+        {
+            lightBuffer.buffer = pool->GetTempBuffer(kFakeLightBufferSize, kFakeLightBufferSize, 0, kRTFormatRGBA8, 0u, 1);
+            if (lightBuffer.buffer != nullptr)
+            {
+                lightBuffer.buffer->SetName("Fake Light Buffer");
+                RenderTexture::SetActive(lightBuffer.buffer, 0, -1, 0);
+                ClearLightBuffer(*device, hdr);
+                s_LegacyStats.fakeLightBuffer = true;
+            }
+        }
+        if (lightBuffer.buffer != nullptr)
+            context.loop->SetBuiltinTexture(kLegacySlotLightBuffer, lightBuffer.buffer);
+    }
+
+    // Final pass: the objects again, reading the light buffer.
+    device->SetWindingInverted(false);
+    RenderTexture::SetActive(cameraTarget, 0, -1, 0);
+    device->SetViewport(camera.GetScreenViewportRectInt());
+    camera.Clear(true);
+    if (lightBuffer.buffer != nullptr)
+        SetRenderLoopGlobalTexture(global, "_LightBuffer", lightBuffer.buffer);
+    else
+        SetTextureWithScaleOffset(global.properties, PropertyID("_LightBuffer"),
+                                  hdr ? static_cast<Texture*>(GetBlackTexture()) : GetWhiteTexture(), Vector2f(1, 1),
+                                  Vector2f(0, 0));
+    device->SetViewMatrix(context.viewMatrix);
+    camera.RunCommandBuffers(kCameraEventBeforeFinalPass);
+    RenderLegacyDeferredObjects(*loop, kLightModePrepassFinal, device->CreateStencilState(DisabledStencilDesc()));
+    s_LegacyStats.finalObjects = s_LegacyDrawn.load();
+    camera.RunCommandBuffers(kCameraEventAfterFinalPass);
+
+    if ((camera.GetDepthTextureMode() & kDepthTextureModeDepthNormals) != 0)
+    {
+        // The combine reads the normals where the deferred shading loop keeps them.
+        SetRenderLoopGlobalTexture(global, "_CameraGBufferTexture2", normals);
+        depthNormalsTexture = CombineDepthNormals(context);
+    }
+    RenderTexture::SetActive(camera.GetCurrentTargetTexture(), 0, -1, 0);
+    device->SetViewport(camera.GetScreenViewportRectInt());
+    device->SetViewMatrix(context.viewMatrix);
+    device->SetWindingInverted(false);
+    SetWorldTransformSign(*device, false);
+    DestroyDeferredLightList(lightList);
+    device->ReleaseAsyncCommandArg(loop);
+    global.keywords = savedKeywords;
+    camera.SetupRender(global, context.cameraParams, kRenderFlagSetTargets);
+}
+} // namespace LegacyDeferredRenderLoop

@@ -70,3 +70,9 @@ void ApplyLODFade(GfxDevice& device, float fade)
 {
     SetBuiltinVectorByName(device, "vexel_LODFade", CalculateLODFadeValue(fade));
 }
+
+void ApplyLODFade(GfxDevice& device, ShaderKeywordSet& keywords, float fade)
+{
+    ApplyLODFade(device, fade);
+    SetLODFadeKeyword(keywords, std::fabs(fade) == 0.0f ? 0 : SignClass(fade));
+}

@@ -29,3 +29,6 @@ bool SetObjectLODFade(LODFadeState& state, RenderNodeBatcher& batcher, float fad
 void SetLODFadeKeyword(ShaderKeywordSet& keywords, int32_t mode);
 // The fade's value straight on the device (draws that apply their own pass).
 void ApplyLODFade(GfxDevice& device, float fade);
+// The value and the keywords of the fade's mode (its sign; 0 for a zero fade) for a draw that
+// applies its pass after this.
+void ApplyLODFade(GfxDevice& device, ShaderKeywordSet& keywords, float fade);

@@ -1,6 +1,7 @@
 #include "Runtime/RenderLoops/MotionVectorItems.h"
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include "Runtime/GfxDevice/BatchRenderer.h"
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -106,4 +107,36 @@ int32_t GetMotionVectorChunkSize(int32_t itemCount, int32_t workerCount)
 {
     const int32_t jobs = workerCount < 2 ? 1 : workerCount;
     return std::max(itemCount / jobs + 1, kMinMotionVectorItemsPerChunk);
+}
+
+namespace
+{
+uint32_t MotionVectorDistanceBits(float distance)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &distance, sizeof(bits));
+    return bits >> 24;
+}
+} // namespace
+
+bool CompareMotionVectorItems::operator()(const MotionVectorItem& a, const MotionVectorItem& b) const
+{
+    const RenderObjectData& x = objects[a.objectIndex];
+    const RenderObjectData& y = objects[b.objectIndex];
+    const RenderNode& nx = nodes[x.nodeIndex];
+    const RenderNode& ny = nodes[y.nodeIndex];
+    if (nx.sortKey != ny.sortKey)
+        return nx.sortKey < ny.sortKey;
+    if (x.queue != y.queue)
+        return x.queue < y.queue;
+    const uint32_t dx = MotionVectorDistanceBits(x.sortDistance), dy = MotionVectorDistanceBits(y.sortDistance);
+    if (dx != dy)
+        return dx < dy;
+    if (x.batchKey != y.batchKey)
+        return x.batchKey > y.batchKey;
+    if (x.sortDistance != y.sortDistance)
+        return x.sortDistance > y.sortDistance;
+    if (nx.tieKey != ny.tieKey)
+        return nx.tieKey > ny.tieKey;
+    return a.objectIndex < b.objectIndex;
 }

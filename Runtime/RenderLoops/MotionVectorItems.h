@@ -77,3 +77,13 @@ void BuildMotionVectorItems(const RenderNode* nodes, const dynamic_array<RenderO
 MotionVectorDrawValues GetMotionVectorDrawValues(const RenderNode& node, bool oddNegativeScale);
 // Items per chunk: items / jobs + 1 with jobs = the worker count (1 below two workers), at least 128.
 int32_t GetMotionVectorChunkSize(int32_t itemCount, int32_t workerCount);
+
+// The order the items are drawn in: the node's sort key and the queue ascending, the top 8 bits of
+// the sort distance's bit pattern ascending, the batch key descending, the sort distance
+// descending, the node's tie key descending, the object index ascending.
+struct CompareMotionVectorItems
+{
+    const RenderObjectData* objects = nullptr;
+    const RenderNode* nodes = nullptr;
+    bool operator()(const MotionVectorItem& a, const MotionVectorItem& b) const;
+};

@@ -20,6 +20,8 @@
 #include "Runtime/Objects/LiveObject.h"
 #include "Runtime/RenderLoops/DeferredShadingRenderLoop.h"
 #include "Runtime/RenderLoops/ForwardRenderLoop.h"
+#include "Runtime/RenderLoops/LegacyDeferredRenderLoop.h"
+#include "Runtime/RenderLoops/MotionVectorPass.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/Shader.h"
 
@@ -322,11 +324,20 @@ void DoRenderLoop(Camera& camera, CullResults& results, uint32_t)
         RenderLeftoverForwardObjects(Camera::kRenderPathDeferred, context, results, depthFlag, depthTexture,
                                      depthNormalsTexture, leftovers);
     }
+    else if (context.renderingPath == Camera::kRenderPathLegacyDeferred)
+    {
+        dynamic_array<RenderObjectData> leftovers(kMemTempAlloc);
+        LegacyDeferredRenderLoop::Run(context, context.opaque, leftovers, results, depthTexture,
+                                      depthNormalsTexture, depthFlag);
+        RenderLeftoverForwardObjects(Camera::kRenderPathLegacyDeferred, context, results, depthFlag,
+                                     depthTexture, depthNormalsTexture, leftovers);
+    }
     else
         ForwardRenderLoop::Run(context, context.opaque, results, true, false, true, 0);
     camera.RunCommandBuffers(kCameraEventBeforeSkybox);
     camera.RenderSkybox();
     camera.RunCommandBuffers(kCameraEventAfterSkybox);
+    RenderMotionVectors(context);
     // The after-opaque image filters are script calls: the camera, and its loop with it, may be
     // gone afterwards.
     RenderImageEffects(*loop, true);

@@ -3,10 +3,10 @@
 // (EngineServices::cameraRenderStep): it snapshots the camera into a RenderLoopContext, sorts every
 // visible node's material slots into the opaque and the transparent list (RenderObjectLists.h),
 // clears the camera's target, draws the opaque list with the loop of the camera's rendering path
-// (vertex-lit 0, forward 1 and legacy deferred 2 through the forward loop; deferred shading 3
-// through DeferredShadingRenderLoop::Run, its leftovers through the forward loop after it), then
-// the skybox step (command buffers of
-// events 14 and 15 around it), the after-opaque image stage (RenderImageEffects), the transparent
+// (vertex-lit 0 and forward 1 through the forward loop; legacy deferred 2 through
+// LegacyDeferredRenderLoop::Run and deferred shading 3 through DeferredShadingRenderLoop::Run, their
+// leftovers through the forward loop after them), then the skybox step (command buffers of
+// events 14 and 15 around it), the motion-vector pass (MotionVectorPass.h), the after-opaque image stage (RenderImageEffects), the transparent
 // list through the forward loop and the depth textures a deferred loop hands back
 // (RenderDepthTextures; a forward camera has none there, its depth textures are drawn by the
 // camera before its render loop).

@@ -6,6 +6,7 @@
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
 #include "Runtime/RenderLoops/DeferredShadingRenderLoop.h"
+#include "Runtime/RenderLoops/MotionVectorPass.h"
 #include "Runtime/RenderLoops/DepthPassDrawing.h"
 #include "Runtime/RenderLoops/RenderLoop.h"
 #include "Runtime/RenderLoops/RenderLoopShaderProperties.h"
@@ -29,6 +30,7 @@ bool StartRenderLoops()
 void StopRenderLoops()
 {
     ReleaseDeferredShadingResources();
+    ReleaseMotionVectorResources();
     if (GetEngineServices().cameraRenderStep == &DoRenderLoop)
         GetEngineServices().cameraRenderStep = nullptr;
     if (GetEngineServices().depthPassDraw == &DrawDepthPassItems)

@@ -274,7 +274,8 @@ void RenderNodeBatcher::Submit(const RenderNodeRunEntry* draws, uint32_t count, 
 
 void RenderNodeBatcher::DrawImmediate(GlobalShaderState& context, const SharedMaterialData& material,
                                       Shader* shader, Shadrix::Pass& pass, int32_t passIndex,
-                                      uint32_t nodeIndex, uint32_t subMesh, int32_t drawKind)
+                                      uint32_t nodeIndex, uint32_t subMesh, int32_t drawKind,
+                                      bool lastPositionData)
 {
     Flush();
     context.keywords.Disable(kKeywordInstancingOn);
@@ -288,6 +289,13 @@ void RenderNodeBatcher::DrawImmediate(GlobalShaderState& context, const SharedMa
     {
         m_Queue.device->SetWorldMatrixAndType(node.worldMatrix, node.transformType);
         node.drawCallback(m_Queue, nodeIndex, subMesh, *channels);
+        ++m_Stats.singleDraws;
+        return;
+    }
+    if (lastPositionData && node.previousPositionsDrawCallback != nullptr)
+    {
+        m_Queue.device->SetWorldMatrixAndType(node.worldMatrix, node.transformType);
+        node.previousPositionsDrawCallback(m_Queue, nodeIndex, subMesh, *channels);
         ++m_Stats.singleDraws;
         return;
     }

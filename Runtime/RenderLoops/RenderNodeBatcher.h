@@ -72,9 +72,11 @@ public:
     void Flush();
     void Submit(const RenderNodeRunEntry* draws, uint32_t count, uint32_t channels);
     // One draw with its own pass application (additive lights, custom nodes with draw kind 1).
+    // With lastPositionData a node that has a previous-positions draw callback draws through it
+    // (its previous skinned positions as a vertex channel of their own).
     void DrawImmediate(GlobalShaderState& context, const SharedMaterialData& material, Shader* shader,
                        Shadrix::Pass& pass, int32_t passIndex, uint32_t nodeIndex, uint32_t subMesh,
-                       int32_t drawKind);
+                       int32_t drawKind, bool lastPositionData = false);
     // Whether the node's draw may join the pending run without a new pass application.
     bool CanJoin(const RenderNode& node, uint32_t nodeDrawFlags) const;
     bool HasAppliedPass() const { return m_HasPass; }

@@ -242,7 +242,8 @@ bool MakeGlobalManagers(FileObjects& out, int64_t& litShaderPathID, const std::v
                                                ->FindShaderByExactName(kDepthNormalsShaderName))
                     settings.GetBuiltinShaderSettings(kBuiltinShaderDepthNormals).m_Shader =
                         PPtr<Shader>(depthNormals);
-            // Deferred shading cameras light and reflect with the engine's deferred shaders.
+            // Deferred shading cameras light and reflect with the engine's deferred shaders, legacy deferred
+            // cameras light with its light prepass shader.
             if (mapper != out.end() && mapper->second->Is<ScriptMapper>())
             {
                 auto* named = static_cast<ScriptMapper*>(mapper->second);
@@ -252,7 +253,14 @@ bool MakeGlobalManagers(FileObjects& out, int64_t& litShaderPathID, const std::v
                 if (Shader* reflections = named->FindShaderByExactName(kDeferredReflectionsShaderName))
                     settings.GetBuiltinShaderSettings(kBuiltinShaderDeferredReflections).m_Shader =
                         PPtr<Shader>(reflections);
+                if (Shader* prepass = named->FindShaderByExactName(kLegacyDeferredShaderName))
+                    settings.GetBuiltinShaderSettings(kBuiltinShaderLegacyDeferred).m_Shader = PPtr<Shader>(prepass);
             }
+            // Cameras that ask for motion vectors draw them with the engine's motion-vector shader.
+            if (mapper != out.end() && mapper->second->Is<ScriptMapper>())
+                if (Shader* motion = static_cast<ScriptMapper*>(mapper->second)
+                                         ->FindShaderByExactName(kMotionVectorsShaderName))
+                    settings.GetBuiltinShaderSettings(kBuiltinShaderMotionVectors).m_Shader = PPtr<Shader>(motion);
             // The player warms up the forward-lit shader's variants before its first scene.
             if (mapper != out.end() && mapper->second->Is<ScriptMapper>())
                 if (Shader* lit =

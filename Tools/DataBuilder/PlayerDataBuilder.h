@@ -92,6 +92,8 @@ constexpr const char* kDepthNormalsShaderName = "Hidden/Internal-DepthNormalsTex
 // "m_DeferredReflections"; the depth-normals combine is found by name).
 constexpr const char* kDeferredShadingShaderName = "Hidden/Internal-DeferredShading";
 constexpr const char* kDeferredReflectionsShaderName = "Hidden/Internal-DeferredReflections";
+constexpr const char* kMotionVectorsShaderName = "Hidden/Internal-MotionVectors";
+constexpr const char* kLegacyDeferredShaderName = "Hidden/Internal-PrePassLighting";
 
 // The files BuildPlayerDataFolder writes, in that order.
 constexpr const char* kPlayerDataFiles[] = {

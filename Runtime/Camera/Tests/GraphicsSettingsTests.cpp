@@ -254,8 +254,8 @@ TEST_F(GraphicsSettingsTest, CamerasThatFollowTheSettingsTakeTheActiveTiersPath)
     EXPECT_EQ(camera->GetRenderingPath(), Camera::kRenderPathForward);
 }
 
-// Deferred shading stays with the device's support and a perspective, centred projection; the
-// legacy deferred path always draws forward.
+// The deferred paths stay with the device's support of each and a perspective, centred
+// projection.
 TEST_F(GraphicsSettingsTest, DeferredShadingStaysOnDevicesThatSupportItForPerspectiveCameras)
 {
     Camera* camera = AddedCamera();
@@ -267,7 +267,15 @@ TEST_F(GraphicsSettingsTest, DeferredShadingStaysOnDevicesThatSupportItForPerspe
     caps.supportsDeferredShading = true;
     EXPECT_EQ(camera->GetRenderingPath(), Camera::kRenderPathDeferred);
     camera->SetRenderingPath(Camera::kRenderPathLegacyDeferred);
-    EXPECT_EQ(camera->GetRenderingPath(), Camera::kRenderPathForward) << "no legacy deferred loop";
+    const bool savedLegacy = caps.supportsLegacyDeferred;
+    caps.supportsLegacyDeferred = true;
+    EXPECT_EQ(camera->GetRenderingPath(), Camera::kRenderPathLegacyDeferred);
+    camera->SetOrthographic(true);
+    EXPECT_EQ(camera->GetRenderingPath(), Camera::kRenderPathForward) << "an orthographic legacy deferred camera";
+    camera->SetOrthographic(false);
+    caps.supportsLegacyDeferred = false;
+    EXPECT_EQ(camera->GetRenderingPath(), Camera::kRenderPathForward) << "without the device's support";
+    caps.supportsLegacyDeferred = savedLegacy;
     camera->SetRenderingPath(Camera::kRenderPathDeferred);
     Matrix4x4f oblique = camera->GetProjectionMatrix();
     oblique.Get(2, 0) = 0.25f;

@@ -1,6 +1,7 @@
 // Skinned mesh renderers: the mesh and its blend-shape weights, the bone binding through the
 // animation module, transform data and bounds, the stored form, the skinning pass on the recording
 // device and the blend-shape animation binding.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -577,7 +578,8 @@ TEST_F(SkinnedMeshRendererTest, BecomingVisibleMidFrameSkinsOnce)
     EXPECT_FALSE(object.renderer->GetNeedsSkin());
     const RenderNode& node = queue.GetNode(0);
     EXPECT_EQ(&SkinnedMeshRenderer::DrawSkinnedMeshNode, node.drawCallback);
-    EXPECT_NE(0u, node.flags & kSkinnedMotionVectorsNodeFlag);
+    EXPECT_EQ(&SkinnedMeshRenderer::DrawSkinnedMeshNodeWithPreviousPositions, node.previousPositionsDrawCallback);
+    EXPECT_EQ(0u, node.flags & kSkinnedMotionVectorsNodeFlag) << "the draw flags stay the batcher's";
     const MeshDrawData* draw = static_cast<const MeshDrawData*>(node.drawData);
     ASSERT_NE(nullptr, draw);
     EXPECT_EQ(object.renderer->GetCurrentSkinnedBuffer()->GetBuffer(), draw->skinBuffer);
@@ -594,6 +596,59 @@ TEST_F(SkinnedMeshRendererTest, BecomingVisibleMidFrameSkinsOnce)
     EXPECT_EQ(1u, m_Device->CountOf("DrawBuffers"));
     queue.Cleanup();
     EXPECT_EQ(1, drawn->GetRefCount()) << "released with the nodes";
+}
+
+// After a frame the node keeps last frame's skinned vertices: its renderer flags carry bit 9 and
+// its previous-positions draw binds the previous buffer as one more stream (read as
+// texture-coordinate set 3), while the plain draw binds the current buffer alone. Without skinned
+// motion vectors the buffers do not alternate and the bit stays clear.
+TEST_F(SkinnedMeshRendererTest, TheNodeDrawsItsPreviousPositionsAfterAFrame)
+{
+    for (bool motionVectors : {true, false})
+    {
+        SCOPED_TRACE(motionVectors ? "skinned motion vectors" : "none");
+        SkinnedObject object = NewRenderer();
+        object.renderer->SetSkinnedMotionVectors(motionVectors);
+        object.renderer->SetMesh(NewSkinnedMesh(0, 1));
+        object.renderer->SetBlendShapeWeight(0, 100.0f);
+        MakeVisible(object);
+        SkinAllVisibleSkinnedMeshes();
+        object.renderer->StorePreviousWorldMatrix();
+        object.renderer->SetBlendShapeWeight(0, 50.0f);
+        SkinAllVisibleSkinnedMeshes();
+        object.renderer->ReleaseSkinJobHandle();
+        RenderNodeQueue queue(*m_Device);
+        queue.GetNodes().emplace_back();
+        RenderNodeAddInfo info;
+        info.renderer = object.renderer;
+        info.outputIndex = 0;
+        ASSERT_EQ(0, object.renderer->AddAsRenderNode(queue, info));
+        const RenderNode& node = queue.GetNode(0);
+        const MeshDrawData* draw = static_cast<const MeshDrawData*>(node.drawData);
+        ASSERT_NE(nullptr, draw);
+        EXPECT_EQ(motionVectors, (node.rendererFlags & kSkinnedMotionVectorsNodeFlag) != 0);
+        EXPECT_EQ(motionVectors, draw->previousPositionBuffer != nullptr);
+        RenderNodeView view;
+        view.device = m_Device;
+        view.nodes = queue.GetNodes().data();
+        view.count = uint32_t(queue.GetNodes().size());
+        const uint32_t channels = (1u << kVertexChannelPosition) | (1u << kVertexChannelTexCoord3);
+        m_Device->recorded.clear();
+        SkinnedMeshRenderer::DrawSkinnedMeshNode(view, 0, 0, channels);
+        SkinnedMeshRenderer::DrawSkinnedMeshNodeWithPreviousPositions(view, 0, 0, channels);
+        const std::vector<std::string> draws = m_Device->Find("DrawBuffers");
+        ASSERT_EQ(2u, draws.size());
+        // One ';' before each stream and each range.
+        const auto parts = [](const std::string& text) { return std::count(text.begin(), text.end(), ';'); };
+        if (motionVectors)
+        {
+            EXPECT_EQ(parts(draws[0]) + 1, parts(draws[1])) << draws[0] << " / " << draws[1];
+            EXPECT_NE(draws[0], draws[1]) << "another stream and declaration";
+        }
+        else
+            EXPECT_EQ(draws[0], draws[1]) << "nothing to add";
+        queue.Cleanup();
+    }
 }
 
 // The particle system's preparation: the skinning matrices against the caller's root, no buffers.

@@ -299,6 +299,32 @@ TEST(LODFade, ValueAndKeywords)
     }
 }
 
+// A draw that applies its own pass gets the fade's value and its mode's keyword at once: -0.25
+// gives (0.25, 0.25) with "LOD_FADE_PERCENTAGE", 0.5 (0.5, 0.5) with "LOD_FADE_CROSSFADE", 1
+// (1, 0.9375) and 0 nothing; the motion-vector pass's signs 1 and -1 give (1, 0.9375).
+TEST_F(ShadowValuesTest, ApplyLODFadeSetsTheValueAndTheKeywordOfItsSign)
+{
+    const struct
+    {
+        float fade;
+        Vector4f value;
+        bool percentage;
+        bool crossfade;
+    } cases[] = {{-0.25f, Vector4f(0.25f, 0.25f, 0, 0), true, false},
+                 {0.5f, Vector4f(0.5f, 0.5f, 0, 0), false, true},
+                 {1.0f, Vector4f(1.0f, 0.9375f, 0, 0), false, true},
+                 {-1.0f, Vector4f(1.0f, 0.9375f, 0, 0), true, false},
+                 {0.0f, Vector4f(0, 0, 0, 0), false, false}};
+    ShaderKeywordSet keywords;
+    for (const auto& c : cases)
+    {
+        ApplyLODFade(m_Device, keywords, c.fade);
+        ExpectVector(GetBuiltinVectorByName(m_Device, "vexel_LODFade"), c.value, "applied value");
+        EXPECT_EQ(keywords.IsEnabled(kKeywordLODFadePercentage), c.percentage) << c.fade;
+        EXPECT_EQ(keywords.IsEnabled(kKeywordLODFadeCrossfade), c.crossfade) << c.fade;
+    }
+}
+
 // A node's fade is written only when it changes: another sign, another sixteenth of a positive
 // fade, more than 1e-6 between negative ones.
 TEST_F(ShadowValuesTest, ObjectLODFadeIsWrittenOnlyWhenItChanges)

@@ -6,6 +6,8 @@
 // hold the world points of its corners). A light adds albedo x colour x N.L x attenuation x shadow:
 // with HDR as it is ("_SrcBlend" One), else as exp2(-light) multiplied into the buffer (DstColor,
 // Zero). FINAL_PASS decodes the buffer (-log2) into the camera target where objects were drawn.
+// PREPASS_LIGHT is the legacy deferred light buffer's form: the light without albedo, normals from
+// "_CameraNormalsTexture", exp2(-light) (PREPASS_HDR: the light as it is).
 #ifdef VERTEX
 uniform highp mat4 glstate_matrix_mvp;
 uniform highp mat4 vexel_ObjectToWorld;
@@ -33,8 +35,12 @@ void main()
 }
 #else
 uniform highp sampler2D _CameraDepthTexture;
+#ifdef PREPASS_LIGHT
+uniform highp sampler2D _CameraNormalsTexture;
+#else
 uniform highp sampler2D _CameraGBufferTexture0;
 uniform highp sampler2D _CameraGBufferTexture2;
+#endif
 uniform highp vec4 _ZBufferParams;
 uniform highp vec4 _WorldSpaceCameraPos;
 uniform highp mat4 vexel_WorldToCamera;
@@ -44,7 +50,9 @@ uniform highp vec4 _LightColor;
 uniform highp mat4 vexel_WorldToLight;
 uniform highp sampler2D _LightTexture0;
 uniform highp vec4 _LightShadowData;
+#ifndef PREPASS_LIGHT
 uniform highp float _SrcBlend;
+#endif
 #if defined(SHADOWS_SCREEN)
 uniform highp sampler2D _ShadowMapTexture;
 #elif defined(SHADOWS_DEPTH)
@@ -90,8 +98,13 @@ void main()
     highp vec3 forward = vec3(vexel_WorldToCamera[0][2], vexel_WorldToCamera[1][2], vexel_WorldToCamera[2][2]);
     highp vec3 ray = vs_WORLD - _WorldSpaceCameraPos.xyz;
     highp vec3 world = _WorldSpaceCameraPos.xyz + ray * (eye / dot(ray, forward));
+#ifdef PREPASS_LIGHT
+    highp vec3 albedo = vec3(1.0);
+    highp vec3 n = normalize(texture(_CameraNormalsTexture, uv).rgb * 2.0 - 1.0);
+#else
     highp vec3 albedo = texture(_CameraGBufferTexture0, uv).rgb;
     highp vec3 n = normalize(texture(_CameraGBufferTexture2, uv).rgb * 2.0 - 1.0);
+#endif
     highp float attenuation = 1.0;
 #if defined(DIRECTIONAL) || defined(DIRECTIONAL_COOKIE)
     highp vec3 toLight = -_LightDir.xyz;
@@ -112,7 +125,13 @@ void main()
 #endif
     highp float diffuse = max(dot(n, toLight), 0.0) * attenuation * Shadow(world, uv);
     highp vec3 light = albedo * _LightColor.rgb * diffuse;
+#if defined(PREPASS_HDR)
+    SV_Target0 = vec4(light, 1.0);
+#elif defined(PREPASS_LIGHT)
+    SV_Target0 = vec4(exp2(-light), 1.0);
+#else
     SV_Target0 = _SrcBlend == 1.0 ? vec4(light, 1.0) : vec4(exp2(-light), 1.0);
+#endif
 }
 #endif
 #endif

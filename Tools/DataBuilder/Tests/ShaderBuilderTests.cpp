@@ -493,7 +493,9 @@ TEST_F(ShaderBuilderTest, ThePlayersDataFindsTheEngineShadersByName)
         int32_t type;
         const char* name;
     } deferredBuiltins[] = {{kBuiltinShaderDeferred, kDeferredShadingShaderName},
-                            {kBuiltinShaderDeferredReflections, kDeferredReflectionsShaderName}};
+                            {kBuiltinShaderDeferredReflections, kDeferredReflectionsShaderName},
+                            {kBuiltinShaderMotionVectors, kMotionVectorsShaderName},
+                            {kBuiltinShaderLegacyDeferred, kLegacyDeferredShaderName}};
     for (const auto& builtin : deferredBuiltins)
     {
         const Shader* shader = static_cast<GraphicsSettings*>(graphics)

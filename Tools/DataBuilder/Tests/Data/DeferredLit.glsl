@@ -3,7 +3,9 @@
 // directional light (its shadow map with SHADOWS_DEPTH, the screen-space shadows with
 // SHADOWS_SCREEN) and the ambient light, the additive pass by one point light (POINT) or one spot
 // light (SPOT, its cookie's alpha). GBUFFER: the deferred G-buffer (albedo, specular, normal, and
-// the ambient light into the lighting buffer, exp2-encoded without VEXEL_HDR_ON).
+// the ambient light into the lighting buffer, exp2-encoded without VEXEL_HDR_ON). PREPASS_BASE:
+// the legacy deferred normals (rgb) and specular power (a); PREPASS_FINAL: the colour lit by the
+// light buffer (exp2-decoded without VEXEL_HDR_ON) and the ambient light.
 #ifdef VERTEX
 uniform highp mat4 glstate_matrix_mvp;
 uniform highp mat4 vexel_ObjectToWorld;
@@ -28,7 +30,27 @@ uniform mediump vec4 glstate_lightmodel_ambient;
 in highp vec3 vs_WORLD;
 in highp vec4 vs_CLIP;
 in mediump vec3 vs_NORMAL;
-#ifdef GBUFFER
+#if defined(PREPASS_BASE)
+layout(location = 0) out mediump vec4 SV_Target0;
+void main()
+{
+    SV_Target0 = vec4(normalize(vs_NORMAL) * 0.5 + 0.5, _SpecColor.a);
+}
+#elif defined(PREPASS_FINAL)
+uniform highp sampler2D _LightBuffer;
+uniform highp vec4 _ScreenParams;
+layout(location = 0) out mediump vec4 SV_Target0;
+void main()
+{
+    highp vec3 c = texture(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy).rgb;
+#ifdef VEXEL_HDR_ON
+    highp vec3 light = c;
+#else
+    highp vec3 light = -log2(max(c, vec3(1e-5)));
+#endif
+    SV_Target0 = vec4(_Color.rgb * (light + glstate_lightmodel_ambient.rgb * 2.0), 1.0);
+}
+#elif defined(GBUFFER)
 layout(location = 0) out mediump vec4 SV_Target0;
 layout(location = 1) out mediump vec4 SV_Target1;
 layout(location = 2) out mediump vec4 SV_Target2;

@@ -25,6 +25,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/QualitySettings.h"
@@ -43,6 +44,7 @@
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/RenderLoops/DeferredShadingRenderLoop.h"
 #include "Runtime/RenderLoops/ForwardRenderLoop.h"
+#include "Runtime/RenderLoops/LegacyDeferredRenderLoop.h"
 #include "Runtime/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderObjectLists.h"
 #include "Runtime/Camera/SharedRendererScene.h"
@@ -136,10 +138,12 @@ protected:
         m_Deferred = LoadBuiltin("Internal-DeferredShading.json");
         m_Reflections = LoadBuiltin("Internal-DeferredReflections.json");
         m_Collector = LoadBuiltin("Internal-ScreenSpaceShadows.json");
+        m_Prepass = LoadBuiltin("Internal-PrePassLighting.json");
         m_Lit = Load("DeferredLit.json");
         ASSERT_NE(m_Deferred, nullptr);
         ASSERT_NE(m_Reflections, nullptr);
         ASSERT_NE(m_Collector, nullptr);
+        ASSERT_NE(m_Prepass, nullptr);
         ASSERT_NE(m_Lit, nullptr);
 
         m_Quality = static_cast<QualitySettings*>(
@@ -154,6 +158,7 @@ protected:
         UseBuiltin(kBuiltinShaderDeferred, m_Deferred);
         UseBuiltin(kBuiltinShaderDeferredReflections, nullptr);
         UseBuiltin(kBuiltinShaderScreenSpaceShadows, m_Collector);
+        UseBuiltin(kBuiltinShaderLegacyDeferred, m_Prepass);
         for (int32_t tier = 0; tier < kGraphicsTierCount; ++tier)
         {
             m_Graphics->GetTierSettings(tier).renderingPath = Camera::kRenderPathDeferred;
@@ -337,8 +342,12 @@ protected:
                                int32_t(scene->renderNodes.GetNodeCount()), context.opaque,
                                context.transparent);
         dynamic_array<RenderObjectData> leftovers(kMemTempJobAlloc);
-        DeferredShadingRenderLoop::Run(context, context.opaque, leftovers, results, run.depth,
-                                       run.depthNormals, run.copied);
+        if (m_RunLegacy)
+            LegacyDeferredRenderLoop::Run(context, context.opaque, leftovers, results, run.depth, run.depthNormals,
+                                          run.copied);
+        else
+            DeferredShadingRenderLoop::Run(context, context.opaque, leftovers, results, run.depth,
+                                           run.depthNormals, run.copied);
         run.opaque = context.opaque.size();
         run.leftovers = leftovers.size();
         inspect(run);
@@ -371,8 +380,17 @@ protected:
     Shader* m_Deferred = nullptr;
     Shader* m_Reflections = nullptr;
     Shader* m_Collector = nullptr;
+    Shader* m_Prepass = nullptr;
     Shader* m_Lit = nullptr;
     bool m_OwnPool = false;
+    // RunDeferredDirectly runs the legacy deferred loop.
+    bool m_RunLegacy = false;
+};
+
+// The renderer type a device reports (a device's own constant fact), for the loops' per-type paths.
+struct LegacyRendererTypeAccess : GfxDevice
+{
+    static void Set(GfxDevice& device, int32_t renderer) { (device.*&LegacyRendererTypeAccess::SetRenderer)(renderer); }
 };
 } // namespace
 
@@ -714,4 +732,122 @@ TEST_F(DeferredShadingGLESTest, TheGBufferObjectsAreDrawnInChunks)
     EXPECT_EQ(stats.gbufferObjects, 300);
     for (int c = 0; c < 3; ++c)
         EXPECT_EQ(CountDiffering(split, whole, c, 1), 0) << "channel " << c;
+}
+
+// The same scene through the legacy deferred (light prepass) loop: the base pass writes the
+// floor's and the cube's normals, the five lights accumulate in the light buffer, the final pass
+// lights both objects from it; the picture matches its golden and is close to the deferred
+// shading one, and each light shows.
+TEST_F(DeferredShadingGLESTest, LegacyDeferredFloorUnderPointSpotAndShadowedDirectionalLightsMatchesItsGolden)
+{
+    if (!Ready())
+        return;
+    MakeLightsScene();
+    Image deferred(kDeferredSize, kDeferredSize, kTexFormatRGBA32);
+    RenderFrame(deferred);
+    SceneCamera().SetRenderingPath(Camera::kRenderPathLegacyDeferred);
+    Image legacy(kDeferredSize, kDeferredSize, kTexFormatRGBA32);
+    RenderFrame(legacy);
+    const LegacyDeferredRenderLoop::Stats stats = LegacyDeferredRenderLoop::GetLastStats();
+    EXPECT_EQ(stats.baseObjects, 2) << "the floor and the cube";
+    EXPECT_EQ(stats.finalObjects, 2);
+    EXPECT_EQ(stats.lightsDrawn, 5);
+    EXPECT_TRUE(stats.lightBufferMade);
+    EXPECT_FALSE(stats.fakeLightBuffer);
+    EXPECT_EQ(ForwardRenderLoop::GetLastStats().objectsDrawn, 0) << "nothing is left to forward drawing";
+    EXPECT_EQ(CompareWithGoldenImage(legacy, DeferredDataPath("LegacyDeferredLightsGLES.png")), 0);
+    EXPECT_EQ(GetTempBufferManager()->GetInUseCount(), 0u);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_LT(CountDiffering(deferred, legacy, c, 8), kDeferredSize * kDeferredSize / 20) << "channel " << c;
+    const struct
+    {
+        size_t object;
+        int channel;
+    } lamps[] = {{1, 0}, {2, 2}, {3, 1}, {4, 0}};
+    for (const auto& lamp : lamps)
+    {
+        m_Objects[lamp.object]->QueryComponent<Light>()->SetEnabled(false);
+        Image without(kDeferredSize, kDeferredSize, kTexFormatRGBA32);
+        RenderFrame(without);
+        m_Objects[lamp.object]->QueryComponent<Light>()->SetEnabled(true);
+        EXPECT_GT(CountDiffering(legacy, without, lamp.channel, 12), 8) << "light " << lamp.object;
+    }
+}
+
+// Without any per-pixel light the final pass reads the 16 x 16 fake light buffer, white without
+// HDR and black with: both decode to no light, so the two cameras draw the same ambient picture.
+// Without the legacy deferred material no light is drawn, the built-in white texture stands in,
+// and the picture is that ambient one as well.
+TEST_F(DeferredShadingGLESTest, LegacyDeferredWithoutLightsReadsTheFakeLightBuffer)
+{
+    if (!Ready())
+        return;
+    AddFloor();
+    SceneLight().SetEnabled(false);
+    SceneCamera().SetRenderingPath(Camera::kRenderPathLegacyDeferred);
+    Image ldr(kDeferredSize, kDeferredSize, kTexFormatRGBA32);
+    RenderFrame(ldr);
+    LegacyDeferredRenderLoop::Stats stats = LegacyDeferredRenderLoop::GetLastStats();
+    EXPECT_EQ(stats.lightsDrawn, 0);
+    EXPECT_FALSE(stats.lightBufferMade);
+    EXPECT_TRUE(stats.fakeLightBuffer);
+    EXPECT_EQ(stats.finalObjects, 2);
+    SceneCamera().SetHDR(true);
+    Image hdr(kDeferredSize, kDeferredSize, kTexFormatRGBA32);
+    RenderFrame(hdr);
+    EXPECT_TRUE(LegacyDeferredRenderLoop::GetLastStats().fakeLightBuffer);
+    SceneCamera().SetHDR(false);
+    UseBuiltin(kBuiltinShaderLegacyDeferred, nullptr);
+    const bool ownTextures = !AreBuiltinTexturesInitialized();
+    if (ownTextures)
+        InitializeBuiltinTextures();
+    Image noMaterial(kDeferredSize, kDeferredSize, kTexFormatRGBA32);
+    RenderFrame(noMaterial);
+    if (ownTextures)
+        CleanupBuiltinTextures();
+    stats = LegacyDeferredRenderLoop::GetLastStats();
+    EXPECT_FALSE(stats.fakeLightBuffer);
+    EXPECT_EQ(stats.finalObjects, 2) << "the base and final passes still run";
+    for (int c = 0; c < 3; ++c)
+    {
+        EXPECT_EQ(CountDiffering(ldr, hdr, c, 2), 0) << "channel " << c;
+        EXPECT_EQ(CountDiffering(ldr, noMaterial, c, 1), 0) << "channel " << c;
+    }
+    // Something was drawn: the floor differs from the background.
+    EXPECT_NE(ldr.GetRowPtr(4)[(kDeferredSize / 2) * 4], ldr.GetRowPtr(kDeferredSize - 2)[4]);
+}
+
+// The depth texture the legacy deferred loop hands back: on OpenGL ES 3 (renderer type 11) the
+// copied depth buffer ("Deferred Depth"); on renderer type 8 its own base-pass depth ("Deferred
+// BasePassDepth"), both marked as copied.
+TEST_F(DeferredShadingGLESTest, LegacyDeferredDepthTextureByRendererType)
+{
+    if (!Ready())
+        return;
+    AddFloor();
+    m_RunLegacy = true;
+    SceneCamera().SetRenderingPath(Camera::kRenderPathLegacyDeferred);
+    SceneCamera().SetDepthTextureMode(kDepthTextureModeDepth);
+    const struct
+    {
+        int32_t renderer;
+        const char* name;
+    } cases[] = {{kGfxRendererOpenGLES3x, "Deferred Depth"}, {kGfxRendererOpenGLES20, "Deferred BasePassDepth"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LegacyRendererTypeAccess::Set(*m_Device, c.renderer);
+        std::string name;
+        const DirectRun run = RunDeferredDirectly(
+            [&](const DirectRun& r)
+            {
+                if (r.depth != nullptr)
+                    name = r.depth->GetName();
+            });
+        LegacyRendererTypeAccess::Set(*m_Device, kGfxRendererOpenGLES3x);
+        EXPECT_TRUE(run.copied);
+        EXPECT_EQ(name, c.name);
+        EXPECT_EQ(run.leftovers, 0u);
+        EXPECT_EQ(LegacyDeferredRenderLoop::GetLastStats().baseObjects, 2);
+    }
 }

@@ -59,6 +59,8 @@
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Meshes/SkinnedMeshRenderer.h"
+#include "Runtime/RenderLoops/MotionVectorPass.h"
+#include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/Utilities/CRC32.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -533,6 +535,88 @@ TEST_F(SkinnedCylinderGLESTest, TheBentCylinderWithAHalfBlendShapeMatchesItsGold
     EXPECT_GE(m_Animation.jobRuns.load(), 1);
     EXPECT_EQ(CompareWithGoldenImage(frame, DataPath("SkinnedCylinderGLES.png")), 0);
     m_Animation.SetAnimator(*m_Scene.cube, nullptr);
+}
+
+// The cylinder's upper bone turns between two frames while the renderer stays where it is: the
+// motion texture, drawn from the node's last skinned positions, holds motion where the top moved
+// and none at the unmoved base. Without skinned motion vectors the renderer keeps no last
+// positions, gets no item, and the top holds none either.
+TEST_F(SkinnedCylinderGLESTest, TheTurnedTopWritesItsSkinnedMotion)
+{
+    if (!Ready())
+        return;
+    const bool ownPool = GetTempBufferManager() == nullptr;
+    if (ownPool)
+        CreateTempBufferManager();
+    auto* graphics = static_cast<GraphicsSettings*>(
+        Object::Produce(GraphicsSettings::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    graphics->Reset();
+    SetManagerPtrInContext(ManagerContext::kGraphicsSettings, graphics);
+    std::unique_ptr<Shader, ShaderDeleter> motionShader(
+        BuildShader(std::string(GetEngineShaderFolder()) + "/Internal-MotionVectors.json", nullptr));
+    ASSERT_NE(motionShader, nullptr);
+    ASSERT_TRUE(PrepareBuiltShaderForPlatform(*motionShader, 9));
+    graphics->GetBuiltinShaderSettings(kBuiltinShaderMotionVectors).m_Shader = PPtr<Shader>(motionShader.get());
+    Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
+    camera.SetDepthTextureMode(5);
+    auto* renderer = m_Scene.cube->QueryComponent<SkinnedMeshRenderer>();
+    renderer->SetMotionVectors(1);
+    m_Animation.SetAnimator(*m_Scene.cube, renderer);
+    m_Animation.skeleton = {{NameHash(kSkinnedCylinderBoneNames[0]), 0},
+                            {NameHash(kSkinnedCylinderBoneNames[1]), 1}};
+    Matrix4x4f straight, bent;
+    straight.SetTranslate(Vector3f(0, 1, 0));
+    bent.SetTRS(Vector3f(0, 1, 0), AxisAngleToQuaternion(Vector3f(0, 0, 1), 0.5f), Vector3f(1, 1, 1));
+    for (bool skinnedMotion : {true, false})
+    {
+        SCOPED_TRACE(skinnedMotion ? "skinned motion vectors" : "none");
+        renderer->SetSkinnedMotionVectors(skinnedMotion);
+        m_Animation.pose = {Matrix4x4f::identity, straight};
+        Image frame(kSize, kSize, kTexFormatRGBA32);
+        RenderFrame(frame);
+        if (RendererScene* scene = GetRendererScenePtr())
+            scene->UpdatePreviousTransforms();
+        camera.UpdatePreviousViewProjection();
+        m_Animation.pose = {Matrix4x4f::identity, bent};
+        SkinAllVisibleSkinnedMeshes();
+        renderer->ReleaseSkinJobHandle();
+        RenderFrame(frame);
+        const MotionVectorPassStats stats = GetLastMotionVectorPassStats();
+        EXPECT_TRUE(stats.ran);
+        EXPECT_EQ(stats.items, skinnedMotion ? 1 : 0);
+        Object* texture = Object::IDToPointer(stats.textureID);
+        ASSERT_TRUE(texture != nullptr && texture->Is<RenderTexture>());
+        RenderTexture::SetActive(static_cast<RenderTexture*>(texture));
+        Image motion(kSize, kSize, kTexFormatRGBAFloat);
+        ASSERT_TRUE(m_Device->ReadbackImage(motion, 0, 0, kSize, kSize, 0, 0));
+        RenderTexture::SetActive(nullptr);
+        // The largest motion in the upper and in the lower third of the picture.
+        float upper = 0.0f, lower = 0.0f;
+        for (int y = 0; y < kSize; ++y)
+        {
+            const float* row = reinterpret_cast<const float*>(motion.GetRowPtr(y));
+            for (int x = 0; x < kSize; ++x)
+            {
+                const float length = std::sqrt(row[x * 4] * row[x * 4] + row[x * 4 + 1] * row[x * 4 + 1]);
+                if (y > kSize * 2 / 3)
+                    upper = std::max(upper, length);
+                else if (y < kSize / 3)
+                    lower = std::max(lower, length);
+            }
+        }
+        if (skinnedMotion)
+            EXPECT_GT(upper, 0.02f) << "the turned top";
+        else
+            EXPECT_LT(upper, 1e-3f) << "no last positions, no motion";
+        EXPECT_LT(lower, 1e-3f) << "the unmoved base";
+    }
+    m_Animation.SetAnimator(*m_Scene.cube, nullptr);
+    ReleaseMotionVectorResources();
+    SetManagerPtrInContext(ManagerContext::kGraphicsSettings, nullptr);
+    DestroyObjectImmediate(graphics);
+    GetTempBufferManager()->ReleaseAll();
+    if (ownPool)
+        DestroyTempBufferManager();
 }
 
 namespace
