@@ -104,3 +104,25 @@ Skarrow_GameObjectUtil_CreateHosted__SkarrowTests_Marker(QorvString* name, bool 
     return SkarrowCreation::CreateHosted<SkarrowTests_Marker_t>(name, dontDestroyOnLoad,
                                                                 QORV_CLASS("SkarrowTests.Marker"));
 }
+
+extern "C" QorvString* Skarrow_PLIXTools_GetTypeName__SkarrowTests_Marker(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PLIXTools_GetTypeName__SkarrowTests_Marker);
+    return SkarrowCreation::GetTypeName(QORV_CLASS("SkarrowTests.Marker"));
+}
+
+extern "C" SkarrowTests_Marker_t*
+Skarrow_PLIXTools_AddChild_VexelEngine_GameObject__SkarrowTests_Marker(VexelEngine_GameObject_t* parent,
+                                                                       const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PLIXTools_AddChild_VexelEngine_GameObject__SkarrowTests_Marker);
+    return SkarrowCreation::AddChild<SkarrowTests_Marker_t>(parent, false, QORV_CLASS("SkarrowTests.Marker"));
+}
+
+extern "C" SkarrowTests_Marker_t*
+Skarrow_PLIXTools_AddChild_VexelEngine_GameObject_Boolean__SkarrowTests_Marker(VexelEngine_GameObject_t* parent,
+                                                                               bool flag, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PLIXTools_AddChild_VexelEngine_GameObject_Boolean__SkarrowTests_Marker);
+    return SkarrowCreation::AddChild<SkarrowTests_Marker_t>(parent, flag, QORV_CLASS("SkarrowTests.Marker"));
+}
