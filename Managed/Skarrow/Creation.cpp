@@ -13,6 +13,8 @@
 #include "VexelEngine/Component.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/GenericInstances.h"
+#include "VexelEngine/LoadSceneMode.h"
+#include "VexelEngine/Scene.h"
 #include "VexelEngine/SceneManager.h"
 
 namespace

@@ -23,6 +23,7 @@
 #include "Skarrow/CurveControlPoint.h"
 #include "Skarrow/CurvePath.h"
 #include "Skarrow/Vector3Curve.h"
+#include "VexelEngine/AnimationCurve.h"
 
 namespace
 {
@@ -102,11 +103,17 @@ TEST_F(GameCurvePath, BoundsStartEmptyAndOnlyWiden)
     ExpectNear(Skarrow_Vector3Curve_Evaluate(curve, 2.0f, nullptr), Vector3f(2, 0, 4));
 
     // The derivative: zero before the first key and at the last; inside, the Hermite derivative
-    // by the segment parameter (here the straight segment from (1, 2, 3) to (2, 0, 4), flat
-    // tangents: 6(s - s^2) (p1 - p0) at s = 0.5 is 1.5 (p1 - p0)).
-    EXPECT_EQ(Skarrow_Vector3Curve_EvaluateDerivative(curve, 0.5f, nullptr), Vector3f::zero);
-    EXPECT_EQ(Skarrow_Vector3Curve_EvaluateDerivative(curve, 2.0f, nullptr), Vector3f::zero);
-    ExpectNear(Skarrow_Vector3Curve_EvaluateDerivative(curve, 1.5f, nullptr), Vector3f(1.5f, -3.0f, 1.5f));
+    // by the segment parameter (here from (1, 2, 3) to (2, 0, 4) with flat tangents:
+    // 6(s - s^2) (p1 - p0) at s = 0.5 is 1.5 (p1 - p0)).
+    Skarrow_Vector3Curve_t* flat = NewCurve();
+    Skarrow_Vector3Curve_AddKey_Single_VexelEngine_Vector3_VexelEngine_Vector3_VexelEngine_Vector3(
+        flat, 1.0f, Vector3f(1, 2, 3), Vector3f::zero, Vector3f::zero, nullptr);
+    Skarrow_Vector3Curve_AddKey_Single_VexelEngine_Vector3_VexelEngine_Vector3_VexelEngine_Vector3(
+        flat, 2.0f, Vector3f(2, 0, 4), Vector3f::zero, Vector3f::zero, nullptr);
+    EXPECT_EQ(Skarrow_Vector3Curve_EvaluateDerivative(flat, 0.5f, nullptr), Vector3f::zero);
+    EXPECT_EQ(Skarrow_Vector3Curve_EvaluateDerivative(flat, 2.0f, nullptr), Vector3f::zero);
+    ExpectNear(Skarrow_Vector3Curve_EvaluateDerivative(flat, 1.5f, nullptr), Vector3f(1.5f, -3.0f, 1.5f));
+    EXPECT_EQ(Skarrow_Vector3Curve_EvaluateDerivative(curve, 2.0f, nullptr), Vector3f::zero) << "the last key";
 }
 
 TEST_F(GameCurvePath, AThreePointPathFollowsTheEngineCurvesOfItsControlPoints)
