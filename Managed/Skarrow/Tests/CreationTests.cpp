@@ -16,6 +16,10 @@
 #include "Runtime/Transform/TransformOperations.h"
 #include "Skarrow/HostedCreation.h"
 #include "Skarrow/PLIXTools.h"
+#include "Skarrow/AvailabilityManager.h"
+#include "Skarrow/PrefabSpawner.h"
+#include "Runtime/Cil/AddComponentFromScripting.h"
+#include "Runtime/Memory/EngineString.h"
 
 namespace
 {
@@ -129,5 +133,51 @@ TEST_F(GameHostedCreation, AddChildPlacesANamedChildUnderTheParent)
     ASSERT_NE(GameObjectOf(root), nullptr);
     EXPECT_EQ(GameObjectOf(root)->GetTransform()->GetParent(), nullptr);
     EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
+}
+
+// The spawner picks the second prefab while its key is available, else the first; the instance
+// comes back as T or raises the invalid cast; a missing prefab is logged and nothing is made.
+TEST_F(GameHostedCreation, PrefabSpawnerInstantiatesThePrefabOfTheAvailability)
+{
+    GameObject* first = CreateGameObject("FirstPrefab", "Transform", nullptr);
+    GameObject* second = CreateGameObject("SecondPrefab", "Transform", nullptr);
+    GameObject* host = CreateGameObject("Spawner", "Transform", nullptr);
+    EngineString error;
+    auto* spawner = reinterpret_cast<Skarrow_PrefabSpawner_t*>(Scripting::GetOrCreateManagedObject(
+        AddComponentFromScripting(*host, GameClass("PrefabSpawner"), &error)));
+    ASSERT_NE(spawner, nullptr) << error.c_str();
+    spawner->firstPrefab = reinterpret_cast<VexelEngine_Object_t*>(Scripting::GetOrCreateManagedObject(first));
+    spawner->secondPrefab = reinterpret_cast<VexelEngine_Object_t*>(Scripting::GetOrCreateManagedObject(second));
+    spawner->availabilityKey = qorv::codegen::NewString("SpawnerTestFeature");
+
+    QorvObject* made = reinterpret_cast<QorvObject*>(
+        Skarrow_PrefabSpawner_Spawn_VexelEngine_Vector3_VexelEngine_Quaternion__VexelEngine_GameObject(
+            spawner, Vector3f(1, 2, 3), Quaternionf(0, 0, 0, 1), nullptr));
+    auto* madeObject = dynamic_cast<GameObject*>(Native(made));
+    ASSERT_NE(madeObject, nullptr);
+    EXPECT_EQ(std::string(madeObject->GetName()), "FirstPrefab(Clone)");
+    EXPECT_EQ(madeObject->GetTransform()->GetPosition(), Vector3f(1, 2, 3));
+
+    Skarrow_AvailabilityManager_SetAvailable(Skarrow_AvailabilityManager_get_Instance(nullptr),
+                                             spawner->availabilityKey, true, nullptr);
+    auto* available = dynamic_cast<GameObject*>(
+        Native(reinterpret_cast<QorvObject*>(Skarrow_PrefabSpawner_Spawn__VexelEngine_GameObject(spawner, nullptr))));
+    ASSERT_NE(available, nullptr);
+    EXPECT_EQ(std::string(available->GetName()), "SecondPrefab(Clone)");
+    EXPECT_EQ(available->GetTransform()->GetPosition(), Vector3f::zero);
+
+    EXPECT_EQ(RaisedBy([&] { Skarrow_PrefabSpawner_Spawn__SkarrowTests_Marker(spawner, nullptr); })
+                  .rfind("System.InvalidCastException", 0),
+              0u);
+    EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
+
+    spawner->secondPrefab = nullptr;
+    const std::string refused =
+        RaisedBy([&] { Skarrow_PrefabSpawner_Spawn__VexelEngine_GameObject(spawner, nullptr); });
+    EXPECT_EQ(refused.rfind("System.ArgumentException: The Object you want to instantiate is null.", 0), 0u)
+        << refused;
+    EXPECT_TRUE(m_Log.Contains("PrefabSpawner: no prefab to spawn"));
+    Skarrow_AvailabilityManager_SetAvailable(Skarrow_AvailabilityManager_get_Instance(nullptr),
+                                             spawner->availabilityKey, false, nullptr);
 }
 } // namespace

@@ -7,6 +7,7 @@
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/StepQueue.h"
 #include "Managed/Skarrow/CreationSteps.h"
+#include "Managed/Skarrow/SpawningSteps.h"
 #include "Skarrow/GpuTier.h"
 #include "SkarrowTests/Marker.h"
 #include "SkarrowTests/AsyncSteps.usages.h"
@@ -125,4 +126,44 @@ Skarrow_PLIXTools_AddChild_VexelEngine_GameObject_Boolean__SkarrowTests_Marker(V
 {
     QORV_METHOD_PROLOGUE(Skarrow_PLIXTools_AddChild_VexelEngine_GameObject_Boolean__SkarrowTests_Marker);
     return SkarrowCreation::AddChild<SkarrowTests_Marker_t>(parent, flag, QORV_CLASS("SkarrowTests.Marker"));
+}
+
+extern "C" VexelEngine_GameObject_t*
+Skarrow_PrefabSpawner_Spawn_VexelEngine_Vector3_VexelEngine_Quaternion__VexelEngine_GameObject(
+    Skarrow_PrefabSpawner_t* self, Vector3f position, Quaternionf rotation, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PrefabSpawner_Spawn_VexelEngine_Vector3_VexelEngine_Quaternion__VexelEngine_GameObject);
+    return SkarrowSpawning::Spawn<VexelEngine_GameObject_t>(self, position, rotation,
+                                                            QORV_CLASS("VexelEngine.GameObject"));
+}
+
+extern "C" VexelEngine_GameObject_t* Skarrow_PrefabSpawner_Spawn__VexelEngine_GameObject(Skarrow_PrefabSpawner_t* self,
+                                                                                         const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PrefabSpawner_Spawn__VexelEngine_GameObject);
+    return SkarrowSpawning::Spawn<VexelEngine_GameObject_t>(self, Vector3f::zero, Quaternionf(0, 0, 0, 1),
+                                                            QORV_CLASS("VexelEngine.GameObject"));
+}
+
+extern "C" SkarrowTests_Marker_t*
+Skarrow_PrefabSpawner_Spawn_VexelEngine_Vector3_VexelEngine_Quaternion__SkarrowTests_Marker(
+    Skarrow_PrefabSpawner_t* self, Vector3f position, Quaternionf rotation, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PrefabSpawner_Spawn_VexelEngine_Vector3_VexelEngine_Quaternion__SkarrowTests_Marker);
+    return SkarrowSpawning::Spawn<SkarrowTests_Marker_t>(self, position, rotation, QORV_CLASS("SkarrowTests.Marker"));
+}
+
+extern "C" SkarrowTests_Marker_t* Skarrow_PrefabSpawner_Spawn__SkarrowTests_Marker(Skarrow_PrefabSpawner_t* self,
+                                                                                   const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PrefabSpawner_Spawn__SkarrowTests_Marker);
+    return SkarrowSpawning::Spawn<SkarrowTests_Marker_t>(self, Vector3f::zero, Quaternionf(0, 0, 0, 1),
+                                                         QORV_CLASS("SkarrowTests.Marker"));
+}
+
+extern "C" VexelEngine_Object_t* Skarrow_PrefabSpawner_InstantiatePrefab__VexelEngine_GameObject(
+    Skarrow_PrefabSpawner_t*, VexelEngine_Object_t* prefab, Vector3f position, Quaternionf rotation,
+    const QorvMethod*)
+{
+    return SkarrowSpawning::InstantiatePrefab(prefab, position, rotation);
 }
