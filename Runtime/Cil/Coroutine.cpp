@@ -712,10 +712,27 @@ Coroutine* TryCreateCoroutine(CilBehaviour& behaviour, ScriptingMethodHandle met
 
 namespace
 {
+// A match of the continuations applied to the coroutine of an operation wait.
+struct OperationWaitMatch
+{
+    DelayedCallManager::MatchCallback match;
+    void* data;
+};
+
+bool MatchOperationWait(void* record, void* matchData)
+{
+    const OperationWaitMatch* wanted = static_cast<const OperationWaitMatch*>(matchData);
+    return wanted->match == nullptr || wanted->match(static_cast<OperationWait*>(record)->coroutine, wanted->data);
+}
+
 void CancelContinues(CilBehaviour& behaviour, DelayedCallManager::MatchCallback match, void* data)
 {
-    if (DelayedCallManager* manager = GetDelayedCallManagerPtr())
-        manager->CancelCallDelayed(behaviour.GetInstanceID(), &ContinueCoroutine, match, data);
+    DelayedCallManager* manager = GetDelayedCallManagerPtr();
+    if (manager == nullptr)
+        return;
+    manager->CancelCallDelayed(behaviour.GetInstanceID(), &ContinueCoroutine, match, data);
+    OperationWaitMatch wanted{match, data};
+    manager->CancelCallDelayed(behaviour.GetInstanceID(), &RunOperationWait, &MatchOperationWait, &wanted);
 }
 
 template <class Predicate> Coroutine* FindListed(CilBehaviour& behaviour, Predicate matches)
