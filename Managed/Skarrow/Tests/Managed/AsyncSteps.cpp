@@ -8,6 +8,9 @@
 #include "Skarrow/StepQueue.h"
 #include "Managed/Skarrow/CreationSteps.h"
 #include "Managed/Skarrow/SpawningSteps.h"
+#include "Managed/Skarrow/BundleLoadingSteps.h"
+#include "SkarrowTests/BundleLoaderSteps.h"
+#include "SkarrowTests/GenericInstances.h"
 #include "Skarrow/GpuTier.h"
 #include "SkarrowTests/Marker.h"
 #include "SkarrowTests/AsyncSteps.usages.h"
@@ -166,4 +169,93 @@ extern "C" VexelEngine_Object_t* Skarrow_PrefabSpawner_InstantiatePrefab__VexelE
     const QorvMethod*)
 {
     return SkarrowSpawning::InstantiatePrefab(prefab, position, rotation);
+}
+
+// --- BundleInstanceLoader<TextAsset> -----------------------------------------------------------------
+
+using TextLoader = Skarrow_BundleInstanceLoader_1_VexelEngine_TextAsset_t;
+using TextCallback = System_Action_1_VexelEngine_TextAsset_t;
+
+extern "C" void Skarrow_BundleInstanceLoader_1_ctor_VexelEngine_TextAsset(TextLoader* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_BundleInstanceLoader_1_ctor_VexelEngine_TextAsset);
+    auto* sweep = qorv::codegen::New<System_Action_t>(QORV_CLASS("System.Action"));
+    System_Action_ctor(sweep, reinterpret_cast<QorvObject*>(self),
+                       reinterpret_cast<intptr_t>(
+                           QORV_METHOD("Skarrow.BundleInstanceLoader<VexelEngine.TextAsset>::SweepBundles")),
+                       nullptr);
+    SkarrowBundleLoading::Construct(self, QORV_CLASS("VexelEngine.TextAsset"), QORV_CLASS("VexelEngine.Component"),
+                                    QORV_CLASS("Skarrow.BundleInstanceRecords"), reinterpret_cast<QorvObject*>(sweep));
+}
+
+extern "C" void Skarrow_BundleInstanceLoader_1_CreateInstance_VexelEngine_TextAsset(TextLoader* self,
+                                                                                   VexelEngine_AssetBundle_t* bundle,
+                                                                                   QorvString* key,
+                                                                                   TextCallback* callback,
+                                                                                   const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_BundleInstanceLoader_1_CreateInstance_VexelEngine_TextAsset);
+    SkarrowBundleLoading::CreateInstance(self, bundle, key, callback, QORV_CLASS("VexelEngine.TextAsset"),
+                                         &System_Action_1_Invoke_VexelEngine_TextAsset);
+}
+
+extern "C" void Skarrow_BundleInstanceLoader_1_Load_VexelEngine_TextAsset(TextLoader* self, QorvString* name,
+                                                                         TextCallback* callback,
+                                                                         const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_BundleInstanceLoader_1_Load_VexelEngine_TextAsset);
+    SkarrowBundleLoading::Load(self, name, callback, QORV_CLASS("VexelEngine.TextAsset"),
+                               &System_Action_1_Invoke_VexelEngine_TextAsset,
+                               &Skarrow_BundleInstanceLoader_1_CreateInstance_VexelEngine_TextAsset);
+}
+
+extern "C" void Skarrow_BundleInstanceLoader_1_SweepBundles_VexelEngine_TextAsset(TextLoader* self, const QorvMethod*)
+{
+    Skarrow_BundleInstanceRecords_SweepBundles(qorv::codegen::NullCheck(self)->records, nullptr);
+}
+
+extern "C" TextLoader* SkarrowTests_BundleLoaderSteps_NewTextLoader(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_BundleLoaderSteps_NewTextLoader);
+    auto* loader = qorv::codegen::New<TextLoader>(QORV_CLASS("Skarrow.BundleInstanceLoader<VexelEngine.TextAsset>"));
+    Skarrow_BundleInstanceLoader_1_ctor_VexelEngine_TextAsset(loader, nullptr);
+    return loader;
+}
+
+extern "C" void SkarrowTests_BundleLoaderSteps_Received(VexelEngine_TextAsset_t* asset, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_BundleLoaderSteps_Received);
+    auto* statics = SkarrowTests_BundleLoaderSteps_Statics(QORV_CLASS("SkarrowTests.BundleLoaderSteps"));
+    statics->lastReceived = asset;
+    ++statics->receivedCount;
+}
+
+extern "C" TextCallback* SkarrowTests_BundleLoaderSteps_Recorder(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_BundleLoaderSteps_Recorder);
+    auto* callback = qorv::codegen::New<TextCallback>(QORV_CLASS("System.Action<VexelEngine.TextAsset>"));
+    System_Action_1_ctor_VexelEngine_TextAsset(
+        callback, nullptr, reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.BundleLoaderSteps::Received")),
+        nullptr);
+    return callback;
+}
+
+extern "C" int32_t SkarrowTests_BundleLoaderSteps_ReceivedCount(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_BundleLoaderSteps_ReceivedCount);
+    return SkarrowTests_BundleLoaderSteps_Statics(QORV_CLASS("SkarrowTests.BundleLoaderSteps"))->receivedCount;
+}
+
+extern "C" VexelEngine_TextAsset_t* SkarrowTests_BundleLoaderSteps_LastReceived(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_BundleLoaderSteps_LastReceived);
+    return SkarrowTests_BundleLoaderSteps_Statics(QORV_CLASS("SkarrowTests.BundleLoaderSteps"))->lastReceived;
+}
+
+extern "C" void SkarrowTests_BundleLoaderSteps_ResetReceived(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_BundleLoaderSteps_ResetReceived);
+    auto* statics = SkarrowTests_BundleLoaderSteps_Statics(QORV_CLASS("SkarrowTests.BundleLoaderSteps"));
+    statics->lastReceived = nullptr;
+    statics->receivedCount = 0;
 }
