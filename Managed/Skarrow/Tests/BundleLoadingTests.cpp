@@ -123,8 +123,8 @@ TEST_F(GameBundleLoading, InstancesAreCountedPerNameAndTheLastOneReleasesTheBund
     EXPECT_EQ(Skarrow_BundleCache_get_ScheduledUnloadCount(m_Cache, nullptr), 1);
     Skarrow_BundleCache_RaiseSweep(m_Cache, nullptr);
     EXPECT_EQ(Skarrow_BundleCache_get_ScheduledUnloadCount(m_Cache, nullptr), 1) << "one unload, not two";
-    Skarrow_BundleCache_UnloadScheduled(m_Cache, nullptr);
-    EXPECT_EQ(Skarrow_BundleCache_get_ScheduledUnloadCount(m_Cache, nullptr), 0);
+    RunFrames(3);
+    EXPECT_EQ(Skarrow_BundleCache_get_ScheduledUnloadCount(m_Cache, nullptr), 0) << "unloaded in a later frame";
 
     // The name can be loaded again afterwards.
     Load("props");
