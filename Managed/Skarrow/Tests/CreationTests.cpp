@@ -81,6 +81,21 @@ TEST_F(GameHostedCreation, OnlyKeptHostsSurviveTheNextSceneLoad)
     EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
 }
 
+// A host destroyed by the load makes a new host in its OnDestroy: the new one belongs to the new
+// scene and goes with the load after.
+TEST_F(GameHostedCreation, AHostMadeWhileTheLoadDestroysHostsStaysForTheNextLoad)
+{
+    ASSERT_NE(Skarrow_GameObjectUtil_CreateHosted__SkarrowTests_SuccessorOnDestroy(
+                  qorv::codegen::NewString("Predecessor"), false, nullptr),
+              nullptr);
+    LoadScene(1);
+    EXPECT_EQ(CountGameObjectsNamed("Predecessor"), 0);
+    EXPECT_EQ(CountGameObjectsNamed("Successor"), 1);
+    LoadScene(1);
+    EXPECT_EQ(CountGameObjectsNamed("Successor"), 0);
+    EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
+}
+
 std::string CreationText(QorvString* text)
 {
     if (text == nullptr)

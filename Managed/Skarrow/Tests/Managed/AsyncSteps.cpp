@@ -16,6 +16,7 @@
 #include "SkarrowTests/AsyncSteps.usages.h"
 #include "SkarrowTests/DeviceHandlers.h"
 #include "SkarrowTests/HeldStep.h"
+#include "SkarrowTests/SuccessorOnDestroy.h"
 #include "SkarrowTests/StepHandlers.h"
 #include "mscorlib/Action.h"
 
@@ -258,4 +259,21 @@ extern "C" void SkarrowTests_BundleLoaderSteps_ResetReceived(const QorvMethod* m
     auto* statics = SkarrowTests_BundleLoaderSteps_Statics(QORV_CLASS("SkarrowTests.BundleLoaderSteps"));
     statics->lastReceived = nullptr;
     statics->receivedCount = 0;
+}
+
+// --- Hosted creation from a destroy message ---------------------------------------------------------
+
+extern "C" SkarrowTests_SuccessorOnDestroy_t*
+Skarrow_GameObjectUtil_CreateHosted__SkarrowTests_SuccessorOnDestroy(QorvString* name, bool dontDestroyOnLoad,
+                                                                     const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameObjectUtil_CreateHosted__SkarrowTests_SuccessorOnDestroy);
+    return SkarrowCreation::CreateHosted<SkarrowTests_SuccessorOnDestroy_t>(name, dontDestroyOnLoad,
+                                                                           QORV_CLASS("SkarrowTests.SuccessorOnDestroy"));
+}
+
+extern "C" void SkarrowTests_SuccessorOnDestroy_OnDestroy(SkarrowTests_SuccessorOnDestroy_t*, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_SuccessorOnDestroy_OnDestroy);
+    Skarrow_GameObjectUtil_CreateHosted__SkarrowTests_Marker(QORV_STRING("Successor"), false, nullptr);
 }
