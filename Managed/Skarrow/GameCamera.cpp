@@ -71,7 +71,7 @@ extern "C" void Skarrow_SmoothFloat_ctor(Skarrow_SmoothFloat_t* self, float targ
     self->velocity = 0.0f;
 }
 
-extern "C" void Skarrow_SmoothFloat_Update(Skarrow_SmoothFloat_t* self, float deltaTime, const QorvMethod*)
+extern "C" void Skarrow_SmoothFloat_Update_Single(Skarrow_SmoothFloat_t* self, float deltaTime, const QorvMethod*)
 {
     NullCheck(self);
     if (!(self->smoothTime > 0.0f))
@@ -545,6 +545,6 @@ extern "C" void Skarrow_GameCamera_LateUpdate(Skarrow_GameCamera_t* self, const 
     if (CameraAlive(self->camera) && self->fieldOfViewSmoother != nullptr &&
         std::fabs(VexelEngine_Camera_get_fieldOfView_Wrapper(self->camera, nullptr) -
                   self->fieldOfViewSmoother->target) > 0.5f)
-        Skarrow_SmoothFloat_Update(self->fieldOfViewSmoother, delta, nullptr);
+        Skarrow_SmoothFloat_Update_Single(self->fieldOfViewSmoother, delta, nullptr);
     CameraForwardSpeed(self, delta);
 }

@@ -15,6 +15,7 @@
 #include "Runtime/Cil/ScriptingInvocation.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Objects/AsyncOperation.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -47,6 +48,40 @@ Coroutine*& WrapperRecord(QorvObject* wrapper)
 const char* MethodName(ScriptingMethodHandle method)
 {
     return method.method != nullptr ? qorv::vm::Method::GetName(method.method) : nullptr;
+}
+
+// A coroutine waiting for an engine operation: the operation (one reference held) and the
+// coroutine (its wait's reference). The record polls the operation once per coroutine pass and
+// continues the coroutine in the first pass that finds it done.
+struct OperationWait
+{
+    AsyncOperation* operation;
+    Coroutine* coroutine;
+};
+
+bool RunOperationWait(Object* behaviour, void* userData)
+{
+    OperationWait* wait = static_cast<OperationWait*>(userData);
+    if (!wait->operation->IsDone())
+        return false;
+    const int32_t behaviourID = behaviour->GetInstanceID();
+    // A coroutine stopped during the wait has no step left; the wait's reference goes with the
+    // record's clean-up.
+    if (wait->coroutine->GetOwner() != nullptr)
+        ContinueCoroutine(behaviour, wait->coroutine);
+    // The step may have cancelled the behaviour's calls (this one with them) already.
+    if (DelayedCallManager* manager = GetDelayedCallManagerPtr())
+        manager->CancelCallDelayed(
+            behaviourID, &RunOperationWait, [](void* record, void* match) { return record == match; }, wait);
+    return false;
+}
+
+void ReleaseOperationWait(void* userData)
+{
+    OperationWait* wait = static_cast<OperationWait*>(userData);
+    wait->operation->Release();
+    Coroutine::Release(wait->coroutine);
+    delete wait;
 }
 } // namespace
 
@@ -237,6 +272,24 @@ bool Coroutine::HandleYield(QorvObject* value)
         }
         AddRef();
         WaitFor(awaited);
+        return false;
+    }
+    if (core->asyncOperation != nullptr && ClassIsSubclassOf(klass, core->asyncOperation))
+    {
+        // A handle without an operation, or a finished operation: the next frame, as for any
+        // other value. Otherwise the coroutine goes on in the first pass that finds it done.
+        AsyncOperation* operation =
+            *reinterpret_cast<AsyncOperation* const*>(reinterpret_cast<const char*>(value) + kNativePointerOffset);
+        AddRef();
+        DelayedCallManager* manager = GetDelayedCallManagerPtr();
+        if (operation == nullptr || operation->IsDone() || manager == nullptr || m_Owner == nullptr)
+        {
+            QueueContinue(0.0f, kCoroutineNextFrameMask);
+            return false;
+        }
+        operation->AddRef();
+        manager->CallDelayed(&RunOperationWait, m_Owner->GetInstanceID(), 0.0f, new OperationWait{operation, this},
+                             -1.0f, &ReleaseOperationWait, kCoroutineNextFrameMask);
         return false;
     }
     if (core->www != nullptr && ClassIsSubclassOf(klass, core->www))
@@ -659,10 +712,27 @@ Coroutine* TryCreateCoroutine(CilBehaviour& behaviour, ScriptingMethodHandle met
 
 namespace
 {
+// A match of the continuations applied to the coroutine of an operation wait.
+struct OperationWaitMatch
+{
+    DelayedCallManager::MatchCallback match;
+    void* data;
+};
+
+bool MatchOperationWait(void* record, void* matchData)
+{
+    const OperationWaitMatch* wanted = static_cast<const OperationWaitMatch*>(matchData);
+    return wanted->match == nullptr || wanted->match(static_cast<OperationWait*>(record)->coroutine, wanted->data);
+}
+
 void CancelContinues(CilBehaviour& behaviour, DelayedCallManager::MatchCallback match, void* data)
 {
-    if (DelayedCallManager* manager = GetDelayedCallManagerPtr())
-        manager->CancelCallDelayed(behaviour.GetInstanceID(), &ContinueCoroutine, match, data);
+    DelayedCallManager* manager = GetDelayedCallManagerPtr();
+    if (manager == nullptr)
+        return;
+    manager->CancelCallDelayed(behaviour.GetInstanceID(), &ContinueCoroutine, match, data);
+    OperationWaitMatch wanted{match, data};
+    manager->CancelCallDelayed(behaviour.GetInstanceID(), &RunOperationWait, &MatchOperationWait, &wanted);
 }
 
 template <class Predicate> Coroutine* FindListed(CilBehaviour& behaviour, Predicate matches)

@@ -12,6 +12,8 @@
 //   a Coroutine                     when that coroutine ends (at once when it already has)
 //   a WWW                           the first pass of mask 10 once its download is done
 //                                   (CallWhenWWWDone); a disposed one: the next frame
+//   an AsyncOperation               the first pass of mask 10 that finds the operation done; a
+//                                   finished one or a handle without an operation: the next frame
 //
 // One Coroutine record per running coroutine, owned by reference counting: creation holds one
 // reference, and each wait holds one (a queued continuation of the delayed-call manager, a

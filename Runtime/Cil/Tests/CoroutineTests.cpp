@@ -25,6 +25,7 @@
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/AsyncOperation.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
@@ -691,6 +692,88 @@ TEST_F(Coroutines, StoppingAllTakesOutEveryKindOfWait)
     EXPECT_EQ(Moves(timed), 1);
     EXPECT_EQ(Moves(untouchedSteps), 3);
     Coroutine::ReleaseFromManaged(GetCoroutineOfWrapper(awaited));
+}
+
+namespace CoroutineOperationWaits
+{
+// An engine operation that is done when the test says so.
+class SwitchedOperation : public AsyncOperation
+{
+public:
+    SwitchedOperation() : AsyncOperation(kMemTempAlloc) {}
+    bool IsDone() const override { return done; }
+    float GetProgress() const override { return done ? 1.0f : 0.0f; }
+    bool done = false;
+};
+
+QorvObject* Handle(AsyncOperation* operation)
+{
+    QorvObject* handle = qorv::vm::Object::New(
+        Scripting::FindClassOptional("VexelEngine.dll", "VexelEngine", "AsyncOperation"));
+    *reinterpret_cast<AsyncOperation**>(reinterpret_cast<char*>(handle) + kNativePointerOffset) = operation;
+    return handle;
+}
+} // namespace CoroutineOperationWaits
+
+// A yielded operation holds the coroutine until a pass finds it done; a finished one (or a handle
+// without an operation) waits for the next frame only. The wait holds one reference to the
+// operation and gives it back when it ends, also when the coroutine is stopped.
+TEST_F(Coroutines, AYieldedOperationWaitsUntilItIsDone)
+{
+    auto* operation = new CoroutineOperationWaits::SwitchedOperation;
+    QorvObject* steps = Steps({CoroutineOperationWaits::Handle(operation), nullptr});
+    ASSERT_NE(Start(steps), nullptr);
+    EXPECT_EQ(operation->GetRefCount(), 2);
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    EXPECT_EQ(Moves(steps), 1) << "still loading";
+    operation->done = true;
+    Frame(0.02, kFixedStep);
+    EXPECT_EQ(Moves(steps), 1) << "not in the fixed-step pass";
+    Frame();
+    EXPECT_EQ(Moves(steps), 2);
+    EXPECT_EQ(operation->GetRefCount(), 1);
+    Frame();
+    EXPECT_EQ(Moves(steps), 3);
+    EXPECT_EQ(ListSize(), 0u);
+
+    operation->done = true;
+    QorvObject* finished = Steps({CoroutineOperationWaits::Handle(operation), CoroutineOperationWaits::Handle(nullptr)});
+    ASSERT_NE(Start(finished), nullptr);
+    EXPECT_EQ(Moves(finished), 1);
+    Frame();
+    EXPECT_EQ(Moves(finished), 2);
+    Frame();
+    EXPECT_EQ(Moves(finished), 3);
+    EXPECT_EQ(operation->GetRefCount(), 1);
+
+    operation->done = false;
+    QorvObject* stopped = Steps({CoroutineOperationWaits::Handle(operation), nullptr});
+    ASSERT_NE(Start(stopped), nullptr);
+    StopAllCoroutinesOfBehaviour(*m_Behaviour);
+    EXPECT_EQ(operation->GetRefCount(), 1) << "the stopped wait gave its reference back";
+    operation->done = true;
+    Frame();
+    EXPECT_EQ(Moves(stopped), 1);
+    EXPECT_EQ(m_Calls->GetCallCount(), 0u);
+    operation->Release();
+}
+
+// The behaviour is destroyed while its coroutine waits: the wait goes with it.
+TEST_F(Coroutines, AnOperationWaitOfADestroyedBehaviourEndsCleanly)
+{
+    auto* operation = new CoroutineOperationWaits::SwitchedOperation;
+    QorvObject* steps = Steps({CoroutineOperationWaits::Handle(operation), nullptr});
+    ASSERT_NE(Start(steps), nullptr);
+    operation->done = true;
+    const int32_t id = m_Behaviour->GetInstanceID();
+    DestroyObjectImmediate(m_Behaviour);
+    EXPECT_EQ(Object::IDToPointer(id), nullptr);
+    Frame();
+    EXPECT_EQ(Moves(steps), 1);
+    EXPECT_EQ(operation->GetRefCount(), 1);
+    EXPECT_EQ(m_Calls->GetCallCount(), 0u);
+    operation->Release();
 }
 
 TEST_F(Coroutines, AContinuationForAnotherBehaviourIsRefused)

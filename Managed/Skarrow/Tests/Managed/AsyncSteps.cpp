@@ -7,11 +7,16 @@
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/StepQueue.h"
 #include "Managed/Skarrow/CreationSteps.h"
+#include "Managed/Skarrow/SpawningSteps.h"
+#include "Managed/Skarrow/BundleLoadingSteps.h"
+#include "SkarrowTests/BundleLoaderSteps.h"
+#include "SkarrowTests/GenericInstances.h"
 #include "Skarrow/GpuTier.h"
 #include "SkarrowTests/Marker.h"
 #include "SkarrowTests/AsyncSteps.usages.h"
 #include "SkarrowTests/DeviceHandlers.h"
 #include "SkarrowTests/HeldStep.h"
+#include "SkarrowTests/SuccessorOnDestroy.h"
 #include "SkarrowTests/StepHandlers.h"
 #include "mscorlib/Action.h"
 
@@ -103,4 +108,172 @@ Skarrow_GameObjectUtil_CreateHosted__SkarrowTests_Marker(QorvString* name, bool 
     QORV_METHOD_PROLOGUE(Skarrow_GameObjectUtil_CreateHosted__SkarrowTests_Marker);
     return SkarrowCreation::CreateHosted<SkarrowTests_Marker_t>(name, dontDestroyOnLoad,
                                                                 QORV_CLASS("SkarrowTests.Marker"));
+}
+
+extern "C" QorvString* Skarrow_PLIXTools_GetTypeName__SkarrowTests_Marker(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PLIXTools_GetTypeName__SkarrowTests_Marker);
+    return SkarrowCreation::GetTypeName(QORV_CLASS("SkarrowTests.Marker"));
+}
+
+extern "C" SkarrowTests_Marker_t*
+Skarrow_PLIXTools_AddChild_VexelEngine_GameObject__SkarrowTests_Marker(VexelEngine_GameObject_t* parent,
+                                                                       const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PLIXTools_AddChild_VexelEngine_GameObject__SkarrowTests_Marker);
+    return SkarrowCreation::AddChild<SkarrowTests_Marker_t>(parent, false, QORV_CLASS("SkarrowTests.Marker"));
+}
+
+extern "C" SkarrowTests_Marker_t*
+Skarrow_PLIXTools_AddChild_VexelEngine_GameObject_Boolean__SkarrowTests_Marker(VexelEngine_GameObject_t* parent,
+                                                                               bool flag, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PLIXTools_AddChild_VexelEngine_GameObject_Boolean__SkarrowTests_Marker);
+    return SkarrowCreation::AddChild<SkarrowTests_Marker_t>(parent, flag, QORV_CLASS("SkarrowTests.Marker"));
+}
+
+extern "C" VexelEngine_GameObject_t*
+Skarrow_PrefabSpawner_Spawn_VexelEngine_Vector3_VexelEngine_Quaternion__VexelEngine_GameObject(
+    Skarrow_PrefabSpawner_t* self, Vector3f position, Quaternionf rotation, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PrefabSpawner_Spawn_VexelEngine_Vector3_VexelEngine_Quaternion__VexelEngine_GameObject);
+    return SkarrowSpawning::Spawn<VexelEngine_GameObject_t>(self, position, rotation,
+                                                            QORV_CLASS("VexelEngine.GameObject"));
+}
+
+extern "C" VexelEngine_GameObject_t* Skarrow_PrefabSpawner_Spawn__VexelEngine_GameObject(Skarrow_PrefabSpawner_t* self,
+                                                                                         const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PrefabSpawner_Spawn__VexelEngine_GameObject);
+    return SkarrowSpawning::Spawn<VexelEngine_GameObject_t>(self, Vector3f::zero, Quaternionf(0, 0, 0, 1),
+                                                            QORV_CLASS("VexelEngine.GameObject"));
+}
+
+extern "C" SkarrowTests_Marker_t*
+Skarrow_PrefabSpawner_Spawn_VexelEngine_Vector3_VexelEngine_Quaternion__SkarrowTests_Marker(
+    Skarrow_PrefabSpawner_t* self, Vector3f position, Quaternionf rotation, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PrefabSpawner_Spawn_VexelEngine_Vector3_VexelEngine_Quaternion__SkarrowTests_Marker);
+    return SkarrowSpawning::Spawn<SkarrowTests_Marker_t>(self, position, rotation, QORV_CLASS("SkarrowTests.Marker"));
+}
+
+extern "C" SkarrowTests_Marker_t* Skarrow_PrefabSpawner_Spawn__SkarrowTests_Marker(Skarrow_PrefabSpawner_t* self,
+                                                                                   const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PrefabSpawner_Spawn__SkarrowTests_Marker);
+    return SkarrowSpawning::Spawn<SkarrowTests_Marker_t>(self, Vector3f::zero, Quaternionf(0, 0, 0, 1),
+                                                         QORV_CLASS("SkarrowTests.Marker"));
+}
+
+extern "C" VexelEngine_Object_t* Skarrow_PrefabSpawner_InstantiatePrefab__VexelEngine_GameObject(
+    Skarrow_PrefabSpawner_t*, VexelEngine_Object_t* prefab, Vector3f position, Quaternionf rotation,
+    const QorvMethod*)
+{
+    return SkarrowSpawning::InstantiatePrefab(prefab, position, rotation);
+}
+
+// --- BundleInstanceLoader<TextAsset> -----------------------------------------------------------------
+
+using TextLoader = Skarrow_BundleInstanceLoader_1_VexelEngine_TextAsset_t;
+using TextCallback = System_Action_1_VexelEngine_TextAsset_t;
+
+extern "C" void Skarrow_BundleInstanceLoader_1_ctor_VexelEngine_TextAsset(TextLoader* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_BundleInstanceLoader_1_ctor_VexelEngine_TextAsset);
+    auto* sweep = qorv::codegen::New<System_Action_t>(QORV_CLASS("System.Action"));
+    System_Action_ctor(sweep, reinterpret_cast<QorvObject*>(self),
+                       reinterpret_cast<intptr_t>(
+                           QORV_METHOD("Skarrow.BundleInstanceLoader<VexelEngine.TextAsset>::SweepBundles")),
+                       nullptr);
+    SkarrowBundleLoading::Construct(self, QORV_CLASS("VexelEngine.TextAsset"), QORV_CLASS("VexelEngine.Component"),
+                                    QORV_CLASS("Skarrow.BundleInstanceRecords"), reinterpret_cast<QorvObject*>(sweep));
+}
+
+extern "C" void Skarrow_BundleInstanceLoader_1_CreateInstance_VexelEngine_TextAsset(TextLoader* self,
+                                                                                   VexelEngine_AssetBundle_t* bundle,
+                                                                                   QorvString* key,
+                                                                                   TextCallback* callback,
+                                                                                   const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_BundleInstanceLoader_1_CreateInstance_VexelEngine_TextAsset);
+    SkarrowBundleLoading::CreateInstance(self, bundle, key, callback, QORV_CLASS("VexelEngine.TextAsset"),
+                                         &System_Action_1_Invoke_VexelEngine_TextAsset);
+}
+
+extern "C" void Skarrow_BundleInstanceLoader_1_Load_VexelEngine_TextAsset(TextLoader* self, QorvString* name,
+                                                                         TextCallback* callback,
+                                                                         const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_BundleInstanceLoader_1_Load_VexelEngine_TextAsset);
+    SkarrowBundleLoading::Load(self, name, callback, QORV_CLASS("VexelEngine.TextAsset"),
+                               &System_Action_1_Invoke_VexelEngine_TextAsset,
+                               &Skarrow_BundleInstanceLoader_1_CreateInstance_VexelEngine_TextAsset);
+}
+
+extern "C" void Skarrow_BundleInstanceLoader_1_SweepBundles_VexelEngine_TextAsset(TextLoader* self, const QorvMethod*)
+{
+    Skarrow_BundleInstanceRecords_SweepBundles(qorv::codegen::NullCheck(self)->records, nullptr);
+}
+
+extern "C" TextLoader* SkarrowTests_BundleLoaderSteps_NewTextLoader(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_BundleLoaderSteps_NewTextLoader);
+    auto* loader = qorv::codegen::New<TextLoader>(QORV_CLASS("Skarrow.BundleInstanceLoader<VexelEngine.TextAsset>"));
+    Skarrow_BundleInstanceLoader_1_ctor_VexelEngine_TextAsset(loader, nullptr);
+    return loader;
+}
+
+extern "C" void SkarrowTests_BundleLoaderSteps_Received(VexelEngine_TextAsset_t* asset, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_BundleLoaderSteps_Received);
+    auto* statics = SkarrowTests_BundleLoaderSteps_Statics(QORV_CLASS("SkarrowTests.BundleLoaderSteps"));
+    statics->lastReceived = asset;
+    ++statics->receivedCount;
+}
+
+extern "C" TextCallback* SkarrowTests_BundleLoaderSteps_Recorder(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_BundleLoaderSteps_Recorder);
+    auto* callback = qorv::codegen::New<TextCallback>(QORV_CLASS("System.Action<VexelEngine.TextAsset>"));
+    System_Action_1_ctor_VexelEngine_TextAsset(
+        callback, nullptr, reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.BundleLoaderSteps::Received")),
+        nullptr);
+    return callback;
+}
+
+extern "C" int32_t SkarrowTests_BundleLoaderSteps_ReceivedCount(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_BundleLoaderSteps_ReceivedCount);
+    return SkarrowTests_BundleLoaderSteps_Statics(QORV_CLASS("SkarrowTests.BundleLoaderSteps"))->receivedCount;
+}
+
+extern "C" VexelEngine_TextAsset_t* SkarrowTests_BundleLoaderSteps_LastReceived(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_BundleLoaderSteps_LastReceived);
+    return SkarrowTests_BundleLoaderSteps_Statics(QORV_CLASS("SkarrowTests.BundleLoaderSteps"))->lastReceived;
+}
+
+extern "C" void SkarrowTests_BundleLoaderSteps_ResetReceived(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_BundleLoaderSteps_ResetReceived);
+    auto* statics = SkarrowTests_BundleLoaderSteps_Statics(QORV_CLASS("SkarrowTests.BundleLoaderSteps"));
+    statics->lastReceived = nullptr;
+    statics->receivedCount = 0;
+}
+
+// --- Hosted creation from a destroy message ---------------------------------------------------------
+
+extern "C" SkarrowTests_SuccessorOnDestroy_t*
+Skarrow_GameObjectUtil_CreateHosted__SkarrowTests_SuccessorOnDestroy(QorvString* name, bool dontDestroyOnLoad,
+                                                                     const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameObjectUtil_CreateHosted__SkarrowTests_SuccessorOnDestroy);
+    return SkarrowCreation::CreateHosted<SkarrowTests_SuccessorOnDestroy_t>(name, dontDestroyOnLoad,
+                                                                           QORV_CLASS("SkarrowTests.SuccessorOnDestroy"));
+}
+
+extern "C" void SkarrowTests_SuccessorOnDestroy_OnDestroy(SkarrowTests_SuccessorOnDestroy_t*, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_SuccessorOnDestroy_OnDestroy);
+    Skarrow_GameObjectUtil_CreateHosted__SkarrowTests_Marker(QORV_STRING("Successor"), false, nullptr);
 }
