@@ -7,7 +7,13 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/IMGUI/GUIStyleLayout.h"
 #include "Runtime/IMGUI/GUIStyleText.h"
+#include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/Graphics/Material.h"
 #include "Runtime/Objects/Object.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/TextRendering/Font.h"
+#include "Runtime/TextRendering/TextMeshGenerator.h"
 #include "Runtime/Utilities/UTF16String.h"
 
 namespace
@@ -56,28 +62,39 @@ void DrawBackground(const GUIDisplayState& state, const GUIStyle& style, const R
     draw(drawing);
 }
 
-void DrawContentImage(const GUIDisplayState& state, const GUIStyle& style, const Rectf& rect,
-                      const GUIContentRecord& content, const GUIStyleState& styleState, GUITextureDrawer draw)
+void DrawContent(const GUIDisplayState& state, const GUIStyle& style, const Rectf& rect,
+                 const GUIContentRecord& content, const GUIStyleState& styleState, GUITextureDrawer draw,
+                 GUITextDrawer drawText)
 {
     Texture* image = content.image != nullptr && content.image->Is<Texture>()
                          ? static_cast<Texture*>(content.image)
                          : nullptr;
-    if (image == nullptr || style.imagePosition == kGUITextOnly)
-        return;
-    const Rectf contentRect = GUIRectMinusOffset(rect, style.offsets[kGUIOffsetPadding]);
+    if (image != nullptr && style.imagePosition == kGUITextOnly)
+        image = nullptr;
+    const TextRendering::TextMeshGenerator* generator = nullptr;
     Vector2f textSize(0.0f, 0.0f);
     if (style.imagePosition != kGUIImageOnly && content.text != nullptr && content.text[0] != '\0')
     {
         const ColorRGBAf textColor =
             styleState.textColor * Tinted(state.color, state.contentColor, state.enabled);
-        if (const TextRendering::TextMeshGenerator* generator =
-                GetGUIStyleTextGenerator(style, state, rect, content, GUIColorTo32(textColor)))
+        generator = GetGUIStyleTextGenerator(style, state, rect, content, GUIColorTo32(textColor));
+        if (generator != nullptr)
             textSize = GetGUITextGeneratorSize(*generator);
     }
-    const GUIContentLayout layout =
-        LayoutGUIStyleContent(contentRect, GetGUIContentImageSize(content), textSize, style.imagePosition,
-                              style.alignment, style.contentOffset);
-    if (layout.imageRect.width == 0.0f)
+    if (image == nullptr && generator == nullptr)
+        return;
+    const Rectf contentRect = GUIRectMinusOffset(rect, style.offsets[kGUIOffsetPadding]);
+    const Vector2f imageSize = image != nullptr ? GetGUIContentImageSize(content) : Vector2f(0.0f, 0.0f);
+    const GUIContentLayout layout = LayoutGUIStyleContent(contentRect, imageSize, textSize, style.imagePosition,
+                                                          style.alignment, style.contentOffset);
+    if (generator != nullptr && drawText != nullptr && layout.textRect.width != 0.0f)
+    {
+        GUITextDrawing text;
+        text.generator = generator;
+        text.textRect = layout.textRect;
+        drawText(text);
+    }
+    if (image == nullptr || layout.imageRect.width == 0.0f)
         return;
     GUITextureDrawing drawing;
     drawing.rect = layout.imageRect;
@@ -105,22 +122,24 @@ int32_t TextLength(const GUIContentRecord& content)
 } // namespace
 
 void DrawGUIStyle(const GUIDisplayState& state, const GUIStyle& style, const Rectf& position,
-                  const GUIContentRecord& content, const GUIStyleDrawFlags& flags, GUITextureDrawer draw)
+                  const GUIContentRecord& content, const GUIStyleDrawFlags& flags, GUITextureDrawer draw,
+                  GUITextDrawer drawText)
 {
     const Rectf rect = SnapGUIStyleRect(style, position);
     const Rectf& visible = state.clip.visibleRect;
     if (rect.y + rect.height < visible.y || rect.y > visible.y + visible.height)
         return;
-    const int32_t index =
-        SelectGUIStyleStateIndex(GUIStyleBackgroundMask(style), flags.isHover, flags.isActive, flags.on,
-                                 flags.hasKeyboardFocus, state.enabled);
+    const int32_t index = SelectGUIStyleStateIndex(GUIStyleBackgroundMask(style),
+                                                   flags.isHover && GetGUIHoverAllowed(), flags.isActive,
+                                                   flags.on, flags.hasKeyboardFocus, state.enabled);
     DrawBackground(state, style, rect, style.states[index], draw);
-    DrawContentImage(state, style, rect, content, style.states[index], draw);
+    DrawContent(state, style, rect, content, style.states[index], draw, drawText);
 }
 
 void DrawGUIStyleWithSelection(const GUIDisplayState& state, const GUIStyle& style, const Rectf& position,
                                const GUIContentRecord& content, const GUIStyleDrawFlags& flags,
-                               const GUITextSelection& selection, GUITextureDrawer draw)
+                               const GUITextSelection& selection, GUITextureDrawer draw,
+                               GUITextDrawer drawText)
 {
     const float width = style.fixedWidth != 0.0f ? style.fixedWidth : position.width;
     const float height = style.fixedHeight != 0.0f ? style.fixedHeight : position.height;
@@ -173,7 +192,58 @@ void DrawGUIStyleWithSelection(const GUIDisplayState& state, const GUIStyle& sty
                 DrawWhiteRect(rects[i], state.color * selection.selectionColor, draw);
         }
     }
-    DrawContentImage(state, style, rect, content, styleState, draw);
+    DrawContent(state, style, rect, content, styleState, draw, drawText);
+}
+
+namespace
+{
+constexpr uint32_t kGUITextMaterialHideFlags = 61;
+int32_t s_GUITextMaterial = 0; // instance id
+
+Material* GetGUITextMaterial()
+{
+    Object* existing = s_GUITextMaterial != 0 ? Object::IDToPointer(s_GUITextMaterial) : nullptr;
+    if (existing != nullptr && existing->Is<Material>())
+        return static_cast<Material*>(existing);
+    ScriptMapper* mapper = GetScriptMapper();
+    Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/Internal-GUITextureClipText") : nullptr;
+    if (shader == nullptr)
+        return nullptr;
+    Material* material = Material::CreateMaterial(shader, kGUITextMaterialHideFlags);
+    s_GUITextMaterial = material != nullptr ? material->GetInstanceID() : 0;
+    return material;
+}
+} // namespace
+
+void DrawGUITextDrawing(const GUITextDrawing& drawing)
+{
+    const TextRendering::TextMeshGenerator* generator = drawing.generator;
+    if (generator == nullptr || generator->GetVertices().size() == 0)
+        return;
+    Object* fontObject = Object::IDToPointer(generator->GetFontInstanceID());
+    auto* font = fontObject != nullptr ? dynamic_cast<TextRendering::Font*>(fontObject) : nullptr;
+    Texture* fontTexture = font != nullptr ? font->GetTexture() : nullptr;
+    Material* material = GetGUITextMaterial();
+    if (fontTexture == nullptr || material == nullptr)
+        return;
+    if (!material->IsBuilt())
+        material->BuildProperties();
+    material->SetColor(FastPropertyName("_Color").index, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    const TextRendering::TextMeshSettings& settings = generator->GetSettings();
+    const Vector2f offset = TextRendering::GetTextAnchorOffset(drawing.textRect, generator->GetTextRect().height,
+                                                               settings.anchor, settings.pixelCorrect);
+    const dynamic_array<TextRendering::TextVertex>& source = generator->GetVertices();
+    const dynamic_array<uint16_t>& indices = generator->GetIndices(0);
+    dynamic_array<GUITextureVertex> vertices(kMemTempAlloc);
+    vertices.resize_uninitialized(source.size());
+    for (size_t i = 0; i < source.size(); ++i)
+    {
+        const TextRendering::TextVertex& v = source[i];
+        vertices[i] = GUITextureVertex{Vector3f(v.position.x + offset.x, v.position.y + offset.y, 0.0f),
+                                       v.color.GetUInt32(), v.uv};
+    }
+    DrawGUIVertices(vertices.data(), int32_t(vertices.size()), indices.data(), int32_t(indices.size()),
+                    fontTexture, material);
 }
 
 void DrawGUITextureDrawing(const GUITextureDrawing& drawing)

@@ -42,6 +42,8 @@ constexpr const char* kEngineShaderNames[] = {
     "Hidden/Internal-DeferredShading",
     "Hidden/Internal-DeferredReflections",
     "Hidden/Internal-CombineDepthNormals",
+    "Hidden/Internal-GUITexture",
+    "Hidden/Internal-GUITextureClipText",
 };
 
 // The folder of the engine's shader descriptions (in the sources).
