@@ -259,6 +259,7 @@ void ShutdownIMGUIModule()
         manager->SetWindows(nullptr);
     DestroyGUIStates();
     SetDefaultGUIFont(nullptr);
+    ResetDefaultGUISkin();
     DestroyGUIManager();
     PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
     if (callbacks.guiHook == &RepaintGUIForDisplayHook)
@@ -427,4 +428,9 @@ bool IMGUIModule::GetWindowRect(GUIState& state, int32_t id, Rectf& rect)
 void IMGUIModule::MoveWindow(GUIState& state, int32_t id, const Rectf& rect)
 {
     m_Windows.MoveWindow(Display(state), id, rect);
+}
+
+Object* IMGUIModule::GetBuiltinSkin(int32_t number)
+{
+    return GetDefaultGUISkin(number);
 }

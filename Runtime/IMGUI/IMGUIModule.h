@@ -55,7 +55,8 @@ public:
                      const Vector2f& renderOffset, bool resetOffset) override;
     void GUIClipPop(GUIState& state) override;
     void GUIClipSetMatrix(GUIState& state, const Matrix4x4f& matrix) override;
-    Object* GetBuiltinSkin(int32_t) override { return nullptr; }
+    // The default skin of the mode (GUIControls.h: GetDefaultGUISkin).
+    Object* GetBuiltinSkin(int32_t number) override;
     // Backgrounds and images through DrawGUITexture (GUIStyleDrawing.h); text is not drawn.
     void DrawStyle(GUIState& state, GUIStyle& style, const Rectf& position, const GUIContentRecord& content,
                    const GUIStyleDrawFlags& flags) override;

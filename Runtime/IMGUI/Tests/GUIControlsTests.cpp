@@ -7,6 +7,8 @@
 #include "Runtime/IMGUI/Tests/IMGUITestSupport.h"
 #include "Runtime/Input/GUIStyle.h"
 #include "Runtime/Input/InputEvent.h"
+#include "Runtime/Managers/BuiltinResourceManager.h"
+#include "TestSupport/LogCapture.h"
 
 namespace GUIControlsTest
 {
@@ -182,5 +184,31 @@ TEST_F(GUIControlsFixture, LabelTooltipOnlyUnderTheMouseInsideTheVisibleArea)
     Send(kInputEventMouseDown, kInside);
     DoGUILabel(*m_State, kRect, content, m_Style, &RecordDrawing);
     EXPECT_EQ(DrawnFlags().size(), 3u) << "drawn only in repaints";
+}
+
+class GUIDefaultSkinTest : public GUITest::GUITestBase
+{
+};
+
+TEST_F(GUIDefaultSkinTest, MissingBuiltinSkinIsAskedForOnceAndOnlyForModeZero)
+{
+    EXPECT_EQ(GetIIMGUI()->GetBuiltinSkin(0), nullptr) << "no skin before the built-in table is filled";
+    BuiltinResourceManager* resources = GetBuiltinResourceManager();
+    ASSERT_NE(resources, nullptr);
+    const bool filled = resources->IsReady();
+    if (!filled)
+        resources->InitializeResources();
+    {
+        LogCapture log;
+        EXPECT_EQ(GetDefaultGUISkin(1), nullptr);
+        EXPECT_TRUE(log.Messages().empty());
+        EXPECT_EQ(GetDefaultGUISkin(0), nullptr);
+        EXPECT_EQ(GetDefaultGUISkin(0), nullptr);
+        ASSERT_EQ(log.Messages().size(), 1u) << "the missing resource is reported once";
+        EXPECT_NE(log.Messages()[0].message.find(kGUIDefaultSkinResource), std::string::npos);
+    }
+    if (!filled)
+        resources->DestroyAllResources();
+    ResetDefaultGUISkin();
 }
 } // namespace GUIControlsTest
