@@ -28,6 +28,8 @@ public:
     bool DoGUI(CilBehaviour& behaviour, ScriptingMethodRef method, CilBehaviourGUIState& state,
                int32_t instanceID, int32_t display, int32_t useLayout, int32_t skinMode) override;
     QorvClass* GetGUIStyleClass() override;
+    // The native style's stored form (GUIStyle.h), for script fields of style type.
+    const ScriptEngineValueType* GetGUIStyleValueType() override;
 
     // ---- IIMGUI
     GUIState* GetGUIState(int32_t displayIndex) override;

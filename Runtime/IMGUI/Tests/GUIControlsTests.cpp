@@ -7,6 +7,7 @@
 #include "Runtime/IMGUI/Tests/IMGUITestSupport.h"
 #include "Runtime/Input/GUIStyle.h"
 #include "Runtime/Input/InputEvent.h"
+#include "Runtime/Cil/Serialization/ScriptSerialization.h"
 #include "Runtime/Managers/BuiltinResourceManager.h"
 #include "TestSupport/LogCapture.h"
 
@@ -210,5 +211,20 @@ TEST_F(GUIDefaultSkinTest, MissingBuiltinSkinIsAskedForOnceAndOnlyForModeZero)
     if (!filled)
         resources->DestroyAllResources();
     ResetDefaultGUISkin();
+}
+
+TEST_F(GUIDefaultSkinTest, ScriptStyleFieldsTakeTheNativeStyleForm)
+{
+    const ScriptEngineValueType* type = GetEngineServices().imguiBehaviours->GetGUIStyleValueType();
+    ASSERT_NE(type, nullptr);
+    EXPECT_STREQ(type->GetTypeName(), "GUIStyle");
+    void* value = type->NewValue();
+    GUIStyle source;
+    source.fontSize = 17;
+    source.states[1].textColor = ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f);
+    type->CopyValue(value, &source);
+    EXPECT_EQ(static_cast<GUIStyle*>(value)->fontSize, 17);
+    EXPECT_EQ(static_cast<GUIStyle*>(value)->states[1].textColor.g, 0.5f);
+    type->DeleteValue(value);
 }
 } // namespace GUIControlsTest
