@@ -236,3 +236,9 @@ Vector2f UnclipToLocal(const GUIClipState& clip, const Vector2f& absolutePoint)
     const Vector2f p = Project(clip.inverse, absolutePoint);
     return Vector2f(p.x - top.scroll.x - top.clip.x, p.y - top.scroll.y - top.clip.y);
 }
+
+void LoadGUIClipTextureMatrix(const Rectf& visible)
+{
+    if (GfxDevice* device = GetGfxDevice())
+        device->GetBuiltinParamValues().matrices[kBuiltinMatrixGUIClipTexture] = GetGUIClipTextureMatrix(visible);
+}

@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/IMGUI/GUIClip.h"
 #include "Runtime/IMGUI/GUIStyleLayout.h"
 #include "Runtime/IMGUI/GUIStyleText.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
@@ -33,6 +34,18 @@ ColorRGBAf Tinted(const ColorRGBAf& a, const ColorRGBAf& b, bool enabled)
 }
 } // namespace
 
+Rectf GUIClipContentRect(const Rectf& contentRect, const Vector2f& contentOffset, const Vector2f& clipOffset,
+                         const Rectf& visible)
+{
+    const float x0 = std::max(contentRect.x + contentOffset.x + clipOffset.x, visible.x);
+    const float y0 = std::max(contentRect.y + contentOffset.y + clipOffset.y, visible.y);
+    const float x1 = std::min(contentRect.x + contentOffset.x + clipOffset.x + contentRect.width,
+                              visible.x + visible.width);
+    const float y1 = std::min(contentRect.y + contentOffset.y + clipOffset.y + contentRect.height,
+                              visible.y + visible.height);
+    return Rectf(x0, y0, std::max(x1 - x0, 0.0f), std::max(y1 - y0, 0.0f));
+}
+
 uint32_t GUIStyleBackgroundMask(const GUIStyle& style)
 {
     uint32_t mask = 0;
@@ -47,6 +60,7 @@ namespace
 void DrawBackground(const GUIDisplayState& state, const GUIStyle& style, const Rectf& rect,
                     const GUIStyleState& styleState, GUITextureDrawer draw)
 {
+    LoadGUIClipTextureMatrix(state.clip.visibleRect);
     Texture* background = LoadedTexture(styleState.background.GetInstanceID());
     if (background == nullptr)
         return;
@@ -87,6 +101,20 @@ void DrawContent(const GUIDisplayState& state, const GUIStyle& style, const Rect
     const Vector2f imageSize = image != nullptr ? GetGUIContentImageSize(content) : Vector2f(0.0f, 0.0f);
     const GUIContentLayout layout = LayoutGUIStyleContent(contentRect, imageSize, textSize, style.imagePosition,
                                                           style.alignment, style.contentOffset);
+    // Content that overflows a clipping style is cut to the content rectangle (moved by the
+    // offsets) inside the visible one; an empty cut draws nothing.
+    const Rectf& visible = state.clip.visibleRect;
+    const bool clipped = style.clipping != 0 && (layout.contentSize.x > contentRect.width ||
+                                                 layout.contentSize.y > contentRect.height);
+    if (clipped)
+    {
+        const Rectf cut = GUIClipContentRect(contentRect, style.contentOffset, style.clipOffset, visible);
+        if (cut.width == 0.0f || cut.height == 0.0f)
+            return;
+        LoadGUIClipTextureMatrix(cut);
+    }
+    else
+        LoadGUIClipTextureMatrix(visible);
     if (generator != nullptr && drawText != nullptr && layout.textRect.width != 0.0f)
     {
         GUITextDrawing text;
@@ -94,13 +122,16 @@ void DrawContent(const GUIDisplayState& state, const GUIStyle& style, const Rect
         text.textRect = layout.textRect;
         drawText(text);
     }
-    if (image == nullptr || layout.imageRect.width == 0.0f)
-        return;
-    GUITextureDrawing drawing;
-    drawing.rect = layout.imageRect;
-    drawing.texture = image;
-    drawing.tint = GUIColorTo32(Tinted(state.color, state.contentColor, state.enabled));
-    draw(drawing);
+    if (image != nullptr && layout.imageRect.width != 0.0f)
+    {
+        GUITextureDrawing drawing;
+        drawing.rect = layout.imageRect;
+        drawing.texture = image;
+        drawing.tint = GUIColorTo32(Tinted(state.color, state.contentColor, state.enabled));
+        draw(drawing);
+    }
+    if (clipped)
+        LoadGUIClipTextureMatrix(visible);
 }
 
 void DrawWhiteRect(const Rectf& rect, const ColorRGBAf& color, GUITextureDrawer draw)

@@ -39,6 +39,11 @@ struct GUITextDrawing
 };
 using GUITextDrawer = void (*)(const GUITextDrawing& drawing);
 
+// The content rectangle moved by the content and clip offsets, cut to the visible rectangle
+// (width and height not below 0): where a clipping style's overflowing content may draw.
+Rectf GUIClipContentRect(const Rectf& contentRect, const Vector2f& contentOffset, const Vector2f& clipOffset,
+                         const Rectf& visible);
+
 // The bit mask of the style's states whose background is a loaded texture.
 uint32_t GUIStyleBackgroundMask(const GUIStyle& style);
 

@@ -311,4 +311,34 @@ TEST_F(GUIStyleTextFixture, StyleTextIsDrawnInTheStateTextColourAtItsLaidOutPlac
                  &RecordText);
     EXPECT_TRUE(TextDrawings().empty());
 }
+
+TEST_F(GUIStyleTextFixture, OverflowingTextOfAClippingStyleDrawsOnlyWhereItsCutIsNotEmpty)
+{
+    TextDrawings().clear();
+    TextRendering::Font* font = MakeFont(16);
+    GUIStyle style = StyleWith(font);
+    GUIDisplayState& state = *GetGUIDisplayState(0);
+    state.enabled = true;
+    const GUIContentRecord content = Text("A text far wider than its field");
+    const Rectf field(10.0f, 10.0f, 40.0f, 24.0f);
+    // The visible area ends left of the field's content rectangle.
+    state.clip.visibleRect = Rectf(0.0f, 0.0f, 12.0f, 500.0f);
+    style.clipping = 1;
+    DrawGUIStyle(state, style, field, content, GUIStyleDrawFlags(), &IgnoreTexture, &RecordText);
+    EXPECT_TRUE(TextDrawings().empty()) << "an empty cut draws nothing";
+    style.clipping = 0;
+    DrawGUIStyle(state, style, field, content, GUIStyleDrawFlags(), &IgnoreTexture, &RecordText);
+    EXPECT_EQ(TextDrawings().size(), 1u) << "overflowing text draws when the style does not clip";
+    style.clipping = 1;
+    state.clip.visibleRect = Rectf(0.0f, 0.0f, 500.0f, 500.0f);
+    DrawGUIStyle(state, style, field, content, GUIStyleDrawFlags(), &IgnoreTexture, &RecordText);
+    EXPECT_EQ(TextDrawings().size(), 2u);
+
+    const Rectf cut = GUIClipContentRect(Rectf(14, 11, 30, 20), Vector2f(5, 0), Vector2f(0, -2),
+                                         Rectf(0, 0, 40, 100));
+    EXPECT_FLOAT_EQ(cut.x, 19.0f);
+    EXPECT_FLOAT_EQ(cut.y, 9.0f);
+    EXPECT_FLOAT_EQ(cut.width, 21.0f) << "cut at the visible area's right edge";
+    EXPECT_FLOAT_EQ(cut.height, 20.0f);
+}
 } // namespace GUIStyleTextTest
