@@ -113,7 +113,6 @@ protected:
         if (m_Device == nullptr)
             return;
         Contents() = nullptr;
-        SetGUIWindowScriptSide(nullptr);
         SetDefaultGUIFont(nullptr);
         TextRendering::FlushTextMeshCache();
         if (m_MadeBuiltinTextures)
@@ -127,7 +126,9 @@ protected:
             Object::DeleteObjectInternal(shader);
         Shader::DestroyDefaultRuntimeShader();
         RenderTexture::ReleaseAll();
+        // The windows let go of their stand-in objects with the module.
         StopTestEngine();
+        SetGUIWindowScriptSide(nullptr);
         SetRealGfxDevice(nullptr);
         m_Global.reset();
         SK_DELETE(m_Device, kMemGfxDevice);
@@ -267,7 +268,8 @@ protected:
         window.style = &m_Window;
         window.styleObject = SelfTarget(1);
         windows.DoWindow(state, window);
-        GetIMGUIModulePtr()->GetWindows().GetList(0)->Focus(GetIMGUIModulePtr()->GetWindows().GetList(0)->Find(1));
+        GUIWindowList& list = *windows.GetList(0);
+        list.Focus(list.Find(1));
         state.enabled = true;
         windows.RepaintPass(state, false);
         EndGUIClip(state.clip, event);
