@@ -8,6 +8,9 @@
 #include "TestSupport/ScriptRuntime/ManagedValues.h"
 #include "VexelEngine/GUISettings.h"
 #include "VexelEngine/GUISkin.h"
+#include "Runtime/Cil/CilBehaviour.h"
+#include "Runtime/Cil/CilScript.h"
+#include "Runtime/Objects/Object.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "mscorlib/IEnumerator.h"
 
@@ -137,6 +140,32 @@ TEST_F(GUISkinApi, TheEnumeratorWalksEveryCachedStyleOnce)
     EXPECT_EQ(count, 21) << "twenty built-in styles and the custom one";
     EXPECT_TRUE(sawButton);
     EXPECT_TRUE(sawFancy);
+}
+
+TEST_F(GUISkinApi, ASkinAssetNamingTheGUISkinScriptWakesAsAUsableSkin)
+{
+    // As the data builder writes the built-in "GameSkin/GameSkin.guiskin": the script by name, no
+    // field data.
+    auto* script = static_cast<CilScript*>(
+        Object::Produce(CilScript::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    script->Reset();
+    script->Init("GUISkin", "VexelEngine", "VexelEngine.dll", false);
+    auto* asset = static_cast<CilBehaviour*>(
+        Object::Produce(CilBehaviour::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    asset->Reset();
+    {
+        LogCapture quiet;
+        asset->SetScript(script);
+        asset->AwakeFromLoad(0);
+    }
+    auto* skin = reinterpret_cast<VexelEngine_GUISkin_t*>(asset->GetCachedScriptingObject());
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(skin->object.klass, EngineClass("GUISkin"));
+    m_Skins.push_back(skin);
+    ASSERT_NE(GetStyle(skin, "button"), nullptr) << "enabling built the styles";
+    EXPECT_EQ(GetStyle(skin, "window"), VexelEngine_GUISkin_get_window(skin, nullptr));
+    Object::DeleteObjectInternal(asset);
+    Object::DeleteObjectInternal(script);
 }
 
 } // namespace
