@@ -187,11 +187,11 @@ TEST_F(GUIControlsFixture, LabelTooltipOnlyUnderTheMouseInsideTheVisibleArea)
     EXPECT_EQ(DrawnFlags().size(), 3u) << "drawn only in repaints";
 }
 
-class GUIDefaultSkinTest : public GUITest::GUITestBase
+class GUIModuleDefaultsTest : public GUITest::GUITestBase
 {
 };
 
-TEST_F(GUIDefaultSkinTest, MissingBuiltinSkinIsAskedForOnceAndOnlyForModeZero)
+TEST_F(GUIModuleDefaultsTest, MissingBuiltinSkinIsAskedForOnceAndOnlyForModeZero)
 {
     EXPECT_EQ(GetIIMGUI()->GetBuiltinSkin(0), nullptr) << "no skin before the built-in table is filled";
     BuiltinResourceManager* resources = GetBuiltinResourceManager();
@@ -213,7 +213,7 @@ TEST_F(GUIDefaultSkinTest, MissingBuiltinSkinIsAskedForOnceAndOnlyForModeZero)
     ResetDefaultGUISkin();
 }
 
-TEST_F(GUIDefaultSkinTest, ScriptStyleFieldsTakeTheNativeStyleForm)
+TEST_F(GUIModuleDefaultsTest, ScriptStyleFieldsTakeTheNativeStyleForm)
 {
     const ScriptEngineValueType* type = GetEngineServices().imguiBehaviours->GetGUIStyleValueType();
     ASSERT_NE(type, nullptr);
