@@ -166,7 +166,8 @@ bool FakeIMGUI::DoToggle(GUIState&, const Rectf& position, bool value, const GUI
 }
 
 Rectf FakeIMGUI::DoWindow(GUIState&, int32_t id, const Rectf& clientRect, QorvObject* windowFunction,
-                          const GUIContentRecord& title, GUIStyle&, QorvObject* skin, bool)
+                          const GUIContentRecord& title, GUIStyle&, QorvObject*, QorvObject* skin,
+                          bool)
 {
     if (m_CurrentWindow != -1)
     {

@@ -83,7 +83,7 @@ public:
     bool DoToggle(GUIState& state, const Rectf& position, bool value, const GUIContentRecord& content,
                   GUIStyle& style, int32_t controlID) override;
     Rectf DoWindow(GUIState& state, int32_t id, const Rectf& clientRect, QorvObject* windowFunction,
-                   const GUIContentRecord& title, GUIStyle& style, QorvObject* skin,
+                   const GUIContentRecord& title, GUIStyle& style, QorvObject* styleObject, QorvObject* skin,
                    bool forceRectOnLayout) override;
     void DragWindow(GUIState& state, const Rectf& position) override;
     bool GetWindowRect(GUIState& state, int32_t id, Rectf& rect) override;

@@ -6,6 +6,7 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Managed/VexelEngine/GUIText.h"
+#include "mscorlib/ArrayList.h"
 #include "VexelEngine/Event.h"
 #include "VexelEngine/GUISettings.h"
 #include "VexelEngine/GUISkin.h"
@@ -615,4 +616,19 @@ extern "C" VexelEngine_GUISettings_t* VexelEngine_GUISkin_get_settings(VexelEngi
                                                                        const QorvMethod*)
 {
     return qorv::codegen::NullCheck(self)->m_Settings;
+}
+
+extern "C" QorvObject* VexelEngine_GUISkin_GetEnumerator(VexelEngine_GUISkin_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(VexelEngine_GUISkin_GetEnumerator);
+    if (qorv::codegen::NullCheck(self)->m_Styles == nullptr)
+        VexelEngine_GUISkin_BuildStyleCache(self, QORV_METHOD("VexelEngine.GUISkin::BuildStyleCache"));
+    VexelEngine_GUIStyleCache_t* cache = self->m_Styles;
+    auto* list = qorv::codegen::New<System_Collections_ArrayList_t>(QORV_CLASS("System.Collections.ArrayList"));
+    qorv::codegen::CallMethod<void>(QORV_METHOD("System.Collections.ArrayList::.ctor()"), list);
+    for (int32_t i = 0; i < cache->count; ++i)
+        qorv::codegen::CallVirtual<int32_t>(
+            list, System_Collections_ArrayList_Add_Slot,
+            reinterpret_cast<QorvObject*>(qorv::codegen::ArrayElement<VexelEngine_GUIStyle_t*>(cache->styles, i)));
+    return qorv::codegen::CallVirtual<QorvObject*>(list, System_Collections_ArrayList_GetEnumerator_Slot);
 }

@@ -1,4 +1,5 @@
 #include "Runtime/Camera/GUITexture.h"
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include "Runtime/GfxDevice/DynamicVBO.h"
@@ -33,7 +34,65 @@ ChannelInfoArray GUITextureVertexLayout()
     layout.channels[kVertexChannelTexCoord0] = {0, 16, kVertexFormatFloat, 2};
     return layout;
 }
+bool IsPowerOfTwo(int32_t value)
+{
+    return value > 0 && (value & (value - 1)) == 0;
+}
+
+// A texture whose image does not fill its device texture (a padded non-power-of-two image on a
+// device without the support) samples only the image's part.
+Vector2f SamplingScale(const Texture& texture)
+{
+    constexpr int32_t kLightmapUsageRGBM = 6;
+    const int32_t width = texture.GetWidth(), height = texture.GetHeight();
+    if ((IsPowerOfTwo(width) && IsPowerOfTwo(height)) || texture.GetDimension() != 2 ||
+        texture.IsNonPowerOfTwoAllowed() || texture.GetUsageMode() == kLightmapUsageRGBM)
+        return Vector2f(1.0f, 1.0f);
+    const int32_t shift = texture.HasMipMap() ? Texture::GetMasterTextureLimit() : 0;
+    return GUITextureSamplingScale(width, height, texture.GetDataWidth(), texture.GetDataHeight(), shift);
+}
 } // namespace
+
+Vector2f GUITextureSamplingScale(int32_t imageWidth, int32_t imageHeight, int32_t deviceWidth,
+                                 int32_t deviceHeight, int32_t mipShift)
+{
+    const int32_t s = std::max(mipShift, 0);
+    const int32_t dw = deviceWidth >> s, dh = deviceHeight >> s;
+    return Vector2f(dw < 1 ? 1.0f : float(imageWidth >> s) / float(dw),
+                    dh < 1 ? 1.0f : float(imageHeight >> s) / float(dh));
+}
+
+void DrawGUIVertices(const GUITextureVertex* vertices, int32_t vertexCount, const uint16_t* indices,
+                     int32_t indexCount, Texture* texture, Material* material)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr || vertexCount <= 0 || indexCount <= 0)
+        return;
+    if (material == nullptr)
+        material = GetDefaultGUIMaterial();
+    if (material == nullptr)
+        return;
+    DynamicVBO& vbo = device->GetDynamicVBO();
+    DynamicVBOChunkHandle chunk;
+    if (!vbo.GetChunk(sizeof(GUITextureVertex), uint32_t(vertexCount), uint32_t(indexCount), 0, chunk))
+        return;
+    if (chunk.vertices != nullptr)
+        std::memcpy(chunk.vertices, vertices, sizeof(GUITextureVertex) * size_t(vertexCount));
+    if (chunk.indices != nullptr)
+        std::memcpy(chunk.indices, indices, sizeof(uint16_t) * size_t(indexCount));
+    vbo.ReleaseChunk(chunk, uint32_t(vertexCount), uint32_t(indexCount));
+    if (!material->IsBuilt())
+        material->BuildProperties();
+    if (texture != nullptr)
+        material->SetTexture(FastPropertyName("_MainTex").index, texture);
+    Shader* shader = material->GetShader();
+    const int32_t subShader = shader != nullptr ? shader->GetActiveSubShaderIndex() : 0;
+    VertexDeclaration* declaration = device->GetVertexDeclaration(GUITextureVertexLayout());
+    const int32_t passCount = material->GetPassCount();
+    for (int32_t i = 0; i < passCount; ++i)
+        if (material->SetPass(i, GetGlobalShaderState(), subShader) != nullptr)
+            vbo.DrawChunk(chunk, kGUITextureChannelMask, declaration);
+}
 
 void BuildGUITextureQuad(const Rectf& r, const GUITextureMetrics& t, const Rectf& src, int32_t l,
                          int32_t right, int32_t top, int32_t b, float scale, uint32_t color,
@@ -137,7 +196,7 @@ void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sour
     const int32_t mainTex = FastPropertyName("_MainTex").index;
     material->SetTexture(mainTex, texture);
     if (material->HasProperty(mainTex))
-        material->SetTextureScaleAndOffset(mainTex, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
+        material->SetTextureScaleAndOffset(mainTex, SamplingScale(*texture), Vector2f(0.0f, 0.0f));
 
     const int32_t passCount = material->GetPassCount();
     if (pass >= passCount)

@@ -48,6 +48,16 @@ void BuildGUITextureQuad(const Rectf& screenRect, const GUITextureMetrics& textu
                          int32_t leftBorder, int32_t rightBorder, int32_t topBorder, int32_t bottomBorder,
                          float borderScale, uint32_t color, GUITextureQuad& quad);
 
+// The "_MainTex" scale of a texture whose image (imageWidth x imageHeight) sits in a larger device
+// texture: (image >> mipShift) / (device >> mipShift) per axis, 1 where the divisor is below 1.
+Vector2f GUITextureSamplingScale(int32_t imageWidth, int32_t imageHeight, int32_t deviceWidth,
+                                 int32_t deviceHeight, int32_t mipShift);
+
+// Vertices and triangle indices drawn as they are, with every pass of the material (null: the
+// default GUI material) and texture as "_MainTex" unless it is null. Text draws through it.
+void DrawGUIVertices(const GUITextureVertex* vertices, int32_t vertexCount, const uint16_t* indices,
+                     int32_t indexCount, Texture* texture, Material* material);
+
 // pass < 0 draws every pass. Errors: "DrawGUITexture: texture is null"; "Invalid pass number (%d)
 // for Graphics.DrawTexture. Material=%s, npasses=%d" (nothing drawn).
 void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sourceRect, int32_t leftBorder,

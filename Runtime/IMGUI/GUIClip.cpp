@@ -63,8 +63,9 @@ void LoadDeviceState(GUIClipState& clip, const GUIClipRecord& r, float pixelsPer
     const float k = pixelsPerPoint != 0.0f ? pixelsPerPoint : 1.0f;
     const float x0 = q.x * scale.x, x1 = x0 + r.clip.width / k;
     const float y0 = q.y * scale.y, y1 = y0 + r.clip.height / k;
+    // GUI y runs downwards: its top (y0) is the top of the target.
     Matrix4x4f ortho;
-    ortho.SetOrtho(x0, x1, y0, y1, -1.0f, 100.0f);
+    ortho.SetOrtho(x0, x1, y1, y0, -1.0f, 100.0f);
     device->SetProjectionMatrix(ortho * b);
     device->SetViewMatrix(Matrix4x4f::identity);
     device->GetBuiltinParamValues().matrices[kBuiltinMatrixGUIClipTexture] = clip.clipTextureMatrix;
@@ -234,4 +235,10 @@ Vector2f UnclipToLocal(const GUIClipState& clip, const Vector2f& absolutePoint)
     const GUIClipRecord& top = Top(clip);
     const Vector2f p = Project(clip.inverse, absolutePoint);
     return Vector2f(p.x - top.scroll.x - top.clip.x, p.y - top.scroll.y - top.clip.y);
+}
+
+void LoadGUIClipTextureMatrix(const Rectf& visible)
+{
+    if (GfxDevice* device = GetGfxDevice())
+        device->GetBuiltinParamValues().matrices[kBuiltinMatrixGUIClipTexture] = GetGUIClipTextureMatrix(visible);
 }

@@ -65,3 +65,6 @@ void SetGUIMatrix(GUIClipState& clip, InputEvent& event, const Matrix4x4f& matri
 Vector2f UnclipToLocal(const GUIClipState& clip, const Vector2f& absolutePoint);
 // The clip-texture matrix of a visible rectangle: its interior maps to 0.0625 .. 0.9375.
 Matrix4x4f GetGUIClipTextureMatrix(const Rectf& visible);
+// Stores the clip-texture matrix of the rectangle in the render device's built-in values (style
+// drawing narrows it to a content rectangle and widens it back); nothing without a device.
+void LoadGUIClipTextureMatrix(const Rectf& visible);

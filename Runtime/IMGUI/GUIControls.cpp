@@ -1,4 +1,7 @@
 #include "Runtime/IMGUI/GUIControls.h"
+#include "Runtime/Cil/CilBehaviour.h"
+#include "Runtime/Managers/BuiltinResourceManager.h"
+#include "Runtime/Objects/Object.h"
 #include "Runtime/Utilities/UTF16String.h"
 
 namespace
@@ -132,4 +135,31 @@ bool DoGUIToggle(GUIDisplayState& state, const Rectf& rect, bool value, const GU
         return value;
     }
     return GUIButtonEvent(state, rect, id) ? !value : value;
+}
+
+namespace
+{
+int32_t s_DefaultSkin = 0; // instance id of skin mode 0
+bool s_DefaultSkinMissing = false;
+} // namespace
+
+Object* GetDefaultGUISkin(int32_t skinMode)
+{
+    if (skinMode != 0)
+        return nullptr;
+    if (Object* kept = s_DefaultSkin != 0 ? Object::IDToPointer(s_DefaultSkin) : nullptr)
+        return kept;
+    BuiltinResourceManager* resources = GetBuiltinResourceManager();
+    if (s_DefaultSkinMissing || resources == nullptr || !resources->IsReady())
+        return nullptr;
+    CilBehaviour* skin = resources->GetResource<CilBehaviour>(kGUIDefaultSkinResource);
+    s_DefaultSkin = skin != nullptr ? skin->GetInstanceID() : 0;
+    s_DefaultSkinMissing = skin == nullptr;
+    return skin;
+}
+
+void ResetDefaultGUISkin()
+{
+    s_DefaultSkin = 0;
+    s_DefaultSkinMissing = false;
 }

@@ -36,3 +36,11 @@ bool DoGUIButton(GUIDisplayState& state, const Rectf& rect, const GUIContentReco
                  int32_t controlID, GUIStyleDrawer draw);
 bool DoGUIToggle(GUIDisplayState& state, const Rectf& rect, bool value, const GUIContentRecord& content,
                  GUIStyle& style, int32_t controlID, GUIStyleDrawer draw);
+
+// The default GUI skin: skin mode 0 is the built-in resource "GameSkin/GameSkin.guiskin" (a script
+// behaviour), looked up on the first request and then kept by instance id; a resource that cannot
+// be loaded is asked for once per module start (its error logged once). Other modes have no skin.
+constexpr const char* kGUIDefaultSkinResource = "GameSkin/GameSkin.guiskin";
+Object* GetDefaultGUISkin(int32_t skinMode);
+// Forgets the kept skin and the failed lookup (the module's stop).
+void ResetDefaultGUISkin();

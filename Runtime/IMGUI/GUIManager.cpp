@@ -286,12 +286,18 @@ void GUIManager::Dispatch(InputEvent& event, bool isInputPass)
                 m_Windows->DispatchEvent(s, hadModal);
                 windowsHadIt = windowsNow = true;
                 if (current.type == kInputEventUsed)
+                {
+                    m_Windows->ClosingPass(s, hadModal);
                     break;
+                }
             }
             CallBehaviour(sorted[k].instanceID, 1, d);
             if (windowsNow)
                 m_Windows->ClosingPass(s, hadModal);
         }
+        // The windows let go of this event's script objects even when no behaviour took input.
+        if (m_Windows != nullptr && !windowsHadIt)
+            m_Windows->ClosingPass(s, hadModal);
         if (type == kInputEventMouseDown && current.type != kInputEventUsed)
             s.keyboardControl = 0;
         if (type == kInputEventMouseDown || type == kInputEventMouseUp)

@@ -89,8 +89,24 @@ int32_t TakeID(GUIDisplayState& state, GUIIDList& list, int32_t hint, bool focus
 }
 } // namespace
 
+namespace
+{
+bool s_HoverAllowed = true;
+} // namespace
+
+void SetGUIHoverAllowed(bool allowed)
+{
+    s_HoverAllowed = allowed;
+}
+
+bool GetGUIHoverAllowed()
+{
+    return s_HoverAllowed;
+}
+
 void CreateGUIStates()
 {
+    s_HoverAllowed = true;
     if (s_Shared == nullptr)
         s_Shared = SK_NEW(GUISharedState, kMemEditorGui)();
     for (int32_t d = 0; d < kGUIDisplayCount; ++d)

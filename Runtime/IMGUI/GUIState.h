@@ -34,6 +34,11 @@ struct GUIDisplayState : GUIState
     std::string pendingControlName;
 };
 
+// Whether style drawing shows hover states: windows clear it while a modal window is up or the
+// mouse is over another window, so that what lies underneath does not light up. Set at start-up.
+void SetGUIHoverAllowed(bool allowed);
+bool GetGUIHoverAllowed();
+
 // Made with the module and gone with it.
 void CreateGUIStates();
 void DestroyGUIStates();

@@ -5,9 +5,16 @@
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/IMGUI/GUIClip.h"
 #include "Runtime/IMGUI/GUIStyleLayout.h"
 #include "Runtime/IMGUI/GUIStyleText.h"
+#include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/Graphics/Material.h"
 #include "Runtime/Objects/Object.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/TextRendering/Font.h"
+#include "Runtime/TextRendering/TextMeshGenerator.h"
 #include "Runtime/Utilities/UTF16String.h"
 
 namespace
@@ -27,6 +34,18 @@ ColorRGBAf Tinted(const ColorRGBAf& a, const ColorRGBAf& b, bool enabled)
 }
 } // namespace
 
+Rectf GUIClipContentRect(const Rectf& contentRect, const Vector2f& contentOffset, const Vector2f& clipOffset,
+                         const Rectf& visible)
+{
+    const float x0 = std::max(contentRect.x + contentOffset.x + clipOffset.x, visible.x);
+    const float y0 = std::max(contentRect.y + contentOffset.y + clipOffset.y, visible.y);
+    const float x1 = std::min(contentRect.x + contentOffset.x + clipOffset.x + contentRect.width,
+                              visible.x + visible.width);
+    const float y1 = std::min(contentRect.y + contentOffset.y + clipOffset.y + contentRect.height,
+                              visible.y + visible.height);
+    return Rectf(x0, y0, std::max(x1 - x0, 0.0f), std::max(y1 - y0, 0.0f));
+}
+
 uint32_t GUIStyleBackgroundMask(const GUIStyle& style)
 {
     uint32_t mask = 0;
@@ -41,6 +60,7 @@ namespace
 void DrawBackground(const GUIDisplayState& state, const GUIStyle& style, const Rectf& rect,
                     const GUIStyleState& styleState, GUITextureDrawer draw)
 {
+    LoadGUIClipTextureMatrix(state.clip.visibleRect);
     Texture* background = LoadedTexture(styleState.background.GetInstanceID());
     if (background == nullptr)
         return;
@@ -56,34 +76,62 @@ void DrawBackground(const GUIDisplayState& state, const GUIStyle& style, const R
     draw(drawing);
 }
 
-void DrawContentImage(const GUIDisplayState& state, const GUIStyle& style, const Rectf& rect,
-                      const GUIContentRecord& content, const GUIStyleState& styleState, GUITextureDrawer draw)
+void DrawContent(const GUIDisplayState& state, const GUIStyle& style, const Rectf& rect,
+                 const GUIContentRecord& content, const GUIStyleState& styleState, GUITextureDrawer draw,
+                 GUITextDrawer drawText)
 {
     Texture* image = content.image != nullptr && content.image->Is<Texture>()
                          ? static_cast<Texture*>(content.image)
                          : nullptr;
-    if (image == nullptr || style.imagePosition == kGUITextOnly)
-        return;
-    const Rectf contentRect = GUIRectMinusOffset(rect, style.offsets[kGUIOffsetPadding]);
+    if (image != nullptr && style.imagePosition == kGUITextOnly)
+        image = nullptr;
+    const TextRendering::TextMeshGenerator* generator = nullptr;
     Vector2f textSize(0.0f, 0.0f);
     if (style.imagePosition != kGUIImageOnly && content.text != nullptr && content.text[0] != '\0')
     {
         const ColorRGBAf textColor =
             styleState.textColor * Tinted(state.color, state.contentColor, state.enabled);
-        if (const TextRendering::TextMeshGenerator* generator =
-                GetGUIStyleTextGenerator(style, state, rect, content, GUIColorTo32(textColor)))
+        generator = GetGUIStyleTextGenerator(style, state, rect, content, GUIColorTo32(textColor));
+        if (generator != nullptr)
             textSize = GetGUITextGeneratorSize(*generator);
     }
-    const GUIContentLayout layout =
-        LayoutGUIStyleContent(contentRect, GetGUIContentImageSize(content), textSize, style.imagePosition,
-                              style.alignment, style.contentOffset);
-    if (layout.imageRect.width == 0.0f)
+    if (image == nullptr && generator == nullptr)
         return;
-    GUITextureDrawing drawing;
-    drawing.rect = layout.imageRect;
-    drawing.texture = image;
-    drawing.tint = GUIColorTo32(Tinted(state.color, state.contentColor, state.enabled));
-    draw(drawing);
+    const Rectf contentRect = GUIRectMinusOffset(rect, style.offsets[kGUIOffsetPadding]);
+    const Vector2f imageSize = image != nullptr ? GetGUIContentImageSize(content) : Vector2f(0.0f, 0.0f);
+    const GUIContentLayout layout = LayoutGUIStyleContent(contentRect, imageSize, textSize, style.imagePosition,
+                                                          style.alignment, style.contentOffset);
+    // Content that overflows a clipping style is cut to the content rectangle (moved by the
+    // offsets) inside the visible one; an empty cut draws nothing.
+    const Rectf& visible = state.clip.visibleRect;
+    const bool clipped = style.clipping != 0 && (layout.contentSize.x > contentRect.width ||
+                                                 layout.contentSize.y > contentRect.height);
+    if (clipped)
+    {
+        const Rectf cut = GUIClipContentRect(contentRect, style.contentOffset, style.clipOffset, visible);
+        if (cut.width == 0.0f || cut.height == 0.0f)
+            return;
+        LoadGUIClipTextureMatrix(cut);
+    }
+    else
+        LoadGUIClipTextureMatrix(visible);
+    if (generator != nullptr && drawText != nullptr && layout.textRect.width != 0.0f)
+    {
+        GUITextDrawing text;
+        text.generator = generator;
+        text.textRect = layout.textRect;
+        drawText(text);
+    }
+    if (image != nullptr && layout.imageRect.width != 0.0f)
+    {
+        GUITextureDrawing drawing;
+        drawing.rect = layout.imageRect;
+        drawing.texture = image;
+        drawing.tint = GUIColorTo32(Tinted(state.color, state.contentColor, state.enabled));
+        draw(drawing);
+    }
+    if (clipped)
+        LoadGUIClipTextureMatrix(visible);
 }
 
 void DrawWhiteRect(const Rectf& rect, const ColorRGBAf& color, GUITextureDrawer draw)
@@ -105,22 +153,24 @@ int32_t TextLength(const GUIContentRecord& content)
 } // namespace
 
 void DrawGUIStyle(const GUIDisplayState& state, const GUIStyle& style, const Rectf& position,
-                  const GUIContentRecord& content, const GUIStyleDrawFlags& flags, GUITextureDrawer draw)
+                  const GUIContentRecord& content, const GUIStyleDrawFlags& flags, GUITextureDrawer draw,
+                  GUITextDrawer drawText)
 {
     const Rectf rect = SnapGUIStyleRect(style, position);
     const Rectf& visible = state.clip.visibleRect;
     if (rect.y + rect.height < visible.y || rect.y > visible.y + visible.height)
         return;
-    const int32_t index =
-        SelectGUIStyleStateIndex(GUIStyleBackgroundMask(style), flags.isHover, flags.isActive, flags.on,
-                                 flags.hasKeyboardFocus, state.enabled);
+    const int32_t index = SelectGUIStyleStateIndex(GUIStyleBackgroundMask(style),
+                                                   flags.isHover && GetGUIHoverAllowed(), flags.isActive,
+                                                   flags.on, flags.hasKeyboardFocus, state.enabled);
     DrawBackground(state, style, rect, style.states[index], draw);
-    DrawContentImage(state, style, rect, content, style.states[index], draw);
+    DrawContent(state, style, rect, content, style.states[index], draw, drawText);
 }
 
 void DrawGUIStyleWithSelection(const GUIDisplayState& state, const GUIStyle& style, const Rectf& position,
                                const GUIContentRecord& content, const GUIStyleDrawFlags& flags,
-                               const GUITextSelection& selection, GUITextureDrawer draw)
+                               const GUITextSelection& selection, GUITextureDrawer draw,
+                               GUITextDrawer drawText)
 {
     const float width = style.fixedWidth != 0.0f ? style.fixedWidth : position.width;
     const float height = style.fixedHeight != 0.0f ? style.fixedHeight : position.height;
@@ -173,7 +223,58 @@ void DrawGUIStyleWithSelection(const GUIDisplayState& state, const GUIStyle& sty
                 DrawWhiteRect(rects[i], state.color * selection.selectionColor, draw);
         }
     }
-    DrawContentImage(state, style, rect, content, styleState, draw);
+    DrawContent(state, style, rect, content, styleState, draw, drawText);
+}
+
+namespace
+{
+constexpr uint32_t kGUITextMaterialHideFlags = 61;
+int32_t s_GUITextMaterial = 0; // instance id
+
+Material* GetGUITextMaterial()
+{
+    Object* existing = s_GUITextMaterial != 0 ? Object::IDToPointer(s_GUITextMaterial) : nullptr;
+    if (existing != nullptr && existing->Is<Material>())
+        return static_cast<Material*>(existing);
+    ScriptMapper* mapper = GetScriptMapper();
+    Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/Internal-GUITextureClipText") : nullptr;
+    if (shader == nullptr)
+        return nullptr;
+    Material* material = Material::CreateMaterial(shader, kGUITextMaterialHideFlags);
+    s_GUITextMaterial = material != nullptr ? material->GetInstanceID() : 0;
+    return material;
+}
+} // namespace
+
+void DrawGUITextDrawing(const GUITextDrawing& drawing)
+{
+    const TextRendering::TextMeshGenerator* generator = drawing.generator;
+    if (generator == nullptr || generator->GetVertices().size() == 0)
+        return;
+    Object* fontObject = Object::IDToPointer(generator->GetFontInstanceID());
+    auto* font = fontObject != nullptr ? dynamic_cast<TextRendering::Font*>(fontObject) : nullptr;
+    Texture* fontTexture = font != nullptr ? font->GetTexture() : nullptr;
+    Material* material = GetGUITextMaterial();
+    if (fontTexture == nullptr || material == nullptr)
+        return;
+    if (!material->IsBuilt())
+        material->BuildProperties();
+    material->SetColor(FastPropertyName("_Color").index, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    const TextRendering::TextMeshSettings& settings = generator->GetSettings();
+    const Vector2f offset = TextRendering::GetTextAnchorOffset(drawing.textRect, generator->GetTextRect().height,
+                                                               settings.anchor, settings.pixelCorrect);
+    const dynamic_array<TextRendering::TextVertex>& source = generator->GetVertices();
+    const dynamic_array<uint16_t>& indices = generator->GetIndices(0);
+    dynamic_array<GUITextureVertex> vertices(kMemTempAlloc);
+    vertices.resize_uninitialized(source.size());
+    for (size_t i = 0; i < source.size(); ++i)
+    {
+        const TextRendering::TextVertex& v = source[i];
+        vertices[i] = GUITextureVertex{Vector3f(v.position.x + offset.x, v.position.y + offset.y, 0.0f),
+                                       v.color.GetUInt32(), v.uv};
+    }
+    DrawGUIVertices(vertices.data(), int32_t(vertices.size()), indices.data(), int32_t(indices.size()),
+                    fontTexture, material);
 }
 
 void DrawGUITextureDrawing(const GUITextureDrawing& drawing)

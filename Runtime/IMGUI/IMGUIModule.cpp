@@ -248,14 +248,18 @@ bool SetupIMGUIModule()
     callbacks.guiHook = &RepaintGUIForDisplayHook;
     callbacks.slots[kPlayerLoopIMGUIInput] = &ProcessGUIEventsPhase;
     CreateGUIManager();
+    GetGUIManagerPtr()->SetWindows(&s_Module->GetWindows());
     CreateGUIStates();
     return true;
 }
 
 void ShutdownIMGUIModule()
 {
+    if (GUIManager* manager = GetGUIManagerPtr())
+        manager->SetWindows(nullptr);
     DestroyGUIStates();
     SetDefaultGUIFont(nullptr);
+    ResetDefaultGUISkin();
     DestroyGUIManager();
     PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
     if (callbacks.guiHook == &RepaintGUIForDisplayHook)
@@ -373,7 +377,7 @@ void IMGUIModule::DrawStyleForControl(GUIState& state, GUIStyle& style, const Re
 void IMGUIModule::DrawStyle(GUIState& state, GUIStyle& style, const Rectf& position,
                             const GUIContentRecord& content, const GUIStyleDrawFlags& flags)
 {
-    DrawGUIStyle(Display(state), style, position, content, flags, &DrawGUITextureDrawing);
+    DrawGUIStyle(Display(state), style, position, content, flags, &DrawGUITextureDrawing, &DrawGUITextDrawing);
 }
 
 void IMGUIModule::DrawCursor(GUIState& state, GUIStyle& style, const Rectf& position,
@@ -387,5 +391,46 @@ void IMGUIModule::DrawWithTextSelection(GUIState& state, GUIStyle& style, const 
                                         const GUITextSelection& selection)
 {
     DrawGUIStyleWithSelection(Display(state), style, position, content, flags, selection,
-                              &DrawGUITextureDrawing);
+                              &DrawGUITextureDrawing, &DrawGUITextDrawing);
+}
+
+IMGUIModule* GetIMGUIModulePtr()
+{
+    return s_Module;
+}
+
+Rectf IMGUIModule::DoWindow(GUIState& state, int32_t id, const Rectf& clientRect, QorvObject* windowFunction,
+                            const GUIContentRecord& title, GUIStyle& style, QorvObject* styleObject,
+                            QorvObject* skin, bool forceRectOnLayout)
+{
+    GUIWindowDeclaration declaration;
+    declaration.id = id;
+    declaration.clientRect = clientRect;
+    declaration.function = windowFunction;
+    declaration.title = title;
+    declaration.style = &style;
+    declaration.styleObject = styleObject;
+    declaration.skin = skin;
+    declaration.forceRect = forceRectOnLayout;
+    return m_Windows.DoWindow(Display(state), declaration);
+}
+
+void IMGUIModule::DragWindow(GUIState& state, const Rectf& position)
+{
+    m_Windows.DragWindow(Display(state), position);
+}
+
+bool IMGUIModule::GetWindowRect(GUIState& state, int32_t id, Rectf& rect)
+{
+    return m_Windows.GetWindowRect(Display(state), id, rect);
+}
+
+void IMGUIModule::MoveWindow(GUIState& state, int32_t id, const Rectf& rect)
+{
+    m_Windows.MoveWindow(Display(state), id, rect);
+}
+
+Object* IMGUIModule::GetBuiltinSkin(int32_t number)
+{
+    return GetDefaultGUISkin(number);
 }

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include "Runtime/Cil/CilBehaviourServices.h"
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIWindows/GUIWindows.h"
 #include "Runtime/Input/IMGUIInterface.h"
 
 class IMGUIModule : public IIMGUI, public IIMGUIBehaviours
@@ -27,6 +28,8 @@ public:
     bool DoGUI(CilBehaviour& behaviour, ScriptingMethodRef method, CilBehaviourGUIState& state,
                int32_t instanceID, int32_t display, int32_t useLayout, int32_t skinMode) override;
     QorvClass* GetGUIStyleClass() override;
+    // The native style's stored form (GUIStyle.h), for script fields of style type.
+    const ScriptEngineValueType* GetGUIStyleValueType() override;
 
     // ---- IIMGUI
     GUIState* GetGUIState(int32_t displayIndex) override;
@@ -43,23 +46,19 @@ public:
                   int32_t controlID) override;
     bool DoToggle(GUIState& state, const Rectf& position, bool value, const GUIContentRecord& content,
                   GUIStyle& style, int32_t controlID) override;
-    Rectf DoWindow(GUIState&, int32_t, const Rectf&, QorvObject*, const GUIContentRecord&, GUIStyle&,
-                   QorvObject*, bool) override
-    {
-        return Rectf(0.0f, 0.0f, 0.0f, 0.0f);
-    }
-    void DragWindow(GUIState&, const Rectf&) override {}
-    bool GetWindowRect(GUIState&, int32_t, Rectf& rect) override
-    {
-        rect = Rectf(0.0f, 0.0f, 0.0f, 0.0f);
-        return false;
-    }
-    void MoveWindow(GUIState&, int32_t, const Rectf&) override {}
+    // Windows (GUIWindows/GUIWindows.h).
+    Rectf DoWindow(GUIState& state, int32_t id, const Rectf& clientRect, QorvObject* windowFunction,
+                   const GUIContentRecord& title, GUIStyle& style, QorvObject* styleObject, QorvObject* skin,
+                   bool forceRectOnLayout) override;
+    void DragWindow(GUIState& state, const Rectf& position) override;
+    bool GetWindowRect(GUIState& state, int32_t id, Rectf& rect) override;
+    void MoveWindow(GUIState& state, int32_t id, const Rectf& rect) override;
     void GUIClipPush(GUIState& state, const Rectf& screenRect, const Vector2f& scrollOffset,
                      const Vector2f& renderOffset, bool resetOffset) override;
     void GUIClipPop(GUIState& state) override;
     void GUIClipSetMatrix(GUIState& state, const Matrix4x4f& matrix) override;
-    Object* GetBuiltinSkin(int32_t) override { return nullptr; }
+    // The default skin of the mode (GUIControls.h: GetDefaultGUISkin).
+    Object* GetBuiltinSkin(int32_t number) override;
     // Backgrounds and images through DrawGUITexture (GUIStyleDrawing.h); text is not drawn.
     void DrawStyle(GUIState& state, GUIStyle& style, const Rectf& position, const GUIContentRecord& content,
                    const GUIStyleDrawFlags& flags) override;
@@ -88,7 +87,15 @@ public:
                          float& maxWidth) override;
     float GetLineHeight(GUIStyle& style) override;
     void SetDefaultFont(Object* font) override;
+
+    GUIWindows& GetWindows() { return m_Windows; }
+
+private:
+    GUIWindows m_Windows;
 };
+
+// Null while the module is down.
+IMGUIModule* GetIMGUIModulePtr();
 
 // The body of one GUI call; false when it raised (the clip stack is then cleared, not ended).
 using GUICallBody = bool (*)(void* context, GUIDisplayState& state);

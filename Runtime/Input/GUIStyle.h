@@ -4,6 +4,13 @@
 // the scalars that say how text is laid out in it. The script API's wrappers read and write the
 // fields directly; styles made by scripts belong to their wrapper, styles of a skin asset to the
 // asset.
+//
+// Serialized (script fields of style type) as "GUIStyle": "m_Name", the eight "GUIStyleState"s
+// "m_Normal" ... "m_OnFocused" ("m_Background" PPtr<Texture2D>, "m_TextColor"), "m_Border",
+// "m_Margin", "m_Padding", "m_Overflow", "m_Font" (PPtr<Font>), "m_FontSize", "m_FontStyle",
+// "m_Alignment", "m_WordWrap", "m_RichText" (bools, then aligned), "m_TextClipping",
+// "m_ImagePosition", "m_ContentOffset" (meta flag 0x200000), "m_FixedWidth", "m_FixedHeight",
+// "m_StretchWidth", "m_StretchHeight" (bools, then aligned). The clip offset is not stored.
 #include <cstdint>
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/RectOffset.h"
@@ -17,6 +24,9 @@ struct GUIStyleState
 {
     PPtr<Object> background; // a texture, or none
     ColorRGBAf textColor{0.0f, 0.0f, 0.0f, 1.0f};
+
+    static const char* GetTypeString() { return "GUIStyleState"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
 // State indices: normal 0, hover 1, active 2, focused 3, onNormal 4, onHover 5, onActive 6,
@@ -43,4 +53,7 @@ struct GUIStyle
     int32_t fontStyle = 0;
     uint8_t stretchWidth = 1;
     uint8_t stretchHeight = 0;
+
+    static const char* GetTypeString() { return "GUIStyle"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };

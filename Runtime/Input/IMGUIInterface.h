@@ -117,11 +117,12 @@ public:
     virtual bool DoToggle(GUIState& state, const Rectf& position, bool value, const GUIContentRecord& content,
                           GUIStyle& style, int32_t controlID) = 0;
 
-    // Windows: the window function (a GUI.WindowFunction) and the skin are the script's objects,
-    // handed back to GUI.CallWindowDelegate for the window's contents. (0, 0, 0, 0) when refused.
+    // Windows: the window function (a GUI.WindowFunction), the skin and the style object (whose
+    // native record is style) are the script's objects, handed back to GUI.CallWindowDelegate for
+    // the window's contents. (0, 0, 0, 0) when refused.
     virtual Rectf DoWindow(GUIState& state, int32_t id, const Rectf& clientRect, QorvObject* windowFunction,
-                           const GUIContentRecord& title, GUIStyle& style, QorvObject* skin,
-                           bool forceRectOnLayout) = 0;
+                           const GUIContentRecord& title, GUIStyle& style, QorvObject* styleObject,
+                           QorvObject* skin, bool forceRectOnLayout) = 0;
     virtual void DragWindow(GUIState& state, const Rectf& position) = 0;
     // False, with (0, 0, 0, 0), when the state has no window with that id.
     virtual bool GetWindowRect(GUIState& state, int32_t id, Rectf& rect) = 0;

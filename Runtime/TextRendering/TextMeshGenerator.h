@@ -74,6 +74,8 @@ public:
     // The mesh's vertices as laid out (4 per character, the mesh's count).
     const dynamic_array<TextVertex>& GetVertices() const { return m_Vertices; }
     int32_t GetMaterialCount() const { return m_MaterialCount; }
+    // The triangles of a material (0 to GetMaterialCount() - 1) as indices into GetVertices().
+    const dynamic_array<uint16_t>& GetIndices(int32_t material) const { return m_Indices[material]; }
 
     // Whether the entry answers a request (the cache's match, anchor 9 matching any anchor).
     bool Matches(int32_t font, const TextMeshSettings& settings, const char16_t* text, int32_t length) const;

@@ -377,6 +377,29 @@ constexpr const char* kBuiltinFontFile = "/usr/share/fonts/truetype/liberation2/
 constexpr int64_t kBuiltinFontPathID = 10102;
 constexpr int64_t kBuiltinFontTexturePathID = 10103;
 
+// The immediate-mode GUI's default skin "GameSkin/GameSkin.guiskin": an asset of the engine's
+// GUISkin script class at its local id, whose styles are those its constructor and enabling make;
+// its script asset follows the table's ids. A build without the scripting bridge writes none.
+constexpr int64_t kBuiltinGUISkinPathID = 11000;
+constexpr int64_t kBuiltinGUISkinScriptPathID = 11100;
+
+bool AddBuiltinGUISkin(FileObjects& objects)
+{
+    if (CilScript::GetTypeStatic()->typeIndex == kUndefinedTypeIndex ||
+        CilBehaviour::GetTypeStatic()->typeIndex == kUndefinedTypeIndex)
+        return true;
+    CilScript* script = Make<CilScript>();
+    CilBehaviour* skin = Make<CilBehaviour>();
+    if (script == nullptr || skin == nullptr)
+        return false;
+    script->Init("GUISkin", "VexelEngine", "VexelEngine.dll", false);
+    objects[kBuiltinGUISkinScriptPathID] = script;
+    skin->SetScript(script);
+    skin->SetName("GameSkin/GameSkin.guiskin");
+    objects[kBuiltinGUISkinPathID] = skin;
+    return true;
+}
+
 bool MakeBuiltinResources(FileObjects& objects)
 {
     TextRendering::Font* font = Make<TextRendering::Font>();
@@ -422,7 +445,7 @@ bool MakeBuiltinResources(FileObjects& objects)
     for (const auto& volume : volumes)
         if (Mesh* mesh = MakeLightVolumeMesh(volume.kind))
             objects[volume.pathID] = mesh;
-    return true;
+    return AddBuiltinGUISkin(objects);
 }
 
 bool ReadBytes(const std::string& path, dynamic_array<uint8_t>& bytes)

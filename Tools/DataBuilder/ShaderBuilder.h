@@ -44,6 +44,8 @@ constexpr const char* kEngineShaderNames[] = {
     "Hidden/Internal-CombineDepthNormals",
     "Hidden/Internal-MotionVectors",
     "Hidden/Internal-PrePassLighting",
+    "Hidden/Internal-GUITexture",
+    "Hidden/Internal-GUITextureClipText",
 };
 
 // The folder of the engine's shader descriptions (in the sources).

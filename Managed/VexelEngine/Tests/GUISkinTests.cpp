@@ -8,6 +8,11 @@
 #include "TestSupport/ScriptRuntime/ManagedValues.h"
 #include "VexelEngine/GUISettings.h"
 #include "VexelEngine/GUISkin.h"
+#include "Runtime/Cil/CilBehaviour.h"
+#include "Runtime/Cil/CilScript.h"
+#include "Runtime/Objects/Object.h"
+#include "Runtime/Cil/ScriptingClassLookup.h"
+#include "mscorlib/IEnumerator.h"
 
 namespace
 {
@@ -112,4 +117,55 @@ TEST_F(GUISkinApi, SettingsStartWithTheirDefaultsAndAskThePlatformForANegativeFl
     EXPECT_EQ(VexelEngine_GUISettings_get_cursorFlashSpeed(settings, nullptr), 0.75f);
     EXPECT_EQ(qorv::codegen::ArrayLength(VexelEngine_GUISkin_get_customStyles(skin, nullptr)), 1);
 }
+TEST_F(GUISkinApi, TheEnumeratorWalksEveryCachedStyleOnce)
+{
+    VexelEngine_GUISkin_t* skin = NewSkin();
+    QorvArray* custom = qorv::codegen::NewArray(EngineClass("GUIStyle"), 1);
+    VexelEngine_GUIStyle_t* fancy = Named("Fancy");
+    qorv::codegen::ArrayElement<VexelEngine_GUIStyle_t*>(custom, 0) = fancy;
+    VexelEngine_GUISkin_set_customStyles(skin, custom, nullptr);
+    QorvObject* enumerator = VexelEngine_GUISkin_GetEnumerator(skin, nullptr);
+    ASSERT_NE(enumerator, nullptr);
+    QorvClass* iterator = Scripting::FindClassOptional("mscorlib.dll", "System.Collections", "IEnumerator");
+    int32_t count = 0;
+    bool sawButton = false, sawFancy = false;
+    while (qorv::codegen::CallInterface<bool>(enumerator, iterator, System_Collections_IEnumerator_MoveNext_Slot))
+    {
+        QorvObject* style =
+            qorv::codegen::CallInterface<QorvObject*>(enumerator, iterator, System_Collections_IEnumerator_get_Current_Slot);
+        sawButton = sawButton || style == &VexelEngine_GUISkin_get_button(skin, nullptr)->object;
+        sawFancy = sawFancy || style == &fancy->object;
+        ++count;
+    }
+    EXPECT_EQ(count, 21) << "twenty built-in styles and the custom one";
+    EXPECT_TRUE(sawButton);
+    EXPECT_TRUE(sawFancy);
+}
+
+TEST_F(GUISkinApi, ASkinAssetNamingTheGUISkinScriptWakesAsAUsableSkin)
+{
+    // As the data builder writes the built-in "GameSkin/GameSkin.guiskin": the script by name, no
+    // field data.
+    auto* script = static_cast<CilScript*>(
+        Object::Produce(CilScript::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    script->Reset();
+    script->Init("GUISkin", "VexelEngine", "VexelEngine.dll", false);
+    auto* asset = static_cast<CilBehaviour*>(
+        Object::Produce(CilBehaviour::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    asset->Reset();
+    {
+        LogCapture quiet;
+        asset->SetScript(script);
+        asset->AwakeFromLoad(0);
+    }
+    auto* skin = reinterpret_cast<VexelEngine_GUISkin_t*>(asset->GetCachedScriptingObject());
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(skin->object.klass, EngineClass("GUISkin"));
+    m_Skins.push_back(skin);
+    ASSERT_NE(GetStyle(skin, "button"), nullptr) << "enabling built the styles";
+    EXPECT_EQ(GetStyle(skin, "window"), VexelEngine_GUISkin_get_window(skin, nullptr));
+    Object::DeleteObjectInternal(asset);
+    Object::DeleteObjectInternal(script);
+}
+
 } // namespace

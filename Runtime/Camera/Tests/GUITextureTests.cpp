@@ -172,4 +172,26 @@ TEST_F(GUITextureDrawTest, PassSelectionDrawsEveryPassOneOrNoneWithTheError)
     EXPECT_EQ(log.Messages()[0].message,
               "Invalid pass number (1) for Graphics.DrawTexture. Material=GUI test material, npasses=1");
 }
+
+TEST(GUITextureQuad, PaddedImageSamplesOnlyItsPartOfTheDeviceTexture)
+{
+    struct Case
+    {
+        int32_t imageWidth, imageHeight, deviceWidth, deviceHeight, mipShift;
+        float scaleX, scaleY;
+    };
+    const Case cases[] = {
+        {100, 50, 128, 64, 0, 100.0f / 128.0f, 50.0f / 64.0f},
+        {100, 50, 128, 64, 1, 50.0f / 64.0f, 25.0f / 32.0f},
+        {3, 3, 4, 4, 3, 1.0f, 1.0f}, // a divisor below 1 keeps the axis whole
+        {64, 64, 64, 64, 0, 1.0f, 1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        const Vector2f scale =
+            GUITextureSamplingScale(c.imageWidth, c.imageHeight, c.deviceWidth, c.deviceHeight, c.mipShift);
+        EXPECT_FLOAT_EQ(scale.x, c.scaleX) << c.imageWidth << " in " << c.deviceWidth << " >> " << c.mipShift;
+        EXPECT_FLOAT_EQ(scale.y, c.scaleY) << c.imageHeight << " in " << c.deviceHeight << " >> " << c.mipShift;
+    }
+}
 } // namespace GUITextureTest

@@ -278,7 +278,7 @@ extern "C"
         GUIStyle& native = GetRef<GUIStyle>(style);
         *value = Rectf(0.0f, 0.0f, 0.0f, 0.0f);
         SK_GUI_OR_RETURN_VOID();
-        *value = gui->DoWindow(state, id, *clientRect, func, ConvertContent(content), native, skin,
+        *value = gui->DoWindow(state, id, *clientRect, func, ConvertContent(content), native, style, skin,
                                forceRectOnLayout != 0);
     }
 

@@ -21,7 +21,7 @@
 #include "Runtime/Serialize/JSONRead.h"
 #include "Runtime/Serialize/JSONSerialization.h"
 #include "Runtime/Serialize/JSONWrite.h"
-#include "TestSupport/FakeGUIStyle.h"
+#include "Runtime/Input/GUIStyle.h"
 #include "TestSupport/LogCapture.h"
 
 namespace
@@ -289,7 +289,7 @@ TEST_F(ScriptFieldJSON, AStyleReadFromJSONGetsItsAfterReadCall)
     ASSERT_TRUE(FromJSON(R"({"style":{"m_FontSize":12},"styles":[{},{}]})", styles));
     QorvObject* style = Field<QorvObject*>(styles, "style");
     ASSERT_NE(style, nullptr);
-    EXPECT_EQ(NativeOf<FakeGUIStyle>(style)->m_FontSize, 12);
+    EXPECT_EQ(NativeOf<GUIStyle>(style)->fontSize, 12);
     EXPECT_EQ(Field<int32_t>(style, "afterReadCalls"), 1);
     QorvArray* array = Field<QorvArray*>(styles, "styles");
     ASSERT_NE(array, nullptr);

@@ -16,7 +16,7 @@
 #include "Runtime/Cil/ScriptingObjects.h"
 #include "Runtime/Serialize/EngineSerializeTraits.h"
 #include "Runtime/Serialize/PPtrRemapper.h"
-#include "TestSupport/FakeGUIStyle.h"
+#include "Runtime/Input/GUIStyle.h"
 #include "TestSupport/LogCapture.h"
 
 namespace
@@ -406,7 +406,7 @@ TEST_F(ScriptFieldEngineValues, TheStyleIsItsTwentySixFieldsInOrderAndReadStyles
 
     // A style read into a field, and into an array, gets its after-read call.
     QorvObject* source = NewOf(TestClass("Style"));
-    NativeOf<FakeGUIStyle>(source)->m_FontSize = 12;
+    NativeOf<GUIStyle>(source)->fontSize = 12;
     Field<QorvObject*>(styles, "style") = source;
     QorvArray* array = Scripting::NewArray(TestClass("Style"), 1);
     Scripting::SetArrayElement(array, 0, NewOf(TestClass("Style")));
@@ -417,7 +417,7 @@ TEST_F(ScriptFieldEngineValues, TheStyleIsItsTwentySixFieldsInOrderAndReadStyles
     EXPECT_EQ(Read<StreamedReader>(bytes, read), bytes.size());
     QorvObject* readStyle = Field<QorvObject*>(read, "style");
     ASSERT_NE(readStyle, nullptr);
-    EXPECT_EQ(NativeOf<FakeGUIStyle>(readStyle)->m_FontSize, 12);
+    EXPECT_EQ(NativeOf<GUIStyle>(readStyle)->fontSize, 12);
     EXPECT_EQ(Field<int32_t>(readStyle, "afterReadCalls"), 1);
     QorvArray* readArray = Field<QorvArray*>(read, "styles");
     ASSERT_NE(readArray, nullptr);
@@ -431,8 +431,8 @@ TEST_F(ScriptFieldEngineValues, TheRemapperVisitsTheNineReferencesOfAStyle)
     ScopedEngineService<IIMGUIBehaviours*> registered(&EngineServices::imguiBehaviours, &gui);
     QorvObject* styles = New("Styles");
     QorvObject* style = NewOf(TestClass("Style"));
-    NativeOf<FakeGUIStyle>(style)->m_Font.SetInstanceID(7);
-    NativeOf<FakeGUIStyle>(style)->m_Hover.m_Background.SetInstanceID(5);
+    NativeOf<GUIStyle>(style)->font.SetInstanceID(7);
+    NativeOf<GUIStyle>(style)->states[1].background.SetInstanceID(5);
     Field<QorvObject*>(styles, "style") = style;
 
     ReplaceID ids;
@@ -443,6 +443,6 @@ TEST_F(ScriptFieldEngineValues, TheRemapperVisitsTheNineReferencesOfAStyle)
     // The eight backgrounds in state order, then the font; the null array gets no elements.
     EXPECT_EQ(ids.seen, (std::vector<int32_t>{0, 5, 0, 0, 0, 0, 0, 0, 7}));
     EXPECT_EQ(Field<QorvObject*>(styles, "style"), style);
-    EXPECT_EQ(NativeOf<FakeGUIStyle>(style)->m_Font.GetInstanceID(), 9);
+    EXPECT_EQ(NativeOf<GUIStyle>(style)->font.GetInstanceID(), 9);
 }
 } // namespace

@@ -1,9 +1,9 @@
 #include "Runtime/Cil/Tests/ScriptFieldTestSupport.h"
 #include "Runtime/Cil/Serialization/ScriptEngineValueType.h"
-#include "TestSupport/FakeGUIStyle.h"
+#include "Runtime/Input/GUIStyle.h"
 
 const ScriptEngineValueType* FakeStyleGUI::GetGUIStyleValueType()
 {
-    static const ScriptEngineValueTypeOf<FakeGUIStyle> type;
+    static const ScriptEngineValueTypeOf<GUIStyle> type;
     return &type;
 }

@@ -168,8 +168,8 @@ private:
     std::vector<CilScriptCache*> m_Caches;
 };
 
-// A GUI module that reports a class of the tests as its style class, with the test support's
-// native style behind it (FakeGUIStyle).
+// A GUI module that reports a class of the tests as its style class, with the native style
+// (GUIStyle) behind it.
 class FakeStyleGUI : public IIMGUIBehaviours
 {
 public:

@@ -142,13 +142,14 @@ void GUIWindowList::BeginLayout()
 
 void GUIWindowList::EndLayout()
 {
+    // A window whose function runs (the layout of a nested event) stays until a later layout: the
+    // running function still uses its id list.
+    auto dropped = [](const std::unique_ptr<GUIWindowRecord>& w) { return !w->used && w->running == 0; };
     const size_t before = m_Windows.size();
-    m_Windows.erase(std::remove_if(m_Windows.begin(), m_Windows.end(),
-                                   [](const std::unique_ptr<GUIWindowRecord>& w) { return !w->used; }),
-                    m_Windows.end());
+    m_Windows.erase(std::remove_if(m_Windows.begin(), m_Windows.end(), dropped), m_Windows.end());
     if (m_Windows.size() != before)
         m_NeedsSort = true;
-    if (m_Modal != nullptr && !m_Modal->used)
+    if (m_Modal != nullptr && dropped(m_Modal))
         m_Modal.reset();
     if (Find(m_FocusedID) == nullptr)
         m_FocusedID = -1;

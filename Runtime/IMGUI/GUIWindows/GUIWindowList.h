@@ -11,6 +11,7 @@
 // Thread rules: main thread only.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 #include "Runtime/Input/IMGUIInterface.h"
 #include "Runtime/Math/Matrix4x4f.h"
@@ -24,8 +25,18 @@ constexpr const char* kGUITwoModalWindowsMessage = "You cannot show two modal wi
 constexpr const char* kGUIModalWindowsAtOnceMessage =
     "Attempting to show modal windows at once; the newer windows will not be modal";
 
+struct GUIStyle;
+
+constexpr int32_t kGUIWindowNoHandle = -1;
+
 struct GUIWindowRecord
 {
+    GUIWindowRecord() = default;
+    GUIWindowRecord(const GUIWindowRecord&) = delete;
+    GUIWindowRecord& operator=(const GUIWindowRecord&) = delete;
+    // Lets go of the script objects still held (GUIWindows.cpp).
+    ~GUIWindowRecord();
+
     int32_t id = 0;
     GUIIDList idList;
     Rectf rect{0.0f, 0.0f, 0.0f, 0.0f};
@@ -33,7 +44,24 @@ struct GUIWindowRecord
     bool used = false;  // declared in this frame's layout
     bool moved = false; // the rectangle changed natively since the last declaration
     bool forceRect = false;
+    int32_t running = 0; // runs of the window's function under way (nested events nest them)
     Matrix4x4f matrix = Matrix4x4f::identity;
+
+    // What the declaring "OnGUI" handed over: the title, the GUI colours and enabled flag, and the
+    // script's window function, skin and style, held from the declaration to the end of the event
+    // (kGUIWindowNoHandle when not held). style is the native record of the style object; it is
+    // used only while styleHandle is held.
+    std::string titleText;
+    std::string titleTooltip;
+    int32_t titleImage = 0; // instance id
+    ColorRGBAf color{1.0f, 1.0f, 1.0f, 1.0f};
+    ColorRGBAf backgroundColor{1.0f, 1.0f, 1.0f, 1.0f};
+    ColorRGBAf contentColor{1.0f, 1.0f, 1.0f, 1.0f};
+    bool enabled = true;
+    int32_t functionHandle = kGUIWindowNoHandle;
+    int32_t skinHandle = kGUIWindowNoHandle;
+    int32_t styleHandle = kGUIWindowNoHandle;
+    GUIStyle* style = nullptr;
 };
 
 class GUIWindowList
@@ -69,6 +97,8 @@ public:
     int32_t GetFocusedID() const { return m_FocusedID; }
     GUIWindowRecord* GetModal() { return m_Modal.get(); }
     const std::vector<std::unique_ptr<GUIWindowRecord>>& GetWindows() const { return m_Windows; }
+    // The window with the focused id in the array or as the modal window; null for none.
+    GUIWindowRecord* GetFocused() { return m_FocusedID != -1 ? Find(m_FocusedID) : nullptr; }
     // The window whose function runs, null outside.
     GUIWindowRecord* current = nullptr;
 

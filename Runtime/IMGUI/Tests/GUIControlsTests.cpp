@@ -7,6 +7,9 @@
 #include "Runtime/IMGUI/Tests/IMGUITestSupport.h"
 #include "Runtime/Input/GUIStyle.h"
 #include "Runtime/Input/InputEvent.h"
+#include "Runtime/Cil/Serialization/ScriptSerialization.h"
+#include "Runtime/Managers/BuiltinResourceManager.h"
+#include "TestSupport/LogCapture.h"
 
 namespace GUIControlsTest
 {
@@ -182,5 +185,46 @@ TEST_F(GUIControlsFixture, LabelTooltipOnlyUnderTheMouseInsideTheVisibleArea)
     Send(kInputEventMouseDown, kInside);
     DoGUILabel(*m_State, kRect, content, m_Style, &RecordDrawing);
     EXPECT_EQ(DrawnFlags().size(), 3u) << "drawn only in repaints";
+}
+
+class GUIModuleDefaultsTest : public GUITest::GUITestBase
+{
+};
+
+TEST_F(GUIModuleDefaultsTest, MissingBuiltinSkinIsAskedForOnceAndOnlyForModeZero)
+{
+    EXPECT_EQ(GetIIMGUI()->GetBuiltinSkin(0), nullptr) << "no skin before the built-in table is filled";
+    BuiltinResourceManager* resources = GetBuiltinResourceManager();
+    ASSERT_NE(resources, nullptr);
+    const bool filled = resources->IsReady();
+    if (!filled)
+        resources->InitializeResources();
+    {
+        LogCapture log;
+        EXPECT_EQ(GetDefaultGUISkin(1), nullptr);
+        EXPECT_TRUE(log.Messages().empty());
+        EXPECT_EQ(GetDefaultGUISkin(0), nullptr);
+        EXPECT_EQ(GetDefaultGUISkin(0), nullptr);
+        ASSERT_EQ(log.Messages().size(), 1u) << "the missing resource is reported once";
+        EXPECT_NE(log.Messages()[0].message.find(kGUIDefaultSkinResource), std::string::npos);
+    }
+    if (!filled)
+        resources->DestroyAllResources();
+    ResetDefaultGUISkin();
+}
+
+TEST_F(GUIModuleDefaultsTest, ScriptStyleFieldsTakeTheNativeStyleForm)
+{
+    const ScriptEngineValueType* type = GetEngineServices().imguiBehaviours->GetGUIStyleValueType();
+    ASSERT_NE(type, nullptr);
+    EXPECT_STREQ(type->GetTypeName(), "GUIStyle");
+    void* value = type->NewValue();
+    GUIStyle source;
+    source.fontSize = 17;
+    source.states[1].textColor = ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f);
+    type->CopyValue(value, &source);
+    EXPECT_EQ(static_cast<GUIStyle*>(value)->fontSize, 17);
+    EXPECT_EQ(static_cast<GUIStyle*>(value)->states[1].textColor.g, 0.5f);
+    type->DeleteValue(value);
 }
 } // namespace GUIControlsTest

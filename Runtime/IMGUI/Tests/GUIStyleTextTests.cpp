@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -256,5 +257,88 @@ TEST_F(GUIStyleTextFixture, TextSelectionDrawsTheSelectionOrTheCursorOnlyWithFoc
     EXPECT_EQ(CursorDrawings()[0].tint.r, 255);
     if (madeTextures)
         CleanupBuiltinTextures();
+}
+
+std::vector<GUITextDrawing>& TextDrawings()
+{
+    static std::vector<GUITextDrawing> drawings;
+    return drawings;
+}
+
+void RecordText(const GUITextDrawing& drawing)
+{
+    TextDrawings().push_back(drawing);
+}
+
+void IgnoreTexture(const GUITextureDrawing&) {}
+
+TEST_F(GUIStyleTextFixture, StyleTextIsDrawnInTheStateTextColourAtItsLaidOutPlace)
+{
+    TextDrawings().clear();
+    TextRendering::Font* font = MakeFont(16);
+    GUIStyle style = StyleWith(font);
+    style.states[kGUIStateNormal].textColor = ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f);
+    style.alignment = 4; // middle center
+    GUIDisplayState& state = *GetGUIDisplayState(0);
+    state.clip.visibleRect = Rectf(0.0f, 0.0f, 500.0f, 500.0f);
+    state.enabled = true;
+    state.color = state.contentColor = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+    const GUIContentRecord content = Text("Hello");
+    DrawGUIStyle(state, style, Rectf(10.0f, 10.0f, 200.0f, 40.0f), content, GUIStyleDrawFlags(), &IgnoreTexture,
+                 &RecordText);
+    ASSERT_EQ(TextDrawings().size(), 1u);
+    const GUITextDrawing& text = TextDrawings()[0];
+    ASSERT_NE(text.generator, nullptr);
+    const Vector2f size = GetGUITextGeneratorSize(*text.generator);
+    // Centred in the padded rectangle (14, 11, 190, 36).
+    EXPECT_FLOAT_EQ(text.textRect.width, size.x);
+    EXPECT_FLOAT_EQ(text.textRect.x, std::floor(14.0f + (190.0f - size.x) * 0.5f + 0.5f));
+    ASSERT_FALSE(text.generator->GetVertices().empty());
+    EXPECT_EQ(text.generator->GetVertices()[0].color.r, 255);
+    EXPECT_EQ(text.generator->GetVertices()[0].color.g, 0);
+
+    // Disabled: the text's alpha is halved; image-only styles draw no text.
+    TextDrawings().clear();
+    state.enabled = false;
+    DrawGUIStyle(state, style, Rectf(10.0f, 10.0f, 200.0f, 40.0f), content, GUIStyleDrawFlags(), &IgnoreTexture,
+                 &RecordText);
+    ASSERT_EQ(TextDrawings().size(), 1u);
+    EXPECT_EQ(TextDrawings()[0].generator->GetVertices()[0].color.a, 128);
+    state.enabled = true;
+    TextDrawings().clear();
+    style.imagePosition = kGUIImageOnly;
+    DrawGUIStyle(state, style, Rectf(10.0f, 10.0f, 200.0f, 40.0f), content, GUIStyleDrawFlags(), &IgnoreTexture,
+                 &RecordText);
+    EXPECT_TRUE(TextDrawings().empty());
+}
+
+TEST_F(GUIStyleTextFixture, OverflowingTextOfAClippingStyleDrawsOnlyWhereItsCutIsNotEmpty)
+{
+    TextDrawings().clear();
+    TextRendering::Font* font = MakeFont(16);
+    GUIStyle style = StyleWith(font);
+    GUIDisplayState& state = *GetGUIDisplayState(0);
+    state.enabled = true;
+    const GUIContentRecord content = Text("A text far wider than its field");
+    const Rectf field(10.0f, 10.0f, 40.0f, 24.0f);
+    // The visible area ends left of the field's content rectangle.
+    state.clip.visibleRect = Rectf(0.0f, 0.0f, 12.0f, 500.0f);
+    style.clipping = 1;
+    DrawGUIStyle(state, style, field, content, GUIStyleDrawFlags(), &IgnoreTexture, &RecordText);
+    EXPECT_TRUE(TextDrawings().empty()) << "an empty cut draws nothing";
+    style.clipping = 0;
+    DrawGUIStyle(state, style, field, content, GUIStyleDrawFlags(), &IgnoreTexture, &RecordText);
+    EXPECT_EQ(TextDrawings().size(), 1u) << "overflowing text draws when the style does not clip";
+    style.clipping = 1;
+    state.clip.visibleRect = Rectf(0.0f, 0.0f, 500.0f, 500.0f);
+    DrawGUIStyle(state, style, field, content, GUIStyleDrawFlags(), &IgnoreTexture, &RecordText);
+    EXPECT_EQ(TextDrawings().size(), 2u);
+
+    const Rectf cut = GUIClipContentRect(Rectf(14, 11, 30, 20), Vector2f(5, 0), Vector2f(0, -2),
+                                         Rectf(0, 0, 40, 100));
+    EXPECT_FLOAT_EQ(cut.x, 19.0f);
+    EXPECT_FLOAT_EQ(cut.y, 9.0f);
+    EXPECT_FLOAT_EQ(cut.width, 21.0f) << "cut at the visible area's right edge";
+    EXPECT_FLOAT_EQ(cut.height, 20.0f);
 }
 } // namespace GUIStyleTextTest

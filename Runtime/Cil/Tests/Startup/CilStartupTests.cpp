@@ -41,7 +41,7 @@
 #include "Runtime/Cil/CilBehaviourServices.h"
 #include "Runtime/Cil/Serialization/ScriptEngineValueType.h"
 #include "Runtime/Engine/EngineServices.h"
-#include "TestSupport/FakeGUIStyle.h"
+#include "Runtime/Input/GUIStyle.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/TempFolder.h"
 #include "TestSupport/TestRuntime.h"
@@ -387,7 +387,7 @@ public:
     QorvClass* GetGUIStyleClass() override { return m_Style; }
     const ScriptEngineValueType* GetGUIStyleValueType() override
     {
-        static const ScriptEngineValueTypeOf<FakeGUIStyle> type;
+        static const ScriptEngineValueTypeOf<GUIStyle> type;
         return &type;
     }
 
@@ -447,20 +447,20 @@ TEST_F(ScriptingManagerStartup, AGUISkinOfStylesRoundTripsThroughASerializedFile
             for (const auto& slot : slots)
             {
                 QorvObject* style = NewScriptObject("SerializationTests", "Style");
-                FakeGUIStyle* native = NativeValueOf<FakeGUIStyle>(style);
-                native->m_Name = slot.name;
-                native->m_FontSize = 11;
-                native->m_Padding = RectOffset{2, 2, 3, 3};
-                native->m_Hover.m_TextColor = ColorRGBAf(1.0f, 0.5f, 0.0f, 1.0f);
+                GUIStyle* native = NativeValueOf<GUIStyle>(style);
+                native->name = slot.name;
+                native->fontSize = 11;
+                native->offsets[2] = RectOffset{2, 2, 3, 3};
+                native->states[1].textColor = ColorRGBAf(1.0f, 0.5f, 0.0f, 1.0f);
                 *slot.slot = reinterpret_cast<SerializationTests_Style_t*>(style);
             }
             QorvArray* custom = NewArrayOf(&skin->object, "customStyles", 2);
             for (int32_t i = 0; i < 2; ++i)
             {
                 QorvObject* style = NewScriptObject("SerializationTests", "Style");
-                NativeValueOf<FakeGUIStyle>(style)->m_Name = i == 0 ? "Title" : "Footnote";
-                NativeValueOf<FakeGUIStyle>(style)->m_WordWrap = true;
-                NativeValueOf<FakeGUIStyle>(style)->m_FixedHeight = 12.5f;
+                NativeValueOf<GUIStyle>(style)->name = i == 0 ? "Title" : "Footnote";
+                NativeValueOf<GUIStyle>(style)->wordWrap = 1;
+                NativeValueOf<GUIStyle>(style)->fixedHeight = 12.5f;
                 Scripting::SetArrayElement(custom, i, style);
             }
             skin->customStyles = custom;
@@ -482,18 +482,18 @@ TEST_F(ScriptingManagerStartup, AGUISkinOfStylesRoundTripsThroughASerializedFile
         auto* skin = reinterpret_cast<SerializationTests_Skin_t*>(behaviour->GetCachedScriptingObject());
         ASSERT_NE(skin, nullptr);
         ASSERT_NE(skin->button, nullptr);
-        const FakeGUIStyle* native = NativeValueOf<FakeGUIStyle>(&skin->button->object);
-        EXPECT_EQ(native->m_Name, "button");
-        EXPECT_EQ(native->m_FontSize, 11);
-        EXPECT_EQ(native->m_Padding.m_Top, 3);
-        EXPECT_EQ(native->m_Hover.m_TextColor.g, 0.5f);
+        const GUIStyle* native = NativeValueOf<GUIStyle>(&skin->button->object);
+        EXPECT_EQ(native->name, "button");
+        EXPECT_EQ(native->fontSize, 11);
+        EXPECT_EQ(native->offsets[2].m_Top, 3);
+        EXPECT_EQ(native->states[1].textColor.g, 0.5f);
         QorvArray* custom = skin->customStyles;
         ASSERT_NE(custom, nullptr);
         ASSERT_EQ(custom->maxLength, 2);
-        const FakeGUIStyle* footnote = NativeValueOf<FakeGUIStyle>(Scripting::GetArrayElement(custom, 1));
-        EXPECT_EQ(footnote->m_Name, "Footnote");
-        EXPECT_TRUE(footnote->m_WordWrap);
-        EXPECT_EQ(footnote->m_FixedHeight, 12.5f);
+        const GUIStyle* footnote = NativeValueOf<GUIStyle>(Scripting::GetArrayElement(custom, 1));
+        EXPECT_EQ(footnote->name, "Footnote");
+        EXPECT_EQ(footnote->wordWrap, 1);
+        EXPECT_EQ(footnote->fixedHeight, 12.5f);
         manager->UnloadStream(path.c_str(), true);
     }
 }

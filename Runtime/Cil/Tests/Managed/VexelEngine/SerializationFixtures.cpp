@@ -9,7 +9,7 @@
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Gradient.h"
 #include "Runtime/Math/RectOffset.h"
-#include "TestSupport/FakeGUIStyle.h"
+#include "Runtime/Input/GUIStyle.h"
 #include "VexelEngine/AnimationCurve.h"
 #include "VexelEngine/Gradient.h"
 #include "VexelEngine/Inner.h"
@@ -108,5 +108,5 @@ extern "C" void VexelEngine_RectOffset_ctor(VexelEngine_RectOffset_t* self, cons
 
 extern "C" void SerializationTests_Style_ctor(SerializationTests_Style_t* self, const QorvMethod*)
 {
-    self->m_Ptr = NewFixtureValue<FakeGUIStyle>();
+    self->m_Ptr = NewFixtureValue<GUIStyle>();
 }
