@@ -94,11 +94,19 @@ public:
             r.offsetX = int32_t(std::lround(g.X0));
             r.offsetY = int32_t(std::lround(g.Y0));
             r.advance = int32_t(std::lround(g.AdvanceX));
-            m_Glyphs[int32_t(g.Codepoint)] = r;
+            if (g.Codepoint < kDense)
+            {
+                m_Dense[g.Codepoint] = r;
+                m_Present[g.Codepoint] = true;
+            }
+            else
+                m_Glyphs[int32_t(g.Codepoint)] = r;
         }
     }
     const pt::BitmapGlyphRecord* FindGlyph(int32_t ch) const override
     {
+        if (ch >= 0 && ch < int32_t(kDense))
+            return m_Present[ch] ? &m_Dense[ch] : nullptr;
         const auto it = m_Glyphs.find(ch);
         return it == m_Glyphs.end() ? nullptr : &it->second;
     }
@@ -110,6 +118,10 @@ public:
     Rectf AtlasRect() const override { return Rectf(0, 0, 1, 1); }
 
 private:
+    // Latin-1 in a flat table, as the peer indexes its glyphs; the rest by hash.
+    static constexpr uint32_t kDense = 256;
+    pt::BitmapGlyphRecord m_Dense[kDense];
+    bool m_Present[kDense] = {};
     std::unordered_map<int32_t, pt::BitmapGlyphRecord> m_Glyphs;
     int32_t m_Width, m_Height;
 };

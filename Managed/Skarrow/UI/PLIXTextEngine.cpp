@@ -40,6 +40,8 @@ int32_t FloorToInt(float v)
 
 float RoundEven(float v)
 {
+    if (std::fabs(v) < 4194304.0f)
+        return float(RoundToIntEven(v));
     return float(std::nearbyint(double(v)));
 }
 
@@ -113,6 +115,13 @@ bool Fits(float x, int32_t limit)
 
 int32_t RoundToIntEven(float value)
 {
+    // Below 2^22 in magnitude, adding and taking away 1.5 x 2^23 rounds to the nearest whole
+    // number with halves to even in the default rounding mode, without a library call.
+    if (std::fabs(value) < 4194304.0f)
+    {
+        const float shifted = value + 12582912.0f;
+        return int32_t(shifted - 12582912.0f);
+    }
     if (value != value)
         return 0;
     const double r = std::nearbyint(double(value));
@@ -526,7 +535,7 @@ bool Wrap(TextState& s, std::u16string_view input, std::u16string& result, bool 
             prev = 0;
             continue;
         }
-        if (s.parseMarkup)
+        if (s.parseMarkup && ch == u'[')
         {
             int32_t next = offset;
             const bool tag = lineColours ? ParseMarkup(s, text, next, &s.colourStack, s.premultipliedAlpha, markup)
@@ -800,7 +809,8 @@ namespace
 void AddColours(std::vector<ColorRGBA32>* cols, ColorRGBA32 c, int32_t times)
 {
     if (cols != nullptr)
-        cols->insert(cols->end(), size_t(times), c);
+        for (int32_t k = 0; k < times; ++k)
+            cols->push_back(c);
 }
 
 // The colours of one quad (or its four bold copies) for a glyph of the given channel and corners.
@@ -920,7 +930,7 @@ void FillGeometry(TextState& s, std::u16string_view text, std::vector<Vector3f>&
             prev = ch;
             continue;
         }
-        if (s.parseMarkup)
+        if (s.parseMarkup && ch == u'[')
         {
             int32_t next = i;
             if (ParseMarkup(s, text, next, &s.colourStack, s.premultipliedAlpha, m))
