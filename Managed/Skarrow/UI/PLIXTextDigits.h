@@ -1,12 +1,14 @@
 #pragma once
-// The hexadecimal digits and packed colours of the text markup, as UTF-16 texts: a colour tag is
+// The hexadecimal digits and packed colours of the text markup, as UTF-16 texts for the text
+// engine's own strings (the same digits, widths and packing as PLIXMath's HexDigitValue, ToHex2,
+// ToHex6, ToHex8 and PackColor, which hand out script strings): a colour tag is
 // accepted only when its parsed colour re-encodes to the tag's own digits (upper case), so the
 // digit values, the widths and the case here are part of the markup's contract. Reads past the end
 // of a text give the value of a non-digit (15).
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include "Managed/Skarrow/UI/PLIXTextEngine.h"
+#include "Managed/Skarrow/UI/UIRounding.h"
 #include "Runtime/Math/ColorRGBAf.h"
 
 namespace SkarrowPLIXText::PLIXTextDigits
@@ -52,10 +54,10 @@ inline std::u16string Hex8(int32_t value) { return HexDigits(uint32_t(value), 8)
 // nor masked: a channel above 1 spills into the byte above.
 inline int32_t PackColor(const ColorRGBAf& c)
 {
-    const uint32_t r = uint32_t(RoundToIntEven(c.r * 255.0f));
-    const uint32_t g = uint32_t(RoundToIntEven(c.g * 255.0f));
-    const uint32_t b = uint32_t(RoundToIntEven(c.b * 255.0f));
-    const uint32_t a = uint32_t(RoundToIntEven(c.a * 255.0f));
+    const uint32_t r = uint32_t(SkarrowUIRound::HalfEven(c.r * 255.0f));
+    const uint32_t g = uint32_t(SkarrowUIRound::HalfEven(c.g * 255.0f));
+    const uint32_t b = uint32_t(SkarrowUIRound::HalfEven(c.b * 255.0f));
+    const uint32_t a = uint32_t(SkarrowUIRound::HalfEven(c.a * 255.0f));
     return int32_t((r << 24) | (g << 16) | (b << 8) | a);
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include "Managed/Skarrow/UI/PLIXTextDigits.h"
+#include "Managed/Skarrow/UI/UIRounding.h"
 
 namespace SkarrowPLIXText
 {
@@ -116,20 +117,14 @@ bool Fits(float x, int32_t limit)
 int32_t RoundToIntEven(float value)
 {
     // Below 2^22 in magnitude, adding and taking away 1.5 x 2^23 rounds to the nearest whole
-    // number with halves to even in the default rounding mode, without a library call.
+    // number with halves to even in the default rounding mode, without a library call; the
+    // toolkit's rounding covers the rest (saturation, not-a-number).
     if (std::fabs(value) < 4194304.0f)
     {
         const float shifted = value + 12582912.0f;
         return int32_t(shifted - 12582912.0f);
     }
-    if (value != value)
-        return 0;
-    const double r = std::nearbyint(double(value));
-    if (r >= 2147483647.0)
-        return std::numeric_limits<int32_t>::max();
-    if (r <= -2147483648.0)
-        return std::numeric_limits<int32_t>::min();
-    return int32_t(r);
+    return SkarrowUIRound::HalfEven(value);
 }
 
 // ---- Settings and glyphs -----------------------------------------------------------------------
