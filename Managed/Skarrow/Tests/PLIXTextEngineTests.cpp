@@ -3,6 +3,7 @@
 // font: settings and glyphs, markup, wrapping and fitting, printing and alignment, character
 // positions, caret and selection.
 #include <gtest/gtest.h>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -199,6 +200,20 @@ TEST_F(PLIXTextEngineTest, DynamicGlyphsAreShiftedByTheBaselineAndScaledByDensit
     EXPECT_FLOAT_EQ(q->uv0.y, 0.9f);
     EXPECT_EQ(pt::FetchGlyph(s, 'y', 0), nullptr);
     EXPECT_FLOAT_EQ(pt::GlyphAdvance(s, 'y', 0), 0.0f);
+}
+
+TEST(PLIXTextEngineRounding, HalvesGoToEvenAndLargeValuesSaturate)
+{
+    struct Case
+    {
+        float value;
+        int32_t rounded;
+    };
+    const Case cases[] = {{2.5f, 2},      {3.5f, 4},       {-2.5f, -2},       {-3.5f, -4},
+                          {0.49999997f, 0}, {12.5f, 12},   {4194305.5f, 4194306}, {3e9f, 2147483647},
+                          {-3e9f, -2147483647 - 1}, {std::nanf(""), 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(pt::RoundToIntEven(c.value), c.rounded) << c.value;
 }
 
 // ---- Markup -------------------------------------------------------------------------------------

@@ -114,16 +114,8 @@ bool Fits(float x, int32_t limit)
 
 } // namespace
 
-int32_t RoundToIntEven(float value)
+int32_t RoundToIntEvenSlow(float value)
 {
-    // Below 2^22 in magnitude, adding and taking away 1.5 x 2^23 rounds to the nearest whole
-    // number with halves to even in the default rounding mode, without a library call; the
-    // toolkit's rounding covers the rest (saturation, not-a-number).
-    if (std::fabs(value) < 4194304.0f)
-    {
-        const float shifted = value + 12582912.0f;
-        return int32_t(shifted - 12582912.0f);
-    }
     return SkarrowUIRound::HalfEven(value);
 }
 
@@ -877,6 +869,12 @@ void FillGeometry(TextState& s, std::u16string_view text, std::vector<Vector3f>&
     if (text.empty())
         return;
     int32_t lineStart = int32_t(verts.size());
+    // At most one quad per character (a bold, underlined one: eight).
+    verts.reserve(verts.size() + 4 * text.size());
+    if (uvs != nullptr)
+        uvs->reserve(uvs->size() + 4 * text.size());
+    if (cols != nullptr)
+        cols->reserve(cols->size() + 4 * text.size());
     RequestGlyphs(s, text);
     s.colourStack.clear();
     s.colourStack.push_back(ColorRGBAf(1, 1, 1, 1));

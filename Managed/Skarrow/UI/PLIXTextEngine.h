@@ -216,7 +216,19 @@ int32_t CharacterAtExact(const std::vector<Vector3f>& verts, const std::vector<i
 void FillCaretAndSelection(TextState& s, std::u16string_view text, int32_t start, int32_t end,
                            std::vector<Vector3f>* caret, std::vector<Vector3f>* highlight);
 
-// Nearest whole number, halves to the even neighbour, saturated at the int limits (NaN: 0).
-int32_t RoundToIntEven(float value);
+// Nearest whole number, halves to the even neighbour, saturated at the int limits (NaN: 0); the
+// toolkit's rounding (UIRounding.h) with a fast path for layout values.
+int32_t RoundToIntEvenSlow(float value);
+inline int32_t RoundToIntEven(float value)
+{
+    // Below 2^22 in magnitude, adding and taking away 1.5 x 2^23 rounds to the nearest whole
+    // number with halves to even in the default rounding mode, without a library call.
+    if (value < 4194304.0f && value > -4194304.0f)
+    {
+        const float shifted = value + 12582912.0f;
+        return int32_t(shifted - 12582912.0f);
+    }
+    return RoundToIntEvenSlow(value);
+}
 
 } // namespace SkarrowPLIXText
