@@ -155,6 +155,56 @@ void BM_PLIXTextWrapAndPrint(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kWords);
 }
 
+// The two passes apart: wrapping alone, and printing the wrapped text alone.
+void BM_PLIXTextWrapOnly(benchmark::State& state)
+{
+    ImGuiContextForPLIXText context;
+    ImGuiAtlasPLIXFont font(context);
+    const std::string& paragraph = Paragraph();
+    const std::u16string text(paragraph.begin(), paragraph.end());
+    pt::TextState s;
+    s.activeFont = &font;
+    s.fontSize = int32_t(kFontSize);
+    s.wrapWidth = int32_t(kWrapWidth);
+    s.parseMarkup = true;
+    pt::Refresh(s);
+    std::u16string wrapped;
+    for (auto _ : state)
+    {
+        pt::Wrap(s, text, wrapped, false, false);
+        benchmark::DoNotOptimize(wrapped.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kWords);
+}
+
+void BM_PLIXTextPrintOnly(benchmark::State& state)
+{
+    ImGuiContextForPLIXText context;
+    ImGuiAtlasPLIXFont font(context);
+    const std::string& paragraph = Paragraph();
+    const std::u16string text(paragraph.begin(), paragraph.end());
+    pt::TextState s;
+    s.activeFont = &font;
+    s.fontSize = int32_t(kFontSize);
+    s.wrapWidth = int32_t(kWrapWidth);
+    s.parseMarkup = true;
+    pt::Refresh(s);
+    std::u16string wrapped;
+    pt::Wrap(s, text, wrapped, false, false);
+    std::vector<Vector3f> verts;
+    std::vector<Vector2f> uvs;
+    std::vector<ColorRGBA32> cols;
+    for (auto _ : state)
+    {
+        verts.clear();
+        uvs.clear();
+        cols.clear();
+        pt::FillGeometry(s, wrapped, verts, &uvs, &cols);
+        benchmark::DoNotOptimize(verts.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kWords);
+}
+
 void BM_ImGuiWrappedText(benchmark::State& state)
 {
     ImGuiContextForPLIXText peer;
@@ -175,5 +225,7 @@ void BM_ImGuiWrappedText(benchmark::State& state)
 
 BENCHMARK(BM_PLIXTextWrapAndPrint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImGuiWrappedText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PLIXTextWrapOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PLIXTextPrintOnly)->Unit(benchmark::kMillisecond);
 
 SK_ENGINE_BENCHMARK_MAIN(kEngineLevelFoundation)

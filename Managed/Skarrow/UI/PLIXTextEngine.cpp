@@ -848,18 +848,6 @@ void AddQuadColours(TextState& s, std::vector<ColorRGBA32>* cols, int32_t channe
     AddColours(cols, ToColor32(col), 4 * copies);
 }
 
-void AddUVs(std::vector<Vector2f>* uvs, const GlyphQuad& q, bool bold)
-{
-    if (uvs == nullptr)
-        return;
-    for (int k = 0; k < (bold ? 4 : 1); ++k)
-    {
-        uvs->push_back(q.uv0);
-        uvs->push_back(q.uv1);
-        uvs->push_back(q.uv2);
-        uvs->push_back(q.uv3);
-    }
-}
 
 } // namespace
 
@@ -1037,16 +1025,30 @@ void FillGeometry(TextState& s, std::u16string_view text, std::vector<Vector3f>&
             prev = ch;
             continue;
         }
-        if (uvs != nullptr && s.activeFont != nullptr)
+        if (uvs != nullptr)
         {
-            g->uv0.x = uvRect.x + invX * g->uv0.x;
-            g->uv2.x = uvRect.x + invX * g->uv2.x;
-            g->uv0.y = uvRect.GetYMax() - invY * g->uv0.y;
-            g->uv2.y = uvRect.GetYMax() - invY * g->uv2.y;
-            g->uv1 = Vector2f(g->uv0.x, g->uv2.y);
-            g->uv3 = Vector2f(g->uv2.x, g->uv0.y);
+            // Atlas pixels to texture coordinates, in locals: the quad's corners are written
+            // whole instead of being read back from half-written fields of the glyph record.
+            // Read one float at a time: the record's fields were just written that way, and a
+            // wider read of two narrow writes stalls the load.
+            Vector2f c0(g->uv0.x, g->uv0.y), c1(g->uv1.x, g->uv1.y), c2(g->uv2.x, g->uv2.y), c3(g->uv3.x, g->uv3.y);
+            if (s.activeFont != nullptr)
+            {
+                const float x0 = uvRect.x + invX * c0.x, x2 = uvRect.x + invX * c2.x;
+                const float y0 = uvRect.GetYMax() - invY * c0.y, y2 = uvRect.GetYMax() - invY * c2.y;
+                c0 = Vector2f(x0, y0);
+                c1 = Vector2f(x0, y2);
+                c2 = Vector2f(x2, y2);
+                c3 = Vector2f(x2, y0);
+            }
+            for (int k = 0; k < (m.bold ? 4 : 1); ++k)
+            {
+                uvs->push_back(c0);
+                uvs->push_back(c1);
+                uvs->push_back(c2);
+                uvs->push_back(c3);
+            }
         }
-        AddUVs(uvs, *g, m.bold);
         AddQuadColours(s, cols, g->channel, g->corner0.y, g->corner1.y, current, gb, gt, sizePD, m.bold);
         const float slant = m.italic ? float(s.fontSize) * 0.1f * ((v1y - v0y) / float(s.fontSize)) : 0.0f;
         for (int k = 0; k < (m.bold ? 4 : 1); ++k)
@@ -1065,20 +1067,21 @@ void FillGeometry(TextState& s, std::u16string_view text, std::vector<Vector3f>&
                 continue;
             if (uvs != nullptr)
             {
+                float x0 = d->uv0.x, x2 = d->uv2.x, y0 = d->uv0.y, y2 = d->uv2.y;
                 if (s.activeFont != nullptr)
                 {
-                    d->uv0.x = uvRect.x + invX * d->uv0.x;
-                    d->uv2.x = uvRect.x + invX * d->uv2.x;
-                    d->uv0.y = uvRect.GetYMax() - invY * d->uv0.y;
-                    d->uv2.y = uvRect.GetYMax() - invY * d->uv2.y;
+                    x0 = uvRect.x + invX * x0;
+                    x2 = uvRect.x + invX * x2;
+                    y0 = uvRect.GetYMax() - invY * y0;
+                    y2 = uvRect.GetYMax() - invY * y2;
                 }
-                const float cx = (d->uv0.x + d->uv2.x) * 0.5f;
+                const float cx = (x0 + x2) * 0.5f;
                 for (int k = 0; k < (m.bold ? 4 : 1); ++k)
                 {
-                    uvs->push_back(Vector2f(cx, d->uv0.y));
-                    uvs->push_back(Vector2f(cx, d->uv2.y));
-                    uvs->push_back(Vector2f(cx, d->uv2.y));
-                    uvs->push_back(Vector2f(cx, d->uv0.y));
+                    uvs->push_back(Vector2f(cx, y0));
+                    uvs->push_back(Vector2f(cx, y2));
+                    uvs->push_back(Vector2f(cx, y2));
+                    uvs->push_back(Vector2f(cx, y0));
                 }
             }
             const float dy0 = d->corner0.y - y, dy1 = d->corner1.y - y;
