@@ -11,6 +11,9 @@ const SkarrowPLIXText::BitmapGlyphRecord* FakePLIXBitmapFont::FindGlyph(int32_t 
 
 int32_t FakePLIXBitmapFont::Kerning(const SkarrowPLIXText::BitmapGlyphRecord& glyph, int32_t previous) const
 {
+    // The glyph's code is found by its record; most tables have no pairs at all.
+    if (kerning.empty())
+        return 0;
     for (const auto& [code, g] : glyphs)
         if (&g == &glyph)
         {
