@@ -24,7 +24,7 @@ int32_t FakePLIXBitmapFont::Kerning(const SkarrowPLIXText::BitmapGlyphRecord& gl
 }
 
 const SkarrowPLIXText::FontSymbolRecord* FakePLIXBitmapFont::MatchSymbol(std::u16string_view text,
-                                                                          int32_t index) const
+                                                                         int32_t index) const
 {
     const SkarrowPLIXText::FontSymbolRecord* best = nullptr;
     if (index < 0 || size_t(index) >= text.size())

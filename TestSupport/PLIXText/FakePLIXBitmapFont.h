@@ -25,7 +25,8 @@ public:
     const SkarrowPLIXText::BitmapGlyphRecord* FindGlyph(int32_t ch) const override;
     int32_t Kerning(const SkarrowPLIXText::BitmapGlyphRecord& glyph, int32_t previous) const override;
     bool HasSymbols() const override { return !symbols.empty(); }
-    const SkarrowPLIXText::FontSymbolRecord* MatchSymbol(std::u16string_view text, int32_t index) const override;
+    const SkarrowPLIXText::FontSymbolRecord* MatchSymbol(std::u16string_view text,
+                                                         int32_t index) const override;
     int32_t TextureWidth() const override { return textureWidth; }
     int32_t TextureHeight() const override { return textureHeight; }
     Rectf AtlasRect() const override { return atlasRect; }

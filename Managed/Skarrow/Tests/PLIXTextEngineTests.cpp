@@ -22,7 +22,10 @@ public:
     std::map<char16_t, pt::EngineGlyphInfo> glyphs;
     std::vector<std::u16string> requests;
 
-    void RequestCharacters(std::u16string_view text, int32_t, int32_t) override { requests.emplace_back(text); }
+    void RequestCharacters(std::u16string_view text, int32_t, int32_t) override
+    {
+        requests.emplace_back(text);
+    }
     bool GetCharacterInfo(char16_t ch, pt::EngineGlyphInfo& info, int32_t, int32_t) override
     {
         const auto it = glyphs.find(ch);
@@ -61,7 +64,8 @@ protected:
         pt::Refresh(s);
     }
 
-    std::u16string Wrapped(std::u16string_view text, bool keep = false, bool colours = false, bool* fitted = nullptr)
+    std::u16string Wrapped(std::u16string_view text, bool keep = false, bool colours = false,
+                           bool* fitted = nullptr)
     {
         std::u16string out;
         const bool f = pt::Wrap(s, text, out, keep, colours);
@@ -110,8 +114,9 @@ TEST_F(PLIXTextEngineTest, SymbolsAreOnOnlyWithMarkupAndColouring)
         pt::SymbolColouring colouring;
         bool on;
     };
-    for (const Case& c : {Case{false, pt::SymbolColouring::Plain, false}, Case{true, pt::SymbolColouring::Off, false},
-                          Case{true, pt::SymbolColouring::Plain, true}, Case{true, pt::SymbolColouring::Tinted, true}})
+    for (const Case& c :
+         {Case{false, pt::SymbolColouring::Plain, false}, Case{true, pt::SymbolColouring::Off, false},
+          Case{true, pt::SymbolColouring::Plain, true}, Case{true, pt::SymbolColouring::Tinted, true}})
     {
         s.parseMarkup = c.markup;
         s.symbolColouring = c.colouring;
@@ -209,9 +214,16 @@ TEST(PLIXTextEngineRounding, HalvesGoToEvenAndLargeValuesSaturate)
         float value;
         int32_t rounded;
     };
-    const Case cases[] = {{2.5f, 2},      {3.5f, 4},       {-2.5f, -2},       {-3.5f, -4},
-                          {0.49999997f, 0}, {12.5f, 12},   {4194305.5f, 4194306}, {3e9f, 2147483647},
-                          {-3e9f, -2147483647 - 1}, {std::nanf(""), 0}};
+    const Case cases[] = {{2.5f, 2},
+                          {3.5f, 4},
+                          {-2.5f, -2},
+                          {-3.5f, -4},
+                          {0.49999997f, 0},
+                          {12.5f, 12},
+                          {4194305.5f, 4194306},
+                          {3e9f, 2147483647},
+                          {-3e9f, -2147483647 - 1},
+                          {std::nanf(""), 0}};
     for (const Case& c : cases)
         EXPECT_EQ(pt::RoundToIntEven(c.value), c.rounded) << c.value;
 }
@@ -228,24 +240,15 @@ TEST_F(PLIXTextEngineTest, MarkupRecognisesTagsAndRejectsLookalikes)
         int32_t end;
     };
     const Case cases[] = {
-        {u"[-]", 0, true, 3},
-        {u"[ff0000]x", 0, true, 8},
-        {u"[FF00GG]x", 0, false, 0},
-        {u"[FF000080]", 0, true, 10},
-        {u"[80]", 0, true, 4},
-        {u"[8g]", 0, false, 0},
-        {u"x[", 1, false, 1},
-        {u"x[-", 1, false, 1},
-        {u"ab[FF00", 2, false, 2},
-        {u"[b]", 0, true, 3},
-        {u"[/b]", 0, true, 4},
-        {u"[sub]", 0, true, 5},
-        {u"[/sup]", 0, true, 6},
-        {u"[/url]", 0, true, 6},
-        {u"[url=x]go", 0, true, 7},
-        {u"[url=never closed", 0, true, 17},
-        {u"[url=", 0, false, 0},
-        {u"a[b]", 0, false, 0},
+        {u"[-]", 0, true, 3},        {u"[ff0000]x", 0, true, 8},
+        {u"[FF00GG]x", 0, false, 0}, {u"[FF000080]", 0, true, 10},
+        {u"[80]", 0, true, 4},       {u"[8g]", 0, false, 0},
+        {u"x[", 1, false, 1},        {u"x[-", 1, false, 1},
+        {u"ab[FF00", 2, false, 2},   {u"[b]", 0, true, 3},
+        {u"[/b]", 0, true, 4},       {u"[sub]", 0, true, 5},
+        {u"[/sup]", 0, true, 6},     {u"[/url]", 0, true, 6},
+        {u"[url=x]go", 0, true, 7},  {u"[url=never closed", 0, true, 17},
+        {u"[url=", 0, false, 0},     {u"a[b]", 0, false, 0},
     };
     for (const Case& c : cases)
     {
@@ -287,7 +290,8 @@ TEST_F(PLIXTextEngineTest, MarkupColourStackPushesPopsAndPremultiplies)
 TEST_F(PLIXTextEngineTest, MarkupStyleAndScriptTagsSetTheState)
 {
     pt::MarkupState m;
-    const auto parse = [&](std::u16string_view tag) {
+    const auto parse = [&](std::u16string_view tag)
+    {
         int32_t index = 0;
         return pt::ParseMarkup(s, tag, index, nullptr, false, m);
     };
@@ -343,8 +347,8 @@ TEST_F(PLIXTextEngineTest, WrapStopsAtTheLineLimitWithTheSmallAllowance)
         std::u16string expected;
     };
     const Case cases[] = {
-        {2, 48, 0.0f, u"a\na"},    // limit 2 with room for 3
-        {0, 48, 0.0f, u"a\na\na"}, // room for 3
+        {2, 48, 0.0f, u"a\na"},     // limit 2 with room for 3
+        {0, 48, 0.0f, u"a\na\na"},  // room for 3
         {0, 1999, 984.0f, u"a\na"}, // 1.999 lines of 1000: 2 with the allowance
         {0, 1989, 984.0f, u"a"},    // 1.989 lines: 1
         {0, 15, 0.0f, u""},         // less than a line
@@ -375,7 +379,7 @@ TEST_F(PLIXTextEngineTest, WrapBreaksAtBlanksCutsLongWordsAndReportsTheFit)
         {u"aa bb", 25, 1, u"aa", false},              // the overflowing blank ends the output
         {u"aa\n\nbb", 100, 0, u"aa\n\nbb", true},
         {u"\u4E00\u4E8C\u4E09\u56DB\u4E94", 25, 0, u"\u4E00\u4E8C\n\u4E09\u56DB\n\u4E94", true}, // eastern
-        {u"", 100, 0, u" ", true}, // the filler text
+        {u"", 100, 0, u" ", true},                // the filler text
         {u"a\u4E01b", 100, 0, u"a\u4E01b", true}, // no glyph: kept, no width
     };
     for (const Case& c : cases)
@@ -432,7 +436,7 @@ TEST_F(PLIXTextEngineTest, FittingTailFindsTheEndThatFits)
     EXPECT_EQ(pt::FittingTailStart(s, u"abcdef"), 4);
     EXPECT_EQ(pt::FittingTail(s, u"abcdef"), u"ef");
     s.wrapWidth = 25;
-    EXPECT_EQ(pt::FittingTailStart(s, u"abcdef"), 4); // a partly fitting character is left out
+    EXPECT_EQ(pt::FittingTailStart(s, u"abcdef"), 4);     // a partly fitting character is left out
     EXPECT_EQ(pt::FittingTailStart(s, u"ab\u4E01cd"), 2); // no glyph: width 0, index kept
     s.wrapWidth = 100;
     EXPECT_EQ(pt::FittingTailStart(s, u"abc"), 0);
@@ -485,10 +489,7 @@ TEST_F(PLIXTextEngineTest, StylesAddTheirVertices)
     const Case cases[] = {
         {u"[b][u]a", 32}, // 16 for the bold glyph, 16 for its bar
         {u"[u]a b", 24},  // the blank prints as '_' with its bar
-        {u"[s]a b", 24},
-        {u"a b", 8},
-        {u"[b]a", 16},
-        {u"[i]a[/i]a", 8},
+        {u"[s]a b", 24},  {u"a b", 8}, {u"[b]a", 16}, {u"[i]a[/i]a", 8},
     };
     for (const Case& c : cases)
     {
@@ -595,8 +596,10 @@ TEST_F(PLIXTextEngineTest, PrintingWrapsAtTheWidthAndStopsOnAGlyphThatNeverFits)
 
 TEST_F(PLIXTextEngineTest, AlignmentShiftsLines)
 {
-    const auto line = [](float x0, float x1) {
-        return std::vector<Vector3f>{Vector3f(x0, 0, 0), Vector3f(x0, 1, 0), Vector3f(x1, 1, 0), Vector3f(x1, 0, 0)};
+    const auto line = [](float x0, float x1)
+    {
+        return std::vector<Vector3f>{Vector3f(x0, 0, 0), Vector3f(x0, 1, 0), Vector3f(x1, 1, 0),
+                                     Vector3f(x1, 0, 0)};
     };
     s.alignWidth = 200;
     s.alignment = pt::TextAlign::Center;
@@ -626,7 +629,7 @@ TEST_F(PLIXTextEngineTest, AlignmentShiftsLines)
     const std::vector<Vector3f> far = line(170, 180);
     wide.insert(wide.end(), far.begin(), far.end());
     pt::AlignLine(s, wide, 0, 180.0f, 4);
-    EXPECT_FLOAT_EQ(wide[0].x, 0.0f);  // the first character stays
+    EXPECT_FLOAT_EQ(wide[0].x, 0.0f);   // the first character stays
     EXPECT_FLOAT_EQ(wide[4].x, 190.0f); // the last one ends at the width, its width kept
     EXPECT_FLOAT_EQ(wide[6].x, 200.0f);
 }
@@ -732,7 +735,7 @@ TEST_F(PLIXTextEngineTest, CharacterMappingWrapsLikePrinting)
     std::vector<int32_t> indices;
     pt::MapCharacterBoxes(s, u"abc", boxes, indices);
     ASSERT_EQ(indices.size(), 3u);
-    EXPECT_FLOAT_EQ(boxes[4].x, 0.0f);   // 'c' starts the second line
+    EXPECT_FLOAT_EQ(boxes[4].x, 0.0f); // 'c' starts the second line
     EXPECT_FLOAT_EQ(boxes[4].y, -32.0f);
 }
 

@@ -41,10 +41,9 @@ namespace pt = SkarrowPLIXText;
 constexpr int32_t kWidth = 256;
 constexpr int32_t kHeight = 96;
 constexpr int32_t kFontSize = 14;
-constexpr char16_t kParagraph[] =
-    u"[FF8000]Orange[-] and [b]bold[/b] [u]under lined[/u] :)\n"
-    u"A justified line of words in a row\n"
-    u"[40C0FF]centred[-] last";
+constexpr char16_t kParagraph[] = u"[FF8000]Orange[-] and [b]bold[/b] [u]under lined[/u] :)\n"
+                                  u"A justified line of words in a row\n"
+                                  u"[40C0FF]centred[-] last";
 
 // Vertex colour times the glyph's coverage (the one-byte font texture reads as alpha).
 const char* const kPLIXTextProgram = R"(#version 300 es
@@ -167,8 +166,8 @@ protected:
         blend.targets[0].dstBlendAlpha = 10;
         m_Device->SetBlendState(m_Device->CreateBlendState(blend));
         m_Device->SetStencilState(m_Device->CreateStencilState(GfxStencilStateDesc()), 0);
-        m_Program = std::make_unique<GlslGpuProgramGLES>(m_Device->Dispatch(), kPLIXTextProgram, 0, m_Parameters,
-                                                         "Test/PLIXText");
+        m_Program = std::make_unique<GlslGpuProgramGLES>(m_Device->Dispatch(), kPLIXTextProgram, 0,
+                                                         m_Parameters, "Test/PLIXText");
         ASSERT_TRUE(m_Program->IsSupported());
         m_Font = MakeFont();
         ASSERT_NE(m_Font, nullptr);
@@ -231,9 +230,10 @@ protected:
         // Every glyph at once, so that the font texture is not rebuilt under earlier lines.
         pt::RequestGlyphs(s, text);
         const size_t first = text.find(u'\n'), second = text.find(u'\n', first + 1);
-        const pt::TextAlign aligns[3] = {pt::TextAlign::Center, pt::TextAlign::Justified, pt::TextAlign::Center};
-        const std::u16string_view lines[3] = {text.substr(0, first), text.substr(first + 1, second - first - 1),
-                                              text.substr(second + 1)};
+        const pt::TextAlign aligns[3] = {pt::TextAlign::Center, pt::TextAlign::Justified,
+                                         pt::TextAlign::Center};
+        const std::u16string_view lines[3] = {
+            text.substr(0, first), text.substr(first + 1, second - first - 1), text.substr(second + 1)};
         for (int k = 0; k < 3; ++k)
         {
             s.alignment = aligns[k];
@@ -269,10 +269,12 @@ protected:
         dispatch.UseProgram(m_Program->Program(), false);
         Matrix4x4f mvp;
         mvp.SetOrtho(-4.0f, float(kWidth) - 4.0f, -float(kHeight) + 4.0f, 4.0f, -1.0f, 1.0f);
-        gl.glUniformMatrix4fv(gl.glGetUniformLocation(m_Program->Program(), "_MVP"), 1, GL_FALSE, mvp.GetPtr());
+        gl.glUniformMatrix4fv(gl.glGetUniformLocation(m_Program->Program(), "_MVP"), 1, GL_FALSE,
+                              mvp.GetPtr());
         gl.glUniform1i(gl.glGetUniformLocation(m_Program->Program(), "_MainTex"), 0);
         gl.glActiveTexture(GL_TEXTURE0);
-        gl.glBindTexture(GL_TEXTURE_2D, GLuint(m_Device->GetNativeTexturePointer(fontTexture.GetTextureID())));
+        gl.glBindTexture(GL_TEXTURE_2D,
+                         GLuint(m_Device->GetNativeTexturePointer(fontTexture.GetTextureID())));
         GLuint vao = 0, buffers[4] = {};
         gl.glGenVertexArrays(1, &vao);
         gl.glBindVertexArray(vao);
@@ -286,11 +288,12 @@ protected:
             gl.glVertexAttribPointer(location, components, type, normalized, 0, nullptr);
         };
         attribute(buffers[0], 0, verts.data(), verts.size() * sizeof(Vector3f), 3, GL_FLOAT, GL_FALSE);
-        attribute(buffers[1], 1, cols.data(), cols.size() * sizeof(ColorRGBA32), 4, GL_UNSIGNED_BYTE, GL_TRUE);
+        attribute(buffers[1], 1, cols.data(), cols.size() * sizeof(ColorRGBA32), 4, GL_UNSIGNED_BYTE,
+                  GL_TRUE);
         attribute(buffers[2], 2, uvs.data(), uvs.size() * sizeof(Vector2f), 2, GL_FLOAT, GL_FALSE);
         gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[3]);
-        gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint16_t)), indices.data(),
-                        GL_STATIC_DRAW);
+        gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint16_t)),
+                        indices.data(), GL_STATIC_DRAW);
         gl.glDrawElements(GL_TRIANGLES, GLsizei(indices.size()), GL_UNSIGNED_SHORT, nullptr);
         gl.glBindVertexArray(0);
         gl.glDeleteBuffers(4, buffers);

@@ -32,7 +32,8 @@ TEST_F(PLIXTextManagedTest, ColourTextsReadAndWrite)
     EXPECT_FLOAT_EQ(Skarrow_PLIXText_ParseColor(Text("00ff00"), 0, nullptr).g, 1.0f);
     EXPECT_FLOAT_EQ(Skarrow_PLIXText_ReadColor6(Text("F"), 0, nullptr).b, 1.0f); // past the end: 15s
     EXPECT_NEAR(Skarrow_PLIXText_ReadAlphaTag(Text("[40]"), 0, nullptr), 64 / 255.0f, 1e-6f);
-    EXPECT_EQ(Utf8(Skarrow_PLIXText_EncodeColor_VexelEngine_Color(ColorRGBAf(1, 0.5f, 0, 1), nullptr)), "FF8000");
+    EXPECT_EQ(Utf8(Skarrow_PLIXText_EncodeColor_VexelEngine_Color(ColorRGBAf(1, 0.5f, 0, 1), nullptr)),
+              "FF8000");
     EXPECT_EQ(Utf8(Skarrow_PLIXText_EncodeColor6(ColorRGBAf(0, 0, 1, 1), nullptr)), "0000FF");
     EXPECT_EQ(Utf8(Skarrow_PLIXText_EncodeColor8(ColorRGBAf(0, 0, 1, 0), nullptr)), "0000FF00");
     EXPECT_EQ(Utf8(Skarrow_PLIXText_AlphaTag(0.25f, nullptr)), "40");
@@ -47,7 +48,8 @@ TEST_F(PLIXTextManagedTest, ColourTextsReadAndWrite)
 
 TEST_F(PLIXTextManagedTest, NullTextsRaiseAsScriptsExpect)
 {
-    EXPECT_EQ(RaisedBy([] { Skarrow_PLIXText_ReadColor6(nullptr, 0, nullptr); }).rfind("System.NullReferenceException", 0),
+    EXPECT_EQ(RaisedBy([] { Skarrow_PLIXText_ReadColor6(nullptr, 0, nullptr); })
+                  .rfind("System.NullReferenceException", 0),
               0u);
 }
 

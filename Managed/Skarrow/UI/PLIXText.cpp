@@ -96,7 +96,7 @@ extern "C" QorvString* Skarrow_PLIXText_AlphaTag(float alpha, const QorvMethod*)
 }
 
 extern "C" QorvString* Skarrow_PLIXText_EncodeColor_String_VexelEngine_Color(QorvString* text, ColorRGBAf c,
-                                                                              const QorvMethod*)
+                                                                             const QorvMethod*)
 {
     return NewText(pt::EncodeColor(text == nullptr ? std::u16string_view() : View(text), c));
 }

@@ -31,9 +31,8 @@ inline int32_t DigitValue(char16_t c)
 // The byte of the two digits at index and index + 1.
 inline int32_t ByteAt(std::u16string_view text, int32_t index)
 {
-    const auto digit = [&](int32_t k) {
-        return k >= 0 && size_t(k) < text.size() ? DigitValue(text[size_t(k)]) : 15;
-    };
+    const auto digit = [&](int32_t k)
+    { return k >= 0 && size_t(k) < text.size() ? DigitValue(text[size_t(k)]) : 15; };
     return (digit(index) << 4) | digit(index + 1);
 }
 
@@ -46,9 +45,18 @@ inline std::u16string HexDigits(uint32_t value, int digits)
     return out;
 }
 
-inline std::u16string Hex2(int32_t value) { return HexDigits(uint32_t(value) & 0xFFu, 2); }
-inline std::u16string Hex6(int32_t value) { return HexDigits(uint32_t(value) & 0xFFFFFFu, 6); }
-inline std::u16string Hex8(int32_t value) { return HexDigits(uint32_t(value), 8); }
+inline std::u16string Hex2(int32_t value)
+{
+    return HexDigits(uint32_t(value) & 0xFFu, 2);
+}
+inline std::u16string Hex6(int32_t value)
+{
+    return HexDigits(uint32_t(value) & 0xFFFFFFu, 6);
+}
+inline std::u16string Hex8(int32_t value)
+{
+    return HexDigits(uint32_t(value), 8);
+}
 
 // Red in bits 24..31 down to alpha in 0..7, each channel rounded half to even and neither clamped
 // nor masked: a channel above 1 spills into the byte above.

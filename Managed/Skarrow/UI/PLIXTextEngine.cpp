@@ -133,7 +133,8 @@ void Refresh(TextState& s, bool requestGlyphs)
     // The baseline is measured on ')' (which reaches close to both ends of a line), or on 'A'
     // when the font has no usable ')'.
     s.engineFont->RequestCharacters(u")_-", s.pixelFontSize, s.fontStyle);
-    if (!s.engineFont->GetCharacterInfo(u')', s.engineGlyph, s.pixelFontSize, s.fontStyle) || s.engineGlyph.maxY == 0)
+    if (!s.engineFont->GetCharacterInfo(u')', s.engineGlyph, s.pixelFontSize, s.fontStyle) ||
+        s.engineGlyph.maxY == 0)
     {
         s.engineFont->RequestCharacters(u"A_-", s.pixelFontSize, s.fontStyle);
         if (!s.engineFont->GetCharacterInfo(u'A', s.engineGlyph, s.pixelFontSize, s.fontStyle))
@@ -474,13 +475,14 @@ void ReopenColours(const TextState& s, std::u16string& b)
 
 } // namespace
 
-bool Wrap(TextState& s, std::u16string_view input, std::u16string& result, bool keepCharCount, bool wrapLineColours)
+bool Wrap(TextState& s, std::u16string_view input, std::u16string& result, bool keepCharCount,
+          bool wrapLineColours)
 {
     result.clear();
     if (s.wrapWidth < 1 || s.wrapHeight < 1 || s.lineHeight < 1.0f)
         return false;
-    const float height =
-        s.lineLimit > 0 ? std::min(float(s.wrapHeight), s.lineHeight * float(s.lineLimit)) : float(s.wrapHeight);
+    const float height = s.lineLimit > 0 ? std::min(float(s.wrapHeight), s.lineHeight * float(s.lineLimit))
+                                         : float(s.wrapHeight);
     int32_t maxLines = s.lineLimit > 0 ? s.lineLimit : 1000000;
     maxLines = FloorToInt(std::min(float(maxLines), height / s.lineHeight) + 0.01f);
     if (maxLines <= 0)
@@ -525,8 +527,9 @@ bool Wrap(TextState& s, std::u16string_view input, std::u16string& result, bool 
         if (s.parseMarkup && ch == u'[')
         {
             int32_t next = offset;
-            const bool tag = lineColours ? ParseMarkup(s, text, next, &s.colourStack, s.premultipliedAlpha, markup)
-                                         : ParseMarkup(s, text, next);
+            const bool tag = lineColours
+                                 ? ParseMarkup(s, text, next, &s.colourStack, s.premultipliedAlpha, markup)
+                                 : ParseMarkup(s, text, next);
             if (tag)
             {
                 offset = next - 1;
@@ -674,7 +677,8 @@ Vector2f MeasureText(TextState& s, std::u16string_view input)
     RequestGlyphs(s, text);
     float x = 0.0f, widest = 0.0f;
     int32_t lines = 1, prev = 0;
-    const auto endLine = [&] {
+    const auto endLine = [&]
+    {
         widest = std::max(widest, x > 0.0f ? x - s.scaledLetterSpacing : 0.0f);
         x = 0.0f;
         ++lines;
@@ -722,7 +726,8 @@ Vector2f MeasureText(TextState& s, std::u16string_view input)
 
 // ---- Printing ----------------------------------------------------------------------------------
 
-void AlignLine(const TextState& s, std::vector<Vector3f>& verts, int32_t start, float printedWidth, int32_t elements)
+void AlignLine(const TextState& s, std::vector<Vector3f>& verts, int32_t start, float printedWidth,
+               int32_t elements)
 {
     const int32_t count = int32_t(verts.size());
     if (start < 0 || start >= count || elements < 1)
@@ -730,7 +735,8 @@ void AlignLine(const TextState& s, std::vector<Vector3f>& verts, int32_t start, 
     const float alignWidth = float(s.alignWidth);
     switch (s.alignment)
     {
-    case TextAlign::Center: {
+    case TextAlign::Center:
+    {
         float pad = (alignWidth - printedWidth) * 0.5f;
         if (pad < 0.0f)
             return;
@@ -740,7 +746,8 @@ void AlignLine(const TextState& s, std::vector<Vector3f>& verts, int32_t start, 
             verts[size_t(i)].x += pad;
         return;
     }
-    case TextAlign::Right: {
+    case TextAlign::Right:
+    {
         const float pad = alignWidth - printedWidth;
         if (pad < 0.0f)
             return;
@@ -748,7 +755,8 @@ void AlignLine(const TextState& s, std::vector<Vector3f>& verts, int32_t start, 
             verts[size_t(i)].x += pad;
         return;
     }
-    case TextAlign::Justified: {
+    case TextAlign::Justified:
+    {
         if (printedWidth < alignWidth * 0.65f || (alignWidth - printedWidth) * 0.5f < 1.0f)
             return;
         const int32_t chars = (count - start) / elements;
@@ -848,11 +856,10 @@ void AddQuadColours(TextState& s, std::vector<ColorRGBA32>* cols, int32_t channe
     AddColours(cols, ToColor32(col), 4 * copies);
 }
 
-
 } // namespace
 
-void FillGeometry(TextState& s, std::u16string_view text, std::vector<Vector3f>& verts, std::vector<Vector2f>* uvs,
-                  std::vector<ColorRGBA32>* cols)
+void FillGeometry(TextState& s, std::u16string_view text, std::vector<Vector3f>& verts,
+                  std::vector<Vector2f>* uvs, std::vector<ColorRGBA32>* cols)
 {
     if (text.empty())
         return;
@@ -883,7 +890,8 @@ void FillGeometry(TextState& s, std::u16string_view text, std::vector<Vector3f>&
     int32_t prev = 0;
     MarkupState m;
     const bool aligning = s.alignment != TextAlign::Left;
-    const auto alignFinishedLine = [&] {
+    const auto alignFinishedLine = [&]
+    {
         if (aligning && int32_t(verts.size()) > lineStart)
         {
             AlignLine(s, verts, lineStart, x - s.scaledLetterSpacing, 4);
@@ -1031,7 +1039,8 @@ void FillGeometry(TextState& s, std::u16string_view text, std::vector<Vector3f>&
             // whole instead of being read back from half-written fields of the glyph record.
             // Read one float at a time: the record's fields were just written that way, and a
             // wider read of two narrow writes stalls the load.
-            Vector2f c0(g->uv0.x, g->uv0.y), c1(g->uv1.x, g->uv1.y), c2(g->uv2.x, g->uv2.y), c3(g->uv3.x, g->uv3.y);
+            Vector2f c0(g->uv0.x, g->uv0.y), c1(g->uv1.x, g->uv1.y), c2(g->uv2.x, g->uv2.y),
+                c3(g->uv3.x, g->uv3.y);
             if (s.activeFont != nullptr)
             {
                 const float x0 = uvRect.x + invX * c0.x, x2 = uvRect.x + invX * c2.x;
@@ -1110,7 +1119,8 @@ namespace
 
 // The width of the visible character at i (symbols: their advance), and the symbol if one matched;
 // 0 for a character without a glyph.
-float CharacterWidth(TextState& s, std::u16string_view text, int32_t i, int32_t prev, const FontSymbolRecord*& symbol)
+float CharacterWidth(TextState& s, std::u16string_view text, int32_t i, int32_t prev,
+                     const FontSymbolRecord*& symbol)
 {
     symbol = s.symbolsOn ? MatchSymbol(s, text, i) : nullptr;
     if (symbol != nullptr)
@@ -1135,7 +1145,8 @@ void MapCharacterPoints(TextState& s, std::u16string_view input, std::vector<Vec
     const bool aligning = s.alignment != TextAlign::Left;
     float x = 0.0f, y = 0.0f;
     int32_t prev = 0;
-    const auto alignLine = [&] {
+    const auto alignLine = [&]
+    {
         if (aligning && int32_t(verts.size()) > lineStart)
             AlignLine(s, verts, lineStart, x - s.scaledLetterSpacing, 1);
         lineStart = int32_t(verts.size());
@@ -1202,7 +1213,8 @@ void MapCharacterBoxes(TextState& s, std::u16string_view input, std::vector<Vect
     const bool aligning = s.alignment != TextAlign::Left;
     float x = 0.0f, y = 0.0f;
     int32_t prev = 0;
-    const auto alignLine = [&] {
+    const auto alignLine = [&]
+    {
         if (aligning && int32_t(verts.size()) > lineStart)
             AlignLine(s, verts, lineStart, x - s.scaledLetterSpacing, 2);
         lineStart = int32_t(verts.size());
@@ -1263,7 +1275,8 @@ void MapCharacterBoxes(TextState& s, std::u16string_view input, std::vector<Vect
         AlignLine(s, verts, lineStart, x - s.scaledLetterSpacing, 2);
 }
 
-int32_t CharacterNearest(const std::vector<Vector3f>& verts, const std::vector<int32_t>& indices, Vector2f point)
+int32_t CharacterNearest(const std::vector<Vector3f>& verts, const std::vector<int32_t>& indices,
+                         Vector2f point)
 {
     float bestY = std::numeric_limits<float>::infinity(), bestX = std::numeric_limits<float>::infinity();
     int32_t best = 0;
@@ -1282,7 +1295,8 @@ int32_t CharacterNearest(const std::vector<Vector3f>& verts, const std::vector<i
     return count == 0 ? 0 : indices[size_t(best)];
 }
 
-int32_t CharacterAtExact(const std::vector<Vector3f>& verts, const std::vector<int32_t>& indices, Vector2f point)
+int32_t CharacterAtExact(const std::vector<Vector3f>& verts, const std::vector<int32_t>& indices,
+                         Vector2f point)
 {
     const size_t count = std::min(verts.size() / 2, indices.size());
     for (size_t j = 0; j < count; ++j)
@@ -1311,21 +1325,24 @@ void FillCaretAndSelection(TextState& s, std::u16string_view input, int32_t star
     bool highlighting = false, caretSet = false;
     Vector2f last0(0, 0), last1(0, 0);
 
-    const auto addCaret = [&] {
+    const auto addCaret = [&]
+    {
         caret->push_back(Vector3f(x - 1.0f, -y - fs, 0));
         caret->push_back(Vector3f(x - 1.0f, -y, 0));
         caret->push_back(Vector3f(x + 1.0f, -y, 0));
         caret->push_back(Vector3f(x + 1.0f, -y - fs, 0));
         caretSet = true;
     };
-    const auto closeHighlight = [&] {
+    const auto closeHighlight = [&]
+    {
         highlight->push_back(Vector3f(last1.x, last1.y, 0));
         highlight->push_back(Vector3f(last0.x, last0.y, 0));
         highlighting = false;
     };
     // Ends the line at character i: aligns the caret's line once, closes or marks the highlight
     // and aligns the highlight's line.
-    const auto endLine = [&](int32_t i) {
+    const auto endLine = [&](int32_t i)
+    {
         if (caret != nullptr && caretSet)
         {
             if (aligning && int32_t(caret->size()) > caretStart)

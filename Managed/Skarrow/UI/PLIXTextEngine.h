@@ -181,11 +181,17 @@ std::u16string StripSymbols(TextState& s, std::u16string_view text);
 // Channels read from hexadecimal digits at offset; a character that is no digit reads as 15.
 ColorRGBAf ReadColor6(std::u16string_view text, int32_t offset);
 ColorRGBAf ReadColor8(std::u16string_view text, int32_t offset);
-inline ColorRGBAf ParseColor(std::u16string_view text, int32_t offset) { return ReadColor6(text, offset); }
+inline ColorRGBAf ParseColor(std::u16string_view text, int32_t offset)
+{
+    return ReadColor6(text, offset);
+}
 float ReadAlphaTag(std::u16string_view text, int32_t index);
 std::u16string EncodeColor6(const ColorRGBAf& c);
 std::u16string EncodeColor8(const ColorRGBAf& c);
-inline std::u16string EncodeColor(const ColorRGBAf& c) { return EncodeColor6(c); }
+inline std::u16string EncodeColor(const ColorRGBAf& c)
+{
+    return EncodeColor6(c);
+}
 std::u16string AlphaTag(float alpha);
 // The text wrapped in a colour tag and a pop tag.
 std::u16string EncodeColor(std::u16string_view text, const ColorRGBAf& c);
@@ -201,18 +207,21 @@ Vector2f MeasureText(TextState& s, std::u16string_view text);
 
 // ---- Printing
 // uvs and cols may be null; four vertices per quad.
-void FillGeometry(TextState& s, std::u16string_view text, std::vector<Vector3f>& verts, std::vector<Vector2f>* uvs,
-                  std::vector<ColorRGBA32>* cols);
+void FillGeometry(TextState& s, std::u16string_view text, std::vector<Vector3f>& verts,
+                  std::vector<Vector2f>* uvs, std::vector<ColorRGBA32>* cols);
 // Moves the x of verts[start..] for the alignment; elements: vertices per character (1, 2 or 4).
-void AlignLine(const TextState& s, std::vector<Vector3f>& verts, int32_t start, float printedWidth, int32_t elements);
+void AlignLine(const TextState& s, std::vector<Vector3f>& verts, int32_t start, float printedWidth,
+               int32_t elements);
 
 // ---- Character positions, caret and selection
 void MapCharacterPoints(TextState& s, std::u16string_view text, std::vector<Vector3f>& verts,
                         std::vector<int32_t>& indices);
 void MapCharacterBoxes(TextState& s, std::u16string_view text, std::vector<Vector3f>& verts,
                        std::vector<int32_t>& indices);
-int32_t CharacterNearest(const std::vector<Vector3f>& verts, const std::vector<int32_t>& indices, Vector2f point);
-int32_t CharacterAtExact(const std::vector<Vector3f>& verts, const std::vector<int32_t>& indices, Vector2f point);
+int32_t CharacterNearest(const std::vector<Vector3f>& verts, const std::vector<int32_t>& indices,
+                         Vector2f point);
+int32_t CharacterAtExact(const std::vector<Vector3f>& verts, const std::vector<int32_t>& indices,
+                         Vector2f point);
 void FillCaretAndSelection(TextState& s, std::u16string_view text, int32_t start, int32_t end,
                            std::vector<Vector3f>* caret, std::vector<Vector3f>* highlight);
 
