@@ -1,19 +1,31 @@
 // The engine's dynamic font as the text engine's dynamic font source (PLIXEngineFont.h).
 #include "Managed/Skarrow/UI/PLIXEngineFont.h"
+#include "Runtime/Objects/Object.h"
 #include "Runtime/TextRendering/Font.h"
 
 namespace SkarrowPLIXText
 {
 
+EngineFontSource::EngineFontSource(const TextRendering::Font& font) : m_FontID(font.GetInstanceID()) {}
+
+TextRendering::Font* EngineFontSource::GetFont() const
+{
+    return dynamic_cast<TextRendering::Font*>(Object::IDToPointer(m_FontID));
+}
+
 void EngineFontSource::RequestCharacters(std::u16string_view text, int32_t size, int32_t style)
 {
-    if (!text.empty())
-        m_Font.GetImpl().RequestCharacters(text.data(), int32_t(text.size()), size, 1.0f, uint32_t(style));
+    TextRendering::Font* font = GetFont();
+    if (font != nullptr && !text.empty())
+        font->GetImpl().RequestCharacters(text.data(), int32_t(text.size()), size, 1.0f, uint32_t(style));
 }
 
 bool EngineFontSource::GetCharacterInfo(char16_t ch, EngineGlyphInfo& info, int32_t size, int32_t style)
 {
-    TextRendering::FontImpl& impl = m_Font.GetImpl();
+    TextRendering::Font* font = GetFont();
+    if (font == nullptr)
+        return false;
+    TextRendering::FontImpl& impl = font->GetImpl();
     if (!impl.HasCharacter(ch, size, uint32_t(style), 1.0f))
         return false;
     Rectf vert, uv;

@@ -10,8 +10,9 @@
 // bounds-checked against its length: a tag at the very end of a text or an unclosed link tag never
 // reads past it.
 //
-// Thread rules: main thread only. A state record is shared by all labels and holds the scratch of
-// the call in progress, so calls on one record must not overlap or re-enter.
+// Thread rules: main thread only. A state record holds the scratch of the call in progress, so
+// calls on one record must not overlap or re-enter; a dynamic font's request may run script
+// handlers (the texture-rebuilt notification), and a layout they start needs a record of its own.
 #include <cstdint>
 #include <string>
 #include <string_view>
