@@ -15,7 +15,10 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Managed/Skarrow/UI/PLIXEngineFont.h"
+#include "Managed/Skarrow/BufferListSteps.h"
+#include "Skarrow/GenericInstances.h"
 #include "Skarrow/PLIXText.h"
+#include "Skarrow/UIGeometry.h"
 #include "TestSupport/NullRenderDevice.h"
 
 namespace plixtext_managed_tests
@@ -126,6 +129,42 @@ TEST_F(PLIXTextManagedTest, WrapMeasureAndFitWithADynamicFont)
     EXPECT_TRUE(
         Skarrow_PLIXText_Wrap_String_StringRef_Boolean_Boolean(Text("a b"), &wrapped, true, false, nullptr));
     EXPECT_EQ(Utf8(wrapped), "a b");
+}
+
+TEST_F(PLIXTextManagedTest, PrintingAndCaretFillTheLists)
+{
+    using Vector3List = Skarrow_BufferList_1_VexelEngine_Vector3_t;
+    using Color32List = Skarrow_BufferList_1_VexelEngine_Color32_t;
+    Skarrow_PLIXText_StaticFields* statics = Skarrow_PLIXText_Statics(GameClass("PLIXText"));
+    VexelEngine_Font_t* font = DejaVuFont();
+    ASSERT_NE(font, nullptr);
+    statics->engineFont = font;
+    statics->parseMarkup = true;
+    statics->tint = ColorRGBAf(1, 1, 1, 0.5f);
+    Skarrow_PLIXText_Refresh(nullptr);
+    auto* geometry = qorv::codegen::New<Skarrow_UIGeometry_t>(GameClass("UIGeometry"));
+    Skarrow_UIGeometry_ctor(geometry, nullptr);
+    Skarrow_PLIXText_FillGeometry(Text("[FF0000]ab [u]c"), geometry->verts, geometry->uvs, geometry->cols,
+                                  nullptr);
+    EXPECT_EQ(geometry->verts->count, 16); // a, b, the underlined c and its bar
+    EXPECT_EQ(geometry->uvs->count, 16);
+    ASSERT_EQ(geometry->cols->count, 16);
+    const ColorRGBA32 red = SkarrowBufferList::Get<Color32List, ColorRGBA32>(geometry->cols, 0);
+    EXPECT_EQ(red.r, 255);
+    EXPECT_EQ(red.g, 0);
+    EXPECT_EQ(red.a, 127);
+    EXPECT_EQ(RaisedBy([&] { Skarrow_PLIXText_FillGeometry(Text("a"), nullptr, nullptr, nullptr, nullptr); })
+                  .rfind("System.NullReferenceException", 0),
+              0u);
+
+    auto* other = qorv::codegen::New<Skarrow_UIGeometry_t>(GameClass("UIGeometry"));
+    Skarrow_UIGeometry_ctor(other, nullptr);
+    Skarrow_PLIXText_FillCaretAndSelection(Text("ab\ncd"), 1, 4, other->verts, geometry->mRtpVerts, nullptr);
+    ASSERT_EQ(other->verts->count, 4);
+    EXPECT_EQ(geometry->mRtpVerts->count, 8); // one quad per line
+    EXPECT_FLOAT_EQ((SkarrowBufferList::Get<Vector3List, Vector3f>(geometry->mRtpVerts, 4).x), 0.0f);
+    EXPECT_LT((SkarrowBufferList::Get<Vector3List, Vector3f>(other->verts, 1).y),
+              0.0f); // the caret on line 2
 }
 
 // A texture-rebuilt handler may destroy the font in the middle of a layout: the font source looks

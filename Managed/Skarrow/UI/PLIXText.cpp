@@ -5,6 +5,7 @@
 // values back.
 #include <cstdint>
 #include <optional>
+#include <vector>
 #include <string>
 #include <string_view>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/Math/ColorRGBAf.h"
+#include "Skarrow/GenericInstances.h"
 #include "Skarrow/PLIXText.h"
 #include "Skarrow/PLIXText.usages.h"
 
@@ -278,4 +280,57 @@ extern "C" QorvString* Skarrow_PLIXText_EncodeColor_String_VexelEngine_Color(Qor
                                                                              const QorvMethod*)
 {
     return NewText(pt::EncodeColor(text == nullptr ? std::u16string_view() : View(text), c));
+}
+
+namespace
+{
+template <class List, class Item, class AddFunction>
+void AppendAll(List* list, const std::vector<Item>& items, AddFunction add)
+{
+    if (list == nullptr)
+        return;
+    for (const Item& item : items)
+        add(list, item, nullptr);
+}
+} // namespace
+
+extern "C" void Skarrow_PLIXText_FillGeometry(QorvString* text,
+                                              Skarrow_BufferList_1_VexelEngine_Vector3_t* verts,
+                                              Skarrow_BufferList_1_VexelEngine_Vector2_t* uvs,
+                                              Skarrow_BufferList_1_VexelEngine_Color32_t* cols,
+                                              const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PLIXText_FillGeometry);
+    qorv::codegen::NullCheck(verts);
+    if (text == nullptr)
+        return;
+    std::vector<Vector3f> v;
+    std::vector<Vector2f> u;
+    std::vector<ColorRGBA32> c;
+    {
+        LoadedSettings settings(Skarrow_PLIXText_Statics(QORV_CLASS("Skarrow.PLIXText")));
+        pt::FillGeometry(settings.State(), qorv::codegen::StringView(text), v, uvs != nullptr ? &u : nullptr,
+                         cols != nullptr ? &c : nullptr);
+    }
+    AppendAll(verts, v, Skarrow_BufferList_1_Add_VexelEngine_Vector3);
+    AppendAll(uvs, u, Skarrow_BufferList_1_Add_VexelEngine_Vector2);
+    AppendAll(cols, c, Skarrow_BufferList_1_Add_VexelEngine_Color32);
+}
+
+extern "C" void Skarrow_PLIXText_FillCaretAndSelection(QorvString* text, int32_t start, int32_t end,
+                                                       Skarrow_BufferList_1_VexelEngine_Vector3_t* caret,
+                                                       Skarrow_BufferList_1_VexelEngine_Vector3_t* highlight,
+                                                       const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PLIXText_FillCaretAndSelection);
+    std::vector<Vector3f> caretVerts, highlightVerts;
+    {
+        LoadedSettings settings(Skarrow_PLIXText_Statics(QORV_CLASS("Skarrow.PLIXText")));
+        pt::FillCaretAndSelection(settings.State(),
+                                  text == nullptr ? std::u16string_view() : qorv::codegen::StringView(text),
+                                  start, end, caret != nullptr ? &caretVerts : nullptr,
+                                  highlight != nullptr ? &highlightVerts : nullptr);
+    }
+    AppendAll(caret, caretVerts, Skarrow_BufferList_1_Add_VexelEngine_Vector3);
+    AppendAll(highlight, highlightVerts, Skarrow_BufferList_1_Add_VexelEngine_Vector3);
 }
