@@ -1,6 +1,6 @@
 # Managed assemblies: declaration files plus the hand-written C++ bodies of their methods.
 #
-#   qorv_add_assembly(<target> NAME <assembly> DECLARATIONS <folder>
+#   qorv_add_assembly(<target> NAME <assembly> DECLARATIONS <folder> [<more folders>]
 #                     [SOURCES <body .cpp files>] [DEPENDS <assembly targets, in dependency order>]
 #                     [NATIVE_CALLS <file listing the runtime's functions for its direct calls>]
 #                     [BINDINGS <static libraries defining native bodies of engine internal calls>])
@@ -61,15 +61,22 @@ function(_qorv_header_names out_var decl_files)
 endfunction()
 
 function(qorv_add_assembly target)
-    cmake_parse_arguments(A "" "NAME;DECLARATIONS;NATIVE_CALLS" "SOURCES;DEPENDS;BINDINGS" ${ARGN})
+    cmake_parse_arguments(A "" "NAME;NATIVE_CALLS" "DECLARATIONS;SOURCES;DEPENDS;BINDINGS" ${ARGN})
     if(NOT A_NAME OR NOT A_DECLARATIONS)
         message(FATAL_ERROR "qorv_add_assembly(${target}) needs NAME and DECLARATIONS")
     endif()
-    get_filename_component(decl_dir "${A_DECLARATIONS}" ABSOLUTE)
-    file(GLOB decls CONFIGURE_DEPENDS "${decl_dir}/*.decl")
-    if(NOT decls)
-        message(FATAL_ERROR "qorv_add_assembly(${target}): no .decl files in ${decl_dir}")
-    endif()
+    # DECLARATIONS names one folder or several (an assembly's subsystems in folders of their own).
+    set(decl_dirs)
+    set(decls)
+    foreach(folder ${A_DECLARATIONS})
+        get_filename_component(folder "${folder}" ABSOLUTE)
+        file(GLOB folder_decls CONFIGURE_DEPENDS "${folder}/*.decl")
+        if(NOT folder_decls)
+            message(FATAL_ERROR "qorv_add_assembly(${target}): no .decl files in ${folder}")
+        endif()
+        list(APPEND decl_dirs "${folder}")
+        list(APPEND decls ${folder_decls})
+    endforeach()
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${decls})
     set(bodies)
     foreach(source ${A_SOURCES})
@@ -93,10 +100,12 @@ function(qorv_add_assembly target)
     set(inputs ${decls} ${bodies})
     foreach(dependency ${chain})
         get_target_property(name ${dependency} QORV_NAME)
-        get_target_property(folder ${dependency} QORV_DECLARATIONS)
+        get_target_property(folders ${dependency} QORV_DECLARATIONS)
         get_target_property(dependency_decls ${dependency} QORV_DECLARATION_FILES)
         get_target_property(dependency_bodies ${dependency} QORV_BODIES)
-        list(APPEND arguments --assembly "${name}=${folder}")
+        foreach(folder ${folders})
+            list(APPEND arguments --assembly "${name}=${folder}")
+        endforeach()
         list(APPEND inputs ${dependency_decls})
         if(dependency_bodies)
             list(APPEND inputs ${dependency_bodies})
@@ -142,7 +151,9 @@ function(qorv_add_assembly target)
         list(APPEND arguments --linked-bodies "${bodies_list}")
         list(APPEND inputs "${bodies_list}")
     endforeach()
-    list(APPEND arguments --assembly "${A_NAME}=${decl_dir}")
+    foreach(folder ${decl_dirs})
+        list(APPEND arguments --assembly "${A_NAME}=${folder}")
+    endforeach()
     foreach(body ${bodies})
         list(APPEND arguments --body "${A_NAME}=${body}")
     endforeach()
@@ -183,7 +194,7 @@ function(qorv_add_assembly target)
     target_compile_options(${target} PRIVATE ${SKARROW_WARNINGS})
     target_link_libraries(${target} PUBLIC QorvCodegen ${A_DEPENDS})
     set_target_properties(${target} PROPERTIES
-        QORV_NAME "${A_NAME}" QORV_DECLARATIONS "${decl_dir}" QORV_DECLARATION_FILES "${decls}"
+        QORV_NAME "${A_NAME}" QORV_DECLARATIONS "${decl_dirs}" QORV_DECLARATION_FILES "${decls}"
         QORV_BODIES "${bodies}" QORV_CHAIN "${chain}" QORV_NATIVE_CALLS "${A_NATIVE_CALLS}"
         QORV_BINDINGS "${A_BINDINGS}")
 

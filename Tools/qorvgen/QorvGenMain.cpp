@@ -17,6 +17,7 @@
 // (each assembly of a build writes its own); --expect-headers names the header files the build
 // declared for it, one per line.
 //
+// --assembly with a name already given adds that folder's declarations to the same assembly.
 // --dump prints the model: layouts, field offsets, method flags, vtable slots and symbols.
 // Assemblies come in dependency order. Errors are printed as "file:line:column: error: ..." and
 // the tool exits with 1; nothing is written then.
@@ -143,7 +144,14 @@ int Run(int argc, char** argv)
                 fprintf(stderr, "qorvgen: %s\n", error.c_str());
                 return 1;
             }
-            assemblies.push_back(std::move(a));
+            // A name given again adds that folder's declarations to the same assembly.
+            auto same = std::find_if(assemblies.begin(), assemblies.end(),
+                                     [&](const auto& known) { return known.name == a.name; });
+            if (same == assemblies.end())
+                assemblies.push_back(std::move(a));
+            else
+                for (auto& file : a.files)
+                    same->files.push_back(std::move(file));
         }
         else if (arg == "--metadata" && hasValue)
             metadataPath = argv[++i];

@@ -18,6 +18,7 @@
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Vector4f.h"
+#include "Skarrow/GenericInstances.h"
 #include "SkarrowTests/ContainerHandlers.h"
 #include "SkarrowTests/GenericInstances.h"
 #include "mscorlib/IDisposable.h"

@@ -1,0 +1,336 @@
+// Skarrow.PLIXText (PLIXText.decl): the layout settings, glyph access, wrapping and fitting over a
+// dynamic font, and the markup's colour texts and tag removal, over the text engine
+// (PLIXTextEngine.h). The settings live in the class's static fields; each call loads them into
+// an engine state record of its own (plain data, no script references) and writes the derived
+// values back.
+#include <cstdint>
+#include <optional>
+#include <vector>
+#include <string>
+#include <string_view>
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/String.h"
+#include "Managed/Skarrow/UI/PLIXEngineFont.h"
+#include "Managed/Skarrow/UI/PLIXTextEngine.h"
+#include "Runtime/Cil/ScriptingBindings.h"
+#include "Runtime/TextRendering/Font.h"
+#include "Runtime/Math/ColorRGBAf.h"
+#include "Skarrow/GenericInstances.h"
+#include "Skarrow/PLIXText.h"
+#include "Skarrow/PLIXText.usages.h"
+
+namespace
+{
+namespace pt = SkarrowPLIXText;
+
+std::u16string_view View(QorvString* text)
+{
+    return qorv::codegen::StringView(qorv::codegen::NullCheck(text));
+}
+
+QorvString* NewText(std::u16string_view text)
+{
+    return qorv::vm::String::NewUtf16(text.data(), int32_t(text.size()));
+}
+
+// The settings of the static fields in a state record of the call's own, with the dynamic font
+// behind engineFont (none when it is null or its engine object is gone); the derived values and
+// the markup alpha go back to the static fields when the call ends. A record per call keeps a
+// layout that a texture-rebuilt handler starts in the middle of another (a request of glyphs runs
+// those handlers at once) from sharing the outer call's scratch.
+class LoadedSettings
+{
+public:
+    explicit LoadedSettings(Skarrow_PLIXText_StaticFields* statics) : m_Statics(statics)
+    {
+        pt::TextState& s = m_State;
+        s.activeFont = nullptr;
+        s.engineFont = nullptr;
+        if (statics->engineFont != nullptr)
+        {
+            const QorvObject* wrapper = reinterpret_cast<const QorvObject*>(statics->engineFont);
+            if (auto* font = dynamic_cast<TextRendering::Font*>(ScriptingWrapper::GetCachedPointer(wrapper)))
+            {
+                m_Source.emplace(*font);
+                s.engineFont = &*m_Source;
+            }
+        }
+        s.fontSize = statics->fontSize;
+        s.fontScale = statics->fontScale;
+        s.densityScale = statics->densityScale;
+        s.fontStyle = statics->fontStyle;
+        s.alignment = pt::TextAlign(statics->alignment);
+        s.tint = statics->tint;
+        s.alignWidth = statics->alignWidth;
+        s.alignHeight = statics->alignHeight;
+        s.wrapWidth = statics->wrapWidth;
+        s.wrapHeight = statics->wrapHeight;
+        s.lineLimit = statics->lineLimit;
+        s.gradientOn = statics->gradientOn;
+        s.gradientBottomColor = statics->gradientBottomColor;
+        s.gradientTopColor = statics->gradientTopColor;
+        s.parseMarkup = statics->parseMarkup;
+        s.letterSpacing = statics->letterSpacing;
+        s.lineSpacing = statics->lineSpacing;
+        s.premultipliedAlpha = statics->premultipliedAlpha;
+        s.symbolColouring = pt::SymbolColouring(statics->symbolColouring);
+        s.pixelFontSize = statics->pixelFontSize;
+        s.scaledLetterSpacing = statics->scaledLetterSpacing;
+        s.lineHeight = statics->lineHeight;
+        s.baselineOffset = statics->baselineOffset;
+        s.symbolsOn = statics->symbolsOn;
+        s.markupAlpha = statics->markupAlpha;
+    }
+    ~LoadedSettings()
+    {
+        const pt::TextState& s = m_State;
+        m_Statics->pixelFontSize = s.pixelFontSize;
+        m_Statics->scaledLetterSpacing = s.scaledLetterSpacing;
+        m_Statics->lineHeight = s.lineHeight;
+        m_Statics->baselineOffset = s.baselineOffset;
+        m_Statics->symbolsOn = s.symbolsOn;
+        m_Statics->markupAlpha = s.markupAlpha;
+    }
+    LoadedSettings(const LoadedSettings&) = delete;
+    LoadedSettings& operator=(const LoadedSettings&) = delete;
+    pt::TextState& State() { return m_State; }
+
+private:
+    Skarrow_PLIXText_StaticFields* m_Statics;
+    pt::TextState m_State;
+    std::optional<pt::EngineFontSource> m_Source;
+};
+} // namespace
+
+extern "C" void Skarrow_PLIXText_cctor(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PLIXText_cctor);
+    Skarrow_PLIXText_StaticFields* statics = Skarrow_PLIXText_Statics(QORV_CLASS("Skarrow.PLIXText"));
+    const pt::TextState defaults;
+    statics->engineFont = nullptr;
+    statics->fontSize = defaults.fontSize;
+    statics->fontScale = defaults.fontScale;
+    statics->densityScale = defaults.densityScale;
+    statics->fontStyle = defaults.fontStyle;
+    statics->alignment = int32_t(defaults.alignment);
+    statics->tint = defaults.tint;
+    statics->alignWidth = defaults.alignWidth;
+    statics->alignHeight = defaults.alignHeight;
+    statics->wrapWidth = defaults.wrapWidth;
+    statics->wrapHeight = defaults.wrapHeight;
+    statics->lineLimit = defaults.lineLimit;
+    statics->gradientOn = defaults.gradientOn;
+    statics->gradientBottomColor = defaults.gradientBottomColor;
+    statics->gradientTopColor = defaults.gradientTopColor;
+    statics->parseMarkup = defaults.parseMarkup;
+    statics->letterSpacing = defaults.letterSpacing;
+    statics->lineSpacing = defaults.lineSpacing;
+    statics->premultipliedAlpha = defaults.premultipliedAlpha;
+    statics->symbolColouring = int32_t(defaults.symbolColouring);
+    statics->pixelFontSize = defaults.pixelFontSize;
+    statics->scaledLetterSpacing = defaults.scaledLetterSpacing;
+    statics->lineHeight = defaults.lineHeight;
+    statics->baselineOffset = defaults.baselineOffset;
+    statics->symbolsOn = defaults.symbolsOn;
+    statics->markupAlpha = defaults.markupAlpha;
+}
+
+extern "C" void Skarrow_PLIXText_Refresh_Boolean(bool requestGlyphs, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PLIXText_Refresh_Boolean);
+    LoadedSettings settings(Skarrow_PLIXText_Statics(QORV_CLASS("Skarrow.PLIXText")));
+    pt::Refresh(settings.State(), requestGlyphs);
+}
+
+extern "C" void Skarrow_PLIXText_Refresh(const QorvMethod*)
+{
+    Skarrow_PLIXText_Refresh_Boolean(true, nullptr);
+}
+
+extern "C" void Skarrow_PLIXText_RequestGlyphs(QorvString* text, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PLIXText_RequestGlyphs);
+    LoadedSettings settings(Skarrow_PLIXText_Statics(QORV_CLASS("Skarrow.PLIXText")));
+    if (text != nullptr)
+        pt::RequestGlyphs(settings.State(), qorv::codegen::StringView(text));
+}
+
+extern "C" float Skarrow_PLIXText_GlyphAdvance(int32_t ch, int32_t prev, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PLIXText_GlyphAdvance);
+    LoadedSettings settings(Skarrow_PLIXText_Statics(QORV_CLASS("Skarrow.PLIXText")));
+    return pt::GlyphAdvance(settings.State(), ch, prev);
+}
+
+extern "C" bool Skarrow_PLIXText_Wrap_String_StringRef_Boolean_Boolean(QorvString* text, QorvString** result,
+                                                                       bool keepCharCount,
+                                                                       bool wrapLineColours,
+                                                                       const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PLIXText_Wrap_String_StringRef_Boolean_Boolean);
+    bool fits = false;
+    std::u16string wrapped;
+    {
+        LoadedSettings settings(Skarrow_PLIXText_Statics(QORV_CLASS("Skarrow.PLIXText")));
+        fits = pt::Wrap(settings.State(),
+                        text == nullptr ? std::u16string_view() : qorv::codegen::StringView(text), wrapped,
+                        keepCharCount, wrapLineColours);
+    }
+    *qorv::codegen::NullCheck(result) = NewText(wrapped);
+    return fits;
+}
+
+extern "C" bool Skarrow_PLIXText_Wrap_String_StringRef_Boolean(QorvString* text, QorvString** result,
+                                                               bool wrapLineColours, const QorvMethod*)
+{
+    return Skarrow_PLIXText_Wrap_String_StringRef_Boolean_Boolean(text, result, false, wrapLineColours,
+                                                                  nullptr);
+}
+
+extern "C" int32_t Skarrow_PLIXText_FittingTailStart(QorvString* text, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PLIXText_FittingTailStart);
+    if (text == nullptr)
+        return 0;
+    LoadedSettings settings(Skarrow_PLIXText_Statics(QORV_CLASS("Skarrow.PLIXText")));
+    return pt::FittingTailStart(settings.State(), qorv::codegen::StringView(text));
+}
+
+extern "C" QorvString* Skarrow_PLIXText_FittingTail(QorvString* text, const QorvMethod*)
+{
+    const int32_t start = Skarrow_PLIXText_FittingTailStart(text, nullptr);
+    if (text == nullptr || start == 0)
+        return text;
+    return NewText(qorv::codegen::StringView(text).substr(size_t(start)));
+}
+
+extern "C" Vector2f Skarrow_PLIXText_MeasureText(QorvString* text, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PLIXText_MeasureText);
+    if (text == nullptr)
+        return Vector2f(0, 0);
+    LoadedSettings settings(Skarrow_PLIXText_Statics(QORV_CLASS("Skarrow.PLIXText")));
+    return pt::MeasureText(settings.State(), qorv::codegen::StringView(text));
+}
+
+extern "C" bool Skarrow_PLIXText_IsBlank(int32_t ch, const QorvMethod*)
+{
+    return pt::IsBlank(ch);
+}
+
+extern "C" bool Skarrow_PLIXText_IsHexDigit(int32_t ch, const QorvMethod*)
+{
+    return pt::IsHexDigit(ch);
+}
+
+extern "C" QorvString* Skarrow_PLIXText_StripSymbols(QorvString* text, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PLIXText_StripSymbols);
+    if (text == nullptr)
+        return nullptr;
+    std::u16string stripped;
+    {
+        LoadedSettings settings(Skarrow_PLIXText_Statics(QORV_CLASS("Skarrow.PLIXText")));
+        stripped = pt::StripSymbols(settings.State(), View(text));
+    }
+    return stripped.size() == size_t(qorv::codegen::StringView(text).size()) ? text : NewText(stripped);
+}
+
+extern "C" ColorRGBAf Skarrow_PLIXText_ParseColor(QorvString* text, int32_t offset, const QorvMethod*)
+{
+    return pt::ParseColor(View(text), offset);
+}
+
+extern "C" ColorRGBAf Skarrow_PLIXText_ReadColor6(QorvString* text, int32_t offset, const QorvMethod*)
+{
+    return pt::ReadColor6(View(text), offset);
+}
+
+extern "C" ColorRGBAf Skarrow_PLIXText_ReadColor8(QorvString* text, int32_t offset, const QorvMethod*)
+{
+    return pt::ReadColor8(View(text), offset);
+}
+
+extern "C" float Skarrow_PLIXText_ReadAlphaTag(QorvString* text, int32_t index, const QorvMethod*)
+{
+    return pt::ReadAlphaTag(View(text), index);
+}
+
+extern "C" QorvString* Skarrow_PLIXText_EncodeColor_VexelEngine_Color(ColorRGBAf c, const QorvMethod*)
+{
+    return NewText(pt::EncodeColor(c));
+}
+
+extern "C" QorvString* Skarrow_PLIXText_EncodeColor6(ColorRGBAf c, const QorvMethod*)
+{
+    return NewText(pt::EncodeColor6(c));
+}
+
+extern "C" QorvString* Skarrow_PLIXText_EncodeColor8(ColorRGBAf c, const QorvMethod*)
+{
+    return NewText(pt::EncodeColor8(c));
+}
+
+extern "C" QorvString* Skarrow_PLIXText_AlphaTag(float alpha, const QorvMethod*)
+{
+    return NewText(pt::AlphaTag(alpha));
+}
+
+extern "C" QorvString* Skarrow_PLIXText_EncodeColor_String_VexelEngine_Color(QorvString* text, ColorRGBAf c,
+                                                                             const QorvMethod*)
+{
+    return NewText(pt::EncodeColor(text == nullptr ? std::u16string_view() : View(text), c));
+}
+
+namespace
+{
+template <class List, class Item, class AddFunction>
+void AppendAll(List* list, const std::vector<Item>& items, AddFunction add)
+{
+    if (list == nullptr)
+        return;
+    for (const Item& item : items)
+        add(list, item, nullptr);
+}
+} // namespace
+
+extern "C" void Skarrow_PLIXText_FillGeometry(QorvString* text,
+                                              Skarrow_BufferList_1_VexelEngine_Vector3_t* verts,
+                                              Skarrow_BufferList_1_VexelEngine_Vector2_t* uvs,
+                                              Skarrow_BufferList_1_VexelEngine_Color32_t* cols,
+                                              const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PLIXText_FillGeometry);
+    qorv::codegen::NullCheck(verts);
+    if (text == nullptr)
+        return;
+    std::vector<Vector3f> v;
+    std::vector<Vector2f> u;
+    std::vector<ColorRGBA32> c;
+    {
+        LoadedSettings settings(Skarrow_PLIXText_Statics(QORV_CLASS("Skarrow.PLIXText")));
+        pt::FillGeometry(settings.State(), qorv::codegen::StringView(text), v, uvs != nullptr ? &u : nullptr,
+                         cols != nullptr ? &c : nullptr);
+    }
+    AppendAll(verts, v, Skarrow_BufferList_1_Add_VexelEngine_Vector3);
+    AppendAll(uvs, u, Skarrow_BufferList_1_Add_VexelEngine_Vector2);
+    AppendAll(cols, c, Skarrow_BufferList_1_Add_VexelEngine_Color32);
+}
+
+extern "C" void Skarrow_PLIXText_FillCaretAndSelection(QorvString* text, int32_t start, int32_t end,
+                                                       Skarrow_BufferList_1_VexelEngine_Vector3_t* caret,
+                                                       Skarrow_BufferList_1_VexelEngine_Vector3_t* highlight,
+                                                       const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PLIXText_FillCaretAndSelection);
+    std::vector<Vector3f> caretVerts, highlightVerts;
+    {
+        LoadedSettings settings(Skarrow_PLIXText_Statics(QORV_CLASS("Skarrow.PLIXText")));
+        pt::FillCaretAndSelection(settings.State(),
+                                  text == nullptr ? std::u16string_view() : qorv::codegen::StringView(text),
+                                  start, end, caret != nullptr ? &caretVerts : nullptr,
+                                  highlight != nullptr ? &highlightVerts : nullptr);
+    }
+    AppendAll(caret, caretVerts, Skarrow_BufferList_1_Add_VexelEngine_Vector3);
+    AppendAll(highlight, highlightVerts, Skarrow_BufferList_1_Add_VexelEngine_Vector3);
+}

@@ -1,0 +1,72 @@
+// The closed BufferList<E> of the engine's vectors and colours that the UI toolkit's geometry and
+// draw calls fill (UIGeometry.decl), written with BufferListBodies.h.
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/BufferListBodies.h"
+#include "Runtime/Math/ColorRGBA32.h"
+#include "Runtime/Math/ColorRGBAf.h"
+#include "Runtime/Math/Vector2f.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Math/Vector4f.h"
+#include "Skarrow/GenericInstances.h"
+#include "Skarrow/UIBufferLists.usages.h"
+
+SKARROW_BUFFER_LIST_BODIES(VexelEngine_Vector2, Vector2f)
+SKARROW_BUFFER_LIST_BODIES(VexelEngine_Vector3, Vector3f)
+SKARROW_BUFFER_LIST_BODIES(VexelEngine_Vector4, Vector4f)
+SKARROW_BUFFER_LIST_BODIES(VexelEngine_Color, ColorRGBAf)
+SKARROW_BUFFER_LIST_BODIES(VexelEngine_Color32, ColorRGBA32)
+
+extern "C" BufferListEnumerator_VexelEngine_Vector2*
+Skarrow_BufferList_1_GetEnumerator_VexelEngine_Vector2(BufferList_VexelEngine_Vector2* self,
+                                                       const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_BufferList_1_GetEnumerator_VexelEngine_Vector2);
+    auto* made = qorv::codegen::New<BufferListEnumerator_VexelEngine_Vector2>(
+        QORV_CLASS("Skarrow.BufferList<T>.Enumerator<VexelEngine.Vector2>"));
+    Skarrow_BufferList_1_Enumerator_ctor_VexelEngine_Vector2(made, qorv::codegen::NullCheck(self), nullptr);
+    return made;
+}
+
+extern "C" BufferListEnumerator_VexelEngine_Vector3*
+Skarrow_BufferList_1_GetEnumerator_VexelEngine_Vector3(BufferList_VexelEngine_Vector3* self,
+                                                       const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_BufferList_1_GetEnumerator_VexelEngine_Vector3);
+    auto* made = qorv::codegen::New<BufferListEnumerator_VexelEngine_Vector3>(
+        QORV_CLASS("Skarrow.BufferList<T>.Enumerator<VexelEngine.Vector3>"));
+    Skarrow_BufferList_1_Enumerator_ctor_VexelEngine_Vector3(made, qorv::codegen::NullCheck(self), nullptr);
+    return made;
+}
+
+extern "C" BufferListEnumerator_VexelEngine_Vector4*
+Skarrow_BufferList_1_GetEnumerator_VexelEngine_Vector4(BufferList_VexelEngine_Vector4* self,
+                                                       const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_BufferList_1_GetEnumerator_VexelEngine_Vector4);
+    auto* made = qorv::codegen::New<BufferListEnumerator_VexelEngine_Vector4>(
+        QORV_CLASS("Skarrow.BufferList<T>.Enumerator<VexelEngine.Vector4>"));
+    Skarrow_BufferList_1_Enumerator_ctor_VexelEngine_Vector4(made, qorv::codegen::NullCheck(self), nullptr);
+    return made;
+}
+
+extern "C" BufferListEnumerator_VexelEngine_Color*
+Skarrow_BufferList_1_GetEnumerator_VexelEngine_Color(BufferList_VexelEngine_Color* self,
+                                                     const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_BufferList_1_GetEnumerator_VexelEngine_Color);
+    auto* made = qorv::codegen::New<BufferListEnumerator_VexelEngine_Color>(
+        QORV_CLASS("Skarrow.BufferList<T>.Enumerator<VexelEngine.Color>"));
+    Skarrow_BufferList_1_Enumerator_ctor_VexelEngine_Color(made, qorv::codegen::NullCheck(self), nullptr);
+    return made;
+}
+
+extern "C" BufferListEnumerator_VexelEngine_Color32*
+Skarrow_BufferList_1_GetEnumerator_VexelEngine_Color32(BufferList_VexelEngine_Color32* self,
+                                                       const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_BufferList_1_GetEnumerator_VexelEngine_Color32);
+    auto* made = qorv::codegen::New<BufferListEnumerator_VexelEngine_Color32>(
+        QORV_CLASS("Skarrow.BufferList<T>.Enumerator<VexelEngine.Color32>"));
+    Skarrow_BufferList_1_Enumerator_ctor_VexelEngine_Color32(made, qorv::codegen::NullCheck(self), nullptr);
+    return made;
+}
