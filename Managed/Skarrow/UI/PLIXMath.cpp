@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/UI/UIRootRules.h"
 #include "Managed/Skarrow/UI/UIRounding.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Quaternionf.h"
@@ -10,7 +11,9 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Skarrow/PLIXMath.h"
 #include "VexelEngine/Camera.h"
+#include "VexelEngine/Application.h"
 #include "VexelEngine/Quaternion.h"
+#include "VexelEngine/Screen.h"
 
 namespace
 {
@@ -323,4 +326,10 @@ extern "C" float Skarrow_PLIXMath_QuadDistance_VexelEngine_Vector3Array_VexelEng
         quad[i] = Vector2f(screen.x, screen.y);
     }
     return QuadDistanceOf(quad, point);
+}
+
+extern "C" int32_t Skarrow_PLIXMath_ScaleForDpi(float height, const QorvMethod*)
+{
+    return SkarrowUIRoot::ScaleForDpi(height, VexelEngine_Screen_get_dpi_Wrapper(nullptr),
+                                      int32_t(VexelEngine_Application_get_platform_Wrapper(nullptr)));
 }
