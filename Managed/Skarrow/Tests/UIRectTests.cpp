@@ -16,6 +16,7 @@
 #include "Runtime/Player/ScreenManagerIPhone.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
+#include "Skarrow/PLIXMath.h"
 #include "Skarrow/UIOrthoCamera.h"
 #include "Skarrow/UIRect.h"
 #include "Skarrow/UIRoot.h"
@@ -284,5 +285,30 @@ TEST_F(UIToolkitRects, TheRootScalesItsHierarchyAndBroadcastsOnlyWhatItCan)
     GameObjectOf(reinterpret_cast<QorvObject*>(root))->SetActive(false);
     Skarrow_UIRoot_Broadcast_String(qorv::codegen::NewString("UpdateImmediately"), nullptr);
     EXPECT_EQ(probe->updateCalls, updates + 1);
+}
+TEST_F(UIToolkitRects, ShiftingARectMovesItAndItsAnchoredSidesByWholePixels)
+{
+    Probe* target = AddProbe("Target");
+    Probe* moved = AddProbe("Moved");
+    VexelEngine_Transform_t* t = TransformOf(moved);
+    VexelEngine_Transform_set_localPosition(t, Vector3f(10, 10, 0), nullptr);
+    Skarrow_PLIXMath_ShiftRect(AsRect(moved), 0.5f, -0.5f, nullptr);
+    Vector3f at = VexelEngine_Transform_get_localPosition(t, nullptr);
+    EXPECT_EQ(at.x, 11.0f);
+    EXPECT_EQ(at.y, 10.0f);
+    EXPECT_EQ(moved->anchorCalls, 0) << "no anchored side, no anchor pass";
+
+    Skarrow_UIRect_SetAnchor_VexelEngine_GameObject_Int32_Int32_Int32_Int32(
+        AsRect(moved),
+        reinterpret_cast<VexelEngine_GameObject_t*>(
+            Scripting::GetOrCreateManagedObject(GameObjectOf(reinterpret_cast<QorvObject*>(target)))),
+        1, 2, 3, 4, nullptr);
+    const int32_t passes = moved->anchorCalls;
+    Skarrow_PLIXMath_ShiftRect(AsRect(moved), 2.4f, 2.5f, nullptr);
+    EXPECT_EQ(AsRect(moved)->leftAnchor->absolute, 3);
+    EXPECT_EQ(AsRect(moved)->rightAnchor->absolute, 5);
+    EXPECT_EQ(AsRect(moved)->bottomAnchor->absolute, 5);
+    EXPECT_EQ(AsRect(moved)->topAnchor->absolute, 7);
+    EXPECT_EQ(moved->anchorCalls, passes + 1);
 }
 } // namespace
