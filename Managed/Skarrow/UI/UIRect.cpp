@@ -54,26 +54,6 @@ Vector3f InSpaceOf(VexelEngine_Transform_t* relativeTo, Vector3f world)
     return relativeTo != nullptr ? VexelEngine_Transform_InverseTransformPoint(relativeTo, world, nullptr) : world;
 }
 
-// The camera that draws the layer: the main camera when its culling mask holds the layer, else the
-// first enabled camera whose mask does; null without one.
-VexelEngine_Camera_t* CameraForLayer(int32_t layer)
-{
-    const int32_t mask = int32_t(1u << (uint32_t(layer) & 31u));
-    VexelEngine_Camera_t* main = VexelEngine_Camera_get_main_Wrapper(nullptr);
-    if (SkarrowUI::Alive(main) && (VexelEngine_Camera_get_cullingMask_Wrapper(main, nullptr) & mask) != 0)
-        return main;
-    QorvArray* cameras = VexelEngine_Camera_get_allCameras_Wrapper(nullptr);
-    for (int32_t i = 0; cameras != nullptr && i < qorv::codegen::ArrayLength(cameras); ++i)
-    {
-        auto* camera = qorv::codegen::ArrayElement<VexelEngine_Camera_t*>(cameras, i);
-        if (SkarrowUI::Alive(camera) &&
-            VexelEngine_Behaviour_get_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(camera), nullptr) &&
-            (VexelEngine_Camera_get_cullingMask_Wrapper(camera, nullptr) & mask) != 0)
-            return camera;
-    }
-    return nullptr;
-}
-
 QorvArray* SharedSides(QorvClass* rectClass)
 {
     return Skarrow_UIRect_Statics(rectClass)->mSides;
@@ -563,7 +543,7 @@ extern "C" void Skarrow_UIRect_ResetAnchors(Rect* self, const QorvMethod*)
     for (Anchor* anchor : AnchorsOf(self).items)
         if (anchor != nullptr)
             anchor->rect = HasTarget(anchor) ? SkarrowUI::ComponentOf<Rect>(anchor->target, rectClass) : nullptr;
-    self->mCam = CameraForLayer(
+    self->mCam = SkarrowUI::CameraForLayer(
         VexelEngine_GameObject_get_layer_Wrapper(Skarrow_UIRect_get_cachedGameObject(self, nullptr), nullptr));
     for (Anchor* anchor : AnchorsOf(self).items)
     {
@@ -572,7 +552,7 @@ extern "C" void Skarrow_UIRect_ResetAnchors(Rect* self, const QorvMethod*)
         if (!HasTarget(anchor) || SkarrowUI::Alive(anchor->rect))
             anchor->targetCam = nullptr;
         else
-            anchor->targetCam = CameraForLayer(
+            anchor->targetCam = SkarrowUI::CameraForLayer(
                 VexelEngine_GameObject_get_layer_Wrapper(SkarrowUI::GameObjectOf(anchor->target), nullptr));
     }
     self->mUpdateAnchors = true;
