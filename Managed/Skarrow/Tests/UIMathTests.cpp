@@ -8,6 +8,7 @@
 #include "Managed/Skarrow/Tests/GameServicesTest.h"
 #include "Managed/Skarrow/UI/UIRounding.h"
 #include "Runtime/Math/ColorRGBAf.h"
+#include "Runtime/Math/Rectf.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Skarrow/PLIXMath.h"
@@ -216,5 +217,48 @@ TEST_F(UIMathHelpers, DistancesToSegmentsAndQuads)
               }));
     EXPECT_NE(RaisedBy([&] { Skarrow_PLIXMath_QuadDistance_VexelEngine_Vector2Array_VexelEngine_Vector2(nullptr, Vector2f(0, 0), nullptr); }),
               "");
+}
+TEST_F(UIMathHelpers, RectanglesBetweenPixelsAndTextureCoordinates)
+{
+    const auto expectRect = [](const Rectf& r, float x, float y, float w, float h, const char* what) {
+        EXPECT_NEAR(r.x, x, 1e-5) << what;
+        EXPECT_NEAR(r.y, y, 1e-5) << what;
+        EXPECT_NEAR(r.width, w, 1e-5) << what;
+        EXPECT_NEAR(r.height, h, 1e-5) << what;
+    };
+    // A 100 x 50 texture: pixel rows count from the top, texture coordinates from the bottom.
+    const Rectf pixels(10, 5, 20, 10);
+    const Rectf uv = Skarrow_PLIXMath_PixelsToUV(pixels, 100, 50, nullptr);
+    expectRect(uv, 0.1f, 0.7f, 0.2f, 0.2f, "to texture coordinates");
+    expectRect(Skarrow_PLIXMath_UVToPixels(uv, 100, 50, false, nullptr), 10, 5, 20, 10, "and back");
+    expectRect(Skarrow_PLIXMath_PixelsToUV(pixels, 0, 50, nullptr), 10, 5, 20, 10, "no width: unchanged");
+    expectRect(Skarrow_PLIXMath_PixelsToUV(pixels, 100, 0, nullptr), 10, 5, 20, 10, "no height: unchanged");
+    // Rounding halves to even at each edge: 0.5 -> 0, 1.5 -> 2.
+    expectRect(Skarrow_PLIXMath_UVToPixels(Rectf(0.25f, 0.0f, 0.5f, 1.0f), 2, 10, true, nullptr), 0, 0, 2, 10,
+               "rounded edges");
+    expectRect(Skarrow_PLIXMath_UVToPixels(Rectf(0.25f, 0.0f, 0.5f, 1.0f), 2, 10, false, nullptr), 0.5f, 0, 1, 10,
+               "edges as they are");
+    expectRect(Skarrow_PLIXMath_SnapRect(Rectf(0.5f, 1.5f, 2.0f, 2.0f), nullptr), 0, 2, 2, 2, "snapped");
+    // 0.104 of 100 pixels is 10.4: snapped onto pixel 10.
+    expectRect(Skarrow_PLIXMath_SnapUVRect(Rectf(0.104f, 0.0f, 0.2f, 1.0f), 100, 10, nullptr), 0.1f, 0.0f, 0.2f, 1.0f,
+               "on pixel boundaries");
+
+    const struct
+    {
+        Vector2f minRect, maxRect, minArea, maxArea, offset;
+    } contain[] = {
+        {{-5, 0}, {5, 10}, {0, 0}, {20, 20}, {5, 0}},    // out on the left
+        {{15, 0}, {25, 10}, {0, 0}, {20, 20}, {-5, 0}},  // out on the right
+        {{0, 0}, {30, 10}, {0, 0}, {20, 20}, {0, 0}},    // wider than the area, inside the grown one
+        {{-20, 0}, {10, 10}, {0, 0}, {20, 20}, {10, 0}}, // wider and past the grown area's left
+        {{2, -3}, {8, 25}, {0, 0}, {20, 20}, {0, 0}},    // taller: the area grows by 8 up and down
+        {{2, 2}, {8, 8}, {0, 0}, {20, 20}, {0, 0}},      // inside
+    };
+    for (const auto& c : contain)
+    {
+        const Vector2f offset = Skarrow_PLIXMath_ContainOffset(c.minRect, c.maxRect, c.minArea, c.maxArea, nullptr);
+        EXPECT_EQ(offset.x, c.offset.x) << c.minRect.x << ".." << c.maxRect.x;
+        EXPECT_EQ(offset.y, c.offset.y) << c.minRect.y << ".." << c.maxRect.y;
+    }
 }
 } // namespace

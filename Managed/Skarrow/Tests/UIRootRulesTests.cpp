@@ -64,12 +64,12 @@ TEST(UIRootRules, ConstraintsDensityAndPixelSize)
         EXPECT_EQ(ConstraintOf(s), c.constraint);
     }
 
-    EXPECT_EQ(ScaleForDpi(100, 192.0f, 0), 50);
-    EXPECT_EQ(ScaleForDpi(100, 0.0f, 8), 60);
-    EXPECT_EQ(ScaleForDpi(100, 0.0f, 11), 60);
-    EXPECT_EQ(ScaleForDpi(100, 0.0f, 2), 100);
+    EXPECT_EQ(ScaleForDpi(100.0f, 192.0f, 0), 50);
+    EXPECT_EQ(ScaleForDpi(100.0f, 0.0f, 8), 60);
+    EXPECT_EQ(ScaleForDpi(100.0f, 0.0f, 11), 60);
+    EXPECT_EQ(ScaleForDpi(100.0f, 0.0f, 2), 100);
     // 101 x 96 / 96 is odd and goes up to the next even number.
-    EXPECT_EQ(ScaleForDpi(101, 96.0f, 0), 102);
+    EXPECT_EQ(ScaleForDpi(101.0f, 96.0f, 0), 102);
 
     Settings flexible;
     Screen screen;

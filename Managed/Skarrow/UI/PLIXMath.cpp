@@ -3,14 +3,20 @@
 #include <cstdint>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/UI/UIRootRules.h"
 #include "Managed/Skarrow/UI/UIRounding.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Math/Rectf.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Skarrow/PLIXMath.h"
+#include "Skarrow/UIRect.h"
 #include "VexelEngine/Camera.h"
+#include "VexelEngine/Application.h"
 #include "VexelEngine/Quaternion.h"
+#include "VexelEngine/Screen.h"
+#include "VexelEngine/Transform.h"
 
 namespace
 {
@@ -323,4 +329,114 @@ extern "C" float Skarrow_PLIXMath_QuadDistance_VexelEngine_Vector3Array_VexelEng
         quad[i] = Vector2f(screen.x, screen.y);
     }
     return QuadDistanceOf(quad, point);
+}
+
+extern "C" int32_t Skarrow_PLIXMath_ScaleForDpi(float height, const QorvMethod*)
+{
+    return SkarrowUIRoot::ScaleForDpi(height, VexelEngine_Screen_get_dpi_Wrapper(nullptr),
+                                      int32_t(VexelEngine_Application_get_platform_Wrapper(nullptr)));
+}
+
+namespace
+{
+Rectf FromEdges(float xMin, float yMin, float xMax, float yMax)
+{
+    return Rectf(xMin, yMin, xMax - xMin, yMax - yMin);
+}
+
+float RoundEdge(float edge)
+{
+    return float(SkarrowUIRound::HalfEven(edge));
+}
+} // namespace
+
+extern "C" Rectf Skarrow_PLIXMath_PixelsToUV(Rectf rect, int32_t width, int32_t height, const QorvMethod*)
+{
+    if (width == 0 || height == 0)
+        return rect;
+    const float w = float(width), h = float(height);
+    return FromEdges(rect.x / w, 1.0f - (rect.y + rect.height) / h, (rect.x + rect.width) / w, 1.0f - rect.y / h);
+}
+
+extern "C" Rectf Skarrow_PLIXMath_UVToPixels(Rectf rect, int32_t width, int32_t height, bool round,
+                                             const QorvMethod*)
+{
+    float left = rect.x * float(width);
+    float right = (rect.x + rect.width) * float(width);
+    float top = (1.0f - (rect.y + rect.height)) * float(height);
+    float bottom = (1.0f - rect.y) * float(height);
+    if (round)
+    {
+        left = RoundEdge(left);
+        right = RoundEdge(right);
+        top = RoundEdge(top);
+        bottom = RoundEdge(bottom);
+    }
+    return Rectf(left, top, right - left, bottom - top);
+}
+
+extern "C" Rectf Skarrow_PLIXMath_SnapRect(Rectf rect, const QorvMethod*)
+{
+    return FromEdges(RoundEdge(rect.x), RoundEdge(rect.y), RoundEdge(rect.x + rect.width),
+                     RoundEdge(rect.y + rect.height));
+}
+
+extern "C" Rectf Skarrow_PLIXMath_SnapUVRect(Rectf rect, int32_t width, int32_t height, const QorvMethod*)
+{
+    const Rectf pixels = Skarrow_PLIXMath_SnapRect(Skarrow_PLIXMath_UVToPixels(rect, width, height, true, nullptr),
+                                                   nullptr);
+    return Skarrow_PLIXMath_PixelsToUV(pixels, width, height, nullptr);
+}
+
+extern "C" Vector2f Skarrow_PLIXMath_ContainOffset(Vector2f minRect, Vector2f maxRect, Vector2f minArea,
+                                                   Vector2f maxArea, const QorvMethod*)
+{
+    const float contentX = maxRect.x - minRect.x, areaX = maxArea.x - minArea.x;
+    if (contentX > areaX)
+    {
+        const float d = contentX - areaX;
+        minArea.x -= d;
+        maxArea.x += d;
+    }
+    const float contentY = maxRect.y - minRect.y, areaY = maxArea.y - minArea.y;
+    if (contentY > areaY)
+    {
+        const float d = contentY - areaY;
+        minArea.y -= d;
+        maxArea.y += d;
+    }
+    Vector2f offset(0.0f, 0.0f);
+    if (minRect.x < minArea.x)
+        offset.x += minArea.x - minRect.x;
+    if (maxRect.x > maxArea.x)
+        offset.x -= maxRect.x - maxArea.x;
+    if (minRect.y < minArea.y)
+        offset.y += minArea.y - minRect.y;
+    if (maxRect.y > maxArea.y)
+        offset.y -= maxRect.y - maxArea.y;
+    return offset;
+}
+
+extern "C" void Skarrow_PLIXMath_ShiftRect(Skarrow_UIRect_t* rect, float x, float y, const QorvMethod*)
+{
+    qorv::codegen::NullCheck(rect);
+    const int32_t ix = SkarrowUIRound::HalfUp(x);
+    const int32_t iy = SkarrowUIRound::HalfUp(y);
+    VexelEngine_Transform_t* t = Skarrow_UIRect_get_cachedTransform(rect, nullptr);
+    const Vector3f at = VexelEngine_Transform_get_localPosition(t, nullptr);
+    VexelEngine_Transform_set_localPosition(t, Vector3f(at.x + float(ix), at.y + float(iy), at.z), nullptr);
+    int32_t moved = 0;
+    const struct
+    {
+        Skarrow_UIRect_AnchorPoint_t* anchor;
+        int32_t by;
+    } sides[] = {{rect->leftAnchor, ix}, {rect->rightAnchor, ix}, {rect->bottomAnchor, iy}, {rect->topAnchor, iy}};
+    for (const auto& side : sides)
+        if (side.anchor != nullptr && side.anchor->target != nullptr)
+        {
+            side.anchor->absolute += side.by;
+            ++moved;
+        }
+    if (moved > 0)
+        Skarrow_UIRect_UpdateAnchors(rect, nullptr);
 }

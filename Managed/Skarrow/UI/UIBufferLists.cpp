@@ -1,5 +1,6 @@
 // The closed BufferList<E> of the engine's vectors and colours that the UI toolkit's geometry and
-// draw calls fill (UIGeometry.decl), written with BufferListBodies.h.
+// draw calls fill (UIGeometry.decl), and of the rectangles' children (UIRect.decl), written with
+// BufferListBodies.h.
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/BufferListBodies.h"
 #include "Runtime/Math/ColorRGBA32.h"
@@ -8,6 +9,7 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Vector4f.h"
 #include "Skarrow/GenericInstances.h"
+#include "Skarrow/UIRect.h"
 #include "Skarrow/UIBufferLists.usages.h"
 
 SKARROW_BUFFER_LIST_BODIES(VexelEngine_Vector2, Vector2f)
@@ -15,6 +17,7 @@ SKARROW_BUFFER_LIST_BODIES(VexelEngine_Vector3, Vector3f)
 SKARROW_BUFFER_LIST_BODIES(VexelEngine_Vector4, Vector4f)
 SKARROW_BUFFER_LIST_BODIES(VexelEngine_Color, ColorRGBAf)
 SKARROW_BUFFER_LIST_BODIES(VexelEngine_Color32, ColorRGBA32)
+SKARROW_BUFFER_LIST_BODIES(Skarrow_UIRect, Skarrow_UIRect_t*)
 
 extern "C" BufferListEnumerator_VexelEngine_Vector2*
 Skarrow_BufferList_1_GetEnumerator_VexelEngine_Vector2(BufferList_VexelEngine_Vector2* self,
@@ -68,5 +71,15 @@ Skarrow_BufferList_1_GetEnumerator_VexelEngine_Color32(BufferList_VexelEngine_Co
     auto* made = qorv::codegen::New<BufferListEnumerator_VexelEngine_Color32>(
         QORV_CLASS("Skarrow.BufferList<T>.Enumerator<VexelEngine.Color32>"));
     Skarrow_BufferList_1_Enumerator_ctor_VexelEngine_Color32(made, qorv::codegen::NullCheck(self), nullptr);
+    return made;
+}
+
+extern "C" BufferListEnumerator_Skarrow_UIRect*
+Skarrow_BufferList_1_GetEnumerator_Skarrow_UIRect(BufferList_Skarrow_UIRect* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_BufferList_1_GetEnumerator_Skarrow_UIRect);
+    auto* made = qorv::codegen::New<BufferListEnumerator_Skarrow_UIRect>(
+        QORV_CLASS("Skarrow.BufferList<T>.Enumerator<Skarrow.UIRect>"));
+    Skarrow_BufferList_1_Enumerator_ctor_Skarrow_UIRect(made, qorv::codegen::NullCheck(self), nullptr);
     return made;
 }

@@ -11,11 +11,11 @@ int32_t ConstraintOf(const Settings& settings)
     return settings.fitHeight ? kFitHeight : kFill;
 }
 
-int32_t ScaleForDpi(int32_t height, float dpi, int32_t platform)
+int32_t ScaleForDpi(float height, float dpi, int32_t platform)
 {
     if (dpi == 0.0f)
         dpi = platform == 8 || platform == 11 ? 160.0f : 96.0f;
-    int32_t h = SkarrowUIRound::HalfEven(float(height) * (96.0f / dpi));
+    int32_t h = SkarrowUIRound::HalfEven(height * (96.0f / dpi));
     if ((h & 1) != 0)
         ++h;
     return h;
@@ -54,7 +54,7 @@ int32_t ActiveHeight(const Settings& settings, const Screen& screen)
     if (settings.shrinkPortraitUI && h > w && aspect > 0.0f)
         h /= aspect;
     const int32_t r = SkarrowUIRound::HalfEven(h);
-    return settings.adjustByDpi ? ScaleForDpi(r, screen.dpi, screen.platform) : r;
+    return settings.adjustByDpi ? ScaleForDpi(float(r), screen.dpi, screen.platform) : r;
 }
 
 float PixelSizeAdjustment(const Settings& settings, const Screen& screen, int32_t height)

@@ -47,5 +47,5 @@ int32_t ActiveHeight(const Settings& settings, const Screen& screen);
 float PixelSizeAdjustment(const Settings& settings, const Screen& screen, int32_t height);
 // PLIXMath.ScaleForDpi: round(height x 96 / dpi) raised to even; a reported 0 counts as 160 on
 // platforms 8 and 11 and as 96 elsewhere.
-int32_t ScaleForDpi(int32_t height, float dpi, int32_t platform);
+int32_t ScaleForDpi(float height, float dpi, int32_t platform);
 } // namespace SkarrowUIRoot
