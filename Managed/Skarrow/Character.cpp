@@ -971,3 +971,15 @@ extern "C" void Skarrow_Character_FallToGround(Skarrow_Character_t* self, const 
     self->verticalVelocity = std::min(0.0f, self->verticalVelocity - self->gravity * delta);
     ControllerMove(self, Vector3f(0.0f, self->verticalVelocity * delta, 0.0f));
 }
+
+// --- Roofs -------------------------------------------------------------------------------------------
+
+extern "C" bool Skarrow_Character_get_IsUnderRoof(Skarrow_Character_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->roofTriggers > 0;
+}
+
+extern "C" void Skarrow_Character_ClearRoofColliders(Skarrow_Character_t* self, const QorvMethod*)
+{
+    NullCheck(self)->roofTriggers = 0;
+}

@@ -124,6 +124,8 @@ extern "C" QorvObject* Skarrow_Ride_GetRoutine(Skarrow_Ride_t*, const QorvMethod
     return nullptr;
 }
 
+extern "C" void Skarrow_Ride_OnCrashed(Skarrow_Ride_t*, const QorvMethod*) {}
+
 // --- SessionStateRoutine --------------------------------------------------------------------------
 
 extern "C" void Skarrow_SessionStateRoutine_ctor(Skarrow_SessionStateRoutine_t* self,
@@ -166,6 +168,9 @@ extern "C" bool Skarrow_SessionStateRoutine_MoveNext(Skarrow_SessionStateRoutine
     case Skarrow_SessionState_Startup:
         if (self->steps > 1)
             return false;
+        Skarrow_GameSession_InstantiateRunPrefabs(session, nullptr);
+        if (!SessionAlive(session))
+            return false;
         Skarrow_GameSession_SetState(session, Skarrow_SessionState_Reset, nullptr);
         return false;
     case Skarrow_SessionState_Reset:
@@ -178,8 +183,12 @@ extern "C" bool Skarrow_SessionStateRoutine_MoveNext(Skarrow_SessionStateRoutine
             session, Skarrow_GameSession_CalculateSpeed(session, 0.0f, session->activeCurve, nullptr),
             nullptr);
         // The speed's handlers are script code.
+        if (SessionAlive(session))
+            Skarrow_GameSession_InstantiateRunPrefabs(session, nullptr);
         if (SessionAlive(session) && SessionAlive(session->character))
             Skarrow_Character_ResetForRun(session->character, nullptr);
+        if (SessionAlive(session))
+            Skarrow_GameSession_ResetCameraPose(session, nullptr);
         return false;
     }
     case Skarrow_SessionState_Intro:
@@ -206,6 +215,8 @@ extern "C" void Skarrow_GameSession_ctor(Skarrow_GameSession_t* self, const Qorv
     self->timeFlowing = true;
     self->targetSpeed = 30.0f;
     self->deathWait = 3.0f;
+    self->recoveryDelay = 0.7f;
+    self->recoveryReturnTime = 1.0f;
     self->state = Skarrow_SessionState_None;
     auto* curve = qorv::codegen::New<Skarrow_SpeedCurve_t>(QORV_CLASS("Skarrow.SpeedCurve"));
     Skarrow_SpeedCurve_ctor(curve, nullptr);

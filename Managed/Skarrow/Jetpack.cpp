@@ -9,7 +9,10 @@
 #include "Managed/Skarrow/RunRules.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Skarrow/Character.h"
+#include "Skarrow/GameCamera.h"
 #include "Skarrow/GameSession.h"
+#include "Skarrow/RunningRide.h"
+#include "Skarrow/SmoothFloat.h"
 #include "Skarrow/Jetpack.h"
 #include "Skarrow/JetpackFlightRoutine.h"
 #include "Skarrow/PowerupTable.h"
@@ -17,9 +20,15 @@
 #include "Skarrow/SpeedCurve.h"
 #include "Skarrow/TrackLayout.h"
 #include "Skarrow/TrackRoute.h"
+#include "VexelEngine/AnimationCurve.h"
+#include "VexelEngine/Component.h"
+#include "VexelEngine/GameObject.h"
 #include "VexelEngine/Mathf.h"
+#include "VexelEngine/ParticleSystem.h"
+#include "VexelEngine/Vector3.h"
 #include "VexelEngine/Object.h"
 #include "VexelEngine/Time.h"
+#include "VexelEngine/Transform.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Skarrow/Jetpack.usages.h"
 
@@ -65,6 +74,17 @@ extern "C" void Skarrow_TrackRoute_BuildTo(Skarrow_TrackRoute_t* self, int32_t d
     NullCheck(self);
     ++self->buildRequests;
     self->builtEnd = std::max(self->builtEnd, float(distance));
+}
+
+extern "C" bool Skarrow_TrackRoute_ToPlannerLocalPoint(Skarrow_TrackRoute_t* self, Vector3f point,
+                                                       Vector3f* local, const QorvMethod*)
+{
+    NullCheck(self);
+    *local = point;
+    if (!JetpackAlive(self->plannerReference))
+        return false;
+    *local = VexelEngine_Transform_InverseTransformPoint(self->plannerReference, point, nullptr);
+    return true;
 }
 
 // --- PowerupTable -----------------------------------------------------------------------------------
@@ -133,6 +153,7 @@ extern "C" void Skarrow_Jetpack_ctor(Skarrow_Jetpack_t* self, const QorvMethod*)
 {
     NullCheck(self);
     self->cameraOffset = Vector3f(0.0f, 33.0f, -33.0f);
+    self->cameraXSmoothing = 0.05f;
     self->lookAtHeight = 20.0f;
     self->speedFactor = 2.0f;
     self->flightHeight = 95.0f;
@@ -268,6 +289,107 @@ void JetpackPlan(Skarrow_Jetpack_t* jetpack, Skarrow_Character_t* character, Ska
     jetpack->flightStartTime = VexelEngine_Time_get_time_Wrapper(nullptr);
 }
 
+// The follow camera, or null when the scene has none.
+Skarrow_GameCamera_t* JetpackCamera()
+{
+    Skarrow_GameCamera_t* camera = Skarrow_GameCamera_get_Instance(nullptr);
+    return JetpackAlive(camera) ? camera : nullptr;
+}
+
+Vector3f JetpackPositionOf(void* component)
+{
+    return VexelEngine_Transform_get_position(
+        VexelEngine_Component_get_transform_Wrapper(static_cast<VexelEngine_Component_t*>(component), nullptr),
+        nullptr);
+}
+
+// Remembers the camera's pose and offset at the start of the flight.
+void JetpackRememberCamera(Skarrow_JetpackFlightRoutine_t* self, Skarrow_Jetpack_t* jetpack,
+                           Skarrow_Character_t* character, QorvClass* smoothClass)
+{
+    Skarrow_RunningRide_t* running = Skarrow_RunningRide_get_Instance(nullptr);
+    self->startLookHeight = JetpackAlive(running) ? running->lookAtHeight : jetpack->lookAtHeight;
+    Skarrow_GameCamera_t* camera = JetpackCamera();
+    const Vector3f characterPosition = JetpackPositionOf(character);
+    const Vector3f cameraPosition = camera != nullptr ? JetpackPositionOf(camera) : characterPosition;
+    self->startCameraOffset = cameraPosition - characterPosition;
+    auto* lateral = qorv::codegen::New<Skarrow_SmoothFloat_t>(smoothClass);
+    Skarrow_SmoothFloat_ctor(lateral, cameraPosition.x, jetpack->cameraXSmoothing, nullptr);
+    self->lateral = lateral;
+    self->cameraStartPosition = camera != nullptr ? camera->position : cameraPosition;
+    self->cameraStartLookAt = camera != nullptr ? camera->lookAtPoint : characterPosition;
+    self->roofBroken = false;
+}
+
+// One lateral smoother step toward 0.9 of the character's x; the smoothed x.
+float JetpackLateral(Skarrow_JetpackFlightRoutine_t* self, float characterX, float delta)
+{
+    Skarrow_SmoothFloat_t* lateral = self->lateral;
+    if (lateral == nullptr)
+        return characterX;
+    Skarrow_SmoothFloat_Update(lateral, delta, nullptr);
+    lateral->target = characterX * 0.9f;
+    return lateral->current;
+}
+
+// The take-off's camera pose: from the remembered pose toward the flight pose by the curve's weight.
+void JetpackTakeOffCamera(Skarrow_JetpackFlightRoutine_t* self, Skarrow_Jetpack_t* jetpack, const Vector3f& target,
+                          float distance, float smoothedX, float progress, float s)
+{
+    Skarrow_GameCamera_t* camera = JetpackCamera();
+    if (camera == nullptr)
+        return;
+    const Vector3f offset = VexelEngine_Vector3_Lerp(self->startCameraOffset, jetpack->cameraOffset, s, nullptr);
+    const float lookHeight = self->startLookHeight + (jetpack->lookAtHeight - self->startLookHeight) * s;
+    const Vector3f goalPosition = Vector3f(smoothedX, target.y, distance) + offset;
+    const Vector3f goalLookAt = Vector3f(smoothedX, target.y, target.z) + Vector3f(0.0f, lookHeight, 0.0f);
+    const float weight = JetpackAlive(jetpack->takeOffCameraCurve)
+                             ? VexelEngine_AnimationCurve_Evaluate_Wrapper(jetpack->takeOffCameraCurve, progress,
+                                                                            nullptr)
+                             : progress;
+    Vector3f position = VexelEngine_Vector3_Lerp(self->cameraStartPosition, goalPosition, weight, nullptr);
+    Vector3f lookAt = VexelEngine_Vector3_Lerp(self->cameraStartLookAt, goalLookAt, weight, nullptr);
+    position.x = smoothedX;
+    lookAt.x = smoothedX;
+    Skarrow_GameCamera_set_Position(camera, position, nullptr);
+    Skarrow_GameCamera_set_LookAtPoint(camera, lookAt, nullptr);
+}
+
+// The flight's camera pose: the character + the jetpack's offset, looking at lookAtHeight above it.
+void JetpackFlightCamera(Skarrow_Jetpack_t* jetpack, const Vector3f& character, float smoothedX)
+{
+    Skarrow_GameCamera_t* camera = JetpackCamera();
+    if (camera == nullptr)
+        return;
+    Vector3f position = character + jetpack->cameraOffset;
+    position.x = smoothedX;
+    Vector3f lookAt = character + Vector3f(0.0f, jetpack->lookAtHeight, 0.0f);
+    lookAt.x = smoothedX;
+    Skarrow_GameCamera_set_Position(camera, position, nullptr);
+    Skarrow_GameCamera_set_LookAtPoint(camera, lookAt, nullptr);
+}
+
+// Rising through a roof: the effect plays once a flight and the roof triggers are forgotten.
+void JetpackBreakRoof(Skarrow_JetpackFlightRoutine_t* self, Skarrow_Jetpack_t* jetpack,
+                      Skarrow_Character_t* character, float height)
+{
+    if (self->roofBroken || !Skarrow_Character_get_IsUnderRoof(character, nullptr) || character->roofHeight >= height)
+        return;
+    self->roofBroken = true;
+    ++jetpack->roofBreaks;
+    if (JetpackAlive(jetpack->roofBreakEffect))
+    {
+        VexelEngine_GameObject_SetActive_Wrapper(
+            VexelEngine_Component_get_gameObject_Wrapper(
+                reinterpret_cast<VexelEngine_Component_t*>(jetpack->roofBreakEffect), nullptr),
+            true, nullptr);
+        if (JetpackAlive(jetpack->roofBreakEffect))
+            VexelEngine_ParticleSystem_Play(jetpack->roofBreakEffect, nullptr);
+    }
+    if (JetpackAlive(character))
+        Skarrow_Character_ClearRoofColliders(character, nullptr);
+}
+
 void JetpackPlace(Skarrow_Character_t* character, float height)
 {
     const Vector3f point =
@@ -279,6 +401,7 @@ void JetpackPlace(Skarrow_Character_t* character, float height)
 // Every character and session call is script code: both are looked up again before the next step.
 extern "C" bool Skarrow_JetpackFlightRoutine_MoveNext(Skarrow_JetpackFlightRoutine_t* self, const QorvMethod*)
 {
+    QORV_METHOD_PROLOGUE(Skarrow_JetpackFlightRoutine_MoveNext);
     NullCheck(self);
     Skarrow_Jetpack_t* jetpack = self->jetpack;
     Skarrow_Character_t* character = JetpackCharacter();
@@ -291,6 +414,9 @@ extern "C" bool Skarrow_JetpackFlightRoutine_MoveNext(Skarrow_JetpackFlightRouti
     if (self->phase == kJetpackStart)
     {
         self->startHeight = Skarrow_Character_get_Position(character, nullptr).y;
+        JetpackRememberCamera(self, jetpack, character, QORV_CLASS("Skarrow.SmoothFloat"));
+        if ((character = JetpackCharacter()) == nullptr || !JetpackAlive(jetpack) || !JetpackAlive(session))
+            return false;
         JetpackPlan(jetpack, character, session);
         Skarrow_GameSession_SetSpeedRaw(session, jetpack->flightSpeed, nullptr);
         self->phase = kJetpackTakeOff;
@@ -303,7 +429,15 @@ extern "C" bool Skarrow_JetpackFlightRoutine_MoveNext(Skarrow_JetpackFlightRouti
             jetpack->isFlying = true;
             const float s = VexelEngine_Mathf_SmoothStep(0.0f, 1.0f, progress, nullptr);
             character->distance += jetpack->flightSpeed * delta;
-            JetpackPlace(character, self->startHeight + (jetpack->flightHeight - self->startHeight) * s);
+            const float height = self->startHeight + (jetpack->flightHeight - self->startHeight) * s;
+            JetpackPlace(character, height);
+            if ((character = JetpackCharacter()) == nullptr || !JetpackAlive(jetpack))
+                return true;
+            const Vector3f target = Skarrow_Character_get_Position(character, nullptr);
+            const float smoothedX = JetpackLateral(self, target.x, delta);
+            JetpackTakeOffCamera(self, jetpack, target, character->distance, smoothedX, progress, s);
+            if ((character = JetpackCharacter()) != nullptr && JetpackAlive(jetpack))
+                JetpackBreakRoof(self, jetpack, character, height);
             return true;
         }
         jetpack->flightStartTime = now;
@@ -346,6 +480,10 @@ extern "C" bool Skarrow_JetpackFlightRoutine_MoveNext(Skarrow_JetpackFlightRouti
                                                                 jetpack->chargeHeight2, jetpack->climbRate});
         jetpack->altitude = charges.altitude;
         JetpackPlace(character, height);
+        if ((character = JetpackCharacter()) == nullptr || !JetpackAlive(jetpack))
+            return true;
+        const Vector3f placed = Skarrow_Character_get_Position(character, nullptr);
+        JetpackFlightCamera(jetpack, placed, JetpackLateral(self, placed.x, delta));
         return true;
     }
     // The landing: the character falls from the flight height under gravity on the default ride.
@@ -353,6 +491,10 @@ extern "C" bool Skarrow_JetpackFlightRoutine_MoveNext(Skarrow_JetpackFlightRouti
     jetpack->isFlying = false;
     jetpack->chargePending = false;
     jetpack->isActive = false;
+    if (Skarrow_GameCamera_t* camera = JetpackCamera())
+        Skarrow_GameCamera_ResetShakeOffset(camera, nullptr);
+    if ((character = JetpackCharacter()) == nullptr || !JetpackAlive(session) || !JetpackAlive(jetpack))
+        return false;
     character->verticalVelocity = 0.0f;
     const int32_t clockKind = runrules::LandingClockKind(jetpack->isHeadstart, jetpack->chargeLevel);
     if (clockKind != 0 && session->speedSettings != nullptr)

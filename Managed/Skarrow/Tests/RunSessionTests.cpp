@@ -57,6 +57,20 @@
 #include "Skarrow/RunningRide.h"
 #include "Skarrow/TestRide.h"
 #include "Skarrow/TimeScaleUtil.h"
+#include "Skarrow/CameraBackdrop.h"
+#include "Skarrow/MissionProgress.h"
+#include "Skarrow/MovementVariants.h"
+#include "Skarrow/ScreenController.h"
+#include "Skarrow/StumbleRoutine.h"
+#include "Runtime/Cil/ScriptingBindings.h"
+#include "Runtime/Managers/TagManager.h"
+#include "VexelEngine/Camera.h"
+#include "VexelEngine/CilBehaviour.h"
+#include "VexelEngine/Collider.h"
+#include "VexelEngine/GameObject.h"
+#include "VexelEngine/Object.h"
+#include "VexelEngine/PlayerPrefs.h"
+#include "VexelEngine/Transform.h"
 #include "SkarrowTests/RunSessionHandlers.h"
 #include "VexelEngine/Time.h"
 
@@ -103,6 +117,15 @@ protected:
             RunPlatformInputStep();
             RunFrames(1);
         }
+    }
+
+    // Frames until the predicate holds (at most `limit`); the frames it took.
+    static int32_t FramesUntil(const std::function<bool()>& done, int32_t limit)
+    {
+        int32_t frames = 0;
+        for (; frames < limit && !done(); ++frames)
+            Frames(1);
+        return frames;
     }
 
     QorvObject* AddScript(GameObject& gameObject, const char* className)
@@ -1317,5 +1340,377 @@ TEST_F(RunSessionCamera, TheSessionsRideChangesReachTheCamera)
     Skarrow_GameSession_SetRide(Session(), second, nullptr);
     EXPECT_EQ(Camera()->cameraData, follow);
     EXPECT_EQ(Camera()->cameraState, reinterpret_cast<Skarrow_Ride_t*>(Ride()));
+}
+
+// --- Run-flow coroutines -----------------------------------------------------------------------------
+
+std::string RunFlowText(QorvString* text)
+{
+    return text != nullptr ? std::string(Scripting::StringToNative(text).c_str()) : std::string();
+}
+
+TEST_F(RunSessionFlow, LeavingARunResetsAfterATenthOfASecondThenShowsTheRunEndScreen)
+{
+    const int32_t shown = Skarrow_ScreenController_get_ScreensShown(nullptr);
+    QorvObject* leave = Skarrow_GameSession_LeaveRun(Session(), nullptr);
+    VexelEngine_CilBehaviour_StartCoroutine_System_Collections_IEnumerator(
+        reinterpret_cast<VexelEngine_CilBehaviour_t*>(Session()), leave, nullptr);
+    EXPECT_FALSE(Session()->timeFlowing);
+    EXPECT_FALSE(Session()->crashPending);
+    const int32_t frames = FramesUntil(
+        [&] { return Session()->state == Skarrow_SessionState_Reset; }, 60);
+    EXPECT_NEAR(frames, 6, 1);
+    EXPECT_EQ(Session()->currentRide, nullptr);
+    EXPECT_EQ(Skarrow_ScreenController_get_ScreensShown(nullptr), shown);
+    Frames(2);
+    EXPECT_EQ(Skarrow_ScreenController_get_ScreensShown(nullptr), shown + 1);
+    EXPECT_EQ(RunFlowText(Skarrow_ScreenController_get_ShownScreen(nullptr)), "RunEnd");
+}
+
+TEST_F(RunSessionFlow, TheDeathSequenceEndsInResetAndTheRunEndScreen)
+{
+    const int32_t shown = Skarrow_ScreenController_get_ScreensShown(nullptr);
+    CrashInTheAir();
+    FramesWhileIn(Skarrow_SessionState_Landing, 600);
+    FramesWhileIn(Skarrow_SessionState_Death, 600);
+    ASSERT_EQ(Session()->state, int32_t(Skarrow_SessionState_Reset));
+    Frames(2);
+    EXPECT_EQ(Skarrow_ScreenController_get_ScreensShown(nullptr), shown + 1);
+}
+
+// A stumble that allows a chase catches the character after 0.2 s on foot: crash cause 1, the
+// caught event, and the ride's crash handling takes the run to Landing. One that allows no chase
+// does nothing.
+TEST_F(RunSessionFlow, AStumbleWithAChaseIsCaughtAfterAFifthOfASecond)
+{
+    SkarrowTestRecord::Calls().clear();
+    System_Action_t* caught = SkarrowTests_RunSessionHandlers_RunStartedRecorder(nullptr);
+    Skarrow_StumbleRoutine_add_CaughtAfterStumble(caught, nullptr);
+    Skarrow_GameSession_OnStumbled(Session(), true, nullptr);
+    EXPECT_FALSE(Session()->stumbling);
+    Skarrow_GameSession_OnStumbled(Session(), false, nullptr);
+    EXPECT_TRUE(Session()->stumbling);
+    EXPECT_FLOAT_EQ(Session()->speed, Session()->speedSettings->minSpeed);
+    Frames(6);
+    EXPECT_EQ(Session()->state, int32_t(Skarrow_SessionState_Intro));
+    const int32_t frames =
+        FramesUntil([&] { return Session()->state == Skarrow_SessionState_Landing; }, 60);
+    EXPECT_LE(frames, 8);
+    EXPECT_EQ(Player()->crashCause, 1);
+    EXPECT_FALSE(Session()->stumbling);
+    EXPECT_TRUE(Session()->hasCrashed);
+    Skarrow_StumbleRoutine_remove_CaughtAfterStumble(caught, nullptr);
+    // The caught event was raised once (its recorder writes "run;").
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "run;");
+    SkarrowTestRecord::Calls().clear();
+}
+
+// The tutorial recovery stops the gestures, returns the character to its start lane after 0.7 s
+// and ends 1 s later with the stuck check back on.
+TEST_F(RunSessionFlow, TheTutorialRecoveryReturnsToTheStartLaneAndEnds)
+{
+    Session()->tutorialMode = true;
+    Skarrow_Character_StartLaneChange(Player(), 1, 0.1f, nullptr);
+    Frames(12);
+    ASSERT_NE(Player()->lane, Player()->startLane);
+    Skarrow_GameSession_OnCrash(Session(), nullptr);
+    EXPECT_TRUE(Session()->tutorialRecovering);
+    EXPECT_FALSE(Player()->stuckCheckEnabled);
+    EXPECT_EQ(Session()->currentRide, nullptr);
+    const int32_t frames = FramesUntil([&] { return !Session()->tutorialRecovering; }, 300);
+    EXPECT_NEAR(frames, 102, 3);
+    EXPECT_TRUE(Player()->stuckCheckEnabled);
+    EXPECT_EQ(Player()->lane, Player()->startLane);
+    EXPECT_FALSE(Session()->hasCrashed);
+}
+
+// The run prefabs are cloned once; a destroyed first clone makes both again.
+TEST_F(RunSession, TheRunPrefabsAreClonedOnceAndAgainAfterTheFirstCloneIsDestroyed)
+{
+    GameObject* prefabA = CreateGameObject("Run Object A", "Transform", nullptr);
+    GameObject* prefabB = CreateGameObject("Run Object B", "Transform", nullptr);
+    MakeRunScene();
+    Session()->runPrefabA = reinterpret_cast<VexelEngine_GameObject_t*>(Scripting::GetOrCreateManagedObject(prefabA));
+    Session()->runPrefabB = reinterpret_cast<VexelEngine_GameObject_t*>(Scripting::GetOrCreateManagedObject(prefabB));
+    Skarrow_GameSession_InstantiateRunPrefabs(Session(), nullptr);
+    Skarrow_GameSession_InstantiateRunPrefabs(Session(), nullptr);
+    EXPECT_EQ(CountGameObjectsNamed("Run Object A(Clone)"), 1);
+    EXPECT_EQ(CountGameObjectsNamed("Run Object B(Clone)"), 1);
+    StartRun();
+    CountGameObjectsNamed("Run Object A(Clone)");
+    EXPECT_EQ(CountGameObjectsNamed("Run Object A(Clone)"), 1);
+    auto* first = qorv::codegen::ArrayElement<VexelEngine_Object_t*>(Session()->runObjects, 0);
+    VexelEngine_Object_DestroyImmediate_VexelEngine_Object(first, nullptr);
+    Skarrow_GameSession_InstantiateRunPrefabs(Session(), nullptr);
+    EXPECT_EQ(CountGameObjectsNamed("Run Object A(Clone)"), 1);
+    EXPECT_EQ(CountGameObjectsNamed("Run Object B(Clone)"), 2);
+}
+
+// --- Camera effects, roofs and the backdrop ----------------------------------------------------------
+
+TEST_F(RunSessionCamera, AShakeMovesTheCameraForAbout0Point3SecondsAndEndsAtZero)
+{
+    Follow();
+    Skarrow_GameCamera_SetCameraState(Camera(), nullptr, nullptr);
+    Skarrow_GameCamera_SetCameraState(Camera(), reinterpret_cast<Skarrow_Ride_t*>(Ride()), nullptr);
+    Frames(2);
+    Skarrow_GameCamera_Shake(Camera(), nullptr);
+    float largest = 0.0f;
+    int32_t frames = 0;
+    for (; frames < 60; ++frames)
+    {
+        Frames(1);
+        const Vector3f offset = Camera()->shakeOffset;
+        largest = std::max(largest, std::sqrt(offset.x * offset.x + offset.y * offset.y + offset.z * offset.z));
+        if (offset.x == 0.0f && offset.y == 0.0f && offset.z == 0.0f)
+            break;
+    }
+    EXPECT_GT(largest, 0.1f);
+    EXPECT_NEAR(frames, 18, 2);
+    // The shake offset moves the camera off its computed position.
+    Skarrow_GameCamera_SetShakeOffset(Camera(), 600.0f, nullptr);
+    const Vector3f offset = Camera()->shakeOffset;
+    Skarrow_GameCamera_LateUpdate(Camera(), nullptr);
+    const Vector3f moved = CameraPosition() - Camera()->position;
+    EXPECT_NEAR(moved.x, offset.x, 1e-3f);
+    EXPECT_NEAR(moved.y, offset.y, 1e-3f);
+    Skarrow_GameCamera_ResetShakeOffset(Camera(), nullptr);
+    EXPECT_EQ(Camera()->shakeOffset.y, 0.0f);
+}
+
+TEST_F(RunSessionCamera, APulseWidensToItsFactorAtTheHalfAndASecondOneIsIgnored)
+{
+    VexelEngine_Camera_set_fieldOfView_Wrapper(Camera()->camera, 60.0f, nullptr);
+    Skarrow_GameCamera_PulseFieldOfView(Camera(), 1.0f, 1.5f, nullptr);
+    EXPECT_TRUE(Camera()->fieldOfViewPulseRunning);
+    Skarrow_GameCamera_PulseFieldOfView(Camera(), 0.1f, 3.0f, nullptr); // ignored
+    Frames(30);
+    EXPECT_NEAR(VexelEngine_Camera_get_fieldOfView_Wrapper(Camera()->camera, nullptr), 90.0f, 1.0f);
+    Frames(31);
+    EXPECT_FALSE(Camera()->fieldOfViewPulseRunning);
+    EXPECT_FLOAT_EQ(VexelEngine_Camera_get_fieldOfView_Wrapper(Camera()->camera, nullptr), 60.0f);
+    // Once it ended a new pulse starts.
+    Skarrow_GameCamera_PulseFieldOfView(Camera(), 0.5f, 2.0f, nullptr);
+    EXPECT_TRUE(Camera()->fieldOfViewPulseRunning);
+}
+
+TEST_F(RunSessionCamera, UnderARoofTheCameraStaysBelowTheRoofHeight)
+{
+    Skarrow_CameraData_t* follow = Follow();
+    Skarrow_GameCamera_SetCameraState(Camera(), nullptr, nullptr);
+    Skarrow_GameCamera_SetCameraState(Camera(), reinterpret_cast<Skarrow_Ride_t*>(Ride()), nullptr);
+    Frames(2);
+    EXPECT_NEAR(CameraPosition().y, CharacterPosition().y + 33.0f, 0.05f);
+    Player()->roofTriggers = 1;
+    Player()->roofHeight = 12.0f;
+    Frames(2);
+    EXPECT_NEAR(CameraPosition().y, 12.0f, 0.01f);
+    const Vector3f aim = Camera()->lookAtPoint;
+    const Vector3f expected = Camera()->position - follow->positionOffset + follow->lookAtOffset;
+    EXPECT_NEAR(aim.y, expected.y, 1e-3f);
+    EXPECT_NEAR(aim.z, expected.z, 1e-3f);
+    Skarrow_Character_ClearRoofColliders(Player(), nullptr);
+    EXPECT_FALSE(Skarrow_Character_get_IsUnderRoof(Player(), nullptr));
+    Frames(2);
+    EXPECT_NEAR(CameraPosition().y, CharacterPosition().y + 33.0f, 0.05f);
+}
+
+// The reset puts the camera at the character + the running offset + 0.8 up, pitched 21.50143°,
+// with the fixed record of field of view 71.
+TEST_F(RunSessionCamera, TheResetPoseStandsAboveAndBehindTheCharacter)
+{
+    Skarrow_GameSession_GoToReset(Session(), nullptr);
+    Frames(2);
+    ASSERT_EQ(Session()->state, int32_t(Skarrow_SessionState_Reset));
+    const Vector3f expected = CharacterPosition() + Vector3f(0, 33.8f, -33.0f);
+    EXPECT_NEAR(CameraPosition().x, expected.x, 1e-3f);
+    EXPECT_NEAR(CameraPosition().y, expected.y, 1e-3f);
+    EXPECT_NEAR(CameraPosition().z, expected.z, 1e-3f);
+    ASSERT_NE(Camera()->cameraData, nullptr);
+    EXPECT_EQ(Camera()->cameraData->usage, int32_t(Skarrow_CameraDataUsage_Fixed));
+    EXPECT_EQ(Camera()->cameraState, nullptr);
+    EXPECT_FLOAT_EQ(VexelEngine_Camera_get_fieldOfView_Wrapper(Camera()->camera, nullptr), 71.0f);
+}
+
+// The running ride's crash shakes the camera and ends the run through Landing.
+TEST_F(RunSessionCamera, TheRunningRidesCrashShakesTheCameraAndLands)
+{
+    Follow();
+    Skarrow_GameCamera_SetCameraState(Camera(), reinterpret_cast<Skarrow_Ride_t*>(Ride()), nullptr);
+    qorv::codegen::CallVirtual<void>(Ride(), Skarrow_Ride_OnCrashed_Slot);
+    EXPECT_EQ(Session()->state, int32_t(Skarrow_SessionState_Landing));
+    Frames(1);
+    const Vector3f offset = Camera()->shakeOffset;
+    EXPECT_GT(std::fabs(offset.x) + std::fabs(offset.y) + std::fabs(offset.z), 0.0f);
+}
+
+TEST_F(RunSession, TheBackdropIsActivatedDrawnFirstAndReachesFarWithTheFarViewOption)
+{
+    VexelEngine_PlayerPrefs_SetInt(Scripting::NewStringFromUTF8("FarView"), 1, nullptr);
+    GameObject* plane = CreateGameObject("Backdrop", "Transform", nullptr);
+    SetPosition(*plane->GetTransform(), Vector3f(5, 40, 1200));
+    plane->SetActive(false);
+    GameObject* camera = CreateGameObject("Backdrop Camera", "Transform", "Camera", nullptr);
+    auto* backdrop = reinterpret_cast<Skarrow_CameraBackdrop_t*>(AddScript(*camera, "CameraBackdrop"));
+    const int32_t backdropId = Native(reinterpret_cast<QorvObject*>(backdrop))->GetInstanceID();
+    backdrop->backdrop =
+        reinterpret_cast<VexelEngine_Transform_t*>(Scripting::GetOrCreateManagedObject(plane->GetTransform()));
+    Frames(2);
+    backdrop = ManagedOf<Skarrow_CameraBackdrop_t>(backdropId);
+    ASSERT_NE(backdrop, nullptr);
+    EXPECT_TRUE(plane->IsActive());
+    const Vector3f position = plane->GetTransform()->GetPosition();
+    EXPECT_FLOAT_EQ(position.x, 5.0f);
+    EXPECT_FLOAT_EQ(position.z, 2900.0f);
+    EXPECT_FLOAT_EQ(plane->GetTransform()->GetLocalScale().x, 700.0f);
+    EXPECT_FLOAT_EQ(VexelEngine_Camera_get_farClipPlane_Wrapper(backdrop->camera, nullptr), 3000.0f);
+    VexelEngine_PlayerPrefs_DeleteKey_Wrapper(Scripting::NewStringFromUTF8("FarView"), nullptr);
+}
+
+// --- Surfaces, slams and the jetpack's camera ---------------------------------------------------------
+
+class RunSessionSurfaces : public RunSession
+{
+protected:
+    void SetUp() override
+    {
+        RunSession::SetUp();
+        GetTagManager().AddTag(20101, "Ground");
+        GetTagManager().AddTag(20102, "Walkway");
+        GetTagManager().AddTag(20103, "CrashTop");
+        GetTagManager().AddTag(20104, "CrashTopSide");
+        MakeRunScene();
+        GameObject* variants = CreateGameObject("Variants", "Transform", nullptr);
+        Player()->variants = reinterpret_cast<Skarrow_MovementVariants_t*>(AddScript(*variants, "MovementVariants"));
+        StartRun();
+        Frames(2);
+        Skarrow_MissionProgress_ResetGoalKind(60, nullptr);
+    }
+    void TearDown() override
+    {
+        Skarrow_TrackRoute_get_Current(nullptr)->plannerReference = nullptr;
+        RunSession::TearDown();
+    }
+    // A box 1 high under the point, its top 1 below it, with the tag.
+    GameObject* TaggedBox(const Vector3f& above, uint32_t tag)
+    {
+        GameObject* box = CreateGameObject("Tagged Box", "Transform", "BoxCollider", nullptr);
+        box->QueryComponent<BoxCollider>()->SetSize(Vector3f(4, 1, 4));
+        SetPosition(*box->GetTransform(), above - Vector3f(0, 1.5f, 0));
+        box->SetTag(tag);
+        return box;
+    }
+    Skarrow_RunningRide_t* Running() const { return reinterpret_cast<Skarrow_RunningRide_t*>(Ride()); }
+};
+
+// Two landings on one crash top count the goal twice and hold the collider once; the ground
+// resets the goal; without a hit nothing changes.
+TEST_F(RunSessionSurfaces, TwoLandingsOnOneCrashTopCountTheGoalTwiceAndHoldItOnce)
+{
+    const Vector3f over(0, 200, 3000);
+    TaggedBox(over, 20103);
+    Skarrow_Character_set_Position(Player(), over, nullptr);
+    Skarrow_RunningRide_ClassifySurface(Running(), Player(), nullptr);
+    Skarrow_RunningRide_ClassifySurface(Running(), Player(), nullptr);
+    EXPECT_EQ(Running()->surfaceKind, 2);
+    EXPECT_EQ(Skarrow_MissionProgress_GetProgress(60, nullptr), 2);
+    EXPECT_EQ(Running()->recentSurfaceCount, 1);
+    const Vector3f side(40, 200, 3000);
+    TaggedBox(side, 20104);
+    Skarrow_Character_set_Position(Player(), side, nullptr);
+    Skarrow_RunningRide_ClassifySurface(Running(), Player(), nullptr);
+    EXPECT_EQ(Running()->surfaceKind, 3);
+    EXPECT_EQ(Running()->recentSurfaceCount, 2);
+    EXPECT_EQ(Skarrow_MissionProgress_GetProgress(60, nullptr), 3);
+    const Vector3f walk(80, 200, 3000);
+    TaggedBox(walk, 20102);
+    Skarrow_Character_set_Position(Player(), walk, nullptr);
+    Skarrow_RunningRide_ClassifySurface(Running(), Player(), nullptr);
+    EXPECT_EQ(Running()->surfaceKind, 1);
+    const Vector3f ground(120, 200, 3000);
+    TaggedBox(ground, 20101);
+    Skarrow_Character_set_Position(Player(), ground, nullptr);
+    Skarrow_RunningRide_ClassifySurface(Running(), Player(), nullptr);
+    EXPECT_EQ(Running()->surfaceKind, 0);
+    EXPECT_EQ(Skarrow_MissionProgress_GetProgress(60, nullptr), 0);
+    // Nothing below: nothing changes.
+    Skarrow_Character_set_Position(Player(), Vector3f(1000, 200, 3000), nullptr);
+    Skarrow_RunningRide_ClassifySurface(Running(), Player(), nullptr);
+    EXPECT_EQ(Running()->surfaceKind, 0);
+}
+
+// More than the limit of tops drops the oldest before a new one is added.
+TEST_F(RunSessionSurfaces, TheRecentTopsKeepTheLimitPlusTheNewestOne)
+{
+    std::vector<VexelEngine_Collider_t*> tops;
+    for (int32_t i = 0; i < 8; ++i)
+    {
+        GameObject* box = TaggedBox(Vector3f(float(i) * 10.0f, 300, 3000), 20103);
+        tops.push_back(reinterpret_cast<VexelEngine_Collider_t*>(
+            Scripting::GetOrCreateManagedObject(box->QueryComponent<BoxCollider>())));
+        Skarrow_RunningRide_RecordSurface(Running(), tops.back(), nullptr);
+    }
+    EXPECT_EQ(Running()->recentSurfaceCount, 6);
+    EXPECT_EQ(qorv::codegen::ArrayElement<VexelEngine_Collider_t*>(Running()->recentSurfaces, 0), tops[2]);
+    EXPECT_EQ(qorv::codegen::ArrayElement<VexelEngine_Collider_t*>(Running()->recentSurfaces, 5), tops[7]);
+    EXPECT_EQ(Skarrow_MissionProgress_GetProgress(60, nullptr), 8);
+}
+
+// The running routine marks every airborne frame.
+TEST_F(RunSessionSurfaces, AnAirborneFrameMarksTheSurfaceAsAir)
+{
+    Running()->surfaceKind = 0;
+    Skarrow_Character_set_Position(Player(), Vector3f(0, 60, Player()->distance), nullptr);
+    Player()->isGrounded = false;
+    Frames(1);
+    EXPECT_EQ(Running()->surfaceKind, 4);
+}
+
+// A roll 250 above the planner's reference slams down at sqrt(2 × 250 × gravity); at 200 it keeps
+// the roll's own velocity.
+TEST_F(RunSessionSurfaces, ARollHighAboveThePlannersReferenceSlamsDown)
+{
+    GameObject* reference = CreateGameObject("Planner Reference", "Transform", nullptr);
+    SetPosition(*reference->GetTransform(), Vector3f(0, -10, 0));
+    Skarrow_TrackRoute_get_Current(nullptr)->plannerReference =
+        reinterpret_cast<VexelEngine_Transform_t*>(Scripting::GetOrCreateManagedObject(reference->GetTransform()));
+    Skarrow_Character_set_Position(Player(), Vector3f(0, 240, Player()->distance), nullptr);
+    Player()->isGrounded = false;
+    Skarrow_RunningRide_OnSwipe(Running(), 1, nullptr);
+    EXPECT_NEAR(Player()->verticalVelocity, -std::sqrt(2.0f * 250.0f * Player()->gravity), 0.01f);
+    Skarrow_Character_StopRoll(Player(), nullptr);
+    Skarrow_Character_set_Position(Player(), Vector3f(0, 190, Player()->distance), nullptr);
+    Skarrow_RunningRide_OnSwipe(Running(), 1, nullptr);
+    EXPECT_GT(Player()->verticalVelocity, -std::sqrt(2.0f * 200.0f * Player()->gravity) + 1.0f);
+}
+
+// The take-off moves the camera from its pose to the flight pose, and rising through a roof plays
+// the break once and forgets the roof.
+TEST_F(RunSessionJetpack, TheTakeOffBlendsTheCameraIntoTheFlightPoseAndBreaksTheRoof)
+{
+    GameObject* holder = CreateGameObject("Flight Camera", "Transform", "Camera", nullptr);
+    SetPosition(*holder->GetTransform(), Vector3f(0, 20, -30));
+    const int32_t cameraId = Native(AddScript(*holder, "GameCamera"))->GetInstanceID();
+    Frames(1);
+    auto camera = [&] { return ManagedOf<Skarrow_GameCamera_t>(cameraId); };
+    Player()->roofTriggers = 1;
+    Player()->roofHeight = 40.0f;
+    TakeOff(6);
+    Frames(1);
+    const Vector3f early = camera()->position;
+    while (Pack()->isFlying && Height() < 40.0f)
+        Frames(1);
+    Frames(1);
+    EXPECT_EQ(Pack()->roofBreaks, 1);
+    EXPECT_FALSE(Skarrow_Character_get_IsUnderRoof(Player(), nullptr));
+    for (int32_t frame = 0; frame < 120 && Height() < 94.99f; ++frame)
+        Frames(1);
+    Frames(2);
+    const Vector3f character = Skarrow_Character_get_Position(Player(), nullptr);
+    EXPECT_NEAR(camera()->position.y, character.y + 33.0f, 0.01f);
+    EXPECT_NEAR(camera()->position.z, character.z - 33.0f, 0.01f);
+    EXPECT_NEAR(camera()->lookAtPoint.y, character.y + 20.0f, 0.01f);
+    EXPECT_GT(camera()->position.y, early.y + 50.0f);
+    EXPECT_EQ(Pack()->roofBreaks, 1);
 }
 } // namespace
