@@ -64,6 +64,7 @@
 #include "Skarrow/StumbleRoutine.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Managers/TagManager.h"
+#include "VexelEngine/Behaviour.h"
 #include "VexelEngine/Camera.h"
 #include "VexelEngine/CilBehaviour.h"
 #include "VexelEngine/Collider.h"
@@ -1584,6 +1585,9 @@ protected:
         Player()->variants = reinterpret_cast<Skarrow_MovementVariants_t*>(AddScript(*variants, "MovementVariants"));
         StartRun();
         Frames(2);
+        // The run's start switches the variants off; the recent tops are kept only with them on.
+        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(Player()->variants),
+                                                  true, nullptr);
         Skarrow_MissionProgress_ResetGoalKind(60, nullptr);
     }
     void TearDown() override
