@@ -6,6 +6,8 @@
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/Reflection.h"
+#include "Managed/Skarrow/Callbacks.h"
+#include "Managed/Skarrow/EventFields.h"
 #include "Managed/Skarrow/RunRules.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Skarrow/Character.h"
@@ -20,6 +22,8 @@
 #include "Skarrow/SpeedCurve.h"
 #include "Skarrow/TrackLayout.h"
 #include "Skarrow/TrackRoute.h"
+#include "Skarrow/GenericInstances.h"
+#include "mscorlib/Action.h"
 #include "VexelEngine/AnimationCurve.h"
 #include "VexelEngine/Component.h"
 #include "VexelEngine/GameObject.h"
@@ -417,9 +421,21 @@ extern "C" bool Skarrow_JetpackFlightRoutine_MoveNext(Skarrow_JetpackFlightRouti
         JetpackRememberCamera(self, jetpack, character, QORV_CLASS("Skarrow.SmoothFloat"));
         if ((character = JetpackCharacter()) == nullptr || !JetpackAlive(jetpack) || !JetpackAlive(session))
             return false;
+        const bool headstart = jetpack->isHeadstart;
+        Skarrow_Jetpack_RaiseStarted(jetpack, headstart, nullptr);
+        if ((character = JetpackCharacter()) == nullptr || !JetpackAlive(jetpack) || !JetpackAlive(session))
+            return false;
         JetpackPlan(jetpack, character, session);
         Skarrow_GameSession_SetSpeedRaw(session, jetpack->flightSpeed, nullptr);
+        jetpack->recordDuration = jetpack->flightDuration;
+        jetpack->recordStartTime = now;
         self->phase = kJetpackTakeOff;
+        if (headstart)
+            SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(jetpack->headstartStarted));
+        if (JetpackAlive(jetpack))
+            SkarrowCallbacks::SafeInvoke<void>(jetpack->onTakeOff);
+        if ((character = JetpackCharacter()) == nullptr || !JetpackAlive(jetpack) || !JetpackAlive(session))
+            return false;
     }
     if (self->phase == kJetpackTakeOff)
     {
@@ -436,6 +452,8 @@ extern "C" bool Skarrow_JetpackFlightRoutine_MoveNext(Skarrow_JetpackFlightRouti
             const Vector3f target = Skarrow_Character_get_Position(character, nullptr);
             const float smoothedX = JetpackLateral(self, target.x, delta);
             JetpackTakeOffCamera(self, jetpack, target, character->distance, smoothedX, progress, s);
+            if (JetpackAlive(jetpack))
+                SkarrowCallbacks::SafeInvoke<void>(jetpack->onTakeOffProgress, progress);
             if ((character = JetpackCharacter()) != nullptr && JetpackAlive(jetpack))
                 JetpackBreakRoof(self, jetpack, character, height);
             return true;
@@ -452,6 +470,15 @@ extern "C" bool Skarrow_JetpackFlightRoutine_MoveNext(Skarrow_JetpackFlightRouti
         jetpack->endingSoonFrames += raised.endingSoon ? 1 : 0;
         jetpack->endingFrames += raised.ending ? 1 : 0;
         jetpack->endingAnnounced = charges.endingAnnounced;
+        if (raised.endingSoon)
+            SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(jetpack->flightEndingSoon));
+        if (raised.ending && JetpackAlive(jetpack))
+            SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(jetpack->flightEnding));
+        // The handlers are script code.
+        if ((character = JetpackCharacter()) == nullptr || !JetpackAlive(jetpack) || !JetpackAlive(session))
+            return false;
+        charges = runrules::FlightCharges{jetpack->chargeLevel, jetpack->chargePending, jetpack->endingAnnounced,
+                                          jetpack->altitude};
         if (jetpack->isHeadstart)
             jetpack->headstartTime += delta;
         if (jetpack->chargePending)
@@ -506,6 +533,146 @@ extern "C" bool Skarrow_JetpackFlightRoutine_MoveNext(Skarrow_JetpackFlightRouti
         return false;
     jetpack->chargeLevel = 0;
     jetpack->headstartTime = 0.0f;
+    const bool headstart = jetpack->isHeadstart;
     Skarrow_GameSession_SetRide(session, Skarrow_GameSession_get_DefaultRide(session, nullptr), nullptr);
+    if (JetpackAlive(jetpack))
+        Skarrow_Jetpack_RaiseEnded(jetpack, headstart, nullptr);
     return false;
+}
+
+// --- Jetpack: events, answers and callbacks ---------------------------------------------------------
+
+extern "C" void Skarrow_Jetpack_add_HeadstartStarted(Skarrow_Jetpack_t* self, System_Action_t* handler,
+                                                     const QorvMethod*)
+{
+    SkarrowEvents::Add(NullCheck(self)->headstartStarted, handler);
+}
+
+extern "C" void Skarrow_Jetpack_remove_HeadstartStarted(Skarrow_Jetpack_t* self, System_Action_t* handler,
+                                                        const QorvMethod*)
+{
+    SkarrowEvents::Remove(NullCheck(self)->headstartStarted, handler);
+}
+
+extern "C" void Skarrow_Jetpack_add_FlightEnding(Skarrow_Jetpack_t* self, System_Action_t* handler,
+                                                 const QorvMethod*)
+{
+    SkarrowEvents::Add(NullCheck(self)->flightEnding, handler);
+}
+
+extern "C" void Skarrow_Jetpack_remove_FlightEnding(Skarrow_Jetpack_t* self, System_Action_t* handler,
+                                                    const QorvMethod*)
+{
+    SkarrowEvents::Remove(NullCheck(self)->flightEnding, handler);
+}
+
+extern "C" void Skarrow_Jetpack_add_FlightEndingSoon(Skarrow_Jetpack_t* self, System_Action_t* handler,
+                                                     const QorvMethod*)
+{
+    SkarrowEvents::Add(NullCheck(self)->flightEndingSoon, handler);
+}
+
+extern "C" void Skarrow_Jetpack_remove_FlightEndingSoon(Skarrow_Jetpack_t* self, System_Action_t* handler,
+                                                        const QorvMethod*)
+{
+    SkarrowEvents::Remove(NullCheck(self)->flightEndingSoon, handler);
+}
+
+extern "C" bool Skarrow_Jetpack_get_IsPowerup(Skarrow_Jetpack_t* self, const QorvMethod*)
+{
+    NullCheck(self);
+    return true;
+}
+
+extern "C" bool Skarrow_Jetpack_get_IsFlying(Skarrow_Jetpack_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->isFlying;
+}
+
+extern "C" bool Skarrow_Jetpack_get_IsHeadstart(Skarrow_Jetpack_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->isHeadstart;
+}
+
+extern "C" void Skarrow_Jetpack_set_IsHeadstart(Skarrow_Jetpack_t* self, bool value, const QorvMethod*)
+{
+    NullCheck(self)->isHeadstart = value;
+}
+
+extern "C" int32_t Skarrow_Jetpack_get_ChargeLevel(Skarrow_Jetpack_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->chargeLevel;
+}
+
+extern "C" int32_t Skarrow_Jetpack_get_PowerupKind(Skarrow_Jetpack_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->powerupKind;
+}
+
+extern "C" void Skarrow_Jetpack_set_PowerupKind(Skarrow_Jetpack_t* self, int32_t value, const QorvMethod*)
+{
+    NullCheck(self)->powerupKind = value;
+}
+
+extern "C" float Skarrow_Jetpack_get_FlightDuration(Skarrow_Jetpack_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->flightDuration;
+}
+
+extern "C" float Skarrow_Jetpack_get_FlightTime(Skarrow_Jetpack_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->flightTime;
+}
+
+extern "C" int32_t Skarrow_Jetpack_get_LandingDistance(Skarrow_Jetpack_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->landingDistance;
+}
+
+extern "C" float Skarrow_Jetpack_get_TakeOffProgress(Skarrow_Jetpack_t* self, const QorvMethod*)
+{
+    NullCheck(self);
+    return (VexelEngine_Time_get_time_Wrapper(nullptr) - self->flightStartTime) / self->takeOffDuration;
+}
+
+extern "C" float Skarrow_Jetpack_get_FlightProgress(Skarrow_Jetpack_t* self, const QorvMethod*)
+{
+    NullCheck(self);
+    return (VexelEngine_Time_get_time_Wrapper(nullptr) - self->flightStartTime) / self->flightTime;
+}
+
+extern "C" float Skarrow_Jetpack_get_HeadstartRemainingShare(Skarrow_Jetpack_t* self, const QorvMethod*)
+{
+    NullCheck(self);
+    if (!self->isHeadstart)
+        return 0.0f;
+    const float d = self->recordDuration;
+    const float flown = VexelEngine_Time_get_time_Wrapper(nullptr) - self->recordStartTime;
+    return d + flown != 0.0f ? d / (d + flown) : 0.0f;
+}
+
+extern "C" void Skarrow_Jetpack_SetFlightDuration(Skarrow_Jetpack_t* self, float seconds, const QorvMethod*)
+{
+    NullCheck(self);
+    self->recordDuration = seconds;
+    self->flightDuration = seconds;
+}
+
+extern "C" float Skarrow_Jetpack_GetExpectedFlightDistance(Skarrow_Jetpack_t* self, const QorvMethod*)
+{
+    NullCheck(self);
+    Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
+    const float target = JetpackAlive(session) ? session->targetSpeed : 0.0f;
+    return Skarrow_PowerupTable_GetPowerupDuration(runrules::kPickupJetpack, nullptr) *
+           (self->flightSpeed + target * self->speedFactor);
+}
+
+extern "C" void Skarrow_Jetpack_RaiseStarted(Skarrow_Jetpack_t* self, bool headstart, const QorvMethod*)
+{
+    SkarrowCallbacks::SafeInvoke<void>(NullCheck(self)->onStarted, headstart);
+}
+
+extern "C" void Skarrow_Jetpack_RaiseEnded(Skarrow_Jetpack_t* self, bool headstart, const QorvMethod*)
+{
+    SkarrowCallbacks::SafeInvoke<void>(NullCheck(self)->onEnded, headstart);
 }

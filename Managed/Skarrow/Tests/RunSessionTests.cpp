@@ -1717,4 +1717,52 @@ TEST_F(RunSessionJetpack, TheTakeOffBlendsTheCameraIntoTheFlightPoseAndBreaksThe
     EXPECT_GT(camera()->position.y, early.y + 50.0f);
     EXPECT_EQ(Pack()->roofBreaks, 1);
 }
+
+// FlightEndingSoon is raised on every frame its counter counts, FlightEnding on one; a second
+// flight after the charges' reset announces again.
+TEST_F(RunSessionJetpack, TheEndingEventsAreRaisedOnTheirFrames)
+{
+    SkarrowTestRecord::Calls().clear();
+    System_Action_t* recorder = SkarrowTests_RunSessionHandlers_RunStartedRecorder(nullptr);
+    Skarrow_Jetpack_add_FlightEndingSoon(Pack(), recorder, nullptr);
+    TakeOff(6);
+    for (int32_t frame = 0; frame < 1200 && (frame == 0 || Pack()->isActive); ++frame)
+        Frames(1);
+    Skarrow_Jetpack_remove_FlightEndingSoon(Pack(), recorder, nullptr);
+    ASSERT_FALSE(Pack()->isActive);
+    EXPECT_GE(Pack()->endingSoonFrames, 2);
+    EXPECT_EQ(SkarrowTestRecord::Calls().size(), std::string("run;").size() * size_t(Pack()->endingSoonFrames));
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_Jetpack_ResetCharges(Pack(), nullptr);
+    Skarrow_Jetpack_add_FlightEnding(Pack(), recorder, nullptr);
+    Frames(30);
+    TakeOff(6);
+    for (int32_t frame = 0; frame < 1200 && (frame == 0 || Pack()->isActive); ++frame)
+        Frames(1);
+    Skarrow_Jetpack_remove_FlightEnding(Pack(), recorder, nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "run;");
+    SkarrowTestRecord::Calls().clear();
+    EXPECT_TRUE(Skarrow_Jetpack_get_IsPowerup(Pack(), nullptr));
+    EXPECT_FALSE(Skarrow_Ride_get_IsPowerup(reinterpret_cast<Skarrow_Ride_t*>(Ride()), nullptr));
+}
+
+// The base ride's lane change takes the session's speed: 30 units of run, as the running ride's.
+TEST_F(RunSession, TheRideBasesLaneChangeAndMoveKeepTheCharactersGround)
+{
+    MakeRunScene();
+    StartRun();
+    Frames(5);
+    auto* ride = reinterpret_cast<Skarrow_Ride_t*>(Ride());
+    const int32_t lane = Player()->lane;
+    Skarrow_Ride_ChangeLane(ride, 1, nullptr);
+    Frames(40);
+    EXPECT_EQ(Player()->lane, lane + 1);
+    const float before = Height();
+    Skarrow_Ride_MoveCharacterBy(ride, 0.0f, 5.0f, nullptr);
+    EXPECT_NEAR(Height(), before + 5.0f, 0.5f);
+    EXPECT_FLOAT_EQ(Player()->groundHeight, Height());
+    Skarrow_Ride_Reset(ride, nullptr);
+    ASSERT_NE(ride->cameraData, nullptr);
+    EXPECT_EQ(ride->cameraData->usage, int32_t(Skarrow_CameraDataUsage_Ignore));
+}
 } // namespace
