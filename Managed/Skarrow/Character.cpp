@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Callbacks.h"
+#include "Managed/Skarrow/EventFields.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/Reflection.h"
@@ -13,6 +15,7 @@
 #include "Skarrow/Character.h"
 #include "Skarrow/GameLog.h"
 #include "Skarrow/GameSession.h"
+#include "Skarrow/Jetpack.h"
 #include "Skarrow/JumpArc.h"
 #include "Skarrow/LaneChangeRoutine.h"
 #include "Skarrow/MovementVariants.h"
@@ -145,6 +148,8 @@ extern "C" void Skarrow_Character_ctor(Skarrow_Character_t* self, const QorvMeth
     self->movedThisFrame = true;
     self->probeInterval = 10.0f;
     self->coyoteMinVelocity = -30.0f;
+    self->edgeWidth = 17.0f;
+    self->obstacleEndMargin = 15.0f;
 }
 
 extern "C" Skarrow_Character_t* Skarrow_Character_get_Instance(const QorvMethod*)
@@ -380,15 +385,27 @@ extern "C" void Skarrow_Character_ClearObstacleContact(Skarrow_Character_t* self
 
 // The contact handling records the stumble; the pursuer and the statistics follow with their own
 // classes.
+// Counted unless skipStatistics; the jetpack is immune; the handlers are script code, so the
+// character is looked up again after the raise.
 extern "C" void Skarrow_Character_Stumble(Skarrow_Character_t* self, int32_t source, int32_t horizontal,
-                                          int32_t vertical, QorvString*, bool noChase, bool,
-                                          const QorvMethod*)
+                                          int32_t vertical, QorvString* sourceName, bool noChase,
+                                          bool skipStatistics, const QorvMethod*)
 {
     NullCheck(self);
-    ++self->stumbles;
+    if (!skipStatistics)
+        ++self->stumbles;
     self->lastStumbleSource = source;
     self->lastStumbleHorizontal = horizontal;
     self->lastStumbleVertical = vertical;
+    Skarrow_Jetpack_t* jetpack = Skarrow_Jetpack_get_Instance(nullptr);
+    if (CharacterAlive(jetpack) && jetpack->isActive)
+        return;
+    const int32_t id = VexelEngine_Object_GetInstanceID(reinterpret_cast<VexelEngine_Object_t*>(self), nullptr);
+    SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(self->stumbled), source, horizontal, vertical,
+                                       sourceName, noChase);
+    if (!CharacterAlive(self) ||
+        VexelEngine_Object_GetInstanceID(reinterpret_cast<VexelEngine_Object_t*>(self), nullptr) != id)
+        return;
     self->pursuerNear = !noChase;
 }
 
@@ -982,4 +999,7 @@ extern "C" bool Skarrow_Character_get_IsUnderRoof(Skarrow_Character_t* self, con
 extern "C" void Skarrow_Character_ClearRoofColliders(Skarrow_Character_t* self, const QorvMethod*)
 {
     NullCheck(self)->roofTriggers = 0;
+    if (QorvArray* roofs = self->roofColliders)
+        for (int32_t i = 0; i < qorv::codegen::ArrayLength(roofs); ++i)
+            qorv::codegen::ArrayElement<VexelEngine_Collider_t*>(roofs, i) = nullptr;
 }

@@ -32,6 +32,7 @@
 #include "Skarrow/SessionStateRoutine.h"
 #include "Skarrow/SpeedBoostBlend.h"
 #include "Skarrow/SpeedCurve.h"
+#include "Skarrow/StumbledHandler.h"
 #include "Skarrow/TimeScaleUtil.h"
 #include "Skarrow/GenericInstances.h"
 #include "VexelEngine/CharacterController.h"
@@ -569,6 +570,34 @@ extern "C" QorvObject* Skarrow_GameSession_get_Routine(Skarrow_GameSession_t* se
     return NullCheck(self)->routine;
 }
 
+namespace
+{
+// Subscribes (or unsubscribes) the session's handlers of the character's stumbles and crashes.
+void SessionCharacterEvents(Skarrow_GameSession_t* self, bool subscribe, QorvClass* stumbledClass, QorvClass* crashedClass,
+                            const QorvMethod* onStumbled, const QorvMethod* onCrashed, const QorvMethod* crashedCtor)
+{
+    Skarrow_Character_t* character = self->character;
+    if (!SessionAlive(character))
+        return;
+    auto* stumbled = qorv::codegen::New<Skarrow_StumbledHandler_t>(stumbledClass);
+    Skarrow_StumbledHandler_ctor(stumbled, reinterpret_cast<QorvObject*>(self), reinterpret_cast<intptr_t>(onStumbled),
+                                 nullptr);
+    auto* crashed = qorv::codegen::New<System_Action_1_Int32_t>(crashedClass);
+    System_Action_1_ctor_Int32(crashed, reinterpret_cast<QorvObject*>(self), reinterpret_cast<intptr_t>(onCrashed),
+                               crashedCtor);
+    if (subscribe)
+    {
+        Skarrow_Character_add_Stumbled(character, stumbled, nullptr);
+        Skarrow_Character_add_Crashed(character, crashed, nullptr);
+    }
+    else
+    {
+        Skarrow_Character_remove_Stumbled(character, stumbled, nullptr);
+        Skarrow_Character_remove_Crashed(character, crashed, nullptr);
+    }
+}
+} // namespace
+
 // --- Messages ---------------------------------------------------------------------------------------
 
 extern "C" void Skarrow_GameSession_Awake(Skarrow_GameSession_t* self, const QorvMethod*)
@@ -579,6 +608,10 @@ extern "C" void Skarrow_GameSession_Awake(Skarrow_GameSession_t* self, const Qor
     if (!SessionAlive(statics->instance))
         statics->instance = self;
     self->character = Skarrow_Character_get_Instance(nullptr);
+    SessionCharacterEvents(self, true, QORV_CLASS("Skarrow.StumbledHandler"), QORV_CLASS("System.Action<System.Int32>"),
+                           QORV_METHOD("Skarrow.GameSession::OnCharacterStumbled"),
+                           QORV_METHOD("Skarrow.GameSession::OnCharacterCrashed"),
+                           QORV_METHOD("System.Action<System.Int32>::.ctor"));
     Skarrow_Singleton_1_EnsureInstance_Skarrow_TimeScaleUtil(nullptr);
     if (!SessionAlive(self))
         return;
@@ -642,6 +675,10 @@ extern "C" void Skarrow_GameSession_OnDestroy(Skarrow_GameSession_t* self, const
                                   nullptr);
         Skarrow_InputManager_remove_Input(input, handler, nullptr);
     }
+    SessionCharacterEvents(self, false, QORV_CLASS("Skarrow.StumbledHandler"), QORV_CLASS("System.Action<System.Int32>"),
+                           QORV_METHOD("Skarrow.GameSession::OnCharacterStumbled"),
+                           QORV_METHOD("Skarrow.GameSession::OnCharacterCrashed"),
+                           QORV_METHOD("System.Action<System.Int32>::.ctor"));
     if (reinterpret_cast<void*>(statics->instance) == reinterpret_cast<void*>(self))
         statics->instance = nullptr;
 }

@@ -151,6 +151,17 @@ extern "C" void Skarrow_GameSession_OnStumbled(Skarrow_GameSession_t* self, bool
     FlowStartCoroutine(self, routine);
 }
 
+extern "C" void Skarrow_GameSession_OnCharacterStumbled(Skarrow_GameSession_t* self, int32_t, int32_t, int32_t,
+                                                        QorvString*, bool noChase, const QorvMethod*)
+{
+    Skarrow_GameSession_OnStumbled(NullCheck(self), noChase, nullptr);
+}
+
+extern "C" void Skarrow_GameSession_OnCharacterCrashed(Skarrow_GameSession_t* self, int32_t, const QorvMethod*)
+{
+    Skarrow_GameSession_OnCrash(NullCheck(self), nullptr);
+}
+
 // --- TutorialRecoveryRoutine ------------------------------------------------------------------------
 
 extern "C" void Skarrow_TutorialRecoveryRoutine_ctor(Skarrow_TutorialRecoveryRoutine_t* self,

@@ -62,6 +62,7 @@
 #include "Skarrow/MovementVariants.h"
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/StumbleRoutine.h"
+#include "Skarrow/StumbledHandler.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Managers/TagManager.h"
 #include "VexelEngine/Behaviour.h"
@@ -1764,5 +1765,138 @@ TEST_F(RunSession, TheRideBasesLaneChangeAndMoveKeepTheCharactersGround)
     Skarrow_Ride_Reset(ride, nullptr);
     ASSERT_NE(ride->cameraData, nullptr);
     EXPECT_EQ(ride->cameraData->usage, int32_t(Skarrow_CameraDataUsage_Ignore));
+}
+
+// --- Body contacts -------------------------------------------------------------------------------------
+
+class RunSessionContacts : public RunSession
+{
+protected:
+    void SetUp() override
+    {
+        RunSession::SetUp();
+        GetTagManager().AddTag(20111, "CrashTopSide");
+        GetTagManager().AddTag(20112, "Roof");
+        GetTagManager().AddTag(20113, "Zone1");
+        MakeRunScene();
+        StartRun();
+        Frames(2);
+        m_Body = CreateGameObject("Body", "Transform", "BoxCollider", nullptr);
+        m_Body->QueryComponent<BoxCollider>()->SetSize(Vector3f(2, 2, 2));
+        Player()->bodyCollider = reinterpret_cast<VexelEngine_Collider_t*>(
+            Scripting::GetOrCreateManagedObject(m_Body->QueryComponent<BoxCollider>()));
+        SkarrowTestRecord::Calls().clear();
+    }
+    void TearDown() override
+    {
+        SkarrowTestRecord::Calls().clear();
+        RunSession::TearDown();
+    }
+    // The 2-unit body at the character, its feet at y 100 (clear of the ground), and a 20-wide
+    // obstacle ahead of it from `bottom` to `top` with the tag (0 for none).
+    VexelEngine_Collider_t* Obstacle(float bottom, float top, uint32_t tag = 0, float depth = 40.0f)
+    {
+        const Vector3f at = Skarrow_Character_get_Position(Player(), nullptr);
+        SetPosition(*m_Body->GetTransform(), Vector3f(at.x, 101.0f, at.z));
+        Skarrow_Character_set_Position(Player(), Vector3f(at.x, 100.0f, at.z), nullptr);
+        GameObject* box = CreateGameObject("Obstacle", "Transform", "BoxCollider", nullptr);
+        box->QueryComponent<BoxCollider>()->SetSize(Vector3f(20, top - bottom, depth));
+        SetPosition(*box->GetTransform(), Vector3f(at.x, 100.0f + (bottom + top) * 0.5f, at.z + 1.5f + depth * 0.5f));
+        if (tag != 0)
+            box->SetTag(uint16_t(tag));
+        return reinterpret_cast<VexelEngine_Collider_t*>(
+            Scripting::GetOrCreateManagedObject(box->QueryComponent<BoxCollider>()));
+    }
+
+    GameObject* m_Body = nullptr;
+};
+
+// A top 0.2 of the body's height above its feet is a feet contact: a hop of v(8) and a stumble
+// (0, 2, 2); under the curved-fall rule the hop is v(1.5).
+TEST_F(RunSessionContacts, AFeetContactHopsAndStumbles)
+{
+    Skarrow_Character_OnBodyContactEnter(Player(), Obstacle(-10.0f, 0.4f), nullptr);
+    EXPECT_NEAR(Player()->verticalVelocity, 56.57f, 0.05f);
+    EXPECT_EQ(Player()->lastStumbleSource, 0);
+    EXPECT_EQ(Player()->lastStumbleHorizontal, 2);
+    EXPECT_EQ(Player()->lastStumbleVertical, 2);
+    EXPECT_TRUE(Player()->pursuerNear);
+    EXPECT_EQ(Session()->state, int32_t(Skarrow_SessionState_Intro));
+    // The stumble's sequence ignores contacts while it runs.
+    EXPECT_TRUE(Session()->stumbling);
+    Player()->verticalVelocity = 0.0f;
+    Skarrow_Character_OnBodyContactEnter(Player(), Obstacle(-10.0f, 0.4f), nullptr);
+    EXPECT_EQ(Player()->verticalVelocity, 0.0f);
+    Session()->stumbling = false;
+    Player()->forceCurvedFall = true;
+    Skarrow_Character_OnBodyContactEnter(Player(), Obstacle(-10.0f, 0.4f), nullptr);
+    EXPECT_NEAR(Player()->verticalVelocity, 24.49f, 0.05f);
+}
+
+// A front hit on a CrashTopSide obstacle raises the tagged hit, then the crash of type 2, which
+// the session takes to Landing.
+TEST_F(RunSessionContacts, ACrashTopSideHitRaisesTheTaggedHitThenCrashes)
+{
+    System_Action_t* recorder = SkarrowTests_RunSessionHandlers_RunStartedRecorder(nullptr);
+    Skarrow_Character_add_TaggedFrontHit(Player(), recorder, nullptr);
+    Skarrow_Character_OnBodyContactEnter(Player(), Obstacle(0.5f, 1.5f, 20111), nullptr);
+    Skarrow_Character_remove_TaggedFrontHit(Player(), recorder, nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "run;");
+    EXPECT_EQ(Player()->crashCause, 2);
+    EXPECT_EQ(Session()->state, int32_t(Skarrow_SessionState_Landing));
+    EXPECT_TRUE(Session()->hasCrashed);
+}
+
+// During a flight a stumble is counted but changes nothing.
+TEST_F(RunSessionContacts, AStumbleDuringTheJetpackChangesNoState)
+{
+    GameObject* holder = CreateGameObject("Jetpack", "Transform", nullptr);
+    auto* jetpack = reinterpret_cast<Skarrow_Jetpack_t*>(AddScript(*holder, "Jetpack"));
+    jetpack->isActive = true;
+    Player()->pursuerNear = false;
+    const int32_t stumbles = Player()->stumbles;
+    Skarrow_Character_Stumble(Player(), 0, 2, 1, nullptr, false, false, nullptr);
+    EXPECT_EQ(Player()->stumbles, stumbles + 1);
+    EXPECT_FALSE(Player()->pursuerNear);
+    EXPECT_FALSE(Session()->stumbling);
+    jetpack->isActive = false;
+}
+
+// Roof volumes: the roof height is 3 below the volume's top while inside; leaving forgets it. A zone
+// records its kind and the lane it was entered in.
+TEST_F(RunSessionContacts, RoofsAndZonesFollowEnterAndExit)
+{
+    GameObject* roof = CreateGameObject("Roof Volume", "Transform", "BoxCollider", nullptr);
+    roof->QueryComponent<BoxCollider>()->SetSize(Vector3f(60, 10, 60));
+    roof->QueryComponent<BoxCollider>()->SetIsTrigger(true);
+    SetPosition(*roof->GetTransform(), Vector3f(0, 25, 500));
+    roof->SetTag(20112);
+    auto* roofCollider = reinterpret_cast<VexelEngine_Collider_t*>(
+        Scripting::GetOrCreateManagedObject(roof->QueryComponent<BoxCollider>()));
+    Skarrow_Character_OnBodyContactEnter(Player(), roofCollider, nullptr);
+    Skarrow_Character_OnBodyContactEnter(Player(), roofCollider, nullptr);
+    EXPECT_TRUE(Skarrow_Character_get_IsUnderRoof(Player(), nullptr));
+    EXPECT_EQ(Player()->roofTriggers, 1);
+    EXPECT_FLOAT_EQ(Player()->roofHeight, 27.0f);
+    Skarrow_Character_OnBodyContactExit(Player(), roofCollider, nullptr);
+    EXPECT_FALSE(Skarrow_Character_get_IsUnderRoof(Player(), nullptr));
+
+    GameObject* zone = CreateGameObject("Zone", "Transform", "BoxCollider", nullptr);
+    zone->QueryComponent<BoxCollider>()->SetIsTrigger(true);
+    zone->SetLayer(8);
+    zone->SetTag(20113);
+    auto* zoneCollider = reinterpret_cast<VexelEngine_Collider_t*>(
+        Scripting::GetOrCreateManagedObject(zone->QueryComponent<BoxCollider>()));
+    Skarrow_Character_OnBodyContactEnter(Player(), zoneCollider, nullptr);
+    EXPECT_EQ(Player()->zoneKind, 1);
+    EXPECT_EQ(Player()->zoneLane, Player()->lane);
+    System_Action_t* recorder = SkarrowTests_RunSessionHandlers_RunStartedRecorder(nullptr);
+    Skarrow_Character_add_ZoneOneExited(Player(), recorder, nullptr);
+    Player()->lane = Player()->zoneLane + 1;
+    Skarrow_Character_OnBodyContactExit(Player(), zoneCollider, nullptr);
+    Skarrow_Character_remove_ZoneOneExited(Player(), recorder, nullptr);
+    // ZoneOneExited is raised on leaving a zone of the first kind in any lane.
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "run;");
+    EXPECT_EQ(Skarrow_Character_GetZoneKind(Player(), roofCollider, nullptr), 0);
 }
 } // namespace
