@@ -12,6 +12,7 @@
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
+#include "Managed/Skarrow/CharacterSensor.h"
 #include "Skarrow/Character.h"
 #include "Skarrow/GameLog.h"
 #include "Skarrow/GameSession.h"
@@ -202,11 +203,18 @@ extern "C" void Skarrow_Character_Awake(Skarrow_Character_t* self, const QorvMet
     }
     self->savedHighJumpHeight = self->highJumpHeight;
     self->modelTransform = CharacterTransform(self);
+    Skarrow_Character_AttachBodySensor(self, nullptr);
+    if (!CharacterAlive(self))
+        return;
 }
 
 extern "C" void Skarrow_Character_OnDestroy(Skarrow_Character_t* self, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Character_OnDestroy);
+    SkarrowCharacterSensor(self, false, QORV_CLASS("System.Action<VexelEngine.Collider>"),
+                           QORV_METHOD("System.Action<VexelEngine.Collider>::.ctor"),
+                           QORV_METHOD("Skarrow.Character::OnBodyContactEnter"),
+                           QORV_METHOD("Skarrow.Character::OnBodyContactExit"));
     auto* statics = Skarrow_Character_Statics(QORV_CLASS("Skarrow.Character"));
     if (reinterpret_cast<void*>(statics->instance) == reinterpret_cast<void*>(self))
         statics->instance = nullptr;

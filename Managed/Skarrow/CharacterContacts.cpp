@@ -4,13 +4,19 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/Reflection.h"
 #include "Libraries/libqorv/vm/String.h"
 #include "Managed/Skarrow/Callbacks.h"
+#include "Managed/Skarrow/CharacterSensor.h"
 #include "Managed/Skarrow/ContactRules.h"
 #include "Managed/Skarrow/EventFields.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Skarrow/Character.h"
+#include "Skarrow/CollisionSensor.h"
+#include "Skarrow/GameLog.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/MovementVariants.h"
 #include "Skarrow/StumbledHandler.h"
@@ -417,3 +423,100 @@ SKARROW_CHARACTER_EVENT(ZoneExited, zoneExited, System_Action_1_Int32_t)
 SKARROW_CHARACTER_EVENT(ZoneOneExited, zoneOneExited, System_Action_t)
 
 #undef SKARROW_CHARACTER_EVENT
+
+// --- The body sensor, positions and small answers ---------------------------------------------------
+
+void SkarrowCharacterSensor(Skarrow_Character_t* character, bool subscribe, QorvClass* actionClass,
+                            const QorvMethod* ctor, const QorvMethod* onEnter, const QorvMethod* onExit)
+{
+    if (!ContactAlive(character) || !ContactAlive(character->bodySensor))
+        return;
+    auto* entered = qorv::codegen::New<System_Action_1_VexelEngine_Collider_t>(actionClass);
+    System_Action_1_ctor_VexelEngine_Collider(
+        entered, reinterpret_cast<QorvObject*>(character),
+        reinterpret_cast<intptr_t>(onEnter), ctor);
+    auto* exited = qorv::codegen::New<System_Action_1_VexelEngine_Collider_t>(actionClass);
+    System_Action_1_ctor_VexelEngine_Collider(
+        exited, reinterpret_cast<QorvObject*>(character),
+        reinterpret_cast<intptr_t>(onExit), ctor);
+    Skarrow_CollisionSensor_t* sensor = character->bodySensor;
+    if (subscribe)
+    {
+        Skarrow_CollisionSensor_add_Entered(sensor, entered, nullptr);
+        Skarrow_CollisionSensor_add_Exited(sensor, exited, nullptr);
+    }
+    else
+    {
+        Skarrow_CollisionSensor_remove_Entered(sensor, entered, nullptr);
+        Skarrow_CollisionSensor_remove_Exited(sensor, exited, nullptr);
+    }
+}
+
+extern "C" void Skarrow_Character_AttachBodySensor(Skarrow_Character_t* self, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_Character_AttachBodySensor);
+    NullCheck(self);
+    auto* type = reinterpret_cast<System_Type_t*>(
+        qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(QORV_CLASS("Skarrow.CollisionSensor"))));
+    auto* sensor = reinterpret_cast<Skarrow_CollisionSensor_t*>(VexelEngine_Component_GetComponentInChildren_System_Type_Boolean(
+        reinterpret_cast<VexelEngine_Component_t*>(self), type, true, nullptr));
+    if (!ContactAlive(sensor) || sensor == self->bodySensor)
+        return;
+    SkarrowCharacterSensor(self, false, QORV_CLASS("System.Action<VexelEngine.Collider>"),
+                           QORV_METHOD("System.Action<VexelEngine.Collider>::.ctor"),
+                           QORV_METHOD("Skarrow.Character::OnBodyContactEnter"),
+                           QORV_METHOD("Skarrow.Character::OnBodyContactExit"));
+    self->bodySensor = sensor;
+    VexelEngine_Collider_t* collider = Skarrow_CollisionSensor_get_Collider(sensor, nullptr);
+    if (ContactAlive(self) && ContactAlive(collider))
+        self->bodyCollider = collider;
+    SkarrowCharacterSensor(self, true, QORV_CLASS("System.Action<VexelEngine.Collider>"),
+                           QORV_METHOD("System.Action<VexelEngine.Collider>::.ctor"),
+                           QORV_METHOD("Skarrow.Character::OnBodyContactEnter"),
+                           QORV_METHOD("Skarrow.Character::OnBodyContactExit"));
+}
+
+extern "C" void Skarrow_Character_LateUpdate(Skarrow_Character_t* self, const QorvMethod*)
+{
+    NullCheck(self);
+    const Vector3f now = ContactPositionOf(self);
+    if (self->movedThisFrame)
+    {
+        self->lastFramePosition = self->currentFramePosition;
+        self->currentFramePosition = now;
+        self->movedThisFrame = false;
+    }
+    Skarrow_Character_RecordPosition(self, now, nullptr);
+}
+
+extern "C" void Skarrow_Character_RecordPosition(Skarrow_Character_t* self, Vector3f value, const QorvMethod*)
+{
+    NullCheck(self);
+    if (value.x == self->position.x && value.y == self->position.y && value.z == self->position.z)
+        return;
+    self->previousPosition = self->position;
+    self->position = value;
+}
+
+extern "C" int32_t Skarrow_Character_GetLaneFlag(Skarrow_Character_t* self, int32_t lane, const QorvMethod*)
+{
+    NullCheck(self);
+    if (lane >= 0 && lane <= 2)
+        return 1 << lane;
+    const std::string message = "Lane " + std::to_string(lane) + " has no lane flag; 2 is used";
+    Skarrow_GameLog_Error(reinterpret_cast<QorvObject*>(qorv::codegen::NewString(message.c_str())), nullptr,
+                          nullptr);
+    return 2;
+}
+
+extern "C" bool Skarrow_Character_get_IsHigh(Skarrow_Character_t* self, const QorvMethod*)
+{
+    NullCheck(self);
+    return ContactPositionOf(self).y > 20.0f;
+}
+
+extern "C" float Skarrow_Character_get_BodyFront(Skarrow_Character_t* self, const QorvMethod*)
+{
+    NullCheck(self);
+    return ContactBoxOf(NullCheck(self->bodyCollider)).max[2];
+}

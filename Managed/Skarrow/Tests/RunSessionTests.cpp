@@ -31,6 +31,8 @@
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CharacterController.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Player/ScreenManager.h"
 #include "TestSupport/FakeScreenManager.h"
 #include "Runtime/Transform/Transform.h"
@@ -1898,5 +1900,71 @@ TEST_F(RunSessionContacts, RoofsAndZonesFollowEnterAndExit)
     // ZoneOneExited is raised on leaving a zone of the first kind in any lane.
     EXPECT_EQ(SkarrowTestRecord::Calls(), "run;");
     EXPECT_EQ(Skarrow_Character_GetZoneKind(Player(), roofCollider, nullptr), 0);
+}
+
+// The body sensor among the character's children reports what enters it: a CrashTopSide box
+// moved into it crashes the run through the character's handlers.
+TEST_F(RunSession, TheBodySensorHandsItsContactsToTheCharacter)
+{
+    GetTagManager().AddTag(20121, "CrashTopSide");
+    MakeRunScene();
+    Object* native = Object::IDToPointer(m_PlayerId);
+    ASSERT_NE(native, nullptr);
+    GameObject& player = static_cast<Vexel::Component*>(native)->GetGameObject();
+    GameObject* body = CreateGameObject("Body Sensor", "Transform", "BoxCollider", nullptr);
+    body->QueryComponent<BoxCollider>()->SetSize(Vector3f(4, 8, 4));
+    body->QueryComponent<BoxCollider>()->SetIsTrigger(true);
+    SetParent(*body->GetTransform(), player.GetTransform(), kSetParentKeepLocal);
+    SetPosition(*body->GetTransform(), player.GetTransform()->GetPosition() + Vector3f(0, 4, 0));
+    AddScript(*body, "CollisionSensor");
+    Skarrow_Character_AttachBodySensor(Player(), nullptr);
+    ASSERT_NE(Player()->bodySensor, nullptr);
+    ASSERT_EQ(Player()->bodyCollider, reinterpret_cast<VexelEngine_Collider_t*>(
+                                          Scripting::GetOrCreateManagedObject(body->QueryComponent<BoxCollider>())));
+    StartRun();
+    Frames(2);
+    const Vector3f at = body->GetTransform()->GetPosition();
+    GameObject* box = CreateGameObject("Crash Box", "Transform", "BoxCollider", "Rigidbody", nullptr);
+    box->QueryComponent<BoxCollider>()->SetSize(Vector3f(20, 2, 40));
+    box->SetTag(20121);
+    Rigidbody* rigidbody = box->QueryComponent<Rigidbody>();
+    rigidbody->SetUseGravity(false);
+    const Vector3f far(at.x, at.y, at.z + 500.0f);
+    SetPosition(*box->GetTransform(), far);
+    rigidbody->SetPosition(far);
+    GetPhysicsManager().SimulateStep();
+    EXPECT_EQ(Session()->state, int32_t(Skarrow_SessionState_Intro));
+    // Into the sensor, its near face just ahead of the body's centre, at the body's height.
+    const Vector3f into(at.x, at.y, at.z + 20.5f);
+    SetPosition(*box->GetTransform(), into);
+    rigidbody->SetPosition(into);
+    GetPhysicsManager().SimulateStep();
+    EXPECT_EQ(Player()->crashCause, 2);
+    EXPECT_EQ(Session()->state, int32_t(Skarrow_SessionState_Landing));
+}
+
+TEST_F(RunSession, LaneFlagsHeightAndRecordedPositions)
+{
+    MakeRunScene();
+    const size_t errors = m_Log.Count(kLogTypeError);
+    EXPECT_EQ(Skarrow_Character_GetLaneFlag(Player(), 0, nullptr), 1);
+    EXPECT_EQ(Skarrow_Character_GetLaneFlag(Player(), 1, nullptr), 2);
+    EXPECT_EQ(Skarrow_Character_GetLaneFlag(Player(), 2, nullptr), 4);
+    EXPECT_EQ(m_Log.Count(kLogTypeError), errors);
+    EXPECT_EQ(Skarrow_Character_GetLaneFlag(Player(), 3, nullptr), 2);
+    EXPECT_EQ(m_Log.Count(kLogTypeError), errors + 1);
+    Skarrow_Character_set_Position(Player(), Vector3f(0, 20, 5), nullptr);
+    EXPECT_FALSE(Skarrow_Character_get_IsHigh(Player(), nullptr));
+    Skarrow_Character_set_Position(Player(), Vector3f(0, 20.5f, 5), nullptr);
+    EXPECT_TRUE(Skarrow_Character_get_IsHigh(Player(), nullptr));
+    Skarrow_Character_RecordPosition(Player(), Vector3f(1, 2, 3), nullptr);
+    Skarrow_Character_RecordPosition(Player(), Vector3f(4, 5, 6), nullptr);
+    Skarrow_Character_RecordPosition(Player(), Vector3f(4, 5, 6), nullptr);
+    EXPECT_FLOAT_EQ(Player()->previousPosition.x, 1.0f);
+    EXPECT_FLOAT_EQ(Player()->position.x, 4.0f);
+    // Removing a handler that was never added changes nothing.
+    System_Action_t* recorder = SkarrowTests_RunSessionHandlers_RunStartedRecorder(nullptr);
+    Skarrow_Character_remove_QuickLaneHit(Player(), recorder, nullptr);
+    EXPECT_EQ(Player()->quickLaneHit, nullptr);
 }
 } // namespace
