@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <vector>
+#include "Managed/Skarrow/CoinRules.h"
 #include "Managed/Skarrow/ContactRules.h"
 #include "Managed/Skarrow/RunRules.h"
 
@@ -745,5 +746,62 @@ TEST(RunRulesContacts, SideContactsInALaneChange)
     edge.quickLaneChange = true;
     reaction = contactrules::DecideSolidContact(edge);
     EXPECT_FALSE(reaction.edgeStumble);
+}
+
+// ---- Coins ----------------------------------------------------------------------------------------
+
+TEST(RunRulesCoins, BehindAndRevealLimits)
+{
+    EXPECT_TRUE(coinrules::FallsBehind(90.0f, 100.0f));
+    EXPECT_FALSE(coinrules::FallsBehind(90.01f, 100.0f));
+    EXPECT_FALSE(coinrules::FallsBehind(150.0f, 100.0f));
+    // On the lowest tier 751 ahead stays hidden and 750 appears; on the others it appears at once.
+    EXPECT_FALSE(coinrules::Reveals(851.0f, 100.0f, true));
+    EXPECT_TRUE(coinrules::Reveals(850.0f, 100.0f, true));
+    EXPECT_TRUE(coinrules::Reveals(5000.0f, 100.0f, false));
+}
+
+TEST(RunRulesCoins, CollectedCoinsCountTheirWorthAndTheirCounters)
+{
+    struct WorthCase
+    {
+        bool profile;
+        bool powerup;
+        int32_t coins;
+    };
+    for (const WorthCase& c : {WorthCase{false, false, 1}, WorthCase{true, false, 2}, WorthCase{false, true, 2},
+                               WorthCase{true, true, 4}})
+    {
+        coinrules::CoinCollect collect;
+        collect.profileDoubling = c.profile;
+        collect.powerupDoubling = c.powerup;
+        EXPECT_EQ(coinrules::CountCoin(collect).coins, c.coins);
+    }
+    coinrules::CoinCollect collect;
+    collect.lane = 2;
+    collect.heightAboveGround = 20.5f;
+    collect.jetpackActive = true;
+    coinrules::CoinCount count = coinrules::CountCoin(collect);
+    EXPECT_EQ(count.laneCounter, 2);
+    EXPECT_TRUE(count.upHigh);
+    EXPECT_TRUE(count.onJetpack);
+    EXPECT_FALSE(count.magnet);
+    collect.heightAboveGround = 20.0f;
+    collect.lane = 3;
+    collect.magnetPull = true;
+    count = coinrules::CountCoin(collect);
+    EXPECT_FALSE(count.upHigh);
+    EXPECT_EQ(count.laneCounter, -1);
+    EXPECT_TRUE(count.magnet);
+}
+
+TEST(RunRulesCoins, PullsEaseInOverTheirDistance)
+{
+    EXPECT_FLOAT_EQ(coinrules::PullDuration(100.0f, 2.0f, 100.0f), 0.5f);
+    EXPECT_FLOAT_EQ(coinrules::PullDuration(100.0f, 0.0f, 100.0f), 0.0f);
+    EXPECT_FLOAT_EQ(coinrules::PullShare(0.25f, 0.5f), 0.25f);
+    EXPECT_FLOAT_EQ(coinrules::PullShare(0.5f, 0.5f), 1.0f);
+    EXPECT_FLOAT_EQ(coinrules::PullShare(0.7f, 0.5f), 1.0f);
+    EXPECT_FLOAT_EQ(coinrules::PullShare(0.0f, 0.0f), 1.0f);
 }
 } // namespace
