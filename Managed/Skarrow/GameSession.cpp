@@ -15,6 +15,7 @@
 #include "Managed/Skarrow/EventFields.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Skarrow/Character.h"
+#include "Skarrow/CoinManager.h"
 #include "Skarrow/ContinueFlow.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/DeathSequence.h"
@@ -186,6 +187,8 @@ extern "C" bool Skarrow_SessionStateRoutine_MoveNext(Skarrow_SessionStateRoutine
         // The speed's handlers are script code.
         if (SessionAlive(session))
             Skarrow_GameSession_InstantiateRunPrefabs(session, nullptr);
+        if (Skarrow_CoinManager_t* coins = Skarrow_CoinManager_get_Instance(nullptr))
+            Skarrow_CoinManager_DespawnAll(coins, nullptr);
         if (SessionAlive(session) && SessionAlive(session->character))
             Skarrow_Character_ResetForRun(session->character, nullptr);
         if (SessionAlive(session))

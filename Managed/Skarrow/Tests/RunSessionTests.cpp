@@ -60,6 +60,9 @@
 #include "Skarrow/TestRide.h"
 #include "Skarrow/TimeScaleUtil.h"
 #include "Skarrow/CameraBackdrop.h"
+#include "Skarrow/Coin.h"
+#include "Skarrow/CoinManager.h"
+#include "Skarrow/CoinStatistics.h"
 #include "Skarrow/MissionProgress.h"
 #include "Skarrow/MovementVariants.h"
 #include "Skarrow/ScreenController.h"
@@ -1966,5 +1969,121 @@ TEST_F(RunSession, LaneFlagsHeightAndRecordedPositions)
     System_Action_t* recorder = SkarrowTests_RunSessionHandlers_RunStartedRecorder(nullptr);
     Skarrow_Character_remove_QuickLaneHit(Player(), recorder, nullptr);
     EXPECT_EQ(Player()->quickLaneHit, nullptr);
+}
+
+// --- Coins ---------------------------------------------------------------------------------------------
+
+class RunSessionCoins : public RunSession
+{
+protected:
+    void SetUp() override
+    {
+        RunSession::SetUp();
+        Skarrow_CoinStatistics_Reset(nullptr);
+        MakeRunScene();
+        GameObject* manager = CreateGameObject("CoinManager", "Transform", nullptr);
+        m_ManagerId = Native(AddScript(*manager, "CoinManager"))->GetInstanceID();
+        StartRun();
+        Frames(2);
+        // The character stands still, so the reference distance is fixed.
+        Session()->speedHeld = true;
+        Session()->speed = 0.0f;
+        Frames(1);
+    }
+    void TearDown() override
+    {
+        Skarrow_CoinStatistics_Reset(nullptr);
+        auto* statics = Statistics();
+        statics->profileDoubling = statics->powerupDoubling = false;
+        RunSession::TearDown();
+    }
+    Skarrow_CoinManager_t* Manager() const { return ManagedOf<Skarrow_CoinManager_t>(m_ManagerId); }
+    static Skarrow_CoinStatistics_StaticFields* Statistics()
+    {
+        return Skarrow_CoinStatistics_Statics(GameClass("CoinStatistics"));
+    }
+    // A live coin `ahead` units ahead of the character (negative: behind), placed in the scene and
+    // activated as a spawn activates it.
+    Skarrow_Coin_t* CoinAt(float ahead)
+    {
+        GameObject* object = CreateGameObject("Coin", "Transform", "BoxCollider", nullptr);
+        object->QueryComponent<BoxCollider>()->SetIsTrigger(true);
+        SetPosition(*object->GetTransform(), Vector3f(0, 5, Player()->distance + ahead));
+        auto* coin = reinterpret_cast<Skarrow_Coin_t*>(AddScript(*object, "Coin"));
+        Skarrow_Coin_Init(coin, nullptr);
+        Skarrow_Coin_Activate(coin, nullptr);
+        return coin;
+    }
+
+    int32_t m_ManagerId = 0;
+};
+
+TEST_F(RunSessionCoins, ACoinTenBehindLeavesAndOne9Point99BehindStays)
+{
+    Skarrow_Coin_t* stays = CoinAt(-9.99f);
+    Skarrow_Coin_t* leaves = CoinAt(-10.0f);
+    ASSERT_NE(stays, nullptr);
+    ASSERT_NE(leaves, nullptr);
+    EXPECT_EQ(Manager()->activeCount, 2);
+    Skarrow_CoinManager_Update(Manager(), nullptr);
+    EXPECT_TRUE(stays->isSpawned);
+    EXPECT_FALSE(leaves->isSpawned);
+    EXPECT_TRUE(Skarrow_CoinManager_IsActive(Manager(), stays, nullptr));
+    EXPECT_FALSE(Skarrow_CoinManager_IsActive(Manager(), leaves, nullptr));
+    // Deactivating twice, or activating a live coin, changes nothing.
+    Skarrow_Coin_Deactivate(leaves, nullptr);
+    Skarrow_Coin_Activate(stays, nullptr);
+    Skarrow_CoinManager_Update(Manager(), nullptr);
+    EXPECT_EQ(Manager()->activeCount, 1);
+}
+
+TEST_F(RunSessionCoins, OnTheLowestTierACoin751AheadStaysHiddenAndOneAt750Shows)
+{
+    Manager()->revealByDistance = true;
+    Skarrow_Coin_t* far = CoinAt(751.0f);
+    Skarrow_Coin_t* near = CoinAt(750.0f);
+    Skarrow_CoinManager_Update(Manager(), nullptr);
+    EXPECT_FALSE(far->visible);
+    EXPECT_TRUE(near->visible);
+    Manager()->revealByDistance = false;
+    Skarrow_CoinManager_Update(Manager(), nullptr);
+    EXPECT_TRUE(far->visible);
+}
+
+// Both doubling flags: 4 coins, the counters once; the event once per coin; a magnet-pulled coin is
+// a magnet coin and a touched one is not.
+TEST_F(RunSessionCoins, CollectedCoinsCountOnceAndMagnetCoinsApart)
+{
+    Statistics()->profileDoubling = true;
+    Statistics()->powerupDoubling = true;
+    SkarrowTestRecord::Calls().clear();
+    System_Action_t* recorder = SkarrowTests_RunSessionHandlers_RunStartedRecorder(nullptr);
+    Skarrow_CoinManager_add_CoinCollected(Manager(), recorder, nullptr);
+    Skarrow_Coin_t* touched = CoinAt(30.0f);
+    Skarrow_Coin_Collect(touched, nullptr);
+    Skarrow_Coin_Collect(touched, nullptr); // no longer live: not counted again
+    EXPECT_EQ(Statistics()->coins, 4);
+    EXPECT_EQ(Statistics()->collected, 1);
+    EXPECT_EQ(Statistics()->lane0 + Statistics()->lane1 + Statistics()->lane2, 1);
+    EXPECT_EQ(Statistics()->magnetCoins, 0);
+    Skarrow_Coin_t* pulled = CoinAt(60.0f);
+    Skarrow_Coin_StartMagnetPull(pulled, 600.0f, nullptr);
+    const int32_t frames = FramesUntil([&] { return !pulled->isSpawned; }, 120);
+    Skarrow_CoinManager_remove_CoinCollected(Manager(), recorder, nullptr);
+    EXPECT_LT(frames, 120);
+    EXPECT_EQ(Statistics()->magnetCoins, 1);
+    EXPECT_EQ(Statistics()->collected, 2);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "run;run;");
+    SkarrowTestRecord::Calls().clear();
+}
+
+TEST_F(RunSessionCoins, DespawnAllLeavesNoActiveCoinAfterTheNextUpdate)
+{
+    for (int32_t i = 0; i < 5; ++i)
+        CoinAt(40.0f + float(i) * 30.0f);
+    EXPECT_EQ(Manager()->activeCount, 5);
+    Skarrow_CoinManager_DespawnAll(Manager(), nullptr);
+    Skarrow_CoinManager_Update(Manager(), nullptr);
+    EXPECT_EQ(Manager()->activeCount, 0);
 }
 } // namespace
