@@ -126,6 +126,13 @@ protected:
         }
     }
 
+    // The object the destroying handler destroys next; the record starts empty.
+    static void Doom(void* object)
+    {
+        SkarrowTestRecord::Calls().clear();
+        SkarrowTestRecord::Doomed() = object;
+    }
+
     // Frames until the predicate holds (at most `limit`); the frames it took.
     static int32_t FramesUntil(const std::function<bool()>& done, int32_t limit)
     {
@@ -2085,5 +2092,47 @@ TEST_F(RunSessionCoins, DespawnAllLeavesNoActiveCoinAfterTheNextUpdate)
     Skarrow_CoinManager_DespawnAll(Manager(), nullptr);
     Skarrow_CoinManager_Update(Manager(), nullptr);
     EXPECT_EQ(Manager()->activeCount, 0);
+}
+
+// --- Handlers that destroy what raised them ------------------------------------------------------------
+
+TEST_F(RunSessionJetpack, AnEndingHandlerThatDestroysTheJetpackEndsTheFlight)
+{
+    Skarrow_Jetpack_add_FlightEndingSoon(Pack(), SkarrowTests_RunSessionHandlers_DestroyingHandler(nullptr), nullptr);
+    Doom(Pack());
+    TakeOff(6);
+    for (int32_t frame = 0; frame < 600 && Pack() != nullptr; ++frame)
+        Frames(1);
+    EXPECT_EQ(Pack(), nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "destroyed;");
+    Frames(10); // the session goes on without its ride
+    ASSERT_NE(Session(), nullptr);
+    SkarrowTestRecord::Calls().clear();
+}
+
+TEST_F(RunSessionContacts, ATaggedHitHandlerThatDestroysTheCharacterStopsBeforeTheCrash)
+{
+    Skarrow_Character_add_TaggedFrontHit(Player(), SkarrowTests_RunSessionHandlers_DestroyingHandler(nullptr), nullptr);
+    VexelEngine_Collider_t* box = Obstacle(0.5f, 1.5f, 20111);
+    Doom(Player());
+    Skarrow_Character_OnBodyContactEnter(Player(), box, nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "destroyed;");
+    EXPECT_EQ(Player(), nullptr);
+    EXPECT_EQ(Session()->state, int32_t(Skarrow_SessionState_Intro));
+}
+
+TEST_F(RunSessionCoins, ACollectHandlerThatDestroysTheCoinLeavesTheSetConsistent)
+{
+    Skarrow_Coin_t* coin = CoinAt(30.0f);
+    Skarrow_CoinManager_add_CoinCollected(Manager(), SkarrowTests_RunSessionHandlers_DestroyingHandler(nullptr),
+                                          nullptr);
+    Doom(coin);
+    Skarrow_Coin_Collect(coin, nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "destroyed;");
+    EXPECT_EQ(Statistics()->collected, 1);
+    Skarrow_CoinManager_Update(Manager(), nullptr);
+    EXPECT_EQ(Manager()->activeCount, 0);
+    Frames(2);
+    SkarrowTestRecord::Calls().clear();
 }
 } // namespace
