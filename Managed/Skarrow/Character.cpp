@@ -6,13 +6,17 @@
 #include <algorithm>
 #include <cmath>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Callbacks.h"
+#include "Managed/Skarrow/EventFields.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
+#include "Managed/Skarrow/CharacterSensor.h"
 #include "Skarrow/Character.h"
 #include "Skarrow/GameLog.h"
 #include "Skarrow/GameSession.h"
+#include "Skarrow/Jetpack.h"
 #include "Skarrow/JumpArc.h"
 #include "Skarrow/LaneChangeRoutine.h"
 #include "Skarrow/MovementVariants.h"
@@ -145,6 +149,8 @@ extern "C" void Skarrow_Character_ctor(Skarrow_Character_t* self, const QorvMeth
     self->movedThisFrame = true;
     self->probeInterval = 10.0f;
     self->coyoteMinVelocity = -30.0f;
+    self->edgeWidth = 17.0f;
+    self->obstacleEndMargin = 15.0f;
 }
 
 extern "C" Skarrow_Character_t* Skarrow_Character_get_Instance(const QorvMethod*)
@@ -197,11 +203,18 @@ extern "C" void Skarrow_Character_Awake(Skarrow_Character_t* self, const QorvMet
     }
     self->savedHighJumpHeight = self->highJumpHeight;
     self->modelTransform = CharacterTransform(self);
+    Skarrow_Character_AttachBodySensor(self, nullptr);
+    if (!CharacterAlive(self))
+        return;
 }
 
 extern "C" void Skarrow_Character_OnDestroy(Skarrow_Character_t* self, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Character_OnDestroy);
+    SkarrowCharacterSensor(self, false, QORV_CLASS("System.Action<VexelEngine.Collider>"),
+                           QORV_METHOD("System.Action<VexelEngine.Collider>::.ctor"),
+                           QORV_METHOD("Skarrow.Character::OnBodyContactEnter"),
+                           QORV_METHOD("Skarrow.Character::OnBodyContactExit"));
     auto* statics = Skarrow_Character_Statics(QORV_CLASS("Skarrow.Character"));
     if (reinterpret_cast<void*>(statics->instance) == reinterpret_cast<void*>(self))
         statics->instance = nullptr;
@@ -380,15 +393,27 @@ extern "C" void Skarrow_Character_ClearObstacleContact(Skarrow_Character_t* self
 
 // The contact handling records the stumble; the pursuer and the statistics follow with their own
 // classes.
+// Counted unless skipStatistics; the jetpack is immune; the handlers are script code, so the
+// character is looked up again after the raise.
 extern "C" void Skarrow_Character_Stumble(Skarrow_Character_t* self, int32_t source, int32_t horizontal,
-                                          int32_t vertical, QorvString*, bool noChase, bool,
-                                          const QorvMethod*)
+                                          int32_t vertical, QorvString* sourceName, bool noChase,
+                                          bool skipStatistics, const QorvMethod*)
 {
     NullCheck(self);
-    ++self->stumbles;
+    if (!skipStatistics)
+        ++self->stumbles;
     self->lastStumbleSource = source;
     self->lastStumbleHorizontal = horizontal;
     self->lastStumbleVertical = vertical;
+    Skarrow_Jetpack_t* jetpack = Skarrow_Jetpack_get_Instance(nullptr);
+    if (CharacterAlive(jetpack) && jetpack->isActive)
+        return;
+    const int32_t id = VexelEngine_Object_GetInstanceID(reinterpret_cast<VexelEngine_Object_t*>(self), nullptr);
+    SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(self->stumbled), source, horizontal, vertical,
+                                       sourceName, noChase);
+    if (!CharacterAlive(self) ||
+        VexelEngine_Object_GetInstanceID(reinterpret_cast<VexelEngine_Object_t*>(self), nullptr) != id)
+        return;
     self->pursuerNear = !noChase;
 }
 
@@ -970,4 +995,19 @@ extern "C" void Skarrow_Character_FallToGround(Skarrow_Character_t* self, const 
     const float delta = VexelEngine_Time_get_deltaTime_Wrapper(nullptr);
     self->verticalVelocity = std::min(0.0f, self->verticalVelocity - self->gravity * delta);
     ControllerMove(self, Vector3f(0.0f, self->verticalVelocity * delta, 0.0f));
+}
+
+// --- Roofs -------------------------------------------------------------------------------------------
+
+extern "C" bool Skarrow_Character_get_IsUnderRoof(Skarrow_Character_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->roofTriggers > 0;
+}
+
+extern "C" void Skarrow_Character_ClearRoofColliders(Skarrow_Character_t* self, const QorvMethod*)
+{
+    NullCheck(self)->roofTriggers = 0;
+    if (QorvArray* roofs = self->roofColliders)
+        for (int32_t i = 0; i < qorv::codegen::ArrayLength(roofs); ++i)
+            qorv::codegen::ArrayElement<VexelEngine_Collider_t*>(roofs, i) = nullptr;
 }

@@ -1,5 +1,6 @@
 // The follow camera, its settings record and its smoothed value (GameCamera.decl), on the rules of
 // RunRules.h.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
@@ -8,6 +9,7 @@
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Managed/Skarrow/RunRules.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
+#include "Skarrow/CameraBackdrop.h"
 #include "Skarrow/CameraData.h"
 #include "Skarrow/CameraDataUsage.h"
 #include "Skarrow/Character.h"
@@ -163,6 +165,11 @@ extern "C" void Skarrow_GameCamera_Init(Skarrow_GameCamera_t* self, const QorvMe
         reinterpret_cast<VexelEngine_Component_t*>(self),
         reinterpret_cast<System_Type_t*>(
             qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(QORV_CLASS("VexelEngine.Camera")))),
+        nullptr));
+    self->backdrop = reinterpret_cast<Skarrow_CameraBackdrop_t*>(VexelEngine_Component_GetComponent_System_Type(
+        reinterpret_cast<VexelEngine_Component_t*>(self),
+        reinterpret_cast<System_Type_t*>(
+            qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(QORV_CLASS("Skarrow.CameraBackdrop")))),
         nullptr));
     auto* statics = Skarrow_GameCamera_Statics(QORV_CLASS("Skarrow.GameCamera"));
     if (!CameraAlive(statics->instance))
@@ -520,6 +527,12 @@ extern "C" void Skarrow_GameCamera_LateUpdate(Skarrow_GameCamera_t* self, const 
     Skarrow_SmoothVector3_Update_Single(self->positionSmoother, delta, nullptr);
     const Vector3f current = Skarrow_SmoothVector3_get_Current(self->positionSmoother, nullptr);
     self->position = Vector3f(current.x, current.y + dipY, current.z);
+    // Under a roof the camera stays below the roof, and the aim keeps its place relative to it.
+    if (character->roofTriggers > 0)
+    {
+        self->position.y = std::min(character->roofHeight, self->position.y);
+        self->lookAtPoint = self->position - data->positionOffset + data->lookAtOffset;
+    }
     VexelEngine_Transform_set_position(transform, self->position, nullptr);
     VexelEngine_Transform_LookAt_VexelEngine_Vector3(transform, self->lookAtPoint, nullptr);
     float progress = 0.0f;
@@ -547,4 +560,9 @@ extern "C" void Skarrow_GameCamera_LateUpdate(Skarrow_GameCamera_t* self, const 
                   self->fieldOfViewSmoother->target) > 0.5f)
         Skarrow_SmoothFloat_Update_Single(self->fieldOfViewSmoother, delta, nullptr);
     CameraForwardSpeed(self, delta);
+}
+
+extern "C" Skarrow_CameraBackdrop_t* Skarrow_GameCamera_get_Backdrop(Skarrow_GameCamera_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->backdrop;
 }

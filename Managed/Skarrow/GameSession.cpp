@@ -15,6 +15,7 @@
 #include "Managed/Skarrow/EventFields.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Skarrow/Character.h"
+#include "Skarrow/CoinManager.h"
 #include "Skarrow/ContinueFlow.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/DeathSequence.h"
@@ -32,6 +33,7 @@
 #include "Skarrow/SessionStateRoutine.h"
 #include "Skarrow/SpeedBoostBlend.h"
 #include "Skarrow/SpeedCurve.h"
+#include "Skarrow/StumbledHandler.h"
 #include "Skarrow/TimeScaleUtil.h"
 #include "Skarrow/GenericInstances.h"
 #include "VexelEngine/CharacterController.h"
@@ -124,6 +126,8 @@ extern "C" QorvObject* Skarrow_Ride_GetRoutine(Skarrow_Ride_t*, const QorvMethod
     return nullptr;
 }
 
+extern "C" void Skarrow_Ride_OnCrashed(Skarrow_Ride_t*, const QorvMethod*) {}
+
 // --- SessionStateRoutine --------------------------------------------------------------------------
 
 extern "C" void Skarrow_SessionStateRoutine_ctor(Skarrow_SessionStateRoutine_t* self,
@@ -166,6 +170,9 @@ extern "C" bool Skarrow_SessionStateRoutine_MoveNext(Skarrow_SessionStateRoutine
     case Skarrow_SessionState_Startup:
         if (self->steps > 1)
             return false;
+        Skarrow_GameSession_InstantiateRunPrefabs(session, nullptr);
+        if (!SessionAlive(session))
+            return false;
         Skarrow_GameSession_SetState(session, Skarrow_SessionState_Reset, nullptr);
         return false;
     case Skarrow_SessionState_Reset:
@@ -178,8 +185,14 @@ extern "C" bool Skarrow_SessionStateRoutine_MoveNext(Skarrow_SessionStateRoutine
             session, Skarrow_GameSession_CalculateSpeed(session, 0.0f, session->activeCurve, nullptr),
             nullptr);
         // The speed's handlers are script code.
+        if (SessionAlive(session))
+            Skarrow_GameSession_InstantiateRunPrefabs(session, nullptr);
+        if (Skarrow_CoinManager_t* coins = Skarrow_CoinManager_get_Instance(nullptr))
+            Skarrow_CoinManager_DespawnAll(coins, nullptr);
         if (SessionAlive(session) && SessionAlive(session->character))
             Skarrow_Character_ResetForRun(session->character, nullptr);
+        if (SessionAlive(session))
+            Skarrow_GameSession_ResetCameraPose(session, nullptr);
         return false;
     }
     case Skarrow_SessionState_Intro:
@@ -206,6 +219,8 @@ extern "C" void Skarrow_GameSession_ctor(Skarrow_GameSession_t* self, const Qorv
     self->timeFlowing = true;
     self->targetSpeed = 30.0f;
     self->deathWait = 3.0f;
+    self->recoveryDelay = 0.7f;
+    self->recoveryReturnTime = 1.0f;
     self->state = Skarrow_SessionState_None;
     auto* curve = qorv::codegen::New<Skarrow_SpeedCurve_t>(QORV_CLASS("Skarrow.SpeedCurve"));
     Skarrow_SpeedCurve_ctor(curve, nullptr);
@@ -558,6 +573,34 @@ extern "C" QorvObject* Skarrow_GameSession_get_Routine(Skarrow_GameSession_t* se
     return NullCheck(self)->routine;
 }
 
+namespace
+{
+// Subscribes (or unsubscribes) the session's handlers of the character's stumbles and crashes.
+void SessionCharacterEvents(Skarrow_GameSession_t* self, bool subscribe, QorvClass* stumbledClass, QorvClass* crashedClass,
+                            const QorvMethod* onStumbled, const QorvMethod* onCrashed, const QorvMethod* crashedCtor)
+{
+    Skarrow_Character_t* character = self->character;
+    if (!SessionAlive(character))
+        return;
+    auto* stumbled = qorv::codegen::New<Skarrow_StumbledHandler_t>(stumbledClass);
+    Skarrow_StumbledHandler_ctor(stumbled, reinterpret_cast<QorvObject*>(self), reinterpret_cast<intptr_t>(onStumbled),
+                                 nullptr);
+    auto* crashed = qorv::codegen::New<System_Action_1_Int32_t>(crashedClass);
+    System_Action_1_ctor_Int32(crashed, reinterpret_cast<QorvObject*>(self), reinterpret_cast<intptr_t>(onCrashed),
+                               crashedCtor);
+    if (subscribe)
+    {
+        Skarrow_Character_add_Stumbled(character, stumbled, nullptr);
+        Skarrow_Character_add_Crashed(character, crashed, nullptr);
+    }
+    else
+    {
+        Skarrow_Character_remove_Stumbled(character, stumbled, nullptr);
+        Skarrow_Character_remove_Crashed(character, crashed, nullptr);
+    }
+}
+} // namespace
+
 // --- Messages ---------------------------------------------------------------------------------------
 
 extern "C" void Skarrow_GameSession_Awake(Skarrow_GameSession_t* self, const QorvMethod*)
@@ -568,6 +611,10 @@ extern "C" void Skarrow_GameSession_Awake(Skarrow_GameSession_t* self, const Qor
     if (!SessionAlive(statics->instance))
         statics->instance = self;
     self->character = Skarrow_Character_get_Instance(nullptr);
+    SessionCharacterEvents(self, true, QORV_CLASS("Skarrow.StumbledHandler"), QORV_CLASS("System.Action<System.Int32>"),
+                           QORV_METHOD("Skarrow.GameSession::OnCharacterStumbled"),
+                           QORV_METHOD("Skarrow.GameSession::OnCharacterCrashed"),
+                           QORV_METHOD("System.Action<System.Int32>::.ctor"));
     Skarrow_Singleton_1_EnsureInstance_Skarrow_TimeScaleUtil(nullptr);
     if (!SessionAlive(self))
         return;
@@ -631,6 +678,10 @@ extern "C" void Skarrow_GameSession_OnDestroy(Skarrow_GameSession_t* self, const
                                   nullptr);
         Skarrow_InputManager_remove_Input(input, handler, nullptr);
     }
+    SessionCharacterEvents(self, false, QORV_CLASS("Skarrow.StumbledHandler"), QORV_CLASS("System.Action<System.Int32>"),
+                           QORV_METHOD("Skarrow.GameSession::OnCharacterStumbled"),
+                           QORV_METHOD("Skarrow.GameSession::OnCharacterCrashed"),
+                           QORV_METHOD("System.Action<System.Int32>::.ctor"));
     if (reinterpret_cast<void*>(statics->instance) == reinterpret_cast<void*>(self))
         statics->instance = nullptr;
 }

@@ -1,16 +1,27 @@
 // The running ride and its routine (RunningRide.decl), on the rules of RunRules.h.
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/Reflection.h"
+#include "Libraries/libqorv/vm/String.h"
 #include "Managed/Skarrow/RunRules.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Skarrow/Character.h"
 #include "Skarrow/GameSession.h"
+#include "Skarrow/GameCamera.h"
+#include "Skarrow/MissionProgress.h"
+#include "Skarrow/MovementVariants.h"
 #include "Skarrow/RunningRide.h"
 #include "Skarrow/RunningRoutine.h"
+#include "VexelEngine/Behaviour.h"
 #include "VexelEngine/CharacterController.h"
+#include "VexelEngine/Collider.h"
+#include "VexelEngine/Physics.h"
+#include "VexelEngine/RaycastHit.h"
+#include "Skarrow/TrackRoute.h"
 #include "VexelEngine/Component.h"
 #include "VexelEngine/Object.h"
 #include "VexelEngine/Transform.h"
@@ -46,6 +57,7 @@ extern "C" void Skarrow_RunningRide_ctor(Skarrow_RunningRide_t* self, const Qorv
     self->cameraOffset = Vector3f(0.0f, 33.0f, -33.0f);
     self->lookAtHeight = 20.0f;
     self->fieldOfView = 68.0f;
+    self->recentSurfaceLimit = 5;
 }
 
 extern "C" Skarrow_RunningRide_t* Skarrow_RunningRide_get_Instance(const QorvMethod*)
@@ -96,7 +108,20 @@ extern "C" void Skarrow_RunningRide_OnSwipe(Skarrow_RunningRide_t* self, int32_t
         break;
     case runrules::RunningGesture::Roll:
         if (Skarrow_Character_t* character = RunningCharacter())
+        {
             Skarrow_Character_Roll(character, nullptr);
+            // High above the planner's reference the roll turns into a slam down from that height.
+            if ((character = RunningCharacter()) == nullptr)
+                break;
+            Vector3f local;
+            if (!Skarrow_TrackRoute_ToPlannerLocalPoint(Skarrow_TrackRoute_get_Current(nullptr),
+                                                        Skarrow_Character_get_Position(character, nullptr),
+                                                        &local, nullptr))
+                break;
+            float velocity = 0.0f;
+            if (runrules::RollSlamVelocity(local.y, character->gravity, velocity))
+                character->verticalVelocity = velocity;
+        }
         break;
     case runrules::RunningGesture::LaneLeft:
     case runrules::RunningGesture::LaneRight:
@@ -202,6 +227,168 @@ extern "C" bool Skarrow_RunningRoutine_MoveNext(Skarrow_RunningRoutine_t* self, 
     self->afterBounce = flags.afterBounce;
     if (frame.startBounce)
         ++ride->bouncesStarted;
+    if (frame.landed)
+        Skarrow_Character_ClearRoofColliders(character, nullptr);
     Skarrow_Character_JumpOnLandingIfQueued(character, nullptr);
+    if (RunningAlive(self->ride))
+        Skarrow_RunningRide_MarkAirborne(self->ride, nullptr);
     return true;
+}
+
+// --- Crashes, stumbles and surfaces -----------------------------------------------------------------
+
+namespace
+{
+void RunningShake()
+{
+    Skarrow_Character_t* character = RunningCharacter();
+    if (character == nullptr)
+        return;
+    Skarrow_GameCamera_t* camera = Skarrow_GameCamera_get_Instance(nullptr);
+    if (RunningAlive(camera))
+        Skarrow_GameCamera_Shake(camera, nullptr);
+}
+
+bool RunningTagIs(VexelEngine_Collider_t* collider, QorvString* tag)
+{
+    QorvString* own = VexelEngine_Component_get_tag(reinterpret_cast<VexelEngine_Component_t*>(collider), nullptr);
+    return own != nullptr && own->length == tag->length &&
+           std::memcmp(own->chars, tag->chars, size_t(own->length) * sizeof(char16_t)) == 0;
+}
+} // namespace
+
+extern "C" void Skarrow_RunningRide_OnCrashed(Skarrow_RunningRide_t* self, const QorvMethod*)
+{
+    NullCheck(self);
+    // The camera lookup may find the camera for the first time; its start-up is script code.
+    if (Skarrow_GameCamera_t* camera = Skarrow_GameCamera_get_Instance(nullptr); RunningAlive(camera))
+        Skarrow_GameCamera_Shake(camera, nullptr);
+    Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
+    if (RunningAlive(session))
+        Skarrow_GameSession_OnCrash(session, nullptr);
+}
+
+extern "C" void Skarrow_RunningRide_OnStumbled(Skarrow_RunningRide_t* self, const QorvMethod*)
+{
+    NullCheck(self);
+    RunningShake();
+}
+
+extern "C" void Skarrow_RunningRide_ClassifySurface(Skarrow_RunningRide_t* self, Skarrow_Character_t* character,
+                                                    const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RunningRide_ClassifySurface);
+    NullCheck(self);
+    if (!RunningAlive(character))
+        return;
+    VexelEngine_Transform_t* from = RunningAlive(character->modelTransform)
+                                        ? character->modelTransform
+                                        : VexelEngine_Component_get_transform_Wrapper(
+                                              reinterpret_cast<VexelEngine_Component_t*>(character), nullptr);
+    VexelEngine_RaycastHit_t hit{};
+    if (!VexelEngine_Physics_Raycast_VexelEngine_Vector3_VexelEngine_Vector3_VexelEngine_RaycastHitRef(
+            VexelEngine_Transform_get_position(from, nullptr), Vector3f(0.0f, -1.0f, 0.0f), &hit, nullptr))
+        return;
+    VexelEngine_Collider_t* collider = VexelEngine_RaycastHit_get_collider(&hit, nullptr);
+    if (!RunningAlive(collider))
+        return;
+    if (RunningTagIs(collider, QORV_STRING("Ground")))
+    {
+        self->surfaceKind = int32_t(runrules::SurfaceKind::Ground);
+        Skarrow_MissionProgress_ResetGoalKind(60, nullptr);
+    }
+    else if (RunningTagIs(collider, QORV_STRING("CrashTop")))
+    {
+        self->surfaceKind = int32_t(runrules::SurfaceKind::CrashA);
+        Skarrow_RunningRide_RecordSurface(self, collider, nullptr);
+    }
+    else if (RunningTagIs(collider, QORV_STRING("CrashTopSide")))
+    {
+        self->surfaceKind = int32_t(runrules::SurfaceKind::CrashC);
+        Skarrow_RunningRide_RecordSurface(self, collider, nullptr);
+    }
+    else if (RunningTagIs(collider, QORV_STRING("Walkway")))
+        self->surfaceKind = int32_t(runrules::SurfaceKind::Other);
+}
+
+extern "C" void Skarrow_RunningRide_RecordSurface(Skarrow_RunningRide_t* self, VexelEngine_Collider_t* collider,
+                                                  const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RunningRide_RecordSurface);
+    NullCheck(self);
+    Skarrow_Character_t* character = RunningCharacter();
+    Skarrow_MovementVariants_t* variants = character != nullptr ? character->variants : nullptr;
+    const bool enabled = RunningAlive(variants) &&
+                         VexelEngine_Behaviour_get_enabled_Wrapper(
+                             reinterpret_cast<VexelEngine_Behaviour_t*>(variants), nullptr);
+    if (enabled && RunningAlive(self))
+    {
+        const int32_t limit = std::max(self->recentSurfaceLimit, 0);
+        QorvArray* held = self->recentSurfaces;
+        bool contains = false;
+        for (int32_t i = 0; held != nullptr && i < self->recentSurfaceCount; ++i)
+            contains = contains || qorv::codegen::ArrayElement<VexelEngine_Collider_t*>(held, i) == collider;
+        if (!contains)
+        {
+            if (held == nullptr || qorv::codegen::ArrayLength(held) < limit + 2)
+            {
+                QorvArray* grown = qorv::codegen::NewArray(QORV_CLASS("VexelEngine.Collider"), limit + 2);
+                for (int32_t i = 0; held != nullptr && i < self->recentSurfaceCount &&
+                                    i < qorv::codegen::ArrayLength(grown);
+                     ++i)
+                    qorv::codegen::ArrayElement<VexelEngine_Collider_t*>(grown, i) =
+                        qorv::codegen::ArrayElement<VexelEngine_Collider_t*>(held, i);
+                self->recentSurfaces = held = grown;
+            }
+            while (self->recentSurfaceCount > limit)
+            {
+                for (int32_t i = 1; i < self->recentSurfaceCount; ++i)
+                    qorv::codegen::ArrayElement<VexelEngine_Collider_t*>(held, i - 1) =
+                        qorv::codegen::ArrayElement<VexelEngine_Collider_t*>(held, i);
+                --self->recentSurfaceCount;
+                qorv::codegen::ArrayElement<VexelEngine_Collider_t*>(held, self->recentSurfaceCount) = nullptr;
+            }
+            qorv::codegen::ArrayElement<VexelEngine_Collider_t*>(held, self->recentSurfaceCount++) = collider;
+        }
+    }
+    Skarrow_MissionProgress_ReportProgress(60, 1, -1, nullptr);
+}
+
+// --- MissionProgress --------------------------------------------------------------------------------
+
+namespace
+{
+constexpr int32_t kMissionGoalKinds = 128;
+
+int32_t* MissionSlot(int32_t kind, QorvClass* klass, QorvClass* intClass)
+{
+    if (kind < 0 || kind >= kMissionGoalKinds)
+        return nullptr;
+    auto* statics = Skarrow_MissionProgress_Statics(klass);
+    if (statics->progress == nullptr)
+        statics->progress = qorv::codegen::NewArray(intClass, kMissionGoalKinds);
+    return &qorv::codegen::ArrayElement<int32_t>(statics->progress, kind);
+}
+} // namespace
+
+// A kind outside the goal table counts nothing.
+extern "C" void Skarrow_MissionProgress_ReportProgress(int32_t kind, int32_t amount, int32_t, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_MissionProgress_ReportProgress);
+    if (int32_t* slot = MissionSlot(kind, QORV_CLASS("Skarrow.MissionProgress"), QORV_CLASS("System.Int32")))
+        *slot += amount;
+}
+
+extern "C" void Skarrow_MissionProgress_ResetGoalKind(int32_t kind, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_MissionProgress_ResetGoalKind);
+    if (int32_t* slot = MissionSlot(kind, QORV_CLASS("Skarrow.MissionProgress"), QORV_CLASS("System.Int32")))
+        *slot = 0;
+}
+
+extern "C" int32_t Skarrow_MissionProgress_GetProgress(int32_t kind, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_MissionProgress_GetProgress);
+    int32_t* slot = MissionSlot(kind, QORV_CLASS("Skarrow.MissionProgress"), QORV_CLASS("System.Int32"));
+    return slot != nullptr ? *slot : 0;
 }

@@ -12,6 +12,8 @@
 #include "Skarrow/DeathSequence.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/LandingRoutine.h"
+#include "Skarrow/ReturnToMenuRoutine.h"
+#include "Skarrow/TutorialRecoveryRoutine.h"
 #include "Skarrow/SessionState.h"
 #include "Skarrow/TimeScaleUtil.h"
 #include "Skarrow/GenericInstances.h"
@@ -50,7 +52,18 @@ extern "C" void Skarrow_GameSession_OnCrash(Skarrow_GameSession_t* self, const Q
     const runrules::CrashOutcome outcome =
         runrules::DecideCrash(false, self->tutorialMode, self->tutorialRecovering);
     if (outcome == runrules::CrashOutcome::TutorialRecovery)
+    {
+        // The recovery's first step marks it under way before anything else runs.
         self->tutorialRecovering = true;
+        auto* recovery = qorv::codegen::New<Skarrow_TutorialRecoveryRoutine_t>(
+            QORV_CLASS("Skarrow.TutorialRecoveryRoutine"));
+        Skarrow_TutorialRecoveryRoutine_ctor(recovery, self, nullptr);
+        VexelEngine_CilBehaviour_StartCoroutine_System_Collections_IEnumerator(
+            reinterpret_cast<VexelEngine_CilBehaviour_t*>(self), reinterpret_cast<QorvObject*>(recovery),
+            nullptr);
+        if (!StatesAlive(self))
+            return;
+    }
     else if (outcome == runrules::CrashOutcome::RunOver)
     {
         self->crashPending = true;
@@ -180,7 +193,16 @@ extern "C" bool Skarrow_DeathSequence_MoveNext(Skarrow_DeathSequence_t* self, co
         return true;
     self->step = -1;
     session->timeFlowing = false;
+    Skarrow_GameSession_InstantiateRunPrefabs(session, nullptr);
+    if (!StatesAlive(session))
+        return false;
     Skarrow_GameSession_ChangeRide(session, nullptr, Skarrow_SessionState_Reset, nullptr);
+    if (!StatesAlive(session))
+        return false;
+    auto* menu = qorv::codegen::New<Skarrow_ReturnToMenuRoutine_t>(QORV_CLASS("Skarrow.ReturnToMenuRoutine"));
+    Skarrow_ReturnToMenuRoutine_ctor(menu, session, nullptr);
+    VexelEngine_CilBehaviour_StartCoroutine_System_Collections_IEnumerator(
+        reinterpret_cast<VexelEngine_CilBehaviour_t*>(session), reinterpret_cast<QorvObject*>(menu), nullptr);
     if (StatesAlive(session))
         session->crashPending = false;
     return false;

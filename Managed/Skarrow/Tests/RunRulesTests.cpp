@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <vector>
+#include "Managed/Skarrow/CoinRules.h"
+#include "Managed/Skarrow/ContactRules.h"
 #include "Managed/Skarrow/RunRules.h"
 
 namespace
@@ -536,5 +538,270 @@ TEST(RunRulesStates, StumbleCatchesOnlyOnFootDuringARun)
     EXPECT_FALSE(runrules::StumbleCatches(true, false, true));
     EXPECT_FALSE(runrules::StumbleCatches(false, true, true));
     EXPECT_FALSE(runrules::StumbleCatches(false, false, false));
+}
+
+// ---- Character contacts ---------------------------------------------------------------------------
+
+contactrules::ContactBox RunRulesBox(float x0, float y0, float z0, float x1, float y1, float z1)
+{
+    contactrules::ContactBox box;
+    box.min[0] = x0;
+    box.min[1] = y0;
+    box.min[2] = z0;
+    box.max[0] = x1;
+    box.max[1] = y1;
+    box.max[2] = z1;
+    return box;
+}
+
+// A 2-unit body (x −1..1, y 0..2) against obstacles: the height of the overlap's middle relative to
+// the body, the overlap's place across a 20-wide obstacle, and the bands along 40- and 20-deep ones.
+TEST(RunRulesContacts, ClassificationBands)
+{
+    const contactrules::ContactBox body = RunRulesBox(-1, 0, 0, 1, 2, 2);
+    struct HeightCase
+    {
+        float top;
+        int32_t expected;
+    };
+    // A top 0.2 of the body height above the feet is a feet contact.
+    for (const HeightCase& c : {HeightCase{0.4f, 2}, HeightCase{1.3f, 2}, HeightCase{1.4f, 1},
+                                HeightCase{2.6f, 1}})
+        EXPECT_EQ(contactrules::ClassifyHeight(body, RunRulesBox(-10, c.top - 20.0f, 0, 10, c.top, 40)),
+                  c.expected)
+            << c.top;
+    // Only an overlap in the upper third is a head contact.
+    EXPECT_EQ(contactrules::ClassifyHeight(body, RunRulesBox(-10, 1.5f, 0, 10, 30, 40)), 0);
+    EXPECT_EQ(contactrules::ClassifyHeight(body, RunRulesBox(-10, 0.5f, 0, 10, 30, 40)), 1);
+    struct AcrossCase
+    {
+        float obstacleMinX;
+        int32_t expected;
+    };
+    // The overlap's middle measured from the obstacle's low-x side; bands of 5.61.
+    for (const AcrossCase& c : {AcrossCase{-0.5f, 0}, AcrossCase{-5.0f, 0}, AcrossCase{-6.0f, 1},
+                                AcrossCase{-14.0f, 1}, AcrossCase{-15.0f, 2}, AcrossCase{-19.5f, 2}})
+        EXPECT_EQ(contactrules::ClassifyAcross(body, RunRulesBox(c.obstacleMinX, 0, 0, c.obstacleMinX + 20.0f, 5, 40)),
+                  c.expected)
+            << c.obstacleMinX;
+    struct AlongCase
+    {
+        float depth;
+        float z;
+        int32_t expected;
+    };
+    for (const AlongCase& c : {AlongCase{40, 14.9f, 0}, AlongCase{40, 15.0f, 1}, AlongCase{40, 25.0f, 1},
+                               AlongCase{40, 25.1f, 2}, AlongCase{20, 9.9f, 0}, AlongCase{20, 10.1f, 2},
+                               AlongCase{30, 14.9f, 0}, AlongCase{30, 15.1f, 2}})
+        EXPECT_EQ(contactrules::ClassifyAlong(c.z, RunRulesBox(-10, 0, 0, 10, 5, c.depth)), c.expected)
+            << c.depth << " " << c.z;
+}
+
+TEST(RunRulesContacts, KindsAndCrashTypes)
+{
+    const int32_t codes[] = {2, 3, 4, 5, 6, 9, 7, 11, 10, 12, 13};
+    for (int32_t i = 0; i < 11; ++i)
+        EXPECT_EQ(contactrules::ObstacleKindCode(i), codes[i]);
+    EXPECT_EQ(contactrules::ObstacleKindCode(-1), 0);
+    EXPECT_EQ(contactrules::ObstacleKindCode(11), 0);
+    EXPECT_EQ(contactrules::CrashType(contactrules::ContactTag::CrashA), 0);
+    EXPECT_EQ(contactrules::CrashType(contactrules::ContactTag::CrashB), 1);
+    EXPECT_EQ(contactrules::CrashType(contactrules::ContactTag::CrashC), 2);
+    EXPECT_EQ(contactrules::CrashType(contactrules::ContactTag::None), 3);
+    EXPECT_EQ(contactrules::CrashType(contactrules::ContactTag::Bounce), 3);
+}
+
+// Front-on at the near end: the feet hop (v(8), v(1.5) under the curved fall) and stumble (0, 2,
+// 2); the body stumbles without statistics and crashes; a CrashC obstacle raises the tagged hit
+// and crashes; far-end contacts are ignored.
+TEST(RunRulesContacts, FrontContacts)
+{
+    contactrules::SolidContact feet;
+    feet.height = 2;
+    feet.front = true;
+    feet.characterX = -5.0f; // beside the middle, not steering: not from the side
+    contactrules::ContactReaction reaction = contactrules::DecideSolidContact(feet);
+    EXPECT_TRUE(reaction.hop);
+    EXPECT_FLOAT_EQ(reaction.hopHeight, 8.0f);
+    EXPECT_NEAR(std::sqrt(2.0f * 200.0f * reaction.hopHeight), 56.6f, 0.05f);
+    EXPECT_TRUE(reaction.stumble);
+    EXPECT_EQ(reaction.stumbleHorizontal, 2);
+    EXPECT_EQ(reaction.stumbleVertical, 2);
+    EXPECT_FALSE(reaction.crash);
+    feet.curvedFall = true;
+    reaction = contactrules::DecideSolidContact(feet);
+    EXPECT_NEAR(std::sqrt(2.0f * 200.0f * reaction.hopHeight), 24.5f, 0.05f);
+    feet.quickLaneChange = true;
+    reaction = contactrules::DecideSolidContact(feet);
+    EXPECT_FALSE(reaction.stumble);
+    EXPECT_TRUE(reaction.quickLaneHit);
+    EXPECT_TRUE(reaction.countStumble);
+
+    contactrules::SolidContact body = feet;
+    body.height = 1;
+    body.quickLaneChange = false;
+    reaction = contactrules::DecideSolidContact(body);
+    EXPECT_TRUE(reaction.stumble);
+    EXPECT_TRUE(reaction.stumbleSkipsStatistics);
+    EXPECT_EQ(reaction.stumbleVertical, 1);
+    EXPECT_TRUE(reaction.crash);
+    EXPECT_FALSE(reaction.taggedFrontHit);
+    body.tag = contactrules::ContactTag::CrashC;
+    reaction = contactrules::DecideSolidContact(body);
+    EXPECT_TRUE(reaction.taggedFrontHit);
+    EXPECT_TRUE(reaction.crash);
+    EXPECT_FALSE(reaction.stumble);
+    body.along = 2;
+    reaction = contactrules::DecideSolidContact(body);
+    EXPECT_FALSE(reaction.crash);
+    EXPECT_FALSE(reaction.stumble);
+}
+
+// A head contact while rising stops the rise at the underside; front-on it crashes unless the edge
+// test shows the body moving away from the top edge, or the rise was already stopped below it.
+TEST(RunRulesContacts, HeadContactsWhileRising)
+{
+    contactrules::SolidContact head;
+    head.height = 0;
+    head.front = true;
+    head.characterX = -5.0f;
+    head.jumping = true;
+    head.grounded = false;
+    head.obstacleMinY = 12.0f;
+    contactrules::ContactReaction reaction = contactrules::DecideSolidContact(head);
+    EXPECT_TRUE(reaction.ceilingStop);
+    EXPECT_TRUE(reaction.setCeilingHeight);
+    EXPECT_FLOAT_EQ(reaction.ceilingHeight, 12.0f);
+    EXPECT_TRUE(reaction.crash);
+    EXPECT_EQ(reaction.stumbleVertical, 0);
+    head.edgeTest = true;
+    reaction = contactrules::DecideSolidContact(head);
+    EXPECT_TRUE(reaction.ceilingStop);
+    EXPECT_FALSE(reaction.crash);
+    head.edgeTest = false;
+    head.ceilingBlocked = true;
+    head.ceilingHeight = 10.0f;
+    reaction = contactrules::DecideSolidContact(head);
+    EXPECT_FALSE(reaction.setCeilingHeight);
+    EXPECT_FALSE(reaction.crash);
+
+    // The edge test against an obstacle above and ahead: sinking passes, still rising does not.
+    const contactrules::ContactBox body = RunRulesBox(-1, 0, 0, 1, 2, 2);
+    const contactrules::ContactBox above = RunRulesBox(-10, 2.5f, 3, 10, 10, 40);
+    const float rising[3] = {0.0f, 1.0f, 0.0f};
+    const float sinking[3] = {0.0f, -1.0f, 0.0f};
+    EXPECT_FALSE(contactrules::EdgeTest(body, above, rising));
+    EXPECT_TRUE(contactrules::EdgeTest(body, above, sinking));
+}
+
+// Steering into an obstacle alongside reverses the lane change over 0.5 s (0.2 s in the tutorial)
+// and stumbles with code 0 or 4 only at an edge band.
+TEST(RunRulesContacts, SideContactsInALaneChange)
+{
+    struct SideCase
+    {
+        int32_t across;
+        bool stumble;
+        int32_t horizontal;
+    };
+    for (const SideCase& c : {SideCase{0, true, 0}, SideCase{1, false, 0}, SideCase{2, true, 4}})
+    {
+        contactrules::SolidContact side;
+        side.along = 1;
+        side.across = c.across;
+        side.changingLane = true;
+        side.laneChangeDirection = 1;
+        side.characterX = -15.0f;
+        contactrules::ContactReaction reaction = contactrules::DecideSolidContact(side);
+        EXPECT_FLOAT_EQ(reaction.reverseLaneChange, 0.5f) << c.across;
+        EXPECT_EQ(reaction.stumble, c.stumble) << c.across;
+        if (c.stumble)
+        {
+            EXPECT_EQ(reaction.stumbleHorizontal, c.horizontal);
+            EXPECT_EQ(reaction.stumbleVertical, 1);
+        }
+        EXPECT_FALSE(reaction.crash);
+        side.tutorial = true;
+        EXPECT_FLOAT_EQ(contactrules::DecideSolidContact(side).reverseLaneChange, 0.2f);
+    }
+    // An edge at the near end while steering toward a CrashC obstacle crashes with the tagged hit;
+    // toward a plain one it runs the lane change back, and the edge stumbles (codes 1 and 3).
+    contactrules::SolidContact edge;
+    edge.along = 0;
+    edge.front = true;
+    edge.across = 2;
+    edge.changingLane = true;
+    edge.laneChangeDirection = 1;
+    edge.characterX = -15.0f;
+    contactrules::ContactReaction reaction = contactrules::DecideSolidContact(edge);
+    EXPECT_FLOAT_EQ(reaction.runLaneBack, 0.5f);
+    EXPECT_TRUE(reaction.edgeStumble);
+    EXPECT_EQ(reaction.edgeStumbleHorizontal, 3);
+    edge.tag = contactrules::ContactTag::CrashC;
+    reaction = contactrules::DecideSolidContact(edge);
+    EXPECT_TRUE(reaction.taggedFrontHit);
+    EXPECT_TRUE(reaction.crash);
+    edge.tag = contactrules::ContactTag::None;
+    edge.across = 0;
+    edge.quickLaneChange = true;
+    reaction = contactrules::DecideSolidContact(edge);
+    EXPECT_FALSE(reaction.edgeStumble);
+}
+
+// ---- Coins ----------------------------------------------------------------------------------------
+
+TEST(RunRulesCoins, BehindAndRevealLimits)
+{
+    EXPECT_TRUE(coinrules::FallsBehind(90.0f, 100.0f));
+    EXPECT_FALSE(coinrules::FallsBehind(90.01f, 100.0f));
+    EXPECT_FALSE(coinrules::FallsBehind(150.0f, 100.0f));
+    // On the lowest tier 751 ahead stays hidden and 750 appears; on the others it appears at once.
+    EXPECT_FALSE(coinrules::Reveals(851.0f, 100.0f, true));
+    EXPECT_TRUE(coinrules::Reveals(850.0f, 100.0f, true));
+    EXPECT_TRUE(coinrules::Reveals(5000.0f, 100.0f, false));
+}
+
+TEST(RunRulesCoins, CollectedCoinsCountTheirWorthAndTheirCounters)
+{
+    struct WorthCase
+    {
+        bool profile;
+        bool powerup;
+        int32_t coins;
+    };
+    for (const WorthCase& c : {WorthCase{false, false, 1}, WorthCase{true, false, 2}, WorthCase{false, true, 2},
+                               WorthCase{true, true, 4}})
+    {
+        coinrules::CoinCollect collect;
+        collect.profileDoubling = c.profile;
+        collect.powerupDoubling = c.powerup;
+        EXPECT_EQ(coinrules::CountCoin(collect).coins, c.coins);
+    }
+    coinrules::CoinCollect collect;
+    collect.lane = 2;
+    collect.heightAboveGround = 20.5f;
+    collect.jetpackActive = true;
+    coinrules::CoinCount count = coinrules::CountCoin(collect);
+    EXPECT_EQ(count.laneCounter, 2);
+    EXPECT_TRUE(count.upHigh);
+    EXPECT_TRUE(count.onJetpack);
+    EXPECT_FALSE(count.magnet);
+    collect.heightAboveGround = 20.0f;
+    collect.lane = 3;
+    collect.magnetPull = true;
+    count = coinrules::CountCoin(collect);
+    EXPECT_FALSE(count.upHigh);
+    EXPECT_EQ(count.laneCounter, -1);
+    EXPECT_TRUE(count.magnet);
+}
+
+TEST(RunRulesCoins, PullsEaseInOverTheirDistance)
+{
+    EXPECT_FLOAT_EQ(coinrules::PullDuration(100.0f, 2.0f, 100.0f), 0.5f);
+    EXPECT_FLOAT_EQ(coinrules::PullDuration(100.0f, 0.0f, 100.0f), 0.0f);
+    EXPECT_FLOAT_EQ(coinrules::PullShare(0.25f, 0.5f), 0.25f);
+    EXPECT_FLOAT_EQ(coinrules::PullShare(0.5f, 0.5f), 1.0f);
+    EXPECT_FLOAT_EQ(coinrules::PullShare(0.7f, 0.5f), 1.0f);
+    EXPECT_FLOAT_EQ(coinrules::PullShare(0.0f, 0.0f), 1.0f);
 }
 } // namespace

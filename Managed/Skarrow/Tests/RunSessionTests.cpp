@@ -31,6 +31,8 @@
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CharacterController.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Player/ScreenManager.h"
 #include "TestSupport/FakeScreenManager.h"
 #include "Runtime/Transform/Transform.h"
@@ -57,6 +59,25 @@
 #include "Skarrow/RunningRide.h"
 #include "Skarrow/TestRide.h"
 #include "Skarrow/TimeScaleUtil.h"
+#include "Skarrow/CameraBackdrop.h"
+#include "Skarrow/Coin.h"
+#include "Skarrow/CoinManager.h"
+#include "Skarrow/CoinStatistics.h"
+#include "Skarrow/MissionProgress.h"
+#include "Skarrow/MovementVariants.h"
+#include "Skarrow/ScreenController.h"
+#include "Skarrow/StumbleRoutine.h"
+#include "Skarrow/StumbledHandler.h"
+#include "Runtime/Cil/ScriptingBindings.h"
+#include "Runtime/Managers/TagManager.h"
+#include "VexelEngine/Behaviour.h"
+#include "VexelEngine/Camera.h"
+#include "VexelEngine/CilBehaviour.h"
+#include "VexelEngine/Collider.h"
+#include "VexelEngine/GameObject.h"
+#include "VexelEngine/Object.h"
+#include "VexelEngine/PlayerPrefs.h"
+#include "VexelEngine/Transform.h"
 #include "SkarrowTests/RunSessionHandlers.h"
 #include "VexelEngine/Time.h"
 
@@ -103,6 +124,22 @@ protected:
             RunPlatformInputStep();
             RunFrames(1);
         }
+    }
+
+    // The object the destroying handler destroys next; the record starts empty.
+    static void Doom(void* object)
+    {
+        SkarrowTestRecord::Calls().clear();
+        SkarrowTestRecord::Doomed() = object;
+    }
+
+    // Frames until the predicate holds (at most `limit`); the frames it took.
+    static int32_t FramesUntil(const std::function<bool()>& done, int32_t limit)
+    {
+        int32_t frames = 0;
+        for (; frames < limit && !done(); ++frames)
+            Frames(1);
+        return frames;
     }
 
     QorvObject* AddScript(GameObject& gameObject, const char* className)
@@ -1317,5 +1354,785 @@ TEST_F(RunSessionCamera, TheSessionsRideChangesReachTheCamera)
     Skarrow_GameSession_SetRide(Session(), second, nullptr);
     EXPECT_EQ(Camera()->cameraData, follow);
     EXPECT_EQ(Camera()->cameraState, reinterpret_cast<Skarrow_Ride_t*>(Ride()));
+}
+
+// --- Run-flow coroutines -----------------------------------------------------------------------------
+
+std::string RunFlowText(QorvString* text)
+{
+    return text != nullptr ? std::string(Scripting::StringToNative(text).c_str()) : std::string();
+}
+
+TEST_F(RunSessionFlow, LeavingARunResetsAfterATenthOfASecondThenShowsTheRunEndScreen)
+{
+    const int32_t shown = Skarrow_ScreenController_get_ScreensShown(nullptr);
+    QorvObject* leave = Skarrow_GameSession_LeaveRun(Session(), nullptr);
+    VexelEngine_CilBehaviour_StartCoroutine_System_Collections_IEnumerator(
+        reinterpret_cast<VexelEngine_CilBehaviour_t*>(Session()), leave, nullptr);
+    EXPECT_FALSE(Session()->timeFlowing);
+    EXPECT_FALSE(Session()->crashPending);
+    const int32_t frames = FramesUntil(
+        [&] { return Session()->state == Skarrow_SessionState_Reset; }, 60);
+    EXPECT_NEAR(frames, 6, 1);
+    EXPECT_EQ(Session()->currentRide, nullptr);
+    EXPECT_EQ(Skarrow_ScreenController_get_ScreensShown(nullptr), shown);
+    Frames(2);
+    EXPECT_EQ(Skarrow_ScreenController_get_ScreensShown(nullptr), shown + 1);
+    EXPECT_EQ(RunFlowText(Skarrow_ScreenController_get_ShownScreen(nullptr)), "RunEnd");
+}
+
+TEST_F(RunSessionFlow, TheDeathSequenceEndsInResetAndTheRunEndScreen)
+{
+    const int32_t shown = Skarrow_ScreenController_get_ScreensShown(nullptr);
+    CrashInTheAir();
+    FramesWhileIn(Skarrow_SessionState_Landing, 600);
+    FramesWhileIn(Skarrow_SessionState_Death, 600);
+    ASSERT_EQ(Session()->state, int32_t(Skarrow_SessionState_Reset));
+    Frames(2);
+    EXPECT_EQ(Skarrow_ScreenController_get_ScreensShown(nullptr), shown + 1);
+}
+
+// A stumble that allows a chase catches the character after 0.2 s on foot: crash cause 1, the
+// caught event, and the ride's crash handling takes the run to Landing. One that allows no chase
+// does nothing.
+TEST_F(RunSessionFlow, AStumbleWithAChaseIsCaughtAfterAFifthOfASecond)
+{
+    SkarrowTestRecord::Calls().clear();
+    System_Action_t* caught = SkarrowTests_RunSessionHandlers_RunStartedRecorder(nullptr);
+    Skarrow_StumbleRoutine_add_CaughtAfterStumble(caught, nullptr);
+    Skarrow_GameSession_OnStumbled(Session(), true, nullptr);
+    EXPECT_FALSE(Session()->stumbling);
+    Skarrow_GameSession_OnStumbled(Session(), false, nullptr);
+    EXPECT_TRUE(Session()->stumbling);
+    EXPECT_FLOAT_EQ(Session()->speed, Session()->speedSettings->minSpeed);
+    Frames(6);
+    EXPECT_EQ(Session()->state, int32_t(Skarrow_SessionState_Intro));
+    const int32_t frames =
+        FramesUntil([&] { return Session()->state == Skarrow_SessionState_Landing; }, 60);
+    EXPECT_LE(frames, 8);
+    EXPECT_EQ(Player()->crashCause, 1);
+    EXPECT_FALSE(Session()->stumbling);
+    EXPECT_TRUE(Session()->hasCrashed);
+    Skarrow_StumbleRoutine_remove_CaughtAfterStumble(caught, nullptr);
+    // The caught event was raised once (its recorder writes "run;").
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "run;");
+    SkarrowTestRecord::Calls().clear();
+}
+
+// The tutorial recovery stops the gestures, returns the character to its start lane after 0.7 s
+// and ends 1 s later with the stuck check back on.
+TEST_F(RunSessionFlow, TheTutorialRecoveryReturnsToTheStartLaneAndEnds)
+{
+    Session()->tutorialMode = true;
+    Skarrow_Character_StartLaneChange(Player(), 1, 0.1f, nullptr);
+    Frames(12);
+    ASSERT_NE(Player()->lane, Player()->startLane);
+    Skarrow_GameSession_OnCrash(Session(), nullptr);
+    EXPECT_TRUE(Session()->tutorialRecovering);
+    EXPECT_FALSE(Player()->stuckCheckEnabled);
+    EXPECT_EQ(Session()->currentRide, nullptr);
+    const int32_t frames = FramesUntil([&] { return !Session()->tutorialRecovering; }, 300);
+    EXPECT_NEAR(frames, 102, 3);
+    EXPECT_TRUE(Player()->stuckCheckEnabled);
+    EXPECT_EQ(Player()->lane, Player()->startLane);
+    EXPECT_FALSE(Session()->hasCrashed);
+}
+
+// The run prefabs are cloned once; a destroyed first clone makes both again.
+TEST_F(RunSession, TheRunPrefabsAreClonedOnceAndAgainAfterTheFirstCloneIsDestroyed)
+{
+    GameObject* prefabA = CreateGameObject("Run Object A", "Transform", nullptr);
+    GameObject* prefabB = CreateGameObject("Run Object B", "Transform", nullptr);
+    MakeRunScene();
+    Session()->runPrefabA = reinterpret_cast<VexelEngine_GameObject_t*>(Scripting::GetOrCreateManagedObject(prefabA));
+    Session()->runPrefabB = reinterpret_cast<VexelEngine_GameObject_t*>(Scripting::GetOrCreateManagedObject(prefabB));
+    Skarrow_GameSession_InstantiateRunPrefabs(Session(), nullptr);
+    Skarrow_GameSession_InstantiateRunPrefabs(Session(), nullptr);
+    EXPECT_EQ(CountGameObjectsNamed("Run Object A(Clone)"), 1);
+    EXPECT_EQ(CountGameObjectsNamed("Run Object B(Clone)"), 1);
+    StartRun();
+    CountGameObjectsNamed("Run Object A(Clone)");
+    EXPECT_EQ(CountGameObjectsNamed("Run Object A(Clone)"), 1);
+    auto* first = qorv::codegen::ArrayElement<VexelEngine_Object_t*>(Session()->runObjects, 0);
+    VexelEngine_Object_DestroyImmediate_VexelEngine_Object(first, nullptr);
+    Skarrow_GameSession_InstantiateRunPrefabs(Session(), nullptr);
+    EXPECT_EQ(CountGameObjectsNamed("Run Object A(Clone)"), 1);
+    EXPECT_EQ(CountGameObjectsNamed("Run Object B(Clone)"), 2);
+}
+
+// --- Camera effects, roofs and the backdrop ----------------------------------------------------------
+
+TEST_F(RunSessionCamera, AShakeMovesTheCameraForAbout0Point3SecondsAndEndsAtZero)
+{
+    Follow();
+    Skarrow_GameCamera_SetCameraState(Camera(), nullptr, nullptr);
+    Skarrow_GameCamera_SetCameraState(Camera(), reinterpret_cast<Skarrow_Ride_t*>(Ride()), nullptr);
+    Frames(2);
+    Skarrow_GameCamera_Shake(Camera(), nullptr);
+    float largest = 0.0f;
+    int32_t frames = 0;
+    for (; frames < 60; ++frames)
+    {
+        Frames(1);
+        const Vector3f offset = Camera()->shakeOffset;
+        largest = std::max(largest, std::sqrt(offset.x * offset.x + offset.y * offset.y + offset.z * offset.z));
+        if (offset.x == 0.0f && offset.y == 0.0f && offset.z == 0.0f)
+            break;
+    }
+    EXPECT_GT(largest, 0.1f);
+    EXPECT_NEAR(frames, 18, 2);
+    // The shake offset moves the camera off its computed position.
+    Skarrow_GameCamera_SetShakeOffset(Camera(), 600.0f, nullptr);
+    const Vector3f offset = Camera()->shakeOffset;
+    Skarrow_GameCamera_LateUpdate(Camera(), nullptr);
+    const Vector3f moved = CameraPosition() - Camera()->position;
+    EXPECT_NEAR(moved.x, offset.x, 1e-3f);
+    EXPECT_NEAR(moved.y, offset.y, 1e-3f);
+    Skarrow_GameCamera_ResetShakeOffset(Camera(), nullptr);
+    EXPECT_EQ(Camera()->shakeOffset.y, 0.0f);
+}
+
+TEST_F(RunSessionCamera, APulseWidensToItsFactorAtTheHalfAndASecondOneIsIgnored)
+{
+    VexelEngine_Camera_set_fieldOfView_Wrapper(Camera()->camera, 60.0f, nullptr);
+    Skarrow_GameCamera_PulseFieldOfView(Camera(), 1.0f, 1.5f, nullptr);
+    EXPECT_TRUE(Camera()->fieldOfViewPulseRunning);
+    Skarrow_GameCamera_PulseFieldOfView(Camera(), 0.1f, 3.0f, nullptr); // ignored
+    Frames(30);
+    EXPECT_NEAR(VexelEngine_Camera_get_fieldOfView_Wrapper(Camera()->camera, nullptr), 90.0f, 1.0f);
+    Frames(31);
+    EXPECT_FALSE(Camera()->fieldOfViewPulseRunning);
+    EXPECT_FLOAT_EQ(VexelEngine_Camera_get_fieldOfView_Wrapper(Camera()->camera, nullptr), 60.0f);
+    // Once it ended a new pulse starts.
+    Skarrow_GameCamera_PulseFieldOfView(Camera(), 0.5f, 2.0f, nullptr);
+    EXPECT_TRUE(Camera()->fieldOfViewPulseRunning);
+}
+
+TEST_F(RunSessionCamera, UnderARoofTheCameraStaysBelowTheRoofHeight)
+{
+    Skarrow_CameraData_t* follow = Follow();
+    Skarrow_GameCamera_SetCameraState(Camera(), nullptr, nullptr);
+    Skarrow_GameCamera_SetCameraState(Camera(), reinterpret_cast<Skarrow_Ride_t*>(Ride()), nullptr);
+    Frames(2);
+    EXPECT_NEAR(CameraPosition().y, CharacterPosition().y + 33.0f, 0.05f);
+    Player()->roofTriggers = 1;
+    Player()->roofHeight = 12.0f;
+    Frames(2);
+    EXPECT_NEAR(CameraPosition().y, 12.0f, 0.01f);
+    const Vector3f aim = Camera()->lookAtPoint;
+    const Vector3f expected = Camera()->position - follow->positionOffset + follow->lookAtOffset;
+    EXPECT_NEAR(aim.y, expected.y, 1e-3f);
+    EXPECT_NEAR(aim.z, expected.z, 1e-3f);
+    Skarrow_Character_ClearRoofColliders(Player(), nullptr);
+    EXPECT_FALSE(Skarrow_Character_get_IsUnderRoof(Player(), nullptr));
+    Frames(2);
+    EXPECT_NEAR(CameraPosition().y, CharacterPosition().y + 33.0f, 0.05f);
+}
+
+// The reset puts the camera at the character + the running offset + 0.8 up, pitched 21.50143°,
+// with the fixed record of field of view 71.
+TEST_F(RunSessionCamera, TheResetPoseStandsAboveAndBehindTheCharacter)
+{
+    Skarrow_GameSession_GoToReset(Session(), nullptr);
+    Frames(2);
+    ASSERT_EQ(Session()->state, int32_t(Skarrow_SessionState_Reset));
+    const Vector3f expected = CharacterPosition() + Vector3f(0, 33.8f, -33.0f);
+    EXPECT_NEAR(CameraPosition().x, expected.x, 1e-3f);
+    EXPECT_NEAR(CameraPosition().y, expected.y, 1e-3f);
+    EXPECT_NEAR(CameraPosition().z, expected.z, 1e-3f);
+    ASSERT_NE(Camera()->cameraData, nullptr);
+    EXPECT_EQ(Camera()->cameraData->usage, int32_t(Skarrow_CameraDataUsage_Fixed));
+    EXPECT_EQ(Camera()->cameraState, nullptr);
+    EXPECT_FLOAT_EQ(VexelEngine_Camera_get_fieldOfView_Wrapper(Camera()->camera, nullptr), 71.0f);
+}
+
+// The running ride's crash shakes the camera and ends the run through Landing.
+TEST_F(RunSessionCamera, TheRunningRidesCrashShakesTheCameraAndLands)
+{
+    Follow();
+    Skarrow_GameCamera_SetCameraState(Camera(), reinterpret_cast<Skarrow_Ride_t*>(Ride()), nullptr);
+    qorv::codegen::CallVirtual<void>(Ride(), Skarrow_Ride_OnCrashed_Slot);
+    EXPECT_EQ(Session()->state, int32_t(Skarrow_SessionState_Landing));
+    Frames(1);
+    const Vector3f offset = Camera()->shakeOffset;
+    EXPECT_GT(std::fabs(offset.x) + std::fabs(offset.y) + std::fabs(offset.z), 0.0f);
+}
+
+TEST_F(RunSession, TheBackdropIsActivatedDrawnFirstAndReachesFarWithTheFarViewOption)
+{
+    VexelEngine_PlayerPrefs_SetInt(Scripting::NewStringFromUTF8("FarView"), 1, nullptr);
+    GameObject* plane = CreateGameObject("Backdrop", "Transform", nullptr);
+    SetPosition(*plane->GetTransform(), Vector3f(5, 40, 1200));
+    plane->SetActive(false);
+    GameObject* camera = CreateGameObject("Backdrop Camera", "Transform", "Camera", nullptr);
+    auto* backdrop = reinterpret_cast<Skarrow_CameraBackdrop_t*>(AddScript(*camera, "CameraBackdrop"));
+    const int32_t backdropId = Native(reinterpret_cast<QorvObject*>(backdrop))->GetInstanceID();
+    backdrop->backdrop =
+        reinterpret_cast<VexelEngine_Transform_t*>(Scripting::GetOrCreateManagedObject(plane->GetTransform()));
+    Frames(2);
+    backdrop = ManagedOf<Skarrow_CameraBackdrop_t>(backdropId);
+    ASSERT_NE(backdrop, nullptr);
+    EXPECT_TRUE(plane->IsActive());
+    const Vector3f position = plane->GetTransform()->GetPosition();
+    EXPECT_FLOAT_EQ(position.x, 5.0f);
+    EXPECT_FLOAT_EQ(position.z, 2900.0f);
+    EXPECT_FLOAT_EQ(plane->GetTransform()->GetLocalScale().x, 700.0f);
+    EXPECT_FLOAT_EQ(VexelEngine_Camera_get_farClipPlane_Wrapper(backdrop->camera, nullptr), 3000.0f);
+    VexelEngine_PlayerPrefs_DeleteKey_Wrapper(Scripting::NewStringFromUTF8("FarView"), nullptr);
+}
+
+// --- Surfaces, slams and the jetpack's camera ---------------------------------------------------------
+
+class RunSessionSurfaces : public RunSession
+{
+protected:
+    void SetUp() override
+    {
+        RunSession::SetUp();
+        GetTagManager().AddTag(20101, "Ground");
+        GetTagManager().AddTag(20102, "Walkway");
+        GetTagManager().AddTag(20103, "CrashTop");
+        GetTagManager().AddTag(20104, "CrashTopSide");
+        MakeRunScene();
+        GameObject* variants = CreateGameObject("Variants", "Transform", nullptr);
+        Player()->variants = reinterpret_cast<Skarrow_MovementVariants_t*>(AddScript(*variants, "MovementVariants"));
+        StartRun();
+        Frames(2);
+        // The run's start switches the variants off; the recent tops are kept only with them on.
+        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(Player()->variants),
+                                                  true, nullptr);
+        Skarrow_MissionProgress_ResetGoalKind(60, nullptr);
+    }
+    void TearDown() override
+    {
+        Skarrow_TrackRoute_get_Current(nullptr)->plannerReference = nullptr;
+        RunSession::TearDown();
+    }
+    // A box 1 high under the point, its top 1 below it, with the tag.
+    GameObject* TaggedBox(const Vector3f& above, uint32_t tag)
+    {
+        GameObject* box = CreateGameObject("Tagged Box", "Transform", "BoxCollider", nullptr);
+        box->QueryComponent<BoxCollider>()->SetSize(Vector3f(4, 1, 4));
+        SetPosition(*box->GetTransform(), above - Vector3f(0, 1.5f, 0));
+        box->SetTag(tag);
+        return box;
+    }
+    Skarrow_RunningRide_t* Running() const { return reinterpret_cast<Skarrow_RunningRide_t*>(Ride()); }
+};
+
+// Two landings on one crash top count the goal twice and hold the collider once; the ground
+// resets the goal; without a hit nothing changes.
+TEST_F(RunSessionSurfaces, TwoLandingsOnOneCrashTopCountTheGoalTwiceAndHoldItOnce)
+{
+    const Vector3f over(0, 200, 3000);
+    TaggedBox(over, 20103);
+    Skarrow_Character_set_Position(Player(), over, nullptr);
+    Skarrow_RunningRide_ClassifySurface(Running(), Player(), nullptr);
+    Skarrow_RunningRide_ClassifySurface(Running(), Player(), nullptr);
+    EXPECT_EQ(Running()->surfaceKind, 2);
+    EXPECT_EQ(Skarrow_MissionProgress_GetProgress(60, nullptr), 2);
+    EXPECT_EQ(Running()->recentSurfaceCount, 1);
+    const Vector3f side(40, 200, 3000);
+    TaggedBox(side, 20104);
+    Skarrow_Character_set_Position(Player(), side, nullptr);
+    Skarrow_RunningRide_ClassifySurface(Running(), Player(), nullptr);
+    EXPECT_EQ(Running()->surfaceKind, 3);
+    EXPECT_EQ(Running()->recentSurfaceCount, 2);
+    EXPECT_EQ(Skarrow_MissionProgress_GetProgress(60, nullptr), 3);
+    const Vector3f walk(80, 200, 3000);
+    TaggedBox(walk, 20102);
+    Skarrow_Character_set_Position(Player(), walk, nullptr);
+    Skarrow_RunningRide_ClassifySurface(Running(), Player(), nullptr);
+    EXPECT_EQ(Running()->surfaceKind, 1);
+    const Vector3f ground(120, 200, 3000);
+    TaggedBox(ground, 20101);
+    Skarrow_Character_set_Position(Player(), ground, nullptr);
+    Skarrow_RunningRide_ClassifySurface(Running(), Player(), nullptr);
+    EXPECT_EQ(Running()->surfaceKind, 0);
+    EXPECT_EQ(Skarrow_MissionProgress_GetProgress(60, nullptr), 0);
+    // Nothing below: nothing changes.
+    Skarrow_Character_set_Position(Player(), Vector3f(1000, 200, 3000), nullptr);
+    Skarrow_RunningRide_ClassifySurface(Running(), Player(), nullptr);
+    EXPECT_EQ(Running()->surfaceKind, 0);
+}
+
+// More than the limit of tops drops the oldest before a new one is added.
+TEST_F(RunSessionSurfaces, TheRecentTopsKeepTheLimitPlusTheNewestOne)
+{
+    std::vector<VexelEngine_Collider_t*> tops;
+    for (int32_t i = 0; i < 8; ++i)
+    {
+        GameObject* box = TaggedBox(Vector3f(float(i) * 10.0f, 300, 3000), 20103);
+        tops.push_back(reinterpret_cast<VexelEngine_Collider_t*>(
+            Scripting::GetOrCreateManagedObject(box->QueryComponent<BoxCollider>())));
+        Skarrow_RunningRide_RecordSurface(Running(), tops.back(), nullptr);
+    }
+    EXPECT_EQ(Running()->recentSurfaceCount, 6);
+    EXPECT_EQ(qorv::codegen::ArrayElement<VexelEngine_Collider_t*>(Running()->recentSurfaces, 0), tops[2]);
+    EXPECT_EQ(qorv::codegen::ArrayElement<VexelEngine_Collider_t*>(Running()->recentSurfaces, 5), tops[7]);
+    EXPECT_EQ(Skarrow_MissionProgress_GetProgress(60, nullptr), 8);
+}
+
+// The running routine marks every airborne frame.
+TEST_F(RunSessionSurfaces, AnAirborneFrameMarksTheSurfaceAsAir)
+{
+    Running()->surfaceKind = 0;
+    Skarrow_Character_set_Position(Player(), Vector3f(0, 60, Player()->distance), nullptr);
+    Player()->isGrounded = false;
+    Frames(1);
+    EXPECT_EQ(Running()->surfaceKind, 4);
+}
+
+// A roll 250 above the planner's reference slams down at sqrt(2 × 250 × gravity); at 200 it keeps
+// the roll's own velocity.
+TEST_F(RunSessionSurfaces, ARollHighAboveThePlannersReferenceSlamsDown)
+{
+    GameObject* reference = CreateGameObject("Planner Reference", "Transform", nullptr);
+    SetPosition(*reference->GetTransform(), Vector3f(0, -10, 0));
+    Skarrow_TrackRoute_get_Current(nullptr)->plannerReference =
+        reinterpret_cast<VexelEngine_Transform_t*>(Scripting::GetOrCreateManagedObject(reference->GetTransform()));
+    Skarrow_Character_set_Position(Player(), Vector3f(0, 240, Player()->distance), nullptr);
+    Player()->isGrounded = false;
+    Skarrow_RunningRide_OnSwipe(Running(), 1, nullptr);
+    EXPECT_NEAR(Player()->verticalVelocity, -std::sqrt(2.0f * 250.0f * Player()->gravity), 0.01f);
+    Skarrow_Character_StopRoll(Player(), nullptr);
+    Skarrow_Character_set_Position(Player(), Vector3f(0, 190, Player()->distance), nullptr);
+    Skarrow_RunningRide_OnSwipe(Running(), 1, nullptr);
+    EXPECT_GT(Player()->verticalVelocity, -std::sqrt(2.0f * 200.0f * Player()->gravity) + 1.0f);
+}
+
+// The take-off moves the camera from its pose to the flight pose, and rising through a roof plays
+// the break once and forgets the roof.
+TEST_F(RunSessionJetpack, TheTakeOffBlendsTheCameraIntoTheFlightPoseAndBreaksTheRoof)
+{
+    GameObject* holder = CreateGameObject("Flight Camera", "Transform", "Camera", nullptr);
+    SetPosition(*holder->GetTransform(), Vector3f(0, 20, -30));
+    const int32_t cameraId = Native(AddScript(*holder, "GameCamera"))->GetInstanceID();
+    Frames(1);
+    auto camera = [&] { return ManagedOf<Skarrow_GameCamera_t>(cameraId); };
+    Player()->roofTriggers = 1;
+    Player()->roofHeight = 40.0f;
+    TakeOff(6);
+    Frames(1);
+    const Vector3f early = camera()->position;
+    while (Pack()->isFlying && Height() < 40.0f)
+        Frames(1);
+    Frames(1);
+    EXPECT_EQ(Pack()->roofBreaks, 1);
+    EXPECT_FALSE(Skarrow_Character_get_IsUnderRoof(Player(), nullptr));
+    for (int32_t frame = 0; frame < 120 && Height() < 94.99f; ++frame)
+        Frames(1);
+    Frames(2);
+    const Vector3f character = Skarrow_Character_get_Position(Player(), nullptr);
+    EXPECT_NEAR(camera()->position.y, character.y + 33.0f, 0.01f);
+    EXPECT_NEAR(camera()->position.z, character.z - 33.0f, 0.01f);
+    EXPECT_NEAR(camera()->lookAtPoint.y, character.y + 20.0f, 0.01f);
+    EXPECT_GT(camera()->position.y, early.y + 50.0f);
+    EXPECT_EQ(Pack()->roofBreaks, 1);
+}
+
+// FlightEndingSoon is raised on every frame its counter counts, FlightEnding on one; a second
+// flight after the charges' reset announces again.
+TEST_F(RunSessionJetpack, TheEndingEventsAreRaisedOnTheirFrames)
+{
+    SkarrowTestRecord::Calls().clear();
+    System_Action_t* recorder = SkarrowTests_RunSessionHandlers_RunStartedRecorder(nullptr);
+    Skarrow_Jetpack_add_FlightEndingSoon(Pack(), recorder, nullptr);
+    TakeOff(6);
+    for (int32_t frame = 0; frame < 1200 && (frame == 0 || Pack()->isActive); ++frame)
+        Frames(1);
+    Skarrow_Jetpack_remove_FlightEndingSoon(Pack(), recorder, nullptr);
+    ASSERT_FALSE(Pack()->isActive);
+    EXPECT_GE(Pack()->endingSoonFrames, 2);
+    EXPECT_EQ(SkarrowTestRecord::Calls().size(), std::string("run;").size() * size_t(Pack()->endingSoonFrames));
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_Jetpack_ResetCharges(Pack(), nullptr);
+    Skarrow_Jetpack_add_FlightEnding(Pack(), recorder, nullptr);
+    Frames(30);
+    TakeOff(6);
+    for (int32_t frame = 0; frame < 1200 && (frame == 0 || Pack()->isActive); ++frame)
+        Frames(1);
+    Skarrow_Jetpack_remove_FlightEnding(Pack(), recorder, nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "run;");
+    SkarrowTestRecord::Calls().clear();
+    EXPECT_TRUE(Skarrow_Jetpack_get_IsPowerup(Pack(), nullptr));
+    EXPECT_FALSE(Skarrow_Ride_get_IsPowerup(reinterpret_cast<Skarrow_Ride_t*>(Ride()), nullptr));
+}
+
+// The base ride's lane change takes the session's speed: 30 units of run, as the running ride's.
+TEST_F(RunSession, TheRideBasesLaneChangeAndMoveKeepTheCharactersGround)
+{
+    MakeRunScene();
+    StartRun();
+    Frames(5);
+    auto* ride = reinterpret_cast<Skarrow_Ride_t*>(Ride());
+    const int32_t lane = Player()->lane;
+    Skarrow_Ride_ChangeLane(ride, 1, nullptr);
+    Frames(40);
+    EXPECT_EQ(Player()->lane, lane + 1);
+    const float before = Height();
+    Skarrow_Ride_MoveCharacterBy(ride, 0.0f, 5.0f, nullptr);
+    EXPECT_NEAR(Height(), before + 5.0f, 0.5f);
+    EXPECT_FLOAT_EQ(Player()->groundHeight, Height());
+    Skarrow_Ride_Reset(ride, nullptr);
+    ASSERT_NE(ride->cameraData, nullptr);
+    EXPECT_EQ(ride->cameraData->usage, int32_t(Skarrow_CameraDataUsage_Ignore));
+}
+
+// --- Body contacts -------------------------------------------------------------------------------------
+
+class RunSessionContacts : public RunSession
+{
+protected:
+    void SetUp() override
+    {
+        RunSession::SetUp();
+        GetTagManager().AddTag(20111, "CrashTopSide");
+        GetTagManager().AddTag(20112, "Roof");
+        GetTagManager().AddTag(20113, "Zone1");
+        MakeRunScene();
+        StartRun();
+        Frames(2);
+        m_Body = CreateGameObject("Body", "Transform", "BoxCollider", nullptr);
+        m_Body->QueryComponent<BoxCollider>()->SetSize(Vector3f(2, 2, 2));
+        Player()->bodyCollider = reinterpret_cast<VexelEngine_Collider_t*>(
+            Scripting::GetOrCreateManagedObject(m_Body->QueryComponent<BoxCollider>()));
+        SkarrowTestRecord::Calls().clear();
+    }
+    void TearDown() override
+    {
+        SkarrowTestRecord::Calls().clear();
+        RunSession::TearDown();
+    }
+    // The 2-unit body at the character, its feet at y 100 (clear of the ground), and a 20-wide
+    // obstacle ahead of it from `bottom` to `top` with the tag (0 for none).
+    VexelEngine_Collider_t* Obstacle(float bottom, float top, uint32_t tag = 0, float depth = 40.0f)
+    {
+        const Vector3f at = Skarrow_Character_get_Position(Player(), nullptr);
+        SetPosition(*m_Body->GetTransform(), Vector3f(at.x, 101.0f, at.z));
+        Skarrow_Character_set_Position(Player(), Vector3f(at.x, 100.0f, at.z), nullptr);
+        GameObject* box = CreateGameObject("Obstacle", "Transform", "BoxCollider", nullptr);
+        box->QueryComponent<BoxCollider>()->SetSize(Vector3f(20, top - bottom, depth));
+        SetPosition(*box->GetTransform(), Vector3f(at.x, 100.0f + (bottom + top) * 0.5f, at.z + 1.5f + depth * 0.5f));
+        if (tag != 0)
+            box->SetTag(uint16_t(tag));
+        return reinterpret_cast<VexelEngine_Collider_t*>(
+            Scripting::GetOrCreateManagedObject(box->QueryComponent<BoxCollider>()));
+    }
+
+    GameObject* m_Body = nullptr;
+};
+
+// A top 0.2 of the body's height above its feet is a feet contact: a hop of v(8) and a stumble
+// (0, 2, 2); under the curved-fall rule the hop is v(1.5).
+TEST_F(RunSessionContacts, AFeetContactHopsAndStumbles)
+{
+    Skarrow_Character_OnBodyContactEnter(Player(), Obstacle(-10.0f, 0.4f), nullptr);
+    EXPECT_NEAR(Player()->verticalVelocity, 56.57f, 0.05f);
+    EXPECT_EQ(Player()->lastStumbleSource, 0);
+    EXPECT_EQ(Player()->lastStumbleHorizontal, 2);
+    EXPECT_EQ(Player()->lastStumbleVertical, 2);
+    EXPECT_TRUE(Player()->pursuerNear);
+    EXPECT_EQ(Session()->state, int32_t(Skarrow_SessionState_Intro));
+    // The stumble's sequence ignores contacts while it runs.
+    EXPECT_TRUE(Session()->stumbling);
+    Player()->verticalVelocity = 0.0f;
+    Skarrow_Character_OnBodyContactEnter(Player(), Obstacle(-10.0f, 0.4f), nullptr);
+    EXPECT_EQ(Player()->verticalVelocity, 0.0f);
+    Session()->stumbling = false;
+    Player()->forceCurvedFall = true;
+    Skarrow_Character_OnBodyContactEnter(Player(), Obstacle(-10.0f, 0.4f), nullptr);
+    EXPECT_NEAR(Player()->verticalVelocity, 24.49f, 0.05f);
+}
+
+// A front hit on a CrashTopSide obstacle raises the tagged hit, then the crash of type 2, which
+// the session takes to Landing.
+TEST_F(RunSessionContacts, ACrashTopSideHitRaisesTheTaggedHitThenCrashes)
+{
+    System_Action_t* recorder = SkarrowTests_RunSessionHandlers_RunStartedRecorder(nullptr);
+    Skarrow_Character_add_TaggedFrontHit(Player(), recorder, nullptr);
+    Skarrow_Character_OnBodyContactEnter(Player(), Obstacle(0.5f, 1.5f, 20111), nullptr);
+    Skarrow_Character_remove_TaggedFrontHit(Player(), recorder, nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "run;");
+    EXPECT_EQ(Player()->crashCause, 2);
+    EXPECT_EQ(Session()->state, int32_t(Skarrow_SessionState_Landing));
+    EXPECT_TRUE(Session()->hasCrashed);
+}
+
+// During a flight a stumble is counted but changes nothing.
+TEST_F(RunSessionContacts, AStumbleDuringTheJetpackChangesNoState)
+{
+    GameObject* holder = CreateGameObject("Jetpack", "Transform", nullptr);
+    auto* jetpack = reinterpret_cast<Skarrow_Jetpack_t*>(AddScript(*holder, "Jetpack"));
+    jetpack->isActive = true;
+    Player()->pursuerNear = false;
+    const int32_t stumbles = Player()->stumbles;
+    Skarrow_Character_Stumble(Player(), 0, 2, 1, nullptr, false, false, nullptr);
+    EXPECT_EQ(Player()->stumbles, stumbles + 1);
+    EXPECT_FALSE(Player()->pursuerNear);
+    EXPECT_FALSE(Session()->stumbling);
+    jetpack->isActive = false;
+}
+
+// Roof volumes: the roof height is 3 below the volume's top while inside; leaving forgets it. A zone
+// records its kind and the lane it was entered in.
+TEST_F(RunSessionContacts, RoofsAndZonesFollowEnterAndExit)
+{
+    GameObject* roof = CreateGameObject("Roof Volume", "Transform", "BoxCollider", nullptr);
+    roof->QueryComponent<BoxCollider>()->SetSize(Vector3f(60, 10, 60));
+    roof->QueryComponent<BoxCollider>()->SetIsTrigger(true);
+    SetPosition(*roof->GetTransform(), Vector3f(0, 25, 500));
+    roof->SetTag(20112);
+    auto* roofCollider = reinterpret_cast<VexelEngine_Collider_t*>(
+        Scripting::GetOrCreateManagedObject(roof->QueryComponent<BoxCollider>()));
+    Skarrow_Character_OnBodyContactEnter(Player(), roofCollider, nullptr);
+    Skarrow_Character_OnBodyContactEnter(Player(), roofCollider, nullptr);
+    EXPECT_TRUE(Skarrow_Character_get_IsUnderRoof(Player(), nullptr));
+    EXPECT_EQ(Player()->roofTriggers, 1);
+    EXPECT_FLOAT_EQ(Player()->roofHeight, 27.0f);
+    Skarrow_Character_OnBodyContactExit(Player(), roofCollider, nullptr);
+    EXPECT_FALSE(Skarrow_Character_get_IsUnderRoof(Player(), nullptr));
+
+    GameObject* zone = CreateGameObject("Zone", "Transform", "BoxCollider", nullptr);
+    zone->QueryComponent<BoxCollider>()->SetIsTrigger(true);
+    zone->SetLayer(8);
+    zone->SetTag(20113);
+    auto* zoneCollider = reinterpret_cast<VexelEngine_Collider_t*>(
+        Scripting::GetOrCreateManagedObject(zone->QueryComponent<BoxCollider>()));
+    Skarrow_Character_OnBodyContactEnter(Player(), zoneCollider, nullptr);
+    EXPECT_EQ(Player()->zoneKind, 1);
+    EXPECT_EQ(Player()->zoneLane, Player()->lane);
+    System_Action_t* recorder = SkarrowTests_RunSessionHandlers_RunStartedRecorder(nullptr);
+    Skarrow_Character_add_ZoneOneExited(Player(), recorder, nullptr);
+    Player()->lane = Player()->zoneLane + 1;
+    Skarrow_Character_OnBodyContactExit(Player(), zoneCollider, nullptr);
+    Skarrow_Character_remove_ZoneOneExited(Player(), recorder, nullptr);
+    // ZoneOneExited is raised on leaving a zone of the first kind in any lane.
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "run;");
+    EXPECT_EQ(Skarrow_Character_GetZoneKind(Player(), roofCollider, nullptr), 0);
+}
+
+// The body sensor among the character's children reports what enters it: a CrashTopSide box
+// moved into it crashes the run through the character's handlers.
+TEST_F(RunSession, TheBodySensorHandsItsContactsToTheCharacter)
+{
+    GetTagManager().AddTag(20121, "CrashTopSide");
+    MakeRunScene();
+    Object* native = Object::IDToPointer(m_PlayerId);
+    ASSERT_NE(native, nullptr);
+    GameObject& player = static_cast<Vexel::Component*>(native)->GetGameObject();
+    GameObject* body = CreateGameObject("Body Sensor", "Transform", "BoxCollider", nullptr);
+    body->QueryComponent<BoxCollider>()->SetSize(Vector3f(4, 8, 4));
+    body->QueryComponent<BoxCollider>()->SetIsTrigger(true);
+    SetParent(*body->GetTransform(), player.GetTransform(), kSetParentKeepLocal);
+    SetPosition(*body->GetTransform(), player.GetTransform()->GetPosition() + Vector3f(0, 4, 0));
+    AddScript(*body, "CollisionSensor");
+    Skarrow_Character_AttachBodySensor(Player(), nullptr);
+    ASSERT_NE(Player()->bodySensor, nullptr);
+    ASSERT_EQ(Player()->bodyCollider, reinterpret_cast<VexelEngine_Collider_t*>(
+                                          Scripting::GetOrCreateManagedObject(body->QueryComponent<BoxCollider>())));
+    StartRun();
+    Frames(2);
+    const Vector3f at = body->GetTransform()->GetPosition();
+    GameObject* box = CreateGameObject("Crash Box", "Transform", "BoxCollider", "Rigidbody", nullptr);
+    box->QueryComponent<BoxCollider>()->SetSize(Vector3f(20, 2, 40));
+    box->SetTag(20121);
+    Rigidbody* rigidbody = box->QueryComponent<Rigidbody>();
+    rigidbody->SetUseGravity(false);
+    const Vector3f far(at.x, at.y, at.z + 500.0f);
+    SetPosition(*box->GetTransform(), far);
+    rigidbody->SetPosition(far);
+    GetPhysicsManager().SimulateStep();
+    EXPECT_EQ(Session()->state, int32_t(Skarrow_SessionState_Intro));
+    // Into the sensor, its near face just ahead of the body's centre, at the body's height.
+    const Vector3f into(at.x, at.y, at.z + 20.5f);
+    SetPosition(*box->GetTransform(), into);
+    rigidbody->SetPosition(into);
+    GetPhysicsManager().SimulateStep();
+    EXPECT_EQ(Player()->crashCause, 2);
+    EXPECT_EQ(Session()->state, int32_t(Skarrow_SessionState_Landing));
+}
+
+TEST_F(RunSession, LaneFlagsHeightAndRecordedPositions)
+{
+    MakeRunScene();
+    const size_t errors = m_Log.Count(kLogTypeError);
+    EXPECT_EQ(Skarrow_Character_GetLaneFlag(Player(), 0, nullptr), 1);
+    EXPECT_EQ(Skarrow_Character_GetLaneFlag(Player(), 1, nullptr), 2);
+    EXPECT_EQ(Skarrow_Character_GetLaneFlag(Player(), 2, nullptr), 4);
+    EXPECT_EQ(m_Log.Count(kLogTypeError), errors);
+    EXPECT_EQ(Skarrow_Character_GetLaneFlag(Player(), 3, nullptr), 2);
+    EXPECT_EQ(m_Log.Count(kLogTypeError), errors + 1);
+    Skarrow_Character_set_Position(Player(), Vector3f(0, 20, 5), nullptr);
+    EXPECT_FALSE(Skarrow_Character_get_IsHigh(Player(), nullptr));
+    Skarrow_Character_set_Position(Player(), Vector3f(0, 20.5f, 5), nullptr);
+    EXPECT_TRUE(Skarrow_Character_get_IsHigh(Player(), nullptr));
+    Skarrow_Character_RecordPosition(Player(), Vector3f(1, 2, 3), nullptr);
+    Skarrow_Character_RecordPosition(Player(), Vector3f(4, 5, 6), nullptr);
+    Skarrow_Character_RecordPosition(Player(), Vector3f(4, 5, 6), nullptr);
+    EXPECT_FLOAT_EQ(Player()->previousPosition.x, 1.0f);
+    EXPECT_FLOAT_EQ(Player()->position.x, 4.0f);
+    // Removing a handler that was never added changes nothing.
+    System_Action_t* recorder = SkarrowTests_RunSessionHandlers_RunStartedRecorder(nullptr);
+    Skarrow_Character_remove_QuickLaneHit(Player(), recorder, nullptr);
+    EXPECT_EQ(Player()->quickLaneHit, nullptr);
+}
+
+// --- Coins ---------------------------------------------------------------------------------------------
+
+class RunSessionCoins : public RunSession
+{
+protected:
+    void SetUp() override
+    {
+        RunSession::SetUp();
+        Skarrow_CoinStatistics_Reset(nullptr);
+        MakeRunScene();
+        GameObject* manager = CreateGameObject("CoinManager", "Transform", nullptr);
+        m_ManagerId = Native(AddScript(*manager, "CoinManager"))->GetInstanceID();
+        StartRun();
+        Frames(2);
+        // The character stands still, so the reference distance is fixed.
+        Session()->speedHeld = true;
+        Session()->speed = 0.0f;
+        Frames(1);
+    }
+    void TearDown() override
+    {
+        Skarrow_CoinStatistics_Reset(nullptr);
+        auto* statics = Statistics();
+        statics->profileDoubling = statics->powerupDoubling = false;
+        RunSession::TearDown();
+    }
+    Skarrow_CoinManager_t* Manager() const { return ManagedOf<Skarrow_CoinManager_t>(m_ManagerId); }
+    static Skarrow_CoinStatistics_StaticFields* Statistics()
+    {
+        return Skarrow_CoinStatistics_Statics(GameClass("CoinStatistics"));
+    }
+    // A live coin `ahead` units ahead of the character (negative: behind), placed in the scene and
+    // activated as a spawn activates it.
+    Skarrow_Coin_t* CoinAt(float ahead)
+    {
+        GameObject* object = CreateGameObject("Coin", "Transform", "BoxCollider", nullptr);
+        object->QueryComponent<BoxCollider>()->SetIsTrigger(true);
+        SetPosition(*object->GetTransform(), Vector3f(0, 5, Player()->distance + ahead));
+        auto* coin = reinterpret_cast<Skarrow_Coin_t*>(AddScript(*object, "Coin"));
+        Skarrow_Coin_Init(coin, nullptr);
+        Skarrow_Coin_Activate(coin, nullptr);
+        return coin;
+    }
+
+    int32_t m_ManagerId = 0;
+};
+
+TEST_F(RunSessionCoins, ACoinTenBehindLeavesAndOne9Point99BehindStays)
+{
+    Skarrow_Coin_t* stays = CoinAt(-9.99f);
+    Skarrow_Coin_t* leaves = CoinAt(-10.0f);
+    ASSERT_NE(stays, nullptr);
+    ASSERT_NE(leaves, nullptr);
+    EXPECT_EQ(Manager()->activeCount, 2);
+    Skarrow_CoinManager_Update(Manager(), nullptr);
+    EXPECT_TRUE(stays->isSpawned);
+    EXPECT_FALSE(leaves->isSpawned);
+    EXPECT_TRUE(Skarrow_CoinManager_IsActive(Manager(), stays, nullptr));
+    EXPECT_FALSE(Skarrow_CoinManager_IsActive(Manager(), leaves, nullptr));
+    // Deactivating twice, or activating a live coin, changes nothing.
+    Skarrow_Coin_Deactivate(leaves, nullptr);
+    Skarrow_Coin_Activate(stays, nullptr);
+    Skarrow_CoinManager_Update(Manager(), nullptr);
+    EXPECT_EQ(Manager()->activeCount, 1);
+}
+
+TEST_F(RunSessionCoins, OnTheLowestTierACoin751AheadStaysHiddenAndOneAt750Shows)
+{
+    Manager()->revealByDistance = true;
+    Skarrow_Coin_t* far = CoinAt(751.0f);
+    Skarrow_Coin_t* near = CoinAt(750.0f);
+    Skarrow_CoinManager_Update(Manager(), nullptr);
+    EXPECT_FALSE(far->visible);
+    EXPECT_TRUE(near->visible);
+    Manager()->revealByDistance = false;
+    Skarrow_CoinManager_Update(Manager(), nullptr);
+    EXPECT_TRUE(far->visible);
+}
+
+// Both doubling flags: 4 coins, the counters once; the event once per coin; a magnet-pulled coin is
+// a magnet coin and a touched one is not.
+TEST_F(RunSessionCoins, CollectedCoinsCountOnceAndMagnetCoinsApart)
+{
+    Statistics()->profileDoubling = true;
+    Statistics()->powerupDoubling = true;
+    SkarrowTestRecord::Calls().clear();
+    System_Action_t* recorder = SkarrowTests_RunSessionHandlers_RunStartedRecorder(nullptr);
+    Skarrow_CoinManager_add_CoinCollected(Manager(), recorder, nullptr);
+    Skarrow_Coin_t* touched = CoinAt(30.0f);
+    Skarrow_Coin_Collect(touched, nullptr);
+    Skarrow_Coin_Collect(touched, nullptr); // no longer live: not counted again
+    EXPECT_EQ(Statistics()->coins, 4);
+    EXPECT_EQ(Statistics()->collected, 1);
+    EXPECT_EQ(Statistics()->lane0 + Statistics()->lane1 + Statistics()->lane2, 1);
+    EXPECT_EQ(Statistics()->magnetCoins, 0);
+    Skarrow_Coin_t* pulled = CoinAt(60.0f);
+    Skarrow_Coin_StartMagnetPull(pulled, 600.0f, nullptr);
+    const int32_t frames = FramesUntil([&] { return !pulled->isSpawned; }, 120);
+    Skarrow_CoinManager_remove_CoinCollected(Manager(), recorder, nullptr);
+    EXPECT_LT(frames, 120);
+    EXPECT_EQ(Statistics()->magnetCoins, 1);
+    EXPECT_EQ(Statistics()->collected, 2);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "run;run;");
+    SkarrowTestRecord::Calls().clear();
+}
+
+TEST_F(RunSessionCoins, DespawnAllLeavesNoActiveCoinAfterTheNextUpdate)
+{
+    for (int32_t i = 0; i < 5; ++i)
+        CoinAt(40.0f + float(i) * 30.0f);
+    EXPECT_EQ(Manager()->activeCount, 5);
+    Skarrow_CoinManager_DespawnAll(Manager(), nullptr);
+    Skarrow_CoinManager_Update(Manager(), nullptr);
+    EXPECT_EQ(Manager()->activeCount, 0);
+}
+
+// --- Handlers that destroy what raised them ------------------------------------------------------------
+
+TEST_F(RunSessionJetpack, AnEndingHandlerThatDestroysTheJetpackEndsTheFlight)
+{
+    Skarrow_Jetpack_add_FlightEndingSoon(Pack(), SkarrowTests_RunSessionHandlers_DestroyingHandler(nullptr), nullptr);
+    Doom(Pack());
+    TakeOff(6);
+    for (int32_t frame = 0; frame < 600 && Pack() != nullptr; ++frame)
+        Frames(1);
+    EXPECT_EQ(Pack(), nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "destroyed;");
+    Frames(10); // the session goes on without its ride
+    ASSERT_NE(Session(), nullptr);
+    SkarrowTestRecord::Calls().clear();
+}
+
+TEST_F(RunSessionContacts, ATaggedHitHandlerThatDestroysTheCharacterStopsBeforeTheCrash)
+{
+    Skarrow_Character_add_TaggedFrontHit(Player(), SkarrowTests_RunSessionHandlers_DestroyingHandler(nullptr), nullptr);
+    VexelEngine_Collider_t* box = Obstacle(0.5f, 1.5f, 20111);
+    Doom(Player());
+    Skarrow_Character_OnBodyContactEnter(Player(), box, nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "destroyed;");
+    EXPECT_EQ(Player(), nullptr);
+    EXPECT_EQ(Session()->state, int32_t(Skarrow_SessionState_Intro));
+}
+
+TEST_F(RunSessionCoins, ACollectHandlerThatDestroysTheCoinLeavesTheSetConsistent)
+{
+    Skarrow_Coin_t* coin = CoinAt(30.0f);
+    Skarrow_CoinManager_add_CoinCollected(Manager(), SkarrowTests_RunSessionHandlers_DestroyingHandler(nullptr),
+                                          nullptr);
+    Doom(coin);
+    Skarrow_Coin_Collect(coin, nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "destroyed;");
+    EXPECT_EQ(Statistics()->collected, 1);
+    Skarrow_CoinManager_Update(Manager(), nullptr);
+    EXPECT_EQ(Manager()->activeCount, 0);
+    Frames(2);
+    SkarrowTestRecord::Calls().clear();
 }
 } // namespace

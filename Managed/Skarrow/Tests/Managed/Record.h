@@ -12,4 +12,6 @@ int64_t& Counted();
 bool& FailInitialize();
 // The game time the pause window of WaitHandlers.InPauseWindow counts from.
 float& WindowStart();
+// The object RunSessionHandlers.DestroyDoomed destroys next (a VexelEngine.Object), null for none.
+void*& Doomed();
 } // namespace SkarrowTestRecord

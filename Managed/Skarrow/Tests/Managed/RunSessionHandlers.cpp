@@ -60,3 +60,28 @@ extern "C" System_Action_t* SkarrowTests_RunSessionHandlers_RunStartedRecorder(c
         reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.RunSessionHandlers::OnRunStarted")), nullptr);
     return made;
 }
+
+void*& SkarrowTestRecord::Doomed()
+{
+    static void* doomed = nullptr;
+    return doomed;
+}
+
+extern "C" void SkarrowTests_RunSessionHandlers_DestroyDoomed(const QorvMethod*)
+{
+    SkarrowTestRecord::Calls() += "destroyed;";
+    auto* doomed = static_cast<VexelEngine_Object_t*>(SkarrowTestRecord::Doomed());
+    SkarrowTestRecord::Doomed() = nullptr;
+    if (!IsNullByEngineComparison(doomed))
+        VexelEngine_Object_DestroyImmediate_VexelEngine_Object(doomed, nullptr);
+}
+
+extern "C" System_Action_t* SkarrowTests_RunSessionHandlers_DestroyingHandler(const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_RunSessionHandlers_DestroyingHandler);
+    auto* made = qorv::codegen::New<System_Action_t>(QORV_CLASS("System.Action"));
+    System_Action_ctor(
+        made, nullptr,
+        reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.RunSessionHandlers::DestroyDoomed")), nullptr);
+    return made;
+}

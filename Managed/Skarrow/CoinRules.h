@@ -1,0 +1,52 @@
+#pragma once
+// The rules of the run's coins as plain values, without the script runtime: when a live coin falls
+// behind the character and leaves, when a hidden coin is revealed, what a collected coin is worth
+// and which statistics it counts, and the ease of a coin pulled toward the character.
+//
+// Thread rules: none of its own; every function is pure.
+#include <cstdint>
+
+namespace coinrules
+{
+// A coin this far behind the character (or further) is deactivated.
+constexpr float kBehindLimit = 10.0f;
+// On the lowest device tier hidden coins further ahead than this stay hidden.
+constexpr float kRevealDistance = 750.0f;
+// Height above the route's ground from which a coin counts as collected up high.
+constexpr float kUpHigh = 20.0f;
+
+// The coin at z leaves when z ≤ referenceZ − 10.
+bool FallsBehind(float coinZ, float referenceZ);
+// A hidden coin whose reveal is enabled is shown this tick unless the distance reveal holds it
+// back (more than 750 ahead of the reference).
+bool Reveals(float coinZ, float referenceZ, bool revealByDistance);
+
+// What one collected coin counts.
+struct CoinCount
+{
+    int32_t coins = 1;        // added to the run's coins: 1, 2 or 4
+    bool upHigh = false;      // more than 20 above the route's ground
+    bool onJetpack = false;   // during a flight
+    bool onSecondRide = false;
+    int32_t laneCounter = -1; // 0, 1, 2: the per-lane counter; −1 for none
+    bool magnet = false;      // pulled in by the magnet
+};
+
+struct CoinCollect
+{
+    bool profileDoubling = false; // the player's coin doubling
+    bool powerupDoubling = false; // the doubling power-up
+    float heightAboveGround = 0.0f;
+    bool jetpackActive = false;
+    bool secondRideActive = false;
+    int32_t lane = 1;
+    bool magnetPull = false; // the collect ends a magnet pull
+};
+
+CoinCount CountCoin(const CoinCollect& collect);
+
+// A pull toward the character: it lasts distance / (speed ratio × speed) seconds and eases in
+// (the share of the way at progress t is t², clamped to 0..1).
+float PullDuration(float distance, float speedRatio, float speed);
+float PullShare(float elapsed, float duration);
+} // namespace coinrules
