@@ -17,6 +17,7 @@
 #include "Skarrow/Character.h"
 #include "Skarrow/ContinueFlow.h"
 #include "Skarrow/GameSession.h"
+#include "Skarrow/RouteManager.h"
 #include "Skarrow/DeathSequence.h"
 #include "Skarrow/InputEvent.h"
 #include "Skarrow/LandingRoutine.h"
@@ -180,6 +181,9 @@ extern "C" bool Skarrow_SessionStateRoutine_MoveNext(Skarrow_SessionStateRoutine
         // The speed's handlers are script code.
         if (SessionAlive(session) && SessionAlive(session->character))
             Skarrow_Character_ResetForRun(session->character, nullptr);
+        // The track starts again from its first section when the scene has a route manager.
+        if (SessionAlive(session) && Skarrow_Singleton_1_get_HasInstance_Skarrow_RouteManager(nullptr))
+            Skarrow_RouteManager_ResetRoute(Skarrow_Singleton_1_get_Instance_Skarrow_RouteManager(nullptr), nullptr);
         return false;
     }
     case Skarrow_SessionState_Intro:

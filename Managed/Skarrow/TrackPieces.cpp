@@ -1,0 +1,344 @@
+// Skarrow.EnvironmentKind, Chunk, SectionChunkSet, KeyedSectionEntry, SectionEntry and SectionGroup
+// (TrackPieces.decl).
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include "Managed/Skarrow/RouteSteps.h"
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Skarrow/Chunk.h"
+#include "Skarrow/EnvironmentBlockHandler.h"
+#include "Skarrow/EnvironmentKind.h"
+#include "Skarrow/GenericInstances.h"
+#include "Skarrow/KeyedSectionEntry.h"
+#include "Skarrow/RandomGenerator.h"
+#include "Skarrow/RouteBuilder.h"
+#include "Skarrow/SectionChunkSet.h"
+#include "Skarrow/SectionEntry.h"
+#include "Skarrow/SectionGroup.h"
+#include "VexelEngine/Component.h"
+#include "VexelEngine/Transform.h"
+#include "mscorlib/GenericInstances.h"
+#include "Skarrow/TrackPieces.usages.h"
+
+using qorv::codegen::NullCheck;
+
+namespace
+{
+using ChunkList = System_Collections_Generic_List_1_Skarrow_Chunk_t;
+using EntryList = System_Collections_Generic_List_1_Skarrow_SectionEntry_t;
+
+// Chunk.BlockUnits.
+constexpr int32_t kBlockUnits = 90;
+// The chunk's box: 60 wide and 90 high standing on the transform, Length long along +z.
+constexpr float kChunkWidth = 60.0f;
+constexpr float kChunkHeight = 90.0f;
+
+VexelEngine_Transform_t* TransformOf(void* component)
+{
+    return VexelEngine_Component_get_transform_Wrapper(static_cast<VexelEngine_Component_t*>(component), nullptr);
+}
+} // namespace
+
+// --- EnvironmentKind ---------------------------------------------------------------------------------
+
+extern "C" void Skarrow_EnvironmentKind_ctor(Skarrow_EnvironmentKind_t* self, int32_t type, int32_t variant,
+                                             const QorvMethod*)
+{
+    self->type = type;
+    self->variant = variant;
+}
+
+extern "C" Skarrow_EnvironmentKind_t Skarrow_EnvironmentKind_get_None(const QorvMethod*)
+{
+    return Skarrow_EnvironmentKind_t{};
+}
+
+extern "C" bool Skarrow_EnvironmentKind_get_IsNone(Skarrow_EnvironmentKind_t* self, const QorvMethod*)
+{
+    return self->type == 0 && self->variant == 0;
+}
+
+extern "C" bool Skarrow_EnvironmentKind_Same(Skarrow_EnvironmentKind_t* self, Skarrow_EnvironmentKind_t other,
+                                             const QorvMethod*)
+{
+    return self->type == other.type && self->variant == other.variant;
+}
+
+extern "C" bool Skarrow_EnvironmentKind_Equals(Skarrow_EnvironmentKind_t* self, QorvObject* other,
+                                               const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_EnvironmentKind_Equals);
+    if (other == nullptr || other->klass != QORV_CLASS("Skarrow.EnvironmentKind"))
+        return false;
+    const auto* kind = static_cast<const Skarrow_EnvironmentKind_t*>(qorv::vm::Object::Unbox(other));
+    return Skarrow_EnvironmentKind_Same(self, *kind, nullptr);
+}
+
+extern "C" int32_t Skarrow_EnvironmentKind_GetHashCode(Skarrow_EnvironmentKind_t* self, const QorvMethod*)
+{
+    return int32_t(uint32_t(self->type) * 31u + uint32_t(self->variant));
+}
+
+extern "C" QorvString* Skarrow_EnvironmentKind_ToString(Skarrow_EnvironmentKind_t* self, const QorvMethod*)
+{
+    const std::string text = "(" + std::to_string(self->type) + ", " + std::to_string(self->variant) + ")";
+    return qorv::codegen::NewString(text.c_str());
+}
+
+// --- Chunk -------------------------------------------------------------------------------------------
+
+extern "C" void Skarrow_Chunk_ctor(Skarrow_Chunk_t* self, const QorvMethod*)
+{
+    NullCheck(self)->numBlocks = 2;
+}
+
+extern "C" QorvString* Skarrow_Chunk_get_Id(Skarrow_Chunk_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->id;
+}
+
+extern "C" int32_t Skarrow_Chunk_get_NumBlocks(Skarrow_Chunk_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->numBlocks;
+}
+
+extern "C" int32_t Skarrow_Chunk_get_Length(Skarrow_Chunk_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->numBlocks * kBlockUnits;
+}
+
+extern "C" Skarrow_Chunk_t* Skarrow_Chunk_get_Next(Skarrow_Chunk_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->next;
+}
+
+extern "C" void Skarrow_Chunk_set_Next(Skarrow_Chunk_t* self, Skarrow_Chunk_t* value, const QorvMethod*)
+{
+    NullCheck(self)->next = value;
+}
+
+extern "C" Skarrow_Chunk_t* Skarrow_Chunk_get_Previous(Skarrow_Chunk_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->previous;
+}
+
+extern "C" void Skarrow_Chunk_set_Previous(Skarrow_Chunk_t* self, Skarrow_Chunk_t* value, const QorvMethod*)
+{
+    NullCheck(self)->previous = value;
+}
+
+extern "C" bool Skarrow_Chunk_get_IsActivated(Skarrow_Chunk_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->activated;
+}
+
+extern "C" Skarrow_RouteBuilder_t* Skarrow_Chunk_get_Builder(Skarrow_Chunk_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->builder;
+}
+
+extern "C" Skarrow_SectionChunkSet_t* Skarrow_Chunk_get_Section(Skarrow_Chunk_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->section;
+}
+
+extern "C" Skarrow_Chunk_t* Skarrow_Chunk_get_Prefab(Skarrow_Chunk_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->prefab;
+}
+
+extern "C" Skarrow_EnvironmentKind_t Skarrow_Chunk_get_Environment(Skarrow_Chunk_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->environment;
+}
+
+extern "C" float Skarrow_Chunk_get_StartZ(Skarrow_Chunk_t* self, const QorvMethod*)
+{
+    return VexelEngine_Transform_get_position(TransformOf(NullCheck(self)), nullptr).z;
+}
+
+extern "C" float Skarrow_Chunk_get_EndZ(Skarrow_Chunk_t* self, const QorvMethod*)
+{
+    return Skarrow_Chunk_get_StartZ(self, nullptr) + float(Skarrow_Chunk_get_Length(self, nullptr));
+}
+
+extern "C" Vector3f Skarrow_Chunk_get_EndPoint(Skarrow_Chunk_t* self, const QorvMethod*)
+{
+    Vector3f point = VexelEngine_Transform_get_position(TransformOf(NullCheck(self)), nullptr);
+    point.z += float(Skarrow_Chunk_get_Length(self, nullptr));
+    return point;
+}
+
+extern "C" AABB Skarrow_Chunk_get_Bounds(Skarrow_Chunk_t* self, const QorvMethod*)
+{
+    const Vector3f start = VexelEngine_Transform_get_position(TransformOf(NullCheck(self)), nullptr);
+    const float length = float(Skarrow_Chunk_get_Length(self, nullptr));
+    return AABB(Vector3f(start.x, start.y + kChunkHeight * 0.5f, start.z + length * 0.5f),
+                Vector3f(kChunkWidth * 0.5f, kChunkHeight * 0.5f, length * 0.5f));
+}
+
+extern "C" void Skarrow_Chunk_Attach(Skarrow_Chunk_t* self, Skarrow_RouteBuilder_t* builder,
+                                     Skarrow_SectionChunkSet_t* section, Skarrow_Chunk_t* prefab, const QorvMethod*)
+{
+    NullCheck(self)->builder = builder;
+    self->section = section;
+    self->prefab = prefab;
+    self->next = nullptr;
+    self->previous = nullptr;
+    self->activated = false;
+    self->environment = Skarrow_EnvironmentKind_t{};
+    self->previousEnvironment = Skarrow_EnvironmentKind_t{};
+}
+
+extern "C" void Skarrow_Chunk_Setup(Skarrow_Chunk_t* self, Skarrow_EnvironmentKind_t kind,
+                                    Skarrow_EnvironmentKind_t previousKind, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_Chunk_Setup);
+    NullCheck(self)->environment = kind;
+    self->previousEnvironment = previousKind;
+    self->activated = true;
+    const int32_t blocks = self->numBlocks;
+    const int32_t startZ = int32_t(Skarrow_Chunk_get_StartZ(self, nullptr));
+    Skarrow_RouteSection_t* owner =
+        self->builder != nullptr ? Skarrow_RouteBuilder_get_Owner(self->builder, nullptr) : nullptr;
+    // Each handler is script code: the notification is read again for every block, and the walk
+    // stops when the chunk went away.
+    for (int32_t block = 0; block < blocks; ++block)
+    {
+        auto* handlers = SkarrowEvents::Read(Skarrow_Chunk_Statics(QORV_CLASS("Skarrow.Chunk"))->environmentBlock);
+        if (handlers == nullptr)
+            return;
+        Skarrow_EnvironmentBlockHandler_Invoke(handlers, kind, startZ + block * kBlockUnits, owner,
+                                               nullptr);
+        if (!SkarrowRoute::Alive(self))
+            return;
+    }
+}
+
+extern "C" void Skarrow_Chunk_Detach(Skarrow_Chunk_t* self, const QorvMethod*)
+{
+    NullCheck(self)->builder = nullptr;
+    self->section = nullptr;
+    self->next = nullptr;
+    self->previous = nullptr;
+    self->activated = false;
+}
+
+extern "C" void Skarrow_Chunk_add_EnvironmentBlock(Skarrow_EnvironmentBlockHandler_t* handler, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_Chunk_add_EnvironmentBlock);
+    SkarrowEvents::Add(Skarrow_Chunk_Statics(QORV_CLASS("Skarrow.Chunk"))->environmentBlock, handler);
+}
+
+extern "C" void Skarrow_Chunk_remove_EnvironmentBlock(Skarrow_EnvironmentBlockHandler_t* handler,
+                                                      const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_Chunk_remove_EnvironmentBlock);
+    SkarrowEvents::Remove(Skarrow_Chunk_Statics(QORV_CLASS("Skarrow.Chunk"))->environmentBlock, handler);
+}
+
+// --- SectionChunkSet ---------------------------------------------------------------------------------
+
+extern "C" void Skarrow_SectionChunkSet_ctor(Skarrow_SectionChunkSet_t* self, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_SectionChunkSet_ctor);
+    QorvClass* listClass = QORV_CLASS("System.Collections.Generic.List<Skarrow.Chunk>");
+    NullCheck(self)->chunkPrefabs = SkarrowRoute::NewList<Skarrow_Chunk_t*, ChunkList>(listClass);
+    self->chunks = SkarrowRoute::NewList<Skarrow_Chunk_t*, ChunkList>(listClass);
+}
+
+extern "C" void Skarrow_SectionChunkSet_Init(Skarrow_SectionChunkSet_t* self, Skarrow_RouteBuilder_t* builder,
+                                             const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_SectionChunkSet_Init);
+    NullCheck(self)->builder = builder;
+    self->nextChunk = 0;
+    if (self->chunks == nullptr)
+        self->chunks = SkarrowRoute::NewList<Skarrow_Chunk_t*, ChunkList>(
+            QORV_CLASS("System.Collections.Generic.List<Skarrow.Chunk>"));
+    SkarrowRoute::Clear<Skarrow_Chunk_t*>(self->chunks);
+}
+
+extern "C" int32_t Skarrow_SectionChunkSet_get_Length(Skarrow_SectionChunkSet_t* self, const QorvMethod*)
+{
+    int32_t length = 0;
+    for (int32_t i = 0; i < SkarrowRoute::Count(NullCheck(self)->chunkPrefabs); ++i)
+    {
+        Skarrow_Chunk_t* prefab = SkarrowRoute::At<Skarrow_Chunk_t*>(self->chunkPrefabs, i);
+        if (SkarrowRoute::Alive(prefab))
+            length += Skarrow_Chunk_get_Length(prefab, nullptr);
+    }
+    return length;
+}
+
+extern "C" ChunkList* Skarrow_SectionChunkSet_get_Chunks(Skarrow_SectionChunkSet_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->chunks;
+}
+
+extern "C" bool Skarrow_SectionChunkSet_get_HasChunks(Skarrow_SectionChunkSet_t* self, const QorvMethod*)
+{
+    return SkarrowRoute::Count(NullCheck(self)->chunks) > 0;
+}
+
+extern "C" bool Skarrow_SectionChunkSet_get_IsComplete(Skarrow_SectionChunkSet_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->nextChunk >= SkarrowRoute::Count(self->chunkPrefabs);
+}
+
+// Missing prefabs in the list are passed over.
+extern "C" Skarrow_Chunk_t* Skarrow_SectionChunkSet_NextChunk(Skarrow_SectionChunkSet_t* self,
+                                                              Skarrow_RouteBuilder_t*, Skarrow_RandomGenerator_t*,
+                                                              const QorvMethod*)
+{
+    NullCheck(self);
+    while (self->nextChunk < SkarrowRoute::Count(self->chunkPrefabs))
+    {
+        Skarrow_Chunk_t* prefab = SkarrowRoute::At<Skarrow_Chunk_t*>(self->chunkPrefabs, self->nextChunk++);
+        if (SkarrowRoute::Alive(prefab))
+            return prefab;
+    }
+    return nullptr;
+}
+
+extern "C" Skarrow_Chunk_t* Skarrow_SectionChunkSet_PickMiddleChunk(Skarrow_SectionChunkSet_t* self,
+                                                                    Skarrow_RandomGenerator_t* random,
+                                                                    const QorvMethod*)
+{
+    const int32_t count = SkarrowRoute::Count(NullCheck(self)->chunkPrefabs);
+    if (count == 0)
+        return nullptr;
+    const int32_t index = random != nullptr ? Skarrow_RandomGenerator_Range_Int32_Int32(random, 0, count, nullptr) : 0;
+    return SkarrowRoute::At<Skarrow_Chunk_t*>(self->chunkPrefabs, index);
+}
+
+extern "C" void Skarrow_SectionChunkSet_AddChunk(Skarrow_SectionChunkSet_t* self, Skarrow_Chunk_t* chunk,
+                                                 const QorvMethod*)
+{
+    SkarrowRoute::Add<Skarrow_Chunk_t*>(NullCheck(self)->chunks, chunk);
+}
+
+extern "C" void Skarrow_SectionChunkSet_RemoveChunk(Skarrow_SectionChunkSet_t* self, Skarrow_Chunk_t* chunk,
+                                                    const QorvMethod*)
+{
+    SkarrowRoute::Remove<Skarrow_Chunk_t*>(NullCheck(self)->chunks, chunk);
+}
+
+// --- Section entries ---------------------------------------------------------------------------------
+
+extern "C" void Skarrow_KeyedSectionEntry_ctor(Skarrow_KeyedSectionEntry_t*, const QorvMethod*)
+{
+}
+
+extern "C" void Skarrow_SectionEntry_ctor(Skarrow_SectionEntry_t* self, const QorvMethod*)
+{
+    NullCheck(self)->weight = 1;
+}
+
+extern "C" void Skarrow_SectionGroup_ctor(Skarrow_SectionGroup_t* self, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_SectionGroup_ctor);
+    NullCheck(self)->entries = SkarrowRoute::NewList<Skarrow_SectionEntry_t*, EntryList>(
+        QORV_CLASS("System.Collections.Generic.List<Skarrow.SectionEntry>"));
+}
