@@ -58,6 +58,8 @@
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "mscorlib/GenericInstances.h"
+#include "Managed/Skarrow/Tests/Managed/Record.h"
+#include "SkarrowTests/TrackRouteHandlers.h"
 
 namespace
 {
@@ -124,11 +126,15 @@ protected:
     // clones of the object carry the script and its fields.
     QorvObject* AddPrefabScript(GameObject& gameObject, const char* className)
     {
+        return AddPrefabScript(gameObject, GameClass(className));
+    }
+    QorvObject* AddPrefabScript(GameObject& gameObject, QorvClass* klass)
+    {
         Object* made = Object::Produce(CilScript::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault);
         auto* script = static_cast<CilScript*>(made);
         script->Reset();
-        script->InitFromClass(GameClass(className));
-        script->SetClass(GameClass(className));
+        script->InitFromClass(klass);
+        script->SetClass(klass);
         auto* behaviour = static_cast<CilBehaviour*>(AddComponentUnchecked(gameObject, ClassID::CilBehaviour));
         behaviour->SetScript(script);
         return Scripting::GetOrCreateManagedObject(behaviour);
@@ -157,12 +163,15 @@ protected:
 
     // A route-section prefab whose builder starts with `start` (key 0) and goes on with `middle`.
     TrackSection* MakeSectionPrefab(const char* name, TrackPiece* start, std::initializer_list<TrackPiece*> middle,
-                                    int32_t layer = 2, const char* className = "BuilderRouteSection")
+                                    int32_t layer = 2, QorvClass* sectionClass = nullptr,
+                                    QorvClass* builderClass = nullptr)
     {
         GameObject* object = CreateGameObject(name, "Transform", nullptr);
         SetPosition(*object->GetTransform(), Vector3f(0, -20000, 0));
-        auto* section = reinterpret_cast<Skarrow_BuilderRouteSection_t*>(AddPrefabScript(*object, className));
-        auto* builder = qorv::codegen::New<Skarrow_SectionRouteBuilder_t>(GameClass("SectionRouteBuilder"));
+        auto* section = reinterpret_cast<Skarrow_BuilderRouteSection_t*>(
+            AddPrefabScript(*object, sectionClass != nullptr ? sectionClass : GameClass("BuilderRouteSection")));
+        auto* builder = qorv::codegen::New<Skarrow_SectionRouteBuilder_t>(
+            builderClass != nullptr ? builderClass : GameClass("SectionRouteBuilder"));
         Skarrow_SectionRouteBuilder_ctor(builder, nullptr);
         builder->layer = layer;
         if (start != nullptr)
@@ -331,4 +340,321 @@ TEST_F(TrackRoute, AScriptedRunGrowsTheTrackAheadAndReleasesItBehind)
     expected << golden.rdbuf();
     EXPECT_EQ(log.str(), expected.str());
     EXPECT_EQ(Errors(), 0u) << LogText();
+}
+
+// --- Builder cases ----------------------------------------------------------------------------------
+
+// Build mode 0 adds nothing but still activates ahead and releases behind; a chunk whose end is
+// exactly 170 behind is kept and released one unit further, and its release moves the bounds'
+// centre forward by half its length and shortens them by its length.
+TEST_F(TrackRoute, BuildMode0AddsNothingButActivatesAndReleasesAtExactly170Behind)
+{
+    MakeRouteScene();
+    TrackSection* section = LooseSection(m_Default, 1, 1);
+    TrackBuilder* builder = BuilderOf(section);
+    for (int32_t i = 0; i < 4; ++i)
+        Skarrow_RouteBuilder_Update(builder, 0.0f, nullptr);
+    // The start chunk [0, 180), then the middle piece's [180, 360) and [360, 720), [720, 900).
+    ASSERT_EQ(Skarrow_RouteBuilder_get_SpawnedChunkCount(builder, nullptr), 4);
+    Skarrow_RouteBuilder_SetModes(builder, 0, 1, nullptr);
+    const AABB before = Skarrow_RouteBuilder_GetBounds(builder, nullptr);
+    struct
+    {
+        float z;
+        int32_t chunks;
+    } const steps[] = {{349.0f, 4}, {350.0f, 4}, {351.0f, 3}};
+    for (const auto& step : steps)
+    {
+        Skarrow_RouteBuilder_Update(builder, step.z, nullptr);
+        EXPECT_EQ(ChunkCount(builder), step.chunks) << step.z;
+        EXPECT_EQ(Skarrow_RouteBuilder_get_SpawnedChunkCount(builder, nullptr), 4) << step.z;
+    }
+    // Activation went on up to z + 1200: every chunk spawned is activated now.
+    EXPECT_EQ(Skarrow_RouteBuilder_get_ActivatedEndZ(builder, nullptr), 900);
+    const AABB after = Skarrow_RouteBuilder_GetBounds(builder, nullptr);
+    EXPECT_FLOAT_EQ(after.m_Center.z, before.m_Center.z + 90.0f);
+    EXPECT_FLOAT_EQ(after.m_Extent.z * 2.0f, before.m_Extent.z * 2.0f - 180.0f);
+    EXPECT_EQ(Errors(), 0u) << LogText();
+}
+
+// Build mode 2 builds and activates its first section piece in consecutive updates, one chunk
+// each, and then adds nothing more.
+TEST_F(TrackRoute, BuildMode2FinishesItsFirstSectionPieceAndThenAddsNothing)
+{
+    MakeRouteScene();
+    TrackPiece* start = MakePiece("LongStart", {m_Short, m_Short, m_Long});
+    TrackSection* prefab = MakeSectionPrefab("ForcedSection", start, {MakePiece("Middle2", {m_Short})});
+    TrackBuilder* builder = BuilderOf(LooseSection(prefab, 2, 0));
+    const int32_t expected[] = {1, 2, 3, 3, 3};
+    for (int32_t spawned : expected)
+    {
+        Skarrow_RouteBuilder_Update(builder, 0.0f, nullptr);
+        EXPECT_EQ(Skarrow_RouteBuilder_get_SpawnedChunkCount(builder, nullptr), spawned);
+        EXPECT_EQ(Skarrow_RouteBuilder_get_ActivatedChunkCount(builder, nullptr), spawned);
+    }
+    EXPECT_EQ(Skarrow_RouteBuilder_get_Stage(builder, nullptr), 1);
+    EXPECT_EQ(Skarrow_RouteBuilder_get_BuildEndZ(builder, nullptr), 720);
+}
+
+// EnvironmentAt: the empty kind without spans, the kind of the span holding z, past the last span
+// the last kind. Blocks of owners other than the main sections are not recorded.
+TEST_F(TrackRoute, EnvironmentAtAnswersTheSpanHoldingZOrTheLastKind)
+{
+    MakeRouteScene();
+    auto* builder = qorv::codegen::New<TrackBuilder>(GameClass("SectionRouteBuilder"));
+    Skarrow_SectionRouteBuilder_ctor(reinterpret_cast<Skarrow_SectionRouteBuilder_t*>(builder), nullptr);
+    EXPECT_TRUE(Skarrow_RouteBuilder_EnvironmentAt(builder, 100.0f, nullptr).type == 0);
+    TrackSection* owner = Skarrow_RouteManager_get_FirstSection(Manager(), nullptr);
+    TrackSection* other = LooseSection(MakeSectionPrefab("Tracked", nullptr, {}, 2,
+                                                         GameClass("TrackedBuilderRouteSection")),
+                                       0, 0);
+    const Skarrow_EnvironmentKind_t city{1, 1}, harbour{2, 0}, ignored{4, 0};
+    Skarrow_RouteBuilder_OnEnvironmentBlock(builder, city, 0, owner, nullptr);
+    Skarrow_RouteBuilder_OnEnvironmentBlock(builder, city, 90, owner, nullptr);
+    Skarrow_RouteBuilder_OnEnvironmentBlock(builder, ignored, 120, other, nullptr);
+    Skarrow_RouteBuilder_OnEnvironmentBlock(builder, harbour, 180, owner, nullptr);
+    Skarrow_RouteBuilder_OnEnvironmentBlock(builder, harbour, 270, owner, nullptr);
+    struct
+    {
+        float z;
+        int32_t type;
+    } const table[] = {{0.0f, 1}, {179.0f, 1}, {180.0f, 2}, {5000.0f, 2}, {-50.0f, 2}};
+    for (const auto& row : table)
+        EXPECT_EQ(Skarrow_RouteBuilder_EnvironmentAt(builder, row.z, nullptr).type, row.type) << row.z;
+    EXPECT_EQ(Skarrow_RouteBuilder_get_EnvironmentSpans(builder, nullptr)->_size, 2);
+}
+
+// OfferBest keeps the greatest offer; the kept target offering a negative value clears it, any
+// other value of it changes nothing; a smaller offer of another target is ignored.
+TEST_F(TrackRoute, OfferBestKeepsTheGreatestAndTheKeptTargetClearsItWithANegativeValue)
+{
+    MakeRouteScene();
+    auto* builder = qorv::codegen::New<TrackBuilder>(GameClass("SectionRouteBuilder"));
+    Skarrow_SectionRouteBuilder_ctor(reinterpret_cast<Skarrow_SectionRouteBuilder_t*>(builder), nullptr);
+    auto* a = reinterpret_cast<QorvObject*>(m_Short);
+    auto* b = reinterpret_cast<QorvObject*>(m_Long);
+    EXPECT_FLOAT_EQ(Skarrow_RouteBuilder_get_BestOfferValue(builder, nullptr), -1.0f);
+    struct
+    {
+        float value;
+        QorvObject* target;
+        QorvObject* kept;
+        float keptValue;
+    } const steps[] = {{5, a, a, 5}, {3, b, a, 5}, {9, a, a, 5}, {-1, b, a, 5}, {-2, a, nullptr, -1}, {2, b, b, 2}};
+    for (const auto& step : steps)
+    {
+        Skarrow_RouteBuilder_OfferBest(builder, step.value, step.target, nullptr);
+        EXPECT_EQ(Skarrow_RouteBuilder_get_BestOfferTarget(builder, nullptr), step.kept) << step.value;
+        EXPECT_FLOAT_EQ(Skarrow_RouteBuilder_get_BestOfferValue(builder, nullptr), step.keptValue) << step.value;
+    }
+}
+
+// --- Manager and section cases ----------------------------------------------------------------------
+
+// Kind 1 is the default prefab without an entry of its own; the table holds enabled entries only
+// and answers other kinds; the override answers every kind while HasSectionPrefab reads the table.
+TEST_F(TrackRoute, SectionPrefabsComeFromTheDefaultTheTableOrTheOverride)
+{
+    MakeRouteScene();
+    TrackManager* manager = Manager();
+    TrackSection* second = MakeSectionPrefab("SecondSection", nullptr, {}, 2, GameClass("BuilderRouteSection2"));
+    TrackSection* over = MakeSectionPrefab("OverrideSection", nullptr, {});
+    auto* disabled = qorv::codegen::New<Skarrow_RouteSectionEntry_t>(GameClass("RouteSectionEntry"));
+    Skarrow_RouteSectionEntry_ctor(disabled, nullptr);
+    disabled->prefab = over;
+    disabled->enabled = false;
+    auto* enabled = qorv::codegen::New<Skarrow_RouteSectionEntry_t>(GameClass("RouteSectionEntry"));
+    Skarrow_RouteSectionEntry_ctor(enabled, nullptr);
+    enabled->prefab = second;
+    TrackAdd<Skarrow_RouteSectionEntry_t*>(manager->sectionPrefabs, disabled);
+    TrackAdd<Skarrow_RouteSectionEntry_t*>(manager->sectionPrefabs, enabled);
+    Skarrow_RouteManager_RebuildSectionPrefabs(manager, nullptr, nullptr);
+    EXPECT_EQ(Skarrow_RouteManager_get_SectionPrefabTable(manager, nullptr)->_size, 1);
+    EXPECT_EQ(Skarrow_RouteManager_GetSectionPrefab(manager, 1, nullptr), m_Default);
+    EXPECT_EQ(Skarrow_RouteManager_GetSectionPrefab(manager, 2, nullptr), nullptr);
+    EXPECT_FALSE(Skarrow_RouteManager_HasSectionPrefab(manager, 2, nullptr));
+    manager->overrideSectionPrefab = over;
+    Skarrow_RouteManager_set_UseOverrideSection(true, nullptr);
+    for (int32_t kind : {1, 2, 7})
+        EXPECT_EQ(Skarrow_RouteManager_GetSectionPrefab(manager, kind, nullptr), over) << kind;
+    EXPECT_TRUE(Skarrow_RouteManager_HasSectionPrefab(manager, 1, nullptr));
+    EXPECT_FALSE(Skarrow_RouteManager_HasSectionPrefab(manager, 7, nullptr));
+}
+
+// The same section set twice raises CurrentSectionChanged once; none falls back to the first
+// section. A point behind the character is 0 seconds away. Layer heights and the section spawned
+// after another at layer 3: height 90 at the other builder's build end, linked to it.
+TEST_F(TrackRoute, TheManagersCurrentSectionTimingAndLayers)
+{
+    MakeRouteScene();
+    TrackManager* manager = Manager();
+    TrackSection* first = Skarrow_RouteManager_get_FirstSection(manager, nullptr);
+    TrackSection* loose = LooseSection(m_Default, 0, 0);
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_RouteManager_add_CurrentSectionChanged(
+        manager, SkarrowTests_TrackRouteHandlers_CurrentSectionChangedRecorder(nullptr), nullptr);
+    Skarrow_RouteManager_SetCurrentSection(manager, loose, nullptr);
+    Skarrow_RouteManager_SetCurrentSection(manager, loose, nullptr);
+    Skarrow_RouteManager_SetCurrentSection(manager, nullptr, nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(),
+              "changed MainSection(Clone) -> MainSection(Clone);changed MainSection(Clone) -> MainSection(Clone);");
+    EXPECT_EQ(Skarrow_RouteManager_get_CurrentSection(manager, nullptr), first);
+    EXPECT_TRUE(Skarrow_RouteSection_get_HasEntered(loose, nullptr));
+
+    const float z = Skarrow_Character_get_Position(Player(), nullptr).z;
+    EXPECT_FLOAT_EQ(Skarrow_RouteManager_TimeUntil(manager, z - 100.0f, nullptr), 0.0f);
+    EXPECT_GT(Skarrow_RouteManager_TimeUntil(manager, z + 1000.0f, nullptr), 0.0f);
+
+    struct
+    {
+        int32_t layer;
+        float height;
+    } const layers[] = {{1, -90.0f}, {2, 0.0f}, {3, 90.0f}};
+    for (const auto& row : layers)
+        EXPECT_FLOAT_EQ(Skarrow_RouteManager_GetLayerHeight(row.layer, nullptr), row.height);
+    EXPECT_EQ(RaisedBy([] { Skarrow_RouteManager_GetLayerHeight(4, nullptr); }), "System.ArgumentException: 4");
+
+    TrackSection* upper = MakeSectionPrefab("UpperSection", MakePiece("UpperStart", {m_Short}), {}, 3);
+    // The section that follows asks its start piece by the kind of the one before it.
+    TrackAt<Skarrow_KeyedSectionEntry_t*>(BuilderOf(upper)->startSections, 0)->key = 1;
+    manager->overrideSectionPrefab = upper;
+    Skarrow_RouteManager_set_UseOverrideSection(true, nullptr);
+    const int32_t end = Skarrow_RouteBuilder_get_BuildEndZ(BuilderOf(first), nullptr);
+    TrackSection* after = Skarrow_RouteManager_SpawnSectionAfter(manager, 1, 1, 1, first, nullptr);
+    ASSERT_NE(after, nullptr) << LogText();
+    const Vector3f position = VexelEngine_Transform_get_position(
+        VexelEngine_Component_get_transform_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(after), nullptr),
+        nullptr);
+    EXPECT_FLOAT_EQ(position.y, 90.0f);
+    EXPECT_FLOAT_EQ(position.z, float(end));
+    EXPECT_EQ(TrackAt<TrackBuilder*>(Skarrow_RouteBuilder_get_HigherBuilders(BuilderOf(first), nullptr), 0),
+              BuilderOf(after));
+    EXPECT_EQ(Errors(), 0u) << LogText();
+}
+
+// End twice calls OnEnd once and raises Ended twice; before Exit the time spent is minus the enter
+// time; Exit records the exit time and switches the builder to build mode 1, activation mode 2.
+// Lanes 0, 1 and 2 lie at x = -20, 0 and 20.
+TEST_F(TrackRoute, ASectionEndsOnceRecordsItsTimesAndGivesItsLanes)
+{
+    MakeRouteScene();
+    TrackSection* prefab = MakeSectionPrefab("EndingSection", MakePiece("EndingStart", {m_Short}), {}, 2,
+                                             TestClass("TrackRouteEndingSection"));
+    TrackSection* section = LooseSection(prefab, 0, 0);
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_RouteSection_add_Ended(section, SkarrowTests_TrackRouteHandlers_EndedRecorder(nullptr), nullptr);
+    Skarrow_RouteSection_End(section, nullptr);
+    Skarrow_RouteSection_End(section, nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "end;ended;ended;");
+    EXPECT_TRUE(Skarrow_RouteSection_get_IsEnded(section, nullptr));
+
+    Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
+    session->runTime = 12.5f;
+    Skarrow_RouteSection_Enter(section, Player(), nullptr, nullptr);
+    EXPECT_FLOAT_EQ(Skarrow_RouteSection_get_TimeSpent(section, nullptr), -12.5f);
+    session->runTime = 20.0f;
+    qorv::codegen::CallVirtual<void>(section, Skarrow_RouteSection_Exit_Slot, static_cast<TrackSection*>(nullptr));
+    EXPECT_FLOAT_EQ(Skarrow_RouteSection_get_TimeSpent(section, nullptr), 7.5f);
+    EXPECT_EQ(Skarrow_RouteBuilder_get_BuildMode(BuilderOf(section), nullptr), 1);
+    EXPECT_EQ(Skarrow_RouteBuilder_get_ActivationMode(BuilderOf(section), nullptr), 2);
+
+    EXPECT_EQ(Skarrow_RouteSection_LaneToX(1, nullptr), 20);
+    for (int32_t lane = 0; lane < 3; ++lane)
+    {
+        const Vector3f point = Skarrow_RouteSection_GetLanePosition(
+            section, float(Skarrow_RouteSection_LaneToX(lane, nullptr)), 5.0f, nullptr);
+        EXPECT_FLOAT_EQ(point.x, float(lane - 1) * 20.0f);
+        EXPECT_FLOAT_EQ(point.z, 5.0f);
+    }
+}
+
+// --- Registry cases ---------------------------------------------------------------------------------
+
+// Unfinished builders by their build end (furthest first), finished ones last; overlapping bounds
+// answer the earlier section; a finished builder stays registered while it holds chunks.
+TEST_F(TrackRoute, TheRegistryOrdersSectionsAndKeepsAFinishedOneUntilItsChunksAreGone)
+{
+    MakeRouteScene();
+    auto make = [this](int32_t updates)
+    {
+        TrackSection* section = LooseSection(m_Default, 1, 1);
+        for (int32_t i = 0; i < updates; ++i)
+            Skarrow_RouteBuilder_Update(BuilderOf(section), 0.0f, nullptr);
+        return section;
+    };
+    TrackSection* near = make(2);
+    TrackSection* far = make(4);
+    TrackSection* done = make(6);
+    Skarrow_RouteBuilder_Finish(BuilderOf(done), nullptr);
+    auto* registry = qorv::codegen::New<Skarrow_SectionRegistry_t>(GameClass("SectionRegistry"));
+    Skarrow_SectionRegistry_ctor(registry, nullptr);
+    for (TrackSection* section : {done, near, far})
+        Skarrow_SectionRegistry_Add(registry, section, nullptr);
+    // Far behind the track: nothing grows, nothing activated is released.
+    Skarrow_SectionRegistry_Update(registry, -100000.0f, nullptr);
+    auto* sections = Skarrow_SectionRegistry_get_Sections(registry, nullptr);
+    ASSERT_EQ(sections->_size, 3);
+    EXPECT_EQ(TrackAt<TrackSection*>(sections, 0), far);
+    EXPECT_EQ(TrackAt<TrackSection*>(sections, 1), near);
+    EXPECT_EQ(TrackAt<TrackSection*>(sections, 2), done);
+    EXPECT_EQ(Skarrow_SectionRegistry_FindSectionAt(registry, Vector3f(0, 45, 100), nullptr), far);
+    EXPECT_EQ(Skarrow_SectionRegistry_FindSectionAt(registry, Vector3f(0, 45, -100), nullptr), nullptr);
+    const int32_t doneId = Native(reinterpret_cast<QorvObject*>(done))->GetInstanceID();
+    // Past the track: the finished builder releases its last chunks and its section goes.
+    Skarrow_SectionRegistry_Update(registry, 100000.0f, nullptr);
+    EXPECT_EQ(sections->_size, 2);
+    for (int32_t i = 0; i < sections->_size; ++i)
+        EXPECT_NE(TrackAt<TrackSection*>(sections, i), done);
+    Frames(1);
+    EXPECT_EQ(Object::IDToPointer(doneId), nullptr);
+}
+
+// Two range builders that list each other compare equal and log an error per comparison; the
+// registry's sort stays defined and keeps their registration order.
+TEST_F(TrackRoute, MutualRangeBuildersCompareEqualAndKeepTheirRegistrationOrder)
+{
+    MakeRouteScene();
+    // The sections are the prefab objects themselves: a clone's builder is of the field's class.
+    TrackPiece* start = MakePiece("RangeStart", {m_Short});
+    TrackSection* a = MakeSectionPrefab("RangeA", start, {}, 2, nullptr, TestClass("TrackRouteRangeBuilder"));
+    TrackSection* b = MakeSectionPrefab("RangeB", start, {}, 2, nullptr, TestClass("TrackRouteRangeBuilder"));
+    for (TrackSection* section : {a, b})
+        qorv::codegen::CallVirtual<void>(section, Skarrow_RouteSection_Init_Slot, Manager(), Vector3f(0, 0, 0),
+                                         int32_t(0), int32_t(0), int32_t(0),
+                                         static_cast<Skarrow_RandomGenerator_t*>(nullptr));
+    TrackAdd<TrackBuilder*>(Skarrow_RouteBuilder_get_Ranges(BuilderOf(a), nullptr), BuilderOf(b));
+    TrackAdd<TrackBuilder*>(Skarrow_RouteBuilder_get_Ranges(BuilderOf(b), nullptr), BuilderOf(a));
+    m_Log.Clear();
+    EXPECT_EQ(Skarrow_SectionRegistry_CompareSections(a, b, nullptr), 0);
+    EXPECT_EQ(Skarrow_SectionRegistry_CompareSections(b, a, nullptr), 0);
+    EXPECT_EQ(m_Log.Count(kLogTypeError), 2u);
+    auto* registry = qorv::codegen::New<Skarrow_SectionRegistry_t>(GameClass("SectionRegistry"));
+    Skarrow_SectionRegistry_ctor(registry, nullptr);
+    Skarrow_SectionRegistry_Add(registry, b, nullptr);
+    Skarrow_SectionRegistry_Add(registry, a, nullptr);
+    Skarrow_SectionRegistry_Update(registry, 0.0f, nullptr);
+    auto* sections = Skarrow_SectionRegistry_get_Sections(registry, nullptr);
+    ASSERT_EQ(sections->_size, 2);
+    EXPECT_EQ(TrackAt<TrackSection*>(sections, 0), b);
+    EXPECT_EQ(TrackAt<TrackSection*>(sections, 1), a);
+}
+
+// A section's Removed handler that destroys the section again while the registry removes it: the
+// registry goes on with the next section.
+TEST_F(TrackRoute, TheRegistrySurvivesAHandlerThatDestroysTheSectionItRemoves)
+{
+    MakeRouteScene();
+    TrackSection* first = LooseSection(m_Default, 1, 1);
+    TrackSection* second = LooseSection(m_Default, 1, 1);
+    Skarrow_RouteBuilder_Update(BuilderOf(first), 0.0f, nullptr);
+    Skarrow_RouteSection_add_Removed(first, SkarrowTests_TrackRouteHandlers_DestroyingRecorder(nullptr), nullptr);
+    auto* registry = qorv::codegen::New<Skarrow_SectionRegistry_t>(GameClass("SectionRegistry"));
+    Skarrow_SectionRegistry_ctor(registry, nullptr);
+    Skarrow_SectionRegistry_Add(registry, first, nullptr);
+    Skarrow_SectionRegistry_Add(registry, second, nullptr);
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_SectionRegistry_RemoveAll(registry, nullptr);
+    Frames(1);
+    EXPECT_EQ(Skarrow_SectionRegistry_get_Sections(registry, nullptr)->_size, 0);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "destroying;");
 }
