@@ -60,19 +60,21 @@ constexpr float kActivateAll = 2147483648.0f;
 
 VexelEngine_Transform_t* TransformOf(void* component)
 {
-    return VexelEngine_Component_get_transform_Wrapper(static_cast<VexelEngine_Component_t*>(component), nullptr);
+    return VexelEngine_Component_get_transform_Wrapper(static_cast<VexelEngine_Component_t*>(component),
+                                                       nullptr);
 }
 
 void SetActive(void* component, bool active)
 {
-    VexelEngine_GameObject_SetActive_Wrapper(
-        VexelEngine_Component_get_gameObject_Wrapper(static_cast<VexelEngine_Component_t*>(component), nullptr),
-        active, nullptr);
+    VexelEngine_GameObject_SetActive_Wrapper(VexelEngine_Component_get_gameObject_Wrapper(
+                                                 static_cast<VexelEngine_Component_t*>(component), nullptr),
+                                             active, nullptr);
 }
 
 System_Type_t* TypeOf(QorvClass* klass)
 {
-    return reinterpret_cast<System_Type_t*>(qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(klass)));
+    return reinterpret_cast<System_Type_t*>(
+        qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(klass)));
 }
 
 QorvObject* ComponentOf(VexelEngine_Transform_t* transform, QorvClass* klass)
@@ -83,10 +85,12 @@ QorvObject* ComponentOf(VexelEngine_Transform_t* transform, QorvClass* klass)
 
 void Encapsulate(AABB& box, const AABB& other)
 {
-    const Vector3f low = Vector3f(std::fmin(box.GetMin().x, other.GetMin().x), std::fmin(box.GetMin().y, other.GetMin().y),
-                                  std::fmin(box.GetMin().z, other.GetMin().z));
-    const Vector3f high = Vector3f(std::fmax(box.GetMax().x, other.GetMax().x), std::fmax(box.GetMax().y, other.GetMax().y),
-                                   std::fmax(box.GetMax().z, other.GetMax().z));
+    const Vector3f low =
+        Vector3f(std::fmin(box.GetMin().x, other.GetMin().x), std::fmin(box.GetMin().y, other.GetMin().y),
+                 std::fmin(box.GetMin().z, other.GetMin().z));
+    const Vector3f high =
+        Vector3f(std::fmax(box.GetMax().x, other.GetMax().x), std::fmax(box.GetMax().y, other.GetMax().y),
+                 std::fmax(box.GetMax().z, other.GetMax().z));
     box.SetCenterAndExtent((low + high) * 0.5f, (high - low) * 0.5f);
 }
 
@@ -142,12 +146,17 @@ extern "C" void Skarrow_EnvironmentSpan_ctor(Skarrow_EnvironmentSpan_t* self, Sk
 
 // --- Construction and Init ---------------------------------------------------------------------------
 
-
 extern "C" void Skarrow_RouteBuilder_ctor(Builder* self, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_RouteBuilder_ctor);
     NullCheck(self);
-    EnsureLists(self, QORV_CLASS("System.Collections.Generic.List<Skarrow.Chunk>"), QORV_CLASS("System.Collections.Generic.List<Skarrow.SectionChunkSet>"), QORV_CLASS("System.Collections.Generic.List<Skarrow.RouteBuilder>"), QORV_CLASS("System.Collections.Generic.List<Skarrow.EnvironmentSpan>"), QORV_CLASS("System.Collections.Generic.List<Skarrow.KeyedSectionEntry>"), QORV_CLASS("System.Collections.Generic.List<Skarrow.SectionEntry>"), QORV_CLASS("System.Collections.Generic.List<Skarrow.SectionGroup>"));
+    EnsureLists(self, QORV_CLASS("System.Collections.Generic.List<Skarrow.Chunk>"),
+                QORV_CLASS("System.Collections.Generic.List<Skarrow.SectionChunkSet>"),
+                QORV_CLASS("System.Collections.Generic.List<Skarrow.RouteBuilder>"),
+                QORV_CLASS("System.Collections.Generic.List<Skarrow.EnvironmentSpan>"),
+                QORV_CLASS("System.Collections.Generic.List<Skarrow.KeyedSectionEntry>"),
+                QORV_CLASS("System.Collections.Generic.List<Skarrow.SectionEntry>"),
+                QORV_CLASS("System.Collections.Generic.List<Skarrow.SectionGroup>"));
     self->maxMiddleSections = 1;
     self->bestOfferValue = -1.0f;
     self->spanEnvironment = Skarrow_EnvironmentKind_t{};
@@ -161,13 +170,19 @@ extern "C" void Skarrow_SectionRouteBuilder_ctor(Skarrow_SectionRouteBuilder_t* 
 }
 
 extern "C" void Skarrow_RouteBuilder_Init(Builder* self, Skarrow_RouteManager_t* manager,
-                                          Skarrow_RouteSection_t* owner, int32_t buildMode, int32_t activationMode,
-                                          int32_t firstSectionHint, Skarrow_RandomGenerator_t* random,
-                                          const QorvMethod*)
+                                          Skarrow_RouteSection_t* owner, int32_t buildMode,
+                                          int32_t activationMode, int32_t firstSectionHint,
+                                          Skarrow_RandomGenerator_t* random, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_RouteBuilder_Init);
     NullCheck(self);
-    EnsureLists(self, QORV_CLASS("System.Collections.Generic.List<Skarrow.Chunk>"), QORV_CLASS("System.Collections.Generic.List<Skarrow.SectionChunkSet>"), QORV_CLASS("System.Collections.Generic.List<Skarrow.RouteBuilder>"), QORV_CLASS("System.Collections.Generic.List<Skarrow.EnvironmentSpan>"), QORV_CLASS("System.Collections.Generic.List<Skarrow.KeyedSectionEntry>"), QORV_CLASS("System.Collections.Generic.List<Skarrow.SectionEntry>"), QORV_CLASS("System.Collections.Generic.List<Skarrow.SectionGroup>"));
+    EnsureLists(self, QORV_CLASS("System.Collections.Generic.List<Skarrow.Chunk>"),
+                QORV_CLASS("System.Collections.Generic.List<Skarrow.SectionChunkSet>"),
+                QORV_CLASS("System.Collections.Generic.List<Skarrow.RouteBuilder>"),
+                QORV_CLASS("System.Collections.Generic.List<Skarrow.EnvironmentSpan>"),
+                QORV_CLASS("System.Collections.Generic.List<Skarrow.KeyedSectionEntry>"),
+                QORV_CLASS("System.Collections.Generic.List<Skarrow.SectionEntry>"),
+                QORV_CLASS("System.Collections.Generic.List<Skarrow.SectionGroup>"));
     self->owner = owner;
     self->random = random;
     self->bestOfferValue = -1.0f;
@@ -177,12 +192,13 @@ extern "C" void Skarrow_RouteBuilder_Init(Builder* self, Skarrow_RouteManager_t*
     // prefab is missing.
     for (int32_t g = 0; g < SkarrowRoute::Count(self->middleSectionGroups); ++g)
     {
-        Skarrow_SectionGroup_t* group = SkarrowRoute::At<Skarrow_SectionGroup_t*>(self->middleSectionGroups, g);
+        Skarrow_SectionGroup_t* group =
+            SkarrowRoute::At<Skarrow_SectionGroup_t*>(self->middleSectionGroups, g);
         if (!Alive(group))
             continue;
         for (int32_t e = 0; e < SkarrowRoute::Count(group->entries); ++e)
-            SkarrowRoute::Add<Skarrow_SectionEntry_t*>(self->middleSections,
-                                                       SkarrowRoute::At<Skarrow_SectionEntry_t*>(group->entries, e));
+            SkarrowRoute::Add<Skarrow_SectionEntry_t*>(
+                self->middleSections, SkarrowRoute::At<Skarrow_SectionEntry_t*>(group->entries, e));
     }
     for (int32_t e = SkarrowRoute::Count(self->middleSections) - 1; e >= 0; --e)
     {
@@ -219,7 +235,8 @@ extern "C" void Skarrow_RouteBuilder_Init(Builder* self, Skarrow_RouteManager_t*
     if (self->blockHandler == nullptr)
     {
         self->blockHandler = SkarrowRoute::Handler<Skarrow_EnvironmentBlockHandler_t>(
-            QORV_CLASS("Skarrow.EnvironmentBlockHandler"), self, QORV_METHOD("Skarrow.RouteBuilder::OnEnvironmentBlock"));
+            QORV_CLASS("Skarrow.EnvironmentBlockHandler"), self,
+            QORV_METHOD("Skarrow.RouteBuilder::OnEnvironmentBlock"));
         Skarrow_Chunk_add_EnvironmentBlock(self->blockHandler, nullptr);
     }
 }
@@ -237,7 +254,8 @@ extern "C" int32_t Skarrow_RouteBuilder_TargetEndZ(Builder* self, const QorvMeth
                    float(CallVirtual<int32_t>(self, Skarrow_RouteBuilder_TargetLength_Slot)));
 }
 
-extern "C" Skarrow_EnvironmentKind_t Skarrow_RouteBuilder_get_CurrentEnvironment(Builder* self, const QorvMethod*)
+extern "C" Skarrow_EnvironmentKind_t Skarrow_RouteBuilder_get_CurrentEnvironment(Builder* self,
+                                                                                 const QorvMethod*)
 {
     return NullCheck(self)->currentEnvironment;
 }
@@ -258,7 +276,8 @@ extern "C" void Skarrow_RouteBuilder_CheckMiddleWeights(Builder* self, VexelEngi
             total += entry->weight;
     for (int32_t g = 0; g < SkarrowRoute::Count(self->middleSectionGroups); ++g)
     {
-        Skarrow_SectionGroup_t* group = SkarrowRoute::At<Skarrow_SectionGroup_t*>(self->middleSectionGroups, g);
+        Skarrow_SectionGroup_t* group =
+            SkarrowRoute::At<Skarrow_SectionGroup_t*>(self->middleSectionGroups, g);
         if (!Alive(group))
             continue;
         for (int32_t e = 0; e < SkarrowRoute::Count(group->entries); ++e)
@@ -266,7 +285,8 @@ extern "C" void Skarrow_RouteBuilder_CheckMiddleWeights(Builder* self, VexelEngi
                 total += entry->weight;
     }
     if (total < 1)
-        SkarrowRoute::LogError("The middle sections of " + SkarrowRoute::NameOf(context) + " weigh nothing", context);
+        SkarrowRoute::LogError("The middle sections of " + SkarrowRoute::NameOf(context) + " weigh nothing",
+                               context);
 }
 
 namespace
@@ -341,8 +361,7 @@ extern "C" void Skarrow_RouteBuilder_Update(Builder* self, float x, const QorvMe
     const float lastEnd = self->activatedChunkCount > 0 ? self->lastActivatedEndZ : self->origin.z;
     if (force)
         Skarrow_RouteBuilder_ActivateChunksUpTo(self, kActivateAll, 1, 1, nullptr);
-    else if ((self->activationMode != 0 || oldActivation != 0) &&
-             lastEnd < x + float(kActivationAhead))
+    else if ((self->activationMode != 0 || oldActivation != 0) && lastEnd < x + float(kActivationAhead))
         Skarrow_RouteBuilder_ActivateChunksUpTo(self, x + float(kActivationAhead), oldActivation,
                                                 self->activationMode, nullptr);
     Skarrow_RouteBuilder_ReleaseChunksBehind(self, x, nullptr);
@@ -354,13 +373,13 @@ extern "C" void Skarrow_RouteBuilder_Update(Builder* self, float x, const QorvMe
         SkarrowRoute::RemoveAt<Skarrow_EnvironmentSpan_t*>(self->environmentSpans, 0);
     if (self->changedThisFrame)
         if (auto* handlers = SkarrowEvents::Read(self->changed))
-            Skarrow_RouteEventHandler_Invoke(handlers, reinterpret_cast<QorvObject*>(self),
-                                             qorv::codegen::New<System_EventArgs_t>(QORV_CLASS("System.EventArgs")),
-                                             nullptr);
+            Skarrow_RouteEventHandler_Invoke(
+                handlers, reinterpret_cast<QorvObject*>(self),
+                qorv::codegen::New<System_EventArgs_t>(QORV_CLASS("System.EventArgs")), nullptr);
 }
 
-extern "C" Skarrow_EnvironmentKind_t Skarrow_RouteBuilder_ChooseChunkEnvironment(Builder* self, Skarrow_Chunk_t*,
-                                                                                 const QorvMethod*)
+extern "C" Skarrow_EnvironmentKind_t
+Skarrow_RouteBuilder_ChooseChunkEnvironment(Builder* self, Skarrow_Chunk_t*, const QorvMethod*)
 {
     return CallVirtual<Skarrow_EnvironmentKind_t>(self, Skarrow_RouteBuilder_get_CurrentEnvironment_Slot);
 }
@@ -392,13 +411,14 @@ extern "C" void Skarrow_RouteBuilder_Shutdown(Builder* self, const QorvMethod*)
     }
 }
 
-extern "C" bool Skarrow_RouteBuilder_CanUseSection(Builder*, Skarrow_SectionChunkSet_t* section, const QorvMethod*)
+extern "C" bool Skarrow_RouteBuilder_CanUseSection(Builder*, Skarrow_SectionChunkSet_t* section,
+                                                   const QorvMethod*)
 {
     return Alive(section);
 }
 
-extern "C" Skarrow_SectionChunkSet_t* Skarrow_RouteBuilder_ChooseSection(Builder* self, int32_t stage, int32_t key,
-                                                                         const QorvMethod*)
+extern "C" Skarrow_SectionChunkSet_t* Skarrow_RouteBuilder_ChooseSection(Builder* self, int32_t stage,
+                                                                         int32_t key, const QorvMethod*)
 {
     NullCheck(self);
     switch (stage)
@@ -417,8 +437,8 @@ extern "C" Skarrow_SectionChunkSet_t* Skarrow_RouteBuilder_ChooseSection(Builder
     }
 }
 
-extern "C" Skarrow_SectionChunkSet_t* Skarrow_RouteBuilder_ChooseFromList(Builder*, KeyedList* list, int32_t key,
-                                                                          const QorvMethod*)
+extern "C" Skarrow_SectionChunkSet_t* Skarrow_RouteBuilder_ChooseFromList(Builder*, KeyedList* list,
+                                                                          int32_t key, const QorvMethod*)
 {
     for (int32_t i = 0; i < SkarrowRoute::Count(list); ++i)
     {
@@ -468,7 +488,7 @@ extern "C" int32_t Skarrow_RouteBuilder_get_BuildEndZ(Builder* self, const QorvM
 extern "C" int32_t Skarrow_RouteBuilder_get_ActivatedEndZ(Builder* self, const QorvMethod*)
 {
     return NullCheck(self)->activatedChunkCount > 0 ? int32_t(self->lastActivatedEndZ)
-                                                          : Skarrow_RouteBuilder_get_BuildEndZ(self, nullptr);
+                                                    : Skarrow_RouteBuilder_get_BuildEndZ(self, nullptr);
 }
 
 extern "C" Skarrow_SectionChunkSet_t* Skarrow_RouteBuilder_get_LastSection(Builder* self, const QorvMethod*)
@@ -571,7 +591,8 @@ extern "C" void Skarrow_RouteBuilder_AdvanceStage(Builder* self, const QorvMetho
 }
 
 // A weighted draw over the candidates the filter allows; the fallback when none is allowed.
-extern "C" Skarrow_SectionChunkSet_t* Skarrow_RouteBuilder_ChooseMiddleSection(Builder* self, const QorvMethod*)
+extern "C" Skarrow_SectionChunkSet_t* Skarrow_RouteBuilder_ChooseMiddleSection(Builder* self,
+                                                                               const QorvMethod*)
 {
     NullCheck(self);
     int64_t total = 0;
@@ -589,7 +610,8 @@ extern "C" Skarrow_SectionChunkSet_t* Skarrow_RouteBuilder_ChooseMiddleSection(B
         int64_t draw = Skarrow_RandomGenerator_Range_Int32_Int32(self->random, 0, int32_t(total), nullptr);
         for (int32_t e = 0; e < SkarrowRoute::Count(self->middleSections) && section == nullptr; ++e)
         {
-            Skarrow_SectionEntry_t* entry = SkarrowRoute::At<Skarrow_SectionEntry_t*>(self->middleSections, e);
+            Skarrow_SectionEntry_t* entry =
+                SkarrowRoute::At<Skarrow_SectionEntry_t*>(self->middleSections, e);
             if (entry == nullptr || entry->weight <= 0 ||
                 !CallVirtual<bool>(self, Skarrow_RouteBuilder_CanUseSection_Slot, entry->prefab))
                 continue;
@@ -606,9 +628,8 @@ extern "C" Skarrow_SectionChunkSet_t* Skarrow_RouteBuilder_ChooseMiddleSection(B
 
 // --- Building and releasing --------------------------------------------------------------------------
 
-extern "C" Skarrow_SectionChunkSet_t* Skarrow_RouteBuilder_SpawnSection(Builder* self,
-                                                                        Skarrow_SectionChunkSet_t* prefab,
-                                                                        const QorvMethod*)
+extern "C" Skarrow_SectionChunkSet_t*
+Skarrow_RouteBuilder_SpawnSection(Builder* self, Skarrow_SectionChunkSet_t* prefab, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_RouteBuilder_SpawnSection);
     NullCheck(self);
@@ -625,7 +646,8 @@ extern "C" Skarrow_SectionChunkSet_t* Skarrow_RouteBuilder_SpawnSection(Builder*
         return nullptr;
     SetActive(instance, true);
     VexelEngine_Transform_set_parent(instance, self->root, nullptr);
-    VexelEngine_Transform_set_localPosition(instance, Vector3f(0.0f, 0.0f, float(self->builtLength)), nullptr);
+    VexelEngine_Transform_set_localPosition(instance, Vector3f(0.0f, 0.0f, float(self->builtLength)),
+                                            nullptr);
     auto* section = reinterpret_cast<Skarrow_SectionChunkSet_t*>(
         NullCheck(ComponentOf(instance, QORV_CLASS("Skarrow.SectionChunkSet"))));
     Skarrow_SectionChunkSet_Init(section, self, nullptr);
@@ -634,8 +656,8 @@ extern "C" Skarrow_SectionChunkSet_t* Skarrow_RouteBuilder_SpawnSection(Builder*
     const Vector3f position = VexelEngine_Transform_get_position(instance, nullptr);
     // Both callbacks are script code and may destroy the piece; the caller looks it up again.
     if (self->sectionSpawnedCallback != nullptr)
-        Skarrow_SectionPieceSpawnedHandler_Invoke(self->sectionSpawnedCallback, self->owner, prefab, section, position,
-                                                  nullptr);
+        Skarrow_SectionPieceSpawnedHandler_Invoke(self->sectionSpawnedCallback, self->owner, prefab, section,
+                                                  position, nullptr);
     auto* statics = Skarrow_RouteBuilder_Statics(QORV_CLASS("Skarrow.RouteBuilder"));
     if (auto* handlers = SkarrowEvents::Read(statics->sectionSpawned))
         Skarrow_SectionPieceSpawnedHandler_Invoke(handlers, self->owner, prefab, section, position, nullptr);
@@ -672,7 +694,8 @@ extern "C" Skarrow_Chunk_t* Skarrow_RouteBuilder_SpawnChunk(Builder* self, Skarr
     SkarrowRoute::Add<Skarrow_Chunk_t*>(self->chunks, chunk);
     self->builtLength += Skarrow_Chunk_get_Length(chunk, nullptr);
     if (self->chunkSpawnedCallback != nullptr)
-        Skarrow_ChunkSpawnedHandler_Invoke(self->chunkSpawnedCallback, self->owner, prefab, chunk, position, nullptr);
+        Skarrow_ChunkSpawnedHandler_Invoke(self->chunkSpawnedCallback, self->owner, prefab, chunk, position,
+                                           nullptr);
     return Alive(chunk) ? chunk : nullptr;
 }
 
@@ -680,7 +703,8 @@ extern "C" void Skarrow_RouteBuilder_SpawnNextChunk(Builder* self, Skarrow_Secti
                                                     const QorvMethod*)
 {
     NullCheck(self);
-    Skarrow_Chunk_t* prefab = Skarrow_SectionChunkSet_NextChunk(NullCheck(section), self, self->random, nullptr);
+    Skarrow_Chunk_t* prefab =
+        Skarrow_SectionChunkSet_NextChunk(NullCheck(section), self, self->random, nullptr);
     if (prefab != nullptr)
         Skarrow_RouteBuilder_SpawnChunk(self, prefab, nullptr);
     if (Alive(section) && Skarrow_SectionChunkSet_get_IsComplete(section, nullptr))
@@ -690,7 +714,8 @@ extern "C" void Skarrow_RouteBuilder_SpawnNextChunk(Builder* self, Skarrow_Secti
 extern "C" Skarrow_Chunk_t* Skarrow_RouteBuilder_PickFallbackChunk(Builder* self, const QorvMethod*)
 {
     Skarrow_SectionChunkSet_t* fallback = NullCheck(self)->fallbackMiddleSection;
-    return Alive(fallback) ? Skarrow_SectionChunkSet_PickMiddleChunk(fallback, self->random, nullptr) : nullptr;
+    return Alive(fallback) ? Skarrow_SectionChunkSet_PickMiddleChunk(fallback, self->random, nullptr)
+                           : nullptr;
 }
 
 extern "C" void Skarrow_RouteBuilder_ActivateChunksUpTo(Builder* self, float limitZ, int32_t flagOld,
@@ -725,8 +750,8 @@ extern "C" void Skarrow_RouteBuilder_ActivateChunk(Builder* self, Skarrow_Chunk_
                                                    const QorvMethod*)
 {
     NullCheck(self);
-    const Skarrow_EnvironmentKind_t kind = CallVirtual<Skarrow_EnvironmentKind_t>(
-        self, Skarrow_RouteBuilder_ChooseChunkEnvironment_Slot, chunk);
+    const Skarrow_EnvironmentKind_t kind =
+        CallVirtual<Skarrow_EnvironmentKind_t>(self, Skarrow_RouteBuilder_ChooseChunkEnvironment_Slot, chunk);
     CallVirtual<void>(self, Skarrow_RouteBuilder_set_CurrentEnvironment_Slot, kind);
     const Skarrow_EnvironmentKind_t current =
         CallVirtual<Skarrow_EnvironmentKind_t>(self, Skarrow_RouteBuilder_get_CurrentEnvironment_Slot);
@@ -757,11 +782,12 @@ extern "C" bool Skarrow_RouteBuilder_CanRelease(Builder*, Skarrow_Chunk_t* chunk
 {
     if (!Alive(chunk))
         return true;
-    return Skarrow_Chunk_get_EndPoint(chunk, nullptr).z + float(kReleaseBehind) < x;
+    return Skarrow_Chunk_get_EndZ(chunk, nullptr) + float(kReleaseBehind) < x;
 }
 
 // The chunk leaves the route at once: back to the pool, or destroyed by a layer-3 builder.
-extern "C" void Skarrow_RouteBuilder_ReleaseChunk(Builder* self, Skarrow_Chunk_t* chunk, bool, const QorvMethod*)
+extern "C" void Skarrow_RouteBuilder_ReleaseChunk(Builder* self, Skarrow_Chunk_t* chunk, bool,
+                                                  const QorvMethod*)
 {
     NullCheck(self);
     if (SkarrowRoute::IndexOf<Skarrow_Chunk_t*>(self->chunks, chunk) < 0)
@@ -788,8 +814,8 @@ extern "C" void Skarrow_RouteBuilder_ReleaseChunk(Builder* self, Skarrow_Chunk_t
     Skarrow_Chunk_Detach(chunk, nullptr);
     if (self->layer == 3)
         VexelEngine_Object_Destroy_VexelEngine_Object(
-            reinterpret_cast<VexelEngine_Object_t*>(
-                VexelEngine_Component_get_gameObject_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(chunk), nullptr)),
+            reinterpret_cast<VexelEngine_Object_t*>(VexelEngine_Component_get_gameObject_Wrapper(
+                reinterpret_cast<VexelEngine_Component_t*>(chunk), nullptr)),
             nullptr);
     else
         Skarrow_ObjectPool_Despawn(TransformOf(chunk), nullptr);
@@ -817,7 +843,8 @@ extern "C" void Skarrow_RouteBuilder_ReleaseEmptySections(Builder* self, const Q
         if (Alive(first) && Skarrow_SectionChunkSet_get_HasChunks(first, nullptr))
             return;
         // The piece the builder still fills stays until it is complete.
-        if (Alive(first) && first == self->currentSection && !Skarrow_SectionChunkSet_get_IsComplete(first, nullptr))
+        if (Alive(first) && first == self->currentSection &&
+            !Skarrow_SectionChunkSet_get_IsComplete(first, nullptr))
             return;
         SkarrowRoute::RemoveAt<Skarrow_SectionChunkSet_t*>(self->sections, 0);
         if (self->currentSection == first)
@@ -832,12 +859,13 @@ extern "C" void Skarrow_RouteBuilder_ReleaseAll(Builder* self, const QorvMethod*
     NullCheck(self);
     while (SkarrowRoute::Count(self->chunks) > 0)
         Skarrow_RouteBuilder_ReleaseChunk(
-            self, SkarrowRoute::At<Skarrow_Chunk_t*>(self->chunks, SkarrowRoute::Count(self->chunks) - 1), true,
-            nullptr);
+            self, SkarrowRoute::At<Skarrow_Chunk_t*>(self->chunks, SkarrowRoute::Count(self->chunks) - 1),
+            true, nullptr);
     while (SkarrowRoute::Count(self->sections) > 0)
     {
         const int32_t last = SkarrowRoute::Count(self->sections) - 1;
-        Skarrow_SectionChunkSet_t* section = SkarrowRoute::At<Skarrow_SectionChunkSet_t*>(self->sections, last);
+        Skarrow_SectionChunkSet_t* section =
+            SkarrowRoute::At<Skarrow_SectionChunkSet_t*>(self->sections, last);
         SkarrowRoute::RemoveAt<Skarrow_SectionChunkSet_t*>(self->sections, last);
         if (Alive(section))
             Skarrow_ObjectPool_Despawn(TransformOf(section), nullptr);
@@ -860,14 +888,16 @@ extern "C" void Skarrow_RouteBuilder_Finish(Builder* self, const QorvMethod*)
 
 // --- Environment and lookup --------------------------------------------------------------------------
 
-extern "C" Skarrow_EnvironmentKind_t Skarrow_RouteBuilder_EnvironmentAt(Builder* self, float z, const QorvMethod*)
+extern "C" Skarrow_EnvironmentKind_t Skarrow_RouteBuilder_EnvironmentAt(Builder* self, float z,
+                                                                        const QorvMethod*)
 {
     const int32_t count = SkarrowRoute::Count(NullCheck(self)->environmentSpans);
     if (count == 0)
         return Skarrow_EnvironmentKind_t{};
     for (int32_t i = 0; i < count; ++i)
     {
-        Skarrow_EnvironmentSpan_t* span = SkarrowRoute::At<Skarrow_EnvironmentSpan_t*>(self->environmentSpans, i);
+        Skarrow_EnvironmentSpan_t* span =
+            SkarrowRoute::At<Skarrow_EnvironmentSpan_t*>(self->environmentSpans, i);
         if (span->start <= z && z < span->end)
             return span->kind;
     }
@@ -881,14 +911,15 @@ extern "C" Skarrow_Chunk_t* Skarrow_RouteBuilder_FindChunkAt(Builder* self, floa
         Skarrow_Chunk_t* chunk = SkarrowRoute::At<Skarrow_Chunk_t*>(self->chunks, i);
         if (!Alive(chunk))
             continue;
-        const AABB box = Skarrow_Chunk_get_Bounds(chunk, nullptr);
-        if (box.GetMin().z < z && z < box.GetMax().z)
+        // The box's ends along z: where the chunk was placed and that plus its length.
+        if (Skarrow_Chunk_get_StartZ(chunk, nullptr) < z && z < Skarrow_Chunk_get_EndZ(chunk, nullptr))
             return chunk;
     }
     return nullptr;
 }
 
-extern "C" void Skarrow_RouteBuilder_OfferBest(Builder* self, float value, QorvObject* target, const QorvMethod*)
+extern "C" void Skarrow_RouteBuilder_OfferBest(Builder* self, float value, QorvObject* target,
+                                               const QorvMethod*)
 {
     NullCheck(self);
     QorvObject* kept = self->bestOfferTarget;
@@ -936,7 +967,8 @@ extern "C" void Skarrow_RouteBuilder_OnEnvironmentBlock(Builder* self, Skarrow_E
 {
     QORV_METHOD_PROLOGUE(Skarrow_RouteBuilder_OnEnvironmentBlock);
     NullCheck(self);
-    if (owner == nullptr || qorv::codegen::IsInst<QorvObject>(owner, QORV_CLASS("Skarrow.BuilderRouteSection")) == nullptr)
+    if (owner == nullptr ||
+        qorv::codegen::IsInst<QorvObject>(owner, QORV_CLASS("Skarrow.BuilderRouteSection")) == nullptr)
         return;
     const int32_t count = SkarrowRoute::Count(self->environmentSpans);
     if (count > 0)
@@ -952,13 +984,20 @@ extern "C" void Skarrow_RouteBuilder_OnEnvironmentBlock(Builder* self, Skarrow_E
 
 // --- Accessors ---------------------------------------------------------------------------------------
 
-extern "C" int32_t Skarrow_RouteBuilder_get_Layer(Builder* self, const QorvMethod*) { return NullCheck(self)->layer; }
-extern "C" int32_t Skarrow_RouteBuilder_get_BuildMode(Builder* self, const QorvMethod*) { return NullCheck(self)->buildMode; }
+extern "C" int32_t Skarrow_RouteBuilder_get_Layer(Builder* self, const QorvMethod*)
+{
+    return NullCheck(self)->layer;
+}
+extern "C" int32_t Skarrow_RouteBuilder_get_BuildMode(Builder* self, const QorvMethod*)
+{
+    return NullCheck(self)->buildMode;
+}
 extern "C" int32_t Skarrow_RouteBuilder_get_ActivationMode(Builder* self, const QorvMethod*)
 {
     return NullCheck(self)->activationMode;
 }
-extern "C" void Skarrow_RouteBuilder_SetModes(Builder* self, int32_t buildMode, int32_t activationMode, const QorvMethod*)
+extern "C" void Skarrow_RouteBuilder_SetModes(Builder* self, int32_t buildMode, int32_t activationMode,
+                                              const QorvMethod*)
 {
     NullCheck(self)->buildMode = buildMode;
     self->activationMode = activationMode;
@@ -975,7 +1014,10 @@ extern "C" int32_t Skarrow_RouteBuilder_get_ActivatedChunkCount(Builder* self, c
 {
     return NullCheck(self)->activatedChunkCount;
 }
-extern "C" int32_t Skarrow_RouteBuilder_get_Stage(Builder* self, const QorvMethod*) { return NullCheck(self)->stage; }
+extern "C" int32_t Skarrow_RouteBuilder_get_Stage(Builder* self, const QorvMethod*)
+{
+    return NullCheck(self)->stage;
+}
 extern "C" int32_t Skarrow_RouteBuilder_get_MiddleSectionsSpawned(Builder* self, const QorvMethod*)
 {
     return NullCheck(self)->middleSectionsSpawned;
@@ -996,7 +1038,8 @@ extern "C" Skarrow_RandomGenerator_t* Skarrow_RouteBuilder_get_Random(Builder* s
 {
     return NullCheck(self)->random;
 }
-extern "C" void Skarrow_RouteBuilder_set_Random(Builder* self, Skarrow_RandomGenerator_t* value, const QorvMethod*)
+extern "C" void Skarrow_RouteBuilder_set_Random(Builder* self, Skarrow_RandomGenerator_t* value,
+                                                const QorvMethod*)
 {
     NullCheck(self)->random = value;
 }
@@ -1012,7 +1055,8 @@ extern "C" Builder* Skarrow_RouteBuilder_get_PeerBuilder(Builder* self, const Qo
 {
     return NullCheck(self)->peerBuilder;
 }
-extern "C" Skarrow_EnvironmentKind_t Skarrow_RouteBuilder_get_ChunkEnvironment(Builder* self, const QorvMethod*)
+extern "C" Skarrow_EnvironmentKind_t Skarrow_RouteBuilder_get_ChunkEnvironment(Builder* self,
+                                                                               const QorvMethod*)
 {
     return NullCheck(self)->chunkEnvironment;
 }
@@ -1049,26 +1093,30 @@ extern "C" Skarrow_Chunk_t* Skarrow_RouteBuilder_get_LastActivatedChunk(Builder*
 {
     return NullCheck(self)->lastActivatedChunk;
 }
-extern "C" Skarrow_SectionPieceSpawnedHandler_t* Skarrow_RouteBuilder_get_SectionSpawnedCallback(Builder* self,
-                                                                                                 const QorvMethod*)
+extern "C" Skarrow_SectionPieceSpawnedHandler_t*
+Skarrow_RouteBuilder_get_SectionSpawnedCallback(Builder* self, const QorvMethod*)
 {
     return NullCheck(self)->sectionSpawnedCallback;
 }
-extern "C" void Skarrow_RouteBuilder_set_SectionSpawnedCallback(Builder* self, Skarrow_SectionPieceSpawnedHandler_t* value,
+extern "C" void Skarrow_RouteBuilder_set_SectionSpawnedCallback(Builder* self,
+                                                                Skarrow_SectionPieceSpawnedHandler_t* value,
                                                                 const QorvMethod*)
 {
     NullCheck(self)->sectionSpawnedCallback = value;
 }
-extern "C" Skarrow_ChunkSpawnedHandler_t* Skarrow_RouteBuilder_get_ChunkSpawnedCallback(Builder* self, const QorvMethod*)
+extern "C" Skarrow_ChunkSpawnedHandler_t* Skarrow_RouteBuilder_get_ChunkSpawnedCallback(Builder* self,
+                                                                                        const QorvMethod*)
 {
     return NullCheck(self)->chunkSpawnedCallback;
 }
-extern "C" void Skarrow_RouteBuilder_set_ChunkSpawnedCallback(Builder* self, Skarrow_ChunkSpawnedHandler_t* value,
+extern "C" void Skarrow_RouteBuilder_set_ChunkSpawnedCallback(Builder* self,
+                                                              Skarrow_ChunkSpawnedHandler_t* value,
                                                               const QorvMethod*)
 {
     NullCheck(self)->chunkSpawnedCallback = value;
 }
-extern "C" void Skarrow_RouteBuilder_add_Changed(Builder* self, Skarrow_RouteEventHandler_t* handler, const QorvMethod*)
+extern "C" void Skarrow_RouteBuilder_add_Changed(Builder* self, Skarrow_RouteEventHandler_t* handler,
+                                                 const QorvMethod*)
 {
     SkarrowEvents::Add(NullCheck(self)->changed, handler);
 }
@@ -1077,14 +1125,17 @@ extern "C" void Skarrow_RouteBuilder_remove_Changed(Builder* self, Skarrow_Route
 {
     SkarrowEvents::Remove(NullCheck(self)->changed, handler);
 }
-extern "C" void Skarrow_RouteBuilder_add_SectionSpawned(Skarrow_SectionPieceSpawnedHandler_t* handler, const QorvMethod*)
+extern "C" void Skarrow_RouteBuilder_add_SectionSpawned(Skarrow_SectionPieceSpawnedHandler_t* handler,
+                                                        const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_RouteBuilder_add_SectionSpawned);
-    SkarrowEvents::Add(Skarrow_RouteBuilder_Statics(QORV_CLASS("Skarrow.RouteBuilder"))->sectionSpawned, handler);
+    SkarrowEvents::Add(Skarrow_RouteBuilder_Statics(QORV_CLASS("Skarrow.RouteBuilder"))->sectionSpawned,
+                       handler);
 }
 extern "C" void Skarrow_RouteBuilder_remove_SectionSpawned(Skarrow_SectionPieceSpawnedHandler_t* handler,
                                                            const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_RouteBuilder_remove_SectionSpawned);
-    SkarrowEvents::Remove(Skarrow_RouteBuilder_Statics(QORV_CLASS("Skarrow.RouteBuilder"))->sectionSpawned, handler);
+    SkarrowEvents::Remove(Skarrow_RouteBuilder_Statics(QORV_CLASS("Skarrow.RouteBuilder"))->sectionSpawned,
+                          handler);
 }

@@ -65,7 +65,8 @@ int32_t KindOf(Section* section)
 
 VexelEngine_Transform_t* TransformOf(void* component)
 {
-    return VexelEngine_Component_get_transform_Wrapper(static_cast<VexelEngine_Component_t*>(component), nullptr);
+    return VexelEngine_Component_get_transform_Wrapper(static_cast<VexelEngine_Component_t*>(component),
+                                                       nullptr);
 }
 
 bool IsTracked(Section* section, QorvClass* tracked)
@@ -75,7 +76,8 @@ bool IsTracked(Section* section, QorvClass* tracked)
 
 float CharacterZ(Manager* self)
 {
-    return SkarrowRoute::Alive(self->character) ? Skarrow_Character_get_Position(self->character, nullptr).z : 0.0f;
+    return SkarrowRoute::Alive(self->character) ? Skarrow_Character_get_Position(self->character, nullptr).z
+                                                : 0.0f;
 }
 
 // Start makes the registry; a reset that comes first (the automated run's) makes it here.
@@ -107,27 +109,30 @@ extern "C" void Skarrow_RouteSectionEntry_ctor(Skarrow_RouteSectionEntry_t* self
     self->weight = 1;
 }
 
-extern "C" void Skarrow_SectionSpawnedEventArgs_ctor(Skarrow_SectionSpawnedEventArgs_t* self, Section* section,
-                                                     const QorvMethod*)
+extern "C" void Skarrow_SectionSpawnedEventArgs_ctor(Skarrow_SectionSpawnedEventArgs_t* self,
+                                                     Section* section, const QorvMethod*)
 {
     NullCheck(self)->Section = section;
 }
 
 extern "C" void Skarrow_CurrentSectionChangedEventArgs_ctor(Skarrow_CurrentSectionChangedEventArgs_t* self,
-                                                            Section* previous, Section* current, const QorvMethod*)
+                                                            Section* previous, Section* current,
+                                                            const QorvMethod*)
 {
     NullCheck(self)->Previous = previous;
     self->Current = current;
 }
 
-extern "C" bool Skarrow_CurrentSectionChangedEventArgs_get_HasPrevious(Skarrow_CurrentSectionChangedEventArgs_t* self,
-                                                                       const QorvMethod*)
+extern "C" bool
+Skarrow_CurrentSectionChangedEventArgs_get_HasPrevious(Skarrow_CurrentSectionChangedEventArgs_t* self,
+                                                       const QorvMethod*)
 {
     return SkarrowRoute::Alive(NullCheck(self)->Previous);
 }
 
-extern "C" QorvString* Skarrow_CurrentSectionChangedEventArgs_ToString(Skarrow_CurrentSectionChangedEventArgs_t* self,
-                                                                       const QorvMethod*)
+extern "C" QorvString*
+Skarrow_CurrentSectionChangedEventArgs_ToString(Skarrow_CurrentSectionChangedEventArgs_t* self,
+                                                const QorvMethod*)
 {
     NullCheck(self);
     const std::string previous = self->Previous == nullptr ? "none" : SkarrowRoute::NameOf(self->Previous);
@@ -143,99 +148,123 @@ extern "C" void Skarrow_RouteMarkerEventArgs_ctor(Skarrow_RouteMarkerEventArgs_t
     self->Value = value;
 }
 
-extern "C" bool Skarrow_RouteMarkerEventArgs_get_HasMarker(Skarrow_RouteMarkerEventArgs_t* self, const QorvMethod*)
+extern "C" bool Skarrow_RouteMarkerEventArgs_get_HasMarker(Skarrow_RouteMarkerEventArgs_t* self,
+                                                           const QorvMethod*)
 {
     return NullCheck(self)->Marker != nullptr;
 }
 
-extern "C" QorvString* Skarrow_RouteMarkerEventArgs_ToString(Skarrow_RouteMarkerEventArgs_t* self, const QorvMethod*)
+extern "C" QorvString* Skarrow_RouteMarkerEventArgs_ToString(Skarrow_RouteMarkerEventArgs_t* self,
+                                                             const QorvMethod*)
 {
     NullCheck(self);
     const std::string section = self->Section == nullptr ? "none" : SkarrowRoute::NameOf(self->Section);
     std::string marker = "none";
     if (self->Marker != nullptr)
-        marker = SkarrowRoute::Utf8(
-            CallVirtual<QorvString*>(self->Marker, System_Object_ToString_Slot));
+        marker = SkarrowRoute::Utf8(CallVirtual<QorvString*>(self->Marker, System_Object_ToString_Slot));
     return qorv::codegen::NewString((section + ": " + marker).c_str());
 }
 
 // --- Singleton<RouteManager> -------------------------------------------------------------------------
 
-
 extern "C" Manager* Skarrow_Singleton_1_get_Instance_Skarrow_RouteManager(const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Singleton_1_get_Instance_Skarrow_RouteManager);
-    return GetInstance(Statics<Skarrow_Singleton_1_Skarrow_RouteManager_StaticFields>(QORV_CLASS("Skarrow.Singleton<Skarrow.RouteManager>")), QORV_CLASS("Skarrow.RouteManager"),
+    return GetInstance(Statics<Skarrow_Singleton_1_Skarrow_RouteManager_StaticFields>(
+                           QORV_CLASS("Skarrow.Singleton<Skarrow.RouteManager>")),
+                       QORV_CLASS("Skarrow.RouteManager"),
                        Skarrow_Singleton_1_Skarrow_RouteManager_OnInitialize_Slot);
 }
 
 extern "C" bool Skarrow_Singleton_1_get_HasInstance_Skarrow_RouteManager(const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Singleton_1_get_HasInstance_Skarrow_RouteManager);
-    return HasInstance(Statics<Skarrow_Singleton_1_Skarrow_RouteManager_StaticFields>(QORV_CLASS("Skarrow.Singleton<Skarrow.RouteManager>")));
+    return HasInstance(Statics<Skarrow_Singleton_1_Skarrow_RouteManager_StaticFields>(
+        QORV_CLASS("Skarrow.Singleton<Skarrow.RouteManager>")));
 }
 
 extern "C" void Skarrow_Singleton_1_EnsureInstance_Skarrow_RouteManager(const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Singleton_1_EnsureInstance_Skarrow_RouteManager);
-    GetInstance(Statics<Skarrow_Singleton_1_Skarrow_RouteManager_StaticFields>(QORV_CLASS("Skarrow.Singleton<Skarrow.RouteManager>")), QORV_CLASS("Skarrow.RouteManager"),
+    GetInstance(Statics<Skarrow_Singleton_1_Skarrow_RouteManager_StaticFields>(
+                    QORV_CLASS("Skarrow.Singleton<Skarrow.RouteManager>")),
+                QORV_CLASS("Skarrow.RouteManager"),
                 Skarrow_Singleton_1_Skarrow_RouteManager_OnInitialize_Slot);
 }
 
 extern "C" Manager* Skarrow_Singleton_1_CreateInstance_Skarrow_RouteManager(const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Singleton_1_CreateInstance_Skarrow_RouteManager);
-    return CreateInstance(Statics<Skarrow_Singleton_1_Skarrow_RouteManager_StaticFields>(QORV_CLASS("Skarrow.Singleton<Skarrow.RouteManager>")), QORV_CLASS("Skarrow.RouteManager"));
+    return CreateInstance(Statics<Skarrow_Singleton_1_Skarrow_RouteManager_StaticFields>(
+                              QORV_CLASS("Skarrow.Singleton<Skarrow.RouteManager>")),
+                          QORV_CLASS("Skarrow.RouteManager"));
 }
 
 extern "C" void Skarrow_Singleton_1_InitializeInstance_Skarrow_RouteManager(const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Singleton_1_InitializeInstance_Skarrow_RouteManager);
-    InitializeInstance(Statics<Skarrow_Singleton_1_Skarrow_RouteManager_StaticFields>(QORV_CLASS("Skarrow.Singleton<Skarrow.RouteManager>")), Skarrow_Singleton_1_Skarrow_RouteManager_OnInitialize_Slot);
+    InitializeInstance(Statics<Skarrow_Singleton_1_Skarrow_RouteManager_StaticFields>(
+                           QORV_CLASS("Skarrow.Singleton<Skarrow.RouteManager>")),
+                       Skarrow_Singleton_1_Skarrow_RouteManager_OnInitialize_Slot);
 }
 
 extern "C" void Skarrow_Singleton_1_DestroyInstance_Skarrow_RouteManager(const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Singleton_1_DestroyInstance_Skarrow_RouteManager);
-    DestroyInstance(Statics<Skarrow_Singleton_1_Skarrow_RouteManager_StaticFields>(QORV_CLASS("Skarrow.Singleton<Skarrow.RouteManager>")));
+    DestroyInstance(Statics<Skarrow_Singleton_1_Skarrow_RouteManager_StaticFields>(
+        QORV_CLASS("Skarrow.Singleton<Skarrow.RouteManager>")));
 }
 
 extern "C" void Skarrow_Singleton_1_RaiseInitialized_Skarrow_RouteManager(const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Singleton_1_RaiseInitialized_Skarrow_RouteManager);
-    RaiseInitialized(Statics<Skarrow_Singleton_1_Skarrow_RouteManager_StaticFields>(QORV_CLASS("Skarrow.Singleton<Skarrow.RouteManager>")));
+    RaiseInitialized(Statics<Skarrow_Singleton_1_Skarrow_RouteManager_StaticFields>(
+        QORV_CLASS("Skarrow.Singleton<Skarrow.RouteManager>")));
 }
 
-extern "C" void Skarrow_Singleton_1_add_Initialized_Skarrow_RouteManager(System_Action_1_Skarrow_RouteManager_t* handler,
-                                                                          const QorvMethod*)
+extern "C" void
+Skarrow_Singleton_1_add_Initialized_Skarrow_RouteManager(System_Action_1_Skarrow_RouteManager_t* handler,
+                                                         const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Singleton_1_add_Initialized_Skarrow_RouteManager);
-    AddInitialized(Statics<Skarrow_Singleton_1_Skarrow_RouteManager_StaticFields>(QORV_CLASS("Skarrow.Singleton<Skarrow.RouteManager>")), handler);
+    AddInitialized(Statics<Skarrow_Singleton_1_Skarrow_RouteManager_StaticFields>(
+                       QORV_CLASS("Skarrow.Singleton<Skarrow.RouteManager>")),
+                   handler);
 }
 
-extern "C" void Skarrow_Singleton_1_remove_Initialized_Skarrow_RouteManager(
-    System_Action_1_Skarrow_RouteManager_t* handler, const QorvMethod*)
+extern "C" void
+Skarrow_Singleton_1_remove_Initialized_Skarrow_RouteManager(System_Action_1_Skarrow_RouteManager_t* handler,
+                                                            const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Singleton_1_remove_Initialized_Skarrow_RouteManager);
-    RemoveInitialized(Statics<Skarrow_Singleton_1_Skarrow_RouteManager_StaticFields>(QORV_CLASS("Skarrow.Singleton<Skarrow.RouteManager>")), handler);
+    RemoveInitialized(Statics<Skarrow_Singleton_1_Skarrow_RouteManager_StaticFields>(
+                          QORV_CLASS("Skarrow.Singleton<Skarrow.RouteManager>")),
+                      handler);
 }
 
-extern "C" void Skarrow_Singleton_1_Awake_Skarrow_RouteManager(Skarrow_Singleton_1_Skarrow_RouteManager_t* self,
-                                                               const QorvMethod*)
+extern "C" void
+Skarrow_Singleton_1_Awake_Skarrow_RouteManager(Skarrow_Singleton_1_Skarrow_RouteManager_t* self,
+                                               const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Singleton_1_Awake_Skarrow_RouteManager);
-    Awake(Statics<Skarrow_Singleton_1_Skarrow_RouteManager_StaticFields>(QORV_CLASS("Skarrow.Singleton<Skarrow.RouteManager>")), self);
+    Awake(Statics<Skarrow_Singleton_1_Skarrow_RouteManager_StaticFields>(
+              QORV_CLASS("Skarrow.Singleton<Skarrow.RouteManager>")),
+          self);
 }
 
-extern "C" void Skarrow_Singleton_1_OnDestroy_Skarrow_RouteManager(Skarrow_Singleton_1_Skarrow_RouteManager_t* self,
-                                                                   const QorvMethod*)
+extern "C" void
+Skarrow_Singleton_1_OnDestroy_Skarrow_RouteManager(Skarrow_Singleton_1_Skarrow_RouteManager_t* self,
+                                                   const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Singleton_1_OnDestroy_Skarrow_RouteManager);
-    OnDestroy(Statics<Skarrow_Singleton_1_Skarrow_RouteManager_StaticFields>(QORV_CLASS("Skarrow.Singleton<Skarrow.RouteManager>")), self);
+    OnDestroy(Statics<Skarrow_Singleton_1_Skarrow_RouteManager_StaticFields>(
+                  QORV_CLASS("Skarrow.Singleton<Skarrow.RouteManager>")),
+              self);
 }
 
-extern "C" void Skarrow_Singleton_1_OnInitialize_Skarrow_RouteManager(Skarrow_Singleton_1_Skarrow_RouteManager_t*,
-                                                                      const QorvMethod*)
+extern "C" void
+Skarrow_Singleton_1_OnInitialize_Skarrow_RouteManager(Skarrow_Singleton_1_Skarrow_RouteManager_t*,
+                                                      const QorvMethod*)
 {
 }
 
@@ -322,7 +351,8 @@ extern "C" void Skarrow_RouteManager_ResetRoute(Manager* self, const QorvMethod*
         SkarrowRoute::LogError("RouteManager: no section prefab for the first section", self);
         return;
     }
-    self->firstSection = Skarrow_RouteManager_SpawnSection(self, prefab, 1, 1, Vector3f(0.0f, 0.0f, 0.0f), 0, nullptr);
+    self->firstSection =
+        Skarrow_RouteManager_SpawnSection(self, prefab, 1, 1, Vector3f(0.0f, 0.0f, 0.0f), 0, nullptr);
     if (!SkarrowRoute::Alive(self))
         return;
     self->chunkPosition->NextChunk = nullptr;
@@ -333,14 +363,16 @@ extern "C" void Skarrow_RouteManager_ResetRoute(Manager* self, const QorvMethod*
         Skarrow_RouteManager_UpdateSections(self, 0.0f, nullptr);
 }
 
-extern "C" void Skarrow_RouteManager_RebuildSectionPrefabs(Manager* self, Skarrow_RouteSectionFilter_t* filter,
+extern "C" void Skarrow_RouteManager_RebuildSectionPrefabs(Manager* self,
+                                                           Skarrow_RouteSectionFilter_t* filter,
                                                            const QorvMethod*)
 {
     NullCheck(self);
     SkarrowRoute::Clear<Skarrow_RouteSectionEntry_t*>(self->sectionPrefabTable);
     for (int32_t i = 0; i < SkarrowRoute::Count(self->sectionPrefabs); ++i)
     {
-        Skarrow_RouteSectionEntry_t* entry = SkarrowRoute::At<Skarrow_RouteSectionEntry_t*>(self->sectionPrefabs, i);
+        Skarrow_RouteSectionEntry_t* entry =
+            SkarrowRoute::At<Skarrow_RouteSectionEntry_t*>(self->sectionPrefabs, i);
         if (entry == nullptr || !entry->enabled)
             continue;
         // The filter is script code; the list is read again by index.
@@ -375,12 +407,12 @@ extern "C" Skarrow_ChunkPosition_t* Skarrow_RouteManager_get_ChunkPosition(Manag
     return NullCheck(self)->chunkPosition;
 }
 
-extern "C" System_Collections_Generic_List_1_Skarrow_RouteSection_t* Skarrow_RouteManager_get_Sections(Manager* self,
-                                                                                                        const QorvMethod*)
+extern "C" System_Collections_Generic_List_1_Skarrow_RouteSection_t*
+Skarrow_RouteManager_get_Sections(Manager* self, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_RouteManager_get_Sections);
-    return Skarrow_SectionRegistry_get_Sections(RegistryOf(NullCheck(self), QORV_CLASS("Skarrow.SectionRegistry")),
-                                                nullptr);
+    return Skarrow_SectionRegistry_get_Sections(
+        RegistryOf(NullCheck(self), QORV_CLASS("Skarrow.SectionRegistry")), nullptr);
 }
 
 extern "C" Skarrow_SectionRegistry_t* Skarrow_RouteManager_get_Registry(Manager* self, const QorvMethod*)
@@ -433,7 +465,8 @@ extern "C" Section* Skarrow_RouteManager_FindSectionPrefab(Manager* self, int32_
 extern "C" Section* Skarrow_RouteManager_GetSectionPrefab(Manager* self, int32_t kind, const QorvMethod*)
 {
     if (Skarrow_RouteManager_get_UseOverrideSection(nullptr))
-        return SkarrowRoute::Alive(NullCheck(self)->overrideSectionPrefab) ? self->overrideSectionPrefab : nullptr;
+        return SkarrowRoute::Alive(NullCheck(self)->overrideSectionPrefab) ? self->overrideSectionPrefab
+                                                                           : nullptr;
     Section* prefab = NullCheck(self)->defaultSectionPrefab;
     const bool defaultMatches = SkarrowRoute::Alive(prefab) && KindOf(prefab) == kind;
     if (!defaultMatches && kind != 1)
@@ -463,16 +496,16 @@ extern "C" Section* Skarrow_RouteManager_SpawnSection(Manager* self, Section* pr
     // The prefab's object is cloned through its transform, and the clone's section is its component
     // of the prefab's class.
     auto* clone = qorv::codegen::CallMethod<VexelEngine_Transform_t*>(
-        QORV_METHOD("VexelEngine.Object::Instantiate(VexelEngine.Object,VexelEngine.Vector3,VexelEngine.Quaternion)"),
+        QORV_METHOD(
+            "VexelEngine.Object::Instantiate(VexelEngine.Object,VexelEngine.Vector3,VexelEngine.Quaternion)"),
         TransformOf(prefab), Vector3f(0.0f, 0.0f, 0.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f));
-    Section* section =
-        SkarrowRoute::Alive(clone)
-            ? reinterpret_cast<Section*>(VexelEngine_Component_GetComponent_System_Type(
-                  reinterpret_cast<VexelEngine_Component_t*>(clone),
-                  reinterpret_cast<System_Type_t*>(qorv::vm::Reflection::GetTypeObject(
-                      qorv::vm::Class::GetType(reinterpret_cast<QorvObject*>(prefab)->klass))),
-                  nullptr))
-            : nullptr;
+    Section* section = SkarrowRoute::Alive(clone)
+                           ? reinterpret_cast<Section*>(VexelEngine_Component_GetComponent_System_Type(
+                                 reinterpret_cast<VexelEngine_Component_t*>(clone),
+                                 reinterpret_cast<System_Type_t*>(qorv::vm::Reflection::GetTypeObject(
+                                     qorv::vm::Class::GetType(reinterpret_cast<QorvObject*>(prefab)->klass))),
+                                 nullptr))
+                           : nullptr;
     if (!SkarrowRoute::Alive(section))
     {
         SkarrowRoute::LogError("RouteManager: " + SkarrowRoute::NameOf(prefab) + " cannot be cloned", self);
@@ -507,7 +540,8 @@ extern "C" Section* Skarrow_RouteManager_SpawnSection(Manager* self, Section* pr
     Skarrow_SectionRegistry_Add(RegistryOf(self, QORV_CLASS("Skarrow.SectionRegistry")), section, nullptr);
     if (auto* handlers = SkarrowEvents::Read(self->sectionSpawned))
     {
-        auto* args = qorv::codegen::New<Skarrow_SectionSpawnedEventArgs_t>(QORV_CLASS("Skarrow.SectionSpawnedEventArgs"));
+        auto* args = qorv::codegen::New<Skarrow_SectionSpawnedEventArgs_t>(
+            QORV_CLASS("Skarrow.SectionSpawnedEventArgs"));
         Skarrow_SectionSpawnedEventArgs_ctor(args, section, nullptr);
         Skarrow_SectionSpawnedHandler_Invoke(handlers, reinterpret_cast<QorvObject*>(self), args, nullptr);
     }
@@ -515,14 +549,16 @@ extern "C" Section* Skarrow_RouteManager_SpawnSection(Manager* self, Section* pr
 }
 
 extern "C" Section* Skarrow_RouteManager_SpawnSectionAt(Manager* self, int32_t kind, int32_t buildMode,
-                                                        int32_t activationMode, Vector3f position, const QorvMethod*)
+                                                        int32_t activationMode, Vector3f position,
+                                                        const QorvMethod*)
 {
-    return Skarrow_RouteManager_SpawnSection(self, Skarrow_RouteManager_GetSectionPrefab(self, kind, nullptr), buildMode,
-                                             activationMode, position, 0, nullptr);
+    return Skarrow_RouteManager_SpawnSection(self, Skarrow_RouteManager_GetSectionPrefab(self, kind, nullptr),
+                                             buildMode, activationMode, position, 0, nullptr);
 }
 
 extern "C" Section* Skarrow_RouteManager_SpawnSectionAfter(Manager* self, int32_t kind, int32_t buildMode,
-                                                           int32_t activationMode, Section* previous, const QorvMethod*)
+                                                           int32_t activationMode, Section* previous,
+                                                           const QorvMethod*)
 {
     Section* prefab = Skarrow_RouteManager_GetSectionPrefab(self, kind, nullptr);
     Skarrow_RouteBuilder_t* previousBuilder = BuilderOf(NullCheck(previous));
@@ -537,8 +573,9 @@ extern "C" Section* Skarrow_RouteManager_SpawnSectionAfter(Manager* self, int32_
     Skarrow_RouteBuilder_t* prefabBuilder = BuilderOf(prefab);
     const float height =
         Skarrow_RouteManager_GetLayerHeight(prefabBuilder != nullptr ? prefabBuilder->layer : 0, nullptr);
-    Section* section = Skarrow_RouteManager_SpawnSection(self, prefab, buildMode, activationMode,
-                                                         Vector3f(0.0f, height, float(end)), KindOf(previous), nullptr);
+    Section* section =
+        Skarrow_RouteManager_SpawnSection(self, prefab, buildMode, activationMode,
+                                          Vector3f(0.0f, height, float(end)), KindOf(previous), nullptr);
     if (section != nullptr && SkarrowRoute::Alive(previous))
         if (Skarrow_RouteBuilder_t* builder = BuilderOf(section))
             CallVirtual<void>(BuilderOf(previous), Skarrow_RouteBuilder_Link_Slot, builder);
@@ -559,7 +596,8 @@ extern "C" void Skarrow_RouteManager_UpdateCurrentSection(Manager* self, const Q
         return;
     Skarrow_RouteManager_UpdateChunkPosition(self->chunkPosition, position, section, nullptr);
     if (self->currentSection != nullptr &&
-        qorv::codegen::IsInst<QorvObject>(self->currentSection, QORV_CLASS("Skarrow.BuilderRouteSection")) != nullptr)
+        qorv::codegen::IsInst<QorvObject>(self->currentSection, QORV_CLASS("Skarrow.BuilderRouteSection")) !=
+            nullptr)
         self->markedSectionTime += VexelEngine_Time_get_deltaTime_Wrapper(nullptr);
 }
 
@@ -609,7 +647,8 @@ extern "C" void Skarrow_RouteManager_SetCurrentSection(Manager* self, Section* s
         auto* args = qorv::codegen::New<Skarrow_CurrentSectionChangedEventArgs_t>(
             QORV_CLASS("Skarrow.CurrentSectionChangedEventArgs"));
         Skarrow_CurrentSectionChangedEventArgs_ctor(args, old, section, nullptr);
-        Skarrow_CurrentSectionChangedHandler_Invoke(handlers, reinterpret_cast<QorvObject*>(self), args, nullptr);
+        Skarrow_CurrentSectionChangedHandler_Invoke(handlers, reinterpret_cast<QorvObject*>(self), args,
+                                                    nullptr);
     }
 }
 
@@ -624,7 +663,8 @@ extern "C" void Skarrow_RouteManager_OnSectionEntered(Manager* self, Section* se
         Skarrow_RouteBuilder_t* builder = BuilderOf(section);
         if (builder != nullptr && Skarrow_RouteBuilder_get_IsFinished(builder, nullptr))
             self->nextDueTime =
-                Skarrow_RouteManager_TimeUntil(self, float(Skarrow_RouteBuilder_get_BuildEndZ(builder, nullptr)), nullptr) +
+                Skarrow_RouteManager_TimeUntil(
+                    self, float(Skarrow_RouteBuilder_get_BuildEndZ(builder, nullptr)), nullptr) +
                 self->markedSectionTime + self->interval;
     }
     Skarrow_RouteSection_Enter(section, self->character, previous, nullptr);
@@ -669,16 +709,18 @@ extern "C" float Skarrow_RouteManager_TimeUntil(Manager* self, float z, const Qo
 
 extern "C" void Skarrow_RouteManager_ScheduleAfter(Manager* self, float z, const QorvMethod*)
 {
-    NullCheck(self)->nextDueTime = self->interval + (Skarrow_RouteManager_TimeUntil(self, z, nullptr) + self->markedSectionTime);
+    NullCheck(self)->nextDueTime =
+        self->interval + (Skarrow_RouteManager_TimeUntil(self, z, nullptr) + self->markedSectionTime);
 }
 
-extern "C" void Skarrow_RouteManager_OnSectionPassed(Manager* self, QorvObject* sender, Skarrow_SectionPassedEventArgs_t*,
-                                                     const QorvMethod*)
+extern "C" void Skarrow_RouteManager_OnSectionPassed(Manager* self, QorvObject* sender,
+                                                     Skarrow_SectionPassedEventArgs_t*, const QorvMethod*)
 {
     if (sender == nullptr || !SkarrowRoute::Alive(sender))
         return;
     NullCheck(self)->nextDueTime =
-        Skarrow_RouteManager_TimeUntil(self, VexelEngine_Transform_get_position(TransformOf(sender), nullptr).z, nullptr) +
+        Skarrow_RouteManager_TimeUntil(
+            self, VexelEngine_Transform_get_position(TransformOf(sender), nullptr).z, nullptr) +
         self->markedSectionTime + self->interval;
 }
 
@@ -690,7 +732,8 @@ extern "C" void Skarrow_RouteManager_OnBuilderChanged(Manager* self, QorvObject*
     if (builder == nullptr)
         return;
     NullCheck(self)->nextDueTime =
-        Skarrow_RouteManager_TimeUntil(self, float(Skarrow_RouteBuilder_get_BuildEndZ(builder, nullptr)), nullptr) +
+        Skarrow_RouteManager_TimeUntil(self, float(Skarrow_RouteBuilder_get_BuildEndZ(builder, nullptr)),
+                                       nullptr) +
         self->markedSectionTime + self->interval;
 }
 
@@ -721,7 +764,8 @@ extern "C" void Skarrow_RouteManager_OnSectionRemoved(Manager* self, QorvObject*
 
 extern "C" void Skarrow_RouteManager_OnPogoSpawned(Manager* self, float spawnZ, const QorvMethod*)
 {
-    const float arrival = Skarrow_RouteManager_TimeUntil(self, spawnZ, nullptr) + NullCheck(self)->markedSectionTime;
+    const float arrival =
+        Skarrow_RouteManager_TimeUntil(self, spawnZ, nullptr) + NullCheck(self)->markedSectionTime;
     if (self->nextDueTime < arrival)
         self->nextDueTime = arrival;
 }
@@ -733,15 +777,16 @@ extern "C" void Skarrow_RouteManager_OnMarkerPassed(Manager* self, QorvObject* m
     if (marker == nullptr)
         return;
     QorvClass* markerInterface = QORV_CLASS("Skarrow.IRouteMarker");
-    qorv::codegen::CallInterface<void>(marker, markerInterface, Skarrow_IRouteMarker_Apply_Slot, self->currentSection,
-                                       marker);
+    qorv::codegen::CallInterface<void>(marker, markerInterface, Skarrow_IRouteMarker_Apply_Slot,
+                                       self->currentSection, marker);
     if (!SkarrowRoute::Alive(self))
         return;
     if (auto* handlers = SkarrowEvents::Read(self->markerPassed))
     {
-        const int32_t value =
-            qorv::codegen::CallInterface<int32_t>(marker, markerInterface, Skarrow_IRouteMarker_get_Value_Slot);
-        auto* args = qorv::codegen::New<Skarrow_RouteMarkerEventArgs_t>(QORV_CLASS("Skarrow.RouteMarkerEventArgs"));
+        const int32_t value = qorv::codegen::CallInterface<int32_t>(marker, markerInterface,
+                                                                    Skarrow_IRouteMarker_get_Value_Slot);
+        auto* args =
+            qorv::codegen::New<Skarrow_RouteMarkerEventArgs_t>(QORV_CLASS("Skarrow.RouteMarkerEventArgs"));
         Skarrow_RouteMarkerEventArgs_ctor(args, self->currentSection, marker, value, nullptr);
         Skarrow_RouteMarkerHandler_Invoke(handlers, reinterpret_cast<QorvObject*>(self), args, nullptr);
     }
@@ -770,7 +815,8 @@ extern "C" float Skarrow_RouteManager_GetLayerHeight(int32_t layer, const QorvMe
     case 3:
         return 90.0f;
     default:
-        qorv::vm::Exception::Raise(qorv::vm::Exception::GetArgumentException(nullptr, std::to_string(layer).c_str()));
+        qorv::vm::Exception::Raise(
+            qorv::vm::Exception::GetArgumentException(nullptr, std::to_string(layer).c_str()));
     }
 }
 
@@ -785,14 +831,14 @@ extern "C" int32_t Skarrow_RouteManager_CompareByDepth(VexelEngine_Component_t* 
     return za < zb ? -1 : (za > zb ? 1 : 0);
 }
 
-#define SKARROW_MANAGER_EVENT(Name, field, Handler)                                                            \
-    extern "C" void Skarrow_RouteManager_add_##Name(Manager* self, Handler* handler, const QorvMethod*)        \
-    {                                                                                                          \
-        SkarrowEvents::Add(NullCheck(self)->field, handler);                                                   \
-    }                                                                                                          \
-    extern "C" void Skarrow_RouteManager_remove_##Name(Manager* self, Handler* handler, const QorvMethod*)     \
-    {                                                                                                          \
-        SkarrowEvents::Remove(NullCheck(self)->field, handler);                                                \
+#define SKARROW_MANAGER_EVENT(Name, field, Handler)                                                          \
+    extern "C" void Skarrow_RouteManager_add_##Name(Manager* self, Handler* handler, const QorvMethod*)      \
+    {                                                                                                        \
+        SkarrowEvents::Add(NullCheck(self)->field, handler);                                                 \
+    }                                                                                                        \
+    extern "C" void Skarrow_RouteManager_remove_##Name(Manager* self, Handler* handler, const QorvMethod*)   \
+    {                                                                                                        \
+        SkarrowEvents::Remove(NullCheck(self)->field, handler);                                              \
     }
 
 SKARROW_MANAGER_EVENT(SectionSpawned, sectionSpawned, Skarrow_SectionSpawnedHandler_t)

@@ -59,8 +59,8 @@ System_EventArgs_t* EmptyArguments(QorvClass* argsClass)
 
 // --- Event arguments ---------------------------------------------------------------------------------
 
-extern "C" void Skarrow_SectionSignalEventArgs_ctor(Skarrow_SectionSignalEventArgs_t* self, int32_t a, int32_t b,
-                                                    const QorvMethod*)
+extern "C" void Skarrow_SectionSignalEventArgs_ctor(Skarrow_SectionSignalEventArgs_t* self, int32_t a,
+                                                    int32_t b, const QorvMethod*)
 {
     NullCheck(self)->A = a;
     self->B = b;
@@ -72,8 +72,8 @@ extern "C" void Skarrow_SectionPassedEventArgs_ctor(Skarrow_SectionPassedEventAr
     NullCheck(self)->WasSignalled = wasSignalled;
 }
 
-extern "C" void Skarrow_SectionEnteredEventArgs_ctor(Skarrow_SectionEnteredEventArgs_t* self, Section* previous,
-                                                     const QorvMethod*)
+extern "C" void Skarrow_SectionEnteredEventArgs_ctor(Skarrow_SectionEnteredEventArgs_t* self,
+                                                     Section* previous, const QorvMethod*)
 {
     NullCheck(self)->Previous = previous;
 }
@@ -91,12 +91,13 @@ extern "C" void Skarrow_RouteSection_Init(Section* self, Skarrow_RouteManager_t*
                                           Skarrow_RandomGenerator_t* random, const QorvMethod*)
 {
     NullCheck(self)->manager = manager;
-    self->root = VexelEngine_Component_get_transform_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(self), nullptr);
+    self->root = VexelEngine_Component_get_transform_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(self),
+                                                             nullptr);
     if (Alive(manager))
-        VexelEngine_Transform_set_parent(
-            self->root,
-            VexelEngine_Component_get_transform_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(manager), nullptr),
-            nullptr);
+        VexelEngine_Transform_set_parent(self->root,
+                                         VexelEngine_Component_get_transform_Wrapper(
+                                             reinterpret_cast<VexelEngine_Component_t*>(manager), nullptr),
+                                         nullptr);
     VexelEngine_Transform_set_position(self->root, position, nullptr);
     VexelEngine_Transform_SetAsLastSibling_Wrapper(self->root, nullptr);
     Skarrow_RouteBuilder_t* builder = BuilderOf(self);
@@ -115,15 +116,14 @@ extern "C" void Skarrow_RouteSection_OnPassed(Section* self, const QorvMethod*)
     NullCheck(self)->hasPassed = true;
     if (auto* handlers = SkarrowEvents::Read(self->passed))
     {
-        auto* args = qorv::codegen::New<Skarrow_SectionPassedEventArgs_t>(QORV_CLASS("Skarrow.SectionPassedEventArgs"));
+        auto* args = qorv::codegen::New<Skarrow_SectionPassedEventArgs_t>(
+            QORV_CLASS("Skarrow.SectionPassedEventArgs"));
         Skarrow_SectionPassedEventArgs_ctor(args, self->hasSignalled, nullptr);
         Skarrow_SectionPassedHandler_Invoke(handlers, reinterpret_cast<QorvObject*>(self), args, nullptr);
     }
 }
 
-extern "C" void Skarrow_RouteSection_OnEnd(Section*, const QorvMethod*)
-{
-}
+extern "C" void Skarrow_RouteSection_OnEnd(Section*, const QorvMethod*) {}
 
 extern "C" void Skarrow_RouteSection_Exit(Section* self, Section* next, const QorvMethod*)
 {
@@ -132,14 +132,13 @@ extern "C" void Skarrow_RouteSection_Exit(Section* self, Section* next, const Qo
     self->exitTime = RunTime();
     if (Skarrow_RouteBuilder_t* builder = BuilderOf(self))
         Skarrow_RouteBuilder_SetModes(builder, 1, 2, nullptr);
-    auto* args = qorv::codegen::New<Skarrow_SectionExitedEventArgs_t>(QORV_CLASS("Skarrow.SectionExitedEventArgs"));
+    auto* args =
+        qorv::codegen::New<Skarrow_SectionExitedEventArgs_t>(QORV_CLASS("Skarrow.SectionExitedEventArgs"));
     Skarrow_SectionExitedEventArgs_ctor(args, next, nullptr);
     CallVirtual<void>(self, Skarrow_RouteSection_OnExited_Slot, args);
 }
 
-extern "C" void Skarrow_RouteSection_OnEnteredHook(Section*, const QorvMethod*)
-{
-}
+extern "C" void Skarrow_RouteSection_OnEnteredHook(Section*, const QorvMethod*) {}
 
 extern "C" void Skarrow_RouteSection_OnEntered(Section* self, Skarrow_SectionEnteredEventArgs_t* args,
                                                const QorvMethod*)
@@ -155,9 +154,7 @@ extern "C" void Skarrow_RouteSection_OnExited(Section* self, Skarrow_SectionExit
         Skarrow_SectionExitedHandler_Invoke(handlers, reinterpret_cast<QorvObject*>(self), args, nullptr);
 }
 
-extern "C" void Skarrow_RouteSection_OnCharacterLanded(Section*, Skarrow_Character_t*, const QorvMethod*)
-{
-}
+extern "C" void Skarrow_RouteSection_OnCharacterLanded(Section*, Skarrow_Character_t*, const QorvMethod*) {}
 
 extern "C" void Skarrow_RouteSection_Enter(Section* self, Skarrow_Character_t* character, Section* previous,
                                            const QorvMethod*)
@@ -166,7 +163,8 @@ extern "C" void Skarrow_RouteSection_Enter(Section* self, Skarrow_Character_t* c
     NullCheck(self)->character = character;
     self->enterTime = RunTime();
     self->hasEntered = true;
-    auto* args = qorv::codegen::New<Skarrow_SectionEnteredEventArgs_t>(QORV_CLASS("Skarrow.SectionEnteredEventArgs"));
+    auto* args =
+        qorv::codegen::New<Skarrow_SectionEnteredEventArgs_t>(QORV_CLASS("Skarrow.SectionEnteredEventArgs"));
     Skarrow_SectionEnteredEventArgs_ctor(args, previous, nullptr);
     CallVirtual<void>(self, Skarrow_RouteSection_OnEntered_Slot, args);
 }
@@ -193,7 +191,8 @@ extern "C" void Skarrow_RouteSection_Signal(Section* self, int32_t a, int32_t b,
     NullCheck(self)->hasSignalled = true;
     if (auto* handlers = SkarrowEvents::Read(self->signalled))
     {
-        auto* args = qorv::codegen::New<Skarrow_SectionSignalEventArgs_t>(QORV_CLASS("Skarrow.SectionSignalEventArgs"));
+        auto* args = qorv::codegen::New<Skarrow_SectionSignalEventArgs_t>(
+            QORV_CLASS("Skarrow.SectionSignalEventArgs"));
         Skarrow_SectionSignalEventArgs_ctor(args, a, b, nullptr);
         Skarrow_SectionSignalHandler_Invoke(handlers, reinterpret_cast<QorvObject*>(self), args, nullptr);
     }
@@ -208,7 +207,8 @@ extern "C" void Skarrow_RouteSection_UpdateBuilder(Section* self, float z, const
 extern "C" void Skarrow_RouteSection_Validate(Section* self, const QorvMethod*)
 {
     if (Skarrow_RouteBuilder_t* builder = BuilderOf(NullCheck(self)))
-        CallVirtual<void>(builder, Skarrow_RouteBuilder_CheckMiddleWeights_Slot, reinterpret_cast<VexelEngine_Object_t*>(self));
+        CallVirtual<void>(builder, Skarrow_RouteBuilder_CheckMiddleWeights_Slot,
+                          reinterpret_cast<VexelEngine_Object_t*>(self));
 }
 
 extern "C" void Skarrow_RouteSection_OnDestroy(Section* self, const QorvMethod*)
@@ -221,7 +221,8 @@ extern "C" void Skarrow_RouteSection_OnDestroy(Section* self, const QorvMethod*)
 
 extern "C" bool Skarrow_RouteSection_get_IsCurrent(Section* self, const QorvMethod*)
 {
-    return Alive(NullCheck(self)->manager) && Skarrow_RouteManager_get_CurrentSection(self->manager, nullptr) == self;
+    return Alive(NullCheck(self)->manager) &&
+           Skarrow_RouteManager_get_CurrentSection(self->manager, nullptr) == self;
 }
 
 extern "C" float Skarrow_RouteSection_get_TimeSpent(Section* self, const QorvMethod*)
@@ -274,12 +275,18 @@ extern "C" VexelEngine_Transform_t* Skarrow_RouteSection_get_Root(Section* self,
     return NullCheck(self)->root;
 }
 
-extern "C" bool Skarrow_RouteSection_get_HasPassed(Section* self, const QorvMethod*) { return NullCheck(self)->hasPassed; }
+extern "C" bool Skarrow_RouteSection_get_HasPassed(Section* self, const QorvMethod*)
+{
+    return NullCheck(self)->hasPassed;
+}
 extern "C" void Skarrow_RouteSection_set_HasPassed(Section* self, bool value, const QorvMethod*)
 {
     NullCheck(self)->hasPassed = value;
 }
-extern "C" bool Skarrow_RouteSection_get_HasEntered(Section* self, const QorvMethod*) { return NullCheck(self)->hasEntered; }
+extern "C" bool Skarrow_RouteSection_get_HasEntered(Section* self, const QorvMethod*)
+{
+    return NullCheck(self)->hasEntered;
+}
 extern "C" void Skarrow_RouteSection_set_HasEntered(Section* self, bool value, const QorvMethod*)
 {
     NullCheck(self)->hasEntered = value;
@@ -298,14 +305,14 @@ extern "C" QorvString* Skarrow_RouteSection_ToString(Section* self, const QorvMe
     return qorv::codegen::NewString(SkarrowRoute::NameOf(self).c_str());
 }
 
-#define SKARROW_SECTION_EVENT(Name, field, Handler)                                                            \
-    extern "C" void Skarrow_RouteSection_add_##Name(Section* self, Handler* handler, const QorvMethod*)        \
-    {                                                                                                          \
-        SkarrowEvents::Add(NullCheck(self)->field, handler);                                                   \
-    }                                                                                                          \
-    extern "C" void Skarrow_RouteSection_remove_##Name(Section* self, Handler* handler, const QorvMethod*)     \
-    {                                                                                                          \
-        SkarrowEvents::Remove(NullCheck(self)->field, handler);                                                \
+#define SKARROW_SECTION_EVENT(Name, field, Handler)                                                          \
+    extern "C" void Skarrow_RouteSection_add_##Name(Section* self, Handler* handler, const QorvMethod*)      \
+    {                                                                                                        \
+        SkarrowEvents::Add(NullCheck(self)->field, handler);                                                 \
+    }                                                                                                        \
+    extern "C" void Skarrow_RouteSection_remove_##Name(Section* self, Handler* handler, const QorvMethod*)   \
+    {                                                                                                        \
+        SkarrowEvents::Remove(NullCheck(self)->field, handler);                                              \
     }
 
 SKARROW_SECTION_EVENT(Signalled, signalled, Skarrow_SectionSignalHandler_t)
@@ -317,8 +324,9 @@ SKARROW_SECTION_EVENT(Removed, removed, Skarrow_RouteEventHandler_t)
 
 // --- TrackedRouteSection -----------------------------------------------------------------------------
 
-extern "C" void Skarrow_TrackedRouteSection_Init(Skarrow_TrackedRouteSection_t* self, Skarrow_RouteManager_t* manager,
-                                                 Vector3f position, int32_t buildMode, int32_t activationMode,
+extern "C" void Skarrow_TrackedRouteSection_Init(Skarrow_TrackedRouteSection_t* self,
+                                                 Skarrow_RouteManager_t* manager, Vector3f position,
+                                                 int32_t buildMode, int32_t activationMode,
                                                  int32_t firstSectionHint, Skarrow_RandomGenerator_t* random,
                                                  const QorvMethod*)
 {
@@ -335,14 +343,15 @@ extern "C" Skarrow_GameSession_t* Skarrow_TrackedRouteSection_get_Session(Skarro
 
 // --- The concrete sections ---------------------------------------------------------------------------
 
-#define SKARROW_BUILDER_SECTION(Type)                                                                          \
-    extern "C" Skarrow_RouteBuilder_t* Skarrow_##Type##_get_Builder(Skarrow_##Type##_t* self, const QorvMethod*) \
-    {                                                                                                          \
-        return reinterpret_cast<Skarrow_RouteBuilder_t*>(NullCheck(self)->configuredBuilder);                 \
-    }                                                                                                          \
-    extern "C" int32_t Skarrow_##Type##_get_Kind(Skarrow_##Type##_t*, const QorvMethod*)                      \
-    {                                                                                                          \
-        return 1;                                                                                              \
+#define SKARROW_BUILDER_SECTION(Type)                                                                        \
+    extern "C" Skarrow_RouteBuilder_t* Skarrow_##Type##_get_Builder(Skarrow_##Type##_t* self,                \
+                                                                    const QorvMethod*)                       \
+    {                                                                                                        \
+        return reinterpret_cast<Skarrow_RouteBuilder_t*>(NullCheck(self)->configuredBuilder);                \
+    }                                                                                                        \
+    extern "C" int32_t Skarrow_##Type##_get_Kind(Skarrow_##Type##_t*, const QorvMethod*)                     \
+    {                                                                                                        \
+        return 1;                                                                                            \
     }
 
 SKARROW_BUILDER_SECTION(BuilderRouteSection)

@@ -22,8 +22,8 @@ namespace SkarrowRoute
 // The engine's object comparison with null: false for null and for a destroyed object.
 inline bool Alive(const void* target)
 {
-    return target != nullptr &&
-           Skarrow_SingletonSupport_IsAlive(static_cast<VexelEngine_Object_t*>(const_cast<void*>(target)), nullptr);
+    return target != nullptr && Skarrow_SingletonSupport_IsAlive(
+                                    static_cast<VexelEngine_Object_t*>(const_cast<void*>(target)), nullptr);
 }
 
 template <class List> int32_t Count(List* list)

@@ -39,7 +39,8 @@ bool IsRange(Skarrow_RouteBuilder_t* builder)
 
 bool InRanges(Skarrow_RouteBuilder_t* builder, Skarrow_RouteBuilder_t* of)
 {
-    return SkarrowRoute::IndexOf<Skarrow_RouteBuilder_t*>(Skarrow_RouteBuilder_get_Ranges(of, nullptr), builder) >= 0;
+    return SkarrowRoute::IndexOf<Skarrow_RouteBuilder_t*>(Skarrow_RouteBuilder_get_Ranges(of, nullptr),
+                                                          builder) >= 0;
 }
 
 // The registry's order with the registration number as the last tie-break, so that it is a strict
@@ -82,18 +83,19 @@ bool Overlap(const AABB& a, const AABB& b)
 extern "C" void Skarrow_SectionRegistry_ctor(Skarrow_SectionRegistry_t* self, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SectionRegistry_ctor);
-    NullCheck(self)->sections =
-        SkarrowRoute::NewList<Section*, SectionList>(QORV_CLASS("System.Collections.Generic.List<Skarrow.RouteSection>"));
+    NullCheck(self)->sections = SkarrowRoute::NewList<Section*, SectionList>(
+        QORV_CLASS("System.Collections.Generic.List<Skarrow.RouteSection>"));
 }
 
 extern "C" void Skarrow_SectionRegistry_cctor(const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SectionRegistry_cctor);
-    static_cast<Skarrow_SectionRegistry_StaticFields*>(QORV_CLASS("Skarrow.SectionRegistry")->staticFields)->empty =
-        qorv::codegen::NewArray(QORV_CLASS("Skarrow.RouteSection"), 0);
+    static_cast<Skarrow_SectionRegistry_StaticFields*>(QORV_CLASS("Skarrow.SectionRegistry")->staticFields)
+        ->empty = qorv::codegen::NewArray(QORV_CLASS("Skarrow.RouteSection"), 0);
 }
 
-extern "C" void Skarrow_SectionRegistry_Add(Skarrow_SectionRegistry_t* self, Section* section, const QorvMethod*)
+extern "C" void Skarrow_SectionRegistry_Add(Skarrow_SectionRegistry_t* self, Section* section,
+                                            const QorvMethod*)
 {
     NullCheck(section)->registration = ++NullCheck(self)->registered;
     SkarrowRoute::Add<Section*>(self->sections, section);
@@ -102,7 +104,8 @@ extern "C" void Skarrow_SectionRegistry_Add(Skarrow_SectionRegistry_t* self, Sec
 
 // The builder's shutdown returns its pieces to the pool; the section's destruction raises its
 // Removed event at the end of the frame.
-extern "C" void Skarrow_SectionRegistry_Remove(Skarrow_SectionRegistry_t* self, Section* section, const QorvMethod*)
+extern "C" void Skarrow_SectionRegistry_Remove(Skarrow_SectionRegistry_t* self, Section* section,
+                                               const QorvMethod*)
 {
     if (!SkarrowRoute::Remove<Section*>(NullCheck(self)->sections, section))
         return;
@@ -140,8 +143,8 @@ extern "C" Section* Skarrow_SectionRegistry_FindSectionAt(Skarrow_SectionRegistr
     return nullptr;
 }
 
-extern "C" Section* Skarrow_SectionRegistry_FindSectionOverlapping(Skarrow_SectionRegistry_t* self, AABB bounds,
-                                                                   const QorvMethod*)
+extern "C" Section* Skarrow_SectionRegistry_FindSectionOverlapping(Skarrow_SectionRegistry_t* self,
+                                                                   AABB bounds, const QorvMethod*)
 {
     for (int32_t i = 0; i < SkarrowRoute::Count(NullCheck(self)->sections); ++i)
     {
@@ -214,7 +217,8 @@ extern "C" int32_t Skarrow_SectionRegistry_CompareSections(Section* a, Section* 
     return 0;
 }
 
-extern "C" SectionList* Skarrow_SectionRegistry_get_Sections(Skarrow_SectionRegistry_t* self, const QorvMethod*)
+extern "C" SectionList* Skarrow_SectionRegistry_get_Sections(Skarrow_SectionRegistry_t* self,
+                                                             const QorvMethod*)
 {
     return NullCheck(self)->sections;
 }
@@ -232,7 +236,8 @@ extern "C" QorvArray* Skarrow_SectionRegistry_get_Empty(const QorvMethod*)
     return Skarrow_SectionRegistry_Statics(QORV_CLASS("Skarrow.SectionRegistry"))->empty;
 }
 
-extern "C" void Skarrow_SectionRegistry_DrawBounds_VexelEngine_Bounds_VexelEngine_Transform_VexelEngine_Color_Single(
+extern "C" void
+Skarrow_SectionRegistry_DrawBounds_VexelEngine_Bounds_VexelEngine_Transform_VexelEngine_Color_Single(
     AABB bounds, VexelEngine_Transform_t* transform, ColorRGBAf colour, float duration, const QorvMethod*)
 {
     Vector3f corners[8];
@@ -253,9 +258,8 @@ extern "C" void Skarrow_SectionRegistry_DrawBounds_VexelEngine_Bounds_VexelEngin
                     corners[i], corners[i | bit], colour, duration, nullptr);
 }
 
-extern "C" void Skarrow_SectionRegistry_DrawBounds_VexelEngine_Bounds_VexelEngine_Transform(AABB bounds,
-                                                                                           VexelEngine_Transform_t* transform,
-                                                                                           const QorvMethod*)
+extern "C" void Skarrow_SectionRegistry_DrawBounds_VexelEngine_Bounds_VexelEngine_Transform(
+    AABB bounds, VexelEngine_Transform_t* transform, const QorvMethod*)
 {
     Skarrow_SectionRegistry_DrawBounds_VexelEngine_Bounds_VexelEngine_Transform_VexelEngine_Color_Single(
         bounds, transform, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f), 0.25f, nullptr);

@@ -36,7 +36,8 @@ constexpr float kChunkHeight = 90.0f;
 
 VexelEngine_Transform_t* TransformOf(void* component)
 {
-    return VexelEngine_Component_get_transform_Wrapper(static_cast<VexelEngine_Component_t*>(component), nullptr);
+    return VexelEngine_Component_get_transform_Wrapper(static_cast<VexelEngine_Component_t*>(component),
+                                                       nullptr);
 }
 } // namespace
 
@@ -155,7 +156,9 @@ extern "C" Skarrow_EnvironmentKind_t Skarrow_Chunk_get_Environment(Skarrow_Chunk
 
 extern "C" float Skarrow_Chunk_get_StartZ(Skarrow_Chunk_t* self, const QorvMethod*)
 {
-    return VexelEngine_Transform_get_position(TransformOf(NullCheck(self)), nullptr).z;
+    NullCheck(self);
+    return self->builder != nullptr ? self->placedZ
+                                    : VexelEngine_Transform_get_position(TransformOf(self), nullptr).z;
 }
 
 extern "C" float Skarrow_Chunk_get_EndZ(Skarrow_Chunk_t* self, const QorvMethod*)
@@ -166,22 +169,25 @@ extern "C" float Skarrow_Chunk_get_EndZ(Skarrow_Chunk_t* self, const QorvMethod*
 extern "C" Vector3f Skarrow_Chunk_get_EndPoint(Skarrow_Chunk_t* self, const QorvMethod*)
 {
     Vector3f point = VexelEngine_Transform_get_position(TransformOf(NullCheck(self)), nullptr);
-    point.z += float(Skarrow_Chunk_get_Length(self, nullptr));
+    point.z = Skarrow_Chunk_get_EndZ(self, nullptr);
     return point;
 }
 
 extern "C" AABB Skarrow_Chunk_get_Bounds(Skarrow_Chunk_t* self, const QorvMethod*)
 {
-    const Vector3f start = VexelEngine_Transform_get_position(TransformOf(NullCheck(self)), nullptr);
+    const Vector3f position = VexelEngine_Transform_get_position(TransformOf(NullCheck(self)), nullptr);
+    const float startZ = Skarrow_Chunk_get_StartZ(self, nullptr);
     const float length = float(Skarrow_Chunk_get_Length(self, nullptr));
-    return AABB(Vector3f(start.x, start.y + kChunkHeight * 0.5f, start.z + length * 0.5f),
+    return AABB(Vector3f(position.x, position.y + kChunkHeight * 0.5f, startZ + length * 0.5f),
                 Vector3f(kChunkWidth * 0.5f, kChunkHeight * 0.5f, length * 0.5f));
 }
 
 extern "C" void Skarrow_Chunk_Attach(Skarrow_Chunk_t* self, Skarrow_RouteBuilder_t* builder,
-                                     Skarrow_SectionChunkSet_t* section, Skarrow_Chunk_t* prefab, const QorvMethod*)
+                                     Skarrow_SectionChunkSet_t* section, Skarrow_Chunk_t* prefab,
+                                     const QorvMethod*)
 {
-    NullCheck(self)->builder = builder;
+    NullCheck(self)->placedZ = VexelEngine_Transform_get_position(TransformOf(self), nullptr).z;
+    self->builder = builder;
     self->section = section;
     self->prefab = prefab;
     self->next = nullptr;
@@ -206,11 +212,11 @@ extern "C" void Skarrow_Chunk_Setup(Skarrow_Chunk_t* self, Skarrow_EnvironmentKi
     // stops when the chunk went away.
     for (int32_t block = 0; block < blocks; ++block)
     {
-        auto* handlers = SkarrowEvents::Read(Skarrow_Chunk_Statics(QORV_CLASS("Skarrow.Chunk"))->environmentBlock);
+        auto* handlers =
+            SkarrowEvents::Read(Skarrow_Chunk_Statics(QORV_CLASS("Skarrow.Chunk"))->environmentBlock);
         if (handlers == nullptr)
             return;
-        Skarrow_EnvironmentBlockHandler_Invoke(handlers, kind, startZ + block * kBlockUnits, owner,
-                                               nullptr);
+        Skarrow_EnvironmentBlockHandler_Invoke(handlers, kind, startZ + block * kBlockUnits, owner, nullptr);
         if (!SkarrowRoute::Alive(self))
             return;
     }
@@ -225,7 +231,8 @@ extern "C" void Skarrow_Chunk_Detach(Skarrow_Chunk_t* self, const QorvMethod*)
     self->activated = false;
 }
 
-extern "C" void Skarrow_Chunk_add_EnvironmentBlock(Skarrow_EnvironmentBlockHandler_t* handler, const QorvMethod*)
+extern "C" void Skarrow_Chunk_add_EnvironmentBlock(Skarrow_EnvironmentBlockHandler_t* handler,
+                                                   const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Chunk_add_EnvironmentBlock);
     SkarrowEvents::Add(Skarrow_Chunk_Statics(QORV_CLASS("Skarrow.Chunk"))->environmentBlock, handler);
@@ -289,8 +296,8 @@ extern "C" bool Skarrow_SectionChunkSet_get_IsComplete(Skarrow_SectionChunkSet_t
 
 // Missing prefabs in the list are passed over.
 extern "C" Skarrow_Chunk_t* Skarrow_SectionChunkSet_NextChunk(Skarrow_SectionChunkSet_t* self,
-                                                              Skarrow_RouteBuilder_t*, Skarrow_RandomGenerator_t*,
-                                                              const QorvMethod*)
+                                                              Skarrow_RouteBuilder_t*,
+                                                              Skarrow_RandomGenerator_t*, const QorvMethod*)
 {
     NullCheck(self);
     while (self->nextChunk < SkarrowRoute::Count(self->chunkPrefabs))
@@ -309,7 +316,8 @@ extern "C" Skarrow_Chunk_t* Skarrow_SectionChunkSet_PickMiddleChunk(Skarrow_Sect
     const int32_t count = SkarrowRoute::Count(NullCheck(self)->chunkPrefabs);
     if (count == 0)
         return nullptr;
-    const int32_t index = random != nullptr ? Skarrow_RandomGenerator_Range_Int32_Int32(random, 0, count, nullptr) : 0;
+    const int32_t index =
+        random != nullptr ? Skarrow_RandomGenerator_Range_Int32_Int32(random, 0, count, nullptr) : 0;
     return SkarrowRoute::At<Skarrow_Chunk_t*>(self->chunkPrefabs, index);
 }
 
@@ -327,9 +335,7 @@ extern "C" void Skarrow_SectionChunkSet_RemoveChunk(Skarrow_SectionChunkSet_t* s
 
 // --- Section entries ---------------------------------------------------------------------------------
 
-extern "C" void Skarrow_KeyedSectionEntry_ctor(Skarrow_KeyedSectionEntry_t*, const QorvMethod*)
-{
-}
+extern "C" void Skarrow_KeyedSectionEntry_ctor(Skarrow_KeyedSectionEntry_t*, const QorvMethod*) {}
 
 extern "C" void Skarrow_SectionEntry_ctor(Skarrow_SectionEntry_t* self, const QorvMethod*)
 {

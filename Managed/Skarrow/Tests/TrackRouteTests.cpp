@@ -135,7 +135,8 @@ protected:
         script->Reset();
         script->InitFromClass(klass);
         script->SetClass(klass);
-        auto* behaviour = static_cast<CilBehaviour*>(AddComponentUnchecked(gameObject, ClassID::CilBehaviour));
+        auto* behaviour =
+            static_cast<CilBehaviour*>(AddComponentUnchecked(gameObject, ClassID::CilBehaviour));
         behaviour->SetScript(script);
         return Scripting::GetOrCreateManagedObject(behaviour);
     }
@@ -162,14 +163,14 @@ protected:
     }
 
     // A route-section prefab whose builder starts with `start` (key 0) and goes on with `middle`.
-    TrackSection* MakeSectionPrefab(const char* name, TrackPiece* start, std::initializer_list<TrackPiece*> middle,
-                                    int32_t layer = 2, QorvClass* sectionClass = nullptr,
-                                    QorvClass* builderClass = nullptr)
+    TrackSection* MakeSectionPrefab(const char* name, TrackPiece* start,
+                                    std::initializer_list<TrackPiece*> middle, int32_t layer = 2,
+                                    QorvClass* sectionClass = nullptr, QorvClass* builderClass = nullptr)
     {
         GameObject* object = CreateGameObject(name, "Transform", nullptr);
         SetPosition(*object->GetTransform(), Vector3f(0, -20000, 0));
-        auto* section = reinterpret_cast<Skarrow_BuilderRouteSection_t*>(
-            AddPrefabScript(*object, sectionClass != nullptr ? sectionClass : GameClass("BuilderRouteSection")));
+        auto* section = reinterpret_cast<Skarrow_BuilderRouteSection_t*>(AddPrefabScript(
+            *object, sectionClass != nullptr ? sectionClass : GameClass("BuilderRouteSection")));
         auto* builder = qorv::codegen::New<Skarrow_SectionRouteBuilder_t>(
             builderClass != nullptr ? builderClass : GameClass("SectionRouteBuilder"));
         Skarrow_SectionRouteBuilder_ctor(builder, nullptr);
@@ -227,10 +228,7 @@ protected:
 
     TrackManager* Manager() const { return ManagedOf<TrackManager>(m_ManagerId); }
     Skarrow_Character_t* Player() const { return ManagedOf<Skarrow_Character_t>(m_PlayerId); }
-    void MovePlayerTo(float z)
-    {
-        Skarrow_Character_set_Position(Player(), Vector3f(0, 1, z), nullptr);
-    }
+    void MovePlayerTo(float z) { Skarrow_Character_set_Position(Player(), Vector3f(0, 1, z), nullptr); }
 
     static TrackBuilder* BuilderOf(TrackSection* section)
     {
@@ -242,26 +240,27 @@ protected:
     TrackSection* LooseSection(TrackSection* prefab, int32_t buildMode, int32_t activationMode,
                                Vector3f position = Vector3f(0, 0, 0))
     {
-        auto* clone = reinterpret_cast<VexelEngine_Transform_t*>(VexelEngine_Object_Internal_InstantiateSingle(
-            reinterpret_cast<VexelEngine_Object_t*>(VexelEngine_Component_get_transform_Wrapper(
-                reinterpret_cast<VexelEngine_Component_t*>(prefab), nullptr)),
-            Vector3f(0, 0, 0), Quaternionf(0, 0, 0, 1), nullptr));
+        auto* clone =
+            reinterpret_cast<VexelEngine_Transform_t*>(VexelEngine_Object_Internal_InstantiateSingle(
+                reinterpret_cast<VexelEngine_Object_t*>(VexelEngine_Component_get_transform_Wrapper(
+                    reinterpret_cast<VexelEngine_Component_t*>(prefab), nullptr)),
+                Vector3f(0, 0, 0), Quaternionf(0, 0, 0, 1), nullptr));
         auto* section = reinterpret_cast<TrackSection*>(VexelEngine_Component_GetComponent_System_Type(
             reinterpret_cast<VexelEngine_Component_t*>(clone),
             reinterpret_cast<System_Type_t*>(qorv::vm::Reflection::GetTypeObject(
                 qorv::vm::Class::GetType(reinterpret_cast<QorvObject*>(prefab)->klass))),
             nullptr));
-        qorv::codegen::CallVirtual<void>(section, Skarrow_RouteSection_Init_Slot, Manager(), position, buildMode,
-                                         activationMode, int32_t(0),
-                                         Skarrow_GameSession_get_Random(Skarrow_GameSession_get_Instance(nullptr),
-                                                                        nullptr));
+        qorv::codegen::CallVirtual<void>(
+            section, Skarrow_RouteSection_Init_Slot, Manager(), position, buildMode, activationMode,
+            int32_t(0), Skarrow_GameSession_get_Random(Skarrow_GameSession_get_Instance(nullptr), nullptr));
         return section;
     }
 
     template <class T> static T* ManagedOf(int32_t instanceId)
     {
         Object* native = Object::IDToPointer(instanceId);
-        return native != nullptr ? reinterpret_cast<T*>(Scripting::GetOrCreateManagedObject(native)) : nullptr;
+        return native != nullptr ? reinterpret_cast<T*>(Scripting::GetOrCreateManagedObject(native))
+                                 : nullptr;
     }
 
     static int32_t ChunkCount(TrackBuilder* builder)
@@ -405,9 +404,8 @@ TEST_F(TrackRoute, EnvironmentAtAnswersTheSpanHoldingZOrTheLastKind)
     Skarrow_SectionRouteBuilder_ctor(reinterpret_cast<Skarrow_SectionRouteBuilder_t*>(builder), nullptr);
     EXPECT_TRUE(Skarrow_RouteBuilder_EnvironmentAt(builder, 100.0f, nullptr).type == 0);
     TrackSection* owner = Skarrow_RouteManager_get_FirstSection(Manager(), nullptr);
-    TrackSection* other = LooseSection(MakeSectionPrefab("Tracked", nullptr, {}, 2,
-                                                         GameClass("TrackedBuilderRouteSection")),
-                                       0, 0);
+    TrackSection* other = LooseSection(
+        MakeSectionPrefab("Tracked", nullptr, {}, 2, GameClass("TrackedBuilderRouteSection")), 0, 0);
     const Skarrow_EnvironmentKind_t city{1, 1}, harbour{2, 0}, ignored{4, 0};
     Skarrow_RouteBuilder_OnEnvironmentBlock(builder, city, 0, owner, nullptr);
     Skarrow_RouteBuilder_OnEnvironmentBlock(builder, city, 90, owner, nullptr);
@@ -440,12 +438,14 @@ TEST_F(TrackRoute, OfferBestKeepsTheGreatestAndTheKeptTargetClearsItWithANegativ
         QorvObject* target;
         QorvObject* kept;
         float keptValue;
-    } const steps[] = {{5, a, a, 5}, {3, b, a, 5}, {9, a, a, 5}, {-1, b, a, 5}, {-2, a, nullptr, -1}, {2, b, b, 2}};
+    } const steps[] = {{5, a, a, 5},  {3, b, a, 5},         {9, a, a, 5},
+                       {-1, b, a, 5}, {-2, a, nullptr, -1}, {2, b, b, 2}};
     for (const auto& step : steps)
     {
         Skarrow_RouteBuilder_OfferBest(builder, step.value, step.target, nullptr);
         EXPECT_EQ(Skarrow_RouteBuilder_get_BestOfferTarget(builder, nullptr), step.kept) << step.value;
-        EXPECT_FLOAT_EQ(Skarrow_RouteBuilder_get_BestOfferValue(builder, nullptr), step.keptValue) << step.value;
+        EXPECT_FLOAT_EQ(Skarrow_RouteBuilder_get_BestOfferValue(builder, nullptr), step.keptValue)
+            << step.value;
     }
 }
 
@@ -457,7 +457,8 @@ TEST_F(TrackRoute, SectionPrefabsComeFromTheDefaultTheTableOrTheOverride)
 {
     MakeRouteScene();
     TrackManager* manager = Manager();
-    TrackSection* second = MakeSectionPrefab("SecondSection", nullptr, {}, 2, GameClass("BuilderRouteSection2"));
+    TrackSection* second =
+        MakeSectionPrefab("SecondSection", nullptr, {}, 2, GameClass("BuilderRouteSection2"));
     TrackSection* over = MakeSectionPrefab("OverrideSection", nullptr, {});
     auto* disabled = qorv::codegen::New<Skarrow_RouteSectionEntry_t>(GameClass("RouteSectionEntry"));
     Skarrow_RouteSectionEntry_ctor(disabled, nullptr);
@@ -496,8 +497,9 @@ TEST_F(TrackRoute, TheManagersCurrentSectionTimingAndLayers)
     Skarrow_RouteManager_SetCurrentSection(manager, loose, nullptr);
     Skarrow_RouteManager_SetCurrentSection(manager, loose, nullptr);
     Skarrow_RouteManager_SetCurrentSection(manager, nullptr, nullptr);
-    EXPECT_EQ(SkarrowTestRecord::Calls(),
-              "changed MainSection(Clone) -> MainSection(Clone);changed MainSection(Clone) -> MainSection(Clone);");
+    EXPECT_EQ(
+        SkarrowTestRecord::Calls(),
+        "changed MainSection(Clone) -> MainSection(Clone);changed MainSection(Clone) -> MainSection(Clone);");
     EXPECT_EQ(Skarrow_RouteManager_get_CurrentSection(manager, nullptr), first);
     EXPECT_TRUE(Skarrow_RouteSection_get_HasEntered(loose, nullptr));
 
@@ -512,7 +514,8 @@ TEST_F(TrackRoute, TheManagersCurrentSectionTimingAndLayers)
     } const layers[] = {{1, -90.0f}, {2, 0.0f}, {3, 90.0f}};
     for (const auto& row : layers)
         EXPECT_FLOAT_EQ(Skarrow_RouteManager_GetLayerHeight(row.layer, nullptr), row.height);
-    EXPECT_EQ(RaisedBy([] { Skarrow_RouteManager_GetLayerHeight(4, nullptr); }), "System.ArgumentException: 4");
+    EXPECT_EQ(RaisedBy([] { Skarrow_RouteManager_GetLayerHeight(4, nullptr); }),
+              "System.ArgumentException: 4");
 
     TrackSection* upper = MakeSectionPrefab("UpperSection", MakePiece("UpperStart", {m_Short}), {}, 3);
     // The section that follows asks its start piece by the kind of the one before it.
@@ -522,9 +525,10 @@ TEST_F(TrackRoute, TheManagersCurrentSectionTimingAndLayers)
     const int32_t end = Skarrow_RouteBuilder_get_BuildEndZ(BuilderOf(first), nullptr);
     TrackSection* after = Skarrow_RouteManager_SpawnSectionAfter(manager, 1, 1, 1, first, nullptr);
     ASSERT_NE(after, nullptr) << LogText();
-    const Vector3f position = VexelEngine_Transform_get_position(
-        VexelEngine_Component_get_transform_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(after), nullptr),
-        nullptr);
+    const Vector3f position =
+        VexelEngine_Transform_get_position(VexelEngine_Component_get_transform_Wrapper(
+                                               reinterpret_cast<VexelEngine_Component_t*>(after), nullptr),
+                                           nullptr);
     EXPECT_FLOAT_EQ(position.y, 90.0f);
     EXPECT_FLOAT_EQ(position.z, float(end));
     EXPECT_EQ(TrackAt<TrackBuilder*>(Skarrow_RouteBuilder_get_HigherBuilders(BuilderOf(first), nullptr), 0),
@@ -553,7 +557,8 @@ TEST_F(TrackRoute, ASectionEndsOnceRecordsItsTimesAndGivesItsLanes)
     Skarrow_RouteSection_Enter(section, Player(), nullptr, nullptr);
     EXPECT_FLOAT_EQ(Skarrow_RouteSection_get_TimeSpent(section, nullptr), -12.5f);
     session->runTime = 20.0f;
-    qorv::codegen::CallVirtual<void>(section, Skarrow_RouteSection_Exit_Slot, static_cast<TrackSection*>(nullptr));
+    qorv::codegen::CallVirtual<void>(section, Skarrow_RouteSection_Exit_Slot,
+                                     static_cast<TrackSection*>(nullptr));
     EXPECT_FLOAT_EQ(Skarrow_RouteSection_get_TimeSpent(section, nullptr), 7.5f);
     EXPECT_EQ(Skarrow_RouteBuilder_get_BuildMode(BuilderOf(section), nullptr), 1);
     EXPECT_EQ(Skarrow_RouteBuilder_get_ActivationMode(BuilderOf(section), nullptr), 2);
@@ -619,8 +624,8 @@ TEST_F(TrackRoute, MutualRangeBuildersCompareEqualAndKeepTheirRegistrationOrder)
     TrackSection* a = MakeSectionPrefab("RangeA", start, {}, 2, nullptr, TestClass("TrackRouteRangeBuilder"));
     TrackSection* b = MakeSectionPrefab("RangeB", start, {}, 2, nullptr, TestClass("TrackRouteRangeBuilder"));
     for (TrackSection* section : {a, b})
-        qorv::codegen::CallVirtual<void>(section, Skarrow_RouteSection_Init_Slot, Manager(), Vector3f(0, 0, 0),
-                                         int32_t(0), int32_t(0), int32_t(0),
+        qorv::codegen::CallVirtual<void>(section, Skarrow_RouteSection_Init_Slot, Manager(),
+                                         Vector3f(0, 0, 0), int32_t(0), int32_t(0), int32_t(0),
                                          static_cast<Skarrow_RandomGenerator_t*>(nullptr));
     TrackAdd<TrackBuilder*>(Skarrow_RouteBuilder_get_Ranges(BuilderOf(a), nullptr), BuilderOf(b));
     TrackAdd<TrackBuilder*>(Skarrow_RouteBuilder_get_Ranges(BuilderOf(b), nullptr), BuilderOf(a));
@@ -647,7 +652,8 @@ TEST_F(TrackRoute, TheRegistrySurvivesAHandlerThatDestroysTheSectionItRemoves)
     TrackSection* first = LooseSection(m_Default, 1, 1);
     TrackSection* second = LooseSection(m_Default, 1, 1);
     Skarrow_RouteBuilder_Update(BuilderOf(first), 0.0f, nullptr);
-    Skarrow_RouteSection_add_Removed(first, SkarrowTests_TrackRouteHandlers_DestroyingRecorder(nullptr), nullptr);
+    Skarrow_RouteSection_add_Removed(first, SkarrowTests_TrackRouteHandlers_DestroyingRecorder(nullptr),
+                                     nullptr);
     auto* registry = qorv::codegen::New<Skarrow_SectionRegistry_t>(GameClass("SectionRegistry"));
     Skarrow_SectionRegistry_ctor(registry, nullptr);
     Skarrow_SectionRegistry_Add(registry, first, nullptr);

@@ -28,13 +28,12 @@ std::string TrackRouteObjectName(void* component)
 }
 } // namespace
 
-extern "C" void SkarrowTests_TrackRouteHandlers_OnCurrentSectionChanged(QorvObject*,
-                                                                        Skarrow_CurrentSectionChangedEventArgs_t* args,
-                                                                        const QorvMethod*)
+extern "C" void SkarrowTests_TrackRouteHandlers_OnCurrentSectionChanged(
+    QorvObject*, Skarrow_CurrentSectionChangedEventArgs_t* args, const QorvMethod*)
 {
     qorv::codegen::NullCheck(args);
-    SkarrowTestRecord::Calls() +=
-        "changed " + TrackRouteObjectName(args->Previous) + " -> " + TrackRouteObjectName(args->Current) + ";";
+    SkarrowTestRecord::Calls() += "changed " + TrackRouteObjectName(args->Previous) + " -> " +
+                                  TrackRouteObjectName(args->Current) + ";";
 }
 
 extern "C" Skarrow_CurrentSectionChangedHandler_t*
@@ -59,9 +58,9 @@ extern "C" Skarrow_RouteEventHandler_t* SkarrowTests_TrackRouteHandlers_EndedRec
 {
     QORV_METHOD_PROLOGUE(SkarrowTests_TrackRouteHandlers_EndedRecorder);
     auto* made = qorv::codegen::New<Skarrow_RouteEventHandler_t>(QORV_CLASS("Skarrow.RouteEventHandler"));
-    Skarrow_RouteEventHandler_ctor(made, nullptr,
-                                   reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.TrackRouteHandlers::OnEnded")),
-                                   nullptr);
+    Skarrow_RouteEventHandler_ctor(
+        made, nullptr, reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.TrackRouteHandlers::OnEnded")),
+        nullptr);
     return made;
 }
 
@@ -72,8 +71,8 @@ extern "C" void SkarrowTests_TrackRouteHandlers_DestroySender(QorvObject* sender
     if (IsNullByEngineComparison(reinterpret_cast<const VexelEngine_Object_t*>(sender)))
         return;
     VexelEngine_Object_DestroyImmediate_VexelEngine_Object(
-        reinterpret_cast<VexelEngine_Object_t*>(
-            VexelEngine_Component_get_gameObject_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(sender), nullptr)),
+        reinterpret_cast<VexelEngine_Object_t*>(VexelEngine_Component_get_gameObject_Wrapper(
+            reinterpret_cast<VexelEngine_Component_t*>(sender), nullptr)),
         nullptr);
 }
 
@@ -82,12 +81,13 @@ extern "C" Skarrow_RouteEventHandler_t* SkarrowTests_TrackRouteHandlers_Destroyi
     QORV_METHOD_PROLOGUE(SkarrowTests_TrackRouteHandlers_DestroyingRecorder);
     auto* made = qorv::codegen::New<Skarrow_RouteEventHandler_t>(QORV_CLASS("Skarrow.RouteEventHandler"));
     Skarrow_RouteEventHandler_ctor(
-        made, nullptr, reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.TrackRouteHandlers::DestroySender")),
-        nullptr);
+        made, nullptr,
+        reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.TrackRouteHandlers::DestroySender")), nullptr);
     return made;
 }
 
-extern "C" void SkarrowTests_TrackRouteEndingSection_OnEnd(SkarrowTests_TrackRouteEndingSection_t*, const QorvMethod*)
+extern "C" void SkarrowTests_TrackRouteEndingSection_OnEnd(SkarrowTests_TrackRouteEndingSection_t*,
+                                                           const QorvMethod*)
 {
     SkarrowTestRecord::Calls() += "end;";
 }
