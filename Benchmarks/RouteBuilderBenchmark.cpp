@@ -100,17 +100,20 @@ Skarrow_RouteBuilder_t* NewBuilder(Skarrow_RouteSection_t*& section)
         reinterpret_cast<VexelEngine_Object_t*>(VexelEngine_Component_get_transform_Wrapper(
             reinterpret_cast<VexelEngine_Component_t*>(s_SectionPrefab), nullptr)),
         Vector3f(0, 0, 0), Quaternionf(0, 0, 0, 1), nullptr));
-    section = reinterpret_cast<Skarrow_RouteSection_t*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
-        VexelEngine_Component_get_gameObject_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(clone), nullptr),
-        reinterpret_cast<System_Type_t*>(
-            qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(GameClassNamed("BuilderRouteSection")))),
-        nullptr));
+    section =
+        reinterpret_cast<Skarrow_RouteSection_t*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
+            VexelEngine_Component_get_gameObject_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(clone),
+                                                         nullptr),
+            reinterpret_cast<System_Type_t*>(qorv::vm::Reflection::GetTypeObject(
+                qorv::vm::Class::GetType(GameClassNamed("BuilderRouteSection")))),
+            nullptr));
     auto* random = qorv::codegen::New<Skarrow_RandomGenerator_t>(GameClassNamed("RandomGenerator"));
     Skarrow_RandomGenerator_ctor(random, 7u, nullptr);
     qorv::codegen::CallVirtual<void>(section, Skarrow_RouteSection_Init_Slot,
-                                     static_cast<Skarrow_RouteManager_t*>(nullptr), Vector3f(0, 0, 0), int32_t(1),
-                                     int32_t(2), int32_t(0), random);
-    return qorv::codegen::CallVirtual<Skarrow_RouteBuilder_t*>(section, Skarrow_RouteSection_get_Builder_Slot);
+                                     static_cast<Skarrow_RouteManager_t*>(nullptr), Vector3f(0, 0, 0),
+                                     int32_t(1), int32_t(2), int32_t(0), random);
+    return qorv::codegen::CallVirtual<Skarrow_RouteBuilder_t*>(section,
+                                                               Skarrow_RouteSection_get_Builder_Slot);
 }
 
 void BM_RouteBuilderRun(benchmark::State& state)
@@ -186,7 +189,8 @@ void StartGame()
     Skarrow_SectionChunkSet_t* start = MakePiece("StartPiece", {shortChunk});
     Skarrow_SectionChunkSet_t* middle = MakePiece("MiddlePiece", {shortChunk, longChunk});
     GameObject* object = CreateGameObject("MainSection", "Transform", nullptr);
-    auto* section = reinterpret_cast<Skarrow_BuilderRouteSection_t*>(AddPrefabScript(*object, "BuilderRouteSection"));
+    auto* section =
+        reinterpret_cast<Skarrow_BuilderRouteSection_t*>(AddPrefabScript(*object, "BuilderRouteSection"));
     auto* builder = qorv::codegen::New<Skarrow_SectionRouteBuilder_t>(GameClassNamed("SectionRouteBuilder"));
     Skarrow_SectionRouteBuilder_ctor(builder, nullptr);
     builder->layer = 2;

@@ -792,13 +792,13 @@ extern "C" void Skarrow_RouteBuilder_ReleaseChunk(Builder* self, Skarrow_Chunk_t
     NullCheck(self);
     if (SkarrowRoute::IndexOf<Skarrow_Chunk_t*>(self->chunks, chunk) < 0)
         return;
+    // A chunk destroyed by someone else leaves the lists as any other: its managed fields are
+    // still there to read.
     const bool live = Alive(chunk);
-    const float length = live ? float(Skarrow_Chunk_get_Length(chunk, nullptr)) : 0.0f;
+    const float length = float(Skarrow_Chunk_get_Length(chunk, nullptr));
     self->bounds.m_Center.z += length * 0.5f;
     self->bounds.m_Extent.z -= length * 0.5f;
     Skarrow_RouteBuilder_RemoveChunk(self, chunk, nullptr);
-    if (!live)
-        return;
     Skarrow_SectionChunkSet_t* section = Skarrow_Chunk_get_Section(chunk, nullptr);
     if (section != nullptr && Alive(section))
         Skarrow_SectionChunkSet_RemoveChunk(section, chunk, nullptr);
@@ -812,6 +812,8 @@ extern "C" void Skarrow_RouteBuilder_ReleaseChunk(Builder* self, Skarrow_Chunk_t
     if (self->lastActivatedChunk == chunk)
         self->lastActivatedChunk = nullptr;
     Skarrow_Chunk_Detach(chunk, nullptr);
+    if (!live)
+        return;
     if (self->layer == 3)
         VexelEngine_Object_Destroy_VexelEngine_Object(
             reinterpret_cast<VexelEngine_Object_t*>(VexelEngine_Component_get_gameObject_Wrapper(

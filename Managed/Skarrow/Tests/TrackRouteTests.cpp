@@ -664,3 +664,21 @@ TEST_F(TrackRoute, TheRegistrySurvivesAHandlerThatDestroysTheSectionItRemoves)
     EXPECT_EQ(Skarrow_SectionRegistry_get_Sections(registry, nullptr)->_size, 0);
     EXPECT_EQ(SkarrowTestRecord::Calls(), "destroying;");
 }
+
+// A chunk-spawned callback that destroys every chunk it is handed: the builder goes on spawning,
+// activates nothing destroyed and releases the destroyed chunks at once.
+TEST_F(TrackRoute, TheBuilderSurvivesACallbackThatDestroysTheChunkItSpawned)
+{
+    MakeRouteScene();
+    TrackBuilder* builder = BuilderOf(LooseSection(m_Default, 1, 1));
+    Skarrow_RouteBuilder_set_ChunkSpawnedCallback(
+        builder, SkarrowTests_TrackRouteHandlers_ChunkDestroyer(nullptr), nullptr);
+    SkarrowTestRecord::Calls().clear();
+    for (int32_t i = 0; i < 3; ++i)
+        Skarrow_RouteBuilder_Update(builder, 0.0f, nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "chunk;chunk;chunk;");
+    EXPECT_EQ(Skarrow_RouteBuilder_get_SpawnedChunkCount(builder, nullptr), 3);
+    EXPECT_EQ(Skarrow_RouteBuilder_get_ActivatedChunkCount(builder, nullptr), 0);
+    EXPECT_EQ(ChunkCount(builder), 0);
+    EXPECT_EQ(Errors(), 0u) << LogText();
+}

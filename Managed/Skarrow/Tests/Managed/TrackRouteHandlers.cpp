@@ -7,7 +7,10 @@
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Skarrow/CurrentSectionChangedEventArgs.h"
 #include "Skarrow/CurrentSectionChangedHandler.h"
+#include "Skarrow/Chunk.h"
+#include "Skarrow/ChunkSpawnedHandler.h"
 #include "Skarrow/RouteEventHandler.h"
+#include "Runtime/Math/Vector3f.h"
 #include "Skarrow/RouteSection.h"
 #include "SkarrowTests/TrackRouteEndingSection.h"
 #include "SkarrowTests/TrackRouteHandlers.h"
@@ -96,4 +99,25 @@ extern "C" bool SkarrowTests_TrackRouteRangeBuilder_get_IsRangeBuilder(SkarrowTe
                                                                        const QorvMethod*)
 {
     return true;
+}
+
+extern "C" void SkarrowTests_TrackRouteHandlers_DestroyChunk(Skarrow_RouteSection_t*, Skarrow_Chunk_t*,
+                                                             Skarrow_Chunk_t* instance, Vector3f,
+                                                             const QorvMethod*)
+{
+    SkarrowTestRecord::Calls() += "chunk;";
+    VexelEngine_Object_DestroyImmediate_VexelEngine_Object(
+        reinterpret_cast<VexelEngine_Object_t*>(VexelEngine_Component_get_gameObject_Wrapper(
+            reinterpret_cast<VexelEngine_Component_t*>(instance), nullptr)),
+        nullptr);
+}
+
+extern "C" Skarrow_ChunkSpawnedHandler_t* SkarrowTests_TrackRouteHandlers_ChunkDestroyer(const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_TrackRouteHandlers_ChunkDestroyer);
+    auto* made = qorv::codegen::New<Skarrow_ChunkSpawnedHandler_t>(QORV_CLASS("Skarrow.ChunkSpawnedHandler"));
+    Skarrow_ChunkSpawnedHandler_ctor(
+        made, nullptr,
+        reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.TrackRouteHandlers::DestroyChunk")), nullptr);
+    return made;
 }
