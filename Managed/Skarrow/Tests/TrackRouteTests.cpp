@@ -37,6 +37,7 @@
 #include "Skarrow/BuilderRouteSection.h"
 #include "Skarrow/Character.h"
 #include "Skarrow/Chunk.h"
+#include "Skarrow/ChunkPosition.h"
 #include "Skarrow/CurrentSectionChangedEventArgs.h"
 #include "Skarrow/EnvironmentKind.h"
 #include "Skarrow/EnvironmentSpan.h"
@@ -681,4 +682,51 @@ TEST_F(TrackRoute, TheBuilderSurvivesACallbackThatDestroysTheChunkItSpawned)
     EXPECT_EQ(Skarrow_RouteBuilder_get_ActivatedChunkCount(builder, nullptr), 0);
     EXPECT_EQ(ChunkCount(builder), 0);
     EXPECT_EQ(Errors(), 0u) << LogText();
+}
+
+// A pogo pickup arriving before the due time leaves it; one arriving later moves it there. The
+// chunk position keeps its chunks while the character stands where no chunk is. Init clears the
+// entered and signalled marks, not the passed or ended ones.
+TEST_F(TrackRoute, DueTimeChunkPositionAndTheMarksInitClears)
+{
+    MakeRouteScene();
+    TrackManager* manager = Manager();
+    Skarrow_RouteManager_set_NextDueTime(manager, 50.0f, nullptr);
+    const float z = Skarrow_Character_get_Position(Player(), nullptr).z;
+    Skarrow_RouteManager_OnPogoSpawned(manager, z + 10.0f, nullptr);
+    EXPECT_FLOAT_EQ(Skarrow_RouteManager_get_NextDueTime(manager, nullptr), 50.0f);
+    Skarrow_RouteManager_set_NextDueTime(manager, 0.0f, nullptr);
+    Skarrow_RouteManager_OnPogoSpawned(manager, z + 1000.0f, nullptr);
+    EXPECT_FLOAT_EQ(Skarrow_RouteManager_get_NextDueTime(manager, nullptr),
+                    Skarrow_RouteManager_TimeUntil(manager, z + 1000.0f, nullptr) +
+                        Skarrow_RouteManager_get_MarkedSectionTime(manager, nullptr));
+
+    TrackSection* first = Skarrow_RouteManager_get_FirstSection(manager, nullptr);
+    Skarrow_ChunkPosition_t* record = Skarrow_RouteManager_get_ChunkPosition(manager, nullptr);
+    Skarrow_RouteManager_UpdateChunkPosition(record, Vector3f(0, 1, 100), first, nullptr);
+    TrackChunk* current = record->CurrentChunk;
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(record->NextChunk, Skarrow_Chunk_get_Next(current, nullptr));
+    // On the boundary between two chunks (both ends are strict) and far ahead of the track.
+    for (float between : {180.0f, 90000.0f})
+    {
+        Skarrow_RouteManager_UpdateChunkPosition(record, Vector3f(0, 1, between), first, nullptr);
+        EXPECT_EQ(record->CurrentChunk, current) << between;
+    }
+    Skarrow_RouteManager_UpdateChunkPosition(record, Vector3f(0, 1, 200), first, nullptr);
+    EXPECT_EQ(record->PreviousChunk, current);
+    EXPECT_EQ(record->CurrentChunk, Skarrow_Chunk_get_Next(current, nullptr));
+
+    TrackSection* section = LooseSection(m_Default, 0, 0);
+    Skarrow_RouteSection_Enter(section, Player(), nullptr, nullptr);
+    Skarrow_RouteSection_Signal(section, 1, 2, nullptr);
+    qorv::codegen::CallVirtual<void>(section, Skarrow_RouteSection_OnPassed_Slot);
+    Skarrow_RouteSection_End(section, nullptr);
+    qorv::codegen::CallVirtual<void>(section, Skarrow_RouteSection_Init_Slot, manager, Vector3f(0, 0, 0),
+                                     int32_t(0), int32_t(0), int32_t(0),
+                                     static_cast<Skarrow_RandomGenerator_t*>(nullptr));
+    EXPECT_FALSE(Skarrow_RouteSection_get_HasEntered(section, nullptr));
+    EXPECT_FALSE(Skarrow_RouteSection_get_HasSignalled(section, nullptr));
+    EXPECT_TRUE(Skarrow_RouteSection_get_HasPassed(section, nullptr));
+    EXPECT_TRUE(Skarrow_RouteSection_get_IsEnded(section, nullptr));
 }
