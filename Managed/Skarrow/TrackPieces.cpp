@@ -1,4 +1,4 @@
-// Skarrow.EnvironmentKind, Chunk, SectionChunkSet, KeyedSectionEntry, SectionEntry and SectionGroup
+// Skarrow.Chunk, SectionChunkSet, KeyedSectionEntry, SectionEntry and SectionGroup
 // (TrackPieces.decl).
 #include <cmath>
 #include <cstdint>
@@ -40,52 +40,6 @@ VexelEngine_Transform_t* TransformOf(void* component)
                                                        nullptr);
 }
 } // namespace
-
-// --- EnvironmentKind ---------------------------------------------------------------------------------
-
-extern "C" void Skarrow_EnvironmentKind_ctor(Skarrow_EnvironmentKind_t* self, int32_t type, int32_t variant,
-                                             const QorvMethod*)
-{
-    self->type = type;
-    self->variant = variant;
-}
-
-extern "C" Skarrow_EnvironmentKind_t Skarrow_EnvironmentKind_get_None(const QorvMethod*)
-{
-    return Skarrow_EnvironmentKind_t{};
-}
-
-extern "C" bool Skarrow_EnvironmentKind_get_IsNone(Skarrow_EnvironmentKind_t* self, const QorvMethod*)
-{
-    return self->type == 0 && self->variant == 0;
-}
-
-extern "C" bool Skarrow_EnvironmentKind_Same(Skarrow_EnvironmentKind_t* self, Skarrow_EnvironmentKind_t other,
-                                             const QorvMethod*)
-{
-    return self->type == other.type && self->variant == other.variant;
-}
-
-extern "C" bool Skarrow_EnvironmentKind_Equals(Skarrow_EnvironmentKind_t* self, QorvObject* other,
-                                               const QorvMethod*)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_EnvironmentKind_Equals);
-    if (other == nullptr || other->klass != QORV_CLASS("Skarrow.EnvironmentKind"))
-        return false;
-    const auto* kind = static_cast<const Skarrow_EnvironmentKind_t*>(qorv::vm::Object::Unbox(other));
-    return Skarrow_EnvironmentKind_Same(self, *kind, nullptr);
-}
-
-extern "C" int32_t Skarrow_EnvironmentKind_GetHashCode(Skarrow_EnvironmentKind_t* self, const QorvMethod*)
-{
-    return int32_t(uint32_t(self->type) * 31u + uint32_t(self->variant));
-}
-
-extern "C" QorvString* Skarrow_EnvironmentKind_ToString(Skarrow_EnvironmentKind_t* self, const QorvMethod*)
-{
-    const std::string text = "(" + std::to_string(self->type) + ", " + std::to_string(self->variant) + ")";
-    return qorv::codegen::NewString(text.c_str());
-}
 
 // --- Chunk -------------------------------------------------------------------------------------------
 
