@@ -34,7 +34,12 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "TestSupport/FakeScreenManager.h"
+#include "Skarrow/BuildDirective.h"
 #include "Skarrow/BuilderRouteSection.h"
+#include "Skarrow/EnvironmentEntry.h"
+#include "Skarrow/TransientRouteObject.h"
+#include "Runtime/Managers/ResourceManager.h"
+#include "Libraries/libqorv/utils/StringUtils.h"
 #include "Skarrow/Character.h"
 #include "Skarrow/Chunk.h"
 #include "Skarrow/ChunkPosition.h"
@@ -729,4 +734,83 @@ TEST_F(TrackRoute, DueTimeChunkPositionAndTheMarksInitClears)
     EXPECT_FALSE(Skarrow_RouteSection_get_HasSignalled(section, nullptr));
     EXPECT_TRUE(Skarrow_RouteSection_get_HasPassed(section, nullptr));
     EXPECT_TRUE(Skarrow_RouteSection_get_IsEnded(section, nullptr));
+}
+
+// --- Route records ----------------------------------------------------------------------------------
+
+// A new environment entry is 2160 units of no kind; Validate cuts the length to the 180 grid,
+// normalises a base-type kind and turns any other kind into none. A directive has a section only
+// when its piece is live.
+TEST_F(TrackRoute, EnvironmentEntriesValidateToTheGridAndDirectivesDescribeThemselves)
+{
+    MakeRouteScene();
+    auto* entry = qorv::codegen::New<Skarrow_EnvironmentEntry_t>(GameClass("EnvironmentEntry"));
+    Skarrow_EnvironmentEntry_ctor(entry, nullptr);
+    EXPECT_EQ(entry->Length, 2160);
+    EXPECT_TRUE(entry->Kind.type == 0 && entry->Kind.variant == 0);
+    struct
+    {
+        int32_t length, type, variant;
+        int32_t validLength, validType, validVariant;
+    } const table[] = {
+        {2200, 1, 0, 2160, 1, 1}, {179, 2, 2, 0, 2, 0}, {180, 32, 0, 180, 0, 0}, {-200, 1, 4, -180, 1, 4}};
+    for (const auto& row : table)
+    {
+        entry->Length = row.length;
+        entry->Kind.type = row.type;
+        entry->Kind.variant = row.variant;
+        Skarrow_EnvironmentEntry_Validate(entry, nullptr);
+        EXPECT_EQ(entry->Length, row.validLength) << row.length;
+        EXPECT_EQ(entry->Kind.type, row.validType) << row.length;
+        EXPECT_EQ(entry->Kind.variant, row.validVariant) << row.length;
+    }
+    Skarrow_BuildDirective_t directive{};
+    Skarrow_BuildDirective_ctor(&directive, 360, 1, 2, true, nullptr, nullptr);
+    EXPECT_FALSE(Skarrow_BuildDirective_get_HasSection(&directive, nullptr));
+    EXPECT_EQ(qorv::utils::StringUtils::Utf16ToUtf8(
+                  qorv::codegen::StringView(Skarrow_BuildDirective_ToString(&directive, nullptr))),
+              "Directive at 360 (exact), build 1, activate 2, section none");
+}
+
+// The looping builder lays its middle entries in list order, over and over.
+TEST_F(TrackRoute, TheLoopingBuilderBuildsItsMiddleEntriesInOrder)
+{
+    MakeRouteScene();
+    TrackSection* section =
+        MakeSectionPrefab("LoopingSection", MakePiece("LoopStart", {m_Short}),
+                          {MakePiece("P0", {m_Short}), MakePiece("P1", {m_Short}), MakePiece("P2", {m_Long})},
+                          2, nullptr, GameClass("LoopingRouteBuilder"));
+    qorv::codegen::CallVirtual<void>(section, Skarrow_RouteSection_Init_Slot, Manager(), Vector3f(0, 0, 0),
+                                     int32_t(1), int32_t(0), int32_t(0),
+                                     static_cast<Skarrow_RandomGenerator_t*>(nullptr));
+    TrackBuilder* builder = BuilderOf(section);
+    for (int32_t i = 0; i < 7; ++i)
+        Skarrow_RouteBuilder_Update(builder, 0.0f, nullptr);
+    auto* sections = Skarrow_RouteBuilder_get_Sections(builder, nullptr);
+    std::string order;
+    for (int32_t i = 0; i < sections->_size; ++i)
+        order += GameObjectOf(reinterpret_cast<QorvObject*>(TrackAt<TrackPiece*>(sections, i)))->GetName() +
+                 std::string(" ");
+    EXPECT_EQ(order, "LoopStart(Clone) P0(Clone) P1(Clone) P2(Clone) P0(Clone) P1(Clone) P2(Clone) ");
+    EXPECT_EQ(Errors(), 0u) << LogText();
+}
+
+// The transient object is placed where it is asked for and is gone 0.1 seconds later; without its
+// prefab Spawn logs and answers null.
+TEST_F(TrackRoute, ATransientRouteObjectLivesATenthOfASecond)
+{
+    EXPECT_EQ(Skarrow_TransientRouteObject_Spawn(Vector3f(0, 0, -7), nullptr), nullptr);
+    EXPECT_EQ(Errors(), 1u);
+    GameObject* prefab = CreateGameObject("TransientPrefab", "Transform", nullptr);
+    AddPrefabScript(*prefab, "TransientRouteObject");
+    GetResourceManagerPtr()->AddResource("prefabs/track/transientrouteobject", PPtr<Object>(prefab));
+    auto* spawned = Skarrow_TransientRouteObject_Spawn(Vector3f(0, 0, -7), nullptr);
+    ASSERT_NE(spawned, nullptr) << LogText();
+    const int32_t id = Native(reinterpret_cast<QorvObject*>(spawned))->GetInstanceID();
+    EXPECT_FLOAT_EQ(GameObjectOf(reinterpret_cast<QorvObject*>(spawned))->GetTransform()->GetPosition().z,
+                    -7.0f);
+    Frames(3);
+    EXPECT_NE(Object::IDToPointer(id), nullptr);
+    Frames(5);
+    EXPECT_EQ(Object::IDToPointer(id), nullptr);
 }
