@@ -16,7 +16,11 @@
 #include "Skarrow/SectionChunkSet.h"
 #include "Skarrow/SectionEntry.h"
 #include "Skarrow/SectionGroup.h"
+#include "VexelEngine/BoxCollider.h"
+#include "VexelEngine/Collider.h"
 #include "VexelEngine/Component.h"
+#include "VexelEngine/GameObject.h"
+#include "VexelEngine/Rigidbody.h"
 #include "VexelEngine/Transform.h"
 #include "mscorlib/GenericInstances.h"
 #include "Skarrow/TrackPieces.usages.h"
@@ -26,6 +30,12 @@ using qorv::codegen::NullCheck;
 namespace
 {
 using ChunkList = System_Collections_Generic_List_1_Skarrow_Chunk_t;
+using KindList = System_Collections_Generic_List_1_Skarrow_EnvironmentKind_t;
+
+// The chunk's volume: a trigger box under the track, 70 wide and 20 high.
+constexpr float kVolumeWidth = 70.0f;
+constexpr float kVolumeHeight = 20.0f;
+constexpr float kVolumeCentreY = -9.4f;
 using EntryList = System_Collections_Generic_List_1_Skarrow_SectionEntry_t;
 
 // Chunk.BlockUnits.
@@ -45,12 +55,112 @@ VexelEngine_Transform_t* TransformOf(void* component)
 
 extern "C" void Skarrow_Chunk_ctor(Skarrow_Chunk_t* self, const QorvMethod*)
 {
+    QORV_METHOD_PROLOGUE(Skarrow_Chunk_ctor);
     NullCheck(self)->numBlocks = 2;
+    self->canRepeat = true;
+    self->allowedEnvironments = SkarrowRoute::NewList<Skarrow_EnvironmentKind_t, KindList>(
+        QORV_CLASS("System.Collections.Generic.List<Skarrow.EnvironmentKind>"));
 }
 
-extern "C" QorvString* Skarrow_Chunk_get_Id(Skarrow_Chunk_t* self, const QorvMethod*)
+extern "C" void Skarrow_Chunk_Awake(Skarrow_Chunk_t* self, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_Chunk_Awake);
+    NullCheck(self);
+    if (SkarrowRoute::Alive(self->environmentRoot))
+        return;
+    auto* volume = qorv::codegen::New<VexelEngine_GameObject_t>(QORV_CLASS("VexelEngine.GameObject"));
+    VexelEngine_GameObject_ctor_String(volume, qorv::codegen::NewString("Environment"), nullptr);
+    self->environmentRoot = VexelEngine_GameObject_get_transform_Wrapper(volume, nullptr);
+    VexelEngine_Transform_set_parent(self->environmentRoot, TransformOf(self), nullptr);
+    VexelEngine_Transform_set_localPosition(self->environmentRoot, Vector3f(0.0f, 0.0f, 0.0f), nullptr);
+    auto typeOf = [](QorvClass* klass)
+    {
+        return reinterpret_cast<System_Type_t*>(
+            qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(klass)));
+    };
+    auto* body = reinterpret_cast<VexelEngine_Rigidbody_t*>(VexelEngine_GameObject_AddComponent_System_Type(
+        volume, typeOf(QORV_CLASS("VexelEngine.Rigidbody")), nullptr));
+    if (SkarrowRoute::Alive(body))
+        VexelEngine_Rigidbody_set_isKinematic_Wrapper(body, true, nullptr);
+    auto* box = reinterpret_cast<VexelEngine_BoxCollider_t*>(VexelEngine_GameObject_AddComponent_System_Type(
+        volume, typeOf(QORV_CLASS("VexelEngine.BoxCollider")), nullptr));
+    if (SkarrowRoute::Alive(box))
+    {
+        const float length = float(Skarrow_Chunk_get_Length(self, nullptr));
+        VexelEngine_BoxCollider_set_center(box, Vector3f(0.0f, kVolumeCentreY, length * 0.5f), nullptr);
+        VexelEngine_BoxCollider_set_size(box, Vector3f(kVolumeWidth, kVolumeHeight, length), nullptr);
+        VexelEngine_Collider_set_isTrigger_Wrapper(reinterpret_cast<VexelEngine_Collider_t*>(box), true,
+                                                   nullptr);
+    }
+}
+
+extern "C" int32_t Skarrow_Chunk_get_Id(Skarrow_Chunk_t* self, const QorvMethod*)
 {
     return NullCheck(self)->id;
+}
+
+extern "C" bool Skarrow_Chunk_get_CanRepeat(Skarrow_Chunk_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->canRepeat;
+}
+
+extern "C" VexelEngine_Transform_t* Skarrow_Chunk_get_EnvironmentRoot(Skarrow_Chunk_t* self,
+                                                                      const QorvMethod*)
+{
+    return NullCheck(self)->environmentRoot;
+}
+
+extern "C" KindList* Skarrow_Chunk_get_AllowedEnvironments(Skarrow_Chunk_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->allowedEnvironments;
+}
+
+extern "C" bool Skarrow_Chunk_SupportsEnvironment(Skarrow_Chunk_t* self, Skarrow_EnvironmentKind_t kind,
+                                                  const QorvMethod*)
+{
+    KindList* allowed = NullCheck(self)->allowedEnvironments;
+    if (SkarrowRoute::Count(allowed) == 0)
+        return true;
+    for (int32_t i = 0; i < SkarrowRoute::Count(allowed); ++i)
+    {
+        Skarrow_EnvironmentKind_t entry = SkarrowRoute::At<Skarrow_EnvironmentKind_t>(allowed, i);
+        if (entry.type == kind.type && entry.variant == kind.variant)
+            return true;
+    }
+    return false;
+}
+
+extern "C" bool Skarrow_Chunk_SupportsAnyEnvironment(Skarrow_Chunk_t* self, KindList* kinds,
+                                                     const QorvMethod*)
+{
+    if (SkarrowRoute::Count(NullCheck(self)->allowedEnvironments) == 0)
+        return true;
+    for (int32_t i = 0; i < SkarrowRoute::Count(kinds); ++i)
+        if (Skarrow_Chunk_SupportsEnvironment(self, SkarrowRoute::At<Skarrow_EnvironmentKind_t>(kinds, i),
+                                              nullptr))
+            return true;
+    return false;
+}
+
+extern "C" Skarrow_EnvironmentKind_t Skarrow_Chunk_PickAllowedEnvironment(Skarrow_Chunk_t* self,
+                                                                          Skarrow_RandomGenerator_t* random,
+                                                                          const QorvMethod*)
+{
+    KindList* allowed = NullCheck(self)->allowedEnvironments;
+    const int32_t count = SkarrowRoute::Count(allowed);
+    if (count == 0)
+        return Skarrow_EnvironmentKind_t{};
+    const int32_t index =
+        random != nullptr ? Skarrow_RandomGenerator_Range_Int32_Int32(random, 0, count, nullptr) : 0;
+    return SkarrowRoute::At<Skarrow_EnvironmentKind_t>(allowed, index);
+}
+
+extern "C" int32_t Skarrow_Chunk_BlockIndexAt(Vector3f offset, const QorvMethod*)
+{
+    // Truncated toward zero; a negative offset is block 0 and a huge one the last whole block.
+    const double z = double(offset.z);
+    const int32_t units = z <= 0.0 ? 0 : (z >= 2147483647.0 ? 2147483647 : int32_t(z));
+    return units / kBlockUnits;
 }
 
 extern "C" int32_t Skarrow_Chunk_get_NumBlocks(Skarrow_Chunk_t* self, const QorvMethod*)

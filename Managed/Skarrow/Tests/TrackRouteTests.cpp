@@ -154,7 +154,7 @@ protected:
         SetPosition(*object->GetTransform(), Vector3f(0, -10000, 0));
         auto* chunk = reinterpret_cast<TrackChunk*>(AddPrefabScript(*object, "Chunk"));
         chunk->numBlocks = blocks;
-        chunk->id = qorv::codegen::NewString(name);
+        chunk->id = ++m_NextChunkId;
         return chunk;
     }
 
@@ -284,6 +284,7 @@ protected:
     size_t Errors() const { return m_Log.Count(kLogTypeError) + m_Log.Count(kLogTypeException); }
 
     int32_t m_PlayerId = 0;
+    int32_t m_NextChunkId = 0;
     int32_t m_ManagerId = 0;
     TrackChunk* m_Short = nullptr;
     TrackChunk* m_Long = nullptr;
@@ -813,4 +814,42 @@ TEST_F(TrackRoute, ATransientRouteObjectLivesATenthOfASecond)
     EXPECT_NE(Object::IDToPointer(id), nullptr);
     Frames(5);
     EXPECT_EQ(Object::IDToPointer(id), nullptr);
+}
+
+// --- Chunks -----------------------------------------------------------------------------------------
+
+// A spawned 2-block chunk is 180 long with its trigger volume 70 x 20 x 180 centred at
+// (0, -9.4, 90); every kind is allowed while none is listed, else only the listed ones; the block
+// of an offset is its truncated z over 90, 0 for a negative one.
+TEST_F(TrackRoute, AChunkHasItsVolumeItsAllowedKindsAndItsBlocks)
+{
+    MakeRouteScene();
+    TrackBuilder* builder = BuilderOf(Skarrow_RouteManager_get_FirstSection(Manager(), nullptr));
+    TrackChunk* chunk = TrackAt<Skarrow_Chunk_t*>(Skarrow_RouteBuilder_get_Chunks(builder, nullptr), 0);
+    EXPECT_EQ(Skarrow_Chunk_get_Length(chunk, nullptr), 180);
+    EXPECT_EQ(Skarrow_Chunk_get_Id(chunk, nullptr), Skarrow_Chunk_get_Id(m_Short, nullptr));
+    VexelEngine_Transform_t* volume = Skarrow_Chunk_get_EnvironmentRoot(chunk, nullptr);
+    ASSERT_NE(volume, nullptr);
+    Object* native = Native(reinterpret_cast<QorvObject*>(volume));
+    ASSERT_NE(native, nullptr);
+    BoxCollider* box = static_cast<Vexel::Component*>(native)->GetGameObject().QueryComponent<BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetSize(), Vector3f(70, 20, 180));
+    EXPECT_EQ(box->GetCenter(), Vector3f(0, -9.4f, 90));
+    EXPECT_TRUE(box->GetIsTrigger());
+
+    const Skarrow_EnvironmentKind_t city{1, 1}, harbour{2, 0};
+    EXPECT_TRUE(Skarrow_Chunk_SupportsEnvironment(chunk, harbour, nullptr));
+    TrackAdd<Skarrow_EnvironmentKind_t>(Skarrow_Chunk_get_AllowedEnvironments(chunk, nullptr), city);
+    EXPECT_TRUE(Skarrow_Chunk_SupportsEnvironment(chunk, city, nullptr));
+    EXPECT_FALSE(Skarrow_Chunk_SupportsEnvironment(chunk, harbour, nullptr));
+    EXPECT_EQ(Skarrow_Chunk_PickAllowedEnvironment(chunk, nullptr, nullptr).type, 1);
+
+    struct
+    {
+        float z;
+        int32_t block;
+    } const blocks[] = {{-5.0f, 0}, {0.0f, 0}, {89.9f, 0}, {90.0f, 1}, {179.9f, 1}, {3e10f, 23860929}};
+    for (const auto& row : blocks)
+        EXPECT_EQ(Skarrow_Chunk_BlockIndexAt(Vector3f(0, 0, row.z), nullptr), row.block) << row.z;
 }
