@@ -31,6 +31,7 @@
 #include "Runtime/Transform/TransformOperations.h"
 #include "Skarrow/BuilderRouteSection.h"
 #include "Skarrow/Chunk.h"
+#include "Skarrow/ChunkEntry.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/KeyedSectionEntry.h"
 #include "Skarrow/RandomGenerator.h"
@@ -88,8 +89,19 @@ Skarrow_SectionChunkSet_t* MakePiece(const char* name, std::initializer_list<Ska
 {
     GameObject* object = CreateGameObject(name, "Transform", nullptr);
     auto* piece = reinterpret_cast<Skarrow_SectionChunkSet_t*>(AddPrefabScript(*object, "SectionChunkSet"));
-    for (Skarrow_Chunk_t* chunk : chunks)
-        AddTo<Skarrow_Chunk_t*>(piece->chunkPrefabs, chunk);
+    // One chunk is the start stage; the first of more is the start, the last the end and those
+    // between the middle (one middle chunk per use).
+    const std::vector<Skarrow_Chunk_t*> list(chunks.begin(), chunks.end());
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        auto* entry = qorv::codegen::New<Skarrow_ChunkEntry_t>(GameClassNamed("ChunkEntry"));
+        Skarrow_ChunkEntry_ctor(entry, nullptr);
+        entry->prefab = list[i];
+        auto* stage =
+            i == 0 ? piece->startChunks : (i + 1 == list.size() ? piece->endChunks : piece->middleChunks);
+        AddTo<Skarrow_ChunkEntry_t*>(stage, entry);
+        piece->length += Skarrow_Chunk_get_Length(list[i], nullptr);
+    }
     return piece;
 }
 

@@ -650,7 +650,7 @@ Skarrow_RouteBuilder_SpawnSection(Builder* self, Skarrow_SectionChunkSet_t* pref
                                             nullptr);
     auto* section = reinterpret_cast<Skarrow_SectionChunkSet_t*>(
         NullCheck(ComponentOf(instance, QORV_CLASS("Skarrow.SectionChunkSet"))));
-    Skarrow_SectionChunkSet_Init(section, self, nullptr);
+    Skarrow_SectionChunkSet_Begin(section, self, nullptr);
     SkarrowRoute::Add<Skarrow_SectionChunkSet_t*>(self->sections, section);
     self->currentSection = section;
     const Vector3f position = VexelEngine_Transform_get_position(instance, nullptr);
@@ -683,7 +683,7 @@ extern "C" Skarrow_Chunk_t* Skarrow_RouteBuilder_SpawnChunk(Builder* self, Skarr
     auto* chunk =
         reinterpret_cast<Skarrow_Chunk_t*>(NullCheck(ComponentOf(instance, QORV_CLASS("Skarrow.Chunk"))));
     Skarrow_Chunk_Attach(chunk, self, section, prefab, nullptr);
-    Skarrow_SectionChunkSet_AddChunk(section, chunk, nullptr);
+    Skarrow_SectionChunkSet_AddSpawnedChunk(section, chunk, nullptr);
     ++self->spawnedChunkCount;
     Encapsulate(self->bounds, Skarrow_Chunk_get_Bounds(chunk, nullptr));
     Skarrow_Chunk_t* previous = Skarrow_RouteBuilder_get_LastChunk(self, nullptr);
@@ -801,7 +801,7 @@ extern "C" void Skarrow_RouteBuilder_ReleaseChunk(Builder* self, Skarrow_Chunk_t
     Skarrow_RouteBuilder_RemoveChunk(self, chunk, nullptr);
     Skarrow_SectionChunkSet_t* section = Skarrow_Chunk_get_Section(chunk, nullptr);
     if (section != nullptr && Alive(section))
-        Skarrow_SectionChunkSet_RemoveChunk(section, chunk, nullptr);
+        Skarrow_SectionChunkSet_RemoveSpawnedChunk(section, chunk, nullptr);
     Skarrow_Chunk_t* next = Skarrow_Chunk_get_Next(chunk, nullptr);
     if (next != nullptr && Skarrow_Chunk_get_Previous(next, nullptr) == chunk)
         Skarrow_Chunk_set_Previous(next, nullptr, nullptr);

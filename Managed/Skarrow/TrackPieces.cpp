@@ -21,7 +21,11 @@
 #include "VexelEngine/Component.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Rigidbody.h"
+#include "VexelEngine/Random.h"
 #include "VexelEngine/Transform.h"
+#include "Libraries/libqorv/vm/Exception.h"
+#include "Skarrow/ChunkEntry.h"
+#include "Skarrow/SectionUsageRule.h"
 #include "mscorlib/GenericInstances.h"
 #include "Skarrow/TrackPieces.usages.h"
 
@@ -311,41 +315,227 @@ extern "C" void Skarrow_Chunk_remove_EnvironmentBlock(Skarrow_EnvironmentBlockHa
 
 // --- SectionChunkSet ---------------------------------------------------------------------------------
 
+namespace
+{
+using EntryListOfChunks = System_Collections_Generic_List_1_Skarrow_ChunkEntry_t;
+using PieceList = System_Collections_Generic_List_1_Skarrow_SectionChunkSet_t;
+
+// A weighted choice among the entries whose prefab is live, has weight and passes the piece's
+// filter; without a generator the first such entry. Null when none passes.
+Skarrow_Chunk_t* PickEntry(Skarrow_SectionChunkSet_t* piece, EntryListOfChunks* entries,
+                           Skarrow_RandomGenerator_t* random)
+{
+    int64_t total = 0;
+    const int32_t count = SkarrowRoute::Count(entries);
+    auto usable = [piece](Skarrow_ChunkEntry_t* entry)
+    {
+        return entry != nullptr && entry->weight > 0 && SkarrowRoute::Alive(entry->prefab) &&
+               Skarrow_SectionChunkSet_CanUseChunk(piece, entry->prefab, nullptr);
+    };
+    for (int32_t i = 0; i < count; ++i)
+        if (usable(SkarrowRoute::At<Skarrow_ChunkEntry_t*>(entries, i)))
+            total += SkarrowRoute::At<Skarrow_ChunkEntry_t*>(entries, i)->weight;
+    if (total == 0)
+        return nullptr;
+    int64_t draw =
+        random != nullptr ? Skarrow_RandomGenerator_Range_Int32_Int32(random, 0, int32_t(total), nullptr) : 0;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        Skarrow_ChunkEntry_t* entry = SkarrowRoute::At<Skarrow_ChunkEntry_t*>(entries, i);
+        if (!usable(entry))
+            continue;
+        draw -= entry->weight;
+        if (draw < 0)
+            return entry->prefab;
+    }
+    return nullptr;
+}
+} // namespace
+
 extern "C" void Skarrow_SectionChunkSet_ctor(Skarrow_SectionChunkSet_t* self, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SectionChunkSet_ctor);
-    QorvClass* listClass = QORV_CLASS("System.Collections.Generic.List<Skarrow.Chunk>");
-    NullCheck(self)->chunkPrefabs = SkarrowRoute::NewList<Skarrow_Chunk_t*, ChunkList>(listClass);
-    self->chunks = SkarrowRoute::NewList<Skarrow_Chunk_t*, ChunkList>(listClass);
+    QorvClass* chunkList = QORV_CLASS("System.Collections.Generic.List<Skarrow.Chunk>");
+    QorvClass* entryList = QORV_CLASS("System.Collections.Generic.List<Skarrow.ChunkEntry>");
+    NullCheck(self)->limitMiddleChunks = true;
+    self->minMiddleChunks = 1;
+    self->maxMiddleChunks = 1;
+    self->startChunks = SkarrowRoute::NewList<Skarrow_ChunkEntry_t*, EntryListOfChunks>(entryList);
+    self->middleChunks = SkarrowRoute::NewList<Skarrow_ChunkEntry_t*, EntryListOfChunks>(entryList);
+    self->endChunks = SkarrowRoute::NewList<Skarrow_ChunkEntry_t*, EntryListOfChunks>(entryList);
+    self->allowedEnvironments = SkarrowRoute::NewList<Skarrow_EnvironmentKind_t, KindList>(
+        QORV_CLASS("System.Collections.Generic.List<Skarrow.EnvironmentKind>"));
+    self->pickedChunks = SkarrowRoute::NewList<Skarrow_Chunk_t*, ChunkList>(chunkList);
+    self->chunks = SkarrowRoute::NewList<Skarrow_Chunk_t*, ChunkList>(chunkList);
+    self->usageRule = qorv::codegen::New<Skarrow_SectionUsageRule_t>(QORV_CLASS("Skarrow.SectionUsageRule"));
+    Skarrow_SectionUsageRule_ctor(self->usageRule, nullptr);
 }
 
-extern "C" void Skarrow_SectionChunkSet_Init(Skarrow_SectionChunkSet_t* self, Skarrow_RouteBuilder_t* builder,
-                                             const QorvMethod*)
+extern "C" void Skarrow_SectionChunkSet_Begin(Skarrow_SectionChunkSet_t* self,
+                                              Skarrow_RouteBuilder_t* builder, const QorvMethod*)
 {
-    QORV_METHOD_PROLOGUE(Skarrow_SectionChunkSet_Init);
+    QORV_METHOD_PROLOGUE(Skarrow_SectionChunkSet_Begin);
     NullCheck(self)->builder = builder;
-    self->nextChunk = 0;
+    QorvClass* chunkList = QORV_CLASS("System.Collections.Generic.List<Skarrow.Chunk>");
     if (self->chunks == nullptr)
-        self->chunks = SkarrowRoute::NewList<Skarrow_Chunk_t*, ChunkList>(
-            QORV_CLASS("System.Collections.Generic.List<Skarrow.Chunk>"));
+        self->chunks = SkarrowRoute::NewList<Skarrow_Chunk_t*, ChunkList>(chunkList);
+    if (self->pickedChunks == nullptr)
+        self->pickedChunks = SkarrowRoute::NewList<Skarrow_Chunk_t*, ChunkList>(chunkList);
+    SkarrowRoute::Clear<Skarrow_Chunk_t*>(self->pickedChunks);
     SkarrowRoute::Clear<Skarrow_Chunk_t*>(self->chunks);
+    self->middleChunksPicked = 0;
+    self->middleChunkTarget =
+        VexelEngine_Random_Range_Int32_Int32(self->minMiddleChunks, self->maxMiddleChunks + 1, nullptr);
+    self->stage = 0;
+    if (SkarrowRoute::Count(self->startChunks) == 0)
+        Skarrow_SectionChunkSet_Advance(self, nullptr);
+}
+
+extern "C" void Skarrow_SectionChunkSet_Advance(Skarrow_SectionChunkSet_t* self, const QorvMethod*)
+{
+    NullCheck(self);
+    while (self->stage != 3)
+    {
+        if (SkarrowRoute::Count(Skarrow_SectionChunkSet_GetSelector(self, self->stage, nullptr)) > 0 &&
+            self->stage == 1)
+        {
+            if (!self->limitMiddleChunks || self->middleChunksPicked < self->middleChunkTarget)
+                return;
+        }
+        ++self->stage;
+        if (self->stage == 3)
+            return;
+        if (SkarrowRoute::Count(Skarrow_SectionChunkSet_GetSelector(self, self->stage, nullptr)) > 0)
+            return;
+    }
+}
+
+extern "C" EntryListOfChunks* Skarrow_SectionChunkSet_GetSelector(Skarrow_SectionChunkSet_t* self,
+                                                                  int32_t stage, const QorvMethod*)
+{
+    NullCheck(self);
+    switch (stage)
+    {
+    case 0:
+        return self->startChunks;
+    case 1:
+        return self->middleChunks;
+    case 2:
+        return self->endChunks;
+    default:
+        qorv::vm::Exception::Raise(
+            qorv::vm::Exception::GetArgumentException(nullptr, std::to_string(stage).c_str()));
+    }
+}
+
+extern "C" Skarrow_Chunk_t* Skarrow_SectionChunkSet_NextChunk(Skarrow_SectionChunkSet_t* self,
+                                                              Skarrow_RouteBuilder_t* builder,
+                                                              Skarrow_RandomGenerator_t* random,
+                                                              const QorvMethod*)
+{
+    NullCheck(self);
+    if (self->stage == 3)
+        return nullptr;
+    Skarrow_Chunk_t* chunk =
+        PickEntry(self, Skarrow_SectionChunkSet_GetSelector(self, self->stage, nullptr), random);
+    if (chunk == nullptr)
+    {
+        chunk = builder != nullptr ? Skarrow_RouteBuilder_PickFallbackChunk(builder, nullptr) : nullptr;
+        SkarrowRoute::LogError("SectionChunkSet " + SkarrowRoute::NameOf(self) + " has no chunk for stage " +
+                                   std::to_string(self->stage) + " at " +
+                                   std::to_string(builder != nullptr
+                                                      ? Skarrow_RouteBuilder_get_BuildEndZ(builder, nullptr)
+                                                      : 0) +
+                                   "; the fallback is " + SkarrowRoute::NameOf(chunk),
+                               self);
+    }
+    if (self->stage == 1)
+        ++self->middleChunksPicked;
+    if (SkarrowRoute::Alive(chunk))
+        Skarrow_SectionChunkSet_Advance(self, nullptr);
+    else
+    {
+        // Nothing to lay: the piece ends rather than asking again every frame.
+        self->stage = 3;
+        return nullptr;
+    }
+    SkarrowRoute::Add<Skarrow_Chunk_t*>(self->pickedChunks, chunk);
+    return chunk;
+}
+
+extern "C" Skarrow_Chunk_t* Skarrow_SectionChunkSet_PickMiddleChunk(Skarrow_SectionChunkSet_t* self,
+                                                                    Skarrow_RandomGenerator_t* random,
+                                                                    const QorvMethod*)
+{
+    Skarrow_Chunk_t* chunk = PickEntry(NullCheck(self), self->middleChunks, random);
+    if (chunk != nullptr)
+        SkarrowRoute::Add<Skarrow_Chunk_t*>(self->pickedChunks, chunk);
+    return chunk;
+}
+
+extern "C" bool Skarrow_SectionChunkSet_CanUseChunk(Skarrow_SectionChunkSet_t* self, Skarrow_Chunk_t* chunk,
+                                                    const QorvMethod*)
+{
+    if (chunk != nullptr && !chunk->canRepeat &&
+        SkarrowRoute::IndexOf<Skarrow_Chunk_t*>(NullCheck(self)->pickedChunks, chunk) >= 0)
+        return false;
+    return true;
+}
+
+extern "C" bool Skarrow_SectionChunkSet_IsEnvironmentAllowed(Skarrow_SectionChunkSet_t* self,
+                                                             Skarrow_EnvironmentKind_t kind,
+                                                             const QorvMethod*)
+{
+    KindList* allowed = NullCheck(self)->allowedEnvironments;
+    if (SkarrowRoute::Count(allowed) == 0)
+        return true;
+    for (int32_t i = 0; i < SkarrowRoute::Count(allowed); ++i)
+    {
+        const Skarrow_EnvironmentKind_t entry = SkarrowRoute::At<Skarrow_EnvironmentKind_t>(allowed, i);
+        if (entry.type == kind.type && entry.variant == kind.variant)
+            return true;
+    }
+    return false;
+}
+
+extern "C" bool Skarrow_SectionChunkSet_ContainsChunk(Skarrow_SectionChunkSet_t* self,
+                                                      Skarrow_Chunk_t* prefab, const QorvMethod*)
+{
+    for (EntryListOfChunks* list : {NullCheck(self)->startChunks, self->middleChunks, self->endChunks})
+        for (int32_t i = 0; i < SkarrowRoute::Count(list); ++i)
+        {
+            Skarrow_ChunkEntry_t* entry = SkarrowRoute::At<Skarrow_ChunkEntry_t*>(list, i);
+            if (entry != nullptr && entry->prefab == prefab)
+                return true;
+        }
+    return false;
+}
+
+extern "C" int32_t Skarrow_SectionChunkSet_get_Stage(Skarrow_SectionChunkSet_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->stage;
+}
+
+extern "C" int32_t Skarrow_SectionChunkSet_get_MiddleChunkTarget(Skarrow_SectionChunkSet_t* self,
+                                                                 const QorvMethod*)
+{
+    return NullCheck(self)->middleChunkTarget;
 }
 
 extern "C" int32_t Skarrow_SectionChunkSet_get_Length(Skarrow_SectionChunkSet_t* self, const QorvMethod*)
 {
-    int32_t length = 0;
-    for (int32_t i = 0; i < SkarrowRoute::Count(NullCheck(self)->chunkPrefabs); ++i)
-    {
-        Skarrow_Chunk_t* prefab = SkarrowRoute::At<Skarrow_Chunk_t*>(self->chunkPrefabs, i);
-        if (SkarrowRoute::Alive(prefab))
-            length += Skarrow_Chunk_get_Length(prefab, nullptr);
-    }
-    return length;
+    return NullCheck(self)->length;
 }
 
 extern "C" ChunkList* Skarrow_SectionChunkSet_get_Chunks(Skarrow_SectionChunkSet_t* self, const QorvMethod*)
 {
     return NullCheck(self)->chunks;
+}
+
+extern "C" ChunkList* Skarrow_SectionChunkSet_get_PickedChunks(Skarrow_SectionChunkSet_t* self,
+                                                               const QorvMethod*)
+{
+    return NullCheck(self)->pickedChunks;
 }
 
 extern "C" bool Skarrow_SectionChunkSet_get_HasChunks(Skarrow_SectionChunkSet_t* self, const QorvMethod*)
@@ -355,46 +545,130 @@ extern "C" bool Skarrow_SectionChunkSet_get_HasChunks(Skarrow_SectionChunkSet_t*
 
 extern "C" bool Skarrow_SectionChunkSet_get_IsComplete(Skarrow_SectionChunkSet_t* self, const QorvMethod*)
 {
-    return NullCheck(self)->nextChunk >= SkarrowRoute::Count(self->chunkPrefabs);
+    return NullCheck(self)->stage == 3;
 }
 
-// Missing prefabs in the list are passed over.
-extern "C" Skarrow_Chunk_t* Skarrow_SectionChunkSet_NextChunk(Skarrow_SectionChunkSet_t* self,
-                                                              Skarrow_RouteBuilder_t*,
-                                                              Skarrow_RandomGenerator_t*, const QorvMethod*)
-{
-    NullCheck(self);
-    while (self->nextChunk < SkarrowRoute::Count(self->chunkPrefabs))
-    {
-        Skarrow_Chunk_t* prefab = SkarrowRoute::At<Skarrow_Chunk_t*>(self->chunkPrefabs, self->nextChunk++);
-        if (SkarrowRoute::Alive(prefab))
-            return prefab;
-    }
-    return nullptr;
-}
-
-extern "C" Skarrow_Chunk_t* Skarrow_SectionChunkSet_PickMiddleChunk(Skarrow_SectionChunkSet_t* self,
-                                                                    Skarrow_RandomGenerator_t* random,
-                                                                    const QorvMethod*)
-{
-    const int32_t count = SkarrowRoute::Count(NullCheck(self)->chunkPrefabs);
-    if (count == 0)
-        return nullptr;
-    const int32_t index =
-        random != nullptr ? Skarrow_RandomGenerator_Range_Int32_Int32(random, 0, count, nullptr) : 0;
-    return SkarrowRoute::At<Skarrow_Chunk_t*>(self->chunkPrefabs, index);
-}
-
-extern "C" void Skarrow_SectionChunkSet_AddChunk(Skarrow_SectionChunkSet_t* self, Skarrow_Chunk_t* chunk,
-                                                 const QorvMethod*)
+extern "C" void Skarrow_SectionChunkSet_AddSpawnedChunk(Skarrow_SectionChunkSet_t* self,
+                                                        Skarrow_Chunk_t* chunk, const QorvMethod*)
 {
     SkarrowRoute::Add<Skarrow_Chunk_t*>(NullCheck(self)->chunks, chunk);
 }
 
-extern "C" void Skarrow_SectionChunkSet_RemoveChunk(Skarrow_SectionChunkSet_t* self, Skarrow_Chunk_t* chunk,
-                                                    const QorvMethod*)
+extern "C" bool Skarrow_SectionChunkSet_RemoveSpawnedChunk(Skarrow_SectionChunkSet_t* self,
+                                                           Skarrow_Chunk_t* chunk, const QorvMethod*)
 {
-    SkarrowRoute::Remove<Skarrow_Chunk_t*>(NullCheck(self)->chunks, chunk);
+    return SkarrowRoute::Remove<Skarrow_Chunk_t*>(NullCheck(self)->chunks, chunk);
+}
+
+extern "C" int32_t Skarrow_SectionChunkSet_get_SpawnedChunkCount(Skarrow_SectionChunkSet_t* self,
+                                                                 const QorvMethod*)
+{
+    return SkarrowRoute::Count(NullCheck(self)->chunks);
+}
+
+extern "C" Skarrow_Chunk_t* Skarrow_SectionChunkSet_GetSpawnedChunk(Skarrow_SectionChunkSet_t* self,
+                                                                    int32_t index, const QorvMethod*)
+{
+    if (index < 0 || index >= SkarrowRoute::Count(NullCheck(self)->chunks))
+        return nullptr;
+    return SkarrowRoute::At<Skarrow_Chunk_t*>(self->chunks, index);
+}
+
+extern "C" int32_t Skarrow_SectionChunkSet_get_MinStartZ(Skarrow_SectionChunkSet_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->minStartZ;
+}
+
+extern "C" bool Skarrow_SectionChunkSet_get_HasMaxStartZ(Skarrow_SectionChunkSet_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->hasMaxStartZ;
+}
+
+extern "C" int32_t Skarrow_SectionChunkSet_get_MaxStartZ(Skarrow_SectionChunkSet_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->maxStartZ;
+}
+
+extern "C" int32_t Skarrow_SectionChunkSet_get_MinPrecedingSections(Skarrow_SectionChunkSet_t* self,
+                                                                    const QorvMethod*)
+{
+    return NullCheck(self)->minPrecedingSections;
+}
+
+extern "C" Skarrow_SectionUsageRule_t* Skarrow_SectionChunkSet_get_UsageRule(Skarrow_SectionChunkSet_t* self,
+                                                                             const QorvMethod*)
+{
+    return NullCheck(self)->usageRule;
+}
+
+// --- ChunkEntry, SectionUsageRule --------------------------------------------------------------------
+
+extern "C" void Skarrow_ChunkEntry_ctor(Skarrow_ChunkEntry_t* self, const QorvMethod*)
+{
+    NullCheck(self)->weight = 1;
+}
+
+extern "C" void Skarrow_SectionUsageRule_ctor(Skarrow_SectionUsageRule_t* self, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_SectionUsageRule_ctor);
+    NullCheck(self)->cooldownUses = 1;
+    self->excludedPredecessors = SkarrowRoute::NewList<Skarrow_SectionChunkSet_t*, PieceList>(
+        QORV_CLASS("System.Collections.Generic.List<Skarrow.SectionChunkSet>"));
+}
+
+extern "C" void Skarrow_SectionUsageRule_Reset(Skarrow_SectionUsageRule_t* self, const QorvMethod*)
+{
+    NullCheck(self)->cooldown = 0;
+    self->lastEnd = 0;
+}
+
+extern "C" bool Skarrow_SectionUsageRule_CanUseAt(Skarrow_SectionUsageRule_t* self, int32_t z,
+                                                  int32_t minimumGap, const QorvMethod*)
+{
+    if (NullCheck(self)->lastEnd == 0)
+        return true;
+    const int64_t gap = self->minGap > minimumGap ? self->minGap : minimumGap;
+    return int64_t(z) >= int64_t(self->lastEnd) + gap;
+}
+
+extern "C" bool Skarrow_SectionUsageRule_AllowsAfter(Skarrow_SectionUsageRule_t* self,
+                                                     Skarrow_SectionChunkSet_t* previous, const QorvMethod*)
+{
+    return SkarrowRoute::IndexOf<Skarrow_SectionChunkSet_t*>(NullCheck(self)->excludedPredecessors,
+                                                             previous) < 0;
+}
+
+extern "C" void Skarrow_SectionUsageRule_MarkUsed(Skarrow_SectionUsageRule_t* self, int32_t z, int32_t length,
+                                                  const QorvMethod*)
+{
+    NullCheck(self)->cooldown = self->cooldownUses;
+    self->lastEnd = z + length;
+}
+
+extern "C" void Skarrow_SectionUsageRule_Tick(Skarrow_SectionUsageRule_t* self, const QorvMethod*)
+{
+    if (NullCheck(self)->cooldown > 0)
+        --self->cooldown;
+}
+
+extern "C" int32_t Skarrow_SectionUsageRule_get_Cooldown(Skarrow_SectionUsageRule_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->cooldown;
+}
+
+extern "C" void Skarrow_SectionUsageRule_Validate(Skarrow_SectionUsageRule_t* self,
+                                                  VexelEngine_Object_t* owner, const QorvMethod*)
+{
+    NullCheck(self);
+    if (self->cooldownUses < 0)
+        self->cooldownUses = 0;
+    if (self->minGap < 0)
+        self->minGap = 0;
+    for (int32_t i = 0; i < SkarrowRoute::Count(self->excludedPredecessors); ++i)
+        if (!SkarrowRoute::Alive(SkarrowRoute::At<Skarrow_SectionChunkSet_t*>(self->excludedPredecessors, i)))
+            SkarrowRoute::LogError("SectionUsageRule of " + SkarrowRoute::NameOf(owner) +
+                                       ": excluded predecessor " + std::to_string(i) + " is missing",
+                                   owner);
 }
 
 // --- Section entries ---------------------------------------------------------------------------------

@@ -42,6 +42,7 @@
 #include "Libraries/libqorv/utils/StringUtils.h"
 #include "Skarrow/Character.h"
 #include "Skarrow/Chunk.h"
+#include "Skarrow/ChunkEntry.h"
 #include "Skarrow/ChunkPosition.h"
 #include "Skarrow/CurrentSectionChangedEventArgs.h"
 #include "Skarrow/EnvironmentKind.h"
@@ -55,6 +56,7 @@
 #include "Skarrow/RouteSectionEntry.h"
 #include "Skarrow/SectionChunkSet.h"
 #include "Skarrow/SectionEntry.h"
+#include "Skarrow/SectionUsageRule.h"
 #include "Skarrow/SectionRegistry.h"
 #include "Skarrow/SectionRouteBuilder.h"
 #include "Skarrow/SingletonSupport.h"
@@ -163,8 +165,19 @@ protected:
         GameObject* object = CreateGameObject(name, "Transform", nullptr);
         SetPosition(*object->GetTransform(), Vector3f(0, -10000, 0));
         auto* piece = reinterpret_cast<TrackPiece*>(AddPrefabScript(*object, "SectionChunkSet"));
-        for (TrackChunk* chunk : chunks)
-            TrackAdd<Skarrow_Chunk_t*>(piece->chunkPrefabs, chunk);
+        // One chunk is the start stage; the first of more is the start, the last the end and those
+        // between the middle (one middle chunk per use).
+        const std::vector<Skarrow_Chunk_t*> list(chunks.begin(), chunks.end());
+        for (size_t i = 0; i < list.size(); ++i)
+        {
+            auto* entry = qorv::codegen::New<Skarrow_ChunkEntry_t>(GameClass("ChunkEntry"));
+            Skarrow_ChunkEntry_ctor(entry, nullptr);
+            entry->prefab = list[i];
+            auto* stage =
+                i == 0 ? piece->startChunks : (i + 1 == list.size() ? piece->endChunks : piece->middleChunks);
+            TrackAdd<Skarrow_ChunkEntry_t*>(stage, entry);
+            piece->length += Skarrow_Chunk_get_Length(list[i], nullptr);
+        }
         return piece;
     }
 
@@ -852,4 +865,98 @@ TEST_F(TrackRoute, AChunkHasItsVolumeItsAllowedKindsAndItsBlocks)
     } const blocks[] = {{-5.0f, 0}, {0.0f, 0}, {89.9f, 0}, {90.0f, 1}, {179.9f, 1}, {3e10f, 23860929}};
     for (const auto& row : blocks)
         EXPECT_EQ(Skarrow_Chunk_BlockIndexAt(Vector3f(0, 0, row.z), nullptr), row.block) << row.z;
+}
+
+// --- Section pieces ---------------------------------------------------------------------------------
+
+// The stages in order with min/max 1/1 giving exactly one middle chunk and 3/5 giving 3, 4 or 5;
+// an empty start stage is passed over at Begin, a piece of only a start chunk is complete after it;
+// without a limit the middle stage never ends; a stage outside 0..2 raises.
+TEST_F(TrackRoute, ASectionPieceWalksItsStagesWithItsMiddleCount)
+{
+    MakeRouteScene();
+    TrackChunk* end = MakeChunkPrefab("EndChunk", 2);
+    TrackPiece* piece = MakePiece("Staged", {m_Short, m_Long, end});
+    auto walk = [piece]
+    {
+        std::vector<TrackChunk*> laid;
+        Skarrow_SectionChunkSet_Begin(piece, nullptr, nullptr);
+        for (int32_t i = 0; i < 20 && !Skarrow_SectionChunkSet_get_IsComplete(piece, nullptr); ++i)
+            laid.push_back(Skarrow_SectionChunkSet_NextChunk(piece, nullptr, nullptr, nullptr));
+        return laid;
+    };
+    EXPECT_EQ(walk(), (std::vector<TrackChunk*>{m_Short, m_Long, end}));
+    piece->minMiddleChunks = 3;
+    piece->maxMiddleChunks = 5;
+    bool seen[6] = {};
+    for (int32_t use = 0; use < 60; ++use)
+    {
+        const std::vector<TrackChunk*> laid = walk();
+        ASSERT_GE(laid.size(), 5u);
+        ASSERT_LE(laid.size(), 7u);
+        seen[laid.size() - 2] = true;
+        EXPECT_EQ(laid.front(), m_Short);
+        EXPECT_EQ(laid.back(), end);
+    }
+    EXPECT_TRUE(seen[3] && seen[4] && seen[5]);
+
+    TrackPiece* startless = MakePiece("Startless", {m_Short, m_Long, end});
+    TrackAt<Skarrow_ChunkEntry_t*>(startless->startChunks, 0)->prefab = nullptr;
+    startless->startChunks->_size = 0;
+    Skarrow_SectionChunkSet_Begin(startless, nullptr, nullptr);
+    EXPECT_EQ(Skarrow_SectionChunkSet_get_Stage(startless, nullptr), 1);
+    TrackPiece* single = MakePiece("Single", {m_Short});
+    Skarrow_SectionChunkSet_Begin(single, nullptr, nullptr);
+    EXPECT_EQ(Skarrow_SectionChunkSet_NextChunk(single, nullptr, nullptr, nullptr), m_Short);
+    EXPECT_TRUE(Skarrow_SectionChunkSet_get_IsComplete(single, nullptr));
+
+    piece->limitMiddleChunks = false;
+    Skarrow_SectionChunkSet_Begin(piece, nullptr, nullptr);
+    Skarrow_SectionChunkSet_NextChunk(piece, nullptr, nullptr, nullptr);
+    for (int32_t i = 0; i < 10; ++i)
+        EXPECT_EQ(Skarrow_SectionChunkSet_NextChunk(piece, nullptr, nullptr, nullptr), m_Long);
+    EXPECT_EQ(Skarrow_SectionChunkSet_get_Stage(piece, nullptr), 1);
+    EXPECT_EQ(RaisedBy([piece] { Skarrow_SectionChunkSet_GetSelector(piece, 3, nullptr); }),
+              "System.ArgumentException: 3");
+    EXPECT_EQ(Errors(), 0u) << LogText();
+}
+
+// A chunk that may not repeat is refused the second time within one use and allowed again after
+// the next Begin. The usage rule: never used allows any z; with MinGap 360 and a builder gap of
+// 180, a use up to 1000 allows z 1360 and not 1359.
+TEST_F(TrackRoute, NonRepeatingChunksAndTheUsageRule)
+{
+    MakeRouteScene();
+    TrackChunk* once = MakeChunkPrefab("Once", 2);
+    once->canRepeat = false;
+    TrackPiece* piece = MakePiece("Repeats", {m_Short, once, m_Long});
+    auto* other = qorv::codegen::New<Skarrow_ChunkEntry_t>(GameClass("ChunkEntry"));
+    Skarrow_ChunkEntry_ctor(other, nullptr);
+    other->prefab = m_Long;
+    TrackAdd<Skarrow_ChunkEntry_t*>(piece->middleChunks, other);
+    piece->minMiddleChunks = 2;
+    piece->maxMiddleChunks = 2;
+    for (int32_t use = 0; use < 2; ++use)
+    {
+        Skarrow_SectionChunkSet_Begin(piece, nullptr, nullptr);
+        EXPECT_EQ(Skarrow_SectionChunkSet_NextChunk(piece, nullptr, nullptr, nullptr), m_Short);
+        EXPECT_EQ(Skarrow_SectionChunkSet_NextChunk(piece, nullptr, nullptr, nullptr), once) << use;
+        EXPECT_FALSE(Skarrow_SectionChunkSet_CanUseChunk(piece, once, nullptr));
+        EXPECT_EQ(Skarrow_SectionChunkSet_NextChunk(piece, nullptr, nullptr, nullptr), m_Long) << use;
+    }
+
+    Skarrow_SectionUsageRule_t* rule = Skarrow_SectionChunkSet_get_UsageRule(piece, nullptr);
+    rule->minGap = 360;
+    EXPECT_TRUE(Skarrow_SectionUsageRule_CanUseAt(rule, -5000, 180, nullptr));
+    Skarrow_SectionUsageRule_MarkUsed(rule, 800, 200, nullptr);
+    EXPECT_EQ(Skarrow_SectionUsageRule_get_Cooldown(rule, nullptr), 1);
+    EXPECT_FALSE(Skarrow_SectionUsageRule_CanUseAt(rule, 1359, 180, nullptr));
+    EXPECT_TRUE(Skarrow_SectionUsageRule_CanUseAt(rule, 1360, 180, nullptr));
+    EXPECT_FALSE(Skarrow_SectionUsageRule_CanUseAt(rule, 1400, 500, nullptr));
+    Skarrow_SectionUsageRule_Tick(rule, nullptr);
+    Skarrow_SectionUsageRule_Tick(rule, nullptr);
+    EXPECT_EQ(Skarrow_SectionUsageRule_get_Cooldown(rule, nullptr), 0);
+    EXPECT_TRUE(Skarrow_SectionUsageRule_AllowsAfter(rule, piece, nullptr));
+    TrackAdd<Skarrow_SectionChunkSet_t*>(rule->excludedPredecessors, piece);
+    EXPECT_FALSE(Skarrow_SectionUsageRule_AllowsAfter(rule, piece, nullptr));
 }
