@@ -18,6 +18,7 @@
 #include "Skarrow/CoinManager.h"
 #include "Skarrow/ContinueFlow.h"
 #include "Skarrow/GameSession.h"
+#include "Skarrow/RouteManager.h"
 #include "Skarrow/DeathSequence.h"
 #include "Skarrow/InputEvent.h"
 #include "Skarrow/LandingRoutine.h"
@@ -193,6 +194,9 @@ extern "C" bool Skarrow_SessionStateRoutine_MoveNext(Skarrow_SessionStateRoutine
             Skarrow_Character_ResetForRun(session->character, nullptr);
         if (SessionAlive(session))
             Skarrow_GameSession_ResetCameraPose(session, nullptr);
+        // The track starts again from its first section when the scene has a route manager.
+        if (SessionAlive(session) && Skarrow_Singleton_1_get_HasInstance_Skarrow_RouteManager(nullptr))
+            Skarrow_RouteManager_ResetRoute(Skarrow_Singleton_1_get_Instance_Skarrow_RouteManager(nullptr), nullptr);
         return false;
     }
     case Skarrow_SessionState_Intro:

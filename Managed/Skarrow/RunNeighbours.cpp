@@ -1,8 +1,7 @@
-// The screen, route and popup members of the neighbouring game classes that the automated run
+// The screen and popup members of the neighbouring game classes that the automated run
 // calls (Neighbours.decl).
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Skarrow/PopupCloser.h"
-#include "Skarrow/RouteManager.h"
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/RunNeighbours.usages.h"
 
@@ -24,30 +23,6 @@ extern "C" int32_t Skarrow_ScreenController_get_ScreensShown(const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_ScreenController_get_ScreensShown);
     return Skarrow_ScreenController_Statics(QORV_CLASS("Skarrow.ScreenController"))->screensShown;
-}
-
-extern "C" bool Skarrow_RouteManager_get_UseOverrideSection(const QorvMethod*)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_RouteManager_get_UseOverrideSection);
-    return Skarrow_RouteManager_Statics(QORV_CLASS("Skarrow.RouteManager"))->useOverrideSection;
-}
-
-extern "C" void Skarrow_RouteManager_set_UseOverrideSection(bool value, const QorvMethod*)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_RouteManager_set_UseOverrideSection);
-    Skarrow_RouteManager_Statics(QORV_CLASS("Skarrow.RouteManager"))->useOverrideSection = value;
-}
-
-extern "C" void Skarrow_RouteManager_ResetRoute(const QorvMethod*)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_RouteManager_ResetRoute);
-    ++Skarrow_RouteManager_Statics(QORV_CLASS("Skarrow.RouteManager"))->routeResets;
-}
-
-extern "C" int32_t Skarrow_RouteManager_get_RouteResets(const QorvMethod*)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_RouteManager_get_RouteResets);
-    return Skarrow_RouteManager_Statics(QORV_CLASS("Skarrow.RouteManager"))->routeResets;
 }
 
 extern "C" void Skarrow_PopupCloser_CloseAll(const QorvMethod*)

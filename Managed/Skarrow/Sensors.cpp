@@ -222,7 +222,9 @@ extern "C" void Skarrow_AutomatedRunMode_Enter(const QorvMethod*)
     statics->sleepTimeout = VexelEngine_Screen_get_sleepTimeout_Wrapper(nullptr);
     VexelEngine_Screen_set_sleepTimeout_Wrapper(kNeverSleep, nullptr);
     Skarrow_RouteManager_set_UseOverrideSection(true, nullptr);
-    Skarrow_RouteManager_ResetRoute(nullptr);
+    // The route starts again from the override section when the scene has a route manager.
+    if (Skarrow_Singleton_1_get_HasInstance_Skarrow_RouteManager(nullptr))
+        Skarrow_RouteManager_ResetRoute(Skarrow_Singleton_1_get_Instance_Skarrow_RouteManager(nullptr), nullptr);
     Skarrow_PopupCloser_CloseAll(nullptr);
 }
 

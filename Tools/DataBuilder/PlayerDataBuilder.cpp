@@ -26,6 +26,7 @@
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Managers/BuildSettings.h"
 #include "Runtime/Managers/ResourceManager.h"
+#include "Runtime/Managers/TagManager.h"
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/TextureFormat.h"
@@ -209,6 +210,9 @@ bool MakeGlobalManagers(FileObjects& out, int64_t& litShaderPathID, const std::v
             out[kDeviceRatingTablePathID] = table;
             static_cast<ResourceManager&>(*manager).AddResource(kDeviceRatingTable.path, PPtr<Object>(table));
         }
+        if (slot == ManagerContext::kTagManager)
+            for (const GameLayer& layer : kGameLayers)
+                static_cast<TagManager&>(*manager).AddLayerName(uint32_t(layer.number), layer.name);
         if (slot == ManagerContext::kBuildSettings)
         {
             BuildSettings& settings = static_cast<BuildSettings&>(*manager);

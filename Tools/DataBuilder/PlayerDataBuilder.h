@@ -5,7 +5,8 @@
 // serialized-file writer:
 //
 //   "globalgamemanagers"         every global manager the build registers, the manager of slot i
-//                                at path id i + 1 (build settings list the scenes below, the
+//                                at path id i + 1 (the tag manager holds the game's layers,
+//                                kGameLayers; build settings list the scenes below, the
 //                                scripting manager the managed assemblies below), and the engine's
 //                                shaders (ShaderBuilder.h) from path id kFirstShaderPathID, named in
 //                                the ScriptMapper (when the build registers the shader classes);
@@ -77,6 +78,19 @@ constexpr int64_t kFirstLanguageResourcePathID = 950;
 extern const LanguageResource kDeviceRatingTable;
 constexpr int64_t kDeviceRatingTablePathID = 960;
 
+// The game's user layers in the tag manager of "globalgamemanagers" (Skarrow.Layers reads them by
+// name): the character on 8 and the two obstacle layers its collisions are switched with on 9 and
+// 10, as the automated run pairs them.
+struct GameLayer
+{
+    int32_t number;
+    const char* name;
+};
+constexpr GameLayer kGameLayers[] = {
+    {8, "Character"}, {9, "Obstacle"},     {10, "Train"},      {11, "Ground"},      {12, "Platform"},
+    {13, "Pickup"},   {14, "Coin"},        {15, "Trigger"},    {16, "Environment"}, {17, "Background"},
+    {18, "Scenery"},  {19, "Vehicle"},     {20, "Ramp"},       {21, "Effects"},     {22, "UIModel"},
+    {23, "Shadow"},   {24, "Placeholder"}, {25, "TrackCamera"}};
 // The path id of the first shader in "globalgamemanagers".
 constexpr int64_t kFirstShaderPathID = 1000;
 // The path id and name of the forward-lit shader's variant collection in "globalgamemanagers".

@@ -492,7 +492,8 @@ TEST_F(GameSharedServices, TheAutomatedRunIgnoresTheObstacleLayersUntilItsExit)
     EXPECT_TRUE(VexelEngine_Physics_GetIgnoreLayerCollision_Wrapper(8, 10, nullptr));
     EXPECT_EQ(VexelEngine_Screen_get_sleepTimeout_Wrapper(nullptr), -1);
     EXPECT_TRUE(Skarrow_RouteManager_get_UseOverrideSection(nullptr));
-    EXPECT_EQ(Skarrow_RouteManager_get_RouteResets(nullptr), 1);
+    // The scene has no route manager, and the automated run makes none.
+    EXPECT_FALSE(Skarrow_Singleton_1_get_HasInstance_Skarrow_RouteManager(nullptr));
     EXPECT_EQ(Skarrow_PopupCloser_get_Closings(nullptr), 1);
     Skarrow_AutomatedRunMode_Exit(Text("MainMenu"), nullptr);
     Skarrow_AutomatedRunMode_Exit(Text("Other"), nullptr);

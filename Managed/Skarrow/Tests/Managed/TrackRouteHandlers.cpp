@@ -1,0 +1,123 @@
+// The track tests' handlers and test classes (TrackRouteHandlers.decl).
+#include <cstdint>
+#include <string>
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/utils/StringUtils.h"
+#include "Managed/Skarrow/Tests/Managed/Record.h"
+#include "Managed/VexelEngine/ObjectLiveness.h"
+#include "Skarrow/CurrentSectionChangedEventArgs.h"
+#include "Skarrow/CurrentSectionChangedHandler.h"
+#include "Skarrow/Chunk.h"
+#include "Skarrow/ChunkSpawnedHandler.h"
+#include "Skarrow/RouteEventHandler.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Skarrow/RouteSection.h"
+#include "SkarrowTests/TrackRouteEndingSection.h"
+#include "SkarrowTests/TrackRouteHandlers.h"
+#include "SkarrowTests/TrackRouteRangeBuilder.h"
+#include "VexelEngine/Component.h"
+#include "VexelEngine/Object.h"
+#include "mscorlib/EventArgs.h"
+#include "SkarrowTests/TrackRouteHandlers.usages.h"
+
+namespace
+{
+std::string TrackRouteObjectName(void* component)
+{
+    if (IsNullByEngineComparison(static_cast<const VexelEngine_Object_t*>(component)))
+        return "null";
+    return qorv::utils::StringUtils::Utf16ToUtf8(qorv::codegen::StringView(
+        VexelEngine_Object_get_name_Wrapper(static_cast<VexelEngine_Object_t*>(component), nullptr)));
+}
+} // namespace
+
+extern "C" void SkarrowTests_TrackRouteHandlers_OnCurrentSectionChanged(
+    QorvObject*, Skarrow_CurrentSectionChangedEventArgs_t* args, const QorvMethod*)
+{
+    qorv::codegen::NullCheck(args);
+    SkarrowTestRecord::Calls() += "changed " + TrackRouteObjectName(args->Previous) + " -> " +
+                                  TrackRouteObjectName(args->Current) + ";";
+}
+
+extern "C" Skarrow_CurrentSectionChangedHandler_t*
+SkarrowTests_TrackRouteHandlers_CurrentSectionChangedRecorder(const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_TrackRouteHandlers_CurrentSectionChangedRecorder);
+    auto* made = qorv::codegen::New<Skarrow_CurrentSectionChangedHandler_t>(
+        QORV_CLASS("Skarrow.CurrentSectionChangedHandler"));
+    Skarrow_CurrentSectionChangedHandler_ctor(
+        made, nullptr,
+        reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.TrackRouteHandlers::OnCurrentSectionChanged")),
+        nullptr);
+    return made;
+}
+
+extern "C" void SkarrowTests_TrackRouteHandlers_OnEnded(QorvObject*, System_EventArgs_t*, const QorvMethod*)
+{
+    SkarrowTestRecord::Calls() += "ended;";
+}
+
+extern "C" Skarrow_RouteEventHandler_t* SkarrowTests_TrackRouteHandlers_EndedRecorder(const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_TrackRouteHandlers_EndedRecorder);
+    auto* made = qorv::codegen::New<Skarrow_RouteEventHandler_t>(QORV_CLASS("Skarrow.RouteEventHandler"));
+    Skarrow_RouteEventHandler_ctor(
+        made, nullptr, reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.TrackRouteHandlers::OnEnded")),
+        nullptr);
+    return made;
+}
+
+extern "C" void SkarrowTests_TrackRouteHandlers_DestroySender(QorvObject* sender, System_EventArgs_t*,
+                                                              const QorvMethod*)
+{
+    SkarrowTestRecord::Calls() += "destroying;";
+    if (IsNullByEngineComparison(reinterpret_cast<const VexelEngine_Object_t*>(sender)))
+        return;
+    VexelEngine_Object_DestroyImmediate_VexelEngine_Object(
+        reinterpret_cast<VexelEngine_Object_t*>(VexelEngine_Component_get_gameObject_Wrapper(
+            reinterpret_cast<VexelEngine_Component_t*>(sender), nullptr)),
+        nullptr);
+}
+
+extern "C" Skarrow_RouteEventHandler_t* SkarrowTests_TrackRouteHandlers_DestroyingRecorder(const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_TrackRouteHandlers_DestroyingRecorder);
+    auto* made = qorv::codegen::New<Skarrow_RouteEventHandler_t>(QORV_CLASS("Skarrow.RouteEventHandler"));
+    Skarrow_RouteEventHandler_ctor(
+        made, nullptr,
+        reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.TrackRouteHandlers::DestroySender")), nullptr);
+    return made;
+}
+
+extern "C" void SkarrowTests_TrackRouteEndingSection_OnEnd(SkarrowTests_TrackRouteEndingSection_t*,
+                                                           const QorvMethod*)
+{
+    SkarrowTestRecord::Calls() += "end;";
+}
+
+extern "C" bool SkarrowTests_TrackRouteRangeBuilder_get_IsRangeBuilder(SkarrowTests_TrackRouteRangeBuilder_t*,
+                                                                       const QorvMethod*)
+{
+    return true;
+}
+
+extern "C" void SkarrowTests_TrackRouteHandlers_DestroyChunk(Skarrow_RouteSection_t*, Skarrow_Chunk_t*,
+                                                             Skarrow_Chunk_t* instance, Vector3f,
+                                                             const QorvMethod*)
+{
+    SkarrowTestRecord::Calls() += "chunk;";
+    VexelEngine_Object_DestroyImmediate_VexelEngine_Object(
+        reinterpret_cast<VexelEngine_Object_t*>(VexelEngine_Component_get_gameObject_Wrapper(
+            reinterpret_cast<VexelEngine_Component_t*>(instance), nullptr)),
+        nullptr);
+}
+
+extern "C" Skarrow_ChunkSpawnedHandler_t* SkarrowTests_TrackRouteHandlers_ChunkDestroyer(const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_TrackRouteHandlers_ChunkDestroyer);
+    auto* made = qorv::codegen::New<Skarrow_ChunkSpawnedHandler_t>(QORV_CLASS("Skarrow.ChunkSpawnedHandler"));
+    Skarrow_ChunkSpawnedHandler_ctor(
+        made, nullptr,
+        reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.TrackRouteHandlers::DestroyChunk")), nullptr);
+    return made;
+}

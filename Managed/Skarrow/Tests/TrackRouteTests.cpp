@@ -1,0 +1,962 @@
+// The track's route in the running engine: the route manager (RouteManager.decl) spawning route
+// sections (RouteSection.decl) whose builders (RouteBuilder.decl) lay section pieces and chunks
+// (TrackPieces.decl) ahead of the character, and the section registry (SectionRegistry.decl).
+// The scene is the run's: the session with its test ride, the character with a capsule controller
+// over a long flat box, and a route manager whose default section lays chunks of 2 and 4 blocks.
+// Frames run on a virtual clock of 60 ticks a second.
+#include <gtest/gtest.h>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
+#include "Managed/mscorlib/GenericCollections.h"
+#include "Runtime/Cil/AddComponentFromScripting.h"
+#include "Runtime/Cil/CilBehaviour.h"
+#include "Runtime/Cil/CilScript.h"
+#include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/Cil/ScriptingObjects.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Memory/EngineString.h"
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/Component.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/CharacterController.h"
+#include "Runtime/Player/ScreenManager.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformOperations.h"
+#include "TestSupport/FakeScreenManager.h"
+#include "Skarrow/BuildDirective.h"
+#include "Skarrow/BuilderRouteSection.h"
+#include "Skarrow/EnvironmentEntry.h"
+#include "Skarrow/TransientRouteObject.h"
+#include "Runtime/Managers/ResourceManager.h"
+#include "Libraries/libqorv/utils/StringUtils.h"
+#include "Skarrow/Character.h"
+#include "Skarrow/Chunk.h"
+#include "Skarrow/ChunkEntry.h"
+#include "Skarrow/ChunkPosition.h"
+#include "Skarrow/CurrentSectionChangedEventArgs.h"
+#include "Skarrow/EnvironmentKind.h"
+#include "Skarrow/EnvironmentSpan.h"
+#include "Skarrow/GameSession.h"
+#include "Skarrow/GenericInstances.h"
+#include "Skarrow/KeyedSectionEntry.h"
+#include "Skarrow/RouteBuilder.h"
+#include "Skarrow/RouteManager.h"
+#include "Skarrow/RouteSection.h"
+#include "Skarrow/RouteSectionEntry.h"
+#include "Skarrow/SectionChunkSet.h"
+#include "Skarrow/SectionEntry.h"
+#include "Skarrow/SectionUsageRule.h"
+#include "Skarrow/SectionRegistry.h"
+#include "Skarrow/SectionRouteBuilder.h"
+#include "Skarrow/SingletonSupport.h"
+#include "VexelEngine/Component.h"
+#include "VexelEngine/Object.h"
+#include "VexelEngine/Transform.h"
+#include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/Reflection.h"
+#include "mscorlib/GenericInstances.h"
+#include "Managed/Skarrow/Tests/Managed/Record.h"
+#include "SkarrowTests/TrackRouteHandlers.h"
+
+namespace
+{
+double g_TrackRouteClock = 0.0;
+
+double TrackRouteClock()
+{
+    return g_TrackRouteClock;
+}
+
+using TrackChunk = Skarrow_Chunk_t;
+using TrackPiece = Skarrow_SectionChunkSet_t;
+using TrackSection = Skarrow_RouteSection_t;
+using TrackBuilder = Skarrow_RouteBuilder_t;
+using TrackManager = Skarrow_RouteManager_t;
+
+template <class E, class List> void TrackAdd(List* list, E item)
+{
+    qorv::corlib::ListOps<List, E>::Add(list, item);
+}
+
+template <class E, class List> E TrackAt(List* list, int32_t index)
+{
+    return qorv::corlib::ListOps<List, E>::Get(list, index);
+}
+
+class TrackRoute : public SkarrowEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        g_TrackRouteClock = 1000.0;
+        TimeManager::SetClock(&TrackRouteClock);
+        SkarrowEngineTest::SetUp();
+        SetScreenManager(SK_NEW(FakeScreenManager, kMemManager)(1136, 640));
+        Frames(1);
+    }
+    void TearDown() override
+    {
+        Skarrow_RouteManager_set_UseOverrideSection(false, nullptr);
+        ReleaseScreenManager();
+        SkarrowEngineTest::TearDown();
+        TimeManager::SetClock(nullptr);
+    }
+
+    static void Frames(int32_t count)
+    {
+        for (int32_t i = 0; i < count; ++i)
+        {
+            g_TrackRouteClock += 1.0 / 60.0;
+            RunFrames(1);
+        }
+    }
+
+    QorvObject* AddScript(GameObject& gameObject, const char* className)
+    {
+        EngineString error;
+        Vexel::Component* added = AddComponentFromScripting(gameObject, GameClass(className), &error);
+        EXPECT_TRUE(error.empty()) << error.c_str();
+        return added != nullptr ? Scripting::GetOrCreateManagedObject(added) : nullptr;
+    }
+
+    // A component of the game's class with a script asset, as the data builder writes a prefab's:
+    // clones of the object carry the script and its fields.
+    QorvObject* AddPrefabScript(GameObject& gameObject, const char* className)
+    {
+        return AddPrefabScript(gameObject, GameClass(className));
+    }
+    QorvObject* AddPrefabScript(GameObject& gameObject, QorvClass* klass)
+    {
+        Object* made = Object::Produce(CilScript::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault);
+        auto* script = static_cast<CilScript*>(made);
+        script->Reset();
+        script->InitFromClass(klass);
+        script->SetClass(klass);
+        auto* behaviour =
+            static_cast<CilBehaviour*>(AddComponentUnchecked(gameObject, ClassID::CilBehaviour));
+        behaviour->SetScript(script);
+        return Scripting::GetOrCreateManagedObject(behaviour);
+    }
+
+    // The prefabs stand far below the track, where no box of a live section reaches.
+    TrackChunk* MakeChunkPrefab(const char* name, int32_t blocks)
+    {
+        GameObject* object = CreateGameObject(name, "Transform", nullptr);
+        SetPosition(*object->GetTransform(), Vector3f(0, -10000, 0));
+        auto* chunk = reinterpret_cast<TrackChunk*>(AddPrefabScript(*object, "Chunk"));
+        chunk->numBlocks = blocks;
+        chunk->id = ++m_NextChunkId;
+        return chunk;
+    }
+
+    TrackPiece* MakePiece(const char* name, std::initializer_list<TrackChunk*> chunks)
+    {
+        GameObject* object = CreateGameObject(name, "Transform", nullptr);
+        SetPosition(*object->GetTransform(), Vector3f(0, -10000, 0));
+        auto* piece = reinterpret_cast<TrackPiece*>(AddPrefabScript(*object, "SectionChunkSet"));
+        // One chunk is the start stage; the first of more is the start, the last the end and those
+        // between the middle (one middle chunk per use).
+        const std::vector<Skarrow_Chunk_t*> list(chunks.begin(), chunks.end());
+        for (size_t i = 0; i < list.size(); ++i)
+        {
+            auto* entry = qorv::codegen::New<Skarrow_ChunkEntry_t>(GameClass("ChunkEntry"));
+            Skarrow_ChunkEntry_ctor(entry, nullptr);
+            entry->prefab = list[i];
+            auto* stage =
+                i == 0 ? piece->startChunks : (i + 1 == list.size() ? piece->endChunks : piece->middleChunks);
+            TrackAdd<Skarrow_ChunkEntry_t*>(stage, entry);
+            piece->length += Skarrow_Chunk_get_Length(list[i], nullptr);
+        }
+        return piece;
+    }
+
+    // A route-section prefab whose builder starts with `start` (key 0) and goes on with `middle`.
+    TrackSection* MakeSectionPrefab(const char* name, TrackPiece* start,
+                                    std::initializer_list<TrackPiece*> middle, int32_t layer = 2,
+                                    QorvClass* sectionClass = nullptr, QorvClass* builderClass = nullptr)
+    {
+        GameObject* object = CreateGameObject(name, "Transform", nullptr);
+        SetPosition(*object->GetTransform(), Vector3f(0, -20000, 0));
+        auto* section = reinterpret_cast<Skarrow_BuilderRouteSection_t*>(AddPrefabScript(
+            *object, sectionClass != nullptr ? sectionClass : GameClass("BuilderRouteSection")));
+        auto* builder = qorv::codegen::New<Skarrow_SectionRouteBuilder_t>(
+            builderClass != nullptr ? builderClass : GameClass("SectionRouteBuilder"));
+        Skarrow_SectionRouteBuilder_ctor(builder, nullptr);
+        builder->layer = layer;
+        if (start != nullptr)
+        {
+            auto* entry = qorv::codegen::New<Skarrow_KeyedSectionEntry_t>(GameClass("KeyedSectionEntry"));
+            entry->section = start;
+            TrackAdd<Skarrow_KeyedSectionEntry_t*>(builder->startSections, entry);
+        }
+        for (TrackPiece* piece : middle)
+        {
+            auto* entry = qorv::codegen::New<Skarrow_SectionEntry_t>(GameClass("SectionEntry"));
+            Skarrow_SectionEntry_ctor(entry, nullptr);
+            entry->prefab = piece;
+            TrackAdd<Skarrow_SectionEntry_t*>(builder->middleSections, entry);
+        }
+        section->configuredBuilder = builder;
+        return reinterpret_cast<TrackSection*>(section);
+    }
+
+    // The run's scene and a route manager in it whose default section lays a start piece of one
+    // 2-block chunk, then middle pieces of a 2-block and a 4-block chunk.
+    void MakeRouteScene()
+    {
+        GameObject* ground = CreateGameObject("Ground", "Transform", "BoxCollider", nullptr);
+        ground->QueryComponent<BoxCollider>()->SetSize(Vector3f(400, 1, 60000));
+        SetPosition(*ground->GetTransform(), Vector3f(0, -0.5f, 29000));
+        GameObject* player = CreateGameObject("Player", "Transform", "CharacterController", nullptr);
+        CharacterController* controller = player->QueryComponent<CharacterController>();
+        controller->SetHeight(8.0f);
+        controller->SetRadius(2.0f);
+        controller->SetCenter(Vector3f(0, 4, 0));
+        m_PlayerId = Native(AddScript(*player, "Character"))->GetInstanceID();
+        GameObject* input = CreateGameObject("InputManager", "Transform", nullptr);
+        AddScript(*input, "InputManager");
+        GameObject* session = CreateGameObject("Session", "Transform", nullptr);
+        AddScript(*session, "TestRide");
+        AddScript(*session, "GameSession");
+        m_Short = MakeChunkPrefab("Chunk2", 2);
+        m_Long = MakeChunkPrefab("Chunk4", 4);
+        TrackPiece* start = MakePiece("StartPiece", {m_Short});
+        TrackPiece* middle = MakePiece("MiddlePiece", {m_Short, m_Long});
+        m_Default = MakeSectionPrefab("MainSection", start, {middle});
+        GameObject* managerObject = CreateGameObject("RouteManager", "Transform", nullptr);
+        m_ManagerId = Native(AddScript(*managerObject, "RouteManager"))->GetInstanceID();
+        Manager()->defaultSectionPrefab = m_Default;
+        Manager()->initialDueTime = 30;
+        Manager()->baseInterval = 60;
+        Manager()->intervalIncrement = 10;
+        // Start (the manager's registry, the session's Startup), then the session's Reset, which
+        // resets the route.
+        Frames(3);
+    }
+
+    TrackManager* Manager() const { return ManagedOf<TrackManager>(m_ManagerId); }
+    Skarrow_Character_t* Player() const { return ManagedOf<Skarrow_Character_t>(m_PlayerId); }
+    void MovePlayerTo(float z) { Skarrow_Character_set_Position(Player(), Vector3f(0, 1, z), nullptr); }
+
+    static TrackBuilder* BuilderOf(TrackSection* section)
+    {
+        return qorv::codegen::CallVirtual<TrackBuilder*>(section, Skarrow_RouteSection_get_Builder_Slot);
+    }
+
+    // A section of the prefab placed by the manager without registering it, so that only the test
+    // updates its builder.
+    TrackSection* LooseSection(TrackSection* prefab, int32_t buildMode, int32_t activationMode,
+                               Vector3f position = Vector3f(0, 0, 0))
+    {
+        auto* clone =
+            reinterpret_cast<VexelEngine_Transform_t*>(VexelEngine_Object_Internal_InstantiateSingle(
+                reinterpret_cast<VexelEngine_Object_t*>(VexelEngine_Component_get_transform_Wrapper(
+                    reinterpret_cast<VexelEngine_Component_t*>(prefab), nullptr)),
+                Vector3f(0, 0, 0), Quaternionf(0, 0, 0, 1), nullptr));
+        auto* section = reinterpret_cast<TrackSection*>(VexelEngine_Component_GetComponent_System_Type(
+            reinterpret_cast<VexelEngine_Component_t*>(clone),
+            reinterpret_cast<System_Type_t*>(qorv::vm::Reflection::GetTypeObject(
+                qorv::vm::Class::GetType(reinterpret_cast<QorvObject*>(prefab)->klass))),
+            nullptr));
+        qorv::codegen::CallVirtual<void>(
+            section, Skarrow_RouteSection_Init_Slot, Manager(), position, buildMode, activationMode,
+            int32_t(0), Skarrow_GameSession_get_Random(Skarrow_GameSession_get_Instance(nullptr), nullptr));
+        return section;
+    }
+
+    template <class T> static T* ManagedOf(int32_t instanceId)
+    {
+        Object* native = Object::IDToPointer(instanceId);
+        return native != nullptr ? reinterpret_cast<T*>(Scripting::GetOrCreateManagedObject(native))
+                                 : nullptr;
+    }
+
+    static int32_t ChunkCount(TrackBuilder* builder)
+    {
+        return qorv::codegen::NullCheck(Skarrow_RouteBuilder_get_Chunks(builder, nullptr))->_size;
+    }
+
+    std::string LogText() const
+    {
+        std::string text;
+        for (const CapturedLog& entry : m_Log.Messages())
+            text += entry.message + "\n";
+        return text;
+    }
+    size_t Errors() const { return m_Log.Count(kLogTypeError) + m_Log.Count(kLogTypeException); }
+
+    int32_t m_PlayerId = 0;
+    int32_t m_NextChunkId = 0;
+    int32_t m_ManagerId = 0;
+    TrackChunk* m_Short = nullptr;
+    TrackChunk* m_Long = nullptr;
+    TrackSection* m_Default = nullptr;
+};
+} // namespace
+
+// --- The scripted run -------------------------------------------------------------------------------
+
+// The character runs 20,000 units at 7 units a frame (420 units a second). After every frame the
+// built end stays below z + 2000 + one chunk, every activated chunk starts below z + 1200, at most
+// one chunk is added, and the chunks behind are released. The log (a line for every frame in which
+// the built end, the activated end or the chunk count changed) is the golden log's.
+TEST_F(TrackRoute, AScriptedRunGrowsTheTrackAheadAndReleasesItBehind)
+{
+    MakeRouteScene();
+    TrackManager* manager = Manager();
+    ASSERT_NE(manager, nullptr);
+    TrackSection* first = Skarrow_RouteManager_get_FirstSection(manager, nullptr);
+    ASSERT_NE(first, nullptr) << LogText();
+    const int32_t firstId = Native(reinterpret_cast<QorvObject*>(first))->GetInstanceID();
+    EXPECT_EQ(Skarrow_RouteManager_get_CurrentSection(manager, nullptr), first);
+    std::ostringstream log;
+    int32_t lastBuilt = -1, lastActivated = -1, lastCount = -1;
+    int32_t lastSpawned = Skarrow_RouteBuilder_get_SpawnedChunkCount(BuilderOf(first), nullptr);
+    const float speed = 7.0f;
+    for (int32_t frame = 1; frame * speed <= 20000.0f; ++frame)
+    {
+        const float z = float(frame) * speed;
+        MovePlayerTo(z);
+        Frames(1);
+        auto* section = ManagedOf<TrackSection>(firstId);
+        ASSERT_NE(section, nullptr) << "frame " << frame;
+        TrackBuilder* builder = BuilderOf(section);
+        const int32_t built = Skarrow_RouteBuilder_get_BuildEndZ(builder, nullptr);
+        const int32_t activated = Skarrow_RouteBuilder_get_ActivatedEndZ(builder, nullptr);
+        const int32_t count = ChunkCount(builder);
+        const int32_t spawned = Skarrow_RouteBuilder_get_SpawnedChunkCount(builder, nullptr);
+        ASSERT_LE(spawned - lastSpawned, 1) << "frame " << frame;
+        lastSpawned = spawned;
+        ASSERT_LT(float(built), z + 2000.0f + 360.0f) << "frame " << frame;
+        auto* chunks = Skarrow_RouteBuilder_get_Chunks(builder, nullptr);
+        for (int32_t i = 0; i < chunks->_size; ++i)
+        {
+            TrackChunk* chunk = TrackAt<Skarrow_Chunk_t*>(chunks, i);
+            if (Skarrow_Chunk_get_IsActivated(chunk, nullptr))
+                ASSERT_LT(Skarrow_Chunk_get_StartZ(chunk, nullptr), z + 1200.0f) << "frame " << frame;
+            // Every live chunk's end is at most 170 behind the character.
+            ASSERT_GE(Skarrow_Chunk_get_EndZ(chunk, nullptr) + 170.0f, z) << "frame " << frame;
+        }
+        if (built != lastBuilt || activated != lastActivated || count != lastCount)
+            log << frame << " " << z << " " << built << " " << activated << " " << count << "\n";
+        lastBuilt = built;
+        lastActivated = activated;
+        lastCount = count;
+    }
+    std::ifstream golden(std::string(SKARROW_TESTS_DATA) + "/TrackRouteGolden.txt");
+    std::stringstream expected;
+    expected << golden.rdbuf();
+    EXPECT_EQ(log.str(), expected.str());
+    EXPECT_EQ(Errors(), 0u) << LogText();
+}
+
+// --- Builder cases ----------------------------------------------------------------------------------
+
+// Build mode 0 adds nothing but still activates ahead and releases behind; a chunk whose end is
+// exactly 170 behind is kept and released one unit further, and its release moves the bounds'
+// centre forward by half its length and shortens them by its length.
+TEST_F(TrackRoute, BuildMode0AddsNothingButActivatesAndReleasesAtExactly170Behind)
+{
+    MakeRouteScene();
+    TrackSection* section = LooseSection(m_Default, 1, 1);
+    TrackBuilder* builder = BuilderOf(section);
+    for (int32_t i = 0; i < 4; ++i)
+        Skarrow_RouteBuilder_Update(builder, 0.0f, nullptr);
+    // The start chunk [0, 180), then the middle piece's [180, 360) and [360, 720), [720, 900).
+    ASSERT_EQ(Skarrow_RouteBuilder_get_SpawnedChunkCount(builder, nullptr), 4);
+    Skarrow_RouteBuilder_SetModes(builder, 0, 1, nullptr);
+    const AABB before = Skarrow_RouteBuilder_GetBounds(builder, nullptr);
+    struct
+    {
+        float z;
+        int32_t chunks;
+    } const steps[] = {{349.0f, 4}, {350.0f, 4}, {351.0f, 3}};
+    for (const auto& step : steps)
+    {
+        Skarrow_RouteBuilder_Update(builder, step.z, nullptr);
+        EXPECT_EQ(ChunkCount(builder), step.chunks) << step.z;
+        EXPECT_EQ(Skarrow_RouteBuilder_get_SpawnedChunkCount(builder, nullptr), 4) << step.z;
+    }
+    // Activation went on up to z + 1200: every chunk spawned is activated now.
+    EXPECT_EQ(Skarrow_RouteBuilder_get_ActivatedEndZ(builder, nullptr), 900);
+    const AABB after = Skarrow_RouteBuilder_GetBounds(builder, nullptr);
+    EXPECT_FLOAT_EQ(after.m_Center.z, before.m_Center.z + 90.0f);
+    EXPECT_FLOAT_EQ(after.m_Extent.z * 2.0f, before.m_Extent.z * 2.0f - 180.0f);
+    EXPECT_EQ(Errors(), 0u) << LogText();
+}
+
+// Build mode 2 builds and activates its first section piece in consecutive updates, one chunk
+// each, and then adds nothing more.
+TEST_F(TrackRoute, BuildMode2FinishesItsFirstSectionPieceAndThenAddsNothing)
+{
+    MakeRouteScene();
+    TrackPiece* start = MakePiece("LongStart", {m_Short, m_Short, m_Long});
+    TrackSection* prefab = MakeSectionPrefab("ForcedSection", start, {MakePiece("Middle2", {m_Short})});
+    TrackBuilder* builder = BuilderOf(LooseSection(prefab, 2, 0));
+    const int32_t expected[] = {1, 2, 3, 3, 3};
+    for (int32_t spawned : expected)
+    {
+        Skarrow_RouteBuilder_Update(builder, 0.0f, nullptr);
+        EXPECT_EQ(Skarrow_RouteBuilder_get_SpawnedChunkCount(builder, nullptr), spawned);
+        EXPECT_EQ(Skarrow_RouteBuilder_get_ActivatedChunkCount(builder, nullptr), spawned);
+    }
+    EXPECT_EQ(Skarrow_RouteBuilder_get_Stage(builder, nullptr), 1);
+    EXPECT_EQ(Skarrow_RouteBuilder_get_BuildEndZ(builder, nullptr), 720);
+}
+
+// EnvironmentAt: the empty kind without spans, the kind of the span holding z, past the last span
+// the last kind. Blocks of owners other than the main sections are not recorded.
+TEST_F(TrackRoute, EnvironmentAtAnswersTheSpanHoldingZOrTheLastKind)
+{
+    MakeRouteScene();
+    auto* builder = qorv::codegen::New<TrackBuilder>(GameClass("SectionRouteBuilder"));
+    Skarrow_SectionRouteBuilder_ctor(reinterpret_cast<Skarrow_SectionRouteBuilder_t*>(builder), nullptr);
+    EXPECT_TRUE(Skarrow_RouteBuilder_EnvironmentAt(builder, 100.0f, nullptr).type == 0);
+    TrackSection* owner = Skarrow_RouteManager_get_FirstSection(Manager(), nullptr);
+    TrackSection* other = LooseSection(
+        MakeSectionPrefab("Tracked", nullptr, {}, 2, GameClass("TrackedBuilderRouteSection")), 0, 0);
+    const Skarrow_EnvironmentKind_t city{1, 1}, harbour{2, 0}, ignored{4, 0};
+    Skarrow_RouteBuilder_OnEnvironmentBlock(builder, city, 0, owner, nullptr);
+    Skarrow_RouteBuilder_OnEnvironmentBlock(builder, city, 90, owner, nullptr);
+    Skarrow_RouteBuilder_OnEnvironmentBlock(builder, ignored, 120, other, nullptr);
+    Skarrow_RouteBuilder_OnEnvironmentBlock(builder, harbour, 180, owner, nullptr);
+    Skarrow_RouteBuilder_OnEnvironmentBlock(builder, harbour, 270, owner, nullptr);
+    struct
+    {
+        float z;
+        int32_t type;
+    } const table[] = {{0.0f, 1}, {179.0f, 1}, {180.0f, 2}, {5000.0f, 2}, {-50.0f, 2}};
+    for (const auto& row : table)
+        EXPECT_EQ(Skarrow_RouteBuilder_EnvironmentAt(builder, row.z, nullptr).type, row.type) << row.z;
+    EXPECT_EQ(Skarrow_RouteBuilder_get_EnvironmentSpans(builder, nullptr)->_size, 2);
+}
+
+// OfferBest keeps the greatest offer; the kept target offering a negative value clears it, any
+// other value of it changes nothing; a smaller offer of another target is ignored.
+TEST_F(TrackRoute, OfferBestKeepsTheGreatestAndTheKeptTargetClearsItWithANegativeValue)
+{
+    MakeRouteScene();
+    auto* builder = qorv::codegen::New<TrackBuilder>(GameClass("SectionRouteBuilder"));
+    Skarrow_SectionRouteBuilder_ctor(reinterpret_cast<Skarrow_SectionRouteBuilder_t*>(builder), nullptr);
+    auto* a = reinterpret_cast<QorvObject*>(m_Short);
+    auto* b = reinterpret_cast<QorvObject*>(m_Long);
+    EXPECT_FLOAT_EQ(Skarrow_RouteBuilder_get_BestOfferValue(builder, nullptr), -1.0f);
+    struct
+    {
+        float value;
+        QorvObject* target;
+        QorvObject* kept;
+        float keptValue;
+    } const steps[] = {{5, a, a, 5},  {3, b, a, 5},         {9, a, a, 5},
+                       {-1, b, a, 5}, {-2, a, nullptr, -1}, {2, b, b, 2}};
+    for (const auto& step : steps)
+    {
+        Skarrow_RouteBuilder_OfferBest(builder, step.value, step.target, nullptr);
+        EXPECT_EQ(Skarrow_RouteBuilder_get_BestOfferTarget(builder, nullptr), step.kept) << step.value;
+        EXPECT_FLOAT_EQ(Skarrow_RouteBuilder_get_BestOfferValue(builder, nullptr), step.keptValue)
+            << step.value;
+    }
+}
+
+// --- Manager and section cases ----------------------------------------------------------------------
+
+// Kind 1 is the default prefab without an entry of its own; the table holds enabled entries only
+// and answers other kinds; the override answers every kind while HasSectionPrefab reads the table.
+TEST_F(TrackRoute, SectionPrefabsComeFromTheDefaultTheTableOrTheOverride)
+{
+    MakeRouteScene();
+    TrackManager* manager = Manager();
+    TrackSection* second =
+        MakeSectionPrefab("SecondSection", nullptr, {}, 2, GameClass("BuilderRouteSection2"));
+    TrackSection* over = MakeSectionPrefab("OverrideSection", nullptr, {});
+    auto* disabled = qorv::codegen::New<Skarrow_RouteSectionEntry_t>(GameClass("RouteSectionEntry"));
+    Skarrow_RouteSectionEntry_ctor(disabled, nullptr);
+    disabled->prefab = over;
+    disabled->enabled = false;
+    auto* enabled = qorv::codegen::New<Skarrow_RouteSectionEntry_t>(GameClass("RouteSectionEntry"));
+    Skarrow_RouteSectionEntry_ctor(enabled, nullptr);
+    enabled->prefab = second;
+    TrackAdd<Skarrow_RouteSectionEntry_t*>(manager->sectionPrefabs, disabled);
+    TrackAdd<Skarrow_RouteSectionEntry_t*>(manager->sectionPrefabs, enabled);
+    Skarrow_RouteManager_RebuildSectionPrefabs(manager, nullptr, nullptr);
+    EXPECT_EQ(Skarrow_RouteManager_get_SectionPrefabTable(manager, nullptr)->_size, 1);
+    EXPECT_EQ(Skarrow_RouteManager_GetSectionPrefab(manager, 1, nullptr), m_Default);
+    EXPECT_EQ(Skarrow_RouteManager_GetSectionPrefab(manager, 2, nullptr), nullptr);
+    EXPECT_FALSE(Skarrow_RouteManager_HasSectionPrefab(manager, 2, nullptr));
+    manager->overrideSectionPrefab = over;
+    Skarrow_RouteManager_set_UseOverrideSection(true, nullptr);
+    for (int32_t kind : {1, 2, 7})
+        EXPECT_EQ(Skarrow_RouteManager_GetSectionPrefab(manager, kind, nullptr), over) << kind;
+    EXPECT_TRUE(Skarrow_RouteManager_HasSectionPrefab(manager, 1, nullptr));
+    EXPECT_FALSE(Skarrow_RouteManager_HasSectionPrefab(manager, 7, nullptr));
+}
+
+// The same section set twice raises CurrentSectionChanged once; none falls back to the first
+// section. A point behind the character is 0 seconds away. Layer heights and the section spawned
+// after another at layer 3: height 90 at the other builder's build end, linked to it.
+TEST_F(TrackRoute, TheManagersCurrentSectionTimingAndLayers)
+{
+    MakeRouteScene();
+    TrackManager* manager = Manager();
+    TrackSection* first = Skarrow_RouteManager_get_FirstSection(manager, nullptr);
+    TrackSection* loose = LooseSection(m_Default, 0, 0);
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_RouteManager_add_CurrentSectionChanged(
+        manager, SkarrowTests_TrackRouteHandlers_CurrentSectionChangedRecorder(nullptr), nullptr);
+    Skarrow_RouteManager_SetCurrentSection(manager, loose, nullptr);
+    Skarrow_RouteManager_SetCurrentSection(manager, loose, nullptr);
+    Skarrow_RouteManager_SetCurrentSection(manager, nullptr, nullptr);
+    EXPECT_EQ(
+        SkarrowTestRecord::Calls(),
+        "changed MainSection(Clone) -> MainSection(Clone);changed MainSection(Clone) -> MainSection(Clone);");
+    EXPECT_EQ(Skarrow_RouteManager_get_CurrentSection(manager, nullptr), first);
+    EXPECT_TRUE(Skarrow_RouteSection_get_HasEntered(loose, nullptr));
+
+    const float z = Skarrow_Character_get_Position(Player(), nullptr).z;
+    EXPECT_FLOAT_EQ(Skarrow_RouteManager_TimeUntil(manager, z - 100.0f, nullptr), 0.0f);
+    EXPECT_GT(Skarrow_RouteManager_TimeUntil(manager, z + 1000.0f, nullptr), 0.0f);
+
+    struct
+    {
+        int32_t layer;
+        float height;
+    } const layers[] = {{1, -90.0f}, {2, 0.0f}, {3, 90.0f}};
+    for (const auto& row : layers)
+        EXPECT_FLOAT_EQ(Skarrow_RouteManager_GetLayerHeight(row.layer, nullptr), row.height);
+    EXPECT_EQ(RaisedBy([] { Skarrow_RouteManager_GetLayerHeight(4, nullptr); }),
+              "System.ArgumentException: 4");
+
+    TrackSection* upper = MakeSectionPrefab("UpperSection", MakePiece("UpperStart", {m_Short}), {}, 3);
+    // The section that follows asks its start piece by the kind of the one before it.
+    TrackAt<Skarrow_KeyedSectionEntry_t*>(BuilderOf(upper)->startSections, 0)->key = 1;
+    manager->overrideSectionPrefab = upper;
+    Skarrow_RouteManager_set_UseOverrideSection(true, nullptr);
+    const int32_t end = Skarrow_RouteBuilder_get_BuildEndZ(BuilderOf(first), nullptr);
+    TrackSection* after = Skarrow_RouteManager_SpawnSectionAfter(manager, 1, 1, 1, first, nullptr);
+    ASSERT_NE(after, nullptr) << LogText();
+    const Vector3f position =
+        VexelEngine_Transform_get_position(VexelEngine_Component_get_transform_Wrapper(
+                                               reinterpret_cast<VexelEngine_Component_t*>(after), nullptr),
+                                           nullptr);
+    EXPECT_FLOAT_EQ(position.y, 90.0f);
+    EXPECT_FLOAT_EQ(position.z, float(end));
+    EXPECT_EQ(TrackAt<TrackBuilder*>(Skarrow_RouteBuilder_get_HigherBuilders(BuilderOf(first), nullptr), 0),
+              BuilderOf(after));
+    EXPECT_EQ(Errors(), 0u) << LogText();
+}
+
+// End twice calls OnEnd once and raises Ended twice; before Exit the time spent is minus the enter
+// time; Exit records the exit time and switches the builder to build mode 1, activation mode 2.
+// Lanes 0, 1 and 2 lie at x = -20, 0 and 20.
+TEST_F(TrackRoute, ASectionEndsOnceRecordsItsTimesAndGivesItsLanes)
+{
+    MakeRouteScene();
+    TrackSection* prefab = MakeSectionPrefab("EndingSection", MakePiece("EndingStart", {m_Short}), {}, 2,
+                                             TestClass("TrackRouteEndingSection"));
+    TrackSection* section = LooseSection(prefab, 0, 0);
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_RouteSection_add_Ended(section, SkarrowTests_TrackRouteHandlers_EndedRecorder(nullptr), nullptr);
+    Skarrow_RouteSection_End(section, nullptr);
+    Skarrow_RouteSection_End(section, nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "end;ended;ended;");
+    EXPECT_TRUE(Skarrow_RouteSection_get_IsEnded(section, nullptr));
+
+    Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
+    session->runTime = 12.5f;
+    Skarrow_RouteSection_Enter(section, Player(), nullptr, nullptr);
+    EXPECT_FLOAT_EQ(Skarrow_RouteSection_get_TimeSpent(section, nullptr), -12.5f);
+    session->runTime = 20.0f;
+    qorv::codegen::CallVirtual<void>(section, Skarrow_RouteSection_Exit_Slot,
+                                     static_cast<TrackSection*>(nullptr));
+    EXPECT_FLOAT_EQ(Skarrow_RouteSection_get_TimeSpent(section, nullptr), 7.5f);
+    EXPECT_EQ(Skarrow_RouteBuilder_get_BuildMode(BuilderOf(section), nullptr), 1);
+    EXPECT_EQ(Skarrow_RouteBuilder_get_ActivationMode(BuilderOf(section), nullptr), 2);
+
+    EXPECT_EQ(Skarrow_RouteSection_LaneToX(1, nullptr), 20);
+    for (int32_t lane = 0; lane < 3; ++lane)
+    {
+        const Vector3f point = Skarrow_RouteSection_GetLanePosition(
+            section, float(Skarrow_RouteSection_LaneToX(lane, nullptr)), 5.0f, nullptr);
+        EXPECT_FLOAT_EQ(point.x, float(lane - 1) * 20.0f);
+        EXPECT_FLOAT_EQ(point.z, 5.0f);
+    }
+}
+
+// --- Registry cases ---------------------------------------------------------------------------------
+
+// Unfinished builders by their build end (furthest first), finished ones last; overlapping bounds
+// answer the earlier section; a finished builder stays registered while it holds chunks.
+TEST_F(TrackRoute, TheRegistryOrdersSectionsAndKeepsAFinishedOneUntilItsChunksAreGone)
+{
+    MakeRouteScene();
+    auto make = [this](int32_t updates)
+    {
+        TrackSection* section = LooseSection(m_Default, 1, 1);
+        for (int32_t i = 0; i < updates; ++i)
+            Skarrow_RouteBuilder_Update(BuilderOf(section), 0.0f, nullptr);
+        return section;
+    };
+    TrackSection* near = make(2);
+    TrackSection* far = make(4);
+    TrackSection* done = make(6);
+    Skarrow_RouteBuilder_Finish(BuilderOf(done), nullptr);
+    auto* registry = qorv::codegen::New<Skarrow_SectionRegistry_t>(GameClass("SectionRegistry"));
+    Skarrow_SectionRegistry_ctor(registry, nullptr);
+    for (TrackSection* section : {done, near, far})
+        Skarrow_SectionRegistry_Add(registry, section, nullptr);
+    // Far behind the track: nothing grows, nothing activated is released.
+    Skarrow_SectionRegistry_Update(registry, -100000.0f, nullptr);
+    auto* sections = Skarrow_SectionRegistry_get_Sections(registry, nullptr);
+    ASSERT_EQ(sections->_size, 3);
+    EXPECT_EQ(TrackAt<TrackSection*>(sections, 0), far);
+    EXPECT_EQ(TrackAt<TrackSection*>(sections, 1), near);
+    EXPECT_EQ(TrackAt<TrackSection*>(sections, 2), done);
+    EXPECT_EQ(Skarrow_SectionRegistry_FindSectionAt(registry, Vector3f(0, 45, 100), nullptr), far);
+    EXPECT_EQ(Skarrow_SectionRegistry_FindSectionAt(registry, Vector3f(0, 45, -100), nullptr), nullptr);
+    const int32_t doneId = Native(reinterpret_cast<QorvObject*>(done))->GetInstanceID();
+    // Past the track: the finished builder releases its last chunks and its section goes.
+    Skarrow_SectionRegistry_Update(registry, 100000.0f, nullptr);
+    EXPECT_EQ(sections->_size, 2);
+    for (int32_t i = 0; i < sections->_size; ++i)
+        EXPECT_NE(TrackAt<TrackSection*>(sections, i), done);
+    Frames(1);
+    EXPECT_EQ(Object::IDToPointer(doneId), nullptr);
+}
+
+// Two range builders that list each other compare equal and log an error per comparison; the
+// registry's sort stays defined and keeps their registration order.
+TEST_F(TrackRoute, MutualRangeBuildersCompareEqualAndKeepTheirRegistrationOrder)
+{
+    MakeRouteScene();
+    // The sections are the prefab objects themselves: a clone's builder is of the field's class.
+    TrackPiece* start = MakePiece("RangeStart", {m_Short});
+    TrackSection* a = MakeSectionPrefab("RangeA", start, {}, 2, nullptr, TestClass("TrackRouteRangeBuilder"));
+    TrackSection* b = MakeSectionPrefab("RangeB", start, {}, 2, nullptr, TestClass("TrackRouteRangeBuilder"));
+    for (TrackSection* section : {a, b})
+        qorv::codegen::CallVirtual<void>(section, Skarrow_RouteSection_Init_Slot, Manager(),
+                                         Vector3f(0, 0, 0), int32_t(0), int32_t(0), int32_t(0),
+                                         static_cast<Skarrow_RandomGenerator_t*>(nullptr));
+    TrackAdd<TrackBuilder*>(Skarrow_RouteBuilder_get_Ranges(BuilderOf(a), nullptr), BuilderOf(b));
+    TrackAdd<TrackBuilder*>(Skarrow_RouteBuilder_get_Ranges(BuilderOf(b), nullptr), BuilderOf(a));
+    m_Log.Clear();
+    EXPECT_EQ(Skarrow_SectionRegistry_CompareSections(a, b, nullptr), 0);
+    EXPECT_EQ(Skarrow_SectionRegistry_CompareSections(b, a, nullptr), 0);
+    EXPECT_EQ(m_Log.Count(kLogTypeError), 2u);
+    auto* registry = qorv::codegen::New<Skarrow_SectionRegistry_t>(GameClass("SectionRegistry"));
+    Skarrow_SectionRegistry_ctor(registry, nullptr);
+    Skarrow_SectionRegistry_Add(registry, b, nullptr);
+    Skarrow_SectionRegistry_Add(registry, a, nullptr);
+    Skarrow_SectionRegistry_Update(registry, 0.0f, nullptr);
+    auto* sections = Skarrow_SectionRegistry_get_Sections(registry, nullptr);
+    ASSERT_EQ(sections->_size, 2);
+    EXPECT_EQ(TrackAt<TrackSection*>(sections, 0), b);
+    EXPECT_EQ(TrackAt<TrackSection*>(sections, 1), a);
+}
+
+// A section's Removed handler that destroys the section again while the registry removes it: the
+// registry goes on with the next section.
+TEST_F(TrackRoute, TheRegistrySurvivesAHandlerThatDestroysTheSectionItRemoves)
+{
+    MakeRouteScene();
+    TrackSection* first = LooseSection(m_Default, 1, 1);
+    TrackSection* second = LooseSection(m_Default, 1, 1);
+    Skarrow_RouteBuilder_Update(BuilderOf(first), 0.0f, nullptr);
+    Skarrow_RouteSection_add_Removed(first, SkarrowTests_TrackRouteHandlers_DestroyingRecorder(nullptr),
+                                     nullptr);
+    auto* registry = qorv::codegen::New<Skarrow_SectionRegistry_t>(GameClass("SectionRegistry"));
+    Skarrow_SectionRegistry_ctor(registry, nullptr);
+    Skarrow_SectionRegistry_Add(registry, first, nullptr);
+    Skarrow_SectionRegistry_Add(registry, second, nullptr);
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_SectionRegistry_RemoveAll(registry, nullptr);
+    Frames(1);
+    EXPECT_EQ(Skarrow_SectionRegistry_get_Sections(registry, nullptr)->_size, 0);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "destroying;");
+}
+
+// A chunk-spawned callback that destroys every chunk it is handed: the builder goes on spawning,
+// activates nothing destroyed and releases the destroyed chunks at once.
+TEST_F(TrackRoute, TheBuilderSurvivesACallbackThatDestroysTheChunkItSpawned)
+{
+    MakeRouteScene();
+    TrackBuilder* builder = BuilderOf(LooseSection(m_Default, 1, 1));
+    Skarrow_RouteBuilder_set_ChunkSpawnedCallback(
+        builder, SkarrowTests_TrackRouteHandlers_ChunkDestroyer(nullptr), nullptr);
+    SkarrowTestRecord::Calls().clear();
+    for (int32_t i = 0; i < 3; ++i)
+        Skarrow_RouteBuilder_Update(builder, 0.0f, nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "chunk;chunk;chunk;");
+    EXPECT_EQ(Skarrow_RouteBuilder_get_SpawnedChunkCount(builder, nullptr), 3);
+    EXPECT_EQ(Skarrow_RouteBuilder_get_ActivatedChunkCount(builder, nullptr), 0);
+    EXPECT_EQ(ChunkCount(builder), 0);
+    EXPECT_EQ(Errors(), 0u) << LogText();
+}
+
+// A pogo pickup arriving before the due time leaves it; one arriving later moves it there. The
+// chunk position keeps its chunks while the character stands where no chunk is. Init clears the
+// entered and signalled marks, not the passed or ended ones.
+TEST_F(TrackRoute, DueTimeChunkPositionAndTheMarksInitClears)
+{
+    MakeRouteScene();
+    TrackManager* manager = Manager();
+    Skarrow_RouteManager_set_NextDueTime(manager, 50.0f, nullptr);
+    const float z = Skarrow_Character_get_Position(Player(), nullptr).z;
+    Skarrow_RouteManager_OnPogoSpawned(manager, z + 10.0f, nullptr);
+    EXPECT_FLOAT_EQ(Skarrow_RouteManager_get_NextDueTime(manager, nullptr), 50.0f);
+    Skarrow_RouteManager_set_NextDueTime(manager, 0.0f, nullptr);
+    Skarrow_RouteManager_OnPogoSpawned(manager, z + 1000.0f, nullptr);
+    EXPECT_FLOAT_EQ(Skarrow_RouteManager_get_NextDueTime(manager, nullptr),
+                    Skarrow_RouteManager_TimeUntil(manager, z + 1000.0f, nullptr) +
+                        Skarrow_RouteManager_get_MarkedSectionTime(manager, nullptr));
+
+    TrackSection* first = Skarrow_RouteManager_get_FirstSection(manager, nullptr);
+    Skarrow_ChunkPosition_t* record = Skarrow_RouteManager_get_ChunkPosition(manager, nullptr);
+    Skarrow_RouteManager_UpdateChunkPosition(record, Vector3f(0, 1, 100), first, nullptr);
+    TrackChunk* current = record->CurrentChunk;
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(record->NextChunk, Skarrow_Chunk_get_Next(current, nullptr));
+    // On the boundary between two chunks (both ends are strict) and far ahead of the track.
+    for (float between : {180.0f, 90000.0f})
+    {
+        Skarrow_RouteManager_UpdateChunkPosition(record, Vector3f(0, 1, between), first, nullptr);
+        EXPECT_EQ(record->CurrentChunk, current) << between;
+    }
+    Skarrow_RouteManager_UpdateChunkPosition(record, Vector3f(0, 1, 200), first, nullptr);
+    EXPECT_EQ(record->PreviousChunk, current);
+    EXPECT_EQ(record->CurrentChunk, Skarrow_Chunk_get_Next(current, nullptr));
+
+    TrackSection* section = LooseSection(m_Default, 0, 0);
+    Skarrow_RouteSection_Enter(section, Player(), nullptr, nullptr);
+    Skarrow_RouteSection_Signal(section, 1, 2, nullptr);
+    qorv::codegen::CallVirtual<void>(section, Skarrow_RouteSection_OnPassed_Slot);
+    Skarrow_RouteSection_End(section, nullptr);
+    qorv::codegen::CallVirtual<void>(section, Skarrow_RouteSection_Init_Slot, manager, Vector3f(0, 0, 0),
+                                     int32_t(0), int32_t(0), int32_t(0),
+                                     static_cast<Skarrow_RandomGenerator_t*>(nullptr));
+    EXPECT_FALSE(Skarrow_RouteSection_get_HasEntered(section, nullptr));
+    EXPECT_FALSE(Skarrow_RouteSection_get_HasSignalled(section, nullptr));
+    EXPECT_TRUE(Skarrow_RouteSection_get_HasPassed(section, nullptr));
+    EXPECT_TRUE(Skarrow_RouteSection_get_IsEnded(section, nullptr));
+}
+
+// --- Route records ----------------------------------------------------------------------------------
+
+// A new environment entry is 2160 units of no kind; Validate cuts the length to the 180 grid,
+// normalises a base-type kind and turns any other kind into none. A directive has a section only
+// when its piece is live.
+TEST_F(TrackRoute, EnvironmentEntriesValidateToTheGridAndDirectivesDescribeThemselves)
+{
+    MakeRouteScene();
+    auto* entry = qorv::codegen::New<Skarrow_EnvironmentEntry_t>(GameClass("EnvironmentEntry"));
+    Skarrow_EnvironmentEntry_ctor(entry, nullptr);
+    EXPECT_EQ(entry->Length, 2160);
+    EXPECT_TRUE(entry->Kind.type == 0 && entry->Kind.variant == 0);
+    struct
+    {
+        int32_t length, type, variant;
+        int32_t validLength, validType, validVariant;
+    } const table[] = {
+        {2200, 1, 0, 2160, 1, 1}, {179, 2, 2, 0, 2, 0}, {180, 32, 0, 180, 0, 0}, {-200, 1, 4, -180, 1, 4}};
+    for (const auto& row : table)
+    {
+        entry->Length = row.length;
+        entry->Kind.type = row.type;
+        entry->Kind.variant = row.variant;
+        Skarrow_EnvironmentEntry_Validate(entry, nullptr);
+        EXPECT_EQ(entry->Length, row.validLength) << row.length;
+        EXPECT_EQ(entry->Kind.type, row.validType) << row.length;
+        EXPECT_EQ(entry->Kind.variant, row.validVariant) << row.length;
+    }
+    Skarrow_BuildDirective_t directive{};
+    Skarrow_BuildDirective_ctor(&directive, 360, 1, 2, true, nullptr, nullptr);
+    EXPECT_FALSE(Skarrow_BuildDirective_get_HasSection(&directive, nullptr));
+    EXPECT_EQ(qorv::utils::StringUtils::Utf16ToUtf8(
+                  qorv::codegen::StringView(Skarrow_BuildDirective_ToString(&directive, nullptr))),
+              "Directive at 360 (exact), build 1, activate 2, section none");
+}
+
+// The looping builder lays its middle entries in list order, over and over.
+TEST_F(TrackRoute, TheLoopingBuilderBuildsItsMiddleEntriesInOrder)
+{
+    MakeRouteScene();
+    TrackSection* section =
+        MakeSectionPrefab("LoopingSection", MakePiece("LoopStart", {m_Short}),
+                          {MakePiece("P0", {m_Short}), MakePiece("P1", {m_Short}), MakePiece("P2", {m_Long})},
+                          2, nullptr, GameClass("LoopingRouteBuilder"));
+    qorv::codegen::CallVirtual<void>(section, Skarrow_RouteSection_Init_Slot, Manager(), Vector3f(0, 0, 0),
+                                     int32_t(1), int32_t(0), int32_t(0),
+                                     static_cast<Skarrow_RandomGenerator_t*>(nullptr));
+    TrackBuilder* builder = BuilderOf(section);
+    for (int32_t i = 0; i < 7; ++i)
+        Skarrow_RouteBuilder_Update(builder, 0.0f, nullptr);
+    auto* sections = Skarrow_RouteBuilder_get_Sections(builder, nullptr);
+    std::string order;
+    for (int32_t i = 0; i < sections->_size; ++i)
+        order += GameObjectOf(reinterpret_cast<QorvObject*>(TrackAt<TrackPiece*>(sections, i)))->GetName() +
+                 std::string(" ");
+    EXPECT_EQ(order, "LoopStart(Clone) P0(Clone) P1(Clone) P2(Clone) P0(Clone) P1(Clone) P2(Clone) ");
+    EXPECT_EQ(Errors(), 0u) << LogText();
+}
+
+// The transient object is placed where it is asked for and is gone 0.1 seconds later; without its
+// prefab Spawn logs and answers null.
+TEST_F(TrackRoute, ATransientRouteObjectLivesATenthOfASecond)
+{
+    EXPECT_EQ(Skarrow_TransientRouteObject_Spawn(Vector3f(0, 0, -7), nullptr), nullptr);
+    EXPECT_EQ(Errors(), 1u);
+    GameObject* prefab = CreateGameObject("TransientPrefab", "Transform", nullptr);
+    AddPrefabScript(*prefab, "TransientRouteObject");
+    GetResourceManagerPtr()->AddResource("prefabs/track/transientrouteobject", PPtr<Object>(prefab));
+    auto* spawned = Skarrow_TransientRouteObject_Spawn(Vector3f(0, 0, -7), nullptr);
+    ASSERT_NE(spawned, nullptr) << LogText();
+    const int32_t id = Native(reinterpret_cast<QorvObject*>(spawned))->GetInstanceID();
+    EXPECT_FLOAT_EQ(GameObjectOf(reinterpret_cast<QorvObject*>(spawned))->GetTransform()->GetPosition().z,
+                    -7.0f);
+    Frames(3);
+    EXPECT_NE(Object::IDToPointer(id), nullptr);
+    Frames(5);
+    EXPECT_EQ(Object::IDToPointer(id), nullptr);
+}
+
+// --- Chunks -----------------------------------------------------------------------------------------
+
+// A spawned 2-block chunk is 180 long with its trigger volume 70 x 20 x 180 centred at
+// (0, -9.4, 90); every kind is allowed while none is listed, else only the listed ones; the block
+// of an offset is its truncated z over 90, 0 for a negative one.
+TEST_F(TrackRoute, AChunkHasItsVolumeItsAllowedKindsAndItsBlocks)
+{
+    MakeRouteScene();
+    TrackBuilder* builder = BuilderOf(Skarrow_RouteManager_get_FirstSection(Manager(), nullptr));
+    TrackChunk* chunk = TrackAt<Skarrow_Chunk_t*>(Skarrow_RouteBuilder_get_Chunks(builder, nullptr), 0);
+    EXPECT_EQ(Skarrow_Chunk_get_Length(chunk, nullptr), 180);
+    EXPECT_EQ(Skarrow_Chunk_get_Id(chunk, nullptr), Skarrow_Chunk_get_Id(m_Short, nullptr));
+    VexelEngine_Transform_t* volume = Skarrow_Chunk_get_EnvironmentRoot(chunk, nullptr);
+    ASSERT_NE(volume, nullptr);
+    Object* native = Native(reinterpret_cast<QorvObject*>(volume));
+    ASSERT_NE(native, nullptr);
+    BoxCollider* box = static_cast<Vexel::Component*>(native)->GetGameObject().QueryComponent<BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetSize(), Vector3f(70, 20, 180));
+    EXPECT_EQ(box->GetCenter(), Vector3f(0, -9.4f, 90));
+    EXPECT_TRUE(box->GetIsTrigger());
+
+    const Skarrow_EnvironmentKind_t city{1, 1}, harbour{2, 0};
+    EXPECT_TRUE(Skarrow_Chunk_SupportsEnvironment(chunk, harbour, nullptr));
+    TrackAdd<Skarrow_EnvironmentKind_t>(Skarrow_Chunk_get_AllowedEnvironments(chunk, nullptr), city);
+    EXPECT_TRUE(Skarrow_Chunk_SupportsEnvironment(chunk, city, nullptr));
+    EXPECT_FALSE(Skarrow_Chunk_SupportsEnvironment(chunk, harbour, nullptr));
+    EXPECT_EQ(Skarrow_Chunk_PickAllowedEnvironment(chunk, nullptr, nullptr).type, 1);
+
+    struct
+    {
+        float z;
+        int32_t block;
+    } const blocks[] = {{-5.0f, 0}, {0.0f, 0}, {89.9f, 0}, {90.0f, 1}, {179.9f, 1}, {3e10f, 23860929}};
+    for (const auto& row : blocks)
+        EXPECT_EQ(Skarrow_Chunk_BlockIndexAt(Vector3f(0, 0, row.z), nullptr), row.block) << row.z;
+}
+
+// --- Section pieces ---------------------------------------------------------------------------------
+
+// The stages in order with min/max 1/1 giving exactly one middle chunk and 3/5 giving 3, 4 or 5;
+// an empty start stage is passed over at Begin, a piece of only a start chunk is complete after it;
+// without a limit the middle stage never ends; a stage outside 0..2 raises.
+TEST_F(TrackRoute, ASectionPieceWalksItsStagesWithItsMiddleCount)
+{
+    MakeRouteScene();
+    TrackChunk* end = MakeChunkPrefab("EndChunk", 2);
+    TrackPiece* piece = MakePiece("Staged", {m_Short, m_Long, end});
+    auto walk = [piece]
+    {
+        std::vector<TrackChunk*> laid;
+        Skarrow_SectionChunkSet_Begin(piece, nullptr, nullptr);
+        for (int32_t i = 0; i < 20 && !Skarrow_SectionChunkSet_get_IsComplete(piece, nullptr); ++i)
+            laid.push_back(Skarrow_SectionChunkSet_NextChunk(piece, nullptr, nullptr, nullptr));
+        return laid;
+    };
+    EXPECT_EQ(walk(), (std::vector<TrackChunk*>{m_Short, m_Long, end}));
+    piece->minMiddleChunks = 3;
+    piece->maxMiddleChunks = 5;
+    bool seen[6] = {};
+    for (int32_t use = 0; use < 60; ++use)
+    {
+        const std::vector<TrackChunk*> laid = walk();
+        ASSERT_GE(laid.size(), 5u);
+        ASSERT_LE(laid.size(), 7u);
+        seen[laid.size() - 2] = true;
+        EXPECT_EQ(laid.front(), m_Short);
+        EXPECT_EQ(laid.back(), end);
+    }
+    EXPECT_TRUE(seen[3] && seen[4] && seen[5]);
+
+    TrackPiece* startless = MakePiece("Startless", {m_Short, m_Long, end});
+    TrackAt<Skarrow_ChunkEntry_t*>(startless->startChunks, 0)->prefab = nullptr;
+    startless->startChunks->_size = 0;
+    Skarrow_SectionChunkSet_Begin(startless, nullptr, nullptr);
+    EXPECT_EQ(Skarrow_SectionChunkSet_get_Stage(startless, nullptr), 1);
+    TrackPiece* single = MakePiece("Single", {m_Short});
+    Skarrow_SectionChunkSet_Begin(single, nullptr, nullptr);
+    EXPECT_EQ(Skarrow_SectionChunkSet_NextChunk(single, nullptr, nullptr, nullptr), m_Short);
+    EXPECT_TRUE(Skarrow_SectionChunkSet_get_IsComplete(single, nullptr));
+
+    piece->limitMiddleChunks = false;
+    Skarrow_SectionChunkSet_Begin(piece, nullptr, nullptr);
+    Skarrow_SectionChunkSet_NextChunk(piece, nullptr, nullptr, nullptr);
+    for (int32_t i = 0; i < 10; ++i)
+        EXPECT_EQ(Skarrow_SectionChunkSet_NextChunk(piece, nullptr, nullptr, nullptr), m_Long);
+    EXPECT_EQ(Skarrow_SectionChunkSet_get_Stage(piece, nullptr), 1);
+    EXPECT_EQ(RaisedBy([piece] { Skarrow_SectionChunkSet_GetSelector(piece, 3, nullptr); }),
+              "System.ArgumentException: 3");
+    EXPECT_EQ(Errors(), 0u) << LogText();
+}
+
+// A chunk that may not repeat is refused the second time within one use and allowed again after
+// the next Begin. The usage rule: never used allows any z; with MinGap 360 and a builder gap of
+// 180, a use up to 1000 allows z 1360 and not 1359.
+TEST_F(TrackRoute, NonRepeatingChunksAndTheUsageRule)
+{
+    MakeRouteScene();
+    TrackChunk* once = MakeChunkPrefab("Once", 2);
+    once->canRepeat = false;
+    TrackPiece* piece = MakePiece("Repeats", {m_Short, once, m_Long});
+    auto* other = qorv::codegen::New<Skarrow_ChunkEntry_t>(GameClass("ChunkEntry"));
+    Skarrow_ChunkEntry_ctor(other, nullptr);
+    other->prefab = m_Long;
+    TrackAdd<Skarrow_ChunkEntry_t*>(piece->middleChunks, other);
+    piece->minMiddleChunks = 2;
+    piece->maxMiddleChunks = 2;
+    for (int32_t use = 0; use < 2; ++use)
+    {
+        Skarrow_SectionChunkSet_Begin(piece, nullptr, nullptr);
+        EXPECT_EQ(Skarrow_SectionChunkSet_NextChunk(piece, nullptr, nullptr, nullptr), m_Short);
+        EXPECT_EQ(Skarrow_SectionChunkSet_NextChunk(piece, nullptr, nullptr, nullptr), once) << use;
+        EXPECT_FALSE(Skarrow_SectionChunkSet_CanUseChunk(piece, once, nullptr));
+        EXPECT_EQ(Skarrow_SectionChunkSet_NextChunk(piece, nullptr, nullptr, nullptr), m_Long) << use;
+    }
+
+    Skarrow_SectionUsageRule_t* rule = Skarrow_SectionChunkSet_get_UsageRule(piece, nullptr);
+    rule->minGap = 360;
+    EXPECT_TRUE(Skarrow_SectionUsageRule_CanUseAt(rule, -5000, 180, nullptr));
+    Skarrow_SectionUsageRule_MarkUsed(rule, 800, 200, nullptr);
+    EXPECT_EQ(Skarrow_SectionUsageRule_get_Cooldown(rule, nullptr), 1);
+    EXPECT_FALSE(Skarrow_SectionUsageRule_CanUseAt(rule, 1359, 180, nullptr));
+    EXPECT_TRUE(Skarrow_SectionUsageRule_CanUseAt(rule, 1360, 180, nullptr));
+    EXPECT_FALSE(Skarrow_SectionUsageRule_CanUseAt(rule, 1400, 500, nullptr));
+    Skarrow_SectionUsageRule_Tick(rule, nullptr);
+    Skarrow_SectionUsageRule_Tick(rule, nullptr);
+    EXPECT_EQ(Skarrow_SectionUsageRule_get_Cooldown(rule, nullptr), 0);
+    EXPECT_TRUE(Skarrow_SectionUsageRule_AllowsAfter(rule, piece, nullptr));
+    TrackAdd<Skarrow_SectionChunkSet_t*>(rule->excludedPredecessors, piece);
+    EXPECT_FALSE(Skarrow_SectionUsageRule_AllowsAfter(rule, piece, nullptr));
+}
