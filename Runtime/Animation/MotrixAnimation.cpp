@@ -1,4 +1,5 @@
 #include "Runtime/Animation/MotrixAnimation.h"
+#include "Runtime/Animation/AnimationBindingRegistry.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Logging/Check.h"
 
@@ -11,33 +12,35 @@ constinit MotrixAnimation s_Animation;
 void MotrixAnimation::RegisterBinding(int32_t persistentTypeID, int32_t bindingKind,
                                       IAnimationBinding* binding)
 {
-    for (size_t i = 0; i < m_Count; ++i)
-        if (m_Entries[i].typeID == persistentTypeID && m_Entries[i].kind == bindingKind)
-        {
-            m_Entries[i].binding = binding;
-            return;
-        }
-    SK_REFUSE_IF_VOID(m_Count == kMaxBindings, "Too many animation bindings (type %d, kind %d)",
-                      persistentTypeID, bindingKind);
-    m_Entries[m_Count++] = {persistentTypeID, bindingKind, binding};
+    AnimationBindingRegistry* registry = GetAnimationBindingRegistry();
+    SK_REFUSE_IF_VOID(registry == nullptr, "Animation binding of class %d registered without the animation module",
+                      persistentTypeID);
+    registry->RegisterBinding(persistentTypeID, bindingKind, binding);
 }
 
 void MotrixAnimation::UnregisterBinding(int32_t persistentTypeID, int32_t bindingKind)
 {
-    for (size_t i = 0; i < m_Count; ++i)
-        if (m_Entries[i].typeID == persistentTypeID && m_Entries[i].kind == bindingKind)
-        {
-            m_Entries[i] = m_Entries[--m_Count];
-            return;
-        }
+    if (AnimationBindingRegistry* registry = GetAnimationBindingRegistry())
+        registry->UnregisterBinding(persistentTypeID, bindingKind);
 }
 
 IAnimationBinding* MotrixAnimation::FindBinding(int32_t persistentTypeID, int32_t bindingKind) const
 {
-    for (size_t i = 0; i < m_Count; ++i)
-        if (m_Entries[i].typeID == persistentTypeID && m_Entries[i].kind == bindingKind)
-            return m_Entries[i].binding;
-    return nullptr;
+    const AnimationBindingRegistry* registry = GetAnimationBindingRegistry();
+    return registry != nullptr ? registry->FindBinding(persistentTypeID, bindingKind) : nullptr;
+}
+
+size_t MotrixAnimation::GetBindingCount() const
+{
+    const AnimationBindingRegistry* registry = GetAnimationBindingRegistry();
+    return registry != nullptr ? registry->GetRegistrationCount() : 0;
+}
+
+MotrixAnimation::Registration MotrixAnimation::GetBindingAt(size_t index) const
+{
+    const AnimationBindingRegistry& registry = *GetAnimationBindingRegistry();
+    const int32_t kind = registry.GetRegisteredIndex(index);
+    return {registry.GetRegisteredClass(index), kind, registry.GetBinding(kind)};
 }
 
 MotrixAnimation* GetMotrixAnimation()
@@ -47,7 +50,8 @@ MotrixAnimation* GetMotrixAnimation()
 
 void RegisterAnimationModule()
 {
-    s_Animation.Clear();
+    DestroyAnimationBindingRegistry();
+    CreateAnimationBindingRegistry();
     GetEngineServices().animation = &s_Animation;
 }
 
@@ -55,5 +59,5 @@ void UnregisterAnimationModule()
 {
     if (GetEngineServices().animation == &s_Animation)
         GetEngineServices().animation = nullptr;
-    s_Animation.Clear();
+    DestroyAnimationBindingRegistry();
 }

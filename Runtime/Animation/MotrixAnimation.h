@@ -6,8 +6,10 @@
 // the classes' clean-up (which then finds no module and unregisters nothing). The module has no
 // Animator: the animator and skinning questions keep their "none" answers.
 //
-// A second registration of the same (type id, kind) replaces the first; the table holds
-// kMaxBindings entries and refuses more ("Too many animation bindings").
+// Registrations go to the animation binding registry (AnimationBindingRegistry.h), which the
+// module creates with its interface object and destroys at the stop: a second registration of the
+// same (type id, index) replaces the binding; the binding table has
+// AnimationBindingRegistry::kCustomBindingCount slots and refuses other indices.
 //
 // Thread rules: main thread (class start-up and clean-up, and the binding of curves).
 #include <cstddef>
@@ -17,14 +19,12 @@
 class MotrixAnimation : public IAnimation
 {
 public:
-    static constexpr size_t kMaxBindings = 64;
-
     void RegisterBinding(int32_t persistentTypeID, int32_t bindingKind, IAnimationBinding* binding) override;
     void UnregisterBinding(int32_t persistentTypeID, int32_t bindingKind) override;
 
     // The registered binding, or null.
     IAnimationBinding* FindBinding(int32_t persistentTypeID, int32_t bindingKind) const;
-    size_t GetBindingCount() const { return m_Count; }
+    size_t GetBindingCount() const;
     struct Registration
     {
         int32_t typeID;
@@ -32,21 +32,7 @@ public:
         const IAnimationBinding* binding;
     };
     // Registration i, in registration order but for the removals (index below the count).
-    Registration GetBindingAt(size_t index) const
-    {
-        return {m_Entries[index].typeID, m_Entries[index].kind, m_Entries[index].binding};
-    }
-    void Clear() { m_Count = 0; }
-
-private:
-    struct Entry
-    {
-        int32_t typeID;
-        int32_t kind;
-        IAnimationBinding* binding;
-    };
-    Entry m_Entries[kMaxBindings] = {};
-    size_t m_Count = 0;
+    Registration GetBindingAt(size_t index) const;
 };
 
 // The module's interface object while the module runs, else null.
