@@ -11,16 +11,39 @@
 // same (type id, index) replaces the binding; the binding table has
 // AnimationBindingRegistry::kCustomBindingCount slots and refuses other indices.
 //
-// Thread rules: main thread (class start-up and clean-up, and the binding of curves).
+// Skinned renderers map their bones onto an animator's avatar skeleton (BindBonesToAvatarSkeleton,
+// the interface's MapBoneHashes) and schedule ComputeSkinMatricesJob after the animator's fence.
+// The job places the avatar's default pose with its root node at the animator's origin and writes
+// one skinning matrix per bone relative to the renderer's root node.
+//
+// Thread rules: main thread (class start-up and clean-up, the binding of curves, the bone mapping);
+// ComputeSkinMatricesJob runs on a job worker and reads only the avatar constant (read-only after
+// loading) and the job's own record, and writes only the job's output matrices.
 #include <cstddef>
 #include <cstdint>
 #include "Runtime/Player/AnimationInterface.h"
+
+class Animator;
+
+// The skinning job (user data: a SkeletonPoseJobData).
+void ComputeSkinMatricesJob(void* data);
 
 class MotrixAnimation : public IAnimation
 {
 public:
     void RegisterBinding(int32_t persistentTypeID, int32_t bindingKind, IAnimationBinding* binding) override;
     void UnregisterBinding(int32_t persistentTypeID, int32_t bindingKind) override;
+
+    // The Animator component of the game object, or null.
+    Object* GetAnimator(GameObject& gameObject) override;
+    bool MapBoneHashes(Object& animator, const uint32_t* hashes, int count, uint16_t* outIndices) override;
+    JobFence* GetAnimatorJobFence(Object& animator) override;
+    SkinningMatrixJobFunction GetSkinningMatrixJob() const override;
+
+    // False for an animator with a transform hierarchy or without an avatar skeleton; true for no
+    // bones; otherwise the first skeleton node with each bone's identifier, stopping at the first
+    // bone without one (written as -1, the error names the avatar, the rest is left as it was).
+    static bool BindBonesToAvatarSkeleton(Animator& animator, const uint32_t* bones, int count, int16_t* output);
 
     // The registered binding, or null.
     IAnimationBinding* FindBinding(int32_t persistentTypeID, int32_t bindingKind) const;
