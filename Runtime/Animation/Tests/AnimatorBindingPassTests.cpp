@@ -8,7 +8,10 @@
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ObjectRegistration.h"
+#include "Runtime/Serialize/Serialize.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "Runtime/Utilities/CRC32.h"
@@ -17,12 +20,54 @@
 
 namespace AnimBindingPassTest
 {
+// A component with a float field whose after-load step destroys the game object it names, as a
+// script reacting to an animated change may.
+class DestroyingFloat : public Behaviour
+{
+    SK_DECLARE_OBJECT_CLASS(DestroyingFloat, Behaviour)
+public:
+    DestroyingFloat(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+    void AwakeFromLoad(int32_t mode) override
+    {
+        Super::AwakeFromLoad(mode);
+        if (mode != 16)
+            return;
+        ++notified;
+        if (GameObject* victim = static_cast<GameObject*>(Object::IDToPointer(victimID)))
+        {
+            victimID = 0;
+            DestroyObjectImmediate(victim);
+        }
+    }
+    float m_Value = 0.0f;
+    int32_t victimID = 0;
+    int notified = 0;
+
+protected:
+    ~DestroyingFloat() override = default;
+};
+
+template <class TransferFunction> void DestroyingFloat::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Value, "m_Value");
+}
+SK_IMPLEMENT_OBJECT_SERIALIZE(DestroyingFloat)
+
+// Below 364, so that its fields get a class table; no engine class uses this id.
+constexpr int32_t kDestroyingFloatClassID = 363;
+
+void RegisterDestroyingFloat()
+{
+    RegisterObjectClass<DestroyingFloat>(kDestroyingFloatClassID, {nullptr, nullptr, nullptr});
+}
+
 class AnimBindingPass : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel));
+        ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel, &RegisterDestroyingFloat));
         root = CreateGameObject("Root", "Transform", nullptr)->GetTransform();
         body = MakeChild("Body", *root);
         arm = MakeChild("Arm", *body);
@@ -112,6 +157,34 @@ TEST_F(AnimBindingPass, EqualSiblingNamesBindTheFirst)
     ApplyFloatValues(*bindings, values);
     EXPECT_EQ(first->GetDepth(), 9.0f);
     EXPECT_NE(second->GetDepth(), 9.0f);
+    DestroyAnimatorValueBindings(bindings);
+}
+
+TEST_F(AnimBindingPass, AnAfterLoadStepThatDestroysTheNextTargetIsSurvived)
+{
+    auto* first = static_cast<DestroyingFloat*>(AddComponentUnchecked(*body->GetGameObjectPtr(), kDestroyingFloatClassID));
+    auto* second = static_cast<DestroyingFloat*>(AddComponentUnchecked(*arm->GetGameObjectPtr(), kDestroyingFloatClassID));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    first->victimID = arm->GetGameObjectPtr()->GetInstanceID();
+    const AnimatedPropertyKey keys[] = {Key("Body", kDestroyingFloatClassID, "m_Value"),
+                                        Key("Body/Arm", kDestroyingFloatClassID, "m_Value"),
+                                        Key("Body/Arm", kDestroyingFloatClassID, "m_Value")};
+    AnimatorBindingInput input;
+    input.floatKeys = keys;
+    input.floatKeyCount = 3;
+    AnimatorValueBindings* bindings = BindAnimatorValues(input, *root, nullptr, false);
+    ASSERT_EQ(bindings->floats[1].target, second);
+    AnimatorBoundValues values;
+    ReadDefaultValues(*bindings, values);
+    values.floats = {1.0f, 2.0f, 3.0f};
+    // Writing the second record notifies the first target, which destroys the second's object.
+    ApplyFloatValues(*bindings, values);
+    EXPECT_EQ(first->m_Value, 1.0f);
+    EXPECT_EQ(first->notified, 1);
+    EXPECT_EQ(bindings->floats[1].target, nullptr);
+    EXPECT_EQ(bindings->floats[2].target, nullptr);
+    ApplyFloatValues(*bindings, values);
     DestroyAnimatorValueBindings(bindings);
 }
 
