@@ -16,9 +16,14 @@
 // Thread rules: main thread.
 #include <cstdint>
 #include "Runtime/Director/DirectorPlayer.h"
+#include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Objects/PPtr.h"
 
 class Avatar;
+namespace motrix
+{
+struct AvatarConstant;
+}
 class RuntimeAnimatorController;
 
 class Animator : public DirectorPlayer
@@ -43,8 +48,15 @@ public:
     bool m_AllowConstantClipSamplingOptimization = true;
     bool m_HasTransformHierarchy = true;
 
+    // The fence of the last job that evaluates or reads the pose: a skinning job depends on it and
+    // then replaces it, so the next work that waits on the animator also waits for the skinning.
+    JobFence m_EvaluationFence;
+    // The avatar constant that the last bone mapping used, which skinning jobs read (set on the main
+    // thread before any job is scheduled against the fence).
+    const motrix::AvatarConstant* m_SkinningAvatar = nullptr;
+
 protected:
-    ~Animator() override = default;
+    ~Animator() override { SyncFence(m_EvaluationFence); }
 };
 
 void RegisterClass_Animator();

@@ -6,25 +6,48 @@
 // the classes' clean-up (which then finds no module and unregisters nothing). The module has no
 // Animator: the animator and skinning questions keep their "none" answers.
 //
-// A second registration of the same (type id, kind) replaces the first; the table holds
-// kMaxBindings entries and refuses more ("Too many animation bindings").
+// Registrations go to the animation binding registry (AnimationBindingRegistry.h), which the
+// module creates with its interface object and destroys at the stop: a second registration of the
+// same (type id, index) replaces the binding; the binding table has
+// AnimationBindingRegistry::kCustomBindingCount slots and refuses other indices.
 //
-// Thread rules: main thread (class start-up and clean-up, and the binding of curves).
+// Skinned renderers map their bones onto an animator's avatar skeleton (BindBonesToAvatarSkeleton,
+// the interface's MapBoneHashes) and schedule ComputeSkinMatricesJob after the animator's fence.
+// The job places the avatar's default pose with its root node at the animator's origin and writes
+// one skinning matrix per bone relative to the renderer's root node.
+//
+// Thread rules: main thread (class start-up and clean-up, the binding of curves, the bone mapping);
+// ComputeSkinMatricesJob runs on a job worker and reads only the avatar constant (read-only after
+// loading) and the job's own record, and writes only the job's output matrices.
 #include <cstddef>
 #include <cstdint>
 #include "Runtime/Player/AnimationInterface.h"
 
+class Animator;
+
+// The skinning job (user data: a SkeletonPoseJobData).
+void ComputeSkinMatricesJob(void* data);
+
 class MotrixAnimation : public IAnimation
 {
 public:
-    static constexpr size_t kMaxBindings = 64;
-
     void RegisterBinding(int32_t persistentTypeID, int32_t bindingKind, IAnimationBinding* binding) override;
     void UnregisterBinding(int32_t persistentTypeID, int32_t bindingKind) override;
 
+    // The Animator component of the game object, or null.
+    Object* GetAnimator(GameObject& gameObject) override;
+    bool MapBoneHashes(Object& animator, const uint32_t* hashes, int count, uint16_t* outIndices) override;
+    JobFence* GetAnimatorJobFence(Object& animator) override;
+    SkinningMatrixJobFunction GetSkinningMatrixJob() const override;
+
+    // False for an animator with a transform hierarchy or without an avatar skeleton; true for no
+    // bones; otherwise the first skeleton node with each bone's identifier, stopping at the first
+    // bone without one (written as -1, the error names the avatar, the rest is left as it was).
+    static bool BindBonesToAvatarSkeleton(Animator& animator, const uint32_t* bones, int count, int16_t* output);
+
     // The registered binding, or null.
     IAnimationBinding* FindBinding(int32_t persistentTypeID, int32_t bindingKind) const;
-    size_t GetBindingCount() const { return m_Count; }
+    size_t GetBindingCount() const;
     struct Registration
     {
         int32_t typeID;
@@ -32,21 +55,7 @@ public:
         const IAnimationBinding* binding;
     };
     // Registration i, in registration order but for the removals (index below the count).
-    Registration GetBindingAt(size_t index) const
-    {
-        return {m_Entries[index].typeID, m_Entries[index].kind, m_Entries[index].binding};
-    }
-    void Clear() { m_Count = 0; }
-
-private:
-    struct Entry
-    {
-        int32_t typeID;
-        int32_t kind;
-        IAnimationBinding* binding;
-    };
-    Entry m_Entries[kMaxBindings] = {};
-    size_t m_Count = 0;
+    Registration GetBindingAt(size_t index) const;
 };
 
 // The module's interface object while the module runs, else null.

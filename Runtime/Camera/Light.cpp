@@ -1,4 +1,5 @@
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightAnimationBinding.h"
 #include "Runtime/Camera/CommandBufferEventLists.h"
 #include "Runtime/Camera/Halos.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -488,6 +489,7 @@ void Light::InitializeClass()
 {
     gLightManager = SK_NEW(LightManager, kMemRenderer)();
     RegisterAllowedFieldRename("Light", "m_IndirectIntensity", "m_BounceIntensity");
+    CreateLightPropertyBinding();
     GetMessageHandler().RegisterMessageCallback(*GetTypeStatic(), kOnTransformChanged,
                                                 &MessageMemberCallback<Light, &Light::OnTransformChanged>,
                                                 kOnTransformChanged.parameterType);
@@ -495,6 +497,7 @@ void Light::InitializeClass()
 
 void Light::CleanupClass()
 {
+    DestroyLightPropertyBinding();
     SK_DELETE(gLightManager, kMemRenderer);
     gLightManager = nullptr;
 }

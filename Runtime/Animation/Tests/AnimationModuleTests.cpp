@@ -3,6 +3,7 @@
 // while it runs, and every slot empty after it stops.
 #include <gtest/gtest.h>
 #include "Runtime/Animation/AnimationEvents.h"
+#include "Runtime/Animation/AnimationBindingRegistry.h"
 #include "Runtime/Animation/MotrixAnimation.h"
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Engine/EngineServices.h"
@@ -111,12 +112,14 @@ TEST_F(AnimationModule, BindingsAreKeptByTypeAndKindReplacedAndTakenBack)
     EXPECT_EQ(module.FindBinding(ClassID::FirstTest + 2, 2), &s_ClassBinding) << "the other stays";
 
     LogCapture log;
-    for (int32_t kind = 0; module.GetBindingCount() < MotrixAnimation::kMaxBindings; ++kind)
-        module.RegisterBinding(ClassID::FirstTest + 4, kind, &s_Other);
+    const size_t before = module.GetBindingCount();
+    module.RegisterBinding(ClassID::FirstTest + 4, int32_t(AnimationBindingRegistry::kCustomBindingCount) - 1, &s_Other);
     EXPECT_EQ(log.Count(kLogTypeError), 0u);
-    module.RegisterBinding(ClassID::FirstTest + 5, 0, &s_Other);
-    EXPECT_TRUE(log.Contains("Too many animation bindings"));
-    EXPECT_EQ(module.FindBinding(ClassID::FirstTest + 5, 0), nullptr);
-    EXPECT_EQ(module.GetBindingCount(), MotrixAnimation::kMaxBindings);
+    for (int32_t index : {int32_t(AnimationBindingRegistry::kCustomBindingCount), -1, 64})
+        module.RegisterBinding(ClassID::FirstTest + 5, index, &s_Other);
+    EXPECT_EQ(log.Count(kLogTypeError), 3u);
+    EXPECT_TRUE(log.Contains("outside the binding table"));
+    EXPECT_EQ(module.FindBinding(ClassID::FirstTest + 5, 64), nullptr);
+    EXPECT_EQ(module.GetBindingCount(), before + 1);
 }
 } // namespace
