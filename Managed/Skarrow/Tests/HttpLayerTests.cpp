@@ -1,0 +1,548 @@
+// The game's HTTP layer in the running engine (Managed/Skarrow/Http.decl): the header collection,
+// the request and response objects with their texts, the back-off rules, and the transport over
+// the engine web request against a loopback server.
+// The date type before the generated prototypes that return it.
+#include "mscorlib/DateTime.h"
+
+#include <gtest/gtest.h>
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/Defaults.h"
+#include "Managed/Skarrow/HostBackoffTable.h"
+#include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
+#include "Runtime/Cil/ScriptingClassLookup.h"
+#include "Runtime/Utilities/UtcClock.h"
+#include "Skarrow/EngineHttpRequest.h"
+#include "Skarrow/Http.h"
+#include "Skarrow/HttpBodyText.h"
+#include "Skarrow/HttpHeaders.h"
+#include "Skarrow/HttpNameValue.h"
+#include "Skarrow/HttpRequest.h"
+#include "Skarrow/HttpRequestDescriber.h"
+#include "Skarrow/HttpRequestExtensions.h"
+#include "Skarrow/HttpResponse.h"
+#include "Skarrow/HttpStatusText.h"
+#include "Skarrow/GenericInstances.h"
+#include "Managed/mscorlib/GenericCollections.h"
+#include "TestSupport/ScriptRuntime/ManagedValues.h"
+#include "TestSupport/WebServer/LoopbackHttpServer.h"
+#include "mscorlib/BinaryReader.h"
+#include "mscorlib/BinaryWriter.h"
+#include "mscorlib/Exception.h"
+#include "mscorlib/MemoryStream.h"
+
+namespace HttpLayerTestSupport
+{
+using qorv::test::Utf8;
+using Headers = Skarrow_HttpHeaders_t;
+using Request = Skarrow_HttpRequest_t;
+using ParameterMap = System_Collections_Generic_Dictionary_2_String_String_t;
+using ParameterOps = qorv::corlib::DictionaryOps<ParameterMap, QorvString*, QorvString*>;
+
+QorvString* Text(const std::string& text)
+{
+    return qorv::codegen::NewString(text.c_str());
+}
+
+QorvClass* Game(const char* name)
+{
+    return Scripting::FindClassOptional("Skarrow.dll", "Skarrow", name);
+}
+
+Headers* NewHeaders()
+{
+    auto* headers = qorv::codegen::New<Headers>(Game("HttpHeaders"));
+    Skarrow_HttpHeaders_ctor(headers, nullptr);
+    return headers;
+}
+
+std::string Get(Headers* headers, const char* name)
+{
+    return Utf8(Skarrow_HttpHeaders_Get_String(headers, Text(name), nullptr));
+}
+
+void Add(Headers* headers, const char* name, const std::string& value)
+{
+    Skarrow_HttpHeaders_Add_String_Object(headers, Text(name), &Text(value)->object, nullptr);
+}
+
+QorvArray* Bytes(const std::string& bytes)
+{
+    QorvArray* array = qorv::codegen::NewArray(qorv_defaults.byteClass, int32_t(bytes.size()));
+    for (size_t i = 0; i < bytes.size(); ++i)
+        qorv::codegen::ArrayElement<uint8_t>(array, int32_t(i)) = uint8_t(bytes[i]);
+    return array;
+}
+
+Skarrow_HttpResponse_t* NewResponse(int32_t status, Headers* headers, QorvArray* body)
+{
+    auto* response = qorv::codegen::New<Skarrow_HttpResponse_t>(Game("HttpResponse"));
+    Skarrow_HttpResponse_ctor_Int32_String_Skarrow_HttpHeaders_ByteArray(
+        response, status, Skarrow_HttpStatusText_ReasonPhrase(status, nullptr), headers, body, nullptr);
+    return response;
+}
+
+QorvArray* Pairs(std::initializer_list<std::pair<const char*, const char*>> pairs)
+{
+    QorvArray* array = qorv::codegen::NewArray(Game("HttpNameValue"), int32_t(pairs.size()));
+    int32_t i = 0;
+    for (const auto& [name, value] : pairs)
+    {
+        auto& pair = qorv::codegen::ArrayElement<Skarrow_HttpNameValue_t>(array, i++);
+        pair.Name = Text(name);
+        pair.Value = Text(value);
+    }
+    return array;
+}
+
+std::atomic<int64_t> gNow{1'700'000'000LL * kNanosecondsPerSecond};
+int64_t FixedNow()
+{
+    return gNow.load();
+}
+
+constexpr int64_t kEpochTicks = 621355968000000000;
+int64_t NowTicks()
+{
+    return kEpochTicks + gNow.load() / 100;
+}
+
+std::string ExceptionClass(System_Exception_t* exception)
+{
+    return exception == nullptr ? "" : qorv::test::ClassName(&exception->object);
+}
+} // namespace HttpLayerTestSupport
+
+class GameHttpLayer : public SkarrowEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        SkarrowEngineTest::SetUp();
+        HostBackoffTable::Shared().Clear();
+    }
+    void TearDown() override
+    {
+        SetUtcClockOverride(nullptr);
+        HostBackoffTable::Shared().Clear();
+        SkarrowEngineTest::TearDown();
+    }
+    static void FixClock() { SetUtcClockOverride(&HttpLayerTestSupport::FixedNow); }
+    // Runs frames until the request is done or the seconds pass.
+    static void RunUntilDone(Skarrow_HttpRequest_t* request, double seconds)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!Skarrow_HttpRequest_get_IsDone(request, nullptr) && std::chrono::steady_clock::now() < deadline)
+        {
+            RunFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+};
+
+TEST_F(GameHttpLayer, HeadersSplitCommaListsUnderOneNormalisedName)
+{
+    using namespace HttpLayerTestSupport;
+    Headers* headers = NewHeaders();
+    Add(headers, "accept", "text/html, application/json, , */*");
+    QorvArray* values = Skarrow_HttpHeaders_GetValues(headers, Text("ACCEPT"), nullptr);
+    ASSERT_EQ(qorv::codegen::ArrayLength(values), 4);
+    EXPECT_EQ(Utf8(qorv::codegen::ArrayElement<QorvString*>(values, 2)), "");
+    EXPECT_EQ(Get(headers, "ACCEPT"), "text/html, application/json, , */*");
+    QorvArray* pairs = Skarrow_HttpHeaders_ToArray(headers, nullptr);
+    ASSERT_EQ(qorv::codegen::ArrayLength(pairs), 1);
+    EXPECT_EQ(Utf8(qorv::codegen::ArrayElement<Skarrow_HttpNameValue_t>(pairs, 0).Name), "Accept");
+
+    Headers* counted = NewHeaders();
+    Add(counted, "X-One", "a");
+    Add(counted, "x-one", "b");
+    Add(counted, "X-Two", "c");
+    EXPECT_EQ(Skarrow_HttpHeaders_get_Count(counted, nullptr), 3);
+    Skarrow_HttpHeaders_Set_String_String(counted, Text("x-ONE"), Text("z"), nullptr);
+    EXPECT_EQ(Get(counted, "X-One"), "z");
+    EXPECT_EQ(Skarrow_HttpHeaders_get_Count(counted, nullptr), 2);
+    EXPECT_EQ(Get(counted, "Missing"), "");
+    EXPECT_EQ(RaisedBy([&] { Skarrow_HttpHeaders_Add_String_Object(counted, Text("X"), nullptr, nullptr); }),
+              "System.ArgumentNullException: Value cannot be null.\nParameter name: value")
+        << "a null value is refused";
+}
+
+TEST_F(GameHttpLayer, HeaderDatesAndNumbersFallBackOnBadValues)
+{
+    using namespace HttpLayerTestSupport;
+    FixClock();
+    Headers* headers = NewHeaders();
+    Add(headers, "Retry-After", "120");
+    Add(headers, "Negative", "-5");
+    Add(headers, "Expires", "Sun, 06 Nov 1994 08:49:37 GMT");
+    System_DateTime_t fallback{};
+    fallback.ticks = 42;
+    const System_DateTime_t seconds = Skarrow_HttpHeaders_GetDate(headers, Text("Retry-After"), fallback, true, nullptr);
+    EXPECT_EQ(seconds.ticks, NowTicks() + 120LL * 10000000);
+    EXPECT_EQ(Skarrow_HttpHeaders_GetDate(headers, Text("Retry-After"), fallback, false, nullptr).ticks, 42);
+    EXPECT_EQ(Skarrow_HttpHeaders_GetDate(headers, Text("Negative"), fallback, true, nullptr).ticks, 42);
+    EXPECT_EQ(Skarrow_HttpHeaders_GetDate(headers, Text("Absent"), fallback, true, nullptr).ticks, 42);
+    EXPECT_EQ(Skarrow_HttpHeaders_GetDate(headers, Text("Expires"), fallback, false, nullptr).ticks,
+              784111777LL * 10000000 + kEpochTicks);
+    EXPECT_EQ(Skarrow_HttpHeaders_GetLong(headers, Text("Negative"), 7, nullptr), -5);
+    EXPECT_EQ(Skarrow_HttpHeaders_GetLong(headers, Text("Expires"), 7, nullptr), 7);
+    Add(headers, "Huge", "99999999999999999999");
+    EXPECT_EQ(Skarrow_HttpHeaders_GetLong(headers, Text("Huge"), 7, nullptr), 7);
+}
+
+TEST_F(GameHttpLayer, ContentTypeParametersAreCachedWhileTheHeaderIsUnchanged)
+{
+    using namespace HttpLayerTestSupport;
+    Headers* headers = NewHeaders();
+    ParameterMap* missing = Skarrow_HttpHeaders_ContentTypeParameters(headers, nullptr);
+    EXPECT_EQ(ParameterOps::Count(missing), 1);
+    EXPECT_EQ(Utf8(ParameterOps::Get(missing, Text("Content-Type"))), "");
+
+    Skarrow_HttpHeaders_Set_String_String(headers, Text("content-type"), Text("text/plain; charset=utf-8; flowed"),
+                                          nullptr);
+    ParameterMap* first = Skarrow_HttpHeaders_ContentTypeParameters(headers, nullptr);
+    ASSERT_EQ(ParameterOps::Count(first), 3);
+    EXPECT_EQ(Utf8(ParameterOps::Get(first, Text("Content-Type"))), "text/plain");
+    EXPECT_EQ(Utf8(ParameterOps::Get(first, Text("CHARSET"))), "utf-8");
+    EXPECT_EQ(Utf8(ParameterOps::Get(first, Text("flowed"))), "");
+    EXPECT_EQ(Skarrow_HttpHeaders_ContentTypeParameters(headers, nullptr), first);
+    Skarrow_HttpHeaders_Set_String_String(headers, Text("Content-Type"), Text("image/png"), nullptr);
+    ParameterMap* changed = Skarrow_HttpHeaders_ContentTypeParameters(headers, nullptr);
+    EXPECT_NE(changed, first);
+    EXPECT_EQ(Utf8(ParameterOps::Get(changed, Text("Content-Type"))), "image/png");
+}
+
+TEST_F(GameHttpLayer, HeadersRoundTripThroughTheBinaryForm)
+{
+    using namespace HttpLayerTestSupport;
+    Headers* headers = NewHeaders();
+    Add(headers, "ETag", "\"v1\"");
+    QorvArray* values = qorv::codegen::NewArray(qorv_defaults.stringClass, 2);
+    qorv::codegen::ArrayElement<QorvString*>(values, 0) = Text("a,b");
+    qorv::codegen::ArrayElement<QorvString*>(values, 1) = Text("é");
+    Skarrow_HttpHeaders_Set_String_StringArray(headers, Text("x-list"), values, nullptr);
+
+    auto* stream = qorv::codegen::New<System_IO_MemoryStream_t>(
+        Scripting::FindClassOptional("mscorlib.dll", "System.IO", "MemoryStream"));
+    System_IO_MemoryStream_ctor(stream, nullptr);
+    auto* writer = qorv::codegen::New<System_IO_BinaryWriter_t>(
+        Scripting::FindClassOptional("mscorlib.dll", "System.IO", "BinaryWriter"));
+    System_IO_BinaryWriter_ctor_System_IO_Stream(writer, reinterpret_cast<System_IO_Stream_t*>(stream), nullptr);
+    Skarrow_HttpHeaders_WriteTo(headers, writer, nullptr);
+    System_IO_MemoryStream_set_Position(stream, 0, nullptr);
+    auto* reader = qorv::codegen::New<System_IO_BinaryReader_t>(
+        Scripting::FindClassOptional("mscorlib.dll", "System.IO", "BinaryReader"));
+    System_IO_BinaryReader_ctor_System_IO_Stream(reader, reinterpret_cast<System_IO_Stream_t*>(stream), nullptr);
+    Headers* read = NewHeaders();
+    Add(read, "Stale", "x");
+    Skarrow_HttpHeaders_ReadFrom(read, reader, nullptr);
+    EXPECT_FALSE(Skarrow_HttpHeaders_Contains(read, Text("Stale"), nullptr));
+    EXPECT_EQ(Get(read, "etag"), "\"v1\"");
+    EXPECT_EQ(Skarrow_HttpHeaders_get_Count(read, nullptr), 4) << "the value with a comma comes back as two";
+    EXPECT_EQ(Get(read, "X-List"), "a, b, é");
+    EXPECT_EQ(Utf8(Skarrow_HttpHeaders_ToString(read, nullptr)), "ETag: \"v1\"\nX-List: a, b, é");
+
+    // A truncated stream ends in the reader's end-of-stream error, keeping what was read.
+    System_IO_MemoryStream_SetLength(stream, System_IO_MemoryStream_get_Length(stream, nullptr) - 2, nullptr);
+    System_IO_MemoryStream_set_Position(stream, 0, nullptr);
+    Headers* truncated = NewHeaders();
+    EXPECT_EQ(RaisedBy([&] { Skarrow_HttpHeaders_ReadFrom(truncated, reader, nullptr); }).rfind(
+                  "System.IO.EndOfStreamException", 0),
+              0u);
+    EXPECT_EQ(Get(truncated, "ETag"), "\"v1\"");
+}
+
+TEST_F(GameHttpLayer, CredentialHeadersAreHiddenInListings)
+{
+    using namespace HttpLayerTestSupport;
+    Headers* headers = NewHeaders();
+    Add(headers, "authorization", "Bearer secret");
+    EXPECT_EQ(Utf8(Skarrow_HttpHeaders_ToString(headers, nullptr)), "Authorization: (hidden)");
+}
+
+TEST_F(GameHttpLayer, RequestsBuildUpperCaseMethodsAndEscapedQueries)
+{
+    using namespace HttpLayerTestSupport;
+    Request* lower = Skarrow_HttpRequest_Create(Text("get"), Text("http://host.test/x"), nullptr, nullptr);
+    EXPECT_EQ(Utf8(lower->method), "GET");
+    EXPECT_EQ(lower->state, 0);
+    Request* built = Skarrow_Http_Get(Text("http://host.test/p?a=1"), Pairs({{"b", "x y"}}), nullptr);
+    EXPECT_EQ(Utf8(built->uri), "http://host.test/p?a=1&b=x%20y");
+    Request* fresh = Skarrow_Http_Post(Text("http://host.test/p"), Pairs({{"k&", "v=é"}}), nullptr);
+    EXPECT_EQ(Utf8(fresh->uri), "http://host.test/p?k%26=v%3D%C3%A9");
+    EXPECT_EQ(Utf8(fresh->method), "POST");
+    Request* unchanged = Skarrow_Http_Get(Text("http://host.test/p?a=1"), Pairs({}), nullptr);
+    EXPECT_EQ(Utf8(unchanged->uri), "http://host.test/p?a=1");
+    EXPECT_EQ(RaisedBy([&] { Skarrow_HttpRequest_Create(Text("GET"), Text("no url"), nullptr, nullptr); }).rfind(
+                  "System.FormatException", 0),
+              0u);
+    EXPECT_EQ(RaisedBy([&] { Skarrow_HttpRequest_Create(nullptr, Text("http://h.test/"), nullptr, nullptr); }).rfind(
+                  "System.NullReferenceException", 0),
+              0u);
+}
+
+TEST_F(GameHttpLayer, SuccessNeedsACompletedTwoHundredResponse)
+{
+    using namespace HttpLayerTestSupport;
+    struct Case
+    {
+        int32_t status;
+        int32_t state;
+        bool success;
+    };
+    const Case cases[] = {{200, 3, true}, {204, 3, true}, {304, 3, false}, {404, 3, false}, {200, 6, false}};
+    for (const Case& c : cases)
+    {
+        Request* request = Skarrow_Http_Get(Text("http://host.test/"), nullptr, nullptr);
+        request->response = NewResponse(c.status, NewHeaders(), nullptr);
+        request->state = c.state;
+        EXPECT_EQ(Skarrow_HttpRequest_get_IsSuccess(request, nullptr), c.success) << c.status << " " << c.state;
+    }
+}
+
+TEST_F(GameHttpLayer, BeginResetsAFinishedRequestAndRefusesASendingOne)
+{
+    using namespace HttpLayerTestSupport;
+    Request* request = Skarrow_Http_Get(Text("http://host.test/"), nullptr, nullptr);
+    request->state = 3;
+    request->response = NewResponse(200, NewHeaders(), nullptr);
+    Skarrow_HttpRequest_Begin(request, nullptr);
+    EXPECT_EQ(request->state, 1);
+    EXPECT_EQ(request->response, nullptr);
+    EXPECT_EQ(RaisedBy([&] { Skarrow_HttpRequest_Begin(request, nullptr); }).rfind("System.InvalidOperationException", 0),
+              0u);
+    FixClock();
+    request->timeout = 1;
+    Skarrow_HttpRequest_Begin(reinterpret_cast<Request*>(Skarrow_Http_Get(Text("http://host.test/"), nullptr, nullptr)),
+                              nullptr);
+    Request* timed = Skarrow_Http_Get(Text("http://host.test/"), nullptr, nullptr);
+    timed->timeout = 1;
+    Skarrow_HttpRequest_Begin(timed, nullptr);
+    EXPECT_EQ(RaisedBy([&] { Skarrow_HttpRequest_ThrowIfFinished(timed, Text("waiting"), nullptr); }), "");
+    gNow += 2 * kNanosecondsPerSecond;
+    EXPECT_EQ(RaisedBy([&] { Skarrow_HttpRequest_ThrowIfFinished(timed, Text("waiting"), nullptr); }).rfind(
+                  "Skarrow.HttpTimeoutException", 0),
+              0u);
+    EXPECT_EQ(timed->state, 5);
+}
+
+TEST_F(GameHttpLayer, AuthorizationTravelsOnlyOverHttps)
+{
+    using namespace HttpLayerTestSupport;
+    Request* plain = Skarrow_Http_Get(Text("http://host.test/"), nullptr, nullptr);
+    Skarrow_HttpRequestExtensions_WithAuthorization(plain, Text("Bearer t"), nullptr);
+    EXPECT_FALSE(Skarrow_HttpHeaders_Contains(plain->headers, Text("Authorization"), nullptr));
+    EXPECT_TRUE(m_Log.Contains("[Http] Credentials are only sent over HTTPS"));
+    Request* secure = Skarrow_Http_Get(Text("https://host.test/"), nullptr, nullptr);
+    Skarrow_HttpRequestExtensions_WithAuthorization(secure, Text("Bearer t"), nullptr);
+    EXPECT_EQ(Get(secure->headers, "Authorization"), "Bearer t");
+    Request* described = Skarrow_Http_Get(Text("https://user:pw@host.test/x"), nullptr, nullptr);
+    Skarrow_HttpRequestExtensions_WithAuthorization(described, Text("Bearer t"), nullptr);
+    const std::string text = Utf8(Skarrow_HttpRequestDescriber_Describe(described, 31, 0, nullptr));
+    EXPECT_EQ(text.find("pw"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Bearer"), std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.size() - 13), "(no response)") << text;
+}
+
+TEST_F(GameHttpLayer, ResponsesClassifyAndDecodeByCharset)
+{
+    using namespace HttpLayerTestSupport;
+    EXPECT_EQ(Skarrow_HttpResponse_ClassOf(404, nullptr), 4);
+    EXPECT_EQ(Utf8(Skarrow_HttpStatusText_ReasonPhrase(404, nullptr)), "Not Found");
+    EXPECT_EQ(Utf8(Skarrow_HttpStatusText_ReasonPhrase(306, nullptr)), "HTTP status 306");
+    EXPECT_EQ(Utf8(Skarrow_HttpStatusText_ReasonPhrase(999, nullptr)), "HTTP status 999");
+    EXPECT_EQ(Skarrow_HttpResponse_get_StatusClass(NewResponse(99, NewHeaders(), nullptr), nullptr), 0);
+
+    Headers* latin = NewHeaders();
+    Skarrow_HttpHeaders_Set_String_String(latin, Text("Content-Type"), Text("text/plain; charset=ISO-8859-1"), nullptr);
+    QorvString* decoded = Skarrow_HttpResponse_get_Text(NewResponse(200, latin, Bytes("\xE9")), nullptr);
+    ASSERT_EQ(decoded->length, 1);
+    EXPECT_EQ(decoded->chars[0], u'\u00E9');
+    Headers* unknown = NewHeaders();
+    Skarrow_HttpHeaders_Set_String_String(unknown, Text("Content-Type"), Text("text/plain; charset=x-klingon"), nullptr);
+    QorvString* fallback = Skarrow_HttpResponse_get_Text(NewResponse(200, unknown, Bytes("\xE9")), nullptr);
+    ASSERT_EQ(fallback->length, 1);
+    EXPECT_EQ(fallback->chars[0], u'\uFFFD') << "an unknown charset reads as UTF-8";
+    EXPECT_EQ(Skarrow_HttpResponse_get_Text(NewResponse(200, unknown, nullptr), nullptr)->length, 0);
+
+    int32_t full = 0;
+    EXPECT_EQ(Utf8(Skarrow_HttpBodyText_Preview(Bytes("0123456789"), NewHeaders(), 4, &full, nullptr)), "0123");
+    EXPECT_EQ(full, 10);
+    EXPECT_EQ(Utf8(Skarrow_HttpBodyText_Preview(Bytes("0123456789"), NewHeaders(), 0, &full, nullptr)), "0123456789");
+}
+
+TEST_F(GameHttpLayer, ResponseRuleBlocksOnRetryAfterAndClearsOnSuccess)
+{
+    using namespace HttpLayerTestSupport;
+    FixClock();
+    Request* request = Skarrow_Http_Get(Text("http://backoff.test/"), nullptr, nullptr);
+    request->backoffMaximum = 120;
+    Headers* retry = NewHeaders();
+    Add(retry, "Retry-After", "30");
+    Skarrow_HttpRequest_ApplyResponse(request, NewResponse(503, retry, nullptr), nullptr);
+    EXPECT_DOUBLE_EQ(HostBackoffTable::Shared().RemainingSeconds("backoff.test"), 30);
+    Skarrow_HttpRequest_ApplyResponse(request, NewResponse(503, NewHeaders(), nullptr), nullptr);
+    EXPECT_DOUBLE_EQ(HostBackoffTable::Shared().DelaySeconds("backoff.test"), 60) << "a 503 without Retry-After doubles";
+    Skarrow_HttpRequest_ApplyResponse(request, NewResponse(200, NewHeaders(), nullptr), nullptr);
+    EXPECT_DOUBLE_EQ(HostBackoffTable::Shared().DelaySeconds("backoff.test"), 0);
+    EXPECT_DOUBLE_EQ(HostBackoffTable::Shared().RemainingSeconds("backoff.test"), 0);
+}
+
+// --- Transport ----------------------------------------------------------------------------------
+
+TEST_F(GameHttpLayer, TransportStoresHttpStatusesAsCompletedResponses)
+{
+    using namespace HttpLayerTestSupport;
+    LoopbackHttpServer server;
+    server.Route("/missing", [](const LoopbackRequest&, LoopbackResponse& response) {
+        response.status = 404;
+        response.body = "nope";
+    });
+    server.Route("/hello", [](const LoopbackRequest&, LoopbackResponse& response) {
+        response.body = "hi";
+        response.headers.push_back({"X-Many", "a, b"});
+    });
+    server.Start();
+    Request* missing = Skarrow_Http_Get(Text(server.Url("/missing")), nullptr, nullptr);
+    missing->backoffMaximum = 120;
+    Skarrow_EngineHttpRequest_Send(reinterpret_cast<Skarrow_EngineHttpRequest_t*>(missing), nullptr);
+    EXPECT_EQ(missing->state, 3);
+    EXPECT_EQ(missing->exception, nullptr);
+    ASSERT_NE(missing->response, nullptr);
+    EXPECT_EQ(missing->response->statusCode, 404);
+    EXPECT_EQ(Utf8(missing->response->reason), "Not Found");
+    EXPECT_FALSE(Skarrow_HttpRequest_get_IsSuccess(missing, nullptr));
+    EXPECT_DOUBLE_EQ(HostBackoffTable::Shared().DelaySeconds("127.0.0.1"), 0) << "statuses leave the back-off alone";
+    EXPECT_FALSE(Skarrow_EngineHttpRequest_get_IsTransferring(reinterpret_cast<Skarrow_EngineHttpRequest_t*>(missing),
+                                                               nullptr));
+
+    Request* hello = Skarrow_Http_Get(Text(server.Url("/hello")), nullptr, nullptr);
+    Skarrow_EngineHttpRequest_SendAsync(reinterpret_cast<Skarrow_EngineHttpRequest_t*>(hello), nullptr);
+    EXPECT_EQ(hello->state, 1);
+    RunUntilDone(hello, 10);
+    ASSERT_EQ(hello->state, 3) << Utf8(Skarrow_HttpRequest_Describe(hello, nullptr));
+    EXPECT_TRUE(Skarrow_HttpRequest_get_IsSuccess(hello, nullptr));
+    EXPECT_EQ(Utf8(Skarrow_HttpResponse_get_Text(hello->response, nullptr)), "hi");
+    QorvArray* many = Skarrow_HttpHeaders_GetValues(hello->response->headers, Text("x-many"), nullptr);
+    EXPECT_EQ(qorv::codegen::ArrayLength(many), 2) << "response values are split";
+}
+
+TEST_F(GameHttpLayer, TransportSendsJoinedHeadersAndLeavesEmptyOnesAndTheBodyOut)
+{
+    using namespace HttpLayerTestSupport;
+    LoopbackHttpServer server;
+    server.Route("/echo", LoopbackEcho());
+    server.Start();
+    Request* request = Skarrow_Http_Get(Text(server.Url("/echo")), nullptr, nullptr);
+    Skarrow_HttpRequestExtensions_WithHeader(request, Text("X-Empty"), Text(""), nullptr);
+    Add(request->headers, "X-Two", "a");
+    Add(request->headers, "X-Two", "b");
+    Skarrow_EngineHttpRequest_Send(reinterpret_cast<Skarrow_EngineHttpRequest_t*>(request), nullptr);
+    ASSERT_EQ(request->state, 3) << Utf8(Skarrow_HttpRequest_Describe(request, nullptr));
+    ASSERT_EQ(server.RequestCount(), 1u);
+    const LoopbackRequest seen = server.Requests().back();
+    EXPECT_FALSE(seen.HasHeader("X-Empty"));
+    EXPECT_EQ(seen.Header("X-Two"), "a, b");
+    EXPECT_FALSE(seen.HasHeader("Content-Type")) << "no body, no upload handler";
+    EXPECT_EQ(seen.body, "");
+
+    Request* posted = Skarrow_Http_Post(Text(server.Url("/echo")), nullptr, nullptr);
+    Skarrow_HttpRequestExtensions_WithBody(posted, Bytes("{}"), Text("application/json"), nullptr);
+    Skarrow_EngineHttpRequest_Send(reinterpret_cast<Skarrow_EngineHttpRequest_t*>(posted), nullptr);
+    ASSERT_EQ(posted->state, 3);
+    EXPECT_EQ(Utf8(Skarrow_HttpResponse_get_Text(posted->response, nullptr)), "POST:{}");
+    EXPECT_EQ(server.Requests().back().Header("Content-Type"), "application/json");
+}
+
+TEST_F(GameHttpLayer, TransportDropsUrlCredentialsOverPlainHttp)
+{
+    using namespace HttpLayerTestSupport;
+    LoopbackHttpServer server;
+    server.Route("/echo", LoopbackEcho());
+    server.Start();
+    const std::string url = "http://user:secret@127.0.0.1:" + std::to_string(server.Port()) + "/echo";
+    Request* request = Skarrow_Http_Get(Text(url), nullptr, nullptr);
+    Skarrow_EngineHttpRequest_Send(reinterpret_cast<Skarrow_EngineHttpRequest_t*>(request), nullptr);
+    ASSERT_EQ(request->state, 3);
+    EXPECT_FALSE(server.Requests().back().HasHeader("Authorization"));
+    EXPECT_TRUE(m_Log.Contains("[Http] Credentials in the URL are only sent over HTTPS"));
+    for (const CapturedLog& entry : m_Log.Messages())
+        EXPECT_EQ(entry.message.find("secret"), std::string::npos) << entry.message;
+}
+
+TEST_F(GameHttpLayer, AClosedPortFailsWithTheEngineErrorAndRegistersABackoff)
+{
+    using namespace HttpLayerTestSupport;
+    int port = 0;
+    {
+        LoopbackHttpServer closed;
+        closed.Start();
+        port = closed.Port();
+    }
+    const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/x";
+    for (bool async : {false, true})
+    {
+        HostBackoffTable::Shared().Clear();
+        Request* request = Skarrow_Http_Get(Text(url), nullptr, nullptr);
+        request->backoffMaximum = 120;
+        auto* engine = reinterpret_cast<Skarrow_EngineHttpRequest_t*>(request);
+        if (async)
+        {
+            Skarrow_EngineHttpRequest_SendAsync(engine, nullptr);
+            RunUntilDone(request, 10);
+        }
+        else
+            Skarrow_EngineHttpRequest_Send(engine, nullptr);
+        EXPECT_EQ(request->state, 6) << async;
+        EXPECT_EQ(request->response, nullptr);
+        EXPECT_EQ(ExceptionClass(request->exception), "Skarrow.HttpRequestException");
+        ASSERT_NE(request->exception, nullptr);
+        const std::string message = Utf8(request->exception->message);
+        EXPECT_FALSE(message.empty());
+        EXPECT_NE(message, "The request ended without an answer.") << "the engine's own error text";
+        EXPECT_DOUBLE_EQ(HostBackoffTable::Shared().DelaySeconds("127.0.0.1"), 1);
+        EXPECT_GT(HostBackoffTable::Shared().RemainingSeconds("127.0.0.1"), 0);
+        EXPECT_FALSE(Skarrow_EngineHttpRequest_get_IsTransferring(engine, nullptr));
+    }
+    // While the host is blocked the next request fails at once, without a new registration.
+    Request* blocked = Skarrow_Http_Get(Text(url), nullptr, nullptr);
+    blocked->backoffMaximum = 120;
+    Skarrow_EngineHttpRequest_Send(reinterpret_cast<Skarrow_EngineHttpRequest_t*>(blocked), nullptr);
+    EXPECT_EQ(blocked->state, 6);
+    EXPECT_EQ(ExceptionClass(blocked->exception), "Skarrow.HostBlockedException");
+    EXPECT_DOUBLE_EQ(HostBackoffTable::Shared().DelaySeconds("127.0.0.1"), 1);
+}
+
+TEST_F(GameHttpLayer, ASilentServerTimesTheCoroutineOutAndAbortsTheTransfer)
+{
+    using namespace HttpLayerTestSupport;
+    std::atomic<bool> release{false};
+    LoopbackHttpServer server;
+    server.Route("/silent", [&](const LoopbackRequest&, LoopbackResponse& response) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+        while (!release && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        response.body = "late";
+    });
+    server.Start();
+    Request* request = Skarrow_Http_Get(Text(server.Url("/silent")), nullptr, nullptr);
+    request->timeout = 1;
+    request->backoffMaximum = 120;
+    auto* engine = reinterpret_cast<Skarrow_EngineHttpRequest_t*>(request);
+    const auto start = std::chrono::steady_clock::now();
+    Skarrow_EngineHttpRequest_SendAsync(engine, nullptr);
+    RunUntilDone(request, 6);
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    release = true;
+    EXPECT_EQ(request->state, 5);
+    EXPECT_EQ(request->exception, nullptr) << "a time-out stores no exception";
+    EXPECT_EQ(request->response, nullptr);
+    EXPECT_GE(elapsed, 0.9);
+    EXPECT_LT(elapsed, 3.0);
+    EXPECT_FALSE(Skarrow_EngineHttpRequest_get_IsTransferring(engine, nullptr)) << "the transfer is gone";
+    EXPECT_DOUBLE_EQ(HostBackoffTable::Shared().DelaySeconds("127.0.0.1"), 1);
+    EXPECT_TRUE(m_Log.Contains("Skarrow.HttpTimeoutException"));
+}
