@@ -151,7 +151,7 @@ extern "C" Skarrow_HttpResponse_t* Skarrow_EngineHttpRequest_ReadResponse(Skarro
         QorvString* error =
             CallMethod<QorvString*>(QORV_METHOD("VexelEngine.Networking.VexelWebRequest::get_error"), web);
         if (error == nullptr || error->length == 0)
-            error = QORV_STRING("The request ended without an answer.");
+            error = NewText(SkarrowHttp::NoAnswerText(code));
         auto* exception =
             qorv::codegen::New<System_Exception_t>(QORV_CLASS("Skarrow.HttpRequestException"));
         System_Exception_ctor_String(exception, error, nullptr);

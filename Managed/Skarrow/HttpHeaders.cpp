@@ -245,9 +245,8 @@ extern "C" void Skarrow_HttpHeaders_Set_String_String(Skarrow_HttpHeaders_t* sel
     HeaderValues* values =
         SkarrowHttpHeaders::NewValues(QORV_CLASS("System.Collections.Generic.List<System.String>"));
     SkarrowHttpHeaders::Append(values, View(value));
-    // The map keeps the key it holds; a new spelling replaces the entry.
-    HeaderMapOps::Remove(NullCheck(self)->entries, name);
-    HeaderMapOps::Set(self->entries, Skarrow_HttpHeaders_NormalizeName(name, nullptr), values);
+    // An existing entry keeps its place and the spelling it was made with.
+    HeaderMapOps::Set(NullCheck(self)->entries, Skarrow_HttpHeaders_NormalizeName(name, nullptr), values);
 }
 
 extern "C" void Skarrow_HttpHeaders_Set_String_StringArray(Skarrow_HttpHeaders_t* self, QorvString* name,
@@ -266,8 +265,7 @@ extern "C" void Skarrow_HttpHeaders_Set_String_StringArray(Skarrow_HttpHeaders_t
             RaiseArgumentNull("value");
         ValueListOps::Add(values, text);
     }
-    HeaderMapOps::Remove(NullCheck(self)->entries, name);
-    HeaderMapOps::Set(self->entries, Skarrow_HttpHeaders_NormalizeName(name, nullptr), values);
+    HeaderMapOps::Set(NullCheck(self)->entries, Skarrow_HttpHeaders_NormalizeName(name, nullptr), values);
 }
 
 extern "C" void Skarrow_HttpHeaders_SetAll(Skarrow_HttpHeaders_t* self, QorvArray* pairs, const QorvMethod* method)

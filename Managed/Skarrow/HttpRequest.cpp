@@ -345,8 +345,8 @@ extern "C" QorvString* Skarrow_Http_BuildUri(QorvString* uri, QorvArray* query, 
         const Skarrow_HttpNameValue_t pair = qorv::codegen::ArrayElement<Skarrow_HttpNameValue_t>(query, i);
         if (i == 0)
         {
-            if (!parts.query.empty())
-                built = parts.query + "&";
+            if (const std::string existing = SkarrowHttp::RawQuery(base); !existing.empty())
+                built = existing + "&";
             else
                 built.reserve(256);
         }
@@ -356,8 +356,7 @@ extern "C" QorvString* Skarrow_Http_BuildUri(QorvString* uri, QorvArray* query, 
         built += "=";
         built += SkarrowHttp::EscapeData(Utf8(pair.Value));
     }
-    const auto result = SkarrowHttp::WithQuery(base, built);
-    return result ? NewText(*result) : uri;
+    return NewText(SkarrowHttp::WithQuery(base, built));
 }
 
 namespace SkarrowHttpRequest

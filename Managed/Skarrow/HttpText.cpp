@@ -1,6 +1,7 @@
 // The plain-value side of the game's HTTP layer (HttpText.h).
 #include "Managed/Skarrow/HttpText.h"
 #include <curl/curl.h>
+#include <algorithm>
 #include <memory>
 #include "Libraries/libqorv/utils/StringUtils.h"
 
@@ -249,6 +250,30 @@ int32_t StatusClass(int64_t code)
     return quotient >= 1 && quotient <= 5 && code > 0 ? int32_t(quotient) : 0;
 }
 
+std::string NoAnswerText(int64_t code)
+{
+    const char* text = "The exchange failed";
+    switch (code)
+    {
+    case 0: text = "No answer arrived"; break;
+    case -999: text = "The request was cancelled"; break;
+    case -1000: text = "The URL is malformed"; break;
+    case -1001: text = "The request timed out"; break;
+    case -1002: text = "The URL is not supported"; break;
+    case -1003: text = "The server's host could not be found"; break;
+    case -1004: text = "Could not connect to the server"; break;
+    case -1005: text = "The connection was lost"; break;
+    case -1007: text = "Too many redirects"; break;
+    case -1010: text = "A redirect was refused"; break;
+    case -1013: text = "Authentication is required"; break;
+    case -1100: text = "The file does not exist"; break;
+    case -1200: text = "A secure connection could not be made"; break;
+    case -1202: text = "The server's certificate is not trusted"; break;
+    default: break;
+    }
+    return std::string(text) + " (code " + std::to_string(code) + ")";
+}
+
 // --- Binary header block -------------------------------------------------------------------------
 
 int32_t HeaderBlockBytes::ReadInt32()
@@ -343,14 +368,25 @@ std::optional<std::string> NormalizeUrl(std::string_view url)
     return out;
 }
 
-std::optional<std::string> WithQuery(std::string_view url, std::string_view query)
+std::string WithQuery(std::string_view url, std::string_view query)
 {
-    Url handle;
-    const std::string copy(query);
-    std::string out;
-    if (!handle.Set(url) || !handle.SetPart(CURLUPART_QUERY, copy.c_str()) || !handle.Get(CURLUPART_URL, out))
-        return std::nullopt;
+    const size_t hash = url.find('#');
+    const std::string_view fragment = hash == std::string_view::npos ? std::string_view() : url.substr(hash);
+    std::string_view rest = url.substr(0, hash == std::string_view::npos ? url.size() : hash);
+    if (const size_t question = rest.find('?'); question != std::string_view::npos)
+        rest = rest.substr(0, question);
+    std::string out(rest);
+    out += '?';
+    out += query;
+    out += fragment;
     return out;
+}
+
+std::string RawQuery(std::string_view url)
+{
+    const std::string_view rest = url.substr(0, std::min(url.find('#'), url.size()));
+    const size_t question = rest.find('?');
+    return question == std::string_view::npos ? std::string() : std::string(rest.substr(question + 1));
 }
 
 std::string WithoutCredentials(std::string_view url)

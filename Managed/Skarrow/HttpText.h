@@ -62,6 +62,9 @@ const char* ListedReasonPhrase(int32_t code);
 std::string ReasonPhrase(int32_t code);
 // The code divided by 100 when that is 1 to 5, else 0.
 int32_t StatusClass(int64_t code);
+// The text of a response code below 100, the platform's report of an exchange without an HTTP
+// answer ("Could not connect to the server (code -1004)"); 0 reads "No answer arrived (code 0)".
+std::string NoAnswerText(int64_t code);
 
 // --- Binary header block -------------------------------------------------------------------------
 
@@ -120,8 +123,11 @@ struct UrlParts
 bool ParseUrl(std::string_view url, UrlParts& parts);
 // The URL in its normal form; nullopt when it is no absolute URL with a host.
 std::optional<std::string> NormalizeUrl(std::string_view url);
-// The URL with its query replaced by `query` (already escaped); nullopt when it is no URL.
-std::optional<std::string> WithQuery(std::string_view url, std::string_view query);
+// The URL text with its query replaced by `query` (already escaped), before any fragment; the rest
+// of the text stays as written.
+std::string WithQuery(std::string_view url, std::string_view query);
+// The text between the first "?" and the fragment's "#" as written; empty when none.
+std::string RawQuery(std::string_view url);
 // The URL without user and password; the URL itself when it has none or does not parse.
 std::string WithoutCredentials(std::string_view url);
 // RFC 3986 data escaping: unreserved characters (letters, digits, "-", ".", "_", "~") stay, every

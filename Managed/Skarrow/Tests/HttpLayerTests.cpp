@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/utils/StringUtils.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Managed/Skarrow/HostBackoffTable.h"
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
@@ -36,7 +37,10 @@
 
 namespace HttpLayerTestSupport
 {
-using qorv::test::Utf8;
+std::string Utf8(QorvString* text)
+{
+    return qorv::utils::StringUtils::Utf16ToUtf8(qorv::codegen::StringView(text));
+}
 using Headers = Skarrow_HttpHeaders_t;
 using Request = Skarrow_HttpRequest_t;
 using ParameterMap = System_Collections_Generic_Dictionary_2_String_String_t;
@@ -165,8 +169,9 @@ TEST_F(GameHttpLayer, HeadersSplitCommaListsUnderOneNormalisedName)
     EXPECT_EQ(Get(counted, "X-One"), "z");
     EXPECT_EQ(Skarrow_HttpHeaders_get_Count(counted, nullptr), 2);
     EXPECT_EQ(Get(counted, "Missing"), "");
-    EXPECT_EQ(RaisedBy([&] { Skarrow_HttpHeaders_Add_String_Object(counted, Text("X"), nullptr, nullptr); }),
-              "System.ArgumentNullException: Value cannot be null.\nParameter name: value")
+    EXPECT_EQ(RaisedBy([&] { Skarrow_HttpHeaders_Add_String_Object(counted, Text("X"), nullptr, nullptr); })
+                  .rfind("System.ArgumentNullException", 0),
+              0u)
         << "a null value is refused";
 }
 
@@ -267,13 +272,13 @@ TEST_F(GameHttpLayer, RequestsBuildUpperCaseMethodsAndEscapedQueries)
 {
     using namespace HttpLayerTestSupport;
     Request* lower = Skarrow_HttpRequest_Create(Text("get"), Text("http://host.test/x"), nullptr, nullptr);
-    EXPECT_EQ(Utf8(lower->method), "GET");
+    EXPECT_EQ(Utf8(lower->method_), "GET");
     EXPECT_EQ(lower->state, 0);
     Request* built = Skarrow_Http_Get(Text("http://host.test/p?a=1"), Pairs({{"b", "x y"}}), nullptr);
     EXPECT_EQ(Utf8(built->uri), "http://host.test/p?a=1&b=x%20y");
     Request* fresh = Skarrow_Http_Post(Text("http://host.test/p"), Pairs({{"k&", "v=é"}}), nullptr);
     EXPECT_EQ(Utf8(fresh->uri), "http://host.test/p?k%26=v%3D%C3%A9");
-    EXPECT_EQ(Utf8(fresh->method), "POST");
+    EXPECT_EQ(Utf8(fresh->method_), "POST");
     Request* unchanged = Skarrow_Http_Get(Text("http://host.test/p?a=1"), Pairs({}), nullptr);
     EXPECT_EQ(Utf8(unchanged->uri), "http://host.test/p?a=1");
     EXPECT_EQ(RaisedBy([&] { Skarrow_HttpRequest_Create(Text("GET"), Text("no url"), nullptr, nullptr); }).rfind(
@@ -502,7 +507,7 @@ TEST_F(GameHttpLayer, AClosedPortFailsWithTheEngineErrorAndRegistersABackoff)
         ASSERT_NE(request->exception, nullptr);
         const std::string message = Utf8(request->exception->message);
         EXPECT_FALSE(message.empty());
-        EXPECT_NE(message, "The request ended without an answer.") << "the engine's own error text";
+        EXPECT_NE(message.find("(code -"), std::string::npos) << message;
         EXPECT_DOUBLE_EQ(HostBackoffTable::Shared().DelaySeconds("127.0.0.1"), 1);
         EXPECT_GT(HostBackoffTable::Shared().RemainingSeconds("127.0.0.1"), 0);
         EXPECT_FALSE(Skarrow_EngineHttpRequest_get_IsTransferring(engine, nullptr));

@@ -131,8 +131,11 @@ TEST(HttpTextUrls, PiecesQueryAndCredentials)
     EXPECT_FALSE(SkarrowHttp::ParseUrl("/relative/path", parts));
     EXPECT_EQ(SkarrowHttp::WithoutCredentials("http://user:pw@host.test/x?q=1"), "http://host.test/x?q=1");
     EXPECT_EQ(SkarrowHttp::WithoutCredentials("http://host.test/x"), "http://host.test/x");
-    EXPECT_EQ(SkarrowHttp::WithQuery("http://host.test/x?a=1", "a=1&b=x%20y").value(),
-              "http://host.test/x?a=1&b=x%20y");
+    EXPECT_EQ(SkarrowHttp::WithQuery("http://host.test/x?a=1#top", "a=1&b=x%20y"), "http://host.test/x?a=1&b=x%20y#top");
+    EXPECT_EQ(SkarrowHttp::RawQuery("http://host.test/x?a=%3D1#f?g"), "a=%3D1");
+    EXPECT_EQ(SkarrowHttp::RawQuery("http://host.test/x#f?g"), "");
+    EXPECT_EQ(SkarrowHttp::NoAnswerText(-1004), "Could not connect to the server (code -1004)");
+    EXPECT_EQ(SkarrowHttp::NoAnswerText(-7), "The exchange failed (code -7)");
     EXPECT_EQ(SkarrowHttp::EscapeData("x y/é~-._"), "x%20y%2F%C3%A9~-._");
 }
 
