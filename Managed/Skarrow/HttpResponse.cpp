@@ -1,10 +1,15 @@
 // Skarrow.HttpResponse, HttpStatusText, HttpBodyText, HttpRequestDescriber and
 // HttpResponseExtensions (Http.decl).
+#include <algorithm>
+#include <cstring>
+#include <optional>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/String.h"
 #include "Managed/Skarrow/HttpBodies.h"
 #include "Managed/Skarrow/HttpText.h"
+#include "Managed/Skarrow/HttpWireReader.h"
+#include "Libraries/libqorv/vm/Exception.h"
 #include "Skarrow/HttpBodyText.h"
 #include "Skarrow/HttpHeaders.h"
 #include "Skarrow/HttpRequest.h"
@@ -14,6 +19,9 @@
 #include "Skarrow/HttpStatusText.h"
 #include "VexelEngine/Texture2D.h"
 #include "mscorlib/Encoding.h"
+#include "mscorlib/Exception.h"
+#include "mscorlib/Stream.h"
+#include "Skarrow/StreamedHttpResponse.h"
 #include "Skarrow/HttpResponse.usages.h"
 
 using qorv::codegen::CallMethod;
@@ -238,4 +246,233 @@ extern "C" VexelEngine_Texture2D_t* Skarrow_HttpResponseExtensions_ToTexture(Ska
                           body, false))
         return nullptr;
     return texture;
+}
+
+// --- Reading a response off the wire ---------------------------------------------------------------
+
+namespace SkarrowHttpResponse
+{
+using ChunkList = System_Collections_Generic_List_1_ByteArray_t;
+using ChunkListOps = qorv::corlib::ListOps<ChunkList, QorvArray*>;
+
+// A managed stream as the wire reader's source.
+class ManagedWireSource : public SkarrowHttp::WireSource
+{
+public:
+    ManagedWireSource(QorvObject* stream, QorvClass* byteClass) : m_Stream(NullCheck(stream)), m_ByteClass(byteClass) {}
+    int ReadByte() override { return CallVirtual<int32_t>(m_Stream, System_IO_Stream_ReadByte_Slot); }
+    size_t Read(uint8_t* into, size_t count) override
+    {
+        size_t total = 0;
+        while (total < count)
+        {
+            const int32_t step = int32_t(std::min<size_t>(count - total, 16 * 1024));
+            if (m_Buffer == nullptr || qorv::codegen::ArrayLength(m_Buffer) < step)
+                m_Buffer = qorv::codegen::NewArray(m_ByteClass, 16 * 1024);
+            const int32_t got = CallVirtual<int32_t>(m_Stream, System_IO_Stream_Read_Slot, m_Buffer, int32_t(0), step);
+            if (got <= 0)
+                break;
+            std::memcpy(into + total, &qorv::codegen::ArrayElement<uint8_t>(m_Buffer, 0), size_t(got));
+            total += size_t(got);
+        }
+        return total;
+    }
+    std::optional<int64_t> Remaining() const override
+    {
+        if (!CallVirtual<bool>(m_Stream, System_IO_Stream_get_CanSeek_Slot))
+            return std::nullopt;
+        return CallVirtual<int64_t>(m_Stream, System_IO_Stream_get_Length_Slot) -
+               CallVirtual<int64_t>(m_Stream, System_IO_Stream_get_Position_Slot);
+    }
+
+private:
+    QorvObject* m_Stream;
+    QorvClass* m_ByteClass;
+    QorvArray* m_Buffer = nullptr;
+};
+
+struct WireTarget
+{
+    int32_t* status;
+    QorvString** reason;
+    QorvArray** body;
+    Skarrow_HttpHeaders_t* headers;
+    ChunkList* chunks;
+    QorvObject* lock;
+};
+
+QorvString* Latin1(const std::string& bytes)
+{
+    std::u16string text(bytes.size(), u'\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        text[i] = char16_t(uint8_t(bytes[i]));
+    return NewText(text);
+}
+
+QorvArray* ByteArray(QorvClass* byteClass, const std::string& bytes)
+{
+    QorvArray* array = qorv::codegen::NewArray(byteClass, int32_t(bytes.size()));
+    if (!bytes.empty())
+        std::memcpy(&qorv::codegen::ArrayElement<uint8_t>(array, 0), bytes.data(), bytes.size());
+    return array;
+}
+
+// Copies what the reader has into the managed fields (all of it, or what was read before a failure).
+void Store(const SkarrowHttp::WireResponse& read, const WireTarget& target, QorvClass* byteClass,
+           const QorvMethod* enter, const QorvMethod* exit, size_t& storedChunks)
+{
+    *target.status = read.status;
+    *target.reason = Latin1(read.reason);
+    Skarrow_HttpHeaders_Clear(target.headers, nullptr);
+    for (const auto& [name, value] : read.headers)
+        Skarrow_HttpHeaders_Add_String_Object(target.headers, Latin1(name), &Latin1(value)->object, nullptr);
+    CallMethod<void>(enter, target.lock);
+    for (; storedChunks < read.chunks.size(); ++storedChunks)
+        ChunkListOps::Add(target.chunks, ByteArray(byteClass, read.chunks[storedChunks]));
+    CallMethod<void>(exit, target.lock);
+    *target.body = ByteArray(byteClass, read.body);
+}
+
+// Reads the stream into the target; raises the layer's errors for a failure.
+bool ReadInto(QorvObject* stream, bool ignoreChecksum, const WireTarget& target, QorvClass* byteClass,
+              QorvClass* requestError, QorvClass* endOfStream, const QorvMethod* enter, const QorvMethod* exit)
+{
+    SkarrowHttp::WireResponse read;
+    ManagedWireSource source(stream, byteClass);
+    size_t storedChunks = 0;
+    try
+    {
+        SkarrowHttp::ReadWireResponse(source, SkarrowHttp::WireLimits{}, ignoreChecksum, read);
+    }
+    catch (const SkarrowHttp::WireFailure& failure)
+    {
+        Store(read, target, byteClass, enter, exit, storedChunks);
+        if (failure.kind == SkarrowHttp::WireFailureKind::Overflow)
+            qorv::vm::Exception::Raise(qorv::vm::Exception::GetOverflowException(failure.what()));
+        auto* exception = qorv::codegen::New<System_Exception_t>(
+            failure.kind == SkarrowHttp::WireFailureKind::EndOfStream ? endOfStream : requestError);
+        System_Exception_ctor_String(exception, NewText(std::string(failure.what())), nullptr);
+        qorv::codegen::Throw(exception);
+    }
+    Store(read, target, byteClass, enter, exit, storedChunks);
+    return read.checksumMismatch;
+}
+
+QorvArray* TakeFirst(ChunkList* chunks, QorvObject* lock, const QorvMethod* enter, const QorvMethod* exit)
+{
+    QorvArray* taken = nullptr;
+    NullCheck(chunks);
+    CallMethod<void>(enter, lock);
+    if (chunks->_size > 0)
+    {
+        taken = qorv::codegen::ArrayElement<QorvArray*>(chunks->_items, 0);
+        for (int32_t i = 1; i < chunks->_size; ++i)
+            qorv::codegen::ArrayElement<QorvArray*>(chunks->_items, i - 1) =
+                qorv::codegen::ArrayElement<QorvArray*>(chunks->_items, i);
+        qorv::codegen::ArrayElement<QorvArray*>(chunks->_items, --chunks->_size) = nullptr;
+        ++chunks->_version;
+    }
+    CallMethod<void>(exit, lock);
+    return taken;
+}
+
+bool IsGzip(Skarrow_HttpHeaders_t* headers)
+{
+    const std::u16string_view encoding = View(
+        Skarrow_HttpHeaders_Get_String(headers, NewText(std::u16string_view(u"Content-Encoding")), nullptr));
+    return encoding.find(u"gzip") != std::u16string_view::npos;
+}
+} // namespace SkarrowHttpResponse
+
+extern "C" void Skarrow_HttpResponse_Parse(Skarrow_HttpResponse_t* self, System_IO_Stream_t* stream, bool ignoreChecksum,
+                                           const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_HttpResponse_Parse);
+    NullCheck(self);
+    if (self->headers == nullptr)
+    {
+        self->headers = qorv::codegen::New<Skarrow_HttpHeaders_t>(QORV_CLASS("Skarrow.HttpHeaders"));
+        Skarrow_HttpHeaders_ctor(self->headers, nullptr);
+    }
+    if (self->chunks == nullptr)
+        self->chunks = SkarrowHttpResponse::ChunkListOps::New(QORV_CLASS("System.Collections.Generic.List<System.Byte[]>"));
+    const SkarrowHttpResponse::WireTarget target{&self->statusCode, &self->reason, &self->body, self->headers,
+                                                 self->chunks, &self->chunks->object};
+    SkarrowHttpResponse::ReadInto(&NullCheck(stream)->object, ignoreChecksum, target, QORV_CLASS("System.Byte"),
+                                  QORV_CLASS("Skarrow.HttpRequestException"),
+                                  QORV_CLASS("System.IO.EndOfStreamException"),
+                                  QORV_METHOD("System.Threading.Monitor::Enter"),
+                                  QORV_METHOD("System.Threading.Monitor::Exit"));
+}
+
+extern "C" QorvArray* Skarrow_HttpResponse_TakeChunk(Skarrow_HttpResponse_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_HttpResponse_TakeChunk);
+    if (NullCheck(self)->chunks == nullptr)
+        return nullptr;
+    return SkarrowHttpResponse::TakeFirst(self->chunks, &self->chunks->object,
+                                          QORV_METHOD("System.Threading.Monitor::Enter"),
+                                          QORV_METHOD("System.Threading.Monitor::Exit"));
+}
+
+// --- StreamedHttpResponse ------------------------------------------------------------------------
+
+extern "C" void Skarrow_StreamedHttpResponse_ctor(Skarrow_StreamedHttpResponse_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_StreamedHttpResponse_ctor);
+    NullCheck(self)->headers = qorv::codegen::New<Skarrow_HttpHeaders_t>(QORV_CLASS("Skarrow.HttpHeaders"));
+    Skarrow_HttpHeaders_ctor(self->headers, nullptr);
+    self->chunkLock = qorv::codegen::New<QorvObject>(QORV_CLASS("System.Object"));
+    self->chunks = SkarrowHttpResponse::ChunkListOps::New(QORV_CLASS("System.Collections.Generic.List<System.Byte[]>"));
+    self->statusCode = 200;
+    self->reason = Skarrow_HttpStatusText_ReasonPhrase(200, nullptr);
+}
+
+extern "C" int32_t Skarrow_StreamedHttpResponse_get_StatusCode(Skarrow_StreamedHttpResponse_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->statusCode;
+}
+
+extern "C" QorvString* Skarrow_StreamedHttpResponse_get_Reason(Skarrow_StreamedHttpResponse_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->reason;
+}
+
+extern "C" QorvArray* Skarrow_StreamedHttpResponse_get_Body(Skarrow_StreamedHttpResponse_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->body;
+}
+
+extern "C" Skarrow_HttpHeaders_t* Skarrow_StreamedHttpResponse_get_Headers(Skarrow_StreamedHttpResponse_t* self,
+                                                                           const QorvMethod*)
+{
+    return NullCheck(self)->headers;
+}
+
+extern "C" void Skarrow_StreamedHttpResponse_Parse(Skarrow_StreamedHttpResponse_t* self, System_IO_Stream_t* stream,
+                                                   bool ignoreChecksum, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_StreamedHttpResponse_Parse);
+    NullCheck(self);
+    // The chunk list is taken under the response's own lock object.
+    const SkarrowHttpResponse::WireTarget target{&self->statusCode, &self->reason, &self->body, self->headers,
+                                                 self->chunks, self->chunkLock};
+    if (SkarrowHttpResponse::ReadInto(&NullCheck(stream)->object, ignoreChecksum, target, QORV_CLASS("System.Byte"),
+                                      QORV_CLASS("Skarrow.HttpRequestException"),
+                                      QORV_CLASS("System.IO.EndOfStreamException"),
+                                      QORV_METHOD("System.Threading.Monitor::Enter"),
+                                      QORV_METHOD("System.Threading.Monitor::Exit")))
+        CallMethod<void>(QORV_METHOD("VexelEngine.Debug::LogWarning(System.Object)"),
+                         &QORV_STRING("[Http] The response body does not match its Content-MD5.")->object);
+}
+
+extern "C" QorvArray* Skarrow_StreamedHttpResponse_TakeChunk(Skarrow_StreamedHttpResponse_t* self,
+                                                             const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_StreamedHttpResponse_TakeChunk);
+    if (SkarrowHttpResponse::IsGzip(NullCheck(self)->headers))
+        return nullptr;
+    return SkarrowHttpResponse::TakeFirst(self->chunks, self->chunkLock,
+                                          QORV_METHOD("System.Threading.Monitor::Enter"),
+                                          QORV_METHOD("System.Threading.Monitor::Exit"));
 }

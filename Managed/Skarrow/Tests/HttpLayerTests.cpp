@@ -26,6 +26,7 @@
 #include "Skarrow/HttpRequestExtensions.h"
 #include "Skarrow/HttpResponse.h"
 #include "Skarrow/HttpStatusText.h"
+#include "Skarrow/StreamedHttpResponse.h"
 #include "Skarrow/GenericInstances.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "TestSupport/ScriptRuntime/ManagedValues.h"
@@ -34,6 +35,7 @@
 #include "mscorlib/BinaryWriter.h"
 #include "mscorlib/Exception.h"
 #include "mscorlib/MemoryStream.h"
+#include "mscorlib/Stream.h"
 
 namespace HttpLayerTestSupport
 {
@@ -550,4 +552,80 @@ TEST_F(GameHttpLayer, ASilentServerTimesTheCoroutineOutAndAbortsTheTransfer)
     EXPECT_FALSE(Skarrow_EngineHttpRequest_get_IsTransferring(engine, nullptr)) << "the transfer is gone";
     EXPECT_DOUBLE_EQ(HostBackoffTable::Shared().DelaySeconds("127.0.0.1"), 1);
     EXPECT_TRUE(m_Log.Contains("Skarrow.HttpTimeoutException"));
+}
+
+// --- Responses read off the wire --------------------------------------------------------------------
+
+namespace HttpLayerTestSupport
+{
+System_IO_Stream_t* StreamOver(const std::string& bytes)
+{
+    auto* stream = qorv::codegen::New<System_IO_MemoryStream_t>(
+        Scripting::FindClassOptional("mscorlib.dll", "System.IO", "MemoryStream"));
+    System_IO_MemoryStream_ctor_ByteArray(stream, Bytes(bytes), nullptr);
+    return reinterpret_cast<System_IO_Stream_t*>(stream);
+}
+
+std::string BytesOf(QorvArray* array)
+{
+    std::string bytes;
+    for (int32_t i = 0; array != nullptr && i < qorv::codegen::ArrayLength(array); ++i)
+        bytes += char(qorv::codegen::ArrayElement<uint8_t>(array, i));
+    return bytes;
+}
+} // namespace HttpLayerTestSupport
+
+TEST_F(GameHttpLayer, ParsedResponsesFillTheResponseAndHandOutChunks)
+{
+    using namespace HttpLayerTestSupport;
+    auto* response = qorv::codegen::New<Skarrow_HttpResponse_t>(Game("HttpResponse"));
+    Skarrow_HttpResponse_ctor(response, nullptr);
+    Skarrow_HttpResponse_Parse(
+        response,
+        StreamOver("HTTP/1.1 201 Created Here\r\ncontent-type: text/plain\r\nTransfer-Encoding: chunked\r\n\r\n"
+                   "2\r\nab\r\n1\r\nc\r\n0\r\nx-trailer: t\r\n\r\n"),
+        false, nullptr);
+    EXPECT_EQ(response->statusCode, 201);
+    EXPECT_EQ(Utf8(response->reason), "Created Here");
+    EXPECT_EQ(BytesOf(response->body), "abc");
+    EXPECT_EQ(Get(response->headers, "X-Trailer"), "t");
+    EXPECT_EQ(Get(response->headers, "Content-Type"), "text/plain");
+    EXPECT_EQ(BytesOf(Skarrow_HttpResponse_TakeChunk(response, nullptr)), "ab");
+    EXPECT_EQ(BytesOf(Skarrow_HttpResponse_TakeChunk(response, nullptr)), "c");
+    QorvArray* marker = Skarrow_HttpResponse_TakeChunk(response, nullptr);
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(qorv::codegen::ArrayLength(marker), 0);
+    EXPECT_EQ(Skarrow_HttpResponse_TakeChunk(response, nullptr), nullptr);
+
+    // A failure keeps what was read and raises the layer's error.
+    auto* failed = qorv::codegen::New<Skarrow_HttpResponse_t>(Game("HttpResponse"));
+    Skarrow_HttpResponse_ctor(failed, nullptr);
+    EXPECT_EQ(RaisedBy([&] {
+                  Skarrow_HttpResponse_Parse(failed, StreamOver("HTTP/1.1 500 Oops\r\nX-A: 1\r\nbroken\r\n\r\n"), false,
+                                             nullptr);
+              }).rfind("Skarrow.HttpRequestException", 0),
+              0u);
+    EXPECT_EQ(failed->statusCode, 500);
+    EXPECT_EQ(Get(failed->headers, "X-A"), "1");
+    EXPECT_EQ(RaisedBy([&] {
+                  Skarrow_HttpResponse_Parse(failed, StreamOver("HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nab"), false,
+                                             nullptr);
+              }).rfind("System.IO.EndOfStreamException", 0),
+              0u);
+    EXPECT_EQ(RaisedBy([&] {
+                  Skarrow_HttpResponse_Parse(
+                      failed, StreamOver("HTTP/1.1 200 OK\r\nContent-Length: 2147483648\r\n\r\n"), false, nullptr);
+              }),
+              "System.OverflowException: Arithmetic operation resulted in an overflow.");
+
+    // The streamed form: a warning for an ignored checksum, no chunks handed out while gzip-encoded.
+    auto* streamed = qorv::codegen::New<Skarrow_StreamedHttpResponse_t>(Game("StreamedHttpResponse"));
+    Skarrow_StreamedHttpResponse_ctor(streamed, nullptr);
+    Skarrow_StreamedHttpResponse_Parse(
+        streamed, StreamOver("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-MD5: AAAAAAAAAAAAAAAAAAAAAA==\r\n\r\nhi"),
+        true, nullptr);
+    EXPECT_EQ(BytesOf(streamed->body), "hi");
+    EXPECT_TRUE(m_Log.Contains("[Http] The response body does not match its Content-MD5."));
+    Skarrow_HttpHeaders_Set_String_String(streamed->headers, Text("Content-Encoding"), Text("gzip"), nullptr);
+    EXPECT_EQ(Skarrow_StreamedHttpResponse_TakeChunk(streamed, nullptr), nullptr);
 }
