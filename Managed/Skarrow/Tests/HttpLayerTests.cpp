@@ -14,7 +14,9 @@
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Managed/Skarrow/HostBackoffTable.h"
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
+#include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Utilities/UtcClock.h"
 #include "Skarrow/EngineHttpRequest.h"
 #include "Skarrow/Http.h"
@@ -26,7 +28,9 @@
 #include "Skarrow/HttpRequestExtensions.h"
 #include "Skarrow/HttpResponse.h"
 #include "Skarrow/HttpStatusText.h"
+#include "Skarrow/SendOptions.h"
 #include "Skarrow/StreamedHttpResponse.h"
+#include "SkarrowTests/HttpHandlers.h"
 #include "Skarrow/GenericInstances.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "TestSupport/ScriptRuntime/ManagedValues.h"
@@ -628,4 +632,116 @@ TEST_F(GameHttpLayer, ParsedResponsesFillTheResponseAndHandOutChunks)
     EXPECT_TRUE(m_Log.Contains("[Http] The response body does not match its Content-MD5."));
     Skarrow_HttpHeaders_Set_String_String(streamed->headers, Text("Content-Encoding"), Text("gzip"), nullptr);
     EXPECT_EQ(Skarrow_StreamedHttpResponse_TakeChunk(streamed, nullptr), nullptr);
+}
+
+// --- Send operations --------------------------------------------------------------------------------
+
+class GameHttpSend : public GameHttpLayer
+{
+protected:
+    void SetUp() override
+    {
+        GameHttpLayer::SetUp();
+        SkarrowTestRecord::Calls().clear();
+        m_DefaultTimeout = Skarrow_Http_get_DefaultTimeout(nullptr);
+    }
+    void TearDown() override
+    {
+        GetTimeManager().SetTimeScale(1.0f);
+        Skarrow_Http_set_DefaultTimeout(m_DefaultTimeout, nullptr);
+        GameHttpLayer::TearDown();
+    }
+    // The index of the first captured line holding the text; -1 when none.
+    int IndexOf(const std::string& text) const
+    {
+        for (size_t i = 0; i < m_Log.Messages().size(); ++i)
+            if (m_Log.Messages()[i].message.find(text) != std::string::npos)
+                return int(i);
+        return -1;
+    }
+    float m_DefaultTimeout = 0;
+};
+
+TEST_F(GameHttpSend, SendsGetTheDefaultTheirOwnOrTheMinimumTimeOut)
+{
+    using namespace HttpLayerTestSupport;
+    LoopbackHttpServer server;
+    server.Route("/ok", [](const LoopbackRequest&, LoopbackResponse& response) { response.body = "ok"; });
+    server.Start();
+    struct Case
+    {
+        float own;
+        float defaultTimeout;
+        float expected;
+    };
+    const Case cases[] = {{0, 10, 10}, {3, 10, 3}, {0, 0, 10}, {-1, 0, 10}};
+    for (const Case& c : cases)
+    {
+        Skarrow_Http_set_DefaultTimeout(c.defaultTimeout, nullptr);
+        Request* request = Skarrow_Http_Get(Text(server.Url("/ok")), nullptr, nullptr);
+        request->timeout = c.own;
+        Skarrow_SendOptions_t options{};
+        EXPECT_EQ(Skarrow_Http_Send(request, options, nullptr), request);
+        EXPECT_EQ(request->timeout, c.expected) << c.own << " " << c.defaultTimeout;
+        EXPECT_TRUE(Skarrow_HttpRequest_get_IsSuccess(request, nullptr));
+    }
+    EXPECT_EQ(IndexOf("[Http] Send:"), -1) << "successful sends log nothing";
+}
+
+TEST_F(GameHttpSend, AFailedSendLogsThenCallsTheHandlerWithFalse)
+{
+    using namespace HttpLayerTestSupport;
+    int port = 0;
+    {
+        LoopbackHttpServer closed;
+        closed.Start();
+        port = closed.Port();
+    }
+    Request* request = Skarrow_Http_Get(Text("http://127.0.0.1:" + std::to_string(port) + "/x"), nullptr, nullptr);
+    Skarrow_SendOptions_t options{};
+    EXPECT_NE(Skarrow_Http_SendAsync(request, SkarrowTests_HttpHandlers_Completion(nullptr), options, nullptr), nullptr);
+    RunUntilDone(request, 10);
+    RunFrames(2);
+    EXPECT_EQ(request->state, 6);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "completed6:false;");
+    const int errorLine = IndexOf("[Http] SendAsync: http://127.0.0.1");
+    const int handlerLine = IndexOf("HTTP handler called");
+    EXPECT_GE(errorLine, 0);
+    EXPECT_GT(handlerLine, errorLine);
+
+    Request* blocking = Skarrow_Http_Get(Text("http://127.0.0.1:" + std::to_string(port) + "/y"), nullptr, nullptr);
+    Skarrow_Http_Send(blocking, options, nullptr);
+    EXPECT_EQ(blocking->state, 6);
+    EXPECT_GE(IndexOf("[Http] Send: http://127.0.0.1"), 0);
+}
+
+TEST_F(GameHttpSend, TheWatchdogRunsInRealTimeWhileTheGameIsPaused)
+{
+    using namespace HttpLayerTestSupport;
+    std::atomic<bool> release{false};
+    LoopbackHttpServer server;
+    server.Route("/silent", [&](const LoopbackRequest&, LoopbackResponse& response) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+        while (!release && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        response.body = "late";
+    });
+    server.Start();
+    GetTimeManager().SetTimeScale(0.0f);
+    Request* request = Skarrow_Http_Get(Text(server.Url("/silent")), nullptr, nullptr);
+    request->timeout = 2;
+    Skarrow_SendOptions_t options{};
+    const auto start = std::chrono::steady_clock::now();
+    Skarrow_Http_SendAsync(request, SkarrowTests_HttpHandlers_Completion(nullptr), options, nullptr);
+    RunUntilDone(request, 8);
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    RunFrames(3);
+    release = true;
+    EXPECT_EQ(request->state, 5);
+    EXPECT_GE(elapsed, 1.9);
+    EXPECT_LT(elapsed, 4.0);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "completed5:false;");
+    EXPECT_FALSE(Skarrow_EngineHttpRequest_get_IsTransferring(reinterpret_cast<Skarrow_EngineHttpRequest_t*>(request),
+                                                               nullptr))
+        << "the transport's coroutine aborted the transfer";
 }
