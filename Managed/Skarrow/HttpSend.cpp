@@ -5,6 +5,8 @@
 #include "Managed/Skarrow/HttpBodies.h"
 #include "Managed/Skarrow/HttpText.h"
 #include "Skarrow/CoroutineHost.h"
+#include "Skarrow/HttpCacheEntry.h"
+#include "Skarrow/HttpResponseCache.h"
 #include "Skarrow/Http.h"
 #include "Skarrow/HttpCompletedHandler.h"
 #include "Skarrow/HttpRequest.h"
@@ -101,8 +103,19 @@ extern "C" Skarrow_HttpRequest_t* Skarrow_Http_Send(Skarrow_HttpRequest_t* reque
 {
     QORV_METHOD_PROLOGUE(Skarrow_Http_Send);
     NullCheck(request);
-    SkarrowHttpSend::ApplyTimeout(request);
-    qorv::codegen::CallVirtual<void>(request, Skarrow_HttpRequest_Send_Slot);
+    Skarrow_HttpCacheEntry_t* entry = options.BypassCache ? nullptr : Skarrow_HttpResponseCache_Lookup(request, nullptr);
+    if (entry != nullptr && !entry->MustRequest)
+        Skarrow_HttpResponseCache_Serve(request, entry, nullptr);
+    else
+    {
+        SkarrowHttpSend::ApplyTimeout(request);
+        qorv::codegen::CallVirtual<void>(request, Skarrow_HttpRequest_Send_Slot);
+        if (entry != nullptr)
+        {
+            Skarrow_HttpResponseCache_Update(request, entry, options.UseCacheOnError, nullptr);
+            Skarrow_HttpResponseCache_Serve(request, entry, nullptr);
+        }
+    }
     SkarrowHttpSend::LogUnsuccessful(request, u"Send: ");
     return request;
 }
@@ -144,6 +157,15 @@ extern "C" bool Skarrow_HttpSendRoutine_MoveNext(Skarrow_HttpSendRoutine_t* self
     const QorvMethod* realtime = QORV_METHOD("VexelEngine.Time::get_realtimeSinceStartup");
     if (self->state == 0)
     {
+        self->entry = self->options.BypassCache ? nullptr : Skarrow_HttpResponseCache_Lookup(request, nullptr);
+        if (self->entry != nullptr && !self->entry->MustRequest)
+        {
+            self->fromCache = Skarrow_HttpResponseCache_Serve(request, self->entry, nullptr);
+            self->entry = nullptr;
+        }
+    }
+    if (self->state == 0 && !self->fromCache)
+    {
         SkarrowHttpSend::ApplyTimeout(request);
         self->timeout = request->timeout;
         self->startTime = CallMethod<float>(realtime);
@@ -152,7 +174,7 @@ extern "C" bool Skarrow_HttpSendRoutine_MoveNext(Skarrow_HttpSendRoutine_t* self
         qorv::codegen::CallVirtual<void>(request, Skarrow_HttpRequest_SendAsync_Slot);
         self->state = 1;
     }
-    if (!Skarrow_HttpRequest_get_IsDone(request, nullptr))
+    if (!self->fromCache && !Skarrow_HttpRequest_get_IsDone(request, nullptr))
     {
         if (!(self->timeout > 0 && CallMethod<float>(realtime) - self->startTime > self->timeout))
         {
@@ -163,12 +185,17 @@ extern "C" bool Skarrow_HttpSendRoutine_MoveNext(Skarrow_HttpSendRoutine_t* self
         request->state = 5;
     }
     self->state = -1;
+    if (self->entry != nullptr)
+    {
+        Skarrow_HttpResponseCache_Update(request, self->entry, self->options.UseCacheOnError, nullptr);
+        self->fromCache = Skarrow_HttpResponseCache_Serve(request, self->entry, nullptr);
+    }
     SkarrowHttpSend::LogUnsuccessful(request, u"SendAsync: ");
     if (Skarrow_HttpCompletedHandler_t* handler = self->handler)
     {
         self->handler = nullptr;
         // Script code: nothing of this routine is touched after the call.
-        Skarrow_HttpCompletedHandler_Invoke(handler, &request->object, false, nullptr);
+        Skarrow_HttpCompletedHandler_Invoke(handler, &request->object, self->fromCache, nullptr);
     }
     return false;
 }

@@ -29,6 +29,9 @@
 #include "Skarrow/HttpResponse.h"
 #include "Skarrow/HttpStatusText.h"
 #include "Skarrow/SendOptions.h"
+#include "Skarrow/HttpResponseCache.h"
+#include "Skarrow/HttpCacheEntry.h"
+#include "Managed/Skarrow/HttpCacheFiles.h"
 #include "Skarrow/StreamedHttpResponse.h"
 #include "SkarrowTests/HttpHandlers.h"
 #include "Skarrow/GenericInstances.h"
@@ -644,11 +647,14 @@ protected:
         GameHttpLayer::SetUp();
         SkarrowTestRecord::Calls().clear();
         m_DefaultTimeout = Skarrow_Http_get_DefaultTimeout(nullptr);
+        Skarrow_HttpResponseCache_set_Folder(HttpLayerTestSupport::Text(m_Temp / "HttpCache"), nullptr);
     }
     void TearDown() override
     {
         GetTimeManager().SetTimeScale(1.0f);
         Skarrow_Http_set_DefaultTimeout(m_DefaultTimeout, nullptr);
+        Skarrow_HttpResponseCache_set_Folder(nullptr, nullptr);
+        SkarrowHttp::CacheFiles::SetWriteHook(nullptr);
         GameHttpLayer::TearDown();
     }
     // The index of the first captured line holding the text; -1 when none.
@@ -744,4 +750,217 @@ TEST_F(GameHttpSend, TheWatchdogRunsInRealTimeWhileTheGameIsPaused)
     EXPECT_FALSE(Skarrow_EngineHttpRequest_get_IsTransferring(reinterpret_cast<Skarrow_EngineHttpRequest_t*>(request),
                                                                nullptr))
         << "the transport's coroutine aborted the transfer";
+}
+
+// --- Response cache ---------------------------------------------------------------------------------
+
+namespace HttpLayerTestSupport
+{
+// A route that answers 200 with the body and the headers, or 304 when the request's If-None-Match
+// is the given tag; it counts the transfers it saw.
+struct CacheRoute
+{
+    std::atomic<int> transfers{0};
+    std::atomic<int> status{200};
+    LoopbackHeaders headers;
+    std::string notModifiedTag;
+    std::string body = "stored body";
+    LoopbackHandler Handler()
+    {
+        return [this](const LoopbackRequest& request, LoopbackResponse& response)
+        {
+            ++transfers;
+            if (!notModifiedTag.empty() && request.Header("If-None-Match") == notModifiedTag)
+            {
+                response.status = 304;
+                response.headers = {{"ETag", notModifiedTag}};
+                return;
+            }
+            response.status = status;
+            response.headers = headers;
+            response.body = status == 200 ? body : "error";
+        };
+    }
+};
+
+std::string RequestBody(Request* request)
+{
+    return request->response == nullptr ? "(none)" : BytesOf(request->response->body);
+}
+} // namespace HttpLayerTestSupport
+
+TEST_F(GameHttpSend, AnEntityTagIsRevalidatedAndA304ServesTheStoredResponse)
+{
+    using namespace HttpLayerTestSupport;
+    CacheRoute route;
+    route.headers = {{"ETag", "\"v1\""}};
+    route.notModifiedTag = "\"v1\"";
+    LoopbackHttpServer server;
+    server.Route("/etag", route.Handler());
+    server.Start();
+    Skarrow_SendOptions_t options{};
+    Request* first = Skarrow_Http_Send(Skarrow_Http_Get(Text(server.Url("/etag")), nullptr, nullptr), options, nullptr);
+    EXPECT_EQ(RequestBody(first), "stored body");
+    EXPECT_FALSE(server.Requests().back().HasHeader("If-None-Match"));
+
+    Request* second = Skarrow_Http_Get(Text(server.Url("/etag")), nullptr, nullptr);
+    Skarrow_Http_SendAsync(second, SkarrowTests_HttpHandlers_Completion(nullptr), options, nullptr);
+    RunUntilDone(second, 10);
+    RunFrames(2);
+    EXPECT_EQ(server.Requests().back().Header("If-None-Match"), "\"v1\"");
+    EXPECT_EQ(route.transfers.load(), 2);
+    ASSERT_NE(second->response, nullptr);
+    EXPECT_EQ(second->response->statusCode, 200) << "the 304 becomes the stored 200";
+    EXPECT_EQ(RequestBody(second), "stored body");
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "completed3:true;");
+
+    // POST never touches the cache: nothing is looked up, no validator is added.
+    Request* post = Skarrow_Http_Post(Text(server.Url("/etag")), nullptr, nullptr);
+    EXPECT_EQ(Skarrow_HttpResponseCache_Lookup(post, nullptr), nullptr);
+    Skarrow_Http_Send(post, options, nullptr);
+    EXPECT_FALSE(server.Requests().back().HasHeader("If-None-Match"));
+}
+
+TEST_F(GameHttpSend, AFreshCopyIsServedWithoutATransferUnlessBypassed)
+{
+    using namespace HttpLayerTestSupport;
+    FixClock();
+    CacheRoute route;
+    route.headers = {{"Expires", "Tue, 14 Nov 2023 23:13:20 GMT"}}; // one hour after the fixed clock
+    LoopbackHttpServer server;
+    server.Route("/fresh", route.Handler());
+    server.Start();
+    Skarrow_SendOptions_t options{};
+    Skarrow_Http_Send(Skarrow_Http_Get(Text(server.Url("/fresh")), nullptr, nullptr), options, nullptr);
+    ASSERT_EQ(route.transfers.load(), 1);
+    Request* cached = Skarrow_Http_Get(Text(server.Url("/fresh")), nullptr, nullptr);
+    Skarrow_Http_SendAsync(cached, SkarrowTests_HttpHandlers_Completion(nullptr), options, nullptr);
+    RunUntilDone(cached, 5);
+    EXPECT_EQ(route.transfers.load(), 1) << "served from disk";
+    EXPECT_EQ(RequestBody(cached), "stored body");
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "completed3:true;");
+
+    route.body = "new body";
+    Skarrow_SendOptions_t bypass{};
+    bypass.BypassCache = true;
+    Request* bypassed = Skarrow_Http_Send(Skarrow_Http_Get(Text(server.Url("/fresh")), nullptr, nullptr), bypass, nullptr);
+    EXPECT_EQ(route.transfers.load(), 2);
+    EXPECT_EQ(RequestBody(bypassed), "new body");
+    Request* again = Skarrow_Http_Send(Skarrow_Http_Get(Text(server.Url("/fresh")), nullptr, nullptr), options, nullptr);
+    EXPECT_EQ(RequestBody(again), "stored body") << "a bypassing send does not update the cache";
+
+    gNow += 3601LL * kNanosecondsPerSecond;
+    Skarrow_Http_Send(Skarrow_Http_Get(Text(server.Url("/fresh")), nullptr, nullptr), options, nullptr);
+    EXPECT_EQ(route.transfers.load(), 3) << "stale after the hour";
+}
+
+TEST_F(GameHttpSend, ResponsesWithoutValidatorsOrWithAMismatchedVaryAreNotUsed)
+{
+    using namespace HttpLayerTestSupport;
+    CacheRoute plain;
+    CacheRoute varied;
+    varied.headers = {{"ETag", "\"v\""}, {"Vary", "Accept-Language"}};
+    CacheRoute star;
+    star.headers = {{"ETag", "\"s\""}, {"Vary", "*"}};
+    LoopbackHttpServer server;
+    server.Route("/plain", plain.Handler());
+    server.Route("/varied", varied.Handler());
+    server.Route("/star", star.Handler());
+    server.Start();
+    Skarrow_SendOptions_t options{};
+    Skarrow_Http_Send(Skarrow_Http_Get(Text(server.Url("/plain")), nullptr, nullptr), options, nullptr);
+    Request* plainAgain = Skarrow_Http_Get(Text(server.Url("/plain")), nullptr, nullptr);
+    Skarrow_HttpCacheEntry_t* entry = Skarrow_HttpResponseCache_Lookup(plainAgain, nullptr);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->Record, nullptr) << "no validator, no store";
+
+    Request* english = Skarrow_Http_Get(Text(server.Url("/varied")), nullptr, nullptr);
+    Skarrow_HttpRequestExtensions_WithHeader(english, Text("Accept-Language"), Text("en"), nullptr);
+    Skarrow_Http_Send(english, options, nullptr);
+    Request* german = Skarrow_Http_Get(Text(server.Url("/varied")), nullptr, nullptr);
+    Skarrow_HttpRequestExtensions_WithHeader(german, Text("Accept-Language"), Text("de"), nullptr);
+    Skarrow_Http_Send(german, options, nullptr);
+    EXPECT_FALSE(server.Requests().back().HasHeader("If-None-Match"));
+    Request* englishAgain = Skarrow_Http_Get(Text(server.Url("/varied")), nullptr, nullptr);
+    Skarrow_HttpRequestExtensions_WithHeader(englishAgain, Text("Accept-Language"), Text("de"), nullptr);
+    EXPECT_NE(Skarrow_HttpResponseCache_Lookup(englishAgain, nullptr)->Record, nullptr)
+        << "the same language uses the stored copy";
+
+    Skarrow_Http_Send(Skarrow_Http_Get(Text(server.Url("/star")), nullptr, nullptr), options, nullptr);
+    Skarrow_Http_Send(Skarrow_Http_Get(Text(server.Url("/star")), nullptr, nullptr), options, nullptr);
+    EXPECT_FALSE(server.Requests().back().HasHeader("If-None-Match")) << "Vary: * is never used";
+}
+
+TEST_F(GameHttpSend, TheStoredCopyStandsInForErrorsOnlyWhenAsked)
+{
+    using namespace HttpLayerTestSupport;
+    CacheRoute route;
+    route.headers = {{"ETag", "\"e\""}};
+    std::string url;
+    Skarrow_SendOptions_t options{};
+    Skarrow_SendOptions_t onError{};
+    onError.UseCacheOnError = true;
+    {
+        LoopbackHttpServer server;
+        server.Route("/flaky", route.Handler());
+        server.Start();
+        url = server.Url("/flaky");
+        Skarrow_Http_Send(Skarrow_Http_Get(Text(url), nullptr, nullptr), options, nullptr);
+        route.status = 500;
+        Request* kept = Skarrow_Http_Send(Skarrow_Http_Get(Text(url), nullptr, nullptr), onError, nullptr);
+        EXPECT_EQ(kept->response->statusCode, 200);
+        EXPECT_EQ(RequestBody(kept), "stored body");
+        Request* error = Skarrow_Http_Send(Skarrow_Http_Get(Text(url), nullptr, nullptr), options, nullptr);
+        EXPECT_EQ(error->response->statusCode, 500);
+    }
+    Request* offline = Skarrow_Http_Send(Skarrow_Http_Get(Text(url), nullptr, nullptr), onError, nullptr);
+    EXPECT_EQ(offline->state, 3);
+    EXPECT_EQ(RequestBody(offline), "stored body");
+    EXPECT_TRUE(m_Log.Contains("got no answer; the stored response is used."));
+    Request* failed = Skarrow_Http_Send(Skarrow_Http_Get(Text(url), nullptr, nullptr), options, nullptr);
+    EXPECT_EQ(failed->state, 6);
+}
+
+TEST_F(GameHttpSend, DamagedRecordsAreMissesAndCleaningRemovesExpiredEntries)
+{
+    using namespace HttpLayerTestSupport;
+    FixClock();
+    const std::string folder = m_Temp / "HttpCache";
+    Request* probe = Skarrow_Http_Get(Text("http://cache.test/damaged"), nullptr, nullptr);
+    Skarrow_HttpCacheEntry_t* entry = Skarrow_HttpResponseCache_Lookup(probe, nullptr);
+    const std::string recordPath = Utf8(entry->RecordPath);
+    SkarrowHttp::CacheRecord record;
+    record.response = {{u"ETag", {u"\"x\""}}};
+    std::string bytes = SkarrowHttp::WriteCacheRecord(record);
+    bytes.resize(bytes.size() - 3);
+    ASSERT_TRUE(SkarrowHttp::CacheFiles::Write(recordPath, bytes));
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        Request* reader = Skarrow_Http_Get(Text("http://cache.test/damaged"), nullptr, nullptr);
+        EXPECT_EQ(Skarrow_HttpResponseCache_Lookup(reader, nullptr)->Record, nullptr);
+    }
+    EXPECT_FALSE(SkarrowHttp::CacheFiles::Exists(recordPath));
+    EXPECT_TRUE(m_Log.Contains("cannot be read"));
+
+    auto store = [&](const char* url, SkarrowHttp::HeaderEntries response)
+    {
+        Request* request = Skarrow_Http_Get(Text(url), nullptr, nullptr);
+        Skarrow_HttpCacheEntry_t* made = Skarrow_HttpResponseCache_Lookup(request, nullptr);
+        SkarrowHttp::CacheRecord stored;
+        stored.storedSeconds = gNow / kNanosecondsPerSecond;
+        stored.response = std::move(response);
+        SkarrowHttp::CacheFiles::Write(Utf8(made->BodyPath), "b");
+        SkarrowHttp::CacheFiles::Write(Utf8(made->RecordPath), SkarrowHttp::WriteCacheRecord(stored));
+        return Utf8(made->RecordPath);
+    };
+    const std::string expired = store("http://cache.test/old", {{u"Expires", {u"Sun, 06 Nov 1994 08:49:37 GMT"}}});
+    const std::string lasting = store("http://cache.test/kept", {{u"ETag", {u"\"k\""}}});
+    Skarrow_Http_CleanCache(2, 0, nullptr);
+    EXPECT_FALSE(SkarrowHttp::CacheFiles::Exists(expired));
+    EXPECT_FALSE(SkarrowHttp::CacheFiles::Exists(expired.substr(0, expired.size() - 5)));
+    EXPECT_TRUE(SkarrowHttp::CacheFiles::Exists(lasting));
+    gNow += 100LL * kNanosecondsPerSecond;
+    Skarrow_Http_CleanCache(4, 50, nullptr);
+    EXPECT_FALSE(SkarrowHttp::CacheFiles::Exists(lasting)) << "older than the maximum age";
+    EXPECT_EQ(SkarrowHttp::CacheFiles::List(folder).size(), 0u);
 }

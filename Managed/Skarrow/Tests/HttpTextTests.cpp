@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 #include "Managed/Skarrow/HostBackoffTable.h"
+#include "Managed/Skarrow/HttpCacheFiles.h"
 #include "Managed/Skarrow/HttpText.h"
 #include "Runtime/Utilities/UtcClock.h"
 #include "TestSupport/Gate.h"
@@ -209,4 +210,65 @@ TEST(HttpBackoffTable, ConcurrentFailuresBothDoubleTheDelay)
     second.join();
     EXPECT_DOUBLE_EQ(table.DelaySeconds("h"), 2);
     table.SetFailureHook(nullptr);
+}
+
+namespace HttpTextTestSupport
+{
+Gate* gWriteInside = nullptr;
+Gate* gWriteRelease = nullptr;
+void HoldWrite(const std::string&)
+{
+    gWriteInside->Open();
+    gWriteRelease->Wait();
+}
+} // namespace HttpTextTestSupport
+
+// A reader on another thread while a record is being replaced waits for the whole new record: it
+// never sees the old file half-replaced or the temporary file.
+TEST(HttpCacheFiles, AReaderDuringAWriteSeesTheWholeNewRecord)
+{
+    const std::string folder = testing::TempDir() + "/HttpCacheFilesRace";
+    ASSERT_TRUE(SkarrowHttp::CacheFiles::MakeFolder(folder));
+    const std::string path = folder + "/record.meta";
+    ASSERT_TRUE(SkarrowHttp::CacheFiles::Write(path, "old"));
+    Gate inside, release;
+    HttpTextTestSupport::gWriteInside = &inside;
+    HttpTextTestSupport::gWriteRelease = &release;
+    SkarrowHttp::CacheFiles::SetWriteHook(&HttpTextTestSupport::HoldWrite);
+    std::thread writer([&] { SkarrowHttp::CacheFiles::Write(path, "new record"); });
+    inside.Wait();
+    SkarrowHttp::CacheFiles::SetWriteHook(nullptr);
+    std::optional<std::string> seen;
+    std::atomic<bool> read{false};
+    std::thread reader(
+        [&]
+        {
+            seen = SkarrowHttp::CacheFiles::Read(path);
+            read = true;
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(read.load()) << "the read ran while the record was being replaced";
+    release.Open();
+    writer.join();
+    reader.join();
+    EXPECT_EQ(seen.value_or("(none)"), "new record");
+    SkarrowHttp::CacheFiles::Remove(path);
+}
+
+TEST(HttpCacheFiles, RecordsRoundTripAndRefuseTruncation)
+{
+    EXPECT_EQ(SkarrowHttp::CacheFileName("abc"), "A9993E364706816ABA3E25717850C26C9CD0D89D");
+    SkarrowHttp::CacheRecord record;
+    record.storedSeconds = 1700000000;
+    record.response = {{u"ETag", {u"\"v\""}}, {u"Vary", {u"Accept-Language"}}};
+    record.request = {{u"Accept-Language", {u"en"}}};
+    const std::string bytes = SkarrowHttp::WriteCacheRecord(record);
+    SkarrowHttp::CacheRecord read;
+    std::string error;
+    ASSERT_TRUE(SkarrowHttp::ReadCacheRecord(bytes, read, error)) << error;
+    EXPECT_EQ(read.storedSeconds, 1700000000);
+    EXPECT_EQ(read.response, record.response);
+    EXPECT_EQ(read.request, record.request);
+    for (size_t cut : {size_t(0), size_t(7), size_t(12), bytes.size() - 1})
+        EXPECT_FALSE(SkarrowHttp::ReadCacheRecord(bytes.substr(0, cut), read, error)) << cut;
 }
