@@ -1,9 +1,14 @@
 // Skarrow.Http's send operations, Skarrow.HttpSendRoutine and the forwarding extensions (Http.decl).
 #include <string>
+#include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Managed/Skarrow/HttpBodies.h"
+#include "Managed/Skarrow/HttpSimulation.h"
 #include "Managed/Skarrow/HttpText.h"
+#include "Skarrow/GenericInstances.h"
+#include "Skarrow/SharedRandom.h"
+#include "Skarrow/SimulatedResult.h"
 #include "Skarrow/CoroutineHost.h"
 #include "Skarrow/HttpCacheEntry.h"
 #include "Skarrow/HttpResponseCache.h"
@@ -52,6 +57,39 @@ void LogUnsuccessful(Skarrow_HttpRequest_t* request, const char16_t* prefix)
     Skarrow_EngineHttpRequest_LogError(NewText(text), nullptr);
 }
 
+#if defined(HTTP_SIMULATION_ENABLED)
+// The simulation the options (or the layer's defaults) ask for; the chosen result is kept in the
+// routine when it replaces the request's outcome.
+SkarrowHttp::SimulationPlan PlanFor(Skarrow_HttpSendRoutine_t* self, QorvClass* http)
+{
+    using ResultList = System_Collections_Generic_List_1_Skarrow_SimulatedResult_t;
+    using ResultOps = qorv::corlib::ListOps<ResultList, Skarrow_SimulatedResult_t*>;
+    const Skarrow_Http_StaticFields* statics = Statics(http);
+    const double delay =
+        self->options.SimulationDelay > 0 ? self->options.SimulationDelay : statics->defaultSimulationDelay;
+    ResultList* list = self->options.simulatedRequestResults != nullptr ? self->options.simulatedRequestResults
+                                                                        : statics->defaultSimulatedResults;
+    std::vector<SkarrowHttp::SimulatedOutcome> outcomes;
+    for (int32_t i = 0; list != nullptr && i < ResultOps::Count(list); ++i)
+    {
+        const Skarrow_SimulatedResult_t* result = ResultOps::Get(list, i);
+        SkarrowHttp::SimulatedOutcome outcome;
+        if (result != nullptr)
+        {
+            outcome.weight = result->weight;
+            outcome.delay = result->delay;
+            outcome.hasException = result->exception != nullptr;
+            outcome.hasResponse = result->response != nullptr;
+        }
+        outcomes.push_back(outcome);
+    }
+    const double r = Skarrow_SharedRandom_NextDouble(Skarrow_SharedRandom_get_Instance(nullptr), nullptr);
+    const SkarrowHttp::SimulationPlan plan = SkarrowHttp::PlanSimulation(outcomes, delay, r);
+    self->simulated = plan.applies ? ResultOps::Get(list, plan.chosen) : nullptr;
+    return plan;
+}
+#endif
+
 // The request's time-out as the send gives it.
 void ApplyTimeout(Skarrow_HttpRequest_t* request)
 {
@@ -63,6 +101,34 @@ extern "C" void Skarrow_Http_cctor(const QorvMethod* method)
 {
     auto* statics = static_cast<Skarrow_Http_StaticFields*>(method->declaringClass->staticFields);
     statics->minimumTimeout = 10.0f;
+}
+
+extern "C" void Skarrow_SimulatedResult_ctor(Skarrow_SimulatedResult_t*, const QorvMethod*) {}
+
+extern "C" float Skarrow_Http_get_DefaultSimulationDelay(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_Http_get_DefaultSimulationDelay);
+    return SkarrowHttpSend::Statics(QORV_CLASS("Skarrow.Http"))->defaultSimulationDelay;
+}
+
+extern "C" void Skarrow_Http_set_DefaultSimulationDelay(float seconds, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_Http_set_DefaultSimulationDelay);
+    SkarrowHttpSend::Statics(QORV_CLASS("Skarrow.Http"))->defaultSimulationDelay = seconds;
+}
+
+extern "C" System_Collections_Generic_List_1_Skarrow_SimulatedResult_t*
+Skarrow_Http_get_DefaultSimulatedResults(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_Http_get_DefaultSimulatedResults);
+    return SkarrowHttpSend::Statics(QORV_CLASS("Skarrow.Http"))->defaultSimulatedResults;
+}
+
+extern "C" void Skarrow_Http_set_DefaultSimulatedResults(System_Collections_Generic_List_1_Skarrow_SimulatedResult_t* results,
+                                                         const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_Http_set_DefaultSimulatedResults);
+    SkarrowHttpSend::Statics(QORV_CLASS("Skarrow.Http"))->defaultSimulatedResults = results;
 }
 
 extern "C" float Skarrow_Http_get_DefaultTimeout(const QorvMethod* method)
@@ -155,6 +221,7 @@ extern "C" bool Skarrow_HttpSendRoutine_MoveNext(Skarrow_HttpSendRoutine_t* self
         return false;
     Skarrow_HttpRequest_t* request = NullCheck(self->request);
     const QorvMethod* realtime = QORV_METHOD("VexelEngine.Time::get_realtimeSinceStartup");
+    bool startTransfer = false;
     if (self->state == 0)
     {
         self->entry = self->options.BypassCache ? nullptr : Skarrow_HttpResponseCache_Lookup(request, nullptr);
@@ -163,8 +230,37 @@ extern "C" bool Skarrow_HttpSendRoutine_MoveNext(Skarrow_HttpSendRoutine_t* self
             self->fromCache = Skarrow_HttpResponseCache_Serve(request, self->entry, nullptr);
             self->entry = nullptr;
         }
+        startTransfer = !self->fromCache;
+#if defined(HTTP_SIMULATION_ENABLED)
+        if (startTransfer)
+        {
+            const SkarrowHttp::SimulationPlan plan = SkarrowHttpSend::PlanFor(self, QORV_CLASS("Skarrow.Http"));
+            if (plan.chosen >= 0 || plan.delay > 0)
+            {
+                self->resumeTime = CallMethod<float>(realtime) + float(plan.delay);
+                self->state = 2;
+                startTransfer = false;
+            }
+        }
+#endif
     }
-    if (self->state == 0 && !self->fromCache)
+    if (self->state == 2)
+    {
+        if (CallMethod<float>(realtime) < self->resumeTime)
+        {
+            self->current = nullptr;
+            return true;
+        }
+        if (Skarrow_SimulatedResult_t* result = self->simulated)
+        {
+            request->state = result->state;
+            request->exception = result->exception;
+            request->response = result->response;
+        }
+        else
+            startTransfer = true;
+    }
+    if (startTransfer)
     {
         SkarrowHttpSend::ApplyTimeout(request);
         self->timeout = request->timeout;
@@ -174,7 +270,7 @@ extern "C" bool Skarrow_HttpSendRoutine_MoveNext(Skarrow_HttpSendRoutine_t* self
         qorv::codegen::CallVirtual<void>(request, Skarrow_HttpRequest_SendAsync_Slot);
         self->state = 1;
     }
-    if (!self->fromCache && !Skarrow_HttpRequest_get_IsDone(request, nullptr))
+    if (self->state == 1 && !Skarrow_HttpRequest_get_IsDone(request, nullptr))
     {
         if (!(self->timeout > 0 && CallMethod<float>(realtime) - self->startTime > self->timeout))
         {

@@ -29,6 +29,7 @@
 #include "Skarrow/HttpResponse.h"
 #include "Skarrow/HttpStatusText.h"
 #include "Skarrow/SendOptions.h"
+#include "Skarrow/SimulatedResult.h"
 #include "Skarrow/HttpResponseCache.h"
 #include "Skarrow/HttpCacheEntry.h"
 #include "Managed/Skarrow/HttpCacheFiles.h"
@@ -964,3 +965,32 @@ TEST_F(GameHttpSend, DamagedRecordsAreMissesAndCleaningRemovesExpiredEntries)
     EXPECT_FALSE(SkarrowHttp::CacheFiles::Exists(lasting)) << "older than the maximum age";
     EXPECT_EQ(SkarrowHttp::CacheFiles::List(folder).size(), 0u);
 }
+
+#if !defined(HTTP_SIMULATION_ENABLED)
+// A build without request simulation sends the request whatever results the options carry.
+TEST_F(GameHttpSend, WithoutTheSimulationSwitchSimulatedResultsChangeNothing)
+{
+    using namespace HttpLayerTestSupport;
+    using ResultList = System_Collections_Generic_List_1_Skarrow_SimulatedResult_t;
+    using ResultOps = qorv::corlib::ListOps<ResultList, Skarrow_SimulatedResult_t*>;
+    LoopbackHttpServer server;
+    server.Route("/real", [](const LoopbackRequest&, LoopbackResponse& response) { response.body = "real"; });
+    server.Start();
+    auto* result = qorv::codegen::New<Skarrow_SimulatedResult_t>(Game("SimulatedResult"));
+    result->weight = 1;
+    result->state = 3;
+    result->response = NewResponse(503, NewHeaders(), nullptr);
+    ResultList* list = ResultOps::New(qorv::corlib::FieldClass(Game("SendOptions"), "simulatedRequestResults"));
+    ResultOps::Add(list, result);
+    Skarrow_SendOptions_t options{};
+    options.simulatedRequestResults = list;
+    Request* request = Skarrow_Http_Get(Text(server.Url("/real")), nullptr, nullptr);
+    Skarrow_Http_SendAsync(request, SkarrowTests_HttpHandlers_Completion(nullptr), options, nullptr);
+    RunUntilDone(request, 10);
+    RunFrames(2);
+    EXPECT_EQ(server.RequestCount(), 1u);
+    ASSERT_NE(request->response, nullptr);
+    EXPECT_EQ(request->response->statusCode, 200);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "completed3:false;");
+}
+#endif

@@ -6,6 +6,7 @@
 #include <thread>
 #include "Managed/Skarrow/HostBackoffTable.h"
 #include "Managed/Skarrow/HttpCacheFiles.h"
+#include "Managed/Skarrow/HttpSimulation.h"
 #include "Managed/Skarrow/HttpText.h"
 #include "Runtime/Utilities/UtcClock.h"
 #include "TestSupport/Gate.h"
@@ -271,4 +272,33 @@ TEST(HttpCacheFiles, RecordsRoundTripAndRefuseTruncation)
     EXPECT_EQ(read.request, record.request);
     for (size_t cut : {size_t(0), size_t(7), size_t(12), bytes.size() - 1})
         EXPECT_FALSE(SkarrowHttp::ReadCacheRecord(bytes.substr(0, cut), read, error)) << cut;
+}
+
+TEST(HttpSimulationPlan, WeightedChoicesDelaysAndActions)
+{
+    using SkarrowHttp::SimulatedOutcome;
+    const std::vector<SimulatedOutcome> one503 = {{1, 0.5f, false, true}};
+    for (double r : {0.0, 0.5, 0.999})
+    {
+        const auto plan = SkarrowHttp::PlanSimulation(one503, 2, r);
+        EXPECT_EQ(plan.chosen, 0);
+        EXPECT_DOUBLE_EQ(plan.delay, 2.5) << "the starting delay plus the result's";
+        EXPECT_TRUE(plan.applies);
+    }
+    const std::vector<SimulatedOutcome> zeroFirst = {{0, 9, false, true}, {1, 0, false, true}};
+    EXPECT_EQ(SkarrowHttp::PlanSimulation(zeroFirst, 0, 0.0).chosen, 1) << "weight 0 is never chosen";
+    const std::vector<SimulatedOutcome> allZero = {{0, 1, false, true}, {-1, 1, true, false}};
+    const auto none = SkarrowHttp::PlanSimulation(allZero, 3, 0.5);
+    EXPECT_EQ(none.chosen, -1);
+    EXPECT_FALSE(none.applies);
+    EXPECT_DOUBLE_EQ(none.delay, 3);
+    const std::vector<SimulatedOutcome> failure = {{1, 0.25f, true, false}};
+    EXPECT_DOUBLE_EQ(SkarrowHttp::PlanSimulation(failure, 5, 0.1).delay, 0.25) << "an exception ignores the start delay";
+    const std::vector<SimulatedOutcome> delayOnly = {{1, 1, false, false}};
+    const auto slow = SkarrowHttp::PlanSimulation(delayOnly, 1, 0.1);
+    EXPECT_FALSE(slow.applies) << "no response: the request is sent after the longer delay";
+    EXPECT_DOUBLE_EQ(slow.delay, 2);
+    const std::vector<SimulatedOutcome> split = {{1, 0, false, true}, {3, 0, false, true}};
+    EXPECT_EQ(SkarrowHttp::ChooseWeighted(split, 0.2), 0);
+    EXPECT_EQ(SkarrowHttp::ChooseWeighted(split, 0.3), 1);
 }
