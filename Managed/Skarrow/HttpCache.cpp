@@ -137,8 +137,8 @@ extern "C" QorvString* Skarrow_HttpResponseCache_get_Folder(const QorvMethod* me
             qorv::vm::Exception::Raise(qorv::vm::Exception::GetInvalidOperationException(
                 "The application's cache folder is not known: the HTTP cache has no place."));
         statics->folder = NewText(Utf8(caches) + "/HttpCache");
+        SkarrowHttp::CacheFiles::MakeFolder(Utf8(statics->folder));
     }
-    SkarrowHttp::CacheFiles::MakeFolder(Utf8(statics->folder));
     return statics->folder;
 }
 
@@ -148,6 +148,8 @@ extern "C" void Skarrow_HttpResponseCache_set_Folder(QorvString* folder, const Q
     static_cast<Skarrow_HttpResponseCache_StaticFields*>(
         qorv::codegen::StaticFields(QORV_CLASS("Skarrow.HttpResponseCache")))
         ->folder = folder;
+    if (folder != nullptr)
+        SkarrowHttp::CacheFiles::MakeFolder(Utf8(folder));
 }
 
 extern "C" Skarrow_HttpCacheEntry_t* Skarrow_HttpResponseCache_Lookup(Skarrow_HttpRequest_t* request,

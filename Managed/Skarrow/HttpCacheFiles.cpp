@@ -1,6 +1,10 @@
 // The files of the game's HTTP response cache (HttpCacheFiles.h).
 #include "Managed/Skarrow/HttpCacheFiles.h"
+#include <fcntl.h>
 #include <openssl/evp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -95,12 +99,28 @@ namespace CacheFiles
 std::optional<std::string> Read(const std::string& path)
 {
     std::lock_guard lock(CacheMutex());
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return std::nullopt;
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
+    std::string bytes;
+    struct stat info{};
+    if (::fstat(fd, &info) == 0 && info.st_size > 0)
+        bytes.reserve(size_t(info.st_size));
+    char buffer[16 * 1024];
+    for (;;)
+    {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+        {
+            ::close(fd);
+            if (got < 0)
+                return std::nullopt;
+            return bytes;
+        }
+        bytes.append(buffer, size_t(got));
+    }
 }
 
 bool Write(const std::string& path, const std::string& bytes)
