@@ -27,6 +27,7 @@
 #include "Skarrow/HttpRequestDescriber.h"
 #include "Skarrow/HttpRequestExtensions.h"
 #include "Skarrow/HttpResponse.h"
+#include "Skarrow/HttpResponseExtensions.h"
 #include "Skarrow/HttpStatusText.h"
 #include "Skarrow/SendOptions.h"
 #include "Skarrow/SimulatedResult.h"
@@ -994,3 +995,46 @@ TEST_F(GameHttpSend, WithoutTheSimulationSwitchSimulatedResultsChangeNothing)
     EXPECT_EQ(SkarrowTestRecord::Calls(), "completed3:false;");
 }
 #endif
+
+// The handler is script code: destroying the coroutine host (and the routine it runs) from it
+// leaves the request whole, and the next send makes a new host.
+TEST_F(GameHttpSend, AHandlerThatDestroysTheCoroutineHostEndsTheSendCleanly)
+{
+    using namespace HttpLayerTestSupport;
+    LoopbackHttpServer server;
+    server.Route("/ok", [](const LoopbackRequest&, LoopbackResponse& response) { response.body = "ok"; });
+    server.Start();
+    Skarrow_SendOptions_t options{};
+    options.BypassCache = true;
+    Request* first = Skarrow_Http_Get(Text(server.Url("/ok")), nullptr, nullptr);
+    Skarrow_Http_SendAsync(first, SkarrowTests_HttpHandlers_DestroyingCompletion(nullptr), options, nullptr);
+    RunUntilDone(first, 10);
+    RunFrames(3);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "completed3:false;");
+    EXPECT_EQ(CountGameObjectsNamed("CoroutineHost"), 0);
+    EXPECT_EQ(RequestBody(first), "ok");
+    Request* second = Skarrow_Http_Get(Text(server.Url("/ok")), nullptr, nullptr);
+    Skarrow_Http_SendAsync(second, SkarrowTests_HttpHandlers_Completion(nullptr), options, nullptr);
+    RunUntilDone(second, 10);
+    RunFrames(2);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "completed3:false;completed3:false;");
+}
+
+TEST_F(GameHttpLayer, JsonBodiesAndTexturesFromResponses)
+{
+    using namespace HttpLayerTestSupport;
+    Request* request = Skarrow_Http_Post(Text("https://host.test/p"), nullptr, nullptr);
+    Skarrow_HttpRequestExtensions_WithJsonBody(request, &Text("a \"b\"")->object, nullptr);
+    EXPECT_EQ(BytesOf(request->body), "\"a \\\"b\\\"\"");
+    EXPECT_EQ(Get(request->headers, "Content-Type"), "application/json; charset=utf-8");
+    EXPECT_EQ(Skarrow_HttpResponseExtensions_ToTexture(NewResponse(200, NewHeaders(), nullptr), nullptr), nullptr);
+    EXPECT_EQ(Skarrow_HttpResponseExtensions_ToTexture(NewResponse(200, NewHeaders(), Bytes("not an image")), nullptr),
+              nullptr);
+    Headers* json = NewHeaders();
+    Skarrow_HttpHeaders_Set_String_String(json, Text("Content-Type"), Text("application/json; charset=utf-8"), nullptr);
+    EXPECT_TRUE(Skarrow_HttpResponseExtensions_IsJson(NewResponse(200, json, nullptr), nullptr));
+    Headers* png = NewHeaders();
+    Skarrow_HttpHeaders_Set_String_String(png, Text("Content-Type"), Text("image/png"), nullptr);
+    EXPECT_TRUE(Skarrow_HttpResponseExtensions_HasMediaType(NewResponse(200, png, nullptr), nullptr));
+    EXPECT_FALSE(Skarrow_HttpResponseExtensions_IsJson(NewResponse(200, png, nullptr), nullptr));
+}

@@ -25,3 +25,24 @@ extern "C" Skarrow_HttpCompletedHandler_t* SkarrowTests_HttpHandlers_Completion(
         handler, nullptr, reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.HttpHandlers::OnCompleted")), nullptr);
     return handler;
 }
+
+extern "C" void SkarrowTests_HttpHandlers_OnCompletedDestroyingHost(QorvObject* request, bool fromCache,
+                                                                    const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_HttpHandlers_OnCompletedDestroyingHost);
+    SkarrowTests_HttpHandlers_OnCompleted(request, fromCache, nullptr);
+    QorvObject* host = qorv::codegen::CallMethod<QorvObject*>(QORV_METHOD("VexelEngine.GameObject::Find"),
+                                                              QORV_STRING("CoroutineHost"));
+    if (host != nullptr)
+        qorv::codegen::CallMethod<void>(QORV_METHOD("VexelEngine.Object::DestroyImmediate(VexelEngine.Object)"), host);
+}
+
+extern "C" Skarrow_HttpCompletedHandler_t* SkarrowTests_HttpHandlers_DestroyingCompletion(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_HttpHandlers_DestroyingCompletion);
+    auto* handler = qorv::codegen::New<Skarrow_HttpCompletedHandler_t>(QORV_CLASS("Skarrow.HttpCompletedHandler"));
+    Skarrow_HttpCompletedHandler_ctor(
+        handler, nullptr,
+        reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.HttpHandlers::OnCompletedDestroyingHost")), nullptr);
+    return handler;
+}
