@@ -113,7 +113,8 @@ QorvArray* Pairs(std::initializer_list<std::pair<const char*, const char*>> pair
     return array;
 }
 
-std::atomic<int64_t> gNow{1'700'000'000LL * kNanosecondsPerSecond};
+constexpr int64_t kFixedStart = 1'700'000'000LL * kNanosecondsPerSecond;
+std::atomic<int64_t> gNow{kFixedStart};
 int64_t FixedNow()
 {
     return gNow.load();
@@ -145,7 +146,12 @@ protected:
         HostBackoffTable::Shared().Clear();
         SkarrowEngineTest::TearDown();
     }
-    static void FixClock() { SetUtcClockOverride(&HttpLayerTestSupport::FixedNow); }
+    // The clock at 2023-11-14 22:13:20 UTC, whatever earlier tests moved it to.
+    static void FixClock()
+    {
+        HttpLayerTestSupport::gNow = HttpLayerTestSupport::kFixedStart;
+        SetUtcClockOverride(&HttpLayerTestSupport::FixedNow);
+    }
     // Runs frames until the request is done or the seconds pass.
     static void RunUntilDone(Skarrow_HttpRequest_t* request, double seconds)
     {

@@ -21,7 +21,11 @@ int64_t FixedNow()
 
 struct FixedClock
 {
-    FixedClock() { SetUtcClockOverride(&FixedNow); }
+    FixedClock()
+    {
+        gNow = 1'700'000'000LL * kNanosecondsPerSecond;
+        SetUtcClockOverride(&FixedNow);
+    }
     ~FixedClock() { SetUtcClockOverride(nullptr); }
     void Advance(double seconds) { gNow += int64_t(seconds * double(kNanosecondsPerSecond)); }
 };
