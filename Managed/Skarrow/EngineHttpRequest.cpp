@@ -46,16 +46,6 @@ bool IsInstance(QorvObject* object, QorvClass* klass)
     return object != nullptr && qorv::codegen::IsInst<QorvObject>(object, klass) != nullptr;
 }
 
-std::u16string ExceptionText(System_Exception_t* exception)
-{
-    QorvClass* klass = exception->object.klass;
-    std::string name = klass->namespaceName != nullptr ? klass->namespaceName : "";
-    if (!name.empty())
-        name += ".";
-    name += klass->name != nullptr ? klass->name : "";
-    return qorv::utils::StringUtils::Utf8ToUtf16(name) + u": " + std::u16string(View(exception->message));
-}
-
 // The URL the engine gets: credentials written into a plain-HTTP URL are left out.
 QorvString* TransferUrl(Skarrow_HttpRequest_t* request)
 {

@@ -9,6 +9,8 @@
 #include "Skarrow/GenericInstances.h"
 #include "VexelEngine/GenericInstances.h"
 
+struct System_Exception_t;
+
 namespace SkarrowHttpBodies
 {
 using HeaderValues = System_Collections_Generic_List_1_String_t;
@@ -23,6 +25,8 @@ QorvString* NewText(const std::string& utf8);
 std::u16string_view View(QorvString* text);
 std::string Utf8(QorvString* text);
 [[noreturn]] void RaiseArgumentNull(const char* parameter);
+// "Namespace.Class: message" of one exception, for the layer's log lines.
+std::u16string ExceptionText(System_Exception_t* exception);
 // One value as it is, several joined with the list separator.
 std::u16string Joined(HeaderValues* values);
 } // namespace SkarrowHttpBodies

@@ -16,6 +16,7 @@
 #include "Skarrow/HttpHeaders.usages.h"
 #include "mscorlib/BinaryReader.h"
 #include "mscorlib/BinaryWriter.h"
+#include "mscorlib/Exception.h"
 #include "mscorlib/Object.h"
 
 using qorv::codegen::CallMethod;
@@ -42,6 +43,16 @@ std::u16string_view View(QorvString* text)
 std::string Utf8(QorvString* text)
 {
     return qorv::utils::StringUtils::Utf16ToUtf8(View(text));
+}
+
+std::u16string ExceptionText(System_Exception_t* exception)
+{
+    QorvClass* klass = exception->object.klass;
+    std::string name = klass->namespaceName != nullptr ? klass->namespaceName : "";
+    if (!name.empty())
+        name += ".";
+    name += klass->name != nullptr ? klass->name : "";
+    return qorv::utils::StringUtils::Utf8ToUtf16(name) + u": " + std::u16string(View(exception->message));
 }
 
 [[noreturn]] void RaiseArgumentNull(const char* parameter)

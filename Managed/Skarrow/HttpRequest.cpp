@@ -50,17 +50,6 @@ const char16_t* StateName(int32_t state)
     }
 }
 
-// "Namespace.Class: message" of one exception.
-std::u16string DescribeException(System_Exception_t* exception)
-{
-    QorvClass* klass = exception->object.klass;
-    std::string name = klass->namespaceName != nullptr ? klass->namespaceName : "";
-    if (!name.empty())
-        name += ".";
-    name += klass->name != nullptr ? klass->name : "";
-    return qorv::utils::StringUtils::Utf8ToUtf16(name) + u": " + std::u16string(View(exception->message));
-}
-
 std::string HostOf(Skarrow_HttpRequest_t* request)
 {
     SkarrowHttp::UrlParts parts;
@@ -204,8 +193,8 @@ extern "C" QorvString* Skarrow_HttpRequest_Describe(Skarrow_HttpRequest_t* self,
         System_Exception_t* innermost = self->exception;
         while (innermost->innerException != nullptr)
             innermost = innermost->innerException;
-        return NewText(std::u16string(StateName(self->state)) + u": " + DescribeException(innermost) + u" (" +
-                       DescribeException(self->exception) + u")");
+        return NewText(std::u16string(StateName(self->state)) + u": " + ExceptionText(innermost) + u" (" +
+                       ExceptionText(self->exception) + u")");
     }
     if (self->response != nullptr)
         return NewText(u"HTTP " + qorv::utils::StringUtils::Utf8ToUtf16(std::to_string(self->response->statusCode)) +

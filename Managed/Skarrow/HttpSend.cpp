@@ -33,16 +33,6 @@ Skarrow_Http_StaticFields* Statics(QorvClass* http)
     return static_cast<Skarrow_Http_StaticFields*>(qorv::codegen::StaticFields(http));
 }
 
-std::u16string ExceptionText(System_Exception_t* exception)
-{
-    QorvClass* klass = exception->object.klass;
-    std::string name = klass->namespaceName != nullptr ? klass->namespaceName : "";
-    if (!name.empty())
-        name += ".";
-    name += klass->name != nullptr ? klass->name : "";
-    return qorv::utils::StringUtils::Utf8ToUtf16(name) + u": " + std::u16string(View(exception->message));
-}
-
 // The error line of a send that did not succeed.
 void LogUnsuccessful(Skarrow_HttpRequest_t* request, const char16_t* prefix)
 {
