@@ -1044,3 +1044,62 @@ TEST_F(GameHttpLayer, JsonBodiesAndTexturesFromResponses)
     EXPECT_TRUE(Skarrow_HttpResponseExtensions_HasMediaType(NewResponse(200, png, nullptr), nullptr));
     EXPECT_FALSE(Skarrow_HttpResponseExtensions_IsJson(NewResponse(200, png, nullptr), nullptr));
 }
+
+#if defined(HTTP_SIMULATION_ENABLED)
+// A build with request simulation: the chosen result replaces the outcome after its delays.
+TEST_F(GameHttpSend, SimulatedResultsReplaceTheOutcomeAfterTheirDelays)
+{
+    using namespace HttpLayerTestSupport;
+    using ResultList = System_Collections_Generic_List_1_Skarrow_SimulatedResult_t;
+    using ResultOps = qorv::corlib::ListOps<ResultList, Skarrow_SimulatedResult_t*>;
+    LoopbackHttpServer server;
+    server.Route("/real", [](const LoopbackRequest&, LoopbackResponse& response) { response.body = "real"; });
+    server.Start();
+    auto makeList = [&](float weight, float delay, int32_t state, bool withResponse, bool withException)
+    {
+        auto* result = qorv::codegen::New<Skarrow_SimulatedResult_t>(Game("SimulatedResult"));
+        result->weight = weight;
+        result->delay = delay;
+        result->state = state;
+        if (withResponse)
+            result->response = NewResponse(503, NewHeaders(), nullptr);
+        if (withException)
+        {
+            auto* exception = qorv::codegen::New<System_Exception_t>(Game("HttpRequestException"));
+            System_Exception_ctor_String(exception, Text("simulated"), nullptr);
+            result->exception = exception;
+        }
+        ResultList* list = ResultOps::New(qorv::corlib::FieldClass(Game("SendOptions"), "simulatedRequestResults"));
+        ResultOps::Add(list, result);
+        return list;
+    };
+    auto send = [&](ResultList* list, float startDelay, double& elapsed)
+    {
+        Skarrow_SendOptions_t options{};
+        options.BypassCache = true;
+        options.SimulationDelay = startDelay;
+        options.simulatedRequestResults = list;
+        Request* request = Skarrow_Http_Get(Text(server.Url("/real")), nullptr, nullptr);
+        const auto start = std::chrono::steady_clock::now();
+        Skarrow_Http_SendAsync(request, SkarrowTests_HttpHandlers_Completion(nullptr), options, nullptr);
+        RunUntilDone(request, 10);
+        RunFrames(2);
+        elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return request;
+    };
+    double elapsed = 0;
+    Request* replaced = send(makeList(1, 0.3f, 3, true, false), 0.3f, elapsed);
+    ASSERT_NE(replaced->response, nullptr);
+    EXPECT_EQ(replaced->response->statusCode, 503);
+    EXPECT_GE(elapsed, 0.55) << "both delays";
+    EXPECT_EQ(server.RequestCount(), 0u);
+    Request* never = send(makeList(0, 0, 3, true, false), 0, elapsed);
+    EXPECT_EQ(never->response->statusCode, 200) << "weight 0 is never chosen";
+    EXPECT_EQ(server.RequestCount(), 1u);
+    Request* failed = send(makeList(1, 0.1f, 6, false, true), 3, elapsed);
+    EXPECT_EQ(failed->state, 6);
+    EXPECT_EQ(Utf8(failed->exception->message), "simulated");
+    EXPECT_LT(elapsed, 2.0) << "an exception result ignores the starting delay";
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "completed3:false;completed3:false;completed6:false;");
+}
+#endif
