@@ -1,5 +1,6 @@
 // The choice of a simulated HTTP result (HttpSimulation.h).
 #include "Managed/Skarrow/HttpSimulation.h"
+#include <cstddef>
 
 namespace SkarrowHttp
 {
