@@ -105,6 +105,8 @@ public:
     bool Post();
     // The pending request has finished (false without one).
     bool IsDone() const;
+    // A request was made and its outcome not yet polled.
+    bool HasRequest() const { return m_Request != nullptr; }
     void SetTimeout(uint32_t) {}
     // 0 while nothing is to report (no downloader, no request, still running); else, once: the
     // bytes to the downloader's Write and its OnSuccess (its answer), or its OnFailure (its answer).
