@@ -1,11 +1,14 @@
 // Feeds arbitrary bytes to the REST client's response parsing (a server's status line and headers,
-// and a transport's error text): no crash, no hang; the class always follows the status, and every
-// stored header name is upper case and not empty.
+// and a transport's error text) and to the analytics archive's event-line reader (files anything on
+// the device may have written): no crash, no hang; the class always follows the status, every
+// stored header name is upper case and not empty, and an event line's text is never longer than
+// the line.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include "Runtime/Connect/CloudServiceHandler.h"
 #include "Runtime/Connect/WWWRestClient.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -29,5 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (name.c_str()[i] >= 'a' && name.c_str()[i] <= 'z')
                 std::abort();
     }
+    uint32_t flags = 0;
+    std::string line;
+    ParseEventLine(text, size, flags, line);
+    if (line.size() > size || (flags != 0 && line.size() + 3 > size))
+        std::abort();
     return 0;
 }

@@ -7,7 +7,9 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include "Runtime/Connect/CloudServiceEvents.h"
 #include "Runtime/Connect/CloudServiceHandler.h"
+#include "Runtime/Connect/ConnectClientRules.h"
 #include "Runtime/Connect/Tests/ConnectTestFixture.h"
 #include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/Files/FileUtilities.h"
@@ -338,4 +340,72 @@ TEST_F(CloudDispatchLoopback, ASessionOneDayOldIsDroppedAndCountedInTheNextBlock
     EXPECT_EQ(m_Server.Requests()[0].Header("expired_session_dropped"), "1");
     EXPECT_FALSE(IsDirectoryCreated(clouddispatch_tests::ES(archive + "/" + expired)));
     EXPECT_FALSE(IsDirectoryCreated(clouddispatch_tests::ES(archive + "/" + fresh)));
+}
+
+TEST(ConnectClientRules, TransitionsProjectKeyAndRandomIds)
+{
+    struct Case
+    {
+        int32_t from, to;
+        ConnectTransitionFacts facts;
+        int32_t entered;
+    };
+    const ConnectTransitionFacts plain;
+    const ConnectTransitionFacts disabled{false, true, false};
+    const ConnectTransitionFacts configured{true, true, false};
+    const ConnectTransitionFacts newSession{true, true, true};
+    const Case cases[] = {
+        {0, 1, plain, 1},      {0, 3, plain, -1},     {5, 1, plain, 1},          {5, 5, plain, -1},
+        {1, 4, plain, -1},     {1, 3, plain, 2},      {1, 5, plain, 5},          {2, 3, disabled, 4},
+        {2, 3, plain, 3},      {3, 4, plain, 4},      {3, 3, plain, -1},         {4, 3, plain, 2},
+        {4, 3, configured, 3}, {4, 3, newSession, 2}, {4, 5, configured, 5},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ValidateConnectTransition(c.from, c.to, c.facts), c.entered) << c.from << "->" << c.to;
+
+    EXPECT_EQ(ConnectProjectKey("", "com.example.game"), "local.com.example.game");
+    EXPECT_EQ(ConnectProjectKey("project-1", "com.example.game"), "project-1");
+
+    for (uint32_t nanoseconds : {0u, 1u, 12345u, 0xFFFFFFFFu})
+    {
+        const uint64_t id = MakeRandomIdFrom(nanoseconds);
+        EXPECT_EQ(id >> 63, 0u);
+        EXPECT_EQ(uint32_t(id >> 32), uint32_t(id) & 0x7fffffffu);
+    }
+    EXPECT_NE(MakeRandomIdFrom(1), MakeRandomIdFrom(2));
+}
+
+TEST_F(CloudDispatchLoopback, HeldEventsArePostedInOrderAfterTheStartEventsOrDroppedWhenDisabled)
+{
+    m_Config.eventsPerPost = 0;
+    Begin();
+    ConnectEventGate gate;
+    AppRunningEvent early(5, 0, 0, 0);
+    gate.Submit(early, 0, 0, false, false, &m_Handler, 100);
+    AppStopEvent second;
+    gate.Submit(second, 0, 0, false, false, &m_Handler, 101);
+    EXPECT_EQ(gate.GetHeldCount(), 2u);
+    AppStartEvent start;
+    gate.Submit(start, 0, 0, true, false, &m_Handler, 200);
+    EXPECT_EQ(gate.GetHeldCount(), 2u);
+    gate.Release(m_Handler);
+    EXPECT_EQ(gate.GetHeldCount(), 0u);
+    m_Handler.Flush();
+    ASSERT_TRUE(PumpRequests(1));
+    Settle();
+    ASSERT_EQ(m_Server.Requests().size(), 1u);
+    const std::string& body = m_Server.Requests()[0].body;
+    const size_t startAt = body.find("\"appStart\"");
+    const size_t runningAt = body.find("\"appRunning\"");
+    const size_t stopAt = body.find("\"appStop\"");
+    ASSERT_NE(startAt, std::string::npos) << body;
+    EXPECT_LT(startAt, runningAt);
+    EXPECT_LT(runningAt, stopAt);
+
+    // A version other than the client's posts in its own form; analytics turned off drops what is held.
+    AppStartEvent versioned;
+    gate.Submit(versioned, 2, 0, false, false, nullptr, 300);
+    EXPECT_EQ(gate.GetHeldCount(), 1u);
+    gate.Drop();
+    EXPECT_EQ(gate.GetHeldCount(), 0u);
 }
