@@ -42,7 +42,7 @@ public:
     void Uint(uint32_t value);
     void Uint64(uint64_t value);
     void Int64(int64_t value);
-    // The text written so far.
+    // The text written up to this call.
     EngineString Text() const;
 
 private:

@@ -148,7 +148,7 @@ WWW* PostHardwareForm(const char* path, const EngineString& body)
     if (settings == nullptr || settings->statisticsUrl.empty())
     {
         LogMessage("Hardware statistics: nothing is sent: the statistics URL is not set", 0, __FILE__, __LINE__,
-                   kLogModeError);
+                   kLogModeWarning);
         return nullptr;
     }
     const std::string url = std::string(settings->statisticsUrl.c_str()) + path;
@@ -190,7 +190,7 @@ bool HardwareReporter::SendHardwareReport()
     if (settings == nullptr || settings->statisticsUrl.empty() || settings->statisticsSalt.empty())
     {
         LogMessage("Hardware statistics: the report is not sent: the statistics URL or salt is not set", 0,
-                   __FILE__, __LINE__, kLogModeError);
+                   __FILE__, __LINE__, kLogModeWarning);
         return false;
     }
     SetPlayerPrefYesNo(kHardwareStatsDoneKey, true);
