@@ -1026,6 +1026,9 @@ void CloudServiceHandler::Shutdown()
     m_Scheduler.Stop();
     m_RestClient.Reset();
     m_ReadBuffer.clear();
+    for (WebFileDownloader* download : m_Downloads)
+        delete download;
+    m_Downloads.clear();
 }
 
 bool CloudServiceHandler::StartEventHandler(const std::string& headerText, uint32_t maxEventsPerSession,
@@ -1053,8 +1056,77 @@ void CloudServiceHandler::Flush()
 
 void CloudServiceHandler::Update()
 {
-    if (m_Initialized)
-        m_Dispatcher.Update(CloudNowSeconds());
+    if (!m_Initialized)
+        return;
+    m_Dispatcher.Update(CloudNowSeconds());
+    if (m_Downloads.empty())
+        return;
+    WebFileDownloader* download = m_Downloads.front();
+    download->client.Poll();
+    if (!download->file.IsDone())
+        return;
+    m_Downloads.erase(m_Downloads.begin());
+    EngineString tag;
+    download->client.GetResponseHeader(EngineString("ETag"), tag);
+    const bool ok = !download->file.IsFailed() && !download->file.HasWriteError();
+    const std::string fileName = download->fileName;
+    const std::string entityTag(tag.c_str(), tag.size());
+    delete download;
+    if (!m_Downloads.empty() && !m_Downloads.front()->client.Get())
+        m_Downloads.front()->file.OnFailure();
+    if (m_Listener != nullptr)
+        m_Listener->OnFileDownloaded(*this, fileName, ok, entityTag);
+}
+
+int CloudServiceHandler::DownloadFile(const std::string& fileName, const std::string& url,
+                                      const std::map<std::string, std::string>& headers)
+{
+    if (!m_Initialized || fileName.empty() || fileName.find('/') != std::string::npos || fileName == "..")
+        return 0;
+    WebFileDownloader* download = new WebFileDownloader;
+    download->fileName = fileName;
+    download->client.SetDownloader(&download->file);
+    download->client.SetUrl(CloudES(url));
+    if (!download->file.Prepare(CloudES(CloudJoin(m_ServiceFolder, fileName))))
+    {
+        delete download;
+        return 0;
+    }
+    for (const auto& [name, value] : headers)
+        download->client.SetRequestHeader(CloudES(name), CloudES(value));
+    m_Downloads.push_back(download);
+    if (m_Downloads.size() == 1 && !download->client.Get())
+        download->file.OnFailure();
+    return 1;
+}
+
+namespace
+{
+struct CloudFileReadJob
+{
+    CloudServiceHandler* handler;
+    ICloudServiceHandlerListener* listener;
+    std::string fileName;
+};
+} // namespace
+
+int CloudServiceHandler::ReadFileAsync(const std::string& fileName)
+{
+    if (!m_Initialized || m_Listener == nullptr)
+        return 0;
+    CloudFileReadJob* job = new CloudFileReadJob{this, m_Listener, fileName};
+    const int queued = m_Scheduler.ScheduleJob(
+        [](void* data) {
+            CloudFileReadJob* job = static_cast<CloudFileReadJob*>(data);
+            std::string bytes;
+            const bool ok = job->handler->ReadFile(job->fileName, bytes) == 1;
+            job->listener->OnFileRead(job->fileName, bytes, ok);
+            delete job;
+        },
+        job);
+    if (!queued)
+        delete job;
+    return queued;
 }
 
 int CloudServiceHandler::SaveFile(const std::string& fileName, const std::string& bytes)

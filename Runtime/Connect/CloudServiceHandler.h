@@ -33,6 +33,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 #include "Runtime/Connect/WWWRestClient.h"
@@ -293,6 +294,27 @@ private:
     int32_t m_OutcomeStatus = 0;
 };
 
+class CloudServiceHandler;
+
+// What the handler tells its owner: a finished file download (main thread, from Update) and an
+// asynchronous file read (on the handler's worker).
+class ICloudServiceHandlerListener
+{
+public:
+    virtual void OnFileDownloaded(CloudServiceHandler& handler, const std::string& fileName, bool ok,
+                                  const std::string& entityTag) = 0;
+    virtual void OnFileRead(const std::string& fileName, const std::string& bytes, bool ok) = 0;
+    virtual ~ICloudServiceHandlerListener() = default;
+};
+
+// A download of a URL into a file of the service folder.
+struct WebFileDownloader
+{
+    RestFileDownloader file;
+    WWWRestClient client;
+    std::string fileName;
+};
+
 class CloudServiceHandler
 {
 public:
@@ -323,6 +345,15 @@ public:
     // Files of the service folder; 0 when not initialized or the name leaves the folder.
     int SaveFile(const std::string& fileName, const std::string& bytes);
     int ReadFile(const std::string& fileName, std::string& bytes);
+    // Queues a GET of url into the file; the first queued download runs, the next starts when it
+    // ended (Update), and the listener hears each outcome with the response's "ETag". 0 when the
+    // file cannot be prepared.
+    int DownloadFile(const std::string& fileName, const std::string& url,
+                     const std::map<std::string, std::string>& headers);
+    // Reads the file on the worker and hands the bytes to the listener there; 0 when not queued.
+    int ReadFileAsync(const std::string& fileName);
+    void SetListener(ICloudServiceHandlerListener* listener) { m_Listener = listener; }
+    size_t GetPendingDownloads() const { return m_Downloads.size(); }
 
     const std::string& GetServiceFolder() const { return m_ServiceFolder; }
     const std::string& GetArchiveFolder() const { return m_ArchiveFolder; }
@@ -346,6 +377,8 @@ private:
     WWWRestClient m_RestClient;
     std::vector<char> m_ReadBuffer;
     bool m_Initialized = false;
+    ICloudServiceHandlerListener* m_Listener = nullptr;
+    std::vector<WebFileDownloader*> m_Downloads;
 };
 
 // The clock the service reads (seconds since the epoch); tests may set it.

@@ -149,6 +149,10 @@ protected:
         m_Server.Route("/events", [this](const LoopbackRequest&, LoopbackResponse& response) {
             response.status = m_Status.load();
         });
+        m_Server.Route("/config/project-1.json", [](const LoopbackRequest& request, LoopbackResponse& response) {
+            response.headers.emplace_back("ETag", "\"v2\"");
+            response.body = "{\"connect\":{},\"platform\":\"" + request.Header("platform") + "\"}";
+        });
         m_Server.Start();
         m_Config.objectUrl = m_Server.Url("/events");
         m_Config.linesUrl = m_Server.Url("/events");
@@ -408,4 +412,47 @@ TEST_F(CloudDispatchLoopback, HeldEventsArePostedInOrderAfterTheStartEventsOrDro
     EXPECT_EQ(gate.GetHeldCount(), 1u);
     gate.Drop();
     EXPECT_EQ(gate.GetHeldCount(), 0u);
+}
+
+namespace clouddispatch_tests
+{
+struct FileListener : ICloudServiceHandlerListener
+{
+    void OnFileDownloaded(CloudServiceHandler&, const std::string& fileName, bool ok,
+                          const std::string& entityTag) override
+    {
+        downloads.push_back(fileName + (ok ? ":ok:" : ":failed:") + entityTag);
+    }
+    void OnFileRead(const std::string& fileName, const std::string& bytes, bool ok) override
+    {
+        Mutex::AutoLock lock(mutex);
+        reads.push_back(fileName + (ok ? ":" + bytes : std::string(":missing")));
+    }
+    std::vector<std::string> downloads;
+    Mutex mutex;
+    std::vector<std::string> reads;
+};
+} // namespace clouddispatch_tests
+
+TEST_F(CloudDispatchLoopback, DownloadsRunOneAfterAnotherIntoTheServiceFolder)
+{
+    ASSERT_EQ(m_Handler.Initialize("project-1", 0), 1);
+    clouddispatch_tests::FileListener listener;
+    m_Handler.SetListener(&listener);
+    const std::string url = m_Server.Url("/config/project-1.json");
+    ASSERT_EQ(m_Handler.DownloadFile("config", url, {{"platform", "iPhonePlayer"}}), 1);
+    ASSERT_EQ(m_Handler.DownloadFile("missing", m_Server.Url("/nothing"), {}), 1);
+    EXPECT_EQ(m_Handler.DownloadFile("../escape", url, {}), 0);
+    ASSERT_TRUE(Pump([&] { return listener.downloads.size() == 2; }));
+    EXPECT_EQ(listener.downloads[0], "config:ok:\"v2\"");
+    EXPECT_EQ(listener.downloads[1], "missing:failed:");
+    EXPECT_EQ(m_Handler.GetPendingDownloads(), 0u);
+
+    ASSERT_EQ(m_Handler.ReadFileAsync("config"), 1);
+    ASSERT_EQ(m_Handler.ReadFileAsync("absent"), 1);
+    m_Handler.GetScheduler().WaitForIdle();
+    Mutex::AutoLock lock(listener.mutex);
+    ASSERT_EQ(listener.reads.size(), 2u);
+    EXPECT_EQ(listener.reads[0], "config:{\"connect\":{},\"platform\":\"iPhonePlayer\"}");
+    EXPECT_EQ(listener.reads[1], "absent:missing");
 }
