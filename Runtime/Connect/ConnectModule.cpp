@@ -8,6 +8,7 @@
 #include "Runtime/Connect/AdsIdRequestQueue.h"
 #include "Runtime/Connect/ApplicationInfo.h"
 #include "Runtime/Connect/ConnectSettings.h"
+#include "Runtime/Connect/HardwareReport.h"
 #include "Runtime/Connect/VexelConnectService.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
@@ -23,6 +24,7 @@ namespace
 {
 VexelConnectSettings* s_Settings = nullptr;
 VexelConnectService* s_Service = nullptr;
+HardwareReporter* s_Reporter = nullptr;
 
 bool RequestAdvertisingIdentifierForScript(QorvObject* delegate)
 {
@@ -41,6 +43,7 @@ bool StartConnect()
     CreateAdsIdRequestQueue();
     s_Settings = SK_NEW(VexelConnectSettings, kMemCloudService)();
     s_Service = SK_NEW(VexelConnectService, kMemCloudService)();
+    s_Reporter = SK_NEW(HardwareReporter, kMemCloudService)();
     GetEngineServices().applicationScripting = &kApplicationScripting;
     return true;
 }
@@ -48,6 +51,11 @@ bool StartConnect()
 void StopConnect()
 {
     GetEngineServices().applicationScripting = nullptr;
+    if (s_Reporter != nullptr)
+    {
+        SK_DELETE(s_Reporter, kMemCloudService);
+        s_Reporter = nullptr;
+    }
     if (s_Service != nullptr)
     {
         // The player's end stops the session; its times go to the preferences, which the player's

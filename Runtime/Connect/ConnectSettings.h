@@ -14,6 +14,10 @@ struct VexelConnectSettings
     EngineString eventUrl;
     bool advertisingIdentifierEnabled = false;
     EngineString cloudUserId;
+    // The hardware statistics service's base URL and the salt of its report hash (known to the
+    // service); both empty until set, and the reports send nothing without them.
+    EngineString statisticsUrl;
+    EngineString statisticsSalt;
 };
 
 // The process-wide settings while the Connect module runs; null otherwise.

@@ -8,11 +8,13 @@
 #include "Platform/Device/DeviceInfo.h"
 #include "Runtime/Connect/ConnectSettings.h"
 #include "Runtime/Connect/ConnectTestHooks.h"
+#include "Runtime/Connect/HardwareReport.h"
 #include "Runtime/Managers/PlayerSettings.h"
 #include "Runtime/Player/PlayerPrefs.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/EngineCallbacks.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
+#include "Runtime/WebRequest/WWW.h"
 
 namespace
 {
@@ -95,6 +97,12 @@ VexelConnectService::VexelConnectService()
 
 VexelConnectService::~VexelConnectService()
 {
+    if (m_PendingUpdate != nullptr)
+    {
+        WWW* pending = m_PendingUpdate;
+        m_PendingUpdate = nullptr;
+        DestroyWWW(pending, true);
+    }
     if (!m_Registered)
         return;
     EngineCallbacks& callbacks = EngineCallbacks::Get();
@@ -122,9 +130,10 @@ void VexelConnectService::OnSceneLoaded(void* service, int32_t, AwakeFromLoadQue
         static_cast<VexelConnectService*>(service)->ChangeSessionState(kSessionStarted);
 }
 
-void VexelConnectService::AdsIdReceived(const EngineString& identifier, bool, const EngineString&)
+void VexelConnectService::AdsIdReceived(const EngineString& identifier, bool trackingEnabled, const EngineString&)
 {
     m_AdvertisingIdentifier = identifier;
+    m_AdvertisingTracking = trackingEnabled;
 }
 
 void VexelConnectService::RunHardwareUpdateCheck(int64_t nowMs)
@@ -140,6 +149,9 @@ void VexelConnectService::RunHardwareUpdateCheck(int64_t nowMs)
         !DeviceAdvertisingIdentifier().empty())
         if (AdsIdRequestQueue* queue = GetAdsIdRequestQueue())
             queue->RequestForListener(this);
+    WWW* previous = m_PendingUpdate;
+    m_PendingUpdate = nullptr;
+    m_PendingUpdate = SendHardwareUpdate(previous, m_AdvertisingIdentifier, m_AdvertisingTracking);
 }
 
 void VexelConnectService::ChangeSessionState(int32_t newState)

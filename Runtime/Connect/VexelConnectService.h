@@ -16,6 +16,7 @@
 #include "Runtime/Memory/EngineString.h"
 
 class AwakeFromLoadQueue;
+class WWW;
 
 enum SessionState : int32_t
 {
@@ -30,7 +31,8 @@ constexpr const char* kSessionElapsedTimeKey = "vexel.player_session_elapsed_tim
 constexpr const char* kSessionBackgroundTimeKey = "vexel.player_session_background_time";
 // A resume this long or longer after the pause (milliseconds) starts a new session.
 constexpr int64_t kSessionResumeLimitMs = 1800001;
-// Seconds after a pause from which a resume runs the hardware-statistics update check.
+// Seconds after a pause from which a resume runs the hardware-statistics update check, which then
+// posts the update (HardwareReport.h).
 constexpr uint32_t kHardwareUpdateIntervalSeconds = 1800;
 
 class VexelConnectService : public IAdsIdListener
@@ -46,7 +48,7 @@ public:
     // The state machine: a repeated state is ignored, and from state 0 only 1 is taken.
     void ChangeSessionState(int32_t newState);
 
-    // Stores the identifier (the flag and the error are not used).
+    // Stores the identifier and its tracking flag (the error is not used).
     void AdsIdReceived(const EngineString& identifier, bool trackingEnabled,
                        const EngineString& errorText) override;
 
@@ -55,6 +57,9 @@ public:
     uint64_t GetElapsedTime() const { return m_ElapsedTime; }
     int64_t GetBackgroundTime() const { return m_BackgroundTime; }
     const EngineString& GetAdvertisingIdentifier() const { return m_AdvertisingIdentifier; }
+    bool IsAdvertisingTrackingEnabled() const { return m_AdvertisingTracking; }
+    // The last hardware-statistics update posted on a resume (HardwareReport.h); null when none.
+    WWW* GetPendingHardwareUpdate() const { return m_PendingUpdate; }
     // Seconds since the epoch of the last pause while hardware statistics are permitted; 0 none.
     uint32_t GetHardwareUpdateTime() const { return m_HardwareUpdateTime; }
     bool IsRegistered() const { return m_Registered; }
@@ -75,6 +80,8 @@ private:
     int64_t m_ResumeTime = 0;
     int64_t m_BackgroundTime = 0;
     EngineString m_AdvertisingIdentifier;
+    bool m_AdvertisingTracking = false;
+    WWW* m_PendingUpdate = nullptr;
     uint32_t m_HardwareUpdateTime = 0;
 };
 

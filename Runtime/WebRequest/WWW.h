@@ -93,6 +93,8 @@ public:
     int32_t GetKind() const { return 1; }
     // The error text; empty when none.
     EngineString GetError() const { return m_Transport.GetErrorText(); }
+    // The last response's HTTP status: 0 before one arrived, negative for a platform failure.
+    int32_t GetResponseStatus() const { return m_Record.GetStatus(); }
     // "Name: value\r\n" per response header, in header-map order; empty until the connection ended.
     EngineString GetResponseHeaders() const;
     const EngineString& GetUrl() const { return m_Record.GetUrl(); }
