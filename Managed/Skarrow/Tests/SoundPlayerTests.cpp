@@ -7,21 +7,39 @@
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Cil/AddComponentFromScripting.h"
+#include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Cil/ScriptingObjects.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Memory/EngineString.h"
 #include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Transform/TransformOperations.h"
+#include "Skarrow/AnimationEventRelay.h"
+#include "Skarrow/AnimationSoundEvent.h"
+#include "Skarrow/AnimationSoundEvents.h"
+#include "Skarrow/AnimationSpeedFollower.h"
+#include "Skarrow/CharacterSoundEvents.h"
 #include "Skarrow/DeveloperMode.h"
+#include "Skarrow/GameSession.h"
+#include "Skarrow/SpeedCurve.h"
+#include "Skarrow/SecondarySoundEvents.h"
 #include "Skarrow/LayeredAmbience.h"
 #include "Skarrow/SoundChannel.h"
 #include "Skarrow/SoundDefinition.h"
 #include "Skarrow/SoundPlayer.h"
 #include "Skarrow/TickSoundPlayer.h"
 #include "Skarrow/UserSettings.h"
+#include "VexelEngine/Animation.h"
+#include "VexelEngine/AnimationEvent.h"
+#include "VexelEngine/AnimationState.h"
 #include "VexelEngine/CilBehaviour.h"
 
 namespace soundplayer_tests
@@ -444,5 +462,151 @@ TEST_F(GameLayeredAmbience, TooFewClipsWaitInsteadOfHanging)
             playing.insert(clip);
     EXPECT_LE(playing.size(), 4u);
     EXPECT_TRUE(m_Log.Contains("fewer layer clips than layers"));
+}
+
+// --- Animation sound events and the speed follower ------------------------------------------------------------
+
+class GameAnimationSounds : public GameSoundPlayer
+{
+protected:
+    // A character with its sound table and, on a child, the event relay.
+    Skarrow_CharacterSoundEvents_t* NewCharacter(Skarrow_AnimationEventRelay_t** relay)
+    {
+        GameObject* character = CreateGameObject("Character", "Transform", nullptr);
+        GameObject* rig = CreateGameObject("Rig", "Transform", nullptr);
+        SetParent(*rig->GetTransform(), character->GetTransform(), kSetParentKeepLocal);
+        EngineString error;
+        *relay = reinterpret_cast<Skarrow_AnimationEventRelay_t*>(Scripting::GetOrCreateManagedObject(
+            AddComponentFromScripting(*rig, GameClass("AnimationEventRelay"), &error)));
+        auto* events = reinterpret_cast<Skarrow_CharacterSoundEvents_t*>(Scripting::GetOrCreateManagedObject(
+            AddComponentFromScripting(*character, GameClass("CharacterSoundEvents"), &error)));
+        EXPECT_TRUE(error.empty()) << error.c_str();
+        events->footstepLeft = Definition(NewClip("StepLeft", 0.2f));
+        events->grind = Definition(NewClip("Grind", 0.2f));
+        events->celebrate = Definition(NewClip("Celebrate", 0.2f));
+        events->cheer = Definition(NewClip("Cheer", 0.2f));
+        return events;
+    }
+    static bool Busy(Skarrow_SoundPlayer_t* player, const char* clip)
+    {
+        for (int32_t i = 0; i < player->channels->_size; ++i)
+            if (!ChannelAt(player, i)->isFree && Text(ChannelAt(player, i)->name) == clip)
+                return true;
+        return false;
+    }
+    static QorvString* Name(const char* text) { return qorv::codegen::NewString(text); }
+};
+
+TEST_F(GameAnimationSounds, SoundsEnabledSilencesOnlyThePlayIfEnabledEntries)
+{
+    Skarrow_SoundPlayer_t* player = NewPlayer();
+    Skarrow_AnimationEventRelay_t* relay = nullptr;
+    Skarrow_CharacterSoundEvents_t* character = NewCharacter(&relay);
+    ASSERT_TRUE(character->soundsEnabled);
+    Skarrow_CharacterSoundEvents_SetUp(character, nullptr);
+    auto* table = reinterpret_cast<Skarrow_AnimationSoundEvents_t*>(character);
+    EXPECT_EQ(table->events->_size, 60);
+    EXPECT_EQ(Skarrow_AnimationSoundEvents_CountAt(table, Name("runLong"), 110, nullptr), 1);
+    EXPECT_EQ(Skarrow_AnimationSoundEvents_CountAt(table, Name("celebrateIdle"), 518, nullptr), 1);
+
+    Skarrow_CharacterSoundEvents_set_SoundsEnabled(character, false, nullptr);
+    Skarrow_AnimationSoundEvents_FireFrame(table, Name("celebrateIdle"), 5, nullptr);
+    Skarrow_AnimationSoundEvents_FireFrame(table, Name("celebrateIdle"), 39, nullptr);
+    Skarrow_AnimationSoundEvents_FireFrame(table, Name("grindLeft"), 0, nullptr);
+    Skarrow_AnimationSoundEvents_FireFrame(table, Name("run"), 1, nullptr);
+    EXPECT_FALSE(Busy(player, "Celebrate"));
+    EXPECT_FALSE(Busy(player, "Cheer"));
+    EXPECT_TRUE(Busy(player, "Grind")) << "the session-dependent entries still play";
+    EXPECT_TRUE(Busy(player, "StepLeft")) << "plain entries still play";
+
+    Skarrow_CharacterSoundEvents_set_SoundsEnabled(character, true, nullptr);
+    // Through the relay: the table's handler plays the entry.
+    Skarrow_AnimationSoundEvent_t* cheer = nullptr;
+    for (int32_t i = 0; i < table->events->_size; ++i)
+    {
+        auto* entry = qorv::codegen::ArrayElement<Skarrow_AnimationSoundEvent_t*>(table->events->_items, i);
+        if (Text(entry->clipName) == "celebrateIdle" && entry->frame == 39)
+            cheer = entry;
+    }
+    ASSERT_NE(cheer, nullptr);
+    Skarrow_AnimationEventRelay_FireSoundEvent(relay, cheer, nullptr);
+    EXPECT_TRUE(Busy(player, "Cheer"));
+}
+
+TEST_F(GameAnimationSounds, TheSecondTableHas51EntriesOver16ClipsWithinFrames0To22)
+{
+    GameObject* model = CreateGameObject("Model", "Transform", nullptr);
+    EngineString error;
+    auto* secondary = reinterpret_cast<Skarrow_SecondarySoundEvents_t*>(Scripting::GetOrCreateManagedObject(
+        AddComponentFromScripting(*model, GameClass("SecondarySoundEvents"), &error)));
+    ASSERT_NE(secondary, nullptr);
+    Skarrow_SecondarySoundEvents_BuildEvents(secondary, nullptr);
+    auto* table = reinterpret_cast<Skarrow_AnimationSoundEvents_t*>(secondary);
+    ASSERT_EQ(table->events->_size, 51);
+    std::set<std::string> clips;
+    for (int32_t i = 0; i < 51; ++i)
+    {
+        auto* entry = qorv::codegen::ArrayElement<Skarrow_AnimationSoundEvent_t*>(table->events->_items, i);
+        clips.insert(Text(entry->clipName));
+        EXPECT_GE(entry->frame, 0);
+        EXPECT_LE(entry->frame, 22);
+    }
+    EXPECT_EQ(clips.size(), 16u);
+    // No sound player and no sounds: firing plays nothing and raises nothing.
+    EXPECT_EQ(RaisedBy([&] { Skarrow_AnimationSoundEvents_FireFrame(table, Name("idle"), 1, nullptr); }), "");
+}
+
+TEST_F(GameAnimationSounds, TheSpeedFollowsTheRunOnceForEveryFollower)
+{
+    GameObject* sessionHost = CreateGameObject("Session", "Transform", nullptr);
+    EngineString error;
+    auto* session = reinterpret_cast<Skarrow_GameSession_t*>(Scripting::GetOrCreateManagedObject(
+        AddComponentFromScripting(*sessionHost, GameClass("GameSession"), &error)));
+    ASSERT_NE(session, nullptr) << error.c_str();
+    ASSERT_NE(session->speedSettings, nullptr);
+    Skarrow_GameSession_set_Speed(session, session->speedSettings->minSpeed * 1.4f, nullptr);
+    ASSERT_NEAR(Skarrow_GameSession_get_SpeedRatio(session, nullptr), 1.4f, 1e-5f);
+
+    GameObject* root = CreateGameObject("Runner", "Transform", nullptr);
+    GameObject* rig = CreateGameObject("Rig", "Transform", nullptr);
+    SetParent(*rig->GetTransform(), root->GetTransform(), kSetParentKeepLocal);
+    auto* relay = reinterpret_cast<Skarrow_AnimationEventRelay_t*>(Scripting::GetOrCreateManagedObject(
+        AddComponentFromScripting(*rig, GameClass("AnimationEventRelay"), &error)));
+    auto* animation = static_cast<Animation*>(AddComponentUnchecked(*root, ClassID::Animation));
+    ASSERT_NE(animation, nullptr);
+    animation->m_PlayAutomatically = false;
+    for (const char* name : {"run", "jump"})
+    {
+        auto* clip = static_cast<AnimationClip*>(
+            Object::Produce(AnimationClip::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        clip->SetName(name);
+        clip->m_Legacy = true;
+        m_Clips.push_back(clip->GetInstanceID());
+        animation->m_Animations.push_back(PPtr<AnimationClip>(clip->GetInstanceID()));
+    }
+    auto* first = reinterpret_cast<Skarrow_AnimationSpeedFollower_t*>(Scripting::GetOrCreateManagedObject(
+        AddComponentFromScripting(*root, GameClass("AnimationSpeedFollower"), &error)));
+    ASSERT_NE(first, nullptr) << error.c_str();
+    EXPECT_EQ(first->sensitivity, 0.5f);
+    auto* managedAnimation = reinterpret_cast<VexelEngine_Animation_t*>(Scripting::GetOrCreateManagedObject(animation));
+    QorvClass* eventClass = Scripting::FindClassOptional("VexelEngine.dll", "VexelEngine", "AnimationEvent");
+    ASSERT_NE(eventClass, nullptr);
+    auto fire = [&](const char* stateName) {
+        auto* fired = reinterpret_cast<VexelEngine_AnimationEvent_t*>(qorv::codegen::New(eventClass));
+        VexelEngine_AnimationEvent_ctor(fired, nullptr);
+        fired->m_Source = 1;
+        fired->m_StateSender = VexelEngine_Animation_GetState_Wrapper(managedAnimation, Name(stateName), nullptr);
+        Skarrow_AnimationEventRelay_FireStateEvent(relay, fired, nullptr);
+    };
+    fire("run");
+    EXPECT_FLOAT_EQ(animation->GetState("run")->GetSpeed(), 1.2f);
+
+    // A second follower and a second event: nothing changes.
+    Skarrow_GameSession_set_Speed(session, session->speedSettings->minSpeed * 2.0f, nullptr);
+    AddComponentFromScripting(*root, GameClass("AnimationSpeedFollower"), &error);
+    fire("jump");
+    fire("run");
+    EXPECT_FLOAT_EQ(animation->GetState("jump")->GetSpeed(), 1.0f);
+    EXPECT_FLOAT_EQ(animation->GetState("run")->GetSpeed(), 1.2f);
 }
 } // namespace soundplayer_tests
