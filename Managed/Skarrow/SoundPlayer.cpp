@@ -446,6 +446,7 @@ extern "C" QorvObject* Skarrow_SoundChannel_PlayRoutine(Skarrow_SoundChannel_t* 
     auto* routine = qorv::codegen::New<Skarrow_SoundChannelRoutine_t>(QORV_CLASS("Skarrow.SoundChannelRoutine"));
     Skarrow_SoundChannelRoutine_ctor(routine, self, rolloffMode, volumeMin, volumeMax, pitchMin, pitchMax, position,
                                      loop, nullptr);
+    self->activeRoutine = reinterpret_cast<QorvObject*>(routine);
     return reinterpret_cast<QorvObject*>(routine);
 }
 
@@ -490,6 +491,9 @@ extern "C" bool Skarrow_SoundChannelRoutine_MoveNext(Skarrow_SoundChannelRoutine
     {
         self->state = -1;
         self->current = nullptr;
+        // A later play took the channel over: its own routine ends that sound.
+        if (channel->activeRoutine != reinterpret_cast<QorvObject*>(self))
+            return false;
         if (SoundAlive(channel->audioSource))
             VexelEngine_AudioSource_Stop_Wrapper(channel->audioSource, nullptr);
         channel->isFree = true;

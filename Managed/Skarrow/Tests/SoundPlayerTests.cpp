@@ -211,6 +211,27 @@ TEST_F(GameSoundPlayer, ChannelChoiceRepeatsTakesOverAndKeepsClips)
     EXPECT_EQ(Text(taken[5]->name), "Clip5");
 }
 
+TEST_F(GameSoundPlayer, ATakenOverChannelIsNotCutShortByTheEarlierSoundsEnd)
+{
+    Skarrow_SoundPlayer_t* player = NewPlayer();
+    for (int32_t i = 0; i < 5; ++i)
+    {
+        const std::string name = "Short" + std::to_string(i);
+        ASSERT_NE(Skarrow_SoundPlayer_PlayAt_Skarrow_SoundDefinition_Boolean(
+                      player, Definition(NewClip(name.c_str(), 0.5f)), false, nullptr),
+                  nullptr);
+    }
+    Seconds(0.3);
+    Skarrow_SoundChannel_t* taken = Skarrow_SoundPlayer_PlayAt_Skarrow_SoundDefinition_Boolean(
+        player, Definition(NewClip("Long", 2.0f)), false, nullptr);
+    ASSERT_EQ(taken, ChannelAt(player, 0));
+    Seconds(0.7);
+    EXPECT_FALSE(taken->isFree) << "the earlier sound's end leaves the new sound playing";
+    EXPECT_TRUE(ChannelAt(player, 1)->isFree);
+    Seconds(1.5);
+    EXPECT_TRUE(taken->isFree);
+}
+
 TEST_F(GameSoundPlayer, FixedRangesPlayExactlyAndWaitsRunOnGameTime)
 {
     Skarrow_SoundPlayer_t* player = NewPlayer();
