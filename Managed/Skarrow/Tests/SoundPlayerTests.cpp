@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
@@ -37,6 +38,7 @@
 #include "Skarrow/SoundPlayer.h"
 #include "Skarrow/TickSoundPlayer.h"
 #include "Skarrow/UserSettings.h"
+#include "SkarrowTests/SoundEventHandlers.h"
 #include "VexelEngine/Animation.h"
 #include "VexelEngine/AnimationEvent.h"
 #include "VexelEngine/AnimationState.h"
@@ -552,6 +554,26 @@ TEST_F(GameAnimationSounds, SoundsEnabledSilencesOnlyThePlayIfEnabledEntries)
     ASSERT_NE(cheer, nullptr);
     Skarrow_AnimationEventRelay_FireSoundEvent(relay, cheer, nullptr);
     EXPECT_TRUE(Busy(player, "Cheer"));
+}
+
+TEST_F(GameAnimationSounds, ACallbackThatDestroysTheTableEndsTheFrame)
+{
+    GameObject* model = CreateGameObject("Model", "Transform", nullptr);
+    EngineString error;
+    auto* table = reinterpret_cast<Skarrow_AnimationSoundEvents_t*>(Scripting::GetOrCreateManagedObject(
+        AddComponentFromScripting(*model, GameClass("AnimationSoundEvents"), &error)));
+    ASSERT_NE(table, nullptr) << error.c_str();
+    SkarrowTests_SoundEventHandlers_SetTarget(table, nullptr);
+    Skarrow_AnimationSoundCallback_t* record = SkarrowTests_SoundEventHandlers_Recorder(nullptr);
+    Skarrow_AnimationSoundEvents_AddEntry(table, Name("wave"), 3, nullptr, record, nullptr);
+    Skarrow_AnimationSoundEvents_AddEntry(table, Name("wave"), 4, nullptr, record, nullptr);
+    Skarrow_AnimationSoundEvents_AddEntry(table, Name("wave"), 3, nullptr,
+                                          SkarrowTests_SoundEventHandlers_Destroyer(nullptr), nullptr);
+    Skarrow_AnimationSoundEvents_AddEntry(table, Name("wave"), 3, nullptr, record, nullptr);
+    SkarrowTestRecord::Calls().clear();
+    EXPECT_EQ(RaisedBy([&] { Skarrow_AnimationSoundEvents_FireFrame(table, Name("wave"), 3, nullptr); }), "");
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "entry 3;destroy;");
+    EXPECT_EQ(Native(reinterpret_cast<QorvObject*>(table)), nullptr);
 }
 
 TEST_F(GameAnimationSounds, TheSecondTableHas51EntriesOver16ClipsWithinFrames0To22)
