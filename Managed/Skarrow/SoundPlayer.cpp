@@ -656,9 +656,18 @@ extern "C" void Skarrow_TickSoundPlayer_Play(Skarrow_TickSoundPlayer_t* self, fl
     if (self->playing)
         return;
     self->playing = true;
+    if (self->loopRunning)
+        return;
+    self->loopRunning = true;
     auto* routine = qorv::codegen::New<Skarrow_TickLoopRoutine_t>(QORV_CLASS("Skarrow.TickLoopRoutine"));
     Skarrow_TickLoopRoutine_ctor(routine, self, nullptr);
     SoundStartRoutine(self, reinterpret_cast<QorvObject*>(routine));
+}
+
+extern "C" void Skarrow_TickSoundPlayer_OnDisable(Skarrow_TickSoundPlayer_t* self, const QorvMethod*)
+{
+    NullCheck(self)->playing = false;
+    self->loopRunning = false;
 }
 
 extern "C" void Skarrow_TickSoundPlayer_Stop(Skarrow_TickSoundPlayer_t* self, const QorvMethod*)
@@ -704,6 +713,7 @@ extern "C" bool Skarrow_TickLoopRoutine_MoveNext(Skarrow_TickLoopRoutine_t* self
     {
         self->state = -1;
         self->current = nullptr;
+        owner->loopRunning = false;
         return false;
     }
     self->current = SoundWaitSeconds(QORV_CLASS("VexelEngine.WaitForSeconds"), owner->interval);

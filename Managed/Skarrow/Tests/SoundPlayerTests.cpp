@@ -380,6 +380,28 @@ TEST_F(GameTickSoundPlayer, PitchFollowsOctavesAndStopClosesWithOneHighTick)
     EXPECT_EQ(source->GetPitch(), 0.75f) << "the loop ended after its closing tick";
 }
 
+TEST_F(GameTickSoundPlayer, PlayBeforeTheClosingTickKeepsOneLoop)
+{
+    Skarrow_TickSoundPlayer_t* ticker = NewTicker();
+    AudioSource* source = SourceOf(ticker->source);
+    Skarrow_TickSoundPlayer_Play(ticker, 0.0f, nullptr);
+    Skarrow_TickSoundPlayer_Stop(ticker, nullptr);
+    Skarrow_TickSoundPlayer_Play(ticker, 1.0f, nullptr);
+    EXPECT_EQ(source->GetPitch(), 1.0f) << "no second loop starts with a tick of its own";
+    Seconds(0.07, 0.01);
+    EXPECT_EQ(source->GetPitch(), 2.0f) << "the loop goes on at the new pitch";
+    Skarrow_TickSoundPlayer_Stop(ticker, nullptr);
+    source->SetPitch(0.75f);
+    Seconds(0.07, 0.01);
+    EXPECT_EQ(source->GetPitch(), 2.0f) << "one closing tick";
+    source->SetPitch(0.75f);
+    Seconds(0.3, 0.01);
+    EXPECT_EQ(source->GetPitch(), 0.75f) << "no second loop ticks on";
+    // After the loop has ended a Play starts a new one.
+    Skarrow_TickSoundPlayer_Play(ticker, 0.0f, nullptr);
+    EXPECT_EQ(source->GetPitch(), 1.0f);
+}
+
 TEST_F(GameTickSoundPlayer, StopRightAfterPlayAndSoundOff)
 {
     Skarrow_TickSoundPlayer_t* ticker = NewTicker();
