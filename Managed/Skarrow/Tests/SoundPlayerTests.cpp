@@ -42,6 +42,7 @@
 #include "VexelEngine/Animation.h"
 #include "VexelEngine/AnimationEvent.h"
 #include "VexelEngine/AnimationState.h"
+#include "VexelEngine/AudioSource.h"
 #include "VexelEngine/CilBehaviour.h"
 
 namespace soundplayer_tests
@@ -298,13 +299,19 @@ TEST_F(GameSoundPlayer, MusicChannelKeepsItsPositionAcrossAPause)
     AudioSource* music = SourceOf(player->musicChannel->audioSource);
     EXPECT_TRUE(music->GetLoop());
 
+    VexelEngine_AudioSource_t* managedMusic = player->musicChannel->audioSource;
+    VexelEngine_AudioSource_set_clip_Wrapper(managedMusic, NewClip("Music", 10.0f), nullptr);
+    VexelEngine_AudioSource_Play_UInt64_Wrapper(managedMusic, 0, nullptr);
+    VexelEngine_AudioSource_set_time_Wrapper(managedMusic, 2.5f, nullptr);
+    const float before = VexelEngine_AudioSource_get_time_Wrapper(managedMusic, nullptr);
     Skarrow_SoundPlayer_OnApplicationPause(player, true, nullptr);
     EXPECT_TRUE(player->musicPaused);
-    const float kept = player->musicPausedTime;
-    EXPECT_EQ(kept, music->GetSecPosition());
-    player->musicPausedTime = 0.0f;
+    EXPECT_EQ(player->musicPausedTime, before);
+    Skarrow_SoundChannel_Rewind(player->musicChannel, nullptr);
     Skarrow_SoundPlayer_OnApplicationPause(player, false, nullptr);
     EXPECT_FALSE(player->musicPaused);
+    EXPECT_NEAR(VexelEngine_AudioSource_get_time_Wrapper(managedMusic, nullptr), before, 1e-3f);
+    EXPECT_NEAR(before, 2.5f, 1e-3f) << "the source keeps a position";
     Skarrow_SoundPlayer_OnApplicationPause(player, false, nullptr);
     EXPECT_FALSE(player->musicPaused) << "a second resume changes nothing";
 }
