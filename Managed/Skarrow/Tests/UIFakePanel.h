@@ -42,6 +42,7 @@ struct Panel
     std::vector<int32_t> widgets;
     bool cumulativeClipping = false;
     bool showsWidgets = true;
+    int32_t clipping = 0;
 };
 
 struct State
@@ -152,6 +153,10 @@ inline const SkarrowUIPanelLink::Calls& Calls()
         [](Skarrow_UIRect_t* panel, int32_t depth) {
             if (Panel* p = PanelOf(panel))
                 p->depth = depth;
+        },
+        [](Skarrow_UIRect_t* panel) {
+            Panel* p = PanelOf(panel);
+            return p == nullptr ? 0 : p->clipping;
         },
         []() { return int32_t(Current().panels.size()); },
         [](int32_t i) { return ManagedOf<Skarrow_UIRect_t>(Current().panels[size_t(i)].id); },

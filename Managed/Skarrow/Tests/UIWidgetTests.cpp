@@ -11,6 +11,7 @@
 #include "Runtime/Cil/AddComponentFromScripting.h"
 #include "Runtime/Cil/ScriptingObjects.h"
 #include "Runtime/Graphics/Material.h"
+#include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Memory/EngineString.h"
@@ -539,5 +540,37 @@ TEST_F(UIToolkitWidgets, SetActiveBringsBackSubtreesAndFindsPanels)
     Skarrow_PLIXTools_SetActive_VexelEngine_GameObject_Boolean(Go(all), false, nullptr);
     EXPECT_FALSE(all->IsActive());
     EXPECT_TRUE(a->IsSelfActive());
+}
+TEST_F(UIToolkitWidgets, WidgetBoundsStopAtClippingPanels)
+{
+    SkarrowUIFakePanel::Scope fake(TestClass("ProbeRect"));
+    GameObject* content = Make("Content");
+    GameObject* clipped = Make("Clipped", content);
+    WidgetProbe* inside = AddWidget(Make("Inside", clipped));
+    SetLocalPos(inside, Vector3f(500, 0, 0));
+    auto* clip = AddScript<SkarrowTests_ProbeRect_t>(clipped, "ProbeRect");
+    fake.Register(clip).clipping = 3;
+    // The probe rectangle reports no corners, so the clipping panel stands for its subtree with none.
+    const AABB none =
+        Skarrow_PLIXMath_LocalWidgetBounds_VexelEngine_Transform(T(content), nullptr);
+    EXPECT_EQ(none.GetExtent().x, 0.0f);
+    EXPECT_EQ(none.GetCenter().x, 0.0f);
+
+    // On the content itself the panel is not looked at: the widget below counts.
+    const AABB own = Skarrow_PLIXMath_LocalWidgetBounds_VexelEngine_Transform(T(clipped), nullptr);
+    EXPECT_EQ(own.GetCenter().x, 500.0f);
+    EXPECT_EQ(own.GetExtent().x, 50.0f);
+
+    WidgetProbe* beside = AddWidget(Make("Beside", content));
+    SetLocalPos(beside, Vector3f(-100, 0, 0));
+    const AABB both = Skarrow_PLIXMath_LocalWidgetBounds_VexelEngine_Transform(T(content), nullptr);
+    EXPECT_EQ(both.GetCenter().x, -100.0f);
+    EXPECT_EQ(both.GetExtent().y, 50.0f);
+    const AABB world = Skarrow_PLIXMath_WorldWidgetBounds(T(content), nullptr);
+    EXPECT_EQ(world.GetMin().x, -150.0f);
+    EXPECT_EQ(world.GetMax().x, 550.0f);
+    const AABB empty = Skarrow_PLIXMath_WorldWidgetBounds(T(Make("Empty")), nullptr);
+    EXPECT_EQ(empty.GetExtent().x, 0.0f);
+    EXPECT_EQ(Skarrow_PLIXMath_LocalWidgetBounds_VexelEngine_Transform(nullptr, nullptr).GetExtent().x, 0.0f);
 }
 } // namespace

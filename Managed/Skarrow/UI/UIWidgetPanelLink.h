@@ -35,6 +35,8 @@ struct Calls
     // Sets the panel's depth, which re-sorts the panels.
     void (*setDepth)(Skarrow_UIRect_t* panel, int32_t depth);
     // The live panels in creation order; the list may change between calls.
+    // 0 when the panel does not clip.
+    int32_t (*clipping)(Skarrow_UIRect_t* panel);
     int32_t (*panelCount)();
     Skarrow_UIRect_t* (*panelAt)(int32_t index);
 };
