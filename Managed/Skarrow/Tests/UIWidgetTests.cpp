@@ -573,4 +573,36 @@ TEST_F(UIToolkitWidgets, WidgetBoundsStopAtClippingPanels)
     EXPECT_EQ(empty.GetExtent().x, 0.0f);
     EXPECT_EQ(Skarrow_PLIXMath_LocalWidgetBounds_VexelEngine_Transform(nullptr, nullptr).GetExtent().x, 0.0f);
 }
+TEST_F(UIToolkitWidgets, PixelPerfectSubtreesAndRaycastDepths)
+{
+    SkarrowUIFakePanel::Scope fake(TestClass("ProbeRect"));
+    GameObject* root = Make("Root");
+    auto* panel = AddScript<SkarrowTests_ProbeRect_t>(root, "ProbeRect");
+    fake.Register(panel).depth = 2;
+    GameObject* holder = Make("Holder", root);
+    WidgetProbe* widget = AddWidget(Make("Widget", holder));
+    SetLocalPos(widget, Vector3f(2.5f, -3.5f, 7.49f));
+    VexelEngine_Transform_set_localScale(T(widget), Vector3f(-3, 2, 5), nullptr);
+    GameObject* plain = Make("Plain", holder);
+    SetLocalPos(T(plain), Vector3f(0.5f, 1.5f, -0.5f));
+    VexelEngine_Transform_set_localScale(T(plain), Vector3f(1.5f, 2.5f, 1), nullptr);
+    Skarrow_PLIXTools_MakePixelPerfect(T(holder), nullptr);
+    ExpectNear3(LocalPos(widget), Vector3f(2, -4, 7), "widget position");
+    ExpectNear3(VexelEngine_Transform_get_localScale(T(widget), nullptr), Vector3f(-1, 1, 1), "widget scale");
+    ExpectNear3(LocalPos(T(plain)), Vector3f(0, 2, 0), "plain position");
+    ExpectNear3(VexelEngine_Transform_get_localScale(T(plain), nullptr), Vector3f(2, 2, 1), "plain scale");
+
+    RunFrames(1);
+    Skarrow_UIWidget_set_depth(W(widget), 4, nullptr);
+    EXPECT_EQ(Skarrow_PLIXTools_CalculateRaycastDepth(Go(holder), nullptr), 2004);
+    EXPECT_EQ(Skarrow_PLIXTools_CalculateRaycastDepth(Go(plain), nullptr), 0);
+
+    // Widgets on children with colliders do not count when asked; the object's own always do.
+    GameObject* button = CreateGameObject("Button", "Transform", "BoxCollider", nullptr);
+    SetParent(*button->GetTransform(), holder->GetTransform(), kSetParentKeepLocal);
+    Skarrow_UIWidget_set_depth(W(AddWidget(button)), 9, nullptr);
+    EXPECT_EQ(Skarrow_PLIXTools_CalculateNextDepth_VexelEngine_GameObject_Boolean(Go(holder), true, nullptr), 5);
+    EXPECT_EQ(Skarrow_PLIXTools_CalculateNextDepth_VexelEngine_GameObject_Boolean(Go(holder), false, nullptr), 10);
+    EXPECT_EQ(Skarrow_PLIXTools_CalculateNextDepth_VexelEngine_GameObject_Boolean(Go(button), true, nullptr), 10);
+}
 } // namespace
