@@ -157,6 +157,9 @@ TEST_F(UIToolkitWidgets, WidthsFollowAnchorsAspectAndMinimum)
     EXPECT_EQ(Skarrow_UIWidget_get_width(c, nullptr), 2);
     Skarrow_UIWidget_set_height(c, 40, nullptr);
     EXPECT_FLOAT_EQ(c->aspectRatio, 2.0f / 40.0f);
+    Skarrow_UIWidget_SetDimensions(c, 30, 0, nullptr);
+    EXPECT_FLOAT_EQ(c->aspectRatio, 2.0f / 40.0f);
+    EXPECT_EQ(Skarrow_UIWidget_get_height(c, nullptr), 0);
 }
 
 TEST_F(UIToolkitWidgets, RectanglesSidesAndPivotsKeepThePicture)

@@ -433,8 +433,12 @@ extern "C" void Skarrow_UIWidget_SetDimensions(Widget* self, int32_t w, int32_t 
         return;
     self->mWidth = w;
     self->mHeight = h;
+    // A height of 0 has no ratio: the last one stays rather than becoming infinite or undefined.
     if (self->keepAspectRatio == kFree)
-        self->aspectRatio = float(w) / float(h);
+    {
+        if (h != 0)
+            self->aspectRatio = float(w) / float(h);
+    }
     else if (self->keepAspectRatio == kBasedOnHeight)
         self->mWidth = SkarrowUIRound::HalfEven(float(h) * self->aspectRatio);
     else if (self->keepAspectRatio == kBasedOnWidth)
