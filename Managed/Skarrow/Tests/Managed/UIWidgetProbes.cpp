@@ -1,0 +1,69 @@
+// SkarrowTests.ProbeWidget (UIWidgetProbes.decl): a widget with a settable material and shader
+// that fills one quad over its rectangle; and PLIXTools.AddWidget<ProbeWidget>.
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/BufferListSteps.h"
+#include "Managed/Skarrow/UI/UIWidgetSteps.h"
+#include "Runtime/Math/ColorRGBA32.h"
+#include "Runtime/Math/Vector2f.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Math/Vector4f.h"
+#include "Skarrow/GenericInstances.h"
+#include "Skarrow/PLIXTools.h"
+#include "Skarrow/UIWidget.h"
+#include "SkarrowTests/ProbeWidget.h"
+#include "VexelEngine/Component.h"
+#include "VexelEngine/Object.h"
+#include "SkarrowTests/UIWidgetProbes.usages.h"
+
+using ProbeW = SkarrowTests_ProbeWidget_t;
+
+extern "C" VexelEngine_Material_t* SkarrowTests_ProbeWidget_get_material(ProbeW* self, const QorvMethod*)
+{
+    return qorv::codegen::NullCheck(self)->probeMaterial;
+}
+
+extern "C" void SkarrowTests_ProbeWidget_set_material(ProbeW* self, VexelEngine_Material_t* value, const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self)->probeMaterial = value;
+}
+
+extern "C" VexelEngine_Shader_t* SkarrowTests_ProbeWidget_get_shader(ProbeW* self, const QorvMethod*)
+{
+    return qorv::codegen::NullCheck(self)->probeShader;
+}
+
+extern "C" void SkarrowTests_ProbeWidget_set_shader(ProbeW* self, VexelEngine_Shader_t* value, const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self)->probeShader = value;
+}
+
+extern "C" void SkarrowTests_ProbeWidget_OnFill(ProbeW* self, Skarrow_BufferList_1_VexelEngine_Vector3_t* verts,
+                                               Skarrow_BufferList_1_VexelEngine_Vector2_t* uvs,
+                                               Skarrow_BufferList_1_VexelEngine_Color32_t* cols, const QorvMethod*)
+{
+    ++qorv::codegen::NullCheck(self)->fillCalls;
+    if (self->destroyOnFill)
+    {
+        VexelEngine_Object_DestroyImmediate_VexelEngine_Object(
+            reinterpret_cast<VexelEngine_Object_t*>(
+                VexelEngine_Component_get_gameObject_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(self), nullptr)),
+            nullptr);
+        return;
+    }
+    const Vector4f d = Skarrow_UIWidget_get_drawingDimensions(reinterpret_cast<Skarrow_UIWidget_t*>(self), nullptr);
+    const Vector3f corners[4] = {{d.x, d.y, 0.0f}, {d.x, d.w, 0.0f}, {d.z, d.w, 0.0f}, {d.z, d.y, 0.0f}};
+    const Vector2f uv[4] = {{0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}};
+    for (int i = 0; i < 4; ++i)
+    {
+        SkarrowBufferList::Add<Skarrow_BufferList_1_VexelEngine_Vector3_t, Vector3f>(verts, corners[i]);
+        SkarrowBufferList::Add<Skarrow_BufferList_1_VexelEngine_Vector2_t, Vector2f>(uvs, uv[i]);
+        SkarrowBufferList::Add<Skarrow_BufferList_1_VexelEngine_Color32_t, ColorRGBA32>(cols,
+                                                                                      ColorRGBA32(255, 255, 255, 255));
+    }
+}
+
+extern "C" ProbeW* Skarrow_PLIXTools_AddWidget__SkarrowTests_ProbeWidget(VexelEngine_GameObject_t* go, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PLIXTools_AddWidget__SkarrowTests_ProbeWidget);
+    return SkarrowWidgetSteps::AddWidget<ProbeW>(go, QORV_CLASS("SkarrowTests.ProbeWidget"));
+}
