@@ -20,6 +20,7 @@
 #include "Runtime/Memory/DynamicArray.h"
 
 struct InputEvent;
+class Texture2D;
 
 struct GUIClipRecord
 {
@@ -71,5 +72,4 @@ void LoadGUIClipTextureMatrix(const Rectf& visible);
 // The GUI clip texture "VexelGUIClip" (16 x 16 alpha, 255 inside a transparent one-texel border,
 // point filtered, clamped), made on first use and kept for the process, set as the global shader
 // texture "_GUIClipTexture" on every call; null when it cannot be made.
-class Texture2D;
 Texture2D* GetGUIClipTexture();
