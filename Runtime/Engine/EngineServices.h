@@ -390,7 +390,7 @@ struct EngineServices
     // Provider: none in this program (tests). Consumers: Graphics.
     IEnlighten* enlighten = nullptr;
     // The immediate-mode GUI (Runtime/Input/IMGUIInterface.h).
-    // Provider: IMGUI, at Services (tests of the bindings' controls: FakeIMGUI). Consumers: Cil.
+    // Provider: IMGUI, at Services. Consumers: Cil.
     IIMGUI* imgui = nullptr;
     // The particle system core (ParticleSystemInterface.h).
     // Provider: none in this program (tests: FakeParticleSystem). Consumers: ParticleSystem, Player.

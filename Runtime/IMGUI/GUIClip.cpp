@@ -7,7 +7,12 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Input/InputEvent.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Vector3f.h"
@@ -235,6 +240,35 @@ Vector2f UnclipToLocal(const GUIClipState& clip, const Vector2f& absolutePoint)
     const GUIClipRecord& top = Top(clip);
     const Vector2f p = Project(clip.inverse, absolutePoint);
     return Vector2f(p.x - top.scroll.x - top.clip.x, p.y - top.scroll.y - top.clip.y);
+}
+
+namespace
+{
+int32_t s_GUIClipTexture = 0; // instance id
+
+void GUIClipTexel(Texture2D&, uint8_t* texel, int32_t x, int32_t y, int32_t, int32_t)
+{
+    *texel = x != 0 && x != 15 && y != 0 && y != 15 ? 255 : 0;
+}
+} // namespace
+
+Texture2D* GetGUIClipTexture()
+{
+    Object* kept = s_GUIClipTexture != 0 ? Object::IDToPointer(s_GUIClipTexture) : nullptr;
+    Texture2D* texture = kept != nullptr && kept->Is<Texture2D>() ? static_cast<Texture2D*>(kept) : nullptr;
+    if (texture == nullptr)
+    {
+        texture = CreateBuiltinTexture2D("VexelGUIClip", 16, 16, kTexFormatAlpha8, &GUIClipTexel, 0, false);
+        if (texture == nullptr)
+            return nullptr;
+        texture->GetSettings().filterMode = kTexFilterNearest;
+        texture->GetSettings().wrapMode = kTexWrapClamp;
+        texture->ApplySettings();
+        s_GUIClipTexture = texture->GetInstanceID();
+    }
+    GetGlobalShaderState().properties.SetTexture(FastPropertyName("_GUIClipTexture").index,
+                                                 texture->GetTextureID(), 2);
+    return texture;
 }
 
 void LoadGUIClipTextureMatrix(const Rectf& visible)

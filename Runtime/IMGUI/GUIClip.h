@@ -20,6 +20,7 @@
 #include "Runtime/Memory/DynamicArray.h"
 
 struct InputEvent;
+class Texture2D;
 
 struct GUIClipRecord
 {
@@ -68,3 +69,7 @@ Matrix4x4f GetGUIClipTextureMatrix(const Rectf& visible);
 // Stores the clip-texture matrix of the rectangle in the render device's built-in values (style
 // drawing narrows it to a content rectangle and widens it back); nothing without a device.
 void LoadGUIClipTextureMatrix(const Rectf& visible);
+// The GUI clip texture "VexelGUIClip" (16 x 16 alpha, 255 inside a transparent one-texel border,
+// point filtered, clamped), made on first use and kept for the process, set as the global shader
+// texture "_GUIClipTexture" on every call; null when it cannot be made.
+Texture2D* GetGUIClipTexture();

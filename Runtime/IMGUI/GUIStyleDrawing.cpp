@@ -257,6 +257,8 @@ void DrawGUITextDrawing(const GUITextDrawing& drawing)
     Material* material = GetGUITextMaterial();
     if (fontTexture == nullptr || material == nullptr)
         return;
+    // The text shader cuts the glyphs with the clip texture under the loaded clip-texture matrix.
+    GetGUIClipTexture();
     if (!material->IsBuilt())
         material->BuildProperties();
     material->SetColor(FastPropertyName("_Color").index, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));

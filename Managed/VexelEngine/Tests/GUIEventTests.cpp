@@ -122,6 +122,8 @@ TEST_F(EventApi, EqualityFollowsTypeModifiersKeyCodeAndPosition)
         {"layouts", kInputEventLayout, {}, {}, 0, 0, 0, 0, false},
         {"repaints", kInputEventRepaint, {}, {}, 0, 0, 0, 0, false},
     };
+    // Compared inside a GUI call, where the mouse is inside the root clip.
+    GUI().BeginPass(0);
     for (const Case& c : cases)
     {
         VexelEngine_Event_t* a = EventOf(c.type, c.a, c.modifiersA, c.keyA);
@@ -129,6 +131,7 @@ TEST_F(EventApi, EqualityFollowsTypeModifiersKeyCodeAndPosition)
         EXPECT_EQ(Equal(a, b), c.equal) << c.what;
         EXPECT_EQ(Equal(b, a), c.equal) << c.what;
     }
+    GUI().EndPass();
     VexelEngine_Event_t* press = EventOf(kInputEventMouseDown);
     EXPECT_FALSE(Equal(press, EventOf(kInputEventMouseUp)));
     EXPECT_FALSE(Equal(press, nullptr));
@@ -163,22 +166,22 @@ TEST_F(EventApi, OneMasterEventServesEveryDisplay)
     VexelEngine_Event_t* master = Current();
     ASSERT_NE(master, nullptr);
     EXPECT_EQ(Native(master).displayIndex, 1);
-    EXPECT_EQ(m_GUI.GetGUIState(1)->currentEvent, &Native(master));
+    EXPECT_EQ(GUI().GetGUIState(1)->currentEvent, &Native(master));
     MakeMasterEventCurrent(0);
     EXPECT_EQ(Current(), master);
     EXPECT_EQ(Native(master).displayIndex, 0);
-    EXPECT_EQ(m_GUI.GetGUIState(0)->currentEvent, &Native(master));
+    EXPECT_EQ(GUI().GetGUIState(0)->currentEvent, &Native(master));
 }
 
 TEST_F(EventApi, SettingTheSameNativeEventTwiceFreesNothing)
 {
     VexelEngine_Event_t* event = NewEvent(0);
     SetNativeEvent(event->m_Ptr);
-    EXPECT_EQ(m_GUI.freedEvents, 1); // the state's own first event
+    EXPECT_EQ(GUI().freedEvents, 1); // the state's own first event
     SetNativeEvent(event->m_Ptr);
-    EXPECT_EQ(m_GUI.freedEvents, 1);
-    EXPECT_EQ(m_GUI.GetGUIState(0)->currentEvent, &Native(event));
-    EXPECT_FALSE(m_GUI.GetGUIState(0)->ownsCurrentEvent);
+    EXPECT_EQ(GUI().freedEvents, 1);
+    EXPECT_EQ(GUI().GetGUIState(0)->currentEvent, &Native(event));
+    EXPECT_FALSE(GUI().GetGUIState(0)->ownsCurrentEvent);
 }
 
 TEST_F(EventApi, OnlyEventsTheEngineMadeCanBecomeCurrent)
@@ -193,9 +196,9 @@ TEST_F(EventApi, OnlyEventsTheEngineMadeCanBecomeCurrent)
         EXPECT_NE(RaisedBy([&] { SetNativeEvent(address); }).find("System.ArgumentException"),
                   std::string::npos)
             << address;
-        EXPECT_TRUE(m_GUI.GetGUIState(0)->ownsCurrentEvent);
+        EXPECT_TRUE(GUI().GetGUIState(0)->ownsCurrentEvent);
     }
-    EXPECT_EQ(m_GUI.freedEvents, 0);
+    EXPECT_EQ(GUI().freedEvents, 0);
 }
 
 TEST_F(EventApi, ACleanupOnTheFinalizerThreadWaitsUntilTheEventIsCurrentAndThenTakesItOut)
@@ -209,8 +212,8 @@ TEST_F(EventApi, ACleanupOnTheFinalizerThreadWaitsUntilTheEventIsCurrentAndThenT
     RacingCleanup::thread.join();
     EXPECT_EQ(event->m_Ptr, 0);
     // Made current first, then forgotten by the Cleanup that waited: the state keeps no freed event.
-    EXPECT_EQ(m_GUI.GetGUIState(0)->currentEvent, nullptr);
-    EXPECT_EQ(m_GUI.freedEvents, 1);
+    EXPECT_EQ(GUI().GetGUIState(0)->currentEvent, nullptr);
+    EXPECT_EQ(GUI().freedEvents, 1);
 }
 
 TEST_F(EventApi, CleanupOfAZeroPointerDoesNothingAndDataAccessRaises)
@@ -230,7 +233,7 @@ TEST_F(EventApi, ACleanedUpEventThatWasCurrentIsForgottenByItsState)
     VexelEngine_Event_t* event = NewEvent(0);
     SetNativeEvent(event->m_Ptr);
     Call<void>(Member("VexelEngine.Event", "Cleanup", {}), event);
-    EXPECT_EQ(m_GUI.GetGUIState(0)->currentEvent, nullptr);
+    EXPECT_EQ(GUI().GetGUIState(0)->currentEvent, nullptr);
 }
 
 TEST_F(EventApi, PositionDeltaAndTheKindQueriesReadTheNativeEvent)

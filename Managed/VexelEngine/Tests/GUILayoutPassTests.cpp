@@ -7,6 +7,7 @@
 #include <vector>
 #include "Managed/VexelEngine/Tests/GUILayoutTestFixture.h"
 #include "Managed/VexelEngine/Tests/Managed/TestScripts.h"
+#include "VexelEngine/AutoLayoutWindow.h"
 #include "VexelEngine/GUI.h"
 #include "VexelEngine/GUIAutoLayout.h"
 #include "VexelEngine/WindowFunction.h"
@@ -19,7 +20,6 @@ protected:
     void TearDown() override
     {
         LayoutWindowContents() = nullptr;
-        m_GUI.windowContents = nullptr;
         GUILayoutTest::TearDown();
     }
     VexelEngine_GUIContent_t* Content(const char* text)
@@ -28,15 +28,20 @@ protected:
         VexelEngine_GUIContent_ctor_String(content, qorv::codegen::NewString(text), nullptr);
         return content;
     }
-    Rectf GetRect(VexelEngine_GUIStyle_t* style, QorvArray* params = nullptr)
+    Rectf GetRect(VexelEngine_GUIStyle_t* style, QorvArray* params = nullptr, const char* text = "x")
     {
-        return VexelEngine_GUILayoutUtility_GetRect(Content("x"), style, params, nullptr);
+        return VexelEngine_GUILayoutUtility_GetRect(Content(text), style, params, nullptr);
+    }
+    // The size the style gives the text, as the layout asks for it.
+    Vector2f SizeOf(VexelEngine_GUIStyle_t* style, const char* text = "x")
+    {
+        return VexelEngine_GUIStyle_CalcSize(style, Content(text), nullptr);
     }
     Container* Root() { return UtilityStatics()->current->rootContainer; }
-    int32_t Draws() const
+    int32_t Draws()
     {
         int32_t n = 0;
-        for (const FakeIMGUI::Call& call : m_GUI.calls)
+        for (const GUITestModuleRecorder::Call& call : GUI().calls)
             n += call.name == "DrawForControl" ? 1 : 0;
         return n;
     }
@@ -45,7 +50,9 @@ protected:
 TEST_F(GUILayoutPasses, ControlsGetTheDummyRectangleInLayoutAndThePlacedOneAfter)
 {
     VexelEngine_GUIStyle_t* style = StyleWithMargin(0);
-    m_GUI.answers.size = Vector2f(40, 12);
+    const Vector2f x = SizeOf(style);
+    ASSERT_GT(x.x, 0.0f);
+    ASSERT_GT(x.y, 0.0f);
     std::vector<Rectf> got;
     const auto callback = [&]
     {
@@ -55,8 +62,8 @@ TEST_F(GUILayoutPasses, ControlsGetTheDummyRectangleInLayoutAndThePlacedOneAfter
     Pass(kInputEventLayout, callback);
     Pass(kInputEventRepaint, callback);
     Pass(kInputEventUsed, callback);
-    const std::vector<Rectf> expected = {Rectf(0, 0, 1, 1),    Rectf(0, 0, 1, 1), Rectf(0, 0, 40, 12),
-                                         Rectf(0, 12, 40, 12), Rectf(0, 0, 1, 1), Rectf(0, 0, 1, 1)};
+    const std::vector<Rectf> expected = {Rectf(0, 0, 1, 1),      Rectf(0, 0, 1, 1), Rectf(0, 0, x.x, x.y),
+                                         Rectf(0, x.y, x.x, x.y), Rectf(0, 0, 1, 1), Rectf(0, 0, 1, 1)};
     EXPECT_EQ(got, expected);
 }
 
@@ -65,7 +72,7 @@ TEST_F(GUILayoutPasses, ControlsGetTheDummyRectangleInLayoutAndThePlacedOneAfter
 TEST_F(GUILayoutPasses, EveryEventAfterTheLayoutEventWalksTheControlsFromTheFirst)
 {
     VexelEngine_GUIStyle_t* style = StyleWithMargin(0);
-    m_GUI.answers.size = Vector2f(40, 12);
+    const Vector2f x = SizeOf(style);
     std::vector<Rectf> got;
     const auto callback = [&]
     {
@@ -80,7 +87,7 @@ TEST_F(GUILayoutPasses, EveryEventAfterTheLayoutEventWalksTheControlsFromTheFirs
         Pass(type, [&] { raised = RaisedBy(callback); });
         EXPECT_EQ(raised, "") << "event " << type;
     }
-    const std::vector<Rectf> placed = {Rectf(0, 0, 40, 12), Rectf(0, 12, 40, 12)};
+    const std::vector<Rectf> placed = {Rectf(0, 0, x.x, x.y), Rectf(0, x.y, x.x, x.y)};
     std::vector<Rectf> expected;
     for (int i = 0; i < 3; ++i)
         expected.insert(expected.end(), placed.begin(), placed.end());
@@ -90,7 +97,7 @@ TEST_F(GUILayoutPasses, EveryEventAfterTheLayoutEventWalksTheControlsFromTheFirs
 TEST_F(GUILayoutPasses, AFixedWidthParameterFixesBothWidthsWhateverTheTextMeasures)
 {
     VexelEngine_GUIStyle_t* style = StyleWithMargin(0, true);
-    m_GUI.answers.size = Vector2f(40, 12);
+    ASSERT_NE(SizeOf(style).x, 100.0f);
     Rectf placed;
     const auto callback = [&]
     { placed = GetRect(style, Params({VexelEngine_GUIAutoLayout_Width(100, nullptr)})); };
@@ -107,24 +114,24 @@ TEST_F(GUILayoutPasses, AWrappedLabelFollowsTheWidthOfItsParent)
 {
     VexelEngine_GUIStyle_t* wrapping = StyleWithMargin(0, true);
     Native(wrapping).wordWrap = 1;
-    m_GUI.heightForWidth = [](float width) { return 1000.0f / width; };
-    m_GUI.answers.minWidth = 10;
-    m_GUI.answers.maxWidth = 400;
-    struct Case
+    const char* const text = "a wrapped label of several words";
+    GUIContentRecord measured;
+    measured.text = text;
+    std::vector<float> heights;
+    for (const int32_t screenWidth : {200, 100})
     {
-        int32_t screenWidth;
+        SCOPED_TRACE(screenWidth);
+        SetScreen(screenWidth, 200);
         Rectf placed;
-    };
-    for (const Case& c : {Case{200, Rectf(0, 0, 200, 5)}, Case{100, Rectf(0, 0, 100, 10)}})
-    {
-        SetScreen(c.screenWidth, 200);
-        Rectf placed;
-        const auto callback = [&] { placed = GetRect(wrapping); };
+        const auto callback = [&] { placed = GetRect(wrapping, nullptr, text); };
         Pass(kInputEventLayout, callback);
         EXPECT_EQ(Entry(Root(), 0)->object.klass, EngineClass("GUIWrapTextItem"));
         Pass(kInputEventRepaint, callback);
-        EXPECT_EQ(placed, c.placed);
+        const float width = float(screenWidth);
+        EXPECT_EQ(placed, Rectf(0, 0, width, GetIMGUIModulePtr()->CalcHeight(Native(wrapping), measured, width)));
+        heights.push_back(placed.height);
     }
+    EXPECT_GT(heights[1], heights[0]) << "the narrower parent wraps the label onto more lines";
 }
 
 TEST_F(GUILayoutPasses, AHorizontalGroupDrawsABoxOnlyWithAStyleOrAContent)
@@ -154,80 +161,87 @@ TEST_F(GUILayoutPasses, AHorizontalGroupDrawsABoxOnlyWithAStyleOrAContent)
             b = GetRect(StyleWithMargin(0));
             VexelEngine_GUIAutoLayout_EndHorizontal(nullptr);
         };
-        m_GUI.answers.size = Vector2f(30, 10);
+        const Vector2f x = SizeOf(StyleWithMargin(0));
         Pass(kInputEventLayout, callback);
-        m_GUI.calls.clear();
+        GUI().calls.clear();
         Pass(kInputEventRepaint, callback);
         EXPECT_EQ(Draws(), c.boxes);
-        EXPECT_EQ(a, Rectf(0, 0, 30, 10));
-        EXPECT_EQ(b, Rectf(30, 0, 30, 10)) << "the group runs left to right";
+        EXPECT_EQ(a, Rectf(0, 0, x.x, x.y));
+        EXPECT_EQ(b, Rectf(x.x, 0, x.x, x.y)) << "the group runs left to right";
     }
 }
 
 TEST_F(GUILayoutPasses, AWindowKeepsTheWindowCodesPositionAndTakesTheMeasuredSize)
 {
+    VexelEngine_GUIStyle_t* windowStyle = StyleWithMargin(0);
+    VexelEngine_GUIStyle_t* labelStyle = StyleWithMargin(0);
+    const Vector2f x = SizeOf(labelStyle);
+    const Rectf given(30, 40, 100, 80);
     struct Case
     {
         const char* name;
         int32_t id;
-        int32_t forceRect;
+        bool forceRect;
         Rectf laidOut;
     };
-    const Case cases[] = {{"measured", 5, 0, Rectf(30, 40, 50, 20)},
-                          {"a forced rectangle fixes the size", 6, 1, Rectf(30, 40, 120, 90)}};
-    VexelEngine_GUIStyle_t* windowStyle = StyleWithMargin(0);
-    VexelEngine_GUIStyle_t* labelStyle = StyleWithMargin(0);
-    m_GUI.answers.size = Vector2f(30, 20);
+    // GUILayout.Window forces the rectangle it is given; a laid-out window declared without forcing
+    // takes the size its contents measure.
+    const Case cases[] = {{"measured", 5, false, Rectf(30, 40, 50, x.y)},
+                          {"a forced rectangle fixes the size", 6, true, given}};
     Rectf label;
     LayoutWindowContents() = [&](int32_t)
     { label = GetRect(labelStyle, Params({VexelEngine_GUIAutoLayout_Width(50, nullptr)})); };
-    int32_t forceRect = 0;
-    m_GUI.windowContents = [&](int32_t id, QorvObject* function, QorvObject* skin)
-    {
-        VexelEngine_GUI_CallWindowDelegate(reinterpret_cast<VexelEngine_GUI_WindowFunction_t*>(function), id,
-                                           reinterpret_cast<VexelEngine_GUISkin_t*>(skin), forceRect, 120, 90,
-                                           windowStyle, nullptr);
-    };
-    auto* contents = qorv::codegen::New<VexelEngine_GUI_WindowFunction_t>(EngineClass("GUI/WindowFunction"));
+    VexelEngine_GUI_WindowFunction_t* contents = LayoutWindowFunction();
+    // The window function GUILayout.Window hands to the window code: the laid-out window over the
+    // contents.
+    auto* laidOut = qorv::codegen::New<VexelEngine_AutoLayoutWindow_t>(EngineClass("AutoLayoutWindow"));
+    VexelEngine_AutoLayoutWindow_ctor(laidOut, contents, given, nullptr, windowStyle, nullptr);
+    auto* forward = qorv::codegen::New<VexelEngine_GUI_WindowFunction_t>(EngineClass("GUI/WindowFunction"));
     VexelEngine_GUI_WindowFunction_ctor(
-        contents, nullptr, reinterpret_cast<intptr_t>(MethodNamed(TestClass("LayoutWindow"), "Contents")),
-        nullptr);
+        forward, &laidOut->object,
+        reinterpret_cast<intptr_t>(MethodNamed(EngineClass("AutoLayoutWindow"), "DoWindow")), nullptr);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         VexelEngine_GUILayoutUtility_SelectCache(c.id, true, nullptr);
         KeepLayoutCaches();
-        forceRect = c.forceRect;
-        const auto callback = [&]
-        {
-            VexelEngine_GUIAutoLayout_Window(c.id, Rectf(30, 40, 100, 80), contents,
-                                             qorv::codegen::NewString("w"), nullptr, nullptr);
-        };
-        Pass(kInputEventLayout, callback);
-        EXPECT_EQ(m_GUI.windows[c.id].rect, c.laidOut);
-        EXPECT_TRUE(m_GUI.windows[c.id].moved);
-        Pass(kInputEventRepaint, callback);
-        EXPECT_EQ(label, Rectf(0, 0, 50, 20)) << "placed from the window's own origin";
+        label = Rectf();
+        WindowsEvent(EventOf(kInputEventRepaint),
+                     [&]
+                     {
+                         VexelEngine_GUIUtility_BeginGUI(0, 1, 1, nullptr);
+                         if (c.forceRect)
+                             VexelEngine_GUIAutoLayout_Window(c.id, given, contents, qorv::codegen::NewString("w"),
+                                                              nullptr, nullptr);
+                         else
+                             VexelEngine_GUI_DoWindow(c.id, given, forward, Content("w"), windowStyle, m_Skin, false,
+                                                      nullptr);
+                         VexelEngine_GUIUtility_EndGUI(1, nullptr);
+                     });
+        KeepLayoutCaches();
+        ASSERT_NE(WindowRecord(c.id), nullptr);
+        EXPECT_EQ(WindowRecord(c.id)->rect, c.laidOut);
+        EXPECT_EQ(label, Rectf(0, 0, 50, x.y)) << "placed from the window's own origin";
     }
 }
 
 TEST_F(GUILayoutPasses, TheRootOfAnOwnerNeverExceedsTheScreenInPoints)
 {
     SetScreen(300, 200);
-    m_GUI.GetGUIState(0)->pixelsPerPoint = 2.0f;
+    GUI().GetGUIState(0)->pixelsPerPoint = 2.0f;
     VexelEngine_GUIStyle_t* stretching = StyleWithMargin(0, true);
     const auto callback = [&]
     {
         GetRect(stretching, Params({Param(VexelEngine_GUILayoutParamKind_minWidth, 10),
                                     Param(VexelEngine_GUILayoutParamKind_maxWidth, 1000)}));
     };
-    m_GUI.answers.size = Vector2f(20, 500);
+    Native(stretching).fixedHeight = 500;
     Pass(kInputEventLayout, callback);
     EXPECT_EQ(Root()->rect, Rectf(0, 0, 150, 100));
     // Laid out to the screen, the root takes the whole screen.
     Pass(kInputEventLayout, callback, Vector2f(0, 0), 1, 2);
     EXPECT_EQ(Root()->rect, Rectf(0, 0, 150, 100));
-    m_GUI.answers.size = Vector2f(20, 30);
+    Native(stretching).fixedHeight = 30;
     Pass(kInputEventLayout, callback);
     EXPECT_EQ(Root()->rect.height, 30.0f) << "smaller content keeps its own height";
     Pass(kInputEventLayout, callback, Vector2f(0, 0), 1, 2);

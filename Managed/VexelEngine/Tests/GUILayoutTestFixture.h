@@ -40,7 +40,7 @@ protected:
         GUITest::SetUp();
         m_Skin = NewSkin();
         VexelEngine_GUISkin_Apply(m_Skin, nullptr);
-        m_GUI.answers.builtinSkin = ScriptingWrapper::GetCachedPointer(&m_Skin->object);
+        GUI().builtinSkin = ScriptingWrapper::GetCachedPointer(&m_Skin->object);
         SetScreen(320, 200);
     }
     void TearDown() override
@@ -153,11 +153,11 @@ protected:
         // are kept too.
         VexelEngine_GUILayoutUtility_SelectCache(owner, false, nullptr);
         KeepLayoutCaches();
-        m_GUI.BeginPass(0);
+        GUI().BeginPass(0);
         VexelEngine_GUIUtility_BeginGUI(0, owner, 1, nullptr);
         callback();
         VexelEngine_GUIUtility_EndGUI(layoutType, nullptr);
-        m_GUI.EndPass();
+        GUI().EndPass();
         KeepLayoutCaches();
         m_LastEvent = event;
     }

@@ -269,23 +269,27 @@ TEST_F(GUILayoutTree, ContentTallerThanItsRoomIsPlacedAgainWithoutTheVerticalScr
 
 TEST_F(GUILayoutTree, AWrappedTextItemTakesItsHeightFromTheWidthItGets)
 {
-    m_GUI.heightForWidth = [](float width) { return 1000.0f / width; };
-    m_GUI.answers.minWidth = 10;
-    m_GUI.answers.maxWidth = 400;
     auto* content = qorv::codegen::New<VexelEngine_GUIContent_t>(EngineClass("GUIContent"));
-    VexelEngine_GUIContent_ctor_String(content, qorv::codegen::NewString("words"), nullptr);
+    VexelEngine_GUIContent_ctor_String(content, qorv::codegen::NewString("words that wrap"), nullptr);
+    VexelEngine_GUIStyle_t* style = StyleWithMargin(0, true);
+    Native(style).wordWrap = 1;
     auto* wrap = qorv::codegen::New<VexelEngine_GUIWrapTextItem_t>(EngineClass("GUIWrapTextItem"));
-    VexelEngine_GUIWrapTextItem_ctor(wrap, StyleWithMargin(0, true), content, nullptr, nullptr);
+    VexelEngine_GUIWrapTextItem_ctor(wrap, style, content, nullptr, nullptr);
     content->m_Text = qorv::codegen::NewString("changed");
-    EXPECT_EQ(qorv::codegen::StringView(wrap->content->m_Text), u"words") << "the item keeps a copy";
+    EXPECT_EQ(qorv::codegen::StringView(wrap->content->m_Text), u"words that wrap") << "the item keeps a copy";
     Container* column = NewContainer(true);
     Add(column, wrap);
-    for (float width : {100.0f, 50.0f})
+    GUIContentRecord measured;
+    measured.text = "words that wrap";
+    std::vector<float> heights;
+    for (float width : {300.0f, 50.0f})
     {
         LayOut(column, width, 500);
         EXPECT_EQ(wrap->rect.width, width);
-        EXPECT_EQ(wrap->rect.height, 1000.0f / width);
+        EXPECT_EQ(wrap->rect.height, GetIMGUIModulePtr()->CalcHeight(Native(style), measured, width)) << width;
+        heights.push_back(wrap->rect.height);
     }
+    EXPECT_GT(heights[1], heights[0]) << "the narrow column wraps the words onto more lines";
 }
 
 TEST_F(GUILayoutTree, AskingPastTheLastEntryRaisesAnArgumentErrorWithThePosition)

@@ -1,6 +1,5 @@
-// The GUI API on the immediate-mode GUI module itself (the engine started to the services level,
-// where the module publishes itself over the fixture's stand-in): control ids, the event types as
-// each display's GUI state filters them, the hot control, and the clip stack's refusal.
+// The GUI API on the immediate-mode GUI module's own state functions: control ids, the event types
+// as each display's GUI state filters them, the hot control, and the clip stack's refusal.
 #include <gtest/gtest.h>
 #include <string>
 #include "Managed/VexelEngine/Tests/GUITestFixture.h"
@@ -18,14 +17,12 @@ namespace
 class GUIModuleApi : public GUITest
 {
 protected:
-    GUIModuleApi() { m_Level = kEngineLevelServices; }
     void SetUp() override
     {
         GUITest::SetUp();
         if (HasFatalFailure())
             return;
         ASSERT_NE(GetGUIManagerPtr(), nullptr);
-        ASSERT_NE(dynamic_cast<IMGUIModule*>(GetIIMGUI()), nullptr) << "the module's object is in the slot";
     }
     static GUIDisplayState& Display(int32_t display) { return *GetGUIDisplayState(display); }
     // The event is Event.current and its display's current event.

@@ -42,19 +42,20 @@ protected:
         VexelEngine_Event_t* event = EventOf(type, mouse);
         Native(event).delta = delta;
         MakeCurrent(event);
-        m_GUI.BeginPass(0);
+        GUI().BeginPass(0);
         VexelEngine_GUI_set_skin(m_Skin, nullptr);
         const Vector2f kept = VexelEngine_GUI_BeginScrollView(
             Rectf(0, 0, 200, 200), scroll, content, false, false, m_Horizontal, m_Vertical, None(), nullptr);
-        m_Clip = m_GUI.clips.back();
-        m_Offset = m_GUI.clipScrollOffsets.back();
+        const GUIClipState& clip = GetGUIDisplayState(0)->clip;
+        m_Clip = clip.stack.back().pushed;
+        m_Offset = clip.stack.back().scroll;
         m_Record =
             reinterpret_cast<VexelEngine_GUIScrollViewRecord_t*>(qorv::codegen::CallVirtual<QorvObject*>(
                 VexelEngine_GUI_Statics(EngineClass("GUI"))->s_ScrollViewStates,
                 System_Collections_Stack_Peek_Slot));
         m_Probe = VexelEngine_GUIUtility_GetControlID_Int32_VexelEngine_FocusType_Wrapper(777, 2, nullptr);
         VexelEngine_GUI_EndScrollView(true, nullptr);
-        m_GUI.EndPass();
+        GUI().EndPass();
         m_Used = Native(event).type == kInputEventUsed;
         return kept;
     }
@@ -63,11 +64,11 @@ protected:
     float Press(int32_t type, float mouseX, float value, float left = 0, float right = 100)
     {
         MakeCurrent(EventOf(type, Vector2f(mouseX, 5)));
-        m_GUI.BeginPass(0);
+        GUI().BeginPass(0);
         const float result = VexelEngine_GUI_Scroller(
             Rectf(0, 0, 130, 15), value, 10, left, right, m_Horizontal, m_Skin->m_horizontalScrollbarThumb,
             m_Skin->m_horizontalScrollbarLeftButton, m_Skin->m_horizontalScrollbarRightButton, true, nullptr);
-        m_GUI.EndPass();
+        GUI().EndPass();
         return result;
     }
 
@@ -175,7 +176,7 @@ TEST_F(GUIScrollView, TheLayoutEventTakesSixIdsAndDrawsNothing)
         VexelEngine_GUIUtility_GetControlID_Int32_VexelEngine_FocusType_Wrapper(777, 2, nullptr);
     View(kInputEventLayout, Rectf(0, 0, 100, 300));
     EXPECT_EQ(m_Probe, before + 8) << "the view's own id, six for the scrollers, then the probe";
-    EXPECT_TRUE(m_GUI.calls.empty());
+    EXPECT_TRUE(GUI().calls.empty());
     const int32_t layoutProbe = m_Probe;
     View(kInputEventRepaint, Rectf(0, 0, 100, 300));
     EXPECT_EQ(m_Probe, layoutProbe) << "the scrollers took the same ids";
@@ -186,16 +187,18 @@ TEST_F(GUIScrollView, TheLayoutEventTakesSixIdsAndDrawsNothing)
 TEST_F(GUIScrollView, EndingAViewThatWasNotBegunRaisesTheStacksError)
 {
     MakeCurrent(EventOf(kInputEventRepaint));
-    m_GUI.BeginPass(0);
+    GUI().BeginPass(0);
     const std::string raised = RaisedBy([&] { VexelEngine_GUI_EndScrollView(true, nullptr); });
-    m_GUI.EndPass();
+    GUI().EndPass();
     EXPECT_NE(raised.find("System.InvalidOperationException"), std::string::npos) << raised;
 }
 
 TEST_F(GUIScrollView, TheLayoutScrollViewGivesItsContentTheRoomAndScrollsIt)
 {
+    // A line 100 wide and 300 high: the content is three times higher than the view shows.
     VexelEngine_GUIStyle_t* line = StyleWithMargin(0);
-    m_GUI.answers.size = Vector2f(100, 300);
+    Native(line).fixedWidth = 100;
+    Native(line).fixedHeight = 300;
     Rectf content;
     Vector2f scroll(0, 0);
     const auto callback = [&]

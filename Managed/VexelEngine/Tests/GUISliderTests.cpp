@@ -32,10 +32,10 @@ protected:
     {
         VexelEngine_Event_t* event = EventOf(type, Vector2f(mouseX, 10));
         MakeCurrent(event);
-        m_GUI.BeginPass(0);
+        GUI().BeginPass(0);
         const float result = VexelEngine_GUI_Slider(Rectf(0, 0, width, 20), value, size, start, end, m_Trough,
                                                     m_Thumb, true, kId, nullptr);
-        m_GUI.EndPass();
+        GUI().EndPass();
         m_Used = Native(event).type == kInputEventUsed;
         return result;
     }
@@ -45,10 +45,10 @@ protected:
         return reinterpret_cast<VexelEngine_SliderState_t*>(VexelEngine_GUIUtility_GetStateObject(
             reinterpret_cast<System_Type_t*>(TypeOf(EngineClass("SliderState"))), kId, nullptr));
     }
-    int32_t Draws() const
+    int32_t Draws()
     {
         int32_t n = 0;
-        for (const FakeIMGUI::Call& call : m_GUI.calls)
+        for (const GUITestModuleRecorder::Call& call : GUI().calls)
             n += call.name == "DrawForControl" ? 1 : 0;
         return n;
     }
@@ -65,7 +65,7 @@ TEST_F(GUISlider, AnEmptySliderDrawsOnlyItsTroughAndNeverChanges)
     EXPECT_EQ(Hot(), 0);
     EXPECT_EQ(Slide(kInputEventRepaint, 50, 5, 0, 5, 5), 5.0f);
     EXPECT_EQ(Draws(), 1);
-    m_GUI.calls.clear();
+    GUI().calls.clear();
     Slide(kInputEventRepaint, 50, 5);
     EXPECT_EQ(Draws(), 2) << "trough and thumb";
     // A drag begun on a range that has since become empty leaves the value as it is.
@@ -162,11 +162,11 @@ TEST_F(GUISlider, PageStepsRepeatOnRepaintAfter250MillisecondsThenEvery30)
 TEST_F(GUISlider, WithoutStylesTheValueStays)
 {
     MakeCurrent(EventOf(kInputEventMouseDown, Vector2f(50, 10)));
-    m_GUI.BeginPass(0);
+    GUI().BeginPass(0);
     EXPECT_EQ(
         VexelEngine_GUI_Slider(Rectf(0, 0, 110, 20), 7, 0, 0, 100, nullptr, m_Thumb, true, kId, nullptr),
         7.0f);
-    m_GUI.EndPass();
+    GUI().EndPass();
     EXPECT_EQ(Hot(), 0);
 }
 } // namespace

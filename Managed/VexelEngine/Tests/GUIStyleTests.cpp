@@ -175,7 +175,8 @@ TEST_F(GUIStyleApi, LineHeightsRoundHalfToEven)
     } cases[] = {{12.5f, 12.0f}, {13.5f, 14.0f}, {12.4f, 12.0f}, {12.6f, 13.0f}, {0.0f, 0.0f}};
     for (const auto& c : cases)
     {
-        m_GUI.answers.lineHeight = c.native;
+        // The style has no font of its own: the line height is the default font's line spacing.
+        m_Font->m_LineSpacing = c.native;
         EXPECT_EQ(VexelEngine_GUIStyle_get_lineHeight(style, nullptr), c.rounded) << c.native;
     }
 }
@@ -196,22 +197,43 @@ TEST_F(GUIStyleApi, ScreenSizeAddsThePaddingRoundsUpAndHonoursFixedSizes)
 TEST_F(GUIStyleApi, MeasuringAsksTheGUIModule)
 {
     VexelEngine_GUIStyle_t* style = NewStyle();
-    m_GUI.answers.size = Vector2f(30.0f, 12.0f);
-    m_GUI.answers.height = 24.0f;
-    m_GUI.answers.minWidth = 3.0f;
-    m_GUI.answers.maxWidth = 33.0f;
-    m_GUI.answers.charactersThatFit = 4;
+    Native(style).offsets[2] = RectOffset{2, 3, 1, 1};
     VexelEngine_GUIContent_t* content = Content("hello");
-    EXPECT_EQ(VexelEngine_GUIStyle_CalcSize(style, content, nullptr).x, 30.0f);
-    EXPECT_EQ(VexelEngine_GUIStyle_CalcHeight(style, content, 10.0f, nullptr), 24.0f);
+    GUIContentRecord hello;
+    hello.text = "hello";
+    IIMGUI& module = *GetIMGUIModulePtr();
+    const Vector2f size = module.CalcSize(Native(style), hello);
+    ASSERT_GT(size.x, 5.0f) << "the text measures with the default font and the padding";
+    EXPECT_EQ(VexelEngine_GUIStyle_CalcSize(style, content, nullptr), size);
+    EXPECT_EQ(VexelEngine_GUIStyle_CalcSize(style, Content("hello hello"), nullptr).x > size.x, true)
+        << "a longer text measures wider";
+    const float height = VexelEngine_GUIStyle_CalcHeight(style, content, 10.0f, nullptr);
+    EXPECT_EQ(height, module.CalcHeight(Native(style), hello, 10.0f));
+    Native(style).wordWrap = 1;
+    EXPECT_GT(VexelEngine_GUIStyle_CalcHeight(style, Content("hello hello"), 30.0f, nullptr),
+              VexelEngine_GUIStyle_CalcHeight(style, Content("hello hello"), 1000.0f, nullptr))
+        << "a wrapped text narrower than its line takes more lines";
+    Native(style).wordWrap = 0;
     float low = 0.0f;
     float high = 0.0f;
     VexelEngine_GUIStyle_CalcMinMaxWidth(style, content, &low, &high, nullptr);
-    EXPECT_EQ(low, 3.0f);
-    EXPECT_EQ(high, 33.0f);
-    EXPECT_EQ(VexelEngine_GUIStyle_GetNumCharactersThatFitWithinWidth(
-                  style, qorv::codegen::NewString("hello"), 5.0f, nullptr),
-              4);
+    float moduleLow = 0.0f;
+    float moduleHigh = 0.0f;
+    module.CalcMinMaxWidth(Native(style), hello, moduleLow, moduleHigh);
+    EXPECT_EQ(low, moduleLow);
+    EXPECT_EQ(high, moduleHigh);
+    EXPECT_GT(high, 0.0f);
+    EXPECT_LE(low, high);
+    const auto fit = [&](float width)
+    {
+        return VexelEngine_GUIStyle_GetNumCharactersThatFitWithinWidth(style, qorv::codegen::NewString("hello"),
+                                                                       width, nullptr);
+    };
+    const int32_t some = fit(size.x / 2.0f);
+    EXPECT_GT(some, 0);
+    EXPECT_LT(some, 5) << "half the width holds part of the text";
+    EXPECT_EQ(some, module.GetNumCharactersThatFitWithinWidth(Native(style), u"hello", 5, size.x / 2.0f));
+    EXPECT_EQ(fit(size.x + 100.0f), 5);
 }
 
 TEST_F(GUIStyleApi, DrawingPassesTheFlagsAndANullContentDrawsNothing)
@@ -220,22 +242,22 @@ TEST_F(GUIStyleApi, DrawingPassesTheFlagsAndANullContentDrawsNothing)
     VexelEngine_GUIContent_t* content = Content("text");
     VexelEngine_GUIStyle_Draw_VexelEngine_Rect_VexelEngine_GUIContent_Boolean_Boolean_Boolean_Boolean(
         style, Rectf(1.0f, 2.0f, 3.0f, 4.0f), content, true, false, true, false, nullptr);
-    ASSERT_EQ(m_GUI.calls.size(), 1u);
-    EXPECT_EQ(m_GUI.calls[0].name, "Draw");
-    EXPECT_EQ(m_GUI.calls[0].text, "text");
-    EXPECT_TRUE(m_GUI.calls[0].flags.isHover);
-    EXPECT_TRUE(m_GUI.calls[0].flags.on);
-    EXPECT_FALSE(m_GUI.calls[0].flags.isActive);
+    ASSERT_EQ(GUI().calls.size(), 1u);
+    EXPECT_EQ(GUI().calls[0].name, "Draw");
+    EXPECT_EQ(GUI().calls[0].text, "text");
+    EXPECT_TRUE(GUI().calls[0].flags.isHover);
+    EXPECT_TRUE(GUI().calls[0].flags.on);
+    EXPECT_FALSE(GUI().calls[0].flags.isActive);
     LogCapture log;
     VexelEngine_GUIStyle_Draw_VexelEngine_Rect_VexelEngine_GUIContent_Int32(style, Rectf(), nullptr, 3,
                                                                             nullptr);
-    EXPECT_EQ(m_GUI.calls.size(), 1u);
+    EXPECT_EQ(GUI().calls.size(), 1u);
     EXPECT_EQ(log.Count(kLogTypeError), 1u);
     VexelEngine_GUIStyle_Draw_VexelEngine_Rect_VexelEngine_GUIContent_Int32(style, Rectf(), content, 3,
                                                                             nullptr);
-    ASSERT_EQ(m_GUI.calls.size(), 2u);
-    EXPECT_EQ(m_GUI.calls[1].name, "DrawForControl");
-    EXPECT_EQ(m_GUI.calls[1].controlID, 3);
+    ASSERT_EQ(GUI().calls.size(), 2u);
+    EXPECT_EQ(GUI().calls[1].name, "DrawForControl");
+    EXPECT_EQ(GUI().calls[1].controlID, 3);
 }
 
 TEST_F(GUIStyleApi, TheDeserializationStepRemakesTheStateWrappers)

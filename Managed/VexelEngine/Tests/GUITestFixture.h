@@ -1,9 +1,14 @@
 #pragma once
-// The fixture of the GUI API's tests: the engine script runtime with the immediate-mode GUI's
-// stand-in installed, and helpers that make events and styles the way scripts do. Every object
-// made here is finalized in TearDown (its native record freed) and taken off the collector's list,
-// the master event, the styles of the skins made here and the layout caches' margins included.
+// The fixture of the GUI API's tests: the engine script runtime started to the services level, where
+// the immediate-mode GUI module runs, measuring with DejaVu Sans 16 as its default font, and
+// helpers that make events and styles the way scripts do. Every object made here is finalized in
+// TearDown (its native record freed) and taken off the collector's list, the master event, the
+// styles of the skins made here and the layout caches' margins included.
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <set>
+#include <string>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/gc/GarbageCollector.h"
@@ -12,9 +17,18 @@
 #include "Runtime/Cil/ScriptingThreads.h"
 #include "Runtime/Input/GUIStyle.h"
 #include "Runtime/Input/InputEvent.h"
-#include "TestSupport/FakeIMGUI.h"
+#include "Runtime/Engine/EngineServices.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/IMGUI/GUIClip.h"
+#include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIWindows/GUIWindows.h"
+#include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/Input/IMGUIInterface.h"
+#include "Runtime/Player/ModuleInterfaces.h"
+#include "Runtime/TextRendering/Font.h"
 #include "TestSupport/LogCapture.h"
 #include "VexelEngine/EngineStack.h"
+#include "VexelEngine/GUI.h"
 #include "VexelEngine/Event.h"
 #include "VexelEngine/GUILayoutContainer.h"
 #include "VexelEngine/GUILayoutState.h"
@@ -24,16 +38,238 @@
 #include "VexelEngine/GUISkin.h"
 #include "VexelEngine/GUIStyle.h"
 #include "VexelEngine/GUIStyleState.h"
+#include "VexelEngine/WindowFunction.h"
 #include "mscorlib/Hashtable.h"
+
+// The GUI module seen from the script bindings: every call goes on to the module; the controls and
+// style drawing the bindings ask for are recorded on the way (not the module's own calls back
+// through the slot), and the built-in skin (a resource of
+// the player's resource file, which these tests do not load) is the test's skin when one is set.
+// Installed in the module slot for its lifetime. Main thread only.
+class GUITestModuleRecorder : public IIMGUI
+{
+public:
+    struct Call
+    {
+        std::string name; // "Label", "Button", "Draw", "DrawForControl"
+        Rectf position;
+        std::string text;
+        int32_t controlID = 0;
+        GUIStyleDrawFlags flags;
+    };
+
+    explicit GUITestModuleRecorder(IIMGUI& module) : m_Module(module) {}
+
+    // A GUI call on the display as the engine makes one around an OnGUI: the display's state
+    // current, its clip stack begun, its id list from the start.
+    void BeginPass(int32_t display)
+    {
+        PushGUIDisplay(display);
+        m_PassDisplays.push_back(display);
+        GUIDisplayState& state = *GetGUIDisplayState(display);
+        StartGUIClip(state.clip, *state.currentEvent, state.pixelsPerPoint);
+        StartGUICall(state, &m_IDLists[display]);
+    }
+    void EndPass()
+    {
+        if (m_PassDisplays.empty())
+            return;
+        const int32_t display = m_PassDisplays.back();
+        m_PassDisplays.pop_back();
+        GUIDisplayState& state = *GetGUIDisplayState(display);
+        EndGUICall(state);
+        EndGUIClip(state.clip, *state.currentEvent);
+        PopGUIDisplay();
+    }
+    GUIIDList& IDList(int32_t display) { return m_IDLists[display]; }
+
+    GUIState* GetGUIState(int32_t displayIndex) override { return m_Module.GetGUIState(displayIndex); }
+    GUIState& GetCurrentGUIState() override { return m_Module.GetCurrentGUIState(); }
+    int32_t FilterEventType(const GUIState& state, const InputEvent& event) override
+    {
+        return m_Module.FilterEventType(state, event);
+    }
+    int32_t FilterEventTypeForControl(const GUIState& state, const InputEvent& event, int32_t controlID) override
+    {
+        return m_Module.FilterEventTypeForControl(state, event, controlID);
+    }
+    // Counts the state's own events the module let go of (the state owned its event before the call
+    // and holds another one, not owned, after it).
+    void SetCurrentEvent(GUIState& state, InputEvent* event) override
+    {
+        const InputEvent* before = state.currentEvent;
+        const bool owned = state.ownsCurrentEvent && before != nullptr;
+        m_Module.SetCurrentEvent(state, event);
+        if (owned && !state.ownsCurrentEvent && state.currentEvent != before)
+            ++freedEvents;
+    }
+    int32_t GetControlID(GUIState& state, int32_t hint, int32_t focusType, const Rectf* rect) override
+    {
+        return m_Module.GetControlID(state, hint, focusType, rect);
+    }
+    void DoLabel(GUIState& state, const Rectf& position, const GUIContentRecord& content, GUIStyle& style) override
+    {
+        Record("Label", position, content);
+        const Nested nested(m_Depth);
+        m_Module.DoLabel(state, position, content, style);
+    }
+    bool DoButton(GUIState& state, const Rectf& position, const GUIContentRecord& content, GUIStyle& style,
+                  int32_t controlID) override
+    {
+        Record("Button", position, content, controlID);
+        const Nested nested(m_Depth);
+        return m_Module.DoButton(state, position, content, style, controlID);
+    }
+    bool DoToggle(GUIState& state, const Rectf& position, bool value, const GUIContentRecord& content,
+                  GUIStyle& style, int32_t controlID) override
+    {
+        Record("Toggle", position, content, controlID);
+        const Nested nested(m_Depth);
+        return m_Module.DoToggle(state, position, value, content, style, controlID);
+    }
+    Rectf DoWindow(GUIState& state, int32_t id, const Rectf& clientRect, QorvObject* windowFunction,
+                   const GUIContentRecord& title, GUIStyle& style, QorvObject* styleObject, QorvObject* skin,
+                   bool forceRectOnLayout) override
+    {
+        return m_Module.DoWindow(state, id, clientRect, windowFunction, title, style, styleObject, skin,
+                                 forceRectOnLayout);
+    }
+    void DragWindow(GUIState& state, const Rectf& position) override { m_Module.DragWindow(state, position); }
+    bool GetWindowRect(GUIState& state, int32_t id, Rectf& rect) override
+    {
+        return m_Module.GetWindowRect(state, id, rect);
+    }
+    void MoveWindow(GUIState& state, int32_t id, const Rectf& rect) override { m_Module.MoveWindow(state, id, rect); }
+    void GUIClipPush(GUIState& state, const Rectf& screenRect, const Vector2f& scrollOffset,
+                     const Vector2f& renderOffset, bool resetOffset) override
+    {
+        m_Module.GUIClipPush(state, screenRect, scrollOffset, renderOffset, resetOffset);
+    }
+    void GUIClipPop(GUIState& state) override { m_Module.GUIClipPop(state); }
+    void GUIClipSetMatrix(GUIState& state, const Matrix4x4f& matrix) override
+    {
+        m_Module.GUIClipSetMatrix(state, matrix);
+    }
+    Object* GetBuiltinSkin(int32_t number) override
+    {
+        return builtinSkin != nullptr && number == 0 ? builtinSkin : m_Module.GetBuiltinSkin(number);
+    }
+    void DrawStyle(GUIState& state, GUIStyle& style, const Rectf& position, const GUIContentRecord& content,
+                   const GUIStyleDrawFlags& flags) override
+    {
+        if (Call* call = Record("Draw", position, content))
+            call->flags = flags;
+        const Nested nested(m_Depth);
+        m_Module.DrawStyle(state, style, position, content, flags);
+    }
+    void DrawStyleForControl(GUIState& state, GUIStyle& style, const Rectf& position,
+                             const GUIContentRecord& content, int32_t controlID, bool on) override
+    {
+        if (Call* call = Record("DrawForControl", position, content, controlID))
+            call->flags.on = on;
+        const Nested nested(m_Depth);
+        m_Module.DrawStyleForControl(state, style, position, content, controlID, on);
+    }
+    void DrawCursor(GUIState& state, GUIStyle& style, const Rectf& position, const GUIContentRecord& content,
+                    int32_t index, const ColorRGBAf& cursorColor) override
+    {
+        m_Module.DrawCursor(state, style, position, content, index, cursorColor);
+    }
+    void DrawWithTextSelection(GUIState& state, GUIStyle& style, const Rectf& position,
+                               const GUIContentRecord& content, const GUIStyleDrawFlags& flags,
+                               const GUITextSelection& selection) override
+    {
+        m_Module.DrawWithTextSelection(state, style, position, content, flags, selection);
+    }
+    void SetMouseTooltip(GUIState& state, const char16_t* text, int32_t count) override
+    {
+        m_Module.SetMouseTooltip(state, text, count);
+    }
+    float GetCursorFlashOffset() override { return m_Module.GetCursorFlashOffset(); }
+    Vector2f GetCursorPixelPosition(GUIStyle& style, const Rectf& position, const GUIContentRecord& content,
+                                    int32_t index) override
+    {
+        return m_Module.GetCursorPixelPosition(style, position, content, index);
+    }
+    int32_t GetCursorStringIndex(GUIStyle& style, const Rectf& position, const GUIContentRecord& content,
+                                 const Vector2f& pixelPosition) override
+    {
+        return m_Module.GetCursorStringIndex(style, position, content, pixelPosition);
+    }
+    int32_t GetNumCharactersThatFitWithinWidth(GUIStyle& style, const char16_t* text, int32_t count,
+                                               float width) override
+    {
+        return m_Module.GetNumCharactersThatFitWithinWidth(style, text, count, width);
+    }
+    Vector2f CalcSize(GUIStyle& style, const GUIContentRecord& content) override
+    {
+        return m_Module.CalcSize(style, content);
+    }
+    Vector2f CalcSizeWithConstraints(GUIStyle& style, const GUIContentRecord& content,
+                                     const Vector2f& constraints) override
+    {
+        return m_Module.CalcSizeWithConstraints(style, content, constraints);
+    }
+    float CalcHeight(GUIStyle& style, const GUIContentRecord& content, float width) override
+    {
+        return m_Module.CalcHeight(style, content, width);
+    }
+    void CalcMinMaxWidth(GUIStyle& style, const GUIContentRecord& content, float& minWidth,
+                         float& maxWidth) override
+    {
+        m_Module.CalcMinMaxWidth(style, content, minWidth, maxWidth);
+    }
+    float GetLineHeight(GUIStyle& style) override { return m_Module.GetLineHeight(style); }
+    void SetDefaultFont(Object* font) override { m_Module.SetDefaultFont(font); }
+
+    std::vector<Call> calls;
+    Object* builtinSkin = nullptr;
+    int32_t freedEvents = 0;
+
+private:
+    // The module's own calls through the slot while it runs a recorded one are not recorded.
+    struct Nested
+    {
+        explicit Nested(int32_t& depth) : depth(depth) { ++depth; }
+        ~Nested() { --depth; }
+        int32_t& depth;
+    };
+    Call* Record(const char* name, const Rectf& position, const GUIContentRecord& content, int32_t id = 0)
+    {
+        if (m_Depth != 0)
+            return nullptr;
+        Call& call = calls.emplace_back();
+        call.name = name;
+        call.position = position;
+        call.text = content.text != nullptr ? content.text : "";
+        call.controlID = id;
+        return &call;
+    }
+
+    IIMGUI& m_Module;
+    int32_t m_Depth = 0;
+    GUIIDList m_IDLists[kGUIDisplayCount];
+    std::vector<int32_t> m_PassDisplays;
+    ScopedEngineService<IIMGUI*> m_Slot{&EngineServices::imgui, this};
+};
 
 class GUITest : public EngineScriptsTest
 {
 protected:
+    GUITest() { m_Level = kEngineLevelServices; }
+
     // The layout's class constructor makes containers that the first cache selection replaces: they
     // are kept from the start.
     void SetUp() override
     {
         EngineScriptsTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_NE(GetIMGUIModulePtr(), nullptr);
+        ASSERT_EQ(GetIIMGUI(), static_cast<IIMGUI*>(GetIMGUIModulePtr())) << "the module's object is in the slot";
+        m_Font = MakeDejaVuFont(16);
+        GetIMGUIModulePtr()->SetDefaultFont(m_Font);
+        m_Recorder = new GUITestModuleRecorder(*GetIMGUIModulePtr());
         QorvClass* utility = EngineClass("GUILayoutUtility");
         qorv::vm::Class::Init(utility);
         VexelEngine_GUILayoutUtility_Statics(utility);
@@ -41,6 +277,11 @@ protected:
     }
     void TearDown() override
     {
+        if (m_Recorder == nullptr)
+        {
+            EngineScriptsTest::TearDown();
+            return;
+        }
         FinalizeLayoutMargins();
         if (VexelEngine_Event_t* master = EventStatics()->s_MasterEvent)
             m_Events.push_back(master);
@@ -75,7 +316,93 @@ protected:
             VexelEngine_GUIStyleState_Finalize(state, nullptr);
             qorv::gc::GarbageCollector::SuppressFinalize(&state->object);
         }
+        delete m_Recorder;
+        m_Recorder = nullptr;
+        GetIMGUIModulePtr()->SetDefaultFont(nullptr);
         EngineScriptsTest::TearDown();
+    }
+
+    // A dynamic font over DejaVu Sans, with its texture, awake.
+    static TextRendering::Font* MakeDejaVuFont(int32_t size)
+    {
+        auto* font = static_cast<TextRendering::Font*>(
+            Object::Produce(TextRendering::Font::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        font->Reset();
+        font->SetName("GUI test font");
+        font->m_FontSize = size;
+        TextRendering::FontImpl& impl = font->GetImpl();
+        impl.m_ConvertCase = TextRendering::kDynamicFontConvertCase;
+        std::ifstream file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+        impl.m_FontData.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        impl.m_FontNames = {"DejaVu Sans"};
+        auto* texture = static_cast<Texture2D*>(
+            Object::Produce(Texture2D::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        texture->Reset();
+        font->m_Texture = PPtr<Texture>(texture);
+        font->AwakeFromLoad(kAwakeFromLoadDefault);
+        return font;
+    }
+    // One event on display 0 as the GUI manager runs it for a layout "OnGUI" that declares windows:
+    // a Layout event first (the declarations, then the windows' layout pass), then the event itself
+    // (an input event goes to the windows before the declarations run again and the windows let go
+    // of its script objects; a repaint runs the declarations, then draws the windows).
+    void WindowsEvent(VexelEngine_Event_t* event, const std::function<void()>& declare)
+    {
+        MakeCurrent(event);
+        GUIDisplayState& state = *GetGUIDisplayState(Native(event).displayIndex);
+        GUIWindows& windows = GetIMGUIModulePtr()->GetWindows();
+        InputEvent& current = Native(event);
+        const int32_t type = current.type;
+        const auto declarations = [&]
+        {
+            GUI().BeginPass(state.displayIndex);
+            declare();
+            GUI().EndPass();
+        };
+        current.type = kInputEventLayout;
+        windows.DispatchEvent(state, false);
+        declarations();
+        StartGUIClip(state.clip, current, state.pixelsPerPoint);
+        windows.LayoutPass(state, false);
+        EndGUIClip(state.clip, current);
+        current.type = type;
+        if (type != kInputEventRepaint)
+        {
+            windows.DispatchEvent(state, false);
+            if (current.type != kInputEventUsed)
+                declarations();
+            windows.ClosingPass(state, false);
+            return;
+        }
+        windows.DispatchEvent(state, false);
+        declarations();
+        StartGUIClip(state.clip, current, state.pixelsPerPoint);
+        windows.RepaintPass(state, false);
+        EndGUIClip(state.clip, current);
+    }
+    // The module's record of the window on display 0, null when there is none.
+    static GUIWindowRecord* WindowRecord(int32_t id)
+    {
+        GUIWindowList* list = GetIMGUIModulePtr()->GetWindows().GetList(0);
+        return list != nullptr ? list->Find(id) : nullptr;
+    }
+    // A GUI.WindowFunction over the tests' LayoutWindow.Contents, which runs LayoutWindowContents.
+    VexelEngine_GUI_WindowFunction_t* LayoutWindowFunction()
+    {
+        auto* function =
+            qorv::codegen::New<VexelEngine_GUI_WindowFunction_t>(EngineClass("GUI/WindowFunction"));
+        VexelEngine_GUI_WindowFunction_ctor(
+            function, nullptr, reinterpret_cast<intptr_t>(MethodNamed(TestClass("LayoutWindow"), "Contents")),
+            nullptr);
+        return function;
+    }
+
+    // What the module measures the text at in the style.
+    static Vector2f Measure(VexelEngine_GUIStyle_t* style, const char* text)
+    {
+        GUIContentRecord content;
+        content.text = text;
+        return GetIIMGUI()->CalcSize(Native(style), content);
     }
 
     static VexelEngine_Event_StaticFields* EventStatics()
@@ -112,7 +439,7 @@ protected:
     void MakeCurrent(VexelEngine_Event_t* event)
     {
         EventStatics()->s_Current = event;
-        m_GUI.SetCurrentEvent(*m_GUI.GetGUIState(Native(event).displayIndex), &Native(event));
+        GUI().SetCurrentEvent(*GUI().GetGUIState(Native(event).displayIndex), &Native(event));
     }
 
     // new GUIStyle(), its native style.
@@ -142,12 +469,14 @@ protected:
         return state;
     }
 
-    // A skin the way scripts make one with new (the warning about new is kept out of the log).
+    // A skin the way scripts make one with new (the warning about new is kept out of the log), its
+    // font the tests' DejaVu Sans: a skin made current makes its font the default one.
     VexelEngine_GUISkin_t* NewSkin()
     {
         LogCapture quiet;
         auto* skin = qorv::codegen::New<VexelEngine_GUISkin_t>(EngineClass("GUISkin"));
         VexelEngine_GUISkin_ctor(skin, nullptr);
+        skin->m_Font = reinterpret_cast<VexelEngine_Font_t*>(Wrap(m_Font));
         m_Skins.push_back(skin);
         return skin;
     }
@@ -194,7 +523,10 @@ protected:
                 EngineClass("GUILayoutContainer")));
     }
 
-    FakeIMGUI m_GUI;
+    GUITestModuleRecorder& GUI() { return *m_Recorder; }
+
+    GUITestModuleRecorder* m_Recorder = nullptr;
+    TextRendering::Font* m_Font = nullptr;
     std::vector<VexelEngine_GUISkin_t*> m_Skins;
     std::vector<VexelEngine_Event_t*> m_Events;
     std::vector<VexelEngine_GUIStyle_t*> m_Styles;

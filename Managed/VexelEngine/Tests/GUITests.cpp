@@ -8,6 +8,7 @@
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Managed/VexelEngine/Tests/GUITestFixture.h"
+#include "Managed/VexelEngine/Tests/Managed/TestScripts.h"
 #include "Runtime/Cil/Bindings/IMGUIScriptingClasses.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Player/ModuleInterfaces.h"
@@ -22,6 +23,7 @@
 #include "VexelEngine/GUITargetAttribute.h"
 #include "VexelEngine/GUISkin.h"
 #include "VexelEngine/GUIUtility.h"
+#include "VexelEngine/WindowFunction.h"
 #include "mscorlib/Exception.h"
 
 // The native body, called with the byte a script's bool arrives as.
@@ -48,13 +50,13 @@ protected:
 TEST_F(GUIApi, ChangedStoresAnyNonZeroByteAsTrueAndColoursReachTheState)
 {
     VexelEngine_GUI_set_changed(2);
-    EXPECT_TRUE(m_GUI.GetCurrentGUIState().changed);
+    EXPECT_TRUE(GUI().GetCurrentGUIState().changed);
     VexelEngine_GUI_set_changed(0);
-    EXPECT_FALSE(m_GUI.GetCurrentGUIState().changed);
+    EXPECT_FALSE(GUI().GetCurrentGUIState().changed);
     VexelEngine_GUI_set_color(ColorRGBAf(0.5f, 0.25f, 1.0f, 1.0f), nullptr);
-    EXPECT_EQ(m_GUI.GetCurrentGUIState().color.g, 0.25f);
+    EXPECT_EQ(GUI().GetCurrentGUIState().color.g, 0.25f);
     VexelEngine_GUI_set_contentColor(ColorRGBAf(0.0f, 0.0f, 0.0f, 0.5f), nullptr);
-    EXPECT_EQ(m_GUI.GetCurrentGUIState().contentColor.a, 0.5f);
+    EXPECT_EQ(GUI().GetCurrentGUIState().contentColor.a, 0.5f);
 }
 
 TEST_F(GUIApi, TheCopyBufferKeepsTheLastTextForTheProcess)
@@ -73,21 +75,30 @@ TEST_F(GUIApi, AnUnknownWindowIsAllZeroAndMovingToTheSameRectangleDoesNotMarkIt)
 {
     const Rectf unknown = VexelEngine_GUILayoutUtility_GetWindowRect(42, nullptr);
     EXPECT_EQ(unknown, Rectf(0.0f, 0.0f, 0.0f, 0.0f));
-    m_GUI.windows[7] = FakeIMGUI::Window{Rectf(10.0f, 20.0f, 100.0f, 50.0f), false};
+    VexelEngine_GUIStyle_t* style = NewStyle();
+    VexelEngine_GUISkin_t* skin = NewSkin();
+    WindowsEvent(EventOf(kInputEventRepaint),
+                 [&]
+                 {
+                     VexelEngine_GUI_DoWindow(7, Rectf(10.0f, 20.0f, 100.0f, 50.0f), nullptr, Temp("w"), style,
+                                              skin, true, nullptr);
+                 });
+    ASSERT_NE(WindowRecord(7), nullptr);
     EXPECT_EQ(VexelEngine_GUILayoutUtility_GetWindowRect(7, nullptr), Rectf(10.0f, 20.0f, 100.0f, 50.0f));
+    WindowRecord(7)->moved = false;
     VexelEngine_GUILayoutUtility_MoveWindow(7, Rectf(10.0f, 20.0f, 100.0f, 50.0f), nullptr);
-    EXPECT_FALSE(m_GUI.windows[7].moved);
+    EXPECT_FALSE(WindowRecord(7)->moved);
     VexelEngine_GUILayoutUtility_MoveWindow(7, Rectf(11.0f, 20.0f, 100.0f, 50.0f), nullptr);
-    EXPECT_TRUE(m_GUI.windows[7].moved);
-    EXPECT_EQ(m_GUI.windows[7].rect.x, 11.0f);
+    EXPECT_TRUE(WindowRecord(7)->moved);
+    EXPECT_EQ(VexelEngine_GUILayoutUtility_GetWindowRect(7, nullptr).x, 11.0f);
 }
 
 TEST_F(GUIApi, ANullSkinInstallsTheBuiltInOneAndMakesItCurrent)
 {
     VexelEngine_GUISkin_t* builtin = NewSkin();
-    m_GUI.answers.builtinSkin = ScriptingWrapper::GetCachedPointer(&builtin->object);
-    ASSERT_NE(m_GUI.answers.builtinSkin, nullptr);
-    m_GUI.BeginPass(0);
+    GUI().builtinSkin = ScriptingWrapper::GetCachedPointer(&builtin->object);
+    ASSERT_NE(GUI().builtinSkin, nullptr);
+    GUI().BeginPass(0);
     VexelEngine_GUI_set_skin(nullptr, nullptr);
     EXPECT_EQ(VexelEngine_GUI_get_skin(nullptr), builtin);
     EXPECT_EQ(VexelEngine_GUISkin_Statics(EngineClass("GUISkin"))->current, builtin);
@@ -97,7 +108,7 @@ TEST_F(GUIApi, ANullSkinInstallsTheBuiltInOneAndMakesItCurrent)
     // BeginGUI starts every pass on the default skin.
     VexelEngine_GUIUtility_BeginGUI(0, 1234, 0, nullptr);
     EXPECT_EQ(VexelEngine_GUI_get_skin(nullptr), builtin);
-    m_GUI.EndPass();
+    GUI().EndPass();
 }
 
 TEST_F(GUIApi, GUIOperationsOutsideAPassRaiseAnArgumentError)
@@ -111,36 +122,48 @@ TEST_F(GUIApi, GUIOperationsOutsideAPassRaiseAnArgumentError)
                   })
                   .find("System.ArgumentException"),
               std::string::npos);
-    EXPECT_TRUE(m_GUI.calls.empty());
+    EXPECT_TRUE(GUI().calls.empty());
 }
 
 TEST_F(GUIApi, LabelAndButtonReachTheModuleWithTheirContent)
 {
     VexelEngine_GUIStyle_t* style = NewStyle();
-    m_GUI.BeginPass(0);
+    const auto button = [&] {
+        return VexelEngine_GUI_Button_VexelEngine_Rect_VexelEngine_GUIContent_VexelEngine_GUIStyle(
+            Rectf(0, 0, 10, 10), Temp("ok"), style, nullptr);
+    };
+    GUI().BeginPass(0);
     MakeCurrent(EventOf(kInputEventRepaint));
     VexelEngine_GUI_Label_VexelEngine_Rect_String_VexelEngine_GUIStyle(
         Rectf(1, 2, 3, 4), qorv::codegen::NewString("hi"), style, nullptr);
-    m_GUI.answers.button = true;
-    EXPECT_TRUE(VexelEngine_GUI_Button_VexelEngine_Rect_VexelEngine_GUIContent_VexelEngine_GUIStyle(
-        Rectf(0, 0, 10, 10), Temp("ok"), style, nullptr));
-    m_GUI.EndPass();
-    ASSERT_EQ(m_GUI.calls.size(), 2u);
-    EXPECT_EQ(m_GUI.calls[0].name, "Label");
-    EXPECT_EQ(m_GUI.calls[0].text, "hi");
-    EXPECT_EQ(m_GUI.calls[1].name, "Button");
-    EXPECT_EQ(m_GUI.calls[1].text, "ok");
-    EXPECT_GT(m_GUI.calls[1].controlID, 0);
+    EXPECT_FALSE(button()) << "a repaint clicks nothing";
+    GUI().EndPass();
+    ASSERT_EQ(GUI().calls.size(), 2u);
+    EXPECT_EQ(GUI().calls[0].name, "Label");
+    EXPECT_EQ(GUI().calls[0].text, "hi");
+    EXPECT_EQ(GUI().calls[0].position, Rectf(1, 2, 3, 4));
+    EXPECT_EQ(GUI().calls[1].name, "Button");
+    EXPECT_EQ(GUI().calls[1].text, "ok");
+    EXPECT_GT(GUI().calls[1].controlID, 0);
+    // The module's answer comes back: pressed and released inside, the button reports the click.
+    MakeCurrent(EventOf(kInputEventMouseDown, Vector2f(5.0f, 5.0f)));
+    GUI().BeginPass(0);
+    EXPECT_FALSE(button());
+    GUI().EndPass();
+    MakeCurrent(EventOf(kInputEventMouseUp, Vector2f(5.0f, 5.0f)));
+    GUI().BeginPass(0);
+    EXPECT_TRUE(button());
+    GUI().EndPass();
     EXPECT_NE(RaisedBy(
                   [&]
                   {
-                      m_GUI.BeginPass(0);
+                      GUI().BeginPass(0);
                       VexelEngine_GUI_Button_VexelEngine_Rect_VexelEngine_GUIContent_VexelEngine_GUIStyle(
                           Rectf(), Temp("x"), nullptr, nullptr);
                   })
                   .find("System.NullReferenceException"),
               std::string::npos);
-    m_GUI.EndPass();
+    GUI().EndPass();
 }
 
 TEST_F(GUIApi, ARepeatButtonPressedAndReleasedOutsideReportsFalseAndLetsGo)
@@ -149,36 +172,36 @@ TEST_F(GUIApi, ARepeatButtonPressedAndReleasedOutsideReportsFalseAndLetsGo)
     const Rectf button(0.0f, 0.0f, 50.0f, 20.0f);
     VexelEngine_Event_t* press = EventOf(kInputEventMouseDown, Vector2f(10.0f, 10.0f));
     MakeCurrent(press);
-    m_GUI.BeginPass(0);
+    GUI().BeginPass(0);
     EXPECT_FALSE(RepeatButton(button, style));
-    m_GUI.EndPass();
+    GUI().EndPass();
     EXPECT_EQ(Native(press).type, kInputEventUsed);
     const int32_t hot = HotControl();
     EXPECT_NE(hot, 0);
 
     VexelEngine_Event_t* held = EventOf(kInputEventRepaint, Vector2f(10.0f, 10.0f));
     MakeCurrent(held);
-    m_GUI.BeginPass(0);
+    GUI().BeginPass(0);
     EXPECT_TRUE(RepeatButton(button, style));
-    m_GUI.EndPass();
+    GUI().EndPass();
 
     VexelEngine_Event_t* release = EventOf(kInputEventMouseUp, Vector2f(80.0f, 10.0f));
     MakeCurrent(release);
-    m_GUI.BeginPass(0);
+    GUI().BeginPass(0);
     EXPECT_FALSE(RepeatButton(button, style));
-    m_GUI.EndPass();
+    GUI().EndPass();
     EXPECT_EQ(HotControl(), 0);
     EXPECT_EQ(Native(release).type, kInputEventUsed);
 
     // Pressed and released inside, the release reports the click.
     MakeCurrent(EventOf(kInputEventMouseDown, Vector2f(5.0f, 5.0f)));
-    m_GUI.BeginPass(0);
+    GUI().BeginPass(0);
     RepeatButton(button, style);
-    m_GUI.EndPass();
+    GUI().EndPass();
     MakeCurrent(EventOf(kInputEventMouseUp, Vector2f(5.0f, 5.0f)));
-    m_GUI.BeginPass(0);
+    GUI().BeginPass(0);
     EXPECT_TRUE(RepeatButton(button, style));
-    m_GUI.EndPass();
+    GUI().EndPass();
 }
 
 TEST_F(GUIApi, TempReusesItsObjectAndTheEndOfThePassClearsIt)
@@ -208,26 +231,36 @@ TEST_F(GUIApi, WindowsRunTheirContentsAndDragByTheHotControl)
               std::string::npos);
 
     const Rectf drag(0.0f, 0.0f, 100.0f, 20.0f);
-    m_GUI.windowContents = [&](int32_t, QorvObject*, QorvObject*)
-    { VexelEngine_GUI_DragWindow(drag, nullptr); };
-    VexelEngine_GUISkin_t* skin = NewSkin();
-    const auto window = [&]
+    int32_t runs = 0;
+    LayoutWindowContents() = [&](int32_t)
     {
-        m_GUI.BeginPass(0);
-        const Rectf r = VexelEngine_GUI_DoWindow(3, Rectf(50.0f, 60.0f, 200.0f, 100.0f), nullptr, Temp("w"),
-                                                 style, skin, true, nullptr);
-        m_GUI.EndPass();
-        return r;
+        ++runs;
+        VexelEngine_GUI_DragWindow(drag, nullptr);
     };
-    MakeCurrent(EventOf(kInputEventMouseDown, Vector2f(5.0f, 5.0f)));
-    EXPECT_EQ(window(), Rectf(50.0f, 60.0f, 200.0f, 100.0f));
+    VexelEngine_GUI_WindowFunction_t* contents = LayoutWindowFunction();
+    VexelEngine_GUISkin_t* skin = NewSkin();
+    // The script keeps the rectangle the declaration returns and declares the window with it.
+    Rectf declared(50.0f, 60.0f, 200.0f, 100.0f);
+    const auto window = [&](VexelEngine_Event_t* event)
+    {
+        WindowsEvent(event,
+                     [&] { declared = VexelEngine_GUI_DoWindow(3, declared, contents, Temp("w"), style, skin, true, nullptr); });
+        return declared;
+    };
+    // The drag area lies at the window's top left: (55, 65) on the screen is (5, 5) in the window.
+    EXPECT_EQ(window(EventOf(kInputEventMouseDown, Vector2f(55.0f, 65.0f))), Rectf(50.0f, 60.0f, 200.0f, 100.0f));
+    EXPECT_GT(runs, 0) << "the window's contents ran";
     EXPECT_NE(HotControl(), 0);
-    MakeCurrent(EventOf(kInputEventMouseDrag, Vector2f(25.0f, 15.0f)));
-    EXPECT_EQ(window(), Rectf(70.0f, 70.0f, 200.0f, 100.0f));
-    EXPECT_TRUE(m_GUI.windows[3].moved);
-    MakeCurrent(EventOf(kInputEventMouseUp, Vector2f(25.0f, 15.0f)));
-    window();
+    // The drag moves the window by the mouse's way (20, 10); the next declaration gets the moved
+    // rectangle.
+    window(EventOf(kInputEventMouseDrag, Vector2f(75.0f, 75.0f)));
+    ASSERT_NE(WindowRecord(3), nullptr);
+    EXPECT_EQ(WindowRecord(3)->rect, Rectf(70.0f, 70.0f, 200.0f, 100.0f));
+    EXPECT_TRUE(WindowRecord(3)->moved);
+    EXPECT_EQ(window(EventOf(kInputEventRepaint, Vector2f(75.0f, 75.0f))), Rectf(70.0f, 70.0f, 200.0f, 100.0f));
+    window(EventOf(kInputEventMouseUp, Vector2f(75.0f, 75.0f)));
     EXPECT_EQ(HotControl(), 0);
+    LayoutWindowContents() = nullptr;
 }
 
 TEST_F(GUIApi, OnlyTheExitSignalEndsAPassQuietlyThroughAnyNumberOfInvocationWrappers)

@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 #include <cstdint>
+#include <string>
 #include <vector>
+#include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/IMGUI/GUIClip.h"
 #include "Runtime/IMGUI/GUIStyleDrawing.h"
 #include "Runtime/IMGUI/GUIStyleLayout.h"
 #include "Runtime/IMGUI/Tests/IMGUITestSupport.h"
 #include "Runtime/Input/GUIStyle.h"
 #include "Runtime/Input/InputEvent.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Objects/Object.h"
+#include "Runtime/Shaders/GlobalShaderState.h"
 
 namespace GUIStyleDrawingTest
 {
@@ -126,3 +132,36 @@ TEST_F(GUIStyleDrawingFixture, OnlyVerticallyInvisibleControlsAreSkipped)
     EXPECT_EQ(Drawings().size(), 1u) << "no background, nothing drawn";
 }
 } // namespace GUIStyleDrawingTest
+
+namespace GUIClipTextureTest
+{
+class GUIClipTextureFixture : public GUITest::GUITestBase
+{
+};
+
+TEST_F(GUIClipTextureFixture, ClipTextureIsAnOpaqueInteriorInATransparentBorderSetGlobally)
+{
+    Texture2D* texture = GetGUIClipTexture();
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(GetGUIClipTexture(), texture) << "made once";
+    EXPECT_EQ(texture->GetName(), std::string("VexelGUIClip"));
+    EXPECT_EQ(texture->GetWidth(), 16);
+    EXPECT_EQ(texture->GetHeight(), 16);
+    EXPECT_EQ(texture->GetSettings().filterMode, kTexFilterNearest);
+    EXPECT_EQ(texture->GetSettings().wrapMode, kTexWrapClamp);
+    const SharedTextureData* data = texture->GetTextureData();
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(data->GetFormat(), kTexFormatAlpha8);
+    const uint8_t* texels = data->GetData().data();
+    for (int32_t y = 0; y < 16; ++y)
+        for (int32_t x = 0; x < 16; ++x)
+        {
+            const bool border = x == 0 || x == 15 || y == 0 || y == 15;
+            EXPECT_EQ(texels[y * 16 + x], border ? 0 : 255) << x << ", " << y;
+        }
+    const ShaderPropertySheet& global = GetGlobalShaderState().properties;
+    const int32_t index = global.FindPropertyIndex(FastPropertyName("_GUIClipTexture").index, kShaderPropTexture);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(global.GetTexture(index).textureID, texture->GetTextureID());
+}
+} // namespace GUIClipTextureTest

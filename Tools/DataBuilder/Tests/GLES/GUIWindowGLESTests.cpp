@@ -303,4 +303,57 @@ TEST_F(GUIWindowGLESFixture, DisabledWindowDrawsWithHalvedAlpha)
     DrawWindow(false, frame);
     EXPECT_EQ(CompareWithGoldenImage(frame, GoldenFile("GUIWindowDisabledGLES.png")), 0);
 }
+// A label far wider than the group clipping it: its glyphs show inside the clip rectangle and
+// nothing of them reaches the frame to its right.
+TEST_F(GUIWindowGLESFixture, TextIsCutAtTheEdgeOfItsClipRectangle)
+{
+    GUIDisplayState& state = *GetGUIDisplayState(0);
+    InputEvent& event = *state.currentEvent;
+    event = InputEvent(0);
+    event.type = kInputEventRepaint;
+    RenderTexture* target = Make<RenderTexture>();
+    target->SetWidth(kFrameWidth);
+    target->SetHeight(kFrameHeight);
+    target->SetDepthFormat(0);
+    ASSERT_TRUE(target->Create());
+    m_Device->BeginFrame();
+    RenderTexture::SetActive(target);
+    m_Device->SetViewport(RectInt{0, 0, kFrameWidth, kFrameHeight});
+    const float background[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    m_Device->Clear(kGfxClearAll, background, 1.0f, 0);
+
+    constexpr int32_t kClipLeft = 10, kClipRight = 50;
+    StartGUIClip(state.clip, event, state.pixelsPerPoint);
+    Vector2f scroll(0.0f, 0.0f);
+    PushGUIClip(state.clip, event, Rectf(float(kClipLeft), 10.0f, float(kClipRight - kClipLeft), 40.0f), scroll,
+                Vector2f(0.0f, 0.0f), false, state.pixelsPerPoint);
+    GUIContentRecord label;
+    label.text = "WWWWWWWWWWWWWWWW";
+    m_Label.states[kGUIStateNormal].textColor = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+    GetIIMGUI()->DoLabel(state, Rectf(0, 0, 220, 30), label, m_Label);
+    PopGUIClip(state.clip, event, state.pixelsPerPoint);
+    EndGUIClip(state.clip, event);
+
+    Image frame(kFrameWidth, kFrameHeight, kTexFormatRGBA32);
+    EXPECT_TRUE(m_Device->ReadbackImage(frame, 0, 0, kFrameWidth, kFrameHeight, 0, 0));
+    RenderTexture::SetActive(nullptr);
+    m_Device->EndFrame();
+
+    const auto* pixels = reinterpret_cast<const ColorRGBA32*>(frame.GetImageData());
+    int32_t inside = 0;
+    int32_t outside = 0;
+    for (int32_t y = 0; y < kFrameHeight; ++y)
+        for (int32_t x = 0; x < kFrameWidth; ++x)
+        {
+            const ColorRGBA32& p = pixels[size_t(y * kFrameWidth + x)];
+            if (p.r + p.g + p.b < 60)
+                continue;
+            if (x >= kClipLeft && x < kClipRight)
+                ++inside;
+            else
+                ++outside;
+        }
+    EXPECT_GT(inside, 20) << "the glyphs inside the clip are drawn";
+    EXPECT_EQ(outside, 0) << "nothing of the text shows beyond the clip";
+}
 } // namespace GUIWindowGLESTest
