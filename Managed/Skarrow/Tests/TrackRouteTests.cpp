@@ -1059,7 +1059,7 @@ TEST_F(TrackRoute, AChunkCollectsItsBlocksFromItsPiecesAndMarkers)
     EXPECT_EQ(m_Log.Count(kLogTypeError), 2u) << LogText();
 }
 
-// The designer's lengths as validation leaves them: a piece at least 12 for Type32 and 2 otherwise,
+// The lengths as validation leaves them: a piece at least 12 for Type32 and 2 otherwise,
 // on its kind's block grid; a marker at least 2 and even.
 TEST_F(TrackRoute, PiecesAndMarkersSnapTheirLengthsWhenEdited)
 {
