@@ -62,6 +62,8 @@ extern "C" void Skarrow_Chunk_ctor(Skarrow_Chunk_t* self, const QorvMethod*)
     QORV_METHOD_PROLOGUE(Skarrow_Chunk_ctor);
     NullCheck(self)->numBlocks = 2;
     self->canRepeat = true;
+    self->generateBase = true;
+    self->hideOffset = Vector3f(0.0f, -1000.0f, 0.0f);
     self->allowedEnvironments = SkarrowRoute::NewList<Skarrow_EnvironmentKind_t, KindList>(
         QORV_CLASS("System.Collections.Generic.List<Skarrow.EnvironmentKind>"));
 }
@@ -70,33 +72,39 @@ extern "C" void Skarrow_Chunk_Awake(Skarrow_Chunk_t* self, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Chunk_Awake);
     NullCheck(self);
-    if (SkarrowRoute::Alive(self->environmentRoot))
-        return;
-    auto* volume = qorv::codegen::New<VexelEngine_GameObject_t>(QORV_CLASS("VexelEngine.GameObject"));
-    VexelEngine_GameObject_ctor_String(volume, qorv::codegen::NewString("Environment"), nullptr);
-    self->environmentRoot = VexelEngine_GameObject_get_transform_Wrapper(volume, nullptr);
-    VexelEngine_Transform_set_parent(self->environmentRoot, TransformOf(self), nullptr);
-    VexelEngine_Transform_set_localPosition(self->environmentRoot, Vector3f(0.0f, 0.0f, 0.0f), nullptr);
-    auto typeOf = [](QorvClass* klass)
+    if (!SkarrowRoute::Alive(self->environmentRoot))
     {
-        return reinterpret_cast<System_Type_t*>(
-            qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(klass)));
-    };
-    auto* body = reinterpret_cast<VexelEngine_Rigidbody_t*>(VexelEngine_GameObject_AddComponent_System_Type(
-        volume, typeOf(QORV_CLASS("VexelEngine.Rigidbody")), nullptr));
-    if (SkarrowRoute::Alive(body))
-        VexelEngine_Rigidbody_set_isKinematic_Wrapper(body, true, nullptr);
-    auto* box = reinterpret_cast<VexelEngine_BoxCollider_t*>(VexelEngine_GameObject_AddComponent_System_Type(
-        volume, typeOf(QORV_CLASS("VexelEngine.BoxCollider")), nullptr));
-    if (SkarrowRoute::Alive(box))
-    {
-        const float length = float(Skarrow_Chunk_get_Length(self, nullptr));
-        VexelEngine_BoxCollider_set_center(box, Vector3f(0.0f, kVolumeCentreY, length * 0.5f), nullptr);
-        VexelEngine_BoxCollider_set_size(box, Vector3f(kVolumeWidth, kVolumeHeight, length), nullptr);
-        VexelEngine_Collider_set_isTrigger_Wrapper(reinterpret_cast<VexelEngine_Collider_t*>(box), true,
-                                                   nullptr);
+        auto* volume = qorv::codegen::New<VexelEngine_GameObject_t>(QORV_CLASS("VexelEngine.GameObject"));
+        VexelEngine_GameObject_ctor_String(volume, qorv::codegen::NewString("Environment"), nullptr);
+        self->environmentRoot = VexelEngine_GameObject_get_transform_Wrapper(volume, nullptr);
+        VexelEngine_Transform_set_parent(self->environmentRoot, TransformOf(self), nullptr);
+        VexelEngine_Transform_set_localPosition(self->environmentRoot, Vector3f(0.0f, 0.0f, 0.0f), nullptr);
+        auto typeOf = [](QorvClass* klass)
+        {
+            return reinterpret_cast<System_Type_t*>(
+                qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(klass)));
+        };
+        auto* body = reinterpret_cast<VexelEngine_Rigidbody_t*>(VexelEngine_GameObject_AddComponent_System_Type(
+            volume, typeOf(QORV_CLASS("VexelEngine.Rigidbody")), nullptr));
+        if (SkarrowRoute::Alive(body))
+            VexelEngine_Rigidbody_set_isKinematic_Wrapper(body, true, nullptr);
+        auto* box = reinterpret_cast<VexelEngine_BoxCollider_t*>(VexelEngine_GameObject_AddComponent_System_Type(
+            volume, typeOf(QORV_CLASS("VexelEngine.BoxCollider")), nullptr));
+        if (SkarrowRoute::Alive(box))
+        {
+            const float length = float(Skarrow_Chunk_get_Length(self, nullptr));
+            VexelEngine_BoxCollider_set_center(box, Vector3f(0.0f, kVolumeCentreY, length * 0.5f), nullptr);
+            VexelEngine_BoxCollider_set_size(box, Vector3f(kVolumeWidth, kVolumeHeight, length), nullptr);
+            VexelEngine_Collider_set_isTrigger_Wrapper(reinterpret_cast<VexelEngine_Collider_t*>(box), true,
+                                                       nullptr);
+        }
     }
+    if (!SkarrowRoute::Alive(self))
+        return;
+    Skarrow_Chunk_CollectParts(self, nullptr);
+    Skarrow_Chunk_CollectBlocks(self, nullptr);
 }
+
 
 extern "C" int32_t Skarrow_Chunk_get_Id(Skarrow_Chunk_t* self, const QorvMethod*)
 {
@@ -269,6 +277,9 @@ extern "C" void Skarrow_Chunk_Setup(Skarrow_Chunk_t* self, Skarrow_EnvironmentKi
                                     Skarrow_EnvironmentKind_t previousKind, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Chunk_Setup);
+    Skarrow_Chunk_RestoreHiddenObjects(self, nullptr);
+    if (!SkarrowRoute::Alive(self))
+        return;
     NullCheck(self)->environment = kind;
     self->previousEnvironment = previousKind;
     self->activated = true;
@@ -364,6 +375,8 @@ extern "C" void Skarrow_SectionChunkSet_ctor(Skarrow_SectionChunkSet_t* self, co
     self->middleChunks = SkarrowRoute::NewList<Skarrow_ChunkEntry_t*, EntryListOfChunks>(entryList);
     self->endChunks = SkarrowRoute::NewList<Skarrow_ChunkEntry_t*, EntryListOfChunks>(entryList);
     self->allowedEnvironments = SkarrowRoute::NewList<Skarrow_EnvironmentKind_t, KindList>(
+        QORV_CLASS("System.Collections.Generic.List<Skarrow.EnvironmentKind>"));
+    self->chunkData = SkarrowRoute::NewList<Skarrow_EnvironmentKind_t, KindList>(
         QORV_CLASS("System.Collections.Generic.List<Skarrow.EnvironmentKind>"));
     self->pickedChunks = SkarrowRoute::NewList<Skarrow_Chunk_t*, ChunkList>(chunkList);
     self->chunks = SkarrowRoute::NewList<Skarrow_Chunk_t*, ChunkList>(chunkList);
@@ -599,6 +612,48 @@ extern "C" Skarrow_SectionUsageRule_t* Skarrow_SectionChunkSet_get_UsageRule(Ska
                                                                              const QorvMethod*)
 {
     return NullCheck(self)->usageRule;
+}
+
+extern "C" KindList* Skarrow_SectionChunkSet_get_ChunkData(Skarrow_SectionChunkSet_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->chunkData;
+}
+
+extern "C" int32_t Skarrow_SectionChunkSet_get_ExtractedLength(Skarrow_SectionChunkSet_t* self,
+                                                               const QorvMethod*)
+{
+    return NullCheck(self)->extractedLength;
+}
+
+namespace
+{
+// The largest (or smallest) length of the live chunk prefabs of the entries; 0 without one.
+int32_t ChunkLengthBound(EntryListOfChunks* entries, bool largest)
+{
+    int32_t bound = 0;
+    bool found = false;
+    for (int32_t i = 0; i < SkarrowRoute::Count(entries); ++i)
+    {
+        Skarrow_ChunkEntry_t* entry = SkarrowRoute::At<Skarrow_ChunkEntry_t*>(entries, i);
+        if (entry == nullptr || !SkarrowRoute::Alive(entry->prefab))
+            continue;
+        const int32_t length = Skarrow_Chunk_get_Length(entry->prefab, nullptr);
+        if (!found || (largest ? length > bound : length < bound))
+            bound = length;
+        found = true;
+    }
+    return bound;
+}
+} // namespace
+
+extern "C" int32_t Skarrow_SectionChunkSet_MaxChunkLength(EntryListOfChunks* entries, const QorvMethod*)
+{
+    return ChunkLengthBound(entries, true);
+}
+
+extern "C" int32_t Skarrow_SectionChunkSet_MinChunkLength(EntryListOfChunks* entries, const QorvMethod*)
+{
+    return ChunkLengthBound(entries, false);
 }
 
 // --- ChunkEntry, SectionUsageRule --------------------------------------------------------------------

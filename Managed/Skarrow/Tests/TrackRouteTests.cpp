@@ -43,6 +43,12 @@
 #include "Skarrow/Character.h"
 #include "Skarrow/Chunk.h"
 #include "Skarrow/ChunkEntry.h"
+#include "Skarrow/ChunkBlock.h"
+#include "Skarrow/EnvironmentPiece.h"
+#include "Skarrow/EnvironmentSegmentMarker.h"
+#include "Skarrow/EnvironmentSlot.h"
+#include "Skarrow/Layers.h"
+#include "SkarrowTests/TrackRouteObstacle.h"
 #include "Skarrow/ChunkPosition.h"
 #include "Skarrow/CurrentSectionChangedEventArgs.h"
 #include "Skarrow/EnvironmentKind.h"
@@ -124,8 +130,12 @@ protected:
 
     QorvObject* AddScript(GameObject& gameObject, const char* className)
     {
+        return AddScript(gameObject, GameClass(className));
+    }
+    QorvObject* AddScript(GameObject& gameObject, QorvClass* klass)
+    {
         EngineString error;
-        Vexel::Component* added = AddComponentFromScripting(gameObject, GameClass(className), &error);
+        Vexel::Component* added = AddComponentFromScripting(gameObject, klass, &error);
         EXPECT_TRUE(error.empty()) << error.c_str();
         return added != nullptr ? Scripting::GetOrCreateManagedObject(added) : nullptr;
     }
@@ -296,6 +306,15 @@ protected:
     }
     size_t Errors() const { return m_Log.Count(kLogTypeError) + m_Log.Count(kLogTypeException); }
 
+    // A child of the parent at the local position.
+    GameObject* MakeChild(const char* name, GameObject* parent, Vector3f local)
+    {
+        GameObject* made = CreateGameObject(name, "Transform", nullptr);
+        SetParent(*made->GetTransform(), parent->GetTransform(), kSetParentKeepLocal);
+        SetLocalPosition(*made->GetTransform(), local);
+        return made;
+    }
+
     int32_t m_PlayerId = 0;
     int32_t m_NextChunkId = 0;
     int32_t m_ManagerId = 0;
@@ -310,7 +329,8 @@ protected:
 // The character runs 20,000 units at 7 units a frame (420 units a second). After every frame the
 // built end stays below z + 2000 + one chunk, every activated chunk starts below z + 1200, at most
 // one chunk is added, and the chunks behind are released. The log (a line for every frame in which
-// the built end, the activated end or the chunk count changed) is the golden log's.
+// the built end, the activated end or the chunk count changed, with the id and length of the chunk
+// laid in that frame) is the golden log's.
 TEST_F(TrackRoute, AScriptedRunGrowsTheTrackAheadAndReleasesItBehind)
 {
     MakeRouteScene();
@@ -337,6 +357,15 @@ TEST_F(TrackRoute, AScriptedRunGrowsTheTrackAheadAndReleasesItBehind)
         const int32_t count = ChunkCount(builder);
         const int32_t spawned = Skarrow_RouteBuilder_get_SpawnedChunkCount(builder, nullptr);
         ASSERT_LE(spawned - lastSpawned, 1) << "frame " << frame;
+        // The chunk spawned in this frame is the builder's last one.
+        std::string laid;
+        if (spawned > lastSpawned && ChunkCount(builder) > 0)
+        {
+            TrackChunk* newest = TrackAt<Skarrow_Chunk_t*>(Skarrow_RouteBuilder_get_Chunks(builder, nullptr),
+                                                           ChunkCount(builder) - 1);
+            laid = " chunk " + std::to_string(Skarrow_Chunk_get_Id(newest, nullptr)) + " " +
+                   std::to_string(Skarrow_Chunk_get_Length(newest, nullptr));
+        }
         lastSpawned = spawned;
         ASSERT_LT(float(built), z + 2000.0f + 360.0f) << "frame " << frame;
         auto* chunks = Skarrow_RouteBuilder_get_Chunks(builder, nullptr);
@@ -349,7 +378,7 @@ TEST_F(TrackRoute, AScriptedRunGrowsTheTrackAheadAndReleasesItBehind)
             ASSERT_GE(Skarrow_Chunk_get_EndZ(chunk, nullptr) + 170.0f, z) << "frame " << frame;
         }
         if (built != lastBuilt || activated != lastActivated || count != lastCount)
-            log << frame << " " << z << " " << built << " " << activated << " " << count << "\n";
+            log << frame << " " << z << " " << built << " " << activated << " " << count << laid << "\n";
         lastBuilt = built;
         lastActivated = activated;
         lastCount = count;
@@ -959,4 +988,206 @@ TEST_F(TrackRoute, NonRepeatingChunksAndTheUsageRule)
     EXPECT_TRUE(Skarrow_SectionUsageRule_AllowsAfter(rule, piece, nullptr));
     TrackAdd<Skarrow_SectionChunkSet_t*>(rule->excludedPredecessors, piece);
     EXPECT_FALSE(Skarrow_SectionUsageRule_AllowsAfter(rule, piece, nullptr));
+}
+
+// --- Chunk blocks and obstacles ---------------------------------------------------------------------
+
+// A 4-block chunk whose piece gives blocks 1 and 2 the kind Type4 and whose markers give blocks 0
+// and 1 slot S3 (part sets 1) and block 3 slot S1 (complete segments): the blocks, the runs of
+// equal kinds, and ChunkBlock.Default with one error entry for every index outside the blocks.
+TEST_F(TrackRoute, AChunkCollectsItsBlocksFromItsPiecesAndMarkers)
+{
+    GameObject* root = CreateGameObject("BlockChunk", "Transform", nullptr);
+    SetPosition(*root->GetTransform(), Vector3f(0, -5000, 1000));
+    auto* chunk = reinterpret_cast<TrackChunk*>(AddPrefabScript(*root, "Chunk"));
+    chunk->numBlocks = 4;
+    auto* piece = reinterpret_cast<Skarrow_EnvironmentPiece_t*>(
+        AddPrefabScript(*MakeChild("Piece", root, Vector3f(0, 0, 95)), "EnvironmentPiece"));
+    piece->kind = Skarrow_EnvironmentKind_t{4, 0};
+    piece->lengthUnits = 2;
+    auto* first = reinterpret_cast<Skarrow_EnvironmentSegmentMarker_t*>(
+        AddPrefabScript(*MakeChild("Marker", root, Vector3f(0, 0, 0)), "EnvironmentSegmentMarker"));
+    first->partSets = 1;
+    first->lengthUnits = 2;
+    GameObject* last = MakeChild("Complete", root, Vector3f(0, 0, 270));
+    auto* complete = reinterpret_cast<Skarrow_EnvironmentSegmentMarker_t*>(
+        AddPrefabScript(*last, "EnvironmentSegmentMarker"));
+    complete->completeSegments = reinterpret_cast<VexelEngine_GameObject_t*>(Scripting::GetOrCreateManagedObject(root));
+    Skarrow_Chunk_CollectParts(chunk, nullptr);
+    Skarrow_Chunk_CollectBlocks(chunk, nullptr);
+    ASSERT_EQ(Skarrow_Chunk_get_Pieces(chunk, nullptr)->_size, 1);
+    // Sorted by position: the marker at 0 before the one at 270.
+    ASSERT_EQ(Skarrow_Chunk_get_SegmentMarkers(chunk, nullptr)->_size, 2);
+    EXPECT_EQ(TrackAt<Skarrow_EnvironmentSegmentMarker_t*>(Skarrow_Chunk_get_SegmentMarkers(chunk, nullptr), 0),
+              first);
+
+    struct
+    {
+        int32_t kind;
+        int32_t slot;
+    } const expected[] = {{0, 3}, {4, 3}, {4, 0}, {0, 1}};
+    ASSERT_EQ(Skarrow_Chunk_get_Blocks(chunk, nullptr)->_size, 4);
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        Skarrow_ChunkBlock_t block = Skarrow_Chunk_GetBlock(chunk, i, nullptr);
+        const Skarrow_ChunkBlock_t made(Skarrow_ChunkBlock_t{
+            Skarrow_EnvironmentKind_t{expected[i].kind, 0}, Skarrow_EnvironmentSlot_Get(expected[i].slot, nullptr)});
+        EXPECT_TRUE(Skarrow_ChunkBlock_Same(&block, made, nullptr)) << i;
+        Skarrow_ChunkBlock_t copy = made;
+        EXPECT_EQ(Skarrow_ChunkBlock_GetHashCode(&block, nullptr), Skarrow_ChunkBlock_GetHashCode(&copy, nullptr)) << i;
+    }
+    struct
+    {
+        int32_t index;
+        int32_t runEnd;
+    } const runs[] = {{0, 0}, {1, 2}, {2, 2}, {3, -1}};
+    for (const auto& row : runs)
+        EXPECT_EQ(Skarrow_Chunk_RunEnd(chunk, row.index, nullptr), row.runEnd) << row.index;
+    Skarrow_ChunkBlock_t next = Skarrow_Chunk_NextRunStart(chunk, 0, nullptr);
+    EXPECT_EQ(next.kind.type, 4);
+    next = Skarrow_Chunk_NextRunStart(chunk, 1, nullptr);
+    EXPECT_EQ(next.slot.Index, 0);
+    EXPECT_EQ(next.slot.Category, 1);
+    Skarrow_ChunkBlock_t none = Skarrow_Chunk_NextRunStart(chunk, 3, nullptr);
+    EXPECT_TRUE(Skarrow_ChunkBlock_Same(&none, Skarrow_ChunkBlock_get_Default(nullptr), nullptr));
+    EXPECT_EQ(Errors(), 0u) << LogText();
+
+    Skarrow_ChunkBlock_t outside = Skarrow_Chunk_GetBlock(chunk, 4, nullptr);
+    EXPECT_TRUE(Skarrow_ChunkBlock_Same(&outside, Skarrow_ChunkBlock_get_Default(nullptr), nullptr));
+    EXPECT_EQ(outside.slot.PartSets, 3);
+    EXPECT_EQ(Skarrow_Chunk_RunEnd(chunk, -1, nullptr), -1);
+    EXPECT_EQ(m_Log.Count(kLogTypeError), 2u) << LogText();
+}
+
+// The lengths as validation leaves them: a piece at least 12 for Type32 and 2 otherwise,
+// on its kind's block grid; a marker at least 2 and even.
+TEST_F(TrackRoute, PiecesAndMarkersSnapTheirLengthsWhenEdited)
+{
+    GameObject* object = CreateGameObject("Edited", "Transform", nullptr);
+    auto* piece = reinterpret_cast<Skarrow_EnvironmentPiece_t*>(AddPrefabScript(*object, "EnvironmentPiece"));
+    auto* marker =
+        reinterpret_cast<Skarrow_EnvironmentSegmentMarker_t*>(AddPrefabScript(*object, "EnvironmentSegmentMarker"));
+    struct
+    {
+        int32_t type;
+        int32_t length;
+        int32_t snapped;
+    } const pieces[] = {{32, 5, 12}, {2, 7, 6}, {2, 1, 2}, {8, 9, 8}};
+    for (const auto& row : pieces)
+    {
+        piece->kind = Skarrow_EnvironmentKind_t{row.type, 0};
+        piece->lengthUnits = row.length;
+        Skarrow_EnvironmentPiece_OnValidate(piece, nullptr);
+        EXPECT_EQ(Skarrow_EnvironmentPiece_get_LengthUnits(piece, nullptr), row.snapped) << row.type << " " << row.length;
+    }
+    const int32_t markers[][2] = {{1, 2}, {5, 4}, {6, 6}, {-3, 2}};
+    for (const auto& row : markers)
+    {
+        marker->lengthUnits = row[0];
+        Skarrow_EnvironmentSegmentMarker_OnValidate(marker, nullptr);
+        EXPECT_EQ(Skarrow_EnvironmentSegmentMarker_get_LengthUnits(marker, nullptr), row[1]) << row[0];
+    }
+    // Part sets 0..3 give S2, S3, S7 and S11; another value S0.
+    const int32_t slots[][2] = {{0, 2}, {1, 3}, {2, 7}, {3, 11}, {4, 0}};
+    for (const auto& row : slots)
+    {
+        marker->partSets = row[0];
+        Skarrow_EnvironmentSlot_t slot = Skarrow_EnvironmentSegmentMarker_get_Slot(marker, nullptr);
+        Skarrow_EnvironmentSlot_t want = Skarrow_EnvironmentSlot_Get(row[1], nullptr);
+        EXPECT_TRUE(Skarrow_EnvironmentSlot_Same(&slot, want, nullptr)) << row[0];
+    }
+}
+
+// Obstacles before z are moved down by 1000 and their listeners told; an obstacle whose collider
+// starts exactly at z, one after z and one on the layer of slot 3 stay; an obstacle below a plain
+// child is found; hiding twice keeps the position from before the first hiding, and restoring puts
+// it back and tells the listeners.
+TEST_F(TrackRoute, AChunkHidesItsObstaclesBeforeAPointAndRestoresThem)
+{
+    GameObject* root = CreateGameObject("HideChunk", "Transform", nullptr);
+    SetPosition(*root->GetTransform(), Vector3f(0, 0, 1000));
+    auto* chunk = reinterpret_cast<TrackChunk*>(AddScript(*root, "Chunk"));
+    ASSERT_NE(chunk, nullptr);
+    auto obstacle = [&](GameObject* parent, const char* name, Vector3f local)
+    {
+        GameObject* made = MakeChild(name, parent, local);
+        AddScript(*made, TestClass("TrackRouteObstacle"));
+        return made;
+    };
+    GameObject* early = obstacle(root, "Early", Vector3f(0, 0, 50));
+    GameObject* atZ = obstacle(root, "AtZ", Vector3f(0, 0, 105));
+    BoxCollider* box = static_cast<BoxCollider*>(AddComponentUnchecked(*atZ, ClassID::BoxCollider));
+    box->SetSize(Vector3f(2, 2, 10));
+    GameObject* late = obstacle(root, "Late", Vector3f(0, 0, 150));
+    GameObject* group = MakeChild("Group", root, Vector3f(0, 0, 0));
+    GameObject* nested = obstacle(group, "Nested", Vector3f(0, 0, 20));
+    const int32_t keptLayer = Skarrow_Layers_get_Instance(nullptr)->Slot3;
+    ASSERT_GE(keptLayer, 0);
+    GameObject* kept = obstacle(root, "Kept", Vector3f(0, 0, 10));
+    kept->SetLayer(uint32_t(keptLayer));
+    EXPECT_TRUE(Skarrow_Chunk_IsInsideChunk(
+        reinterpret_cast<VexelEngine_GameObject_t*>(Scripting::GetOrCreateManagedObject(nested)), nullptr));
+    EXPECT_FALSE(Skarrow_Chunk_IsInsideChunk(reinterpret_cast<VexelEngine_GameObject_t*>(
+                                                 Scripting::GetOrCreateManagedObject(
+                                                     CreateGameObject("Outside", "Transform", nullptr))),
+                                             nullptr));
+
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_Chunk_HideObjectsBefore(chunk, 1100.0f, nullptr);
+    Skarrow_Chunk_HideObjectsBefore(chunk, 1100.0f, nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "hidden Early;hidden Nested;hidden Early;hidden Nested;");
+    EXPECT_EQ(Skarrow_Chunk_get_HiddenObjectCount(chunk, nullptr), 2);
+    EXPECT_EQ(early->GetTransform()->GetLocalPosition(), Vector3f(0, -1000, 50));
+    EXPECT_EQ(nested->GetTransform()->GetLocalPosition(), Vector3f(0, -1000, 20));
+    EXPECT_EQ(atZ->GetTransform()->GetLocalPosition(), Vector3f(0, 0, 105));
+    EXPECT_EQ(late->GetTransform()->GetLocalPosition(), Vector3f(0, 0, 150));
+    EXPECT_EQ(kept->GetTransform()->GetLocalPosition(), Vector3f(0, 0, 10));
+
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_Chunk_RestoreHiddenObjects(chunk, nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "restored Early;restored Nested;");
+    EXPECT_EQ(early->GetTransform()->GetLocalPosition(), Vector3f(0, 0, 50));
+    EXPECT_EQ(nested->GetTransform()->GetLocalPosition(), Vector3f(0, 0, 20));
+    EXPECT_EQ(Skarrow_Chunk_get_HiddenObjectCount(chunk, nullptr), 0);
+    EXPECT_EQ(Errors(), 0u) << LogText();
+}
+
+// A listener that destroys the chunk while it is being hidden: the walk stops there, nothing else
+// is touched and nothing is logged.
+TEST_F(TrackRoute, AListenerDestroyingItsChunkStopsTheHiding)
+{
+    GameObject* root = CreateGameObject("DoomedChunk", "Transform", nullptr);
+    auto* chunk = reinterpret_cast<TrackChunk*>(AddScript(*root, "Chunk"));
+    ASSERT_NE(chunk, nullptr);
+    const int32_t chunkId = Native(reinterpret_cast<QorvObject*>(chunk))->GetInstanceID();
+    GameObject* first = MakeChild("First", root, Vector3f(0, 0, 10));
+    auto* destroyer = reinterpret_cast<SkarrowTests_TrackRouteObstacle_t*>(
+        AddScript(*first, TestClass("TrackRouteObstacle")));
+    destroyer->chunkToDestroy = reinterpret_cast<VexelEngine_GameObject_t*>(Scripting::GetOrCreateManagedObject(root));
+    GameObject* second = MakeChild("Second", root, Vector3f(0, 0, 20));
+    AddScript(*second, TestClass("TrackRouteObstacle"));
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_Chunk_HideObjectsBefore(chunk, 100.0f, nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "hidden First;");
+    EXPECT_EQ(Object::IDToPointer(chunkId), nullptr);
+    EXPECT_EQ(Errors(), 0u) << LogText();
+}
+
+// The longest and shortest chunk of a stage count only live prefabs; an empty stage gives 0.
+TEST_F(TrackRoute, AStageAnswersItsLongestAndShortestChunk)
+{
+    MakeRouteScene();
+    TrackChunk* gone = MakeChunkPrefab("Gone", 6);
+    TrackPiece* piece = MakePiece("Lengths", {m_Long, m_Short, gone, m_Short});
+    EXPECT_EQ(Skarrow_SectionChunkSet_MaxChunkLength(piece->middleChunks, nullptr), 540);
+    EXPECT_EQ(Skarrow_SectionChunkSet_MinChunkLength(piece->middleChunks, nullptr), 180);
+    VexelEngine_Object_DestroyImmediate_VexelEngine_Object(
+        reinterpret_cast<VexelEngine_Object_t*>(VexelEngine_Component_get_gameObject_Wrapper(
+            reinterpret_cast<VexelEngine_Component_t*>(gone), nullptr)),
+        nullptr);
+    EXPECT_EQ(Skarrow_SectionChunkSet_MaxChunkLength(piece->middleChunks, nullptr), 180);
+    EXPECT_EQ(Skarrow_SectionChunkSet_MaxChunkLength(piece->startChunks, nullptr), 360);
+    TrackPiece* single = MakePiece("Single", {m_Short});
+    EXPECT_EQ(Skarrow_SectionChunkSet_MaxChunkLength(single->middleChunks, nullptr), 0);
+    EXPECT_EQ(Skarrow_SectionChunkSet_MinChunkLength(single->middleChunks, nullptr), 0);
 }

@@ -15,6 +15,8 @@
 #include "SkarrowTests/TrackRouteEndingSection.h"
 #include "SkarrowTests/TrackRouteHandlers.h"
 #include "SkarrowTests/TrackRouteRangeBuilder.h"
+#include "SkarrowTests/TrackRouteObstacle.h"
+#include "VexelEngine/GameObject.h"
 #include "VexelEngine/Component.h"
 #include "VexelEngine/Object.h"
 #include "mscorlib/EventArgs.h"
@@ -120,4 +122,19 @@ extern "C" Skarrow_ChunkSpawnedHandler_t* SkarrowTests_TrackRouteHandlers_ChunkD
         made, nullptr,
         reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.TrackRouteHandlers::DestroyChunk")), nullptr);
     return made;
+}
+
+extern "C" void SkarrowTests_TrackRouteObstacle_OnHiddenByChunk(SkarrowTests_TrackRouteObstacle_t* self,
+                                                                const QorvMethod*)
+{
+    SkarrowTestRecord::Calls() += "hidden " + TrackRouteObjectName(self) + ";";
+    if (!IsNullByEngineComparison(reinterpret_cast<const VexelEngine_Object_t*>(self->chunkToDestroy)))
+        VexelEngine_Object_DestroyImmediate_VexelEngine_Object(
+            reinterpret_cast<VexelEngine_Object_t*>(self->chunkToDestroy), nullptr);
+}
+
+extern "C" void SkarrowTests_TrackRouteObstacle_OnRestoredByChunk(SkarrowTests_TrackRouteObstacle_t* self,
+                                                                  const QorvMethod*)
+{
+    SkarrowTestRecord::Calls() += "restored " + TrackRouteObjectName(self) + ";";
 }
