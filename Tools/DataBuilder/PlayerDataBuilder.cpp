@@ -984,5 +984,9 @@ bool WriteGameSceneLevel(const char* folder, const char* name)
         return WriteObjects(folder, name, [](FileObjects& objects) { return MakeGameScene(nullptr, objects); });
     OpenManagersFile managers(folder);
     Shader* lit = managers.FindEngineShader(kLitCubeShaderName);
+    if (lit == nullptr)
+        SK_LOG_WARNING((std::string("Player data: ") + folder + "/" + kGlobalGameManagersFile + " has no \"" +
+                        kLitCubeShaderName + "\" shader; the game scene is written without its drawings")
+                           .c_str());
     return WriteObjects(folder, name, [lit](FileObjects& objects) { return MakeGameScene(lit, objects); });
 }
