@@ -32,6 +32,10 @@
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Meshes/LightVolumeMeshes.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshFilter.h"
+#include "Runtime/Meshes/MeshRenderer.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/GfxDevice/ShaderPropertyName.h"
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -651,6 +655,26 @@ public:
         return shader;
     }
 
+    // The shader of the name among the file's engine shaders (from path id kFirstShaderPathID on, read
+    // unless alive already); null when the file has none of that name.
+    Shader* FindEngineShader(const char* name)
+    {
+        PersistentManager& manager = *GetPersistentManagerInstance();
+        for (int64_t pathID = kFirstShaderPathID; m_Open; ++pathID)
+        {
+            const int32_t id = manager.GetInstanceIDFromPathAndLocalIdentifier(kGlobalGameManagersFile, pathID);
+            if (manager.GetSerializedType(kGlobalGameManagersFile, pathID) != Shader::GetTypeStatic())
+                return nullptr;
+            const bool alive = Object::IDToPointer(id) != nullptr;
+            Shader* shader = PPtr<Shader>(id).Dereference();
+            if (shader != nullptr && !alive)
+                m_Read.push_back(id);
+            if (shader != nullptr && std::strcmp(shader->GetName(), name) == 0)
+                return shader;
+        }
+        return nullptr;
+    }
+
 private:
     bool m_Open = false;
     std::vector<int32_t> m_Read;
@@ -838,7 +862,86 @@ GameObject* AddGameSceneObject(const char* name, const Vector3f& position,
     return gameObject;
 }
 
-bool MakeGameScene(FileObjects& objects)
+// A child of `parent` that draws `mesh` with `material`, scaled to `scale`, recorded with its
+// components.
+GameObject* AddGameSceneDrawing(const char* name, GameObject& parent, const Vector3f& position,
+                                const Vector3f& scale, Mesh* mesh, Material* material, FileObjects& objects,
+                                int64_t& pathID)
+{
+    GameObject* gameObject = AddGameObject(name, &parent, position, objects, pathID);
+    if (gameObject == nullptr)
+        return nullptr;
+    SetLocalScale(*gameObject->GetTransform(), scale);
+    auto* filter = static_cast<MeshFilter*>(AddComponentByName(*gameObject, "MeshFilter"));
+    auto* renderer = static_cast<MeshRenderer*>(AddComponentByName(*gameObject, "MeshRenderer"));
+    if (filter == nullptr || renderer == nullptr)
+    {
+        Fail(std::string("the game scene's ") + name + " cannot have a mesh filter and a mesh renderer");
+        return nullptr;
+    }
+    objects[pathID++] = filter;
+    objects[pathID++] = renderer;
+    filter->SetSharedMesh(mesh);
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(PPtr<Material>(material), 0);
+    return gameObject;
+}
+
+// What the game scene shows: the lit cube's mesh, checker and forward-lit material drawn over the
+// ground's box ("Ground Surface", the checker in squares of 25 units) and the character's
+// controller ("Body", the checker tinted orange), lit by the lit cube's directional light "Sun" and
+// a dim flat ambient, seen by the camera pitched down towards the track under a sky-blue clear.
+// The physics shapes stay as they are: the drawings are children without colliders. Nothing when
+// the build has no shader or mesh classes.
+bool AddGameSceneDrawings(Shader* litShader, GameObject& camera, GameObject& ground, GameObject& player,
+                          FileObjects& objects, int64_t& pathID)
+{
+    if (litShader == nullptr || Mesh::GetTypeStatic()->typeIndex == kUndefinedTypeIndex)
+        return true;
+    LitCubeScene scene;
+    const bool made = MakeLitCubeScene(litShader, scene);
+    // The scene's own cube and camera are not used.
+    for (GameObject** unused : {&scene.cube, &scene.camera})
+        if (*unused != nullptr)
+        {
+            DestroyObjectImmediate(*unused, true);
+            *unused = nullptr;
+        }
+    Material* body = scene.material != nullptr ? Material::CreateMaterial(litShader, 0) : nullptr;
+    for (Object* asset : {static_cast<Object*>(scene.mesh), static_cast<Object*>(scene.checker),
+                          static_cast<Object*>(scene.material), static_cast<Object*>(body)})
+        if (asset != nullptr)
+            objects[pathID++] = asset;
+    if (scene.light != nullptr)
+    {
+        objects[pathID++] = scene.light;
+        for (size_t i = 0; i < scene.light->GetComponentCount(); ++i)
+            objects[pathID++] = &scene.light->GetComponentAtIndex(i);
+    }
+    if (!made || body == nullptr)
+        return false;
+    scene.material->SetTextureScaleAndOffset(FastPropertyName("_MainTex").index, Vector2f(40, 2), Vector2f(0, 0));
+    body->SetName("Runner Diffuse");
+    body->SetTexture(FastPropertyName("_MainTex").index, scene.checker);
+    body->SetColor(FastPropertyName("_Color").index, ColorRGBAf(1.0f, 0.55f, 0.2f, 1.0f));
+    if (RenderSettings* settings = Make<RenderSettings>())
+    {
+        settings->m_AmbientMode = kLitCubeAmbientMode;
+        settings->m_AmbientSkyColor = settings->m_AmbientEquatorColor = settings->m_AmbientGroundColor =
+            ColorRGBAf(0.3f, 0.3f, 0.35f, 1);
+        objects[pathID++] = settings;
+    }
+    Camera* view = camera.QueryComponent<Camera>();
+    view->SetClearFlags(Camera::kClearSolidColor);
+    view->SetBackgroundColor(ColorRGBAf(0.45f, 0.65f, 0.9f, 1.0f));
+    SetLocalRotation(*camera.GetTransform(), EulerToQuaternion(Vector3f(0.2f, 0.0f, 0.0f)));
+    return AddGameSceneDrawing("Ground Surface", ground, Vector3f(0, 0, 0), Vector3f(400, 1, 8000), scene.mesh,
+                               scene.material, objects, pathID) != nullptr &&
+           AddGameSceneDrawing("Body", player, Vector3f(0, 4, 0), Vector3f(4, 8, 4), scene.mesh, body, objects,
+                               pathID) != nullptr;
+}
+
+bool MakeGameScene(Shader* litShader, FileObjects& objects)
 {
     if (CilScript::GetTypeStatic()->typeIndex == kUndefinedTypeIndex ||
         CilBehaviour::GetTypeStatic()->typeIndex == kUndefinedTypeIndex)
@@ -868,7 +971,8 @@ bool MakeGameScene(FileObjects& objects)
            AddGameScript(*session, "GameSession", objects, pathID) &&
            AddGameScript(*session, "RunTrace", objects, pathID) &&
            AddGameScript(*player, "Character", objects, pathID) &&
-           AddGameScript(*input, "InputManager", objects, pathID);
+           AddGameScript(*input, "InputManager", objects, pathID) &&
+           AddGameSceneDrawings(litShader, *camera, *ground, *player, objects, pathID);
 }
 } // namespace
 
@@ -876,5 +980,13 @@ bool WriteGameSceneLevel(const char* folder, const char* name)
 {
     SK_REFUSE_IF(GetPersistentManagerInstance() == nullptr, false,
                  "Player data: the game scene needs the persistent manager");
-    return WriteObjects(folder, name, &MakeGameScene);
+    if (Shader::GetTypeStatic()->typeIndex == kUndefinedTypeIndex)
+        return WriteObjects(folder, name, [](FileObjects& objects) { return MakeGameScene(nullptr, objects); });
+    OpenManagersFile managers(folder);
+    Shader* lit = managers.FindEngineShader(kLitCubeShaderName);
+    if (lit == nullptr)
+        SK_LOG_WARNING((std::string("Player data: ") + folder + "/" + kGlobalGameManagersFile + " has no \"" +
+                        kLitCubeShaderName + "\" shader; the game scene is written without its drawings")
+                           .c_str());
+    return WriteObjects(folder, name, [lit](FileObjects& objects) { return MakeGameScene(lit, objects); });
 }

@@ -240,7 +240,11 @@ bool WriteLevelOfGameObjects(const char* folder, const char* name, int32_t gameO
 // on), "Player" (a character controller of height 8 and radius 2 centred at (0, 4, 0), and the
 // game's Skarrow.Character), "InputManager" (Skarrow.InputManager) and "Session" (the game's
 // Skarrow.RunningRide, Skarrow.GameSession and Skarrow.RunTrace), their scripts stored in the level.
-// False (logged) on failure.
+// Where the folder's "globalgamemanagers" has the forward-lit shader (kLitCubeShaderName) the scene
+// is drawn with the lit cube's mesh, checker and material: "Ground Surface" under the ground and
+// "Body" under the player (children without colliders, scaled to the box and the controller), a
+// directional light "Sun", a dim flat ambient, and the camera pitched down by 0.2 radians over a
+// sky-blue clear. False (logged) on failure.
 constexpr const char* kGameSceneCamera = "Main Camera";
 bool WriteGameSceneLevel(const char* folder, const char* name);
 

@@ -1,0 +1,100 @@
+// The data builder's game scene drawn by the player on the real OpenGL ES device: the run of the event
+// script's swipes, and frame 60 of it (the character in the air over the right lane after its jump,
+// the checkered ground under a sky-blue clear, lit by the scene's sun) compared with the golden
+// image. On the display link's virtual clock every run draws the same frame.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+#include "Platform/GLES/PlatformGLES.h"
+#include "Runtime/Image/Image.h"
+#include "TestSupport/GoldenImage.h"
+#include "TestSupport/RequireGLESDisplay.h"
+#include "TestSupport/TempFolder.h"
+
+namespace GameSceneFrameTest
+{
+struct ProgramRun
+{
+    int exitCode = -1;
+    std::string output;
+};
+
+std::string Quoted(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments)
+{
+    std::string command = Quoted(program);
+    for (const std::string& argument : arguments)
+        command += " " + Quoted(argument);
+    command += " 2>&1";
+    ProgramRun result;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return result;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+        result.output.append(buffer, n);
+    const int status = pclose(pipe);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+// The number of pixels of the two frames (of one size) that differ by more than 1 in a channel.
+int DifferingPixels(const Image& a, const Image& b)
+{
+    int differing = 0;
+    for (int32_t y = 0; y < a.GetHeight(); ++y)
+        for (int32_t x = 0; x < a.GetWidth() * 4; x += 4)
+            for (int c = 0; c < 4; ++c)
+                if (std::abs(int(a.GetRowPtr(y)[x + c]) - int(b.GetRowPtr(y)[x + c])) > 1)
+                {
+                    ++differing;
+                    break;
+                }
+    return differing;
+}
+
+TEST(PlayerGameSceneFrame, FrameSixtyOfTheScriptedRunMatchesTheGoldenImage)
+{
+    SK_REQUIRE_GLES_DISPLAY(IsGLESDisplayAvailable());
+    TempFolder data;
+    TempFolder device;
+    TempFolder frames;
+    const ProgramRun built = RunProgram(SKARROW_DATABUILDER_PATH, {data.Path(), "--game-scene"});
+    ASSERT_EQ(built.exitCode, 0) << built.output;
+    const std::filesystem::path metadata = "Managed/Metadata/global-metadata.dat";
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(data.Path()) / metadata.parent_path(), error);
+    std::filesystem::copy_file(std::filesystem::path(SKARROW_PLAYER_PATH).parent_path() / "Data" / metadata,
+                               std::filesystem::path(data.Path()) / metadata,
+                               std::filesystem::copy_options::overwrite_existing, error);
+    ASSERT_FALSE(error) << error.message();
+
+    const ProgramRun run = RunProgram(SKARROW_PLAYER_PATH,
+                               {"-device-root", device.Path(), "-data-folder", data.Path(), "-frames", "60",
+                                "-events", SKARROW_RUN_SESSION_SWIPES, "-write-frames", frames.Path()});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (const char* wrong : {"Exception", "Shader Unsupported", "not available in shader blob"})
+        EXPECT_EQ(run.output.find(wrong), std::string::npos) << wrong << "\n" << run.output;
+    Image first;
+    Image sixtieth;
+    ASSERT_TRUE(LoadImageFile(frames.Path() + "/frame-0001.png", first)) << run.output;
+    ASSERT_TRUE(LoadImageFile(frames.Path() + "/frame-0060.png", sixtieth)) << run.output;
+    EXPECT_EQ(CompareWithGoldenImage(sixtieth, SKARROW_GAME_SCENE_FRAME_60_GOLDEN), 0);
+    // The run moved what the camera sees: the character is no longer where it started.
+    ASSERT_EQ(first.GetWidth(), sixtieth.GetWidth());
+    ASSERT_EQ(first.GetHeight(), sixtieth.GetHeight());
+    EXPECT_GT(DifferingPixels(first, sixtieth), 0);
+}
+} // namespace GameSceneFrameTest
