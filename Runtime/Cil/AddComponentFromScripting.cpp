@@ -5,6 +5,8 @@
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/QorvApi.h"
 #include "Runtime/Cil/CilBehaviour.h"
+#include "Runtime/Cil/CilManager.h"
+#include "Runtime/Cil/CilScript.h"
 #include "Runtime/Cil/ManagedAttributes.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingObjects.h"
@@ -78,6 +80,12 @@ Vexel::Component* Add(GameObject& gameObject, QorvClass* klass, EngineString* er
     }
     if (!nativeType->IsDerivedFrom(*CilBehaviour::GetTypeStatic()))
         return AddComponentWithDependencies(gameObject, nativeType->persistentTypeID, error);
+
+    // The script asset of the class is made when the scripting manager has none, so that the
+    // component names its script and its clones bind to it like those of loaded components.
+    if (CilManager* manager = GetCilManagerPtr())
+        if (FindScriptByClass(manager->GetScripts(), klass) == nullptr)
+            CreateCilScriptForClass(klass);
 
     const char* name = qorv::vm::Class::GetName(klass);
     if (gameObject.IsDestroying())

@@ -988,6 +988,28 @@ void CilBehaviour::InitializeClass()
     RegisterAllowedFieldRename("GUISkin", "customStyles", "m_CustomStyles");
 }
 
+void BindClonedCilBehaviour(Object& source, Object& clone)
+{
+    if (!source.Is<CilBehaviour>() || !clone.Is<CilBehaviour>() || &source == &clone)
+        return;
+    const CilBehaviour& from = static_cast<const CilBehaviour&>(source);
+    CilBehaviour& to = static_cast<CilBehaviour&>(clone);
+    Object* object = Object::IDToPointer(from.GetScript().GetInstanceID());
+    if (object != nullptr && object->Is<CilScript>())
+    {
+        CilScript* script = static_cast<CilScript*>(object);
+        if (script->GetScriptCache() == nullptr && GetCilManagerPtr() != nullptr)
+            script->Rebuild();
+        if (script->GetClass() != nullptr)
+        {
+            to.SetScript(script);
+            return;
+        }
+    }
+    if (QorvClass* klass = from.GetClass())
+        to.SetClassAndInstance(klass);
+}
+
 void RegisterClass_CilBehaviour()
 {
     TypeRegistrationDesc desc = DescribeObjectClass<CilBehaviour>(

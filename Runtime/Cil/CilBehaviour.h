@@ -212,6 +212,13 @@ private:
 // the same label and the failure passes on to the caller.
 Object* ProduceCilBehaviour(MemLabelId label, ObjectCreationMode mode);
 
+// Binds a script behaviour made by cloning, before any field is copied into it, so that it has a
+// managed instance to receive the source's fields: to the source's script asset when that resolves
+// to a class, else to the source's class alone. Nothing happens when the source has neither or when
+// either object is no script behaviour. The new instance's constructor is script code and may
+// destroy the clone; the caller looks the clone up again by instance id.
+void BindClonedCilBehaviour(Object& source, Object& clone);
+
 // Registers CilBehaviour (ClassID::CilBehaviour) with ProduceCilBehaviour as its factory, and the
 // field renames of old data.
 void RegisterClass_CilBehaviour();

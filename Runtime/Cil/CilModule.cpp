@@ -153,6 +153,7 @@ bool StartCil()
     GetEngineServices().sendControllerColliderHit = &SendControllerColliderHitToScripts;
     GetEngineServices().gameObjectScripting = &GetCilGameObjectScripting();
     GetEngineServices().unloadManagedReferences = &kManagedReferenceWalk;
+    GetEngineServices().bindClonedScriptBehaviour = &BindClonedCilBehaviour;
     CullingGroup::SetEventSender(&SendCullingGroupEventsToScripts);
     SetUnloadDependencyWalk(ClassID::CilBehaviour, &MarkCilBehaviourDependencies);
     RegisterAllStrippedInternalCalls();
@@ -179,6 +180,7 @@ void StopCil()
     GetEngineServices().sendControllerColliderHit = nullptr;
     GetEngineServices().gameObjectScripting = nullptr;
     GetEngineServices().unloadManagedReferences = nullptr;
+    GetEngineServices().bindClonedScriptBehaviour = nullptr;
     SetUnloadDependencyWalk(ClassID::CilBehaviour, nullptr);
 }
 
@@ -192,7 +194,8 @@ const ServiceSlot kProvides[] = {SK_SERVICE_SLOT(scriptingObjectBinding, kEngine
                                  SK_SERVICE_SLOT(sendControllerColliderHit, kEngineLevelObjectModel),
                                  SK_SERVICE_SLOT(resolveWebRequestRedirect, kEngineLevelObjectModel),
                                  SK_SERVICE_SLOT(gameObjectScripting, kEngineLevelObjectModel),
-                                 SK_SERVICE_SLOT(unloadManagedReferences, kEngineLevelObjectModel)};
+                                 SK_SERVICE_SLOT(unloadManagedReferences, kEngineLevelObjectModel),
+                                 SK_SERVICE_SLOT(bindClonedScriptBehaviour, kEngineLevelObjectModel)};
 } // namespace
 
 SK_DEFINE_MODULE(Cil, kNeeds, &RegisterCilClasses, kStages, kProvides);

@@ -196,7 +196,7 @@ struct EngineServices
     IGameObjectScriptingBridge* gameObjectScripting = nullptr;
     // Binds a script behaviour made by cloning to the script of its source, so that it has a
     // managed instance before the copied fields are read into it.
-    // Provider: none in this program. Consumers: Transform.
+    // Provider: Cil (ObjectModel). Consumers: Transform.
     void (*bindClonedScriptBehaviour)(Object& source, Object& clone) = nullptr;
     // The Camera class, for the main-camera query.
     // Provider: Camera (ObjectModel, the Camera class). Consumers: Transform.

@@ -187,7 +187,13 @@ Object* ProduceClone(Object& object)
     const RTTI* scriptBehaviour = Object::ClassIDToRTTI(ClassID::CilBehaviour);
     auto bind = GetEngineServices().bindClonedScriptBehaviour;
     if (bind != nullptr && scriptBehaviour != nullptr && clone->IsDerivedFrom(*scriptBehaviour))
+    {
+        // Binding runs the managed instance's constructor, which may destroy the clone.
+        const int32_t cloneID = clone->GetInstanceID();
         bind(object, *clone);
+        if (Object::IDToPointer(cloneID) != clone)
+            return nullptr;
+    }
     return clone;
 }
 
