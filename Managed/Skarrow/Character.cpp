@@ -12,6 +12,7 @@
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
+#include "Managed/Skarrow/CharacterEvents.h"
 #include "Managed/Skarrow/CharacterSensor.h"
 #include "Skarrow/Character.h"
 #include "Skarrow/GameLog.h"
@@ -49,6 +50,17 @@ namespace
 bool CharacterAlive(const void* target)
 {
     return !IsNullByEngineComparison(static_cast<const VexelEngine_Object_t*>(target));
+}
+
+int32_t CharacterIdOf(Skarrow_Character_t* self)
+{
+    return VexelEngine_Object_GetInstanceID(reinterpret_cast<VexelEngine_Object_t*>(self), nullptr);
+}
+
+// The character is still the object it was before a raise (handlers are script code).
+bool CharacterStill(Skarrow_Character_t* self, int32_t id)
+{
+    return CharacterAlive(self) && CharacterIdOf(self) == id;
 }
 
 VexelEngine_Transform_t* CharacterTransform(Skarrow_Character_t* self)
@@ -360,7 +372,15 @@ extern "C" void Skarrow_Character_StartLaneChange(Skarrow_Character_t* self, int
         self->queuedLaneChange = direction;
         return;
     }
+    // The routine's first step runs at once and raises LaneChangeStarted (script code).
+    const int32_t id = CharacterIdOf(self);
     Skarrow_Character_RunLaneChange(self, direction, duration, nullptr);
+    if (!CharacterStill(self, id) || !Skarrow_Character_get_QuickLaneChange(self, nullptr))
+        return;
+    Skarrow_Jetpack_t* jetpack = Skarrow_Jetpack_get_Instance(nullptr);
+    if (CharacterAlive(jetpack) && jetpack->isActive)
+        return;
+    Skarrow_Character_RaiseLaneLean(self, Vector3f(direction < 0 ? -20.0f : 20.0f, 0.0f, 1.0f), nullptr);
 }
 
 extern "C" void Skarrow_Character_RunLaneChange(Skarrow_Character_t* self, int32_t direction, float duration,
@@ -462,6 +482,10 @@ extern "C" void Skarrow_Character_StopMotion(Skarrow_Character_t* self, const Qo
     CharacterFindNeighbours(self);
     self->crashCause = 0;
     Skarrow_Character_ClearObstacleContact(self, nullptr);
+    const int32_t id = CharacterIdOf(self);
+    SkarrowCharacterRaiseMotionStopped(self);
+    if (!CharacterStill(self, id))
+        return;
     self->pursuerNear = false;
     self->isFalling = false;
     self->isJumping = true;
@@ -534,6 +558,13 @@ extern "C" bool Skarrow_ReturnToStartRoutine_MoveNext(Skarrow_ReturnToStartRouti
         if (CharacterAlive(owner->controller))
             VexelEngine_Collider_set_enabled_Wrapper(
                 reinterpret_cast<VexelEngine_Collider_t*>(owner->controller), false, nullptr);
+        const int32_t id = CharacterIdOf(owner);
+        Skarrow_Character_RaiseReturnStarted(owner, self->duration, nullptr);
+        if (!CharacterStill(owner, id))
+        {
+            self->state = -1;
+            return false;
+        }
         self->startOffset = owner->laneOffset;
         self->startDistance = owner->distance;
         self->state = 1;
@@ -553,7 +584,10 @@ extern "C" bool Skarrow_ReturnToStartRoutine_MoveNext(Skarrow_ReturnToStartRouti
     if (CharacterAlive(owner->controller))
         VexelEngine_Collider_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Collider_t*>(owner->controller),
                                                  true, nullptr);
-    owner->ignoreHits = false;
+    const int32_t id = CharacterIdOf(owner);
+    Skarrow_Character_RaiseReturnEnded(owner, nullptr);
+    if (CharacterStill(owner, id))
+        owner->ignoreHits = false;
     return false;
 }
 
@@ -631,6 +665,13 @@ extern "C" bool Skarrow_LaneChangeRoutine_MoveNext(Skarrow_LaneChangeRoutine_t* 
                 if (CharacterAlive(owner))
                     owner->pursuerNear = false;
             }
+            return false;
+        }
+        const int32_t id = CharacterIdOf(owner);
+        Skarrow_Character_RaiseLaneChangeStarted(owner, self->direction > 0, nullptr);
+        if (!CharacterStill(owner, id))
+        {
+            self->state = -1;
             return false;
         }
         owner->targetLane = self->target;
@@ -741,6 +782,9 @@ extern "C" void Skarrow_Character_TryJump(Skarrow_Character_t* self, const QorvM
         else
             self->verticalVelocity = Skarrow_Character_GetJumpVelocity(self, self->jumpHeight, nullptr);
         StartProbe(self);
+        Skarrow_Character_RaiseJumped(
+            self, Skarrow_Character_get_HighJump(self, nullptr) ? self->highJumpHeight : self->baseJumpHeight, false,
+            nullptr);
     }
     else if (Skarrow_Character_get_CanAirJump(self, nullptr))
     {
@@ -748,6 +792,10 @@ extern "C" void Skarrow_Character_TryJump(Skarrow_Character_t* self, const QorvM
         if (!CharacterAlive(self))
             return;
         self->airJumpAvailable = false;
+        const int32_t id = CharacterIdOf(self);
+        Skarrow_Character_RaiseAirJumped(self, nullptr);
+        if (!CharacterStill(self, id))
+            return;
         if (Skarrow_Character_get_HighJump(self, nullptr))
         {
             self->highJumpHeight = 18.0f;
@@ -771,7 +819,7 @@ extern "C" void Skarrow_Character_SuperJump(Skarrow_Character_t* self, const Qor
         self->jumpHeight = saved;
 }
 
-extern "C" void Skarrow_Character_ForceJump(Skarrow_Character_t* self, float height, bool, bool,
+extern "C" void Skarrow_Character_ForceJump(Skarrow_Character_t* self, float height, bool boosted, bool raiseEvent,
                                             const QorvMethod*)
 {
     NullCheck(self);
@@ -783,6 +831,8 @@ extern "C" void Skarrow_Character_ForceJump(Skarrow_Character_t* self, float hei
     self->isFalling = false;
     self->isJumping = true;
     self->isGrounded = false;
+    if (raiseEvent)
+        Skarrow_Character_RaiseJumped(self, height, boosted, nullptr);
 }
 
 extern "C" void Skarrow_Character_JumpOnLandingIfQueued(Skarrow_Character_t* self, const QorvMethod*)
@@ -815,6 +865,7 @@ extern "C" void Skarrow_Character_Roll(Skarrow_Character_t* self, const QorvMeth
         HighGround(self) ? -250.0f : -Skarrow_Character_GetJumpVelocity(self, self->jumpHeight, nullptr);
     self->isRolling = true;
     self->jumpQueued = false;
+    Skarrow_Character_RaiseRolled(self, nullptr);
 }
 
 extern "C" void Skarrow_Character_OnSmallColliderChanged(Skarrow_Character_t* self, bool small,
@@ -867,9 +918,17 @@ extern "C" void Skarrow_Character_UpdateVertical(Skarrow_Character_t* self, cons
     NullCheck(self);
     CharacterFindNeighbours(self);
     const float delta = VexelEngine_Time_get_deltaTime_Wrapper(nullptr);
+    const int32_t id = CharacterIdOf(self);
     if (self->verticalVelocity < 0.0f && ControllerGrounded(self))
     {
-        if (SurfaceKind(self) != 4)
+        const int32_t surface = SurfaceKind(self);
+        if (self->probeActive && self->probeHit && surface == 0)
+        {
+            Skarrow_Character_RaiseLandedAfterProbe(self, nullptr);
+            if (!CharacterStill(self, id))
+                return;
+        }
+        if (surface != 4)
             self->probeActive = false;
         self->isGrounded = true;
         if (self->isJumping || self->isFalling)
@@ -878,6 +937,9 @@ extern "C" void Skarrow_Character_UpdateVertical(Skarrow_Character_t* self, cons
             self->ceilingReached = true;
             self->isFalling = false;
             self->isJumping = false;
+            Skarrow_Character_RaiseLanded(self, nullptr);
+            if (!CharacterStill(self, id))
+                return;
         }
         self->verticalVelocity = 0.0f;
     }
@@ -911,8 +973,13 @@ extern "C" void Skarrow_Character_UpdateVertical(Skarrow_Character_t* self, cons
                 self->fallTime += delta;
                 applyGravity = false;
             }
-            else
+            else if (!self->hoverEnded)
+            {
                 self->hoverEnded = true;
+                SkarrowCharacterRaiseHoverEnded(self);
+                if (!CharacterStill(self, id))
+                    return;
+            }
         }
     }
     if (applyGravity)
@@ -922,6 +989,7 @@ extern "C" void Skarrow_Character_UpdateVertical(Skarrow_Character_t* self, cons
     {
         self->isFalling = true;
         self->isGrounded = false;
+        Skarrow_Character_RaiseFallStarted(self, nullptr);
     }
 }
 

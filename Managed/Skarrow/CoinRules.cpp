@@ -1,6 +1,7 @@
 // The rules of the run's coins (CoinRules.h).
 #include "Managed/Skarrow/CoinRules.h"
 #include <algorithm>
+#include <cmath>
 
 namespace coinrules
 {
@@ -39,5 +40,47 @@ float PullShare(float elapsed, float duration)
         return 1.0f;
     const float t = elapsed / duration;
     return std::clamp(t * t, 0.0f, 1.0f);
+}
+
+float RowLengthScale(int32_t scaleMode, float speed)
+{
+    return scaleMode != 0 ? speed / kCurveBaseSpeed : 1.0f;
+}
+
+float RowSpacing(int32_t kind, int32_t scaleMode, float speed)
+{
+    const float base = kind == 1 ? kStraightSpacing : kCurvedSpacing;
+    return base * (scaleMode == 2 ? speed / kCurveBaseSpeed : 1.0f);
+}
+
+float RowLength(float pathLength, int32_t scaleMode, float speed)
+{
+    return pathLength * RowLengthScale(scaleMode, speed);
+}
+
+int32_t RowCoinCount(float length, float spacing)
+{
+    if (!(spacing > 0.0f) || !std::isfinite(length))
+        return 1;
+    const double steps = std::floor(double(std::fabs(length)) / double(spacing));
+    return steps >= double(kMaxRowCoins - 1) ? kMaxRowCoins : int32_t(steps) + 1;
+}
+
+int32_t RowSpawnedCount(int32_t count, int32_t skipIndex)
+{
+    return skipIndex >= 0 && skipIndex < count ? count - 1 : count;
+}
+
+float RowCoinShare(int32_t index, int32_t total, float spacing, float length, bool redistribute)
+{
+    if (redistribute)
+        return total > 1 ? float(index) / float(total - 1) : 0.0f;
+    const float span = std::fabs(length);
+    return span > 0.0f ? float(index) * spacing / span : 0.0f;
+}
+
+float RowStretchedZ(float startZ, float pathLength, float t, float centerTime, int32_t scaleMode, float speed)
+{
+    return startZ + pathLength * (centerTime + (t - centerTime) * RowLengthScale(scaleMode, speed));
 }
 } // namespace coinrules

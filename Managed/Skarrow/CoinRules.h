@@ -49,4 +49,31 @@ CoinCount CountCoin(const CoinCollect& collect);
 // (the share of the way at progress t is t², clamped to 0..1).
 float PullDuration(float distance, float speedRatio, float speed);
 float PullShare(float elapsed, float duration);
+
+// Coin rows along a drawn path. The path is drawn for the lowest run speed; a row may stretch with
+// the speed (scale mode 1: its length, 2: its length and its spacing, by speed / 110).
+constexpr float kCurveBaseSpeed = 110.0f;
+// Straight rows (kind 1) space their coins 30 apart, jump curves and lane changes 15.
+constexpr float kStraightSpacing = 30.0f;
+constexpr float kCurvedSpacing = 15.0f;
+// A row higher than this is a high row; the character above it is up high.
+constexpr float kHighRow = 70.0f;
+// No row holds more coin positions than this, whatever its length and spacing say.
+constexpr int32_t kMaxRowCoins = 1024;
+
+// The stretch of the row's length at the speed: speed / 110 unless scale mode 0.
+float RowLengthScale(int32_t scaleMode, float speed);
+float RowSpacing(int32_t kind, int32_t scaleMode, float speed);
+// pathLength: z at the path's end minus z at its start (negative for a path drawn backwards).
+float RowLength(float pathLength, int32_t scaleMode, float speed);
+// floor(|length| / spacing) + 1, in 1..kMaxRowCoins (1 for a spacing that is not above 0).
+int32_t RowCoinCount(float length, float spacing);
+// The count without the skipped index when it lies inside the row.
+int32_t RowSpawnedCount(int32_t count, int32_t skipIndex);
+// The path share of coin `index`: spread evenly over `total` positions when redistributing, else
+// index × spacing / |length|.
+float RowCoinShare(int32_t index, int32_t total, float spacing, float length, bool redistribute);
+// The z of the share t of a row whose drawn path runs from startZ over pathLength: stretched about
+// the centre share, which stays where it is drawn.
+float RowStretchedZ(float startZ, float pathLength, float t, float centerTime, int32_t scaleMode, float speed);
 } // namespace coinrules

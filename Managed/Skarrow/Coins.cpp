@@ -10,6 +10,7 @@
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Skarrow/Character.h"
 #include "Skarrow/Coin.h"
+#include "Skarrow/CoinCurve.h"
 #include "Skarrow/CoinManager.h"
 #include "Skarrow/CoinPull.h"
 #include "Skarrow/CoinStatistics.h"
@@ -229,6 +230,10 @@ extern "C" void Skarrow_Coin_Deactivate(Skarrow_Coin_t* self, const QorvMethod*)
     if (!self->isSpawned)
         return;
     self->isSpawned = false;
+    Skarrow_CoinCurve_t* group = self->group;
+    self->group = nullptr;
+    if (CoinAlive(group))
+        Skarrow_CoinCurve_RemoveCoin(group, self, nullptr);
     Skarrow_CoinManager_t* manager = Skarrow_CoinManager_get_Instance(nullptr);
     if (CoinAlive(manager))
         Skarrow_CoinManager_OnCoinDeactivated(manager, self, nullptr);

@@ -180,8 +180,12 @@ extern "C" bool Skarrow_SessionStateRoutine_MoveNext(Skarrow_SessionStateRoutine
     {
         if (self->steps > 1)
             return false;
+        const bool wasRunning = session->isRunning;
         session->isRunning = false;
         session->isIdle = true;
+        // The character hears that the run stopped (it stops its routines; not script code).
+        if (wasRunning && SessionAlive(session->character))
+            Skarrow_Character_OnRunningChanged(session->character, false, nullptr);
         Skarrow_GameSession_set_Speed(
             session, Skarrow_GameSession_CalculateSpeed(session, 0.0f, session->activeCurve, nullptr),
             nullptr);

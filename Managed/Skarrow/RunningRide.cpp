@@ -16,6 +16,7 @@
 #include "Skarrow/MovementVariants.h"
 #include "Skarrow/RunningRide.h"
 #include "Skarrow/RunningRoutine.h"
+#include "Skarrow/StumbledHandler.h"
 #include "VexelEngine/Behaviour.h"
 #include "VexelEngine/CharacterController.h"
 #include "VexelEngine/Collider.h"
@@ -76,12 +77,30 @@ extern "C" Skarrow_RunningRide_t* Skarrow_RunningRide_get_Instance(const QorvMet
 
 extern "C" void Skarrow_RunningRide_Awake(Skarrow_RunningRide_t* self, const QorvMethod*)
 {
+    QORV_METHOD_PROLOGUE(Skarrow_RunningRide_Awake);
     NullCheck(self);
     Skarrow_Character_t* character = RunningCharacter();
     self->characterTransform = character != nullptr
                                    ? VexelEngine_Component_get_transform_Wrapper(
                                          reinterpret_cast<VexelEngine_Component_t*>(character), nullptr)
                                    : nullptr;
+    if (character == nullptr)
+        return;
+    auto* handler = qorv::codegen::New<Skarrow_StumbledHandler_t>(QORV_CLASS("Skarrow.StumbledHandler"));
+    Skarrow_StumbledHandler_ctor(handler, reinterpret_cast<QorvObject*>(self),
+                                 reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.RunningRide::OnStumbled")), nullptr);
+    self->stumbleSource = character;
+    self->stumbleHandler = handler;
+    Skarrow_Character_add_Stumbled(character, handler, nullptr);
+}
+
+extern "C" void Skarrow_RunningRide_OnDestroy(Skarrow_RunningRide_t* self, const QorvMethod*)
+{
+    NullCheck(self);
+    if (RunningAlive(self->stumbleSource) && self->stumbleHandler != nullptr)
+        Skarrow_Character_remove_Stumbled(self->stumbleSource, self->stumbleHandler, nullptr);
+    self->stumbleSource = nullptr;
+    self->stumbleHandler = nullptr;
 }
 
 extern "C" void Skarrow_RunningRide_Jump(Skarrow_RunningRide_t* self, const QorvMethod*)
@@ -268,7 +287,8 @@ extern "C" void Skarrow_RunningRide_OnCrashed(Skarrow_RunningRide_t* self, const
         Skarrow_GameSession_OnCrash(session, nullptr);
 }
 
-extern "C" void Skarrow_RunningRide_OnStumbled(Skarrow_RunningRide_t* self, const QorvMethod*)
+extern "C" void Skarrow_RunningRide_OnStumbled(Skarrow_RunningRide_t* self, int32_t, int32_t, int32_t, QorvString*,
+                                               bool, const QorvMethod*)
 {
     NullCheck(self);
     RunningShake();

@@ -805,3 +805,46 @@ TEST(RunRulesCoins, PullsEaseInOverTheirDistance)
     EXPECT_FLOAT_EQ(coinrules::PullShare(0.0f, 0.0f), 1.0f);
 }
 } // namespace
+
+// ---- Coin rows ------------------------------------------------------------------------------------
+
+TEST(RunRulesCoinRows, CountsFollowKindScaleModeAndSpeed)
+{
+    struct RowCase
+    {
+        int32_t kind;
+        int32_t scaleMode;
+        float pathLength;
+        float speed;
+        int32_t coins;
+    };
+    const RowCase cases[] = {
+        {1, 0, 90.0f, 110.0f, 4},  {0, 0, 90.0f, 110.0f, 7},  {1, 1, 90.0f, 220.0f, 7},
+        {1, 2, 90.0f, 220.0f, 4},  {1, 0, 90.0f, 220.0f, 4},  {1, 0, -90.0f, 110.0f, 4},
+        {1, 0, 89.9f, 110.0f, 3},  {1, 0, 0.0f, 110.0f, 1},   {1, 2, 90.0f, 0.0f, 1},
+        {1, 0, 1e30f, 110.0f, coinrules::kMaxRowCoins},
+    };
+    for (const RowCase& c : cases)
+    {
+        const float length = coinrules::RowLength(c.pathLength, c.scaleMode, c.speed);
+        const float spacing = coinrules::RowSpacing(c.kind, c.scaleMode, c.speed);
+        EXPECT_EQ(coinrules::RowCoinCount(length, spacing), c.coins) << c.kind << " " << c.scaleMode << " " << c.pathLength;
+    }
+    EXPECT_EQ(coinrules::RowCoinCount(std::nanf(""), 30.0f), 1);
+    EXPECT_EQ(coinrules::RowSpawnedCount(4, 1), 3);
+    EXPECT_EQ(coinrules::RowSpawnedCount(4, 4), 4);
+    EXPECT_EQ(coinrules::RowSpawnedCount(4, -1), 4);
+}
+
+TEST(RunRulesCoinRows, SharesAndTheStretchAboutTheCentre)
+{
+    EXPECT_FLOAT_EQ(coinrules::RowCoinShare(2, 4, 30.0f, 90.0f, false), 2.0f / 3.0f);
+    EXPECT_FLOAT_EQ(coinrules::RowCoinShare(2, 5, 30.0f, 90.0f, true), 0.5f);
+    EXPECT_FLOAT_EQ(coinrules::RowCoinShare(3, 1, 30.0f, 90.0f, true), 0.0f);
+    EXPECT_FLOAT_EQ(coinrules::RowCoinShare(3, 4, 30.0f, 0.0f, false), 0.0f);
+    // Unscaled rows are where they are drawn, whatever the centre; a scaled row keeps its centre.
+    EXPECT_FLOAT_EQ(coinrules::RowStretchedZ(100.0f, 90.0f, 0.25f, 0.5f, 0, 220.0f), 122.5f);
+    EXPECT_FLOAT_EQ(coinrules::RowStretchedZ(100.0f, 90.0f, 0.5f, 0.5f, 1, 220.0f), 145.0f);
+    EXPECT_FLOAT_EQ(coinrules::RowStretchedZ(100.0f, 90.0f, 1.0f, 0.5f, 1, 220.0f), 235.0f);
+    EXPECT_FLOAT_EQ(coinrules::RowStretchedZ(100.0f, 90.0f, 1.0f, 0.0f, 2, 220.0f), 280.0f);
+}

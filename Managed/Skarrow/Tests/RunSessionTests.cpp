@@ -61,7 +61,10 @@
 #include "Skarrow/TimeScaleUtil.h"
 #include "Skarrow/CameraBackdrop.h"
 #include "Skarrow/Coin.h"
+#include "Skarrow/CoinCurve.h"
 #include "Skarrow/CoinManager.h"
+#include "Skarrow/CurveControlPoint.h"
+#include "Skarrow/ObjectPool.h"
 #include "Skarrow/CoinStatistics.h"
 #include "Skarrow/MissionProgress.h"
 #include "Skarrow/MovementVariants.h"
@@ -73,6 +76,7 @@
 #include "VexelEngine/Behaviour.h"
 #include "VexelEngine/Camera.h"
 #include "VexelEngine/CilBehaviour.h"
+#include "VexelEngine/Component.h"
 #include "VexelEngine/Collider.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Object.h"
@@ -1558,6 +1562,18 @@ TEST_F(RunSessionCamera, TheRunningRidesCrashShakesTheCameraAndLands)
     EXPECT_GT(std::fabs(offset.x) + std::fabs(offset.y) + std::fabs(offset.z), 0.0f);
 }
 
+// The running ride hears the character's stumbles and shakes the camera.
+TEST_F(RunSessionCamera, AStumbleShakesTheCameraThroughTheRunningRide)
+{
+    Follow();
+    Skarrow_GameCamera_SetCameraState(Camera(), reinterpret_cast<Skarrow_Ride_t*>(Ride()), nullptr);
+    Frames(1);
+    Skarrow_Character_Stumble(Player(), 1, 2, 1, nullptr, true, true, nullptr);
+    Frames(1);
+    const Vector3f offset = Camera()->shakeOffset;
+    EXPECT_GT(std::fabs(offset.x) + std::fabs(offset.y) + std::fabs(offset.z), 0.0f);
+}
+
 TEST_F(RunSession, TheBackdropIsActivatedDrawnFirstAndReachesFarWithTheFarViewOption)
 {
     VexelEngine_PlayerPrefs_SetInt(Scripting::NewStringFromUTF8("FarView"), 1, nullptr);
@@ -1978,6 +1994,86 @@ TEST_F(RunSession, LaneFlagsHeightAndRecordedPositions)
     EXPECT_EQ(Player()->quickLaneHit, nullptr);
 }
 
+// --- The character's motion events ------------------------------------------------------------------
+
+// A jump raises Jumped with the base height, its descent FallStarted and the touchdown Landed; a
+// roll Rolled, a stop MotionStopped, a forced jump Jumped only when asked, a lane change
+// LaneChangeStarted with its direction.
+TEST_F(RunSession, TheCharactersMotionEventsAreRaisedAtTheirSteps)
+{
+    MakeRunScene();
+    StartRun();
+    Frames(5);
+    Skarrow_Character_add_Jumped(Player(), SkarrowTests_RunSessionHandlers_JumpedRecorder(nullptr), nullptr);
+    Skarrow_Character_add_Landed(Player(), SkarrowTests_RunSessionHandlers_LandedRecorder(nullptr), nullptr);
+    Skarrow_Character_add_LaneChangeStarted(Player(), SkarrowTests_RunSessionHandlers_LaneChangeRecorder(nullptr),
+                                            nullptr);
+    Skarrow_Character_add_MotionStopped(Player(), SkarrowTests_RunSessionHandlers_MotionRecorder(0, nullptr), nullptr);
+    Skarrow_Character_add_Rolled(Player(), SkarrowTests_RunSessionHandlers_MotionRecorder(1, nullptr), nullptr);
+    Skarrow_Character_add_FallStarted(Player(), SkarrowTests_RunSessionHandlers_MotionRecorder(2, nullptr), nullptr);
+    // Removing a handler that was never added changes nothing.
+    Skarrow_Character_remove_Rolled(Player(), SkarrowTests_RunSessionHandlers_RunStartedRecorder(nullptr), nullptr);
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_Character_TryJump(Player(), nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "jumped 20.0 0;");
+    FramesUntil([&] { return SkarrowTestRecord::Calls().find("landed;") != std::string::npos; }, 120);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "jumped 20.0 0;fall;landed;");
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_Character_Roll(Player(), nullptr);
+    Skarrow_Character_StopMotion(Player(), nullptr);
+    Skarrow_Character_ForceJump(Player(), 30.0f, true, true, nullptr);
+    Skarrow_Character_ForceJump(Player(), 30.0f, true, false, nullptr);
+    Skarrow_Character_ChangeLane(Player(), 1, nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "rolled;stopped;jumped 30.0 1;lane 1;");
+    SkarrowTestRecord::Calls().clear();
+}
+
+// The return raises its start with the duration and its end; when the run stops during it, the
+// routine stops there with the controller enabled and hits counted again.
+TEST_F(RunSession, TheReturnRaisesItsEventsAndAStoppedRunEndsIt)
+{
+    MakeRunScene();
+    StartRun();
+    Session()->speedHeld = true;
+    Session()->speed = 0.0f;
+    Skarrow_Character_add_ReturnStarted(Player(), SkarrowTests_RunSessionHandlers_ReturnStartedRecorder(nullptr),
+                                        nullptr);
+    Skarrow_Character_add_ReturnEnded(Player(), SkarrowTests_RunSessionHandlers_MotionRecorder(3, nullptr), nullptr);
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_Character_ReturnToStartLane(Player(), 0.5f, nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "return 0.5;");
+    Frames(40);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "return 0.5;returned;");
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_Character_ReturnToStartLane(Player(), 1.0f, nullptr);
+    Frames(5);
+    EXPECT_TRUE(Player()->isRepositioning);
+    Skarrow_Character_OnRunningChanged(Player(), false, nullptr);
+    EXPECT_FALSE(Player()->isRepositioning);
+    EXPECT_FALSE(Player()->ignoreHits);
+    Object* native = Object::IDToPointer(m_PlayerId);
+    ASSERT_NE(native, nullptr);
+    EXPECT_TRUE(
+        static_cast<Vexel::Component*>(native)->GetGameObject().QueryComponent<CharacterController>()->GetEnabled());
+    Frames(70);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "return 1.0;");
+    SkarrowTestRecord::Calls().clear();
+}
+
+TEST_F(RunSession, AMotionStoppedHandlerThatDestroysTheCharacterEndsTheStop)
+{
+    MakeRunScene();
+    StartRun();
+    Skarrow_Character_add_MotionStopped(Player(), SkarrowTests_RunSessionHandlers_DestroyingHandler(nullptr), nullptr);
+    Doom(Player());
+    Skarrow_Character_StopMotion(Player(), nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "destroyed;");
+    EXPECT_EQ(Player(), nullptr);
+    Frames(3); // the session goes on without its character
+    ASSERT_NE(Session(), nullptr);
+    SkarrowTestRecord::Calls().clear();
+}
+
 // --- Coins ---------------------------------------------------------------------------------------------
 
 class RunSessionCoins : public RunSession
@@ -2133,6 +2229,222 @@ TEST_F(RunSessionCoins, ACollectHandlerThatDestroysTheCoinLeavesTheSetConsistent
     Skarrow_CoinManager_Update(Manager(), nullptr);
     EXPECT_EQ(Manager()->activeCount, 0);
     Frames(2);
+    SkarrowTestRecord::Calls().clear();
+}
+// --- Coin rows ----------------------------------------------------------------------------------------
+
+// Rows along a straight path drawn 90 long (two control points), 100 ahead of the standing
+// character, with their coins taken from the pool through the coin manager's prefab.
+class RunSessionCoinRows : public RunSessionCoins
+{
+protected:
+    void SetUp() override
+    {
+        RunSessionCoins::SetUp();
+        GameObject* pack = CreateGameObject("Jetpack", "Transform", nullptr);
+        m_JetpackId = Native(AddScript(*pack, "Jetpack"))->GetInstanceID();
+        GameObject* prefab = CreateGameObject("CoinPrefab", "Transform", "BoxCollider", nullptr);
+        prefab->QueryComponent<BoxCollider>()->SetIsTrigger(true);
+        prefab->SetActive(false);
+        AddScript(*prefab, "Coin");
+        Manager()->coinPrefab =
+            reinterpret_cast<VexelEngine_Transform_t*>(Scripting::GetOrCreateManagedObject(prefab->GetTransform()));
+        // The pool is filled up front with instances that carry the coin behaviour, which every
+        // spawn then hands out again.
+        std::vector<VexelEngine_Transform_t*> made;
+        for (int32_t i = 0; i < 40; ++i)
+        {
+            VexelEngine_Transform_t* instance = Skarrow_ObjectPool_Spawn(Manager()->coinPrefab, nullptr);
+            ASSERT_NE(instance, nullptr);
+            GameObject* owner = GameObjectOf(reinterpret_cast<QorvObject*>(instance));
+            if (owner->QueryComponent<BoxCollider>() == nullptr)
+                AddComponentByName(*owner, "BoxCollider", nullptr);
+            owner->QueryComponent<BoxCollider>()->SetIsTrigger(true);
+            AddScript(*owner, "Coin");
+            made.push_back(instance);
+        }
+        for (VexelEngine_Transform_t* instance : made)
+            Skarrow_ObjectPool_Despawn(instance, nullptr);
+        Session()->targetSpeed = 110.0f;
+    }
+    Skarrow_Jetpack_t* Pack() const { return ManagedOf<Skarrow_Jetpack_t>(m_JetpackId); }
+    Skarrow_CoinCurve_t* Curve() const { return ManagedOf<Skarrow_CoinCurve_t>(m_RowId); }
+    // The row is made inactive, set up, then activated: its activation begins the build.
+    Skarrow_CoinCurve_t* MakeRow(int32_t kind, int32_t scaleMode, int32_t skipIndex, float y = 5.0f,
+                                 float ahead = 100.0f)
+    {
+        GameObject* row = CreateGameObject("Row", "Transform", nullptr);
+        row->SetActive(false);
+        SetPosition(*row->GetTransform(), Vector3f(0, y, Player()->distance + ahead));
+        GameObject* path = CreateGameObject("Path", "Transform", nullptr);
+        SetParent(*path->GetTransform(), row->GetTransform(), kSetParentKeepLocal);
+        SetLocalPosition(*path->GetTransform(), Vector3f(0, 0, 0));
+        AddScript(*path, "CurvePath");
+        const float times[2] = {0.0f, 1.0f};
+        for (int32_t i = 0; i < 2; ++i)
+        {
+            GameObject* point = CreateGameObject(i == 0 ? "P0" : "P1", "Transform", nullptr);
+            SetParent(*point->GetTransform(), path->GetTransform(), kSetParentKeepLocal);
+            SetLocalPosition(*point->GetTransform(), Vector3f(0, 0, 90.0f * times[i]));
+            auto* control = reinterpret_cast<Skarrow_CurveControlPoint_t*>(AddScript(*point, "CurveControlPoint"));
+            control->time = times[i];
+            control->smoothTangents = false;
+        }
+        auto* curve = reinterpret_cast<Skarrow_CoinCurve_t*>(AddScript(*row, "CoinCurve"));
+        curve->kind = kind;
+        curve->scaleMode = scaleMode;
+        curve->skipIndex = skipIndex;
+        m_RowId = Native(reinterpret_cast<QorvObject*>(curve))->GetInstanceID();
+        m_RowZ = Player()->distance + ahead;
+        row->SetActive(true);
+        return Curve();
+    }
+    // The z of each coin of the row relative to the row, in build order.
+    std::vector<float> RowCoinZ() const
+    {
+        std::vector<float> offsets;
+        Skarrow_CoinCurve_t* curve = Curve();
+        for (int32_t i = 0; curve != nullptr && i < curve->coinCount; ++i)
+        {
+            auto* coin = qorv::codegen::ArrayElement<Skarrow_Coin_t*>(curve->coins, i);
+            offsets.push_back(std::round(VexelEngine_Transform_get_position(
+                                             VexelEngine_Component_get_transform_Wrapper(
+                                                 reinterpret_cast<VexelEngine_Component_t*>(coin), nullptr),
+                                             nullptr)
+                                             .z -
+                                         m_RowZ));
+        }
+        return offsets;
+    }
+
+    int32_t m_JetpackId = 0;
+    int32_t m_RowId = 0;
+    float m_RowZ = 0.0f;
+};
+
+// A 90-long row: straight 4 coins, a jump curve 7; a length scaled at 220 holds 7 straight coins,
+// length and spacing scaled keep 4.
+TEST_F(RunSessionCoinRows, TheCoinCountFollowsKindScaleModeAndSpeed)
+{
+    struct Case
+    {
+        int32_t kind;
+        int32_t scaleMode;
+        float speed;
+        int32_t coins;
+        float lastZ;
+    };
+    const Case cases[] = {{1, 0, 110.0f, 4, 90.0f}, {0, 0, 110.0f, 7, 90.0f}, {1, 0, 220.0f, 4, 90.0f},
+                          {1, 1, 220.0f, 7, 180.0f}, {1, 2, 220.0f, 4, 180.0f}};
+    for (const Case& c : cases)
+    {
+        Session()->targetSpeed = c.speed;
+        Skarrow_CoinCurve_t* curve = MakeRow(c.kind, c.scaleMode, -1);
+        ASSERT_NE(curve, nullptr);
+        EXPECT_EQ(Skarrow_CoinCurve_GetCoinCount(curve, c.speed, nullptr), c.coins);
+        EXPECT_TRUE(curve->building);
+        // One coin per frame.
+        Frames(1);
+        ASSERT_EQ(Curve()->coinCount, 1);
+        Frames(c.coins + 1);
+        ASSERT_NE(Curve(), nullptr);
+        ASSERT_EQ(Curve()->coinCount, c.coins) << c.kind << " " << c.scaleMode << " " << c.speed;
+        EXPECT_TRUE(Curve()->built);
+        EXPECT_FALSE(Curve()->building);
+        EXPECT_FLOAT_EQ(RowCoinZ().back(), c.lastZ);
+        Skarrow_CoinManager_DespawnAll(Manager(), nullptr);
+        EXPECT_EQ(Curve()->coinCount, 0);
+        EXPECT_FALSE(Curve()->built);
+    }
+}
+
+// Index 1 gets no coin; a rescale to 220 keeps the three coins at the indices they were built at,
+// spread over the 180-long row.
+TEST_F(RunSessionCoinRows, ASkippedIndexGetsNoCoinAndARescaleKeepsTheBuiltIndices)
+{
+    MakeRow(1, 1, 1);
+    Frames(6);
+    EXPECT_EQ(RowCoinZ(), (std::vector<float>{0.0f, 60.0f, 90.0f}));
+    EXPECT_EQ(Curve()->coinTotal, 4);
+    EXPECT_EQ(Skarrow_CoinCurve_GetSpawnedCount(Curve(), 110.0f, nullptr), 3);
+    Skarrow_GameSession_set_Speed(Session(), 220.0f, nullptr);
+    Skarrow_GameSession_SetSpeedRaw(Session(), 0.0f, nullptr);
+    EXPECT_EQ(RowCoinZ(), (std::vector<float>{0.0f, 120.0f, 180.0f}));
+    EXPECT_EQ(Curve()->coinCount, 3);
+}
+
+TEST_F(RunSessionCoinRows, CollectingTheFirstCoinOfARowBeingBuiltStopsTheBuild)
+{
+    MakeRow(0, 0, -1);
+    Frames(2);
+    ASSERT_EQ(Curve()->coinCount, 2);
+    Skarrow_Coin_Collect(qorv::codegen::ArrayElement<Skarrow_Coin_t*>(Curve()->coins, 0), nullptr);
+    EXPECT_FALSE(Curve()->building);
+    Frames(8);
+    EXPECT_EQ(RowCoinZ(), (std::vector<float>{15.0f}));
+    EXPECT_FALSE(Curve()->built);
+    EXPECT_EQ(Statistics()->collected, 1);
+}
+
+// Under a flight a row before the landing builds nothing and one beyond it builds; a high row goes
+// away when the jetpack starts.
+TEST_F(RunSessionCoinRows, TheJetpackHoldsBackRowsBeforeItsLandingAndTakesHighRowsAway)
+{
+    Pack()->isActive = true;
+    Pack()->landingDistance = int32_t(Player()->distance + 500.0f);
+    MakeRow(1, 0, -1);
+    EXPECT_FALSE(Curve()->building);
+    Frames(5);
+    EXPECT_EQ(Curve()->coinCount, 0);
+    MakeRow(1, 0, -1, 5.0f, 600.0f);
+    Frames(5);
+    EXPECT_EQ(Curve()->coinCount, 4);
+    Pack()->isActive = false;
+    MakeRow(1, 0, -1, 80.0f);
+    Frames(5);
+    ASSERT_EQ(Curve()->coinCount, 4);
+    const int32_t live = Manager()->activeCount;
+    Skarrow_Jetpack_RaiseStarted(Pack(), false, nullptr);
+    ASSERT_NE(Curve(), nullptr);
+    EXPECT_EQ(Curve()->coinCount, 0);
+    EXPECT_FALSE(GameObjectOf(reinterpret_cast<QorvObject*>(Curve()))->IsActive());
+    Frames(1);
+    EXPECT_EQ(Manager()->activeCount, live - 4);
+}
+
+// A high row built while the character is low stays hidden until the second ride starts.
+TEST_F(RunSessionCoinRows, AHighRowBuiltWhileTheCharacterIsLowIsRevealedByTheSecondRide)
+{
+    MakeRow(1, 0, -1, 80.0f);
+    Frames(5);
+    ASSERT_EQ(Curve()->coinCount, 4);
+    auto* first = qorv::codegen::ArrayElement<Skarrow_Coin_t*>(Curve()->coins, 0);
+    EXPECT_FALSE(first->revealEnabled);
+    Frames(1);
+    EXPECT_FALSE(first->visible);
+    Skarrow_CoinCurve_OnSecondRideStarted(Curve(), nullptr);
+    EXPECT_TRUE(first->revealEnabled);
+    Frames(1);
+    EXPECT_TRUE(first->visible);
+    EXPECT_FALSE(Skarrow_CoinCurve_IsHigh(nullptr, nullptr));
+}
+
+TEST_F(RunSessionCoinRows, ACollectHandlerThatDestroysTheRowLeavesTheCoinsConsistent)
+{
+    MakeRow(1, 0, -1);
+    Frames(5);
+    ASSERT_EQ(Curve()->coinCount, 4);
+    auto* coin = qorv::codegen::ArrayElement<Skarrow_Coin_t*>(Curve()->coins, 1);
+    Skarrow_CoinManager_add_CoinCollected(Manager(), SkarrowTests_RunSessionHandlers_DestroyingHandler(nullptr),
+                                          nullptr);
+    Doom(Curve());
+    Skarrow_Coin_Collect(coin, nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "destroyed;");
+    EXPECT_EQ(Curve(), nullptr);
+    EXPECT_FALSE(coin->isSpawned);
+    Frames(2);
+    Skarrow_GameSession_set_Speed(Session(), 150.0f, nullptr); // no handler of the destroyed row runs
+    Skarrow_GameSession_SetSpeedRaw(Session(), 0.0f, nullptr);
     SkarrowTestRecord::Calls().clear();
 }
 } // namespace
