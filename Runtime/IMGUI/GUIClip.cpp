@@ -16,6 +16,7 @@
 #include "Runtime/Input/InputEvent.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Player/ScreenManager.h"
 
 namespace
@@ -269,6 +270,17 @@ Texture2D* GetGUIClipTexture()
     GetGlobalShaderState().properties.SetTexture(FastPropertyName("_GUIClipTexture").index,
                                                  texture->GetTextureID(), 2);
     return texture;
+}
+
+void ReleaseGUIClipTexture()
+{
+    Object* kept = s_GUIClipTexture != 0 ? Object::IDToPointer(s_GUIClipTexture) : nullptr;
+    s_GUIClipTexture = 0;
+    if (kept == nullptr)
+        return;
+    // Its hide flags forbid destruction by anyone else.
+    kept->SetHideFlags(0);
+    DestroyObjectImmediate(kept);
 }
 
 void LoadGUIClipTextureMatrix(const Rectf& visible)

@@ -70,6 +70,9 @@ Matrix4x4f GetGUIClipTextureMatrix(const Rectf& visible);
 // drawing narrows it to a content rectangle and widens it back); nothing without a device.
 void LoadGUIClipTextureMatrix(const Rectf& visible);
 // The GUI clip texture "VexelGUIClip" (16 x 16 alpha, 255 inside a transparent one-texel border,
-// point filtered, clamped), made on first use and kept for the process, set as the global shader
-// texture "_GUIClipTexture" on every call; null when it cannot be made.
+// point filtered, clamped), made on first use and kept until the GUI module stops, set as the
+// global shader texture "_GUIClipTexture" on every call; null when it cannot be made.
 Texture2D* GetGUIClipTexture();
+// Destroys the clip texture (the GUI module's stop): its pixels live on the render device of the
+// run that made it, so a later run makes its own.
+void ReleaseGUIClipTexture();

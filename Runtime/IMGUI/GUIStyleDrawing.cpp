@@ -8,6 +8,7 @@
 #include "Runtime/IMGUI/GUIClip.h"
 #include "Runtime/IMGUI/GUIStyleLayout.h"
 #include "Runtime/IMGUI/GUIStyleText.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Objects/Object.h"
@@ -245,6 +246,17 @@ Material* GetGUITextMaterial()
     return material;
 }
 } // namespace
+
+void ReleaseGUITextMaterial()
+{
+    Object* kept = s_GUITextMaterial != 0 ? Object::IDToPointer(s_GUITextMaterial) : nullptr;
+    s_GUITextMaterial = 0;
+    if (kept == nullptr)
+        return;
+    // Its hide flags forbid destruction by anyone else.
+    kept->SetHideFlags(0);
+    DestroyObjectImmediate(kept);
+}
 
 void DrawGUITextDrawing(const GUITextDrawing& drawing)
 {

@@ -58,6 +58,9 @@ void DrawGUIStyle(const GUIDisplayState& state, const GUIStyle& style, const Rec
 // first use) and the font's texture.
 void DrawGUITextureDrawing(const GUITextureDrawing& drawing);
 void DrawGUITextDrawing(const GUITextDrawing& drawing);
+// Destroys the text material (the GUI module's stop): it holds the shader of the run that made it,
+// so a later run makes its own.
+void ReleaseGUITextMaterial();
 
 // The text cursor at a cursor pixel position: 1 unit wide and lineHeight high; one unit further
 // left when it stands at the end of the text at or beyond the rectangle's right edge.

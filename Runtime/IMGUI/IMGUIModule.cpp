@@ -258,6 +258,8 @@ void ShutdownIMGUIModule()
     if (GUIManager* manager = GetGUIManagerPtr())
         manager->SetWindows(nullptr);
     DestroyGUIStates();
+    ReleaseGUIClipTexture();
+    ReleaseGUITextMaterial();
     SetDefaultGUIFont(nullptr);
     ResetDefaultGUISkin();
     DestroyGUIManager();

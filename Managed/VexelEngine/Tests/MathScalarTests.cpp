@@ -199,6 +199,20 @@ TEST_F(RandomTest, EqualIntegerBoundsDrawNothing)
     EXPECT_FALSE(std::equal(before, before + 4, after));
 }
 
+TEST_F(RandomTest, EqualFloatBoundsGiveTheBoundExactlyAndStillDraw)
+{
+    GetGlobalRand().SetSeed(99);
+    for (int i = 0; i < 1000; ++i)
+    {
+        uint32_t before[4], after[4];
+        State(before);
+        ASSERT_EQ(VexelEngine_Random_Range_Single_Single_Wrapper(1.5f, 1.5f, nullptr), 1.5f);
+        ASSERT_EQ(VexelEngine_Random_Range_Single_Single_Wrapper(0.1f, 0.1f, nullptr), 0.1f);
+        State(after);
+        ASSERT_FALSE(std::equal(before, before + 4, after));
+    }
+}
+
 TEST_F(RandomTest, IntegerRangesExcludeTheSecondBound)
 {
     GetGlobalRand().SetSeed(12345);

@@ -133,10 +133,14 @@ extern "C"
         return GammaToLinear(value);
     }
 
-    // u x min + (1 - u) x max: both ends can occur and min may exceed max.
+    // u x min + (1 - u) x max: both ends can occur and min may exceed max. Equal bounds give the
+    // bound itself (the blend of two equal floats can round off it); the draw is made either way,
+    // so the sequence of later draws does not depend on the bounds.
     float VexelEngine_Random_Range(float min, float max)
     {
         const float u = GetGlobalRand().GetFloat();
+        if (min == max)
+            return min;
         return u * min + (1.0f - u) * max;
     }
 
