@@ -13,41 +13,16 @@
 #include "Runtime/Image/Image.h"
 #include "TestSupport/GoldenImage.h"
 #include "TestSupport/RequireGLESDisplay.h"
+#include "TestSupport/ProgramRun.h"
 #include "TestSupport/TempFolder.h"
 
 namespace GameSceneFrameTest
 {
-struct ProgramRun
-{
-    int exitCode = -1;
-    std::string output;
-};
-
-std::string Quoted(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
+using ProgramRun = ProgramRunResult;
 
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments)
 {
-    std::string command = Quoted(program);
-    for (const std::string& argument : arguments)
-        command += " " + Quoted(argument);
-    command += " 2>&1";
-    ProgramRun result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return result;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        result.output.append(buffer, n);
-    const int status = pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+    return RunProgramCapturingOutput(program, arguments);
 }
 
 // The number of pixels of the two frames (of one size) that differ by more than 1 in a channel.

@@ -11,41 +11,16 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "TestSupport/ProgramRun.h"
 #include "TestSupport/TempFolder.h"
 
 namespace
 {
-struct RunSessionRun
-{
-    int exitCode = -1;
-    std::string output;
-};
-
-std::string RunSessionQuoted(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
+using RunSessionRun = ProgramRunResult;
 
 RunSessionRun RunSessionProgram(const std::string& program, const std::vector<std::string>& arguments)
 {
-    std::string command = RunSessionQuoted(program);
-    for (const std::string& argument : arguments)
-        command += " " + RunSessionQuoted(argument);
-    command += " 2>&1";
-    RunSessionRun result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return result;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        result.output.append(buffer, n);
-    const int status = pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+    return RunProgramCapturingOutput(program, arguments);
 }
 
 // The lines of the text that start with the prefix.

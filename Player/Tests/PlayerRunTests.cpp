@@ -17,41 +17,21 @@
 #include "Runtime/Image/Image.h"
 #include "TestSupport/GoldenImage.h"
 #include "TestSupport/RequireGLESDisplay.h"
+#include "TestSupport/ProgramRun.h"
 #include "TestSupport/TempFolder.h"
 
 namespace
 {
-struct RunResult
-{
-    int exitCode = -1;
-    std::string output; // stdout and stderr together
-};
+using RunResult = ProgramRunResult;
 
 std::string Quoted(const std::string& text)
 {
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
+    return ShellQuoted(text);
 }
 
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments)
 {
-    std::string command = Quoted(program);
-    for (const std::string& argument : arguments)
-        command += " " + Quoted(argument);
-    command += " 2>&1";
-    RunResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return result;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        result.output.append(buffer, n);
-    const int status = pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+    return RunProgramCapturingOutput(program, arguments);
 }
 
 // The lit cube as the player's main display shows it with the quality level's 2x anti-aliasing:
