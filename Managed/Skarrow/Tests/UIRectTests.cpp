@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
+#include "Managed/Skarrow/Tests/UIScreenTest.h"
 #include "Runtime/Cil/AddComponentFromScripting.h"
 #include "Runtime/Cil/ScriptingObjects.h"
 #include "Runtime/Math/Quaternionf.h"
@@ -34,33 +34,9 @@ namespace
 {
 using Probe = SkarrowTests_ProbeRect_t;
 
-class UIToolkitRects : public SkarrowEngineTest
+class UIToolkitRects : public SkarrowUIScreenTest
 {
 protected:
-    // A 1024 x 768 screen: the device screen state set to it, or a fake manager when the player has
-    // none.
-    void SetUp() override
-    {
-        SkarrowEngineTest::SetUp();
-        if (GetScreenManagerPtr() == nullptr)
-        {
-            SetScreenManager(new (LabelNewTag{kMemManager, alignof(FakeScreenManager), __FILE__, __LINE__})
-                                 FakeScreenManager(1024, 768));
-            m_OwnScreen = true;
-        }
-        else
-            SetScreenSize(1024, 768);
-    }
-    void TearDown() override
-    {
-        if (m_OwnScreen)
-            SetScreenManager(nullptr);
-        else
-            ResetScreenState();
-        SkarrowEngineTest::TearDown();
-    }
-    bool m_OwnScreen = false;
-
     // A new object (under the parent when one is given) with a component of the script class.
     template <class T> T* Add(const char* name, GameObject* parent, QorvClass* script)
     {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
 #include "Managed/Skarrow/Tests/UIFakePanel.h"
+#include "Managed/Skarrow/Tests/UIScreenTest.h"
 #include "Runtime/Cil/AddComponentFromScripting.h"
 #include "Runtime/Cil/ScriptingObjects.h"
 #include "Runtime/Graphics/Material.h"
@@ -44,33 +44,9 @@ namespace
 using WidgetProbe = SkarrowTests_ProbeWidget_t;
 using UIWidgetT = Skarrow_UIWidget_t;
 
-class UIToolkitWidgets : public SkarrowEngineTest
+class UIToolkitWidgets : public SkarrowUIScreenTest
 {
 protected:
-    // A 1024 x 768 screen, so that cameras have a view: the device screen state set to it, or a
-    // fake manager when the player has none.
-    void SetUp() override
-    {
-        SkarrowEngineTest::SetUp();
-        if (GetScreenManagerPtr() == nullptr)
-        {
-            SetScreenManager(new (LabelNewTag{kMemManager, alignof(FakeScreenManager), __FILE__, __LINE__})
-                                 FakeScreenManager(1024, 768));
-            m_OwnScreen = true;
-        }
-        else
-            SetScreenSize(1024, 768);
-    }
-    void TearDown() override
-    {
-        if (m_OwnScreen)
-            SetScreenManager(nullptr);
-        else
-            ResetScreenState();
-        SkarrowEngineTest::TearDown();
-    }
-    bool m_OwnScreen = false;
-
     static GameObject* Make(const char* name, GameObject* parent = nullptr)
     {
         GameObject* made = CreateGameObject(name, "Transform", nullptr);
