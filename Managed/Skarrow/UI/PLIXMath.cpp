@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/UI/PLIXTextDigits.h"
 #include "Managed/Skarrow/UI/UIRootRules.h"
 #include "Managed/Skarrow/UI/UIRounding.h"
 #include "Runtime/Math/ColorRGBAf.h"
@@ -134,13 +135,7 @@ extern "C" float Skarrow_PLIXMath_TurnToward(float from, float to, float maxAngl
 
 extern "C" int32_t Skarrow_PLIXMath_HexDigitValue(char16_t c, const QorvMethod*)
 {
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    return 15;
+    return SkarrowPLIXText::PLIXTextDigits::DigitValue(c);
 }
 
 extern "C" char16_t Skarrow_PLIXMath_HexDigitChar(int32_t value, const QorvMethod*)
@@ -169,13 +164,7 @@ extern "C" QorvString* Skarrow_PLIXMath_ToHex8(int32_t value, const QorvMethod*)
 
 extern "C" int32_t Skarrow_PLIXMath_PackColor(ColorRGBAf color, const QorvMethod*)
 {
-    // Unsigned arithmetic: the shifts and the spill of a channel above 1 wrap as the 32-bit
-    // integer arithmetic of scripts does.
-    const uint32_t r = uint32_t(SkarrowUIRound::HalfEven(color.r * 255.0f));
-    const uint32_t g = uint32_t(SkarrowUIRound::HalfEven(color.g * 255.0f));
-    const uint32_t b = uint32_t(SkarrowUIRound::HalfEven(color.b * 255.0f));
-    const uint32_t a = uint32_t(SkarrowUIRound::HalfEven(color.a * 255.0f));
-    return int32_t(r << 24 | g << 16 | b << 8 | a);
+    return SkarrowPLIXText::PLIXTextDigits::PackColor(color);
 }
 
 extern "C" ColorRGBAf Skarrow_PLIXMath_UnpackColor_UInt32(uint32_t packed, const QorvMethod*)

@@ -1,7 +1,7 @@
 #pragma once
 // The hexadecimal digits and packed colours of the text markup, as UTF-16 texts for the text
-// engine's own strings (the same digits, widths and packing as PLIXMath's HexDigitValue, ToHex2,
-// ToHex6, ToHex8 and PackColor, which hand out script strings): a colour tag is
+// engine's own strings (PLIXMath's HexDigitValue and PackColor are these; its ToHex2, ToHex6 and
+// ToHex8 write the same digits and widths as script strings): a colour tag is
 // accepted only when its parsed colour re-encodes to the tag's own digits (upper case), so the
 // digit values, the widths and the case here are part of the markup's contract. Reads past the end
 // of a text give the value of a non-digit (15).
