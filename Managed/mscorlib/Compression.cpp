@@ -182,19 +182,10 @@ extern "C" int32_t System_IO_Compression_DeflateStream_Read(Deflate* self, QorvA
         return 0;
     z->next_out = target;
     z->avail_out = uInt(count);
-    while (z->avail_out == uInt(count))
+    // Inflate runs before any refill: zlib may still hold output or the end of the stream from
+    // input it has already taken, which happens when the last read filled the buffer exactly.
+    for (;;)
     {
-        if (z->avail_in == 0)
-        {
-            const int32_t read = qorv::codegen::CallVirtual<int32_t>(self->stream, System_IO_Stream_Read_Slot,
-                                                                     self->buffer, 0, kWindowSize);
-            if (read <= 0)
-                RaiseInvalidData("The DEFLATE stream ends early.");
-            z->next_in = Window(self);
-            z->avail_in = uInt(read);
-            // The base stream's Read may have run script code that closed this stream.
-            z = StateOf(self);
-        }
         const int result = inflate(z, Z_NO_FLUSH);
         if (result == Z_STREAM_END)
         {
@@ -203,6 +194,19 @@ extern "C" int32_t System_IO_Compression_DeflateStream_Read(Deflate* self, QorvA
         }
         if (result != Z_OK && result != Z_BUF_ERROR)
             RaiseInvalidData("The DEFLATE stream is corrupt.");
+        if (z->avail_out != uInt(count))
+            break;
+        if (z->avail_in == 0)
+        {
+            const int32_t read = qorv::codegen::CallVirtual<int32_t>(self->stream, System_IO_Stream_Read_Slot,
+                                                                     self->buffer, 0, kWindowSize);
+            if (read <= 0)
+                RaiseInvalidData("The DEFLATE stream ends early.");
+            // The base stream's Read may have run script code that closed this stream.
+            z = StateOf(self);
+            z->next_in = Window(self);
+            z->avail_in = uInt(read);
+        }
     }
     return count - int32_t(z->avail_out);
 }

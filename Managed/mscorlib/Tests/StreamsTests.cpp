@@ -535,6 +535,18 @@ TEST_F(StreamsTest, DeflateStreamsRoundTripAndRefuseTornBodies)
     const std::string body = compress(text);
     EXPECT_LT(body.size(), text.size() / 4);
     EXPECT_EQ(decompress(body), text);
+    // Reads that fill the buffer after zlib has taken all of the input: the rest of a long match,
+    // or the stream's end, is still inside zlib when that read returns.
+    for (const size_t length : {size_t(777), size_t(1000), size_t(777 * 5 + 84), size_t(777 * 11)})
+    {
+        std::string mixed;
+        for (size_t i = 0; mixed.size() < length / 2; ++i)
+            mixed += char('a' + (i * 7919) % 26);
+        mixed.resize(length, 'x');
+        EXPECT_EQ(decompress(compress(mixed)), mixed) << length;
+        const std::string repeated(length, 'r');
+        EXPECT_EQ(decompress(compress(repeated)), repeated) << length;
+    }
     EXPECT_EQ(compress(""), std::string("\x03\x00", 2));
     EXPECT_EQ(decompress(compress("")), "");
     for (size_t cut = 0; cut < body.size(); cut += 7)
