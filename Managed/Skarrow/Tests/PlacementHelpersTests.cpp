@@ -1,0 +1,335 @@
+// The hierarchy, layer and transform helpers (PlacementHelpers.decl, GameObjectExtensions), the
+// widget fitting and layout helpers (WidgetFitUtil.decl) and the list cell (ListCell.decl) in the
+// running engine, over the tests' ProbeWidget of the UI toolkit.
+#include <gtest/gtest.h>
+#include <cfloat>
+#include <string>
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/utils/StringUtils.h"
+#include "Managed/Skarrow/Tests/Managed/Record.h"
+#include "Managed/Skarrow/Tests/UIScreenTest.h"
+#include "Managed/Skarrow/UI/UIEngineCalls.h"
+#include "Runtime/Cil/ScriptingClassLookup.h"
+#include "Runtime/Cil/AddComponentFromScripting.h"
+#include "Runtime/Cil/ScriptingObjects.h"
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Math/Vector4f.h"
+#include "Runtime/Memory/EngineString.h"
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformOperations.h"
+#include "Skarrow/GameObjectExtensions.h"
+#include "Skarrow/GenericInstances.h"
+#include "Skarrow/ListCell.h"
+#include "Skarrow/MiscUtil.h"
+#include "Skarrow/PLIXMath.h"
+#include "Skarrow/TransformExtensions.h"
+#include "Skarrow/UIWidget.h"
+#include "Skarrow/WidgetFitUtil.h"
+#include "SkarrowTests/GenericInstances.h"
+#include "SkarrowTests/ProbeWidget.h"
+#include "SkarrowTests/StepHandlers.h"
+#include "VexelEngine/Component.h"
+#include "VexelEngine/GameObject.h"
+#include "VexelEngine/Object.h"
+#include "VexelEngine/Transform.h"
+
+namespace SkarrowPlacementTests
+{
+void ExpectNear(Vector3f a, Vector3f b, const char* what)
+{
+    EXPECT_NEAR(a.x, b.x, 1e-4f) << what;
+    EXPECT_NEAR(a.y, b.y, 1e-4f) << what;
+    EXPECT_NEAR(a.z, b.z, 1e-4f) << what;
+}
+
+void ExpectSameRotation(Quaternionf a, Quaternionf b)
+{
+    // q and -q are the same rotation.
+    const float dot = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    EXPECT_NEAR(std::fabs(dot), 1.0f, 1e-4f);
+}
+} // namespace SkarrowPlacementTests
+
+namespace
+{
+class GamePlacementHelpers : public SkarrowUIScreenTest
+{
+protected:
+    static GameObject* Make(const char* name, GameObject* parent = nullptr)
+    {
+        GameObject* made = CreateGameObject(name, "Transform", nullptr);
+        if (parent != nullptr)
+            SetParent(*made->GetTransform(), parent->GetTransform(), kSetParentKeepLocal);
+        return made;
+    }
+    static Skarrow_UIWidget_t* AddWidget(GameObject* go, int32_t width, int32_t height)
+    {
+        EngineString error;
+        auto* widget = reinterpret_cast<Skarrow_UIWidget_t*>(
+            Scripting::GetOrCreateManagedObject(AddComponentFromScripting(*go, TestClass("ProbeWidget"), &error)));
+        EXPECT_TRUE(error.empty()) << error.c_str();
+        Skarrow_UIWidget_SetDimensions(widget, width, height, nullptr);
+        return widget;
+    }
+    static VexelEngine_GameObject_t* Go(GameObject* go)
+    {
+        return reinterpret_cast<VexelEngine_GameObject_t*>(Scripting::GetOrCreateManagedObject(go));
+    }
+    static VexelEngine_Transform_t* T(GameObject* go)
+    {
+        return reinterpret_cast<VexelEngine_Transform_t*>(Scripting::GetOrCreateManagedObject(go->GetTransform()));
+    }
+    static int32_t Layer(GameObject* go) { return VexelEngine_GameObject_get_layer_Wrapper(Go(go), nullptr); }
+    static void SetLayer(GameObject* go, int32_t layer) { VexelEngine_GameObject_set_layer_Wrapper(Go(go), layer, nullptr); }
+    static Vector3f LocalPos(GameObject* go) { return VexelEngine_Transform_get_localPosition(T(go), nullptr); }
+    static void SetLocalPos(GameObject* go, Vector3f p) { VexelEngine_Transform_set_localPosition(T(go), p, nullptr); }
+    static Vector3f LocalScale(GameObject* go) { return VexelEngine_Transform_get_localScale(T(go), nullptr); }
+    // The child's widget bounds in the parent's space.
+    static AABB BoundsIn(GameObject* parent, GameObject* child)
+    {
+        return Skarrow_PLIXMath_LocalWidgetBounds_VexelEngine_Transform_VexelEngine_Transform(T(parent), T(child),
+                                                                                              nullptr);
+    }
+};
+
+TEST_F(GamePlacementHelpers, SetLayerRecursivelyKeepsObjectsOnTheKeptLayer)
+{
+    GameObject* root = Make("Root");
+    GameObject* child = Make("Child", root);
+    GameObject* grandchild = Make("Grandchild", child);
+    GameObject* sibling = Make("Sibling", root);
+    SetLayer(root, 9);
+    SetLayer(child, 0);
+    SetLayer(grandchild, 9);
+    SetLayer(sibling, 3);
+    Skarrow_GameObjectExtensions_SetLayerRecursively_VexelEngine_GameObject_Int32_Int32(Go(root), 5, 9, nullptr);
+    EXPECT_EQ(Layer(root), 9);
+    EXPECT_EQ(Layer(child), 5);
+    EXPECT_EQ(Layer(grandchild), 9) << "kept, though below a changed object";
+    EXPECT_EQ(Layer(sibling), 5);
+
+    Skarrow_GameObjectExtensions_SetLayerRecursively_VexelEngine_GameObject_Int32(Go(root), 7, nullptr);
+    for (GameObject* go : {root, child, grandchild, sibling})
+        EXPECT_EQ(Layer(go), 7);
+    EXPECT_EQ(RaisedBy([] {
+                  Skarrow_GameObjectExtensions_SetLayerRecursively_VexelEngine_GameObject_Int32(nullptr, 1, nullptr);
+              }).rfind("System.NullReferenceException", 0),
+              0u);
+}
+
+TEST_F(GamePlacementHelpers, DestroySafelySkipsDeadObjectsAndDestroysAtTheEndOfTheFrameInPlay)
+{
+    GameObject* doomed = Make("Doomed");
+    VexelEngine_GameObject_t* wrapper = Go(doomed);
+    DestroyObjectImmediate(doomed);
+    EXPECT_EQ(RaisedBy([wrapper] {
+                  Skarrow_MiscUtil_DestroySafely(reinterpret_cast<VexelEngine_Object_t*>(wrapper), nullptr);
+                  Skarrow_MiscUtil_DestroySafely(nullptr, nullptr);
+              }),
+              "");
+    EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
+
+    GameObject* live = Make("Live");
+    auto* managed = reinterpret_cast<QorvObject*>(Go(live));
+    Skarrow_MiscUtil_DestroySafely(reinterpret_cast<VexelEngine_Object_t*>(managed), nullptr);
+    EXPECT_NE(Native(managed), nullptr) << "Object.Destroy waits for the end of the frame while playing";
+    RunFrames(1);
+    EXPECT_EQ(Native(managed), nullptr);
+}
+
+TEST_F(GamePlacementHelpers, InstantiateInPlaceKeepsTheWorldPoseAndLocalScaleUnderAScaledParent)
+{
+    GameObject* parent = Make("Parent");
+    VexelEngine_Transform_set_localScale(T(parent), Vector3f(2, 3, 4), nullptr);
+    VexelEngine_Transform_set_position(T(parent), Vector3f(5, -1, 2), nullptr);
+    VexelEngine_Transform_set_rotation(T(parent), Quaternionf(0, 0.3826834f, 0, 0.9238795f), nullptr);
+    GameObject* source = Make("Source", parent);
+    SetLocalPos(source, Vector3f(1, 2, 3));
+    VexelEngine_Transform_set_localScale(T(source), Vector3f(0.5f, 0.25f, 2), nullptr);
+    VexelEngine_Transform_set_localRotation(T(source), Quaternionf(0.2588190f, 0, 0, 0.9659258f), nullptr);
+
+    VexelEngine_GameObject_t* clone = Skarrow_GameObjectExtensions_InstantiateInPlace(Go(source), nullptr);
+    ASSERT_NE(clone, nullptr);
+    VexelEngine_Transform_t* placed = VexelEngine_GameObject_get_transform_Wrapper(clone, nullptr);
+    EXPECT_EQ(VexelEngine_Transform_get_parent(placed, nullptr), T(parent)) << "a sibling of the source";
+    SkarrowPlacementTests::ExpectNear(VexelEngine_Transform_get_position(placed, nullptr),
+                                      VexelEngine_Transform_get_position(T(source), nullptr), "world position");
+    SkarrowPlacementTests::ExpectNear(VexelEngine_Transform_get_localScale(placed, nullptr), LocalScale(source),
+                                      "local scale");
+    SkarrowPlacementTests::ExpectSameRotation(VexelEngine_Transform_get_rotation(placed, nullptr),
+                                              VexelEngine_Transform_get_rotation(T(source), nullptr));
+}
+
+TEST_F(GamePlacementHelpers, TransformExtensionsReplaceOneComponent)
+{
+    GameObject* parent = Make("Parent");
+    SetLocalPos(parent, Vector3f(10, 20, 30));
+    GameObject* go = Make("Moved", parent);
+    SetLocalPos(go, Vector3f(1, 2, 3));
+    Skarrow_TransformExtensions_SetLocalPositionY(T(go), 7, nullptr);
+    SkarrowPlacementTests::ExpectNear(LocalPos(go), Vector3f(1, 7, 3), "local y");
+    Skarrow_TransformExtensions_SetPositionZ(T(go), 0, nullptr);
+    SkarrowPlacementTests::ExpectNear(LocalPos(go), Vector3f(1, 7, -30), "world z");
+    Skarrow_TransformExtensions_SetLocalScaleX(T(go), 4, nullptr);
+    SkarrowPlacementTests::ExpectNear(LocalScale(go), Vector3f(4, 1, 1), "scale x");
+    Skarrow_TransformExtensions_ResetLocal(T(go), nullptr);
+    SkarrowPlacementTests::ExpectNear(LocalPos(go), Vector3f(0, 0, 0), "reset position");
+    SkarrowPlacementTests::ExpectNear(LocalScale(go), Vector3f(1, 1, 1), "reset scale");
+}
+
+TEST_F(GamePlacementHelpers, WithoutRenderersTheRendererRectIsInverted)
+{
+    GameObject* empty = Make("Empty");
+    const Vector4f rect =
+        Skarrow_WidgetFitUtil_GetRendererRect_VexelEngine_Component(
+            reinterpret_cast<VexelEngine_Component_t*>(T(empty)), nullptr);
+    EXPECT_EQ(rect.x, FLT_MAX);
+    EXPECT_EQ(rect.y, FLT_MAX);
+    EXPECT_EQ(rect.z, -FLT_MAX);
+    EXPECT_EQ(rect.w, -FLT_MAX);
+}
+
+// Two active 10-wide children with a gap of 2 make a row of 22 centred on the parent; an inactive
+// child takes no part. The column stacks downwards from the top.
+TEST_F(GamePlacementHelpers, RowsAndColumnsPlaceTheActiveChildrenByTheirWidgets)
+{
+    GameObject* row = Make("Row");
+    GameObject* first = Make("First", row);
+    GameObject* hidden = Make("Hidden", row);
+    GameObject* second = Make("Second", row);
+    AddWidget(first, 10, 4);
+    AddWidget(hidden, 50, 4);
+    AddWidget(second, 10, 6);
+    SetLocalPos(second, Vector3f(100, 0, 1));
+    hidden->SetActive(false);
+
+    EXPECT_FLOAT_EQ(Skarrow_WidgetFitUtil_LayoutRowCentered(T(row), 2, nullptr), 22.0f);
+    EXPECT_FLOAT_EQ(BoundsIn(row, first).GetMin().x, -11.0f);
+    EXPECT_FLOAT_EQ(BoundsIn(row, first).GetMax().x, -1.0f);
+    EXPECT_FLOAT_EQ(BoundsIn(row, second).GetMin().x, 1.0f);
+    EXPECT_FLOAT_EQ(LocalPos(second).z, 1.0f) << "only x moves";
+
+    EXPECT_FLOAT_EQ(Skarrow_WidgetFitUtil_LayoutRowFromEdge(T(row), 2, false, nullptr), 22.0f);
+    EXPECT_FLOAT_EQ(BoundsIn(row, first).GetMax().x, 0.0f) << "backwards the first child ends at the origin";
+    EXPECT_FLOAT_EQ(BoundsIn(row, second).GetMax().x, -12.0f);
+
+    EXPECT_FLOAT_EQ(Skarrow_WidgetFitUtil_LayoutColumnCentered(T(row), 2, nullptr), 12.0f);
+    EXPECT_FLOAT_EQ(BoundsIn(row, first).GetMax().y, 6.0f) << "first on top";
+    EXPECT_FLOAT_EQ(BoundsIn(row, second).GetMin().y, -6.0f);
+}
+
+// Fixed-width items centred on 0: three items of 10 with a gap of 2, one of them inactive.
+TEST_F(GamePlacementHelpers, AFixedRowCentresTheActiveItems)
+{
+    GameObject* parent = Make("Fixed");
+    GameObject* items[] = {Make("A", parent), Make("B", parent), Make("C", parent)};
+    SetLocalPos(items[2], Vector3f(0, 4, 5));
+    items[1]->SetActive(false);
+    QorvArray* array = qorv::codegen::NewArray(
+        Scripting::FindClassOptional("VexelEngine.dll", "VexelEngine", "Transform"), 3);
+    for (int32_t i = 0; i < 3; ++i)
+        qorv::codegen::ArrayElement<VexelEngine_Transform_t*>(array, i) = T(items[i]);
+    EXPECT_FLOAT_EQ(Skarrow_WidgetFitUtil_LayoutRowFixed(array, 10, 2, nullptr), 22.0f);
+    SkarrowPlacementTests::ExpectNear(LocalPos(items[0]), Vector3f(-6, 0, 0), "first");
+    SkarrowPlacementTests::ExpectNear(LocalPos(items[2]), Vector3f(6, 4, 5), "last keeps y and z");
+}
+
+TEST_F(GamePlacementHelpers, FitIntoWidgetWithoutIterationsLeavesTheStartScaleTimesTheFinalScale)
+{
+    GameObject* widgetObject = Make("Frame");
+    Skarrow_UIWidget_t* widget = AddWidget(widgetObject, 200, 100);
+    GameObject* model = Make("Model");
+    Skarrow_WidgetFitUtil_FitIntoWidget(T(model), nullptr, widget, 0.5f, 0, nullptr);
+    SkarrowPlacementTests::ExpectNear(LocalScale(model), Vector3f(2500, 2500, 2500), "5000 x 0.5");
+}
+
+// The pivot kinds' points of a 100 x 50 widget centred on the origin; kind 6 (bottom-left) is the
+// bottom-left corner.
+TEST_F(GamePlacementHelpers, EachPivotKindTakesItsPointOfTheWidget)
+{
+    Skarrow_UIWidget_t* widget = AddWidget(Make("Pivots"), 100, 50);
+    const struct
+    {
+        int32_t kind;
+        Vector3f point;
+    } cases[] = {{0, {-50, 25, 0}}, {1, {0, 25, 0}},  {2, {50, 25, 0}},   {3, {-50, 0, 0}}, {4, {0, 0, 0}},
+                 {5, {50, 0, 0}},   {6, {-50, -25, 0}}, {7, {0, -25, 0}}, {8, {50, -25, 0}}, {9, {0, 0, 0}}};
+    for (const auto& c : cases)
+        SkarrowPlacementTests::ExpectNear(Skarrow_WidgetFitUtil_GetWidgetPoint(widget, c.kind, nullptr), c.point,
+                                          std::to_string(c.kind).c_str());
+}
+
+class GameListCells : public GamePlacementHelpers
+{
+protected:
+    Skarrow_ListCell_t* NewCell(GameObject* prefab)
+    {
+        auto* cell = qorv::codegen::New<Skarrow_ListCell_t>(GameClass("ListCell"));
+        Skarrow_ListCell_ctor(cell, Go(prefab), nullptr);
+        return cell;
+    }
+};
+
+// Measure, AttachTo and SetScaleOnce act the first time only; ApplyPosition always writes z = 0
+// and then runs the positioned callback.
+TEST_F(GameListCells, TheOnceOnlyStepsActOnceAndPositionsAreFlat)
+{
+    GameObject* prefab = Make("CellPrefab");
+    AddWidget(prefab, 100, 100);
+    Skarrow_ListCell_t* cell = NewCell(prefab);
+    ASSERT_NE(cell->instance, nullptr);
+    EXPECT_NE(reinterpret_cast<void*>(cell->instance), reinterpret_cast<void*>(Go(prefab))) << "a copy";
+    EXPECT_EQ(Skarrow_ListCell_get_Transform(cell, nullptr),
+              VexelEngine_GameObject_get_transform_Wrapper(cell->instance, nullptr));
+
+    auto* instanceWidget = reinterpret_cast<Skarrow_UIWidget_t*>(VexelEngine_Component_GetComponent_System_Type(
+        reinterpret_cast<VexelEngine_Component_t*>(cell->transform), SkarrowUI::TypeOf(TestClass("ProbeWidget")),
+        nullptr));
+    ASSERT_NE(instanceWidget, nullptr);
+    Skarrow_UIWidget_SetDimensions(instanceWidget, 120, 40, nullptr);
+    Skarrow_ListCell_Measure(cell, true, nullptr);
+    EXPECT_FLOAT_EQ(cell->width, 120.0f);
+    EXPECT_FLOAT_EQ(cell->height, 40.0f);
+    Skarrow_UIWidget_SetDimensions(instanceWidget, 300, 300, nullptr);
+    Skarrow_ListCell_Measure(cell, true, nullptr);
+    EXPECT_FLOAT_EQ(cell->width, 120.0f) << "measured once";
+
+    GameObject* content = Make("Content");
+    GameObject* other = Make("Other");
+    VexelEngine_Transform_set_rotation(cell->transform, Quaternionf(0, 0.7071068f, 0, 0.7071068f), nullptr);
+    EXPECT_TRUE(Skarrow_ListCell_AttachTo(cell, T(content), nullptr));
+    EXPECT_EQ(VexelEngine_Transform_get_parent(cell->transform, nullptr), T(content));
+    SkarrowPlacementTests::ExpectSameRotation(VexelEngine_Transform_get_localRotation(cell->transform, nullptr),
+                                              Quaternionf(0, 0, 0, 1));
+    EXPECT_TRUE(Skarrow_ListCell_AttachTo(cell, T(other), nullptr));
+    EXPECT_EQ(VexelEngine_Transform_get_parent(cell->transform, nullptr), T(content)) << "attached once";
+
+    Skarrow_ListCell_SetScaleOnce(cell, Vector3f(2, 2, 2), nullptr);
+    Skarrow_ListCell_SetScaleOnce(cell, Vector3f(3, 3, 3), nullptr);
+    SkarrowPlacementTests::ExpectNear(VexelEngine_Transform_get_localScale(cell->transform, nullptr),
+                                      Vector3f(2, 2, 2), "scaled once");
+
+    SkarrowTestRecord::Calls().clear();
+    cell->positioned = SkarrowTests_StepHandlers_Completion(nullptr);
+    VexelEngine_Transform_set_localPosition(cell->transform, Vector3f(0, 0, 9), nullptr);
+    cell->position = Vector2f(15, -30);
+    Skarrow_ListCell_ApplyPosition(cell, nullptr);
+    SkarrowPlacementTests::ExpectNear(VexelEngine_Transform_get_localPosition(cell->transform, nullptr),
+                                      Vector3f(15, -30, 0), "z is 0");
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "done;");
+
+    cell->index = 3;
+    Skarrow_ListCell_set_Kind(cell, 2, nullptr);
+    Skarrow_ListCell_set_UserFlag(cell, true, nullptr);
+    EXPECT_TRUE(Skarrow_ListCell_get_UserFlag(cell, nullptr));
+    const std::string described =
+        qorv::utils::StringUtils::Utf16ToUtf8(qorv::codegen::StringView(Skarrow_ListCell_Describe(cell, nullptr)));
+    EXPECT_NE(described.find("height 40 width 120 index 3 kind 2"), std::string::npos) << described;
+}
+
+} // namespace
