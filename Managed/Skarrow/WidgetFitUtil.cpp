@@ -7,6 +7,7 @@
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/ColorRGBAf.h"
+#include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector4f.h"
 #include "Skarrow/PLIXMath.h"
 #include "Skarrow/PLIXTools.h"
@@ -132,6 +133,53 @@ AABB ProjectedMeshBounds(VexelEngine_Transform_t* root, QorvClass* meshFilterCla
     bounds.SetCenterAndExtent((low + high) * 0.5f, (high - low) * 0.5f);
     return bounds;
 }
+
+
+// Every vertex of the mesh filters' meshes under root (inactive ones included), handed to `visit`
+// with the filter's transform.
+template <class Visit> void VisitMeshFilterVertices(VexelEngine_Transform_t* root, QorvClass* meshFilterClass, Visit&& visit)
+{
+    QorvArray* filters = VexelEngine_Component_GetComponentsInChildren_System_Type_Boolean(
+        reinterpret_cast<VexelEngine_Component_t*>(NullCheck(root)), SkarrowUI::TypeOf(meshFilterClass), true,
+        nullptr);
+    for (int32_t i = 0; filters != nullptr && i < qorv::codegen::ArrayLength(filters); ++i)
+    {
+        auto* filter = qorv::codegen::ArrayElement<VexelEngine_MeshFilter_t*>(filters, i);
+        if (!SkarrowUI::Alive(filter))
+            continue;
+        VexelEngine_Mesh_t* mesh = VexelEngine_MeshFilter_get_sharedMesh_Wrapper(filter, nullptr);
+        if (!SkarrowUI::Alive(mesh))
+            continue;
+        VexelEngine_Transform_t* transform = SkarrowUI::TransformOf(filter);
+        QorvArray* vertices = VexelEngine_Mesh_get_vertices(mesh, nullptr);
+        for (int32_t v = 0; vertices != nullptr && v < qorv::codegen::ArrayLength(vertices); ++v)
+            visit(transform, qorv::codegen::ArrayElement<Vector3f>(vertices, v));
+    }
+}
+
+// A growing box: the first point sets both corners.
+struct PointBox
+{
+    bool any = false;
+    Vector3f low{0, 0, 0}, high{0, 0, 0};
+    void Add(const Vector3f& p)
+    {
+        if (!any)
+        {
+            low = high = p;
+            any = true;
+            return;
+        }
+        low = Vector3f(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+        high = Vector3f(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+    }
+    AABB Bounds() const
+    {
+        AABB bounds;
+        bounds.SetCenterAndExtent((low + high) * 0.5f, (high - low) * 0.5f);
+        return bounds;
+    }
+};
 
 // The active children of the parent with their widget bounds in the parent's space.
 struct LaidOutChild
@@ -379,6 +427,101 @@ extern "C" void Skarrow_WidgetFitUtil_FitIntoWidget(VexelEngine_Transform_t* tar
     }
     VexelEngine_Transform_set_localScale(target, VexelEngine_Transform_get_localScale(target, nullptr) * finalScale,
                                          nullptr);
+}
+
+extern "C" AABB Skarrow_WidgetFitUtil_GetRotatedMeshBounds(VexelEngine_Transform_t* root, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_WidgetFitUtil_GetRotatedMeshBounds);
+    const Quaternionf rotation = VexelEngine_Transform_get_rotation(NullCheck(root), nullptr);
+    VexelEngine_Transform_set_rotation(root, Quaternionf(0, 0, 0, 1), nullptr);
+    PointBox box;
+    VisitMeshFilterVertices(root, QORV_CLASS("VexelEngine.MeshFilter"),
+                            [&box](VexelEngine_Transform_t* transform, const Vector3f& vertex)
+                            {
+                                const Vector3f scaled =
+                                    Scale(vertex, VexelEngine_Transform_get_lossyScale(transform, nullptr));
+                                box.Add(VexelEngine_Transform_get_position(transform, nullptr) +
+                                        RotateVectorByQuat(VexelEngine_Transform_get_rotation(transform, nullptr),
+                                                           scaled));
+                            });
+    VexelEngine_Transform_set_rotation(root, rotation, nullptr);
+    const Vector3f pivot = VexelEngine_Transform_get_position(root, nullptr);
+    PointBox turned;
+    for (int corner = 0; corner < 8; ++corner)
+    {
+        const Vector3f point((corner & 1) ? box.high.x : box.low.x, (corner & 2) ? box.high.y : box.low.y,
+                             (corner & 4) ? box.high.z : box.low.z);
+        turned.Add(pivot + RotateVectorByQuat(rotation, point - pivot));
+    }
+    return turned.Bounds();
+}
+
+extern "C" void Skarrow_WidgetFitUtil_ScaleToFitWidget(VexelEngine_Transform_t* target, Skarrow_UIWidget_t* widget,
+                                                       VexelEngine_Camera_t* camera, const QorvMethod*)
+{
+    NullCheck(widget);
+    if (!SkarrowUI::Alive(camera))
+        camera = CameraOfLayer(NullCheck(target));
+    const AABB bounds = Skarrow_WidgetFitUtil_GetRotatedMeshBounds(target, nullptr);
+    const float depth = bounds.GetCenter().z;
+    const Vector3f low = VexelEngine_Camera_WorldToScreenPoint(
+        NullCheck(camera), Vector3f(bounds.GetMin().x, bounds.GetMin().y, depth), nullptr);
+    const Vector3f high = VexelEngine_Camera_WorldToScreenPoint(
+        camera, Vector3f(bounds.GetMax().x, bounds.GetMax().y, depth), nullptr);
+    const float factor =
+        std::min(float(Skarrow_UIWidget_get_width(widget, nullptr)) / std::fabs(high.x - low.x),
+                 float(Skarrow_UIWidget_get_height(widget, nullptr)) / std::fabs(high.y - low.y)) /
+        Skarrow_UIRoot_GetPixelSizeAdjustment_VexelEngine_GameObject(SkarrowUI::GameObjectOf(widget), nullptr);
+    // Without mesh vertices the span is 0 and the factor infinite: the scale stays.
+    if (std::isfinite(factor) && FactorApplies(factor))
+        VexelEngine_Transform_set_localScale(target, VexelEngine_Transform_get_localScale(target, nullptr) * factor,
+                                             nullptr);
+}
+
+extern "C" void Skarrow_WidgetFitUtil_FitToWidget(VexelEngine_Transform_t* target, Skarrow_UIWidget_t* widget,
+                                                  bool horizontal, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_WidgetFitUtil_FitToWidget);
+    VexelEngine_Transform_t* widgetTransform = SkarrowUI::TransformOf(NullCheck(widget));
+    const Vector3f widgetWas = VexelEngine_Transform_get_position(widgetTransform, nullptr);
+    const Vector3f targetWas = VexelEngine_Transform_get_position(NullCheck(target), nullptr);
+    VexelEngine_Transform_set_position(widgetTransform, Vector3f(0, 0, 0), nullptr);
+    VexelEngine_Transform_set_position(target, Vector3f(0, 0, targetWas.z), nullptr);
+    const int axis = horizontal ? 0 : 1;
+
+    bool any = false;
+    float low = 0.0f, high = 0.0f;
+    VisitMeshFilterVertices(target, QORV_CLASS("VexelEngine.MeshFilter"),
+                            [&](VexelEngine_Transform_t* transform, const Vector3f& vertex)
+                            {
+                                const float at = VexelEngine_Transform_TransformPoint_VexelEngine_Vector3(
+                                    transform, vertex, nullptr)[axis];
+                                low = any ? std::min(low, at) : at;
+                                high = any ? std::max(high, at) : at;
+                                any = true;
+                            });
+    QorvArray* corners = qorv::codegen::CallVirtual<QorvArray*>(widget, Skarrow_UIWidget_get_localCorners_Slot);
+    const Vector3f widgetFrom =
+        VexelEngine_Transform_TransformPoint_VexelEngine_Vector3(widgetTransform, ArrayPoint(corners, 0), nullptr);
+    const Vector3f widgetTo = VexelEngine_Transform_TransformPoint_VexelEngine_Vector3(
+        widgetTransform, ArrayPoint(corners, horizontal ? 2 : 1), nullptr);
+
+    Vector3f objectFrom(0, 0, targetWas.z), objectTo(0, 0, targetWas.z);
+    objectFrom[axis] = low;
+    objectTo[axis] = high;
+    VexelEngine_Camera_t* widgetCamera = NullCheck(CameraOfLayer(widget));
+    VexelEngine_Camera_t* targetCamera = NullCheck(CameraOfLayer(target));
+    const float widgetSpan = std::fabs(VexelEngine_Camera_WorldToScreenPoint(widgetCamera, widgetTo, nullptr)[axis] -
+                                       VexelEngine_Camera_WorldToScreenPoint(widgetCamera, widgetFrom, nullptr)[axis]);
+    const float objectSpan = std::fabs(VexelEngine_Camera_WorldToScreenPoint(targetCamera, objectTo, nullptr)[axis] -
+                                       VexelEngine_Camera_WorldToScreenPoint(targetCamera, objectFrom, nullptr)[axis]);
+    // Without mesh vertices the object has no span: the scale stays.
+    const float factor = 0.5f * widgetSpan / objectSpan;
+    if (any && std::isfinite(factor))
+        VexelEngine_Transform_set_localScale(target, VexelEngine_Transform_get_localScale(target, nullptr) * factor,
+                                             nullptr);
+    VexelEngine_Transform_set_position(widgetTransform, widgetWas, nullptr);
+    VexelEngine_Transform_set_position(target, targetWas, nullptr);
 }
 
 extern "C" void Skarrow_WidgetFitUtil_NotifyComponent(VexelEngine_Component_t* component, const QorvMethod* method)

@@ -20,6 +20,8 @@
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Meshes/MeshFilter.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "Skarrow/GameObjectExtensions.h"
@@ -36,6 +38,9 @@
 #include "VexelEngine/Component.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Object.h"
+#include "VexelEngine/Camera.h"
+#include "VexelEngine/Mesh.h"
+#include "VexelEngine/MeshFilter.h"
 #include "VexelEngine/Transform.h"
 
 namespace SkarrowPlacementTests
@@ -89,6 +94,36 @@ protected:
     static Vector3f LocalPos(GameObject* go) { return VexelEngine_Transform_get_localPosition(T(go), nullptr); }
     static void SetLocalPos(GameObject* go, Vector3f p) { VexelEngine_Transform_set_localPosition(T(go), p, nullptr); }
     static Vector3f LocalScale(GameObject* go) { return VexelEngine_Transform_get_localScale(T(go), nullptr); }
+    // A child "Model" of the root holding a mesh of the eight corners of a 2 x 1 x 0.5 box.
+    static GameObject* MeshUnder(GameObject* root)
+    {
+        GameObject* model = CreateGameObject("Model", "Transform", "MeshFilter", nullptr);
+        SetParent(*model->GetTransform(), root->GetTransform(), kSetParentKeepLocal);
+        auto* mesh = qorv::codegen::New<VexelEngine_Mesh_t>(
+            Scripting::FindClassOptional("VexelEngine.dll", "VexelEngine", "Mesh"));
+        VexelEngine_Mesh_ctor(mesh, nullptr);
+        QorvArray* vertices =
+            qorv::codegen::NewArray(Scripting::FindClassOptional("VexelEngine.dll", "VexelEngine", "Vector3"), 8);
+        for (int32_t i = 0; i < 8; ++i)
+            qorv::codegen::ArrayElement<Vector3f>(vertices, i) =
+                Vector3f((i & 1) ? 1.0f : -1.0f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.25f : -0.25f);
+        VexelEngine_Mesh_set_vertices(mesh, vertices, nullptr);
+        VexelEngine_MeshFilter_set_sharedMesh_Wrapper(
+            reinterpret_cast<VexelEngine_MeshFilter_t*>(
+                Scripting::GetOrCreateManagedObject(model->QueryComponent<MeshFilter>())),
+            mesh, nullptr);
+        return model;
+    }
+    // An orthographic camera at the origin looking along +z, 10 units of height on the screen.
+    static VexelEngine_Camera_t* OrthographicCamera()
+    {
+        GameObject* go = CreateGameObject("Fit Camera", "Transform", "Camera", nullptr);
+        auto* camera =
+            reinterpret_cast<VexelEngine_Camera_t*>(Scripting::GetOrCreateManagedObject(go->QueryComponent<Camera>()));
+        VexelEngine_Camera_set_orthographic_Wrapper(camera, true, nullptr);
+        VexelEngine_Camera_set_orthographicSize_Wrapper(camera, 5.0f, nullptr);
+        return camera;
+    }
     // The child's widget bounds in the parent's space.
     static AABB BoundsIn(GameObject* parent, GameObject* child)
     {
@@ -262,6 +297,47 @@ TEST_F(GamePlacementHelpers, EachPivotKindTakesItsPointOfTheWidget)
     for (const auto& c : cases)
         SkarrowPlacementTests::ExpectNear(Skarrow_WidgetFitUtil_GetWidgetPoint(widget, c.kind, nullptr), c.point,
                                           std::to_string(c.kind).c_str());
+}
+
+// The box is taken as if the root were not turned, then turned about the root's position: a 90
+// degree turn about z swaps the extents in x and y; the root's rotation is put back.
+TEST_F(GamePlacementHelpers, RotatedMeshBoundsTurnTheUnrotatedBoxAboutTheRoot)
+{
+    GameObject* root = Make("Turned");
+    VexelEngine_Transform_set_position(T(root), Vector3f(10, 0, 0), nullptr);
+    const Quaternionf turn(0, 0, 0.7071068f, 0.7071068f);
+    VexelEngine_Transform_set_rotation(T(root), turn, nullptr);
+    GameObject* model = MeshUnder(root);
+    VexelEngine_Transform_set_localScale(T(model), Vector3f(2, 2, 2), nullptr);
+    model->SetActive(false);
+    const AABB bounds = Skarrow_WidgetFitUtil_GetRotatedMeshBounds(T(root), nullptr);
+    SkarrowPlacementTests::ExpectNear(bounds.GetCenter(), Vector3f(10, 0, 0), "centre");
+    SkarrowPlacementTests::ExpectNear(bounds.GetExtent(), Vector3f(1, 2, 0.5f), "extent, inactive meshes included");
+    SkarrowPlacementTests::ExpectSameRotation(VexelEngine_Transform_get_rotation(T(root), nullptr), turn);
+}
+
+// Two iterations bring the model to 0.95 of the widget's width on the screen (the second factor is
+// within 0.01 of 1 and changes nothing); the screen bounds measure active meshes only.
+TEST_F(GamePlacementHelpers, FitIntoWidgetScalesTheModelToTheWidgetOnTheScreen)
+{
+    VexelEngine_Camera_t* camera = OrthographicCamera();
+    Skarrow_UIWidget_t* widget = AddWidget(Make("Frame"), 200, 100);
+    GameObject* target = Make("Target");
+    VexelEngine_Transform_set_position(T(target), Vector3f(0, 0, 10), nullptr);
+    MeshUnder(target);
+    Skarrow_WidgetFitUtil_FitIntoWidget(T(target), camera, widget, 1.0f, 2, nullptr);
+    const AABB screen = Skarrow_WidgetFitUtil_GetScreenBounds(T(target), camera, nullptr);
+    EXPECT_NEAR(screen.GetExtent().x * 2.0f, 190.0f, 0.5f);
+    EXPECT_NEAR(screen.GetExtent().y * 2.0f, 95.0f, 0.5f);
+
+    GameObject* empty = Make("Empty");
+    VexelEngine_Transform_set_localScale(T(empty), Vector3f(3, 3, 3), nullptr);
+    const AABB none = Skarrow_WidgetFitUtil_GetScreenBounds(T(empty), camera, nullptr);
+    EXPECT_EQ(none.GetExtent().x, 0.0f);
+    // Nothing to measure: the scale is kept instead of becoming infinite.
+    Skarrow_WidgetFitUtil_ScaleToFitWidget(T(empty), widget, camera, nullptr);
+    Skarrow_WidgetFitUtil_FitToWidget(T(empty), widget, true, nullptr);
+    SkarrowPlacementTests::ExpectNear(LocalScale(empty), Vector3f(3, 3, 3), "kept");
 }
 
 class GameListCells : public GamePlacementHelpers
