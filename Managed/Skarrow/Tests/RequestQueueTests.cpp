@@ -86,23 +86,23 @@ protected:
         SetRuntimePlatformForTests(SkarrowRequestQueueTests::kPlatformAndroid);
         const std::string wide = SkarrowRequestQueueTests::EncodedImage(8, 16);
         const std::string small = SkarrowRequestQueueTests::EncodedImage(8, 8);
+        // Every answer closes its connection, so that the server stops at once when the test ends
+        // instead of waiting for kept-alive connections to time out.
         m_Server.Route("/wide.png", [wide](const LoopbackRequest&, LoopbackResponse& response)
-                       {
-                           response.body = wide;
-                           response.contentType = "image/png";
-                       });
+                       { Image(response, wide); });
         m_Server.Route("/small.png", [small](const LoopbackRequest&, LoopbackResponse& response)
+                       { Image(response, small); });
+        m_Server.Route("/missing.png", [](const LoopbackRequest&, LoopbackResponse& response)
                        {
-                           response.body = small;
-                           response.contentType = "image/png";
+                           response.status = 404;
+                           response.headers.push_back({"Connection", "close"});
                        });
         for (int i = 0; i < kHeldCount; ++i)
             m_Server.Route("/held/" + std::to_string(i),
                            [this, wide, i](const LoopbackRequest&, LoopbackResponse& response)
                            {
                                m_Gates[i].Wait();
-                               response.body = wide;
-                               response.contentType = "image/png";
+                               Image(response, wide);
                            });
         m_Server.Start();
     }
@@ -115,6 +115,12 @@ protected:
         SkarrowEngineTest::TearDown();
     }
 
+    static void Image(LoopbackResponse& response, const std::string& png)
+    {
+        response.body = png;
+        response.contentType = "image/png";
+        response.headers.push_back({"Connection", "close"});
+    }
     QorvString* Url(const std::string& path) const { return qorv::codegen::NewString(m_Server.Url(path).c_str()); }
     Skarrow_TextureDownload_t* NewDownload(const char* path, float timeout)
     {
