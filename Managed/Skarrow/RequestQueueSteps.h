@@ -5,8 +5,10 @@
 //
 //   .cctor            Construct(statics, listClass)
 //   get_IsEnabled     RequestQueueSupport.IsEnabled
-//   Enqueue           Enqueue(statics, request, callbacks)      (callbacks: the handler class and
-//   ProcessQueue      ProcessQueue(statics, callbacks)           the closed OnLoadFinished)
+//   Enqueue           Enqueue(statics, request, callbacks)
+//   EnqueueAll        EnqueueAll(list, enqueue)
+//   ProcessQueue      ProcessQueue(statics, callbacks)
+//   (callbacks: the class of TextureDownloadHandler and the closed OnLoadFinished)
 //   OnLoadFinished    OnLoadFinished(statics, loader, requestClass, processQueue)
 //   Stop, Resume      Stop(statics), Resume(statics, processQueue)
 //   AddToCache        AddToCache(statics, data, address)
@@ -122,6 +124,17 @@ template <class S, class L> void Enqueue(S* statics, QorvObject* request, const 
         StartLoad<S, L>(statics, request, statics->enqueueCallback, callbacks);
     else
         Requests<L>::Add(statics->pending, request);
+}
+
+// Enqueue for each request of the list, in order; the count is read again after each, since a
+// request's handlers may add to the list.
+template <class L, class R> void EnqueueAll(L* requests, void (*enqueue)(R*, const QorvMethod*))
+{
+    if (!Skarrow_RequestQueueSupport_IsEnabled(nullptr))
+        return;
+    qorv::codegen::NullCheck(requests);
+    for (int32_t i = 0; i < Requests<L>::Count(requests); ++i)
+        enqueue(reinterpret_cast<R*>(Requests<L>::Get(requests, i)), nullptr);
 }
 
 template <class S, class L> void ProcessQueue(S* statics, const LoadCallbacks& callbacks)

@@ -438,6 +438,8 @@ TEST_F(GameRequestQueue, OnIOSOutsideTheEditorNothingHappens)
     SetRuntimePlatformForTests(SkarrowRequestQueueTests::kPlatformIPhone);
     EXPECT_FALSE(Skarrow_RequestQueue_1_get_IsEnabled_SkarrowTests_TextureRequestProbe(nullptr));
     EXPECT_EQ(RaisedBy([] { Enqueue(nullptr); }), "");
+    EXPECT_EQ(RaisedBy([] { Skarrow_RequestQueue_1_EnqueueAll_SkarrowTests_TextureRequestProbe(nullptr, nullptr); }),
+              "");
     EnqueueHeld(2);
     Enqueue(NewProbe("/wide.png"));
     Skarrow_RequestQueue_1_Stop_SkarrowTests_TextureRequestProbe(nullptr);

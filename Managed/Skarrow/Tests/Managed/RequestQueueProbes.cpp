@@ -163,11 +163,7 @@ extern "C" void Skarrow_RequestQueue_1_Enqueue_SkarrowTests_TextureRequestProbe(
 extern "C" void Skarrow_RequestQueue_1_EnqueueAll_SkarrowTests_TextureRequestProbe(ProbeList* requests,
                                                                                     const QorvMethod*)
 {
-    qorv::codegen::NullCheck(requests);
-    // By index with a re-read of the count: a request's handlers may add to the list.
-    for (int32_t i = 0; i < SkarrowRequestQueue::Requests<ProbeList>::Count(requests); ++i)
-        Skarrow_RequestQueue_1_Enqueue_SkarrowTests_TextureRequestProbe(
-            reinterpret_cast<Probe*>(SkarrowRequestQueue::Requests<ProbeList>::Get(requests, i)), nullptr);
+    SkarrowRequestQueue::EnqueueAll(requests, &Skarrow_RequestQueue_1_Enqueue_SkarrowTests_TextureRequestProbe);
 }
 
 extern "C" void Skarrow_RequestQueue_1_Stop_SkarrowTests_TextureRequestProbe(const QorvMethod* method)
