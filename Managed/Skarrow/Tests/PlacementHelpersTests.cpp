@@ -31,7 +31,9 @@
 #include "Skarrow/PLIXMath.h"
 #include "Skarrow/TransformExtensions.h"
 #include "Skarrow/UIWidget.h"
+#include "Skarrow/WidgetCenteredGroup.h"
 #include "Skarrow/WidgetFitUtil.h"
+#include "Skarrow/WidgetSpacedRow.h"
 #include "SkarrowTests/GenericInstances.h"
 #include "SkarrowTests/ProbeWidget.h"
 #include "SkarrowTests/StepHandlers.h"
@@ -338,6 +340,52 @@ TEST_F(GamePlacementHelpers, FitIntoWidgetScalesTheModelToTheWidgetOnTheScreen)
     Skarrow_WidgetFitUtil_ScaleToFitWidget(T(empty), widget, camera, nullptr);
     Skarrow_WidgetFitUtil_FitToWidget(T(empty), widget, true, nullptr);
     SkarrowPlacementTests::ExpectNear(LocalScale(empty), Vector3f(3, 3, 3), "kept");
+}
+
+TEST_F(GamePlacementHelpers, TheLayoutComponentsCentreTheirChildren)
+{
+    GameObject* rowObject = Make("SpacedRow");
+    for (const char* name : {"A", "B", "C"})
+        Make(name, rowObject);
+    rowObject->GetTransform()->GetChild(2).GetGameObject().SetActive(false);
+    SetLocalPos(rowObject, Vector3f(0, 7, 8));
+    EngineString error;
+    auto* row = reinterpret_cast<Skarrow_WidgetSpacedRow_t*>(Scripting::GetOrCreateManagedObject(
+        AddComponentFromScripting(*rowObject, GameClass("WidgetSpacedRow"), &error)));
+    ASSERT_NE(row, nullptr) << error.c_str();
+    row->Spacing = 10;
+    Skarrow_WidgetSpacedRow_Reposition(row, nullptr);
+    SkarrowPlacementTests::ExpectNear(LocalPos(rowObject), Vector3f(-10, 7, 8), "inactive children counted");
+    row->SkipInactive = true;
+    Skarrow_WidgetSpacedRow_Reposition(row, nullptr);
+    SkarrowPlacementTests::ExpectNear(LocalPos(rowObject), Vector3f(-5, 7, 8), "active children only");
+
+    GameObject* groupObject = Make("Group");
+    AddWidget(Make("Narrow", groupObject), 10, 4);
+    AddWidget(Make("Wide", groupObject), 20, 6);
+    GameObject* off = Make("Off", groupObject);
+    AddWidget(off, 50, 50);
+    off->SetActive(false);
+    auto* group = reinterpret_cast<Skarrow_WidgetCenteredGroup_t*>(Scripting::GetOrCreateManagedObject(
+        AddComponentFromScripting(*groupObject, GameClass("WidgetCenteredGroup"), &error)));
+    ASSERT_NE(group, nullptr) << error.c_str();
+    group->OnlyActive = true;
+    group->Padding = 1;
+    Skarrow_WidgetCenteredGroup_Reposition(group, nullptr);
+    SkarrowPlacementTests::ExpectNear(LocalPos(groupObject), Vector3f(-17, 3, 0), "-(30 + 2) / 2 - 1, 6 / 2");
+}
+
+TEST_F(GamePlacementHelpers, PlacingAtTheViewportTakesHalfTheClipRange)
+{
+    VexelEngine_Camera_t* camera = OrthographicCamera();
+    VexelEngine_Camera_set_nearClipPlane_Wrapper(camera, 1, nullptr);
+    VexelEngine_Camera_set_farClipPlane_Wrapper(camera, 101, nullptr);
+    GameObject* target = Make("Placed");
+    Skarrow_WidgetFitUtil_PlaceAtViewportCenter(T(target), camera, nullptr);
+    SkarrowPlacementTests::ExpectNear(VexelEngine_Transform_get_position(T(target), nullptr), Vector3f(0, 0, 51),
+                                      "centre");
+    Skarrow_WidgetFitUtil_PlaceAtViewport(T(target), camera, 0.5f, 0, nullptr);
+    EXPECT_GT(VexelEngine_Transform_get_position(T(target), nullptr).x, 0.0f) << "the right edge";
 }
 
 class GameListCells : public GamePlacementHelpers
