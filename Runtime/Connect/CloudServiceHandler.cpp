@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include "Runtime/Connect/CloudWebServicesManager.h"
 #include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/Files/File.h"
 #include "Runtime/Files/FileUtilities.h"
@@ -15,7 +16,11 @@
 
 namespace
 {
+// The file a download is received into before it replaces its target.
+constexpr const char* kDownloadSuffix = ".download";
+
 uint32_t (*s_CloudClock)() = nullptr;
+void (*s_HandOverHook)(DataDispatcher&) = nullptr;
 std::atomic<uint32_t> s_SessionCounter{0};
 
 EngineString CloudES(const std::string& text)
@@ -63,6 +68,11 @@ uint32_t CloudNowSeconds()
     struct timeval now;
     gettimeofday(&now, nullptr);
     return uint32_t(now.tv_sec);
+}
+
+void SetDispatcherHandOverHookForTests(void (*hook)(DataDispatcher& dispatcher))
+{
+    s_HandOverHook = hook;
 }
 
 void SetCloudClockForTests(uint32_t (*clock)())
@@ -811,6 +821,8 @@ void DataDispatcher::Update(uint32_t nowSeconds)
                     self->PostBlock();
             },
             this);
+    if (post && s_HandOverHook != nullptr)
+        s_HandOverHook(*this);
     if (post)
     {
         // The body lives in the dispatcher's main-thread copy until the transfer ends.
@@ -966,6 +978,14 @@ CloudServiceHandler::CloudServiceHandler(int32_t type) : m_Type(type), m_TypeNam
 CloudServiceHandler::~CloudServiceHandler()
 {
     Shutdown();
+    if (CloudWebServicesManager* manager = GetCloudWebServicesManager())
+        manager->Forget(this);
+}
+
+void CloudServiceHandler::Release()
+{
+    if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        delete this;
 }
 
 bool CloudServiceHandler::PrepareFolders(uint32_t flags)
@@ -1013,6 +1033,8 @@ int CloudServiceHandler::Initialize(const std::string& projectId, uint32_t flags
     m_Dispatcher.Initialize(m_ArchiveFolder, m_ReadBuffer.data(), m_ReadBuffer.size(), &m_Scheduler, &m_RestClient);
     m_Producer.SetListener(&m_Dispatcher);
     m_Initialized = true;
+    if (CloudWebServicesManager* manager = GetCloudWebServicesManager())
+        manager->AddInitialized(this);
     return 1;
 }
 
@@ -1021,13 +1043,19 @@ void CloudServiceHandler::Shutdown()
     if (!m_Initialized)
         return;
     m_Initialized = false;
+    if (CloudWebServicesManager* manager = GetCloudWebServicesManager())
+        manager->RemoveInitialized(this);
     m_Producer.Shutdown();
     m_Dispatcher.Stop();
     m_Scheduler.Stop();
     m_RestClient.Reset();
     m_ReadBuffer.clear();
     for (WebFileDownloader* download : m_Downloads)
+    {
+        const std::string received = CloudJoin(m_ServiceFolder, download->fileName) + kDownloadSuffix;
         delete download;
+        std::remove(received.c_str());
+    }
     m_Downloads.clear();
 }
 
@@ -1068,14 +1096,25 @@ void CloudServiceHandler::Update()
     m_Downloads.erase(m_Downloads.begin());
     EngineString tag;
     download->client.GetResponseHeader(EngineString("ETag"), tag);
-    const bool ok = !download->file.IsFailed() && !download->file.HasWriteError();
+    bool ok = !download->file.IsFailed() && !download->file.HasWriteError();
+    const int32_t status = download->client.GetStatusCode();
     const std::string fileName = download->fileName;
     const std::string entityTag(tag.c_str(), tag.size());
     delete download;
+    // The answer replaces the file only when it arrived whole.
+    const std::string target = CloudJoin(m_ServiceFolder, fileName);
+    const std::string received = target + kDownloadSuffix;
+    if (ok && std::rename(received.c_str(), target.c_str()) != 0)
+    {
+        FormatBuffer text("Cloud service: the download of \"%s\" could not replace its file", fileName.c_str());
+        LogCloudError(text.Text());
+        ok = false;
+    }
+    std::remove(received.c_str());
     if (!m_Downloads.empty() && !m_Downloads.front()->client.Get())
         m_Downloads.front()->file.OnFailure();
-    if (m_Listener != nullptr)
-        m_Listener->OnFileDownloaded(*this, fileName, ok, entityTag);
+    if (ICloudServiceHandlerListener* listener = m_Listener.load())
+        listener->OnFileDownloaded(*this, fileName, ok, status, entityTag);
 }
 
 int CloudServiceHandler::DownloadFile(const std::string& fileName, const std::string& url,
@@ -1087,7 +1126,7 @@ int CloudServiceHandler::DownloadFile(const std::string& fileName, const std::st
     download->fileName = fileName;
     download->client.SetDownloader(&download->file);
     download->client.SetUrl(CloudES(url));
-    if (!download->file.Prepare(CloudES(CloudJoin(m_ServiceFolder, fileName))))
+    if (!download->file.Prepare(CloudES(CloudJoin(m_ServiceFolder, fileName) + kDownloadSuffix)))
     {
         delete download;
         return 0;
@@ -1105,22 +1144,29 @@ namespace
 struct CloudFileReadJob
 {
     CloudServiceHandler* handler;
-    ICloudServiceHandlerListener* listener;
+    std::atomic<ICloudServiceHandlerListener*>* listener;
     std::string fileName;
 };
 } // namespace
 
+void CloudServiceHandler::SetListener(ICloudServiceHandlerListener* listener)
+{
+    if (m_Listener.exchange(listener) != listener && m_Scheduler.IsStarted())
+        m_Scheduler.WaitForIdle();
+}
+
 int CloudServiceHandler::ReadFileAsync(const std::string& fileName)
 {
-    if (!m_Initialized || m_Listener == nullptr)
+    if (!m_Initialized || m_Listener.load() == nullptr)
         return 0;
-    CloudFileReadJob* job = new CloudFileReadJob{this, m_Listener, fileName};
+    CloudFileReadJob* job = new CloudFileReadJob{this, &m_Listener, fileName};
     const int queued = m_Scheduler.ScheduleJob(
         [](void* data) {
             CloudFileReadJob* job = static_cast<CloudFileReadJob*>(data);
             std::string bytes;
             const bool ok = job->handler->ReadFile(job->fileName, bytes) == 1;
-            job->listener->OnFileRead(job->fileName, bytes, ok);
+            if (ICloudServiceHandlerListener* listener = job->listener->load())
+                listener->OnFileRead(job->fileName, bytes, ok);
             delete job;
         },
         job);

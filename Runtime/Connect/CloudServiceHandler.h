@@ -28,7 +28,8 @@
 // submission order. The public operations and Update belong to the main thread: Update makes the
 // requests the jobs asked for and polls them (the legacy download object is a main-thread object),
 // and hands each outcome back to the worker as a job. The dispatcher's request hand-over is guarded
-// by one mutex: a post asked for by a job is made by exactly one Update.
+// by one mutex: a post asked for by a job is made by exactly one Update, with the body and headers
+// of the block it was asked for (the worker builds no other block while that one is in flight).
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -296,13 +297,13 @@ private:
 
 class CloudServiceHandler;
 
-// What the handler tells its owner: a finished file download (main thread, from Update) and an
-// asynchronous file read (on the handler's worker).
+// What the handler tells its owner: a finished file download (main thread, from Update; the
+// response's status code and "ETag") and an asynchronous file read (on the handler's worker).
 class ICloudServiceHandlerListener
 {
 public:
     virtual void OnFileDownloaded(CloudServiceHandler& handler, const std::string& fileName, bool ok,
-                                  const std::string& entityTag) = 0;
+                                  int32_t status, const std::string& entityTag) = 0;
     virtual void OnFileRead(const std::string& fileName, const std::string& bytes, bool ok) = 0;
     virtual ~ICloudServiceHandlerListener() = default;
 };
@@ -315,11 +316,19 @@ struct WebFileDownloader
     std::string fileName;
 };
 
+// Reference counted (starts at 1): the release that reaches 0 shuts the handler down, takes it out
+// of the CloudWebServicesManager's table and deletes it. A handler made on the stack or as a member
+// is never released. Initialize enters it in the manager's list of initialized handlers, Shutdown
+// takes it out.
 class CloudServiceHandler
 {
 public:
     explicit CloudServiceHandler(int32_t type);
     ~CloudServiceHandler();
+    void AddRef() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
+    void Release();
+    int32_t GetRefCount() const { return m_RefCount.load(); }
+    int32_t GetType() const { return m_Type; }
     CloudServiceHandler(const CloudServiceHandler&) = delete;
     CloudServiceHandler& operator=(const CloudServiceHandler&) = delete;
 
@@ -346,13 +355,16 @@ public:
     int SaveFile(const std::string& fileName, const std::string& bytes);
     int ReadFile(const std::string& fileName, std::string& bytes);
     // Queues a GET of url into the file; the first queued download runs, the next starts when it
-    // ended (Update), and the listener hears each outcome with the response's "ETag". 0 when the
-    // file cannot be prepared.
+    // ended (Update), and the listener hears each outcome with the response's "ETag". The answer
+    // is received into "<file>.download", which replaces the file only when the transfer
+    // succeeded: a refused or failed download (a 304 included) keeps the file that was there. 0
+    // when the file cannot be prepared.
     int DownloadFile(const std::string& fileName, const std::string& url,
                      const std::map<std::string, std::string>& headers);
     // Reads the file on the worker and hands the bytes to the listener there; 0 when not queued.
     int ReadFileAsync(const std::string& fileName);
-    void SetListener(ICloudServiceHandlerListener* listener) { m_Listener = listener; }
+    // A new listener waits until no file-read job still talks to the one before (main thread).
+    void SetListener(ICloudServiceHandlerListener* listener);
     size_t GetPendingDownloads() const { return m_Downloads.size(); }
 
     const std::string& GetServiceFolder() const { return m_ServiceFolder; }
@@ -365,6 +377,7 @@ public:
     bool IsInitialized() const { return m_Initialized; }
 
 private:
+    std::atomic<int32_t> m_RefCount{1};
     int32_t m_Type;
     std::string m_ProjectId;
     std::string m_TypeName;
@@ -377,10 +390,15 @@ private:
     WWWRestClient m_RestClient;
     std::vector<char> m_ReadBuffer;
     bool m_Initialized = false;
-    ICloudServiceHandlerListener* m_Listener = nullptr;
+    // Read by the file-read jobs when they finish.
+    std::atomic<ICloudServiceHandlerListener*> m_Listener{nullptr};
     std::vector<WebFileDownloader*> m_Downloads;
 };
 
 // The clock the service reads (seconds since the epoch); tests may set it.
 uint32_t CloudNowSeconds();
 void SetCloudClockForTests(uint32_t (*clock)());
+// Tests only: called on the main thread by DataDispatcher::Update after it has taken an asked-for
+// post from the worker and before it makes the request (the window the hand-over's mutex guards);
+// null removes it.
+void SetDispatcherHandOverHookForTests(void (*hook)(DataDispatcher& dispatcher));

@@ -418,7 +418,7 @@ namespace clouddispatch_tests
 {
 struct FileListener : ICloudServiceHandlerListener
 {
-    void OnFileDownloaded(CloudServiceHandler&, const std::string& fileName, bool ok,
+    void OnFileDownloaded(CloudServiceHandler&, const std::string& fileName, bool ok, int32_t,
                           const std::string& entityTag) override
     {
         downloads.push_back(fileName + (ok ? ":ok:" : ":failed:") + entityTag);
