@@ -13,6 +13,7 @@
 #include "Runtime/Connect/Tests/ConnectTestFixture.h"
 #include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/Files/FileUtilities.h"
+#include "Runtime/Math/SpookyHash.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/WebServer/LoopbackHttpServer.h"
 
@@ -27,6 +28,23 @@ uint32_t Now()
 EngineString ES(const std::string& text)
 {
     return EngineString(text.c_str(), text.size());
+}
+
+// What the hand-over hook runs, set by the test that forces the interleaving.
+std::function<void(DataDispatcher&)> g_HandOver;
+void HandOverHook(DataDispatcher& dispatcher)
+{
+    if (g_HandOver)
+        g_HandOver(dispatcher);
+}
+
+std::string BlockId(const std::string& body)
+{
+    uint64_t first = 0, second = 0;
+    SpookyHash::Hash128(body.data(), body.size(), &first, &second);
+    char id[40];
+    std::snprintf(id, sizeof(id), "%016llx%016llx", (unsigned long long)first, (unsigned long long)second);
+    return id;
 }
 } // namespace clouddispatch_tests
 
@@ -344,6 +362,45 @@ TEST_F(CloudDispatchLoopback, ASessionOneDayOldIsDroppedAndCountedInTheNextBlock
     EXPECT_EQ(m_Server.Requests()[0].Header("expired_session_dropped"), "1");
     EXPECT_FALSE(IsDirectoryCreated(clouddispatch_tests::ES(archive + "/" + expired)));
     EXPECT_FALSE(IsDirectoryCreated(clouddispatch_tests::ES(archive + "/" + fresh)));
+}
+
+// The window between the main thread taking an asked-for post and making it: the worker gets more
+// events and a flush, and a second Update runs. Each block must still be posted once, with its own
+// body and headers, in order.
+TEST_F(CloudDispatchLoopback, APostTakenByUpdateIsMadeOnceWithItsOwnBlockWhileTheWorkerGoesOn)
+{
+    Begin();
+    Queue(1);
+    int windows = 0;
+    clouddispatch_tests::g_HandOver = [&](DataDispatcher& dispatcher)
+    {
+        if (++windows != 1)
+            return;
+        m_Handler.QueueEvent(new EventRecord("{\"n\":1}", 0, 0));
+        m_Handler.QueueEvent(new EventRecord("{\"n\":2}", 0, 0));
+        m_Handler.Flush();
+        m_Handler.GetScheduler().WaitForIdle();
+        dispatcher.Update(clouddispatch_tests::Now());
+        m_Handler.GetScheduler().WaitForIdle();
+    };
+    SetDispatcherHandOverHookForTests(&clouddispatch_tests::HandOverHook);
+    m_Handler.Flush();
+    const bool posted = PumpRequests(3);
+    Settle();
+    SetDispatcherHandOverHookForTests(nullptr);
+    clouddispatch_tests::g_HandOver = nullptr;
+    ASSERT_TRUE(posted);
+    EXPECT_GE(windows, 3);
+    const std::vector<LoopbackRequest> requests = m_Server.Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    for (size_t i = 0; i < requests.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(requests[i].body, "{\"header\":{\"appid\":\"p\"},\"events\":[{\"n\":" + std::to_string(i) + "}]}");
+        EXPECT_EQ(requests[i].Header("data_block_id"), clouddispatch_tests::BlockId(requests[i].body));
+        EXPECT_EQ(requests[i].Header("continuous_request"), std::to_string(i + 1));
+        EXPECT_EQ(requests[i].Header("data_retry_count"), "1");
+    }
 }
 
 TEST(ConnectClientRules, TransitionsProjectKeyAndRandomIds)
