@@ -257,6 +257,24 @@ bool SessionRecord::Save()
     return true;
 }
 
+void EventLineReader::Feed(const char* bytes, size_t size)
+{
+    carry.append(bytes, size);
+    size_t start = 0;
+    for (size_t feed; (feed = carry.find('\n', start)) != std::string::npos; start = feed + 1)
+    {
+        if (feed == start)
+            continue;
+        uint32_t flags = 0;
+        std::string text;
+        ParseEventLine(carry.data() + start, feed - start, flags, text);
+        events.push_back(new EventRecord(std::move(text), flags, 0));
+        if (flags & 1)
+            ++flaggedCount;
+    }
+    carry.erase(0, start);
+}
+
 bool SessionRecord::Load(const std::string& folder, char* buffer, size_t size)
 {
     for (EventRecord* event : events)
@@ -274,30 +292,18 @@ bool SessionRecord::Load(const std::string& folder, char* buffer, size_t size)
         File file;
         if (FileExists(CloudES(CloudJoin(path, "e"))) && file.Open(CloudJoin(path, "e").c_str(), kReadMode))
         {
-            std::string carry;
+            EventLineReader reader;
             for (;;)
             {
                 const size_t got = file.Read(buffer, size);
                 if (got == 0)
                     break;
                 eRead = 1;
-                carry.append(buffer, got);
-                size_t start = 0;
-                for (size_t feed; (feed = carry.find('\n', start)) != std::string::npos; start = feed + 1)
-                {
-                    if (feed == start)
-                        continue;
-                    uint32_t flags = 0;
-                    std::string text;
-                    ParseEventLine(carry.data() + start, feed - start, flags, text);
-                    EventRecord* event = new EventRecord(std::move(text), flags, 0);
-                    events.push_back(event);
-                    if (flags & 1)
-                        ++flaggedCount;
-                }
-                carry.erase(0, start);
+                reader.Feed(buffer, got);
             }
             file.Close();
+            events.swap(reader.events);
+            flaggedCount = reader.flaggedCount;
         }
     }
     const int sRead = ReadCloudFile(CloudJoin(path, "s"), headerText) ? 1 : 0;

@@ -108,6 +108,18 @@ struct EventRecord
 // else is the text with flags 0.
 void ParseEventLine(const char* line, size_t length, uint32_t& flags, std::string& text);
 
+// Splits an events file read in pieces into event records: bytes up to each "\n" form a line,
+// empty lines are skipped, a piece's unfinished line waits for the next piece, and a last line
+// without "\n" is never used. The records belong to the caller.
+struct EventLineReader
+{
+    void Feed(const char* bytes, size_t size);
+
+    std::vector<EventRecord*> events;
+    uint32_t flaggedCount = 0;
+    std::string carry;
+};
+
 struct SessionRecord
 {
     SessionRecord() = default;

@@ -2,6 +2,7 @@
 // refusals, and block posts against a loopback server (block sizes, headers, refusals, retries,
 // burst pauses, expiry).
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -68,6 +69,30 @@ TEST(CloudArchive, EventLinePrefixes)
         ParseEventLine(c.line.data(), c.line.size(), flags, text);
         EXPECT_EQ(flags, c.flags) << c.line;
         EXPECT_EQ(text, c.text) << c.line;
+    }
+}
+
+TEST(CloudArchive, EventLinesReadInPiecesGiveTheLinesOfTheWholeFile)
+{
+    const std::string file = "(3)abc\n\n{\"a\":1}\n(1)x\n(2)\nunfinished";
+    for (size_t piece : {size_t(1), size_t(2), size_t(5), size_t(2048)})
+    {
+        SCOPED_TRACE(piece);
+        EventLineReader reader;
+        for (size_t at = 0; at < file.size(); at += piece)
+            reader.Feed(file.data() + at, std::min(piece, file.size() - at));
+        ASSERT_EQ(reader.events.size(), 4u);
+        EXPECT_EQ(reader.events[0]->text, "abc");
+        EXPECT_EQ(reader.events[0]->flags, 3u);
+        EXPECT_EQ(reader.events[1]->text, "{\"a\":1}");
+        EXPECT_EQ(reader.events[2]->text, "x");
+        EXPECT_EQ(reader.events[3]->text, "");
+        EXPECT_EQ(reader.events[3]->flags, 2u);
+        EXPECT_EQ(reader.flaggedCount, 2u);
+        // The last line has no end: it is never an event.
+        EXPECT_EQ(reader.carry, "unfinished");
+        for (EventRecord* event : reader.events)
+            event->Release();
     }
 }
 
