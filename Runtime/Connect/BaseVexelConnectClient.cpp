@@ -1,4 +1,5 @@
 #include "Runtime/Connect/BaseVexelConnectClient.h"
+#include "Platform/Device/DeviceInfo.h"
 #include "Runtime/Connect/ApplicationInfo.h"
 #include "Runtime/Connect/ConnectSettings.h"
 #include "Runtime/Connect/VexelConnectService.h"
@@ -19,6 +20,21 @@ BaseVexelConnectClient::~BaseVexelConnectClient()
         m_Handler = nullptr;
     }
     m_Pending.Drop();
+}
+
+const char* BaseVexelConnectClient::GetEngineVersion()
+{
+    return kEngineVersionText;
+}
+
+EngineString BaseVexelConnectClient::GetDeviceIdentifier()
+{
+    return GetDeviceUniqueIdentifier();
+}
+
+EngineString BaseVexelConnectClient::GetAdvertisingIdentifier()
+{
+    return DeviceAdvertisingTrackingEnabled() ? DeviceAdvertisingIdentifier() : EngineString();
 }
 
 void BaseVexelConnectClient::LogConfigError(const std::string& text) const
@@ -91,17 +107,17 @@ void BaseVexelConnectClient::OnEnterInitialized()
     {
     }
     m_ConfigReceived = false;
-    const EngineString engineVersion = EngineString("u") + kEngineVersionText;
+    const EngineString engineVersion = EngineString("u") + GetEngineVersion();
     m_CommonHeader.applicationId.assign(m_ProjectKey.c_str(), m_ProjectKey.size());
     if (VexelConnectSettings* settings = GetConnectSettings())
         m_CommonHeader.cloudUserId = GetCloudUserId(*settings);
     m_CommonHeader.userId = m_CommonHeader.cloudUserId;
     m_CommonHeader.sdkVersion = engineVersion;
     m_CommonHeader.platform = GetPlatformName();
-    m_CommonHeader.platformId = kConnectPlatformCode;
+    m_CommonHeader.platformId = GetPlatformCode();
     m_CommonHeader.cloudProjectId.assign(m_ProjectId.c_str(), m_ProjectId.size());
     m_CommonHeader.localProjectId.assign(m_ApplicationId.c_str(), m_ApplicationId.size());
-    m_CommonHeader.deviceId = GetDeviceUniqueIdentifier();
+    m_CommonHeader.deviceId = GetDeviceIdentifier();
     m_DataPathAvailable = !GetPersistentDataPath().empty();
     if (m_Handler == nullptr)
     {

@@ -122,6 +122,14 @@ public:
     bool IsConfigReceived() const { return m_ConfigReceived; }
     const std::string& GetConfigUrl() const { return m_ConfigUrl; }
 
+    // The facts of the session header: the engine version text, the platform code (8), the
+    // device's unique identifier; the advertising identifier only while ad tracking is allowed
+    // (else empty).
+    static const char* GetEngineVersion();
+    static int32_t GetPlatformCode() { return kConnectPlatformCode; }
+    static EngineString GetDeviceIdentifier();
+    static EngineString GetAdvertisingIdentifier();
+
     // Empty texts take the remote configuration's values.
     void SetConfigUrl(const std::string& url) { m_ConfigUrl = url; }
     void SetObjectUrlOverride(const std::string& url) { m_ObjectUrlOverride = url; }

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "Platform/Device/DeviceInfo.h"
 #include "Runtime/Connect/ApplicationInfo.h"
 #include "Runtime/Connect/CloudWebServicesManager.h"
 #include "Runtime/Connect/ConnectSettings.h"
@@ -136,7 +137,19 @@ TEST_F(ConnectClientStates, AnEmptyProjectIdGivesTheLocalKeyInTheFolderAndTheCon
     ASSERT_NE(client.GetHandler(), nullptr);
     const std::string folder = client.GetHandler()->GetServiceFolder();
     EXPECT_NE(folder.find("/Vexel/" + key + "/Analytics"), std::string::npos) << folder;
-    EXPECT_EQ(std::string(client.GetCommonHeader().applicationId.c_str()), key);
+    const AnalyticsSessionHeader& header = client.GetCommonHeader();
+    EXPECT_EQ(std::string(header.applicationId.c_str()), key);
+    EXPECT_EQ(std::string(header.sdkVersion.c_str()), std::string("u") + BaseVexelConnectClient::GetEngineVersion());
+    EXPECT_EQ(header.platformId, 8);
+    EXPECT_STREQ(header.platform.c_str(), "iPhonePlayer");
+    EXPECT_EQ(header.cloudUserId.size(), 32u);
+    EXPECT_FALSE(header.deviceId.empty());
+
+    SetDeviceAdvertisingIdentifier("ad-x", false);
+    EXPECT_TRUE(BaseVexelConnectClient::GetAdvertisingIdentifier().empty());
+    SetDeviceAdvertisingIdentifier("ad-x", true);
+    EXPECT_STREQ(BaseVexelConnectClient::GetAdvertisingIdentifier().c_str(), "ad-x");
+    SetDeviceAdvertisingIdentifier("", false);
 
     ASSERT_EQ(client.Transition(kClientRunning), 1);
     ASSERT_TRUE(Pump(client, [&] { return !m_Server.Requests().empty() && !client.IsConfigWorkPending(); }));
