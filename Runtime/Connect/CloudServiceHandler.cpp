@@ -1104,6 +1104,12 @@ void CloudServiceHandler::Update()
     download->client.GetResponseHeader(EngineString("ETag"), tag);
     bool ok = !download->file.IsFailed() && !download->file.HasWriteError();
     const int32_t status = download->client.GetStatusCode();
+    if (download->client.WasCutOff())
+    {
+        FormatBuffer text("Cloud service: the download of \"%s\" is cancelled: it holds more than %zu bytes",
+                          download->fileName.c_str(), kCloudMaxDownloadBytes);
+        LogCloudError(text.Text());
+    }
     const std::string fileName = download->fileName;
     const std::string entityTag(tag.c_str(), tag.size());
     delete download;
@@ -1132,6 +1138,7 @@ int CloudServiceHandler::DownloadFile(const std::string& fileName, const std::st
     download->fileName = fileName;
     download->client.SetDownloader(&download->file);
     download->client.SetUrl(CloudES(url));
+    download->client.SetMaxResponseBytes(kCloudMaxDownloadBytes);
     if (!download->file.Prepare(CloudES(CloudJoin(m_ServiceFolder, fileName) + kDownloadSuffix)))
     {
         delete download;

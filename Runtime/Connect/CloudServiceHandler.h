@@ -54,6 +54,8 @@ enum CloudServiceType : int32_t
 const char* CloudServiceTypeName(int32_t type);
 
 constexpr size_t kCloudReadBufferSize = 2048;
+// A download of a service file that grows beyond this is cancelled and fails.
+constexpr size_t kCloudMaxDownloadBytes = 1024 * 1024;
 constexpr const char* kArchivedEventsFolder = "ArchivedEvents";
 
 // One job at a time on its own worker thread, in submission order.

@@ -130,6 +130,7 @@ void WWWRestClient::DropRequest()
 void WWWRestClient::Reset()
 {
     m_Response = RestResponse();
+    m_CutOff = false;
     DropRequest();
     if (m_Downloader != nullptr)
         m_Downloader->Reset();
@@ -187,6 +188,14 @@ int WWWRestClient::Poll()
 {
     if (m_Downloader == nullptr || m_Request == nullptr)
         return 0;
+    if (m_MaxResponseBytes != 0 && m_Request->GetDataSize() > m_MaxResponseBytes)
+    {
+        DropRequest();
+        m_Response = RestResponse();
+        m_Response.responseClass = kRestResponseFailure;
+        m_CutOff = true;
+        return m_Downloader->OnFailure();
+    }
     if (!m_Request->IsDone() && m_Request->GetError().empty())
         return 0;
     ParseOnce();

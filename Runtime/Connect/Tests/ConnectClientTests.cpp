@@ -132,7 +132,7 @@ TEST_F(ConnectClient, BadAnswersAndBadUrlsAreLoggedAndChangeNothing)
         const char* logged;
     };
     const Case cases[] = {{m_Server.Url("/bad"), "the document is refused: no JSON"},
-                          {m_Server.Url("/huge"), "more than"},
+                          {m_Server.Url("/huge"), "is cancelled: it holds more than"},
                           {m_Server.Url("/missing"), "failed"},
                           {"no-scheme-at-all", "failed"},
                           {"http://127.0.0.1:1", "failed"}};
@@ -152,8 +152,10 @@ TEST_F(ConnectClient, BadAnswersAndBadUrlsAreLoggedAndChangeNothing)
         EXPECT_EQ(client.GetConfig().session.resumeTimeoutInSec, 77);
         EXPECT_EQ(client.GetRemoteSettings().GetCount(), 0u);
         EXPECT_TRUE(client.GetPersistentValues().configEtag.empty());
-        // Without a configuration the client waits in 2.
+        // Without a configuration the client waits in 2; only a whole answer is kept.
         EXPECT_EQ(client.GetState(), kClientConfiguring);
+        const std::string kept = client.GetHandler()->GetServiceFolder() + "/config";
+        EXPECT_EQ(FileExists(EngineString(kept.c_str())), c.base == m_Server.Url("/bad"));
     }
     // No host is built in: without a configuration URL nothing is asked for.
     GetConnectSettings()->configUrl.clear();
