@@ -125,7 +125,8 @@ void BaseVexelConnectClient::OnEnterInitialized()
         if (m_Handler != nullptr)
             m_Handler->AddRef();
     }
-    if (!m_ConfigCallbacks.count("connect") || !m_ConfigCallbacks["connect"]->IsRegistered(&OnConnectMember, this))
+    if (!m_ConfigCallbacks.count("connect") ||
+        !m_ConfigCallbacks["connect"]->IsRegistered(&OnConnectMember, this))
         RegisterConfigCallback("connect", &OnConnectMember, this);
     if (m_Handler == nullptr)
         return;
@@ -224,7 +225,8 @@ bool BaseVexelConnectClient::IsConfigWorkPending() const
     return m_ReadsOutstanding > 0 || (m_Handler != nullptr && m_Handler->GetPendingDownloads() > 0);
 }
 
-bool BaseVexelConnectClient::ReadConfigDocument(const char* text, size_t length, RemoteConfigDocument& document)
+bool BaseVexelConnectClient::ReadConfigDocument(const char* text, size_t length,
+                                                RemoteConfigDocument& document)
 {
     EngineString reason;
     if (!document.Parse(text, length, reason))
@@ -302,7 +304,8 @@ void BaseVexelConnectClient::ApplyConfig()
         Transition(kClientRunning);
 }
 
-bool BaseVexelConnectClient::RegisterConfigCallback(const char* memberName, ConfigCallback callback, void* userData)
+bool BaseVexelConnectClient::RegisterConfigCallback(const char* memberName, ConfigCallback callback,
+                                                    void* userData)
 {
     std::unique_ptr<ConfigCallbacks>& callbacks = m_ConfigCallbacks[memberName];
     if (callbacks == nullptr)
@@ -350,10 +353,12 @@ void BaseVexelConnectClient::StartDispatcher()
     if (m_CommonHeader.debugDevice)
         headers["debug_device"] = "true";
     const GroupingConfig& grouping = m_RemoteConfig.session.grouping;
-    m_DispatchConfig.objectUrl = !m_ObjectUrlOverride.empty() ? m_ObjectUrlOverride
-                                                              : std::string(m_RemoteConfig.eventsEndPoint.c_str());
-    m_DispatchConfig.linesUrl = !m_LinesUrlOverride.empty() ? m_LinesUrlOverride
-                                                            : std::string(m_RemoteConfig.eventsNewEndPoint.c_str());
+    m_DispatchConfig.objectUrl = !m_ObjectUrlOverride.empty()
+                                     ? m_ObjectUrlOverride
+                                     : std::string(m_RemoteConfig.eventsEndPoint.c_str());
+    m_DispatchConfig.linesUrl = !m_LinesUrlOverride.empty()
+                                    ? m_LinesUrlOverride
+                                    : std::string(m_RemoteConfig.eventsNewEndPoint.c_str());
     m_DispatchConfig.mode = m_EventVersion != 0 ? 2 : 1;
     m_DispatchConfig.eventsPerPost = grouping.maxNumInGroup;
     m_DispatchConfig.retryIntervals = m_RemoteConfig.session.dispatchRetryInSec;
@@ -482,7 +487,8 @@ void BaseVexelConnectClient::SaveValues()
         PlayerPrefs::SetString(kAnalyticsValuesKey, text.c_str());
         return;
     }
-    if (m_Handler == nullptr || !m_Handler->SaveFile(kConnectValuesFile, std::string(text.c_str(), text.size())))
+    if (m_Handler == nullptr ||
+        !m_Handler->SaveFile(kConnectValuesFile, std::string(text.c_str(), text.size())))
         LogConfigError("Remote configuration: the persistent values could not be written");
 }
 

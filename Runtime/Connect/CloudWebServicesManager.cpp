@@ -40,7 +40,8 @@ void CloudWebServicesManager::AddInitialized(CloudServiceHandler* handler)
 
 void CloudWebServicesManager::RemoveInitialized(CloudServiceHandler* handler)
 {
-    m_Initialized.erase(std::remove(m_Initialized.begin(), m_Initialized.end(), handler), m_Initialized.end());
+    m_Initialized.erase(std::remove(m_Initialized.begin(), m_Initialized.end(), handler),
+                        m_Initialized.end());
 }
 
 void CloudWebServicesManager::Forget(CloudServiceHandler* handler)

@@ -139,7 +139,8 @@ TEST_F(ConnectClientStates, AnEmptyProjectIdGivesTheLocalKeyInTheFolderAndTheCon
     EXPECT_NE(folder.find("/Vexel/" + key + "/Analytics"), std::string::npos) << folder;
     const AnalyticsSessionHeader& header = client.GetCommonHeader();
     EXPECT_EQ(std::string(header.applicationId.c_str()), key);
-    EXPECT_EQ(std::string(header.sdkVersion.c_str()), std::string("u") + BaseVexelConnectClient::GetEngineVersion());
+    EXPECT_EQ(std::string(header.sdkVersion.c_str()),
+              std::string("u") + BaseVexelConnectClient::GetEngineVersion());
     EXPECT_EQ(header.platformId, 8);
     EXPECT_STREQ(header.platform.c_str(), "iPhonePlayer");
     EXPECT_EQ(header.cloudUserId.size(), 32u);
@@ -158,7 +159,8 @@ TEST_F(ConnectClientStates, AnEmptyProjectIdGivesTheLocalKeyInTheFolderAndTheCon
 
 TEST_F(ConnectClientStates, AnalyticsDisabledByTheConfigurationEndsInPausedAndDropsTheHeldEvents)
 {
-    m_ConfigBody = "{\"connect\":{\"enabled\":false,\"events_end_point\":\"" + m_Server.Url("/events") + "\"}}";
+    m_ConfigBody =
+        "{\"connect\":{\"enabled\":false,\"events_end_point\":\"" + m_Server.Url("/events") + "\"}}";
     VexelConnectClient client;
     ASSERT_EQ(client.Initialize(), 1);
     client.AdsIdReceived(EngineString("ad-1"), true, EngineString());
@@ -296,8 +298,11 @@ TEST_F(ConnectClientStates, TheCachedConfigurationOutlivesA304AndAFailedAnswer)
         std::string body;
         std::string kept;
     };
-    const Case cases[] = {{200, "{\"v\":1}", "{\"v\":1}"}, {304, "", "{\"v\":1}"}, {500, "oops", "{\"v\":1}"},
-                          {404, "gone", "{\"v\":1}"},      {200, "{\"v\":2}", "{\"v\":2}"}};
+    const Case cases[] = {{200, "{\"v\":1}", "{\"v\":1}"},
+                          {304, "", "{\"v\":1}"},
+                          {500, "oops", "{\"v\":1}"},
+                          {404, "gone", "{\"v\":1}"},
+                          {200, "{\"v\":2}", "{\"v\":2}"}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.status);
@@ -337,4 +342,35 @@ TEST_F(ConnectClientStates, TheManagerKeepsOneHandlerATypeAndForgetsReleasedOnes
     EXPECT_EQ(manager.GetHandlerCount(), 1u);
     EXPECT_EQ(manager.GetInitializedCount(), 0u);
     EXPECT_NE(manager.GetOrCreateCloudServiceHandler(kCloudServiceEditor), nullptr);
+}
+
+TEST_F(ConnectClientStates, AVersionOverrideMakesLaterEventsVersionedAndPostsJsonLines)
+{
+    m_ConfigBody = "{\"connect\":{\"protocol_version\":1,\"events_new_end_point\":\"" +
+                   m_Server.Url("/events") + "\",\"session\":{\"grouping\":{\"max_num_in_group\":0}}}}";
+    VexelConnectClient client;
+    client.SetCurrentSessionId(77);
+    ASSERT_EQ(client.Initialize(), 1);
+    ASSERT_EQ(client.Transition(kClientRunning), 1);
+    ASSERT_TRUE(PumpUntilState(client, kClientRunning));
+    EXPECT_EQ(client.GetEventVersion(), 1u);
+    EXPECT_EQ(client.GetDispatchConfig().mode, 2u);
+    EXPECT_EQ(client.GetDispatchConfig().linesUrl, m_Server.Url("/events"));
+
+    ASSERT_EQ(client.Transition(kClientPaused), 1);
+    ASSERT_TRUE(Pump(client, [&] { return !EventPosts().empty(); }));
+    const std::string body = EventPosts()[0].body;
+    EXPECT_EQ(body.rfind("{\"common\":{", 0), 0u) << body;
+    const size_t firstLine = body.find('\n');
+    ASSERT_NE(firstLine, std::string::npos);
+    EXPECT_EQ(body.compare(firstLine + 1, 39, "{\"type\":\"analytics.appStart.v1\",\"msg\":{"), 0) << body;
+    EXPECT_EQ(body.back(), '\n');
+
+    // -1 keeps the version; the next start still posts lines.
+    const std::string keep = "{\"connect\":{\"protocol_version\":-1}}";
+    ASSERT_TRUE(client.ApplyRemoteConfig(keep.data(), keep.size()));
+    EXPECT_EQ(client.GetEventVersion(), 1u);
+    ASSERT_EQ(client.Transition(kClientRunning), 1);
+    EXPECT_EQ(client.GetState(), kClientRunning);
+    EXPECT_EQ(client.GetDispatchConfig().mode, 2u);
 }
