@@ -1,6 +1,7 @@
 #include "Runtime/Connect/CloudServiceHandler.h"
 #include <sys/time.h>
 #include <cinttypes>
+#include <utility>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -576,11 +577,12 @@ bool DataDispatcher::Start(const DataDispatcherConfig* config)
     const int32_t state = m_State.load();
     if (state == 0)
         return false;
+    // The owner may have replaced the client's headers: these two go with every post.
+    m_Client->SetRequestHeader(EngineString("Accept"), EngineString("*/*"));
+    m_Client->SetRequestHeader(EngineString("Content-Type"), EngineString("application/json"));
     if (state == 1)
         return true;
     m_Config = config;
-    m_Client->SetRequestHeader(EngineString("Accept"), EngineString("*/*"));
-    m_Client->SetRequestHeader(EngineString("Content-Type"), EngineString("application/json"));
     m_State.store(1);
     m_Scheduler->ScheduleJob(&DispatchPendingJob, this);
     return true;
@@ -599,9 +601,23 @@ void DataDispatcher::Stop()
 
 void DataDispatcher::ResetRetry()
 {
-    m_RetryIndex = 0;
-    if (m_DelaySeconds != 0 && m_Config != nullptr && !m_Config->retryIntervals.empty())
-        m_DelaySeconds = m_Config->retryIntervals[0];
+    // The retry state is the worker's: the reset runs there, after the jobs already queued.
+    if (m_Scheduler != nullptr && m_Scheduler->ScheduleJob(&ResetRetryJob, this))
+        return;
+    ResetRetryJob(this);
+}
+
+void DataDispatcher::ResetRetryJob(void* dispatcher)
+{
+    DataDispatcher& self = *static_cast<DataDispatcher*>(dispatcher);
+    self.m_RetryIndex = 0;
+    if (self.m_DelaySeconds != 0 && self.m_Config != nullptr && !self.m_Config->retryIntervals.empty())
+    {
+        self.m_DelaySeconds = self.m_Config->retryIntervals[0];
+        Mutex::AutoLock lock(self.m_PostMutex);
+        if (self.m_PostNotBefore != 0)
+            self.m_PostNotBefore = self.m_LastFailureTime + self.m_DelaySeconds;
+    }
 }
 
 void DataDispatcher::DispatchPendingJob(void* dispatcher)
@@ -1075,7 +1091,24 @@ bool CloudServiceHandler::StartDataDispatcher(const DataDispatcherConfig& config
                                               const std::map<std::string, std::string>& headers)
 {
     if (&config != &m_Config)
-        m_Config = config;
+    {
+        // The block is the worker's while the dispatcher runs: the copy is made there, before the
+        // jobs the start schedules.
+        using ConfigJob = std::pair<CloudServiceHandler*, DataDispatcherConfig>;
+        ConfigJob* job = new ConfigJob(this, config);
+        const bool queued = m_Scheduler.ScheduleJob(
+            [](void* data) {
+                ConfigJob* job = static_cast<ConfigJob*>(data);
+                job->first->m_Config = job->second;
+                delete job;
+            },
+            job);
+        if (!queued)
+        {
+            m_Config = job->second;
+            delete job;
+        }
+    }
     m_RestClient.GetRequestHeaders().clear();
     for (const auto& [name, value] : headers)
         m_RestClient.SetRequestHeader(CloudES(name), CloudES(value));

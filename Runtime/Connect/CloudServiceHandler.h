@@ -259,6 +259,7 @@ public:
 
 private:
     static void DownloadDoneJob(void* dispatcher);
+    static void ResetRetryJob(void* dispatcher);
     void DispatchPending();
     SessionRecord* FindNextArchivedSession();
     void NoteDelete(const std::string& name, bool deleted);

@@ -428,6 +428,48 @@ TEST_F(CloudDispatchLoopback, APostTakenByUpdateIsMadeOnceWithItsOwnBlockWhileTh
     }
 }
 
+TEST_F(CloudDispatchLoopback, AStartWhileRunningTakesTheNewHeadersAndKeepsTheJsonOnes)
+{
+    Begin();
+    m_Handler.GetScheduler().WaitForIdle();
+    DataDispatcherConfig again = m_Config;
+    again.eventsPerPost = 0;
+    ASSERT_TRUE(m_Handler.StartDataDispatcher(again, {{"x_tag", "1"}}));
+    Queue(2);
+    m_Handler.Flush();
+    ASSERT_TRUE(PumpRequests(1));
+    Settle();
+    ASSERT_EQ(m_Server.Requests().size(), 1u);
+    const LoopbackRequest post = m_Server.Requests()[0];
+    EXPECT_EQ(post.Header("Content-Type"), "application/json");
+    EXPECT_EQ(post.Header("Accept"), "*/*");
+    EXPECT_EQ(post.Header("x_tag"), "1");
+    EXPECT_FALSE(post.HasHeader("debug_device"));
+    // The new block reached the worker: both events went in one post.
+    EXPECT_EQ(post.Header("event_count"), "2");
+}
+
+TEST_F(CloudDispatchLoopback, AResetOfTheRetryTurnsAPendingDelayIntoTheFirstInterval)
+{
+    m_Config.retryIntervals = {1, 2, 30};
+    Begin();
+    m_Status = 500;
+    Queue(1);
+    m_Handler.Flush();
+    ASSERT_TRUE(PumpRequests(1));
+    ASSERT_TRUE(Pump([&] { return m_Handler.GetDispatcher().GetDelaySeconds() == 2; }));
+    EXPECT_EQ(m_Handler.GetDispatcher().GetRetryIndex(), 1u);
+    m_Handler.ResetDispatchRetry();
+    m_Handler.GetScheduler().WaitForIdle();
+    EXPECT_EQ(m_Handler.GetDispatcher().GetDelaySeconds(), 1u);
+    EXPECT_EQ(m_Handler.GetDispatcher().GetRetryIndex(), 0u);
+    // The block goes again one second after the failure.
+    m_Status = 200;
+    clouddispatch_tests::g_Now += 1;
+    ASSERT_TRUE(PumpRequests(2));
+    EXPECT_EQ(m_Server.Requests()[1].Header("data_retry_count"), "2");
+}
+
 TEST(ConnectClientRules, TransitionsProjectKeyAndRandomIds)
 {
     struct Case
@@ -480,7 +522,7 @@ TEST_F(CloudDispatchLoopback, HeldEventsArePostedInOrderAfterTheStartEventsOrDro
     ASSERT_TRUE(PumpRequests(1));
     Settle();
     ASSERT_EQ(m_Server.Requests().size(), 1u);
-    const std::string& body = m_Server.Requests()[0].body;
+    const std::string body = m_Server.Requests()[0].body;
     const size_t startAt = body.find("\"appStart\"");
     const size_t runningAt = body.find("\"appRunning\"");
     const size_t stopAt = body.find("\"appStop\"");
