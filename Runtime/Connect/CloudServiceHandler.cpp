@@ -385,7 +385,8 @@ bool DataProducer::Start(const std::string& headerText, uint32_t maxEventsPerSes
     m_OpenFlag.store(0);
     m_OpenSlot = 0;
     m_OpenStart = 0;
-    m_PendingJobs.store(0);
+    // The count of queued add-event jobs stays: jobs queued before a pause still run and count
+    // themselves off.
     m_State.store(1);
     return true;
 }

@@ -211,8 +211,9 @@ private:
     void CloseSession(SessionRecord& session);
 
     std::atomic<int32_t> m_State{0};
-    uint32_t m_MaxEventsPerSession = 0;
-    uint32_t m_SecondLimit = 0;
+    // Written by Start on the main thread, read by the add-event jobs.
+    std::atomic<uint32_t> m_MaxEventsPerSession{0};
+    std::atomic<uint32_t> m_SecondLimit{0};
     std::string m_HeaderText;
     Mutex m_Mutex;
     CloudJobScheduler* m_Scheduler = nullptr;
@@ -221,8 +222,8 @@ private:
     std::atomic<int32_t> m_Current{kNoSlot};
     std::atomic<int32_t> m_PendingJobs{0};
     std::atomic<int32_t> m_OpenFlag{0};
-    int32_t m_OpenSlot = 0;
-    uint32_t m_OpenStart = 0;
+    std::atomic<int32_t> m_OpenSlot{0};
+    std::atomic<uint32_t> m_OpenStart{0};
 };
 
 class DataDispatcher : public IDataProducerListener, public IRestDownloaderListener
