@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 #include "Runtime/Connect/CloudServiceEvents.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Connect/Tests/ConnectTestFixture.h"
 #include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/Files/FileUtilities.h"
+#include "Runtime/Files/PathNameUtility.h"
 #include "Runtime/Math/SpookyHash.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/WebServer/LoopbackHttpServer.h"
@@ -150,6 +152,40 @@ TEST_F(ConnectTest, CloudArchiveSessionsRoundTripThroughTheirFolder)
     event->Release();
     ASSERT_TRUE(empty.Save());
     EXPECT_EQ(empty.folderName, SessionFolderName(5, ""));
+}
+
+// Events queued behind a busy worker, then a pause, a start, one more event and a stop before they
+// run: the last of them still closes (and saves) the session, because a start keeps the count of
+// queued jobs.
+TEST_F(ConnectTest, CloudArchiveEventsQueuedBeforeARestartAndStopCloseTheirSession)
+{
+    CloudServiceHandler handler(kCloudServiceAnalytics);
+    ASSERT_EQ(handler.Initialize("project-1", 1), 1);
+    ASSERT_TRUE(handler.StartEventHandler("{\"appid\":\"p\"}", 100, 0));
+    std::atomic<bool> release{false};
+    handler.GetScheduler().ScheduleJob(
+        [](void* flag) {
+            while (!static_cast<std::atomic<bool>*>(flag)->load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        },
+        &release);
+    handler.QueueEvent(new EventRecord("{\"n\":0}", 0, 0));
+    handler.QueueEvent(new EventRecord("{\"n\":1}", 0, 0));
+    ASSERT_TRUE(handler.PauseEventHandler(false));
+    ASSERT_TRUE(handler.StartEventHandler("{\"appid\":\"p\"}", 100, 0));
+    handler.QueueEvent(new EventRecord("{\"n\":2}", 0, 0));
+    ASSERT_TRUE(handler.StopEventHandler());
+    release = true;
+    handler.GetScheduler().WaitForIdle();
+
+    // One session with all three: the last queued job closed and saved it.
+    std::set<EngineString> entries;
+    GetDirectoryEntries(clouddispatch_tests::ES(handler.GetArchiveFolder()), entries, kEntriesFullPaths);
+    ASSERT_EQ(entries.size(), 1u);
+    EngineString events;
+    ASSERT_TRUE(ReadTextFile(AppendPathName(*entries.begin(), "e"), events));
+    EXPECT_STREQ(events.c_str(), "{\"n\":0}\n{\"n\":1}\n{\"n\":2}\n");
+    handler.Shutdown();
 }
 
 TEST_F(ConnectTest, CloudArchivePrepareFoldersRefusesIdsThatLeaveTheirFolder)
