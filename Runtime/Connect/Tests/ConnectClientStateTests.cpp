@@ -374,3 +374,44 @@ TEST_F(ConnectClientStates, AVersionOverrideMakesLaterEventsVersionedAndPostsJso
     EXPECT_EQ(client.GetState(), kClientRunning);
     EXPECT_EQ(client.GetDispatchConfig().mode, 2u);
 }
+
+TEST_F(ConnectClientStates, ANewEngineVersionSendsTheUpdateWithThePreviousVersionOnce)
+{
+    m_ConfigBody = "{\"connect\":{\"events_end_point\":\"" + m_Server.Url("/events") +
+                   "\",\"session\":{\"grouping\":{\"max_num_in_group\":0}}}}";
+    VexelConnectClient client;
+    client.SetCurrentSessionId(9);
+    ASSERT_EQ(client.Initialize(), 1);
+    PersistentValues& values = client.GetPersistentValues();
+    values.appInstalled = true;
+    values.engineVersion = "4.0.0";
+    values.appVersion = GetBundleVersion();
+    ASSERT_EQ(client.Transition(kClientRunning), 1);
+    ASSERT_TRUE(PumpUntilState(client, kClientRunning));
+    EXPECT_STREQ(values.engineVersion.c_str(), BaseVexelConnectClient::GetEngineVersion());
+    EXPECT_NE(values.appInfoHash, 0u);
+
+    ASSERT_EQ(client.Transition(kClientPaused), 1);
+    ASSERT_TRUE(Pump(client, [&] { return !EventPosts().empty(); }));
+    const std::string body = EventPosts()[0].body;
+    EXPECT_EQ(body.find("\"type\":\"appInstall\""), std::string::npos) << body;
+    const size_t update = body.find("\"type\":\"appUpdate\"");
+    ASSERT_NE(update, std::string::npos) << body;
+    EXPECT_NE(body.find("\"vexel_ver\":\"4.0.0\"", update), std::string::npos) << body;
+    EXPECT_EQ(body.find("\"app_ver\"", update),
+              body.find("\"app_ver\"", body.find("\"type\":\"deviceInfo\"")))
+        << body;
+    EXPECT_LT(body.find("\"type\":\"appStart\""), update);
+    EXPECT_LT(update, body.find("\"type\":\"deviceInfo\""));
+
+    // The same build again: the hash is unchanged, nothing more is sent for it.
+    const size_t posts = EventPosts().size();
+    client.SetCurrentSessionId(10);
+    ASSERT_EQ(client.Transition(kClientRunning), 1);
+    ASSERT_EQ(client.Transition(kClientPaused), 1);
+    ASSERT_TRUE(Pump(client, [&] { return EventPosts().size() > posts; }));
+    const std::string next = EventPosts().back().body;
+    EXPECT_NE(next.find("\"type\":\"appStart\""), std::string::npos) << next;
+    EXPECT_EQ(next.find("\"type\":\"appUpdate\""), std::string::npos) << next;
+    EXPECT_EQ(next.find("\"type\":\"deviceInfo\""), std::string::npos) << next;
+}
