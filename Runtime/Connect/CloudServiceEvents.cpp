@@ -151,9 +151,61 @@ void DeviceInfoEvent::FillDetails()
     graphicsShaderLevel = caps.shaderLevel;
     const GfxDevice* device = IsGfxDevicePresent() ? GetGfxDevice() : nullptr;
     graphicsApi = device != nullptr ? device->GetRenderer() : 0;
-    textureFlags = 1;
-    renderTargetFlags = 1;
-    graphicsFlags = 1 | (1 << 14);
+    textureFlags = DeviceTextureFlags(caps);
+    renderTargetFlags = DeviceRenderTargetFlags(caps);
+    graphicsFlags = DeviceGraphicsFlags(caps, GetGfxThreadingState() == kGfxClientThreaded);
+}
+
+namespace
+{
+// The capabilities' support table: the texture formats, then the render-texture formats.
+bool SupportAt(const GraphicsCaps& caps, int position)
+{
+    if (position < kTextureFormatCount)
+        return caps.supportsTextureFormat[position];
+    position -= kTextureFormatCount;
+    return position < kRenderTextureFormatCount && caps.supportsRenderTextureFormat[position];
+}
+
+int32_t BitsFromTable(const GraphicsCaps& caps, const int* positions, int count)
+{
+    int32_t bits = 1;
+    for (int i = 0; i < count; ++i)
+        if (SupportAt(caps, positions[i]))
+            bits |= 1 << (i + 1);
+    return bits;
+}
+} // namespace
+
+int32_t DeviceTextureFlags(const GraphicsCaps& caps)
+{
+    static const int kPositions[] = {12, 33, 34, 36, 47, 57, 20, 17, 18};
+    return BitsFromTable(caps, kPositions, int(sizeof(kPositions) / sizeof(kPositions[0])));
+}
+
+int32_t DeviceRenderTargetFlags(const GraphicsCaps& caps)
+{
+    static const int kPositions[] = {63, 65, 64, 73, 70, 76, 75};
+    return BitsFromTable(caps, kPositions, int(sizeof(kPositions) / sizeof(kPositions[0])));
+}
+
+int32_t DeviceGraphicsFlags(const GraphicsCaps& caps, bool renderThread)
+{
+    int32_t bits = 1;
+    if (caps.shaderLevel / 10 == 2)
+        bits |= 1 << 1;
+    const bool capabilities[] = {caps.has3DTextures,     caps.has2DArrayTextures,     caps.hasCubeArrayTextures,
+                                 caps.hasMultiSample,    caps.hasSRGBReadWrite,       caps.hasDepthTextureFiltering,
+                                 caps.hasAnisoFilter,    caps.hasHalfFloatFiltering,  caps.hasFloatFiltering,
+                                 caps.hasMipLevelBias,   caps.hasBlendMinMax,         caps.hasStereoRendering};
+    static_assert(sizeof(capabilities) == 12, "twelve capability bits");
+    for (int i = 0; i < 12; ++i)
+        if (capabilities[i])
+            bits |= 1 << (i + 2);
+    bits |= 1 << 14;
+    if (renderThread)
+        bits |= 1 << 15;
+    return bits;
 }
 
 void DeviceInfoEvent::ToJson(CloudEventJsonWriter& writer) const

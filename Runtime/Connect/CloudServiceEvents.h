@@ -164,6 +164,19 @@ struct AnalyticsSessionHeader
     EngineString cloudUserId, cloudProjectId, organizationId, localProjectId, machineId, deviceId;
 };
 
+struct GraphicsCaps;
+// The device-information event's capability bits. Texture flags: bit 0, then bits 1 to 9 for the
+// support of the texture formats 12, 33, 34, 36, 47, 57, 20, 17 and 18 (DXT5, PVRTC RGBA4, ETC
+// RGB4, ATC RGBA8, ETC2 RGBA8, ASTC RGBA 8x8, RGBA float, RGBA half, R float). Render-target flags: bit 0, then bits 1 to 7 for the
+// support table's positions 63, 65, 64, 73, 70, 76 and 75 (render-texture formats 1, 3, 2, 11, 8,
+// 14 and 13, the table counting the texture formats first). Graphics flags: bit 0; bit 1 for
+// shader level 2x; bits 2 to 13 for 3D, 2D-array and cube-array textures, multisampling, sRGB
+// read and write, depth-texture filtering, anisotropic filtering, half and float filtering, mip
+// level bias, min and max blending, stereo rendering; bit 14 always; bit 15 with a render thread.
+int32_t DeviceTextureFlags(const GraphicsCaps& caps);
+int32_t DeviceRenderTargetFlags(const GraphicsCaps& caps);
+int32_t DeviceGraphicsFlags(const GraphicsCaps& caps, bool renderThread);
+
 // The envelope; a prefix of null or "" gives "<name>.v<version>".
 EngineString EventToJson(const CloudServiceEvent& event, uint32_t version, const char* prefix);
 // "appid", "userid", "sessionid", "platform", "platformid", "sdk_ver", "debug_device" (only when

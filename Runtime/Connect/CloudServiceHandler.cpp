@@ -1,9 +1,11 @@
 #include "Runtime/Connect/CloudServiceHandler.h"
 #include <sys/time.h>
 #include <cinttypes>
+#include <utility>
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include "Runtime/Connect/CloudWebServicesManager.h"
 #include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/Files/File.h"
 #include "Runtime/Files/FileUtilities.h"
@@ -15,7 +17,11 @@
 
 namespace
 {
+// The file a download is received into before it replaces its target.
+constexpr const char* kDownloadSuffix = ".download";
+
 uint32_t (*s_CloudClock)() = nullptr;
+void (*s_HandOverHook)(DataDispatcher&) = nullptr;
 std::atomic<uint32_t> s_SessionCounter{0};
 
 EngineString CloudES(const std::string& text)
@@ -63,6 +69,11 @@ uint32_t CloudNowSeconds()
     struct timeval now;
     gettimeofday(&now, nullptr);
     return uint32_t(now.tv_sec);
+}
+
+void SetDispatcherHandOverHookForTests(void (*hook)(DataDispatcher& dispatcher))
+{
+    s_HandOverHook = hook;
 }
 
 void SetCloudClockForTests(uint32_t (*clock)())
@@ -247,6 +258,24 @@ bool SessionRecord::Save()
     return true;
 }
 
+void EventLineReader::Feed(const char* bytes, size_t size)
+{
+    carry.append(bytes, size);
+    size_t start = 0;
+    for (size_t feed; (feed = carry.find('\n', start)) != std::string::npos; start = feed + 1)
+    {
+        if (feed == start)
+            continue;
+        uint32_t flags = 0;
+        std::string text;
+        ParseEventLine(carry.data() + start, feed - start, flags, text);
+        events.push_back(new EventRecord(std::move(text), flags, 0));
+        if (flags & 1)
+            ++flaggedCount;
+    }
+    carry.erase(0, start);
+}
+
 bool SessionRecord::Load(const std::string& folder, char* buffer, size_t size)
 {
     for (EventRecord* event : events)
@@ -264,30 +293,18 @@ bool SessionRecord::Load(const std::string& folder, char* buffer, size_t size)
         File file;
         if (FileExists(CloudES(CloudJoin(path, "e"))) && file.Open(CloudJoin(path, "e").c_str(), kReadMode))
         {
-            std::string carry;
+            EventLineReader reader;
             for (;;)
             {
                 const size_t got = file.Read(buffer, size);
                 if (got == 0)
                     break;
                 eRead = 1;
-                carry.append(buffer, got);
-                size_t start = 0;
-                for (size_t feed; (feed = carry.find('\n', start)) != std::string::npos; start = feed + 1)
-                {
-                    if (feed == start)
-                        continue;
-                    uint32_t flags = 0;
-                    std::string text;
-                    ParseEventLine(carry.data() + start, feed - start, flags, text);
-                    EventRecord* event = new EventRecord(std::move(text), flags, 0);
-                    events.push_back(event);
-                    if (flags & 1)
-                        ++flaggedCount;
-                }
-                carry.erase(0, start);
+                reader.Feed(buffer, got);
             }
             file.Close();
+            events.swap(reader.events);
+            flaggedCount = reader.flaggedCount;
         }
     }
     const int sRead = ReadCloudFile(CloudJoin(path, "s"), headerText) ? 1 : 0;
@@ -368,7 +385,8 @@ bool DataProducer::Start(const std::string& headerText, uint32_t maxEventsPerSes
     m_OpenFlag.store(0);
     m_OpenSlot = 0;
     m_OpenStart = 0;
-    m_PendingJobs.store(0);
+    // The count of queued add-event jobs stays: jobs queued before a pause still run and count
+    // themselves off.
     m_State.store(1);
     return true;
 }
@@ -560,11 +578,12 @@ bool DataDispatcher::Start(const DataDispatcherConfig* config)
     const int32_t state = m_State.load();
     if (state == 0)
         return false;
+    // The owner may have replaced the client's headers: these two go with every post.
+    m_Client->SetRequestHeader(EngineString("Accept"), EngineString("*/*"));
+    m_Client->SetRequestHeader(EngineString("Content-Type"), EngineString("application/json"));
     if (state == 1)
         return true;
     m_Config = config;
-    m_Client->SetRequestHeader(EngineString("Accept"), EngineString("*/*"));
-    m_Client->SetRequestHeader(EngineString("Content-Type"), EngineString("application/json"));
     m_State.store(1);
     m_Scheduler->ScheduleJob(&DispatchPendingJob, this);
     return true;
@@ -583,9 +602,23 @@ void DataDispatcher::Stop()
 
 void DataDispatcher::ResetRetry()
 {
-    m_RetryIndex = 0;
-    if (m_DelaySeconds != 0 && m_Config != nullptr && !m_Config->retryIntervals.empty())
-        m_DelaySeconds = m_Config->retryIntervals[0];
+    // The retry state is the worker's: the reset runs there, after the jobs already queued.
+    if (m_Scheduler != nullptr && m_Scheduler->ScheduleJob(&ResetRetryJob, this))
+        return;
+    ResetRetryJob(this);
+}
+
+void DataDispatcher::ResetRetryJob(void* dispatcher)
+{
+    DataDispatcher& self = *static_cast<DataDispatcher*>(dispatcher);
+    self.m_RetryIndex = 0;
+    if (self.m_DelaySeconds != 0 && self.m_Config != nullptr && !self.m_Config->retryIntervals.empty())
+    {
+        self.m_DelaySeconds = self.m_Config->retryIntervals[0];
+        Mutex::AutoLock lock(self.m_PostMutex);
+        if (self.m_PostNotBefore != 0)
+            self.m_PostNotBefore = self.m_LastFailureTime + self.m_DelaySeconds;
+    }
 }
 
 void DataDispatcher::DispatchPendingJob(void* dispatcher)
@@ -811,6 +844,8 @@ void DataDispatcher::Update(uint32_t nowSeconds)
                     self->PostBlock();
             },
             this);
+    if (post && s_HandOverHook != nullptr)
+        s_HandOverHook(*this);
     if (post)
     {
         // The body lives in the dispatcher's main-thread copy until the transfer ends.
@@ -966,6 +1001,14 @@ CloudServiceHandler::CloudServiceHandler(int32_t type) : m_Type(type), m_TypeNam
 CloudServiceHandler::~CloudServiceHandler()
 {
     Shutdown();
+    if (CloudWebServicesManager* manager = GetCloudWebServicesManager())
+        manager->Forget(this);
+}
+
+void CloudServiceHandler::Release()
+{
+    if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        delete this;
 }
 
 bool CloudServiceHandler::PrepareFolders(uint32_t flags)
@@ -1013,6 +1056,8 @@ int CloudServiceHandler::Initialize(const std::string& projectId, uint32_t flags
     m_Dispatcher.Initialize(m_ArchiveFolder, m_ReadBuffer.data(), m_ReadBuffer.size(), &m_Scheduler, &m_RestClient);
     m_Producer.SetListener(&m_Dispatcher);
     m_Initialized = true;
+    if (CloudWebServicesManager* manager = GetCloudWebServicesManager())
+        manager->AddInitialized(this);
     return 1;
 }
 
@@ -1021,13 +1066,19 @@ void CloudServiceHandler::Shutdown()
     if (!m_Initialized)
         return;
     m_Initialized = false;
+    if (CloudWebServicesManager* manager = GetCloudWebServicesManager())
+        manager->RemoveInitialized(this);
     m_Producer.Shutdown();
     m_Dispatcher.Stop();
     m_Scheduler.Stop();
     m_RestClient.Reset();
     m_ReadBuffer.clear();
     for (WebFileDownloader* download : m_Downloads)
+    {
+        const std::string received = CloudJoin(m_ServiceFolder, download->fileName) + kDownloadSuffix;
         delete download;
+        std::remove(received.c_str());
+    }
     m_Downloads.clear();
 }
 
@@ -1041,7 +1092,24 @@ bool CloudServiceHandler::StartDataDispatcher(const DataDispatcherConfig& config
                                               const std::map<std::string, std::string>& headers)
 {
     if (&config != &m_Config)
-        m_Config = config;
+    {
+        // The block is the worker's while the dispatcher runs: the copy is made there, before the
+        // jobs the start schedules.
+        using ConfigJob = std::pair<CloudServiceHandler*, DataDispatcherConfig>;
+        ConfigJob* job = new ConfigJob(this, config);
+        const bool queued = m_Scheduler.ScheduleJob(
+            [](void* data) {
+                ConfigJob* job = static_cast<ConfigJob*>(data);
+                job->first->m_Config = job->second;
+                delete job;
+            },
+            job);
+        if (!queued)
+        {
+            m_Config = job->second;
+            delete job;
+        }
+    }
     m_RestClient.GetRequestHeaders().clear();
     for (const auto& [name, value] : headers)
         m_RestClient.SetRequestHeader(CloudES(name), CloudES(value));
@@ -1068,14 +1136,31 @@ void CloudServiceHandler::Update()
     m_Downloads.erase(m_Downloads.begin());
     EngineString tag;
     download->client.GetResponseHeader(EngineString("ETag"), tag);
-    const bool ok = !download->file.IsFailed() && !download->file.HasWriteError();
+    bool ok = !download->file.IsFailed() && !download->file.HasWriteError();
+    const int32_t status = download->client.GetStatusCode();
+    if (download->client.WasCutOff())
+    {
+        FormatBuffer text("Cloud service: the download of \"%s\" is cancelled: it holds more than %zu bytes",
+                          download->fileName.c_str(), kCloudMaxDownloadBytes);
+        LogCloudError(text.Text());
+    }
     const std::string fileName = download->fileName;
     const std::string entityTag(tag.c_str(), tag.size());
     delete download;
+    // The answer replaces the file only when it arrived whole.
+    const std::string target = CloudJoin(m_ServiceFolder, fileName);
+    const std::string received = target + kDownloadSuffix;
+    if (ok && std::rename(received.c_str(), target.c_str()) != 0)
+    {
+        FormatBuffer text("Cloud service: the download of \"%s\" could not replace its file", fileName.c_str());
+        LogCloudError(text.Text());
+        ok = false;
+    }
+    std::remove(received.c_str());
     if (!m_Downloads.empty() && !m_Downloads.front()->client.Get())
         m_Downloads.front()->file.OnFailure();
-    if (m_Listener != nullptr)
-        m_Listener->OnFileDownloaded(*this, fileName, ok, entityTag);
+    if (ICloudServiceHandlerListener* listener = m_Listener.load())
+        listener->OnFileDownloaded(*this, fileName, ok, status, entityTag);
 }
 
 int CloudServiceHandler::DownloadFile(const std::string& fileName, const std::string& url,
@@ -1087,7 +1172,8 @@ int CloudServiceHandler::DownloadFile(const std::string& fileName, const std::st
     download->fileName = fileName;
     download->client.SetDownloader(&download->file);
     download->client.SetUrl(CloudES(url));
-    if (!download->file.Prepare(CloudES(CloudJoin(m_ServiceFolder, fileName))))
+    download->client.SetMaxResponseBytes(kCloudMaxDownloadBytes);
+    if (!download->file.Prepare(CloudES(CloudJoin(m_ServiceFolder, fileName) + kDownloadSuffix)))
     {
         delete download;
         return 0;
@@ -1105,22 +1191,29 @@ namespace
 struct CloudFileReadJob
 {
     CloudServiceHandler* handler;
-    ICloudServiceHandlerListener* listener;
+    std::atomic<ICloudServiceHandlerListener*>* listener;
     std::string fileName;
 };
 } // namespace
 
+void CloudServiceHandler::SetListener(ICloudServiceHandlerListener* listener)
+{
+    if (m_Listener.exchange(listener) != listener && m_Scheduler.IsStarted())
+        m_Scheduler.WaitForIdle();
+}
+
 int CloudServiceHandler::ReadFileAsync(const std::string& fileName)
 {
-    if (!m_Initialized || m_Listener == nullptr)
+    if (!m_Initialized || m_Listener.load() == nullptr)
         return 0;
-    CloudFileReadJob* job = new CloudFileReadJob{this, m_Listener, fileName};
+    CloudFileReadJob* job = new CloudFileReadJob{this, &m_Listener, fileName};
     const int queued = m_Scheduler.ScheduleJob(
         [](void* data) {
             CloudFileReadJob* job = static_cast<CloudFileReadJob*>(data);
             std::string bytes;
             const bool ok = job->handler->ReadFile(job->fileName, bytes) == 1;
-            job->listener->OnFileRead(job->fileName, bytes, ok);
+            if (ICloudServiceHandlerListener* listener = job->listener->load())
+                listener->OnFileRead(job->fileName, bytes, ok);
             delete job;
         },
         job);

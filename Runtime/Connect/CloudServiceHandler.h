@@ -28,7 +28,8 @@
 // submission order. The public operations and Update belong to the main thread: Update makes the
 // requests the jobs asked for and polls them (the legacy download object is a main-thread object),
 // and hands each outcome back to the worker as a job. The dispatcher's request hand-over is guarded
-// by one mutex: a post asked for by a job is made by exactly one Update.
+// by one mutex: a post asked for by a job is made by exactly one Update, with the body and headers
+// of the block it was asked for (the worker builds no other block while that one is in flight).
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -53,6 +54,8 @@ enum CloudServiceType : int32_t
 const char* CloudServiceTypeName(int32_t type);
 
 constexpr size_t kCloudReadBufferSize = 2048;
+// A download of a service file that grows beyond this is cancelled and fails.
+constexpr size_t kCloudMaxDownloadBytes = 1024 * 1024;
 constexpr const char* kArchivedEventsFolder = "ArchivedEvents";
 
 // One job at a time on its own worker thread, in submission order.
@@ -106,6 +109,18 @@ struct EventRecord
 // One line of an events file: "(<flags>)<text>" gives the flags and the text after ")"; anything
 // else is the text with flags 0.
 void ParseEventLine(const char* line, size_t length, uint32_t& flags, std::string& text);
+
+// Splits an events file read in pieces into event records: bytes up to each "\n" form a line,
+// empty lines are skipped, a piece's unfinished line waits for the next piece, and a last line
+// without "\n" is never used. The records belong to the caller.
+struct EventLineReader
+{
+    void Feed(const char* bytes, size_t size);
+
+    std::vector<EventRecord*> events;
+    uint32_t flaggedCount = 0;
+    std::string carry;
+};
 
 struct SessionRecord
 {
@@ -196,8 +211,9 @@ private:
     void CloseSession(SessionRecord& session);
 
     std::atomic<int32_t> m_State{0};
-    uint32_t m_MaxEventsPerSession = 0;
-    uint32_t m_SecondLimit = 0;
+    // Written by Start on the main thread, read by the add-event jobs.
+    std::atomic<uint32_t> m_MaxEventsPerSession{0};
+    std::atomic<uint32_t> m_SecondLimit{0};
     std::string m_HeaderText;
     Mutex m_Mutex;
     CloudJobScheduler* m_Scheduler = nullptr;
@@ -206,8 +222,8 @@ private:
     std::atomic<int32_t> m_Current{kNoSlot};
     std::atomic<int32_t> m_PendingJobs{0};
     std::atomic<int32_t> m_OpenFlag{0};
-    int32_t m_OpenSlot = 0;
-    uint32_t m_OpenStart = 0;
+    std::atomic<int32_t> m_OpenSlot{0};
+    std::atomic<uint32_t> m_OpenStart{0};
 };
 
 class DataDispatcher : public IDataProducerListener, public IRestDownloaderListener
@@ -244,6 +260,7 @@ public:
 
 private:
     static void DownloadDoneJob(void* dispatcher);
+    static void ResetRetryJob(void* dispatcher);
     void DispatchPending();
     SessionRecord* FindNextArchivedSession();
     void NoteDelete(const std::string& name, bool deleted);
@@ -296,13 +313,13 @@ private:
 
 class CloudServiceHandler;
 
-// What the handler tells its owner: a finished file download (main thread, from Update) and an
-// asynchronous file read (on the handler's worker).
+// What the handler tells its owner: a finished file download (main thread, from Update; the
+// response's status code and "ETag") and an asynchronous file read (on the handler's worker).
 class ICloudServiceHandlerListener
 {
 public:
     virtual void OnFileDownloaded(CloudServiceHandler& handler, const std::string& fileName, bool ok,
-                                  const std::string& entityTag) = 0;
+                                  int32_t status, const std::string& entityTag) = 0;
     virtual void OnFileRead(const std::string& fileName, const std::string& bytes, bool ok) = 0;
     virtual ~ICloudServiceHandlerListener() = default;
 };
@@ -315,11 +332,19 @@ struct WebFileDownloader
     std::string fileName;
 };
 
+// Reference counted (starts at 1): the release that reaches 0 shuts the handler down, takes it out
+// of the CloudWebServicesManager's table and deletes it. A handler made on the stack or as a member
+// is never released. Initialize enters it in the manager's list of initialized handlers, Shutdown
+// takes it out.
 class CloudServiceHandler
 {
 public:
     explicit CloudServiceHandler(int32_t type);
     ~CloudServiceHandler();
+    void AddRef() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
+    void Release();
+    int32_t GetRefCount() const { return m_RefCount.load(); }
+    int32_t GetType() const { return m_Type; }
     CloudServiceHandler(const CloudServiceHandler&) = delete;
     CloudServiceHandler& operator=(const CloudServiceHandler&) = delete;
 
@@ -346,13 +371,16 @@ public:
     int SaveFile(const std::string& fileName, const std::string& bytes);
     int ReadFile(const std::string& fileName, std::string& bytes);
     // Queues a GET of url into the file; the first queued download runs, the next starts when it
-    // ended (Update), and the listener hears each outcome with the response's "ETag". 0 when the
-    // file cannot be prepared.
+    // ended (Update), and the listener hears each outcome with the response's "ETag". The answer
+    // is received into "<file>.download", which replaces the file only when the transfer
+    // succeeded: a refused or failed download (a 304 included) keeps the file that was there. 0
+    // when the file cannot be prepared.
     int DownloadFile(const std::string& fileName, const std::string& url,
                      const std::map<std::string, std::string>& headers);
     // Reads the file on the worker and hands the bytes to the listener there; 0 when not queued.
     int ReadFileAsync(const std::string& fileName);
-    void SetListener(ICloudServiceHandlerListener* listener) { m_Listener = listener; }
+    // A new listener waits until no file-read job still talks to the one before (main thread).
+    void SetListener(ICloudServiceHandlerListener* listener);
     size_t GetPendingDownloads() const { return m_Downloads.size(); }
 
     const std::string& GetServiceFolder() const { return m_ServiceFolder; }
@@ -365,6 +393,7 @@ public:
     bool IsInitialized() const { return m_Initialized; }
 
 private:
+    std::atomic<int32_t> m_RefCount{1};
     int32_t m_Type;
     std::string m_ProjectId;
     std::string m_TypeName;
@@ -377,10 +406,15 @@ private:
     WWWRestClient m_RestClient;
     std::vector<char> m_ReadBuffer;
     bool m_Initialized = false;
-    ICloudServiceHandlerListener* m_Listener = nullptr;
+    // Read by the file-read jobs when they finish.
+    std::atomic<ICloudServiceHandlerListener*> m_Listener{nullptr};
     std::vector<WebFileDownloader*> m_Downloads;
 };
 
 // The clock the service reads (seconds since the epoch); tests may set it.
 uint32_t CloudNowSeconds();
 void SetCloudClockForTests(uint32_t (*clock)());
+// Tests only: called on the main thread by DataDispatcher::Update after it has taken an asked-for
+// post from the worker and before it makes the request (the window the hand-over's mutex guards);
+// null removes it.
+void SetDispatcherHandOverHookForTests(void (*hook)(DataDispatcher& dispatcher));

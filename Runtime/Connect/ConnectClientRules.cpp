@@ -96,3 +96,13 @@ size_t ConnectEventGate::GetHeldCount()
     Mutex::AutoLock lock(m_Lock);
     return m_Held.size();
 }
+
+std::vector<std::string> ConnectEventGate::GetHeldTexts()
+{
+    Mutex::AutoLock lock(m_Lock);
+    std::vector<std::string> texts;
+    texts.reserve(m_Held.size());
+    for (const EventRecord* record : m_Held)
+        texts.push_back(record->text);
+    return texts;
+}

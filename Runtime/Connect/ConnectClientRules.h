@@ -53,6 +53,7 @@ public:
     void Release(CloudServiceHandler& handler);
     void Drop();
     size_t GetHeldCount();
+    std::vector<std::string> GetHeldTexts();
 
 private:
     Mutex m_Lock;

@@ -1,12 +1,13 @@
 // Connect: the engine's services client. Its object-model stage makes the advertising-identifier
 // request queue, the application-facts cache, the connect settings and the player session service
-// (VexelConnectService), and answers the script API's application facts; its stop ends the
-// session and destroys them. The analytics client (VexelConnectClient) is made by whoever wants
+// (VexelConnectService) and the table of analytics service handlers (CloudWebServicesManager), and
+// answers the script API's application facts; its stop ends the session and destroys them. The analytics client (VexelConnectClient) is made by whoever wants
 // the services: the engine does not make one for the game.
 #include "Platform/Device/DeviceInfo.h"
 #include "Runtime/Cil/Bindings/ApplicationBindings.h"
 #include "Runtime/Connect/AdsIdRequestQueue.h"
 #include "Runtime/Connect/ApplicationInfo.h"
+#include "Runtime/Connect/CloudWebServicesManager.h"
 #include "Runtime/Connect/ConnectSettings.h"
 #include "Runtime/Connect/HardwareReport.h"
 #include "Runtime/Connect/VexelConnectService.h"
@@ -25,6 +26,7 @@ namespace
 VexelConnectSettings* s_Settings = nullptr;
 VexelConnectService* s_Service = nullptr;
 HardwareReporter* s_Reporter = nullptr;
+CloudWebServicesManager* s_CloudServices = nullptr;
 
 bool RequestAdvertisingIdentifierForScript(QorvObject* delegate)
 {
@@ -44,6 +46,7 @@ bool StartConnect()
     s_Settings = SK_NEW(VexelConnectSettings, kMemCloudService)();
     s_Service = SK_NEW(VexelConnectService, kMemCloudService)();
     s_Reporter = SK_NEW(HardwareReporter, kMemCloudService)();
+    s_CloudServices = SK_NEW(CloudWebServicesManager, kMemCloudService)();
     GetEngineServices().applicationScripting = &kApplicationScripting;
     return true;
 }
@@ -51,6 +54,11 @@ bool StartConnect()
 void StopConnect()
 {
     GetEngineServices().applicationScripting = nullptr;
+    if (s_CloudServices != nullptr)
+    {
+        SK_DELETE(s_CloudServices, kMemCloudService);
+        s_CloudServices = nullptr;
+    }
     if (s_Reporter != nullptr)
     {
         SK_DELETE(s_Reporter, kMemCloudService);
@@ -84,6 +92,11 @@ const ServiceSlot kProvides[] = {SK_SERVICE_SLOT(applicationScripting, kEngineLe
 VexelConnectSettings* GetConnectSettings()
 {
     return s_Settings;
+}
+
+CloudWebServicesManager* GetCloudWebServicesManager()
+{
+    return s_CloudServices;
 }
 
 VexelConnectService* GetVexelConnectService()

@@ -130,6 +130,7 @@ void WWWRestClient::DropRequest()
 void WWWRestClient::Reset()
 {
     m_Response = RestResponse();
+    m_CutOff = false;
     DropRequest();
     if (m_Downloader != nullptr)
         m_Downloader->Reset();
@@ -166,9 +167,10 @@ void WWWRestClient::ParseOnce()
 {
     if (m_Response.responseClass != kRestResponseNotParsed || m_Request == nullptr)
         return;
-    const EngineString error = m_Request->GetError();
-    if (!m_Request->IsDone() && error.empty())
+    // The response record belongs to the connection's thread until the download is done.
+    if (!m_Request->IsDone())
         return;
+    const EngineString error = m_Request->GetError();
     // The legacy download keeps the status apart from its header map: the raw header text gets
     // its status line back, and the error text of an HTTP status its leading code.
     const int32_t status = m_Request->GetResponseStatus();
@@ -187,7 +189,15 @@ int WWWRestClient::Poll()
 {
     if (m_Downloader == nullptr || m_Request == nullptr)
         return 0;
-    if (!m_Request->IsDone() && m_Request->GetError().empty())
+    if (m_MaxResponseBytes != 0 && m_Request->GetDataSize() > m_MaxResponseBytes)
+    {
+        DropRequest();
+        m_Response = RestResponse();
+        m_Response.responseClass = kRestResponseFailure;
+        m_CutOff = true;
+        return m_Downloader->OnFailure();
+    }
+    if (!m_Request->IsDone())
         return 0;
     ParseOnce();
     RestDownloader* downloader = m_Downloader;

@@ -108,6 +108,10 @@ public:
     // A request was made and its outcome not yet polled.
     bool HasRequest() const { return m_Request != nullptr; }
     void SetTimeout(uint32_t) {}
+    // An answer that grows beyond this many bytes is cancelled and fails (status 0); 0: no limit.
+    void SetMaxResponseBytes(size_t bytes) { m_MaxResponseBytes = bytes; }
+    // The last request was cancelled for its size (until the next Get or Post).
+    bool WasCutOff() const { return m_CutOff; }
     // 0 while nothing is to report (no downloader, no request, still running); else, once: the
     // bytes to the downloader's Write and its OnSuccess (its answer), or its OnFailure (its answer).
     int Poll();
@@ -132,6 +136,8 @@ private:
     const uint8_t* m_Body = nullptr;
     size_t m_BodySize = 0;
     RestDownloader* m_Downloader = nullptr;
+    size_t m_MaxResponseBytes = 0;
+    bool m_CutOff = false;
     WWW* m_Request = nullptr;
     RestResponse m_Response;
     WWWRestHeaderMap m_RequestHeaders;

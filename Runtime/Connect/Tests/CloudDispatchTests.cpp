@@ -2,9 +2,11 @@
 // refusals, and block posts against a loopback server (block sizes, headers, refusals, retries,
 // burst pauses, expiry).
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 #include "Runtime/Connect/CloudServiceEvents.h"
@@ -13,6 +15,8 @@
 #include "Runtime/Connect/Tests/ConnectTestFixture.h"
 #include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/Files/FileUtilities.h"
+#include "Runtime/Files/PathNameUtility.h"
+#include "Runtime/Math/SpookyHash.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/WebServer/LoopbackHttpServer.h"
 
@@ -27,6 +31,23 @@ uint32_t Now()
 EngineString ES(const std::string& text)
 {
     return EngineString(text.c_str(), text.size());
+}
+
+// What the hand-over hook runs, set by the test that forces the interleaving.
+std::function<void(DataDispatcher&)> g_HandOver;
+void HandOverHook(DataDispatcher& dispatcher)
+{
+    if (g_HandOver)
+        g_HandOver(dispatcher);
+}
+
+std::string BlockId(const std::string& body)
+{
+    uint64_t first = 0, second = 0;
+    SpookyHash::Hash128(body.data(), body.size(), &first, &second);
+    char id[40];
+    std::snprintf(id, sizeof(id), "%016llx%016llx", (unsigned long long)first, (unsigned long long)second);
+    return id;
 }
 } // namespace clouddispatch_tests
 
@@ -50,6 +71,30 @@ TEST(CloudArchive, EventLinePrefixes)
         ParseEventLine(c.line.data(), c.line.size(), flags, text);
         EXPECT_EQ(flags, c.flags) << c.line;
         EXPECT_EQ(text, c.text) << c.line;
+    }
+}
+
+TEST(CloudArchive, EventLinesReadInPiecesGiveTheLinesOfTheWholeFile)
+{
+    const std::string file = "(3)abc\n\n{\"a\":1}\n(1)x\n(2)\nunfinished";
+    for (size_t piece : {size_t(1), size_t(2), size_t(5), size_t(2048)})
+    {
+        SCOPED_TRACE(piece);
+        EventLineReader reader;
+        for (size_t at = 0; at < file.size(); at += piece)
+            reader.Feed(file.data() + at, std::min(piece, file.size() - at));
+        ASSERT_EQ(reader.events.size(), 4u);
+        EXPECT_EQ(reader.events[0]->text, "abc");
+        EXPECT_EQ(reader.events[0]->flags, 3u);
+        EXPECT_EQ(reader.events[1]->text, "{\"a\":1}");
+        EXPECT_EQ(reader.events[2]->text, "x");
+        EXPECT_EQ(reader.events[3]->text, "");
+        EXPECT_EQ(reader.events[3]->flags, 2u);
+        EXPECT_EQ(reader.flaggedCount, 2u);
+        // The last line has no end: it is never an event.
+        EXPECT_EQ(reader.carry, "unfinished");
+        for (EventRecord* event : reader.events)
+            event->Release();
     }
 }
 
@@ -107,6 +152,40 @@ TEST_F(ConnectTest, CloudArchiveSessionsRoundTripThroughTheirFolder)
     event->Release();
     ASSERT_TRUE(empty.Save());
     EXPECT_EQ(empty.folderName, SessionFolderName(5, ""));
+}
+
+// Events queued behind a busy worker, then a pause, a start, one more event and a stop before they
+// run: the last of them still closes (and saves) the session, because a start keeps the count of
+// queued jobs.
+TEST_F(ConnectTest, CloudArchiveEventsQueuedBeforeARestartAndStopCloseTheirSession)
+{
+    CloudServiceHandler handler(kCloudServiceAnalytics);
+    ASSERT_EQ(handler.Initialize("project-1", 1), 1);
+    ASSERT_TRUE(handler.StartEventHandler("{\"appid\":\"p\"}", 100, 0));
+    std::atomic<bool> release{false};
+    handler.GetScheduler().ScheduleJob(
+        [](void* flag) {
+            while (!static_cast<std::atomic<bool>*>(flag)->load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        },
+        &release);
+    handler.QueueEvent(new EventRecord("{\"n\":0}", 0, 0));
+    handler.QueueEvent(new EventRecord("{\"n\":1}", 0, 0));
+    ASSERT_TRUE(handler.PauseEventHandler(false));
+    ASSERT_TRUE(handler.StartEventHandler("{\"appid\":\"p\"}", 100, 0));
+    handler.QueueEvent(new EventRecord("{\"n\":2}", 0, 0));
+    ASSERT_TRUE(handler.StopEventHandler());
+    release = true;
+    handler.GetScheduler().WaitForIdle();
+
+    // One session with all three: the last queued job closed and saved it.
+    std::set<EngineString> entries;
+    GetDirectoryEntries(clouddispatch_tests::ES(handler.GetArchiveFolder()), entries, kEntriesFullPaths);
+    ASSERT_EQ(entries.size(), 1u);
+    EngineString events;
+    ASSERT_TRUE(ReadTextFile(AppendPathName(*entries.begin(), "e"), events));
+    EXPECT_STREQ(events.c_str(), "{\"n\":0}\n{\"n\":1}\n{\"n\":2}\n");
+    handler.Shutdown();
 }
 
 TEST_F(ConnectTest, CloudArchivePrepareFoldersRefusesIdsThatLeaveTheirFolder)
@@ -346,6 +425,87 @@ TEST_F(CloudDispatchLoopback, ASessionOneDayOldIsDroppedAndCountedInTheNextBlock
     EXPECT_FALSE(IsDirectoryCreated(clouddispatch_tests::ES(archive + "/" + fresh)));
 }
 
+// The window between the main thread taking an asked-for post and making it: the worker gets more
+// events and a flush, and a second Update runs. Each block must still be posted once, with its own
+// body and headers, in order.
+TEST_F(CloudDispatchLoopback, APostTakenByUpdateIsMadeOnceWithItsOwnBlockWhileTheWorkerGoesOn)
+{
+    Begin();
+    Queue(1);
+    int windows = 0;
+    clouddispatch_tests::g_HandOver = [&](DataDispatcher& dispatcher)
+    {
+        if (++windows != 1)
+            return;
+        m_Handler.QueueEvent(new EventRecord("{\"n\":1}", 0, 0));
+        m_Handler.QueueEvent(new EventRecord("{\"n\":2}", 0, 0));
+        m_Handler.Flush();
+        m_Handler.GetScheduler().WaitForIdle();
+        dispatcher.Update(clouddispatch_tests::Now());
+        m_Handler.GetScheduler().WaitForIdle();
+    };
+    SetDispatcherHandOverHookForTests(&clouddispatch_tests::HandOverHook);
+    m_Handler.Flush();
+    const bool posted = PumpRequests(3);
+    Settle();
+    SetDispatcherHandOverHookForTests(nullptr);
+    clouddispatch_tests::g_HandOver = nullptr;
+    ASSERT_TRUE(posted);
+    EXPECT_GE(windows, 3);
+    const std::vector<LoopbackRequest> requests = m_Server.Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    for (size_t i = 0; i < requests.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(requests[i].body, "{\"header\":{\"appid\":\"p\"},\"events\":[{\"n\":" + std::to_string(i) + "}]}");
+        EXPECT_EQ(requests[i].Header("data_block_id"), clouddispatch_tests::BlockId(requests[i].body));
+        EXPECT_EQ(requests[i].Header("continuous_request"), std::to_string(i + 1));
+        EXPECT_EQ(requests[i].Header("data_retry_count"), "1");
+    }
+}
+
+TEST_F(CloudDispatchLoopback, AStartWhileRunningTakesTheNewHeadersAndKeepsTheJsonOnes)
+{
+    Begin();
+    m_Handler.GetScheduler().WaitForIdle();
+    DataDispatcherConfig again = m_Config;
+    again.eventsPerPost = 0;
+    ASSERT_TRUE(m_Handler.StartDataDispatcher(again, {{"x_tag", "1"}}));
+    Queue(2);
+    m_Handler.Flush();
+    ASSERT_TRUE(PumpRequests(1));
+    Settle();
+    ASSERT_EQ(m_Server.Requests().size(), 1u);
+    const LoopbackRequest post = m_Server.Requests()[0];
+    EXPECT_EQ(post.Header("Content-Type"), "application/json");
+    EXPECT_EQ(post.Header("Accept"), "*/*");
+    EXPECT_EQ(post.Header("x_tag"), "1");
+    EXPECT_FALSE(post.HasHeader("debug_device"));
+    // The new block reached the worker: both events went in one post.
+    EXPECT_EQ(post.Header("event_count"), "2");
+}
+
+TEST_F(CloudDispatchLoopback, AResetOfTheRetryTurnsAPendingDelayIntoTheFirstInterval)
+{
+    m_Config.retryIntervals = {1, 2, 30};
+    Begin();
+    m_Status = 500;
+    Queue(1);
+    m_Handler.Flush();
+    ASSERT_TRUE(PumpRequests(1));
+    ASSERT_TRUE(Pump([&] { return m_Handler.GetDispatcher().GetDelaySeconds() == 2; }));
+    EXPECT_EQ(m_Handler.GetDispatcher().GetRetryIndex(), 1u);
+    m_Handler.ResetDispatchRetry();
+    m_Handler.GetScheduler().WaitForIdle();
+    EXPECT_EQ(m_Handler.GetDispatcher().GetDelaySeconds(), 1u);
+    EXPECT_EQ(m_Handler.GetDispatcher().GetRetryIndex(), 0u);
+    // The block goes again one second after the failure.
+    m_Status = 200;
+    clouddispatch_tests::g_Now += 1;
+    ASSERT_TRUE(PumpRequests(2));
+    EXPECT_EQ(m_Server.Requests()[1].Header("data_retry_count"), "2");
+}
+
 TEST(ConnectClientRules, TransitionsProjectKeyAndRandomIds)
 {
     struct Case
@@ -398,7 +558,7 @@ TEST_F(CloudDispatchLoopback, HeldEventsArePostedInOrderAfterTheStartEventsOrDro
     ASSERT_TRUE(PumpRequests(1));
     Settle();
     ASSERT_EQ(m_Server.Requests().size(), 1u);
-    const std::string& body = m_Server.Requests()[0].body;
+    const std::string body = m_Server.Requests()[0].body;
     const size_t startAt = body.find("\"appStart\"");
     const size_t runningAt = body.find("\"appRunning\"");
     const size_t stopAt = body.find("\"appStop\"");
@@ -418,7 +578,7 @@ namespace clouddispatch_tests
 {
 struct FileListener : ICloudServiceHandlerListener
 {
-    void OnFileDownloaded(CloudServiceHandler&, const std::string& fileName, bool ok,
+    void OnFileDownloaded(CloudServiceHandler&, const std::string& fileName, bool ok, int32_t,
                           const std::string& entityTag) override
     {
         downloads.push_back(fileName + (ok ? ":ok:" : ":failed:") + entityTag);

@@ -13,6 +13,7 @@
 #include "Runtime/Connect/Tests/ConnectTestFixture.h"
 #include "Runtime/Connect/WWWRestClient.h"
 #include "Runtime/Files/FileUtilities.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Player/PlayerPrefs.h"
 #include "Runtime/WebRequest/WWW.h"
 #include "TestSupport/LogCapture.h"
@@ -141,6 +142,45 @@ TEST_F(ConnectTest, CloudEventsDeviceInfoFormsAndTheirHash)
     EXPECT_EQ(keys[6], "vr_device_name");
     EXPECT_EQ(keys[7], "vr_devices");
     EXPECT_EQ(document["vr_devices"].Size(), 2u);
+}
+
+TEST(CloudEventsJson, CapabilityBitsFollowTheSupportTableAndTheCapabilities)
+{
+    GraphicsCaps caps;
+    for (bool& supported : caps.supportsTextureFormat)
+        supported = false;
+    for (bool& supported : caps.supportsRenderTextureFormat)
+        supported = false;
+    EXPECT_EQ(DeviceTextureFlags(caps), 1);
+    EXPECT_EQ(DeviceRenderTargetFlags(caps), 1);
+    // Texture formats 12 and 18 are the first and last of the texture bits; render-texture
+    // formats 1 and 13 (table positions 63 and 75) the first and last of the render-target bits.
+    caps.supportsTextureFormat[12] = true;
+    caps.supportsTextureFormat[18] = true;
+    caps.supportsTextureFormat[13] = true; // not reported
+    caps.supportsRenderTextureFormat[1] = true;
+    caps.supportsRenderTextureFormat[13] = true;
+    EXPECT_EQ(DeviceTextureFlags(caps), 1 | (1 << 1) | (1 << 9));
+    EXPECT_EQ(DeviceRenderTargetFlags(caps), 1 | (1 << 1) | (1 << 7));
+
+    caps.shaderLevel = 30;
+    caps.has3DTextures = false;
+    caps.has2DArrayTextures = false;
+    caps.hasCubeArrayTextures = false;
+    caps.hasMultiSample = false;
+    caps.hasSRGBReadWrite = false;
+    caps.hasDepthTextureFiltering = false;
+    caps.hasAnisoFilter = false;
+    caps.hasHalfFloatFiltering = false;
+    caps.hasFloatFiltering = false;
+    caps.hasMipLevelBias = false;
+    caps.hasBlendMinMax = false;
+    caps.hasStereoRendering = false;
+    EXPECT_EQ(DeviceGraphicsFlags(caps, false), 1 | (1 << 14));
+    caps.shaderLevel = 20;
+    caps.has3DTextures = true;
+    caps.hasStereoRendering = true;
+    EXPECT_EQ(DeviceGraphicsFlags(caps, true), 1 | (1 << 1) | (1 << 2) | (1 << 13) | (1 << 14) | (1 << 15));
 }
 
 TEST(CloudEventsJson, SessionHeaderKeys)
