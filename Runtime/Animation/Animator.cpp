@@ -1,7 +1,15 @@
 #include "Runtime/Animation/Animator.h"
+#include <cmath>
+#include <cstring>
+#include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
+#include "Runtime/Animation/Runtime/ControllerMemory.h"
+#include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/Memory/Memory.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Utilities/CRC32.h"
 #include "Runtime/Objects/ObjectRegistration.h"
 #include "Runtime/Serialize/Serialize.h"
 
@@ -50,4 +58,145 @@ SK_IMPLEMENT_OBJECT_SERIALIZE(Animator)
 void RegisterClass_Animator()
 {
     RegisterObjectClass<Animator>(ClassID::Animator);
+}
+
+// --- Scripting operations --------------------------------------------------------------------------
+
+void Animator::CleanupBeforeDestroy()
+{
+    ReleaseControllerPlayable();
+    Super::CleanupBeforeDestroy();
+}
+
+int32_t Animator::StringToHash(const char* name)
+{
+    if (name == nullptr || name[0] == '\0')
+        return 0;
+    return int32_t(ComputeCRC32(name, std::strlen(name)));
+}
+
+void Animator::BindPlayable(Playable* playable)
+{
+    m_ControllerPlayables.clear();
+    m_BoundPlayable = playable != nullptr ? PlayableGraph::GetHandle(playable) : kNullPlayableHandle;
+}
+
+void Animator::ReleaseControllerPlayable()
+{
+    if (m_OwnedControllerPlayable == nullptr)
+        return;
+    const bool bound = IsValid(m_BoundPlayable) && m_BoundPlayable.m_Handle->playable == m_OwnedControllerPlayable;
+    AnimatorControllerPlayable* owned = m_OwnedControllerPlayable;
+    m_OwnedControllerPlayable = nullptr;
+    if (bound)
+        BindPlayable(nullptr);
+    owned->SetController(nullptr);
+    PlayableGraph::DeleteNode(owned);
+}
+
+bool Animator::EnsureControllerPlayable()
+{
+    RuntimeAnimatorController* controller = m_Controller;
+    if (controller == nullptr)
+        return false;
+    if (m_OwnedControllerPlayable == nullptr)
+        m_OwnedControllerPlayable = SK_NEW(AnimatorControllerPlayable, kMemDirector)();
+    if (m_OwnedControllerPlayable->GetController() != controller)
+        m_OwnedControllerPlayable->SetController(controller);
+    if (!IsValid(m_BoundPlayable) || m_BoundPlayable.m_Handle->playable != m_OwnedControllerPlayable)
+        BindPlayable(m_OwnedControllerPlayable);
+    if (motrix::ControllerEvaluationState* state = m_OwnedControllerPlayable->GetEvaluationState())
+        state->m_ControllerSpeed = m_Speed;
+    CollectControllerPlayables();
+    return true;
+}
+
+const dynamic_array<AnimatorControllerPlayable*>& Animator::CollectControllerPlayables()
+{
+    if (IsValid(m_BoundPlayable) && m_ControllerPlayables.empty())
+    {
+        Playable* bound = m_BoundPlayable.m_Handle->playable;
+        if (bound != nullptr && bound->kind == kAnimationPlayable)
+            static_cast<AnimationPlayable*>(bound)->CollectControllerPlayables(m_ControllerPlayables);
+    }
+    return m_ControllerPlayables;
+}
+
+int32_t Animator::SetFloat(int32_t id, float value)
+{
+    if (!IsValid(m_BoundPlayable))
+        return kAnimatorNoController;
+    int32_t code = 0;
+    for (AnimatorControllerPlayable* playable : CollectControllerPlayables())
+        code |= playable->SetFloat(uint32_t(id), value);
+    return code;
+}
+
+int32_t Animator::SetBool(int32_t id, bool value)
+{
+    if (!IsValid(m_BoundPlayable))
+        return kAnimatorNoController;
+    int32_t code = 0;
+    for (AnimatorControllerPlayable* playable : CollectControllerPlayables())
+        code |= playable->SetBool(uint32_t(id), value);
+    return code;
+}
+
+int32_t Animator::GetBool(int32_t id, bool& value)
+{
+    value = false;
+    if (!IsValid(m_BoundPlayable))
+        return kAnimatorNoController;
+    const dynamic_array<AnimatorControllerPlayable*>& playables = CollectControllerPlayables();
+    if (playables.empty())
+        return kAnimatorNoController;
+    return playables[0]->GetBool(uint32_t(id), value);
+}
+
+bool Animator::GetCurrentAnimatorStateInfo(int32_t layer, int32_t which, AnimatorStateInfoWords& result)
+{
+    if (!IsValid(m_BoundPlayable))
+        return false;
+    const dynamic_array<AnimatorControllerPlayable*>& playables = CollectControllerPlayables();
+    return !playables.empty() && playables[0]->GetLayerStateInfo(layer, which, result);
+}
+
+void Animator::Play(int32_t layer, int32_t stateHash, float normalizedTime, float transitionDuration,
+                    float transitionTime)
+{
+    if (m_Controller.GetInstanceID() == 0 || m_OwnedControllerPlayable == nullptr)
+        return;
+    for (AnimatorControllerPlayable* playable : CollectControllerPlayables())
+        playable->GotoState(uint32_t(stateHash), layer, normalizedTime, transitionDuration, transitionTime, false);
+}
+
+void Animator::SetSpeed(float speed)
+{
+    // Reverse playback needs a recording: offline, a speed not above 0 (or NaN) stops.
+    if (m_RecorderMode == 0 && !(speed > 0.0f))
+        speed = 0.0f;
+    m_Speed = speed;
+    if (m_Controller.GetInstanceID() != 0 && m_OwnedControllerPlayable != nullptr)
+        if (motrix::ControllerEvaluationState* state = m_OwnedControllerPlayable->GetEvaluationState())
+            state->m_ControllerSpeed = m_Speed;
+}
+
+void Animator::StopPlayback()
+{
+    m_RecorderMode = 0;
+    if (!(m_Speed > 0.0f))
+        m_Speed = 0.0f;
+}
+
+void Animator::Update(float deltaTime)
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || !gameObject->IsActive() || !EnsureControllerPlayable())
+        return;
+    // One state machine step of the owned controller playable (its speed applies inside).
+    FrameData frame;
+    frame.previousTime = 0.0;
+    frame.time = double(deltaTime);
+    m_OwnedControllerPlayable->PrepareFrame(frame, nullptr);
+    m_OwnedControllerPlayable->MarkFirstEvaluationDone();
 }

@@ -1,0 +1,305 @@
+// The Animator's scripting operations over its controller playables: the name hash, parameter
+// results combined over several controller playables and their warnings, state playback and the
+// state information, speed, the manual update, and the module's scripting answers.
+#include <gtest/gtest.h>
+#include <cmath>
+#include <limits>
+#include "Runtime/Animation/AnimationScripting.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/RuntimeAnimatorController.h"
+#include "Runtime/Animation/Runtime/ControllerConstant.h"
+#include "Runtime/Animation/Runtime/ControllerMemory.h"
+#include "Runtime/Director/PlayableGraph.h"
+#include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/Engine/EngineServices.h"
+#include "Runtime/Memory/Memory.h"
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ObjectRegistration.h"
+#include "Runtime/Serialize/Serialize.h"
+#include "TestSupport/Animation/ControllerFixtures.h"
+#include "TestSupport/LogCapture.h"
+#include "TestSupport/TestRuntime.h"
+
+namespace AnimAnimatorScriptingTest
+{
+using AnimationTest::NameID;
+
+class ScriptingTestController : public RuntimeAnimatorController
+{
+    SK_DECLARE_OBJECT_CLASS(ScriptingTestController, RuntimeAnimatorController)
+public:
+    ScriptingTestController(MemLabelId label, ObjectCreationMode mode) : RuntimeAnimatorController(label, mode)
+    {
+    }
+    const motrix::ControllerConstant* GetControllerConstant() const override { return constant; }
+    bool GetMultiThreadedStateMachine() const override { return true; }
+    int32_t GetCurveDrivenValueIndex(uint32_t index) const override
+    {
+        return int32_t(index) == curveDriven ? 0 : -1;
+    }
+    void GetAnimationClips(dynamic_array<PPtr<AnimationClip>>&) const override {}
+    const motrix::ControllerConstant* constant = nullptr;
+    int32_t curveDriven = -1;
+
+protected:
+    ~ScriptingTestController() override = default;
+};
+template <class TransferFunction> void ScriptingTestController::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}
+SK_IMPLEMENT_OBJECT_SERIALIZE(ScriptingTestController)
+
+void RegisterScriptingTestClasses()
+{
+    RegisterClass_Animator();
+    RegisterObjectClass<ScriptingTestController>(ClassID::FirstTest + 1400);
+}
+
+// "Run" (bool), "Speed" (float); Idle (1 s, looping) and Run (1 s), Idle to Run on "Run".
+AnimationTest::ControllerDesc ScriptingDesc(bool withSpeed = true)
+{
+    AnimationTest::ControllerDesc desc;
+    desc.parameters = {{"Run", motrix::kBoolType, 0.0f}};
+    if (withSpeed)
+        desc.parameters.push_back({"Speed", motrix::kFloatType, 0.0f});
+    AnimationTest::StateDesc idle{"Idle"};
+    idle.trees = {AnimationTest::OneLeafTree(0)};
+    idle.loop = true;
+    idle.transitions = {AnimationTest::TransitionDesc{1, {{motrix::kConditionIf, "Run"}}}};
+    AnimationTest::StateDesc run{"Run"};
+    run.trees = {AnimationTest::OneLeafTree(1)};
+    run.loop = true;
+    AnimationTest::StateMachineDesc machine;
+    machine.states = {idle, run};
+    desc.stateMachines = {machine};
+    desc.layers = {AnimationTest::LayerDesc{}};
+    return desc;
+}
+
+// A mixer holding controller playables, the graph an animator may be bound to.
+class AnimatorScripting : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel, &RegisterScriptingTestClasses));
+        gameObject = CreateGameObject("Character", "Transform", nullptr);
+        animator = static_cast<Animator*>(AddComponentUnchecked(*gameObject, ClassID::Animator));
+        ASSERT_NE(animator, nullptr);
+    }
+    void TearDown() override
+    {
+        DestroyObjectImmediate(gameObject);
+        for (AnimatorControllerPlayable* playable : playables)
+        {
+            playable->SetController(nullptr);
+            PlayableGraph::DeleteNode(playable);
+        }
+        if (mixer != nullptr)
+            PlayableGraph::DeleteNode(mixer);
+        for (ScriptingTestController* controller : controllers)
+            DestroyObjectImmediate(controller);
+        StopTestEngine();
+    }
+    ScriptingTestController& NewController(const AnimationTest::ControllerDesc& desc)
+    {
+        auto* controller = static_cast<ScriptingTestController*>(Object::Produce(
+            ScriptingTestController::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        controller->constant = AnimationTest::BuildController(desc, arena);
+        controllers.push_back(controller);
+        return *controller;
+    }
+    AnimatorControllerPlayable& NewPlayable(ScriptingTestController& controller)
+    {
+        auto* playable = SK_NEW(AnimatorControllerPlayable, kMemDirector)();
+        playable->SetController(&controller);
+        playables.push_back(playable);
+        return *playable;
+    }
+    // The animator bound to a mixer whose inputs are controller playables of the descriptions.
+    void BindMixerOf(std::initializer_list<AnimationTest::ControllerDesc> descs)
+    {
+        mixer = SK_NEW(AnimationMixerPlayable, kMemDirector)();
+        for (const AnimationTest::ControllerDesc& desc : descs)
+            PlayableGraph::Connect(&NewPlayable(NewController(desc)), mixer, 0, -1);
+        animator->BindPlayable(mixer);
+    }
+
+    AnimationTest::ArenaAllocator arena;
+    GameObject* gameObject = nullptr;
+    Animator* animator = nullptr;
+    AnimationMixerPlayable* mixer = nullptr;
+    std::vector<AnimatorControllerPlayable*> playables;
+    std::vector<ScriptingTestController*> controllers;
+};
+
+TEST(AnimAnimatorHash, StringToHashIsZlibsCrc32AsASignedValue)
+{
+    EXPECT_EQ(Animator::StringToHash(nullptr), 0);
+    EXPECT_EQ(Animator::StringToHash(""), 0);
+    EXPECT_EQ(Animator::StringToHash("Run"), int32_t(NameID("Run")));
+    // zlib's crc32("123456789") is 0xCBF43926: the top bit set gives a negative hash.
+    EXPECT_EQ(Animator::StringToHash("123456789"), int32_t(0xCBF43926u));
+    EXPECT_LT(Animator::StringToHash("123456789"), 0);
+}
+
+TEST_F(AnimatorScripting, ResultsCombineOverTheControllerPlayables)
+{
+    LogCapture log;
+    EXPECT_EQ(animator->SetFloat(int32_t(NameID("Speed")), 1.0f), kAnimatorNoController) << "nothing bound";
+    bool value = true;
+    EXPECT_EQ(animator->GetBool(int32_t(NameID("Run")), value), kAnimatorNoController);
+    EXPECT_FALSE(value);
+
+    BindMixerOf({ScriptingDesc(true), ScriptingDesc(false)});
+    ASSERT_EQ(animator->CollectControllerPlayables().size(), 2u);
+    EXPECT_EQ(animator->SetFloat(int32_t(NameID("Speed")), 1.5f), kParameterOk | kParameterMissing)
+        << "present in one of the two";
+    float speed = 0.0f;
+    EXPECT_EQ(playables[0]->GetFloat(NameID("Speed"), speed), kParameterOk);
+    EXPECT_EQ(speed, 1.5f);
+    EXPECT_EQ(animator->SetBool(int32_t(NameID("Run")), true), kParameterOk);
+    EXPECT_EQ(animator->GetBool(int32_t(NameID("Run")), value), kParameterOk);
+    EXPECT_TRUE(value);
+    EXPECT_EQ(animator->SetFloat(int32_t(NameID("Run")), 1.0f), kParameterTypeMismatch);
+    controllers[0]->curveDriven = 1; // "Speed"
+    controllers[1]->curveDriven = 1;
+    EXPECT_EQ(animator->SetFloat(int32_t(NameID("Speed")), 2.0f), kParameterDrivenByCurve | kParameterMissing);
+    EXPECT_EQ(log.Count(kLogTypeWarning), 0u) << "the native operations report nothing";
+
+    // Combined codes and done report nothing; the three single refusals name the parameter.
+    struct Case
+    {
+        int32_t code;
+        const char* message;
+    } cases[] = {
+        {kParameterTypeMismatch, "Parameter type 'Hash 12345' does not match."},
+        {kParameterMissing, "Parameter 'Hash 12345' does not exist."},
+        {kParameterDrivenByCurve, "Parameter 'Hash 12345' is controlled by a curve."},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture one;
+        ReportAnimatorParameterErrorById(c.code, 12345, *animator);
+        EXPECT_TRUE(one.Contains(c.message)) << c.code;
+        EXPECT_EQ(one.Count(kLogTypeWarning), 1u);
+    }
+    LogCapture none;
+    for (int32_t code : {int32_t(kParameterOk), kParameterOk | kParameterMissing, int32_t(kAnimatorNoController), 0})
+        ReportAnimatorParameterErrorById(code, 7, *animator);
+    EXPECT_EQ(none.Count(kLogTypeWarning), 0u);
+    LogCapture negative;
+    ReportAnimatorParameterErrorById(kParameterMissing, -5, *animator);
+    EXPECT_TRUE(negative.Contains("Parameter 'Hash -5' does not exist."));
+}
+
+TEST_F(AnimatorScripting, AnEmptyControllerPlayableListDoesNothing)
+{
+    mixer = SK_NEW(AnimationMixerPlayable, kMemDirector)();
+    animator->BindPlayable(mixer);
+    EXPECT_EQ(animator->SetFloat(1, 1.0f), 0);
+    EXPECT_EQ(animator->SetBool(1, true), 0);
+    bool value = true;
+    EXPECT_EQ(animator->GetBool(1, value), kAnimatorNoController) << "reads need a controller playable";
+    AnimatorStateInfoWords info{};
+    info.nameHash = 99;
+    EXPECT_FALSE(animator->GetCurrentAnimatorStateInfo(0, 0, info));
+    EXPECT_EQ(info.nameHash, 99) << "left untouched";
+
+}
+
+TEST_F(AnimatorScripting, TheOwnedControllerPlayablePlaysAndAdvancesByTheManualUpdate)
+{
+    LogCapture log;
+    EXPECT_FALSE(animator->EnsureControllerPlayable()) << "no controller";
+    animator->Update(0.1f);
+    EXPECT_EQ(animator->GetOwnedControllerPlayable(), nullptr);
+
+    animator->m_Controller = &NewController(ScriptingDesc());
+    animator->Play(0, int32_t(NameID("Base Layer.Run")), 0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(animator->GetOwnedControllerPlayable(), nullptr) << "Play needs the owned controller playable";
+    animator->Update(0.0f);
+    ASSERT_NE(animator->GetOwnedControllerPlayable(), nullptr);
+    AnimatorStateInfoWords info{};
+    ASSERT_TRUE(animator->GetCurrentAnimatorStateInfo(0, 0, info));
+    EXPECT_EQ(info.fullPathHash, int32_t(NameID("Base Layer.Idle")));
+
+    animator->Play(0, int32_t(NameID("Base Layer.Run")), 0.0f, 0.0f, 0.0f);
+    animator->Update(0.0f);
+    ASSERT_TRUE(animator->GetCurrentAnimatorStateInfo(0, 0, info));
+    EXPECT_EQ(info.fullPathHash, int32_t(NameID("Base Layer.Run")));
+    const float start = info.normalizedTime;
+    for (int frame = 1; frame <= 3; ++frame)
+    {
+        animator->Update(0.125f);
+        ASSERT_TRUE(animator->GetCurrentAnimatorStateInfo(0, 0, info));
+        EXPECT_NEAR(info.normalizedTime, start + 0.125f * float(frame), 1e-5f) << "dt / length per frame";
+    }
+
+    // A disabled animator still steps by hand; half speed halves the step.
+    animator->SetEnabled(false);
+    animator->SetSpeed(0.5f);
+    const float before = info.normalizedTime;
+    animator->Update(0.25f);
+    ASSERT_TRUE(animator->GetCurrentAnimatorStateInfo(0, 0, info));
+    EXPECT_NEAR(info.normalizedTime, before + 0.125f, 1e-5f);
+
+    // An inactive game object does not.
+    gameObject->SetActive(false);
+    animator->Update(0.25f);
+    ASSERT_TRUE(animator->GetCurrentAnimatorStateInfo(0, 0, info));
+    EXPECT_NEAR(info.normalizedTime, before + 0.125f, 1e-5f);
+    EXPECT_EQ(log.Count(kLogTypeError), 0u);
+}
+
+TEST_F(AnimatorScripting, SpeedIsClampedAtZeroAndStopPlaybackKeepsIt)
+{
+    struct Case
+    {
+        float set;
+        float stored;
+    } cases[] = {{-1.0f, 0.0f}, {0.0f, 0.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f}, {2.0f, 2.0f}};
+    for (const Case& c : cases)
+    {
+        animator->SetSpeed(c.set);
+        EXPECT_EQ(animator->GetSpeed(), c.stored) << c.set;
+    }
+    animator->SetSpeed(-1.0f);
+    animator->StopPlayback();
+    EXPECT_EQ(animator->GetSpeed(), 0.0f);
+    animator->SetSpeed(1.5f);
+    animator->StopPlayback();
+    EXPECT_EQ(animator->GetSpeed(), 1.5f);
+
+    animator->m_Controller = &NewController(ScriptingDesc());
+    ASSERT_TRUE(animator->EnsureControllerPlayable());
+    animator->SetSpeed(0.25f);
+    EXPECT_EQ(animator->GetOwnedControllerPlayable()->GetEvaluationState()->m_ControllerSpeed, 0.25f);
+}
+
+TEST_F(AnimatorScripting, TheModulesScriptingAnswersForItsAnimator)
+{
+    IAnimationScripting* scripting = GetEngineServices().animationScripting;
+    ASSERT_NE(scripting, nullptr);
+    animator->m_Controller = &NewController(ScriptingDesc());
+    EXPECT_EQ(scripting->SetBool(*animator, int32_t(NameID("Run")), true), kAnimatorNoController);
+    bool value = false;
+    EXPECT_EQ(scripting->GetBool(*animator, int32_t(NameID("Run")), value), kAnimatorNoController)
+        << "nothing bound before the first pass";
+    scripting->UpdateAnimator(*animator, 0.0f);
+    EXPECT_EQ(scripting->SetBool(*animator, int32_t(NameID("Run")), true), kParameterOk);
+    EXPECT_EQ(scripting->GetBool(*animator, int32_t(NameID("Run")), value), kParameterOk);
+    EXPECT_TRUE(value);
+    scripting->SetAnimatorSpeed(*animator, -1.0f);
+    EXPECT_EQ(animator->GetSpeed(), 0.0f);
+
+    // Another object answers as an animator without a controller.
+    EXPECT_EQ(scripting->SetFloat(*gameObject, 1, 1.0f), kAnimatorNoController);
+    AnimatorStateInfoWords info{};
+    EXPECT_FALSE(scripting->GetAnimatorStateInfo(*gameObject, 0, 0, info));
+}
+} // namespace AnimAnimatorScriptingTest
