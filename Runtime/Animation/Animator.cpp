@@ -8,6 +8,8 @@
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Memory/Memory.h"
+#include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Utilities/CRC32.h"
 #include "Runtime/Objects/ObjectRegistration.h"
@@ -55,9 +57,25 @@ template <class TransferFunction> void Animator::Transfer(TransferFunction& tran
 
 SK_IMPLEMENT_OBJECT_SERIALIZE(Animator)
 
+namespace
+{
+void ReleaseAnimatorBindings(Object* receiver, int32_t, MessageData&)
+{
+    static_cast<Animator*>(receiver)->ReleaseBindings();
+}
+} // namespace
+
+void Animator::InitializeClass()
+{
+    for (const MessageIdentifier* message :
+         {&kOnDidModifyAnimatorController, &kOnDidModifyMotion, &kOnDidDeleteMotion, &kOnDidModifyAvatar})
+        GetMessageHandler().RegisterMessageCallback(*GetTypeStatic(), *message, &ReleaseAnimatorBindings,
+                                                    message->parameterType);
+}
+
 void RegisterClass_Animator()
 {
-    RegisterObjectClass<Animator>(ClassID::Animator);
+    RegisterObjectClass<Animator>(ClassID::Animator, {&Animator::InitializeClass});
 }
 
 // --- Scripting operations --------------------------------------------------------------------------
@@ -65,7 +83,16 @@ void RegisterClass_Animator()
 void Animator::CleanupBeforeDestroy()
 {
     ReleaseControllerPlayable();
+    m_ControllerLink.Clear();
     Super::CleanupBeforeDestroy();
+}
+
+void Animator::ReleaseBindings()
+{
+    m_ControllerPlayables.clear();
+    if (m_OwnedControllerPlayable != nullptr)
+        m_OwnedControllerPlayable->SetController(nullptr);
+    m_ControllerLink.Clear();
 }
 
 int32_t Animator::StringToHash(const char* name)
@@ -103,6 +130,7 @@ bool Animator::EnsureControllerPlayable()
         m_OwnedControllerPlayable = SK_NEW(AnimatorControllerPlayable, kMemDirector)();
     if (m_OwnedControllerPlayable->GetController() != controller)
         m_OwnedControllerPlayable->SetController(controller);
+    m_ControllerLink.Link(controller->GetDependents());
     if (!IsValid(m_BoundPlayable) || m_BoundPlayable.m_Handle->playable != m_OwnedControllerPlayable)
         BindPlayable(m_OwnedControllerPlayable);
     if (motrix::ControllerEvaluationState* state = m_OwnedControllerPlayable->GetEvaluationState())

@@ -18,7 +18,10 @@
 // until the binding is released) and combines their result codes by OR: 1 done, 2 another type,
 // 4 no such parameter, 16 driven by a curve, 64 no valid bound playable (or, for reads, no
 // controller playable). With a controller, EnsureControllerPlayable makes the Animator's own
-// controller playable and binds it.
+// controller playable, binds it and links the Animator with the controller's dependents; a change
+// of the controller, of one of its clips or of the avatar ("OnDidModifyAnimatorController",
+// "OnDidModifyMotion", "OnDidDeleteMotion", "OnDidModifyAvatar") releases the bindings, which the
+// next operation that needs them makes again.
 //
 //   animator.m_Controller = controller;
 //   animator.EnsureControllerPlayable();
@@ -27,6 +30,7 @@
 //
 // Thread rules: main thread.
 #include <cstdint>
+#include "Runtime/Animation/DependentList.h"
 #include "Runtime/Cil/Bindings/AnimationBindings.h"
 #include "Runtime/Cil/Bindings/PlayableHandle.h"
 #include "Runtime/Director/DirectorPlayer.h"
@@ -52,7 +56,10 @@ public:
         kUpdateUnscaledTime = 2,
     };
 
-    Animator(MemLabelId label, ObjectCreationMode mode) : DirectorPlayer(label, mode) {}
+    Animator(MemLabelId label, ObjectCreationMode mode) : DirectorPlayer(label, mode), m_ControllerLink(this) {}
+
+    // Registers the handlers of the four asset messages (class registration).
+    static void InitializeClass();
 
     // Destroys the owned controller playable, then the director player's step.
     void CleanupBeforeDestroy() override;
@@ -60,6 +67,11 @@ public:
     // --- Scripting operations ------------------------------------------------------------------
     // zlib's CRC-32 of the UTF-8 bytes as a signed value; 0 for null and for "".
     static int32_t StringToHash(const char* name);
+
+    // The owned controller playable drops its controller, the controller playable list is cleared
+    // and the link with the controller's dependents is dropped.
+    void ReleaseBindings();
+    const DependentList& GetControllerLink() const { return m_ControllerLink; }
 
     // The bound playable (null unbinds); the controller playable list is collected again.
     void BindPlayable(Playable* playable);
@@ -121,6 +133,7 @@ private:
     float m_Speed = 1.0f;
     // 0 offline: nothing in this system records or plays back.
     int32_t m_RecorderMode = 0;
+    DependentList m_ControllerLink;
 };
 
 void RegisterClass_Animator();

@@ -14,6 +14,8 @@
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Memory/Memory.h"
+#include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
@@ -279,6 +281,48 @@ TEST_F(AnimatorScripting, SpeedIsClampedAtZeroAndStopPlaybackKeepsIt)
     ASSERT_TRUE(animator->EnsureControllerPlayable());
     animator->SetSpeed(0.25f);
     EXPECT_EQ(animator->GetOwnedControllerPlayable()->GetEvaluationState()->m_ControllerSpeed, 0.25f);
+}
+
+// A change of the controller, of a clip (through the controller) or of the avatar releases the
+// bindings; the next operation that needs them makes them again. A destroyed controller leaves the
+// animator unbound.
+TEST_F(AnimatorScripting, AssetChangesReleaseTheBindingsAndTheNextUpdateRebuildsThem)
+{
+    ScriptingTestController& controller = NewController(ScriptingDesc());
+    animator->m_Controller = &controller;
+    animator->Update(0.0f);
+    AnimatorControllerPlayable* owned = animator->GetOwnedControllerPlayable();
+    ASSERT_NE(owned, nullptr);
+    EXPECT_TRUE(animator->GetControllerLink().IsLinkedWith(controller.GetDependents()));
+
+    const MessageIdentifier* messages[] = {&kOnDidModifyAnimatorController, &kOnDidModifyMotion,
+                                           &kOnDidDeleteMotion, &kOnDidModifyAvatar};
+    for (const MessageIdentifier* message : messages)
+    {
+        SCOPED_TRACE(message->messageName);
+        ASSERT_EQ(owned->GetController(), &controller);
+        AnimatorStateInfoWords info{};
+        ASSERT_TRUE(animator->GetCurrentAnimatorStateInfo(0, 0, info));
+        MessageData data;
+        if (message == &kOnDidModifyAnimatorController)
+            controller.NotifyDependents(*message); // the way the controller tells its animators
+        else
+            GetMessageHandler().HandleMessage(*animator, animator->GetRuntimeTypeIndex(), message->messageID, data);
+        EXPECT_EQ(owned->GetController(), nullptr);
+        EXPECT_EQ(animator->GetControllerLink().GetLinkCount(), 0u);
+        EXPECT_FALSE(animator->GetCurrentAnimatorStateInfo(0, 0, info));
+        animator->Update(0.0f);
+        EXPECT_EQ(animator->GetOwnedControllerPlayable(), owned) << "the same playable takes the controller again";
+        EXPECT_TRUE(animator->GetControllerLink().IsLinkedWith(controller.GetDependents()));
+    }
+
+    controllers.clear();
+    DestroyObjectImmediate(&controller);
+    EXPECT_EQ(owned->GetController(), nullptr);
+    animator->Update(0.1f);
+    EXPECT_EQ(owned->GetController(), nullptr) << "no controller, nothing bound";
+    AnimatorStateInfoWords info{};
+    EXPECT_FALSE(animator->GetCurrentAnimatorStateInfo(0, 0, info));
 }
 
 TEST_F(AnimatorScripting, TheModulesScriptingAnswersForItsAnimator)
