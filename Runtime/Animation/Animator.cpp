@@ -4,13 +4,16 @@
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
+#include "Runtime/Animation/Runtime/AvatarConstant.h"
 #include "Runtime/Animation/Runtime/ControllerMemory.h"
+#include "Runtime/Animation/Runtime/Skeleton.h"
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/CRC32.h"
 #include "Runtime/Objects/ObjectRegistration.h"
 #include "Runtime/Serialize/Serialize.h"
@@ -227,4 +230,95 @@ void Animator::Update(float deltaTime)
     frame.time = double(deltaTime);
     m_OwnedControllerPlayable->PrepareFrame(frame, nullptr);
     m_OwnedControllerPlayable->MarkFirstEvaluationDone();
+}
+
+// --- Avatar root -----------------------------------------------------------------------------------
+
+namespace
+{
+const char* TransformName(const Transform& transform)
+{
+    const GameObject* gameObject = transform.GetGameObjectPtr();
+    return gameObject != nullptr ? gameObject->GetName() : "";
+}
+
+// The skeleton nodes below `node` found under `transform` by path hash (`state` is the running
+// CRC-32 of the path to `transform`); the search of a node's transform starts at the child index
+// of the siblings matched so far and wraps around.
+int32_t MatchSkeletonBelow(const motrix::Skeleton& skeleton, int32_t node, const Transform& transform, uint32_t state)
+{
+    int32_t matched = 0;
+    size_t siblingsMatched = 0;
+    const size_t childCount = transform.GetChildrenCount();
+    for (uint32_t j = 0; j < skeleton.m_Count; ++j)
+    {
+        if (skeleton.m_Node[j].m_ParentId != node || int32_t(j) == node || childCount == 0)
+            continue;
+        for (size_t k = 0; k < childCount; ++k)
+        {
+            const Transform& child = transform.GetChild((siblingsMatched + k) % childCount);
+            uint32_t childState = state;
+            if (childState != CRC32Begin())
+                childState = CRC32Update(childState, "/", 1);
+            const char* name = TransformName(child);
+            childState = CRC32Update(childState, name, std::strlen(name));
+            if (CRC32End(childState) != skeleton.m_ID[j])
+                continue;
+            ++siblingsMatched;
+            matched += 1 + MatchSkeletonBelow(skeleton, int32_t(j), child, childState);
+            break;
+        }
+    }
+    return matched;
+}
+
+int32_t MatchSkeletonNames(const motrix::AvatarConstant& avatar, const Transform& transform)
+{
+    int32_t matched = 0;
+    for (size_t c = 0; c < transform.GetChildrenCount(); ++c)
+    {
+        const uint32_t id = ComputeCRC32(TransformName(transform.GetChild(c)));
+        for (uint32_t n = 0; n < avatar.m_SkeletonNameIDCount; ++n)
+            if (avatar.m_SkeletonNameIDArray[n] == id)
+                ++matched;
+    }
+    return matched;
+}
+
+void CollectPreOrder(Transform& transform, dynamic_array<Transform*>& out)
+{
+    out.push_back(&transform);
+    for (size_t c = 0; c < transform.GetChildrenCount(); ++c)
+        CollectPreOrder(transform.GetChild(c), out);
+}
+} // namespace
+
+Transform* Animator::FindAvatarRoot() const
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    Transform* own = gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
+    Avatar* avatar = m_Avatar;
+    const motrix::AvatarConstant* constant = avatar != nullptr ? avatar->GetAvatarConstant() : nullptr;
+    if (own == nullptr || constant == nullptr || constant->m_AvatarSkeleton.IsNull() ||
+        constant->m_AvatarSkeleton->m_Count == 0)
+        return own;
+    const motrix::Skeleton& skeleton = *constant->m_AvatarSkeleton.Get();
+    dynamic_array<Transform*> candidates(kMemTempAlloc);
+    candidates.reserve(size_t(skeleton.m_Count) * 2);
+    CollectPreOrder(*own, candidates);
+    Transform* best = nullptr;
+    int32_t bestScore = 0;
+    for (size_t i = 0; i < candidates.size(); ++i)
+    {
+        const int32_t score = m_HasTransformHierarchy ? MatchSkeletonBelow(skeleton, 0, *candidates[i], CRC32Begin())
+                                                      : MatchSkeletonNames(*constant, *candidates[i]);
+        if (best == nullptr || score > bestScore)
+        {
+            best = candidates[i];
+            bestScore = score;
+        }
+        if (size_t(bestScore) >= candidates.size() - i - 1)
+            break;
+    }
+    return best != nullptr && bestScore != 0 ? best : own;
 }

@@ -39,6 +39,7 @@
 
 class AnimatorControllerPlayable;
 class Avatar;
+class Transform;
 namespace motrix
 {
 struct AvatarConstant;
@@ -96,6 +97,13 @@ public:
     // controller and the owned controller playable.
     void Play(int32_t layer, int32_t stateHash, float normalizedTime, float transitionDuration,
               float transitionTime);
+    // The transform that stands for the avatar's root: of the game object's hierarchy (pre-order),
+    // the first transform under which most of the avatar's skeleton is found (with a transform
+    // hierarchy, nodes matched by path hash from node 0 down; without, direct children whose name
+    // hash is a skeleton name id); the game object's own transform when nothing matches or there
+    // is no avatar skeleton. Null without a transform.
+    Transform* FindAvatarRoot() const;
+
     // Values not above 0 (NaN included) are stored as 0; pushed to the owned controller playable.
     void SetSpeed(float speed);
     float GetSpeed() const { return m_Speed; }

@@ -6,6 +6,9 @@
 #include <limits>
 #include "Runtime/Animation/AnimationScripting.h"
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/Runtime/AvatarConstant.h"
+#include "Runtime/Animation/Runtime/Skeleton.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Animation/Runtime/ControllerConstant.h"
@@ -21,6 +24,10 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistration.h"
 #include "Runtime/Serialize/Serialize.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformOperations.h"
+#include "Runtime/Utilities/CRC32.h"
+#include "TestSupport/Animation/AnimationRigs.h"
 #include "TestSupport/Animation/ControllerFixtures.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/TestRuntime.h"
@@ -345,5 +352,68 @@ TEST_F(AnimatorScripting, TheModulesScriptingAnswersForItsAnimator)
     EXPECT_EQ(scripting->SetFloat(*gameObject, 1, 1.0f), kAnimatorNoController);
     AnimatorStateInfoWords info{};
     EXPECT_FALSE(scripting->GetAnimatorStateInfo(*gameObject, 0, 0, info));
+}
+// --- The avatar's root ----------------------------------------------------------------------------
+
+// "Character" (the animator) / "Model" / "Rig" / "Hips" / {"Spine", "LeftLeg"}, and a decoy
+// "Character" / "Hips" without children.
+class AnimAvatarRoot : public AnimatorScripting
+{
+protected:
+    void SetUp() override
+    {
+        AnimatorScripting::SetUp();
+        Transform& character = *gameObject->GetTransform();
+        Transform& decoy = Child("Hips", character);
+        Transform& model = Child("Model", character);
+        rig = &Child("Rig", model);
+        Transform& hips = Child("Hips", *rig);
+        Child("Spine", hips);
+        Child("LeftLeg", hips);
+        (void)decoy;
+    }
+    Transform& Child(const char* name, Transform& parent)
+    {
+        GameObject* child = CreateGameObject(name, "Transform", nullptr);
+        SetParent(*child->GetTransform(), &parent, kSetParentKeepLocal);
+        return *child->GetTransform();
+    }
+    // An avatar whose skeleton is a root with "Hips" and, below it, the listed children; node ids
+    // are the CRC-32 of the paths from the root ("Hips/Spine"), name ids of the names.
+    void SetAvatar(const std::vector<std::string>& hipsChildren)
+    {
+        auto* avatar =
+            static_cast<Avatar*>(Object::Produce(Avatar::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        AnimationTest::SkeletonBuilder builder;
+        const int32_t root = builder.AddNode("Root", -1, AnimationTest::MakeXform({0, 0, 0}));
+        const int32_t hips = builder.AddNode("Hips", root, AnimationTest::MakeXform({0, 1, 0}));
+        std::vector<std::string> paths = {"", "Hips"};
+        for (const std::string& child : hipsChildren)
+        {
+            builder.AddNode(child, hips, AnimationTest::MakeXform({0, 0, 0}));
+            paths.push_back("Hips/" + child);
+        }
+        auto& allocator = avatar->GetAllocator();
+        auto* constant = new (allocator.Allocate(sizeof(motrix::AvatarConstant), 16)) motrix::AvatarConstant();
+        motrix::Skeleton* skeleton = builder.BuildSkeleton(allocator);
+        for (uint32_t i = 0; i < skeleton->m_Count; ++i)
+            skeleton->m_ID[i] = ComputeCRC32(paths[i].c_str());
+        constant->m_AvatarSkeleton.Set(skeleton);
+        avatar->SetAvatarConstant(constant);
+        animator->m_Avatar = avatar;
+    }
+    Transform* rig = nullptr;
+};
+
+TEST_F(AnimAvatarRoot, ASubHierarchyTwoLevelsDownBindsItsTop)
+{
+    EXPECT_EQ(animator->FindAvatarRoot(), gameObject->GetTransform()) << "no avatar";
+    SetAvatar({"Spine", "LeftLeg"});
+    EXPECT_EQ(animator->FindAvatarRoot(), rig) << "three nodes under Rig beat the decoy's one";
+    SetAvatar({"Tail"});
+    EXPECT_EQ(animator->FindAvatarRoot(), gameObject->GetTransform())
+        << "Hips alone matches under the animator first, and a later equal score does not win";
+    SetAvatar({"LeftLeg"});
+    EXPECT_EQ(animator->FindAvatarRoot(), rig) << "the order of the children does not matter";
 }
 } // namespace AnimAnimatorScriptingTest
