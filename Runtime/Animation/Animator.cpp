@@ -244,7 +244,7 @@ const char* TransformName(const Transform& transform)
 
 // The skeleton nodes below `node` found under `transform` by path hash (`state` is the running
 // CRC-32 of the path to `transform`); the search of a node's transform starts at the child index
-// of the siblings matched so far and wraps around.
+// of the siblings already matched and wraps around.
 int32_t MatchSkeletonBelow(const motrix::Skeleton& skeleton, int32_t node, const Transform& transform, uint32_t state)
 {
     int32_t matched = 0;
