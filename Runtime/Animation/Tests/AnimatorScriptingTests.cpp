@@ -416,4 +416,25 @@ TEST_F(AnimAvatarRoot, ASubHierarchyTwoLevelsDownBindsItsTop)
     SetAvatar({"LeftLeg"});
     EXPECT_EQ(animator->FindAvatarRoot(), rig) << "the order of the children does not matter";
 }
+
+// Without a transform hierarchy the direct children's names are matched with the skeleton's name
+// ids: "Hips" is a child of the animator's own transform and of "Rig", "Spine" and "LeftLeg" of
+// "Hips" under "Rig".
+TEST_F(AnimAvatarRoot, WithoutATransformHierarchyDirectChildrenMatchByName)
+{
+    SetAvatar({"Spine"});
+    animator->m_HasTransformHierarchy = false;
+    auto& constant = const_cast<motrix::AvatarConstant&>(*animator->m_Avatar->GetAvatarConstant());
+    // Beside the constant, in the avatar's own allocator (offset pointers reach a limited span).
+    Avatar* avatar = animator->m_Avatar;
+    auto* ids = static_cast<uint32_t*>(avatar->GetAllocator().Allocate(sizeof(uint32_t) * 2, 16));
+    ids[0] = ComputeCRC32("Spine");
+    ids[1] = ComputeCRC32("LeftLeg");
+    constant.m_SkeletonNameIDCount = 2;
+    constant.m_SkeletonNameIDArray.Set(ids);
+    Transform* hipsUnderRig = &rig->GetChild(0);
+    EXPECT_EQ(animator->FindAvatarRoot(), hipsUnderRig) << "two named children";
+    constant.m_SkeletonNameIDCount = 0;
+    EXPECT_EQ(animator->FindAvatarRoot(), gameObject->GetTransform()) << "no name matches";
+}
 } // namespace AnimAnimatorScriptingTest
