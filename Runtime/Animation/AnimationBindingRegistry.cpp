@@ -5,6 +5,7 @@
 #include "Libraries/libqorv/vm/QorvApi.h"
 #include "Runtime/Animation/Runtime/AnimatorValueNames.h"
 #include "Runtime/Cil/CilBehaviour.h"
+#include "Runtime/Cil/CoreScriptingClasses.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingObjects.h"
 #include "Runtime/Engine/ClassIDs.h"
@@ -320,10 +321,22 @@ AnimationBindingRegistry* GetAnimationBindingRegistry()
     return s_Registry;
 }
 
+namespace
+{
+// Script tables are keyed by the script class: when the scripting manager makes its class tables
+// anew (the assemblies it then opens may hold other classes at the same addresses), they go.
+void FlushRegistryScriptTables()
+{
+    if (s_Registry != nullptr)
+        s_Registry->FlushScriptTables();
+}
+} // namespace
+
 void CreateAnimationBindingRegistry()
 {
     if (s_Registry == nullptr)
         s_Registry = SK_NEW(AnimationBindingRegistry, kMemAnimation)();
+    Scripting::RegisterScriptingClassTable(&FlushRegistryScriptTables, &FlushRegistryScriptTables);
 }
 
 void DestroyAnimationBindingRegistry()

@@ -14,7 +14,8 @@
 // field's dotted path, its byte offset and value type), built once per class from the object's
 // generated type tree. Class ids without a table slot (kClassTableSize and above) stay unbound.
 // Script components are resolved the same way through a table per script class, built from the
-// component's type tree over its managed instance and freed by FlushScriptTables.
+// component's type tree over its managed instance and freed by FlushScriptTables, which also runs
+// whenever the scripting manager makes its class tables anew (Scripting::RebuildScriptingClassTables).
 //
 // One registry exists while the animation module runs (GetAnimationBindingRegistry). The binding
 // pass keeps its bound records in BoundPropertySet owners; WatchBoundObjects zeroes the records

@@ -6,6 +6,7 @@
 #include "Managed/VexelEngine/Tests/EngineScriptsTest.h"
 #include "Runtime/Animation/AnimationBindingRegistry.h"
 #include "Runtime/Cil/CilBehaviour.h"
+#include "Runtime/Cil/CoreScriptingClasses.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -173,6 +174,17 @@ TEST_F(AnimScriptBinding, AfterAFlushAScriptPropertyBuildsANewTable)
     EXPECT_EQ(registry->GetScriptTableCount(), 1u) << "a new table after the flush";
     EXPECT_NE(registry->FindScriptTable(Native(fields).GetClass()), nullptr);
     EXPECT_EQ(bound.target, &Native(fields));
+}
+
+TEST_F(AnimScriptBinding, NewScriptingClassTablesFlushTheScriptTables)
+{
+    BoundProperty bound;
+    ASSERT_EQ(Bind(Key("speed"), bound), kAnimatedFloatValueClass);
+    ASSERT_EQ(registry->GetScriptTableCount(), 1u);
+    Scripting::RebuildScriptingClassTables();
+    EXPECT_EQ(registry->GetScriptTableCount(), 0u) << "tables keyed by classes of the old tables go";
+    ASSERT_EQ(Bind(Key("speed"), bound), kAnimatedFloatValueClass);
+    EXPECT_EQ(registry->GetScriptTableCount(), 1u);
 }
 
 TEST_F(AnimScriptBinding, DestroyingTheScriptComponentZeroesItsRecords)
