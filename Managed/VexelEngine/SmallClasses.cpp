@@ -1,9 +1,11 @@
 // The small classes of SmallClasses.decl: the value types' string formatting, the layer mask's
-// conversions, the missing-object exception and the skeleton bone's unused flag.
+// conversions, the missing-object exception, the skeleton bone's unused flag and the empty
+// callbacks of state machine behaviours.
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "VexelEngine/LayerMask.h"
 #include "VexelEngine/MissingObjectException.h"
 #include "VexelEngine/SkeletonBone.h"
+#include "VexelEngine/StateMachineBehaviour.h"
 #include "VexelEngine/SmallClasses.usages.h"
 #include "VexelEngine/StringFormat.h"
 
@@ -63,3 +65,36 @@ extern "C" void VexelEngine_SkeletonBone_set_legacyModifiedFlag(VexelEngine_Skel
                                                                 const QorvMethod*)
 {
 }
+
+// The callbacks of a state machine behaviour that a script does not override do nothing.
+#define SK_EMPTY_STATE_CALLBACKS(Name) \
+    extern "C" void VexelEngine_StateMachineBehaviour_##Name##_VexelEngine_Animator_VexelEngine_AnimatorStateInfo_Int32( \
+        VexelEngine_StateMachineBehaviour_t*, VexelEngine_Animator_t*, AnimatorStateInfoWords, int32_t, \
+        const QorvMethod*) \
+    { \
+    } \
+    extern "C" void \
+        VexelEngine_StateMachineBehaviour_##Name##_VexelEngine_Animator_VexelEngine_AnimatorStateInfo_Int32_VexelEngine_Experimental_Director_AnimatorControllerPlayable( \
+            VexelEngine_StateMachineBehaviour_t*, VexelEngine_Animator_t*, AnimatorStateInfoWords, int32_t, \
+            PlayableHandle, const QorvMethod*) \
+    { \
+    }
+#define SK_EMPTY_STATE_MACHINE_CALLBACKS(Name) \
+    extern "C" void VexelEngine_StateMachineBehaviour_##Name##_VexelEngine_Animator_Int32( \
+        VexelEngine_StateMachineBehaviour_t*, VexelEngine_Animator_t*, int32_t, const QorvMethod*) \
+    { \
+    } \
+    extern "C" void VexelEngine_StateMachineBehaviour_##Name##_VexelEngine_Animator_Int32_VexelEngine_Experimental_Director_AnimatorControllerPlayable( \
+        VexelEngine_StateMachineBehaviour_t*, VexelEngine_Animator_t*, int32_t, PlayableHandle, const QorvMethod*) \
+    { \
+    }
+
+SK_EMPTY_STATE_CALLBACKS(OnStateEnter)
+SK_EMPTY_STATE_CALLBACKS(OnStateUpdate)
+SK_EMPTY_STATE_CALLBACKS(OnStateExit)
+SK_EMPTY_STATE_CALLBACKS(OnStateMove)
+SK_EMPTY_STATE_CALLBACKS(OnStateIK)
+SK_EMPTY_STATE_MACHINE_CALLBACKS(OnStateMachineEnter)
+SK_EMPTY_STATE_MACHINE_CALLBACKS(OnStateMachineExit)
+#undef SK_EMPTY_STATE_CALLBACKS
+#undef SK_EMPTY_STATE_MACHINE_CALLBACKS

@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include "Libraries/libqorv/vm/QorvApi.h"
 #include "Runtime/Animation/Runtime/AnimatorValueNames.h"
+#include "Runtime/Cil/CilBehaviour.h"
+#include "Runtime/Cil/CoreScriptingClasses.h"
+#include "Runtime/Cil/ScriptingBindings.h"
+#include "Runtime/Cil/ScriptingObjects.h"
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Memory/Memory.h"
@@ -10,6 +15,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/TypeManager.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeGenerator.h"
 #include "Runtime/SerializedFile/ObjectSerialization.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/CRC32.h"
@@ -37,24 +43,85 @@ int32_t GetBindableValueType(const TypeTreeIterator& node)
     return kBoundValueNone;
 }
 
+// What a table walk takes its offsets from: the native object (no script class), or the script
+// instance of a script component, whose offsets the type tree marks with the script-data bit.
+struct BindableFieldSource
+{
+    uint32_t objectSize = 0;
+    QorvClass* scriptClass = nullptr;
+};
+
+// The engine class id of an object-reference field of the script class named `name`, or -1 when
+// the field is not one (no such field, not a class of an engine type, a script component class).
+int32_t GetScriptReferenceClassID(QorvClass* scriptClass, const char* name, uint32_t& outOffset)
+{
+    QorvField* field = qorv_class_get_field_from_name(scriptClass, name);
+    if (field == nullptr)
+        return -1;
+    const QorvType* type = qorv_field_get_type(field);
+    QorvClass* fieldClass = type != nullptr ? qorv_class_from_type(type) : nullptr;
+    const RTTI* engineType = fieldClass != nullptr ? Scripting::NativeTypeForClass(fieldClass) : nullptr;
+    const int32_t classID = engineType != nullptr ? engineType->persistentTypeID : -1;
+    if (classID == -1 || classID == 0 || classID == ClassID::CilBehaviour)
+        return -1;
+    outOffset = uint32_t(qorv_field_get_offset(field));
+    return classID;
+}
+
 // Pre-order walk: the entry hash of a node is the CRC-32 of its dotted path from the top level.
-void CollectBindableFields(const TypeTreeIterator& node, uint32_t state, uint32_t objectSize,
+void CollectBindableFields(const TypeTreeIterator& node, uint32_t state, const BindableFieldSource& source,
                            std::vector<AnimationBindingRegistry::TableEntry>& entries)
 {
     if (state != CRC32Begin())
         state = CRC32Update(state, ".", 1);
     const char* name = node.Name();
     state = CRC32Update(state, name, std::strlen(name));
-    const int32_t offset = node.GetByteOffset();
-    // Native objects take the fields that live in the object itself.
-    if (offset >= 0 && uint32_t(offset) < objectSize)
+    const uint32_t recorded = uint32_t(node.GetByteOffset());
+    bool taken = false;
+    uint32_t offset = 0;
+    if (source.scriptClass == nullptr)
+    {
+        // Native objects take the fields that live in the object itself.
+        taken = node.GetByteOffset() >= 0 && recorded < source.objectSize;
+        offset = recorded;
+    }
+    else if (node.GetByteOffset() != -1 && (recorded & TypeTree::kScriptDataOffsetBit) != 0)
+    {
+        taken = true;
+        offset = recorded & ~TypeTree::kScriptDataOffsetBit;
+    }
+    if (taken)
     {
         const int32_t type = GetBindableValueType(node);
         if (type != kBoundValueNone)
-            entries.push_back({CRC32End(state), uint32_t(offset), type, -1});
+            entries.push_back({CRC32End(state), offset, type, -1});
+    }
+    // A script field whose first child is a leaf (a reference's file and path ids) may reference
+    // an engine object.
+    TypeTreeIterator first = node.Children();
+    if (source.scriptClass != nullptr && GetBindableValueType(node) == kBoundValueNone && first &&
+        !first.Children())
+    {
+        uint32_t fieldOffset = 0;
+        const int32_t referenced = GetScriptReferenceClassID(source.scriptClass, name, fieldOffset);
+        if (referenced != -1)
+            entries.push_back({CRC32End(state), fieldOffset, kBoundValueObjectReference, referenced});
     }
     for (TypeTreeIterator child = node.Children(); child; child = child.Next())
-        CollectBindableFields(child, state, objectSize, entries);
+        CollectBindableFields(child, state, source, entries);
+}
+
+AnimationBindingRegistry::BindingTable* MakeBindingTable(int32_t classID, const void* owner, TypeTree& tree,
+                                                         const BindableFieldSource& source)
+{
+    auto* table = SK_NEW(AnimationBindingRegistry::BindingTable, kMemAnimation)();
+    table->owner = owner;
+    table->classID = classID;
+    for (TypeTreeIterator field = tree.Root().Children(); field; field = field.Next())
+        CollectBindableFields(field, CRC32Begin(), source, table->entries);
+    std::stable_sort(table->entries.begin(), table->entries.end(),
+                     [](const auto& a, const auto& b) { return a.hash < b.hash; });
+    return table;
 }
 
 AnimationBindingRegistry::BindingTable* BuildBindingTable(int32_t classID, Object& object)
@@ -62,14 +129,40 @@ AnimationBindingRegistry::BindingTable* BuildBindingTable(int32_t classID, Objec
     TypeTree tree(kMemTempAlloc);
     GenerateTypeTree(object, tree);
     const RTTI* type = object.GetType();
-    const uint32_t size = type != nullptr && type->size > 0 ? uint32_t(type->size) : 0;
-    auto* table = SK_NEW(AnimationBindingRegistry::BindingTable, kMemAnimation)();
-    table->classID = classID;
-    for (TypeTreeIterator field = tree.Root().Children(); field; field = field.Next())
-        CollectBindableFields(field, CRC32Begin(), size, table->entries);
-    std::stable_sort(table->entries.begin(), table->entries.end(),
-                     [](const auto& a, const auto& b) { return a.hash < b.hash; });
-    return table;
+    BindableFieldSource source;
+    source.objectSize = type != nullptr && type->size > 0 ? uint32_t(type->size) : 0;
+    return MakeBindingTable(classID, nullptr, tree, source);
+}
+
+// The table of a script class, from the component's type tree with the instance as script data.
+AnimationBindingRegistry::BindingTable* BuildScriptBindingTable(int32_t classID, CilBehaviour& component,
+                                                                QorvObject& instance, QorvClass& scriptClass)
+{
+    TypeTree tree(kMemTempAlloc);
+    const RTTI* type = component.GetType();
+    const size_t objectSize = type != nullptr && type->size > 0 ? size_t(type->size) : 0;
+    TypeTreeGenerator generator(kNoTransferInstructionFlags, tree, &component, objectSize, &instance,
+                                qorv_class_instance_size(&scriptClass));
+    component.VirtualRedirectTransfer(generator);
+    BindableFieldSource source;
+    source.scriptClass = &scriptClass;
+    return MakeBindingTable(classID, &scriptClass, tree, source);
+}
+
+// The script component on the transform's game object that runs the script with that instance
+// id; null for id 0 or when none does.
+CilBehaviour* FindScriptComponent(Transform& transform, int32_t script)
+{
+    GameObject* gameObject = transform.GetGameObjectPtr();
+    if (gameObject == nullptr || script == 0)
+        return nullptr;
+    for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
+    {
+        Object& component = gameObject->GetComponentAtIndex(i);
+        if (component.Is<CilBehaviour>() && static_cast<CilBehaviour&>(component).GetScript().GetInstanceID() == script)
+            return &static_cast<CilBehaviour&>(component);
+    }
+    return nullptr;
 }
 
 void ClearBound(BoundProperty& out)
@@ -205,6 +298,14 @@ void AnimationBindingRegistry::FlushScriptTables()
     m_ScriptTables.clear();
 }
 
+const AnimationBindingRegistry::BindingTable* AnimationBindingRegistry::FindScriptTable(const void* owner) const
+{
+    for (const BindingTable* table : m_ScriptTables)
+        if (table->owner == owner)
+            return table;
+    return nullptr;
+}
+
 const AnimationBindingRegistry::BindingTable* AnimationBindingRegistry::GetClassTable(int32_t classID, Object& object)
 {
     // Ids without a slot get no table: their properties stay unbound.
@@ -220,10 +321,22 @@ AnimationBindingRegistry* GetAnimationBindingRegistry()
     return s_Registry;
 }
 
+namespace
+{
+// Script tables are keyed by the script class: when the scripting manager makes its class tables
+// anew (the assemblies it then opens may hold other classes at the same addresses), they go.
+void FlushRegistryScriptTables()
+{
+    if (s_Registry != nullptr)
+        s_Registry->FlushScriptTables();
+}
+} // namespace
+
 void CreateAnimationBindingRegistry()
 {
     if (s_Registry == nullptr)
         s_Registry = SK_NEW(AnimationBindingRegistry, kMemAnimation)();
+    Scripting::RegisterScriptingClassTable(&FlushRegistryScriptTables, &FlushRegistryScriptTables);
 }
 
 void DestroyAnimationBindingRegistry()
@@ -281,14 +394,35 @@ int32_t BindBuiltinProperty(AnimationBindingRegistry& registry, const AnimatedPr
     return ResolveInBindingTable(*table, key, *component, component, out);
 }
 
+int32_t BindScriptProperty(AnimationBindingRegistry& registry, const AnimatedPropertyKey& key,
+                           Transform& transform, BoundProperty& out)
+{
+    ClearBound(out);
+    CilBehaviour* component = FindScriptComponent(transform, key.script);
+    QorvObject* instance = component != nullptr ? component->GetCachedScriptingObject() : nullptr;
+    QorvClass* scriptClass = component != nullptr ? component->GetClass() : nullptr;
+    if (instance == nullptr || scriptClass == nullptr)
+        return -1;
+    const AnimationBindingRegistry::BindingTable* table = registry.FindScriptTable(scriptClass);
+    if (table == nullptr)
+    {
+        AnimationBindingRegistry::BindingTable* built =
+            BuildScriptBindingTable(key.classID, *component, *instance, *scriptClass);
+        registry.AddScriptTable(built);
+        table = built;
+    }
+    return ResolveInBindingTable(*table, key, *component, instance, out);
+}
+
 int32_t BindCustomProperty(AnimationBindingRegistry& registry, const AnimatedPropertyKey& key,
                            Transform& transform, BoundProperty& out)
 {
     ClearBound(out);
     IAnimationBinding* binding = registry.GetBinding(key.customBinding);
-    if (binding == nullptr || key.classID == ClassID::CilBehaviour)
+    if (binding == nullptr)
         return -1;
-    Object* component = FindComponentOfClass(transform, key.classID);
+    Object* component = key.classID == ClassID::CilBehaviour ? FindScriptComponent(transform, key.script)
+                                                             : FindComponentOfClass(transform, key.classID);
     if (component == nullptr)
         return -1;
     GenericBinding generic;
@@ -314,7 +448,7 @@ int32_t BindAnimatedProperty(AnimationBindingRegistry& registry, const AnimatedP
     if (key.customBinding != 0 && !IsAnimatorValueKey(key))
         return BindCustomProperty(registry, key, transform, out);
     if (key.classID == ClassID::CilBehaviour)
-        return -1;
+        return BindScriptProperty(registry, key, transform, out);
     if (key.classID == ClassID::Animator)
         return kAnimatedFloatValueClass;
     if (key.classID == ClassID::GameObject)
@@ -373,7 +507,11 @@ int32_t GetBoundObjectReference(const BoundProperty& bound)
 {
     if (bound.customBinding != nullptr)
         return bound.customBinding->GetPPtrValue(MakeBoundCurve(bound));
-    return 0;
+    if (bound.valueType != kBoundValueObjectReference || bound.valueAddress == nullptr)
+        return 0;
+    const QorvObject* wrapper = *static_cast<QorvObject* const*>(bound.valueAddress);
+    const Object* referenced = ScriptingWrapper::GetCachedPointer(wrapper);
+    return referenced != nullptr ? referenced->GetInstanceID() : 0;
 }
 
 bool SetBoundFloat(const BoundProperty& bound, float value)

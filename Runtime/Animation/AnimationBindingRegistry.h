@@ -13,6 +13,9 @@
 // Built-in classes are resolved through a table of the class's bindable fields (the CRC-32 of each
 // field's dotted path, its byte offset and value type), built once per class from the object's
 // generated type tree. Class ids without a table slot (kClassTableSize and above) stay unbound.
+// Script components are resolved the same way through a table per script class, built from the
+// component's type tree over its managed instance and freed by FlushScriptTables, which also runs
+// whenever the scripting manager makes its class tables anew (Scripting::RebuildScriptingClassTables).
 //
 // One registry exists while the animation module runs (GetAnimationBindingRegistry). The binding
 // pass keeps its bound records in BoundPropertySet owners; WatchBoundObjects zeroes the records
@@ -123,6 +126,8 @@ public:
     };
     // The table of a built-in class, built from `object` on first use; null for ids without a slot.
     const BindingTable* GetClassTable(int32_t classID, Object& object);
+    // The script table built for the script class, or null.
+    const BindingTable* FindScriptTable(const void* owner) const;
     size_t GetScriptTableCount() const { return m_ScriptTables.size(); }
     // Appends a script table (owned by the registry until the next flush).
     void AddScriptTable(BindingTable* table) { m_ScriptTables.push_back(table); }
@@ -152,16 +157,25 @@ bool IsAnimatorValueKey(const AnimatedPropertyKey& key);
 
 // Each answers the value class (kAnimatedBoolValueClass, kAnimatedFloatValueClass, or the
 // referenced class id) or -1 with a zeroed record.
+//
+// Script properties: the script component (class 114) on the transform's game object whose script
+// asset has the key's script instance id, with a managed instance. Its class's table (float and
+// bool fields of the instance, and fields that reference engine objects other than script
+// components, as type kBoundValueObjectReference) is built on first use and kept until the next
+// FlushScriptTables; the record's address points into the managed instance.
+int32_t BindScriptProperty(AnimationBindingRegistry& registry, const AnimatedPropertyKey& key,
+                           Transform& transform, BoundProperty& out);
 int32_t BindBuiltinProperty(AnimationBindingRegistry& registry, const AnimatedPropertyKey& key,
                             Transform& transform, BoundProperty& out);
 int32_t BindCustomProperty(AnimationBindingRegistry& registry, const AnimatedPropertyKey& key,
                            Transform& transform, BoundProperty& out);
 // Dispatches by key: custom bindings, animator values (100002, nothing bound), "m_IsActive" of a
-// game object on a non-empty path, built-in properties. Script components are not bound.
+// game object on a non-empty path, script properties, built-in properties.
 int32_t BindAnimatedProperty(AnimationBindingRegistry& registry, const AnimatedPropertyKey& key,
                              Transform& transform, BoundProperty& out);
 
 float GetBoundFloatValue(const BoundProperty& bound);
+// The instance id of the referenced engine object (0 for none); custom bindings answer themselves.
 int32_t GetBoundObjectReference(const BoundProperty& bound);
 // Writes a float; true when a stored field changed (bool fields take |value| > 0.001 as true).
 bool SetBoundFloat(const BoundProperty& bound, float value);

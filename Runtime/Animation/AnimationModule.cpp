@@ -9,6 +9,7 @@
 #include "Runtime/Animation/Motion.h"
 #include "Runtime/Animation/MotrixAnimation.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
+#include "Runtime/Animation/StateMachineBehaviourDispatch.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Runtime/AnimatorValueNames.h"
 #include "Runtime/Animation/Runtime/AvatarConstant.h"
@@ -73,8 +74,9 @@ constexpr struct
 };
 
 // The animator value table and the human display-name lists live from start to shutdown; the
-// player-loop phases, the script bindings' operations and the event delivery to scripts are
-// installed for the same span. The stop also takes the module's interface out of its slot.
+// player-loop phases, the script bindings' operations, the event delivery to scripts and the state
+// machine behaviours' script method slots are installed for the same span. The stop also takes the
+// module's interface out of its slot.
 bool StartAnimationRuntime()
 {
     motrix::BuildAnimatorValueNames();
@@ -83,11 +85,13 @@ bool StartAnimationRuntime()
         GetPlayerLoopCallbacks().slots[phase.slot] = phase.function;
     GetEngineServices().animationScripting = &s_Scripting;
     SetAnimationEventScripting(&s_EventScripting);
+    RegisterStateMachineBehaviourMethods();
     return true;
 }
 
 void StopAnimationRuntime()
 {
+    UnregisterStateMachineBehaviourMethods();
     if (GetAnimationEventScripting() == &s_EventScripting)
         SetAnimationEventScripting(nullptr);
     if (GetEngineServices().animationScripting == &s_Scripting)

@@ -9,6 +9,7 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Cil/CilBehaviour.h"
 #include "Runtime/Cil/CoreScriptingClasses.h"
 #include "Runtime/Cil/ManagedExceptionLog.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Cil/ScriptingInvocation.h"
 #include "Runtime/Cil/ScriptingObjects.h"
 #include "Runtime/Cil/ScriptingThreads.h"
+#include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/Check.h"
@@ -209,35 +211,69 @@ void AnimationModuleScripting::AddClipEvent(Object& clip, const AnimationEventRe
     animationClip->AddEvent(event);
 }
 
-// --- Animator and director: none in this module ---------------------------------------------------
+// --- Animator: the module's Animator answers; another class under its id answers as an animator
+// without a controller ---------------------------------------------------------------------------
 
-bool AnimationModuleScripting::GetAnimatorStateInfo(Object&, int32_t, int32_t, AnimatorStateInfoWords&)
+namespace
 {
-    return false;
+Animator* AsAnimator(Object& object)
+{
+    const RTTI* type = Object::ClassIDToRTTI(ClassID::Animator);
+    if (type == nullptr || type != Animator::GetTypeStatic() || !object.Is<Animator>())
+        return nullptr;
+    return static_cast<Animator*>(&object);
+}
+} // namespace
+
+bool AnimationModuleScripting::GetAnimatorStateInfo(Object& object, int32_t layer, int32_t which,
+                                                    AnimatorStateInfoWords& result)
+{
+    Animator* animator = AsAnimator(object);
+    return animator != nullptr && animator->GetCurrentAnimatorStateInfo(layer, which, result);
 }
 
-void AnimationModuleScripting::SetAnimatorSpeed(Object&, float) {}
-
-void AnimationModuleScripting::StopPlayback(Object&) {}
-
-void AnimationModuleScripting::PlayAnimator(Object&, int32_t, int32_t, float, int32_t, int32_t) {}
-
-void AnimationModuleScripting::UpdateAnimator(Object&, float) {}
-
-AnimatorParameterResult AnimationModuleScripting::SetFloat(Object&, int32_t, float)
+void AnimationModuleScripting::SetAnimatorSpeed(Object& object, float speed)
 {
-    return kAnimatorNoController;
+    if (Animator* animator = AsAnimator(object))
+        animator->SetSpeed(speed);
 }
 
-AnimatorParameterResult AnimationModuleScripting::SetBool(Object&, int32_t, bool)
+void AnimationModuleScripting::StopPlayback(Object& object)
 {
-    return kAnimatorNoController;
+    if (Animator* animator = AsAnimator(object))
+        animator->StopPlayback();
 }
 
-AnimatorParameterResult AnimationModuleScripting::GetBool(Object&, int32_t, bool& value)
+void AnimationModuleScripting::PlayAnimator(Object& object, int32_t layer, int32_t stateHash, float normalizedTime,
+                                            int32_t option1, int32_t option2)
+{
+    if (Animator* animator = AsAnimator(object))
+        animator->Play(layer, stateHash, normalizedTime, float(option1), float(option2));
+}
+
+void AnimationModuleScripting::UpdateAnimator(Object& object, float deltaTime)
+{
+    if (Animator* animator = AsAnimator(object))
+        animator->Update(deltaTime);
+}
+
+AnimatorParameterResult AnimationModuleScripting::SetFloat(Object& object, int32_t id, float value)
+{
+    Animator* animator = AsAnimator(object);
+    return animator != nullptr ? AnimatorParameterResult(animator->SetFloat(id, value)) : kAnimatorNoController;
+}
+
+AnimatorParameterResult AnimationModuleScripting::SetBool(Object& object, int32_t id, bool value)
+{
+    Animator* animator = AsAnimator(object);
+    return animator != nullptr ? AnimatorParameterResult(animator->SetBool(id, value)) : kAnimatorNoController;
+}
+
+AnimatorParameterResult AnimationModuleScripting::GetBool(Object& object, int32_t id, bool& value)
 {
     value = false;
-    return kAnimatorNoController;
+    Animator* animator = AsAnimator(object);
+    return animator != nullptr ? AnimatorParameterResult(animator->GetBool(id, value)) : kAnimatorNoController;
 }
 
 // The playable operations are the director's graph operations.

@@ -3,10 +3,10 @@
 //
 // AnimationModuleScripting (IAnimationScripting): the operations of VexelEngine.Animation,
 // AnimationState and AnimationClip on the module's legacy components, states and clips, published
-// in EngineServices::animationScripting while the module runs. The module has no Animator and no
-// director: the animator operations answer as for an animator without a controller (no state
-// info, kAnimatorNoController, nothing changed) and the playable operations as a director without
-// a graph (null handles, no connection, nothing changed).
+// in EngineServices::animationScripting while the module runs. The animator operations go to the
+// module's Animator (its scripting operations, Animator.h) when the object is one; any other object
+// answers as an animator without a controller (no state info, kAnimatorNoController, nothing
+// changed). The playable operations are the director's graph operations.
 //
 // AnimationEventScriptingRuntime (IAnimationEventScripting, installed with
 // SetAnimationEventScripting while the module runs): an event calls the instance method of its

@@ -1,7 +1,20 @@
 #include "Runtime/Animation/Animator.h"
+#include <cmath>
+#include <cstring>
+#include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
+#include "Runtime/Animation/Runtime/AvatarConstant.h"
+#include "Runtime/Animation/Runtime/ControllerMemory.h"
+#include "Runtime/Animation/Runtime/Skeleton.h"
+#include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/Memory/Memory.h"
+#include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/CRC32.h"
 #include "Runtime/Objects/ObjectRegistration.h"
 #include "Runtime/Serialize/Serialize.h"
 
@@ -47,7 +60,265 @@ template <class TransferFunction> void Animator::Transfer(TransferFunction& tran
 
 SK_IMPLEMENT_OBJECT_SERIALIZE(Animator)
 
+namespace
+{
+void ReleaseAnimatorBindings(Object* receiver, int32_t, MessageData&)
+{
+    static_cast<Animator*>(receiver)->ReleaseBindings();
+}
+} // namespace
+
+void Animator::InitializeClass()
+{
+    for (const MessageIdentifier* message :
+         {&kOnDidModifyAnimatorController, &kOnDidModifyMotion, &kOnDidDeleteMotion, &kOnDidModifyAvatar})
+        GetMessageHandler().RegisterMessageCallback(*GetTypeStatic(), *message, &ReleaseAnimatorBindings,
+                                                    message->parameterType);
+}
+
 void RegisterClass_Animator()
 {
-    RegisterObjectClass<Animator>(ClassID::Animator);
+    RegisterObjectClass<Animator>(ClassID::Animator, {&Animator::InitializeClass});
+}
+
+// --- Scripting operations --------------------------------------------------------------------------
+
+void Animator::CleanupBeforeDestroy()
+{
+    ReleaseControllerPlayable();
+    m_ControllerLink.Clear();
+    Super::CleanupBeforeDestroy();
+}
+
+void Animator::ReleaseBindings()
+{
+    m_ControllerPlayables.clear();
+    if (m_OwnedControllerPlayable != nullptr)
+        m_OwnedControllerPlayable->SetController(nullptr);
+    m_ControllerLink.Clear();
+}
+
+int32_t Animator::StringToHash(const char* name)
+{
+    if (name == nullptr || name[0] == '\0')
+        return 0;
+    return int32_t(ComputeCRC32(name, std::strlen(name)));
+}
+
+void Animator::BindPlayable(Playable* playable)
+{
+    m_ControllerPlayables.clear();
+    m_BoundPlayable = playable != nullptr ? PlayableGraph::GetHandle(playable) : kNullPlayableHandle;
+}
+
+void Animator::ReleaseControllerPlayable()
+{
+    if (m_OwnedControllerPlayable == nullptr)
+        return;
+    const bool bound = IsValid(m_BoundPlayable) && m_BoundPlayable.m_Handle->playable == m_OwnedControllerPlayable;
+    AnimatorControllerPlayable* owned = m_OwnedControllerPlayable;
+    m_OwnedControllerPlayable = nullptr;
+    if (bound)
+        BindPlayable(nullptr);
+    owned->SetController(nullptr);
+    PlayableGraph::DeleteNode(owned);
+}
+
+bool Animator::EnsureControllerPlayable()
+{
+    RuntimeAnimatorController* controller = m_Controller;
+    if (controller == nullptr)
+        return false;
+    if (m_OwnedControllerPlayable == nullptr)
+        m_OwnedControllerPlayable = SK_NEW(AnimatorControllerPlayable, kMemDirector)();
+    if (m_OwnedControllerPlayable->GetController() != controller)
+        m_OwnedControllerPlayable->SetController(controller);
+    m_ControllerLink.Link(controller->GetDependents());
+    if (!IsValid(m_BoundPlayable) || m_BoundPlayable.m_Handle->playable != m_OwnedControllerPlayable)
+        BindPlayable(m_OwnedControllerPlayable);
+    if (motrix::ControllerEvaluationState* state = m_OwnedControllerPlayable->GetEvaluationState())
+        state->m_ControllerSpeed = m_Speed;
+    CollectControllerPlayables();
+    return true;
+}
+
+const dynamic_array<AnimatorControllerPlayable*>& Animator::CollectControllerPlayables()
+{
+    if (IsValid(m_BoundPlayable) && m_ControllerPlayables.empty())
+    {
+        Playable* bound = m_BoundPlayable.m_Handle->playable;
+        if (bound != nullptr && bound->kind == kAnimationPlayable)
+            static_cast<AnimationPlayable*>(bound)->CollectControllerPlayables(m_ControllerPlayables);
+    }
+    return m_ControllerPlayables;
+}
+
+int32_t Animator::SetFloat(int32_t id, float value)
+{
+    if (!IsValid(m_BoundPlayable))
+        return kAnimatorNoController;
+    int32_t code = 0;
+    for (AnimatorControllerPlayable* playable : CollectControllerPlayables())
+        code |= playable->SetFloat(uint32_t(id), value);
+    return code;
+}
+
+int32_t Animator::SetBool(int32_t id, bool value)
+{
+    if (!IsValid(m_BoundPlayable))
+        return kAnimatorNoController;
+    int32_t code = 0;
+    for (AnimatorControllerPlayable* playable : CollectControllerPlayables())
+        code |= playable->SetBool(uint32_t(id), value);
+    return code;
+}
+
+int32_t Animator::GetBool(int32_t id, bool& value)
+{
+    value = false;
+    if (!IsValid(m_BoundPlayable))
+        return kAnimatorNoController;
+    const dynamic_array<AnimatorControllerPlayable*>& playables = CollectControllerPlayables();
+    if (playables.empty())
+        return kAnimatorNoController;
+    return playables[0]->GetBool(uint32_t(id), value);
+}
+
+bool Animator::GetCurrentAnimatorStateInfo(int32_t layer, int32_t which, AnimatorStateInfoWords& result)
+{
+    if (!IsValid(m_BoundPlayable))
+        return false;
+    const dynamic_array<AnimatorControllerPlayable*>& playables = CollectControllerPlayables();
+    return !playables.empty() && playables[0]->GetLayerStateInfo(layer, which, result);
+}
+
+void Animator::Play(int32_t layer, int32_t stateHash, float normalizedTime, float transitionDuration,
+                    float transitionTime)
+{
+    if (m_Controller.GetInstanceID() == 0 || m_OwnedControllerPlayable == nullptr)
+        return;
+    for (AnimatorControllerPlayable* playable : CollectControllerPlayables())
+        playable->GotoState(uint32_t(stateHash), layer, normalizedTime, transitionDuration, transitionTime, false);
+}
+
+void Animator::SetSpeed(float speed)
+{
+    // Reverse playback needs a recording: offline, a speed not above 0 (or NaN) stops.
+    if (m_RecorderMode == 0 && !(speed > 0.0f))
+        speed = 0.0f;
+    m_Speed = speed;
+    if (m_Controller.GetInstanceID() != 0 && m_OwnedControllerPlayable != nullptr)
+        if (motrix::ControllerEvaluationState* state = m_OwnedControllerPlayable->GetEvaluationState())
+            state->m_ControllerSpeed = m_Speed;
+}
+
+void Animator::StopPlayback()
+{
+    m_RecorderMode = 0;
+    if (!(m_Speed > 0.0f))
+        m_Speed = 0.0f;
+}
+
+void Animator::Update(float deltaTime)
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || !gameObject->IsActive() || !EnsureControllerPlayable())
+        return;
+    // One state machine step of the owned controller playable (its speed applies inside).
+    FrameData frame;
+    frame.previousTime = 0.0;
+    frame.time = double(deltaTime);
+    m_OwnedControllerPlayable->PrepareFrame(frame, nullptr);
+    m_OwnedControllerPlayable->MarkFirstEvaluationDone();
+}
+
+// --- Avatar root -----------------------------------------------------------------------------------
+
+namespace
+{
+const char* TransformName(const Transform& transform)
+{
+    const GameObject* gameObject = transform.GetGameObjectPtr();
+    return gameObject != nullptr ? gameObject->GetName() : "";
+}
+
+// The skeleton nodes below `node` found under `transform` by path hash (`state` is the running
+// CRC-32 of the path to `transform`); the search of a node's transform starts at the child index
+// of the siblings already matched and wraps around.
+int32_t MatchSkeletonBelow(const motrix::Skeleton& skeleton, int32_t node, const Transform& transform, uint32_t state)
+{
+    int32_t matched = 0;
+    size_t siblingsMatched = 0;
+    const size_t childCount = transform.GetChildrenCount();
+    for (uint32_t j = 0; j < skeleton.m_Count; ++j)
+    {
+        if (skeleton.m_Node[j].m_ParentId != node || int32_t(j) == node || childCount == 0)
+            continue;
+        for (size_t k = 0; k < childCount; ++k)
+        {
+            const Transform& child = transform.GetChild((siblingsMatched + k) % childCount);
+            uint32_t childState = state;
+            if (childState != CRC32Begin())
+                childState = CRC32Update(childState, "/", 1);
+            const char* name = TransformName(child);
+            childState = CRC32Update(childState, name, std::strlen(name));
+            if (CRC32End(childState) != skeleton.m_ID[j])
+                continue;
+            ++siblingsMatched;
+            matched += 1 + MatchSkeletonBelow(skeleton, int32_t(j), child, childState);
+            break;
+        }
+    }
+    return matched;
+}
+
+int32_t MatchSkeletonNames(const motrix::AvatarConstant& avatar, const Transform& transform)
+{
+    int32_t matched = 0;
+    for (size_t c = 0; c < transform.GetChildrenCount(); ++c)
+    {
+        const uint32_t id = ComputeCRC32(TransformName(transform.GetChild(c)));
+        for (uint32_t n = 0; n < avatar.m_SkeletonNameIDCount; ++n)
+            if (avatar.m_SkeletonNameIDArray[n] == id)
+                ++matched;
+    }
+    return matched;
+}
+
+void CollectPreOrder(Transform& transform, dynamic_array<Transform*>& out)
+{
+    out.push_back(&transform);
+    for (size_t c = 0; c < transform.GetChildrenCount(); ++c)
+        CollectPreOrder(transform.GetChild(c), out);
+}
+} // namespace
+
+Transform* Animator::FindAvatarRoot() const
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    Transform* own = gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
+    Avatar* avatar = m_Avatar;
+    const motrix::AvatarConstant* constant = avatar != nullptr ? avatar->GetAvatarConstant() : nullptr;
+    if (own == nullptr || constant == nullptr || constant->m_AvatarSkeleton.IsNull() ||
+        constant->m_AvatarSkeleton->m_Count == 0)
+        return own;
+    const motrix::Skeleton& skeleton = *constant->m_AvatarSkeleton.Get();
+    dynamic_array<Transform*> candidates(kMemTempAlloc);
+    candidates.reserve(size_t(skeleton.m_Count) * 2);
+    CollectPreOrder(*own, candidates);
+    Transform* best = nullptr;
+    int32_t bestScore = 0;
+    for (size_t i = 0; i < candidates.size(); ++i)
+    {
+        const int32_t score = m_HasTransformHierarchy ? MatchSkeletonBelow(skeleton, 0, *candidates[i], CRC32Begin())
+                                                      : MatchSkeletonNames(*constant, *candidates[i]);
+        if (best == nullptr || score > bestScore)
+        {
+            best = candidates[i];
+            bestScore = score;
+        }
+        if (size_t(bestScore) >= candidates.size() - i - 1)
+            break;
+    }
+    return best != nullptr && bestScore != 0 ? best : own;
 }

@@ -13,13 +13,33 @@
 //
 // This class holds the stored form; RegisterClass_Animator registers it.
 //
+// Scripting operations: the Animator forwards parameter access, state playback and the state
+// information to every AnimatorControllerPlayable of its bound playable (collected once, kept
+// until the binding is released) and combines their result codes by OR: 1 done, 2 another type,
+// 4 no such parameter, 16 driven by a curve, 64 no valid bound playable (or, for reads, no
+// controller playable). With a controller, EnsureControllerPlayable makes the Animator's own
+// controller playable, binds it and links the Animator with the controller's dependents; a change
+// of the controller, of one of its clips or of the avatar ("OnDidModifyAnimatorController",
+// "OnDidModifyMotion", "OnDidDeleteMotion", "OnDidModifyAvatar") releases the bindings, which the
+// next operation that needs them makes again.
+//
+//   animator.m_Controller = controller;
+//   animator.EnsureControllerPlayable();
+//   int32_t code = animator.SetFloat(Animator::StringToHash("Speed"), 1.5f);
+//   if (code != 1) ReportAnimatorParameterErrorById(code, id, animator);
+//
 // Thread rules: main thread.
 #include <cstdint>
+#include "Runtime/Animation/DependentList.h"
+#include "Runtime/Cil/Bindings/AnimationBindings.h"
+#include "Runtime/Cil/Bindings/PlayableHandle.h"
 #include "Runtime/Director/DirectorPlayer.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Objects/PPtr.h"
 
+class AnimatorControllerPlayable;
 class Avatar;
+class Transform;
 namespace motrix
 {
 struct AvatarConstant;
@@ -37,7 +57,61 @@ public:
         kUpdateUnscaledTime = 2,
     };
 
-    Animator(MemLabelId label, ObjectCreationMode mode) : DirectorPlayer(label, mode) {}
+    Animator(MemLabelId label, ObjectCreationMode mode) : DirectorPlayer(label, mode), m_ControllerLink(this) {}
+
+    // Registers the handlers of the four asset messages (class registration).
+    static void InitializeClass();
+
+    // Destroys the owned controller playable, then the director player's step.
+    void CleanupBeforeDestroy() override;
+
+    // --- Scripting operations ------------------------------------------------------------------
+    // zlib's CRC-32 of the UTF-8 bytes as a signed value; 0 for null and for "".
+    static int32_t StringToHash(const char* name);
+
+    // The owned controller playable drops its controller, the controller playable list is cleared
+    // and the link with the controller's dependents is dropped.
+    void ReleaseBindings();
+    const DependentList& GetControllerLink() const { return m_ControllerLink; }
+
+    // The bound playable (null unbinds); the controller playable list is collected again.
+    void BindPlayable(Playable* playable);
+    const PlayableHandle& GetBoundPlayable() const { return m_BoundPlayable; }
+    // With a controller: makes the owned controller playable when there is none, gives it the
+    // controller and binds it; false without a controller.
+    bool EnsureControllerPlayable();
+    AnimatorControllerPlayable* GetOwnedControllerPlayable() const { return m_OwnedControllerPlayable; }
+    // The controller playables of the bound playable's graph, collected on first use.
+    const dynamic_array<AnimatorControllerPlayable*>& CollectControllerPlayables();
+
+    // 64 without a valid bound playable; 0 (nothing done) without controller playables.
+    int32_t SetFloat(int32_t id, float value);
+    int32_t SetBool(int32_t id, bool value);
+    // `value` false first; 64 without a valid bound playable or controller playable; else the
+    // first controller playable's answer.
+    int32_t GetBool(int32_t id, bool& value);
+    // The first controller playable's state information of the layer (which 0: the current
+    // state); false (result untouched) without one.
+    bool GetCurrentAnimatorStateInfo(int32_t layer, int32_t which, AnimatorStateInfoWords& result);
+    // Every controller playable goes to the state (layer -1: the layer that holds it), only with a
+    // controller and the owned controller playable.
+    void Play(int32_t layer, int32_t stateHash, float normalizedTime, float transitionDuration,
+              float transitionTime);
+    // The transform that stands for the avatar's root: of the game object's hierarchy (pre-order),
+    // the first transform under which most of the avatar's skeleton is found (with a transform
+    // hierarchy, nodes matched by path hash from node 0 down; without, direct children whose name
+    // hash is a skeleton name id); the game object's own transform when nothing matches or there
+    // is no avatar skeleton. Null without a transform.
+    Transform* FindAvatarRoot() const;
+
+    // Values not above 0 (NaN included) are stored as 0; pushed to the owned controller playable.
+    void SetSpeed(float speed);
+    float GetSpeed() const { return m_Speed; }
+    // The recorder goes back to offline; a speed not above 0 becomes 0.
+    void StopPlayback();
+    // The state machines of the owned controller playable step by `deltaTime`, also for a disabled
+    // animator; nothing for an inactive game object.
+    void Update(float deltaTime);
 
     PPtr<Avatar> m_Avatar;
     PPtr<RuntimeAnimatorController> m_Controller;
@@ -57,6 +131,17 @@ public:
 
 protected:
     ~Animator() override { SyncFence(m_EvaluationFence); }
+
+private:
+    void ReleaseControllerPlayable();
+
+    PlayableHandle m_BoundPlayable = kNullPlayableHandle;
+    dynamic_array<AnimatorControllerPlayable*> m_ControllerPlayables{kMemAnimation};
+    AnimatorControllerPlayable* m_OwnedControllerPlayable = nullptr;
+    float m_Speed = 1.0f;
+    // 0 offline: nothing in this system records or plays back.
+    int32_t m_RecorderMode = 0;
+    DependentList m_ControllerLink;
 };
 
 void RegisterClass_Animator();

@@ -1,7 +1,11 @@
 #include "Runtime/Animation/StateMachineBehaviourDispatch.h"
 #include <algorithm>
+#include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Method.h"
 #include "Libraries/libqorv/vm/Object.h"
+#include "Runtime/Cil/CilBehaviour.h"
+#include "Runtime/Cil/CilManager.h"
+#include "Runtime/Cil/CilScriptCache.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Cil/ScriptingInvocation.h"
 #include "Runtime/Cil/ScriptingObjects.h"
@@ -36,6 +40,53 @@ const char* MethodNameOf(uint32_t messageID)
     }
 }
 
+// The class of parameter `index`, null when there is none.
+QorvClass* ParameterClassOf(const QorvMethod* method, uint32_t index)
+{
+    const QorvType* type = qorv::vm::Method::GetParam(method, index);
+    return type != nullptr ? qorv::vm::Class::FromType(type) : nullptr;
+}
+
+// The method when its parameters are exactly `expected` (a null class matches nothing).
+ScriptingMethodRef CheckParameters(const QorvMethod* method, uint8_t tag, QorvClass* const* expected,
+                                   uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i)
+        if (expected[i] == nullptr || ParameterClassOf(method, i) != expected[i])
+            return ScriptingMethodRef();
+    return ScriptingMethodRef{method, tag};
+}
+
+ScriptingMethodRef CheckStateMessage(const QorvMethod* method, uint8_t tag, QorvClass*, Object*)
+{
+    const uint32_t count = qorv::vm::Method::GetParamCount(method);
+    if (count != 3 && count != 4)
+        return ScriptingMethodRef{method, tag};
+    const AnimationScriptClasses* classes = GetAnimationScriptClasses();
+    const CommonScriptingClasses* common = GetCommonScriptingClasses();
+    if (classes == nullptr || common == nullptr)
+        return ScriptingMethodRef();
+    QorvClass* const expected[] = {classes->animator, classes->animatorStateInfo, common->int32,
+                                   classes->animatorControllerPlayable};
+    return CheckParameters(method, tag, expected, count);
+}
+
+ScriptingMethodRef CheckStateMachineMessage(const QorvMethod* method, uint8_t tag, QorvClass*, Object*)
+{
+    const uint32_t count = qorv::vm::Method::GetParamCount(method);
+    if (count != 2 && count != 3)
+        return ScriptingMethodRef{method, tag};
+    const AnimationScriptClasses* classes = GetAnimationScriptClasses();
+    const CommonScriptingClasses* common = GetCommonScriptingClasses();
+    if (classes == nullptr || common == nullptr)
+        return ScriptingMethodRef();
+    QorvClass* const expected[] = {classes->animator, common->int32, classes->animatorControllerPlayable};
+    return CheckParameters(method, tag, expected, count);
+}
+
+// Message bits 1, 2, 4, 8, 16, 32, 64 in slot order.
+constexpr uint32_t kSlotMessages[] = {1, 2, 4, 8, 16, 32, 64};
+
 bool IsEnabled(const Object& behaviour)
 {
     if (!behaviour.Is<Vexel::Component>())
@@ -52,6 +103,27 @@ QorvObject* ScriptObjectOf(Object* object)
     return Scripting::GetOrCreateManagedObject(object);
 }
 } // namespace
+
+void RegisterStateMachineBehaviourMethods()
+{
+    for (int32_t i = 0; i < 7; ++i)
+        RegisterScriptMethodSlot(kScriptSlotFirstAnimation + i, i < 5 ? &CheckStateMessage : &CheckStateMachineMessage,
+                                 MethodNameOf(kSlotMessages[i]));
+}
+
+void UnregisterStateMachineBehaviourMethods()
+{
+    for (int32_t i = 0; i < 7; ++i)
+        RegisterScriptMethodSlot(kScriptSlotFirstAnimation + i, nullptr, nullptr);
+}
+
+int32_t GetStateMachineBehaviourSlot(uint32_t messageID)
+{
+    for (int32_t i = 0; i < 7; ++i)
+        if (kSlotMessages[i] == messageID)
+            return kScriptSlotFirstAnimation + i;
+    return -1;
+}
 
 StateRange FindBehaviourRange(const StateMachineBehaviourDescription& description, const StateKey& key)
 {
@@ -111,9 +183,14 @@ bool StateMachineBehaviourDispatch::Dispatch(const StateKey& key, const Animator
             LogMessage(text.Text(), animatorID, __FILE__, __LINE__, kLogModeWarning);
             continue;
         }
-        ScriptingMethodHandle method = Scripting::FindMethod(qorv::vm::Object::GetClass(script), name, -1, 0);
-        if (method.method == nullptr)
+        // The checked method of the behaviour's script class.
+        const CilScriptCache* cache =
+            behaviour->Is<CilBehaviour>() ? static_cast<CilBehaviour*>(behaviour)->GetScriptCache() : nullptr;
+        const ScriptingMethodRef checked =
+            cache != nullptr ? cache->GetMethod(GetStateMachineBehaviourSlot(messageID)) : ScriptingMethodRef();
+        if (checked.method == nullptr)
             continue;
+        ScriptingMethodHandle method{checked.method, checked.tag};
         const uint32_t parameters = qorv::vm::Method::GetParamCount(method.method);
         ScriptingInvocation invocation(script, method);
         invocation.AddObject(ScriptObjectOf(animator));

@@ -12,6 +12,13 @@
 // Any other identifier logs the warning kUnknownMessage (hexadecimal, tagged with the animator's
 // instance id) once per behaviour that would have received it.
 //
+// The methods are the checked ones of the behaviour's script cache, slots 22 to 28 in the order of
+// the table (RegisterStateMachineBehaviourMethods): a state message method with 3 parameters must
+// take (Animator, AnimatorStateInfo, int) and one with 4 parameters (Animator, AnimatorStateInfo,
+// int, AnimatorControllerPlayable); a state machine message method with 2 parameters (Animator,
+// int) and with 3 (Animator, int, AnimatorControllerPlayable). A method whose parameters differ is
+// no method; other parameter counts are kept unchecked.
+//
 // Any behaviour call may destroy objects: behaviours are resolved by reference for each call, and
 // the sender's status is read before each one.
 //
@@ -82,6 +89,13 @@ public:
 protected:
     ~IStateMachineBehaviourSender() = default;
 };
+
+// Registers and clears the seven script method slots with their signature checkers (the animation
+// module's start and stop, before any script cache is built).
+void RegisterStateMachineBehaviourMethods();
+void UnregisterStateMachineBehaviourMethods();
+// The script cache slot of a message identifier, -1 for an unknown one.
+int32_t GetStateMachineBehaviourSlot(uint32_t messageID);
 
 // The range of a key, (0, 0) when absent.
 StateRange FindBehaviourRange(const StateMachineBehaviourDescription& description, const StateKey& key);

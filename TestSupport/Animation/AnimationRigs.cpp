@@ -1,7 +1,12 @@
 #include "TestSupport/Animation/AnimationRigs.h"
 #include <cmath>
 #include <new>
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/Runtime/AnimatorValueNames.h"
+#include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Animation/Runtime/SkeletonPose.h"
 #include "Runtime/Utilities/CRC32.h"
 
@@ -218,5 +223,36 @@ std::unique_ptr<Humanoid> MakeHumanoid(uint32_t axesType, bool fingers)
     avatar->m_HumanSkeletonReverseIndexCount = count;
     avatar->m_HumanSkeletonReverseIndexArray.Set(reverse);
     return humanoid;
+}
+Animator& AddSkeletonAnimator(GameObject& gameObject, const std::vector<std::string>& names,
+                              const std::vector<motrix::xform>& local)
+{
+    auto* animator = static_cast<Animator*>(AddComponentUnchecked(gameObject, ClassID::Animator));
+    animator->m_HasTransformHierarchy = false;
+    auto* avatar =
+        static_cast<Avatar*>(Object::Produce(Avatar::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    avatar->SetName("Rig");
+    SkeletonBuilder builder;
+    for (size_t i = 0; i < names.size(); ++i)
+        builder.AddNode(names[i], -1, i < local.size() ? local[i] : MakeXform({0.0f, 0.0f, 0.0f}));
+    auto& allocator = avatar->GetAllocator();
+    auto* constant = new (allocator.Allocate(sizeof(motrix::AvatarConstant), 16)) motrix::AvatarConstant();
+    constant->m_AvatarSkeleton.Set(builder.BuildSkeleton(allocator));
+    constant->m_DefaultPose.Set(builder.BuildPose(allocator));
+    avatar->SetAvatarConstant(constant);
+    animator->m_Avatar = avatar;
+    return *animator;
+}
+
+void SetSkeletonNodePose(Animator& animator, int32_t node, const motrix::xform& local)
+{
+    Avatar* avatar = animator.m_Avatar;
+    const motrix::AvatarConstant* constant = avatar != nullptr ? avatar->GetAvatarConstant() : nullptr;
+    if (constant == nullptr || constant->m_DefaultPose.IsNull())
+        return;
+    // The test owns the avatar: its pose is written in place.
+    auto& pose = const_cast<motrix::SkeletonPose&>(*constant->m_DefaultPose.Get());
+    if (node >= 0 && uint32_t(node) < pose.m_Count)
+        pose.m_X[node] = local;
 }
 } // namespace AnimationTest

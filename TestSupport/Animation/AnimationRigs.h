@@ -21,6 +21,9 @@
 #include "Runtime/Animation/Runtime/AvatarConstant.h"
 #include "Runtime/Animation/Runtime/Skeleton.h"
 
+class Animator;
+class GameObject;
+
 namespace AnimationTest
 {
 // The runtime's allocator with a count of its live allocations, for tests that check what a
@@ -108,4 +111,18 @@ struct Humanoid
 // Proximal" and so on, with axes), mapped in the Hands, and the avatar 53 nodes. The human index
 // arrays are filled; handles and colliders are left out.
 std::unique_ptr<Humanoid> MakeHumanoid(uint32_t axesType = 3, bool fingers = false);
+
+// An Animator (its class registered by the suite: RegisterClass_Animator) added to the game object,
+// skinning from its avatar's skeleton rather than from a transform hierarchy. The avatar "Rig" has
+// one root node per name, in order: node i's identifier is the CRC-32 of names[i] and its local
+// transform local[i] (the identity when `local` is shorter). The skinning job places node 0 at the
+// animator's origin whatever its transform.
+//
+//   Animator& animator = AnimationTest::AddSkeletonAnimator(*gameObject, {"Bone0", "Bone1"});
+//   AnimationTest::SetSkeletonNodePose(animator, 1, AnimationTest::MakeXform({0, 5, 0}));
+Animator& AddSkeletonAnimator(GameObject& gameObject, const std::vector<std::string>& names,
+                              const std::vector<motrix::xform>& local = {});
+// Replaces a node's local transform in the avatar's default pose, which the skinning job reads
+// (between frames, while no job runs).
+void SetSkeletonNodePose(Animator& animator, int32_t node, const motrix::xform& local);
 } // namespace AnimationTest

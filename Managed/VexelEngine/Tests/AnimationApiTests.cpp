@@ -480,6 +480,44 @@ TEST_F(AnimatorApi, AnimatorPlayWithANameTakesEveryLayerFromTheStart)
     EXPECT_FALSE(VexelEngine_Animator_GetBool(animator, 5, nullptr)) << "a failed read is false";
 }
 
+// Refused parameter calls warn with the parameter's name (by id "Hash %d") and never raise;
+// results that combine several controller playables, and the missing controller, are silent.
+TEST_F(AnimatorApi, RefusedParametersWarnByNameOrHash)
+{
+    auto* animator = Managed<VexelEngine_Animator_t>(Fake().NewAnimator());
+    struct Case
+    {
+        AnimatorParameterResult result;
+        const char* byName;
+        const char* byId;
+    } cases[] = {
+        {kParameterMissing, "Parameter 'Speed' does not exist.", "Parameter 'Hash 12345' does not exist."},
+        {kParameterTypeMismatch, "Parameter type 'Speed' does not match.",
+         "Parameter type 'Hash 12345' does not match."},
+        {kParameterDrivenByCurve, "Parameter 'Speed' is controlled by a curve.",
+         "Parameter 'Hash 12345' is controlled by a curve."},
+    };
+    for (const Case& c : cases)
+    {
+        Fake().parameterResult = c.result;
+        LogCapture log;
+        VexelEngine_Animator_SetFloat(animator, Text("Speed"), 1.5f, nullptr);
+        EXPECT_TRUE(log.Contains(c.byName)) << c.byName;
+        VexelEngine_Animator_SetBool(animator, 12345, true, nullptr);
+        EXPECT_FALSE(VexelEngine_Animator_GetBool(animator, 12345, nullptr));
+        EXPECT_EQ(log.Count(kLogTypeWarning), 3u) << c.byId;
+        EXPECT_TRUE(log.Contains(c.byId)) << c.byId;
+    }
+    for (int32_t silent : {int32_t(kParameterOk) | int32_t(kParameterMissing), int32_t(kAnimatorNoController)})
+    {
+        Fake().parameterResult = AnimatorParameterResult(silent);
+        LogCapture log;
+        VexelEngine_Animator_SetFloat(animator, Text("Speed"), 1.5f, nullptr);
+        EXPECT_FALSE(VexelEngine_Animator_GetBool(animator, -5, nullptr));
+        EXPECT_EQ(log.Count(kLogTypeWarning), 0u) << silent;
+    }
+}
+
 TEST_F(AnimatorApi, StateInfoMatchesAShortNameAPathOrAFullPath)
 {
     FakeAnimator& native = Fake().NewAnimator();

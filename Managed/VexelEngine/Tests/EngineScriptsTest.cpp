@@ -23,7 +23,7 @@ namespace
 {
 // The test scripts the scripting manager knows as script assets.
 constexpr const char* kScriptClasses[] = {"Enemy", "NeedsTransform", "Settings", "AbstractSettings",
-                                          "UniqueBase"};
+                                          "UniqueBase", "AnimatedFields"};
 
 template <class T> T* ProduceManager(int32_t slot)
 {

@@ -18,6 +18,7 @@
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Utilities/CRC32.h"
+#include "Runtime/Utilities/StringFormat.h"
 
 namespace
 {
@@ -175,6 +176,33 @@ int32_t AnimatorStringToHash(const QorvString* name)
         return 0;
     const EngineString text = Scripting::StringToNative(name);
     return int32_t(ComputeCRC32(text.c_str(), text.size()));
+}
+
+void ReportAnimatorParameterError(int32_t code, const char* name, const Object& animator)
+{
+    const char* format = nullptr;
+    switch (code)
+    {
+        case kParameterTypeMismatch:
+            format = "Parameter type '%s' does not match.";
+            break;
+        case kParameterMissing:
+            format = "Parameter '%s' does not exist.";
+            break;
+        case kParameterDrivenByCurve:
+            format = "Parameter '%s' is controlled by a curve.";
+            break;
+        default:
+            return;
+    }
+    const EngineString message = Format(format, name != nullptr ? name : "");
+    LogMessage(message.c_str(), 0, __FILE__, __LINE__, kLogModeWarning, animator.GetInstanceID());
+}
+
+void ReportAnimatorParameterErrorById(int32_t code, int32_t id, const Object& animator)
+{
+    const EngineString name = Format("Hash %d", id);
+    ReportAnimatorParameterError(code, name.c_str(), animator);
 }
 
 // Bodies named after their internal calls; the generated registrar binds them.
@@ -457,24 +485,37 @@ extern "C"
         return AnimatorStringToHash(name);
     }
 
-    // The animator refuses a missing parameter, one of another type or one a curve drives, and
-    // answers so; nothing is reported here.
+    // The animator refuses a missing parameter, one of another type or one a curve drives; the
+    // refusal is reported as a warning and never raises.
     void VexelEngine_Animator_SetFloatString(QorvObject* self, QorvString* name, float value)
     {
         Object& animator = Receiver(self);
-        Module().SetFloat(animator, AnimatorStringToHash(name), value);
+        const AnimatorParameterResult code = Module().SetFloat(animator, AnimatorStringToHash(name), value);
+        if (code != kParameterOk)
+        {
+            const EngineString text = name != nullptr ? Scripting::StringToNative(name) : EngineString();
+            ReportAnimatorParameterError(code, text.c_str(), animator);
+        }
     }
 
     void VexelEngine_Animator_SetBoolID(QorvObject* self, int32_t id, bool value)
     {
-        Module().SetBool(Receiver(self), id, value);
+        Object& animator = Receiver(self);
+        const AnimatorParameterResult code = Module().SetBool(animator, id, value);
+        if (code != kParameterOk)
+            ReportAnimatorParameterErrorById(code, id, animator);
     }
 
     bool VexelEngine_Animator_GetBoolID(QorvObject* self, int32_t id)
     {
+        Object& animator = Receiver(self);
         bool value = false;
-        if (Module().GetBool(Receiver(self), id, value) != kParameterOk)
+        const AnimatorParameterResult code = Module().GetBool(animator, id, value);
+        if (code != kParameterOk)
+        {
+            ReportAnimatorParameterErrorById(code, id, animator);
             return false;
+        }
         return value;
     }
 

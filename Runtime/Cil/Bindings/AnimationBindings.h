@@ -209,3 +209,10 @@ public:
 // The animator's hash of a name: 0 for null, else the CRC-32 of its UTF-8 bytes (reflected
 // polynomial 0x04C11DB7, all-ones start, final complement).
 int32_t AnimatorStringToHash(const QorvString* name);
+
+// The warning of a parameter result with the animator as context: 2 "Parameter type '%s' does not
+// match.", 4 "Parameter '%s' does not exist.", 16 "Parameter '%s' is controlled by a curve."; any
+// other code (1, 64, combinations of several controller playables) reports nothing. By id the
+// name is "Hash %d".
+void ReportAnimatorParameterError(int32_t code, const char* name, const Object& animator);
+void ReportAnimatorParameterErrorById(int32_t code, int32_t id, const Object& animator);

@@ -12,7 +12,7 @@
 #include "Runtime/Objects/GenericPropertyBinding.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "Runtime/Utilities/CRC32.h"
-#include "TestSupport/FakeAnimation.h"
+#include "Runtime/Animation/MotrixAnimation.h"
 #include "TestSupport/TestRuntime.h"
 
 namespace
@@ -34,24 +34,29 @@ protected:
     void SetUp() override { ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel)); }
     void TearDown() override { StopTestEngine(); }
 
-    FakeAnimation m_Animation; // installed before the engine starts its classes
+    // The binding the class registered with the animation module, or null.
+    static IAnimationBinding* Find(int32_t classID, int32_t kind)
+    {
+        MotrixAnimation* animation = GetMotrixAnimation();
+        return animation != nullptr ? animation->FindBinding(classID, kind) : nullptr;
+    }
 };
 } // namespace
 
 TEST_F(AnimationBindingTest, ClassesRegisterTheirBindingsWithTheAnimationModule)
 {
-    IAnimationBinding* rect = m_Animation.Find(ClassID::RectTransform, kRectTransformBindingKind);
+    IAnimationBinding* rect = Find(ClassID::RectTransform, kRectTransformBindingKind);
     ASSERT_NE(rect, nullptr);
     EXPECT_EQ(rect, UI::RectTransform::GetPropertyBinding());
-    EXPECT_EQ(m_Animation.Find(ClassID::Renderer, 26), Renderer::GetPropertyBinding());
-    EXPECT_EQ(m_Animation.Find(ClassID::Renderer, kRendererMaterialSlotBindingKind),
+    EXPECT_EQ(Find(ClassID::Renderer, 26), Renderer::GetPropertyBinding());
+    EXPECT_EQ(Find(ClassID::Renderer, kRendererMaterialSlotBindingKind),
               &GetRendererMaterialSlotBinding());
-    EXPECT_EQ(m_Animation.Find(ClassID::Renderer, kRendererMaterialPropertyBindingKind),
+    EXPECT_EQ(Find(ClassID::Renderer, kRendererMaterialPropertyBindingKind),
               &GetRendererMaterialPropertyBinding());
     StopTestEngine();
-    EXPECT_EQ(m_Animation.GetCount(), 0u);
+    EXPECT_EQ(GetMotrixAnimation(), nullptr) << "the module's registry goes with its stop";
     ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel));
-    EXPECT_NE(m_Animation.Find(ClassID::RectTransform, kRectTransformBindingKind), nullptr);
+    EXPECT_NE(Find(ClassID::RectTransform, kRectTransformBindingKind), nullptr);
 }
 
 TEST_F(AnimationBindingTest, AnimatingASharedWidthLeavesTheOtherHolderAlone)

@@ -20,7 +20,7 @@
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/Shader.h"
-#include "TestSupport/FakeAnimation.h"
+#include "Runtime/Animation/MotrixAnimation.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/TestRuntime.h"
 
@@ -157,7 +157,6 @@ protected:
             DestroyObjectImmediate(material);
     }
 
-    FakeAnimation m_Animation; // installed before the engine starts its classes
     Shader* m_Shader = nullptr;
     GameObject* m_GameObject = nullptr;
     TestRenderer* m_Renderer = nullptr;
@@ -484,7 +483,8 @@ TEST_F(RendererAnimationBindingTest, PathsBindReadAndWriteAsTheRendererSeesThem)
         MakeRenderer(); // a fresh renderer and illumination runtime for every case
         RecordingIllumination illumination;
         m_Renderer->SetLightmapIndex(c.lightmapIndex);
-        IAnimationBinding* binding = m_Animation.Find(ClassID::Renderer, c.kind);
+        ASSERT_NE(GetMotrixAnimation(), nullptr);
+        IAnimationBinding* binding = GetMotrixAnimation()->FindBinding(ClassID::Renderer, c.kind);
         ASSERT_NE(binding, nullptr);
 
         LogCapture log;

@@ -17,7 +17,7 @@
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
-#include "TestSupport/FakeAnimation.h"
+#include "Runtime/Animation/MotrixAnimation.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/NullRenderDevice.h"
 #include "TestSupport/ObjectTransferTest.h"
@@ -358,9 +358,9 @@ TEST_F(SpriteRendererTest, StoredFormRoundTrips)
 
 TEST(SpriteRendererBinding, TheSpriteCurveBindsAndReadsBack)
 {
-    FakeAnimation animation;
     ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel));
-    IAnimationBinding* binding = animation.Find(212, kSpriteRendererBindingKind);
+    ASSERT_NE(GetMotrixAnimation(), nullptr);
+    IAnimationBinding* binding = GetMotrixAnimation()->FindBinding(212, kSpriteRendererBindingKind);
     ASSERT_NE(nullptr, binding);
     GenericBinding generic;
     EXPECT_EQ(0, binding->GenerateBinding("m_Sprite", false, generic));

@@ -22,7 +22,7 @@
 #include "Runtime/SerializedFile/SerializedFile.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
-#include "TestSupport/FakeAnimation.h"
+#include "Runtime/Animation/MotrixAnimation.h"
 #include "TestSupport/FuzzSeed.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/NullRenderDevice.h"
@@ -334,9 +334,9 @@ TEST_F(TrailRendererTest, TheOldLayoutConvertsWidthsAndFiveColours)
 
 TEST(TrailRendererBinding, TheWidthMultiplierIsAnimatedThroughKind30)
 {
-    FakeAnimation animation;
     ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel));
-    IAnimationBinding* binding = animation.Find(96, kTrailRendererBindingKind);
+    ASSERT_NE(GetMotrixAnimation(), nullptr);
+    IAnimationBinding* binding = GetMotrixAnimation()->FindBinding(96, kTrailRendererBindingKind);
     ASSERT_NE(nullptr, binding);
     TrailRenderer* trail = static_cast<TrailRenderer*>(
         Object::Produce(TrailRenderer::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));

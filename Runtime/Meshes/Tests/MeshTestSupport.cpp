@@ -5,7 +5,7 @@
 
 void MeshTest::SetUp()
 {
-    ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel));
+    ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel, m_ExtraClasses));
     ResetGraphicsCaps();
     m_Device = SK_NEW(RecordingGfxDevice, kMemGfxDevice)();
     m_Global = new ScopedEngineService<GfxDevice*>(&EngineServices::gfxDevice, m_Device);

@@ -22,4 +22,6 @@ protected:
 
     RecordingGfxDevice* m_Device = nullptr;
     ScopedEngineService<GfxDevice*>* m_Global = nullptr;
+    // Registers a suite's extra classes when SetUp starts the engine; set it in the constructor.
+    void (*m_ExtraClasses)() = nullptr;
 };

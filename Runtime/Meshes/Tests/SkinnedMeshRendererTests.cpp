@@ -26,7 +26,9 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "Runtime/Utilities/CRC32.h"
-#include "TestSupport/FakeAnimation.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/MotrixAnimation.h"
+#include "TestSupport/Animation/AnimationRigs.h"
 #include "TestSupport/FuzzSeed.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/ObjectTransferTest.h"
@@ -48,8 +50,8 @@ struct SkinnedObject
 class SkinnedMeshRendererTest : public MeshTest
 {
 protected:
-    // Installed before the engine starts, so that the class registers its binding with it.
-    FakeAnimation m_Animation;
+    // The animators of the bone tests are real ones, skinning from their avatars.
+    SkinnedMeshRendererTest() { m_ExtraClasses = &RegisterClass_Animator; }
     PlayerSettings* m_Settings = nullptr;
     std::vector<GameObject*> m_Objects;
     std::vector<Mesh*> m_Meshes;
@@ -223,17 +225,17 @@ TEST_F(SkinnedMeshRendererTest, BindsTheAnimatorSkeletonAndDropsTheBindingWhenTo
     SetParent(*object.transform, parent.transform, kSetParentKeepLocal);
     Mesh* mesh = NewSkinnedMesh(2);
     object.renderer->SetMesh(mesh);
-    m_Animation.SetAnimator(*parent.gameObject, parent.renderer);
-    m_Animation.skeleton = {{NameHash("Bone0"), 4}, {NameHash("Bone1"), 7}, {NameHash("Body"), 2}};
+    Animator& animator = AnimationTest::AddSkeletonAnimator(
+        *parent.gameObject, {"N0", "N1", "Body", "N3", "Bone0", "N5", "N6", "Bone1"});
 
     object.renderer->CreateBoneBinding();
     ASSERT_EQ(2u, object.renderer->GetSkeletonBinding().size());
     EXPECT_EQ(4, object.renderer->GetSkeletonBinding()[0]);
     EXPECT_EQ(7, object.renderer->GetSkeletonBinding()[1]);
     EXPECT_EQ(2, object.renderer->GetRootSkeletonIndex()) << "the root from the hash of the path \"Body\"";
-    EXPECT_EQ(parent.renderer, object.renderer->GetBoundAnimator());
+    EXPECT_EQ(&animator, object.renderer->GetBoundAnimator());
 
-    parent.renderer->InvokeEvent(3);
+    animator.InvokeEvent(3);
     EXPECT_TRUE(object.renderer->GetSkeletonBinding().empty());
     EXPECT_EQ(nullptr, object.renderer->GetBoundAnimator());
 
@@ -250,13 +252,13 @@ TEST_F(SkinnedMeshRendererTest, BindPosesWithoutMatchingHashesStayUnbound)
     const uint32_t two[2] = {NameHash("Bone0"), NameHash("Bone1")};
     mesh->SetBoneNameHashes(two, 2);
     object.renderer->SetMesh(mesh);
-    m_Animation.SetAnimator(*object.gameObject, object.renderer);
-    m_Animation.skeleton = {{two[0], 0}, {two[1], 1}};
+    AnimationTest::AddSkeletonAnimator(*object.gameObject, {"Bone0", "Bone1"});
     LogCapture log;
     object.renderer->CreateBoneBinding();
     EXPECT_TRUE(log.Contains("Bones do not match bindpose."));
     EXPECT_TRUE(object.renderer->GetSkeletonBinding().empty());
-    EXPECT_EQ(0, m_Animation.mapCalls);
+    EXPECT_EQ(nullptr, object.renderer->GetBoundAnimator());
+    EXPECT_FALSE(log.Contains("do not match the skeleton")) << "the animator's skeleton is not asked";
 }
 
 TEST_F(SkinnedMeshRendererTest, MissingBonesGiveTheIdentityAndAllMissingFails)
@@ -409,18 +411,14 @@ TEST_F(SkinnedMeshRendererTest, AnimatorPoseDrivesTheSkinningThroughTheModulesJo
     SkinnedObject object = NewRenderer();
     object.renderer->SetMesh(NewSkinnedMesh(2));
     object.renderer->SetQuality(1);
-    m_Animation.SetAnimator(*object.gameObject, object.renderer);
-    m_Animation.skeleton = {{NameHash("Bone0"), 0}, {NameHash("Bone1"), 1}};
-    Matrix4x4f moved = Matrix4x4f::identity;
-    moved.m_Data[13] = 5.0f;
-    m_Animation.pose = {Matrix4x4f::identity, moved};
+    AnimationTest::AddSkeletonAnimator(*object.gameObject, {"Bone0", "Bone1"},
+                                       {AnimationTest::MakeXform({0, 0, 0}), AnimationTest::MakeXform({0, 5, 0})});
     MakeVisible(object);
     SkinAllVisibleSkinnedMeshes();
     const std::vector<Vector3f> positions = SkinnedPositions(*object.renderer);
     ASSERT_EQ(3u, positions.size());
     EXPECT_EQ(Vector3f(0, 0, 0), positions[0]);
-    EXPECT_EQ(Vector3f(1, 5, 0), positions[1]);
-    EXPECT_EQ(1, m_Animation.jobRuns.load());
+    EXPECT_EQ(Vector3f(1, 5, 0), positions[1]) << "vertex 1 follows Bone1 of the avatar's pose";
 }
 
 // The GPU path: only without active blend shapes, only with the setting and a pose buffer; the
@@ -681,8 +679,7 @@ TEST_F(SkinnedMeshRendererTest, AMeshChangedInPlaceGetsANewBindingAndClampedWeig
     Mesh* mesh = NewSkinnedMesh(2, 3);
     object.renderer->SetMesh(mesh);
     object.renderer->SetQuality(1);
-    m_Animation.SetAnimator(*object.gameObject, object.renderer);
-    m_Animation.skeleton = {{NameHash("Bone0"), 0}, {NameHash("Bone1"), 1}, {NameHash("Bone2"), 2}};
+    AnimationTest::AddSkeletonAnimator(*object.gameObject, {"Bone0", "Bone1", "Bone2"});
     object.renderer->SetBlendShapeWeight(2, 100.0f);
     object.renderer->CreateBoneBinding();
     ASSERT_EQ(2u, object.renderer->GetSkeletonBinding().size());
@@ -707,7 +704,8 @@ TEST_F(SkinnedMeshRendererTest, AMeshChangedInPlaceGetsANewBindingAndClampedWeig
 
 TEST_F(SkinnedMeshRendererTest, BlendShapeBindingBindsByNameHashAndTranslatesPaths)
 {
-    IAnimationBinding* registered = m_Animation.Find(137, kBlendShapeBindingKind);
+    ASSERT_NE(GetMotrixAnimation(), nullptr);
+    IAnimationBinding* registered = GetMotrixAnimation()->FindBinding(137, kBlendShapeBindingKind);
     ASSERT_NE(nullptr, registered);
     BlendShapePropertyBinding& binding = *static_cast<BlendShapePropertyBinding*>(registered);
 

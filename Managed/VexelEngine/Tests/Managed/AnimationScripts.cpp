@@ -1,7 +1,10 @@
-// Bodies of EngineTests.EventReceiver (AnimationScripts.decl): each records its call.
+// Bodies of EngineTests.EventReceiver (AnimationScripts.decl): each records its call; and of the
+// state machine behaviours, which record theirs in StateBehaviourCalls.
 #include <cstdio>
 #include <string>
 #include "EngineTests/AnimationScripts.usages.h"
+#include "EngineTests/EnterWithController.h"
+#include "EngineTests/EnterWithFloat.h"
 #include "EngineTests/EventReceiver.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/VexelEngine/Tests/Managed/TestScripts.h"
@@ -13,6 +16,33 @@ std::vector<std::string>& AnimationEventAnswers()
 {
     static std::vector<std::string> answers;
     return answers;
+}
+
+std::vector<std::string>& StateBehaviourCalls()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+extern "C" void EngineTests_EnterWithFloat_OnStateEnter(EngineTests_EnterWithFloat_t*, VexelEngine_Animator_t*,
+                                                        AnimatorStateInfoWords, float layerIndex, const QorvMethod*)
+{
+    StateBehaviourCalls().push_back("EnterWithFloat OnStateEnter " + std::to_string(layerIndex));
+}
+
+extern "C" void EngineTests_EnterWithController_OnStateEnter(EngineTests_EnterWithController_t*,
+                                                             VexelEngine_Animator_t*, AnimatorStateInfoWords,
+                                                             int32_t layerIndex, PlayableHandle, const QorvMethod*)
+{
+    StateBehaviourCalls().push_back("EnterWithController OnStateEnter " + std::to_string(layerIndex));
+}
+
+extern "C" void EngineTests_EnterWithController_OnStateMachineEnter(EngineTests_EnterWithController_t*,
+                                                                    VexelEngine_Animator_t*,
+                                                                    int32_t stateMachinePathHash, const QorvMethod*)
+{
+    StateBehaviourCalls().push_back("EnterWithController OnStateMachineEnter " +
+                                    std::to_string(stateMachinePathHash));
 }
 
 std::function<void(const std::string&)>& AnimationEventHook()

@@ -34,6 +34,8 @@ std::function<void(int32_t windowID)>& LayoutWindowContents();
 std::vector<std::string>& AnimationEventAnswers();
 // Runs after each EventReceiver method recorded its call, with the recorded text.
 std::function<void(const std::string&)>& AnimationEventHook();
+// The calls the state machine behaviours of AnimationScripts.decl received, in order.
+std::vector<std::string>& StateBehaviourCalls();
 
 // What the script audio filters (HalvingFilter, ThrowingFilter) saw: their calls, on any thread,
 // and the channel count of the last one.

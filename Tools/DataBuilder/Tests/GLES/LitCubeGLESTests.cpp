@@ -72,7 +72,8 @@
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderKeyword.h"
 #include "Runtime/Shaders/ShaderProgram.h"
-#include "TestSupport/FakeAnimation.h"
+#include "Runtime/Animation/Animator.h"
+#include "TestSupport/Animation/AnimationRigs.h"
 #include "TestSupport/GoldenImage.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/RequireGLESDisplay.h"
@@ -133,7 +134,7 @@ class LitCubeGLESTest : public testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel));
+        ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel, m_ExtraClasses));
         SK_REQUIRE_GLES_DISPLAY(IsGLESDisplayAvailable());
         InitBuiltinShaderParams();
         m_Device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3x));
@@ -184,6 +185,8 @@ protected:
         RenderCameraFrame(*m_Device, *m_Scene.camera->QueryComponent<Camera>(), m_Target, frame, drawCalls);
     }
 
+    // Registers a suite's extra classes when SetUp starts the engine; set it in the constructor.
+    void (*m_ExtraClasses)() = nullptr;
     GfxDeviceGLES* m_Device = nullptr;
     std::unique_ptr<ScopedEngineService<GfxDevice*>> m_Service;
     std::unique_ptr<Shader, ShaderDeleter> m_Shader;
@@ -500,18 +503,24 @@ TEST_F(LitCubeGLESTest, ACamerasCopyFilterKeepsTheGoldenImage)
 
 namespace
 {
-// The builder's skinned cylinder posed by the animation fake standing in for its animator.
+// The builder's skinned cylinder posed by an animator on it that skins from its avatar: node 1 of the
+// avatar (the upper bone) is placed at the joint, turned by `angle` about z.
 class SkinnedCylinderGLESTest : public LitCubeGLESTest
 {
 protected:
+    SkinnedCylinderGLESTest() { m_ExtraClasses = &RegisterClass_Animator; }
     bool MakeScene() override { return MakeSkinnedCylinderScene(m_Shader.get(), m_Scene); }
-    FakeAnimation m_Animation;
+    Animator& AddAnimator()
+    {
+        return AnimationTest::AddSkeletonAnimator(*m_Scene.cube,
+                                                  {kSkinnedCylinderBoneNames[0], kSkinnedCylinderBoneNames[1]});
+    }
+    static void TurnUpperBone(Animator& animator, float angle)
+    {
+        AnimationTest::SetSkeletonNodePose(
+            animator, 1, AnimationTest::MakeXform({0, 1, 0}, AnimationTest::AxisAngle(0, 0, 1, angle)));
+    }
 };
-
-uint32_t NameHash(const char* name)
-{
-    return CRC32End(CRC32Update(CRC32Begin(), name, std::strlen(name)));
-}
 } // namespace
 
 // The cylinder's upper bone turned 45 degrees about z at its joint and its blend shape at 50: the
@@ -522,19 +531,15 @@ TEST_F(SkinnedCylinderGLESTest, TheBentCylinderWithAHalfBlendShapeMatchesItsGold
     if (!Ready())
         return;
     auto* renderer = m_Scene.cube->QueryComponent<SkinnedMeshRenderer>();
-    m_Animation.SetAnimator(*m_Scene.cube, renderer);
-    m_Animation.skeleton = {{NameHash(kSkinnedCylinderBoneNames[0]), 0},
-                            {NameHash(kSkinnedCylinderBoneNames[1]), 1}};
-    Matrix4x4f bent;
-    bent.SetTRS(Vector3f(0, 1, 0), AxisAngleToQuaternion(Vector3f(0, 0, 1), 0.78539816f), Vector3f(1, 1, 1));
-    m_Animation.pose = {Matrix4x4f::identity, bent};
+    Animator& animator = AddAnimator();
+    TurnUpperBone(animator, 0.78539816f);
     renderer->SetBlendShapeWeight(0, 50.0f);
     Image frame(kSize, kSize, kTexFormatRGBA32);
     RenderFrame(frame);
     EXPECT_EQ(ForwardRenderLoop::GetLastStats().objectsDrawn, 1);
-    EXPECT_GE(m_Animation.jobRuns.load(), 1);
+    EXPECT_EQ(renderer->GetBoundAnimator(), &animator);
     EXPECT_EQ(CompareWithGoldenImage(frame, DataPath("SkinnedCylinderGLES.png")), 0);
-    m_Animation.SetAnimator(*m_Scene.cube, nullptr);
+    DestroyObjectImmediate(&animator);
 }
 
 // The cylinder's upper bone turns between two frames while the renderer stays where it is: the
@@ -561,23 +566,18 @@ TEST_F(SkinnedCylinderGLESTest, TheTurnedTopWritesItsSkinnedMotion)
     camera.SetDepthTextureMode(5);
     auto* renderer = m_Scene.cube->QueryComponent<SkinnedMeshRenderer>();
     renderer->SetMotionVectors(1);
-    m_Animation.SetAnimator(*m_Scene.cube, renderer);
-    m_Animation.skeleton = {{NameHash(kSkinnedCylinderBoneNames[0]), 0},
-                            {NameHash(kSkinnedCylinderBoneNames[1]), 1}};
-    Matrix4x4f straight, bent;
-    straight.SetTranslate(Vector3f(0, 1, 0));
-    bent.SetTRS(Vector3f(0, 1, 0), AxisAngleToQuaternion(Vector3f(0, 0, 1), 0.5f), Vector3f(1, 1, 1));
+    Animator& animator = AddAnimator();
     for (bool skinnedMotion : {true, false})
     {
         SCOPED_TRACE(skinnedMotion ? "skinned motion vectors" : "none");
         renderer->SetSkinnedMotionVectors(skinnedMotion);
-        m_Animation.pose = {Matrix4x4f::identity, straight};
+        TurnUpperBone(animator, 0.0f);
         Image frame(kSize, kSize, kTexFormatRGBA32);
         RenderFrame(frame);
         if (RendererScene* scene = GetRendererScenePtr())
             scene->UpdatePreviousTransforms();
         camera.UpdatePreviousViewProjection();
-        m_Animation.pose = {Matrix4x4f::identity, bent};
+        TurnUpperBone(animator, 0.5f);
         SkinAllVisibleSkinnedMeshes();
         renderer->ReleaseSkinJobHandle();
         RenderFrame(frame);
@@ -610,7 +610,7 @@ TEST_F(SkinnedCylinderGLESTest, TheTurnedTopWritesItsSkinnedMotion)
             EXPECT_LT(upper, 1e-3f) << "no last positions, no motion";
         EXPECT_LT(lower, 1e-3f) << "the unmoved base";
     }
-    m_Animation.SetAnimator(*m_Scene.cube, nullptr);
+    DestroyObjectImmediate(&animator);
     ReleaseMotionVectorResources();
     SetManagerPtrInContext(ManagerContext::kGraphicsSettings, nullptr);
     DestroyObjectImmediate(graphics);
