@@ -23,6 +23,7 @@
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Runtime/Utilities/UtcClock.h"
 #include "Skarrow/GenericInstances.h"
+#include "Skarrow/AppLifecycle.h"
 #include "Skarrow/RequestFactory.h"
 #include "Skarrow/SafeFile.h"
 #include "Skarrow/SessionEvent.h"
@@ -428,6 +429,34 @@ TEST_F(SessionUploads, CleanUpRemovesWholeOldSessionsOldFilesAndDamagedOnes)
     gNow = kStart + (28LL * 24 * 3600 + 1) * kNanosecondsPerSecond;
     Skarrow_SessionRecorder_CleanUpFiles(recorder, nullptr);
     EXPECT_EQ(Journals(), (std::vector<std::string>{aged[1], "notes.txt"}));
+}
+
+TEST_F(SessionUploads, LifecycleMessagesEndFlushResumeAndDetachTheRecorder)
+{
+    using namespace SessionRecorderTestSupport;
+    LoopbackHttpServer server;
+    server.Route("/v1/sessions", [](const LoopbackRequest&, LoopbackResponse& response) { response.status = 200; });
+    server.Start();
+    Skarrow_SessionRecorder_t* recorder = UploadingRecorder(server.Url("/"));
+    Skarrow_SessionRecorder_SetFlushOnPause(recorder, true, 3.0f, 2.0f, nullptr);
+    Skarrow_SessionRecorder_ApplyEnabled(recorder, nullptr);
+    ASSERT_TRUE(recorder->HandlersRegistered);
+    const std::string id = Utf8(recorder->Session->Id);
+    Skarrow_SessionRecorder_LogEvent(recorder, Text("Coins"), nullptr, nullptr);
+    Skarrow_AppLifecycle_t* host = Skarrow_AppLifecycle_get_Instance(nullptr);
+    ASSERT_NE(host, nullptr);
+    Skarrow_AppLifecycle_OnApplicationPause(host, true, nullptr);
+    EXPECT_EQ(server.RequestCount(), 1u) << "the pause writes the journal and sends it before returning";
+    EXPECT_NE(server.Requests().front().body.find("Coins"), std::string::npos);
+    EXPECT_TRUE(Journals().empty()) << "the accepted journal is deleted";
+    Advance(30);
+    Skarrow_AppLifecycle_OnApplicationPause(host, false, nullptr);
+    EXPECT_EQ(Utf8(recorder->Session->Id), id) << "a short pause continues the session";
+    RunUntil([&] { return !Skarrow_SessionRecorder_get_Uploading(recorder, nullptr); }, 5);
+    Skarrow_AppLifecycle_OnApplicationQuit(host, nullptr);
+    EXPECT_FALSE(recorder->HandlersRegistered);
+    EXPECT_EQ(Journals().size(), 1u) << "quitting writes the session without an upload";
+    EXPECT_EQ(server.RequestCount(), 1u);
 }
 
 // --- the hand-over between the worker and the main thread ----------------------------------------
