@@ -28,6 +28,7 @@
 #include "Skarrow/JsonApiClient.h"
 #include "Skarrow/JsonApiError.h"
 #include "Skarrow/JsonApiResult.h"
+#include "Skarrow/JsonObject.h"
 #include "Skarrow/MiscUtil.h"
 #include "Skarrow/NumberUtil.h"
 #include "Skarrow/RandomUtil.h"
@@ -521,4 +522,49 @@ TEST_F(ServicesPlumbing, AnalyticsPlatformsWithoutAClientStaySilentOrLogOnce)
         EXPECT_EQ(CountLogged("no analytics client for this platform"), c.errors) << c.platform;
         EXPECT_EQ(Skarrow_AnalyticsClient_IsSupportedPlatform(c.platform, nullptr), c.supported) << c.platform;
     }
+}
+
+TEST_F(ServicesPlumbing, JsonObjectsShareTheirMapsAndStoreOnlySerialisableValues)
+{
+    using namespace ServicesPlumbingTestSupport;
+    using ObjectMap = System_Collections_Generic_Dictionary_2_String_Object_t;
+    using ObjectMapOps = qorv::corlib::DictionaryOps<ObjectMap, QorvString*, QorvObject*>;
+    auto* outer = qorv::codegen::New<Skarrow_JsonObject_t>(GameClass("JsonObject"));
+    Skarrow_JsonObject_ctor(outer, nullptr);
+    auto* inner = qorv::codegen::New<Skarrow_JsonObject_t>(GameClass("JsonObject"));
+    Skarrow_JsonObject_ctor(inner, nullptr);
+    Skarrow_JsonObject_Set(inner, Text("n"), qorv::codegen::Box(qorv_defaults.int32Class, int32_t(3)), nullptr);
+    Skarrow_JsonObject_Set(outer, Text("inner"), &inner->object, nullptr);
+    EXPECT_EQ(Skarrow_JsonObject_get_Item(outer, Text("inner"), nullptr), &inner->map->object)
+        << "a nested object is stored as its map";
+    auto* shared = qorv::codegen::New<Skarrow_JsonObject_t>(GameClass("JsonObject"));
+    Skarrow_JsonObject_ctor_Object(shared, &outer->object, nullptr);
+    Skarrow_JsonObject_Set(shared, Text("s"), &Text("x")->object, nullptr);
+    EXPECT_TRUE(Skarrow_JsonObject_ContainsKey(outer, Text("s"), nullptr)) << "handles built from one another share";
+    EXPECT_EQ(Utf8(Skarrow_JsonObject_ToString(outer, nullptr)), "{\"inner\":{\"n\":3},\"s\":\"x\"}");
+    EXPECT_TRUE(Skarrow_JsonObject_IsValid(outer, nullptr));
+
+    // Dates as UTC text, other objects as their text form.
+    System_DateTime_t date{};
+    date.ticks = 638355356001230000LL; // 2023-11-14 22:13:20.123 UTC
+    date.kind = 1;
+    Skarrow_JsonObject_Set(outer, Text("at"), qorv::codegen::Box(qorv::codegen::ClassFromName("System.DateTime, mscorlib"), date),
+                           nullptr);
+    EXPECT_EQ(Utf8(reinterpret_cast<QorvString*>(Skarrow_JsonObject_get_Item(outer, Text("at"), nullptr))),
+              "2023-11-14T22:13:20.123Z");
+    auto* headers = qorv::codegen::New<Skarrow_HttpHeaders_t>(GameClass("HttpHeaders"));
+    Skarrow_HttpHeaders_ctor(headers, nullptr);
+    Skarrow_HttpHeaders_Set_String_String(headers, Text("A"), Text("b"), nullptr);
+    Skarrow_JsonObject_Set(outer, Text("headers"), &headers->object, nullptr);
+    EXPECT_EQ(Utf8(reinterpret_cast<QorvString*>(Skarrow_JsonObject_get_Item(outer, Text("headers"), nullptr))), "A: b");
+    EXPECT_FALSE(Skarrow_JsonObject_IsJsonCompatible(&headers->object, nullptr));
+
+    // Parsing: objects only; a null text gives an empty object.
+    Skarrow_JsonObject_t* parsed = Skarrow_JsonObject_Parse(Text("{\"a\":[1,\"b\",null]}"), nullptr);
+    EXPECT_TRUE(Skarrow_JsonObject_IsValid(parsed, nullptr));
+    EXPECT_NE(Skarrow_JsonObject_Get(&parsed->object, Text("a"), nullptr), nullptr);
+    EXPECT_EQ(Skarrow_JsonObject_Get(&Text("not a map")->object, Text("a"), nullptr), nullptr);
+    EXPECT_EQ(ObjectMapOps::Count(Skarrow_JsonObject_Parse(nullptr, nullptr)->map), 0);
+    EXPECT_EQ(RaisedBy([&] { Skarrow_JsonObject_Parse(Text("[1]"), nullptr); }).rfind("System.InvalidCastException", 0),
+              0u);
 }
