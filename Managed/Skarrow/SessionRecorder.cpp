@@ -170,7 +170,9 @@ extern "C" void Skarrow_SessionRecorder_StartSession(Skarrow_SessionRecorder_t* 
         session->StartTime = now;
         session->EndTime = System_DateTime_t{};
     }
-    if (!self->HandlersRegistered)
+    // The lifecycle host exists only while playing; outside play the handlers wait for a later start.
+    if (!self->HandlersRegistered &&
+        qorv::codegen::CallMethod<bool>(QORV_METHOD("VexelEngine.Application::get_isPlaying")))
     {
         QorvClass* actionClass = QORV_CLASS("System.Action");
         self->quitHandler = NewHandler(actionClass, self, QORV_METHOD("Skarrow.SessionRecorder::OnQuit"));

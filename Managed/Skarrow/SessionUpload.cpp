@@ -278,7 +278,11 @@ extern "C" void Skarrow_SessionRecorder_RunUpload(Skarrow_SessionUploadJob_t* jo
                         request->timeout = float(std::max(remaining, 0.001));
                 }
                 const uint32_t requestHandle = qorv::gc::GCHandle::New(&request->object, false);
-                const SessionUploadExchange::Served served = exchange->Post(requestHandle);
+                // Patience: the send's own time-out and a margin, in case nothing serves the run.
+                const double patience = double(Skarrow_Http_EffectiveTimeout(request->timeout, nullptr)) + 30.0;
+                const SessionUploadExchange::Served served = exchange->Post(
+                    requestHandle, std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                       std::chrono::duration<double>(patience)));
                 qorv::gc::GCHandle::Free(requestHandle);
                 if (served == SessionUploadExchange::Served::Abandoned)
                 {

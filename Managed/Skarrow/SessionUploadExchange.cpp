@@ -22,8 +22,10 @@ std::function<void()>& SessionUploadExchange::AfterPostHook()
     return hook;
 }
 
-SessionUploadExchange::Served SessionUploadExchange::Post(uint32_t requestHandle)
+SessionUploadExchange::Served SessionUploadExchange::Post(uint32_t requestHandle,
+                                                          std::chrono::steady_clock::duration patience)
 {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
     {
         std::lock_guard<std::mutex> hold(m_Lock);
         if (m_Abandoned)
@@ -36,7 +38,8 @@ SessionUploadExchange::Served SessionUploadExchange::Post(uint32_t requestHandle
     if (AfterPostHook())
         AfterPostHook()();
     std::unique_lock<std::mutex> hold(m_Lock);
-    m_Changed.wait(hold, [this] { return m_Served || m_Abandoned; });
+    if (!m_Changed.wait_until(hold, deadline, [this] { return m_Served || m_Abandoned; }))
+        m_Abandoned = true;
     const bool served = m_Served;
     m_Posted = 0;
     m_Taken = false;

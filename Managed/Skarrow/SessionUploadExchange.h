@@ -24,7 +24,8 @@ public:
     enum class Served
     {
         Sent,      // the main thread sent the request
-        Abandoned, // no one will send it: the waiting pause flush gave up
+        Abandoned, // no one will send it: the waiting pause flush gave up, the serving routine
+                   // ended, or no one served it within the worker's patience
     };
     enum class Work
     {
@@ -38,8 +39,9 @@ public:
     // Deletes the exchange with the last reference.
     void Release();
 
-    // Worker: hands the request's handle over and waits until it is served or abandoned.
-    Served Post(uint32_t requestHandle);
+    // Worker: hands the request's handle over and waits until it is served or abandoned, at most
+    // `patience`; a wait that runs out abandons the exchange (a later Complete changes nothing).
+    Served Post(uint32_t requestHandle, std::chrono::steady_clock::duration patience);
     // Worker: the run ended; wakes a waiting main thread.
     void Finish();
 

@@ -546,7 +546,7 @@ TEST_F(ServicesPlumbing, JsonObjectsShareTheirMapsAndStoreOnlySerialisableValues
 
     // Dates as UTC text, other objects as their text form.
     System_DateTime_t date{};
-    date.ticks = 638355356001230000LL; // 2023-11-14 22:13:20.123 UTC
+    date.ticks = 638355968001230000LL; // 2023-11-14 22:13:20.123 UTC
     date.kind = 1;
     Skarrow_JsonObject_Set(outer, Text("at"), qorv::codegen::Box(qorv::codegen::ClassFromName("System.DateTime, mscorlib"), date),
                            nullptr);

@@ -472,7 +472,7 @@ TEST(SessionUploadExchangeOrder, ASendServedBeforeTheWorkerWaitsIsNotLost)
         EXPECT_EQ(exchange->TryTake(), 0u) << "a request is taken once";
         exchange->Complete();
     };
-    std::thread worker([&] { EXPECT_EQ(exchange->Post(7), SessionUploadExchange::Served::Sent); });
+    std::thread worker([&] { EXPECT_EQ(exchange->Post(7, std::chrono::seconds(10)), SessionUploadExchange::Served::Sent); });
     worker.join();
     SessionUploadExchange::AfterPostHook() = nullptr;
     EXPECT_EQ(taken, 7u);
@@ -484,10 +484,20 @@ TEST(SessionUploadExchangeOrder, AnAbandonBetweenPostAndWaitReleasesTheWorker)
 {
     SessionUploadExchange* exchange = SessionUploadExchange::Create();
     SessionUploadExchange::AfterPostHook() = [&] { exchange->Abandon(); };
-    std::thread worker([&] { EXPECT_EQ(exchange->Post(3), SessionUploadExchange::Served::Abandoned); });
+    std::thread worker([&] { EXPECT_EQ(exchange->Post(3, std::chrono::seconds(10)), SessionUploadExchange::Served::Abandoned); });
     worker.join();
     SessionUploadExchange::AfterPostHook() = nullptr;
-    EXPECT_EQ(exchange->Post(4), SessionUploadExchange::Served::Abandoned) << "later posts are refused at once";
+    EXPECT_EQ(exchange->Post(4, std::chrono::seconds(10)), SessionUploadExchange::Served::Abandoned) << "later posts are refused at once";
+    exchange->Release();
+}
+
+TEST(SessionUploadExchangeOrder, AWorkerNoOneServesGivesUpAndALateCompleteChangesNothing)
+{
+    SessionUploadExchange* exchange = SessionUploadExchange::Create();
+    EXPECT_EQ(exchange->Post(5, std::chrono::milliseconds(30)), SessionUploadExchange::Served::Abandoned);
+    EXPECT_EQ(exchange->TryTake(), 0u) << "an abandoned exchange hands nothing out";
+    exchange->Complete();
+    EXPECT_EQ(exchange->Post(6, std::chrono::seconds(1)), SessionUploadExchange::Served::Abandoned);
     exchange->Release();
 }
 
@@ -504,7 +514,7 @@ TEST(SessionUploadExchangeOrder, TheMainThreadSleepsUntilWorkOrItsDeadline)
     std::thread worker(
         [exchange]
         {
-            EXPECT_EQ(exchange->Post(9), SessionUploadExchange::Served::Sent);
+            EXPECT_EQ(exchange->Post(9, std::chrono::seconds(10)), SessionUploadExchange::Served::Sent);
             exchange->Finish();
             exchange->Release();
         });
