@@ -4,6 +4,7 @@
 #include "mscorlib/TimeSpan.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -13,6 +14,7 @@
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Managed/Skarrow/EventFields.h"
 #include "Managed/Skarrow/HttpBodies.h"
+#include "Managed/Skarrow/SessionUploadExchange.h"
 #include "Managed/Skarrow/TextUtil.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/AppLifecycle.h"
@@ -327,6 +329,9 @@ extern "C" void Skarrow_SessionRecorder_OnQuit(Skarrow_SessionRecorder_t* self, 
     Skarrow_AppLifecycle_remove_Resumed(self->resumedHandler, nullptr);
     Skarrow_AppLifecycle_remove_Paused(self->pausedHandler, nullptr);
     self->HandlersRegistered = false;
+    // A running upload stops before its next file; the process may end soon after quitting.
+    std::atomic_ref<bool>(self->uploading).store(false, std::memory_order_release);
+    SessionUploadExchange::WaitForWorkers(std::chrono::steady_clock::now() + std::chrono::seconds(1));
     if (self->Enabled)
     {
         SkarrowSessionRecorder::Raise(SkarrowEvents::Read(self->sessionEnding));

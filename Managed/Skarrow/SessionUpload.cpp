@@ -113,11 +113,14 @@ void WorkerMain(uint32_t jobHandle)
                    __LINE__, kLogModeError);
         UploadingFlag(job->Recorder).store(false, std::memory_order_release);
     }
-    exchange->Finish();
-    exchange->Release();
+    job = nullptr;
     qorv::gc::GCHandle::Free(jobHandle);
     if (thread != nullptr)
         qorv::vm::Thread::Detach(thread);
+    // Out of the runtime: only native state from here on.
+    exchange->Finish();
+    exchange->Release();
+    SessionUploadExchange::WorkerEnded();
 }
 } // namespace SkarrowSessionUpload
 
@@ -160,12 +163,14 @@ extern "C" bool Skarrow_SessionRecorder_BeginRun(Skarrow_SessionRecorder_t* self
     // the run last: the flush wait or the routine).
     exchange->Retain();
     const uint32_t jobHandle = qorv::gc::GCHandle::New(&job->object, false);
+    SessionUploadExchange::WorkerStarting();
     try
     {
         std::thread(&WorkerMain, jobHandle).detach();
     }
     catch (...)
     {
+        SessionUploadExchange::WorkerEnded();
         qorv::gc::GCHandle::Free(jobHandle);
         exchange->Release();
         exchange->Release();
@@ -212,6 +217,10 @@ extern "C" void Skarrow_SessionRecorder_FlushAndUpload(Skarrow_SessionRecorder_t
         if (remaining <= 0.0)
         {
             UploadingFlag(self).store(false, std::memory_order_release);
+            // The worker stops before its next file; give it a moment to leave the runtime.
+            exchange->Abandon();
+            uint32_t ignored = 0;
+            exchange->WaitForWork(std::chrono::steady_clock::now() + std::chrono::milliseconds(250), &ignored);
             break;
         }
         const auto deadline =

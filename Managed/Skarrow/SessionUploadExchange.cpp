@@ -106,3 +106,43 @@ bool SessionUploadExchange::IsFinished()
     std::lock_guard<std::mutex> hold(m_Lock);
     return m_Finished;
 }
+
+namespace
+{
+struct LiveWorkers
+{
+    std::mutex lock;
+    std::condition_variable ended;
+    int32_t count = 0;
+};
+
+LiveWorkers& Workers()
+{
+    static LiveWorkers workers;
+    return workers;
+}
+} // namespace
+
+void SessionUploadExchange::WorkerStarting()
+{
+    LiveWorkers& workers = Workers();
+    std::lock_guard<std::mutex> hold(workers.lock);
+    ++workers.count;
+}
+
+void SessionUploadExchange::WorkerEnded()
+{
+    LiveWorkers& workers = Workers();
+    {
+        std::lock_guard<std::mutex> hold(workers.lock);
+        --workers.count;
+    }
+    workers.ended.notify_all();
+}
+
+bool SessionUploadExchange::WaitForWorkers(std::chrono::steady_clock::time_point deadline)
+{
+    LiveWorkers& workers = Workers();
+    std::unique_lock<std::mutex> hold(workers.lock);
+    return workers.ended.wait_until(hold, deadline, [&] { return workers.count == 0; });
+}

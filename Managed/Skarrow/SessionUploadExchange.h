@@ -55,6 +55,13 @@ public:
     void Abandon();
     bool IsFinished();
 
+    // The upload workers alive in the process: counted from before a worker's thread starts until
+    // it has left the script runtime, so that waiting for zero makes shutting the runtime down safe.
+    static void WorkerStarting();
+    static void WorkerEnded();
+    // Whether every worker ended before the deadline.
+    static bool WaitForWorkers(std::chrono::steady_clock::time_point deadline);
+
     // Test hook: runs on the worker after its request is posted and before it starts to wait,
     // so a test can place the main thread's take exactly there.
     static std::function<void()>& AfterPostHook();

@@ -101,6 +101,8 @@ protected:
     }
     void TearDown() override
     {
+        // No upload worker may outlive the runtime it is attached to.
+        EXPECT_TRUE(SessionUploadExchange::WaitForWorkers(std::chrono::steady_clock::now() + std::chrono::seconds(60)));
         SetUtcClockOverride(nullptr);
         HostBackoffTable::Shared().Clear();
         SkarrowEngineTest::TearDown();
