@@ -384,6 +384,8 @@ extern "C" Skarrow_HttpRequest_t* Skarrow_HttpRequestExtensions_WithBody(Skarrow
                                                                          const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_HttpRequestExtensions_WithBody);
+    if (body == nullptr)
+        return NullCheck(request);
     NullCheck(request)->body = body;
     if (mediaType != nullptr && mediaType->length > 0)
         Skarrow_HttpHeaders_Set_String_String(request->headers, QORV_STRING("Content-Type"), mediaType, nullptr);

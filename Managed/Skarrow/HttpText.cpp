@@ -192,7 +192,8 @@ Text JoinHeaderValues(const std::vector<Text>& values)
 
 bool IsCredentialHeader(std::u16string_view name)
 {
-    return EqualsIgnoreCase(name, u"Authorization") || EqualsIgnoreCase(name, u"Proxy-Authorization");
+    return EqualsIgnoreCase(name, u"Authorization") || EqualsIgnoreCase(name, u"Proxy-Authorization") ||
+           EqualsIgnoreCase(name, u"X-Device-Id") || EqualsIgnoreCase(name, u"X-Account-Token");
 }
 
 TextPairs ParseContentTypeParameters(std::u16string_view contentType)

@@ -46,7 +46,8 @@ Text NormalizeHeaderName(std::u16string_view name);
 // The text split at every comma, each piece trimmed; empty pieces are kept ("" gives one).
 std::vector<Text> SplitHeaderValues(std::u16string_view text);
 Text JoinHeaderValues(const std::vector<Text>& values);
-// Whether the header carries the sender's credentials ("Authorization", "Proxy-Authorization").
+// Whether the header carries the sender's credentials or identity ("Authorization",
+// "Proxy-Authorization", the backend's "X-Device-Id" and "X-Account-Token").
 bool IsCredentialHeader(std::u16string_view name);
 
 // The Content-Type value as keys and values in first-seen order: first "Content-Type" with the

@@ -396,9 +396,9 @@ extern "C" QorvString* Skarrow_PathUtil_FromRelative(QorvString* relativePath, Q
     return PathText(SkarrowPaths::FromRelative(Utf8(relativePath), Utf8(dataFolder)));
 }
 
-extern "C" int32_t Skarrow_RandomUtil_Range(int32_t min, int32_t max, const QorvMethod* method)
+extern "C" int32_t Skarrow_RandomUtil_Range_Int32_Int32(int32_t min, int32_t max, const QorvMethod* method)
 {
-    QORV_METHOD_PROLOGUE(Skarrow_RandomUtil_Range);
+    QORV_METHOD_PROLOGUE(Skarrow_RandomUtil_Range_Int32_Int32);
     if (max < min)
         std::swap(min, max);
     return VexelEngine_Random_Range_Int32_Int32(min, max, nullptr);

@@ -24,7 +24,7 @@ using IntListOps = qorv::corlib::ListOps<IntList, int32_t>;
 
 int32_t ProcessRange(int32_t min, int32_t max)
 {
-    return Skarrow_RandomUtil_Range(min, max, nullptr);
+    return Skarrow_RandomUtil_Range_Int32_Int32(min, max, nullptr);
 }
 
 std::u16string_view JoinSeparator()
