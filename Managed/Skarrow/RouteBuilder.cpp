@@ -812,7 +812,8 @@ extern "C" void Skarrow_RouteBuilder_ReleaseChunk(Builder* self, Skarrow_Chunk_t
     if (self->lastActivatedChunk == chunk)
         self->lastActivatedChunk = nullptr;
     Skarrow_Chunk_Detach(chunk, nullptr);
-    if (!live)
+    // Detach raised the chunk's Changed: its handlers may have destroyed the chunk or its builder.
+    if (!live || !Alive(chunk))
         return;
     if (self->layer == 3)
         VexelEngine_Object_Destroy_VexelEngine_Object(

@@ -39,6 +39,8 @@
 #include "Skarrow/EnvironmentEntry.h"
 #include "Skarrow/TransientRouteObject.h"
 #include "Runtime/Managers/ResourceManager.h"
+#include "Tools/DataBuilder/PlayerDataBuilder.h"
+#include "VexelEngine/Resources.h"
 #include "Libraries/libqorv/utils/StringUtils.h"
 #include "Skarrow/Character.h"
 #include "Skarrow/Chunk.h"
@@ -49,6 +51,8 @@
 #include "Skarrow/EnvironmentSlot.h"
 #include "Skarrow/Layers.h"
 #include "SkarrowTests/TrackRouteObstacle.h"
+#include "SkarrowTests/TrackRouteChunkWatcher.h"
+#include "Runtime/Managers/TagManager.h"
 #include "Skarrow/ChunkPosition.h"
 #include "Skarrow/CurrentSectionChangedEventArgs.h"
 #include "Skarrow/EnvironmentKind.h"
@@ -170,6 +174,28 @@ protected:
         return chunk;
     }
 
+    // A chunk prefab of the data builder's track prefabs (written beside the test's data folder and
+    // listed as resources), loaded as the game loads resources.
+    TrackChunk* LoadChunkPrefab(const char* path)
+    {
+        if (!m_TrackPrefabsListed)
+        {
+            EXPECT_TRUE(WriteTrackPrefabs(m_Temp.Path().c_str())) << LogText();
+            EXPECT_TRUE(ListTrackPrefabs(m_Temp.Path().c_str()));
+            m_TrackPrefabsListed = true;
+        }
+        auto* loaded = VexelEngine_Resources_Load_String(qorv::codegen::NewString(path), nullptr);
+        auto* prefab = dynamic_cast<GameObject*>(loaded != nullptr ? Native(reinterpret_cast<QorvObject*>(loaded)) : nullptr);
+        EXPECT_NE(prefab, nullptr) << path;
+        if (prefab == nullptr)
+            return nullptr;
+        for (size_t i = 0; i < prefab->GetComponentCount(); ++i)
+            if (prefab->GetComponentAtIndex(i).Is<CilBehaviour>())
+                return reinterpret_cast<TrackChunk*>(Scripting::GetOrCreateManagedObject(&prefab->GetComponentAtIndex(i)));
+        ADD_FAILURE() << path << " has no script";
+        return nullptr;
+    }
+
     TrackPiece* MakePiece(const char* name, std::initializer_list<TrackChunk*> chunks)
     {
         GameObject* object = CreateGameObject(name, "Transform", nullptr);
@@ -239,8 +265,8 @@ protected:
         GameObject* session = CreateGameObject("Session", "Transform", nullptr);
         AddScript(*session, "TestRide");
         AddScript(*session, "GameSession");
-        m_Short = MakeChunkPrefab("Chunk2", 2);
-        m_Long = MakeChunkPrefab("Chunk4", 4);
+        m_Short = LoadChunkPrefab("Prefabs/Track/Chunk2");
+        m_Long = LoadChunkPrefab("Prefabs/Track/Chunk4");
         TrackPiece* start = MakePiece("StartPiece", {m_Short});
         TrackPiece* middle = MakePiece("MiddlePiece", {m_Short, m_Long});
         m_Default = MakeSectionPrefab("MainSection", start, {middle});
@@ -317,6 +343,7 @@ protected:
 
     int32_t m_PlayerId = 0;
     int32_t m_NextChunkId = 0;
+    bool m_TrackPrefabsListed = false;
     int32_t m_ManagerId = 0;
     TrackChunk* m_Short = nullptr;
     TrackChunk* m_Long = nullptr;
@@ -894,6 +921,133 @@ TEST_F(TrackRoute, AChunkHasItsVolumeItsAllowedKindsAndItsBlocks)
     } const blocks[] = {{-5.0f, 0}, {0.0f, 0}, {89.9f, 0}, {90.0f, 1}, {179.9f, 1}, {3e10f, 23860929}};
     for (const auto& row : blocks)
         EXPECT_EQ(Skarrow_Chunk_BlockIndexAt(Vector3f(0, 0, row.z), nullptr), row.block) << row.z;
+}
+
+// The data builder's chunk prefabs of 1, 2, 4 and 6 blocks load with their ids and lengths, a
+// ground box on the layer "Ground" as long as the chunk and, from 2 blocks on, an obstacle box on
+// the layer "Obstacle"; the prefab holds none of the children an instance makes when it wakes, and
+// an instance's volume is as long as the chunk and carries the chunk-volume tag of the tag manager.
+TEST_F(TrackRoute, TheDataBuildersChunkPrefabsHaveTheirBlocksCollidersLayersAndTags)
+{
+    MakeRouteScene();
+    TagManager& tags = GetTagManager();
+    for (const char* tag : kGameTags)
+        EXPECT_GE(tags.TagFromName(tag), int32_t(TagManager::kFirstUserTag)) << tag;
+    struct
+    {
+        const char* path;
+        int32_t blocks;
+        int32_t id;
+    } const cases[] = {{"Prefabs/Track/Chunk1", 1, 101},
+                       {"Prefabs/Track/Chunk2", 2, 102},
+                       {"Prefabs/Track/Chunk4", 4, 104},
+                       {"Prefabs/Track/Chunk6", 6, 106}};
+    for (const auto& c : cases)
+    {
+        TrackChunk* prefab = LoadChunkPrefab(c.path);
+        ASSERT_NE(prefab, nullptr) << c.path;
+        EXPECT_EQ(Skarrow_Chunk_get_Id(prefab, nullptr), c.id) << c.path;
+        EXPECT_EQ(Skarrow_Chunk_get_NumBlocks(prefab, nullptr), c.blocks) << c.path;
+        EXPECT_EQ(Skarrow_Chunk_get_Length(prefab, nullptr), c.blocks * 90) << c.path;
+        EXPECT_TRUE(Skarrow_Chunk_get_CanRepeat(prefab, nullptr)) << c.path;
+        GameObject* root = GameObjectOf(reinterpret_cast<QorvObject*>(prefab));
+        ASSERT_NE(root, nullptr);
+        EXPECT_TRUE(root->IsPersistent()) << c.path;
+        Transform* transform = root->GetTransform();
+        ASSERT_EQ(transform->GetChildrenCount(), c.blocks > 1 ? 2u : 1u) << c.path;
+        const float length = float(c.blocks * 90);
+        struct
+        {
+            const char* name;
+            Vector3f size;
+            Vector3f position;
+        } const boxes[] = {{"Ground", Vector3f(60, 1, length), Vector3f(0, -0.5f, length / 2)},
+                           {"Obstacle", Vector3f(10, 10, 10), Vector3f(20, 5, length / 2)}};
+        for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
+        {
+            GameObject& child = transform->GetChild(i).GetGameObject();
+            EXPECT_STREQ(child.GetName(), boxes[i].name) << c.path;
+            EXPECT_STREQ(tags.NameOfLayer(child.GetLayer()).c_str(), boxes[i].name) << c.path;
+            BoxCollider* box = child.QueryComponent<BoxCollider>();
+            ASSERT_NE(box, nullptr) << c.path << " " << boxes[i].name;
+            EXPECT_EQ(box->GetSize(), boxes[i].size) << c.path << " " << boxes[i].name;
+            EXPECT_EQ(transform->GetChild(i).GetLocalPosition(), boxes[i].position) << c.path;
+        }
+    }
+    // A spawned 6-block chunk: its volume is 540 long and tagged.
+    TrackChunk* six = LoadChunkPrefab("Prefabs/Track/Chunk6");
+    TrackPiece* piece = MakePiece("SixPiece", {six});
+    TrackSection* prefab = MakeSectionPrefab("SixSection", piece, {});
+    TrackBuilder* builder = BuilderOf(LooseSection(prefab, 1, 1));
+    Skarrow_RouteBuilder_Update(builder, 0.0f, nullptr);
+    ASSERT_EQ(ChunkCount(builder), 1);
+    TrackChunk* chunk = TrackAt<Skarrow_Chunk_t*>(Skarrow_RouteBuilder_get_Chunks(builder, nullptr), 0);
+    EXPECT_EQ(Skarrow_Chunk_get_Length(chunk, nullptr), 540);
+    GameObject& volume = static_cast<Vexel::Component*>(
+                             Native(reinterpret_cast<QorvObject*>(Skarrow_Chunk_get_EnvironmentRoot(chunk, nullptr))))
+                             ->GetGameObject();
+    BoxCollider* box = volume.QueryComponent<BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetSize(), Vector3f(70, 20, 540));
+    EXPECT_EQ(box->GetCenter(), Vector3f(0, -9.4f, 270));
+    EXPECT_EQ(int32_t(volume.GetTag()), tags.TagFromName("ChunkVolume"));
+    EXPECT_EQ(Errors(), 0u) << LogText();
+}
+
+// The prefabs are listed only from a folder that holds their file: elsewhere the listing is
+// refused with an error entry.
+TEST_F(TrackRoute, ListingTrackPrefabsFromAFolderWithoutThemIsRefused)
+{
+    const std::string empty = m_Temp.Path() + "/no-track-prefabs";
+    EXPECT_FALSE(ListTrackPrefabs(empty.c_str()));
+    EXPECT_GE(Errors(), 1u);
+}
+
+// A chunk that leaves the route after it was activated raises Changed once; one that was never
+// activated raises nothing; a handler that destroys the chunk it watches leaves the builder sound.
+TEST_F(TrackRoute, AReleasedActivatedChunkRaisesChangedAndItsHandlerMayDestroyIt)
+{
+    MakeRouteScene();
+    TrackBuilder* builder = BuilderOf(LooseSection(m_Default, 1, 1));
+    for (int32_t i = 0; i < 4; ++i)
+        Skarrow_RouteBuilder_Update(builder, 0.0f, nullptr);
+    ASSERT_EQ(ChunkCount(builder), 4);
+    auto watch = [this](TrackBuilder* of, int32_t index, bool destroy)
+    {
+        auto* watcher = qorv::codegen::New<SkarrowTests_TrackRouteChunkWatcher_t>(TestClass("TrackRouteChunkWatcher"));
+        watcher->chunk = TrackAt<Skarrow_Chunk_t*>(Skarrow_RouteBuilder_get_Chunks(of, nullptr), index);
+        watcher->destroyOnChanged = destroy;
+        Skarrow_Chunk_add_Changed(watcher->chunk, SkarrowTests_TrackRouteChunkWatcher_Handler(watcher, nullptr),
+                                  nullptr);
+        return watcher;
+    };
+    auto* first = watch(builder, 0, false);
+    auto* second = watch(builder, 1, true);
+    const std::string firstName = GameObjectOf(reinterpret_cast<QorvObject*>(first->chunk))->GetName();
+    const std::string secondName = GameObjectOf(reinterpret_cast<QorvObject*>(second->chunk))->GetName();
+    const int32_t secondId = Native(reinterpret_cast<QorvObject*>(second->chunk))->GetInstanceID();
+    // Nothing more is added: only the releases change the chunks.
+    Skarrow_RouteBuilder_SetModes(builder, 0, 1, nullptr);
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_RouteBuilder_Update(builder, 351.0f, nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "changed " + firstName + ";");
+    EXPECT_EQ(ChunkCount(builder), 3);
+    Skarrow_RouteBuilder_Update(builder, 531.0f, nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "changed " + firstName + ";changed " + secondName + ";");
+    EXPECT_EQ(ChunkCount(builder), 2);
+    EXPECT_EQ(Object::IDToPointer(secondId), nullptr);
+    Skarrow_RouteBuilder_Update(builder, 532.0f, nullptr);
+
+    // Never activated: released without a word.
+    TrackBuilder* idle = BuilderOf(LooseSection(m_Default, 1, 0));
+    Skarrow_RouteBuilder_Update(idle, 0.0f, nullptr);
+    ASSERT_EQ(ChunkCount(idle), 1);
+    watch(idle, 0, false);
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_RouteBuilder_ReleaseAll(idle, nullptr);
+    EXPECT_EQ(ChunkCount(idle), 0);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "");
+    EXPECT_EQ(Errors(), 0u) << LogText();
 }
 
 // --- Section pieces ---------------------------------------------------------------------------------
