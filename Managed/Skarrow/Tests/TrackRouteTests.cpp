@@ -201,6 +201,8 @@ protected:
         GameObject* object = CreateGameObject(name, "Transform", nullptr);
         SetPosition(*object->GetTransform(), Vector3f(0, -10000, 0));
         auto* piece = reinterpret_cast<TrackPiece*>(AddPrefabScript(*object, "SectionChunkSet"));
+        // The tests' pieces may follow themselves; the cooldown cases set their own.
+        piece->usageRule->cooldownUses = 0;
         // One chunk is the start stage; the first of more is the start, the last the end and those
         // between the middle (one middle chunk per use).
         const std::vector<Skarrow_Chunk_t*> list(chunks.begin(), chunks.end());
@@ -1129,6 +1131,7 @@ TEST_F(TrackRoute, NonRepeatingChunksAndTheUsageRule)
     }
 
     Skarrow_SectionUsageRule_t* rule = Skarrow_SectionChunkSet_get_UsageRule(piece, nullptr);
+    rule->cooldownUses = 1;
     rule->minGap = 360;
     EXPECT_TRUE(Skarrow_SectionUsageRule_CanUseAt(rule, -5000, 180, nullptr));
     Skarrow_SectionUsageRule_MarkUsed(rule, 800, 200, nullptr);
