@@ -241,10 +241,12 @@ extern "C" void Skarrow_RouteBuilder_Init(Builder* self, Skarrow_RouteManager_t*
         Skarrow_RouteBuilder_SpawnSection(self, first, nullptr);
     else
     {
-        // Without a start piece the builder goes on with its middle stage.
-        SkarrowRoute::LogError("RouteBuilder of " + OwnerName(self) + ": no start section for key " +
-                                   std::to_string(firstSectionHint),
-                               owner);
+        // Without a start piece the builder goes on with its middle stage; start pieces that lack
+        // the key asked for are a fault of the data.
+        if (SkarrowRoute::Count(self->startSections) > 0)
+            SkarrowRoute::LogError("RouteBuilder of " + OwnerName(self) + ": no start section for key " +
+                                       std::to_string(firstSectionHint),
+                                   owner);
         Skarrow_RouteBuilder_AdvanceStage(self, nullptr);
     }
     if (self->blockHandler == nullptr)

@@ -1348,3 +1348,217 @@ TEST_F(TrackRoute, AStageAnswersItsLongestAndShortestChunk)
     EXPECT_EQ(Skarrow_SectionChunkSet_MaxChunkLength(single->middleChunks, nullptr), 0);
     EXPECT_EQ(Skarrow_SectionChunkSet_MinChunkLength(single->middleChunks, nullptr), 0);
 }
+
+// --- Route stages, section choice and build directives ----------------------------------------------
+
+
+// Without start sections the first piece is a middle one; with the middle sections limited to one
+// exactly one middle piece is laid, then the end piece, and the builder is finished; without end
+// sections it finishes right after the middle piece.
+TEST_F(TrackRoute, TheStagesRunStartMiddleAndEndAndPassOverEmptyOnes)
+{
+    MakeRouteScene();
+    // The names of a builder's section pieces in order.
+    auto names = [](TrackBuilder* builder)
+    {
+        std::string text;
+        auto* sections = Skarrow_RouteBuilder_get_Sections(builder, nullptr);
+        for (int32_t i = 0; i < sections->_size; ++i)
+        {
+            GameObject* object = GameObjectOf(
+                reinterpret_cast<QorvObject*>(TrackAt<Skarrow_SectionChunkSet_t*>(sections, i)));
+            text += std::string(text.empty() ? "" : " ") + (object != nullptr ? object->GetName() : "null");
+        }
+        return text;
+    };
+    struct
+    {
+        bool start;
+        bool end;
+        const char* pieces;
+    } const cases[] = {{false, true, "Middle(Clone) End(Clone)"},
+                       {true, false, "Start(Clone) Middle(Clone)"},
+                       {true, true, "Start(Clone) Middle(Clone) End(Clone)"}};
+    for (const auto& c : cases)
+    {
+        TrackPiece* start = MakePiece("Start", {m_Short});
+        TrackPiece* middle = MakePiece("Middle", {m_Short});
+        TrackPiece* end = MakePiece("End", {m_Short});
+        TrackSection* prefab = MakeSectionPrefab("Staged", c.start ? start : nullptr, {middle});
+        auto* configured = reinterpret_cast<Skarrow_BuilderRouteSection_t*>(prefab)->configuredBuilder;
+        configured->limitMiddleSections = true;
+        configured->maxMiddleSections = 1;
+        if (c.end)
+        {
+            auto* entry = qorv::codegen::New<Skarrow_KeyedSectionEntry_t>(GameClass("KeyedSectionEntry"));
+            entry->section = end;
+            TrackAdd<Skarrow_KeyedSectionEntry_t*>(configured->endSections, entry);
+        }
+        TrackBuilder* builder = BuilderOf(LooseSection(prefab, 1, 1));
+        EXPECT_EQ(Skarrow_RouteBuilder_get_Stage(builder, nullptr), c.start ? 0 : 1);
+        for (int32_t i = 0; i < 8; ++i)
+            Skarrow_RouteBuilder_Update(builder, 0.0f, nullptr);
+        EXPECT_EQ(names(builder), c.pieces);
+        EXPECT_EQ(Skarrow_RouteBuilder_get_MiddleSectionsSpawned(builder, nullptr), 1);
+        EXPECT_EQ(Skarrow_RouteBuilder_get_Stage(builder, nullptr), 3);
+        EXPECT_TRUE(Skarrow_RouteBuilder_get_IsFinished(builder, nullptr));
+    }
+    EXPECT_EQ(Errors(), 0u) << LogText();
+}
+
+// A middle section with a cooldown of 2 uses is not chosen in the two choices after it was chosen;
+// over a seeded run of draws it is chosen again once the cooldown is over.
+TEST_F(TrackRoute, AMiddleSectionWithACooldownWaitsItsUses)
+{
+    MakeRouteScene();
+    TrackPiece* cooled = MakePiece("Cooled", {m_Short});
+    cooled->usageRule->cooldownUses = 2;
+    TrackSection* prefab = MakeSectionPrefab(
+        "Cooling", MakePiece("Start", {m_Short}), {cooled, MakePiece("Plain", {m_Short}), MakePiece("Other", {m_Short})});
+    TrackBuilder* builder = BuilderOf(LooseSection(prefab, 0, 0));
+    std::vector<int32_t> uses;
+    for (int32_t choice = 0; choice < 40; ++choice)
+    {
+        TrackPiece* chosen = Skarrow_RouteBuilder_ChooseMiddleSection(builder, nullptr);
+        ASSERT_NE(chosen, nullptr);
+        EXPECT_EQ(Skarrow_RouteBuilder_get_LastMiddleSection(builder, nullptr), chosen);
+        if (chosen == cooled)
+            uses.push_back(choice);
+    }
+    ASSERT_GE(uses.size(), 2u);
+    for (size_t i = 1; i < uses.size(); ++i)
+        EXPECT_GE(uses[i] - uses[i - 1], 3) << "choices " << uses[i - 1] << " and " << uses[i];
+    EXPECT_EQ(Errors(), 0u) << LogText();
+}
+
+// The filter: a section needs its start range, enough sections before it and no exact directive
+// inside it; a section excluded after the last middle section is refused.
+TEST_F(TrackRoute, TheMiddleFilterKeepsStartRangesPrecedingSectionsAndDirectives)
+{
+    MakeRouteScene();
+    TrackPiece* piece = MakePiece("Filtered", {m_Short});
+    TrackSection* prefab = MakeSectionPrefab("Filtering", MakePiece("Start", {m_Short}), {piece});
+    TrackBuilder* builder = BuilderOf(LooseSection(prefab, 0, 0));
+    auto canUse = [builder, piece] { return Skarrow_RouteBuilder_CanUseSection(builder, piece, nullptr); };
+    // The build end is 0; one section (the start piece) lies before.
+    EXPECT_TRUE(canUse());
+    piece->minStartZ = 1;
+    EXPECT_FALSE(canUse());
+    piece->minStartZ = 0;
+    piece->hasMaxStartZ = true;
+    piece->maxStartZ = -1;
+    EXPECT_FALSE(canUse());
+    piece->hasMaxStartZ = false;
+    piece->minPrecedingSections = 1;
+    EXPECT_FALSE(canUse());
+    piece->minPrecedingSections = 0;
+    // An exact directive inside [0, 180) forbids it, one at its end does not.
+    Skarrow_RouteBuilder_AddDirective(builder, 180, 1, 1, true, nullptr, nullptr);
+    EXPECT_TRUE(canUse());
+    Skarrow_RouteBuilder_AddDirective(builder, 185, 1, 1, false, nullptr, nullptr);
+    EXPECT_TRUE(canUse());
+    TrackAdd<Skarrow_SectionChunkSet_t*>(piece->usageRule->excludedPredecessors, piece);
+    Skarrow_RouteBuilder_ChooseMiddleSection(builder, nullptr);
+    EXPECT_FALSE(canUse());
+    EXPECT_EQ(Errors(), 0u) << LogText();
+}
+
+// A directive that is not exact at 270 applies once the build end is past it; an exact one off the
+// grid at 270 is logged when queued and dropped (logged) when the build end passes it.
+TEST_F(TrackRoute, DirectivesApplyWhenTheBuildEndReachesThem)
+{
+    MakeRouteScene();
+    struct
+    {
+        bool exact;
+        int32_t modeAfter;
+        size_t errors;
+    } const cases[] = {{false, 0, 0u}, {true, 1, 2u}};
+    // The start piece [0, 180) and [180, 540) is no middle choice, which an exact directive inside
+    // it would forbid.
+    TrackSection* prefab = MakeSectionPrefab("Directed", MakePiece("LongStart", {m_Short, m_Long}),
+                                             {MakePiece("Next", {m_Short})});
+    for (const auto& c : cases)
+    {
+        m_Log.Clear();
+        TrackBuilder* builder = BuilderOf(LooseSection(prefab, 1, 1));
+        Skarrow_RouteBuilder_AddDirective(builder, 270, 0, 1, c.exact, nullptr, nullptr);
+        EXPECT_EQ(Errors(), c.exact ? 1u : 0u) << LogText();
+        ASSERT_EQ(Skarrow_RouteBuilder_get_Directives(builder, nullptr)->_size, 1);
+        // Ends 180 and 540: the directive leaves the queue at 540.
+        for (int32_t i = 0; i < 2; ++i)
+            Skarrow_RouteBuilder_Update(builder, 0.0f, nullptr);
+        EXPECT_EQ(Skarrow_RouteBuilder_get_Directives(builder, nullptr)->_size, 1);
+        Skarrow_RouteBuilder_Update(builder, 0.0f, nullptr);
+        EXPECT_EQ(Skarrow_RouteBuilder_get_Directives(builder, nullptr)->_size, 0);
+        EXPECT_EQ(Skarrow_RouteBuilder_get_BuildMode(builder, nullptr), c.modeAfter);
+        const int32_t end = Skarrow_RouteBuilder_get_BuildEndZ(builder, nullptr);
+        Skarrow_RouteBuilder_Update(builder, 0.0f, nullptr);
+        EXPECT_EQ(Skarrow_RouteBuilder_get_BuildEndZ(builder, nullptr) > end, c.modeAfter == 1);
+        EXPECT_EQ(Errors(), c.errors) << LogText();
+    }
+}
+
+// An exact directive behind the planned end rolls back the last pieces none of whose chunks is
+// activated: their chunks go back to the pool and the built length shrinks by their lengths; it
+// applies when the build end reaches it. Inside an activated piece it is logged and dropped.
+TEST_F(TrackRoute, AnExactDirectiveRollsBackUnactivatedPiecesOrIsDropped)
+{
+    MakeRouteScene();
+    // The start chunk [0, 180), the middle piece's [180, 360) and [360, 720), the next one's
+    // [720, 900).
+    TrackBuilder* idle = BuilderOf(LooseSection(m_Default, 1, 0));
+    for (int32_t i = 0; i < 4; ++i)
+        Skarrow_RouteBuilder_Update(idle, 0.0f, nullptr);
+    ASSERT_EQ(ChunkCount(idle), 4);
+    ASSERT_EQ(Skarrow_RouteBuilder_get_Sections(idle, nullptr)->_size, 3);
+    Skarrow_RouteBuilder_AddDirective(idle, 720, 0, 0, true, nullptr, nullptr);
+    EXPECT_EQ(ChunkCount(idle), 3);
+    EXPECT_EQ(Skarrow_RouteBuilder_get_BuiltLength(idle, nullptr), 720);
+    EXPECT_EQ(Skarrow_RouteBuilder_get_Sections(idle, nullptr)->_size, 2);
+    EXPECT_EQ(Skarrow_RouteBuilder_get_Directives(idle, nullptr)->_size, 1);
+    Skarrow_RouteBuilder_Update(idle, 0.0f, nullptr);
+    EXPECT_EQ(Skarrow_RouteBuilder_get_Directives(idle, nullptr)->_size, 0);
+    EXPECT_EQ(Skarrow_RouteBuilder_get_BuildMode(idle, nullptr), 0);
+    EXPECT_EQ(Skarrow_RouteBuilder_get_BuildEndZ(idle, nullptr), 720);
+    EXPECT_EQ(Errors(), 0u) << LogText();
+
+    TrackBuilder* active = BuilderOf(LooseSection(m_Default, 1, 1));
+    for (int32_t i = 0; i < 4; ++i)
+        Skarrow_RouteBuilder_Update(active, 0.0f, nullptr);
+    ASSERT_EQ(ChunkCount(active), 4);
+    Skarrow_RouteBuilder_AddDirective(active, 540, 0, 0, true, nullptr, nullptr);
+    EXPECT_EQ(Errors(), 1u) << LogText();
+    EXPECT_EQ(ChunkCount(active), 4);
+    EXPECT_EQ(Skarrow_RouteBuilder_get_Directives(active, nullptr)->_size, 0);
+}
+
+// The end section of a key is laid at once with all its chunks; key 0 or a key without an end
+// section is refused with an error entry.
+TEST_F(TrackRoute, TheEndSectionOfAKeyIsLaidAtOnce)
+{
+    MakeRouteScene();
+    TrackPiece* end = MakePiece("Finale", {m_Short, m_Long, m_Short});
+    TrackSection* prefab = MakeSectionPrefab("Ending", MakePiece("Start", {m_Short}), {});
+    auto* configured = reinterpret_cast<Skarrow_BuilderRouteSection_t*>(prefab)->configuredBuilder;
+    auto* entry = qorv::codegen::New<Skarrow_KeyedSectionEntry_t>(GameClass("KeyedSectionEntry"));
+    entry->key = 4;
+    entry->section = end;
+    TrackAdd<Skarrow_KeyedSectionEntry_t*>(configured->endSections, entry);
+    TrackBuilder* builder = BuilderOf(LooseSection(prefab, 1, 0));
+    Skarrow_RouteBuilder_Update(builder, 0.0f, nullptr);
+    ASSERT_EQ(ChunkCount(builder), 1);
+    Skarrow_SectionChunkSet_t* laid = nullptr;
+    for (int32_t key : {0, 7})
+    {
+        EXPECT_FALSE(Skarrow_RouteBuilder_SpawnEndSectionNow(builder, key, &laid, nullptr)) << key;
+        EXPECT_EQ(laid, nullptr);
+    }
+    EXPECT_EQ(Errors(), 2u) << LogText();
+    ASSERT_TRUE(Skarrow_RouteBuilder_SpawnEndSectionNow(builder, 4, &laid, nullptr));
+    ASSERT_NE(laid, nullptr);
+    EXPECT_TRUE(Skarrow_SectionChunkSet_get_IsComplete(laid, nullptr));
+    EXPECT_EQ(ChunkCount(builder), 4);
+    EXPECT_EQ(Skarrow_RouteBuilder_get_BuiltLength(builder, nullptr), 180 + 180 + 360 + 180);
+    EXPECT_EQ(Errors(), 2u) << LogText();
+}
