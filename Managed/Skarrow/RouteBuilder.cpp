@@ -306,51 +306,6 @@ extern "C" void Skarrow_RouteBuilder_CheckMiddleWeights(Builder* self, VexelEngi
                                context);
 }
 
-namespace
-{
-void LinkOneWay(Builder* self, Builder* other)
-{
-    if (other->layer > self->layer)
-    {
-        if (SkarrowRoute::IndexOf<Builder*>(self->higherBuilders, other) < 0)
-            SkarrowRoute::Add<Builder*>(self->higherBuilders, other);
-    }
-    else if (other->layer < self->layer)
-    {
-        if (SkarrowRoute::IndexOf<Builder*>(self->lowerBuilders, other) < 0)
-            SkarrowRoute::Add<Builder*>(self->lowerBuilders, other);
-    }
-    else
-        self->peerBuilder = other;
-}
-
-void UnlinkOneWay(Builder* self, Builder* other)
-{
-    SkarrowRoute::Remove<Builder*>(self->higherBuilders, other);
-    SkarrowRoute::Remove<Builder*>(self->lowerBuilders, other);
-    SkarrowRoute::Remove<Builder*>(self->ranges, other);
-    if (self->peerBuilder == other)
-        self->peerBuilder = nullptr;
-}
-} // namespace
-
-// Links both ways by layer: a greater layer is higher, a smaller one lower, the same a peer.
-extern "C" void Skarrow_RouteBuilder_Link(Builder* self, Builder* other, const QorvMethod*)
-{
-    if (NullCheck(self) == other || other == nullptr)
-        return;
-    LinkOneWay(self, other);
-    LinkOneWay(other, self);
-}
-
-extern "C" void Skarrow_RouteBuilder_Unlink(Builder* self, Builder* other, const QorvMethod*)
-{
-    if (NullCheck(self) == other || other == nullptr)
-        return;
-    UnlinkOneWay(self, other);
-    UnlinkOneWay(other, self);
-}
-
 extern "C" void Skarrow_RouteBuilder_Update(Builder* self, float x, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_RouteBuilder_Update);
@@ -477,11 +432,6 @@ extern "C" void Skarrow_RouteBuilder_SpawnNextSection(Builder* self, const QorvM
 }
 
 extern "C" bool Skarrow_RouteBuilder_get_IsRangeBuilder(Builder*, const QorvMethod*)
-{
-    return false;
-}
-
-extern "C" bool Skarrow_RouteBuilder_IsHeldByLinked(Builder*, int32_t, const QorvMethod*)
 {
     return false;
 }
