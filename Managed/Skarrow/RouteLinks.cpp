@@ -12,7 +12,9 @@
 #include "Skarrow/EnvironmentEntry.h"
 #include "Skarrow/EnvironmentKind.h"
 #include "Skarrow/GenericInstances.h"
+#include "Skarrow/MainBuilderRouteSection.h"
 #include "Skarrow/MainRouteBuilder.h"
+#include "Skarrow/RangeBuilderRouteSection.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/RandomGenerator.h"
 #include "Skarrow/RouteBuilder.h"
@@ -701,4 +703,28 @@ extern "C" Skarrow_EnvironmentEntry_t* Skarrow_MainRouteBuilder_get_CurrentEnvir
 extern "C" int32_t Skarrow_MainRouteBuilder_get_EnvironmentEnd(Main* self, const QorvMethod*)
 {
     return NullCheck(self)->environmentEnd;
+}
+
+// --- The sections of these builders ------------------------------------------------------------------
+
+extern "C" Builder* Skarrow_MainBuilderRouteSection_get_Builder(Skarrow_MainBuilderRouteSection_t* self,
+                                                                const QorvMethod*)
+{
+    return reinterpret_cast<Builder*>(NullCheck(self)->configuredBuilder);
+}
+
+extern "C" int32_t Skarrow_MainBuilderRouteSection_get_Kind(Skarrow_MainBuilderRouteSection_t*, const QorvMethod*)
+{
+    return 1;
+}
+
+extern "C" Builder* Skarrow_RangeBuilderRouteSection_get_Builder(Skarrow_RangeBuilderRouteSection_t* self,
+                                                                 const QorvMethod*)
+{
+    return reinterpret_cast<Builder*>(NullCheck(self)->configuredBuilder);
+}
+
+extern "C" int32_t Skarrow_RangeBuilderRouteSection_get_Kind(Skarrow_RangeBuilderRouteSection_t*, const QorvMethod*)
+{
+    return 3;
 }

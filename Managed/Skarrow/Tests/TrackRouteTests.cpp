@@ -53,6 +53,13 @@
 #include "SkarrowTests/TrackRouteObstacle.h"
 #include "SkarrowTests/TrackRouteChunkWatcher.h"
 #include "Runtime/Managers/TagManager.h"
+#include "Platform/Device/DeviceFolders.h"
+#include "Skarrow/ChildRouteBuilder.h"
+#include "Skarrow/MainRouteBuilder.h"
+#include "Skarrow/MainBuilderRouteSection.h"
+#include "Skarrow/RangeBuilderRouteSection.h"
+#include <cstddef>
+#include "Skarrow/PlayerProfile.h"
 #include "Skarrow/ChunkPosition.h"
 #include "Skarrow/CurrentSectionChangedEventArgs.h"
 #include "Skarrow/EnvironmentKind.h"
@@ -1561,4 +1568,225 @@ TEST_F(TrackRoute, TheEndSectionOfAKeyIsLaidAtOnce)
     EXPECT_EQ(ChunkCount(builder), 4);
     EXPECT_EQ(Skarrow_RouteBuilder_get_BuiltLength(builder, nullptr), 180 + 180 + 360 + 180);
     EXPECT_EQ(Errors(), 2u) << LogText();
+}
+
+// --- Linked builders, ranges and the main route builder ---------------------------------------------
+
+// Layers 1 and 3 land in each other's higher and lower lists; a second builder of the same layer is
+// refused with an error entry while the first is the peer; unlinking clears both sides.
+TEST_F(TrackRoute, LinkedBuildersSortByLayerAndKeepOnePeer)
+{
+    MakeRouteScene();
+    TrackBuilder* low = BuilderOf(LooseSection(MakeSectionPrefab("Low", MakePiece("S1", {m_Short}), {}, 1), 0, 0));
+    TrackBuilder* high = BuilderOf(LooseSection(MakeSectionPrefab("High", MakePiece("S3", {m_Short}), {}, 3), 0, 0));
+    TrackBuilder* peer = BuilderOf(LooseSection(MakeSectionPrefab("Peer", MakePiece("P1", {m_Short}), {}, 1), 0, 0));
+    TrackBuilder* second = BuilderOf(LooseSection(MakeSectionPrefab("Second", MakePiece("Q1", {m_Short}), {}, 1), 0, 0));
+    Skarrow_RouteBuilder_Link(low, high, nullptr);
+    EXPECT_EQ(TrackAt<Skarrow_RouteBuilder_t*>(Skarrow_RouteBuilder_get_HigherBuilders(low, nullptr), 0), high);
+    EXPECT_EQ(TrackAt<Skarrow_RouteBuilder_t*>(Skarrow_RouteBuilder_get_LowerBuilders(high, nullptr), 0), low);
+    EXPECT_EQ(Skarrow_RouteBuilder_get_LowerBuilders(low, nullptr)->_size, 0);
+    Skarrow_RouteBuilder_Link(low, peer, nullptr);
+    EXPECT_EQ(Skarrow_RouteBuilder_get_PeerBuilder(low, nullptr), peer);
+    EXPECT_EQ(Errors(), 0u) << LogText();
+    Skarrow_RouteBuilder_Link(low, second, nullptr);
+    EXPECT_EQ(Skarrow_RouteBuilder_get_PeerBuilder(low, nullptr), peer);
+    EXPECT_EQ(Errors(), 1u) << LogText();
+    Skarrow_RouteBuilder_Unlink(high, low, nullptr);
+    EXPECT_EQ(Skarrow_RouteBuilder_get_HigherBuilders(low, nullptr)->_size, 0);
+    EXPECT_EQ(Skarrow_RouteBuilder_get_LowerBuilders(high, nullptr)->_size, 0);
+    Skarrow_RouteBuilder_UnlinkAll(low, nullptr);
+    EXPECT_EQ(Skarrow_RouteBuilder_get_PeerBuilder(low, nullptr), nullptr);
+}
+
+// The tests' section prefabs set the builder of every section class through the field layout they
+// share.
+static_assert(offsetof(Skarrow_MainBuilderRouteSection_t, configuredBuilder) ==
+              offsetof(Skarrow_BuilderRouteSection_t, configuredBuilder));
+static_assert(offsetof(Skarrow_RangeBuilderRouteSection_t, configuredBuilder) ==
+              offsetof(Skarrow_BuilderRouteSection_t, configuredBuilder));
+
+namespace
+{
+// A builder of the class made as the engine reads one from a prefab: the class's constructor.
+template <class T> void TrackReconstruct(void* builder, void (*ctor)(T*, const QorvMethod*))
+{
+    ctor(reinterpret_cast<T*>(builder), nullptr);
+}
+} // namespace
+
+// A linked range holds the builder back while it is short of its length; a chunk must overlap an
+// unfinished range and no exact directive may fall inside it; a finished range ending at or before
+// the build end no longer restricts placement. The range announces its length once.
+TEST_F(TrackRoute, ARangeRestrictsPlacementUntilItIsFinishedBehindTheBuildEnd)
+{
+    MakeRouteScene();
+    TrackSection* rangePrefab = MakeSectionPrefab("Range", MakePiece("RangeStart", {m_Short}),
+                                                  {MakePiece("RangeMiddle", {m_Short, m_Long})}, 1,
+                                                  GameClass("RangeBuilderRouteSection"), GameClass("ChildRouteBuilder"));
+    TrackReconstruct(reinterpret_cast<Skarrow_BuilderRouteSection_t*>(rangePrefab)->configuredBuilder,
+                     &Skarrow_ChildRouteBuilder_ctor);
+    TrackBuilder* range = BuilderOf(LooseSection(rangePrefab, 1, 1));
+    TrackBuilder* main = BuilderOf(LooseSection(m_Default, 1, 1));
+    auto* child = reinterpret_cast<Skarrow_ChildRouteBuilder_t*>(range);
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_ChildRouteBuilder_add_LengthReached(child, SkarrowTests_TrackRouteHandlers_EndedRecorder(nullptr), nullptr);
+    // Linked the way the registry links, through the range's own operation.
+    qorv::codegen::CallVirtual<void>(range, Skarrow_RouteBuilder_Link_Slot, main);
+    ASSERT_EQ(Skarrow_RouteBuilder_get_Ranges(main, nullptr)->_size, 1);
+    EXPECT_EQ(Skarrow_RouteBuilder_get_Ranges(range, nullptr)->_size, 0);
+    EXPECT_EQ(Skarrow_ChildRouteBuilder_get_MatchingBuilders(child, nullptr)->_size, 1);
+    EXPECT_TRUE(Skarrow_RouteBuilder_IsHeldByLinked(main, 0, nullptr));
+    // Nothing of the range is built: no chunk of the main builder overlaps it.
+    EXPECT_FALSE(Skarrow_RouteBuilder_CanPlaceChunk(main, m_Short, nullptr));
+    for (int32_t i = 0; i < 2; ++i)
+        Skarrow_ChildRouteBuilder_Update(child, 0.0f, nullptr);
+    EXPECT_EQ(Skarrow_ChildRouteBuilder_get_EndZ(child, nullptr), 360);
+    EXPECT_TRUE(Skarrow_RouteBuilder_CanPlaceChunk(main, m_Short, nullptr));
+    Skarrow_RouteBuilder_AddDirective(main, 180, 1, 1, true, nullptr, nullptr);
+    EXPECT_TRUE(Skarrow_RouteBuilder_CanPlaceChunk(main, m_Short, nullptr));
+    EXPECT_FALSE(Skarrow_RouteBuilder_CanPlaceChunk(main, m_Long, nullptr));
+    // The held builder adds nothing.
+    Skarrow_RouteBuilder_Update(main, 0.0f, nullptr);
+    EXPECT_EQ(Skarrow_RouteBuilder_get_BuildEndZ(main, nullptr), 0);
+    // 180 + 180 + 360 + 180 + 360 = 1260: the target length 1080 is reached once.
+    for (int32_t i = 0; i < 6; ++i)
+        Skarrow_ChildRouteBuilder_Update(child, 0.0f, nullptr);
+    EXPECT_TRUE(Skarrow_ChildRouteBuilder_get_IsLengthReached(child, nullptr));
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "ended;");
+    Skarrow_RouteBuilder_Finish(range, nullptr);
+    for (int32_t i = 0; i < 8; ++i)
+        Skarrow_RouteBuilder_Update(main, 0.0f, nullptr);
+    const int32_t end = Skarrow_RouteBuilder_get_BuildEndZ(main, nullptr);
+    ASSERT_GE(end, Skarrow_ChildRouteBuilder_get_EndZ(child, nullptr));
+    EXPECT_TRUE(Skarrow_RouteBuilder_CanPlaceChunk(main, m_Long, nullptr));
+    EXPECT_EQ(Errors(), 0u) << LogText();
+}
+
+// The main builder of the run: while the tutorial is not completed every start and end choice is
+// the tutorial section, afterwards the lists' own; a linked child reaching its length queues one
+// exact stop directive (build mode 0) at the child's target end and is forgotten.
+TEST_F(TrackRoute, TheMainBuilderServesTheTutorialAndStopsAtItsChildsEnd)
+{
+    ASSERT_TRUE(SetDeviceRootFolder((m_Temp.Path() + "/device").c_str()));
+    MakeRouteScene();
+    TrackPiece* tutorial = MakePiece("Tutorial", {m_Short});
+    TrackPiece* start = MakePiece("Start", {m_Short});
+    TrackSection* prefab = MakeSectionPrefab("Main", start, {MakePiece("Middle", {m_Short})}, 2,
+                                             GameClass("MainBuilderRouteSection"), GameClass("MainRouteBuilder"));
+    auto* configured = reinterpret_cast<Skarrow_BuilderRouteSection_t*>(prefab)->configuredBuilder;
+    TrackReconstruct(configured, &Skarrow_MainRouteBuilder_ctor);
+    reinterpret_cast<Skarrow_MainRouteBuilder_t*>(configured)->tutorialSection = tutorial;
+    Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+    ASSERT_NE(profile, nullptr);
+    Skarrow_PlayerProfile_set_TutorialCompleted(profile, false, nullptr);
+    auto* main = reinterpret_cast<Skarrow_MainRouteBuilder_t*>(BuilderOf(LooseSection(prefab, 1, 0)));
+    auto* base = reinterpret_cast<TrackBuilder*>(main);
+    GameObject* first = GameObjectOf(reinterpret_cast<QorvObject*>(
+        TrackAt<Skarrow_SectionChunkSet_t*>(Skarrow_RouteBuilder_get_Sections(base, nullptr), 0)));
+    ASSERT_NE(first, nullptr);
+    EXPECT_STREQ(first->GetName(), "Tutorial(Clone)");
+    for (int32_t stage : {0, 2})
+        EXPECT_EQ(Skarrow_RouteBuilder_ChooseSection(base, stage, 0, nullptr), tutorial) << stage;
+    Skarrow_PlayerProfile_set_TutorialCompleted(profile, true, nullptr);
+    EXPECT_EQ(Skarrow_RouteBuilder_ChooseSection(base, 0, 0, nullptr), start);
+    EXPECT_EQ(Skarrow_RouteBuilder_ChooseSection(base, 2, 0, nullptr), nullptr);
+
+    TrackSection* rangePrefab = MakeSectionPrefab("Range", MakePiece("RangeStart", {m_Short}),
+                                                  {MakePiece("RangeMiddle", {m_Long})}, 3,
+                                                  GameClass("RangeBuilderRouteSection"), GameClass("ChildRouteBuilder"));
+    TrackReconstruct(reinterpret_cast<Skarrow_BuilderRouteSection_t*>(rangePrefab)->configuredBuilder,
+                     &Skarrow_ChildRouteBuilder_ctor);
+    auto* child = reinterpret_cast<Skarrow_ChildRouteBuilder_t*>(BuilderOf(LooseSection(rangePrefab, 1, 0)));
+    qorv::codegen::CallVirtual<void>(base, Skarrow_RouteBuilder_Link_Slot, reinterpret_cast<TrackBuilder*>(child));
+    for (int32_t i = 0; i < 6; ++i)
+        Skarrow_ChildRouteBuilder_Update(child, 0.0f, nullptr);
+    ASSERT_TRUE(Skarrow_ChildRouteBuilder_get_IsLengthReached(child, nullptr));
+    auto* directives = Skarrow_RouteBuilder_get_Directives(base, nullptr);
+    ASSERT_EQ(directives->_size, 1);
+    const Skarrow_BuildDirective_t stop = TrackAt<Skarrow_BuildDirective_t>(directives, 0);
+    EXPECT_EQ(stop.Position, 1080);
+    EXPECT_TRUE(stop.IsExact);
+    EXPECT_EQ(stop.BuildMode, 0);
+    EXPECT_EQ(stop.ActivationMode, 1);
+    // Forgotten: the child's changes add nothing more.
+    for (int32_t i = 0; i < 3; ++i)
+        Skarrow_ChildRouteBuilder_Update(child, 0.0f, nullptr);
+    EXPECT_EQ(Skarrow_RouteBuilder_get_Directives(base, nullptr)->_size, 1);
+    EXPECT_EQ(Errors(), 0u) << LogText();
+    SetDeviceRootFolder(nullptr);
+}
+
+// A chunk of 540 that does not support the current kind switches to another entry; one of 360
+// keeps the entry and gets a kind it supports; a chunk supporting the current kind keeps it. With no
+// environment entries the kinds stay the chunks' own and the builder says so once.
+TEST_F(TrackRoute, TheMainBuilderSwitchesKindsForLongChunksOnly)
+{
+    MakeRouteScene();
+    auto makeMain = [this](std::initializer_list<Skarrow_EnvironmentKind_t> kinds)
+    {
+        TrackSection* prefab = MakeSectionPrefab("Planned", MakePiece("Start", {m_Short}), {}, 2,
+                                                 GameClass("MainBuilderRouteSection"), GameClass("MainRouteBuilder"));
+        auto* configured = reinterpret_cast<Skarrow_BuilderRouteSection_t*>(prefab)->configuredBuilder;
+        TrackReconstruct(configured, &Skarrow_MainRouteBuilder_ctor);
+        for (const Skarrow_EnvironmentKind_t& kind : kinds)
+        {
+            auto* entry = qorv::codegen::New<Skarrow_EnvironmentEntry_t>(GameClass("EnvironmentEntry"));
+            Skarrow_EnvironmentEntry_ctor(entry, nullptr);
+            entry->Kind = kind;
+            TrackAdd<Skarrow_EnvironmentEntry_t*>(
+                reinterpret_cast<Skarrow_MainRouteBuilder_t*>(configured)->environmentEntries, entry);
+        }
+        return reinterpret_cast<Skarrow_MainRouteBuilder_t*>(BuilderOf(LooseSection(prefab, 0, 0)));
+    };
+    const Skarrow_EnvironmentKind_t city{1, 1}, harbour{2, 0};
+    Skarrow_MainRouteBuilder_t* main = makeMain({city, harbour});
+    Skarrow_EnvironmentEntry_t* current = Skarrow_MainRouteBuilder_get_CurrentEnvironmentEntry(main, nullptr);
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(Skarrow_MainRouteBuilder_get_EnvironmentEnd(main, nullptr), 2160);
+    const Skarrow_EnvironmentKind_t other = current->Kind.type == city.type ? harbour : city;
+    TrackChunk* six = LoadChunkPrefab("Prefabs/Track/Chunk6");
+    TrackChunk* four = LoadChunkPrefab("Prefabs/Track/Chunk4");
+    for (TrackChunk* chunk : {six, four})
+    {
+        TrackAdd<Skarrow_EnvironmentKind_t>(Skarrow_Chunk_get_AllowedEnvironments(chunk, nullptr), other);
+        const Skarrow_EnvironmentKind_t kind = Skarrow_MainRouteBuilder_ChooseChunkEnvironment(main, chunk, nullptr);
+        EXPECT_EQ(kind.type, other.type) << Skarrow_Chunk_get_Length(chunk, nullptr);
+    }
+    // The 540 chunk switched; the 360 one found the new entry supported.
+    EXPECT_NE(Skarrow_MainRouteBuilder_get_CurrentEnvironmentEntry(main, nullptr), current);
+    Skarrow_MainRouteBuilder_t* again = makeMain({city, harbour});
+    Skarrow_EnvironmentEntry_t* kept = Skarrow_MainRouteBuilder_get_CurrentEnvironmentEntry(again, nullptr);
+    const Skarrow_EnvironmentKind_t away = kept->Kind.type == city.type ? harbour : city;
+    Skarrow_Chunk_get_AllowedEnvironments(four, nullptr)->_size = 0;
+    TrackAdd<Skarrow_EnvironmentKind_t>(Skarrow_Chunk_get_AllowedEnvironments(four, nullptr), away);
+    EXPECT_EQ(Skarrow_MainRouteBuilder_ChooseChunkEnvironment(again, four, nullptr).type, away.type);
+    EXPECT_EQ(Skarrow_MainRouteBuilder_get_CurrentEnvironmentEntry(again, nullptr), kept);
+    TrackAdd<Skarrow_EnvironmentKind_t>(Skarrow_Chunk_get_AllowedEnvironments(four, nullptr), kept->Kind);
+    EXPECT_EQ(Skarrow_MainRouteBuilder_ChooseChunkEnvironment(again, four, nullptr).type, kept->Kind.type);
+    EXPECT_FALSE(Skarrow_MainRouteBuilder_WouldExceedEnvironment(again, 2159, nullptr));
+    EXPECT_TRUE(Skarrow_MainRouteBuilder_WouldExceedEnvironment(again, 2160, nullptr));
+    EXPECT_EQ(Errors(), 0u) << LogText();
+
+    Skarrow_MainRouteBuilder_t* bare = makeMain({});
+    EXPECT_EQ(Skarrow_MainRouteBuilder_get_CurrentEnvironmentEntry(bare, nullptr), nullptr);
+    for (int32_t i = 0; i < 2; ++i)
+        EXPECT_EQ(Skarrow_MainRouteBuilder_ChooseChunkEnvironment(bare, six, nullptr).type, other.type);
+    EXPECT_EQ(Errors(), 1u) << LogText();
+}
+
+// The kinds a chunk prefab allows are part of its data: a spawned copy allows the same kinds.
+TEST_F(TrackRoute, AChunksAllowedKindsSurviveItsCopies)
+{
+    MakeRouteScene();
+    TrackChunk* harbourOnly = MakeChunkPrefab("HarbourOnly", 2);
+    const Skarrow_EnvironmentKind_t harbour{2, 0}, city{1, 1};
+    TrackAdd<Skarrow_EnvironmentKind_t>(Skarrow_Chunk_get_AllowedEnvironments(harbourOnly, nullptr), harbour);
+    TrackBuilder* builder =
+        BuilderOf(LooseSection(MakeSectionPrefab("Kinds", MakePiece("KindStart", {harbourOnly}), {}), 1, 0));
+    Skarrow_RouteBuilder_Update(builder, 0.0f, nullptr);
+    ASSERT_EQ(ChunkCount(builder), 1);
+    TrackChunk* copy = TrackAt<Skarrow_Chunk_t*>(Skarrow_RouteBuilder_get_Chunks(builder, nullptr), 0);
+    ASSERT_NE(copy, harbourOnly);
+    EXPECT_TRUE(Skarrow_Chunk_SupportsEnvironment(copy, harbour, nullptr));
+    EXPECT_FALSE(Skarrow_Chunk_SupportsEnvironment(copy, city, nullptr));
 }
