@@ -60,6 +60,14 @@
 #include "Skarrow/RangeBuilderRouteSection.h"
 #include <cstddef>
 #include "Skarrow/PlayerProfile.h"
+#include "Skarrow/FlaggedObjectLink.h"
+#include "Skarrow/ObstacleLayout.h"
+#include "Skarrow/ObstacleLimit.h"
+#include "Skarrow/ObstacleRequirement.h"
+#include "Skarrow/OverlayRenderQueue.h"
+#include "Skarrow/TriggerRelay.h"
+#include "Runtime/Physics/Rigidbody.h"
+#include <limits>
 #include "Skarrow/ChunkPosition.h"
 #include "Skarrow/CurrentSectionChangedEventArgs.h"
 #include "Skarrow/EnvironmentKind.h"
@@ -1789,4 +1797,112 @@ TEST_F(TrackRoute, AChunksAllowedKindsSurviveItsCopies)
     ASSERT_NE(copy, harbourOnly);
     EXPECT_TRUE(Skarrow_Chunk_SupportsEnvironment(copy, harbour, nullptr));
     EXPECT_FALSE(Skarrow_Chunk_SupportsEnvironment(copy, city, nullptr));
+}
+
+// --- Small track components -------------------------------------------------------------------------
+
+// The overlay queue is 3100; a new flagged link is enabled; obstacle limits switch off at 0 only;
+// obstacle layouts take their type's presets (type 2 keeps an extended length, type 1 falls back
+// to the standard one).
+TEST_F(TrackRoute, TheSmallTrackComponentsKeepTheirPresets)
+{
+    MakeRouteScene();
+    EXPECT_EQ(Skarrow_OverlayRenderQueue_Statics(GameClass("OverlayRenderQueue"))->Value, 3100);
+    auto* link = reinterpret_cast<Skarrow_FlaggedObjectLink_t*>(NewObjectWith("Link", GameClass("FlaggedObjectLink")));
+    ASSERT_NE(link, nullptr);
+    EXPECT_TRUE(Skarrow_FlaggedObjectLink_get_Enabled(link, nullptr));
+    EXPECT_EQ(Skarrow_FlaggedObjectLink_get_Target(link, nullptr), nullptr);
+
+    struct
+    {
+        int32_t limit;
+        bool activeAfter;
+    } const limits[] = {{0, false}, {1, true}, {std::numeric_limits<int32_t>::max(), true}};
+    for (const auto& c : limits)
+    {
+        auto* limit = reinterpret_cast<Skarrow_ObstacleLimit_t*>(NewObjectWith("Limit", GameClass("ObstacleLimit")));
+        ASSERT_NE(limit, nullptr);
+        EXPECT_EQ(limit->limit, std::numeric_limits<int32_t>::max());
+        limit->limit = c.limit;
+        limit->active = true;
+        Skarrow_ObstacleLimit_OnValidate(limit, nullptr);
+        EXPECT_EQ(Skarrow_ObstacleLimit_get_Active(limit, nullptr), c.activeAfter) << c.limit;
+    }
+
+    struct
+    {
+        int32_t type;
+        int32_t length;
+        int32_t lanes;
+        int32_t lengthAfter;
+        int32_t first;
+    } const layouts[] = {{1, 4, 0, 2, 4}, {2, 4, 5, 4, 16}, {2, 2, 5, 2, 16}, {4, 2, 0, 6, 8}};
+    for (const auto& c : layouts)
+    {
+        auto* layout =
+            reinterpret_cast<Skarrow_ObstacleLayout_t*>(NewObjectWith("Layout", GameClass("ObstacleLayout")));
+        ASSERT_NE(layout, nullptr);
+        layout->obstacleType = c.type;
+        layout->segmentLength = c.length;
+        Skarrow_ObstacleLayout_OnValidate(layout, nullptr);
+        EXPECT_EQ(Skarrow_ObstacleLayout_get_BlockedLanes(layout, nullptr), c.lanes) << c.type;
+        EXPECT_EQ(Skarrow_ObstacleLayout_get_SegmentLength(layout, nullptr), c.lengthAfter) << c.type;
+        const Skarrow_ObstacleRequirement_t requirement = Skarrow_ObstacleLayout_get_Requirement(layout, nullptr);
+        EXPECT_EQ(requirement.first, c.first) << c.type;
+        EXPECT_EQ(requirement.second, 0) << c.type;
+        EXPECT_EQ(requirement.length, c.lengthAfter) << c.type;
+    }
+    // Another type is left as it is.
+    auto* odd = reinterpret_cast<Skarrow_ObstacleLayout_t*>(NewObjectWith("Odd", GameClass("ObstacleLayout")));
+    odd->obstacleType = 3;
+    odd->segmentLength = 4;
+    Skarrow_ObstacleLayout_OnValidate(odd, nullptr);
+    EXPECT_EQ(Skarrow_ObstacleLayout_get_SegmentLength(odd, nullptr), 4);
+    EXPECT_EQ(Skarrow_ObstacleLayout_get_Requirement(odd, nullptr).first, 0);
+    EXPECT_EQ(Errors(), 0u) << LogText();
+}
+
+// The relay raises once for each collider tagged "Player" that enters its trigger through the
+// physics kit, never for another tag, and without handlers does nothing.
+TEST_F(TrackRoute, TheTriggerRelayRaisesOncePerEnteringPlayerCollider)
+{
+    MakeRouteScene();
+    GameObject* gate = CreateGameObject("Gate", "Transform", "BoxCollider", nullptr);
+    gate->QueryComponent<BoxCollider>()->SetSize(Vector3f(10, 10, 10));
+    gate->QueryComponent<BoxCollider>()->SetIsTrigger(true);
+    SetPosition(*gate->GetTransform(), Vector3f(500, 5, 500));
+    auto* relay = reinterpret_cast<Skarrow_TriggerRelay_t*>(AddScript(*gate, "TriggerRelay"));
+    ASSERT_NE(relay, nullptr);
+    auto makeMover = [this](const char* name, uint16_t tag, Vector3f at)
+    {
+        GameObject* mover = CreateGameObject(name, "Transform", "BoxCollider", "Rigidbody", nullptr);
+        mover->QueryComponent<BoxCollider>()->SetSize(Vector3f(2, 2, 2));
+        mover->QueryComponent<Rigidbody>()->SetUseGravity(false);
+        mover->SetTag(tag);
+        mover->QueryComponent<Rigidbody>()->SetPosition(at);
+        return mover;
+    };
+    auto moveTo = [](GameObject* mover, Vector3f at) { mover->QueryComponent<Rigidbody>()->SetPosition(at); };
+    GameObject* stranger = makeMover("Stranger", TagManager::kUntagged, Vector3f(600, 5, 500));
+    // No handlers: nothing is raised and the collider is not looked at.
+    Skarrow_TriggerRelay_OnTriggerEnter(relay, nullptr, nullptr);
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_TriggerRelay_add_Triggered(relay, SkarrowTests_TrackRouteHandlers_EndedRecorder(nullptr), nullptr);
+    moveTo(stranger, Vector3f(500, 5, 500));
+    Frames(5);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "");
+    GameObject* runner = makeMover("Runner", TagManager::kPlayer, Vector3f(700, 5, 500));
+    Frames(2);
+    moveTo(runner, Vector3f(500, 5, 500));
+    Frames(5);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "ended;");
+    // Staying inside raises nothing more; leaving and entering again raises once more.
+    Frames(5);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "ended;");
+    moveTo(runner, Vector3f(700, 5, 500));
+    Frames(3);
+    moveTo(runner, Vector3f(500, 5, 500));
+    Frames(3);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "ended;ended;");
+    EXPECT_EQ(Errors(), 0u) << LogText();
 }
