@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -66,6 +67,8 @@
 #include "Skarrow/ObstacleRequirement.h"
 #include "Skarrow/OverlayRenderQueue.h"
 #include "Skarrow/TriggerRelay.h"
+#include "Skarrow/RandomGenerator.h"
+#include <algorithm>
 #include "Runtime/Physics/Rigidbody.h"
 #include <limits>
 #include "Skarrow/ChunkPosition.h"
@@ -266,7 +269,9 @@ protected:
 
     // The run's scene and a route manager in it whose default section lays a start piece of one
     // 2-block chunk, then middle pieces of a 2-block and a 4-block chunk.
-    void MakeRouteScene()
+    // With `makeDefault` the manager's default section is the one it makes (after the chunk
+    // prefabs are loaded) in place of the main section of short and long chunks.
+    void MakeRouteScene(const std::function<TrackSection*()>& makeDefault = nullptr)
     {
         GameObject* ground = CreateGameObject("Ground", "Transform", "BoxCollider", nullptr);
         ground->QueryComponent<BoxCollider>()->SetSize(Vector3f(400, 1, 60000));
@@ -286,7 +291,7 @@ protected:
         m_Long = LoadChunkPrefab("Prefabs/Track/Chunk4");
         TrackPiece* start = MakePiece("StartPiece", {m_Short});
         TrackPiece* middle = MakePiece("MiddlePiece", {m_Short, m_Long});
-        m_Default = MakeSectionPrefab("MainSection", start, {middle});
+        m_Default = makeDefault ? makeDefault() : MakeSectionPrefab("MainSection", start, {middle});
         GameObject* managerObject = CreateGameObject("RouteManager", "Transform", nullptr);
         m_ManagerId = Native(AddScript(*managerObject, "RouteManager"))->GetInstanceID();
         Manager()->defaultSectionPrefab = m_Default;
@@ -1905,4 +1910,125 @@ TEST_F(TrackRoute, TheTriggerRelayRaisesOncePerEnteringPlayerCollider)
     Frames(3);
     EXPECT_EQ(SkarrowTestRecord::Calls(), "ended;ended;");
     EXPECT_EQ(Errors(), 0u) << LogText();
+}
+
+// --- The main run's scripted route ------------------------------------------------------------------
+
+namespace
+{
+// The golden file's text.
+std::string TrackGolden(const char* name)
+{
+    std::ifstream golden(std::string(SKARROW_TESTS_DATA) + "/" + name);
+    std::stringstream text;
+    text << golden.rdbuf();
+    return text.str();
+}
+} // namespace
+
+// The main run on the data builder's chunk prefabs: its first section is a main builder's with a
+// tutorial section, three middle sections of equal weight and a special section that the ride asks
+// for at 3600. Until the tutorial is completed the run starts with the tutorial section; after, with
+// its start section; then the middle sections follow by the session's seed. The log (a line for
+// every section piece laid: frame, build end, piece, stage; and the queued directives' positions
+// when they change) is the golden log's, and a second run gives the same log.
+TEST_F(TrackRoute, TheMainRunStartsWithTheTutorialUntilItIsCompleted)
+{
+    ASSERT_TRUE(SetDeviceRootFolder((m_Temp.Path() + "/device").c_str()));
+    const std::string runs[2][2] = {{"tutorial", "TrackMainRunTutorialGolden.txt"},
+                                    {"completed", "TrackMainRunGolden.txt"}};
+    for (const auto& run : runs)
+    {
+        const bool completed = run[0] == "completed";
+        std::string logs[2];
+        for (std::string& text : logs)
+        {
+            Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+            ASSERT_NE(profile, nullptr);
+            Skarrow_PlayerProfile_set_TutorialCompleted(profile, completed, nullptr);
+            MakeRouteScene(
+                [this]
+                {
+                    TrackChunk* six = LoadChunkPrefab("Prefabs/Track/Chunk6");
+                    TrackSection* prefab = MakeSectionPrefab(
+                        "MainRun", MakePiece("Start", {m_Short}),
+                        {MakePiece("MiddleA", {m_Short}), MakePiece("MiddleB", {m_Long}),
+                         MakePiece("MiddleC", {m_Short, m_Long})},
+                        2, GameClass("MainBuilderRouteSection"), GameClass("MainRouteBuilder"));
+                    auto* builder = reinterpret_cast<Skarrow_MainRouteBuilder_t*>(
+                        reinterpret_cast<Skarrow_BuilderRouteSection_t*>(prefab)->configuredBuilder);
+                    TrackReconstruct(builder, &Skarrow_MainRouteBuilder_ctor);
+                    builder->tutorialSection = MakePiece("Tutorial", {m_Short, m_Short});
+                    builder->specialSection = MakePiece("Special", {six});
+                    for (const Skarrow_EnvironmentKind_t kind :
+                         {Skarrow_EnvironmentKind_t{1, 1}, Skarrow_EnvironmentKind_t{2, 0}})
+                    {
+                        auto* entry = qorv::codegen::New<Skarrow_EnvironmentEntry_t>(GameClass("EnvironmentEntry"));
+                        Skarrow_EnvironmentEntry_ctor(entry, nullptr);
+                        entry->Kind = kind;
+                        TrackAdd<Skarrow_EnvironmentEntry_t*>(builder->environmentEntries, entry);
+                    }
+                    // The run's draws come from a generator of a fixed seed.
+                    auto* session = Skarrow_GameSession_get_Instance(nullptr);
+                    auto* seeded = qorv::codegen::New<Skarrow_RandomGenerator_t>(GameClass("RandomGenerator"));
+                    Skarrow_RandomGenerator_ctor(seeded, 2024u, nullptr);
+                    session->random = seeded;
+                    return prefab;
+                });
+            TrackManager* manager = Manager();
+            ASSERT_NE(manager, nullptr);
+            TrackSection* first = Skarrow_RouteManager_get_FirstSection(manager, nullptr);
+            ASSERT_NE(first, nullptr) << LogText();
+            const int32_t firstId = Native(reinterpret_cast<QorvObject*>(first))->GetInstanceID();
+            auto* main = reinterpret_cast<Skarrow_MainRouteBuilder_t*>(BuilderOf(first));
+            Skarrow_MainRouteBuilder_AddSpecialSectionAt(main, 3600, nullptr);
+            std::ostringstream log;
+            int32_t laid = 0;
+            std::string queued = "-";
+            for (int32_t frame = 1; frame <= 1000; ++frame)
+            {
+                MovePlayerTo(float(frame) * 7.0f);
+                Frames(1);
+                auto* section = ManagedOf<TrackSection>(firstId);
+                ASSERT_NE(section, nullptr) << "frame " << frame;
+                TrackBuilder* builder = BuilderOf(section);
+                auto* sections = Skarrow_RouteBuilder_get_Sections(builder, nullptr);
+                const int32_t count = Skarrow_RouteBuilder_get_SectionCount(builder, nullptr);
+                // The pieces laid since the last line are the last ones of the list.
+                for (int32_t i = std::max(0, sections->_size - (count - laid)); i < sections->_size; ++i)
+                {
+                    GameObject* piece =
+                        GameObjectOf(reinterpret_cast<QorvObject*>(TrackAt<Skarrow_SectionChunkSet_t*>(sections, i)));
+                    log << frame << " " << Skarrow_RouteBuilder_get_BuildEndZ(builder, nullptr) << " "
+                        << (piece != nullptr ? piece->GetName() : "null") << " stage "
+                        << Skarrow_RouteBuilder_get_Stage(builder, nullptr) << "\n";
+                }
+                laid = count;
+                auto* directives = Skarrow_RouteBuilder_get_Directives(builder, nullptr);
+                std::string positions;
+                for (int32_t i = 0; i < directives->_size; ++i)
+                    positions += (i > 0 ? "," : "") +
+                                 std::to_string(TrackAt<Skarrow_BuildDirective_t>(directives, i).Position);
+                if (positions.empty())
+                    positions = "-";
+                if (positions != queued)
+                {
+                    log << frame << " directives " << positions << "\n";
+                    queued = positions;
+                }
+            }
+            EXPECT_EQ(Errors(), 0u) << LogText();
+            text = log.str();
+            // The next run starts on a fresh engine.
+            TearDown();
+            SetUp();
+            ASSERT_TRUE(SetDeviceRootFolder((m_Temp.Path() + "/device").c_str()));
+            m_TrackPrefabsListed = false;
+        }
+        EXPECT_EQ(logs[0], logs[1]) << run[0];
+        EXPECT_EQ(logs[0], TrackGolden(run[1].c_str())) << run[0] << "\n" << logs[0];
+        const std::string firstLine = logs[0].substr(0, logs[0].find('\n'));
+        EXPECT_NE(firstLine.find(completed ? "Start(Clone)" : "Tutorial(Clone)"), std::string::npos) << firstLine;
+    }
+    SetDeviceRootFolder(nullptr);
 }
