@@ -512,7 +512,8 @@ extern "C" bool Skarrow_SectionChunkSet_CanUseChunk(Skarrow_SectionChunkSet_t* s
     if (chunk != nullptr && !chunk->canRepeat &&
         SkarrowRoute::IndexOf<Skarrow_Chunk_t*>(NullCheck(self)->pickedChunks, chunk) >= 0)
         return false;
-    return true;
+    // The builder's own test: the linked ranges and the exact directives ahead.
+    return chunk == nullptr || self->builder == nullptr || Skarrow_RouteBuilder_CanPlaceChunk(self->builder, chunk, nullptr);
 }
 
 extern "C" bool Skarrow_SectionChunkSet_IsEnvironmentAllowed(Skarrow_SectionChunkSet_t* self,
