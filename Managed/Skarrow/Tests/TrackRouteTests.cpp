@@ -2032,3 +2032,35 @@ TEST_F(TrackRoute, TheMainRunStartsWithTheTutorialUntilItIsCompleted)
     }
     SetDeviceRootFolder(nullptr);
 }
+
+// A section piece's chunk filter asks its builder: inside a linked range that requires a kind, a
+// chunk that supports none of the required kinds is refused, one that supports it is taken.
+TEST_F(TrackRoute, APiecesChunkFilterAsksTheRangesOfItsBuilder)
+{
+    MakeRouteScene();
+    const Skarrow_EnvironmentKind_t harbour{2, 0}, city{1, 1};
+    TrackSection* rangePrefab = MakeSectionPrefab("Range", MakePiece("RangeStart", {m_Short}),
+                                                  {MakePiece("RangeMiddle", {m_Short, m_Long})}, 1,
+                                                  GameClass("RangeBuilderRouteSection"), GameClass("ChildRouteBuilder"));
+    auto* configured = reinterpret_cast<Skarrow_BuilderRouteSection_t*>(rangePrefab)->configuredBuilder;
+    TrackReconstruct(configured, &Skarrow_ChildRouteBuilder_ctor);
+    TrackAdd<Skarrow_EnvironmentKind_t>(reinterpret_cast<Skarrow_ChildRouteBuilder_t*>(configured)->requiredEnvironments,
+                                        harbour);
+    auto* child = reinterpret_cast<Skarrow_ChildRouteBuilder_t*>(BuilderOf(LooseSection(rangePrefab, 1, 0)));
+    TrackBuilder* main = BuilderOf(LooseSection(m_Default, 0, 0));
+    qorv::codegen::CallVirtual<void>(child, Skarrow_RouteBuilder_Link_Slot, main);
+    for (int32_t i = 0; i < 2; ++i)
+        Skarrow_ChildRouteBuilder_Update(child, 0.0f, nullptr);
+    TrackChunk* cityOnly = MakeChunkPrefab("CityOnly", 2);
+    TrackAdd<Skarrow_EnvironmentKind_t>(Skarrow_Chunk_get_AllowedEnvironments(cityOnly, nullptr), city);
+    TrackChunk* harbourToo = MakeChunkPrefab("HarbourToo", 2);
+    TrackAdd<Skarrow_EnvironmentKind_t>(Skarrow_Chunk_get_AllowedEnvironments(harbourToo, nullptr), harbour);
+    TrackPiece* piece = MakePiece("Choosy", {cityOnly});
+    Skarrow_SectionChunkSet_Begin(piece, main, nullptr);
+    EXPECT_FALSE(Skarrow_SectionChunkSet_CanUseChunk(piece, cityOnly, nullptr));
+    EXPECT_TRUE(Skarrow_SectionChunkSet_CanUseChunk(piece, harbourToo, nullptr));
+    // Without a builder only the repetition rule answers.
+    Skarrow_SectionChunkSet_Begin(piece, nullptr, nullptr);
+    EXPECT_TRUE(Skarrow_SectionChunkSet_CanUseChunk(piece, cityOnly, nullptr));
+    EXPECT_EQ(Errors(), 0u) << LogText();
+}
