@@ -19,6 +19,8 @@
 #include "Runtime/Memory/EngineString.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Player/ScreenManager.h"
+#include "Runtime/Player/ScreenManagerIPhone.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Transform/Transform.h"
@@ -28,13 +30,16 @@
 #include "Skarrow/UIPanel.h"
 #include "Skarrow/UIRect.h"
 #include "Skarrow/UIWidget.h"
+#include "SkarrowTests/PanelClipListener.h"
 #include "SkarrowTests/ProbeWidget.h"
 #include "VexelEngine/Behaviour.h"
+#include "VexelEngine/Camera.h"
 #include "VexelEngine/Component.h"
 #include "VexelEngine/Material.h"
 #include "VexelEngine/Mesh.h"
 #include "VexelEngine/MeshFilter.h"
 #include "VexelEngine/Object.h"
+#include "VexelEngine/Screen.h"
 #include "VexelEngine/Shader.h"
 #include "VexelEngine/Time.h"
 #include "VexelEngine/Transform.h"
@@ -540,5 +545,65 @@ TEST_F(UIToolkitPanels, NewAndRemovedWidgetsRefillOrRebuild)
     RunFrames(2);
     ASSERT_EQ(panel->drawCalls->count, 1);
     EXPECT_EQ(Skarrow_UIDrawCall_get_baseMaterial(CallOf(panel, 0), nullptr), b);
+}
+
+TEST_F(UIToolkitPanels, ClipMovesAreReportedOnceAndTinyOnesIgnored)
+{
+    Panel* panel = AddPanel(Make("Scroll"));
+    Skarrow_UIPanel_set_clipping(panel, Skarrow_UIPanel_Clipping_SoftClip, nullptr);
+    auto* listener = qorv::codegen::New<SkarrowTests_PanelClipListener_t>(TestClass("PanelClipListener"));
+    SkarrowTests_PanelClipListener_Listen(listener, panel, nullptr);
+    Skarrow_UIPanel_set_clipOffset(panel, Vector2f(0.0009f, 0), nullptr);
+    EXPECT_EQ(listener->moves, 0);
+    Skarrow_UIPanel_set_clipOffset(panel, Vector2f(0.002f, 0), nullptr);
+    EXPECT_EQ(listener->moves, 1);
+    EXPECT_EQ(listener->last, panel);
+    Skarrow_UIPanel_set_baseClipRegion(panel, Vector4f(0, 0, 300.0005f, 200), nullptr);
+    EXPECT_EQ(listener->moves, 1);
+    Skarrow_UIPanel_set_baseClipRegion(panel, Vector4f(0, 0, 280, 200), nullptr);
+    EXPECT_EQ(listener->moves, 2);
+}
+
+TEST_F(UIToolkitPanels, AnOddScreenWidthShiftsTheDrawCallsHalfAPixel)
+{
+    auto setScreen = [](int32_t w, int32_t h) {
+        SetScreenSize(w, h);
+        if (VexelEngine_Screen_get_width_Wrapper(nullptr) != w && GetScreenManagerPtr() != nullptr)
+            GetScreenManagerPtr()->SetResolutionImmediate(w, h, 0, 0);
+    };
+    setScreen(1023, 768);
+    ASSERT_EQ(VexelEngine_Screen_get_width_Wrapper(nullptr), 1023);
+    Panel* panel = AddPanel(Make("UI"));
+    RunFrames(1);
+    // The camera that draws the panel's layer, made orthographic.
+    VexelEngine_Camera_t* camera = Skarrow_UIRect_get_anchorCamera(reinterpret_cast<Skarrow_UIRect_t*>(panel), nullptr);
+    ASSERT_NE(camera, nullptr);
+    VexelEngine_Camera_set_orthographic_Wrapper(camera, true, nullptr);
+    VexelEngine_Camera_set_orthographicSize_Wrapper(camera, 1.0f, nullptr);
+    EXPECT_FALSE(Skarrow_UIPanel_get_halfPixelOffset(panel, nullptr));
+    ASSERT_TRUE(Skarrow_UIPanel_get_usedForUI(panel, nullptr));
+    const Vector3f offset = Skarrow_UIPanel_get_drawCallOffset(panel, nullptr);
+    EXPECT_FLOAT_EQ(offset.x, -1.0f / 768.0f);
+    EXPECT_EQ(offset.y, 0.0f);
+    setScreen(1024, 768);
+    EXPECT_EQ(Skarrow_UIPanel_get_drawCallOffset(panel, nullptr).x, 0.0f);
+}
+
+TEST_F(UIToolkitPanels, ADrawCallOfSixtyFiveThousandVerticesDrawsNothingAndTheOthersStillDraw)
+{
+    RegisterFamily();
+    GameObject* root = Make("Crowded");
+    Panel* panel = AddPanel(root);
+    Probe* crowd = AddQuad(root, 1, NewMaterial("Crowd"));
+    crowd->quads = 16250;
+    AddQuad(root, 2, NewMaterial("Single"));
+    EXPECT_EQ(RaisedBy([] { RunFrames(2); }), "");
+    ASSERT_EQ(panel->drawCalls->count, 2);
+    EXPECT_TRUE(m_Log.Contains("Too many vertices on one panel: 65000"));
+    EXPECT_EQ(Skarrow_UIDrawCall_get_triangles(CallOf(panel, 0), nullptr), 0);
+    // No mesh was ever made for it: nothing to draw.
+    EXPECT_EQ(MeshOf(CallOf(panel, 0)), nullptr);
+    EXPECT_EQ(Skarrow_UIDrawCall_get_triangles(CallOf(panel, 1), nullptr), 2);
+    EXPECT_EQ(VexelEngine_Mesh_get_vertexCount_Wrapper(MeshOf(CallOf(panel, 1)), nullptr), 4);
 }
 } // namespace SkarrowUIPanelTestSupport

@@ -12,6 +12,9 @@
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/PLIXTools.h"
 #include "Skarrow/UIWidget.h"
+#include "Libraries/libqorv/codegen/DelegateCalls.h"
+#include "Skarrow/UIPanel.h"
+#include "SkarrowTests/PanelClipListener.h"
 #include "SkarrowTests/ProbeWidget.h"
 #include "VexelEngine/Component.h"
 #include "VexelEngine/Object.h"
@@ -60,11 +63,14 @@ extern "C" void SkarrowTests_ProbeWidget_OnFill(ProbeW* self, Skarrow_BufferList
     const float a = c.a * self->finalAlpha;
     auto channel = [](float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
     const ColorRGBA32 colour(channel(c.r), channel(c.g), channel(c.b), channel(a));
-    for (int i = 0; i < 4; ++i)
+    for (int q = 0; q < std::max(self->quads, 1); ++q)
     {
-        SkarrowBufferList::Add<Skarrow_BufferList_1_VexelEngine_Vector3_t, Vector3f>(verts, corners[i]);
-        SkarrowBufferList::Add<Skarrow_BufferList_1_VexelEngine_Vector2_t, Vector2f>(uvs, uv[i]);
-        SkarrowBufferList::Add<Skarrow_BufferList_1_VexelEngine_Color32_t, ColorRGBA32>(cols, colour);
+        for (int i = 0; i < 4; ++i)
+        {
+            SkarrowBufferList::Add<Skarrow_BufferList_1_VexelEngine_Vector3_t, Vector3f>(verts, corners[i]);
+            SkarrowBufferList::Add<Skarrow_BufferList_1_VexelEngine_Vector2_t, Vector2f>(uvs, uv[i]);
+            SkarrowBufferList::Add<Skarrow_BufferList_1_VexelEngine_Color32_t, ColorRGBA32>(cols, colour);
+        }
     }
 }
 
@@ -72,4 +78,23 @@ extern "C" ProbeW* Skarrow_PLIXTools_AddWidget__SkarrowTests_ProbeWidget(VexelEn
 {
     QORV_METHOD_PROLOGUE(Skarrow_PLIXTools_AddWidget__SkarrowTests_ProbeWidget);
     return SkarrowWidgetSteps::AddWidget<ProbeW>(go, QORV_CLASS("SkarrowTests.ProbeWidget"));
+}
+
+extern "C" void SkarrowTests_PanelClipListener_OnMoved(SkarrowTests_PanelClipListener_t* self, Skarrow_UIPanel_t* panel,
+                                                      const QorvMethod*)
+{
+    ++qorv::codegen::NullCheck(self)->moves;
+    self->last = panel;
+}
+
+extern "C" void SkarrowTests_PanelClipListener_Listen(SkarrowTests_PanelClipListener_t* self, Skarrow_UIPanel_t* panel,
+                                                     const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_PanelClipListener_Listen);
+    auto* handler =
+        qorv::codegen::New<Skarrow_UIPanel_OnClippingMoved_t>(QORV_CLASS("Skarrow.UIPanel.OnClippingMoved"));
+    qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(handler),
+                                     reinterpret_cast<QorvObject*>(qorv::codegen::NullCheck(self)),
+                                     QORV_METHOD("SkarrowTests.PanelClipListener::OnMoved"));
+    qorv::codegen::NullCheck(panel)->onClipMove = handler;
 }
