@@ -56,7 +56,8 @@ struct QuadVertex
 
 void BM_PanelFill(benchmark::State& state)
 {
-    auto* statics = Skarrow_UIPanel_Statics(Scripting::FindClassOptional("Skarrow.dll", "Skarrow", "UIPanel"));
+    auto* statics =
+        Skarrow_UIPanel_Statics(Scripting::FindClassOptional("Skarrow.dll", "Skarrow", "UIPanel"));
     for (auto _ : state)
     {
         for (Skarrow_UIWidget_t* w : s_Widgets)
@@ -101,8 +102,8 @@ void BM_PlainLoopBufferData(benchmark::State& state)
                 vertices.push_back({Vector3f(x + kQuadSize, y, 0), Vector2f(1, 0), colour});
             }
             gl.glBindBuffer(GL_ARRAY_BUFFER, buffers[batch]);
-            gl.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(QuadVertex)), vertices.data(),
-                            GL_DYNAMIC_DRAW);
+            gl.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(QuadVertex)),
+                            vertices.data(), GL_DYNAMIC_DRAW);
         }
         benchmark::DoNotOptimize(vertices.data());
     }
@@ -138,17 +139,20 @@ void StartGame()
     std::vector<VexelEngine_Material_t*> materials;
     for (int m = 0; m < kMaterials; ++m)
     {
-        Material* material =
-            static_cast<Material*>(Object::Produce(Material::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        Material* material = static_cast<Material*>(
+            Object::Produce(Material::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
         material->SetShader(shader);
-        materials.push_back(reinterpret_cast<VexelEngine_Material_t*>(Scripting::GetOrCreateManagedObject(material)));
+        materials.push_back(
+            reinterpret_cast<VexelEngine_Material_t*>(Scripting::GetOrCreateManagedObject(material)));
     }
-    auto* managedShader = reinterpret_cast<VexelEngine_Shader_t*>(Scripting::GetOrCreateManagedObject(shader));
+    auto* managedShader =
+        reinterpret_cast<VexelEngine_Shader_t*>(Scripting::GetOrCreateManagedObject(shader));
     for (int i = 0; i < kQuads; ++i)
     {
         GameObject* go = CreateGameObject("Quad", "Transform", nullptr);
         SetParent(*go->GetTransform(), root->GetTransform(), kSetParentKeepLocal);
-        SetLocalPosition(*go->GetTransform(), Vector3f(float((i % 40) * kQuadSize) - 640.0f, float((i / 40) * 8) - 200.0f, 0));
+        SetLocalPosition(*go->GetTransform(),
+                         Vector3f(float((i % 40) * kQuadSize) - 640.0f, float((i / 40) * 8) - 200.0f, 0));
         auto* probe = reinterpret_cast<SkarrowTests_ProbeWidget_t*>(
             Scripting::GetOrCreateManagedObject(AddComponentFromScripting(*go, probeClass, &error)));
         if (probe == nullptr)

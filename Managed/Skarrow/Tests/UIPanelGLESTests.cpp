@@ -72,15 +72,20 @@ protected:
     template <class T> static T* AddScript(GameObject* go, QorvClass* klass)
     {
         EngineString error;
-        auto* made = reinterpret_cast<T*>(Scripting::GetOrCreateManagedObject(AddComponentFromScripting(*go, klass, &error)));
+        auto* made = reinterpret_cast<T*>(
+            Scripting::GetOrCreateManagedObject(AddComponentFromScripting(*go, klass, &error)));
         EXPECT_TRUE(error.empty()) << error.c_str();
         return made;
     }
-    Skarrow_UIPanel_t* AddPanel(GameObject* go) { return AddScript<Skarrow_UIPanel_t>(go, GameClass("UIPanel")); }
+    Skarrow_UIPanel_t* AddPanel(GameObject* go)
+    {
+        return AddScript<Skarrow_UIPanel_t>(go, GameClass("UIPanel"));
+    }
     template <class F> Texture2D* MakeTexture(F colourAt)
     {
         constexpr int kSize = 16;
-        auto* texture = static_cast<Texture2D*>(Object::Produce(Texture2D::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        auto* texture = static_cast<Texture2D*>(
+            Object::Produce(Texture2D::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
         texture->Reset();
         texture->InitTexture(kSize, kSize, kTexFormatRGBA32, 0);
         std::vector<ColorRGBAf> pixels;
@@ -93,25 +98,30 @@ protected:
     }
     VexelEngine_Material_t* NewMaterial(Texture2D* texture)
     {
-        auto* material = static_cast<Material*>(Object::Produce(Material::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        auto* material = static_cast<Material*>(
+            Object::Produce(Material::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
         material->SetShader(m_Shader);
-        auto* managed = reinterpret_cast<VexelEngine_Material_t*>(Scripting::GetOrCreateManagedObject(material));
+        auto* managed =
+            reinterpret_cast<VexelEngine_Material_t*>(Scripting::GetOrCreateManagedObject(material));
         VexelEngine_Material_set_mainTexture(
-            managed, reinterpret_cast<VexelEngine_Texture_t*>(Scripting::GetOrCreateManagedObject(texture)), nullptr);
+            managed, reinterpret_cast<VexelEngine_Texture_t*>(Scripting::GetOrCreateManagedObject(texture)),
+            nullptr);
         return managed;
     }
     // A quad widget of that size, colour and depth centred at (x, y) of its parent.
-    SkarrowTests_ProbeWidget_t* AddQuad(GameObject* parent, int32_t depth, VexelEngine_Material_t* material, float x,
-                                       float y, int32_t w, int32_t h, ColorRGBAf colour)
+    SkarrowTests_ProbeWidget_t* AddQuad(GameObject* parent, int32_t depth, VexelEngine_Material_t* material,
+                                        float x, float y, int32_t w, int32_t h, ColorRGBAf colour)
     {
         auto* probe = AddScript<SkarrowTests_ProbeWidget_t>(Make("Quad", parent), TestClass("ProbeWidget"));
         probe->probeMaterial = material;
-        probe->probeShader = reinterpret_cast<VexelEngine_Shader_t*>(Scripting::GetOrCreateManagedObject(m_Shader));
+        probe->probeShader =
+            reinterpret_cast<VexelEngine_Shader_t*>(Scripting::GetOrCreateManagedObject(m_Shader));
         auto* widget = reinterpret_cast<Skarrow_UIWidget_t*>(probe);
         Skarrow_UIWidget_SetDimensions(widget, w, h, nullptr);
         Skarrow_UIWidget_set_depth(widget, depth, nullptr);
         Skarrow_UIWidget_set_color(widget, colour, nullptr);
-        SetLocalPosition(*GameObjectOf(reinterpret_cast<QorvObject*>(probe))->GetTransform(), Vector3f(x, y, 0));
+        SetLocalPosition(*GameObjectOf(reinterpret_cast<QorvObject*>(probe))->GetTransform(),
+                         Vector3f(x, y, 0));
         return probe;
     }
     // Runs the panels' pass, then draws the scene's UI through an orthographic camera of one unit
@@ -194,10 +204,12 @@ TEST_F(UIToolkitPanelsGLES, TextureMaskClipsByTheMasksAlpha)
     Skarrow_UIPanel_set_clipping(panel, Skarrow_UIPanel_Clipping_TextureMask, nullptr);
     Skarrow_UIPanel_set_baseClipRegion(panel, Vector4f(0, 0, 120, 90), nullptr);
     // A disc: opaque inside radius 6 of the 16 x 16 mask, clear outside.
-    Texture2D* mask = MakeTexture([](int x, int y) {
-        const float dx = float(x) - 7.5f, dy = float(y) - 7.5f;
-        return ColorRGBAf(1, 1, 1, dx * dx + dy * dy < 36.0f ? 1.0f : 0.0f);
-    });
+    Texture2D* mask = MakeTexture(
+        [](int x, int y)
+        {
+            const float dx = float(x) - 7.5f, dy = float(y) - 7.5f;
+            return ColorRGBAf(1, 1, 1, dx * dx + dy * dy < 36.0f ? 1.0f : 0.0f);
+        });
     Skarrow_UIPanel_set_clipTexture(
         panel, reinterpret_cast<VexelEngine_Texture_t*>(Scripting::GetOrCreateManagedObject(mask)), nullptr);
     AddThreeQuads(root);

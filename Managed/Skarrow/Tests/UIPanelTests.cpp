@@ -77,16 +77,19 @@ protected:
     template <class T> static T* AddScript(GameObject* go, QorvClass* klass)
     {
         EngineString error;
-        auto* made = reinterpret_cast<T*>(Scripting::GetOrCreateManagedObject(AddComponentFromScripting(*go, klass, &error)));
+        auto* made = reinterpret_cast<T*>(
+            Scripting::GetOrCreateManagedObject(AddComponentFromScripting(*go, klass, &error)));
         EXPECT_TRUE(error.empty()) << error.c_str();
         return made;
     }
     static Panel* AddPanel(GameObject* go) { return AddScript<Panel>(go, GameClass("UIPanel")); }
-    static Probe* AddQuad(GameObject* parent, int32_t depth, VexelEngine_Material_t* material, Vector3f at = Vector3f(0, 0, 0))
+    static Probe* AddQuad(GameObject* parent, int32_t depth, VexelEngine_Material_t* material,
+                          Vector3f at = Vector3f(0, 0, 0))
     {
         Probe* probe = AddScript<Probe>(Make("Quad", parent), TestClass("ProbeWidget"));
         probe->probeMaterial = material;
-        probe->probeShader = Managed<VexelEngine_Shader_t>(FamilyShader(SkarrowUIShaders::kDefaultShaderName));
+        probe->probeShader =
+            Managed<VexelEngine_Shader_t>(FamilyShader(SkarrowUIShaders::kDefaultShaderName));
         Skarrow_UIWidget_set_depth(W(probe), depth, nullptr);
         SetLocalPos(probe, at);
         return probe;
@@ -94,13 +97,18 @@ protected:
     static Widget* W(Probe* p) { return reinterpret_cast<Widget*>(p); }
     template <class M> static M* Managed(Object* native)
     {
-        return native == nullptr ? nullptr : reinterpret_cast<M*>(Scripting::GetOrCreateManagedObject(native));
+        return native == nullptr ? nullptr
+                                 : reinterpret_cast<M*>(Scripting::GetOrCreateManagedObject(native));
     }
     static VexelEngine_Transform_t* T(void* component)
     {
-        return VexelEngine_Component_get_transform_Wrapper(static_cast<VexelEngine_Component_t*>(component), nullptr);
+        return VexelEngine_Component_get_transform_Wrapper(static_cast<VexelEngine_Component_t*>(component),
+                                                           nullptr);
     }
-    static void SetLocalPos(void* component, Vector3f p) { VexelEngine_Transform_set_localPosition(T(component), p, nullptr); }
+    static void SetLocalPos(void* component, Vector3f p)
+    {
+        VexelEngine_Transform_set_localPosition(T(component), p, nullptr);
+    }
     static int32_t Frame() { return VexelEngine_Time_get_frameCount_Wrapper(nullptr); }
     static DrawCallList* Active() { return Skarrow_UIDrawCall_get_activeList(nullptr); }
     static DrawCallList* Inactive() { return Skarrow_UIDrawCall_get_inactiveList(nullptr); }
@@ -112,7 +120,8 @@ protected:
     {
         if (object == nullptr)
             return "(none)";
-        QorvString* name = VexelEngine_Object_get_name_Wrapper(static_cast<VexelEngine_Object_t*>(object), nullptr);
+        QorvString* name =
+            VexelEngine_Object_get_name_Wrapper(static_cast<VexelEngine_Object_t*>(object), nullptr);
         std::string text;
         for (int32_t i = 0; name != nullptr && i < name->length; ++i)
             text += char(name->chars[i]);
@@ -120,8 +129,8 @@ protected:
     }
     static VexelEngine_Material_t* NewMaterial(const char* name)
     {
-        Material* material =
-            static_cast<Material*>(Object::Produce(Material::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        Material* material = static_cast<Material*>(
+            Object::Produce(Material::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
         material->SetName(name);
         material->SetShader(FamilyShader(SkarrowUIShaders::kDefaultShaderName));
         return Managed<VexelEngine_Material_t>(material);
@@ -132,7 +141,8 @@ protected:
     {
         if (Shader* found = GetScriptMapper()->FindShader(name))
             return found;
-        Shader* made = static_cast<Shader*>(Object::Produce(Shader::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        Shader* made = static_cast<Shader*>(
+            Object::Produce(Shader::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
         made->SetName(name);
         GetScriptMapper()->AddShader(*made);
         return made;
@@ -148,10 +158,12 @@ protected:
     {
         for (int32_t i = 0; i < vertices; ++i)
         {
-            SkarrowBufferList::Add<Skarrow_BufferList_1_VexelEngine_Vector3_t, Vector3f>(dc->verts, Vector3f(float(i), 0, 0));
-            SkarrowBufferList::Add<Skarrow_BufferList_1_VexelEngine_Vector2_t, Vector2f>(dc->uvs, Vector2f(0, 0));
-            SkarrowBufferList::Add<Skarrow_BufferList_1_VexelEngine_Color32_t, ColorRGBA32>(dc->cols,
-                                                                                          ColorRGBA32(255, 255, 255, 255));
+            SkarrowBufferList::Add<Skarrow_BufferList_1_VexelEngine_Vector3_t, Vector3f>(
+                dc->verts, Vector3f(float(i), 0, 0));
+            SkarrowBufferList::Add<Skarrow_BufferList_1_VexelEngine_Vector2_t, Vector2f>(dc->uvs,
+                                                                                         Vector2f(0, 0));
+            SkarrowBufferList::Add<Skarrow_BufferList_1_VexelEngine_Color32_t, ColorRGBA32>(
+                dc->cols, ColorRGBA32(255, 255, 255, 255));
         }
     }
     static VexelEngine_Mesh_t* MeshOf(DrawCall* dc) { return dc->mMesh; }
@@ -177,7 +189,8 @@ TEST_F(UIToolkitPanels, QuadIndexArraysAreSharedAndTheCacheKeepsEleven)
     auto* statics = Skarrow_UIDrawCall_Statics(GameClass("UIDrawCall"));
     EXPECT_EQ(statics->mCacheCount, 11);
     for (int32_t k = 1; k < 12; ++k)
-        EXPECT_EQ(Skarrow_UIDrawCall_GenerateCachedIndexBuffer(4 * (700 + k), 6 * (700 + k), nullptr), made[size_t(k)]);
+        EXPECT_EQ(Skarrow_UIDrawCall_GenerateCachedIndexBuffer(4 * (700 + k), 6 * (700 + k), nullptr),
+                  made[size_t(k)]);
     EXPECT_NE(Skarrow_UIDrawCall_GenerateCachedIndexBuffer(4 * 700, 6 * 700, nullptr), made[0]);
 }
 
@@ -253,7 +266,8 @@ TEST_F(UIToolkitPanels, ShaderVariantsFollowTheNestedClipping)
     dc->panel = p2;
     Fill(dc, 4);
     Skarrow_UIDrawCall_UpdateGeometry(dc, 1, nullptr);
-    EXPECT_EQ(Name(Skarrow_UIDrawCall_get_shader(dc, nullptr)), "Hidden/Skarrow/UI/Unlit Transparent Colored 3");
+    EXPECT_EQ(Name(Skarrow_UIDrawCall_get_shader(dc, nullptr)),
+              "Hidden/Skarrow/UI/Unlit Transparent Colored 3");
     EXPECT_TRUE(Skarrow_UIDrawCall_get_isClipped(dc, nullptr));
 
     // A shader whose name already carries a count is read without it: rebuilding without clipping
@@ -262,18 +276,22 @@ TEST_F(UIToolkitPanels, ShaderVariantsFollowTheNestedClipping)
     GameObject* lone = Make("Lone");
     plain->panel = AddPanel(lone);
     Skarrow_UIDrawCall_set_shader(
-        plain, Managed<VexelEngine_Shader_t>(FamilyShader("Hidden/Skarrow/UI/Unlit Transparent Colored 2")), nullptr);
+        plain, Managed<VexelEngine_Shader_t>(FamilyShader("Hidden/Skarrow/UI/Unlit Transparent Colored 2")),
+        nullptr);
     for (int round = 0; round < 2; ++round)
     {
         Fill(plain, 4);
         Skarrow_UIDrawCall_set_baseMaterial(plain, NewMaterial(round == 0 ? "A" : "B"), nullptr);
         Skarrow_UIDrawCall_UpdateGeometry(plain, 1, nullptr);
-        EXPECT_EQ(Name(Skarrow_UIDrawCall_get_shader(plain, nullptr)), SkarrowUIShaders::kDefaultShaderName) << round;
+        EXPECT_EQ(Name(Skarrow_UIDrawCall_get_shader(plain, nullptr)), SkarrowUIShaders::kDefaultShaderName)
+            << round;
     }
     EXPECT_EQ(Name(Skarrow_UIDrawCall_get_dynamicMaterial(plain, nullptr)), "[PLIX] B");
-    EXPECT_EQ(VexelEngine_Object_get_hideFlags_Wrapper(
-                  reinterpret_cast<VexelEngine_Object_t*>(Skarrow_UIDrawCall_get_dynamicMaterial(plain, nullptr)), nullptr),
-              60);
+    EXPECT_EQ(
+        VexelEngine_Object_get_hideFlags_Wrapper(
+            reinterpret_cast<VexelEngine_Object_t*>(Skarrow_UIDrawCall_get_dynamicMaterial(plain, nullptr)),
+            nullptr),
+        60);
 
     // Five nested clipping panels: no variant, the default shader; a fifth range is not written.
     GameObject* four = Make("Four", inner);
@@ -292,10 +310,12 @@ TEST_F(UIToolkitPanels, ShaderVariantsFollowTheNestedClipping)
     Skarrow_UIDrawCall_SetClipping(dc, 4, Vector4f(1, 1, 1, 1), Vector2f(1, 1), 0.0f, nullptr);
     Skarrow_UIDrawCall_SetClipping(dc, 0, Vector4f(10, 20, 50, 40), Vector2f(5, 0), 90.0f, nullptr);
     VexelEngine_Material_t* material = Skarrow_UIDrawCall_get_dynamicMaterial(dc, nullptr);
-    const ColorRGBAf range = VexelEngine_Material_GetColor_String(material, qorv::codegen::NewString("_ClipRange0"), nullptr);
+    const ColorRGBAf range =
+        VexelEngine_Material_GetColor_String(material, qorv::codegen::NewString("_ClipRange0"), nullptr);
     EXPECT_FLOAT_EQ(range.r, -10.0f / 50.0f);
     EXPECT_FLOAT_EQ(range.a, 1.0f / 40.0f);
-    const ColorRGBAf args = VexelEngine_Material_GetColor_String(material, qorv::codegen::NewString("_ClipArgs0"), nullptr);
+    const ColorRGBAf args =
+        VexelEngine_Material_GetColor_String(material, qorv::codegen::NewString("_ClipArgs0"), nullptr);
     EXPECT_FLOAT_EQ(args.r, 10.0f);
     EXPECT_FLOAT_EQ(args.g, 1000.0f);
     EXPECT_NEAR(args.b, -1.0f, 1e-5f);
@@ -309,15 +329,17 @@ TEST_F(UIToolkitPanels, ReleasedDrawCallsAreParkedAndReused)
     Panel* first = AddPanel(a);
     Panel* second = AddPanel(b);
     RunFrames(1);
-    DrawCall* dc = Skarrow_UIDrawCall_Create_Skarrow_UIPanel_VexelEngine_Material_VexelEngine_Texture_VexelEngine_Shader(
-        first, nullptr, nullptr, nullptr, nullptr);
+    DrawCall* dc =
+        Skarrow_UIDrawCall_Create_Skarrow_UIPanel_VexelEngine_Material_VexelEngine_Texture_VexelEngine_Shader(
+            first, nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(Skarrow_UIDrawCall_Count(first, nullptr), 1);
     Skarrow_UIDrawCall_Destroy(dc, nullptr);
     EXPECT_EQ(Active()->count, 0);
     EXPECT_EQ(Inactive()->count, 1);
     EXPECT_FALSE(GameObjectOf(reinterpret_cast<QorvObject*>(dc))->IsActive());
-    DrawCall* again = Skarrow_UIDrawCall_Create_Skarrow_UIPanel_VexelEngine_Material_VexelEngine_Texture_VexelEngine_Shader(
-        second, nullptr, nullptr, nullptr, nullptr);
+    DrawCall* again =
+        Skarrow_UIDrawCall_Create_Skarrow_UIPanel_VexelEngine_Material_VexelEngine_Texture_VexelEngine_Shader(
+            second, nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(again, dc);
     EXPECT_TRUE(GameObjectOf(reinterpret_cast<QorvObject*>(dc))->IsActive());
     EXPECT_EQ(again->manager, second);
@@ -327,9 +349,11 @@ TEST_F(UIToolkitPanels, ReleasedDrawCallsAreParkedAndReused)
     // The last panel going releases every parked draw call of the toolkit.
     Skarrow_UIDrawCall_Destroy(again, nullptr);
     ASSERT_EQ(Inactive()->count, 1);
-    VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(first), false, nullptr);
+    VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(first), false,
+                                              nullptr);
     EXPECT_EQ(Inactive()->count, 1);
-    VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(second), false, nullptr);
+    VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(second), false,
+                                              nullptr);
     EXPECT_EQ(Inactive()->count, 0);
     EXPECT_EQ(Skarrow_UIPanel_get_list(nullptr)->count, 0);
     EXPECT_EQ(Skarrow_UIPanel_get_nextUnusedDepth(nullptr), 0);
@@ -341,10 +365,12 @@ TEST_F(UIToolkitPanels, PanelsSortByDepthThenInstanceId)
     Panel* second = AddPanel(Make("Second"));
     RunFrames(1);
     auto* list = Skarrow_UIPanel_get_list(nullptr);
-    auto at = [list](int32_t i) { return SkarrowBufferList::Get<Skarrow_BufferList_1_Skarrow_UIPanel_t, Panel*>(list, i); };
+    auto at = [list](int32_t i)
+    { return SkarrowBufferList::Get<Skarrow_BufferList_1_Skarrow_UIPanel_t, Panel*>(list, i); };
     ASSERT_EQ(list->count, 2);
-    const bool firstLower = VexelEngine_Object_GetInstanceID(reinterpret_cast<VexelEngine_Object_t*>(first), nullptr) <
-                            VexelEngine_Object_GetInstanceID(reinterpret_cast<VexelEngine_Object_t*>(second), nullptr);
+    const bool firstLower =
+        VexelEngine_Object_GetInstanceID(reinterpret_cast<VexelEngine_Object_t*>(first), nullptr) <
+        VexelEngine_Object_GetInstanceID(reinterpret_cast<VexelEngine_Object_t*>(second), nullptr);
     EXPECT_EQ(at(0), firstLower ? first : second);
     Panel* later = firstLower ? second : first;
     Skarrow_UIPanel_set_depth(later, -1, nullptr);
@@ -430,7 +456,9 @@ TEST_F(UIToolkitPanels, ClipRegionsIgnoreTinyChangesAndRoundRectangles)
     const struct
     {
         Vector4f in, out;
-    } rects[] = {{{10, 20, 101, 3}, {10, 20, 100, 2}}, {{0, 0, 1.4f, 7}, {0, 0, 2, 6}}, {{-2.5f, 3.5f, 0, -4}, {-2, 4, 2, 2}}};
+    } rects[] = {{{10, 20, 101, 3}, {10, 20, 100, 2}},
+                 {{0, 0, 1.4f, 7}, {0, 0, 2, 6}},
+                 {{-2.5f, 3.5f, 0, -4}, {-2, 4, 2, 2}}};
     for (const auto& r : rects)
     {
         Skarrow_UIPanel_SetRect(soft, r.in.x, r.in.y, r.in.z, r.in.w, nullptr);
@@ -472,7 +500,8 @@ TEST_F(UIToolkitPanels, WidgetsOnTheClipEdgeAreVisibleAndOneUnitBeyondCulled)
         RunFrames(1);
         EXPECT_TRUE(Skarrow_UIPanel_IsVisible_Skarrow_UIWidget(panel, W(edge), nullptr)) << m.mode;
         EXPECT_EQ(Skarrow_UIPanel_IsVisible_Skarrow_UIWidget(panel, W(beyond), nullptr), !m.culled) << m.mode;
-        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(panel), false, nullptr);
+        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(panel), false,
+                                                  nullptr);
     }
 }
 
@@ -496,7 +525,8 @@ TEST_F(UIToolkitPanels, RunsOfEqualMaterialsShareDrawCalls)
         ASSERT_EQ(panel->drawCalls->count, c.calls);
         EXPECT_EQ(CallOf(panel, 0)->depthStart, 1);
         EXPECT_EQ(CallOf(panel, 0)->depthEnd, c.calls == 2 ? 2 : 1);
-        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(panel), false, nullptr);
+        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(panel), false,
+                                                  nullptr);
     }
 }
 
@@ -525,13 +555,15 @@ TEST_F(UIToolkitPanels, NewAndRemovedWidgetsRefillOrRebuild)
     EXPECT_EQ(first->widgetCount, 4);
 
     // A middle widget refills its call only; the call's last widget rebuilds all.
-    VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(middle), false, nullptr);
+    VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(middle), false,
+                                              nullptr);
     EXPECT_FALSE(panel->mRebuild);
     EXPECT_TRUE(first->isDirty);
     RunFrames(1);
     EXPECT_EQ(CallOf(panel, 0), first);
     EXPECT_EQ(first->widgetCount, 3);
-    VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(top), false, nullptr);
+    VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(top), false,
+                                              nullptr);
     EXPECT_TRUE(panel->mRebuild);
     RunFrames(1);
     ASSERT_EQ(panel->drawCalls->count, 2);
@@ -566,7 +598,8 @@ TEST_F(UIToolkitPanels, ClipMovesAreReportedOnceAndTinyOnesIgnored)
 
 TEST_F(UIToolkitPanels, AnOddScreenWidthShiftsTheDrawCallsHalfAPixel)
 {
-    auto setScreen = [](int32_t w, int32_t h) {
+    auto setScreen = [](int32_t w, int32_t h)
+    {
         SetScreenSize(w, h);
         if (VexelEngine_Screen_get_width_Wrapper(nullptr) != w && GetScreenManagerPtr() != nullptr)
             GetScreenManagerPtr()->SetResolutionImmediate(w, h, 0, 0);
@@ -576,7 +609,8 @@ TEST_F(UIToolkitPanels, AnOddScreenWidthShiftsTheDrawCallsHalfAPixel)
     Panel* panel = AddPanel(Make("UI"));
     RunFrames(1);
     // The camera that draws the panel's layer, made orthographic.
-    VexelEngine_Camera_t* camera = Skarrow_UIRect_get_anchorCamera(reinterpret_cast<Skarrow_UIRect_t*>(panel), nullptr);
+    VexelEngine_Camera_t* camera =
+        Skarrow_UIRect_get_anchorCamera(reinterpret_cast<Skarrow_UIRect_t*>(panel), nullptr);
     ASSERT_NE(camera, nullptr);
     VexelEngine_Camera_set_orthographic_Wrapper(camera, true, nullptr);
     VexelEngine_Camera_set_orthographicSize_Wrapper(camera, 1.0f, nullptr);

@@ -58,8 +58,9 @@ VexelEngine_Object_t* AsObject(void* o)
 
 std::string NameOf(void* object)
 {
-    return SkarrowUI::Alive(AsObject(object)) ? Utf8(VexelEngine_Object_get_name_Wrapper(AsObject(object), nullptr))
-                                              : std::string();
+    return SkarrowUI::Alive(AsObject(object))
+               ? Utf8(VexelEngine_Object_get_name_Wrapper(AsObject(object), nullptr))
+               : std::string();
 }
 
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to)
@@ -89,7 +90,8 @@ void DestroyLater(void* object)
 
 int32_t ClippingOf(Panel* panel)
 {
-    return SkarrowUI::Alive(panel) ? Skarrow_UIPanel_get_clipping(panel, nullptr) : Skarrow_UIPanel_Clipping_None;
+    return SkarrowUI::Alive(panel) ? Skarrow_UIPanel_get_clipping(panel, nullptr)
+                                   : Skarrow_UIPanel_Clipping_None;
 }
 
 int32_t ClipCountOf(Panel* panel)
@@ -99,7 +101,8 @@ int32_t ClipCountOf(Panel* panel)
 
 VexelEngine_Renderer_t* RendererOf(DrawCall* dc)
 {
-    return SkarrowUI::Alive(dc->mRenderer) ? reinterpret_cast<VexelEngine_Renderer_t*>(dc->mRenderer) : nullptr;
+    return SkarrowUI::Alive(dc->mRenderer) ? reinterpret_cast<VexelEngine_Renderer_t*>(dc->mRenderer)
+                                           : nullptr;
 }
 
 QorvArray* OneMaterial(VexelEngine_Material_t* material, QorvClass* materialClass)
@@ -141,9 +144,12 @@ extern "C" void Skarrow_UIDrawCall_cctor(const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_UIDrawCall_cctor);
     auto* statics = Skarrow_UIDrawCall_Statics(QORV_CLASS("Skarrow.UIDrawCall"));
-    statics->mActiveList = qorv::codegen::New<DrawCallList>(QORV_CLASS("Skarrow.BufferList<Skarrow.UIDrawCall>"));
-    statics->mInactiveList = qorv::codegen::New<DrawCallList>(QORV_CLASS("Skarrow.BufferList<Skarrow.UIDrawCall>"));
-    statics->mCache = qorv::codegen::NewArray(QORV_CLASS("System.Int32[]"), SkarrowUIShaders::kIndexCacheSize + 1);
+    statics->mActiveList =
+        qorv::codegen::New<DrawCallList>(QORV_CLASS("Skarrow.BufferList<Skarrow.UIDrawCall>"));
+    statics->mInactiveList =
+        qorv::codegen::New<DrawCallList>(QORV_CLASS("Skarrow.BufferList<Skarrow.UIDrawCall>"));
+    statics->mCache =
+        qorv::codegen::NewArray(QORV_CLASS("System.Int32[]"), SkarrowUIShaders::kIndexCacheSize + 1);
     statics->mCacheCount = 0;
 }
 
@@ -200,8 +206,9 @@ extern "C" void Skarrow_UIDrawCall_set_renderQueue(DrawCall* self, int32_t value
 extern "C" int32_t Skarrow_UIDrawCall_get_finalRenderQueue(DrawCall* self, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
-    return SkarrowUI::Alive(self->mDynamicMat) ? VexelEngine_Material_get_renderQueue_Wrapper(self->mDynamicMat, nullptr)
-                                               : self->mRenderQueue;
+    return SkarrowUI::Alive(self->mDynamicMat)
+               ? VexelEngine_Material_get_renderQueue_Wrapper(self->mDynamicMat, nullptr)
+               : self->mRenderQueue;
 }
 
 extern "C" int32_t Skarrow_UIDrawCall_get_sortingOrder(DrawCall* self, const QorvMethod*)
@@ -229,7 +236,8 @@ extern "C" VexelEngine_Material_t* Skarrow_UIDrawCall_get_baseMaterial(DrawCall*
     return qorv::codegen::NullCheck(self)->mMaterial;
 }
 
-extern "C" void Skarrow_UIDrawCall_set_baseMaterial(DrawCall* self, VexelEngine_Material_t* value, const QorvMethod*)
+extern "C" void Skarrow_UIDrawCall_set_baseMaterial(DrawCall* self, VexelEngine_Material_t* value,
+                                                    const QorvMethod*)
 {
     if (qorv::codegen::NullCheck(self)->mMaterial != value)
     {
@@ -248,7 +256,8 @@ extern "C" VexelEngine_Texture_t* Skarrow_UIDrawCall_get_mainTexture(DrawCall* s
     return qorv::codegen::NullCheck(self)->mTexture;
 }
 
-extern "C" void Skarrow_UIDrawCall_set_mainTexture(DrawCall* self, VexelEngine_Texture_t* value, const QorvMethod*)
+extern "C" void Skarrow_UIDrawCall_set_mainTexture(DrawCall* self, VexelEngine_Texture_t* value,
+                                                   const QorvMethod*)
 {
     qorv::codegen::NullCheck(self)->mTexture = value;
     if (SkarrowUI::Alive(self->mDynamicMat))
@@ -311,9 +320,8 @@ extern "C" void Skarrow_UIDrawCall_CreateMaterial(DrawCall* self, const QorvMeth
     RemoveAll(name, SkarrowUIShaders::kSoftClipSuffix);
     RemoveAll(name, SkarrowUIShaders::kTextureClipSuffix);
 
-    auto find = [](const std::string& shaderName) {
-        return VexelEngine_Shader_Find_Wrapper(qorv::codegen::NewString(shaderName.c_str()), nullptr);
-    };
+    auto find = [](const std::string& shaderName)
+    { return VexelEngine_Shader_Find_Wrapper(qorv::codegen::NewString(shaderName.c_str()), nullptr); };
     VexelEngine_Shader_t* chosen = nullptr;
     if (ClippingOf(self->panel) == Skarrow_UIPanel_Clipping_TextureMask)
     {
@@ -343,20 +351,24 @@ extern "C" void Skarrow_UIDrawCall_CreateMaterial(DrawCall* self, const QorvMeth
     if (!SkarrowUI::Alive(self->mMaterial))
     {
         VexelEngine_Material_ctor_VexelEngine_Shader(made, self->mShader, nullptr);
-        const std::string materialName = std::string(SkarrowUIShaders::kMaterialPrefix) + NameOf(self->mShader);
-        VexelEngine_Object_set_name_Wrapper(AsObject(made), qorv::codegen::NewString(materialName.c_str()), nullptr);
+        const std::string materialName =
+            std::string(SkarrowUIShaders::kMaterialPrefix) + NameOf(self->mShader);
+        VexelEngine_Object_set_name_Wrapper(AsObject(made), qorv::codegen::NewString(materialName.c_str()),
+                                            nullptr);
         VexelEngine_Object_set_hideFlags_Wrapper(AsObject(made), kMaterialHideFlags, nullptr);
         self->mDynamicMat = made;
         return;
     }
     VexelEngine_Material_ctor_VexelEngine_Material(made, self->mMaterial, nullptr);
     const std::string materialName = std::string(SkarrowUIShaders::kMaterialPrefix) + NameOf(self->mMaterial);
-    VexelEngine_Object_set_name_Wrapper(AsObject(made), qorv::codegen::NewString(materialName.c_str()), nullptr);
+    VexelEngine_Object_set_name_Wrapper(AsObject(made), qorv::codegen::NewString(materialName.c_str()),
+                                        nullptr);
     VexelEngine_Object_set_hideFlags_Wrapper(AsObject(made), kMaterialHideFlags, nullptr);
     VexelEngine_Material_CopyPropertiesFromMaterial_Wrapper(made, self->mMaterial, nullptr);
     QorvArray* keywords = VexelEngine_Material_get_shaderKeywords_Wrapper(self->mMaterial, nullptr);
     for (int32_t i = 0; keywords != nullptr && i < qorv::codegen::ArrayLength(keywords); ++i)
-        VexelEngine_Material_EnableKeyword_Wrapper(made, qorv::codegen::ArrayElement<QorvString*>(keywords, i), nullptr);
+        VexelEngine_Material_EnableKeyword_Wrapper(
+            made, qorv::codegen::ArrayElement<QorvString*>(keywords, i), nullptr);
     self->mDynamicMat = made;
     if (SkarrowUI::Alive(self->mShader))
         VexelEngine_Material_set_shader_Wrapper(made, self->mShader, nullptr);
@@ -382,8 +394,8 @@ extern "C" VexelEngine_Material_t* Skarrow_UIDrawCall_RebuildMaterial(DrawCall* 
     if (SkarrowUI::Alive(self->mTexture))
         VexelEngine_Material_set_mainTexture(made, self->mTexture, nullptr);
     if (VexelEngine_Renderer_t* renderer = RendererOf(self))
-        VexelEngine_Renderer_set_sharedMaterials_Wrapper(renderer, OneMaterial(made, QORV_CLASS("VexelEngine.Material")),
-                                                        nullptr);
+        VexelEngine_Renderer_set_sharedMaterials_Wrapper(
+            renderer, OneMaterial(made, QORV_CLASS("VexelEngine.Material")), nullptr);
     return made;
 }
 
@@ -392,23 +404,25 @@ extern "C" void Skarrow_UIDrawCall_UpdateMaterials(DrawCall* self, const QorvMet
     QORV_METHOD_PROLOGUE(Skarrow_UIDrawCall_UpdateMaterials);
     qorv::codegen::NullCheck(self);
     const bool textureMask = ClippingOf(self->panel) == Skarrow_UIPanel_Clipping_TextureMask;
-    if (self->mRebuildMat || !SkarrowUI::Alive(self->mDynamicMat) || self->mClipCount != ClipCountOf(self->panel) ||
-        self->mTextureClip != textureMask)
+    if (self->mRebuildMat || !SkarrowUI::Alive(self->mDynamicMat) ||
+        self->mClipCount != ClipCountOf(self->panel) || self->mTextureClip != textureMask)
     {
         Skarrow_UIDrawCall_RebuildMaterial(self, nullptr);
         self->mRebuildMat = false;
         return;
     }
     VexelEngine_Renderer_t* renderer = RendererOf(self);
-    if (renderer != nullptr && VexelEngine_Renderer_get_sharedMaterial_Wrapper(renderer, nullptr) != self->mDynamicMat)
+    if (renderer != nullptr &&
+        VexelEngine_Renderer_get_sharedMaterial_Wrapper(renderer, nullptr) != self->mDynamicMat)
         VexelEngine_Renderer_set_sharedMaterials_Wrapper(
             renderer, OneMaterial(self->mDynamicMat, QORV_CLASS("VexelEngine.Material")), nullptr);
 }
 
-// --- geometry -------------------------------------------------------------------------------------------------
+// --- geometry
+// -------------------------------------------------------------------------------------------------
 
 extern "C" QorvArray* Skarrow_UIDrawCall_GenerateCachedIndexBuffer(int32_t vertexCount, int32_t indexCount,
-                                                                  const QorvMethod*)
+                                                                   const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_UIDrawCall_GenerateCachedIndexBuffer);
     auto* statics = Skarrow_UIDrawCall_Statics(QORV_CLASS("Skarrow.UIDrawCall"));
@@ -453,7 +467,8 @@ extern "C" void Skarrow_UIDrawCall_UpdateGeometry(DrawCall* self, int32_t widget
     Vector4List* tans = qorv::codegen::NullCheck(self->tans);
     const int32_t count = verts->count;
     auto length = [](QorvArray* items) { return items == nullptr ? 0 : qorv::codegen::ArrayLength(items); };
-    auto clearMesh = [self] {
+    auto clearMesh = [self]
+    {
         if (SkarrowUI::Alive(self->mFilter))
         {
             VexelEngine_Mesh_t* held = VexelEngine_MeshFilter_get_sharedMesh_Wrapper(self->mFilter, nullptr);
@@ -461,7 +476,8 @@ extern "C" void Skarrow_UIDrawCall_UpdateGeometry(DrawCall* self, int32_t widget
                 VexelEngine_Mesh_Clear_Managed(held, nullptr);
         }
     };
-    auto clearLists = [&] {
+    auto clearLists = [&]
+    {
         SkarrowBufferList::Clear(verts);
         SkarrowBufferList::Clear(uvs);
         SkarrowBufferList::Clear(cols);
@@ -479,10 +495,13 @@ extern "C" void Skarrow_UIDrawCall_UpdateGeometry(DrawCall* self, int32_t widget
         return;
     }
     if (!SkarrowUI::Alive(self->mFilter))
-        self->mFilter = SkarrowUI::ComponentOf<VexelEngine_MeshFilter_t>(self, QORV_CLASS("VexelEngine.MeshFilter"));
+        self->mFilter =
+            SkarrowUI::ComponentOf<VexelEngine_MeshFilter_t>(self, QORV_CLASS("VexelEngine.MeshFilter"));
     if (!SkarrowUI::Alive(self->mFilter))
-        self->mFilter = reinterpret_cast<VexelEngine_MeshFilter_t*>(VexelEngine_GameObject_AddComponent_System_Type(
-            SkarrowUI::GameObjectOf(self), SkarrowUI::TypeOf(QORV_CLASS("VexelEngine.MeshFilter")), nullptr));
+        self->mFilter =
+            reinterpret_cast<VexelEngine_MeshFilter_t*>(VexelEngine_GameObject_AddComponent_System_Type(
+                SkarrowUI::GameObjectOf(self), SkarrowUI::TypeOf(QORV_CLASS("VexelEngine.MeshFilter")),
+                nullptr));
 
     if (count >= kMaxVertices)
     {
@@ -495,16 +514,19 @@ extern "C" void Skarrow_UIDrawCall_UpdateGeometry(DrawCall* self, int32_t widget
     else
     {
         const int32_t indexCount = (count >> 1) * 3;
-        bool setIndices = self->mIndices == nullptr || qorv::codegen::ArrayLength(self->mIndices) != indexCount;
+        bool setIndices =
+            self->mIndices == nullptr || qorv::codegen::ArrayLength(self->mIndices) != indexCount;
         if (!SkarrowUI::Alive(self->mMesh))
         {
             auto* mesh = qorv::codegen::New<VexelEngine_Mesh_t>(QORV_CLASS("VexelEngine.Mesh"));
             VexelEngine_Mesh_ctor(mesh, nullptr);
             VexelEngine_Object_set_hideFlags_Wrapper(AsObject(mesh), kMeshHideFlags, nullptr);
-            const std::string meshName = SkarrowUI::Alive(self->mMaterial)
-                                             ? std::string(SkarrowUIShaders::kMaterialPrefix) + NameOf(self->mMaterial)
-                                             : std::string(SkarrowUIShaders::kDefaultMeshName);
-            VexelEngine_Object_set_name_Wrapper(AsObject(mesh), qorv::codegen::NewString(meshName.c_str()), nullptr);
+            const std::string meshName =
+                SkarrowUI::Alive(self->mMaterial)
+                    ? std::string(SkarrowUIShaders::kMaterialPrefix) + NameOf(self->mMaterial)
+                    : std::string(SkarrowUIShaders::kDefaultMeshName);
+            VexelEngine_Object_set_name_Wrapper(AsObject(mesh), qorv::codegen::NewString(meshName.c_str()),
+                                                nullptr);
             VexelEngine_Mesh_MarkDynamic_Wrapper(mesh, nullptr);
             self->mMesh = mesh;
             setIndices = true;
@@ -519,29 +541,41 @@ extern "C" void Skarrow_UIDrawCall_UpdateGeometry(DrawCall* self, int32_t widget
                            self->panel->renderQueue != Skarrow_UIPanel_RenderQueue_Automatic &&
                            VexelEngine_Mesh_get_vertexCount_Wrapper(mesh, nullptr) != bufferLength) ||
                           (count << 1) < bufferLength;
-        auto assign = [&](bool exact) {
+        auto assign = [&](bool exact)
+        {
             // Exactly count entries, or the whole storage whose tail beyond count is never indexed.
-            auto arrayOf = [exact](auto* list, auto trimmer) -> QorvArray* {
+            auto arrayOf = [exact](auto* list, auto trimmer) -> QorvArray*
+            {
                 if (exact)
                     return trimmer(list);
                 return list->items;
             };
             VexelEngine_Mesh_set_vertices(
-                mesh, arrayOf(verts, [](Vector3List* l) { return Skarrow_BufferList_1_ToArray_VexelEngine_Vector3(l, nullptr); }),
+                mesh,
+                arrayOf(verts, [](Vector3List* l)
+                        { return Skarrow_BufferList_1_ToArray_VexelEngine_Vector3(l, nullptr); }),
                 nullptr);
             VexelEngine_Mesh_set_uv(
-                mesh, arrayOf(uvs, [](Vector2List* l) { return Skarrow_BufferList_1_ToArray_VexelEngine_Vector2(l, nullptr); }),
+                mesh,
+                arrayOf(uvs, [](Vector2List* l)
+                        { return Skarrow_BufferList_1_ToArray_VexelEngine_Vector2(l, nullptr); }),
                 nullptr);
             VexelEngine_Mesh_set_colors32(
-                mesh, arrayOf(cols, [](Color32List* l) { return Skarrow_BufferList_1_ToArray_VexelEngine_Color32(l, nullptr); }),
+                mesh,
+                arrayOf(cols, [](Color32List* l)
+                        { return Skarrow_BufferList_1_ToArray_VexelEngine_Color32(l, nullptr); }),
                 nullptr);
             if (norms->count > 0 || (!exact && norms->items != nullptr))
                 VexelEngine_Mesh_set_normals(
-                    mesh, arrayOf(norms, [](Vector3List* l) { return Skarrow_BufferList_1_ToArray_VexelEngine_Vector3(l, nullptr); }),
+                    mesh,
+                    arrayOf(norms, [](Vector3List* l)
+                            { return Skarrow_BufferList_1_ToArray_VexelEngine_Vector3(l, nullptr); }),
                     nullptr);
             if (tans->count > 0 || (!exact && tans->items != nullptr))
                 VexelEngine_Mesh_set_tangents(
-                    mesh, arrayOf(tans, [](Vector4List* l) { return Skarrow_BufferList_1_ToArray_VexelEngine_Vector4(l, nullptr); }),
+                    mesh,
+                    arrayOf(tans, [](Vector4List* l)
+                            { return Skarrow_BufferList_1_ToArray_VexelEngine_Vector4(l, nullptr); }),
                     nullptr);
         };
         if (trim)
@@ -581,16 +615,19 @@ extern "C" void Skarrow_UIDrawCall_UpdateGeometry(DrawCall* self, int32_t widget
         self->mRenderer =
             SkarrowUI::ComponentOf<VexelEngine_MeshRenderer_t>(self, QORV_CLASS("VexelEngine.MeshRenderer"));
     if (!SkarrowUI::Alive(self->mRenderer))
-        self->mRenderer = reinterpret_cast<VexelEngine_MeshRenderer_t*>(VexelEngine_GameObject_AddComponent_System_Type(
-            SkarrowUI::GameObjectOf(self), SkarrowUI::TypeOf(QORV_CLASS("VexelEngine.MeshRenderer")), nullptr));
+        self->mRenderer =
+            reinterpret_cast<VexelEngine_MeshRenderer_t*>(VexelEngine_GameObject_AddComponent_System_Type(
+                SkarrowUI::GameObjectOf(self), SkarrowUI::TypeOf(QORV_CLASS("VexelEngine.MeshRenderer")),
+                nullptr));
     Skarrow_UIDrawCall_UpdateMaterials(self, nullptr);
     clearLists();
 }
 
-// --- rendering ------------------------------------------------------------------------------------------------
+// --- rendering
+// ------------------------------------------------------------------------------------------------
 
-extern "C" void Skarrow_UIDrawCall_SetClipping(DrawCall* self, int32_t index, Vector4f cr, Vector2f soft, float angle,
-                                              const QorvMethod*)
+extern "C" void Skarrow_UIDrawCall_SetClipping(DrawCall* self, int32_t index, Vector4f cr, Vector2f soft,
+                                               float angle, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_UIDrawCall_SetClipping);
     qorv::codegen::NullCheck(self);
@@ -601,7 +638,8 @@ extern "C" void Skarrow_UIDrawCall_SetClipping(DrawCall* self, int32_t index, Ve
     const Vector2f sharp = Sharpness(cr, soft);
     const float a = angle * -0.017453292f;
     VexelEngine_Material_SetVector_Int32_VexelEngine_Vector4(
-        self->mDynamicMat, qorv::codegen::ArrayElement<int32_t>(statics->ClipRange, index), ClipRangeValue(cr), nullptr);
+        self->mDynamicMat, qorv::codegen::ArrayElement<int32_t>(statics->ClipRange, index),
+        ClipRangeValue(cr), nullptr);
     VexelEngine_Material_SetVector_Int32_VexelEngine_Vector4(
         self->mDynamicMat, qorv::codegen::ArrayElement<int32_t>(statics->ClipArgs, index),
         Vector4f(sharp.x, sharp.y, std::sin(a), std::cos(a)), nullptr);
@@ -615,9 +653,9 @@ extern "C" void Skarrow_UIDrawCall_OnWillRenderObject(DrawCall* self, const Qorv
     if (self->onRender != nullptr)
     {
         // The callback may destroy this draw call: the object is checked again after it.
-        Skarrow_UIDrawCall_OnRenderCallback_Invoke(self->onRender,
-                                                   SkarrowUI::Alive(self->mDynamicMat) ? self->mDynamicMat : self->mMaterial,
-                                                   nullptr);
+        Skarrow_UIDrawCall_OnRenderCallback_Invoke(
+            self->onRender, SkarrowUI::Alive(self->mDynamicMat) ? self->mDynamicMat : self->mMaterial,
+            nullptr);
         if (!SkarrowUI::Alive(self))
             return;
     }
@@ -631,24 +669,26 @@ extern "C" void Skarrow_UIDrawCall_OnWillRenderObject(DrawCall* self, const Qorv
             VexelEngine_Material_SetVector_Int32_VexelEngine_Vector4(
                 self->mDynamicMat, qorv::codegen::ArrayElement<int32_t>(statics->ClipRange, 0),
                 ClipRangeValue(panel->drawCallClipRange), nullptr);
-        VexelEngine_Material_SetTexture_String_VexelEngine_Texture(
-            self->mDynamicMat, QORV_STRING("_ClipTex"), self->clipTexture, nullptr);
+        VexelEngine_Material_SetTexture_String_VexelEngine_Texture(self->mDynamicMat, QORV_STRING("_ClipTex"),
+                                                                   self->clipTexture, nullptr);
         return;
     }
     if (self->mLegacyShader)
     {
         const Vector4f cr = panel->drawCallClipRange;
         const Vector2f soft = Skarrow_UIPanel_get_clipSoftness(panel, nullptr);
-        VexelEngine_Material_set_mainTextureOffset(self->mDynamicMat, Vector2f(-cr.x / cr.z, -cr.y / cr.w), nullptr);
-        VexelEngine_Material_set_mainTextureScale(self->mDynamicMat, Vector2f(1.0f / cr.z, 1.0f / cr.w), nullptr);
+        VexelEngine_Material_set_mainTextureOffset(self->mDynamicMat, Vector2f(-cr.x / cr.z, -cr.y / cr.w),
+                                                   nullptr);
+        VexelEngine_Material_set_mainTextureScale(self->mDynamicMat, Vector2f(1.0f / cr.z, 1.0f / cr.w),
+                                                  nullptr);
         const Vector2f sharp = Sharpness(cr, soft);
         VexelEngine_Material_SetVector_String_VexelEngine_Vector4(
-            self->mDynamicMat, QORV_STRING("_ClipSharpness"), Vector4f(sharp.x, sharp.y, 0, 0),
-            nullptr);
+            self->mDynamicMat, QORV_STRING("_ClipSharpness"), Vector4f(sharp.x, sharp.y, 0, 0), nullptr);
         return;
     }
     int32_t i = 0;
-    VexelEngine_Transform_t* own = Skarrow_UIRect_get_cachedTransform(reinterpret_cast<Skarrow_UIRect_t*>(panel), nullptr);
+    VexelEngine_Transform_t* own =
+        Skarrow_UIRect_get_cachedTransform(reinterpret_cast<Skarrow_UIRect_t*>(panel), nullptr);
     for (Panel* p = panel; SkarrowUI::Alive(p); p = Skarrow_UIPanel_get_parentPanel(p, nullptr))
     {
         if (!Skarrow_UIPanel_get_hasClipping(p, nullptr))
@@ -666,11 +706,13 @@ extern "C" void Skarrow_UIDrawCall_OnWillRenderObject(DrawCall* self, const Qorv
             angle = WrapAngle(ZAngle(VexelEngine_Transform_get_rotation(theirs, nullptr)) -
                               ZAngle(VexelEngine_Transform_get_rotation(own, nullptr)));
         }
-        Skarrow_UIDrawCall_SetClipping(self, i++, cr, Skarrow_UIPanel_get_clipSoftness(p, nullptr), angle, nullptr);
+        Skarrow_UIDrawCall_SetClipping(self, i++, cr, Skarrow_UIPanel_get_clipSoftness(p, nullptr), angle,
+                                       nullptr);
     }
 }
 
-// --- life cycle ----------------------------------------------------------------------------------------------
+// --- life cycle
+// ----------------------------------------------------------------------------------------------
 
 extern "C" void Skarrow_UIDrawCall_Awake(DrawCall* self, const QorvMethod*)
 {
@@ -721,7 +763,8 @@ extern "C" void Skarrow_UIDrawCall_OnDestroy(DrawCall* self, const QorvMethod*)
     self->mMesh = nullptr;
 }
 
-// --- the pool ----------------------------------------------------------------------------------------------------
+// --- the pool
+// ----------------------------------------------------------------------------------------------------
 
 extern "C" DrawCall* Skarrow_UIDrawCall_Create_String(QorvString* name, const QorvMethod*)
 {
@@ -735,7 +778,8 @@ extern "C" DrawCall* Skarrow_UIDrawCall_Create_String(QorvString* name, const Qo
         Skarrow_BufferList_1_Add_Skarrow_UIDrawCall(statics->mActiveList, parked, nullptr);
         if (name != nullptr)
             VexelEngine_Object_set_name_Wrapper(AsObject(SkarrowUI::GameObjectOf(parked)), name, nullptr);
-        Skarrow_PLIXTools_SetActive_VexelEngine_GameObject_Boolean(SkarrowUI::GameObjectOf(parked), true, nullptr);
+        Skarrow_PLIXTools_SetActive_VexelEngine_GameObject_Boolean(SkarrowUI::GameObjectOf(parked), true,
+                                                                   nullptr);
         return parked;
     }
     auto* go = qorv::codegen::New<VexelEngine_GameObject_t>(QORV_CLASS("VexelEngine.GameObject"));
@@ -748,17 +792,18 @@ extern "C" DrawCall* Skarrow_UIDrawCall_Create_String(QorvString* name, const Qo
     return made;
 }
 
-extern "C" DrawCall* Skarrow_UIDrawCall_Create_String_Skarrow_UIPanel_VexelEngine_Material_VexelEngine_Texture_VexelEngine_Shader(
-    QorvString* name, Panel* pan, VexelEngine_Material_t* mat, VexelEngine_Texture_t* tex, VexelEngine_Shader_t* shader,
-    const QorvMethod*)
+extern "C" DrawCall*
+Skarrow_UIDrawCall_Create_String_Skarrow_UIPanel_VexelEngine_Material_VexelEngine_Texture_VexelEngine_Shader(
+    QorvString* name, Panel* pan, VexelEngine_Material_t* mat, VexelEngine_Texture_t* tex,
+    VexelEngine_Shader_t* shader, const QorvMethod*)
 {
     DrawCall* dc = Skarrow_UIDrawCall_Create_String(name, nullptr);
     if (!SkarrowUI::Alive(dc))
         return nullptr;
     if (SkarrowUI::Alive(pan))
-        VexelEngine_GameObject_set_layer_Wrapper(SkarrowUI::GameObjectOf(dc),
-                                                 VexelEngine_GameObject_get_layer_Wrapper(SkarrowUI::GameObjectOf(pan), nullptr),
-                                                 nullptr);
+        VexelEngine_GameObject_set_layer_Wrapper(
+            SkarrowUI::GameObjectOf(dc),
+            VexelEngine_GameObject_get_layer_Wrapper(SkarrowUI::GameObjectOf(pan), nullptr), nullptr);
     Skarrow_UIDrawCall_set_baseMaterial(dc, mat, nullptr);
     Skarrow_UIDrawCall_set_mainTexture(dc, tex, nullptr);
     Skarrow_UIDrawCall_set_shader(dc, shader, nullptr);
@@ -771,8 +816,10 @@ extern "C" DrawCall* Skarrow_UIDrawCall_Create_String_Skarrow_UIPanel_VexelEngin
     return dc;
 }
 
-extern "C" DrawCall* Skarrow_UIDrawCall_Create_Skarrow_UIPanel_VexelEngine_Material_VexelEngine_Texture_VexelEngine_Shader(
-    Panel* panel, VexelEngine_Material_t* mat, VexelEngine_Texture_t* tex, VexelEngine_Shader_t* shader, const QorvMethod*)
+extern "C" DrawCall*
+Skarrow_UIDrawCall_Create_Skarrow_UIPanel_VexelEngine_Material_VexelEngine_Texture_VexelEngine_Shader(
+    Panel* panel, VexelEngine_Material_t* mat, VexelEngine_Texture_t* tex, VexelEngine_Shader_t* shader,
+    const QorvMethod*)
 {
     return Skarrow_UIDrawCall_Create_String_Skarrow_UIPanel_VexelEngine_Material_VexelEngine_Texture_VexelEngine_Shader(
         nullptr, panel, mat, tex, shader, nullptr);
@@ -792,7 +839,8 @@ extern "C" void Skarrow_UIDrawCall_Destroy(DrawCall* dc, const QorvMethod*)
     {
         if (wasActive)
         {
-            Skarrow_PLIXTools_SetActive_VexelEngine_GameObject_Boolean(SkarrowUI::GameObjectOf(dc), false, nullptr);
+            Skarrow_PLIXTools_SetActive_VexelEngine_GameObject_Boolean(SkarrowUI::GameObjectOf(dc), false,
+                                                                       nullptr);
             Skarrow_BufferList_1_Add_Skarrow_UIDrawCall(statics->mInactiveList, dc, nullptr);
         }
         return;
@@ -816,7 +864,8 @@ extern "C" void Skarrow_UIDrawCall_ClearAll(const QorvMethod*)
         if (!SkarrowUI::Alive(dc))
             continue;
         if (playing)
-            Skarrow_PLIXTools_SetActive_VexelEngine_GameObject_Boolean(SkarrowUI::GameObjectOf(dc), false, nullptr);
+            Skarrow_PLIXTools_SetActive_VexelEngine_GameObject_Boolean(SkarrowUI::GameObjectOf(dc), false,
+                                                                       nullptr);
         else
             DestroyLater(SkarrowUI::GameObjectOf(dc));
     }

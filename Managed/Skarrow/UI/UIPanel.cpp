@@ -85,7 +85,8 @@ bool Moved(float a, float b)
 
 Vector2f ScreenSize()
 {
-    return Vector2f(float(VexelEngine_Screen_get_width_Wrapper(nullptr)), float(VexelEngine_Screen_get_height_Wrapper(nullptr)));
+    return Vector2f(float(VexelEngine_Screen_get_width_Wrapper(nullptr)),
+                    float(VexelEngine_Screen_get_height_Wrapper(nullptr)));
 }
 
 // Stable insertion order of the comparison; the comparison is plain code of the toolkit.
@@ -104,20 +105,20 @@ template <class L, class E, class Less> void StableSort(L* list, Less less)
 
 void SortPanels(PanelList* list)
 {
-    StableSort<PanelList, Panel*>(
-        list, [](Panel* a, Panel* b) { return Skarrow_UIPanel_CompareFunc(a, b, nullptr) < 0; });
+    StableSort<PanelList, Panel*>(list, [](Panel* a, Panel* b)
+                                  { return Skarrow_UIPanel_CompareFunc(a, b, nullptr) < 0; });
 }
 
 void SortWidgetList(WidgetList* list)
 {
-    StableSort<WidgetList, Widget*>(
-        list, [](Widget* a, Widget* b) { return Skarrow_UIWidget_PanelCompareFunc(a, b, nullptr) < 0; });
+    StableSort<WidgetList, Widget*>(list, [](Widget* a, Widget* b)
+                                    { return Skarrow_UIWidget_PanelCompareFunc(a, b, nullptr) < 0; });
 }
 
 Callback* Combine(Callback* a, Callback* b)
 {
-    return reinterpret_cast<Callback*>(
-        qorv::codegen::CombineDelegates(reinterpret_cast<QorvDelegate*>(a), reinterpret_cast<QorvDelegate*>(b)));
+    return reinterpret_cast<Callback*>(qorv::codegen::CombineDelegates(reinterpret_cast<QorvDelegate*>(a),
+                                                                       reinterpret_cast<QorvDelegate*>(b)));
 }
 
 VexelEngine_Material_t* MaterialOf(Widget* w)
@@ -143,7 +144,8 @@ template <class T> T* Live(T* o)
 
 void WriteWidget(Panel* self, Widget* w, DrawCall* dc)
 {
-    Skarrow_UIWidget_WriteToBuffers(w, dc->verts, dc->uvs, dc->cols, self->generateNormals ? dc->norms : nullptr,
+    Skarrow_UIWidget_WriteToBuffers(w, dc->verts, dc->uvs, dc->cols,
+                                    self->generateNormals ? dc->norms : nullptr,
                                     self->generateNormals ? dc->tans : nullptr, nullptr);
 }
 
@@ -204,7 +206,8 @@ Rect* LinkPanelOn(VexelEngine_Transform_t* t)
 }
 
 const SkarrowUIPanelLink::Calls kLink{
-    [](VexelEngine_Transform_t* t, bool create, int32_t layer) -> Rect* {
+    [](VexelEngine_Transform_t* t, bool create, int32_t layer) -> Rect*
+    {
         if (g_PanelClass == nullptr && !create)
             return nullptr;
         return AsRect(Skarrow_UIPanel_Find_VexelEngine_Transform_Boolean_Int32(t, create, layer, nullptr));
@@ -218,13 +221,15 @@ const SkarrowUIPanelLink::Calls kLink{
     [](Rect* p) { return AsPanel(p)->widgetsAreStatic; },
     [](Rect* p) { return AsPanel(p)->generateNormals; },
     [](Rect* p) { return Skarrow_UIPanel_get_depth(AsPanel(p), nullptr); },
-    [](Rect* p) {
+    [](Rect* p)
+    {
         // The matrix of the frame's update, taken again when the frame's update has not run.
         Panel* panel = AsPanel(p);
         Skarrow_UIPanel_UpdateTransformMatrix(panel, nullptr);
         return panel->worldToLocal;
     },
-    [](Rect* p, Widget* w) {
+    [](Rect* p, Widget* w)
+    {
         Panel* panel = AsPanel(p);
         if (SkarrowUI::Alive(w->drawCall))
             w->drawCall->isDirty = true;
@@ -235,7 +240,8 @@ const SkarrowUIPanelLink::Calls kLink{
     [](Rect* p, int32_t depth) { Skarrow_UIPanel_set_depth(AsPanel(p), depth, nullptr); },
     [](Rect* p) { return Skarrow_UIPanel_get_clipping(AsPanel(p), nullptr); },
     []() { return g_PanelClass == nullptr ? 0 : Panels(g_PanelClass)->count; },
-    [](int32_t i) -> Rect* {
+    [](int32_t i) -> Rect*
+    {
         if (g_PanelClass == nullptr)
             return nullptr;
         PanelList* list = Panels(g_PanelClass);
@@ -321,8 +327,9 @@ extern "C" int32_t Skarrow_UIPanel_CompareFunc(Panel* a, Panel* b, const QorvMet
     return InstanceId(a) < InstanceId(b) ? -1 : 1;
 }
 
-extern "C" Panel* Skarrow_UIPanel_Find_VexelEngine_Transform_Boolean_Int32(VexelEngine_Transform_t* trans, bool create,
-                                                                          int32_t layer, const QorvMethod*)
+extern "C" Panel* Skarrow_UIPanel_Find_VexelEngine_Transform_Boolean_Int32(VexelEngine_Transform_t* trans,
+                                                                           bool create, int32_t layer,
+                                                                           const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_UIPanel_Find_VexelEngine_Transform_Boolean_Int32);
     Panel* found = SkarrowUI::InParents<Panel>(trans, QORV_CLASS("Skarrow.UIPanel"));
@@ -340,18 +347,20 @@ extern "C" Panel* Skarrow_UIPanel_Find_VexelEngine_Transform_Boolean_Int32(Vexel
     return SkarrowUI::Alive(made) ? made : nullptr;
 }
 
-extern "C" Panel* Skarrow_UIPanel_Find_VexelEngine_Transform_Boolean(VexelEngine_Transform_t* trans, bool create,
-                                                                    const QorvMethod*)
+extern "C" Panel* Skarrow_UIPanel_Find_VexelEngine_Transform_Boolean(VexelEngine_Transform_t* trans,
+                                                                     bool create, const QorvMethod*)
 {
     return Skarrow_UIPanel_Find_VexelEngine_Transform_Boolean_Int32(trans, create, -1, nullptr);
 }
 
-extern "C" Panel* Skarrow_UIPanel_Find_VexelEngine_Transform(VexelEngine_Transform_t* trans, const QorvMethod*)
+extern "C" Panel* Skarrow_UIPanel_Find_VexelEngine_Transform(VexelEngine_Transform_t* trans,
+                                                             const QorvMethod*)
 {
     return Skarrow_UIPanel_Find_VexelEngine_Transform_Boolean_Int32(trans, false, -1, nullptr);
 }
 
-// --- simple properties ----------------------------------------------------------------------------------------
+// --- simple properties
+// ----------------------------------------------------------------------------------------
 
 extern "C" bool Skarrow_UIPanel_get_canBeAnchored(Panel* self, const QorvMethod*)
 {
@@ -426,10 +435,11 @@ extern "C" float Skarrow_UIPanel_CalculateFinalAlpha(Panel* self, int32_t frameI
         return self->finalAlpha;
     self->mAlphaFrameID = frameID;
     Rect* parent = Skarrow_UIRect_get_parent(AsRect(self), nullptr);
-    self->finalAlpha = SkarrowUI::Alive(parent)
-                           ? qorv::codegen::CallVirtual<float>(parent, Skarrow_UIRect_CalculateFinalAlpha_Slot, frameID) *
-                                 self->mAlpha
-                           : self->mAlpha;
+    self->finalAlpha =
+        SkarrowUI::Alive(parent)
+            ? qorv::codegen::CallVirtual<float>(parent, Skarrow_UIRect_CalculateFinalAlpha_Slot, frameID) *
+                  self->mAlpha
+            : self->mAlpha;
     return self->finalAlpha;
 }
 
@@ -439,7 +449,8 @@ extern "C" void Skarrow_UIPanel_Invalidate(Panel* self, bool includeChildren, co
     Skarrow_UIRect_Invalidate(AsRect(self), includeChildren, nullptr);
 }
 
-// --- clipping -------------------------------------------------------------------------------------------------
+// --- clipping
+// -------------------------------------------------------------------------------------------------
 
 extern "C" int32_t Skarrow_UIPanel_get_clipping(Panel* self, const QorvMethod*)
 {
@@ -470,7 +481,8 @@ extern "C" bool Skarrow_UIPanel_get_hasClipping(Panel* self, const QorvMethod*)
 extern "C" int32_t Skarrow_UIPanel_get_clipCount(Panel* self, const QorvMethod*)
 {
     int32_t count = 0;
-    for (Panel* p = qorv::codegen::NullCheck(self); p != nullptr; p = Skarrow_UIPanel_get_parentPanel(p, nullptr))
+    for (Panel* p = qorv::codegen::NullCheck(self); p != nullptr;
+         p = Skarrow_UIPanel_get_parentPanel(p, nullptr))
         if (Skarrow_UIPanel_get_hasClipping(p, nullptr))
             ++count;
     return count;
@@ -502,7 +514,8 @@ extern "C" void Skarrow_UIPanel_InvalidateClipping(Panel* self, const QorvMethod
 
 extern "C" void Skarrow_UIPanel_set_clipOffset(Panel* self, Vector2f value, const QorvMethod*)
 {
-    if (!Moved(qorv::codegen::NullCheck(self)->mClipOffset.x, value.x) && !Moved(self->mClipOffset.y, value.y))
+    if (!Moved(qorv::codegen::NullCheck(self)->mClipOffset.x, value.x) &&
+        !Moved(self->mClipOffset.y, value.y))
         return;
     self->mClipOffset = value;
     Skarrow_UIPanel_InvalidateClipping(self, nullptr);
@@ -544,7 +557,8 @@ extern "C" Vector2f Skarrow_UIPanel_get_clipSoftness(Panel* self, const QorvMeth
 
 extern "C" void Skarrow_UIPanel_set_clipSoftness(Panel* self, Vector2f value, const QorvMethod*)
 {
-    const float dx = value.x - qorv::codegen::NullCheck(self)->mClipSoftness.x, dy = value.y - self->mClipSoftness.y;
+    const float dx = value.x - qorv::codegen::NullCheck(self)->mClipSoftness.x,
+                dy = value.y - self->mClipSoftness.y;
     if (dx * dx + dy * dy >= 9.9999994e-11f)
         self->mClipSoftness = value;
 }
@@ -569,13 +583,15 @@ extern "C" Vector4f Skarrow_UIPanel_get_finalClipRegion(Panel* self, const QorvM
 
 extern "C" bool Skarrow_UIPanel_get_usedForUI(Panel* self, const QorvMethod*)
 {
-    VexelEngine_Camera_t* cam = Skarrow_UIRect_get_anchorCamera(AsRect(qorv::codegen::NullCheck(self)), nullptr);
+    VexelEngine_Camera_t* cam =
+        Skarrow_UIRect_get_anchorCamera(AsRect(qorv::codegen::NullCheck(self)), nullptr);
     return SkarrowUI::Alive(cam) && VexelEngine_Camera_get_orthographic_Wrapper(cam, nullptr);
 }
 
 extern "C" Vector3f Skarrow_UIPanel_get_drawCallOffset(Panel* self, const QorvMethod*)
 {
-    VexelEngine_Camera_t* cam = Skarrow_UIRect_get_anchorCamera(AsRect(qorv::codegen::NullCheck(self)), nullptr);
+    VexelEngine_Camera_t* cam =
+        Skarrow_UIRect_get_anchorCamera(AsRect(qorv::codegen::NullCheck(self)), nullptr);
     if (!SkarrowUI::Alive(cam) || !VexelEngine_Camera_get_orthographic_Wrapper(cam, nullptr))
         return Vector3f(0.0f, 0.0f, 0.0f);
     Vector2f size = ScreenSize();
@@ -589,8 +605,8 @@ extern "C" Vector3f Skarrow_UIPanel_get_drawCallOffset(Panel* self, const QorvMe
     const float m = adjustment / size.y / VexelEngine_Camera_get_orthographicSize_Wrapper(cam, nullptr);
     const bool half = self->mHalfPixelOffset;
     const bool oddX = (std::lround(size.x) & 1) == 1, oddY = (std::lround(size.y) & 1) == 1;
-    return Vector3f((oddX && !half) || (!oddX && half) ? -m : 0.0f, (oddY && !half) || (!oddY && half) ? m : 0.0f,
-                    0.0f);
+    return Vector3f((oddX && !half) || (!oddX && half) ? -m : 0.0f,
+                    (oddY && !half) || (!oddY && half) ? m : 0.0f, 0.0f);
 }
 
 extern "C" void Skarrow_UIPanel_UpdateTransformMatrix(Panel* self, const QorvMethod*)
@@ -607,12 +623,14 @@ extern "C" void Skarrow_UIPanel_UpdateTransformMatrix(Panel* self, const QorvMet
     self->mMax = Vector2f(cx + hw, cy + hh);
 }
 
-extern "C" bool Skarrow_UIPanel_IsVisible_VexelEngine_Vector3_VexelEngine_Vector3_VexelEngine_Vector3_VexelEngine_Vector3(
+extern "C" bool
+Skarrow_UIPanel_IsVisible_VexelEngine_Vector3_VexelEngine_Vector3_VexelEngine_Vector3_VexelEngine_Vector3(
     Panel* self, Vector3f a, Vector3f b, Vector3f c, Vector3f d, const QorvMethod*)
 {
     Skarrow_UIPanel_UpdateTransformMatrix(qorv::codegen::NullCheck(self), nullptr);
     const Matrix4x4f& m = self->worldToLocal;
-    const Vector3f p[4] = {m.MultiplyPoint3(a), m.MultiplyPoint3(b), m.MultiplyPoint3(c), m.MultiplyPoint3(d)};
+    const Vector3f p[4] = {m.MultiplyPoint3(a), m.MultiplyPoint3(b), m.MultiplyPoint3(c),
+                           m.MultiplyPoint3(d)};
     float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
     for (const Vector3f& v : p)
     {
@@ -624,7 +642,8 @@ extern "C" bool Skarrow_UIPanel_IsVisible_VexelEngine_Vector3_VexelEngine_Vector
     return !(maxX < self->mMin.x || maxY < self->mMin.y || minX > self->mMax.x || minY > self->mMax.y);
 }
 
-extern "C" bool Skarrow_UIPanel_IsVisible_VexelEngine_Vector3(Panel* self, Vector3f worldPos, const QorvMethod*)
+extern "C" bool Skarrow_UIPanel_IsVisible_VexelEngine_Vector3(Panel* self, Vector3f worldPos,
+                                                              const QorvMethod*)
 {
     if (qorv::codegen::NullCheck(self)->mAlpha < 0.001f)
         return false;
@@ -638,7 +657,8 @@ extern "C" bool Skarrow_UIPanel_IsVisible_VexelEngine_Vector3(Panel* self, Vecto
 extern "C" bool Skarrow_UIPanel_IsVisible_Skarrow_UIWidget(Panel* self, Widget* w, const QorvMethod*)
 {
     QorvArray* corners = nullptr;
-    for (Panel* p = qorv::codegen::NullCheck(self); p != nullptr; p = Skarrow_UIPanel_get_parentPanel(p, nullptr))
+    for (Panel* p = qorv::codegen::NullCheck(self); p != nullptr;
+         p = Skarrow_UIPanel_get_parentPanel(p, nullptr))
     {
         if ((p->mClipping == kNone || p->mClipping == kConstrainOnly) && !w->hideIfOffScreen)
             continue;
@@ -656,7 +676,8 @@ extern "C" bool Skarrow_UIPanel_Affects(Panel* self, Widget* w, const QorvMethod
 {
     if (w == nullptr || !SkarrowUI::Alive(w->panel))
         return false;
-    for (Panel* p = qorv::codegen::NullCheck(self); p != nullptr; p = Skarrow_UIPanel_get_parentPanel(p, nullptr))
+    for (Panel* p = qorv::codegen::NullCheck(self); p != nullptr;
+         p = Skarrow_UIPanel_get_parentPanel(p, nullptr))
     {
         if (AsRect(p) == w->panel)
             return true;
@@ -698,14 +719,16 @@ extern "C" QorvArray* Skarrow_UIPanel_get_worldCorners(Panel* self, const QorvMe
     {
         Skarrow_UIPanel_get_localCorners(self, nullptr);
         for (int32_t i = 0; i < 4; ++i)
-            qorv::codegen::ArrayElement<Vector3f>(corners, i) = VexelEngine_Transform_TransformPoint_VexelEngine_Vector3(
-                t, qorv::codegen::ArrayElement<Vector3f>(corners, i), nullptr);
+            qorv::codegen::ArrayElement<Vector3f>(corners, i) =
+                VexelEngine_Transform_TransformPoint_VexelEngine_Vector3(
+                    t, qorv::codegen::ArrayElement<Vector3f>(corners, i), nullptr);
         return corners;
     }
     VexelEngine_Camera_t* cam = Skarrow_UIRect_get_anchorCamera(AsRect(self), nullptr);
     const float hw = ScreenSize().x * 0.5f, hh = ScreenSize().y * 0.5f;
-    const Vector3f at = self->anchorOffset || SkarrowUI::Alive(cam) ? VexelEngine_Transform_get_position(t, nullptr)
-                                                                     : Vector3f(0.0f, 0.0f, 0.0f);
+    const Vector3f at = self->anchorOffset || SkarrowUI::Alive(cam)
+                            ? VexelEngine_Transform_get_position(t, nullptr)
+                            : Vector3f(0.0f, 0.0f, 0.0f);
     // The view rectangle centred on the camera's view (the panel's place with an anchor offset).
     qorv::codegen::ArrayElement<Vector3f>(corners, 0) = Vector3f(at.x - hw, at.y - hh, at.z);
     qorv::codegen::ArrayElement<Vector3f>(corners, 1) = Vector3f(at.x - hw, at.y + hh, at.z);
@@ -714,7 +737,8 @@ extern "C" QorvArray* Skarrow_UIPanel_get_worldCorners(Panel* self, const QorvMe
     return corners;
 }
 
-extern "C" QorvArray* Skarrow_UIPanel_GetSides(Panel* self, VexelEngine_Transform_t* relativeTo, const QorvMethod*)
+extern "C" QorvArray* Skarrow_UIPanel_GetSides(Panel* self, VexelEngine_Transform_t* relativeTo,
+                                               const QorvMethod*)
 {
     if (qorv::codegen::NullCheck(self)->mClipping == kNone)
         return Skarrow_UIRect_GetSides(AsRect(self), relativeTo, nullptr);
@@ -735,7 +759,8 @@ extern "C" QorvArray* Skarrow_UIPanel_GetSides(Panel* self, VexelEngine_Transfor
     return local;
 }
 
-extern "C" void Skarrow_UIPanel_SetRect(Panel* self, float x, float y, float width, float height, const QorvMethod*)
+extern "C" void Skarrow_UIPanel_SetRect(Panel* self, float x, float y, float width, float height,
+                                        const QorvMethod*)
 {
     int32_t w = int32_t(std::floor(width + 0.5f)), h = int32_t(std::floor(height + 0.5f));
     w = (w >> 1) << 1;
@@ -759,7 +784,8 @@ extern "C" void Skarrow_UIPanel_SetRect(Panel* self, float x, float y, float wid
         Skarrow_UIRect_AnchorPoint_SetVertical(self->topAnchor, parent, y + height, nullptr);
 }
 
-extern "C" Vector3f Skarrow_UIPanel_CalculateConstrainOffset(Panel* self, Vector2f min, Vector2f max, const QorvMethod*)
+extern "C" Vector3f Skarrow_UIPanel_CalculateConstrainOffset(Panel* self, Vector2f min, Vector2f max,
+                                                             const QorvMethod*)
 {
     const Vector4f r = Skarrow_UIPanel_get_finalClipRegion(qorv::codegen::NullCheck(self), nullptr);
     Vector2f areaMin(r.x - r.z * 0.5f, r.y - r.w * 0.5f), areaMax(r.x + r.z * 0.5f, r.y + r.w * 0.5f);
@@ -783,7 +809,8 @@ extern "C" void Skarrow_UIPanel_OnAnchor(Panel* self, const QorvMethod*)
     float left = self->mClipRange.x - w * 0.5f, right = self->mClipRange.x + w * 0.5f;
     float bottom = self->mClipRange.y - h * 0.5f, top = self->mClipRange.y + h * 0.5f;
     auto lerp = [](float a, float b, float f) { return a + (b - a) * f; };
-    auto side = [&](Skarrow_UIRect_AnchorPoint_t* anchor, bool horizontal, float& value) {
+    auto side = [&](Skarrow_UIRect_AnchorPoint_t* anchor, bool horizontal, float& value)
+    {
         if (anchor == nullptr || !SkarrowUI::Alive(anchor->target))
             return;
         QorvArray* sides = Skarrow_UIRect_AnchorPoint_GetSides(anchor, parent, nullptr);
@@ -808,11 +835,12 @@ extern "C" void Skarrow_UIPanel_OnAnchor(Panel* self, const QorvMethod*)
     top -= pos.y + self->mClipOffset.y;
     const float width = std::max(right - left, std::max(2.0f, self->mClipSoftness.x));
     const float height = std::max(top - bottom, std::max(2.0f, self->mClipSoftness.y));
-    Skarrow_UIPanel_set_baseClipRegion(self, Vector4f((left + right) * 0.5f, (bottom + top) * 0.5f, width, height),
-                                       nullptr);
+    Skarrow_UIPanel_set_baseClipRegion(
+        self, Vector4f((left + right) * 0.5f, (bottom + top) * 0.5f, width, height), nullptr);
 }
 
-// --- the widget list and batching ---------------------------------------------------------------------------------
+// --- the widget list and batching
+// ---------------------------------------------------------------------------------
 
 extern "C" void Skarrow_UIPanel_SortWidgets(Panel* self, const QorvMethod*)
 {
@@ -873,8 +901,10 @@ extern "C" DrawCall* Skarrow_UIPanel_FindDrawCall(Panel* self, Widget* w, const 
         DrawCall* dc = At<DrawCallList, DrawCall*>(list, i);
         if (!SkarrowUI::Alive(dc))
             continue;
-        const int32_t from = i == 0 ? -2147483647 - 1 : At<DrawCallList, DrawCall*>(list, i - 1)->depthEnd + 1;
-        const int32_t to = i + 1 == list->count ? 2147483647 : At<DrawCallList, DrawCall*>(list, i + 1)->depthStart - 1;
+        const int32_t from =
+            i == 0 ? -2147483647 - 1 : At<DrawCallList, DrawCall*>(list, i - 1)->depthEnd + 1;
+        const int32_t to =
+            i + 1 == list->count ? 2147483647 : At<DrawCallList, DrawCall*>(list, i + 1)->depthStart - 1;
         if (from > depth || to < depth)
             continue;
         if (Live(Skarrow_UIDrawCall_get_baseMaterial(dc, nullptr)) == mat &&
@@ -937,8 +967,9 @@ extern "C" void Skarrow_UIPanel_FillAllDrawCalls(Panel* self, const QorvMethod*)
         const int32_t depth = Skarrow_UIWidget_get_depth(w, nullptr);
         if (dc == nullptr)
         {
-            dc = Skarrow_UIDrawCall_Create_Skarrow_UIPanel_VexelEngine_Material_VexelEngine_Texture_VexelEngine_Shader(
-                self, mat, tex, sdr, nullptr);
+            dc =
+                Skarrow_UIDrawCall_Create_Skarrow_UIPanel_VexelEngine_Material_VexelEngine_Texture_VexelEngine_Shader(
+                    self, mat, tex, sdr, nullptr);
             if (dc == nullptr)
                 continue;
             dc->panel = self;
@@ -1002,7 +1033,7 @@ extern "C" void Skarrow_UIPanel_UpdateWidgets(Panel* self, const QorvMethod*)
     QORV_METHOD_PROLOGUE(Skarrow_UIPanel_UpdateWidgets);
     qorv::codegen::NullCheck(self);
     const int32_t clipCount = Skarrow_UIPanel_get_clipCount(self, nullptr);
-    // Scroll views are not part of this toolkit's half: nothing forces widgets visible.
+    // The toolkit has no scroll views: no drag forces widgets visible.
     const bool forced = false;
     if (forced != self->mForced)
     {
@@ -1017,7 +1048,8 @@ extern "C" void Skarrow_UIPanel_UpdateWidgets(Panel* self, const QorvMethod*)
     {
         Widget* w = At<WidgetList, Widget*>(self->widgets, i);
         if (!SkarrowUI::Alive(w) || w->panel != AsRect(self) ||
-            !VexelEngine_Behaviour_get_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(w), nullptr))
+            !VexelEngine_Behaviour_get_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(w),
+                                                       nullptr))
             continue;
         if (Skarrow_UIWidget_UpdateTransform(w, frame, nullptr) || self->mResized)
         {
@@ -1112,25 +1144,30 @@ extern "C" void Skarrow_UIPanel_UpdateDrawCalls(Panel* self, const QorvMethod*)
                                                ? self->startingRenderQueue
                                                : self->startingRenderQueue + i,
                                            nullptr);
-        dc->alwaysOnScreen = self->alwaysOnScreen && (self->mClipping == kNone || self->mClipping == kConstrainOnly);
+        dc->alwaysOnScreen =
+            self->alwaysOnScreen && (self->mClipping == kNone || self->mClipping == kConstrainOnly);
         Skarrow_UIDrawCall_set_sortingOrder(dc, self->mSortingOrder, nullptr);
         dc->clipTexture = self->mClipTexture;
     }
 }
 
-// --- the per-frame pass -------------------------------------------------------------------------------------------
+// --- the per-frame pass
+// -------------------------------------------------------------------------------------------
 
 extern "C" void Skarrow_UIPanel_FindParent(Panel* self, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_UIPanel_FindParent);
-    VexelEngine_Transform_t* parent = VexelEngine_Transform_get_parent(TransOf(qorv::codegen::NullCheck(self)), nullptr);
-    self->mParentPanel =
-        SkarrowUI::Alive(parent) ? SkarrowUI::InParents<Panel>(parent, QORV_CLASS("Skarrow.UIPanel")) : nullptr;
+    VexelEngine_Transform_t* parent =
+        VexelEngine_Transform_get_parent(TransOf(qorv::codegen::NullCheck(self)), nullptr);
+    self->mParentPanel = SkarrowUI::Alive(parent)
+                             ? SkarrowUI::InParents<Panel>(parent, QORV_CLASS("Skarrow.UIPanel"))
+                             : nullptr;
 }
 
 extern "C" void Skarrow_UIPanel_UpdateLayers(Panel* self, const QorvMethod*)
 {
-    VexelEngine_GameObject_t* go = Skarrow_UIRect_get_cachedGameObject(AsRect(qorv::codegen::NullCheck(self)), nullptr);
+    VexelEngine_GameObject_t* go =
+        Skarrow_UIRect_get_cachedGameObject(AsRect(qorv::codegen::NullCheck(self)), nullptr);
     const int32_t layer = VexelEngine_GameObject_get_layer_Wrapper(go, nullptr);
     if (self->mLayer == layer)
         return;
@@ -1233,7 +1270,8 @@ extern "C" void Skarrow_UIPanel_Refresh(Panel* self, const QorvMethod*)
             Skarrow_UIPanel_LateUpdate(first, nullptr);
 }
 
-// --- life cycle ------------------------------------------------------------------------------------------------------
+// --- life cycle
+// ------------------------------------------------------------------------------------------------------
 
 extern "C" void Skarrow_UIPanel_Awake(Panel* self, const QorvMethod*)
 {
@@ -1259,8 +1297,8 @@ extern "C" void Skarrow_UIPanel_OnEnable(Panel* self, const QorvMethod*)
 
 extern "C" void Skarrow_UIPanel_OnStart(Panel* self, const QorvMethod*)
 {
-    qorv::codegen::NullCheck(self)->mLayer =
-        VexelEngine_GameObject_get_layer_Wrapper(Skarrow_UIRect_get_cachedGameObject(AsRect(self), nullptr), nullptr);
+    qorv::codegen::NullCheck(self)->mLayer = VexelEngine_GameObject_get_layer_Wrapper(
+        Skarrow_UIRect_get_cachedGameObject(AsRect(self), nullptr), nullptr);
 }
 
 extern "C" void Skarrow_UIPanel_OnInit(Panel* self, const QorvMethod*)
@@ -1272,8 +1310,8 @@ extern "C" void Skarrow_UIPanel_OnInit(Panel* self, const QorvMethod*)
         return;
     Skarrow_UIRect_OnInit(AsRect(self), nullptr);
     Skarrow_UIPanel_FindParent(self, nullptr);
-    // The toolkit's event camera (which would ask for a kinematic body on 3D UI panels) is not part
-    // of this toolkit's half: panels get no rigid body.
+    // The toolkit has no UI event camera, which would ask for a kinematic body on 3D UI panels:
+    // panels get no rigid body.
     self->mRebuild = true;
     self->mAlphaFrameID = -1;
     self->mMatrixFrame = -1;
