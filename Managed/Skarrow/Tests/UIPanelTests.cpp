@@ -640,4 +640,27 @@ TEST_F(UIToolkitPanels, ADrawCallOfSixtyFiveThousandVerticesDrawsNothingAndTheOt
     EXPECT_EQ(Skarrow_UIDrawCall_get_triangles(CallOf(panel, 1), nullptr), 2);
     EXPECT_EQ(VexelEngine_Mesh_get_vertexCount_Wrapper(MeshOf(CallOf(panel, 1)), nullptr), 4);
 }
+
+TEST_F(UIToolkitPanels, AWidgetThatDestroysItselfWhileFillingLeavesThePanelWhole)
+{
+    RegisterFamily();
+    VexelEngine_Material_t* a = NewMaterial("A");
+    GameObject* root = Make("Panel");
+    Panel* panel = AddPanel(root);
+    AddQuad(root, 1, a);
+    Probe* doomed = AddQuad(root, 2, a);
+    AddQuad(root, 3, a);
+    doomed->destroyOnFill = true;
+    EXPECT_EQ(RaisedBy([] { RunFrames(2); }), "");
+    ASSERT_EQ(panel->drawCalls->count, 1);
+    EXPECT_EQ(CallOf(panel, 0)->widgetCount, 2);
+    EXPECT_EQ(panel->widgets->count, 2);
+
+    // Later changes refill the call without the destroyed widget.
+    Probe* late = AddQuad(root, 2, a);
+    RunFrames(1);
+    EXPECT_EQ(W(late)->drawCall, CallOf(panel, 0));
+    RunFrames(1);
+    EXPECT_EQ(CallOf(panel, 0)->widgetCount, 3);
+}
 } // namespace SkarrowUIPanelTestSupport
