@@ -28,6 +28,7 @@
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/UIDrawCall.h"
 #include "Skarrow/UIPanel.h"
+#include "Skarrow/UIPanelRefresher.h"
 #include "Skarrow/UIRect.h"
 #include "Skarrow/UIWidget.h"
 #include "SkarrowTests/PanelClipListener.h"
@@ -662,5 +663,30 @@ TEST_F(UIToolkitPanels, AWidgetThatDestroysItselfWhileFillingLeavesThePanelWhole
     EXPECT_EQ(W(late)->drawCall, CallOf(panel, 0));
     RunFrames(1);
     EXPECT_EQ(CallOf(panel, 0)->widgetCount, 3);
+}
+
+TEST_F(UIToolkitPanels, TheRefresherRefreshesForItsFramesThenMakesTheWidgetsStatic)
+{
+    const struct
+    {
+        int32_t frames;
+        int32_t staticAfter;
+    } cases[] = {{2, 2}, {0, 0}};
+    for (const auto& c : cases)
+    {
+        GameObject* root = Make("Refreshed");
+        Panel* panel = AddPanel(root);
+        auto* refresher = AddScript<Skarrow_UIPanelRefresher_t>(root, GameClass("UIPanelRefresher"));
+        refresher->frameCount = c.frames;
+        panel->widgetsAreStatic = true;
+        // Start runs with the first frame; each later frame takes one step.
+        for (int32_t frame = 0; frame <= c.staticAfter; ++frame)
+        {
+            RunFrames(1);
+            EXPECT_EQ(panel->widgetsAreStatic, frame == c.staticAfter) << c.frames << " " << frame;
+        }
+        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(panel), false,
+                                                  nullptr);
+    }
 }
 } // namespace SkarrowUIPanelTestSupport

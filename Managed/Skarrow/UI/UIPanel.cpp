@@ -19,11 +19,13 @@
 #include "Skarrow/UIDrawCall.h"
 #include "Skarrow/UIGeometry.h"
 #include "Skarrow/UIPanel.h"
+#include "Skarrow/UIPanelRefresher.h"
 #include "Skarrow/UIRect.h"
 #include "Skarrow/UIRoot.h"
 #include "Skarrow/UIWidget.h"
 #include "VexelEngine/Application.h"
 #include "VexelEngine/Camera.h"
+#include "VexelEngine/CilBehaviour.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Matrix4x4.h"
 #include "VexelEngine/Object.h"
@@ -1340,4 +1342,69 @@ extern "C" void Skarrow_UIPanel_OnDisable(Panel* self, const QorvMethod*)
         statics->mUpdateFrame = -1;
     }
     Skarrow_UIRect_OnDisable(AsRect(self), nullptr);
+}
+
+// --- the refresher
+// ---------------------------------------------------------------------------------------------------
+
+extern "C" void Skarrow_UIPanelRefresher_ctor(Skarrow_UIPanelRefresher_t* self, const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self)->frameCount = 2;
+    self->mRemaining = -1;
+    self->mStepFrame = -1;
+    VexelEngine_CilBehaviour_ctor(reinterpret_cast<VexelEngine_CilBehaviour_t*>(self), nullptr);
+}
+
+extern "C" void Skarrow_UIPanelRefresher_Step(Skarrow_UIPanelRefresher_t* self, const QorvMethod*)
+{
+    if (qorv::codegen::NullCheck(self)->mRemaining < 0)
+        return;
+    self->mStepFrame = Frame();
+    if (!SkarrowUI::Alive(self->mPanel))
+    {
+        self->mRemaining = -1;
+        return;
+    }
+    if (self->mRemaining == 0)
+    {
+        self->mPanel->widgetsAreStatic = true;
+        self->mRemaining = -1;
+        return;
+    }
+    --self->mRemaining;
+    // The panel's pass runs widget code, which may destroy this component or the panel.
+    Skarrow_UIPanel_Refresh(self->mPanel, nullptr);
+}
+
+extern "C" void Skarrow_UIPanelRefresher_Refresh(Skarrow_UIPanelRefresher_t* self, const QorvMethod*)
+{
+    if (!SkarrowUI::Alive(qorv::codegen::NullCheck(self)->mPanel))
+        return;
+    self->mPanel->widgetsAreStatic = false;
+    self->mRemaining = self->frameCount;
+    Skarrow_UIPanelRefresher_Step(self, nullptr);
+}
+
+extern "C" void Skarrow_UIPanelRefresher_Start(Skarrow_UIPanelRefresher_t* self, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_UIPanelRefresher_Start);
+    qorv::codegen::NullCheck(self)->mPanel =
+        SkarrowUI::ComponentOf<Panel>(self, QORV_CLASS("Skarrow.UIPanel"));
+    if (!SkarrowUI::Alive(self->mPanel) || self->frameCount < 0)
+        return;
+    Skarrow_UIPanelRefresher_Refresh(self, nullptr);
+    if (SkarrowUI::Alive(self))
+        self->mStarted = true;
+}
+
+extern "C" void Skarrow_UIPanelRefresher_OnEnable(Skarrow_UIPanelRefresher_t* self, const QorvMethod*)
+{
+    if (qorv::codegen::NullCheck(self)->refreshOnEnable && self->mStarted)
+        Skarrow_UIPanelRefresher_Refresh(self, nullptr);
+}
+
+extern "C" void Skarrow_UIPanelRefresher_Update(Skarrow_UIPanelRefresher_t* self, const QorvMethod*)
+{
+    if (qorv::codegen::NullCheck(self)->mStepFrame != Frame())
+        Skarrow_UIPanelRefresher_Step(self, nullptr);
 }
