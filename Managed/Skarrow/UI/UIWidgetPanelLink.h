@@ -34,9 +34,9 @@ struct Calls
     Skarrow_UIRect_t* (*panelOn)(VexelEngine_Transform_t* transform);
     // Sets the panel's depth, which re-sorts the panels.
     void (*setDepth)(Skarrow_UIRect_t* panel, int32_t depth);
-    // The live panels in creation order; the list may change between calls.
-    // 0 when the panel does not clip.
+    // The panel's clipping mode; 0 when the panel does not clip.
     int32_t (*clipping)(Skarrow_UIRect_t* panel);
+    // The live panels in depth order (UIPanel.list); the list may change between calls.
     int32_t (*panelCount)();
     Skarrow_UIRect_t* (*panelAt)(int32_t index);
 };
