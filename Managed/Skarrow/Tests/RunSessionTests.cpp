@@ -2249,22 +2249,6 @@ protected:
         AddScript(*prefab, "Coin");
         Manager()->coinPrefab =
             reinterpret_cast<VexelEngine_Transform_t*>(Scripting::GetOrCreateManagedObject(prefab->GetTransform()));
-        // The pool is filled up front with instances that carry the coin behaviour, which every
-        // spawn then hands out again.
-        std::vector<VexelEngine_Transform_t*> made;
-        for (int32_t i = 0; i < 40; ++i)
-        {
-            VexelEngine_Transform_t* instance = Skarrow_ObjectPool_Spawn(Manager()->coinPrefab, nullptr);
-            ASSERT_NE(instance, nullptr);
-            GameObject* owner = GameObjectOf(reinterpret_cast<QorvObject*>(instance));
-            if (owner->QueryComponent<BoxCollider>() == nullptr)
-                AddComponentByName(*owner, "BoxCollider", nullptr);
-            owner->QueryComponent<BoxCollider>()->SetIsTrigger(true);
-            AddScript(*owner, "Coin");
-            made.push_back(instance);
-        }
-        for (VexelEngine_Transform_t* instance : made)
-            Skarrow_ObjectPool_Despawn(instance, nullptr);
         Session()->targetSpeed = 110.0f;
     }
     Skarrow_Jetpack_t* Pack() const { return ManagedOf<Skarrow_Jetpack_t>(m_JetpackId); }
