@@ -3,7 +3,7 @@
 // plain C++ loop over the same coins' engine transforms that reads each position and applies the
 // same rules (coinrules::FallsBehind and coinrules::Reveals, Managed/Skarrow/CoinRules.h), in the
 // same run. The coins are scene objects with a trigger box, a mesh renderer and the Coin behaviour,
-// 10 to 5000 units ahead of the standing character's reference (0), so none leaves; they are
+// 10 to 5000 units ahead of the standing character (distance 0), so none leaves; they are
 // revealed by the warm-up step before the measurement, as they are after their first frame in a
 // run. The engine runs as the game tests run it: the data builder's folder in a temporary folder,
 // the script runtime on the tests' program, the first scene loaded. Compare medians of interleaved
@@ -94,6 +94,11 @@ void StartGame()
     if (managerClass == nullptr || coinClass == nullptr)
         FailGameBenchmark("The coin classes are missing.");
     EngineString error;
+    // The run's character, standing at distance 0: the manager's reference.
+    QorvClass* characterClass = Scripting::FindClassOptional("Skarrow.dll", "Skarrow", "Character");
+    GameObject* player = CreateGameObject("Player", "Transform", "CharacterController", nullptr);
+    if (characterClass == nullptr || AddComponentFromScripting(*player, characterClass, &error) == nullptr)
+        FailGameBenchmark("The character could not be made.");
     GameObject* host = CreateGameObject("CoinManager", "Transform", nullptr);
     Vexel::Component* added = AddComponentFromScripting(*host, managerClass, &error);
     if (added == nullptr)
