@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <fstream>
+#include <sstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -66,6 +68,7 @@
 #include "Skarrow/CurveControlPoint.h"
 #include "Skarrow/ObjectPool.h"
 #include "Skarrow/CoinStatistics.h"
+#include "Skarrow/Chunk.h"
 #include "Skarrow/MissionProgress.h"
 #include "Skarrow/MovementVariants.h"
 #include "Skarrow/ScreenController.h"
@@ -2430,5 +2433,156 @@ TEST_F(RunSessionCoinRows, ACollectHandlerThatDestroysTheRowLeavesTheCoinsConsis
     Skarrow_GameSession_set_Speed(Session(), 150.0f, nullptr); // no handler of the destroyed row runs
     Skarrow_GameSession_SetSpeedRaw(Session(), 0.0f, nullptr);
     SkarrowTestRecord::Calls().clear();
+}
+
+// --- A scripted run ----------------------------------------------------------------------------------
+
+// A run over one chunk laid out in the test: coin rows along straight 90-long paths in lanes 1, 0
+// and 2, and a solid box 16 wide, 10 high and 20 deep in lane 1 beyond them. The character wears a
+// trigger body sensor (a body without gravity, its axes frozen, 4 wide, 8 high, 6 deep) and is steered by swipes of the
+// touch screen; the coins come from the coin manager's pool.
+class RunSessionScriptedRun : public RunSessionGestures
+{
+protected:
+    void SetUp() override
+    {
+        RunSessionGestures::SetUp();
+        Skarrow_CoinStatistics_Reset(nullptr);
+        GameObject* manager = CreateGameObject("CoinManager", "Transform", nullptr);
+        auto* coins = reinterpret_cast<Skarrow_CoinManager_t*>(AddScript(*manager, "CoinManager"));
+        GameObject* prefab = CreateGameObject("CoinPrefab", "Transform", "BoxCollider", nullptr);
+        prefab->QueryComponent<BoxCollider>()->SetIsTrigger(true);
+        prefab->SetActive(false);
+        AddScript(*prefab, "Coin");
+        coins->coinPrefab =
+            reinterpret_cast<VexelEngine_Transform_t*>(Scripting::GetOrCreateManagedObject(prefab->GetTransform()));
+        Object* native = Object::IDToPointer(m_PlayerId);
+        ASSERT_NE(native, nullptr);
+        GameObject& player = static_cast<Vexel::Component*>(native)->GetGameObject();
+        GameObject* body = CreateGameObject("Body Sensor", "Transform", "BoxCollider", "Rigidbody", nullptr);
+        body->QueryComponent<BoxCollider>()->SetSize(Vector3f(4, 8, 6));
+        body->QueryComponent<BoxCollider>()->SetIsTrigger(true);
+        body->QueryComponent<Rigidbody>()->SetUseGravity(false);
+        body->QueryComponent<Rigidbody>()->SetConstraints(126); // every position and rotation axis frozen
+        SetParent(*body->GetTransform(), player.GetTransform(), kSetParentKeepLocal);
+        SetPosition(*body->GetTransform(), player.GetTransform()->GetPosition() + Vector3f(0, 4, 0));
+        AddScript(*body, "CollisionSensor");
+        Skarrow_Character_AttachBodySensor(Player(), nullptr);
+    }
+    void TearDown() override
+    {
+        Skarrow_CoinStatistics_Reset(nullptr);
+        RunSessionGestures::TearDown();
+    }
+    static Skarrow_CoinStatistics_StaticFields* Statistics()
+    {
+        return Skarrow_CoinStatistics_Statics(GameClass("CoinStatistics"));
+    }
+    // A straight row of the chunk, `along` from its start, over the lane.
+    void AddRow(GameObject& chunk, int32_t lane, float along)
+    {
+        GameObject* row = CreateGameObject("Row", "Transform", nullptr);
+        SetParent(*row->GetTransform(), chunk.GetTransform(), kSetParentKeepLocal);
+        SetLocalPosition(*row->GetTransform(), Vector3f(20.0f * float(lane - 1), 4.0f, along));
+        GameObject* path = CreateGameObject("Path", "Transform", nullptr);
+        SetParent(*path->GetTransform(), row->GetTransform(), kSetParentKeepLocal);
+        SetLocalPosition(*path->GetTransform(), Vector3f(0, 0, 0));
+        AddScript(*path, "CurvePath");
+        for (int32_t i = 0; i < 2; ++i)
+        {
+            GameObject* point = CreateGameObject(i == 0 ? "P0" : "P1", "Transform", nullptr);
+            SetParent(*point->GetTransform(), path->GetTransform(), kSetParentKeepLocal);
+            SetLocalPosition(*point->GetTransform(), Vector3f(0, 0, 90.0f * float(i)));
+            auto* control = reinterpret_cast<Skarrow_CurveControlPoint_t*>(AddScript(*point, "CurveControlPoint"));
+            control->time = float(i);
+            control->smoothTangents = false;
+        }
+        auto* curve = reinterpret_cast<Skarrow_CoinCurve_t*>(AddScript(*row, "CoinCurve"));
+        curve->kind = 1;
+        curve->scaleMode = 0;
+        curve->skipIndex = -1;
+    }
+    // The chunk 60 ahead of the character: made inactive, filled, then activated, which starts the
+    // rows' builds.
+    void MakeChunk()
+    {
+        GameObject* chunk = CreateGameObject("Generated Chunk", "Transform", nullptr);
+        chunk->SetActive(false);
+        SetPosition(*chunk->GetTransform(), Vector3f(0, 0, Player()->distance + 60.0f));
+        auto* piece = reinterpret_cast<Skarrow_Chunk_t*>(AddScript(*chunk, "Chunk"));
+        piece->numBlocks = 6;
+        AddRow(*chunk, 1, 0.0f);
+        AddRow(*chunk, 0, 180.0f);
+        AddRow(*chunk, 2, 330.0f);
+        GameObject* box = CreateGameObject("Obstacle", "Transform", "BoxCollider", nullptr);
+        box->QueryComponent<BoxCollider>()->SetSize(Vector3f(16, 10, 20));
+        SetParent(*box->GetTransform(), chunk->GetTransform(), kSetParentKeepLocal);
+        SetLocalPosition(*box->GetTransform(), Vector3f(0, 5, 520));
+        chunk->SetActive(true);
+    }
+};
+
+// The run's log: per frame, the coins spawned, the coins collected in each lane and the crash (a
+// swipe's four frames are logged together at its last).
+TEST_F(RunSessionScriptedRun, ARunOverAChunkWithThreeRowsAndAnObstacleMatchesItsGolden)
+{
+    StartRun();
+    MakeChunk();
+    std::ostringstream log;
+    int32_t spawned = 0, lanes[3] = {0, 0, 0};
+    bool crashed = false;
+    int32_t frame = 0;
+    auto record = [&]
+    {
+        Skarrow_CoinStatistics_StaticFields* statistics = Statistics();
+        const int32_t now[3] = {statistics->lane0, statistics->lane1, statistics->lane2};
+        if (statistics->spawned != spawned)
+            log << "frame " << frame << ": spawned " << statistics->spawned - spawned << " (" << statistics->spawned
+                << ")\n";
+        spawned = statistics->spawned;
+        for (int32_t lane = 0; lane < 3; ++lane)
+        {
+            if (now[lane] != lanes[lane])
+                log << "frame " << frame << ": collected " << now[lane] - lanes[lane] << " in lane " << lane << "\n";
+            lanes[lane] = now[lane];
+        }
+        Skarrow_GameSession_t* session = Session();
+        if (!crashed && session != nullptr && session->hasCrashed)
+        {
+            crashed = true;
+            log << "frame " << frame << ": crash, cause " << Player()->crashCause << ", lane " << Player()->lane
+                << "\n";
+        }
+    };
+    // Frames until the frame number (Stroke takes four).
+    auto until = [&](int32_t end)
+    {
+        while (frame < end && !crashed)
+        {
+            Frames(1);
+            ++frame;
+            record();
+        }
+    };
+    auto swipe = [&](float dx)
+    {
+        Stroke(500, 300, dx, 0);
+        frame += 4;
+        record();
+    };
+    until(100);
+    swipe(-300); // to lane 0
+    until(190);
+    swipe(300); // to lane 1
+    swipe(300); // to lane 2
+    until(270);
+    swipe(-300); // back to lane 1, in front of the obstacle
+    until(420);
+    log << "spawned " << Statistics()->spawned << ", collected " << Statistics()->collected << " (" << lanes[0] << " "
+        << lanes[1] << " " << lanes[2] << ")" << (crashed ? ", crashed" : ", no crash") << "\n";
+    std::ifstream golden(std::string(SKARROW_TESTS_DATA) + "/RunSessionScriptedRunGolden.txt");
+    std::stringstream expected;
+    expected << golden.rdbuf();
+    EXPECT_EQ(log.str(), expected.str());
 }
 } // namespace
