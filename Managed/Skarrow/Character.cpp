@@ -227,6 +227,8 @@ extern "C" void Skarrow_Character_OnDestroy(Skarrow_Character_t* self, const Qor
                            QORV_METHOD("System.Action<VexelEngine.Collider>::.ctor"),
                            QORV_METHOD("Skarrow.Character::OnBodyContactEnter"),
                            QORV_METHOD("Skarrow.Character::OnBodyContactExit"));
+    SkarrowCharacterLeaveRouteManager(self, QORV_CLASS("Skarrow.RouteObjectAddedHandler"),
+                                      QORV_METHOD("Skarrow.Character::OnRouteObjectAdded"));
     auto* statics = Skarrow_Character_Statics(QORV_CLASS("Skarrow.Character"));
     if (reinterpret_cast<void*>(statics->instance) == reinterpret_cast<void*>(self))
         statics->instance = nullptr;

@@ -623,6 +623,10 @@ extern "C" void Skarrow_GameSession_Awake(Skarrow_GameSession_t* self, const Qor
                            QORV_METHOD("Skarrow.GameSession::OnCharacterStumbled"),
                            QORV_METHOD("Skarrow.GameSession::OnCharacterCrashed"),
                            QORV_METHOD("System.Action<System.Int32>::.ctor"));
+    if (SessionAlive(self->character))
+        Skarrow_Character_Initialize(self->character, nullptr);
+    if (!SessionAlive(self))
+        return;
     Skarrow_Singleton_1_EnsureInstance_Skarrow_TimeScaleUtil(nullptr);
     if (!SessionAlive(self))
         return;

@@ -72,6 +72,9 @@
 #include "Skarrow/MissionProgress.h"
 #include "Skarrow/MovementVariants.h"
 #include "Skarrow/ScreenController.h"
+#include "Skarrow/InteractiveRouteObject.h"
+#include "Skarrow/RouteManager.h"
+#include "Runtime/Meshes/MeshRenderer.h"
 #include "Skarrow/StumbleRoutine.h"
 #include "Skarrow/StumbledHandler.h"
 #include "Runtime/Cil/ScriptingBindings.h"
@@ -1995,6 +1998,95 @@ TEST_F(RunSession, LaneFlagsHeightAndRecordedPositions)
     System_Action_t* recorder = SkarrowTests_RunSessionHandlers_RunStartedRecorder(nullptr);
     Skarrow_Character_remove_QuickLaneHit(Player(), recorder, nullptr);
     EXPECT_EQ(Player()->quickLaneHit, nullptr);
+}
+
+// --- Route objects -----------------------------------------------------------------------------------
+
+// The route manager's interactive objects reach the character's handlers: a follow clear clears the
+// elevated follow, a hide hides the model and sets side mode 1, a set signal applies the route
+// state (false) one frame later, an end applies it (true) unless the route screen is shown and
+// leaves all but the ended event. Other components are not joined; a destroyed character leaves
+// the route manager.
+TEST_F(RunSession, InteractiveRouteObjectsReachTheCharacterUntilTheyEnd)
+{
+    GameObject* managerObject = CreateGameObject("RouteManager", "Transform", nullptr);
+    const int32_t managerId = Native(AddScript(*managerObject, "RouteManager"))->GetInstanceID();
+    MakeRunScene();
+    auto* manager = ManagedOf<Skarrow_RouteManager_t>(managerId);
+    ASSERT_NE(manager, nullptr);
+    ASSERT_EQ(Player()->routeManager, manager);
+    Object* native = Object::IDToPointer(m_PlayerId);
+    ASSERT_NE(native, nullptr);
+    GameObject& player = static_cast<Vexel::Component*>(native)->GetGameObject();
+    GameObject* model = CreateGameObject("Model", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+    SetParent(*model->GetTransform(), player.GetTransform(), kSetParentKeepLocal);
+
+    GameObject* plain = CreateGameObject("Plain", "Transform", nullptr);
+    Skarrow_RouteManager_RaiseObjectAdded(
+        manager, reinterpret_cast<VexelEngine_Component_t*>(Scripting::GetOrCreateManagedObject(plain->GetTransform())),
+        nullptr);
+    GameObject* host = CreateGameObject("Gate", "Transform", nullptr);
+    const int32_t gateId = Native(AddScript(*host, "InteractiveRouteObject"))->GetInstanceID();
+    auto gate = [&] { return ManagedOf<Skarrow_InteractiveRouteObject_t>(gateId); };
+    EXPECT_FALSE(Skarrow_InteractiveRouteObject_get_HasEndedHandlers(gate(), nullptr));
+    Skarrow_RouteManager_RaiseObjectAdded(manager, reinterpret_cast<VexelEngine_Component_t*>(gate()), nullptr);
+    EXPECT_TRUE(Skarrow_InteractiveRouteObject_get_HasEndedHandlers(gate(), nullptr));
+    EXPECT_TRUE(Skarrow_InteractiveRouteObject_get_HasSignalledHandlers(gate(), nullptr));
+
+    Player()->routeStateHook = SkarrowTests_RunSessionHandlers_RouteStateRecorder(nullptr);
+    SkarrowTestRecord::Calls().clear();
+    Player()->elevatedFollow = true;
+    Skarrow_InteractiveRouteObject_RaiseFollowCleared(gate(), nullptr);
+    EXPECT_FALSE(Player()->elevatedFollow);
+    Skarrow_InteractiveRouteObject_RaiseHidden(gate(), nullptr);
+    EXPECT_FALSE(model->QueryComponent<MeshRenderer>()->GetEnabled());
+    EXPECT_EQ(Player()->laneChangeSideMode, 1);
+    Skarrow_InteractiveRouteObject_RaiseSignalled(gate(), false, nullptr);
+    Skarrow_InteractiveRouteObject_RaiseSignalled(gate(), true, nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "");
+    Frames(2);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "route 0;");
+    SkarrowTestRecord::Calls().clear();
+
+    Skarrow_ScreenController_ShowScreen(qorv::codegen::NewString("RouteObjectScreen"), nullptr);
+    Skarrow_InteractiveRouteObject_RaiseEnded(gate(), nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "");
+    Skarrow_ScreenController_ShowScreen(nullptr, nullptr);
+    Skarrow_InteractiveRouteObject_RaiseEnded(gate(), nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "route 1;");
+    EXPECT_TRUE(Skarrow_InteractiveRouteObject_get_HasEndedHandlers(gate(), nullptr));
+    EXPECT_FALSE(Skarrow_InteractiveRouteObject_get_HasHiddenHandlers(gate(), nullptr));
+    EXPECT_FALSE(Skarrow_InteractiveRouteObject_get_HasFollowClearedHandlers(gate(), nullptr));
+    EXPECT_FALSE(Skarrow_InteractiveRouteObject_get_HasSignalledHandlers(gate(), nullptr));
+    SkarrowTestRecord::Calls().clear();
+
+    VexelEngine_Object_DestroyImmediate_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(Player()), nullptr);
+    EXPECT_EQ(ManagedOf<Skarrow_RouteManager_t>(managerId)->objectAdded, nullptr);
+}
+
+// A route-state hook that destroys the character at an object's end stops the end there: the
+// object keeps its handlers, and raising them later reaches no character.
+TEST_F(RunSession, ARouteStateHookThatDestroysTheCharacterStopsTheObjectsEnd)
+{
+    GameObject* managerObject = CreateGameObject("RouteManager", "Transform", nullptr);
+    const int32_t managerId = Native(AddScript(*managerObject, "RouteManager"))->GetInstanceID();
+    MakeRunScene();
+    GameObject* host = CreateGameObject("Gate", "Transform", nullptr);
+    const int32_t gateId = Native(AddScript(*host, "InteractiveRouteObject"))->GetInstanceID();
+    auto gate = [&] { return ManagedOf<Skarrow_InteractiveRouteObject_t>(gateId); };
+    Skarrow_RouteManager_RaiseObjectAdded(ManagedOf<Skarrow_RouteManager_t>(managerId),
+                                          reinterpret_cast<VexelEngine_Component_t*>(gate()), nullptr);
+    Player()->routeStateHook = SkarrowTests_RunSessionHandlers_DestroyingRouteStateHandler(nullptr);
+    Doom(Player());
+    Skarrow_InteractiveRouteObject_RaiseEnded(gate(), nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "route 1;destroyed;");
+    EXPECT_EQ(Player(), nullptr);
+    EXPECT_TRUE(Skarrow_InteractiveRouteObject_get_HasHiddenHandlers(gate(), nullptr));
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_InteractiveRouteObject_RaiseSignalled(gate(), true, nullptr);
+    Skarrow_InteractiveRouteObject_RaiseFollowCleared(gate(), nullptr);
+    Frames(2);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "");
 }
 
 // --- The character's motion events ------------------------------------------------------------------
