@@ -14,6 +14,7 @@
 #include "Managed/Skarrow/Singleton.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Skarrow/Character.h"
+#include "Skarrow/CharacterModel.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/InteractiveRouteObject.h"
@@ -123,6 +124,15 @@ extern "C" void Skarrow_Character_Initialize(Skarrow_Character_t* self, const Qo
     statics->instance = self;
     self->session = Skarrow_GameSession_get_Instance(nullptr);
     self->modelVisible = true;
+    // The character model on the same object joins the character's events.
+    auto* model = reinterpret_cast<Skarrow_CharacterModel_t*>(VexelEngine_Component_GetComponent_System_Type(
+        reinterpret_cast<VexelEngine_Component_t*>(self), RouteTypeOf(QORV_CLASS("Skarrow.CharacterModel")), nullptr));
+    if (RouteAlive(model))
+    {
+        Skarrow_CharacterModel_Initialize(model, nullptr);
+        if (!RouteAlive(self))
+            return;
+    }
     if (!Skarrow_Singleton_1_get_HasInstance_Skarrow_RouteManager(nullptr))
         return;
     Skarrow_RouteManager_t* manager = Skarrow_Singleton_1_get_Instance_Skarrow_RouteManager(nullptr);

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
+#include "Managed/Skarrow/CharacterModelRules.h"
 #include "Managed/Skarrow/CoinRules.h"
 #include "Managed/Skarrow/ContactRules.h"
 #include "Managed/Skarrow/RunRules.h"
@@ -847,4 +849,107 @@ TEST(RunRulesCoinRows, SharesAndTheStretchAboutTheCentre)
     EXPECT_FLOAT_EQ(coinrules::RowStretchedZ(100.0f, 90.0f, 0.5f, 0.5f, 1, 220.0f), 145.0f);
     EXPECT_FLOAT_EQ(coinrules::RowStretchedZ(100.0f, 90.0f, 1.0f, 0.5f, 1, 220.0f), 235.0f);
     EXPECT_FLOAT_EQ(coinrules::RowStretchedZ(100.0f, 90.0f, 1.0f, 0.0f, 2, 220.0f), 280.0f);
+}
+
+// --- The character model's clip choices ----------------------------------------------------------------
+
+// A jump of 0 or above half the base height uses the jump list; exactly half (10 of 20) the short one.
+TEST(RunRulesModel, JumpsAboveHalfTheBaseHeightOrOfZeroUseTheJumpList)
+{
+    EXPECT_EQ(modelrules::JumpList(0.0f, 20.0f), modelrules::kJumpList);
+    EXPECT_EQ(modelrules::JumpList(10.0f, 20.0f), modelrules::kShortJumpList);
+    EXPECT_EQ(modelrules::JumpList(10.01f, 20.0f), modelrules::kJumpList);
+    EXPECT_EQ(modelrules::JumpList(4.0f, 20.0f), modelrules::kShortJumpList);
+    EXPECT_EQ(modelrules::JumpList(40.0f, 20.0f), modelrules::kJumpList);
+}
+
+// The bands are open at their upper ends: -20 is no landing clip, -40 the soft one, -150 the middle one.
+TEST(RunRulesModel, LandingsPickTheirListByTheVelocityBand)
+{
+    struct Case
+    {
+        float velocity;
+        int32_t first;
+        modelrules::ClipMode mode;
+        float fade;
+        int32_t then;
+    } cases[] = {
+        {-20.0f, modelrules::kRunList, modelrules::ClipMode::kCrossFade, 0.1f, modelrules::kNoList},
+        {-5.0f, modelrules::kRunList, modelrules::ClipMode::kCrossFade, 0.1f, modelrules::kNoList},
+        {-20.5f, modelrules::kSoftLandingList, modelrules::ClipMode::kCrossFade, 0.05f, modelrules::kRunList},
+        {-40.0f, modelrules::kSoftLandingList, modelrules::ClipMode::kCrossFade, 0.05f, modelrules::kRunList},
+        {-40.5f, modelrules::kLandingList, modelrules::ClipMode::kCrossFade, 0.05f, modelrules::kRunList},
+        {-150.0f, modelrules::kLandingList, modelrules::ClipMode::kCrossFade, 0.05f, modelrules::kRunList},
+        {-150.5f, modelrules::kHardLandingList, modelrules::ClipMode::kCrossFade, 0.05f, modelrules::kRunList},
+    };
+    for (const Case& c : cases)
+    {
+        const modelrules::ClipReaction reaction = modelrules::LandingReaction(c.velocity);
+        EXPECT_EQ(reaction.first.list, c.first) << c.velocity;
+        EXPECT_EQ(reaction.first.mode, c.mode) << c.velocity;
+        EXPECT_FLOAT_EQ(reaction.first.fade, c.fade) << c.velocity;
+        EXPECT_EQ(reaction.then.list, c.then) << c.velocity;
+        if (c.then != modelrules::kNoList)
+        {
+            EXPECT_EQ(reaction.then.mode, modelrules::ClipMode::kCrossFadeQueued);
+            EXPECT_FLOAT_EQ(reaction.then.fade, 0.1f);
+        }
+    }
+}
+
+TEST(RunRulesModel, StumblesPickTheirClipBySourceAndCodes)
+{
+    using modelrules::ClipMode;
+    struct Case
+    {
+        int32_t source, horizontal, vertical;
+        bool noChase, hoverboard, rideActive, jumping;
+        int32_t first;
+        ClipMode firstMode;
+        int32_t then;
+        ClipMode thenMode;
+        float thenFade;
+    } cases[] = {
+        // The side of the track with code 2 plays no stumble clip and only queues the run.
+        {2, 2, 1, false, false, false, false, 0, ClipMode::kNone, 3, ClipMode::kCrossFadeQueued, 0.02f},
+        {2, 0, 1, false, false, false, false, 28, ClipMode::kCrossFade, 3, ClipMode::kCrossFadeQueued, 0.02f},
+        {2, 4, 1, false, false, false, true, 29, ClipMode::kCrossFade, 0, ClipMode::kNone, 0.0f},
+        {2, 0, 1, false, false, true, false, 0, ClipMode::kNone, 0, ClipMode::kNone, 0.0f},
+        {1, 2, 2, false, false, false, false, 27, ClipMode::kCrossFade, 3, ClipMode::kCrossFadeQueued, 0.5f},
+        {0, 0, 1, false, false, false, false, 28, ClipMode::kPlay, 3, ClipMode::kPlayQueued, 0.0f},
+        {0, 0, 1, false, true, false, false, 30, ClipMode::kPlay, 3, ClipMode::kPlayQueued, 0.0f},
+        {0, 3, 1, false, false, false, false, 31, ClipMode::kPlay, 3, ClipMode::kPlayQueued, 0.0f},
+        {0, 4, 1, false, false, false, false, 29, ClipMode::kPlay, 3, ClipMode::kPlayQueued, 0.0f},
+        {0, 2, 0, false, false, false, false, 22, ClipMode::kCrossFade, 0, ClipMode::kNone, 0.0f},
+        {0, 2, 1, false, false, false, false, 21, ClipMode::kCrossFade, 0, ClipMode::kNone, 0.0f},
+        {0, 2, 1, true, false, false, false, 21, ClipMode::kCrossFade, 3, ClipMode::kCrossFadeQueued, 0.3f},
+        {0, 2, 2, false, false, false, false, 25, ClipMode::kCrossFade, 3, ClipMode::kCrossFadeQueued, 0.5f},
+        {0, 2, 2, false, true, false, false, 27, ClipMode::kCrossFade, 3, ClipMode::kCrossFadeQueued, 0.5f},
+        {0, 7, 1, false, false, false, false, 3, ClipMode::kPlayQueued, 0, ClipMode::kNone, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        modelrules::StumbleInput input;
+        input.source = c.source;
+        input.horizontal = c.horizontal;
+        input.vertical = c.vertical;
+        input.noChase = c.noChase;
+        input.hoverboard = c.hoverboard;
+        input.rideActive = c.rideActive;
+        input.jumping = c.jumping;
+        const modelrules::ClipReaction reaction = modelrules::StumbleReaction(input);
+        const std::string where = std::to_string(c.source) + " " + std::to_string(c.horizontal) + " " +
+                                  std::to_string(c.vertical);
+        EXPECT_EQ(reaction.first.list, c.first) << where;
+        EXPECT_EQ(reaction.first.mode, c.firstMode) << where;
+        EXPECT_EQ(reaction.then.list, c.then) << where;
+        EXPECT_EQ(reaction.then.mode, c.thenMode) << where;
+        EXPECT_FLOAT_EQ(reaction.then.fade, c.thenFade) << where;
+    }
+}
+
+TEST(RunRulesModel, TheRunClipFollowsTheSpeedRatioUnlessTheOverrideIsOn)
+{
+    EXPECT_FLOAT_EQ(modelrules::RunClipSpeed(1.4f, false, 1.0f), 1.4f);
+    EXPECT_FLOAT_EQ(modelrules::RunClipSpeed(1.4f, true, 1.0f), 1.0f);
 }

@@ -73,6 +73,15 @@
 #include "Skarrow/MovementVariants.h"
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/InteractiveRouteObject.h"
+#include "Skarrow/AnimationPlayer.h"
+#include "Skarrow/CharacterAnimationNames.h"
+#include "Skarrow/CharacterModel.h"
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Engine/ClassIDs.h"
+#include "Libraries/libqorv/vm/Defaults.h"
 #include "Skarrow/RouteManager.h"
 #include "Runtime/Meshes/MeshRenderer.h"
 #include "Skarrow/StumbleRoutine.h"
@@ -2087,6 +2096,208 @@ TEST_F(RunSession, ARouteStateHookThatDestroysTheCharacterStopsTheObjectsEnd)
     Skarrow_InteractiveRouteObject_RaiseFollowCleared(gate(), nullptr);
     Frames(2);
     EXPECT_EQ(SkarrowTestRecord::Calls(), "");
+}
+
+// --- The character model ---------------------------------------------------------------------------
+
+// The character with a model: a rig child with a legacy animation whose clips carry the lists'
+// default names; the clip the model plays is read through the animation component.
+class RunSessionModel : public RunSession
+{
+protected:
+    void SetUp() override
+    {
+        RunSession::SetUp();
+        MakeRunScene();
+        Object* native = Object::IDToPointer(m_PlayerId);
+        ASSERT_NE(native, nullptr);
+        GameObject& player = static_cast<Vexel::Component*>(native)->GetGameObject();
+        GameObject* rig = CreateGameObject("Rig", "Transform", nullptr);
+        SetParent(*rig->GetTransform(), player.GetTransform(), kSetParentKeepLocal);
+        m_Animation = static_cast<Animation*>(AddComponentUnchecked(*rig, ClassID::Animation));
+        ASSERT_NE(m_Animation, nullptr);
+        m_Animation->m_PlayAutomatically = false;
+        for (const char* name : {"run", "jump", "jumpShort", "landing", "landingSoft", "landingHard", "stop",
+                                 "stumbleSideLow", "fallBegin"})
+        {
+            auto* clip = static_cast<AnimationClip*>(
+                Object::Produce(AnimationClip::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+            clip->SetName(name);
+            clip->m_Legacy = true;
+            m_Clips.push_back(clip->GetInstanceID());
+            m_Animation->m_Animations.push_back(PPtr<AnimationClip>(clip->GetInstanceID()));
+        }
+        m_ModelId = Native(AddScript(player, "CharacterModel"))->GetInstanceID();
+        Skarrow_Character_Initialize(Player(), nullptr);
+        ASSERT_NE(Model()->mainPlayer, nullptr);
+        ASSERT_TRUE(Skarrow_AnimationPlayer_get_HasAnimation(Model()->mainPlayer, nullptr));
+    }
+    void TearDown() override
+    {
+        for (int32_t id : m_Clips)
+            if (Object* clip = Object::IDToPointer(id))
+                DestroyObjectImmediate(clip);
+        RunSession::TearDown();
+    }
+    Skarrow_CharacterModel_t* Model() const { return ManagedOf<Skarrow_CharacterModel_t>(m_ModelId); }
+    // The names of the clips playing, in the animation's order.
+    std::string Playing() const
+    {
+        std::string names;
+        for (const char* name : {"run", "jump", "jumpShort", "landing", "landingSoft", "landingHard", "stop",
+                                 "stumbleSideLow", "fallBegin"})
+            if (m_Animation->IsPlaying(name))
+                names += std::string(names.empty() ? "" : " ") + name;
+        return names;
+    }
+    static std::string Text(QorvString* text)
+    {
+        std::string out;
+        for (int32_t i = 0; text != nullptr && i < text->length; ++i)
+            out += char(text->chars[i]);
+        return out;
+    }
+
+    Animation* m_Animation = nullptr;
+    std::vector<int32_t> m_Clips;
+    int32_t m_ModelId = 0;
+};
+
+// A jump of 0 or above half the base height (20) plays the jump list, one of 10 the short jump.
+TEST_F(RunSessionModel, JumpsPickTheirListByHalfTheBaseHeight)
+{
+    const struct
+    {
+        float height;
+        const char* clip;
+    } cases[] = {{0.0f, "jump"}, {10.0f, "jumpShort"}, {25.0f, "jump"}};
+    for (const auto& c : cases)
+    {
+        m_Animation->Stop();
+        Skarrow_CharacterModel_OnJumped(Model(), c.height, false, nullptr);
+        EXPECT_EQ(Text(Model()->currentClip), c.clip) << c.height;
+        EXPECT_TRUE(m_Animation->IsPlaying(c.clip)) << c.height;
+    }
+    // The character's own jump reaches the model through its Jumped event.
+    m_Animation->Stop();
+    Skarrow_Character_TryJump(Player(), nullptr);
+    EXPECT_EQ(Text(Model()->currentClip), "jump");
+    Frames(1);
+    EXPECT_TRUE(m_Animation->IsPlaying("jump"));
+}
+
+// -20 cross-fades the run; -40 plays the soft landing, -150 the landing, with the run queued.
+TEST_F(RunSessionModel, LandingsPlayTheClipOfTheirVelocityBand)
+{
+    const struct
+    {
+        float velocity;
+        const char* playing;
+    } cases[] = {{-20.0f, "run"}, {-40.0f, "landingSoft"}, {-150.0f, "landing"}, {-151.0f, "landingHard"}};
+    for (const auto& c : cases)
+    {
+        m_Animation->Stop();
+        Player()->verticalVelocity = c.velocity;
+        Skarrow_CharacterModel_OnLanded(Model(), Player(), nullptr);
+        EXPECT_EQ(Playing(), c.playing) << c.velocity;
+    }
+}
+
+// A side-of-the-track stumble with code 2 plays nothing at once: the run is only queued behind the
+// playing clip. PlayRun does nothing while falling or after a stop.
+TEST_F(RunSessionModel, ASideStumbleWithCode2OnlyQueuesTheRunAndPlayRunWaitsWhileFalling)
+{
+    m_Animation->Stop();
+    Skarrow_AnimationPlayer_Play(Model()->mainPlayer, qorv::codegen::NewString("jump"), nullptr);
+    Skarrow_CharacterModel_OnStumbled(Model(), 2, 2, 1, nullptr, false, nullptr);
+    EXPECT_EQ(Playing(), "jump");
+    Skarrow_CharacterModel_OnStumbled(Model(), 2, 0, 1, nullptr, false, nullptr);
+    EXPECT_EQ(Playing(), "jump stumbleSideLow");
+
+    m_Animation->Stop();
+    Player()->isFalling = true;
+    Skarrow_CharacterModel_PlayRun(Model(), nullptr);
+    EXPECT_EQ(Playing(), "");
+    Player()->isFalling = false;
+    Skarrow_CharacterModel_OnMotionStopped(Model(), nullptr);
+    EXPECT_EQ(Playing(), "stop");
+    m_Animation->Stop();
+    Skarrow_CharacterModel_PlayRun(Model(), nullptr);
+    EXPECT_EQ(Playing(), "");
+    Skarrow_CharacterModel_ResetEffects(Model(), nullptr);
+    Frames(1);
+    Skarrow_CharacterModel_PlayRun(Model(), nullptr);
+    EXPECT_EQ(Playing(), "run");
+    // The run plays at the speed ratio, or at the override while it is on.
+    EXPECT_FLOAT_EQ(m_Animation->GetState("run")->GetSpeed(), Skarrow_GameSession_get_SpeedRatio(Session(), nullptr));
+}
+
+// The names' random choices: a one-name list gives its name even when excluded; every name excluded
+// (or an empty list) gives the first name (or none) instead of drawing from nothing.
+TEST_F(RunSessionModel, RandomExcludingNeverDrawsFromAnEmptyRemainder)
+{
+    Skarrow_CharacterAnimationNames_t* names = Model()->names;
+    auto list = [](std::initializer_list<const char*> texts)
+    {
+        QorvArray* made = qorv::codegen::NewArray(qorv_defaults.stringClass, int32_t(texts.size()));
+        int32_t i = 0;
+        for (const char* text : texts)
+            qorv::codegen::ArrayElement<QorvString*>(made, i++) = qorv::codegen::NewString(text);
+        return made;
+    };
+    EXPECT_EQ(Text(Skarrow_CharacterAnimationNames_RandomExcluding(names, list({"a"}), list({"a"}), nullptr)), "a");
+    EXPECT_EQ(Text(Skarrow_CharacterAnimationNames_RandomExcluding(names, list({"a", "b"}), list({"b", "a"}), nullptr)),
+              "a");
+    EXPECT_EQ(Skarrow_CharacterAnimationNames_RandomExcluding(names, list({}), list({"a"}), nullptr), nullptr);
+    for (int32_t i = 0; i < 20; ++i)
+        EXPECT_EQ(Text(Skarrow_CharacterAnimationNames_RandomOtherThan(names, list({"a", "b", "c"}),
+                                                                       qorv::codegen::NewString("b"), nullptr))
+                      .size(),
+                  1u);
+    for (int32_t i = 0; i < 20; ++i)
+        EXPECT_NE(Text(Skarrow_CharacterAnimationNames_RandomOtherThan(names, list({"a", "b"}),
+                                                                       qorv::codegen::NewString("b"), nullptr)),
+                  "b");
+    QorvArray* pair = Skarrow_CharacterAnimationNames_RandomPair(list({"a", "b"}), list({"x"}), nullptr);
+    ASSERT_EQ(qorv::codegen::ArrayLength(pair), 2);
+    EXPECT_EQ(Text(qorv::codegen::ArrayElement<QorvString*>(pair, 0)), "a");
+    EXPECT_EQ(Text(qorv::codegen::ArrayElement<QorvString*>(pair, 1)), "x");
+    EXPECT_EQ(qorv::codegen::ArrayLength(Skarrow_CharacterAnimationNames_RandomPair(list({}), list({"x"}), nullptr)), 0);
+    // Every list starts with its default name.
+    EXPECT_EQ(Text(Skarrow_CharacterModel_PickName(Model(), 3, nullptr)), "run");
+    EXPECT_EQ(Text(Skarrow_CharacterModel_PickName(Model(), 9, nullptr)), "clip9");
+    EXPECT_EQ(Skarrow_CharacterAnimationNames_GetList(names, 45, nullptr), nullptr);
+}
+
+// A destroyed model has left the character's events: a jump and a stop play nothing; its
+// reactions called on the destroyed model do nothing either.
+TEST_F(RunSessionModel, ADestroyedModelLeavesTheCharactersEvents)
+{
+    VexelEngine_Object_DestroyImmediate_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(Model()), nullptr);
+    EXPECT_EQ(Model(), nullptr);
+    m_Animation->Stop();
+    Skarrow_Character_TryJump(Player(), nullptr);
+    Skarrow_Character_StopMotion(Player(), nullptr);
+    EXPECT_EQ(Playing(), "");
+    EXPECT_EQ(Player()->jumped, nullptr);
+}
+
+// A MotionStopped handler ahead of the model's that destroys the model: the raise goes on with the
+// list it read, and the model's reaction finds the model gone and plays nothing.
+TEST_F(RunSessionModel, AStopHandlerThatDestroysTheModelStopsItsReaction)
+{
+    auto* model = Model();
+    Player()->motionStopped = nullptr;
+    Skarrow_Character_add_MotionStopped(Player(), SkarrowTests_RunSessionHandlers_DestroyingHandler(nullptr), nullptr);
+    Skarrow_CharacterModel_OnDestroy(model, nullptr);
+    Skarrow_CharacterModel_Initialize(model, nullptr);
+    Doom(model);
+    m_Animation->Stop();
+    Skarrow_Character_StopMotion(Player(), nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "destroyed;");
+    EXPECT_EQ(Model(), nullptr);
+    EXPECT_EQ(Playing(), "");
+    SkarrowTestRecord::Calls().clear();
 }
 
 // --- The character's motion events ------------------------------------------------------------------
