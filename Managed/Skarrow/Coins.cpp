@@ -111,7 +111,7 @@ extern "C" void Skarrow_CoinStatistics_Reset(const QorvMethod*)
     auto* statics = Skarrow_CoinStatistics_Statics(QORV_CLASS("Skarrow.CoinStatistics"));
     statics->coins = statics->collected = statics->spawned = statics->upHigh = 0;
     statics->onJetpack = statics->onSecondRide = statics->lane0 = statics->lane1 = statics->lane2 = 0;
-    statics->magnetCoins = 0;
+    statics->magnetCoins = statics->cleared = 0;
 }
 
 // --- CoinPull ---------------------------------------------------------------------------------------

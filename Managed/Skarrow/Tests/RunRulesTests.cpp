@@ -953,3 +953,51 @@ TEST(RunRulesModel, TheRunClipFollowsTheSpeedRatioUnlessTheOverrideIsOn)
     EXPECT_FLOAT_EQ(modelrules::RunClipSpeed(1.4f, false, 1.0f), 1.4f);
     EXPECT_FLOAT_EQ(modelrules::RunClipSpeed(1.4f, true, 1.0f), 1.0f);
 }
+
+// --- The jetpack's coin trail ------------------------------------------------------------------------
+
+namespace runrules_trail
+{
+struct Draws
+{
+    std::vector<int32_t> values;
+    size_t next = 0;
+};
+int32_t NextDraw(void* context)
+{
+    auto* draws = static_cast<Draws*>(context);
+    return draws->next < draws->values.size() ? draws->values[draws->next++] : 0;
+}
+} // namespace runrules_trail
+
+// 240 from 1000 makes two rounds (1000, 1060, 1120 and 1120, 1180, 1240) and eight coins
+// 1000..1210; a draw of -1 from lane 0 stays in lane 0.
+TEST(RunRulesTrail, TwoRoundsOfKeysForALengthOf240AndTheLanesStayOnTheTrack)
+{
+    runrules_trail::Draws draws{{-1, -1}};
+    const std::vector<coinrules::TrailKey> keys =
+        coinrules::TrailKeys(1000.0f, 240.0f, 60.0f, &runrules_trail::NextDraw, &draws);
+    ASSERT_EQ(keys.size(), 6u);
+    const float distances[] = {1000, 1060, 1120, 1120, 1180, 1240};
+    const int32_t lanes[] = {1, 1, 0, 0, 0, 0};
+    for (size_t i = 0; i < keys.size(); ++i)
+    {
+        EXPECT_FLOAT_EQ(keys[i].distance, distances[i]) << i;
+        EXPECT_EQ(keys[i].lane, lanes[i]) << i;
+    }
+    EXPECT_EQ(coinrules::TrailCoinCount(240.0f), 8);
+    EXPECT_EQ(coinrules::TrailCoinCount(0.0f), 0);
+    EXPECT_EQ(coinrules::TrailCoinCount(-5.0f), 0);
+    EXPECT_TRUE(coinrules::TrailKeys(1000.0f, 0.0f, 60.0f, nullptr, nullptr).empty());
+    EXPECT_EQ(coinrules::TrailNextLane(0, -1), 0);
+    EXPECT_EQ(coinrules::TrailNextLane(2, 1), 2);
+    EXPECT_EQ(coinrules::TrailNextLane(1, 1), 2);
+}
+
+TEST(RunRulesTrail, LandingPickupsHangTenAboveFiveUnderTheFlightHeightOfTheChargeLevel)
+{
+    EXPECT_FLOAT_EQ(coinrules::LandingPickupHeight(0, 95.0f, 105.0f, 120.0f), 100.0f);
+    EXPECT_FLOAT_EQ(coinrules::LandingPickupHeight(1, 95.0f, 105.0f, 120.0f), 110.0f);
+    EXPECT_FLOAT_EQ(coinrules::LandingPickupHeight(2, 95.0f, 105.0f, 120.0f), 125.0f);
+    EXPECT_FLOAT_EQ(coinrules::LandingPickupHeight(3, 95.0f, 105.0f, 120.0f), 10.0f);
+}

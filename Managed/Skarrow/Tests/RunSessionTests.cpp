@@ -2738,6 +2738,48 @@ TEST_F(RunSessionCoinRows, ACollectHandlerThatDestroysTheRowLeavesTheCoinsConsis
     SkarrowTestRecord::Calls().clear();
 }
 
+// A trail of 240 from 100 ahead spawns one coin per frame (the first as it starts), eight in all, 30 apart at lane
+// offsets of the curve and the height; clearing counts all eight and despawns the seven still live.
+TEST_F(RunSessionCoinRows, TheJetpacksTrailSpawnsOneCoinPerFrameAndClearingCountsThemAll)
+{
+    const float start = Player()->distance + 100.0f;
+    Skarrow_Jetpack_SpawnCoinTrail(Pack(), start, 240.0f, 50.0f, nullptr);
+    ASSERT_NE(Pack()->trailCurve, nullptr);
+    // The routine's first step runs as it starts.
+    std::vector<int32_t> counts{Pack()->trailCoinCount};
+    for (int32_t i = 0; i < 9; ++i)
+    {
+        Frames(1);
+        counts.push_back(Pack()->trailCoinCount);
+    }
+    EXPECT_EQ(counts, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 8, 8}));
+    for (int32_t i = 0; i < Pack()->trailCoinCount; ++i)
+    {
+        auto* coin = qorv::codegen::ArrayElement<Skarrow_Coin_t*>(Pack()->trailCoins, i);
+        const Vector3f at = VexelEngine_Transform_get_position(
+            VexelEngine_Component_get_transform_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(coin), nullptr),
+            nullptr);
+        EXPECT_NEAR(at.z, start + 30.0f * float(i), 0.01f) << i;
+        EXPECT_NEAR(at.y, 50.0f, 0.01f) << i;
+        EXPECT_GE(at.x, -20.01f) << i;
+        EXPECT_LE(at.x, 20.01f) << i;
+        // The first straight is in the middle lane.
+        if (i < 3)
+            EXPECT_NEAR(at.x, 0.0f, 0.01f) << i;
+    }
+    const int32_t live = Manager()->activeCount;
+    Skarrow_Coin_Collect(qorv::codegen::ArrayElement<Skarrow_Coin_t*>(Pack()->trailCoins, 2), nullptr);
+    Frames(1);
+    ASSERT_EQ(Manager()->activeCount, live - 1);
+    Skarrow_Jetpack_ClearCoins(Pack(), nullptr);
+    EXPECT_EQ(Statistics()->cleared, 8);
+    EXPECT_EQ(Pack()->trailCoinCount, 0);
+    Frames(1);
+    EXPECT_EQ(Manager()->activeCount, live - 8);
+    Pack()->chargeLevel = 1;
+    EXPECT_FLOAT_EQ(Skarrow_Jetpack_GetLandingPickupHeight(Pack(), nullptr), 110.0f);
+}
+
 // --- A scripted run ----------------------------------------------------------------------------------
 
 // A run over one chunk laid out in the test: coin rows along straight 90-long paths in lanes 1, 0
