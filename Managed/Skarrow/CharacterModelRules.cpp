@@ -1,5 +1,6 @@
 // The character model's clip choices (CharacterModelRules.h).
 #include "Managed/Skarrow/CharacterModelRules.h"
+#include <cmath>
 
 namespace modelrules
 {
@@ -106,5 +107,20 @@ ClipReaction StumbleReaction(const StumbleInput& input)
 float RunClipSpeed(float speedRatio, bool overrideOn, float runSpeedOverride)
 {
     return overrideOn ? runSpeedOverride : speedRatio;
+}
+
+PulseScale PulseStep(float t, int32_t chargeLevel)
+{
+    float envelope = t < 0.2f ? 5.0f * t : t > 0.8f ? 5.0f * (1.0f - t) : 1.0f;
+    envelope = std::fabs(envelope + 0.2f * std::sin(2.0f * t));
+    PulseScale scale;
+    scale.yz = envelope;
+    scale.x = chargeLevel < 2 ? envelope : 2.5f * envelope;
+    return scale;
+}
+
+bool PulseEndsRenderers(float t)
+{
+    return t == 1.0f;
 }
 } // namespace modelrules

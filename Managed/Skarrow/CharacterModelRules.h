@@ -86,6 +86,18 @@ struct StumbleInput
 };
 ClipReaction StumbleReaction(const StumbleInput& input);
 
+// The scale of the rig's effect pieces in the jetpack-charge pulse at progress t (0..1): the
+// envelope 5t before 0.2, 5(1 − t) after 0.8, else 1, plus 0.2 sin(2t), taken absolute; below
+// charge level 2 every axis takes it, from level 2 the x axis 2.5 times it. The renderers go off at
+// t = 1 exactly (PulseEndsRenderers).
+struct PulseScale
+{
+    float x = 1.0f;
+    float yz = 1.0f;
+};
+PulseScale PulseStep(float t, int32_t chargeLevel);
+bool PulseEndsRenderers(float t);
+
 // The run clip's speed: the override while the scene service's flag is on, else the speed ratio.
 float RunClipSpeed(float speedRatio, bool overrideOn, float runSpeedOverride);
 } // namespace modelrules

@@ -1001,3 +1001,41 @@ TEST(RunRulesTrail, LandingPickupsHangTenAboveFiveUnderTheFlightHeightOfTheCharg
     EXPECT_FLOAT_EQ(coinrules::LandingPickupHeight(2, 95.0f, 105.0f, 120.0f), 125.0f);
     EXPECT_FLOAT_EQ(coinrules::LandingPickupHeight(3, 95.0f, 105.0f, 120.0f), 10.0f);
 }
+
+// --- The second ride's bounce -------------------------------------------------------------------------
+
+TEST(RunRulesBounce, RowsLieBetweenFirstRowAndRowEnd)
+{
+    EXPECT_TRUE(runrules::BounceRowDistances(1, 1, 5, 800.0f).empty());
+    EXPECT_EQ(runrules::BounceRowDistances(1, 5, 5, 800.0f), (std::vector<float>{320.0f, 480.0f, 640.0f}));
+    EXPECT_TRUE(runrules::BounceRowDistances(1, 5, 0, 800.0f).empty());
+}
+
+// Weight 3 appears three times, weight 0 never; an empty list places no prize; the prize lies 20
+// beyond the arc's end and 10 above its end height, in the drawn lane.
+TEST(RunRulesBounce, PrizeKindsFollowTheWeightsAndAnEmptyListPlacesNoPrize)
+{
+    const std::vector<int32_t> kinds = runrules::PrizeKinds({{4, 3}, {9, 0}, {7, 1}});
+    EXPECT_EQ(kinds, (std::vector<int32_t>{4, 4, 4, 7}));
+    EXPECT_TRUE(runrules::PrizeKinds({{9, 0}, {8, -2}}).empty());
+    const runrules::BouncePrize prize = runrules::PlaceBouncePrize(kinds, 2, 3, 12.0f, 1800.0f);
+    EXPECT_TRUE(prize.placed);
+    EXPECT_EQ(prize.kind, 7);
+    EXPECT_EQ(prize.lane, 2);
+    EXPECT_FLOAT_EQ(prize.x, 20.0f);
+    EXPECT_FLOAT_EQ(prize.y, 22.0f);
+    EXPECT_FLOAT_EQ(prize.z, 1820.0f);
+    EXPECT_FLOAT_EQ(runrules::PlaceBouncePrize(kinds, 0, 0, 0.0f, 0.0f).x, -20.0f);
+    EXPECT_FALSE(runrules::PlaceBouncePrize({}, 1, 0, 12.0f, 1800.0f).placed);
+}
+
+TEST(RunRulesModel, ThePulseScalesByItsEnvelopeAndEndsTheRenderersAtOne)
+{
+    EXPECT_NEAR(modelrules::PulseStep(0.1f, 0).yz, 0.54f, 0.005f);
+    EXPECT_NEAR(modelrules::PulseStep(0.5f, 1).x, 1.17f, 0.005f);
+    const modelrules::PulseScale wide = modelrules::PulseStep(0.5f, 2);
+    EXPECT_NEAR(wide.x, 2.5f * wide.yz, 1e-5f);
+    EXPECT_NEAR(modelrules::PulseStep(0.9f, 0).yz, 0.5f + 0.2f * std::sin(1.8f), 1e-5f);
+    EXPECT_FALSE(modelrules::PulseEndsRenderers(0.999f));
+    EXPECT_TRUE(modelrules::PulseEndsRenderers(1.0f));
+}
