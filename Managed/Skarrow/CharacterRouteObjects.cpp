@@ -25,6 +25,8 @@
 #include "Skarrow/RouteObjectSignalEventArgs.h"
 #include "Skarrow/RouteObjectSignalHandler.h"
 #include "Skarrow/RouteStateNextFrameRoutine.h"
+#include "Skarrow/PostJumpRoutine.h"
+#include "VexelEngine/Time.h"
 #include "Skarrow/ScreenController.h"
 #include "VexelEngine/CilBehaviour.h"
 #include "VexelEngine/Component.h"
@@ -311,4 +313,46 @@ extern "C" bool Skarrow_RouteStateNextFrameRoutine_MoveNext(Skarrow_RouteStateNe
     if (RouteAlive(self->owner))
         Skarrow_Character_ApplyRouteState(self->owner, false, nullptr);
     return false;
+}
+
+// --- PostJumpRoutine ------------------------------------------------------------------------------
+
+extern "C" void Skarrow_PostJumpRoutine_ctor(Skarrow_PostJumpRoutine_t* self, Skarrow_Character_t* owner,
+                                             const QorvMethod*)
+{
+    NullCheck(self)->owner = owner;
+}
+
+extern "C" QorvObject* Skarrow_PostJumpRoutine_get_Current(Skarrow_PostJumpRoutine_t*, const QorvMethod*)
+{
+    return nullptr;
+}
+
+extern "C" void Skarrow_PostJumpRoutine_Reset(Skarrow_PostJumpRoutine_t*, const QorvMethod*)
+{
+    qorv::vm::Exception::Raise(qorv::vm::Exception::GetNotSupportedException(nullptr));
+}
+
+// State 0 before the first step, 1 waiting, 2 the frame after the hook, 3 ended.
+extern "C" bool Skarrow_PostJumpRoutine_MoveNext(Skarrow_PostJumpRoutine_t* self, const QorvMethod*)
+{
+    NullCheck(self);
+    const float now = VexelEngine_Time_get_time_Wrapper(nullptr);
+    switch (self->state)
+    {
+    case 0:
+        self->startTime = now;
+        self->state = 1;
+        return true;
+    case 1:
+        if (now - self->startTime < 0.5f)
+            return true;
+        self->state = 2;
+        if (RouteAlive(self->owner))
+            SkarrowCallbacks::SafeInvoke<void>(self->owner->groundedHook, false);
+        return true;
+    default:
+        self->state = 3;
+        return false;
+    }
 }

@@ -2098,6 +2098,24 @@ TEST_F(RunSession, ARouteStateHookThatDestroysTheCharacterStopsTheObjectsEnd)
     EXPECT_EQ(SkarrowTestRecord::Calls(), "");
 }
 
+// A forced jump invokes the grounded hook with false half a second of game time later, once.
+TEST_F(RunSession, AForcedJumpReleasesTheGroundedHookHalfASecondLater)
+{
+    MakeRunScene();
+    StartRun();
+    Player()->groundedHook = SkarrowTests_RunSessionHandlers_RouteStateRecorder(nullptr);
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_Character_ForceJump(Player(), 30.0f, false, false, nullptr);
+    Frames(28);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "");
+    Frames(4);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "route 0;");
+    Frames(30);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "route 0;");
+    SkarrowTestRecord::Calls().clear();
+    Player()->groundedHook = nullptr;
+}
+
 // --- The character model ---------------------------------------------------------------------------
 
 // The character with a model: a rig child with a legacy animation whose clips carry the lists'
