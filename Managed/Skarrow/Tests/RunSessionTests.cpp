@@ -76,6 +76,9 @@
 #include "Skarrow/AnimationPlayer.h"
 #include "Skarrow/CharacterAnimationNames.h"
 #include "Skarrow/CharacterModel.h"
+#include "Skarrow/PrizeEntry.h"
+#include "Skarrow/SecondRide.h"
+#include "Skarrow/SecondRideRoutine.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
@@ -2796,6 +2799,71 @@ TEST_F(RunSessionCoinRows, TheJetpacksTrailSpawnsOneCoinPerFrameAndClearingCount
     EXPECT_EQ(Manager()->activeCount, live - 8);
     Pack()->chargeLevel = 1;
     EXPECT_FLOAT_EQ(Skarrow_Jetpack_GetLandingPickupHeight(Pack(), nullptr), 110.0f);
+}
+
+// The second ride's bounce start: the defaults lay no rows and, with no prize weights, place no
+// prize; rowEnd 5 lays rows of three at 320, 480 and 640 ahead; weight 3 puts its kind three times
+// in the draw; the prize lies 20 beyond the arc's end and 10 above its end height. A down swipe
+// ends the bounce back on the default ride.
+TEST_F(RunSessionCoinRows, TheBounceLaysItsRowsAndPrizeAndADownSwipeEndsIt)
+{
+    GameObject* host = CreateGameObject("SecondRide", "Transform", nullptr);
+    const int32_t rideId = Native(AddScript(*host, "SecondRide"))->GetInstanceID();
+    auto ride = [&] { return ManagedOf<Skarrow_SecondRide_t>(rideId); };
+    const float start = Player()->distance;
+    const int32_t live = Manager()->activeCount;
+    auto* routine = reinterpret_cast<Skarrow_SecondRideRoutine_t*>(Skarrow_SecondRide_GetRoutine(ride(), nullptr));
+    EXPECT_TRUE(Skarrow_SecondRideRoutine_MoveNext(routine, nullptr));
+    EXPECT_TRUE(ride()->isActive);
+    EXPECT_EQ(Manager()->activeCount, live);
+    EXPECT_FALSE(ride()->prizePlaced);
+    Skarrow_SecondRide_Cancel(ride(), nullptr);
+
+    QorvClass* entryClass = GameClass("PrizeEntry");
+    QorvArray* entries = qorv::codegen::NewArray(entryClass, 2);
+    const int32_t kinds[2][2] = {{4, 3}, {7, 0}};
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        auto* entry = qorv::codegen::New<Skarrow_PrizeEntry_t>(entryClass);
+        entry->pickupKind = kinds[i][0];
+        entry->weight = kinds[i][1];
+        qorv::codegen::ArrayElement<Skarrow_PrizeEntry_t*>(entries, i) = entry;
+    }
+    ride()->prizeEntries = entries;
+    Skarrow_SecondRide_RebuildPrizeKinds(ride(), nullptr);
+    ASSERT_EQ(qorv::codegen::ArrayLength(ride()->prizeKinds), 3);
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(qorv::codegen::ArrayElement<int32_t>(ride()->prizeKinds, i), 4);
+    ride()->rowEnd = 5;
+    routine = reinterpret_cast<Skarrow_SecondRideRoutine_t*>(Skarrow_SecondRide_GetRoutine(ride(), nullptr));
+    EXPECT_TRUE(Skarrow_SecondRideRoutine_MoveNext(routine, nullptr));
+    EXPECT_EQ(Manager()->activeCount, live + 9);
+    EXPECT_EQ(ride()->rowCoinCount, 9);
+    std::vector<float> rows;
+    for (int32_t i = live; i < Manager()->activeCount; ++i)
+    {
+        auto* coin = qorv::codegen::ArrayElement<Skarrow_Coin_t*>(Manager()->activeCoins, i);
+        const float z = std::round(VexelEngine_Transform_get_position(
+                                       VexelEngine_Component_get_transform_Wrapper(
+                                           reinterpret_cast<VexelEngine_Component_t*>(coin), nullptr),
+                                       nullptr)
+                                       .z -
+                                   start);
+        if (rows.empty() || rows.back() != z)
+            rows.push_back(z);
+    }
+    EXPECT_EQ(rows, (std::vector<float>{320.0f, 480.0f, 640.0f}));
+    ASSERT_TRUE(ride()->prizePlaced);
+    EXPECT_EQ(ride()->prizeKind, 4);
+    EXPECT_NEAR(ride()->prizePosition.z, ride()->endDistance + 20.0f, 0.01f);
+    EXPECT_NEAR(ride()->prizePosition.y, Skarrow_SecondRide_ArcHeightAt(ride(), 1.0f, nullptr) + 10.0f, 0.01f);
+    EXPECT_TRUE(ride()->prizePosition.x == -20.0f || ride()->prizePosition.x == 0.0f ||
+                ride()->prizePosition.x == 20.0f);
+
+    Skarrow_SecondRide_OnSwipe(ride(), 1, nullptr);
+    EXPECT_FALSE(ride()->isActive);
+    EXPECT_FALSE(Skarrow_SecondRideRoutine_MoveNext(routine, nullptr));
+    EXPECT_EQ(reinterpret_cast<void*>(Session()->currentRide), reinterpret_cast<void*>(Session()->defaultRide));
 }
 
 // --- A scripted run ----------------------------------------------------------------------------------
