@@ -2119,6 +2119,36 @@ TEST_F(RunSession, AForcedJumpReleasesTheGroundedHookHalfASecondLater)
     Player()->groundedHook = nullptr;
 }
 
+// A bounce made current carries the running character along its 800-long arc, as high as 95 at
+// the middle, passes its apex once, and hands the character back to the default ride at its end.
+TEST_F(RunSession, ABounceCarriesTheCharacterOverItsArcAndBack)
+{
+    MakeRunScene();
+    GameObject* host = CreateGameObject("SecondRide", "Transform", nullptr);
+    const int32_t rideId = Native(AddScript(*host, "SecondRide"))->GetInstanceID();
+    StartRun();
+    Frames(2);
+    Skarrow_SecondRide_t* ride = ManagedOf<Skarrow_SecondRide_t>(rideId);
+    ride->onApex = SkarrowTests_RunSessionHandlers_RunStartedRecorder(nullptr);
+    SkarrowTestRecord::Calls().clear();
+    const float start = Player()->distance;
+    Skarrow_GameSession_SetRide(Session(), reinterpret_cast<Skarrow_Ride_t*>(ride), nullptr);
+    float highest = 0.0f;
+    const int32_t frames = FramesUntil(
+        [&]
+        {
+            highest = std::max(highest, Height());
+            return !ManagedOf<Skarrow_SecondRide_t>(rideId)->isActive && Player()->distance > start + 10.0f;
+        },
+        900);
+    EXPECT_LT(frames, 900);
+    EXPECT_NEAR(highest, 95.0f, 3.0f);
+    EXPECT_GE(Player()->distance, start + 800.0f);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "run;");
+    EXPECT_EQ(reinterpret_cast<void*>(Session()->currentRide), reinterpret_cast<void*>(Session()->defaultRide));
+    SkarrowTestRecord::Calls().clear();
+}
+
 // --- The character model ---------------------------------------------------------------------------
 
 // The character with a model: a rig child with a legacy animation whose clips carry the lists'
