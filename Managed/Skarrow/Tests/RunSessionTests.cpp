@@ -2816,7 +2816,9 @@ TEST_F(RunSessionCoinRows, TheJetpacksTrailSpawnsOneCoinPerFrameAndClearingCount
         EXPECT_LE(at.x, 20.01f) << i;
         // The first straight is in the middle lane.
         if (i < 3)
+        {
             EXPECT_NEAR(at.x, 0.0f, 0.01f) << i;
+        }
     }
     const int32_t live = Manager()->activeCount;
     Skarrow_Coin_Collect(qorv::codegen::ArrayElement<Skarrow_Coin_t*>(Pack()->trailCoins, 2), nullptr);
