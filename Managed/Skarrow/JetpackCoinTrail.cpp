@@ -99,6 +99,14 @@ extern "C" float Skarrow_Jetpack_GetLandingPickupHeight(Skarrow_Jetpack_t* self,
                                           self->chargeHeight2);
 }
 
+extern "C" void Skarrow_Jetpack_OnRunObjectsReset(Skarrow_Jetpack_t* self, const QorvMethod*)
+{
+    NullCheck(self)->landingDistance = 0;
+    Skarrow_Jetpack_ClearCoins(self, nullptr);
+    if (TrailAlive(self))
+        self->isActive = false;
+}
+
 // --- CoinTrailRoutine -------------------------------------------------------------------------------
 
 extern "C" void Skarrow_CoinTrailRoutine_ctor(Skarrow_CoinTrailRoutine_t* self, Skarrow_Jetpack_t* jetpack, float start,

@@ -2831,6 +2831,18 @@ TEST_F(RunSessionCoinRows, TheJetpacksTrailSpawnsOneCoinPerFrameAndClearingCount
     EXPECT_EQ(Manager()->activeCount, live - 8);
     Pack()->chargeLevel = 1;
     EXPECT_FLOAT_EQ(Skarrow_Jetpack_GetLandingPickupHeight(Pack(), nullptr), 110.0f);
+
+    // The run objects' reset clears a running trail's coins and ends the flight's plan.
+    Skarrow_Jetpack_SpawnCoinTrail(Pack(), start + 400.0f, 90.0f, 50.0f, nullptr);
+    Frames(2);
+    ASSERT_EQ(Pack()->trailCoinCount, 3);
+    Pack()->isActive = true;
+    Pack()->landingDistance = 900;
+    Skarrow_Jetpack_OnRunObjectsReset(Pack(), nullptr);
+    EXPECT_EQ(Pack()->trailCoinCount, 0);
+    EXPECT_EQ(Statistics()->cleared, 11);
+    EXPECT_EQ(Pack()->landingDistance, 0);
+    EXPECT_FALSE(Pack()->isActive);
 }
 
 // The second ride's bounce start: the defaults lay no rows and, with no prize weights, place no
