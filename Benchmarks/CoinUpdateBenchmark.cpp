@@ -41,7 +41,8 @@ std::vector<bool> s_Live;
 
 Skarrow_CoinManager_t* Manager()
 {
-    return reinterpret_cast<Skarrow_CoinManager_t*>(Scripting::GetOrCreateManagedObject(Object::IDToPointer(s_ManagerId)));
+    return reinterpret_cast<Skarrow_CoinManager_t*>(
+        Scripting::GetOrCreateManagedObject(Object::IDToPointer(s_ManagerId)));
 }
 
 void BM_CoinManagerUpdate(benchmark::State& state)
@@ -106,9 +107,11 @@ void StartGame()
     s_ManagerId = added->GetInstanceID();
     for (int i = 0; i < kCoins; ++i)
     {
-        GameObject* object = CreateGameObject("Coin", "Transform", "BoxCollider", "MeshFilter", "MeshRenderer", nullptr);
+        GameObject* object =
+            CreateGameObject("Coin", "Transform", "BoxCollider", "MeshFilter", "MeshRenderer", nullptr);
         object->QueryComponent<BoxCollider>()->SetIsTrigger(true);
-        SetPosition(*object->GetTransform(), Vector3f(float(i % 3 - 1) * 20.0f, 5.0f, 10.0f + float(i) * 10.0f));
+        SetPosition(*object->GetTransform(),
+                    Vector3f(float(i % 3 - 1) * 20.0f, 5.0f, 10.0f + float(i) * 10.0f));
         Vexel::Component* coin = AddComponentFromScripting(*object, coinClass, &error);
         if (coin == nullptr)
             FailGameBenchmark("A coin could not be made.");

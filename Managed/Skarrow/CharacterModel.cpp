@@ -64,14 +64,50 @@ QorvString* ModelNameAt(QorvArray* names, int32_t index)
 
 // The actions' default names; the other lists take "clip<number>".
 const char* const kModelDefaultNames[modelrules::kListCount] = {
-    "stand",        nullptr,         "run",          "landing",       "landingHard",    "landingSoft",
-    "jump",         "jumpShort",     nullptr,        "jumpFollow",    "fallBegin",      "fallFollow",
-    "roll",         "laneLower",     "laneHigher",   nullptr,         nullptr,          nullptr,
-    nullptr,        nullptr,         "stumbleBody",  "stumbleHead",   nullptr,          "pullToCamera",
-    "stumbleFeet",  "stop",          "stumbleTrigger", "stumbleSideLow", "stumbleSideHigh", "stumbleEdgeLow",
-    "stumbleEdgeHigh", nullptr,      nullptr,        nullptr,         nullptr,          nullptr,
-    nullptr,        nullptr,         nullptr,        nullptr,         nullptr,          nullptr,
-    nullptr,        nullptr,
+    "stand",
+    nullptr,
+    "run",
+    "landing",
+    "landingHard",
+    "landingSoft",
+    "jump",
+    "jumpShort",
+    nullptr,
+    "jumpFollow",
+    "fallBegin",
+    "fallFollow",
+    "roll",
+    "laneLower",
+    "laneHigher",
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    "stumbleBody",
+    "stumbleHead",
+    nullptr,
+    "pullToCamera",
+    "stumbleFeet",
+    "stop",
+    "stumbleTrigger",
+    "stumbleSideLow",
+    "stumbleSideHigh",
+    "stumbleEdgeLow",
+    "stumbleEdgeHigh",
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
 };
 
 // Which clip array fills which list (FillAnimationNames; the refresh takes the same pairs).
@@ -89,7 +125,8 @@ const int32_t kModelRefreshedLists[] = {3, 4, 5, 6, 8, 21, 7, 10, 11, 12, 13, 14
 
 float ModelRunSpeed(Skarrow_CharacterModel_t* self, Skarrow_CharacterModel_StaticFields* statics)
 {
-    const float ratio = ModelAlive(self->session) ? Skarrow_GameSession_get_SpeedRatio(self->session, nullptr) : 1.0f;
+    const float ratio =
+        ModelAlive(self->session) ? Skarrow_GameSession_get_SpeedRatio(self->session, nullptr) : 1.0f;
     return modelrules::RunClipSpeed(ratio, statics->runSpeedOverrideOn, statics->runSpeedOverride);
 }
 
@@ -128,7 +165,8 @@ bool ModelApply(Skarrow_CharacterModel_t* self, const modelrules::ClipStep& step
     return ModelAlive(self);
 }
 
-bool ModelApplyReaction(Skarrow_CharacterModel_t* self, const modelrules::ClipReaction& reaction, float runSpeed)
+bool ModelApplyReaction(Skarrow_CharacterModel_t* self, const modelrules::ClipReaction& reaction,
+                        float runSpeed)
 {
     return ModelApply(self, reaction.first, runSpeed) && ModelApply(self, reaction.then, runSpeed);
 }
@@ -167,8 +205,9 @@ struct ModelHandlerKinds
     const QorvMethod* onReturnEnded;
 };
 
-template <class D> D* ModelHandler(Skarrow_CharacterModel_t* self, QorvClass* klass, const QorvMethod* method,
-                                   void (*ctor)(D*, QorvObject*, intptr_t, const QorvMethod*))
+template <class D>
+D* ModelHandler(Skarrow_CharacterModel_t* self, QorvClass* klass, const QorvMethod* method,
+                void (*ctor)(D*, QorvObject*, intptr_t, const QorvMethod*))
 {
     D* made = qorv::codegen::New<D>(klass);
     ctor(made, reinterpret_cast<QorvObject*>(self), reinterpret_cast<intptr_t>(method), nullptr);
@@ -176,8 +215,8 @@ template <class D> D* ModelHandler(Skarrow_CharacterModel_t* self, QorvClass* kl
 }
 
 // Adds (or removes) the model's handlers to the character's events; equal delegates remove.
-void ModelCharacterEvents(Skarrow_CharacterModel_t* self, Skarrow_Character_t* character, const ModelHandlerKinds& k,
-                          bool subscribe)
+void ModelCharacterEvents(Skarrow_CharacterModel_t* self, Skarrow_Character_t* character,
+                          const ModelHandlerKinds& k, bool subscribe)
 {
     auto* jumped = ModelHandler(self, k.jumpedClass, k.onJumped, &Skarrow_JumpedHandler_ctor);
     auto* landed = ModelHandler(self, k.landedClass, k.onLanded, &Skarrow_LandedHandler_ctor);
@@ -185,7 +224,8 @@ void ModelCharacterEvents(Skarrow_CharacterModel_t* self, Skarrow_Character_t* c
     auto* stopped = ModelHandler(self, k.actionClass, k.onStopped, &System_Action_ctor);
     auto* fall = ModelHandler(self, k.actionClass, k.onFall, &System_Action_ctor);
     auto* lane = ModelHandler(self, k.laneClass, k.onLane, &Skarrow_LaneChangeStartedHandler_ctor);
-    auto* returnStarted = ModelHandler(self, k.returnClass, k.onReturnStarted, &Skarrow_ReturnStartedHandler_ctor);
+    auto* returnStarted =
+        ModelHandler(self, k.returnClass, k.onReturnStarted, &Skarrow_ReturnStartedHandler_ctor);
     auto* returnEnded = ModelHandler(self, k.actionClass, k.onReturnEnded, &System_Action_ctor);
     if (subscribe)
     {
@@ -244,23 +284,26 @@ extern "C" QorvString* Skarrow_CharacterAnimationNames_DefaultName(int32_t numbe
     return qorv::codegen::NewString(text);
 }
 
-extern "C" void Skarrow_CharacterAnimationNames_ctor(Skarrow_CharacterAnimationNames_t* self, const QorvMethod*)
+extern "C" void Skarrow_CharacterAnimationNames_ctor(Skarrow_CharacterAnimationNames_t* self,
+                                                     const QorvMethod*)
 {
     NullCheck(self);
     QorvClass* stringClass = qorv_defaults.stringClass;
-    QorvArray* lists = qorv::codegen::NewArray(qorv::vm::Class::GetArrayClass(stringClass, 1), modelrules::kListCount);
+    QorvArray* lists =
+        qorv::codegen::NewArray(qorv::vm::Class::GetArrayClass(stringClass, 1), modelrules::kListCount);
     for (int32_t i = 0; i < modelrules::kListCount; ++i)
     {
         QorvArray* list = qorv::codegen::NewArray(stringClass, 1);
-        qorv::codegen::ArrayElement<QorvString*>(list, 0) = Skarrow_CharacterAnimationNames_DefaultName(i + 1, nullptr);
+        qorv::codegen::ArrayElement<QorvString*>(list, 0) =
+            Skarrow_CharacterAnimationNames_DefaultName(i + 1, nullptr);
         qorv::codegen::ArrayElement<QorvArray*>(lists, i) = list;
     }
     self->lists = lists;
     self->defaultSecondaryName = qorv::codegen::NewString("secondary");
 }
 
-extern "C" QorvArray* Skarrow_CharacterAnimationNames_GetList(Skarrow_CharacterAnimationNames_t* self, int32_t number,
-                                                              const QorvMethod*)
+extern "C" QorvArray* Skarrow_CharacterAnimationNames_GetList(Skarrow_CharacterAnimationNames_t* self,
+                                                              int32_t number, const QorvMethod*)
 {
     QorvArray* lists = NullCheck(self)->lists;
     if (lists == nullptr || number < 1 || number > qorv::codegen::ArrayLength(lists))
@@ -268,8 +311,8 @@ extern "C" QorvArray* Skarrow_CharacterAnimationNames_GetList(Skarrow_CharacterA
     return qorv::codegen::ArrayElement<QorvArray*>(lists, number - 1);
 }
 
-extern "C" void Skarrow_CharacterAnimationNames_SetList(Skarrow_CharacterAnimationNames_t* self, int32_t number,
-                                                        QorvArray* names, const QorvMethod*)
+extern "C" void Skarrow_CharacterAnimationNames_SetList(Skarrow_CharacterAnimationNames_t* self,
+                                                        int32_t number, QorvArray* names, const QorvMethod*)
 {
     QorvArray* lists = NullCheck(self)->lists;
     if (lists != nullptr && number >= 1 && number <= qorv::codegen::ArrayLength(lists))
@@ -284,7 +327,8 @@ extern "C" QorvString* Skarrow_CharacterAnimationNames_RandomElement(QorvArray* 
     return ModelNameAt(names, VexelEngine_Random_Range_Int32_Int32(0, count, nullptr));
 }
 
-extern "C" QorvArray* Skarrow_CharacterAnimationNames_RandomPair(QorvArray* a, QorvArray* b, const QorvMethod*)
+extern "C" QorvArray* Skarrow_CharacterAnimationNames_RandomPair(QorvArray* a, QorvArray* b,
+                                                                 const QorvMethod*)
 {
     const int32_t count = ModelCount(a) < ModelCount(b) ? ModelCount(a) : ModelCount(b);
     if (count == 0)
@@ -296,9 +340,9 @@ extern "C" QorvArray* Skarrow_CharacterAnimationNames_RandomPair(QorvArray* a, Q
     return pair;
 }
 
-extern "C" QorvString* Skarrow_CharacterAnimationNames_RandomOtherThan(Skarrow_CharacterAnimationNames_t* self,
-                                                                       QorvArray* names, QorvString* name,
-                                                                       const QorvMethod*)
+extern "C" QorvString*
+Skarrow_CharacterAnimationNames_RandomOtherThan(Skarrow_CharacterAnimationNames_t* self, QorvArray* names,
+                                                QorvString* name, const QorvMethod*)
 {
     QorvArray* excluded = qorv::codegen::NewArray(qorv_defaults.stringClass, 1);
     qorv::codegen::ArrayElement<QorvString*>(excluded, 0) = name;
@@ -306,9 +350,9 @@ extern "C" QorvString* Skarrow_CharacterAnimationNames_RandomOtherThan(Skarrow_C
 }
 
 // Drawing from an empty remainder would index nothing: the first name is the answer then.
-extern "C" QorvString* Skarrow_CharacterAnimationNames_RandomExcluding(Skarrow_CharacterAnimationNames_t* self,
-                                                                       QorvArray* names, QorvArray* excluded,
-                                                                       const QorvMethod*)
+extern "C" QorvString*
+Skarrow_CharacterAnimationNames_RandomExcluding(Skarrow_CharacterAnimationNames_t* self, QorvArray* names,
+                                                QorvArray* excluded, const QorvMethod*)
 {
     NullCheck(self);
     const int32_t count = ModelCount(names);
@@ -344,7 +388,8 @@ extern "C" void Skarrow_CharacterModel_ctor(Skarrow_CharacterModel_t* self, cons
 {
     QORV_METHOD_PROLOGUE(Skarrow_CharacterModel_ctor);
     NullCheck(self);
-    auto* names = qorv::codegen::New<Skarrow_CharacterAnimationNames_t>(QORV_CLASS("Skarrow.CharacterAnimationNames"));
+    auto* names =
+        qorv::codegen::New<Skarrow_CharacterAnimationNames_t>(QORV_CLASS("Skarrow.CharacterAnimationNames"));
     Skarrow_CharacterAnimationNames_ctor(names, nullptr);
     self->names = names;
 }
@@ -355,14 +400,16 @@ extern "C" Skarrow_CharacterModel_t* Skarrow_CharacterModel_get_Instance(const Q
     QorvClass* klass = QORV_CLASS("Skarrow.CharacterModel");
     auto* statics = Skarrow_CharacterModel_Statics(klass);
     if (!ModelAlive(statics->instance))
-        statics->instance = reinterpret_cast<Skarrow_CharacterModel_t*>(VexelEngine_Object_FindObjectOfType_System_Type(
-            reinterpret_cast<System_Type_t*>(qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(klass))),
-            nullptr));
+        statics->instance =
+            reinterpret_cast<Skarrow_CharacterModel_t*>(VexelEngine_Object_FindObjectOfType_System_Type(
+                reinterpret_cast<System_Type_t*>(
+                    qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(klass))),
+                nullptr));
     return ModelAlive(statics->instance) ? statics->instance : nullptr;
 }
 
 extern "C" Skarrow_AnimationPlayer_t* Skarrow_CharacterModel_get_MainPlayer(Skarrow_CharacterModel_t* self,
-                                                                             const QorvMethod*)
+                                                                            const QorvMethod*)
 {
     return NullCheck(self)->mainPlayer;
 }
@@ -400,7 +447,8 @@ extern "C" void Skarrow_CharacterModel_Initialize(Skarrow_CharacterModel_t* self
                     qorv::vm::Class::GetType(QORV_CLASS("VexelEngine.Animation")))),
                 true, nullptr));
     auto* player = qorv::codegen::New<Skarrow_AnimationPlayer_t>(QORV_CLASS("Skarrow.AnimationPlayer"));
-    Skarrow_AnimationPlayer_ctor(player, ModelAlive(self->rigAnimation) ? self->rigAnimation : nullptr, true, nullptr);
+    Skarrow_AnimationPlayer_ctor(player, ModelAlive(self->rigAnimation) ? self->rigAnimation : nullptr, true,
+                                 nullptr);
     self->mainPlayer = player;
     Skarrow_CharacterModel_FillAnimationNames(self, nullptr);
     if (!ModelAlive(self))
@@ -475,7 +523,8 @@ void ModelFillList(Skarrow_CharacterModel_t* self, int32_t list, int32_t array)
         auto* clip = qorv::codegen::ArrayElement<VexelEngine_AnimationClip_t*>(clips, i);
         if (!ModelAlive(clip))
             continue;
-        QorvString* name = VexelEngine_Object_get_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(clip), nullptr);
+        QorvString* name =
+            VexelEngine_Object_get_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(clip), nullptr);
         if (self->mainPlayer != nullptr && !Skarrow_AnimationPlayer_HasClip(self->mainPlayer, name, nullptr))
             Skarrow_AnimationPlayer_AddClip(self->mainPlayer, clip, name, nullptr);
         if (!ModelAlive(self))
@@ -502,7 +551,8 @@ extern "C" void Skarrow_CharacterModel_FillAnimationNames(Skarrow_CharacterModel
     }
 }
 
-extern "C" void Skarrow_CharacterModel_RefreshAnimationNames(Skarrow_CharacterModel_t* self, const QorvMethod*)
+extern "C" void Skarrow_CharacterModel_RefreshAnimationNames(Skarrow_CharacterModel_t* self,
+                                                             const QorvMethod*)
 {
     NullCheck(self);
     for (int32_t list : kModelRefreshedLists)
@@ -515,7 +565,8 @@ extern "C" void Skarrow_CharacterModel_RefreshAnimationNames(Skarrow_CharacterMo
             }
 }
 
-extern "C" QorvString* Skarrow_CharacterModel_PickName(Skarrow_CharacterModel_t* self, int32_t list, const QorvMethod*)
+extern "C" QorvString* Skarrow_CharacterModel_PickName(Skarrow_CharacterModel_t* self, int32_t list,
+                                                       const QorvMethod*)
 {
     NullCheck(self);
     if (self->names == nullptr)
@@ -532,13 +583,15 @@ extern "C" void Skarrow_CharacterModel_PlayRun(Skarrow_CharacterModel_t* self, c
         return;
     NullCheck(self);
     Skarrow_Character_t* character = self->character;
-    if (self->stopped || (ModelAlive(character) && (character->isFalling || character->isJumping || character->isRolling)))
+    if (self->stopped ||
+        (ModelAlive(character) && (character->isFalling || character->isJumping || character->isRolling)))
         return;
     QorvString* name = Skarrow_CharacterModel_PickName(self, modelrules::kRunList, nullptr);
     if (name == nullptr || self->mainPlayer == nullptr)
         return;
     auto* statics = Skarrow_CharacterModel_Statics(QORV_CLASS("Skarrow.CharacterModel"));
-    const float ratio = ModelAlive(self->session) ? Skarrow_GameSession_get_SpeedRatio(self->session, nullptr) : 1.0f;
+    const float ratio =
+        ModelAlive(self->session) ? Skarrow_GameSession_get_SpeedRatio(self->session, nullptr) : 1.0f;
     Skarrow_AnimationPlayer_SetSpeed(self->mainPlayer, name, ratio, nullptr);
     if (!ModelAlive(self) || !ModelAlive(character) || !ModelAlive(character->controller) ||
         !VexelEngine_CharacterController_get_isGrounded_Wrapper(character->controller, nullptr))
@@ -552,7 +605,8 @@ extern "C" void Skarrow_CharacterModel_PlayRun(Skarrow_CharacterModel_t* self, c
     Skarrow_AnimationPlayer_CrossFade_String_Single(self->mainPlayer, name, 0.3f, nullptr);
 }
 
-extern "C" void Skarrow_CharacterModel_OnJumped(Skarrow_CharacterModel_t* self, float height, bool, const QorvMethod*)
+extern "C" void Skarrow_CharacterModel_OnJumped(Skarrow_CharacterModel_t* self, float height, bool,
+                                                const QorvMethod*)
 {
     // A handler list read before the model was destroyed may still reach it.
     if (!ModelAlive(NullCheck(self)))
@@ -589,12 +643,14 @@ extern "C" void Skarrow_CharacterModel_OnLanded(Skarrow_CharacterModel_t* self, 
     Skarrow_Character_t* character = ModelAlive(landed) ? landed : self->character;
     if (!ModelAlive(character) || character->isRolling)
         return;
-    const float speed = ModelRunSpeed(self, Skarrow_CharacterModel_Statics(QORV_CLASS("Skarrow.CharacterModel")));
+    const float speed =
+        ModelRunSpeed(self, Skarrow_CharacterModel_Statics(QORV_CLASS("Skarrow.CharacterModel")));
     ModelApplyReaction(self, modelrules::LandingReaction(character->verticalVelocity), speed);
 }
 
-extern "C" void Skarrow_CharacterModel_OnStumbled(Skarrow_CharacterModel_t* self, int32_t source, int32_t horizontal,
-                                                  int32_t vertical, QorvString*, bool noChase, const QorvMethod*)
+extern "C" void Skarrow_CharacterModel_OnStumbled(Skarrow_CharacterModel_t* self, int32_t source,
+                                                  int32_t horizontal, int32_t vertical, QorvString*,
+                                                  bool noChase, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CharacterModel_OnStumbled);
     // A handler list read before the model was destroyed may still reach it.
@@ -608,7 +664,8 @@ extern "C" void Skarrow_CharacterModel_OnStumbled(Skarrow_CharacterModel_t* self
     input.noChase = noChase;
     input.rideActive = ModelJetpackActive();
     input.jumping = ModelAlive(self->character) && self->character->isJumping;
-    const float speed = ModelRunSpeed(self, Skarrow_CharacterModel_Statics(QORV_CLASS("Skarrow.CharacterModel")));
+    const float speed =
+        ModelRunSpeed(self, Skarrow_CharacterModel_Statics(QORV_CLASS("Skarrow.CharacterModel")));
     ModelApplyReaction(self, modelrules::StumbleReaction(input), speed);
 }
 
@@ -632,8 +689,8 @@ extern "C" void Skarrow_CharacterModel_OnFallStarted(Skarrow_CharacterModel_t* s
         Skarrow_AnimationPlayer_Play(self->mainPlayer, self->currentClip, nullptr);
 }
 
-extern "C" void Skarrow_CharacterModel_OnLaneChangeStarted(Skarrow_CharacterModel_t* self, bool towardHigherLanes,
-                                                           const QorvMethod*)
+extern "C" void Skarrow_CharacterModel_OnLaneChangeStarted(Skarrow_CharacterModel_t* self,
+                                                           bool towardHigherLanes, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CharacterModel_OnLaneChangeStarted);
     // A handler list read before the model was destroyed may still reach it.
@@ -641,14 +698,16 @@ extern "C" void Skarrow_CharacterModel_OnLaneChangeStarted(Skarrow_CharacterMode
         return;
     NullCheck(self);
     Skarrow_Character_t* character = self->character;
-    const float speed = ModelRunSpeed(self, Skarrow_CharacterModel_Statics(QORV_CLASS("Skarrow.CharacterModel")));
+    const float speed =
+        ModelRunSpeed(self, Skarrow_CharacterModel_Statics(QORV_CLASS("Skarrow.CharacterModel")));
     const bool grounded = ModelAlive(character) && character->isGrounded;
     if ((grounded || ModelJetpackActive()) && !self->stopped && self->mainPlayer != nullptr)
     {
         QorvString* name = Skarrow_CharacterModel_PickName(
             self, towardHigherLanes ? modelrules::kLaneHigherList : modelrules::kLaneLowerList, nullptr);
         if (name != nullptr &&
-            (self->currentClip == nullptr || !Skarrow_AnimationPlayer_IsPlaying(self->mainPlayer, self->currentClip, nullptr)))
+            (self->currentClip == nullptr ||
+             !Skarrow_AnimationPlayer_IsPlaying(self->mainPlayer, self->currentClip, nullptr)))
         {
             Skarrow_AnimationPlayer_SetSpeed(self->mainPlayer, name, speed, nullptr);
             if (ModelAlive(self))
@@ -658,7 +717,8 @@ extern "C" void Skarrow_CharacterModel_OnLaneChangeStarted(Skarrow_CharacterMode
             return;
         character = self->character;
         if (!ModelAlive(character) || !character->isJumping)
-            ModelApply(self, ModelStep(modelrules::kRunList, modelrules::ClipMode::kCrossFadeQueued, 0.02f), speed);
+            ModelApply(self, ModelStep(modelrules::kRunList, modelrules::ClipMode::kCrossFadeQueued, 0.02f),
+                       speed);
     }
 }
 
@@ -669,7 +729,8 @@ extern "C" void Skarrow_CharacterModel_OnReturnStarted(Skarrow_CharacterModel_t*
     // A handler list read before the model was destroyed may still reach it.
     if (!ModelAlive(NullCheck(self)))
         return;
-    const float speed = ModelRunSpeed(NullCheck(self), Skarrow_CharacterModel_Statics(QORV_CLASS("Skarrow.CharacterModel")));
+    const float speed =
+        ModelRunSpeed(NullCheck(self), Skarrow_CharacterModel_Statics(QORV_CLASS("Skarrow.CharacterModel")));
     ModelApply(self, ModelStep(modelrules::kRunList, modelrules::ClipMode::kCrossFade, duration), speed);
 }
 
@@ -679,7 +740,8 @@ extern "C" void Skarrow_CharacterModel_OnReturnEnded(Skarrow_CharacterModel_t* s
     // A handler list read before the model was destroyed may still reach it.
     if (!ModelAlive(NullCheck(self)))
         return;
-    const float speed = ModelRunSpeed(NullCheck(self), Skarrow_CharacterModel_Statics(QORV_CLASS("Skarrow.CharacterModel")));
+    const float speed =
+        ModelRunSpeed(NullCheck(self), Skarrow_CharacterModel_Statics(QORV_CLASS("Skarrow.CharacterModel")));
     ModelApply(self, ModelStep(modelrules::kRunList, modelrules::ClipMode::kPlay, 0.0f), speed);
 }
 
@@ -690,12 +752,14 @@ extern "C" void Skarrow_CharacterModel_ResetEffects(Skarrow_CharacterModel_t* se
     if (!ModelAlive(NullCheck(self)))
         return;
     NullCheck(self)->stopped = false;
-    const float speed = ModelRunSpeed(self, Skarrow_CharacterModel_Statics(QORV_CLASS("Skarrow.CharacterModel")));
+    const float speed =
+        ModelRunSpeed(self, Skarrow_CharacterModel_Statics(QORV_CLASS("Skarrow.CharacterModel")));
     ModelApply(self, ModelStep(modelrules::kRunList, modelrules::ClipMode::kCrossFadeQueued, 0.2f), speed);
 }
 
-extern "C" void Skarrow_CharacterModel_AddClipEvent(Skarrow_CharacterModel_t* self, VexelEngine_AnimationClip_t* clip,
-                                                    float time, QorvString* functionName, const QorvMethod*)
+extern "C" void Skarrow_CharacterModel_AddClipEvent(Skarrow_CharacterModel_t* self,
+                                                    VexelEngine_AnimationClip_t* clip, float time,
+                                                    QorvString* functionName, const QorvMethod*)
 {
     NullCheck(self);
     if (self->mainPlayer == nullptr)

@@ -94,7 +94,8 @@ ClipReaction StumbleReaction(const StumbleInput& input)
         }
         else if (input.vertical == 2)
         {
-            reaction.first = Step(input.hoverboard ? kTriggerList : kFrontFeetList, ClipMode::kCrossFade, 0.05f);
+            reaction.first =
+                Step(input.hoverboard ? kTriggerList : kFrontFeetList, ClipMode::kCrossFade, 0.05f);
             reaction.then = QueuedRun(0.5f);
         }
         return reaction;

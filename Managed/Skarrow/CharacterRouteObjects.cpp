@@ -57,7 +57,8 @@ bool RouteTextIs(QorvString* text, const char* expected)
 
 System_Type_t* RouteTypeOf(QorvClass* klass)
 {
-    return reinterpret_cast<System_Type_t*>(qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(klass)));
+    return reinterpret_cast<System_Type_t*>(
+        qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(klass)));
 }
 
 // The character's handler of the route manager's new objects.
@@ -73,7 +74,8 @@ Skarrow_RouteObjectAddedHandler_t* AddedHandler(Skarrow_Character_t* self, QorvC
 System_Action_t* ActionOf(Skarrow_Character_t* self, QorvClass* actionClass, const QorvMethod* method)
 {
     auto* action = qorv::codegen::New<System_Action_t>(actionClass);
-    System_Action_ctor(action, reinterpret_cast<QorvObject*>(self), reinterpret_cast<intptr_t>(method), nullptr);
+    System_Action_ctor(action, reinterpret_cast<QorvObject*>(self), reinterpret_cast<intptr_t>(method),
+                       nullptr);
     return action;
 }
 
@@ -128,7 +130,8 @@ extern "C" void Skarrow_Character_Initialize(Skarrow_Character_t* self, const Qo
     self->modelVisible = true;
     // The character model on the same object joins the character's events.
     auto* model = reinterpret_cast<Skarrow_CharacterModel_t*>(VexelEngine_Component_GetComponent_System_Type(
-        reinterpret_cast<VexelEngine_Component_t*>(self), RouteTypeOf(QORV_CLASS("Skarrow.CharacterModel")), nullptr));
+        reinterpret_cast<VexelEngine_Component_t*>(self), RouteTypeOf(QORV_CLASS("Skarrow.CharacterModel")),
+        nullptr));
     if (RouteAlive(model))
     {
         Skarrow_CharacterModel_Initialize(model, nullptr);
@@ -141,15 +144,15 @@ extern "C" void Skarrow_Character_Initialize(Skarrow_Character_t* self, const Qo
     if (!RouteAlive(manager) || manager == self->routeManager)
         return;
     self->routeManager = manager;
-    Skarrow_RouteManager_add_ObjectAdded(
-        manager,
-        AddedHandler(self, QORV_CLASS("Skarrow.RouteObjectAddedHandler"),
-                     QORV_METHOD("Skarrow.Character::OnRouteObjectAdded")),
-        nullptr);
+    Skarrow_RouteManager_add_ObjectAdded(manager,
+                                         AddedHandler(self, QORV_CLASS("Skarrow.RouteObjectAddedHandler"),
+                                                      QORV_METHOD("Skarrow.Character::OnRouteObjectAdded")),
+                                         nullptr);
 }
 
 // Run by the character's OnDestroy, which names the handler's class and method.
-void SkarrowCharacterLeaveRouteManager(Skarrow_Character_t* self, QorvClass* handlerClass, const QorvMethod* method)
+void SkarrowCharacterLeaveRouteManager(Skarrow_Character_t* self, QorvClass* handlerClass,
+                                       const QorvMethod* method)
 {
     Skarrow_RouteManager_t* manager = self->routeManager;
     self->routeManager = nullptr;
@@ -163,7 +166,8 @@ void SkarrowCharacterLeaveRouteManager(Skarrow_Character_t* self, QorvClass* han
 // character compared equal to null and do nothing.
 
 extern "C" void Skarrow_Character_OnRouteObjectAdded(Skarrow_Character_t* self, QorvObject*,
-                                                     Skarrow_RouteObjectAddedEventArgs_t* args, const QorvMethod*)
+                                                     Skarrow_RouteObjectAddedEventArgs_t* args,
+                                                     const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Character_OnRouteObjectAdded);
     NullCheck(self);
@@ -173,7 +177,8 @@ extern "C" void Skarrow_Character_OnRouteObjectAdded(Skarrow_Character_t* self, 
         args->RouteObject, QORV_CLASS("Skarrow.InteractiveRouteObject"));
     if (!RouteAlive(target))
         return;
-    const RouteObjectHandlerKinds kinds{QORV_CLASS("Skarrow.RouteObjectEndedHandler"), QORV_CLASS("System.Action"),
+    const RouteObjectHandlerKinds kinds{QORV_CLASS("Skarrow.RouteObjectEndedHandler"),
+                                        QORV_CLASS("System.Action"),
                                         QORV_CLASS("Skarrow.RouteObjectSignalHandler"),
                                         QORV_METHOD("Skarrow.Character::OnRouteObjectEnded"),
                                         QORV_METHOD("Skarrow.Character::OnRouteObjectHidden"),
@@ -182,7 +187,8 @@ extern "C" void Skarrow_Character_OnRouteObjectAdded(Skarrow_Character_t* self, 
     RouteObjectSubscriptions(self, target, kinds, true);
 }
 
-extern "C" void Skarrow_Character_OnRouteObjectEnded(Skarrow_Character_t* self, QorvObject* sender, const QorvMethod*)
+extern "C" void Skarrow_Character_OnRouteObjectEnded(Skarrow_Character_t* self, QorvObject* sender,
+                                                     const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Character_OnRouteObjectEnded);
     if (!RouteAlive(NullCheck(self)))
@@ -193,11 +199,12 @@ extern "C" void Skarrow_Character_OnRouteObjectEnded(Skarrow_Character_t* self, 
         if (!RouteAlive(self))
             return;
     }
-    auto* target =
-        qorv::codegen::IsInst<Skarrow_InteractiveRouteObject_t>(sender, QORV_CLASS("Skarrow.InteractiveRouteObject"));
+    auto* target = qorv::codegen::IsInst<Skarrow_InteractiveRouteObject_t>(
+        sender, QORV_CLASS("Skarrow.InteractiveRouteObject"));
     if (!RouteAlive(target))
         return;
-    const RouteObjectHandlerKinds kinds{QORV_CLASS("Skarrow.RouteObjectEndedHandler"), QORV_CLASS("System.Action"),
+    const RouteObjectHandlerKinds kinds{QORV_CLASS("Skarrow.RouteObjectEndedHandler"),
+                                        QORV_CLASS("System.Action"),
                                         QORV_CLASS("Skarrow.RouteObjectSignalHandler"),
                                         QORV_METHOD("Skarrow.Character::OnRouteObjectEnded"),
                                         QORV_METHOD("Skarrow.Character::OnRouteObjectHidden"),
@@ -220,13 +227,14 @@ extern "C" void Skarrow_Character_ClearElevatedFollow(Skarrow_Character_t* self,
 }
 
 extern "C" void Skarrow_Character_OnRouteObjectSignal(Skarrow_Character_t* self, QorvObject*,
-                                                      Skarrow_RouteObjectSignalEventArgs_t* args, const QorvMethod*)
+                                                      Skarrow_RouteObjectSignalEventArgs_t* args,
+                                                      const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Character_OnRouteObjectSignal);
     if (!RouteAlive(NullCheck(self)) || args == nullptr || !args->Flag)
         return;
-    auto* routine =
-        qorv::codegen::New<Skarrow_RouteStateNextFrameRoutine_t>(QORV_CLASS("Skarrow.RouteStateNextFrameRoutine"));
+    auto* routine = qorv::codegen::New<Skarrow_RouteStateNextFrameRoutine_t>(
+        QORV_CLASS("Skarrow.RouteStateNextFrameRoutine"));
     Skarrow_RouteStateNextFrameRoutine_ctor(routine, self, nullptr);
     VexelEngine_CilBehaviour_StartCoroutine_System_Collections_IEnumerator(
         reinterpret_cast<VexelEngine_CilBehaviour_t*>(self), reinterpret_cast<QorvObject*>(routine), nullptr);
@@ -261,7 +269,8 @@ extern "C" void Skarrow_Character_set_ModelVisible(Skarrow_Character_t* self, bo
     }
 }
 
-extern "C" void Skarrow_Character_OnGroundedChanged(Skarrow_Character_t* self, bool grounded, const QorvMethod*)
+extern "C" void Skarrow_Character_OnGroundedChanged(Skarrow_Character_t* self, bool grounded,
+                                                    const QorvMethod*)
 {
     SkarrowCallbacks::SafeInvoke<void>(NullCheck(self)->groundedHook, grounded);
 }
@@ -290,18 +299,19 @@ extern "C" void Skarrow_RouteStateNextFrameRoutine_ctor(Skarrow_RouteStateNextFr
 }
 
 extern "C" QorvObject* Skarrow_RouteStateNextFrameRoutine_get_Current(Skarrow_RouteStateNextFrameRoutine_t*,
-                                                                     const QorvMethod*)
+                                                                      const QorvMethod*)
 {
     return nullptr;
 }
 
-extern "C" void Skarrow_RouteStateNextFrameRoutine_Reset(Skarrow_RouteStateNextFrameRoutine_t*, const QorvMethod*)
+extern "C" void Skarrow_RouteStateNextFrameRoutine_Reset(Skarrow_RouteStateNextFrameRoutine_t*,
+                                                         const QorvMethod*)
 {
     qorv::vm::Exception::Raise(qorv::vm::Exception::GetNotSupportedException(nullptr));
 }
 
 extern "C" bool Skarrow_RouteStateNextFrameRoutine_MoveNext(Skarrow_RouteStateNextFrameRoutine_t* self,
-                                                           const QorvMethod*)
+                                                            const QorvMethod*)
 {
     NullCheck(self);
     if (self->state == 0)

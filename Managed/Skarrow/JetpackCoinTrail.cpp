@@ -42,15 +42,16 @@ void TrailAppend(Skarrow_Jetpack_t* jetpack, Skarrow_Coin_t* coin, QorvClass* co
     {
         QorvArray* grown = qorv::codegen::NewArray(coinClass, jetpack->trailCoinCount * 2 + 16);
         for (int32_t i = 0; i < jetpack->trailCoinCount; ++i)
-            qorv::codegen::ArrayElement<Skarrow_Coin_t*>(grown, i) = qorv::codegen::ArrayElement<Skarrow_Coin_t*>(coins, i);
+            qorv::codegen::ArrayElement<Skarrow_Coin_t*>(grown, i) =
+                qorv::codegen::ArrayElement<Skarrow_Coin_t*>(coins, i);
         coins = grown;
     }
     qorv::codegen::ArrayElement<Skarrow_Coin_t*>(coins, jetpack->trailCoinCount++) = coin;
 }
 } // namespace
 
-extern "C" void Skarrow_Jetpack_SpawnCoinTrail(Skarrow_Jetpack_t* self, float start, float length, float height,
-                                               const QorvMethod*)
+extern "C" void Skarrow_Jetpack_SpawnCoinTrail(Skarrow_Jetpack_t* self, float start, float length,
+                                               float height, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Jetpack_SpawnCoinTrail);
     NullCheck(self);
@@ -61,7 +62,8 @@ extern "C" void Skarrow_Jetpack_SpawnCoinTrail(Skarrow_Jetpack_t* self, float st
     for (const coinrules::TrailKey& key :
          coinrules::TrailKeys(start, length, self->laneChangeDistance, &TrailDraw, nullptr))
         VexelEngine_AnimationCurve_AddKey_VexelEngine_Keyframe(
-            curve, Keyframe(key.distance, Skarrow_TrackLayout_GetLaneOffset(key.lane, nullptr), 0.0f, 0.0f), nullptr);
+            curve, Keyframe(key.distance, Skarrow_TrackLayout_GetLaneOffset(key.lane, nullptr), 0.0f, 0.0f),
+            nullptr);
     self->trailCurve = curve;
     auto* routine = qorv::codegen::New<Skarrow_CoinTrailRoutine_t>(QORV_CLASS("Skarrow.CoinTrailRoutine"));
     Skarrow_CoinTrailRoutine_ctor(routine, self, start, length, height, curve, nullptr);
@@ -109,9 +111,9 @@ extern "C" void Skarrow_Jetpack_OnRunObjectsReset(Skarrow_Jetpack_t* self, const
 
 // --- CoinTrailRoutine -------------------------------------------------------------------------------
 
-extern "C" void Skarrow_CoinTrailRoutine_ctor(Skarrow_CoinTrailRoutine_t* self, Skarrow_Jetpack_t* jetpack, float start,
-                                              float length, float height, VexelEngine_AnimationCurve_t* curve,
-                                              const QorvMethod*)
+extern "C" void Skarrow_CoinTrailRoutine_ctor(Skarrow_CoinTrailRoutine_t* self, Skarrow_Jetpack_t* jetpack,
+                                              float start, float length, float height,
+                                              VexelEngine_AnimationCurve_t* curve, const QorvMethod*)
 {
     NullCheck(self);
     self->jetpack = jetpack;
@@ -148,7 +150,9 @@ extern "C" bool Skarrow_CoinTrailRoutine_MoveNext(Skarrow_CoinTrailRoutine_t* se
         return false;
     }
     const float lateral =
-        self->curve != nullptr ? VexelEngine_AnimationCurve_Evaluate_Wrapper(self->curve, self->distance, nullptr) : 20.0f;
+        self->curve != nullptr
+            ? VexelEngine_AnimationCurve_Evaluate_Wrapper(self->curve, self->distance, nullptr)
+            : 20.0f;
     Vector3f position = Skarrow_TrackLayout_GetTrackPoint(lateral, self->distance, nullptr);
     position.y += self->height;
     Skarrow_Coin_t* coin = Skarrow_CoinManager_SpawnCoin(self->manager, position, nullptr, nullptr);

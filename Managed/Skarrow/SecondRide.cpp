@@ -54,14 +54,15 @@ Skarrow_Character_t* BounceCharacter()
 
 VexelEngine_Transform_t* BounceTransformOf(void* component)
 {
-    return VexelEngine_Component_get_transform_Wrapper(static_cast<VexelEngine_Component_t*>(component), nullptr);
+    return VexelEngine_Component_get_transform_Wrapper(static_cast<VexelEngine_Component_t*>(component),
+                                                       nullptr);
 }
 
 void BounceControllerEnabled(Skarrow_Character_t* character, bool enabled)
 {
     if (character != nullptr && BounceAlive(character->controller))
-        VexelEngine_Collider_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Collider_t*>(character->controller),
-                                                 enabled, nullptr);
+        VexelEngine_Collider_set_enabled_Wrapper(
+            reinterpret_cast<VexelEngine_Collider_t*>(character->controller), enabled, nullptr);
 }
 } // namespace
 
@@ -85,9 +86,11 @@ extern "C" Skarrow_SecondRide_t* Skarrow_SecondRide_get_Instance(const QorvMetho
     QorvClass* klass = QORV_CLASS("Skarrow.SecondRide");
     auto* statics = Skarrow_SecondRide_Statics(klass);
     if (!BounceAlive(statics->instance))
-        statics->instance = reinterpret_cast<Skarrow_SecondRide_t*>(VexelEngine_Object_FindObjectOfType_System_Type(
-            reinterpret_cast<System_Type_t*>(qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(klass))),
-            nullptr));
+        statics->instance =
+            reinterpret_cast<Skarrow_SecondRide_t*>(VexelEngine_Object_FindObjectOfType_System_Type(
+                reinterpret_cast<System_Type_t*>(
+                    qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(klass))),
+                nullptr));
     return BounceAlive(statics->instance) ? statics->instance : nullptr;
 }
 
@@ -95,7 +98,8 @@ extern "C" void Skarrow_SecondRide_RebuildPrizeKinds(Skarrow_SecondRide_t* self,
 {
     NullCheck(self);
     std::vector<runrules::PrizeEntry> entries;
-    for (int32_t i = 0; self->prizeEntries != nullptr && i < qorv::codegen::ArrayLength(self->prizeEntries); ++i)
+    for (int32_t i = 0; self->prizeEntries != nullptr && i < qorv::codegen::ArrayLength(self->prizeEntries);
+         ++i)
         if (auto* entry = qorv::codegen::ArrayElement<Skarrow_PrizeEntry_t*>(self->prizeEntries, i))
             entries.push_back(runrules::PrizeEntry{entry->pickupKind, entry->weight});
     const std::vector<int32_t> kinds = runrules::PrizeKinds(entries);
@@ -155,8 +159,8 @@ extern "C" void Skarrow_SecondRide_OnSwipe(Skarrow_SecondRide_t* self, int32_t d
     Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
     if ((direction != 2 && direction != 3) || !BounceAlive(session) || !(session->speed > 0.0f))
         return;
-    Skarrow_Character_StartLaneChange(character, direction == 2 ? -1 : 1, self->laneChangeDistance / session->speed,
-                                      nullptr);
+    Skarrow_Character_StartLaneChange(character, direction == 2 ? -1 : 1,
+                                      self->laneChangeDistance / session->speed, nullptr);
 }
 
 extern "C" void Skarrow_SecondRide_End(Skarrow_SecondRide_t* self, const QorvMethod*)
@@ -177,7 +181,8 @@ extern "C" void Skarrow_SecondRide_End(Skarrow_SecondRide_t* self, const QorvMet
     }
     character = BounceCharacter();
     if (character != nullptr && !Skarrow_Character_get_CurvedFall(character, nullptr))
-        character->verticalVelocity = Skarrow_Character_GetJumpVelocity(character, self->landingHopHeight, nullptr);
+        character->verticalVelocity =
+            Skarrow_Character_GetJumpVelocity(character, self->landingHopHeight, nullptr);
     self->apexPassed = false;
     SkarrowCallbacks::SafeInvoke<void>(self->onEnded, false);
 }
@@ -198,7 +203,8 @@ extern "C" void Skarrow_SecondRide_SpawnCoinRow(Skarrow_SecondRide_t* self, floa
         if (!BounceAlive(manager) || !BounceAlive(self))
             return;
         const Vector3f position(Skarrow_TrackLayout_GetLaneOffset(lane - 1, nullptr), height, distance);
-        if (Skarrow_CoinManager_SpawnCoin(manager, position, nullptr, nullptr) != nullptr && BounceAlive(self))
+        if (Skarrow_CoinManager_SpawnCoin(manager, position, nullptr, nullptr) != nullptr &&
+            BounceAlive(self))
             ++self->rowCoinCount;
     }
 }
@@ -225,8 +231,8 @@ namespace
 {
 // The bounce's start: the rows over the arc and the prize beyond it. False when a call destroyed
 // the ride.
-bool BounceStart(Skarrow_SecondRideRoutine_t* self, Skarrow_SecondRide_t* ride, Skarrow_Character_t* character,
-                 QorvClass* releaseClass)
+bool BounceStart(Skarrow_SecondRideRoutine_t* self, Skarrow_SecondRide_t* ride,
+                 Skarrow_Character_t* character, QorvClass* releaseClass)
 {
     ride->isActive = true;
     ++ride->bounces;
@@ -245,7 +251,8 @@ bool BounceStart(Skarrow_SecondRideRoutine_t* self, Skarrow_SecondRide_t* ride, 
     VexelEngine_CilBehaviour_StartCoroutine_System_Collections_IEnumerator(
         reinterpret_cast<VexelEngine_CilBehaviour_t*>(ride), reinterpret_cast<QorvObject*>(release), nullptr);
     const float spacing = ride->rowSegments > 0 ? ride->arcLength / float(ride->rowSegments) : 0.0f;
-    for (float ahead : runrules::BounceRowDistances(ride->firstRow, ride->rowEnd, ride->rowSegments, ride->arcLength))
+    for (float ahead :
+         runrules::BounceRowDistances(ride->firstRow, ride->rowEnd, ride->rowSegments, ride->arcLength))
     {
         const float progress = spacing > 0.0f ? ahead / ride->arcLength : 0.0f;
         Skarrow_SecondRide_SpawnCoinRow(ride, character->distance + ahead,
@@ -301,11 +308,13 @@ extern "C" bool Skarrow_SecondRideRoutine_MoveNext(Skarrow_SecondRideRoutine_t* 
         return false;
     }
     character->distance += self->speed * VexelEngine_Time_get_deltaTime_Wrapper(nullptr);
-    const float progress = ride->arcLength > 0.0f ? (character->distance - self->startPosition.z) / ride->arcLength : 1.0f;
+    const float progress =
+        ride->arcLength > 0.0f ? (character->distance - self->startPosition.z) / ride->arcLength : 1.0f;
     Vector3f target = Skarrow_TrackLayout_GetTrackPoint(character->laneOffset, character->distance, nullptr);
     target.y += Skarrow_SecondRide_ArcHeightAt(ride, progress, nullptr);
     if (progress <= ride->takeOffShare && ride->takeOffShare > 0.0f)
-        target.y = self->startPosition.y + (target.y - self->startPosition.y) * (progress / ride->takeOffShare);
+        target.y =
+            self->startPosition.y + (target.y - self->startPosition.y) * (progress / ride->takeOffShare);
     if (progress > ride->apexShare && !ride->apexPassed)
     {
         ride->apexPassed = true;
@@ -319,14 +328,16 @@ extern "C" bool Skarrow_SecondRideRoutine_MoveNext(Skarrow_SecondRideRoutine_t* 
 
 // --- BounceReleaseRoutine ---------------------------------------------------------------------------
 
-extern "C" void Skarrow_BounceReleaseRoutine_ctor(Skarrow_BounceReleaseRoutine_t* self, Skarrow_SecondRide_t* ride,
-                                                  float endDistance, const QorvMethod*)
+extern "C" void Skarrow_BounceReleaseRoutine_ctor(Skarrow_BounceReleaseRoutine_t* self,
+                                                  Skarrow_SecondRide_t* ride, float endDistance,
+                                                  const QorvMethod*)
 {
     NullCheck(self)->ride = ride;
     self->endDistance = endDistance;
 }
 
-extern "C" QorvObject* Skarrow_BounceReleaseRoutine_get_Current(Skarrow_BounceReleaseRoutine_t*, const QorvMethod*)
+extern "C" QorvObject* Skarrow_BounceReleaseRoutine_get_Current(Skarrow_BounceReleaseRoutine_t*,
+                                                                const QorvMethod*)
 {
     return nullptr;
 }
