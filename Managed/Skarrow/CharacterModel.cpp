@@ -24,6 +24,7 @@
 #include "Skarrow/LandedHandler.h"
 #include "Skarrow/LaneChangeStartedHandler.h"
 #include "Skarrow/ReturnStartedHandler.h"
+#include "Skarrow/RollRoutine.h"
 #include "Skarrow/StumbledHandler.h"
 #include "VexelEngine/Animation.h"
 #include "VexelEngine/AnimationClip.h"
@@ -31,6 +32,10 @@
 #include "VexelEngine/Component.h"
 #include "VexelEngine/Object.h"
 #include "VexelEngine/Random.h"
+#include "VexelEngine/AnimationState.h"
+#include "VexelEngine/CilBehaviour.h"
+#include "VexelEngine/Time.h"
+#include "Libraries/libqorv/vm/Exception.h"
 #include "mscorlib/Action.h"
 #include "Skarrow/CharacterModel.usages.h"
 
@@ -203,6 +208,7 @@ struct ModelHandlerKinds
     const QorvMethod* onLane;
     const QorvMethod* onReturnStarted;
     const QorvMethod* onReturnEnded;
+    const QorvMethod* onRolled;
 };
 
 template <class D>
@@ -227,6 +233,7 @@ void ModelCharacterEvents(Skarrow_CharacterModel_t* self, Skarrow_Character_t* c
     auto* returnStarted =
         ModelHandler(self, k.returnClass, k.onReturnStarted, &Skarrow_ReturnStartedHandler_ctor);
     auto* returnEnded = ModelHandler(self, k.actionClass, k.onReturnEnded, &System_Action_ctor);
+    auto* rolled = ModelHandler(self, k.actionClass, k.onRolled, &System_Action_ctor);
     if (subscribe)
     {
         Skarrow_Character_add_Jumped(character, jumped, nullptr);
@@ -237,6 +244,7 @@ void ModelCharacterEvents(Skarrow_CharacterModel_t* self, Skarrow_Character_t* c
         Skarrow_Character_add_LaneChangeStarted(character, lane, nullptr);
         Skarrow_Character_add_ReturnStarted(character, returnStarted, nullptr);
         Skarrow_Character_add_ReturnEnded(character, returnEnded, nullptr);
+        Skarrow_Character_add_Rolled(character, rolled, nullptr);
         return;
     }
     Skarrow_Character_remove_Jumped(character, jumped, nullptr);
@@ -247,6 +255,7 @@ void ModelCharacterEvents(Skarrow_CharacterModel_t* self, Skarrow_Character_t* c
     Skarrow_Character_remove_LaneChangeStarted(character, lane, nullptr);
     Skarrow_Character_remove_ReturnStarted(character, returnStarted, nullptr);
     Skarrow_Character_remove_ReturnEnded(character, returnEnded, nullptr);
+    Skarrow_Character_remove_Rolled(character, rolled, nullptr);
 }
 } // namespace
 
@@ -436,7 +445,8 @@ extern "C" void Skarrow_CharacterModel_Initialize(Skarrow_CharacterModel_t* self
                                       QORV_METHOD("Skarrow.CharacterModel::OnFallStarted"),
                                       QORV_METHOD("Skarrow.CharacterModel::OnLaneChangeStarted"),
                                       QORV_METHOD("Skarrow.CharacterModel::OnReturnStarted"),
-                                      QORV_METHOD("Skarrow.CharacterModel::OnReturnEnded")};
+                                      QORV_METHOD("Skarrow.CharacterModel::OnReturnEnded"),
+                                      QORV_METHOD("Skarrow.CharacterModel::OnRolled")};
         ModelCharacterEvents(self, self->character, kinds, false);
     }
     if (!ModelAlive(self->rigAnimation))
@@ -472,7 +482,8 @@ extern "C" void Skarrow_CharacterModel_Initialize(Skarrow_CharacterModel_t* self
                                   QORV_METHOD("Skarrow.CharacterModel::OnFallStarted"),
                                   QORV_METHOD("Skarrow.CharacterModel::OnLaneChangeStarted"),
                                   QORV_METHOD("Skarrow.CharacterModel::OnReturnStarted"),
-                                  QORV_METHOD("Skarrow.CharacterModel::OnReturnEnded")};
+                                  QORV_METHOD("Skarrow.CharacterModel::OnReturnEnded"),
+                                  QORV_METHOD("Skarrow.CharacterModel::OnRolled")};
     ModelCharacterEvents(self, character, kinds, true);
 }
 
@@ -500,7 +511,8 @@ extern "C" void Skarrow_CharacterModel_OnDestroy(Skarrow_CharacterModel_t* self,
                                   QORV_METHOD("Skarrow.CharacterModel::OnFallStarted"),
                                   QORV_METHOD("Skarrow.CharacterModel::OnLaneChangeStarted"),
                                   QORV_METHOD("Skarrow.CharacterModel::OnReturnStarted"),
-                                  QORV_METHOD("Skarrow.CharacterModel::OnReturnEnded")};
+                                  QORV_METHOD("Skarrow.CharacterModel::OnReturnEnded"),
+                                  QORV_METHOD("Skarrow.CharacterModel::OnRolled")};
     ModelCharacterEvents(self, character, kinds, false);
 }
 
@@ -765,4 +777,115 @@ extern "C" void Skarrow_CharacterModel_AddClipEvent(Skarrow_CharacterModel_t* se
     if (self->mainPlayer == nullptr)
         return;
     Skarrow_AnimationPlayer_AddClipEvent(self->rigAnimation, clip, time, functionName, nullptr);
+}
+
+// --- Rolls and airborne follows -----------------------------------------------------------------------
+
+extern "C" void Skarrow_CharacterModel_OnRolled(Skarrow_CharacterModel_t* self, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CharacterModel_OnRolled);
+    if (!ModelAlive(NullCheck(self)))
+        return;
+    auto* routine = qorv::codegen::New<Skarrow_RollRoutine_t>(QORV_CLASS("Skarrow.RollRoutine"));
+    Skarrow_RollRoutine_ctor(routine, self, nullptr);
+    VexelEngine_CilBehaviour_StartCoroutine_System_Collections_IEnumerator(
+        reinterpret_cast<VexelEngine_CilBehaviour_t*>(self), reinterpret_cast<QorvObject*>(routine), nullptr);
+}
+
+extern "C" void Skarrow_CharacterModel_EndRoll(Skarrow_CharacterModel_t* self, const QorvMethod*)
+{
+    NullCheck(self)->rollInProgress = false;
+    Skarrow_Character_t* character = self->character;
+    if (!ModelAlive(character))
+        return;
+    Skarrow_Character_EndRoll(character, nullptr);
+    if (ModelAlive(character))
+        character->isRolling = false;
+}
+
+extern "C" void Skarrow_CharacterModel_PlayFallFollow(Skarrow_CharacterModel_t* self, const QorvMethod*)
+{
+    if (!ModelAlive(NullCheck(self)))
+        return;
+    self->fallingClip = false;
+    self->pairedClip = Skarrow_CharacterModel_PickName(self, modelrules::kFallFollowList, nullptr);
+    if (self->mainPlayer != nullptr && self->pairedClip != nullptr)
+        Skarrow_AnimationPlayer_CrossFade_String_Single(self->mainPlayer, self->pairedClip, 0.3f, nullptr);
+}
+
+extern "C" void Skarrow_CharacterModel_PlayAirborneFollow(Skarrow_CharacterModel_t* self, const QorvMethod*)
+{
+    if (!ModelAlive(NullCheck(self)) || (ModelAlive(self->character) && self->character->isRolling))
+        return;
+    if (self->fallingClip)
+    {
+        Skarrow_CharacterModel_PlayFallFollow(self, nullptr);
+        return;
+    }
+    self->pairedClip = Skarrow_CharacterModel_PickName(self, modelrules::kJumpFollowList, nullptr);
+    if (self->mainPlayer != nullptr && self->pairedClip != nullptr)
+        Skarrow_AnimationPlayer_CrossFade_String_Single(self->mainPlayer, self->pairedClip, 0.3f, nullptr);
+}
+
+// --- RollRoutine ----------------------------------------------------------------------------------
+
+extern "C" void Skarrow_RollRoutine_ctor(Skarrow_RollRoutine_t* self, Skarrow_CharacterModel_t* model,
+                                         const QorvMethod*)
+{
+    NullCheck(self)->model = model;
+}
+
+extern "C" QorvObject* Skarrow_RollRoutine_get_Current(Skarrow_RollRoutine_t*, const QorvMethod*)
+{
+    return nullptr;
+}
+
+extern "C" void Skarrow_RollRoutine_Reset(Skarrow_RollRoutine_t*, const QorvMethod*)
+{
+    qorv::vm::Exception::Raise(qorv::vm::Exception::GetNotSupportedException(nullptr));
+}
+
+// State 0 before the roll, 1 rolling, 2 ended. The clip calls report to the player's listener
+// (script code): the model is checked after each.
+extern "C" bool Skarrow_RollRoutine_MoveNext(Skarrow_RollRoutine_t* self, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RollRoutine_MoveNext);
+    NullCheck(self);
+    Skarrow_CharacterModel_t* model = self->model;
+    if (self->state == 2 || !ModelAlive(model))
+        return false;
+    const float now = VexelEngine_Time_get_time_Wrapper(nullptr);
+    if (self->state == 0)
+    {
+        self->state = 1;
+        model->rollInProgress = true;
+        self->rollName = Skarrow_CharacterModel_PickName(model, modelrules::kRollList, nullptr);
+        const float speed =
+            ModelRunSpeed(model, Skarrow_CharacterModel_Statics(QORV_CLASS("Skarrow.CharacterModel")));
+        if (model->mainPlayer != nullptr && self->rollName != nullptr)
+            Skarrow_AnimationPlayer_CrossFade_String_Single(model->mainPlayer, self->rollName, 0.1f, nullptr);
+        if (!ModelAlive(model) ||
+            !ModelApply(model, ModelStep(modelrules::kRunList, modelrules::ClipMode::kCrossFadeQueued, 0.1f),
+                        speed))
+            return false;
+        VexelEngine_AnimationState_t* rollState =
+            model->mainPlayer != nullptr && self->rollName != nullptr
+                ? Skarrow_AnimationPlayer_GetState(model->mainPlayer, self->rollName, nullptr)
+                : nullptr;
+        self->endTime =
+            now +
+            (rollState != nullptr ? VexelEngine_AnimationState_get_length_Wrapper(rollState, nullptr) : 0.0f);
+        return true;
+    }
+    VexelEngine_AnimationState_t* rollState =
+        model->mainPlayer != nullptr && self->rollName != nullptr
+            ? Skarrow_AnimationPlayer_GetState(model->mainPlayer, self->rollName, nullptr)
+            : nullptr;
+    if (now < self->endTime && model->rollInProgress && rollState != nullptr &&
+        VexelEngine_AnimationState_get_enabled_Wrapper(rollState, nullptr))
+        return true;
+    self->state = 2;
+    if (model->rollInProgress)
+        Skarrow_CharacterModel_EndRoll(model, nullptr);
+    return false;
 }

@@ -2169,7 +2169,7 @@ protected:
         ASSERT_NE(m_Animation, nullptr);
         m_Animation->m_PlayAutomatically = false;
         for (const char* name : {"run", "jump", "jumpShort", "landing", "landingSoft", "landingHard", "stop",
-                                 "stumbleSideLow", "fallBegin"})
+                                 "stumbleSideLow", "fallBegin", "roll", "jumpFollow", "fallFollow"})
         {
             auto* clip = static_cast<AnimationClip*>(
                 Object::Produce(AnimationClip::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
@@ -2196,7 +2196,7 @@ protected:
     {
         std::string names;
         for (const char* name : {"run", "jump", "jumpShort", "landing", "landingSoft", "landingHard", "stop",
-                                 "stumbleSideLow", "fallBegin"})
+                                 "stumbleSideLow", "fallBegin", "roll", "jumpFollow", "fallFollow"})
             if (m_Animation->IsPlaying(name))
                 names += std::string(names.empty() ? "" : " ") + name;
         return names;
@@ -2281,6 +2281,33 @@ TEST_F(RunSessionModel, ASideStumbleWithCode2OnlyQueuesTheRunAndPlayRunWaitsWhil
     EXPECT_EQ(Playing(), "run");
     // The run plays at the speed ratio, or at the override while it is on.
     EXPECT_FLOAT_EQ(m_Animation->GetState("run")->GetSpeed(), Skarrow_GameSession_get_SpeedRatio(Session(), nullptr));
+}
+
+// The character's roll reaches the model: the roll clip plays until its length has passed, then
+// the model ends the roll. A follow in the air plays the jump
+// follow, or the fall follow after a fall's start.
+TEST_F(RunSessionModel, RollsEndWithTheirClipAndAirborneFollowsPickTheirList)
+{
+    StartRun();
+    Frames(2);
+    m_Animation->Stop();
+    Skarrow_Character_Roll(Player(), nullptr);
+    EXPECT_TRUE(Model()->rollInProgress);
+    EXPECT_TRUE(m_Animation->IsPlaying("roll"));
+    const float length = m_Animation->GetState("roll")->GetLength();
+    const int32_t frames = FramesUntil([&] { return !Model()->rollInProgress; }, 240);
+    EXPECT_NEAR(float(frames) / 60.0f, length, 2.0f / 60.0f);
+    EXPECT_FALSE(Player()->isRolling);
+
+    m_Animation->Stop();
+    Skarrow_CharacterModel_PlayAirborneFollow(Model(), nullptr);
+    EXPECT_EQ(Playing(), "jumpFollow");
+    m_Animation->Stop();
+    Skarrow_CharacterModel_OnFallStarted(Model(), nullptr);
+    EXPECT_EQ(Playing(), "fallBegin");
+    Skarrow_CharacterModel_PlayAirborneFollow(Model(), nullptr);
+    EXPECT_FALSE(Model()->fallingClip);
+    EXPECT_TRUE(m_Animation->IsPlaying("fallFollow"));
 }
 
 // The names' random choices: a one-name list gives its name even when excluded; every name excluded
