@@ -2310,6 +2310,20 @@ TEST_F(RunSessionModel, RollsEndWithTheirClipAndAirborneFollowsPickTheirList)
     EXPECT_TRUE(m_Animation->IsPlaying("fallFollow"));
 }
 
+// A clip event goes onto the clip while the model has its player; without one nothing is added.
+TEST_F(RunSessionModel, AddClipEventAddsToTheClipThroughTheMainPlayer)
+{
+    auto* clip = static_cast<AnimationClip*>(Object::IDToPointer(m_Clips[1]));
+    ASSERT_NE(clip, nullptr);
+    auto* managedClip = reinterpret_cast<VexelEngine_AnimationClip_t*>(Scripting::GetOrCreateManagedObject(clip));
+    const size_t events = clip->m_Events.size();
+    Skarrow_CharacterModel_AddClipEvent(Model(), managedClip, 0.1f, qorv::codegen::NewString("OnTakeOff"), nullptr);
+    EXPECT_EQ(clip->m_Events.size(), events + 1);
+    Model()->mainPlayer = nullptr;
+    Skarrow_CharacterModel_AddClipEvent(Model(), managedClip, 0.2f, qorv::codegen::NewString("OnTakeOff"), nullptr);
+    EXPECT_EQ(clip->m_Events.size(), events + 1);
+}
+
 // The names' random choices: a one-name list gives its name even when excluded; every name excluded
 // (or an empty list) gives the first name (or none) instead of drawing from nothing.
 TEST_F(RunSessionModel, RandomExcludingNeverDrawsFromAnEmptyRemainder)
