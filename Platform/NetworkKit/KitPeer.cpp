@@ -131,6 +131,8 @@ bool KitLoopbackNetwork::Deliver(const KitSystemAddress& from, uint64_t guid, co
         return false;
     if (reliability < kReliable && m_DropFilter && m_DropFilter(from, to, data))
         return true;
+    if (m_DeliveryObserver)
+        m_DeliveryObserver(from, to, data);
     peer->Enqueue(from, guid, std::move(data));
     return true;
 }
@@ -304,8 +306,8 @@ void KitPeer::UnregisterAsRemoteProcedureCall(const std::string& name)
     m_RPCs.erase(name);
 }
 
-std::vector<uint8_t> KitPeer::BuildRPC(const std::string& name, const uint8_t* data, size_t bitCount,
-                                       uint64_t timestamp) const
+std::vector<uint8_t> KitPeer::BuildRPCPacket(const std::string& name, const uint8_t* data, size_t bitCount,
+                                             uint64_t timestamp)
 {
     KitBitStream packet;
     packet.Write(uint8_t(kIdRPC));
@@ -322,7 +324,7 @@ bool KitPeer::RPC(const std::string& name, const uint8_t* data, size_t bitCount,
                   int32_t reliability, int32_t channel, const KitSystemAddress& target, bool broadcast,
                   uint64_t timestamp)
 {
-    const std::vector<uint8_t> packet = BuildRPC(name, data, bitCount, timestamp);
+    const std::vector<uint8_t> packet = BuildRPCPacket(name, data, bitCount, timestamp);
     return Send(packet.data(), packet.size(), priority, reliability, channel, target, broadcast);
 }
 
@@ -341,7 +343,7 @@ bool KitPeer::RPCRelayed(const std::string& name, const KitBitStream& stream, in
     envelope.Write(relayID);
     envelope.Write(uint32_t(~ntohl(finalTarget.binaryAddress)));
     envelope.Write(finalTarget.port);
-    const std::vector<uint8_t> call = BuildRPC(name, stream.GetBytes().data(), stream.GetWrittenBits(), timestamp);
+    const std::vector<uint8_t> call = BuildRPCPacket(name, stream.GetBytes().data(), stream.GetWrittenBits(), timestamp);
     envelope.WriteBytes(call.data(), call.size());
     return Send(envelope, priority, reliability, channel, relay, false);
 }

@@ -54,10 +54,10 @@ enum KitMessageID : uint8_t
 // Send priorities and reliabilities as the engine passes them.
 enum KitPriority : int32_t
 {
-    kSystemPriority = 0,
-    kHighPriority = 1,
-    kMediumPriority = 2,
-    kLowPriority = 3,
+    kKitSystemPriority = 0,
+    kKitHighPriority = 1,
+    kKitMediumPriority = 2,
+    kKitLowPriority = 3,
 };
 enum KitReliability : int32_t
 {
@@ -130,6 +130,10 @@ public:
     using DropFilter = std::function<bool(const KitSystemAddress& from, const KitSystemAddress& to,
                                           const std::vector<uint8_t>& data)>;
     void SetDropFilter(DropFilter filter) { m_DropFilter = std::move(filter); }
+    // Sees every packet that reaches a peer's queue (after the drop filter).
+    using DeliveryObserver = std::function<void(const KitSystemAddress& from, const KitSystemAddress& to,
+                                                const std::vector<uint8_t>& data)>;
+    void SetDeliveryObserver(DeliveryObserver observer) { m_DeliveryObserver = std::move(observer); }
 
     KitPeer* FindPeer(uint16_t port) const;
 
@@ -144,6 +148,7 @@ private:
     std::map<uint16_t, KitPeer*> m_Peers;
     uint16_t m_NextPort = 40000;
     DropFilter m_DropFilter;
+    DeliveryObserver m_DeliveryObserver;
 };
 
 class KitPeer
@@ -197,6 +202,9 @@ public:
     bool RPCRelayed(const std::string& name, const KitBitStream& stream, int32_t priority, int32_t reliability,
                     int32_t channel, const KitSystemAddress& relay, uint64_t timestamp, uint8_t relayID,
                     const KitSystemAddress& finalTarget);
+    // The kIdRPC packet of a call.
+    static std::vector<uint8_t> BuildRPCPacket(const std::string& name, const uint8_t* data, size_t bitCount,
+                                               uint64_t timestamp);
     // Runs a kIdRPC packet through the registry; an error text, or null when the call ran.
     const char* HandleRPCPacket(const uint8_t* data, size_t length, const KitSystemAddress& sender);
 
@@ -221,8 +229,6 @@ private:
     // Handles a connection request from `from`; the answer id for the connecting side.
     uint8_t Accept(KitPeer& from, const std::string& password);
     void Drop(const KitSystemAddress& address);
-    std::vector<uint8_t> BuildRPC(const std::string& name, const uint8_t* data, size_t bitCount,
-                                  uint64_t timestamp) const;
 
     KitLoopbackNetwork& m_Network;
     uint64_t m_Guid = 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Network/NetworkPing.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/StateStreamPacker.h"
 #include "Runtime/Objects/BuiltinMessages.h"
@@ -118,6 +119,12 @@ void NetworkManager::CleanupBeforeDestroy()
 {
     if (m_Peer != nullptr)
         m_Peer->Shutdown(0);
+    m_PingThread.WaitForExit();
+    while (!m_PingQueue.empty())
+    {
+        m_PingQueue.front()->Release();
+        m_PingQueue.pop_front();
+    }
     // The views outlive their lists only as ids: nothing is left to unlink.
     m_SyncedViews.clear();
     m_UnsyncedViews.clear();
@@ -134,9 +141,39 @@ void NetworkManager::NetworkOnApplicationQuit()
     m_ConnectionTesterAddress = AnyAddressWithPort(kDefaultConnectionTesterPort);
     m_ConnectionTesterStatus = -1;
     m_MaxConnections = 0;
+    m_PingThread.WaitForExit();
     m_ProxyAddress = AnyAddressWithPort(kDefaultProxyPort);
     m_UseProxy = false;
     m_ProxyPassword.clear();
+}
+
+PingTime* NetworkManager::QueuePing(const std::string& address)
+{
+    auto* ping = new PingTime(address);
+    ping->Retain();
+    m_PingQueue.push_back(ping);
+    return ping;
+}
+
+namespace
+{
+void* PingThreadEntry(void* data)
+{
+    RunPing(static_cast<PingTime*>(data));
+    return nullptr;
+}
+} // namespace
+
+void NetworkManager::StartNextPing()
+{
+    if (m_PingQueue.empty() || m_PingThread.IsRunning())
+        return;
+    m_PingThread.WaitForExit();
+    PingTime* ping = m_PingQueue.front();
+    m_PingThread.SetName("NetworkPing");
+    if (!m_PingThread.Run(&PingThreadEntry, ping, 0, 2))
+        return;
+    m_PingQueue.pop_front();
 }
 
 // --- Log helpers ------------------------------------------------------------------------------
@@ -285,6 +322,7 @@ void NetworkManager::SendScriptMessage(const MessageIdentifier& message, int32_t
 void NetworkManager::NetworkUpdate()
 {
     m_Packet = nullptr;
+    StartNextPing();
     if (m_MessageQueueRunning)
     {
         while (std::unique_ptr<KitPacket> packet = m_Peer->Receive())
@@ -468,6 +506,9 @@ void NetworkManager::DispatchMessage(uint8_t id, const KitPacket& packet)
             ReceiveState(packet.systemAddress);
             return;
         case kMsgClientInit:
+            // Only a peer that asked its server for one takes an initialisation, once, and only from it.
+            if (m_PeerType != kDisconnected || (packet.systemAddress != m_ServerAddress && !m_UseProxy))
+                break;
             ClientInit(packet);
             return;
         case kMsgRemoveRPCs:
@@ -516,7 +557,7 @@ void NetworkManager::ConnectionAccepted(const KitPacket& packet)
         m_BitStream.Reset();
         m_BitStream.Write(uint8_t(kMsgProxyServerInit));
         m_BitStream.Write(int32_t(kNetworkProtocolVersion));
-        if (!m_Peer->Send(m_BitStream, kHighPriority, kReliableOrdered, 0, m_ProxyAddress, false))
+        if (!m_Peer->Send(m_BitStream, kKitHighPriority, kReliableOrdered, 0, m_ProxyAddress, false))
             ErrorText(GetInstanceID(), "Failed to send server init to proxy server.");
         else
             NetworkInfo("Sending init req. to proxy server at %s", m_ProxyAddress.ToString().c_str());
@@ -547,13 +588,19 @@ void NetworkManager::ConnectionAccepted(const KitPacket& packet)
         NetworkInfo("Sending init req. to %s, relayed through proxy", m_ServerAddress.ToString().c_str());
         target = m_ProxyAddress;
     }
-    if (!m_Peer->Send(m_BitStream, kHighPriority, kReliableOrdered, 0, target, false))
+    if (!m_Peer->Send(m_BitStream, kKitHighPriority, kReliableOrdered, 0, target, false))
         ErrorText(GetInstanceID(), "Failed to send client init to server.");
     NetworkInfo("Connected to %s\n", sender.ToString().c_str());
 }
 
 void NetworkManager::NewPlayer(const KitPacket& packet, const KitSystemAddress& proxiedClient, bool relayed)
 {
+    // A connected player that asks again keeps its record.
+    if (FindPlayerIndex(relayed ? proxiedClient : packet.systemAddress) != -1)
+    {
+        NetworkError("Ignored a repeated initialization request from %s", packet.systemAddress.ToString().c_str());
+        return;
+    }
     const int32_t playerIndex = ++m_HighestPlayerID;
     int32_t version = 0;
     m_BitStream.Read(version);
@@ -589,7 +636,7 @@ void NetworkManager::NewPlayer(const KitPacket& packet, const KitSystemAddress& 
     for (int32_t i = 0; i < batchCount; ++i)
         m_BitStream.Write(int32_t(m_ViewIDAllocator.AllocateBatch(playerIndex)));
     NetworkLog("Allocated %d batches of size %d for player %d", batchCount, batchSize, playerIndex);
-    if (!m_Peer->Send(m_BitStream, kHighPriority, kReliableOrdered, 0, packet.systemAddress, false))
+    if (!m_Peer->Send(m_BitStream, kKitHighPriority, kReliableOrdered, 0, packet.systemAddress, false))
         NetworkError("Failed to send initialization message to new client");
     else
         NetworkInfo("Sent initalization to player %d", playerIndex);
@@ -961,14 +1008,14 @@ bool NetworkManager::SendToPlayer(const ConnectedPlayer& player, const KitBitStr
         WriteNetworkAddress(relayed, player.address);
         relayed.WriteBytes(message.GetBytes().data(), message.GetBytes().size());
         NetworkLog(relayTrace, player.address.ToString().c_str());
-        if (!m_Peer->Send(relayed, kHighPriority, reliability, 0, m_ProxyAddress, false))
+        if (!m_Peer->Send(relayed, kKitHighPriority, reliability, 0, m_ProxyAddress, false))
         {
             NetworkError("%s", relayFailure);
             return false;
         }
         return true;
     }
-    if (!m_Peer->Send(message, kHighPriority, reliability, 0, player.address, false))
+    if (!m_Peer->Send(message, kKitHighPriority, reliability, 0, player.address, false))
     {
         NetworkError("%s", failure);
         return false;

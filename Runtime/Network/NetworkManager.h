@@ -19,6 +19,7 @@
 //
 // Thread rules: main thread; the kit peer runs no thread of its own.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -32,9 +33,11 @@
 #include "Runtime/Network/ViewIDBatchAllocator.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/PPtr.h"
+#include "Runtime/Threads/Thread.h"
 
 class GameObject;
 class NetworkView;
+class PingTime;
 struct MessageIdentifier;
 
 enum NetworkMessageID : uint8_t
@@ -237,6 +240,13 @@ public:
     // --- Network instantiation (NetworkInstantiate.cpp) -----------------------------------------
     void SetPrefab(const NetworkAssetGUID& guid, GameObject* prefab);
 
+    // --- Ping ------------------------------------------------------------------------------------
+    // Queues a ping of the address; the record comes with the caller's reference (Release it).
+    // The update starts at most one ping per frame, one at a time, on the ping thread.
+    PingTime* QueuePing(const std::string& address);
+    bool IsPingRunning() const { return m_PingThread.IsRunning(); }
+    size_t GetQueuedPingCount() const { return m_PingQueue.size(); }
+
     // --- Message dispatch ----------------------------------------------------------------------
     // One packet as the update loop hands it over (also the fuzz entry).
     void ProcessPacket(const KitPacket& packet);
@@ -269,6 +279,7 @@ private:
     void ReceiveState(const KitSystemAddress& sender);
     void ReceiveRemoveRPCs();
     void SendStates();
+    void StartNextPing();
     void SendScriptMessage(const MessageIdentifier& message, int32_t value, bool hasValue = true);
     void RegisterInternalRPCs();
     void ReceiveScriptRPC(const KitRPCParameters& parameters);
@@ -314,6 +325,9 @@ private:
     bool m_UseProxy = false;
     std::string m_ProxyPassword;
     uint16_t m_RelayPort = 0;
+    Thread m_PingThread;
+    // Each queued record carries one reference of the queue's.
+    std::deque<PingTime*> m_PingQueue;
     std::map<NetworkAssetGUID, PPtr<GameObject>> m_AssetToPrefab;
     std::map<int32_t, NetworkAssetGUID> m_PrefabToAsset;
     MessageObserver m_MessageObserver;

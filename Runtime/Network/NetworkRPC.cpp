@@ -252,7 +252,7 @@ void NetworkManager::RelayRPC(const std::string& name, int32_t mode, const Netwo
     if (m_PeerType != kServer)
         return;
     if ((mode & 3) == kRPCOthers || (mode & 3) == kRPCAll)
-        RelayToOthers(name, data, kHighPriority, sender, timestamp, group);
+        RelayToOthers(name, data, kKitHighPriority, sender, timestamp, group);
     if ((mode & kRPCBuffered) != 0)
         AddToRPCBuffer(name, FindPlayerIndex(sender), viewID, group, data);
 }
@@ -292,12 +292,12 @@ void NetworkManager::RelayToTarget(const std::string& name, const KitBitStream& 
     {
         NetworkLog("Server sending proxied relay specific target RPC '%s' to %s", name.c_str(),
                    player->address.ToString().c_str());
-        sent = m_Peer->RPCRelayed(name, data, kHighPriority, kReliableOrdered, 0, m_ProxyAddress, now,
+        sent = m_Peer->RPCRelayed(name, data, kKitHighPriority, kReliableOrdered, 0, m_ProxyAddress, now,
                                   kMsgProxyRelay, player->address);
     }
     else
     {
-        sent = m_Peer->RPC(name, data, kHighPriority, kReliableOrdered, 0, player->address, false, now);
+        sent = m_Peer->RPC(name, data, kKitHighPriority, kReliableOrdered, 0, player->address, false, now);
     }
     if (!sent)
         NetworkError("Couldn't relay RPC call '%s'", name.c_str());
@@ -324,12 +324,12 @@ void NetworkManager::SendBufferedRPCs(const ConnectedPlayer& player)
     {
         if (player.relayed)
         {
-            if (!m_Peer->RPCRelayed(entry.name, entry.data, kHighPriority, kReliableOrdered, 0, m_ProxyAddress, now,
+            if (!m_Peer->RPCRelayed(entry.name, entry.data, kKitHighPriority, kReliableOrdered, 0, m_ProxyAddress, now,
                                     kMsgProxyRelay, player.address))
                 LogMessage("Couldn't send buffered RPCs to proxied client", 0, __FILE__, __LINE__, kLogModeError,
                            GetInstanceID());
         }
-        else if (!m_Peer->RPC(entry.name, entry.data, kHighPriority, kReliableOrdered, 0, player.address, false, now))
+        else if (!m_Peer->RPC(entry.name, entry.data, kKitHighPriority, kReliableOrdered, 0, player.address, false, now))
         {
             LogMessage("Couldn't send buffered RPCs to client", 0, __FILE__, __LINE__, kLogModeError,
                        GetInstanceID());
@@ -347,7 +347,7 @@ void NetworkManager::RemoveRPCs(int32_t playerIndex, const NetworkViewID& viewID
         NetworkViewID id = viewID;
         StateStreamPacker(m_BitStream, false).SerializeViewID(id);
         m_BitStream.Write(groupMask);
-        if (m_Peer->Send(m_BitStream, kHighPriority, kReliableOrdered, 0, m_ServerAddress, false))
+        if (m_Peer->Send(m_BitStream, kKitHighPriority, kReliableOrdered, 0, m_ServerAddress, false))
             NetworkInfo("Sent remove RPCs player command to server");
         else
             NetworkError("Failed to send remove RPCs command to network");
@@ -407,7 +407,7 @@ bool NetworkManager::SendRPC(const std::string& name, const NetworkViewID& viewI
     call.WriteUnreadBitsOf(copy);
     const uint64_t now = KitGetTime();
     if (m_PeerType == kClient)
-        return m_Peer->RPC(name, call, kHighPriority, kReliableOrdered, 0, m_ServerAddress, false, now);
+        return m_Peer->RPC(name, call, kKitHighPriority, kReliableOrdered, 0, m_ServerAddress, false, now);
     if (toTarget)
     {
         const ConnectedPlayer* player = GetPlayerByIndex(target);
@@ -416,12 +416,12 @@ bool NetworkManager::SendRPC(const std::string& name, const NetworkViewID& viewI
             NetworkError("Couldn't relay RPC call '%s' because the player %d is not connected", name.c_str(), target);
             return false;
         }
-        return m_Peer->RPC(name, call, kHighPriority, kReliableOrdered, 0, player->address, false, now);
+        return m_Peer->RPC(name, call, kKitHighPriority, kReliableOrdered, 0, player->address, false, now);
     }
     NetworkView* view = FindView(viewID);
     const int32_t group = view != nullptr ? view->GetGroup() : 0;
     if ((mode & 3) == kRPCOthers || (mode & 3) == kRPCAll)
-        RelayToOthers(name, call, kHighPriority, KitSystemAddress(), now, group);
+        RelayToOthers(name, call, kKitHighPriority, KitSystemAddress(), now, group);
     if ((mode & kRPCBuffered) != 0)
         AddToRPCBuffer(name, m_PlayerID, viewID, group, call);
     return true;
@@ -471,7 +471,7 @@ NetworkViewID NetworkManager::AllocateViewID()
     if (expected < m_ViewIDAllocator.GetMinimumAvailable())
     {
         KitBitStream none;
-        if (m_Peer->RPC("__RPCRequestViewIDBatch", none, kHighPriority, kReliableOrdered, 0, m_ServerAddress, false, 0))
+        if (m_Peer->RPC("__RPCRequestViewIDBatch", none, kKitHighPriority, kReliableOrdered, 0, m_ServerAddress, false, 0))
             m_ViewIDAllocator.AddOutstandingRequest();
     }
     return viewID;
@@ -488,7 +488,7 @@ void NetworkManager::RequestViewIDBatchReceived(const KitRPCParameters& paramete
     const int32_t batch = m_ViewIDAllocator.AllocateBatch(playerIndex);
     KitBitStream data;
     data.Write(int32_t(batch));
-    if (m_Peer->RPC("__RPCReceiveViewIDBatch", data, kHighPriority, kReliableOrdered, 0, parameters.sender, false, 0))
+    if (m_Peer->RPC("__RPCReceiveViewIDBatch", data, kKitHighPriority, kReliableOrdered, 0, parameters.sender, false, 0))
         NetworkLog("Sent batch %d of size %d to %d\n", batch, m_ViewIDAllocator.GetBatchSize(), playerIndex);
     else
         NetworkError("Failed to send RPC batch to client!");
@@ -639,7 +639,7 @@ void NetworkManager::NetworkDestroyReceived(const KitRPCParameters& parameters)
     if (m_PeerType == kServer)
     {
         KitBitStream whole(parameters.input, byteCount, parameters.numberOfBitsOfData);
-        RelayToOthers("__RPCNetworkDestroy", whole, kHighPriority, parameters.sender, parameters.remoteTimestamp,
+        RelayToOthers("__RPCNetworkDestroy", whole, kKitHighPriority, parameters.sender, parameters.remoteTimestamp,
                       group);
     }
 }

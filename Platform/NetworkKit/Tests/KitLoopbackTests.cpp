@@ -73,19 +73,19 @@ TEST(KitLoopback, SendsArriveInOrderAndOnlyUnreliableOnesAreLost)
     network.SetDropFilter([](const KitSystemAddress&, const KitSystemAddress&, const std::vector<uint8_t>& data)
                           { return data[0] == 2; });
     for (uint8_t id : {1, 2, 3})
-        EXPECT_TRUE(server.Send(&id, 1, kHighPriority, kUnreliableSequenced, 0, a.GetInternalID(), false));
+        EXPECT_TRUE(server.Send(&id, 1, kKitHighPriority, kUnreliableSequenced, 0, a.GetInternalID(), false));
     uint8_t reliable = 2;
-    EXPECT_TRUE(server.Send(&reliable, 1, kHighPriority, kReliableOrdered, 0, a.GetInternalID(), false));
+    EXPECT_TRUE(server.Send(&reliable, 1, kKitHighPriority, kReliableOrdered, 0, a.GetInternalID(), false));
     EXPECT_EQ(KitLoopbackFirstByte(a), 1);
     EXPECT_EQ(KitLoopbackFirstByte(a), 3) << "the unreliable 2 was lost";
     EXPECT_EQ(KitLoopbackFirstByte(a), 2) << "the reliable 2 was not";
     EXPECT_EQ(a.Receive(), nullptr);
 
     uint8_t all = 9;
-    EXPECT_TRUE(server.Send(&all, 1, kHighPriority, kReliable, 0, a.GetInternalID(), true));
+    EXPECT_TRUE(server.Send(&all, 1, kKitHighPriority, kReliable, 0, a.GetInternalID(), true));
     EXPECT_EQ(a.Receive(), nullptr) << "broadcast leaves the target out";
     EXPECT_EQ(KitLoopbackFirstByte(b), 9);
-    EXPECT_FALSE(a.Send(&all, 1, kHighPriority, kReliable, 0, b.GetInternalID(), false)) << "not connected";
+    EXPECT_FALSE(a.Send(&all, 1, kKitHighPriority, kReliable, 0, b.GetInternalID(), false)) << "not connected";
 }
 
 TEST(KitLoopback, NamedCallsRunThroughTheRegistry)
@@ -113,7 +113,7 @@ TEST(KitLoopback, NamedCallsRunThroughTheRegistry)
                                          });
     KitBitStream data;
     data.Write(int32_t(-77));
-    ASSERT_TRUE(client.RPC("Hit", data, kHighPriority, kReliableOrdered, 0, server.GetInternalID(), false, 1234));
+    ASSERT_TRUE(client.RPC("Hit", data, kKitHighPriority, kReliableOrdered, 0, server.GetInternalID(), false, 1234));
     std::unique_ptr<KitPacket> packet = server.Receive();
     ASSERT_NE(packet, nullptr);
     EXPECT_EQ(packet->data[0], kIdRPC);
@@ -122,7 +122,7 @@ TEST(KitLoopback, NamedCallsRunThroughTheRegistry)
     EXPECT_EQ(argument, -77);
     EXPECT_EQ(stamp, 1234u);
 
-    client.RPC("Miss", data, kHighPriority, kReliableOrdered, 0, server.GetInternalID(), false, 0);
+    client.RPC("Miss", data, kKitHighPriority, kReliableOrdered, 0, server.GetInternalID(), false, 0);
     packet = server.Receive();
     ASSERT_NE(packet, nullptr);
     const char* error = server.HandleRPCPacket(packet->data.data(), packet->length(), packet->systemAddress);
@@ -133,7 +133,7 @@ TEST(KitLoopback, NamedCallsRunThroughTheRegistry)
 
     // The relay envelope: [134][complemented address][port] before the call.
     KitSystemAddress target = KitSystemAddress::Loopback(4321);
-    ASSERT_TRUE(client.RPCRelayed("Hit", data, kHighPriority, kReliableOrdered, 0, server.GetInternalID(), 0,
+    ASSERT_TRUE(client.RPCRelayed("Hit", data, kKitHighPriority, kReliableOrdered, 0, server.GetInternalID(), 0,
                                   134, target));
     packet = server.Receive();
     ASSERT_NE(packet, nullptr);
