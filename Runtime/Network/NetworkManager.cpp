@@ -7,6 +7,7 @@
 #include <string>
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Network/ConnectionTester.h"
 #include "Runtime/Network/NetworkPing.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/StateStreamPacker.h"
@@ -119,6 +120,7 @@ void NetworkManager::CleanupBeforeDestroy()
 {
     if (m_Peer != nullptr)
         m_Peer->Shutdown(0);
+    m_ConnectionTester.reset();
     m_PingThread.WaitForExit();
     while (!m_PingQueue.empty())
     {
@@ -139,12 +141,19 @@ void NetworkManager::NetworkOnApplicationQuit()
     m_NATPluginAttached = false;
     m_FacilitatorAddress = AnyAddressWithPort(kDefaultFacilitatorPort);
     m_ConnectionTesterAddress = AnyAddressWithPort(kDefaultConnectionTesterPort);
+    m_ConnectionTester.reset();
     m_ConnectionTesterStatus = -1;
     m_MaxConnections = 0;
     m_PingThread.WaitForExit();
     m_ProxyAddress = AnyAddressWithPort(kDefaultProxyPort);
     m_UseProxy = false;
     m_ProxyPassword.clear();
+}
+
+void NetworkManager::StartConnectionTest(int32_t kind)
+{
+    m_ConnectionTester = std::make_unique<ConnectionTester>(*this, m_ConnectionTesterAddress, kind);
+    m_ConnectionTesterStatus = -1;
 }
 
 PingTime* NetworkManager::QueuePing(const std::string& address)
@@ -322,6 +331,8 @@ void NetworkManager::SendScriptMessage(const MessageIdentifier& message, int32_t
 void NetworkManager::NetworkUpdate()
 {
     m_Packet = nullptr;
+    if (m_ConnectionTester != nullptr)
+        m_ConnectionTesterStatus = m_ConnectionTester->Update();
     StartNextPing();
     if (m_MessageQueueRunning)
     {
@@ -410,7 +421,11 @@ void NetworkManager::DispatchMessage(uint8_t id, const KitPacket& packet)
         case kIdNewIncomingConnection:
             if (packet.systemAddress == m_ConnectionTesterAddress)
             {
-                m_ConnectionTesterStatus = 2;
+                if (m_ConnectionTester != nullptr)
+                {
+                    m_ConnectionTesterStatus = 2;
+                    m_ConnectionTester->Finish(2);
+                }
                 return;
             }
             if (m_PeerType == kServer)

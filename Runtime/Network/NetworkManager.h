@@ -36,6 +36,7 @@
 #include "Runtime/Threads/Thread.h"
 
 class GameObject;
+class ConnectionTester;
 class NetworkView;
 class PingTime;
 struct MessageIdentifier;
@@ -167,6 +168,11 @@ public:
     void SetOldFacilitatorAddress(const KitSystemAddress& address) { m_OldFacilitatorAddress = address; }
     void SetMasterServerAddress(const KitSystemAddress& address) { m_MasterServerAddress = address; }
     const KitSystemAddress& GetConnectionTesterAddress() const { return m_ConnectionTesterAddress; }
+    void SetConnectionTesterAddress(const KitSystemAddress& address) { m_ConnectionTesterAddress = address; }
+    // Starts a test of the kind (ConnectionTester.h) against the tester address, replacing a
+    // running one; the status reads -1 until the first update.
+    void StartConnectionTest(int32_t kind);
+    ConnectionTester* GetConnectionTester() { return m_ConnectionTester.get(); }
     int32_t GetConnectionTesterStatus() const { return m_ConnectionTesterStatus; }
     void SetConnectionTesterStatus(int32_t status) { m_ConnectionTesterStatus = status; }
     uint32_t GetSendingGroups() const { return m_SendingGroups; }
@@ -318,6 +324,7 @@ private:
     KitSystemAddress m_MasterServerAddress;
     KitSystemAddress m_OldFacilitatorAddress;
     std::vector<bool> m_UsedInitIndices;
+    std::unique_ptr<ConnectionTester> m_ConnectionTester;
     int32_t m_ConnectionTesterStatus = -1;
     KitSystemAddress m_ConnectionTesterAddress;
     int32_t m_MaxConnections = 0;
