@@ -5,11 +5,11 @@
 
 namespace
 {
-time_t (*g_Clock)() = nullptr;
+time_t (*g_TesterClock)() = nullptr;
 
-time_t Now()
+time_t TesterNow()
 {
-    return g_Clock != nullptr ? g_Clock() : std::time(nullptr);
+    return g_TesterClock != nullptr ? g_TesterClock() : std::time(nullptr);
 }
 
 constexpr uint32_t kShutdownMs = 200;
@@ -17,11 +17,11 @@ constexpr uint32_t kShutdownMs = 200;
 
 void ConnectionTester::SetClock(time_t (*now)())
 {
-    g_Clock = now;
+    g_TesterClock = now;
 }
 
 ConnectionTester::ConnectionTester(NetworkManager& manager, const KitSystemAddress& service, int32_t kind)
-    : m_Kind(kind), m_Service(service), m_StartTime(Now()), m_Manager(manager)
+    : m_Kind(kind), m_Service(service), m_StartTime(TesterNow()), m_Manager(manager)
 {
     if (!m_Peer.Startup(1, 0) || !m_Peer.Connect(service.ToString(false), service.port, std::string()))
     {
@@ -61,7 +61,7 @@ void ConnectionTester::SendTestRequest()
 
 int32_t ConnectionTester::Update()
 {
-    if (m_Kind > kNotRunning && Now() - m_StartTime > kTimeoutSeconds)
+    if (m_Kind > kNotRunning && TesterNow() - m_StartTime > kTimeoutSeconds)
     {
         m_Manager.NetworkInfo("Timeout during connection test");
         m_Kind = kNotRunning;

@@ -8,6 +8,7 @@
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Network/ConnectionTester.h"
+#include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkPing.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/StateStreamPacker.h"
@@ -289,6 +290,11 @@ void NetworkManager::SetIncomingPassword(const std::string& password)
 
 void NetworkManager::Disconnect(uint32_t blockDurationMs, bool reset)
 {
+    if (m_MasterServer != nullptr)
+    {
+        m_MasterServer->UnregisterHost();
+        m_MasterServer->GetPeer().Shutdown(200);
+    }
     if (m_Peer != nullptr)
         m_Peer->Shutdown(blockDurationMs);
     const bool wasConnected = m_PeerType == kServer || m_PeerType == kClient;
@@ -383,7 +389,10 @@ void NetworkManager::ProcessPacket(const KitPacket& packet)
     if (id == kIdTimestamp && packet.length() >= kTimestampedHeader + 1)
         id = packet.data[kTimestampedHeader];
     m_Packet = &packet;
-    DispatchMessage(id, packet);
+    if (m_MasterServer != nullptr && packet.systemAddress == m_MasterServer->GetMasterServerAddress())
+        m_MasterServer->ProcessPacket(packet);
+    else
+        DispatchMessage(id, packet);
     m_Packet = nullptr;
 }
 

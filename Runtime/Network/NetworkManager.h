@@ -37,6 +37,7 @@
 
 class GameObject;
 class ConnectionTester;
+class MasterServerInterface;
 class NetworkView;
 class PingTime;
 struct MessageIdentifier;
@@ -246,6 +247,9 @@ public:
     // --- Network instantiation (NetworkInstantiate.cpp) -----------------------------------------
     void SetPrefab(const NetworkAssetGUID& guid, GameObject* prefab);
 
+    // The master server interface that takes the packets from its master server's address.
+    void SetMasterServerInterface(MasterServerInterface* masterServer) { m_MasterServer = masterServer; }
+
     // --- Ping ------------------------------------------------------------------------------------
     // Queues a ping of the address; the record comes with the caller's reference (Release it).
     // The update starts at most one ping per frame, one at a time, on the ping thread.
@@ -338,6 +342,7 @@ private:
     std::map<NetworkAssetGUID, PPtr<GameObject>> m_AssetToPrefab;
     std::map<int32_t, NetworkAssetGUID> m_PrefabToAsset;
     MessageObserver m_MessageObserver;
+    MasterServerInterface* m_MasterServer = nullptr;
 };
 
 // Manager slot 13; null when the global managers hold none.
