@@ -995,6 +995,13 @@ void Unlink(std::vector<int32_t>& list, int32_t id)
 }
 } // namespace
 
+std::vector<int32_t> NetworkManager::GetEnabledViews() const
+{
+    std::vector<int32_t> views = m_SyncedViews;
+    views.insert(views.end(), m_UnsyncedViews.begin(), m_UnsyncedViews.end());
+    return views;
+}
+
 void NetworkManager::AddView(NetworkView& view)
 {
     const int32_t id = view.GetInstanceID();

@@ -223,6 +223,8 @@ public:
     void DisableView(NetworkView& view);
     void RemoveView(NetworkView& view);
     const std::vector<int32_t>& GetAllViews() const { return m_AllViews; }
+    // The synced views, then the unsynced ones.
+    std::vector<int32_t> GetEnabledViews() const;
     // Sends a state message to a player (through the proxy when it is relayed).
     bool SendToPlayer(const ConnectedPlayer& player, const KitBitStream& message, int32_t reliability,
                       const char* relayTrace, const char* relayFailure, const char* failure);

@@ -43,8 +43,45 @@ void NetworkView::AwakeFromLoad(int32_t mode)
     if (manager == nullptr)
         return;
     manager->AddView(*this);
+    if (GetGameObjectPtr() != nullptr && GetGameObject().IsActive() && !IsWorldPlaying())
+        CheckSceneViewID(*manager);
     if ((mode & 2) != 0 && m_ViewID.IsSceneID())
         m_ViewID.levelPrefix = manager->GetLevelPrefix();
+}
+
+void NetworkView::CheckSceneViewID(NetworkManager& manager)
+{
+    const int32_t self = GetInstanceID();
+    auto newSceneID = [&]
+    {
+        uint32_t highest = 0;
+        for (int32_t id : manager.GetAllViews())
+        {
+            const auto* view = dynamic_cast<NetworkView*>(Object::IDToPointer(id));
+            if (view != nullptr && id != self && view->m_ViewID.IsSceneID() && view->m_ViewID.id > highest)
+                highest = view->m_ViewID.id;
+        }
+        return NetworkViewID{0, highest + 1, NetworkViewID::kScene};
+    };
+    if (m_ViewID == NetworkViewID())
+    {
+        if (manager.GetDebugLevel() > 0)
+            LogMessage("Allocating scene view ID to new object", 0, __FILE__, __LINE__, kLogModeLog, self);
+        m_ViewID = newSceneID();
+        return;
+    }
+    bool valid = m_ViewID.id != 0 && m_ViewID.IsSceneID();
+    for (const int32_t id : manager.GetEnabledViews())
+    {
+        const auto* view = dynamic_cast<NetworkView*>(Object::IDToPointer(id));
+        if (valid && view != nullptr && id != self && view->m_ViewID == m_ViewID)
+            valid = false;
+    }
+    if (valid)
+        return;
+    FormatBuffer text("Fixing invalid scene view ID %s", NetworkViewIDToString(m_ViewID).c_str());
+    LogMessage(text.Text(), 0, __FILE__, __LINE__, kLogModeLog, self);
+    m_ViewID = newSceneID();
 }
 
 void NetworkView::CleanupBeforeDestroy()

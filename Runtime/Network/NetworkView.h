@@ -27,6 +27,7 @@
 #include "Runtime/Objects/PPtr.h"
 
 class KitBitStream;
+class NetworkManager;
 class StateStreamPacker;
 
 enum NetworkStateSynchronization : int32_t
@@ -86,6 +87,9 @@ protected:
     ~NetworkView() override;
 
 private:
+    // While the world is not playing: a view without an id gets a new scene id (one above the
+    // highest); a scene id that is invalid or taken by another enabled view is renumbered.
+    void CheckSceneViewID(NetworkManager& manager);
     // Packs or unpacks the observed component; false when its type is not synchronized.
     bool SerializeObserved(StateStreamPacker& packer, bool packing);
 

@@ -464,4 +464,118 @@ TEST(NetworkRPCArguments, DecodingFollowsTheDeclaredTypes)
     EXPECT_EQ(arguments[1].vector.z, 3.0f);
 }
 
+// A view without synchronization never sends but is found; a scene id taken by another view is
+// renumbered above the highest one.
+TEST_F(NetworkSession, UnsyncedViewsAndSceneIDs)
+{
+    StartServer();
+    Join(a);
+    const NetworkViewID id{0, 500, NetworkViewID::kAllocated};
+    NetworkView* quiet = MakeView(server, id, kNetworkSyncOff);
+    Pump();
+    EXPECT_TRUE(StatesTo(a, id).empty());
+    Use(server);
+    EXPECT_EQ(server->FindView(id), quiet);
+
+    // Scene ids are checked only while the world is not playing.
+    SetIsWorldPlaying(false);
+    LogCapture log;
+    NetworkView* first = MakeView(server, NetworkViewID{0, 1, NetworkViewID::kScene});
+    NetworkView* second = MakeView(server, NetworkViewID{0, 1, NetworkViewID::kScene});
+    second->AwakeFromLoad(kAwakeFromLoadDefault);
+    EXPECT_TRUE(log.Contains("Fixing invalid scene view ID SceneID: 1 Level Prefix: 0"));
+    EXPECT_TRUE((first->GetViewID() == NetworkViewID{0, 1, NetworkViewID::kScene}));
+    EXPECT_TRUE(second->GetViewID().IsSceneID());
+    EXPECT_GT(second->GetViewID().id, 1u);
+    SetIsWorldPlaying(true);
+}
+
+// Network.Instantiate: the prefab's views get the ids depth first; a count that does not match
+// the prefab's views is logged either way; an unknown asset or a component index past the prefab
+// is refused; the call then goes on to the other players.
+TEST_F(NetworkSession, InstantiationAssignsTheIdsInHierarchyOrder)
+{
+    StartServer();
+    Join(a);
+    Join(b);
+    Use(server);
+    GameObject* prefab = CreateGameObject("Prefab", "Transform", "NetworkView", nullptr);
+    for (const char* name : {"Left", "Right"})
+    {
+        GameObject* child = CreateGameObject(name, "Transform", "NetworkView", nullptr);
+        SetParent(*child->QueryComponent<Transform>(), prefab->QueryComponent<Transform>(), kSetParentKeepLocal);
+    }
+    NetworkAssetGUID guid;
+    guid.data[0] = 0xA1;
+    guid.data[3] = 7;
+    for (NetworkManager* manager : {server, a, b})
+        manager->SetPrefab(guid, prefab);
+
+    auto call = [&](const NetworkAssetGUID& asset, uint8_t component, int32_t count)
+    {
+        KitBitStream data;
+        StateStreamPacker writer(data, false);
+        int32_t group = 0;
+        writer.SerializeInt(group);
+        for (uint32_t word : asset.data)
+        {
+            int32_t value = int32_t(word);
+            writer.SerializeInt(value);
+        }
+        char index = char(component);
+        writer.SerializeChar(index);
+        Vector3f position(1, 2, 3);
+        Quaternionf rotation(0, 0, 0, 1);
+        writer.SerializeVector3(position, -1.0f);
+        writer.SerializeQuaternion(rotation, -1.0f);
+        writer.SerializeInt(count);
+        for (int32_t i = 0; i < count; ++i)
+        {
+            NetworkViewID id{0, uint32_t(60 + i), NetworkViewID::kAllocated};
+            writer.SerializeViewID(id);
+        }
+        Use(a);
+        ASSERT_TRUE(a->GetPeer().RPC("__RPCNetworkInstantiate", data, kKitHighPriority, kReliableOrdered, 0,
+                                     a->GetServerAddress(), false, KitGetTime()));
+        Pump();
+    };
+    LogCapture log;
+    call(guid, 255, 3);
+    EXPECT_FALSE(log.Contains("non-matching number of view id's"));
+    Use(server);
+    NetworkView* root = server->FindView({0, 60, NetworkViewID::kAllocated});
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(std::string(root->GetGameObject().GetName()), "Prefab(Clone)");
+    EXPECT_EQ(root->GetGameObject().QueryComponent<Transform>()->GetLocalPosition().z, 3.0f);
+    NetworkView* right = server->FindView({0, 62, NetworkViewID::kAllocated});
+    ASSERT_NE(right, nullptr);
+    EXPECT_EQ(std::string(right->GetGameObject().GetName()), "Right");
+    EXPECT_EQ(server->GetRPCBuffer().size(), 1u) << "buffered as a call to all";
+    Use(b);
+    EXPECT_NE(b->FindView({0, 61, NetworkViewID::kAllocated}), nullptr) << "relayed to the other client";
+
+    call(guid, 255, 2);
+    EXPECT_TRUE(log.Contains("Network.Instantiate received non-matching number of view id's as contained in prefab"));
+    LogCapture more;
+    call(guid, 255, 4);
+    EXPECT_TRUE(more.Contains("Network.Instantiate received non-matching number of view id's as contained in prefab"));
+    NetworkAssetGUID unknown;
+    call(unknown, 255, 3);
+    EXPECT_TRUE(more.Contains("Network.Instantiate on the receiving client failed because the asset couldn't be "
+                              "found in the project"));
+    call(guid, uint8_t(prefab->GetComponentCount()), 3);
+    EXPECT_TRUE(more.Contains("Network.Instantiate component index is out of bounds."));
+
+    // Network.Destroy from the client destroys the server's copy and goes on to the others.
+    KitBitStream destroy;
+    NetworkViewID target{0, 60, NetworkViewID::kAllocated};
+    StateStreamPacker(destroy, false).SerializeViewID(target);
+    Use(a);
+    ASSERT_TRUE(a->GetPeer().RPC("__RPCNetworkDestroy", destroy, kKitHighPriority, kReliableOrdered, 0,
+                                 a->GetServerAddress(), false, 0));
+    const int32_t rootID = root->GetInstanceID();
+    Pump();
+    EXPECT_EQ(Object::IDToPointer(rootID), nullptr);
+}
+
 } // namespace NetSessionTests
