@@ -11,6 +11,7 @@
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/StateStreamPacker.h"
 #include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/MessageIdentifier.h"
@@ -576,6 +577,53 @@ TEST_F(NetworkSession, InstantiationAssignsTheIdsInHierarchyOrder)
     const int32_t rootID = root->GetInstanceID();
     Pump();
     EXPECT_EQ(Object::IDToPointer(rootID), nullptr);
+}
+
+// Scripts called from the manager may destroy anything: an RPC that destroys its own view's game
+// object, and a disconnect from inside "OnPlayerDisconnected", leave the manager consistent.
+TEST_F(NetworkSession, ScriptsThatDestroyWhatCalledThem)
+{
+    StartServer();
+    Join(a);
+    Join(b);
+    const NetworkViewID id{0, 450, NetworkViewID::kAllocated};
+    int32_t runs = 0;
+    SetRPCInvoker(
+        [&](int32_t viewInstanceID, const std::string&, KitBitStream&, const NetworkMessageInfoRecord&)
+        {
+            ++runs;
+            auto* view = dynamic_cast<NetworkView*>(Object::IDToPointer(viewInstanceID));
+            ASSERT_NE(view, nullptr);
+            DestroyObjectImmediate(view->GetGameObjectPtr());
+        });
+    for (NetworkManager* manager : {server, a, b})
+    {
+        MakeView(manager, id);
+        manager->RegisterRPC("Explode");
+    }
+    KitBitStream none;
+    Use(a);
+    ASSERT_TRUE(a->SendRPC("Explode", id, kRPCOthers | kRPCBuffered, 0, none));
+    ASSERT_TRUE(a->SendRPC("Explode", id, kRPCOthers, 0, none));
+    LogCapture log;
+    Pump();
+    EXPECT_EQ(runs, 2) << "once on the server and once on b; the second call finds no view";
+    EXPECT_TRUE(log.Contains("Could't invoke RPC function 'Explode' because the networkView 'AllocatedID: 450' "
+                             "doesn't exist"));
+    EXPECT_EQ(server->GetRPCBuffer().size(), 1u);
+
+    server->SetMessageObserver(
+        [this](const MessageIdentifier& message, int32_t)
+        {
+            if (std::string(message.messageName) == "OnPlayerDisconnected")
+                server->Disconnect(0, true);
+        });
+    Use(b);
+    b->Disconnect(200, true);
+    Pump();
+    EXPECT_EQ(server->GetPeerType(), kDisconnected);
+    EXPECT_TRUE(server->GetPlayers().empty());
+    EXPECT_TRUE(server->GetRPCBuffer().empty());
 }
 
 } // namespace NetSessionTests
