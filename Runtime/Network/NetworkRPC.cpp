@@ -2,6 +2,7 @@
 // buffer, the internal calls that hand out view-id batches and instantiate and destroy objects
 // across the network (NetworkRPC.h, NetworkManager.h).
 #include "Runtime/Network/NetworkRPC.h"
+#include <cstdarg>
 #include "Platform/NetworkKit/KitBitStream.h"
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -164,6 +165,65 @@ void EncodeRPCArguments(KitBitStream& data, const std::vector<RPCArgument>& argu
                 break;
         }
     }
+}
+
+namespace
+{
+void RPCError(int32_t context, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void RPCError(int32_t context, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    FormatBuffer text;
+    text.VFormat(format, args);
+    va_end(args);
+    LogMessage(text.Text(), 0, __FILE__, __LINE__, kLogModeError, context);
+}
+} // namespace
+
+void InvokeRPCOnScripts(const std::vector<RPCScriptCandidate>& scripts, const std::string& name,
+                        const std::string& gameObjectName, KitBitStream& data, size_t headerBits,
+                        const NetworkMessageInfoRecord& info, int32_t contextInstanceID)
+{
+    bool declared = false;
+    for (const RPCScriptCandidate& script : scripts)
+    {
+        if (!script.hasMethod)
+        {
+            if (script.scriptMissing)
+            {
+                RPCError(contextInstanceID,
+                         "RPC call failed because the script couldn't be loaded. The function was '%s'.", name.c_str());
+                return;
+            }
+            continue;
+        }
+        declared = true;
+        if (!script.hasRPCAttribute)
+        {
+            RPCError(contextInstanceID,
+                     "RPC call failed because the function '%s' in '%s' does not have the RPC attribute. You need to "
+                     "add the RPC attribute in front of the function declaration",
+                     name.c_str(), script.className.c_str());
+            return;
+        }
+        data.SetReadBits(headerBits);
+        std::vector<RPCArgument> arguments;
+        if (!DecodeRPCArguments(data, script.parameters, info, arguments))
+        {
+            RPCError(contextInstanceID,
+                     "Failed to invoke arriving RPC method because the parameters didn't match the function "
+                     "declaration. '%s' of '%s'.",
+                     name.c_str(), script.className.c_str());
+            continue;
+        }
+        if (script.call && script.call(arguments))
+            return;
+    }
+    if (!declared)
+        RPCError(contextInstanceID, "RPC call failed because the function '%s' does not exist in any script attached "
+                                    "to'%s'",
+                 name.c_str(), gameObjectName.c_str());
 }
 
 // --- Registration -----------------------------------------------------------------------------------

@@ -89,6 +89,27 @@ bool DecodeRPCArguments(KitBitStream& data, const std::vector<RPCParameterKind>&
 // Writes the arguments in the same encodings (the sending side).
 void EncodeRPCArguments(KitBitStream& data, const std::vector<RPCArgument>& arguments);
 
+// One script component of the receiving game object, as the script bridge describes it.
+struct RPCScriptCandidate
+{
+    std::string className;
+    // A script component whose script could not be loaded.
+    bool scriptMissing = false;
+    bool hasMethod = false;
+    bool hasRPCAttribute = false;
+    std::vector<RPCParameterKind> parameters;
+    // Calls the method; false when it raised (the bridge logs the exception).
+    std::function<bool(const std::vector<RPCArgument>& arguments)> call;
+};
+
+// Runs the call on the first script that declares the method with the RPC attribute and whose
+// parameters match the data after `headerBits`; a mismatch tries the next script. Errors are
+// logged with the context object: a missing script or a method without the attribute stops the
+// call; no script with the method logs the game object's name.
+void InvokeRPCOnScripts(const std::vector<RPCScriptCandidate>& scripts, const std::string& name,
+                        const std::string& gameObjectName, KitBitStream& data, size_t headerBits,
+                        const NetworkMessageInfoRecord& info, int32_t contextInstanceID);
+
 using RPCInvoker = std::function<void(int32_t viewInstanceID, const std::string& name, KitBitStream& data,
                                       const NetworkMessageInfoRecord& info)>;
 void SetRPCInvoker(RPCInvoker invoker);

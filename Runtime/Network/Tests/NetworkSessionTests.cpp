@@ -626,4 +626,60 @@ TEST_F(NetworkSession, ScriptsThatDestroyWhatCalledThem)
     EXPECT_TRUE(server->GetRPCBuffer().empty());
 }
 
+// Only the first script that accepts the call runs it: a mismatch (a short parameter) logs its
+// text and tries the next; a missing script or a method without the attribute stops the call.
+TEST(NetworkRPCInvocation, TheFirstMatchingScriptRuns)
+{
+    KitBitStream data;
+    data.WriteBits(0b101, 3);
+    data.Write(int32_t(11));
+    const size_t header = 3;
+    std::vector<std::string> ran;
+    auto script = [&](const char* className, std::vector<RPCParameterKind> kinds)
+    {
+        RPCScriptCandidate candidate;
+        candidate.className = className;
+        candidate.hasMethod = true;
+        candidate.hasRPCAttribute = true;
+        candidate.parameters = std::move(kinds);
+        candidate.call = [&ran, className](const std::vector<RPCArgument>& arguments)
+        {
+            ran.push_back(std::string(className) + ":" + std::to_string(arguments.empty() ? 0 : arguments[0].intValue));
+            return true;
+        };
+        return candidate;
+    };
+    NetworkMessageInfoRecord info;
+    {
+        LogCapture log;
+        InvokeRPCOnScripts({script("ShortTaker", {RPCParameterKind::kUnsupported}),
+                            script("IntTaker", {RPCParameterKind::kInt, RPCParameterKind::kMessageInfo}),
+                            script("Late", {RPCParameterKind::kInt})},
+                           "Hit", "Runner", data, header, info, 0);
+        EXPECT_EQ(ran, std::vector<std::string>{"IntTaker:11"});
+        EXPECT_TRUE(log.Contains("Failed to invoke arriving RPC method because the parameters didn't match the "
+                                 "function declaration. 'Hit' of 'ShortTaker'."));
+    }
+    ran.clear();
+    {
+        LogCapture log;
+        RPCScriptCandidate plain = script("Plain", {RPCParameterKind::kInt});
+        plain.hasRPCAttribute = false;
+        InvokeRPCOnScripts({plain, script("Late", {RPCParameterKind::kInt})}, "Hit", "Runner", data, header, info, 0);
+        EXPECT_TRUE(ran.empty());
+        EXPECT_TRUE(log.Contains("RPC call failed because the function 'Hit' in 'Plain' does not have the RPC "
+                                 "attribute."));
+        RPCScriptCandidate missing;
+        missing.scriptMissing = true;
+        InvokeRPCOnScripts({missing, script("Late", {RPCParameterKind::kInt})}, "Hit", "Runner", data, header, info, 0);
+        EXPECT_TRUE(ran.empty());
+        EXPECT_TRUE(log.Contains("RPC call failed because the script couldn't be loaded. The function was 'Hit'."));
+        RPCScriptCandidate other;
+        other.className = "Other";
+        InvokeRPCOnScripts({other}, "Hit", "Runner", data, header, info, 0);
+        EXPECT_TRUE(log.Contains("RPC call failed because the function 'Hit' does not exist in any script attached "
+                                 "to'Runner'"));
+    }
+}
+
 } // namespace NetSessionTests
