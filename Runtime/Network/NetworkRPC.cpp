@@ -45,6 +45,33 @@ template <class T> bool ReadArray(StateStreamPacker& packer, RPCArgument& argume
 }
 } // namespace
 
+namespace
+{
+std::vector<std::string>& ScriptRPCNames()
+{
+    static std::vector<std::string> names;
+    return names;
+}
+} // namespace
+
+void RegisterScriptRPCName(const char* name)
+{
+    if (name == nullptr || *name == '\0')
+        return;
+    std::vector<std::string>& names = ScriptRPCNames();
+    for (const std::string& known : names)
+        if (known == name)
+            return;
+    names.emplace_back(name);
+    if (NetworkManager* manager = GetNetworkManagerPtr())
+        manager->RegisterRPC(name);
+}
+
+const std::vector<std::string>& GetScriptRPCNames()
+{
+    return ScriptRPCNames();
+}
+
 void SetRPCInvoker(RPCInvoker invoker)
 {
     Invoker() = std::move(invoker);
@@ -238,6 +265,8 @@ void NetworkManager::RegisterInternalRPCs()
                                           { RequestViewIDBatchReceived(parameters); });
     m_Peer->RegisterAsRemoteProcedureCall("__RPCNetworkDestroy", [this](const KitRPCParameters& parameters)
                                           { NetworkDestroyReceived(parameters); });
+    for (const std::string& name : GetScriptRPCNames())
+        RegisterRPC(name);
 }
 
 void NetworkManager::RegisterRPC(const std::string& name)

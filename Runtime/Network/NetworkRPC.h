@@ -110,6 +110,11 @@ void InvokeRPCOnScripts(const std::vector<RPCScriptCandidate>& scripts, const st
                         const std::string& gameObjectName, KitBitStream& data, size_t headerBits,
                         const NetworkMessageInfoRecord& info, int32_t contextInstanceID);
 
+// A script method name that carries the RPC attribute: every network manager, present and later,
+// registers it with its peer. The script bridge calls this while it prepares its script classes.
+void RegisterScriptRPCName(const char* name);
+const std::vector<std::string>& GetScriptRPCNames();
+
 using RPCInvoker = std::function<void(int32_t viewInstanceID, const std::string& name, KitBitStream& data,
                                       const NetworkMessageInfoRecord& info)>;
 void SetRPCInvoker(RPCInvoker invoker);

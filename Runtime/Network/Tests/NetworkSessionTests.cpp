@@ -682,4 +682,15 @@ TEST(NetworkRPCInvocation, TheFirstMatchingScriptRuns)
     }
 }
 
+// Script RPC names reach every manager: the one in its slot at once, later ones when made.
+TEST_F(NetworkSession, ScriptRPCNamesReachEveryManager)
+{
+    Use(a);
+    RegisterScriptRPCName("NetSessionJump");
+    EXPECT_TRUE(a->GetPeer().IsRegisteredRPC("NetSessionJump"));
+    EXPECT_FALSE(b->GetPeer().IsRegisteredRPC("NetSessionJump"));
+    c = Make(3);
+    EXPECT_TRUE(c->GetPeer().IsRegisteredRPC("NetSessionJump"));
+}
+
 } // namespace NetSessionTests
