@@ -31,7 +31,8 @@ NetworkManager* g_Client = nullptr;
 
 NetworkManager* MakeManager()
 {
-    Object* object = Object::Produce(NetworkManager::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault);
+    Object* object =
+        Object::Produce(NetworkManager::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault);
     object->Reset();
     return static_cast<NetworkManager*>(object);
 }
@@ -109,7 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     NetworkManager* receiver = (data[0] & 1) != 0 ? g_Client : g_Server;
     NetworkManager* other = receiver == g_Client ? g_Server : g_Client;
     KitPacket packet;
-    packet.systemAddress = (data[0] & 2) != 0 ? other->GetPeer().GetInternalID() : KitSystemAddress::Loopback(7);
+    packet.systemAddress =
+        (data[0] & 2) != 0 ? other->GetPeer().GetInternalID() : KitSystemAddress::Loopback(7);
     packet.guid = 5;
     packet.data.assign(data + 1, data + size);
     Use(receiver);

@@ -49,16 +49,16 @@ void WriteValue(KitBitStream& stream, const KitTableCell& cell)
 {
     switch (cell.type)
     {
-        case KitCellType::kNumeric:
-            stream.Write(cell.number);
-            break;
-        case KitCellType::kString:
-            stream.WriteCompressedString(cell.text);
-            break;
-        case KitCellType::kBinary:
-            stream.Write(uint32_t(cell.binary.size()));
-            stream.WriteBytes(cell.binary.data(), cell.binary.size());
-            break;
+    case KitCellType::kNumeric:
+        stream.Write(cell.number);
+        break;
+    case KitCellType::kString:
+        stream.WriteCompressedString(cell.text);
+        break;
+    case KitCellType::kBinary:
+        stream.Write(uint32_t(cell.binary.size()));
+        stream.WriteBytes(cell.binary.data(), cell.binary.size());
+        break;
     }
 }
 
@@ -66,18 +66,18 @@ bool ReadValue(KitBitStream& stream, KitTableCell& cell)
 {
     switch (cell.type)
     {
-        case KitCellType::kNumeric:
-            return stream.Read(cell.number);
-        case KitCellType::kString:
-            return stream.ReadCompressedString(cell.text);
-        case KitCellType::kBinary:
-        {
-            uint32_t size = 0;
-            if (!stream.Read(size) || size > kMaxBinaryCellBytes || size > stream.GetBitsLeft() / 8)
-                return false;
-            cell.binary.resize(size);
-            return stream.ReadBytes(cell.binary.data(), size);
-        }
+    case KitCellType::kNumeric:
+        return stream.Read(cell.number);
+    case KitCellType::kString:
+        return stream.ReadCompressedString(cell.text);
+    case KitCellType::kBinary:
+    {
+        uint32_t size = 0;
+        if (!stream.Read(size) || size > kMaxBinaryCellBytes || size > stream.GetBitsLeft() / 8)
+            return false;
+        cell.binary.resize(size);
+        return stream.ReadBytes(cell.binary.data(), size);
+    }
     }
     return false;
 }
@@ -118,9 +118,10 @@ void WriteRowUpdate(KitBitStream& stream, const KitRowUpdate& update)
 bool ReadRowUpdate(KitBitStream& stream, KitRowUpdate& update)
 {
     uint8_t count = 0;
-    if (!stream.ReadBytes(update.prefix, sizeof update.prefix) || !stream.ReadCompressedString(update.table) ||
-        !stream.ReadCompressedString(update.password) || !stream.Read(update.mode) ||
-        !stream.ReadBit(update.hasRowId) || !stream.Read(update.rowId) || !stream.Read(count))
+    if (!stream.ReadBytes(update.prefix, sizeof update.prefix) ||
+        !stream.ReadCompressedString(update.table) || !stream.ReadCompressedString(update.password) ||
+        !stream.Read(update.mode) || !stream.ReadBit(update.hasRowId) || !stream.Read(update.rowId) ||
+        !stream.Read(count))
         return false;
     update.cells.clear();
     for (uint8_t i = 0; i < count; ++i)

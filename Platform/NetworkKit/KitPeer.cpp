@@ -232,7 +232,8 @@ void KitPeer::CloseConnection(const KitSystemAddress& address, bool sendNotifica
         return;
     const KitSystemAddress self = GetInternalID();
     remote->Drop(self);
-    remote->Enqueue(self, m_Guid, OneByte(sendNotification ? kIdDisconnectionNotification : kIdConnectionLost));
+    remote->Enqueue(self, m_Guid,
+                    OneByte(sendNotification ? kIdDisconnectionNotification : kIdConnectionLost));
 }
 
 bool KitPeer::IsConnected(const KitSystemAddress& address) const
@@ -275,7 +276,8 @@ bool KitPeer::Send(const uint8_t* data, size_t length, int32_t, int32_t reliabil
     {
         if (!IsConnected(target))
             return false;
-        return m_Network.Deliver(self, m_Guid, target, std::vector<uint8_t>(data, data + length), reliability);
+        return m_Network.Deliver(self, m_Guid, target, std::vector<uint8_t>(data, data + length),
+                                 reliability);
     }
     const std::vector<Connection> connections = m_Connections;
     for (const Connection& connection : connections)
@@ -331,8 +333,8 @@ bool KitPeer::RPC(const std::string& name, const uint8_t* data, size_t bitCount,
 bool KitPeer::RPC(const std::string& name, const KitBitStream& stream, int32_t priority, int32_t reliability,
                   int32_t channel, const KitSystemAddress& target, bool broadcast, uint64_t timestamp)
 {
-    return RPC(name, stream.GetBytes().data(), stream.GetWrittenBits(), priority, reliability, channel, target,
-               broadcast, timestamp);
+    return RPC(name, stream.GetBytes().data(), stream.GetWrittenBits(), priority, reliability, channel,
+               target, broadcast, timestamp);
 }
 
 bool KitPeer::RPCRelayed(const std::string& name, const KitBitStream& stream, int32_t priority,
@@ -343,7 +345,8 @@ bool KitPeer::RPCRelayed(const std::string& name, const KitBitStream& stream, in
     envelope.Write(relayID);
     envelope.Write(uint32_t(~ntohl(finalTarget.binaryAddress)));
     envelope.Write(finalTarget.port);
-    const std::vector<uint8_t> call = BuildRPCPacket(name, stream.GetBytes().data(), stream.GetWrittenBits(), timestamp);
+    const std::vector<uint8_t> call =
+        BuildRPCPacket(name, stream.GetBytes().data(), stream.GetWrittenBits(), timestamp);
     envelope.WriteBytes(call.data(), call.size());
     return Send(envelope, priority, reliability, channel, relay, false);
 }
@@ -357,7 +360,8 @@ const char* KitPeer::HandleRPCPacket(const uint8_t* data, size_t length, const K
     std::string name;
     uint32_t bitCount = 0;
     if (!packet.Read(id) || id != kIdRPC || !packet.ReadBit(hasTimestamp) ||
-        (hasTimestamp && !packet.Read(timestamp)) || !packet.ReadCompressedString(name) || !packet.Read(bitCount))
+        (hasTimestamp && !packet.Read(timestamp)) || !packet.ReadCompressedString(name) ||
+        !packet.Read(bitCount))
         return "Malformed remote procedure call packet";
     std::vector<uint8_t> input((size_t(bitCount) + 7) / 8);
     if (size_t(bitCount) + 7 < size_t(bitCount) || !packet.ReadBytes(input.data(), input.size()))

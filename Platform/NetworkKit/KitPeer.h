@@ -199,9 +199,9 @@ public:
     bool RPC(const std::string& name, const KitBitStream& stream, int32_t priority, int32_t reliability,
              int32_t channel, const KitSystemAddress& target, bool broadcast, uint64_t timestamp);
     // The call wrapped in the relay envelope for `finalTarget`, sent to `relay`.
-    bool RPCRelayed(const std::string& name, const KitBitStream& stream, int32_t priority, int32_t reliability,
-                    int32_t channel, const KitSystemAddress& relay, uint64_t timestamp, uint8_t relayID,
-                    const KitSystemAddress& finalTarget);
+    bool RPCRelayed(const std::string& name, const KitBitStream& stream, int32_t priority,
+                    int32_t reliability, int32_t channel, const KitSystemAddress& relay, uint64_t timestamp,
+                    uint8_t relayID, const KitSystemAddress& finalTarget);
     // The kIdRPC packet of a call.
     static std::vector<uint8_t> BuildRPCPacket(const std::string& name, const uint8_t* data, size_t bitCount,
                                                uint64_t timestamp);

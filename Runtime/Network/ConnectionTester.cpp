@@ -80,57 +80,57 @@ int32_t ConnectionTester::Update()
         bool final = true;
         switch (packet->data[0])
         {
-            case kIdConnectionRequestAccepted:
-                SendTestRequest();
-                final = false;
-                break;
-            case kIdConnectionAttemptFailed:
-                m_Manager.NetworkInfo("Failed to connect to connection tester at %s", sender.c_str());
-                status = -2;
-                break;
-            case kIdAlreadyConnected:
-                m_Manager.NetworkInfo("Already connected to connection tester, attempting to trigger new test.");
-                SendTestRequest();
-                final = false;
-                break;
-            case kIdNoFreeIncomingConnections:
-                m_Manager.NetworkError("The connection tester is not accepting new connections, test finished.");
-                status = -2;
-                break;
-            case kIdDisconnectionNotification:
-                m_Manager.NetworkInfo("Disconnected from connection tester.");
-                status = -2;
-                break;
-            case kIdConnectionLost:
-                m_Manager.NetworkError("Lost connection to connection tester.");
-                status = -2;
-                break;
-            case 22:
-                m_Manager.NetworkInfo("The connection tester has banned this connection.");
-                status = -2;
-                break;
-            case kMsgNatTypeDetectionResult:
+        case kIdConnectionRequestAccepted:
+            SendTestRequest();
+            final = false;
+            break;
+        case kIdConnectionAttemptFailed:
+            m_Manager.NetworkInfo("Failed to connect to connection tester at %s", sender.c_str());
+            status = -2;
+            break;
+        case kIdAlreadyConnected:
+            m_Manager.NetworkInfo("Already connected to connection tester, attempting to trigger new test.");
+            SendTestRequest();
+            final = false;
+            break;
+        case kIdNoFreeIncomingConnections:
+            m_Manager.NetworkError("The connection tester is not accepting new connections, test finished.");
+            status = -2;
+            break;
+        case kIdDisconnectionNotification:
+            m_Manager.NetworkInfo("Disconnected from connection tester.");
+            status = -2;
+            break;
+        case kIdConnectionLost:
+            m_Manager.NetworkError("Lost connection to connection tester.");
+            status = -2;
+            break;
+        case 22:
+            m_Manager.NetworkInfo("The connection tester has banned this connection.");
+            status = -2;
+            break;
+        case kMsgNatTypeDetectionResult:
+        {
+            const int type = packet->length() > 1 ? packet->data[1] : -1;
+            if (type >= 0 && type <= 4)
             {
-                const int type = packet->length() > 1 ? packet->data[1] : -1;
-                if (type >= 0 && type <= 4)
-                {
-                    status = kNatStatus[type];
-                }
-                else
-                {
-                    status = -2;
-                    m_Manager.NetworkError("Connection Tester returned invalid NAT type.");
-                }
-                break;
+                status = kNatStatus[type];
             }
-            case kMsgTesterPublicResult:
-                status = 3;
-                break;
-            default:
-                m_Manager.NetworkInfo("Received invalid message type %d from connection tester at %s",
-                                      int(packet->data[0]), sender.c_str());
-                final = false;
-                break;
+            else
+            {
+                status = -2;
+                m_Manager.NetworkError("Connection Tester returned invalid NAT type.");
+            }
+            break;
+        }
+        case kMsgTesterPublicResult:
+            status = 3;
+            break;
+        default:
+            m_Manager.NetworkInfo("Received invalid message type %d from connection tester at %s",
+                                  int(packet->data[0]), sender.c_str());
+            final = false;
+            break;
         }
         if (final)
         {

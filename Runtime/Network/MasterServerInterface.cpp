@@ -40,8 +40,9 @@ bool ReadMasterAddress(KitBitStream& stream, KitSystemAddress& address)
     return true;
 }
 
-const char* kResolveError = "Cannot resolve master server address, you must be connected to the internet before "
-                            "using it or set the address to something accessible to you.";
+const char* kResolveError =
+    "Cannot resolve master server address, you must be connected to the internet before "
+    "using it or set the address to something accessible to you.";
 } // namespace
 
 void MasterServerInterface::SetClock(time_t (*now)())
@@ -167,8 +168,8 @@ void MasterServerInterface::RegisterHost(const std::string& gameType, const std:
     SendRowUpdate(false);
     m_Manager.NetworkLog("Sent host registration to master server, registering a %sNAT assisted game as\n "
                          "\"%s\", %d, %d, %s, \"%s\"",
-                         m_RowNat ? "" : "non-", m_GameName.c_str(), int(m_Row[2].number), int(m_Row[3].number),
-                         m_Row[4].number != 0 ? "1" : "0", m_Comment.c_str());
+                         m_RowNat ? "" : "non-", m_GameName.c_str(), int(m_Row[2].number),
+                         int(m_Row[3].number), m_Row[4].number != 0 ? "1" : "0", m_Comment.c_str());
     m_Registered = true;
 }
 
@@ -279,8 +280,8 @@ void MasterServerInterface::QueryHostList(const std::string& gameType)
 
 void MasterServerInterface::Update()
 {
-    if (m_UpdateRate >= 1 && m_Registered && MasterNow() - m_LastUpdateTime > m_UpdateRate && m_GameName.size() >= 2 &&
-        !m_Connecting)
+    if (m_UpdateRate >= 1 && m_Registered && MasterNow() - m_LastUpdateTime > m_UpdateRate &&
+        m_GameName.size() >= 2 && !m_Connecting)
         SendHostUpdate();
     if (!m_Peer.IsActive())
         return;
@@ -318,12 +319,14 @@ void MasterServerInterface::ReceiveHostList(const KitPacket& packet)
             const KitTableCell* cell = nullptr;
             host.useNat = (cell = row.Find("NAT")) != nullptr ? int32_t(cell->number) : 0;
             host.gameName = name->text;
-            host.connectedPlayers = (cell = row.Find("Connected players")) != nullptr ? int32_t(cell->number) : 0;
+            host.connectedPlayers =
+                (cell = row.Find("Connected players")) != nullptr ? int32_t(cell->number) : 0;
             host.playerLimit = (cell = row.Find("Player limit")) != nullptr ? int32_t(cell->number) : 0;
             host.passwordProtected = (cell = row.Find("Password protected")) != nullptr && cell->number != 0;
             host.port = int32_t(port->number);
             host.comment = (cell = row.Find("Comment")) != nullptr ? cell->text : std::string();
-            host.guid = guid->type == KitCellType::kString ? guid->text : std::to_string(uint64_t(guid->number));
+            host.guid =
+                guid->type == KitCellType::kString ? guid->text : std::to_string(uint64_t(guid->number));
             host.gameType = m_GameType;
             if (!SplitHostAddresses(address->binary, host.ip))
             {
@@ -346,130 +349,132 @@ void MasterServerInterface::ProcessPacket(const KitPacket& packet)
     stream.IgnoreBytes(1);
     switch (packet.data[0])
     {
-        case kIdConnectionRequestAccepted:
-            m_Manager.NetworkInfo("Connected to master server at %s", sender.c_str());
-            if (m_Connecting)
-            {
-                m_Connecting = false;
-                const std::string type = m_GameType, name = m_GameName, comment = m_Comment;
-                m_LastUpdateTime = 0;
-                RegisterHost(type, name, comment);
-            }
-            if (m_QueryPending)
-            {
-                m_QueryPending = false;
-                const std::string type = m_GameType;
-                QueryHostList(type);
-            }
-            return;
-        case kIdConnectionAttemptFailed:
+    case kIdConnectionRequestAccepted:
+        m_Manager.NetworkInfo("Connected to master server at %s", sender.c_str());
+        if (m_Connecting)
         {
-            FormatBuffer text("Failed to connect to master server at %s", sender.c_str());
-            MasterError(text.Text());
-            SendScriptMessage(kOnFailedToConnectToMasterServer, 15);
+            m_Connecting = false;
+            const std::string type = m_GameType, name = m_GameName, comment = m_Comment;
+            m_LastUpdateTime = 0;
+            RegisterHost(type, name, comment);
+        }
+        if (m_QueryPending)
+        {
+            m_QueryPending = false;
+            const std::string type = m_GameType;
+            QueryHostList(type);
+        }
+        return;
+    case kIdConnectionAttemptFailed:
+    {
+        FormatBuffer text("Failed to connect to master server at %s", sender.c_str());
+        MasterError(text.Text());
+        SendScriptMessage(kOnFailedToConnectToMasterServer, 15);
+        m_Connecting = false;
+        m_Registered = false;
+        return;
+    }
+    case kIdAlreadyConnected:
+        m_Manager.NetworkError(
+            "Already connected to the master server, the server probably hasn't cleaned up "
+            "because of an abrupt disconnection.");
+        SendScriptMessage(kOnFailedToConnectToMasterServer, 16);
+        m_QueryPending = false;
+        return;
+    case kIdDisconnectionNotification:
+        m_Manager.NetworkInfo("Disconnected from master server");
+        SendScriptMessage(kOnDisconnectedFromMasterServer, 19);
+        m_QueryPending = false;
+        return;
+    case kIdConnectionLost:
+        if (m_Manager.IsServer())
+        {
+            m_Manager.NetworkInfo("Lost connection to master server, reconnecting and resending host info");
             m_Connecting = false;
             m_Registered = false;
+            SendHostUpdate();
             return;
         }
-        case kIdAlreadyConnected:
-            m_Manager.NetworkError("Already connected to the master server, the server probably hasn't cleaned up "
-                                   "because of an abrupt disconnection.");
-            SendScriptMessage(kOnFailedToConnectToMasterServer, 16);
-            m_QueryPending = false;
-            return;
-        case kIdDisconnectionNotification:
-            m_Manager.NetworkInfo("Disconnected from master server");
-            SendScriptMessage(kOnDisconnectedFromMasterServer, 19);
-            m_QueryPending = false;
-            return;
-        case kIdConnectionLost:
-            if (m_Manager.IsServer())
-            {
-                m_Manager.NetworkInfo("Lost connection to master server, reconnecting and resending host info");
-                m_Connecting = false;
-                m_Registered = false;
-                SendHostUpdate();
-                return;
-            }
-            MasterError("Connection with master server lost");
-            SendScriptMessage(kOnDisconnectedFromMasterServer, 20);
-            m_QueryPending = false;
-            return;
-        case 22:
-            MasterError("Temporarily banned from the master server");
-            SendScriptMessage(kOnFailedToConnectToMasterServer, 22);
-            return;
-        case kIdDatabaseQueryReply:
-            ReceiveHostList(packet);
-            return;
-        case kIdDatabaseUnknownTable:
-            MasterError("Unkown game type");
-            return;
-        case kIdDatabaseIncorrectPassword:
-            MasterError("Incorrect master server password");
-            return;
-        case kMsgMasterServerRowID:
-        {
-            uint32_t id = 0;
-            if (!stream.Read(id))
-                break;
-            m_Manager.NetworkInfo("Received identifier %u from master server", id);
-            SendScriptMessage(kOnMasterServerEvent, 3);
-            m_RowID = int32_t(id);
-            return;
-        }
-        case kMsgMasterServerNewLocations:
-        {
-            KitSystemAddress updates, facilitator;
-            if (!ReadMasterAddress(stream, updates) || !ReadMasterAddress(stream, facilitator))
-                break;
-            const KitSystemAddress previous = m_MasterServerAddress;
-            KitPeer& peer = m_Manager.GetPeer();
-            const KitSystemAddress oldFacilitator = m_Manager.GetFacilitatorAddress();
-            const bool wasConnected = peer.IsConnected(oldFacilitator);
-            peer.CloseConnection(oldFacilitator, true);
-            m_Manager.SetOldFacilitatorAddress(oldFacilitator);
-            m_Manager.SetFacilitatorAddress(facilitator);
-            if (wasConnected && !peer.Connect(facilitator.ToString(false), facilitator.port, std::string()))
-                MasterError("Internal problem connecting to new facilitator address");
-            m_Manager.SetMasterServerAddress(previous);
-            m_MasterServerAddress = updates;
-            m_Connecting = false;
-            m_Registered = false;
-            if (m_Manager.IsServer())
-            {
-                peer.CloseConnection(previous, true);
-                m_Manager.NetworkInfo("Redirecting master server host updates to %s", updates.ToString().c_str());
-                m_Manager.NetworkInfo("Changing facilitator location to %s", facilitator.ToString().c_str());
-                SendHostUpdate();
-            }
-            else
-            {
-                m_Manager.NetworkInfo("Redirecting master server host list queries to %s", updates.ToString().c_str());
-                m_Manager.NetworkInfo("Changing facilitator location to %s", facilitator.ToString().c_str());
-                m_Peer.Shutdown(200);
-                const std::string type = m_GameType;
-                m_QueryPending = false;
-                QueryHostList(type);
-            }
-            return;
-        }
-        case kMsgMasterServerText:
-        {
-            int32_t length = 0;
-            if (!stream.Read(length))
-                break;
-            if (length > 0 && size_t(length) <= stream.GetBitsLeft() / 8)
-            {
-                std::string text(size_t(length), '\0');
-                stream.ReadBytes(text.data(), text.size());
-                FormatBuffer message("Message from master server: %s", text.c_str());
-                LogMessage(message.Text(), 0, __FILE__, __LINE__, kLogModeLog);
-            }
-            return;
-        }
-        default:
+        MasterError("Connection with master server lost");
+        SendScriptMessage(kOnDisconnectedFromMasterServer, 20);
+        m_QueryPending = false;
+        return;
+    case 22:
+        MasterError("Temporarily banned from the master server");
+        SendScriptMessage(kOnFailedToConnectToMasterServer, 22);
+        return;
+    case kIdDatabaseQueryReply:
+        ReceiveHostList(packet);
+        return;
+    case kIdDatabaseUnknownTable:
+        MasterError("Unkown game type");
+        return;
+    case kIdDatabaseIncorrectPassword:
+        MasterError("Incorrect master server password");
+        return;
+    case kMsgMasterServerRowID:
+    {
+        uint32_t id = 0;
+        if (!stream.Read(id))
             break;
+        m_Manager.NetworkInfo("Received identifier %u from master server", id);
+        SendScriptMessage(kOnMasterServerEvent, 3);
+        m_RowID = int32_t(id);
+        return;
+    }
+    case kMsgMasterServerNewLocations:
+    {
+        KitSystemAddress updates, facilitator;
+        if (!ReadMasterAddress(stream, updates) || !ReadMasterAddress(stream, facilitator))
+            break;
+        const KitSystemAddress previous = m_MasterServerAddress;
+        KitPeer& peer = m_Manager.GetPeer();
+        const KitSystemAddress oldFacilitator = m_Manager.GetFacilitatorAddress();
+        const bool wasConnected = peer.IsConnected(oldFacilitator);
+        peer.CloseConnection(oldFacilitator, true);
+        m_Manager.SetOldFacilitatorAddress(oldFacilitator);
+        m_Manager.SetFacilitatorAddress(facilitator);
+        if (wasConnected && !peer.Connect(facilitator.ToString(false), facilitator.port, std::string()))
+            MasterError("Internal problem connecting to new facilitator address");
+        m_Manager.SetMasterServerAddress(previous);
+        m_MasterServerAddress = updates;
+        m_Connecting = false;
+        m_Registered = false;
+        if (m_Manager.IsServer())
+        {
+            peer.CloseConnection(previous, true);
+            m_Manager.NetworkInfo("Redirecting master server host updates to %s", updates.ToString().c_str());
+            m_Manager.NetworkInfo("Changing facilitator location to %s", facilitator.ToString().c_str());
+            SendHostUpdate();
+        }
+        else
+        {
+            m_Manager.NetworkInfo("Redirecting master server host list queries to %s",
+                                  updates.ToString().c_str());
+            m_Manager.NetworkInfo("Changing facilitator location to %s", facilitator.ToString().c_str());
+            m_Peer.Shutdown(200);
+            const std::string type = m_GameType;
+            m_QueryPending = false;
+            QueryHostList(type);
+        }
+        return;
+    }
+    case kMsgMasterServerText:
+    {
+        int32_t length = 0;
+        if (!stream.Read(length))
+            break;
+        if (length > 0 && size_t(length) <= stream.GetBitsLeft() / 8)
+        {
+            std::string text(size_t(length), '\0');
+            stream.ReadBytes(text.data(), text.size());
+            FormatBuffer message("Message from master server: %s", text.c_str());
+            LogMessage(message.Text(), 0, __FILE__, __LINE__, kLogModeLog);
+        }
+        return;
+    }
+    default:
+        break;
     }
     m_Manager.NetworkError("Unknown message from master server (%s) %d", sender.c_str(), int(packet.data[0]));
 }

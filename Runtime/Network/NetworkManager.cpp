@@ -254,7 +254,8 @@ int32_t NetworkManager::InitializeServer(int32_t connections, uint16_t port)
 {
     if (m_PeerType != kDisconnected || connections < 0 || !m_Peer->Startup(uint32_t(connections), port))
     {
-        ErrorText(GetInstanceID(), "Failed to initialize network interface. Is the listen port already in use?");
+        ErrorText(GetInstanceID(),
+                  "Failed to initialize network interface. Is the listen port already in use?");
         return -1;
     }
     m_MaxConnections = connections;
@@ -403,157 +404,159 @@ void NetworkManager::DispatchMessage(uint8_t id, const KitPacket& packet)
     auto failed = [&](int32_t code) { SendScriptMessage(kOnFailedToConnect, code); };
     switch (id)
     {
-        case 1:
-            return;
-        case kIdRPC:
+    case 1:
+        return;
+    case kIdRPC:
+    {
+        const char* error =
+            m_Peer->HandleRPCPacket(packet.data.data(), packet.length(), packet.systemAddress);
+        if (error != nullptr)
+            NetworkError("%s", error);
+        return;
+    }
+    case kIdConnectionRequestAccepted:
+        ConnectionAccepted(packet);
+        return;
+    case kIdConnectionAttemptFailed:
+        ErrorText(self, "The connection request to %s failed. Are you sure the server can be connected to?",
+                  sender.c_str());
+        failed(15);
+        return;
+    case kIdAlreadyConnected:
+        NetworkError("Failed to connect to %s because this system is already connected. This can occur when "
+                     "the network connection is disconnected too quickly for the remote system to receive "
+                     "the disconnect notification, for example when using Network.Disconnect(0).",
+                     sender.c_str());
+        failed(16);
+        return;
+    case kIdNewIncomingConnection:
+        if (packet.systemAddress == m_ConnectionTesterAddress)
         {
-            const char* error = m_Peer->HandleRPCPacket(packet.data.data(), packet.length(), packet.systemAddress);
-            if (error != nullptr)
-                NetworkError("%s", error);
-            return;
-        }
-        case kIdConnectionRequestAccepted:
-            ConnectionAccepted(packet);
-            return;
-        case kIdConnectionAttemptFailed:
-            ErrorText(self, "The connection request to %s failed. Are you sure the server can be connected to?",
-                      sender.c_str());
-            failed(15);
-            return;
-        case kIdAlreadyConnected:
-            NetworkError("Failed to connect to %s because this system is already connected. This can occur when "
-                         "the network connection is disconnected too quickly for the remote system to receive "
-                         "the disconnect notification, for example when using Network.Disconnect(0).",
-                         sender.c_str());
-            failed(16);
-            return;
-        case kIdNewIncomingConnection:
-            if (packet.systemAddress == m_ConnectionTesterAddress)
+            if (m_ConnectionTester != nullptr)
             {
-                if (m_ConnectionTester != nullptr)
-                {
-                    m_ConnectionTesterStatus = 2;
-                    m_ConnectionTester->Finish(2);
-                }
-                return;
-            }
-            if (m_PeerType == kServer)
-            {
-                NetworkInfo("New connection established (%s)", sender.c_str());
-                return;
-            }
-            m_Peer->CloseConnection(packet.systemAddress, true);
-            NetworkError("New incoming connection but not a server.");
-            return;
-        case kIdNoFreeIncomingConnections:
-            ErrorText(self, "The system we attempted to connect to is not accepting new connections.");
-            failed(18);
-            return;
-        case kIdDisconnectionNotification:
-        case kIdConnectionLost:
-            Disconnection(id, packet);
-            return;
-        case 21:
-            ErrorText(self, "We preset an RSA public key which does not match what the system we connected to is "
-                            "using.");
-            failed(21);
-            return;
-        case 22:
-            ErrorText(self, "We are banned from the system we attempted to connect to.");
-            failed(22);
-            return;
-        case kIdInvalidPassword:
-            if (packet.systemAddress == m_ProxyAddress)
-                ErrorText(self, "The proxy server is using a password and has refused our connection because we "
-                                "did not set it correctly.");
-            else
-                ErrorText(self, "The remote system is using a password and has refused our connection because we "
-                                "did not set the correct password.");
-            failed(23);
-            return;
-        case 26:
-            ErrorText(self, "A packet has been tampered with in transit.");
-            return;
-        case kIdPong:
-            PlainText(self, "Received pong from %s", sender.c_str());
-            return;
-        case 69:
-        case 71:
-        {
-            KitBitStream stream(packet.data.data(), packet.length());
-            uint64_t guid = 0;
-            stream.IgnoreBytes(1);
-            stream.Read(guid);
-            if (id == 69)
-                ErrorText(self, "NAT target %s not connected to NAT facilitator %s\n", std::to_string(guid).c_str(),
-                          sender.c_str());
-            else
-                ErrorText(self, "Connection to target %s lost\n", std::to_string(guid).c_str());
-            failed(id);
-            return;
-        }
-        case 73:
-        {
-            KitBitStream stream(packet.data.data(), packet.length());
-            bool initiated = false;
-            stream.IgnoreBytes(1);
-            stream.ReadBit(initiated);
-            const std::string guid = std::to_string(packet.guid);
-            if (initiated)
-            {
-                ErrorText(self, "Initiating NAT punchthrough attempt to target %s failed\n", guid.c_str());
-                failed(73);
-            }
-            else
-            {
-                ErrorText(self, "Receiving NAT punchthrough attempt from target %s failed\n", guid.c_str());
+                m_ConnectionTesterStatus = 2;
+                m_ConnectionTester->Finish(2);
             }
             return;
         }
-        case 74:
-            if (packet.length() > 1 && packet.data[1] != 0)
-            {
-                NetworkInfo("Successfully performed NAT punchthrough to %s\n", sender.c_str());
-                m_ServerAddress = packet.systemAddress;
-                if (!m_Peer->Connect(m_ServerAddress.ToString(false), m_ServerAddress.port, m_ServerPassword))
-                    ErrorText(self, "Failed to connect. This is caused by an incorrect parameters, internal error "
-                                    "or too many existing connections.");
-            }
-            else
-            {
-                NetworkInfo("Successfully accepted NAT punchthrough connection from %s\n", sender.c_str());
-            }
+        if (m_PeerType == kServer)
+        {
+            NetworkInfo("New connection established (%s)", sender.c_str());
             return;
-        case kMsgStateUpdate:
-        case kMsgInitialState:
-            m_BitStream = KitBitStream(packet.data.data(), packet.length());
-            ReceiveState(packet.systemAddress);
-            return;
-        case kMsgClientInit:
-            // Only a peer that asked its server for one takes an initialisation, once, and only from it.
-            if (m_PeerType != kDisconnected || (packet.systemAddress != m_ServerAddress && !m_UseProxy))
-                break;
-            ClientInit(packet);
-            return;
-        case kMsgRemoveRPCs:
-            m_BitStream = KitBitStream(packet.data.data(), packet.length());
-            ReceiveRemoveRPCs();
-            return;
-        case kMsgRequestClientInit:
-            if (m_PeerType != kServer)
-                break;
-            m_BitStream = KitBitStream(packet.data.data(), packet.length());
-            m_BitStream.IgnoreBytes(1);
-            NewPlayer(packet, KitSystemAddress(), false);
-            return;
-        case kMsgRelayed:
-            RelayedMessage(packet);
-            return;
-        case kMsgProxyServerInit:
-            ProxyServerInit(packet);
-            return;
-        default:
+        }
+        m_Peer->CloseConnection(packet.systemAddress, true);
+        NetworkError("New incoming connection but not a server.");
+        return;
+    case kIdNoFreeIncomingConnections:
+        ErrorText(self, "The system we attempted to connect to is not accepting new connections.");
+        failed(18);
+        return;
+    case kIdDisconnectionNotification:
+    case kIdConnectionLost:
+        Disconnection(id, packet);
+        return;
+    case 21:
+        ErrorText(self, "We preset an RSA public key which does not match what the system we connected to is "
+                        "using.");
+        failed(21);
+        return;
+    case 22:
+        ErrorText(self, "We are banned from the system we attempted to connect to.");
+        failed(22);
+        return;
+    case kIdInvalidPassword:
+        if (packet.systemAddress == m_ProxyAddress)
+            ErrorText(self, "The proxy server is using a password and has refused our connection because we "
+                            "did not set it correctly.");
+        else
+            ErrorText(self, "The remote system is using a password and has refused our connection because we "
+                            "did not set the correct password.");
+        failed(23);
+        return;
+    case 26:
+        ErrorText(self, "A packet has been tampered with in transit.");
+        return;
+    case kIdPong:
+        PlainText(self, "Received pong from %s", sender.c_str());
+        return;
+    case 69:
+    case 71:
+    {
+        KitBitStream stream(packet.data.data(), packet.length());
+        uint64_t guid = 0;
+        stream.IgnoreBytes(1);
+        stream.Read(guid);
+        if (id == 69)
+            ErrorText(self, "NAT target %s not connected to NAT facilitator %s\n",
+                      std::to_string(guid).c_str(), sender.c_str());
+        else
+            ErrorText(self, "Connection to target %s lost\n", std::to_string(guid).c_str());
+        failed(id);
+        return;
+    }
+    case 73:
+    {
+        KitBitStream stream(packet.data.data(), packet.length());
+        bool initiated = false;
+        stream.IgnoreBytes(1);
+        stream.ReadBit(initiated);
+        const std::string guid = std::to_string(packet.guid);
+        if (initiated)
+        {
+            ErrorText(self, "Initiating NAT punchthrough attempt to target %s failed\n", guid.c_str());
+            failed(73);
+        }
+        else
+        {
+            ErrorText(self, "Receiving NAT punchthrough attempt from target %s failed\n", guid.c_str());
+        }
+        return;
+    }
+    case 74:
+        if (packet.length() > 1 && packet.data[1] != 0)
+        {
+            NetworkInfo("Successfully performed NAT punchthrough to %s\n", sender.c_str());
+            m_ServerAddress = packet.systemAddress;
+            if (!m_Peer->Connect(m_ServerAddress.ToString(false), m_ServerAddress.port, m_ServerPassword))
+                ErrorText(self,
+                          "Failed to connect. This is caused by an incorrect parameters, internal error "
+                          "or too many existing connections.");
+        }
+        else
+        {
+            NetworkInfo("Successfully accepted NAT punchthrough connection from %s\n", sender.c_str());
+        }
+        return;
+    case kMsgStateUpdate:
+    case kMsgInitialState:
+        m_BitStream = KitBitStream(packet.data.data(), packet.length());
+        ReceiveState(packet.systemAddress);
+        return;
+    case kMsgClientInit:
+        // Only a peer that asked its server for one takes an initialisation, once, and only from it.
+        if (m_PeerType != kDisconnected || (packet.systemAddress != m_ServerAddress && !m_UseProxy))
             break;
+        ClientInit(packet);
+        return;
+    case kMsgRemoveRPCs:
+        m_BitStream = KitBitStream(packet.data.data(), packet.length());
+        ReceiveRemoveRPCs();
+        return;
+    case kMsgRequestClientInit:
+        if (m_PeerType != kServer)
+            break;
+        m_BitStream = KitBitStream(packet.data.data(), packet.length());
+        m_BitStream.IgnoreBytes(1);
+        NewPlayer(packet, KitSystemAddress(), false);
+        return;
+    case kMsgRelayed:
+        RelayedMessage(packet);
+        return;
+    case kMsgProxyServerInit:
+        ProxyServerInit(packet);
+        return;
+    default:
+        break;
     }
     NetworkError("Unhandled message %d from %s", int(packet.data[0]), sender.c_str());
 }
@@ -622,7 +625,8 @@ void NetworkManager::NewPlayer(const KitPacket& packet, const KitSystemAddress& 
     // A connected player that asks again keeps its record.
     if (FindPlayerIndex(relayed ? proxiedClient : packet.systemAddress) != -1)
     {
-        NetworkError("Ignored a repeated initialization request from %s", packet.systemAddress.ToString().c_str());
+        NetworkError("Ignored a repeated initialization request from %s",
+                     packet.systemAddress.ToString().c_str());
         return;
     }
     const int32_t playerIndex = ++m_HighestPlayerID;
@@ -673,7 +677,8 @@ void NetworkManager::ClientInit(const KitPacket& packet)
 {
     m_BitStream = KitBitStream(packet.data.data(), packet.length());
     m_BitStream.IgnoreBytes(1);
-    int32_t version = 0, serverIndex = 0, ownIndex = kUnassignedPlayer, batchSize = kBatchSize, batchCount = 0;
+    int32_t version = 0, serverIndex = 0, ownIndex = kUnassignedPlayer, batchSize = kBatchSize,
+            batchCount = 0;
     m_BitStream.Read(version);
     m_BitStream.Read(serverIndex);
     m_BitStream.Read(ownIndex);
@@ -712,7 +717,8 @@ void NetworkManager::Disconnection(uint8_t id, const KitPacket& packet)
         if (m_Peer->Connect(sender.ToString(false), sender.port, std::string()))
             PlainText(GetInstanceID(), "Connection lost to NAT facilitator, reconnecting.\n");
         else
-            ErrorText(GetInstanceID(), "Failed to reconnect to NAT facilitator at %s\n", sender.ToString().c_str());
+            ErrorText(GetInstanceID(), "Failed to reconnect to NAT facilitator at %s\n",
+                      sender.ToString().c_str());
         return;
     }
     if (sender == m_ProxyAddress)
@@ -724,12 +730,13 @@ void NetworkManager::Disconnection(uint8_t id, const KitPacket& packet)
     }
     if (m_PeerType == kServer)
     {
-        NetworkInfo("A client has disconnected from this server. Player ID %d, IP %s", FindPlayerIndex(sender),
-                    sender.ToString().c_str());
+        NetworkInfo("A client has disconnected from this server. Player ID %d, IP %s",
+                    FindPlayerIndex(sender), sender.ToString().c_str());
         PlayerLeaves(sender);
         return;
     }
-    PlainText(GetInstanceID(), "The server has disconnected from the client. Most likely the server has shut down.");
+    PlainText(GetInstanceID(),
+              "The server has disconnected from the client. Most likely the server has shut down.");
     m_PeerType = kDisconnected;
     m_Players.clear();
     SendScriptMessage(kOnDisconnectedFromServer, id);
@@ -781,38 +788,38 @@ void NetworkManager::RelayedMessage(const KitPacket& packet)
         inner = packet.data[kInner + kTimestampedHeader];
     switch (inner)
     {
-        case kIdRPC:
-        {
-            const char* error =
-                m_Peer->HandleRPCPacket(packet.data.data() + kInner, packet.length() - kInner, proxied);
-            if (error != nullptr)
-                NetworkError("Error receiving proxy RPC: %s", error);
-            return;
-        }
-        case kIdDisconnectionNotification:
-            NetworkInfo("A proxied client has disconnected from this server. Player ID %d, IP %s",
-                        FindPlayerIndex(proxied), proxied.ToString().c_str());
-            PlayerLeaves(proxied);
-            return;
-        case kMsgStateUpdate:
-        case kMsgInitialState:
-            NetworkLog("State update from client %s, through proxy", proxied.ToString().c_str());
-            m_BitStream = KitBitStream(packet.data.data() + kInner, packet.length() - kInner);
-            ReceiveState(proxied);
-            return;
-        case kMsgRequestClientInit:
-        {
-            if (m_PeerType != kServer)
-                break;
-            m_BitStream.IgnoreBytes(1);
-            int32_t proxyVersion = 0;
-            m_BitStream.Read(proxyVersion);
-            NetworkLog("Proxy version %d", proxyVersion);
-            NewPlayer(packet, proxied, true);
-            return;
-        }
-        default:
+    case kIdRPC:
+    {
+        const char* error =
+            m_Peer->HandleRPCPacket(packet.data.data() + kInner, packet.length() - kInner, proxied);
+        if (error != nullptr)
+            NetworkError("Error receiving proxy RPC: %s", error);
+        return;
+    }
+    case kIdDisconnectionNotification:
+        NetworkInfo("A proxied client has disconnected from this server. Player ID %d, IP %s",
+                    FindPlayerIndex(proxied), proxied.ToString().c_str());
+        PlayerLeaves(proxied);
+        return;
+    case kMsgStateUpdate:
+    case kMsgInitialState:
+        NetworkLog("State update from client %s, through proxy", proxied.ToString().c_str());
+        m_BitStream = KitBitStream(packet.data.data() + kInner, packet.length() - kInner);
+        ReceiveState(proxied);
+        return;
+    case kMsgRequestClientInit:
+    {
+        if (m_PeerType != kServer)
             break;
+        m_BitStream.IgnoreBytes(1);
+        int32_t proxyVersion = 0;
+        m_BitStream.Read(proxyVersion);
+        NetworkLog("Proxy version %d", proxyVersion);
+        NewPlayer(packet, proxied, true);
+        return;
+    }
+    default:
+        break;
     }
     NetworkError("Unhandled relayed message %d from %s", int(inner), packet.systemAddress.ToString().c_str());
 }
@@ -829,7 +836,8 @@ void NetworkManager::ProxyServerInit(const KitPacket& packet)
     if (port != 0)
     {
         m_RelayPort = port;
-        NetworkLog("Successfully initialized relay service from proxy server. Using port %u.", unsigned(port));
+        NetworkLog("Successfully initialized relay service from proxy server. Using port %u.",
+                   unsigned(port));
         SendScriptMessage(kOnServerInitialized, kProxiedServerPlayer);
     }
     else
@@ -877,7 +885,8 @@ void NetworkManager::ReceiveState(const KitSystemAddress& sender)
     {
         if (view->GetOwnerAddress().binaryAddress != 0 && !view->GetOwnerAddress().IsUnassigned())
         {
-            NetworkError("State update for an object this players owns has been received. Packet was ignored.");
+            NetworkError(
+                "State update for an object this players owns has been received. Packet was ignored.");
             return;
         }
         const KitSystemAddress& server = m_UseProxy ? m_ProxyAddress : m_ServerAddress;
@@ -923,7 +932,8 @@ bool NetworkManager::IsPlayerInSendGroup(const KitSystemAddress& address, int32_
     for (const ConnectedPlayer& player : m_Players)
         if (player.address == address)
             return GroupInMask(player.sendGroups, group);
-    NetworkInfo("NetworkPlayer instance not found for address %s, probably not connected", address.ToString().c_str());
+    NetworkInfo("NetworkPlayer instance not found for address %s, probably not connected",
+                address.ToString().c_str());
     return false;
 }
 
@@ -1029,8 +1039,9 @@ void NetworkManager::RemoveView(NetworkView& view)
     Unlink(m_AllViews, view.GetInstanceID());
 }
 
-bool NetworkManager::SendToPlayer(const ConnectedPlayer& player, const KitBitStream& message, int32_t reliability,
-                                  const char* relayTrace, const char* relayFailure, const char* failure)
+bool NetworkManager::SendToPlayer(const ConnectedPlayer& player, const KitBitStream& message,
+                                  int32_t reliability, const char* relayTrace, const char* relayFailure,
+                                  const char* failure)
 {
     if (player.relayed)
     {

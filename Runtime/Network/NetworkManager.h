@@ -236,8 +236,8 @@ public:
     void RelayToOthers(const std::string& name, const KitBitStream& data, int32_t priority,
                        const KitSystemAddress& excluded, uint64_t timestamp, int32_t group);
     void RelayToTarget(const std::string& name, const KitBitStream& data, int32_t target);
-    void AddToRPCBuffer(const std::string& name, int32_t playerIndex, const NetworkViewID& viewID, int32_t group,
-                        const KitBitStream& data);
+    void AddToRPCBuffer(const std::string& name, int32_t playerIndex, const NetworkViewID& viewID,
+                        int32_t group, const KitBitStream& data);
     void SendBufferedRPCs(const ConnectedPlayer& player);
     void RemoveRPCs(int32_t playerIndex, const NetworkViewID& viewID, uint32_t groupMask);
     const std::vector<BufferedRPC>& GetRPCBuffer() const { return m_RPCBuffer; }

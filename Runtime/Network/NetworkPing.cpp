@@ -74,7 +74,6 @@ bool IsIPv4Mapped(const in6_addr& address)
     return std::memcmp(address.s6_addr, prefix, sizeof prefix) == 0;
 }
 
-
 std::atomic<int32_t> g_LivePingTimes{0};
 } // namespace
 
@@ -133,8 +132,8 @@ void PingTime::SetDone(bool done)
 
 const PingSocketOps& GetSystemPingSocketOps()
 {
-    static const PingSocketOps ops = {&SystemOpen,    &SystemSetOption, &SystemConnect,
-                                      &SystemSend,    &SystemReceive,   &SystemClose};
+    static const PingSocketOps ops = {&SystemOpen, &SystemSetOption, &SystemConnect,
+                                      &SystemSend, &SystemReceive,   &SystemClose};
     return ops;
 }
 
@@ -190,7 +189,8 @@ void Ping(PingTime& ping, const PingSocketOps& ops)
         freeaddrinfo(result);
         return;
     }
-    const int socket = ops.open(result->ai_family, SOCK_DGRAM, ipv6 ? int(IPPROTO_ICMPV6) : int(IPPROTO_ICMP));
+    const int socket =
+        ops.open(result->ai_family, SOCK_DGRAM, ipv6 ? int(IPPROTO_ICMPV6) : int(IPPROTO_ICMP));
     if (socket < 0)
     {
         PingError("Cannot open socket");
@@ -270,7 +270,8 @@ int GetLocalIPv4Addresses(char (&addresses)[10][16])
     int count = 0;
     for (const ifaddrs* entry = interfaces; entry != nullptr && count < 10; entry = entry->ifa_next)
     {
-        if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET || (entry->ifa_flags & IFF_UP) == 0)
+        if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET ||
+            (entry->ifa_flags & IFF_UP) == 0)
             continue;
         char text[INET_ADDRSTRLEN] = {};
         const auto* ipv4 = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
@@ -305,8 +306,7 @@ std::string GetLocalIP(const char* routeProbe)
     probe.sin_family = AF_INET;
     probe.sin_port = htons(80);
     bool found = false;
-    if (inet_aton(routeProbe, &probe.sin_addr) == 0 ||
-        SystemConnect(socket, &probe, sizeof probe) != 0)
+    if (inet_aton(routeProbe, &probe.sin_addr) == 0 || SystemConnect(socket, &probe, sizeof probe) != 0)
     {
         SystemErrorText("GetLocalIP: Error during connect");
     }

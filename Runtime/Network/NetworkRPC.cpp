@@ -86,21 +86,21 @@ size_t RPCArrayElementSize(RPCParameterKind kind)
 {
     switch (kind)
     {
-        case RPCParameterKind::kBoolArray:
-        case RPCParameterKind::kByteArray:
-            return 1;
-        case RPCParameterKind::kIntArray:
-        case RPCParameterKind::kFloatArray:
-        case RPCParameterKind::kNetworkPlayerArray:
-            return 4;
-        case RPCParameterKind::kNetworkViewIDArray:
-            return sizeof(NetworkViewID);
-        case RPCParameterKind::kVector3Array:
-            return sizeof(Vector3f);
-        case RPCParameterKind::kQuaternionArray:
-            return sizeof(Quaternionf);
-        default:
-            return 0;
+    case RPCParameterKind::kBoolArray:
+    case RPCParameterKind::kByteArray:
+        return 1;
+    case RPCParameterKind::kIntArray:
+    case RPCParameterKind::kFloatArray:
+    case RPCParameterKind::kNetworkPlayerArray:
+        return 4;
+    case RPCParameterKind::kNetworkViewIDArray:
+        return sizeof(NetworkViewID);
+    case RPCParameterKind::kVector3Array:
+        return sizeof(Vector3f);
+    case RPCParameterKind::kQuaternionArray:
+        return sizeof(Quaternionf);
+    default:
+        return 0;
     }
 }
 
@@ -115,37 +115,37 @@ bool DecodeRPCArguments(KitBitStream& data, const std::vector<RPCParameterKind>&
         argument.kind = kind;
         switch (kind)
         {
-            case RPCParameterKind::kBool:
-                packer.SerializeBool(argument.boolValue);
-                break;
-            case RPCParameterKind::kInt:
-            case RPCParameterKind::kNetworkPlayer:
-                packer.SerializeInt(argument.intValue);
-                break;
-            case RPCParameterKind::kFloat:
-                packer.SerializeFloat(argument.floatValue, 0.0f);
-                break;
-            case RPCParameterKind::kString:
-                argument.stringIsNull = !data.ReadCompressedString(argument.stringValue);
-                break;
-            case RPCParameterKind::kNetworkViewID:
-                packer.SerializeViewID(argument.viewID);
-                break;
-            case RPCParameterKind::kVector3:
-                packer.SerializeVector3(argument.vector, 0.0f);
-                break;
-            case RPCParameterKind::kQuaternion:
-                packer.SerializeQuaternion(argument.quaternion, 0.0f);
-                break;
-            case RPCParameterKind::kMessageInfo:
-                argument.info = info;
-                break;
-            case RPCParameterKind::kUnsupported:
+        case RPCParameterKind::kBool:
+            packer.SerializeBool(argument.boolValue);
+            break;
+        case RPCParameterKind::kInt:
+        case RPCParameterKind::kNetworkPlayer:
+            packer.SerializeInt(argument.intValue);
+            break;
+        case RPCParameterKind::kFloat:
+            packer.SerializeFloat(argument.floatValue, 0.0f);
+            break;
+        case RPCParameterKind::kString:
+            argument.stringIsNull = !data.ReadCompressedString(argument.stringValue);
+            break;
+        case RPCParameterKind::kNetworkViewID:
+            packer.SerializeViewID(argument.viewID);
+            break;
+        case RPCParameterKind::kVector3:
+            packer.SerializeVector3(argument.vector, 0.0f);
+            break;
+        case RPCParameterKind::kQuaternion:
+            packer.SerializeQuaternion(argument.quaternion, 0.0f);
+            break;
+        case RPCParameterKind::kMessageInfo:
+            argument.info = info;
+            break;
+        case RPCParameterKind::kUnsupported:
+            return false;
+        default:
+            if (!ReadArray<uint8_t>(packer, argument, RPCArrayElementSize(kind)))
                 return false;
-            default:
-                if (!ReadArray<uint8_t>(packer, argument, RPCArrayElementSize(kind)))
-                    return false;
-                break;
+            break;
         }
         if (!packer.IsOk())
             return false;
@@ -161,35 +161,35 @@ void EncodeRPCArguments(KitBitStream& data, const std::vector<RPCArgument>& argu
     {
         switch (argument.kind)
         {
-            case RPCParameterKind::kBool:
-                packer.SerializeBool(argument.boolValue);
-                break;
-            case RPCParameterKind::kInt:
-            case RPCParameterKind::kNetworkPlayer:
-                packer.SerializeInt(argument.intValue);
-                break;
-            case RPCParameterKind::kFloat:
-                packer.SerializeFloat(argument.floatValue, 0.0f);
-                break;
-            case RPCParameterKind::kString:
-                data.WriteCompressedString(argument.stringValue);
-                break;
-            case RPCParameterKind::kNetworkViewID:
-                packer.SerializeViewID(argument.viewID);
-                break;
-            case RPCParameterKind::kVector3:
-                packer.SerializeVector3(argument.vector, 0.0f);
-                break;
-            case RPCParameterKind::kQuaternion:
-                packer.SerializeQuaternion(argument.quaternion, 0.0f);
-                break;
-            case RPCParameterKind::kMessageInfo:
-            case RPCParameterKind::kUnsupported:
-                break;
-            default:
-                packer.SerializeInt(argument.arrayCount);
-                packer.SerializeBytes(argument.arrayBytes.data(), argument.arrayBytes.size());
-                break;
+        case RPCParameterKind::kBool:
+            packer.SerializeBool(argument.boolValue);
+            break;
+        case RPCParameterKind::kInt:
+        case RPCParameterKind::kNetworkPlayer:
+            packer.SerializeInt(argument.intValue);
+            break;
+        case RPCParameterKind::kFloat:
+            packer.SerializeFloat(argument.floatValue, 0.0f);
+            break;
+        case RPCParameterKind::kString:
+            data.WriteCompressedString(argument.stringValue);
+            break;
+        case RPCParameterKind::kNetworkViewID:
+            packer.SerializeViewID(argument.viewID);
+            break;
+        case RPCParameterKind::kVector3:
+            packer.SerializeVector3(argument.vector, 0.0f);
+            break;
+        case RPCParameterKind::kQuaternion:
+            packer.SerializeQuaternion(argument.quaternion, 0.0f);
+            break;
+        case RPCParameterKind::kMessageInfo:
+        case RPCParameterKind::kUnsupported:
+            break;
+        default:
+            packer.SerializeInt(argument.arrayCount);
+            packer.SerializeBytes(argument.arrayBytes.data(), argument.arrayBytes.size());
+            break;
         }
     }
 }
@@ -220,7 +220,8 @@ void InvokeRPCOnScripts(const std::vector<RPCScriptCandidate>& scripts, const st
             if (script.scriptMissing)
             {
                 RPCError(contextInstanceID,
-                         "RPC call failed because the script couldn't be loaded. The function was '%s'.", name.c_str());
+                         "RPC call failed because the script couldn't be loaded. The function was '%s'.",
+                         name.c_str());
                 return;
             }
             continue;
@@ -229,7 +230,8 @@ void InvokeRPCOnScripts(const std::vector<RPCScriptCandidate>& scripts, const st
         if (!script.hasRPCAttribute)
         {
             RPCError(contextInstanceID,
-                     "RPC call failed because the function '%s' in '%s' does not have the RPC attribute. You need to "
+                     "RPC call failed because the function '%s' in '%s' does not have the RPC attribute. You "
+                     "need to "
                      "add the RPC attribute in front of the function declaration",
                      name.c_str(), script.className.c_str());
             return;
@@ -248,8 +250,9 @@ void InvokeRPCOnScripts(const std::vector<RPCScriptCandidate>& scripts, const st
             return;
     }
     if (!declared)
-        RPCError(contextInstanceID, "RPC call failed because the function '%s' does not exist in any script attached "
-                                    "to'%s'",
+        RPCError(contextInstanceID,
+                 "RPC call failed because the function '%s' does not exist in any script attached "
+                 "to'%s'",
                  name.c_str(), gameObjectName.c_str());
 }
 
@@ -257,11 +260,14 @@ void InvokeRPCOnScripts(const std::vector<RPCScriptCandidate>& scripts, const st
 
 void NetworkManager::RegisterInternalRPCs()
 {
-    m_Peer->RegisterAsRemoteProcedureCall("__RPCNetworkInstantiate", [this](const KitRPCParameters& parameters)
+    m_Peer->RegisterAsRemoteProcedureCall("__RPCNetworkInstantiate",
+                                          [this](const KitRPCParameters& parameters)
                                           { NetworkInstantiateReceived(parameters); });
-    m_Peer->RegisterAsRemoteProcedureCall("__RPCReceiveViewIDBatch", [this](const KitRPCParameters& parameters)
+    m_Peer->RegisterAsRemoteProcedureCall("__RPCReceiveViewIDBatch",
+                                          [this](const KitRPCParameters& parameters)
                                           { ReceiveViewIDBatchReceived(parameters); });
-    m_Peer->RegisterAsRemoteProcedureCall("__RPCRequestViewIDBatch", [this](const KitRPCParameters& parameters)
+    m_Peer->RegisterAsRemoteProcedureCall("__RPCRequestViewIDBatch",
+                                          [this](const KitRPCParameters& parameters)
                                           { RequestViewIDBatchReceived(parameters); });
     m_Peer->RegisterAsRemoteProcedureCall("__RPCNetworkDestroy", [this](const KitRPCParameters& parameters)
                                           { NetworkDestroyReceived(parameters); });
@@ -271,8 +277,8 @@ void NetworkManager::RegisterInternalRPCs()
 
 void NetworkManager::RegisterRPC(const std::string& name)
 {
-    m_Peer->RegisterAsRemoteProcedureCall(name,
-                                          [this](const KitRPCParameters& parameters) { ReceiveScriptRPC(parameters); });
+    m_Peer->RegisterAsRemoteProcedureCall(name, [this](const KitRPCParameters& parameters)
+                                          { ReceiveScriptRPC(parameters); });
 }
 
 // --- Script RPCs --------------------------------------------------------------------------------------
@@ -312,8 +318,8 @@ void NetworkManager::ReceiveScriptRPC(const KitRPCParameters& parameters)
     NetworkView* view = FindView(viewID);
     if (view == nullptr)
     {
-        NetworkWarning("Could't invoke RPC function '%s' because the networkView '%s' doesn't exist", name.c_str(),
-                       NetworkViewIDToString(viewID).c_str());
+        NetworkWarning("Could't invoke RPC function '%s' because the networkView '%s' doesn't exist",
+                       name.c_str(), NetworkViewIDToString(viewID).c_str());
         return;
     }
     const ConnectedPlayer* player = GetPlayerByAddress(parameters.sender);
@@ -324,7 +330,8 @@ void NetworkManager::ReceiveScriptRPC(const KitRPCParameters& parameters)
     }
     const int32_t viewInstance = view->GetInstanceID();
     KitBitStream whole(parameters.input, byteCount, parameters.numberOfBitsOfData);
-    RelayRPC(name, int32_t(mode), viewID, view->GetGroup(), parameters.remoteTimestamp, parameters.sender, whole);
+    RelayRPC(name, int32_t(mode), viewID, view->GetGroup(), parameters.remoteTimestamp, parameters.sender,
+             whole);
 
     NetworkMessageInfoRecord info;
     info.timestamp = double(parameters.remoteTimestamp) / 1000.0;
@@ -334,10 +341,12 @@ void NetworkManager::ReceiveScriptRPC(const KitRPCParameters& parameters)
         GetRPCInvoker()(viewInstance, name, data, info);
 }
 
-void NetworkManager::RelayRPC(const std::string& name, int32_t mode, const NetworkViewID& viewID, int32_t group,
-                              uint64_t timestamp, const KitSystemAddress& sender, const KitBitStream& data)
+void NetworkManager::RelayRPC(const std::string& name, int32_t mode, const NetworkViewID& viewID,
+                              int32_t group, uint64_t timestamp, const KitSystemAddress& sender,
+                              const KitBitStream& data)
 {
-    NetworkLog("Relay RPC - name: %s - mode %d - sender %s", name.c_str(), mode & 3, sender.ToString().c_str());
+    NetworkLog("Relay RPC - name: %s - mode %d - sender %s", name.c_str(), mode & 3,
+               sender.ToString().c_str());
     if (m_PeerType != kServer)
         return;
     if ((mode & 3) == kRPCOthers || (mode & 3) == kRPCAll)
@@ -372,7 +381,8 @@ void NetworkManager::RelayToTarget(const std::string& name, const KitBitStream& 
     const ConnectedPlayer* player = GetPlayerByIndex(target);
     if (player == nullptr)
     {
-        NetworkError("Couldn't relay RPC call '%s' because the player %d is not connected", name.c_str(), target);
+        NetworkError("Couldn't relay RPC call '%s' because the player %d is not connected", name.c_str(),
+                     target);
         return;
     }
     const uint64_t now = KitGetTime();
@@ -413,12 +423,13 @@ void NetworkManager::SendBufferedRPCs(const ConnectedPlayer& player)
     {
         if (player.relayed)
         {
-            if (!m_Peer->RPCRelayed(entry.name, entry.data, kKitHighPriority, kReliableOrdered, 0, m_ProxyAddress, now,
-                                    kMsgProxyRelay, player.address))
-                LogMessage("Couldn't send buffered RPCs to proxied client", 0, __FILE__, __LINE__, kLogModeError,
-                           GetInstanceID());
+            if (!m_Peer->RPCRelayed(entry.name, entry.data, kKitHighPriority, kReliableOrdered, 0,
+                                    m_ProxyAddress, now, kMsgProxyRelay, player.address))
+                LogMessage("Couldn't send buffered RPCs to proxied client", 0, __FILE__, __LINE__,
+                           kLogModeError, GetInstanceID());
         }
-        else if (!m_Peer->RPC(entry.name, entry.data, kKitHighPriority, kReliableOrdered, 0, player.address, false, now))
+        else if (!m_Peer->RPC(entry.name, entry.data, kKitHighPriority, kReliableOrdered, 0, player.address,
+                              false, now))
         {
             LogMessage("Couldn't send buffered RPCs to client", 0, __FILE__, __LINE__, kLogModeError,
                        GetInstanceID());
@@ -450,8 +461,9 @@ void NetworkManager::RemoveRPCs(int32_t playerIndex, const NetworkViewID& viewID
         if (GroupBit(groupMask, entry.group) && (viewID == none || entry.viewID == viewID) &&
             (playerIndex == -1 || entry.playerIndex == playerIndex))
         {
-            NetworkInfo("RPC %s with %s, player ID %d and group %d, removed from RPC buffer.", entry.name.c_str(),
-                        NetworkViewIDToString(entry.viewID).c_str(), entry.playerIndex, entry.group);
+            NetworkInfo("RPC %s with %s, player ID %d and group %d, removed from RPC buffer.",
+                        entry.name.c_str(), NetworkViewIDToString(entry.viewID).c_str(), entry.playerIndex,
+                        entry.group);
             m_RPCBuffer.erase(m_RPCBuffer.begin() + ptrdiff_t(i));
             ++removed;
             continue;
@@ -475,8 +487,8 @@ void NetworkManager::ReceiveRemoveRPCs()
         RemoveRPCs(playerIndex, viewID, mask);
 }
 
-bool NetworkManager::SendRPC(const std::string& name, const NetworkViewID& viewID, int32_t mode, int32_t target,
-                             const KitBitStream& parameters)
+bool NetworkManager::SendRPC(const std::string& name, const NetworkViewID& viewID, int32_t mode,
+                             int32_t target, const KitBitStream& parameters)
 {
     if (m_PeerType == kDisconnected)
         return false;
@@ -492,7 +504,8 @@ bool NetworkManager::SendRPC(const std::string& name, const NetworkViewID& viewI
         if (m_PeerType == kClient)
             call.Write(target);
     }
-    KitBitStream copy(parameters.GetBytes().data(), parameters.GetBytes().size(), parameters.GetWrittenBits());
+    KitBitStream copy(parameters.GetBytes().data(), parameters.GetBytes().size(),
+                      parameters.GetWrittenBits());
     call.WriteUnreadBitsOf(copy);
     const uint64_t now = KitGetTime();
     if (m_PeerType == kClient)
@@ -502,7 +515,8 @@ bool NetworkManager::SendRPC(const std::string& name, const NetworkViewID& viewI
         const ConnectedPlayer* player = GetPlayerByIndex(target);
         if (player == nullptr)
         {
-            NetworkError("Couldn't relay RPC call '%s' because the player %d is not connected", name.c_str(), target);
+            NetworkError("Couldn't relay RPC call '%s' because the player %d is not connected", name.c_str(),
+                         target);
             return false;
         }
         return m_Peer->RPC(name, call, kKitHighPriority, kReliableOrdered, 0, player->address, false, now);
@@ -555,12 +569,14 @@ NetworkViewID NetworkManager::AllocateViewID()
             break;
         }
     }
-    const int64_t expected = m_ViewIDAllocator.GetAvailableCount() +
-                             int64_t(m_ViewIDAllocator.GetOutstandingRequests()) * m_ViewIDAllocator.GetBatchSize();
+    const int64_t expected =
+        m_ViewIDAllocator.GetAvailableCount() +
+        int64_t(m_ViewIDAllocator.GetOutstandingRequests()) * m_ViewIDAllocator.GetBatchSize();
     if (expected < m_ViewIDAllocator.GetMinimumAvailable())
     {
         KitBitStream none;
-        if (m_Peer->RPC("__RPCRequestViewIDBatch", none, kKitHighPriority, kReliableOrdered, 0, m_ServerAddress, false, 0))
+        if (m_Peer->RPC("__RPCRequestViewIDBatch", none, kKitHighPriority, kReliableOrdered, 0,
+                        m_ServerAddress, false, 0))
             m_ViewIDAllocator.AddOutstandingRequest();
     }
     return viewID;
@@ -577,7 +593,8 @@ void NetworkManager::RequestViewIDBatchReceived(const KitRPCParameters& paramete
     const int32_t batch = m_ViewIDAllocator.AllocateBatch(playerIndex);
     KitBitStream data;
     data.Write(int32_t(batch));
-    if (m_Peer->RPC("__RPCReceiveViewIDBatch", data, kKitHighPriority, kReliableOrdered, 0, parameters.sender, false, 0))
+    if (m_Peer->RPC("__RPCReceiveViewIDBatch", data, kKitHighPriority, kReliableOrdered, 0, parameters.sender,
+                    false, 0))
         NetworkLog("Sent batch %d of size %d to %d\n", batch, m_ViewIDAllocator.GetBatchSize(), playerIndex);
     else
         NetworkError("Failed to send RPC batch to client!");
@@ -585,7 +602,8 @@ void NetworkManager::RequestViewIDBatchReceived(const KitRPCParameters& paramete
 
 void NetworkManager::ReceiveViewIDBatchReceived(const KitRPCParameters& parameters)
 {
-    KitBitStream data(parameters.input, (parameters.numberOfBitsOfData + 7) / 8, parameters.numberOfBitsOfData);
+    KitBitStream data(parameters.input, (parameters.numberOfBitsOfData + 7) / 8,
+                      parameters.numberOfBitsOfData);
     int32_t batch = 0;
     if (!data.Read(batch) || batch < 0 || parameters.sender != m_ServerAddress)
     {
@@ -662,8 +680,9 @@ void NetworkManager::NetworkInstantiateReceived(const KitRPCParameters& paramete
     const auto found = m_AssetToPrefab.find(guid);
     if (found == m_AssetToPrefab.end())
     {
-        NetworkError("Network.Instantiate on the receiving client failed because the asset couldn't be found in the "
-                     "project");
+        NetworkError(
+            "Network.Instantiate on the receiving client failed because the asset couldn't be found in the "
+            "project");
         return;
     }
     GameObject* prefab = found->second;
@@ -702,8 +721,8 @@ void NetworkManager::NetworkInstantiateReceived(const KitRPCParameters& paramete
         NetworkError("Network.Instantiate received non-matching number of view id's as contained in prefab");
 
     KitBitStream whole(parameters.input, byteCount, parameters.numberOfBitsOfData);
-    RelayRPC("__RPCNetworkInstantiate", kRPCAll | kRPCBuffered, NetworkViewID(), group, parameters.remoteTimestamp,
-             parameters.sender, whole);
+    RelayRPC("__RPCNetworkInstantiate", kRPCAll | kRPCBuffered, NetworkViewID(), group,
+             parameters.remoteTimestamp, parameters.sender, whole);
 }
 
 void NetworkManager::NetworkDestroyReceived(const KitRPCParameters& parameters)
@@ -722,13 +741,14 @@ void NetworkManager::NetworkDestroyReceived(const KitRPCParameters& parameters)
     }
     else
     {
-        NetworkError("Couldn't perform remote Network.Destroy because the network view '%s' could not be located.",
-                     NetworkViewIDToString(viewID).c_str());
+        NetworkError(
+            "Couldn't perform remote Network.Destroy because the network view '%s' could not be located.",
+            NetworkViewIDToString(viewID).c_str());
     }
     if (m_PeerType == kServer)
     {
         KitBitStream whole(parameters.input, byteCount, parameters.numberOfBitsOfData);
-        RelayToOthers("__RPCNetworkDestroy", whole, kKitHighPriority, parameters.sender, parameters.remoteTimestamp,
-                      group);
+        RelayToOthers("__RPCNetworkDestroy", whole, kKitHighPriority, parameters.sender,
+                      parameters.remoteTimestamp, group);
     }
 }

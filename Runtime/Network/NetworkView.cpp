@@ -201,7 +201,8 @@ void NetworkView::SetInitialStateSent(int32_t initIndex, bool sent)
 
 bool NetworkView::HasInitialStateBeenSent(int32_t initIndex) const
 {
-    return initIndex >= 0 && size_t(initIndex) < m_InitialStateSent.size() && m_InitialStateSent[size_t(initIndex)];
+    return initIndex >= 0 && size_t(initIndex) < m_InitialStateSent.size() &&
+           m_InitialStateSent[size_t(initIndex)];
 }
 
 void NetworkView::InitIndexTaken(int32_t initIndex, bool reused)
@@ -248,7 +249,8 @@ void NetworkView::SendState(const KitSystemAddress& target, bool broadcast)
     {
         std::vector<uint8_t> collected;
         const std::vector<uint8_t> baseline = m_SendBaseline;
-        const bool written = Pack(message, delta ? &baseline : nullptr, delta ? &collected : nullptr, kMsgStateUpdate);
+        const bool written =
+            Pack(message, delta ? &baseline : nullptr, delta ? &collected : nullptr, kMsgStateUpdate);
         // Packing may run scripts: the view and the manager are looked up again.
         NetworkView* view = dynamic_cast<NetworkView*>(Object::IDToPointer(self));
         manager = GetNetworkManagerPtr();
@@ -260,8 +262,8 @@ void NetworkView::SendState(const KitSystemAddress& target, bool broadcast)
                 manager->SendToPlayer(player, message, delta ? kReliableOrdered : kUnreliableSequenced,
                                       "Sending state update relay message through proxy, destination is %s",
                                       "Failed to send relayed state update", "Failed to send state update");
-            manager->NetworkLog("Sending generic state update, broadcast %s, view ID '%s'\n", broadcast ? "on" : "off",
-                                NetworkViewIDToString(view->m_ViewID).c_str());
+            manager->NetworkLog("Sending generic state update, broadcast %s, view ID '%s'\n",
+                                broadcast ? "on" : "off", NetworkViewIDToString(view->m_ViewID).c_str());
             if (delta)
                 view->m_SendBaseline = std::move(collected);
         }
@@ -287,8 +289,8 @@ void NetworkView::SendState(const KitSystemAddress& target, bool broadcast)
     }
 }
 
-bool NetworkView::Pack(KitBitStream& stream, const std::vector<uint8_t>* baseline, std::vector<uint8_t>* output,
-                       uint8_t messageID)
+bool NetworkView::Pack(KitBitStream& stream, const std::vector<uint8_t>* baseline,
+                       std::vector<uint8_t>* output, uint8_t messageID)
 {
     stream.Reset();
     NetworkManager* manager = GetNetworkManagerPtr();
@@ -318,9 +320,10 @@ void NetworkView::Unpack(KitBitStream& stream, double, uint8_t messageID)
     else if (delta && !m_InitialStateReceived)
     {
         if (manager != nullptr)
-            manager->NetworkError("Received state update for view ID %s but no initial state has ever been sent. "
-                                  "Ignoring message.\n",
-                                  NetworkViewIDToString(m_ViewID).c_str());
+            manager->NetworkError(
+                "Received state update for view ID %s but no initial state has ever been sent. "
+                "Ignoring message.\n",
+                NetworkViewIDToString(m_ViewID).c_str());
         return;
     }
     std::vector<uint8_t> collected;
@@ -332,19 +335,22 @@ void NetworkView::Unpack(KitBitStream& stream, double, uint8_t messageID)
     StateStreamPacker& reader = delta ? packer : plain;
     if (m_Observed.IsNull() || GetObserved() == nullptr)
     {
-        LogMessage("Receiving state for an object whose network view exists but the observed object no longer exists",
+        LogMessage("Receiving state for an object whose network view exists but the observed object no "
+                   "longer exists",
                    0, __FILE__, __LINE__, kLogModeLog, GetInstanceID());
         return;
     }
     if (!SerializeObserved(reader, false))
     {
-        LogMessage("Network View synchronization error. Received packet but the observed class is not supported as "
-                   "a synchronization type",
-                   0, __FILE__, __LINE__, kLogModeError, GetInstanceID());
+        LogMessage(
+            "Network View synchronization error. Received packet but the observed class is not supported as "
+            "a synchronization type",
+            0, __FILE__, __LINE__, kLogModeError, GetInstanceID());
         return;
     }
     if (manager != nullptr)
-        manager->NetworkLog("Received state update for view ID %s\n", NetworkViewIDToString(m_ViewID).c_str());
+        manager->NetworkLog("Received state update for view ID %s\n",
+                            NetworkViewIDToString(m_ViewID).c_str());
     if (delta)
         m_ReceiveBaseline = std::move(collected);
 }
@@ -369,9 +375,9 @@ bool NetworkView::SerializeObserved(StateStreamPacker& packer, bool packing)
     if (packing)
     {
         if (NetworkManager* manager = GetNetworkManagerPtr())
-            manager->NetworkError(
-                "Network View synchronization of  %s is not supported. Pack the state manually from a script.",
-                observed->GetClassName());
+            manager->NetworkError("Network View synchronization of  %s is not supported. Pack the state "
+                                  "manually from a script.",
+                                  observed->GetClassName());
     }
     return false;
 }

@@ -97,8 +97,8 @@ bool ReadViewID(KitBitStream& stream, NetworkViewID& viewID)
 
 StateStreamPacker::StateStreamPacker(KitBitStream& stream, bool reading, const uint8_t* previousState,
                                      size_t previousSize, std::vector<uint8_t>* newState)
-    : m_Stream(stream), m_PreviousState(previousState), m_PreviousSize(previousState != nullptr ? previousSize : 0),
-      m_NewState(newState), m_Reading(reading)
+    : m_Stream(stream), m_PreviousState(previousState),
+      m_PreviousSize(previousState != nullptr ? previousSize : 0), m_NewState(newState), m_Reading(reading)
 {
 }
 
@@ -250,16 +250,16 @@ void StateStreamPacker::SerializeBool(bool& value)
     m_Changed = true;
 }
 
-#define SK_PACKER_DELTA_STEP(Type, maxDelta)                                                                \
-    if (m_NewState != nullptr)                                                                              \
-    {                                                                                                       \
-        const Type previous = TakePrevious<Type>();                                                         \
-        Type written = value;                                                                               \
-        DeltaValue(*this, m_Stream, written, previous, m_Reading, m_Ok, m_Changed,                          \
-                   [&](const Type& a, const Type& b) { return SameValue(a, b, maxDelta); });                \
-        value = m_Reading ? written : value;                                                                \
-        Append(written);                                                                                    \
-        return;                                                                                             \
+#define SK_PACKER_DELTA_STEP(Type, maxDelta)                                                                 \
+    if (m_NewState != nullptr)                                                                               \
+    {                                                                                                        \
+        const Type previous = TakePrevious<Type>();                                                          \
+        Type written = value;                                                                                \
+        DeltaValue(*this, m_Stream, written, previous, m_Reading, m_Ok, m_Changed,                           \
+                   [&](const Type& a, const Type& b) { return SameValue(a, b, maxDelta); });                 \
+        value = m_Reading ? written : value;                                                                 \
+        Append(written);                                                                                     \
+        return;                                                                                              \
     }
 
 void StateStreamPacker::SerializeChar(char& value)

@@ -70,8 +70,8 @@ TEST(KitLoopback, SendsArriveInOrderAndOnlyUnreliableOnesAreLost)
     b.Receive();
     server.Receive();
     server.Receive();
-    network.SetDropFilter([](const KitSystemAddress&, const KitSystemAddress&, const std::vector<uint8_t>& data)
-                          { return data[0] == 2; });
+    network.SetDropFilter([](const KitSystemAddress&, const KitSystemAddress&,
+                             const std::vector<uint8_t>& data) { return data[0] == 2; });
     for (uint8_t id : {1, 2, 3})
         EXPECT_TRUE(server.Send(&id, 1, kKitHighPriority, kUnreliableSequenced, 0, a.GetInternalID(), false));
     uint8_t reliable = 2;
@@ -85,7 +85,8 @@ TEST(KitLoopback, SendsArriveInOrderAndOnlyUnreliableOnesAreLost)
     EXPECT_TRUE(server.Send(&all, 1, kKitHighPriority, kReliable, 0, a.GetInternalID(), true));
     EXPECT_EQ(a.Receive(), nullptr) << "broadcast leaves the target out";
     EXPECT_EQ(KitLoopbackFirstByte(b), 9);
-    EXPECT_FALSE(a.Send(&all, 1, kKitHighPriority, kReliable, 0, b.GetInternalID(), false)) << "not connected";
+    EXPECT_FALSE(a.Send(&all, 1, kKitHighPriority, kReliable, 0, b.GetInternalID(), false))
+        << "not connected";
 }
 
 TEST(KitLoopback, NamedCallsRunThroughTheRegistry)
@@ -105,7 +106,8 @@ TEST(KitLoopback, NamedCallsRunThroughTheRegistry)
                                          [&](const KitRPCParameters& parameters)
                                          {
                                              calls.push_back(parameters.functionName);
-                                             KitBitStream input(parameters.input, (parameters.numberOfBitsOfData + 7) / 8);
+                                             KitBitStream input(parameters.input,
+                                                                (parameters.numberOfBitsOfData + 7) / 8);
                                              input.Read(argument);
                                              stamp = parameters.remoteTimestamp;
                                              EXPECT_EQ(parameters.sender, client.GetInternalID());
@@ -113,7 +115,8 @@ TEST(KitLoopback, NamedCallsRunThroughTheRegistry)
                                          });
     KitBitStream data;
     data.Write(int32_t(-77));
-    ASSERT_TRUE(client.RPC("Hit", data, kKitHighPriority, kReliableOrdered, 0, server.GetInternalID(), false, 1234));
+    ASSERT_TRUE(
+        client.RPC("Hit", data, kKitHighPriority, kReliableOrdered, 0, server.GetInternalID(), false, 1234));
     std::unique_ptr<KitPacket> packet = server.Receive();
     ASSERT_NE(packet, nullptr);
     EXPECT_EQ(packet->data[0], kIdRPC);
@@ -133,8 +136,8 @@ TEST(KitLoopback, NamedCallsRunThroughTheRegistry)
 
     // The relay envelope: [134][complemented address][port] before the call.
     KitSystemAddress target = KitSystemAddress::Loopback(4321);
-    ASSERT_TRUE(client.RPCRelayed("Hit", data, kKitHighPriority, kReliableOrdered, 0, server.GetInternalID(), 0,
-                                  134, target));
+    ASSERT_TRUE(client.RPCRelayed("Hit", data, kKitHighPriority, kReliableOrdered, 0, server.GetInternalID(),
+                                  0, 134, target));
     packet = server.Receive();
     ASSERT_NE(packet, nullptr);
     KitBitStream envelope(packet->data.data(), packet->length());

@@ -49,11 +49,13 @@ protected:
         while (std::unique_ptr<KitPacket> packet = service.Receive())
         {
             const uint8_t id = packet->data[0];
-            if (id == kIdNewIncomingConnection || id == kIdDisconnectionNotification || id == kIdConnectionLost)
+            if (id == kIdNewIncomingConnection || id == kIdDisconnectionNotification ||
+                id == kIdConnectionLost)
                 continue;
             requests.push_back(packet->data);
             if (!answer.empty())
-                service.Send(answer.data(), answer.size(), kKitHighPriority, kReliable, 0, packet->systemAddress, false);
+                service.Send(answer.data(), answer.size(), kKitHighPriority, kReliable, 0,
+                             packet->systemAddress, false);
         }
         return requests;
     }
@@ -101,8 +103,8 @@ TEST_F(NetworkConnectionTester, ThePublicAddressTestSendsThePort)
     EXPECT_EQ(port, 0);
 
     const uint8_t already = kIdAlreadyConnected;
-    service.Send(&already, 1, kKitHighPriority, kReliable, 0, manager->GetConnectionTester()->GetPeer().GetInternalID(),
-                 false);
+    service.Send(&already, 1, kKitHighPriority, kReliable, 0,
+                 manager->GetConnectionTester()->GetPeer().GetInternalID(), false);
     manager->NetworkUpdate();
     EXPECT_EQ(manager->GetConnectionTesterStatus(), -1) << "the test goes on";
     requests = Serve({kMsgTesterPublicResult});

@@ -226,7 +226,8 @@ TEST_F(NetworkMasterServer, HostRowsAreCheckedCellByCell)
         return made;
     };
     LogCapture log;
-    master->SendTable({row(48, true), row(40, true), row(16, false)}, listInterface->GetPeer().GetInternalID());
+    master->SendTable({row(48, true), row(40, true), row(16, false)},
+                      listInterface->GetPeer().GetInternalID());
     Pump();
     ASSERT_EQ(listInterface->GetHostList().size(), 2u);
     EXPECT_EQ(listInterface->GetHostList()[0].ip.size(), 3u);

@@ -52,11 +52,13 @@ int FakeClose(int)
 {
     return 0;
 }
-const PingSocketOps kSilentSocket = {&FakeOpen, &FakeSetOption, &FakeConnect, &FakeSend, &SilentReceive, &FakeClose};
+const PingSocketOps kSilentSocket = {&FakeOpen, &FakeSetOption, &FakeConnect,
+                                     &FakeSend, &SilentReceive, &FakeClose};
 
 bool KernelAllowsPing(int family)
 {
-    const int socket = ::socket(family, SOCK_DGRAM, family == AF_INET ? int(IPPROTO_ICMP) : int(IPPROTO_ICMPV6));
+    const int socket =
+        ::socket(family, SOCK_DGRAM, family == AF_INET ? int(IPPROTO_ICMP) : int(IPPROTO_ICMPV6));
     if (socket < 0)
         return false;
     ::close(socket);
@@ -104,10 +106,11 @@ TEST(NetworkPing, RefusalsAndTheTimeOut)
         const char* address;
         const char* message;
     };
-    for (const Case& c : {Case{"", "No IP present in PingTime structure."},
-                          Case{"::ffff:10.0.0.1", "Ping address is IPv4 mapped to IPv6, but we do not handle mapped "
-                                                  "addresses."},
-                          Case{"no such host.invalid", "Incorrectly formatted IP address."}})
+    for (const Case& c :
+         {Case{"", "No IP present in PingTime structure."},
+          Case{"::ffff:10.0.0.1", "Ping address is IPv4 mapped to IPv6, but we do not handle mapped "
+                                  "addresses."},
+          Case{"no such host.invalid", "Incorrectly formatted IP address."}})
     {
         g_Opened = 0;
         auto* ping = new PingTime(c.address);

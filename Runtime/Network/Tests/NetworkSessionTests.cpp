@@ -84,8 +84,10 @@ protected:
             Object::Produce(NetworkManager::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault);
         object->Reset();
         auto* manager = static_cast<NetworkManager*>(object);
-        manager->SetMessageObserver([this, slot](const MessageIdentifier& message, int32_t value)
-                                    { messages[slot].push_back({message.messageName, value}); });
+        manager->SetMessageObserver(
+            [this, slot](const MessageIdentifier& message, int32_t value) {
+                messages[slot].push_back({message.messageName, value});
+            });
         return manager;
     }
     void Use(NetworkManager* manager) { SetManagerPtrInContext(ManagerContext::kNetworkManager, manager); }
@@ -328,8 +330,9 @@ TEST_F(NetworkSession, UpdatesBeforeTheInitialStateAreDropped)
     KitPacket stranger = packet;
     stranger.systemAddress = KitSystemAddress::Loopback(1);
     a->ProcessPacket(stranger);
-    EXPECT_TRUE(log.Contains("Received state update for view 'AllocatedID: 300' and ignored it because the channel 0 "
-                             "is disabled."));
+    EXPECT_TRUE(
+        log.Contains("Received state update for view 'AllocatedID: 300' and ignored it because the channel 0 "
+                     "is disabled."));
 }
 
 struct RPCCall
@@ -433,10 +436,9 @@ TEST(NetworkRPCArguments, DecodingFollowsTheDeclaredTypes)
     NetworkMessageInfoRecord info;
     info.sender = 4;
     std::vector<RPCArgument> arguments;
-    ASSERT_TRUE(DecodeRPCArguments(data,
-                                   {RPCParameterKind::kByteArray, RPCParameterKind::kMessageInfo,
-                                    RPCParameterKind::kInt},
-                                   info, arguments));
+    ASSERT_TRUE(DecodeRPCArguments(
+        data, {RPCParameterKind::kByteArray, RPCParameterKind::kMessageInfo, RPCParameterKind::kInt}, info,
+        arguments));
     ASSERT_EQ(arguments.size(), 3u);
     EXPECT_EQ(arguments[0].arrayCount, 3);
     EXPECT_EQ(arguments[0].arrayBytes, (std::vector<uint8_t>{9, 8, 7}));
@@ -460,7 +462,8 @@ TEST(NetworkRPCArguments, DecodingFollowsTheDeclaredTypes)
     position.kind = RPCParameterKind::kVector3;
     position.vector = Vector3f(1, 2, 3);
     EncodeRPCArguments(round, {text, position});
-    ASSERT_TRUE(DecodeRPCArguments(round, {RPCParameterKind::kString, RPCParameterKind::kVector3}, info, arguments));
+    ASSERT_TRUE(
+        DecodeRPCArguments(round, {RPCParameterKind::kString, RPCParameterKind::kVector3}, info, arguments));
     EXPECT_EQ(arguments[0].stringValue, "hello");
     EXPECT_EQ(arguments[1].vector.z, 3.0f);
 }
@@ -504,7 +507,8 @@ TEST_F(NetworkSession, InstantiationAssignsTheIdsInHierarchyOrder)
     for (const char* name : {"Left", "Right"})
     {
         GameObject* child = CreateGameObject(name, "Transform", "NetworkView", nullptr);
-        SetParent(*child->QueryComponent<Transform>(), prefab->QueryComponent<Transform>(), kSetParentKeepLocal);
+        SetParent(*child->QueryComponent<Transform>(), prefab->QueryComponent<Transform>(),
+                  kSetParentKeepLocal);
     }
     NetworkAssetGUID guid;
     guid.data[0] = 0xA1;
@@ -556,14 +560,17 @@ TEST_F(NetworkSession, InstantiationAssignsTheIdsInHierarchyOrder)
     EXPECT_NE(b->FindView({0, 61, NetworkViewID::kAllocated}), nullptr) << "relayed to the other client";
 
     call(guid, 255, 2);
-    EXPECT_TRUE(log.Contains("Network.Instantiate received non-matching number of view id's as contained in prefab"));
+    EXPECT_TRUE(
+        log.Contains("Network.Instantiate received non-matching number of view id's as contained in prefab"));
     LogCapture more;
     call(guid, 255, 4);
-    EXPECT_TRUE(more.Contains("Network.Instantiate received non-matching number of view id's as contained in prefab"));
+    EXPECT_TRUE(more.Contains(
+        "Network.Instantiate received non-matching number of view id's as contained in prefab"));
     NetworkAssetGUID unknown;
     call(unknown, 255, 3);
-    EXPECT_TRUE(more.Contains("Network.Instantiate on the receiving client failed because the asset couldn't be "
-                              "found in the project"));
+    EXPECT_TRUE(
+        more.Contains("Network.Instantiate on the receiving client failed because the asset couldn't be "
+                      "found in the project"));
     call(guid, uint8_t(prefab->GetComponentCount()), 3);
     EXPECT_TRUE(more.Contains("Network.Instantiate component index is out of bounds."));
 
@@ -608,8 +615,9 @@ TEST_F(NetworkSession, ScriptsThatDestroyWhatCalledThem)
     LogCapture log;
     Pump();
     EXPECT_EQ(runs, 2) << "once on the server and once on b; the second call finds no view";
-    EXPECT_TRUE(log.Contains("Could't invoke RPC function 'Explode' because the networkView 'AllocatedID: 450' "
-                             "doesn't exist"));
+    EXPECT_TRUE(
+        log.Contains("Could't invoke RPC function 'Explode' because the networkView 'AllocatedID: 450' "
+                     "doesn't exist"));
     EXPECT_EQ(server->GetRPCBuffer().size(), 1u);
 
     server->SetMessageObserver(
@@ -644,7 +652,8 @@ TEST(NetworkRPCInvocation, TheFirstMatchingScriptRuns)
         candidate.parameters = std::move(kinds);
         candidate.call = [&ran, className](const std::vector<RPCArgument>& arguments)
         {
-            ran.push_back(std::string(className) + ":" + std::to_string(arguments.empty() ? 0 : arguments[0].intValue));
+            ran.push_back(std::string(className) + ":" +
+                          std::to_string(arguments.empty() ? 0 : arguments[0].intValue));
             return true;
         };
         return candidate;
@@ -657,28 +666,34 @@ TEST(NetworkRPCInvocation, TheFirstMatchingScriptRuns)
                             script("Late", {RPCParameterKind::kInt})},
                            "Hit", "Runner", data, header, info, 0);
         EXPECT_EQ(ran, std::vector<std::string>{"IntTaker:11"});
-        EXPECT_TRUE(log.Contains("Failed to invoke arriving RPC method because the parameters didn't match the "
-                                 "function declaration. 'Hit' of 'ShortTaker'."));
+        EXPECT_TRUE(
+            log.Contains("Failed to invoke arriving RPC method because the parameters didn't match the "
+                         "function declaration. 'Hit' of 'ShortTaker'."));
     }
     ran.clear();
     {
         LogCapture log;
         RPCScriptCandidate plain = script("Plain", {RPCParameterKind::kInt});
         plain.hasRPCAttribute = false;
-        InvokeRPCOnScripts({plain, script("Late", {RPCParameterKind::kInt})}, "Hit", "Runner", data, header, info, 0);
+        InvokeRPCOnScripts({plain, script("Late", {RPCParameterKind::kInt})}, "Hit", "Runner", data, header,
+                           info, 0);
         EXPECT_TRUE(ran.empty());
-        EXPECT_TRUE(log.Contains("RPC call failed because the function 'Hit' in 'Plain' does not have the RPC "
-                                 "attribute."));
+        EXPECT_TRUE(
+            log.Contains("RPC call failed because the function 'Hit' in 'Plain' does not have the RPC "
+                         "attribute."));
         RPCScriptCandidate missing;
         missing.scriptMissing = true;
-        InvokeRPCOnScripts({missing, script("Late", {RPCParameterKind::kInt})}, "Hit", "Runner", data, header, info, 0);
+        InvokeRPCOnScripts({missing, script("Late", {RPCParameterKind::kInt})}, "Hit", "Runner", data, header,
+                           info, 0);
         EXPECT_TRUE(ran.empty());
-        EXPECT_TRUE(log.Contains("RPC call failed because the script couldn't be loaded. The function was 'Hit'."));
+        EXPECT_TRUE(
+            log.Contains("RPC call failed because the script couldn't be loaded. The function was 'Hit'."));
         RPCScriptCandidate other;
         other.className = "Other";
         InvokeRPCOnScripts({other}, "Hit", "Runner", data, header, info, 0);
-        EXPECT_TRUE(log.Contains("RPC call failed because the function 'Hit' does not exist in any script attached "
-                                 "to'Runner'"));
+        EXPECT_TRUE(
+            log.Contains("RPC call failed because the function 'Hit' does not exist in any script attached "
+                         "to'Runner'"));
     }
 }
 
