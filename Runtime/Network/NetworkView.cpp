@@ -8,6 +8,8 @@
 #include "Runtime/Network/StateStreamPacker.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistration.h"
+#include "Runtime/Engine/EngineServices.h"
+#include "Runtime/Player/PhysicsInterface.h"
 #include "Runtime/Serialize/Serialize.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
@@ -371,6 +373,20 @@ bool NetworkView::SerializeObserved(StateStreamPacker& packer, bool packing)
         if (!packing && packer.IsOk())
             SetLocalTRS(*transform, position, rotation, scale);
         return true;
+    }
+    if (IPhysics* physics = GetEngineServices().physics)
+    {
+        RigidbodyNetworkState state;
+        if (physics->GetRigidbodyNetworkState(*observed, state))
+        {
+            packer.SerializeVector3(state.position, kPositionDelta);
+            packer.SerializeQuaternion(state.rotation, kRotationDelta);
+            packer.SerializeVector3(state.velocity, kPositionDelta);
+            packer.SerializeVector3(state.angularVelocity, kPositionDelta);
+            if (!packing && packer.IsOk())
+                physics->SetRigidbodyNetworkState(*observed, state);
+            return true;
+        }
     }
     if (packing)
     {

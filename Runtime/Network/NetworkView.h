@@ -11,7 +11,8 @@
 //
 // State message: [133 on a client that uses the proxy][27][u64 time, ms][127 or 128][view id]
 // [the observed component's values]. Observed types: Transform (local position, rotation and
-// scale); any other type is not synchronized and logs "Network View synchronization of  %s is not
+// scale), a rigid body of the physics module (position, rotation, velocity, angular velocity);
+// any other type is not synchronized and logs "Network View synchronization of  %s is not
 // supported. Pack the state manually from a script.".
 //
 // Stored form: Behaviour's "m_Enabled", "m_StateSynchronization", "m_Observed", "m_ViewID"
