@@ -18,6 +18,7 @@
 #include "Runtime/Math/Vector4f.h"
 #include "Runtime/Memory/EngineString.h"
 #include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Player/ScreenManagerIPhone.h"
