@@ -96,11 +96,11 @@ template <class S> void InitializeInstance(S* statics, uint16_t onInitializeSlot
     RaiseInitialized(statics);
 }
 
-template <class S> auto GetInstance(S* statics, QorvClass* type, uint16_t onInitializeSlot)
+// Every case of get_Instance but the common one, out of line so that the bodies keep that one
+// inline.
+template <class S>
+[[gnu::noinline]] auto GetInstanceSlowly(S* statics, QorvClass* type, uint16_t onInitializeSlot)
 {
-    // The common case: a live, initialised manager (one comparison, one flag).
-    if (statics->initialized && Alive(statics->instance))
-        return statics->instance;
     // A registered manager whose engine object died without its destroy message leaves the flag
     // of its own initialisation behind: the manager that replaces it is initialised afresh.
     if (!HasInstance(statics))
@@ -111,6 +111,14 @@ template <class S> auto GetInstance(S* statics, QorvClass* type, uint16_t onInit
     if (Alive(statics->instance))
         InitializeInstance(statics, onInitializeSlot);
     return statics->instance;
+}
+
+template <class S> inline auto GetInstance(S* statics, QorvClass* type, uint16_t onInitializeSlot)
+{
+    // The common case: a live, initialised manager (one comparison, one flag).
+    if (statics->initialized && Alive(statics->instance)) [[likely]]
+        return statics->instance;
+    return GetInstanceSlowly(statics, type, onInitializeSlot);
 }
 
 template <class S> void DestroyInstance(S* statics)
