@@ -352,6 +352,8 @@ private:
     dynamic_array<int32_t> m_Size{kMemTempAlloc};
 
     float m_PenX = 0.0f, m_PenY = 0.0f;
+    // How far below the pen's start the first line's characters are placed.
+    float m_FirstLineDrop = 0.0f;
     float m_LineWidth = 0.0f;
     float m_WordWidth = 0.0f;
     float m_WordStartX = 0.0f;
@@ -626,20 +628,25 @@ void TextLayout::AlignLine(int32_t first, int32_t last)
 float TextLayout::FinishLine(int32_t first, int32_t end)
 {
     int32_t largest = 0;
-    for (int32_t k = first; k < end && k <= m_N; ++k)
-        largest = std::max(largest, m_Size[size_t(k)]);
+    if (m_Runs.size() == 0)
+        largest = first < end && first <= m_N ? m_P : 0;
+    else
+        for (int32_t k = first; k < end && k <= m_N; ++k)
+            largest = std::max(largest, m_Size[size_t(k)]);
     const float a = Snap(Scaled(m_Impl.m_Ascent, largest));
     const float d = Snap(Scaled(m_Impl.m_Descent, largest));
     const float h = Snap(Scaled(m_Font.m_LineSpacing, largest));
     const float offset =
         m_Lines == 0 ? Snap(a) : Snap(m_Settings.lineSpacing * ((h - (a - d)) + (a - m_PreviousDescent)));
-    Move(first, end - 1, 0.0f, offset);
-    m_PenY += offset;
+    // The first line's characters already stand the drop lower.
+    const float move = m_Lines == 0 ? offset - m_FirstLineDrop : offset;
+    Move(first, end - 1, 0.0f, move);
+    m_PenY += move;
     m_Top = std::min(m_Top, m_PenY - a);
     m_Bottom = std::max(m_Bottom, m_PenY - d);
     m_PreviousDescent = d;
     ++m_Lines;
-    return offset;
+    return move;
 }
 
 void TextLayout::Run(dynamic_array<TextVertex>& vertices, dynamic_array<Vector2f>& cursors, Rectf& textRect,
@@ -678,7 +685,20 @@ void TextLayout::Run(dynamic_array<TextVertex>& vertices, dynamic_array<Vector2f
     const uint32_t style = uint32_t(m_Settings.fontStyle);
     const char16_t space = u' ';
     m_Impl.RequestCharacters(&space, 1, m_P, ppp, style);
-    m_Impl.RequestCharacters(m_Text, m_Length, m_P, ppp, style, m_Runs.data(), int32_t(m_Runs.size()));
+    // A text without markup whose glyphs the font holds hands out its ASCII glyphs as it stamps
+    // them: the glyph table of the text's one format starts filled.
+    if (m_Runs.size() == 0 && m_Impl.StampCachedCharacters(m_Text, m_Length, m_P, ppp, style, m_Table))
+    {
+        m_TableSize = m_P;
+        m_TableStyle = style;
+        for (int k = 0; k < 128; ++k)
+            m_TableKnown[k] = m_Table[k] != nullptr;
+    }
+    else
+    {
+        std::memset(static_cast<void*>(m_Table), 0, sizeof(m_Table));
+        m_Impl.RequestCharacters(m_Text, m_Length, m_P, ppp, style, m_Runs.data(), int32_t(m_Runs.size()));
+    }
     const float spaceAdvance = m_Impl.GetCharacterAdvance(u' ', m_P, style, ppp);
     m_TabWidth = std::floor(float(tabSize) * (spaceAdvance != 0.0f ? spaceAdvance : 4.0f));
     if (m_TabWidth <= 0.0f)
@@ -702,6 +722,13 @@ void TextLayout::Run(dynamic_array<TextVertex>& vertices, dynamic_array<Vector2f
     m_Cursor = cursors.data();
     m_Advance.resize_initialized(size_t(m_N) + 1, 0.0f);
     m_Size.resize_initialized(size_t(m_N) + 1, 0);
+    // Without markup every character has the text's size, so the first line's drop is known before
+    // its characters are placed: they are placed on its base line instead of being moved there.
+    if (m_Runs.size() == 0)
+    {
+        m_FirstLineDrop = Snap(Snap(Scaled(m_Impl.m_Ascent, m_P)));
+        m_PenY = m_FirstLineDrop;
+    }
 
     for (int32_t i = 0; i <= m_N;)
     {
