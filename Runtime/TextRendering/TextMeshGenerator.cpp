@@ -315,8 +315,9 @@ private:
             m_TableSize = format.size;
             m_TableStyle = format.style;
             std::memset(m_TableKnown, 0, sizeof(m_TableKnown));
+            std::memset(static_cast<void*>(m_Table), 0, sizeof(m_Table));
         }
-        if (!m_TableKnown[c])
+        if (m_Table[c] == nullptr && !m_TableKnown[c])
         {
             m_Table[c] = m_Impl.FindGlyph(c, format.size, format.style, m_Settings.pixelsPerPoint);
             m_TableKnown[c] = true;
@@ -369,6 +370,7 @@ private:
     int32_t m_Lines = 0;
     int32_t m_TableSize = -1;
     uint32_t m_TableStyle = 0;
+    // A glyph in the table is known; a null entry only once its look-up found nothing.
     bool m_TableKnown[128] = {};
     const CharacterInfo* m_Table[128] = {};
     // The advance of a space in the last format that had one.
@@ -691,8 +693,6 @@ void TextLayout::Run(dynamic_array<TextVertex>& vertices, dynamic_array<Vector2f
     {
         m_TableSize = m_P;
         m_TableStyle = style;
-        for (int k = 0; k < 128; ++k)
-            m_TableKnown[k] = m_Table[k] != nullptr;
     }
     else
     {
@@ -827,12 +827,18 @@ bool TextMeshGenerator::Matches(int32_t font, const TextMeshSettings& s, const c
 void TextMeshGenerator::Generate(Font& font, const char16_t* text, int32_t length,
                                  const TextMeshSettings& settings)
 {
+    Generate(font, text, length, settings, HashText(text, length));
+}
+
+void TextMeshGenerator::Generate(Font& font, const char16_t* text, int32_t length,
+                                 const TextMeshSettings& settings, uint32_t textHash)
+{
     m_Font = font.GetInstanceID();
     m_Settings = settings;
     if (m_Settings.anchor == kTextAnchorAny)
         m_Settings.anchor = 0;
     m_Text.assign(text, text + length);
-    m_TextHash = HashText(text, length);
+    m_TextHash = textHash;
     lookupKey = m_TextHash;
 
     for (dynamic_array<uint16_t>& list : m_Indices)
@@ -943,7 +949,7 @@ TextMeshGenerator* GetTextMeshGenerator(const char16_t* text, int32_t length, Fo
     if (!dynamic && (requested.fontSize != 0 || requested.fontStyle != 0))
         SK_LOG_WARNING(kTextSizeOverrideWarning);
     TextMeshGenerator* generator = SK_NEW(TextMeshGenerator, kMemFont)();
-    generator->Generate(*font, text, length, settings);
+    generator->Generate(*font, text, length, settings, hash);
     generator->lastUsedFrame = frame;
     AddToTextMeshCache(generator);
     return generator;
