@@ -244,6 +244,9 @@ private:
         if (!m_Settings.pixelCorrect)
             return v;
         const float ppp = m_Settings.pixelsPerPoint;
+        // At one pixel per point the scaling is exact: the same value without the division.
+        if (ppp == 1.0f)
+            return std::floor(v + 0.5f);
         return std::floor(v * ppp + 0.5f) / ppp;
     }
     float Scaled(float metric, int32_t size) const
@@ -281,7 +284,7 @@ private:
             m_Cursor[size_t(i)].y += dy;
         }
     }
-    void AddTriangles(int32_t i, int32_t material)
+    [[gnu::always_inline]] void AddTriangles(int32_t i, int32_t material)
     {
         dynamic_array<uint16_t>& list = m_Indices[material];
         const uint16_t base = uint16_t(4 * i);
