@@ -17,6 +17,7 @@
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Cil/ScriptingObjects.h"
 #include "Runtime/Engine/Engine.h"
+#include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Skarrow/ActivePowerup.h"
 #include "Skarrow/GameStats.h"

@@ -196,15 +196,16 @@ extern "C" void Skarrow_GameStats_AddDistanceScore(Skarrow_GameStats_t* self, co
     }
     const int32_t points = int32_t(delta * float(multiplier)) + take * multiplier;
     self->score += points;
-    Report(3, points);
-    Report(36, points);
-    Report(64, points);
-    Report(63, points);
+    const Missions missions;
+    missions.Report(3, points);
+    missions.Report(36, points);
+    missions.Report(64, points);
+    missions.Report(63, points);
     const int32_t records = RecordListOps::Count(self->activePowerups);
     if (records == 0 || (records == 1 && NullCheck(RecordListOps::Get(self->activePowerups, 0))->kind == 1))
-        Report(65, points);
+        missions.Report(65, points);
     if (self->boostActive)
-        Report(73, points);
+        missions.Report(73, points);
     SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(self->scoreChanged));
 }
 
@@ -214,12 +215,13 @@ extern "C" void Skarrow_GameStats_AddBonusScore(Skarrow_GameStats_t* self, bool 
     NullCheck(self);
     const int32_t points = 30 * Skarrow_RunProfile_get_ScoreMultiplier(nullptr);
     self->score += points;
-    Report(3, points);
-    Report(36, points);
-    Report(64, points);
-    Report(63, points);
+    const Missions missions;
+    missions.Report(3, points);
+    missions.Report(36, points);
+    missions.Report(64, points);
+    missions.Report(63, points);
     if (!skipNoPowerupGoal)
-        Report(65, points);
+        missions.Report(65, points);
 }
 
 extern "C" void Skarrow_GameStats_AddItemScore(Skarrow_GameStats_t* self, int32_t kind, const QorvMethod*)

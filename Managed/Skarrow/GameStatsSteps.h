@@ -19,6 +19,21 @@ using FlagMapOps = qorv::corlib::DictionaryOps<FlagMap, int32_t, bool>;
 using RecordList = System_Collections_Generic_List_1_Skarrow_ActivePowerup_t;
 using RecordListOps = qorv::corlib::ListOps<RecordList, Skarrow_ActivePowerup_t*>;
 
+// The mission manager of one operation that reports several goals, taken once.
+class Missions
+{
+public:
+    Missions() : m_Manager(Skarrow_MissionManager_get_Instance(nullptr)) {}
+    void Report(int32_t kind, int32_t amount) const
+    {
+        Skarrow_MissionManager_ReportProgress(m_Manager, kind, amount, -1, nullptr);
+    }
+    void Reset(int32_t kind) const { Skarrow_MissionManager_ResetGoalProgress(m_Manager, kind, nullptr); }
+
+private:
+    Skarrow_MissionManager_t* m_Manager;
+};
+
 // Goal `kind` with `amount` and the excluded slot -1.
 inline void Report(int32_t kind, int32_t amount)
 {

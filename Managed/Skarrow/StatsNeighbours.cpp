@@ -32,10 +32,14 @@ using TextListOps = qorv::corlib::ListOps<TextList, QorvString*>;
 using DurationMap = System_Collections_Generic_Dictionary_2_Int32_Single_t;
 using DurationMapOps = qorv::corlib::DictionaryOps<DurationMap, int32_t, float>;
 
-void Record(Skarrow_MissionManager_t* self, const std::string& line)
+// Out of line: the reports' common path records nothing.
+[[gnu::noinline]] void Record(Skarrow_MissionManager_t* self, const char* verb, int32_t kind,
+                              const int32_t* amount, int32_t excludedSlot)
 {
-    if (self->recording)
-        TextListOps::Add(self->calls, qorv::vm::String::New(line.c_str()));
+    std::string line = std::string(verb) + " " + std::to_string(kind);
+    if (amount != nullptr)
+        line += " " + std::to_string(*amount) + " " + std::to_string(excludedSlot);
+    TextListOps::Add(self->calls, qorv::vm::String::New(line.c_str()));
 }
 } // namespace
 
@@ -78,8 +82,7 @@ extern "C" void Skarrow_MissionManager_ReportProgress(Skarrow_MissionManager_t* 
     if (kind >= 0 && kind < kGoalKinds)
         ArrayElement<int32_t>(self->progress, kind) += amount;
     if (self->recording)
-        Record(self, "report " + std::to_string(kind) + " " + std::to_string(amount) + " " +
-                         std::to_string(excludedSlot));
+        Record(self, "report", kind, &amount, excludedSlot);
 }
 
 extern "C" void Skarrow_MissionManager_ResetGoalProgress(Skarrow_MissionManager_t* self, int32_t kind,
@@ -89,7 +92,7 @@ extern "C" void Skarrow_MissionManager_ResetGoalProgress(Skarrow_MissionManager_
     if (kind >= 0 && kind < kGoalKinds)
         ArrayElement<int32_t>(self->progress, kind) = 0;
     if (self->recording)
-        Record(self, "reset " + std::to_string(kind));
+        Record(self, "reset", kind, nullptr, 0);
 }
 
 extern "C" bool Skarrow_MissionManager_HasOpenGoal(Skarrow_MissionManager_t* self, int32_t kind,

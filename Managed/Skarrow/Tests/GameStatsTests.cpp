@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -22,6 +21,7 @@
 #include "Runtime/Cil/ScriptingObjects.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Memory/EngineString.h"
+#include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
@@ -47,6 +47,7 @@
 #include "Skarrow/TimedPowerupRoutine.h"
 #include "SkarrowTests/RunStatsHandlers.h"
 #include "VexelEngine/CilBehaviour.h"
+#include "VexelEngine/GenericInstances.h"
 
 namespace
 {
@@ -1155,8 +1156,6 @@ TEST_F(RunStatsScripted, TheScriptFileGivesItsGoldenLog)
     const std::vector<ScriptEvent> events = ParseScript(file);
     ASSERT_FALSE(events.empty());
     const std::string log = Run(events, 16.0);
-    if (std::getenv("G171_DUMP"))
-        std::ofstream("/tmp/g171/RunStatsScriptGolden.txt") << log;
     EXPECT_EQ(log, Golden("RunStatsScriptGolden.txt"));
 }
 
@@ -1173,8 +1172,6 @@ TEST_F(RunStatsScripted, AThreeMinuteRunWritesTheSameGoalLogTwiceAndMatchesItsGo
     Missions()->recording = true;
     const std::string second = Run(events, 180.0);
     EXPECT_EQ(first, second);
-    if (std::getenv("G171_DUMP"))
-        std::ofstream("/tmp/g171/RunStatsLongRunGolden.txt") << first;
     EXPECT_EQ(first, Golden("RunStatsLongRunGolden.txt"));
 }
 } // namespace
