@@ -364,8 +364,8 @@ extern "C" void Skarrow_GameStats_TickPowerups(Skarrow_GameStats_t* self, float 
     Skarrow_GameSession_t* session = NullCheck(Skarrow_GameSession_get_Instance(nullptr));
     const bool onJetpack = RideIs(session, QORV_CLASS("Skarrow.Jetpack"));
     const bool onRide = onJetpack || RideIs(session, QORV_CLASS("Skarrow.SecondRide"));
+    // Null unless alive.
     Skarrow_Hoverboard_t* board = Skarrow_Hoverboard_get_Instance(nullptr);
-    const bool boardAlive = StatsAlive(board);
     for (int32_t i = RecordListOps::Count(list) - 1; i >= 0; --i)
     {
         if (i >= RecordListOps::Count(list))
@@ -374,7 +374,7 @@ extern "C" void Skarrow_GameStats_TickPowerups(Skarrow_GameStats_t* self, float 
         const int32_t kind = record->kind;
         if (onRide && (kind == 1 || kind == 7 || kind == 27))
             continue;
-        if (boardAlive && board->riding &&
+        if (board != nullptr && board->riding &&
             ((kind == 7 && board->partKind1) || (kind == 27 && board->partKind5)))
             continue;
         float step = deltaTime;
@@ -387,15 +387,13 @@ extern "C" void Skarrow_GameStats_TickPowerups(Skarrow_GameStats_t* self, float 
             continue;
         if (kind == 1)
         {
-            const float grace = boardAlive ? board->graceTime : 0.0f;
+            const float grace = board != nullptr ? board->graceTime : 0.0f;
             if (record->remaining > -(grace + 5.0f))
                 continue;
-            if (boardAlive)
+            if (board != nullptr)
             {
                 Skarrow_Hoverboard_ResetForRun(board, nullptr);
                 board = Skarrow_Hoverboard_get_Instance(nullptr);
-                if (!StatsAlive(board))
-                    board = nullptr;
             }
         }
         // The reset above may have changed the list: the record is looked up again.

@@ -51,13 +51,12 @@ System_Type_t* TypeOf(QorvClass* klass)
 // of the class).
 template <class T> T* FoundInstance(T*& stored, QorvClass* klass)
 {
-    if (!PowerupAlive(stored))
-    {
-        QorvObject* found = reinterpret_cast<QorvObject*>(
-            VexelEngine_Object_FindObjectOfType_System_Type(TypeOf(klass), nullptr));
-        stored = PowerupAlive(found) ? qorv::codegen::IsInst<T>(found, klass) : nullptr;
-    }
-    return PowerupAlive(stored) ? stored : nullptr;
+    if (PowerupAlive(stored))
+        return stored;
+    QorvObject* found = reinterpret_cast<QorvObject*>(
+        VexelEngine_Object_FindObjectOfType_System_Type(TypeOf(klass), nullptr));
+    stored = PowerupAlive(found) ? qorv::codegen::IsInst<T>(found, klass) : nullptr;
+    return stored;
 }
 
 void ShowPowerupName(int32_t kind)
