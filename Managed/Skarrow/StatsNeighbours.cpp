@@ -1,0 +1,328 @@
+// The run statistics' neighbours (StatsNeighbours.decl): the mission manager's reports, the
+// profile's run inputs, the HUD message, the debug keys' duration and the pickup manager's event.
+#include <cstdint>
+#include <string>
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/String.h"
+#include "Managed/Skarrow/Callbacks.h"
+#include "Managed/Skarrow/EventFields.h"
+#include "Managed/mscorlib/GenericCollections.h"
+#include "Skarrow/CoinBooster.h"
+#include "Skarrow/DebugKeys.h"
+#include "Skarrow/GenericInstances.h"
+#include "Skarrow/HudMessage.h"
+#include "Skarrow/MissionManager.h"
+#include "Skarrow/PickupDefinition.h"
+#include "Skarrow/PickupManager.h"
+#include "Skarrow/PickupPlacedEventArgs.h"
+#include "Skarrow/PickupPlacedHandler.h"
+#include "Skarrow/RunProfile.h"
+#include "VexelEngine/GenericInstances.h"
+#include "Skarrow/StatsNeighbours.usages.h"
+
+using qorv::codegen::ArrayElement;
+using qorv::codegen::ArrayLength;
+using qorv::codegen::NullCheck;
+
+namespace
+{
+constexpr int32_t kGoalKinds = 128;
+using TextList = System_Collections_Generic_List_1_String_t;
+using TextListOps = qorv::corlib::ListOps<TextList, QorvString*>;
+using DurationMap = System_Collections_Generic_Dictionary_2_Int32_Single_t;
+using DurationMapOps = qorv::corlib::DictionaryOps<DurationMap, int32_t, float>;
+
+// Out of line: the reports' common path records nothing.
+[[gnu::noinline]] void Record(Skarrow_MissionManager_t* self, const char* verb, int32_t kind,
+                              const int32_t* amount, int32_t excludedSlot)
+{
+    std::string line = std::string(verb) + " " + std::to_string(kind);
+    if (amount != nullptr)
+        line += " " + std::to_string(*amount) + " " + std::to_string(excludedSlot);
+    TextListOps::Add(self->calls, qorv::vm::String::New(line.c_str()));
+}
+} // namespace
+
+// --- MissionManager ---------------------------------------------------------------------------------
+
+extern "C" void Skarrow_MissionManager_ctor(Skarrow_MissionManager_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_MissionManager_ctor);
+    NullCheck(self);
+    self->progress = qorv::codegen::NewArray(QORV_CLASS("System.Int32"), kGoalKinds);
+    self->openGoals = qorv::codegen::NewArray(QORV_CLASS("System.Boolean"), kGoalKinds);
+    for (int32_t i = 0; i < kGoalKinds; ++i)
+        ArrayElement<bool>(self->openGoals, i) = true;
+    self->calls = TextListOps::New(QORV_CLASS("System.Collections.Generic.List<System.String>"));
+}
+
+extern "C" Skarrow_MissionManager_t* Skarrow_MissionManager_get_Instance(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_MissionManager_get_Instance);
+    auto* statics = Skarrow_MissionManager_Statics(QORV_CLASS("Skarrow.MissionManager"));
+    if (statics->instance == nullptr)
+    {
+        auto* made = qorv::codegen::New<Skarrow_MissionManager_t>(QORV_CLASS("Skarrow.MissionManager"));
+        Skarrow_MissionManager_ctor(made, nullptr);
+        statics->instance = made;
+    }
+    return statics->instance;
+}
+
+extern "C" void Skarrow_MissionManager_Replace(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_MissionManager_Replace);
+    Skarrow_MissionManager_Statics(QORV_CLASS("Skarrow.MissionManager"))->instance = nullptr;
+}
+
+extern "C" void Skarrow_MissionManager_ReportProgress(Skarrow_MissionManager_t* self, int32_t kind,
+                                                      int32_t amount, int32_t excludedSlot, const QorvMethod*)
+{
+    NullCheck(self);
+    if (kind >= 0 && kind < kGoalKinds)
+        ArrayElement<int32_t>(self->progress, kind) += amount;
+    if (self->recording)
+        Record(self, "report", kind, &amount, excludedSlot);
+}
+
+extern "C" void Skarrow_MissionManager_ResetGoalProgress(Skarrow_MissionManager_t* self, int32_t kind,
+                                                         const QorvMethod*)
+{
+    NullCheck(self);
+    if (kind >= 0 && kind < kGoalKinds)
+        ArrayElement<int32_t>(self->progress, kind) = 0;
+    if (self->recording)
+        Record(self, "reset", kind, nullptr, 0);
+}
+
+extern "C" bool Skarrow_MissionManager_HasOpenGoal(Skarrow_MissionManager_t* self, int32_t kind,
+                                                   const QorvMethod*)
+{
+    NullCheck(self);
+    return kind >= 0 && kind < kGoalKinds && ArrayElement<bool>(self->openGoals, kind);
+}
+
+extern "C" void Skarrow_MissionManager_ReportCoinGoal(Skarrow_MissionManager_t* self, int32_t kind,
+                                                      const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_MissionManager_ReportCoinGoal);
+    const bool doubled = Skarrow_RunProfile_get_DoubleCoins(nullptr);
+    const bool boosted = Skarrow_CoinBooster_Statics(QORV_CLASS("Skarrow.CoinBooster"))->active;
+    Skarrow_MissionManager_ReportProgress(self, kind, (doubled ? 2 : 1) * (boosted ? 2 : 1), -1, nullptr);
+}
+
+extern "C" int32_t Skarrow_MissionManager_GetProgress(Skarrow_MissionManager_t* self, int32_t kind,
+                                                      const QorvMethod*)
+{
+    NullCheck(self);
+    return kind >= 0 && kind < kGoalKinds ? ArrayElement<int32_t>(self->progress, kind) : 0;
+}
+
+extern "C" TextList* Skarrow_MissionManager_get_Calls(Skarrow_MissionManager_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->calls;
+}
+
+// --- RunProfile -------------------------------------------------------------------------------------
+
+namespace
+{
+Skarrow_RunProfile_StaticFields* ProfileStatics(QorvClass* klass)
+{
+    auto* statics = Skarrow_RunProfile_Statics(klass);
+    if (statics->scoreMultiplier == 0)
+        statics->scoreMultiplier = 1;
+    if (statics->playerLevel == 0)
+        statics->playerLevel = 1;
+    return statics;
+}
+} // namespace
+
+extern "C" int32_t Skarrow_RunProfile_get_ScoreMultiplier(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RunProfile_get_ScoreMultiplier);
+    return ProfileStatics(QORV_CLASS("Skarrow.RunProfile"))->scoreMultiplier;
+}
+
+extern "C" void Skarrow_RunProfile_set_ScoreMultiplier(int32_t value, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RunProfile_set_ScoreMultiplier);
+    ProfileStatics(QORV_CLASS("Skarrow.RunProfile"))->scoreMultiplier = value;
+}
+
+extern "C" bool Skarrow_RunProfile_get_DoubleCoins(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RunProfile_get_DoubleCoins);
+    return Skarrow_RunProfile_Statics(QORV_CLASS("Skarrow.RunProfile"))->doubleCoins;
+}
+
+extern "C" void Skarrow_RunProfile_set_DoubleCoins(bool value, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RunProfile_set_DoubleCoins);
+    Skarrow_RunProfile_Statics(QORV_CLASS("Skarrow.RunProfile"))->doubleCoins = value;
+}
+
+extern "C" bool Skarrow_RunProfile_get_ScoreDoubled(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RunProfile_get_ScoreDoubled);
+    return Skarrow_RunProfile_Statics(QORV_CLASS("Skarrow.RunProfile"))->scoreDoubled;
+}
+
+extern "C" void Skarrow_RunProfile_set_ScoreDoubled(bool value, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RunProfile_set_ScoreDoubled);
+    Skarrow_RunProfile_Statics(QORV_CLASS("Skarrow.RunProfile"))->scoreDoubled = value;
+}
+
+extern "C" int32_t Skarrow_RunProfile_get_PlayerLevel(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RunProfile_get_PlayerLevel);
+    return ProfileStatics(QORV_CLASS("Skarrow.RunProfile"))->playerLevel;
+}
+
+extern "C" void Skarrow_RunProfile_set_PlayerLevel(int32_t value, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RunProfile_set_PlayerLevel);
+    ProfileStatics(QORV_CLASS("Skarrow.RunProfile"))->playerLevel = value;
+}
+
+extern "C" int32_t Skarrow_RunProfile_get_MultiplierChanges(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RunProfile_get_MultiplierChanges);
+    return Skarrow_RunProfile_Statics(QORV_CLASS("Skarrow.RunProfile"))->multiplierChanges;
+}
+
+extern "C" void Skarrow_RunProfile_RaiseMultiplierChanged(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RunProfile_RaiseMultiplierChanged);
+    ++Skarrow_RunProfile_Statics(QORV_CLASS("Skarrow.RunProfile"))->multiplierChanges;
+}
+
+extern "C" float Skarrow_RunProfile_GetPowerupDuration(int32_t kind, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RunProfile_GetPowerupDuration);
+    auto* statics = Skarrow_RunProfile_Statics(QORV_CLASS("Skarrow.RunProfile"));
+    float seconds = 0.0f;
+    if (statics->durations != nullptr && DurationMapOps::TryGetValue(statics->durations, kind, &seconds))
+        return seconds;
+    return 10.0f;
+}
+
+extern "C" void Skarrow_RunProfile_SetPowerupDuration(int32_t kind, float seconds, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RunProfile_SetPowerupDuration);
+    auto* statics = Skarrow_RunProfile_Statics(QORV_CLASS("Skarrow.RunProfile"));
+    if (statics->durations == nullptr)
+        statics->durations = DurationMapOps::New(
+            QORV_CLASS("System.Collections.Generic.Dictionary<System.Int32,System.Single>"), 0, nullptr);
+    DurationMapOps::Set(statics->durations, kind, seconds);
+}
+
+extern "C" int32_t Skarrow_RunProfile_GetPowerupNameTextId(int32_t kind, const QorvMethod*)
+{
+    return 1000 + kind;
+}
+
+extern "C" void Skarrow_RunProfile_Reset(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RunProfile_Reset);
+    auto* statics = Skarrow_RunProfile_Statics(QORV_CLASS("Skarrow.RunProfile"));
+    statics->scoreMultiplier = 1;
+    statics->playerLevel = 1;
+    statics->doubleCoins = false;
+    statics->scoreDoubled = false;
+    statics->multiplierChanges = 0;
+    statics->durations = nullptr;
+}
+
+// --- HudMessage, DebugKeys --------------------------------------------------------------------------
+
+extern "C" TextList* Skarrow_HudMessage_get_Shown(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_HudMessage_get_Shown);
+    auto* statics = Skarrow_HudMessage_Statics(QORV_CLASS("Skarrow.HudMessage"));
+    if (statics->shown == nullptr)
+        statics->shown = TextListOps::New(QORV_CLASS("System.Collections.Generic.List<System.String>"));
+    return statics->shown;
+}
+
+extern "C" void Skarrow_HudMessage_Show(QorvString* text, int32_t a, int32_t b, const QorvMethod*)
+{
+    std::u16string line(text != nullptr ? qorv::codegen::StringView(text) : std::u16string_view());
+    for (char c : "|" + std::to_string(a) + "|" + std::to_string(b))
+        line += char16_t(c);
+    TextListOps::Add(Skarrow_HudMessage_get_Shown(nullptr),
+                     qorv::vm::String::NewUtf16(line.data(), int32_t(line.size())));
+}
+
+extern "C" float Skarrow_DebugKeys_get_PowerupDuration(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_DebugKeys_get_PowerupDuration);
+    auto* statics = Skarrow_DebugKeys_Statics(QORV_CLASS("Skarrow.DebugKeys"));
+    return statics->powerupDuration > 0.0f ? statics->powerupDuration : 1.0f;
+}
+
+extern "C" void Skarrow_DebugKeys_set_PowerupDuration(float value, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_DebugKeys_set_PowerupDuration);
+    Skarrow_DebugKeys_Statics(QORV_CLASS("Skarrow.DebugKeys"))->powerupDuration = value;
+}
+
+// --- Pickups ----------------------------------------------------------------------------------------
+
+extern "C" void Skarrow_PickupDefinition_ctor(Skarrow_PickupDefinition_t* self, int32_t kind,
+                                              const QorvMethod*)
+{
+    NullCheck(self)->kind = kind;
+}
+
+extern "C" void Skarrow_PickupPlacedEventArgs_ctor(Skarrow_PickupPlacedEventArgs_t* self,
+                                                   Skarrow_PickupDefinition_t* definition, const QorvMethod*)
+{
+    NullCheck(self)->definition = definition;
+}
+
+extern "C" void Skarrow_PickupManager_ctor(Skarrow_PickupManager_t* self, const QorvMethod*)
+{
+    NullCheck(self);
+}
+
+extern "C" Skarrow_PickupManager_t* Skarrow_PickupManager_get_Instance(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PickupManager_get_Instance);
+    auto* statics = Skarrow_PickupManager_Statics(QORV_CLASS("Skarrow.PickupManager"));
+    if (statics->instance == nullptr)
+    {
+        auto* made = qorv::codegen::New<Skarrow_PickupManager_t>(QORV_CLASS("Skarrow.PickupManager"));
+        Skarrow_PickupManager_ctor(made, nullptr);
+        statics->instance = made;
+    }
+    return statics->instance;
+}
+
+extern "C" void Skarrow_PickupManager_add_PickupPlaced(Skarrow_PickupManager_t* self,
+                                                       Skarrow_PickupPlacedHandler_t* handler,
+                                                       const QorvMethod*)
+{
+    SkarrowEvents::Add(NullCheck(self)->pickupPlaced, handler);
+}
+
+extern "C" void Skarrow_PickupManager_remove_PickupPlaced(Skarrow_PickupManager_t* self,
+                                                          Skarrow_PickupPlacedHandler_t* handler,
+                                                          const QorvMethod*)
+{
+    SkarrowEvents::Remove(NullCheck(self)->pickupPlaced, handler);
+}
+
+extern "C" void Skarrow_PickupManager_RaisePickupPlaced(Skarrow_PickupManager_t* self,
+                                                        Skarrow_PickupDefinition_t* definition,
+                                                        const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PickupManager_RaisePickupPlaced);
+    NullCheck(self);
+    auto* args =
+        qorv::codegen::New<Skarrow_PickupPlacedEventArgs_t>(QORV_CLASS("Skarrow.PickupPlacedEventArgs"));
+    Skarrow_PickupPlacedEventArgs_ctor(args, definition, nullptr);
+    SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(self->pickupPlaced),
+                                       reinterpret_cast<QorvObject*>(self), args);
+}
