@@ -354,8 +354,11 @@ extern "C" void Skarrow_SessionRecorder_CleanUpFiles(Skarrow_SessionRecorder_t* 
         qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(QORV_CLASS("Skarrow.SessionRecord"))));
     auto* utf8 = qorv::codegen::CallMethod<System_Text_Encoding_t*>(QORV_METHOD("System.Text.Encoding::get_UTF8"));
     std::vector<std::pair<std::string, std::u16string>> kept;
-    for (const auto& [path, name] : ListJournals(Utf8(self->Folder)))
+    for (const auto& journal : ListJournals(Utf8(self->Folder)))
     {
+        // Named copies: clang's lambdas cannot capture structured bindings.
+        const std::string& path = journal.first;
+        const std::string& name = journal.second;
         System_DateTime_t fileTime{};
         if (!Skarrow_SessionRecorder_TryParseJournalName(NewText(name), &fileTime, nullptr))
             continue;
