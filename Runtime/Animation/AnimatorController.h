@@ -28,6 +28,7 @@
 #include "Runtime/Memory/EngineString.h"
 
 class CilBehaviour;
+struct ClipSetBinding;
 
 namespace AnimatorControllerTexts
 {
@@ -43,6 +44,16 @@ public:
     using StringTable = std::map<uint32_t, EngineString>;
 
     AnimatorController(MemLabelId label, ObjectCreationMode mode);
+
+    // Once per load, with a controller constant: links the controller with its clips' dependents
+    // and builds the clip set binding that every animator using the controller shares.
+    void AwakeFromLoad(int32_t mode) override;
+    // Frees the clip set binding, then the base step (which tells the animators).
+    void CleanupBeforeDestroy() override;
+    // Null before the first load with a constant.
+    const ClipSetBinding* GetClipSetBinding() const { return m_ClipSetBinding; }
+    // The float value of the clip set binding whose curve drives parameter `index`, or -1.
+    int32_t GetCurveDrivenValueIndex(uint32_t index) const override;
 
     const motrix::ControllerConstant* GetControllerConstant() const override { return m_Controller; }
     bool GetMultiThreadedStateMachine() const override { return m_MultiThreadedStateMachine; }
@@ -67,7 +78,7 @@ public:
     static constexpr size_t kBlockSize = 4096;
 
 protected:
-    ~AnimatorController() override = default;
+    ~AnimatorController() override;
 
 private:
     void CreateEmptyConstant(uint32_t reserve);
@@ -81,6 +92,7 @@ private:
     bool m_MultiThreadedStateMachine = true;
     StateMachineBehaviourDescription m_Description;
     dynamic_array<PPtr<CilBehaviour>> m_StateMachineBehaviours{kMemAnimation};
+    ClipSetBinding* m_ClipSetBinding = nullptr;
 };
 
 void RegisterClass_AnimatorController();
