@@ -85,6 +85,15 @@ void RegisterClass_Animator()
 
 void Animator::CleanupBeforeDestroy()
 {
+    // The director's record goes before the controller playable it plays.
+    if (m_Record != nullptr)
+    {
+        if (DirectorManager* manager = GetDirectorManager())
+            manager->Unregister(m_Record);
+        Director::ReleaseRecord(m_Record);
+        m_Record = nullptr;
+    }
+    ReleaseEvaluation();
     ReleaseControllerPlayable();
     m_ControllerLink.Clear();
     Super::CleanupBeforeDestroy();
@@ -92,6 +101,7 @@ void Animator::CleanupBeforeDestroy()
 
 void Animator::ReleaseBindings()
 {
+    ReleaseEvaluation();
     m_ControllerPlayables.clear();
     if (m_OwnedControllerPlayable != nullptr)
         m_OwnedControllerPlayable->SetController(nullptr);

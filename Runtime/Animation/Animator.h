@@ -39,6 +39,7 @@
 
 class AnimatorControllerPlayable;
 class Avatar;
+struct AnimatorEvaluation;
 class Transform;
 namespace motrix
 {
@@ -113,6 +114,22 @@ public:
     // animator; nothing for an inactive game object.
     void Update(float deltaTime);
 
+    // --- Frame passes --------------------------------------------------------------------------
+    // The director calls the motion pass (evaluation into the animator's buffer) and the output pass
+    // (the values written to the bound transforms and properties) with every animator of a phase:
+    // phases 0 and 1 (inside the fixed step) for update mode 1, else phases 3 and 4.
+    void GetPhaseCallbacks(dynamic_array<DirectorPhaseCallback>& callbacks) override;
+    // 2 (unscaled delta) for update mode 2, else 1.
+    int32_t GetTimeUpdateMode() override;
+    void ApplyUpdatePhase() override;
+    static void MotionPassCallback(dynamic_array<DirectorUpdateEntry>& entries);
+    static void OutputPassCallback(dynamic_array<DirectorUpdateEntry>& entries);
+    // With a controller whose clip set binding exists: binds the values to the hierarchy below the
+    // avatar root, makes the evaluation buffer and starts the director's record of the controller
+    // playable. False when the animator cannot evaluate.
+    bool EnsureReady();
+    bool IsReady() const { return m_Evaluation != nullptr; }
+
     PPtr<Avatar> m_Avatar;
     PPtr<RuntimeAnimatorController> m_Controller;
     int32_t m_CullingMode = 0;
@@ -134,6 +151,9 @@ protected:
 
 private:
     void ReleaseControllerPlayable();
+    void ReleaseEvaluation();
+    void EvaluateGraph();
+    void WriteEvaluatedValues();
 
     PlayableHandle m_BoundPlayable = kNullPlayableHandle;
     dynamic_array<AnimatorControllerPlayable*> m_ControllerPlayables{kMemAnimation};
@@ -142,6 +162,7 @@ private:
     // 0 offline: nothing in this system records or plays back.
     int32_t m_RecorderMode = 0;
     DependentList m_ControllerLink;
+    AnimatorEvaluation* m_Evaluation = nullptr;
 };
 
 void RegisterClass_Animator();

@@ -51,7 +51,7 @@ public:
     // Frees the clip set binding, then the base step (which tells the animators).
     void CleanupBeforeDestroy() override;
     // Null before the first load with a constant.
-    const ClipSetBinding* GetClipSetBinding() const { return m_ClipSetBinding; }
+    const ClipSetBinding* GetClipSetBinding() const override { return m_ClipSetBinding; }
     // The float value of the clip set binding whose curve drives parameter `index`, or -1.
     int32_t GetCurveDrivenValueIndex(uint32_t index) const override;
 

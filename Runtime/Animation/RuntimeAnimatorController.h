@@ -13,6 +13,7 @@
 #include "Runtime/Objects/PPtr.h"
 
 class AnimationClip;
+struct ClipSetBinding;
 struct MessageIdentifier;
 namespace motrix
 {
@@ -43,6 +44,8 @@ public:
     virtual const motrix::ControllerConstant* GetControllerConstant() const { return nullptr; }
     virtual bool GetMultiThreadedStateMachine() const { return false; }
     virtual int32_t GetCurveDrivenValueIndex(uint32_t /*index*/) const { return -1; }
+    // The value layout of the controller's clips that its animators bind; null when there is none.
+    virtual const ClipSetBinding* GetClipSetBinding() const { return nullptr; }
 
     // The animators link their own lists with this one.
     DependentList& GetDependents() { return m_Dependents; }
