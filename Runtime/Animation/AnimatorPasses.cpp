@@ -29,7 +29,6 @@ struct AnimatorEvaluation
     motrix::EvaluationBuffer* buffer = nullptr;
     motrix::EvaluationContext context;
     AnimatorBoundValues values;
-    bool memoryAllocated = false;
     bool evaluated = false;
 };
 
@@ -37,7 +36,8 @@ namespace
 {
 // The scene's values of the bound targets, with the constant transform values in place of the
 // scene's where the clips hold one.
-void FillAnimatorDefaults(const ClipSetBinding& set, const AnimatorBoundValues& scene, motrix::ValueArray& out)
+void FillAnimatorDefaults(const ClipSetBinding& set, const AnimatorBoundValues& scene,
+                          motrix::ValueArray& out)
 {
     for (uint32_t i = 0; i < out.m_PositionCount && i < scene.positions.size(); ++i)
         out.m_PositionValues[i] = scene.positions[i];
@@ -72,7 +72,8 @@ void FillAnimatorDefaults(const ClipSetBinding& set, const AnimatorBoundValues& 
             break;
         case kTransformBindingRotation:
             if (constant && rotations < out.m_QuaternionCount)
-                out.m_QuaternionValues[rotations] = motrix::float4{values[0], values[1], values[2], values[3]};
+                out.m_QuaternionValues[rotations] =
+                    motrix::float4{values[0], values[1], values[2], values[3]};
             ++rotations;
             cursor += constant ? 4 : 0;
             break;
@@ -133,8 +134,6 @@ void Animator::ReleaseEvaluation()
     if (evaluation == nullptr)
         return;
     m_Evaluation = nullptr;
-    if (m_OwnedControllerPlayable != nullptr)
-        ApplyReleaseMemory(m_OwnedControllerPlayable);
     DestroyAnimatorValueBindings(evaluation->bindings);
     motrix::DestroyEvaluationBuffer(evaluation->buffer, evaluation->allocator);
     motrix::DestroyValueArray(evaluation->defaults, evaluation->allocator);
@@ -155,8 +154,8 @@ bool Animator::EnsureReady()
         return false;
     Avatar* avatar = m_Avatar;
     const motrix::AvatarConstant* avatarConstant = avatar != nullptr ? avatar->GetAvatarConstant() : nullptr;
-    AnimatorValueBindings* bindings = BindAnimatorValues(MakeAnimatorBindingInput(*set), *root, avatarConstant,
-                                                         m_AllowConstantClipSamplingOptimization);
+    AnimatorValueBindings* bindings = BindAnimatorValues(
+        MakeAnimatorBindingInput(*set), *root, avatarConstant, m_AllowConstantClipSamplingOptimization);
     if (bindings == nullptr)
         return false;
     AnimatorEvaluation* evaluation = SK_NEW(AnimatorEvaluation, kMemAnimation)();
@@ -164,7 +163,8 @@ bool Animator::EnsureReady()
     evaluation->bindings = bindings;
     ReadDefaultValues(*bindings, evaluation->values);
     evaluation->defaults = motrix::CreateValueArray(*set->values, evaluation->allocator);
-    evaluation->buffer = motrix::CreateEvaluationBuffer(*set->values, false, false, true, evaluation->allocator);
+    evaluation->buffer =
+        motrix::CreateEvaluationBuffer(*set->values, false, false, true, evaluation->allocator);
     if (evaluation->defaults == nullptr || evaluation->buffer == nullptr)
     {
         m_Evaluation = evaluation;
@@ -193,11 +193,9 @@ void Animator::EvaluateGraph()
     AnimatorControllerPlayable* root = m_OwnedControllerPlayable;
     if (evaluation == nullptr || root == nullptr)
         return;
-    if (!evaluation->memoryAllocated || root->memoryPending != 0)
-    {
-        ApplyAllocateMemory(root, evaluation->context);
-        evaluation->memoryAllocated = true;
-    }
+    // Every frame: the state machines give clip nodes new clips, which bind on their first
+    // evaluation; nodes already bound return at once.
+    ApplyAllocateMemory(root, evaluation->context);
     motrix::EvaluationParams params;
     motrix::EvaluationOutput output;
     output.m_Buffer = evaluation->buffer;
