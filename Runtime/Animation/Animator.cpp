@@ -240,6 +240,12 @@ void Animator::Update(float deltaTime)
     frame.time = double(deltaTime);
     m_OwnedControllerPlayable->PrepareFrame(frame, nullptr);
     m_OwnedControllerPlayable->MarkFirstEvaluationDone();
+    // Evaluated and written at once, also for a disabled animator.
+    if (EnsureReady())
+    {
+        EvaluateGraph();
+        WriteEvaluatedValues();
+    }
 }
 
 // --- Avatar root -----------------------------------------------------------------------------------

@@ -110,8 +110,9 @@ public:
     float GetSpeed() const { return m_Speed; }
     // The recorder goes back to offline; a speed not above 0 becomes 0.
     void StopPlayback();
-    // The state machines of the owned controller playable step by `deltaTime`, also for a disabled
-    // animator; nothing for an inactive game object.
+    // The state machines of the owned controller playable step by `deltaTime`, then the animator is
+    // evaluated and its values written, also for a disabled animator; nothing for an inactive game
+    // object.
     void Update(float deltaTime);
 
     // --- Frame passes --------------------------------------------------------------------------

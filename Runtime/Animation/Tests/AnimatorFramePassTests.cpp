@@ -200,3 +200,20 @@ TEST_F(AnimatorFramePass, DestroyingTheAnimatedObjectLeavesTheDirectorClean)
     Frame(0.25f); // nothing left to play
     SUCCEED();
 }
+
+TEST_F(AnimatorFramePass, AManualUpdateEvaluatesAndWritesADisabledAnimator)
+{
+    SetLocalPosition(*bone, Vector3f(5.0f, 5.0f, 5.0f));
+    animator->SetEnabled(false);
+    animator->Update(0.0f);
+    const Vector3f start = bone->GetLocalPosition();
+    EXPECT_NEAR(start.x, 0.0f, 1e-5f) << "the clip at its start";
+    EXPECT_NEAR(start.y, 2.0f, 1e-5f);
+    animator->Update(0.5f);
+    EXPECT_NEAR(bone->GetLocalPosition().x, baker.Evaluate({AnimationTest::ClipBaker::Kind::Streamed, 0}, 0.5f),
+                1e-4f);
+    // The director's passes leave the disabled animator alone.
+    Frame(0.25f);
+    EXPECT_NEAR(bone->GetLocalPosition().x, baker.Evaluate({AnimationTest::ClipBaker::Kind::Streamed, 0}, 0.5f),
+                1e-4f);
+}
