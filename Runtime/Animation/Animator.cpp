@@ -9,6 +9,7 @@
 #include "Runtime/Animation/Runtime/Skeleton.h"
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/MessageHandler.h"
@@ -66,6 +67,15 @@ void ReleaseAnimatorBindings(Object* receiver, int32_t, MessageData&)
 {
     static_cast<Animator*>(receiver)->ReleaseBindings();
 }
+
+// A renderer added below the animator joins the tracked renderers.
+void AnimatorComponentAdded(Object* receiver, int32_t, MessageData& data)
+{
+    auto* added = data.GetData<Vexel::Component*>();
+    auto* animator = static_cast<Animator*>(receiver);
+    if (added != nullptr && added->Is<Renderer>() && animator->IsReady())
+        animator->RefreshVisibilityTracking();
+}
 } // namespace
 
 void Animator::InitializeClass()
@@ -74,6 +84,8 @@ void Animator::InitializeClass()
          {&kOnDidModifyAnimatorController, &kOnDidModifyMotion, &kOnDidDeleteMotion, &kOnDidModifyAvatar})
         GetMessageHandler().RegisterMessageCallback(*GetTypeStatic(), *message, &ReleaseAnimatorBindings,
                                                     message->parameterType);
+    GetMessageHandler().RegisterMessageCallback(*GetTypeStatic(), kOnDidAddComponent, &AnimatorComponentAdded,
+                                                kOnDidAddComponent.parameterType);
 }
 
 void RegisterClass_Animator()

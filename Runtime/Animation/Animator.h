@@ -131,6 +131,16 @@ public:
     bool EnsureReady();
     bool IsReady() const { return m_Evaluation != nullptr; }
 
+    // --- Visibility culling ----------------------------------------------------------------------
+    // Culling mode 0 always evaluates and writes; with 1 or 2 the renderers below the animator are
+    // tracked: an invisible animator in mode 1 keeps its motion pass but skips the write, in mode 2
+    // it skips both from its second frame (the first frame with a non-zero step). A renderer that
+    // becomes visible evaluates and writes the animator at once.
+    bool IsVisible() const { return m_Visible; }
+    size_t GetTrackedRendererCount() const { return m_TrackedRenderers.size(); }
+    // Collects the renderers below the animator and recomputes the visible flag.
+    void RefreshVisibilityTracking();
+
     PPtr<Avatar> m_Avatar;
     PPtr<RuntimeAnimatorController> m_Controller;
     int32_t m_CullingMode = 0;
@@ -155,6 +165,10 @@ private:
     void ReleaseEvaluation();
     void EvaluateGraph();
     void WriteEvaluatedValues();
+    void UnregisterRenderers();
+    void RecomputeVisibility();
+    void SetVisibleFromRenderer(bool visible);
+    static void OnRendererEvent(void* userData, Object* sender, int32_t kind);
 
     PlayableHandle m_BoundPlayable = kNullPlayableHandle;
     dynamic_array<AnimatorControllerPlayable*> m_ControllerPlayables{kMemAnimation};
@@ -164,6 +178,11 @@ private:
     int32_t m_RecorderMode = 0;
     DependentList m_ControllerLink;
     AnimatorEvaluation* m_Evaluation = nullptr;
+    dynamic_array<int32_t> m_TrackedRenderers{kMemAnimation};
+    bool m_Visible = false;
+    // Set when the bindings are made and when the animator becomes visible; cleared by the first
+    // step with a non-zero delta while invisible. It keeps the motion pass of culling mode 2.
+    bool m_FirstFrame = true;
 };
 
 void RegisterClass_Animator();

@@ -130,6 +130,7 @@ void Animator::ApplyUpdatePhase()
 
 void Animator::ReleaseEvaluation()
 {
+    UnregisterRenderers();
     AnimatorEvaluation* evaluation = m_Evaluation;
     if (evaluation == nullptr)
         return;
@@ -181,6 +182,8 @@ bool Animator::EnsureReady()
     context.m_Avatar = avatarConstant;
     context.m_NoSecondPose = 1;
     m_Evaluation = evaluation;
+    m_FirstFrame = true;
+    RefreshVisibilityTracking();
     // The director advances and prepares the controller playable each frame and calls the passes.
     if (GetRecord() == nullptr && GetDirectorManager() != nullptr)
         DirectorPlayer::Play(m_BoundPlayable, nullptr);
@@ -222,16 +225,30 @@ void Animator::WriteEvaluatedValues()
 
 void Animator::MotionPassCallback(dynamic_array<DirectorUpdateEntry>& entries)
 {
-    // Over a copy of the players: destroying one takes its entries out of the list.
-    dynamic_array<int32_t> ids(kMemTempAlloc);
+    // Over a copy of the players and their steps: destroying one takes its entries out of the list.
+    struct Step
+    {
+        int32_t id;
+        float dt;
+    };
+    dynamic_array<Step> steps(kMemTempAlloc);
     for (const DirectorUpdateEntry& entry : entries)
         if (entry.player != nullptr)
-            ids.push_back(entry.player->GetInstanceID());
-    for (int32_t id : ids)
+            steps.push_back(Step{entry.player->GetInstanceID(),
+                                 entry.record != nullptr
+                                     ? float(entry.record->frame.time - entry.record->frame.previousTime)
+                                     : 0.0f});
+    for (const Step& step : steps)
     {
-        auto* animator = dynamic_cast<Animator*>(Object::IDToPointer(id));
-        if (animator != nullptr && TakesPart(*animator, false) && animator->EnsureReady())
-            animator->EvaluateGraph();
+        auto* animator = dynamic_cast<Animator*>(Object::IDToPointer(step.id));
+        if (animator == nullptr || !TakesPart(*animator, false) || !animator->EnsureReady())
+            continue;
+        const bool visible = animator->m_CullingMode == 0 || animator->m_Visible;
+        if (!animator->m_FirstFrame && !visible && animator->m_CullingMode == 2)
+            continue;
+        animator->EvaluateGraph();
+        if (!visible && step.dt != 0.0f)
+            animator->m_FirstFrame = false;
     }
 }
 
@@ -244,7 +261,8 @@ void Animator::OutputPassCallback(dynamic_array<DirectorUpdateEntry>& entries)
     for (int32_t id : ids)
     {
         auto* animator = dynamic_cast<Animator*>(Object::IDToPointer(id));
-        if (animator != nullptr && TakesPart(*animator, false))
+        if (animator != nullptr && TakesPart(*animator, false) &&
+            (animator->m_CullingMode == 0 || animator->m_Visible))
             animator->WriteEvaluatedValues();
     }
 }

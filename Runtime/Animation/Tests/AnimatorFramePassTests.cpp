@@ -9,6 +9,7 @@
 #include "Runtime/Animation/Tests/BlobTransferTestSupport.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -210,10 +211,60 @@ TEST_F(AnimatorFramePass, AManualUpdateEvaluatesAndWritesADisabledAnimator)
     EXPECT_NEAR(start.x, 0.0f, 1e-5f) << "the clip at its start";
     EXPECT_NEAR(start.y, 2.0f, 1e-5f);
     animator->Update(0.5f);
-    EXPECT_NEAR(bone->GetLocalPosition().x, baker.Evaluate({AnimationTest::ClipBaker::Kind::Streamed, 0}, 0.5f),
-                1e-4f);
+    EXPECT_NEAR(bone->GetLocalPosition().x,
+                baker.Evaluate({AnimationTest::ClipBaker::Kind::Streamed, 0}, 0.5f), 1e-4f);
     // The director's passes leave the disabled animator alone.
     Frame(0.25f);
-    EXPECT_NEAR(bone->GetLocalPosition().x, baker.Evaluate({AnimationTest::ClipBaker::Kind::Streamed, 0}, 0.5f),
-                1e-4f);
+    EXPECT_NEAR(bone->GetLocalPosition().x,
+                baker.Evaluate({AnimationTest::ClipBaker::Kind::Streamed, 0}, 0.5f), 1e-4f);
+}
+
+TEST_F(AnimatorFramePass, CullingMode2SkipsAnInvisibleAnimatorFromItsSecondFrameUntilARendererShows)
+{
+    animator->m_CullingMode = 2;
+    auto* renderer =
+        static_cast<Renderer*>(AddComponentUnchecked(*bone->GetGameObjectPtr(), ClassID::SpriteRenderer));
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_TRUE(animator->EnsureReady());
+    EXPECT_EQ(animator->GetTrackedRendererCount(), 1u);
+    EXPECT_FALSE(animator->IsVisible());
+    const Vector3f start = bone->GetLocalPosition();
+    Frame(0.25f); // the first frame's motion pass runs; invisible, nothing is written
+    EXPECT_EQ(bone->GetLocalPosition(), start);
+    const auto time = [&]
+    {
+        AnimatorStateInfoWords info{};
+        animator->GetCurrentAnimatorStateInfo(0, 0, info);
+        return info.normalizedTime;
+    };
+    Frame(0.25f);
+    EXPECT_EQ(bone->GetLocalPosition(), start) << "skipped";
+
+    // Shown: evaluated and written at once, before the next frame.
+    renderer->SetVisible();
+    EXPECT_TRUE(animator->IsVisible());
+    EXPECT_NEAR(bone->GetLocalPosition().x,
+                baker.Evaluate({AnimationTest::ClipBaker::Kind::Streamed, 0}, time()), 1e-4f);
+    Frame(0.25f);
+    EXPECT_NEAR(bone->GetLocalPosition().x,
+                baker.Evaluate({AnimationTest::ClipBaker::Kind::Streamed, 0}, time()), 1e-4f);
+    renderer->ClearVisible();
+    EXPECT_FALSE(animator->IsVisible());
+
+    // A destroyed renderer is dropped.
+    DestroyObjectImmediate(renderer);
+    EXPECT_EQ(animator->GetTrackedRendererCount(), 0u);
+}
+
+TEST_F(AnimatorFramePass, CullingMode1KeepsTheMotionPassButSkipsTheWrite)
+{
+    animator->m_CullingMode = 1;
+    ASSERT_TRUE(animator->EnsureReady());
+    const Vector3f start = bone->GetLocalPosition();
+    for (int frame = 0; frame < 3; ++frame)
+        Frame(0.25f);
+    EXPECT_EQ(bone->GetLocalPosition(), start);
+    AnimatorStateInfoWords info{};
+    ASSERT_TRUE(animator->GetCurrentAnimatorStateInfo(0, 0, info));
+    EXPECT_NEAR(info.normalizedTime, 0.75f, 1e-5f) << "the state machine runs on";
 }
