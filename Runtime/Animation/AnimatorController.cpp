@@ -88,14 +88,16 @@ void AnimatorController::AwakeFromLoad(int32_t mode)
     sources.reserve(m_AnimationClips.size());
     for (const PPtr<AnimationClip>& reference : m_AnimationClips)
         sources.push_back(ClipSetSourceOf(reference));
-    m_ClipSetBinding = CreateClipSetBinding(sources.data(), sources.size(), m_Controller->m_Values.Get(), m_Allocator);
+    m_ClipSetBinding =
+        CreateClipSetBinding(sources.data(), sources.size(), m_Controller->m_Values.Get(), m_Allocator);
 }
 
 void AnimatorController::CleanupBeforeDestroy()
 {
+    // The animators release their bindings (which point into the clip set binding) first.
+    Super::CleanupBeforeDestroy();
     DestroyClipSetBinding(m_ClipSetBinding, m_Allocator);
     m_ClipSetBinding = nullptr;
-    Super::CleanupBeforeDestroy();
 }
 
 int32_t AnimatorController::GetCurveDrivenValueIndex(uint32_t index) const

@@ -48,7 +48,7 @@ public:
     // Once per load, with a controller constant: links the controller with its clips' dependents
     // and builds the clip set binding that every animator using the controller shares.
     void AwakeFromLoad(int32_t mode) override;
-    // Frees the clip set binding, then the base step (which tells the animators).
+    // The base step (which tells the animators), then the clip set binding is freed.
     void CleanupBeforeDestroy() override;
     // Null before the first load with a constant.
     const ClipSetBinding* GetClipSetBinding() const override { return m_ClipSetBinding; }

@@ -106,7 +106,8 @@ protected:
         if (character != nullptr)
             DestroyObjectImmediate(character);
         GetDirectorManager()->DrainRemoveAndDestroyQueues();
-        DestroyObjectImmediate(controller);
+        if (controller != nullptr)
+            DestroyObjectImmediate(controller);
         DestroyObjectImmediate(clip);
         StopTestEngine();
     }
@@ -267,4 +268,48 @@ TEST_F(AnimatorFramePass, CullingMode1KeepsTheMotionPassButSkipsTheWrite)
     AnimatorStateInfoWords info{};
     ASSERT_TRUE(animator->GetCurrentAnimatorStateInfo(0, 0, info));
     EXPECT_NEAR(info.normalizedTime, 0.75f, 1e-5f) << "the state machine runs on";
+}
+
+TEST_F(AnimatorFramePass, UnscaledTimeRunsAtTimeScaleZeroAndPhysicsStepRunsInTheFixedStep)
+{
+    const float expected = baker.Evaluate({AnimationTest::ClipBaker::Kind::Streamed, 0}, 0.25f);
+    animator->m_UpdateMode = Animator::kUpdateUnscaledTime;
+    ASSERT_TRUE(animator->EnsureReady());
+    EXPECT_EQ(animator->GetRecord()->timeUpdateMode, 2);
+    DirectorManager* director = GetDirectorManager();
+    director->AdvanceFrameTime(0.0f, 0.25f, 0.0f); // the world stands still
+    director->UpdatePhase(3);
+    director->UpdatePhase(4);
+    EXPECT_NEAR(bone->GetLocalPosition().x, expected, 1e-4f);
+
+    // Rebound in the physics update mode: phases 0 and 1, stepped by the fixed step.
+    animator->ReleaseBindings();
+    animator->Stop();
+    director->DrainRemoveAndDestroyQueues();
+    animator->m_UpdateMode = Animator::kUpdateAnimatePhysics;
+    ASSERT_TRUE(animator->EnsureReady());
+    ASSERT_NE(animator->GetRecord(), nullptr);
+    EXPECT_EQ(animator->GetRecord()->phaseIndex, 0);
+    director->AdvanceFrameTime(1.0f, 1.0f, 1.0f);
+    director->UpdatePhase(3);
+    director->UpdatePhase(4);
+    EXPECT_NEAR(bone->GetLocalPosition().x, expected, 1e-4f) << "the frame phases leave it alone";
+    director->AdvanceFixedTime(0.5f, 1.0f);
+    director->UpdatePhase(0);
+    director->UpdatePhase(1);
+    EXPECT_NEAR(bone->GetLocalPosition().x,
+                baker.Evaluate({AnimationTest::ClipBaker::Kind::Streamed, 0}, 0.5f), 1e-4f)
+        << "one fixed step from the start";
+}
+
+TEST_F(AnimatorFramePass, ADestroyedControllerReleasesTheAnimatorsBindings)
+{
+    ASSERT_TRUE(animator->EnsureReady());
+    Frame(0.25f);
+    DestroyObjectImmediate(controller);
+    controller = nullptr;
+    EXPECT_FALSE(animator->IsReady());
+    const Vector3f position = bone->GetLocalPosition();
+    Frame(0.25f);
+    EXPECT_EQ(bone->GetLocalPosition(), position) << "nothing left to play";
 }
