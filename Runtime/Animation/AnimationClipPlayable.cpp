@@ -272,6 +272,7 @@ void AnimationClipPlayable::CollectClipInfo(float weight, dynamic_array<Animatio
         info.time = current;
         info.previousTime = previous;
         info.speed = effectiveSpeed;
+        info.stateInfo = &stateInfo;
         infos.push_back(info);
     }
     AnimationPlayable::CollectClipInfo(weight, infos);

@@ -114,6 +114,7 @@ void Animator::CleanupBeforeDestroy()
 void Animator::ReleaseBindings()
 {
     ReleaseEvaluation();
+    m_QueuedEvents.clear();
     m_ControllerPlayables.clear();
     if (m_OwnedControllerPlayable != nullptr)
         m_OwnedControllerPlayable->SetController(nullptr);
@@ -155,6 +156,7 @@ bool Animator::EnsureControllerPlayable()
         m_OwnedControllerPlayable = SK_NEW(AnimatorControllerPlayable, kMemDirector)();
     if (m_OwnedControllerPlayable->GetController() != controller)
         m_OwnedControllerPlayable->SetController(controller);
+    m_OwnedControllerPlayable->SetBehaviourAnimator(this);
     m_ControllerLink.Link(controller->GetDependents());
     if (!IsValid(m_BoundPlayable) || m_BoundPlayable.m_Handle->playable != m_OwnedControllerPlayable)
         BindPlayable(m_OwnedControllerPlayable);
@@ -251,13 +253,21 @@ void Animator::Update(float deltaTime)
     frame.previousTime = 0.0;
     frame.time = double(deltaTime);
     m_OwnedControllerPlayable->PrepareFrame(frame, nullptr);
-    m_OwnedControllerPlayable->MarkFirstEvaluationDone();
-    // Evaluated and written at once, also for a disabled animator.
-    if (EnsureReady())
-    {
-        EvaluateGraph();
-        WriteEvaluatedValues();
-    }
+    // Evaluated and written at once, also for a disabled animator; its events and behaviour
+    // messages go out as in a frame (none are collected from inside an event handler).
+    const int32_t selfID = GetInstanceID();
+    dynamic_array<int32_t> ids(kMemTempAlloc);
+    dynamic_array<float> deltas(kMemTempAlloc);
+    ids.push_back(selfID);
+    deltas.push_back(deltaTime);
+    RunMotionPass(ids, deltas, true);
+    auto* self = dynamic_cast<Animator*>(Object::IDToPointer(selfID));
+    if (self == nullptr)
+        return;
+    if (self->m_OwnedControllerPlayable != nullptr)
+        self->m_OwnedControllerPlayable->MarkFirstEvaluationDone();
+    if (self->IsReady() && (self->m_CullingMode == 0 || self->m_Visible))
+        self->WriteEvaluatedValues();
 }
 
 // --- Avatar root -----------------------------------------------------------------------------------

@@ -68,6 +68,16 @@ AnimatorController::AnimatorController(MemLabelId label, ObjectCreationMode mode
 {
 }
 
+void AnimatorController::GetStateMachineBehaviours(dynamic_array<PPtr<Object>>& behaviours,
+                                                   StateMachineBehaviourDescription& description) const
+{
+    behaviours.clear();
+    for (const PPtr<CilBehaviour>& behaviour : m_StateMachineBehaviours)
+        behaviours.push_back(PPtr<Object>(behaviour.GetInstanceID()));
+    description.ranges = m_Description.ranges;
+    description.behaviourIndices = m_Description.behaviourIndices;
+}
+
 void AnimatorController::GetAnimationClips(dynamic_array<PPtr<AnimationClip>>& clips) const
 {
     clips.assign(m_AnimationClips.begin(), m_AnimationClips.end());

@@ -58,6 +58,8 @@ public:
     const motrix::ControllerConstant* GetControllerConstant() const override { return m_Controller; }
     bool GetMultiThreadedStateMachine() const override { return m_MultiThreadedStateMachine; }
     void GetAnimationClips(dynamic_array<PPtr<AnimationClip>>& clips) const override;
+    void GetStateMachineBehaviours(dynamic_array<PPtr<Object>>& behaviours,
+                                   StateMachineBehaviourDescription& description) const override;
 
     // The name of a hash, empty when the table has none.
     EngineString StringFromID(uint32_t id) const;

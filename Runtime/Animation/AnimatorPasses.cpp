@@ -2,6 +2,7 @@
 // playable into the animator's evaluation buffer, the output pass writes the values to the bound
 // transforms and properties.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorBindingPass.h"
@@ -10,13 +11,24 @@
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/MotrixMemory.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
+#include "Runtime/Animation/Runtime/AvatarRecords.h"
 #include "Runtime/Animation/Runtime/EvaluationBuffer.h"
 #include "Runtime/Animation/Runtime/ValueArray.h"
 #include "Runtime/Animation/Runtime/ValueArrayOperations.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Runtime/ControllerConstant.h"
+#include "Runtime/Animation/Runtime/ControllerMemory.h"
 #include "Runtime/Director/DirectorManager.h"
+#include "Runtime/Director/PlayableGraph.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/Object.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/RootMotionData.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformOperations.h"
 
 // What one bound Animator evaluates into and writes from. The clip set binding belongs to the
 // controller; everything else here to the Animator.
@@ -28,8 +40,21 @@ struct AnimatorEvaluation
     motrix::ValueArray* defaults = nullptr;
     motrix::EvaluationBuffer* buffer = nullptr;
     motrix::EvaluationContext context;
+    // The frame's step: the motion block's velocities are its displacement over it.
+    motrix::AvatarFrameInput frameInput;
     AnimatorBoundValues values;
     bool evaluated = false;
+    // The evaluation carries a motion block (root motion applied or "OnAnimatorMove" implemented).
+    bool rootMotion = false;
+    // The game object's world pose when the pass started, read on the main thread.
+    Vector3f rootPosition{0.0f, 0.0f, 0.0f};
+    Quaternionf rootRotation = Quaternionf::identity;
+    Vector3f rootScale{1.0f, 1.0f, 1.0f};
+    // The last evaluation's root motion in world space.
+    Vector3f deltaPosition{0.0f, 0.0f, 0.0f};
+    Quaternionf deltaRotation = Quaternionf::identity;
+    Vector3f velocity{0.0f, 0.0f, 0.0f};
+    Vector3f angularVelocity{0.0f, 0.0f, 0.0f};
 };
 
 namespace
@@ -102,6 +127,41 @@ void CopyEvaluatedValues(const motrix::ValueArray& in, AnimatorBoundValues& out)
         out.references[i] = in.m_IntValues[i];
 }
 
+Quaternionf NormalizedOrIdentity(const Quaternionf& q)
+{
+    return SqrMagnitude(q) > 1e-30f ? Normalize(q) : Quaternionf::identity;
+}
+
+// The root motion of the motion block in world space: the root's rotation R and scale S turn the
+// block's local velocity v and angular velocity w over its step dt into the frame's displacement
+// R (v dt S), its rotation by w over dt, and the velocities R (v S) and R w.
+void ComputeRootMotion(AnimatorEvaluation& evaluation)
+{
+    evaluation.deltaPosition = Vector3f(0.0f, 0.0f, 0.0f);
+    evaluation.deltaRotation = Quaternionf::identity;
+    evaluation.velocity = Vector3f(0.0f, 0.0f, 0.0f);
+    evaluation.angularVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+    const motrix::RootMotionFrame* motion = evaluation.buffer != nullptr ? evaluation.buffer->m_Motion : nullptr;
+    if (!evaluation.rootMotion || motion == nullptr)
+        return;
+    const Quaternionf rotation = NormalizedOrIdentity(evaluation.rootRotation);
+    const float dt = motion->m_DeltaTime;
+
+    const Vector3f v(motion->m_Velocity.x, motion->m_Velocity.y, motion->m_Velocity.z);
+    const Vector3f w(motion->m_AngularVelocity.x, motion->m_AngularVelocity.y, motion->m_AngularVelocity.z);
+    const Vector3f scaled = Scale(v, evaluation.rootScale);
+    evaluation.deltaPosition = RotateVectorByQuat(rotation, scaled * dt);
+    evaluation.velocity = RotateVectorByQuat(rotation, scaled);
+    evaluation.angularVelocity = RotateVectorByQuat(rotation, w);
+    const float speed = Magnitude(w);
+    if (speed > 0.0f && dt != 0.0f)
+    {
+        const float half = 0.5f * speed * dt;
+        const Vector3f axis = w / speed * std::sin(half);
+        evaluation.deltaRotation = NormalizedOrIdentity(Quaternionf(axis.x, axis.y, axis.z, std::cos(half)));
+    }
+}
+
 bool TakesPart(Animator& animator, bool manual)
 {
     GameObject* gameObject = animator.GetGameObjectPtr();
@@ -164,8 +224,10 @@ bool Animator::EnsureReady()
     evaluation->bindings = bindings;
     ReadDefaultValues(*bindings, evaluation->values);
     evaluation->defaults = motrix::CreateValueArray(*set->values, evaluation->allocator);
-    evaluation->buffer =
-        motrix::CreateEvaluationBuffer(*set->values, false, false, true, evaluation->allocator);
+    evaluation->rootMotion =
+        m_ApplyRootMotion || (gameObject->GetSupportedMessages() & kOnAnimatorMoveSupportBit) != 0;
+    evaluation->buffer = motrix::CreateEvaluationBuffer(*set->values, evaluation->rootMotion, false, true,
+                                                        evaluation->allocator);
     if (evaluation->defaults == nullptr || evaluation->buffer == nullptr)
     {
         m_Evaluation = evaluation;
@@ -181,6 +243,7 @@ bool Animator::EnsureReady()
     context.m_DefaultValues = evaluation->defaults;
     context.m_Avatar = avatarConstant;
     context.m_NoSecondPose = 1;
+    context.m_RootMotion = evaluation->rootMotion ? 1 : 0;
     m_Evaluation = evaluation;
     m_FirstFrame = true;
     RefreshVisibilityTracking();
@@ -200,12 +263,14 @@ void Animator::EvaluateGraph()
     // evaluation; nodes already bound return at once.
     ApplyAllocateMemory(root, evaluation->context);
     motrix::EvaluationParams params;
+    params.m_Input = &evaluation->frameInput;
     motrix::EvaluationOutput output;
     output.m_Buffer = evaluation->buffer;
     BeginEvaluation(evaluation->context, params, output);
     root->Evaluate(evaluation->context, params, output);
     EndEvaluation(evaluation->context, params, output);
     evaluation->evaluated = true;
+    ComputeRootMotion(*evaluation);
 }
 
 void Animator::WriteEvaluatedValues()
@@ -226,30 +291,309 @@ void Animator::WriteEvaluatedValues()
 void Animator::MotionPassCallback(dynamic_array<DirectorUpdateEntry>& entries)
 {
     // Over a copy of the players and their steps: destroying one takes its entries out of the list.
-    struct Step
-    {
-        int32_t id;
-        float dt;
-    };
-    dynamic_array<Step> steps(kMemTempAlloc);
+    dynamic_array<int32_t> ids(kMemTempAlloc);
+    dynamic_array<float> deltas(kMemTempAlloc);
     for (const DirectorUpdateEntry& entry : entries)
         if (entry.player != nullptr)
-            steps.push_back(Step{entry.player->GetInstanceID(),
-                                 entry.record != nullptr
-                                     ? float(entry.record->frame.time - entry.record->frame.previousTime)
-                                     : 0.0f});
-    for (const Step& step : steps)
+        {
+            ids.push_back(entry.player->GetInstanceID());
+            deltas.push_back(entry.record != nullptr
+                                 ? float(entry.record->frame.time - entry.record->frame.previousTime)
+                                 : 0.0f);
+        }
+    RunMotionPass(ids, deltas, false);
+}
+
+namespace
+{
+Animator* LookUpAnimator(int32_t id)
+{
+    return dynamic_cast<Animator*>(Object::IDToPointer(id));
+}
+
+// Immediate destruction stays disabled while scripts run from a pass; the previous setting comes
+// back also when a handler unwinds.
+class ImmediateDestructionOff
+{
+public:
+    ImmediateDestructionOff() : m_Previous(SetDisableImmediateDestruction(true)) {}
+    ~ImmediateDestructionOff() { SetDisableImmediateDestruction(m_Previous); }
+    ImmediateDestructionOff(const ImmediateDestructionOff&) = delete;
+    ImmediateDestructionOff& operator=(const ImmediateDestructionOff&) = delete;
+
+private:
+    bool m_Previous;
+};
+
+bool EvaluatesOffMainThread(Animator& animator)
+{
+    if (!JobSystemExists())
+        return false;
+    for (AnimatorControllerPlayable* playable : animator.CollectControllerPlayables())
+        if (!playable->CanEvaluateOffMainThread())
+            return false;
+    return true;
+}
+} // namespace
+
+void Animator::EvaluateJob(void* animators, uint32_t index)
+{
+    Animator& animator = *(*static_cast<dynamic_array<Animator*>*>(animators))[index];
+    animator.EvaluateGraph();
+    animator.CollectClipEvents();
+}
+
+void Animator::RunMotionPass(const dynamic_array<int32_t>& animatorIDs, const dynamic_array<float>& deltas,
+                             bool manual)
+{
+    dynamic_array<int32_t> passing(kMemTempAlloc);
+    dynamic_array<float> passingDeltas(kMemTempAlloc);
+    dynamic_array<Animator*> workers(kMemTempAlloc);
+    dynamic_array<Animator*> mainThread(kMemTempAlloc);
+    for (size_t i = 0; i < animatorIDs.size(); ++i)
     {
-        auto* animator = dynamic_cast<Animator*>(Object::IDToPointer(step.id));
-        if (animator == nullptr || !TakesPart(*animator, false) || !animator->EnsureReady())
+        Animator* animator = LookUpAnimator(animatorIDs[i]);
+        if (animator == nullptr || !TakesPart(*animator, manual) || !animator->EnsureReady())
             continue;
         const bool visible = animator->m_CullingMode == 0 || animator->m_Visible;
         if (!animator->m_FirstFrame && !visible && animator->m_CullingMode == 2)
             continue;
-        animator->EvaluateGraph();
-        if (!visible && step.dt != 0.0f)
+        SyncFence(animator->m_EvaluationFence);
+        if (Transform* transform = animator->GetGameObjectPtr()->GetTransform())
+        {
+            AnimatorEvaluation& evaluation = *animator->m_Evaluation;
+            evaluation.rootPosition = transform->GetPosition();
+            evaluation.rootRotation = transform->GetRotation();
+            evaluation.rootScale = transform->GetWorldScaleLossy();
+        }
+        animator->m_Evaluation->frameInput.m_DeltaTime = i < deltas.size() ? deltas[i] : 0.0f;
+        passing.push_back(animatorIDs[i]);
+        passingDeltas.push_back(i < deltas.size() ? deltas[i] : 0.0f);
+        (EvaluatesOffMainThread(*animator) ? workers : mainThread).push_back(animator);
+    }
+    // One job iteration per animator; each touches only its own blocks, and the main thread leaves
+    // them alone until the group is waited.
+    JobFence fence;
+    if (!workers.empty())
+        ScheduleJobForEach(fence, &Animator::EvaluateJob, &workers, uint32_t(workers.size()), nullptr,
+                           kJobScheduleImmediate);
+    for (uint32_t i = 0; i < mainThread.size(); ++i)
+        EvaluateJob(&mainThread, i);
+    SyncFence(fence);
+
+    {
+        ImmediateDestructionOff guard;
+        for (int32_t id : passing)
+        {
+            Animator* animator = LookUpAnimator(id);
+            if (animator == nullptr || !animator->IsReady())
+                continue;
+            animator->FireQueuedClipEvents();
+            animator = LookUpAnimator(id);
+            if (animator != nullptr && animator->IsReady())
+                animator->SendBehaviourMessages(motrix::kOnStateEnter | motrix::kOnStateExit |
+                                                motrix::kOnStateUpdate);
+        }
+    }
+    for (size_t i = 0; i < passing.size(); ++i)
+    {
+        Animator* animator = LookUpAnimator(passing[i]);
+        if (animator == nullptr || !animator->IsReady())
+            continue;
+        animator->ApplyMotionStep();
+        animator = LookUpAnimator(passing[i]);
+        if (animator == nullptr)
+            continue;
+        // The state machines' first frame is over: the next one sends update messages.
+        for (AnimatorControllerPlayable* playable : animator->CollectControllerPlayables())
+            playable->MarkFirstEvaluationDone();
+        const bool visible = animator->m_CullingMode == 0 || animator->m_Visible;
+        if (!visible && passingDeltas[i] != 0.0f)
             animator->m_FirstFrame = false;
     }
+}
+
+void Animator::ApplyBuiltinRootMotion()
+{
+    AnimatorEvaluation* evaluation = m_Evaluation;
+    GameObject* gameObject = GetGameObjectPtr();
+    if ((m_StateFlags & kStateInMotionStep) == 0 || evaluation == nullptr || gameObject == nullptr)
+        return;
+    const int32_t selfID = GetInstanceID();
+    RootMotionData data;
+    data.deltaPosition = evaluation->deltaPosition;
+    data.rotation = NormalizedOrIdentity(evaluation->rootRotation * evaluation->deltaRotation);
+    const motrix::RootMotionFrame* motion = evaluation->buffer->m_Motion;
+    data.gravityWeight = motion != nullptr ? motion->m_GravityWeight : 0.0f;
+    data.handled = 0;
+    {
+        MessageData message(&data, kOnAnimatorMoveBuiltin.parameterType);
+        gameObject->SendMessageAny(kOnAnimatorMoveBuiltin, message);
+    }
+    Animator* self = LookUpAnimator(selfID);
+    if (self == nullptr || self->m_Evaluation != evaluation || data.handled != 0)
+        return;
+    const Vector3f zero(0.0f, 0.0f, 0.0f);
+    if (evaluation->velocity == zero && evaluation->angularVelocity == zero)
+        return;
+    if (Transform* transform = gameObject->GetTransform())
+        SetPositionAndRotation(*transform, evaluation->rootPosition + evaluation->deltaPosition, data.rotation);
+}
+
+void Animator::CollectClipEvents()
+{
+    if ((m_StateFlags & kStateFiringEvents) != 0 || !IsValid(m_BoundPlayable))
+        return;
+    Playable* bound = m_BoundPlayable.m_Handle->playable;
+    if (bound == nullptr || bound->kind != kAnimationPlayable)
+        return;
+    dynamic_array<AnimationClipInfo> infos(kMemTempAlloc);
+    static_cast<AnimationPlayable*>(bound)->CollectClipInfo(1.0f, infos);
+    for (const AnimationClipInfo& info : infos)
+    {
+        if (info.clip == nullptr || info.time == info.previousTime)
+            continue;
+        QueuedClipEvent record;
+        record.clipID = info.clip->GetInstanceID();
+        record.to = info.time;
+        record.from = info.previousTime;
+        if (info.stateInfo != nullptr)
+            record.stateInfo = *info.stateInfo;
+        record.clipInfo.clipInstanceID = record.clipID;
+        std::memcpy(&record.clipInfo.value, &info.weight, sizeof(float));
+        record.direction = info.speed;
+        m_QueuedEvents.push_back(record);
+    }
+}
+
+void Animator::FireQueuedClipEvents()
+{
+    if ((m_StateFlags & kStateFiringEvents) != 0)
+        return;
+    // Taken out first: a handler's manual update neither collects into nor fires this queue.
+    dynamic_array<QueuedClipEvent> queue(kMemTempJobAlloc);
+    queue.swap(m_QueuedEvents);
+    if (!IsValid(m_BoundPlayable))
+        return;
+    const int32_t selfID = GetInstanceID();
+    m_StateFlags |= kStateFiringEvents;
+    struct ClearFlag
+    {
+        int32_t id;
+        ~ClearFlag()
+        {
+            if (Animator* self = LookUpAnimator(id))
+                self->m_StateFlags &= ~uint32_t(kStateFiringEvents);
+        }
+    } clearFlag{selfID};
+    for (const QueuedClipEvent& record : queue)
+    {
+        Animator* self = LookUpAnimator(selfID);
+        if (self == nullptr || !self->IsReady())
+            break;
+        auto* clip = dynamic_cast<AnimationClip*>(Object::IDToPointer(record.clipID));
+        if (clip == nullptr)
+            continue;
+        clip->FireAnimationEvents(record.from, record.to, *self, &record.stateInfo, &record.clipInfo,
+                                  std::signbit(record.direction));
+    }
+}
+
+bool Animator::SendBehaviourMessages(uint32_t mask)
+{
+    if (!IsValid(m_BoundPlayable))
+        return false;
+    const int32_t selfID = GetInstanceID();
+    // A copy by handle: behaviours may rebind the animator or destroy playables.
+    dynamic_array<PlayableHandle> handles(kMemTempAlloc);
+    for (AnimatorControllerPlayable* playable : CollectControllerPlayables())
+        if (playable->HasStateMachineBehaviours())
+            handles.push_back(PlayableGraph::GetHandle(playable));
+    bool sent = false;
+    for (const PlayableHandle& handle : handles)
+    {
+        auto stillBound = [&]()
+        {
+            Animator* self = LookUpAnimator(selfID);
+            return self != nullptr && self->IsReady();
+        };
+        if (!stillBound())
+            break;
+        if (!IsValid(handle))
+            continue;
+        auto* playable = static_cast<AnimatorControllerPlayable*>(handle.m_Handle->playable);
+        const motrix::ControllerConstant* constant = playable->GetConstant();
+        if (constant == nullptr || !playable->IsControllerValid() || playable->GetMemory()->m_FirstEval == 0 ||
+            playable->GetWorkspace() == nullptr)
+            continue;
+        playable->SetBehaviourAnimator(LookUpAnimator(selfID));
+        const uint32_t machines = constant->m_StateMachineCount;
+        bool stop = false;
+        for (uint32_t machine = 0; machine < machines && !stop; ++machine)
+            for (uint32_t layer = 0; layer < constant->m_LayerCount && !stop; ++layer)
+            {
+                if (constant->m_LayerArray[layer].Get()->m_StateMachineIndex != machine)
+                    continue;
+                const motrix::ControllerWorkspace* workspace = playable->GetWorkspace();
+                if (machine >= workspace->m_StateMachineCount)
+                    break;
+                const motrix::StateMachineOutput& output = *workspace->m_StateMachineOutputs[machine];
+                const uint32_t words[2] = {output.m_CurrentStateMessage, output.m_NextStateMessage};
+                const bool exited = (words[0] & motrix::kOnStateExit) != 0;
+                const int32_t kinds[2] = {
+                    exited ? AnimatorControllerPlayable::kExitStateInfo : AnimatorControllerPlayable::kCurrentStateInfo,
+                    exited ? AnimatorControllerPlayable::kCurrentStateInfo : AnimatorControllerPlayable::kNextStateInfo};
+                for (int w = 0; w < 2 && !stop; ++w)
+                {
+                    const uint32_t masked = words[w] & mask;
+                    if (masked == 0)
+                        continue;
+                    AnimatorStateInfoWords info{};
+                    if (!playable->GetLayerStateInfo(int32_t(layer), kinds[w], info))
+                        continue;
+                    for (uint32_t bit = 1; bit <= motrix::kOnStateIK && !stop; bit <<= 1)
+                    {
+                        if ((masked & bit) == 0)
+                            continue;
+                        sent = playable->SendStateMessage(info, int32_t(layer), bit) || sent;
+                        // The behaviour may have released the animator's bindings or destroyed
+                        // the playable.
+                        stop = !stillBound() || !IsValid(handle);
+                    }
+                }
+            }
+    }
+    return sent;
+}
+
+void Animator::ApplyMotionStep()
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return;
+    const int32_t selfID = GetInstanceID();
+    m_StateFlags |= kStateInMotionStep;
+    bool handled = false;
+    if ((gameObject->GetSupportedMessages() & kOnAnimatorMoveSupportBit) != 0)
+    {
+        MessageData data;
+        gameObject->SendMessageAny(kOnAnimatorMove, data);
+        handled = true;
+    }
+    // "OnAnimatorMove" runs without the destruction guard.
+    Animator* self = LookUpAnimator(selfID);
+    if (self == nullptr)
+        return;
+    {
+        ImmediateDestructionOff guard;
+        handled = self->SendBehaviourMessages(motrix::kOnStateMove) || handled;
+    }
+    self = LookUpAnimator(selfID);
+    if (self == nullptr)
+        return;
+    if (!handled && self->m_ApplyRootMotion && self->IsReady())
+        self->ApplyBuiltinRootMotion();
+    self->m_StateFlags &= ~uint32_t(kStateInMotionStep);
 }
 
 void Animator::OutputPassCallback(dynamic_array<DirectorUpdateEntry>& entries)

@@ -14,6 +14,7 @@
 
 class AnimationClip;
 struct ClipSetBinding;
+struct StateMachineBehaviourDescription;
 struct MessageIdentifier;
 namespace motrix
 {
@@ -42,6 +43,11 @@ public:
     // its state machines may run off the main thread, and for controller value `index` (an entry of
     // the constant's m_Values) the evaluation value a clip curve drives, -1 for none.
     virtual const motrix::ControllerConstant* GetControllerConstant() const { return nullptr; }
+    // The state machine behaviours and which states they belong to; none by default.
+    virtual void GetStateMachineBehaviours(dynamic_array<PPtr<Object>>& /*behaviours*/,
+                                           StateMachineBehaviourDescription& /*description*/) const
+    {
+    }
     virtual bool GetMultiThreadedStateMachine() const { return false; }
     virtual int32_t GetCurveDrivenValueIndex(uint32_t /*index*/) const { return -1; }
     // The value layout of the controller's clips that its animators bind; null when there is none.

@@ -2,14 +2,26 @@
 // director's phases, and the evaluated values are written back each frame.
 #include <gtest/gtest.h>
 #include <cstring>
+#include <functional>
+#include <thread>
+#include <memory>
+#include <string>
+#include <vector>
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorClipSetBinding.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Runtime/ClipConstantData.h"
 #include "Runtime/Animation/Tests/BlobTransferTestSupport.h"
+#include "Runtime/Animation/Tests/LegacyAnimationTestSupport.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/ObjectRegistration.h"
+#include "Runtime/Objects/RootMotionData.h"
+#include "Runtime/Serialize/Serialize.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -67,9 +79,66 @@ AnimationTest::ClipBaker BoneBaker()
     return baker;
 }
 
+// What the game object's components heard, in order.
+std::vector<std::string>& HeardLog()
+{
+    static std::vector<std::string> log;
+    return log;
+}
+
+// A component standing in for a script that implements "OnAnimatorMove".
+class MoveProbe : public Behaviour
+{
+    SK_DECLARE_OBJECT_CLASS(MoveProbe, Behaviour)
+public:
+    MoveProbe(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+    uint32_t GetSupportedMessages() override { return kOnAnimatorMoveSupportBit; }
+    static void InitializeClass()
+    {
+        GetMessageHandler().RegisterMessageCallback(
+            *GetTypeStatic(), kOnAnimatorMove, [](Object*, int32_t, MessageData&) { HeardLog().push_back("move"); },
+            kOnAnimatorMove.parameterType);
+    }
+};
+constexpr int32_t kMoveProbeClassID = ClassID::FirstTest + 45;
+
+// A component that takes the built-in root motion, as a physics body does.
+class BuiltinMoveTaker : public Behaviour
+{
+    SK_DECLARE_OBJECT_CLASS(BuiltinMoveTaker, Behaviour)
+public:
+    BuiltinMoveTaker(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+    static void InitializeClass()
+    {
+        GetMessageHandler().RegisterMessageCallback(
+            *GetTypeStatic(), kOnAnimatorMoveBuiltin,
+            [](Object*, int32_t, MessageData& data)
+            {
+                auto* motion = data.GetData<RootMotionData*>();
+                HeardLog().push_back("builtin");
+                if (motion != nullptr)
+                    motion->handled = 1;
+            },
+            kOnAnimatorMoveBuiltin.parameterType);
+    }
+};
+constexpr int32_t kBuiltinMoveTakerClassID = ClassID::FirstTest + 46;
+
+template <class TransferFunction> void MoveProbe::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}
+template <class TransferFunction> void BuiltinMoveTaker::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}
+
 void RegisterFramePassClasses()
 {
     RegisterClass_Animator();
+    RegisterObjectClass<LegacyAnimationTest::ScriptStub>(ClassID::CilBehaviour, {});
+    RegisterObjectClass<MoveProbe>(kMoveProbeClassID, {&MoveProbe::InitializeClass});
+    RegisterObjectClass<BuiltinMoveTaker>(kBuiltinMoveTakerClassID, {&BuiltinMoveTaker::InitializeClass});
 }
 
 class AnimatorFramePass : public ::testing::Test
@@ -126,6 +195,9 @@ protected:
     Animator* animator = nullptr;
 };
 } // namespace AnimatorFramePassTest
+
+SK_IMPLEMENT_OBJECT_SERIALIZE(AnimatorFramePassTest::MoveProbe)
+SK_IMPLEMENT_OBJECT_SERIALIZE(AnimatorFramePassTest::BuiltinMoveTaker)
 
 using AnimatorFramePass = AnimatorFramePassTest::AnimatorFramePass;
 
@@ -312,4 +384,199 @@ TEST_F(AnimatorFramePass, ADestroyedControllerReleasesTheAnimatorsBindings)
     const Vector3f position = bone->GetLocalPosition();
     Frame(0.25f);
     EXPECT_EQ(bone->GetLocalPosition(), position) << "nothing left to play";
+}
+
+namespace AnimatorFramePassTest
+{
+// The frame fixture with animation events on the clip, a stand-in of the script runtime that
+// receives them on the character's script stub, and a motion clip for root motion.
+class AnimatorMotionStep : public AnimatorFramePass
+{
+protected:
+    void SetUp() override
+    {
+        AnimatorFramePass::SetUp();
+        HeardLog().clear();
+        scripting = std::make_unique<LegacyAnimationTest::FakeEventScripting>();
+        stub = static_cast<LegacyAnimationTest::ScriptStub*>(AddComponentUnchecked(*character, ClassID::CilBehaviour));
+        ASSERT_NE(stub, nullptr);
+    }
+    void TearDown() override
+    {
+        scripting.reset();
+        AnimatorFramePass::TearDown();
+    }
+    void AddEvent(float time, const char* function)
+    {
+        AnimationEvent event;
+        event.time = time;
+        event.functionName = function;
+        clip->AddEvent(event);
+    }
+    void OnEvent(const char* function, std::function<void()> handler = {})
+    {
+        stub->methods[function] = {0, AnimationEventParameter::kNone,
+                                   [function, handler](const AnimationEventArgument&)
+                                   {
+                                       HeardLog().push_back(function);
+                                       if (handler)
+                                           handler();
+                                   }};
+    }
+    std::unique_ptr<LegacyAnimationTest::FakeEventScripting> scripting;
+    LegacyAnimationTest::ScriptStub* stub = nullptr;
+};
+
+// A clip whose motion curves move the root along x at 2 units per second.
+class AnimatorRootMotion : public AnimatorMotionStep
+{
+protected:
+    static AnimationTest::ClipBaker MotionBaker()
+    {
+        AnimationTest::ClipBaker baker = BoneBaker();
+        baker.BindSlot(motrix::kClipMotionSlot, baker.AddStreamedCurve({{0.0f, 0.0f, 2.0f, 2.0f}, {1.0f, 2.0f, 2.0f, 2.0f}}));
+        baker.BindSlot(motrix::kClipMotionSlot + 1, baker.AddConstantCurve(0.0f));
+        baker.BindSlot(motrix::kClipMotionSlot + 2, baker.AddConstantCurve(0.0f));
+        baker.BindSlot(motrix::kClipMotionSlot + 3, baker.AddConstantCurve(0.0f));
+        baker.BindSlot(motrix::kClipMotionSlot + 4, baker.AddConstantCurve(0.0f));
+        baker.BindSlot(motrix::kClipMotionSlot + 5, baker.AddConstantCurve(0.0f));
+        baker.BindSlot(motrix::kClipMotionSlot + 6, baker.AddConstantCurve(1.0f));
+        return baker;
+    }
+    void SetUp() override
+    {
+        baker = MotionBaker();
+        AnimatorMotionStep::SetUp();
+    }
+};
+} // namespace AnimatorFramePassTest
+
+using AnimatorMotionStep = AnimatorFramePassTest::AnimatorMotionStep;
+using AnimatorRootMotion = AnimatorFramePassTest::AnimatorRootMotion;
+using AnimatorFramePassTest::HeardLog;
+
+TEST_F(AnimatorMotionStep, ClipEventsFireInTheMotionPassBeforeOnAnimatorMove)
+{
+    AddEvent(0.5f, "Step");
+    OnEvent("Step");
+    ASSERT_NE(AddComponentUnchecked(*character, AnimatorFramePassTest::kMoveProbeClassID), nullptr);
+    ASSERT_TRUE(animator->EnsureReady());
+    Frame(0.3f);
+    EXPECT_EQ(HeardLog(), (std::vector<std::string>{"move"}));
+    HeardLog().clear();
+    Frame(0.3f); // 0.3 -> 0.6 passes the event
+    EXPECT_EQ(HeardLog(), (std::vector<std::string>{"Step", "move"}));
+    HeardLog().clear();
+    Frame(0.3f);
+    EXPECT_EQ(HeardLog(), (std::vector<std::string>{"move"})) << "each event once";
+    HeardLog().clear();
+    Frame(0.6f); // 0.9 -> 1.5 passes it again on the loop's second turn
+    EXPECT_EQ(HeardLog(), (std::vector<std::string>{"Step", "move"}));
+    EXPECT_TRUE(animator->GetQueuedClipEvents().empty()) << "the queue is emptied by the firing";
+}
+
+TEST_F(AnimatorMotionStep, AManualUpdateFromAnEventHandlerEvaluatesButCollectsNoEvents)
+{
+    AddEvent(0.5f, "First");
+    AddEvent(0.9f, "Second");
+    OnEvent("First", [this] { animator->Update(0.35f); });
+    OnEvent("Second");
+    ASSERT_TRUE(animator->EnsureReady());
+    Frame(0.3f);
+    Frame(0.3f); // 0.3 -> 0.6 fires "First", whose update moves 0.6 -> 0.95 past "Second"
+    EXPECT_EQ(HeardLog(), (std::vector<std::string>{"First"}));
+    EXPECT_NE(animator->GetStateFlags() & Animator::kStateFiringEvents, Animator::kStateFiringEvents);
+    EXPECT_NEAR(bone->GetLocalPosition().x, baker.Evaluate({AnimationTest::ClipBaker::Kind::Streamed, 0}, 0.95f),
+                1e-4f)
+        << "the nested update evaluated and wrote";
+    Frame(0.02f);
+    EXPECT_EQ(HeardLog(), (std::vector<std::string>{"First"})) << "the skipped window is not fired later";
+}
+
+TEST_F(AnimatorRootMotion, TheBuiltinMotionMovesTheGameObjectUnlessSomethingHandlesIt)
+{
+    struct Case
+    {
+        const char* what;
+        bool applyRootMotion;
+        int32_t extraComponent; // 0 none
+        float expectedX;        // after two frames of 0.25 s
+    } cases[] = {
+        {"applied", true, 0, 1.0f},
+        {"not applied", false, 0, 0.0f},
+        {"a script implements OnAnimatorMove", true, AnimatorFramePassTest::kMoveProbeClassID, 0.0f},
+        {"a physics component takes it", true, AnimatorFramePassTest::kBuiltinMoveTakerClassID, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GameObject* walker = CreateGameObject("Walker", "Transform", nullptr);
+        GameObject* boneObject = CreateGameObject("Bone", "Transform", nullptr);
+        SetParent(*boneObject->GetTransform(), walker->GetTransform(), kSetParentKeepLocal);
+        if (c.extraComponent != 0)
+            ASSERT_NE(AddComponentUnchecked(*walker, c.extraComponent), nullptr);
+        auto* walking = static_cast<Animator*>(AddComponentUnchecked(*walker, ClassID::Animator));
+        walking->m_Controller = controller;
+        walking->m_ApplyRootMotion = c.applyRootMotion;
+        ASSERT_TRUE(walking->EnsureReady());
+        Frame(0.25f);
+        Frame(0.25f);
+        const Vector3f position = walker->GetTransform()->GetPosition();
+        EXPECT_NEAR(position.x, c.expectedX, 1e-3f);
+        EXPECT_NEAR(position.y, 0.0f, 1e-5f);
+        DestroyObjectImmediate(walker);
+        GetDirectorManager()->DrainRemoveAndDestroyQueues();
+    }
+}
+
+TEST_F(AnimatorMotionStep, ZeroRootVelocitiesLeaveTheTransformUntouched)
+{
+    // The bone clip has no motion curves: the motion block stays at rest, and a move made by an
+    // event handler during the pass is kept.
+    animator->m_ApplyRootMotion = true;
+    AddEvent(0.1f, "Shove");
+    OnEvent("Shove", [this] { SetPosition(*character->GetTransform(), Vector3f(7.0f, 0.0f, 0.0f)); });
+    ASSERT_TRUE(animator->EnsureReady());
+    Frame(0.25f);
+    EXPECT_EQ(character->GetTransform()->GetPosition(), Vector3f(7.0f, 0.0f, 0.0f));
+}
+
+TEST_F(AnimatorMotionStep, AnimatorsEvaluateOnTheJobWorkersAndTheirEventsFireOnTheMainThread)
+{
+    // Eight characters share the controller; two workers evaluate them while the main thread
+    // waits, then the main thread fires every character's event.
+    ASSERT_FALSE(JobSystemExists());
+    CreateJobQueue(kJobSystemQueueName, kJobWorkerThreadName, 2);
+    AddEvent(0.4f, "Step");
+    std::vector<std::thread::id> firedOn;
+    std::vector<GameObject*> characters;
+    std::vector<Transform*> bones;
+    for (int i = 0; i < 8; ++i)
+    {
+        GameObject* other = CreateGameObject("Other", "Transform", nullptr);
+        GameObject* boneObject = CreateGameObject("Bone", "Transform", nullptr);
+        SetParent(*boneObject->GetTransform(), other->GetTransform(), kSetParentKeepLocal);
+        auto* script =
+            static_cast<LegacyAnimationTest::ScriptStub*>(AddComponentUnchecked(*other, ClassID::CilBehaviour));
+        script->methods["Step"] = {0, AnimationEventParameter::kNone,
+                                   [&firedOn](const AnimationEventArgument&)
+                                   { firedOn.push_back(std::this_thread::get_id()); }};
+        auto* animating = static_cast<Animator*>(AddComponentUnchecked(*other, ClassID::Animator));
+        animating->m_Controller = controller;
+        ASSERT_TRUE(animating->EnsureReady());
+        characters.push_back(other);
+        bones.push_back(boneObject->GetTransform());
+    }
+    for (int frame = 1; frame <= 3; ++frame)
+    {
+        Frame(0.25f);
+        for (Transform* other : bones)
+            EXPECT_NEAR(other->GetLocalPosition().x,
+                        baker.Evaluate({AnimationTest::ClipBaker::Kind::Streamed, 0}, 0.25f * float(frame)), 1e-4f)
+                << "frame " << frame;
+    }
+    EXPECT_EQ(firedOn, std::vector<std::thread::id>(8, std::this_thread::get_id()));
+    for (GameObject* other : characters)
+        DestroyObjectImmediate(other);
+    DestroyJobQueue();
 }
