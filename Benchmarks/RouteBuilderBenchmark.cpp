@@ -40,6 +40,7 @@
 #include "Skarrow/SectionChunkSet.h"
 #include "Skarrow/SectionEntry.h"
 #include "Skarrow/SectionRouteBuilder.h"
+#include "Skarrow/SectionUsageRule.h"
 #include "VexelEngine/Component.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Object.h"
@@ -200,6 +201,8 @@ void StartGame()
     Skarrow_Chunk_t* longChunk = MakeChunkPrefab("Chunk4", 4);
     Skarrow_SectionChunkSet_t* start = MakePiece("StartPiece", {shortChunk});
     Skarrow_SectionChunkSet_t* middle = MakePiece("MiddlePiece", {shortChunk, longChunk});
+    // The one middle piece follows itself: no cooldown between its uses.
+    middle->usageRule->cooldownUses = 0;
     GameObject* object = CreateGameObject("MainSection", "Transform", nullptr);
     auto* section =
         reinterpret_cast<Skarrow_BuilderRouteSection_t*>(AddPrefabScript(*object, "BuilderRouteSection"));

@@ -234,6 +234,30 @@ void FakePhysics::SetPosition(Object& object, const Vector3f& position)
         rigidbody->position = position;
 }
 
+bool FakePhysics::GetRigidbodyNetworkState(Object& object, RigidbodyNetworkState& state)
+{
+    Rigidbody* rigidbody = As<Rigidbody>(object);
+    if (rigidbody == nullptr)
+        return false;
+    state.position = rigidbody->position;
+    state.rotation = rigidbody->rotation;
+    state.velocity = rigidbody->velocity;
+    state.angularVelocity = rigidbody->angularVelocity;
+    return true;
+}
+
+bool FakePhysics::SetRigidbodyNetworkState(Object& object, const RigidbodyNetworkState& state)
+{
+    Rigidbody* rigidbody = As<Rigidbody>(object);
+    if (rigidbody == nullptr)
+        return false;
+    rigidbody->position = state.position;
+    rigidbody->rotation = state.rotation;
+    rigidbody->velocity = state.velocity;
+    rigidbody->angularVelocity = state.angularVelocity;
+    return true;
+}
+
 bool FakePhysics::GetIsTrigger(Object& object)
 {
     Collider* collider = As<Collider>(object);

@@ -39,6 +39,9 @@ public:
     bool useGravity = true;
     bool isKinematic = false;
     Vector3f position{0.0f, 0.0f, 0.0f};
+    Quaternionf rotation{0.0f, 0.0f, 0.0f, 1.0f};
+    Vector3f velocity{0.0f, 0.0f, 0.0f};
+    Vector3f angularVelocity{0.0f, 0.0f, 0.0f};
 };
 
 class Collider : public Vexel::Component
@@ -135,6 +138,8 @@ public:
     void SetUseGravity(Object& rigidbody, bool useGravity) override;
     void SetIsKinematic(Object& rigidbody, bool isKinematic) override;
     void SetPosition(Object& rigidbody, const Vector3f& position) override;
+    bool GetRigidbodyNetworkState(Object& rigidbody, RigidbodyNetworkState& state) override;
+    bool SetRigidbodyNetworkState(Object& rigidbody, const RigidbodyNetworkState& state) override;
     bool GetIsTrigger(Object& collider) override;
     void SetIsTrigger(Object& collider, bool isTrigger) override;
     Object* GetRigidbody(Object& collider) override;

@@ -20,6 +20,7 @@
 #include "Skarrow/Jetpack.h"
 #include "Skarrow/JumpArc.h"
 #include "Skarrow/LaneChangeRoutine.h"
+#include "Skarrow/PostJumpRoutine.h"
 #include "Skarrow/MovementVariants.h"
 #include "Skarrow/ReturnToStartRoutine.h"
 #include "Skarrow/SpeedCurve.h"
@@ -227,6 +228,8 @@ extern "C" void Skarrow_Character_OnDestroy(Skarrow_Character_t* self, const Qor
                            QORV_METHOD("System.Action<VexelEngine.Collider>::.ctor"),
                            QORV_METHOD("Skarrow.Character::OnBodyContactEnter"),
                            QORV_METHOD("Skarrow.Character::OnBodyContactExit"));
+    SkarrowCharacterLeaveRouteManager(self, QORV_CLASS("Skarrow.RouteObjectAddedHandler"),
+                                      QORV_METHOD("Skarrow.Character::OnRouteObjectAdded"));
     auto* statics = Skarrow_Character_Statics(QORV_CLASS("Skarrow.Character"));
     if (reinterpret_cast<void*>(statics->instance) == reinterpret_cast<void*>(self))
         statics->instance = nullptr;
@@ -822,6 +825,7 @@ extern "C" void Skarrow_Character_SuperJump(Skarrow_Character_t* self, const Qor
 extern "C" void Skarrow_Character_ForceJump(Skarrow_Character_t* self, float height, bool boosted, bool raiseEvent,
                                             const QorvMethod*)
 {
+    QORV_METHOD_PROLOGUE(Skarrow_Character_ForceJump);
     NullCheck(self);
     self->verticalVelocity = Skarrow_Character_GetJumpVelocity(self, height, nullptr);
     if (self->isRolling)
@@ -833,6 +837,12 @@ extern "C" void Skarrow_Character_ForceJump(Skarrow_Character_t* self, float hei
     self->isGrounded = false;
     if (raiseEvent)
         Skarrow_Character_RaiseJumped(self, height, boosted, nullptr);
+    if (!CharacterAlive(self))
+        return;
+    auto* routine = qorv::codegen::New<Skarrow_PostJumpRoutine_t>(QORV_CLASS("Skarrow.PostJumpRoutine"));
+    Skarrow_PostJumpRoutine_ctor(routine, self, nullptr);
+    VexelEngine_CilBehaviour_StartCoroutine_System_Collections_IEnumerator(
+        reinterpret_cast<VexelEngine_CilBehaviour_t*>(self), reinterpret_cast<QorvObject*>(routine), nullptr);
 }
 
 extern "C" void Skarrow_Character_JumpOnLandingIfQueued(Skarrow_Character_t* self, const QorvMethod*)

@@ -15,6 +15,7 @@
 #include "Managed/Skarrow/EventFields.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Skarrow/Character.h"
+#include "Skarrow/Coin.h"
 #include "Skarrow/CollisionSensor.h"
 #include "Skarrow/GameLog.h"
 #include "Skarrow/GameSession.h"
@@ -273,6 +274,18 @@ extern "C" void Skarrow_Character_OnBodyContactEnter(Skarrow_Character_t* self, 
     const int32_t layer = ContactLayerOf(other);
     if (layer == kPassThroughLayer || Skarrow_GameSession_get_IsStumbling(session, nullptr))
         return;
+    // A touched coin is collected (its collected handlers are script code).
+    auto* coin = reinterpret_cast<Skarrow_Coin_t*>(VexelEngine_Component_GetComponent_System_Type(
+        reinterpret_cast<VexelEngine_Component_t*>(other),
+        reinterpret_cast<System_Type_t*>(
+            qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(QORV_CLASS("Skarrow.Coin")))),
+        nullptr));
+    if (ContactAlive(coin))
+    {
+        Skarrow_Coin_Collect(coin, nullptr);
+        if (!ContactStill(self, id) || !ContactAlive(other))
+            return;
+    }
     if (layer == kObstacleLayer)
     {
         const int32_t kind = Skarrow_Character_GetObstacleKind(self, other, nullptr);

@@ -2,6 +2,11 @@
 // The character's events raised from inside its own steps without a public raise helper (bodies in
 // CharacterEvents.cpp).
 struct Skarrow_Character_t;
+struct QorvClass;
+struct QorvMethod;
 
 void SkarrowCharacterRaiseMotionStopped(Skarrow_Character_t* character);
 void SkarrowCharacterRaiseHoverEnded(Skarrow_Character_t* character);
+// Leaves the route manager's object-added event (CharacterRouteObjects.cpp).
+void SkarrowCharacterLeaveRouteManager(Skarrow_Character_t* character, QorvClass* handlerClass,
+                                       const QorvMethod* onRouteObjectAdded);

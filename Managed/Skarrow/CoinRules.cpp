@@ -83,4 +83,45 @@ float RowStretchedZ(float startZ, float pathLength, float t, float centerTime, i
 {
     return startZ + pathLength * (centerTime + (t - centerTime) * RowLengthScale(scaleMode, speed));
 }
+
+int32_t TrailNextLane(int32_t lane, int32_t draw)
+{
+    const int32_t next = lane + draw;
+    return next < 0 ? 0 : next > 2 ? 2 : next;
+}
+
+std::vector<TrailKey> TrailKeys(float start, float length, float laneChangeDistance, int32_t (*draw)(void*),
+                                void* context)
+{
+    std::vector<TrailKey> keys;
+    int32_t lane = 1;
+    const float step = kTrailStraight + laneChangeDistance;
+    if (!(step > 0.0f))
+        return keys;
+    for (float z = start; z < start + length; z += step)
+    {
+        keys.push_back(TrailKey{z, lane});
+        keys.push_back(TrailKey{z + kTrailStraight, lane});
+        lane = TrailNextLane(lane, draw != nullptr ? draw(context) : 0);
+        keys.push_back(TrailKey{z + step, lane});
+    }
+    return keys;
+}
+
+int32_t TrailCoinCount(float length)
+{
+    int32_t count = 0;
+    for (float z = 0.0f; z < length; z += kTrailCoinSpacing)
+        ++count;
+    return count;
+}
+
+float LandingPickupHeight(int32_t chargeLevel, float flightHeight, float chargeHeight1, float chargeHeight2)
+{
+    const float base = chargeLevel == 2   ? chargeHeight2 - 5.0f
+                       : chargeLevel == 1 ? chargeHeight1 - 5.0f
+                       : chargeLevel == 0 ? flightHeight - 5.0f
+                                          : 0.0f;
+    return base + 10.0f;
+}
 } // namespace coinrules

@@ -5,6 +5,7 @@
 //
 // Thread rules: none of its own; every function is pure.
 #include <cstdint>
+#include <vector>
 
 namespace coinrules
 {
@@ -76,4 +77,29 @@ float RowCoinShare(int32_t index, int32_t total, float spacing, float length, bo
 // The z of the share t of a row whose drawn path runs from startZ over pathLength: stretched about
 // the centre share, which stays where it is drawn.
 float RowStretchedZ(float startZ, float pathLength, float t, float centerTime, int32_t scaleMode, float speed);
+
+// ---- The jetpack's coin trail -----------------------------------------------------------------------
+
+// A key of the trail curve: the track distance and the lane there.
+struct TrailKey
+{
+    float distance = 0.0f;
+    int32_t lane = 1;
+};
+// Spacing of the trail's coins and the straight before each lane move.
+constexpr float kTrailCoinSpacing = 30.0f;
+constexpr float kTrailStraight = 60.0f;
+// The next lane after a draw of −1, 0 or +1, kept in 0..2.
+int32_t TrailNextLane(int32_t lane, int32_t draw);
+// The trail's keys from lane 1: per round from z, 60 straight in the lane (keys z and z + 60),
+// then a move over laneChangeDistance to the lane the draw gives (key z + 60 + laneChangeDistance);
+// the rounds step by 60 + laneChangeDistance while z < start + length. draw(context) gives each
+// round's −1, 0 or +1.
+std::vector<TrailKey> TrailKeys(float start, float length, float laneChangeDistance, int32_t (*draw)(void*),
+                                void* context);
+// The number of coins a trail spawns, 30 apart from its start while before its end.
+int32_t TrailCoinCount(float length);
+// The height of a headstart's landing pickups: 5 under the flight height of the charge level (0, 1
+// or 2; any other level: 0), plus 10.
+float LandingPickupHeight(int32_t chargeLevel, float flightHeight, float chargeHeight1, float chargeHeight2);
 } // namespace coinrules

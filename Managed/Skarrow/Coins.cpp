@@ -111,7 +111,7 @@ extern "C" void Skarrow_CoinStatistics_Reset(const QorvMethod*)
     auto* statics = Skarrow_CoinStatistics_Statics(QORV_CLASS("Skarrow.CoinStatistics"));
     statics->coins = statics->collected = statics->spawned = statics->upHigh = 0;
     statics->onJetpack = statics->onSecondRide = statics->lane0 = statics->lane1 = statics->lane2 = 0;
-    statics->magnetCoins = 0;
+    statics->magnetCoins = statics->cleared = 0;
 }
 
 // --- CoinPull ---------------------------------------------------------------------------------------
@@ -144,9 +144,12 @@ extern "C" void Skarrow_CoinPull_Start(Skarrow_CoinPull_t* self, float speed, co
 extern "C" void Skarrow_CoinPull_Update(Skarrow_CoinPull_t* self, const QorvMethod*)
 {
     NullCheck(self);
+    // Idle pulls are the common case of every live coin's step: they look nothing up.
+    if (!self->running)
+        return;
     Skarrow_Coin_t* coin = self->coin;
     Skarrow_Character_t* character = Skarrow_Character_get_Instance(nullptr);
-    if (!self->running || !CoinAlive(coin) || !CoinAlive(character))
+    if (!CoinAlive(coin) || !CoinAlive(character))
         return;
     const float elapsed = VexelEngine_Time_get_time_Wrapper(nullptr) - self->startTime;
     const Vector3f goal = CoinPositionOf(character) + self->targetOffset;
@@ -243,19 +246,24 @@ extern "C" void Skarrow_Coin_Deactivate(Skarrow_Coin_t* self, const QorvMethod*)
         self->collectorPull->running = false;
 }
 
-// The pulls may collect the coin (script code): it is checked again before each next step.
+// The pulls may collect the coin (script code): after a pull that ran, the coin is checked again.
+// A destroyed coin's wrapper compares equal to null, so that check needs no id.
 extern "C" void Skarrow_Coin_Tick(Skarrow_Coin_t* self, float, float referenceZ, bool revealByDistance,
                                   const QorvMethod*)
 {
     NullCheck(self);
-    const int32_t id = CoinIdOf(self);
-    if (self->magnetPull != nullptr)
-        Skarrow_CoinPull_Update(self->magnetPull, nullptr);
-    if (CoinAlive(self) && CoinIdOf(self) == id && self->collectorPull != nullptr)
-        Skarrow_CoinPull_Update(self->collectorPull, nullptr);
-    if (!CoinAlive(self) || CoinIdOf(self) != id)
-        return;
-    const float z = CoinPositionOf(self).z;
+    Skarrow_CoinPull_t* pulls[2] = {self->magnetPull, self->collectorPull};
+    for (Skarrow_CoinPull_t* pull : pulls)
+    {
+        if (pull == nullptr || !pull->running)
+            continue;
+        Skarrow_CoinPull_Update(pull, nullptr);
+        if (!CoinAlive(self))
+            return;
+    }
+    VexelEngine_Transform_t* transform =
+        CoinAlive(self->cachedTransform) ? self->cachedTransform : CoinTransformOf(self);
+    const float z = VexelEngine_Transform_get_position(transform, nullptr).z;
     if (coinrules::FallsBehind(z, referenceZ))
         Skarrow_Coin_Deactivate(self, nullptr);
     if (!CoinAlive(self) || !self->revealEnabled || self->visible)
@@ -346,16 +354,16 @@ extern "C" void Skarrow_CoinManager_Start(Skarrow_CoinManager_t* self, const Qor
 extern "C" void Skarrow_CoinManager_Update(Skarrow_CoinManager_t* self, const QorvMethod*)
 {
     NullCheck(self);
-    const int32_t id = CoinIdOf(self);
     Skarrow_Character_t* character = Skarrow_Character_get_Instance(nullptr);
     const float referenceZ = CoinAlive(character) ? character->distance : 0.0f;
     const float time = VexelEngine_Time_get_time_Wrapper(nullptr);
+    // A destroyed manager's wrapper compares equal to null.
     for (int32_t i = 0; i < self->activeCount; ++i)
     {
         Skarrow_Coin_t* coin = qorv::codegen::ArrayElement<Skarrow_Coin_t*>(self->activeCoins, i);
         if (CoinAlive(coin))
             Skarrow_Coin_Tick(coin, time, referenceZ, self->revealByDistance, nullptr);
-        if (!CoinAlive(self) || CoinIdOf(self) != id)
+        if (!CoinAlive(self))
             return;
     }
     for (int32_t i = 0; i < self->removedCount; ++i)

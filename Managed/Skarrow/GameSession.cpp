@@ -18,6 +18,7 @@
 #include "Skarrow/CoinManager.h"
 #include "Skarrow/ContinueFlow.h"
 #include "Skarrow/GameSession.h"
+#include "Skarrow/Jetpack.h"
 #include "Skarrow/RouteManager.h"
 #include "Skarrow/DeathSequence.h"
 #include "Skarrow/InputEvent.h"
@@ -192,6 +193,8 @@ extern "C" bool Skarrow_SessionStateRoutine_MoveNext(Skarrow_SessionStateRoutine
         // The speed's handlers are script code.
         if (SessionAlive(session))
             Skarrow_GameSession_InstantiateRunPrefabs(session, nullptr);
+        if (Skarrow_Jetpack_t* jetpack = Skarrow_Jetpack_get_Instance(nullptr); SessionAlive(jetpack))
+            Skarrow_Jetpack_OnRunObjectsReset(jetpack, nullptr);
         if (Skarrow_CoinManager_t* coins = Skarrow_CoinManager_get_Instance(nullptr))
             Skarrow_CoinManager_DespawnAll(coins, nullptr);
         if (SessionAlive(session) && SessionAlive(session->character))
@@ -623,6 +626,10 @@ extern "C" void Skarrow_GameSession_Awake(Skarrow_GameSession_t* self, const Qor
                            QORV_METHOD("Skarrow.GameSession::OnCharacterStumbled"),
                            QORV_METHOD("Skarrow.GameSession::OnCharacterCrashed"),
                            QORV_METHOD("System.Action<System.Int32>::.ctor"));
+    if (SessionAlive(self->character))
+        Skarrow_Character_Initialize(self->character, nullptr);
+    if (!SessionAlive(self))
+        return;
     Skarrow_Singleton_1_EnsureInstance_Skarrow_TimeScaleUtil(nullptr);
     if (!SessionAlive(self))
         return;

@@ -6,6 +6,7 @@
 #include "Managed/Skarrow/RouteSteps.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Skarrow/BuildDirective.h"
 #include "Skarrow/BuilderRouteSection.h"
 #include "Skarrow/Chunk.h"
 #include "Skarrow/ChunkSpawnedHandler.h"
@@ -25,6 +26,7 @@
 #include "Skarrow/SectionGroup.h"
 #include "Skarrow/SectionPieceSpawnedHandler.h"
 #include "Skarrow/SectionRouteBuilder.h"
+#include "Skarrow/SectionUsageRule.h"
 #include "VexelEngine/Component.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Object.h"
@@ -47,6 +49,7 @@ using SpanList = System_Collections_Generic_List_1_Skarrow_EnvironmentSpan_t;
 using KeyedList = System_Collections_Generic_List_1_Skarrow_KeyedSectionEntry_t;
 using EntryList = System_Collections_Generic_List_1_Skarrow_SectionEntry_t;
 using GroupList = System_Collections_Generic_List_1_Skarrow_SectionGroup_t;
+using DirectiveList = System_Collections_Generic_List_1_Skarrow_BuildDirective_t;
 
 // RouteBuilder.BuildAhead, ActivationAhead and ReleaseBehind, in units.
 constexpr int32_t kBuildAhead = 2000;
@@ -102,8 +105,11 @@ bool ChunkSpawnedThisFrame(Builder* self, Skarrow_Chunk_t* chunk)
 // The lists a builder read from a prefab may lack: its constructor's lists are made again when
 // the prefab's data left them out.
 void EnsureLists(Builder* self, QorvClass* chunkList, QorvClass* sectionList, QorvClass* builderList,
-                 QorvClass* spanList, QorvClass* keyedList, QorvClass* entryList, QorvClass* groupList)
+                 QorvClass* spanList, QorvClass* keyedList, QorvClass* entryList, QorvClass* groupList,
+                 QorvClass* directiveList)
 {
+    if (self->directives == nullptr)
+        self->directives = SkarrowRoute::NewList<Skarrow_BuildDirective_t, DirectiveList>(directiveList);
     if (self->chunks == nullptr)
         self->chunks = SkarrowRoute::NewList<Skarrow_Chunk_t*, ChunkList>(chunkList);
     if (self->chunksSpawnedThisFrame == nullptr)
@@ -156,7 +162,8 @@ extern "C" void Skarrow_RouteBuilder_ctor(Builder* self, const QorvMethod*)
                 QORV_CLASS("System.Collections.Generic.List<Skarrow.EnvironmentSpan>"),
                 QORV_CLASS("System.Collections.Generic.List<Skarrow.KeyedSectionEntry>"),
                 QORV_CLASS("System.Collections.Generic.List<Skarrow.SectionEntry>"),
-                QORV_CLASS("System.Collections.Generic.List<Skarrow.SectionGroup>"));
+                QORV_CLASS("System.Collections.Generic.List<Skarrow.SectionGroup>"),
+                QORV_CLASS("System.Collections.Generic.List<Skarrow.BuildDirective>"));
     self->maxMiddleSections = 1;
     self->bestOfferValue = -1.0f;
     self->spanEnvironment = Skarrow_EnvironmentKind_t{};
@@ -182,7 +189,8 @@ extern "C" void Skarrow_RouteBuilder_Init(Builder* self, Skarrow_RouteManager_t*
                 QORV_CLASS("System.Collections.Generic.List<Skarrow.EnvironmentSpan>"),
                 QORV_CLASS("System.Collections.Generic.List<Skarrow.KeyedSectionEntry>"),
                 QORV_CLASS("System.Collections.Generic.List<Skarrow.SectionEntry>"),
-                QORV_CLASS("System.Collections.Generic.List<Skarrow.SectionGroup>"));
+                QORV_CLASS("System.Collections.Generic.List<Skarrow.SectionGroup>"),
+                QORV_CLASS("System.Collections.Generic.List<Skarrow.BuildDirective>"));
     self->owner = owner;
     self->random = random;
     self->bestOfferValue = -1.0f;
@@ -206,6 +214,13 @@ extern "C" void Skarrow_RouteBuilder_Init(Builder* self, Skarrow_RouteManager_t*
         if (entry == nullptr || !Alive(entry->prefab))
             SkarrowRoute::RemoveAt<Skarrow_SectionEntry_t*>(self->middleSections, e);
     }
+    // Every candidate's usage starts afresh with the builder.
+    for (int32_t e = 0; e < SkarrowRoute::Count(self->middleSections); ++e)
+    {
+        Skarrow_SectionEntry_t* entry = SkarrowRoute::At<Skarrow_SectionEntry_t*>(self->middleSections, e);
+        if (entry->prefab->usageRule != nullptr)
+            Skarrow_SectionUsageRule_Reset(entry->prefab->usageRule, nullptr);
+    }
     self->middleSectionsSpawned = 0;
     self->sectionCount = 0;
     if (!Alive(owner))
@@ -226,10 +241,12 @@ extern "C" void Skarrow_RouteBuilder_Init(Builder* self, Skarrow_RouteManager_t*
         Skarrow_RouteBuilder_SpawnSection(self, first, nullptr);
     else
     {
-        // Without a start piece the builder goes on with its middle stage.
-        SkarrowRoute::LogError("RouteBuilder of " + OwnerName(self) + ": no start section for key " +
-                                   std::to_string(firstSectionHint),
-                               owner);
+        // Without a start piece the builder goes on with its middle stage; start pieces that lack
+        // the key asked for are a fault of the data.
+        if (SkarrowRoute::Count(self->startSections) > 0)
+            SkarrowRoute::LogError("RouteBuilder of " + OwnerName(self) + ": no start section for key " +
+                                       std::to_string(firstSectionHint),
+                                   owner);
         Skarrow_RouteBuilder_AdvanceStage(self, nullptr);
     }
     if (self->blockHandler == nullptr)
@@ -289,51 +306,6 @@ extern "C" void Skarrow_RouteBuilder_CheckMiddleWeights(Builder* self, VexelEngi
                                context);
 }
 
-namespace
-{
-void LinkOneWay(Builder* self, Builder* other)
-{
-    if (other->layer > self->layer)
-    {
-        if (SkarrowRoute::IndexOf<Builder*>(self->higherBuilders, other) < 0)
-            SkarrowRoute::Add<Builder*>(self->higherBuilders, other);
-    }
-    else if (other->layer < self->layer)
-    {
-        if (SkarrowRoute::IndexOf<Builder*>(self->lowerBuilders, other) < 0)
-            SkarrowRoute::Add<Builder*>(self->lowerBuilders, other);
-    }
-    else
-        self->peerBuilder = other;
-}
-
-void UnlinkOneWay(Builder* self, Builder* other)
-{
-    SkarrowRoute::Remove<Builder*>(self->higherBuilders, other);
-    SkarrowRoute::Remove<Builder*>(self->lowerBuilders, other);
-    SkarrowRoute::Remove<Builder*>(self->ranges, other);
-    if (self->peerBuilder == other)
-        self->peerBuilder = nullptr;
-}
-} // namespace
-
-// Links both ways by layer: a greater layer is higher, a smaller one lower, the same a peer.
-extern "C" void Skarrow_RouteBuilder_Link(Builder* self, Builder* other, const QorvMethod*)
-{
-    if (NullCheck(self) == other || other == nullptr)
-        return;
-    LinkOneWay(self, other);
-    LinkOneWay(other, self);
-}
-
-extern "C" void Skarrow_RouteBuilder_Unlink(Builder* self, Builder* other, const QorvMethod*)
-{
-    if (NullCheck(self) == other || other == nullptr)
-        return;
-    UnlinkOneWay(self, other);
-    UnlinkOneWay(other, self);
-}
-
 extern "C" void Skarrow_RouteBuilder_Update(Builder* self, float x, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_RouteBuilder_Update);
@@ -342,6 +314,7 @@ extern "C" void Skarrow_RouteBuilder_Update(Builder* self, float x, const QorvMe
     SkarrowRoute::Clear<Skarrow_Chunk_t*>(self->chunksSpawnedThisFrame);
     const int32_t end = Skarrow_RouteBuilder_get_BuildEndZ(self, nullptr);
     const int32_t oldActivation = self->activationMode;
+    Skarrow_RouteBuilder_ProcessDirectives(self, end, nullptr);
     const bool force = self->buildMode == 2 && self->stage == 0 &&
                        (self->currentSection == nullptr ||
                         !Skarrow_SectionChunkSet_get_IsComplete(self->currentSection, nullptr));
@@ -411,12 +384,6 @@ extern "C" void Skarrow_RouteBuilder_Shutdown(Builder* self, const QorvMethod*)
     }
 }
 
-extern "C" bool Skarrow_RouteBuilder_CanUseSection(Builder*, Skarrow_SectionChunkSet_t* section,
-                                                   const QorvMethod*)
-{
-    return Alive(section);
-}
-
 extern "C" Skarrow_SectionChunkSet_t* Skarrow_RouteBuilder_ChooseSection(Builder* self, int32_t stage,
                                                                          int32_t key, const QorvMethod*)
 {
@@ -465,11 +432,6 @@ extern "C" void Skarrow_RouteBuilder_SpawnNextSection(Builder* self, const QorvM
 }
 
 extern "C" bool Skarrow_RouteBuilder_get_IsRangeBuilder(Builder*, const QorvMethod*)
-{
-    return false;
-}
-
-extern "C" bool Skarrow_RouteBuilder_IsHeldByLinked(Builder*, int32_t, const QorvMethod*)
 {
     return false;
 }
@@ -623,6 +585,15 @@ extern "C" Skarrow_SectionChunkSet_t* Skarrow_RouteBuilder_ChooseMiddleSection(B
     if (section == nullptr)
         section = self->fallbackMiddleSection;
     self->lastMiddleSection = section;
+    for (int32_t e = 0; e < SkarrowRoute::Count(self->middleSections); ++e)
+    {
+        Skarrow_SectionEntry_t* entry = SkarrowRoute::At<Skarrow_SectionEntry_t*>(self->middleSections, e);
+        if (entry != nullptr && Alive(entry->prefab) && entry->prefab->usageRule != nullptr)
+            Skarrow_SectionUsageRule_Tick(entry->prefab->usageRule, nullptr);
+    }
+    if (section != nullptr && Alive(section) && section->usageRule != nullptr)
+        Skarrow_SectionUsageRule_MarkUsed(section->usageRule, Skarrow_RouteBuilder_get_BuildEndZ(self, nullptr),
+                                          Skarrow_SectionChunkSet_get_ExtractedLength(section, nullptr), nullptr);
     return section;
 }
 
@@ -812,7 +783,8 @@ extern "C" void Skarrow_RouteBuilder_ReleaseChunk(Builder* self, Skarrow_Chunk_t
     if (self->lastActivatedChunk == chunk)
         self->lastActivatedChunk = nullptr;
     Skarrow_Chunk_Detach(chunk, nullptr);
-    if (!live)
+    // Detach raised the chunk's Changed: its handlers may have destroyed the chunk or its builder.
+    if (!live || !Alive(chunk))
         return;
     if (self->layer == 3)
         VexelEngine_Object_Destroy_VexelEngine_Object(

@@ -414,4 +414,39 @@ bool StumbleCatches(bool jetpackCurrent, bool secondRideCurrent, bool running)
 {
     return !jetpackCurrent && running && !secondRideCurrent;
 }
+
+std::vector<float> BounceRowDistances(int32_t firstRow, int32_t rowEnd, int32_t rowSegments, float arcLength)
+{
+    std::vector<float> distances;
+    if (rowSegments <= 0)
+        return distances;
+    const float spacing = arcLength / float(rowSegments);
+    for (int32_t i = firstRow + 1; i < rowEnd; ++i)
+        distances.push_back(float(i) * spacing);
+    return distances;
+}
+
+std::vector<int32_t> PrizeKinds(const std::vector<PrizeEntry>& entries)
+{
+    std::vector<int32_t> kinds;
+    for (const PrizeEntry& entry : entries)
+        for (int32_t i = 0; i < entry.weight; ++i)
+            kinds.push_back(entry.kind);
+    return kinds;
+}
+
+BouncePrize PlaceBouncePrize(const std::vector<int32_t>& kinds, int32_t laneDraw, int32_t kindDraw, float arcEndHeight,
+                             float endZ)
+{
+    BouncePrize prize;
+    if (kinds.empty())
+        return prize;
+    prize.placed = true;
+    prize.lane = std::clamp(laneDraw, 0, 2);
+    prize.kind = kinds[size_t(std::clamp(kindDraw, 0, int32_t(kinds.size()) - 1))];
+    prize.x = -20.0f + 20.0f * float(prize.lane);
+    prize.y = arcEndHeight + 10.0f;
+    prize.z = endZ + 20.0f;
+    return prize;
+}
 } // namespace runrules

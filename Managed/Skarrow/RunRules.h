@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <vector>
 
 namespace runrules
 {
@@ -354,4 +355,33 @@ bool StumbleCatches(bool jetpackCurrent, bool secondRideCurrent, bool running);
 // up, pitched by this many degrees.
 constexpr float kResetPoseLift = 0.8f;
 constexpr float kResetPosePitch = 21.50143f;
+
+// ---- Second ride: the long bounce ------------------------------------------------------------------
+
+// The distances ahead of the character of the bounce's coin rows: i × arcLength / rowSegments for
+// every index firstRow < i < rowEnd (none with the defaults 1 and 1; 320, 480, 640 for rowEnd 5 over
+// 800 in 5 steps). No rows without segments.
+std::vector<float> BounceRowDistances(int32_t firstRow, int32_t rowEnd, int32_t rowSegments, float arcLength);
+
+// A prize entry: its pickup kind and the weight of its power-up in the power-up table.
+struct PrizeEntry
+{
+    int32_t kind = 0;
+    int32_t weight = 0;
+};
+// Each entry's kind repeated by its weight, entries in order (weights of 0 or less add nothing).
+std::vector<int32_t> PrizeKinds(const std::vector<PrizeEntry>& entries);
+
+struct BouncePrize
+{
+    bool placed = false; // false when there is no kind to draw from
+    int32_t kind = 0;
+    int32_t lane = 1;
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+};
+// The prize of a bounce: in the drawn lane (0..2 at x −20, 0, +20), of the kind at the drawn index,
+// 10 above the arc's end height and 20 beyond its end. An empty kind list places no prize (the
+// draw would index nothing).
+BouncePrize PlaceBouncePrize(const std::vector<int32_t>& kinds, int32_t laneDraw, int32_t kindDraw, float arcEndHeight,
+                             float endZ);
 } // namespace runrules

@@ -7,6 +7,7 @@
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Skarrow/Chunk.h"
+#include "Skarrow/ChunkChangedHandler.h"
 #include "Skarrow/EnvironmentBlockHandler.h"
 #include "Skarrow/EnvironmentKind.h"
 #include "Skarrow/GenericInstances.h"
@@ -98,6 +99,7 @@ extern "C" void Skarrow_Chunk_Awake(Skarrow_Chunk_t* self, const QorvMethod*)
             VexelEngine_Collider_set_isTrigger_Wrapper(reinterpret_cast<VexelEngine_Collider_t*>(box), true,
                                                        nullptr);
         }
+        VexelEngine_GameObject_set_tag_Wrapper(volume, qorv::codegen::NewString("ChunkVolume"), nullptr);
     }
     if (!SkarrowRoute::Alive(self))
         return;
@@ -303,11 +305,29 @@ extern "C" void Skarrow_Chunk_Setup(Skarrow_Chunk_t* self, Skarrow_EnvironmentKi
 
 extern "C" void Skarrow_Chunk_Detach(Skarrow_Chunk_t* self, const QorvMethod*)
 {
+    QORV_METHOD_PROLOGUE(Skarrow_Chunk_Detach);
     NullCheck(self)->builder = nullptr;
     self->section = nullptr;
     self->next = nullptr;
     self->previous = nullptr;
+    const bool wasActivated = self->activated;
     self->activated = false;
+    // The handlers are script code: the caller looks the chunk up again afterwards.
+    if (wasActivated)
+        if (auto* handlers = SkarrowEvents::Read(self->changed))
+            Skarrow_ChunkChangedHandler_Invoke(handlers, nullptr);
+}
+
+extern "C" void Skarrow_Chunk_add_Changed(Skarrow_Chunk_t* self, Skarrow_ChunkChangedHandler_t* handler,
+                                          const QorvMethod*)
+{
+    SkarrowEvents::Add(NullCheck(self)->changed, handler);
+}
+
+extern "C" void Skarrow_Chunk_remove_Changed(Skarrow_Chunk_t* self, Skarrow_ChunkChangedHandler_t* handler,
+                                             const QorvMethod*)
+{
+    SkarrowEvents::Remove(NullCheck(self)->changed, handler);
 }
 
 extern "C" void Skarrow_Chunk_add_EnvironmentBlock(Skarrow_EnvironmentBlockHandler_t* handler,
@@ -492,7 +512,8 @@ extern "C" bool Skarrow_SectionChunkSet_CanUseChunk(Skarrow_SectionChunkSet_t* s
     if (chunk != nullptr && !chunk->canRepeat &&
         SkarrowRoute::IndexOf<Skarrow_Chunk_t*>(NullCheck(self)->pickedChunks, chunk) >= 0)
         return false;
-    return true;
+    // The builder's own test: the linked ranges and the exact directives ahead.
+    return chunk == nullptr || self->builder == nullptr || Skarrow_RouteBuilder_CanPlaceChunk(self->builder, chunk, nullptr);
 }
 
 extern "C" bool Skarrow_SectionChunkSet_IsEnvironmentAllowed(Skarrow_SectionChunkSet_t* self,

@@ -1,10 +1,21 @@
 // The legacy networking kit's bit stream (KitBitStream.h).
 #include "Platform/NetworkKit/KitBitStream.h"
+#include <bit>
 #include <cstring>
+
+static_assert(std::endian::native == std::endian::little, "typed values swap to network byte order");
 
 KitBitStream::KitBitStream(const uint8_t* bytes, size_t byteCount)
     : m_Bytes(bytes, bytes + byteCount), m_WrittenBits(byteCount * 8)
 {
+}
+
+KitBitStream::KitBitStream(const uint8_t* bytes, size_t byteCount, size_t bitCount)
+    : m_Bytes(bytes, bytes + byteCount), m_WrittenBits(bitCount < byteCount * 8 ? bitCount : byteCount * 8)
+{
+    m_Bytes.resize((m_WrittenBits + 7) / 8);
+    if (m_WrittenBits % 8 != 0)
+        m_Bytes.back() &= uint8_t(0xFFu << (8 - m_WrittenBits % 8));
 }
 
 void KitBitStream::WriteBit(bool bit)
@@ -102,4 +113,25 @@ bool KitBitStream::ReadCompressedString(std::string& text)
     ReadBytes(read.data(), length);
     text = std::move(read);
     return true;
+}
+
+bool KitBitStream::IgnoreBytes(size_t count)
+{
+    if (count > GetBitsLeft() / 8)
+        return false;
+    m_ReadBits += count * 8;
+    return true;
+}
+
+void KitBitStream::WriteUnreadBitsOf(KitBitStream& other)
+{
+    while (other.GetBitsLeft() >= 8)
+    {
+        uint32_t byte = 0;
+        other.ReadBits(byte, 8);
+        WriteBits(byte, 8);
+    }
+    bool bit = false;
+    while (other.ReadBit(bit))
+        WriteBit(bit);
 }

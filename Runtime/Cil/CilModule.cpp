@@ -24,6 +24,7 @@
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Cil/Coroutine.h"
 #include "Runtime/Cil/Registration.h"
+#include "Runtime/Cil/CilScriptCache.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/SceneScriptEvents.h"
 #include "Runtime/Cil/ScriptingInvocation.h"
@@ -32,6 +33,7 @@
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
+#include "Runtime/Network/NetworkRPC.h"
 #include "Runtime/Objects/GarbageCollector.h"
 #include "Runtime/Objects/ScriptingObjectBinding.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
@@ -160,6 +162,7 @@ bool StartCil()
     CreateTypeOrderTable();
     RegisterScriptJSONCommandHooks();
     RegisterSceneScriptEvents();
+    SetRPCMethodCallback(&RegisterScriptRPCName);
     GetPlayerLoopCallbacks().slots[kPlayerLoopGameCenterStep] = &DeliverNextGameCenterCallback;
     return true;
 }
@@ -170,6 +173,7 @@ void StopCil()
         GetPlayerLoopCallbacks().slots[kPlayerLoopGameCenterStep] = nullptr;
     UnregisterScriptJSONCommandHooks();
     UnregisterSceneScriptEvents();
+    SetRPCMethodCallback(nullptr);
     DestroyTypeOrderTable();
     CullingGroup::SetEventSender(nullptr);
     GetEngineServices().scriptExecutionOrder = nullptr;

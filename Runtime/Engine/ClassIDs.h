@@ -73,6 +73,7 @@ enum : int32_t
     AssetBundle = 142,
     CharacterController = 143,
     ResourceManager = 147,
+    NetworkView = 148,
     NetworkManager = 149,
     PreloadData = 150,
     LightmapSettings = 157,

@@ -14,6 +14,18 @@ struct NetworkViewID
     int32_t type = kAllocated;
 
     bool IsSceneID() const { return type == kScene; }
+
+    // Stored as "m_ID" and "m_Type"; the level prefix is not stored.
+    static const char* GetTypeString() { return "NetworkViewID"; }
+    static constexpr bool MightContainPPtr() { return false; }
+    static constexpr bool AllowTransferOptimization() { return false; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(id, "m_ID");
+        uint32_t storedType = uint32_t(type);
+        transfer.Transfer(storedType, "m_Type");
+        type = int32_t(storedType);
+    }
     friend bool operator==(const NetworkViewID& a, const NetworkViewID& b)
     {
         return a.levelPrefix == b.levelPrefix && a.id == b.id && a.type == b.type;

@@ -126,6 +126,30 @@ void PhysicsModule::SetPosition(Object& object, const Vector3f& position)
         body->SetPosition(position);
 }
 
+bool PhysicsModule::GetRigidbodyNetworkState(Object& object, RigidbodyNetworkState& state)
+{
+    Rigidbody* body = As<Rigidbody>(object);
+    if (body == nullptr)
+        return false;
+    state.position = body->GetPosition();
+    state.rotation = body->GetRotation();
+    state.velocity = body->GetVelocity();
+    state.angularVelocity = body->GetAngularVelocity();
+    return true;
+}
+
+bool PhysicsModule::SetRigidbodyNetworkState(Object& object, const RigidbodyNetworkState& state)
+{
+    Rigidbody* body = As<Rigidbody>(object);
+    if (body == nullptr)
+        return false;
+    body->SetPosition(state.position);
+    body->SetRotation(state.rotation);
+    body->SetVelocity(state.velocity);
+    body->SetAngularVelocity(state.angularVelocity);
+    return true;
+}
+
 bool PhysicsModule::GetIsTrigger(Object& object)
 {
     const Collider* collider = As<Collider>(object);

@@ -31,6 +31,8 @@ public:
     void SetUseGravity(Object& rigidbody, bool useGravity) override;
     void SetIsKinematic(Object& rigidbody, bool isKinematic) override;
     void SetPosition(Object& rigidbody, const Vector3f& position) override;
+    bool GetRigidbodyNetworkState(Object& rigidbody, RigidbodyNetworkState& state) override;
+    bool SetRigidbodyNetworkState(Object& rigidbody, const RigidbodyNetworkState& state) override;
     bool GetIsTrigger(Object& collider) override;
     void SetIsTrigger(Object& collider, bool isTrigger) override;
     Object* GetRigidbody(Object& collider) override;

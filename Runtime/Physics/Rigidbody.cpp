@@ -704,6 +704,22 @@ void Rigidbody::SetPosition(const Vector3f& position)
     SetPose(&p, nullptr);
 }
 
+Vector3f Rigidbody::GetPosition() const
+{
+    if (m_Actor != nullptr)
+        return FromKit(m_Actor->getGlobalPose().p);
+    const Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponent<Transform>() : nullptr;
+    return transform != nullptr ? transform->GetPosition() : Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+Quaternionf Rigidbody::GetRotation() const
+{
+    if (m_Actor != nullptr)
+        return FromKit(m_Actor->getGlobalPose().q);
+    const Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponent<Transform>() : nullptr;
+    return transform != nullptr ? transform->GetRotation() : Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+}
+
 void Rigidbody::SetRotation(const Quaternionf& rotation)
 {
     if (!IsUnitRotation(rotation))

@@ -106,6 +106,9 @@ public:
     // Moves the actor to the position. A kinematic body also gets it as its kinematic target; a
     // dynamic one skips its interpolation until the next step.
     void SetPosition(const Vector3f& position);
+    // The actor's world pose; the transform's without an actor.
+    Vector3f GetPosition() const;
+    Quaternionf GetRotation() const;
     // As SetPosition with the rotation; a rotation that is not unit length logs
     // kRotationUnitLengthMessage and changes nothing.
     void SetRotation(const Quaternionf& rotation);

@@ -124,6 +124,16 @@ protected:
     ~IPhysicsColliderCallback() = default;
 };
 
+// A rigid body's state as network views send it: world position and rotation, linear and
+// angular velocity.
+struct RigidbodyNetworkState
+{
+    Vector3f position{0.0f, 0.0f, 0.0f};
+    Quaternionf rotation{0.0f, 0.0f, 0.0f, 1.0f};
+    Vector3f velocity{0.0f, 0.0f, 0.0f};
+    Vector3f angularVelocity{0.0f, 0.0f, 0.0f};
+};
+
 class IPhysics
 {
 public:
@@ -160,6 +170,10 @@ public:
     virtual void SetUseGravity(Object& rigidbody, bool useGravity) = 0;
     virtual void SetIsKinematic(Object& rigidbody, bool isKinematic) = 0;
     virtual void SetPosition(Object& rigidbody, const Vector3f& position) = 0;
+    // The state of a rigid body for a network view; false (nothing read or changed) when the object
+    // is not a rigid body of this module.
+    virtual bool GetRigidbodyNetworkState(Object& rigidbody, RigidbodyNetworkState& state) = 0;
+    virtual bool SetRigidbodyNetworkState(Object& rigidbody, const RigidbodyNetworkState& state) = 0;
     // Collider and its kinds (box, capsule, character controller).
     virtual bool GetIsTrigger(Object& collider) = 0;
     virtual void SetIsTrigger(Object& collider, bool isTrigger) = 0;

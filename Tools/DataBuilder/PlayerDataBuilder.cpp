@@ -23,6 +23,9 @@
 #include "Runtime/Cil/CilBehaviour.h"
 #include "Runtime/Cil/CilManager.h"
 #include "Runtime/Cil/CilScript.h"
+#include "Runtime/Cil/ScriptingClassLookup.h"
+#include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/Field.h"
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Managers/BuildSettings.h"
 #include "Runtime/Managers/ResourceManager.h"
@@ -215,8 +218,13 @@ bool MakeGlobalManagers(FileObjects& out, int64_t& litShaderPathID, const std::v
             static_cast<ResourceManager&>(*manager).AddResource(kDeviceRatingTable.path, PPtr<Object>(table));
         }
         if (slot == ManagerContext::kTagManager)
+        {
             for (const GameLayer& layer : kGameLayers)
                 static_cast<TagManager&>(*manager).AddLayerName(uint32_t(layer.number), layer.name);
+            uint32_t tag = TagManager::kFirstUserTag;
+            for (const char* name : kGameTags)
+                static_cast<TagManager&>(*manager).AddTag(tag++, name);
+        }
         if (slot == ManagerContext::kBuildSettings)
         {
             BuildSettings& settings = static_cast<BuildSettings&>(*manager);
@@ -989,4 +997,129 @@ bool WriteGameSceneLevel(const char* folder, const char* name)
                         kLitCubeShaderName + "\" shader; the game scene is written without its drawings")
                            .c_str());
     return WriteObjects(folder, name, [lit](FileObjects& objects) { return MakeGameScene(lit, objects); });
+}
+
+// --- The track's chunk prefabs -------------------------------------------------------------------
+
+namespace
+{
+// A script asset of the game's class, resolved, at its path id.
+CilScript* AddResolvedGameScript(QorvClass* klass, FileObjects& objects, int64_t pathID)
+{
+    CilScript* script = Make<CilScript>();
+    if (script == nullptr)
+        return nullptr;
+    script->InitFromClass(klass);
+    script->SetClass(klass);
+    objects[pathID] = script;
+    return script;
+}
+
+// A component of the script on the object, recorded at its path id; its managed instance.
+QorvObject* AddScriptComponent(GameObject& gameObject, CilScript& script, FileObjects& objects, int64_t pathID)
+{
+    auto* behaviour = static_cast<CilBehaviour*>(AddComponentUnchecked(gameObject, ClassID::CilBehaviour));
+    if (behaviour == nullptr)
+        return nullptr;
+    objects[pathID] = behaviour;
+    behaviour->SetScript(&script);
+    return behaviour->GetCachedScriptingObject();
+}
+
+bool SetIntField(QorvObject* instance, const char* name, int32_t value)
+{
+    const QorvField* field = instance != nullptr ? qorv::vm::Class::GetFieldFromName(instance->klass, name) : nullptr;
+    if (field == nullptr)
+    {
+        Fail(std::string("the track prefabs: the chunk script has no field ") + name);
+        return false;
+    }
+    qorv::vm::Field::SetValue(instance, field, &value);
+    return true;
+}
+
+// A box collider child on the named layer of kGameLayers.
+GameObject* AddTrackBox(const char* name, const char* layer, GameObject& parent, const Vector3f& position,
+                        const Vector3f& size, FileObjects& objects, int64_t& pathID)
+{
+    GameObject* gameObject = AddGameObject(name, &parent, position, objects, pathID);
+    if (gameObject == nullptr)
+        return nullptr;
+    for (const GameLayer& entry : kGameLayers)
+        if (std::strcmp(entry.name, layer) == 0)
+            gameObject->SetLayer(uint32_t(entry.number));
+    auto* box = static_cast<BoxCollider*>(AddComponentByName(*gameObject, "BoxCollider"));
+    if (box == nullptr)
+        return nullptr;
+    objects[pathID++] = box;
+    box->SetSize(size);
+    return gameObject;
+}
+
+bool MakeTrackPrefabs(FileObjects& objects)
+{
+    QorvClass* chunkClass = Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, "Chunk");
+    if (chunkClass == nullptr || GetCilManagerPtr() == nullptr ||
+        BoxCollider::GetTypeStatic()->typeIndex == kUndefinedTypeIndex)
+    {
+        Fail("the track prefabs need the game's script classes, the scripting manager and the physics classes");
+        return false;
+    }
+    CilScript* chunkScript = AddResolvedGameScript(chunkClass, objects, 1);
+    if (chunkScript == nullptr)
+        return false;
+    for (const TrackChunkPrefab& prefab : kTrackChunkPrefabs)
+    {
+        int64_t pathID = prefab.pathID;
+        const std::string name = "Chunk" + std::to_string(prefab.blocks);
+        GameObject* root = AddGameObject(name.c_str(), nullptr, Vector3f(0, 0, 0), objects, pathID);
+        if (root == nullptr)
+            return false;
+        QorvObject* chunk = AddScriptComponent(*root, *chunkScript, objects, pathID++);
+        if (chunk == nullptr || !SetIntField(chunk, "id", prefab.id) || !SetIntField(chunk, "numBlocks", prefab.blocks))
+            return false;
+        // The script woke on the active object and made its run-time children (a chunk's
+        // environment root): they are made again by every instance and are no part of the prefab.
+        Transform* rootTransform = root->GetTransform();
+        while (rootTransform->GetChildrenCount() > 0)
+            DestroyObjectImmediate(rootTransform->GetChild(0).GetGameObjectPtr(), true);
+        const float length = float(prefab.blocks) * 90.0f;
+        if (AddTrackBox("Ground", "Ground", *root, Vector3f(0, -0.5f, length * 0.5f), Vector3f(60, 1, length),
+                        objects, pathID) == nullptr)
+            return false;
+        if (prefab.blocks > 1)
+        {
+            if (AddTrackBox("Obstacle", "Obstacle", *root, Vector3f(20, 5, length * 0.5f), Vector3f(10, 10, 10),
+                            objects, pathID) == nullptr)
+                return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+bool WriteTrackPrefabs(const char* folder)
+{
+    SK_REFUSE_IF(GetPersistentManagerInstance() == nullptr, false,
+                 "Player data: the track prefabs need the persistent manager");
+    return WriteObjects(folder, kTrackPrefabsFile, &MakeTrackPrefabs);
+}
+
+bool ListTrackPrefabs(const char* folder)
+{
+    ResourceManager* resources = GetResourceManagerPtr();
+    PersistentManager* manager = GetPersistentManagerInstance();
+    SK_REFUSE_IF(resources == nullptr || manager == nullptr, false,
+                 "Player data: the track prefabs are listed with a running resource manager");
+    const std::string path = std::string(folder) + "/" + kTrackPrefabsFile;
+    // A prefab's objects are read in one batch, so that its transforms wake as one hierarchy.
+    if (manager->LoadFileCompletely(path.c_str()) != 0)
+    {
+        Fail(path + ": cannot be loaded");
+        return false;
+    }
+    for (const TrackChunkPrefab& prefab : kTrackChunkPrefabs)
+        resources->AddResource(prefab.resourcePath,
+                               PPtr<Object>(manager->GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), prefab.pathID)));
+    return true;
 }

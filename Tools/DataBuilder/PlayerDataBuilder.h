@@ -6,7 +6,7 @@
 //
 //   "globalgamemanagers"         every global manager the build registers, the manager of slot i
 //                                at path id i + 1 (the tag manager holds the game's layers,
-//                                kGameLayers; build settings list the scenes below, the
+//                                kGameLayers, and tags, kGameTags; build settings list the scenes below, the
 //                                scripting manager the managed assemblies below), and the engine's
 //                                shaders (ShaderBuilder.h) from path id kFirstShaderPathID, named in
 //                                the ScriptMapper (when the build registers the shader classes);
@@ -91,6 +91,30 @@ constexpr GameLayer kGameLayers[] = {
     {13, "Pickup"},   {14, "Coin"},        {15, "Trigger"},    {16, "Environment"}, {17, "Background"},
     {18, "Scenery"},  {19, "Vehicle"},     {20, "Ramp"},       {21, "Effects"},     {22, "UIModel"},
     {23, "Shadow"},   {24, "Placeholder"}, {25, "TrackCamera"}};
+// The game's own tags in the tag manager of "globalgamemanagers", in list order (ids from 20000):
+// the tag of a track chunk's volume (Skarrow.Chunk.VolumeTag) and of the route's turn triggers.
+constexpr const char* kGameTags[] = {"ChunkVolume", "TurnTrigger"};
+
+// The track's chunk prefabs: written by WriteTrackPrefabs into kTrackPrefabsFile, one per entry,
+// each the root game object "Chunk<blocks>" at `pathID` carrying the game's Skarrow.Chunk with the
+// entry's `id` and `blocks` (90 units each). Under the root lie "Ground", a box collider on the
+// layer "Ground" 60 wide and 1 high whose top is the chunk's height, as long as the chunk, and on
+// chunks of more than one block "Obstacle", a box collider 10 x 10 x 10 on the layer "Obstacle"
+// in the lane x = +20 halfway along. A game loads them as resources under `resourcePath`
+// (ListTrackPrefabs).
+struct TrackChunkPrefab
+{
+    int64_t pathID;
+    const char* resourcePath;
+    int32_t blocks;
+    int32_t id;
+};
+constexpr const char* kTrackPrefabsFile = "trackprefabs.assets";
+constexpr TrackChunkPrefab kTrackChunkPrefabs[] = {{10, "prefabs/track/chunk1", 1, 101},
+                                                   {30, "prefabs/track/chunk2", 2, 102},
+                                                   {50, "prefabs/track/chunk4", 4, 104},
+                                                   {70, "prefabs/track/chunk6", 6, 106}};
+
 // The path id of the first shader in "globalgamemanagers".
 constexpr int64_t kFirstShaderPathID = 1000;
 // The path id and name of the forward-lit shader's variant collection in "globalgamemanagers".
@@ -247,6 +271,16 @@ bool WriteLevelOfGameObjects(const char* folder, const char* name, int32_t gameO
 // sky-blue clear. False (logged) on failure.
 constexpr const char* kGameSceneCamera = "Main Camera";
 bool WriteGameSceneLevel(const char* folder, const char* name);
+
+// Writes (and checks) kTrackPrefabsFile in `folder`. The prefabs' script fields are the game's,
+// so this needs the script runtime with the game's assembly ("Skarrow.dll") and the scripting
+// manager running, which the data builder's own program does not have: the programs holding the
+// game (its tests) write the file beside a built folder. False (logged) on failure.
+bool WriteTrackPrefabs(const char* folder);
+// Loads `folder`'s kTrackPrefabsFile (each prefab's objects in one batch, so that its transforms
+// wake as one hierarchy) and lists its prefabs with the running resource manager under their
+// resource paths. False (logged) without a resource manager or when the file cannot be loaded.
+bool ListTrackPrefabs(const char* folder);
 
 // Packs the files of a built data folder into the player data archive "data.vexel3d" in it (LZ4
 // blocks, one node per file, each marked as a serialized file), then reads every node back through

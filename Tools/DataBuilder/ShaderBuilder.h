@@ -46,6 +46,13 @@ constexpr const char* kEngineShaderNames[] = {
     "Hidden/Internal-PrePassLighting",
     "Hidden/Internal-GUITexture",
     "Hidden/Internal-GUITextureClipText",
+    // The UI toolkit's family (Managed/Skarrow/UI/UIShaderNames.h).
+    "Skarrow/UI/Unlit Transparent Colored",
+    "Hidden/Skarrow/UI/Unlit Transparent Colored 1",
+    "Hidden/Skarrow/UI/Unlit Transparent Colored 2",
+    "Hidden/Skarrow/UI/Unlit Transparent Colored 3",
+    "Hidden/Skarrow/UI/Unlit Transparent Colored (TextureClip)",
+    "Skarrow/UI/Unlit Transparent Colored (SoftClip)",
 };
 
 // The folder of the engine's shader descriptions (in the sources).

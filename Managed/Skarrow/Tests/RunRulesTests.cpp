@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
+#include "Managed/Skarrow/CharacterModelRules.h"
 #include "Managed/Skarrow/CoinRules.h"
 #include "Managed/Skarrow/ContactRules.h"
 #include "Managed/Skarrow/RunRules.h"
@@ -847,4 +849,193 @@ TEST(RunRulesCoinRows, SharesAndTheStretchAboutTheCentre)
     EXPECT_FLOAT_EQ(coinrules::RowStretchedZ(100.0f, 90.0f, 0.5f, 0.5f, 1, 220.0f), 145.0f);
     EXPECT_FLOAT_EQ(coinrules::RowStretchedZ(100.0f, 90.0f, 1.0f, 0.5f, 1, 220.0f), 235.0f);
     EXPECT_FLOAT_EQ(coinrules::RowStretchedZ(100.0f, 90.0f, 1.0f, 0.0f, 2, 220.0f), 280.0f);
+}
+
+// --- The character model's clip choices ----------------------------------------------------------------
+
+// A jump of 0 or above half the base height uses the jump list; exactly half (10 of 20) the short one.
+TEST(RunRulesModel, JumpsAboveHalfTheBaseHeightOrOfZeroUseTheJumpList)
+{
+    EXPECT_EQ(modelrules::JumpList(0.0f, 20.0f), modelrules::kJumpList);
+    EXPECT_EQ(modelrules::JumpList(10.0f, 20.0f), modelrules::kShortJumpList);
+    EXPECT_EQ(modelrules::JumpList(10.01f, 20.0f), modelrules::kJumpList);
+    EXPECT_EQ(modelrules::JumpList(4.0f, 20.0f), modelrules::kShortJumpList);
+    EXPECT_EQ(modelrules::JumpList(40.0f, 20.0f), modelrules::kJumpList);
+}
+
+// The bands are open at their upper ends: -20 is no landing clip, -40 the soft one, -150 the middle one.
+TEST(RunRulesModel, LandingsPickTheirListByTheVelocityBand)
+{
+    struct Case
+    {
+        float velocity;
+        int32_t first;
+        modelrules::ClipMode mode;
+        float fade;
+        int32_t then;
+    } cases[] = {
+        {-20.0f, modelrules::kRunList, modelrules::ClipMode::kCrossFade, 0.1f, modelrules::kNoList},
+        {-5.0f, modelrules::kRunList, modelrules::ClipMode::kCrossFade, 0.1f, modelrules::kNoList},
+        {-20.5f, modelrules::kSoftLandingList, modelrules::ClipMode::kCrossFade, 0.05f, modelrules::kRunList},
+        {-40.0f, modelrules::kSoftLandingList, modelrules::ClipMode::kCrossFade, 0.05f, modelrules::kRunList},
+        {-40.5f, modelrules::kLandingList, modelrules::ClipMode::kCrossFade, 0.05f, modelrules::kRunList},
+        {-150.0f, modelrules::kLandingList, modelrules::ClipMode::kCrossFade, 0.05f, modelrules::kRunList},
+        {-150.5f, modelrules::kHardLandingList, modelrules::ClipMode::kCrossFade, 0.05f, modelrules::kRunList},
+    };
+    for (const Case& c : cases)
+    {
+        const modelrules::ClipReaction reaction = modelrules::LandingReaction(c.velocity);
+        EXPECT_EQ(reaction.first.list, c.first) << c.velocity;
+        EXPECT_EQ(reaction.first.mode, c.mode) << c.velocity;
+        EXPECT_FLOAT_EQ(reaction.first.fade, c.fade) << c.velocity;
+        EXPECT_EQ(reaction.then.list, c.then) << c.velocity;
+        if (c.then != modelrules::kNoList)
+        {
+            EXPECT_EQ(reaction.then.mode, modelrules::ClipMode::kCrossFadeQueued);
+            EXPECT_FLOAT_EQ(reaction.then.fade, 0.1f);
+        }
+    }
+}
+
+TEST(RunRulesModel, StumblesPickTheirClipBySourceAndCodes)
+{
+    using modelrules::ClipMode;
+    struct Case
+    {
+        int32_t source, horizontal, vertical;
+        bool noChase, hoverboard, rideActive, jumping;
+        int32_t first;
+        ClipMode firstMode;
+        int32_t then;
+        ClipMode thenMode;
+        float thenFade;
+    } cases[] = {
+        // The side of the track with code 2 plays no stumble clip and only queues the run.
+        {2, 2, 1, false, false, false, false, 0, ClipMode::kNone, 3, ClipMode::kCrossFadeQueued, 0.02f},
+        {2, 0, 1, false, false, false, false, 28, ClipMode::kCrossFade, 3, ClipMode::kCrossFadeQueued, 0.02f},
+        {2, 4, 1, false, false, false, true, 29, ClipMode::kCrossFade, 0, ClipMode::kNone, 0.0f},
+        {2, 0, 1, false, false, true, false, 0, ClipMode::kNone, 0, ClipMode::kNone, 0.0f},
+        {1, 2, 2, false, false, false, false, 27, ClipMode::kCrossFade, 3, ClipMode::kCrossFadeQueued, 0.5f},
+        {0, 0, 1, false, false, false, false, 28, ClipMode::kPlay, 3, ClipMode::kPlayQueued, 0.0f},
+        {0, 0, 1, false, true, false, false, 30, ClipMode::kPlay, 3, ClipMode::kPlayQueued, 0.0f},
+        {0, 3, 1, false, false, false, false, 31, ClipMode::kPlay, 3, ClipMode::kPlayQueued, 0.0f},
+        {0, 4, 1, false, false, false, false, 29, ClipMode::kPlay, 3, ClipMode::kPlayQueued, 0.0f},
+        {0, 2, 0, false, false, false, false, 22, ClipMode::kCrossFade, 0, ClipMode::kNone, 0.0f},
+        {0, 2, 1, false, false, false, false, 21, ClipMode::kCrossFade, 0, ClipMode::kNone, 0.0f},
+        {0, 2, 1, true, false, false, false, 21, ClipMode::kCrossFade, 3, ClipMode::kCrossFadeQueued, 0.3f},
+        {0, 2, 2, false, false, false, false, 25, ClipMode::kCrossFade, 3, ClipMode::kCrossFadeQueued, 0.5f},
+        {0, 2, 2, false, true, false, false, 27, ClipMode::kCrossFade, 3, ClipMode::kCrossFadeQueued, 0.5f},
+        {0, 7, 1, false, false, false, false, 3, ClipMode::kPlayQueued, 0, ClipMode::kNone, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        modelrules::StumbleInput input;
+        input.source = c.source;
+        input.horizontal = c.horizontal;
+        input.vertical = c.vertical;
+        input.noChase = c.noChase;
+        input.hoverboard = c.hoverboard;
+        input.rideActive = c.rideActive;
+        input.jumping = c.jumping;
+        const modelrules::ClipReaction reaction = modelrules::StumbleReaction(input);
+        const std::string where = std::to_string(c.source) + " " + std::to_string(c.horizontal) + " " +
+                                  std::to_string(c.vertical);
+        EXPECT_EQ(reaction.first.list, c.first) << where;
+        EXPECT_EQ(reaction.first.mode, c.firstMode) << where;
+        EXPECT_EQ(reaction.then.list, c.then) << where;
+        EXPECT_EQ(reaction.then.mode, c.thenMode) << where;
+        EXPECT_FLOAT_EQ(reaction.then.fade, c.thenFade) << where;
+    }
+}
+
+TEST(RunRulesModel, TheRunClipFollowsTheSpeedRatioUnlessTheOverrideIsOn)
+{
+    EXPECT_FLOAT_EQ(modelrules::RunClipSpeed(1.4f, false, 1.0f), 1.4f);
+    EXPECT_FLOAT_EQ(modelrules::RunClipSpeed(1.4f, true, 1.0f), 1.0f);
+}
+
+// --- The jetpack's coin trail ------------------------------------------------------------------------
+
+namespace runrules_trail
+{
+struct Draws
+{
+    std::vector<int32_t> values;
+    size_t next = 0;
+};
+int32_t NextDraw(void* context)
+{
+    auto* draws = static_cast<Draws*>(context);
+    return draws->next < draws->values.size() ? draws->values[draws->next++] : 0;
+}
+} // namespace runrules_trail
+
+// 240 from 1000 makes two rounds (1000, 1060, 1120 and 1120, 1180, 1240) and eight coins
+// 1000..1210; a draw of -1 from lane 0 stays in lane 0.
+TEST(RunRulesTrail, TwoRoundsOfKeysForALengthOf240AndTheLanesStayOnTheTrack)
+{
+    runrules_trail::Draws draws{{-1, -1}};
+    const std::vector<coinrules::TrailKey> keys =
+        coinrules::TrailKeys(1000.0f, 240.0f, 60.0f, &runrules_trail::NextDraw, &draws);
+    ASSERT_EQ(keys.size(), 6u);
+    const float distances[] = {1000, 1060, 1120, 1120, 1180, 1240};
+    const int32_t lanes[] = {1, 1, 0, 0, 0, 0};
+    for (size_t i = 0; i < keys.size(); ++i)
+    {
+        EXPECT_FLOAT_EQ(keys[i].distance, distances[i]) << i;
+        EXPECT_EQ(keys[i].lane, lanes[i]) << i;
+    }
+    EXPECT_EQ(coinrules::TrailCoinCount(240.0f), 8);
+    EXPECT_EQ(coinrules::TrailCoinCount(0.0f), 0);
+    EXPECT_EQ(coinrules::TrailCoinCount(-5.0f), 0);
+    EXPECT_TRUE(coinrules::TrailKeys(1000.0f, 0.0f, 60.0f, nullptr, nullptr).empty());
+    EXPECT_EQ(coinrules::TrailNextLane(0, -1), 0);
+    EXPECT_EQ(coinrules::TrailNextLane(2, 1), 2);
+    EXPECT_EQ(coinrules::TrailNextLane(1, 1), 2);
+}
+
+TEST(RunRulesTrail, LandingPickupsHangTenAboveFiveUnderTheFlightHeightOfTheChargeLevel)
+{
+    EXPECT_FLOAT_EQ(coinrules::LandingPickupHeight(0, 95.0f, 105.0f, 120.0f), 100.0f);
+    EXPECT_FLOAT_EQ(coinrules::LandingPickupHeight(1, 95.0f, 105.0f, 120.0f), 110.0f);
+    EXPECT_FLOAT_EQ(coinrules::LandingPickupHeight(2, 95.0f, 105.0f, 120.0f), 125.0f);
+    EXPECT_FLOAT_EQ(coinrules::LandingPickupHeight(3, 95.0f, 105.0f, 120.0f), 10.0f);
+}
+
+// --- The second ride's bounce -------------------------------------------------------------------------
+
+TEST(RunRulesBounce, RowsLieBetweenFirstRowAndRowEnd)
+{
+    EXPECT_TRUE(runrules::BounceRowDistances(1, 1, 5, 800.0f).empty());
+    EXPECT_EQ(runrules::BounceRowDistances(1, 5, 5, 800.0f), (std::vector<float>{320.0f, 480.0f, 640.0f}));
+    EXPECT_TRUE(runrules::BounceRowDistances(1, 5, 0, 800.0f).empty());
+}
+
+// Weight 3 appears three times, weight 0 never; an empty list places no prize; the prize lies 20
+// beyond the arc's end and 10 above its end height, in the drawn lane.
+TEST(RunRulesBounce, PrizeKindsFollowTheWeightsAndAnEmptyListPlacesNoPrize)
+{
+    const std::vector<int32_t> kinds = runrules::PrizeKinds({{4, 3}, {9, 0}, {7, 1}});
+    EXPECT_EQ(kinds, (std::vector<int32_t>{4, 4, 4, 7}));
+    EXPECT_TRUE(runrules::PrizeKinds({{9, 0}, {8, -2}}).empty());
+    const runrules::BouncePrize prize = runrules::PlaceBouncePrize(kinds, 2, 3, 12.0f, 1800.0f);
+    EXPECT_TRUE(prize.placed);
+    EXPECT_EQ(prize.kind, 7);
+    EXPECT_EQ(prize.lane, 2);
+    EXPECT_FLOAT_EQ(prize.x, 20.0f);
+    EXPECT_FLOAT_EQ(prize.y, 22.0f);
+    EXPECT_FLOAT_EQ(prize.z, 1820.0f);
+    EXPECT_FLOAT_EQ(runrules::PlaceBouncePrize(kinds, 0, 0, 0.0f, 0.0f).x, -20.0f);
+    EXPECT_FALSE(runrules::PlaceBouncePrize({}, 1, 0, 12.0f, 1800.0f).placed);
+}
+
+TEST(RunRulesModel, ThePulseScalesByItsEnvelopeAndEndsTheRenderersAtOne)
+{
+    EXPECT_NEAR(modelrules::PulseStep(0.1f, 0).yz, 0.54f, 0.005f);
+    EXPECT_NEAR(modelrules::PulseStep(0.5f, 1).x, 1.17f, 0.005f);
+    const modelrules::PulseScale wide = modelrules::PulseStep(0.5f, 2);
+    EXPECT_NEAR(wide.x, 2.5f * wide.yz, 1e-5f);
+    EXPECT_NEAR(modelrules::PulseStep(0.9f, 0).yz, 0.5f + 0.2f * std::sin(1.8f), 1e-5f);
+    EXPECT_FALSE(modelrules::PulseEndsRenderers(0.999f));
+    EXPECT_TRUE(modelrules::PulseEndsRenderers(1.0f));
 }

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <fstream>
+#include <sstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -66,9 +68,25 @@
 #include "Skarrow/CurveControlPoint.h"
 #include "Skarrow/ObjectPool.h"
 #include "Skarrow/CoinStatistics.h"
+#include "Skarrow/Chunk.h"
 #include "Skarrow/MissionProgress.h"
 #include "Skarrow/MovementVariants.h"
 #include "Skarrow/ScreenController.h"
+#include "Skarrow/InteractiveRouteObject.h"
+#include "Skarrow/AnimationPlayer.h"
+#include "Skarrow/CharacterAnimationNames.h"
+#include "Skarrow/CharacterModel.h"
+#include "Skarrow/PrizeEntry.h"
+#include "Skarrow/SecondRide.h"
+#include "Skarrow/SecondRideRoutine.h"
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Engine/ClassIDs.h"
+#include "Libraries/libqorv/vm/Defaults.h"
+#include "Skarrow/RouteManager.h"
+#include "Runtime/Meshes/MeshRenderer.h"
 #include "Skarrow/StumbleRoutine.h"
 #include "Skarrow/StumbledHandler.h"
 #include "Runtime/Cil/ScriptingBindings.h"
@@ -1994,6 +2012,386 @@ TEST_F(RunSession, LaneFlagsHeightAndRecordedPositions)
     EXPECT_EQ(Player()->quickLaneHit, nullptr);
 }
 
+// --- Route objects -----------------------------------------------------------------------------------
+
+// The route manager's interactive objects reach the character's handlers: a follow clear clears the
+// elevated follow, a hide hides the model and sets side mode 1, a set signal applies the route
+// state (false) one frame later, an end applies it (true) unless the route screen is shown and
+// leaves all but the ended event. Other components are not joined; a destroyed character leaves
+// the route manager.
+TEST_F(RunSession, InteractiveRouteObjectsReachTheCharacterUntilTheyEnd)
+{
+    GameObject* managerObject = CreateGameObject("RouteManager", "Transform", nullptr);
+    const int32_t managerId = Native(AddScript(*managerObject, "RouteManager"))->GetInstanceID();
+    MakeRunScene();
+    auto* manager = ManagedOf<Skarrow_RouteManager_t>(managerId);
+    ASSERT_NE(manager, nullptr);
+    ASSERT_EQ(Player()->routeManager, manager);
+    Object* native = Object::IDToPointer(m_PlayerId);
+    ASSERT_NE(native, nullptr);
+    GameObject& player = static_cast<Vexel::Component*>(native)->GetGameObject();
+    GameObject* model = CreateGameObject("Model", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+    SetParent(*model->GetTransform(), player.GetTransform(), kSetParentKeepLocal);
+
+    GameObject* plain = CreateGameObject("Plain", "Transform", nullptr);
+    Skarrow_RouteManager_RaiseObjectAdded(
+        manager, reinterpret_cast<VexelEngine_Component_t*>(Scripting::GetOrCreateManagedObject(plain->GetTransform())),
+        nullptr);
+    GameObject* host = CreateGameObject("Gate", "Transform", nullptr);
+    const int32_t gateId = Native(AddScript(*host, "InteractiveRouteObject"))->GetInstanceID();
+    auto gate = [&] { return ManagedOf<Skarrow_InteractiveRouteObject_t>(gateId); };
+    EXPECT_FALSE(Skarrow_InteractiveRouteObject_get_HasEndedHandlers(gate(), nullptr));
+    Skarrow_RouteManager_RaiseObjectAdded(manager, reinterpret_cast<VexelEngine_Component_t*>(gate()), nullptr);
+    EXPECT_TRUE(Skarrow_InteractiveRouteObject_get_HasEndedHandlers(gate(), nullptr));
+    EXPECT_TRUE(Skarrow_InteractiveRouteObject_get_HasSignalledHandlers(gate(), nullptr));
+
+    Player()->routeStateHook = SkarrowTests_RunSessionHandlers_RouteStateRecorder(nullptr);
+    SkarrowTestRecord::Calls().clear();
+    Player()->elevatedFollow = true;
+    Skarrow_InteractiveRouteObject_RaiseFollowCleared(gate(), nullptr);
+    EXPECT_FALSE(Player()->elevatedFollow);
+    Skarrow_InteractiveRouteObject_RaiseHidden(gate(), nullptr);
+    EXPECT_FALSE(model->QueryComponent<MeshRenderer>()->GetEnabled());
+    EXPECT_EQ(Player()->laneChangeSideMode, 1);
+    Skarrow_InteractiveRouteObject_RaiseSignalled(gate(), false, nullptr);
+    Skarrow_InteractiveRouteObject_RaiseSignalled(gate(), true, nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "");
+    Frames(2);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "route 0;");
+    SkarrowTestRecord::Calls().clear();
+
+    Skarrow_ScreenController_ShowScreen(qorv::codegen::NewString("RouteObjectScreen"), nullptr);
+    Skarrow_InteractiveRouteObject_RaiseEnded(gate(), nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "");
+    Skarrow_ScreenController_ShowScreen(nullptr, nullptr);
+    Skarrow_InteractiveRouteObject_RaiseEnded(gate(), nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "route 1;");
+    EXPECT_TRUE(Skarrow_InteractiveRouteObject_get_HasEndedHandlers(gate(), nullptr));
+    EXPECT_FALSE(Skarrow_InteractiveRouteObject_get_HasHiddenHandlers(gate(), nullptr));
+    EXPECT_FALSE(Skarrow_InteractiveRouteObject_get_HasFollowClearedHandlers(gate(), nullptr));
+    EXPECT_FALSE(Skarrow_InteractiveRouteObject_get_HasSignalledHandlers(gate(), nullptr));
+    SkarrowTestRecord::Calls().clear();
+
+    VexelEngine_Object_DestroyImmediate_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(Player()), nullptr);
+    EXPECT_EQ(ManagedOf<Skarrow_RouteManager_t>(managerId)->objectAdded, nullptr);
+}
+
+// A route-state hook that destroys the character at an object's end stops the end there: the
+// object keeps its handlers, and raising them later reaches no character.
+TEST_F(RunSession, ARouteStateHookThatDestroysTheCharacterStopsTheObjectsEnd)
+{
+    GameObject* managerObject = CreateGameObject("RouteManager", "Transform", nullptr);
+    const int32_t managerId = Native(AddScript(*managerObject, "RouteManager"))->GetInstanceID();
+    MakeRunScene();
+    GameObject* host = CreateGameObject("Gate", "Transform", nullptr);
+    const int32_t gateId = Native(AddScript(*host, "InteractiveRouteObject"))->GetInstanceID();
+    auto gate = [&] { return ManagedOf<Skarrow_InteractiveRouteObject_t>(gateId); };
+    Skarrow_RouteManager_RaiseObjectAdded(ManagedOf<Skarrow_RouteManager_t>(managerId),
+                                          reinterpret_cast<VexelEngine_Component_t*>(gate()), nullptr);
+    Player()->routeStateHook = SkarrowTests_RunSessionHandlers_DestroyingRouteStateHandler(nullptr);
+    Doom(Player());
+    Skarrow_InteractiveRouteObject_RaiseEnded(gate(), nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "route 1;destroyed;");
+    EXPECT_EQ(Player(), nullptr);
+    EXPECT_TRUE(Skarrow_InteractiveRouteObject_get_HasHiddenHandlers(gate(), nullptr));
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_InteractiveRouteObject_RaiseSignalled(gate(), true, nullptr);
+    Skarrow_InteractiveRouteObject_RaiseFollowCleared(gate(), nullptr);
+    Frames(2);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "");
+}
+
+// A forced jump invokes the grounded hook with false half a second of game time later, once.
+TEST_F(RunSession, AForcedJumpReleasesTheGroundedHookHalfASecondLater)
+{
+    MakeRunScene();
+    StartRun();
+    Player()->groundedHook = SkarrowTests_RunSessionHandlers_RouteStateRecorder(nullptr);
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_Character_ForceJump(Player(), 30.0f, false, false, nullptr);
+    Frames(28);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "");
+    Frames(4);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "route 0;");
+    Frames(30);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "route 0;");
+    SkarrowTestRecord::Calls().clear();
+    Player()->groundedHook = nullptr;
+}
+
+// A bounce made current carries the running character along its 800-long arc, as high as 95 at
+// the middle, passes its apex once, and hands the character back to the default ride at its end.
+TEST_F(RunSession, ABounceCarriesTheCharacterOverItsArcAndBack)
+{
+    MakeRunScene();
+    GameObject* host = CreateGameObject("SecondRide", "Transform", nullptr);
+    const int32_t rideId = Native(AddScript(*host, "SecondRide"))->GetInstanceID();
+    StartRun();
+    Frames(2);
+    Skarrow_SecondRide_t* ride = ManagedOf<Skarrow_SecondRide_t>(rideId);
+    ride->onApex = SkarrowTests_RunSessionHandlers_RunStartedRecorder(nullptr);
+    SkarrowTestRecord::Calls().clear();
+    const float start = Player()->distance;
+    Skarrow_GameSession_SetRide(Session(), reinterpret_cast<Skarrow_Ride_t*>(ride), nullptr);
+    float highest = 0.0f;
+    const int32_t frames = FramesUntil(
+        [&]
+        {
+            highest = std::max(highest, Height());
+            return !ManagedOf<Skarrow_SecondRide_t>(rideId)->isActive && Player()->distance > start + 10.0f;
+        },
+        900);
+    EXPECT_LT(frames, 900);
+    EXPECT_NEAR(highest, 95.0f, 3.0f);
+    EXPECT_GE(Player()->distance, start + 800.0f);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "run;");
+    EXPECT_EQ(reinterpret_cast<void*>(Session()->currentRide), reinterpret_cast<void*>(Session()->defaultRide));
+    SkarrowTestRecord::Calls().clear();
+}
+
+// --- The character model ---------------------------------------------------------------------------
+
+// The character with a model: a rig child with a legacy animation whose clips carry the lists'
+// default names; the clip the model plays is read through the animation component.
+class RunSessionModel : public RunSession
+{
+protected:
+    void SetUp() override
+    {
+        RunSession::SetUp();
+        MakeRunScene();
+        Object* native = Object::IDToPointer(m_PlayerId);
+        ASSERT_NE(native, nullptr);
+        GameObject& player = static_cast<Vexel::Component*>(native)->GetGameObject();
+        GameObject* rig = CreateGameObject("Rig", "Transform", nullptr);
+        SetParent(*rig->GetTransform(), player.GetTransform(), kSetParentKeepLocal);
+        m_Animation = static_cast<Animation*>(AddComponentUnchecked(*rig, ClassID::Animation));
+        ASSERT_NE(m_Animation, nullptr);
+        m_Animation->m_PlayAutomatically = false;
+        for (const char* name : {"run", "jump", "jumpShort", "landing", "landingSoft", "landingHard", "stop",
+                                 "stumbleSideLow", "fallBegin", "roll", "jumpFollow", "fallFollow"})
+        {
+            auto* clip = static_cast<AnimationClip*>(
+                Object::Produce(AnimationClip::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+            clip->SetName(name);
+            clip->m_Legacy = true;
+            m_Clips.push_back(clip->GetInstanceID());
+            m_Animation->m_Animations.push_back(PPtr<AnimationClip>(clip->GetInstanceID()));
+        }
+        m_ModelId = Native(AddScript(player, "CharacterModel"))->GetInstanceID();
+        Skarrow_Character_Initialize(Player(), nullptr);
+        ASSERT_NE(Model()->mainPlayer, nullptr);
+        ASSERT_TRUE(Skarrow_AnimationPlayer_get_HasAnimation(Model()->mainPlayer, nullptr));
+    }
+    void TearDown() override
+    {
+        for (int32_t id : m_Clips)
+            if (Object* clip = Object::IDToPointer(id))
+                DestroyObjectImmediate(clip);
+        RunSession::TearDown();
+    }
+    Skarrow_CharacterModel_t* Model() const { return ManagedOf<Skarrow_CharacterModel_t>(m_ModelId); }
+    // The names of the clips playing, in the animation's order.
+    std::string Playing() const
+    {
+        std::string names;
+        for (const char* name : {"run", "jump", "jumpShort", "landing", "landingSoft", "landingHard", "stop",
+                                 "stumbleSideLow", "fallBegin", "roll", "jumpFollow", "fallFollow"})
+            if (m_Animation->IsPlaying(name))
+                names += std::string(names.empty() ? "" : " ") + name;
+        return names;
+    }
+    static std::string Text(QorvString* text)
+    {
+        std::string out;
+        for (int32_t i = 0; text != nullptr && i < text->length; ++i)
+            out += char(text->chars[i]);
+        return out;
+    }
+
+    Animation* m_Animation = nullptr;
+    std::vector<int32_t> m_Clips;
+    int32_t m_ModelId = 0;
+};
+
+// A jump of 0 or above half the base height (20) plays the jump list, one of 10 the short jump.
+TEST_F(RunSessionModel, JumpsPickTheirListByHalfTheBaseHeight)
+{
+    const struct
+    {
+        float height;
+        const char* clip;
+    } cases[] = {{0.0f, "jump"}, {10.0f, "jumpShort"}, {25.0f, "jump"}};
+    for (const auto& c : cases)
+    {
+        m_Animation->Stop();
+        Skarrow_CharacterModel_OnJumped(Model(), c.height, false, nullptr);
+        EXPECT_EQ(Text(Model()->currentClip), c.clip) << c.height;
+        EXPECT_TRUE(m_Animation->IsPlaying(c.clip)) << c.height;
+    }
+    // The character's own jump reaches the model through its Jumped event.
+    m_Animation->Stop();
+    Skarrow_Character_TryJump(Player(), nullptr);
+    EXPECT_EQ(Text(Model()->currentClip), "jump");
+    Frames(1);
+    EXPECT_TRUE(m_Animation->IsPlaying("jump"));
+}
+
+// -20 cross-fades the run; -40 plays the soft landing, -150 the landing, with the run queued.
+TEST_F(RunSessionModel, LandingsPlayTheClipOfTheirVelocityBand)
+{
+    const struct
+    {
+        float velocity;
+        const char* playing;
+    } cases[] = {{-20.0f, "run"}, {-40.0f, "landingSoft"}, {-150.0f, "landing"}, {-151.0f, "landingHard"}};
+    for (const auto& c : cases)
+    {
+        m_Animation->Stop();
+        Player()->verticalVelocity = c.velocity;
+        Skarrow_CharacterModel_OnLanded(Model(), Player(), nullptr);
+        EXPECT_EQ(Playing(), c.playing) << c.velocity;
+    }
+}
+
+// A side-of-the-track stumble with code 2 plays nothing at once: the run is only queued behind the
+// playing clip. PlayRun does nothing while falling or after a stop.
+TEST_F(RunSessionModel, ASideStumbleWithCode2OnlyQueuesTheRunAndPlayRunWaitsWhileFalling)
+{
+    m_Animation->Stop();
+    Skarrow_AnimationPlayer_Play(Model()->mainPlayer, qorv::codegen::NewString("jump"), nullptr);
+    Skarrow_CharacterModel_OnStumbled(Model(), 2, 2, 1, nullptr, false, nullptr);
+    EXPECT_EQ(Playing(), "jump");
+    Skarrow_CharacterModel_OnStumbled(Model(), 2, 0, 1, nullptr, false, nullptr);
+    EXPECT_EQ(Playing(), "jump stumbleSideLow");
+
+    m_Animation->Stop();
+    Player()->isFalling = true;
+    Skarrow_CharacterModel_PlayRun(Model(), nullptr);
+    EXPECT_EQ(Playing(), "");
+    Player()->isFalling = false;
+    Skarrow_CharacterModel_OnMotionStopped(Model(), nullptr);
+    EXPECT_EQ(Playing(), "stop");
+    m_Animation->Stop();
+    Skarrow_CharacterModel_PlayRun(Model(), nullptr);
+    EXPECT_EQ(Playing(), "");
+    Skarrow_CharacterModel_ResetEffects(Model(), nullptr);
+    Frames(1);
+    Skarrow_CharacterModel_PlayRun(Model(), nullptr);
+    EXPECT_EQ(Playing(), "run");
+    // The run plays at the speed ratio, or at the override while it is on.
+    EXPECT_FLOAT_EQ(m_Animation->GetState("run")->GetSpeed(), Skarrow_GameSession_get_SpeedRatio(Session(), nullptr));
+}
+
+// The character's roll reaches the model: the roll clip plays until its length has passed, then
+// the model ends the roll. A follow in the air plays the jump
+// follow, or the fall follow after a fall's start.
+TEST_F(RunSessionModel, RollsEndWithTheirClipAndAirborneFollowsPickTheirList)
+{
+    StartRun();
+    Frames(2);
+    m_Animation->Stop();
+    Skarrow_Character_Roll(Player(), nullptr);
+    EXPECT_TRUE(Model()->rollInProgress);
+    EXPECT_TRUE(m_Animation->IsPlaying("roll"));
+    const float length = m_Animation->GetState("roll")->GetLength();
+    const int32_t frames = FramesUntil([&] { return !Model()->rollInProgress; }, 240);
+    EXPECT_NEAR(float(frames) / 60.0f, length, 2.0f / 60.0f);
+    EXPECT_FALSE(Player()->isRolling);
+
+    m_Animation->Stop();
+    Skarrow_CharacterModel_PlayAirborneFollow(Model(), nullptr);
+    EXPECT_EQ(Playing(), "jumpFollow");
+    m_Animation->Stop();
+    Skarrow_CharacterModel_OnFallStarted(Model(), nullptr);
+    EXPECT_EQ(Playing(), "fallBegin");
+    Skarrow_CharacterModel_PlayAirborneFollow(Model(), nullptr);
+    EXPECT_FALSE(Model()->fallingClip);
+    EXPECT_TRUE(m_Animation->IsPlaying("fallFollow"));
+}
+
+// A clip event goes onto the clip while the model has its player; without one nothing is added.
+TEST_F(RunSessionModel, AddClipEventAddsToTheClipThroughTheMainPlayer)
+{
+    auto* clip = static_cast<AnimationClip*>(Object::IDToPointer(m_Clips[1]));
+    ASSERT_NE(clip, nullptr);
+    auto* managedClip = reinterpret_cast<VexelEngine_AnimationClip_t*>(Scripting::GetOrCreateManagedObject(clip));
+    const size_t events = clip->m_Events.size();
+    Skarrow_CharacterModel_AddClipEvent(Model(), managedClip, 0.1f, qorv::codegen::NewString("OnTakeOff"), nullptr);
+    EXPECT_EQ(clip->m_Events.size(), events + 1);
+    Model()->mainPlayer = nullptr;
+    Skarrow_CharacterModel_AddClipEvent(Model(), managedClip, 0.2f, qorv::codegen::NewString("OnTakeOff"), nullptr);
+    EXPECT_EQ(clip->m_Events.size(), events + 1);
+}
+
+// The names' random choices: a one-name list gives its name even when excluded; every name excluded
+// (or an empty list) gives the first name (or none) instead of drawing from nothing.
+TEST_F(RunSessionModel, RandomExcludingNeverDrawsFromAnEmptyRemainder)
+{
+    Skarrow_CharacterAnimationNames_t* names = Model()->names;
+    auto list = [](std::initializer_list<const char*> texts)
+    {
+        QorvArray* made = qorv::codegen::NewArray(qorv_defaults.stringClass, int32_t(texts.size()));
+        int32_t i = 0;
+        for (const char* text : texts)
+            qorv::codegen::ArrayElement<QorvString*>(made, i++) = qorv::codegen::NewString(text);
+        return made;
+    };
+    EXPECT_EQ(Text(Skarrow_CharacterAnimationNames_RandomExcluding(names, list({"a"}), list({"a"}), nullptr)), "a");
+    EXPECT_EQ(Text(Skarrow_CharacterAnimationNames_RandomExcluding(names, list({"a", "b"}), list({"b", "a"}), nullptr)),
+              "a");
+    EXPECT_EQ(Skarrow_CharacterAnimationNames_RandomExcluding(names, list({}), list({"a"}), nullptr), nullptr);
+    for (int32_t i = 0; i < 20; ++i)
+        EXPECT_EQ(Text(Skarrow_CharacterAnimationNames_RandomOtherThan(names, list({"a", "b", "c"}),
+                                                                       qorv::codegen::NewString("b"), nullptr))
+                      .size(),
+                  1u);
+    for (int32_t i = 0; i < 20; ++i)
+        EXPECT_NE(Text(Skarrow_CharacterAnimationNames_RandomOtherThan(names, list({"a", "b"}),
+                                                                       qorv::codegen::NewString("b"), nullptr)),
+                  "b");
+    QorvArray* pair = Skarrow_CharacterAnimationNames_RandomPair(list({"a", "b"}), list({"x"}), nullptr);
+    ASSERT_EQ(qorv::codegen::ArrayLength(pair), 2);
+    EXPECT_EQ(Text(qorv::codegen::ArrayElement<QorvString*>(pair, 0)), "a");
+    EXPECT_EQ(Text(qorv::codegen::ArrayElement<QorvString*>(pair, 1)), "x");
+    EXPECT_EQ(qorv::codegen::ArrayLength(Skarrow_CharacterAnimationNames_RandomPair(list({}), list({"x"}), nullptr)), 0);
+    // Every list starts with its default name.
+    EXPECT_EQ(Text(Skarrow_CharacterModel_PickName(Model(), 3, nullptr)), "run");
+    EXPECT_EQ(Text(Skarrow_CharacterModel_PickName(Model(), 9, nullptr)), "clip9");
+    EXPECT_EQ(Skarrow_CharacterAnimationNames_GetList(names, 45, nullptr), nullptr);
+}
+
+// A destroyed model has left the character's events: a jump and a stop play nothing; its
+// reactions called on the destroyed model do nothing either.
+TEST_F(RunSessionModel, ADestroyedModelLeavesTheCharactersEvents)
+{
+    VexelEngine_Object_DestroyImmediate_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(Model()), nullptr);
+    EXPECT_EQ(Model(), nullptr);
+    m_Animation->Stop();
+    Skarrow_Character_TryJump(Player(), nullptr);
+    Skarrow_Character_StopMotion(Player(), nullptr);
+    EXPECT_EQ(Playing(), "");
+    EXPECT_EQ(Player()->jumped, nullptr);
+}
+
+// A MotionStopped handler ahead of the model's that destroys the model: the raise goes on with the
+// list it read, and the model's reaction finds the model gone and plays nothing.
+TEST_F(RunSessionModel, AStopHandlerThatDestroysTheModelStopsItsReaction)
+{
+    auto* model = Model();
+    Player()->motionStopped = nullptr;
+    Skarrow_Character_add_MotionStopped(Player(), SkarrowTests_RunSessionHandlers_DestroyingHandler(nullptr), nullptr);
+    Skarrow_CharacterModel_OnDestroy(model, nullptr);
+    Skarrow_CharacterModel_Initialize(model, nullptr);
+    Doom(model);
+    m_Animation->Stop();
+    Skarrow_Character_StopMotion(Player(), nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "destroyed;");
+    EXPECT_EQ(Model(), nullptr);
+    EXPECT_EQ(Playing(), "");
+    SkarrowTestRecord::Calls().clear();
+}
+
 // --- The character's motion events ------------------------------------------------------------------
 
 // A jump raises Jumped with the base height, its descent FallStarted and the touchdown Landed; a
@@ -2249,22 +2647,6 @@ protected:
         AddScript(*prefab, "Coin");
         Manager()->coinPrefab =
             reinterpret_cast<VexelEngine_Transform_t*>(Scripting::GetOrCreateManagedObject(prefab->GetTransform()));
-        // The pool is filled up front with instances that carry the coin behaviour, which every
-        // spawn then hands out again.
-        std::vector<VexelEngine_Transform_t*> made;
-        for (int32_t i = 0; i < 40; ++i)
-        {
-            VexelEngine_Transform_t* instance = Skarrow_ObjectPool_Spawn(Manager()->coinPrefab, nullptr);
-            ASSERT_NE(instance, nullptr);
-            GameObject* owner = GameObjectOf(reinterpret_cast<QorvObject*>(instance));
-            if (owner->QueryComponent<BoxCollider>() == nullptr)
-                AddComponentByName(*owner, "BoxCollider", nullptr);
-            owner->QueryComponent<BoxCollider>()->SetIsTrigger(true);
-            AddScript(*owner, "Coin");
-            made.push_back(instance);
-        }
-        for (VexelEngine_Transform_t* instance : made)
-            Skarrow_ObjectPool_Despawn(instance, nullptr);
         Session()->targetSpeed = 110.0f;
     }
     Skarrow_Jetpack_t* Pack() const { return ManagedOf<Skarrow_Jetpack_t>(m_JetpackId); }
@@ -2446,5 +2828,277 @@ TEST_F(RunSessionCoinRows, ACollectHandlerThatDestroysTheRowLeavesTheCoinsConsis
     Skarrow_GameSession_set_Speed(Session(), 150.0f, nullptr); // no handler of the destroyed row runs
     Skarrow_GameSession_SetSpeedRaw(Session(), 0.0f, nullptr);
     SkarrowTestRecord::Calls().clear();
+}
+
+// A trail of 240 from 100 ahead spawns one coin per frame (the first as it starts), eight in all, 30 apart at lane
+// offsets of the curve and the height; clearing counts all eight and despawns the seven still live.
+TEST_F(RunSessionCoinRows, TheJetpacksTrailSpawnsOneCoinPerFrameAndClearingCountsThemAll)
+{
+    const float start = Player()->distance + 100.0f;
+    Skarrow_Jetpack_SpawnCoinTrail(Pack(), start, 240.0f, 50.0f, nullptr);
+    ASSERT_NE(Pack()->trailCurve, nullptr);
+    // The routine's first step runs as it starts.
+    std::vector<int32_t> counts{Pack()->trailCoinCount};
+    for (int32_t i = 0; i < 9; ++i)
+    {
+        Frames(1);
+        counts.push_back(Pack()->trailCoinCount);
+    }
+    EXPECT_EQ(counts, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 8, 8}));
+    for (int32_t i = 0; i < Pack()->trailCoinCount; ++i)
+    {
+        auto* coin = qorv::codegen::ArrayElement<Skarrow_Coin_t*>(Pack()->trailCoins, i);
+        const Vector3f at = VexelEngine_Transform_get_position(
+            VexelEngine_Component_get_transform_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(coin), nullptr),
+            nullptr);
+        EXPECT_NEAR(at.z, start + 30.0f * float(i), 0.01f) << i;
+        EXPECT_NEAR(at.y, 50.0f, 0.01f) << i;
+        EXPECT_GE(at.x, -20.01f) << i;
+        EXPECT_LE(at.x, 20.01f) << i;
+        // The first straight is in the middle lane.
+        if (i < 3)
+        {
+            EXPECT_NEAR(at.x, 0.0f, 0.01f) << i;
+        }
+    }
+    const int32_t live = Manager()->activeCount;
+    Skarrow_Coin_Collect(qorv::codegen::ArrayElement<Skarrow_Coin_t*>(Pack()->trailCoins, 2), nullptr);
+    Frames(1);
+    ASSERT_EQ(Manager()->activeCount, live - 1);
+    Skarrow_Jetpack_ClearCoins(Pack(), nullptr);
+    EXPECT_EQ(Statistics()->cleared, 8);
+    EXPECT_EQ(Pack()->trailCoinCount, 0);
+    Frames(1);
+    EXPECT_EQ(Manager()->activeCount, live - 8);
+    Pack()->chargeLevel = 1;
+    EXPECT_FLOAT_EQ(Skarrow_Jetpack_GetLandingPickupHeight(Pack(), nullptr), 110.0f);
+
+    // The run objects' reset clears a running trail's coins and ends the flight's plan.
+    Skarrow_Jetpack_SpawnCoinTrail(Pack(), start + 400.0f, 90.0f, 50.0f, nullptr);
+    Frames(2);
+    ASSERT_EQ(Pack()->trailCoinCount, 3);
+    Pack()->isActive = true;
+    Pack()->landingDistance = 900;
+    Skarrow_Jetpack_OnRunObjectsReset(Pack(), nullptr);
+    EXPECT_EQ(Pack()->trailCoinCount, 0);
+    EXPECT_EQ(Statistics()->cleared, 11);
+    EXPECT_EQ(Pack()->landingDistance, 0);
+    EXPECT_FALSE(Pack()->isActive);
+}
+
+// The second ride's bounce start: the defaults lay no rows and, with no prize weights, place no
+// prize; rowEnd 5 lays rows of three at 320, 480 and 640 ahead; weight 3 puts its kind three times
+// in the draw; the prize lies 20 beyond the arc's end and 10 above its end height. A down swipe
+// ends the bounce back on the default ride.
+TEST_F(RunSessionCoinRows, TheBounceLaysItsRowsAndPrizeAndADownSwipeEndsIt)
+{
+    GameObject* host = CreateGameObject("SecondRide", "Transform", nullptr);
+    const int32_t rideId = Native(AddScript(*host, "SecondRide"))->GetInstanceID();
+    auto ride = [&] { return ManagedOf<Skarrow_SecondRide_t>(rideId); };
+    const float start = Player()->distance;
+    const int32_t live = Manager()->activeCount;
+    auto* routine = reinterpret_cast<Skarrow_SecondRideRoutine_t*>(Skarrow_SecondRide_GetRoutine(ride(), nullptr));
+    EXPECT_TRUE(Skarrow_SecondRideRoutine_MoveNext(routine, nullptr));
+    EXPECT_TRUE(ride()->isActive);
+    EXPECT_EQ(Manager()->activeCount, live);
+    EXPECT_FALSE(ride()->prizePlaced);
+    Skarrow_SecondRide_Cancel(ride(), nullptr);
+
+    QorvClass* entryClass = GameClass("PrizeEntry");
+    QorvArray* entries = qorv::codegen::NewArray(entryClass, 2);
+    const int32_t kinds[2][2] = {{4, 3}, {7, 0}};
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        auto* entry = qorv::codegen::New<Skarrow_PrizeEntry_t>(entryClass);
+        entry->pickupKind = kinds[i][0];
+        entry->weight = kinds[i][1];
+        qorv::codegen::ArrayElement<Skarrow_PrizeEntry_t*>(entries, i) = entry;
+    }
+    ride()->prizeEntries = entries;
+    Skarrow_SecondRide_RebuildPrizeKinds(ride(), nullptr);
+    ASSERT_EQ(qorv::codegen::ArrayLength(ride()->prizeKinds), 3);
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(qorv::codegen::ArrayElement<int32_t>(ride()->prizeKinds, i), 4);
+    ride()->rowEnd = 5;
+    routine = reinterpret_cast<Skarrow_SecondRideRoutine_t*>(Skarrow_SecondRide_GetRoutine(ride(), nullptr));
+    EXPECT_TRUE(Skarrow_SecondRideRoutine_MoveNext(routine, nullptr));
+    EXPECT_EQ(Manager()->activeCount, live + 9);
+    EXPECT_EQ(ride()->rowCoinCount, 9);
+    std::vector<float> rows;
+    for (int32_t i = live; i < Manager()->activeCount; ++i)
+    {
+        auto* coin = qorv::codegen::ArrayElement<Skarrow_Coin_t*>(Manager()->activeCoins, i);
+        const float z = std::round(VexelEngine_Transform_get_position(
+                                       VexelEngine_Component_get_transform_Wrapper(
+                                           reinterpret_cast<VexelEngine_Component_t*>(coin), nullptr),
+                                       nullptr)
+                                       .z -
+                                   start);
+        if (rows.empty() || rows.back() != z)
+            rows.push_back(z);
+    }
+    EXPECT_EQ(rows, (std::vector<float>{320.0f, 480.0f, 640.0f}));
+    ASSERT_TRUE(ride()->prizePlaced);
+    EXPECT_EQ(ride()->prizeKind, 4);
+    EXPECT_NEAR(ride()->prizePosition.z, ride()->endDistance + 20.0f, 0.01f);
+    EXPECT_NEAR(ride()->prizePosition.y, Skarrow_SecondRide_ArcHeightAt(ride(), 1.0f, nullptr) + 10.0f, 0.01f);
+    EXPECT_TRUE(ride()->prizePosition.x == -20.0f || ride()->prizePosition.x == 0.0f ||
+                ride()->prizePosition.x == 20.0f);
+
+    Skarrow_SecondRide_OnSwipe(ride(), 1, nullptr);
+    EXPECT_FALSE(ride()->isActive);
+    EXPECT_FALSE(Skarrow_SecondRideRoutine_MoveNext(routine, nullptr));
+    EXPECT_EQ(reinterpret_cast<void*>(Session()->currentRide), reinterpret_cast<void*>(Session()->defaultRide));
+}
+
+// --- A scripted run ----------------------------------------------------------------------------------
+
+// A run over one chunk laid out in the test: coin rows along straight 90-long paths in lanes 1, 0
+// and 2, and a solid box 16 wide, 10 high and 20 deep in lane 1 beyond them. The character wears a
+// trigger body sensor (a body without gravity, its axes frozen, 4 wide, 8 high, 6 deep) and is steered by swipes of the
+// touch screen; the coins come from the coin manager's pool.
+class RunSessionScriptedRun : public RunSessionGestures
+{
+protected:
+    void SetUp() override
+    {
+        RunSessionGestures::SetUp();
+        Skarrow_CoinStatistics_Reset(nullptr);
+        GameObject* manager = CreateGameObject("CoinManager", "Transform", nullptr);
+        auto* coins = reinterpret_cast<Skarrow_CoinManager_t*>(AddScript(*manager, "CoinManager"));
+        GameObject* prefab = CreateGameObject("CoinPrefab", "Transform", "BoxCollider", nullptr);
+        prefab->QueryComponent<BoxCollider>()->SetIsTrigger(true);
+        prefab->SetActive(false);
+        AddScript(*prefab, "Coin");
+        coins->coinPrefab =
+            reinterpret_cast<VexelEngine_Transform_t*>(Scripting::GetOrCreateManagedObject(prefab->GetTransform()));
+        Object* native = Object::IDToPointer(m_PlayerId);
+        ASSERT_NE(native, nullptr);
+        GameObject& player = static_cast<Vexel::Component*>(native)->GetGameObject();
+        GameObject* body = CreateGameObject("Body Sensor", "Transform", "BoxCollider", "Rigidbody", nullptr);
+        body->QueryComponent<BoxCollider>()->SetSize(Vector3f(4, 8, 6));
+        body->QueryComponent<BoxCollider>()->SetIsTrigger(true);
+        body->QueryComponent<Rigidbody>()->SetUseGravity(false);
+        body->QueryComponent<Rigidbody>()->SetConstraints(126); // every position and rotation axis frozen
+        SetParent(*body->GetTransform(), player.GetTransform(), kSetParentKeepLocal);
+        SetPosition(*body->GetTransform(), player.GetTransform()->GetPosition() + Vector3f(0, 4, 0));
+        AddScript(*body, "CollisionSensor");
+        Skarrow_Character_AttachBodySensor(Player(), nullptr);
+    }
+    void TearDown() override
+    {
+        Skarrow_CoinStatistics_Reset(nullptr);
+        RunSessionGestures::TearDown();
+    }
+    static Skarrow_CoinStatistics_StaticFields* Statistics()
+    {
+        return Skarrow_CoinStatistics_Statics(GameClass("CoinStatistics"));
+    }
+    // A straight row of the chunk, `along` from its start, over the lane.
+    void AddRow(GameObject& chunk, int32_t lane, float along)
+    {
+        GameObject* row = CreateGameObject("Row", "Transform", nullptr);
+        SetParent(*row->GetTransform(), chunk.GetTransform(), kSetParentKeepLocal);
+        SetLocalPosition(*row->GetTransform(), Vector3f(20.0f * float(lane - 1), 4.0f, along));
+        GameObject* path = CreateGameObject("Path", "Transform", nullptr);
+        SetParent(*path->GetTransform(), row->GetTransform(), kSetParentKeepLocal);
+        SetLocalPosition(*path->GetTransform(), Vector3f(0, 0, 0));
+        AddScript(*path, "CurvePath");
+        for (int32_t i = 0; i < 2; ++i)
+        {
+            GameObject* point = CreateGameObject(i == 0 ? "P0" : "P1", "Transform", nullptr);
+            SetParent(*point->GetTransform(), path->GetTransform(), kSetParentKeepLocal);
+            SetLocalPosition(*point->GetTransform(), Vector3f(0, 0, 90.0f * float(i)));
+            auto* control = reinterpret_cast<Skarrow_CurveControlPoint_t*>(AddScript(*point, "CurveControlPoint"));
+            control->time = float(i);
+            control->smoothTangents = false;
+        }
+        auto* curve = reinterpret_cast<Skarrow_CoinCurve_t*>(AddScript(*row, "CoinCurve"));
+        curve->kind = 1;
+        curve->scaleMode = 0;
+        curve->skipIndex = -1;
+    }
+    // The chunk 60 ahead of the character: made inactive, filled, then activated, which starts the
+    // rows' builds.
+    void MakeChunk()
+    {
+        GameObject* chunk = CreateGameObject("Generated Chunk", "Transform", nullptr);
+        chunk->SetActive(false);
+        SetPosition(*chunk->GetTransform(), Vector3f(0, 0, Player()->distance + 60.0f));
+        auto* piece = reinterpret_cast<Skarrow_Chunk_t*>(AddScript(*chunk, "Chunk"));
+        piece->numBlocks = 6;
+        AddRow(*chunk, 1, 0.0f);
+        AddRow(*chunk, 0, 180.0f);
+        AddRow(*chunk, 2, 330.0f);
+        GameObject* box = CreateGameObject("Obstacle", "Transform", "BoxCollider", nullptr);
+        box->QueryComponent<BoxCollider>()->SetSize(Vector3f(16, 10, 20));
+        SetParent(*box->GetTransform(), chunk->GetTransform(), kSetParentKeepLocal);
+        SetLocalPosition(*box->GetTransform(), Vector3f(0, 5, 520));
+        chunk->SetActive(true);
+    }
+};
+
+// The run's log: per frame, the coins spawned, the coins collected in each lane and the crash (a
+// swipe's four frames are logged together at its last).
+TEST_F(RunSessionScriptedRun, ARunOverAChunkWithThreeRowsAndAnObstacleMatchesItsGolden)
+{
+    StartRun();
+    MakeChunk();
+    std::ostringstream log;
+    int32_t spawned = 0, lanes[3] = {0, 0, 0};
+    bool crashed = false;
+    int32_t frame = 0;
+    auto record = [&]
+    {
+        Skarrow_CoinStatistics_StaticFields* statistics = Statistics();
+        const int32_t now[3] = {statistics->lane0, statistics->lane1, statistics->lane2};
+        if (statistics->spawned != spawned)
+            log << "frame " << frame << ": spawned " << statistics->spawned - spawned << " (" << statistics->spawned
+                << ")\n";
+        spawned = statistics->spawned;
+        for (int32_t lane = 0; lane < 3; ++lane)
+        {
+            if (now[lane] != lanes[lane])
+                log << "frame " << frame << ": collected " << now[lane] - lanes[lane] << " in lane " << lane << "\n";
+            lanes[lane] = now[lane];
+        }
+        Skarrow_GameSession_t* session = Session();
+        if (!crashed && session != nullptr && session->hasCrashed)
+        {
+            crashed = true;
+            log << "frame " << frame << ": crash, cause " << Player()->crashCause << ", lane " << Player()->lane
+                << "\n";
+        }
+    };
+    // Frames until the frame number (Stroke takes four).
+    auto until = [&](int32_t end)
+    {
+        while (frame < end && !crashed)
+        {
+            Frames(1);
+            ++frame;
+            record();
+        }
+    };
+    auto swipe = [&](float dx)
+    {
+        Stroke(500, 300, dx, 0);
+        frame += 4;
+        record();
+    };
+    until(100);
+    swipe(-300); // to lane 0
+    until(190);
+    swipe(300); // to lane 1
+    swipe(300); // to lane 2
+    until(270);
+    swipe(-300); // back to lane 1, in front of the obstacle
+    until(420);
+    log << "spawned " << Statistics()->spawned << ", collected " << Statistics()->collected << " (" << lanes[0] << " "
+        << lanes[1] << " " << lanes[2] << ")" << (crashed ? ", crashed" : ", no crash") << "\n";
+    std::ifstream golden(std::string(SKARROW_TESTS_DATA) + "/RunSessionScriptedRunGolden.txt");
+    std::stringstream expected;
+    expected << golden.rdbuf();
+    EXPECT_EQ(log.str(), expected.str());
 }
 } // namespace

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -39,6 +40,8 @@
 #include "Skarrow/EnvironmentEntry.h"
 #include "Skarrow/TransientRouteObject.h"
 #include "Runtime/Managers/ResourceManager.h"
+#include "Tools/DataBuilder/PlayerDataBuilder.h"
+#include "VexelEngine/Resources.h"
 #include "Libraries/libqorv/utils/StringUtils.h"
 #include "Skarrow/Character.h"
 #include "Skarrow/Chunk.h"
@@ -49,6 +52,25 @@
 #include "Skarrow/EnvironmentSlot.h"
 #include "Skarrow/Layers.h"
 #include "SkarrowTests/TrackRouteObstacle.h"
+#include "SkarrowTests/TrackRouteChunkWatcher.h"
+#include "Runtime/Managers/TagManager.h"
+#include "Platform/Device/DeviceFolders.h"
+#include "Skarrow/ChildRouteBuilder.h"
+#include "Skarrow/MainRouteBuilder.h"
+#include "Skarrow/MainBuilderRouteSection.h"
+#include "Skarrow/RangeBuilderRouteSection.h"
+#include <cstddef>
+#include "Skarrow/PlayerProfile.h"
+#include "Skarrow/FlaggedObjectLink.h"
+#include "Skarrow/ObstacleLayout.h"
+#include "Skarrow/ObstacleLimit.h"
+#include "Skarrow/ObstacleRequirement.h"
+#include "Skarrow/OverlayRenderQueue.h"
+#include "Skarrow/TriggerRelay.h"
+#include "Skarrow/RandomGenerator.h"
+#include <algorithm>
+#include "Runtime/Physics/Rigidbody.h"
+#include <limits>
 #include "Skarrow/ChunkPosition.h"
 #include "Skarrow/CurrentSectionChangedEventArgs.h"
 #include "Skarrow/EnvironmentKind.h"
@@ -170,11 +192,35 @@ protected:
         return chunk;
     }
 
+    // A chunk prefab of the data builder's track prefabs (written beside the test's data folder and
+    // listed as resources), loaded as the game loads resources.
+    TrackChunk* LoadChunkPrefab(const char* path)
+    {
+        if (!m_TrackPrefabsListed)
+        {
+            EXPECT_TRUE(WriteTrackPrefabs(m_Temp.Path().c_str())) << LogText();
+            EXPECT_TRUE(ListTrackPrefabs(m_Temp.Path().c_str()));
+            m_TrackPrefabsListed = true;
+        }
+        auto* loaded = VexelEngine_Resources_Load_String(qorv::codegen::NewString(path), nullptr);
+        auto* prefab = dynamic_cast<GameObject*>(loaded != nullptr ? Native(reinterpret_cast<QorvObject*>(loaded)) : nullptr);
+        EXPECT_NE(prefab, nullptr) << path;
+        if (prefab == nullptr)
+            return nullptr;
+        for (size_t i = 0; i < prefab->GetComponentCount(); ++i)
+            if (prefab->GetComponentAtIndex(i).Is<CilBehaviour>())
+                return reinterpret_cast<TrackChunk*>(Scripting::GetOrCreateManagedObject(&prefab->GetComponentAtIndex(i)));
+        ADD_FAILURE() << path << " has no script";
+        return nullptr;
+    }
+
     TrackPiece* MakePiece(const char* name, std::initializer_list<TrackChunk*> chunks)
     {
         GameObject* object = CreateGameObject(name, "Transform", nullptr);
         SetPosition(*object->GetTransform(), Vector3f(0, -10000, 0));
         auto* piece = reinterpret_cast<TrackPiece*>(AddPrefabScript(*object, "SectionChunkSet"));
+        // The tests' pieces may follow themselves; the cooldown cases set their own.
+        piece->usageRule->cooldownUses = 0;
         // One chunk is the start stage; the first of more is the start, the last the end and those
         // between the middle (one middle chunk per use).
         const std::vector<Skarrow_Chunk_t*> list(chunks.begin(), chunks.end());
@@ -223,7 +269,9 @@ protected:
 
     // The run's scene and a route manager in it whose default section lays a start piece of one
     // 2-block chunk, then middle pieces of a 2-block and a 4-block chunk.
-    void MakeRouteScene()
+    // With `makeDefault` the manager's default section is the one it makes (after the chunk
+    // prefabs are loaded) in place of the main section of short and long chunks.
+    void MakeRouteScene(const std::function<TrackSection*()>& makeDefault = nullptr)
     {
         GameObject* ground = CreateGameObject("Ground", "Transform", "BoxCollider", nullptr);
         ground->QueryComponent<BoxCollider>()->SetSize(Vector3f(400, 1, 60000));
@@ -239,11 +287,11 @@ protected:
         GameObject* session = CreateGameObject("Session", "Transform", nullptr);
         AddScript(*session, "TestRide");
         AddScript(*session, "GameSession");
-        m_Short = MakeChunkPrefab("Chunk2", 2);
-        m_Long = MakeChunkPrefab("Chunk4", 4);
+        m_Short = LoadChunkPrefab("Prefabs/Track/Chunk2");
+        m_Long = LoadChunkPrefab("Prefabs/Track/Chunk4");
         TrackPiece* start = MakePiece("StartPiece", {m_Short});
         TrackPiece* middle = MakePiece("MiddlePiece", {m_Short, m_Long});
-        m_Default = MakeSectionPrefab("MainSection", start, {middle});
+        m_Default = makeDefault ? makeDefault() : MakeSectionPrefab("MainSection", start, {middle});
         GameObject* managerObject = CreateGameObject("RouteManager", "Transform", nullptr);
         m_ManagerId = Native(AddScript(*managerObject, "RouteManager"))->GetInstanceID();
         Manager()->defaultSectionPrefab = m_Default;
@@ -317,6 +365,7 @@ protected:
 
     int32_t m_PlayerId = 0;
     int32_t m_NextChunkId = 0;
+    bool m_TrackPrefabsListed = false;
     int32_t m_ManagerId = 0;
     TrackChunk* m_Short = nullptr;
     TrackChunk* m_Long = nullptr;
@@ -896,6 +945,133 @@ TEST_F(TrackRoute, AChunkHasItsVolumeItsAllowedKindsAndItsBlocks)
         EXPECT_EQ(Skarrow_Chunk_BlockIndexAt(Vector3f(0, 0, row.z), nullptr), row.block) << row.z;
 }
 
+// The data builder's chunk prefabs of 1, 2, 4 and 6 blocks load with their ids and lengths, a
+// ground box on the layer "Ground" as long as the chunk and, from 2 blocks on, an obstacle box on
+// the layer "Obstacle"; the prefab holds none of the children an instance makes when it wakes, and
+// an instance's volume is as long as the chunk and carries the chunk-volume tag of the tag manager.
+TEST_F(TrackRoute, TheDataBuildersChunkPrefabsHaveTheirBlocksCollidersLayersAndTags)
+{
+    MakeRouteScene();
+    TagManager& tags = GetTagManager();
+    for (const char* tag : kGameTags)
+        EXPECT_GE(tags.TagFromName(tag), int32_t(TagManager::kFirstUserTag)) << tag;
+    struct
+    {
+        const char* path;
+        int32_t blocks;
+        int32_t id;
+    } const cases[] = {{"Prefabs/Track/Chunk1", 1, 101},
+                       {"Prefabs/Track/Chunk2", 2, 102},
+                       {"Prefabs/Track/Chunk4", 4, 104},
+                       {"Prefabs/Track/Chunk6", 6, 106}};
+    for (const auto& c : cases)
+    {
+        TrackChunk* prefab = LoadChunkPrefab(c.path);
+        ASSERT_NE(prefab, nullptr) << c.path;
+        EXPECT_EQ(Skarrow_Chunk_get_Id(prefab, nullptr), c.id) << c.path;
+        EXPECT_EQ(Skarrow_Chunk_get_NumBlocks(prefab, nullptr), c.blocks) << c.path;
+        EXPECT_EQ(Skarrow_Chunk_get_Length(prefab, nullptr), c.blocks * 90) << c.path;
+        EXPECT_TRUE(Skarrow_Chunk_get_CanRepeat(prefab, nullptr)) << c.path;
+        GameObject* root = GameObjectOf(reinterpret_cast<QorvObject*>(prefab));
+        ASSERT_NE(root, nullptr);
+        EXPECT_TRUE(root->IsPersistent()) << c.path;
+        Transform* transform = root->GetTransform();
+        ASSERT_EQ(transform->GetChildrenCount(), c.blocks > 1 ? 2u : 1u) << c.path;
+        const float length = float(c.blocks * 90);
+        struct
+        {
+            const char* name;
+            Vector3f size;
+            Vector3f position;
+        } const boxes[] = {{"Ground", Vector3f(60, 1, length), Vector3f(0, -0.5f, length / 2)},
+                           {"Obstacle", Vector3f(10, 10, 10), Vector3f(20, 5, length / 2)}};
+        for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
+        {
+            GameObject& child = transform->GetChild(i).GetGameObject();
+            EXPECT_STREQ(child.GetName(), boxes[i].name) << c.path;
+            EXPECT_STREQ(tags.NameOfLayer(child.GetLayer()).c_str(), boxes[i].name) << c.path;
+            BoxCollider* box = child.QueryComponent<BoxCollider>();
+            ASSERT_NE(box, nullptr) << c.path << " " << boxes[i].name;
+            EXPECT_EQ(box->GetSize(), boxes[i].size) << c.path << " " << boxes[i].name;
+            EXPECT_EQ(transform->GetChild(i).GetLocalPosition(), boxes[i].position) << c.path;
+        }
+    }
+    // A spawned 6-block chunk: its volume is 540 long and tagged.
+    TrackChunk* six = LoadChunkPrefab("Prefabs/Track/Chunk6");
+    TrackPiece* piece = MakePiece("SixPiece", {six});
+    TrackSection* prefab = MakeSectionPrefab("SixSection", piece, {});
+    TrackBuilder* builder = BuilderOf(LooseSection(prefab, 1, 1));
+    Skarrow_RouteBuilder_Update(builder, 0.0f, nullptr);
+    ASSERT_EQ(ChunkCount(builder), 1);
+    TrackChunk* chunk = TrackAt<Skarrow_Chunk_t*>(Skarrow_RouteBuilder_get_Chunks(builder, nullptr), 0);
+    EXPECT_EQ(Skarrow_Chunk_get_Length(chunk, nullptr), 540);
+    GameObject& volume = static_cast<Vexel::Component*>(
+                             Native(reinterpret_cast<QorvObject*>(Skarrow_Chunk_get_EnvironmentRoot(chunk, nullptr))))
+                             ->GetGameObject();
+    BoxCollider* box = volume.QueryComponent<BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetSize(), Vector3f(70, 20, 540));
+    EXPECT_EQ(box->GetCenter(), Vector3f(0, -9.4f, 270));
+    EXPECT_EQ(int32_t(volume.GetTag()), tags.TagFromName("ChunkVolume"));
+    EXPECT_EQ(Errors(), 0u) << LogText();
+}
+
+// The prefabs are listed only from a folder that holds their file: elsewhere the listing is
+// refused with an error entry.
+TEST_F(TrackRoute, ListingTrackPrefabsFromAFolderWithoutThemIsRefused)
+{
+    const std::string empty = m_Temp.Path() + "/no-track-prefabs";
+    EXPECT_FALSE(ListTrackPrefabs(empty.c_str()));
+    EXPECT_GE(Errors(), 1u);
+}
+
+// A chunk that leaves the route after it was activated raises Changed once; one that was never
+// activated raises nothing; a handler that destroys the chunk it watches leaves the builder sound.
+TEST_F(TrackRoute, AReleasedActivatedChunkRaisesChangedAndItsHandlerMayDestroyIt)
+{
+    MakeRouteScene();
+    TrackBuilder* builder = BuilderOf(LooseSection(m_Default, 1, 1));
+    for (int32_t i = 0; i < 4; ++i)
+        Skarrow_RouteBuilder_Update(builder, 0.0f, nullptr);
+    ASSERT_EQ(ChunkCount(builder), 4);
+    auto watch = [this](TrackBuilder* of, int32_t index, bool destroy)
+    {
+        auto* watcher = qorv::codegen::New<SkarrowTests_TrackRouteChunkWatcher_t>(TestClass("TrackRouteChunkWatcher"));
+        watcher->chunk = TrackAt<Skarrow_Chunk_t*>(Skarrow_RouteBuilder_get_Chunks(of, nullptr), index);
+        watcher->destroyOnChanged = destroy;
+        Skarrow_Chunk_add_Changed(watcher->chunk, SkarrowTests_TrackRouteChunkWatcher_Handler(watcher, nullptr),
+                                  nullptr);
+        return watcher;
+    };
+    auto* first = watch(builder, 0, false);
+    auto* second = watch(builder, 1, true);
+    const std::string firstName = GameObjectOf(reinterpret_cast<QorvObject*>(first->chunk))->GetName();
+    const std::string secondName = GameObjectOf(reinterpret_cast<QorvObject*>(second->chunk))->GetName();
+    const int32_t secondId = Native(reinterpret_cast<QorvObject*>(second->chunk))->GetInstanceID();
+    // Nothing more is added: only the releases change the chunks.
+    Skarrow_RouteBuilder_SetModes(builder, 0, 1, nullptr);
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_RouteBuilder_Update(builder, 351.0f, nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "changed " + firstName + ";");
+    EXPECT_EQ(ChunkCount(builder), 3);
+    Skarrow_RouteBuilder_Update(builder, 531.0f, nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "changed " + firstName + ";changed " + secondName + ";");
+    EXPECT_EQ(ChunkCount(builder), 2);
+    EXPECT_EQ(Object::IDToPointer(secondId), nullptr);
+    Skarrow_RouteBuilder_Update(builder, 532.0f, nullptr);
+
+    // Never activated: released without a word.
+    TrackBuilder* idle = BuilderOf(LooseSection(m_Default, 1, 0));
+    Skarrow_RouteBuilder_Update(idle, 0.0f, nullptr);
+    ASSERT_EQ(ChunkCount(idle), 1);
+    watch(idle, 0, false);
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_RouteBuilder_ReleaseAll(idle, nullptr);
+    EXPECT_EQ(ChunkCount(idle), 0);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "");
+    EXPECT_EQ(Errors(), 0u) << LogText();
+}
+
 // --- Section pieces ---------------------------------------------------------------------------------
 
 // The stages in order with min/max 1/1 giving exactly one middle chunk and 3/5 giving 3, 4 or 5;
@@ -975,6 +1151,7 @@ TEST_F(TrackRoute, NonRepeatingChunksAndTheUsageRule)
     }
 
     Skarrow_SectionUsageRule_t* rule = Skarrow_SectionChunkSet_get_UsageRule(piece, nullptr);
+    rule->cooldownUses = 1;
     rule->minGap = 360;
     EXPECT_TRUE(Skarrow_SectionUsageRule_CanUseAt(rule, -5000, 180, nullptr));
     Skarrow_SectionUsageRule_MarkUsed(rule, 800, 200, nullptr);
@@ -1190,4 +1367,700 @@ TEST_F(TrackRoute, AStageAnswersItsLongestAndShortestChunk)
     TrackPiece* single = MakePiece("Single", {m_Short});
     EXPECT_EQ(Skarrow_SectionChunkSet_MaxChunkLength(single->middleChunks, nullptr), 0);
     EXPECT_EQ(Skarrow_SectionChunkSet_MinChunkLength(single->middleChunks, nullptr), 0);
+}
+
+// --- Route stages, section choice and build directives ----------------------------------------------
+
+
+// Without start sections the first piece is a middle one; with the middle sections limited to one
+// exactly one middle piece is laid, then the end piece, and the builder is finished; without end
+// sections it finishes right after the middle piece.
+TEST_F(TrackRoute, TheStagesRunStartMiddleAndEndAndPassOverEmptyOnes)
+{
+    MakeRouteScene();
+    // The names of a builder's section pieces in order.
+    auto names = [](TrackBuilder* builder)
+    {
+        std::string text;
+        auto* sections = Skarrow_RouteBuilder_get_Sections(builder, nullptr);
+        for (int32_t i = 0; i < sections->_size; ++i)
+        {
+            GameObject* object = GameObjectOf(
+                reinterpret_cast<QorvObject*>(TrackAt<Skarrow_SectionChunkSet_t*>(sections, i)));
+            text += std::string(text.empty() ? "" : " ") + (object != nullptr ? object->GetName() : "null");
+        }
+        return text;
+    };
+    struct
+    {
+        bool start;
+        bool end;
+        const char* pieces;
+    } const cases[] = {{false, true, "Middle(Clone) End(Clone)"},
+                       {true, false, "Start(Clone) Middle(Clone)"},
+                       {true, true, "Start(Clone) Middle(Clone) End(Clone)"}};
+    for (const auto& c : cases)
+    {
+        TrackPiece* start = MakePiece("Start", {m_Short});
+        TrackPiece* middle = MakePiece("Middle", {m_Short});
+        TrackPiece* end = MakePiece("End", {m_Short});
+        TrackSection* prefab = MakeSectionPrefab("Staged", c.start ? start : nullptr, {middle});
+        auto* configured = reinterpret_cast<Skarrow_BuilderRouteSection_t*>(prefab)->configuredBuilder;
+        configured->limitMiddleSections = true;
+        configured->maxMiddleSections = 1;
+        if (c.end)
+        {
+            auto* entry = qorv::codegen::New<Skarrow_KeyedSectionEntry_t>(GameClass("KeyedSectionEntry"));
+            entry->section = end;
+            TrackAdd<Skarrow_KeyedSectionEntry_t*>(configured->endSections, entry);
+        }
+        TrackBuilder* builder = BuilderOf(LooseSection(prefab, 1, 1));
+        EXPECT_EQ(Skarrow_RouteBuilder_get_Stage(builder, nullptr), c.start ? 0 : 1);
+        for (int32_t i = 0; i < 8; ++i)
+            Skarrow_RouteBuilder_Update(builder, 0.0f, nullptr);
+        EXPECT_EQ(names(builder), c.pieces);
+        EXPECT_EQ(Skarrow_RouteBuilder_get_MiddleSectionsSpawned(builder, nullptr), 1);
+        EXPECT_EQ(Skarrow_RouteBuilder_get_Stage(builder, nullptr), 3);
+        EXPECT_TRUE(Skarrow_RouteBuilder_get_IsFinished(builder, nullptr));
+    }
+    EXPECT_EQ(Errors(), 0u) << LogText();
+}
+
+// A middle section with a cooldown of 2 uses is not chosen in the two choices after it was chosen;
+// over a seeded run of draws it is chosen again once the cooldown is over.
+TEST_F(TrackRoute, AMiddleSectionWithACooldownWaitsItsUses)
+{
+    MakeRouteScene();
+    TrackPiece* cooled = MakePiece("Cooled", {m_Short});
+    cooled->usageRule->cooldownUses = 2;
+    TrackSection* prefab = MakeSectionPrefab(
+        "Cooling", MakePiece("Start", {m_Short}), {cooled, MakePiece("Plain", {m_Short}), MakePiece("Other", {m_Short})});
+    TrackBuilder* builder = BuilderOf(LooseSection(prefab, 0, 0));
+    std::vector<int32_t> uses;
+    for (int32_t choice = 0; choice < 40; ++choice)
+    {
+        TrackPiece* chosen = Skarrow_RouteBuilder_ChooseMiddleSection(builder, nullptr);
+        ASSERT_NE(chosen, nullptr);
+        EXPECT_EQ(Skarrow_RouteBuilder_get_LastMiddleSection(builder, nullptr), chosen);
+        if (chosen == cooled)
+            uses.push_back(choice);
+    }
+    ASSERT_GE(uses.size(), 2u);
+    for (size_t i = 1; i < uses.size(); ++i)
+        EXPECT_GE(uses[i] - uses[i - 1], 3) << "choices " << uses[i - 1] << " and " << uses[i];
+    EXPECT_EQ(Errors(), 0u) << LogText();
+}
+
+// The filter: a section needs its start range, enough sections before it and no exact directive
+// inside it; a section excluded after the last middle section is refused.
+TEST_F(TrackRoute, TheMiddleFilterKeepsStartRangesPrecedingSectionsAndDirectives)
+{
+    MakeRouteScene();
+    TrackPiece* piece = MakePiece("Filtered", {m_Short});
+    TrackSection* prefab = MakeSectionPrefab("Filtering", MakePiece("Start", {m_Short}), {piece});
+    TrackBuilder* builder = BuilderOf(LooseSection(prefab, 0, 0));
+    auto canUse = [builder, piece] { return Skarrow_RouteBuilder_CanUseSection(builder, piece, nullptr); };
+    // The build end is 0; one section (the start piece) lies before.
+    EXPECT_TRUE(canUse());
+    piece->minStartZ = 1;
+    EXPECT_FALSE(canUse());
+    piece->minStartZ = 0;
+    piece->hasMaxStartZ = true;
+    piece->maxStartZ = -1;
+    EXPECT_FALSE(canUse());
+    piece->hasMaxStartZ = false;
+    piece->minPrecedingSections = 1;
+    EXPECT_FALSE(canUse());
+    piece->minPrecedingSections = 0;
+    // An exact directive inside [0, 180) forbids it, one at its end does not.
+    Skarrow_RouteBuilder_AddDirective(builder, 180, 1, 1, true, nullptr, nullptr);
+    EXPECT_TRUE(canUse());
+    Skarrow_RouteBuilder_AddDirective(builder, 185, 1, 1, false, nullptr, nullptr);
+    EXPECT_TRUE(canUse());
+    TrackAdd<Skarrow_SectionChunkSet_t*>(piece->usageRule->excludedPredecessors, piece);
+    Skarrow_RouteBuilder_ChooseMiddleSection(builder, nullptr);
+    EXPECT_FALSE(canUse());
+    EXPECT_EQ(Errors(), 0u) << LogText();
+}
+
+// A directive that is not exact at 270 applies once the build end is past it; an exact one off the
+// grid at 270 is logged when queued and dropped (logged) when the build end passes it.
+TEST_F(TrackRoute, DirectivesApplyWhenTheBuildEndReachesThem)
+{
+    MakeRouteScene();
+    struct
+    {
+        bool exact;
+        int32_t modeAfter;
+        size_t errors;
+    } const cases[] = {{false, 0, 0u}, {true, 1, 2u}};
+    // The start piece [0, 180) and [180, 540) is no middle choice, which an exact directive inside
+    // it would forbid.
+    TrackSection* prefab = MakeSectionPrefab("Directed", MakePiece("LongStart", {m_Short, m_Long}),
+                                             {MakePiece("Next", {m_Short})});
+    for (const auto& c : cases)
+    {
+        m_Log.Clear();
+        TrackBuilder* builder = BuilderOf(LooseSection(prefab, 1, 1));
+        Skarrow_RouteBuilder_AddDirective(builder, 270, 0, 1, c.exact, nullptr, nullptr);
+        EXPECT_EQ(Errors(), c.exact ? 1u : 0u) << LogText();
+        ASSERT_EQ(Skarrow_RouteBuilder_get_Directives(builder, nullptr)->_size, 1);
+        // Ends 180 and 540: the directive leaves the queue at 540.
+        for (int32_t i = 0; i < 2; ++i)
+            Skarrow_RouteBuilder_Update(builder, 0.0f, nullptr);
+        EXPECT_EQ(Skarrow_RouteBuilder_get_Directives(builder, nullptr)->_size, 1);
+        Skarrow_RouteBuilder_Update(builder, 0.0f, nullptr);
+        EXPECT_EQ(Skarrow_RouteBuilder_get_Directives(builder, nullptr)->_size, 0);
+        EXPECT_EQ(Skarrow_RouteBuilder_get_BuildMode(builder, nullptr), c.modeAfter);
+        const int32_t end = Skarrow_RouteBuilder_get_BuildEndZ(builder, nullptr);
+        Skarrow_RouteBuilder_Update(builder, 0.0f, nullptr);
+        EXPECT_EQ(Skarrow_RouteBuilder_get_BuildEndZ(builder, nullptr) > end, c.modeAfter == 1);
+        EXPECT_EQ(Errors(), c.errors) << LogText();
+    }
+}
+
+// An exact directive behind the planned end rolls back the last pieces none of whose chunks is
+// activated: their chunks go back to the pool and the built length shrinks by their lengths; it
+// applies when the build end reaches it. Inside an activated piece it is logged and dropped.
+TEST_F(TrackRoute, AnExactDirectiveRollsBackUnactivatedPiecesOrIsDropped)
+{
+    MakeRouteScene();
+    // The start chunk [0, 180), the middle piece's [180, 360) and [360, 720), the next one's
+    // [720, 900).
+    TrackBuilder* idle = BuilderOf(LooseSection(m_Default, 1, 0));
+    for (int32_t i = 0; i < 4; ++i)
+        Skarrow_RouteBuilder_Update(idle, 0.0f, nullptr);
+    ASSERT_EQ(ChunkCount(idle), 4);
+    ASSERT_EQ(Skarrow_RouteBuilder_get_Sections(idle, nullptr)->_size, 3);
+    Skarrow_RouteBuilder_AddDirective(idle, 720, 0, 0, true, nullptr, nullptr);
+    EXPECT_EQ(ChunkCount(idle), 3);
+    EXPECT_EQ(Skarrow_RouteBuilder_get_BuiltLength(idle, nullptr), 720);
+    EXPECT_EQ(Skarrow_RouteBuilder_get_Sections(idle, nullptr)->_size, 2);
+    EXPECT_EQ(Skarrow_RouteBuilder_get_Directives(idle, nullptr)->_size, 1);
+    Skarrow_RouteBuilder_Update(idle, 0.0f, nullptr);
+    EXPECT_EQ(Skarrow_RouteBuilder_get_Directives(idle, nullptr)->_size, 0);
+    EXPECT_EQ(Skarrow_RouteBuilder_get_BuildMode(idle, nullptr), 0);
+    EXPECT_EQ(Skarrow_RouteBuilder_get_BuildEndZ(idle, nullptr), 720);
+    EXPECT_EQ(Errors(), 0u) << LogText();
+
+    TrackBuilder* active = BuilderOf(LooseSection(m_Default, 1, 1));
+    for (int32_t i = 0; i < 4; ++i)
+        Skarrow_RouteBuilder_Update(active, 0.0f, nullptr);
+    ASSERT_EQ(ChunkCount(active), 4);
+    Skarrow_RouteBuilder_AddDirective(active, 540, 0, 0, true, nullptr, nullptr);
+    EXPECT_EQ(Errors(), 1u) << LogText();
+    EXPECT_EQ(ChunkCount(active), 4);
+    EXPECT_EQ(Skarrow_RouteBuilder_get_Directives(active, nullptr)->_size, 0);
+}
+
+// The end section of a key is laid at once with all its chunks; key 0 or a key without an end
+// section is refused with an error entry.
+TEST_F(TrackRoute, TheEndSectionOfAKeyIsLaidAtOnce)
+{
+    MakeRouteScene();
+    TrackPiece* end = MakePiece("Finale", {m_Short, m_Long, m_Short});
+    TrackSection* prefab = MakeSectionPrefab("Ending", MakePiece("Start", {m_Short}), {});
+    auto* configured = reinterpret_cast<Skarrow_BuilderRouteSection_t*>(prefab)->configuredBuilder;
+    auto* entry = qorv::codegen::New<Skarrow_KeyedSectionEntry_t>(GameClass("KeyedSectionEntry"));
+    entry->key = 4;
+    entry->section = end;
+    TrackAdd<Skarrow_KeyedSectionEntry_t*>(configured->endSections, entry);
+    TrackBuilder* builder = BuilderOf(LooseSection(prefab, 1, 0));
+    Skarrow_RouteBuilder_Update(builder, 0.0f, nullptr);
+    ASSERT_EQ(ChunkCount(builder), 1);
+    Skarrow_SectionChunkSet_t* laid = nullptr;
+    for (int32_t key : {0, 7})
+    {
+        EXPECT_FALSE(Skarrow_RouteBuilder_SpawnEndSectionNow(builder, key, &laid, nullptr)) << key;
+        EXPECT_EQ(laid, nullptr);
+    }
+    EXPECT_EQ(Errors(), 2u) << LogText();
+    ASSERT_TRUE(Skarrow_RouteBuilder_SpawnEndSectionNow(builder, 4, &laid, nullptr));
+    ASSERT_NE(laid, nullptr);
+    EXPECT_TRUE(Skarrow_SectionChunkSet_get_IsComplete(laid, nullptr));
+    EXPECT_EQ(ChunkCount(builder), 4);
+    EXPECT_EQ(Skarrow_RouteBuilder_get_BuiltLength(builder, nullptr), 180 + 180 + 360 + 180);
+    EXPECT_EQ(Errors(), 2u) << LogText();
+}
+
+// --- Linked builders, ranges and the main route builder ---------------------------------------------
+
+// Layers 1 and 3 land in each other's higher and lower lists; a second builder of the same layer is
+// refused with an error entry while the first is the peer; unlinking clears both sides.
+TEST_F(TrackRoute, LinkedBuildersSortByLayerAndKeepOnePeer)
+{
+    MakeRouteScene();
+    TrackBuilder* low = BuilderOf(LooseSection(MakeSectionPrefab("Low", MakePiece("S1", {m_Short}), {}, 1), 0, 0));
+    TrackBuilder* high = BuilderOf(LooseSection(MakeSectionPrefab("High", MakePiece("S3", {m_Short}), {}, 3), 0, 0));
+    TrackBuilder* peer = BuilderOf(LooseSection(MakeSectionPrefab("Peer", MakePiece("P1", {m_Short}), {}, 1), 0, 0));
+    TrackBuilder* second = BuilderOf(LooseSection(MakeSectionPrefab("Second", MakePiece("Q1", {m_Short}), {}, 1), 0, 0));
+    Skarrow_RouteBuilder_Link(low, high, nullptr);
+    EXPECT_EQ(TrackAt<Skarrow_RouteBuilder_t*>(Skarrow_RouteBuilder_get_HigherBuilders(low, nullptr), 0), high);
+    EXPECT_EQ(TrackAt<Skarrow_RouteBuilder_t*>(Skarrow_RouteBuilder_get_LowerBuilders(high, nullptr), 0), low);
+    EXPECT_EQ(Skarrow_RouteBuilder_get_LowerBuilders(low, nullptr)->_size, 0);
+    Skarrow_RouteBuilder_Link(low, peer, nullptr);
+    EXPECT_EQ(Skarrow_RouteBuilder_get_PeerBuilder(low, nullptr), peer);
+    EXPECT_EQ(Errors(), 0u) << LogText();
+    Skarrow_RouteBuilder_Link(low, second, nullptr);
+    EXPECT_EQ(Skarrow_RouteBuilder_get_PeerBuilder(low, nullptr), peer);
+    EXPECT_EQ(Errors(), 1u) << LogText();
+    Skarrow_RouteBuilder_Unlink(high, low, nullptr);
+    EXPECT_EQ(Skarrow_RouteBuilder_get_HigherBuilders(low, nullptr)->_size, 0);
+    EXPECT_EQ(Skarrow_RouteBuilder_get_LowerBuilders(high, nullptr)->_size, 0);
+    Skarrow_RouteBuilder_UnlinkAll(low, nullptr);
+    EXPECT_EQ(Skarrow_RouteBuilder_get_PeerBuilder(low, nullptr), nullptr);
+}
+
+// The tests' section prefabs set the builder of every section class through the field layout they
+// share.
+static_assert(offsetof(Skarrow_MainBuilderRouteSection_t, configuredBuilder) ==
+              offsetof(Skarrow_BuilderRouteSection_t, configuredBuilder));
+static_assert(offsetof(Skarrow_RangeBuilderRouteSection_t, configuredBuilder) ==
+              offsetof(Skarrow_BuilderRouteSection_t, configuredBuilder));
+
+namespace
+{
+// A builder of the class made as the engine reads one from a prefab: the class's constructor.
+template <class T> void TrackReconstruct(void* builder, void (*ctor)(T*, const QorvMethod*))
+{
+    ctor(reinterpret_cast<T*>(builder), nullptr);
+}
+} // namespace
+
+// A linked range holds the builder back while it is short of its length; a chunk must overlap an
+// unfinished range and no exact directive may fall inside it; a finished range ending at or before
+// the build end no longer restricts placement. The range announces its length once.
+TEST_F(TrackRoute, ARangeRestrictsPlacementUntilItIsFinishedBehindTheBuildEnd)
+{
+    MakeRouteScene();
+    TrackSection* rangePrefab = MakeSectionPrefab("Range", MakePiece("RangeStart", {m_Short}),
+                                                  {MakePiece("RangeMiddle", {m_Short, m_Long})}, 1,
+                                                  GameClass("RangeBuilderRouteSection"), GameClass("ChildRouteBuilder"));
+    TrackReconstruct(reinterpret_cast<Skarrow_BuilderRouteSection_t*>(rangePrefab)->configuredBuilder,
+                     &Skarrow_ChildRouteBuilder_ctor);
+    TrackBuilder* range = BuilderOf(LooseSection(rangePrefab, 1, 1));
+    TrackBuilder* main = BuilderOf(LooseSection(m_Default, 1, 1));
+    auto* child = reinterpret_cast<Skarrow_ChildRouteBuilder_t*>(range);
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_ChildRouteBuilder_add_LengthReached(child, SkarrowTests_TrackRouteHandlers_EndedRecorder(nullptr), nullptr);
+    // Linked the way the registry links, through the range's own operation.
+    qorv::codegen::CallVirtual<void>(range, Skarrow_RouteBuilder_Link_Slot, main);
+    ASSERT_EQ(Skarrow_RouteBuilder_get_Ranges(main, nullptr)->_size, 1);
+    EXPECT_EQ(Skarrow_RouteBuilder_get_Ranges(range, nullptr)->_size, 0);
+    EXPECT_EQ(Skarrow_ChildRouteBuilder_get_MatchingBuilders(child, nullptr)->_size, 1);
+    EXPECT_TRUE(Skarrow_RouteBuilder_IsHeldByLinked(main, 0, nullptr));
+    // Nothing of the range is built: no chunk of the main builder overlaps it.
+    EXPECT_FALSE(Skarrow_RouteBuilder_CanPlaceChunk(main, m_Short, nullptr));
+    for (int32_t i = 0; i < 2; ++i)
+        Skarrow_ChildRouteBuilder_Update(child, 0.0f, nullptr);
+    EXPECT_EQ(Skarrow_ChildRouteBuilder_get_EndZ(child, nullptr), 360);
+    EXPECT_TRUE(Skarrow_RouteBuilder_CanPlaceChunk(main, m_Short, nullptr));
+    Skarrow_RouteBuilder_AddDirective(main, 180, 1, 1, true, nullptr, nullptr);
+    EXPECT_TRUE(Skarrow_RouteBuilder_CanPlaceChunk(main, m_Short, nullptr));
+    EXPECT_FALSE(Skarrow_RouteBuilder_CanPlaceChunk(main, m_Long, nullptr));
+    // The held builder adds nothing.
+    Skarrow_RouteBuilder_Update(main, 0.0f, nullptr);
+    EXPECT_EQ(Skarrow_RouteBuilder_get_BuildEndZ(main, nullptr), 0);
+    // 180 + 180 + 360 + 180 + 360 = 1260: the target length 1080 is reached once.
+    for (int32_t i = 0; i < 6; ++i)
+        Skarrow_ChildRouteBuilder_Update(child, 0.0f, nullptr);
+    EXPECT_TRUE(Skarrow_ChildRouteBuilder_get_IsLengthReached(child, nullptr));
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "ended;");
+    Skarrow_RouteBuilder_Finish(range, nullptr);
+    for (int32_t i = 0; i < 8; ++i)
+        Skarrow_RouteBuilder_Update(main, 0.0f, nullptr);
+    const int32_t end = Skarrow_RouteBuilder_get_BuildEndZ(main, nullptr);
+    ASSERT_GE(end, Skarrow_ChildRouteBuilder_get_EndZ(child, nullptr));
+    EXPECT_TRUE(Skarrow_RouteBuilder_CanPlaceChunk(main, m_Long, nullptr));
+    EXPECT_EQ(Errors(), 0u) << LogText();
+}
+
+// The main builder of the run: while the tutorial is not completed every start and end choice is
+// the tutorial section, afterwards the lists' own; a linked child reaching its length queues one
+// exact stop directive (build mode 0) at the child's target end and is forgotten.
+TEST_F(TrackRoute, TheMainBuilderServesTheTutorialAndStopsAtItsChildsEnd)
+{
+    ASSERT_TRUE(SetDeviceRootFolder((m_Temp.Path() + "/device").c_str()));
+    MakeRouteScene();
+    TrackPiece* tutorial = MakePiece("Tutorial", {m_Short});
+    TrackPiece* start = MakePiece("Start", {m_Short});
+    TrackSection* prefab = MakeSectionPrefab("Main", start, {MakePiece("Middle", {m_Short})}, 2,
+                                             GameClass("MainBuilderRouteSection"), GameClass("MainRouteBuilder"));
+    auto* configured = reinterpret_cast<Skarrow_BuilderRouteSection_t*>(prefab)->configuredBuilder;
+    TrackReconstruct(configured, &Skarrow_MainRouteBuilder_ctor);
+    reinterpret_cast<Skarrow_MainRouteBuilder_t*>(configured)->tutorialSection = tutorial;
+    Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+    ASSERT_NE(profile, nullptr);
+    Skarrow_PlayerProfile_set_TutorialCompleted(profile, false, nullptr);
+    auto* main = reinterpret_cast<Skarrow_MainRouteBuilder_t*>(BuilderOf(LooseSection(prefab, 1, 0)));
+    auto* base = reinterpret_cast<TrackBuilder*>(main);
+    GameObject* first = GameObjectOf(reinterpret_cast<QorvObject*>(
+        TrackAt<Skarrow_SectionChunkSet_t*>(Skarrow_RouteBuilder_get_Sections(base, nullptr), 0)));
+    ASSERT_NE(first, nullptr);
+    EXPECT_STREQ(first->GetName(), "Tutorial(Clone)");
+    for (int32_t stage : {0, 2})
+        EXPECT_EQ(Skarrow_RouteBuilder_ChooseSection(base, stage, 0, nullptr), tutorial) << stage;
+    Skarrow_PlayerProfile_set_TutorialCompleted(profile, true, nullptr);
+    EXPECT_EQ(Skarrow_RouteBuilder_ChooseSection(base, 0, 0, nullptr), start);
+    EXPECT_EQ(Skarrow_RouteBuilder_ChooseSection(base, 2, 0, nullptr), nullptr);
+
+    TrackSection* rangePrefab = MakeSectionPrefab("Range", MakePiece("RangeStart", {m_Short}),
+                                                  {MakePiece("RangeMiddle", {m_Long})}, 3,
+                                                  GameClass("RangeBuilderRouteSection"), GameClass("ChildRouteBuilder"));
+    TrackReconstruct(reinterpret_cast<Skarrow_BuilderRouteSection_t*>(rangePrefab)->configuredBuilder,
+                     &Skarrow_ChildRouteBuilder_ctor);
+    auto* child = reinterpret_cast<Skarrow_ChildRouteBuilder_t*>(BuilderOf(LooseSection(rangePrefab, 1, 0)));
+    qorv::codegen::CallVirtual<void>(base, Skarrow_RouteBuilder_Link_Slot, reinterpret_cast<TrackBuilder*>(child));
+    for (int32_t i = 0; i < 6; ++i)
+        Skarrow_ChildRouteBuilder_Update(child, 0.0f, nullptr);
+    ASSERT_TRUE(Skarrow_ChildRouteBuilder_get_IsLengthReached(child, nullptr));
+    auto* directives = Skarrow_RouteBuilder_get_Directives(base, nullptr);
+    ASSERT_EQ(directives->_size, 1);
+    const Skarrow_BuildDirective_t stop = TrackAt<Skarrow_BuildDirective_t>(directives, 0);
+    EXPECT_EQ(stop.Position, 1080);
+    EXPECT_TRUE(stop.IsExact);
+    EXPECT_EQ(stop.BuildMode, 0);
+    EXPECT_EQ(stop.ActivationMode, 1);
+    // Forgotten: the child's changes add nothing more.
+    for (int32_t i = 0; i < 3; ++i)
+        Skarrow_ChildRouteBuilder_Update(child, 0.0f, nullptr);
+    EXPECT_EQ(Skarrow_RouteBuilder_get_Directives(base, nullptr)->_size, 1);
+    EXPECT_EQ(Errors(), 0u) << LogText();
+    SetDeviceRootFolder(nullptr);
+}
+
+// A chunk of 540 that does not support the current kind switches to another entry; one of 360
+// keeps the entry and gets a kind it supports; a chunk supporting the current kind keeps it. With no
+// environment entries the kinds stay the chunks' own and the builder says so once.
+TEST_F(TrackRoute, TheMainBuilderSwitchesKindsForLongChunksOnly)
+{
+    MakeRouteScene();
+    auto makeMain = [this](std::initializer_list<Skarrow_EnvironmentKind_t> kinds)
+    {
+        TrackSection* prefab = MakeSectionPrefab("Planned", MakePiece("Start", {m_Short}), {}, 2,
+                                                 GameClass("MainBuilderRouteSection"), GameClass("MainRouteBuilder"));
+        auto* configured = reinterpret_cast<Skarrow_BuilderRouteSection_t*>(prefab)->configuredBuilder;
+        TrackReconstruct(configured, &Skarrow_MainRouteBuilder_ctor);
+        for (const Skarrow_EnvironmentKind_t& kind : kinds)
+        {
+            auto* entry = qorv::codegen::New<Skarrow_EnvironmentEntry_t>(GameClass("EnvironmentEntry"));
+            Skarrow_EnvironmentEntry_ctor(entry, nullptr);
+            entry->Kind = kind;
+            TrackAdd<Skarrow_EnvironmentEntry_t*>(
+                reinterpret_cast<Skarrow_MainRouteBuilder_t*>(configured)->environmentEntries, entry);
+        }
+        return reinterpret_cast<Skarrow_MainRouteBuilder_t*>(BuilderOf(LooseSection(prefab, 0, 0)));
+    };
+    const Skarrow_EnvironmentKind_t city{1, 1}, harbour{2, 0};
+    Skarrow_MainRouteBuilder_t* main = makeMain({city, harbour});
+    Skarrow_EnvironmentEntry_t* current = Skarrow_MainRouteBuilder_get_CurrentEnvironmentEntry(main, nullptr);
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(Skarrow_MainRouteBuilder_get_EnvironmentEnd(main, nullptr), 2160);
+    const Skarrow_EnvironmentKind_t other = current->Kind.type == city.type ? harbour : city;
+    TrackChunk* six = LoadChunkPrefab("Prefabs/Track/Chunk6");
+    TrackChunk* four = LoadChunkPrefab("Prefabs/Track/Chunk4");
+    for (TrackChunk* chunk : {six, four})
+    {
+        TrackAdd<Skarrow_EnvironmentKind_t>(Skarrow_Chunk_get_AllowedEnvironments(chunk, nullptr), other);
+        const Skarrow_EnvironmentKind_t kind = Skarrow_MainRouteBuilder_ChooseChunkEnvironment(main, chunk, nullptr);
+        EXPECT_EQ(kind.type, other.type) << Skarrow_Chunk_get_Length(chunk, nullptr);
+    }
+    // The 540 chunk switched; the 360 one found the new entry supported.
+    EXPECT_NE(Skarrow_MainRouteBuilder_get_CurrentEnvironmentEntry(main, nullptr), current);
+    Skarrow_MainRouteBuilder_t* again = makeMain({city, harbour});
+    Skarrow_EnvironmentEntry_t* kept = Skarrow_MainRouteBuilder_get_CurrentEnvironmentEntry(again, nullptr);
+    const Skarrow_EnvironmentKind_t away = kept->Kind.type == city.type ? harbour : city;
+    Skarrow_Chunk_get_AllowedEnvironments(four, nullptr)->_size = 0;
+    TrackAdd<Skarrow_EnvironmentKind_t>(Skarrow_Chunk_get_AllowedEnvironments(four, nullptr), away);
+    EXPECT_EQ(Skarrow_MainRouteBuilder_ChooseChunkEnvironment(again, four, nullptr).type, away.type);
+    EXPECT_EQ(Skarrow_MainRouteBuilder_get_CurrentEnvironmentEntry(again, nullptr), kept);
+    TrackAdd<Skarrow_EnvironmentKind_t>(Skarrow_Chunk_get_AllowedEnvironments(four, nullptr), kept->Kind);
+    EXPECT_EQ(Skarrow_MainRouteBuilder_ChooseChunkEnvironment(again, four, nullptr).type, kept->Kind.type);
+    EXPECT_FALSE(Skarrow_MainRouteBuilder_WouldExceedEnvironment(again, 2159, nullptr));
+    EXPECT_TRUE(Skarrow_MainRouteBuilder_WouldExceedEnvironment(again, 2160, nullptr));
+    EXPECT_EQ(Errors(), 0u) << LogText();
+
+    Skarrow_MainRouteBuilder_t* bare = makeMain({});
+    EXPECT_EQ(Skarrow_MainRouteBuilder_get_CurrentEnvironmentEntry(bare, nullptr), nullptr);
+    for (int32_t i = 0; i < 2; ++i)
+        EXPECT_EQ(Skarrow_MainRouteBuilder_ChooseChunkEnvironment(bare, six, nullptr).type, other.type);
+    EXPECT_EQ(Errors(), 1u) << LogText();
+}
+
+// The kinds a chunk prefab allows are part of its data: a spawned copy allows the same kinds.
+TEST_F(TrackRoute, AChunksAllowedKindsSurviveItsCopies)
+{
+    MakeRouteScene();
+    TrackChunk* harbourOnly = MakeChunkPrefab("HarbourOnly", 2);
+    const Skarrow_EnvironmentKind_t harbour{2, 0}, city{1, 1};
+    TrackAdd<Skarrow_EnvironmentKind_t>(Skarrow_Chunk_get_AllowedEnvironments(harbourOnly, nullptr), harbour);
+    TrackBuilder* builder =
+        BuilderOf(LooseSection(MakeSectionPrefab("Kinds", MakePiece("KindStart", {harbourOnly}), {}), 1, 0));
+    Skarrow_RouteBuilder_Update(builder, 0.0f, nullptr);
+    ASSERT_EQ(ChunkCount(builder), 1);
+    TrackChunk* copy = TrackAt<Skarrow_Chunk_t*>(Skarrow_RouteBuilder_get_Chunks(builder, nullptr), 0);
+    ASSERT_NE(copy, harbourOnly);
+    EXPECT_TRUE(Skarrow_Chunk_SupportsEnvironment(copy, harbour, nullptr));
+    EXPECT_FALSE(Skarrow_Chunk_SupportsEnvironment(copy, city, nullptr));
+}
+
+// --- Small track components -------------------------------------------------------------------------
+
+// The overlay queue is 3100; a new flagged link is enabled; obstacle limits switch off at 0 only;
+// obstacle layouts take their type's presets (type 2 keeps an extended length, type 1 falls back
+// to the standard one).
+TEST_F(TrackRoute, TheSmallTrackComponentsKeepTheirPresets)
+{
+    MakeRouteScene();
+    EXPECT_EQ(Skarrow_OverlayRenderQueue_Statics(GameClass("OverlayRenderQueue"))->Value, 3100);
+    auto* link = reinterpret_cast<Skarrow_FlaggedObjectLink_t*>(NewObjectWith("Link", GameClass("FlaggedObjectLink")));
+    ASSERT_NE(link, nullptr);
+    EXPECT_TRUE(Skarrow_FlaggedObjectLink_get_Enabled(link, nullptr));
+    EXPECT_EQ(Skarrow_FlaggedObjectLink_get_Target(link, nullptr), nullptr);
+
+    struct
+    {
+        int32_t limit;
+        bool activeAfter;
+    } const limits[] = {{0, false}, {1, true}, {std::numeric_limits<int32_t>::max(), true}};
+    for (const auto& c : limits)
+    {
+        auto* limit = reinterpret_cast<Skarrow_ObstacleLimit_t*>(NewObjectWith("Limit", GameClass("ObstacleLimit")));
+        ASSERT_NE(limit, nullptr);
+        EXPECT_EQ(limit->limit, std::numeric_limits<int32_t>::max());
+        limit->limit = c.limit;
+        limit->active = true;
+        Skarrow_ObstacleLimit_OnValidate(limit, nullptr);
+        EXPECT_EQ(Skarrow_ObstacleLimit_get_Active(limit, nullptr), c.activeAfter) << c.limit;
+    }
+
+    struct
+    {
+        int32_t type;
+        int32_t length;
+        int32_t lanes;
+        int32_t lengthAfter;
+        int32_t first;
+    } const layouts[] = {{1, 4, 0, 2, 4}, {2, 4, 5, 4, 16}, {2, 2, 5, 2, 16}, {4, 2, 0, 6, 8}};
+    for (const auto& c : layouts)
+    {
+        auto* layout =
+            reinterpret_cast<Skarrow_ObstacleLayout_t*>(NewObjectWith("Layout", GameClass("ObstacleLayout")));
+        ASSERT_NE(layout, nullptr);
+        layout->obstacleType = c.type;
+        layout->segmentLength = c.length;
+        Skarrow_ObstacleLayout_OnValidate(layout, nullptr);
+        EXPECT_EQ(Skarrow_ObstacleLayout_get_BlockedLanes(layout, nullptr), c.lanes) << c.type;
+        EXPECT_EQ(Skarrow_ObstacleLayout_get_SegmentLength(layout, nullptr), c.lengthAfter) << c.type;
+        const Skarrow_ObstacleRequirement_t requirement = Skarrow_ObstacleLayout_get_Requirement(layout, nullptr);
+        EXPECT_EQ(requirement.first, c.first) << c.type;
+        EXPECT_EQ(requirement.second, 0) << c.type;
+        EXPECT_EQ(requirement.length, c.lengthAfter) << c.type;
+    }
+    // Another type is left as it is.
+    auto* odd = reinterpret_cast<Skarrow_ObstacleLayout_t*>(NewObjectWith("Odd", GameClass("ObstacleLayout")));
+    odd->obstacleType = 3;
+    odd->segmentLength = 4;
+    Skarrow_ObstacleLayout_OnValidate(odd, nullptr);
+    EXPECT_EQ(Skarrow_ObstacleLayout_get_SegmentLength(odd, nullptr), 4);
+    EXPECT_EQ(Skarrow_ObstacleLayout_get_Requirement(odd, nullptr).first, 0);
+    EXPECT_EQ(Errors(), 0u) << LogText();
+}
+
+// The relay raises once for each collider tagged "Player" that enters its trigger through the
+// physics kit, never for another tag, and without handlers does nothing.
+TEST_F(TrackRoute, TheTriggerRelayRaisesOncePerEnteringPlayerCollider)
+{
+    MakeRouteScene();
+    GameObject* gate = CreateGameObject("Gate", "Transform", "BoxCollider", nullptr);
+    gate->QueryComponent<BoxCollider>()->SetSize(Vector3f(10, 10, 10));
+    gate->QueryComponent<BoxCollider>()->SetIsTrigger(true);
+    SetPosition(*gate->GetTransform(), Vector3f(500, 5, 500));
+    auto* relay = reinterpret_cast<Skarrow_TriggerRelay_t*>(AddScript(*gate, "TriggerRelay"));
+    ASSERT_NE(relay, nullptr);
+    auto makeMover = [this](const char* name, uint16_t tag, Vector3f at)
+    {
+        GameObject* mover = CreateGameObject(name, "Transform", "BoxCollider", "Rigidbody", nullptr);
+        mover->QueryComponent<BoxCollider>()->SetSize(Vector3f(2, 2, 2));
+        mover->QueryComponent<Rigidbody>()->SetUseGravity(false);
+        mover->SetTag(tag);
+        mover->QueryComponent<Rigidbody>()->SetPosition(at);
+        return mover;
+    };
+    auto moveTo = [](GameObject* mover, Vector3f at) { mover->QueryComponent<Rigidbody>()->SetPosition(at); };
+    GameObject* stranger = makeMover("Stranger", TagManager::kUntagged, Vector3f(600, 5, 500));
+    // No handlers: nothing is raised and the collider is not looked at.
+    Skarrow_TriggerRelay_OnTriggerEnter(relay, nullptr, nullptr);
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_TriggerRelay_add_Triggered(relay, SkarrowTests_TrackRouteHandlers_EndedRecorder(nullptr), nullptr);
+    moveTo(stranger, Vector3f(500, 5, 500));
+    Frames(5);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "");
+    GameObject* runner = makeMover("Runner", TagManager::kPlayer, Vector3f(700, 5, 500));
+    Frames(2);
+    moveTo(runner, Vector3f(500, 5, 500));
+    Frames(5);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "ended;");
+    // Staying inside raises nothing more; leaving and entering again raises once more.
+    Frames(5);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "ended;");
+    moveTo(runner, Vector3f(700, 5, 500));
+    Frames(3);
+    moveTo(runner, Vector3f(500, 5, 500));
+    Frames(3);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "ended;ended;");
+    EXPECT_EQ(Errors(), 0u) << LogText();
+}
+
+// --- The main run's scripted route ------------------------------------------------------------------
+
+namespace
+{
+// The golden file's text.
+std::string TrackGolden(const char* name)
+{
+    std::ifstream golden(std::string(SKARROW_TESTS_DATA) + "/" + name);
+    std::stringstream text;
+    text << golden.rdbuf();
+    return text.str();
+}
+} // namespace
+
+// The main run on the data builder's chunk prefabs: its first section is a main builder's with a
+// tutorial section, three middle sections of equal weight and a special section that the ride asks
+// for at 3600. Until the tutorial is completed the run starts with the tutorial section; after, with
+// its start section; then the middle sections follow by the session's seed. The log (a line for
+// every section piece laid: frame, build end, piece, stage; and the queued directives' positions
+// when they change) is the golden log's, and a second run gives the same log.
+TEST_F(TrackRoute, TheMainRunStartsWithTheTutorialUntilItIsCompleted)
+{
+    ASSERT_TRUE(SetDeviceRootFolder((m_Temp.Path() + "/device").c_str()));
+    const std::string runs[2][2] = {{"tutorial", "TrackMainRunTutorialGolden.txt"},
+                                    {"completed", "TrackMainRunGolden.txt"}};
+    for (const auto& run : runs)
+    {
+        const bool completed = run[0] == "completed";
+        std::string logs[2];
+        for (std::string& text : logs)
+        {
+            Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+            ASSERT_NE(profile, nullptr);
+            Skarrow_PlayerProfile_set_TutorialCompleted(profile, completed, nullptr);
+            MakeRouteScene(
+                [this]
+                {
+                    TrackChunk* six = LoadChunkPrefab("Prefabs/Track/Chunk6");
+                    TrackSection* prefab = MakeSectionPrefab(
+                        "MainRun", MakePiece("Start", {m_Short}),
+                        {MakePiece("MiddleA", {m_Short}), MakePiece("MiddleB", {m_Long}),
+                         MakePiece("MiddleC", {m_Short, m_Long})},
+                        2, GameClass("MainBuilderRouteSection"), GameClass("MainRouteBuilder"));
+                    auto* builder = reinterpret_cast<Skarrow_MainRouteBuilder_t*>(
+                        reinterpret_cast<Skarrow_BuilderRouteSection_t*>(prefab)->configuredBuilder);
+                    TrackReconstruct(builder, &Skarrow_MainRouteBuilder_ctor);
+                    builder->tutorialSection = MakePiece("Tutorial", {m_Short, m_Short});
+                    builder->specialSection = MakePiece("Special", {six});
+                    for (const Skarrow_EnvironmentKind_t kind :
+                         {Skarrow_EnvironmentKind_t{1, 1}, Skarrow_EnvironmentKind_t{2, 0}})
+                    {
+                        auto* entry = qorv::codegen::New<Skarrow_EnvironmentEntry_t>(GameClass("EnvironmentEntry"));
+                        Skarrow_EnvironmentEntry_ctor(entry, nullptr);
+                        entry->Kind = kind;
+                        TrackAdd<Skarrow_EnvironmentEntry_t*>(builder->environmentEntries, entry);
+                    }
+                    // The run's draws come from a generator of a fixed seed.
+                    auto* session = Skarrow_GameSession_get_Instance(nullptr);
+                    auto* seeded = qorv::codegen::New<Skarrow_RandomGenerator_t>(GameClass("RandomGenerator"));
+                    Skarrow_RandomGenerator_ctor(seeded, 2024u, nullptr);
+                    session->random = seeded;
+                    return prefab;
+                });
+            TrackManager* manager = Manager();
+            ASSERT_NE(manager, nullptr);
+            TrackSection* first = Skarrow_RouteManager_get_FirstSection(manager, nullptr);
+            ASSERT_NE(first, nullptr) << LogText();
+            const int32_t firstId = Native(reinterpret_cast<QorvObject*>(first))->GetInstanceID();
+            auto* main = reinterpret_cast<Skarrow_MainRouteBuilder_t*>(BuilderOf(first));
+            Skarrow_MainRouteBuilder_AddSpecialSectionAt(main, 3600, nullptr);
+            std::ostringstream log;
+            int32_t laid = 0;
+            std::string queued = "-";
+            for (int32_t frame = 1; frame <= 1000; ++frame)
+            {
+                MovePlayerTo(float(frame) * 7.0f);
+                Frames(1);
+                auto* section = ManagedOf<TrackSection>(firstId);
+                ASSERT_NE(section, nullptr) << "frame " << frame;
+                TrackBuilder* builder = BuilderOf(section);
+                auto* sections = Skarrow_RouteBuilder_get_Sections(builder, nullptr);
+                const int32_t count = Skarrow_RouteBuilder_get_SectionCount(builder, nullptr);
+                // The pieces laid since the last line are the last ones of the list.
+                for (int32_t i = std::max(0, sections->_size - (count - laid)); i < sections->_size; ++i)
+                {
+                    GameObject* piece =
+                        GameObjectOf(reinterpret_cast<QorvObject*>(TrackAt<Skarrow_SectionChunkSet_t*>(sections, i)));
+                    log << frame << " " << Skarrow_RouteBuilder_get_BuildEndZ(builder, nullptr) << " "
+                        << (piece != nullptr ? piece->GetName() : "null") << " stage "
+                        << Skarrow_RouteBuilder_get_Stage(builder, nullptr) << "\n";
+                }
+                laid = count;
+                auto* directives = Skarrow_RouteBuilder_get_Directives(builder, nullptr);
+                std::string positions;
+                for (int32_t i = 0; i < directives->_size; ++i)
+                    positions += (i > 0 ? "," : "") +
+                                 std::to_string(TrackAt<Skarrow_BuildDirective_t>(directives, i).Position);
+                if (positions.empty())
+                    positions = "-";
+                if (positions != queued)
+                {
+                    log << frame << " directives " << positions << "\n";
+                    queued = positions;
+                }
+            }
+            EXPECT_EQ(Errors(), 0u) << LogText();
+            text = log.str();
+            // The next run starts on a fresh engine.
+            TearDown();
+            SetUp();
+            ASSERT_TRUE(SetDeviceRootFolder((m_Temp.Path() + "/device").c_str()));
+            m_TrackPrefabsListed = false;
+        }
+        EXPECT_EQ(logs[0], logs[1]) << run[0];
+        EXPECT_EQ(logs[0], TrackGolden(run[1].c_str())) << run[0] << "\n" << logs[0];
+        const std::string firstLine = logs[0].substr(0, logs[0].find('\n'));
+        EXPECT_NE(firstLine.find(completed ? "Start(Clone)" : "Tutorial(Clone)"), std::string::npos) << firstLine;
+    }
+    SetDeviceRootFolder(nullptr);
+}
+
+// A section piece's chunk filter asks its builder: inside a linked range that requires a kind, a
+// chunk that supports none of the required kinds is refused, one that supports it is taken.
+TEST_F(TrackRoute, APiecesChunkFilterAsksTheRangesOfItsBuilder)
+{
+    MakeRouteScene();
+    const Skarrow_EnvironmentKind_t harbour{2, 0}, city{1, 1};
+    TrackSection* rangePrefab = MakeSectionPrefab("Range", MakePiece("RangeStart", {m_Short}),
+                                                  {MakePiece("RangeMiddle", {m_Short, m_Long})}, 1,
+                                                  GameClass("RangeBuilderRouteSection"), GameClass("ChildRouteBuilder"));
+    auto* configured = reinterpret_cast<Skarrow_BuilderRouteSection_t*>(rangePrefab)->configuredBuilder;
+    TrackReconstruct(configured, &Skarrow_ChildRouteBuilder_ctor);
+    TrackAdd<Skarrow_EnvironmentKind_t>(reinterpret_cast<Skarrow_ChildRouteBuilder_t*>(configured)->requiredEnvironments,
+                                        harbour);
+    auto* child = reinterpret_cast<Skarrow_ChildRouteBuilder_t*>(BuilderOf(LooseSection(rangePrefab, 1, 0)));
+    TrackBuilder* main = BuilderOf(LooseSection(m_Default, 0, 0));
+    qorv::codegen::CallVirtual<void>(child, Skarrow_RouteBuilder_Link_Slot, main);
+    for (int32_t i = 0; i < 2; ++i)
+        Skarrow_ChildRouteBuilder_Update(child, 0.0f, nullptr);
+    TrackChunk* cityOnly = MakeChunkPrefab("CityOnly", 2);
+    TrackAdd<Skarrow_EnvironmentKind_t>(Skarrow_Chunk_get_AllowedEnvironments(cityOnly, nullptr), city);
+    TrackChunk* harbourToo = MakeChunkPrefab("HarbourToo", 2);
+    TrackAdd<Skarrow_EnvironmentKind_t>(Skarrow_Chunk_get_AllowedEnvironments(harbourToo, nullptr), harbour);
+    TrackPiece* piece = MakePiece("Choosy", {cityOnly});
+    Skarrow_SectionChunkSet_Begin(piece, main, nullptr);
+    EXPECT_FALSE(Skarrow_SectionChunkSet_CanUseChunk(piece, cityOnly, nullptr));
+    EXPECT_TRUE(Skarrow_SectionChunkSet_CanUseChunk(piece, harbourToo, nullptr));
+    // Without a builder only the repetition rule answers.
+    Skarrow_SectionChunkSet_Begin(piece, nullptr, nullptr);
+    EXPECT_TRUE(Skarrow_SectionChunkSet_CanUseChunk(piece, cityOnly, nullptr));
+    EXPECT_EQ(Errors(), 0u) << LogText();
 }

@@ -1,12 +1,12 @@
 // The UI toolkit's widget base in the running engine (Managed/Skarrow/UI/UIWidget.decl), its
-// layout arithmetic (PLIXMath) and depth tools (PLIXTools), over the tests' ProbeWidget and a fake
-// panel (UIFakePanel.h) that records what widgets ask of their panel.
+// layout arithmetic (PLIXMath) and depth tools (PLIXTools), over the tests' ProbeWidget under the
+// toolkit's own panels (UIPanel).
 #include <gtest/gtest.h>
 #include <cmath>
 #include <string>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "Managed/Skarrow/Tests/UIFakePanel.h"
+#include "Libraries/libqorv/vm/Reflection.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
 #include "Runtime/Cil/AddComponentFromScripting.h"
 #include "Runtime/Cil/ScriptingObjects.h"
@@ -26,6 +26,7 @@
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/PLIXMath.h"
 #include "Skarrow/PLIXTools.h"
+#include "Skarrow/UIPanel.h"
 #include "Skarrow/UIRect.h"
 #include "Skarrow/UIWidget.h"
 #include "SkarrowTests/GenericInstances.h"
@@ -36,6 +37,7 @@
 #include "VexelEngine/Camera.h"
 #include "VexelEngine/Component.h"
 #include "VexelEngine/GameObject.h"
+#include "VexelEngine/Object.h"
 #include "VexelEngine/Time.h"
 #include "VexelEngine/Transform.h"
 
@@ -63,6 +65,29 @@ protected:
         return made;
     }
     static WidgetProbe* AddWidget(GameObject* go) { return AddScript<WidgetProbe>(go, "ProbeWidget"); }
+    static Skarrow_UIPanel_t* AddPanel(GameObject* go)
+    {
+        EngineString error;
+        auto* made = reinterpret_cast<Skarrow_UIPanel_t*>(
+            Scripting::GetOrCreateManagedObject(AddComponentFromScripting(*go, GameClass("UIPanel"), &error)));
+        EXPECT_TRUE(error.empty()) << error.c_str();
+        return made;
+    }
+    // The instance ids of the panel's widgets in its drawing order.
+    static std::vector<int32_t> PanelWidgets(Skarrow_UIPanel_t* panel)
+    {
+        std::vector<int32_t> ids;
+        for (int32_t i = 0; i < panel->widgets->count; ++i)
+            ids.push_back(VexelEngine_Object_GetInstanceID(
+                reinterpret_cast<VexelEngine_Object_t*>(
+                    qorv::codegen::ArrayElement<Skarrow_UIWidget_t*>(panel->widgets->items, i)),
+                nullptr));
+        return ids;
+    }
+    static int32_t IdOf(void* o)
+    {
+        return VexelEngine_Object_GetInstanceID(static_cast<VexelEngine_Object_t*>(o), nullptr);
+    }
     static UIWidgetT* W(WidgetProbe* probe) { return reinterpret_cast<UIWidgetT*>(probe); }
     static Skarrow_UIRect_t* R(void* rect) { return static_cast<Skarrow_UIRect_t*>(rect); }
     static VexelEngine_Transform_t* T(void* component)
@@ -215,10 +240,8 @@ TEST_F(UIToolkitWidgets, AddWidgetGoesInFrontOfTheParentsWidgets)
 
 TEST_F(UIToolkitWidgets, AlphaIsInheritedAndVisibilityNeedsMoreThanAThousandth)
 {
-    SkarrowUIFakePanel::Scope fake(TestClass("ProbeRect"));
     GameObject* root = Make("Root");
-    auto* panel = AddScript<SkarrowTests_ProbeRect_t>(root, "ProbeRect");
-    fake.Register(panel);
+    auto* panel = AddPanel(root);
     WidgetProbe* parent = AddWidget(Make("Parent", root));
     WidgetProbe* child = AddWidget(Make("Child", GameObjectOf(reinterpret_cast<QorvObject*>(parent))));
     RunFrames(1);
@@ -303,50 +326,95 @@ TEST_F(UIToolkitWidgets, LegacyScaleBecomesTheSizeAtStart)
     ExpectNear3(VexelEngine_Transform_get_localScale(T(small), nullptr), Vector3f(4, 4, 4), "small scale");
 }
 
+// A clone of a widget's object is the widget its source was: size, pivot, depth, colour and drawn
+// region come across, and a clone that keeps the default size still has its legacy scale upgraded.
+TEST_F(UIToolkitWidgets, ClonesKeepTheSizePivotDepthColourAndRegionOfTheirSource)
+{
+    WidgetProbe* source = AddWidget(Make("Source"));
+    Skarrow_UIWidget_SetDimensions(W(source), 240, 36, nullptr);
+    Skarrow_UIWidget_set_rawPivot(W(source), Skarrow_UIWidget_Pivot_TopLeft, nullptr);
+    Skarrow_UIWidget_set_depth(W(source), 7, nullptr);
+    Skarrow_UIWidget_set_color(W(source), ColorRGBAf(0.25f, 0.5f, 0.75f, 0.5f), nullptr);
+    Skarrow_UIWidget_set_drawRegion(W(source), Vector4f(0.0f, 0.25f, 0.5f, 1.0f), nullptr);
+    WidgetProbe* legacy = AddWidget(Make("Legacy"));
+    RunFrames(1);
+    VexelEngine_Transform_set_localScale(T(legacy), Vector3f(30, 10, 1), nullptr);
+
+    auto cloneOf = [&](WidgetProbe* probe)
+    {
+        auto* clone = reinterpret_cast<VexelEngine_GameObject_t*>(VexelEngine_Object_Internal_InstantiateSingle(
+            reinterpret_cast<VexelEngine_Object_t*>(VexelEngine_Component_get_gameObject_Wrapper(
+                reinterpret_cast<VexelEngine_Component_t*>(probe), nullptr)),
+            Vector3f(0, 0, 0), Quaternionf(0, 0, 0, 1),
+            nullptr));
+        EXPECT_NE(clone, nullptr);
+        auto* widget = reinterpret_cast<UIWidgetT*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
+            clone,
+            reinterpret_cast<System_Type_t*>(qorv::vm::Reflection::GetTypeObject(
+                qorv::vm::Class::GetType(reinterpret_cast<QorvObject*>(probe)->klass))),
+            nullptr));
+        EXPECT_NE(widget, nullptr);
+        return widget;
+    };
+    UIWidgetT* copy = cloneOf(source);
+    UIWidgetT* upgraded = cloneOf(legacy);
+    ASSERT_TRUE(copy != nullptr && upgraded != nullptr);
+    RunFrames(1);
+
+    EXPECT_EQ(Skarrow_UIWidget_get_width(copy, nullptr), 240);
+    EXPECT_EQ(Skarrow_UIWidget_get_height(copy, nullptr), 36);
+    EXPECT_EQ(Skarrow_UIWidget_get_rawPivot(copy, nullptr), Skarrow_UIWidget_Pivot_TopLeft);
+    EXPECT_EQ(Skarrow_UIWidget_get_depth(copy, nullptr), 7);
+    const ColorRGBAf colour = Skarrow_UIWidget_get_color(copy, nullptr);
+    EXPECT_FLOAT_EQ(colour.r, 0.25f);
+    EXPECT_FLOAT_EQ(colour.g, 0.5f);
+    EXPECT_FLOAT_EQ(colour.b, 0.75f);
+    EXPECT_FLOAT_EQ(colour.a, 0.5f);
+    const Vector4f region = Skarrow_UIWidget_get_drawRegion(copy, nullptr);
+    EXPECT_FLOAT_EQ(region.y, 0.25f);
+    EXPECT_FLOAT_EQ(region.z, 0.5f);
+    EXPECT_EQ(Skarrow_UIWidget_get_width(upgraded, nullptr), 30);
+    EXPECT_EQ(Skarrow_UIWidget_get_height(upgraded, nullptr), 10);
+    ExpectNear3(VexelEngine_Transform_get_localScale(T(upgraded), nullptr), Vector3f(1, 1, 1), "upgraded scale");
+}
+
 TEST_F(UIToolkitWidgets, ReEnabledWidgetsJoinTheirPanelAgainOnTheNextUpdate)
 {
-    SkarrowUIFakePanel::Scope fake(TestClass("ProbeRect"));
     GameObject* root = Make("Root");
     root->SetLayer(5);
-    auto* panel = AddScript<SkarrowTests_ProbeRect_t>(root, "ProbeRect");
-    fake.Register(panel);
+    auto* panel = AddPanel(root);
     WidgetProbe* probe = AddWidget(Make("Widget", root));
-    EXPECT_EQ(fake.Count(SkarrowUIFakePanel::Kind::Add, probe), 0);
+    EXPECT_TRUE(PanelWidgets(panel).empty());
     RunFrames(1);
-    EXPECT_EQ(fake.Count(SkarrowUIFakePanel::Kind::Add, probe), 1);
+    EXPECT_EQ(PanelWidgets(panel), std::vector<int32_t>{IdOf(probe)});
     EXPECT_EQ(W(probe)->panel, R(panel));
     // Joining moves the widget onto its panel's layer.
     EXPECT_EQ(GameObjectOf(reinterpret_cast<QorvObject*>(probe))->GetLayer(), 5);
 
     auto* behaviour = reinterpret_cast<VexelEngine_Behaviour_t*>(probe);
     VexelEngine_Behaviour_set_enabled_Wrapper(behaviour, false, nullptr);
-    EXPECT_EQ(fake.Count(SkarrowUIFakePanel::Kind::Remove, probe), 1);
     EXPECT_EQ(W(probe)->panel, nullptr);
-    EXPECT_TRUE(fake.Widgets(panel).empty());
+    EXPECT_TRUE(PanelWidgets(panel).empty());
     // Enabling runs the initialisation, which leaves the panel, and then the update, which joins.
     VexelEngine_Behaviour_set_enabled_Wrapper(behaviour, true, nullptr);
     EXPECT_EQ(W(probe)->panel, R(panel));
     RunFrames(1);
-    EXPECT_EQ(fake.Count(SkarrowUIFakePanel::Kind::Add, probe), 2);
-    EXPECT_EQ(fake.Count(SkarrowUIFakePanel::Kind::Remove, probe), 1);
-    EXPECT_EQ(fake.Widgets(panel).size(), 1u);
+    EXPECT_EQ(PanelWidgets(panel), std::vector<int32_t>{IdOf(probe)});
 
     // A new depth re-registers the widget at its sorted place.
     WidgetProbe* front = AddWidget(Make("Front", root));
     RunFrames(1);
     Skarrow_UIWidget_set_depth(W(front), -5, nullptr);
-    const std::vector<int32_t> order = fake.Widgets(panel);
+    const std::vector<int32_t> order = PanelWidgets(panel);
     ASSERT_EQ(order.size(), 2u);
-    EXPECT_EQ(order[0], SkarrowUIFakePanel::IdOf(front));
+    EXPECT_EQ(order[0], IdOf(front));
     EXPECT_EQ(Skarrow_UIWidget_get_raycastDepth(W(front), nullptr), -5);
 }
 
 TEST_F(UIToolkitWidgets, GeometryIsFilledOnChangeAndReTransformedOnMoves)
 {
-    SkarrowUIFakePanel::Scope fake(TestClass("ProbeRect"));
     GameObject* root = Make("Root");
-    auto* panel = AddScript<SkarrowTests_ProbeRect_t>(root, "ProbeRect");
-    fake.Register(panel);
+    auto* panel = AddPanel(root);
     WidgetProbe* probe = AddWidget(Make("Widget", root));
     RunFrames(1);
     UIWidgetT* w = W(probe);
@@ -429,10 +497,8 @@ TEST_F(UIToolkitWidgets, PivotFractionsAndWholePixelResizing)
 
 TEST_F(UIToolkitWidgets, DepthsAreRenumberedAndBroughtForward)
 {
-    SkarrowUIFakePanel::Scope fake(TestClass("ProbeRect"));
     GameObject* root = Make("Root");
-    auto* panel = AddScript<SkarrowTests_ProbeRect_t>(root, "ProbeRect");
-    fake.Register(panel);
+    auto* panel = AddPanel(root);
     std::vector<UIWidgetT*> others;
     for (int32_t depth : {0, 3, 4, 5})
     {
@@ -457,13 +523,13 @@ TEST_F(UIToolkitWidgets, DepthsAreRenumberedAndBroughtForward)
     EXPECT_EQ(Skarrow_UIWidget_get_depth(two, nullptr), 5);
 
     // Panels: the subtree's own panel moves and the panel depths close their gaps.
-    auto* inner = AddScript<SkarrowTests_ProbeRect_t>(subtree, "ProbeRect");
-    fake.Register(inner);
+    Skarrow_UIPanel_t* inner = AddPanel(subtree);
+    RunFrames(1);
     EXPECT_EQ(Skarrow_PLIXTools_AdjustDepth(Go(subtree), 7, nullptr), 1);
-    EXPECT_EQ(SkarrowUIFakePanel::PanelOf(inner)->depth, 7);
+    EXPECT_EQ(Skarrow_UIPanel_get_depth(inner, nullptr), 7);
     Skarrow_PLIXTools_NormalizePanelDepths(nullptr);
-    EXPECT_EQ(SkarrowUIFakePanel::PanelOf(inner)->depth, 1);
-    EXPECT_EQ(SkarrowUIFakePanel::PanelOf(panel)->depth, 0);
+    EXPECT_EQ(Skarrow_UIPanel_get_depth(inner, nullptr), 1);
+    EXPECT_EQ(Skarrow_UIPanel_get_depth(panel, nullptr), 0);
     EXPECT_EQ(Skarrow_PLIXTools_AdjustDepth(nullptr, 1, nullptr), 0);
 }
 
@@ -491,10 +557,8 @@ TEST_F(UIToolkitWidgets, NormalizingAListKeepsSharedDepthsShared)
 
 TEST_F(UIToolkitWidgets, SetActiveBringsBackSubtreesAndFindsPanels)
 {
-    SkarrowUIFakePanel::Scope fake(TestClass("ProbeRect"));
     GameObject* root = Make("Root");
-    auto* panel = AddScript<SkarrowTests_ProbeRect_t>(root, "ProbeRect");
-    fake.Register(panel);
+    auto* panel = AddPanel(root);
     RunFrames(1);
     GameObject* all = Make("AllOff", root);
     GameObject* a = Make("A", all);
@@ -522,17 +586,17 @@ TEST_F(UIToolkitWidgets, SetActiveBringsBackSubtreesAndFindsPanels)
 }
 TEST_F(UIToolkitWidgets, WidgetBoundsStopAtClippingPanels)
 {
-    SkarrowUIFakePanel::Scope fake(TestClass("ProbeRect"));
     GameObject* content = Make("Content");
     GameObject* clipped = Make("Clipped", content);
     WidgetProbe* inside = AddWidget(Make("Inside", clipped));
     SetLocalPos(inside, Vector3f(500, 0, 0));
-    auto* clip = AddScript<SkarrowTests_ProbeRect_t>(clipped, "ProbeRect");
-    fake.Register(clip).clipping = 3;
-    // The probe rectangle reports no corners, so the clipping panel stands for its subtree with none.
+    Skarrow_UIPanel_t* clip = AddPanel(clipped);
+    Skarrow_UIPanel_set_clipping(clip, Skarrow_UIPanel_Clipping_SoftClip, nullptr);
+    Skarrow_UIPanel_set_baseClipRegion(clip, Vector4f(0, 0, 40, 20), nullptr);
+    // A clipping panel stands for its subtree with its own region.
     const AABB none =
         Skarrow_PLIXMath_LocalWidgetBounds_VexelEngine_Transform(T(content), nullptr);
-    EXPECT_EQ(none.GetExtent().x, 0.0f);
+    EXPECT_EQ(none.GetExtent().x, 20.0f);
     EXPECT_EQ(none.GetCenter().x, 0.0f);
 
     // On the content itself the panel is not looked at: the widget below counts.
@@ -543,7 +607,7 @@ TEST_F(UIToolkitWidgets, WidgetBoundsStopAtClippingPanels)
     WidgetProbe* beside = AddWidget(Make("Beside", content));
     SetLocalPos(beside, Vector3f(-100, 0, 0));
     const AABB both = Skarrow_PLIXMath_LocalWidgetBounds_VexelEngine_Transform(T(content), nullptr);
-    EXPECT_EQ(both.GetCenter().x, -100.0f);
+    EXPECT_EQ(both.GetCenter().x, -65.0f);
     EXPECT_EQ(both.GetExtent().y, 50.0f);
     const AABB world = Skarrow_PLIXMath_WorldWidgetBounds(T(content), nullptr);
     EXPECT_EQ(world.GetMin().x, -150.0f);
@@ -554,10 +618,9 @@ TEST_F(UIToolkitWidgets, WidgetBoundsStopAtClippingPanels)
 }
 TEST_F(UIToolkitWidgets, PixelPerfectSubtreesAndRaycastDepths)
 {
-    SkarrowUIFakePanel::Scope fake(TestClass("ProbeRect"));
     GameObject* root = Make("Root");
-    auto* panel = AddScript<SkarrowTests_ProbeRect_t>(root, "ProbeRect");
-    fake.Register(panel).depth = 2;
+    auto* panel = AddPanel(root);
+    Skarrow_UIPanel_set_depth(panel, 2, nullptr);
     GameObject* holder = Make("Holder", root);
     WidgetProbe* widget = AddWidget(Make("Widget", holder));
     SetLocalPos(widget, Vector3f(2.5f, -3.5f, 7.49f));

@@ -34,11 +34,11 @@ namespace SkarrowUIPanelLink
 {
 namespace
 {
-const Calls* g_Installed = nullptr;
+const Calls* g_Installed = &PanelCalls();
 }
 void Install(const Calls* calls)
 {
-    g_Installed = calls;
+    g_Installed = calls != nullptr ? calls : &PanelCalls();
 }
 const Calls* Installed()
 {

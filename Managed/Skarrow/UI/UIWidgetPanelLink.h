@@ -1,7 +1,7 @@
 #pragma once
-// How a widget reaches the panel that draws it. The panel implementation installs one table of
-// calls; until one is installed no panel is found and widgets stay unregistered (they keep their
-// state and are simply not drawn). The table holds plain functions, never managed objects.
+// How a widget reaches the panel that draws it: a table of calls, by default the one of UIPanel
+// (UIPanel.cpp). A test may install a table of its own in its place. The table holds plain
+// functions, never managed objects.
 #include <cstdint>
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Skarrow/UIRect.h"
@@ -34,14 +34,16 @@ struct Calls
     Skarrow_UIRect_t* (*panelOn)(VexelEngine_Transform_t* transform);
     // Sets the panel's depth, which re-sorts the panels.
     void (*setDepth)(Skarrow_UIRect_t* panel, int32_t depth);
-    // The live panels in creation order; the list may change between calls.
-    // 0 when the panel does not clip.
+    // The panel's clipping mode; 0 when the panel does not clip.
     int32_t (*clipping)(Skarrow_UIRect_t* panel);
+    // The live panels in depth order (UIPanel.list); the list may change between calls.
     int32_t (*panelCount)();
     Skarrow_UIRect_t* (*panelAt)(int32_t index);
 };
 
-// Null uninstalls. The table must outlive its installation.
+// The calls of UIPanel.
+const Calls& PanelCalls();
+// Null puts UIPanel's calls back. The table must outlive its installation.
 void Install(const Calls* calls);
 const Calls* Installed();
 } // namespace SkarrowUIPanelLink

@@ -79,7 +79,7 @@ TEST(KitPeer, ANeverStartedPeerHasOnlyItsIdAndTheDevicesAddress)
     KitPeer peer;
     EXPECT_FALSE(peer.IsActive());
     EXPECT_EQ(peer.GetLocalPort(), 0);
-    EXPECT_EQ(peer.GetExternalAddress(), "UNASSIGNED_SYSTEM_ADDRESS");
+    EXPECT_EQ(peer.GetExternalID().ToString(), "UNASSIGNED_SYSTEM_ADDRESS");
     EXPECT_EQ(peer.GetGuidText(), std::to_string(peer.GetGuid()));
     EXPECT_NE(KitPeer().GetGuid(), peer.GetGuid()) << "random ids";
     const std::string address = GetLocalAddress();

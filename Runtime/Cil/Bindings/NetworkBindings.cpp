@@ -10,6 +10,7 @@
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkPing.h"
 #include "Runtime/Network/StateStreamPacker.h"
 
 namespace
@@ -62,7 +63,7 @@ extern "C"
 
     QorvString* VexelEngine_NetworkPlayer_Internal_GetLocalIP()
     {
-        return Text(EngineString(GetLocalAddress().c_str()));
+        return Text(EngineString(GetLocalIP().c_str()));
     }
 
     int32_t VexelEngine_NetworkPlayer_Internal_GetLocalPort()

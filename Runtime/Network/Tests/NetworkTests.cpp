@@ -2,7 +2,9 @@
 // stream (and its refusal of short streams), and the disconnected network manager's answers and
 // serialized settings.
 #include <gtest/gtest.h>
+#include <cstring>
 #include <string>
+#include <vector>
 #include "Platform/NetworkKit/KitBitStream.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkViewID.h"
@@ -145,6 +147,203 @@ TEST(StateStreamPacker, AShortStreamClearsOkAndKeepsTheValues)
     StateStreamPacker cutReader(cutWide, true);
     cutReader.Serialize(id);
     EXPECT_FALSE(cutReader.IsOk());
+}
+
+// Delta mode against a previous float of 1.0 with maxDelta 0.1: 1.05 is the single bit 0 and keeps
+// 1.0 in the new state; 1.2 is bit 1 and the value, and 1.2 is kept.
+TEST(StateStreamPackerDelta, FloatsWithinMaxDeltaCostOneBit)
+{
+    const float previousValue = 1.0f;
+    uint8_t previous[sizeof(float)];
+    std::memcpy(previous, &previousValue, sizeof previous);
+    struct Case
+    {
+        float value;
+        size_t bits;
+        float kept;
+        bool changed;
+    };
+    for (const Case& c : {Case{1.05f, 1, 1.0f, false}, Case{1.2f, 33, 1.2f, true}})
+    {
+        KitBitStream stream;
+        std::vector<uint8_t> state;
+        StateStreamPacker writer(stream, false, previous, sizeof previous, &state);
+        float value = c.value;
+        writer.SerializeFloat(value, 0.1f);
+        EXPECT_EQ(stream.GetWrittenBits(), c.bits) << c.value;
+        ASSERT_EQ(state.size(), sizeof(float));
+        float kept = 0;
+        std::memcpy(&kept, state.data(), sizeof kept);
+        EXPECT_EQ(kept, c.kept);
+        EXPECT_EQ(writer.HasChanged(), c.changed);
+        EXPECT_EQ(value, c.value) << "writing leaves the argument";
+
+        std::vector<uint8_t> received;
+        StateStreamPacker reader(stream, true, previous, sizeof previous, &received);
+        float read = -5.0f;
+        reader.SerializeFloat(read, 0.1f);
+        EXPECT_TRUE(reader.IsOk());
+        EXPECT_EQ(read, c.kept);
+        EXPECT_EQ(received, state) << "both sides keep the same state";
+    }
+}
+
+// A whole state written against its predecessor reads back to the same values and the same new
+// state; unchanged values cost one bit each and a bool always one bit.
+TEST(StateStreamPackerDelta, AStateRoundTripsAgainstItsPredecessor)
+{
+    struct State
+    {
+        bool flag = false;
+        char letter = 'a';
+        int16_t shortValue = 3;
+        int32_t whole = 4;
+        Vector3f position{1, 2, 3};
+        Quaternionf rotation{0, 0, 0, 1};
+        NetworkViewID id{0, 7, NetworkViewID::kAllocated};
+        std::string text = "one";
+        uint8_t bytes[4] = {1, 2, 0, 9};
+    };
+    auto pack = [](StateStreamPacker& packer, State& state)
+    {
+        packer.SerializeBool(state.flag);
+        packer.SerializeChar(state.letter);
+        packer.SerializeShort(state.shortValue);
+        packer.SerializeInt(state.whole);
+        packer.SerializeVector3(state.position, 0.001f);
+        packer.SerializeQuaternion(state.rotation, 0.001f);
+        packer.SerializeViewID(state.id);
+        packer.SerializeString(state.text);
+        packer.SerializeBytes(state.bytes, sizeof state.bytes);
+    };
+    State first;
+    KitBitStream full;
+    std::vector<uint8_t> sentBase;
+    StateStreamPacker fullWriter(full, false, nullptr, 0, &sentBase);
+    pack(fullWriter, first);
+    EXPECT_TRUE(fullWriter.HasChanged());
+    std::vector<uint8_t> receivedBase;
+    StateStreamPacker fullReader(full, true, nullptr, 0, &receivedBase);
+    State firstRead;
+    firstRead.letter = 0;
+    firstRead.text.clear();
+    pack(fullReader, firstRead);
+    EXPECT_TRUE(fullReader.IsOk());
+    EXPECT_EQ(receivedBase, sentBase);
+    EXPECT_EQ(firstRead.text, "one");
+    EXPECT_TRUE((firstRead.id == NetworkViewID{0, 7, NetworkViewID::kAllocated}));
+
+    // Unchanged: one bit per value (a Vector3 is three, a Quaternion four), the bool its bit; the
+    // bytes compare as text, so the byte after the zero does not count.
+    State same = first;
+    same.bytes[3] = 77;
+    KitBitStream quiet;
+    std::vector<uint8_t> quietBase;
+    StateStreamPacker quietWriter(quiet, false, sentBase.data(), sentBase.size(), &quietBase);
+    pack(quietWriter, same);
+    EXPECT_FALSE(quietWriter.HasChanged());
+    EXPECT_EQ(quiet.GetWrittenBits(), 1u + 1 + 1 + 1 + 3 + 4 + 1 + 1 + 1);
+    EXPECT_EQ(quietBase, sentBase);
+
+    State next = first;
+    next.flag = true;
+    next.whole = -40;
+    next.position.y = 9;
+    next.id = {3, 100, NetworkViewID::kScene};
+    next.text = "two words";
+    next.bytes[0] = 5;
+    KitBitStream delta;
+    std::vector<uint8_t> nextBase;
+    StateStreamPacker deltaWriter(delta, false, sentBase.data(), sentBase.size(), &nextBase);
+    pack(deltaWriter, next);
+    EXPECT_TRUE(deltaWriter.HasChanged());
+    State nextRead = firstRead;
+    std::vector<uint8_t> nextReceived;
+    StateStreamPacker deltaReader(delta, true, receivedBase.data(), receivedBase.size(), &nextReceived);
+    pack(deltaReader, nextRead);
+    EXPECT_TRUE(deltaReader.IsOk());
+    EXPECT_EQ(nextReceived, nextBase);
+    EXPECT_TRUE(nextRead.flag);
+    EXPECT_EQ(nextRead.whole, -40);
+    EXPECT_EQ(nextRead.position.y, 9.0f);
+    EXPECT_EQ(nextRead.letter, 'a');
+    EXPECT_TRUE((nextRead.id == NetworkViewID{3, 100, NetworkViewID::kScene}));
+    EXPECT_EQ(nextRead.text, "two words");
+    EXPECT_EQ(nextRead.bytes[0], 5);
+    EXPECT_EQ(delta.GetBitsLeft(), 0u);
+}
+
+// A delta read with no bits left gives the previous values and clears ok.
+TEST(StateStreamPackerDelta, AnEmptyStreamGivesThePreviousValues)
+{
+    std::vector<uint8_t> previous;
+    {
+        KitBitStream stream;
+        StateStreamPacker writer(stream, false, nullptr, 0, &previous);
+        int32_t whole = 31;
+        float real = 2.5f;
+        std::string text = "kept";
+        writer.SerializeInt(whole);
+        writer.SerializeFloat(real, 0.0f);
+        writer.SerializeString(text);
+    }
+    KitBitStream empty;
+    std::vector<uint8_t> state;
+    StateStreamPacker reader(empty, true, previous.data(), previous.size(), &state);
+    int32_t whole = 0;
+    float real = 0;
+    std::string text;
+    reader.SerializeInt(whole);
+    reader.SerializeFloat(real, 0.0f);
+    reader.SerializeString(text);
+    EXPECT_FALSE(reader.IsOk());
+    EXPECT_EQ(whole, 31);
+    EXPECT_EQ(real, 2.5f);
+    EXPECT_EQ(text, "kept");
+    EXPECT_EQ(state, previous);
+
+    // Past the end of the previous state the values are zero and "".
+    KitBitStream none;
+    std::vector<uint8_t> fresh;
+    StateStreamPacker shortReader(none, true, previous.data(), 2, &fresh);
+    whole = 5;
+    shortReader.SerializeInt(whole);
+    EXPECT_EQ(whole, 0);
+}
+
+// Byte buffers in delta mode read and write at most the caller's length, whatever length the
+// previous state recorded.
+TEST(StateStreamPackerDelta, ByteBuffersStayWithinTheCallersLength)
+{
+    std::vector<uint8_t> previous;
+    {
+        KitBitStream stream;
+        StateStreamPacker writer(stream, false, nullptr, 0, &previous);
+        uint8_t wide[16];
+        std::memset(wide, 'w', sizeof wide);
+        writer.SerializeBytes(wide, sizeof wide);
+    }
+    ASSERT_EQ(previous.size(), 4u + 16);
+    KitBitStream stream;
+    stream.WriteBit(false);
+    std::vector<uint8_t> state;
+    StateStreamPacker reader(stream, true, previous.data(), previous.size(), &state);
+    uint8_t small[5] = {0, 0, 0, 0, 0};
+    uint8_t guard[4] = {1, 1, 1, 1};
+    reader.SerializeBytes(small, 4);
+    EXPECT_TRUE(reader.IsOk());
+    EXPECT_EQ(small[3], 'w');
+    EXPECT_EQ(small[4], 0) << "nothing past the caller's length";
+    EXPECT_EQ(guard[0], 1);
+    EXPECT_EQ(state.size(), 4u + 4);
+
+    KitBitStream out;
+    std::vector<uint8_t> written;
+    StateStreamPacker writer(out, false, previous.data(), previous.size(), &written);
+    uint8_t changed[3] = {'a', 'b', 'c'};
+    writer.SerializeBytes(changed, sizeof changed);
+    EXPECT_EQ(out.GetWrittenBits(), 1u + 24);
+    EXPECT_EQ(written.size(), 4u + 3);
 }
 
 class NetworkManagerTest : public testing::Test

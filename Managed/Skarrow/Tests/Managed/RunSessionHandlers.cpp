@@ -16,6 +16,7 @@
 #include "Skarrow/RideChangedEventArgs.h"
 #include "Skarrow/RideChangedHandler.h"
 #include "SkarrowTests/RunSessionHandlers.h"
+#include "Skarrow/GenericInstances.h"
 #include "mscorlib/Action.h"
 #include "VexelEngine/Component.h"
 #include "VexelEngine/Object.h"
@@ -212,4 +213,31 @@ extern "C" System_Action_t* SkarrowTests_RunSessionHandlers_MotionRecorder(int32
                                    QORV_METHOD("SkarrowTests.RunSessionHandlers::OnAirJumped")};
     return RunSessionRecorder<System_Action_t>(QORV_CLASS("System.Action"), methods[kind < 0 || kind > 4 ? 0 : kind],
                                                &System_Action_ctor);
+}
+
+extern "C" void SkarrowTests_RunSessionHandlers_OnRouteState(bool flag, const QorvMethod*)
+{
+    SkarrowTestRecord::Calls() += flag ? "route 1;" : "route 0;";
+}
+
+extern "C" System_Action_1_Boolean_t* SkarrowTests_RunSessionHandlers_RouteStateRecorder(const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_RunSessionHandlers_RouteStateRecorder);
+    return RunSessionRecorder<System_Action_1_Boolean_t>(QORV_CLASS("System.Action<System.Boolean>"),
+                                                         QORV_METHOD("SkarrowTests.RunSessionHandlers::OnRouteState"),
+                                                         &System_Action_1_ctor_Boolean);
+}
+
+extern "C" void SkarrowTests_RunSessionHandlers_OnRouteStateDestroying(bool flag, const QorvMethod*)
+{
+    SkarrowTests_RunSessionHandlers_OnRouteState(flag, nullptr);
+    SkarrowTests_RunSessionHandlers_DestroyDoomed(nullptr);
+}
+
+extern "C" System_Action_1_Boolean_t* SkarrowTests_RunSessionHandlers_DestroyingRouteStateHandler(const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_RunSessionHandlers_DestroyingRouteStateHandler);
+    return RunSessionRecorder<System_Action_1_Boolean_t>(
+        QORV_CLASS("System.Action<System.Boolean>"),
+        QORV_METHOD("SkarrowTests.RunSessionHandlers::OnRouteStateDestroying"), &System_Action_1_ctor_Boolean);
 }

@@ -8,7 +8,9 @@
 #include "Skarrow/CurrentSectionChangedEventArgs.h"
 #include "Skarrow/CurrentSectionChangedHandler.h"
 #include "Skarrow/Chunk.h"
+#include "Skarrow/ChunkChangedHandler.h"
 #include "Skarrow/ChunkSpawnedHandler.h"
+#include "SkarrowTests/TrackRouteChunkWatcher.h"
 #include "Skarrow/RouteEventHandler.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Skarrow/RouteSection.h"
@@ -88,6 +90,33 @@ extern "C" Skarrow_RouteEventHandler_t* SkarrowTests_TrackRouteHandlers_Destroyi
     Skarrow_RouteEventHandler_ctor(
         made, nullptr,
         reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.TrackRouteHandlers::DestroySender")), nullptr);
+    return made;
+}
+
+extern "C" void SkarrowTests_TrackRouteChunkWatcher_ctor(SkarrowTests_TrackRouteChunkWatcher_t*, const QorvMethod*)
+{
+}
+
+extern "C" void SkarrowTests_TrackRouteChunkWatcher_OnChanged(SkarrowTests_TrackRouteChunkWatcher_t* self,
+                                                              const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self);
+    SkarrowTestRecord::Calls() += "changed " + TrackRouteObjectName(self->chunk) + ";";
+    if (self->destroyOnChanged && !IsNullByEngineComparison(reinterpret_cast<const VexelEngine_Object_t*>(self->chunk)))
+        VexelEngine_Object_DestroyImmediate_VexelEngine_Object(
+            reinterpret_cast<VexelEngine_Object_t*>(VexelEngine_Component_get_gameObject_Wrapper(
+                reinterpret_cast<VexelEngine_Component_t*>(self->chunk), nullptr)),
+            nullptr);
+}
+
+extern "C" Skarrow_ChunkChangedHandler_t* SkarrowTests_TrackRouteChunkWatcher_Handler(
+    SkarrowTests_TrackRouteChunkWatcher_t* self, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_TrackRouteChunkWatcher_Handler);
+    auto* made = qorv::codegen::New<Skarrow_ChunkChangedHandler_t>(QORV_CLASS("Skarrow.ChunkChangedHandler"));
+    Skarrow_ChunkChangedHandler_ctor(
+        made, reinterpret_cast<QorvObject*>(self),
+        reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.TrackRouteChunkWatcher::OnChanged")), nullptr);
     return made;
 }
 

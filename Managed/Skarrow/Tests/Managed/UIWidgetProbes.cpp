@@ -1,5 +1,7 @@
 // SkarrowTests.ProbeWidget (UIWidgetProbes.decl): a widget with a settable material and shader
 // that fills one quad over its rectangle; and PLIXTools.AddWidget<ProbeWidget>.
+#include <algorithm>
+#include <cmath>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/BufferListSteps.h"
 #include "Managed/Skarrow/UI/UIWidgetSteps.h"
@@ -10,6 +12,9 @@
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/PLIXTools.h"
 #include "Skarrow/UIWidget.h"
+#include "Libraries/libqorv/codegen/DelegateCalls.h"
+#include "Skarrow/UIPanel.h"
+#include "SkarrowTests/PanelClipListener.h"
 #include "SkarrowTests/ProbeWidget.h"
 #include "VexelEngine/Component.h"
 #include "VexelEngine/Object.h"
@@ -53,12 +58,19 @@ extern "C" void SkarrowTests_ProbeWidget_OnFill(ProbeW* self, Skarrow_BufferList
     const Vector4f d = Skarrow_UIWidget_get_drawingDimensions(reinterpret_cast<Skarrow_UIWidget_t*>(self), nullptr);
     const Vector3f corners[4] = {{d.x, d.y, 0.0f}, {d.x, d.w, 0.0f}, {d.z, d.w, 0.0f}, {d.z, d.y, 0.0f}};
     const Vector2f uv[4] = {{0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}};
-    for (int i = 0; i < 4; ++i)
+    // The widget's colour, its alpha the final one.
+    const ColorRGBAf c = Skarrow_UIWidget_get_color(reinterpret_cast<Skarrow_UIWidget_t*>(self), nullptr);
+    const float a = c.a * self->finalAlpha;
+    auto channel = [](float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    const ColorRGBA32 colour(channel(c.r), channel(c.g), channel(c.b), channel(a));
+    for (int q = 0; q < std::max(self->quads, 1); ++q)
     {
-        SkarrowBufferList::Add<Skarrow_BufferList_1_VexelEngine_Vector3_t, Vector3f>(verts, corners[i]);
-        SkarrowBufferList::Add<Skarrow_BufferList_1_VexelEngine_Vector2_t, Vector2f>(uvs, uv[i]);
-        SkarrowBufferList::Add<Skarrow_BufferList_1_VexelEngine_Color32_t, ColorRGBA32>(cols,
-                                                                                      ColorRGBA32(255, 255, 255, 255));
+        for (int i = 0; i < 4; ++i)
+        {
+            SkarrowBufferList::Add<Skarrow_BufferList_1_VexelEngine_Vector3_t, Vector3f>(verts, corners[i]);
+            SkarrowBufferList::Add<Skarrow_BufferList_1_VexelEngine_Vector2_t, Vector2f>(uvs, uv[i]);
+            SkarrowBufferList::Add<Skarrow_BufferList_1_VexelEngine_Color32_t, ColorRGBA32>(cols, colour);
+        }
     }
 }
 
@@ -66,4 +78,23 @@ extern "C" ProbeW* Skarrow_PLIXTools_AddWidget__SkarrowTests_ProbeWidget(VexelEn
 {
     QORV_METHOD_PROLOGUE(Skarrow_PLIXTools_AddWidget__SkarrowTests_ProbeWidget);
     return SkarrowWidgetSteps::AddWidget<ProbeW>(go, QORV_CLASS("SkarrowTests.ProbeWidget"));
+}
+
+extern "C" void SkarrowTests_PanelClipListener_OnMoved(SkarrowTests_PanelClipListener_t* self, Skarrow_UIPanel_t* panel,
+                                                      const QorvMethod*)
+{
+    ++qorv::codegen::NullCheck(self)->moves;
+    self->last = panel;
+}
+
+extern "C" void SkarrowTests_PanelClipListener_Listen(SkarrowTests_PanelClipListener_t* self, Skarrow_UIPanel_t* panel,
+                                                     const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_PanelClipListener_Listen);
+    auto* handler =
+        qorv::codegen::New<Skarrow_UIPanel_OnClippingMoved_t>(QORV_CLASS("Skarrow.UIPanel.OnClippingMoved"));
+    qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(handler),
+                                     reinterpret_cast<QorvObject*>(qorv::codegen::NullCheck(self)),
+                                     QORV_METHOD("SkarrowTests.PanelClipListener::OnMoved"));
+    qorv::codegen::NullCheck(panel)->onClipMove = handler;
 }

@@ -1,0 +1,38 @@
+#version 300 es
+// UI widgets: the panel's batched quads, a texture tinted by the vertex colour, blended over what
+// is behind them.
+// The single-rectangle soft clip: the clip range is the main texture's offset and scale, the
+// sharpness "_ClipSharpness".
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp vec4 _MainTex_ST;
+in highp vec4 in_POSITION0;
+in mediump vec4 in_COLOR0;
+in highp vec2 in_TEXCOORD0;
+out mediump vec4 vs_COLOR0;
+out highp vec2 vs_TEXCOORD0;
+out highp vec2 vs_CLIP0;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    vs_COLOR0 = in_COLOR0;
+    vs_TEXCOORD0 = in_TEXCOORD0;
+    vs_CLIP0 = in_POSITION0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform lowp sampler2D _MainTex;
+uniform highp vec4 _ClipSharpness;
+in mediump vec4 vs_COLOR0;
+in highp vec2 vs_TEXCOORD0;
+in highp vec2 vs_CLIP0;
+layout(location = 0) out mediump vec4 SV_Target0;
+void main()
+{
+    mediump vec4 col = texture(_MainTex, vs_TEXCOORD0) * vs_COLOR0;
+    highp vec2 factor = (vec2(1.0) - abs(vs_CLIP0)) * _ClipSharpness.xy;
+    col.a *= clamp(min(factor.x, factor.y), 0.0, 1.0);
+    SV_Target0 = col;
+}
+#endif

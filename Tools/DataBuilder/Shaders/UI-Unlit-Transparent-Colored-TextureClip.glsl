@@ -1,0 +1,36 @@
+#version 300 es
+// UI widgets: the panel's batched quads, a texture tinted by the vertex colour, blended over what
+// is behind them.
+// Clipped by the alpha of the panel's clip texture stretched over its clip range.
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp vec4 _ClipRange0;
+in highp vec4 in_POSITION0;
+in mediump vec4 in_COLOR0;
+in highp vec2 in_TEXCOORD0;
+out mediump vec4 vs_COLOR0;
+out highp vec2 vs_TEXCOORD0;
+out highp vec2 vs_CLIP0;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    vs_COLOR0 = in_COLOR0;
+    vs_TEXCOORD0 = in_TEXCOORD0;
+    vs_CLIP0 = (in_POSITION0.xy * _ClipRange0.zw + _ClipRange0.xy) * 0.5 + 0.5;
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform lowp sampler2D _MainTex;
+uniform lowp sampler2D _ClipTex;
+in mediump vec4 vs_COLOR0;
+in highp vec2 vs_TEXCOORD0;
+in highp vec2 vs_CLIP0;
+layout(location = 0) out mediump vec4 SV_Target0;
+void main()
+{
+    mediump vec4 col = texture(_MainTex, vs_TEXCOORD0) * vs_COLOR0;
+    col.a *= texture(_ClipTex, vs_CLIP0).a;
+    SV_Target0 = col;
+}
+#endif
