@@ -93,7 +93,8 @@ int32_t AnimationClipPlayable::AllocateMemory(const EvaluationContext& context)
     if ((m_Clip != nullptr && clipOwn != clipConstant && clipConstant != nullptr) ||
         (m_Clip == nullptr && samplingState != nullptr))
         ResetMemory();
-    if (memoryReady == 0 && clipOwn != nullptr && !clipOwn->m_Clip.IsNull())
+    // A clip given after the node's memory was made (a state entered later) is bound now.
+    if ((memoryReady == 0 || clipConstant == nullptr) && clipOwn != nullptr && !clipOwn->m_Clip.IsNull())
     {
         const AnimatorClipBinding* record = nullptr;
         for (uint32_t i = 0; i < context.m_ClipBindingCount && record == nullptr; ++i)
@@ -271,6 +272,7 @@ void AnimationClipPlayable::CollectClipInfo(float weight, dynamic_array<Animatio
         info.time = current;
         info.previousTime = previous;
         info.speed = effectiveSpeed;
+        info.stateInfo = &stateInfo;
         infos.push_back(info);
     }
     AnimationPlayable::CollectClipInfo(weight, infos);

@@ -23,6 +23,7 @@ class AnimationClip;
 class DependentList;
 class Object;
 class AnimatorControllerPlayable;
+struct AnimatorStateInfoWords;
 
 struct AnimationClipInfo
 {
@@ -31,6 +32,8 @@ struct AnimationClipInfo
     float time = 0.0f;         // seconds, cycles included
     float previousTime = 0.0f; // seconds
     float speed = 1.0f;        // the state's speed modifier x the node's speed
+    // The state information of the node that reported it (valid while that node lives), or null.
+    const AnimatorStateInfoWords* stateInfo = nullptr;
 };
 
 // Also the evaluation node the mixes of the runtime (EvaluationBuffer.h) call.

@@ -9,6 +9,7 @@
 #include "Runtime/Animation/Runtime/Skeleton.h"
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/MessageHandler.h"
@@ -66,6 +67,15 @@ void ReleaseAnimatorBindings(Object* receiver, int32_t, MessageData&)
 {
     static_cast<Animator*>(receiver)->ReleaseBindings();
 }
+
+// A renderer added below the animator joins the tracked renderers.
+void AnimatorComponentAdded(Object* receiver, int32_t, MessageData& data)
+{
+    auto* added = data.GetData<Vexel::Component*>();
+    auto* animator = static_cast<Animator*>(receiver);
+    if (added != nullptr && added->Is<Renderer>() && animator->IsReady())
+        animator->RefreshVisibilityTracking();
+}
 } // namespace
 
 void Animator::InitializeClass()
@@ -74,6 +84,8 @@ void Animator::InitializeClass()
          {&kOnDidModifyAnimatorController, &kOnDidModifyMotion, &kOnDidDeleteMotion, &kOnDidModifyAvatar})
         GetMessageHandler().RegisterMessageCallback(*GetTypeStatic(), *message, &ReleaseAnimatorBindings,
                                                     message->parameterType);
+    GetMessageHandler().RegisterMessageCallback(*GetTypeStatic(), kOnDidAddComponent, &AnimatorComponentAdded,
+                                                kOnDidAddComponent.parameterType);
 }
 
 void RegisterClass_Animator()
@@ -85,6 +97,15 @@ void RegisterClass_Animator()
 
 void Animator::CleanupBeforeDestroy()
 {
+    // The director's record goes before the controller playable it plays.
+    if (m_Record != nullptr)
+    {
+        if (DirectorManager* manager = GetDirectorManager())
+            manager->Unregister(m_Record);
+        Director::ReleaseRecord(m_Record);
+        m_Record = nullptr;
+    }
+    ReleaseEvaluation();
     ReleaseControllerPlayable();
     m_ControllerLink.Clear();
     Super::CleanupBeforeDestroy();
@@ -92,6 +113,8 @@ void Animator::CleanupBeforeDestroy()
 
 void Animator::ReleaseBindings()
 {
+    ReleaseEvaluation();
+    m_QueuedEvents.clear();
     m_ControllerPlayables.clear();
     if (m_OwnedControllerPlayable != nullptr)
         m_OwnedControllerPlayable->SetController(nullptr);
@@ -133,6 +156,7 @@ bool Animator::EnsureControllerPlayable()
         m_OwnedControllerPlayable = SK_NEW(AnimatorControllerPlayable, kMemDirector)();
     if (m_OwnedControllerPlayable->GetController() != controller)
         m_OwnedControllerPlayable->SetController(controller);
+    m_OwnedControllerPlayable->SetBehaviourAnimator(this);
     m_ControllerLink.Link(controller->GetDependents());
     if (!IsValid(m_BoundPlayable) || m_BoundPlayable.m_Handle->playable != m_OwnedControllerPlayable)
         BindPlayable(m_OwnedControllerPlayable);
@@ -229,7 +253,21 @@ void Animator::Update(float deltaTime)
     frame.previousTime = 0.0;
     frame.time = double(deltaTime);
     m_OwnedControllerPlayable->PrepareFrame(frame, nullptr);
-    m_OwnedControllerPlayable->MarkFirstEvaluationDone();
+    // Evaluated and written at once, also for a disabled animator; its events and behaviour
+    // messages go out as in a frame (none are collected from inside an event handler).
+    const int32_t selfID = GetInstanceID();
+    dynamic_array<int32_t> ids(kMemTempAlloc);
+    dynamic_array<float> deltas(kMemTempAlloc);
+    ids.push_back(selfID);
+    deltas.push_back(deltaTime);
+    RunMotionPass(ids, deltas, true);
+    auto* self = dynamic_cast<Animator*>(Object::IDToPointer(selfID));
+    if (self == nullptr)
+        return;
+    if (self->m_OwnedControllerPlayable != nullptr)
+        self->m_OwnedControllerPlayable->MarkFirstEvaluationDone();
+    if (self->IsReady() && (self->m_CullingMode == 0 || self->m_Visible))
+        self->WriteEvaluatedValues();
 }
 
 // --- Avatar root -----------------------------------------------------------------------------------

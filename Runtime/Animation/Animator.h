@@ -28,7 +28,13 @@
 //   int32_t code = animator.SetFloat(Animator::StringToHash("Speed"), 1.5f);
 //   if (code != 1) ReportAnimatorParameterErrorById(code, id, animator);
 //
-// Thread rules: main thread.
+// A frame's motion pass: evaluation (job iterations), then on the main thread the animation events,
+// the state machine behaviours' enter, exit and update messages, "OnAnimatorMove" and OnStateMove,
+// the built-in root motion; then the output pass writes the values.
+//
+// Thread rules: main thread, except the evaluation jobs of the motion pass: each job iteration
+// touches only its own animator's evaluation blocks and event queue, which the main thread leaves
+// alone until the job group has been waited.
 #include <cstdint>
 #include "Runtime/Animation/DependentList.h"
 #include "Runtime/Cil/Bindings/AnimationBindings.h"
@@ -39,12 +45,16 @@
 
 class AnimatorControllerPlayable;
 class Avatar;
+struct AnimatorEvaluation;
 class Transform;
 namespace motrix
 {
 struct AvatarConstant;
 }
 class RuntimeAnimatorController;
+
+// The game object's supported-message bit of scripts implementing "OnAnimatorMove".
+constexpr uint32_t kOnAnimatorMoveSupportBit = 1u << 6;
 
 class Animator : public DirectorPlayer
 {
@@ -109,9 +119,92 @@ public:
     float GetSpeed() const { return m_Speed; }
     // The recorder goes back to offline; a speed not above 0 becomes 0.
     void StopPlayback();
-    // The state machines of the owned controller playable step by `deltaTime`, also for a disabled
-    // animator; nothing for an inactive game object.
+    // The state machines of the owned controller playable step by `deltaTime`, then the animator is
+    // evaluated and its values written, also for a disabled animator; nothing for an inactive game
+    // object.
     void Update(float deltaTime);
+
+    // --- Frame passes --------------------------------------------------------------------------
+    // The director calls the motion pass (evaluation into the animator's buffer) and the output pass
+    // (the values written to the bound transforms and properties) with every animator of a phase:
+    // phases 0 and 1 (inside the fixed step) for update mode 1, else phases 3 and 4.
+    void GetPhaseCallbacks(dynamic_array<DirectorPhaseCallback>& callbacks) override;
+    // 2 (unscaled delta) for update mode 2, else 1.
+    int32_t GetTimeUpdateMode() override;
+    void ApplyUpdatePhase() override;
+    static void MotionPassCallback(dynamic_array<DirectorUpdateEntry>& entries);
+    static void OutputPassCallback(dynamic_array<DirectorUpdateEntry>& entries);
+    // The motion pass over a list of animators: each evaluates (on the job workers when the job
+    // system runs and its controller playables may evaluate off the main thread, one animator per
+    // job iteration, each touching only its own evaluation blocks) and queues the animation events
+    // its clips passed; then, on the main thread with immediate destruction disabled, each fires its
+    // queued events and sends its state machine behaviours' enter, exit and update messages; then
+    // each runs its motion step. Animators are looked up again by instance id after every step
+    // that calls scripts. `manual` lets a disabled animator take part.
+    static void RunMotionPass(const dynamic_array<int32_t>& animatorIDs, const dynamic_array<float>& deltas,
+                              bool manual);
+    // The motion pass's job body over an array of Animator pointers: evaluation, then the clip
+    // event windows of animator `index`.
+    static void EvaluateJob(void* animators, uint32_t index);
+    // With a controller whose clip set binding exists: binds the values to the hierarchy below the
+    // avatar root, makes the evaluation buffer and starts the director's record of the controller
+    // playable. False when the animator cannot evaluate.
+    bool EnsureReady();
+    bool IsReady() const { return m_Evaluation != nullptr; }
+
+    // --- Script messages of the motion pass ------------------------------------------------------
+    enum StateFlags : uint32_t
+    {
+        kStateInMotionStep = 1u << 1,
+        kStateInIKCallbacks = 1u << 2,
+        kStateFiringEvents = 1u << 3,
+        kStateWritingValues = 1u << 4,
+    };
+    uint32_t GetStateFlags() const { return m_StateFlags; }
+    // One animation event window of the last evaluation: clip, unwrapped times, the state and the
+    // clip information handed to the handlers (direction < 0, negative zero included, fires
+    // backwards only).
+    struct QueuedClipEvent
+    {
+        int32_t clipID = 0;
+        float to = 0.0f;
+        float from = 0.0f;
+        AnimatorStateInfoWords stateInfo{};
+        AnimatorClipInfoRecord clipInfo{};
+        float direction = 1.0f;
+    };
+    const dynamic_array<QueuedClipEvent>& GetQueuedClipEvents() const { return m_QueuedEvents; }
+    // Appends the event windows of the bound playable's clips (weight factor 1); nothing while the
+    // queued events are being fired (a manual update from an event handler collects none).
+    void CollectClipEvents();
+    // Fires the queued events in order (not re-entered from a handler), while the animator stays
+    // bound; the queue is emptied.
+    void FireQueuedClipEvents();
+    // Sends the messages of `mask` (1 enter, 2 exit, 4 update, 8 move, 16 IK) that the state
+    // machines of the controller playables recorded this frame to the behaviours of their states:
+    // per state machine and each layer that runs it, the first message word belongs to the exited
+    // state when it holds the exit bit (the second then to the current state), else to the current
+    // state (the second to the next one). Controller playables whose state machines never ran are
+    // passed over; the dispatch stops when the animator loses its bindings or is gone. True when
+    // a behaviour method ran.
+    bool SendBehaviourMessages(uint32_t mask);
+    // "OnAnimatorMove" to the game object when one of its scripts implements it, then the move
+    // messages of the behaviours; either counts as handling the move.
+    void ApplyMotionStep();
+    // With apply root motion and nobody handling the move: "OnAnimatorMoveBuiltin" (a physics
+    // component may take the motion), else the game object goes to its pass-start pose moved by the
+    // evaluated root motion; zero velocity and angular velocity leave it untouched.
+    void ApplyBuiltinRootMotion();
+
+    // --- Visibility culling ----------------------------------------------------------------------
+    // Culling mode 0 always evaluates and writes; with 1 or 2 the renderers below the animator are
+    // tracked: an invisible animator in mode 1 keeps its motion pass but skips the write, in mode 2
+    // it skips both from its second frame (the first frame with a non-zero step). A renderer that
+    // becomes visible evaluates and writes the animator at once.
+    bool IsVisible() const { return m_Visible; }
+    size_t GetTrackedRendererCount() const { return m_TrackedRenderers.size(); }
+    // Collects the renderers below the animator and recomputes the visible flag.
+    void RefreshVisibilityTracking();
 
     PPtr<Avatar> m_Avatar;
     PPtr<RuntimeAnimatorController> m_Controller;
@@ -134,7 +227,16 @@ protected:
 
 private:
     void ReleaseControllerPlayable();
+    void ReleaseEvaluation();
+    void EvaluateGraph();
+    void WriteEvaluatedValues();
+    void UnregisterRenderers();
+    void RecomputeVisibility();
+    void SetVisibleFromRenderer(bool visible);
+    static void OnRendererEvent(void* userData, Object* sender, int32_t kind);
 
+    uint32_t m_StateFlags = 0;
+    dynamic_array<QueuedClipEvent> m_QueuedEvents{kMemTempJobAlloc};
     PlayableHandle m_BoundPlayable = kNullPlayableHandle;
     dynamic_array<AnimatorControllerPlayable*> m_ControllerPlayables{kMemAnimation};
     AnimatorControllerPlayable* m_OwnedControllerPlayable = nullptr;
@@ -142,6 +244,12 @@ private:
     // 0 offline: nothing in this system records or plays back.
     int32_t m_RecorderMode = 0;
     DependentList m_ControllerLink;
+    AnimatorEvaluation* m_Evaluation = nullptr;
+    dynamic_array<int32_t> m_TrackedRenderers{kMemAnimation};
+    bool m_Visible = false;
+    // Set when the bindings are made and when the animator becomes visible; cleared by the first
+    // step with a non-zero delta while invisible. It keeps the motion pass of culling mode 2.
+    bool m_FirstFrame = true;
 };
 
 void RegisterClass_Animator();

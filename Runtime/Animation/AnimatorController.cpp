@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <utility>
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimatorClipSetBinding.h"
 #include "Runtime/Animation/ConstantTransfer.h"
 #include "Runtime/Animation/Runtime/ControllerConstant.h"
 #include "Runtime/Cil/CilBehaviour.h"
@@ -67,9 +68,53 @@ AnimatorController::AnimatorController(MemLabelId label, ObjectCreationMode mode
 {
 }
 
+void AnimatorController::GetStateMachineBehaviours(dynamic_array<PPtr<Object>>& behaviours,
+                                                   StateMachineBehaviourDescription& description) const
+{
+    behaviours.clear();
+    for (const PPtr<CilBehaviour>& behaviour : m_StateMachineBehaviours)
+        behaviours.push_back(PPtr<Object>(behaviour.GetInstanceID()));
+    description.ranges = m_Description.ranges;
+    description.behaviourIndices = m_Description.behaviourIndices;
+}
+
 void AnimatorController::GetAnimationClips(dynamic_array<PPtr<AnimationClip>>& clips) const
 {
     clips.assign(m_AnimationClips.begin(), m_AnimationClips.end());
+}
+
+AnimatorController::~AnimatorController()
+{
+    DestroyClipSetBinding(m_ClipSetBinding, m_Allocator);
+}
+
+void AnimatorController::AwakeFromLoad(int32_t mode)
+{
+    Super::AwakeFromLoad(mode);
+    if (m_ClipSetBinding != nullptr || m_Controller == nullptr)
+        return;
+    RebuildMotionLinks();
+    dynamic_array<ClipSetSource> sources(kMemTempAlloc);
+    sources.reserve(m_AnimationClips.size());
+    for (const PPtr<AnimationClip>& reference : m_AnimationClips)
+        sources.push_back(ClipSetSourceOf(reference));
+    m_ClipSetBinding =
+        CreateClipSetBinding(sources.data(), sources.size(), m_Controller->m_Values.Get(), m_Allocator);
+}
+
+void AnimatorController::CleanupBeforeDestroy()
+{
+    // The animators release their bindings (which point into the clip set binding) first.
+    Super::CleanupBeforeDestroy();
+    DestroyClipSetBinding(m_ClipSetBinding, m_Allocator);
+    m_ClipSetBinding = nullptr;
+}
+
+int32_t AnimatorController::GetCurveDrivenValueIndex(uint32_t index) const
+{
+    if (m_ClipSetBinding == nullptr || index >= m_ClipSetBinding->parameterCurveValues.size())
+        return -1;
+    return m_ClipSetBinding->parameterCurveValues[index];
 }
 
 EngineString AnimatorController::StringFromID(uint32_t id) const

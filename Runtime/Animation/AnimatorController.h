@@ -28,6 +28,7 @@
 #include "Runtime/Memory/EngineString.h"
 
 class CilBehaviour;
+struct ClipSetBinding;
 
 namespace AnimatorControllerTexts
 {
@@ -44,9 +45,21 @@ public:
 
     AnimatorController(MemLabelId label, ObjectCreationMode mode);
 
+    // Once per load, with a controller constant: links the controller with its clips' dependents
+    // and builds the clip set binding that every animator using the controller shares.
+    void AwakeFromLoad(int32_t mode) override;
+    // The base step (which tells the animators), then the clip set binding is freed.
+    void CleanupBeforeDestroy() override;
+    // Null before the first load with a constant.
+    const ClipSetBinding* GetClipSetBinding() const override { return m_ClipSetBinding; }
+    // The float value of the clip set binding whose curve drives parameter `index`, or -1.
+    int32_t GetCurveDrivenValueIndex(uint32_t index) const override;
+
     const motrix::ControllerConstant* GetControllerConstant() const override { return m_Controller; }
     bool GetMultiThreadedStateMachine() const override { return m_MultiThreadedStateMachine; }
     void GetAnimationClips(dynamic_array<PPtr<AnimationClip>>& clips) const override;
+    void GetStateMachineBehaviours(dynamic_array<PPtr<Object>>& behaviours,
+                                   StateMachineBehaviourDescription& description) const override;
 
     // The name of a hash, empty when the table has none.
     EngineString StringFromID(uint32_t id) const;
@@ -67,7 +80,7 @@ public:
     static constexpr size_t kBlockSize = 4096;
 
 protected:
-    ~AnimatorController() override = default;
+    ~AnimatorController() override;
 
 private:
     void CreateEmptyConstant(uint32_t reserve);
@@ -81,6 +94,7 @@ private:
     bool m_MultiThreadedStateMachine = true;
     StateMachineBehaviourDescription m_Description;
     dynamic_array<PPtr<CilBehaviour>> m_StateMachineBehaviours{kMemAnimation};
+    ClipSetBinding* m_ClipSetBinding = nullptr;
 };
 
 void RegisterClass_AnimatorController();

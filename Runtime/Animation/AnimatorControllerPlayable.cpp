@@ -318,6 +318,9 @@ void AnimatorControllerPlayable::SetupController()
 {
     ReleaseRecords();
     FreeTables();
+    m_Behaviours.clear();
+    m_Description.ranges.clear();
+    m_Description.behaviourIndices.clear();
     m_Clips.clear();
     m_ClipLengths.clear();
     if (m_Controller != nullptr)
@@ -331,6 +334,10 @@ void AnimatorControllerPlayable::SetupController()
             m_Workspace = CreateControllerWorkspace(*constant, allocator);
             if (m_EvaluationState == nullptr || m_Memory == nullptr || m_Workspace == nullptr)
                 ReleaseRecords();
+            m_Controller->GetStateMachineBehaviours(m_Behaviours, m_Description);
+            // State machines whose selector states message script behaviours run on the main thread.
+            if (!m_Behaviours.empty())
+                multiThreaded = 0;
             dynamic_array<PPtr<AnimationClip>> clips(kMemTempAlloc);
             m_Controller->GetAnimationClips(clips);
             for (const PPtr<AnimationClip>& reference : clips)
@@ -809,6 +816,13 @@ void AnimatorControllerPlayable::GotoState(uint32_t stateID, int32_t layer, floa
     info.m_Time = fixedTime ? time : 0.0f;
     info.m_TransitionDuration = transitionDuration;
     info.m_TransitionTime = transitionTime;
+}
+
+bool AnimatorControllerPlayable::SendStateMessage(const AnimatorStateInfoWords& info, int32_t layer,
+                                                  uint32_t message)
+{
+    m_Dispatch.controllerPlayable = PlayableGraph::GetHandle(this);
+    return m_Dispatch.SendStateMessage(info, layer, message);
 }
 
 void AnimatorControllerPlayable::MarkFirstEvaluationDone()

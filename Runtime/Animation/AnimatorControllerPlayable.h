@@ -80,6 +80,13 @@ public:
     const dynamic_array<PPtr<Object>>& GetBehaviours() const override { return m_Behaviours; }
     const StateMachineBehaviourDescription& GetBehaviourDescription() const override { return m_Description; }
 
+    // The animator that state machine behaviours receive as their first argument.
+    void SetBehaviourAnimator(Object* animator) { m_Dispatch.animator = animator; }
+    bool HasStateMachineBehaviours() const { return !m_Behaviours.empty(); }
+    // One state message (a single bit of StateMachineMessage) to the behaviours of the state that
+    // `info` names on `layer`; true when a behaviour method ran.
+    bool SendStateMessage(const AnimatorStateInfoWords& info, int32_t layer, uint32_t message);
+
     int32_t GetFloat(uint32_t id, float& value) const;
     int32_t SetFloat(uint32_t id, float value);
     int32_t GetInteger(uint32_t id, int32_t& value) const;

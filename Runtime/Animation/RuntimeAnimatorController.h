@@ -13,6 +13,8 @@
 #include "Runtime/Objects/PPtr.h"
 
 class AnimationClip;
+struct ClipSetBinding;
+struct StateMachineBehaviourDescription;
 struct MessageIdentifier;
 namespace motrix
 {
@@ -41,8 +43,15 @@ public:
     // its state machines may run off the main thread, and for controller value `index` (an entry of
     // the constant's m_Values) the evaluation value a clip curve drives, -1 for none.
     virtual const motrix::ControllerConstant* GetControllerConstant() const { return nullptr; }
+    // The state machine behaviours and which states they belong to; none by default.
+    virtual void GetStateMachineBehaviours(dynamic_array<PPtr<Object>>& /*behaviours*/,
+                                           StateMachineBehaviourDescription& /*description*/) const
+    {
+    }
     virtual bool GetMultiThreadedStateMachine() const { return false; }
     virtual int32_t GetCurveDrivenValueIndex(uint32_t /*index*/) const { return -1; }
+    // The value layout of the controller's clips that its animators bind; null when there is none.
+    virtual const ClipSetBinding* GetClipSetBinding() const { return nullptr; }
 
     // The animators link their own lists with this one.
     DependentList& GetDependents() { return m_Dependents; }

@@ -4,11 +4,15 @@
 #include <cstring>
 #include <initializer_list>
 #include <utility>
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimatorClipSetBinding.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Runtime/ControllerConstant.h"
 #include "Runtime/Animation/Runtime/ValueArray.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Serialize/Serialize.h"
+#include "TestSupport/Animation/ControllerFixtures.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/ObjectTransferTest.h"
 #include "TestSupport/TestRuntime.h"
@@ -129,4 +133,26 @@ TEST_F(AnimatorControllerAssetTest, BehaviourRangesOutsideTheirArraysAreDroppedW
     EXPECT_EQ(copy->GetBehaviourDescription().ranges[0].first.stateID, 7u);
     EXPECT_EQ(log.Count(kLogTypeError), 2u);
     EXPECT_TRUE(log.Contains("state machine behaviour range of state 8 in layer 0"));
+}
+
+TEST_F(AnimatorControllerAssetTest, TheClipSetBindingIsBuiltOnceByTheFirstLoadWithAConstant)
+{
+    AnimatorController* controller = NewController();
+    controller->AwakeFromLoad(0);
+    EXPECT_EQ(controller->GetClipSetBinding(), nullptr) << "no constant, no binding";
+    AnimationTest::ControllerDesc desc;
+    desc.parameters = {{"Speed", motrix::kFloatType, 0.0f}};
+    controller->SetControllerConstant(AnimationTest::BuildController(desc, controller->GetAllocator()));
+    controller->GetClipList().push_back(PPtr<AnimationClip>()); // a missing clip
+    controller->AwakeFromLoad(0);
+    const ClipSetBinding* set = controller->GetClipSetBinding();
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->clips.size(), 1u);
+    EXPECT_FALSE(set->clips[0].counts);
+    ASSERT_EQ(set->parameterCurveValues.size(), 1u);
+    EXPECT_EQ(controller->GetCurveDrivenValueIndex(0), -1);
+    EXPECT_EQ(controller->GetCurveDrivenValueIndex(7), -1) << "past the parameters";
+    controller->AwakeFromLoad(0);
+    EXPECT_EQ(controller->GetClipSetBinding(), set) << "a second load keeps the first binding";
+    DestroyObjectImmediate(controller);
 }

@@ -1,0 +1,612 @@
+// The Animator's frame passes through the director: the motion pass evaluates the controller
+// playable into the animator's evaluation buffer, the output pass writes the values to the bound
+// transforms and properties.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorBindingPass.h"
+#include "Runtime/Animation/AnimatorClipSetBinding.h"
+#include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/MotrixMemory.h"
+#include "Runtime/Animation/RuntimeAnimatorController.h"
+#include "Runtime/Animation/Runtime/AvatarRecords.h"
+#include "Runtime/Animation/Runtime/EvaluationBuffer.h"
+#include "Runtime/Animation/Runtime/ValueArray.h"
+#include "Runtime/Animation/Runtime/ValueArrayOperations.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Runtime/ControllerConstant.h"
+#include "Runtime/Animation/Runtime/ControllerMemory.h"
+#include "Runtime/Director/DirectorManager.h"
+#include "Runtime/Director/PlayableGraph.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/Object.h"
+#include "Runtime/Memory/Memory.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/RootMotionData.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformOperations.h"
+
+// What one bound Animator evaluates into and writes from. The clip set binding belongs to the
+// controller; everything else here to the Animator.
+struct AnimatorEvaluation
+{
+    const ClipSetBinding* set = nullptr;
+    AnimatorValueBindings* bindings = nullptr;
+    motrix::memory::MotrixAllocator allocator{kMemAnimation};
+    motrix::ValueArray* defaults = nullptr;
+    motrix::EvaluationBuffer* buffer = nullptr;
+    motrix::EvaluationContext context;
+    // The frame's step: the motion block's velocities are its displacement over it.
+    motrix::AvatarFrameInput frameInput;
+    AnimatorBoundValues values;
+    bool evaluated = false;
+    // The evaluation carries a motion block (root motion applied or "OnAnimatorMove" implemented).
+    bool rootMotion = false;
+    // The game object's world pose when the pass started, read on the main thread.
+    Vector3f rootPosition{0.0f, 0.0f, 0.0f};
+    Quaternionf rootRotation = Quaternionf::identity;
+    Vector3f rootScale{1.0f, 1.0f, 1.0f};
+    // The last evaluation's root motion in world space.
+    Vector3f deltaPosition{0.0f, 0.0f, 0.0f};
+    Quaternionf deltaRotation = Quaternionf::identity;
+    Vector3f velocity{0.0f, 0.0f, 0.0f};
+    Vector3f angularVelocity{0.0f, 0.0f, 0.0f};
+};
+
+namespace
+{
+// The scene's values of the bound targets, with the constant transform values in place of the
+// scene's where the clips hold one.
+void FillAnimatorDefaults(const ClipSetBinding& set, const AnimatorBoundValues& scene,
+                          motrix::ValueArray& out)
+{
+    for (uint32_t i = 0; i < out.m_PositionCount && i < scene.positions.size(); ++i)
+        out.m_PositionValues[i] = scene.positions[i];
+    for (uint32_t i = 0; i < out.m_QuaternionCount && i < scene.rotations.size(); ++i)
+        out.m_QuaternionValues[i] = scene.rotations[i];
+    for (uint32_t i = 0; i < out.m_ScaleCount && i < scene.scales.size(); ++i)
+        out.m_ScaleValues[i] = scene.scales[i];
+    for (uint32_t i = 0; i < out.m_FloatCount && i < scene.floats.size(); ++i)
+        out.m_FloatValues[i] = scene.floats[i];
+    for (uint32_t i = 0; i < out.m_IntCount && i < scene.references.size(); ++i)
+        out.m_IntValues[i] = scene.references[i];
+    uint32_t positions = 0, rotations = 0, scales = 0;
+    size_t cursor = 0;
+    for (uint32_t i = 0; i < set.transformBindings.size(); ++i)
+    {
+        const int32_t kind = set.transformBindings[i].kind;
+        const bool constant = i >= set.varyingTransformCount;
+        const float* values = constant ? set.constantTransformValues.data() + cursor : nullptr;
+        switch (kind)
+        {
+        case kTransformBindingPosition:
+            if (constant && positions < out.m_PositionCount)
+                out.m_PositionValues[positions] = motrix::float3{values[0], values[1], values[2]};
+            ++positions;
+            cursor += constant ? 3 : 0;
+            break;
+        case kTransformBindingScale:
+            if (constant && scales < out.m_ScaleCount)
+                out.m_ScaleValues[scales] = motrix::float3{values[0], values[1], values[2]};
+            ++scales;
+            cursor += constant ? 3 : 0;
+            break;
+        case kTransformBindingRotation:
+            if (constant && rotations < out.m_QuaternionCount)
+                out.m_QuaternionValues[rotations] =
+                    motrix::float4{values[0], values[1], values[2], values[3]};
+            ++rotations;
+            cursor += constant ? 4 : 0;
+            break;
+        case kTransformBindingEuler:
+            // A constant Euler rotation keeps the scene's rotation.
+            ++rotations;
+            cursor += constant ? 3 : 0;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void CopyEvaluatedValues(const motrix::ValueArray& in, AnimatorBoundValues& out)
+{
+    for (size_t i = 0; i < out.positions.size() && i < in.m_PositionCount; ++i)
+        out.positions[i] = in.m_PositionValues[i];
+    for (size_t i = 0; i < out.rotations.size() && i < in.m_QuaternionCount; ++i)
+        out.rotations[i] = in.m_QuaternionValues[i];
+    for (size_t i = 0; i < out.scales.size() && i < in.m_ScaleCount; ++i)
+        out.scales[i] = in.m_ScaleValues[i];
+    for (size_t i = 0; i < out.floats.size() && i < in.m_FloatCount; ++i)
+        out.floats[i] = in.m_FloatValues[i];
+    for (size_t i = 0; i < out.references.size() && i < in.m_IntCount; ++i)
+        out.references[i] = in.m_IntValues[i];
+}
+
+Quaternionf NormalizedOrIdentity(const Quaternionf& q)
+{
+    return SqrMagnitude(q) > 1e-30f ? Normalize(q) : Quaternionf::identity;
+}
+
+// The root motion of the motion block in world space: the root's rotation R and scale S turn the
+// block's local velocity v and angular velocity w over its step dt into the frame's displacement
+// R (v dt S), its rotation by w over dt, and the velocities R (v S) and R w.
+void ComputeRootMotion(AnimatorEvaluation& evaluation)
+{
+    evaluation.deltaPosition = Vector3f(0.0f, 0.0f, 0.0f);
+    evaluation.deltaRotation = Quaternionf::identity;
+    evaluation.velocity = Vector3f(0.0f, 0.0f, 0.0f);
+    evaluation.angularVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+    const motrix::RootMotionFrame* motion = evaluation.buffer != nullptr ? evaluation.buffer->m_Motion : nullptr;
+    if (!evaluation.rootMotion || motion == nullptr)
+        return;
+    const Quaternionf rotation = NormalizedOrIdentity(evaluation.rootRotation);
+    const float dt = motion->m_DeltaTime;
+
+    const Vector3f v(motion->m_Velocity.x, motion->m_Velocity.y, motion->m_Velocity.z);
+    const Vector3f w(motion->m_AngularVelocity.x, motion->m_AngularVelocity.y, motion->m_AngularVelocity.z);
+    const Vector3f scaled = Scale(v, evaluation.rootScale);
+    evaluation.deltaPosition = RotateVectorByQuat(rotation, scaled * dt);
+    evaluation.velocity = RotateVectorByQuat(rotation, scaled);
+    evaluation.angularVelocity = RotateVectorByQuat(rotation, w);
+    const float speed = Magnitude(w);
+    if (speed > 0.0f && dt != 0.0f)
+    {
+        const float half = 0.5f * speed * dt;
+        const Vector3f axis = w / speed * std::sin(half);
+        evaluation.deltaRotation = NormalizedOrIdentity(Quaternionf(axis.x, axis.y, axis.z, std::cos(half)));
+    }
+}
+
+bool TakesPart(Animator& animator, bool manual)
+{
+    GameObject* gameObject = animator.GetGameObjectPtr();
+    if (gameObject == nullptr || !gameObject->IsActive())
+        return false;
+    return manual || animator.GetEnabled();
+}
+} // namespace
+
+void Animator::GetPhaseCallbacks(dynamic_array<DirectorPhaseCallback>& callbacks)
+{
+    const bool physics = m_UpdateMode == kUpdateAnimatePhysics;
+    callbacks.push_back(DirectorPhaseCallback{&Animator::MotionPassCallback, physics ? 0 : 3});
+    callbacks.push_back(DirectorPhaseCallback{&Animator::OutputPassCallback, physics ? 1 : 4});
+}
+
+int32_t Animator::GetTimeUpdateMode()
+{
+    return m_UpdateMode == kUpdateUnscaledTime ? 2 : 1;
+}
+
+void Animator::ApplyUpdatePhase()
+{
+    Director::SetUpdatePhase(m_Record, m_UpdateMode == kUpdateAnimatePhysics ? 0 : 3);
+}
+
+void Animator::ReleaseEvaluation()
+{
+    UnregisterRenderers();
+    AnimatorEvaluation* evaluation = m_Evaluation;
+    if (evaluation == nullptr)
+        return;
+    m_Evaluation = nullptr;
+    DestroyAnimatorValueBindings(evaluation->bindings);
+    motrix::DestroyEvaluationBuffer(evaluation->buffer, evaluation->allocator);
+    motrix::DestroyValueArray(evaluation->defaults, evaluation->allocator);
+    SK_DELETE(evaluation, kMemAnimation);
+}
+
+bool Animator::EnsureReady()
+{
+    if (m_Evaluation != nullptr)
+        return true;
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || !gameObject->IsActive() || !EnsureControllerPlayable())
+        return false;
+    RuntimeAnimatorController* controller = m_Controller;
+    const ClipSetBinding* set = controller != nullptr ? controller->GetClipSetBinding() : nullptr;
+    Transform* root = FindAvatarRoot();
+    if (set == nullptr || set->values == nullptr || root == nullptr)
+        return false;
+    Avatar* avatar = m_Avatar;
+    const motrix::AvatarConstant* avatarConstant = avatar != nullptr ? avatar->GetAvatarConstant() : nullptr;
+    AnimatorValueBindings* bindings = BindAnimatorValues(
+        MakeAnimatorBindingInput(*set), *root, avatarConstant, m_AllowConstantClipSamplingOptimization);
+    if (bindings == nullptr)
+        return false;
+    AnimatorEvaluation* evaluation = SK_NEW(AnimatorEvaluation, kMemAnimation)();
+    evaluation->set = set;
+    evaluation->bindings = bindings;
+    ReadDefaultValues(*bindings, evaluation->values);
+    evaluation->defaults = motrix::CreateValueArray(*set->values, evaluation->allocator);
+    evaluation->rootMotion =
+        m_ApplyRootMotion || (gameObject->GetSupportedMessages() & kOnAnimatorMoveSupportBit) != 0;
+    evaluation->buffer = motrix::CreateEvaluationBuffer(*set->values, evaluation->rootMotion, false, true,
+                                                        evaluation->allocator);
+    if (evaluation->defaults == nullptr || evaluation->buffer == nullptr)
+    {
+        m_Evaluation = evaluation;
+        ReleaseEvaluation();
+        return false;
+    }
+    FillAnimatorDefaults(*set, evaluation->values, *evaluation->defaults);
+    motrix::EvaluationContext& context = evaluation->context;
+    context.m_ClipBindings = set->clipBindings.data();
+    context.m_ClipBindingCount = uint32_t(set->clipBindings.size());
+    context.m_ClipBindingCountsValid = 1;
+    context.m_Constant = set->values;
+    context.m_DefaultValues = evaluation->defaults;
+    context.m_Avatar = avatarConstant;
+    context.m_NoSecondPose = 1;
+    context.m_RootMotion = evaluation->rootMotion ? 1 : 0;
+    m_Evaluation = evaluation;
+    m_FirstFrame = true;
+    RefreshVisibilityTracking();
+    // The director advances and prepares the controller playable each frame and calls the passes.
+    if (GetRecord() == nullptr && GetDirectorManager() != nullptr)
+        DirectorPlayer::Play(m_BoundPlayable, nullptr);
+    return true;
+}
+
+void Animator::EvaluateGraph()
+{
+    AnimatorEvaluation* evaluation = m_Evaluation;
+    AnimatorControllerPlayable* root = m_OwnedControllerPlayable;
+    if (evaluation == nullptr || root == nullptr)
+        return;
+    // Every frame: the state machines give clip nodes new clips, which bind on their first
+    // evaluation; nodes already bound return at once.
+    ApplyAllocateMemory(root, evaluation->context);
+    motrix::EvaluationParams params;
+    params.m_Input = &evaluation->frameInput;
+    motrix::EvaluationOutput output;
+    output.m_Buffer = evaluation->buffer;
+    BeginEvaluation(evaluation->context, params, output);
+    root->Evaluate(evaluation->context, params, output);
+    EndEvaluation(evaluation->context, params, output);
+    evaluation->evaluated = true;
+    ComputeRootMotion(*evaluation);
+}
+
+void Animator::WriteEvaluatedValues()
+{
+    AnimatorEvaluation* evaluation = m_Evaluation;
+    GameObject* gameObject = GetGameObjectPtr();
+    if (evaluation == nullptr || !evaluation->evaluated || gameObject == nullptr)
+        return;
+    Transform* transform = gameObject->GetTransform();
+    CopyEvaluatedValues(*evaluation->buffer->m_Values, evaluation->values);
+    WriteBoundTransforms(*evaluation->bindings, evaluation->values, transform);
+    if (transform != nullptr)
+        WriteRootTransform(*evaluation->bindings, evaluation->values, *transform, false);
+    ApplyFloatValues(*evaluation->bindings, evaluation->values);
+    ApplyIntValues(*evaluation->bindings, evaluation->values);
+}
+
+void Animator::MotionPassCallback(dynamic_array<DirectorUpdateEntry>& entries)
+{
+    // Over a copy of the players and their steps: destroying one takes its entries out of the list.
+    dynamic_array<int32_t> ids(kMemTempAlloc);
+    dynamic_array<float> deltas(kMemTempAlloc);
+    for (const DirectorUpdateEntry& entry : entries)
+        if (entry.player != nullptr)
+        {
+            ids.push_back(entry.player->GetInstanceID());
+            deltas.push_back(entry.record != nullptr
+                                 ? float(entry.record->frame.time - entry.record->frame.previousTime)
+                                 : 0.0f);
+        }
+    RunMotionPass(ids, deltas, false);
+}
+
+namespace
+{
+Animator* LookUpAnimator(int32_t id)
+{
+    return dynamic_cast<Animator*>(Object::IDToPointer(id));
+}
+
+// Immediate destruction stays disabled while scripts run from a pass; the previous setting comes
+// back also when a handler unwinds.
+class ImmediateDestructionOff
+{
+public:
+    ImmediateDestructionOff() : m_Previous(SetDisableImmediateDestruction(true)) {}
+    ~ImmediateDestructionOff() { SetDisableImmediateDestruction(m_Previous); }
+    ImmediateDestructionOff(const ImmediateDestructionOff&) = delete;
+    ImmediateDestructionOff& operator=(const ImmediateDestructionOff&) = delete;
+
+private:
+    bool m_Previous;
+};
+
+bool EvaluatesOffMainThread(Animator& animator)
+{
+    if (!JobSystemExists())
+        return false;
+    for (AnimatorControllerPlayable* playable : animator.CollectControllerPlayables())
+        if (!playable->CanEvaluateOffMainThread())
+            return false;
+    return true;
+}
+} // namespace
+
+void Animator::EvaluateJob(void* animators, uint32_t index)
+{
+    Animator& animator = *(*static_cast<dynamic_array<Animator*>*>(animators))[index];
+    animator.EvaluateGraph();
+    animator.CollectClipEvents();
+}
+
+void Animator::RunMotionPass(const dynamic_array<int32_t>& animatorIDs, const dynamic_array<float>& deltas,
+                             bool manual)
+{
+    dynamic_array<int32_t> passing(kMemTempAlloc);
+    dynamic_array<float> passingDeltas(kMemTempAlloc);
+    dynamic_array<Animator*> workers(kMemTempAlloc);
+    dynamic_array<Animator*> mainThread(kMemTempAlloc);
+    for (size_t i = 0; i < animatorIDs.size(); ++i)
+    {
+        Animator* animator = LookUpAnimator(animatorIDs[i]);
+        if (animator == nullptr || !TakesPart(*animator, manual) || !animator->EnsureReady())
+            continue;
+        const bool visible = animator->m_CullingMode == 0 || animator->m_Visible;
+        if (!animator->m_FirstFrame && !visible && animator->m_CullingMode == 2)
+            continue;
+        SyncFence(animator->m_EvaluationFence);
+        if (Transform* transform = animator->GetGameObjectPtr()->GetTransform())
+        {
+            AnimatorEvaluation& evaluation = *animator->m_Evaluation;
+            evaluation.rootPosition = transform->GetPosition();
+            evaluation.rootRotation = transform->GetRotation();
+            evaluation.rootScale = transform->GetWorldScaleLossy();
+        }
+        animator->m_Evaluation->frameInput.m_DeltaTime = i < deltas.size() ? deltas[i] : 0.0f;
+        passing.push_back(animatorIDs[i]);
+        passingDeltas.push_back(i < deltas.size() ? deltas[i] : 0.0f);
+        (EvaluatesOffMainThread(*animator) ? workers : mainThread).push_back(animator);
+    }
+    // One job iteration per animator; each touches only its own blocks, and the main thread leaves
+    // them alone until the group is waited.
+    JobFence fence;
+    if (!workers.empty())
+        ScheduleJobForEach(fence, &Animator::EvaluateJob, &workers, uint32_t(workers.size()), nullptr,
+                           kJobScheduleImmediate);
+    for (uint32_t i = 0; i < mainThread.size(); ++i)
+        EvaluateJob(&mainThread, i);
+    SyncFence(fence);
+
+    {
+        ImmediateDestructionOff guard;
+        for (int32_t id : passing)
+        {
+            Animator* animator = LookUpAnimator(id);
+            if (animator == nullptr || !animator->IsReady())
+                continue;
+            animator->FireQueuedClipEvents();
+            animator = LookUpAnimator(id);
+            if (animator != nullptr && animator->IsReady())
+                animator->SendBehaviourMessages(motrix::kOnStateEnter | motrix::kOnStateExit |
+                                                motrix::kOnStateUpdate);
+        }
+    }
+    for (size_t i = 0; i < passing.size(); ++i)
+    {
+        Animator* animator = LookUpAnimator(passing[i]);
+        if (animator == nullptr || !animator->IsReady())
+            continue;
+        animator->ApplyMotionStep();
+        animator = LookUpAnimator(passing[i]);
+        if (animator == nullptr)
+            continue;
+        // The state machines' first frame is over: the next one sends update messages.
+        for (AnimatorControllerPlayable* playable : animator->CollectControllerPlayables())
+            playable->MarkFirstEvaluationDone();
+        const bool visible = animator->m_CullingMode == 0 || animator->m_Visible;
+        if (!visible && passingDeltas[i] != 0.0f)
+            animator->m_FirstFrame = false;
+    }
+}
+
+void Animator::ApplyBuiltinRootMotion()
+{
+    AnimatorEvaluation* evaluation = m_Evaluation;
+    GameObject* gameObject = GetGameObjectPtr();
+    if ((m_StateFlags & kStateInMotionStep) == 0 || evaluation == nullptr || gameObject == nullptr)
+        return;
+    const int32_t selfID = GetInstanceID();
+    RootMotionData data;
+    data.deltaPosition = evaluation->deltaPosition;
+    data.rotation = NormalizedOrIdentity(evaluation->rootRotation * evaluation->deltaRotation);
+    const motrix::RootMotionFrame* motion = evaluation->buffer->m_Motion;
+    data.gravityWeight = motion != nullptr ? motion->m_GravityWeight : 0.0f;
+    data.handled = 0;
+    {
+        MessageData message(&data, kOnAnimatorMoveBuiltin.parameterType);
+        gameObject->SendMessageAny(kOnAnimatorMoveBuiltin, message);
+    }
+    Animator* self = LookUpAnimator(selfID);
+    if (self == nullptr || self->m_Evaluation != evaluation || data.handled != 0)
+        return;
+    const Vector3f zero(0.0f, 0.0f, 0.0f);
+    if (evaluation->velocity == zero && evaluation->angularVelocity == zero)
+        return;
+    if (Transform* transform = gameObject->GetTransform())
+        SetPositionAndRotation(*transform, evaluation->rootPosition + evaluation->deltaPosition, data.rotation);
+}
+
+void Animator::CollectClipEvents()
+{
+    if ((m_StateFlags & kStateFiringEvents) != 0 || !IsValid(m_BoundPlayable))
+        return;
+    Playable* bound = m_BoundPlayable.m_Handle->playable;
+    if (bound == nullptr || bound->kind != kAnimationPlayable)
+        return;
+    dynamic_array<AnimationClipInfo> infos(kMemTempAlloc);
+    static_cast<AnimationPlayable*>(bound)->CollectClipInfo(1.0f, infos);
+    for (const AnimationClipInfo& info : infos)
+    {
+        if (info.clip == nullptr || info.time == info.previousTime)
+            continue;
+        QueuedClipEvent record;
+        record.clipID = info.clip->GetInstanceID();
+        record.to = info.time;
+        record.from = info.previousTime;
+        if (info.stateInfo != nullptr)
+            record.stateInfo = *info.stateInfo;
+        record.clipInfo.clipInstanceID = record.clipID;
+        std::memcpy(&record.clipInfo.value, &info.weight, sizeof(float));
+        record.direction = info.speed;
+        m_QueuedEvents.push_back(record);
+    }
+}
+
+void Animator::FireQueuedClipEvents()
+{
+    if ((m_StateFlags & kStateFiringEvents) != 0)
+        return;
+    // Taken out first: a handler's manual update neither collects into nor fires this queue.
+    dynamic_array<QueuedClipEvent> queue(kMemTempJobAlloc);
+    queue.swap(m_QueuedEvents);
+    if (!IsValid(m_BoundPlayable))
+        return;
+    const int32_t selfID = GetInstanceID();
+    m_StateFlags |= kStateFiringEvents;
+    struct ClearFlag
+    {
+        int32_t id;
+        ~ClearFlag()
+        {
+            if (Animator* self = LookUpAnimator(id))
+                self->m_StateFlags &= ~uint32_t(kStateFiringEvents);
+        }
+    } clearFlag{selfID};
+    for (const QueuedClipEvent& record : queue)
+    {
+        Animator* self = LookUpAnimator(selfID);
+        if (self == nullptr || !self->IsReady())
+            break;
+        auto* clip = dynamic_cast<AnimationClip*>(Object::IDToPointer(record.clipID));
+        if (clip == nullptr)
+            continue;
+        clip->FireAnimationEvents(record.from, record.to, *self, &record.stateInfo, &record.clipInfo,
+                                  std::signbit(record.direction));
+    }
+}
+
+bool Animator::SendBehaviourMessages(uint32_t mask)
+{
+    if (!IsValid(m_BoundPlayable))
+        return false;
+    const int32_t selfID = GetInstanceID();
+    // A copy by handle: behaviours may rebind the animator or destroy playables.
+    dynamic_array<PlayableHandle> handles(kMemTempAlloc);
+    for (AnimatorControllerPlayable* playable : CollectControllerPlayables())
+        if (playable->HasStateMachineBehaviours())
+            handles.push_back(PlayableGraph::GetHandle(playable));
+    bool sent = false;
+    for (const PlayableHandle& handle : handles)
+    {
+        auto stillBound = [&]()
+        {
+            Animator* self = LookUpAnimator(selfID);
+            return self != nullptr && self->IsReady();
+        };
+        if (!stillBound())
+            break;
+        if (!IsValid(handle))
+            continue;
+        auto* playable = static_cast<AnimatorControllerPlayable*>(handle.m_Handle->playable);
+        const motrix::ControllerConstant* constant = playable->GetConstant();
+        if (constant == nullptr || !playable->IsControllerValid() || playable->GetMemory()->m_FirstEval == 0 ||
+            playable->GetWorkspace() == nullptr)
+            continue;
+        playable->SetBehaviourAnimator(LookUpAnimator(selfID));
+        const uint32_t machines = constant->m_StateMachineCount;
+        bool stop = false;
+        for (uint32_t machine = 0; machine < machines && !stop; ++machine)
+            for (uint32_t layer = 0; layer < constant->m_LayerCount && !stop; ++layer)
+            {
+                if (constant->m_LayerArray[layer].Get()->m_StateMachineIndex != machine)
+                    continue;
+                const motrix::ControllerWorkspace* workspace = playable->GetWorkspace();
+                if (machine >= workspace->m_StateMachineCount)
+                    break;
+                const motrix::StateMachineOutput& output = *workspace->m_StateMachineOutputs[machine];
+                const uint32_t words[2] = {output.m_CurrentStateMessage, output.m_NextStateMessage};
+                const bool exited = (words[0] & motrix::kOnStateExit) != 0;
+                const int32_t kinds[2] = {
+                    exited ? AnimatorControllerPlayable::kExitStateInfo : AnimatorControllerPlayable::kCurrentStateInfo,
+                    exited ? AnimatorControllerPlayable::kCurrentStateInfo : AnimatorControllerPlayable::kNextStateInfo};
+                for (int w = 0; w < 2 && !stop; ++w)
+                {
+                    const uint32_t masked = words[w] & mask;
+                    if (masked == 0)
+                        continue;
+                    AnimatorStateInfoWords info{};
+                    if (!playable->GetLayerStateInfo(int32_t(layer), kinds[w], info))
+                        continue;
+                    for (uint32_t bit = 1; bit <= motrix::kOnStateIK && !stop; bit <<= 1)
+                    {
+                        if ((masked & bit) == 0)
+                            continue;
+                        sent = playable->SendStateMessage(info, int32_t(layer), bit) || sent;
+                        // The behaviour may have released the animator's bindings or destroyed
+                        // the playable.
+                        stop = !stillBound() || !IsValid(handle);
+                    }
+                }
+            }
+    }
+    return sent;
+}
+
+void Animator::ApplyMotionStep()
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return;
+    const int32_t selfID = GetInstanceID();
+    m_StateFlags |= kStateInMotionStep;
+    bool handled = false;
+    if ((gameObject->GetSupportedMessages() & kOnAnimatorMoveSupportBit) != 0)
+    {
+        MessageData data;
+        gameObject->SendMessageAny(kOnAnimatorMove, data);
+        handled = true;
+    }
+    // "OnAnimatorMove" runs without the destruction guard.
+    Animator* self = LookUpAnimator(selfID);
+    if (self == nullptr)
+        return;
+    {
+        ImmediateDestructionOff guard;
+        handled = self->SendBehaviourMessages(motrix::kOnStateMove) || handled;
+    }
+    self = LookUpAnimator(selfID);
+    if (self == nullptr)
+        return;
+    if (!handled && self->m_ApplyRootMotion && self->IsReady())
+        self->ApplyBuiltinRootMotion();
+    self->m_StateFlags &= ~uint32_t(kStateInMotionStep);
+}
+
+void Animator::OutputPassCallback(dynamic_array<DirectorUpdateEntry>& entries)
+{
+    dynamic_array<int32_t> ids(kMemTempAlloc);
+    for (const DirectorUpdateEntry& entry : entries)
+        if (entry.player != nullptr)
+            ids.push_back(entry.player->GetInstanceID());
+    for (int32_t id : ids)
+    {
+        auto* animator = dynamic_cast<Animator*>(Object::IDToPointer(id));
+        if (animator != nullptr && TakesPart(*animator, false) &&
+            (animator->m_CullingMode == 0 || animator->m_Visible))
+            animator->WriteEvaluatedValues();
+    }
+}

@@ -1,0 +1,582 @@
+// The Animator's frame passes: a controller plays a baked clip on a child transform through the
+// director's phases, and the evaluated values are written back each frame.
+#include <gtest/gtest.h>
+#include <cstring>
+#include <functional>
+#include <thread>
+#include <memory>
+#include <string>
+#include <vector>
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorClipSetBinding.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Runtime/ClipConstantData.h"
+#include "Runtime/Animation/Tests/BlobTransferTestSupport.h"
+#include "Runtime/Animation/Tests/LegacyAnimationTestSupport.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/ObjectRegistration.h"
+#include "Runtime/Objects/RootMotionData.h"
+#include "Runtime/Serialize/Serialize.h"
+#include "Runtime/Director/DirectorManager.h"
+#include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformOperations.h"
+#include "Runtime/Utilities/CRC32.h"
+#include "TestSupport/Animation/ClipBaker.h"
+#include "TestSupport/Animation/ControllerFixtures.h"
+#include "TestSupport/ObjectTransferTest.h"
+#include "TestSupport/TestRuntime.h"
+
+namespace AnimatorFramePassTest
+{
+// A clip that moves "Bone": x rises from 0 at 0 s to 1 at 1 s, y is 2 and z is 3 throughout.
+AnimationClip* NewBoneClip(const AnimationTest::ClipBaker& baker)
+{
+    auto* clip = static_cast<AnimationClip*>(
+        Object::Produce(AnimationClip::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    clip->SetName("BoneSlide");
+    dynamic_array<uint8_t> bytes = ObjectsTest::WriteObject(*clip);
+    // The stored default muscle constant is replaced by the baked one.
+    motrix::memory::ChainedAllocator scratch;
+    motrix::BlobTransferContext defaultContext{&scratch};
+    motrix::ClipMuscleConstant defaults;
+    const size_t defaultSize = BlobTest::Write(defaults, defaultContext).size();
+    const size_t at = bytes.size() - 4 - 8 - defaultSize;
+    motrix::memory::ChainedAllocator blob;
+    motrix::ClipMuscleConstant* constant = baker.Bake(blob);
+    constant->m_LoopTime = true;
+    motrix::BlobTransferContext context{&blob};
+    const dynamic_array<uint8_t> baked = BlobTest::Write(*constant, context);
+    dynamic_array<uint8_t> out(kMemTest);
+    out.insert(out.end(), bytes.begin(), bytes.begin() + at);
+    out.insert(out.end(), baked.begin(), baked.end());
+    out.insert(out.end(), bytes.begin() + at + defaultSize, bytes.end());
+    const uint32_t size = uint32_t(baked.size());
+    std::memcpy(out.data() + at - 4, &size, 4);
+    if (!ObjectsTest::ReadObject(*clip, out, false) || clip->GetMuscleClip() == nullptr)
+        return nullptr;
+    StoredGenericBinding position;
+    position.path = ComputeCRC32("Bone");
+    position.attribute = 1;
+    position.classID = 4;
+    clip->m_ClipBindingConstant.genericBindings.push_back(position);
+    return clip;
+}
+
+AnimationTest::ClipBaker BoneBaker()
+{
+    AnimationTest::ClipBaker baker;
+    baker.AddStreamedCurve({{0.0f, 0.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}});
+    baker.AddStreamedCurve({{0.0f, 2.0f, 0.0f, 0.0f}, {1.0f, 2.0f, 0.0f, 0.0f}});
+    baker.AddStreamedCurve({{0.0f, 3.0f, 0.0f, 0.0f}, {1.0f, 3.0f, 0.0f, 0.0f}});
+    return baker;
+}
+
+// What the game object's components heard, in order.
+std::vector<std::string>& HeardLog()
+{
+    static std::vector<std::string> log;
+    return log;
+}
+
+// A component standing in for a script that implements "OnAnimatorMove".
+class MoveProbe : public Behaviour
+{
+    SK_DECLARE_OBJECT_CLASS(MoveProbe, Behaviour)
+public:
+    MoveProbe(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+    uint32_t GetSupportedMessages() override { return kOnAnimatorMoveSupportBit; }
+    static void InitializeClass()
+    {
+        GetMessageHandler().RegisterMessageCallback(
+            *GetTypeStatic(), kOnAnimatorMove, [](Object*, int32_t, MessageData&) { HeardLog().push_back("move"); },
+            kOnAnimatorMove.parameterType);
+    }
+};
+constexpr int32_t kMoveProbeClassID = ClassID::FirstTest + 45;
+
+// A component that takes the built-in root motion, as a physics body does.
+class BuiltinMoveTaker : public Behaviour
+{
+    SK_DECLARE_OBJECT_CLASS(BuiltinMoveTaker, Behaviour)
+public:
+    BuiltinMoveTaker(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+    static void InitializeClass()
+    {
+        GetMessageHandler().RegisterMessageCallback(
+            *GetTypeStatic(), kOnAnimatorMoveBuiltin,
+            [](Object*, int32_t, MessageData& data)
+            {
+                auto* motion = data.GetData<RootMotionData*>();
+                HeardLog().push_back("builtin");
+                if (motion != nullptr)
+                    motion->handled = 1;
+            },
+            kOnAnimatorMoveBuiltin.parameterType);
+    }
+};
+constexpr int32_t kBuiltinMoveTakerClassID = ClassID::FirstTest + 46;
+
+template <class TransferFunction> void MoveProbe::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}
+template <class TransferFunction> void BuiltinMoveTaker::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}
+
+void RegisterFramePassClasses()
+{
+    RegisterClass_Animator();
+    RegisterObjectClass<LegacyAnimationTest::ScriptStub>(ClassID::CilBehaviour, {});
+    RegisterObjectClass<MoveProbe>(kMoveProbeClassID, {&MoveProbe::InitializeClass});
+    RegisterObjectClass<BuiltinMoveTaker>(kBuiltinMoveTakerClassID, {&BuiltinMoveTaker::InitializeClass});
+}
+
+class AnimatorFramePass : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel, &RegisterFramePassClasses));
+        character = CreateGameObject("Character", "Transform", nullptr);
+        GameObject* boneObject = CreateGameObject("Bone", "Transform", nullptr);
+        bone = boneObject->GetTransform();
+        SetParent(*bone, character->GetTransform(), kSetParentKeepLocal);
+        clip = NewBoneClip(baker);
+        ASSERT_NE(clip, nullptr);
+        controller = static_cast<AnimatorController*>(
+            Object::Produce(AnimatorController::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        AnimationTest::ControllerDesc desc;
+        AnimationTest::StateDesc slide{"Slide"};
+        slide.trees = {AnimationTest::OneLeafTree(0)};
+        slide.loop = true;
+        AnimationTest::StateMachineDesc machine;
+        machine.states = {slide};
+        desc.stateMachines = {machine};
+        desc.layers = {AnimationTest::LayerDesc{}};
+        controller->SetControllerConstant(AnimationTest::BuildController(desc, controller->GetAllocator()));
+        controller->GetClipList().push_back(PPtr<AnimationClip>(clip));
+        controller->AwakeFromLoad(0);
+        animator = static_cast<Animator*>(AddComponentUnchecked(*character, ClassID::Animator));
+        ASSERT_NE(animator, nullptr);
+        animator->m_Controller = controller;
+    }
+    void TearDown() override
+    {
+        if (character != nullptr)
+            DestroyObjectImmediate(character);
+        GetDirectorManager()->DrainRemoveAndDestroyQueues();
+        if (controller != nullptr)
+            DestroyObjectImmediate(controller);
+        DestroyObjectImmediate(clip);
+        StopTestEngine();
+    }
+    static void Frame(float dt)
+    {
+        DirectorManager* director = GetDirectorManager();
+        director->AdvanceFrameTime(dt, dt, 1.0f);
+        director->UpdatePhase(3);
+        director->UpdatePhase(4);
+    }
+    AnimationTest::ClipBaker baker = BoneBaker();
+    GameObject* character = nullptr;
+    Transform* bone = nullptr;
+    AnimationClip* clip = nullptr;
+    AnimatorController* controller = nullptr;
+    Animator* animator = nullptr;
+};
+} // namespace AnimatorFramePassTest
+
+SK_IMPLEMENT_OBJECT_SERIALIZE(AnimatorFramePassTest::MoveProbe)
+SK_IMPLEMENT_OBJECT_SERIALIZE(AnimatorFramePassTest::BuiltinMoveTaker)
+
+using AnimatorFramePass = AnimatorFramePassTest::AnimatorFramePass;
+
+TEST_F(AnimatorFramePass, TheControllerPlaysItsClipOnTheBoneEveryFrame)
+{
+    ASSERT_NE(controller->GetClipSetBinding(), nullptr);
+    ASSERT_TRUE(animator->EnsureReady());
+    ASSERT_NE(animator->GetRecord(), nullptr) << "the director plays the controller playable";
+    EXPECT_EQ(animator->GetRecord()->phaseIndex, 3);
+    float time = 0.0f;
+    for (int frame = 1; frame <= 3; ++frame)
+    {
+        Frame(0.25f);
+        time += 0.25f;
+        const Vector3f position = bone->GetLocalPosition();
+        EXPECT_NEAR(position.x, baker.Evaluate({AnimationTest::ClipBaker::Kind::Streamed, 0}, time), 1e-4f)
+            << "frame " << frame;
+        EXPECT_NEAR(position.y, 2.0f, 1e-5f);
+        EXPECT_NEAR(position.z, 3.0f, 1e-5f);
+    }
+}
+
+TEST_F(AnimatorFramePass, ADisabledAnimatorIsNotWrittenAndAReleaseRebindsOnTheNextPass)
+{
+    ASSERT_TRUE(animator->EnsureReady());
+    Frame(0.25f);
+    const float x = bone->GetLocalPosition().x;
+    EXPECT_GT(x, 0.0f);
+    animator->SetEnabled(false);
+    Frame(0.25f);
+    EXPECT_EQ(bone->GetLocalPosition().x, x) << "a disabled animator takes no part";
+    animator->SetEnabled(true);
+    // A change of the clip releases the bindings; the next pass makes them again.
+    clip->NotifyUsers();
+    controller->NotifyDependents(kOnDidModifyAnimatorController);
+    EXPECT_FALSE(animator->IsReady());
+    Frame(0.1f);
+    EXPECT_TRUE(animator->IsReady());
+    // The controller starts again: the frame of the rebinding writes the scene's values, the next
+    // one plays from the start.
+    EXPECT_EQ(bone->GetLocalPosition().x, x);
+    Frame(0.1f);
+    EXPECT_NEAR(bone->GetLocalPosition().x, 0.1f, 1e-4f);
+}
+
+TEST_F(AnimatorFramePass, UpdateModesChooseTheirPhasesAndTimeMode)
+{
+    struct Case
+    {
+        int32_t updateMode;
+        int32_t phase;
+        int32_t timeMode;
+    } cases[] = {{Animator::kUpdateNormal, 3, 1},
+                 {Animator::kUpdateAnimatePhysics, 0, 1},
+                 {Animator::kUpdateUnscaledTime, 3, 2}};
+    for (const Case& c : cases)
+    {
+        animator->m_UpdateMode = c.updateMode;
+        dynamic_array<DirectorPhaseCallback> callbacks(kMemTempAlloc);
+        animator->GetPhaseCallbacks(callbacks);
+        ASSERT_EQ(callbacks.size(), 2u);
+        EXPECT_EQ(callbacks[0].phaseIndex, c.phase) << "update mode " << c.updateMode;
+        EXPECT_EQ(callbacks[1].phaseIndex, c.phase + 1);
+        EXPECT_EQ(animator->GetTimeUpdateMode(), c.timeMode);
+    }
+}
+
+TEST_F(AnimatorFramePass, DestroyingTheAnimatedObjectLeavesTheDirectorClean)
+{
+    ASSERT_TRUE(animator->EnsureReady());
+    Frame(0.25f);
+    DestroyObjectImmediate(character);
+    character = nullptr;
+    Frame(0.25f); // nothing left to play
+    SUCCEED();
+}
+
+TEST_F(AnimatorFramePass, AManualUpdateEvaluatesAndWritesADisabledAnimator)
+{
+    SetLocalPosition(*bone, Vector3f(5.0f, 5.0f, 5.0f));
+    animator->SetEnabled(false);
+    animator->Update(0.0f);
+    const Vector3f start = bone->GetLocalPosition();
+    EXPECT_NEAR(start.x, 0.0f, 1e-5f) << "the clip at its start";
+    EXPECT_NEAR(start.y, 2.0f, 1e-5f);
+    animator->Update(0.5f);
+    EXPECT_NEAR(bone->GetLocalPosition().x,
+                baker.Evaluate({AnimationTest::ClipBaker::Kind::Streamed, 0}, 0.5f), 1e-4f);
+    // The director's passes leave the disabled animator alone.
+    Frame(0.25f);
+    EXPECT_NEAR(bone->GetLocalPosition().x,
+                baker.Evaluate({AnimationTest::ClipBaker::Kind::Streamed, 0}, 0.5f), 1e-4f);
+}
+
+TEST_F(AnimatorFramePass, CullingMode2SkipsAnInvisibleAnimatorFromItsSecondFrameUntilARendererShows)
+{
+    animator->m_CullingMode = 2;
+    auto* renderer =
+        static_cast<Renderer*>(AddComponentUnchecked(*bone->GetGameObjectPtr(), ClassID::SpriteRenderer));
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_TRUE(animator->EnsureReady());
+    EXPECT_EQ(animator->GetTrackedRendererCount(), 1u);
+    EXPECT_FALSE(animator->IsVisible());
+    const Vector3f start = bone->GetLocalPosition();
+    Frame(0.25f); // the first frame's motion pass runs; invisible, nothing is written
+    EXPECT_EQ(bone->GetLocalPosition(), start);
+    const auto time = [&]
+    {
+        AnimatorStateInfoWords info{};
+        animator->GetCurrentAnimatorStateInfo(0, 0, info);
+        return info.normalizedTime;
+    };
+    Frame(0.25f);
+    EXPECT_EQ(bone->GetLocalPosition(), start) << "skipped";
+
+    // Shown: evaluated and written at once, before the next frame.
+    renderer->SetVisible();
+    EXPECT_TRUE(animator->IsVisible());
+    EXPECT_NEAR(bone->GetLocalPosition().x,
+                baker.Evaluate({AnimationTest::ClipBaker::Kind::Streamed, 0}, time()), 1e-4f);
+    Frame(0.25f);
+    EXPECT_NEAR(bone->GetLocalPosition().x,
+                baker.Evaluate({AnimationTest::ClipBaker::Kind::Streamed, 0}, time()), 1e-4f);
+    renderer->ClearVisible();
+    EXPECT_FALSE(animator->IsVisible());
+
+    // A destroyed renderer is dropped.
+    DestroyObjectImmediate(renderer);
+    EXPECT_EQ(animator->GetTrackedRendererCount(), 0u);
+}
+
+TEST_F(AnimatorFramePass, CullingMode1KeepsTheMotionPassButSkipsTheWrite)
+{
+    animator->m_CullingMode = 1;
+    ASSERT_TRUE(animator->EnsureReady());
+    const Vector3f start = bone->GetLocalPosition();
+    for (int frame = 0; frame < 3; ++frame)
+        Frame(0.25f);
+    EXPECT_EQ(bone->GetLocalPosition(), start);
+    AnimatorStateInfoWords info{};
+    ASSERT_TRUE(animator->GetCurrentAnimatorStateInfo(0, 0, info));
+    EXPECT_NEAR(info.normalizedTime, 0.75f, 1e-5f) << "the state machine runs on";
+}
+
+TEST_F(AnimatorFramePass, UnscaledTimeRunsAtTimeScaleZeroAndPhysicsStepRunsInTheFixedStep)
+{
+    const float expected = baker.Evaluate({AnimationTest::ClipBaker::Kind::Streamed, 0}, 0.25f);
+    animator->m_UpdateMode = Animator::kUpdateUnscaledTime;
+    ASSERT_TRUE(animator->EnsureReady());
+    EXPECT_EQ(animator->GetRecord()->timeUpdateMode, 2);
+    DirectorManager* director = GetDirectorManager();
+    director->AdvanceFrameTime(0.0f, 0.25f, 0.0f); // the world stands still
+    director->UpdatePhase(3);
+    director->UpdatePhase(4);
+    EXPECT_NEAR(bone->GetLocalPosition().x, expected, 1e-4f);
+
+    // Rebound in the physics update mode: phases 0 and 1, stepped by the fixed step.
+    animator->ReleaseBindings();
+    animator->Stop();
+    director->DrainRemoveAndDestroyQueues();
+    animator->m_UpdateMode = Animator::kUpdateAnimatePhysics;
+    ASSERT_TRUE(animator->EnsureReady());
+    ASSERT_NE(animator->GetRecord(), nullptr);
+    EXPECT_EQ(animator->GetRecord()->phaseIndex, 0);
+    director->AdvanceFrameTime(1.0f, 1.0f, 1.0f);
+    director->UpdatePhase(3);
+    director->UpdatePhase(4);
+    EXPECT_NEAR(bone->GetLocalPosition().x, expected, 1e-4f) << "the frame phases leave it alone";
+    director->AdvanceFixedTime(0.5f, 1.0f);
+    director->UpdatePhase(0);
+    director->UpdatePhase(1);
+    EXPECT_NEAR(bone->GetLocalPosition().x,
+                baker.Evaluate({AnimationTest::ClipBaker::Kind::Streamed, 0}, 0.5f), 1e-4f)
+        << "one fixed step from the start";
+}
+
+TEST_F(AnimatorFramePass, ADestroyedControllerReleasesTheAnimatorsBindings)
+{
+    ASSERT_TRUE(animator->EnsureReady());
+    Frame(0.25f);
+    DestroyObjectImmediate(controller);
+    controller = nullptr;
+    EXPECT_FALSE(animator->IsReady());
+    const Vector3f position = bone->GetLocalPosition();
+    Frame(0.25f);
+    EXPECT_EQ(bone->GetLocalPosition(), position) << "nothing left to play";
+}
+
+namespace AnimatorFramePassTest
+{
+// The frame fixture with animation events on the clip, a stand-in of the script runtime that
+// receives them on the character's script stub, and a motion clip for root motion.
+class AnimatorMotionStep : public AnimatorFramePass
+{
+protected:
+    void SetUp() override
+    {
+        AnimatorFramePass::SetUp();
+        HeardLog().clear();
+        scripting = std::make_unique<LegacyAnimationTest::FakeEventScripting>();
+        stub = static_cast<LegacyAnimationTest::ScriptStub*>(AddComponentUnchecked(*character, ClassID::CilBehaviour));
+        ASSERT_NE(stub, nullptr);
+    }
+    void TearDown() override
+    {
+        scripting.reset();
+        AnimatorFramePass::TearDown();
+    }
+    void AddEvent(float time, const char* function)
+    {
+        AnimationEvent event;
+        event.time = time;
+        event.functionName = function;
+        clip->AddEvent(event);
+    }
+    void OnEvent(const char* function, std::function<void()> handler = {})
+    {
+        stub->methods[function] = {0, AnimationEventParameter::kNone,
+                                   [function, handler](const AnimationEventArgument&)
+                                   {
+                                       HeardLog().push_back(function);
+                                       if (handler)
+                                           handler();
+                                   }};
+    }
+    std::unique_ptr<LegacyAnimationTest::FakeEventScripting> scripting;
+    LegacyAnimationTest::ScriptStub* stub = nullptr;
+};
+
+// A clip whose motion curves move the root along x at 2 units per second.
+class AnimatorRootMotion : public AnimatorMotionStep
+{
+protected:
+    static AnimationTest::ClipBaker MotionBaker()
+    {
+        AnimationTest::ClipBaker baker = BoneBaker();
+        baker.BindSlot(motrix::kClipMotionSlot, baker.AddStreamedCurve({{0.0f, 0.0f, 2.0f, 2.0f}, {1.0f, 2.0f, 2.0f, 2.0f}}));
+        baker.BindSlot(motrix::kClipMotionSlot + 1, baker.AddConstantCurve(0.0f));
+        baker.BindSlot(motrix::kClipMotionSlot + 2, baker.AddConstantCurve(0.0f));
+        baker.BindSlot(motrix::kClipMotionSlot + 3, baker.AddConstantCurve(0.0f));
+        baker.BindSlot(motrix::kClipMotionSlot + 4, baker.AddConstantCurve(0.0f));
+        baker.BindSlot(motrix::kClipMotionSlot + 5, baker.AddConstantCurve(0.0f));
+        baker.BindSlot(motrix::kClipMotionSlot + 6, baker.AddConstantCurve(1.0f));
+        return baker;
+    }
+    void SetUp() override
+    {
+        baker = MotionBaker();
+        AnimatorMotionStep::SetUp();
+    }
+};
+} // namespace AnimatorFramePassTest
+
+using AnimatorMotionStep = AnimatorFramePassTest::AnimatorMotionStep;
+using AnimatorRootMotion = AnimatorFramePassTest::AnimatorRootMotion;
+using AnimatorFramePassTest::HeardLog;
+
+TEST_F(AnimatorMotionStep, ClipEventsFireInTheMotionPassBeforeOnAnimatorMove)
+{
+    AddEvent(0.5f, "Step");
+    OnEvent("Step");
+    ASSERT_NE(AddComponentUnchecked(*character, AnimatorFramePassTest::kMoveProbeClassID), nullptr);
+    ASSERT_TRUE(animator->EnsureReady());
+    Frame(0.3f);
+    EXPECT_EQ(HeardLog(), (std::vector<std::string>{"move"}));
+    HeardLog().clear();
+    Frame(0.3f); // 0.3 -> 0.6 passes the event
+    EXPECT_EQ(HeardLog(), (std::vector<std::string>{"Step", "move"}));
+    HeardLog().clear();
+    Frame(0.3f);
+    EXPECT_EQ(HeardLog(), (std::vector<std::string>{"move"})) << "each event once";
+    HeardLog().clear();
+    Frame(0.6f); // 0.9 -> 1.5 passes it again on the loop's second turn
+    EXPECT_EQ(HeardLog(), (std::vector<std::string>{"Step", "move"}));
+    EXPECT_TRUE(animator->GetQueuedClipEvents().empty()) << "the queue is emptied by the firing";
+}
+
+TEST_F(AnimatorMotionStep, AManualUpdateFromAnEventHandlerEvaluatesButCollectsNoEvents)
+{
+    AddEvent(0.5f, "First");
+    AddEvent(0.9f, "Second");
+    OnEvent("First", [this] { animator->Update(0.35f); });
+    OnEvent("Second");
+    ASSERT_TRUE(animator->EnsureReady());
+    Frame(0.3f);
+    Frame(0.3f); // 0.3 -> 0.6 fires "First", whose update moves 0.6 -> 0.95 past "Second"
+    EXPECT_EQ(HeardLog(), (std::vector<std::string>{"First"}));
+    EXPECT_NE(animator->GetStateFlags() & Animator::kStateFiringEvents, Animator::kStateFiringEvents);
+    EXPECT_NEAR(bone->GetLocalPosition().x, baker.Evaluate({AnimationTest::ClipBaker::Kind::Streamed, 0}, 0.95f),
+                1e-4f)
+        << "the nested update evaluated and wrote";
+    Frame(0.02f);
+    EXPECT_EQ(HeardLog(), (std::vector<std::string>{"First"})) << "the skipped window is not fired later";
+}
+
+TEST_F(AnimatorRootMotion, TheBuiltinMotionMovesTheGameObjectUnlessSomethingHandlesIt)
+{
+    struct Case
+    {
+        const char* what;
+        bool applyRootMotion;
+        int32_t extraComponent; // 0 none
+        float expectedX;        // after two frames of 0.25 s
+    } cases[] = {
+        {"applied", true, 0, 1.0f},
+        {"not applied", false, 0, 0.0f},
+        {"a script implements OnAnimatorMove", true, AnimatorFramePassTest::kMoveProbeClassID, 0.0f},
+        {"a physics component takes it", true, AnimatorFramePassTest::kBuiltinMoveTakerClassID, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GameObject* walker = CreateGameObject("Walker", "Transform", nullptr);
+        GameObject* boneObject = CreateGameObject("Bone", "Transform", nullptr);
+        SetParent(*boneObject->GetTransform(), walker->GetTransform(), kSetParentKeepLocal);
+        if (c.extraComponent != 0)
+            ASSERT_NE(AddComponentUnchecked(*walker, c.extraComponent), nullptr);
+        auto* walking = static_cast<Animator*>(AddComponentUnchecked(*walker, ClassID::Animator));
+        walking->m_Controller = controller;
+        walking->m_ApplyRootMotion = c.applyRootMotion;
+        ASSERT_TRUE(walking->EnsureReady());
+        Frame(0.25f);
+        Frame(0.25f);
+        const Vector3f position = walker->GetTransform()->GetPosition();
+        EXPECT_NEAR(position.x, c.expectedX, 1e-3f);
+        EXPECT_NEAR(position.y, 0.0f, 1e-5f);
+        DestroyObjectImmediate(walker);
+        GetDirectorManager()->DrainRemoveAndDestroyQueues();
+    }
+}
+
+TEST_F(AnimatorMotionStep, ZeroRootVelocitiesLeaveTheTransformUntouched)
+{
+    // The bone clip has no motion curves: the motion block stays at rest, and a move made by an
+    // event handler during the pass is kept.
+    animator->m_ApplyRootMotion = true;
+    AddEvent(0.1f, "Shove");
+    OnEvent("Shove", [this] { SetPosition(*character->GetTransform(), Vector3f(7.0f, 0.0f, 0.0f)); });
+    ASSERT_TRUE(animator->EnsureReady());
+    Frame(0.25f);
+    EXPECT_EQ(character->GetTransform()->GetPosition(), Vector3f(7.0f, 0.0f, 0.0f));
+}
+
+TEST_F(AnimatorMotionStep, AnimatorsEvaluateOnTheJobWorkersAndTheirEventsFireOnTheMainThread)
+{
+    // Eight characters share the controller; two workers evaluate them while the main thread
+    // waits, then the main thread fires every character's event.
+    ASSERT_FALSE(JobSystemExists());
+    CreateJobQueue(kJobSystemQueueName, kJobWorkerThreadName, 2);
+    AddEvent(0.4f, "Step");
+    std::vector<std::thread::id> firedOn;
+    std::vector<GameObject*> characters;
+    std::vector<Transform*> bones;
+    for (int i = 0; i < 8; ++i)
+    {
+        GameObject* other = CreateGameObject("Other", "Transform", nullptr);
+        GameObject* boneObject = CreateGameObject("Bone", "Transform", nullptr);
+        SetParent(*boneObject->GetTransform(), other->GetTransform(), kSetParentKeepLocal);
+        auto* script =
+            static_cast<LegacyAnimationTest::ScriptStub*>(AddComponentUnchecked(*other, ClassID::CilBehaviour));
+        script->methods["Step"] = {0, AnimationEventParameter::kNone,
+                                   [&firedOn](const AnimationEventArgument&)
+                                   { firedOn.push_back(std::this_thread::get_id()); }};
+        auto* animating = static_cast<Animator*>(AddComponentUnchecked(*other, ClassID::Animator));
+        animating->m_Controller = controller;
+        ASSERT_TRUE(animating->EnsureReady());
+        characters.push_back(other);
+        bones.push_back(boneObject->GetTransform());
+    }
+    for (int frame = 1; frame <= 3; ++frame)
+    {
+        Frame(0.25f);
+        for (Transform* other : bones)
+            EXPECT_NEAR(other->GetLocalPosition().x,
+                        baker.Evaluate({AnimationTest::ClipBaker::Kind::Streamed, 0}, 0.25f * float(frame)), 1e-4f)
+                << "frame " << frame;
+    }
+    EXPECT_EQ(firedOn, std::vector<std::thread::id>(8, std::this_thread::get_id()));
+    for (GameObject* other : characters)
+        DestroyObjectImmediate(other);
+    DestroyJobQueue();
+}
