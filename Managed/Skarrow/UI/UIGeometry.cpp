@@ -98,7 +98,8 @@ extern "C" void Skarrow_UIGeometry_ApplyTransform(Skarrow_UIGeometry_t* self, Ma
     for (int32_t i = 0; i < count; ++i)
     {
         const Vector3f v = from[i];
-        to[i] = Vector3f(m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12], m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13],
+        to[i] = Vector3f(m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12],
+                         m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13],
                          m[2] * v.x + m[6] * v.y + m[10] * v.z + m[14]);
     }
     out->count = count;

@@ -1256,7 +1256,8 @@ void FillDirtyDrawCalls(Panel* self)
             ++i;
             continue;
         }
-        auto walked = std::find_if(dirty.begin(), dirty.end(), [dc](const Pending& p) { return p.drawCall == dc; });
+        auto walked =
+            std::find_if(dirty.begin(), dirty.end(), [dc](const Pending& p) { return p.drawCall == dc; });
         bool filled;
         if (walked == dirty.end())
             filled = Skarrow_UIPanel_FillDrawCall(self, dc, nullptr);

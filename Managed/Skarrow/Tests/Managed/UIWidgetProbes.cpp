@@ -102,13 +102,13 @@ extern "C" void SkarrowTests_PanelClipListener_Listen(SkarrowTests_PanelClipList
 }
 
 extern "C" void SkarrowTests_WidgetRenderListener_OnRender(SkarrowTests_WidgetRenderListener_t* self,
-                                                          VexelEngine_Material_t*, const QorvMethod*)
+                                                           VexelEngine_Material_t*, const QorvMethod*)
 {
     ++qorv::codegen::NullCheck(self)->renders;
 }
 
 extern "C" void SkarrowTests_WidgetRenderListener_Listen(SkarrowTests_WidgetRenderListener_t* self,
-                                                        Skarrow_UIWidget_t* widget, const QorvMethod*)
+                                                         Skarrow_UIWidget_t* widget, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(SkarrowTests_WidgetRenderListener_Listen);
     auto* handler = qorv::codegen::New<Skarrow_UIDrawCall_OnRenderCallback_t>(
