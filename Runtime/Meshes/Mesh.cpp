@@ -107,6 +107,36 @@ private:
     uint32_t m_Count = 0;
 };
 
+// Copies count elements of Size bytes from a packed array into every stride-th byte.
+template <uint32_t Size> void CopyStrided(uint8_t* to, uint32_t stride, const uint8_t* from, uint32_t count)
+{
+    for (uint32_t v = 0; v < count; ++v, to += stride, from += Size)
+        std::memcpy(to, from, Size);
+}
+
+// MinMaxAABB::Encapsulate for a run of points, its comparisons inline: the same result as the
+// library's fmin and fmax, which pass over a NaN component and of two equal values keep the box's
+// own. The box starts infinite and takes a point's component only when it compares below (above),
+// so it never holds a NaN and one comparison per component gives that result.
+class InlineBox
+{
+public:
+    void Add(const Vector3f& p)
+    {
+        m_Min = Vector3f(Least(m_Min.x, p.x), Least(m_Min.y, p.y), Least(m_Min.z, p.z));
+        m_Max = Vector3f(Most(m_Max.x, p.x), Most(m_Max.y, p.y), Most(m_Max.z, p.z));
+    }
+    MinMaxAABB Get() const { return MinMaxAABB(m_Min, m_Max); }
+
+private:
+    static float Least(float kept, float p) { return p < kept ? p : kept; }
+    static float Most(float kept, float p) { return p > kept ? p : kept; }
+    Vector3f m_Min{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+                   std::numeric_limits<float>::infinity()};
+    Vector3f m_Max{-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                   -std::numeric_limits<float>::infinity()};
+};
+
 AABB BoundsOf(const MinMaxAABB& box, bool any)
 {
     if (!any)
@@ -128,16 +158,15 @@ AABB SubMeshBounds(const SharedMeshData& data, const SubMesh& sub, const Positio
 {
     const uint32_t count = AvailableIndices(data, sub);
     const uint16_t* indices = data.GetIndices() + sub.firstByte / 2;
-    MinMaxAABB box;
-    box.Init();
+    InlineBox box;
     bool any = false;
     for (uint32_t i = 0; i < count; ++i)
         if (indices[i] < positions.Count())
         {
-            box.Encapsulate(positions[indices[i]]);
+            box.Add(positions[indices[i]]);
             any = true;
         }
-    return BoundsOf(box, any);
+    return BoundsOf(box.Get(), any);
 }
 
 void AppendStrip(const uint16_t* indices, uint32_t count, std::vector<int>& out)
@@ -344,8 +373,32 @@ void Mesh::WriteChannel(int channel, const void* source, uint32_t componentSize,
     const uint32_t stride = data.GetChannelStride(channel);
     const uint32_t bytes = componentSize * components;
     const uint8_t* from = static_cast<const uint8_t*>(source);
-    for (uint32_t v = 0; v < data.GetVertexCount(); ++v, destination += stride, from += bytes)
-        std::memcpy(destination, from, bytes);
+    const uint32_t count = data.GetVertexCount();
+    if (stride == bytes)
+    {
+        std::memcpy(destination, from, size_t(count) * bytes);
+        return;
+    }
+    // The usual element sizes copy with a fixed size, which compiles to plain moves.
+    switch (bytes)
+    {
+    case 4:
+        CopyStrided<4>(destination, stride, from, count);
+        break;
+    case 8:
+        CopyStrided<8>(destination, stride, from, count);
+        break;
+    case 12:
+        CopyStrided<12>(destination, stride, from, count);
+        break;
+    case 16:
+        CopyStrided<16>(destination, stride, from, count);
+        break;
+    default:
+        for (uint32_t v = 0; v < count; ++v, destination += stride, from += bytes)
+            std::memcpy(destination, from, bytes);
+        break;
+    }
 }
 
 bool Mesh::SetInterleavedVertexData(const void* vertices, uint32_t count, uint32_t vertexSize)
@@ -751,14 +804,13 @@ void Mesh::RecalculateBounds()
 {
     UnshareMeshData();
     const PositionReader positions(m_SharedData->vertexData);
-    MinMaxAABB box;
-    box.Init();
+    InlineBox box;
     for (uint32_t v = 0; v < positions.Count(); ++v)
-        box.Encapsulate(positions[v]);
+        box.Add(positions[v]);
     for (const BlendShapeVertex& delta : m_Shapes.vertices)
         if (delta.index < positions.Count())
-            box.Encapsulate(positions[delta.index] + delta.vertex);
-    m_LocalAABB = BoundsOf(box, GetVertexCount() != 0 && positions.Count() != 0);
+            box.Add(positions[delta.index] + delta.vertex);
+    m_LocalAABB = BoundsOf(box.Get(), GetVertexCount() != 0 && positions.Count() != 0);
     for (SubMesh& sub : m_SharedData->subMeshes)
         sub.localAABB = SubMeshBounds(*m_SharedData, sub, positions);
     NotifyBoundsChanged();

@@ -18,6 +18,7 @@
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Utilities/UtcClock.h"
+#include "VexelEngine/GenericInstances.h"
 #include "Skarrow/EngineHttpRequest.h"
 #include "Skarrow/Http.h"
 #include "Skarrow/HttpBodyText.h"

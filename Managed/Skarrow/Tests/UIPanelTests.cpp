@@ -12,6 +12,7 @@
 #include "Runtime/Cil/ScriptingObjects.h"
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Math/AABB.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
@@ -34,6 +35,7 @@
 #include "Skarrow/UIWidget.h"
 #include "SkarrowTests/PanelClipListener.h"
 #include "SkarrowTests/ProbeWidget.h"
+#include "SkarrowTests/WidgetRenderListener.h"
 #include "VexelEngine/Behaviour.h"
 #include "VexelEngine/Camera.h"
 #include "VexelEngine/Component.h"
@@ -579,6 +581,73 @@ TEST_F(UIToolkitPanels, NewAndRemovedWidgetsRefillOrRebuild)
     RunFrames(2);
     ASSERT_EQ(panel->drawCalls->count, 1);
     EXPECT_EQ(Skarrow_UIDrawCall_get_baseMaterial(CallOf(panel, 0), nullptr), b);
+}
+
+TEST_F(UIToolkitPanels, ChangesUnderTwoCallsRefillEachCallWithItsOwnWidgetsAndCallbacks)
+{
+    RegisterFamily();
+    VexelEngine_Material_t* a = NewMaterial("A");
+    VexelEngine_Material_t* b = NewMaterial("B");
+    GameObject* root = Make("Panel");
+    Panel* panel = AddPanel(root);
+    // 100 x 100 quads about their centres.
+    Probe* a1 = AddQuad(root, 1, a, Vector3f(0, 0, 0));
+    Probe* a2 = AddQuad(root, 2, a, Vector3f(100, 0, 0));
+    Probe* b1 = AddQuad(root, 3, b, Vector3f(0, 300, 0));
+    Probe* b2 = AddQuad(root, 4, b, Vector3f(100, 300, 0));
+    auto listen = [](Probe* widget)
+    {
+        auto* listener =
+            qorv::codegen::New<SkarrowTests_WidgetRenderListener_t>(TestClass("WidgetRenderListener"));
+        SkarrowTests_WidgetRenderListener_Listen(listener, W(widget), nullptr);
+        return listener;
+    };
+    SkarrowTests_WidgetRenderListener_t* heardA = listen(a2);
+    SkarrowTests_WidgetRenderListener_t* heardB = listen(b1);
+    RunFrames(2);
+    ASSERT_EQ(panel->drawCalls->count, 2);
+    DrawCall* first = CallOf(panel, 0);
+    DrawCall* second = CallOf(panel, 1);
+
+    // One widget under each call moves: both calls refill in the same pass.
+    SetLocalPos(a1, Vector3f(-50, 0, 0));
+    SetLocalPos(b2, Vector3f(200, 300, 0));
+    RunFrames(1);
+    ASSERT_EQ(panel->drawCalls->count, 2);
+    EXPECT_EQ(CallOf(panel, 0), first);
+    EXPECT_EQ(CallOf(panel, 1), second);
+    const struct
+    {
+        DrawCall* dc;
+        Vector3f min, max;
+    } expected[] = {{first, Vector3f(-100, -50, 0), Vector3f(150, 50, 0)},
+                    {second, Vector3f(-50, 250, 0), Vector3f(250, 350, 0)}};
+    for (const auto& e : expected)
+    {
+        EXPECT_FALSE(e.dc->isDirty);
+        EXPECT_EQ(e.dc->widgetCount, 2);
+        ASSERT_NE(MeshOf(e.dc), nullptr);
+        EXPECT_EQ(VexelEngine_Mesh_get_vertexCount_Wrapper(MeshOf(e.dc), nullptr), 8);
+        Mesh* native = static_cast<Mesh*>(Native(reinterpret_cast<QorvObject*>(MeshOf(e.dc))));
+        ASSERT_NE(native, nullptr);
+        const AABB box = native->GetLocalAABB();
+        for (int k = 0; k < 3; ++k)
+        {
+            EXPECT_FLOAT_EQ(box.GetMin()[k], e.min[k]) << k;
+            EXPECT_FLOAT_EQ(box.GetMax()[k], e.max[k]) << k;
+        }
+    }
+
+    // Each call holds the callbacks of its own widgets only.
+    const int32_t a0 = heardA->renders, b0 = heardB->renders;
+    ASSERT_NE(first->onRender, nullptr);
+    ASSERT_NE(second->onRender, nullptr);
+    Skarrow_UIDrawCall_OnRenderCallback_Invoke(first->onRender, nullptr, nullptr);
+    EXPECT_EQ(heardA->renders - a0, 1);
+    EXPECT_EQ(heardB->renders - b0, 0);
+    Skarrow_UIDrawCall_OnRenderCallback_Invoke(second->onRender, nullptr, nullptr);
+    EXPECT_EQ(heardA->renders - a0, 1);
+    EXPECT_EQ(heardB->renders - b0, 1);
 }
 
 TEST_F(UIToolkitPanels, ClipMovesAreReportedOnceAndTinyOnesIgnored)

@@ -4,6 +4,7 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Reflection.h"
+#include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Skarrow/SingletonSupport.h"
 #include "VexelEngine/Behaviour.h"
 #include "VexelEngine/Camera.h"
@@ -14,11 +15,11 @@
 
 namespace SkarrowUI
 {
-// A managed reference of an engine object that is neither null nor destroyed.
+// A managed reference of an engine object that is neither null nor destroyed: the engine's
+// comparison with null, inline, since the panel pass asks it several times per widget.
 template <class T> bool Alive(T* object)
 {
-    return object != nullptr &&
-           Skarrow_SingletonSupport_IsAlive(reinterpret_cast<VexelEngine_Object_t*>(object), nullptr);
+    return !IsNullByEngineComparison(reinterpret_cast<const VexelEngine_Object_t*>(object));
 }
 
 inline System_Type_t* TypeOf(QorvClass* klass)

@@ -2,6 +2,7 @@
 // their panel-space copy.
 #include <cmath>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/Array.h"
 #include "Managed/Skarrow/BufferListSteps.h"
 #include "Managed/Skarrow/GameLogCalls.h"
 #include "Runtime/Math/ColorRGBA32.h"
@@ -28,6 +29,25 @@ Vector3f Normalized(Vector3f v)
     if (length <= 1e-5f)
         return Vector3f(0.0f, 0.0f, 0.0f);
     return Vector3f(v.x / length, v.y / length, v.z / length);
+}
+// Room for `more` entries past the count, so that the caller writes them in place and moves the
+// count once.
+template <class L, class E> E* Room(L* list, int32_t more)
+{
+    while (SkarrowBufferList::Capacity(list) - list->count < more)
+        SkarrowBufferList::Grow<L, E>(list);
+    return &qorv::vm::Array::Element<E>(list->items, static_cast<size_t>(list->count));
+}
+
+template <class E> void Copy(E* to, const E* from, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+        to[i] = from[i];
+}
+
+template <class L, class E> const E* Items(L* list)
+{
+    return &qorv::vm::Array::Element<E>(list->items, 0);
 }
 } // namespace
 
@@ -69,13 +89,20 @@ extern "C" void Skarrow_UIGeometry_ApplyTransform(Skarrow_UIGeometry_t* self, Ma
     Vector3List* out = qorv::codegen::NullCheck(self->mRtpVerts);
     Vector3List* verts = qorv::codegen::NullCheck(self->verts);
     SkarrowBufferList::Clear(out);
-    if (verts->count <= 0)
+    const int32_t count = verts->count;
+    if (count <= 0)
         return;
-    for (int32_t i = 0; i < verts->count; ++i)
-        SkarrowBufferList::Add<Vector3List, Vector3f>(
-            out, VexelEngine_Matrix4x4_MultiplyPoint3x4(&widgetToPanel,
-                                                        SkarrowBufferList::Get<Vector3List, Vector3f>(verts, i),
-                                                        nullptr));
+    Vector3f* to = Room<Vector3List, Vector3f>(out, count);
+    const Vector3f* from = Items<Vector3List, Vector3f>(verts);
+    const float* m = widgetToPanel.m_Data;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const Vector3f v = from[i];
+        to[i] = Vector3f(m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12],
+                         m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13],
+                         m[2] * v.x + m[6] * v.y + m[10] * v.z + m[14]);
+    }
+    out->count = count;
     if (!generateNormals)
         return;
     self->mRtpNormal =
@@ -109,16 +136,26 @@ extern "C" void Skarrow_UIGeometry_WriteToBuffers(Skarrow_UIGeometry_t* self, Ve
     const bool withNormals = n != nullptr;
     if (withNormals)
         qorv::codegen::NullCheck(t);
-    for (int32_t i = 0; i < count; ++i)
+    // Each list grows once to take the widget's entries, which are then copied in place.
+    Vector3f* toPositions = Room<Vector3List, Vector3f>(v, count);
+    Copy(toPositions, Items<Vector3List, Vector3f>(positions), count);
+    v->count += count;
+    Vector2f* toUvs = Room<Vector2List, Vector2f>(u, count);
+    Copy(toUvs, Items<Vector2List, Vector2f>(self->uvs), count);
+    u->count += count;
+    ColorRGBA32* toColours = Room<Color32List, ColorRGBA32>(c, count);
+    Copy(toColours, Items<Color32List, ColorRGBA32>(self->cols), count);
+    c->count += count;
+    if (withNormals)
     {
-        SkarrowBufferList::Add<Vector3List, Vector3f>(v, SkarrowBufferList::Get<Vector3List, Vector3f>(positions, i));
-        SkarrowBufferList::Add<Vector2List, Vector2f>(u, SkarrowBufferList::Get<Vector2List, Vector2f>(self->uvs, i));
-        SkarrowBufferList::Add<Color32List, ColorRGBA32>(
-            c, SkarrowBufferList::Get<Color32List, ColorRGBA32>(self->cols, i));
-        if (withNormals)
+        Vector3f* normals = Room<Vector3List, Vector3f>(n, count);
+        Vector4f* tangents = Room<Vector4List, Vector4f>(t, count);
+        for (int32_t i = 0; i < count; ++i)
         {
-            SkarrowBufferList::Add<Vector3List, Vector3f>(n, self->mRtpNormal);
-            SkarrowBufferList::Add<Vector4List, Vector4f>(t, self->mRtpTan);
+            normals[i] = self->mRtpNormal;
+            tangents[i] = self->mRtpTan;
         }
+        n->count += count;
+        t->count += count;
     }
 }

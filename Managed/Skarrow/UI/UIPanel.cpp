@@ -1189,6 +1189,103 @@ extern "C" void Skarrow_UIPanel_UpdateLayers(Panel* self, const QorvMethod*)
     }
 }
 
+namespace
+{
+// Refills every dirty draw call of the panel in one walk over the widgets, each widget written to
+// its own draw call in list order: the outcome of FillDrawCall for each dirty draw call in list
+// order, without a walk of the whole list per draw call. The walk runs no script code, so the
+// draw calls it gathered stay in place; the uploads and releases that follow may, so that loop
+// reads the list again at every step. A draw call found dirty only then (marked by such code) is
+// refilled alone.
+void FillDirtyDrawCalls(Panel* self)
+{
+    struct Pending
+    {
+        DrawCall* drawCall;
+        int32_t count;
+        Callback* onRender;
+    };
+    std::vector<Pending> dirty;
+    for (int32_t i = 0; i < self->drawCalls->count; ++i)
+    {
+        DrawCall* dc = At<DrawCallList, DrawCall*>(self->drawCalls, i);
+        if (SkarrowUI::Alive(dc) && dc->isDirty)
+            dirty.push_back({dc, 0, nullptr});
+    }
+    if (dirty.empty())
+        return;
+    size_t last = 0;
+    for (int32_t i = 0; i < self->widgets->count;)
+    {
+        Widget* w = At<WidgetList, Widget*>(self->widgets, i);
+        if (!SkarrowUI::Alive(w))
+        {
+            Skarrow_BufferList_1_RemoveAt_Skarrow_UIWidget(self->widgets, i, nullptr);
+            continue;
+        }
+        ++i;
+        DrawCall* dc = w->drawCall;
+        if (dc == nullptr)
+            continue;
+        // The widgets of one draw call are neighbours in the list: the last match is tried first.
+        if (dirty[last].drawCall != dc)
+        {
+            size_t k = 0;
+            while (k < dirty.size() && dirty[k].drawCall != dc)
+                ++k;
+            if (k == dirty.size())
+                continue;
+            last = k;
+        }
+        if (Skarrow_UIWidget_get_isVisible(w, nullptr) && Skarrow_UIWidget_get_hasVertices(w, nullptr))
+        {
+            Pending& pending = dirty[last];
+            ++pending.count;
+            WriteWidget(self, w, dc);
+            if (w->onRender != nullptr)
+                pending.onRender = Combine(pending.onRender, w->onRender);
+        }
+        else
+            w->drawCall = nullptr;
+    }
+    for (int32_t i = 0; i < self->drawCalls->count;)
+    {
+        DrawCall* dc = At<DrawCallList, DrawCall*>(self->drawCalls, i);
+        if (!SkarrowUI::Alive(dc) || !dc->isDirty)
+        {
+            ++i;
+            continue;
+        }
+        auto walked =
+            std::find_if(dirty.begin(), dirty.end(), [dc](const Pending& p) { return p.drawCall == dc; });
+        bool filled;
+        if (walked == dirty.end())
+            filled = Skarrow_UIPanel_FillDrawCall(self, dc, nullptr);
+        else
+        {
+            dc->isDirty = false;
+            // The panel's callback gathers the widgets' callbacks until a filled draw call takes it.
+            if (walked->onRender != nullptr)
+                self->mOnRender = Combine(self->mOnRender, walked->onRender);
+            filled = dc->verts->count != 0;
+            if (filled)
+            {
+                Skarrow_UIDrawCall_UpdateGeometry(dc, walked->count, nullptr);
+                dc->onRender = self->mOnRender;
+                self->mOnRender = nullptr;
+            }
+        }
+        if (!filled)
+        {
+            Skarrow_UIDrawCall_Destroy(dc, nullptr);
+            Skarrow_BufferList_1_RemoveAt_Skarrow_UIDrawCall(self->drawCalls, i, nullptr);
+            continue;
+        }
+        ++i;
+    }
+}
+} // namespace
+
 extern "C" void Skarrow_UIPanel_UpdateSelf(Panel* self, const QorvMethod*)
 {
     Skarrow_UIPanel_FindParent(qorv::codegen::NullCheck(self), nullptr);
@@ -1203,17 +1300,7 @@ extern "C" void Skarrow_UIPanel_UpdateSelf(Panel* self, const QorvMethod*)
         Skarrow_UIPanel_FillAllDrawCalls(self, nullptr);
         return;
     }
-    for (int32_t i = 0; i < self->drawCalls->count;)
-    {
-        DrawCall* dc = At<DrawCallList, DrawCall*>(self->drawCalls, i);
-        if (SkarrowUI::Alive(dc) && dc->isDirty && !Skarrow_UIPanel_FillDrawCall(self, dc, nullptr))
-        {
-            Skarrow_UIDrawCall_Destroy(dc, nullptr);
-            Skarrow_BufferList_1_RemoveAt_Skarrow_UIDrawCall(self->drawCalls, i, nullptr);
-            continue;
-        }
-        ++i;
-    }
+    FillDirtyDrawCalls(self);
     self->mUpdateScroll = false;
 }
 

@@ -1,5 +1,6 @@
 // The mesh's edits with their limits and messages, bounds, bone weights, copy-on-write and upload.
 #include <cstring>
+#include <limits>
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Meshes/Tests/MeshTestSupport.h"
 #include "TestSupport/LogCapture.h"
@@ -95,6 +96,28 @@ TEST_F(MeshTest, BoundsFollowTheVertexCountNotEveryRewrite)
     positions.push_back(Vector3f(0.0f, 4.0f, 0.0f));
     mesh->SetVertices(positions.data(), 4);
     EXPECT_EQ(mesh->GetLocalAABB().GetCenter(), Vector3f(5.0f, 2.0f, 0.0f));
+    Destroy(mesh);
+}
+
+TEST_F(MeshTest, BoundsPassOverNaNComponentsAndSubMeshBoundsTakeTheIndexedVertices)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    Mesh* mesh = NewTriangleMesh(4, {1, 2, 3});
+    const Vector3f positions[4] = {Vector3f(0, 0, 0), Vector3f(nan, 2, 0), Vector3f(4, nan, -1),
+                                   Vector3f(2, 1, 3)};
+    mesh->SetVertices(positions, 4);
+    mesh->RecalculateBounds();
+    const struct
+    {
+        AABB box;
+        Vector3f min, max;
+    } cases[] = {{mesh->GetLocalAABB(), Vector3f(0, 0, -1), Vector3f(4, 2, 3)},
+                 {mesh->GetSubMesh(0).localAABB, Vector3f(2, 1, -1), Vector3f(4, 2, 3)}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.box.GetMin(), c.min);
+        EXPECT_EQ(c.box.GetMax(), c.max);
+    }
     Destroy(mesh);
 }
 

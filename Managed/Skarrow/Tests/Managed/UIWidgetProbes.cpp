@@ -16,6 +16,8 @@
 #include "Skarrow/UIPanel.h"
 #include "SkarrowTests/PanelClipListener.h"
 #include "SkarrowTests/ProbeWidget.h"
+#include "SkarrowTests/WidgetRenderListener.h"
+#include "Skarrow/UIDrawCall.h"
 #include "VexelEngine/Component.h"
 #include "VexelEngine/Object.h"
 #include "SkarrowTests/UIWidgetProbes.usages.h"
@@ -97,4 +99,22 @@ extern "C" void SkarrowTests_PanelClipListener_Listen(SkarrowTests_PanelClipList
                                      reinterpret_cast<QorvObject*>(qorv::codegen::NullCheck(self)),
                                      QORV_METHOD("SkarrowTests.PanelClipListener::OnMoved"));
     qorv::codegen::NullCheck(panel)->onClipMove = handler;
+}
+
+extern "C" void SkarrowTests_WidgetRenderListener_OnRender(SkarrowTests_WidgetRenderListener_t* self,
+                                                           VexelEngine_Material_t*, const QorvMethod*)
+{
+    ++qorv::codegen::NullCheck(self)->renders;
+}
+
+extern "C" void SkarrowTests_WidgetRenderListener_Listen(SkarrowTests_WidgetRenderListener_t* self,
+                                                         Skarrow_UIWidget_t* widget, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_WidgetRenderListener_Listen);
+    auto* handler = qorv::codegen::New<Skarrow_UIDrawCall_OnRenderCallback_t>(
+        QORV_CLASS("Skarrow.UIDrawCall.OnRenderCallback"));
+    qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(handler),
+                                     reinterpret_cast<QorvObject*>(qorv::codegen::NullCheck(self)),
+                                     QORV_METHOD("SkarrowTests.WidgetRenderListener::OnRender"));
+    qorv::codegen::NullCheck(widget)->onRender = handler;
 }
