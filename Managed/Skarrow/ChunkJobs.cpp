@@ -59,6 +59,13 @@ QorvObject* AsObject(void* enumerator)
 {
     return static_cast<QorvObject*>(enumerator);
 }
+
+// The walk, made to share the visited list of the pass or walk that starts it.
+QorvObject* WalkOf(QorvObject* walk, Selectors* visited)
+{
+    reinterpret_cast<Skarrow_ChunkSelectorWalk_t*>(qorv::codegen::NullCheck(walk))->visited = visited;
+    return walk;
+}
 } // namespace SkarrowChunkJobSteps
 
 // --- The builder's factories -------------------------------------------------------------------------
@@ -238,19 +245,25 @@ extern "C" bool Skarrow_ChunkSelectorPass_MoveNext(Skarrow_ChunkSelectorPass_t* 
     switch (self->step)
     {
     case 0:
-        if (builder->activatedObjects != nullptr)
-            SkarrowRoute::Clear<Skarrow_ObjectSelector_t*>(builder->activatedObjects);
+        // A fresh set rather than the builder's cleared: a pass still running for another chunk
+        // keeps the selectors it visited.
+        self->visited = SkarrowRoute::NewList<Skarrow_ObjectSelector_t*, SkarrowChunkJobSteps::Selectors>(
+            QORV_CLASS("System.Collections.Generic.List<Skarrow.ObjectSelector>"));
+        builder->activatedObjects = self->visited;
         self->results = SkarrowRoute::NewList<VexelEngine_GameObject_t*, SkarrowChunkJobSteps::Results>(
             QORV_CLASS("System.Collections.Generic.List<VexelEngine.GameObject>"));
         self->step = 1;
-        self->current =
-            Skarrow_RouteBuilder_CreateSelectorWalk(builder, chunk->ownSelectors, self->results, nullptr);
+        self->current = SkarrowChunkJobSteps::WalkOf(
+            Skarrow_RouteBuilder_CreateSelectorWalk(builder, chunk->ownSelectors, self->results, nullptr),
+            self->visited);
         return true;
     case 1:
         SkarrowRoute::Clear<VexelEngine_GameObject_t*>(self->results);
         self->step = 2;
-        self->current = Skarrow_RouteBuilder_CreateSelectorWalk(builder, chunk->environmentComponents,
-                                                                self->results, nullptr);
+        self->current =
+            SkarrowChunkJobSteps::WalkOf(Skarrow_RouteBuilder_CreateSelectorWalk(
+                                             builder, chunk->environmentComponents, self->results, nullptr),
+                                         self->visited);
         return true;
     case 2:
         SkarrowRoute::Clear<VexelEngine_GameObject_t*>(self->results);
@@ -282,6 +295,7 @@ extern "C" void Skarrow_ChunkSelectorWalk_ctor(Skarrow_ChunkSelectorWalk_t* self
     NullCheck(self)->items = items;
     self->results = results;
     self->builder = builder;
+    self->visited = builder != nullptr ? builder->activatedObjects : nullptr;
     self->resultIndex = -1;
 }
 
@@ -322,8 +336,9 @@ extern "C" bool Skarrow_ChunkSelectorWalk_MoveNext(Skarrow_ChunkSelectorWalk_t* 
                 return true;
             }
             self->resultIndex = -1;
-            self->current =
-                Skarrow_RouteBuilder_CreateSelectorWalk(builder, self->children, self->results, nullptr);
+            self->current = SkarrowChunkJobSteps::WalkOf(
+                Skarrow_RouteBuilder_CreateSelectorWalk(builder, self->children, self->results, nullptr),
+                self->visited);
             return true;
         }
         if (self->index >= SkarrowRoute::Count(self->items))
@@ -332,13 +347,17 @@ extern "C" bool Skarrow_ChunkSelectorWalk_MoveNext(Skarrow_ChunkSelectorWalk_t* 
             return false;
         }
         auto* selector = SkarrowRoute::At<Skarrow_ObjectSelector_t*>(self->items, self->index++);
-        if (builder->activatedObjects == nullptr)
-            builder->activatedObjects =
-                SkarrowRoute::NewList<Skarrow_ObjectSelector_t*, SkarrowChunkJobSteps::Selectors>(
-                    QORV_CLASS("System.Collections.Generic.List<Skarrow.ObjectSelector>"));
-        if (SkarrowRoute::IndexOf<Skarrow_ObjectSelector_t*>(builder->activatedObjects, selector) >= 0)
+        if (self->visited == nullptr)
+        {
+            if (builder->activatedObjects == nullptr)
+                builder->activatedObjects =
+                    SkarrowRoute::NewList<Skarrow_ObjectSelector_t*, SkarrowChunkJobSteps::Selectors>(
+                        QORV_CLASS("System.Collections.Generic.List<Skarrow.ObjectSelector>"));
+            self->visited = builder->activatedObjects;
+        }
+        if (SkarrowRoute::IndexOf<Skarrow_ObjectSelector_t*>(self->visited, selector) >= 0)
             continue;
-        SkarrowRoute::Add<Skarrow_ObjectSelector_t*>(builder->activatedObjects, selector);
+        SkarrowRoute::Add<Skarrow_ObjectSelector_t*>(self->visited, selector);
         if (!Alive(selector) || !SkarrowChunkJobSteps::ActiveInHierarchy(selector))
             continue;
         self->children = SkarrowRoute::NewList<Skarrow_ObjectSelector_t*, SkarrowChunkJobSteps::Selectors>(

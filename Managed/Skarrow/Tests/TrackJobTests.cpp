@@ -639,6 +639,43 @@ TEST_F(TrackChunkJobs, NestedSelectorsComeAfterTheirParentAndEachSelectorRunsOnc
     EXPECT_EQ(SkarrowTestRecord::Calls(), "selected 0;");
 }
 
+// Two chunks' selector passes stepped in turn: the second pass starts its own visited set, so the
+// first one's selector in both of its lists is still populated once when its second walk comes.
+TEST_F(TrackChunkJobs, InterleavedSelectorPassesKeepEachOthersVisitedSelectors)
+{
+    Skarrow_RouteBuilder_t* builder = NewBuilder();
+    GameObject* firstObject = CreateGameObject("First", "Transform", nullptr);
+    auto* first = reinterpret_cast<Skarrow_Chunk_t*>(AddScript(*firstObject, "Chunk"));
+    GameObject* secondObject = CreateGameObject("Second", "Transform", nullptr);
+    auto* second = reinterpret_cast<Skarrow_Chunk_t*>(AddScript(*secondObject, "Chunk"));
+    GameObject *a = nullptr, *b = nullptr;
+    Skarrow_ObjectSelector_t* shared = ListSelector(firstObject, "S", "A", &a);
+    Skarrow_ObjectSelector_t* other = ListSelector(secondObject, "T", "B", &b);
+    auto* probe =
+        qorv::codegen::New<SkarrowTests_TrackJobSelectionProbe_t>(TestClass("TrackJobSelectionProbe"));
+    Skarrow_ObjectSelector_add_Selected(shared, SkarrowTests_TrackJobSelectionProbe_Handler(probe, nullptr),
+                                        nullptr);
+    qorv::corlib::ListOps<SelectorList, Skarrow_ObjectSelector_t*>::Add(first->ownSelectors, shared);
+    qorv::corlib::ListOps<SelectorList, Skarrow_ObjectSelector_t*>::Add(first->environmentComponents, shared);
+    qorv::corlib::ListOps<SelectorList, Skarrow_ObjectSelector_t*>::Add(second->ownSelectors, other);
+
+    Skarrow_ChunkBuildJob_t* firstPass =
+        NewJob(first, Skarrow_RouteBuilder_CreateSelectorPass(builder, first, nullptr));
+    // The first pass chooses S and switches A on, then the second pass runs whole.
+    while (!a->IsActive())
+        ASSERT_FALSE(Skarrow_ChunkBuildJob_Step(firstPass, nullptr));
+    Skarrow_ChunkBuildJob_RunToCompletion(
+        NewJob(second, Skarrow_RouteBuilder_CreateSelectorPass(builder, second, nullptr)), nullptr);
+    EXPECT_TRUE(b->IsActive());
+    Skarrow_ChunkBuildJob_RunToCompletion(firstPass, nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "selected 0;");
+    // The builder's set is the latest pass's.
+    auto* visited = qorv::codegen::NullCheck(Skarrow_RouteBuilder_get_ActivatedObjects(builder, nullptr));
+    ASSERT_EQ(visited->_size, 1);
+    using SelectorOps = qorv::corlib::ListOps<SelectorList, Skarrow_ObjectSelector_t*>;
+    EXPECT_EQ(SelectorOps::Get(visited, 0), other);
+}
+
 TEST_F(TrackChunkJobs, TheJobsCoroutinesCannotBeReset)
 {
     Skarrow_RouteBuilder_t* builder = NewBuilder();
