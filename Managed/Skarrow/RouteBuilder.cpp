@@ -9,6 +9,8 @@
 #include "Skarrow/BuildDirective.h"
 #include "Skarrow/BuilderRouteSection.h"
 #include "Skarrow/Chunk.h"
+#include "Skarrow/ChunkBuildScheduler.h"
+#include "Skarrow/ObjectSelector.h"
 #include "Skarrow/ChunkSpawnedHandler.h"
 #include "Skarrow/EnvironmentBlockHandler.h"
 #include "Skarrow/EnvironmentKind.h"
@@ -58,6 +60,9 @@ constexpr int32_t kReleaseBehind = 170;
 // The empty route box: 60 wide, 90 high, no length, standing on the origin.
 const Vector3f kEmptyRouteExtent(30.0f, 45.0f, 0.0f);
 constexpr float kEmptyRouteLift = 45.0f;
+// The scheduler's window: its jobs grow urgent towards 1100 ahead of and 2000 behind the character.
+constexpr int32_t kSchedulerAhead = 1100;
+constexpr int32_t kSchedulerBehind = 2000;
 // The limit of a forced activation: everything built.
 constexpr float kActivateAll = 2147483648.0f;
 
@@ -95,6 +100,20 @@ void Encapsulate(AABB& box, const AABB& other)
         Vector3f(std::fmax(box.GetMax().x, other.GetMax().x), std::fmax(box.GetMax().y, other.GetMax().y),
                  std::fmax(box.GetMax().z, other.GetMax().z));
     box.SetCenterAndExtent((low + high) * 0.5f, (high - low) * 0.5f);
+}
+
+// The chunk build scheduler and the selector set, which a builder read from a prefab lacks.
+void EnsureJobs(Builder* self, QorvClass* schedulerClass, QorvClass* selectorList)
+{
+    if (self->scheduler == nullptr)
+    {
+        self->scheduler = qorv::codegen::New<Skarrow_ChunkBuildScheduler_t>(schedulerClass);
+        Skarrow_ChunkBuildScheduler_ctor(self->scheduler, nullptr);
+    }
+    if (self->activatedObjects == nullptr)
+        self->activatedObjects =
+            SkarrowRoute::NewList<Skarrow_ObjectSelector_t*, System_Collections_Generic_List_1_Skarrow_ObjectSelector_t>(
+                selectorList);
 }
 
 bool ChunkSpawnedThisFrame(Builder* self, Skarrow_Chunk_t* chunk)
@@ -164,6 +183,8 @@ extern "C" void Skarrow_RouteBuilder_ctor(Builder* self, const QorvMethod*)
                 QORV_CLASS("System.Collections.Generic.List<Skarrow.SectionEntry>"),
                 QORV_CLASS("System.Collections.Generic.List<Skarrow.SectionGroup>"),
                 QORV_CLASS("System.Collections.Generic.List<Skarrow.BuildDirective>"));
+    EnsureJobs(self, QORV_CLASS("Skarrow.ChunkBuildScheduler"),
+               QORV_CLASS("System.Collections.Generic.List<Skarrow.ObjectSelector>"));
     self->maxMiddleSections = 1;
     self->bestOfferValue = -1.0f;
     self->spanEnvironment = Skarrow_EnvironmentKind_t{};
@@ -191,6 +212,8 @@ extern "C" void Skarrow_RouteBuilder_Init(Builder* self, Skarrow_RouteManager_t*
                 QORV_CLASS("System.Collections.Generic.List<Skarrow.SectionEntry>"),
                 QORV_CLASS("System.Collections.Generic.List<Skarrow.SectionGroup>"),
                 QORV_CLASS("System.Collections.Generic.List<Skarrow.BuildDirective>"));
+    EnsureJobs(self, QORV_CLASS("Skarrow.ChunkBuildScheduler"),
+               QORV_CLASS("System.Collections.Generic.List<Skarrow.ObjectSelector>"));
     self->owner = owner;
     self->random = random;
     self->bestOfferValue = -1.0f;
@@ -349,6 +372,9 @@ extern "C" void Skarrow_RouteBuilder_Update(Builder* self, float x, const QorvMe
             Skarrow_RouteEventHandler_Invoke(
                 handlers, reinterpret_cast<QorvObject*>(self),
                 qorv::codegen::New<System_EventArgs_t>(QORV_CLASS("System.EventArgs")), nullptr);
+    if (self->scheduler != nullptr)
+        Skarrow_ChunkBuildScheduler_Update(self->scheduler, x + float(kSchedulerAhead), x - float(kSchedulerBehind),
+                                           nullptr);
 }
 
 extern "C" Skarrow_EnvironmentKind_t
@@ -715,11 +741,12 @@ extern "C" void Skarrow_RouteBuilder_ActivateChunksUpTo(Builder* self, float lim
     }
 }
 
-// Activation work queued with schedule 1 runs inside the chunk's setup here: the chunk's objects
-// are switched on with it.
-extern "C" void Skarrow_RouteBuilder_ActivateChunk(Builder* self, Skarrow_Chunk_t* chunk, int32_t,
+// With schedule 1 the chunk's selectors and track objects are switched on by an activation job
+// of the scheduler, a little every frame.
+extern "C" void Skarrow_RouteBuilder_ActivateChunk(Builder* self, Skarrow_Chunk_t* chunk, int32_t schedule,
                                                    const QorvMethod*)
 {
+    QORV_METHOD_PROLOGUE(Skarrow_RouteBuilder_ActivateChunk);
     NullCheck(self);
     const Skarrow_EnvironmentKind_t kind =
         CallVirtual<Skarrow_EnvironmentKind_t>(self, Skarrow_RouteBuilder_ChooseChunkEnvironment_Slot, chunk);
@@ -734,6 +761,13 @@ extern "C" void Skarrow_RouteBuilder_ActivateChunk(Builder* self, Skarrow_Chunk_
     self->activatedLength += length;
     ++self->activatedChunkCount;
     Skarrow_Chunk_Setup(chunk, current, previous, nullptr);
+    // The block handlers are script code that may have destroyed the chunk.
+    if (schedule != 1 || !Alive(chunk))
+        return;
+    EnsureJobs(self, QORV_CLASS("Skarrow.ChunkBuildScheduler"),
+               QORV_CLASS("System.Collections.Generic.List<Skarrow.ObjectSelector>"));
+    Skarrow_ChunkBuildScheduler_ScheduleActivation(
+            self->scheduler, chunk, Skarrow_RouteBuilder_CreateActivationJob(self, chunk, nullptr), false, nullptr);
 }
 
 extern "C" void Skarrow_RouteBuilder_ReleaseChunksBehind(Builder* self, float x, const QorvMethod*)
@@ -756,23 +790,22 @@ extern "C" bool Skarrow_RouteBuilder_CanRelease(Builder*, Skarrow_Chunk_t* chunk
     return Skarrow_Chunk_get_EndZ(chunk, nullptr) + float(kReleaseBehind) < x;
 }
 
-// The chunk leaves the route at once: back to the pool, or destroyed by a layer-3 builder.
-extern "C" void Skarrow_RouteBuilder_ReleaseChunk(Builder* self, Skarrow_Chunk_t* chunk, bool,
+// The chunk leaves the builder's bookkeeping at once; its release job then switches its track
+// objects off, returns its environment pieces and returns it to the pool (a layer-3 builder
+// destroys it) and takes it off its section piece; immediate runs that job inside the call.
+extern "C" void Skarrow_RouteBuilder_ReleaseChunk(Builder* self, Skarrow_Chunk_t* chunk, bool immediate,
                                                   const QorvMethod*)
 {
+    QORV_METHOD_PROLOGUE(Skarrow_RouteBuilder_ReleaseChunk);
     NullCheck(self);
     if (SkarrowRoute::IndexOf<Skarrow_Chunk_t*>(self->chunks, chunk) < 0)
         return;
     // A chunk destroyed by someone else leaves the lists as any other: its managed fields are
     // still there to read.
-    const bool live = Alive(chunk);
     const float length = float(Skarrow_Chunk_get_Length(chunk, nullptr));
     self->bounds.m_Center.z += length * 0.5f;
     self->bounds.m_Extent.z -= length * 0.5f;
     Skarrow_RouteBuilder_RemoveChunk(self, chunk, nullptr);
-    Skarrow_SectionChunkSet_t* section = Skarrow_Chunk_get_Section(chunk, nullptr);
-    if (section != nullptr && Alive(section))
-        Skarrow_SectionChunkSet_RemoveSpawnedChunk(section, chunk, nullptr);
     Skarrow_Chunk_t* next = Skarrow_Chunk_get_Next(chunk, nullptr);
     if (next != nullptr && Skarrow_Chunk_get_Previous(next, nullptr) == chunk)
         Skarrow_Chunk_set_Previous(next, nullptr, nullptr);
@@ -782,17 +815,14 @@ extern "C" void Skarrow_RouteBuilder_ReleaseChunk(Builder* self, Skarrow_Chunk_t
     // The pool may hand the instance out again; the activated end stays recorded.
     if (self->lastActivatedChunk == chunk)
         self->lastActivatedChunk = nullptr;
+    // The job keeps the section piece the chunk forgets now.
+    QorvObject* job = Skarrow_RouteBuilder_CreateReleaseJob(self, chunk, nullptr);
     Skarrow_Chunk_Detach(chunk, nullptr);
-    // Detach raised the chunk's Changed: its handlers may have destroyed the chunk or its builder.
-    if (!live || !Alive(chunk))
-        return;
-    if (self->layer == 3)
-        VexelEngine_Object_Destroy_VexelEngine_Object(
-            reinterpret_cast<VexelEngine_Object_t*>(VexelEngine_Component_get_gameObject_Wrapper(
-                reinterpret_cast<VexelEngine_Component_t*>(chunk), nullptr)),
-            nullptr);
-    else
-        Skarrow_ObjectPool_Despawn(TransformOf(chunk), nullptr);
+    // Detach raised the chunk's Changed: its handlers may have destroyed the chunk; the job then
+    // only takes it off its section piece.
+    EnsureJobs(self, QORV_CLASS("Skarrow.ChunkBuildScheduler"),
+               QORV_CLASS("System.Collections.Generic.List<Skarrow.ObjectSelector>"));
+    Skarrow_ChunkBuildScheduler_ScheduleRelease(self->scheduler, chunk, job, immediate, nullptr);
 }
 
 extern "C" void Skarrow_RouteBuilder_ReleaseUnactivatedChunks(Builder* self, const QorvMethod*)
@@ -831,6 +861,10 @@ extern "C" void Skarrow_RouteBuilder_ReleaseEmptySections(Builder* self, const Q
 extern "C" void Skarrow_RouteBuilder_ReleaseAll(Builder* self, const QorvMethod*)
 {
     NullCheck(self);
+    // Pending jobs finish first: the chunks released earlier leave their section pieces before
+    // those go back to the pool.
+    if (self->scheduler != nullptr)
+        Skarrow_ChunkBuildScheduler_FinishAll(self->scheduler, nullptr);
     while (SkarrowRoute::Count(self->chunks) > 0)
         Skarrow_RouteBuilder_ReleaseChunk(
             self, SkarrowRoute::At<Skarrow_Chunk_t*>(self->chunks, SkarrowRoute::Count(self->chunks) - 1),

@@ -68,7 +68,8 @@ void RollBackLastPiece(Builder* self, Skarrow_SectionChunkSet_t* piece)
          i = std::min(i - 1, Skarrow_SectionChunkSet_get_SpawnedChunkCount(piece, nullptr) - 1))
     {
         Skarrow_Chunk_t* chunk = Skarrow_SectionChunkSet_GetSpawnedChunk(piece, i, nullptr);
-        if (chunk == nullptr)
+        // A chunk whose release job is still pending left the built length already.
+        if (chunk == nullptr || SkarrowRoute::IndexOf<Skarrow_Chunk_t*>(self->chunks, chunk) < 0)
             continue;
         self->builtLength -= Skarrow_Chunk_get_Length(chunk, nullptr);
         Skarrow_RouteBuilder_ReleaseChunk(self, chunk, true, nullptr);

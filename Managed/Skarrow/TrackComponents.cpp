@@ -1,5 +1,5 @@
 // Skarrow.OverlayRenderQueue, SceneNames, FlaggedObjectLink, TrackNote, TrackEventSink,
-// TrackSignalSink, TriggerRelay, ObstacleLimit, ObstacleRequirement and ObstacleLayout
+// TrackSignalSink, TriggerRelay, TriggerZMarker, ObstacleLimit, ObstacleRequirement and ObstacleLayout
 // (TrackComponents.decl).
 #include <cstdint>
 #include <limits>
@@ -16,6 +16,14 @@
 #include "Skarrow/TrackNote.h"
 #include "Skarrow/TrackSignalSink.h"
 #include "Skarrow/TriggerRelay.h"
+#include "Skarrow/TriggerZMarker.h"
+#include "Skarrow/Character.h"
+#include "Managed/Skarrow/GameLogCalls.h"
+#include "Managed/Skarrow/RouteSteps.h"
+#include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/Reflection.h"
+#include "Runtime/Math/Vector3f.h"
+#include "VexelEngine/Transform.h"
 #include "VexelEngine/Collider.h"
 #include "VexelEngine/Component.h"
 #include "mscorlib/EventArgs.h"
@@ -111,6 +119,71 @@ extern "C" void Skarrow_TriggerRelay_remove_Triggered(Skarrow_TriggerRelay_t* se
                                                       Skarrow_RouteEventHandler_t* handler, const QorvMethod*)
 {
     SkarrowEvents::Remove(NullCheck(self)->triggered, handler);
+}
+
+// The relay's handler bound to this marker.
+namespace SkarrowZMarker
+{
+Skarrow_RouteEventHandler_t* Handler(Skarrow_TriggerZMarker_t* self, QorvClass* handlerClass, const QorvMethod* target)
+{
+    return SkarrowRoute::Handler<Skarrow_RouteEventHandler_t>(handlerClass, self, target);
+}
+} // namespace SkarrowZMarker
+
+extern "C" void Skarrow_TriggerZMarker_Start(Skarrow_TriggerZMarker_t* self, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_TriggerZMarker_Start);
+    NullCheck(self);
+    auto* relay = reinterpret_cast<Skarrow_TriggerRelay_t*>(VexelEngine_Component_GetComponent_System_Type(
+        reinterpret_cast<VexelEngine_Component_t*>(self),
+        reinterpret_cast<System_Type_t*>(
+            qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(QORV_CLASS("Skarrow.TriggerRelay")))),
+        nullptr));
+    if (!SkarrowRoute::Alive(relay))
+    {
+        GAME_LOG_ERROR(qorv::codegen::NewString("TriggerZMarker: no TriggerRelay on its object"), self);
+        return;
+    }
+    self->relay = relay;
+    Skarrow_TriggerRelay_add_Triggered(
+        relay, SkarrowZMarker::Handler(self, QORV_CLASS("Skarrow.RouteEventHandler"),
+                                       QORV_METHOD("Skarrow.TriggerZMarker::OnRelayTriggered")), nullptr);
+}
+
+extern "C" void Skarrow_TriggerZMarker_OnDestroy(Skarrow_TriggerZMarker_t* self, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_TriggerZMarker_OnDestroy);
+    NullCheck(self);
+    Skarrow_TriggerRelay_t* relay = self->relay;
+    self->relay = nullptr;
+    if (SkarrowRoute::Alive(relay))
+        Skarrow_TriggerRelay_remove_Triggered(
+            relay, SkarrowZMarker::Handler(self, QORV_CLASS("Skarrow.RouteEventHandler"),
+                                       QORV_METHOD("Skarrow.TriggerZMarker::OnRelayTriggered")), nullptr);
+}
+
+extern "C" void Skarrow_TriggerZMarker_OnRelayTriggered(Skarrow_TriggerZMarker_t* self, QorvObject*,
+                                                         System_EventArgs_t*, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_TriggerZMarker_OnRelayTriggered);
+    NullCheck(self);
+    Skarrow_Character_t* character = Skarrow_Character_get_Instance(nullptr);
+    if (character == nullptr)
+        return;
+    const Vector3f position = VexelEngine_Transform_get_position(
+        VexelEngine_Component_get_transform_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(self), nullptr),
+        nullptr);
+    Skarrow_Character_set_MarkZ(character, position.z, nullptr);
+}
+
+extern "C" float Skarrow_Character_get_MarkZ(Skarrow_Character_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->markZ;
+}
+
+extern "C" void Skarrow_Character_set_MarkZ(Skarrow_Character_t* self, float value, const QorvMethod*)
+{
+    NullCheck(self)->markZ = value;
 }
 
 extern "C" void Skarrow_ObstacleLimit_ctor(Skarrow_ObstacleLimit_t* self, const QorvMethod*)

@@ -17,6 +17,8 @@
 #include "Skarrow/SectionChunkSet.h"
 #include "Skarrow/SectionEntry.h"
 #include "Skarrow/SectionGroup.h"
+#include "Skarrow/TrackObject.h"
+#include "Skarrow/ObjectSelector.h"
 #include "VexelEngine/BoxCollider.h"
 #include "VexelEngine/Collider.h"
 #include "VexelEngine/Component.h"
@@ -36,6 +38,8 @@ namespace
 {
 using ChunkList = System_Collections_Generic_List_1_Skarrow_Chunk_t;
 using KindList = System_Collections_Generic_List_1_Skarrow_EnvironmentKind_t;
+using TrackObjectList = System_Collections_Generic_List_1_Skarrow_TrackObject_t;
+using SelectorList = System_Collections_Generic_List_1_Skarrow_ObjectSelector_t;
 
 // The chunk's volume: a trigger box under the track, 70 wide and 20 high.
 constexpr float kVolumeWidth = 70.0f;
@@ -67,6 +71,12 @@ extern "C" void Skarrow_Chunk_ctor(Skarrow_Chunk_t* self, const QorvMethod*)
     self->hideOffset = Vector3f(0.0f, -1000.0f, 0.0f);
     self->allowedEnvironments = SkarrowRoute::NewList<Skarrow_EnvironmentKind_t, KindList>(
         QORV_CLASS("System.Collections.Generic.List<Skarrow.EnvironmentKind>"));
+    QorvClass* trackObjectList = QORV_CLASS("System.Collections.Generic.List<Skarrow.TrackObject>");
+    QorvClass* selectorList = QORV_CLASS("System.Collections.Generic.List<Skarrow.ObjectSelector>");
+    self->ownTrackObjects = SkarrowRoute::NewList<Skarrow_TrackObject_t*, TrackObjectList>(trackObjectList);
+    self->environmentTrackObjects = SkarrowRoute::NewList<Skarrow_TrackObject_t*, TrackObjectList>(trackObjectList);
+    self->ownSelectors = SkarrowRoute::NewList<Skarrow_ObjectSelector_t*, SelectorList>(selectorList);
+    self->environmentComponents = SkarrowRoute::NewList<Skarrow_ObjectSelector_t*, SelectorList>(selectorList);
 }
 
 extern "C" void Skarrow_Chunk_Awake(Skarrow_Chunk_t* self, const QorvMethod*)
@@ -103,6 +113,25 @@ extern "C" void Skarrow_Chunk_Awake(Skarrow_Chunk_t* self, const QorvMethod*)
     }
     if (!SkarrowRoute::Alive(self))
         return;
+    // The chunk's own track objects, inactive ones included; the environment's pieces add theirs
+    // when they are placed.
+    QorvClass* trackObjectList = QORV_CLASS("System.Collections.Generic.List<Skarrow.TrackObject>");
+    if (self->ownTrackObjects == nullptr)
+        self->ownTrackObjects = SkarrowRoute::NewList<Skarrow_TrackObject_t*, TrackObjectList>(trackObjectList);
+    if (self->environmentTrackObjects == nullptr)
+        self->environmentTrackObjects = SkarrowRoute::NewList<Skarrow_TrackObject_t*, TrackObjectList>(trackObjectList);
+    if (self->environmentComponents == nullptr)
+        self->environmentComponents = SkarrowRoute::NewList<Skarrow_ObjectSelector_t*, SelectorList>(
+            QORV_CLASS("System.Collections.Generic.List<Skarrow.ObjectSelector>"));
+    SkarrowRoute::Clear<Skarrow_TrackObject_t*>(self->ownTrackObjects);
+    QorvArray* found = VexelEngine_Component_GetComponentsInChildren_System_Type_Boolean(
+        reinterpret_cast<VexelEngine_Component_t*>(self),
+        reinterpret_cast<System_Type_t*>(
+            qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(QORV_CLASS("Skarrow.TrackObject")))),
+        true, nullptr);
+    for (int32_t i = 0; found != nullptr && i < qorv::codegen::ArrayLength(found); ++i)
+        SkarrowRoute::Add<Skarrow_TrackObject_t*>(self->ownTrackObjects,
+                                                  qorv::codegen::ArrayElement<Skarrow_TrackObject_t*>(found, i));
     Skarrow_Chunk_CollectParts(self, nullptr);
     Skarrow_Chunk_CollectBlocks(self, nullptr);
 }

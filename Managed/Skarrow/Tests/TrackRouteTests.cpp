@@ -96,10 +96,17 @@
 #include "mscorlib/GenericInstances.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "SkarrowTests/TrackRouteHandlers.h"
+#include "Managed/Skarrow/Tests/Managed/TrackJobClock.h"
+#include "Skarrow/ChunkBuildJob.h"
+#include "Skarrow/ChunkBuildScheduler.h"
+#include "SkarrowTests/TrackJobHandlers.h"
 
 namespace
 {
 double g_TrackRouteClock = 0.0;
+
+// The golden file's text (defined with the main run's cases).
+std::string TrackGolden(const char* name);
 
 double TrackRouteClock()
 {
@@ -436,6 +443,111 @@ TEST_F(TrackRoute, AScriptedRunGrowsTheTrackAheadAndReleasesItBehind)
     std::stringstream expected;
     expected << golden.rdbuf();
     EXPECT_EQ(log.str(), expected.str());
+    EXPECT_EQ(Errors(), 0u) << LogText();
+}
+
+// The same run with the first builder's chunk build scheduler on the tests' stepped clock (every
+// read about 0.49 ms later): no frame spends more than 5 ms in the scheduler, and the log of the
+// job run in each frame (its kind, the chunk's id and start, the steps it has run and whether it is
+// done) is the golden log's.
+TEST_F(TrackRoute, TheScriptedRunsChunkJobsStayInsideTheirBudgets)
+{
+    MakeRouteScene();
+    TrackManager* manager = Manager();
+    ASSERT_NE(manager, nullptr);
+    TrackSection* first = Skarrow_RouteManager_get_FirstSection(manager, nullptr);
+    ASSERT_NE(first, nullptr) << LogText();
+    const int32_t firstId = Native(reinterpret_cast<QorvObject*>(first))->GetInstanceID();
+    SkarrowTrackJobClock::Now() = 0.0f;
+    SkarrowTrackJobClock::Step() = 1.0f / 2048.0f;
+    Skarrow_ChunkBuildScheduler_set_Clock(Skarrow_RouteBuilder_get_Scheduler(BuilderOf(first), nullptr),
+                                          SkarrowTests_TrackJobHandlers_SteppedClock(nullptr), nullptr);
+    std::ostringstream log;
+    const float speed = 7.0f;
+    float most = 0.0f;
+    for (int32_t frame = 1; frame * speed <= 20000.0f; ++frame)
+    {
+        MovePlayerTo(float(frame) * speed);
+        Frames(1);
+        auto* section = ManagedOf<TrackSection>(firstId);
+        ASSERT_NE(section, nullptr) << "frame " << frame;
+        Skarrow_ChunkBuildScheduler_t* scheduler = Skarrow_RouteBuilder_get_Scheduler(BuilderOf(section), nullptr);
+        Skarrow_ChunkBuildJob_t* job = Skarrow_ChunkBuildScheduler_get_LastJob(scheduler, nullptr);
+        const float spent = Skarrow_ChunkBuildScheduler_get_LastSpent(scheduler, nullptr);
+        ASSERT_LE(spent, 0.005f) << "frame " << frame;
+        most = std::max(most, spent);
+        if (job == nullptr)
+            continue;
+        TrackChunk* chunk = job->chunk;
+        log << frame << (job->isRelease ? " release " : " activation ") << Skarrow_Chunk_get_Id(chunk, nullptr) << " "
+            << Skarrow_Chunk_get_StartZ(chunk, nullptr) << " " << job->stepCount
+            << (Skarrow_ChunkBuildJob_get_IsDone(job, nullptr) ? " done" : "") << "\n";
+    }
+    // The jobs had work to spread over frames.
+    EXPECT_GT(most, 0.001f);
+    const std::string expected = TrackGolden("TrackJobsGolden.txt");
+    if (log.str() != expected)
+    {
+        std::ofstream actual(::testing::TempDir() + "TrackJobsGolden.txt");
+        actual << log.str();
+    }
+    EXPECT_EQ(log.str(), expected);
+    EXPECT_EQ(Errors(), 0u) << LogText();
+}
+
+// A release job returns the chunk to the pool, or destroys it for a layer-3 builder, and takes it
+// off its section piece: an immediate one inside the call, a queued one once the scheduler ran it.
+TEST_F(TrackRoute, AReleaseJobPoolsOrDestroysTheChunkAndTakesItOffItsPiece)
+{
+    MakeRouteScene();
+    for (const int32_t layer : {1, 3})
+    {
+        TrackBuilder* builder = BuilderOf(LooseSection(m_Default, 1, 1));
+        builder->layer = layer;
+        for (int32_t i = 0; i < 2; ++i)
+            Skarrow_RouteBuilder_Update(builder, 0.0f, nullptr);
+        ASSERT_EQ(ChunkCount(builder), 2) << layer;
+        auto* chunks = Skarrow_RouteBuilder_get_Chunks(builder, nullptr);
+        TrackChunk* now = TrackAt<Skarrow_Chunk_t*>(chunks, 0);
+        TrackChunk* later = TrackAt<Skarrow_Chunk_t*>(chunks, 1);
+        // Each chunk's own section piece: the two may stand in different pieces.
+        TrackPiece* nowPiece = Skarrow_Chunk_get_Section(now, nullptr);
+        TrackPiece* laterPiece = Skarrow_Chunk_get_Section(later, nullptr);
+        ASSERT_NE(nowPiece, nullptr);
+        ASSERT_NE(laterPiece, nullptr);
+        auto listed = [nowPiece, laterPiece, now](TrackChunk* chunk)
+        {
+            auto* spawned = Skarrow_SectionChunkSet_get_Chunks(chunk == now ? nowPiece : laterPiece, nullptr);
+            for (int32_t i = 0; i < spawned->_size; ++i)
+                if (TrackAt<Skarrow_Chunk_t*>(spawned, i) == chunk)
+                    return true;
+            return false;
+        };
+        const int32_t nowId = Native(reinterpret_cast<QorvObject*>(now))->GetInstanceID();
+        const int32_t laterId = Native(reinterpret_cast<QorvObject*>(later))->GetInstanceID();
+
+        Skarrow_RouteBuilder_ReleaseChunk(builder, now, true, nullptr);
+        EXPECT_FALSE(listed(now)) << layer;
+        // A destroyed object goes at the end of the frame.
+        Frames(1);
+        if (layer == 3)
+            EXPECT_EQ(Object::IDToPointer(nowId), nullptr);
+        else
+        {
+            ASSERT_NE(Object::IDToPointer(nowId), nullptr);
+            EXPECT_FALSE(GameObjectOf(reinterpret_cast<QorvObject*>(now))->IsActive());
+        }
+
+        Skarrow_RouteBuilder_ReleaseChunk(builder, later, false, nullptr);
+        EXPECT_EQ(ChunkCount(builder), 0);
+        Skarrow_ChunkBuildScheduler_t* scheduler = Skarrow_RouteBuilder_get_Scheduler(builder, nullptr);
+        EXPECT_NE(Skarrow_ChunkBuildScheduler_PendingJob(scheduler, later, nullptr), nullptr) << layer;
+        EXPECT_TRUE(listed(later)) << layer;
+        Skarrow_ChunkBuildScheduler_FinishAll(scheduler, nullptr);
+        EXPECT_FALSE(listed(later)) << layer;
+        Frames(1);
+        EXPECT_EQ(Object::IDToPointer(laterId) == nullptr, layer == 3);
+    }
     EXPECT_EQ(Errors(), 0u) << LogText();
 }
 
