@@ -37,6 +37,7 @@
 #include "VexelEngine/Time.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "mscorlib/Action.h"
+#include "Runtime/Math/Vector3f.h"
 #include "Skarrow/CharacterModel.usages.h"
 
 using qorv::codegen::NullCheck;
@@ -401,6 +402,8 @@ extern "C" void Skarrow_CharacterModel_ctor(Skarrow_CharacterModel_t* self, cons
         qorv::codegen::New<Skarrow_CharacterAnimationNames_t>(QORV_CLASS("Skarrow.CharacterAnimationNames"));
     Skarrow_CharacterAnimationNames_ctor(names, nullptr);
     self->names = names;
+    self->savedPropScale = Vector3f(1.0f, 1.0f, 1.0f);
+    self->effectProperty = qorv::codegen::NewString("_EffectAmount");
 }
 
 extern "C" Skarrow_CharacterModel_t* Skarrow_CharacterModel_get_Instance(const QorvMethod*)
@@ -466,6 +469,7 @@ extern "C" void Skarrow_CharacterModel_Initialize(Skarrow_CharacterModel_t* self
     if (self->character == character || !ModelAlive(character))
     {
         self->character = ModelAlive(character) ? character : nullptr;
+        Skarrow_CharacterModel_JoinSessionEvents(self, true, nullptr);
         return;
     }
     self->character = character;
@@ -485,6 +489,7 @@ extern "C" void Skarrow_CharacterModel_Initialize(Skarrow_CharacterModel_t* self
                                   QORV_METHOD("Skarrow.CharacterModel::OnReturnEnded"),
                                   QORV_METHOD("Skarrow.CharacterModel::OnRolled")};
     ModelCharacterEvents(self, character, kinds, true);
+    Skarrow_CharacterModel_JoinSessionEvents(self, true, nullptr);
 }
 
 extern "C" void Skarrow_CharacterModel_OnDestroy(Skarrow_CharacterModel_t* self, const QorvMethod*)
@@ -494,6 +499,7 @@ extern "C" void Skarrow_CharacterModel_OnDestroy(Skarrow_CharacterModel_t* self,
     auto* statics = Skarrow_CharacterModel_Statics(QORV_CLASS("Skarrow.CharacterModel"));
     if (statics->instance == self)
         statics->instance = nullptr;
+    Skarrow_CharacterModel_JoinSessionEvents(self, false, nullptr);
     Skarrow_Character_t* character = self->character;
     self->character = nullptr;
     if (!ModelAlive(character))
