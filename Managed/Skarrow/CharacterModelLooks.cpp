@@ -10,6 +10,7 @@
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Managed/Skarrow/CharacterModelRules.h"
+#include "Managed/Skarrow/EventFields.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Skarrow/AnimationPlayer.h"
 #include "Skarrow/Character.h"
@@ -20,6 +21,7 @@
 #include "Skarrow/Jetpack.h"
 #include "Skarrow/LaneLeanHandler.h"
 #include "Skarrow/PulseRoutine.h"
+#include "Skarrow/SecondRide.h"
 #include "Skarrow/SwapEffectRoutine.h"
 #include "VexelEngine/Animation.h"
 #include "VexelEngine/AnimationCurve.h"
@@ -153,7 +155,34 @@ extern "C" void Skarrow_CharacterModel_JoinSessionEvents(Skarrow_CharacterModel_
                            nullptr);
         return handler;
     };
+    const QorvMethod* onTakeOff = QORV_METHOD("Skarrow.CharacterModel::SavePropPose");
+    const QorvMethod* onProgress = QORV_METHOD("Skarrow.CharacterModel::ApplyPropPose");
+    const QorvMethod* onApex = QORV_METHOD("Skarrow.CharacterModel::OnRideApex");
+    QorvClass* progressClass = QORV_CLASS("System.Action<System.Single>");
+    const QorvMethod* progressCtor = QORV_METHOD("System.Action<System.Single>::.ctor");
+    auto actionOf = [&](const QorvMethod* target)
+    {
+        auto* handler = qorv::codegen::New<System_Action_t>(QORV_CLASS("System.Action"));
+        System_Action_ctor(handler, reinterpret_cast<QorvObject*>(self), reinterpret_cast<intptr_t>(target), nullptr);
+        return handler;
+    };
+    auto progressHandler = [&]
+    {
+        auto* handler = qorv::codegen::New<System_Action_1_Single_t>(progressClass);
+        System_Action_1_ctor_Single(handler, reinterpret_cast<QorvObject*>(self),
+                                    reinterpret_cast<intptr_t>(onProgress), progressCtor);
+        return handler;
+    };
     // Leave what was joined before; equal delegates remove.
+    if (LookAlive(self->lookJetpack))
+    {
+        SkarrowEvents::Remove(self->lookJetpack->onTakeOff, actionOf(onTakeOff));
+        SkarrowEvents::Remove(self->lookJetpack->onTakeOffProgress, progressHandler());
+    }
+    if (LookAlive(self->lookSecondRide))
+        SkarrowEvents::Remove(self->lookSecondRide->onApex, actionOf(onApex));
+    self->lookJetpack = nullptr;
+    self->lookSecondRide = nullptr;
     Skarrow_GameSession_remove_RunStarted(runStartedHandler(), nullptr);
     if (LookAlive(self->lookSession))
         Skarrow_GameSession_remove_JetpackChargesChanged(self->lookSession, chargesHandler(), nullptr);
@@ -174,6 +203,33 @@ extern "C" void Skarrow_CharacterModel_JoinSessionEvents(Skarrow_CharacterModel_
         self->lookCharacter = self->character;
         Skarrow_Character_add_LaneLean(self->lookCharacter, leanHandler(), nullptr);
     }
+    Skarrow_Jetpack_t* jetpack = Skarrow_Jetpack_get_Instance(nullptr);
+    if (LookAlive(jetpack))
+    {
+        self->lookJetpack = jetpack;
+        SkarrowEvents::Add(jetpack->onTakeOff, actionOf(onTakeOff));
+        SkarrowEvents::Add(jetpack->onTakeOffProgress, progressHandler());
+    }
+    Skarrow_SecondRide_t* ride = Skarrow_SecondRide_get_Instance(nullptr);
+    if (LookAlive(ride))
+    {
+        self->lookSecondRide = ride;
+        SkarrowEvents::Add(ride->onApex, actionOf(onApex));
+    }
+}
+
+extern "C" void Skarrow_CharacterModel_OnRideApex(Skarrow_CharacterModel_t* self, const QorvMethod*)
+{
+    if (!LookAlive(NullCheck(self)))
+        return;
+    self->pairedClip = Skarrow_CharacterModel_PickName(self, modelrules::kJumpFollowList, nullptr);
+    if (self->pairedClip != nullptr && self->mainPlayer != nullptr)
+        Skarrow_AnimationPlayer_CrossFade_String_Single(self->mainPlayer, self->pairedClip, 0.2f, nullptr);
+    if (LookAlive(self) && LookAlive(self->propHolder))
+        VexelEngine_GameObject_SetActive_Wrapper(
+            VexelEngine_Component_get_gameObject_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(self->propHolder),
+                                                         nullptr),
+            false, nullptr);
 }
 
 // --- The charge pulse ---------------------------------------------------------------------------------

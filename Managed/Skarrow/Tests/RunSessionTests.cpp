@@ -40,6 +40,9 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "Managed/Skarrow/RunRules.h"
+#include "Managed/Skarrow/Callbacks.h"
+#include "Runtime/Cil/ScriptingClassLookup.h"
+#include "VexelEngine/AnimationCurve.h"
 #include "Skarrow/CameraData.h"
 #include "Skarrow/CameraDataUsage.h"
 #include "Skarrow/Character.h"
@@ -2595,6 +2598,48 @@ TEST_F(RunSessionModel, ReequippingAPropDestroysOnlyThePreviousPiece)
     EXPECT_EQ(Object::IDToPointer(propId), nullptr);
     EXPECT_NE(Object::IDToPointer(otherId), nullptr);
     EXPECT_EQ(Model()->propPiece, nullptr);
+}
+
+// The model joins the jetpack's take-off and the second ride's apex: the take-off saves the prop
+// holder's pose and its progress turns it back by the pose curve about x and stretches it by 2v
+// along z; the apex cross-fades a jump follow clip and puts the prop holder away. A left model
+// hears neither.
+TEST_F(RunSessionModel, TheJetpacksTakeOffPosesThePropAndTheBouncesApexPlaysTheFollow)
+{
+    GameObject* pack = CreateGameObject("Jetpack", "Transform", nullptr);
+    auto* jetpack = reinterpret_cast<Skarrow_Jetpack_t*>(AddScript(*pack, "Jetpack"));
+    GameObject* bounce = CreateGameObject("SecondRide", "Transform", nullptr);
+    auto* ride = reinterpret_cast<Skarrow_SecondRide_t*>(AddScript(*bounce, "SecondRide"));
+    GameObject* holder = CreateGameObject("Prop Holder", "Transform", nullptr);
+    SetLocalScale(*holder->GetTransform(), Vector3f(1, 2, 3));
+    Model()->propHolder =
+        reinterpret_cast<VexelEngine_Transform_t*>(Scripting::GetOrCreateManagedObject(holder->GetTransform()));
+    QorvClass* curveClass = Scripting::FindClassOptional("VexelEngine.dll", "VexelEngine", "AnimationCurve");
+    ASSERT_NE(curveClass, nullptr);
+    auto* curve = qorv::codegen::New<VexelEngine_AnimationCurve_t>(curveClass);
+    VexelEngine_AnimationCurve_ctor(curve, nullptr);
+    VexelEngine_AnimationCurve_AddKey_Single_Single_Wrapper(curve, 0.0f, 0.0f, nullptr);
+    VexelEngine_AnimationCurve_AddKey_Single_Single_Wrapper(curve, 1.0f, 1.0f, nullptr);
+    Model()->propPoseCurve = curve;
+    Skarrow_CharacterModel_JoinSessionEvents(Model(), true, nullptr);
+    ASSERT_EQ(Model()->lookJetpack, jetpack);
+    ASSERT_EQ(Model()->lookSecondRide, ride);
+
+    SkarrowCallbacks::SafeInvoke<void>(jetpack->onTakeOff);
+    EXPECT_NEAR(Model()->savedPropScale.z, 3.0f, 1e-5f);
+    SkarrowCallbacks::SafeInvoke<void>(jetpack->onTakeOffProgress, 1.0f);
+    const Vector3f scale = holder->GetTransform()->GetLocalScale();
+    EXPECT_NEAR(scale.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(scale.y, 2.0f, 1e-4f);
+    EXPECT_NEAR(scale.z, 5.0f, 1e-4f);
+    m_Animation->Stop();
+    SkarrowCallbacks::SafeInvoke<void>(ride->onApex);
+    EXPECT_EQ(Playing(), "jumpFollow");
+    EXPECT_FALSE(holder->IsActive());
+
+    Skarrow_CharacterModel_JoinSessionEvents(Model(), false, nullptr);
+    EXPECT_EQ(jetpack->onTakeOffProgress, nullptr);
+    EXPECT_EQ(ride->onApex, nullptr);
 }
 
 // The names' random choices: a one-name list gives its name even when excluded; every name excluded
