@@ -526,11 +526,11 @@ namespace
 {
 // The names of the array's clips in order, each clip registered under its name once. An empty or
 // missing array keeps the list as it is (its default name), so a draw always finds a name.
-void ModelFillList(Skarrow_CharacterModel_t* self, int32_t list, int32_t array)
+void ModelFillListFrom(Skarrow_CharacterModel_t* self, Skarrow_CharacterClipSet_t* set, int32_t list, int32_t array)
 {
-    if (self->clipSet == nullptr || self->names == nullptr)
+    if (set == nullptr || self->names == nullptr)
         return;
-    QorvArray* clips = Skarrow_CharacterClipSet_GetClips(self->clipSet, array, nullptr);
+    QorvArray* clips = Skarrow_CharacterClipSet_GetClips(set, array, nullptr);
     const int32_t count = ModelCount(clips);
     if (count == 0)
         return;
@@ -556,7 +556,18 @@ void ModelFillList(Skarrow_CharacterModel_t* self, int32_t list, int32_t array)
         qorv::codegen::ArrayElement<QorvString*>(exact, i) = ModelNameAt(names, i);
     Skarrow_CharacterAnimationNames_SetList(self->names, list, exact, nullptr);
 }
+
+void ModelFillList(Skarrow_CharacterModel_t* self, int32_t list, int32_t array)
+{
+    ModelFillListFrom(self, self->clipSet, list, array);
+}
 } // namespace
+
+extern "C" void Skarrow_CharacterModel_FillListFrom(Skarrow_CharacterModel_t* self, Skarrow_CharacterClipSet_t* set,
+                                                    int32_t list, int32_t array, const QorvMethod*)
+{
+    ModelFillListFrom(NullCheck(self), set, list, array);
+}
 
 extern "C" void Skarrow_CharacterModel_FillAnimationNames(Skarrow_CharacterModel_t* self, const QorvMethod*)
 {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Managed/Skarrow/CharacterModelRules.h"
@@ -14,6 +15,8 @@
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Skarrow/AnimationPlayer.h"
 #include "Skarrow/Character.h"
+#include "Skarrow/CharacterAnimationNames.h"
+#include "Skarrow/CharacterClipSet.h"
 #include "Skarrow/CharacterModel.h"
 #include "Skarrow/GameCamera.h"
 #include "Skarrow/GameSession.h"
@@ -155,7 +158,18 @@ extern "C" void Skarrow_CharacterModel_JoinSessionEvents(Skarrow_CharacterModel_
                            nullptr);
         return handler;
     };
-    const QorvMethod* onTakeOff = QORV_METHOD("Skarrow.CharacterModel::SavePropPose");
+    const QorvMethod* onTakeOff = QORV_METHOD("Skarrow.CharacterModel::BeginRideLookA");
+    const QorvMethod* onBounceStarted = QORV_METHOD("Skarrow.CharacterModel::BeginRideLookB");
+    const QorvMethod* onLookEnded = QORV_METHOD("Skarrow.CharacterModel::OnRideLookEnded");
+    QorvClass* endedClass = QORV_CLASS("System.Action<System.Boolean>");
+    const QorvMethod* endedCtor = QORV_METHOD("System.Action<System.Boolean>::.ctor");
+    auto endedHandler = [&]
+    {
+        auto* handler = qorv::codegen::New<System_Action_1_Boolean_t>(endedClass);
+        System_Action_1_ctor_Boolean(handler, reinterpret_cast<QorvObject*>(self),
+                                     reinterpret_cast<intptr_t>(onLookEnded), endedCtor);
+        return handler;
+    };
     const QorvMethod* onProgress = QORV_METHOD("Skarrow.CharacterModel::ApplyPropPose");
     const QorvMethod* onApex = QORV_METHOD("Skarrow.CharacterModel::OnRideApex");
     QorvClass* progressClass = QORV_CLASS("System.Action<System.Single>");
@@ -178,9 +192,14 @@ extern "C" void Skarrow_CharacterModel_JoinSessionEvents(Skarrow_CharacterModel_
     {
         SkarrowEvents::Remove(self->lookJetpack->onTakeOff, actionOf(onTakeOff));
         SkarrowEvents::Remove(self->lookJetpack->onTakeOffProgress, progressHandler());
+        SkarrowEvents::Remove(self->lookJetpack->onEnded, endedHandler());
     }
     if (LookAlive(self->lookSecondRide))
+    {
         SkarrowEvents::Remove(self->lookSecondRide->onApex, actionOf(onApex));
+        SkarrowEvents::Remove(self->lookSecondRide->onStarted, actionOf(onBounceStarted));
+        SkarrowEvents::Remove(self->lookSecondRide->onEnded, endedHandler());
+    }
     self->lookJetpack = nullptr;
     self->lookSecondRide = nullptr;
     Skarrow_GameSession_remove_RunStarted(runStartedHandler(), nullptr);
@@ -209,13 +228,117 @@ extern "C" void Skarrow_CharacterModel_JoinSessionEvents(Skarrow_CharacterModel_
         self->lookJetpack = jetpack;
         SkarrowEvents::Add(jetpack->onTakeOff, actionOf(onTakeOff));
         SkarrowEvents::Add(jetpack->onTakeOffProgress, progressHandler());
+        SkarrowEvents::Add(jetpack->onEnded, endedHandler());
     }
     Skarrow_SecondRide_t* ride = Skarrow_SecondRide_get_Instance(nullptr);
     if (LookAlive(ride))
     {
         self->lookSecondRide = ride;
         SkarrowEvents::Add(ride->onApex, actionOf(onApex));
+        SkarrowEvents::Add(ride->onStarted, actionOf(onBounceStarted));
+        SkarrowEvents::Add(ride->onEnded, endedHandler());
     }
+}
+
+// --- Ride looks ---------------------------------------------------------------------------------------
+
+namespace
+{
+void LookShowPropHolder(Skarrow_CharacterModel_t* self, bool shown)
+{
+    if (LookAlive(self->propHolder))
+        VexelEngine_GameObject_SetActive_Wrapper(
+            VexelEngine_Component_get_gameObject_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(self->propHolder),
+                                                         nullptr),
+            shown, nullptr);
+}
+
+// The lists a ride look fills go back to their default names, then the refresh takes them from the
+// character's own set: a set without clips of a list leaves its default name, not the ride's.
+void LookPutListsBack(Skarrow_CharacterModel_t* self)
+{
+    for (int32_t list : {3, 10, 14, 15, 16, 17})
+    {
+        QorvArray* names = qorv::codegen::NewArray(qorv_defaults.stringClass, 1);
+        qorv::codegen::ArrayElement<QorvString*>(names, 0) = Skarrow_CharacterAnimationNames_DefaultName(list, nullptr);
+        if (self->names != nullptr)
+            Skarrow_CharacterAnimationNames_SetList(self->names, list, names, nullptr);
+    }
+    Skarrow_CharacterModel_RefreshAnimationNames(self, nullptr);
+}
+
+void LookCrossFadeRun(Skarrow_CharacterModel_t* self)
+{
+    QorvString* run = Skarrow_CharacterModel_PickName(self, modelrules::kRunList, nullptr);
+    if (run != nullptr && self->mainPlayer != nullptr)
+        Skarrow_AnimationPlayer_CrossFade_String_Single(self->mainPlayer, run, 0.3f, nullptr);
+}
+} // namespace
+
+extern "C" void Skarrow_CharacterModel_BeginRideLookA(Skarrow_CharacterModel_t* self, const QorvMethod*)
+{
+    if (!LookAlive(NullCheck(self)))
+        return;
+    Skarrow_CharacterModel_SavePropPose(self, nullptr);
+    const int32_t lists[5][2] = {{3, 1}, {14, 2}, {15, 3}, {16, 4}, {17, 5}};
+    for (const auto& pair : lists)
+    {
+        Skarrow_CharacterModel_FillListFrom(self, self->rideClipSetA, pair[0], pair[1], nullptr);
+        if (!LookAlive(self))
+            return;
+    }
+    LookShowPropHolder(self, true);
+    if (LookAlive(self))
+        LookCrossFadeRun(self);
+}
+
+extern "C" void Skarrow_CharacterModel_EndRideLookA(Skarrow_CharacterModel_t* self, const QorvMethod*)
+{
+    if (!LookAlive(NullCheck(self)))
+        return;
+    LookShowPropHolder(self, false);
+    if (LookAlive(self->propHolder))
+        VexelEngine_Transform_set_localScale(self->propHolder, self->savedPropScale, nullptr);
+    LookPutListsBack(self);
+    if (LookAlive(self))
+        Skarrow_CharacterModel_PlayAirborneFollow(self, nullptr);
+}
+
+extern "C" void Skarrow_CharacterModel_BeginRideLookB(Skarrow_CharacterModel_t* self, const QorvMethod*)
+{
+    if (!LookAlive(NullCheck(self)))
+        return;
+    const int32_t lists[4][2] = {{3, 1}, {14, 2}, {15, 3}, {10, 4}};
+    for (const auto& pair : lists)
+    {
+        Skarrow_CharacterModel_FillListFrom(self, self->rideClipSetB, pair[0], pair[1], nullptr);
+        if (!LookAlive(self))
+            return;
+    }
+    Skarrow_CharacterModel_StopRoutinesIfBusy(self, nullptr);
+    if (LookAlive(self))
+        LookCrossFadeRun(self);
+}
+
+extern "C" void Skarrow_CharacterModel_EndRideLookB(Skarrow_CharacterModel_t* self, const QorvMethod*)
+{
+    if (!LookAlive(NullCheck(self)))
+        return;
+    Skarrow_Jetpack_t* jetpack = Skarrow_Jetpack_get_Instance(nullptr);
+    if (LookAlive(jetpack) && jetpack->isActive)
+        return;
+    LookPutListsBack(self);
+    if (LookAlive(self))
+        Skarrow_CharacterModel_PlayAirborneFollow(self, nullptr);
+}
+
+extern "C" void Skarrow_CharacterModel_OnRideLookEnded(Skarrow_CharacterModel_t* self, bool flag, const QorvMethod*)
+{
+    if (flag || !LookAlive(NullCheck(self)))
+        return;
+    Skarrow_CharacterModel_EndRideLookA(self, nullptr);
+    if (LookAlive(self))
+        Skarrow_CharacterModel_EndRideLookB(self, nullptr);
 }
 
 extern "C" void Skarrow_CharacterModel_OnRideApex(Skarrow_CharacterModel_t* self, const QorvMethod*)

@@ -78,6 +78,7 @@
 #include "Skarrow/InteractiveRouteObject.h"
 #include "Skarrow/AnimationPlayer.h"
 #include "Skarrow/CharacterAnimationNames.h"
+#include "Skarrow/CharacterClipSet.h"
 #include "Skarrow/CharacterModel.h"
 #include "Skarrow/PrizeEntry.h"
 #include "Skarrow/SecondRide.h"
@@ -2640,6 +2641,49 @@ TEST_F(RunSessionModel, TheJetpacksTakeOffPosesThePropAndTheBouncesApexPlaysTheF
     Skarrow_CharacterModel_JoinSessionEvents(Model(), false, nullptr);
     EXPECT_EQ(jetpack->onTakeOffProgress, nullptr);
     EXPECT_EQ(ride->onApex, nullptr);
+}
+
+// Ride look A takes its run clips from the ride's set and cross-fades them; a pickup flight's end
+// (the jetpack's onEnded with false) puts the character's own run back and plays the follow clip
+// in the air. Ride look B does the same for the second ride, whose start begins it.
+TEST_F(RunSessionModel, RideLooksPlayTheRidesRunClipsUntilTheRideEnds)
+{
+    GameObject* pack = CreateGameObject("Jetpack", "Transform", nullptr);
+    auto* jetpack = reinterpret_cast<Skarrow_Jetpack_t*>(AddScript(*pack, "Jetpack"));
+    GameObject* bounce = CreateGameObject("SecondRide", "Transform", nullptr);
+    auto* ride = reinterpret_cast<Skarrow_SecondRide_t*>(AddScript(*bounce, "SecondRide"));
+    Skarrow_CharacterModel_JoinSessionEvents(Model(), true, nullptr);
+    // A set whose run clip is the fixture's "stop" clip (m_Clips[6]).
+    auto setWithRun = [&](int32_t clipIndex)
+    {
+        auto* set = qorv::codegen::New<Skarrow_CharacterClipSet_t>(GameClass("CharacterClipSet"));
+        Skarrow_CharacterClipSet_ctor(set, nullptr);
+        QorvObject* clip = Scripting::GetOrCreateManagedObject(Object::IDToPointer(m_Clips[size_t(clipIndex)]));
+        QorvArray* runs = qorv::codegen::NewArray(clip->klass, 1);
+        qorv::codegen::ArrayElement<QorvObject*>(runs, 0) = clip;
+        qorv::codegen::ArrayElement<QorvArray*>(set->clips, 0) = runs;
+        return set;
+    };
+    Model()->rideClipSetA = setWithRun(6);
+    Model()->rideClipSetB = setWithRun(5);
+
+    m_Animation->Stop();
+    SkarrowCallbacks::SafeInvoke<void>(jetpack->onTakeOff);
+    EXPECT_EQ(Text(Skarrow_CharacterModel_PickName(Model(), 3, nullptr)), "stop");
+    EXPECT_EQ(Playing(), "stop");
+    SkarrowCallbacks::SafeInvoke<void>(jetpack->onEnded, true); // a headstart's end keeps the look
+    EXPECT_EQ(Text(Skarrow_CharacterModel_PickName(Model(), 3, nullptr)), "stop");
+    m_Animation->Stop();
+    SkarrowCallbacks::SafeInvoke<void>(jetpack->onEnded, false);
+    EXPECT_EQ(Text(Skarrow_CharacterModel_PickName(Model(), 3, nullptr)), "run");
+    EXPECT_EQ(Playing(), "jumpFollow");
+
+    m_Animation->Stop();
+    SkarrowCallbacks::SafeInvoke<void>(ride->onStarted);
+    EXPECT_EQ(Text(Skarrow_CharacterModel_PickName(Model(), 3, nullptr)), "landingHard");
+    EXPECT_EQ(Playing(), "landingHard");
+    SkarrowCallbacks::SafeInvoke<void>(ride->onEnded, false);
+    EXPECT_EQ(Text(Skarrow_CharacterModel_PickName(Model(), 3, nullptr)), "run");
 }
 
 // The names' random choices: a one-name list gives its name even when excluded; every name excluded
