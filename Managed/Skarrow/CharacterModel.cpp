@@ -37,6 +37,7 @@
 #include "VexelEngine/Time.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "mscorlib/Action.h"
+#include "Runtime/Math/Vector3f.h"
 #include "Skarrow/CharacterModel.usages.h"
 
 using qorv::codegen::NullCheck;
@@ -401,6 +402,8 @@ extern "C" void Skarrow_CharacterModel_ctor(Skarrow_CharacterModel_t* self, cons
         qorv::codegen::New<Skarrow_CharacterAnimationNames_t>(QORV_CLASS("Skarrow.CharacterAnimationNames"));
     Skarrow_CharacterAnimationNames_ctor(names, nullptr);
     self->names = names;
+    self->savedPropScale = Vector3f(1.0f, 1.0f, 1.0f);
+    self->effectProperty = qorv::codegen::NewString("_EffectAmount");
 }
 
 extern "C" Skarrow_CharacterModel_t* Skarrow_CharacterModel_get_Instance(const QorvMethod*)
@@ -466,6 +469,7 @@ extern "C" void Skarrow_CharacterModel_Initialize(Skarrow_CharacterModel_t* self
     if (self->character == character || !ModelAlive(character))
     {
         self->character = ModelAlive(character) ? character : nullptr;
+        Skarrow_CharacterModel_JoinSessionEvents(self, true, nullptr);
         return;
     }
     self->character = character;
@@ -485,6 +489,7 @@ extern "C" void Skarrow_CharacterModel_Initialize(Skarrow_CharacterModel_t* self
                                   QORV_METHOD("Skarrow.CharacterModel::OnReturnEnded"),
                                   QORV_METHOD("Skarrow.CharacterModel::OnRolled")};
     ModelCharacterEvents(self, character, kinds, true);
+    Skarrow_CharacterModel_JoinSessionEvents(self, true, nullptr);
 }
 
 extern "C" void Skarrow_CharacterModel_OnDestroy(Skarrow_CharacterModel_t* self, const QorvMethod*)
@@ -494,6 +499,7 @@ extern "C" void Skarrow_CharacterModel_OnDestroy(Skarrow_CharacterModel_t* self,
     auto* statics = Skarrow_CharacterModel_Statics(QORV_CLASS("Skarrow.CharacterModel"));
     if (statics->instance == self)
         statics->instance = nullptr;
+    Skarrow_CharacterModel_JoinSessionEvents(self, false, nullptr);
     Skarrow_Character_t* character = self->character;
     self->character = nullptr;
     if (!ModelAlive(character))
@@ -520,11 +526,11 @@ namespace
 {
 // The names of the array's clips in order, each clip registered under its name once. An empty or
 // missing array keeps the list as it is (its default name), so a draw always finds a name.
-void ModelFillList(Skarrow_CharacterModel_t* self, int32_t list, int32_t array)
+void ModelFillListFrom(Skarrow_CharacterModel_t* self, Skarrow_CharacterClipSet_t* set, int32_t list, int32_t array)
 {
-    if (self->clipSet == nullptr || self->names == nullptr)
+    if (set == nullptr || self->names == nullptr)
         return;
-    QorvArray* clips = Skarrow_CharacterClipSet_GetClips(self->clipSet, array, nullptr);
+    QorvArray* clips = Skarrow_CharacterClipSet_GetClips(set, array, nullptr);
     const int32_t count = ModelCount(clips);
     if (count == 0)
         return;
@@ -550,7 +556,18 @@ void ModelFillList(Skarrow_CharacterModel_t* self, int32_t list, int32_t array)
         qorv::codegen::ArrayElement<QorvString*>(exact, i) = ModelNameAt(names, i);
     Skarrow_CharacterAnimationNames_SetList(self->names, list, exact, nullptr);
 }
+
+void ModelFillList(Skarrow_CharacterModel_t* self, int32_t list, int32_t array)
+{
+    ModelFillListFrom(self, self->clipSet, list, array);
+}
 } // namespace
+
+extern "C" void Skarrow_CharacterModel_FillListFrom(Skarrow_CharacterModel_t* self, Skarrow_CharacterClipSet_t* set,
+                                                    int32_t list, int32_t array, const QorvMethod*)
+{
+    ModelFillListFrom(NullCheck(self), set, list, array);
+}
 
 extern "C" void Skarrow_CharacterModel_FillAnimationNames(Skarrow_CharacterModel_t* self, const QorvMethod*)
 {

@@ -11,6 +11,7 @@
 #include "Managed/Skarrow/RunRules.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Skarrow/Character.h"
+#include "Skarrow/CharacterModel.h"
 #include "Skarrow/GameCamera.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/RunningRide.h"
@@ -167,6 +168,9 @@ extern "C" void Skarrow_Jetpack_ctor(Skarrow_Jetpack_t* self, const QorvMethod*)
     self->chargeHeight1 = 105.0f;
     self->chargeHeight2 = 120.0f;
     self->climbRate = 50.0f;
+    self->fieldOfViewIncrease = 10.0f;
+    self->fieldOfViewTweenDuration = 1.0f;
+    self->coinTrailDelay = 200.0f;
 }
 
 extern "C" Skarrow_Jetpack_t* Skarrow_Jetpack_get_Instance(const QorvMethod*)
@@ -252,7 +256,9 @@ enum JetpackPhase : int32_t
     kJetpackDone = 3,
 };
 
-// Plans the flight at its start (the character and the session are alive).
+// Plans the flight at its start (the character and the session are alive); places the landing
+// pickups and, for a pickup flight, starts the coin trail. Those run script code: the caller
+// looks its objects up again.
 void JetpackPlan(Skarrow_Jetpack_t* jetpack, Skarrow_Character_t* character, Skarrow_GameSession_t* session)
 {
     jetpack->isActive = true;
@@ -268,6 +274,7 @@ void JetpackPlan(Skarrow_Jetpack_t* jetpack, Skarrow_Character_t* character, Ska
         jetpack->headstartDistance = (planned - jetpack->takeOffDuration) * jetpack->headstartSpeed;
         duration =
             jetpack->headstartSpeed > 0.0f ? jetpack->headstartDistance / jetpack->headstartSpeed : 0.0f;
+        Skarrow_Jetpack_TweenFieldOfViewIn(jetpack, nullptr);
     }
     else
         duration = Skarrow_PowerupTable_GetPowerupDuration(runrules::kPickupJetpack, nullptr);
@@ -291,6 +298,14 @@ void JetpackPlan(Skarrow_Jetpack_t* jetpack, Skarrow_Character_t* character, Ska
     jetpack->flightDuration = plan.totalTime;
     jetpack->altitude = Skarrow_Character_get_Position(character, nullptr).y;
     jetpack->flightStartTime = VexelEngine_Time_get_time_Wrapper(nullptr);
+    // The pickups' and the trail's objects run script code when they are activated.
+    Skarrow_Jetpack_PlaceLandingPickups(jetpack, float(plan.landingDistance) - input.landingMargin * input.speedRatio,
+                                        nullptr);
+    if (!JetpackAlive(jetpack) || jetpack->isHeadstart || !JetpackAlive(character))
+        return;
+    Skarrow_Jetpack_SpawnCoinTrail(jetpack, character->distance + jetpack->takeOffDistance + jetpack->coinTrailDelay,
+                                   jetpack->flightTime * jetpack->flightSpeed - jetpack->coinTrailDelay,
+                                   jetpack->flightHeight, nullptr);
 }
 
 // The follow camera, or null when the scene has none.
@@ -417,6 +432,14 @@ extern "C" bool Skarrow_JetpackFlightRoutine_MoveNext(Skarrow_JetpackFlightRouti
     const float delta = VexelEngine_Time_get_deltaTime_Wrapper(nullptr);
     if (self->phase == kJetpackStart)
     {
+        // A running swap effect of the model ends with its look restored.
+        Skarrow_CharacterModel_t* model = Skarrow_CharacterModel_get_Instance(nullptr);
+        if (JetpackAlive(model))
+        {
+            Skarrow_CharacterModel_StopRoutinesIfBusy(model, nullptr);
+            if ((character = JetpackCharacter()) == nullptr || !JetpackAlive(jetpack) || !JetpackAlive(session))
+                return false;
+        }
         self->startHeight = Skarrow_Character_get_Position(character, nullptr).y;
         JetpackRememberCamera(self, jetpack, character, QORV_CLASS("Skarrow.SmoothFloat"));
         if ((character = JetpackCharacter()) == nullptr || !JetpackAlive(jetpack) || !JetpackAlive(session))
@@ -426,6 +449,8 @@ extern "C" bool Skarrow_JetpackFlightRoutine_MoveNext(Skarrow_JetpackFlightRouti
         if ((character = JetpackCharacter()) == nullptr || !JetpackAlive(jetpack) || !JetpackAlive(session))
             return false;
         JetpackPlan(jetpack, character, session);
+        if ((character = JetpackCharacter()) == nullptr || !JetpackAlive(jetpack) || !JetpackAlive(session))
+            return false;
         Skarrow_GameSession_SetSpeedRaw(session, jetpack->flightSpeed, nullptr);
         jetpack->recordDuration = jetpack->flightDuration;
         jetpack->recordStartTime = now;
@@ -497,6 +522,9 @@ extern "C" bool Skarrow_JetpackFlightRoutine_MoveNext(Skarrow_JetpackFlightRouti
                                            nullptr);
                 jetpack->flightTime = plan.flightTime;
                 jetpack->flightDuration = plan.flightTime;
+                Skarrow_Jetpack_PlaceLandingPickups(jetpack, float(plan.landingDistance), nullptr);
+                if ((character = JetpackCharacter()) == nullptr || !JetpackAlive(jetpack) || !JetpackAlive(session))
+                    return false;
             }
             jetpack->chargePending = false;
         }
@@ -523,6 +551,12 @@ extern "C" bool Skarrow_JetpackFlightRoutine_MoveNext(Skarrow_JetpackFlightRouti
     if ((character = JetpackCharacter()) == nullptr || !JetpackAlive(session) || !JetpackAlive(jetpack))
         return false;
     character->verticalVelocity = 0.0f;
+    if (jetpack->isHeadstart)
+    {
+        Skarrow_Jetpack_TweenFieldOfViewOut(jetpack, nullptr);
+        if (!JetpackAlive(session) || !JetpackAlive(jetpack))
+            return false;
+    }
     const int32_t clockKind = runrules::LandingClockKind(jetpack->isHeadstart, jetpack->chargeLevel);
     if (clockKind != 0 && session->speedSettings != nullptr)
         Skarrow_GameSession_AdvanceSpeedClock(

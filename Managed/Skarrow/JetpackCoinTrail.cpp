@@ -1,10 +1,12 @@
-// The jetpack's coin trail and its clearing (Jetpack.decl), on the trail rules of CoinRules.h.
+// The jetpack's coin trail and its clearing, its landing pickups and its field-of-view tweens
+// (Jetpack.decl), on the trail rules of CoinRules.h.
 //
-// Spawning a coin activates it, which runs its behaviours' messages (script code): the routine
-// compares the jetpack with the engine's null again after each spawn.
+// Spawning a coin activates it, and activating a pickup object runs its behaviours' messages
+// (script code): the jetpack is compared with the engine's null again after each.
 #include <cstdint>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Managed/Skarrow/CoinRules.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
@@ -12,10 +14,23 @@
 #include "Skarrow/CoinManager.h"
 #include "Skarrow/CoinStatistics.h"
 #include "Skarrow/CoinTrailRoutine.h"
+#include "Skarrow/FieldOfViewTween.h"
+#include "Skarrow/GameCamera.h"
+#include "Skarrow/GameSession.h"
+#include "Skarrow/MovementVariants.h"
+#include "Skarrow/RunningRide.h"
 #include "Skarrow/Jetpack.h"
 #include "Skarrow/TrackLayout.h"
 #include "VexelEngine/AnimationCurve.h"
+#include "VexelEngine/Behaviour.h"
+#include "VexelEngine/Camera.h"
 #include "VexelEngine/CilBehaviour.h"
+#include "VexelEngine/Component.h"
+#include "VexelEngine/Debug.h"
+#include "VexelEngine/GameObject.h"
+#include "VexelEngine/Mathf.h"
+#include "VexelEngine/Time.h"
+#include "VexelEngine/Transform.h"
 #include "VexelEngine/Object.h"
 #include "VexelEngine/Random.h"
 #include "Runtime/Math/Vector3f.h"
@@ -106,7 +121,197 @@ extern "C" void Skarrow_Jetpack_OnRunObjectsReset(Skarrow_Jetpack_t* self, const
     NullCheck(self)->landingDistance = 0;
     Skarrow_Jetpack_ClearCoins(self, nullptr);
     if (TrailAlive(self))
+        Skarrow_Jetpack_HideLandingPickups(self, nullptr);
+    if (TrailAlive(self))
         self->isActive = false;
+}
+
+// --- Landing pickups --------------------------------------------------------------------------------
+
+extern "C" void Skarrow_Jetpack_SetLandingPickupActive(Skarrow_Jetpack_t* self, int32_t index, bool active,
+                                                       const QorvMethod*)
+{
+    QorvArray* pickups = NullCheck(self)->landingPickups;
+    auto* pickup = qorv::codegen::ArrayElement<VexelEngine_GameObject_t*>(NullCheck(pickups), index);
+    if (TrailAlive(pickup))
+        VexelEngine_GameObject_SetActive_Wrapper(pickup, active, nullptr);
+}
+
+// Deactivating runs the pickups' messages (script code): the jetpack and the array are read again
+// for each index.
+extern "C" void Skarrow_Jetpack_HideLandingPickups(Skarrow_Jetpack_t* self, const QorvMethod*)
+{
+    NullCheck(self);
+    for (int32_t i = 0; TrailAlive(self) && self->landingPickups != nullptr &&
+                        i < qorv::codegen::ArrayLength(self->landingPickups);
+         ++i)
+    {
+        Skarrow_Jetpack_SetLandingPickupActive(self, i, false, nullptr);
+        if (TrailAlive(self) && self->shownPickupKinds != nullptr &&
+            i < qorv::codegen::ArrayLength(self->shownPickupKinds))
+            qorv::codegen::ArrayElement<int32_t>(self->shownPickupKinds, i) = 0;
+    }
+}
+
+// Three different indices need three kinds: with fewer the draw could never finish, so the
+// placement is refused with a logged error and every pickup stays hidden.
+extern "C" void Skarrow_Jetpack_PlaceLandingPickups(Skarrow_Jetpack_t* self, float distance, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_Jetpack_PlaceLandingPickups);
+    Skarrow_Jetpack_HideLandingPickups(NullCheck(self), nullptr);
+    if (!TrailAlive(self) || !self->isHeadstart)
+        return;
+    const int32_t kinds = self->landingPickupKinds != nullptr ? qorv::codegen::ArrayLength(self->landingPickupKinds) : 0;
+    if (kinds < 3)
+    {
+        VexelEngine_Debug_LogError_Object(
+            reinterpret_cast<QorvObject*>(qorv::codegen::NewString(
+                "Jetpack: a headstart's landing pickups need three different kinds; none is placed")),
+            nullptr);
+        return;
+    }
+    int32_t drawn[3] = {-1, -1, -1};
+    for (int32_t slot = 0; slot < 3; ++slot)
+    {
+        int32_t index;
+        do
+            index = VexelEngine_Random_Range_Int32_Int32(0, kinds, nullptr);
+        while ((slot > 0 && index == drawn[0]) || (slot > 1 && index == drawn[1]));
+        drawn[slot] = index;
+    }
+    const float height = Skarrow_Jetpack_GetLandingPickupHeight(self, nullptr);
+    if (self->shownPickupKinds == nullptr || qorv::codegen::ArrayLength(self->shownPickupKinds) < 3)
+        self->shownPickupKinds = qorv::codegen::NewArray(qorv_defaults.int32Class, 3);
+    for (int32_t lane = 0; lane < 3; ++lane)
+    {
+        if (!TrailAlive(self) || self->landingPickups == nullptr ||
+            lane >= qorv::codegen::ArrayLength(self->landingPickups))
+            return;
+        auto* pickup = qorv::codegen::ArrayElement<VexelEngine_GameObject_t*>(self->landingPickups, lane);
+        if (!TrailAlive(pickup))
+            continue;
+        qorv::codegen::ArrayElement<int32_t>(self->shownPickupKinds, lane) =
+            qorv::codegen::ArrayElement<int32_t>(self->landingPickupKinds, drawn[lane]);
+        VexelEngine_Transform_set_position(VexelEngine_GameObject_get_transform_Wrapper(pickup, nullptr),
+                                           Vector3f(-20.0f + 20.0f * float(lane), height, distance), nullptr);
+        Skarrow_Jetpack_SetLandingPickupActive(self, lane, true, nullptr);
+    }
+}
+
+// --- Field-of-view tweens ---------------------------------------------------------------------------
+
+namespace
+{
+VexelEngine_Camera_t* TweenCamera()
+{
+    Skarrow_GameCamera_t* follow = Skarrow_GameCamera_get_Instance(nullptr);
+    if (!TrailAlive(follow))
+        return nullptr;
+    VexelEngine_Camera_t* camera = Skarrow_GameCamera_get_Camera(follow, nullptr);
+    return TrailAlive(camera) ? camera : nullptr;
+}
+
+float TweenRunningFieldOfView()
+{
+    Skarrow_RunningRide_t* running = Skarrow_RunningRide_get_Instance(nullptr);
+    return TrailAlive(running) ? running->fieldOfView : 0.0f;
+}
+
+void StartFieldOfViewTween(Skarrow_Jetpack_t* self, float target, bool widening, QorvClass* tweenClass)
+{
+    VexelEngine_Camera_t* camera = TweenCamera();
+    if (camera == nullptr)
+        return;
+    const float start = VexelEngine_Camera_get_fieldOfView_Wrapper(camera, nullptr);
+    auto* tween = qorv::codegen::New<Skarrow_FieldOfViewTween_t>(tweenClass);
+    Skarrow_FieldOfViewTween_ctor(tween, self, start, target, self->fieldOfViewTweenDuration, widening, nullptr);
+    VexelEngine_CilBehaviour_StartCoroutine_System_Collections_IEnumerator(
+        reinterpret_cast<VexelEngine_CilBehaviour_t*>(self), reinterpret_cast<QorvObject*>(tween), nullptr);
+}
+} // namespace
+
+extern "C" void Skarrow_Jetpack_TweenFieldOfViewIn(Skarrow_Jetpack_t* self, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_Jetpack_TweenFieldOfViewIn);
+    NullCheck(self);
+    StartFieldOfViewTween(self, TweenRunningFieldOfView() + self->fieldOfViewIncrease, true,
+                          QORV_CLASS("Skarrow.FieldOfViewTween"));
+}
+
+extern "C" void Skarrow_Jetpack_TweenFieldOfViewOut(Skarrow_Jetpack_t* self, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_Jetpack_TweenFieldOfViewOut);
+    NullCheck(self);
+    float target = TweenRunningFieldOfView();
+    Skarrow_MovementVariants_t* variants = Skarrow_MovementVariants_get_Instance(nullptr);
+    Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
+    if (TrailAlive(variants) && TrailAlive(session) &&
+        VexelEngine_Behaviour_get_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(variants), nullptr))
+    {
+        if (variants->viewOffsetSwitchB)
+            target += session->boostFieldOfViewOffsetB;
+        else if (variants->viewOffsetSwitchA)
+            target += session->boostFieldOfViewOffsetA;
+    }
+    StartFieldOfViewTween(self, target, false, QORV_CLASS("Skarrow.FieldOfViewTween"));
+}
+
+extern "C" void Skarrow_FieldOfViewTween_ctor(Skarrow_FieldOfViewTween_t* self, Skarrow_Jetpack_t* jetpack,
+                                              float start, float target, float duration, bool widening,
+                                              const QorvMethod*)
+{
+    NullCheck(self);
+    self->jetpack = jetpack;
+    self->start = start;
+    self->target = target;
+    self->duration = duration;
+    self->widening = widening;
+}
+
+extern "C" QorvObject* Skarrow_FieldOfViewTween_get_Current(Skarrow_FieldOfViewTween_t*, const QorvMethod*)
+{
+    return nullptr;
+}
+
+extern "C" void Skarrow_FieldOfViewTween_Reset(Skarrow_FieldOfViewTween_t*, const QorvMethod*)
+{
+    qorv::vm::Exception::Raise(qorv::vm::Exception::GetNotSupportedException(nullptr));
+}
+
+// State 0 before the first step, 1 stepping, 2 done. A duration of 0 or less steps once, at 1.
+extern "C" bool Skarrow_FieldOfViewTween_MoveNext(Skarrow_FieldOfViewTween_t* self, const QorvMethod*)
+{
+    NullCheck(self);
+    if (self->state == 2)
+        return false;
+    const float now = VexelEngine_Time_get_unscaledTime_Wrapper(nullptr);
+    if (self->state == 0)
+    {
+        self->state = 1;
+        self->startTime = now;
+    }
+    float t = self->duration > 0.0f ? (now - self->startTime) / self->duration : 1.0f;
+    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+    VexelEngine_Camera_t* camera = TweenCamera();
+    if (camera != nullptr)
+    {
+        float value = self->start + (self->target - self->start) * t;
+        if (self->widening)
+        {
+            Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
+            if (TrailAlive(session) && session->currentRide != nullptr &&
+                session->currentRide != session->defaultRide &&
+                reinterpret_cast<void*>(session->currentRide) != reinterpret_cast<void*>(self->jetpack))
+                value = TweenRunningFieldOfView();
+        }
+        VexelEngine_Camera_set_fieldOfView_Wrapper(camera, value, nullptr);
+    }
+    if (t >= 1.0f)
+    {
+        self->state = 2;
+        return false;
+    }
+    return true;
 }
 
 // --- CoinTrailRoutine -------------------------------------------------------------------------------

@@ -29,6 +29,7 @@
 #include "VexelEngine/CilBehaviour.h"
 #include "VexelEngine/Collider.h"
 #include "VexelEngine/Component.h"
+#include "VexelEngine/GameObject.h"
 #include "VexelEngine/Object.h"
 #include "VexelEngine/Random.h"
 #include "VexelEngine/Time.h"
@@ -271,9 +272,21 @@ bool BounceStart(Skarrow_SecondRideRoutine_t* self, Skarrow_SecondRide_t* ride,
     ride->prizePlaced = prize.placed;
     ride->prizeKind = prize.kind;
     ride->prizePosition = Vector3f(prize.x, prize.y, prize.z);
-    return true;
+    if (BounceAlive(ride->landingPickup) && prize.placed)
+        VexelEngine_Transform_set_position(VexelEngine_GameObject_get_transform_Wrapper(ride->landingPickup, nullptr),
+                                           ride->prizePosition, nullptr);
+    // Activating the prize's object runs its messages (script code).
+    Skarrow_SecondRide_SetLandingPickupActive(ride, prize.placed, nullptr);
+    return BounceAlive(ride) && BounceCharacter() != nullptr;
 }
 } // namespace
+
+extern "C" void Skarrow_SecondRide_SetLandingPickupActive(Skarrow_SecondRide_t* self, bool active, const QorvMethod*)
+{
+    VexelEngine_GameObject_t* pickup = NullCheck(self)->landingPickup;
+    if (BounceAlive(pickup))
+        VexelEngine_GameObject_SetActive_Wrapper(pickup, active, nullptr);
+}
 
 // State 0 before the start, 1 carrying the character, 2 ended.
 extern "C" bool Skarrow_SecondRideRoutine_MoveNext(Skarrow_SecondRideRoutine_t* self, const QorvMethod*)
@@ -355,6 +368,8 @@ extern "C" bool Skarrow_BounceReleaseRoutine_MoveNext(Skarrow_BounceReleaseRouti
     if (character != nullptr && character->distance < self->endDistance + 100.0f)
         return true;
     Skarrow_SecondRide_t* ride = self->ride;
+    if (BounceAlive(ride))
+        Skarrow_SecondRide_SetLandingPickupActive(ride, false, nullptr);
     if (BounceAlive(ride))
     {
         Skarrow_CoinStatistics_Statics(QORV_CLASS("Skarrow.CoinStatistics"))->cleared += ride->rowCoinCount;

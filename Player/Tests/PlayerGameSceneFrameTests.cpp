@@ -72,4 +72,47 @@ TEST(PlayerGameSceneFrame, FrameSixtyOfTheScriptedRunMatchesTheGoldenImage)
     ASSERT_EQ(first.GetHeight(), sixtieth.GetHeight());
     EXPECT_GT(DifferingPixels(first, sixtieth), 0);
 }
+
+// The scene with the character model: the rig of three boxes drawn in its run pose (frame
+// kModelRunFrame, grounded in the middle lane before the first swipe) and in its jump (frame
+// kModelJumpFrame, over the right lane), each compared with its golden image.
+constexpr int kModelRunFrame = 15;
+constexpr int kModelJumpFrame = 50;
+
+TEST(PlayerGameSceneFrame, TheCharacterModelsRunAndJumpPosesMatchTheGoldenImages)
+{
+    SK_REQUIRE_GLES_DISPLAY(IsGLESDisplayAvailable());
+    TempFolder data;
+    TempFolder device;
+    TempFolder frames;
+    const ProgramRun built = RunProgram(SKARROW_DATABUILDER_PATH, {data.Path(), "--character-model"});
+    ASSERT_EQ(built.exitCode, 0) << built.output;
+    const std::filesystem::path metadata = "Managed/Metadata/global-metadata.dat";
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(data.Path()) / metadata.parent_path(), error);
+    std::filesystem::copy_file(std::filesystem::path(SKARROW_PLAYER_PATH).parent_path() / "Data" / metadata,
+                               std::filesystem::path(data.Path()) / metadata,
+                               std::filesystem::copy_options::overwrite_existing, error);
+    ASSERT_FALSE(error) << error.message();
+
+    const ProgramRun run = RunProgram(SKARROW_PLAYER_PATH, {"-device-root", device.Path(), "-data-folder",
+                                                            data.Path(), "-frames", std::to_string(kModelJumpFrame),
+                                                            "-events", SKARROW_RUN_SESSION_SWIPES, "-write-frames",
+                                                            frames.Path()});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (const char* wrong : {"Exception", "Shader Unsupported", "not available in shader blob"})
+        EXPECT_EQ(run.output.find(wrong), std::string::npos) << wrong << "\n" << run.output;
+    auto framePath = [&](int frame)
+    {
+        char name[32];
+        std::snprintf(name, sizeof(name), "/frame-%04d.png", frame);
+        return frames.Path() + name;
+    };
+    Image running;
+    Image jumping;
+    ASSERT_TRUE(LoadImageFile(framePath(kModelRunFrame), running)) << run.output;
+    ASSERT_TRUE(LoadImageFile(framePath(kModelJumpFrame), jumping)) << run.output;
+    EXPECT_EQ(CompareWithGoldenImage(running, SKARROW_GAME_SCENE_MODEL_RUN_GOLDEN), 0);
+    EXPECT_EQ(CompareWithGoldenImage(jumping, SKARROW_GAME_SCENE_MODEL_JUMP_GOLDEN), 0);
+}
 } // namespace GameSceneFrameTest

@@ -81,4 +81,53 @@ TEST(PlayerRunSession, SwipesOfTheEventScriptPlayTheTraceOfTheGoldenRun)
     EXPECT_TRUE(seen(" height 18."));
     EXPECT_NE(traced.back().find(" lane 1 "), std::string::npos);
 }
+
+// The same run on the scene with the character model: the model's trace names the clip the model
+// chose each frame and whether the rig's legacy Animation component plays it. The run starts on the
+// run clip; the swipes bring the lane change up, the jump and its landing, the roll and the lane
+// change down, in that order, each played by the component.
+TEST(PlayerRunSessionModel, TheCharacterModelPlaysItsClipsThroughTheRunsSwipes)
+{
+    TempFolder data;
+    TempFolder device;
+    const RunSessionRun built = RunSessionProgram(SKARROW_DATABUILDER_PATH, {data.Path(), "--character-model"});
+    ASSERT_EQ(built.exitCode, 0) << built.output;
+    const std::filesystem::path metadata = "Managed/Metadata/global-metadata.dat";
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(data.Path()) / metadata.parent_path(), error);
+    std::filesystem::copy_file(std::filesystem::path(SKARROW_PLAYER_PATH).parent_path() / "Data" / metadata,
+                               std::filesystem::path(data.Path()) / metadata,
+                               std::filesystem::copy_options::overwrite_existing, error);
+    ASSERT_FALSE(error) << error.message();
+
+    const RunSessionRun run = RunSessionProgram(
+        SKARROW_PLAYER_PATH, {"-batchmode", "-device-root", device.Path(), "-data-folder", data.Path(),
+                              "-frames", "160", "-events", SKARROW_RUN_SESSION_SWIPES});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
+    const std::vector<std::string> traced = RunSessionLines(run.output, "ModelTrace: ");
+    ASSERT_FALSE(traced.empty()) << run.output;
+    // The first line of each clip played by the component, in the order of the run.
+    auto first = [&](const std::string& clip)
+    {
+        const std::string part = " clip " + clip + " playing yes";
+        for (size_t i = 0; i < traced.size(); ++i)
+            if (traced[i].find(part) != std::string::npos)
+                return int(i);
+        return -1;
+    };
+    EXPECT_EQ(first("run"), 0) << traced.front();
+    int previous = 0;
+    for (const char* clip : {"laneHigher", "jump", "landing", "roll", "laneLower"})
+    {
+        const int at = first(clip);
+        EXPECT_GT(at, previous) << clip;
+        previous = at > previous ? at : previous;
+    }
+    // Every frame of the run is traced; behind a lane change the run clip is queued.
+    EXPECT_EQ(traced.size(), RunSessionLines(run.output, "RunTrace: ").size());
+    const int laneChange = first("laneHigher");
+    ASSERT_GE(laneChange, 0);
+    EXPECT_NE(traced[size_t(laneChange)].find(" queued run"), std::string::npos);
+}
 } // namespace

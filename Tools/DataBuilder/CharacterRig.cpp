@@ -2,6 +2,7 @@
 // event each, and the Animation component that holds them.
 #include <initializer_list>
 #include <utility>
+#include <vector>
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Engine/ClassIDs.h"
@@ -148,4 +149,73 @@ void DestroyCharacterRig(CharacterRig& rig)
         if (clip != nullptr)
             DestroyObjectImmediate(clip);
     rig = CharacterRig{};
+}
+
+namespace
+{
+// One clip of the game scene's model: three linear keys each for the hips' position and the
+// spine's Euler angles, at 0, half and the whole length.
+struct ModelClipKeys
+{
+    const char* name;
+    int32_t wrapMode;
+    float length;
+    Vector3f hips[3];
+    Vector3f spine[3];
+};
+
+constexpr float kModelHips = kGameSceneModelHipsHeight;
+const ModelClipKeys kGameSceneModelClipKeys[] = {
+    {"stand", 2, 1.0f, {{0, kModelHips, 0}, {0, kModelHips, 0}, {0, kModelHips, 0}}, {{0, 0, 0}, {4, 0, 0}, {0, 0, 0}}},
+    {"run", 2, 0.6f, {{0, kModelHips, 0}, {0, kModelHips + 0.5f, 0}, {0, kModelHips, 0}},
+     {{15, -15, 0}, {15, 15, 0}, {15, -15, 0}}},
+    {"jump", 1, 0.5f, {{0, kModelHips, 0}, {0, kModelHips + 1.0f, 0}, {0, kModelHips + 0.6f, 0}},
+     {{0, 0, 0}, {-20, 0, 0}, {-10, 0, 0}}},
+    {"jumpShort", 1, 0.4f, {{0, kModelHips, 0}, {0, kModelHips + 0.6f, 0}, {0, kModelHips + 0.3f, 0}},
+     {{0, 0, 0}, {-10, 0, 0}, {-5, 0, 0}}},
+    {"jumpFollow", 2, 0.8f, {{0, kModelHips + 0.5f, 0}, {0, kModelHips + 0.7f, 0}, {0, kModelHips + 0.5f, 0}},
+     {{-15, 0, 10}, {-15, 0, -10}, {-15, 0, 10}}},
+    {"fallBegin", 1, 0.3f, {{0, kModelHips, 0}, {0, kModelHips + 0.3f, 0}, {0, kModelHips + 0.5f, 0}},
+     {{0, 0, 0}, {10, 0, 0}, {20, 0, 0}}},
+    {"fallFollow", 2, 0.6f, {{0, kModelHips + 0.5f, 0}, {0, kModelHips + 0.4f, 0}, {0, kModelHips + 0.5f, 0}},
+     {{20, 0, 0}, {25, 0, 0}, {20, 0, 0}}},
+    {"roll", 1, 0.6f, {{0, kModelHips, 0}, {0, kModelHips * 0.5f, 0}, {0, kModelHips, 0}},
+     {{0, 0, 0}, {180, 0, 0}, {360, 0, 0}}},
+    {"landing", 1, 0.3f, {{0, kModelHips, 0}, {0, kModelHips - 0.6f, 0}, {0, kModelHips, 0}},
+     {{0, 0, 0}, {20, 0, 0}, {0, 0, 0}}},
+    {"landingSoft", 1, 0.3f, {{0, kModelHips, 0}, {0, kModelHips - 0.3f, 0}, {0, kModelHips, 0}},
+     {{0, 0, 0}, {10, 0, 0}, {0, 0, 0}}},
+    {"landingHard", 1, 0.5f, {{0, kModelHips, 0}, {0, kModelHips - 1.2f, 0}, {0, kModelHips, 0}},
+     {{0, 0, 0}, {35, 0, 0}, {0, 0, 0}}},
+    {"laneLower", 1, 0.3f, {{0, kModelHips, 0}, {0, kModelHips + 0.2f, 0}, {0, kModelHips, 0}},
+     {{10, 0, 0}, {10, 0, 20}, {10, 0, 0}}},
+    {"laneHigher", 1, 0.3f, {{0, kModelHips, 0}, {0, kModelHips + 0.2f, 0}, {0, kModelHips, 0}},
+     {{10, 0, 0}, {10, 0, -20}, {10, 0, 0}}},
+    {"stop", 1, 0.5f, {{0, kModelHips, 0}, {0, kModelHips, 0}, {0, kModelHips, 0}},
+     {{0, 0, 0}, {-30, 0, 0}, {-20, 0, 0}}},
+};
+} // namespace
+
+std::vector<AnimationClip*> MakeGameSceneModelClips()
+{
+    std::vector<AnimationClip*> clips;
+    for (const ModelClipKeys& keys : kGameSceneModelClipKeys)
+    {
+        AnimationClip* clip = MakeLegacyClip(keys.name, keys.wrapMode);
+        if (clip == nullptr)
+        {
+            LogMessage("MakeGameSceneModelClips: the animation clip class is missing", 0, __FILE__, __LINE__,
+                       kLogModeError);
+            for (AnimationClip* made : clips)
+                DestroyObjectImmediate(made);
+            return {};
+        }
+        const float half = keys.length * 0.5f;
+        AddPosition(*clip, "Hips", {{0.0f, keys.hips[0]}, {half, keys.hips[1]}, {keys.length, keys.hips[2]}});
+        AddEuler(*clip, "Hips/Spine",
+                 {{0.0f, keys.spine[0]}, {half, keys.spine[1]}, {keys.length, keys.spine[2]}});
+        clip->NotifyUsers();
+        clips.push_back(clip);
+    }
+    return clips;
 }

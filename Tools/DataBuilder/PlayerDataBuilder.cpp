@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 #include <vector>
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Archives/ArchiveStorageReader.h"
 #include "Runtime/Archives/ArchiveStorageWriter.h"
 #include "Runtime/Archives/PlayerDataArchive.h"
@@ -901,8 +903,52 @@ GameObject* AddGameSceneDrawing(const char* name, GameObject& parent, const Vect
 // a dim flat ambient, seen by the camera pitched down towards the track under a sky-blue clear.
 // The physics shapes stay as they are: the drawings are children without colliders. Nothing when
 // the build has no shader or mesh classes.
+// The character model under the player (WriteGameSceneLevel): its bones with the body material's
+// boxes, and its legacy Animation with the model's clips, all recorded.
+bool AddGameSceneModel(GameObject& player, Mesh* mesh, Material* body, FileObjects& objects, int64_t& pathID)
+{
+    if (Animation::GetTypeStatic()->typeIndex == kUndefinedTypeIndex ||
+        AnimationClip::GetTypeStatic()->typeIndex == kUndefinedTypeIndex)
+    {
+        Fail("the game scene's character model needs the animation classes");
+        return false;
+    }
+    GameObject* model = AddGameObject(kGameSceneModel, &player, Vector3f(0, 0, 0), objects, pathID);
+    GameObject* hips =
+        model != nullptr ? AddGameObject("Hips", model, Vector3f(0, kGameSceneModelHipsHeight, 0), objects, pathID)
+                         : nullptr;
+    GameObject* spine = hips != nullptr ? AddGameObject("Spine", hips, Vector3f(0, 0, 0), objects, pathID) : nullptr;
+    GameObject* head = spine != nullptr ? AddGameObject("Head", spine, Vector3f(0, 3.5f, 0), objects, pathID) : nullptr;
+    if (head == nullptr ||
+        AddGameSceneDrawing("Legs", *hips, Vector3f(0, -1.5f, 0), Vector3f(3, 3, 2), mesh, body, objects, pathID) ==
+            nullptr ||
+        AddGameSceneDrawing("Torso", *spine, Vector3f(0, 1.75f, 0), Vector3f(4, 3.5f, 2.5f), mesh, body, objects,
+                            pathID) == nullptr ||
+        AddGameSceneDrawing("Skull", *head, Vector3f(0, 1.2f, 0), Vector3f(2.4f, 2.4f, 2.4f), mesh, body, objects,
+                            pathID) == nullptr)
+        return false;
+    auto* animation = static_cast<Animation*>(AddComponentUnchecked(*model, ClassID::Animation));
+    const std::vector<AnimationClip*> clips = MakeGameSceneModelClips();
+    if (animation == nullptr || clips.empty())
+    {
+        for (AnimationClip* clip : clips)
+            DestroyObjectImmediate(clip);
+        Fail("the game scene's character model cannot have its animation and clips");
+        return false;
+    }
+    objects[pathID++] = animation;
+    for (AnimationClip* clip : clips)
+    {
+        objects[pathID++] = clip;
+        animation->m_Animations.push_back(PPtr<AnimationClip>(clip->GetInstanceID()));
+    }
+    animation->m_Animation = PPtr<AnimationClip>(clips.front()->GetInstanceID());
+    animation->m_PlayAutomatically = false;
+    return true;
+}
+
 bool AddGameSceneDrawings(Shader* litShader, GameObject& camera, GameObject& ground, GameObject& player,
-                          FileObjects& objects, int64_t& pathID)
+                          bool characterModel, FileObjects& objects, int64_t& pathID)
 {
     if (litShader == nullptr || Mesh::GetTypeStatic()->typeIndex == kUndefinedTypeIndex)
         return true;
@@ -943,13 +989,16 @@ bool AddGameSceneDrawings(Shader* litShader, GameObject& camera, GameObject& gro
     view->SetClearFlags(Camera::kClearSolidColor);
     view->SetBackgroundColor(ColorRGBAf(0.45f, 0.65f, 0.9f, 1.0f));
     SetLocalRotation(*camera.GetTransform(), EulerToQuaternion(Vector3f(0.2f, 0.0f, 0.0f)));
-    return AddGameSceneDrawing("Ground Surface", ground, Vector3f(0, 0, 0), Vector3f(400, 1, 8000), scene.mesh,
-                               scene.material, objects, pathID) != nullptr &&
-           AddGameSceneDrawing("Body", player, Vector3f(0, 4, 0), Vector3f(4, 8, 4), scene.mesh, body, objects,
+    if (AddGameSceneDrawing("Ground Surface", ground, Vector3f(0, 0, 0), Vector3f(400, 1, 8000), scene.mesh,
+                            scene.material, objects, pathID) == nullptr)
+        return false;
+    if (characterModel)
+        return AddGameSceneModel(player, scene.mesh, body, objects, pathID);
+    return AddGameSceneDrawing("Body", player, Vector3f(0, 4, 0), Vector3f(4, 8, 4), scene.mesh, body, objects,
                                pathID) != nullptr;
 }
 
-bool MakeGameScene(Shader* litShader, FileObjects& objects)
+bool MakeGameScene(Shader* litShader, bool characterModel, FileObjects& objects)
 {
     if (CilScript::GetTypeStatic()->typeIndex == kUndefinedTypeIndex ||
         CilBehaviour::GetTypeStatic()->typeIndex == kUndefinedTypeIndex)
@@ -978,25 +1027,29 @@ bool MakeGameScene(Shader* litShader, FileObjects& objects)
     return AddGameScript(*session, "RunningRide", objects, pathID) &&
            AddGameScript(*session, "GameSession", objects, pathID) &&
            AddGameScript(*session, "RunTrace", objects, pathID) &&
+           (!characterModel || AddGameScript(*session, "CharacterModelTrace", objects, pathID)) &&
            AddGameScript(*player, "Character", objects, pathID) &&
+           (!characterModel || AddGameScript(*player, "CharacterModel", objects, pathID)) &&
            AddGameScript(*input, "InputManager", objects, pathID) &&
-           AddGameSceneDrawings(litShader, *camera, *ground, *player, objects, pathID);
+           AddGameSceneDrawings(litShader, *camera, *ground, *player, characterModel, objects, pathID);
 }
 } // namespace
 
-bool WriteGameSceneLevel(const char* folder, const char* name)
+bool WriteGameSceneLevel(const char* folder, const char* name, bool characterModel)
 {
     SK_REFUSE_IF(GetPersistentManagerInstance() == nullptr, false,
                  "Player data: the game scene needs the persistent manager");
     if (Shader::GetTypeStatic()->typeIndex == kUndefinedTypeIndex)
-        return WriteObjects(folder, name, [](FileObjects& objects) { return MakeGameScene(nullptr, objects); });
+        return WriteObjects(folder, name, [characterModel](FileObjects& objects)
+                            { return MakeGameScene(nullptr, characterModel, objects); });
     OpenManagersFile managers(folder);
     Shader* lit = managers.FindEngineShader(kLitCubeShaderName);
     if (lit == nullptr)
         SK_LOG_WARNING((std::string("Player data: ") + folder + "/" + kGlobalGameManagersFile + " has no \"" +
                         kLitCubeShaderName + "\" shader; the game scene is written without its drawings")
                            .c_str());
-    return WriteObjects(folder, name, [lit](FileObjects& objects) { return MakeGameScene(lit, objects); });
+    return WriteObjects(folder, name, [lit, characterModel](FileObjects& objects)
+                        { return MakeGameScene(lit, characterModel, objects); });
 }
 
 // --- The track's chunk prefabs -------------------------------------------------------------------

@@ -208,6 +208,16 @@ struct CharacterRig
 bool MakeCharacterRig(CharacterRig& out);
 void DestroyCharacterRig(CharacterRig& rig);
 
+// The clips of the game scene's character model (WriteGameSceneLevel with the model), named as
+// the model's clip lists name them by default: "stand", "run", "jump", "jumpShort", "jumpFollow",
+// "fallBegin", "fallFollow", "roll", "landing", "landingSoft", "landingHard", "laneLower",
+// "laneHigher" and "stop". Legacy clips at 30 frames per second (run, stand and the two follow
+// clips loop, the others play once), each with three linear keys of the hips' local position
+// ("Hips", resting at kGameSceneModelHipsHeight) and of the spine's Euler angles ("Hips/Spine").
+// Empty (logged) when the class is missing; the caller owns the clips.
+constexpr float kGameSceneModelHipsHeight = 3.0f;
+std::vector<AnimationClip*> MakeGameSceneModelClips();
+
 // The reflection room: six walls (boxes of the cube mesh, 0.2 thick) around the origin at
 // +-kReflectionRoomHalfSize, each of one colour of the solid colour shader (+X red, -X green, +Y blue,
 // -Y yellow, +Z magenta, -Z cyan), and a white marker box in the +X wall's upper +Z corner. The
@@ -268,9 +278,15 @@ bool WriteLevelOfGameObjects(const char* folder, const char* name, int32_t gameO
 // is drawn with the lit cube's mesh, checker and material: "Ground Surface" under the ground and
 // "Body" under the player (children without colliders, scaled to the box and the controller), a
 // directional light "Sun", a dim flat ambient, and the camera pitched down by 0.2 radians over a
-// sky-blue clear. False (logged) on failure.
+// sky-blue clear. With `characterModel` the player also carries the game's Skarrow.CharacterModel,
+// the session Skarrow.CharacterModelTrace, and where the scene is drawn, in place of "Body", the
+// model "Model" lies under the player: the bones "Hips" -> "Spine" -> "Head"
+// with the body material's boxes "Legs", "Torso" and "Skull", and a legacy Animation component
+// (not playing automatically) on "Model" holding the clips of MakeGameSceneModelClips, stored in
+// the level. False (logged) on failure.
 constexpr const char* kGameSceneCamera = "Main Camera";
-bool WriteGameSceneLevel(const char* folder, const char* name);
+constexpr const char* kGameSceneModel = "Model";
+bool WriteGameSceneLevel(const char* folder, const char* name, bool characterModel = false);
 
 // Writes (and checks) kTrackPrefabsFile in `folder`. The prefabs' script fields are the game's,
 // so this needs the script runtime with the game's assembly ("Skarrow.dll") and the scripting

@@ -40,6 +40,9 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "Managed/Skarrow/RunRules.h"
+#include "Managed/Skarrow/Callbacks.h"
+#include "Runtime/Cil/ScriptingClassLookup.h"
+#include "VexelEngine/AnimationCurve.h"
 #include "Skarrow/CameraData.h"
 #include "Skarrow/CameraDataUsage.h"
 #include "Skarrow/Character.h"
@@ -75,6 +78,7 @@
 #include "Skarrow/InteractiveRouteObject.h"
 #include "Skarrow/AnimationPlayer.h"
 #include "Skarrow/CharacterAnimationNames.h"
+#include "Skarrow/CharacterClipSet.h"
 #include "Skarrow/CharacterModel.h"
 #include "Skarrow/PrizeEntry.h"
 #include "Skarrow/SecondRide.h"
@@ -87,12 +91,14 @@
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Skarrow/RouteManager.h"
 #include "Runtime/Meshes/MeshRenderer.h"
+#include "Runtime/Graphics/Material.h"
 #include "Skarrow/StumbleRoutine.h"
 #include "Skarrow/StumbledHandler.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Managers/TagManager.h"
 #include "VexelEngine/Behaviour.h"
 #include "VexelEngine/Camera.h"
+#include "VexelEngine/Material.h"
 #include "VexelEngine/CilBehaviour.h"
 #include "VexelEngine/Component.h"
 #include "VexelEngine/Collider.h"
@@ -1793,6 +1799,129 @@ TEST_F(RunSessionJetpack, TheEndingEventsAreRaisedOnTheirFrames)
     EXPECT_FALSE(Skarrow_Ride_get_IsPowerup(reinterpret_cast<Skarrow_Ride_t*>(Ride()), nullptr));
 }
 
+// The widening tween runs from the camera's field of view to the running ride's plus 10 over a
+// second (the last step at 1) and gives way to the running ride's when another ride takes over;
+// the narrowing one ends on the running ride's plus the session's boost offset of switch B.
+TEST_F(RunSessionJetpack, FieldOfViewTweensWidenByTheIncreaseAndGiveWayToAnotherRide)
+{
+    GameObject* follow = CreateGameObject("Follow Camera", "Transform", "Camera", nullptr);
+    AddScript(*follow, "GameCamera");
+    Frames(1);
+    Skarrow_GameCamera_t* camera = Skarrow_GameCamera_get_Instance(nullptr);
+    ASSERT_NE(camera, nullptr);
+    VexelEngine_Camera_t* view = Skarrow_GameCamera_get_Camera(camera, nullptr);
+    ASSERT_NE(view, nullptr);
+    auto fieldOfView = [&] { return VexelEngine_Camera_get_fieldOfView_Wrapper(view, nullptr); };
+    VexelEngine_Camera_set_fieldOfView_Wrapper(view, 50.0f, nullptr);
+    Ride()->fieldOfView = 60.0f;
+    Skarrow_Jetpack_TweenFieldOfViewIn(Pack(), nullptr);
+    EXPECT_NEAR(fieldOfView(), 50.0f, 0.01f);
+    Frames(30);
+    EXPECT_NEAR(fieldOfView(), 60.0f, 0.5f);
+    Frames(31);
+    EXPECT_NEAR(fieldOfView(), 70.0f, 0.01f);
+
+    // Another ride takes over during the widening: the next step jumps to the running ride's.
+    VexelEngine_Camera_set_fieldOfView_Wrapper(view, 50.0f, nullptr);
+    Skarrow_Jetpack_TweenFieldOfViewIn(Pack(), nullptr);
+    Frames(10);
+    EXPECT_GT(fieldOfView(), 51.0f);
+    GameObject* other = CreateGameObject("SecondRide", "Transform", nullptr);
+    auto* second = reinterpret_cast<Skarrow_Ride_t*>(AddScript(*other, "SecondRide"));
+    Session()->currentRide = second;
+    Frames(1);
+    EXPECT_NEAR(fieldOfView(), 60.0f, 0.01f);
+    Session()->currentRide = Session()->defaultRide;
+    Frames(60);
+
+    GameObject* variants = CreateGameObject("Variants", "Transform", nullptr);
+    auto* switches = reinterpret_cast<Skarrow_MovementVariants_t*>(AddScript(*variants, "MovementVariants"));
+    switches->viewOffsetSwitchA = true;
+    switches->viewOffsetSwitchB = true;
+    Session()->boostFieldOfViewOffsetA = 3.0f;
+    Session()->boostFieldOfViewOffsetB = 5.0f;
+    Skarrow_Jetpack_TweenFieldOfViewOut(Pack(), nullptr);
+    Frames(61);
+    EXPECT_NEAR(fieldOfView(), 65.0f, 0.01f);
+}
+
+// A headstart shows three different kinds, one per lane at x -20, 0 and +20, hanging 5 above
+// the flight height of its charge level (100, 110, 125) at the distance; a pickup flight only
+// hides them. Fewer than three kinds cannot give three different ones: nothing is shown.
+TEST_F(RunSessionJetpack, AHeadstartsLandingPickupsAreThreeDifferentKindsAtTheHeightOfItsLevel)
+{
+    std::vector<GameObject*> objects;
+    QorvObject* first = nullptr;
+    for (const char* name : {"Pickup 0", "Pickup 1", "Pickup 2"})
+    {
+        objects.push_back(CreateGameObject(name, "Transform", nullptr));
+        if (first == nullptr)
+            first = Scripting::GetOrCreateManagedObject(objects.back());
+    }
+    QorvArray* pickups = qorv::codegen::NewArray(first->klass, 3);
+    for (int32_t i = 0; i < 3; ++i)
+        qorv::codegen::ArrayElement<QorvObject*>(pickups, i) = Scripting::GetOrCreateManagedObject(objects[i]);
+    Pack()->landingPickups = pickups;
+    auto kinds = [](std::initializer_list<int32_t> values)
+    {
+        QorvArray* made = qorv::codegen::NewArray(qorv_defaults.int32Class, int32_t(values.size()));
+        int32_t i = 0;
+        for (int32_t value : values)
+            qorv::codegen::ArrayElement<int32_t>(made, i++) = value;
+        return made;
+    };
+    Pack()->landingPickupKinds = kinds({4, 5, 6, 7});
+    auto shown = [&]
+    {
+        int32_t count = 0;
+        for (GameObject* object : objects)
+            count += object->IsActive() ? 1 : 0;
+        return count;
+    };
+
+    Pack()->isHeadstart = false;
+    Skarrow_Jetpack_PlaceLandingPickups(Pack(), 900.0f, nullptr);
+    EXPECT_EQ(shown(), 0);
+    Pack()->isHeadstart = true;
+    const struct
+    {
+        int32_t level;
+        float height;
+    } levels[] = {{0, 100.0f}, {1, 110.0f}, {2, 125.0f}};
+    for (const auto& level : levels)
+    {
+        Pack()->chargeLevel = level.level;
+        Skarrow_Jetpack_PlaceLandingPickups(Pack(), 900.0f, nullptr);
+        ASSERT_EQ(shown(), 3) << level.level;
+        std::vector<int32_t> drawn;
+        for (int32_t lane = 0; lane < 3; ++lane)
+        {
+            const Vector3f at = objects[lane]->GetTransform()->GetPosition();
+            EXPECT_NEAR(at.x, -20.0f + 20.0f * float(lane), 1e-3f) << level.level;
+            EXPECT_NEAR(at.y, level.height, 1e-3f) << level.level;
+            EXPECT_NEAR(at.z, 900.0f, 1e-3f) << level.level;
+            drawn.push_back(qorv::codegen::ArrayElement<int32_t>(Pack()->shownPickupKinds, lane));
+        }
+        std::sort(drawn.begin(), drawn.end());
+        EXPECT_TRUE(std::adjacent_find(drawn.begin(), drawn.end()) == drawn.end()) << level.level;
+        EXPECT_GE(drawn.front(), 4);
+        EXPECT_LE(drawn.back(), 7);
+    }
+    Skarrow_Jetpack_HideLandingPickups(Pack(), nullptr);
+    EXPECT_EQ(shown(), 0);
+
+    Pack()->landingPickupKinds = kinds({4, 5});
+    Skarrow_Jetpack_PlaceLandingPickups(Pack(), 900.0f, nullptr);
+    EXPECT_EQ(shown(), 0);
+    EXPECT_TRUE(m_Log.Contains("need three different kinds"));
+    EXPECT_EQ(RaisedBy([this] { Skarrow_Jetpack_SetLandingPickupActive(Pack(), 3, true, nullptr); })
+                  .rfind("System.IndexOutOfRangeException", 0),
+              0u);
+    Pack()->chargeLevel = 0;
+    Pack()->isHeadstart = false;
+    m_Log.Clear();
+}
+
 // The base ride's lane change takes the session's speed: 30 units of run, as the running ride's.
 TEST_F(RunSession, TheRideBasesLaneChangeAndMoveKeepTheCharactersGround)
 {
@@ -2322,6 +2451,239 @@ TEST_F(RunSessionModel, AddClipEventAddsToTheClipThroughTheMainPlayer)
     Model()->mainPlayer = nullptr;
     Skarrow_CharacterModel_AddClipEvent(Model(), managedClip, 0.2f, qorv::codegen::NewString("OnTakeOff"), nullptr);
     EXPECT_EQ(clip->m_Events.size(), events + 1);
+}
+
+// The charge pulse: at 0.1 the effect pieces scale by 0.5 + 0.2 sin(0.2) (about 0.54), at 0.5 by
+// |1 + 0.2 sin(1)| (about 1.17), and at 1 their renderers go off. No charge pulses the camera only:
+// no clip and no pulse; one charge plays its clip with the run queued and pulses over the clip.
+TEST_F(RunSessionModel, ThePulseScalesTheEffectPiecesAndNoChargePulsesOnlyTheCamera)
+{
+    GameObject* follow = CreateGameObject("Follow Camera", "Transform", "Camera", nullptr);
+    const int32_t cameraId = Native(AddScript(*follow, "GameCamera"))->GetInstanceID();
+    GameObject* piece = CreateGameObject("Effect", "Transform", "MeshRenderer", nullptr);
+    QorvObject* managedPiece = Scripting::GetOrCreateManagedObject(piece->GetTransform());
+    QorvArray* pieces = qorv::codegen::NewArray(managedPiece->klass, 1);
+    qorv::codegen::ArrayElement<QorvObject*>(pieces, 0) = managedPiece;
+    Model()->effectPieces = pieces;
+    auto scale = [&] { return piece->GetTransform()->GetLocalScale(); };
+    auto rendererOn = [&] { return piece->QueryComponent<MeshRenderer>()->GetEnabled(); };
+    const struct
+    {
+        float t;
+        float scale;
+    } steps[] = {{0.1f, 0.5f + 0.2f * std::sin(0.2f)}, {0.5f, 1.0f + 0.2f * std::sin(1.0f)}};
+    for (const auto& step : steps)
+    {
+        Skarrow_CharacterModel_PulseStep(Model(), step.t, nullptr);
+        EXPECT_NEAR(scale().x, step.scale, 1e-4f) << step.t;
+        EXPECT_NEAR(scale().y, step.scale, 1e-4f) << step.t;
+        EXPECT_NEAR(scale().z, step.scale, 1e-4f) << step.t;
+        EXPECT_TRUE(rendererOn()) << step.t;
+    }
+    EXPECT_NEAR(steps[0].scale, 0.54f, 0.005f);
+    EXPECT_NEAR(steps[1].scale, 1.17f, 0.005f);
+    Skarrow_CharacterModel_PulseStep(Model(), 1.0f, nullptr);
+    EXPECT_FALSE(rendererOn());
+
+    m_Animation->Stop();
+    Skarrow_CharacterModel_OnJetpackChargesChanged(Model(), 0, nullptr);
+    EXPECT_TRUE(ManagedOf<Skarrow_GameCamera_t>(cameraId)->fieldOfViewPulseRunning);
+    EXPECT_EQ(Model()->pulses, 0);
+    EXPECT_EQ(Playing(), "");
+    EXPECT_FALSE(rendererOn());
+    Frames(60);
+
+    // A clip of half a second for list 16.
+    auto* clip = static_cast<AnimationClip*>(
+        Object::Produce(AnimationClip::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    clip->SetName("clip16");
+    clip->m_Legacy = true;
+    Vector3Curve curve;
+    curve.path = "Effect";
+    curve.curve.AddKey(KeyframeTpl<Vector3f>(0.0f, Vector3f(0, 0, 0)));
+    curve.curve.AddKey(KeyframeTpl<Vector3f>(0.5f, Vector3f(0, 0, 0)));
+    clip->m_PositionCurves.push_back(curve);
+    clip->NotifyUsers();
+    m_Clips.push_back(clip->GetInstanceID());
+    Skarrow_AnimationPlayer_AddClip(Model()->mainPlayer,
+                                    reinterpret_cast<VexelEngine_AnimationClip_t*>(
+                                        Scripting::GetOrCreateManagedObject(clip)),
+                                    qorv::codegen::NewString("clip16"), nullptr);
+    Skarrow_CharacterModel_OnJetpackChargesChanged(Model(), 1, nullptr);
+    EXPECT_TRUE(m_Animation->IsPlaying("clip16"));
+    EXPECT_EQ(Model()->pulses, 1);
+    EXPECT_TRUE(rendererOn());
+    Frames(15);
+    EXPECT_TRUE(rendererOn());
+    Frames(20);
+    EXPECT_FALSE(rendererOn());
+    // The last step is at 1: the envelope is 0 there, leaving |0.2 sin(2)|.
+    EXPECT_NEAR(scale().x, std::fabs(0.2f * std::sin(2.0f)), 1e-4f);
+}
+
+// The swap gives each look renderer the effect material; a second start while it runs restores
+// the saved materials first, so none is saved as the effect material, and the restore at the end
+// of both phases puts the own material back.
+TEST_F(RunSessionModel, ASecondSwapRestoresTheMaterialsFirst)
+{
+    auto material = [&](const char* name)
+    {
+        auto* made = static_cast<Material*>(
+            Object::Produce(Material::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        made->SetName(name);
+        m_Clips.push_back(made->GetInstanceID());
+        return made;
+    };
+    Material* own = material("Own");
+    Material* effect = material("Effect");
+    GameObject* body = CreateGameObject("Body", "Transform", "MeshRenderer", nullptr);
+    auto* renderer = body->QueryComponent<MeshRenderer>();
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(PPtr<Material>(own->GetInstanceID()), 0);
+    QorvObject* managedRenderer = Scripting::GetOrCreateManagedObject(renderer);
+    QorvArray* renderers = qorv::codegen::NewArray(managedRenderer->klass, 1);
+    qorv::codegen::ArrayElement<QorvObject*>(renderers, 0) = managedRenderer;
+    Model()->lookRenderers = renderers;
+    Model()->effectMaterial =
+        reinterpret_cast<VexelEngine_Material_t*>(Scripting::GetOrCreateManagedObject(effect));
+    auto current = [&] { return renderer->GetMaterial(0).GetInstanceID(); };
+
+    Skarrow_CharacterModel_StartSwapEffect(Model(), 0.25f, Vector3f(0, 0, 0), 1.0f, nullptr);
+    EXPECT_TRUE(Model()->effectActive);
+    EXPECT_EQ(current(), effect->GetInstanceID());
+    Frames(3);
+    Skarrow_CharacterModel_StartSwapEffect(Model(), 0.25f, Vector3f(0, 0, 0), 1.0f, nullptr);
+    EXPECT_EQ(Model()->swaps, 2);
+    EXPECT_EQ(current(), effect->GetInstanceID());
+    QorvArray* saved = qorv::codegen::ArrayElement<QorvArray*>(Model()->savedMaterials, 0);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(Native(qorv::codegen::ArrayElement<QorvObject*>(saved, 0)), own);
+    // Two phases of 15 frames each.
+    Frames(35);
+    EXPECT_FALSE(Model()->effectActive);
+    EXPECT_EQ(current(), own->GetInstanceID());
+    // Stopping while nothing runs changes nothing.
+    Skarrow_CharacterModel_StopRoutinesIfBusy(Model(), nullptr);
+    EXPECT_EQ(current(), own->GetInstanceID());
+    // The character's lane lean starts the swap.
+    Skarrow_Character_RaiseLaneLean(Player(), Vector3f(0, 0, 1), nullptr);
+    EXPECT_TRUE(Model()->effectActive);
+    Skarrow_CharacterModel_StopRoutinesIfBusy(Model(), nullptr);
+    EXPECT_FALSE(Model()->effectActive);
+    EXPECT_EQ(current(), own->GetInstanceID());
+}
+
+// Equipping the same prop again destroys only the previous piece, not the prop; a different prop
+// replaces the equipped one.
+TEST_F(RunSessionModel, ReequippingAPropDestroysOnlyThePreviousPiece)
+{
+    GameObject* prop = CreateGameObject("Prop", "Transform", nullptr);
+    GameObject* other = CreateGameObject("Other Prop", "Transform", nullptr);
+    GameObject* prefab = CreateGameObject("Piece", "Transform", nullptr);
+    auto managed = [](GameObject* object)
+    { return reinterpret_cast<VexelEngine_GameObject_t*>(Scripting::GetOrCreateManagedObject(object)); };
+    const int32_t propId = prop->GetInstanceID();
+    const int32_t otherId = other->GetInstanceID();
+    Skarrow_CharacterModel_EquipProp(Model(), managed(prop), managed(prefab), nullptr);
+    Object* firstPiece = Native(reinterpret_cast<QorvObject*>(Model()->propPiece));
+    ASSERT_NE(firstPiece, nullptr);
+    const int32_t firstId = firstPiece->GetInstanceID();
+    EXPECT_FALSE(static_cast<GameObject*>(firstPiece)->IsActive());
+    Skarrow_CharacterModel_EquipProp(Model(), managed(prop), managed(prefab), nullptr);
+    Frames(1);
+    EXPECT_EQ(Object::IDToPointer(firstId), nullptr);
+    EXPECT_NE(Object::IDToPointer(propId), nullptr);
+    ASSERT_NE(Native(reinterpret_cast<QorvObject*>(Model()->propPiece)), nullptr);
+    Skarrow_CharacterModel_EquipProp(Model(), managed(other), nullptr, nullptr);
+    Frames(1);
+    EXPECT_EQ(Object::IDToPointer(propId), nullptr);
+    EXPECT_NE(Object::IDToPointer(otherId), nullptr);
+    EXPECT_EQ(Model()->propPiece, nullptr);
+}
+
+// The model joins the jetpack's take-off and the second ride's apex: the take-off saves the prop
+// holder's pose and its progress turns it back by the pose curve about x and stretches it by 2v
+// along z; the apex cross-fades a jump follow clip and puts the prop holder away. A left model
+// hears neither.
+TEST_F(RunSessionModel, TheJetpacksTakeOffPosesThePropAndTheBouncesApexPlaysTheFollow)
+{
+    GameObject* pack = CreateGameObject("Jetpack", "Transform", nullptr);
+    auto* jetpack = reinterpret_cast<Skarrow_Jetpack_t*>(AddScript(*pack, "Jetpack"));
+    GameObject* bounce = CreateGameObject("SecondRide", "Transform", nullptr);
+    auto* ride = reinterpret_cast<Skarrow_SecondRide_t*>(AddScript(*bounce, "SecondRide"));
+    GameObject* holder = CreateGameObject("Prop Holder", "Transform", nullptr);
+    SetLocalScale(*holder->GetTransform(), Vector3f(1, 2, 3));
+    Model()->propHolder =
+        reinterpret_cast<VexelEngine_Transform_t*>(Scripting::GetOrCreateManagedObject(holder->GetTransform()));
+    QorvClass* curveClass = Scripting::FindClassOptional("VexelEngine.dll", "VexelEngine", "AnimationCurve");
+    ASSERT_NE(curveClass, nullptr);
+    auto* curve = qorv::codegen::New<VexelEngine_AnimationCurve_t>(curveClass);
+    VexelEngine_AnimationCurve_ctor(curve, nullptr);
+    VexelEngine_AnimationCurve_AddKey_Single_Single_Wrapper(curve, 0.0f, 0.0f, nullptr);
+    VexelEngine_AnimationCurve_AddKey_Single_Single_Wrapper(curve, 1.0f, 1.0f, nullptr);
+    Model()->propPoseCurve = curve;
+    Skarrow_CharacterModel_JoinSessionEvents(Model(), true, nullptr);
+    ASSERT_EQ(Model()->lookJetpack, jetpack);
+    ASSERT_EQ(Model()->lookSecondRide, ride);
+
+    SkarrowCallbacks::SafeInvoke<void>(jetpack->onTakeOff);
+    EXPECT_NEAR(Model()->savedPropScale.z, 3.0f, 1e-5f);
+    SkarrowCallbacks::SafeInvoke<void>(jetpack->onTakeOffProgress, 1.0f);
+    const Vector3f scale = holder->GetTransform()->GetLocalScale();
+    EXPECT_NEAR(scale.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(scale.y, 2.0f, 1e-4f);
+    EXPECT_NEAR(scale.z, 5.0f, 1e-4f);
+    m_Animation->Stop();
+    SkarrowCallbacks::SafeInvoke<void>(ride->onApex);
+    EXPECT_EQ(Playing(), "jumpFollow");
+    EXPECT_FALSE(holder->IsActive());
+
+    Skarrow_CharacterModel_JoinSessionEvents(Model(), false, nullptr);
+    EXPECT_EQ(jetpack->onTakeOffProgress, nullptr);
+    EXPECT_EQ(ride->onApex, nullptr);
+}
+
+// Ride look A takes its run clips from the ride's set and cross-fades them; a pickup flight's end
+// (the jetpack's onEnded with false) puts the character's own run back and plays the follow clip
+// in the air. Ride look B does the same for the second ride, whose start begins it.
+TEST_F(RunSessionModel, RideLooksPlayTheRidesRunClipsUntilTheRideEnds)
+{
+    GameObject* pack = CreateGameObject("Jetpack", "Transform", nullptr);
+    auto* jetpack = reinterpret_cast<Skarrow_Jetpack_t*>(AddScript(*pack, "Jetpack"));
+    GameObject* bounce = CreateGameObject("SecondRide", "Transform", nullptr);
+    auto* ride = reinterpret_cast<Skarrow_SecondRide_t*>(AddScript(*bounce, "SecondRide"));
+    Skarrow_CharacterModel_JoinSessionEvents(Model(), true, nullptr);
+    // A set whose run clip is the fixture's "stop" clip (m_Clips[6]).
+    auto setWithRun = [&](int32_t clipIndex)
+    {
+        auto* set = qorv::codegen::New<Skarrow_CharacterClipSet_t>(GameClass("CharacterClipSet"));
+        Skarrow_CharacterClipSet_ctor(set, nullptr);
+        QorvObject* clip = Scripting::GetOrCreateManagedObject(Object::IDToPointer(m_Clips[size_t(clipIndex)]));
+        QorvArray* runs = qorv::codegen::NewArray(clip->klass, 1);
+        qorv::codegen::ArrayElement<QorvObject*>(runs, 0) = clip;
+        qorv::codegen::ArrayElement<QorvArray*>(set->clips, 0) = runs;
+        return set;
+    };
+    Model()->rideClipSetA = setWithRun(6);
+    Model()->rideClipSetB = setWithRun(5);
+
+    m_Animation->Stop();
+    SkarrowCallbacks::SafeInvoke<void>(jetpack->onTakeOff);
+    EXPECT_EQ(Text(Skarrow_CharacterModel_PickName(Model(), 3, nullptr)), "stop");
+    EXPECT_EQ(Playing(), "stop");
+    SkarrowCallbacks::SafeInvoke<void>(jetpack->onEnded, true); // a headstart's end keeps the look
+    EXPECT_EQ(Text(Skarrow_CharacterModel_PickName(Model(), 3, nullptr)), "stop");
+    m_Animation->Stop();
+    SkarrowCallbacks::SafeInvoke<void>(jetpack->onEnded, false);
+    EXPECT_EQ(Text(Skarrow_CharacterModel_PickName(Model(), 3, nullptr)), "run");
+    EXPECT_EQ(Playing(), "jumpFollow");
+
+    m_Animation->Stop();
+    SkarrowCallbacks::SafeInvoke<void>(ride->onStarted);
+    EXPECT_EQ(Text(Skarrow_CharacterModel_PickName(Model(), 3, nullptr)), "landingHard");
+    EXPECT_EQ(Playing(), "landingHard");
+    SkarrowCallbacks::SafeInvoke<void>(ride->onEnded, false);
+    EXPECT_EQ(Text(Skarrow_CharacterModel_PickName(Model(), 3, nullptr)), "run");
 }
 
 // The names' random choices: a one-name list gives its name even when excluded; every name excluded
@@ -2897,11 +3259,16 @@ TEST_F(RunSessionCoinRows, TheBounceLaysItsRowsAndPrizeAndADownSwipeEndsIt)
     auto ride = [&] { return ManagedOf<Skarrow_SecondRide_t>(rideId); };
     const float start = Player()->distance;
     const int32_t live = Manager()->activeCount;
+    // The prize's object: hidden while no prize is placed, shown at the prize's position.
+    GameObject* prizeObject = CreateGameObject("Prize", "Transform", nullptr);
+    ride()->landingPickup =
+        reinterpret_cast<VexelEngine_GameObject_t*>(Scripting::GetOrCreateManagedObject(prizeObject));
     auto* routine = reinterpret_cast<Skarrow_SecondRideRoutine_t*>(Skarrow_SecondRide_GetRoutine(ride(), nullptr));
     EXPECT_TRUE(Skarrow_SecondRideRoutine_MoveNext(routine, nullptr));
     EXPECT_TRUE(ride()->isActive);
     EXPECT_EQ(Manager()->activeCount, live);
     EXPECT_FALSE(ride()->prizePlaced);
+    EXPECT_FALSE(prizeObject->IsActive());
     Skarrow_SecondRide_Cancel(ride(), nullptr);
 
     QorvClass* entryClass = GameClass("PrizeEntry");
@@ -2944,6 +3311,9 @@ TEST_F(RunSessionCoinRows, TheBounceLaysItsRowsAndPrizeAndADownSwipeEndsIt)
     EXPECT_NEAR(ride()->prizePosition.y, Skarrow_SecondRide_ArcHeightAt(ride(), 1.0f, nullptr) + 10.0f, 0.01f);
     EXPECT_TRUE(ride()->prizePosition.x == -20.0f || ride()->prizePosition.x == 0.0f ||
                 ride()->prizePosition.x == 20.0f);
+    EXPECT_TRUE(prizeObject->IsActive());
+    EXPECT_NEAR(prizeObject->GetTransform()->GetPosition().z, ride()->prizePosition.z, 0.01f);
+    EXPECT_NEAR(prizeObject->GetTransform()->GetPosition().y, ride()->prizePosition.y, 0.01f);
 
     Skarrow_SecondRide_OnSwipe(ride(), 1, nullptr);
     EXPECT_FALSE(ride()->isActive);

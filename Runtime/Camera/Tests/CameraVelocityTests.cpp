@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/RenderTextureFormat.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/Shader.h"

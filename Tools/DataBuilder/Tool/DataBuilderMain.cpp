@@ -1,6 +1,7 @@
 // Writes the player's data folder: skarrow-databuilder <folder> [--pack] [--graphics-apis N,N,...]
-// [--game-scene]. With --game-scene the first scene "level0" is the game's run scene
-// (WriteGameSceneLevel) in place of the default one.
+// [--game-scene] [--character-model]. With --game-scene the first scene "level0" is the game's run
+// scene (WriteGameSceneLevel) in place of the default one; --character-model writes that scene with
+// the game's character model and its clips on the player.
 // With --pack the files are also packed into the folder's player data archive "data.vexel3d";
 // --graphics-apis sets the build settings' list of graphics APIs (default 16,11,8). Exits 1 when a file
 // cannot be written or does not read back as written. The builder runs on a device root of its own (a
@@ -46,12 +47,15 @@ int main(int argc, char** argv)
     bool apisGiven = false;
     bool usage = false;
     bool gameScene = false;
+    bool characterModel = false;
     for (int i = 1; i < argc && !usage; ++i)
     {
         if (std::strcmp(argv[i], "--pack") == 0)
             pack = true;
         else if (std::strcmp(argv[i], "--game-scene") == 0)
             gameScene = true;
+        else if (std::strcmp(argv[i], "--character-model") == 0)
+            gameScene = characterModel = true;
         else if (std::strcmp(argv[i], "--graphics-apis") == 0 && i + 1 < argc)
         {
             apisGiven = true;
@@ -70,7 +74,8 @@ int main(int argc, char** argv)
     {
         std::fprintf(
             stderr,
-            "usage: skarrow-databuilder <data folder> [--pack] [--graphics-apis N,N,...] [--game-scene]\n");
+            "usage: skarrow-databuilder <data folder> [--pack] [--graphics-apis N,N,...] [--game-scene]\n"
+            "       [--character-model]\n");
         return 2;
     }
     SetupArgv(argc, argv);
@@ -85,7 +90,7 @@ int main(int argc, char** argv)
     options.deviceRoot = deviceRoot;
     const bool started = StartEngine(options);
     const bool ok = started && BuildPlayerDataFolder(folder, apisGiven ? &apis : nullptr) &&
-                    (!gameScene || WriteGameSceneLevel(folder, "level0")) &&
+                    (!gameScene || WriteGameSceneLevel(folder, "level0", characterModel)) &&
                     (!pack || PackPlayerDataArchive(folder));
     StopEngine();
     std::error_code ignored;
