@@ -187,7 +187,7 @@ QorvString* BuildSetting(QorvString*& field, const char* value)
 }
 } // namespace
 
-// --- Object and settings ------------------------------------------------------------------------------
+// --- Object and settings -------------------------------------------------------------------------
 
 extern "C" Settings* Skarrow_OnlineSettings_get_Instance(const QorvMethod* method)
 {
@@ -293,7 +293,7 @@ extern "C" void Skarrow_OnlineSettings_remove_Updated(Settings* self, System_Act
     SkarrowEvents::Remove(NullCheck(self)->updated, handler);
 }
 
-// --- Lookups ------------------------------------------------------------------------------------------
+// --- Lookups -------------------------------------------------------------------------------------
 
 extern "C" bool Skarrow_OnlineSettings_HasKey(Settings* self, QorvString* key, const QorvMethod*)
 {
@@ -365,7 +365,7 @@ extern "C" void Skarrow_OnlineSettings_Clear(Settings* self, const QorvMethod* m
         QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.String>"), 0, nullptr);
 }
 
-// --- Cache file ---------------------------------------------------------------------------------------
+// --- Cache file ----------------------------------------------------------------------------------
 
 // Every failure (no file, no copy that verifies, a damaged block) keeps the set as it is.
 extern "C" void Skarrow_OnlineSettings_Load(Settings* self, const QorvMethod* method)
@@ -421,7 +421,7 @@ extern "C" void Skarrow_OnlineSettings_Save(Settings* self, const QorvMethod* me
     }
 }
 
-// --- Download -----------------------------------------------------------------------------------------
+// --- Download ------------------------------------------------------------------------------------
 
 extern "C" QorvString* Skarrow_OnlineSettings_BuildAddress(Settings* self, const QorvMethod*)
 {
@@ -504,7 +504,7 @@ extern "C" void Skarrow_OnlineSettings_Fetch(Settings* self, const QorvMethod* m
         routine);
 }
 
-// --- Fetch routine ------------------------------------------------------------------------------------
+// --- Fetch routine -------------------------------------------------------------------------------
 
 extern "C" void Skarrow_OnlineSettingsFetch_ctor(Skarrow_OnlineSettingsFetch_t* self, Settings* owner,
                                                  const QorvMethod*)

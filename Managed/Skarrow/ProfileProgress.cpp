@@ -191,7 +191,7 @@ System_DateTime_t LocalNow()
 }
 } // namespace
 
-// --- Best score ---------------------------------------------------------------------------------------
+// --- Best score ----------------------------------------------------------------------------------
 
 extern "C" void Skarrow_PlayerProfile_set_Highscore(Profile* self, int32_t score, const QorvMethod*)
 {
@@ -218,7 +218,7 @@ extern "C" void Skarrow_PlayerProfile_ResetPreviousHighscore(Profile* self, cons
     NullCheck(self)->previousHighscore = self->key1;
 }
 
-// --- Level and multiplier -----------------------------------------------------------------------------
+// --- Level and multiplier ------------------------------------------------------------------------
 
 extern "C" int32_t Skarrow_PlayerProfile_get_PlayerLevel(Profile* self, const QorvMethod*)
 {
@@ -289,7 +289,7 @@ extern "C" bool Skarrow_PlayerProfile_AdvanceMissionProgress(Profile* self, int3
     return value == goal;
 }
 
-// --- Daily word ---------------------------------------------------------------------------------------
+// --- Daily word ----------------------------------------------------------------------------------
 
 extern "C" void Skarrow_PlayerProfile_SetDailyWord(Profile* self, QorvString* word, int32_t days,
                                                    const QorvMethod* method)
@@ -418,7 +418,7 @@ extern "C" void Skarrow_PlayerProfile_set_PendingWordPopup(Profile* self, bool v
     NullCheck(self)->pendingWordPopup = value;
 }
 
-// --- Counters and flags -------------------------------------------------------------------------------
+// --- Counters and flags --------------------------------------------------------------------------
 
 extern "C" int32_t Skarrow_PlayerProfile_MapCounterIndex(int32_t index, const QorvMethod*)
 {
@@ -460,7 +460,7 @@ extern "C" void Skarrow_PlayerProfile_ResetKey55(Profile* self, const QorvMethod
     self->isDirty = true;
 }
 
-// --- Prompt scheduler ---------------------------------------------------------------------------------
+// --- Prompt scheduler ----------------------------------------------------------------------------
 
 namespace
 {
@@ -541,7 +541,7 @@ extern "C" bool Skarrow_PlayerProfile_AnyPromptDone(Profile* self, const QorvMet
     return NullCheck(self)->key27 || self->key41 || self->key34 || self->key39;
 }
 
-// --- Stage, player id, write-once text, text map ------------------------------------------------------
+// --- Stage, player id, write-once text, text map -------------------------------------------------
 
 extern "C" void Skarrow_PlayerProfile_AdvanceKey102(Profile* self, const QorvMethod*)
 {
@@ -660,7 +660,7 @@ extern "C" QorvString* Skarrow_PlayerProfile_Key57ToText(Profile* self, const Qo
     return NewText(text);
 }
 
-// --- Availability windows -----------------------------------------------------------------------------
+// --- Availability windows ------------------------------------------------------------------------
 
 extern "C" System_DateTime_t Skarrow_PlayerProfile_GetCharacterTableEndDate(int32_t character,
                                                                             const QorvMethod*)
@@ -741,7 +741,7 @@ extern "C" System_TimeSpan_t Skarrow_PlayerProfile_GetCharacterTimeLeft(int32_t 
     return SpanOf(target.ticks - LocalNow().ticks);
 }
 
-// --- Character table -------------------------------------------------------------------------------
+// --- Character table -----------------------------------------------------------------------------
 
 extern "C" QorvArray* Skarrow_ProfileCatalogue_get_CharacterNames(const QorvMethod* method)
 {
@@ -784,7 +784,7 @@ extern "C" void Skarrow_ProfileCatalogue_set_CharacterStartDates(QorvArray* valu
     Skarrow_ProfileCatalogue_Statics(QORV_CLASS("Skarrow.ProfileCatalogue"))->characterStartDates = value;
 }
 
-// --- Neighbour stand-ins ------------------------------------------------------------------------------
+// --- Neighbour stand-ins -------------------------------------------------------------------------
 
 extern "C" bool Skarrow_RunBonusState_get_FirstBonus(const QorvMethod* method)
 {

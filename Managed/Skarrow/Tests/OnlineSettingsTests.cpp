@@ -21,6 +21,8 @@
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
 #include "Runtime/Files/GuardedFile.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/Object.h"
 #include "Runtime/Utilities/Digest.h"
 #include "Skarrow/DeviceUtility.h"
 #include "Skarrow/GenericInstances.h"
@@ -121,7 +123,7 @@ protected:
     }
 };
 
-// --- Getters ----------------------------------------------------------------------------------------------
+// --- Getters -------------------------------------------------------------------------------------
 
 // Each case stores one text and reads it with one getter: a converted value, or the default with
 // exactly one error that names the key and the stored text.
@@ -222,8 +224,7 @@ TEST_F(OnlineSettingsTest, MissingKeysAndStoredAbsentValues)
     EXPECT_EQ(Skarrow_OnlineSettings_GetInt(settings, nullptr, 3, nullptr), 3) << "a null key is missing";
 }
 
-// --- Cache file
-// ---------------------------------------------------------------------------------------------
+// --- Cache file ----------------------------------------------------------------------------------
 
 TEST_F(OnlineSettingsTest, TheCacheOfAnEmptySetIsEightBytesOfPayload)
 {
@@ -266,7 +267,7 @@ TEST_F(OnlineSettingsTest, TheCacheLoadsIntoANewObjectAndADamagedOneIsIgnored)
     EXPECT_EQ(log.Count(kLogTypeError), 0u);
 }
 
-// --- Signature and acceptance ------------------------------------------------------------------------------
+// --- Signature and acceptance --------------------------------------------------------------------
 
 TEST_F(OnlineSettingsTest, TheSignatureCoversTheTrimmedBodyAndTheSecret)
 {
@@ -347,7 +348,7 @@ TEST_F(OnlineSettingsTest, AcceptedTextsReplaceTheSetAndFailedOnesKeepIt)
     }
 }
 
-// --- Address ----------------------------------------------------------------------------------------------
+// --- Address -------------------------------------------------------------------------------------
 
 TEST_F(OnlineSettingsTest, QueryValuesArePercentEncoded)
 {
@@ -377,7 +378,7 @@ TEST_F(OnlineSettingsTest, QueryValuesArePercentEncoded)
 }
 } // namespace
 
-// --- Fetches in the running engine ------------------------------------------------------------------------
+// --- Fetches in the running engine ---------------------------------------------------------------
 
 namespace
 {
@@ -503,5 +504,20 @@ TEST_F(OnlineSettingsFetchTest, TwoFetchesInOneFrameMakeOneRequest)
     EXPECT_EQ(m_Server.RequestCount(), 1u);
     EXPECT_EQ(Calls(), "fetched1;updated;");
     EXPECT_EQ(CountGameObjectsNamed("OnlineSettingsFetch"), 0);
+}
+// A fetch whose hidden host is destroyed from outside never ends by itself; the next Fetch starts
+// a new one instead of waiting for it forever.
+TEST_F(OnlineSettingsFetchTest, AFetchWhoseHostWasDestroyedDoesNotBlockTheNext)
+{
+    Serve(200, Signed("[speed] 12"));
+    Skarrow_OnlineSettings_Fetch(m_Settings, nullptr);
+    Object* host = Native(reinterpret_cast<QorvObject*>(m_Settings->fetchHost));
+    ASSERT_NE(host, nullptr);
+    DestroyObjectImmediate(host);
+    EXPECT_TRUE(Skarrow_OnlineSettings_get_IsFetching(m_Settings, nullptr));
+    ASSERT_TRUE(FetchAndWait());
+    EXPECT_EQ(Calls(), "fetched1;updated;");
+    EXPECT_FALSE(Skarrow_OnlineSettings_get_IsFetching(m_Settings, nullptr));
+    EXPECT_TRUE(Has("speed"));
 }
 } // namespace

@@ -75,7 +75,7 @@ protected:
     Profile* m_Profile = nullptr;
 };
 
-// --- Best score, level and multiplier ---------------------------------------------------------------------
+// --- Best score, level and multiplier ------------------------------------------------------------
 
 TEST_F(ProfileProgressTest, TheBestScoreOnlyRisesAndRemembersThePreviousOne)
 {
@@ -151,8 +151,7 @@ TEST_F(ProfileProgressTest, TheScoreMultiplierAddsTheBonusesAndDoublesLast)
     EXPECT_EQ(Multiplier(), 1);
 }
 
-// --- Daily word
-// ---------------------------------------------------------------------------------------------
+// --- Daily word ----------------------------------------------------------------------------------
 
 // The stored streak holds while the word's day is the streak day or the next one, also across the
 // end of a common or a leap year.
@@ -238,8 +237,7 @@ TEST_F(ProfileProgressTest, CollectingLettersCompletesTheWordOnce)
     EXPECT_TRUE(Skarrow_PlayerProfile_HasMissingLetter(m_Profile, nullptr));
 }
 
-// --- Keys with rules of their own
-// ---------------------------------------------------------------------------
+// --- Keys with rules of their own ----------------------------------------------------------------
 
 TEST_F(ProfileProgressTest, WriteOnceStagedAndMappedKeys)
 {
@@ -283,8 +281,51 @@ TEST_F(ProfileProgressTest, WriteOnceStagedAndMappedKeys)
     EXPECT_EQ(Skarrow_CounterArray_get_Item(m_Profile->key105, 0, nullptr), 1);
 }
 
-// --- Availability windows
-// -----------------------------------------------------------------------------------
+// The scheduler counts runs in keys 26 and 30: key 97 from the fourth run on, and every fifth run
+// it walks the prompts in order, stopping at the first that is due.
+TEST_F(ProfileProgressTest, ThePromptSchedulerWalksThePromptsEveryFifthRun)
+{
+    const auto runs = [this](int32_t count)
+    {
+        for (int32_t i = 0; i < count; ++i)
+            Skarrow_PlayerProfile_UpdatePromptFlags(m_Profile, nullptr);
+    };
+    runs(3);
+    EXPECT_FALSE(m_Profile->key97);
+    EXPECT_TRUE(m_Profile->isDirty);
+    runs(1);
+    EXPECT_TRUE(m_Profile->key97);
+    EXPECT_EQ(m_Profile->key26, 4);
+    EXPECT_FALSE(m_Profile->key33) << "nothing before the fifth run";
+    // Fifth run: the first prompt is due while the item stage is 0.
+    runs(1);
+    EXPECT_EQ(m_Profile->key26, 0);
+    EXPECT_TRUE(m_Profile->key33);
+    EXPECT_FALSE(m_Profile->key27);
+    runs(5);
+    EXPECT_FALSE(m_Profile->key27) << "held while key 33 is set";
+
+    // With the first prompt done: the social prompt is due without a session or key 17.
+    m_Profile->key27 = true;
+    runs(5);
+    EXPECT_TRUE(m_Profile->key35);
+    // Then the level prompt: at level 4 or less key 40, above it key 39.
+    m_Profile->key17 = true;
+    m_Profile->key7 = 2;
+    runs(5);
+    EXPECT_TRUE(m_Profile->key40);
+    EXPECT_FALSE(m_Profile->key39);
+    m_Profile->key7 = 10;
+    m_Profile->key63 = true;
+    runs(5);
+    EXPECT_TRUE(m_Profile->key39);
+    EXPECT_FALSE(m_Profile->key40);
+    EXPECT_TRUE(m_Profile->key41) << "key 63 sets key 41";
+    EXPECT_TRUE(Skarrow_PlayerProfile_AnyPromptDone(m_Profile, nullptr));
+    EXPECT_FALSE(Skarrow_PlayerProfile_AllPromptsDone(m_Profile, nullptr)) << "key 34 is not set";
+}
+
+// --- Availability windows ------------------------------------------------------------------------
 
 TEST_F(ProfileProgressTest, OnlineSettingsMoveAndWithdrawCharacterWindows)
 {
@@ -322,7 +363,7 @@ TEST_F(ProfileProgressTest, OnlineSettingsMoveAndWithdrawCharacterWindows)
     EXPECT_TRUE(Skarrow_PlayerProfile_IsCharacterAvailable(1, nullptr)) << "not time-limited";
 }
 
-// --- Mission state -----------------------------------------------------------------------------------------
+// --- Mission state -------------------------------------------------------------------------------
 
 TEST_F(ProfileProgressTest, MissionSetProgressAndLevel)
 {
