@@ -662,45 +662,122 @@ extern "C" QorvString* Skarrow_PlayerProfile_Key57ToText(Profile* self, const Qo
 
 // --- Availability windows ------------------------------------------------------------------------
 
+namespace
+{
+// One catalogue's window: its tables and its setting keys.
+struct Window
+{
+    QorvArray* endDates;
+    QorvArray* startDates;
+    QorvString* endKey;
+    QorvString* startKey;
+};
+
+Window CharacterWindow(int32_t character, bool tableName)
+{
+    const std::u16string name = CharacterName(character, tableName);
+    return {Skarrow_ProfileCatalogue_get_CharacterEndDates(nullptr),
+            Skarrow_ProfileCatalogue_get_CharacterStartDates(nullptr), SettingKey("character_end_", name),
+            SettingKey("character_start_", name)};
+}
+
+Window BoardWindow(int32_t board)
+{
+    SkarrowProfile::Bind();
+    const enummaps::MemberTable members = SkarrowEnumMaps::MembersOf(SkarrowProfile::Bound().boardId);
+    const int32_t index = members.IndexOfValue(board);
+    const std::u16string name = index >= 0 ? std::u16string(members.names[size_t(index)]) : std::u16string();
+    return {Skarrow_ProfileCatalogue_get_BoardEndDates(nullptr),
+            Skarrow_ProfileCatalogue_get_BoardStartDates(nullptr), SettingKey("board_end_", name),
+            SettingKey("board_start_", name)};
+}
+
+System_DateTime_t TableEndDate(const Window& window, int32_t entry)
+{
+    const System_DateTime_t end = TableEntry(window.endDates, entry, DateOf(0, 0));
+    return end.ticks != 0 ? end : DateOf(kMaxTicks, 0);
+}
+
+// The setting's date; a value that does not read as a date falls back to the table; an absent
+// value cannot be fetched and ends the window at once.
+System_DateTime_t EndDate(const Window& window, int32_t entry)
+{
+    System_DateTime_t date{};
+    switch (SettingDate(window.endKey, date))
+    {
+    case SettingDateRead::kParsed:
+        return date;
+    case SettingDateRead::kNoValue:
+        return DateOf(0, 0);
+    case SettingDateRead::kUnparsable:
+    case SettingDateRead::kNoSetting:
+        break;
+    }
+    return TableEndDate(window, entry);
+}
+
+// The minimum date/time means started long ago.
+System_DateTime_t StartDate(const Window& window, int32_t entry)
+{
+    System_DateTime_t date{};
+    switch (SettingDate(window.startKey, date))
+    {
+    case SettingDateRead::kParsed:
+        return date;
+    case SettingDateRead::kNoValue:
+    case SettingDateRead::kUnparsable:
+        return DateOf(0, 0);
+    case SettingDateRead::kNoSetting:
+        break;
+    }
+    return TableEntry(window.startDates, entry, DateOf(0, 0));
+}
+
+// The span until the end of availability: "now" for a withdrawn entry or an end of the minimum
+// date/time, a very large span without an end. `endDate` is the entry's end date by the setting.
+System_TimeSpan_t TimeLeft(const Window& window, int32_t entry, System_DateTime_t (*endDate)(int32_t))
+{
+    System_DateTime_t target = LocalNow();
+    Skarrow_OnlineSettings_t* settings = Settings();
+    if (Skarrow_OnlineSettings_HasKey(settings, window.endKey, nullptr))
+    {
+        auto* value = reinterpret_cast<QorvString*>(
+            Skarrow_OnlineSettings_GetValue(settings, window.endKey, nullptr, nullptr));
+        if (value != nullptr)
+            target = IsWithdrawn(value) ? LocalNow() : endDate(entry);
+    }
+    else
+        target = TableEndDate(window, entry);
+    if (target.ticks == 0)
+        target = LocalNow();
+    return SpanOf(target.ticks - LocalNow().ticks);
+}
+
+System_DateTime_t CharacterEndDate(int32_t character)
+{
+    return EndDate(CharacterWindow(character, true), character);
+}
+
+System_DateTime_t BoardEndDate(int32_t board)
+{
+    return EndDate(BoardWindow(board), board);
+}
+} // namespace
+
 extern "C" System_DateTime_t Skarrow_PlayerProfile_GetCharacterTableEndDate(int32_t character,
                                                                             const QorvMethod*)
 {
-    const System_DateTime_t end =
-        TableEntry(Skarrow_ProfileCatalogue_get_CharacterEndDates(nullptr), character, DateOf(0, 0));
-    return end.ticks != 0 ? end : DateOf(kMaxTicks, 0);
+    return TableEndDate(CharacterWindow(character, true), character);
 }
 
 extern "C" System_DateTime_t Skarrow_PlayerProfile_GetCharacterEndDate(int32_t character, const QorvMethod*)
 {
-    System_DateTime_t date{};
-    switch (SettingDate(SettingKey("character_end_", CharacterName(character, true)), date))
-    {
-    case SettingDateRead::kParsed:
-        return date;
-    case SettingDateRead::kNoValue:
-        return DateOf(0, 0);
-    case SettingDateRead::kUnparsable:
-    case SettingDateRead::kNoSetting:
-        break;
-    }
-    return Skarrow_PlayerProfile_GetCharacterTableEndDate(character, nullptr);
+    return CharacterEndDate(character);
 }
 
-// The minimum date/time means started long ago.
 extern "C" System_DateTime_t Skarrow_PlayerProfile_GetCharacterStartDate(int32_t character, const QorvMethod*)
 {
-    System_DateTime_t date{};
-    switch (SettingDate(SettingKey("character_start_", CharacterName(character, true)), date))
-    {
-    case SettingDateRead::kParsed:
-        return date;
-    case SettingDateRead::kNoValue:
-    case SettingDateRead::kUnparsable:
-        return DateOf(0, 0);
-    case SettingDateRead::kNoSetting:
-        break;
-    }
-    return TableEntry(Skarrow_ProfileCatalogue_get_CharacterStartDates(nullptr), character, DateOf(0, 0));
+    return StartDate(CharacterWindow(character, true), character);
 }
 
 extern "C" bool Skarrow_PlayerProfile_IsCharacterAvailable(int32_t character, const QorvMethod*)
@@ -710,35 +787,40 @@ extern "C" bool Skarrow_PlayerProfile_IsCharacterAvailable(int32_t character, co
         return true;
     if (!TableEntry(Skarrow_ProfileCatalogue_get_CharacterTimeLimited(nullptr), character, false))
         return true;
-    QorvString* key = SettingKey("character_end_", CharacterName(character, true));
+    const Window window = CharacterWindow(character, true);
     Skarrow_OnlineSettings_t* settings = Settings();
-    if (Skarrow_OnlineSettings_HasKey(settings, key, nullptr) &&
-        IsWithdrawn(
-            reinterpret_cast<QorvString*>(Skarrow_OnlineSettings_GetValue(settings, key, nullptr, nullptr))))
+    if (Skarrow_OnlineSettings_HasKey(settings, window.endKey, nullptr) &&
+        IsWithdrawn(reinterpret_cast<QorvString*>(
+            Skarrow_OnlineSettings_GetValue(settings, window.endKey, nullptr, nullptr))))
         return false;
     const int64_t now = LocalNow().ticks;
-    return Skarrow_PlayerProfile_GetCharacterEndDate(character, nullptr).ticks > now &&
-           Skarrow_PlayerProfile_GetCharacterStartDate(character, nullptr).ticks < now;
+    return EndDate(window, character).ticks > now && StartDate(window, character).ticks < now;
 }
 
+// Its setting key uses the character's member name, the end date the table's name text.
 extern "C" System_TimeSpan_t Skarrow_PlayerProfile_GetCharacterTimeLeft(int32_t character, const QorvMethod*)
 {
-    QorvString* key = SettingKey("character_end_", CharacterName(character, false));
-    System_DateTime_t target = LocalNow();
-    Skarrow_OnlineSettings_t* settings = Settings();
-    if (Skarrow_OnlineSettings_HasKey(settings, key, nullptr))
-    {
-        auto* value =
-            reinterpret_cast<QorvString*>(Skarrow_OnlineSettings_GetValue(settings, key, nullptr, nullptr));
-        if (value != nullptr)
-            target = IsWithdrawn(value) ? LocalNow()
-                                        : Skarrow_PlayerProfile_GetCharacterEndDate(character, nullptr);
-    }
-    else
-        target = Skarrow_PlayerProfile_GetCharacterTableEndDate(character, nullptr);
-    if (target.ticks == 0)
-        target = LocalNow();
-    return SpanOf(target.ticks - LocalNow().ticks);
+    return TimeLeft(CharacterWindow(character, false), character, &CharacterEndDate);
+}
+
+extern "C" System_DateTime_t Skarrow_PlayerProfile_GetBoardTableEndDate(int32_t board, const QorvMethod*)
+{
+    return TableEndDate(BoardWindow(board), board);
+}
+
+extern "C" System_DateTime_t Skarrow_PlayerProfile_GetBoardEndDate(int32_t board, const QorvMethod*)
+{
+    return BoardEndDate(board);
+}
+
+extern "C" System_DateTime_t Skarrow_PlayerProfile_GetBoardStartDate(int32_t board, const QorvMethod*)
+{
+    return StartDate(BoardWindow(board), board);
+}
+
+extern "C" System_TimeSpan_t Skarrow_PlayerProfile_GetBoardTimeLeft(int32_t board, const QorvMethod*)
+{
+    return TimeLeft(BoardWindow(board), board, &BoardEndDate);
 }
 
 // --- Character table -----------------------------------------------------------------------------
@@ -782,6 +864,27 @@ extern "C" void Skarrow_ProfileCatalogue_set_CharacterStartDates(QorvArray* valu
 {
     QORV_METHOD_PROLOGUE(Skarrow_ProfileCatalogue_set_CharacterStartDates);
     Skarrow_ProfileCatalogue_Statics(QORV_CLASS("Skarrow.ProfileCatalogue"))->characterStartDates = value;
+}
+
+extern "C" QorvArray* Skarrow_ProfileCatalogue_get_BoardEndDates(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ProfileCatalogue_get_BoardEndDates);
+    return Skarrow_ProfileCatalogue_Statics(QORV_CLASS("Skarrow.ProfileCatalogue"))->boardEndDates;
+}
+extern "C" void Skarrow_ProfileCatalogue_set_BoardEndDates(QorvArray* value, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ProfileCatalogue_set_BoardEndDates);
+    Skarrow_ProfileCatalogue_Statics(QORV_CLASS("Skarrow.ProfileCatalogue"))->boardEndDates = value;
+}
+extern "C" QorvArray* Skarrow_ProfileCatalogue_get_BoardStartDates(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ProfileCatalogue_get_BoardStartDates);
+    return Skarrow_ProfileCatalogue_Statics(QORV_CLASS("Skarrow.ProfileCatalogue"))->boardStartDates;
+}
+extern "C" void Skarrow_ProfileCatalogue_set_BoardStartDates(QorvArray* value, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ProfileCatalogue_set_BoardStartDates);
+    Skarrow_ProfileCatalogue_Statics(QORV_CLASS("Skarrow.ProfileCatalogue"))->boardStartDates = value;
 }
 
 // --- Neighbour stand-ins -------------------------------------------------------------------------

@@ -363,6 +363,26 @@ TEST_F(ProfileProgressTest, OnlineSettingsMoveAndWithdrawCharacterWindows)
     EXPECT_TRUE(Skarrow_PlayerProfile_IsCharacterAvailable(1, nullptr)) << "not time-limited";
 }
 
+// Boards read their settings under their member names.
+TEST_F(ProfileProgressTest, BoardWindowsFollowTheSameSettings)
+{
+    constexpr int32_t kComet = 20;
+    EXPECT_GT(Skarrow_PlayerProfile_GetBoardTimeLeft(kComet, nullptr)._ticks, 2000000000000000000LL)
+        << "no end";
+    Setting("board_end_Comet", "12/31/2099 23:00:00");
+    EXPECT_EQ(Skarrow_PlayerProfile_GetBoardEndDate(kComet, nullptr).ticks,
+              Date(2099, 12, 31).ticks + 23 * 36000000000LL);
+    EXPECT_GT(Skarrow_PlayerProfile_GetBoardTimeLeft(kComet, nullptr)._ticks, 0);
+    Setting("board_end_Comet", "withdrawn");
+    EXPECT_LT(std::llabs(Skarrow_PlayerProfile_GetBoardTimeLeft(kComet, nullptr)._ticks), 10000000LL);
+    Setting("board_end_Comet", nullptr);
+    EXPECT_EQ(Skarrow_PlayerProfile_GetBoardEndDate(kComet, nullptr).ticks, 0)
+        << "a value that cannot be fetched";
+    Setting("board_start_Comet", "13/45/2020");
+    EXPECT_EQ(Skarrow_PlayerProfile_GetBoardStartDate(kComet, nullptr).ticks, 0);
+    EXPECT_EQ(Skarrow_PlayerProfile_GetBoardTableEndDate(kComet, nullptr).ticks, 3155378975999999999LL);
+}
+
 // --- Mission state -------------------------------------------------------------------------------
 
 TEST_F(ProfileProgressTest, MissionSetProgressAndLevel)
