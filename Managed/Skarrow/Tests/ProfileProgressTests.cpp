@@ -325,6 +325,19 @@ TEST_F(ProfileProgressTest, ThePromptSchedulerWalksThePromptsEveryFifthRun)
     EXPECT_FALSE(Skarrow_PlayerProfile_AllPromptsDone(m_Profile, nullptr)) << "key 34 is not set";
 }
 
+// Every stage of key 102 survives a save and a new start.
+TEST_F(ProfileProgressTest, EveryStageOfKey102IsSavedByItsMemberName)
+{
+    for (int32_t stage = 0; stage <= 5; ++stage)
+    {
+        m_Profile->key102 = stage;
+        Skarrow_PlayerProfile_Save(m_Profile, nullptr);
+        Skarrow_PlayerProfile_Statics(GameClass("PlayerProfile"))->instance = nullptr;
+        m_Profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+        EXPECT_EQ(m_Profile->key102, stage);
+    }
+}
+
 // --- Availability windows ------------------------------------------------------------------------
 
 TEST_F(ProfileProgressTest, OnlineSettingsMoveAndWithdrawCharacterWindows)
