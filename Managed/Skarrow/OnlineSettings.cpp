@@ -464,17 +464,31 @@ extern "C" void Skarrow_OnlineSettings_Accept(Settings* self, QorvString* text, 
     Skarrow_OnlineSettings_Save(self, nullptr);
 }
 
-// Updated runs script code, which may destroy the host itself: it is checked again after.
+// Updated runs script code, which may destroy the host itself: it is checked again after. A
+// handler that raises still ends the fetch, so that the next one can start.
 extern "C" void Skarrow_OnlineSettings_FinishFetch(Settings* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_OnlineSettings_FinishFetch);
     NullCheck(self);
-    if (System_Action_t* handlers = SkarrowEvents::Read(self->updated))
-        SkarrowCallbacks::SafeInvoke<void>(handlers);
-    if (Alive(self->fetchHost))
-        CallMethod<void>(QORV_METHOD("VexelEngine.Object::Destroy(VexelEngine.Object)"), self->fetchHost);
-    self->fetchHost = nullptr;
-    self->isFetching = false;
+    const QorvMethod* destroy = QORV_METHOD("VexelEngine.Object::Destroy(VexelEngine.Object)");
+    const auto end = [self, destroy]
+    {
+        if (Alive(self->fetchHost))
+            CallMethod<void>(destroy, self->fetchHost);
+        self->fetchHost = nullptr;
+        self->isFetching = false;
+    };
+    try
+    {
+        if (System_Action_t* handlers = SkarrowEvents::Read(self->updated))
+            SkarrowCallbacks::SafeInvoke<void>(handlers);
+    }
+    catch (const QorvExceptionWrapper&)
+    {
+        end();
+        throw;
+    }
+    end();
 }
 
 // A fetch whose host was destroyed from outside never ends by itself; it no longer counts as
@@ -557,8 +571,16 @@ extern "C" bool Skarrow_OnlineSettingsFetch_MoveNext(Skarrow_OnlineSettingsFetch
                 nullptr);
         }
         self->completed = owner->FetchCompleted;
-        if (self->completed != nullptr)
-            SkarrowCallbacks::SafeInvoke<void>(self->completed, self->result);
+        try
+        {
+            if (self->completed != nullptr)
+                SkarrowCallbacks::SafeInvoke<void>(self->completed, self->result);
+        }
+        catch (const QorvExceptionWrapper&)
+        {
+            Skarrow_OnlineSettings_FinishFetch(owner, nullptr);
+            throw;
+        }
         Skarrow_OnlineSettings_FinishFetch(owner, nullptr);
         return false;
     }

@@ -520,4 +520,22 @@ TEST_F(OnlineSettingsFetchTest, AFetchWhoseHostWasDestroyedDoesNotBlockTheNext)
     EXPECT_FALSE(Skarrow_OnlineSettings_get_IsFetching(m_Settings, nullptr));
     EXPECT_TRUE(Has("speed"));
 }
+// A FetchCompleted handler that raises does not leave the fetch running: Updated is raised, the
+// host goes, and the next fetch starts.
+TEST_F(OnlineSettingsFetchTest, AHandlerThatRaisesStillEndsTheFetch)
+{
+    Serve(200, Signed("[speed] 12"));
+    m_Settings->FetchCompleted = SkarrowTests_SettingsHandlers_FetchedRaises(nullptr);
+    {
+        LogCapture quiet;
+        ASSERT_TRUE(FetchAndWait());
+    }
+    EXPECT_EQ(Calls(), "raised;updated;");
+    EXPECT_EQ(CountGameObjectsNamed("OnlineSettingsFetch"), 0);
+    m_Settings->FetchCompleted = SkarrowTests_SettingsHandlers_Fetched(nullptr);
+    SkarrowTestRecord::Calls().clear();
+    ASSERT_TRUE(FetchAndWait());
+    EXPECT_EQ(Calls(), "fetched1;updated;");
+    EXPECT_EQ(m_Server.RequestCount(), 2u);
+}
 } // namespace

@@ -1,6 +1,7 @@
 // The callbacks of the online settings and profile progress tests (SettingsHandlers.decl).
 #include <cstdint>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/Exception.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Skarrow/GenericInstances.h"
 #include "SkarrowTests/GenericInstances.h"
@@ -21,6 +22,23 @@ extern "C" System_Action_1_Boolean_t* SkarrowTests_SettingsHandlers_Fetched(cons
     System_Action_1_ctor_Boolean(
         fetched, nullptr, reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.SettingsHandlers::OnFetched")),
         nullptr);
+    return fetched;
+}
+
+extern "C" void SkarrowTests_SettingsHandlers_OnFetchedRaises(bool, const QorvMethod*)
+{
+    SkarrowTestRecord::Calls() += "raised;";
+    qorv::vm::Exception::Raise(qorv::vm::Exception::GetInvalidOperationException("handler failed"));
+}
+
+extern "C" System_Action_1_Boolean_t* SkarrowTests_SettingsHandlers_FetchedRaises(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_SettingsHandlers_FetchedRaises);
+    auto* fetched =
+        qorv::codegen::New<System_Action_1_Boolean_t>(QORV_CLASS("System.Action<System.Boolean>"));
+    System_Action_1_ctor_Boolean(
+        fetched, nullptr,
+        reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.SettingsHandlers::OnFetchedRaises")), nullptr);
     return fetched;
 }
 
