@@ -1692,3 +1692,8 @@ SK_PROFILE_ENUM_VALUE(Skarrow_BoardId, boardId)
 SK_PROFILE_ENUM_VALUE(Skarrow_ProfileTheme, profileTheme)
 SK_PROFILE_ENUM_VALUE(Skarrow_AccountTier, accountTier)
 } // namespace SkarrowProfileFile
+
+bool SkarrowProfile::ParseDate(std::u16string_view text, System_DateTime_t& date)
+{
+    return SkarrowProfileFile::ParseDate(text, date);
+}

@@ -57,7 +57,8 @@ template <class T> void SetAlways(Skarrow_PlayerProfile_t* self, T& field, const
     }
 
 SK_PROFILE_GET(Highscore, key1)
-SK_PROFILE_SET(Highscore, key1, SetIfChanged)
+// The best score's setter, the player id's getter and key 120's setter have rules of their own
+// (ProfileProgress.cpp).
 SK_PROFILE_GET(DailyWord, key2)
 SK_PROFILE_GET(DailyWordLetters, key3)
 SK_PROFILE_GET(DailyWordDate, key4)
@@ -250,7 +251,6 @@ SK_PROFILE_GET(Key110, key110)
 SK_PROFILE_SET(Key110, key110, SetIfChanged)
 SK_PROFILE_GET(Key111, key111)
 SK_PROFILE_SET(Key111, key111, SetIfChanged)
-SK_PROFILE_GET(PlayerId, key113)
 SK_PROFILE_SET(PlayerId, key113, SetIfChanged)
 SK_PROFILE_GET(Key114, key114)
 SK_PROFILE_SET(Key114, key114, SetAlways)
@@ -265,7 +265,6 @@ SK_PROFILE_SET(Key118, key118, SetIfChanged)
 SK_PROFILE_GET(Key119, key119)
 SK_PROFILE_SET(Key119, key119, SetIfChanged)
 SK_PROFILE_GET(Key120, key120)
-SK_PROFILE_SET(Key120, key120, SetIfChanged)
 SK_PROFILE_GET(Key121, key121)
 SK_PROFILE_SET(Key121, key121, SetAlways)
 SK_PROFILE_GET(Key122, key122)

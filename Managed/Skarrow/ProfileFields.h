@@ -7,6 +7,7 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 
 struct Skarrow_PlayerProfile_t;
+struct System_DateTime_t;
 
 namespace SkarrowProfile
 {
@@ -49,4 +50,8 @@ int32_t Mask(int32_t value);
 
 // The profile's error line through GameLog.Error; never given the checksum key or saved values.
 void LogProfileError(std::string_view text);
+
+// A date/time in the profile's fixed text form ("MM/dd/yyyy" with an optional " HH:mm:ss"), white
+// space around allowed; false when the text is no such date.
+bool ParseDate(std::u16string_view text, System_DateTime_t& date);
 } // namespace SkarrowProfile

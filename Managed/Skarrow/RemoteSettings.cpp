@@ -1,5 +1,5 @@
-// Skarrow.RemoteSetting's non-generic members (RemoteSettings.decl) and the settings stand-ins
-// OnlineSettings and SettingsOverrideTable (SettingsNeighbours.decl).
+// Skarrow.RemoteSetting's non-generic members (RemoteSettings.decl) and the settings override
+// stand-in SettingsOverrideTable (SettingsNeighbours.decl).
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -37,44 +37,6 @@ QorvClass* ClassOfType(System_Type_t* type)
     return qorv_class_from_system_type(reinterpret_cast<QorvReflectionType*>(qorv::codegen::NullCheck(type)));
 }
 } // namespace
-
-// --- OnlineSettings ---------------------------------------------------------------------------------
-
-extern "C" Skarrow_OnlineSettings_t* Skarrow_OnlineSettings_get_Instance(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_OnlineSettings_get_Instance);
-    auto* statics = Skarrow_OnlineSettings_Statics(QORV_CLASS("Skarrow.OnlineSettings"));
-    if (statics->instance == nullptr)
-    {
-        auto* made = qorv::codegen::New<Skarrow_OnlineSettings_t>(QORV_CLASS("Skarrow.OnlineSettings"));
-        made->values = TextMapOps::New(
-            QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.String>"), 0, nullptr);
-        statics->instance = made;
-    }
-    return statics->instance;
-}
-
-extern "C" QorvString* Skarrow_OnlineSettings_GetValue(Skarrow_OnlineSettings_t* self, QorvString* key,
-                                                       QorvString* defaultValue, const QorvMethod*)
-{
-    QorvString* value = nullptr;
-    if (key != nullptr && TextMapOps::TryGetValue(qorv::codegen::NullCheck(self)->values, key, &value))
-        return value;
-    return defaultValue;
-}
-
-extern "C" void Skarrow_OnlineSettings_SetValue(Skarrow_OnlineSettings_t* self, QorvString* key,
-                                                QorvString* value, const QorvMethod*)
-{
-    TextMapOps::Set(qorv::codegen::NullCheck(self)->values, key, value);
-}
-
-extern "C" void Skarrow_OnlineSettings_Clear(Skarrow_OnlineSettings_t* self, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_OnlineSettings_Clear);
-    qorv::codegen::NullCheck(self)->values = TextMapOps::New(
-        QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.String>"), 0, nullptr);
-}
 
 // --- SettingsOverrideTable ---------------------------------------------------------------------------
 
@@ -138,8 +100,9 @@ extern "C" QorvString* Skarrow_RemoteSetting_ReadText(const QorvMethod*)
     if (Skarrow_SettingsOverrideTable_get_OverridesOn(nullptr))
         return Skarrow_SettingsOverrideTable_GetValue(Skarrow_SettingsOverrideTable_get_Instance(nullptr),
                                                       key, nullptr);
-    return Skarrow_OnlineSettings_GetValue(Skarrow_OnlineSettings_get_Instance(nullptr), key,
-                                           qorv::codegen::NewString(""), nullptr);
+    QorvString* empty = qorv::codegen::NewString("");
+    return reinterpret_cast<QorvString*>(Skarrow_OnlineSettings_GetValue(
+        Skarrow_OnlineSettings_get_Instance(nullptr), key, reinterpret_cast<QorvObject*>(empty), nullptr));
 }
 
 extern "C" bool Skarrow_RemoteSetting_TryMember(System_Type_t* enumType, QorvString* text, int64_t* value,

@@ -1,0 +1,436 @@
+// The profile's progress rules and mission state (PlayerProfile.decl, ProfileProgress.cpp,
+// ProfileMissions.cpp) on a fresh profile in the game services' temporary user data folder: best
+// score, level and multiplier with the score bonus power-up, the daily word and its streak across
+// the year's end, the write-once and staged keys, the text map, character availability windows
+// from the online settings, and the mission state the mission manager keeps.
+#include "mscorlib/DateTime.h"
+#include "mscorlib/TimeSpan.h"
+
+#include <gtest/gtest.h>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/Defaults.h"
+#include "Managed/Skarrow/Tests/GameServicesTest.h"
+#include "Managed/Skarrow/Tests/Managed/Record.h"
+#include "Managed/mscorlib/GenericCollections.h"
+#include "Runtime/Player/PlatformIdentity.h"
+#include "Skarrow/AnalyticsTracker.h"
+#include "Skarrow/CounterArray.h"
+#include "Skarrow/DeveloperSwitches.h"
+#include "Skarrow/GenericInstances.h"
+#include "Skarrow/MissionStreaks.h"
+#include "Skarrow/OnlineSettings.h"
+#include "Skarrow/PlayerProfile.h"
+#include "Skarrow/ProfileCatalogue.h"
+#include "Skarrow/RunBonusState.h"
+#include "Skarrow/ScoreBonusPowerup.h"
+#include "SkarrowTests/GenericInstances.h"
+#include "SkarrowTests/SettingsHandlers.h"
+#include "TestSupport/LogCapture.h"
+
+namespace
+{
+using Profile = Skarrow_PlayerProfile_t;
+constexpr int32_t kPlatformIPhone = 8;
+
+System_DateTime_t Date(int32_t year, int32_t month, int32_t day)
+{
+    System_DateTime_t date{};
+    System_DateTime_ctor_Int32_Int32_Int32(&date, year, month, day, nullptr);
+    return date;
+}
+
+class ProfileProgressTest : public GameServicesTest
+{
+protected:
+    void SetUp() override
+    {
+        GameServicesTest::SetUp();
+        Skarrow_PlayerProfile_set_ChecksumKey(Text("checksum key of the progress tests"), nullptr);
+        SkarrowTestRecord::Calls().clear();
+        SetRuntimePlatformForTests(kPlatformIPhone);
+        m_Profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+        m_Profile->isDirty = false;
+    }
+    void TearDown() override
+    {
+        SetRuntimePlatformForTests(-1);
+        GameServicesTest::TearDown();
+    }
+    static const std::string& Calls() { return SkarrowTestRecord::Calls(); }
+    static System_Action_t* Action(int32_t which)
+    {
+        return SkarrowTests_SettingsHandlers_ProfileAction(which, nullptr);
+    }
+    int32_t Multiplier() const { return Skarrow_PlayerProfile_get_ScoreMultiplier(m_Profile, nullptr); }
+    static void Setting(const char* key, const char* value)
+    {
+        Skarrow_OnlineSettings_SetValue(Skarrow_OnlineSettings_get_Instance(nullptr), Text(key),
+                                        value != nullptr ? Text(value) : nullptr, nullptr);
+    }
+
+    Profile* m_Profile = nullptr;
+};
+
+// --- Best score, level and multiplier ------------------------------------------------------------
+
+TEST_F(ProfileProgressTest, TheBestScoreOnlyRisesAndRemembersThePreviousOne)
+{
+    m_Profile->HighscoreChanged = Action(0);
+    Skarrow_PlayerProfile_SetHighscoreIfHigher(m_Profile, 100, nullptr);
+    EXPECT_EQ(Skarrow_PlayerProfile_get_Highscore(m_Profile, nullptr), 100);
+    EXPECT_EQ(Skarrow_PlayerProfile_get_PreviousHighscore(m_Profile, nullptr), 0);
+    EXPECT_TRUE(m_Profile->isDirty);
+    m_Profile->isDirty = false;
+    Skarrow_PlayerProfile_SetHighscoreIfHigher(m_Profile, 100, nullptr);
+    Skarrow_PlayerProfile_SetHighscoreIfHigher(m_Profile, 50, nullptr);
+    EXPECT_FALSE(m_Profile->isDirty);
+    EXPECT_EQ(Calls(), "changed;");
+    Skarrow_PlayerProfile_set_Highscore(m_Profile, 70, nullptr);
+    EXPECT_EQ(Skarrow_PlayerProfile_get_Highscore(m_Profile, nullptr), 70);
+    EXPECT_EQ(Skarrow_PlayerProfile_get_PreviousHighscore(m_Profile, nullptr), 70);
+    EXPECT_EQ(Calls(), "changed;changed;");
+}
+
+TEST_F(ProfileProgressTest, TheLevelFollowsTheMissionSetWithinOneToThirty)
+{
+    const std::pair<int32_t, int32_t> cases[] = {{-1, 1}, {0, 1}, {1, 2}, {28, 29}, {29, 30}, {45, 30}};
+    for (const auto& [set, level] : cases)
+    {
+        m_Profile->key7 = set;
+        EXPECT_EQ(Skarrow_PlayerProfile_get_PlayerLevel(m_Profile, nullptr), level) << set;
+        EXPECT_EQ(Skarrow_PlayerProfile_IsBeginner(m_Profile, nullptr), level < 2) << set;
+    }
+}
+
+// At level 1: each bonus alone, then doubling over the sum; the power-up's +10 holds exactly while
+// it is active and its destruction clears it.
+TEST_F(ProfileProgressTest, TheScoreMultiplierAddsTheBonusesAndDoublesLast)
+{
+    m_Profile->key7 = -1;
+    EXPECT_EQ(Multiplier(), 1);
+    struct Case
+    {
+        bool first;
+        int32_t mode, tier;
+        int32_t expected;
+    };
+    const Case cases[] = {{true, 0, 0, 6},  {false, 1, 1, 6}, {false, 1, 0, 6}, {false, 1, 2, 7},
+                          {false, 1, 3, 8}, {false, 2, 3, 1}, {true, 1, 3, 13}};
+    for (const Case& c : cases)
+    {
+        Skarrow_RunBonusState_set_FirstBonus(c.first, nullptr);
+        Skarrow_RunBonusState_set_BonusMode(c.mode, nullptr);
+        Skarrow_RunBonusState_set_BonusTier(c.tier, nullptr);
+        EXPECT_EQ(Multiplier(), c.expected) << c.first << c.mode << c.tier;
+    }
+    Skarrow_RunBonusState_set_FirstBonus(false, nullptr);
+    Skarrow_RunBonusState_set_BonusMode(0, nullptr);
+
+    m_Profile->ProfileChanged = Action(0);
+    Skarrow_PlayerProfile_SetScoreDoubling(m_Profile, true, nullptr);
+    EXPECT_EQ(Multiplier(), 2);
+    Skarrow_PlayerProfile_SetScoreDoubling(m_Profile, true, nullptr);
+    EXPECT_EQ(Calls(), "changed;") << "raised only for a change";
+    EXPECT_FALSE(m_Profile->isDirty) << "not saved";
+    Skarrow_ScoreBonusPowerup_Activate(nullptr);
+    EXPECT_EQ(Multiplier(), 22);
+    Skarrow_PlayerProfile_SetScoreDoubling(m_Profile, false, nullptr);
+    EXPECT_EQ(Multiplier(), 11);
+    Skarrow_ScoreBonusPowerup_Deactivate(nullptr);
+    EXPECT_EQ(Multiplier(), 1);
+    EXPECT_EQ(Calls(), "changed;changed;changed;changed;");
+
+    Skarrow_ScoreBonusPowerup_Activate(nullptr);
+    auto* powerup = qorv::codegen::New<Skarrow_ScoreBonusPowerup_t>(GameClass("ScoreBonusPowerup"));
+    Skarrow_ScoreBonusPowerup_OnDestroy(powerup, nullptr);
+    EXPECT_FALSE(Skarrow_ScoreBonusPowerup_get_IsActive(nullptr));
+    EXPECT_EQ(Multiplier(), 1);
+}
+
+// --- Daily word ----------------------------------------------------------------------------------
+
+// The stored streak holds while the word's day is the streak day or the next one, also across the
+// end of a common or a leap year.
+TEST_F(ProfileProgressTest, TheStreakRunsOnFromTheLastDayOfTheYearToDayOne)
+{
+    struct Case
+    {
+        System_DateTime_t wordDate;
+        int32_t streakDay;
+        int32_t expected;
+        bool today;
+    };
+    const Case cases[] = {
+        {Date(2027, 1, 1), 365, 4, false}, {Date(2025, 1, 1), 366, 4, false},
+        {Date(2026, 3, 10), 69, 4, true},  {Date(2026, 3, 10), 68, 4, false},
+        {Date(2026, 3, 10), 67, 0, false}, {Date(2026, 1, 1), 364, 0, false},
+        {Date(2026, 1, 2), 365, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        m_Profile->key4 = c.wordDate;
+        m_Profile->key47 = c.streakDay;
+        m_Profile->key24 = 4;
+        bool today = !c.today;
+        EXPECT_EQ(Skarrow_PlayerProfile_GetDailyWordStreak(m_Profile, &today, nullptr), c.expected)
+            << c.streakDay;
+        EXPECT_EQ(today, c.today) << c.streakDay;
+    }
+    m_Profile->key4 = Date(2026, 5, 1);
+    m_Profile->key47 = 3;
+    Skarrow_PlayerProfile_CheckDailyWordStreak(nullptr);
+    EXPECT_EQ(Skarrow_MissionStreaks_get_StreakGoalResets(nullptr), 1) << "a broken streak resets the goal";
+}
+
+// A letter the word holds twice marks its first uncollected position only; the last letter
+// completes the word once: streak, streak day, the reward and the analytics event; collecting
+// after the reward sets the bit but grants nothing.
+TEST_F(ProfileProgressTest, CollectingLettersCompletesTheWordOnce)
+{
+    m_Profile->LetterCollected = Action(1);
+    m_Profile->WordCompleted = Action(2);
+    m_Profile->key99 = Date(2026, 6, 1);
+    Skarrow_PlayerProfile_SetDailyWord(m_Profile, Text("BOOK"), 1, nullptr);
+    EXPECT_EQ(Utf8(Skarrow_PlayerProfile_get_DailyWord(m_Profile, nullptr)), "BOOK");
+    EXPECT_EQ(m_Profile->key4.ticks, Date(2026, 6, 2).ticks);
+    EXPECT_EQ(int(Skarrow_PlayerProfile_GetNextMissingLetter(m_Profile, nullptr)), int(u'B'));
+    m_Profile->key47 = 152; // 1 June: the word's day (2 June) continues the streak
+    m_Profile->key24 = 2;
+
+    Skarrow_PlayerProfile_CollectLetter(m_Profile, u'O', nullptr);
+    EXPECT_EQ(m_Profile->key3, 0b0010);
+    Skarrow_PlayerProfile_CollectLetter(m_Profile, u'O', nullptr);
+    EXPECT_EQ(m_Profile->key3, 0b0110);
+    Skarrow_PlayerProfile_CollectLetter(m_Profile, u'O', nullptr);
+    Skarrow_PlayerProfile_CollectLetter(m_Profile, u'X', nullptr);
+    EXPECT_EQ(m_Profile->key3, 0b0110);
+    EXPECT_EQ(Calls(), "letter;letter;");
+    Skarrow_PlayerProfile_CollectLetter(m_Profile, u'B', nullptr);
+    Skarrow_PlayerProfile_CollectLetter(m_Profile, u'K', nullptr);
+    EXPECT_TRUE(Skarrow_PlayerProfile_IsDailyWordComplete(m_Profile, nullptr));
+    EXPECT_EQ(Calls(), "letter;letter;letter;letter;word;");
+    EXPECT_EQ(Skarrow_PlayerProfile_get_DailyWordStreak(m_Profile, nullptr), 3);
+    EXPECT_EQ(Skarrow_PlayerProfile_get_DailyWordStreakDay(m_Profile, nullptr), 153);
+    EXPECT_TRUE(Skarrow_PlayerProfile_get_DailyWordRewarded(m_Profile, nullptr));
+    EXPECT_TRUE(Skarrow_PlayerProfile_get_PendingWordPopup(m_Profile, nullptr));
+    using IntList = System_Collections_Generic_List_1_Int32_t;
+    IntList* rewarded = Skarrow_MissionStreaks_get_RewardedStreaks(nullptr);
+    ASSERT_EQ((qorv::corlib::ListOps<IntList, int32_t>::Count(rewarded)), 1);
+
+    // A rewarded word whose last letter is collected again grants nothing.
+    m_Profile->key3 = 0b0111;
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_PlayerProfile_CollectLetter(m_Profile, u'K', nullptr);
+    EXPECT_EQ(m_Profile->key3, 0b1111);
+    EXPECT_EQ(Calls(), "letter;");
+    EXPECT_EQ(Skarrow_PlayerProfile_get_DailyWordStreak(m_Profile, nullptr), 3);
+    EXPECT_EQ((qorv::corlib::ListOps<IntList, int32_t>::Count(rewarded)), 1);
+
+    // A new word starts unrewarded with no letters.
+    Skarrow_PlayerProfile_SetDailyWord(m_Profile, Text("RUN"), 2, nullptr);
+    EXPECT_EQ(m_Profile->key3, 0);
+    EXPECT_FALSE(m_Profile->key5);
+    EXPECT_TRUE(Skarrow_PlayerProfile_HasMissingLetter(m_Profile, nullptr));
+}
+
+// --- Keys with rules of their own ----------------------------------------------------------------
+
+TEST_F(ProfileProgressTest, WriteOnceStagedAndMappedKeys)
+{
+    Skarrow_PlayerProfile_set_Key120(m_Profile, Text("first"), nullptr);
+    EXPECT_TRUE(m_Profile->isDirty);
+    m_Profile->isDirty = false;
+    LogCapture log;
+    Skarrow_PlayerProfile_set_Key120(m_Profile, Text("second"), nullptr);
+    EXPECT_EQ(Utf8(Skarrow_PlayerProfile_get_Key120(m_Profile, nullptr)), "first");
+    EXPECT_FALSE(m_Profile->isDirty);
+    EXPECT_EQ(log.Count(kLogTypeError), 1u);
+    EXPECT_TRUE(log.Contains("second"));
+
+    log.Clear();
+    for (int32_t stage = 0; stage < 5; ++stage)
+        Skarrow_PlayerProfile_AdvanceKey102(m_Profile, nullptr);
+    EXPECT_EQ(m_Profile->key102, 5);
+    EXPECT_EQ(log.Count(kLogTypeError), 0u);
+    m_Profile->isDirty = false;
+    Skarrow_PlayerProfile_AdvanceKey102(m_Profile, nullptr);
+    EXPECT_EQ(m_Profile->key102, 5);
+    EXPECT_FALSE(m_Profile->isDirty);
+    EXPECT_TRUE(log.Contains("key 102 is at its last stage: 5"));
+
+    EXPECT_TRUE(Skarrow_PlayerProfile_AddKey57(m_Profile, Text("a"), Text("1"), nullptr));
+    EXPECT_FALSE(Skarrow_PlayerProfile_AddKey57(m_Profile, Text("a"), Text("2"), nullptr));
+    EXPECT_EQ(Utf8(Skarrow_PlayerProfile_FindKey57ByValue(m_Profile, Text("1"), nullptr)), "a");
+    EXPECT_EQ(Skarrow_PlayerProfile_FindKey57ByValue(m_Profile, Text("2"), nullptr), nullptr)
+        << "the old value stays";
+    Skarrow_PlayerProfile_RemoveKey57(m_Profile, Text("a"), nullptr);
+    EXPECT_FALSE(Skarrow_PlayerProfile_HasKey57(m_Profile, Text("a"), nullptr));
+
+    const std::string id = Utf8(Skarrow_PlayerProfile_get_PlayerId(m_Profile, nullptr));
+    EXPECT_EQ(id.size(), 36u);
+    EXPECT_EQ(Utf8(Skarrow_PlayerProfile_get_PlayerId(m_Profile, nullptr)), id) << "made once";
+    EXPECT_EQ(Utf8(Skarrow_PlayerProfile_get_HashedPlayerId(m_Profile, nullptr)).size(), 64u);
+
+    Skarrow_PlayerProfile_IncrementCounter(m_Profile, 2, nullptr);
+    Skarrow_PlayerProfile_IncrementCounter(m_Profile, 9, nullptr);
+    EXPECT_EQ(Skarrow_CounterArray_get_Item(m_Profile->key105, 3, nullptr), 1);
+    EXPECT_EQ(Skarrow_CounterArray_get_Item(m_Profile->key105, 0, nullptr), 1);
+}
+
+// The scheduler counts runs in keys 26 and 30: key 97 from the fourth run on, and every fifth run
+// it walks the prompts in order, stopping at the first that is due.
+TEST_F(ProfileProgressTest, ThePromptSchedulerWalksThePromptsEveryFifthRun)
+{
+    const auto runs = [this](int32_t count)
+    {
+        for (int32_t i = 0; i < count; ++i)
+            Skarrow_PlayerProfile_UpdatePromptFlags(m_Profile, nullptr);
+    };
+    runs(3);
+    EXPECT_FALSE(m_Profile->key97);
+    EXPECT_TRUE(m_Profile->isDirty);
+    runs(1);
+    EXPECT_TRUE(m_Profile->key97);
+    EXPECT_EQ(m_Profile->key26, 4);
+    EXPECT_FALSE(m_Profile->key33) << "nothing before the fifth run";
+    // Fifth run: the first prompt is due while the item stage is 0.
+    runs(1);
+    EXPECT_EQ(m_Profile->key26, 0);
+    EXPECT_TRUE(m_Profile->key33);
+    EXPECT_FALSE(m_Profile->key27);
+    runs(5);
+    EXPECT_FALSE(m_Profile->key27) << "held while key 33 is set";
+
+    // With the first prompt done: the social prompt is due without a session or key 17.
+    m_Profile->key27 = true;
+    runs(5);
+    EXPECT_TRUE(m_Profile->key35);
+    // Then the level prompt: at level 4 or less key 40, above it key 39.
+    m_Profile->key17 = true;
+    m_Profile->key7 = 2;
+    runs(5);
+    EXPECT_TRUE(m_Profile->key40);
+    EXPECT_FALSE(m_Profile->key39);
+    m_Profile->key7 = 10;
+    m_Profile->key63 = true;
+    runs(5);
+    EXPECT_TRUE(m_Profile->key39);
+    EXPECT_FALSE(m_Profile->key40);
+    EXPECT_TRUE(m_Profile->key41) << "key 63 sets key 41";
+    EXPECT_TRUE(Skarrow_PlayerProfile_AnyPromptDone(m_Profile, nullptr));
+    EXPECT_FALSE(Skarrow_PlayerProfile_AllPromptsDone(m_Profile, nullptr)) << "key 34 is not set";
+}
+
+// Every stage of key 102 survives a save and a new start.
+TEST_F(ProfileProgressTest, EveryStageOfKey102IsSavedByItsMemberName)
+{
+    for (int32_t stage = 0; stage <= 5; ++stage)
+    {
+        m_Profile->key102 = stage;
+        Skarrow_PlayerProfile_Save(m_Profile, nullptr);
+        Skarrow_PlayerProfile_Statics(GameClass("PlayerProfile"))->instance = nullptr;
+        m_Profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+        EXPECT_EQ(m_Profile->key102, stage);
+    }
+}
+
+// --- Availability windows ------------------------------------------------------------------------
+
+TEST_F(ProfileProgressTest, OnlineSettingsMoveAndWithdrawCharacterWindows)
+{
+    QorvClass* stringClass = qorv_defaults.stringClass;
+    QorvArray* names = qorv::codegen::NewArray(stringClass, 3);
+    qorv::codegen::ArrayElement<QorvString*>(names, 2) = Text("cleo");
+    Skarrow_ProfileCatalogue_set_CharacterNames(names, nullptr);
+    QorvArray* limited = qorv::codegen::NewArray(qorv_defaults.booleanClass, 3);
+    qorv::codegen::ArrayElement<bool>(limited, 2) = true;
+    Skarrow_ProfileCatalogue_set_CharacterTimeLimited(limited, nullptr);
+    // No table end date: the window has no end.
+    const System_DateTime_t tableEnd{3155378975999999999LL, 0, {}};
+    constexpr int32_t kCleo = 2;
+
+    EXPECT_TRUE(Skarrow_PlayerProfile_IsCharacterAvailable(kCleo, nullptr)) << "inside its table window";
+    EXPECT_EQ(Skarrow_PlayerProfile_GetCharacterEndDate(kCleo, nullptr).ticks, tableEnd.ticks);
+
+    Setting("character_end_cleo", "not a date");
+    EXPECT_EQ(Skarrow_PlayerProfile_GetCharacterEndDate(kCleo, nullptr).ticks, tableEnd.ticks)
+        << "an end date that does not parse falls back to the table";
+    Setting("character_start_cleo", "soon");
+    EXPECT_EQ(Skarrow_PlayerProfile_GetCharacterStartDate(kCleo, nullptr).ticks, 0) << "counts as started";
+    EXPECT_TRUE(Skarrow_PlayerProfile_IsCharacterAvailable(kCleo, nullptr));
+
+    Setting("character_end_cleo", "01/01/2001");
+    EXPECT_FALSE(Skarrow_PlayerProfile_IsCharacterAvailable(kCleo, nullptr)) << "ended";
+    Setting("character_end_cleo", "withdrawn");
+    EXPECT_FALSE(Skarrow_PlayerProfile_IsCharacterAvailable(kCleo, nullptr));
+    Setting("character_end_Cleo", "withdrawn");
+    EXPECT_LT(std::llabs(Skarrow_PlayerProfile_GetCharacterTimeLeft(kCleo, nullptr)._ticks), 10000000LL)
+        << "about zero";
+    Skarrow_DeveloperSwitches_set_UnlockCharacters(true, nullptr);
+    EXPECT_TRUE(Skarrow_PlayerProfile_IsCharacterAvailable(kCleo, nullptr));
+    Skarrow_DeveloperSwitches_set_UnlockCharacters(false, nullptr);
+    EXPECT_TRUE(Skarrow_PlayerProfile_IsCharacterAvailable(1, nullptr)) << "not time-limited";
+}
+
+// Boards read their settings under their member names.
+TEST_F(ProfileProgressTest, BoardWindowsFollowTheSameSettings)
+{
+    constexpr int32_t kComet = 20;
+    EXPECT_GT(Skarrow_PlayerProfile_GetBoardTimeLeft(kComet, nullptr)._ticks, 2000000000000000000LL)
+        << "no end";
+    Setting("board_end_Comet", "12/31/2099 23:00:00");
+    EXPECT_EQ(Skarrow_PlayerProfile_GetBoardEndDate(kComet, nullptr).ticks,
+              Date(2099, 12, 31).ticks + 23 * 36000000000LL);
+    EXPECT_GT(Skarrow_PlayerProfile_GetBoardTimeLeft(kComet, nullptr)._ticks, 0);
+    Setting("board_end_Comet", "withdrawn");
+    EXPECT_LT(std::llabs(Skarrow_PlayerProfile_GetBoardTimeLeft(kComet, nullptr)._ticks), 10000000LL);
+    Setting("board_end_Comet", nullptr);
+    EXPECT_EQ(Skarrow_PlayerProfile_GetBoardEndDate(kComet, nullptr).ticks, 0)
+        << "a value that cannot be fetched";
+    Setting("board_start_Comet", "13/45/2020");
+    EXPECT_EQ(Skarrow_PlayerProfile_GetBoardStartDate(kComet, nullptr).ticks, 0);
+    EXPECT_EQ(Skarrow_PlayerProfile_GetBoardTableEndDate(kComet, nullptr).ticks, 3155378975999999999LL);
+}
+
+// --- Mission state -------------------------------------------------------------------------------
+
+TEST_F(ProfileProgressTest, MissionSetProgressAndLevel)
+{
+    m_Profile->MissionSetChanged = Action(3);
+    m_Profile->key7 = 4;
+    m_Profile->key8 = nullptr;
+    EXPECT_EQ(Skarrow_PlayerProfile_GetMissionProgress(m_Profile, 2, nullptr), 0) << "no set progress";
+    QorvArray* progress = qorv::codegen::NewArray(qorv_defaults.int32Class, 3);
+    qorv::codegen::ArrayElement<int32_t>(progress, 1) = 7;
+    m_Profile->key8 = progress;
+    Skarrow_PlayerProfile_SetMissionSet(m_Profile, 4, 3, true, nullptr);
+    EXPECT_EQ(Skarrow_PlayerProfile_GetMissionProgress(m_Profile, 1, nullptr), 7)
+        << "the current index keeps it";
+    EXPECT_EQ(Calls(), "");
+    EXPECT_FALSE(m_Profile->isDirty);
+    Skarrow_PlayerProfile_SetMissionSet(m_Profile, 5, 3, true, nullptr);
+    EXPECT_EQ(Skarrow_PlayerProfile_GetMissionProgress(m_Profile, 1, nullptr), 0);
+    EXPECT_EQ(Calls(), "set;");
+    EXPECT_TRUE(m_Profile->isDirty);
+
+    m_Profile->isDirty = false;
+    Skarrow_PlayerProfile_SetMissionProgress(m_Profile, 10, 6, nullptr);
+    EXPECT_EQ(Skarrow_PlayerProfile_GetMissionProgress(m_Profile, 10, nullptr), 6);
+    EXPECT_FALSE(m_Profile->isDirty) << "achievement progress alone";
+    EXPECT_TRUE(Skarrow_PlayerProfile_AdvanceMissionProgress(m_Profile, 0, 1, nullptr));
+    EXPECT_FALSE(Skarrow_PlayerProfile_AdvanceMissionProgress(m_Profile, 0, 1, nullptr));
+    EXPECT_FALSE(Skarrow_PlayerProfile_AdvanceMissionProgress(m_Profile, 3, 1, nullptr))
+        << "beyond the array";
+
+    m_Profile->isDirty = false;
+    m_Profile->key7 = 11;
+    m_Profile->key25 = 0;
+    EXPECT_EQ(Skarrow_PlayerProfile_get_MissionLevel(m_Profile, nullptr), 12);
+    EXPECT_EQ(m_Profile->key25, 12);
+    EXPECT_FALSE(m_Profile->isDirty);
+}
+} // namespace
