@@ -12,6 +12,7 @@
 #include <vector>
 #include "EngineTests/NetInstantiateListener.h"
 #include "EngineTests/NetStateScript.h"
+#include "EngineTests/YieldsOnce.h"
 #include "Managed/VexelEngine/Tests/EngineScriptsTest.h"
 #include "Managed/VexelEngine/Tests/Managed/NetworkScripts.h"
 #include "Platform/NetworkKit/KitBitStream.h"
@@ -45,7 +46,8 @@ uint64_t GlueNow()
 }
 
 constexpr uint16_t kGlueServerPort = 27101;
-const char* const kGlueRPCNames[] = {"Hit", "Narrow", "Bytes", "Place", "Unmarked", "Vanish", "Nowhere"};
+const char* const kGlueRPCNames[] = {"Hit",      "Narrow", "Bytes", "Place",
+                                     "Unmarked", "Vanish", "Steps", "Nowhere"};
 
 // `count` animation states kept per Animation object: what the provider reads from and writes to.
 class GlueAnimationProvider final : public IAnimationStateNetworkProvider
@@ -227,8 +229,9 @@ struct ProviderInPlace
 
 // The first script whose method has the RPC attribute and whose declared parameters match runs the
 // call, with the sender and the timestamp in its message info; a parameter no call can carry
-// (short) is refused and the next script's method runs; a byte array reads its int32 count and
-// exactly that many bytes; a string and a Vector3 arrive as the sending side encoded them.
+// (short) is refused and the next script's method runs; an enumerator the method returns runs as
+// a coroutine; a byte array reads its int32 count and exactly that many bytes; a string and a
+// Vector3 arrive as the sending side encoded them.
 TEST_F(NetScriptGlue, CallsReachTheFirstScriptWhoseParametersMatch)
 {
     const NetworkViewID id{0, 300, NetworkViewID::kAllocated};
@@ -260,6 +263,15 @@ TEST_F(NetScriptGlue, CallsReachTheFirstScriptWhoseParametersMatch)
         bytes.Write(value);
     CallOnServer("Bytes", id, bytes);
     EXPECT_TRUE(Recorded("Bytes 3: 9 8 7"));
+
+    NetworkScriptRecords().clear();
+    NetworkScriptEnumerator() = nullptr;
+    CallOnServer("Steps", id, hit);
+    EXPECT_TRUE(Recorded("Steps 7"));
+    ASSERT_NE(NetworkScriptEnumerator(), nullptr);
+    EXPECT_EQ(reinterpret_cast<EngineTests_YieldsOnce_t*>(NetworkScriptEnumerator())->moves, 1)
+        << "the returned enumerator runs as a coroutine";
+    NetworkScriptEnumerator() = nullptr;
 
     NetworkScriptRecords().clear();
     std::vector<RPCArgument> place(2);

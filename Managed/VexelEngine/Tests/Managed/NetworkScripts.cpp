@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <string>
 #include "EngineTests/NetConnectionListener.h"
+#include "EngineTests/NetworkScripts.usages.h"
 #include "EngineTests/NetInstantiateListener.h"
 #include "EngineTests/NetRpcSecond.h"
 #include "EngineTests/NetRpcTarget.h"
 #include "EngineTests/NetStateScript.h"
+#include "EngineTests/YieldsOnce.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "VexelEngine/BitStream.h"
 #include "VexelEngine/NetworkMessageInfo.h"
@@ -17,6 +19,12 @@ std::vector<std::string>& NetworkScriptRecords()
 {
     static std::vector<std::string> records;
     return records;
+}
+
+QorvObject*& NetworkScriptEnumerator()
+{
+    static QorvObject* enumerator = nullptr;
+    return enumerator;
 }
 
 std::function<void(const std::string& record)>& NetworkScriptHook()
@@ -90,6 +98,16 @@ extern "C" void EngineTests_NetRpcTarget_Unmarked(EngineTests_NetRpcTarget_t*, i
 extern "C" void EngineTests_NetRpcTarget_Vanish(EngineTests_NetRpcTarget_t*, int32_t value, const QorvMethod*)
 {
     NetScriptBodies::Record("Vanish " + std::to_string(value));
+}
+
+extern "C" QorvObject* EngineTests_NetRpcTarget_Steps(EngineTests_NetRpcTarget_t*, int32_t value,
+                                                      const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(EngineTests_NetRpcTarget_Steps);
+    NetScriptBodies::Record("Steps " + std::to_string(value));
+    auto* steps = qorv::codegen::New<EngineTests_YieldsOnce_t>(QORV_CLASS("EngineTests.YieldsOnce"));
+    NetworkScriptEnumerator() = &steps->object;
+    return &steps->object;
 }
 
 extern "C" void EngineTests_NetRpcSecond_Hit(EngineTests_NetRpcSecond_t*, int32_t damage,

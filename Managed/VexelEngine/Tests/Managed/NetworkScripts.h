@@ -7,3 +7,6 @@
 
 std::vector<std::string>& NetworkScriptRecords();
 std::function<void(const std::string& record)>& NetworkScriptHook();
+// The enumerator the last NetRpcTarget.Steps call returned.
+struct QorvObject;
+QorvObject*& NetworkScriptEnumerator();
