@@ -462,7 +462,8 @@ TEST_F(NetScriptGlue, ScriptComponentsWithoutTheirScriptAreReported)
 }
 
 // The connection messages reach scripts with the player's index as their NetworkPlayer: the
-// server hears a new client connect and leave, the client hears it has connected.
+// server hears a new client connect and leave, the client hears it has connected and, as an int,
+// why it was disconnected.
 TEST_F(NetScriptGlue, ConnectionMessagesReachScripts)
 {
     GameObject* listener = CreateGameObject("Listener", "Transform", nullptr);
@@ -477,6 +478,7 @@ TEST_F(NetScriptGlue, ConnectionMessagesReachScripts)
     Use(extra);
     extra->Disconnect(200, true);
     Pump();
+    EXPECT_TRUE(Recorded("OnDisconnectedFromServer 19"));
     EXPECT_TRUE(Recorded("OnPlayerDisconnected 2"));
 }
 

@@ -168,3 +168,10 @@ extern "C" void EngineTests_NetConnectionListener_OnPlayerDisconnected(EngineTes
 {
     NetScriptBodies::Record("OnPlayerDisconnected " + std::to_string(player.index));
 }
+
+extern "C" void
+EngineTests_NetConnectionListener_OnDisconnectedFromServer(EngineTests_NetConnectionListener_t*,
+                                                           int32_t reason, const QorvMethod*)
+{
+    NetScriptBodies::Record("OnDisconnectedFromServer " + std::to_string(reason));
+}
