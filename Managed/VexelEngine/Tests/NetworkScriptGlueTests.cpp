@@ -46,8 +46,8 @@ uint64_t GlueNow()
 }
 
 constexpr uint16_t kGlueServerPort = 27101;
-const char* const kGlueRPCNames[] = {"Hit",      "Narrow", "Bytes", "Place",
-                                     "Unmarked", "Vanish", "Steps", "Nowhere"};
+const char* const kGlueRPCNames[] = {"Hit",    "Narrow", "Bytes", "Place",  "Unmarked",
+                                     "Vanish", "Steps",  "Fails", "Nowhere"};
 
 // `count` animation states kept per Animation object: what the provider reads from and writes to.
 class GlueAnimationProvider final : public IAnimationStateNetworkProvider
@@ -229,9 +229,9 @@ struct ProviderInPlace
 
 // The first script whose method has the RPC attribute and whose declared parameters match runs the
 // call, with the sender and the timestamp in its message info; a parameter no call can carry
-// (short) is refused and the next script's method runs; an enumerator the method returns runs as
-// a coroutine; a byte array reads its int32 count and exactly that many bytes; a string and a
-// Vector3 arrive as the sending side encoded them.
+// (short) is refused and the next script's method runs, as it does after a method that raised; an
+// enumerator the method returns runs as a coroutine; a byte array reads its int32 count and
+// exactly that many bytes; a string and a Vector3 arrive as the sending side encoded them.
 TEST_F(NetScriptGlue, CallsReachTheFirstScriptWhoseParametersMatch)
 {
     const NetworkViewID id{0, 300, NetworkViewID::kAllocated};
@@ -263,6 +263,12 @@ TEST_F(NetScriptGlue, CallsReachTheFirstScriptWhoseParametersMatch)
         bytes.Write(value);
     CallOnServer("Bytes", id, bytes);
     EXPECT_TRUE(Recorded("Bytes 3: 9 8 7"));
+
+    NetworkScriptRecords().clear();
+    CallOnServer("Fails", id, hit);
+    EXPECT_TRUE(log.Contains("the first script refuses"));
+    EXPECT_EQ(NetworkScriptRecords(), (std::vector<std::string>{"Fails 7", "Second Fails 7"}))
+        << "a method that raises passes the call on";
 
     NetworkScriptRecords().clear();
     NetworkScriptEnumerator() = nullptr;

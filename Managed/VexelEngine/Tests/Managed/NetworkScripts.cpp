@@ -10,6 +10,7 @@
 #include "EngineTests/NetStateScript.h"
 #include "EngineTests/YieldsOnce.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/Exception.h"
 #include "VexelEngine/BitStream.h"
 #include "VexelEngine/NetworkMessageInfo.h"
 #include "VexelEngine/NetworkPlayer.h"
@@ -108,6 +109,17 @@ extern "C" QorvObject* EngineTests_NetRpcTarget_Steps(EngineTests_NetRpcTarget_t
     auto* steps = qorv::codegen::New<EngineTests_YieldsOnce_t>(QORV_CLASS("EngineTests.YieldsOnce"));
     NetworkScriptEnumerator() = &steps->object;
     return &steps->object;
+}
+
+extern "C" void EngineTests_NetRpcTarget_Fails(EngineTests_NetRpcTarget_t*, int32_t value, const QorvMethod*)
+{
+    NetScriptBodies::Record("Fails " + std::to_string(value));
+    qorv::vm::Exception::Raise(qorv::vm::Exception::GetNotSupportedException("the first script refuses"));
+}
+
+extern "C" void EngineTests_NetRpcSecond_Fails(EngineTests_NetRpcSecond_t*, int32_t value, const QorvMethod*)
+{
+    NetScriptBodies::Record("Second Fails " + std::to_string(value));
 }
 
 extern "C" void EngineTests_NetRpcSecond_Hit(EngineTests_NetRpcSecond_t*, int32_t damage,
