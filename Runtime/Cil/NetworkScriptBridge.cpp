@@ -107,7 +107,9 @@ QorvArray* NewArgumentArray(const QorvType* parameterType, const RPCArgument& ar
     if (elementClass == nullptr)
         return nullptr;
     QorvArray* array = qorv::vm::Array::NewFromElementClass(elementClass, argument.arrayCount);
-    if (array != nullptr && !argument.arrayBytes.empty())
+    // The decoded bytes are copied only into an array that holds exactly as many.
+    if (array != nullptr && !argument.arrayBytes.empty() &&
+        qorv::vm::Array::GetByteLength(array) == argument.arrayBytes.size())
         std::memcpy(qorv::vm::Array::GetFirstElementAddress(array), argument.arrayBytes.data(),
                     argument.arrayBytes.size());
     return array;

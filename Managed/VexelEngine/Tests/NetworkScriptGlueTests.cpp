@@ -231,7 +231,8 @@ struct ProviderInPlace
 // call, with the sender and the timestamp in its message info; a parameter no call can carry
 // (short) is refused and the next script's method runs, as it does after a method that raised; an
 // enumerator the method returns runs as a coroutine; a byte array reads its int32 count and
-// exactly that many bytes; a string and a Vector3 arrive as the sending side encoded them.
+// exactly that many bytes, other arrays as many elements' bytes; a string and a Vector3 arrive as
+// the sending side encoded them.
 TEST_F(NetScriptGlue, CallsReachTheFirstScriptWhoseParametersMatch)
 {
     const NetworkViewID id{0, 300, NetworkViewID::kAllocated};
@@ -263,6 +264,22 @@ TEST_F(NetScriptGlue, CallsReachTheFirstScriptWhoseParametersMatch)
         bytes.Write(value);
     CallOnServer("Bytes", id, bytes);
     EXPECT_TRUE(Recorded("Bytes 3: 9 8 7"));
+    std::vector<RPCArgument> pointArguments(1);
+    pointArguments[0].kind = RPCParameterKind::kVector3Array;
+    pointArguments[0].arrayCount = 2;
+    const Vector3f pointValues[] = {Vector3f(1.5f, -2.0f, 4.0f), Vector3f(0.25f, 8.0f, -1.0f)};
+    pointArguments[0].arrayBytes.resize(sizeof pointValues);
+    std::memcpy(pointArguments[0].arrayBytes.data(), pointValues, sizeof pointValues);
+    KitBitStream points;
+    EncodeRPCArguments(points, pointArguments);
+    CallOnServer("Points", id, points);
+    EXPECT_TRUE(Recorded("Points 2: 1.5 -2 4 0.25 8 -1"));
+    KitBitStream flags;
+    flags.Write(int32_t(3));
+    for (uint8_t value : {1, 0, 1})
+        flags.Write(value);
+    CallOnServer("Flags", id, flags);
+    EXPECT_TRUE(Recorded("Flags 3: 1 0 1"));
 
     NetworkScriptRecords().clear();
     CallOnServer("Fails", id, hit);

@@ -111,6 +111,29 @@ extern "C" QorvObject* EngineTests_NetRpcTarget_Steps(EngineTests_NetRpcTarget_t
     return &steps->object;
 }
 
+extern "C" void EngineTests_NetRpcTarget_Points(EngineTests_NetRpcTarget_t*, QorvArray* points,
+                                                const QorvMethod*)
+{
+    std::string text = "Points " + std::to_string(qorv::codegen::ArrayLength(points)) + ":";
+    for (int32_t i = 0; i < qorv::codegen::ArrayLength(points); ++i)
+    {
+        const VexelEngine_Vector3_t& point = qorv::codegen::ArrayElement<VexelEngine_Vector3_t>(points, i);
+        char numbers[96];
+        std::snprintf(numbers, sizeof numbers, " %g %g %g", point.x, point.y, point.z);
+        text += numbers;
+    }
+    NetScriptBodies::Record(text);
+}
+
+extern "C" void EngineTests_NetRpcTarget_Flags(EngineTests_NetRpcTarget_t*, QorvArray* flags,
+                                               const QorvMethod*)
+{
+    std::string text = "Flags " + std::to_string(qorv::codegen::ArrayLength(flags)) + ":";
+    for (int32_t i = 0; i < qorv::codegen::ArrayLength(flags); ++i)
+        text += qorv::codegen::ArrayElement<bool>(flags, i) ? " 1" : " 0";
+    NetScriptBodies::Record(text);
+}
+
 extern "C" void EngineTests_NetRpcTarget_Fails(EngineTests_NetRpcTarget_t*, int32_t value, const QorvMethod*)
 {
     NetScriptBodies::Record("Fails " + std::to_string(value));
