@@ -363,7 +363,8 @@ TEST_F(NetScriptGlue, AScriptThatDestroysItsViewInsideTheCall)
 // A view that observes a script: the server's script writes its values through
 // "OnSerializeNetworkView" (info sender -1), the client's script reads them (sender 0, the server),
 // first in the initial state and then in the deltas; a stream the script keeps is unbound after
-// the call; a script that destroys its game object while it reads leaves the client consistent.
+// the call; an exception after writing keeps what was written; a script that destroys its game
+// object while it reads leaves the client consistent.
 TEST_F(NetScriptGlue, ScriptStateTravelsThroughOnSerializeNetworkView)
 {
     const NetworkViewID scene{0, 7, NetworkViewID::kScene};
@@ -391,6 +392,17 @@ TEST_F(NetScriptGlue, ScriptStateTravelsThroughOnSerializeNetworkView)
     Pump();
     EXPECT_EQ(StateOf(*received)->value, 42);
     EXPECT_FLOAT_EQ(StateOf(*received)->scale, 2.5f);
+
+    // A script that raises after writing: the exception is logged and what it wrote is sent.
+    {
+        LogCapture log;
+        StateOf(*sent)->raise = true;
+        StateOf(*sent)->value = 50;
+        Pump();
+        StateOf(*sent)->raise = false;
+        EXPECT_TRUE(log.Contains("the state script refuses"));
+        EXPECT_EQ(StateOf(*received)->value, 50);
+    }
 
     const int32_t receivedObject = received->GetGameObject().GetInstanceID();
     NetworkScriptHook() = [&](const std::string& record)

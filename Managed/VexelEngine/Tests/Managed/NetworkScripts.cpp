@@ -168,6 +168,8 @@ extern "C" void EngineTests_NetStateScript_OnSerializeNetworkView(EngineTests_Ne
     VexelEngine_BitStream_Serialize_SingleRef_Single(stream, &self->scale, 0.1f, nullptr);
     NetScriptBodies::Record(std::string("State ") + (reading ? "reading" : "writing") + " sender " +
                             std::to_string(info.m_Sender.index));
+    if (self->raise)
+        qorv::vm::Exception::Raise(qorv::vm::Exception::GetNotSupportedException("the state script refuses"));
 }
 
 extern "C" void EngineTests_NetInstantiateListener_OnNetworkInstantiate(
