@@ -33,6 +33,7 @@
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
+#include "Runtime/Cil/NetworkScriptBridge.h"
 #include "Runtime/Network/NetworkRPC.h"
 #include "Runtime/Objects/GarbageCollector.h"
 #include "Runtime/Objects/ScriptingObjectBinding.h"
@@ -163,6 +164,7 @@ bool StartCil()
     RegisterScriptJSONCommandHooks();
     RegisterSceneScriptEvents();
     SetRPCMethodCallback(&RegisterScriptRPCName);
+    InstallNetworkScriptBridge();
     GetPlayerLoopCallbacks().slots[kPlayerLoopGameCenterStep] = &DeliverNextGameCenterCallback;
     return true;
 }
@@ -174,6 +176,7 @@ void StopCil()
     UnregisterScriptJSONCommandHooks();
     UnregisterSceneScriptEvents();
     SetRPCMethodCallback(nullptr);
+    RemoveNetworkScriptBridge();
     DestroyTypeOrderTable();
     CullingGroup::SetEventSender(nullptr);
     GetEngineServices().scriptExecutionOrder = nullptr;

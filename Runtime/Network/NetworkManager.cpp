@@ -898,7 +898,7 @@ void NetworkManager::ReceiveState(const KitSystemAddress& sender)
             return;
         }
     }
-    view->Unpack(m_BitStream, timestamp, id);
+    view->Unpack(m_BitStream, timestamp, id, FindPlayerIndex(sender));
 }
 
 // --- Players and views ------------------------------------------------------------------------------

@@ -22,6 +22,12 @@ RPCInvoker& Invoker()
     return invoker;
 }
 
+NetworkScriptCalls& ScriptCalls()
+{
+    static NetworkScriptCalls calls;
+    return calls;
+}
+
 constexpr uint32_t kModeBits = 3;
 constexpr uint8_t kWholePrefab = 255;
 
@@ -80,6 +86,16 @@ void SetRPCInvoker(RPCInvoker invoker)
 const RPCInvoker& GetRPCInvoker()
 {
     return Invoker();
+}
+
+void SetNetworkScriptCalls(NetworkScriptCalls calls)
+{
+    ScriptCalls() = std::move(calls);
+}
+
+const NetworkScriptCalls& GetNetworkScriptCalls()
+{
+    return ScriptCalls();
 }
 
 size_t RPCArrayElementSize(RPCParameterKind kind)
@@ -719,6 +735,17 @@ void NetworkManager::NetworkInstantiateReceived(const KitRPCParameters& paramete
     }
     if (views.size() != ids.size())
         NetworkError("Network.Instantiate received non-matching number of view id's as contained in prefab");
+
+    if (const auto& instantiated = GetNetworkScriptCalls().networkInstantiate)
+    {
+        NetworkMessageInfoRecord info;
+        info.timestamp = double(parameters.remoteTimestamp) / 1000.0;
+        info.sender = FindPlayerIndex(parameters.sender);
+        instantiated(root->GetInstanceID(), info);
+        // The scripts may have shut the networking down.
+        if (GetNetworkManagerPtr() != this)
+            return;
+    }
 
     KitBitStream whole(parameters.input, byteCount, parameters.numberOfBitsOfData);
     RelayRPC("__RPCNetworkInstantiate", kRPCAll | kRPCBuffered, NetworkViewID(), group,

@@ -20,6 +20,7 @@
 #include "Runtime/Network/NetworkViewID.h"
 
 class KitBitStream;
+class StateStreamPacker;
 
 enum RPCMode : int32_t
 {
@@ -119,3 +120,19 @@ using RPCInvoker = std::function<void(int32_t viewInstanceID, const std::string&
                                       const NetworkMessageInfoRecord& info)>;
 void SetRPCInvoker(RPCInvoker invoker);
 const RPCInvoker& GetRPCInvoker();
+
+// The other calls into scripts, served by the script bridge (both may destroy anything):
+// - serializeView runs "OnSerializeNetworkView" of an observed script behaviour with a script bit
+//   stream bound to the packer; false when the observed component is no script behaviour.
+// - networkInstantiate runs "OnNetworkInstantiate" on every script of the hierarchy of a
+//   network-instantiated game object, depth first (a game object's scripts before its children).
+struct NetworkScriptCalls
+{
+    std::function<bool(int32_t observedInstanceID, StateStreamPacker& packer,
+                       const NetworkMessageInfoRecord& info)>
+        serializeView;
+    std::function<void(int32_t gameObjectInstanceID, const NetworkMessageInfoRecord& info)>
+        networkInstantiate;
+};
+void SetNetworkScriptCalls(NetworkScriptCalls calls);
+const NetworkScriptCalls& GetNetworkScriptCalls();

@@ -1,6 +1,7 @@
 // Network views: ids, owners, scope and initial-state bookkeeping, and the state messages
 // (NetworkView.h).
 #include "Runtime/Network/NetworkView.h"
+#include <cstring>
 #include "Platform/NetworkKit/KitBitStream.h"
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -9,6 +10,10 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistration.h"
 #include "Runtime/Engine/EngineServices.h"
+#include "Runtime/Network/NetworkRPC.h"
+#include "Runtime/Objects/TypeManager.h"
+#include "Runtime/Player/AnimationInterface.h"
+#include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Player/PhysicsInterface.h"
 #include "Runtime/Serialize/Serialize.h"
 #include "Runtime/Transform/Transform.h"
@@ -18,6 +23,40 @@ namespace
 {
 constexpr float kPositionDelta = 0.00001f;
 constexpr float kRotationDelta = 0.0001f;
+
+constexpr float kAnimationDelta = 0.01f;
+constexpr size_t kAnimationStackBytes = 2000;
+
+// Per state of the legacy Animation: the enabled flag (the record's first byte) and the weight
+// and time. Small state sets are staged on the stack.
+void SerializeAnimationStates(IAnimationStateNetworkProvider& provider, Object& animation,
+                              StateStreamPacker& packer, bool packing)
+{
+    const int32_t count = provider.GetStateCount(animation);
+    if (count <= 0)
+        return;
+    AnimationStateNetworkRecord small[kAnimationStackBytes / sizeof(AnimationStateNetworkRecord)];
+    std::vector<AnimationStateNetworkRecord> large;
+    AnimationStateNetworkRecord* records = small;
+    if (size_t(count) * sizeof(AnimationStateNetworkRecord) >= kAnimationStackBytes)
+    {
+        large.resize(size_t(count));
+        records = large.data();
+    }
+    std::memset(records, 0, size_t(count) * sizeof(AnimationStateNetworkRecord));
+    if (packing)
+        provider.ReadStates(animation, records, count);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        bool enabled = records[i].enabled != 0;
+        packer.SerializeBool(enabled);
+        records[i].enabled = enabled ? 1 : 0;
+        packer.SerializeFloat(records[i].weight, kAnimationDelta);
+        packer.SerializeFloat(records[i].time, kAnimationDelta);
+    }
+    if (!packing && packer.IsOk())
+        provider.WriteStates(animation, records, count);
+}
 
 template <class Bits> void SetBit(Bits& bits, int32_t index, bool value)
 {
@@ -307,10 +346,10 @@ bool NetworkView::Pack(KitBitStream& stream, const std::vector<uint8_t>* baselin
     const size_t previousSize = baseline != nullptr ? baseline->size() : 0;
     // Without an output array the packer works plainly.
     StateStreamPacker packer(stream, false, previous, previousSize, output);
-    return SerializeObserved(packer, true) && packer.HasChanged();
+    return SerializeObserved(packer, true, -1.0, -1) && packer.HasChanged();
 }
 
-void NetworkView::Unpack(KitBitStream& stream, double, uint8_t messageID)
+void NetworkView::Unpack(KitBitStream& stream, double timestamp, uint8_t messageID, int32_t sender)
 {
     NetworkManager* manager = GetNetworkManagerPtr();
     const bool delta = m_StateSynchronization == kNetworkSyncReliableDeltaCompressed;
@@ -342,22 +381,28 @@ void NetworkView::Unpack(KitBitStream& stream, double, uint8_t messageID)
                    0, __FILE__, __LINE__, kLogModeLog, GetInstanceID());
         return;
     }
-    if (!SerializeObserved(reader, false))
+    const int32_t self = GetInstanceID();
+    const bool supported = SerializeObserved(reader, false, timestamp, sender);
+    // A script that read the state may have destroyed the view.
+    NetworkView* view = dynamic_cast<NetworkView*>(Object::IDToPointer(self));
+    if (view == nullptr)
+        return;
+    if (!supported)
     {
         LogMessage(
             "Network View synchronization error. Received packet but the observed class is not supported as "
             "a synchronization type",
-            0, __FILE__, __LINE__, kLogModeError, GetInstanceID());
+            0, __FILE__, __LINE__, kLogModeError, self);
         return;
     }
-    if (manager != nullptr)
+    if ((manager = GetNetworkManagerPtr()) != nullptr)
         manager->NetworkLog("Received state update for view ID %s\n",
-                            NetworkViewIDToString(m_ViewID).c_str());
+                            NetworkViewIDToString(view->m_ViewID).c_str());
     if (delta)
-        m_ReceiveBaseline = std::move(collected);
+        view->m_ReceiveBaseline = std::move(collected);
 }
 
-bool NetworkView::SerializeObserved(StateStreamPacker& packer, bool packing)
+bool NetworkView::SerializeObserved(StateStreamPacker& packer, bool packing, double timestamp, int32_t sender)
 {
     Vexel::Component* observed = GetObserved();
     if (observed == nullptr)
@@ -387,6 +432,24 @@ bool NetworkView::SerializeObserved(StateStreamPacker& packer, bool packing)
                 physics->SetRigidbodyNetworkState(*observed, state);
             return true;
         }
+    }
+    if (IAnimationStateNetworkProvider* animations = GetIAnimationStateNetworkProvider())
+    {
+        const RTTI* animationType = GetTypeManager().FindTypeByPersistentID(ClassID::Animation);
+        if (animationType != nullptr && observed->IsDerivedFrom(*animationType))
+        {
+            SerializeAnimationStates(*animations, *observed, packer, packing);
+            return true;
+        }
+    }
+    if (const auto& serializeView = GetNetworkScriptCalls().serializeView)
+    {
+        NetworkMessageInfoRecord info;
+        info.timestamp = timestamp;
+        info.sender = sender;
+        info.viewID = m_ViewID;
+        if (serializeView(observed->GetInstanceID(), packer, info))
+            return true;
     }
     if (packing)
     {

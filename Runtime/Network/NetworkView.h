@@ -11,9 +11,11 @@
 //
 // State message: [133 on a client that uses the proxy][27][u64 time, ms][127 or 128][view id]
 // [the observed component's values]. Observed types: Transform (local position, rotation and
-// scale), a rigid body of the physics module (position, rotation, velocity, angular velocity);
-// any other type is not synchronized and logs "Network View synchronization of  %s is not
-// supported. Pack the state manually from a script.".
+// scale), a rigid body of the physics module (position, rotation, velocity, angular velocity),
+// a legacy Animation through the animation module's network-state provider (per state its enabled
+// flag, weight and time), a script behaviour through its "OnSerializeNetworkView"; any other type
+// is not synchronized and logs "Network View synchronization of  %s is not supported. Pack the
+// state manually from a script.".
 //
 // Stored form: Behaviour's "m_Enabled", "m_StateSynchronization", "m_Observed", "m_ViewID"
 // ("m_ID", "m_Type").
@@ -81,7 +83,8 @@ public:
     bool Pack(KitBitStream& stream, const std::vector<uint8_t>* baseline, std::vector<uint8_t>* output,
               uint8_t messageID);
     // Reads the state from a message positioned after the view id.
-    void Unpack(KitBitStream& stream, double timestamp, uint8_t messageID);
+    // The sender is the player index of the message's sender (-1 when not in the table).
+    void Unpack(KitBitStream& stream, double timestamp, uint8_t messageID, int32_t sender = -1);
     void ResetOnDisconnect();
 
 protected:
@@ -92,7 +95,8 @@ private:
     // highest); a scene id that is invalid or taken by another enabled view is renumbered.
     void CheckSceneViewID(NetworkManager& manager);
     // Packs or unpacks the observed component; false when its type is not synchronized.
-    bool SerializeObserved(StateStreamPacker& packer, bool packing);
+    // May run a script, which may destroy this view: callers look it up again by instance id.
+    bool SerializeObserved(StateStreamPacker& packer, bool packing, double timestamp, int32_t sender);
 
     NetworkViewID m_ViewID;
     PPtr<Vexel::Component> m_Observed;

@@ -12,6 +12,7 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/RuntimeShader.h"

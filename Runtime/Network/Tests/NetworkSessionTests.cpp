@@ -700,12 +700,15 @@ TEST(NetworkRPCInvocation, TheFirstMatchingScriptRuns)
 // Script RPC names reach every manager: the one in its slot at once, later ones when made.
 TEST_F(NetworkSession, ScriptRPCNamesReachEveryManager)
 {
+    // Registered names stay for the process: a repeated run takes a new one.
+    static int runs = 0;
+    const std::string name = "NetSessionJump" + std::to_string(++runs);
     Use(a);
-    RegisterScriptRPCName("NetSessionJump");
-    EXPECT_TRUE(a->GetPeer().IsRegisteredRPC("NetSessionJump"));
-    EXPECT_FALSE(b->GetPeer().IsRegisteredRPC("NetSessionJump"));
+    RegisterScriptRPCName(name.c_str());
+    EXPECT_TRUE(a->GetPeer().IsRegisteredRPC(name));
+    EXPECT_FALSE(b->GetPeer().IsRegisteredRPC(name));
     c = Make(3);
-    EXPECT_TRUE(c->GetPeer().IsRegisteredRPC("NetSessionJump"));
+    EXPECT_TRUE(c->GetPeer().IsRegisteredRPC(name));
 }
 
 } // namespace NetSessionTests
