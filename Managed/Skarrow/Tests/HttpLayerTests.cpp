@@ -37,6 +37,7 @@
 #include "Skarrow/StreamedHttpResponse.h"
 #include "SkarrowTests/HttpHandlers.h"
 #include "Skarrow/GenericInstances.h"
+#include "VexelEngine/GenericInstances.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "TestSupport/ScriptRuntime/ManagedValues.h"
 #include "TestSupport/WebServer/LoopbackHttpServer.h"

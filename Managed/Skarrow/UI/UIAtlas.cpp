@@ -16,6 +16,7 @@
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/PLIXMath.h"
 #include "Skarrow/UIAtlas.h"
+#include "Skarrow/UIFont.h"
 #include "Skarrow/UISpriteData.h"
 #include "Skarrow/UISprite.h"
 #include "VexelEngine/Material.h"
@@ -543,6 +544,26 @@ extern "C" void Skarrow_UIAtlas_MarkAsChanged(Atlas* self, const QorvMethod*)
         Skarrow_UISprite_set_atlas(sprite, nullptr, nullptr);
         if (Alive(sprite))
             Skarrow_UISprite_set_atlas(sprite, atlas, nullptr);
+    }
+    // Every loaded font, assets outside the scene included, drawn from a related atlas.
+    QorvArray* fonts = qorv::codegen::CallMethod<QorvArray*>(
+        QORV_METHOD("VexelEngine.Resources::FindObjectsOfTypeAll(System.Type)"),
+        SkarrowUI::TypeOf(QORV_CLASS("Skarrow.UIFont")));
+    const int32_t fontCount = fonts != nullptr ? qorv::codegen::ArrayLength(fonts) : 0;
+    for (int32_t i = 0; i < fontCount; ++i)
+    {
+        auto* font = qorv::codegen::ArrayElement<Skarrow_UIFont_t*>(fonts, i);
+        if (!Alive(font))
+            continue;
+        Atlas* atlas = Skarrow_UIFont_get_atlas(font, nullptr);
+        bool related = false;
+        for (int c = 0; c < count && !related; ++c)
+            related = Skarrow_UIAtlas_CheckIfRelated(chain[c], atlas, nullptr);
+        if (!related)
+            continue;
+        Skarrow_UIFont_set_atlas(font, nullptr, nullptr);
+        if (Alive(font))
+            Skarrow_UIFont_set_atlas(font, atlas, nullptr);
     }
 }
 
