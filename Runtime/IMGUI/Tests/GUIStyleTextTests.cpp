@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/IMGUI/GUIStyleDrawing.h"
+#include "Runtime/IMGUI/GUIStyleLayout.h"
 #include "Runtime/IMGUI/GUIStyleText.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/Input/GUIStyle.h"
