@@ -11,6 +11,7 @@
 using namespace motrix;
 using AnimationMathTest::Close;
 using AnimationMathTest::Close3;
+using AnimationMathTest::Close4;
 using AnimationMathTest::SameRotation;
 using AnimationTest::AxisAngle;
 using AnimationTest::ClipBaker;
@@ -77,14 +78,18 @@ TEST(ClipConstantDataTest, AClipWithoutSlotsReadsIdentitiesAndZeroMuscles)
     EXPECT_FALSE(ClipHasRootCurves(clip));
     xform x = AnimationTest::MakeXform({1, 2, 3}, {0, 1, 0, 0}, {2, 2, 2});
     ReadClipCurveTransform(x, clip, nullptr, kClipRootSlot);
-    EXPECT_EQ(x, xform{});
+    // The rotation goes through the reciprocal square root estimate, whose last bit differs
+    // between processors.
+    EXPECT_TRUE(Close3(x.t, xform{}.t));
+    EXPECT_TRUE(Close4(x.q, xform{}.q));
+    EXPECT_TRUE(Close3(x.s, xform{}.s));
     HumanPose pose;
     pose.m_DoFArray[3] = 5.0f;
     pose.m_GoalArray[2].m_X.q = float4{1, 0, 0, 0};
     pose.m_GoalArray[2].m_WeightT = 0.5f;
     ClipHumanPoseFromValues(clip, nullptr, pose);
     EXPECT_EQ(pose.m_DoFArray[3], 0.0f);
-    EXPECT_EQ(pose.m_GoalArray[2].m_X.q, (float4{0, 0, 0, 1}));
+    EXPECT_TRUE(Close4(pose.m_GoalArray[2].m_X.q, (float4{0, 0, 0, 1})));
     EXPECT_EQ(pose.m_GoalArray[2].m_WeightT, 0.5f);
 }
 
@@ -99,7 +104,7 @@ TEST(ClipConstantDataTest, SlotsReadTheirCurvesAndRotationsAreNormalised)
     const float values[] = {4.0f, 0.0f, 0.0f, 0.0f, 2.0f};
     xform motion;
     ReadClipCurveTransform(motion, clip, values, kClipMotionSlot);
-    EXPECT_EQ(motion.q, (float4{0, 0, 0, 1}));
+    EXPECT_TRUE(Close4(motion.q, (float4{0, 0, 0, 1})));
     xform root;
     ReadClipCurveTransform(root, clip, values, kClipRootSlot);
     EXPECT_EQ(root.t, (float3{0, 0, 4}));

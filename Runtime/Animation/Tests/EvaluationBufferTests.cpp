@@ -10,6 +10,7 @@
 using namespace motrix;
 using AnimationMathTest::Close;
 using AnimationMathTest::Close3;
+using AnimationMathTest::Close4;
 using AnimationMathTest::SameRotation;
 using AnimationTest::AxisAngle;
 
@@ -207,7 +208,7 @@ TEST(WeightedMixTest, RootMotionAndPosesSumByWeightAndFillTheRestWithTheIdentity
     const float total = 1.5f;
     HumanPoseMask none;
     FinishRootMotionFrame(frame, true, false, none, &total);
-    EXPECT_EQ(frame.m_MotionX.q, (float4{0, 1, 0, 0}));
+    EXPECT_TRUE(Close4(frame.m_MotionX.q, (float4{0, 1, 0, 0})));
 }
 
 TEST(LayerMixTest, AnAdditiveSecondLayerAddsItsWeightedDeltas)

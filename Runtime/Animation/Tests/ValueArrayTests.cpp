@@ -291,7 +291,7 @@ TEST(ValueArray, FinishingFillsTheMissingWeightFromTheDefaults)
     output->m_QuaternionValues[1] = float4{0.0f, 0.0f, 0.0f, 2.0f};
     outputMask->m_QuaternionValues[0] = 1;
     FinishAccumulatedValues(*output, *outputMask, *weights, nullptr);
-    EXPECT_EQ(output->m_QuaternionValues[0], (float4{0.0f, 0.0f, 0.0f, 1.0f}));
+    EXPECT_TRUE(Close4(output->m_QuaternionValues[0], (float4{0.0f, 0.0f, 0.0f, 1.0f})));
     EXPECT_EQ(output->m_QuaternionValues[1], (float4{0.0f, 0.0f, 0.0f, 2.0f}));
 }
 
