@@ -1,7 +1,8 @@
 // Raising one of the game's events (Skarrow.GameEvent<int>, Managed/Skarrow/Callbacks.h) with 4
 // handlers, 10^6 times, against a loop over a std::vector<std::function<void(int)>> of 4 handlers,
-// and reading a registered manager through Singleton<T>.get_Instance (Managed/Skarrow/Singleton.h)
-// 10^6 times against reading a plain C++ static pointer, in the same run. Both handlers count their
+// and reading a registered manager through Singleton<T>.get_Instance 10^6 times, through its inline
+// form for native callers (Managed/Skarrow/SingletonCalls.h) and through a call of its out-of-line
+// body (Managed/Skarrow/Singleton.h), against reading a plain C++ static pointer, in the same run. Both handlers count their
 // calls. The engine runs as the game tests run it: the data builder's folder in a temporary folder,
 // the script runtime on the tests' program, the first scene loaded. Compare medians of interleaved
 // repetitions: --benchmark_repetitions=15 --benchmark_enable_random_interleaving=true.
@@ -12,6 +13,7 @@
 #include "Benchmarks/BenchmarkEngine.h"
 #include "Benchmarks/GameBenchmarkSupport.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
+#include "Managed/Skarrow/Tests/PlainManagerCalls.h"
 #include "Runtime/Cil/AddComponentFromScripting.h"
 #include "Runtime/Cil/CilManager.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
@@ -71,6 +73,19 @@ void BM_SingletonInstance(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kRaises);
 }
 
+// The out-of-line body, its address hidden from the optimiser so that each read is a call.
+void BM_SingletonInstanceCall(benchmark::State& state)
+{
+    auto* body = &Skarrow_Singleton_1_get_Instance_SkarrowTests_PlainManager;
+    __asm__("" : "+r"(body));
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kRaises; ++i)
+            benchmark::DoNotOptimize(body(nullptr));
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kRaises);
+}
+
 void BM_StaticPointerRead(benchmark::State& state)
 {
     for (auto _ : state)
@@ -109,6 +124,7 @@ void StartGame()
 BENCHMARK(BM_GameEventRaise)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FunctionVectorRaise)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SingletonInstance)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingletonInstanceCall)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StaticPointerRead)->Unit(benchmark::kMillisecond);
 
 SK_ENGINE_BENCHMARK_MAIN(kEngineLevelServices, nullptr, &StartGame)

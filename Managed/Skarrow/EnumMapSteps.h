@@ -358,6 +358,16 @@ template <class E> E GetValueAt(int32_t index, QorvClass* enumClass)
     return E(members.values[size_t(index)]);
 }
 
+// EnumUtil.ParseEnum<TEnum>: the member named exactly so, else the default.
+template <class E> E ParseEnum(QorvString* text, E defaultValue, QorvClass* enumClass)
+{
+    if (text == nullptr)
+        return defaultValue;
+    const enummaps::MemberTable members = MembersOf(enumClass);
+    const int32_t index = members.ExactIndex(std::u16string_view(text->chars, size_t(text->length)));
+    return index < 0 ? defaultValue : E(members.values[size_t(index)]);
+}
+
 template <class E> E FromInt(int32_t value)
 {
     return E(value);

@@ -35,6 +35,18 @@ inline bool Alive(void* target)
     return !IsNullByEngineComparison(static_cast<const VexelEngine_Object_t*>(target));
 }
 
+// The closed type's statics for the inline form of get_Instance (SingletonCalls.h): the class read
+// from a usage slot, null while the slot is not resolved or the class constructor has not run.
+template <class S> S* ReadyStatics(void* closedClass)
+{
+    auto* klass = static_cast<QorvClass*>(closedClass);
+    if (klass == nullptr ||
+        (klass->hasClassConstructor &&
+         std::atomic_ref<uint32_t>(klass->cctorFinished).load(std::memory_order_acquire) != kCctorSucceeded))
+        return nullptr;
+    return static_cast<S*>(klass->staticFields);
+}
+
 template <class S> bool HasInstance(S* statics)
 {
     return Alive(statics->instance);
@@ -84,16 +96,29 @@ template <class S> void InitializeInstance(S* statics, uint16_t onInitializeSlot
     RaiseInitialized(statics);
 }
 
-template <class S> auto GetInstance(S* statics, QorvClass* type, uint16_t onInitializeSlot)
+// Every case of get_Instance but the common one, out of line so that the bodies keep that one
+// inline.
+template <class S>
+[[gnu::noinline]] auto GetInstanceSlowly(S* statics, QorvClass* type, uint16_t onInitializeSlot)
 {
-    // The common case: a live, initialised manager (one comparison, one flag).
-    if (statics->initialized && Alive(statics->instance))
-        return statics->instance;
+    // A registered manager whose engine object died without its destroy message leaves the flag
+    // of its own initialisation behind: the manager that replaces it is initialised afresh.
     if (!HasInstance(statics))
+    {
+        statics->initialized = false;
         CreateInstance(statics, type);
+    }
     if (Alive(statics->instance))
         InitializeInstance(statics, onInitializeSlot);
     return statics->instance;
+}
+
+template <class S> inline auto GetInstance(S* statics, QorvClass* type, uint16_t onInitializeSlot)
+{
+    // The common case: a live, initialised manager (one comparison, one flag).
+    if (statics->initialized && Alive(statics->instance)) [[likely]]
+        return statics->instance;
+    return GetInstanceSlowly(statics, type, onInitializeSlot);
 }
 
 template <class S> void DestroyInstance(S* statics)
@@ -107,10 +132,14 @@ template <class S> void DestroyInstance(S* statics)
     statics->initialized = false;
 }
 
+// Registering in place of a dead manager also drops that manager's initialised flag.
 template <class S, class T> void Awake(S* statics, T* self)
 {
     if (!Alive(statics->instance))
+    {
         statics->instance = reinterpret_cast<decltype(statics->instance)>(self);
+        statics->initialized = false;
+    }
 }
 
 // Only the registered manager's destruction unregisters it: a stray duplicate dies alone.

@@ -1,5 +1,6 @@
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Cil/Bindings/ApplicationBindings.h"
+#include "Runtime/Cil/Bindings/EventBindings.h"
 #include "Runtime/Cil/Bindings/GameCenterBindings.h"
 #include <cstring>
 #include <string_view>
@@ -78,6 +79,7 @@ void ShutdownScriptingRuntime()
     // The cached methods are records of the runtime that goes now.
     GetLazyScriptCache().Clear();
     qorv::vm::Runtime::Shutdown();
+    ReleaseEngineEventsAfterRuntimeEnd();
 }
 
 void CilAssemblyImages::Open(const dynamic_array<EngineString>& names)

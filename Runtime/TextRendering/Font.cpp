@@ -326,6 +326,36 @@ void FontImpl::RebuildCharacterCache()
     }
 }
 
+bool FontImpl::StampCachedCharacters(const char16_t* text, int32_t count, int32_t size, float scale,
+                                     uint32_t style, const CharacterInfo** asciiGlyphs)
+{
+    if (!IsDynamic() || m_Owner.GetTexture() == nullptr)
+        return false;
+    const int32_t keySize = std::min(size == 0 ? m_Owner.m_FontSize : size, kMaximumFontSize);
+    const int32_t frame = GetFontFrameCount();
+    // A repeated ASCII character was stamped already.
+    bool stamped[128] = {};
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const char16_t c = text[i];
+        if (c < 128 && stamped[c])
+            continue;
+        const int32_t index = GetCharacterIndex(c);
+        if (uint16_t(m_AsciiStartOffset + index) >= 32)
+        {
+            CharacterInfo* info = FindMutable(uint32_t(index), keySize, style, scale);
+            if (info == nullptr)
+                return false;
+            info->lastUsedFrame = frame;
+            if (c < 128 && asciiGlyphs != nullptr)
+                asciiGlyphs[c] = info;
+        }
+        if (c < 128)
+            stamped[c] = true;
+    }
+    return true;
+}
+
 bool FontImpl::RequestCharacters(const char16_t* text, int32_t count, int32_t size, float scale,
                                  uint32_t style, const TextFormatRun* runs, int32_t runCount)
 {
@@ -334,26 +364,8 @@ bool FontImpl::RequestCharacters(const char16_t* text, int32_t count, int32_t si
     if (m_Owner.GetTexture() == nullptr && !ResetCachedTexture())
         return false;
     // A text without markup whose glyphs are all cached only stamps them with the frame.
-    if (runCount == 0)
-    {
-        const int32_t keySize = std::min(size == 0 ? m_Owner.m_FontSize : size, kMaximumFontSize);
-        // A repeated ASCII character was stamped already.
-        bool stamped[128] = {};
-        int32_t i = 0;
-        for (; i < count; ++i)
-        {
-            const char16_t c = text[i];
-            if (c < 128 && stamped[c])
-                continue;
-            if (uint16_t(m_AsciiStartOffset + GetCharacterIndex(c)) >= 32 &&
-                !HasCharacter(c, keySize, style, scale))
-                break;
-            if (c < 128)
-                stamped[c] = true;
-        }
-        if (i == count)
-            return true;
-    }
+    if (runCount == 0 && StampCachedCharacters(text, count, size, scale, style))
+        return true;
 
     std::vector<CacheKey> requested;
     double area = 0.0;

@@ -129,6 +129,13 @@ public:
                                         uint32_t style);
     bool RequestCharacters(const char16_t* text, int32_t count, int32_t size, float scale, uint32_t style,
                            const TextFormatRun* runs = nullptr, int32_t runCount = 0);
+    // The step of RequestCharacters for a text without markup whose glyphs the font holds already:
+    // stamps them with the frame and, when asciiGlyphs is given (128 entries), puts the cached glyph
+    // of each ASCII character of the text there, leaving the entries of the other characters as they
+    // are. False when the font is not dynamic, has no texture or lacks a glyph: RequestCharacters then
+    // does the work, and the entries written may be stale once it has.
+    bool StampCachedCharacters(const char16_t* text, int32_t count, int32_t size, float scale, uint32_t style,
+                               const CharacterInfo** asciiGlyphs = nullptr);
     RasterizedGlyph RasterizeGlyph(uint32_t character, int32_t size, float scale, uint32_t style);
     void AddCharacterInfo(const Rectf& uv, const Rectf& vert, float advance, uint32_t character, bool flipped,
                           int32_t size, uint32_t style, float scale);

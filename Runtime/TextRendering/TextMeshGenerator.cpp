@@ -244,6 +244,9 @@ private:
         if (!m_Settings.pixelCorrect)
             return v;
         const float ppp = m_Settings.pixelsPerPoint;
+        // At one pixel per point the scaling is exact: the same value without the division.
+        if (ppp == 1.0f)
+            return std::floor(v + 0.5f);
         return std::floor(v * ppp + 0.5f) / ppp;
     }
     float Scaled(float metric, int32_t size) const
@@ -281,7 +284,7 @@ private:
             m_Cursor[size_t(i)].y += dy;
         }
     }
-    void AddTriangles(int32_t i, int32_t material)
+    [[gnu::always_inline]] void AddTriangles(int32_t i, int32_t material)
     {
         dynamic_array<uint16_t>& list = m_Indices[material];
         const uint16_t base = uint16_t(4 * i);
@@ -315,8 +318,9 @@ private:
             m_TableSize = format.size;
             m_TableStyle = format.style;
             std::memset(m_TableKnown, 0, sizeof(m_TableKnown));
+            std::memset(static_cast<void*>(m_Table), 0, sizeof(m_Table));
         }
-        if (!m_TableKnown[c])
+        if (m_Table[c] == nullptr && !m_TableKnown[c])
         {
             m_Table[c] = m_Impl.FindGlyph(c, format.size, format.style, m_Settings.pixelsPerPoint);
             m_TableKnown[c] = true;
@@ -352,6 +356,8 @@ private:
     dynamic_array<int32_t> m_Size{kMemTempAlloc};
 
     float m_PenX = 0.0f, m_PenY = 0.0f;
+    // How far below the pen's start the first line's characters are placed.
+    float m_FirstLineDrop = 0.0f;
     float m_LineWidth = 0.0f;
     float m_WordWidth = 0.0f;
     float m_WordStartX = 0.0f;
@@ -367,6 +373,7 @@ private:
     int32_t m_Lines = 0;
     int32_t m_TableSize = -1;
     uint32_t m_TableStyle = 0;
+    // A glyph in the table is known; a null entry only once its look-up found nothing.
     bool m_TableKnown[128] = {};
     const CharacterInfo* m_Table[128] = {};
     // The advance of a space in the last format that had one.
@@ -626,20 +633,25 @@ void TextLayout::AlignLine(int32_t first, int32_t last)
 float TextLayout::FinishLine(int32_t first, int32_t end)
 {
     int32_t largest = 0;
-    for (int32_t k = first; k < end && k <= m_N; ++k)
-        largest = std::max(largest, m_Size[size_t(k)]);
+    if (m_Runs.size() == 0)
+        largest = first < end && first <= m_N ? m_P : 0;
+    else
+        for (int32_t k = first; k < end && k <= m_N; ++k)
+            largest = std::max(largest, m_Size[size_t(k)]);
     const float a = Snap(Scaled(m_Impl.m_Ascent, largest));
     const float d = Snap(Scaled(m_Impl.m_Descent, largest));
     const float h = Snap(Scaled(m_Font.m_LineSpacing, largest));
     const float offset =
         m_Lines == 0 ? Snap(a) : Snap(m_Settings.lineSpacing * ((h - (a - d)) + (a - m_PreviousDescent)));
-    Move(first, end - 1, 0.0f, offset);
-    m_PenY += offset;
+    // The first line's characters already stand the drop lower.
+    const float move = m_Lines == 0 ? offset - m_FirstLineDrop : offset;
+    Move(first, end - 1, 0.0f, move);
+    m_PenY += move;
     m_Top = std::min(m_Top, m_PenY - a);
     m_Bottom = std::max(m_Bottom, m_PenY - d);
     m_PreviousDescent = d;
     ++m_Lines;
-    return offset;
+    return move;
 }
 
 void TextLayout::Run(dynamic_array<TextVertex>& vertices, dynamic_array<Vector2f>& cursors, Rectf& textRect,
@@ -678,7 +690,18 @@ void TextLayout::Run(dynamic_array<TextVertex>& vertices, dynamic_array<Vector2f
     const uint32_t style = uint32_t(m_Settings.fontStyle);
     const char16_t space = u' ';
     m_Impl.RequestCharacters(&space, 1, m_P, ppp, style);
-    m_Impl.RequestCharacters(m_Text, m_Length, m_P, ppp, style, m_Runs.data(), int32_t(m_Runs.size()));
+    // A text without markup whose glyphs the font holds hands out its ASCII glyphs as it stamps
+    // them: the glyph table of the text's one format starts filled.
+    if (m_Runs.size() == 0 && m_Impl.StampCachedCharacters(m_Text, m_Length, m_P, ppp, style, m_Table))
+    {
+        m_TableSize = m_P;
+        m_TableStyle = style;
+    }
+    else
+    {
+        std::memset(static_cast<void*>(m_Table), 0, sizeof(m_Table));
+        m_Impl.RequestCharacters(m_Text, m_Length, m_P, ppp, style, m_Runs.data(), int32_t(m_Runs.size()));
+    }
     const float spaceAdvance = m_Impl.GetCharacterAdvance(u' ', m_P, style, ppp);
     m_TabWidth = std::floor(float(tabSize) * (spaceAdvance != 0.0f ? spaceAdvance : 4.0f));
     if (m_TabWidth <= 0.0f)
@@ -702,6 +725,13 @@ void TextLayout::Run(dynamic_array<TextVertex>& vertices, dynamic_array<Vector2f
     m_Cursor = cursors.data();
     m_Advance.resize_initialized(size_t(m_N) + 1, 0.0f);
     m_Size.resize_initialized(size_t(m_N) + 1, 0);
+    // Without markup every character has the text's size, so the first line's drop is known before
+    // its characters are placed: they are placed on its base line instead of being moved there.
+    if (m_Runs.size() == 0)
+    {
+        m_FirstLineDrop = Snap(Snap(Scaled(m_Impl.m_Ascent, m_P)));
+        m_PenY = m_FirstLineDrop;
+    }
 
     for (int32_t i = 0; i <= m_N;)
     {
@@ -800,12 +830,18 @@ bool TextMeshGenerator::Matches(int32_t font, const TextMeshSettings& s, const c
 void TextMeshGenerator::Generate(Font& font, const char16_t* text, int32_t length,
                                  const TextMeshSettings& settings)
 {
+    Generate(font, text, length, settings, HashText(text, length));
+}
+
+void TextMeshGenerator::Generate(Font& font, const char16_t* text, int32_t length,
+                                 const TextMeshSettings& settings, uint32_t textHash)
+{
     m_Font = font.GetInstanceID();
     m_Settings = settings;
     if (m_Settings.anchor == kTextAnchorAny)
         m_Settings.anchor = 0;
     m_Text.assign(text, text + length);
-    m_TextHash = HashText(text, length);
+    m_TextHash = textHash;
     lookupKey = m_TextHash;
 
     for (dynamic_array<uint16_t>& list : m_Indices)
@@ -916,7 +952,7 @@ TextMeshGenerator* GetTextMeshGenerator(const char16_t* text, int32_t length, Fo
     if (!dynamic && (requested.fontSize != 0 || requested.fontStyle != 0))
         SK_LOG_WARNING(kTextSizeOverrideWarning);
     TextMeshGenerator* generator = SK_NEW(TextMeshGenerator, kMemFont)();
-    generator->Generate(*font, text, length, settings);
+    generator->Generate(*font, text, length, settings, hash);
     generator->lastUsedFrame = frame;
     AddToTextMeshCache(generator);
     return generator;

@@ -85,6 +85,9 @@ public:
     static uint32_t HashText(const char16_t* text, int32_t length);
     // Lays the text out; the mesh follows at the next GetMesh.
     void Generate(Font& font, const char16_t* text, int32_t length, const TextMeshSettings& settings);
+    // The same for a caller that has the text's HashText already.
+    void Generate(Font& font, const char16_t* text, int32_t length, const TextMeshSettings& settings,
+                  uint32_t textHash);
 
 private:
     void BuildMesh() const;

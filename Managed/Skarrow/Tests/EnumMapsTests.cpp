@@ -515,6 +515,24 @@ TEST_F(EnumMaps, EnumUtilWalksTheMembersInThePlatformsOrder)
               0u);
 }
 
+TEST_F(EnumMaps, ParseEnumTakesExactNamesOnly)
+{
+    struct Case
+    {
+        const char* text;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"Pear", kFruitPear}, {"Last", kFruitLast}, {"pear", kFruitName} /* letter case counts */,
+        {"3", kFruitName} /* no numbers */, {"Pear,Apple", kFruitName} /* no lists */, {"", kFruitName},
+        {" Pear", kFruitName},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Skarrow_EnumUtil_ParseEnum__SkarrowTests_Fruit(Text(c.text), kFruitName, nullptr), c.expected)
+            << '"' << c.text << '"';
+    EXPECT_EQ(Skarrow_EnumUtil_ParseEnum__SkarrowTests_Fruit(nullptr, kFruitOther, nullptr), kFruitOther);
+}
+
 TEST_F(EnumMaps, IndexOfValueFindsMembersAndLogsOtherValues)
 {
     QorvClass* fruit = TestClass("Fruit");

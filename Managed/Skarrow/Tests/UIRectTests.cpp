@@ -27,6 +27,7 @@
 #include "VexelEngine/Camera.h"
 #include "VexelEngine/Component.h"
 #include "VexelEngine/GameObject.h"
+#include "VexelEngine/Object.h"
 #include "VexelEngine/Screen.h"
 #include "VexelEngine/Transform.h"
 
@@ -100,6 +101,32 @@ TEST_F(UIToolkitRects, AnchorPointsRoundHalfUpAndPickTheNearestPair)
         EXPECT_EQ(point->relative, c.relative) << c.a0 << "," << c.a1 << "," << c.a2;
         EXPECT_EQ(point->absolute, c.absolute);
     }
+}
+
+TEST_F(UIToolkitRects, AClonedRectangleKeepsItsAnchors)
+{
+    Probe* target = AddProbe("Target");
+    Probe* source = AddProbe("Source");
+    Skarrow_UIRect_SetAnchor_VexelEngine_Transform(AsRect(source), TransformOf(target), nullptr);
+    Skarrow_UIRect_AnchorPoint_Set_Single_Single(AsRect(source)->leftAnchor, 0.25f, 7.0f, nullptr);
+    Skarrow_UIRect_AnchorPoint_Set_Single_Single(AsRect(source)->topAnchor, 0.5f, -3.0f, nullptr);
+    AsRect(source)->updateAnchors = 1;
+
+    auto* clone = reinterpret_cast<Probe*>(VexelEngine_Object_Instantiate_VexelEngine_Object(
+        reinterpret_cast<VexelEngine_Object_t*>(source), nullptr));
+    ASSERT_NE(clone, nullptr);
+    ASSERT_NE(clone, source);
+    Skarrow_UIRect_t* copy = AsRect(clone);
+    EXPECT_EQ(copy->leftAnchor->target, TransformOf(target)) << "a target outside the clone stays";
+    EXPECT_EQ(copy->leftAnchor->relative, 0.25f);
+    EXPECT_EQ(copy->leftAnchor->absolute, 7);
+    EXPECT_EQ(copy->topAnchor->relative, 0.5f);
+    EXPECT_EQ(copy->topAnchor->absolute, -3);
+    EXPECT_EQ(copy->updateAnchors, 1);
+    EXPECT_NE(copy->leftAnchor, AsRect(source)->leftAnchor) << "a record of its own";
+    RunFrames(1);
+    EXPECT_TRUE(Skarrow_UIRect_get_isAnchored(copy, nullptr));
+    EXPECT_EQ(copy->leftAnchor->rect, AsRect(target)) << "the looked-up rectangle is found again";
 }
 
 TEST_F(UIToolkitRects, WithoutTargetsTheModeTurnsToOnEnableAndNothingIsAnchored)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/Reflection.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
 #include "Runtime/Cil/AddComponentFromScripting.h"
 #include "Runtime/Cil/ScriptingObjects.h"
@@ -323,6 +324,58 @@ TEST_F(UIToolkitWidgets, LegacyScaleBecomesTheSizeAtStart)
     ExpectNear3(VexelEngine_Transform_get_localScale(T(big), nullptr), Vector3f(1, 1, 1), "big scale");
     EXPECT_EQ(Skarrow_UIWidget_get_width(W(small), nullptr), 100);
     ExpectNear3(VexelEngine_Transform_get_localScale(T(small), nullptr), Vector3f(4, 4, 4), "small scale");
+}
+
+// A clone of a widget's object is the widget its source was: size, pivot, depth, colour and drawn
+// region come across, and a clone that keeps the default size still has its legacy scale upgraded.
+TEST_F(UIToolkitWidgets, ClonesKeepTheSizePivotDepthColourAndRegionOfTheirSource)
+{
+    WidgetProbe* source = AddWidget(Make("Source"));
+    Skarrow_UIWidget_SetDimensions(W(source), 240, 36, nullptr);
+    Skarrow_UIWidget_set_rawPivot(W(source), Skarrow_UIWidget_Pivot_TopLeft, nullptr);
+    Skarrow_UIWidget_set_depth(W(source), 7, nullptr);
+    Skarrow_UIWidget_set_color(W(source), ColorRGBAf(0.25f, 0.5f, 0.75f, 0.5f), nullptr);
+    Skarrow_UIWidget_set_drawRegion(W(source), Vector4f(0.0f, 0.25f, 0.5f, 1.0f), nullptr);
+    WidgetProbe* legacy = AddWidget(Make("Legacy"));
+    RunFrames(1);
+    VexelEngine_Transform_set_localScale(T(legacy), Vector3f(30, 10, 1), nullptr);
+
+    auto cloneOf = [&](WidgetProbe* probe)
+    {
+        auto* clone = reinterpret_cast<VexelEngine_GameObject_t*>(VexelEngine_Object_Internal_InstantiateSingle(
+            reinterpret_cast<VexelEngine_Object_t*>(VexelEngine_Component_get_gameObject_Wrapper(
+                reinterpret_cast<VexelEngine_Component_t*>(probe), nullptr)),
+            Vector3f(0, 0, 0), Quaternionf(0, 0, 0, 1),
+            nullptr));
+        EXPECT_NE(clone, nullptr);
+        auto* widget = reinterpret_cast<UIWidgetT*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
+            clone,
+            reinterpret_cast<System_Type_t*>(qorv::vm::Reflection::GetTypeObject(
+                qorv::vm::Class::GetType(reinterpret_cast<QorvObject*>(probe)->klass))),
+            nullptr));
+        EXPECT_NE(widget, nullptr);
+        return widget;
+    };
+    UIWidgetT* copy = cloneOf(source);
+    UIWidgetT* upgraded = cloneOf(legacy);
+    ASSERT_TRUE(copy != nullptr && upgraded != nullptr);
+    RunFrames(1);
+
+    EXPECT_EQ(Skarrow_UIWidget_get_width(copy, nullptr), 240);
+    EXPECT_EQ(Skarrow_UIWidget_get_height(copy, nullptr), 36);
+    EXPECT_EQ(Skarrow_UIWidget_get_rawPivot(copy, nullptr), Skarrow_UIWidget_Pivot_TopLeft);
+    EXPECT_EQ(Skarrow_UIWidget_get_depth(copy, nullptr), 7);
+    const ColorRGBAf colour = Skarrow_UIWidget_get_color(copy, nullptr);
+    EXPECT_FLOAT_EQ(colour.r, 0.25f);
+    EXPECT_FLOAT_EQ(colour.g, 0.5f);
+    EXPECT_FLOAT_EQ(colour.b, 0.75f);
+    EXPECT_FLOAT_EQ(colour.a, 0.5f);
+    const Vector4f region = Skarrow_UIWidget_get_drawRegion(copy, nullptr);
+    EXPECT_FLOAT_EQ(region.y, 0.25f);
+    EXPECT_FLOAT_EQ(region.z, 0.5f);
+    EXPECT_EQ(Skarrow_UIWidget_get_width(upgraded, nullptr), 30);
+    EXPECT_EQ(Skarrow_UIWidget_get_height(upgraded, nullptr), 10);
+    ExpectNear3(VexelEngine_Transform_get_localScale(T(upgraded), nullptr), Vector3f(1, 1, 1), "upgraded scale");
 }
 
 TEST_F(UIToolkitWidgets, ReEnabledWidgetsJoinTheirPanelAgainOnTheNextUpdate)

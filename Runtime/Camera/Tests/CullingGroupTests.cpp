@@ -319,7 +319,9 @@ TEST_F(CullingGroupTest, JobsOnWorkersWriteOnlyTheirOwnRanges)
     }
     const int jobs = Cull(m_Camera);
     if (GetJobWorkerCount() > 1)
+    {
         EXPECT_GT(jobs, 1);
+    }
     for (int g = 0; g < 3; ++g)
     {
         std::vector<uint8_t> expected(sizes[g], 0);

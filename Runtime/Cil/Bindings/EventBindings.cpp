@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <mutex>
 #include <new>
+#include "Runtime/Cil/Bindings/EventBindings.h"
 #include "Runtime/Cil/Bindings/EventBindingsTesting.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Input/IMGUIInterface.h"
@@ -71,6 +72,23 @@ bool IsEngineMadeInputEvent(const InputEvent* event)
 void SetNativeEventTestHook(void (*hook)())
 {
     s_SetNativeEventTestHook = hook;
+}
+
+void ReleaseEngineEventsAfterRuntimeEnd()
+{
+    std::lock_guard<std::mutex> lock(s_EventsLock);
+    dynamic_array<InputEvent*>& events = EngineEvents();
+    IIMGUI* gui = GetIIMGUI();
+    for (InputEvent* event : events)
+    {
+        if (gui != nullptr)
+            if (GUIState* state = gui->GetGUIState(event->displayIndex))
+                if (state->currentEvent == event && !state->ownsCurrentEvent)
+                    state->currentEvent = nullptr;
+        event->~InputEvent();
+        SK_FREE(kMemEditorGui, event);
+    }
+    events.clear();
 }
 
 // Bodies named after their internal calls; the generated registrar binds them.

@@ -1,4 +1,5 @@
 #include "Runtime/Cil/Bindings/FontBindings.h"
+#include "Runtime/Cil/Bindings/GizmoBindingsTesting.h"
 #include <new>
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Runtime/Cil/CoreScriptingClasses.h"
@@ -94,6 +95,16 @@ void InvokeFontTextureRebuilt(Object& font)
 }
 
 // Bodies named after their internal calls; the generated registrar binds them.
+namespace
+{
+void (*s_GizmoLineObserver)(const Vector3f&, const Vector3f&) = nullptr;
+} // namespace
+
+void SetGizmoLineObserverForTests(void (*observer)(const Vector3f& from, const Vector3f& to))
+{
+    s_GizmoLineObserver = observer;
+}
+
 extern "C"
 {
 
@@ -202,7 +213,11 @@ extern "C"
 
     // --- VexelEngine.Gizmos: nothing is drawn in this engine ---------------------------------------
 
-    void VexelEngine_Gizmos_INTERNAL_CALL_DrawLine(Vector3f*, Vector3f*) {}
+    void VexelEngine_Gizmos_INTERNAL_CALL_DrawLine(Vector3f* from, Vector3f* to)
+    {
+        if (s_GizmoLineObserver != nullptr)
+            s_GizmoLineObserver(*from, *to);
+    }
     void VexelEngine_Gizmos_INTERNAL_CALL_DrawWireSphere(Vector3f*, float) {}
     void VexelEngine_Gizmos_INTERNAL_CALL_DrawSphere(Vector3f*, float) {}
     void VexelEngine_Gizmos_INTERNAL_CALL_DrawWireCube(Vector3f*, Vector3f*) {}

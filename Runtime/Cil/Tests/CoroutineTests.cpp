@@ -700,7 +700,7 @@ namespace CoroutineOperationWaits
 class SwitchedOperation : public AsyncOperation
 {
 public:
-    SwitchedOperation() : AsyncOperation(kMemTempAlloc) {}
+    SwitchedOperation() : AsyncOperation(kMemTest) {}
     bool IsDone() const override { return done; }
     float GetProgress() const override { return done ? 1.0f : 0.0f; }
     bool done = false;
@@ -720,7 +720,7 @@ QorvObject* Handle(AsyncOperation* operation)
 // operation and gives it back when it ends, also when the coroutine is stopped.
 TEST_F(Coroutines, AYieldedOperationWaitsUntilItIsDone)
 {
-    auto* operation = new CoroutineOperationWaits::SwitchedOperation;
+    auto* operation = SK_NEW(CoroutineOperationWaits::SwitchedOperation, kMemTest)();
     QorvObject* steps = Steps({CoroutineOperationWaits::Handle(operation), nullptr});
     ASSERT_NE(Start(steps), nullptr);
     EXPECT_EQ(operation->GetRefCount(), 2);
@@ -762,7 +762,7 @@ TEST_F(Coroutines, AYieldedOperationWaitsUntilItIsDone)
 // The behaviour is destroyed while its coroutine waits: the wait goes with it.
 TEST_F(Coroutines, AnOperationWaitOfADestroyedBehaviourEndsCleanly)
 {
-    auto* operation = new CoroutineOperationWaits::SwitchedOperation;
+    auto* operation = SK_NEW(CoroutineOperationWaits::SwitchedOperation, kMemTest)();
     QorvObject* steps = Steps({CoroutineOperationWaits::Handle(operation), nullptr});
     ASSERT_NE(Start(steps), nullptr);
     operation->done = true;

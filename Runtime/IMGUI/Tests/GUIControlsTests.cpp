@@ -43,7 +43,7 @@ protected:
     }
     void TearDown() override
     {
-        m_State->currentEvent = nullptr;
+        SetGUICurrentEvent(*m_State, nullptr);
         m_State->shared->hotControl = 0;
         GUITestBase::TearDown();
     }
@@ -53,7 +53,8 @@ protected:
         m_Event.type = type;
         m_Event.mousePosition = mouse;
         m_Event.character = character;
-        m_State->currentEvent = &m_Event;
+        // The state lets go of the event it owns and points at the fixture's.
+        SetGUICurrentEvent(*m_State, &m_Event);
         return m_Event;
     }
     bool Button(int32_t type, Vector2f mouse, uint16_t character = 0)

@@ -130,6 +130,13 @@ extern "C" int32_t Skarrow_EnumUtil_GetValueAt__SkarrowTests_Fruit(int32_t index
     return SkarrowEnumMaps::GetValueAt<int32_t>(index, QORV_CLASS("SkarrowTests.Fruit"));
 }
 
+extern "C" int32_t Skarrow_EnumUtil_ParseEnum__SkarrowTests_Fruit(QorvString* text, int32_t defaultValue,
+                                                                   const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_EnumUtil_ParseEnum__SkarrowTests_Fruit);
+    return SkarrowEnumMaps::ParseEnum<int32_t>(text, defaultValue, QORV_CLASS("SkarrowTests.Fruit"));
+}
+
 extern "C" int32_t Skarrow_EnumUtil_FromInt__SkarrowTests_Fruit(int32_t value, const QorvMethod*)
 {
     return SkarrowEnumMaps::FromInt<int32_t>(value);

@@ -3,6 +3,7 @@
 #include <string>
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Managed/Skarrow/Singleton.h"
+#include "Managed/Skarrow/SingletonCalls.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "SkarrowTests/GenericInstances.h"
 #include "SkarrowTests/LatePrefabManager.h"
@@ -46,6 +47,9 @@ Skarrow_Singleton_1_get_Instance_SkarrowTests_PlainManager(const QorvMethod*)
                        QORV_CLASS("SkarrowTests.PlainManager"),
                        Skarrow_Singleton_1_SkarrowTests_PlainManager_OnInitialize_Slot);
 }
+
+// Native callers read the manager through the inline form (PlainManagerCalls.h).
+SKARROW_SINGLETON_CHECK_INLINE_FORM(SkarrowTests_PlainManager, "Skarrow.Singleton<SkarrowTests.PlainManager>");
 
 extern "C" bool Skarrow_Singleton_1_get_HasInstance_SkarrowTests_PlainManager(const QorvMethod*)
 {
