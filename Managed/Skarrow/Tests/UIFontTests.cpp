@@ -283,3 +283,26 @@ TEST_F(UIToolkitFonts, EmbeddedPrefabsSpawnInOrderAtTheOrigin)
     }
 }
 } // namespace
+
+namespace
+{
+// An atlas change reaches the fonts drawn from it and from atlases that stand in for it: their
+// sprite is looked up again in the new chain.
+TEST_F(UIToolkitFonts, AnAtlasChangeRefreshesItsFonts)
+{
+    Skarrow_UIAtlas_t* first = NewAtlas({"Glyphs"});
+    Skarrow_UIAtlas_t* second = NewAtlas({"Filler", "Glyphs"});
+    UIFontT* font = NewFont("Refreshed");
+    Skarrow_UIFont_set_spriteName(font, S("Glyphs"), nullptr);
+    Skarrow_UIFont_set_atlas(font, first, nullptr);
+    EXPECT_FLOAT_EQ(Skarrow_UIFont_get_uvRect(font, nullptr).x, 0.0f);
+    // The font's atlas now answers through the second one.
+    Skarrow_UIAtlas_set_replacement(first, second, nullptr);
+    EXPECT_EQ(Skarrow_UIFont_get_material(font, nullptr), Skarrow_UIAtlas_get_spriteMaterial(second, nullptr));
+    EXPECT_FLOAT_EQ(Skarrow_UIFont_get_uvRect(font, nullptr).x, 16.0f / 128);
+    UIFontT* unrelated = NewFont("Unrelated");
+    Skarrow_UIAtlas_set_pixelSize(second, 2.0f, nullptr);
+    EXPECT_EQ(Skarrow_UIFont_get_atlas(unrelated, nullptr), nullptr);
+    EXPECT_EQ(Skarrow_UIFont_get_atlas(font, nullptr), first);
+}
+} // namespace
