@@ -100,7 +100,8 @@ protected:
         texture->Reset();
         texture->InitTexture(128, 128, kTexFormatRGBA32, 0);
         auto* atlas = AddScript<Skarrow_UIAtlas_t>("Atlas", GameClass("UIAtlas"));
-        Skarrow_UIAtlas_set_spriteMaterial(atlas, NewMaterial(Managed<VexelEngine_Texture_t>(texture)), nullptr);
+        Skarrow_UIAtlas_set_spriteMaterial(atlas, NewMaterial(Managed<VexelEngine_Texture_t>(texture)),
+                                           nullptr);
         int32_t x = 0;
         for (const char* name : names)
         {
@@ -258,15 +259,17 @@ TEST_F(UIToolkitFonts, EmbeddedPrefabsSpawnInOrderAtTheOrigin)
     auto* host = AddScript<Skarrow_UIEmbeddedPrefabs_t>("Host", GameClass("UIEmbeddedPrefabs"));
     // No array: nothing.
     Skarrow_UIEmbeddedPrefabs_Spawn(host, nullptr);
-    VexelEngine_Transform_t* t =
-        VexelEngine_Component_get_transform_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(host), nullptr);
+    VexelEngine_Transform_t* t = VexelEngine_Component_get_transform_Wrapper(
+        reinterpret_cast<VexelEngine_Component_t*>(host), nullptr);
     EXPECT_EQ(VexelEngine_Transform_get_childCount_Wrapper(t, nullptr), 0);
 
     QorvClass* goClass = Scripting::FindClassOptional("VexelEngine.dll", "VexelEngine", "GameObject");
     ASSERT_NE(goClass, nullptr);
     host->prefabs = qorv::codegen::NewArray(goClass, 3);
-    qorv::codegen::ArrayElement<VexelEngine_GameObject_t*>(host->prefabs, 0) = Managed<VexelEngine_GameObject_t>(first);
-    qorv::codegen::ArrayElement<VexelEngine_GameObject_t*>(host->prefabs, 2) = Managed<VexelEngine_GameObject_t>(second);
+    qorv::codegen::ArrayElement<VexelEngine_GameObject_t*>(host->prefabs, 0) =
+        Managed<VexelEngine_GameObject_t>(first);
+    qorv::codegen::ArrayElement<VexelEngine_GameObject_t*>(host->prefabs, 2) =
+        Managed<VexelEngine_GameObject_t>(second);
     Skarrow_UIEmbeddedPrefabs_Spawn(host, nullptr);
     ASSERT_EQ(VexelEngine_Transform_get_childCount_Wrapper(t, nullptr), 2);
     const char* names[] = {"First(Clone)", "Second(Clone)"};
@@ -276,10 +279,11 @@ TEST_F(UIToolkitFonts, EmbeddedPrefabsSpawnInOrderAtTheOrigin)
         const Vector3f at = VexelEngine_Transform_get_localPosition(child, nullptr);
         EXPECT_EQ(at.x, 0.0f);
         EXPECT_EQ(at.z, 0.0f);
-        VexelEngine_GameObject_t* go =
-            VexelEngine_Component_get_gameObject_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(child), nullptr);
-        EXPECT_EQ(Text(VexelEngine_Object_get_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(go), nullptr)),
-                  names[i]);
+        VexelEngine_GameObject_t* go = VexelEngine_Component_get_gameObject_Wrapper(
+            reinterpret_cast<VexelEngine_Component_t*>(child), nullptr);
+        EXPECT_EQ(
+            Text(VexelEngine_Object_get_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(go), nullptr)),
+            names[i]);
     }
 }
 } // namespace
@@ -298,7 +302,8 @@ TEST_F(UIToolkitFonts, AnAtlasChangeRefreshesItsFonts)
     EXPECT_FLOAT_EQ(Skarrow_UIFont_get_uvRect(font, nullptr).x, 0.0f);
     // The font's atlas now answers through the second one.
     Skarrow_UIAtlas_set_replacement(first, second, nullptr);
-    EXPECT_EQ(Skarrow_UIFont_get_material(font, nullptr), Skarrow_UIAtlas_get_spriteMaterial(second, nullptr));
+    EXPECT_EQ(Skarrow_UIFont_get_material(font, nullptr),
+              Skarrow_UIAtlas_get_spriteMaterial(second, nullptr));
     EXPECT_FLOAT_EQ(Skarrow_UIFont_get_uvRect(font, nullptr).x, 16.0f / 128);
     UIFontT* unrelated = NewFont("Unrelated");
     Skarrow_UIAtlas_set_pixelSize(second, 2.0f, nullptr);

@@ -176,8 +176,8 @@ TEST(UISpriteFill, Radial180And360DrawOnlyTheFilledParts)
         size_t vertices;
     };
     const Case cases[] = {
-        {kRadial360, 0.25f, 4}, {kRadial360, 0.5f, 8}, {kRadial360, 0.75f, 12}, {kRadial360, 0.9f, 16},
-        {kRadial180, 0.25f, 4}, {kRadial180, 0.75f, 8},
+        {kRadial360, 0.25f, 4}, {kRadial360, 0.5f, 8},  {kRadial360, 0.75f, 12},
+        {kRadial360, 0.9f, 16}, {kRadial180, 0.25f, 4}, {kRadial180, 0.75f, 8},
     };
     for (const Case& c : cases)
     {

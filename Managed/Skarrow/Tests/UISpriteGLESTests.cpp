@@ -151,15 +151,16 @@ protected:
         }
         return atlas;
     }
-    Skarrow_UISprite_t* AddSprite(GameObject* parent, Skarrow_UIAtlas_t* atlas, const char* name, int32_t type,
-                                  float x, float y, int32_t w, int32_t h)
+    Skarrow_UISprite_t* AddSprite(GameObject* parent, Skarrow_UIAtlas_t* atlas, const char* name,
+                                  int32_t type, float x, float y, int32_t w, int32_t h)
     {
         auto* sprite = AddScript<Skarrow_UISprite_t>(Make(name, parent), GameClass("UISprite"));
         Skarrow_UISprite_set_atlas(sprite, atlas, nullptr);
         Skarrow_UISprite_set_spriteName(sprite, qorv::codegen::NewString(name), nullptr);
         Skarrow_UIBasicSprite_set_type(reinterpret_cast<Skarrow_UIBasicSprite_t*>(sprite), type, nullptr);
         Skarrow_UIWidget_SetDimensions(reinterpret_cast<Skarrow_UIWidget_t*>(sprite), w, h, nullptr);
-        SetLocalPosition(*GameObjectOf(reinterpret_cast<QorvObject*>(sprite))->GetTransform(), Vector3f(x, y, 0));
+        SetLocalPosition(*GameObjectOf(reinterpret_cast<QorvObject*>(sprite))->GetTransform(),
+                         Vector3f(x, y, 0));
         return sprite;
     }
     void Draw(Image& frame)
@@ -240,7 +241,8 @@ TEST_F(UIToolkitSpritesGLES, OneAtlasInEveryFillAndATextureHalf)
     Skarrow_UITexture_set_mainTexture(picture, texture, nullptr);
     Skarrow_UITexture_set_uvRect(picture, Rectf(0.5f, 0, 0.5f, 1), nullptr);
     Skarrow_UIWidget_SetDimensions(reinterpret_cast<Skarrow_UIWidget_t*>(picture), 40, 80, nullptr);
-    SetLocalPosition(*GameObjectOf(reinterpret_cast<QorvObject*>(picture))->GetTransform(), Vector3f(130, -40, 0));
+    SetLocalPosition(*GameObjectOf(reinterpret_cast<QorvObject*>(picture))->GetTransform(),
+                     Vector3f(130, -40, 0));
 
     Image frame(kFrameWidth, kFrameHeight, kTexFormatRGBA32);
     Draw(frame);

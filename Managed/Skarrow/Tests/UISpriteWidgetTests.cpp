@@ -71,8 +71,8 @@ protected:
     template <class T> static T* AddScriptTo(void* component, QorvClass* klass)
     {
         EngineString error;
-        auto* made = reinterpret_cast<T*>(Scripting::GetOrCreateManagedObject(AddComponentFromScripting(
-            *GameObjectOf(static_cast<QorvObject*>(component)), klass, &error)));
+        auto* made = reinterpret_cast<T*>(Scripting::GetOrCreateManagedObject(
+            AddComponentFromScripting(*GameObjectOf(static_cast<QorvObject*>(component)), klass, &error)));
         EXPECT_TRUE(error.empty()) << error.c_str();
         return made;
     }
@@ -177,7 +177,8 @@ protected:
         return SkarrowBufferList::Get<Skarrow_BufferList_1_VexelEngine_Vector2_t, Vector2f>(g->uvs, i);
     }
     // An engine sprite of that full rectangle, trimmed to the texture rectangle at the offset.
-    static VexelEngine_Sprite_t* NewEngineSprite(Texture2D* texture, Rectf full, Rectf trimmed, Vector2f offset)
+    static VexelEngine_Sprite_t* NewEngineSprite(Texture2D* texture, Rectf full, Rectf trimmed,
+                                                 Vector2f offset)
     {
         auto* sprite = static_cast<Sprite*>(
             Object::Produce(Sprite::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
@@ -240,8 +241,9 @@ TEST_F(UIToolkitSprites, AtlasSearchesTakeAnExactNameAloneElseEveryWord)
         {"", {"red button", "Button big", "blue button", "button red round"}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Names(Skarrow_UIAtlas_GetListOfSprites_String(atlas, qorv::codegen::NewString(c.match), nullptr)),
-                  c.names)
+        EXPECT_EQ(
+            Names(Skarrow_UIAtlas_GetListOfSprites_String(atlas, qorv::codegen::NewString(c.match), nullptr)),
+            c.names)
             << c.match;
 }
 
@@ -305,7 +307,8 @@ TEST_F(UIToolkitSprites, AtlasSpriteLeavesThePaddingOutAndKeepsBordersVisible)
     Skarrow_UISpriteData_SetPadding(padded, 1, 0, 2, 0, nullptr);
     AtlasSprite* sprite = NewSprite(atlas, "Padded", 33, 20);
     // 33 wide with padding: the odd width adds one to the right padding.
-    ExpectRect(Skarrow_UISprite_get_drawingDimensions(sprite, nullptr), Vector4f(-15.5f, -10, 13.5f, 10), "padded");
+    ExpectRect(Skarrow_UISprite_get_drawingDimensions(sprite, nullptr), Vector4f(-15.5f, -10, 13.5f, 10),
+               "padded");
 
     SpriteData* framed = AddSprite(atlas, "Framed", 32, 0, 40, 40);
     Skarrow_UISpriteData_SetBorder(framed, 5, 0, 6, 0, nullptr);
@@ -387,7 +390,8 @@ TEST_F(UIToolkitSprites, TextureWidgetKeepsOddTexelsWholeAndEvensItsSize)
     Skarrow_UITexture_set_mainTexture(widget, NewTexture(255, 128), nullptr);
     Skarrow_UIWidget_SetDimensions(AsWidget(widget), 255, 128, nullptr);
     // 254 pixels drawn: the odd texel column goes on the right, or on the left when flipped.
-    ExpectRect(Skarrow_UITexture_get_drawingDimensions(widget, nullptr), Vector4f(-127.5f, -64, 126.5f, 64), "plain");
+    ExpectRect(Skarrow_UITexture_get_drawingDimensions(widget, nullptr), Vector4f(-127.5f, -64, 126.5f, 64),
+               "plain");
     Skarrow_UIBasicSprite_set_flip(AsBasic(widget), Skarrow_UIBasicSprite_Flip_Horizontally, nullptr);
     ExpectRect(Skarrow_UITexture_get_drawingDimensions(widget, nullptr), Vector4f(-126.5f, -64, 127.5f, 64),
                "flipped");
@@ -405,7 +409,8 @@ TEST_F(UIToolkitSprites, TextureWidgetFixedAspectAndTextureRectangle)
     Skarrow_UIWidget_SetDimensions(AsWidget(widget), 200, 200, nullptr);
     Skarrow_UITexture_set_fixedAspect(widget, true, nullptr);
     Skarrow_UITexture_OnUpdate(widget, nullptr);
-    ExpectRect(Skarrow_UIWidget_get_drawRegion(AsWidget(widget), nullptr), Vector4f(0, 0.25f, 1, 0.75f), "region");
+    ExpectRect(Skarrow_UIWidget_get_drawRegion(AsWidget(widget), nullptr), Vector4f(0, 0.25f, 1, 0.75f),
+               "region");
 
     Skarrow_UITexture_set_fixedAspect(widget, false, nullptr);
     ExpectRect(Skarrow_UIWidget_get_drawRegion(AsWidget(widget), nullptr), Vector4f(0, 0, 1, 1), "reset");
@@ -433,7 +438,8 @@ TEST_F(UIToolkitSprites, EngineSpriteKeepsItsUntrimmedLayout)
         widget, NewEngineSprite(texture, Rectf(0, 0, 64, 64), Rectf(2, 2, 60, 60), Vector2f(2, 2)), nullptr);
     Skarrow_UIWidget_SetDimensions(AsWidget(widget), 128, 128, nullptr);
     // Twice the sprite's size: 2 pixels of padding per side become 4.
-    ExpectRect(Skarrow_UI2DSprite_get_drawingDimensions(widget, nullptr), Vector4f(-60, -60, 60, 60), "trimmed");
+    ExpectRect(Skarrow_UI2DSprite_get_drawingDimensions(widget, nullptr), Vector4f(-60, -60, 60, 60),
+               "trimmed");
     Skarrow_UIGeometry_t* lists = NewLists();
     Skarrow_UI2DSprite_OnFill(widget, lists->verts, lists->uvs, lists->cols, nullptr);
     ASSERT_EQ(lists->verts->count, 4);
@@ -446,7 +452,8 @@ TEST_F(UIToolkitSprites, EngineSpriteKeepsItsUntrimmedLayout)
     Skarrow_UIWidget_SetDimensions(AsWidget(widget), 100, 50, nullptr);
     Skarrow_UI2DSprite_set_fixedAspect(widget, true, nullptr);
     Skarrow_UI2DSprite_OnUpdate(widget, nullptr);
-    ExpectRect(Skarrow_UIWidget_get_drawRegion(AsWidget(widget), nullptr), Vector4f(0.25f, 0, 0.75f, 1), "aspect");
+    ExpectRect(Skarrow_UIWidget_get_drawRegion(AsWidget(widget), nullptr), Vector4f(0.25f, 0, 0.75f, 1),
+               "aspect");
 
     Skarrow_UI2DSprite_set_sprite2D(
         widget, NewEngineSprite(texture, Rectf(0, 0, 33, 17), Rectf(0, 0, 33, 17), Vector2f(0, 0)), nullptr);

@@ -130,7 +130,8 @@ extern "C" VexelEngine_Material_t* Skarrow_UI2DSprite_get_material(Sprite2D* sel
     return qorv::codegen::NullCheck(self)->mMat;
 }
 
-extern "C" void Skarrow_UI2DSprite_set_material(Sprite2D* self, VexelEngine_Material_t* value, const QorvMethod*)
+extern "C" void Skarrow_UI2DSprite_set_material(Sprite2D* self, VexelEngine_Material_t* value,
+                                                const QorvMethod*)
 {
     if (qorv::codegen::NullCheck(self)->mMat == value)
         return;
@@ -147,11 +148,11 @@ extern "C" VexelEngine_Shader_t* Skarrow_UI2DSprite_get_shader(Sprite2D* self, c
     QORV_METHOD_PROLOGUE(Skarrow_UI2DSprite_get_shader);
     qorv::codegen::NullCheck(self);
     if (Alive(self->mMat))
-        return qorv::codegen::CallMethod<VexelEngine_Shader_t*>(QORV_METHOD("VexelEngine.Material::get_shader"),
-                                                                self->mMat);
+        return qorv::codegen::CallMethod<VexelEngine_Shader_t*>(
+            QORV_METHOD("VexelEngine.Material::get_shader"), self->mMat);
     if (!Alive(self->mShader))
-        self->mShader =
-            VexelEngine_Shader_Find_Wrapper(qorv::codegen::NewString(SkarrowUIShaders::kDefaultShaderName), nullptr);
+        self->mShader = VexelEngine_Shader_Find_Wrapper(
+            qorv::codegen::NewString(SkarrowUIShaders::kDefaultShaderName), nullptr);
     return self->mShader;
 }
 
@@ -177,12 +178,13 @@ extern "C" VexelEngine_Texture_t* Skarrow_UI2DSprite_get_mainTexture(Sprite2D* s
     if (Alive(self->mSprite))
         return SpriteTexture(self->mSprite);
     if (Alive(self->mMat))
-        return qorv::codegen::CallMethod<VexelEngine_Texture_t*>(QORV_METHOD("VexelEngine.Material::get_mainTexture"),
-                                                                 self->mMat);
+        return qorv::codegen::CallMethod<VexelEngine_Texture_t*>(
+            QORV_METHOD("VexelEngine.Material::get_mainTexture"), self->mMat);
     return nullptr;
 }
 
-extern "C" void Skarrow_UI2DSprite_set_mainTexture(Sprite2D* self, VexelEngine_Texture_t* value, const QorvMethod*)
+extern "C" void Skarrow_UI2DSprite_set_mainTexture(Sprite2D* self, VexelEngine_Texture_t* value,
+                                                   const QorvMethod*)
 {
     // The texture is the sprite's: the widget base refuses it.
     Skarrow_UIWidget_set_mainTexture(AsWidget(self), value, nullptr);
@@ -193,7 +195,8 @@ extern "C" bool Skarrow_UI2DSprite_get_premultipliedAlpha(Sprite2D* self, const 
     qorv::codegen::NullCheck(self);
     if (self->mPMA == -1)
     {
-        auto* shader = qorv::codegen::CallVirtual<VexelEngine_Shader_t*>(self, Skarrow_UIWidget_get_shader_Slot);
+        auto* shader =
+            qorv::codegen::CallVirtual<VexelEngine_Shader_t*>(self, Skarrow_UIWidget_get_shader_Slot);
         if (!Alive(self))
             return false;
         self->mPMA = SkarrowBasicSprite::IsPremultipliedShader(shader) ? 1 : 0;
@@ -286,8 +289,8 @@ extern "C" Vector4f Skarrow_UI2DSprite_get_drawingDimensions(Sprite2D* self, con
         fh = (b.y + b.w) * ps;
     }
     const Vector4f& r = self->mDrawRegion;
-    return Vector4f(LerpClamped(x0, x1 - fw, r.x), LerpClamped(y0, y1 - fh, r.y), LerpClamped(x0 + fw, x1, r.z),
-                    LerpClamped(y0 + fh, y1, r.w));
+    return Vector4f(LerpClamped(x0, x1 - fw, r.x), LerpClamped(y0, y1 - fh, r.y),
+                    LerpClamped(x0 + fw, x1, r.z), LerpClamped(y0 + fh, y1, r.w));
 }
 
 extern "C" void Skarrow_UI2DSprite_OnUpdate(Sprite2D* self, const QorvMethod*)
@@ -344,14 +347,15 @@ extern "C" void Skarrow_UI2DSprite_MakePixelPerfect(Sprite2D* self, const QorvMe
         Skarrow_UIWidget_set_height(AsWidget(self), h, nullptr);
 }
 
-extern "C" void Skarrow_UI2DSprite_OnFill(Sprite2D* self, Vector3List* verts, Vector2List* uvs, Color32List* cols,
-                                          const QorvMethod*)
+extern "C" void Skarrow_UI2DSprite_OnFill(Sprite2D* self, Vector3List* verts, Vector2List* uvs,
+                                          Color32List* cols, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
     VexelEngine_Texture_t* tex = SkarrowBasicSprite::MainTexture(AsBasic(self));
     if (tex == nullptr)
         return;
-    const float tw = float(SkarrowBasicSprite::TextureWidth(tex)), th = float(SkarrowBasicSprite::TextureHeight(tex));
+    const float tw = float(SkarrowBasicSprite::TextureWidth(tex)),
+                th = float(SkarrowBasicSprite::TextureHeight(tex));
     // A texture without area has no texture coordinates.
     if (!(tw > 0.0f) || !(th > 0.0f))
         return;
@@ -409,7 +413,8 @@ extern "C" int32_t Skarrow_UI2DSpriteAnimation_get_framesPerSecond(Animation* se
     return qorv::codegen::NullCheck(self)->framerate;
 }
 
-extern "C" void Skarrow_UI2DSpriteAnimation_set_framesPerSecond(Animation* self, int32_t value, const QorvMethod*)
+extern "C" void Skarrow_UI2DSpriteAnimation_set_framesPerSecond(Animation* self, int32_t value,
+                                                                const QorvMethod*)
 {
     qorv::codegen::NullCheck(self)->framerate = value;
 }
@@ -494,8 +499,8 @@ extern "C" void Skarrow_UI2DSpriteAnimation_UpdateSprite(Animation* self, const 
     if (count == 0)
         return;
     // An index out of the array (frames replaced by a shorter array) shows the wrapped frame.
-    EngineSprite* frame =
-        qorv::codegen::ArrayElement<EngineSprite*>(self->frames, SkarrowSpriteFill::RepeatIndex(self->mIndex, count));
+    EngineSprite* frame = qorv::codegen::ArrayElement<EngineSprite*>(
+        self->frames, SkarrowSpriteFill::RepeatIndex(self->mIndex, count));
     if (Alive(self->mRenderer))
         VexelEngine_SpriteRenderer_set_sprite(self->mRenderer, frame, nullptr);
     else if (Alive(self->mWidget))

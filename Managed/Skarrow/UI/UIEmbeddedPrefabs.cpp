@@ -23,14 +23,14 @@ extern "C" void Skarrow_UIEmbeddedPrefabs_Spawn(Skarrow_UIEmbeddedPrefabs_t* sel
     qorv::codegen::NullCheck(self);
     // An instance's awake runs game code, which may destroy this behaviour or replace the array:
     // both are read again before each entry.
-    for (int32_t i = 0; SkarrowUI::Alive(self) && self->prefabs != nullptr &&
-                        i < qorv::codegen::ArrayLength(self->prefabs);
+    for (int32_t i = 0;
+         SkarrowUI::Alive(self) && self->prefabs != nullptr && i < qorv::codegen::ArrayLength(self->prefabs);
          ++i)
     {
         auto* prefab = qorv::codegen::ArrayElement<VexelEngine_GameObject_t*>(self->prefabs, i);
         if (!SkarrowUI::Alive(prefab))
             continue;
-        Skarrow_PLIXTools_AddChild_VexelEngine_GameObject_VexelEngine_GameObject(SkarrowUI::GameObjectOf(self), prefab,
-                                                                                 nullptr);
+        Skarrow_PLIXTools_AddChild_VexelEngine_GameObject_VexelEngine_GameObject(
+            SkarrowUI::GameObjectOf(self), prefab, nullptr);
     }
 }

@@ -93,14 +93,16 @@ void MarkSymbolsChanged(SymbolList* list)
             Skarrow_FontSymbol_MarkAsChanged(s, nullptr);
 }
 
-bool ShaderNameHolds(VexelEngine_Material_t* material, std::u16string_view marker, const QorvMethod* getShader)
+bool ShaderNameHolds(VexelEngine_Material_t* material, std::u16string_view marker,
+                     const QorvMethod* getShader)
 {
     if (!Alive(material))
         return false;
     auto* shader = qorv::codegen::CallMethod<VexelEngine_Shader_t*>(getShader, material);
     if (!Alive(shader))
         return false;
-    QorvString* name = VexelEngine_Object_get_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(shader), nullptr);
+    QorvString* name =
+        VexelEngine_Object_get_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(shader), nullptr);
     return qorv::codegen::StringView(name).find(marker) != std::u16string_view::npos;
 }
 } // namespace
@@ -217,8 +219,8 @@ extern "C" GlyphList* Skarrow_BitmapFontData_get_glyphs(FontData* self, const Qo
     return qorv::codegen::NullCheck(self)->mSaved;
 }
 
-extern "C" Glyph* Skarrow_BitmapFontData_GetGlyph_Int32_Boolean(FontData* self, int32_t index, bool createIfMissing,
-                                                                const QorvMethod*)
+extern "C" Glyph* Skarrow_BitmapFontData_GetGlyph_Int32_Boolean(FontData* self, int32_t index,
+                                                                bool createIfMissing, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_BitmapFontData_GetGlyph_Int32_Boolean);
     qorv::codegen::NullCheck(self);
@@ -244,8 +246,8 @@ extern "C" Glyph* Skarrow_BitmapFontData_GetGlyph_Int32(FontData* self, int32_t 
     return Skarrow_BitmapFontData_GetGlyph_Int32_Boolean(self, index, false, nullptr);
 }
 
-extern "C" void Skarrow_BitmapFontData_Trim(FontData* self, int32_t xMin, int32_t yMin, int32_t xMax, int32_t yMax,
-                                            const QorvMethod*)
+extern "C" void Skarrow_BitmapFontData_Trim(FontData* self, int32_t xMin, int32_t yMin, int32_t xMax,
+                                            int32_t yMax, const QorvMethod*)
 {
     for (int32_t i = 0, n = Skarrow_BitmapFontData_get_glyphCount(self, nullptr); i < n; ++i)
         if (Glyph* g = GlyphListOps::Get(self->mSaved, i))
@@ -418,12 +420,14 @@ extern "C" void Skarrow_UIFont_set_atlas(Font* self, Atlas* value, const QorvMet
 extern "C" SpriteData* Skarrow_UIFont_get_sprite(Font* self, const QorvMethod*)
 {
     Font* end = ChainEnd(self);
-    if (end->mSprite == nullptr && Alive(end->mAtlas) && end->mFont != nullptr && !Empty(end->mFont->mSpriteName))
+    if (end->mSprite == nullptr && Alive(end->mAtlas) && end->mFont != nullptr &&
+        !Empty(end->mFont->mSpriteName))
     {
         end->mSprite = Skarrow_UIAtlas_GetSprite(end->mAtlas, end->mFont->mSpriteName, nullptr);
         if (end->mSprite == nullptr)
             end->mSprite = Skarrow_UIAtlas_GetSprite(
-                end->mAtlas, VexelEngine_Object_get_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(end), nullptr),
+                end->mAtlas,
+                VexelEngine_Object_get_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(end), nullptr),
                 nullptr);
         if (end->mSprite != nullptr)
             Skarrow_UIFont_UpdateUVRect(end, nullptr);
@@ -463,7 +467,8 @@ extern "C" VexelEngine_Material_t* Skarrow_UIFont_get_material(Font* self, const
     {
         if (Alive(end->mDynamicFont))
         {
-            VexelEngine_Material_t* fontMaterial = VexelEngine_Font_get_material_Wrapper(end->mDynamicFont, nullptr);
+            VexelEngine_Material_t* fontMaterial =
+                VexelEngine_Font_get_material_Wrapper(end->mDynamicFont, nullptr);
             if (Alive(fontMaterial) && fontMaterial != end->mMat)
                 VexelEngine_Material_set_mainTexture(
                     end->mMat,
@@ -495,7 +500,8 @@ extern "C" bool Skarrow_UIFont_get_premultipliedAlphaShader(Font* self, const Qo
     if (Alive(end->mAtlas))
         return Skarrow_UIAtlas_get_premultipliedAlpha(end->mAtlas, nullptr);
     if (end->mPMA == -1)
-        end->mPMA = ShaderNameHolds(Skarrow_UIFont_get_material(end, nullptr), SkarrowBasicSprite::kPremultipliedMarker,
+        end->mPMA = ShaderNameHolds(Skarrow_UIFont_get_material(end, nullptr),
+                                    SkarrowBasicSprite::kPremultipliedMarker,
                                     QORV_METHOD("VexelEngine.Material::get_shader"))
                         ? 1
                         : 0;
@@ -527,8 +533,8 @@ extern "C" VexelEngine_Texture2D_t* Skarrow_UIFont_get_texture(Font* self, const
     VexelEngine_Material_t* material = Skarrow_UIFont_get_material(self, nullptr);
     if (!Alive(material))
         return nullptr;
-    auto* tex = qorv::codegen::CallMethod<VexelEngine_Texture_t*>(QORV_METHOD("VexelEngine.Material::get_mainTexture"),
-                                                                  material);
+    auto* tex = qorv::codegen::CallMethod<VexelEngine_Texture_t*>(
+        QORV_METHOD("VexelEngine.Material::get_mainTexture"), material);
     return qorv::codegen::IsInst<VexelEngine_Texture2D_t>(reinterpret_cast<QorvObject*>(tex),
                                                           QORV_CLASS("VexelEngine.Texture2D"));
 }
@@ -551,7 +557,8 @@ extern "C" void Skarrow_UIFont_set_spriteName(Font* self, QorvString* value, con
 extern "C" bool Skarrow_UIFont_get_isValid(Font* self, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
-    return Alive(self->mDynamicFont) || (self->mFont != nullptr && Skarrow_BitmapFontData_get_isValid(self->mFont, nullptr));
+    return Alive(self->mDynamicFont) ||
+           (self->mFont != nullptr && Skarrow_BitmapFontData_get_isValid(self->mFont, nullptr));
 }
 
 extern "C" int32_t Skarrow_UIFont_get_defaultSize(Font* self, const QorvMethod*)
@@ -647,8 +654,8 @@ extern "C" VexelEngine_Texture_t* Skarrow_UIFont_get_dynamicTexture(Font* self, 
     VexelEngine_Material_t* material = VexelEngine_Font_get_material_Wrapper(end->mDynamicFont, nullptr);
     if (!Alive(material))
         return nullptr;
-    return qorv::codegen::CallMethod<VexelEngine_Texture_t*>(QORV_METHOD("VexelEngine.Material::get_mainTexture"),
-                                                             material);
+    return qorv::codegen::CallMethod<VexelEngine_Texture_t*>(
+        QORV_METHOD("VexelEngine.Material::get_mainTexture"), material);
 }
 
 extern "C" void Skarrow_UIFont_MarkAsChanged(Font* self, const QorvMethod*)
@@ -681,17 +688,21 @@ extern "C" bool Skarrow_UIFont_CheckIfRelated(Font* a, Font* b, const QorvMethod
         return false;
     if (Skarrow_UIFont_get_isDynamic(a, nullptr) && Skarrow_UIFont_get_isDynamic(b, nullptr))
     {
-        QorvArray* na = VexelEngine_Font_get_fontNames_Wrapper(Skarrow_UIFont_get_dynamicFont(a, nullptr), nullptr);
-        QorvArray* nb = VexelEngine_Font_get_fontNames_Wrapper(Skarrow_UIFont_get_dynamicFont(b, nullptr), nullptr);
-        if (na != nullptr && nb != nullptr && qorv::codegen::ArrayLength(na) > 0 && qorv::codegen::ArrayLength(nb) > 0 &&
-            SameText(qorv::codegen::ArrayElement<QorvString*>(na, 0), qorv::codegen::ArrayElement<QorvString*>(nb, 0)))
+        QorvArray* na =
+            VexelEngine_Font_get_fontNames_Wrapper(Skarrow_UIFont_get_dynamicFont(a, nullptr), nullptr);
+        QorvArray* nb =
+            VexelEngine_Font_get_fontNames_Wrapper(Skarrow_UIFont_get_dynamicFont(b, nullptr), nullptr);
+        if (na != nullptr && nb != nullptr && qorv::codegen::ArrayLength(na) > 0 &&
+            qorv::codegen::ArrayLength(nb) > 0 &&
+            SameText(qorv::codegen::ArrayElement<QorvString*>(na, 0),
+                     qorv::codegen::ArrayElement<QorvString*>(nb, 0)))
             return true;
     }
     return a == b || Skarrow_UIFont_References(a, b, nullptr) || Skarrow_UIFont_References(b, a, nullptr);
 }
 
-extern "C" Symbol* Skarrow_UIFont_MatchSymbol(Font* self, QorvString* text, int32_t offset, int32_t textLength,
-                                              const QorvMethod*)
+extern "C" Symbol* Skarrow_UIFont_MatchSymbol(Font* self, QorvString* text, int32_t offset,
+                                              int32_t textLength, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
     const int32_t count = SymbolCount(self->mSymbols);
@@ -719,7 +730,8 @@ extern "C" Symbol* Skarrow_UIFont_MatchSymbol(Font* self, QorvString* text, int3
     return nullptr;
 }
 
-extern "C" void Skarrow_UIFont_AddSymbol(Font* self, QorvString* sequence, QorvString* spriteName, const QorvMethod*)
+extern "C" void Skarrow_UIFont_AddSymbol(Font* self, QorvString* sequence, QorvString* spriteName,
+                                         const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_UIFont_AddSymbol);
     qorv::codegen::NullCheck(self);
@@ -730,7 +742,8 @@ extern "C" void Skarrow_UIFont_AddSymbol(Font* self, QorvString* sequence, QorvS
         Skarrow_FontSymbol_ctor(sym, nullptr);
         sym->sequence = sequence;
         if (self->mSymbols == nullptr)
-            self->mSymbols = SymbolListOps::New(QORV_CLASS("System.Collections.Generic.List<Skarrow.FontSymbol>"));
+            self->mSymbols =
+                SymbolListOps::New(QORV_CLASS("System.Collections.Generic.List<Skarrow.FontSymbol>"));
         SymbolListOps::Add(self->mSymbols, sym);
     }
     sym->spriteName = spriteName;
@@ -754,7 +767,8 @@ extern "C" void Skarrow_UIFont_RemoveSymbol(Font* self, QorvString* sequence, co
     Skarrow_UIFont_MarkAsChanged(self, nullptr);
 }
 
-extern "C" void Skarrow_UIFont_RenameSymbol(Font* self, QorvString* before, QorvString* after, const QorvMethod*)
+extern "C" void Skarrow_UIFont_RenameSymbol(Font* self, QorvString* before, QorvString* after,
+                                            const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
     if (Symbol* sym = FindSymbol(self, before))
