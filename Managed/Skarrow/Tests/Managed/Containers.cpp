@@ -24,11 +24,10 @@
 #include "SkarrowTests/TextSequence.h"
 #include "SkarrowTests/Containers.usages.h"
 
-// --- BufferList<int> and BufferList<float> --------------------------------------------------------
+// --- BufferList<int> and BufferList<float> (the game's assembly has BufferList<string>) --------------------------------------------------------
 
 SKARROW_BUFFER_LIST_BODIES(Int32, int32_t)
 SKARROW_BUFFER_LIST_BODIES(Single, float)
-SKARROW_BUFFER_LIST_BODIES(String, QorvString*)
 
 // The enumerator's class is a usage of the body, so GetEnumerator is written per instance.
 extern "C" BufferListEnumerator_Int32* Skarrow_BufferList_1_GetEnumerator_Int32(BufferList_Int32* self,
@@ -48,16 +47,6 @@ extern "C" BufferListEnumerator_Single* Skarrow_BufferList_1_GetEnumerator_Singl
     auto* made = qorv::codegen::New<BufferListEnumerator_Single>(
         QORV_CLASS("Skarrow.BufferList<T>.Enumerator<float>"));
     Skarrow_BufferList_1_Enumerator_ctor_Single(made, qorv::codegen::NullCheck(self), nullptr);
-    return made;
-}
-
-extern "C" BufferListEnumerator_String* Skarrow_BufferList_1_GetEnumerator_String(BufferList_String* self,
-                                                                                  const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_BufferList_1_GetEnumerator_String);
-    auto* made = qorv::codegen::New<BufferListEnumerator_String>(
-        QORV_CLASS("Skarrow.BufferList<T>.Enumerator<string>"));
-    Skarrow_BufferList_1_Enumerator_ctor_String(made, qorv::codegen::NullCheck(self), nullptr);
     return made;
 }
 
@@ -1085,7 +1074,7 @@ SkarrowTests_IntSequence_System_Collections_IEnumerable_GetEnumerator(SkarrowTes
     return SkarrowTests_IntSequence_GetEnumerator(self, nullptr);
 }
 
-extern "C" void SkarrowTests_TextSequence_ctor(SkarrowTests_TextSequence_t* self, BufferList_String* list,
+extern "C" void SkarrowTests_TextSequence_ctor(SkarrowTests_TextSequence_t* self, Skarrow_BufferList_1_String_t* list,
                                                const QorvMethod*)
 {
     qorv::codegen::NullCheck(self)->list = list;
