@@ -172,7 +172,28 @@ Skarrow_AnalyticsClient_StaticFields* Statics(QorvClass* facade)
 {
     return Skarrow_AnalyticsClient_Statics(facade);
 }
+
+// Whether a forwarded call waits for the session's start.
+enum class Gate
+{
+    kAlways,
+    kStartedSession,
+};
+
+// Calls the interface slot on the client's implementation, when there is one (and, for the
+// session's event calls, once the session started).
+template <class... A>
+void Forward(QorvClass* facade, QorvClass* implementationInterface, Gate gate, uint16_t slot, A... arguments)
+{
+    QorvObject* implementation = Skarrow_AnalyticsClient_get_Implementation(nullptr);
+    if (implementation == nullptr)
+        return;
+    if (gate == Gate::kStartedSession && !Statics(facade)->sessionStarted)
+        return;
+    qorv::codegen::CallInterface<void>(implementation, implementationInterface, slot, arguments...);
+}
 } // namespace SkarrowAnalyticsClient
+
 
 extern "C" bool Skarrow_AnalyticsClient_IsSupportedPlatform(int32_t platform, const QorvMethod*)
 {
@@ -234,155 +255,97 @@ extern "C" void Skarrow_AnalyticsClient_StartSession(QorvString* key, const Qorv
 extern "C" void Skarrow_AnalyticsClient_EndSession(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_AnalyticsClient_EndSession);
-    QorvObject* implementation = Skarrow_AnalyticsClient_get_Implementation(nullptr);
-    if (implementation == nullptr)
-        return;
-    if (!SkarrowAnalyticsClient::Statics(QORV_CLASS("Skarrow.AnalyticsClient"))->sessionStarted)
-        return;
-    qorv::codegen::CallInterface<void>(implementation, QORV_CLASS("Skarrow.IAnalyticsClientImpl"),
-                                       Skarrow_IAnalyticsClientImpl_EndSession_Slot);
+    SkarrowAnalyticsClient::Forward(QORV_CLASS("Skarrow.AnalyticsClient"), QORV_CLASS("Skarrow.IAnalyticsClientImpl"),
+                                    SkarrowAnalyticsClient::Gate::kStartedSession, Skarrow_IAnalyticsClientImpl_EndSession_Slot);
 }
 
 extern "C" void Skarrow_AnalyticsClient_LogEvent(QorvString* eventName, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_AnalyticsClient_LogEvent);
-    QorvObject* implementation = Skarrow_AnalyticsClient_get_Implementation(nullptr);
-    if (implementation == nullptr)
-        return;
-    if (!SkarrowAnalyticsClient::Statics(QORV_CLASS("Skarrow.AnalyticsClient"))->sessionStarted)
-        return;
-    qorv::codegen::CallInterface<void>(implementation, QORV_CLASS("Skarrow.IAnalyticsClientImpl"),
-                                       Skarrow_IAnalyticsClientImpl_LogEvent_Slot, eventName);
+    SkarrowAnalyticsClient::Forward(QORV_CLASS("Skarrow.AnalyticsClient"), QORV_CLASS("Skarrow.IAnalyticsClientImpl"),
+                                    SkarrowAnalyticsClient::Gate::kStartedSession, Skarrow_IAnalyticsClientImpl_LogEvent_Slot, eventName);
 }
 
 extern "C" void Skarrow_AnalyticsClient_LogEventWithParameters(QorvString* eventName, StringMap* parameters, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_AnalyticsClient_LogEventWithParameters);
-    QorvObject* implementation = Skarrow_AnalyticsClient_get_Implementation(nullptr);
-    if (implementation == nullptr)
-        return;
-    if (!SkarrowAnalyticsClient::Statics(QORV_CLASS("Skarrow.AnalyticsClient"))->sessionStarted)
-        return;
-    qorv::codegen::CallInterface<void>(implementation, QORV_CLASS("Skarrow.IAnalyticsClientImpl"),
-                                       Skarrow_IAnalyticsClientImpl_LogEventWithParameters_Slot, eventName, parameters);
+    SkarrowAnalyticsClient::Forward(QORV_CLASS("Skarrow.AnalyticsClient"), QORV_CLASS("Skarrow.IAnalyticsClientImpl"),
+                                    SkarrowAnalyticsClient::Gate::kStartedSession, Skarrow_IAnalyticsClientImpl_LogEventWithParameters_Slot, eventName, parameters);
 }
 
 extern "C" void Skarrow_AnalyticsClient_LogTimedEvent(QorvString* eventName, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_AnalyticsClient_LogTimedEvent);
-    QorvObject* implementation = Skarrow_AnalyticsClient_get_Implementation(nullptr);
-    if (implementation == nullptr)
-        return;
-    if (!SkarrowAnalyticsClient::Statics(QORV_CLASS("Skarrow.AnalyticsClient"))->sessionStarted)
-        return;
-    qorv::codegen::CallInterface<void>(implementation, QORV_CLASS("Skarrow.IAnalyticsClientImpl"),
-                                       Skarrow_IAnalyticsClientImpl_LogTimedEvent_Slot, eventName);
+    SkarrowAnalyticsClient::Forward(QORV_CLASS("Skarrow.AnalyticsClient"), QORV_CLASS("Skarrow.IAnalyticsClientImpl"),
+                                    SkarrowAnalyticsClient::Gate::kStartedSession, Skarrow_IAnalyticsClientImpl_LogTimedEvent_Slot, eventName);
 }
 
 extern "C" void Skarrow_AnalyticsClient_LogTimedEventWithParameters(QorvString* eventName, StringMap* parameters, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_AnalyticsClient_LogTimedEventWithParameters);
-    QorvObject* implementation = Skarrow_AnalyticsClient_get_Implementation(nullptr);
-    if (implementation == nullptr)
-        return;
-    if (!SkarrowAnalyticsClient::Statics(QORV_CLASS("Skarrow.AnalyticsClient"))->sessionStarted)
-        return;
-    qorv::codegen::CallInterface<void>(implementation, QORV_CLASS("Skarrow.IAnalyticsClientImpl"),
-                                       Skarrow_IAnalyticsClientImpl_LogTimedEventWithParameters_Slot, eventName, parameters);
+    SkarrowAnalyticsClient::Forward(QORV_CLASS("Skarrow.AnalyticsClient"), QORV_CLASS("Skarrow.IAnalyticsClientImpl"),
+                                    SkarrowAnalyticsClient::Gate::kStartedSession, Skarrow_IAnalyticsClientImpl_LogTimedEventWithParameters_Slot, eventName, parameters);
 }
 
 extern "C" void Skarrow_AnalyticsClient_EndTimedEvent(QorvString* eventName, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_AnalyticsClient_EndTimedEvent);
-    QorvObject* implementation = Skarrow_AnalyticsClient_get_Implementation(nullptr);
-    if (implementation == nullptr)
-        return;
-    if (!SkarrowAnalyticsClient::Statics(QORV_CLASS("Skarrow.AnalyticsClient"))->sessionStarted)
-        return;
-    qorv::codegen::CallInterface<void>(implementation, QORV_CLASS("Skarrow.IAnalyticsClientImpl"),
-                                       Skarrow_IAnalyticsClientImpl_EndTimedEvent_Slot, eventName);
+    SkarrowAnalyticsClient::Forward(QORV_CLASS("Skarrow.AnalyticsClient"), QORV_CLASS("Skarrow.IAnalyticsClientImpl"),
+                                    SkarrowAnalyticsClient::Gate::kStartedSession, Skarrow_IAnalyticsClientImpl_EndTimedEvent_Slot, eventName);
 }
 
 extern "C" void Skarrow_AnalyticsClient_LogPageView(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_AnalyticsClient_LogPageView);
-    QorvObject* implementation = Skarrow_AnalyticsClient_get_Implementation(nullptr);
-    if (implementation == nullptr)
-        return;
-    if (!SkarrowAnalyticsClient::Statics(QORV_CLASS("Skarrow.AnalyticsClient"))->sessionStarted)
-        return;
-    qorv::codegen::CallInterface<void>(implementation, QORV_CLASS("Skarrow.IAnalyticsClientImpl"),
-                                       Skarrow_IAnalyticsClientImpl_LogPageView_Slot);
+    SkarrowAnalyticsClient::Forward(QORV_CLASS("Skarrow.AnalyticsClient"), QORV_CLASS("Skarrow.IAnalyticsClientImpl"),
+                                    SkarrowAnalyticsClient::Gate::kStartedSession, Skarrow_IAnalyticsClientImpl_LogPageView_Slot);
 }
 
 extern "C" void Skarrow_AnalyticsClient_LogError(QorvString* errorId, QorvString* message, System_Exception_t* exception, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_AnalyticsClient_LogError);
-    QorvObject* implementation = Skarrow_AnalyticsClient_get_Implementation(nullptr);
-    if (implementation == nullptr)
-        return;
-    if (!SkarrowAnalyticsClient::Statics(QORV_CLASS("Skarrow.AnalyticsClient"))->sessionStarted)
-        return;
-    qorv::codegen::CallInterface<void>(implementation, QORV_CLASS("Skarrow.IAnalyticsClientImpl"),
-                                       Skarrow_IAnalyticsClientImpl_LogError_Slot, errorId, message, exception);
+    SkarrowAnalyticsClient::Forward(QORV_CLASS("Skarrow.AnalyticsClient"), QORV_CLASS("Skarrow.IAnalyticsClientImpl"),
+                                    SkarrowAnalyticsClient::Gate::kStartedSession, Skarrow_IAnalyticsClientImpl_LogError_Slot, errorId, message, exception);
 }
 
 extern "C" void Skarrow_AnalyticsClient_SetUserId(QorvString* userId, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_AnalyticsClient_SetUserId);
-    QorvObject* implementation = Skarrow_AnalyticsClient_get_Implementation(nullptr);
-    if (implementation == nullptr)
-        return;
-    qorv::codegen::CallInterface<void>(implementation, QORV_CLASS("Skarrow.IAnalyticsClientImpl"),
-                                       Skarrow_IAnalyticsClientImpl_SetUserId_Slot, userId);
+    SkarrowAnalyticsClient::Forward(QORV_CLASS("Skarrow.AnalyticsClient"), QORV_CLASS("Skarrow.IAnalyticsClientImpl"),
+                                    SkarrowAnalyticsClient::Gate::kAlways, Skarrow_IAnalyticsClientImpl_SetUserId_Slot, userId);
 }
 
 extern "C" void Skarrow_AnalyticsClient_SetAge(int32_t age, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_AnalyticsClient_SetAge);
-    QorvObject* implementation = Skarrow_AnalyticsClient_get_Implementation(nullptr);
-    if (implementation == nullptr)
-        return;
-    qorv::codegen::CallInterface<void>(implementation, QORV_CLASS("Skarrow.IAnalyticsClientImpl"),
-                                       Skarrow_IAnalyticsClientImpl_SetAge_Slot, age);
+    SkarrowAnalyticsClient::Forward(QORV_CLASS("Skarrow.AnalyticsClient"), QORV_CLASS("Skarrow.IAnalyticsClientImpl"),
+                                    SkarrowAnalyticsClient::Gate::kAlways, Skarrow_IAnalyticsClientImpl_SetAge_Slot, age);
 }
 
 extern "C" void Skarrow_AnalyticsClient_SetGender(int32_t gender, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_AnalyticsClient_SetGender);
-    QorvObject* implementation = Skarrow_AnalyticsClient_get_Implementation(nullptr);
-    if (implementation == nullptr)
-        return;
-    qorv::codegen::CallInterface<void>(implementation, QORV_CLASS("Skarrow.IAnalyticsClientImpl"),
-                                       Skarrow_IAnalyticsClientImpl_SetGender_Slot, gender);
+    SkarrowAnalyticsClient::Forward(QORV_CLASS("Skarrow.AnalyticsClient"), QORV_CLASS("Skarrow.IAnalyticsClientImpl"),
+                                    SkarrowAnalyticsClient::Gate::kAlways, Skarrow_IAnalyticsClientImpl_SetGender_Slot, gender);
 }
 
 extern "C" void Skarrow_AnalyticsClient_SetUserProperty(int32_t property, QorvObject* value, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_AnalyticsClient_SetUserProperty);
-    QorvObject* implementation = Skarrow_AnalyticsClient_get_Implementation(nullptr);
-    if (implementation == nullptr)
-        return;
-    qorv::codegen::CallInterface<void>(implementation, QORV_CLASS("Skarrow.IAnalyticsClientImpl"),
-                                       Skarrow_IAnalyticsClientImpl_SetUserProperty_Slot, property, value);
+    SkarrowAnalyticsClient::Forward(QORV_CLASS("Skarrow.AnalyticsClient"), QORV_CLASS("Skarrow.IAnalyticsClientImpl"),
+                                    SkarrowAnalyticsClient::Gate::kAlways, Skarrow_IAnalyticsClientImpl_SetUserProperty_Slot, property, value);
 }
 
 extern "C" void Skarrow_AnalyticsClient_SetSessionContinueMilliseconds(int32_t milliseconds, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_AnalyticsClient_SetSessionContinueMilliseconds);
-    QorvObject* implementation = Skarrow_AnalyticsClient_get_Implementation(nullptr);
-    if (implementation == nullptr)
-        return;
-    qorv::codegen::CallInterface<void>(implementation, QORV_CLASS("Skarrow.IAnalyticsClientImpl"),
-                                       Skarrow_IAnalyticsClientImpl_SetSessionContinueMilliseconds_Slot, milliseconds);
+    SkarrowAnalyticsClient::Forward(QORV_CLASS("Skarrow.AnalyticsClient"), QORV_CLASS("Skarrow.IAnalyticsClientImpl"),
+                                    SkarrowAnalyticsClient::Gate::kAlways, Skarrow_IAnalyticsClientImpl_SetSessionContinueMilliseconds_Slot, milliseconds);
 }
 
 extern "C" void Skarrow_AnalyticsClient_SetDebugLogEnabled(bool enabled, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_AnalyticsClient_SetDebugLogEnabled);
-    QorvObject* implementation = Skarrow_AnalyticsClient_get_Implementation(nullptr);
-    if (implementation == nullptr)
-        return;
-    qorv::codegen::CallInterface<void>(implementation, QORV_CLASS("Skarrow.IAnalyticsClientImpl"),
-                                       Skarrow_IAnalyticsClientImpl_SetDebugLogEnabled_Slot, enabled);
+    SkarrowAnalyticsClient::Forward(QORV_CLASS("Skarrow.AnalyticsClient"), QORV_CLASS("Skarrow.IAnalyticsClientImpl"),
+                                    SkarrowAnalyticsClient::Gate::kAlways, Skarrow_IAnalyticsClientImpl_SetDebugLogEnabled_Slot, enabled);
 }
