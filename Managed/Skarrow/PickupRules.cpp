@@ -371,7 +371,21 @@ bool PickupManager::DistancePassed(const PickerSettings& settings, const SpawnPo
 bool PickupManager::CanSpawnAt(const PickupData& data, const SpawnPoint& point) const
 {
     return CooldownPassed(data, point) && (data.difficultyMask & point.difficulty) != 0 &&
-           (data.heightMask & point.height) != 0;
+           (data.heightMask & point.height) != 0 && JetpackAllowed(data, point);
+}
+
+bool PickupManager::JetpackAllowed(const PickupData& data, const SpawnPoint& point) const
+{
+    if (data.type != Jetpack || point.section < 0)
+        return true;
+    auto it = jetpackBlockedRanges.find(point.section);
+    if (it == jetpackBlockedRanges.end())
+        return true;
+    const int32_t z = static_cast<int32_t>(point.z());
+    for (const std::pair<int32_t, int32_t>& range : it->second)
+        if (z >= range.first && z < range.second)
+            return false;
+    return true;
 }
 
 bool PickupManager::Spawn(SpawnPoint& point, const PickupData& data, const PickerSettings& settings, const RunView& run)

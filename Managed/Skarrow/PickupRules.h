@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pickuprules
@@ -249,6 +250,10 @@ public:
 
     // The jetpack offer of each builder section.
     JetpackOffer& offer(int32_t section) { return offers_[section]; }
+    // Per builder section the [start Z, end Z) ranges of the linked range builders that list that
+    // builder among their lower builders: no jetpack spawns at a point whose truncated Z lies in one.
+    std::map<int32_t, std::vector<std::pair<int32_t, int32_t>>> jetpackBlockedRanges;
+    bool JetpackAllowed(const PickupData& data, const SpawnPoint& point) const;
 
     // Weighted choice with running sums: the first candidate whose running sum reaches
     // total × roll; null when rounding leaves none.

@@ -2,6 +2,7 @@
 // cooldowns, the pickers' choice and precedence, the spawn points' checks and events, the run
 // controller's availability switches and collect effects, and the coin magnet.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <deque>
@@ -197,6 +198,29 @@ TEST(PickupManagerJetpack, BuilderKeepsTheLargerEndAndOnlyItsOwnPointWithdrawsIt
     EXPECT_EQ(f.manager->offer(7).pointId, 2) << "the other point's despawn keeps the offer";
     f.manager->Collect(b);
     EXPECT_EQ(f.manager->offer(7).pointId, -1);
+}
+
+TEST(PickupManagerJetpack, NoJetpackInsideALinkedRangeOverItsBuilder)
+{
+    Fixture f({Data(Jetpack, 1.0f)}, {});
+    f.manager->jetpackBlockedRanges[3] = {{4000, 5000}};
+    const PickupData& jetpack = *f.manager->GetPickupData(Jetpack);
+    PickupData key = Data(Key, 1.0f);
+    struct Case
+    {
+        float z;
+        int32_t section;
+        bool allowed;
+    };
+    const Case cases[] = {{3999.9f, 3, true}, {4000.0f, 3, false}, {4999.9f, 3, false},
+                          {5000.0f, 3, true}, {4500.0f, 4, true}, {4500.0f, -1, true}};
+    for (const Case& c : cases)
+    {
+        SpawnPoint point(1, c.z);
+        point.section = c.section;
+        EXPECT_EQ(f.manager->CanSpawnAt(jetpack, point), c.allowed) << c.z << " " << c.section;
+        EXPECT_TRUE(f.manager->CanSpawnAt(key, point));
+    }
 }
 
 TEST(PickupManagerJetpack, OfferBestRules)
