@@ -458,6 +458,14 @@ TEST(PickupSpawnPointEvents, CollectRaisesCollectedThenDespawnedOnce)
     EXPECT_EQ(f.events[0].type, static_cast<uint32_t>(Key));
     EXPECT_EQ(point.state(), PointState::Despawned);
     EXPECT_FALSE(point.hasVisual());
+
+    // A point that never spawned gives nothing to collect.
+    SpawnPoint ready(2, TrackZ(900));
+    f.manager->RegisterSpawnPoint(ready);
+    f.events.clear();
+    EXPECT_FALSE(f.manager->Collect(ready));
+    EXPECT_TRUE(f.events.empty());
+    EXPECT_EQ(ready.state(), PointState::Ready);
 }
 
 TEST(PickupSpawnPointEvents, ReleasingAnUncollectedPointDespawnsAndUnregisters)
