@@ -110,3 +110,25 @@ extern "C" int32_t Skarrow_ScreenController_get_CoinsGranted(const QorvMethod* m
     QORV_METHOD_PROLOGUE(Skarrow_ScreenController_get_CoinsGranted);
     return Skarrow_ScreenController_Statics(QORV_CLASS("Skarrow.ScreenController"))->coinsGranted;
 }
+
+extern "C" bool Skarrow_SocialManager_get_IsFacebookSessionOpen(Skarrow_SocialManager_t* self, const QorvMethod*)
+{
+    return qorv::codegen::NullCheck(self)->facebookSessionOpen;
+}
+
+extern "C" void Skarrow_SocialManager_set_IsFacebookSessionOpen(Skarrow_SocialManager_t* self, bool open,
+                                                                const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self)->facebookSessionOpen = open;
+}
+
+extern "C" bool Skarrow_SocialManager_get_IsGameCenterLoggedIn(Skarrow_SocialManager_t* self, const QorvMethod*)
+{
+    return qorv::codegen::NullCheck(self)->gameCenterLoggedIn;
+}
+
+extern "C" void Skarrow_SocialManager_set_IsGameCenterLoggedIn(Skarrow_SocialManager_t* self, bool loggedIn,
+                                                               const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self)->gameCenterLoggedIn = loggedIn;
+}
