@@ -1,0 +1,157 @@
+// The callback list tests' behaviour (DelegateTargets.decl).
+#include <string>
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/Exception.h"
+#include "Libraries/libqorv/vm/Defaults.h"
+#include "Managed/Skarrow/Tests/Managed/Record.h"
+#include "Managed/mscorlib/GenericCollections.h"
+#include "Skarrow/EventDelegate.h"
+#include "Skarrow/GenericInstances.h"
+#include "SkarrowTests/DelegateBase.h"
+#include "SkarrowTests/DelegateTarget.h"
+#include "SkarrowTests/DelegateTargets.usages.h"
+
+namespace
+{
+using Target = SkarrowTests_DelegateTarget_t;
+using Callback = Skarrow_EventDelegate_Callback_t;
+
+std::string Utf8(QorvString* text)
+{
+    std::string out;
+    for (char16_t c : qorv::codegen::StringView(text))
+        out += char(c);
+    return out;
+}
+
+Callback* Over(QorvClass* callbackClass, QorvObject* target, const QorvMethod* method)
+{
+    auto* made = qorv::codegen::New<Callback>(callbackClass);
+    Skarrow_EventDelegate_Callback_ctor(made, target, reinterpret_cast<intptr_t>(method), nullptr);
+    return made;
+}
+} // namespace
+
+extern "C" void SkarrowTests_DelegateBase_Inherited(SkarrowTests_DelegateBase_t*, const QorvMethod*)
+{
+    SkarrowTestRecord::Calls() += "base;";
+}
+
+extern "C" void SkarrowTests_DelegateTarget_A(Target*, const QorvMethod*)
+{
+    SkarrowTestRecord::Calls() += "A;";
+}
+
+extern "C" void SkarrowTests_DelegateTarget_B(Target*, const QorvMethod*)
+{
+    SkarrowTestRecord::Calls() += "B;";
+}
+
+extern "C" void SkarrowTests_DelegateTarget_RemoveSelf(Target*, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_DelegateTarget_RemoveSelf);
+    SkarrowTestRecord::Calls() += "R;";
+    auto* list = SkarrowTests_DelegateTarget_Statics(QORV_CLASS("SkarrowTests.DelegateTarget"))->running;
+    if (list == nullptr || list->_size == 0)
+        return;
+    for (int32_t i = 0; i + 1 < list->_size; ++i)
+        qorv::codegen::ArrayElement<Skarrow_EventDelegate_t*>(list->_items, i) =
+            qorv::codegen::ArrayElement<Skarrow_EventDelegate_t*>(list->_items, i + 1);
+    qorv::codegen::ArrayElement<Skarrow_EventDelegate_t*>(list->_items, --list->_size) = nullptr;
+    ++list->_version;
+}
+
+extern "C" void SkarrowTests_DelegateTarget_DestroySelf(Target* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_DelegateTarget_DestroySelf);
+    SkarrowTestRecord::Calls() += "D;";
+    QorvObject* host = qorv::codegen::CallMethod<QorvObject*>(QORV_METHOD("VexelEngine.Component::get_gameObject"), self);
+    qorv::codegen::CallMethod<void>(QORV_METHOD("VexelEngine.Object::DestroyImmediate(VexelEngine.Object)"), host);
+}
+
+extern "C" void SkarrowTests_DelegateTarget_Take(Target*, QorvString* text, int32_t n, int32_t* doubled,
+                                                 const QorvMethod*)
+{
+    SkarrowTestRecord::Calls() += "T" + Utf8(text) + std::to_string(n) + ";";
+    *doubled = n * 2;
+}
+
+extern "C" int32_t SkarrowTests_DelegateTarget_NotVoid(Target*, const QorvMethod*)
+{
+    SkarrowTestRecord::Calls() += "notvoid;";
+    return 1;
+}
+
+extern "C" int32_t SkarrowTests_DelegateTarget_get_Doubled(Target* self, const QorvMethod*)
+{
+    return qorv::codegen::NullCheck(self)->number * 2;
+}
+
+extern "C" void SkarrowTests_DelegateTarget_Throw(Target*, const QorvMethod*)
+{
+    SkarrowTestRecord::Calls() += "throw;";
+    qorv::vm::Exception::Raise(qorv::vm::Exception::FromNameAndMessage(qorv_defaults.corlib, "System",
+                                                                        "InvalidOperationException", "thrown on purpose"));
+}
+
+extern "C" Callback* SkarrowTests_DelegateTarget_CallbackA(Target* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_DelegateTarget_CallbackA);
+    return Over(QORV_CLASS("Skarrow.EventDelegate/Callback"), reinterpret_cast<QorvObject*>(self), QORV_METHOD("SkarrowTests.DelegateTarget::A"));
+}
+
+extern "C" Callback* SkarrowTests_DelegateTarget_CallbackB(Target* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_DelegateTarget_CallbackB);
+    return Over(QORV_CLASS("Skarrow.EventDelegate/Callback"), reinterpret_cast<QorvObject*>(self), QORV_METHOD("SkarrowTests.DelegateTarget::B"));
+}
+
+extern "C" void SkarrowTests_DelegateTarget_StaticTarget(const QorvMethod*)
+{
+    SkarrowTestRecord::Calls() += "static;";
+}
+
+extern "C" Callback* SkarrowTests_DelegateTarget_StaticCallback(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_DelegateTarget_StaticCallback);
+    return Over(QORV_CLASS("Skarrow.EventDelegate/Callback"), nullptr, QORV_METHOD("SkarrowTests.DelegateTarget::StaticTarget"));
+}
+
+extern "C" System_Collections_Generic_List_1_Skarrow_EventDelegate_t* SkarrowTests_DelegateTarget_NewList(
+    const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_DelegateTarget_NewList);
+    using List = System_Collections_Generic_List_1_Skarrow_EventDelegate_t;
+    List* made = qorv::corlib::ListOps<List, Skarrow_EventDelegate_t*>::New(
+        QORV_CLASS("System.Collections.Generic.List<Skarrow.EventDelegate>"));
+    SkarrowTests_DelegateTarget_Statics(QORV_CLASS("SkarrowTests.DelegateTarget"))->running = made;
+    return made;
+}
+
+extern "C" Skarrow_EventDelegate_t* SkarrowTests_DelegateTarget_NewEntry(VexelEngine_CilBehaviour_t* target,
+                                                                       QorvString* name, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_DelegateTarget_NewEntry);
+    auto* made = qorv::codegen::New<Skarrow_EventDelegate_t>(QORV_CLASS("Skarrow.EventDelegate"));
+    Skarrow_EventDelegate_ctor_VexelEngine_CilBehaviour_String(made, target, name, nullptr);
+    return made;
+}
+
+extern "C" Skarrow_EventDelegate_Parameter_t* SkarrowTests_DelegateTarget_NewValueParameter(QorvObject* value,
+                                                                                          const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_DelegateTarget_NewValueParameter);
+    auto* made = qorv::codegen::New<Skarrow_EventDelegate_Parameter_t>(QORV_CLASS("Skarrow.EventDelegate/Parameter"));
+    Skarrow_EventDelegate_Parameter_ctor_Object(made, value, nullptr);
+    return made;
+}
+
+extern "C" Skarrow_EventDelegate_Parameter_t* SkarrowTests_DelegateTarget_NewFieldParameter(VexelEngine_Object_t* obj,
+                                                                                          QorvString* field,
+                                                                                          const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_DelegateTarget_NewFieldParameter);
+    auto* made = qorv::codegen::New<Skarrow_EventDelegate_Parameter_t>(QORV_CLASS("Skarrow.EventDelegate/Parameter"));
+    Skarrow_EventDelegate_Parameter_ctor_VexelEngine_Object_String(made, obj, field, nullptr);
+    return made;
+}
