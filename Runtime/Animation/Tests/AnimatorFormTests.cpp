@@ -113,3 +113,23 @@ TEST_F(AnimatorFormTest, TwoPaddingBytesFollowEachPairOfBools)
         EXPECT_TRUE(read->m_AllowConstantClipSamplingOptimization);
     }
 }
+
+TEST_F(AnimatorFormTest, NewAndResetAnimatorsApplyNoRootMotion)
+{
+    Animator* animator = NewAnimator();
+    EXPECT_FALSE(animator->m_ApplyRootMotion);
+    EXPECT_EQ(animator->m_CullingMode, 0);
+    EXPECT_EQ(animator->m_UpdateMode, Animator::kUpdateNormal);
+    EXPECT_TRUE(animator->m_HasTransformHierarchy);
+    EXPECT_TRUE(animator->m_AllowConstantClipSamplingOptimization);
+
+    animator->m_ApplyRootMotion = true;
+    animator->m_CullingMode = 2;
+    animator->m_UpdateMode = Animator::kUpdateUnscaledTime;
+    animator->m_HasTransformHierarchy = false;
+    animator->Reset();
+    EXPECT_FALSE(animator->m_ApplyRootMotion);
+    EXPECT_EQ(animator->m_CullingMode, 0);
+    EXPECT_EQ(animator->m_UpdateMode, Animator::kUpdateNormal);
+    EXPECT_TRUE(animator->m_HasTransformHierarchy);
+}
