@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Serialize/Serialize.h"
@@ -132,4 +133,15 @@ TEST_F(AnimatorFormTest, NewAndResetAnimatorsApplyNoRootMotion)
     EXPECT_EQ(animator->m_CullingMode, 0);
     EXPECT_EQ(animator->m_UpdateMode, Animator::kUpdateNormal);
     EXPECT_TRUE(animator->m_HasTransformHierarchy);
+}
+
+TEST(AnimatorClass, TheAnimationModuleRegistersTheAnimatorClass)
+{
+    // No extra classes: the engine's own start-up registers the Animator at its id and name.
+    ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel));
+    const RTTI* type = Object::ClassIDToRTTI(ClassID::Animator);
+    EXPECT_EQ(type, Animator::GetTypeStatic());
+    Object* made = type != nullptr ? Object::Produce(type, 0, kMemBaseObject, kCreateObjectDefault) : nullptr;
+    EXPECT_NE(dynamic_cast<Animator*>(made), nullptr);
+    StopTestEngine();
 }
