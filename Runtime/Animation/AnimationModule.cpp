@@ -1,11 +1,12 @@
 // Animation: the animation constants' allocators and blob transfers, the muscle clip constant, the
-// Motion, AnimationClip and Animation classes, the animation runtime (Runtime/), the module's
-// interface (MotrixAnimation), and its side of the script bindings and of animation events.
+// Motion, AnimationClip, Animation and Animator classes, the animation runtime (Runtime/), the
+// module's interface (MotrixAnimation), and its side of the script bindings and of animation events.
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/AnimationEvents.h"
 #include "Runtime/Animation/AnimationScripting.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/Motion.h"
 #include "Runtime/Animation/MotrixAnimation.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
@@ -41,6 +42,7 @@ void RegisterAnimationClasses()
     RegisterClass_Animation();
     RegisterClass_Avatar();
     RegisterClass_AnimatorController();
+    RegisterClass_Animator();
     motrix::RegisterAvatarConstantFieldRenames();
     motrix::RegisterControllerConstantFieldRenames();
 }

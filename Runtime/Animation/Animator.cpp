@@ -93,6 +93,15 @@ void RegisterClass_Animator()
     RegisterObjectClass<Animator>(ClassID::Animator, {&Animator::InitializeClass});
 }
 
+void Animator::Reset()
+{
+    Super::Reset();
+    m_CullingMode = 0;
+    m_ApplyRootMotion = false;
+    m_UpdateMode = kUpdateNormal;
+    m_HasTransformHierarchy = true;
+}
+
 // --- Scripting operations --------------------------------------------------------------------------
 
 void Animator::CleanupBeforeDestroy()
@@ -266,8 +275,7 @@ void Animator::Update(float deltaTime)
         return;
     if (self->m_OwnedControllerPlayable != nullptr)
         self->m_OwnedControllerPlayable->MarkFirstEvaluationDone();
-    if (self->IsReady() && (self->m_CullingMode == 0 || self->m_Visible))
-        self->WriteEvaluatedValues();
+    RunOutputPass(ids, true);
 }
 
 // --- Avatar root -----------------------------------------------------------------------------------

@@ -11,7 +11,7 @@
 // Data of version 2 or older (the converting reader) takes its update mode from its
 // "m_AnimatePhysics" bool: 1 when it is true, 0 when it is false or absent.
 //
-// This class holds the stored form; RegisterClass_Animator registers it.
+// The animation module registers the class (RegisterClass_Animator).
 //
 // Scripting operations: the Animator forwards parameter access, state playback and the state
 // information to every AnimatorControllerPlayable of its bound playable (collected once, kept
@@ -53,8 +53,10 @@ struct AvatarConstant;
 }
 class RuntimeAnimatorController;
 
-// The game object's supported-message bit of scripts implementing "OnAnimatorMove".
+// The game object's supported-message bits of scripts implementing "OnAnimatorMove" and
+// "OnAnimatorIK".
 constexpr uint32_t kOnAnimatorMoveSupportBit = 1u << 6;
+constexpr uint32_t kOnAnimatorIKSupportBit = 1u << 7;
 
 class Animator : public DirectorPlayer
 {
@@ -74,6 +76,8 @@ public:
 
     // Destroys the owned controller playable, then the director player's step.
     void CleanupBeforeDestroy() override;
+    // Culling mode 0, update mode 0, no root motion, bound to the transform hierarchy.
+    void Reset() override;
 
     // --- Scripting operations ------------------------------------------------------------------
     // zlib's CRC-32 of the UTF-8 bytes as a signed value; 0 for null and for "".
@@ -134,6 +138,19 @@ public:
     void ApplyUpdatePhase() override;
     static void MotionPassCallback(dynamic_array<DirectorUpdateEntry>& entries);
     static void OutputPassCallback(dynamic_array<DirectorUpdateEntry>& entries);
+    // The output pass over a list of animators (those bound, taking part and, when they cull,
+    // visible): first the IK callbacks of the animators with a human avatar, pass by pass for
+    // layer index 0 up to the largest layer count, each animator only in the passes whose layer
+    // has its IK pass flag set; then each writes its evaluated values. Animators are looked up again
+    // after every script call. `manual` lets a disabled animator take part.
+    static void RunOutputPass(const dynamic_array<int32_t>& animatorIDs, bool manual);
+    // The avatar resolves and its human has a skeleton with at least one node.
+    bool IsHumanAvatar() const;
+    // One of its controller playables has a layer `layer` whose IK pass flag is set.
+    bool HasIKInPass(int32_t layer);
+    // "OnAnimatorIK" with the layer index to the game object when one of its scripts implements
+    // it (no destruction guard), then the behaviours' OnStateIK messages (with the guard).
+    void RunIKCallbacks(int32_t layer);
     // The motion pass over a list of animators: each evaluates (on the job workers when the job
     // system runs and its controller playables may evaluate off the main thread, one animator per
     // job iteration, each touching only its own evaluation blocks) and queues the animation events
@@ -210,7 +227,7 @@ public:
     PPtr<RuntimeAnimatorController> m_Controller;
     int32_t m_CullingMode = 0;
     int32_t m_UpdateMode = kUpdateNormal;
-    bool m_ApplyRootMotion = true;
+    bool m_ApplyRootMotion = false;
     bool m_LinearVelocityBlending = false;
     bool m_AllowConstantClipSamplingOptimization = true;
     bool m_HasTransformHierarchy = true;

@@ -11,6 +11,7 @@
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/MotrixMemory.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
+#include "Runtime/Animation/Runtime/AvatarConstant.h"
 #include "Runtime/Animation/Runtime/AvatarRecords.h"
 #include "Runtime/Animation/Runtime/EvaluationBuffer.h"
 #include "Runtime/Animation/Runtime/ValueArray.h"
@@ -602,11 +603,81 @@ void Animator::OutputPassCallback(dynamic_array<DirectorUpdateEntry>& entries)
     for (const DirectorUpdateEntry& entry : entries)
         if (entry.player != nullptr)
             ids.push_back(entry.player->GetInstanceID());
-    for (int32_t id : ids)
+    RunOutputPass(ids, false);
+}
+
+bool Animator::IsHumanAvatar() const
+{
+    const Avatar* avatar = m_Avatar;
+    const motrix::AvatarConstant* constant = avatar != nullptr ? avatar->GetAvatarConstant() : nullptr;
+    return constant != nullptr && !constant->m_Human.IsNull() && !constant->m_Human->m_Skeleton.IsNull() &&
+           constant->m_Human->m_Skeleton->m_Count > 0;
+}
+
+bool Animator::HasIKInPass(int32_t layer)
+{
+    if (layer < 0)
+        return false;
+    for (AnimatorControllerPlayable* playable : CollectControllerPlayables())
     {
-        auto* animator = dynamic_cast<Animator*>(Object::IDToPointer(id));
-        if (animator != nullptr && TakesPart(*animator, false) &&
-            (animator->m_CullingMode == 0 || animator->m_Visible))
-            animator->WriteEvaluatedValues();
+        const motrix::ControllerConstant* constant = playable->GetConstant();
+        if (constant != nullptr && playable->IsControllerValid() && uint32_t(layer) < constant->m_LayerCount &&
+            constant->m_LayerArray[layer].Get()->m_IKPass)
+            return true;
     }
+    return false;
+}
+
+void Animator::RunIKCallbacks(int32_t layer)
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return;
+    const int32_t selfID = GetInstanceID();
+    m_StateFlags |= kStateInIKCallbacks;
+    if ((gameObject->GetSupportedMessages() & kOnAnimatorIKSupportBit) != 0)
+    {
+        MessageData data(layer, kOnAnimatorIK.parameterType);
+        gameObject->SendMessageAny(kOnAnimatorIK, data);
+    }
+    // "OnAnimatorIK" runs without the destruction guard.
+    Animator* self = LookUpAnimator(selfID);
+    if (self == nullptr)
+        return;
+    {
+        ImmediateDestructionOff guard;
+        self->SendBehaviourMessages(motrix::kOnStateIK);
+    }
+    if ((self = LookUpAnimator(selfID)) != nullptr)
+        self->m_StateFlags &= ~uint32_t(kStateInIKCallbacks);
+}
+
+void Animator::RunOutputPass(const dynamic_array<int32_t>& animatorIDs, bool manual)
+{
+    dynamic_array<int32_t> writers(kMemTempAlloc);
+    dynamic_array<int32_t> humans(kMemTempAlloc);
+    int32_t passes = 0;
+    for (int32_t id : animatorIDs)
+    {
+        Animator* animator = LookUpAnimator(id);
+        if (animator == nullptr || !TakesPart(*animator, manual) || !animator->IsReady() ||
+            !(animator->m_CullingMode == 0 || animator->m_Visible))
+            continue;
+        writers.push_back(id);
+        if (!animator->IsHumanAvatar())
+            continue;
+        humans.push_back(id);
+        for (AnimatorControllerPlayable* playable : animator->CollectControllerPlayables())
+            passes = std::max(passes, playable->GetLayerCount());
+    }
+    for (int32_t pass = 0; pass < passes; ++pass)
+        for (int32_t id : humans)
+        {
+            Animator* animator = LookUpAnimator(id);
+            if (animator != nullptr && animator->IsReady() && animator->HasIKInPass(pass))
+                animator->RunIKCallbacks(pass);
+        }
+    for (int32_t id : writers)
+        if (Animator* animator = LookUpAnimator(id); animator != nullptr && animator->IsReady())
+            animator->WriteEvaluatedValues();
 }

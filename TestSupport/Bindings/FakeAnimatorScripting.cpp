@@ -1,24 +1,15 @@
 #include "TestSupport/Bindings/FakeAnimatorScripting.h"
 #include <algorithm>
 #include <sstream>
-#include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/ObjectRegistration.h"
 #include "Runtime/Serialize/Serialize.h"
 
-namespace FakeAnimatorClasses
-{
-template <class TransferFunction> void Animator::Transfer(TransferFunction& transfer)
-{
-    Super::Transfer(transfer);
-}
-SK_IMPLEMENT_OBJECT_SERIALIZE(Animator)
-} // namespace FakeAnimatorClasses
-
 void RegisterFakeAnimatorClasses()
 {
-    RegisterObjectClass<FakeAnimator>(ClassID::Animator);
+    RegisterClass_Animator();
 }
 
 namespace
@@ -40,9 +31,14 @@ FakeAnimatorScripting::FakeAnimatorScripting() : m_Slot(&EngineServices::animati
 
 FakeAnimatorScripting::~FakeAnimatorScripting() = default;
 
-FakeAnimator& FakeAnimatorScripting::NewAnimator()
+Animator& FakeAnimatorScripting::NewAnimator()
 {
-    return Produce<FakeAnimator>();
+    return Produce<Animator>();
+}
+
+FakeAnimatorState& FakeAnimatorScripting::StateOf(const Object& animator)
+{
+    return m_Animators[animator.GetInstanceID()];
 }
 
 FakePlayable* FakeAnimatorScripting::PlayableOf(const PlayableHandle& handle) const
@@ -74,7 +70,7 @@ PlayableHandle FakeAnimatorScripting::GetHandle(Playable& playable)
 bool FakeAnimatorScripting::GetAnimatorStateInfo(Object& animator, int32_t layer, int32_t,
                                                  AnimatorStateInfoWords& result)
 {
-    auto& fake = static_cast<FakeAnimator&>(animator);
+    const FakeAnimatorState& fake = StateOf(animator);
     if (!fake.hasController)
         return false;
     if (layer < 0 || size_t(layer) >= fake.layers.size())

@@ -1,18 +1,19 @@
 #pragma once
-// A stand-in of the parts of the animation module that are not built: the Animator (a stand-in
-// engine class at the Animator's id, registered with RegisterFakeAnimatorClasses, the extra classes
-// of the test engine, holding what the bindings ask for) and the director's playable graph (a small
+// A stand-in of the parts of the animation module's scripting that the bindings reach: the
+// Animator's operations (on the engine's own Animator class, which the animation module registers;
+// the fake keeps per animator what the bindings ask for) and the director's playable graph (a small
 // graph of playables). The legacy component, its states and clips are the module's own: the fake
 // derives from the module's scripting operations and answers only the animator and playable ones,
 // recording each call. Installed in EngineServices::animationScripting for the fake's lifetime.
 //
 //   FakeAnimatorScripting animation;
-//   FakeAnimator& animator = animation.NewAnimator();
+//   Animator& animator = animation.NewAnimator();
 //   ... call the managed API ...
 //   EXPECT_EQ(animation.calls.back(), "SetFloat 12345 1.5");
 //
 // Main thread only.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,25 +23,18 @@
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Objects/Behaviour.h"
 
-namespace FakeAnimatorClasses
+class Animator;
+
+// What the fake answers for one animator.
+struct FakeAnimatorState
 {
-class Animator : public Behaviour
-{
-    SK_DECLARE_OBJECT_CLASS(Animator, Behaviour)
-public:
-    Animator(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
     bool hasController = true;
     // The current state of each layer.
     std::vector<AnimatorStateInfoWords> layers;
-
-protected:
-    ~Animator() override = default;
 };
-} // namespace FakeAnimatorClasses
 
-using FakeAnimator = FakeAnimatorClasses::Animator;
-
-// Registers the Animator stand-in at its engine id.
+// Registers the engine's Animator class (the animation module registers it too; a second
+// registration of the same class changes nothing), for suites that list their extra classes.
 void RegisterFakeAnimatorClasses();
 
 // A playable of the fake director: the generic mixer, or a test kind that answers IsOfClass for
@@ -65,8 +59,9 @@ public:
     FakeAnimatorScripting(const FakeAnimatorScripting&) = delete;
     FakeAnimatorScripting& operator=(const FakeAnimatorScripting&) = delete;
 
-    // A new engine object of the stand-in class (it lives until the test engine stops).
-    FakeAnimator& NewAnimator();
+    // A new engine Animator (it lives until the test engine stops) and what the fake answers for it.
+    Animator& NewAnimator();
+    FakeAnimatorState& StateOf(const Object& animator);
 
     // The playable behind a handle the fake made, and a new playable of any kind with its handle (its
     // node is made on the first handle request).
@@ -104,5 +99,6 @@ private:
     // Nodes outlive their playables, so stale handles stay readable.
     std::vector<std::unique_ptr<PlayableHandleNode>> m_Nodes;
     std::vector<std::unique_ptr<FakePlayable>> m_Playables;
+    std::map<int32_t, FakeAnimatorState> m_Animators;
     ScopedEngineService<IAnimationScripting*> m_Slot;
 };

@@ -25,6 +25,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "Runtime/Utilities/CRC32.h"
+#include "Runtime/Animation/Animator.h"
 #include "TestSupport/Bindings/FakeAnimatorScripting.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/ScriptRuntime/ManagedValues.h"
@@ -520,8 +521,8 @@ TEST_F(AnimatorApi, RefusedParametersWarnByNameOrHash)
 
 TEST_F(AnimatorApi, StateInfoMatchesAShortNameAPathOrAFullPath)
 {
-    FakeAnimator& native = Fake().NewAnimator();
-    native.layers.push_back(AnimatorStateInfoWords{Hash("Run"), Hash("Legs.Run"), Hash("Base Layer.Legs.Run"),
+    Animator& native = Fake().NewAnimator();
+    Fake().StateOf(native).layers.push_back(AnimatorStateInfoWords{Hash("Run"), Hash("Legs.Run"), Hash("Base Layer.Legs.Run"),
                                                    0.5f, 2.0f, 1.0f, 1.0f, Hash("Moving"), 1});
     auto* animator = Managed<VexelEngine_Animator_t>(native);
     AnimatorStateInfoWords info =

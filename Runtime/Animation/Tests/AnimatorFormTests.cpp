@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Serialize/Serialize.h"
@@ -112,4 +113,35 @@ TEST_F(AnimatorFormTest, TwoPaddingBytesFollowEachPairOfBools)
         EXPECT_FALSE(read->m_HasTransformHierarchy);
         EXPECT_TRUE(read->m_AllowConstantClipSamplingOptimization);
     }
+}
+
+TEST_F(AnimatorFormTest, NewAndResetAnimatorsApplyNoRootMotion)
+{
+    Animator* animator = NewAnimator();
+    EXPECT_FALSE(animator->m_ApplyRootMotion);
+    EXPECT_EQ(animator->m_CullingMode, 0);
+    EXPECT_EQ(animator->m_UpdateMode, Animator::kUpdateNormal);
+    EXPECT_TRUE(animator->m_HasTransformHierarchy);
+    EXPECT_TRUE(animator->m_AllowConstantClipSamplingOptimization);
+
+    animator->m_ApplyRootMotion = true;
+    animator->m_CullingMode = 2;
+    animator->m_UpdateMode = Animator::kUpdateUnscaledTime;
+    animator->m_HasTransformHierarchy = false;
+    animator->Reset();
+    EXPECT_FALSE(animator->m_ApplyRootMotion);
+    EXPECT_EQ(animator->m_CullingMode, 0);
+    EXPECT_EQ(animator->m_UpdateMode, Animator::kUpdateNormal);
+    EXPECT_TRUE(animator->m_HasTransformHierarchy);
+}
+
+TEST(AnimatorClass, TheAnimationModuleRegistersTheAnimatorClass)
+{
+    // No extra classes: the engine's own start-up registers the Animator at its id and name.
+    ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel));
+    const RTTI* type = Object::ClassIDToRTTI(ClassID::Animator);
+    EXPECT_EQ(type, Animator::GetTypeStatic());
+    Object* made = type != nullptr ? Object::Produce(type, 0, kMemBaseObject, kCreateObjectDefault) : nullptr;
+    EXPECT_NE(dynamic_cast<Animator*>(made), nullptr);
+    StopTestEngine();
 }

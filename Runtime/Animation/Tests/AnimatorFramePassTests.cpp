@@ -29,6 +29,8 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "Runtime/Utilities/CRC32.h"
+#include "Runtime/Animation/Avatar.h"
+#include "TestSupport/Animation/AnimationRigs.h"
 #include "TestSupport/Animation/ClipBaker.h"
 #include "TestSupport/Animation/ControllerFixtures.h"
 #include "TestSupport/ObjectTransferTest.h"
@@ -124,11 +126,46 @@ public:
 };
 constexpr int32_t kBuiltinMoveTakerClassID = ClassID::FirstTest + 46;
 
+// The animator whose state flags the IK probe reports.
+Animator*& ProbedAnimator()
+{
+    static Animator* animator = nullptr;
+    return animator;
+}
+
+// A component standing in for a script that implements "OnAnimatorIK": it logs the layer index and
+// whether the probed animator is inside its IK callbacks.
+class IKProbe : public Behaviour
+{
+    SK_DECLARE_OBJECT_CLASS(IKProbe, Behaviour)
+public:
+    IKProbe(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+    uint32_t GetSupportedMessages() override { return kOnAnimatorIKSupportBit; }
+    static void InitializeClass()
+    {
+        GetMessageHandler().RegisterMessageCallback(
+            *GetTypeStatic(), kOnAnimatorIK,
+            [](Object*, int32_t, MessageData& data)
+            {
+                const Animator* animator = ProbedAnimator();
+                const bool inside =
+                    animator != nullptr && (animator->GetStateFlags() & Animator::kStateInIKCallbacks) != 0;
+                HeardLog().push_back("ik " + std::to_string(data.GetData<int>()) + (inside ? " inside" : ""));
+            },
+            kOnAnimatorIK.parameterType);
+    }
+};
+constexpr int32_t kIKProbeClassID = ClassID::FirstTest + 47;
+
 template <class TransferFunction> void MoveProbe::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
 }
 template <class TransferFunction> void BuiltinMoveTaker::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}
+template <class TransferFunction> void IKProbe::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
 }
@@ -139,6 +176,7 @@ void RegisterFramePassClasses()
     RegisterObjectClass<LegacyAnimationTest::ScriptStub>(ClassID::CilBehaviour, {});
     RegisterObjectClass<MoveProbe>(kMoveProbeClassID, {&MoveProbe::InitializeClass});
     RegisterObjectClass<BuiltinMoveTaker>(kBuiltinMoveTakerClassID, {&BuiltinMoveTaker::InitializeClass});
+    RegisterObjectClass<IKProbe>(kIKProbeClassID, {&IKProbe::InitializeClass});
 }
 
 class AnimatorFramePass : public ::testing::Test
@@ -198,6 +236,7 @@ protected:
 
 SK_IMPLEMENT_OBJECT_SERIALIZE(AnimatorFramePassTest::MoveProbe)
 SK_IMPLEMENT_OBJECT_SERIALIZE(AnimatorFramePassTest::BuiltinMoveTaker)
+SK_IMPLEMENT_OBJECT_SERIALIZE(AnimatorFramePassTest::IKProbe)
 
 using AnimatorFramePass = AnimatorFramePassTest::AnimatorFramePass;
 
@@ -579,4 +618,71 @@ TEST_F(AnimatorMotionStep, AnimatorsEvaluateOnTheJobWorkersAndTheirEventsFireOnT
     for (GameObject* other : characters)
         DestroyObjectImmediate(other);
     DestroyJobQueue();
+}
+
+TEST_F(AnimatorFramePass, OnAnimatorIKGoesToHumanAvatarsForTheLayersWithTheirIKPass)
+{
+    struct Case
+    {
+        const char* what;
+        bool human;
+        bool ikPass[2];
+        bool manual;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"the second layer", true, {false, true}, false, {"ik 1 inside"}},
+        {"both layers, in layer order", true, {true, true}, false, {"ik 0 inside", "ik 1 inside"}},
+        {"no layer", true, {false, false}, false, {}},
+        {"no human avatar", false, {true, true}, false, {}},
+        {"a manual update", true, {true, false}, true, {"ik 0 inside"}},
+    };
+    std::unique_ptr<AnimationTest::Humanoid> humanoid = AnimationTest::MakeHumanoid();
+    auto* avatar = static_cast<Avatar*>(
+        Object::Produce(Avatar::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    avatar->SetAvatarConstant(humanoid->avatar);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto* layered = static_cast<AnimatorController*>(
+            Object::Produce(AnimatorController::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        AnimationTest::ControllerDesc desc;
+        AnimationTest::StateDesc slide{"Slide"};
+        slide.trees = {AnimationTest::OneLeafTree(0)};
+        slide.loop = true;
+        AnimationTest::StateMachineDesc machine;
+        machine.states = {slide};
+        desc.stateMachines = {machine};
+        AnimationTest::LayerDesc first, second;
+        first.ikPass = c.ikPass[0];
+        second.ikPass = c.ikPass[1];
+        desc.layers = {first, second};
+        layered->SetControllerConstant(AnimationTest::BuildController(desc, layered->GetAllocator()));
+        layered->GetClipList().push_back(PPtr<AnimationClip>(clip));
+        layered->AwakeFromLoad(0);
+
+        GameObject* rider = CreateGameObject("Rider", "Transform", nullptr);
+        ASSERT_NE(AddComponentUnchecked(*rider, AnimatorFramePassTest::kIKProbeClassID), nullptr);
+        auto* riding = static_cast<Animator*>(AddComponentUnchecked(*rider, ClassID::Animator));
+        riding->m_Controller = layered;
+        if (c.human)
+            riding->m_Avatar = avatar;
+        EXPECT_EQ(riding->IsHumanAvatar(), c.human);
+        ASSERT_TRUE(riding->EnsureReady());
+        AnimatorFramePassTest::ProbedAnimator() = riding;
+        AnimatorFramePassTest::HeardLog().clear();
+        if (c.manual)
+        {
+            riding->SetEnabled(false);
+            riding->Update(0.25f);
+        }
+        else
+            Frame(0.25f);
+        EXPECT_EQ(AnimatorFramePassTest::HeardLog(), c.expected);
+        EXPECT_EQ(riding->GetStateFlags() & Animator::kStateInIKCallbacks, 0u);
+        AnimatorFramePassTest::ProbedAnimator() = nullptr;
+        DestroyObjectImmediate(rider);
+        GetDirectorManager()->DrainRemoveAndDestroyQueues();
+        DestroyObjectImmediate(layered);
+    }
+    DestroyObjectImmediate(avatar);
 }
