@@ -66,13 +66,13 @@ extern "C" ColorRGBAf Skarrow_LogConsole_ColourOf(int32_t type, const QorvMethod
 {
     switch (type)
     {
-        case 0: // error
-        case 4: // exception
-            return VexelEngine_Color_get_red(nullptr);
-        case 2: // warning
-            return VexelEngine_Color_get_yellow(nullptr);
-        default: // assert, log
-            return VexelEngine_Color_get_white(nullptr);
+    case 0: // error
+    case 4: // exception
+        return VexelEngine_Color_get_red(nullptr);
+    case 2: // warning
+        return VexelEngine_Color_get_yellow(nullptr);
+    default: // assert, log
+        return VexelEngine_Color_get_white(nullptr);
     }
 }
 
@@ -122,16 +122,16 @@ extern "C" void Skarrow_LogConsole_DrawConsole(Skarrow_LogConsole_t* self, const
         return;
     if (self->windowFunction == nullptr)
     {
-        auto* function = qorv::codegen::New<VexelEngine_GUI_WindowFunction_t>(QORV_CLASS("VexelEngine.GUI/WindowFunction"));
+        auto* function = qorv::codegen::New<VexelEngine_GUI_WindowFunction_t>(
+            QORV_CLASS("VexelEngine.GUI/WindowFunction"));
         VexelEngine_GUI_WindowFunction_ctor(
             function, reinterpret_cast<QorvObject*>(self),
             reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.LogConsole::DrawWindow")), nullptr);
         self->windowFunction = function;
     }
     QorvArray* noOptions = qorv::codegen::NewArray(QORV_CLASS("VexelEngine.GUILayoutParam"), 0);
-    self->windowRect = VexelEngine_GUIAutoLayout_Window(kWindowId, self->windowRect,
-                                                        self->windowFunction, qorv::codegen::NewString(kTitle),
-                                                        noOptions, nullptr);
+    self->windowRect = VexelEngine_GUIAutoLayout_Window(kWindowId, self->windowRect, self->windowFunction,
+                                                        qorv::codegen::NewString(kTitle), noOptions, nullptr);
 }
 
 extern "C" void Skarrow_LogConsole_DrawWindow(Skarrow_LogConsole_t* self, int32_t, const QorvMethod*)
@@ -145,12 +145,14 @@ extern "C" void Skarrow_LogConsole_DrawLog(Skarrow_LogConsole_t* self, bool show
     QORV_METHOD_PROLOGUE(Skarrow_LogConsole_DrawLog);
     NullCheck(self);
     QorvClass* paramClass = QORV_CLASS("VexelEngine.GUILayoutParam");
-    self->scrollPosition = VexelEngine_GUIAutoLayout_BeginScrollView_VexelEngine_Vector2_VexelEngine_GUILayoutParamArray(
-        self->scrollPosition, qorv::codegen::NewArray(paramClass, 0), nullptr);
+    self->scrollPosition =
+        VexelEngine_GUIAutoLayout_BeginScrollView_VexelEngine_Vector2_VexelEngine_GUILayoutParamArray(
+            self->scrollPosition, qorv::codegen::NewArray(paramClass, 0), nullptr);
     for (int32_t i = 0; self->entries != nullptr && i < EntryListOps::Count(self->entries); ++i)
     {
         const Skarrow_LogConsoleEntry_t entry = EntryListOps::Get(self->entries, i);
-        if (self->collapse && i > 0 && SameText(entry.message, EntryListOps::Get(self->entries, i - 1).message))
+        if (self->collapse && i > 0 &&
+            SameText(entry.message, EntryListOps::Get(self->entries, i - 1).message))
             continue;
         VexelEngine_GUI_set_contentColor(Skarrow_LogConsole_ColourOf(entry.type, nullptr), nullptr);
         VexelEngine_GUIAutoLayout_Label(entry.message, qorv::codegen::NewArray(paramClass, 0), nullptr);
@@ -158,8 +160,8 @@ extern "C" void Skarrow_LogConsole_DrawLog(Skarrow_LogConsole_t* self, bool show
     VexelEngine_GUIAutoLayout_EndScrollView(nullptr);
     VexelEngine_GUI_set_contentColor(VexelEngine_Color_get_white(nullptr), nullptr);
 
-    VexelEngine_GUIAutoLayout_BeginHorizontal_VexelEngine_GUILayoutParamArray(qorv::codegen::NewArray(paramClass, 0),
-                                                                              nullptr);
+    VexelEngine_GUIAutoLayout_BeginHorizontal_VexelEngine_GUILayoutParamArray(
+        qorv::codegen::NewArray(paramClass, 0), nullptr);
     if (VexelEngine_GUIAutoLayout_Button(self->clearLabel, qorv::codegen::NewArray(paramClass, 0), nullptr) &&
         self->entries != nullptr)
     {

@@ -102,7 +102,8 @@ public:
     {
         return m_Module.FilterEventType(state, event);
     }
-    int32_t FilterEventTypeForControl(const GUIState& state, const InputEvent& event, int32_t controlID) override
+    int32_t FilterEventTypeForControl(const GUIState& state, const InputEvent& event,
+                                      int32_t controlID) override
     {
         return m_Module.FilterEventTypeForControl(state, event, controlID);
     }
@@ -120,7 +121,8 @@ public:
     {
         return m_Module.GetControlID(state, hint, focusType, rect);
     }
-    void DoLabel(GUIState& state, const Rectf& position, const GUIContentRecord& content, GUIStyle& style) override
+    void DoLabel(GUIState& state, const Rectf& position, const GUIContentRecord& content,
+                 GUIStyle& style) override
     {
         if (Repainting(state))
         {
@@ -158,7 +160,10 @@ public:
     {
         return m_Module.GetWindowRect(state, id, rect);
     }
-    void MoveWindow(GUIState& state, int32_t id, const Rectf& rect) override { m_Module.MoveWindow(state, id, rect); }
+    void MoveWindow(GUIState& state, int32_t id, const Rectf& rect) override
+    {
+        m_Module.MoveWindow(state, id, rect);
+    }
     void GUIClipPush(GUIState& state, const Rectf& screenRect, const Vector2f& scrollOffset,
                      const Vector2f& renderOffset, bool resetOffset) override
     {
@@ -346,8 +351,8 @@ protected:
     }
     static void Add(Skarrow_LogConsole_t* console, const char* message, int32_t type)
     {
-        Skarrow_LogConsole_HandleLog(console, qorv::codegen::NewString(message), qorv::codegen::NewString("at X"),
-                                     type, nullptr);
+        Skarrow_LogConsole_HandleLog(console, qorv::codegen::NewString(message),
+                                     qorv::codegen::NewString("at X"), type, nullptr);
     }
     // A GUI manager pass of the event (its layout pass first), its type written back.
     static int32_t Dispatch(int32_t type, Vector2f position = Vector2f(0.0f, 0.0f))
@@ -501,7 +506,8 @@ TEST_F(LogConsoleTest, WindowWithThreeLogTypesMatchesItsGoldenImage)
         mapper->AddShader(*shader);
     }
     // Light text on the controls, and a title band above the window's contents.
-    for (VexelEngine_GUIStyle_t* style : {m_Skin->m_label, m_Skin->m_button, m_Skin->m_toggle, m_Skin->m_window})
+    for (VexelEngine_GUIStyle_t* style :
+         {m_Skin->m_label, m_Skin->m_button, m_Skin->m_toggle, m_Skin->m_window})
     {
         ASSERT_NE(style, nullptr);
         reinterpret_cast<GUIStyle*>(style->m_Ptr)->states[kGUIStateNormal].textColor = ColorRGBAf(1, 1, 1, 1);
@@ -530,8 +536,8 @@ TEST_F(LogConsoleTest, WindowWithThreeLogTypesMatchesItsGoldenImage)
     const float background[4] = {0.05f, 0.1f, 0.25f, 1.0f};
     device->Clear(kGfxClearAll, background, 1.0f, 0);
     Dispatch(kInputEventLayout);
-    EXPECT_EQ(RepaintLabels(), (std::vector<std::string>{"Run started", "Low on coins",
-                                                         "NullReferenceException: board"}));
+    EXPECT_EQ(RepaintLabels(),
+              (std::vector<std::string>{"Run started", "Low on coins", "NullReferenceException: board"}));
     Image frame(kWidth, kHeight, kTexFormatRGBA32);
     EXPECT_TRUE(device->ReadbackImage(frame, 0, 0, kWidth, kHeight, 0, 0));
     RenderTexture::SetActive(nullptr);
