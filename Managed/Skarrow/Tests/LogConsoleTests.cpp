@@ -1,0 +1,547 @@
+// The on-screen log console (LogConsole) in the running engine with the immediate-mode GUI module:
+// the engine's log reaches it while enabled; its window is laid out and drawn by the GUI manager's
+// passes, with the module's label and button calls recorded on the way; a click on its hide button
+// goes through the GUI manager's event dispatch; and the window with a log, a warning and an
+// exception line is drawn on the OpenGL ES device and compared with a golden image within 1 per
+// channel. SKARROW_WRITE_GOLDEN_IMAGES=1 writes the image instead.
+#include <gtest/gtest.h>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Tests/UIScreenTest.h"
+#include "Runtime/Cil/ScriptingBindings.h"
+#include "Runtime/Engine/EngineServices.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/IMGUI/GUIClip.h"
+#include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIWindows/GUIWindows.h"
+#include "Runtime/IMGUI/GUIStyleLayout.h"
+#include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/Input/GUIStyle.h"
+#include "Runtime/Input/IMGUIInterface.h"
+#include "Runtime/Input/InputEvent.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Player/ModuleInterfaces.h"
+#include "Runtime/TextRendering/Font.h"
+#include "Runtime/Cil/ScriptingClassLookup.h"
+#include "Runtime/Cil/ScriptingObjects.h"
+#include "Runtime/Cil/ScriptingThreads.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/IMGUI/GUIManager.h"
+#include "Runtime/Image/Image.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Skarrow/GenericInstances.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Skarrow/LogConsole.h"
+#include "Skarrow/LogConsoleEntry.h"
+#include "TestSupport/GoldenImage.h"
+#include "Tools/DataBuilder/ShaderBuilder.h"
+#include "VexelEngine/Color.h"
+#include "VexelEngine/Debug.h"
+#include "VexelEngine/GUISkin.h"
+#include "VexelEngine/GUIStyle.h"
+
+namespace
+{
+// Controls are recorded as drawn: in the repaint event only.
+bool Repainting(const GUIState& state)
+{
+    return state.currentEvent != nullptr && state.currentEvent->type == kInputEventRepaint;
+}
+
+// The GUI module seen through its service slot: every call goes on to the module; the labels,
+// buttons and toggles the console asks for are recorded on the way (not the module's own calls back
+// through the slot) with the content colour of each label, and the built-in skin is the test's.
+// Installed in the slot for its lifetime. Main thread only.
+class ConsoleRecorder : public IIMGUI
+{
+public:
+    struct Call
+    {
+        std::string name; // "Label", "Button", "Draw", "DrawForControl"
+        Rectf position;
+        std::string text;
+        int32_t controlID = 0;
+        GUIStyleDrawFlags flags;
+    };
+
+    explicit ConsoleRecorder(IIMGUI& module) : m_Module(module) {}
+
+    // A GUI call on the display as the engine makes one around an OnGUI: the display's state
+    // current, its clip stack begun, its id list from the start.
+    void BeginPass(int32_t display)
+    {
+        PushGUIDisplay(display);
+        m_PassDisplays.push_back(display);
+        GUIDisplayState& state = *GetGUIDisplayState(display);
+        StartGUIClip(state.clip, *state.currentEvent, state.pixelsPerPoint);
+        StartGUICall(state, &m_IDLists[display]);
+    }
+    void EndPass()
+    {
+        if (m_PassDisplays.empty())
+            return;
+        const int32_t display = m_PassDisplays.back();
+        m_PassDisplays.pop_back();
+        GUIDisplayState& state = *GetGUIDisplayState(display);
+        EndGUICall(state);
+        EndGUIClip(state.clip, *state.currentEvent);
+        PopGUIDisplay();
+    }
+    GUIIDList& IDList(int32_t display) { return m_IDLists[display]; }
+
+    GUIState* GetGUIState(int32_t displayIndex) override { return m_Module.GetGUIState(displayIndex); }
+    GUIState& GetCurrentGUIState() override { return m_Module.GetCurrentGUIState(); }
+    int32_t FilterEventType(const GUIState& state, const InputEvent& event) override
+    {
+        return m_Module.FilterEventType(state, event);
+    }
+    int32_t FilterEventTypeForControl(const GUIState& state, const InputEvent& event,
+                                      int32_t controlID) override
+    {
+        return m_Module.FilterEventTypeForControl(state, event, controlID);
+    }
+    // Counts the state's own events the module let go of (the state owned its event before the call
+    // and holds another one, not owned, after it).
+    void SetCurrentEvent(GUIState& state, InputEvent* event) override
+    {
+        const InputEvent* before = state.currentEvent;
+        const bool owned = state.ownsCurrentEvent && before != nullptr;
+        m_Module.SetCurrentEvent(state, event);
+        if (owned && !state.ownsCurrentEvent && state.currentEvent != before)
+            ++freedEvents;
+    }
+    int32_t GetControlID(GUIState& state, int32_t hint, int32_t focusType, const Rectf* rect) override
+    {
+        return m_Module.GetControlID(state, hint, focusType, rect);
+    }
+    void DoLabel(GUIState& state, const Rectf& position, const GUIContentRecord& content,
+                 GUIStyle& style) override
+    {
+        if (Repainting(state))
+        {
+            Record("Label", position, content);
+            labelColours.push_back(state.contentColor);
+        }
+        const Nested nested(m_Depth);
+        m_Module.DoLabel(state, position, content, style);
+    }
+    bool DoButton(GUIState& state, const Rectf& position, const GUIContentRecord& content, GUIStyle& style,
+                  int32_t controlID) override
+    {
+        if (Repainting(state))
+            Record("Button", position, content, controlID);
+        const Nested nested(m_Depth);
+        return m_Module.DoButton(state, position, content, style, controlID);
+    }
+    bool DoToggle(GUIState& state, const Rectf& position, bool value, const GUIContentRecord& content,
+                  GUIStyle& style, int32_t controlID) override
+    {
+        if (Repainting(state))
+            Record("Toggle", position, content, controlID);
+        const Nested nested(m_Depth);
+        return m_Module.DoToggle(state, position, value, content, style, controlID);
+    }
+    Rectf DoWindow(GUIState& state, int32_t id, const Rectf& clientRect, QorvObject* windowFunction,
+                   const GUIContentRecord& title, GUIStyle& style, QorvObject* styleObject, QorvObject* skin,
+                   bool forceRectOnLayout) override
+    {
+        return m_Module.DoWindow(state, id, clientRect, windowFunction, title, style, styleObject, skin,
+                                 forceRectOnLayout);
+    }
+    void DragWindow(GUIState& state, const Rectf& position) override { m_Module.DragWindow(state, position); }
+    bool GetWindowRect(GUIState& state, int32_t id, Rectf& rect) override
+    {
+        return m_Module.GetWindowRect(state, id, rect);
+    }
+    void MoveWindow(GUIState& state, int32_t id, const Rectf& rect) override
+    {
+        m_Module.MoveWindow(state, id, rect);
+    }
+    void GUIClipPush(GUIState& state, const Rectf& screenRect, const Vector2f& scrollOffset,
+                     const Vector2f& renderOffset, bool resetOffset) override
+    {
+        m_Module.GUIClipPush(state, screenRect, scrollOffset, renderOffset, resetOffset);
+    }
+    void GUIClipPop(GUIState& state) override { m_Module.GUIClipPop(state); }
+    void GUIClipSetMatrix(GUIState& state, const Matrix4x4f& matrix) override
+    {
+        m_Module.GUIClipSetMatrix(state, matrix);
+    }
+    Object* GetBuiltinSkin(int32_t number) override
+    {
+        return builtinSkin != nullptr && number == 0 ? builtinSkin : m_Module.GetBuiltinSkin(number);
+    }
+    void DrawStyle(GUIState& state, GUIStyle& style, const Rectf& position, const GUIContentRecord& content,
+                   const GUIStyleDrawFlags& flags) override
+    {
+        if (Call* call = Record("Draw", position, content))
+            call->flags = flags;
+        const Nested nested(m_Depth);
+        m_Module.DrawStyle(state, style, position, content, flags);
+    }
+    void DrawStyleForControl(GUIState& state, GUIStyle& style, const Rectf& position,
+                             const GUIContentRecord& content, int32_t controlID, bool on) override
+    {
+        if (Call* call = Record("DrawForControl", position, content, controlID))
+            call->flags.on = on;
+        const Nested nested(m_Depth);
+        m_Module.DrawStyleForControl(state, style, position, content, controlID, on);
+    }
+    void DrawCursor(GUIState& state, GUIStyle& style, const Rectf& position, const GUIContentRecord& content,
+                    int32_t index, const ColorRGBAf& cursorColor) override
+    {
+        m_Module.DrawCursor(state, style, position, content, index, cursorColor);
+    }
+    void DrawWithTextSelection(GUIState& state, GUIStyle& style, const Rectf& position,
+                               const GUIContentRecord& content, const GUIStyleDrawFlags& flags,
+                               const GUITextSelection& selection) override
+    {
+        m_Module.DrawWithTextSelection(state, style, position, content, flags, selection);
+    }
+    void SetMouseTooltip(GUIState& state, const char16_t* text, int32_t count) override
+    {
+        m_Module.SetMouseTooltip(state, text, count);
+    }
+    float GetCursorFlashOffset() override { return m_Module.GetCursorFlashOffset(); }
+    Vector2f GetCursorPixelPosition(GUIStyle& style, const Rectf& position, const GUIContentRecord& content,
+                                    int32_t index) override
+    {
+        return m_Module.GetCursorPixelPosition(style, position, content, index);
+    }
+    int32_t GetCursorStringIndex(GUIStyle& style, const Rectf& position, const GUIContentRecord& content,
+                                 const Vector2f& pixelPosition) override
+    {
+        return m_Module.GetCursorStringIndex(style, position, content, pixelPosition);
+    }
+    int32_t GetNumCharactersThatFitWithinWidth(GUIStyle& style, const char16_t* text, int32_t count,
+                                               float width) override
+    {
+        return m_Module.GetNumCharactersThatFitWithinWidth(style, text, count, width);
+    }
+    Vector2f CalcSize(GUIStyle& style, const GUIContentRecord& content) override
+    {
+        return m_Module.CalcSize(style, content);
+    }
+    Vector2f CalcSizeWithConstraints(GUIStyle& style, const GUIContentRecord& content,
+                                     const Vector2f& constraints) override
+    {
+        return m_Module.CalcSizeWithConstraints(style, content, constraints);
+    }
+    float CalcHeight(GUIStyle& style, const GUIContentRecord& content, float width) override
+    {
+        return m_Module.CalcHeight(style, content, width);
+    }
+    void CalcMinMaxWidth(GUIStyle& style, const GUIContentRecord& content, float& minWidth,
+                         float& maxWidth) override
+    {
+        m_Module.CalcMinMaxWidth(style, content, minWidth, maxWidth);
+    }
+    float GetLineHeight(GUIStyle& style) override { return m_Module.GetLineHeight(style); }
+    void SetDefaultFont(Object* font) override { m_Module.SetDefaultFont(font); }
+
+    std::vector<Call> calls;
+    // The content colour of each recorded label.
+    std::vector<ColorRGBAf> labelColours;
+    Object* builtinSkin = nullptr;
+    int32_t freedEvents = 0;
+
+private:
+    // The module's own calls through the slot while it runs a recorded one are not recorded.
+    struct Nested
+    {
+        explicit Nested(int32_t& depth) : depth(depth) { ++depth; }
+        ~Nested() { --depth; }
+        int32_t& depth;
+    };
+    Call* Record(const char* name, const Rectf& position, const GUIContentRecord& content, int32_t id = 0)
+    {
+        if (m_Depth != 0)
+            return nullptr;
+        Call& call = calls.emplace_back();
+        call.name = name;
+        call.position = position;
+        call.text = content.text != nullptr ? content.text : "";
+        call.controlID = id;
+        return &call;
+    }
+
+    IIMGUI& m_Module;
+    int32_t m_Depth = 0;
+    GUIIDList m_IDLists[kGUIDisplayCount];
+    std::vector<int32_t> m_PassDisplays;
+    ScopedEngineService<IIMGUI*> m_Slot{&EngineServices::imgui, this};
+};
+
+class LogConsoleTest : public SkarrowUIScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        SkarrowUIScreenTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_NE(GetIMGUIModulePtr(), nullptr);
+        ASSERT_NE(GetGUIManagerPtr(), nullptr);
+        m_Recorder = std::make_unique<ConsoleRecorder>(*GetIMGUIModulePtr());
+        // The player's resource file with the built-in skin is not loaded here: the skin is a new
+        // one, drawing with DejaVu Sans 13.
+        m_Font = MakeFont(13);
+        GetIMGUIModulePtr()->SetDefaultFont(m_Font);
+        QorvClass* skinClass = Scripting::FindClassOptional("VexelEngine.dll", "VexelEngine", "GUISkin");
+        ASSERT_NE(skinClass, nullptr);
+        auto* skin = qorv::codegen::New<VexelEngine_GUISkin_t>(skinClass);
+        VexelEngine_GUISkin_ctor(skin, nullptr);
+        skin->m_Font = reinterpret_cast<VexelEngine_Font_t*>(Scripting::GetOrCreateManagedObject(m_Font));
+        m_SkinHandle = Scripting::NewGCHandle(&skin->object);
+        m_Skin = skin;
+        m_Recorder->builtinSkin = ScriptingWrapper::GetCachedPointer(&skin->object);
+        ASSERT_NE(m_Recorder->builtinSkin, nullptr);
+    }
+    void TearDown() override
+    {
+        if (m_SkinHandle != 0)
+            Scripting::FreeGCHandle(m_SkinHandle);
+        if (GetIMGUIModulePtr() != nullptr)
+            GetIMGUIModulePtr()->SetDefaultFont(nullptr);
+        m_Recorder.reset();
+        SkarrowUIScreenTest::TearDown();
+    }
+    static TextRendering::Font* MakeFont(int32_t size)
+    {
+        auto* font = static_cast<TextRendering::Font*>(
+            Object::Produce(TextRendering::Font::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        font->Reset();
+        font->m_FontSize = size;
+        TextRendering::FontImpl& impl = font->GetImpl();
+        impl.m_ConvertCase = TextRendering::kDynamicFontConvertCase;
+        std::ifstream file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+        impl.m_FontData.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        impl.m_FontNames = {"DejaVu Sans"};
+        auto* texture = static_cast<Texture2D*>(
+            Object::Produce(Texture2D::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        texture->Reset();
+        font->m_Texture = PPtr<Texture>(texture);
+        font->AwakeFromLoad(kAwakeFromLoadDefault);
+        return font;
+    }
+
+    Skarrow_LogConsole_t* NewConsole()
+    {
+        return reinterpret_cast<Skarrow_LogConsole_t*>(NewObjectWith("Console", GameClass("LogConsole")));
+    }
+    static int32_t Count(Skarrow_LogConsole_t* console) { return console->entries->_size; }
+    static Skarrow_LogConsoleEntry_t Entry(Skarrow_LogConsole_t* console, int32_t i)
+    {
+        return qorv::codegen::ArrayElement<Skarrow_LogConsoleEntry_t>(console->entries->_items, i);
+    }
+    static std::string Text(QorvString* s)
+    {
+        std::string out;
+        if (s != nullptr)
+            for (char16_t c : qorv::codegen::StringView(s))
+                out.push_back(char(c));
+        return out;
+    }
+    static void Add(Skarrow_LogConsole_t* console, const char* message, int32_t type)
+    {
+        Skarrow_LogConsole_HandleLog(console, qorv::codegen::NewString(message),
+                                     qorv::codegen::NewString("at X"), type, nullptr);
+    }
+    // A GUI manager pass of the event (its layout pass first), its type written back.
+    static int32_t Dispatch(int32_t type, Vector2f position = Vector2f(0.0f, 0.0f))
+    {
+        InputEvent event(0);
+        event.type = type;
+        event.mousePosition = position;
+        event.clickCount = 1;
+        GetGUIManagerPtr()->DoGUIEvent(event, true);
+        return event.type;
+    }
+    std::vector<std::string> Drawn(const char* name)
+    {
+        std::vector<std::string> texts;
+        for (const ConsoleRecorder::Call& call : m_Recorder->calls)
+            if (call.name == name)
+                texts.push_back(call.text);
+        return texts;
+    }
+    // The labels of one repaint of every GUI behaviour and window.
+    std::vector<std::string> RepaintLabels()
+    {
+        m_Recorder->calls.clear();
+        m_Recorder->labelColours.clear();
+        GetGUIManagerPtr()->RepaintGUIForDisplay(0);
+        return Drawn("Label");
+    }
+
+    std::unique_ptr<ConsoleRecorder> m_Recorder;
+    TextRendering::Font* m_Font = nullptr;
+    int32_t m_SkinHandle = 0;
+    VexelEngine_GUISkin_t* m_Skin = nullptr;
+};
+
+TEST_F(LogConsoleTest, StartsHiddenAndEmptyWithItsWindowInsideTheScreen)
+{
+    Skarrow_LogConsole_t* console = NewConsole();
+    ASSERT_NE(console, nullptr);
+    EXPECT_FALSE(console->visible);
+    EXPECT_FALSE(console->collapse);
+    EXPECT_EQ(console->toggleKey, 96);
+    EXPECT_EQ(Count(console), 0);
+    EXPECT_EQ(console->windowRect, Rectf(20, 20, 1024 - 40, 768 - 40));
+    EXPECT_EQ(console->dragRect, Rectf(0, 0, 10000, 20));
+    Add(console, "hidden", 3);
+    EXPECT_TRUE(RepaintLabels().empty()) << "nothing is drawn while hidden";
+}
+
+TEST_F(LogConsoleTest, CollectsTheEngineLogOnlyWhileEnabled)
+{
+    Skarrow_LogConsole_t* console = NewConsole();
+    ASSERT_NE(console, nullptr);
+    VexelEngine_Debug_Log_Object(reinterpret_cast<QorvObject*>(qorv::codegen::NewString("first")), nullptr);
+    VexelEngine_Debug_LogWarning_Object(reinterpret_cast<QorvObject*>(qorv::codegen::NewString("careful")),
+                                        nullptr);
+    ASSERT_EQ(Count(console), 2);
+    EXPECT_EQ(Text(Entry(console, 0).message), "first");
+    EXPECT_EQ(Entry(console, 0).type, 3);
+    EXPECT_EQ(Text(Entry(console, 1).message), "careful");
+    EXPECT_EQ(Entry(console, 1).type, 2);
+
+    GameObjectOf(reinterpret_cast<QorvObject*>(console))->SetActive(false);
+    VexelEngine_Debug_Log_Object(reinterpret_cast<QorvObject*>(qorv::codegen::NewString("unheard")), nullptr);
+    EXPECT_EQ(Count(console), 2) << "a disabled console is off the log event";
+}
+
+TEST_F(LogConsoleTest, CollapseDrawsARunOfEqualMessagesOnce)
+{
+    Skarrow_LogConsole_t* console = NewConsole();
+    ASSERT_NE(console, nullptr);
+    console->visible = true;
+    for (int32_t i = 0; i < 3; ++i)
+        Add(console, "same", 3);
+    Add(console, "other", 3);
+    Add(console, "same", 3);
+    Dispatch(kInputEventLayout);
+    EXPECT_EQ(RepaintLabels(), (std::vector<std::string>{"same", "same", "same", "other", "same"}));
+    console->collapse = true;
+    Dispatch(kInputEventLayout);
+    EXPECT_EQ(RepaintLabels(), (std::vector<std::string>{"same", "other", "same"}))
+        << "only consecutive equal messages fold";
+    EXPECT_EQ(Count(console), 5) << "collapsing keeps every entry";
+}
+
+TEST_F(LogConsoleTest, LabelsAreColouredByLogTypeAndTheColourIsWhiteAfterTheList)
+{
+    Skarrow_LogConsole_t* console = NewConsole();
+    ASSERT_NE(console, nullptr);
+    console->visible = true;
+    const int32_t types[] = {0, 1, 2, 3, 4};
+    for (int32_t type : types)
+        Add(console, ("type " + std::to_string(type)).c_str(), type);
+    Dispatch(kInputEventLayout);
+    ASSERT_EQ(RepaintLabels().size(), 5u);
+    const ColorRGBAf red(1, 0, 0, 1), white(1, 1, 1, 1), yellow = VexelEngine_Color_get_yellow(nullptr);
+    EXPECT_EQ(m_Recorder->labelColours, (std::vector<ColorRGBAf>{red, white, yellow, white, red}));
+    EXPECT_EQ(GetIMGUIModulePtr()->GetGUIState(0)->contentColor, white);
+    EXPECT_EQ(Skarrow_LogConsole_ColourOf(99, nullptr), white) << "an unknown type draws white";
+}
+
+TEST_F(LogConsoleTest, TheHideButtonClearsVisibleAndTheClearButtonEmptiesTheList)
+{
+    Skarrow_LogConsole_t* console = NewConsole();
+    ASSERT_NE(console, nullptr);
+    console->visible = true;
+    Add(console, "one", 3);
+    Add(console, "two", 2);
+    Dispatch(kInputEventLayout);
+    RepaintLabels();
+    const auto centreOf = [&](const char* text)
+    {
+        for (const ConsoleRecorder::Call& call : m_Recorder->calls)
+            if (call.name == "Button" && call.text == text)
+                return Vector2f(console->windowRect.x + call.position.x + call.position.width * 0.5f,
+                                console->windowRect.y + call.position.y + call.position.height * 0.5f);
+        ADD_FAILURE() << "no button " << text;
+        return Vector2f(-1.0f, -1.0f);
+    };
+    const Vector2f clear = centreOf("Clear");
+    const Vector2f hide = centreOf("Hide");
+    EXPECT_EQ(Drawn("Toggle"), (std::vector<std::string>{"Collapse"}));
+
+    Dispatch(kInputEventMouseDown, clear);
+    Dispatch(kInputEventMouseUp, clear);
+    EXPECT_EQ(Count(console), 0);
+    EXPECT_TRUE(console->visible);
+    EXPECT_TRUE(RepaintLabels().empty());
+
+    Dispatch(kInputEventMouseDown, hide);
+    Dispatch(kInputEventMouseUp, hide);
+    EXPECT_FALSE(console->visible);
+    Dispatch(kInputEventLayout);
+    RepaintLabels();
+    EXPECT_TRUE(Drawn("Button").empty()) << "a hidden console draws nothing";
+}
+
+// The window with a log, a warning and an exception line, drawn by the GUI manager's repaint into
+// a frame over dark blue with the engine's GUI shaders.
+TEST_F(LogConsoleTest, WindowWithThreeLogTypesMatchesItsGoldenImage)
+{
+    GfxDevice* device = GetRealGfxDevice();
+    if (device == nullptr || device->GetRenderer() != kGfxRendererOpenGLES3x)
+        GTEST_SKIP() << "no OpenGL ES device";
+    ScriptMapper* mapper = GetScriptMapper();
+    ASSERT_NE(mapper, nullptr);
+    for (const char* file : {"Internal-GUITexture.json", "Internal-GUITextureClipText.json"})
+    {
+        Shader* shader = BuildShader(std::string(GetEngineShaderFolder()) + "/" + file, nullptr);
+        ASSERT_NE(shader, nullptr) << file;
+        ASSERT_TRUE(PrepareBuiltShaderForPlatform(*shader, 9)) << file;
+        mapper->AddShader(*shader);
+    }
+    // Light text on the controls, and a title band above the window's contents.
+    for (VexelEngine_GUIStyle_t* style :
+         {m_Skin->m_label, m_Skin->m_button, m_Skin->m_toggle, m_Skin->m_window})
+    {
+        ASSERT_NE(style, nullptr);
+        reinterpret_cast<GUIStyle*>(style->m_Ptr)->states[kGUIStateNormal].textColor = ColorRGBAf(1, 1, 1, 1);
+    }
+    GUIStyle& window = *reinterpret_cast<GUIStyle*>(m_Skin->m_window->m_Ptr);
+    window.offsets[kGUIOffsetPadding] = RectOffset{6, 6, 20, 6};
+    window.alignment = 1; // upper centre: the title
+    constexpr int32_t kWidth = 240, kHeight = 120;
+    Skarrow_LogConsole_t* console = NewConsole();
+    ASSERT_NE(console, nullptr);
+    console->visible = true;
+    console->windowRect = Rectf(8, 8, kWidth - 16, kHeight - 16);
+    Add(console, "Run started", 3);
+    Add(console, "Low on coins", 2);
+    Add(console, "NullReferenceException: board", 4);
+
+    auto* target = static_cast<RenderTexture*>(
+        Object::Produce(RenderTexture::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    target->SetWidth(kWidth);
+    target->SetHeight(kHeight);
+    target->SetDepthFormat(0);
+    ASSERT_TRUE(target->Create());
+    device->BeginFrame();
+    RenderTexture::SetActive(target);
+    device->SetViewport(RectInt{0, 0, kWidth, kHeight});
+    const float background[4] = {0.05f, 0.1f, 0.25f, 1.0f};
+    device->Clear(kGfxClearAll, background, 1.0f, 0);
+    Dispatch(kInputEventLayout);
+    EXPECT_EQ(RepaintLabels(),
+              (std::vector<std::string>{"Run started", "Low on coins", "NullReferenceException: board"}));
+    Image frame(kWidth, kHeight, kTexFormatRGBA32);
+    EXPECT_TRUE(device->ReadbackImage(frame, 0, 0, kWidth, kHeight, 0, 0));
+    RenderTexture::SetActive(nullptr);
+    device->EndFrame();
+    EXPECT_EQ(CompareWithGoldenImage(frame, std::string(SKARROW_TESTS_DATA) + "/LogConsoleGLES.png"), 0);
+}
+} // namespace
