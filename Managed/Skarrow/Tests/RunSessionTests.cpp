@@ -3471,4 +3471,64 @@ TEST_F(RunSessionScriptedRun, ARunOverAChunkWithThreeRowsAndAnObstacleMatchesIts
     expected << golden.rdbuf();
     EXPECT_EQ(log.str(), expected.str());
 }
+
+// --- The developer keys ----------------------------------------------------------------------------
+
+// Between runs no ride is current: the keys change nothing.
+TEST_F(RunSession, DebugKeysDoNothingWithoutACurrentRide)
+{
+    MakeRunScene();
+    ASSERT_EQ(Session()->currentRide, nullptr);
+    GetInputManager().SetKeyState(304, true);
+    for (char16_t key : {u'c', u'o', u'v', u'n', u'x', u'?'})
+        Skarrow_GameSession_HandleDebugKey(Session(), key, nullptr);
+    GetInputManager().SetKeyState(304, false);
+    EXPECT_EQ(Session()->debugCameraMode, -1);
+    EXPECT_EQ(Session()->debugRoutine, nullptr);
+    EXPECT_EQ(Session()->jetpackCharges, 0);
+}
+
+// 'c' with either Shift key held goes from -1 to 0, then 1, then wraps to 0; without Shift it
+// leaves the mode alone.
+TEST_F(RunSession, ShiftCStepsTheDebugCameraModes)
+{
+    MakeRunScene();
+    StartRun();
+    Frames(3);
+    ASSERT_NE(Session()->currentRide, nullptr);
+    EXPECT_EQ(Session()->debugCameraMode, -1);
+    Skarrow_GameSession_HandleDebugKey(Session(), u'c', nullptr);
+    EXPECT_EQ(Session()->debugCameraMode, -1);
+    const int32_t shifts[] = {304, 303, 304};
+    const int32_t modes[] = {0, 1, 0};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        GetInputManager().SetKeyState(shifts[i], true);
+        Skarrow_GameSession_HandleDebugKey(Session(), u'c', nullptr);
+        GetInputManager().SetKeyState(shifts[i], false);
+        EXPECT_EQ(Session()->debugCameraMode, modes[i]) << i;
+    }
+}
+
+// 'o' starts the zigzag: after 0.05 s the ride gets a swipe every 0.05 s; 'o' again stops it and
+// no further swipe arrives.
+TEST_F(RunSession, OTwiceStopsTheZigzagItStarted)
+{
+    MakeRunScene();
+    StartRun();
+    Frames(3);
+    ASSERT_NE(Session()->currentRide, nullptr);
+    const int32_t before = Ride()->swipes;
+    Skarrow_GameSession_HandleDebugKey(Session(), u'o', nullptr);
+    EXPECT_NE(Session()->debugRoutine, nullptr);
+    Frames(30);
+    const int32_t during = Ride()->swipes - before;
+    EXPECT_GE(during, 6);
+    EXPECT_LE(during, 10);
+    Skarrow_GameSession_HandleDebugKey(Session(), u'o', nullptr);
+    EXPECT_EQ(Session()->debugRoutine, nullptr);
+    const int32_t stopped = Ride()->swipes;
+    Frames(30);
+    EXPECT_EQ(Ride()->swipes, stopped);
+}
 } // namespace
