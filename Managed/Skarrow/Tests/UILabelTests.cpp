@@ -184,6 +184,20 @@ TEST_F(UIToolkitLabels, SelfSizingLabelsGetEvenSizesFromThePrintedSize)
     EXPECT_GT(wrapped.y, 15.0f);
 }
 
+TEST_F(UIToolkitLabels, CornerQueriesSeeTheSizeOfTheCurrentText)
+{
+    // The method change only marks the label; the corner query lays it out and sees the new width.
+    Label* label = NewLabel(NewFont(16), "ABCDEFGHIJ", 10, 10);
+    Skarrow_UILabel_set_overflowMethod(label, Skarrow_UILabel_Overflow_ResizeFreely, nullptr);
+    ASSERT_EQ(label->mWidth, 10);
+    Skarrow_UIWidget_set_rawPivot(W(label), Skarrow_UIWidget_Pivot_BottomLeft, nullptr);
+    QorvArray* corners = Skarrow_UILabel_get_localCorners(label, nullptr);
+    const Vector3f bottomLeft = qorv::codegen::ArrayElement<Vector3f>(corners, 0);
+    const Vector3f topRight = qorv::codegen::ArrayElement<Vector3f>(corners, 2);
+    EXPECT_EQ(topRight.x - bottomLeft.x, float(Skarrow_UIWidget_get_width(W(label), nullptr)));
+    EXPECT_GT(topRight.x - bottomLeft.x, 40.0f);
+}
+
 TEST_F(UIToolkitLabels, AutomaticAlignmentFollowsThePivotColumn)
 {
     const struct

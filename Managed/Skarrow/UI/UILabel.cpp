@@ -538,6 +538,36 @@ extern "C" bool Skarrow_UILabel_get_isAnchoredVertically(Label* self, const Qorv
            self->mOverflow == Skarrow_UILabel_Overflow_ResizeHeight;
 }
 
+namespace
+{
+Label* Processed(Label* self)
+{
+    if (qorv::codegen::NullCheck(self)->mShouldBeProcessed)
+        Skarrow_UILabel_ProcessText_Boolean_Boolean(self, false, true, nullptr);
+    return self;
+}
+} // namespace
+
+extern "C" QorvArray* Skarrow_UILabel_get_localCorners(Label* self, const QorvMethod*)
+{
+    return Skarrow_UIWidget_get_localCorners(AsWidget(Processed(self)), nullptr);
+}
+
+extern "C" QorvArray* Skarrow_UILabel_get_worldCorners(Label* self, const QorvMethod*)
+{
+    return Skarrow_UIWidget_get_worldCorners(AsWidget(Processed(self)), nullptr);
+}
+
+extern "C" Vector4f Skarrow_UILabel_get_drawingDimensions(Label* self, const QorvMethod*)
+{
+    return Skarrow_UIWidget_get_drawingDimensions(AsWidget(Processed(self)), nullptr);
+}
+
+extern "C" QorvArray* Skarrow_UILabel_GetSides(Label* self, VexelEngine_Transform_t* relativeTo, const QorvMethod*)
+{
+    return Skarrow_UIWidget_GetSides(AsWidget(Processed(self)), relativeTo, nullptr);
+}
+
 // --- Processing --------------------------------------------------------------------------------
 
 extern "C" void Skarrow_UILabel_ProcessText(Label* self, const QorvMethod*)
