@@ -16,7 +16,14 @@
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Skarrow/GenericInstances.h"
+#include "Managed/mscorlib/GenericCollections.h"
+#include "Managed/Skarrow/UI/UIEngineCalls.h"
+#include "Skarrow/BitmapFontData.h"
+#include "Skarrow/BitmapGlyph.h"
+#include "Skarrow/FontSymbol.h"
 #include "Skarrow/PLIXText.h"
+#include "Skarrow/UIAtlas.h"
+#include "Skarrow/UIFont.h"
 #include "Skarrow/PLIXText.usages.h"
 
 namespace
@@ -32,6 +39,92 @@ QorvString* NewText(std::u16string_view text)
 {
     return qorv::vm::String::NewUtf16(text.data(), int32_t(text.size()));
 }
+
+// A bitmap font's glyphs, symbols and texture read once from a toolkit font for one call.
+class UIFontSource final : public pt::BitmapFontSource
+{
+public:
+    explicit UIFontSource(Skarrow_UIFont_t* font)
+    {
+        using GlyphList = System_Collections_Generic_List_1_Skarrow_BitmapGlyph_t;
+        using GlyphOps = qorv::corlib::ListOps<GlyphList, Skarrow_BitmapGlyph_t*>;
+        using SymbolList = System_Collections_Generic_List_1_Skarrow_FontSymbol_t;
+        using SymbolOps = qorv::corlib::ListOps<SymbolList, Skarrow_FontSymbol_t*>;
+        m_TexWidth = Skarrow_UIFont_get_texWidth(font, nullptr);
+        m_TexHeight = Skarrow_UIFont_get_texHeight(font, nullptr);
+        m_Rect = Skarrow_UIFont_get_uvRect(font, nullptr);
+        if (Skarrow_BitmapFontData_t* data = Skarrow_UIFont_get_fontData(font, nullptr))
+        {
+            if (GlyphList* glyphs = data->mSaved)
+            {
+                for (int32_t i = 0, n = GlyphOps::Count(glyphs); i < n; ++i)
+                {
+                    const Skarrow_BitmapGlyph_t* g = GlyphOps::Get(glyphs, i);
+                    if (g == nullptr || g->index < 0 || g->index > 0xFFFF)
+                        continue;
+                    pt::BitmapGlyphRecord r;
+                    r.x = g->x;
+                    r.y = g->y;
+                    r.width = g->width;
+                    r.height = g->height;
+                    r.offsetX = g->offsetX;
+                    r.offsetY = g->offsetY;
+                    r.advance = g->advance;
+                    r.channel = g->channel;
+                    m_Codes.push_back(g->index);
+                    m_Glyphs.push_back(r);
+                }
+            }
+        }
+        SymbolList* symbols = Skarrow_UIFont_get_symbols(font, nullptr);
+        Skarrow_UIAtlas_t* atlas = Skarrow_UIFont_get_atlas(font, nullptr);
+        for (int32_t i = 0, n = symbols != nullptr ? SymbolOps::Count(symbols) : 0; i < n; ++i)
+        {
+            Skarrow_FontSymbol_t* sym = SymbolOps::Get(symbols, i);
+            if (sym == nullptr || sym->sequence == nullptr || sym->sequence->length == 0 ||
+                !Skarrow_FontSymbol_Validate(sym, atlas, nullptr))
+                continue;
+            pt::FontSymbolRecord r;
+            r.sequence = std::u16string(qorv::codegen::StringView(sym->sequence));
+            r.offsetX = Skarrow_FontSymbol_get_offsetX(sym, nullptr);
+            r.offsetY = Skarrow_FontSymbol_get_offsetY(sym, nullptr);
+            r.width = Skarrow_FontSymbol_get_width(sym, nullptr);
+            r.height = Skarrow_FontSymbol_get_height(sym, nullptr);
+            r.advance = Skarrow_FontSymbol_get_advance(sym, nullptr);
+            r.uvRect = Skarrow_FontSymbol_get_uvRect(sym, nullptr);
+            m_Symbols.push_back(std::move(r));
+        }
+    }
+    const pt::BitmapGlyphRecord* FindGlyph(int32_t ch) const override
+    {
+        for (size_t i = 0; i < m_Codes.size(); ++i)
+            if (m_Codes[i] == ch)
+                return &m_Glyphs[i];
+        return nullptr;
+    }
+    int32_t Kerning(const pt::BitmapGlyphRecord&, int32_t) const override { return 0; }
+    bool HasSymbols() const override { return !m_Symbols.empty(); }
+    // The first symbol of the font's list whose sequence starts at index.
+    const pt::FontSymbolRecord* MatchSymbol(std::u16string_view text, int32_t index) const override
+    {
+        if (index < 0 || size_t(index) >= text.size())
+            return nullptr;
+        for (const pt::FontSymbolRecord& r : m_Symbols)
+            if (text.substr(size_t(index), r.sequence.size()) == r.sequence)
+                return &r;
+        return nullptr;
+    }
+    int32_t TextureWidth() const override { return m_TexWidth; }
+    int32_t TextureHeight() const override { return m_TexHeight; }
+    Rectf AtlasRect() const override { return m_Rect; }
+
+private:
+    std::vector<int32_t> m_Codes;
+    std::vector<pt::BitmapGlyphRecord> m_Glyphs;
+    std::vector<pt::FontSymbolRecord> m_Symbols;
+    int32_t m_TexWidth = 1, m_TexHeight = 1;
+    Rectf m_Rect{0, 0, 1, 1};
+};
 
 // The settings of the static fields in a state record of the call's own, with the dynamic font
 // behind engineFont (none when it is null or its engine object is gone); the derived values and
@@ -54,6 +147,11 @@ public:
                 m_Source.emplace(*font);
                 s.engineFont = &*m_Source;
             }
+        }
+        if (SkarrowUI::Alive(statics->bitmapFont))
+        {
+            m_Bitmap.emplace(statics->bitmapFont);
+            s.activeFont = &*m_Bitmap;
         }
         s.fontSize = statics->fontSize;
         s.fontScale = statics->fontScale;
@@ -99,6 +197,7 @@ private:
     Skarrow_PLIXText_StaticFields* m_Statics;
     pt::TextState m_State;
     std::optional<pt::EngineFontSource> m_Source;
+    std::optional<UIFontSource> m_Bitmap;
 };
 } // namespace
 
@@ -108,6 +207,7 @@ extern "C" void Skarrow_PLIXText_cctor(const QorvMethod* method)
     Skarrow_PLIXText_StaticFields* statics = Skarrow_PLIXText_Statics(QORV_CLASS("Skarrow.PLIXText"));
     const pt::TextState defaults;
     statics->engineFont = nullptr;
+    statics->bitmapFont = nullptr;
     statics->fontSize = defaults.fontSize;
     statics->fontScale = defaults.fontScale;
     statics->densityScale = defaults.densityScale;

@@ -1,0 +1,348 @@
+// The toolkit's labels in the running engine (Managed/Skarrow/UI/UILabel.decl) over a bitmap font of
+// fixed glyphs: size clamping, the shrinking loop, self-sizing, the alignment a pivot gives, the
+// order and colours of the effect layers, placement by the pivot, anchoring that ends self-sizing;
+// and the feedback message box on a label.
+#include <gtest/gtest.h>
+#include <string>
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/BufferListSteps.h"
+#include "Managed/Skarrow/Tests/UIScreenTest.h"
+#include "Runtime/Cil/AddComponentFromScripting.h"
+#include "Runtime/Cil/ScriptingObjects.h"
+#include "Runtime/Math/ColorRGBA32.h"
+#include "Runtime/Math/ColorRGBAf.h"
+#include "Runtime/Math/Vector2f.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Memory/EngineString.h"
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformOperations.h"
+#include "Skarrow/BitmapFontData.h"
+#include "Skarrow/BitmapGlyph.h"
+#include "Skarrow/GenericInstances.h"
+#include "Skarrow/PLIXText.h"
+#include "Skarrow/UIFeedbackMessage.h"
+#include "Skarrow/UIFont.h"
+#include "Skarrow/UIGeometry.h"
+#include "Skarrow/UILabel.h"
+#include "Skarrow/UIRect.h"
+#include "Skarrow/UIWidget.h"
+#include "VexelEngine/Component.h"
+#include "VexelEngine/GameObject.h"
+#include "VexelEngine/Transform.h"
+
+namespace
+{
+using Label = Skarrow_UILabel_t;
+using V3List = Skarrow_BufferList_1_VexelEngine_Vector3_t;
+using V2List = Skarrow_BufferList_1_VexelEngine_Vector2_t;
+using C32List = Skarrow_BufferList_1_VexelEngine_Color32_t;
+
+class UIToolkitLabels : public SkarrowUIScreenTest
+{
+protected:
+    static GameObject* Make(const char* name, GameObject* parent = nullptr)
+    {
+        GameObject* made = CreateGameObject(name, "Transform", nullptr);
+        if (parent != nullptr)
+            SetParent(*made->GetTransform(), parent->GetTransform(), kSetParentKeepLocal);
+        return made;
+    }
+    template <class T> static T* AddScript(GameObject* go, const char* klass)
+    {
+        EngineString error;
+        auto* made = reinterpret_cast<T*>(
+            Scripting::GetOrCreateManagedObject(AddComponentFromScripting(*go, GameClass(klass), &error)));
+        EXPECT_TRUE(error.empty()) << error.c_str();
+        return made;
+    }
+    static QorvString* S(const char* text) { return qorv::codegen::NewString(text); }
+    static std::string Text(QorvString* s)
+    {
+        std::string out;
+        for (int32_t i = 0; s != nullptr && i < s->length; ++i)
+            out += char(s->chars[i]);
+        return out;
+    }
+    static Skarrow_UIWidget_t* W(Label* l) { return reinterpret_cast<Skarrow_UIWidget_t*>(l); }
+    static Skarrow_UIRect_t* R(Label* l) { return reinterpret_cast<Skarrow_UIRect_t*>(l); }
+    // A bitmap font of the given size: every printable ASCII character a glyph 6 x size pixels
+    // wide and high with an advance of 8 on a 256 x 256 texture.
+    static Skarrow_UIFont_t* NewFont(int32_t size)
+    {
+        auto* font = AddScript<Skarrow_UIFont_t>(Make("Font"), "UIFont");
+        Skarrow_BitmapFontData_t* data = Skarrow_UIFont_get_fontData(font, nullptr);
+        Skarrow_BitmapFontData_set_charSize(data, size, nullptr);
+        Skarrow_BitmapFontData_set_baseOffset(data, size, nullptr);
+        Skarrow_BitmapFontData_set_texWidth(data, 256, nullptr);
+        Skarrow_BitmapFontData_set_texHeight(data, 256, nullptr);
+        for (int32_t ch = 32; ch < 127; ++ch)
+        {
+            Skarrow_BitmapGlyph_t* g = Skarrow_BitmapFontData_GetGlyph_Int32_Boolean(data, ch, true, nullptr);
+            g->x = (ch % 16) * 8;
+            g->y = (ch / 16) * size;
+            g->width = ch == 32 ? 0 : 6;
+            g->height = ch == 32 ? 0 : size;
+            g->advance = 8;
+        }
+        return font;
+    }
+    static Label* NewLabel(Skarrow_UIFont_t* font, const char* text, int32_t w, int32_t h)
+    {
+        auto* label = AddScript<Label>(Make("Label"), "UILabel");
+        Skarrow_UILabel_set_bitmapFont(label, font, nullptr);
+        Skarrow_UIWidget_SetDimensions(W(label), w, h, nullptr);
+        Skarrow_UILabel_set_text(label, S(text), nullptr);
+        return label;
+    }
+    static void ClearGeometry(Label* l)
+    {
+        Skarrow_UIGeometry_t* g = l->geometry;
+        g->verts->count = 0;
+        g->uvs->count = 0;
+        g->cols->count = 0;
+    }
+    static Vector3f Vert(Label* l, int32_t i) { return SkarrowBufferList::Get<V3List, Vector3f>(l->geometry->verts, i); }
+    static ColorRGBA32 Col(Label* l, int32_t i)
+    {
+        return SkarrowBufferList::Get<C32List, ColorRGBA32>(l->geometry->cols, i);
+    }
+    static void Fill(Label* l)
+    {
+        ClearGeometry(l);
+        Skarrow_UILabel_OnFill(l, l->geometry->verts, l->geometry->uvs, l->geometry->cols, nullptr);
+    }
+};
+
+TEST_F(UIToolkitLabels, FontSizeIsClampedAndTextSettersKeepAnEmptyString)
+{
+    Label* label = NewLabel(NewFont(16), "Hello", 200, 40);
+    Skarrow_UILabel_set_fontSize(label, 300, nullptr);
+    EXPECT_EQ(Skarrow_UILabel_get_fontSize(label, nullptr), 256);
+    Skarrow_UILabel_set_fontSize(label, -5, nullptr);
+    EXPECT_EQ(Skarrow_UILabel_get_fontSize(label, nullptr), 0);
+    Skarrow_UILabel_set_text(label, nullptr, nullptr);
+    ASSERT_NE(Skarrow_UILabel_get_text(label, nullptr), nullptr);
+    EXPECT_EQ(Text(Skarrow_UILabel_get_text(label, nullptr)), "");
+    Skarrow_UILabel_set_text(label, nullptr, nullptr);
+    EXPECT_EQ(Text(Skarrow_UILabel_get_text(label, nullptr)), "");
+}
+
+TEST_F(UIToolkitLabels, ALabelWithoutFontNeitherProcessesNorFills)
+{
+    auto* label = AddScript<Label>(Make("Bare"), "UILabel");
+    Skarrow_UILabel_set_text(label, S("Nothing"), nullptr);
+    EXPECT_FALSE(Skarrow_UILabel_get_isValid(label, nullptr));
+    EXPECT_EQ(Skarrow_UILabel_get_processedText(label, nullptr), nullptr);
+    Fill(label);
+    EXPECT_EQ(label->geometry->verts->count, 0);
+}
+
+TEST_F(UIToolkitLabels, ShrinkContentStepsTheSizeByTwoDownToTheLastTry)
+{
+    // A 2 x 2 rectangle fits no glyph at any size, so the loop runs to its end.
+    const struct
+    {
+        int32_t size;
+        int32_t last;
+    } cases[] = {{16, 2}, {15, 1}, {4, 2}};
+    for (const auto& c : cases)
+    {
+        Label* label = NewLabel(NewFont(c.size), "ABC DEF", 2, 2);
+        (void)Skarrow_UILabel_get_processedText(label, nullptr);
+        EXPECT_EQ(Skarrow_UILabel_get_finalFontSize(label, nullptr), c.last) << c.size;
+    }
+    // A text that fits keeps its size.
+    Label* roomy = NewLabel(NewFont(16), "AB", 200, 40);
+    (void)Skarrow_UILabel_get_processedText(roomy, nullptr);
+    EXPECT_EQ(Skarrow_UILabel_get_finalFontSize(roomy, nullptr), 16);
+    EXPECT_EQ(Text(Skarrow_UILabel_get_processedText(roomy, nullptr)), "AB");
+}
+
+TEST_F(UIToolkitLabels, SelfSizingLabelsGetEvenSizesFromThePrintedSize)
+{
+    Skarrow_UIFont_t* font = NewFont(15);
+    Label* label = NewLabel(font, "ABCDEFGHIJK", 10, 10);
+    Skarrow_UILabel_set_overflowMethod(label, Skarrow_UILabel_Overflow_ResizeFreely, nullptr);
+    const Vector2f printed = Skarrow_UILabel_get_printedSize(label, nullptr);
+    ASSERT_GT(printed.x, 20.0f);
+    const auto even = [](float v) {
+        const int32_t r = int32_t(v + 0.5f);
+        return r % 2 == 1 ? r + 1 : r;
+    };
+    EXPECT_EQ(Skarrow_UIWidget_get_width(W(label), nullptr), even(printed.x));
+    EXPECT_EQ(Skarrow_UIWidget_get_height(W(label), nullptr), even(printed.y));
+    EXPECT_EQ(Skarrow_UIWidget_get_height(W(label), nullptr) % 2, 0);
+
+    Label* tall = NewLabel(font, "ABCDEFGHIJK ABCDEFGHIJK", 120, 4);
+    Skarrow_UILabel_set_overflowMethod(tall, Skarrow_UILabel_Overflow_ResizeHeight, nullptr);
+    const Vector2f wrapped = Skarrow_UILabel_get_printedSize(tall, nullptr);
+    EXPECT_EQ(Skarrow_UIWidget_get_width(W(tall), nullptr), 120);
+    EXPECT_EQ(Skarrow_UIWidget_get_height(W(tall), nullptr), even(wrapped.y));
+    EXPECT_EQ(Skarrow_UIWidget_get_height(W(tall), nullptr) % 2, 0);
+    EXPECT_GT(wrapped.y, 15.0f);
+}
+
+TEST_F(UIToolkitLabels, CornerQueriesSeeTheSizeOfTheCurrentText)
+{
+    // The method change only marks the label; the corner query lays it out and sees the new width.
+    Label* label = NewLabel(NewFont(16), "ABCDEFGHIJ", 10, 10);
+    Skarrow_UILabel_set_overflowMethod(label, Skarrow_UILabel_Overflow_ResizeFreely, nullptr);
+    ASSERT_EQ(label->mWidth, 10);
+    Skarrow_UIWidget_set_rawPivot(W(label), Skarrow_UIWidget_Pivot_BottomLeft, nullptr);
+    QorvArray* corners = Skarrow_UILabel_get_localCorners(label, nullptr);
+    const Vector3f bottomLeft = qorv::codegen::ArrayElement<Vector3f>(corners, 0);
+    const Vector3f topRight = qorv::codegen::ArrayElement<Vector3f>(corners, 2);
+    EXPECT_EQ(topRight.x - bottomLeft.x, float(Skarrow_UIWidget_get_width(W(label), nullptr)));
+    EXPECT_GT(topRight.x - bottomLeft.x, 40.0f);
+}
+
+TEST_F(UIToolkitLabels, AutomaticAlignmentFollowsThePivotColumn)
+{
+    const struct
+    {
+        int32_t pivot;
+        int32_t align;
+    } cases[] = {{Skarrow_UIWidget_Pivot_BottomRight, Skarrow_PLIXText_TextAlign_Right},
+                 {Skarrow_UIWidget_Pivot_Top, Skarrow_PLIXText_TextAlign_Center},
+                 {Skarrow_UIWidget_Pivot_Left, Skarrow_PLIXText_TextAlign_Left},
+                 {Skarrow_UIWidget_Pivot_Center, Skarrow_PLIXText_TextAlign_Center}};
+    Skarrow_UIFont_t* font = NewFont(16);
+    for (const auto& c : cases)
+    {
+        Label* label = NewLabel(font, "AB", 100, 20);
+        Skarrow_UIWidget_set_rawPivot(W(label), c.pivot, nullptr);
+        Skarrow_UILabel_ApplyTextSettings(label, nullptr);
+        EXPECT_EQ(Skarrow_PLIXText_Statics(GameClass("PLIXText"))->alignment, c.align) << c.pivot;
+    }
+    Label* fixed = NewLabel(font, "AB", 100, 20);
+    Skarrow_UILabel_set_alignment(fixed, Skarrow_PLIXText_TextAlign_Justified, nullptr);
+    Skarrow_UILabel_ApplyTextSettings(fixed, nullptr);
+    EXPECT_EQ(Skarrow_PLIXText_Statics(GameClass("PLIXText"))->alignment, Skarrow_PLIXText_TextAlign_Justified);
+}
+
+TEST_F(UIToolkitLabels, Outline8LayersComeInOrderUnderTheText)
+{
+    Label* label = NewLabel(NewFont(16), "A", 100, 20);
+    Skarrow_UILabel_set_effectStyle(label, Skarrow_UILabel_Effect_Outline8, nullptr);
+    Skarrow_UILabel_set_effectDistance(label, Vector2f(2, 3), nullptr);
+    label->finalAlpha = 1.0f;
+    Fill(label);
+    ASSERT_EQ(label->geometry->verts->count, 4 * 9);
+    const float expected[8][2] = {{2, -3}, {-2, 3}, {2, 3}, {-2, -3}, {-2, 0}, {2, 0}, {0, 3}, {0, -3}};
+    const Vector3f text = Vert(label, 32);
+    for (int32_t layer = 0; layer < 8; ++layer)
+    {
+        const Vector3f v = Vert(label, layer * 4);
+        EXPECT_EQ(v.x - text.x, expected[layer][0]) << layer;
+        EXPECT_EQ(v.y - text.y, expected[layer][1]) << layer;
+        EXPECT_EQ(Col(label, layer * 4).r, 0) << layer; // black effect colour
+    }
+    EXPECT_EQ(Col(label, 32).r, 255); // the text itself, white, on top
+
+    struct Count
+    {
+        int32_t style;
+        int32_t copies;
+    };
+    for (const Count c : {Count{Skarrow_UILabel_Effect_None, 1}, Count{Skarrow_UILabel_Effect_Shadow, 2},
+                          Count{Skarrow_UILabel_Effect_Outline, 5}})
+    {
+        Skarrow_UILabel_set_effectStyle(label, c.style, nullptr);
+        Fill(label);
+        EXPECT_EQ(label->geometry->verts->count, 4 * c.copies) << c.style;
+    }
+}
+
+TEST_F(UIToolkitLabels, AnEffectOnATranslucentVertexKeepsItsShareOfAlpha)
+{
+    Label* label = NewLabel(NewFont(16), "A", 100, 20);
+    label->finalAlpha = 1.0f;
+    Skarrow_UILabel_set_effectColor(label, ColorRGBAf(1, 0, 0, 0.5f), nullptr);
+    auto* verts = label->geometry->verts;
+    auto* uvs = label->geometry->uvs;
+    auto* cols = label->geometry->cols;
+    ClearGeometry(label);
+    SkarrowBufferList::Add<V3List, Vector3f>(verts, Vector3f(0, 0, 0));
+    SkarrowBufferList::Add<V2List, Vector2f>(uvs, Vector2f(0, 0));
+    SkarrowBufferList::Add<C32List, ColorRGBA32>(cols, ColorRGBA32(10, 20, 30, 128));
+    SkarrowBufferList::Add<V3List, Vector3f>(verts, Vector3f(1, 0, 0));
+    SkarrowBufferList::Add<V2List, Vector2f>(uvs, Vector2f(1, 0));
+    SkarrowBufferList::Add<C32List, ColorRGBA32>(cols, ColorRGBA32(10, 20, 30, 255));
+    Skarrow_UILabel_ApplyShadow(label, verts, uvs, cols, 0, 2, 1, -1, nullptr);
+    ASSERT_EQ(verts->count, 4);
+    // The copies keep the glyph's own colour; the moved originals take the effect colour.
+    EXPECT_EQ((SkarrowBufferList::Get<C32List, ColorRGBA32>(cols, 2).a), 128);
+    EXPECT_EQ((SkarrowBufferList::Get<C32List, ColorRGBA32>(cols, 2).r), 10);
+    const ColorRGBA32 shaded = SkarrowBufferList::Get<C32List, ColorRGBA32>(cols, 0);
+    EXPECT_EQ(shaded.r, 255);
+    EXPECT_NEAR(shaded.a, 0.5f * 128.0f, 1.0f);
+    EXPECT_EQ((SkarrowBufferList::Get<C32List, ColorRGBA32>(cols, 1).a), 128); // 0.5 x 255, rounded
+    EXPECT_EQ((SkarrowBufferList::Get<V3List, Vector3f>(verts, 0).x), 1.0f);
+    EXPECT_EQ((SkarrowBufferList::Get<V3List, Vector3f>(verts, 0).y), -1.0f);
+}
+
+TEST_F(UIToolkitLabels, ThePivotPlacesTheTextByItsPrintedHeight)
+{
+    const struct
+    {
+        int32_t pivot;
+        float dx, dy;
+    } cases[] = {{Skarrow_UIWidget_Pivot_TopLeft, 0, 0},
+                 {Skarrow_UIWidget_Pivot_Center, -50, 12}, // 20 - 7.5 = 12.5, halves to even
+                 {Skarrow_UIWidget_Pivot_BottomRight, -100, 25}};
+    for (const auto& c : cases)
+    {
+        Label* label = NewLabel(NewFont(16), "A", 100, 40);
+        Skarrow_UIWidget_set_rawPivot(W(label), c.pivot, nullptr);
+        label->mShouldBeProcessed = false;
+        label->mCalculatedSize = Vector2f(30, 25);
+        ClearGeometry(label);
+        SkarrowBufferList::Add<V3List, Vector3f>(label->geometry->verts, Vector3f(1, 1, 0));
+        const Vector2f moved = Skarrow_UILabel_ApplyPivotOffset(label, label->geometry->verts, 0, nullptr);
+        EXPECT_EQ(moved.x, c.dx) << c.pivot;
+        EXPECT_EQ(moved.y, c.dy) << c.pivot;
+        EXPECT_EQ(Vert(label, 0).y, 1 + c.dy) << c.pivot;
+    }
+}
+
+TEST_F(UIToolkitLabels, AFullyAnchoredSelfSizingLabelShrinksInstead)
+{
+    GameObject* root = Make("Root");
+    Label* label = NewLabel(NewFont(16), "AB", 100, 20);
+    SetParent(*GameObjectOf(reinterpret_cast<QorvObject*>(label))->GetTransform(), root->GetTransform(),
+              kSetParentKeepLocal);
+    Skarrow_UILabel_set_overflowMethod(label, Skarrow_UILabel_Overflow_ResizeFreely, nullptr);
+    EXPECT_TRUE(Skarrow_UILabel_get_isAnchoredHorizontally(label, nullptr));
+    auto* target = reinterpret_cast<VexelEngine_Transform_t*>(Scripting::GetOrCreateManagedObject(root->GetTransform()));
+    label->leftAnchor->target = target;
+    label->rightAnchor->target = target;
+    label->bottomAnchor->target = target;
+    label->topAnchor->target = target;
+    Skarrow_UIRect_ResetAndUpdateAnchors(R(label), nullptr);
+    EXPECT_EQ(Skarrow_UILabel_get_overflowMethod(label, nullptr), Skarrow_UILabel_Overflow_ShrinkContent);
+}
+
+TEST_F(UIToolkitLabels, AFeedbackMessageShowsAnInactiveBoxWithTheText)
+{
+    GameObject* boxObject = Make("Box");
+    auto* box = AddScript<Skarrow_UIFeedbackMessage_t>(boxObject, "UIFeedbackMessage");
+    Label* label = NewLabel(NewFont(16), "old", 100, 20);
+    auto* background = AddScript<Skarrow_UIWidget_t>(Make("Background"), "UIWidget");
+    box->label = label;
+    box->background = background;
+    Skarrow_UIFeedbackMessage_Hide(box, nullptr);
+    EXPECT_FALSE(boxObject->IsActive());
+    Skarrow_UIFeedbackMessage_ShowMessage(box, S("Saved"), ColorRGBAf(0, 0, 1, 1), ColorRGBAf(1, 1, 0, 1), nullptr);
+    EXPECT_TRUE(boxObject->IsActive());
+    EXPECT_EQ(Text(Skarrow_UILabel_get_text(label, nullptr)), "Saved");
+    EXPECT_EQ(Skarrow_UIWidget_get_color(background, nullptr).b, 1.0f);
+    EXPECT_EQ(Skarrow_UIWidget_get_color(W(label), nullptr).g, 1.0f);
+    EXPECT_EQ(Skarrow_UIWidget_get_color(W(label), nullptr).b, 0.0f);
+    Skarrow_UIFeedbackMessage_Hide(box, nullptr);
+    Skarrow_UIFeedbackMessage_Show(box, nullptr);
+    EXPECT_TRUE(boxObject->IsActive());
+    EXPECT_EQ(Text(Skarrow_UILabel_get_text(label, nullptr)), "Saved");
+}
+} // namespace
