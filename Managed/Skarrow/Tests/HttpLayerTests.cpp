@@ -132,8 +132,8 @@ std::string ExceptionClass(System_Exception_t* exception)
 {
     return exception == nullptr ? "" : qorv::test::ClassName(&exception->object);
 }
-} // namespace HttpLayerTestSupport
-
+// The tests sit in the helpers' namespace, so its helpers hide those of other test files built in
+// the same batch.
 class GameHttpLayer : public SkarrowEngineTest
 {
 protected:
@@ -168,7 +168,6 @@ protected:
 
 TEST_F(GameHttpLayer, HeadersSplitCommaListsUnderOneNormalisedName)
 {
-    using namespace HttpLayerTestSupport;
     Headers* headers = NewHeaders();
     Add(headers, "accept", "text/html, application/json, , */*");
     QorvArray* values = Skarrow_HttpHeaders_GetValues(headers, Text("ACCEPT"), nullptr);
@@ -196,7 +195,6 @@ TEST_F(GameHttpLayer, HeadersSplitCommaListsUnderOneNormalisedName)
 
 TEST_F(GameHttpLayer, HeaderDatesAndNumbersFallBackOnBadValues)
 {
-    using namespace HttpLayerTestSupport;
     FixClock();
     Headers* headers = NewHeaders();
     Add(headers, "Retry-After", "120");
@@ -219,7 +217,6 @@ TEST_F(GameHttpLayer, HeaderDatesAndNumbersFallBackOnBadValues)
 
 TEST_F(GameHttpLayer, ContentTypeParametersAreCachedWhileTheHeaderIsUnchanged)
 {
-    using namespace HttpLayerTestSupport;
     Headers* headers = NewHeaders();
     ParameterMap* missing = Skarrow_HttpHeaders_ContentTypeParameters(headers, nullptr);
     EXPECT_EQ(ParameterOps::Count(missing), 1);
@@ -241,7 +238,6 @@ TEST_F(GameHttpLayer, ContentTypeParametersAreCachedWhileTheHeaderIsUnchanged)
 
 TEST_F(GameHttpLayer, HeadersRoundTripThroughTheBinaryForm)
 {
-    using namespace HttpLayerTestSupport;
     Headers* headers = NewHeaders();
     Add(headers, "ETag", "\"v1\"");
     QorvArray* values = qorv::codegen::NewArray(qorv_defaults.stringClass, 2);
@@ -281,7 +277,6 @@ TEST_F(GameHttpLayer, HeadersRoundTripThroughTheBinaryForm)
 
 TEST_F(GameHttpLayer, CredentialHeadersAreHiddenInListings)
 {
-    using namespace HttpLayerTestSupport;
     Headers* headers = NewHeaders();
     Add(headers, "authorization", "Bearer secret");
     EXPECT_EQ(Utf8(Skarrow_HttpHeaders_ToString(headers, nullptr)), "Authorization: (hidden)");
@@ -289,7 +284,6 @@ TEST_F(GameHttpLayer, CredentialHeadersAreHiddenInListings)
 
 TEST_F(GameHttpLayer, RequestsBuildUpperCaseMethodsAndEscapedQueries)
 {
-    using namespace HttpLayerTestSupport;
     Request* lower = Skarrow_HttpRequest_Create(Text("get"), Text("http://host.test/x"), nullptr, nullptr);
     EXPECT_EQ(Utf8(lower->method_), "GET");
     EXPECT_EQ(lower->state, 0);
@@ -310,7 +304,6 @@ TEST_F(GameHttpLayer, RequestsBuildUpperCaseMethodsAndEscapedQueries)
 
 TEST_F(GameHttpLayer, SuccessNeedsACompletedTwoHundredResponse)
 {
-    using namespace HttpLayerTestSupport;
     struct Case
     {
         int32_t status;
@@ -329,7 +322,6 @@ TEST_F(GameHttpLayer, SuccessNeedsACompletedTwoHundredResponse)
 
 TEST_F(GameHttpLayer, BeginResetsAFinishedRequestAndRefusesASendingOne)
 {
-    using namespace HttpLayerTestSupport;
     Request* request = Skarrow_Http_Get(Text("http://host.test/"), nullptr, nullptr);
     request->state = 3;
     request->response = NewResponse(200, NewHeaders(), nullptr);
@@ -355,7 +347,6 @@ TEST_F(GameHttpLayer, BeginResetsAFinishedRequestAndRefusesASendingOne)
 
 TEST_F(GameHttpLayer, AuthorizationTravelsOnlyOverHttps)
 {
-    using namespace HttpLayerTestSupport;
     Request* plain = Skarrow_Http_Get(Text("http://host.test/"), nullptr, nullptr);
     Skarrow_HttpRequestExtensions_WithAuthorization(plain, Text("Bearer t"), nullptr);
     EXPECT_FALSE(Skarrow_HttpHeaders_Contains(plain->headers, Text("Authorization"), nullptr));
@@ -373,7 +364,6 @@ TEST_F(GameHttpLayer, AuthorizationTravelsOnlyOverHttps)
 
 TEST_F(GameHttpLayer, ResponsesClassifyAndDecodeByCharset)
 {
-    using namespace HttpLayerTestSupport;
     EXPECT_EQ(Skarrow_HttpResponse_ClassOf(404, nullptr), 4);
     EXPECT_EQ(Utf8(Skarrow_HttpStatusText_ReasonPhrase(404, nullptr)), "Not Found");
     EXPECT_EQ(Utf8(Skarrow_HttpStatusText_ReasonPhrase(306, nullptr)), "HTTP status 306");
@@ -400,7 +390,6 @@ TEST_F(GameHttpLayer, ResponsesClassifyAndDecodeByCharset)
 
 TEST_F(GameHttpLayer, ResponseRuleBlocksOnRetryAfterAndClearsOnSuccess)
 {
-    using namespace HttpLayerTestSupport;
     FixClock();
     Request* request = Skarrow_Http_Get(Text("http://backoff.test/"), nullptr, nullptr);
     request->backoffMaximum = 120;
@@ -419,7 +408,6 @@ TEST_F(GameHttpLayer, ResponseRuleBlocksOnRetryAfterAndClearsOnSuccess)
 
 TEST_F(GameHttpLayer, TransportStoresHttpStatusesAsCompletedResponses)
 {
-    using namespace HttpLayerTestSupport;
     LoopbackHttpServer server;
     server.Route("/missing", [](const LoopbackRequest&, LoopbackResponse& response) {
         response.status = 404;
@@ -456,7 +444,6 @@ TEST_F(GameHttpLayer, TransportStoresHttpStatusesAsCompletedResponses)
 
 TEST_F(GameHttpLayer, TransportSendsJoinedHeadersAndLeavesEmptyOnesAndTheBodyOut)
 {
-    using namespace HttpLayerTestSupport;
     LoopbackHttpServer server;
     server.Route("/echo", LoopbackEcho());
     server.Start();
@@ -483,7 +470,6 @@ TEST_F(GameHttpLayer, TransportSendsJoinedHeadersAndLeavesEmptyOnesAndTheBodyOut
 
 TEST_F(GameHttpLayer, TransportDropsUrlCredentialsOverPlainHttp)
 {
-    using namespace HttpLayerTestSupport;
     LoopbackHttpServer server;
     server.Route("/echo", LoopbackEcho());
     server.Start();
@@ -499,7 +485,6 @@ TEST_F(GameHttpLayer, TransportDropsUrlCredentialsOverPlainHttp)
 
 TEST_F(GameHttpLayer, AClosedPortFailsWithTheEngineErrorAndRegistersABackoff)
 {
-    using namespace HttpLayerTestSupport;
     int port = 0;
     {
         LoopbackHttpServer closed;
@@ -542,7 +527,6 @@ TEST_F(GameHttpLayer, AClosedPortFailsWithTheEngineErrorAndRegistersABackoff)
 
 TEST_F(GameHttpLayer, ASilentServerTimesTheCoroutineOutAndAbortsTheTransfer)
 {
-    using namespace HttpLayerTestSupport;
     std::atomic<bool> release{false};
     LoopbackHttpServer server;
     server.Route("/silent", [&](const LoopbackRequest&, LoopbackResponse& response) {
@@ -573,8 +557,6 @@ TEST_F(GameHttpLayer, ASilentServerTimesTheCoroutineOutAndAbortsTheTransfer)
 
 // --- Responses read off the wire --------------------------------------------------------------------
 
-namespace HttpLayerTestSupport
-{
 System_IO_Stream_t* StreamOver(const std::string& bytes)
 {
     auto* stream = qorv::codegen::New<System_IO_MemoryStream_t>(
@@ -590,11 +572,9 @@ std::string BytesOf(QorvArray* array)
         bytes += char(qorv::codegen::ArrayElement<uint8_t>(array, i));
     return bytes;
 }
-} // namespace HttpLayerTestSupport
 
 TEST_F(GameHttpLayer, ParsedResponsesFillTheResponseAndHandOutChunks)
 {
-    using namespace HttpLayerTestSupport;
     auto* response = qorv::codegen::New<Skarrow_HttpResponse_t>(Game("HttpResponse"));
     Skarrow_HttpResponse_ctor(response, nullptr);
     Skarrow_HttpResponse_Parse(
@@ -680,7 +660,6 @@ protected:
 
 TEST_F(GameHttpSend, SendsGetTheDefaultTheirOwnOrTheMinimumTimeOut)
 {
-    using namespace HttpLayerTestSupport;
     LoopbackHttpServer server;
     server.Route("/ok", [](const LoopbackRequest&, LoopbackResponse& response) { response.body = "ok"; });
     server.Start();
@@ -706,7 +685,6 @@ TEST_F(GameHttpSend, SendsGetTheDefaultTheirOwnOrTheMinimumTimeOut)
 
 TEST_F(GameHttpSend, AFailedSendLogsThenCallsTheHandlerWithFalse)
 {
-    using namespace HttpLayerTestSupport;
     int port = 0;
     {
         LoopbackHttpServer closed;
@@ -733,7 +711,6 @@ TEST_F(GameHttpSend, AFailedSendLogsThenCallsTheHandlerWithFalse)
 
 TEST_F(GameHttpSend, TheWatchdogRunsInRealTimeWhileTheGameIsPaused)
 {
-    using namespace HttpLayerTestSupport;
     std::atomic<bool> release{false};
     LoopbackHttpServer server;
     server.Route("/silent", [&](const LoopbackRequest&, LoopbackResponse& response) {
@@ -764,8 +741,6 @@ TEST_F(GameHttpSend, TheWatchdogRunsInRealTimeWhileTheGameIsPaused)
 
 // --- Response cache ---------------------------------------------------------------------------------
 
-namespace HttpLayerTestSupport
-{
 // A route that answers 200 with the body and the headers, or 304 when the request's If-None-Match
 // is the given tag; it counts the transfers it saw.
 struct CacheRoute
@@ -797,11 +772,9 @@ std::string RequestBody(Request* request)
 {
     return request->response == nullptr ? "(none)" : BytesOf(request->response->body);
 }
-} // namespace HttpLayerTestSupport
 
 TEST_F(GameHttpSend, AnEntityTagIsRevalidatedAndA304ServesTheStoredResponse)
 {
-    using namespace HttpLayerTestSupport;
     CacheRoute route;
     route.headers = {{"ETag", "\"v1\""}};
     route.notModifiedTag = "\"v1\"";
@@ -833,7 +806,6 @@ TEST_F(GameHttpSend, AnEntityTagIsRevalidatedAndA304ServesTheStoredResponse)
 
 TEST_F(GameHttpSend, AFreshCopyIsServedWithoutATransferUnlessBypassed)
 {
-    using namespace HttpLayerTestSupport;
     FixClock();
     CacheRoute route;
     route.headers = {{"Expires", "Tue, 14 Nov 2023 23:13:20 GMT"}}; // one hour after the fixed clock
@@ -866,7 +838,6 @@ TEST_F(GameHttpSend, AFreshCopyIsServedWithoutATransferUnlessBypassed)
 
 TEST_F(GameHttpSend, ResponsesWithoutValidatorsOrWithAMismatchedVaryAreNotUsed)
 {
-    using namespace HttpLayerTestSupport;
     CacheRoute plain;
     CacheRoute varied;
     varied.headers = {{"ETag", "\"v\""}, {"Vary", "Accept-Language"}};
@@ -903,7 +874,6 @@ TEST_F(GameHttpSend, ResponsesWithoutValidatorsOrWithAMismatchedVaryAreNotUsed)
 
 TEST_F(GameHttpSend, TheStoredCopyStandsInForErrorsOnlyWhenAsked)
 {
-    using namespace HttpLayerTestSupport;
     CacheRoute route;
     route.headers = {{"ETag", "\"e\""}};
     std::string url;
@@ -933,7 +903,6 @@ TEST_F(GameHttpSend, TheStoredCopyStandsInForErrorsOnlyWhenAsked)
 
 TEST_F(GameHttpSend, DamagedRecordsAreMissesAndCleaningRemovesExpiredEntries)
 {
-    using namespace HttpLayerTestSupport;
     FixClock();
     const std::string folder = m_Temp / "HttpCache";
     Request* probe = Skarrow_Http_Get(Text("http://cache.test/damaged"), nullptr, nullptr);
@@ -979,7 +948,6 @@ TEST_F(GameHttpSend, DamagedRecordsAreMissesAndCleaningRemovesExpiredEntries)
 // A build without request simulation sends the request whatever results the options carry.
 TEST_F(GameHttpSend, WithoutTheSimulationSwitchSimulatedResultsChangeNothing)
 {
-    using namespace HttpLayerTestSupport;
     using ResultList = System_Collections_Generic_List_1_Skarrow_SimulatedResult_t;
     using ResultOps = qorv::corlib::ListOps<ResultList, Skarrow_SimulatedResult_t*>;
     LoopbackHttpServer server;
@@ -1008,7 +976,6 @@ TEST_F(GameHttpSend, WithoutTheSimulationSwitchSimulatedResultsChangeNothing)
 // leaves the request whole, and the next send makes a new host.
 TEST_F(GameHttpSend, AHandlerThatDestroysTheCoroutineHostEndsTheSendCleanly)
 {
-    using namespace HttpLayerTestSupport;
     LoopbackHttpServer server;
     server.Route("/ok", [](const LoopbackRequest&, LoopbackResponse& response) { response.body = "ok"; });
     server.Start();
@@ -1030,7 +997,6 @@ TEST_F(GameHttpSend, AHandlerThatDestroysTheCoroutineHostEndsTheSendCleanly)
 
 TEST_F(GameHttpLayer, JsonBodiesAndTexturesFromResponses)
 {
-    using namespace HttpLayerTestSupport;
     Request* request = Skarrow_Http_Post(Text("https://host.test/p"), nullptr, nullptr);
     Skarrow_HttpRequestExtensions_WithJsonBody(request, &Text("a \"b\"")->object, nullptr);
     EXPECT_EQ(BytesOf(request->body), "\"a \\\"b\\\"\"");
@@ -1051,7 +1017,6 @@ TEST_F(GameHttpLayer, JsonBodiesAndTexturesFromResponses)
 // A build with request simulation: the chosen result replaces the outcome after its delays.
 TEST_F(GameHttpSend, SimulatedResultsReplaceTheOutcomeAfterTheirDelays)
 {
-    using namespace HttpLayerTestSupport;
     using ResultList = System_Collections_Generic_List_1_Skarrow_SimulatedResult_t;
     using ResultOps = qorv::corlib::ListOps<ResultList, Skarrow_SimulatedResult_t*>;
     LoopbackHttpServer server;
@@ -1105,3 +1070,4 @@ TEST_F(GameHttpSend, SimulatedResultsReplaceTheOutcomeAfterTheirDelays)
     EXPECT_EQ(SkarrowTestRecord::Calls(), "completed3:false;completed3:false;completed6:false;");
 }
 #endif
+} // namespace HttpLayerTestSupport
