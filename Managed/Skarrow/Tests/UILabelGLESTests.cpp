@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Tests/UIFrameCapture.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
 #include "Managed/Skarrow/UI/UIShaderNames.h"
 #include "Managed/mscorlib/GenericCollections.h"
@@ -173,37 +174,13 @@ protected:
         SetLocalPosition(*GameObjectOf(reinterpret_cast<QorvObject*>(label))->GetTransform(), Vector3f(x, y, 0));
         return label;
     }
+    // Runs the panels' pass, then draws the UI and reads the frame back.
     void Draw(Image& frame)
     {
         RunFrames(2);
-        GameObject* holder = CreateGameObject("UICamera", "Transform", "Camera", nullptr);
-        Camera& camera = *holder->QueryComponent<Camera>();
-        SetLocalPosition(*holder->GetTransform(), Vector3f(0, 0, -10));
-        camera.SetOrthographic(true);
-        camera.SetOrthographicSize(kFrameHeight * 0.5f);
-        camera.SetNear(0.3f);
-        camera.SetFar(100.0f);
-        camera.SetClearFlags(Camera::kClearSolidColor);
-        camera.SetBackgroundColor(ColorRGBAf(0.1f, 0.1f, 0.15f, 1.0f));
-        auto* target = static_cast<RenderTexture*>(
-            Object::Produce(RenderTexture::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        target->SetWidth(kFrameWidth);
-        target->SetHeight(kFrameHeight);
-        target->SetDepthFormat(1);
-        ASSERT_TRUE(target->Create());
-        camera.SetTargetTexture(target);
-        GfxDevice* device = GetRealGfxDevice();
-        device->BeginFrame();
-        CullResults results;
-        camera.Cull(results);
-        camera.Render(results, RenderManager::kFrameRenderFlags);
-        RenderTexture::SetActive(target);
-        EXPECT_TRUE(device->ReadbackImage(frame, 0, 0, kFrameWidth, kFrameHeight, 0, 0));
-        RenderTexture::SetActive(nullptr);
-        device->EndFrame();
-        camera.SetTargetTexture(nullptr);
+        SkarrowUIFrames::CaptureUIFrame(frame, kFrameWidth, kFrameHeight);
     }
-    static std::string GoldenFile(const char* name) { return std::string(SKARROW_TESTS_DATA) + "/" + name; }
+    static std::string GoldenFile(const char* name) { return SkarrowUIFrames::GoldenFile(name); }
 
     Shader* m_Shader = nullptr;
 };
