@@ -72,25 +72,6 @@ protected:
         ASSERT_NE(m_Shader, nullptr) << "the player data has no UI shader";
     }
 
-    static GameObject* Make(const char* name, GameObject* parent = nullptr)
-    {
-        GameObject* made = CreateGameObject(name, "Transform", nullptr);
-        if (parent != nullptr)
-            SetParent(*made->GetTransform(), parent->GetTransform(), kSetParentKeepLocal);
-        return made;
-    }
-    template <class T> static T* AddScript(GameObject* go, QorvClass* klass)
-    {
-        EngineString error;
-        auto* made = reinterpret_cast<T*>(
-            Scripting::GetOrCreateManagedObject(AddComponentFromScripting(*go, klass, &error)));
-        EXPECT_TRUE(error.empty()) << error.c_str();
-        return made;
-    }
-    template <class M> static M* Managed(Object* native)
-    {
-        return reinterpret_cast<M*>(Scripting::GetOrCreateManagedObject(native));
-    }
     // The atlas: glyph cells of 8 x 12 for the codes 32..127 (a frame of 6 x 10 with a stroke
     // that depends on the code) and a 16 x 16 red disc at (0, 96); rows from the top.
     static ColorRGBAf AtlasPixel(int x, int row)

@@ -50,13 +50,6 @@ using C32List = Skarrow_BufferList_1_VexelEngine_Color32_t;
 class UIToolkitLabels : public SkarrowUIScreenTest
 {
 protected:
-    static GameObject* Make(const char* name, GameObject* parent = nullptr)
-    {
-        GameObject* made = CreateGameObject(name, "Transform", nullptr);
-        if (parent != nullptr)
-            SetParent(*made->GetTransform(), parent->GetTransform(), kSetParentKeepLocal);
-        return made;
-    }
     template <class T> static T* AddScript(GameObject* go, const char* klass)
     {
         EngineString error;

@@ -64,21 +64,6 @@ protected:
         m_White = MakeTexture([](int, int) { return ColorRGBAf(1, 1, 1, 1); });
     }
 
-    static GameObject* Make(const char* name, GameObject* parent = nullptr)
-    {
-        GameObject* made = CreateGameObject(name, "Transform", nullptr);
-        if (parent != nullptr)
-            SetParent(*made->GetTransform(), parent->GetTransform(), kSetParentKeepLocal);
-        return made;
-    }
-    template <class T> static T* AddScript(GameObject* go, QorvClass* klass)
-    {
-        EngineString error;
-        auto* made = reinterpret_cast<T*>(
-            Scripting::GetOrCreateManagedObject(AddComponentFromScripting(*go, klass, &error)));
-        EXPECT_TRUE(error.empty()) << error.c_str();
-        return made;
-    }
     Skarrow_UIPanel_t* AddPanel(GameObject* go)
     {
         return AddScript<Skarrow_UIPanel_t>(go, GameClass("UIPanel"));

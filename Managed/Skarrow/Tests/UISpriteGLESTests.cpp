@@ -68,25 +68,6 @@ protected:
         ASSERT_NE(m_Shader, nullptr) << "the player data has no UI shader";
     }
 
-    static GameObject* Make(const char* name, GameObject* parent = nullptr)
-    {
-        GameObject* made = CreateGameObject(name, "Transform", nullptr);
-        if (parent != nullptr)
-            SetParent(*made->GetTransform(), parent->GetTransform(), kSetParentKeepLocal);
-        return made;
-    }
-    template <class T> static T* AddScript(GameObject* go, QorvClass* klass)
-    {
-        EngineString error;
-        auto* made = reinterpret_cast<T*>(
-            Scripting::GetOrCreateManagedObject(AddComponentFromScripting(*go, klass, &error)));
-        EXPECT_TRUE(error.empty()) << error.c_str();
-        return made;
-    }
-    template <class M> static M* Managed(Object* native)
-    {
-        return reinterpret_cast<M*>(Scripting::GetOrCreateManagedObject(native));
-    }
     // The atlas texture: a framed panel (0, 0, 64, 64) with an 8-pixel border, a 40 x 40 checker
     // tile at (64, 0) and a disc of four coloured quarters at (128, 0, 64, 64); rows counted from
     // the top, as the sprite records count them.
