@@ -133,7 +133,9 @@ void AlignLimbToHint(const Skeleton& skeleton, int32_t a, int32_t b, int32_t c, 
     const v4 hintAcross = _mm_sub_ps(toHint, _mm_mul_ps(n, Dot3(toHint, n)));
     const v4 boneAcross = _mm_sub_ps(ab, _mm_mul_ps(n, Dot3(ab, n)));
     const float hLength = Length(hintAcross), bLength = Length(boneAcross);
-    if (!(bLength > 0.0f) || !(hLength > 0.0f))
+    // A hint on the axis leaves a rounding residue across it whose direction means nothing; one
+    // within 1e-5 of the hint's distance counts as on the axis.
+    if (!(bLength > 0.0f) || !(hLength > 1e-5f * Length(toHint)))
         return;
     const float limb = Length(ab) + Length(_mm_sub_ps(T(global, c), T(global, b)));
     const float near = distanceFactor * limb;
