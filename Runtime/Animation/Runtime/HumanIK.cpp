@@ -16,70 +16,70 @@ using namespace math;
 namespace
 {
 // The twist pairs (upper bone, lower bone) in order, with the twist factor each uses.
-enum TwistFactor
+enum LimbTwistFactor
 {
-    kArmTwist,
-    kForeArmTwist,
-    kUpperLegTwist,
-    kLegTwist,
+    kLimbArmTwist,
+    kLimbForeArmTwist,
+    kLimbUpperLegTwist,
+    kLimbLegTwist,
 };
-struct TwistPair
+struct LimbTwistPair
 {
     int32_t a;
     int32_t b;
-    TwistFactor factor;
+    LimbTwistFactor factor;
 };
-constexpr TwistPair kTwistPairs[8] = {
-    {kHumanLeftLowerArm, kHumanLeftHand, kForeArmTwist},    {kHumanLeftUpperArm, kHumanLeftLowerArm, kArmTwist},
-    {kHumanRightLowerArm, kHumanRightHand, kForeArmTwist},  {kHumanRightUpperArm, kHumanRightLowerArm, kArmTwist},
-    {kHumanLeftLowerLeg, kHumanLeftFoot, kLegTwist},        {kHumanLeftUpperLeg, kHumanLeftLowerLeg, kUpperLegTwist},
-    {kHumanRightLowerLeg, kHumanRightFoot, kLegTwist},      {kHumanRightUpperLeg, kHumanRightLowerLeg, kUpperLegTwist},
+constexpr LimbTwistPair kLimbTwistPairs[8] = {
+    {kHumanLeftLowerArm, kHumanLeftHand, kLimbForeArmTwist},    {kHumanLeftUpperArm, kHumanLeftLowerArm, kLimbArmTwist},
+    {kHumanRightLowerArm, kHumanRightHand, kLimbForeArmTwist},  {kHumanRightUpperArm, kHumanRightLowerArm, kLimbArmTwist},
+    {kHumanLeftLowerLeg, kHumanLeftFoot, kLimbLegTwist},        {kHumanLeftUpperLeg, kHumanLeftLowerLeg, kLimbUpperLegTwist},
+    {kHumanRightLowerLeg, kHumanRightFoot, kLimbLegTwist},      {kHumanRightUpperLeg, kHumanRightLowerLeg, kLimbUpperLegTwist},
 };
 
 constexpr float kEndTwistTolerance = 0.05f;
 constexpr float kHintDistanceFactor = 0.05f;
 
-v4 ZeroW(v4 v)
+v4 IKZeroW(v4 v)
 {
     return _mm_and_ps(v, _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0)));
 }
 
-const Axes* NodeAxes(const Skeleton& skeleton, int32_t node)
+const Axes* IKNodeAxes(const Skeleton& skeleton, int32_t node)
 {
     const int32_t axes = skeleton.m_Node[node].m_AxesId;
     return axes < 0 ? nullptr : &skeleton.m_AxesArray[axes];
 }
 
-v4 PostQ(const Skeleton& skeleton, int32_t node)
+v4 IKPostQ(const Skeleton& skeleton, int32_t node)
 {
-    const Axes* axes = NodeAxes(skeleton, node);
+    const Axes* axes = IKNodeAxes(skeleton, node);
     return axes != nullptr ? Load(axes->m_PostQ) : QuatIdentity();
 }
 
-v4 AxisFrame(const Skeleton& skeleton, const SkeletonPose& global, int32_t node)
+v4 IKAxisFrame(const Skeleton& skeleton, const SkeletonPose& global, int32_t node)
 {
-    return QuatNormalize(QuatMul(Load(global.m_X[node].q), PostQ(skeleton, node)));
+    return QuatNormalize(QuatMul(Load(global.m_X[node].q), IKPostQ(skeleton, node)));
 }
 
 // The Y axis of q's frame: the second column of its rotation matrix.
-v4 YAxis(v4 q)
+v4 IKYAxis(v4 q)
 {
     const float x = GetX(q), y = GetY(q), z = GetZ(q), w = GetW(q);
     return Set(2.0f * (x * y - w * z), 2.0f * (y * y + w * w) - 1.0f, 2.0f * (y * z + w * x), 0.0f);
 }
 
-float Clamp01(float value)
+float IKClamp01(float value)
 {
     return std::clamp(value, 0.0f, 1.0f);
 }
 
-bool HasHumanSkeleton(const AvatarConstant& avatar)
+bool IKHasHumanSkeleton(const AvatarConstant& avatar)
 {
     return !avatar.m_Human.IsNull() && !avatar.m_Human->m_Skeleton.IsNull() && avatar.m_Human->m_Skeleton->m_Count > 0;
 }
 
 // The orientation of node j relative to the parent of node i, computed in the work pose.
-v4 RelativeRotation(const Skeleton& skeleton, const SkeletonPose& local, SkeletonPose& work, int32_t i, int32_t j)
+v4 TwistRelativeRotation(const Skeleton& skeleton, const SkeletonPose& local, SkeletonPose& work, int32_t i, int32_t j)
 {
     const int32_t parent = skeleton.m_Node[i].m_ParentId;
     if (parent >= 0)
@@ -89,7 +89,7 @@ v4 RelativeRotation(const Skeleton& skeleton, const SkeletonPose& local, Skeleto
 }
 
 // Node j back to the orientation m relative to node i's parent, through its local rotation.
-void RestoreRelativeRotation(const Skeleton& skeleton, SkeletonPose& local, SkeletonPose& work, int32_t i, int32_t j,
+void TwistRestoreRelativeRotation(const Skeleton& skeleton, SkeletonPose& local, SkeletonPose& work, int32_t i, int32_t j,
                              v4 m)
 {
     ComputeGlobalRotationChain(skeleton, local, work, j, i);
@@ -98,13 +98,13 @@ void RestoreRelativeRotation(const Skeleton& skeleton, SkeletonPose& local, Skel
 }
 
 // Turns joint n by r: its global rotation first, then its local rotation from its parent's.
-void TurnJoint(const Skeleton& skeleton, SkeletonPose& global, SkeletonPose& local, int32_t n, v4 r)
+void IKTurnJoint(const Skeleton& skeleton, SkeletonPose& global, SkeletonPose& local, int32_t n, v4 r)
 {
     Store(global.m_X[n].q, QuatNormalize(QuatMul(r, Load(global.m_X[n].q))));
     ComputeLocalRotationChain(skeleton, global, local, n, n);
 }
 
-float3 Float3(v4 v)
+float3 IKFloat3(v4 v)
 {
     return ToFloat3(v);
 }
@@ -115,15 +115,15 @@ void DistributeTwist(const Human& human, SkeletonPose& local, SkeletonPose& work
 {
     const Skeleton& skeleton = *human.m_Skeleton.Get();
     const int32_t i = human.m_HumanBoneIndex[a], j = human.m_HumanBoneIndex[b];
-    if (i < 0 || j < 0 || NodeAxes(skeleton, i) == nullptr)
+    if (i < 0 || j < 0 || IKNodeAxes(skeleton, i) == nullptr)
         return;
-    const v4 m = RelativeRotation(skeleton, local, work, i, j);
+    const v4 m = TwistRelativeRotation(skeleton, local, work, i, j);
     const float4 q0 = local.m_X[i].q;
     float4 values = RotationToAxes(skeleton, local, i);
     values.x *= factor.x;
     AxesToRotation(skeleton, local, values, i);
     AlignBoneAxis(skeleton, q0, local.m_X[i].q, i);
-    RestoreRelativeRotation(skeleton, local, work, i, j, m);
+    TwistRestoreRelativeRotation(skeleton, local, work, i, j, m);
 }
 
 void FixEndTwist(const Human& human, SkeletonPose& local, SkeletonPose& work, int32_t a, int32_t b,
@@ -133,11 +133,11 @@ void FixEndTwist(const Human& human, SkeletonPose& local, SkeletonPose& work, in
     const int32_t i = human.m_HumanBoneIndex[a], j = human.m_HumanBoneIndex[b];
     if (i < 0 || j < 0)
         return;
-    const Axes* x = NodeAxes(skeleton, i);
-    const Axes* y = NodeAxes(skeleton, j);
+    const Axes* x = IKNodeAxes(skeleton, i);
+    const Axes* y = IKNodeAxes(skeleton, j);
     if (x == nullptr || y == nullptr)
         return;
-    const v4 m = RelativeRotation(skeleton, local, work, i, j);
+    const v4 m = TwistRelativeRotation(skeleton, local, work, i, j);
     const float4 q0 = local.m_X[i].q;
     const v4 ri = QuatNormalize(QuatMul(Load(x->m_PreQ), QuatConj(Load(x->m_PostQ))));
     const v4 rj = QuatNormalize(QuatMul(Load(y->m_PreQ), QuatConj(Load(y->m_PostQ))));
@@ -162,14 +162,14 @@ void FixEndTwist(const Human& human, SkeletonPose& local, SkeletonPose& work, in
         const v4 n = Load(work.m_X[j].q);
         Store(local.m_X[i].q, QuatNormalize(QuatMul(QuatMul(m, QuatConj(n)), Load(local.m_X[i].q))));
         AlignBoneAxis(skeleton, q0, local.m_X[i].q, i);
-        RestoreRelativeRotation(skeleton, local, work, i, j, m);
+        TwistRestoreRelativeRotation(skeleton, local, work, i, j, m);
     }
 }
 
 void DistributeLimbTwists(const Human& human, SkeletonPose& local, SkeletonPose& work)
 {
     const float factors[4] = {human.m_ArmTwist, human.m_ForeArmTwist, human.m_UpperLegTwist, human.m_LegTwist};
-    for (const TwistPair& pair : kTwistPairs)
+    for (const LimbTwistPair& pair : kLimbTwistPairs)
     {
         const float f = factors[pair.factor];
         DistributeTwist(human, local, work, pair.a, pair.b, float4{f, f, f, f});
@@ -180,7 +180,7 @@ void WriteHumanToAvatarPose(const AvatarConstant& avatar, const AvatarFrameInput
                             const AvatarRuntimeRecord& record, AvatarScratch& scratch)
 {
     (void)input;
-    if (!HasHumanSkeleton(avatar) || output.m_SkeletonPose == nullptr || avatar.m_AvatarSkeleton.IsNull() ||
+    if (!IKHasHumanSkeleton(avatar) || output.m_SkeletonPose == nullptr || avatar.m_AvatarSkeleton.IsNull() ||
         avatar.m_AvatarSkeletonPose.IsNull() || scratch.m_HumanSkeletonLocalPose == nullptr ||
         scratch.m_HumanSkeletonGlobalPose == nullptr || scratch.m_HumanSkeletonWorkPose == nullptr ||
         avatar.m_HumanSkeletonIndexCount == 0)
@@ -220,8 +220,8 @@ float4 GetDefaultHintPosition(const Human& human, const SkeletonPose& global, ui
     const float3& knee = global.m_X[mid].t;
     if (!IsLegGoal(goal) || end < 0)
         return float4{knee.x, knee.y, knee.z, knee.unused};
-    const v4 y = YAxis(AxisFrame(*human.m_Skeleton.Get(), global, end));
-    return ToFloat4(_mm_sub_ps(ZeroW(Load(knee)), _mm_mul_ps(y, Splat(0.25f * human.m_Scale))));
+    const v4 y = IKYAxis(IKAxisFrame(*human.m_Skeleton.Get(), global, end));
+    return ToFloat4(_mm_sub_ps(IKZeroW(Load(knee)), _mm_mul_ps(y, Splat(0.25f * human.m_Scale))));
 }
 
 void SetGoalRotation(const Human& human, const float4& rotation, uint32_t goal, SkeletonPose& local,
@@ -245,8 +245,8 @@ void SolveHumanIK(const Human& human, HumanPose& pose, SkeletonPose& local, Skel
     const int32_t hips = bone[kHumanHips], spine = bone[kHumanSpine], chest = bone[kHumanChest];
     const int32_t neck = bone[kHumanNeck], head = bone[kHumanHead];
     const int32_t eyes[2] = {bone[kHumanLeftEye], bone[kHumanRightEye]};
-    const float c = Clamp01(pose.m_LookAtWeight.x), b = Clamp01(pose.m_LookAtWeight.y);
-    const float h = Clamp01(pose.m_LookAtWeight.z), e = Clamp01(pose.m_LookAtWeight.w);
+    const float c = IKClamp01(pose.m_LookAtWeight.x), b = IKClamp01(pose.m_LookAtWeight.y);
+    const float h = IKClamp01(pose.m_LookAtWeight.z), e = IKClamp01(pose.m_LookAtWeight.w);
     const float3 lookAxis{0.0f, 1.0f, 0.0f};
 
     if (head >= 0 && spine >= 0)
@@ -254,26 +254,26 @@ void SolveHumanIK(const Human& human, HumanPose& pose, SkeletonPose& local, Skel
         v4 eyeMid = _mm_setzero_ps();
         const bool bothEyes = eyes[0] >= 0 && eyes[1] >= 0;
         if (bothEyes)
-            eyeMid = _mm_mul_ps(_mm_add_ps(ZeroW(Load(human.m_SkeletonPose->m_X[eyes[0]].t)),
-                                           ZeroW(Load(human.m_SkeletonPose->m_X[eyes[1]].t))),
+            eyeMid = _mm_mul_ps(_mm_add_ps(IKZeroW(Load(human.m_SkeletonPose->m_X[eyes[0]].t)),
+                                           IKZeroW(Load(human.m_SkeletonPose->m_X[eyes[1]].t))),
                                 Splat(0.5f));
-        auto headPosition = [&] { return Float3(ZeroW(Load(global.m_X[head].t))); };
-        auto headFrame = [&] { return ToFloat4(AxisFrame(skeleton, global, head)); };
+        auto headPosition = [&] { return IKFloat3(IKZeroW(Load(global.m_X[head].t))); };
+        auto headFrame = [&] { return ToFloat4(IKAxisFrame(skeleton, global, head)); };
         auto lookOrigin = [&]
         {
             const xform& x = global.m_X[head];
             if (!bothEyes)
                 return headPosition();
-            return Float3(ZeroW(_mm_add_ps(Load(x.t), QuatMulVec(Load(x.q), _mm_mul_ps(Load(x.s), eyeMid)))));
+            return IKFloat3(IKZeroW(_mm_add_ps(Load(x.t), QuatMulVec(Load(x.q), _mm_mul_ps(Load(x.s), eyeMid)))));
         };
-        v4 target = ZeroW(Load(pose.m_LookAtPosition));
+        v4 target = IKZeroW(Load(pose.m_LookAtPosition));
         if (c > 0.0f)
         {
             const v4 origin = Load(lookOrigin());
             const v4 v = _mm_sub_ps(target, origin);
             const v4 d = Length3(v);
-            const v4 u = _mm_mul_ps(_mm_sub_ps(_mm_setzero_ps(), d), YAxis(Load(headFrame())));
-            v4 r = _mm_add_ps(ZeroW(Cross(u, v)),
+            const v4 u = _mm_mul_ps(_mm_sub_ps(_mm_setzero_ps(), d), IKYAxis(Load(headFrame())));
+            v4 r = _mm_add_ps(IKZeroW(Cross(u, v)),
                               Set(0.0f, 0.0f, 0.0f, GetX(Dot3(u, v)) + GetX(Length3(u)) * GetX(Length3(v))));
             r = QuatNormalize(QuatNormalize(r));
             if (GetW(r) < 0.0f)
@@ -284,19 +284,19 @@ void SolveHumanIK(const Human& human, HumanPose& pose, SkeletonPose& local, Skel
             {
                 const float k = (hc - GetW(r)) / hc;
                 const v4 pulled = Set(GetX(r) * (1.0f - k), GetY(r) * (1.0f - k), GetZ(r) * (1.0f - k), hc + (1.0f - hc) * k);
-                target = ZeroW(_mm_add_ps(origin, QuatMulVec(pulled, u)));
+                target = IKZeroW(_mm_add_ps(origin, QuatMulVec(pulled, u)));
             }
         }
-        const float3 t = Float3(target);
+        const float3 t = IKFloat3(target);
         if (b > 0.0f)
         {
             const float ws = chest >= 0 ? b * 0.5f : b;
-            TurnJoint(skeleton, global, local, spine,
+            IKTurnJoint(skeleton, global, local, spine,
                       Load(AimRotation(global.m_X[spine].t, headPosition(), headFrame(), lookAxis, t, ws)));
             if (chest >= 0)
             {
                 ComputeGlobalPoseChain(skeleton, local, global, head, spine);
-                TurnJoint(skeleton, global, local, chest,
+                IKTurnJoint(skeleton, global, local, chest,
                           Load(AimRotation(global.m_X[chest].t, headPosition(), headFrame(), lookAxis, t, b)));
             }
         }
@@ -304,11 +304,11 @@ void SolveHumanIK(const Human& human, HumanPose& pose, SkeletonPose& local, Skel
         {
             ComputeGlobalPoseChain(skeleton, local, global, head, spine);
             if (neck >= 0)
-                TurnJoint(skeleton, global, local, neck,
+                IKTurnJoint(skeleton, global, local, neck,
                           Load(AimRotation(global.m_X[neck].t, lookOrigin(), headFrame(), lookAxis, t, h * 0.5f)));
             for (int iteration = 0; iteration < 3; ++iteration)
             {
-                TurnJoint(skeleton, global, local, head,
+                IKTurnJoint(skeleton, global, local, head,
                           Load(AimRotation(global.m_X[head].t, lookOrigin(), headFrame(), lookAxis, t, h * h)));
                 ComputeGlobalPoseChain(skeleton, local, global, head, head);
             }
@@ -319,8 +319,8 @@ void SolveHumanIK(const Human& human, HumanPose& pose, SkeletonPose& local, Skel
                 if (eye < 0)
                     continue;
                 ComputeGlobalPoseChain(skeleton, local, global, eye, spine);
-                const float4 frame = ToFloat4(AxisFrame(skeleton, global, eye));
-                TurnJoint(skeleton, global, local, eye,
+                const float4 frame = ToFloat4(IKAxisFrame(skeleton, global, eye));
+                IKTurnJoint(skeleton, global, local, eye,
                           Load(AimRotation(global.m_X[eye].t, global.m_X[eye].t, frame, float3{-1.0f, 0.0f, 0.0f}, t, e)));
             }
     }
@@ -337,9 +337,9 @@ void SolveHumanIK(const Human& human, HumanPose& pose, SkeletonPose& local, Skel
         if (goal.m_WeightT > 0.0f)
         {
             ComputeGlobalPoseChain(skeleton, local, global, end, hips);
-            const float wt = Clamp01(goal.m_WeightT);
-            const v4 current = ZeroW(Load(global.m_X[end].t));
-            const v4 reach = _mm_add_ps(current, _mm_mul_ps(_mm_sub_ps(ZeroW(Load(goal.m_X.t)), current), Splat(wt)));
+            const float wt = IKClamp01(goal.m_WeightT);
+            const v4 current = IKZeroW(Load(global.m_X[end].t));
+            const v4 reach = _mm_add_ps(current, _mm_mul_ps(_mm_sub_ps(IKZeroW(Load(goal.m_X.t)), current), Splat(wt)));
             const float k = wt * (IsLegGoal(g) ? human.m_LegStretch : human.m_ArmStretch);
             StretchLimb(skeleton, top, mid, end, ToFloat4(reach), float4{k, k, k, k}, local, global);
             ComputeGlobalPoseChain(skeleton, local, global, end, top);
@@ -349,7 +349,7 @@ void SolveHumanIK(const Human& human, HumanPose& pose, SkeletonPose& local, Skel
         {
             ComputeGlobalPoseChain(skeleton, local, global, end, top);
             const float3& hint = goal.m_HintT;
-            AlignLimbToHint(skeleton, top, mid, end, float4{hint.x, hint.y, hint.z, 0.0f}, Clamp01(goal.m_HintWeightT),
+            AlignLimbToHint(skeleton, top, mid, end, float4{hint.x, hint.y, hint.z, 0.0f}, IKClamp01(goal.m_HintWeightT),
                             local, global, kHintDistanceFactor);
         }
     }
@@ -361,10 +361,10 @@ void SolveHumanIK(const Human& human, HumanPose& pose, SkeletonPose& local, Skel
         if (n < 0 || end < 0 || !(goal.m_WeightR > 0.0f))
             continue;
         ComputeGlobalPoseChain(skeleton, local, global, end, hips);
-        const v4 post = PostQ(skeleton, n);
+        const v4 post = IKPostQ(skeleton, n);
         const v4 current = QuatNormalize(QuatMul(Load(global.m_X[n].q), post));
         const v4 wanted = QuatAlign(current, Load(goal.m_X.q));
-        const float wr = Clamp01(goal.m_WeightR);
+        const float wr = IKClamp01(goal.m_WeightR);
         const v4 frame = QuatNormalize(_mm_add_ps(current, _mm_mul_ps(_mm_sub_ps(wanted, current), Splat(wr))));
         SetGoalRotation(human, ToFloat4(QuatNormalize(QuatMul(frame, QuatConj(post)))), g, local, global, work);
     }
@@ -374,7 +374,7 @@ void EvaluateHumanIK(const AvatarConstant& avatar, const AvatarFrameInput& input
                      AvatarRuntimeRecord& record, AvatarScratch& scratch, uint8_t defaultHints)
 {
     (void)input;
-    if (!HasHumanSkeleton(avatar) || output.m_Pose == nullptr || scratch.m_HumanSkeletonLocalPose == nullptr ||
+    if (!IKHasHumanSkeleton(avatar) || output.m_Pose == nullptr || scratch.m_HumanSkeletonLocalPose == nullptr ||
         scratch.m_HumanSkeletonGlobalPose == nullptr || scratch.m_HumanSkeletonWorkPose == nullptr)
         return;
     const Human& human = *avatar.m_Human.Get();

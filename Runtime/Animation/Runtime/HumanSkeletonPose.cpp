@@ -17,18 +17,18 @@ using namespace math;
 namespace
 {
 // The muscles driving each body bone's z, y and x axis values; -1 leaves the axis at 0.
-struct BoneMuscles
+struct BoneMuscleSlots
 {
     int8_t z, y, x;
 };
-constexpr BoneMuscles kMuscleBoneTable[kHumanBoneSlots] = {
+constexpr BoneMuscleSlots kMuscleBoneTable[kHumanBoneSlots] = {
     {-1, -1, -1}, {18, 19, 20}, {26, 27, 28}, {21, -1, 22}, {29, -1, 30}, {23, 24, -1},
     {31, 32, -1}, {0, 1, 2},    {3, 4, 5},    {6, 7, 8},    {9, 10, 11},  {34, 35, -1},
     {43, 44, -1}, {36, 37, 38}, {45, 46, 47}, {39, -1, 40}, {48, -1, 49}, {41, 42, -1},
     {50, 51, -1}, {25, -1, -1}, {33, -1, -1}, {12, 13, -1}, {14, 15, -1}, {16, 17, -1},
 };
 // Per phalanx (proximal, intermediate, distal) the finger muscles of its z and y axis values.
-constexpr BoneMuscles kFingerMuscleTable[kPhalanxCount] = {{0, 1, -1}, {2, -1, -1}, {3, -1, -1}};
+constexpr BoneMuscleSlots kFingerMuscleTable[kPhalanxCount] = {{0, 1, -1}, {2, -1, -1}, {3, -1, -1}};
 // The (bone, reference bone) of each translation degree of freedom.
 constexpr int32_t kTranslationDoFTable[HumanPose::kTDoFCount][2] = {
     {kHumanSpine, kHumanHips},         {kHumanChest, kHumanSpine},         {kHumanNeck, kHumanChest},
@@ -39,36 +39,36 @@ constexpr uint32_t kLeftShoulderDownUp = 34, kLeftShoulderFrontBack = 35, kLeftA
                    kLeftArmFrontBack = 37, kRightShoulderDownUp = 43, kRightShoulderFrontBack = 44,
                    kRightArmDownUp = 45, kRightArmFrontBack = 46;
 
-float Muscle(const float* values, int8_t index)
+float BoneMuscle(const float* values, int8_t index)
 {
     return index < 0 ? 0.0f : values[index];
 }
 
-v4 Position(const Human& human, const SkeletonPose& global, uint32_t bone)
+v4 BonePosition(const Human& human, const SkeletonPose& global, uint32_t bone)
 {
     return Load(global.m_X[human.m_HumanBoneIndex[bone]].t);
 }
 
-v4 Midpoint(v4 a, v4 b)
+v4 PoseMidpoint(v4 a, v4 b)
 {
     return _mm_mul_ps(_mm_add_ps(a, b), Splat(0.5f));
 }
 
-v4 ZeroW(v4 v)
+v4 PoseZeroW(v4 v)
 {
     return _mm_and_ps(v, _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0)));
 }
 
 // The three-component direction of v; 0 for a zero vector.
-v4 Normalize3(v4 v)
+v4 PoseNormalize3(v4 v)
 {
-    v = ZeroW(v);
+    v = PoseZeroW(v);
     const v4 d = Dot3(v, v);
     return _mm_and_ps(_mm_cmpneq_ps(d, _mm_setzero_ps()), _mm_mul_ps(v, Rsqrt(d)));
 }
 
 // The unit quaternion of the rotation whose matrix columns are x, y and z.
-v4 QuatFromColumns(v4 xc, v4 yc, v4 zc)
+v4 PoseQuatFromColumns(v4 xc, v4 yc, v4 zc)
 {
     const float m00 = GetX(xc), m10 = GetY(xc), m20 = GetZ(xc);
     const float m01 = GetX(yc), m11 = GetY(yc), m21 = GetZ(yc);
@@ -111,7 +111,7 @@ v4 QuatFromColumns(v4 xc, v4 yc, v4 zc)
 }
 
 // (2 atan(x / w'), 2 atan(y / w'), 2 atan(z / w')), w' = w or 1e-6 when |w| < 1e-6.
-v4 AngleVector(v4 q)
+v4 FootAngleVector(v4 q)
 {
     float w = GetW(q);
     if (std::fabs(w) < 0.000001f)
@@ -119,7 +119,7 @@ v4 AngleVector(v4 q)
     return Set(2.0f * std::atan(GetX(q) / w), 2.0f * std::atan(GetY(q) / w), 2.0f * std::atan(GetZ(q) / w), 0.0f);
 }
 
-float WrapAngle(float c)
+float FootWrapAngle(float c)
 {
     constexpr float kTwoPi = 2.0f * kPi;
     float m = std::fabs(c) + kPi;
@@ -127,13 +127,13 @@ float WrapAngle(float c)
     return std::copysign(m, c);
 }
 
-const Axes* NodeAxes(const Skeleton& skeleton, int32_t node)
+const Axes* PoseNodeAxes(const Skeleton& skeleton, int32_t node)
 {
     const int32_t axes = skeleton.m_Node[node].m_AxesId;
     return axes < 0 ? nullptr : &skeleton.m_AxesArray[axes];
 }
 
-bool HasHumanSkeleton(const AvatarConstant& avatar)
+bool PoseHasHumanSkeleton(const AvatarConstant& avatar)
 {
     return !avatar.m_Human.IsNull() && !avatar.m_Human->m_Skeleton.IsNull() && avatar.m_Human->m_Skeleton->m_Count > 0;
 }
@@ -180,8 +180,8 @@ void ApplyFingerMuscles(const Hand& hand, const Skeleton& skeleton, const HandPo
             if (node < 0)
                 continue;
             const float* muscles = pose.m_DoFArray + finger * 4;
-            const BoneMuscles& m = kFingerMuscleTable[phalanx];
-            AxesToRotation(skeleton, local, float4{Muscle(muscles, m.x), Muscle(muscles, m.y), Muscle(muscles, m.z), 0.0f},
+            const BoneMuscleSlots& m = kFingerMuscleTable[phalanx];
+            AxesToRotation(skeleton, local, float4{BoneMuscle(muscles, m.x), BoneMuscle(muscles, m.y), BoneMuscle(muscles, m.z), 0.0f},
                            node);
         }
 }
@@ -194,9 +194,9 @@ void ApplyBodyMuscles(const Human& human, const HumanPose& pose, SkeletonPose& l
         const int32_t node = human.m_HumanBoneIndex[bone];
         if (node == -1)
             continue;
-        const BoneMuscles& m = kMuscleBoneTable[bone];
+        const BoneMuscleSlots& m = kMuscleBoneTable[bone];
         AxesToRotation(skeleton, local,
-                       float4{Muscle(pose.m_DoFArray, m.x), Muscle(pose.m_DoFArray, m.y), Muscle(pose.m_DoFArray, m.z), 0.0f},
+                       float4{BoneMuscle(pose.m_DoFArray, m.x), BoneMuscle(pose.m_DoFArray, m.y), BoneMuscle(pose.m_DoFArray, m.z), 0.0f},
                        node);
     }
     if (human.m_HasLeftHand && !human.m_LeftHand.IsNull())
@@ -208,7 +208,7 @@ void ApplyBodyMuscles(const Human& human, const HumanPose& pose, SkeletonPose& l
 float4 BoneMassPoint(const Human& human, const SkeletonPose& global, int32_t bone)
 {
     const int32_t* index = human.m_HumanBoneIndex;
-    auto p = [&](uint32_t b) { return Position(human, global, b); };
+    auto p = [&](uint32_t b) { return BonePosition(human, global, b); };
     const v4 third = Splat(0.3333333f);
     v4 result;
     switch (bone)
@@ -220,11 +220,11 @@ float4 BoneMassPoint(const Human& human, const SkeletonPose& global, int32_t bon
         case kHumanRightUpperLeg:
         case kHumanLeftLowerLeg:
         case kHumanRightLowerLeg:
-            result = Midpoint(p(uint32_t(bone)), p(uint32_t(bone) + 2));
+            result = PoseMidpoint(p(uint32_t(bone)), p(uint32_t(bone) + 2));
             break;
         case kHumanSpine:
             result = index[kHumanChest] != -1
-                         ? Midpoint(p(kHumanSpine), p(kHumanChest))
+                         ? PoseMidpoint(p(kHumanSpine), p(kHumanChest))
                          : _mm_add_ps(_mm_mul_ps(p(kHumanSpine), Splat(0.1f)),
                                       _mm_mul_ps(_mm_add_ps(p(kHumanLeftUpperArm), p(kHumanRightUpperArm)), Splat(0.45f)));
             break;
@@ -238,7 +238,7 @@ float4 BoneMassPoint(const Human& human, const SkeletonPose& global, int32_t bon
                                     third);
             break;
         case kHumanNeck:
-            result = Midpoint(p(kHumanNeck), p(kHumanHead));
+            result = PoseMidpoint(p(kHumanNeck), p(kHumanHead));
             break;
         case kHumanLeftShoulder:
         case kHumanRightShoulder:
@@ -246,26 +246,26 @@ float4 BoneMassPoint(const Human& human, const SkeletonPose& global, int32_t bon
         case kHumanRightUpperArm:
         case kHumanLeftLowerArm:
         case kHumanRightLowerArm:
-            result = Midpoint(p(uint32_t(bone)), p(uint32_t(bone) + 2));
+            result = PoseMidpoint(p(uint32_t(bone)), p(uint32_t(bone) + 2));
             break;
         default:
             result = p(uint32_t(bone));
             break;
     }
-    return ToFloat4(ZeroW(result));
+    return ToFloat4(PoseZeroW(result));
 }
 
 float4 BodyRotation(const Human& human, const SkeletonPose& global)
 {
-    auto p = [&](uint32_t b) { return Position(human, global, b); };
-    const v4 hips = Midpoint(p(kHumanLeftUpperLeg), p(kHumanRightUpperLeg));
-    const v4 shoulders = Midpoint(p(kHumanLeftUpperArm), p(kHumanRightUpperArm));
-    const v4 u = Normalize3(_mm_sub_ps(shoulders, hips));
-    const v4 s = Normalize3(_mm_add_ps(_mm_sub_ps(p(kHumanRightUpperLeg), p(kHumanLeftUpperLeg)),
+    auto p = [&](uint32_t b) { return BonePosition(human, global, b); };
+    const v4 hips = PoseMidpoint(p(kHumanLeftUpperLeg), p(kHumanRightUpperLeg));
+    const v4 shoulders = PoseMidpoint(p(kHumanLeftUpperArm), p(kHumanRightUpperArm));
+    const v4 u = PoseNormalize3(_mm_sub_ps(shoulders, hips));
+    const v4 s = PoseNormalize3(_mm_add_ps(_mm_sub_ps(p(kHumanRightUpperLeg), p(kHumanLeftUpperLeg)),
                                        _mm_sub_ps(p(kHumanRightUpperArm), p(kHumanLeftUpperArm))));
-    const v4 x = Normalize3(_mm_sub_ps(s, _mm_mul_ps(u, Dot3(u, s))));
+    const v4 x = PoseNormalize3(_mm_sub_ps(s, _mm_mul_ps(u, Dot3(u, s))));
     const v4 z = Cross(x, u);
-    const v4 q = QuatFromColumns(x, u, z);
+    const v4 q = PoseQuatFromColumns(x, u, z);
     return ToFloat4(QuatMul(q, QuatConj(Load(human.m_RootX.q))));
 }
 
@@ -303,11 +303,11 @@ void ApplyTranslationDoF(const Human& human, const HumanPose& pose, SkeletonPose
             global.m_X[parent] = xform{};
         global.m_X[nr] = local.m_X[nr];
         ComputeGlobalPoseChain(skeleton, local, global, nb, nr);
-        const Axes* axes = NodeAxes(skeleton, nr);
+        const Axes* axes = PoseNodeAxes(skeleton, nr);
         const v4 post = axes != nullptr ? Load(axes->m_PostQ) : QuatIdentity();
         const v4 frame = QuatNormalize(QuatMul(Load(global.m_X[nr].q), post));
         const v4 offset = _mm_mul_ps(Load(global.m_X[nr].s), _mm_mul_ps(Splat(human.m_Scale), Load(pose.m_TDoFArray[i])));
-        Store(global.m_X[nb].t, _mm_add_ps(Load(global.m_X[nb].t), QuatMulVec(frame, ZeroW(offset))));
+        Store(global.m_X[nb].t, _mm_add_ps(Load(global.m_X[nb].t), QuatMulVec(frame, PoseZeroW(offset))));
         ComputeLocalPoseChain(skeleton, global, local, nb, nb);
     }
 }
@@ -330,7 +330,7 @@ void HumanPoseToSkeletonPose(const Human& human, const HumanPose& secondPose, co
         if (k < 2)
         {
             const int32_t foot = human.m_HumanBoneIndex[k == 0 ? kHumanLeftFoot : kHumanRightFoot];
-            const Axes* axes = foot >= 0 ? NodeAxes(skeleton, foot) : nullptr;
+            const Axes* axes = foot >= 0 ? PoseNodeAxes(skeleton, foot) : nullptr;
             if (axes != nullptr)
                 t = _mm_add_ps(t, QuatMulVec(Load(g.q), _mm_mul_ps(Load(g.s), Set(-axes->m_Length, 0.0f, 0.0f, 0.0f))));
         }
@@ -348,7 +348,7 @@ void HumanPoseToSkeletonPose(const Human& human, const HumanPose& secondPose, co
         const xform& g = global.m_X[hips];
         const v4 inverse = QuatConj(Load(body.q));
         xform& h = local.m_X[hips];
-        Store(h.t, QuatMulVec(inverse, ZeroW(_mm_sub_ps(Load(g.t), Load(body.t)))));
+        Store(h.t, QuatMulVec(inverse, PoseZeroW(_mm_sub_ps(Load(g.t), Load(body.t)))));
         Store(h.q, QuatMul(inverse, Load(g.q)));
         h.s = g.s;
     }
@@ -384,14 +384,14 @@ void StabilizeFoot(bool left, const AvatarConstant& avatar, const AvatarFrameInp
         {
             const xform& avatarX = record.m_AvatarX;
             const v4 avatarInverse = QuatConj(Load(avatarX.q));
-            const v4 rootMove = QuatMulVec(avatarInverse, ZeroW(_mm_sub_ps(Load(scratch.m_RootX.t), Load(avatarX.t))));
-            const v4 rootTurn = AngleVector(QuatMul(avatarInverse, Load(scratch.m_RootX.q)));
+            const v4 rootMove = QuatMulVec(avatarInverse, PoseZeroW(_mm_sub_ps(Load(scratch.m_RootX.t), Load(avatarX.t))));
+            const v4 rootTurn = FootAngleVector(QuatMul(avatarInverse, Load(scratch.m_RootX.q)));
             const float rootSpeed = GetX(Length3(rootMove)) / dt;
             const float rootAngularSpeed = GetX(Length3(rootTurn)) / dt;
             const v4 footInverse = QuatConj(Load(f.q));
-            v4 t = QuatMulVec(footInverse, ZeroW(_mm_sub_ps(Load(goal.m_X.t), Load(f.t))));
+            v4 t = QuatMulVec(footInverse, PoseZeroW(_mm_sub_ps(Load(goal.m_X.t), Load(f.t))));
             v4 q = QuatMul(footInverse, Load(goal.m_X.q));
-            v4 b = AngleVector(q);
+            v4 b = FootAngleVector(q);
             const RootMotionFrame* motion = output.m_Motion;
             const float footSpeed = motion == nullptr ? 0.0f : left ? motion->m_LeftFootSpeed : motion->m_RightFootSpeed;
             const float footAngularSpeed =
@@ -419,7 +419,7 @@ void StabilizeFoot(bool left, const AvatarConstant& avatar, const AvatarFrameInp
                 b = _mm_mul_ps(b, Splat(std::min(allowed, w) / w));
                 float half[3] = {GetX(b), GetY(b), GetZ(b)};
                 for (float& c : half)
-                    c = std::clamp(WrapAngle(c) * 0.5f, -1.5707954f, 1.5707954f);
+                    c = std::clamp(FootWrapAngle(c) * 0.5f, -1.5707954f, 1.5707954f);
                 const v4 halves = Set(half[0], half[1], half[2], 0.0f);
                 const v4 sine = FastSinCos(halves, Splat(-0.25f));
                 const v4 cosine = FastSinCos(halves, _mm_setzero_ps());
@@ -445,7 +445,7 @@ void StabilizeFoot(bool left, const AvatarConstant& avatar, const AvatarFrameInp
 void BuildHumanSkeletonPose(const AvatarConstant& avatar, const AvatarFrameInput& input, AvatarPoseOutput& output,
                             AvatarRuntimeRecord& record, AvatarScratch& scratch, bool singlePose)
 {
-    if (!HasHumanSkeleton(avatar) || output.m_Pose == nullptr || output.m_SecondPose == nullptr ||
+    if (!PoseHasHumanSkeleton(avatar) || output.m_Pose == nullptr || output.m_SecondPose == nullptr ||
         scratch.m_HumanSkeletonLocalPose == nullptr || scratch.m_HumanSkeletonGlobalPose == nullptr)
         return;
     const Human& human = *avatar.m_Human.Get();

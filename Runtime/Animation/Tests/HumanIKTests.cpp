@@ -20,7 +20,7 @@ using AnimationMathTest::SameRotation;
 using AnimationTest::AxisAngle;
 using AnimationTest::MakeXform;
 
-namespace
+namespace HumanIKTests
 {
 float3 Rotate(const float4& q, const float3& v)
 {
@@ -163,8 +163,10 @@ TEST(HumanIKTest, ClampWeightPullsOnlyTargetsOutsideTheCone)
                 EXPECT_EQ(results[0][i].q, results[1][i].q) << test.degrees << " node " << i;
         }
         else
+        {
             EXPECT_LT(Angle(looks[1], float3{0, 0, 1}), Angle(looks[0], float3{0, 0, 1}) - 0.2f)
                 << "pulled towards the look line";
+        }
     }
 }
 
@@ -304,4 +306,4 @@ TEST(HumanIKTest, AnimatorIKPassPutsTheHandOnTheTarget)
         DestroySkeletonPose(avatarGlobal, rig.allocator);
     }
 }
-} // namespace
+} // namespace HumanIKTests

@@ -20,7 +20,7 @@ using AnimationMathTest::SameRotation;
 using AnimationTest::AxisAngle;
 using AnimationTest::MakeXform;
 
-namespace
+namespace HumanSkeletonPoseTests
 {
 // The humanoid fixture with its animator records.
 struct PoseRig
@@ -201,10 +201,7 @@ TEST(HumanSkeletonPoseTest, StabilizeFootLimitsTheFootByTheAllowedSpeed)
         EXPECT_TRUE(std::isfinite(result.m_X.q.w) && std::isfinite(result.m_X.t.x)) << test.name;
         EXPECT_EQ(result.m_WeightT, 1.0f) << test.name;
         EXPECT_EQ(result.m_WeightR, 1.0f) << test.name;
-        if (test.firstEval == 0)
-            EXPECT_EQ(rig.record->m_LeftFootX, result.m_X) << test.name;
-        else
-            EXPECT_EQ(rig.record->m_LeftFootX, stored) << test.name;
+        EXPECT_EQ(rig.record->m_LeftFootX, test.firstEval == 0 ? result.m_X : stored) << test.name;
     }
 }
 
@@ -279,4 +276,4 @@ TEST(HumanSkeletonPoseTest, AvatarWithoutHumanIsUntouched)
     EXPECT_EQ(rig.output->m_Pose->m_GoalArray[0].m_WeightT, 1.0f);
     rig.avatar->m_Human.Set(human);
 }
-} // namespace
+} // namespace HumanSkeletonPoseTests

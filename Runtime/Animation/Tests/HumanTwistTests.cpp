@@ -17,7 +17,7 @@ using AnimationTest::AxisAngle;
 using AnimationTest::MakeXform;
 using AnimationTest::QuatProduct;
 
-namespace
+namespace HumanTwistTests
 {
 float4 Conj(const float4& q)
 {
@@ -75,7 +75,9 @@ TEST(HumanTwistTest, DistributeTwistKeepsBoneDirectionAndLowerOrientation)
             EXPECT_TRUE(SameRotation(rig.Relative(kHumanLeftLowerArm, kHumanLeftHand), relative, 1e-4))
                 << "type " << type << " f " << factor;
             if (factor == 1.0f)
+            {
                 EXPECT_TRUE(SameRotation(rig.Rotation(kHumanLeftLowerArm), before, 1e-4)) << "type " << type;
+            }
         }
 }
 
@@ -194,4 +196,4 @@ TEST(HumanAvatarOutputTest, AvatarWithoutHumanIsUntouched)
         EXPECT_EQ(pose.m_X[i], MakeXform({float(i), 7, 7}));
     generic.m_Human.Set(human);
 }
-} // namespace
+} // namespace HumanTwistTests

@@ -13,7 +13,7 @@ using AnimationMathTest::SameRotation;
 using AnimationTest::AxisAngle;
 using AnimationTest::MakeXform;
 
-namespace
+namespace LimbSolverTests
 {
 // A limb A - B - C with A at the origin: B at (0.5, bend, 0) and C at (1, 0, 0) in A's frame.
 struct Limb
@@ -150,4 +150,4 @@ TEST(LimbSolverTest, HintTurnsTheTopJointAboutTheLimbAxisFadingNearIt)
                     1.0f, *turned.local, *turned.global, f);
     EXPECT_EQ(turned.local->m_X[turned.a].q, turnedBefore);
 }
-} // namespace
+} // namespace LimbSolverTests
