@@ -44,9 +44,12 @@ float BoneMuscle(const float* values, int8_t index)
     return index < 0 ? 0.0f : values[index];
 }
 
+// The bone's global position; the origin for an unmapped bone (the hips, legs, spine, head and
+// upper arms are required bones, so only a malformed human meets it).
 v4 BonePosition(const Human& human, const SkeletonPose& global, uint32_t bone)
 {
-    return Load(global.m_X[human.m_HumanBoneIndex[bone]].t);
+    const int32_t node = human.m_HumanBoneIndex[bone];
+    return node < 0 ? _mm_setzero_ps() : Load(global.m_X[node].t);
 }
 
 v4 PoseMidpoint(v4 a, v4 b)
@@ -366,6 +369,8 @@ void HumanPoseToSkeletonPose(const Human& human, const HumanPose& secondPose, co
 void StabilizeFoot(bool left, const AvatarConstant& avatar, const AvatarFrameInput& input,
                    AvatarRuntimeRecord& record, const AvatarScratch& scratch, AvatarPoseOutput& output)
 {
+    if (output.m_Pose == nullptr || avatar.m_Human.IsNull())
+        return;
     HumanGoal& goal = output.m_Pose->m_GoalArray[left ? kLeftFootGoal : kRightFootGoal];
     xform& stored = left ? record.m_LeftFootX : record.m_RightFootX;
     goal.m_WeightT = 1.0f;

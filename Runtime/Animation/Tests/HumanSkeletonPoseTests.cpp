@@ -266,6 +266,31 @@ TEST(HumanSkeletonPoseTest, MusclesTurnTheirJoints)
     EXPECT_TRUE(SameRotation(local.m_X[rig.Node(kHumanRightLowerArm)].q, float4{0, 0, 0, 1}, 1e-6));
 }
 
+TEST(HumanSkeletonPoseTest, FingerMusclesTurnTheirPhalanges)
+{
+    auto humanoid = AnimationTest::MakeHumanoid(3, true);
+    const Human& human = *humanoid->avatar->m_Human.Get();
+    memory::ChainedAllocator allocator;
+    SkeletonPose* local = CreateSkeletonPose(human.m_Skeleton->m_Count, allocator);
+    CopySkeletonPose(*human.m_SkeletonPose.Get(), *local);
+    HumanPose pose;
+    // Index (finger 1): "1 Stretched" and "Spread" on the proximal, "2 Stretched" on the
+    // intermediate, "3 Stretched" on the distal phalanx.
+    pose.m_LeftHandPose.m_DoFArray[4] = 0.3f;
+    pose.m_LeftHandPose.m_DoFArray[5] = 0.2f;
+    pose.m_LeftHandPose.m_DoFArray[6] = 0.4f;
+    pose.m_LeftHandPose.m_DoFArray[7] = 0.5f;
+    pose.m_RightHandPose.m_DoFArray[0] = 0.6f;  // Thumb 1 Stretched
+    ApplyBodyMuscles(human, pose, *local);
+    const int32_t* left = humanoid->leftHandNode;
+    const int32_t* right = humanoid->rightHandNode;
+    EXPECT_TRUE(SameRotation(local->m_X[left[3]].q, AnimationTest::QuatProduct(AxisAngle(0, 0, 1, 0.3f), AxisAngle(0, 1, 0, 0.2f)), 1e-4));
+    EXPECT_TRUE(SameRotation(local->m_X[left[4]].q, AxisAngle(0, 0, 1, 0.4f), 1e-4));
+    EXPECT_TRUE(SameRotation(local->m_X[left[5]].q, AxisAngle(0, 0, 1, 0.5f), 1e-4));
+    EXPECT_TRUE(SameRotation(local->m_X[left[0]].q, float4{0, 0, 0, 1}, 1e-6));
+    EXPECT_TRUE(SameRotation(local->m_X[right[0]].q, AxisAngle(0, 0, 1, 0.6f), 1e-4));
+}
+
 TEST(HumanSkeletonPoseTest, AvatarWithoutHumanIsUntouched)
 {
     PoseRig rig;
