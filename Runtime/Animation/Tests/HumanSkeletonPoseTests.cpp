@@ -253,6 +253,30 @@ TEST(HumanSkeletonPoseTest, BuildPlacesRootAndGoalsAndClearsWeights)
     EXPECT_TRUE(Close3(body.t, root.t, 1e-4));
 }
 
+TEST(HumanSkeletonPoseTest, GoalsComeFromTheGraphPoseUnlessSinglePose)
+{
+    for (bool singlePose : {true, false})
+    {
+        PoseRig rig;
+        rig.input->m_FeetIKRequested = 1;
+        HumanPose& pose = *rig.output->m_Pose;
+        HumanPose& second = *rig.output->m_SecondPose;
+        pose.m_GoalArray[kLeftHandGoal].m_X = MakeXform({0.3f, 1.0f, 0.2f});
+        second.m_GoalArray[kLeftHandGoal].m_X = MakeXform({-5.0f, 0.0f, 0.0f});
+        pose.m_DoFArray[39] = 0.5f;
+        second.m_DoFArray[39] = -0.5f;
+        BuildHumanSkeletonPose(*rig.avatar, *rig.input, *rig.output, *rig.record, *rig.scratch, singlePose);
+        EXPECT_TRUE(Close3(pose.m_GoalArray[kLeftHandGoal].m_X.t, float3{0.3f, 1.0f, 0.2f}, 1e-6)) << singlePose;
+        EXPECT_EQ(pose.m_DoFArray[39], 0.5f) << "the graph's muscles end in the pose";
+        EXPECT_TRUE(SameRotation(rig.scratch->m_HumanSkeletonLocalPose->m_X[rig.Node(kHumanLeftLowerArm)].q,
+                                 AxisAngle(0, 0, 1, 0.5f), 1e-4));
+        // Feet IK: the feet's weights are set again after the clearing, the hands' stay 0.
+        EXPECT_EQ(pose.m_GoalArray[kLeftFootGoal].m_WeightT, 1.0f);
+        EXPECT_EQ(pose.m_GoalArray[kRightFootGoal].m_WeightR, 1.0f);
+        EXPECT_EQ(pose.m_GoalArray[kLeftHandGoal].m_WeightT, 0.0f);
+    }
+}
+
 TEST(HumanSkeletonPoseTest, MusclesTurnTheirJoints)
 {
     PoseRig rig;
