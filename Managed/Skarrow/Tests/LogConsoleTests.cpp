@@ -40,7 +40,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Skarrow/LogConsole.h"
 #include "Skarrow/LogConsoleEntry.h"
-#include "TestSupport/RecordingIMGUI.h"
+#include "TestSupport/IMGUI/RecordingIMGUI.h"
 #include "TestSupport/GoldenImage.h"
 #include "Tools/DataBuilder/ShaderBuilder.h"
 #include "VexelEngine/Color.h"

@@ -31,25 +31,8 @@ public:
 
     // A GUI call on the display as the engine makes one around an OnGUI: the display's state
     // current, its clip stack begun, its id list from the start.
-    void BeginPass(int32_t display)
-    {
-        PushGUIDisplay(display);
-        m_PassDisplays.push_back(display);
-        GUIDisplayState& state = *GetGUIDisplayState(display);
-        StartGUIClip(state.clip, *state.currentEvent, state.pixelsPerPoint);
-        StartGUICall(state, &m_IDLists[display]);
-    }
-    void EndPass()
-    {
-        if (m_PassDisplays.empty())
-            return;
-        const int32_t display = m_PassDisplays.back();
-        m_PassDisplays.pop_back();
-        GUIDisplayState& state = *GetGUIDisplayState(display);
-        EndGUICall(state);
-        EndGUIClip(state.clip, *state.currentEvent);
-        PopGUIDisplay();
-    }
+    void BeginPass(int32_t display);
+    void EndPass();
     GUIIDList& IDList(int32_t display) { return m_IDLists[display]; }
 
     // Counts the state's own events the module let go of (the state owned its event before the call
