@@ -22,7 +22,9 @@
 
 using qorv::codegen::NullCheck;
 
-namespace
+// Everything sits in one named namespace, so that its helpers hide those of other files built
+// in the same batch.
+namespace SkarrowEventCountdown
 {
 bool Alive(const void* target)
 {
@@ -34,7 +36,6 @@ QorvString* Text(int32_t id)
     QorvString* text = Skarrow_Strings_Get(id, nullptr);
     return text != nullptr ? text : qorv::codegen::NewString("");
 }
-} // namespace
 
 extern "C" void Skarrow_EventCountdownLabel_ctor(Skarrow_EventCountdownLabel_t* self, const QorvMethod*)
 {
@@ -164,3 +165,4 @@ extern "C" bool Skarrow_EventCountdownRoutine_MoveNext(Skarrow_EventCountdownRou
     }
     return false;
 }
+} // namespace SkarrowEventCountdown

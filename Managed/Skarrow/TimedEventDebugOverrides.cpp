@@ -23,7 +23,9 @@
 #include "VexelEngine/GenericInstances.h"
 #include "Skarrow/TimedEventDebugOverrides.usages.h"
 
-namespace
+// Everything sits in one named namespace, so that its helpers hide those of other files built
+// in the same batch.
+namespace SkarrowTimedEventOverrides
 {
 using TextMap = System_Collections_Generic_Dictionary_2_String_String_t;
 using TextMapOps = qorv::corlib::DictionaryOps<TextMap, QorvString*, QorvString*>;
@@ -100,7 +102,6 @@ QorvString* NumberText(int64_t value)
 {
     return qorv::codegen::NewString(std::to_string(value).c_str());
 }
-} // namespace
 
 // --- EnumNameCache --------------------------------------------------------------------------------
 
@@ -289,3 +290,4 @@ extern "C" int32_t Skarrow_TimedEventDebugOverrides_get_Variant(Overrides* self,
     QorvString* text = StoredText(self, "timed_event_variant");
     return text == nullptr ? 0 : ParseMember(text, QORV_CLASS("Skarrow.TimedEventVariant"), false);
 }
+} // namespace SkarrowTimedEventOverrides

@@ -30,7 +30,9 @@
 
 using qorv::codegen::NullCheck;
 
-namespace
+// Everything sits in one named namespace, so that its helpers hide those of other files built
+// in the same batch.
+namespace SkarrowTimedEventKinds
 {
 bool DebugValuesOn(QorvClass* flagsClass)
 {
@@ -137,7 +139,6 @@ Skarrow_PlayerProfile_t* Profile()
 {
     return Skarrow_PlayerProfile_get_Instance(nullptr);
 }
-} // namespace
 
 // --- Closed instances of the remote enumeration reader -------------------------------------------
 
@@ -566,3 +567,4 @@ extern "C" QorvString* Skarrow_CharacterTimedEvent_get_PopupTargetMissingText(Sk
 {
     return qorv::codegen::NewString("CharacterTimedEvent: no character is set for the event's popup");
 }
+} // namespace SkarrowTimedEventKinds

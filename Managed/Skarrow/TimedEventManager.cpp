@@ -51,7 +51,9 @@
 
 using qorv::codegen::NullCheck;
 
-namespace
+// Everything sits in one named namespace, so that its helpers hide those of other files built
+// in the same batch.
+namespace SkarrowTimedEventManager
 {
 using Manager = Skarrow_TimedEventManager_t;
 
@@ -138,7 +140,6 @@ void StartWait(VexelEngine_CilBehaviour_t* behaviour, float delay, bool isEnd, Q
     VexelEngine_CilBehaviour_StartCoroutine_System_Collections_IEnumerator(
         behaviour, reinterpret_cast<QorvObject*>(wait), nullptr);
 }
-} // namespace
 
 // --- TimedEventWait -------------------------------------------------------------------------------
 
@@ -551,3 +552,4 @@ extern "C" void Skarrow_TimedEventManager_remove_CurrentEventChanged(System_Acti
     SkarrowEvents::Remove(
         Skarrow_TimedEventManager_Statics(QORV_CLASS("Skarrow.TimedEventManager"))->currentEventChanged, value);
 }
+} // namespace SkarrowTimedEventManager

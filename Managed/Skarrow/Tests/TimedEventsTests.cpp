@@ -40,7 +40,9 @@
 #include "VexelEngine/GenericInstances.h"
 #include "mscorlib/GenericInstances.h"
 
-namespace
+// Everything sits in one named namespace, so that its helpers hide those of other files built
+// in the same batch.
+namespace SkarrowTimedEventsTests
 {
 constexpr int64_t kBase = 1767225600;
 double g_EngineClock = 1000.0;
@@ -587,4 +589,4 @@ TEST_F(TimedEvents, TheSeenMarkFollowsTheConfiguredEnd)
     Set("timed_event_end", std::to_string(Now() + 900));
     EXPECT_FALSE(Skarrow_TimedEventManager_IsEventSeen(Manager(), nullptr));
 }
-} // namespace
+} // namespace SkarrowTimedEventsTests

@@ -9,7 +9,9 @@
 #include "mscorlib/Action.h"
 #include "SkarrowTests/TimedEventHandlers.usages.h"
 
-namespace
+// Everything sits in one named namespace, so that its helpers hide those of other files built
+// in the same batch.
+namespace SkarrowTimedEventHandlers
 {
 // 2026-01-01 00:00:00 UTC, the tests' base time.
 constexpr int64_t kBaseSeconds = 1767225600;
@@ -19,7 +21,6 @@ void Record(const char* name)
     SkarrowTestRecord::Calls() +=
         std::string(name) + "@" + std::to_string(UtcNowNanoseconds() / kNanosecondsPerSecond - kBaseSeconds) + ";";
 }
-} // namespace
 
 extern "C" void SkarrowTests_TimedEventHandlers_OnStarted(const QorvMethod*)
 {
@@ -95,3 +96,4 @@ extern "C" System_Action_t* SkarrowTests_TimedEventHandlers_StartedSetupAgain(co
                        nullptr);
     return action;
 }
+} // namespace SkarrowTimedEventHandlers
