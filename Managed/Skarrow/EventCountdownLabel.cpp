@@ -52,34 +52,39 @@ extern "C" void Skarrow_EventCountdownLabel_OnDisable(Skarrow_EventCountdownLabe
     Skarrow_EventCountdownLabel_StopRefresh(self, nullptr);
 }
 
-extern "C" void Skarrow_EventCountdownLabel_StartRefresh(Skarrow_EventCountdownLabel_t* self, const QorvMethod* method)
+extern "C" void Skarrow_EventCountdownLabel_StartRefresh(Skarrow_EventCountdownLabel_t* self,
+                                                         const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_EventCountdownLabel_StartRefresh);
-    VexelEngine_CilBehaviour_StartCoroutine_String(reinterpret_cast<VexelEngine_CilBehaviour_t*>(NullCheck(self)),
-                                                   QORV_STRING("RefreshRoutine"), nullptr);
+    VexelEngine_CilBehaviour_StartCoroutine_String(
+        reinterpret_cast<VexelEngine_CilBehaviour_t*>(NullCheck(self)), QORV_STRING("RefreshRoutine"),
+        nullptr);
 }
 
 // Restarting stops the running chain first, so that one chain runs.
-extern "C" void Skarrow_EventCountdownLabel_StartRefresh_Boolean(Skarrow_EventCountdownLabel_t* self, bool restart,
-                                                                 const QorvMethod*)
+extern "C" void Skarrow_EventCountdownLabel_StartRefresh_Boolean(Skarrow_EventCountdownLabel_t* self,
+                                                                 bool restart, const QorvMethod*)
 {
     if (restart)
         Skarrow_EventCountdownLabel_StopRefresh(self, nullptr);
     Skarrow_EventCountdownLabel_StartRefresh(self, nullptr);
 }
 
-extern "C" void Skarrow_EventCountdownLabel_StopRefresh(Skarrow_EventCountdownLabel_t* self, const QorvMethod* method)
+extern "C" void Skarrow_EventCountdownLabel_StopRefresh(Skarrow_EventCountdownLabel_t* self,
+                                                        const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_EventCountdownLabel_StopRefresh);
-    VexelEngine_CilBehaviour_StopCoroutine_String_Wrapper(reinterpret_cast<VexelEngine_CilBehaviour_t*>(NullCheck(self)),
-                                                          QORV_STRING("RefreshRoutine"), nullptr);
+    VexelEngine_CilBehaviour_StopCoroutine_String_Wrapper(
+        reinterpret_cast<VexelEngine_CilBehaviour_t*>(NullCheck(self)), QORV_STRING("RefreshRoutine"),
+        nullptr);
 }
 
 extern "C" QorvObject* Skarrow_EventCountdownLabel_RefreshRoutine(Skarrow_EventCountdownLabel_t* self,
-                                                                 const QorvMethod* method)
+                                                                  const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_EventCountdownLabel_RefreshRoutine);
-    auto* routine = qorv::codegen::New<Skarrow_EventCountdownRoutine_t>(QORV_CLASS("Skarrow.EventCountdownRoutine"));
+    auto* routine =
+        qorv::codegen::New<Skarrow_EventCountdownRoutine_t>(QORV_CLASS("Skarrow.EventCountdownRoutine"));
     Skarrow_EventCountdownRoutine_ctor(routine, self, nullptr);
     return reinterpret_cast<QorvObject*>(routine);
 }
@@ -96,7 +101,8 @@ extern "C" QorvString* Skarrow_EventCountdownLabel_FormatRemaining(int32_t secon
         number = minutes;
         unit = minutes > 1 ? 986 : 985;
     }
-    return System_String_Format_String_Object_Object(Text(848), qorv::codegen::Box(qorv_defaults.int32Class, number),
+    return System_String_Format_String_Object_Object(Text(848),
+                                                     qorv::codegen::Box(qorv_defaults.int32Class, number),
                                                      reinterpret_cast<QorvObject*>(Text(unit)), nullptr);
 }
 
@@ -120,7 +126,8 @@ extern "C" void Skarrow_EventCountdownRoutine_Reset(Skarrow_EventCountdownRoutin
     qorv::vm::Exception::Raise(qorv::vm::Exception::GetNotSupportedException(nullptr));
 }
 
-extern "C" bool Skarrow_EventCountdownRoutine_MoveNext(Skarrow_EventCountdownRoutine_t* self, const QorvMethod* method)
+extern "C" bool Skarrow_EventCountdownRoutine_MoveNext(Skarrow_EventCountdownRoutine_t* self,
+                                                       const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_EventCountdownRoutine_MoveNext);
     NullCheck(self);
@@ -135,22 +142,25 @@ extern "C" bool Skarrow_EventCountdownRoutine_MoveNext(Skarrow_EventCountdownRou
             QorvClass* labelClass = QORV_CLASS("Skarrow.UILabel");
             auto* type = reinterpret_cast<System_Type_t*>(
                 qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(labelClass)));
-            owner->label = reinterpret_cast<Skarrow_UILabel_t*>(VexelEngine_Component_GetComponent_System_Type(
-                reinterpret_cast<VexelEngine_Component_t*>(owner), type, nullptr));
+            owner->label =
+                reinterpret_cast<Skarrow_UILabel_t*>(VexelEngine_Component_GetComponent_System_Type(
+                    reinterpret_cast<VexelEngine_Component_t*>(owner), type, nullptr));
         }
         if (!Alive(owner->label))
         {
-            Skarrow_GameLog_Error(
-                reinterpret_cast<QorvObject*>(QORV_STRING("EventCountdownLabel: no label to show the time left")),
-                reinterpret_cast<VexelEngine_Object_t*>(owner), nullptr);
+            Skarrow_GameLog_Error(reinterpret_cast<QorvObject*>(
+                                      QORV_STRING("EventCountdownLabel: no label to show the time left")),
+                                  reinterpret_cast<VexelEngine_Object_t*>(owner), nullptr);
             return false;
         }
-        const int32_t seconds =
-            Skarrow_TimedEventManager_GetSecondsRemaining(Skarrow_TimedEventManager_get_Instance(nullptr), nullptr);
-        Skarrow_UILabel_set_text(owner->label, Skarrow_EventCountdownLabel_FormatRemaining(seconds, nullptr), nullptr);
+        const int32_t seconds = Skarrow_TimedEventManager_GetSecondsRemaining(
+            Skarrow_TimedEventManager_get_Instance(nullptr), nullptr);
+        Skarrow_UILabel_set_text(owner->label, Skarrow_EventCountdownLabel_FormatRemaining(seconds, nullptr),
+                                 nullptr);
         if (!Alive(self->owner))
             return false;
-        auto* wait = qorv::codegen::New<VexelEngine_WaitForSeconds_t>(QORV_CLASS("VexelEngine.WaitForSeconds"));
+        auto* wait =
+            qorv::codegen::New<VexelEngine_WaitForSeconds_t>(QORV_CLASS("VexelEngine.WaitForSeconds"));
         wait->m_Seconds = self->owner->refreshInterval;
         self->current = reinterpret_cast<QorvObject*>(wait);
         self->step = 1;

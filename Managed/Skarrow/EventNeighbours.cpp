@@ -10,25 +10,27 @@
 #include "mscorlib/Action.h"
 #include "Skarrow/EventNeighbours.usages.h"
 
-extern "C" void Skarrow_ScreenController_add_ApplicationResumed(System_Action_t* value, const QorvMethod* method)
+extern "C" void Skarrow_ScreenController_add_ApplicationResumed(System_Action_t* value,
+                                                                const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_ScreenController_add_ApplicationResumed);
-    SkarrowEvents::Add(Skarrow_ScreenController_Statics(QORV_CLASS("Skarrow.ScreenController"))->applicationResumed,
-                       value);
+    SkarrowEvents::Add(
+        Skarrow_ScreenController_Statics(QORV_CLASS("Skarrow.ScreenController"))->applicationResumed, value);
 }
 
-extern "C" void Skarrow_ScreenController_remove_ApplicationResumed(System_Action_t* value, const QorvMethod* method)
+extern "C" void Skarrow_ScreenController_remove_ApplicationResumed(System_Action_t* value,
+                                                                   const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_ScreenController_remove_ApplicationResumed);
-    SkarrowEvents::Remove(Skarrow_ScreenController_Statics(QORV_CLASS("Skarrow.ScreenController"))->applicationResumed,
-                          value);
+    SkarrowEvents::Remove(
+        Skarrow_ScreenController_Statics(QORV_CLASS("Skarrow.ScreenController"))->applicationResumed, value);
 }
 
 extern "C" void Skarrow_ScreenController_RaiseApplicationResumed(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_ScreenController_RaiseApplicationResumed);
-    SkarrowCallbacks::SafeInvoke<void>(
-        SkarrowEvents::Read(Skarrow_ScreenController_Statics(QORV_CLASS("Skarrow.ScreenController"))->applicationResumed));
+    SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(
+        Skarrow_ScreenController_Statics(QORV_CLASS("Skarrow.ScreenController"))->applicationResumed));
 }
 
 extern "C" bool Skarrow_AgeRestriction_IsAnswerPending(const QorvMethod* method)
@@ -52,7 +54,8 @@ extern "C" void Skarrow_AgeRestriction_add_Changed(System_Action_t* value, const
 extern "C" void Skarrow_AgeRestriction_remove_Changed(System_Action_t* value, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_AgeRestriction_remove_Changed);
-    SkarrowEvents::Remove(Skarrow_AgeRestriction_Statics(QORV_CLASS("Skarrow.AgeRestriction"))->changed, value);
+    SkarrowEvents::Remove(Skarrow_AgeRestriction_Statics(QORV_CLASS("Skarrow.AgeRestriction"))->changed,
+                          value);
 }
 
 extern "C" void Skarrow_AgeRestriction_RaiseChanged(const QorvMethod* method)

@@ -36,7 +36,8 @@ using Overrides = Skarrow_TimedEventDebugOverrides_t;
 QorvString* StoredText(Overrides* self, const char* key)
 {
     QorvString* value = nullptr;
-    if (TextMapOps::TryGetValue(qorv::codegen::NullCheck(self)->entries, qorv::codegen::NewString(key), &value))
+    if (TextMapOps::TryGetValue(qorv::codegen::NullCheck(self)->entries, qorv::codegen::NewString(key),
+                                &value))
         return value;
     return nullptr;
 }
@@ -64,8 +65,8 @@ int64_t ParseLong(QorvString* text)
                 qorv::vm::Exception::GetFormatException("Input string was not in a correct format."));
         const uint64_t next = value * 10 + uint64_t(whole[i] - u'0');
         if (next / 10 != value || next > (negative ? uint64_t(INT64_MAX) + 1 : uint64_t(INT64_MAX)))
-            qorv::vm::Exception::Raise(
-                qorv::vm::Exception::GetOverflowException("Value was either too large or too small for an Int64."));
+            qorv::vm::Exception::Raise(qorv::vm::Exception::GetOverflowException(
+                "Value was either too large or too small for an Int64."));
         value = next;
     }
     return negative ? int64_t(0 - value) : int64_t(value);
@@ -79,9 +80,8 @@ int64_t TimeOrZero(Overrides* self, const char* key)
 
 [[noreturn]] void RaiseNoMember(QorvString* text, QorvClass* enumClass)
 {
-    const std::string message = "Requested value '" +
-                                enummaps::ToUtf8(qorv::codegen::StringView(text)) + "' was not found in " +
-                                enumClass->name + ".";
+    const std::string message = "Requested value '" + enummaps::ToUtf8(qorv::codegen::StringView(text)) +
+                                "' was not found in " + enumClass->name + ".";
     qorv::vm::Exception::Raise(qorv::vm::Exception::GetArgumentException(nullptr, message.c_str()));
 }
 
@@ -115,8 +115,7 @@ Skarrow_EnumNameCache_GetValuesByName(System_Type_t* enumType, const QorvMethod*
     for (int32_t i = 0; i < statics->tableCount; ++i)
         if (qorv::codegen::ArrayElement<System_Type_t*>(statics->types, i) == enumType)
             return reinterpret_cast<ValueMap*>(qorv::codegen::ArrayElement<QorvObject*>(statics->tables, i));
-    QorvClass* enumClass =
-        qorv_class_from_system_type(reinterpret_cast<QorvReflectionType*>(enumType));
+    QorvClass* enumClass = qorv_class_from_system_type(reinterpret_cast<QorvReflectionType*>(enumType));
     const enummaps::MemberTable members = SkarrowEnumMaps::MembersOf(enumClass);
     ValueMap* table = ValueMapOps::New(
         QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.Object>"), 0, nullptr);
@@ -154,7 +153,8 @@ Skarrow_EnumNameCache_GetValuesByName(System_Type_t* enumType, const QorvMethod*
 
 // --- TimedEventDebugOverrides ---------------------------------------------------------------------
 
-extern "C" Skarrow_TimedEventDebugOverrides_t* Skarrow_TimedEventDebugOverrides_get_Instance(const QorvMethod* method)
+extern "C" Skarrow_TimedEventDebugOverrides_t*
+Skarrow_TimedEventDebugOverrides_get_Instance(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_TimedEventDebugOverrides_get_Instance);
     auto* statics = Skarrow_TimedEventDebugOverrides_Statics(QORV_CLASS("Skarrow.TimedEventDebugOverrides"));
@@ -170,28 +170,32 @@ extern "C" Skarrow_TimedEventDebugOverrides_t* Skarrow_TimedEventDebugOverrides_
 extern "C" bool Skarrow_TimedEventDebugOverrides_get_HasInstance(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_TimedEventDebugOverrides_get_HasInstance);
-    return Skarrow_TimedEventDebugOverrides_Statics(QORV_CLASS("Skarrow.TimedEventDebugOverrides"))->instance !=
-           nullptr;
+    return Skarrow_TimedEventDebugOverrides_Statics(QORV_CLASS("Skarrow.TimedEventDebugOverrides"))
+               ->instance != nullptr;
 }
 
 extern "C" void Skarrow_TimedEventDebugOverrides_Discard(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_TimedEventDebugOverrides_Discard);
-    Skarrow_TimedEventDebugOverrides_Statics(QORV_CLASS("Skarrow.TimedEventDebugOverrides"))->instance = nullptr;
+    Skarrow_TimedEventDebugOverrides_Statics(QORV_CLASS("Skarrow.TimedEventDebugOverrides"))->instance =
+        nullptr;
 }
 
 extern "C" void Skarrow_TimedEventDebugOverrides_add_Changed(System_Action_t* value, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_TimedEventDebugOverrides_add_Changed);
-    SkarrowEvents::Add(Skarrow_TimedEventDebugOverrides_Statics(QORV_CLASS("Skarrow.TimedEventDebugOverrides"))->changed,
-                       value);
+    SkarrowEvents::Add(
+        Skarrow_TimedEventDebugOverrides_Statics(QORV_CLASS("Skarrow.TimedEventDebugOverrides"))->changed,
+        value);
 }
 
-extern "C" void Skarrow_TimedEventDebugOverrides_remove_Changed(System_Action_t* value, const QorvMethod* method)
+extern "C" void Skarrow_TimedEventDebugOverrides_remove_Changed(System_Action_t* value,
+                                                                const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_TimedEventDebugOverrides_remove_Changed);
     SkarrowEvents::Remove(
-        Skarrow_TimedEventDebugOverrides_Statics(QORV_CLASS("Skarrow.TimedEventDebugOverrides"))->changed, value);
+        Skarrow_TimedEventDebugOverrides_Statics(QORV_CLASS("Skarrow.TimedEventDebugOverrides"))->changed,
+        value);
 }
 
 extern "C" void Skarrow_TimedEventDebugOverrides_ctor(Overrides* self, const QorvMethod* method)
@@ -210,7 +214,8 @@ extern "C" void Skarrow_TimedEventDebugOverrides_Set(Overrides* self, QorvString
     TextMapOps::Set(qorv::codegen::NullCheck(self)->entries, key, value);
 }
 
-extern "C" QorvString* Skarrow_TimedEventDebugOverrides_Get(Overrides* self, QorvString* key, const QorvMethod*)
+extern "C" QorvString* Skarrow_TimedEventDebugOverrides_Get(Overrides* self, QorvString* key,
+                                                            const QorvMethod*)
 {
     QorvString* value = nullptr;
     if (key != nullptr && TextMapOps::TryGetValue(qorv::codegen::NullCheck(self)->entries, key, &value))
@@ -218,27 +223,30 @@ extern "C" QorvString* Skarrow_TimedEventDebugOverrides_Get(Overrides* self, Qor
     return nullptr;
 }
 
-extern "C" void Skarrow_TimedEventDebugOverrides_SetWindow(Overrides* self, int32_t hours, const QorvMethod* method)
+extern "C" void Skarrow_TimedEventDebugOverrides_SetWindow(Overrides* self, int32_t hours,
+                                                           const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_TimedEventDebugOverrides_SetWindow);
     const int64_t start = Skarrow_TimeUtil_ToEpochSeconds(Skarrow_Clock_get_Now(nullptr), nullptr);
-    const int64_t end = Skarrow_TimeUtil_ToEpochSeconds(Skarrow_Clock_get_Now(nullptr), nullptr) + int64_t(hours) * 3600;
+    const int64_t end =
+        Skarrow_TimeUtil_ToEpochSeconds(Skarrow_Clock_get_Now(nullptr), nullptr) + int64_t(hours) * 3600;
     Skarrow_TimedEventDebugOverrides_Set(self, QORV_STRING("timed_event_start"), NumberText(start), nullptr);
     Skarrow_TimedEventDebugOverrides_Set(self, QORV_STRING("timed_event_end"), NumberText(end), nullptr);
     Skarrow_TimedEventDebugOverrides_Set(self, QORV_STRING("timed_event_expiry"), NumberText(end), nullptr);
 }
 
-extern "C" void Skarrow_TimedEventDebugOverrides_Configure(Overrides* self, QorvString* kindText, QorvString* textA,
-                                                           QorvString* textB, QorvString* variantText,
-                                                           QorvString* hoursText, const QorvMethod* method)
+extern "C" void Skarrow_TimedEventDebugOverrides_Configure(Overrides* self, QorvString* kindText,
+                                                           QorvString* textA, QorvString* textB,
+                                                           QorvString* variantText, QorvString* hoursText,
+                                                           const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_TimedEventDebugOverrides_Configure);
     if (hoursText == nullptr)
         qorv::vm::Exception::Raise(qorv::vm::Exception::GetArgumentNullException("s"));
     const int64_t hours = ParseLong(hoursText);
     if (hours < INT32_MIN || hours > INT32_MAX)
-        qorv::vm::Exception::Raise(
-            qorv::vm::Exception::GetOverflowException("Value was either too large or too small for an Int32."));
+        qorv::vm::Exception::Raise(qorv::vm::Exception::GetOverflowException(
+            "Value was either too large or too small for an Int32."));
     Skarrow_TimedEventDebugOverrides_SetWindow(self, int32_t(hours), nullptr);
     Skarrow_TimedEventDebugOverrides_Set(self, QORV_STRING("timed_event_kind"), kindText, nullptr);
     const int32_t kind = ParseMember(kindText, QORV_CLASS("Skarrow.TimedEventKind"), true);

@@ -73,7 +73,8 @@ void SplitThree(QorvString* text, QorvString** first, QorvString** second, QorvS
     for (;;)
     {
         const size_t end = whole.find(u';', start);
-        parts.push_back(whole.substr(start, end == std::u16string_view::npos ? std::u16string_view::npos : end - start));
+        parts.push_back(
+            whole.substr(start, end == std::u16string_view::npos ? std::u16string_view::npos : end - start));
         if (end == std::u16string_view::npos)
             break;
         start = end + 1;
@@ -92,8 +93,8 @@ void LogError(const char* text)
 
 // The title and description of every kind: the defaults under the debug switch, else the online
 // values with the defaults for absent keys.
-void TitleTexts(bool debug, int32_t titleId, int32_t descriptionId, const char* titleKey, const char* descriptionKey,
-                QorvString** title, QorvString** description)
+void TitleTexts(bool debug, int32_t titleId, int32_t descriptionId, const char* titleKey,
+                const char* descriptionKey, QorvString** title, QorvString** description)
 {
     *NullCheck(title) = Text(titleId);
     *NullCheck(description) = Text(descriptionId);
@@ -120,8 +121,10 @@ bool TryBoardNamed(QorvString* text, QorvClass* boardClass, int32_t* board)
     qorv::codegen::ArrayElement<QorvObject*>(args, 0) = reinterpret_cast<QorvObject*>(text);
     qorv::codegen::ArrayElement<QorvObject*>(args, 1) =
         reinterpret_cast<QorvObject*>(qorv::codegen::NewString("Skarrow.BoardId"));
-    qorv::codegen::ArrayElement<QorvObject*>(args, 2) = reinterpret_cast<QorvObject*>(qorv::codegen::NewString(
-        ("Requested value '" + enummaps::ToUtf8(qorv::codegen::StringView(text)) + "' was not found.").c_str()));
+    qorv::codegen::ArrayElement<QorvObject*>(args, 2) =
+        reinterpret_cast<QorvObject*>(qorv::codegen::NewString(
+            ("Requested value '" + enummaps::ToUtf8(qorv::codegen::StringView(text)) + "' was not found.")
+                .c_str()));
     Skarrow_GameLog_ErrorFormat_String_ObjectArray(
         qorv::codegen::NewString("BoardEvent: the board \"{0}\" is no member of {1}: {2}"), args, nullptr);
     return false;
@@ -148,7 +151,8 @@ extern "C" int32_t Skarrow_RemoteSetting_GetRemoteEnum__Skarrow_BoardId(bool* fo
     return SkarrowRemote::GetRemoteEnum<int32_t>(found, QORV_CLASS("Skarrow.BoardId"));
 }
 
-extern "C" int32_t Skarrow_RemoteSetting_GetRemoteEnum__Skarrow_CharacterId(bool* found, const QorvMethod* method)
+extern "C" int32_t Skarrow_RemoteSetting_GetRemoteEnum__Skarrow_CharacterId(bool* found,
+                                                                            const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_RemoteSetting_GetRemoteEnum__Skarrow_CharacterId);
     return SkarrowRemote::GetRemoteEnum<int32_t>(found, QORV_CLASS("Skarrow.CharacterId"));
@@ -179,13 +183,15 @@ extern "C" int64_t Skarrow_BoardEvent_get_Id(Skarrow_BoardEvent_t* self, const Q
     return NullCheck(self)->id;
 }
 
-extern "C" void Skarrow_BoardEvent_Initialize(Skarrow_BoardEvent_t* self, int32_t kind, int64_t id, const QorvMethod*)
+extern "C" void Skarrow_BoardEvent_Initialize(Skarrow_BoardEvent_t* self, int32_t kind, int64_t id,
+                                              const QorvMethod*)
 {
     NullCheck(self)->kind = kind;
     self->id = id;
 }
 
-extern "C" bool Skarrow_BoardEvent_TryGetBoard(Skarrow_BoardEvent_t* self, int32_t* board, const QorvMethod* method)
+extern "C" bool Skarrow_BoardEvent_TryGetBoard(Skarrow_BoardEvent_t* self, int32_t* board,
+                                               const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_BoardEvent_TryGetBoard);
     NullCheck(self);
@@ -204,16 +210,16 @@ extern "C" bool Skarrow_BoardEvent_IsActive(Skarrow_BoardEvent_t* self, const Qo
     return !Skarrow_PlayerProfile_IsBoardUnlocked(Profile(), board, nullptr);
 }
 
-extern "C" void Skarrow_BoardEvent_GetTitleTexts(Skarrow_BoardEvent_t*, QorvString** title, QorvString** description,
-                                                 const QorvMethod* method)
+extern "C" void Skarrow_BoardEvent_GetTitleTexts(Skarrow_BoardEvent_t*, QorvString** title,
+                                                 QorvString** description, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_BoardEvent_GetTitleTexts);
     TitleTexts(DebugValuesOn(QORV_CLASS("Skarrow.DebugFlags")), 1090, 1091, "timed_event_title",
                "timed_event_description", title, description);
 }
 
-extern "C" void Skarrow_BoardEvent_GetExtraTexts(Skarrow_BoardEvent_t* self, QorvString** first, QorvString** second,
-                                                 const QorvMethod* method)
+extern "C" void Skarrow_BoardEvent_GetExtraTexts(Skarrow_BoardEvent_t* self, QorvString** first,
+                                                 QorvString** second, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_BoardEvent_GetExtraTexts);
     *NullCheck(first) = Empty();
@@ -233,8 +239,9 @@ extern "C" void Skarrow_BoardEvent_GetExtraTexts(Skarrow_BoardEvent_t* self, Qor
     *second = SettingOr("timed_event_detail2", *second);
 }
 
-extern "C" void Skarrow_BoardEvent_GetThreeTexts(Skarrow_BoardEvent_t* self, QorvString** first, QorvString** second,
-                                                 QorvString** third, const QorvMethod* method)
+extern "C" void Skarrow_BoardEvent_GetThreeTexts(Skarrow_BoardEvent_t* self, QorvString** first,
+                                                 QorvString** second, QorvString** third,
+                                                 const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_BoardEvent_GetThreeTexts);
     *NullCheck(first) = Empty();
@@ -256,13 +263,12 @@ extern "C" void Skarrow_BoardEvent_GetThreeTexts(Skarrow_BoardEvent_t* self, Qor
         SplitThree(texts, first, second, third);
 }
 
-extern "C" void Skarrow_BoardEvent_OnRefresh(Skarrow_BoardEvent_t*, const QorvMethod*)
-{
-}
+extern "C" void Skarrow_BoardEvent_OnRefresh(Skarrow_BoardEvent_t*, const QorvMethod*) {}
 
 // --- BasicTimedEvent ------------------------------------------------------------------------------
 
-extern "C" Skarrow_BasicTimedEvent_t* Skarrow_BasicTimedEvent_Create(int32_t kind, int64_t id, const QorvMethod* method)
+extern "C" Skarrow_BasicTimedEvent_t* Skarrow_BasicTimedEvent_Create(int32_t kind, int64_t id,
+                                                                     const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_BasicTimedEvent_Create);
     auto* made = qorv::codegen::New<Skarrow_BasicTimedEvent_t>(QORV_CLASS("Skarrow.BasicTimedEvent"));
@@ -314,7 +320,8 @@ extern "C" void Skarrow_BasicTimedEvent_GetExtraTexts(Skarrow_BasicTimedEvent_t*
 }
 
 extern "C" void Skarrow_BasicTimedEvent_GetThreeTexts(Skarrow_BasicTimedEvent_t*, QorvString** first,
-                                                      QorvString** second, QorvString** third, const QorvMethod*)
+                                                      QorvString** second, QorvString** third,
+                                                      const QorvMethod*)
 {
     *NullCheck(first) = Empty();
     *NullCheck(second) = Empty();
@@ -322,13 +329,12 @@ extern "C" void Skarrow_BasicTimedEvent_GetThreeTexts(Skarrow_BasicTimedEvent_t*
     LogError("BasicTimedEvent: the event has no screen texts");
 }
 
-extern "C" void Skarrow_BasicTimedEvent_OnRefresh(Skarrow_BasicTimedEvent_t*, const QorvMethod*)
-{
-}
+extern "C" void Skarrow_BasicTimedEvent_OnRefresh(Skarrow_BasicTimedEvent_t*, const QorvMethod*) {}
 
 // --- TimedEvent -----------------------------------------------------------------------------------
 
-extern "C" void Skarrow_TimedEvent_Init(Skarrow_TimedEvent_t* self, int32_t kind, int64_t expiryTime, const QorvMethod*)
+extern "C" void Skarrow_TimedEvent_Init(Skarrow_TimedEvent_t* self, int32_t kind, int64_t expiryTime,
+                                        const QorvMethod*)
 {
     NullCheck(self)->kind = kind;
     self->expiryTime = expiryTime;
@@ -349,7 +355,8 @@ extern "C" int64_t Skarrow_TimedEvent_get_ExpiryTime(Skarrow_TimedEvent_t* self,
     return NullCheck(self)->expiryTime;
 }
 
-extern "C" void Skarrow_TimedEvent_Initialize(Skarrow_TimedEvent_t* self, int32_t kind, int64_t id, const QorvMethod*)
+extern "C" void Skarrow_TimedEvent_Initialize(Skarrow_TimedEvent_t* self, int32_t kind, int64_t id,
+                                              const QorvMethod*)
 {
     NullCheck(self)->kind = kind;
     self->id = id;
@@ -370,16 +377,16 @@ extern "C" bool Skarrow_TimedEvent_IsActive(Skarrow_TimedEvent_t* self, const Qo
     return Skarrow_TimedEvent_IsTargetLocked(self, nullptr);
 }
 
-extern "C" void Skarrow_TimedEvent_GetTitleAndMessage(Skarrow_TimedEvent_t*, QorvString** title, QorvString** message,
-                                                      const QorvMethod* method)
+extern "C" void Skarrow_TimedEvent_GetTitleAndMessage(Skarrow_TimedEvent_t*, QorvString** title,
+                                                      QorvString** message, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_TimedEvent_GetTitleAndMessage);
     TitleTexts(DebugValuesOn(QORV_CLASS("Skarrow.DebugFlags")), 1090, 1091, "timed_event_title",
                "timed_event_description", title, message);
 }
 
-extern "C" void Skarrow_TimedEvent_GetTargetTexts(Skarrow_TimedEvent_t* self, QorvString** first, QorvString** second,
-                                                  const QorvMethod* method)
+extern "C" void Skarrow_TimedEvent_GetTargetTexts(Skarrow_TimedEvent_t* self, QorvString** first,
+                                                  QorvString** second, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_TimedEvent_GetTargetTexts);
     *NullCheck(first) = Empty();
@@ -387,23 +394,26 @@ extern "C" void Skarrow_TimedEvent_GetTargetTexts(Skarrow_TimedEvent_t* self, Qo
     int32_t target = 0;
     if (qorv::codegen::CallVirtual<bool>(self, Skarrow_TimedEvent_TryGetTarget_Slot, &target))
     {
-        QorvString* name = qorv::codegen::CallVirtual<QorvString*>(self, Skarrow_TimedEvent_TargetName_Slot, target);
-        *first = Format(qorv::codegen::CallVirtual<int32_t>(self, Skarrow_TimedEvent_get_FirstTargetText_Slot), name);
-        *second = Format(qorv::codegen::CallVirtual<int32_t>(self, Skarrow_TimedEvent_get_SecondTargetText_Slot), name);
+        QorvString* name =
+            qorv::codegen::CallVirtual<QorvString*>(self, Skarrow_TimedEvent_TargetName_Slot, target);
+        *first = Format(
+            qorv::codegen::CallVirtual<int32_t>(self, Skarrow_TimedEvent_get_FirstTargetText_Slot), name);
+        *second = Format(
+            qorv::codegen::CallVirtual<int32_t>(self, Skarrow_TimedEvent_get_SecondTargetText_Slot), name);
     }
     else
-        Skarrow_GameLog_Error(
-            reinterpret_cast<QorvObject*>(
-                qorv::codegen::CallVirtual<QorvString*>(self, Skarrow_TimedEvent_get_TargetMissingText_Slot)),
-            nullptr, nullptr);
+        Skarrow_GameLog_Error(reinterpret_cast<QorvObject*>(qorv::codegen::CallVirtual<QorvString*>(
+                                  self, Skarrow_TimedEvent_get_TargetMissingText_Slot)),
+                              nullptr, nullptr);
     if (DebugValuesOn(QORV_CLASS("Skarrow.DebugFlags")))
         return;
     *first = SettingOr("timed_event_target1", *first);
     *second = SettingOr("timed_event_target2", *second);
 }
 
-extern "C" void Skarrow_TimedEvent_GetPopupTexts(Skarrow_TimedEvent_t* self, QorvString** first, QorvString** second,
-                                                 QorvString** third, const QorvMethod* method)
+extern "C" void Skarrow_TimedEvent_GetPopupTexts(Skarrow_TimedEvent_t* self, QorvString** first,
+                                                 QorvString** second, QorvString** third,
+                                                 const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_TimedEvent_GetPopupTexts);
     *NullCheck(first) = Empty();
@@ -416,10 +426,11 @@ extern "C" void Skarrow_TimedEvent_GetPopupTexts(Skarrow_TimedEvent_t* self, Qor
     {
         *first = Text(842);
         *second = Text(843);
-        *third = Format(845, qorv::codegen::CallVirtual<QorvString*>(self, Skarrow_TimedEvent_TargetName_Slot, target));
+        *third = Format(
+            845, qorv::codegen::CallVirtual<QorvString*>(self, Skarrow_TimedEvent_TargetName_Slot, target));
     }
-    else if (QorvString* missing =
-                 qorv::codegen::CallVirtual<QorvString*>(self, Skarrow_TimedEvent_get_PopupTargetMissingText_Slot))
+    else if (QorvString* missing = qorv::codegen::CallVirtual<QorvString*>(
+                 self, Skarrow_TimedEvent_get_PopupTargetMissingText_Slot))
         Skarrow_GameLog_Error(reinterpret_cast<QorvObject*>(missing), nullptr, nullptr);
     if (DebugValuesOn(QORV_CLASS("Skarrow.DebugFlags")))
         return;
@@ -436,21 +447,19 @@ extern "C" void Skarrow_TimedEvent_GetTitleTexts(Skarrow_TimedEvent_t* self, Qor
     Skarrow_TimedEvent_GetTitleAndMessage(self, title, description, nullptr);
 }
 
-extern "C" void Skarrow_TimedEvent_GetExtraTexts(Skarrow_TimedEvent_t* self, QorvString** first, QorvString** second,
-                                                 const QorvMethod*)
+extern "C" void Skarrow_TimedEvent_GetExtraTexts(Skarrow_TimedEvent_t* self, QorvString** first,
+                                                 QorvString** second, const QorvMethod*)
 {
     Skarrow_TimedEvent_GetTargetTexts(self, first, second, nullptr);
 }
 
-extern "C" void Skarrow_TimedEvent_GetThreeTexts(Skarrow_TimedEvent_t* self, QorvString** first, QorvString** second,
-                                                 QorvString** third, const QorvMethod*)
+extern "C" void Skarrow_TimedEvent_GetThreeTexts(Skarrow_TimedEvent_t* self, QorvString** first,
+                                                 QorvString** second, QorvString** third, const QorvMethod*)
 {
     Skarrow_TimedEvent_GetPopupTexts(self, first, second, third, nullptr);
 }
 
-extern "C" void Skarrow_TimedEvent_OnRefresh(Skarrow_TimedEvent_t*, const QorvMethod*)
-{
-}
+extern "C" void Skarrow_TimedEvent_OnRefresh(Skarrow_TimedEvent_t*, const QorvMethod*) {}
 
 // --- BoardTimedEvent ------------------------------------------------------------------------------
 
@@ -469,14 +478,16 @@ extern "C" void Skarrow_BoardTimedEvent_ctor(Skarrow_BoardTimedEvent_t* self, co
     reinterpret_cast<Skarrow_TimedEvent_t*>(NullCheck(self))->kind = 6;
 }
 
-extern "C" bool Skarrow_BoardTimedEvent_TryGetTarget(Skarrow_BoardTimedEvent_t*, int32_t* target, const QorvMethod*)
+extern "C" bool Skarrow_BoardTimedEvent_TryGetTarget(Skarrow_BoardTimedEvent_t*, int32_t* target,
+                                                     const QorvMethod*)
 {
     bool found = false;
     *NullCheck(target) = Skarrow_RemoteSetting_GetRemoteEnum__Skarrow_BoardId(&found, nullptr);
     return found;
 }
 
-extern "C" QorvString* Skarrow_BoardTimedEvent_TargetName(Skarrow_BoardTimedEvent_t*, int32_t target, const QorvMethod*)
+extern "C" QorvString* Skarrow_BoardTimedEvent_TargetName(Skarrow_BoardTimedEvent_t*, int32_t target,
+                                                          const QorvMethod*)
 {
     return BoardName(target);
 }
@@ -496,7 +507,8 @@ extern "C" int32_t Skarrow_BoardTimedEvent_get_SecondTargetText(Skarrow_BoardTim
     return 856;
 }
 
-extern "C" QorvString* Skarrow_BoardTimedEvent_get_TargetMissingText(Skarrow_BoardTimedEvent_t*, const QorvMethod*)
+extern "C" QorvString* Skarrow_BoardTimedEvent_get_TargetMissingText(Skarrow_BoardTimedEvent_t*,
+                                                                     const QorvMethod*)
 {
     return qorv::codegen::NewString("BoardTimedEvent: no board is set for the event's texts");
 }
@@ -541,17 +553,20 @@ extern "C" QorvString* Skarrow_CharacterTimedEvent_TargetName(Skarrow_CharacterT
     return Text(entry->nameTextId);
 }
 
-extern "C" bool Skarrow_CharacterTimedEvent_IsOwned(Skarrow_CharacterTimedEvent_t*, int32_t target, const QorvMethod*)
+extern "C" bool Skarrow_CharacterTimedEvent_IsOwned(Skarrow_CharacterTimedEvent_t*, int32_t target,
+                                                    const QorvMethod*)
 {
     return Skarrow_PlayerProfile_IsCharacterUnlocked(Profile(), target, nullptr);
 }
 
-extern "C" int32_t Skarrow_CharacterTimedEvent_get_FirstTargetText(Skarrow_CharacterTimedEvent_t*, const QorvMethod*)
+extern "C" int32_t Skarrow_CharacterTimedEvent_get_FirstTargetText(Skarrow_CharacterTimedEvent_t*,
+                                                                   const QorvMethod*)
 {
     return 852;
 }
 
-extern "C" int32_t Skarrow_CharacterTimedEvent_get_SecondTargetText(Skarrow_CharacterTimedEvent_t*, const QorvMethod*)
+extern "C" int32_t Skarrow_CharacterTimedEvent_get_SecondTargetText(Skarrow_CharacterTimedEvent_t*,
+                                                                    const QorvMethod*)
 {
     return 855;
 }

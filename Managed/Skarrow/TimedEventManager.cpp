@@ -94,8 +94,8 @@ int64_t ParseOrZero(QorvString* text)
 QorvString* Setting(const char* key)
 {
     QorvString* text = nullptr;
-    if (!Skarrow_OnlineSettings_TryGetValue(Skarrow_OnlineSettings_get_Instance(nullptr), qorv::codegen::NewString(key),
-                                            &text, nullptr))
+    if (!Skarrow_OnlineSettings_TryGetValue(Skarrow_OnlineSettings_get_Instance(nullptr),
+                                            qorv::codegen::NewString(key), &text, nullptr))
         return nullptr;
     return text;
 }
@@ -143,7 +143,8 @@ void StartWait(VexelEngine_CilBehaviour_t* behaviour, float delay, bool isEnd, Q
 
 // --- TimedEventWait -------------------------------------------------------------------------------
 
-extern "C" void Skarrow_TimedEventWait_ctor(Skarrow_TimedEventWait_t* self, float delay, bool isEnd, const QorvMethod*)
+extern "C" void Skarrow_TimedEventWait_ctor(Skarrow_TimedEventWait_t* self, float delay, bool isEnd,
+                                            const QorvMethod*)
 {
     NullCheck(self)->delay = delay;
     self->elapsed = 0.0f;
@@ -202,8 +203,8 @@ extern "C" void Skarrow_TimedEventManager_Discard(const QorvMethod* method)
     if (Manager* old = statics->instance)
         if (old->setupHandler != nullptr)
         {
-            Skarrow_OnlineSettings_remove_Updated(Skarrow_OnlineSettings_get_Instance(nullptr), old->setupHandler,
-                                                  nullptr);
+            Skarrow_OnlineSettings_remove_Updated(Skarrow_OnlineSettings_get_Instance(nullptr),
+                                                  old->setupHandler, nullptr);
             Skarrow_ScreenController_remove_ApplicationResumed(old->setupHandler, nullptr);
             Skarrow_AgeRestriction_remove_Changed(old->setupHandler, nullptr);
         }
@@ -249,13 +250,15 @@ extern "C" QorvObject* Skarrow_TimedEventManager_get_CurrentEvent(Manager* self,
     return NullCheck(self)->currentEvent;
 }
 
-extern "C" void Skarrow_TimedEventManager_set_CurrentEvent(Manager* self, QorvObject* value, const QorvMethod*)
+extern "C" void Skarrow_TimedEventManager_set_CurrentEvent(Manager* self, QorvObject* value,
+                                                           const QorvMethod*)
 {
     NullCheck(self)->currentEvent = value;
 }
 
-extern "C" QorvObject* Skarrow_TimedEventManager_GetActiveEvent_Skarrow_TimedEventKind(Manager* self, int32_t kind,
-                                                                                      const QorvMethod* method)
+extern "C" QorvObject*
+Skarrow_TimedEventManager_GetActiveEvent_Skarrow_TimedEventKind(Manager* self, int32_t kind,
+                                                                const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_TimedEventManager_GetActiveEvent_Skarrow_TimedEventKind);
     QorvObject* current = NullCheck(self)->currentEvent;
@@ -279,7 +282,8 @@ extern "C" void Skarrow_TimedEventManager_LogMismatch(System_Type_t* expected, S
     QORV_METHOD_PROLOGUE(Skarrow_TimedEventManager_LogMismatch);
     QorvString* typeName =
         qorv::codegen::CallVirtual<QorvString*>(NullCheck(expected), System_Object_ToString_Slot);
-    QorvString* message = qorv::codegen::CallVirtual<QorvString*>(NullCheck(error), System_Object_ToString_Slot);
+    QorvString* message =
+        qorv::codegen::CallVirtual<QorvString*>(NullCheck(error), System_Object_ToString_Slot);
     QorvString* text = qorv::codegen::CallMethod<QorvString*>(
         QORV_METHOD("System.String::Concat(System.String,System.String,System.String,System.String)"),
         QORV_STRING("TimedEventManager.GetActiveEvent: the active event is no "), typeName, QORV_STRING(": "),
@@ -312,8 +316,8 @@ extern "C" void Skarrow_TimedEventManager_RefreshCurrentEvent(Manager* self, con
     const int64_t id = Skarrow_TimedEventManager_GetEventId(nullptr);
     QorvObject* current = self->currentEvent;
     const bool same = current != nullptr &&
-                      qorv::codegen::CallInterface<int64_t>(current, eventInterface, Skarrow_ITimedEvent_get_Id_Slot) ==
-                          id &&
+                      qorv::codegen::CallInterface<int64_t>(current, eventInterface,
+                                                            Skarrow_ITimedEvent_get_Id_Slot) == id &&
                       KindOf(current, eventInterface) == kind;
     if (!same)
     {
@@ -331,19 +335,21 @@ extern "C" void Skarrow_TimedEventManager_RefreshCurrentEvent(Manager* self, con
             made = reinterpret_cast<QorvObject*>(Skarrow_BasicTimedEvent_Create(kind, id, nullptr));
             break;
         case Skarrow_TimedEventKind_Character:
-            made = reinterpret_cast<QorvObject*>(
-                Skarrow_CharacterTimedEvent_Create(kind, Skarrow_TimedEventManager_GetEventEndTime(nullptr), nullptr));
+            made = reinterpret_cast<QorvObject*>(Skarrow_CharacterTimedEvent_Create(
+                kind, Skarrow_TimedEventManager_GetEventEndTime(nullptr), nullptr));
             break;
         case Skarrow_TimedEventKind_LockedBoard:
-            made = reinterpret_cast<QorvObject*>(
-                Skarrow_BoardTimedEvent_Create(kind, Skarrow_TimedEventManager_GetEventEndTime(nullptr), nullptr));
+            made = reinterpret_cast<QorvObject*>(Skarrow_BoardTimedEvent_Create(
+                kind, Skarrow_TimedEventManager_GetEventEndTime(nullptr), nullptr));
             break;
         default:
             // Kind 0, the kinds whose classes are not part of this assembly and values outside 1 to 8.
             break;
         }
-        if (made != nullptr && (kind == Skarrow_TimedEventKind_Character || kind == Skarrow_TimedEventKind_LockedBoard))
-            qorv::codegen::CallInterface<void>(made, eventInterface, Skarrow_ITimedEvent_Initialize_Slot, kind, id);
+        if (made != nullptr &&
+            (kind == Skarrow_TimedEventKind_Character || kind == Skarrow_TimedEventKind_LockedBoard))
+            qorv::codegen::CallInterface<void>(made, eventInterface, Skarrow_ITimedEvent_Initialize_Slot,
+                                               kind, id);
         self->currentEvent = made;
     }
     Notify(Skarrow_TimedEventManager_Statics(QORV_CLASS("Skarrow.TimedEventManager"))->currentEventChanged);
@@ -367,10 +373,12 @@ extern "C" void Skarrow_TimedEventManager_Setup(Manager* self, const QorvMethod*
     if (VexelEngine_Application_get_isPlaying_Wrapper(nullptr))
         VexelEngine_Object_DontDestroyOnLoad_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(host), nullptr);
     QorvClass* hostClass = QORV_CLASS("Skarrow.TimedEventTimerHost");
-    auto* behaviour = reinterpret_cast<VexelEngine_CilBehaviour_t*>(VexelEngine_GameObject_AddComponent_System_Type(
-        host,
-        reinterpret_cast<System_Type_t*>(qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(hostClass))),
-        QORV_METHOD("VexelEngine.GameObject::AddComponent(System.Type)")));
+    auto* behaviour =
+        reinterpret_cast<VexelEngine_CilBehaviour_t*>(VexelEngine_GameObject_AddComponent_System_Type(
+            host,
+            reinterpret_cast<System_Type_t*>(
+                qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(hostClass))),
+            QORV_METHOD("VexelEngine.GameObject::AddComponent(System.Type)")));
     Skarrow_HierarchyOrganizer_SetParent_VexelEngine_Transform_Int32(
         VexelEngine_GameObject_get_transform_Wrapper(host, nullptr), 3, nullptr);
     statics->timerHost = host;
@@ -425,7 +433,8 @@ extern "C" int32_t Skarrow_TimedEventManager_GetConfiguredEventKind(const QorvMe
     {
         int32_t kind = 0;
         qorv::codegen::TryCatch(
-            QORV_CLASS("System.Exception"), [&] { kind = Skarrow_TimedEventDebugOverrides_get_Kind(DebugValues(), nullptr); },
+            QORV_CLASS("System.Exception"),
+            [&] { kind = Skarrow_TimedEventDebugOverrides_get_Kind(DebugValues(), nullptr); },
             [&](QorvException*) { kind = 0; });
         return kind;
     }
@@ -441,7 +450,8 @@ extern "C" int64_t Skarrow_TimedEventManager_GetEventId(const QorvMethod* method
 {
     QORV_METHOD_PROLOGUE(Skarrow_TimedEventManager_GetEventId);
     if (DebugValuesOn(QORV_CLASS("Skarrow.DebugFlags")))
-        return ParseOrZero(Skarrow_TimedEventDebugOverrides_Get(DebugValues(), QORV_STRING("timed_event_id"), nullptr));
+        return ParseOrZero(
+            Skarrow_TimedEventDebugOverrides_Get(DebugValues(), QORV_STRING("timed_event_id"), nullptr));
     return ParseOrZero(Setting("timed_event_id"));
 }
 
@@ -450,7 +460,8 @@ extern "C" int64_t Skarrow_TimedEventManager_GetEventStartTime(const QorvMethod*
 {
     QORV_METHOD_PROLOGUE(Skarrow_TimedEventManager_GetEventStartTime);
     if (DebugValuesOn(QORV_CLASS("Skarrow.DebugFlags")))
-        return ParseOrZero(Skarrow_TimedEventDebugOverrides_Get(DebugValues(), QORV_STRING("timed_event_start"), nullptr));
+        return ParseOrZero(
+            Skarrow_TimedEventDebugOverrides_Get(DebugValues(), QORV_STRING("timed_event_start"), nullptr));
     return ParseOrZero(Setting("timed_event_start"));
 }
 
@@ -458,7 +469,8 @@ extern "C" int64_t Skarrow_TimedEventManager_GetEventEndTime(const QorvMethod* m
 {
     QORV_METHOD_PROLOGUE(Skarrow_TimedEventManager_GetEventEndTime);
     if (DebugValuesOn(QORV_CLASS("Skarrow.DebugFlags")))
-        return ParseOrZero(Skarrow_TimedEventDebugOverrides_Get(DebugValues(), QORV_STRING("timed_event_end"), nullptr));
+        return ParseOrZero(
+            Skarrow_TimedEventDebugOverrides_Get(DebugValues(), QORV_STRING("timed_event_end"), nullptr));
     return ParseOrZero(Setting("timed_event_end"));
 }
 
@@ -479,7 +491,8 @@ extern "C" bool Skarrow_TimedEventManager_IsEventSeen(Manager* self, const QorvM
 {
     if (NullCheck(self)->currentEvent == nullptr)
         return false;
-    return Skarrow_PlayerProfile_get_Key86(Profile(), nullptr) == Skarrow_TimedEventManager_GetEventEndTime(nullptr);
+    return Skarrow_PlayerProfile_get_Key86(Profile(), nullptr) ==
+           Skarrow_TimedEventManager_GetEventEndTime(nullptr);
 }
 
 // A stored board name that names no board is logged and the loan record is cleared.
@@ -498,9 +511,10 @@ extern "C" void Skarrow_TimedEventManager_RevokeExpiredEventBoard(Manager* self,
         const enummaps::MemberTable members = SkarrowEnumMaps::MembersOf(QORV_CLASS("Skarrow.BoardId"));
         const int32_t index = members.ExactIndex(qorv::codegen::StringView(name));
         if (index < 0)
-            Skarrow_GameLog_Error(reinterpret_cast<QorvObject*>(System_String_Concat_String_String(
-                                      QORV_STRING("TimedEventManager: the lent board is no board: "), name, nullptr)),
-                                  nullptr, nullptr);
+            Skarrow_GameLog_Error(
+                reinterpret_cast<QorvObject*>(System_String_Concat_String_String(
+                    QORV_STRING("TimedEventManager: the lent board is no board: "), name, nullptr)),
+                nullptr, nullptr);
         else
         {
             const int32_t board = int32_t(members.values[size_t(index)]);
@@ -517,39 +531,47 @@ extern "C" void Skarrow_TimedEventManager_RevokeExpiredEventBoard(Manager* self,
 extern "C" void Skarrow_TimedEventManager_add_EventEnded(System_Action_t* value, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_TimedEventManager_add_EventEnded);
-    SkarrowEvents::Add(Skarrow_TimedEventManager_Statics(QORV_CLASS("Skarrow.TimedEventManager"))->eventEnded, value);
+    SkarrowEvents::Add(Skarrow_TimedEventManager_Statics(QORV_CLASS("Skarrow.TimedEventManager"))->eventEnded,
+                       value);
 }
 
 extern "C" void Skarrow_TimedEventManager_remove_EventEnded(System_Action_t* value, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_TimedEventManager_remove_EventEnded);
-    SkarrowEvents::Remove(Skarrow_TimedEventManager_Statics(QORV_CLASS("Skarrow.TimedEventManager"))->eventEnded, value);
+    SkarrowEvents::Remove(
+        Skarrow_TimedEventManager_Statics(QORV_CLASS("Skarrow.TimedEventManager"))->eventEnded, value);
 }
 
 extern "C" void Skarrow_TimedEventManager_add_EventStarted(System_Action_t* value, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_TimedEventManager_add_EventStarted);
-    SkarrowEvents::Add(Skarrow_TimedEventManager_Statics(QORV_CLASS("Skarrow.TimedEventManager"))->eventStarted, value);
+    SkarrowEvents::Add(
+        Skarrow_TimedEventManager_Statics(QORV_CLASS("Skarrow.TimedEventManager"))->eventStarted, value);
 }
 
-extern "C" void Skarrow_TimedEventManager_remove_EventStarted(System_Action_t* value, const QorvMethod* method)
+extern "C" void Skarrow_TimedEventManager_remove_EventStarted(System_Action_t* value,
+                                                              const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_TimedEventManager_remove_EventStarted);
-    SkarrowEvents::Remove(Skarrow_TimedEventManager_Statics(QORV_CLASS("Skarrow.TimedEventManager"))->eventStarted,
-                          value);
+    SkarrowEvents::Remove(
+        Skarrow_TimedEventManager_Statics(QORV_CLASS("Skarrow.TimedEventManager"))->eventStarted, value);
 }
 
-extern "C" void Skarrow_TimedEventManager_add_CurrentEventChanged(System_Action_t* value, const QorvMethod* method)
+extern "C" void Skarrow_TimedEventManager_add_CurrentEventChanged(System_Action_t* value,
+                                                                  const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_TimedEventManager_add_CurrentEventChanged);
-    SkarrowEvents::Add(Skarrow_TimedEventManager_Statics(QORV_CLASS("Skarrow.TimedEventManager"))->currentEventChanged,
-                       value);
+    SkarrowEvents::Add(
+        Skarrow_TimedEventManager_Statics(QORV_CLASS("Skarrow.TimedEventManager"))->currentEventChanged,
+        value);
 }
 
-extern "C" void Skarrow_TimedEventManager_remove_CurrentEventChanged(System_Action_t* value, const QorvMethod* method)
+extern "C" void Skarrow_TimedEventManager_remove_CurrentEventChanged(System_Action_t* value,
+                                                                     const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_TimedEventManager_remove_CurrentEventChanged);
     SkarrowEvents::Remove(
-        Skarrow_TimedEventManager_Statics(QORV_CLASS("Skarrow.TimedEventManager"))->currentEventChanged, value);
+        Skarrow_TimedEventManager_Statics(QORV_CLASS("Skarrow.TimedEventManager"))->currentEventChanged,
+        value);
 }
 } // namespace SkarrowTimedEventManager

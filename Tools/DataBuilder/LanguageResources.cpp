@@ -30,7 +30,11 @@ const LanguageResource kLanguageResources[kLanguageResourceCount] = {
      "[856] Ride {0} before it is gone\n[858] Play every day\n[859] Rewards await\n[983] hour\n[984] hours\n"
      "[985] minute\n[986] minutes\n[1090] Event\n[1091] A special event is running\n[1094] Special event\n"
      "[1095] Join the event\n"
-     "[287] Classic\n[288] Board 1\n[290] Board 2\n[292] Board 3\n[293] Board 4\n[294] Board 5\n[295] Board 6\n[296] Board 7\n[297] Board 8\n[298] Board 9\n[299] Board 10\n[301] Board 11\n[305] Board 12\n[307] Board 13\n[308] Board 14\n[310] Board 15\n[311] Board 16\n[313] Board 17\n[315] Board 18\n[316] Board 19\n[318] Comet\n[320] Board 21\n[324] Zephyr\n[326] Board 23\n"
+     "[287] Classic\n[288] Board 1\n[290] Board 2\n[292] Board 3\n[293] Board 4\n[294] Board 5\n"
+     "[295] Board 6\n[296] Board 7\n[297] Board 8\n[298] Board 9\n[299] Board 10\n[301] Board 11\n"
+     "[305] Board 12\n[307] Board 13\n[308] Board 14\n[310] Board 15\n[311] Board 16\n"
+     "[313] Board 17\n[315] Board 18\n[316] Board 19\n[318] Comet\n[320] Board 21\n[324] Zephyr\n"
+     "[326] Board 23\n"
      },
     {"localization/strings_german", "Strings_German",
      "Die deutschen Texte des Spiels.\n"
@@ -59,6 +63,10 @@ const LanguageResource kLanguageResources[kLanguageResourceCount] = {
      "[858] Spiele jeden Tag\n[859] Belohnungen warten\n[983] Stunde\n[984] Stunden\n[985] Minute\n"
      "[986] Minuten\n[1090] Event\n[1091] Ein besonderes Event l\xc3\xa4uft\n[1094] Besonderes Event\n"
      "[1095] Mach mit\n"
-     "[287] Classic\n[288] Board 1\n[290] Board 2\n[292] Board 3\n[293] Board 4\n[294] Board 5\n[295] Board 6\n[296] Board 7\n[297] Board 8\n[298] Board 9\n[299] Board 10\n[301] Board 11\n[305] Board 12\n[307] Board 13\n[308] Board 14\n[310] Board 15\n[311] Board 16\n[313] Board 17\n[315] Board 18\n[316] Board 19\n[318] Comet\n[320] Board 21\n[324] Zephyr\n[326] Board 23\n"
+     "[287] Classic\n[288] Board 1\n[290] Board 2\n[292] Board 3\n[293] Board 4\n[294] Board 5\n"
+     "[295] Board 6\n[296] Board 7\n[297] Board 8\n[298] Board 9\n[299] Board 10\n[301] Board 11\n"
+     "[305] Board 12\n[307] Board 13\n[308] Board 14\n[310] Board 15\n[311] Board 16\n"
+     "[313] Board 17\n[315] Board 18\n[316] Board 19\n[318] Comet\n[320] Board 21\n[324] Zephyr\n"
+     "[326] Board 23\n"
      },
 };

@@ -107,7 +107,10 @@ protected:
         Set("timed_event_start", std::to_string(startOffset == 0 ? 0 : Now() + startOffset));
         Set("timed_event_end", std::to_string(endOffset == 0 ? 0 : Now() + endOffset));
     }
-    static void DebugSwitch(bool on) { Skarrow_DebugFlags_Statics(GameClass("DebugFlags"))->useDebugOverrides = on; }
+    static void DebugSwitch(bool on)
+    {
+        Skarrow_DebugFlags_Statics(GameClass("DebugFlags"))->useDebugOverrides = on;
+    }
     static void Subscribe()
     {
         Skarrow_TimedEventManager_add_EventStarted(SkarrowTests_TimedEventHandlers_Started(nullptr), nullptr);
@@ -128,11 +131,13 @@ protected:
     }
     static int32_t KindOf(QorvObject* event)
     {
-        return qorv::codegen::CallInterface<int32_t>(event, GameClass("ITimedEvent"), Skarrow_ITimedEvent_get_Kind_Slot);
+        return qorv::codegen::CallInterface<int32_t>(event, GameClass("ITimedEvent"),
+                                                     Skarrow_ITimedEvent_get_Kind_Slot);
     }
     static bool IsActive(QorvObject* event)
     {
-        return qorv::codegen::CallInterface<bool>(event, GameClass("ITimedEvent"), Skarrow_ITimedEvent_IsActive_Slot);
+        return qorv::codegen::CallInterface<bool>(event, GameClass("ITimedEvent"),
+                                                  Skarrow_ITimedEvent_IsActive_Slot);
     }
     static std::vector<std::string> Texts(QorvObject* event, uint16_t slot, int count)
     {
@@ -150,7 +155,8 @@ protected:
     }
     static System_Type_t* TypeOf(QorvClass* klass)
     {
-        return reinterpret_cast<System_Type_t*>(qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(klass)));
+        return reinterpret_cast<System_Type_t*>(
+            qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(klass)));
     }
     size_t Errors() const { return m_Log.Count(kLogTypeError); }
 };
@@ -179,7 +185,8 @@ TEST_F(TimedEvents, TheWindowHasStrictBoundsAndEndZeroDisablesEveryKind)
         {"no kind", "", "past", "future", true, 0},
         {"a malformed end reads as 0", "Basic", "past", "soon", false, 0},
     };
-    auto time = [](const char* text) {
+    auto time = [](const char* text)
+    {
         const std::string t = text;
         if (t == "now")
             return std::to_string(Now());
@@ -207,7 +214,8 @@ TEST_F(TimedEvents, TheWindowHasStrictBoundsAndEndZeroDisablesEveryKind)
 TEST_F(TimedEvents, AnIdChangeReplacesTheEventAndNoChangeKeepsItBothNotify)
 {
     Configure("Basic", 5, -60, 3600);
-    Skarrow_TimedEventManager_add_CurrentEventChanged(SkarrowTests_TimedEventHandlers_Changed(nullptr), nullptr);
+    Skarrow_TimedEventManager_add_CurrentEventChanged(SkarrowTests_TimedEventHandlers_Changed(nullptr),
+                                                      nullptr);
     QorvObject* first = Current();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(KindOf(first), 2);
@@ -218,7 +226,8 @@ TEST_F(TimedEvents, AnIdChangeReplacesTheEventAndNoChangeKeepsItBothNotify)
     Set("timed_event_id", "6");
     Skarrow_TimedEventManager_RefreshCurrentEvent(Manager(), nullptr);
     ASSERT_NE(Current(), first);
-    EXPECT_EQ(Skarrow_BasicTimedEvent_get_Id(reinterpret_cast<Skarrow_BasicTimedEvent_t*>(Current()), nullptr), 6);
+    EXPECT_EQ(
+        Skarrow_BasicTimedEvent_get_Id(reinterpret_cast<Skarrow_BasicTimedEvent_t*>(Current()), nullptr), 6);
     EXPECT_EQ(SkarrowTestRecord::Calls(), "changed@0;changed@0;");
     EXPECT_GE(Skarrow_GoalCatalogue_get_PartialResets(nullptr), 2) << "each new event of a kind other than 8";
 }
@@ -243,7 +252,8 @@ TEST_F(TimedEvents, WhileTheAgeQuestionIsOpenTheOldEventStaysAndNobodyIsTold)
     Configure("Basic", 5, -60, 3600);
     QorvObject* basic = Current();
     ASSERT_NE(basic, nullptr);
-    Skarrow_TimedEventManager_add_CurrentEventChanged(SkarrowTests_TimedEventHandlers_Changed(nullptr), nullptr);
+    Skarrow_TimedEventManager_add_CurrentEventChanged(SkarrowTests_TimedEventHandlers_Changed(nullptr),
+                                                      nullptr);
     Skarrow_AgeRestriction_SetAnswerPending(true, nullptr);
     Configure("Board", 9, -60, 3600);
     Skarrow_TimedEventManager_RefreshCurrentEvent(Manager(), nullptr);
@@ -266,7 +276,8 @@ TEST_F(TimedEvents, EventStartedRepeatsOnEverySetupUntilTheEndWaitRan)
     Skarrow_TimedEventManager_Setup(Manager(), nullptr);
     EXPECT_EQ(SkarrowTestRecord::Calls(), "started@0;started@0;");
     Frames(6, 1.0);
-    EXPECT_EQ(SkarrowTestRecord::Calls().find("started@0;started@0;ended@"), 0u) << SkarrowTestRecord::Calls();
+    EXPECT_EQ(SkarrowTestRecord::Calls().find("started@0;started@0;ended@"), 0u)
+        << SkarrowTestRecord::Calls();
     // The end wait counts real frame deltas: it ends in the frame that reaches +3 or the next.
     EXPECT_GE(Skarrow_PlayerProfile_get_Key85(Profile(), nullptr), kBase + 3);
     EXPECT_LE(Skarrow_PlayerProfile_get_Key85(Profile(), nullptr), kBase + 4);
@@ -282,7 +293,8 @@ TEST_F(TimedEvents, ASetupFromInsideEventStartedLeavesOneHostAndOneEndWait)
 {
     Configure("Basic", 5, -60, 2);
     SkarrowTests_TimedEventHandlers_set_SetupAgainOnce(true, nullptr);
-    Skarrow_TimedEventManager_add_EventStarted(SkarrowTests_TimedEventHandlers_StartedSetupAgain(nullptr), nullptr);
+    Skarrow_TimedEventManager_add_EventStarted(SkarrowTests_TimedEventHandlers_StartedSetupAgain(nullptr),
+                                               nullptr);
     Skarrow_TimedEventManager_add_EventEnded(SkarrowTests_TimedEventHandlers_Ended(nullptr), nullptr);
     Manager();
     EXPECT_EQ(SkarrowTestRecord::Calls(), "startedAgain@0;startedAgain@0;");
@@ -304,8 +316,8 @@ TEST_F(TimedEvents, AScriptedDayStartsAndEndsOnceAndTheLabelCountsDown)
     EngineString error;
     GameObject* object = GameObjectOf(NewObjectWith("Countdown", GameClass("UILabel")));
     ASSERT_NE(object, nullptr);
-    auto* countdown = reinterpret_cast<Skarrow_EventCountdownLabel_t*>(
-        Scripting::GetOrCreateManagedObject(AddComponentFromScripting(*object, GameClass("EventCountdownLabel"), &error)));
+    auto* countdown = reinterpret_cast<Skarrow_EventCountdownLabel_t*>(Scripting::GetOrCreateManagedObject(
+        AddComponentFromScripting(*object, GameClass("EventCountdownLabel"), &error)));
     ASSERT_NE(countdown, nullptr) << error.c_str();
     countdown->refreshInterval = 0.0f;
     std::vector<std::string> shown;
@@ -353,8 +365,8 @@ TEST_F(TimedEvents, TheCountdownTextUsesHoursFromOneHourAndTheSingularForZeroAnd
     {
         int32_t seconds;
         const char* text;
-    } cases[] = {{59 * 60, "59 minutes"}, {60 * 60, "1 hour"},   {61 * 60, "1 hour"}, {30 * 3600, "30 hours"},
-                 {0, "0 minute"},         {60, "1 minute"},       {119, "1 minute"},   {2 * 3600, "2 hours"}};
+    } cases[] = {{59 * 60, "59 minutes"}, {60 * 60, "1 hour"}, {61 * 60, "1 hour"}, {30 * 3600, "30 hours"},
+                 {0, "0 minute"},         {60, "1 minute"},    {119, "1 minute"},   {2 * 3600, "2 hours"}};
     for (const auto& c : cases)
         EXPECT_EQ(Utf8(Skarrow_EventCountdownLabel_FormatRemaining(c.seconds, nullptr)), c.text) << c.seconds;
     EXPECT_EQ(Skarrow_TimedEventManager_GetSecondsRemaining(Manager(), nullptr), 0) << "no event";
@@ -370,17 +382,18 @@ TEST_F(TimedEvents, BoardAndBasicEventsAreActiveOnlyForAPositiveIdAndAnUnownedBo
         bool active;
         size_t errors;
     } cases[] = {
-        {"board", 1, "Comet", true, 0},  {"board", 0, "Comet", false, 0}, {"board", -3, "Comet", false, 0},
-        {"board", 1, "", false, 0},      {"board", 1, "comet", false, 1}, {"basic", 1, "", true, 0},
-        {"basic", 0, "", false, 0},      {"basic", -1, "Comet", false, 0},
+        {"board", 1, "Comet", true, 0}, {"board", 0, "Comet", false, 0},  {"board", -3, "Comet", false, 0},
+        {"board", 1, "", false, 0},     {"board", 1, "comet", false, 1},  {"basic", 1, "", true, 0},
+        {"basic", 0, "", false, 0},     {"basic", -1, "Comet", false, 0},
     };
     for (const auto& c : cases)
     {
         Set("feature_variant", c.board);
         const size_t before = Errors();
-        QorvObject* event = std::string(c.kind) == "board"
-                                ? reinterpret_cast<QorvObject*>(Skarrow_BoardEvent_Create(1, c.id, nullptr))
-                                : reinterpret_cast<QorvObject*>(Skarrow_BasicTimedEvent_Create(2, c.id, nullptr));
+        QorvObject* event =
+            std::string(c.kind) == "board"
+                ? reinterpret_cast<QorvObject*>(Skarrow_BoardEvent_Create(1, c.id, nullptr))
+                : reinterpret_cast<QorvObject*>(Skarrow_BasicTimedEvent_Create(2, c.id, nullptr));
         EXPECT_EQ(IsActive(event), c.active) << c.kind << " " << c.id << " " << c.board;
         EXPECT_EQ(Errors() - before, c.errors) << c.kind << " " << c.board;
     }
@@ -394,21 +407,25 @@ TEST_F(TimedEvents, TheBoardEventsTextsComeFromTheBoardAndTheOnlineSettings)
               (std::vector<std::string>{"Event", "A special event is running"}));
     EXPECT_EQ(Texts(event, Skarrow_ITimedEvent_GetExtraTexts_Slot, 2),
               (std::vector<std::string>{"Collect letters to win Comet", "Comet is waiting for you"}));
-    EXPECT_EQ(Texts(event, Skarrow_ITimedEvent_GetThreeTexts_Slot, 3),
-              (std::vector<std::string>{"Limited time!", "Win it before the event ends", "Win the Comet board"}));
+    EXPECT_EQ(
+        Texts(event, Skarrow_ITimedEvent_GetThreeTexts_Slot, 3),
+        (std::vector<std::string>{"Limited time!", "Win it before the event ends", "Win the Comet board"}));
     Set("timed_event_title", "Summer");
     Set("timed_event_screen_texts", "One;Two;Three;Four");
     Set("feature_variant", "");
-    EXPECT_EQ(Texts(event, Skarrow_ITimedEvent_GetThreeTexts_Slot, 3), (std::vector<std::string>{"One", "Two", "Three"}))
+    EXPECT_EQ(Texts(event, Skarrow_ITimedEvent_GetThreeTexts_Slot, 3),
+              (std::vector<std::string>{"One", "Two", "Three"}))
         << "the setting replaces the texts even with no board";
     EXPECT_EQ(Texts(event, Skarrow_ITimedEvent_GetTitleTexts_Slot, 2)[0], "Summer");
     const size_t before = Errors();
     EXPECT_EQ(Texts(event, Skarrow_ITimedEvent_GetExtraTexts_Slot, 2), (std::vector<std::string>{"", ""}));
     EXPECT_EQ(Errors() - before, 1u) << "no board: one error";
     DebugSwitch(true);
-    EXPECT_EQ(Texts(event, Skarrow_ITimedEvent_GetTitleTexts_Slot, 2)[0], "Event") << "the switch ignores the settings";
+    EXPECT_EQ(Texts(event, Skarrow_ITimedEvent_GetTitleTexts_Slot, 2)[0], "Event")
+        << "the switch ignores the settings";
     QorvObject* basic = reinterpret_cast<QorvObject*>(Skarrow_BasicTimedEvent_Create(2, 4, nullptr));
-    EXPECT_EQ(Texts(basic, Skarrow_ITimedEvent_GetThreeTexts_Slot, 3), (std::vector<std::string>{"", "", ""}));
+    EXPECT_EQ(Texts(basic, Skarrow_ITimedEvent_GetThreeTexts_Slot, 3),
+              (std::vector<std::string>{"", "", ""}));
     EXPECT_EQ(Errors() - before, 2u);
     EXPECT_EQ(Texts(basic, Skarrow_ITimedEvent_GetExtraTexts_Slot, 2),
               (std::vector<std::string>{"Play every day", "Rewards await"}));
@@ -419,17 +436,20 @@ TEST_F(TimedEvents, LockedTargetsAreInactiveWhenOwnedOrWithoutExpiry)
     const int64_t expiry = Now() + 3600;
     QorvObject* none = reinterpret_cast<QorvObject*>(Skarrow_BoardTimedEvent_Create(6, 0, nullptr));
     QorvObject* board = reinterpret_cast<QorvObject*>(Skarrow_BoardTimedEvent_Create(6, expiry, nullptr));
-    QorvObject* character = reinterpret_cast<QorvObject*>(Skarrow_CharacterTimedEvent_Create(3, expiry, nullptr));
+    QorvObject* character =
+        reinterpret_cast<QorvObject*>(Skarrow_CharacterTimedEvent_Create(3, expiry, nullptr));
     EXPECT_EQ(KindOf(board), 6);
     EXPECT_EQ(KindOf(character), 3);
     Set("feature_variant", "Comet");
     EXPECT_FALSE(IsActive(none));
     EXPECT_EQ(Texts(none, Skarrow_ITimedEvent_GetThreeTexts_Slot, 3), (std::vector<std::string>{"", "", ""}));
     EXPECT_TRUE(IsActive(board));
-    EXPECT_EQ(Texts(board, Skarrow_ITimedEvent_GetThreeTexts_Slot, 3),
-              (std::vector<std::string>{"Limited time!", "Win it before the event ends", "Unlock Comet now"}));
-    EXPECT_EQ(Texts(board, Skarrow_ITimedEvent_GetExtraTexts_Slot, 2),
-              (std::vector<std::string>{"Get the Comet board for a limited time", "Ride Comet before it is gone"}));
+    EXPECT_EQ(
+        Texts(board, Skarrow_ITimedEvent_GetThreeTexts_Slot, 3),
+        (std::vector<std::string>{"Limited time!", "Win it before the event ends", "Unlock Comet now"}));
+    EXPECT_EQ(
+        Texts(board, Skarrow_ITimedEvent_GetExtraTexts_Slot, 2),
+        (std::vector<std::string>{"Get the Comet board for a limited time", "Ride Comet before it is gone"}));
     Skarrow_PlayerProfile_UnlockBoard(Profile(), 20, nullptr);
     EXPECT_FALSE(IsActive(board)) << "owned";
     EXPECT_FALSE(IsActive(character)) << "Comet is no character";
@@ -443,21 +463,24 @@ TEST_F(TimedEvents, LockedTargetsAreInactiveWhenOwnedOrWithoutExpiry)
 
 TEST_F(TimedEvents, UnderTheSwitchTheTitleIsTheBuiltInTextAndThePopupSettingIsIgnored)
 {
-    QorvObject* board = reinterpret_cast<QorvObject*>(Skarrow_BoardTimedEvent_Create(6, Now() + 600, nullptr));
+    QorvObject* board =
+        reinterpret_cast<QorvObject*>(Skarrow_BoardTimedEvent_Create(6, Now() + 600, nullptr));
     Set("timed_event_title", "Online title");
     Set("timed_event_description", "Online message");
     Set("timed_event_popup_texts", "A;B;C");
     Set("feature_variant", "Zephyr");
     EXPECT_EQ(Texts(board, Skarrow_ITimedEvent_GetTitleTexts_Slot, 2),
               (std::vector<std::string>{"Online title", "Online message"}));
-    EXPECT_EQ(Texts(board, Skarrow_ITimedEvent_GetThreeTexts_Slot, 3), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(Texts(board, Skarrow_ITimedEvent_GetThreeTexts_Slot, 3),
+              (std::vector<std::string>{"A", "B", "C"}));
     DebugSwitch(true);
-    Skarrow_TimedEventDebugOverrides_Set(Skarrow_TimedEventDebugOverrides_get_Instance(nullptr), S("feature_variant"),
-                                         S("Zephyr"), nullptr);
+    Skarrow_TimedEventDebugOverrides_Set(Skarrow_TimedEventDebugOverrides_get_Instance(nullptr),
+                                         S("feature_variant"), S("Zephyr"), nullptr);
     EXPECT_EQ(Texts(board, Skarrow_ITimedEvent_GetTitleTexts_Slot, 2),
               (std::vector<std::string>{"Event", "A special event is running"}));
-    EXPECT_EQ(Texts(board, Skarrow_ITimedEvent_GetThreeTexts_Slot, 3),
-              (std::vector<std::string>{"Limited time!", "Win it before the event ends", "Unlock Zephyr now"}));
+    EXPECT_EQ(
+        Texts(board, Skarrow_ITimedEvent_GetThreeTexts_Slot, 3),
+        (std::vector<std::string>{"Limited time!", "Win it before the event ends", "Unlock Zephyr now"}));
 }
 
 // --- Debug overrides ----------------------------------------------------------------------------------
@@ -485,13 +508,19 @@ TEST_F(TimedEvents, ConfigureStoresTheValueOfTheKindAndMatchesKindsIgnoringCase)
         const char* kind;
         int32_t value;
         const char* stored;
-    } cases[] = {{"Basic", 2, ""},      {"board", 1, "Comet"},     {"LOCKEDBOARD", 6, "Comet"},
-                 {"character", 3, "Cleo"}, {"FeaturedCharacter", 7, "Cleo"}, {"tiers", 8, "Tiers"},
-                 {"Plain", 4, ""},     {"Prefab", 5, ""},          {"None", 0, ""}};
+    } cases[] = {{"Basic", 2, ""},
+                 {"board", 1, "Comet"},
+                 {"LOCKEDBOARD", 6, "Comet"},
+                 {"character", 3, "Cleo"},
+                 {"FeaturedCharacter", 7, "Cleo"},
+                 {"tiers", 8, "Tiers"},
+                 {"Plain", 4, ""},
+                 {"Prefab", 5, ""},
+                 {"None", 0, ""}};
     for (const auto& c : cases)
     {
-        Skarrow_TimedEventDebugOverrides_Configure(values, S(c.kind), S("Cleo"), S("Comet"), S("Standard"), S("5"),
-                                                   nullptr);
+        Skarrow_TimedEventDebugOverrides_Configure(values, S(c.kind), S("Cleo"), S("Comet"), S("Standard"),
+                                                   S("5"), nullptr);
         EXPECT_EQ(Skarrow_TimedEventDebugOverrides_get_Kind(values, nullptr), c.value) << c.kind;
         EXPECT_EQ(Utf8(Skarrow_TimedEventDebugOverrides_get_Value(values, nullptr)), c.stored) << c.kind;
         EXPECT_EQ(Skarrow_TimedEventDebugOverrides_get_EndTime(values, nullptr), Now() + 5 * 3600) << c.kind;
@@ -499,20 +528,30 @@ TEST_F(TimedEvents, ConfigureStoresTheValueOfTheKindAndMatchesKindsIgnoringCase)
     EXPECT_EQ(SkarrowTestRecord::Calls().size(), std::string("changed@0;").size() * 9);
     EXPECT_EQ(Skarrow_TimedEventDebugOverrides_get_Variant(values, nullptr), 1);
     Skarrow_TimedEventDebugOverrides_Set(values, S("timed_event_variant"), S("standard"), nullptr);
-    EXPECT_EQ(RaisedBy([&] { Skarrow_TimedEventDebugOverrides_get_Variant(values, nullptr); }).find("System.ArgumentException"),
+    EXPECT_EQ(RaisedBy([&] { Skarrow_TimedEventDebugOverrides_get_Variant(values, nullptr); })
+                  .find("System.ArgumentException"),
               0u)
         << "variants match exactly";
     Skarrow_TimedEventDebugOverrides_Set(values, S("timed_event_variant"), S("Compact"), nullptr);
-    EXPECT_EQ(Skarrow_TimedEventDebugOverrides_get_Variant(values, nullptr), 3) << "Set replaces an existing key";
-    EXPECT_EQ(RaisedBy([&] {
-                  Skarrow_TimedEventDebugOverrides_Configure(values, S("Weekly"), S(""), S(""), S("None"), S("2"), nullptr);
-              }).find("System.ArgumentException"),
+    EXPECT_EQ(Skarrow_TimedEventDebugOverrides_get_Variant(values, nullptr), 3)
+        << "Set replaces an existing key";
+    EXPECT_EQ(RaisedBy(
+                  [&]
+                  {
+                      Skarrow_TimedEventDebugOverrides_Configure(values, S("Weekly"), S(""), S(""), S("None"),
+                                                                 S("2"), nullptr);
+                  })
+                  .find("System.ArgumentException"),
               0u);
     EXPECT_EQ(Skarrow_TimedEventDebugOverrides_get_EndTime(values, nullptr), Now() + 2 * 3600)
         << "the window changed before the kind failed";
-    EXPECT_EQ(RaisedBy([&] {
-                  Skarrow_TimedEventDebugOverrides_Configure(values, S("Basic"), S(""), S(""), S("None"), S("two"), nullptr);
-              }).find("System.FormatException"),
+    EXPECT_EQ(RaisedBy(
+                  [&]
+                  {
+                      Skarrow_TimedEventDebugOverrides_Configure(values, S("Basic"), S(""), S(""), S("None"),
+                                                                 S("two"), nullptr);
+                  })
+                  .find("System.FormatException"),
               0u);
 }
 
@@ -521,7 +560,8 @@ TEST_F(TimedEvents, UnderTheSwitchTheManagerReadsTheOverrides)
     Set("timed_event_kind", "Basic");
     Set("timed_event_end", std::to_string(Now() + 600));
     auto* values = Skarrow_TimedEventDebugOverrides_get_Instance(nullptr);
-    Skarrow_TimedEventDebugOverrides_Configure(values, S("LockedBoard"), S(""), S("Zephyr"), S("None"), S("3"), nullptr);
+    Skarrow_TimedEventDebugOverrides_Configure(values, S("LockedBoard"), S(""), S("Zephyr"), S("None"),
+                                               S("3"), nullptr);
     Frames(1, 1.0);
     DebugSwitch(true);
     EXPECT_EQ(Skarrow_TimedEventManager_GetConfiguredEventKind(nullptr), 6);
@@ -537,8 +577,8 @@ TEST_F(TimedEvents, TheNameCacheHoldsEveryMemberOnceAndAnswersTheSameTable)
     System_Type_t* kindType = TypeOf(GameClass("TimedEventKind"));
     auto* first = Skarrow_EnumNameCache_GetValuesByName(kindType, nullptr);
     EXPECT_EQ(Skarrow_EnumNameCache_GetValuesByName(kindType, nullptr), first);
-    using Ops = qorv::corlib::DictionaryOps<System_Collections_Generic_Dictionary_2_String_Object_t, QorvString*,
-                                            QorvObject*>;
+    using Ops = qorv::corlib::DictionaryOps<System_Collections_Generic_Dictionary_2_String_Object_t,
+                                            QorvString*, QorvObject*>;
     EXPECT_EQ(Ops::Count(first), 9);
     QorvObject* board = nullptr;
     ASSERT_TRUE(Ops::TryGetValue(first, S("LockedBoard"), &board));
@@ -551,7 +591,8 @@ TEST_F(TimedEvents, TheNameCacheHoldsEveryMemberOnceAndAnswersTheSameTable)
 TEST_F(TimedEvents, AnEndedEventTakesBackItsLentBoardAndARunningOneKeepsIt)
 {
     Skarrow_PlayerProfile_t* profile = Profile();
-    auto lend = [&](int64_t eventId) {
+    auto lend = [&](int64_t eventId)
+    {
         Skarrow_PlayerProfile_UnlockBoard(profile, 22, nullptr);
         Skarrow_PlayerProfile_set_SelectedBoard(profile, 22, nullptr);
         Skarrow_PlayerProfile_set_Key52(profile, 0, nullptr);

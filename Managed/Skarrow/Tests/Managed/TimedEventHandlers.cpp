@@ -18,8 +18,9 @@ constexpr int64_t kBaseSeconds = 1767225600;
 
 void Record(const char* name)
 {
-    SkarrowTestRecord::Calls() +=
-        std::string(name) + "@" + std::to_string(UtcNowNanoseconds() / kNanosecondsPerSecond - kBaseSeconds) + ";";
+    SkarrowTestRecord::Calls() += std::string(name) + "@" +
+                                  std::to_string(UtcNowNanoseconds() / kNanosecondsPerSecond - kBaseSeconds) +
+                                  ";";
 }
 
 extern "C" void SkarrowTests_TimedEventHandlers_OnStarted(const QorvMethod*)
@@ -51,13 +52,15 @@ extern "C" void SkarrowTests_TimedEventHandlers_OnStartedSetupAgain(const QorvMe
 extern "C" bool SkarrowTests_TimedEventHandlers_get_SetupAgainOnce(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(SkarrowTests_TimedEventHandlers_get_SetupAgainOnce);
-    return SkarrowTests_TimedEventHandlers_Statics(QORV_CLASS("SkarrowTests.TimedEventHandlers"))->setupAgainOnce;
+    return SkarrowTests_TimedEventHandlers_Statics(QORV_CLASS("SkarrowTests.TimedEventHandlers"))
+        ->setupAgainOnce;
 }
 
 extern "C" void SkarrowTests_TimedEventHandlers_set_SetupAgainOnce(bool value, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(SkarrowTests_TimedEventHandlers_set_SetupAgainOnce);
-    SkarrowTests_TimedEventHandlers_Statics(QORV_CLASS("SkarrowTests.TimedEventHandlers"))->setupAgainOnce = value;
+    SkarrowTests_TimedEventHandlers_Statics(QORV_CLASS("SkarrowTests.TimedEventHandlers"))->setupAgainOnce =
+        value;
 }
 
 extern "C" System_Action_t* SkarrowTests_TimedEventHandlers_Started(const QorvMethod* method)
@@ -65,7 +68,8 @@ extern "C" System_Action_t* SkarrowTests_TimedEventHandlers_Started(const QorvMe
     QORV_METHOD_PROLOGUE(SkarrowTests_TimedEventHandlers_Started);
     auto* action = qorv::codegen::New<System_Action_t>(QORV_CLASS("System.Action"));
     System_Action_ctor(action, nullptr,
-                       reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.TimedEventHandlers::OnStarted")), nullptr);
+                       reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.TimedEventHandlers::OnStarted")),
+                       nullptr);
     return action;
 }
 
@@ -74,7 +78,8 @@ extern "C" System_Action_t* SkarrowTests_TimedEventHandlers_Ended(const QorvMeth
     QORV_METHOD_PROLOGUE(SkarrowTests_TimedEventHandlers_Ended);
     auto* action = qorv::codegen::New<System_Action_t>(QORV_CLASS("System.Action"));
     System_Action_ctor(action, nullptr,
-                       reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.TimedEventHandlers::OnEnded")), nullptr);
+                       reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.TimedEventHandlers::OnEnded")),
+                       nullptr);
     return action;
 }
 
@@ -83,7 +88,8 @@ extern "C" System_Action_t* SkarrowTests_TimedEventHandlers_Changed(const QorvMe
     QORV_METHOD_PROLOGUE(SkarrowTests_TimedEventHandlers_Changed);
     auto* action = qorv::codegen::New<System_Action_t>(QORV_CLASS("System.Action"));
     System_Action_ctor(action, nullptr,
-                       reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.TimedEventHandlers::OnChanged")), nullptr);
+                       reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.TimedEventHandlers::OnChanged")),
+                       nullptr);
     return action;
 }
 
@@ -91,9 +97,10 @@ extern "C" System_Action_t* SkarrowTests_TimedEventHandlers_StartedSetupAgain(co
 {
     QORV_METHOD_PROLOGUE(SkarrowTests_TimedEventHandlers_StartedSetupAgain);
     auto* action = qorv::codegen::New<System_Action_t>(QORV_CLASS("System.Action"));
-    System_Action_ctor(action, nullptr,
-                       reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.TimedEventHandlers::OnStartedSetupAgain")),
-                       nullptr);
+    System_Action_ctor(
+        action, nullptr,
+        reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.TimedEventHandlers::OnStartedSetupAgain")),
+        nullptr);
     return action;
 }
 } // namespace SkarrowTimedEventHandlers
