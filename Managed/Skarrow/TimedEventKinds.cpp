@@ -64,7 +64,10 @@ QorvString* SettingOr(const char* key, QorvString* fallback)
         reinterpret_cast<QorvObject*>(fallback), nullptr));
 }
 
-// The first three ";" parts of a screen-texts setting; fewer raise System.IndexOutOfRangeException.
+void LogError(const char* text);
+
+// The first three ";" parts of a screen-texts setting. A setting of fewer parts is logged and
+// leaves the texts as they were: a malformed online value does not break the screen that asks.
 void SplitThree(QorvString* text, QorvString** first, QorvString** second, QorvString** third)
 {
     const std::u16string_view whole = qorv::codegen::StringView(text);
@@ -80,7 +83,10 @@ void SplitThree(QorvString* text, QorvString** first, QorvString** second, QorvS
         start = end + 1;
     }
     if (parts.size() < 3)
-        qorv::vm::Exception::Raise(qorv::vm::Exception::GetIndexOutOfRangeException());
+    {
+        LogError("TimedEvent: the screen-texts setting has fewer than three parts separated by \";\"");
+        return;
+    }
     *first = SkarrowEnumMaps::NewText(parts[0]);
     *second = SkarrowEnumMaps::NewText(parts[1]);
     *third = SkarrowEnumMaps::NewText(parts[2]);

@@ -417,6 +417,15 @@ TEST_F(TimedEvents, TheBoardEventsTextsComeFromTheBoardAndTheOnlineSettings)
               (std::vector<std::string>{"One", "Two", "Three"}))
         << "the setting replaces the texts even with no board";
     EXPECT_EQ(Texts(event, Skarrow_ITimedEvent_GetTitleTexts_Slot, 2)[0], "Summer");
+    Set("feature_variant", "Comet");
+    Set("timed_event_screen_texts", "One;Two");
+    size_t logged = Errors();
+    EXPECT_EQ(
+        Texts(event, Skarrow_ITimedEvent_GetThreeTexts_Slot, 3),
+        (std::vector<std::string>{"Limited time!", "Win it before the event ends", "Win the Comet board"}))
+        << "a malformed setting replaces nothing";
+    EXPECT_EQ(Errors() - logged, 1u);
+    Set("feature_variant", "");
     const size_t before = Errors();
     EXPECT_EQ(Texts(event, Skarrow_ITimedEvent_GetExtraTexts_Slot, 2), (std::vector<std::string>{"", ""}));
     EXPECT_EQ(Errors() - before, 1u) << "no board: one error";
