@@ -230,6 +230,9 @@ TEST_F(TimedEvents, AnIdChangeReplacesTheEventAndNoChangeKeepsItBothNotify)
         Skarrow_BasicTimedEvent_get_Id(reinterpret_cast<Skarrow_BasicTimedEvent_t*>(Current()), nullptr), 6);
     EXPECT_EQ(SkarrowTestRecord::Calls(), "changed@0;changed@0;");
     EXPECT_GE(Skarrow_GoalCatalogue_get_PartialResets(nullptr), 2) << "each new event of a kind other than 8";
+    Set("timed_event_kind", "Plain");
+    Skarrow_TimedEventManager_RefreshCurrentEvent(Manager(), nullptr);
+    EXPECT_EQ(Current(), nullptr) << "a kind without an event class in this assembly";
 }
 
 TEST_F(TimedEvents, TheActiveEventByKindAndOwningTheBoardEndsTheBoardEventAtOnce)
@@ -482,6 +485,13 @@ TEST_F(TimedEvents, UnderTheSwitchTheTitleIsTheBuiltInTextAndThePopupSettingIsIg
               (std::vector<std::string>{"Online title", "Online message"}));
     EXPECT_EQ(Texts(board, Skarrow_ITimedEvent_GetThreeTexts_Slot, 3),
               (std::vector<std::string>{"A", "B", "C"}));
+    Set("timed_event_popup_texts", "A;B");
+    const size_t before = Errors();
+    EXPECT_EQ(
+        Texts(board, Skarrow_ITimedEvent_GetThreeTexts_Slot, 3),
+        (std::vector<std::string>{"Limited time!", "Win it before the event ends", "Unlock Zephyr now"}));
+    EXPECT_EQ(Errors() - before, 1u) << "a malformed setting is logged and replaces nothing";
+    Set("timed_event_popup_texts", "A;B;C");
     DebugSwitch(true);
     Skarrow_TimedEventDebugOverrides_Set(Skarrow_TimedEventDebugOverrides_get_Instance(nullptr),
                                          S("feature_variant"), S("Zephyr"), nullptr);
