@@ -32,6 +32,7 @@
 #include "Skarrow/ITimedEvent.h"
 #include "Skarrow/OnlineSettings.h"
 #include "Skarrow/PlayerProfile.h"
+#include "Skarrow/ScreenController.h"
 #include "Skarrow/TimedEvent.h"
 #include "Skarrow/TimedEventDebugOverrides.h"
 #include "Skarrow/TimedEventManager.h"
@@ -276,8 +277,9 @@ TEST_F(TimedEvents, EventStartedRepeatsOnEverySetupUntilTheEndWaitRan)
     Subscribe();
     Manager();
     EXPECT_EQ(SkarrowTestRecord::Calls(), "started@0;") << "a start in the past: delay 0, at once";
-    Skarrow_TimedEventManager_Setup(Manager(), nullptr);
-    EXPECT_EQ(SkarrowTestRecord::Calls(), "started@0;started@0;");
+    Skarrow_ScreenController_RaiseApplicationResumed(nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "started@0;started@0;") << "a resume runs Setup";
+    EXPECT_EQ(CountGameObjectsNamed("TimedEventTimers"), 1) << "each setup replaces the host";
     Frames(6, 1.0);
     EXPECT_EQ(SkarrowTestRecord::Calls().find("started@0;started@0;ended@"), 0u)
         << SkarrowTestRecord::Calls();
