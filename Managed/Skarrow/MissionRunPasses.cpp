@@ -15,6 +15,7 @@
 #include "Skarrow/MissionManager.h"
 #include "Skarrow/MissionNeighbours.h"
 #include "Skarrow/PlayerProfile.h"
+#include "Skarrow/ScreenController.h"
 #include "Skarrow/SocialManager.h"
 #include "VexelEngine/Time.h"
 #include "mscorlib/String.h"
@@ -320,17 +321,12 @@ extern "C" void Skarrow_MissionNeighbours_set_CharacterGoals(QorvArray* value, c
     Skarrow_MissionNeighbours_Statics(QORV_CLASS("Skarrow.MissionNeighbours"))->characterGoals = value;
 }
 
+// The screen the screen controller showed last is the one on top.
 extern "C" QorvString* Skarrow_MissionNeighbours_get_TopScreen(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_MissionNeighbours_get_TopScreen);
-    QorvString* top = Skarrow_MissionNeighbours_Statics(QORV_CLASS("Skarrow.MissionNeighbours"))->topScreen;
+    QorvString* top = Skarrow_ScreenController_get_ShownScreen(QORV_METHOD("Skarrow.ScreenController::get_ShownScreen"));
     return top != nullptr ? top : QORV_STRING("");
-}
-
-extern "C" void Skarrow_MissionNeighbours_set_TopScreen(QorvString* value, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_MissionNeighbours_set_TopScreen);
-    Skarrow_MissionNeighbours_Statics(QORV_CLASS("Skarrow.MissionNeighbours"))->topScreen = value;
 }
 
 extern "C" void Skarrow_MissionNeighbours_ShowRewardPopup(const QorvMethod* method)

@@ -22,6 +22,7 @@
 #include "Skarrow/PendingRewards.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/RewardRecord.h"
+#include "Skarrow/ScreenController.h"
 #include "Skarrow/SocialManager.h"
 #include "VexelEngine/GenericInstances.h"
 #include "TestSupport/LogCapture.h"
@@ -346,7 +347,7 @@ TEST_F(MissionTest, TheRunEndCompletesAnAtMostMissionWhoseLimitHeld)
         SCOPED_TRACE(std::string(c.topScreen) + " " + std::to_string(c.reported));
         OnSet(0);
         OnSet(kMainSet4);
-        Skarrow_MissionNeighbours_set_TopScreen(Text(c.topScreen), nullptr);
+        Skarrow_ScreenController_ShowScreen(Text(c.topScreen), nullptr);
         const int32_t before = CompletedCounter();
         Run(true);
         if (c.reported >= 0)
