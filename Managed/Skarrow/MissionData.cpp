@@ -18,7 +18,7 @@
 using qorv::codegen::ArrayElement;
 using qorv::codegen::ArrayLength;
 using qorv::codegen::NullCheck;
-using namespace SkarrowMissions;
+namespace skm = SkarrowMissions;
 
 namespace
 {
@@ -36,12 +36,14 @@ struct TypeRow
     int16_t goalKind;
     uint8_t flags;
 };
-constexpr int16_t kNone = -1;
+constexpr int16_t kNoTexts = -1;
 constexpr int32_t kTypeWithOwnTexts = 98;
 constexpr int32_t kOwnTexts[4] = {950, 949, 951, 952};
 
+// The tables keep their rows as laid out here.
+// clang-format off
 constexpr TypeRow kTypes[100] = {
-    {kNone, 0, 0},   {384, 1, 0},     {388, 1, kSingle},  {392, 2, 0},      {396, 3, 0},          // 0-4
+    {kNoTexts, 0, 0},   {384, 1, 0},     {388, 1, kSingle},  {392, 2, 0},      {396, 3, 0},          // 0-4
     {400, 4, 0},     {404, 4, kSingle}, {408, 5, 0},      {412, 5, kSingle}, {416, 6, 0},         // 5-9
     {420, 6, kSingle}, {424, 7, 0},   {428, 8, 0},        {432, 9, 0},      {436, 10, 0},         // 10-14
     {440, 11, 0},    {444, 12, 0},    {448, 13, 0},       {452, 13, kSingle}, {456, 14, 0},       // 15-19
@@ -50,26 +52,26 @@ constexpr TypeRow kTypes[100] = {
     {496, 22, 0},    {500, 22, kSingle}, {504, 23, 0},    {508, 30, kSingle}, {512, 24, 0},       // 30-34
     {516, 25, 0},    {520, 26, 0},    {524, 27, 0},       {528, 28, 0},     {532, 29, kSingle | kAtMost}, // 35-39
     {552, 30, 0},    {548, 31, 0},    {544, 32, 0},       {540, 33, 0},     {564, 3, kSingle},    // 40-44
-    {556, 34, 0},    {560, 35, 0},    {568, 36, kSingle | kFourth}, {572, 38, kSingle}, {kNone, 39, 0}, // 45-49
-    {kNone, 40, 0},  {kNone, 41, 0},  {kNone, 42, 0},     {kNone, 37, 0},   {kNone, 43, 0},       // 50-54
-    {kNone, 44, 0},  {kNone, 45, 0},  {kNone, 46, 0},     {kNone, 47, 0},   {628, 48, 0},         // 55-59
-    {kNone, 49, 0},  {kNone, 50, 0},  {kNone, 51, 0},     {kNone, 52, 0},   {kNone, 53, 0},       // 60-64
-    {kNone, 54, 0},  {576, 21, kSingle}, {580, 35, kSingle}, {584, 33, kSingle}, {588, 32, kSingle}, // 65-69
-    {kNone, 55, 0},  {kNone, 56, 0},  {kNone, 58, kSingle}, {636, 59, 0},   {592, 60, 0},         // 70-74
+    {556, 34, 0},    {560, 35, 0},    {568, 36, kSingle | kFourth}, {572, 38, kSingle}, {kNoTexts, 39, 0}, // 45-49
+    {kNoTexts, 40, 0},  {kNoTexts, 41, 0},  {kNoTexts, 42, 0},     {kNoTexts, 37, 0},   {kNoTexts, 43, 0},       // 50-54
+    {kNoTexts, 44, 0},  {kNoTexts, 45, 0},  {kNoTexts, 46, 0},     {kNoTexts, 47, 0},   {628, 48, 0},         // 55-59
+    {kNoTexts, 49, 0},  {kNoTexts, 50, 0},  {kNoTexts, 51, 0},     {kNoTexts, 52, 0},   {kNoTexts, 53, 0},       // 60-64
+    {kNoTexts, 54, 0},  {576, 21, kSingle}, {580, 35, kSingle}, {584, 33, kSingle}, {588, 32, kSingle}, // 65-69
+    {kNoTexts, 55, 0},  {kNoTexts, 56, 0},  {kNoTexts, 58, kSingle}, {636, 59, 0},   {592, 60, 0},         // 70-74
     {596, 61, kSingle | kFourth}, {600, 62, 0}, {604, 63, kSingle | kFourth}, {608, 64, kSingle | kFourth},
     {612, 65, kSingle | kFourth},                                                                   // 75-79
     {616, 66, kSingle}, {620, 67, 0}, {624, 68, 0},       {632, 78, kExact}, {640, 72, 0},        // 80-84
     {644, 73, 0},    {648, 74, kSingle | kFourth}, {652, 69, 0}, {656, 70, kSingle}, {660, 70, 0}, // 85-89
     {664, 71, 0},    {668, 75, 0},    {672, 76, 0},       {676, 77, 0},     {929, 79, 0},         // 90-94
-    {933, 80, kSingle}, {937, 81, 0}, {941, 82, 0},       {kNone, 84, 0},   {945, 83, 0},         // 95-99
+    {933, 80, kSingle}, {937, 81, 0}, {941, 82, 0},       {kNoTexts, 84, 0},   {945, 83, 0},         // 95-99
 };
 
-struct Goal
+struct GoalRow
 {
     int32_t type;
     int32_t target;
 };
-using SetRow = Goal[3];
+using SetRow = GoalRow[3];
 
 constexpr SetRow kStarterSets[] = {
     {{1, 500}, {44, 1000}, {34, 2}},       {{2, 200}, {7, 20}, {19, 2}},        {{28, 2}, {9, 30}, {3, 2000}},
@@ -104,12 +106,12 @@ constexpr SetRow kMainSets[] = {
 static_assert(sizeof(kStarterSets) / sizeof(kStarterSets[0]) == 29);
 static_assert(sizeof(kMainSets) / sizeof(kMainSets[0]) == 44);
 
-struct Fix
+struct FixRow
 {
     int32_t version, set, slot;
 };
-constexpr Fix kStarterFixes[] = {{1, 6, 2}, {1, 13, 0}, {1, 19, 0}, {1, 23, 0}, {3, 7, 1}, {3, 23, 0}};
-constexpr Fix kMainFixes[] = {{3, 38, 2}};
+constexpr FixRow kStarterFixes[] = {{1, 6, 2}, {1, 13, 0}, {1, 19, 0}, {1, 23, 0}, {3, 7, 1}, {3, 23, 0}};
+constexpr FixRow kMainFixes[] = {{3, 38, 2}};
 // The main sets that data version 1 inserted, as 1-based positions in the main table.
 constexpr int32_t kInsertedVersion = 1;
 constexpr int32_t kInsertedByVersion1[20] = {3, 5, 7, 9, 11, 13, 15, 17, 19, 21,
@@ -138,9 +140,10 @@ constexpr AchievementRow kAchievements[41] = {
     {"two_missions", 59, 10},      {"coins_one_run", 2, 1000},    {"score_one_run", 44, 100000},
     {"daily_words", 19, 30},       {"pogo", 94, 50},
 };
+// clang-format on
 constexpr const char* kAchievementPrefix = "skarrow.achievement.";
 
-Skarrow_MissionTypeInfo_t InfoOf(int32_t type)
+Skarrow_MissionTypeInfo_t TypeInfoOf(int32_t type)
 {
     const TypeRow& row = kTypes[type];
     Skarrow_MissionTypeInfo_t info{};
@@ -151,7 +154,7 @@ Skarrow_MissionTypeInfo_t InfoOf(int32_t type)
         info.CompletedText = kOwnTexts[2];
         info.CompletedTextSingular = kOwnTexts[3];
     }
-    else if (row.textBase != kNone)
+    else if (row.textBase != kNoTexts)
     {
         info.DescriptionText = row.textBase + 1;
         info.AlternateText = row.textBase;
@@ -179,11 +182,11 @@ template <size_t N> QorvArray* NewSets(QorvClass* goalClass, const SetRow (&rows
     return sets;
 }
 
-template <size_t N> FixList* NewFixes(QorvClass* listClass, const Fix (&rows)[N])
+template <size_t N> skm::FixList* NewFixes(QorvClass* listClass, const FixRow (&rows)[N])
 {
-    FixList* list = FixListOps::New(listClass);
-    for (const Fix& row : rows)
-        FixListOps::Add(list, {row.version, row.set, row.slot});
+    skm::FixList* list = skm::FixListOps::New(listClass);
+    for (const FixRow& row : rows)
+        skm::FixListOps::Add(list, {row.version, row.set, row.slot});
     return list;
 }
 } // namespace
@@ -194,14 +197,15 @@ extern "C" void Skarrow_Achievements_ctor(Skarrow_Achievements_t* self, const Qo
 {
     QORV_METHOD_PROLOGUE(Skarrow_Achievements_ctor);
     NullCheck(self);
-    self->Ids = qorv::codegen::NewArray(qorv_defaults.stringClass, kAchievementCount);
-    self->Goals = qorv::codegen::NewArray(QORV_CLASS("Skarrow.MissionGoal"), kAchievementCount);
-    for (int32_t i = 0; i < kAchievementCount; ++i)
+    self->Ids = qorv::codegen::NewArray(qorv_defaults.stringClass, skm::kAchievementCount);
+    self->Goals = qorv::codegen::NewArray(QORV_CLASS("Skarrow.MissionGoal"), skm::kAchievementCount);
+    for (int32_t i = 0; i < skm::kAchievementCount; ++i)
     {
         char id[96];
         std::snprintf(id, sizeof id, "%s%s", kAchievementPrefix, kAchievements[i].name);
         ArrayElement<QorvString*>(self->Ids, i) = qorv::codegen::NewString(id);
-        ArrayElement<Skarrow_MissionGoal_t>(self->Goals, i) = {kAchievements[i].type, kAchievements[i].target};
+        ArrayElement<Skarrow_MissionGoal_t>(self->Goals, i) = {kAchievements[i].type,
+                                                               kAchievements[i].target};
     }
 }
 
@@ -238,41 +242,42 @@ extern "C" void Skarrow_MissionManager_cctor(const QorvMethod* method)
     auto* statics = Skarrow_MissionManager_Statics(QORV_CLASS("Skarrow.MissionManager"));
     statics->StarterSetFixes = NewFixes(fixListClass, kStarterFixes);
     statics->MainSetFixes = NewFixes(fixListClass, kMainFixes);
-    InsertedMap* inserted = InsertedMapOps::New(
+    skm::InsertedMap* inserted = skm::InsertedMapOps::New(
         QORV_CLASS("System.Collections.Generic.Dictionary<System.Int32,System.Int32[]>"), 0, nullptr);
     QorvArray* positions = qorv::codegen::NewArray(qorv_defaults.int32Class, 20);
     for (int32_t i = 0; i < 20; ++i)
         ArrayElement<int32_t>(positions, i) = kInsertedByVersion1[i];
-    InsertedMapOps::Add(inserted, kInsertedVersion, positions);
+    skm::InsertedMapOps::Add(inserted, kInsertedVersion, positions);
     statics->InsertedMainSets = inserted;
     statics->MainSets = NewSets(goalClass, kMainSets);
     statics->StarterSets = NewSets(goalClass, kStarterSets);
-    TypeMap* types = TypeMapOps::New(
-        QORV_CLASS("System.Collections.Generic.Dictionary<System.Int32,Skarrow.MissionTypeInfo>"), 0, nullptr);
+    skm::TypeMap* types = skm::TypeMapOps::New(
+        QORV_CLASS("System.Collections.Generic.Dictionary<System.Int32,Skarrow.MissionTypeInfo>"), 0,
+        nullptr);
     for (int32_t type = 0; type < int32_t(sizeof(kTypes) / sizeof(kTypes[0])); ++type)
-        TypeMapOps::Add(types, type, InfoOf(type));
+        skm::TypeMapOps::Add(types, type, TypeInfoOf(type));
     statics->MissionTypes = types;
 }
 
-extern "C" TypeMap* Skarrow_MissionManager_get_Types(const QorvMethod* method)
+extern "C" skm::TypeMap* Skarrow_MissionManager_get_Types(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_MissionManager_get_Types);
     return Skarrow_MissionManager_Statics(QORV_CLASS("Skarrow.MissionManager"))->MissionTypes;
 }
 
-extern "C" FixList* Skarrow_MissionManager_get_StarterFixes(const QorvMethod* method)
+extern "C" skm::FixList* Skarrow_MissionManager_get_StarterFixes(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_MissionManager_get_StarterFixes);
     return Skarrow_MissionManager_Statics(QORV_CLASS("Skarrow.MissionManager"))->StarterSetFixes;
 }
 
-extern "C" FixList* Skarrow_MissionManager_get_MainFixes(const QorvMethod* method)
+extern "C" skm::FixList* Skarrow_MissionManager_get_MainFixes(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_MissionManager_get_MainFixes);
     return Skarrow_MissionManager_Statics(QORV_CLASS("Skarrow.MissionManager"))->MainSetFixes;
 }
 
-extern "C" InsertedMap* Skarrow_MissionManager_get_InsertedSets(const QorvMethod* method)
+extern "C" skm::InsertedMap* Skarrow_MissionManager_get_InsertedSets(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_MissionManager_get_InsertedSets);
     return Skarrow_MissionManager_Statics(QORV_CLASS("Skarrow.MissionManager"))->InsertedMainSets;
@@ -281,16 +286,19 @@ extern "C" InsertedMap* Skarrow_MissionManager_get_InsertedSets(const QorvMethod
 extern "C" int32_t Skarrow_MissionManager_get_StarterTableLength(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_MissionManager_get_StarterTableLength);
-    return ArrayLength(NullCheck(Skarrow_MissionManager_Statics(QORV_CLASS("Skarrow.MissionManager"))->StarterSets));
+    return ArrayLength(
+        NullCheck(Skarrow_MissionManager_Statics(QORV_CLASS("Skarrow.MissionManager"))->StarterSets));
 }
 
 extern "C" int32_t Skarrow_MissionManager_get_MainTableLength(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_MissionManager_get_MainTableLength);
-    return ArrayLength(NullCheck(Skarrow_MissionManager_Statics(QORV_CLASS("Skarrow.MissionManager"))->MainSets));
+    return ArrayLength(
+        NullCheck(Skarrow_MissionManager_Statics(QORV_CLASS("Skarrow.MissionManager"))->MainSets));
 }
 
-extern "C" QorvArray* Skarrow_MissionManager_get_AllSets(Skarrow_MissionManager_t* self, const QorvMethod* method)
+extern "C" QorvArray* Skarrow_MissionManager_get_AllSets(Skarrow_MissionManager_t* self,
+                                                         const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_MissionManager_get_AllSets);
     if (NullCheck(self)->allSetsCache != nullptr)
@@ -299,8 +307,9 @@ extern "C" QorvArray* Skarrow_MissionManager_get_AllSets(Skarrow_MissionManager_
     QorvArray* starter = NullCheck(statics->StarterSets);
     QorvArray* main = NullCheck(statics->MainSets);
     const int32_t starterCount = ArrayLength(starter);
-    QorvArray* all = qorv::codegen::NewArray(qorv::vm::Class::GetArrayClass(QORV_CLASS("Skarrow.MissionGoal"), 1),
-                                             starterCount + ArrayLength(main));
+    QorvArray* all =
+        qorv::codegen::NewArray(qorv::vm::Class::GetArrayClass(QORV_CLASS("Skarrow.MissionGoal"), 1),
+                                starterCount + ArrayLength(main));
     for (int32_t i = 0; i < starterCount; ++i)
         ArrayElement<QorvArray*>(all, i) = ArrayElement<QorvArray*>(starter, i);
     for (int32_t i = 0; i < ArrayLength(main); ++i)
@@ -314,12 +323,15 @@ extern "C" int32_t Skarrow_MissionManager_get_SetCount(Skarrow_MissionManager_t*
     return ArrayLength(Skarrow_MissionManager_get_AllSets(self, nullptr));
 }
 
-extern "C" int32_t Skarrow_MissionManager_get_StarterSetCount(Skarrow_MissionManager_t* self, const QorvMethod*)
+extern "C" int32_t Skarrow_MissionManager_get_StarterSetCount(Skarrow_MissionManager_t* self,
+                                                              const QorvMethod*)
 {
-    return Skarrow_MissionManager_get_SetCount(self, nullptr) - Skarrow_MissionManager_get_MainTableLength(nullptr);
+    return Skarrow_MissionManager_get_SetCount(self, nullptr) -
+           Skarrow_MissionManager_get_MainTableLength(nullptr);
 }
 
-extern "C" int32_t Skarrow_MissionManager_get_CurrentSetIndex(Skarrow_MissionManager_t* self, const QorvMethod*)
+extern "C" int32_t Skarrow_MissionManager_get_CurrentSetIndex(Skarrow_MissionManager_t* self,
+                                                              const QorvMethod*)
 {
     return Skarrow_PlayerProfile_get_MissionSet(NullCheck(NullCheck(self)->profile), nullptr);
 }
@@ -329,12 +341,13 @@ extern "C" bool Skarrow_MissionManager_get_IsRunActive(Skarrow_MissionManager_t*
     return NullCheck(self)->runCounters != nullptr;
 }
 
-extern "C" QorvArray* Skarrow_MissionManager_get_RunCounters(Skarrow_MissionManager_t* self, const QorvMethod*)
+extern "C" QorvArray* Skarrow_MissionManager_get_RunCounters(Skarrow_MissionManager_t* self,
+                                                             const QorvMethod*)
 {
     return NullCheck(self)->runCounters;
 }
 
-extern "C" TextList* Skarrow_MissionManager_get_Calls(Skarrow_MissionManager_t* self, const QorvMethod*)
+extern "C" skm::TextList* Skarrow_MissionManager_get_Calls(Skarrow_MissionManager_t* self, const QorvMethod*)
 {
     return NullCheck(self)->calls;
 }
@@ -342,26 +355,28 @@ extern "C" TextList* Skarrow_MissionManager_get_Calls(Skarrow_MissionManager_t* 
 // --- MissionManager: the current missions ---------------------------------------------------------
 
 // Slots 0 to 2 follow the current set whenever it changed; the achievements are copied once.
-extern "C" QorvArray* Skarrow_MissionManager_GetMissions(Skarrow_MissionManager_t* self, const QorvMethod* method)
+extern "C" QorvArray* Skarrow_MissionManager_GetMissions(Skarrow_MissionManager_t* self,
+                                                         const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_MissionManager_GetMissions);
     NullCheck(self);
     if (self->goalCache == nullptr)
-        self->goalCache = qorv::codegen::NewArray(QORV_CLASS("Skarrow.MissionGoal"), kSlotCount);
+        self->goalCache = qorv::codegen::NewArray(QORV_CLASS("Skarrow.MissionGoal"), skm::kSlotCount);
     const int32_t current = Skarrow_MissionManager_get_CurrentSetIndex(self, nullptr);
     if (self->goalCacheSet != current)
     {
-        QorvArray* set = SetAt(self, current);
-        for (int32_t i = 0; i < kSetSlots; ++i)
+        QorvArray* set = skm::SetAt(self, current);
+        for (int32_t i = 0; i < skm::kSetSlots; ++i)
             ArrayElement<Skarrow_MissionGoal_t>(self->goalCache, i) =
                 set != nullptr && i < ArrayLength(set) ? ArrayElement<Skarrow_MissionGoal_t>(set, i)
                                                        : Skarrow_MissionGoal_t{};
         if (self->goalCacheSet == -1)
         {
-            QorvArray* goals =
-                NullCheck(Skarrow_Achievements_get_Instance(QORV_METHOD("Skarrow.Achievements::get_Instance")))->Goals;
-            for (int32_t i = 0; i < kAchievementCount && i < ArrayLength(NullCheck(goals)); ++i)
-                ArrayElement<Skarrow_MissionGoal_t>(self->goalCache, kSetSlots + i) =
+            QorvArray* goals = NullCheck(Skarrow_Achievements_get_Instance(
+                                             QORV_METHOD("Skarrow.Achievements::get_Instance")))
+                                   ->Goals;
+            for (int32_t i = 0; i < skm::kAchievementCount && i < ArrayLength(NullCheck(goals)); ++i)
+                ArrayElement<Skarrow_MissionGoal_t>(self->goalCache, skm::kSetSlots + i) =
                     ArrayElement<Skarrow_MissionGoal_t>(goals, i);
         }
         self->goalCacheSet = current;
@@ -375,21 +390,23 @@ extern "C" QorvArray* Skarrow_MissionManager_GetMissionInfos(Skarrow_MissionMana
     QORV_METHOD_PROLOGUE(Skarrow_MissionManager_GetMissionInfos);
     NullCheck(self);
     if (self->infoCache == nullptr)
-        self->infoCache = qorv::codegen::NewArray(QORV_CLASS("Skarrow.MissionTypeInfo"), kSlotCount);
+        self->infoCache = qorv::codegen::NewArray(QORV_CLASS("Skarrow.MissionTypeInfo"), skm::kSlotCount);
     const int32_t current = Skarrow_MissionManager_get_CurrentSetIndex(self, nullptr);
     if (self->infoCacheSet != current)
     {
         QorvArray* missions = Skarrow_MissionManager_GetMissions(self, nullptr);
-        TypeMap* types = Skarrow_MissionManager_get_Types(nullptr);
-        for (int32_t i = 0; i < kSlotCount; ++i)
+        skm::TypeMap* types = Skarrow_MissionManager_get_Types(nullptr);
+        for (int32_t i = 0; i < skm::kSlotCount; ++i)
         {
-            if (self->infoCacheSet != -1 && i >= kSetSlots)
+            if (self->infoCacheSet != -1 && i >= skm::kSetSlots)
                 break;
             Skarrow_MissionTypeInfo_t info{};
             // A type the table lacks cannot come from the tables; it is logged and counts nothing.
-            if (!TypeMapOps::TryGetValue(types, ArrayElement<Skarrow_MissionGoal_t>(missions, i).MissionType, &info))
-                Skarrow_GameLog_Error(reinterpret_cast<QorvObject*>(qorv::codegen::NewString("MissionManager: unknown mission type")), nullptr,
-                                      QORV_METHOD("Skarrow.GameLog::Error"));
+            if (!skm::TypeMapOps::TryGetValue(
+                    types, ArrayElement<Skarrow_MissionGoal_t>(missions, i).MissionType, &info))
+                Skarrow_GameLog_Error(reinterpret_cast<QorvObject*>(
+                                          qorv::codegen::NewString("MissionManager: unknown mission type")),
+                                      nullptr, QORV_METHOD("Skarrow.GameLog::Error"));
             ArrayElement<Skarrow_MissionTypeInfo_t>(self->infoCache, i) = info;
         }
         self->infoCacheSet = current;
@@ -405,8 +422,9 @@ extern "C" Skarrow_MissionStatus_t Skarrow_MissionManager_GetMissionStatus(Skarr
     Skarrow_MissionStatus_t status{};
     status.MissionType = goal.MissionType;
     status.Target = goal.Target;
-    status.Info = ArrayElement<Skarrow_MissionTypeInfo_t>(Skarrow_MissionManager_GetMissionInfos(self, nullptr), slot);
-    status.Progress = Progress(self, slot);
+    status.Info =
+        ArrayElement<Skarrow_MissionTypeInfo_t>(Skarrow_MissionManager_GetMissionInfos(self, nullptr), slot);
+    status.Progress = skm::Progress(self, slot);
     status.Completed = status.Progress >= status.Target;
     if (!status.Completed && status.Info.SingleRun && self->runCounters != nullptr)
         status.Progress = ArrayElement<int32_t>(self->runCounters, slot);
@@ -417,24 +435,28 @@ extern "C" QorvArray* Skarrow_MissionManager_GetMissionStatuses(Skarrow_MissionM
                                                                 const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_MissionManager_GetMissionStatuses);
-    QorvArray* statuses = qorv::codegen::NewArray(QORV_CLASS("Skarrow.MissionStatus"), kSlotCount);
-    for (int32_t i = 0; i < kSlotCount; ++i)
-        ArrayElement<Skarrow_MissionStatus_t>(statuses, i) = Skarrow_MissionManager_GetMissionStatus(self, i, nullptr);
+    QorvArray* statuses = qorv::codegen::NewArray(QORV_CLASS("Skarrow.MissionStatus"), skm::kSlotCount);
+    for (int32_t i = 0; i < skm::kSlotCount; ++i)
+        ArrayElement<Skarrow_MissionStatus_t>(statuses, i) =
+            Skarrow_MissionManager_GetMissionStatus(self, i, nullptr);
     return statuses;
 }
 
-extern "C" bool Skarrow_MissionManager_IsGoalOpen(Skarrow_MissionManager_t* self, int32_t goal, const QorvMethod*)
+extern "C" bool Skarrow_MissionManager_IsGoalOpen(Skarrow_MissionManager_t* self, int32_t goal,
+                                                  const QorvMethod*)
 {
     QorvArray* infos = Skarrow_MissionManager_GetMissionInfos(self, nullptr);
     QorvArray* missions = Skarrow_MissionManager_GetMissions(self, nullptr);
-    for (int32_t i = 0; i < kSlotCount; ++i)
+    for (int32_t i = 0; i < skm::kSlotCount; ++i)
         if (ArrayElement<Skarrow_MissionTypeInfo_t>(infos, i).GoalKind == goal)
-            return Progress(self, i) < ArrayElement<Skarrow_MissionGoal_t>(missions, i).Target;
+            return skm::Progress(self, i) < ArrayElement<Skarrow_MissionGoal_t>(missions, i).Target;
     return false;
 }
 
-extern "C" void Skarrow_MissionManager_LogError(QorvString* message, VexelEngine_Object_t* context, const QorvMethod* method)
+extern "C" void Skarrow_MissionManager_LogError(QorvString* message, VexelEngine_Object_t* context,
+                                                const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_MissionManager_LogError);
-    Skarrow_GameLog_Error(reinterpret_cast<QorvObject*>(message), context, QORV_METHOD("Skarrow.GameLog::Error"));
+    Skarrow_GameLog_Error(reinterpret_cast<QorvObject*>(message), context,
+                          QORV_METHOD("Skarrow.GameLog::Error"));
 }

@@ -24,7 +24,7 @@
 using qorv::codegen::ArrayElement;
 using qorv::codegen::ArrayLength;
 using qorv::codegen::NullCheck;
-using namespace SkarrowMissions;
+namespace skm = SkarrowMissions;
 
 namespace
 {
@@ -36,7 +36,7 @@ constexpr int32_t kGoalSocialSession = 55;
 constexpr int32_t kConsumableAchievementType = 52;
 constexpr int32_t kConsumableOfAchievement = 3;
 
-bool SameText(QorvString* a, QorvString* b)
+bool MissionTextEquals(QorvString* a, QorvString* b)
 {
     const int32_t length = qorv::vm::String::GetLength(NullCheck(a));
     return length == qorv::vm::String::GetLength(NullCheck(b)) &&
@@ -44,14 +44,14 @@ bool SameText(QorvString* a, QorvString* b)
                std::u16string_view(qorv::vm::String::GetChars(b), length);
 }
 
-bool Running(Skarrow_MissionManager_t* self)
+bool MissionRunActive(Skarrow_MissionManager_t* self)
 {
     return self->runCounters != nullptr;
 }
 
-int32_t RunCounter(Skarrow_MissionManager_t* self, int32_t slot)
+int32_t MissionRunCounter(Skarrow_MissionManager_t* self, int32_t slot)
 {
-    return Running(self) ? ArrayElement<int32_t>(self->runCounters, slot) : 0;
+    return MissionRunActive(self) ? ArrayElement<int32_t>(self->runCounters, slot) : 0;
 }
 } // namespace
 
@@ -62,46 +62,52 @@ extern "C" void Skarrow_MissionManager_OnRunStateChanged(Skarrow_MissionManager_
     NullCheck(self);
     if (started)
     {
-        self->runCounters = qorv::codegen::NewArray(qorv_defaults.int32Class, kSlotCount);
+        self->runCounters = qorv::codegen::NewArray(qorv_defaults.int32Class, skm::kSlotCount);
         return;
     }
-    if (!Running(self))
+    if (!MissionRunActive(self))
         return;
-    QorvString* top = Skarrow_MissionNeighbours_get_TopScreen(QORV_METHOD("Skarrow.MissionNeighbours::get_TopScreen"));
-    if (!SameText(top, QORV_STRING("TutorialScreen")))
+    QorvString* top =
+        Skarrow_MissionNeighbours_get_TopScreen(QORV_METHOD("Skarrow.MissionNeighbours::get_TopScreen"));
+    if (!MissionTextEquals(top, QORV_STRING("TutorialScreen")))
     {
         // Missions of a limit that held: the run's total stayed under the target.
-        for (int32_t i = 0; i < kSlotCount && Running(self); ++i)
+        for (int32_t i = 0; i < skm::kSlotCount && MissionRunActive(self); ++i)
         {
-            const Skarrow_MissionTypeInfo_t info =
-                ArrayElement<Skarrow_MissionTypeInfo_t>(Skarrow_MissionManager_GetMissionInfos(self, nullptr), i);
+            const Skarrow_MissionTypeInfo_t info = ArrayElement<Skarrow_MissionTypeInfo_t>(
+                Skarrow_MissionManager_GetMissionInfos(self, nullptr), i);
             const int32_t target =
-                ArrayElement<Skarrow_MissionGoal_t>(Skarrow_MissionManager_GetMissions(self, nullptr), i).Target;
-            if (!info.SingleRun || !info.AtMost || RunCounter(self, i) >= target || Progress(self, i) >= target)
+                ArrayElement<Skarrow_MissionGoal_t>(Skarrow_MissionManager_GetMissions(self, nullptr), i)
+                    .Target;
+            if (!info.SingleRun || !info.AtMost || MissionRunCounter(self, i) >= target ||
+                skm::Progress(self, i) >= target)
                 continue;
-            StoreProgress(self, i, target);
+            skm::StoreProgress(self, i, target);
             Skarrow_MissionManager_OnMissionProgress(self, i, 1.0f, false, nullptr);
         }
     }
     const float now = VexelEngine_Time_get_time_Wrapper(nullptr);
-    const float reference =
-        Skarrow_MissionNeighbours_get_RunReferenceTime(QORV_METHOD("Skarrow.MissionNeighbours::get_RunReferenceTime"));
+    const float reference = Skarrow_MissionNeighbours_get_RunReferenceTime(
+        QORV_METHOD("Skarrow.MissionNeighbours::get_RunReferenceTime"));
     Skarrow_MissionManager_ReportProgress(self, kGoalRunTime, int32_t(now - reference), -1, nullptr);
     Skarrow_MissionManager_ResetGoal(self, kGoalRunTime, nullptr);
     Skarrow_MissionManager_ReportAchievementsAtRunEnd(self, nullptr);
     Skarrow_MissionManager_UpdateAbsoluteAchievements(self, nullptr);
-    Skarrow_GameStats_t* stats = Skarrow_GameStats_get_Instance(QORV_METHOD("Skarrow.GameStats::get_Instance"));
+    Skarrow_GameStats_t* stats =
+        Skarrow_GameStats_get_Instance(QORV_METHOD("Skarrow.GameStats::get_Instance"));
     if (Skarrow_GameStats_get_RunCoins(stats, QORV_METHOD("Skarrow.GameStats::get_RunCoins")) ==
-        kRunCoinsAchievementCoins)
-        Skarrow_MissionNeighbours_ReportAchievement(QORV_STRING("skarrow.achievement.exact_coins"), 100.0f,
-                                                    QORV_METHOD("Skarrow.MissionNeighbours::ReportAchievement"));
+        skm::kRunCoinsAchievementCoins)
+        Skarrow_MissionNeighbours_ReportAchievement(
+            QORV_STRING("skarrow.achievement.exact_coins"), 100.0f,
+            QORV_METHOD("Skarrow.MissionNeighbours::ReportAchievement"));
     self->runCounters = nullptr;
 }
 
-extern "C" void Skarrow_MissionManager_ReportAchievementsAtRunEnd(Skarrow_MissionManager_t* self, const QorvMethod*)
+extern "C" void Skarrow_MissionManager_ReportAchievementsAtRunEnd(Skarrow_MissionManager_t* self,
+                                                                  const QorvMethod*)
 {
     NullCheck(self);
-    for (int32_t s = kSetSlots; s < kSlotCount; ++s)
+    for (int32_t s = skm::kSetSlots; s < skm::kSlotCount; ++s)
     {
         const Skarrow_MissionTypeInfo_t info =
             ArrayElement<Skarrow_MissionTypeInfo_t>(Skarrow_MissionManager_GetMissionInfos(self, nullptr), s);
@@ -109,9 +115,9 @@ extern "C" void Skarrow_MissionManager_ReportAchievementsAtRunEnd(Skarrow_Missio
             ArrayElement<Skarrow_MissionGoal_t>(Skarrow_MissionManager_GetMissions(self, nullptr), s).Target;
         if (info.SingleRun && info.AtMost)
         {
-            if (Running(self) && RunCounter(self, s) < target)
+            if (MissionRunActive(self) && MissionRunCounter(self, s) < target)
             {
-                StoreProgress(self, s, target);
+                skm::StoreProgress(self, s, target);
                 Skarrow_MissionManager_OnMissionProgress(self, s, 1.0f, true, nullptr);
             }
             continue;
@@ -119,9 +125,9 @@ extern "C" void Skarrow_MissionManager_ReportAchievementsAtRunEnd(Skarrow_Missio
         float fraction = 1.0f;
         if (target > 0)
         {
-            fraction = float(Progress(self, s)) / float(target);
-            const float run = float(RunCounter(self, s)) / float(target);
-            if (Running(self) && run > fraction)
+            fraction = float(skm::Progress(self, s)) / float(target);
+            const float run = float(MissionRunCounter(self, s)) / float(target);
+            if (MissionRunActive(self) && run > fraction)
                 fraction = run;
         }
         Skarrow_MissionManager_OnMissionProgress(self, s, fraction, true, nullptr);
@@ -133,16 +139,18 @@ extern "C" void Skarrow_MissionManager_UpdateAbsoluteAchievements(Skarrow_Missio
 {
     QORV_METHOD_PROLOGUE(Skarrow_MissionManager_UpdateAbsoluteAchievements);
     Skarrow_PlayerProfile_t* profile = NullCheck(NullCheck(self)->profile);
-    Skarrow_MissionManager_SetGoalValue(self, kGoalSetIndex, Skarrow_MissionManager_get_CurrentSetIndex(self, nullptr),
-                                        nullptr);
-    Skarrow_MissionManager_SetGoalValue(self, kGoalUpgradeTotal, Skarrow_PlayerProfile_get_UpgradeLevelTotal(profile, nullptr),
-                                        nullptr);
-    Skarrow_MissionManager_SetGoalValue(self, kGoalOwnedFlags, Skarrow_PlayerProfile_get_OwnedFlagCount(profile, nullptr),
-                                        nullptr);
-    Skarrow_SocialManager_t* social = Skarrow_SocialManager_get_Instance(QORV_METHOD("Skarrow.SocialManager::get_Instance"));
+    Skarrow_MissionManager_SetGoalValue(self, kGoalSetIndex,
+                                        Skarrow_MissionManager_get_CurrentSetIndex(self, nullptr), nullptr);
+    Skarrow_MissionManager_SetGoalValue(
+        self, kGoalUpgradeTotal, Skarrow_PlayerProfile_get_UpgradeLevelTotal(profile, nullptr), nullptr);
+    Skarrow_MissionManager_SetGoalValue(self, kGoalOwnedFlags,
+                                        Skarrow_PlayerProfile_get_OwnedFlagCount(profile, nullptr), nullptr);
+    Skarrow_SocialManager_t* social =
+        Skarrow_SocialManager_get_Instance(QORV_METHOD("Skarrow.SocialManager::get_Instance"));
     Skarrow_MissionManager_SetGoalValue(
         self, kGoalSocialSession,
-        Skarrow_SocialManager_get_IsFacebookSessionOpen(social, QORV_METHOD("Skarrow.SocialManager::get_IsFacebookSessionOpen"))
+        Skarrow_SocialManager_get_IsFacebookSessionOpen(
+            social, QORV_METHOD("Skarrow.SocialManager::get_IsFacebookSessionOpen"))
             ? 1
             : 0,
         nullptr);
@@ -151,10 +159,11 @@ extern "C" void Skarrow_MissionManager_UpdateAbsoluteAchievements(Skarrow_Missio
     const int32_t index = Skarrow_Achievements_IndexOfType(achievements, kConsumableAchievementType, nullptr);
     if (index >= 0 && Skarrow_PlayerProfile_GetConsumableCount(profile, kConsumableOfAchievement, nullptr) >=
                           ArrayElement<Skarrow_MissionGoal_t>(NullCheck(achievements->Goals), index).Target)
-        Skarrow_MissionNeighbours_ReportAchievement(ArrayElement<QorvString*>(NullCheck(achievements->Ids), index),
-                                                    100.0f, QORV_METHOD("Skarrow.MissionNeighbours::ReportAchievement"));
-    QorvArray* goals =
-        Skarrow_MissionNeighbours_get_CharacterGoals(QORV_METHOD("Skarrow.MissionNeighbours::get_CharacterGoals"));
+        Skarrow_MissionNeighbours_ReportAchievement(
+            ArrayElement<QorvString*>(NullCheck(achievements->Ids), index), 100.0f,
+            QORV_METHOD("Skarrow.MissionNeighbours::ReportAchievement"));
+    QorvArray* goals = Skarrow_MissionNeighbours_get_CharacterGoals(
+        QORV_METHOD("Skarrow.MissionNeighbours::get_CharacterGoals"));
     QorvArray* tokens = profile->key9;
     for (int32_t character = 0; goals != nullptr && character < ArrayLength(goals); ++character)
     {
@@ -174,10 +183,10 @@ extern "C" void Skarrow_MissionManager_UpgradeMissionData(Skarrow_MissionManager
 {
     Skarrow_PlayerProfile_t* profile = NullCheck(NullCheck(self)->profile);
     const int32_t version = Skarrow_PlayerProfile_get_MissionDataVersion(profile, nullptr);
-    for (int32_t v = version + 1; v <= kDataVersion; ++v)
+    for (int32_t v = version + 1; v <= skm::kDataVersion; ++v)
         Skarrow_MissionManager_ApplyDataFix(self, v, nullptr);
-    if (Skarrow_PlayerProfile_get_MissionDataVersion(profile, nullptr) != kDataVersion)
-        Skarrow_PlayerProfile_set_MissionDataVersion(profile, kDataVersion, nullptr);
+    if (Skarrow_PlayerProfile_get_MissionDataVersion(profile, nullptr) != skm::kDataVersion)
+        Skarrow_PlayerProfile_set_MissionDataVersion(profile, skm::kDataVersion, nullptr);
 }
 
 extern "C" void Skarrow_MissionManager_ApplyDataFix(Skarrow_MissionManager_t* self, int32_t version,
@@ -192,25 +201,27 @@ extern "C" void Skarrow_MissionManager_ApplyDataFix(Skarrow_MissionManager_t* se
     if (current < setCount)
     {
         const bool starter = current < starterLength;
-        FixList* fixes =
-            starter ? Skarrow_MissionManager_get_StarterFixes(nullptr) : Skarrow_MissionManager_get_MainFixes(nullptr);
+        skm::FixList* fixes = starter ? Skarrow_MissionManager_get_StarterFixes(nullptr)
+                                      : Skarrow_MissionManager_get_MainFixes(nullptr);
         const int32_t base = starter ? -1 : starterLength - 1;
-        for (int32_t i = 0; i < FixListOps::Count(fixes); ++i)
+        for (int32_t i = 0; i < skm::FixListOps::Count(fixes); ++i)
         {
-            const Skarrow_MissionDataFix_t fix = FixListOps::Get(fixes, i);
-            if (fix.DataVersion != version || base + fix.SetNumber != current || fix.Slot < 0 || fix.Slot >= kSetSlots)
+            const Skarrow_MissionDataFix_t fix = skm::FixListOps::Get(fixes, i);
+            if (fix.DataVersion != version || base + fix.SetNumber != current || fix.Slot < 0 ||
+                fix.Slot >= skm::kSetSlots)
                 continue;
-            // Progress that is already 0 (or was never saved) needs no store.
-            if (Progress(self, fix.Slot) != 0)
-                StoreProgress(self, fix.Slot, 0);
-            if (Running(self))
+            // skm::Progress that is already 0 (or was never saved) needs no store.
+            if (skm::Progress(self, fix.Slot) != 0)
+                skm::StoreProgress(self, fix.Slot, 0);
+            if (MissionRunActive(self))
                 ArrayElement<int32_t>(self->runCounters, fix.Slot) = 0;
         }
     }
     if (current < starterLength)
         return;
     QorvArray* positions = nullptr;
-    if (!InsertedMapOps::TryGetValue(Skarrow_MissionManager_get_InsertedSets(nullptr), version, &positions) ||
+    if (!skm::InsertedMapOps::TryGetValue(Skarrow_MissionManager_get_InsertedSets(nullptr), version,
+                                          &positions) ||
         positions == nullptr)
         return;
     int32_t j = current - starterLength;
@@ -223,7 +234,8 @@ extern "C" void Skarrow_MissionManager_ApplyDataFix(Skarrow_MissionManager_t* se
     if (moved > setCount)
         moved = setCount;
     if (moved < setCount)
-        Skarrow_PlayerProfile_SetMissionSet(self->profile, moved, SetLength(self, moved), false, nullptr);
+        Skarrow_PlayerProfile_SetMissionSet(self->profile, moved, skm::SetLength(self, moved), false,
+                                            nullptr);
 }
 
 // A negative index, or a move past the last set that would leave the main sets, names no set:
@@ -241,11 +253,12 @@ extern "C" void Skarrow_MissionManager_SetCurrentSet(Skarrow_MissionManager_t* s
         target = current - Skarrow_MissionManager_get_MainTableLength(nullptr) + 1;
     if (index < 0 || target < 0)
     {
-        Skarrow_GameLog_Error(reinterpret_cast<QorvObject*>(qorv::codegen::NewString("MissionManager: no such mission set")),
-                              nullptr, QORV_METHOD("Skarrow.GameLog::Error"));
+        Skarrow_GameLog_Error(
+            reinterpret_cast<QorvObject*>(qorv::codegen::NewString("MissionManager: no such mission set")),
+            nullptr, QORV_METHOD("Skarrow.GameLog::Error"));
         return;
     }
-    Skarrow_PlayerProfile_SetMissionSet(self->profile, target, SetLength(self, target), true, nullptr);
+    Skarrow_PlayerProfile_SetMissionSet(self->profile, target, skm::SetLength(self, target), true, nullptr);
 }
 
 extern "C" void Skarrow_MissionManager_SetSetNumber(Skarrow_MissionManager_t* self, int32_t number,
@@ -255,7 +268,8 @@ extern "C" void Skarrow_MissionManager_SetSetNumber(Skarrow_MissionManager_t* se
     NullCheck(self);
     if (number < 1)
     {
-        Skarrow_GameLog_Error(reinterpret_cast<QorvObject*>(qorv::codegen::NewString("MissionManager: set numbers count from 1")),
+        Skarrow_GameLog_Error(reinterpret_cast<QorvObject*>(
+                                  qorv::codegen::NewString("MissionManager: set numbers count from 1")),
                               nullptr, QORV_METHOD("Skarrow.GameLog::Error"));
         return;
     }
@@ -265,22 +279,23 @@ extern "C" void Skarrow_MissionManager_SetSetNumber(Skarrow_MissionManager_t* se
     int32_t index = number - 1;
     if (index >= setCount)
         index = starterCount + (index - starterCount) % mainCount;
-    Skarrow_PlayerProfile_SetMissionSet(self->profile, index, SetLength(self, index), true, nullptr);
+    Skarrow_PlayerProfile_SetMissionSet(self->profile, index, skm::SetLength(self, index), true, nullptr);
 }
 
 // --- MissionNeighbours ----------------------------------------------------------------------------
 
-extern "C" TextList* Skarrow_MissionNeighbours_get_AchievementReports(const QorvMethod* method)
+extern "C" skm::TextList* Skarrow_MissionNeighbours_get_AchievementReports(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_MissionNeighbours_get_AchievementReports);
     auto* statics = Skarrow_MissionNeighbours_Statics(QORV_CLASS("Skarrow.MissionNeighbours"));
     if (statics->achievementReports == nullptr)
         statics->achievementReports =
-            TextListOps::New(QORV_CLASS("System.Collections.Generic.List<System.String>"));
+            skm::TextListOps::New(QORV_CLASS("System.Collections.Generic.List<System.String>"));
     return statics->achievementReports;
 }
 
-extern "C" void Skarrow_MissionNeighbours_ReportAchievement(QorvString* id, float percent, const QorvMethod* method)
+extern "C" void Skarrow_MissionNeighbours_ReportAchievement(QorvString* id, float percent,
+                                                            const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_MissionNeighbours_ReportAchievement);
     if (!(percent >= 0.0f && percent <= 100.0f))
@@ -292,9 +307,10 @@ extern "C" void Skarrow_MissionNeighbours_ReportAchievement(QorvString* id, floa
     }
     char text[32];
     std::snprintf(text, sizeof text, "=%g", double(percent));
-    QorvString* line = System_String_Concat_String_String(id, qorv::codegen::NewString(text),
-                                                          QORV_METHOD("System.String::Concat(System.String,System.String)"));
-    TextListOps::Add(Skarrow_MissionNeighbours_get_AchievementReports(nullptr), line);
+    QorvString* line =
+        System_String_Concat_String_String(id, qorv::codegen::NewString(text),
+                                           QORV_METHOD("System.String::Concat(System.String,System.String)"));
+    skm::TextListOps::Add(Skarrow_MissionNeighbours_get_AchievementReports(nullptr), line);
 }
 
 extern "C" float Skarrow_MissionNeighbours_get_RunReferenceTime(const QorvMethod* method)
@@ -325,7 +341,8 @@ extern "C" void Skarrow_MissionNeighbours_set_CharacterGoals(QorvArray* value, c
 extern "C" QorvString* Skarrow_MissionNeighbours_get_TopScreen(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_MissionNeighbours_get_TopScreen);
-    QorvString* top = Skarrow_ScreenController_get_ShownScreen(QORV_METHOD("Skarrow.ScreenController::get_ShownScreen"));
+    QorvString* top =
+        Skarrow_ScreenController_get_ShownScreen(QORV_METHOD("Skarrow.ScreenController::get_ShownScreen"));
     return top != nullptr ? top : QORV_STRING("");
 }
 

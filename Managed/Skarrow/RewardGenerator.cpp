@@ -65,37 +65,55 @@ struct EntryRow
     int32_t minAmount, maxAmount, subType;
 };
 constexpr EntryRow kCategory0[] = {
-    {3, 45, 1, 1, 0},          {4, 1, 1, 1, 0},       {2, 5.5f, 1, 1, 1},     {1, 12, 200, 300, 0},
-    {1, 10.36f, 500, 500, 0},  {2, 9, 2, 2, 1},       {1, 5, 1000, 1000, 0},  {1, 2.5f, 1500, 1500, 0},
-    {2, 2, 3, 9, 1},           {6, 1, 1, 1, 0},       {2, 2.7f, 1, 1, 3},     {1, 0.8f, 2500, 2500, 0},
-    {2, 2, 1, 1, 15},          {2, 0.5f, 10, 10, 1},  {1, 0.3f, 5000, 5000, 0}, {2, 0.2f, 2, 2, 3},
-    {2, 0.1f, 3, 3, 3},        {1, 0.04f, 100000, 100000, 0},
+    {3, 45, 1, 1, 0},      {4, 1, 1, 1, 0},          {2, 5.5f, 1, 1, 1},
+    {1, 12, 200, 300, 0},  {1, 10.36f, 500, 500, 0}, {2, 9, 2, 2, 1},
+    {1, 5, 1000, 1000, 0}, {1, 2.5f, 1500, 1500, 0}, {2, 2, 3, 9, 1},
+    {6, 1, 1, 1, 0},       {2, 2.7f, 1, 1, 3},       {1, 0.8f, 2500, 2500, 0},
+    {2, 2, 1, 1, 15},      {2, 0.5f, 10, 10, 1},     {1, 0.3f, 5000, 5000, 0},
+    {2, 0.2f, 2, 2, 3},    {2, 0.1f, 3, 3, 3},       {1, 0.04f, 100000, 100000, 0},
 };
 constexpr EntryRow kCategory1[] = {
-    {3, 30, 3, 3, 0},          {4, 6, 1, 1, 0},          {1, 15.52f, 1500, 1500, 0}, {2, 8, 4, 8, 1},
-    {6, 2.5f, 1, 1, 0},        {1, 11, 2000, 2000, 0},   {2, 1.8f, 1, 1, 3},        {1, 7, 3000, 3000, 0},
-    {2, 3, 1, 1, 15},          {6, 1.5f, 2, 2, 0},       {2, 1, 2, 2, 3},           {2, 0.7f, 10, 20, 1},
-    {1, 4, 5000, 5000, 0},     {6, 1, 3, 3, 0},          {2, 0.8f, 3, 3, 3},        {2, 2, 2, 2, 15},
-    {1, 1.5f, 8000, 8000, 0},  {2, 1, 3, 3, 15},         {2, 0.4f, 5, 5, 3},        {2, 0.3f, 40, 40, 1},
-    {1, 0.4f, 15000, 15000, 0}, {1, 0.3f, 20000, 20000, 0}, {1, 0.2f, 50000, 50000, 0},
+    {3, 30, 3, 3, 0},
+    {4, 6, 1, 1, 0},
+    {1, 15.52f, 1500, 1500, 0},
+    {2, 8, 4, 8, 1},
+    {6, 2.5f, 1, 1, 0},
+    {1, 11, 2000, 2000, 0},
+    {2, 1.8f, 1, 1, 3},
+    {1, 7, 3000, 3000, 0},
+    {2, 3, 1, 1, 15},
+    {6, 1.5f, 2, 2, 0},
+    {2, 1, 2, 2, 3},
+    {2, 0.7f, 10, 20, 1},
+    {1, 4, 5000, 5000, 0},
+    {6, 1, 3, 3, 0},
+    {2, 0.8f, 3, 3, 3},
+    {2, 2, 2, 2, 15},
+    {1, 1.5f, 8000, 8000, 0},
+    {2, 1, 3, 3, 15},
+    {2, 0.4f, 5, 5, 3},
+    {2, 0.3f, 40, 40, 1},
+    {1, 0.4f, 15000, 15000, 0},
+    {1, 0.3f, 20000, 20000, 0},
+    {1, 0.2f, 50000, 50000, 0},
     {1, 0.08f, 300000, 300000, 0},
 };
 constexpr EntryRow kCategory2[] = {
-    {1, 36, 100, 100, 0}, {1, 25, 150, 150, 0}, {1, 15, 200, 200, 0},
-    {2, 14.5f, 1, 1, 1},  {2, 5, 2, 2, 1},      {2, 2, 3, 3, 1},
-    {6, 1.7f, 1, 1, 0},   {2, 0.5f, 1, 1, 15},  {6, 0.3f, 2, 2, 0},
+    {1, 36, 100, 100, 0}, {1, 25, 150, 150, 0}, {1, 15, 200, 200, 0}, {2, 14.5f, 1, 1, 1}, {2, 5, 2, 2, 1},
+    {2, 2, 3, 3, 1},      {6, 1.7f, 1, 1, 0},   {2, 0.5f, 1, 1, 15},  {6, 0.3f, 2, 2, 0},
 };
 constexpr int32_t kTokenCharacters[4] = {1, 2, 3, 4};
 constexpr int32_t kCharacterWeights[4][2] = {{1, 50}, {2, 30}, {3, 15}, {4, 5}};
 constexpr int32_t kScriptedCoins = 1000;
 constexpr int32_t kScriptedConsumableAmount = 3;
 
-void Error(const char* text, const QorvMethod* errorMethod)
+void LogRewardError(const char* text, const QorvMethod* errorMethod)
 {
-    Skarrow_GameLog_Error(reinterpret_cast<QorvObject*>(qorv::codegen::NewString(text)), nullptr, errorMethod);
+    Skarrow_GameLog_Error(reinterpret_cast<QorvObject*>(qorv::codegen::NewString(text)), nullptr,
+                          errorMethod);
 }
 
-void Set(Skarrow_RewardRecord_t* record, int32_t kind, int32_t amount)
+void SetContent(Skarrow_RewardRecord_t* record, int32_t kind, int32_t amount)
 {
     record->rewardType = kind;
     record->amount = amount;
@@ -115,8 +133,8 @@ extern "C" void Skarrow_RewardGenerator_cctor(const QorvMethod* method)
     statics->TokenCharacters = qorv::codegen::NewArray(qorv_defaults.int32Class, 4);
     for (int32_t i = 0; i < 4; ++i)
         ArrayElement<int32_t>(statics->TokenCharacters, i) = kTokenCharacters[i];
-    WeightMap* weights =
-        WeightMapOps::New(QORV_CLASS("System.Collections.Generic.Dictionary<System.Int32,System.Int32>"), 0, nullptr);
+    WeightMap* weights = WeightMapOps::New(
+        QORV_CLASS("System.Collections.Generic.Dictionary<System.Int32,System.Int32>"), 0, nullptr);
     for (const auto& row : kCharacterWeights)
         WeightMapOps::Add(weights, row[0], row[1]);
     statics->CharacterWeights = weights;
@@ -155,7 +173,8 @@ extern "C" QorvArray* Skarrow_RewardGenerator_GetTable(int32_t category, const Q
 
 // The running sum is kept in the same order and precision as the total, so the last entry's sum
 // equals the total and a draw of 1 still finds an entry.
-extern "C" Skarrow_RewardTableEntry_t* Skarrow_RewardGenerator_PickEntry(int32_t category, const QorvMethod* method)
+extern "C" Skarrow_RewardTableEntry_t* Skarrow_RewardGenerator_PickEntry(int32_t category,
+                                                                         const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_RewardGenerator_PickEntry);
     QorvArray* table = Skarrow_RewardGenerator_GetTable(category, nullptr);
@@ -164,8 +183,8 @@ extern "C" Skarrow_RewardTableEntry_t* Skarrow_RewardGenerator_PickEntry(int32_t
     float total = 0.0f;
     for (int32_t i = 0; i < ArrayLength(table); ++i)
         total += ArrayElement<Skarrow_RewardTableEntry_t*>(table, i)->Weight;
-    const float x = VexelEngine_Random_Range_Single_Single_Wrapper(0.0f, 1.0f,
-                                                          QORV_METHOD("VexelEngine.Random::Range(System.Single,System.Single)"));
+    const float x = VexelEngine_Random_Range_Single_Single_Wrapper(
+        0.0f, 1.0f, QORV_METHOD("VexelEngine.Random::Range(System.Single,System.Single)"));
     const float drawn = x * total;
     float sum = 0.0f;
     for (int32_t i = 0; i < ArrayLength(table); ++i)
@@ -178,21 +197,24 @@ extern "C" Skarrow_RewardTableEntry_t* Skarrow_RewardGenerator_PickEntry(int32_t
     return ArrayElement<Skarrow_RewardTableEntry_t*>(table, ArrayLength(table) - 1);
 }
 
-extern "C" int32_t Skarrow_RewardGenerator_DrawAmount(Skarrow_RewardTableEntry_t* entry, const QorvMethod* method)
+extern "C" int32_t Skarrow_RewardGenerator_DrawAmount(Skarrow_RewardTableEntry_t* entry,
+                                                      const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_RewardGenerator_DrawAmount);
     NullCheck(entry);
     if (entry->MaxAmount <= entry->MinAmount)
         return entry->MinAmount;
-    return VexelEngine_Random_Range_Int32_Int32(entry->MinAmount, entry->MaxAmount,
-                                                QORV_METHOD("VexelEngine.Random::Range(System.Int32,System.Int32)"));
+    return VexelEngine_Random_Range_Int32_Int32(
+        entry->MinAmount, entry->MaxAmount,
+        QORV_METHOD("VexelEngine.Random::Range(System.Int32,System.Int32)"));
 }
 
 extern "C" IntList* Skarrow_RewardGenerator_AvailableCharacters(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_RewardGenerator_AvailableCharacters);
     IntList* list = IntListOps::New(QORV_CLASS("System.Collections.Generic.List<System.Int32>"));
-    QorvArray* characters = Skarrow_RewardGenerator_Statics(QORV_CLASS("Skarrow.RewardGenerator"))->TokenCharacters;
+    QorvArray* characters =
+        Skarrow_RewardGenerator_Statics(QORV_CLASS("Skarrow.RewardGenerator"))->TokenCharacters;
     Profile* profile = Skarrow_PlayerProfile_get_Instance(QORV_METHOD("Skarrow.PlayerProfile::get_Instance"));
     for (int32_t i = 0; i < ArrayLength(NullCheck(characters)); ++i)
     {
@@ -212,7 +234,8 @@ extern "C" IntList* Skarrow_RewardGenerator_AvailableItems(int32_t category, con
         QORV_METHOD("Skarrow.RewardNeighbours::get_ItemCategories"));
     for (int32_t item = 0; categories != nullptr && item < ArrayLength(categories); ++item)
         if (ArrayElement<int32_t>(categories, item) == category &&
-            Skarrow_RewardNeighbours_IsChecklistItemOpen(item, QORV_METHOD("Skarrow.RewardNeighbours::IsChecklistItemOpen")))
+            Skarrow_RewardNeighbours_IsChecklistItemOpen(
+                item, QORV_METHOD("Skarrow.RewardNeighbours::IsChecklistItemOpen")))
             IntListOps::Add(list, item);
     return list;
 }
@@ -221,12 +244,14 @@ extern "C" IntList* Skarrow_RewardGenerator_AvailableItems(int32_t category, con
 extern "C" int32_t Skarrow_RewardGenerator_PickCharacter(IntList* candidates, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_RewardGenerator_PickCharacter);
-    WeightMap* weights = Skarrow_RewardGenerator_Statics(QORV_CLASS("Skarrow.RewardGenerator"))->CharacterWeights;
+    WeightMap* weights =
+        Skarrow_RewardGenerator_Statics(QORV_CLASS("Skarrow.RewardGenerator"))->CharacterWeights;
     auto weightOf = [&](int32_t character)
     {
         int32_t weight = 0;
         if (!WeightMapOps::TryGetValue(weights, character, &weight))
-            Error("RewardGenerator: a token character has no weight", QORV_METHOD("Skarrow.GameLog::Error"));
+            LogRewardError("RewardGenerator: a token character has no weight",
+                           QORV_METHOD("Skarrow.GameLog::Error"));
         return weight;
     };
     int32_t total = 0;
@@ -251,16 +276,17 @@ extern "C" int32_t Skarrow_RewardGenerator_PickCharacter(IntList* candidates, co
 extern "C" int32_t Skarrow_RewardGenerator_JackpotAmount(int32_t category, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_RewardGenerator_JackpotAmount);
-    const int32_t fallback =
-        category == 0 ? kCategory0Jackpot : kOtherJackpot;
-    QorvString* key = category == 0 ? QORV_STRING("jackpot_mystery_box") : QORV_STRING("jackpot_super_mystery_box");
+    const int32_t fallback = category == 0 ? kCategory0Jackpot : kOtherJackpot;
+    QorvString* key =
+        category == 0 ? QORV_STRING("jackpot_mystery_box") : QORV_STRING("jackpot_super_mystery_box");
     const int32_t value = Skarrow_OnlineSettings_GetInt(
-        Skarrow_OnlineSettings_get_Instance(QORV_METHOD("Skarrow.OnlineSettings::get_Instance")), key, fallback,
-        QORV_METHOD("Skarrow.OnlineSettings::GetInt"));
+        Skarrow_OnlineSettings_get_Instance(QORV_METHOD("Skarrow.OnlineSettings::get_Instance")), key,
+        fallback, QORV_METHOD("Skarrow.OnlineSettings::GetInt"));
     return value > 0 ? value : fallback;
 }
 
-extern "C" Skarrow_RewardRecord_t* Skarrow_RewardGenerator_Generate(int32_t category, const QorvMethod* method)
+extern "C" Skarrow_RewardRecord_t* Skarrow_RewardGenerator_Generate(int32_t category,
+                                                                    const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_RewardGenerator_Generate);
     auto* record = qorv::codegen::New<Skarrow_RewardRecord_t>(QORV_CLASS("Skarrow.RewardRecord"));
@@ -271,26 +297,26 @@ extern "C" Skarrow_RewardRecord_t* Skarrow_RewardGenerator_Generate(int32_t cate
         const int32_t n = Skarrow_PlayerProfile_get_Category0RewardCount(profile, nullptr);
         Skarrow_PlayerProfile_set_Category0RewardCount(profile, n + 1, nullptr);
         if (n == 0)
-            return Set(record, kCoins, kScriptedCoins), record;
+            return SetContent(record, kCoins, kScriptedCoins), record;
         if (n == 1)
         {
-            Set(record, kTokens, 1);
-            record->character =
-                Skarrow_PlayerProfile_IsCharacterUnlocked(profile, 1, QORV_METHOD("Skarrow.PlayerProfile::IsCharacterUnlocked"))
-                    ? 2
-                    : 1;
+            SetContent(record, kTokens, 1);
+            record->character = Skarrow_PlayerProfile_IsCharacterUnlocked(
+                                    profile, 1, QORV_METHOD("Skarrow.PlayerProfile::IsCharacterUnlocked"))
+                                    ? 2
+                                    : 1;
             return record;
         }
         if (n == 2)
         {
-            Set(record, kConsumable, kScriptedConsumableAmount);
+            SetContent(record, kConsumable, kScriptedConsumableAmount);
             record->itemType = 1;
             return record;
         }
         if (!Skarrow_PlayerProfile_get_Category0BonusGiven(profile, nullptr))
         {
             Skarrow_PlayerProfile_set_Category0BonusGiven(profile, true, nullptr);
-            return Set(record, kUnits, 1), record;
+            return SetContent(record, kUnits, 1), record;
         }
     }
     else if (category == 2)
@@ -299,22 +325,22 @@ extern "C" Skarrow_RewardRecord_t* Skarrow_RewardGenerator_Generate(int32_t cate
         Skarrow_PlayerProfile_set_Category2RewardCount(profile, n + 1, nullptr);
         if (n == 0)
         {
-            Set(record, kConsumable, 1);
+            SetContent(record, kConsumable, 1);
             record->itemType = 15;
             return record;
         }
         if (n == 1)
-            return Set(record, kUnits, 1), record;
+            return SetContent(record, kUnits, 1), record;
     }
     else if (category == 1)
     {
         if (!Skarrow_PlayerProfile_get_Category1BonusGiven(profile, nullptr))
         {
             Skarrow_PlayerProfile_set_Category1BonusGiven(profile, true, nullptr);
-            return Set(record, kUnits, 1), record;
+            return SetContent(record, kUnits, 1), record;
         }
-        Skarrow_PlayerProfile_set_Category1RewardCount(profile, Skarrow_PlayerProfile_get_Category1RewardCount(profile, nullptr) + 1,
-                                                       nullptr);
+        Skarrow_PlayerProfile_set_Category1RewardCount(
+            profile, Skarrow_PlayerProfile_get_Category1RewardCount(profile, nullptr) + 1, nullptr);
     }
     IntList* items = Skarrow_RewardGenerator_AvailableItems(category, nullptr);
     IntList* characters = Skarrow_RewardGenerator_AvailableCharacters(nullptr);
@@ -334,7 +360,8 @@ extern "C" Skarrow_RewardRecord_t* Skarrow_RewardGenerator_Generate(int32_t cate
     }
     if (entry == nullptr)
     {
-        Error("RewardGenerator: no usable prize in the category's table", QORV_METHOD("Skarrow.GameLog::Error"));
+        LogRewardError("RewardGenerator: no usable prize in the category's table",
+                       QORV_METHOD("Skarrow.GameLog::Error"));
         return record;
     }
     switch (entry->Kind)
@@ -348,31 +375,32 @@ extern "C" Skarrow_RewardRecord_t* Skarrow_RewardGenerator_Generate(int32_t cate
                 kGoalBigCoinPrize, 1, -1, QORV_METHOD("Skarrow.MissionManager::ReportProgress"));
         const bool topPrize = (category == 0 && amount == kCategory0TopPrize) ||
                               (category == 1 && amount == kCategory1TopPrize);
-        if (topPrize &&
-            Skarrow_RewardNeighbours_get_JackpotEventActive(QORV_METHOD("Skarrow.RewardNeighbours::get_JackpotEventActive")))
+        if (topPrize && Skarrow_RewardNeighbours_get_JackpotEventActive(
+                            QORV_METHOD("Skarrow.RewardNeighbours::get_JackpotEventActive")))
             amount = Skarrow_RewardGenerator_JackpotAmount(category, nullptr);
-        Set(record, kCoins, amount);
+        SetContent(record, kCoins, amount);
         break;
     }
     case kConsumable:
-        Set(record, kConsumable, Skarrow_RewardGenerator_DrawAmount(entry, nullptr));
+        SetContent(record, kConsumable, Skarrow_RewardGenerator_DrawAmount(entry, nullptr));
         record->itemType = entry->SubType;
         break;
     case kTokens:
-        Set(record, kTokens, Skarrow_RewardGenerator_DrawAmount(entry, nullptr));
+        SetContent(record, kTokens, Skarrow_RewardGenerator_DrawAmount(entry, nullptr));
         record->character = Skarrow_RewardGenerator_PickCharacter(characters, nullptr);
         break;
     case kItem:
-        Set(record, kItem, Skarrow_RewardGenerator_DrawAmount(entry, nullptr));
-        record->optionA = IntListOps::Get(
-            items, VexelEngine_Random_Range_Int32_Int32(0, IntListOps::Count(items),
-                                                        QORV_METHOD("VexelEngine.Random::Range(System.Int32,System.Int32)")));
+        SetContent(record, kItem, Skarrow_RewardGenerator_DrawAmount(entry, nullptr));
+        record->optionA =
+            IntListOps::Get(items, VexelEngine_Random_Range_Int32_Int32(
+                                       0, IntListOps::Count(items),
+                                       QORV_METHOD("VexelEngine.Random::Range(System.Int32,System.Int32)")));
         break;
     case kFifthKind:
-        Set(record, kFifthKind, 1);
+        SetContent(record, kFifthKind, 1);
         break;
     case kUnits:
-        Set(record, kUnits, Skarrow_RewardGenerator_DrawAmount(entry, nullptr));
+        SetContent(record, kUnits, Skarrow_RewardGenerator_DrawAmount(entry, nullptr));
         break;
     default:
         break;
@@ -418,7 +446,8 @@ extern "C" void Skarrow_RewardNeighbours_set_OpenChecklistItems(QorvArray* value
 extern "C" bool Skarrow_RewardNeighbours_IsChecklistItemOpen(int32_t item, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_RewardNeighbours_IsChecklistItemOpen);
-    QorvArray* open = Skarrow_RewardNeighbours_Statics(QORV_CLASS("Skarrow.RewardNeighbours"))->openChecklistItems;
+    QorvArray* open =
+        Skarrow_RewardNeighbours_Statics(QORV_CLASS("Skarrow.RewardNeighbours"))->openChecklistItems;
     return open != nullptr && item >= 0 && item < ArrayLength(open) && ArrayElement<bool>(open, item);
 }
 
@@ -438,7 +467,7 @@ extern "C" void Skarrow_RewardNeighbours_set_JackpotEventActive(bool value, cons
 
 namespace
 {
-template <class T> void SetIfChanged(Profile* self, T& field, T value)
+template <class T> void StoreRewardValue(Profile* self, T& field, T value)
 {
     if (field == value)
         return;
@@ -451,25 +480,28 @@ extern "C" int32_t Skarrow_PlayerProfile_get_Category0RewardCount(Profile* self,
 {
     return NullCheck(self)->key10;
 }
-extern "C" void Skarrow_PlayerProfile_set_Category0RewardCount(Profile* self, int32_t value, const QorvMethod*)
+extern "C" void Skarrow_PlayerProfile_set_Category0RewardCount(Profile* self, int32_t value,
+                                                               const QorvMethod*)
 {
-    SetIfChanged(NullCheck(self), self->key10, value);
+    StoreRewardValue(NullCheck(self), self->key10, value);
 }
 extern "C" int32_t Skarrow_PlayerProfile_get_Category1RewardCount(Profile* self, const QorvMethod*)
 {
     return NullCheck(self)->key48;
 }
-extern "C" void Skarrow_PlayerProfile_set_Category1RewardCount(Profile* self, int32_t value, const QorvMethod*)
+extern "C" void Skarrow_PlayerProfile_set_Category1RewardCount(Profile* self, int32_t value,
+                                                               const QorvMethod*)
 {
-    SetIfChanged(NullCheck(self), self->key48, value);
+    StoreRewardValue(NullCheck(self), self->key48, value);
 }
 extern "C" int32_t Skarrow_PlayerProfile_get_Category2RewardCount(Profile* self, const QorvMethod*)
 {
     return NullCheck(self)->key112;
 }
-extern "C" void Skarrow_PlayerProfile_set_Category2RewardCount(Profile* self, int32_t value, const QorvMethod*)
+extern "C" void Skarrow_PlayerProfile_set_Category2RewardCount(Profile* self, int32_t value,
+                                                               const QorvMethod*)
 {
-    SetIfChanged(NullCheck(self), self->key112, value);
+    StoreRewardValue(NullCheck(self), self->key112, value);
 }
 extern "C" bool Skarrow_PlayerProfile_get_Category0BonusGiven(Profile* self, const QorvMethod*)
 {
@@ -477,7 +509,7 @@ extern "C" bool Skarrow_PlayerProfile_get_Category0BonusGiven(Profile* self, con
 }
 extern "C" void Skarrow_PlayerProfile_set_Category0BonusGiven(Profile* self, bool value, const QorvMethod*)
 {
-    SetIfChanged(NullCheck(self), self->key65, value);
+    StoreRewardValue(NullCheck(self), self->key65, value);
 }
 extern "C" bool Skarrow_PlayerProfile_get_Category1BonusGiven(Profile* self, const QorvMethod*)
 {
@@ -485,12 +517,13 @@ extern "C" bool Skarrow_PlayerProfile_get_Category1BonusGiven(Profile* self, con
 }
 extern "C" void Skarrow_PlayerProfile_set_Category1BonusGiven(Profile* self, bool value, const QorvMethod*)
 {
-    SetIfChanged(NullCheck(self), self->key66, value);
+    StoreRewardValue(NullCheck(self), self->key66, value);
 }
 
 // A character beyond the token store or the catalogue has no tokens and needs none.
-extern "C" bool Skarrow_PlayerProfile_NeedsTokens(Profile* self, int32_t character, Skarrow_RewardRecord_t* record,
-                                                  bool countRecord, const QorvMethod* method)
+extern "C" bool Skarrow_PlayerProfile_NeedsTokens(Profile* self, int32_t character,
+                                                  Skarrow_RewardRecord_t* record, bool countRecord,
+                                                  const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_PlayerProfile_NeedsTokens);
     NullCheck(self);
@@ -502,12 +535,15 @@ extern "C" bool Skarrow_PlayerProfile_NeedsTokens(Profile* self, int32_t charact
             if (entry != nullptr && entry->rewardType == kTokens && entry->character == character)
                 pending += entry->amount;
         }
-    QorvArray* required = Skarrow_ProfileCatalogue_get_CharacterTokens(QORV_METHOD("Skarrow.ProfileCatalogue::get_CharacterTokens"));
-    const int32_t need =
-        required != nullptr && character >= 0 && character < ArrayLength(required) ? ArrayElement<int32_t>(required, character) : 0;
+    QorvArray* required = Skarrow_ProfileCatalogue_get_CharacterTokens(
+        QORV_METHOD("Skarrow.ProfileCatalogue::get_CharacterTokens"));
+    const int32_t need = required != nullptr && character >= 0 && character < ArrayLength(required)
+                             ? ArrayElement<int32_t>(required, character)
+                             : 0;
     QorvArray* tokens = self->key9;
-    int32_t have =
-        tokens != nullptr && character >= 0 && character < ArrayLength(tokens) ? ArrayElement<int32_t>(tokens, character) : 0;
+    int32_t have = tokens != nullptr && character >= 0 && character < ArrayLength(tokens)
+                       ? ArrayElement<int32_t>(tokens, character)
+                       : 0;
     if (record != nullptr && !countRecord)
         have += record->amount;
     return pending < need - have && have < need;

@@ -29,14 +29,19 @@
 
 namespace
 {
-using namespace SkarrowMissions;
+using SkarrowMissions::FixList;
+using SkarrowMissions::FixListOps;
+using SkarrowMissions::InsertedMapOps;
+using SkarrowMissions::TextListOps;
+using SkarrowMissions::TypeMap;
+using SkarrowMissions::TypeMapOps;
 using Manager = Skarrow_MissionManager_t;
 using Profile = Skarrow_PlayerProfile_t;
 using RewardList = System_Collections_Generic_List_1_Skarrow_RewardRecord_t;
 using RewardListOps = qorv::corlib::ListOps<RewardList, Skarrow_RewardRecord_t*>;
 
 // Set indices of the tables used below.
-constexpr int32_t kStarterSet17 = 16; // (44, 50000), (3, 4000), (22, 15): slot 1 has goal 2
+constexpr int32_t kStarterSet17 = 16;   // (44, 50000), (3, 4000), (22, 15): slot 1 has goal 2
 constexpr int32_t kLastStarterSet = 28; // (2, 750), (43, 25), (44, 250000)
 constexpr int32_t kMainSet1 = 29;       // (6, 4) single-run goal 4, (18, 3), (36, 1200)
 constexpr int32_t kMainSet4 = 32;       // (39, 5) at most 5 seconds
@@ -64,8 +69,14 @@ protected:
         Skarrow_MissionManager_SetCurrentSet(Missions(), index, nullptr);
         ASSERT_EQ(Skarrow_MissionManager_get_CurrentSetIndex(Missions(), nullptr), index);
     }
-    int32_t Progress(int32_t slot) const { return Skarrow_PlayerProfile_GetMissionProgress(m_Profile, slot, nullptr); }
-    void SetProgress(int32_t slot, int32_t value) { Skarrow_PlayerProfile_SetMissionProgress(m_Profile, slot, value, nullptr); }
+    int32_t Progress(int32_t slot) const
+    {
+        return Skarrow_PlayerProfile_GetMissionProgress(m_Profile, slot, nullptr);
+    }
+    void SetProgress(int32_t slot, int32_t value)
+    {
+        Skarrow_PlayerProfile_SetMissionProgress(m_Profile, slot, value, nullptr);
+    }
     static void Report(int32_t goal, int32_t amount, int32_t skip = -1)
     {
         Skarrow_MissionManager_ReportProgress(Missions(), goal, amount, skip, nullptr);
@@ -98,7 +109,8 @@ protected:
     }
     int32_t CompletedCounter() const
     {
-        return Skarrow_CounterArray_get_Item(Skarrow_PlayerProfile_get_Counters(m_Profile, nullptr), 13, nullptr);
+        return Skarrow_CounterArray_get_Item(Skarrow_PlayerProfile_get_Counters(m_Profile, nullptr), 13,
+                                             nullptr);
     }
     static Skarrow_MissionGoal_t Goal(QorvArray* set, int32_t slot)
     {
@@ -149,7 +161,7 @@ TEST_F(MissionTest, TextIdsFollowTheBasePatternExceptTypeNinetyEight)
         int32_t type;
         int32_t description, alternate, completed, singular, goal;
     } cases[] = {
-        {0, 0, 0, 0, 0, 0},           {1, 385, 384, 387, 386, 1},  {24, 537, 536, 539, 538, 17},
+        {0, 0, 0, 0, 0, 0},           {1, 385, 384, 387, 386, 1},   {24, 537, 536, 539, 538, 17},
         {49, 0, 0, 0, 0, 39},         {83, 633, 632, 635, 634, 78}, {98, 950, 949, 951, 952, 84},
         {99, 946, 945, 948, 947, 83}, {72, 0, 0, 0, 0, 58},
     };
@@ -215,7 +227,8 @@ TEST_F(MissionTest, AllSetsAreTheStarterSetsFollowedByTheMainSets)
     EXPECT_EQ(InsertedMapOps::Count(Skarrow_MissionManager_get_InsertedSets(nullptr)), 1);
     ASSERT_EQ(qorv::codegen::ArrayLength(positions), 20);
     for (int32_t i = 1; i < 20; ++i)
-        EXPECT_LT(qorv::codegen::ArrayElement<int32_t>(positions, i - 1), qorv::codegen::ArrayElement<int32_t>(positions, i));
+        EXPECT_LT(qorv::codegen::ArrayElement<int32_t>(positions, i - 1),
+                  qorv::codegen::ArrayElement<int32_t>(positions, i));
 }
 
 // A fix row with set number n clears that slot on starter index n - 1 or main index 28 + n, and
@@ -242,7 +255,8 @@ TEST_F(MissionTest, AFixRowNamesItsSetByItsNumberWithinItsOwnTable)
                 Skarrow_MissionManager_ApplyDataFix(Missions(), fix.DataVersion, nullptr);
                 // No row of the same version names a neighbouring set.
                 const bool named = index == table.base + fix.SetNumber;
-                EXPECT_EQ(Progress(fix.Slot), named ? 0 : 1) << fix.DataVersion << " " << fix.SetNumber << " " << index;
+                EXPECT_EQ(Progress(fix.Slot), named ? 0 : 1)
+                    << fix.DataVersion << " " << fix.SetNumber << " " << index;
             }
         }
 }
@@ -321,7 +335,9 @@ TEST_F(MissionTest, ExactAndAtMostMissionsCompleteOnlyOnTheirValues)
             Report(c.goal, amount);
         EXPECT_EQ(Progress(0), c.progress);
         if (c.runCounter >= 0)
+        {
             EXPECT_EQ(RunCounter(0), c.runCounter);
+        }
         if (c.run)
         {
             Missions()->runCounters = nullptr;
@@ -340,7 +356,10 @@ TEST_F(MissionTest, TheRunEndCompletesAnAtMostMissionWhoseLimitHeld)
         int32_t progress;
         int32_t completions;
     } cases[] = {
-        {"", -1, 5, 1}, {"TutorialScreen", -1, 0, 0}, {"", 6, 0, 0}, {"", 3, 5, 1},
+        {"", -1, 5, 1},
+        {"TutorialScreen", -1, 0, 0},
+        {"", 6, 0, 0},
+        {"", 3, 5, 1},
     };
     for (const Case& c : cases)
     {
@@ -508,7 +527,8 @@ TEST_F(MissionTest, ARunOfExactlyFiftyCoinsReportsItsAchievement)
         Skarrow_GameStats_set_RunCoins(Skarrow_GameStats_get_Instance(nullptr), coins, nullptr);
         AchievementReports();
         Run(false);
-        EXPECT_EQ(Reported(AchievementReports(), "skarrow.achievement.exact_coins=100"), coins == 50) << coins;
+        EXPECT_EQ(Reported(AchievementReports(), "skarrow.achievement.exact_coins=100"), coins == 50)
+            << coins;
     }
 }
 
@@ -529,7 +549,8 @@ TEST_F(MissionTest, TheRunEndReportsTheAchievementsAndTheirAbsoluteValues)
     EXPECT_EQ(Progress(3), 0) << "goal 39: the current set index";
     // The absolute values: the set index, the owned flags, the social session.
     OnSet(11);
-    Skarrow_SocialManager_set_IsFacebookSessionOpen(Skarrow_SocialManager_get_Instance(nullptr), true, nullptr);
+    Skarrow_SocialManager_set_IsFacebookSessionOpen(Skarrow_SocialManager_get_Instance(nullptr), true,
+                                                    nullptr);
     Skarrow_MissionManager_UpdateAbsoluteAchievements(Missions(), nullptr);
     EXPECT_EQ(Progress(3), 11);
     EXPECT_EQ(Progress(3 + 16), 1);

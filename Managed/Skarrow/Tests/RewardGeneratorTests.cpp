@@ -52,12 +52,13 @@ protected:
     }
     static void Setting(const char* key, const char* value)
     {
-        Skarrow_OnlineSettings_SetValue(Skarrow_OnlineSettings_get_Instance(nullptr), Text(key), Text(value), nullptr);
+        Skarrow_OnlineSettings_SetValue(Skarrow_OnlineSettings_get_Instance(nullptr), Text(key), Text(value),
+                                        nullptr);
     }
     static std::string Describe(Record* r)
     {
-        return std::to_string(r->rewardType) + ":" + std::to_string(r->amount) + ":" + std::to_string(r->character) +
-               ":" + std::to_string(r->itemType);
+        return std::to_string(r->rewardType) + ":" + std::to_string(r->amount) + ":" +
+               std::to_string(r->character) + ":" + std::to_string(r->itemType);
     }
 
     Profile* m_Profile = nullptr;
@@ -161,7 +162,8 @@ TEST_F(RewardGeneratorTest, TokensAndItemsNobodyCanUseAreDrawnAgain)
 {
     m_Profile->key10 = 4;
     m_Profile->key65 = true;
-    KeepOnly(0, [](Entry* e) { return e->Kind == 3 || e->Kind == 4 || (e->Kind == 1 && e->MinAmount == 500); });
+    KeepOnly(0,
+             [](Entry* e) { return e->Kind == 3 || e->Kind == 4 || (e->Kind == 1 && e->MinAmount == 500); });
     // Characters 2 to 4 need tokens, no item is open: tokens and coins only.
     std::set<int32_t> kinds, characters;
     for (int32_t i = 0; i < 300; ++i)
@@ -197,7 +199,9 @@ TEST_F(RewardGeneratorTest, TokensAndItemsNobodyCanUseAreDrawnAgain)
         Record* box = Generate(0);
         kinds.insert(box->rewardType);
         if (box->rewardType == 4)
+        {
             EXPECT_EQ(box->optionA, 2);
+        }
     }
     EXPECT_EQ(kinds, std::set<int32_t>({1, 4}));
 }
@@ -224,7 +228,8 @@ TEST_F(RewardGeneratorTest, ACharacterNeedsTokensBeyondThoseOwnedAndPending)
     { return Skarrow_PlayerProfile_NeedsTokens(m_Profile, 2, record, count, nullptr); };
     EXPECT_TRUE(needs(nullptr, false));
     EXPECT_FALSE(Skarrow_PlayerProfile_NeedsTokens(m_Profile, 1, nullptr, false, nullptr)) << "needs none";
-    EXPECT_FALSE(Skarrow_PlayerProfile_NeedsTokens(m_Profile, 40, nullptr, false, nullptr)) << "no such character";
+    EXPECT_FALSE(Skarrow_PlayerProfile_NeedsTokens(m_Profile, 40, nullptr, false, nullptr))
+        << "no such character";
     Skarrow_PlayerProfile_AddCollectedTokens(m_Profile, 2, 6, nullptr);
     EXPECT_TRUE(needs(nullptr, false));
     EXPECT_FALSE(needs(tokenBox(4), false)) << "6 owned + 4 given";
@@ -279,7 +284,8 @@ TEST_F(RewardGeneratorTest, ATopPrizeDuringTheJackpotEventPaysTheJackpot)
     EXPECT_EQ(Generate(0)->amount, 750000);
     auto* calls = Skarrow_MissionManager_get_Calls(missions, nullptr);
     ASSERT_EQ(calls->_size, 3);
-    EXPECT_EQ(Utf8(qorv::corlib::ListOps<System_Collections_Generic_List_1_String_t, QorvString*>::Get(calls, 0)),
-              "report 56 1 -1");
+    EXPECT_EQ(
+        Utf8(qorv::corlib::ListOps<System_Collections_Generic_List_1_String_t, QorvString*>::Get(calls, 0)),
+        "report 56 1 -1");
 }
 } // namespace
