@@ -25,6 +25,8 @@
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/SocialManager.h"
 #include "VexelEngine/GenericInstances.h"
+#include "Managed/Skarrow/Tests/Managed/Record.h"
+#include "SkarrowTests/MissionHandlers.h"
 #include "TestSupport/LogCapture.h"
 
 namespace
@@ -457,6 +459,28 @@ TEST_F(MissionTest, ResettingAGoalClearsOnlyItsUnfinishedMissions)
     EXPECT_EQ(Progress(1), 0);
     EXPECT_EQ(Progress(2), 15) << "complete: kept";
     Run(false);
+}
+
+// The completion message is the type's completion text (its singular form for a target of 1)
+// with the target; the set handler runs after the move to the next set.
+TEST_F(MissionTest, ACompletedSetMissionSendsItsMessageAndTheSetHandlerRunsAfterTheMove)
+{
+    Manager* missions = Missions();
+    missions->missionCompleted = SkarrowTests_MissionHandlers_Completed(nullptr);
+    missions->setCompleted = SkarrowTests_MissionHandlers_SetCompleted(nullptr);
+    SkarrowTestRecord::Calls().clear();
+    Report(1, 500);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "completed:500 coins collected!;");
+    SkarrowTestRecord::Calls().clear();
+    SetProgress(1, 1000);
+    {
+        // Type 34 has no text in the fixture: the error is logged and the message is empty.
+        LogCapture log;
+        Report(24, 2);
+        EXPECT_EQ(log.Count(kLogTypeError), 1u);
+    }
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "completed:;set completed;");
+    EXPECT_EQ(Skarrow_MissionManager_get_CurrentSetIndex(missions, nullptr), 1);
 }
 
 // --- Run passes, upgrade and navigation ------------------------------------------------------------
