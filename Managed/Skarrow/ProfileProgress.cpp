@@ -25,6 +25,7 @@
 #include "Skarrow/CounterArray.h"
 #include "Skarrow/DeveloperSwitches.h"
 #include "Skarrow/GenericInstances.h"
+#include "Skarrow/MissionManager.h"
 #include "Skarrow/MissionStreaks.h"
 #include "Skarrow/OnlineSettings.h"
 #include "Skarrow/PlayerProfile.h"
@@ -46,6 +47,8 @@ using IntList = System_Collections_Generic_List_1_Int32_t;
 using IntListOps = qorv::corlib::ListOps<IntList, int32_t>;
 
 constexpr int32_t kMaxLevel = 30;
+// The mission goal of the daily word streak.
+constexpr int32_t kStreakGoal = 62;
 constexpr int64_t kTicksPerDay = 864000000000LL;
 constexpr int64_t kMaxTicks = 3155378975999999999LL;
 
@@ -405,7 +408,7 @@ extern "C" void Skarrow_PlayerProfile_CheckDailyWordStreak(const QorvMethod*)
     bool completedToday = false;
     if (Skarrow_PlayerProfile_GetDailyWordStreak(Instance(), &completedToday, nullptr) == 0 &&
         !completedToday)
-        Skarrow_MissionStreaks_ResetStreakGoal(nullptr);
+        Skarrow_MissionManager_ResetGoal(Skarrow_MissionManager_get_Instance(nullptr), kStreakGoal, nullptr);
 }
 
 extern "C" bool Skarrow_PlayerProfile_get_PendingWordPopup(Profile* self, const QorvMethod*)
@@ -930,16 +933,6 @@ extern "C" void Skarrow_MissionStreaks_set_SetsPerGroup(int32_t value, const Qor
 {
     QORV_METHOD_PROLOGUE(Skarrow_MissionStreaks_set_SetsPerGroup);
     Skarrow_MissionStreaks_Statics(QORV_CLASS("Skarrow.MissionStreaks"))->setsPerGroup = value;
-}
-extern "C" void Skarrow_MissionStreaks_ResetStreakGoal(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_MissionStreaks_ResetStreakGoal);
-    ++Skarrow_MissionStreaks_Statics(QORV_CLASS("Skarrow.MissionStreaks"))->streakGoalResets;
-}
-extern "C" int32_t Skarrow_MissionStreaks_get_StreakGoalResets(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_MissionStreaks_get_StreakGoalResets);
-    return Skarrow_MissionStreaks_Statics(QORV_CLASS("Skarrow.MissionStreaks"))->streakGoalResets;
 }
 extern "C" IntList* Skarrow_MissionStreaks_get_RewardedStreaks(const QorvMethod* method)
 {

@@ -21,6 +21,7 @@
 #include "Skarrow/CounterArray.h"
 #include "Skarrow/DeveloperSwitches.h"
 #include "Skarrow/GenericInstances.h"
+#include "Skarrow/MissionManager.h"
 #include "Skarrow/MissionStreaks.h"
 #include "Skarrow/OnlineSettings.h"
 #include "Skarrow/PlayerProfile.h"
@@ -180,10 +181,13 @@ TEST_F(ProfileProgressTest, TheStreakRunsOnFromTheLastDayOfTheYearToDayOne)
             << c.streakDay;
         EXPECT_EQ(today, c.today) << c.streakDay;
     }
+    // Main set 6, whose third mission (type 76, target 3) counts the streak goal 62.
+    Skarrow_MissionManager_SetCurrentSet(Skarrow_MissionManager_get_Instance(nullptr), 34, nullptr);
+    Skarrow_PlayerProfile_SetMissionProgress(m_Profile, 2, 2, nullptr);
     m_Profile->key4 = Date(2026, 5, 1);
     m_Profile->key47 = 3;
     Skarrow_PlayerProfile_CheckDailyWordStreak(nullptr);
-    EXPECT_EQ(Skarrow_MissionStreaks_get_StreakGoalResets(nullptr), 1) << "a broken streak resets the goal";
+    EXPECT_EQ(Skarrow_PlayerProfile_GetMissionProgress(m_Profile, 2, nullptr), 0) << "a broken streak resets the goal";
 }
 
 // A letter the word holds twice marks its first uncollected position only; the last letter
