@@ -47,7 +47,8 @@ using IntList = System_Collections_Generic_List_1_Int32_t;
 using IntListOps = qorv::corlib::ListOps<IntList, int32_t>;
 
 constexpr int32_t kMaxLevel = 30;
-// The mission goal of the daily word streak.
+// The mission goals of a completed daily word and of the daily word streak.
+constexpr int32_t kDailyWordGoal = 19;
 constexpr int32_t kStreakGoal = 62;
 constexpr int64_t kTicksPerDay = 864000000000LL;
 constexpr int64_t kMaxTicks = 3155378975999999999LL;
@@ -394,6 +395,10 @@ extern "C" void Skarrow_PlayerProfile_CollectLetter(Profile* self, char16_t lett
     self->key24 = Skarrow_PlayerProfile_GetDailyWordStreak(self, &completedToday, nullptr) + 1;
     self->key47 = DayOfYear(self->key4);
     Invoke(self->WordCompleted);
+    // The daily-word missions: the completed word and the streak goal.
+    Skarrow_MissionManager_t* missions = Skarrow_MissionManager_get_Instance(nullptr);
+    Skarrow_MissionManager_ReportProgress(missions, kDailyWordGoal, 1, -1, nullptr);
+    Skarrow_MissionManager_ReportProgress(missions, kStreakGoal, 1, -1, nullptr);
     Skarrow_RewardRecord_t* reward = Skarrow_MissionStreaks_GetStreakReward(self->key24, nullptr);
     if (reward != nullptr)
         self->pendingWordPopup = true;
