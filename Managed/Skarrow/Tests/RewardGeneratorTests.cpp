@@ -24,10 +24,10 @@
 namespace
 {
 using Profile = Skarrow_PlayerProfile_t;
-using Record = Skarrow_RewardRecord_t;
-using Entry = Skarrow_RewardTableEntry_t;
-using IntList = System_Collections_Generic_List_1_Int32_t;
-using IntListOps = qorv::corlib::ListOps<IntList, int32_t>;
+using RewardBox = Skarrow_RewardRecord_t;
+using PrizeEntry = Skarrow_RewardTableEntry_t;
+using IdList = System_Collections_Generic_List_1_Int32_t;
+using IdListOps = qorv::corlib::ListOps<IdList, int32_t>;
 
 class RewardGeneratorTest : public GameServicesTest
 {
@@ -39,9 +39,15 @@ protected:
         m_Profile = Skarrow_PlayerProfile_get_Instance(nullptr);
         GetGlobalRand().SetSeed(20261231);
     }
-    static Record* Generate(int32_t category) { return Skarrow_RewardGenerator_Generate(category, nullptr); }
+    static RewardBox* Generate(int32_t category)
+    {
+        return Skarrow_RewardGenerator_Generate(category, nullptr);
+    }
     static QorvArray* Table(int32_t category) { return Skarrow_RewardGenerator_GetTable(category, nullptr); }
-    static Entry* At(QorvArray* table, int32_t i) { return qorv::codegen::ArrayElement<Entry*>(table, i); }
+    static PrizeEntry* At(QorvArray* table, int32_t i)
+    {
+        return qorv::codegen::ArrayElement<PrizeEntry*>(table, i);
+    }
     // Leaves only the entries the filter keeps drawable.
     template <class Keep> static void KeepOnly(int32_t category, Keep&& keep)
     {
@@ -55,7 +61,7 @@ protected:
         Skarrow_OnlineSettings_SetValue(Skarrow_OnlineSettings_get_Instance(nullptr), Text(key), Text(value),
                                         nullptr);
     }
-    static std::string Describe(Record* r)
+    static std::string Describe(RewardBox* r)
     {
         return std::to_string(r->rewardType) + ":" + std::to_string(r->amount) + ":" +
                std::to_string(r->character) + ":" + std::to_string(r->itemType);
@@ -81,7 +87,7 @@ TEST_F(RewardGeneratorTest, TheTablesHoldTheirEntriesAndWeighOneHundredEach)
     }
     EXPECT_EQ(Table(3), nullptr);
     EXPECT_EQ(Table(-1), nullptr);
-    auto* entry = qorv::codegen::New<Entry>(GameClass("RewardTableEntry"));
+    auto* entry = qorv::codegen::New<PrizeEntry>(GameClass("RewardTableEntry"));
     Skarrow_RewardTableEntry_ctor(entry, nullptr);
     EXPECT_EQ(entry->MinAmount, 1);
     EXPECT_EQ(entry->MaxAmount, 1);
@@ -114,7 +120,7 @@ TEST_F(RewardGeneratorTest, TheFirstCategoryZeroBoxesAreScripted)
         }
         EXPECT_EQ(m_Profile->key10, 4);
         EXPECT_TRUE(m_Profile->key65);
-        Record* fifth = Generate(0);
+        RewardBox* fifth = Generate(0);
         EXPECT_NE(fifth->rewardType, 0) << "the fifth box is drawn";
         EXPECT_EQ(m_Profile->key10, 5);
     }
@@ -134,14 +140,14 @@ TEST_F(RewardGeneratorTest, CategoriesOneAndTwoStartWithTheirScriptedBoxes)
     EXPECT_EQ(Describe(Generate(2)), "6:1:0:0");
     EXPECT_NE(Generate(2)->rewardType, 0);
     EXPECT_EQ(m_Profile->key112, 3);
-    Record* last = Skarrow_RewardGenerator_GenerateMany(3, 2, nullptr);
+    RewardBox* last = Skarrow_RewardGenerator_GenerateMany(3, 2, nullptr);
     EXPECT_NE(last->rewardType, 0);
     EXPECT_EQ(m_Profile->key112, 6);
 }
 
 TEST_F(RewardGeneratorTest, AnAmountRangeExcludesItsUpperBound)
 {
-    Entry* coins = At(Table(0), 3);
+    PrizeEntry* coins = At(Table(0), 3);
     ASSERT_EQ(coins->MinAmount, 200);
     ASSERT_EQ(coins->MaxAmount, 300);
     std::set<int32_t> seen;
@@ -162,13 +168,13 @@ TEST_F(RewardGeneratorTest, TokensAndItemsNobodyCanUseAreDrawnAgain)
 {
     m_Profile->key10 = 4;
     m_Profile->key65 = true;
-    KeepOnly(0,
-             [](Entry* e) { return e->Kind == 3 || e->Kind == 4 || (e->Kind == 1 && e->MinAmount == 500); });
+    KeepOnly(0, [](PrizeEntry* e)
+             { return e->Kind == 3 || e->Kind == 4 || (e->Kind == 1 && e->MinAmount == 500); });
     // Characters 2 to 4 need tokens, no item is open: tokens and coins only.
     std::set<int32_t> kinds, characters;
     for (int32_t i = 0; i < 300; ++i)
     {
-        Record* box = Generate(0);
+        RewardBox* box = Generate(0);
         kinds.insert(box->rewardType);
         if (box->rewardType == 3)
             characters.insert(box->character);
@@ -189,14 +195,14 @@ TEST_F(RewardGeneratorTest, TokensAndItemsNobodyCanUseAreDrawnAgain)
     }
     Skarrow_RewardNeighbours_set_ItemCategories(categories, nullptr);
     Skarrow_RewardNeighbours_set_OpenChecklistItems(open, nullptr);
-    IntList* items = Skarrow_RewardGenerator_AvailableItems(0, nullptr);
-    ASSERT_EQ(IntListOps::Count(items), 1);
-    EXPECT_EQ(IntListOps::Get(items, 0), 2);
-    EXPECT_EQ(IntListOps::Count(Skarrow_RewardGenerator_AvailableCharacters(nullptr)), 0);
+    IdList* items = Skarrow_RewardGenerator_AvailableItems(0, nullptr);
+    ASSERT_EQ(IdListOps::Count(items), 1);
+    EXPECT_EQ(IdListOps::Get(items, 0), 2);
+    EXPECT_EQ(IdListOps::Count(Skarrow_RewardGenerator_AvailableCharacters(nullptr)), 0);
     kinds.clear();
     for (int32_t i = 0; i < 300; ++i)
     {
-        Record* box = Generate(0);
+        RewardBox* box = Generate(0);
         kinds.insert(box->rewardType);
         if (box->rewardType == 4)
         {
@@ -215,7 +221,7 @@ TEST_F(RewardGeneratorTest, ACharacterNeedsTokensBeyondThoseOwnedAndPending)
     int64_t ids = 0;
     auto tokenBox = [&](int32_t amount)
     {
-        auto* record = qorv::codegen::New<Record>(GameClass("RewardRecord"));
+        auto* record = qorv::codegen::New<RewardBox>(GameClass("RewardRecord"));
         Skarrow_RewardRecord_ctor(record, nullptr);
         record->kind = 1;
         record->rewardType = 3;
@@ -224,7 +230,7 @@ TEST_F(RewardGeneratorTest, ACharacterNeedsTokensBeyondThoseOwnedAndPending)
         record->id = ++ids;
         return record;
     };
-    auto needs = [&](Record* record, bool count)
+    auto needs = [&](RewardBox* record, bool count)
     { return Skarrow_PlayerProfile_NeedsTokens(m_Profile, 2, record, count, nullptr); };
     EXPECT_TRUE(needs(nullptr, false));
     EXPECT_FALSE(Skarrow_PlayerProfile_NeedsTokens(m_Profile, 1, nullptr, false, nullptr)) << "needs none";
@@ -238,8 +244,8 @@ TEST_F(RewardGeneratorTest, ACharacterNeedsTokensBeyondThoseOwnedAndPending)
     EXPECT_TRUE(needs(nullptr, false)) << "6 owned + 3 pending of 10";
     Skarrow_PlayerProfile_AddPendingReward(m_Profile, tokenBox(1), nullptr);
     EXPECT_FALSE(needs(nullptr, false)) << "6 owned + 4 pending";
-    IntList* candidates = Skarrow_RewardGenerator_AvailableCharacters(nullptr);
-    EXPECT_EQ(IntListOps::Count(candidates), 0);
+    IdList* candidates = Skarrow_RewardGenerator_AvailableCharacters(nullptr);
+    EXPECT_EQ(IdListOps::Count(candidates), 0);
     EXPECT_EQ(Skarrow_RewardGenerator_PickCharacter(candidates, nullptr), 1) << "no candidate";
 }
 
@@ -274,7 +280,7 @@ TEST_F(RewardGeneratorTest, ATopPrizeDuringTheJackpotEventPaysTheJackpot)
 {
     m_Profile->key10 = 4;
     m_Profile->key65 = true;
-    KeepOnly(0, [](Entry* e) { return e->Kind == 1 && e->MinAmount == 100000; });
+    KeepOnly(0, [](PrizeEntry* e) { return e->Kind == 1 && e->MinAmount == 100000; });
     Skarrow_MissionManager_t* missions = Skarrow_MissionManager_get_Instance(nullptr);
     missions->recording = true;
     EXPECT_EQ(Generate(0)->amount, 100000);
