@@ -3,6 +3,7 @@
 // MissionRunPasses.cpp): the slot counts, the table types and the profile's progress of a slot.
 #include <cstdint>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/Defaults.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/MissionDataFix.h"
@@ -52,8 +53,21 @@ inline int32_t Progress(Skarrow_MissionManager_t* self, int32_t slot)
     return Skarrow_PlayerProfile_GetMissionProgress(qorv::codegen::NullCheck(self->profile), slot, nullptr);
 }
 
+// A saved set progress that is missing or shorter than the three set slots (an older or damaged
+// file) is padded with zeros first, so that a report never fails on it.
 inline void StoreProgress(Skarrow_MissionManager_t* self, int32_t slot, int32_t value)
 {
-    Skarrow_PlayerProfile_SetMissionProgress(qorv::codegen::NullCheck(self->profile), slot, value, nullptr);
+    Skarrow_PlayerProfile_t* profile = qorv::codegen::NullCheck(self->profile);
+    QorvArray* progress = profile->key8;
+    const int32_t length = progress != nullptr ? qorv::codegen::ArrayLength(progress) : 0;
+    if (slot >= 0 && slot < kSetSlots && length < kSetSlots)
+    {
+        QorvArray* padded = qorv::codegen::NewArray(qorv_defaults.int32Class, kSetSlots);
+        for (int32_t i = 0; i < length; ++i)
+            qorv::codegen::ArrayElement<int32_t>(padded, i) =
+                qorv::codegen::ArrayElement<int32_t>(progress, i);
+        profile->key8 = padded;
+    }
+    Skarrow_PlayerProfile_SetMissionProgress(profile, slot, value, nullptr);
 }
 } // namespace SkarrowMissions

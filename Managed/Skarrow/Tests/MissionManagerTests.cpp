@@ -483,6 +483,23 @@ TEST_F(MissionTest, ACompletedSetMissionSendsItsMessageAndTheSetHandlerRunsAfter
     EXPECT_EQ(Skarrow_MissionManager_get_CurrentSetIndex(missions, nullptr), 1);
 }
 
+// A saved set progress shorter than three slots, or none, is padded before a report stores into it.
+TEST_F(MissionTest, AShortOrMissingSavedSetProgressIsPaddedBeforeAStore)
+{
+    OnSet(kStarterSet17);
+    for (int32_t length : {-1, 0, 2})
+    {
+        SCOPED_TRACE(length);
+        m_Profile->key8 = length < 0 ? nullptr : qorv::codegen::NewArray(qorv_defaults.int32Class, length);
+        if (length == 2)
+            qorv::codegen::ArrayElement<int32_t>(m_Profile->key8, 1) = 30;
+        Report(16, 5);
+        ASSERT_EQ(qorv::codegen::ArrayLength(m_Profile->key8), 3);
+        EXPECT_EQ(Progress(2), 5);
+        EXPECT_EQ(Progress(1), length == 2 ? 30 : 0) << "kept";
+    }
+}
+
 // --- Run passes, upgrade and navigation ------------------------------------------------------------
 
 TEST_F(MissionTest, TheDataUpgradeClearsTheRowsOfEachVersionAfterTheSavedOne)
