@@ -409,6 +409,16 @@ extern "C" QorvArray* Skarrow_MissionManager_GetMissionInfos(Skarrow_MissionMana
                                       nullptr, QORV_METHOD("Skarrow.GameLog::Error"));
             ArrayElement<Skarrow_MissionTypeInfo_t>(self->infoCache, i) = info;
         }
+        if (self->infoCacheSet == -1)
+        {
+            self->achievementGoalSlots = qorv::codegen::NewArray(qorv_defaults.uint64Class, skm::kIndexedGoalKinds);
+            for (int32_t i = skm::kSetSlots; i < skm::kSlotCount; ++i)
+            {
+                const int32_t kind = ArrayElement<Skarrow_MissionTypeInfo_t>(self->infoCache, i).GoalKind;
+                if (kind >= 0 && kind < skm::kIndexedGoalKinds)
+                    ArrayElement<uint64_t>(self->achievementGoalSlots, kind) |= uint64_t(1) << i;
+            }
+        }
         self->infoCacheSet = current;
     }
     return self->infoCache;

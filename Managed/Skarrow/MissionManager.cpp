@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/Array.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/String.h"
 #include "Managed/Skarrow/MissionSteps.h"
@@ -112,22 +113,32 @@ extern "C" void Skarrow_MissionManager_ReportProgress(Skarrow_MissionManager_t* 
     NullCheck(self);
     if (self->recording)
         RecordCall(self, "report", goal, &amount, skip);
-    Skarrow_MissionTypeInfo_t infos[skm::kSlotCount];
-    Skarrow_MissionGoal_t missions[skm::kSlotCount];
+    // The tables of the set the report began on: a completion may build the next set's tables, whose
+    // set slots the set check below then passes over (the achievement slots never change).
     QorvArray* infoArray = Skarrow_MissionManager_GetMissionInfos(self, nullptr);
     QorvArray* missionArray = Skarrow_MissionManager_GetMissions(self, nullptr);
-    for (int32_t i = 0; i < skm::kSlotCount; ++i)
-    {
-        infos[i] = ArrayElement<Skarrow_MissionTypeInfo_t>(infoArray, i);
-        missions[i] = ArrayElement<Skarrow_MissionGoal_t>(missionArray, i);
-    }
+    if (qorv::codegen::ArrayLength(NullCheck(infoArray)) < skm::kSlotCount ||
+        qorv::codegen::ArrayLength(NullCheck(missionArray)) < skm::kSlotCount)
+        return;
+    const auto* infoTable = static_cast<const Skarrow_MissionTypeInfo_t*>(qorv::vm::Array::GetFirstElementAddress(infoArray));
+    const auto* missionTable = static_cast<const Skarrow_MissionGoal_t*>(qorv::vm::Array::GetFirstElementAddress(missionArray));
     const int32_t set = Skarrow_MissionManager_get_CurrentSetIndex(self, nullptr);
-    for (int32_t i = 0; i < skm::kSlotCount; ++i)
+    // The set slots, then the achievement slots that count the goal (all of them for a kind past
+    // the index).
+    uint64_t slots = (uint64_t(1) << skm::kSetSlots) - 1;
+    if (goal >= 0 && goal < skm::kIndexedGoalKinds && self->achievementGoalSlots != nullptr)
+        slots |= ArrayElement<uint64_t>(self->achievementGoalSlots, goal);
+    else
+        slots = ~uint64_t(0) >> (64 - skm::kSlotCount);
+    for (; slots != 0; slots &= slots - 1)
     {
-        const Skarrow_MissionTypeInfo_t& info = infos[i];
-        const int32_t target = missions[i].Target;
+        const int32_t i = __builtin_ctzll(slots);
+        if (infoTable[i].GoalKind != goal)
+            continue;
+        const Skarrow_MissionTypeInfo_t info = infoTable[i];
+        const int32_t target = missionTable[i].Target;
         const bool running = self->runCounters != nullptr;
-        if (i == skip || (info.SingleRun && !running) || info.GoalKind != goal)
+        if (i == skip || (info.SingleRun && !running))
             continue;
         if (i < skm::kSetSlots && Skarrow_MissionManager_get_CurrentSetIndex(self, nullptr) != set)
             continue;

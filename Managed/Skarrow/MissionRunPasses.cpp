@@ -294,6 +294,11 @@ extern "C" skm::TextList* Skarrow_MissionNeighbours_get_AchievementReports(const
     return statics->achievementReports;
 }
 
+namespace
+{
+constexpr int32_t kAchievementReportsKept = 1024;
+} // namespace
+
 extern "C" void Skarrow_MissionNeighbours_ReportAchievement(QorvString* id, float percent,
                                                             const QorvMethod* method)
 {
@@ -310,6 +315,11 @@ extern "C" void Skarrow_MissionNeighbours_ReportAchievement(QorvString* id, floa
     QorvString* line =
         System_String_Concat_String_String(id, qorv::codegen::NewString(text),
                                            QORV_METHOD("System.String::Concat(System.String,System.String)"));
+    // A bounded record: a game that reports for hours outside a run would otherwise grow it forever.
+    auto* statics = Skarrow_MissionNeighbours_Statics(QORV_CLASS("Skarrow.MissionNeighbours"));
+    if (statics->achievementReports != nullptr &&
+        skm::TextListOps::Count(statics->achievementReports) >= kAchievementReportsKept)
+        statics->achievementReports = nullptr;
     skm::TextListOps::Add(Skarrow_MissionNeighbours_get_AchievementReports(nullptr), line);
 }
 

@@ -19,6 +19,9 @@ namespace SkarrowMissions
 constexpr int32_t kSlotCount = 44;
 constexpr int32_t kSetSlots = 3;
 constexpr int32_t kAchievementCount = 41;
+// Goal kinds with an index of the achievement slots that count them; a higher kind walks them all.
+constexpr int32_t kIndexedGoalKinds = 128;
+static_assert(kSlotCount <= 64, "a slot mask holds every slot");
 // The constants of MissionManager.decl and Achievements.
 constexpr int32_t kDataVersion = 3;
 constexpr int32_t kRunCoinsAchievementCoins = 50;
