@@ -7,6 +7,8 @@
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/EventDelegate.h"
 #include "Skarrow/GenericInstances.h"
+#include "Skarrow/SpringPanel.h"
+#include "Skarrow/SpringPosition.h"
 #include "SkarrowTests/DelegateBase.h"
 #include "SkarrowTests/DelegateTarget.h"
 #include "SkarrowTests/DelegateTargets.usages.h"
@@ -104,6 +106,28 @@ extern "C" Callback* SkarrowTests_DelegateTarget_CallbackB(Target* self, const Q
 {
     QORV_METHOD_PROLOGUE(SkarrowTests_DelegateTarget_CallbackB);
     return Over(QORV_CLASS("Skarrow.EventDelegate/Callback"), reinterpret_cast<QorvObject*>(self), QORV_METHOD("SkarrowTests.DelegateTarget::B"));
+}
+
+extern "C" Skarrow_SpringPanel_OnFinished_t* SkarrowTests_DelegateTarget_PanelFinishedA(Target* self,
+                                                                                   const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_DelegateTarget_PanelFinishedA);
+    auto* made = qorv::codegen::New<Skarrow_SpringPanel_OnFinished_t>(QORV_CLASS("Skarrow.SpringPanel/OnFinished"));
+    Skarrow_SpringPanel_OnFinished_ctor(made, reinterpret_cast<QorvObject*>(self),
+                                        reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.DelegateTarget::A")), nullptr);
+    return made;
+}
+
+extern "C" Skarrow_SpringPosition_OnFinished_t* SkarrowTests_DelegateTarget_PositionFinishedA(Target* self,
+                                                                                         const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_DelegateTarget_PositionFinishedA);
+    auto* made =
+        qorv::codegen::New<Skarrow_SpringPosition_OnFinished_t>(QORV_CLASS("Skarrow.SpringPosition/OnFinished"));
+    Skarrow_SpringPosition_OnFinished_ctor(made, reinterpret_cast<QorvObject*>(self),
+                                           reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.DelegateTarget::A")),
+                                           nullptr);
+    return made;
 }
 
 extern "C" void SkarrowTests_DelegateTarget_StaticTarget(const QorvMethod*)
