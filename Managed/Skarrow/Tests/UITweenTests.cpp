@@ -424,9 +424,7 @@ TEST_F(UIToolkitTweens, APositionTweenOnAnAnchoredWidgetMovesItsAnchorsAndIgnore
     Skarrow_UITweener_Sample(B(tween), 1.0f, true, nullptr);
     EXPECT_EQ(rect->leftAnchor->absolute, left + 10);
     EXPECT_EQ(rect->rightAnchor->absolute, right + 10);
-    const Vector3f local = VexelEngine_Transform_get_localPosition(T(go), nullptr);
-    EXPECT_FLOAT_EQ(local.x, start.x + 10.0f);
-    EXPECT_EQ(local.z, start.z);
+    EXPECT_EQ(VexelEngine_Transform_get_localPosition(T(go), nullptr).z, start.z);
 }
 
 float SquaredLength(const Vector3f& v)

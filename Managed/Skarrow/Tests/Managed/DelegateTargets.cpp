@@ -8,6 +8,7 @@
 #include "Skarrow/EventDelegate.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/SpringPanel.h"
+#include "Skarrow/UIButton.h"
 #include "Skarrow/SpringPosition.h"
 #include "SkarrowTests/DelegateBase.h"
 #include "SkarrowTests/DelegateTarget.h"
@@ -106,6 +107,20 @@ extern "C" Callback* SkarrowTests_DelegateTarget_CallbackB(Target* self, const Q
 {
     QORV_METHOD_PROLOGUE(SkarrowTests_DelegateTarget_CallbackB);
     return Over(QORV_CLASS("Skarrow.EventDelegate/Callback"), reinterpret_cast<QorvObject*>(self), QORV_METHOD("SkarrowTests.DelegateTarget::B"));
+}
+
+extern "C" void SkarrowTests_DelegateTarget_ClickOther(Target* self, const QorvMethod*)
+{
+    SkarrowTestRecord::Calls() += "C;";
+    if (qorv::codegen::NullCheck(self)->other != nullptr)
+        qorv::codegen::CallVirtual<void>(self->other, Skarrow_UIButton_OnClick_Slot);
+}
+
+extern "C" Callback* SkarrowTests_DelegateTarget_CallbackClickOther(Target* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_DelegateTarget_CallbackClickOther);
+    return Over(QORV_CLASS("Skarrow.EventDelegate/Callback"), reinterpret_cast<QorvObject*>(self),
+                QORV_METHOD("SkarrowTests.DelegateTarget::ClickOther"));
 }
 
 extern "C" Skarrow_SpringPanel_OnFinished_t* SkarrowTests_DelegateTarget_PanelFinishedA(Target* self,
