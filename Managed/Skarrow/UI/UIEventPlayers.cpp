@@ -395,8 +395,13 @@ extern "C" VexelEngine_AudioSource_t* Skarrow_PLIXTools_PlaySound(VexelEngine_Au
         host = SkarrowUI::GameObjectOf(main);
     else
     {
-        host = qorv::codegen::New<VexelEngine_GameObject_t>(QORV_CLASS("VexelEngine.GameObject"));
-        VexelEngine_GameObject_ctor_String(host, qorv::codegen::NewString("PLIX Sound"), nullptr);
+        QorvString* name = qorv::codegen::NewString("PLIX Sound");
+        host = VexelEngine_GameObject_Find_Wrapper(name, nullptr);
+        if (!Alive(host))
+        {
+            host = qorv::codegen::New<VexelEngine_GameObject_t>(QORV_CLASS("VexelEngine.GameObject"));
+            VexelEngine_GameObject_ctor_String(host, name, nullptr);
+        }
     }
     System_Type_t* sourceType = SkarrowUI::TypeOf(QORV_CLASS("VexelEngine.AudioSource"));
     auto* source = reinterpret_cast<VexelEngine_AudioSource_t*>(
