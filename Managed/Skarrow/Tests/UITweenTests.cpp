@@ -12,9 +12,11 @@
 #include "Runtime/Cil/AddComponentFromScripting.h"
 #include "Runtime/Cil/ScriptingObjects.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Math/AABB.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/Math/Vector4f.h"
 #include "Runtime/Memory/EngineString.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/GameObject.h"
@@ -298,6 +300,10 @@ TEST_F(UIToolkitTweens, BeginReusesAnUngroupedTweenAndAddsOneBesideAGroupedOne)
     EXPECT_EQ(qorv::codegen::ArrayLength(VexelEngine_GameObject_GetComponents_System_Type(
                   Go(grouped), SkarrowUI::TypeOf(GameClass("TweenScale")), nullptr)),
               2);
+    // With the grouped tween first, the later ungrouped one is the one reset and returned.
+    Skarrow_UITweener_set_tweenFactor(B(added), 0.75f, nullptr);
+    EXPECT_EQ(Skarrow_UITweener_Begin__Skarrow_TweenScale(Go(grouped), 1.0f, nullptr), added);
+    EXPECT_EQ(Skarrow_UITweener_get_tweenFactor(B(added), nullptr), 0.0f);
 }
 
 TEST_F(UIToolkitTweens, ADurationChangeWhileReversedKeepsTheDirectionAndChangesTheSpeed)
@@ -512,5 +518,45 @@ TEST_F(UIToolkitTweens, ASpringPanelMovesTheContentAndKeepsTheClipWindowInPlace)
     Step(1.0 / 64.0, 3);
     EXPECT_EQ(Calls(), "A;");
     EXPECT_EQ(Skarrow_SpringPanel_Statics(GameClass("SpringPanel"))->current, nullptr);
+}
+} // namespace
+
+namespace
+{
+TEST_F(UIToolkitTweens, APanelMovesContentBackIntoItsClippingAreaAtOnceOrByASpring)
+{
+    GameObject* go = Make("Clipped");
+    auto* panel = Add<Skarrow_UIPanel_t>(go, GameClass("UIPanel"));
+    Skarrow_UIPanel_set_clipping(panel, Skarrow_UIPanel_Clipping_SoftClip, nullptr);
+    Skarrow_UIPanel_set_baseClipRegion(panel, Vector4f(0.0f, 0.0f, 100.0f, 100.0f), nullptr);
+    panel->softBorderPadding = false;
+    GameObject* content = Make("Content");
+    SetParent(*content->GetTransform(), go->GetTransform(), kSetParentKeepLocal);
+    auto* parked = Add<Skarrow_SpringPosition_t>(content, GameClass("SpringPosition"));
+
+    // Inside already: nothing moves.
+    AABB inside(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(10.0f, 10.0f, 0.0f));
+    EXPECT_FALSE(Skarrow_UIPanel_ConstrainTargetToBounds_VexelEngine_Transform_VexelEngine_BoundsRef_Boolean(
+        panel, T(content), &inside, true, nullptr));
+
+    AABB beyond(Vector3f(60.0f, 0.0f, 0.0f), Vector3f(10.0f, 10.0f, 0.0f));
+    EXPECT_TRUE(Skarrow_UIPanel_ConstrainTargetToBounds_VexelEngine_Transform_VexelEngine_BoundsRef_Boolean(
+        panel, T(content), &beyond, true, nullptr));
+    EXPECT_EQ(VexelEngine_Transform_get_localPosition(T(content), nullptr), Vector3f(-20.0f, 0.0f, 0.0f));
+    EXPECT_EQ(beyond.GetCenter(), Vector3f(40.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(Enabled(parked)) << "the spring would pull the content back";
+
+    // Not at once: a spring of strength 13 in unscaled time carries it there.
+    AABB below(Vector3f(-20.0f, -70.0f, 0.0f), Vector3f(10.0f, 10.0f, 0.0f));
+    EXPECT_TRUE(Skarrow_UIPanel_ConstrainTargetToBounds_VexelEngine_Transform_VexelEngine_BoundsRef_Boolean(
+        panel, T(content), &below, false, nullptr));
+    EXPECT_EQ(VexelEngine_Transform_get_localPosition(T(content), nullptr), Vector3f(-20.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(Enabled(parked));
+    EXPECT_EQ(parked->strength, 13.0f);
+    EXPECT_TRUE(parked->ignoreTimeScale);
+    EXPECT_EQ(parked->target, Vector3f(-20.0f, 30.0f, 0.0f));
+    for (int32_t i = 0; i < 400 && Enabled(parked); ++i)
+        Step(1.0 / 64.0);
+    EXPECT_EQ(VexelEngine_Transform_get_localPosition(T(content), nullptr), Vector3f(-20.0f, 30.0f, 0.0f));
 }
 } // namespace
