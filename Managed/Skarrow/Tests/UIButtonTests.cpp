@@ -9,7 +9,10 @@
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/mscorlib/GenericCollections.h"
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Cil/AddComponentFromScripting.h"
+#include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Cil/ScriptingObjects.h"
 #include "Runtime/Input/TimeManager.h"
@@ -19,6 +22,7 @@
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Transform/Transform.h"
+#include "Skarrow/ActiveAnimation.h"
 #include "Skarrow/EventDelegate.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/PLIXTools.h"
@@ -35,13 +39,17 @@
 #include "Skarrow/UIButtonScale.h"
 #include "Skarrow/UICamera.h"
 #include "Skarrow/UIImageButton.h"
+#include "Skarrow/UIPlayAnimation.h"
 #include "Skarrow/UIPlaySound.h"
+#include "Skarrow/PlayDirection.h"
 #include "Skarrow/UIPlayTween.h"
 #include "Skarrow/UISprite.h"
 #include "Skarrow/UISpriteData.h"
 #include "Skarrow/UITweener.h"
 #include "Skarrow/UIWidget.h"
 #include "SkarrowTests/DelegateTarget.h"
+#include "VexelEngine/Animation.h"
+#include "VexelEngine/AnimationState.h"
 #include "VexelEngine/Behaviour.h"
 #include "VexelEngine/Collider.h"
 #include "VexelEngine/GameObject.h"
@@ -76,11 +84,13 @@ protected:
         m_Touch = qorv::codegen::New<Touch>(GameClass("UICamera/MouseOrTouch"));
         Skarrow_UICamera_MouseOrTouch_ctor(m_Touch, nullptr);
         Camera()->currentTouch = m_Touch;
+        Camera()->currentTouchID = -1;
         Skarrow_UICamera_set_currentScheme(Skarrow_UICamera_ControlScheme_Mouse, nullptr);
     }
     void TearDown() override
     {
         Camera()->currentTouch = nullptr;
+        Camera()->currentTouchID = -100;
         Camera()->currentKey = 48;
         Skarrow_UICamera_set_hoveredObject(nullptr, nullptr);
         SkarrowUIScreenTest::TearDown();
@@ -541,5 +551,74 @@ TEST_F(UIToolkitButtons, ImageButtonsShowOnlySpritesTheirAtlasHolds)
     Skarrow_UIImageButton_set_isEnabled(bareButton, false, nullptr);
     EXPECT_FALSE(Skarrow_UIImageButton_get_isEnabled(bareButton, nullptr));
     EXPECT_EQ(Shown(bareSprite), "h");
+}
+// A legacy animation of one clip "Open" of half a second on a new object.
+Animation* AddLegacyAnimation(GameObject* go)
+{
+    auto* animation = static_cast<Animation*>(AddComponentUnchecked(*go, ClassID::Animation));
+    animation->m_PlayAutomatically = false;
+    auto* clip = static_cast<AnimationClip*>(
+        Object::Produce(AnimationClip::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    clip->SetName("Open");
+    clip->m_Legacy = true;
+    Vector3Curve curve;
+    curve.path = "";
+    curve.curve.AddKey(KeyframeTpl<Vector3f>(0.0f, Vector3f(0.0f, 0.0f, 0.0f)));
+    curve.curve.AddKey(KeyframeTpl<Vector3f>(0.5f, Vector3f(1.0f, 0.0f, 0.0f)));
+    clip->m_PositionCurves.push_back(curve);
+    clip->NotifyUsers();
+    animation->m_Animations.push_back(PPtr<AnimationClip>(clip->GetInstanceID()));
+    animation->m_Animation = PPtr<AnimationClip>(clip->GetInstanceID());
+    return animation;
+}
+
+TEST_F(UIToolkitButtons, AHoverAnimationPlayerPlaysForwardAndBackOncePerEnterAndLeave)
+{
+    GameObject* go = Make("Animated", true);
+    Animation* native = AddLegacyAnimation(go);
+    auto* player = Add<Skarrow_UIPlayAnimation_t>(go, GameClass("UIPlayAnimation"));
+    player->trigger = Skarrow_PlayTrigger_Hover;
+    player->targetAnimation = reinterpret_cast<VexelEngine_Animation_t*>(Scripting::GetOrCreateManagedObject(native));
+    AddCallback(player->onFinished, SkarrowTests_DelegateTarget_CallbackA(Target(), nullptr));
+    Step(0.25);
+    std::string directions;
+    // The repeated enter plays nothing: four plays, four finishes.
+    for (bool over : {true, true, false, true, false})
+    {
+        Send(go, "OnHover", over);
+        auto* tracker = SkarrowUI::ComponentOf<Skarrow_ActiveAnimation_t>(player, GameClass("ActiveAnimation"));
+        ASSERT_NE(tracker, nullptr);
+        directions += tracker->mLastDirection > 0 ? "f" : "b";
+        Step(0.25, 3);
+    }
+    EXPECT_EQ(directions, "ffbfb");
+    EXPECT_EQ(Calls(), "A;A;A;A;");
+}
+
+TEST_F(UIToolkitButtons, AnAnimationPlayedForwardDeactivatesItsObjectWhenAskedTo)
+{
+    GameObject* button = Make("Clicked", true);
+    GameObject* panel = Make("Panel", false);
+    Animation* native = AddLegacyAnimation(panel);
+    auto* player = Add<Skarrow_UIPlayAnimation_t>(button, GameClass("UIPlayAnimation"));
+    player->targetAnimation = reinterpret_cast<VexelEngine_Animation_t*>(Scripting::GetOrCreateManagedObject(native));
+    player->deactivateAfter = Skarrow_DisableCondition_AfterForward;
+    Step(0.25);
+    // A click of another mouse button plays nothing.
+    Camera()->currentTouchID = -2;
+    Send(button, "OnClick");
+    EXPECT_EQ(SkarrowUI::ComponentOf<Skarrow_ActiveAnimation_t>(T(panel), GameClass("ActiveAnimation")), nullptr);
+    Camera()->currentTouchID = -1;
+    Send(button, "OnClick");
+    EXPECT_TRUE(panel->IsActive());
+    Step(0.25, 4);
+    EXPECT_FALSE(panel->IsActive());
+
+    // Inactive now: without EnableThenPlay nothing plays, with it the object comes back.
+    Send(button, "OnClick");
+    EXPECT_FALSE(panel->IsActive());
+    player->whenDisabled = Skarrow_EnableCondition_EnableThenPlay;
+    Send(button, "OnClick");
+    EXPECT_TRUE(panel->IsActive());
 }
 } // namespace
