@@ -56,7 +56,7 @@
 #include "VexelEngine/SendMessageOptions.h"
 #include "VexelEngine/Transform.h"
 
-namespace
+namespace SkarrowUIButtonTests
 {
 using Button = Skarrow_UIButton_t;
 using ButtonColor = Skarrow_UIButtonColor_t;
@@ -621,4 +621,4 @@ TEST_F(UIToolkitButtons, AnAnimationPlayedForwardDeactivatesItsObjectWhenAskedTo
     Send(button, "OnClick");
     EXPECT_TRUE(panel->IsActive());
 }
-} // namespace
+} // namespace SkarrowUIButtonTests

@@ -46,7 +46,7 @@
 #include "VexelEngine/Light.h"
 #include "VexelEngine/Transform.h"
 
-namespace
+namespace SkarrowUITweenTests
 {
 using Tweener = Skarrow_UITweener_t;
 using List = System_Collections_Generic_List_1_Skarrow_EventDelegate_t;
@@ -519,9 +519,9 @@ TEST_F(UIToolkitTweens, ASpringPanelMovesTheContentAndKeepsTheClipWindowInPlace)
     EXPECT_EQ(Calls(), "A;");
     EXPECT_EQ(Skarrow_SpringPanel_Statics(GameClass("SpringPanel"))->current, nullptr);
 }
-} // namespace
+} // namespace SkarrowUITweenTests
 
-namespace
+namespace SkarrowUITweenTests
 {
 TEST_F(UIToolkitTweens, APanelMovesContentBackIntoItsClippingAreaAtOnceOrByASpring)
 {
@@ -559,4 +559,4 @@ TEST_F(UIToolkitTweens, APanelMovesContentBackIntoItsClippingAreaAtOnceOrByASpri
         Step(1.0 / 64.0);
     EXPECT_EQ(VexelEngine_Transform_get_localPosition(T(content), nullptr), Vector3f(-20.0f, 30.0f, 0.0f));
 }
-} // namespace
+} // namespace SkarrowUITweenTests
