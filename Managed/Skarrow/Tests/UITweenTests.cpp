@@ -408,6 +408,10 @@ TEST_F(UIToolkitTweens, WidthTweensRoundHalvesToTheEvenPixel)
         Skarrow_UITweener_Sample(B(tween), c.factor, false, nullptr);
         EXPECT_EQ(Skarrow_UIWidget_get_width(widget, nullptr), c.width) << c.from << "->" << c.to << " at " << c.factor;
     }
+    // The older accessor reads and writes the same widget.
+    Skarrow_TweenWidth_set_width(tween, 64, nullptr);
+    EXPECT_EQ(Skarrow_UIWidget_get_width(widget, nullptr), 64);
+    EXPECT_EQ(Skarrow_TweenWidth_get_width(tween, nullptr), 64);
 }
 
 TEST_F(UIToolkitTweens, APositionTweenOnAnAnchoredWidgetMovesItsAnchorsAndIgnoresDepth)

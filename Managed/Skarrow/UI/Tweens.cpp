@@ -855,3 +855,105 @@ extern "C" Skarrow_TweenVolume_t* Skarrow_TweenVolume_Begin(VexelEngine_GameObje
     }
     return tween;
 }
+
+// The older accessors of `value`.
+
+extern "C" float Skarrow_TweenAlpha_get_alpha(Skarrow_TweenAlpha_t* self, const QorvMethod*)
+{
+    return Skarrow_TweenAlpha_get_value(self, nullptr);
+}
+
+extern "C" void Skarrow_TweenAlpha_set_alpha(Skarrow_TweenAlpha_t* self, float value, const QorvMethod*)
+{
+    Skarrow_TweenAlpha_set_value(self, value, nullptr);
+}
+
+extern "C" ColorRGBAf Skarrow_TweenColor_get_color(Skarrow_TweenColor_t* self, const QorvMethod*)
+{
+    return Skarrow_TweenColor_get_value(self, nullptr);
+}
+
+extern "C" void Skarrow_TweenColor_set_color(Skarrow_TweenColor_t* self, ColorRGBAf value, const QorvMethod*)
+{
+    Skarrow_TweenColor_set_value(self, value, nullptr);
+}
+
+extern "C" float Skarrow_TweenFieldOfView_get_fieldOfView(Skarrow_TweenFieldOfView_t* self, const QorvMethod*)
+{
+    return Skarrow_TweenFieldOfView_get_value(self, nullptr);
+}
+
+extern "C" void Skarrow_TweenFieldOfView_set_fieldOfView(Skarrow_TweenFieldOfView_t* self, float value, const QorvMethod*)
+{
+    Skarrow_TweenFieldOfView_set_value(self, value, nullptr);
+}
+
+extern "C" int32_t Skarrow_TweenHeight_get_height(Skarrow_TweenHeight_t* self, const QorvMethod*)
+{
+    return Skarrow_TweenHeight_get_value(self, nullptr);
+}
+
+extern "C" void Skarrow_TweenHeight_set_height(Skarrow_TweenHeight_t* self, int32_t value, const QorvMethod*)
+{
+    Skarrow_TweenHeight_set_value(self, value, nullptr);
+}
+
+extern "C" float Skarrow_TweenOrthographicSize_get_orthographicSize(Skarrow_TweenOrthographicSize_t* self, const QorvMethod*)
+{
+    return Skarrow_TweenOrthographicSize_get_value(self, nullptr);
+}
+
+extern "C" void Skarrow_TweenOrthographicSize_set_orthographicSize(Skarrow_TweenOrthographicSize_t* self, float value, const QorvMethod*)
+{
+    Skarrow_TweenOrthographicSize_set_value(self, value, nullptr);
+}
+
+extern "C" Vector3f Skarrow_TweenPosition_get_position(Skarrow_TweenPosition_t* self, const QorvMethod*)
+{
+    return Skarrow_TweenPosition_get_value(self, nullptr);
+}
+
+extern "C" void Skarrow_TweenPosition_set_position(Skarrow_TweenPosition_t* self, Vector3f value, const QorvMethod*)
+{
+    Skarrow_TweenPosition_set_value(self, value, nullptr);
+}
+
+extern "C" Quaternionf Skarrow_TweenRotation_get_rotation(Skarrow_TweenRotation_t* self, const QorvMethod*)
+{
+    return Skarrow_TweenRotation_get_value(self, nullptr);
+}
+
+extern "C" void Skarrow_TweenRotation_set_rotation(Skarrow_TweenRotation_t* self, Quaternionf value, const QorvMethod*)
+{
+    Skarrow_TweenRotation_set_value(self, value, nullptr);
+}
+
+extern "C" Vector3f Skarrow_TweenScale_get_scale(Skarrow_TweenScale_t* self, const QorvMethod*)
+{
+    return Skarrow_TweenScale_get_value(self, nullptr);
+}
+
+extern "C" void Skarrow_TweenScale_set_scale(Skarrow_TweenScale_t* self, Vector3f value, const QorvMethod*)
+{
+    Skarrow_TweenScale_set_value(self, value, nullptr);
+}
+
+extern "C" float Skarrow_TweenVolume_get_volume(Skarrow_TweenVolume_t* self, const QorvMethod*)
+{
+    return Skarrow_TweenVolume_get_value(self, nullptr);
+}
+
+extern "C" void Skarrow_TweenVolume_set_volume(Skarrow_TweenVolume_t* self, float value, const QorvMethod*)
+{
+    Skarrow_TweenVolume_set_value(self, value, nullptr);
+}
+
+extern "C" int32_t Skarrow_TweenWidth_get_width(Skarrow_TweenWidth_t* self, const QorvMethod*)
+{
+    return Skarrow_TweenWidth_get_value(self, nullptr);
+}
+
+extern "C" void Skarrow_TweenWidth_set_width(Skarrow_TweenWidth_t* self, int32_t value, const QorvMethod*)
+{
+    Skarrow_TweenWidth_set_value(self, value, nullptr);
+}
