@@ -277,6 +277,26 @@ TEST_F(UIToolkitTweens, OneShotFinishCallbacksRunOnceAndOthersAtEveryFinish)
     EXPECT_EQ(Skarrow_UITweener_Statics(GameClass("UITweener"))->current, nullptr);
 }
 
+TEST_F(UIToolkitTweens, ATweenFinishingInsideAnotherTweensFinishSendsNoNotifications)
+{
+    Skarrow_TweenScale_t* first = NewScaleTween();
+    Skarrow_TweenScale_t* chained = NewScaleTween();
+    B(first)->duration = 0.0f;
+    B(chained)->duration = 0.0f;
+    Target()->chained = B(chained);
+    Skarrow_EventDelegate_Add_System_Collections_Generic_List_1_Skarrow_EventDelegate_Skarrow_EventDelegate_Callback_Boolean(
+        B(first)->onFinished, SkarrowTests_DelegateTarget_CallbackPlayChained(Target(), nullptr), false, nullptr);
+    OnFinished(B(chained), false, true);
+    Update(B(first));
+    EXPECT_EQ(Calls(), "P;");
+    EXPECT_EQ(ScaleX(chained), 1.0f);
+    EXPECT_FALSE(Enabled(chained));
+    EXPECT_EQ(Skarrow_UITweener_Statics(GameClass("UITweener"))->current, nullptr);
+    // On its own the chained tween notifies again.
+    Skarrow_UITweener_PlayForward(B(chained), nullptr);
+    EXPECT_EQ(Calls(), "P;B;");
+}
+
 TEST_F(UIToolkitTweens, BeginReusesAnUngroupedTweenAndAddsOneBesideAGroupedOne)
 {
     GameObject* plain = nullptr;

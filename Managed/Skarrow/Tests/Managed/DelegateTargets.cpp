@@ -9,6 +9,7 @@
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/SpringPanel.h"
 #include "Skarrow/UIButton.h"
+#include "Skarrow/UITweener.h"
 #include "Skarrow/SpringPosition.h"
 #include "SkarrowTests/DelegateBase.h"
 #include "SkarrowTests/DelegateTarget.h"
@@ -121,6 +122,20 @@ extern "C" Callback* SkarrowTests_DelegateTarget_CallbackClickOther(Target* self
     QORV_METHOD_PROLOGUE(SkarrowTests_DelegateTarget_CallbackClickOther);
     return Over(QORV_CLASS("Skarrow.EventDelegate/Callback"), reinterpret_cast<QorvObject*>(self),
                 QORV_METHOD("SkarrowTests.DelegateTarget::ClickOther"));
+}
+
+extern "C" void SkarrowTests_DelegateTarget_PlayChained(Target* self, const QorvMethod*)
+{
+    SkarrowTestRecord::Calls() += "P;";
+    if (qorv::codegen::NullCheck(self)->chained != nullptr)
+        Skarrow_UITweener_PlayForward(self->chained, nullptr);
+}
+
+extern "C" Callback* SkarrowTests_DelegateTarget_CallbackPlayChained(Target* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_DelegateTarget_CallbackPlayChained);
+    return Over(QORV_CLASS("Skarrow.EventDelegate/Callback"), reinterpret_cast<QorvObject*>(self),
+                QORV_METHOD("SkarrowTests.DelegateTarget::PlayChained"));
 }
 
 extern "C" Skarrow_SpringPanel_OnFinished_t* SkarrowTests_DelegateTarget_PanelFinishedA(Target* self,
