@@ -26,6 +26,7 @@
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/SpringPanel.h"
 #include "Skarrow/SpringPosition.h"
+#include "Skarrow/TweenAlpha.h"
 #include "Skarrow/TweenColor.h"
 #include "Skarrow/TweenPosition.h"
 #include "Skarrow/TweenScale.h"
@@ -369,6 +370,25 @@ TEST_F(UIToolkitTweens, AnInstantColourTweenAppliesAtOnceWithoutFinishCallbacks)
     EXPECT_FALSE(Enabled(light));
     Skarrow_TweenColor_Begin(Go(lamp), 0.0f, ColorRGBAf(0.02f, 0.0f, 0.0f, 1.0f), nullptr);
     EXPECT_TRUE(Enabled(light));
+}
+
+TEST_F(UIToolkitTweens, AnAlphaTweenWithoutATargetOfItsOwnFadesAWidgetChild)
+{
+    GameObject* holder = Make("Holder");
+    GameObject* child = Make("Child");
+    SetParent(*child->GetTransform(), holder->GetTransform(), kSetParentKeepLocal);
+    auto* widget = Add<Skarrow_UIRect_t>(child, TestClass("ProbeWidget"));
+    Skarrow_TweenAlpha_t* tween = Skarrow_TweenAlpha_Begin(Go(holder), 0.0f, 0.25f, nullptr);
+    ASSERT_NE(tween, nullptr);
+    EXPECT_FLOAT_EQ(qorv::codegen::CallVirtual<float>(widget, Skarrow_UIRect_get_alpha_Slot), 0.25f);
+    EXPECT_FLOAT_EQ(Skarrow_TweenAlpha_get_value(tween, nullptr), 0.25f);
+    // Alpha stops at its ends whatever the curve does.
+    SetEnabled(tween, false);
+    tween->from = 0.0f;
+    tween->to = 1.0f;
+    CurveEndsAt(B(tween), 1.5f);
+    Skarrow_UITweener_Sample(B(tween), 1.0f, false, nullptr);
+    EXPECT_FLOAT_EQ(Skarrow_TweenAlpha_get_value(tween, nullptr), 1.0f);
 }
 
 TEST_F(UIToolkitTweens, AnInstantVolumeTweenCompletesOnItsNextUpdate)
