@@ -438,6 +438,29 @@ TEST_F(UIToolkitButtons, ATweenPlayerOfAnotherGroupPlaysNothing)
     EXPECT_EQ(Calls(), "A;");
 }
 
+TEST_F(UIToolkitButtons, ATweenPlayerFinishingInsideAnothersFinishIsDropped)
+{
+    GameObject* a = Make("First", true);
+    GameObject* b = Make("Second", true);
+    Skarrow_TweenScale_t* first = NewScaleTween(a);
+    Skarrow_TweenScale_t* second = NewScaleTween(b);
+    reinterpret_cast<Skarrow_UITweener_t*>(first)->duration = 0.0f;
+    reinterpret_cast<Skarrow_UITweener_t*>(second)->duration = 0.0f;
+    auto* outer = Add<Skarrow_UIPlayTween_t>(a, GameClass("UIPlayTween"));
+    auto* inner = Add<Skarrow_UIPlayTween_t>(b, GameClass("UIPlayTween"));
+    Target()->otherPlayer = inner;
+    AddCallback(outer->onFinished, SkarrowTests_DelegateTarget_CallbackPlayOtherPlayer(Target(), nullptr));
+    AddCallback(inner->onFinished, SkarrowTests_DelegateTarget_CallbackA(Target(), nullptr));
+    Step(0.25);
+    Skarrow_UIPlayTween_Play(outer, true, nullptr);
+    EXPECT_EQ(Calls(), "O;");
+    EXPECT_EQ(LocalScale(b).x, 1.0f);
+    EXPECT_EQ(Skarrow_UIPlayTween_Statics(GameClass("UIPlayTween"))->current, nullptr);
+    // Played on its own, the inner player finishes with its list.
+    Skarrow_UIPlayTween_Play(inner, true, nullptr);
+    EXPECT_EQ(Calls(), "O;A;");
+}
+
 TEST_F(UIToolkitButtons, DeactivateAfterForwardWaitsForTheLastForwardFinish)
 {
     GameObject* go = Make("Player", true);

@@ -9,6 +9,7 @@
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/SpringPanel.h"
 #include "Skarrow/UIButton.h"
+#include "Skarrow/UIPlayTween.h"
 #include "Skarrow/UITweener.h"
 #include "Skarrow/SpringPosition.h"
 #include "SkarrowTests/DelegateBase.h"
@@ -136,6 +137,20 @@ extern "C" Callback* SkarrowTests_DelegateTarget_CallbackPlayChained(Target* sel
     QORV_METHOD_PROLOGUE(SkarrowTests_DelegateTarget_CallbackPlayChained);
     return Over(QORV_CLASS("Skarrow.EventDelegate/Callback"), reinterpret_cast<QorvObject*>(self),
                 QORV_METHOD("SkarrowTests.DelegateTarget::PlayChained"));
+}
+
+extern "C" void SkarrowTests_DelegateTarget_PlayOtherPlayer(Target* self, const QorvMethod*)
+{
+    SkarrowTestRecord::Calls() += "O;";
+    if (qorv::codegen::NullCheck(self)->otherPlayer != nullptr)
+        Skarrow_UIPlayTween_Play(self->otherPlayer, true, nullptr);
+}
+
+extern "C" Callback* SkarrowTests_DelegateTarget_CallbackPlayOtherPlayer(Target* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_DelegateTarget_CallbackPlayOtherPlayer);
+    return Over(QORV_CLASS("Skarrow.EventDelegate/Callback"), reinterpret_cast<QorvObject*>(self),
+                QORV_METHOD("SkarrowTests.DelegateTarget::PlayOtherPlayer"));
 }
 
 extern "C" Skarrow_SpringPanel_OnFinished_t* SkarrowTests_DelegateTarget_PanelFinishedA(Target* self,
