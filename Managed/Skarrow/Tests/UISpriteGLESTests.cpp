@@ -1,8 +1,9 @@
 // The sprite widgets drawn on Mesa through an orthographic camera of one unit per pixel into a render
 // texture and compared with a golden image within 1 per channel: one 256 x 256 atlas drawn simple,
 // sliced (borders 8), tiled, radial 90, 180 and 360 at 0.25 and 0.75 and flipped horizontally, and
-// a texture widget showing the right half of its texture. SKARROW_WRITE_GOLDEN_IMAGES=1 writes the
-// image instead.
+// a texture widget showing the right half of its texture; and a sliced-sprite button in its normal,
+// hover, pressed and disabled states side by side. SKARROW_WRITE_GOLDEN_IMAGES=1 writes the images
+// instead.
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -35,6 +36,8 @@
 #include "Runtime/Transform/TransformOperations.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/UIAtlas.h"
+#include "Skarrow/UIButton.h"
+#include "Skarrow/UIButtonColor.h"
 #include "Skarrow/UIBasicSprite.h"
 #include "Skarrow/UIPanel.h"
 #include "Skarrow/UISprite.h"
@@ -205,5 +208,29 @@ TEST_F(UIToolkitSpritesGLES, OneAtlasInEveryFillAndATextureHalf)
     Image frame(kFrameWidth, kFrameHeight, kTexFormatRGBA32);
     Draw(frame);
     EXPECT_EQ(CompareWithGoldenImage(frame, GoldenFile("UISpriteFillsGLES.png")), 0);
+}
+
+TEST_F(UIToolkitSpritesGLES, ASlicedButtonInItsFourStates)
+{
+    Skarrow_UIAtlas_t* atlas = MakeAtlas(Managed<VexelEngine_Texture_t>(MakeAtlasTexture()));
+    GameObject* root = Make("UI");
+    AddScript<Skarrow_UIPanel_t>(root, GameClass("UIPanel"));
+    const int32_t states[] = {Skarrow_UIButtonColor_State_Normal, Skarrow_UIButtonColor_State_Hover,
+                              Skarrow_UIButtonColor_State_Pressed, Skarrow_UIButtonColor_State_Disabled};
+    float x = -117;
+    for (int32_t state : states)
+    {
+        auto* sprite = AddSprite(root, atlas, "Frame", Skarrow_UIBasicSprite_Type_Sliced, x, 0, 70, 50);
+        GameObject* go = GameObjectOf(reinterpret_cast<QorvObject*>(sprite));
+        // A button is enabled through its collider.
+        ASSERT_NE(AddComponentByName(*go, "BoxCollider", nullptr), nullptr);
+        auto* button = AddScript<Skarrow_UIButton_t>(go, GameClass("UIButton"));
+        // The state's colour at once, without its tween.
+        Skarrow_UIButton_SetState(button, state, true, nullptr);
+        x += 78;
+    }
+    Image frame(kFrameWidth, kFrameHeight, kTexFormatRGBA32);
+    Draw(frame);
+    EXPECT_EQ(CompareWithGoldenImage(frame, GoldenFile("UIButtonStatesGLES.png")), 0);
 }
 } // namespace
