@@ -99,6 +99,7 @@ struct PartClasses
     QorvClass* partList;
     QorvClass* selector;
     QorvClass* trackObject;
+    QorvClass* gameObject;
 };
 
 // The part list's entries, or the selectors and track objects below the instance (inactive ones
@@ -149,6 +150,14 @@ void SpawnKindAsset(Skarrow_Chunk_t* chunk, Skarrow_ThemeManager_t* themes, Kind
         Skarrow_ThemeManager_GetEnvironmentAsset(themes, kAssetGroup, kind, placement, side, variant, nullptr);
     if (!SkarrowRoute::Alive(prefab))
         return;
+    // A weaker device takes the theme's cheaper variant of the prefab.
+    if (Skarrow_Theme_t* theme = Skarrow_ThemeManager_GetCurrentTheme(themes, nullptr))
+    {
+        VexelEngine_Object_t* variant = nullptr;
+        if (Skarrow_Theme_TryGetVariant(theme, reinterpret_cast<VexelEngine_Object_t*>(prefab), &variant, nullptr) &&
+            SkarrowRoute::Alive(variant) && qorv::codegen::IsInst<QorvObject>(variant, classes.gameObject) != nullptr)
+            prefab = reinterpret_cast<VexelEngine_GameObject_t*>(variant);
+    }
     VexelEngine_Transform_t* instance =
         Skarrow_ObjectPool_Spawn(VexelEngine_GameObject_get_transform_Wrapper(prefab, nullptr), nullptr);
     if (!SkarrowRoute::Alive(instance))
@@ -363,7 +372,7 @@ extern "C" void Skarrow_Chunk_BuildEnvironment(Skarrow_Chunk_t* self, Kind envir
         return;
     }
     const PartClasses classes{QORV_CLASS("Skarrow.AssetPartList"), QORV_CLASS("Skarrow.ObjectSelector"),
-                              QORV_CLASS("Skarrow.TrackObject")};
+                              QORV_CLASS("Skarrow.TrackObject"), QORV_CLASS("VexelEngine.GameObject")};
     // Logic assets come from the scene's manager when there is one.
     Skarrow_LogicAssetsManager_t* logic = Skarrow_Singleton_1_get_HasInstance_Skarrow_LogicAssetsManager(nullptr)
                                               ? Skarrow_Singleton_1_get_Instance_Skarrow_LogicAssetsManager(nullptr)

@@ -12,10 +12,22 @@
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
 #include "Managed/mscorlib/GenericCollections.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Cil/AddComponentFromScripting.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Cil/ScriptingObjects.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/Graphics/Material.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/Image.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Math/ColorRGBAf.h"
+#include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Memory/EngineString.h"
 #include "Runtime/Meshes/Mesh.h"
@@ -25,6 +37,8 @@
 #include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "Skarrow/Chunk.h"
@@ -58,6 +72,9 @@
 #include "VexelEngine/Application.h"
 #include "VexelEngine/Component.h"
 #include "VexelEngine/GameObject.h"
+#include "TestSupport/GoldenImage.h"
+#include "VexelEngine/Material.h"
+#include "VexelEngine/Texture.h"
 #include "VexelEngine/Mesh.h"
 #include "VexelEngine/MeshFilter.h"
 #include "VexelEngine/Object.h"
@@ -141,6 +158,7 @@ protected:
         VexelEngine_Mesh_ctor(mesh, nullptr);
         QorvClass* vectorClass = GameClassOf("VexelEngine.dll", "VexelEngine", "Vector3");
         QorvArray* vertices = qorv::codegen::NewArray(vectorClass, 24);
+        QorvArray* normals = qorv::codegen::NewArray(vectorClass, 24);
         QorvArray* triangles = qorv::codegen::NewArray(GameClassOf("mscorlib.dll", "System", "Int32"), 36);
         const Vector3f axes[3] = {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)};
         for (int face = 0; face < 6; ++face)
@@ -149,13 +167,17 @@ protected:
             const Vector3f u = axes[(face / 2 + 1) % 3];
             const Vector3f v = axes[(face / 2 + 2) % 3];
             for (int corner = 0; corner < 4; ++corner)
+            {
                 qorv::codegen::ArrayElement<Vector3f>(vertices, face * 4 + corner) =
                     normal * 0.5f + u * (corner == 1 || corner == 2 ? 0.5f : -0.5f) + v * (corner >= 2 ? 0.5f : -0.5f);
+                qorv::codegen::ArrayElement<Vector3f>(normals, face * 4 + corner) = normal;
+            }
             const int order[6] = {0, 1, 2, 0, 2, 3};
             for (int i = 0; i < 6; ++i)
                 qorv::codegen::ArrayElement<int32_t>(triangles, face * 6 + i) = face * 4 + order[i];
         }
         VexelEngine_Mesh_set_vertices(mesh, vertices, nullptr);
+        VexelEngine_Mesh_set_normals(mesh, normals, nullptr);
         VexelEngine_Mesh_SetTriangles_Int32Array_Int32(mesh, triangles, 0, nullptr);
         return mesh;
     }
@@ -838,5 +860,188 @@ TEST_F(TrackEnvironment, AKeyWithoutSegmentIsLoggedAndTheBlockStaysBare)
     EXPECT_EQ(static_cast<Transform*>(Native(reinterpret_cast<QorvObject*>(chunk->environmentRoot)))->GetChildrenCount(),
               0u);
     Skarrow_Singleton_1_DestroyInstance_Skarrow_EnvironmentSegmentBuilder(nullptr);
+}
+// --- Dressed chunks through the OpenGL ES device --------------------------------------------------
+
+constexpr int32_t kFrameWidth = 192;
+constexpr int32_t kFrameHeight = 128;
+
+// A theme of coloured boxes: segment parts of 15 hues under the track, Type4 and Type2 pillars
+// beside it (Type4's middle pillar has a short grey low variant), unlit, two chunks of those kinds
+// in a row, seen from behind and above the running line.
+class TrackEnvironmentGLES : public TrackEnvironment
+{
+protected:
+    void SetUp() override
+    {
+        TrackEnvironment::SetUp();
+        GfxDevice* device = GetRealGfxDevice();
+        if (device == nullptr || device->GetRenderer() != kGfxRendererOpenGLES3x)
+            GTEST_SKIP() << "no OpenGL ES device";
+        m_Shader = GetScriptMapper()->FindShader("Unlit/Texture");
+        ASSERT_NE(m_Shader, nullptr) << "the player data has no unlit texture shader";
+    }
+
+    // An unlit material over a texture of one colour.
+    Material* Coloured(const ColorRGBAf& colour)
+    {
+        auto* texture = static_cast<Texture2D*>(
+            Object::Produce(Texture2D::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        texture->Reset();
+        texture->InitTexture(2, 2, kTexFormatRGBA32, 0);
+        const ColorRGBAf pixels[4] = {colour, colour, colour, colour};
+        texture->SetPixels(0, 0, 2, 2, 4, pixels);
+        texture->Apply(false, false);
+        auto* material = static_cast<Material*>(
+            Object::Produce(Material::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        material->SetShader(m_Shader);
+        VexelEngine_Material_set_mainTexture(ManagedOf<VexelEngine_Material_t>(material),
+                                             ManagedOf<VexelEngine_Texture_t>(texture), nullptr);
+        return material;
+    }
+    // An inactive box of the colour, scaled, under the parent at the local position (or at the root).
+    GameObject* Box(const std::string& name, const ColorRGBAf& colour, const Vector3f& scale,
+                    GameObject* parent = nullptr, const Vector3f& local = Vector3f(0, 0, 0))
+    {
+        GameObject* box = Prefab(name, true);
+        MeshRenderer* renderer = box->QueryComponent<MeshRenderer>();
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(PPtr<Material>(Coloured(colour)), 0);
+        SetLocalScale(*box->GetTransform(), scale);
+        if (parent != nullptr)
+        {
+            SetParent(*box->GetTransform(), parent->GetTransform(), kSetParentKeepLocal);
+            SetLocalPosition(*box->GetTransform(), local);
+        }
+        else
+            box->SetActive(false);
+        return box;
+    }
+    // Two pillars of the colour and height at x -38 and +38: a both-sides environment asset.
+    GameObject* Pillars(const std::string& name, const ColorRGBAf& colour, float height)
+    {
+        GameObject* asset = Prefab(name);
+        Box(name + " left", colour, Vector3f(8, height, 60), asset, Vector3f(-38, height * 0.5f, 45));
+        Box(name + " right", colour, Vector3f(8, height, 60), asset, Vector3f(38, height * 0.5f, 45));
+        asset->SetActive(false);
+        return asset;
+    }
+    void SetAsset(Kind kind, const std::string& tag, const ColorRGBAf& colour, float height)
+    {
+        AddKindAssets(m_Theme, 0, kind, tag, 1);
+        Skarrow_ThemeKindAssets_t* entry = nullptr;
+        GroupList* groups = m_Theme->EnvironmentAssets;
+        auto* group = qorv::corlib::ListOps<GroupList, Skarrow_ThemeAssetGroup_t*>::Get(groups, 0);
+        for (int32_t i = 0; i < group->Kinds->_size; ++i)
+        {
+            auto* candidate = qorv::corlib::ListOps<KindAssetsList, Skarrow_ThemeKindAssets_t*>::Get(group->Kinds, i);
+            if (candidate->Kind.type == kind.type)
+                entry = candidate;
+        }
+        auto* record = qorv::codegen::ArrayElement<Skarrow_ThemeVariantAssets_t*>(entry->Variants, 0);
+        record->Start->Both = ManagedObject(Pillars(tag + " start", colour * 0.6f, height * 1.5f));
+        record->Middle->Both = ManagedObject(Pillars(tag + " middle", colour, height));
+        record->End->Both = ManagedObject(Pillars(tag + " end", colour * 0.6f, height * 1.5f));
+        m_Middle = record->Middle->Both;
+    }
+
+    void BuildScene(int32_t category)
+    {
+        Skarrow_DeviceInfo_OverrideCategory(category, nullptr);
+        m_Theme = NewTheme();
+        for (int32_t i = 0; i < 15; ++i)
+        {
+            const float hue = float(i) / 15.0f;
+            const ColorRGBAf colour(0.3f + 0.7f * hue, 0.8f - 0.5f * hue, 0.4f + 0.4f * float(i % 3) / 2.0f, 1.0f);
+            Skarrow_EnvironmentSegmentParts_Set(
+                m_Theme->SegmentParts, i,
+                TransformOf(Box("Part " + std::to_string(i), colour, Vector3f(18, 4, 84))), nullptr);
+        }
+        SetAsset(MakeKind(Skarrow_EnvironmentType_Type4), "T4", ColorRGBAf(0.2f, 0.8f, 0.3f, 1), 30);
+        GameObject* type4Middle = Native(reinterpret_cast<QorvObject*>(m_Middle)) != nullptr
+                                      ? static_cast<GameObject*>(Native(reinterpret_cast<QorvObject*>(m_Middle)))
+                                      : nullptr;
+        SetAsset(MakeKind(Skarrow_EnvironmentType_Type2), "T2", ColorRGBAf(0.25f, 0.4f, 0.95f, 1), 45);
+        GameObject* low = Pillars("T4 middle low", ColorRGBAf(0.6f, 0.6f, 0.6f, 1), 12);
+        m_Theme->PerformanceVariants = qorv::codegen::NewArray(GameClass("PerformanceVariant"), 1);
+        auto* variant = qorv::codegen::New<Skarrow_PerformanceVariant_t>(GameClass("PerformanceVariant"));
+        variant->Prefab = ManagedOf<VexelEngine_Object_t>(type4Middle);
+        variant->LowVariant = ManagedOf<VexelEngine_Object_t>(low);
+        qorv::codegen::ArrayElement<Skarrow_PerformanceVariant_t*>(m_Theme->PerformanceVariants, 0) = variant;
+        NewManager(m_Theme);
+        Skarrow_Singleton_1_get_Instance_Skarrow_EnvironmentSegmentBuilder(nullptr);
+
+        auto chunkAt = [this](float z, int32_t blocks)
+        {
+            GameObject* made = CreateGameObject("Chunk", "Transform", nullptr);
+            SetPosition(*made->GetTransform(), Vector3f(0, 0, z));
+            auto* chunk = reinterpret_cast<Skarrow_Chunk_t*>(
+                Scripting::GetOrCreateManagedObject(AddComponentFromScripting(*made, GameClass("Chunk"), nullptr)));
+            chunk->numBlocks = blocks;
+            Skarrow_Chunk_CollectBlocks(chunk, nullptr);
+            return chunk;
+        };
+        Skarrow_Chunk_t* first = chunkAt(0.0f, 6);
+        Skarrow_Chunk_t* second = chunkAt(540.0f, 4);
+        first->next = second;
+        Skarrow_Chunk_BuildEnvironment(first, MakeKind(Skarrow_EnvironmentType_Type4),
+                                       MakeKind(Skarrow_EnvironmentType_None), nullptr);
+        Skarrow_Chunk_BuildEnvironment(second, MakeKind(Skarrow_EnvironmentType_Type2),
+                                       MakeKind(Skarrow_EnvironmentType_Type4), nullptr);
+    }
+
+    void Draw(Image& frame)
+    {
+        RunFrames(2);
+        GameObject* holder = CreateGameObject("Game camera", "Transform", "Camera", nullptr);
+        Camera& camera = *holder->QueryComponent<Camera>();
+        SetLocalPosition(*holder->GetTransform(), Vector3f(0, 70, -110));
+        SetLocalRotation(*holder->GetTransform(), EulerToQuaternion(Vector3f(0.3f, 0.0f, 0.0f)));
+        camera.SetFieldOfView(60.0f);
+        camera.SetNear(1.0f);
+        camera.SetFar(1500.0f);
+        camera.SetClearFlags(Camera::kClearSolidColor);
+        camera.SetBackgroundColor(ColorRGBAf(0.55f, 0.75f, 0.95f, 1.0f));
+        auto* target = static_cast<RenderTexture*>(
+            Object::Produce(RenderTexture::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        target->SetWidth(kFrameWidth);
+        target->SetHeight(kFrameHeight);
+        target->SetDepthFormat(1);
+        ASSERT_TRUE(target->Create());
+        camera.SetTargetTexture(target);
+        GfxDevice* device = GetRealGfxDevice();
+        device->BeginFrame();
+        CullResults results;
+        camera.Cull(results);
+        camera.Render(results, RenderManager::kFrameRenderFlags);
+        RenderTexture::SetActive(target);
+        EXPECT_TRUE(device->ReadbackImage(frame, 0, 0, kFrameWidth, kFrameHeight, 0, 0));
+        RenderTexture::SetActive(nullptr);
+        device->EndFrame();
+        camera.SetTargetTexture(nullptr);
+    }
+    static std::string GoldenFile(const char* name) { return std::string(SKARROW_TESTS_DATA) + "/" + name; }
+
+    Shader* m_Shader = nullptr;
+    Skarrow_Theme_t* m_Theme = nullptr;
+    VexelEngine_GameObject_t* m_Middle = nullptr;
+};
+
+TEST_F(TrackEnvironmentGLES, TwoDressedChunksOfDifferentKinds)
+{
+    BuildScene(2);
+    EXPECT_EQ(Errors(), 0u) << LogText();
+    Image frame(kFrameWidth, kFrameHeight, kTexFormatRGBA32);
+    Draw(frame);
+    EXPECT_EQ(CompareWithGoldenImage(frame, GoldenFile("TrackEnvironmentGLES.png")), 0);
+}
+
+TEST_F(TrackEnvironmentGLES, ALowCategoryDeviceTakesTheLowVariants)
+{
+    BuildScene(0);
+    EXPECT_EQ(Errors(), 0u) << LogText();
+    Image frame(kFrameWidth, kFrameHeight, kTexFormatRGBA32);
+    Draw(frame);
+    EXPECT_EQ(CompareWithGoldenImage(frame, GoldenFile("TrackEnvironmentLowGLES.png")), 0);
 }
 } // namespace SkarrowTrackEnvironmentTests
