@@ -10,6 +10,7 @@
 #include "Libraries/libqorv/utils/StringUtils.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Reflection.h"
+#include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Runtime/Camera/Camera.h"
@@ -69,6 +70,7 @@
 #include "Skarrow/ThemeKindAssets.h"
 #include "Skarrow/ThemeManager.h"
 #include "Skarrow/ThemeVariantAssets.h"
+#include "SkarrowTests/TrackEnvironmentHandlers.h"
 #include "VexelEngine/Application.h"
 #include "VexelEngine/Component.h"
 #include "VexelEngine/GameObject.h"
@@ -841,6 +843,32 @@ TEST_F(ChunkEnvironment, AMissingSegmentIsLoggedByItsKey)
     EXPECT_EQ(Errors(), 0u) << LogText();
     EXPECT_EQ(Placed(chunk, "T2").size(), 1u);
     EXPECT_EQ(Placed(chunk, "").size(), 2u) << "asset and logic asset, no segment";
+}
+
+TEST_F(ChunkEnvironment, EachBlockIsAnnouncedWithItsKindAndAHandlerMayDestroyTheChunk)
+{
+    Skarrow_EnvironmentBlockHandler_t* recorder = SkarrowTests_TrackEnvironmentHandlers_BlockRecorder(nullptr);
+    Skarrow_Chunk_add_EnvironmentBlock(recorder, nullptr);
+    Skarrow_Chunk_t* chunk = NewChunk(4);
+    AddPiece(chunk, MakeKind(Skarrow_EnvironmentType_Type2), 2, 2);
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_Chunk_BuildEnvironment(chunk, MakeKind(Skarrow_EnvironmentType_Type4), MakeKind(Skarrow_EnvironmentType_None),
+                                   nullptr);
+    // Block 0 (start) and block 1 (end) of the route's Type4, then block 2 of the piece's Type2,
+    // whose one two-unit middle also covers block 3, which is not announced again.
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "block 4/0@0;block 4/0@90;block 2/0@180;");
+
+    // The first handler call destroys the chunk: the assembly stops there.
+    Skarrow_Chunk_t* doomed = NewChunk(4);
+    SkarrowTestRecord::Doomed() = VexelEngine_Component_get_gameObject_Wrapper(
+        reinterpret_cast<VexelEngine_Component_t*>(doomed), nullptr);
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_Chunk_BuildEnvironment(doomed, MakeKind(Skarrow_EnvironmentType_Type4), MakeKind(Skarrow_EnvironmentType_None),
+                                   nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "block 4/0@0;");
+    EXPECT_EQ(Native(reinterpret_cast<QorvObject*>(doomed)), nullptr);
+    Skarrow_Chunk_remove_EnvironmentBlock(recorder, nullptr);
+    EXPECT_EQ(Errors(), 0u) << LogText();
 }
 
 TEST_F(TrackEnvironment, AKeyWithoutSegmentIsLoggedAndTheBlockStaysBare)
