@@ -329,6 +329,29 @@ TEST_F(TrackEnvironment, ASameThemeAppliesOnceAndNoneKeepsTheAppliedTheme)
     EXPECT_EQ(GlobalFloat("_NearBandEnd"), 1000.0f);
 }
 
+TEST_F(TrackEnvironment, StartAnnouncesTheThemeAndALaterChangeIsAnnouncedOnce)
+{
+    Skarrow_Theme_t* first = NewTheme();
+    VexelEngine_Object_set_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(first),
+                                        qorv::codegen::NewString("Harbour"), nullptr);
+    Skarrow_Theme_t* second = NewTheme();
+    VexelEngine_Object_set_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(second),
+                                        qorv::codegen::NewString("Canyon"), nullptr);
+    Skarrow_ThemeManager_t* manager = NewManager(first);
+    Skarrow_ThemeManager_add_ThemeChanged(manager, SkarrowTests_TrackEnvironmentHandlers_ThemeRecorder(nullptr),
+                                          nullptr);
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_ThemeManager_Start(manager, nullptr);
+    Skarrow_ThemeManager_Update(manager, nullptr);
+    Skarrow_ThemeManager_Update(manager, nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "theme Harbour;");
+    Skarrow_ThemeManager_SetCurrentTheme(manager, second, nullptr);
+    Skarrow_ThemeManager_Update(manager, nullptr);
+    Skarrow_ThemeManager_Update(manager, nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "theme Harbour;theme Canyon;");
+    EXPECT_EQ(Utf8(Skarrow_Theme_get_DisplayName(second, nullptr)), "Theme: Canyon");
+}
+
 TEST_F(TrackEnvironment, BandInversesAreZeroForEqualDistances)
 {
     Skarrow_Theme_t* theme = NewTheme();
