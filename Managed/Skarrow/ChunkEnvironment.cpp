@@ -85,12 +85,14 @@ Slot SlotNumber(int32_t number)
 
 System_Type_t* TypeOf(QorvClass* klass)
 {
-    return reinterpret_cast<System_Type_t*>(qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(klass)));
+    return reinterpret_cast<System_Type_t*>(
+        qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(klass)));
 }
 
 VexelEngine_GameObject_t* GameObjectOf(void* component)
 {
-    return VexelEngine_Component_get_gameObject_Wrapper(static_cast<VexelEngine_Component_t*>(component), nullptr);
+    return VexelEngine_Component_get_gameObject_Wrapper(static_cast<VexelEngine_Component_t*>(component),
+                                                        nullptr);
 }
 
 // The classes the assembly's steps look components up by, named in the bodies that call them.
@@ -113,49 +115,56 @@ void CollectAssetParts(Skarrow_Chunk_t* chunk, VexelEngine_Transform_t* instance
     {
         for (int32_t i = 0; i < SkarrowRoute::Count(list->components); ++i)
             SkarrowRoute::Add<Skarrow_ObjectSelector_t*>(
-                chunk->environmentComponents, SkarrowRoute::At<Skarrow_ObjectSelector_t*>(list->components, i));
+                chunk->environmentComponents,
+                SkarrowRoute::At<Skarrow_ObjectSelector_t*>(list->components, i));
         for (int32_t i = 0; i < SkarrowRoute::Count(list->trackObjects); ++i)
             SkarrowRoute::Add<Skarrow_TrackObject_t*>(
-                chunk->environmentTrackObjects, SkarrowRoute::At<Skarrow_TrackObject_t*>(list->trackObjects, i));
+                chunk->environmentTrackObjects,
+                SkarrowRoute::At<Skarrow_TrackObject_t*>(list->trackObjects, i));
         return;
     }
     QorvArray* selectors = VexelEngine_Component_GetComponentsInChildren_System_Type_Boolean(
         asComponent, TypeOf(classes.selector), true, nullptr);
     for (int32_t i = 0; selectors != nullptr && i < qorv::codegen::ArrayLength(selectors); ++i)
-        SkarrowRoute::Add<Skarrow_ObjectSelector_t*>(chunk->environmentComponents,
-                                                     qorv::codegen::ArrayElement<Skarrow_ObjectSelector_t*>(selectors, i));
+        SkarrowRoute::Add<Skarrow_ObjectSelector_t*>(
+            chunk->environmentComponents,
+            qorv::codegen::ArrayElement<Skarrow_ObjectSelector_t*>(selectors, i));
     QorvArray* trackObjects = VexelEngine_Component_GetComponentsInChildren_System_Type_Boolean(
         asComponent, TypeOf(classes.trackObject), true, nullptr);
     for (int32_t i = 0; trackObjects != nullptr && i < qorv::codegen::ArrayLength(trackObjects); ++i)
-        SkarrowRoute::Add<Skarrow_TrackObject_t*>(chunk->environmentTrackObjects,
-                                                  qorv::codegen::ArrayElement<Skarrow_TrackObject_t*>(trackObjects, i));
+        SkarrowRoute::Add<Skarrow_TrackObject_t*>(
+            chunk->environmentTrackObjects,
+            qorv::codegen::ArrayElement<Skarrow_TrackObject_t*>(trackObjects, i));
 }
 
 // A pooled instance placed under the chunk's environment root at z along it, shown.
-void PlaceInstance(Skarrow_Chunk_t* chunk, VexelEngine_Transform_t* instance, int32_t z, const PartClasses& classes)
+void PlaceInstance(Skarrow_Chunk_t* chunk, VexelEngine_Transform_t* instance, int32_t z,
+                   const PartClasses& classes)
 {
     CollectAssetParts(chunk, instance, classes);
-    VexelEngine_Transform_SetParent_VexelEngine_Transform_Boolean_Wrapper(instance, chunk->environmentRoot, false,
-                                                                          nullptr);
+    VexelEngine_Transform_SetParent_VexelEngine_Transform_Boolean_Wrapper(instance, chunk->environmentRoot,
+                                                                          false, nullptr);
     VexelEngine_Transform_set_localPosition(instance, Vector3f(0.0f, 0.0f, float(z)), nullptr);
     VexelEngine_GameObject_SetActive_Wrapper(GameObjectOf(instance), true, nullptr);
 }
 
-void SpawnKindAsset(Skarrow_Chunk_t* chunk, Skarrow_ThemeManager_t* themes, Kind kind, int32_t placement, int32_t side,
-                    int32_t variant, int32_t z, const PartClasses& classes)
+void SpawnKindAsset(Skarrow_Chunk_t* chunk, Skarrow_ThemeManager_t* themes, Kind kind, int32_t placement,
+                    int32_t side, int32_t variant, int32_t z, const PartClasses& classes)
 {
     if (themes == nullptr)
         return;
-    VexelEngine_GameObject_t* prefab =
-        Skarrow_ThemeManager_GetEnvironmentAsset(themes, kAssetGroup, kind, placement, side, variant, nullptr);
+    VexelEngine_GameObject_t* prefab = Skarrow_ThemeManager_GetEnvironmentAsset(
+        themes, kAssetGroup, kind, placement, side, variant, nullptr);
     if (!SkarrowRoute::Alive(prefab))
         return;
     // A weaker device takes the theme's cheaper variant of the prefab.
     if (Skarrow_Theme_t* theme = Skarrow_ThemeManager_GetCurrentTheme(themes, nullptr))
     {
         VexelEngine_Object_t* variant = nullptr;
-        if (Skarrow_Theme_TryGetVariant(theme, reinterpret_cast<VexelEngine_Object_t*>(prefab), &variant, nullptr) &&
-            SkarrowRoute::Alive(variant) && qorv::codegen::IsInst<QorvObject>(variant, classes.gameObject) != nullptr)
+        if (Skarrow_Theme_TryGetVariant(theme, reinterpret_cast<VexelEngine_Object_t*>(prefab), &variant,
+                                        nullptr) &&
+            SkarrowRoute::Alive(variant) &&
+            qorv::codegen::IsInst<QorvObject>(variant, classes.gameObject) != nullptr)
             prefab = reinterpret_cast<VexelEngine_GameObject_t*>(variant);
     }
     VexelEngine_Transform_t* instance =
@@ -171,13 +180,14 @@ void SpawnKindAsset(Skarrow_Chunk_t* chunk, Skarrow_ThemeManager_t* themes, Kind
 }
 
 // The variant the next block of the run keeps (kNoVariant: it draws again).
-int32_t SpawnKindAssets(Skarrow_Chunk_t* chunk, Skarrow_EnvironmentDefinition_t* definition, int32_t placement,
-                        int32_t variant, int32_t z, const PartClasses& classes)
+int32_t SpawnKindAssets(Skarrow_Chunk_t* chunk, Skarrow_EnvironmentDefinition_t* definition,
+                        int32_t placement, int32_t variant, int32_t z, const PartClasses& classes)
 {
     const Kind kind = Skarrow_EnvironmentDefinition_get_Kind(definition, nullptr);
     Skarrow_ThemeManager_t* themes = Skarrow_ThemeManager_get_Instance(nullptr);
     const int32_t count =
-        (themes != nullptr ? Skarrow_ThemeManager_GetVariantCount(themes, kAssetGroup, kind, nullptr) : 0) + 1;
+        (themes != nullptr ? Skarrow_ThemeManager_GetVariantCount(themes, kAssetGroup, kind, nullptr) : 0) +
+        1;
     const bool keepGiven =
         variant != kNoVariant && Skarrow_EnvironmentDefinition_get_ContinuesVariant(definition, nullptr);
     if (Skarrow_EnvironmentDefinition_get_SplitSides(definition, nullptr))
@@ -206,14 +216,17 @@ int32_t SpawnKindAssets(Skarrow_Chunk_t* chunk, Skarrow_EnvironmentDefinition_t*
 
 // The next block that receives environment assets.
 int32_t SpawnBlock(Skarrow_Chunk_t* chunk, int32_t index, Skarrow_EnvironmentDefinition_t* definition,
-                   int32_t placement, int32_t* variant, const PartClasses& classes, Skarrow_LogicAssetsManager_t* logic)
+                   int32_t placement, int32_t* variant, const PartClasses& classes,
+                   Skarrow_LogicAssetsManager_t* logic)
 {
-    if (!Skarrow_EnvironmentDefinition_get_HasEnds(definition, nullptr) && (placement == kStart || placement == kEnd))
+    if (!Skarrow_EnvironmentDefinition_get_HasEnds(definition, nullptr) &&
+        (placement == kStart || placement == kEnd))
         placement = kMiddle;
     const int32_t z = index * kBlockUnits;
     const int32_t type = Skarrow_EnvironmentDefinition_get_Kind(definition, nullptr).type;
     if (Skarrow_LogicAssetsManager_SupportsType(type, nullptr) && SkarrowRoute::Alive(logic))
-        if (VexelEngine_Transform_t* instance = Skarrow_LogicAssetsManager_SpawnAsset(logic, type, placement, nullptr);
+        if (VexelEngine_Transform_t* instance =
+                Skarrow_LogicAssetsManager_SpawnAsset(logic, type, placement, nullptr);
             SkarrowRoute::Alive(instance))
             PlaceInstance(chunk, instance, z, classes);
     *variant = SpawnKindAssets(chunk, definition, placement, *variant, z, classes);
@@ -227,7 +240,8 @@ int32_t SpawnSegment(Skarrow_Chunk_t* chunk, int32_t index, Slot slot, Kind kind
     if (slot.Category == 1)
         return blocks;
     Skarrow_ThemeManager_t* themes = Skarrow_ThemeManager_get_Instance(nullptr);
-    Skarrow_Theme_t* theme = themes != nullptr ? Skarrow_ThemeManager_GetCurrentTheme(themes, nullptr) : nullptr;
+    Skarrow_Theme_t* theme =
+        themes != nullptr ? Skarrow_ThemeManager_GetCurrentTheme(themes, nullptr) : nullptr;
     if (theme != nullptr && Skarrow_Theme_SupportsEnvironment(theme, kind, nullptr))
         return blocks;
     Skarrow_EnvironmentSegmentKey_t key{};
@@ -235,10 +249,13 @@ int32_t SpawnSegment(Skarrow_Chunk_t* chunk, int32_t index, Slot slot, Kind kind
     // Only a scene that has a segment builder lays base segments.
     if (!Skarrow_Singleton_1_get_HasInstance_Skarrow_EnvironmentSegmentBuilder(nullptr))
         return blocks;
-    Skarrow_EnvironmentSegmentBuilder_t* builder = Skarrow_Singleton_1_get_Instance_Skarrow_EnvironmentSegmentBuilder(nullptr);
+    Skarrow_EnvironmentSegmentBuilder_t* builder =
+        Skarrow_Singleton_1_get_Instance_Skarrow_EnvironmentSegmentBuilder(nullptr);
     VexelEngine_Transform_t* segment =
-        SkarrowRoute::Alive(builder) ? Skarrow_EnvironmentSegmentBuilder_TryGetSegment(builder, key, nullptr) : nullptr;
-    VexelEngine_Transform_t* instance = segment != nullptr ? Skarrow_ObjectPool_Spawn(segment, nullptr) : nullptr;
+        SkarrowRoute::Alive(builder) ? Skarrow_EnvironmentSegmentBuilder_TryGetSegment(builder, key, nullptr)
+                                     : nullptr;
+    VexelEngine_Transform_t* instance =
+        segment != nullptr ? Skarrow_ObjectPool_Spawn(segment, nullptr) : nullptr;
     if (!SkarrowRoute::Alive(instance))
     {
         SkarrowRoute::LogError("Chunk " + SkarrowRoute::NameOf(chunk) + ": no segment " +
@@ -246,9 +263,10 @@ int32_t SpawnSegment(Skarrow_Chunk_t* chunk, int32_t index, Slot slot, Kind kind
                                chunk);
         return blocks;
     }
-    VexelEngine_Transform_SetParent_VexelEngine_Transform_Boolean_Wrapper(instance, chunk->environmentRoot, false,
-                                                                          nullptr);
-    VexelEngine_Transform_set_localPosition(instance, Vector3f(0.0f, 0.0f, float(index * kBlockUnits)), nullptr);
+    VexelEngine_Transform_SetParent_VexelEngine_Transform_Boolean_Wrapper(instance, chunk->environmentRoot,
+                                                                          false, nullptr);
+    VexelEngine_Transform_set_localPosition(instance, Vector3f(0.0f, 0.0f, float(index * kBlockUnits)),
+                                            nullptr);
     VexelEngine_GameObject_SetActive_Wrapper(GameObjectOf(instance), true, nullptr);
     return blocks;
 }
@@ -300,8 +318,8 @@ extern "C" int32_t Skarrow_Chunk_ChoosePlacement(Skarrow_Chunk_t* self, int32_t 
     {
         const Kind kind = Skarrow_EnvironmentDefinition_get_Kind(definition, nullptr);
         SkarrowRoute::LogError("Chunk " + SkarrowRoute::NameOf(self) + ": " + std::to_string(remaining) +
-                                   " blocks left of environment type " + std::to_string(kind.type) + " variant " +
-                                   std::to_string(kind.variant) + ", shorter than its end of " +
+                                   " blocks left of environment type " + std::to_string(kind.type) +
+                                   " variant " + std::to_string(kind.variant) + ", shorter than its end of " +
                                    std::to_string(endUnits),
                                self);
     }
@@ -309,23 +327,26 @@ extern "C" int32_t Skarrow_Chunk_ChoosePlacement(Skarrow_Chunk_t* self, int32_t 
 }
 
 extern "C" Skarrow_EnvironmentSlot_t Skarrow_Chunk_ChooseSlot(Skarrow_Chunk_t* self, Kind kind, Kind previous,
-                                                             Kind environment, Slot slot, Slot nextSlot,
-                                                             int32_t index, int32_t runEnd, const QorvMethod*)
+                                                              Kind environment, Slot slot, Slot nextSlot,
+                                                              int32_t index, int32_t runEnd,
+                                                              const QorvMethod*)
 {
     NullCheck(self);
     if (kind.type == Skarrow_EnvironmentType_Type32 && kind.variant == Skarrow_EnvironmentVariant_None)
         return SlotNumber(0);
     if (kind.type == Skarrow_EnvironmentType_Type8 && kind.variant == Skarrow_EnvironmentVariant_None)
         return SlotNumber(16);
-    const bool continuous = kind.variant == Skarrow_EnvironmentVariant_None &&
-                            (kind.type == Skarrow_EnvironmentType_Type2 || kind.type == Skarrow_EnvironmentType_Type4 ||
-                             kind.type == Skarrow_EnvironmentType_Type16);
+    const bool continuous =
+        kind.variant == Skarrow_EnvironmentVariant_None &&
+        (kind.type == Skarrow_EnvironmentType_Type2 || kind.type == Skarrow_EnvironmentType_Type4 ||
+         kind.type == Skarrow_EnvironmentType_Type16);
     if (!continuous)
     {
         if (!SameSlot(slot, SlotNumber(0)))
             return slot;
-        Skarrow_RouteSection_t* owner =
-            SkarrowRoute::Alive(self->builder) ? Skarrow_RouteBuilder_get_Owner(self->builder, nullptr) : nullptr;
+        Skarrow_RouteSection_t* owner = SkarrowRoute::Alive(self->builder)
+                                            ? Skarrow_RouteBuilder_get_Owner(self->builder, nullptr)
+                                            : nullptr;
         const bool mainSection =
             SkarrowRoute::Alive(owner) &&
             CallVirtual<int32_t>(owner, Skarrow_RouteSection_get_Kind_Slot) == kMainSectionKind;
@@ -350,8 +371,8 @@ extern "C" Skarrow_EnvironmentSlot_t Skarrow_Chunk_ChooseSlot(Skarrow_Chunk_t* s
 
 // The block handlers are script code: after each the chunk is looked at again and the assembly
 // stops when it went away.
-extern "C" void Skarrow_Chunk_BuildEnvironment(Skarrow_Chunk_t* self, Kind environment, Kind previousEnvironment,
-                                               const QorvMethod*)
+extern "C" void Skarrow_Chunk_BuildEnvironment(Skarrow_Chunk_t* self, Kind environment,
+                                               Kind previousEnvironment, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Chunk_BuildEnvironment);
     Skarrow_Chunk_RestoreHiddenObjects(NullCheck(self), nullptr);
@@ -374,9 +395,10 @@ extern "C" void Skarrow_Chunk_BuildEnvironment(Skarrow_Chunk_t* self, Kind envir
     const PartClasses classes{QORV_CLASS("Skarrow.AssetPartList"), QORV_CLASS("Skarrow.ObjectSelector"),
                               QORV_CLASS("Skarrow.TrackObject"), QORV_CLASS("VexelEngine.GameObject")};
     // Logic assets come from the scene's manager when there is one.
-    Skarrow_LogicAssetsManager_t* logic = Skarrow_Singleton_1_get_HasInstance_Skarrow_LogicAssetsManager(nullptr)
-                                              ? Skarrow_Singleton_1_get_Instance_Skarrow_LogicAssetsManager(nullptr)
-                                              : nullptr;
+    Skarrow_LogicAssetsManager_t* logic =
+        Skarrow_Singleton_1_get_HasInstance_Skarrow_LogicAssetsManager(nullptr)
+            ? Skarrow_Singleton_1_get_Instance_Skarrow_LogicAssetsManager(nullptr)
+            : nullptr;
     const int32_t blocks = self->numBlocks;
     const int32_t startZ = int32_t(std::floor(Skarrow_Chunk_get_StartZ(self, nullptr)));
     int32_t envCursor = 0;
@@ -400,9 +422,10 @@ extern "C" void Skarrow_Chunk_BuildEnvironment(Skarrow_Chunk_t* self, Kind envir
                 variant = kNoVariant;
             if (!IsNone(kind) && !IsNoEnvironment(kind))
             {
-                Skarrow_EnvironmentDefinition_t* definition = Skarrow_EnvironmentDefinition_Get(kind, nullptr);
-                const int32_t placement =
-                    Skarrow_Chunk_ChoosePlacement(self, i, runEnd, definition, !SameKind(kind, previous), nullptr);
+                Skarrow_EnvironmentDefinition_t* definition =
+                    Skarrow_EnvironmentDefinition_Get(kind, nullptr);
+                const int32_t placement = Skarrow_Chunk_ChoosePlacement(self, i, runEnd, definition,
+                                                                        !SameKind(kind, previous), nullptr);
                 envCursor = SpawnBlock(self, i, definition, placement, &variant, classes, logic);
             }
             else
@@ -410,9 +433,11 @@ extern "C" void Skarrow_Chunk_BuildEnvironment(Skarrow_Chunk_t* self, Kind envir
             if (auto* handlers =
                     SkarrowEvents::Read(Skarrow_Chunk_Statics(QORV_CLASS("Skarrow.Chunk"))->environmentBlock))
             {
-                Skarrow_RouteSection_t* owner =
-                    self->builder != nullptr ? Skarrow_RouteBuilder_get_Owner(self->builder, nullptr) : nullptr;
-                Skarrow_EnvironmentBlockHandler_Invoke(handlers, kind, startZ + i * kBlockUnits, owner, nullptr);
+                Skarrow_RouteSection_t* owner = self->builder != nullptr
+                                                    ? Skarrow_RouteBuilder_get_Owner(self->builder, nullptr)
+                                                    : nullptr;
+                Skarrow_EnvironmentBlockHandler_Invoke(handlers, kind, startZ + i * kBlockUnits, owner,
+                                                       nullptr);
                 if (!SkarrowRoute::Alive(self))
                     return;
             }
@@ -421,8 +446,8 @@ extern "C" void Skarrow_Chunk_BuildEnvironment(Skarrow_Chunk_t* self, Kind envir
         {
             Slot slot = Skarrow_Chunk_GetBlock(self, i, nullptr).slot;
             if (self->generateBase)
-                slot = Skarrow_Chunk_ChooseSlot(self, kind, previous, environment, slot, nextSlot, segCursor, runEnd,
-                                                nullptr);
+                slot = Skarrow_Chunk_ChooseSlot(self, kind, previous, environment, slot, nextSlot, segCursor,
+                                                runEnd, nullptr);
             segCursor += SameSlot(slot, SlotNumber(0)) ? 1 : SpawnSegment(self, segCursor, slot, kind);
         }
         nextSlot = SlotAfter(self, i + 2);

@@ -53,9 +53,12 @@ constexpr int32_t kKeyCount = 22;
 constexpr int32_t kNone = -1;
 // Per key K0..K21: the part index of the left (set 0), middle (set 1) and right (set 2) part, and the
 // pool's preload count.
-constexpr int32_t kLeft[kKeyCount] = {0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 6, 7, 8, 9, 10, 11, kNone, kNone, kNone};
-constexpr int32_t kMiddle[kKeyCount] = {0, 6, 7, 8, 9, 10, 11, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
-constexpr int32_t kRight[kKeyCount] = {0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 6, 7, 8, 9, 10, 11, kNone, kNone, kNone};
+constexpr int32_t kLeft[kKeyCount] = {0,  0,  1, 2, 3, 4, 5,  6,  7,     8,     9,
+                                      10, 11, 6, 7, 8, 9, 10, 11, kNone, kNone, kNone};
+constexpr int32_t kMiddle[kKeyCount] = {0, 6, 7, 8, 9, 10, 11, 0,  1,  2,  3,
+                                        4, 5, 6, 7, 8, 9,  10, 11, 12, 13, 14};
+constexpr int32_t kRight[kKeyCount] = {0,  0,  1, 2, 3, 4, 5,  6,  7,     8,     9,
+                                       10, 11, 6, 7, 8, 9, 10, 11, kNone, kNone, kNone};
 constexpr int32_t kPreload[kKeyCount] = {2, 2, 2, 2, 2, 2, 2, 4, 2, 8, 2, 4, 4, 18, 4, 15, 2, 2, 2, 2, 2, 2};
 constexpr int32_t kParts = 15;
 constexpr int32_t kSets = 3;
@@ -69,17 +72,20 @@ int32_t TableAt(const int32_t (&table)[kKeyCount], int32_t key)
 
 System_Type_t* TypeOf(QorvClass* klass)
 {
-    return reinterpret_cast<System_Type_t*>(qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(klass)));
+    return reinterpret_cast<System_Type_t*>(
+        qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(klass)));
 }
 
 VexelEngine_Transform_t* TransformOf(void* component)
 {
-    return VexelEngine_Component_get_transform_Wrapper(static_cast<VexelEngine_Component_t*>(component), nullptr);
+    return VexelEngine_Component_get_transform_Wrapper(static_cast<VexelEngine_Component_t*>(component),
+                                                       nullptr);
 }
 
 VexelEngine_GameObject_t* GameObjectOf(void* component)
 {
-    return VexelEngine_Component_get_gameObject_Wrapper(static_cast<VexelEngine_Component_t*>(component), nullptr);
+    return VexelEngine_Component_get_gameObject_Wrapper(static_cast<VexelEngine_Component_t*>(component),
+                                                        nullptr);
 }
 
 void PlaceUnder(VexelEngine_Transform_t* child, VexelEngine_Transform_t* parent, Vector3f local)
@@ -91,9 +97,11 @@ void PlaceUnder(VexelEngine_Transform_t* child, VexelEngine_Transform_t* parent,
 }
 } // namespace
 
-// --- Singleton<EnvironmentSegmentBuilder> -------------------------------------------------------------------------
+// --- Singleton<EnvironmentSegmentBuilder>
+// -------------------------------------------------------------------------
 
-extern "C" Skarrow_EnvironmentSegmentBuilder_t* Skarrow_Singleton_1_get_Instance_Skarrow_EnvironmentSegmentBuilder(const QorvMethod*)
+extern "C" Skarrow_EnvironmentSegmentBuilder_t*
+Skarrow_Singleton_1_get_Instance_Skarrow_EnvironmentSegmentBuilder(const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Singleton_1_get_Instance_Skarrow_EnvironmentSegmentBuilder);
     return GetInstance(Statics<Skarrow_Singleton_1_Skarrow_EnvironmentSegmentBuilder_StaticFields>(
@@ -118,7 +126,8 @@ extern "C" void Skarrow_Singleton_1_EnsureInstance_Skarrow_EnvironmentSegmentBui
                 Skarrow_Singleton_1_Skarrow_EnvironmentSegmentBuilder_OnInitialize_Slot);
 }
 
-extern "C" Skarrow_EnvironmentSegmentBuilder_t* Skarrow_Singleton_1_CreateInstance_Skarrow_EnvironmentSegmentBuilder(const QorvMethod*)
+extern "C" Skarrow_EnvironmentSegmentBuilder_t*
+Skarrow_Singleton_1_CreateInstance_Skarrow_EnvironmentSegmentBuilder(const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Singleton_1_CreateInstance_Skarrow_EnvironmentSegmentBuilder);
     return CreateInstance(Statics<Skarrow_Singleton_1_Skarrow_EnvironmentSegmentBuilder_StaticFields>(
@@ -148,9 +157,8 @@ extern "C" void Skarrow_Singleton_1_RaiseInitialized_Skarrow_EnvironmentSegmentB
         QORV_CLASS("Skarrow.Singleton<Skarrow.EnvironmentSegmentBuilder>")));
 }
 
-extern "C" void
-Skarrow_Singleton_1_add_Initialized_Skarrow_EnvironmentSegmentBuilder(System_Action_1_Skarrow_EnvironmentSegmentBuilder_t* handler,
-                                                         const QorvMethod*)
+extern "C" void Skarrow_Singleton_1_add_Initialized_Skarrow_EnvironmentSegmentBuilder(
+    System_Action_1_Skarrow_EnvironmentSegmentBuilder_t* handler, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Singleton_1_add_Initialized_Skarrow_EnvironmentSegmentBuilder);
     AddInitialized(Statics<Skarrow_Singleton_1_Skarrow_EnvironmentSegmentBuilder_StaticFields>(
@@ -158,9 +166,8 @@ Skarrow_Singleton_1_add_Initialized_Skarrow_EnvironmentSegmentBuilder(System_Act
                    handler);
 }
 
-extern "C" void
-Skarrow_Singleton_1_remove_Initialized_Skarrow_EnvironmentSegmentBuilder(System_Action_1_Skarrow_EnvironmentSegmentBuilder_t* handler,
-                                                            const QorvMethod*)
+extern "C" void Skarrow_Singleton_1_remove_Initialized_Skarrow_EnvironmentSegmentBuilder(
+    System_Action_1_Skarrow_EnvironmentSegmentBuilder_t* handler, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Singleton_1_remove_Initialized_Skarrow_EnvironmentSegmentBuilder);
     RemoveInitialized(Statics<Skarrow_Singleton_1_Skarrow_EnvironmentSegmentBuilder_StaticFields>(
@@ -168,9 +175,8 @@ Skarrow_Singleton_1_remove_Initialized_Skarrow_EnvironmentSegmentBuilder(System_
                       handler);
 }
 
-extern "C" void
-Skarrow_Singleton_1_Awake_Skarrow_EnvironmentSegmentBuilder(Skarrow_Singleton_1_Skarrow_EnvironmentSegmentBuilder_t* self,
-                                               const QorvMethod*)
+extern "C" void Skarrow_Singleton_1_Awake_Skarrow_EnvironmentSegmentBuilder(
+    Skarrow_Singleton_1_Skarrow_EnvironmentSegmentBuilder_t* self, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Singleton_1_Awake_Skarrow_EnvironmentSegmentBuilder);
     Awake(Statics<Skarrow_Singleton_1_Skarrow_EnvironmentSegmentBuilder_StaticFields>(
@@ -178,9 +184,8 @@ Skarrow_Singleton_1_Awake_Skarrow_EnvironmentSegmentBuilder(Skarrow_Singleton_1_
           self);
 }
 
-extern "C" void
-Skarrow_Singleton_1_OnDestroy_Skarrow_EnvironmentSegmentBuilder(Skarrow_Singleton_1_Skarrow_EnvironmentSegmentBuilder_t* self,
-                                                   const QorvMethod*)
+extern "C" void Skarrow_Singleton_1_OnDestroy_Skarrow_EnvironmentSegmentBuilder(
+    Skarrow_Singleton_1_Skarrow_EnvironmentSegmentBuilder_t* self, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Singleton_1_OnDestroy_Skarrow_EnvironmentSegmentBuilder);
     OnDestroy(Statics<Skarrow_Singleton_1_Skarrow_EnvironmentSegmentBuilder_StaticFields>(
@@ -188,15 +193,15 @@ Skarrow_Singleton_1_OnDestroy_Skarrow_EnvironmentSegmentBuilder(Skarrow_Singleto
               self);
 }
 
-extern "C" void
-Skarrow_Singleton_1_OnInitialize_Skarrow_EnvironmentSegmentBuilder(Skarrow_Singleton_1_Skarrow_EnvironmentSegmentBuilder_t*,
-                                                      const QorvMethod*)
+extern "C" void Skarrow_Singleton_1_OnInitialize_Skarrow_EnvironmentSegmentBuilder(
+    Skarrow_Singleton_1_Skarrow_EnvironmentSegmentBuilder_t*, const QorvMethod*)
 {
 }
 
 // --- Singleton<LogicAssetsManager> -------------------------------------------------------------------------
 
-extern "C" Skarrow_LogicAssetsManager_t* Skarrow_Singleton_1_get_Instance_Skarrow_LogicAssetsManager(const QorvMethod*)
+extern "C" Skarrow_LogicAssetsManager_t*
+Skarrow_Singleton_1_get_Instance_Skarrow_LogicAssetsManager(const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Singleton_1_get_Instance_Skarrow_LogicAssetsManager);
     return GetInstance(Statics<Skarrow_Singleton_1_Skarrow_LogicAssetsManager_StaticFields>(
@@ -221,7 +226,8 @@ extern "C" void Skarrow_Singleton_1_EnsureInstance_Skarrow_LogicAssetsManager(co
                 Skarrow_Singleton_1_Skarrow_LogicAssetsManager_OnInitialize_Slot);
 }
 
-extern "C" Skarrow_LogicAssetsManager_t* Skarrow_Singleton_1_CreateInstance_Skarrow_LogicAssetsManager(const QorvMethod*)
+extern "C" Skarrow_LogicAssetsManager_t*
+Skarrow_Singleton_1_CreateInstance_Skarrow_LogicAssetsManager(const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Singleton_1_CreateInstance_Skarrow_LogicAssetsManager);
     return CreateInstance(Statics<Skarrow_Singleton_1_Skarrow_LogicAssetsManager_StaticFields>(
@@ -251,9 +257,8 @@ extern "C" void Skarrow_Singleton_1_RaiseInitialized_Skarrow_LogicAssetsManager(
         QORV_CLASS("Skarrow.Singleton<Skarrow.LogicAssetsManager>")));
 }
 
-extern "C" void
-Skarrow_Singleton_1_add_Initialized_Skarrow_LogicAssetsManager(System_Action_1_Skarrow_LogicAssetsManager_t* handler,
-                                                         const QorvMethod*)
+extern "C" void Skarrow_Singleton_1_add_Initialized_Skarrow_LogicAssetsManager(
+    System_Action_1_Skarrow_LogicAssetsManager_t* handler, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Singleton_1_add_Initialized_Skarrow_LogicAssetsManager);
     AddInitialized(Statics<Skarrow_Singleton_1_Skarrow_LogicAssetsManager_StaticFields>(
@@ -261,9 +266,8 @@ Skarrow_Singleton_1_add_Initialized_Skarrow_LogicAssetsManager(System_Action_1_S
                    handler);
 }
 
-extern "C" void
-Skarrow_Singleton_1_remove_Initialized_Skarrow_LogicAssetsManager(System_Action_1_Skarrow_LogicAssetsManager_t* handler,
-                                                            const QorvMethod*)
+extern "C" void Skarrow_Singleton_1_remove_Initialized_Skarrow_LogicAssetsManager(
+    System_Action_1_Skarrow_LogicAssetsManager_t* handler, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Singleton_1_remove_Initialized_Skarrow_LogicAssetsManager);
     RemoveInitialized(Statics<Skarrow_Singleton_1_Skarrow_LogicAssetsManager_StaticFields>(
@@ -273,7 +277,7 @@ Skarrow_Singleton_1_remove_Initialized_Skarrow_LogicAssetsManager(System_Action_
 
 extern "C" void
 Skarrow_Singleton_1_Awake_Skarrow_LogicAssetsManager(Skarrow_Singleton_1_Skarrow_LogicAssetsManager_t* self,
-                                               const QorvMethod*)
+                                                     const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Singleton_1_Awake_Skarrow_LogicAssetsManager);
     Awake(Statics<Skarrow_Singleton_1_Skarrow_LogicAssetsManager_StaticFields>(
@@ -281,9 +285,8 @@ Skarrow_Singleton_1_Awake_Skarrow_LogicAssetsManager(Skarrow_Singleton_1_Skarrow
           self);
 }
 
-extern "C" void
-Skarrow_Singleton_1_OnDestroy_Skarrow_LogicAssetsManager(Skarrow_Singleton_1_Skarrow_LogicAssetsManager_t* self,
-                                                   const QorvMethod*)
+extern "C" void Skarrow_Singleton_1_OnDestroy_Skarrow_LogicAssetsManager(
+    Skarrow_Singleton_1_Skarrow_LogicAssetsManager_t* self, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Singleton_1_OnDestroy_Skarrow_LogicAssetsManager);
     OnDestroy(Statics<Skarrow_Singleton_1_Skarrow_LogicAssetsManager_StaticFields>(
@@ -293,26 +296,29 @@ Skarrow_Singleton_1_OnDestroy_Skarrow_LogicAssetsManager(Skarrow_Singleton_1_Ska
 
 extern "C" void
 Skarrow_Singleton_1_OnInitialize_Skarrow_LogicAssetsManager(Skarrow_Singleton_1_Skarrow_LogicAssetsManager_t*,
-                                                      const QorvMethod*)
+                                                            const QorvMethod*)
 {
 }
 
 // --- EnvironmentSegmentBuilder -------------------------------------------------------------------
 
-extern "C" void Skarrow_EnvironmentSegmentBuilder_ctor(Skarrow_EnvironmentSegmentBuilder_t* self, const QorvMethod*)
+extern "C" void Skarrow_EnvironmentSegmentBuilder_ctor(Skarrow_EnvironmentSegmentBuilder_t* self,
+                                                       const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_EnvironmentSegmentBuilder_ctor);
     NullCheck(self)->segments = qorv::codegen::NewArray(QORV_CLASS("VexelEngine.Transform"), kKeyCount);
 }
 
-extern "C" void Skarrow_EnvironmentSegmentBuilder_Awake(Skarrow_EnvironmentSegmentBuilder_t* self, const QorvMethod*)
+extern "C" void Skarrow_EnvironmentSegmentBuilder_Awake(Skarrow_EnvironmentSegmentBuilder_t* self,
+                                                        const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_EnvironmentSegmentBuilder_Awake);
     Skarrow_Singleton_1_Awake_Skarrow_EnvironmentSegmentBuilder(
         reinterpret_cast<Skarrow_Singleton_1_Skarrow_EnvironmentSegmentBuilder_t*>(NullCheck(self)), nullptr);
     if (!SkarrowRoute::Alive(self))
         return;
-    Skarrow_HierarchyOrganizer_SetParent_VexelEngine_Transform_Int32_Boolean(TransformOf(self), 3, false, nullptr);
+    Skarrow_HierarchyOrganizer_SetParent_VexelEngine_Transform_Int32_Boolean(TransformOf(self), 3, false,
+                                                                             nullptr);
     Skarrow_EnvironmentSegmentBuilder_BuildAll(self, nullptr);
 }
 
@@ -349,21 +355,21 @@ extern "C" void Skarrow_EnvironmentSegmentBuilder_BuildAll(Skarrow_EnvironmentSe
     {
         sets[s] = qorv::codegen::NewArray(transformClass, kParts);
         Skarrow_ThemeManager_t* manager = Skarrow_ThemeManager_get_Instance(nullptr);
-        Skarrow_Theme_t* theme = manager != nullptr ? Skarrow_ThemeManager_GetCurrentTheme(manager, nullptr) : nullptr;
+        Skarrow_Theme_t* theme =
+            manager != nullptr ? Skarrow_ThemeManager_GetCurrentTheme(manager, nullptr) : nullptr;
         Skarrow_EnvironmentSegmentParts_t* parts =
             theme != nullptr ? Skarrow_Theme_GetSegmentParts(theme, nullptr) : nullptr;
         for (int32_t i = 0; parts != nullptr && i < kParts; ++i)
         {
             VexelEngine_Transform_t* part = Skarrow_EnvironmentSegmentParts_Get(parts, i, nullptr);
             if (SkarrowRoute::Alive(part))
-                qorv::codegen::ArrayElement<VexelEngine_Transform_t*>(sets[s], i) = Skarrow_ObjectUtility_CloneTransform(
-                    reinterpret_cast<VexelEngine_Component_t*>(part), nullptr);
+                qorv::codegen::ArrayElement<VexelEngine_Transform_t*>(sets[s], i) =
+                    Skarrow_ObjectUtility_CloneTransform(reinterpret_cast<VexelEngine_Component_t*>(part),
+                                                         nullptr);
         }
     }
     auto part = [&sets](int32_t set, int32_t index) -> VexelEngine_Transform_t*
-    {
-        return index < 0 ? nullptr : qorv::codegen::ArrayElement<VexelEngine_Transform_t*>(sets[set], index);
-    };
+    { return index < 0 ? nullptr : qorv::codegen::ArrayElement<VexelEngine_Transform_t*>(sets[set], index); };
     for (int32_t key = 0; key < kKeyCount && SkarrowRoute::Alive(self); ++key)
         Skarrow_EnvironmentSegmentBuilder_BuildSegment(self, key, part(0, kLeft[key]), part(1, kMiddle[key]),
                                                        part(2, kRight[key]), nullptr);
@@ -375,10 +381,10 @@ extern "C" void Skarrow_EnvironmentSegmentBuilder_BuildAll(Skarrow_EnvironmentSe
     Skarrow_ObjectPool_Preload(nullptr, nullptr);
 }
 
-extern "C" void Skarrow_EnvironmentSegmentBuilder_BuildSegment(Skarrow_EnvironmentSegmentBuilder_t* self,
-                                                               int32_t keyNumber, VexelEngine_Transform_t* left,
-                                                               VexelEngine_Transform_t* middle,
-                                                               VexelEngine_Transform_t* right, const QorvMethod*)
+extern "C" void
+Skarrow_EnvironmentSegmentBuilder_BuildSegment(Skarrow_EnvironmentSegmentBuilder_t* self, int32_t keyNumber,
+                                               VexelEngine_Transform_t* left, VexelEngine_Transform_t* middle,
+                                               VexelEngine_Transform_t* right, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_EnvironmentSegmentBuilder_BuildSegment);
     NullCheck(self);
@@ -386,11 +392,13 @@ extern "C" void Skarrow_EnvironmentSegmentBuilder_BuildSegment(Skarrow_Environme
     QorvString* name = Skarrow_EnvironmentSegmentKey_GetName(key, nullptr);
     const int32_t category = key.Slot.Category;
     const bool middleOnly = category == 3 || category == 4;
-    if ((!middleOnly && (!SkarrowRoute::Alive(left) || !SkarrowRoute::Alive(right))) || !SkarrowRoute::Alive(middle))
+    if ((!middleOnly && (!SkarrowRoute::Alive(left) || !SkarrowRoute::Alive(right))) ||
+        !SkarrowRoute::Alive(middle))
     {
         SkarrowRoute::LogError("EnvironmentSegmentBuilder: segment " + SkarrowRoute::Utf8(name) +
                                    " is not built (left " + SkarrowRoute::NameOf(left) + ", middle " +
-                                   SkarrowRoute::NameOf(middle) + ", right " + SkarrowRoute::NameOf(right) + ")",
+                                   SkarrowRoute::NameOf(middle) + ", right " + SkarrowRoute::NameOf(right) +
+                                   ")",
                                self);
         return;
     }
@@ -409,21 +417,26 @@ extern "C" void Skarrow_EnvironmentSegmentBuilder_BuildSegment(Skarrow_Environme
         QorvArray* hosts = VexelEngine_GameObject_GetComponentsInChildren_System_Type_Boolean(
             segment, TypeOf(QORV_CLASS("Skarrow.CombinedMeshHost")), true, nullptr);
         for (int32_t i = 0; hosts != nullptr && i < qorv::codegen::ArrayLength(hosts); ++i)
-            if (void* host = qorv::codegen::ArrayElement<VexelEngine_Component_t*>(hosts, i); SkarrowRoute::Alive(host))
+            if (void* host = qorv::codegen::ArrayElement<VexelEngine_Component_t*>(hosts, i);
+                SkarrowRoute::Alive(host))
                 VexelEngine_Object_DestroyImmediate_VexelEngine_Object(
                     reinterpret_cast<VexelEngine_Object_t*>(GameObjectOf(host)), nullptr);
-        auto* filter = reinterpret_cast<VexelEngine_MeshFilter_t*>(Skarrow_ComponentExtensions_GetOrAddComponent(
-            reinterpret_cast<VexelEngine_Component_t*>(root), TypeOf(QORV_CLASS("VexelEngine.MeshFilter")), nullptr));
-        auto* renderer = reinterpret_cast<VexelEngine_Renderer_t*>(Skarrow_ComponentExtensions_GetOrAddComponent(
-            reinterpret_cast<VexelEngine_Component_t*>(root), TypeOf(QORV_CLASS("VexelEngine.MeshRenderer")), nullptr));
+        auto* filter =
+            reinterpret_cast<VexelEngine_MeshFilter_t*>(Skarrow_ComponentExtensions_GetOrAddComponent(
+                reinterpret_cast<VexelEngine_Component_t*>(root),
+                TypeOf(QORV_CLASS("VexelEngine.MeshFilter")), nullptr));
+        auto* renderer =
+            reinterpret_cast<VexelEngine_Renderer_t*>(Skarrow_ComponentExtensions_GetOrAddComponent(
+                reinterpret_cast<VexelEngine_Component_t*>(root),
+                TypeOf(QORV_CLASS("VexelEngine.MeshRenderer")), nullptr));
         VexelEngine_Mesh_t* mesh = Skarrow_ModelInfo_get_Mesh(model, nullptr);
         if (SkarrowRoute::Alive(filter))
             VexelEngine_MeshFilter_set_sharedMesh_Wrapper(filter, mesh, nullptr);
         if (SkarrowRoute::Alive(mesh))
             VexelEngine_Object_set_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(mesh), name, nullptr);
         if (SkarrowRoute::Alive(renderer))
-            VexelEngine_Renderer_set_sharedMaterials_Wrapper(renderer, Skarrow_ModelInfo_get_Materials(model, nullptr),
-                                                             nullptr);
+            VexelEngine_Renderer_set_sharedMaterials_Wrapper(
+                renderer, Skarrow_ModelInfo_get_Materials(model, nullptr), nullptr);
     }
     VexelEngine_Transform_DetachChildren_Wrapper(root, nullptr);
     qorv::codegen::ArrayElement<VexelEngine_Transform_t*>(self->segments, keyNumber) = root;
@@ -432,8 +445,9 @@ extern "C" void Skarrow_EnvironmentSegmentBuilder_BuildSegment(Skarrow_Environme
         pool->PreloadCount = kPreload[keyNumber];
 }
 
-extern "C" VexelEngine_Transform_t* Skarrow_EnvironmentSegmentBuilder_TryGetSegment(
-    Skarrow_EnvironmentSegmentBuilder_t* self, Skarrow_EnvironmentSegmentKey_t key, const QorvMethod*)
+extern "C" VexelEngine_Transform_t*
+Skarrow_EnvironmentSegmentBuilder_TryGetSegment(Skarrow_EnvironmentSegmentBuilder_t* self,
+                                                Skarrow_EnvironmentSegmentKey_t key, const QorvMethod*)
 {
     NullCheck(self);
     for (int32_t k = 0; k < kKeyCount; ++k)
@@ -441,18 +455,21 @@ extern "C" VexelEngine_Transform_t* Skarrow_EnvironmentSegmentBuilder_TryGetSegm
         Skarrow_EnvironmentSegmentKey_t known = Skarrow_EnvironmentSegmentKey_Get(k, nullptr);
         if (!Skarrow_EnvironmentSegmentKey_Same(&known, key, nullptr))
             continue;
-        VexelEngine_Transform_t* segment = qorv::codegen::ArrayElement<VexelEngine_Transform_t*>(self->segments, k);
+        VexelEngine_Transform_t* segment =
+            qorv::codegen::ArrayElement<VexelEngine_Transform_t*>(self->segments, k);
         return SkarrowRoute::Alive(segment) ? segment : nullptr;
     }
     return nullptr;
 }
 
-extern "C" int32_t Skarrow_EnvironmentSegmentBuilder_get_SegmentCount(Skarrow_EnvironmentSegmentBuilder_t* self,
-                                                                      const QorvMethod*)
+extern "C" int32_t
+Skarrow_EnvironmentSegmentBuilder_get_SegmentCount(Skarrow_EnvironmentSegmentBuilder_t* self,
+                                                   const QorvMethod*)
 {
     int32_t count = 0;
     for (int32_t k = 0; k < kKeyCount; ++k)
-        if (SkarrowRoute::Alive(qorv::codegen::ArrayElement<VexelEngine_Transform_t*>(NullCheck(self)->segments, k)))
+        if (SkarrowRoute::Alive(
+                qorv::codegen::ArrayElement<VexelEngine_Transform_t*>(NullCheck(self)->segments, k)))
             ++count;
     return count;
 }
@@ -462,7 +479,8 @@ extern "C" int32_t Skarrow_EnvironmentSegmentBuilder_get_SegmentCount(Skarrow_En
 extern "C" void Skarrow_LogicAssetsManager_ctor(Skarrow_LogicAssetsManager_t* self, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_LogicAssetsManager_ctor);
-    NullCheck(self)->Assets = qorv::codegen::New<Skarrow_LogicAssetSet_t>(QORV_CLASS("Skarrow.LogicAssetSet"));
+    NullCheck(self)->Assets =
+        qorv::codegen::New<Skarrow_LogicAssetSet_t>(QORV_CLASS("Skarrow.LogicAssetSet"));
 }
 
 extern "C" void Skarrow_LogicAssetsManager_Awake(Skarrow_LogicAssetsManager_t* self, const QorvMethod*)
@@ -471,7 +489,8 @@ extern "C" void Skarrow_LogicAssetsManager_Awake(Skarrow_LogicAssetsManager_t* s
     Skarrow_Singleton_1_Awake_Skarrow_LogicAssetsManager(
         reinterpret_cast<Skarrow_Singleton_1_Skarrow_LogicAssetsManager_t*>(NullCheck(self)), nullptr);
     if (SkarrowRoute::Alive(self))
-        Skarrow_HierarchyOrganizer_SetParent_VexelEngine_Transform_Int32_Boolean(TransformOf(self), 3, false, nullptr);
+        Skarrow_HierarchyOrganizer_SetParent_VexelEngine_Transform_Int32_Boolean(TransformOf(self), 3, false,
+                                                                                 nullptr);
 }
 
 extern "C" bool Skarrow_LogicAssetsManager_SupportsType(int32_t type, const QorvMethod*)
@@ -503,16 +522,19 @@ extern "C" VexelEngine_Transform_t* Skarrow_LogicAssetsManager_SpawnAsset(Skarro
             start = assets->Type4Start, middle = assets->Type4Middle, end = assets->Type4End;
         break;
     default:
-        SkarrowRoute::LogError("LogicAssetsManager: no logic assets for environment type " + std::to_string(type),
-                               self);
+        SkarrowRoute::LogError(
+            "LogicAssetsManager: no logic assets for environment type " + std::to_string(type), self);
         return nullptr;
     }
-    VexelEngine_Transform_t* prefab = position == 1 ? start : position == 2 ? middle : position == 3 ? end : nullptr;
+    VexelEngine_Transform_t* prefab = position == 1   ? start
+                                      : position == 2 ? middle
+                                      : position == 3 ? end
+                                                      : nullptr;
     return SkarrowRoute::Alive(prefab) ? Skarrow_ObjectPool_Spawn(prefab, nullptr) : nullptr;
 }
 
-extern "C" void Skarrow_LogicAssetsManager_DespawnAsset(Skarrow_LogicAssetsManager_t*, VexelEngine_Transform_t* instance,
-                                                        const QorvMethod*)
+extern "C" void Skarrow_LogicAssetsManager_DespawnAsset(Skarrow_LogicAssetsManager_t*,
+                                                        VexelEngine_Transform_t* instance, const QorvMethod*)
 {
     Skarrow_ObjectPool_Despawn(instance, nullptr);
 }
@@ -528,12 +550,14 @@ extern "C" void Skarrow_AssetPartList_ctor(Skarrow_AssetPartList_t* self, const 
         QORV_CLASS("System.Collections.Generic.List<Skarrow.ObjectSelector>"));
 }
 
-extern "C" TrackObjectList* Skarrow_AssetPartList_get_TrackObjects(Skarrow_AssetPartList_t* self, const QorvMethod*)
+extern "C" TrackObjectList* Skarrow_AssetPartList_get_TrackObjects(Skarrow_AssetPartList_t* self,
+                                                                   const QorvMethod*)
 {
     return NullCheck(self)->trackObjects;
 }
 
-extern "C" SelectorList* Skarrow_AssetPartList_get_Components(Skarrow_AssetPartList_t* self, const QorvMethod*)
+extern "C" SelectorList* Skarrow_AssetPartList_get_Components(Skarrow_AssetPartList_t* self,
+                                                              const QorvMethod*)
 {
     return NullCheck(self)->components;
 }

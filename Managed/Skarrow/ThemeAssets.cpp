@@ -66,10 +66,9 @@ extern "C" int32_t Skarrow_Theme_GetVariantCount(Skarrow_Theme_t* self, int32_t 
 }
 
 // A variant below 1 takes the first record.
-extern "C" VexelEngine_GameObject_t* Skarrow_Theme_GetEnvironmentAsset(Skarrow_Theme_t* self, int32_t groupKey,
-                                                                       Skarrow_EnvironmentKind_t kind,
-                                                                       int32_t placement, int32_t side,
-                                                                       int32_t variant, const QorvMethod*)
+extern "C" VexelEngine_GameObject_t*
+Skarrow_Theme_GetEnvironmentAsset(Skarrow_Theme_t* self, int32_t groupKey, Skarrow_EnvironmentKind_t kind,
+                                  int32_t placement, int32_t side, int32_t variant, const QorvMethod*)
 {
     Skarrow_ThemeKindAssets_t* entry = FindKind(self, groupKey, kind);
     if (entry == nullptr || entry->Variants == nullptr)
@@ -106,11 +105,10 @@ extern "C" int32_t Skarrow_ThemeManager_GetVariantCount(Skarrow_ThemeManager_t* 
     return theme != nullptr ? Skarrow_Theme_GetVariantCount(theme, groupKey, kind, nullptr) : 0;
 }
 
-extern "C" VexelEngine_GameObject_t* Skarrow_ThemeManager_GetEnvironmentAsset(Skarrow_ThemeManager_t* self,
-                                                                              int32_t groupKey,
-                                                                              Skarrow_EnvironmentKind_t kind,
-                                                                              int32_t placement, int32_t side,
-                                                                              int32_t variant, const QorvMethod*)
+extern "C" VexelEngine_GameObject_t*
+Skarrow_ThemeManager_GetEnvironmentAsset(Skarrow_ThemeManager_t* self, int32_t groupKey,
+                                         Skarrow_EnvironmentKind_t kind, int32_t placement, int32_t side,
+                                         int32_t variant, const QorvMethod*)
 {
     Skarrow_Theme_t* theme = CurrentOf(self);
     return theme != nullptr

@@ -62,7 +62,8 @@ using SkarrowRoute::Alive;
 
 System_Type_t* TypeOf(QorvClass* klass)
 {
-    return reinterpret_cast<System_Type_t*>(qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(klass)));
+    return reinterpret_cast<System_Type_t*>(
+        qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(klass)));
 }
 
 VexelEngine_Object_t* AsObject(void* target)
@@ -93,7 +94,8 @@ template <class Visit> void ForEachMapping(Skarrow_Theme_t* theme, Visit&& visit
     QorvArray* groups = theme->PrefabGroups;
     for (int32_t g = 0; groups != nullptr && g < qorv::codegen::ArrayLength(groups); ++g)
     {
-        QorvArray* mappings = qorv::codegen::ArrayElement<Skarrow_GenericAndThemePrefabGroup_t>(groups, g).PrefabMappings;
+        QorvArray* mappings =
+            qorv::codegen::ArrayElement<Skarrow_GenericAndThemePrefabGroup_t>(groups, g).PrefabMappings;
         for (int32_t m = 0; mappings != nullptr && m < qorv::codegen::ArrayLength(mappings); ++m)
         {
             const Skarrow_GenericAndThemePrefab_t mapping =
@@ -170,18 +172,23 @@ extern "C" void Skarrow_PreloadEntry_ctor(Skarrow_PreloadEntry_t* self, VexelEng
                                : qorv::codegen::NewString("");
 }
 
-extern "C" VexelEngine_Transform_t* Skarrow_PreloadEntry_GetPrefab(Skarrow_PreloadEntry_t* self, const QorvMethod*)
+extern "C" VexelEngine_Transform_t* Skarrow_PreloadEntry_GetPrefab(Skarrow_PreloadEntry_t* self,
+                                                                   const QorvMethod*)
 {
     return NullCheck(self)->Prefab;
 }
 
-extern "C" int32_t Skarrow_PreloadEntry_CountFor(Skarrow_PreloadEntry_t* self, int32_t level, const QorvMethod*)
+extern "C" int32_t Skarrow_PreloadEntry_CountFor(Skarrow_PreloadEntry_t* self, int32_t level,
+                                                 const QorvMethod*)
 {
     switch (level)
     {
-    case 0: return NullCheck(self)->HighPerformance;
-    case 1: return NullCheck(self)->MediumPerformance;
-    case 2: return NullCheck(self)->LowPerformance;
+    case 0:
+        return NullCheck(self)->HighPerformance;
+    case 1:
+        return NullCheck(self)->MediumPerformance;
+    case 2:
+        return NullCheck(self)->LowPerformance;
     default:
         SkarrowRoute::LogError("PreloadEntry " + SkarrowRoute::Utf8(NullCheck(self)->Name) +
                                ": no performance level " + std::to_string(level));
@@ -193,7 +200,7 @@ extern "C" void Skarrow_PreloadEntry_SetCountFor(Skarrow_PreloadEntry_t* self, i
                                                  const QorvMethod*)
 {
     NullCheck(self);
-    int32_t* count = level == 0 ? &self->HighPerformance
+    int32_t* count = level == 0   ? &self->HighPerformance
                      : level == 1 ? &self->MediumPerformance
                      : level == 2 ? &self->LowPerformance
                                   : nullptr;
@@ -216,23 +223,24 @@ namespace
 VexelEngine_Transform_t** PartField(Skarrow_EnvironmentSegmentParts_t* parts, int32_t index)
 {
     VexelEngine_Transform_t** fields[] = {
-        &parts->Left,       &parts->Start,       &parts->Middle,       &parts->End,
-        &parts->ShortStart, &parts->ShortEnd,    &parts->SecondLeft,   &parts->SecondStart,
+        &parts->Left,         &parts->Start,     &parts->Middle,           &parts->End,
+        &parts->ShortStart,   &parts->ShortEnd,  &parts->SecondLeft,       &parts->SecondStart,
         &parts->SecondMiddle, &parts->SecondEnd, &parts->SecondShortStart, &parts->SecondShortEnd,
-        &parts->Wide,       &parts->Long,        &parts->Single,
+        &parts->Wide,         &parts->Long,      &parts->Single,
     };
     static_assert(sizeof(fields) / sizeof(fields[0]) == kPartCount);
     return index >= 0 && index < kPartCount ? fields[index] : nullptr;
 }
 } // namespace
 
-extern "C" void Skarrow_EnvironmentSegmentParts_ctor(Skarrow_EnvironmentSegmentParts_t* self, const QorvMethod*)
+extern "C" void Skarrow_EnvironmentSegmentParts_ctor(Skarrow_EnvironmentSegmentParts_t* self,
+                                                     const QorvMethod*)
 {
     NullCheck(self);
 }
 
-extern "C" VexelEngine_Transform_t* Skarrow_EnvironmentSegmentParts_Get(Skarrow_EnvironmentSegmentParts_t* self,
-                                                                        int32_t index, const QorvMethod*)
+extern "C" VexelEngine_Transform_t*
+Skarrow_EnvironmentSegmentParts_Get(Skarrow_EnvironmentSegmentParts_t* self, int32_t index, const QorvMethod*)
 {
     VexelEngine_Transform_t** field = PartField(NullCheck(self), index);
     return field != nullptr ? *field : nullptr;
@@ -250,7 +258,8 @@ Skarrow_EnvironmentSegmentParts_Copy(Skarrow_EnvironmentSegmentParts_t* self, co
 {
     QORV_METHOD_PROLOGUE(Skarrow_EnvironmentSegmentParts_Copy);
     NullCheck(self);
-    auto* copy = qorv::codegen::New<Skarrow_EnvironmentSegmentParts_t>(QORV_CLASS("Skarrow.EnvironmentSegmentParts"));
+    auto* copy =
+        qorv::codegen::New<Skarrow_EnvironmentSegmentParts_t>(QORV_CLASS("Skarrow.EnvironmentSegmentParts"));
     for (int32_t i = 0; i < kPartCount; ++i)
         *PartField(copy, i) = *PartField(self, i);
     return copy;
@@ -268,7 +277,8 @@ extern "C" void Skarrow_Theme_ctor(Skarrow_Theme_t* self, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Theme_ctor);
     NullCheck(self);
-    auto* background = qorv::codegen::New<Skarrow_BackgroundSettings_t>(QORV_CLASS("Skarrow.BackgroundSettings"));
+    auto* background =
+        qorv::codegen::New<Skarrow_BackgroundSettings_t>(QORV_CLASS("Skarrow.BackgroundSettings"));
     Skarrow_BackgroundSettings_ctor(background, nullptr);
     self->Background = background;
     self->ShadeColor = ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f);
@@ -282,10 +292,10 @@ extern "C" void Skarrow_Theme_ctor(Skarrow_Theme_t* self, const QorvMethod*)
     self->BackdropValue = 200.0f;
     self->PerformanceVariants = qorv::codegen::NewArray(QORV_CLASS("Skarrow.PerformanceVariant"), 0);
     self->PrefabGroups = qorv::codegen::NewArray(QORV_CLASS("Skarrow.GenericAndThemePrefabGroup"), 0);
-    self->EnvironmentAssets =
-        SkarrowRoute::NewList<Skarrow_ThemeAssetGroup_t*, GroupList>(
-            QORV_CLASS("System.Collections.Generic.List<Skarrow.ThemeAssetGroup>"));
-    auto* parts = qorv::codegen::New<Skarrow_EnvironmentSegmentParts_t>(QORV_CLASS("Skarrow.EnvironmentSegmentParts"));
+    self->EnvironmentAssets = SkarrowRoute::NewList<Skarrow_ThemeAssetGroup_t*, GroupList>(
+        QORV_CLASS("System.Collections.Generic.List<Skarrow.ThemeAssetGroup>"));
+    auto* parts =
+        qorv::codegen::New<Skarrow_EnvironmentSegmentParts_t>(QORV_CLASS("Skarrow.EnvironmentSegmentParts"));
     self->SegmentParts = parts;
     self->SupportedEnvironments = SkarrowRoute::NewList<Skarrow_EnvironmentKind_t, KindList>(
         QORV_CLASS("System.Collections.Generic.List<Skarrow.EnvironmentKind>"));
@@ -303,34 +313,38 @@ extern "C" void Skarrow_Theme_Init(Skarrow_Theme_t* self, const QorvMethod*)
     QORV_METHOD_PROLOGUE(Skarrow_Theme_Init);
     if (NullCheck(self)->initialised)
         return;
-    QorvClass* mapClass = QORV_CLASS("System.Collections.Generic.Dictionary<VexelEngine.Object,VexelEngine.Object>");
+    QorvClass* mapClass =
+        QORV_CLASS("System.Collections.Generic.Dictionary<VexelEngine.Object,VexelEngine.Object>");
     self->themedByGeneric = ObjectMapOps::New(mapClass, 0, nullptr);
     self->variantByPrefab = ObjectMapOps::New(mapClass, 0, nullptr);
     QorvClass* infoClass = QORV_CLASS("Skarrow.ThemedPrefabInfo");
-    ForEachMapping(self,
-                   [self, infoClass](VexelEngine_GameObject_t* generic, VexelEngine_GameObject_t* themed)
-                   {
-                       if (ObjectMapOps::ContainsKey(self->themedByGeneric, AsObject(generic)))
-                       {
-                           SkarrowRoute::LogError("Theme " + SkarrowRoute::NameOf(self) + ": generic prefab " +
-                                                      SkarrowRoute::NameOf(generic) + " is mapped twice",
-                                                  self);
-                           return;
-                       }
-                       ObjectMapOps::Add(self->themedByGeneric, AsObject(generic), AsObject(themed));
-                       if (!Alive(ComponentOn(themed, infoClass)))
-                           VexelEngine_GameObject_AddComponent_System_Type(themed, TypeOf(infoClass), nullptr);
-                   });
+    ForEachMapping(
+        self,
+        [self, infoClass](VexelEngine_GameObject_t* generic, VexelEngine_GameObject_t* themed)
+        {
+            if (ObjectMapOps::ContainsKey(self->themedByGeneric, AsObject(generic)))
+            {
+                SkarrowRoute::LogError("Theme " + SkarrowRoute::NameOf(self) + ": generic prefab " +
+                                           SkarrowRoute::NameOf(generic) + " is mapped twice",
+                                       self);
+                return;
+            }
+            ObjectMapOps::Add(self->themedByGeneric, AsObject(generic), AsObject(themed));
+            if (!Alive(ComponentOn(themed, infoClass)))
+                VexelEngine_GameObject_AddComponent_System_Type(themed, TypeOf(infoClass), nullptr);
+        });
     const int32_t category =
         Skarrow_DeviceInfo_get_PerformanceCategory(Skarrow_DeviceInfo_get_Instance(nullptr), nullptr);
     QorvArray* variants = self->PerformanceVariants;
     if (category != kHighCategory)
         for (int32_t i = 0; variants != nullptr && i < qorv::codegen::ArrayLength(variants); ++i)
         {
-            Skarrow_PerformanceVariant_t* entry = qorv::codegen::ArrayElement<Skarrow_PerformanceVariant_t*>(variants, i);
+            Skarrow_PerformanceVariant_t* entry =
+                qorv::codegen::ArrayElement<Skarrow_PerformanceVariant_t*>(variants, i);
             if (entry == nullptr || !Alive(entry->Prefab))
                 continue;
-            VexelEngine_Object_t* variant = category == kMediumCategory ? entry->MediumVariant : entry->LowVariant;
+            VexelEngine_Object_t* variant =
+                category == kMediumCategory ? entry->MediumVariant : entry->LowVariant;
             if (Alive(variant))
                 ObjectMapOps::Set(self->variantByPrefab, entry->Prefab, variant);
         }
@@ -404,7 +418,7 @@ extern "C" bool Skarrow_Theme_SupportsEnvironment(Skarrow_Theme_t* self, Skarrow
 }
 
 extern "C" Skarrow_EnvironmentSegmentParts_t* Skarrow_Theme_GetSegmentParts(Skarrow_Theme_t* self,
-                                                                           const QorvMethod*)
+                                                                            const QorvMethod*)
 {
     Skarrow_EnvironmentSegmentParts_t* parts = NullCheck(self)->SegmentParts;
     return parts != nullptr ? Skarrow_EnvironmentSegmentParts_Copy(parts, nullptr) : nullptr;
@@ -422,15 +436,16 @@ extern "C" void Skarrow_Theme_ApplyPreloadSettings(Skarrow_Theme_t* self, const 
     if (!VexelEngine_Application_get_isPlaying_Wrapper(nullptr))
         return;
     QorvClass* pooledClass = QORV_CLASS("Skarrow.PooledPrefab");
-    ForEachMapping(self,
-                   [pooledClass](VexelEngine_GameObject_t* generic, VexelEngine_GameObject_t* themed)
-                   {
-                       auto* pooled = reinterpret_cast<Skarrow_PooledPrefab_t*>(ComponentOn(generic, pooledClass));
-                       if (!Alive(pooled))
-                           return;
-                       if (Skarrow_PrefabPool_t* pool = Skarrow_ObjectPool_GetPool(TransformOf(themed), nullptr))
-                           pool->PreloadCount = pooled->preloadCount;
-                   });
+    ForEachMapping(
+        self,
+        [pooledClass](VexelEngine_GameObject_t* generic, VexelEngine_GameObject_t* themed)
+        {
+            auto* pooled = reinterpret_cast<Skarrow_PooledPrefab_t*>(ComponentOn(generic, pooledClass));
+            if (!Alive(pooled))
+                return;
+            if (Skarrow_PrefabPool_t* pool = Skarrow_ObjectPool_GetPool(TransformOf(themed), nullptr))
+                pool->PreloadCount = pooled->preloadCount;
+        });
     Skarrow_DeviceInfo_t* device = Skarrow_DeviceInfo_get_Instance(nullptr);
     PreloadList* entries = self->Preload;
     for (int32_t i = 0; i < SkarrowRoute::Count(entries); ++i)
@@ -478,18 +493,21 @@ extern "C" bool Skarrow_ThemeManager_get_IsShuttingDown(const QorvMethod*)
 }
 
 extern "C" void Skarrow_ThemeManager_add_ThemeChanged(Skarrow_ThemeManager_t* self,
-                                                      Skarrow_ThemeChangedHandler_t* handler, const QorvMethod*)
+                                                      Skarrow_ThemeChangedHandler_t* handler,
+                                                      const QorvMethod*)
 {
     SkarrowEvents::Add(NullCheck(self)->themeChanged, handler);
 }
 
 extern "C" void Skarrow_ThemeManager_remove_ThemeChanged(Skarrow_ThemeManager_t* self,
-                                                         Skarrow_ThemeChangedHandler_t* handler, const QorvMethod*)
+                                                         Skarrow_ThemeChangedHandler_t* handler,
+                                                         const QorvMethod*)
 {
     SkarrowEvents::Remove(NullCheck(self)->themeChanged, handler);
 }
 
-extern "C" Skarrow_Theme_t* Skarrow_ThemeManager_GetCurrentTheme(Skarrow_ThemeManager_t* self, const QorvMethod*)
+extern "C" Skarrow_Theme_t* Skarrow_ThemeManager_GetCurrentTheme(Skarrow_ThemeManager_t* self,
+                                                                 const QorvMethod*)
 {
     return CurrentOf(self);
 }
@@ -500,24 +518,26 @@ extern "C" void Skarrow_ThemeManager_SetCurrentTheme(Skarrow_ThemeManager_t* sel
     NullCheck(self)->CurrentTheme = theme;
 }
 
-extern "C" Skarrow_Theme_t* Skarrow_ThemeManager_get_AppliedTheme(Skarrow_ThemeManager_t* self, const QorvMethod*)
+extern "C" Skarrow_Theme_t* Skarrow_ThemeManager_get_AppliedTheme(Skarrow_ThemeManager_t* self,
+                                                                  const QorvMethod*)
 {
     return NullCheck(self)->appliedTheme;
 }
 
-extern "C" void Skarrow_ThemeManager_SetCurveSign(Skarrow_ThemeManager_t* self, bool positive, const QorvMethod*)
+extern "C" void Skarrow_ThemeManager_SetCurveSign(Skarrow_ThemeManager_t* self, bool positive,
+                                                  const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_ThemeManager_SetCurveSign);
     NullCheck(self)->WorldCurve.y = positive ? 0.0003f : -0.0003f;
-    VexelEngine_Shader_SetGlobalVector_String_VexelEngine_Vector4(QORV_STRING("_WorldCurve"), self->WorldCurve,
-                                                                   nullptr);
+    VexelEngine_Shader_SetGlobalVector_String_VexelEngine_Vector4(QORV_STRING("_WorldCurve"),
+                                                                  self->WorldCurve, nullptr);
 }
 
 extern "C" void Skarrow_ThemeManager_SendShaderValues(Skarrow_ThemeManager_t* self, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_ThemeManager_SendShaderValues);
     VexelEngine_Shader_SetGlobalVector_String_VexelEngine_Vector4(QORV_STRING("_WorldCurve"),
-                                                                   NullCheck(self)->WorldCurve, nullptr);
+                                                                  NullCheck(self)->WorldCurve, nullptr);
     Skarrow_Theme_t* theme = CurrentOf(self);
     if (theme == nullptr)
         return;
@@ -563,25 +583,29 @@ extern "C" void Skarrow_ThemeManager_ApplyTheme(Skarrow_ThemeManager_t* self, co
     }
     if (!Alive(self->backdropReceiver))
         self->backdropReceiver = reinterpret_cast<Skarrow_ThemeBackdropReceiver_t*>(
-            VexelEngine_Object_FindObjectOfType_System_Type(TypeOf(QORV_CLASS("Skarrow.ThemeBackdropReceiver")),
-                                                            nullptr));
+            VexelEngine_Object_FindObjectOfType_System_Type(
+                TypeOf(QORV_CLASS("Skarrow.ThemeBackdropReceiver")), nullptr));
     if (Alive(self->backdropReceiver))
         Skarrow_ThemeBackdropReceiver_SetValue(self->backdropReceiver, theme->BackdropValue, nullptr);
     VexelEngine_Resources_UnloadUnusedAssets_Wrapper(nullptr);
 }
 
 extern "C" Skarrow_ThemeAssetTriple_t* Skarrow_ThemeManager_SegmentSlotFor(int32_t placement,
-                                                                          Skarrow_ThemeAssetTriple_t* first,
-                                                                          Skarrow_ThemeAssetTriple_t* second,
-                                                                          Skarrow_ThemeAssetTriple_t* third,
-                                                                          const QorvMethod*)
+                                                                           Skarrow_ThemeAssetTriple_t* first,
+                                                                           Skarrow_ThemeAssetTriple_t* second,
+                                                                           Skarrow_ThemeAssetTriple_t* third,
+                                                                           const QorvMethod*)
 {
     switch (placement)
     {
-    case 1: return first;
-    case 2: return second;
-    case 3: return third;
-    default: return nullptr;
+    case 1:
+        return first;
+    case 2:
+        return second;
+    case 3:
+        return third;
+    default:
+        return nullptr;
     }
 }
 

@@ -156,7 +156,8 @@ protected:
     // A unit cube mesh, four vertices per face.
     VexelEngine_Mesh_t* NewCube()
     {
-        auto* mesh = qorv::codegen::New<VexelEngine_Mesh_t>(GameClassOf("VexelEngine.dll", "VexelEngine", "Mesh"));
+        auto* mesh =
+            qorv::codegen::New<VexelEngine_Mesh_t>(GameClassOf("VexelEngine.dll", "VexelEngine", "Mesh"));
         VexelEngine_Mesh_ctor(mesh, nullptr);
         QorvClass* vectorClass = GameClassOf("VexelEngine.dll", "VexelEngine", "Vector3");
         QorvArray* vertices = qorv::codegen::NewArray(vectorClass, 24);
@@ -171,7 +172,8 @@ protected:
             for (int corner = 0; corner < 4; ++corner)
             {
                 qorv::codegen::ArrayElement<Vector3f>(vertices, face * 4 + corner) =
-                    normal * 0.5f + u * (corner == 1 || corner == 2 ? 0.5f : -0.5f) + v * (corner >= 2 ? 0.5f : -0.5f);
+                    normal * 0.5f + u * (corner == 1 || corner == 2 ? 0.5f : -0.5f) +
+                    v * (corner >= 2 ? 0.5f : -0.5f);
                 qorv::codegen::ArrayElement<Vector3f>(normals, face * 4 + corner) = normal;
             }
             const int order[6] = {0, 1, 2, 0, 2, 3};
@@ -191,8 +193,9 @@ protected:
     // An inactive prefab-like object; with a cube mesh when asked.
     GameObject* Prefab(const std::string& name, bool withMesh = false)
     {
-        GameObject* made = withMesh ? CreateGameObject(name.c_str(), "Transform", "MeshFilter", "MeshRenderer", nullptr)
-                                    : CreateGameObject(name.c_str(), "Transform", nullptr);
+        GameObject* made =
+            withMesh ? CreateGameObject(name.c_str(), "Transform", "MeshFilter", "MeshRenderer", nullptr)
+                     : CreateGameObject(name.c_str(), "Transform", nullptr);
         if (withMesh)
             VexelEngine_MeshFilter_set_sharedMesh_Wrapper(
                 ManagedOf<VexelEngine_MeshFilter_t>(made->QueryComponent<MeshFilter>()), m_Mesh, nullptr);
@@ -201,17 +204,19 @@ protected:
 
     Skarrow_Theme_t* NewTheme()
     {
-        auto* theme = reinterpret_cast<Skarrow_Theme_t*>(VexelEngine_ScriptableObject_CreateInstance_System_Type(
-            reinterpret_cast<System_Type_t*>(
-                qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(GameClass("Theme")))),
-            nullptr));
+        auto* theme =
+            reinterpret_cast<Skarrow_Theme_t*>(VexelEngine_ScriptableObject_CreateInstance_System_Type(
+                reinterpret_cast<System_Type_t*>(
+                    qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(GameClass("Theme")))),
+                nullptr));
         EXPECT_NE(theme, nullptr);
         return theme;
     }
 
     Skarrow_ThemeManager_t* NewManager(Skarrow_Theme_t* theme)
     {
-        auto* manager = reinterpret_cast<Skarrow_ThemeManager_t*>(NewObjectWith("ThemeManager", GameClass("ThemeManager")));
+        auto* manager = reinterpret_cast<Skarrow_ThemeManager_t*>(
+            NewObjectWith("ThemeManager", GameClass("ThemeManager")));
         Skarrow_ThemeManager_SetCurrentTheme(manager, theme, nullptr);
         return manager;
     }
@@ -228,7 +233,8 @@ protected:
 
     // Kind entry with `variants` records whose prefabs are named "<tag> <placement> v<n>" (both
     // sides) and "<tag> <placement> v<n> L"/"R".
-    void AddKindAssets(Skarrow_Theme_t* theme, int32_t groupKey, Kind kind, const std::string& tag, int32_t variants)
+    void AddKindAssets(Skarrow_Theme_t* theme, int32_t groupKey, Kind kind, const std::string& tag,
+                       int32_t variants)
     {
         GroupList* groups = theme->EnvironmentAssets;
         Skarrow_ThemeAssetGroup_t* group = nullptr;
@@ -268,8 +274,8 @@ protected:
     void SetParts(Skarrow_Theme_t* theme, int32_t first, int32_t last)
     {
         for (int32_t i = first; i <= last; ++i)
-            Skarrow_EnvironmentSegmentParts_Set(theme->SegmentParts, i,
-                                                TransformOf(Prefab("Part " + std::to_string(i), true)), nullptr);
+            Skarrow_EnvironmentSegmentParts_Set(
+                theme->SegmentParts, i, TransformOf(Prefab("Part " + std::to_string(i), true)), nullptr);
     }
 
     static float GlobalFloat(const char* name)
@@ -338,8 +344,8 @@ TEST_F(TrackEnvironment, StartAnnouncesTheThemeAndALaterChangeIsAnnouncedOnce)
     VexelEngine_Object_set_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(second),
                                         qorv::codegen::NewString("Canyon"), nullptr);
     Skarrow_ThemeManager_t* manager = NewManager(first);
-    Skarrow_ThemeManager_add_ThemeChanged(manager, SkarrowTests_TrackEnvironmentHandlers_ThemeRecorder(nullptr),
-                                          nullptr);
+    Skarrow_ThemeManager_add_ThemeChanged(
+        manager, SkarrowTests_TrackEnvironmentHandlers_ThemeRecorder(nullptr), nullptr);
     SkarrowTestRecord::Calls().clear();
     Skarrow_ThemeManager_Start(manager, nullptr);
     Skarrow_ThemeManager_Update(manager, nullptr);
@@ -391,10 +397,12 @@ TEST_F(TrackEnvironment, TheDeviceCategoryChoosesThePrefabVariants)
         entry->LowVariant = reinterpret_cast<VexelEngine_Object_t*>(low);
         qorv::codegen::ArrayElement<Skarrow_PerformanceVariant_t*>(theme->PerformanceVariants, 0) = entry;
         VexelEngine_Object_t* variant = nullptr;
-        EXPECT_EQ(Skarrow_Theme_TryGetVariant(theme, reinterpret_cast<VexelEngine_Object_t*>(full), &variant, nullptr),
+        EXPECT_EQ(Skarrow_Theme_TryGetVariant(theme, reinterpret_cast<VexelEngine_Object_t*>(full), &variant,
+                                              nullptr),
                   c.found)
             << "category " << c.category;
-        EXPECT_EQ(reinterpret_cast<VexelEngine_GameObject_t*>(variant), c.variant) << "category " << c.category;
+        EXPECT_EQ(reinterpret_cast<VexelEngine_GameObject_t*>(variant), c.variant)
+            << "category " << c.category;
     }
 }
 
@@ -498,8 +506,12 @@ TEST_F(TrackEnvironment, AssetLookupByKindPlacementSideAndVariant)
     Skarrow_ThemeManager_t* manager = NewManager(theme);
     const Kind type4 = MakeKind(Skarrow_EnvironmentType_Type4);
     EXPECT_EQ(Skarrow_ThemeManager_GetVariantCount(manager, 0, type4, nullptr), 2);
-    EXPECT_EQ(Skarrow_ThemeManager_GetVariantCount(manager, 0, MakeKind(Skarrow_EnvironmentType_Type2), nullptr), 0);
-    EXPECT_EQ(Skarrow_ThemeManager_GetVariantCount(manager, 5, MakeKind(Skarrow_EnvironmentType_Type2), nullptr), 1);
+    EXPECT_EQ(
+        Skarrow_ThemeManager_GetVariantCount(manager, 0, MakeKind(Skarrow_EnvironmentType_Type2), nullptr),
+        0);
+    EXPECT_EQ(
+        Skarrow_ThemeManager_GetVariantCount(manager, 5, MakeKind(Skarrow_EnvironmentType_Type2), nullptr),
+        1);
     struct Case
     {
         int32_t placement;
@@ -509,21 +521,21 @@ TEST_F(TrackEnvironment, AssetLookupByKindPlacementSideAndVariant)
         size_t errors;
     };
     const Case cases[] = {
-        {1, 0, 1, "T4 start v1", 0},  {2, 0, 2, "T4 middle v2", 0}, {3, 1, 1, "T4 end v1 L", 0},
-        {3, 2, 2, "T4 end v2 R", 0},  {2, 7, 1, "T4 middle v1", 0}, {2, 0, 3, "T4 middle v2", 1},
-        {4, 0, 1, "none", 0},         {0, 0, 1, "none", 0},
+        {1, 0, 1, "T4 start v1", 0}, {2, 0, 2, "T4 middle v2", 0}, {3, 1, 1, "T4 end v1 L", 0},
+        {3, 2, 2, "T4 end v2 R", 0}, {2, 7, 1, "T4 middle v1", 0}, {2, 0, 3, "T4 middle v2", 1},
+        {4, 0, 1, "none", 0},        {0, 0, 1, "none", 0},
     };
     for (const Case& c : cases)
     {
         m_Log.Clear();
-        EXPECT_EQ(NameOf(Skarrow_ThemeManager_GetEnvironmentAsset(manager, 0, type4, c.placement, c.side, c.variant,
-                                                                  nullptr)),
+        EXPECT_EQ(NameOf(Skarrow_ThemeManager_GetEnvironmentAsset(manager, 0, type4, c.placement, c.side,
+                                                                  c.variant, nullptr)),
                   c.prefab)
             << c.placement << "/" << c.side << "/" << c.variant;
         EXPECT_EQ(Errors(), c.errors) << LogText();
     }
-    EXPECT_EQ(Skarrow_ThemeManager_GetEnvironmentAsset(manager, 0, MakeKind(Skarrow_EnvironmentType_Type16), 2, 0, 1,
-                                                       nullptr),
+    EXPECT_EQ(Skarrow_ThemeManager_GetEnvironmentAsset(manager, 0, MakeKind(Skarrow_EnvironmentType_Type16),
+                                                       2, 0, 1, nullptr),
               nullptr);
     Skarrow_ThemeManager_SetCurrentTheme(manager, nullptr, nullptr);
     EXPECT_EQ(Skarrow_ThemeManager_GetVariantCount(manager, 0, type4, nullptr), 0);
@@ -566,7 +578,8 @@ TEST_F(TrackEnvironment, EverySegmentCarriesItsKeysNameAndPreloadCount)
     for (int32_t key = 0; key < 22; ++key)
     {
         const Skarrow_EnvironmentSegmentKey_t made = Skarrow_EnvironmentSegmentKey_Get(key, nullptr);
-        VexelEngine_Transform_t* segment = Skarrow_EnvironmentSegmentBuilder_TryGetSegment(builder, made, nullptr);
+        VexelEngine_Transform_t* segment =
+            Skarrow_EnvironmentSegmentBuilder_TryGetSegment(builder, made, nullptr);
         ASSERT_NE(segment, nullptr) << "K" << key;
         const std::string name = Utf8(Skarrow_EnvironmentSegmentKey_GetName(made, nullptr));
         EXPECT_EQ(NameOf(segment), name);
@@ -584,8 +597,8 @@ TEST_F(TrackEnvironment, EverySegmentCarriesItsKeysNameAndPreloadCount)
             << name;
     }
     // K13 (S11, 2) takes part 6 three times, from three separate clones: three cubes at -20, 0, 20.
-    VexelEngine_Transform_t* k13 =
-        Skarrow_EnvironmentSegmentBuilder_TryGetSegment(builder, Skarrow_EnvironmentSegmentKey_Get(13, nullptr), nullptr);
+    VexelEngine_Transform_t* k13 = Skarrow_EnvironmentSegmentBuilder_TryGetSegment(
+        builder, Skarrow_EnvironmentSegmentKey_Get(13, nullptr), nullptr);
     Mesh* mesh = static_cast<Transform*>(Native(reinterpret_cast<QorvObject*>(k13)))
                      ->GetGameObject()
                      .QueryComponent<MeshFilter>()
@@ -598,8 +611,8 @@ TEST_F(TrackEnvironment, EverySegmentCarriesItsKeysNameAndPreloadCount)
     Skarrow_EnvironmentSegmentKey_t fresh{};
     Skarrow_EnvironmentSegmentKey_ctor(&fresh, Skarrow_EnvironmentSlot_Get(4, nullptr), 1, nullptr);
     EXPECT_EQ(Skarrow_EnvironmentSegmentBuilder_TryGetSegment(builder, fresh, nullptr),
-              Skarrow_EnvironmentSegmentBuilder_TryGetSegment(builder, Skarrow_EnvironmentSegmentKey_Get(5, nullptr),
-                                                              nullptr));
+              Skarrow_EnvironmentSegmentBuilder_TryGetSegment(
+                  builder, Skarrow_EnvironmentSegmentKey_Get(5, nullptr), nullptr));
     Skarrow_EnvironmentSegmentKey_ctor(&fresh, Skarrow_EnvironmentSlot_Get(4, nullptr), 3, nullptr);
     EXPECT_EQ(Skarrow_EnvironmentSegmentBuilder_TryGetSegment(builder, fresh, nullptr), nullptr);
     Skarrow_Singleton_1_DestroyInstance_Skarrow_EnvironmentSegmentBuilder(nullptr);
@@ -608,11 +621,12 @@ TEST_F(TrackEnvironment, EverySegmentCarriesItsKeysNameAndPreloadCount)
 TEST_F(TrackEnvironment, LogicAssetsBySupportedTypeAndPosition)
 {
     Skarrow_LogicAssetsManager_t* logic = nullptr;
-    EXPECT_EQ(RaisedBy([this, &logic]
-                       {
-                           NewObjectWith("Logic assets", GameClass("LogicAssetsManager"));
-                           logic = Skarrow_Singleton_1_get_Instance_Skarrow_LogicAssetsManager(nullptr);
-                       }),
+    EXPECT_EQ(RaisedBy(
+                  [this, &logic]
+                  {
+                      NewObjectWith("Logic assets", GameClass("LogicAssetsManager"));
+                      logic = Skarrow_Singleton_1_get_Instance_Skarrow_LogicAssetsManager(nullptr);
+                  }),
               "");
     ASSERT_NE(logic, nullptr);
     logic->Assets->Type4Start = TransformOf(Prefab("Logic T4 start"));
@@ -626,15 +640,20 @@ TEST_F(TrackEnvironment, LogicAssetsBySupportedTypeAndPosition)
         size_t errors;
     };
     const Case cases[] = {
-        {Skarrow_EnvironmentType_Type4, 0, "none", 0},          {Skarrow_EnvironmentType_Type4, 4, "none", 0},
-        {Skarrow_EnvironmentType_Type8, 2, "none", 1},          {Skarrow_EnvironmentType_Type4, 1, "Logic T4 start", 0},
-        {Skarrow_EnvironmentType_Type4, 2, "Logic T4 middle", 0}, {Skarrow_EnvironmentType_Type4, 3, "none", 0},
-        {Skarrow_EnvironmentType_Type2, 3, "Logic T2 end", 0},  {Skarrow_EnvironmentType_Type16, 1, "none", 0},
+        {Skarrow_EnvironmentType_Type4, 0, "none", 0},
+        {Skarrow_EnvironmentType_Type4, 4, "none", 0},
+        {Skarrow_EnvironmentType_Type8, 2, "none", 1},
+        {Skarrow_EnvironmentType_Type4, 1, "Logic T4 start", 0},
+        {Skarrow_EnvironmentType_Type4, 2, "Logic T4 middle", 0},
+        {Skarrow_EnvironmentType_Type4, 3, "none", 0},
+        {Skarrow_EnvironmentType_Type2, 3, "Logic T2 end", 0},
+        {Skarrow_EnvironmentType_Type16, 1, "none", 0},
     };
     for (const Case& c : cases)
     {
         m_Log.Clear();
-        VexelEngine_Transform_t* spawned = Skarrow_LogicAssetsManager_SpawnAsset(logic, c.type, c.position, nullptr);
+        VexelEngine_Transform_t* spawned =
+            Skarrow_LogicAssetsManager_SpawnAsset(logic, c.type, c.position, nullptr);
         std::string prefab = "none";
         if (spawned != nullptr)
             prefab = NameOf(Skarrow_ObjectPool_GetInstanceInfo(IdOf(spawned), nullptr)->pool->prefab);
@@ -658,7 +677,8 @@ protected:
         SetParts(m_Theme, 0, 14);
         AddKindAssets(m_Theme, 0, MakeKind(Skarrow_EnvironmentType_Type4), "T4", 1);
         AddKindAssets(m_Theme, 0, MakeKind(Skarrow_EnvironmentType_Type2), "T2", 1);
-        AddKindAssets(m_Theme, 0, MakeKind(Skarrow_EnvironmentType_Type1, Skarrow_EnvironmentVariant_Variant1), "T1", 1);
+        AddKindAssets(m_Theme, 0,
+                      MakeKind(Skarrow_EnvironmentType_Type1, Skarrow_EnvironmentVariant_Variant1), "T1", 1);
         NewManager(m_Theme);
         Skarrow_Singleton_1_get_Instance_Skarrow_EnvironmentSegmentBuilder(nullptr);
         NewObjectWith("Logic assets", GameClass("LogicAssetsManager"));
@@ -682,8 +702,8 @@ protected:
     {
         GameObject* made = CreateGameObject("Chunk", "Transform", nullptr);
         EngineString error;
-        auto* chunk = reinterpret_cast<Skarrow_Chunk_t*>(
-            Scripting::GetOrCreateManagedObject(AddComponentFromScripting(*made, GameClass("Chunk"), &error)));
+        auto* chunk = reinterpret_cast<Skarrow_Chunk_t*>(Scripting::GetOrCreateManagedObject(
+            AddComponentFromScripting(*made, GameClass("Chunk"), &error)));
         chunk->numBlocks = blocks;
         chunk->generateSurrounding = surrounding;
         chunk->generateBase = base;
@@ -695,12 +715,13 @@ protected:
     void AddPiece(Skarrow_Chunk_t* chunk, Kind kind, int32_t start, int32_t length)
     {
         GameObject* piece = CreateGameObject("Piece", "Transform", nullptr);
-        auto* root = static_cast<Transform*>(Native(reinterpret_cast<QorvObject*>(
-            VexelEngine_Component_get_transform_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(chunk), nullptr))));
+        auto* root = static_cast<Transform*>(
+            Native(reinterpret_cast<QorvObject*>(VexelEngine_Component_get_transform_Wrapper(
+                reinterpret_cast<VexelEngine_Component_t*>(chunk), nullptr))));
         SetParent(*piece->GetTransform(), root, kSetParentKeepLocal);
         SetLocalPosition(*piece->GetTransform(), Vector3f(0, 0, float(start * 90)));
-        auto* component = reinterpret_cast<Skarrow_EnvironmentPiece_t*>(
-            Scripting::GetOrCreateManagedObject(AddComponentFromScripting(*piece, GameClass("EnvironmentPiece"), nullptr)));
+        auto* component = reinterpret_cast<Skarrow_EnvironmentPiece_t*>(Scripting::GetOrCreateManagedObject(
+            AddComponentFromScripting(*piece, GameClass("EnvironmentPiece"), nullptr)));
         component->kind = kind;
         component->lengthUnits = length;
         Skarrow_Chunk_Awake(chunk, nullptr);
@@ -716,7 +737,8 @@ protected:
             Transform& child = root->GetChild(i);
             auto* managed = ManagedOf<VexelEngine_Transform_t>(&child);
             Skarrow_PooledInstanceInfo_t* info = Skarrow_ObjectPool_GetInstanceInfo(IdOf(managed), nullptr);
-            const std::string name = info != nullptr ? NameOf(info->pool->prefab) : std::string(child.GetName());
+            const std::string name =
+                info != nullptr ? NameOf(info->pool->prefab) : std::string(child.GetName());
             if (name.rfind(prefix, 0) == 0)
                 placed.push_back(name + "@" + std::to_string(int(child.GetLocalPosition().z)));
         }
@@ -734,7 +756,8 @@ TEST_F(ChunkEnvironment, AType4RunGivesAStartMiddlesOfTwoUnitsAndAnEnd)
     const Kind type4 = MakeKind(Skarrow_EnvironmentType_Type4);
     Skarrow_Chunk_BuildEnvironment(chunk, type4, MakeKind(Skarrow_EnvironmentType_None), nullptr);
     EXPECT_TRUE(Skarrow_Chunk_get_EnvironmentBuilt(chunk, nullptr));
-    EXPECT_EQ(Placed(chunk, "T4"), (Names{"T4 start v1@0", "T4 middle v1@90", "T4 middle v1@270", "T4 end v1@450"}));
+    EXPECT_EQ(Placed(chunk, "T4"),
+              (Names{"T4 start v1@0", "T4 middle v1@90", "T4 middle v1@270", "T4 end v1@450"}));
     EXPECT_EQ(Placed(chunk, "L4"), (Names{"L4 start@0", "L4 middle@90", "L4 middle@270", "L4 end@450"}));
     EXPECT_EQ(Errors(), 0u) << LogText();
 }
@@ -795,7 +818,8 @@ TEST_F(ChunkEnvironment, BaseSegmentsFollowTheKindsSlots)
                              "S14x2", "S12x1", "S14x1", "S15x2", "S16x4", "S17x1"};
     for (int32_t key = 0; key < 22; ++key)
     {
-        QorvString* name = Skarrow_EnvironmentSegmentKey_GetName(Skarrow_EnvironmentSegmentKey_Get(key, nullptr), nullptr);
+        QorvString* name =
+            Skarrow_EnvironmentSegmentKey_GetName(Skarrow_EnvironmentSegmentKey_Get(key, nullptr), nullptr);
         keyOf[Utf8(name)] = slots[key];
     }
     for (const Case& c : cases)
@@ -813,6 +837,54 @@ TEST_F(ChunkEnvironment, BaseSegmentsFollowTheKindsSlots)
         }
         EXPECT_EQ(segments, c.segments) << c.name << "\n" << LogText();
     }
+}
+
+TEST_F(ChunkEnvironment, SlotChoiceByKindPartSetsAndPlaceInTheRun)
+{
+    Skarrow_Chunk_t* chunk = NewChunk(6);
+    const Kind none = MakeKind(Skarrow_EnvironmentType_None);
+    const Kind type1 = MakeKind(Skarrow_EnvironmentType_Type1, Skarrow_EnvironmentVariant_Variant2);
+    const Kind type2 = MakeKind(Skarrow_EnvironmentType_Type2);
+    const Kind type16 = MakeKind(Skarrow_EnvironmentType_Type16);
+    struct Case
+    {
+        Kind kind;
+        Kind previous;
+        int32_t slot;
+        int32_t index;
+        int32_t runEnd;
+        int32_t expected;
+    };
+    // Slots by number: S3 and S7 are the markers' part sets 1 and 2, S11 part set 3.
+    const Case cases[] = {
+        {type1, none, 7, 0, 5, 7},
+        {type1, none, 0, 0, 5, 0},
+        {type2, none, 3, 0, 5, 4},
+        {type2, type2, 3, 2, 5, 5},
+        {type2, type2, 3, 4, 5, 6},
+        {type16, none, 7, 0, 5, 8},
+        {type16, type16, 7, 1, 5, 9},
+        {type16, type16, 7, 5, 5, 10},
+        {type16, type16, 11, 3, 5, 13},
+        {type16, type16, 0, 4, 5, 14},
+        {MakeKind(Skarrow_EnvironmentType_Type8), none, 3, 0, 0, 16},
+        {MakeKind(Skarrow_EnvironmentType_Type32), none, 11, 0, 3, 0},
+    };
+    for (const Case& c : cases)
+    {
+        const Skarrow_EnvironmentSlot_t chosen = Skarrow_Chunk_ChooseSlot(
+            chunk, c.kind, c.previous, c.kind, Skarrow_EnvironmentSlot_Get(c.slot, nullptr),
+            Skarrow_EnvironmentSlot_Get(0, nullptr), c.index, c.runEnd, nullptr);
+        const Skarrow_EnvironmentSlot_t expected = Skarrow_EnvironmentSlot_Get(c.expected, nullptr);
+        EXPECT_TRUE(chosen.Category == expected.Category && chosen.Index == expected.Index &&
+                    chosen.PartSets == expected.PartSets)
+            << "type " << c.kind.type << " slot S" << c.slot << " at " << c.index << " of " << c.runEnd
+            << ": expected S" << c.expected;
+    }
+    EXPECT_EQ(Skarrow_Chunk_SegmentBlocks(Skarrow_EnvironmentSlot_Get(4, nullptr), type16, nullptr), 1);
+    EXPECT_EQ(Skarrow_Chunk_SegmentBlocks(Skarrow_EnvironmentSlot_Get(4, nullptr), type2, nullptr), 2);
+    EXPECT_EQ(Skarrow_Chunk_SegmentBlocks(Skarrow_EnvironmentSlot_Get(5, nullptr), type16, nullptr), 2);
+    EXPECT_EQ(Skarrow_Chunk_SegmentBlocks(Skarrow_EnvironmentSlot_Get(16, nullptr), type16, nullptr), 4);
 }
 
 TEST_F(ChunkEnvironment, ContinuesVariantKeepsTheFirstDrawUntilTheKindChanges)
@@ -850,8 +922,8 @@ TEST_F(ChunkEnvironment, PiecesGiveTheirBlocksTheirKind)
 {
     Skarrow_Chunk_t* chunk = NewChunk(6);
     AddPiece(chunk, MakeKind(Skarrow_EnvironmentType_Type2), 0, 2);
-    Skarrow_Chunk_BuildEnvironment(chunk, MakeKind(Skarrow_EnvironmentType_Type4), MakeKind(Skarrow_EnvironmentType_Type2),
-                                   nullptr);
+    Skarrow_Chunk_BuildEnvironment(chunk, MakeKind(Skarrow_EnvironmentType_Type4),
+                                   MakeKind(Skarrow_EnvironmentType_Type2), nullptr);
     EXPECT_EQ(Placed(chunk, "T2"), (Names{"T2 middle v1@0"}));
     EXPECT_EQ(Placed(chunk, "T4"), (Names{"T4 start v1@180", "T4 middle v1@270", "T4 end v1@450"}));
 }
@@ -859,10 +931,11 @@ TEST_F(ChunkEnvironment, PiecesGiveTheirBlocksTheirKind)
 TEST_F(ChunkEnvironment, AMissingSegmentIsLoggedByItsKey)
 {
     // The theme dresses Type2 itself: no segments; without a segment builder's key a block is logged.
-    qorv::corlib::ListOps<KindList, Kind>::Add(m_Theme->SupportedEnvironments, MakeKind(Skarrow_EnvironmentType_Type2));
+    qorv::corlib::ListOps<KindList, Kind>::Add(m_Theme->SupportedEnvironments,
+                                               MakeKind(Skarrow_EnvironmentType_Type2));
     Skarrow_Chunk_t* chunk = NewChunk(2);
-    Skarrow_Chunk_BuildEnvironment(chunk, MakeKind(Skarrow_EnvironmentType_Type2), MakeKind(Skarrow_EnvironmentType_None),
-                                   nullptr);
+    Skarrow_Chunk_BuildEnvironment(chunk, MakeKind(Skarrow_EnvironmentType_Type2),
+                                   MakeKind(Skarrow_EnvironmentType_None), nullptr);
     EXPECT_EQ(Errors(), 0u) << LogText();
     EXPECT_EQ(Placed(chunk, "T2").size(), 1u);
     EXPECT_EQ(Placed(chunk, "").size(), 2u) << "asset and logic asset, no segment";
@@ -870,13 +943,14 @@ TEST_F(ChunkEnvironment, AMissingSegmentIsLoggedByItsKey)
 
 TEST_F(ChunkEnvironment, EachBlockIsAnnouncedWithItsKindAndAHandlerMayDestroyTheChunk)
 {
-    Skarrow_EnvironmentBlockHandler_t* recorder = SkarrowTests_TrackEnvironmentHandlers_BlockRecorder(nullptr);
+    Skarrow_EnvironmentBlockHandler_t* recorder =
+        SkarrowTests_TrackEnvironmentHandlers_BlockRecorder(nullptr);
     Skarrow_Chunk_add_EnvironmentBlock(recorder, nullptr);
     Skarrow_Chunk_t* chunk = NewChunk(4);
     AddPiece(chunk, MakeKind(Skarrow_EnvironmentType_Type2), 2, 2);
     SkarrowTestRecord::Calls().clear();
-    Skarrow_Chunk_BuildEnvironment(chunk, MakeKind(Skarrow_EnvironmentType_Type4), MakeKind(Skarrow_EnvironmentType_None),
-                                   nullptr);
+    Skarrow_Chunk_BuildEnvironment(chunk, MakeKind(Skarrow_EnvironmentType_Type4),
+                                   MakeKind(Skarrow_EnvironmentType_None), nullptr);
     // Block 0 (start) and block 1 (end) of the route's Type4, then block 2 of the piece's Type2,
     // whose one two-unit middle also covers block 3, which is not announced again.
     EXPECT_EQ(SkarrowTestRecord::Calls(), "block 4/0@0;block 4/0@90;block 2/0@180;");
@@ -886,8 +960,8 @@ TEST_F(ChunkEnvironment, EachBlockIsAnnouncedWithItsKindAndAHandlerMayDestroyThe
     SkarrowTestRecord::Doomed() = VexelEngine_Component_get_gameObject_Wrapper(
         reinterpret_cast<VexelEngine_Component_t*>(doomed), nullptr);
     SkarrowTestRecord::Calls().clear();
-    Skarrow_Chunk_BuildEnvironment(doomed, MakeKind(Skarrow_EnvironmentType_Type4), MakeKind(Skarrow_EnvironmentType_None),
-                                   nullptr);
+    Skarrow_Chunk_BuildEnvironment(doomed, MakeKind(Skarrow_EnvironmentType_Type4),
+                                   MakeKind(Skarrow_EnvironmentType_None), nullptr);
     EXPECT_EQ(SkarrowTestRecord::Calls(), "block 4/0@0;");
     EXPECT_EQ(Native(reinterpret_cast<QorvObject*>(doomed)), nullptr);
     Skarrow_Chunk_remove_EnvironmentBlock(recorder, nullptr);
@@ -904,11 +978,12 @@ TEST_F(TrackEnvironment, AKeyWithoutSegmentIsLoggedAndTheBlockStaysBare)
         Scripting::GetOrCreateManagedObject(AddComponentFromScripting(*made, GameClass("Chunk"), nullptr)));
     chunk->numBlocks = 4;
     Skarrow_Chunk_CollectBlocks(chunk, nullptr);
-    Skarrow_Chunk_BuildEnvironment(chunk, MakeKind(Skarrow_EnvironmentType_Type8), MakeKind(Skarrow_EnvironmentType_None),
-                                   nullptr);
+    Skarrow_Chunk_BuildEnvironment(chunk, MakeKind(Skarrow_EnvironmentType_Type8),
+                                   MakeKind(Skarrow_EnvironmentType_None), nullptr);
     EXPECT_EQ(Errors(), 1u) << LogText();
     EXPECT_TRUE(m_Log.Contains("no segment")) << LogText();
-    EXPECT_EQ(static_cast<Transform*>(Native(reinterpret_cast<QorvObject*>(chunk->environmentRoot)))->GetChildrenCount(),
+    EXPECT_EQ(static_cast<Transform*>(Native(reinterpret_cast<QorvObject*>(chunk->environmentRoot)))
+                  ->GetChildrenCount(),
               0u);
     Skarrow_Singleton_1_DestroyInstance_Skarrow_EnvironmentSegmentBuilder(nullptr);
 }
@@ -985,7 +1060,8 @@ protected:
         auto* group = qorv::corlib::ListOps<GroupList, Skarrow_ThemeAssetGroup_t*>::Get(groups, 0);
         for (int32_t i = 0; i < group->Kinds->_size; ++i)
         {
-            auto* candidate = qorv::corlib::ListOps<KindAssetsList, Skarrow_ThemeKindAssets_t*>::Get(group->Kinds, i);
+            auto* candidate =
+                qorv::corlib::ListOps<KindAssetsList, Skarrow_ThemeKindAssets_t*>::Get(group->Kinds, i);
             if (candidate->Kind.type == kind.type)
                 entry = candidate;
         }
@@ -1003,15 +1079,17 @@ protected:
         for (int32_t i = 0; i < 15; ++i)
         {
             const float hue = float(i) / 15.0f;
-            const ColorRGBAf colour(0.3f + 0.7f * hue, 0.8f - 0.5f * hue, 0.4f + 0.4f * float(i % 3) / 2.0f, 1.0f);
+            const ColorRGBAf colour(0.3f + 0.7f * hue, 0.8f - 0.5f * hue, 0.4f + 0.4f * float(i % 3) / 2.0f,
+                                    1.0f);
             Skarrow_EnvironmentSegmentParts_Set(
                 m_Theme->SegmentParts, i,
                 TransformOf(Box("Part " + std::to_string(i), colour, Vector3f(18, 4, 84))), nullptr);
         }
         SetAsset(MakeKind(Skarrow_EnvironmentType_Type4), "T4", ColorRGBAf(0.2f, 0.8f, 0.3f, 1), 30);
-        GameObject* type4Middle = Native(reinterpret_cast<QorvObject*>(m_Middle)) != nullptr
-                                      ? static_cast<GameObject*>(Native(reinterpret_cast<QorvObject*>(m_Middle)))
-                                      : nullptr;
+        GameObject* type4Middle =
+            Native(reinterpret_cast<QorvObject*>(m_Middle)) != nullptr
+                ? static_cast<GameObject*>(Native(reinterpret_cast<QorvObject*>(m_Middle)))
+                : nullptr;
         SetAsset(MakeKind(Skarrow_EnvironmentType_Type2), "T2", ColorRGBAf(0.25f, 0.4f, 0.95f, 1), 45);
         GameObject* low = Pillars("T4 middle low", ColorRGBAf(0.6f, 0.6f, 0.6f, 1), 12);
         m_Theme->PerformanceVariants = qorv::codegen::NewArray(GameClass("PerformanceVariant"), 1);
@@ -1026,8 +1104,8 @@ protected:
         {
             GameObject* made = CreateGameObject("Chunk", "Transform", nullptr);
             SetPosition(*made->GetTransform(), Vector3f(0, 0, z));
-            auto* chunk = reinterpret_cast<Skarrow_Chunk_t*>(
-                Scripting::GetOrCreateManagedObject(AddComponentFromScripting(*made, GameClass("Chunk"), nullptr)));
+            auto* chunk = reinterpret_cast<Skarrow_Chunk_t*>(Scripting::GetOrCreateManagedObject(
+                AddComponentFromScripting(*made, GameClass("Chunk"), nullptr)));
             chunk->numBlocks = blocks;
             Skarrow_Chunk_CollectBlocks(chunk, nullptr);
             return chunk;

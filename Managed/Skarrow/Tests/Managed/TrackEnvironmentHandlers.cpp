@@ -17,39 +17,45 @@
 extern "C" void SkarrowTests_TrackEnvironmentHandlers_OnBlock(Skarrow_EnvironmentKind_t kind, int32_t blockZ,
                                                               Skarrow_RouteSection_t*, const QorvMethod*)
 {
-    SkarrowTestRecord::Calls() += "block " + std::to_string(kind.type) + "/" + std::to_string(kind.variant) + "@" +
-                                  std::to_string(blockZ) + ";";
+    SkarrowTestRecord::Calls() += "block " + std::to_string(kind.type) + "/" + std::to_string(kind.variant) +
+                                  "@" + std::to_string(blockZ) + ";";
     auto* doomed = static_cast<VexelEngine_Object_t*>(SkarrowTestRecord::Doomed());
     SkarrowTestRecord::Doomed() = nullptr;
     if (doomed != nullptr && !IsNullByEngineComparison(doomed))
         VexelEngine_Object_DestroyImmediate_VexelEngine_Object(doomed, nullptr);
 }
 
-extern "C" Skarrow_EnvironmentBlockHandler_t* SkarrowTests_TrackEnvironmentHandlers_BlockRecorder(const QorvMethod*)
+extern "C" Skarrow_EnvironmentBlockHandler_t*
+SkarrowTests_TrackEnvironmentHandlers_BlockRecorder(const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(SkarrowTests_TrackEnvironmentHandlers_BlockRecorder);
-    auto* made = qorv::codegen::New<Skarrow_EnvironmentBlockHandler_t>(QORV_CLASS("Skarrow.EnvironmentBlockHandler"));
+    auto* made =
+        qorv::codegen::New<Skarrow_EnvironmentBlockHandler_t>(QORV_CLASS("Skarrow.EnvironmentBlockHandler"));
     Skarrow_EnvironmentBlockHandler_ctor(
         made, nullptr,
         reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.TrackEnvironmentHandlers::OnBlock")), nullptr);
     return made;
 }
 
-extern "C" void SkarrowTests_TrackEnvironmentHandlers_OnThemeChanged(Skarrow_Theme_t* theme, const QorvMethod*)
+extern "C" void SkarrowTests_TrackEnvironmentHandlers_OnThemeChanged(Skarrow_Theme_t* theme,
+                                                                     const QorvMethod*)
 {
     std::string name = "none";
     if (theme != nullptr && !IsNullByEngineComparison(reinterpret_cast<VexelEngine_Object_t*>(theme)))
-        if (QorvString* text = VexelEngine_Object_get_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(theme), nullptr))
+        if (QorvString* text =
+                VexelEngine_Object_get_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(theme), nullptr))
             name = qorv::utils::StringUtils::Utf16ToUtf8(text->chars, text->length);
     SkarrowTestRecord::Calls() += "theme " + name + ";";
 }
 
-extern "C" Skarrow_ThemeChangedHandler_t* SkarrowTests_TrackEnvironmentHandlers_ThemeRecorder(const QorvMethod*)
+extern "C" Skarrow_ThemeChangedHandler_t*
+SkarrowTests_TrackEnvironmentHandlers_ThemeRecorder(const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(SkarrowTests_TrackEnvironmentHandlers_ThemeRecorder);
     auto* made = qorv::codegen::New<Skarrow_ThemeChangedHandler_t>(QORV_CLASS("Skarrow.ThemeChangedHandler"));
     Skarrow_ThemeChangedHandler_ctor(
         made, nullptr,
-        reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.TrackEnvironmentHandlers::OnThemeChanged")), nullptr);
+        reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.TrackEnvironmentHandlers::OnThemeChanged")),
+        nullptr);
     return made;
 }
