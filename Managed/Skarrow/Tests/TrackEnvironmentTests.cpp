@@ -85,6 +85,7 @@
 #include "VexelEngine/Shader.h"
 #include "VexelEngine/Transform.h"
 #include "mscorlib/GenericInstances.h"
+#include "mscorlib/IEnumerator.h"
 
 namespace SkarrowTrackEnvironmentTests
 {
@@ -97,6 +98,14 @@ using KindList = System_Collections_Generic_List_1_Skarrow_EnvironmentKind_t;
 std::string Utf8(QorvString* text)
 {
     return text == nullptr ? std::string() : qorv::utils::StringUtils::Utf16ToUtf8(text->chars, text->length);
+}
+
+// One step of a coroutine of the game's track.
+bool MoveNext(QorvObject* routine)
+{
+    static QorvClass* enumerator = qorv::codegen::ClassFromName("System.Collections.IEnumerator, mscorlib");
+    return qorv::codegen::CallInterface<bool>(routine, enumerator,
+                                              System_Collections_IEnumerator_MoveNext_Slot);
 }
 
 Kind MakeKind(int32_t type, int32_t variant = Skarrow_EnvironmentVariant_None)
@@ -916,6 +925,26 @@ TEST_F(ChunkEnvironment, ChunksWithoutGenerationFlags)
     Skarrow_Chunk_BuildEnvironment(bare, type4, none, nullptr);
     EXPECT_TRUE(Skarrow_Chunk_get_EnvironmentBuilt(bare, nullptr));
     EXPECT_EQ(Placed(bare, "").size(), 0u);
+}
+
+TEST_F(ChunkEnvironment, AReleasedChunkHandsItsPiecesBackOnceAndIsDressedAgain)
+{
+    Skarrow_Chunk_t* chunk = NewChunk(4);
+    auto* root = static_cast<Transform*>(Native(reinterpret_cast<QorvObject*>(chunk->environmentRoot)));
+    for (int use = 0; use < 2; ++use)
+    {
+        Skarrow_Chunk_BuildEnvironment(chunk, MakeKind(Skarrow_EnvironmentType_Type4),
+                                       MakeKind(Skarrow_EnvironmentType_None), nullptr);
+        const size_t placed = root->GetChildrenCount();
+        EXPECT_EQ(placed, 9u) << "three assets, three logic assets, three segments";
+        QorvObject* routine = Skarrow_Chunk_DespawnChildren(chunk, nullptr);
+        int steps = 0;
+        while (SkarrowTrackEnvironmentTests::MoveNext(routine) && steps < 100)
+            ++steps;
+        EXPECT_EQ(steps, int(placed));
+        EXPECT_EQ(root->GetChildrenCount(), 0u);
+    }
+    EXPECT_EQ(Errors(), 0u) << LogText();
 }
 
 TEST_F(ChunkEnvironment, PiecesGiveTheirBlocksTheirKind)
