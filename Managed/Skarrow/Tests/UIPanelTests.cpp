@@ -39,6 +39,7 @@
 #include "VexelEngine/Behaviour.h"
 #include "VexelEngine/Camera.h"
 #include "VexelEngine/Component.h"
+#include "VexelEngine/GameObject.h"
 #include "VexelEngine/Material.h"
 #include "VexelEngine/Mesh.h"
 #include "VexelEngine/MeshFilter.h"
@@ -650,6 +651,42 @@ TEST_F(UIToolkitPanels, ClipMovesAreReportedOnceAndTinyOnesIgnored)
     EXPECT_EQ(listener->moves, 1);
     Skarrow_UIPanel_set_baseClipRegion(panel, Vector4f(0, 0, 280, 200), nullptr);
     EXPECT_EQ(listener->moves, 2);
+}
+
+// A clipping panel tied to a plain transform (no rectangle, no camera for the layer) places its
+// region at the target's place in the parent's space plus the pixels, keeps it over repeated
+// passes and follows the target when it moves.
+TEST_F(UIToolkitPanels, ARegionAnchoredToAPlainTransformFollowsIt)
+{
+    const int32_t unseen = LayerNoCameraDraws();
+    ASSERT_GE(unseen, 0);
+    GameObject* holder = Make("Holder");
+    GameObject* other = Make("Other");
+    GameObject* clip = Make("Clip", holder);
+    for (GameObject* go : {holder, other, clip})
+        go->SetLayer(unseen);
+    auto place = [&](GameObject* go, Vector3f at) {
+        VexelEngine_Transform_set_localPosition(Managed<VexelEngine_Transform_t>(go->GetTransform()), at, nullptr);
+    };
+    place(holder, Vector3f(100, 50, 0));
+    place(other, Vector3f(130, 80, 0));
+    place(clip, Vector3f(5, 5, 0));
+    Panel* panel = AddPanel(clip);
+    Skarrow_UIPanel_set_clipping(panel, Skarrow_UIPanel_Clipping_SoftClip, nullptr);
+    Skarrow_UIRect_SetAnchor_VexelEngine_GameObject_Int32_Int32_Int32_Int32(
+        reinterpret_cast<Skarrow_UIRect_t*>(panel), Managed<VexelEngine_GameObject_t>(other), -20, -10, 40, 30,
+        nullptr);
+    // The target stands at (30, 30) in the holder's space: sides 10, 20, 70, 60 there, less the
+    // panel's own (5, 5).
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        Skarrow_UIRect_UpdateAnchors(reinterpret_cast<Skarrow_UIRect_t*>(panel), nullptr);
+        const Vector4f region = Skarrow_UIPanel_get_baseClipRegion(panel, nullptr);
+        EXPECT_EQ(region, Vector4f(35, 35, 60, 40)) << "pass " << pass;
+    }
+    place(other, Vector3f(140, 80, 0));
+    Skarrow_UIRect_UpdateAnchors(reinterpret_cast<Skarrow_UIRect_t*>(panel), nullptr);
+    EXPECT_EQ(Skarrow_UIPanel_get_baseClipRegion(panel, nullptr), Vector4f(45, 35, 60, 40));
 }
 
 TEST_F(UIToolkitPanels, AnOddScreenWidthShiftsTheDrawCallsHalfAPixel)

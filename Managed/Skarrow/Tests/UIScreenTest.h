@@ -2,8 +2,10 @@
 // The UI toolkit's engine fixture: the engine test with a 1024 x 768 screen, so that cameras have a
 // view (the device screen state set to it, or a fake screen manager when the player has none), and
 // the toolkit tests' small helpers: a new object under a parent, a script added the way scripts add
-// one, the managed object of an engine object.
+// one, the managed object of an engine object, a layer that no camera draws.
 #include <gtest/gtest.h>
+#include <cstdint>
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
 #include "Runtime/Cil/AddComponentFromScripting.h"
 #include "Runtime/Cil/ScriptingObjects.h"
@@ -15,7 +17,9 @@
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Player/ScreenManagerIPhone.h"
+#include "Skarrow/PLIXTools.h"
 #include "TestSupport/FakeScreenManager.h"
+#include "VexelEngine/Camera.h"
 
 class SkarrowUIScreenTest : public SkarrowEngineTest
 {
@@ -59,6 +63,21 @@ protected:
     template <class M> static M* Managed(Object* native)
     {
         return reinterpret_cast<M*>(Scripting::GetOrCreateManagedObject(native));
+    }
+
+    // Takes the last layer out of every camera's culling mask and returns it: objects on it are
+    // drawn by no camera.
+    static int32_t LayerNoCameraDraws()
+    {
+        constexpr int32_t kLayer = 31;
+        QorvArray* cameras = VexelEngine_Camera_get_allCameras_Wrapper(nullptr);
+        for (int32_t i = 0; cameras != nullptr && i < qorv::codegen::ArrayLength(cameras); ++i)
+        {
+            auto* camera = qorv::codegen::ArrayElement<VexelEngine_Camera_t*>(cameras, i);
+            const uint32_t mask = uint32_t(VexelEngine_Camera_get_cullingMask_Wrapper(camera, nullptr));
+            VexelEngine_Camera_set_cullingMask_Wrapper(camera, int32_t(mask & ~(1u << kLayer)), nullptr);
+        }
+        return Skarrow_PLIXTools_CameraForLayer(kLayer, nullptr) == nullptr ? kLayer : -1;
     }
 
 private:

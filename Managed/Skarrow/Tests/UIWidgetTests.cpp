@@ -305,6 +305,138 @@ TEST_F(UIToolkitWidgets, ATargetBehindTheCameraHidesAnOffScreenWidget)
     EXPECT_TRUE(Skarrow_UIWidget_get_isInFront(w, nullptr));
 }
 
+// A widget tied to plain transforms (no rectangle on the target, no camera for the layer) takes
+// the target's place in its parent's space plus the pixels: repeated passes in either update
+// mode keep it where it is, and a pass after a move (a tween's step) pulls the anchored sides
+// back instead of shifting them again by their offsets.
+TEST_F(UIToolkitWidgets, PlainTargetsHoldAnchoredSidesInPlace)
+{
+    // The holder (the widget's parent) stands at (100, 50), the other object at (130, 80), so at
+    // (30, 30) in the holder's space. The widget starts at the holder's origin, 100 x 100, centre
+    // pivot; its edges are compared as left, bottom, right, top in the holder's space.
+    struct Edges
+    {
+        float l, b, r, t;
+    };
+    struct Case
+    {
+        const char* name;
+        bool toParent;
+        bool sides[4]; // left, bottom, right, top
+        int32_t pixels[4];
+        Edges want;
+    };
+    const Case cases[] = {
+        {"left and right to the parent", true, {true, false, true, false}, {-20, 0, 40, 0}, {-20, -50, 40, 50}},
+        {"all four to the parent", true, {true, true, true, true}, {-20, -10, 40, 30}, {-20, -10, 40, 30}},
+        {"all four to another object", false, {true, true, true, true}, {-20, -10, 40, 30}, {10, 20, 70, 60}},
+        {"left and right to another object", false, {true, false, true, false}, {-20, 0, 40, 0}, {10, -50, 70, 50}},
+        {"left only to another object", false, {true, false, false, false}, {5, 0, 0, 0}, {35, -50, 135, 50}},
+        {"top only to the parent", true, {false, false, false, true}, {0, 0, 0, 30}, {-50, -50, 50, 30}},
+    };
+    const int32_t unseen = LayerNoCameraDraws();
+    ASSERT_GE(unseen, 0);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject* holder = Make("Holder");
+        SetLocalPos(T(holder), Vector3f(100, 50, 0));
+        GameObject* other = Make("Other");
+        SetLocalPos(T(other), Vector3f(130, 80, 0));
+        GameObject* widgetObject = Make("Widget", holder);
+        for (GameObject* go : {holder, other, widgetObject})
+            go->SetLayer(unseen);
+        WidgetProbe* probe = AddWidget(widgetObject);
+        UIWidgetT* w = W(probe);
+        Skarrow_UIWidget_set_rawPivot(w, Skarrow_UIWidget_Pivot_Center, nullptr);
+        Skarrow_UIWidget_SetDimensions(w, 100, 100, nullptr);
+        SetLocalPos(probe, Vector3f(0, 0, 0));
+        Skarrow_UIRect_AnchorPoint_t* anchors[4] = {w->leftAnchor, w->bottomAnchor, w->rightAnchor, w->topAnchor};
+        for (int i = 0; i < 4; ++i)
+            if (c.sides[i])
+                Skarrow_UIRect_AnchorPoint_Set_VexelEngine_Transform_Single_Single(
+                    anchors[i], c.toParent ? T(holder) : T(other), i < 2 ? 0.0f : 1.0f, float(c.pixels[i]),
+                    nullptr);
+        Skarrow_UIRect_ResetAnchors(R(w), nullptr);
+        ASSERT_EQ(Skarrow_UIRect_get_anchorCamera(R(w), nullptr), nullptr) << "no camera draws the layer";
+        ASSERT_EQ(anchors[c.sides[0] ? 0 : 3]->targetCam, nullptr);
+
+        auto edges = [&] {
+            const Vector3f p = LocalPos(probe);
+            const float width = float(Skarrow_UIWidget_get_width(w, nullptr));
+            const float height = float(Skarrow_UIWidget_get_height(w, nullptr));
+            return Edges{p.x - width * 0.5f, p.y - height * 0.5f, p.x + width * 0.5f, p.y + height * 0.5f};
+        };
+        auto expectEdges = [&](bool anchoredOnly, const char* when) {
+            const Edges got = edges();
+            const float gotSides[4] = {got.l, got.b, got.r, got.t};
+            const float wantSides[4] = {c.want.l, c.want.b, c.want.r, c.want.t};
+            for (int i = 0; i < 4; ++i)
+            {
+                if (anchoredOnly && !c.sides[i])
+                    continue;
+                EXPECT_EQ(gotSides[i], wantSides[i]) << when << ", side " << i;
+            }
+        };
+
+        for (int pass = 0; pass < 3; ++pass)
+        {
+            Skarrow_UIRect_UpdateAnchors(R(w), nullptr);
+            expectEdges(false, "UpdateAnchors");
+        }
+        w->updateAnchors = Skarrow_UIRect_AnchorUpdate_OnUpdate;
+        for (int pass = 0; pass < 3; ++pass)
+        {
+            Skarrow_UIRect_UpdateImmediately(R(w), nullptr);
+            expectEdges(false, "every-frame update");
+        }
+        const Vector3f at = LocalPos(probe);
+        SetLocalPos(probe, Vector3f(at.x + 10, at.y + 10, at.z));
+        for (int pass = 0; pass < 3; ++pass)
+        {
+            Skarrow_UIRect_UpdateAnchors(R(w), nullptr);
+            expectEdges(true, "after a move");
+        }
+    }
+}
+
+// SetRect places the offsets of sides tied to a plain transform against the target's place, so
+// the next anchor pass leaves the rectangle as it was set.
+TEST_F(UIToolkitWidgets, SetRectAgainstAPlainTargetSurvivesTheNextPass)
+{
+    const int32_t unseen = LayerNoCameraDraws();
+    ASSERT_GE(unseen, 0);
+    GameObject* holder = Make("Holder");
+    SetLocalPos(T(holder), Vector3f(100, 50, 0));
+    GameObject* other = Make("Other");
+    SetLocalPos(T(other), Vector3f(130, 80, 0));
+    GameObject* widgetObject = Make("Widget", holder);
+    for (GameObject* go : {holder, other, widgetObject})
+        go->SetLayer(unseen);
+    WidgetProbe* probe = AddWidget(widgetObject);
+    UIWidgetT* w = W(probe);
+    Skarrow_UIWidget_set_rawPivot(w, Skarrow_UIWidget_Pivot_Center, nullptr);
+    Skarrow_UIRect_SetAnchor_VexelEngine_GameObject_Int32_Int32_Int32_Int32(R(w), Go(other), 0, 0, 0, 0, nullptr);
+    Skarrow_UIWidget_SetRect(w, -20, -10, 60, 40, nullptr);
+    EXPECT_EQ(w->leftAnchor->absolute, -50);
+    EXPECT_EQ(w->rightAnchor->absolute, 10);
+    EXPECT_EQ(w->bottomAnchor->absolute, -40);
+    EXPECT_EQ(w->topAnchor->absolute, 0);
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        Skarrow_UIRect_UpdateAnchors(R(w), nullptr);
+        EXPECT_EQ(LocalPos(probe).x, 10.0f);
+        EXPECT_EQ(LocalPos(probe).y, 10.0f);
+        EXPECT_EQ(Skarrow_UIWidget_get_width(w, nullptr), 60);
+        EXPECT_EQ(Skarrow_UIWidget_get_height(w, nullptr), 40);
+    }
+    // Moving the target carries the widget along.
+    SetLocalPos(T(other), Vector3f(140, 80, 0));
+    Skarrow_UIRect_UpdateAnchors(R(w), nullptr);
+    EXPECT_EQ(LocalPos(probe).x, 20.0f);
+    EXPECT_EQ(Skarrow_UIWidget_get_width(w, nullptr), 60);
+}
+
 TEST_F(UIToolkitWidgets, LegacyScaleBecomesTheSizeAtStart)
 {
     WidgetProbe* big = AddWidget(Make("Big"));

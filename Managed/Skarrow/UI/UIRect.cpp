@@ -411,9 +411,18 @@ extern "C" Vector3f Skarrow_UIRect_GetLocalPos(Rect* self, Anchor* ac, VexelEngi
                                                const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
-    if (!SkarrowUI::Alive(self->mCam) || ac == nullptr || !SkarrowUI::Alive(ac->targetCam) ||
-        !SkarrowUI::Alive(ac->target))
+    if (ac == nullptr || !SkarrowUI::Alive(ac->target))
         return VexelEngine_Transform_get_localPosition(Skarrow_UIRect_get_cachedTransform(self, nullptr), nullptr);
+    if (!SkarrowUI::Alive(self->mCam) || !SkarrowUI::Alive(ac->targetCam))
+    {
+        // No pair of cameras to carry the target across: the target's own place in trans's
+        // space, the same place SetHorizontal and SetVertical measure offsets from. The
+        // rectangle's own position here would add the offsets again on every pass. Without the
+        // cameras nothing can be behind one, so z is 0 (in front).
+        const Vector3f p = InSpaceOf(SkarrowUI::Alive(trans) ? trans : nullptr,
+                                     VexelEngine_Transform_get_position(ac->target, nullptr));
+        return Vector3f(p.x, p.y, 0.0f);
+    }
     Vector3f v = VexelEngine_Camera_WorldToViewportPoint(
         ac->targetCam, VexelEngine_Transform_get_position(ac->target, nullptr), nullptr);
     const Rectf r = VexelEngine_Camera_get_rect(ac->targetCam, nullptr);
