@@ -1,0 +1,405 @@
+// The UI event system (UICamera) in the running engine: scripted touches and mouse input through the
+// platform's touch table and the input manager, delivered as messages to two buttons that the tests'
+// EventRecorder behaviours log; ray casting through cameras of different depths, the fall-through
+// and generic handlers, rigid bodies, and the nesting limit of notifications.
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/String.h"
+#include "Managed/Skarrow/Tests/Managed/EventRecorderLog.h"
+#include "Managed/Skarrow/Tests/UIScreenTest.h"
+#include "Platform/Input/TouchTable.h"
+#include "Runtime/Cil/AddComponentFromScripting.h"
+#include "Runtime/Cil/ScriptingObjects.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/PlatformInputStep.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Math/Vector2f.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformOperations.h"
+#include "Skarrow/GenericInstances.h"
+#include "Skarrow/UICamera.h"
+#include "mscorlib/GenericInstances.h"
+#include "SkarrowTests/EventRecorder.h"
+#include "VexelEngine/Behaviour.h"
+#include "VexelEngine/Camera.h"
+#include "VexelEngine/Component.h"
+#include "VexelEngine/GameObject.h"
+
+namespace SkarrowUICameraTestSupport
+{
+using Cam = Skarrow_UICamera_t;
+using Recorder = SkarrowTests_EventRecorder_t;
+using SkarrowTestsEvents::Log;
+
+double gClock = 100.0;
+double Clock()
+{
+    return gClock;
+}
+
+// A screen of 1024 x 768 seen by an orthographic event camera of one world unit per pixel, centred
+// on the world origin; button A sits 100 pixels left of the centre, button B 100 pixels right, each
+// 100 x 40 pixels.
+class UIEventSystem : public SkarrowUIScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        SkarrowUIScreenTest::SetUp();
+        TimeManager::SetClock(&Clock);
+        ResetTouchInputState();
+        SetTouchViewGeometry(0.0f, 0.0f, 0, 0);
+        Log().clear();
+    }
+    void TearDown() override
+    {
+        ResetTouchInputState();
+        TimeManager::SetClock(nullptr);
+        Log().clear();
+        SkarrowUIScreenTest::TearDown();
+    }
+
+    template <class T> static T* AddScript(GameObject* go, QorvClass* klass)
+    {
+        EngineString error;
+        auto* made = reinterpret_cast<T*>(
+            Scripting::GetOrCreateManagedObject(AddComponentFromScripting(*go, klass, &error)));
+        EXPECT_TRUE(error.empty()) << error.c_str();
+        return made;
+    }
+    static VexelEngine_GameObject_t* Managed(GameObject* go)
+    {
+        return reinterpret_cast<VexelEngine_GameObject_t*>(Scripting::GetOrCreateManagedObject(go));
+    }
+
+    // An event camera of that depth looking along +z from z = -100.
+    Cam* MakeCamera(const char* name, float depth, int32_t eventType = 1)
+    {
+        GameObject* go = CreateGameObject(name, "Transform", "Camera", nullptr);
+        SetLocalPosition(*go->GetTransform(), Vector3f(0.0f, 0.0f, -100.0f));
+        Cam* cam = AddScript<Cam>(go, GameClass("UICamera"));
+        cam->eventType = eventType;
+        VexelEngine_Camera_t* camera = Skarrow_UICamera_get_cachedCamera(cam, nullptr);
+        VexelEngine_Camera_set_orthographic_Wrapper(camera, true, nullptr);
+        VexelEngine_Camera_set_orthographicSize_Wrapper(camera, 384.0f, nullptr);
+        VexelEngine_Camera_set_nearClipPlane_Wrapper(camera, 0.3f, nullptr);
+        VexelEngine_Camera_set_farClipPlane_Wrapper(camera, 1000.0f, nullptr);
+        VexelEngine_Camera_set_depth_Wrapper(camera, depth, nullptr);
+        // The list is ordered when an event system is enabled.
+        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(cam), false, nullptr);
+        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(cam), true, nullptr);
+        return cam;
+    }
+    // A box of 100 x 40 pixels at that world position with an event recorder.
+    Recorder* MakeButton(const char* name, float x, float y = 0.0f, GameObject* parent = nullptr)
+    {
+        GameObject* go = CreateGameObject(name, "Transform", "BoxCollider", nullptr);
+        if (parent != nullptr)
+            SetParent(*go->GetTransform(), parent->GetTransform(), kSetParentKeepLocal);
+        SetLocalPosition(*go->GetTransform(), Vector3f(x, y, 0.0f));
+        SetLocalScale(*go->GetTransform(), Vector3f(100.0f, 40.0f, 1.0f));
+        return AddScript<Recorder>(go, TestClass("EventRecorder"));
+    }
+    void MakeScene(bool useMouse = false)
+    {
+        m_Cam = MakeCamera("UI Camera", 0.0f);
+        m_Cam->useMouse = useMouse;
+        m_A = MakeButton("A", -100.0f);
+        m_B = MakeButton("B", 100.0f);
+        RunFrames(1);
+        Log().clear();
+    }
+
+    // One frame of the player after the touch events, the clock moved on by the step first.
+    static void TouchFrame(std::vector<TouchEvent> events, double step = 0.02)
+    {
+        gClock += step;
+        std::vector<uint64_t> down;
+        for (const TouchEvent& event : events)
+            if (event.phase != kTouchEnded && event.phase != kTouchCanceled)
+                down.push_back(event.touch);
+        SendTouchEvents(events.data(), events.size(), down.data(), down.size());
+        RunPlatformInputStep();
+        RunFrames(1);
+    }
+    static void StillFrame(std::vector<uint64_t> down, double step)
+    {
+        gClock += step;
+        SendTouchEvents(nullptr, 0, down.data(), down.size());
+        RunPlatformInputStep();
+        RunFrames(1);
+    }
+    // One frame with the mouse at x (the screen's middle row); button 1 presses the left button, 0
+    // releases it, -1 leaves it.
+    static void MouseFrame(float x, int32_t button, double step = 0.05)
+    {
+        gClock += step;
+        InputManager& input = GetInputManager();
+        input.SetMousePosition(x, 384.0f);
+        if (button >= 0)
+            input.SetKeyState(323, button != 0);
+        RunFrames(1);
+    }
+    static TouchEvent Touch(uint64_t touch, int32_t phase, float x, float y = 384.0f)
+    {
+        TouchEvent event;
+        event.touch = touch;
+        event.phase = phase;
+        event.location[0] = event.previousLocation[0] = x;
+        event.location[1] = event.previousLocation[1] = y;
+        event.tapCount = 1;
+        return event;
+    }
+    static std::string TakeLog()
+    {
+        std::string log = Log();
+        Log().clear();
+        return log;
+    }
+    static bool Cast(float x, float y)
+    {
+        return Skarrow_UICamera_Raycast_VexelEngine_Vector3(Vector3f(x, y, 0.0f), nullptr);
+    }
+    static VexelEngine_GameObject_t* Hit()
+    {
+        return Skarrow_UICamera_Statics(GameClass("UICamera"))->mRayHitObject;
+    }
+    static VexelEngine_GameObject_t* ObjectOf(void* component)
+    {
+        return VexelEngine_Component_get_gameObject_Wrapper(static_cast<VexelEngine_Component_t*>(component), nullptr);
+    }
+
+    Cam* m_Cam = nullptr;
+    Recorder* m_A = nullptr;
+    Recorder* m_B = nullptr;
+};
+
+constexpr float kAx = 412.0f;
+constexpr float kBx = 612.0f;
+
+// Press and release over one button: press, selection, release and click, in that order.
+TEST_F(UIEventSystem, ATapPressesSelectsReleasesAndClicks)
+{
+    MakeScene();
+    TouchFrame({Touch(1, kTouchBegan, kAx)});
+    TouchFrame({Touch(1, kTouchEnded, kAx)});
+    EXPECT_EQ(TakeLog(), "A.OnPress(true) A.OnSelect(true) A.OnPress(false) A.OnClick");
+}
+
+// Touch thresholds are 40 pixels: a move of 5 neither drags nor cancels the click; a move within the
+// same button past 40 drags and cancels the click but drops nothing.
+TEST_F(UIEventSystem, TouchMovesBelowTheThresholdStillClickAndLongerMovesDrag)
+{
+    MakeScene();
+    TouchFrame({Touch(1, kTouchBegan, kAx)});
+    TouchFrame({Touch(1, kTouchMoved, kAx + 5.0f)});
+    TouchFrame({Touch(1, kTouchEnded, kAx + 5.0f)});
+    EXPECT_EQ(TakeLog(), "A.OnPress(true) A.OnSelect(true) A.OnPress(false) A.OnClick");
+
+    TouchFrame({Touch(2, kTouchBegan, kAx - 25.0f)});
+    TouchFrame({Touch(2, kTouchMoved, kAx + 20.0f)});
+    TouchFrame({Touch(2, kTouchEnded, kAx + 20.0f)});
+    EXPECT_EQ(TakeLog(), "A.OnPress(true) A.OnDragStart A.OnDragOver(A) A.OnDrag(45,0) A.OnDragOut(A) A.OnDragEnd "
+                         "A.OnPress(false)");
+}
+
+// Leaving the pressed button starts a drag at once; releasing over the other one drops there and
+// does not click.
+TEST_F(UIEventSystem, LeavingThePressedObjectDragsAndReleasingElsewhereDrops)
+{
+    MakeScene();
+    TouchFrame({Touch(1, kTouchBegan, kAx)});
+    ASSERT_EQ(TakeLog(), "A.OnPress(true) A.OnSelect(true)");
+    TouchFrame({Touch(1, kTouchMoved, kBx)});
+    EXPECT_EQ(TakeLog(), "A.OnDragStart A.OnDragOver(A) A.OnDragOut(A) B.OnDragOver(A) A.OnDrag(200,0)");
+    TouchFrame({Touch(1, kTouchEnded, kBx)});
+    EXPECT_EQ(TakeLog(), "B.OnDragOut(A) A.OnDragEnd A.OnPress(false) B.OnDrop(A)");
+}
+
+// Two mouse clicks 0.34 seconds apart make a double click; 0.35 seconds apart do not.
+TEST_F(UIEventSystem, MouseClicksUnderThirtyFiveHundredthsApartAddADoubleClick)
+{
+    MakeScene(true);
+    m_Cam->useTouch = false;
+    MouseFrame(kAx, -1, 0.05);
+    struct Case
+    {
+        double apart;
+        const char* second;
+    };
+    for (const Case& c : {Case{0.34, "A.OnPress(true) A.OnPress(false) A.OnHover(true) A.OnClick A.OnDoubleClick"},
+                          Case{0.35, "A.OnPress(true) A.OnPress(false) A.OnHover(true) A.OnClick"}})
+    {
+        MouseFrame(kAx, 1, 5.0);
+        MouseFrame(kAx, 0, 0.125);
+        TakeLog();
+        MouseFrame(kAx, 1, c.apart - 0.125);
+        MouseFrame(kAx, 0, 0.125);
+        EXPECT_EQ(TakeLog(), c.second) << c.apart;
+    }
+}
+
+// A touch the platform reports as a second tap counts its release as a double click.
+TEST_F(UIEventSystem, ASecondTapOfATouchDoubleClicks)
+{
+    MakeScene();
+    TouchEvent second = Touch(1, kTouchBegan, kAx);
+    second.tapCount = 2;
+    TouchFrame({second});
+    TouchEvent up = Touch(1, kTouchEnded, kAx);
+    up.tapCount = 2;
+    TouchFrame({up});
+    EXPECT_EQ(TakeLog(), "A.OnPress(true) A.OnSelect(true) A.OnPress(false) A.OnClick A.OnDoubleClick");
+}
+
+// A press held still past the tooltip delay sends OnLongPress once, and its release does not click.
+TEST_F(UIEventSystem, AHoldPastTheTooltipDelayLongPressesOnceAndDoesNotClick)
+{
+    MakeScene();
+    TouchFrame({Touch(1, kTouchBegan, kAx)});
+    TakeLog();
+    StillFrame({1}, 0.5);
+    EXPECT_EQ(TakeLog(), "");
+    StillFrame({1}, 0.6);
+    StillFrame({1}, 0.6);
+    EXPECT_EQ(TakeLog(), "A.OnLongPress");
+    TouchFrame({Touch(1, kTouchEnded, kAx)});
+    EXPECT_EQ(TakeLog(), "A.OnPress(false)");
+}
+
+// Without multi-touch every finger is the one source of id 1 and only the first touch counts.
+TEST_F(UIEventSystem, SingleTouchModeUsesIdOneFromTheFirstFinger)
+{
+    MakeScene();
+    m_Cam->allowMultiTouch = false;
+    TouchFrame({Touch(1, kTouchBegan, kAx), Touch(2, kTouchBegan, kBx)});
+    EXPECT_EQ(TakeLog(), "A.OnPress(true) A.OnSelect(true)");
+    QorvClass* klass = GameClass("UICamera");
+    EXPECT_NE(Skarrow_UICamera_GetTouch(1, false, nullptr), nullptr);
+    EXPECT_EQ(Skarrow_UICamera_Statics(klass)->activeTouches->_size, 1);
+    TouchFrame({Touch(1, kTouchEnded, kAx), Touch(2, kTouchEnded, kBx)});
+    EXPECT_EQ(TakeLog(), "A.OnPress(false) A.OnClick");
+    EXPECT_EQ(Skarrow_UICamera_Statics(klass)->activeTouches->_size, 0);
+}
+
+// A touch first seen as moved (its began phase missed) still presses once.
+TEST_F(UIEventSystem, AMissedBeganPhaseStillPresses)
+{
+    MakeScene();
+    TouchFrame({Touch(1, kTouchBegan, kAx)});
+    TakeLog();
+    // The engine's record of finger 0 is dropped, as if the event system had never seen the began.
+    Skarrow_UICamera_RemoveTouch(0, nullptr);
+    TouchFrame({Touch(1, kTouchMoved, kAx + 1.0f)});
+    EXPECT_EQ(TakeLog(), "A.OnPress(true)");
+}
+
+// A button that destroys itself on press gets nothing more, and the rest of the flow goes on.
+TEST_F(UIEventSystem, AnObjectDestroyedByItsOwnHandlerGetsNoMoreEvents)
+{
+    MakeScene();
+    m_A->destroyOn = qorv::vm::String::New("OnPress");
+    TouchFrame({Touch(1, kTouchBegan, kAx)});
+    TouchFrame({Touch(1, kTouchEnded, kAx)});
+    EXPECT_EQ(CountGameObjectsNamed("A"), 0);
+    TouchFrame({Touch(2, kTouchBegan, kBx)});
+    TouchFrame({Touch(2, kTouchEnded, kBx)});
+    EXPECT_EQ(TakeLog(), "A.OnPress(true) A.OnSelect(true) B.OnPress(true) B.OnSelect(true) B.OnPress(false) B.OnClick");
+}
+
+// The mouse: hover, then a press that moves 5 pixels starts a drag (threshold 4) and still clicks
+// (threshold 10).
+TEST_F(UIEventSystem, AMousePressMovingFivePixelsDragsAndStillClicks)
+{
+    MakeScene(true);
+    m_Cam->useTouch = false;
+    MouseFrame(kAx, -1);
+    EXPECT_EQ(TakeLog(), "A.OnHover(true)");
+    MouseFrame(kAx, 1);
+    MouseFrame(kAx + 5.0f, -1);
+    MouseFrame(kAx + 5.0f, 0);
+    EXPECT_EQ(TakeLog(), "A.OnPress(true) A.OnSelect(true) A.OnDragStart A.OnDragOver(A) A.OnDrag(5,0) "
+                         "A.OnDragOut(A) A.OnDragEnd A.OnPress(false) A.OnHover(true) A.OnClick");
+}
+
+// Casting: the viewport's edges are inside, a point outside every viewport misses; the camera of
+// depth 5 wins over the one of depth 1; a miss goes to the fall-through object, else to the generic
+// handler.
+TEST_F(UIEventSystem, CastingFindsTheDeepestCameraAndMissesGoToTheFallbacks)
+{
+    Cam* low = MakeCamera("Low", 1.0f);
+    Cam* high = MakeCamera("High", 5.0f);
+    Recorder* a = MakeButton("A", -100.0f);
+    RunFrames(1);
+    QorvClass* klass = GameClass("UICamera");
+    auto* s = Skarrow_UICamera_Statics(klass);
+    ASSERT_EQ(s->list->_size, 2);
+    EXPECT_EQ(qorv::codegen::ArrayElement<Cam*>(s->list->_items, 0), high);
+    ASSERT_TRUE(Cast(kAx, 384.0f));
+    EXPECT_EQ(s->currentCamera, Skarrow_UICamera_get_cachedCamera(high, nullptr));
+    EXPECT_EQ(Hit(), ObjectOf(a));
+    for (float x : {0.0f, 1024.0f})
+        EXPECT_FALSE(Cast(x, 384.0f)) << x; // inside the viewport, but nothing there
+    EXPECT_FALSE(Cast(-1.0f, 384.0f));
+    // With the deep camera off, the shallow one finds the button.
+    VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(high), false, nullptr);
+    ASSERT_TRUE(Cast(kAx, 384.0f));
+    EXPECT_EQ(s->currentCamera, Skarrow_UICamera_get_cachedCamera(low, nullptr));
+
+    Recorder* fall = MakeButton("Fall", 0.0f, 1000.0f);
+    Recorder* generic = MakeButton("Generic", 0.0f, 2000.0f);
+    auto* touch = Skarrow_UICamera_GetMouse(0, nullptr);
+    touch->pos = Vector2f(900.0f, 700.0f);
+    s->fallThrough = ObjectOf(fall);
+    Skarrow_UICamera_Raycast_Skarrow_UICamera_MouseOrTouch(touch, nullptr);
+    EXPECT_EQ(touch->current, ObjectOf(fall));
+    s->fallThrough = nullptr;
+    Skarrow_UICamera_set_genericEventHandler(ObjectOf(generic), nullptr);
+    Skarrow_UICamera_Raycast_Skarrow_UICamera_MouseOrTouch(touch, nullptr);
+    EXPECT_EQ(touch->current, ObjectOf(generic));
+    EXPECT_EQ(touch->last, ObjectOf(fall));
+}
+
+// A world hit on a child collider of a rigid body reports the body's object unless the first event
+// system sends events to colliders.
+TEST_F(UIEventSystem, AChildColliderOfARigidBodyReportsTheBody)
+{
+    Cam* cam = MakeCamera("World Camera", 0.0f, 0);
+    GameObject* body = CreateGameObject("Body", "Transform", "Rigidbody", nullptr);
+    Recorder* child = MakeButton("Child", -100.0f, 0.0f, body);
+    RunFrames(1);
+    ASSERT_TRUE(Cast(kAx, 384.0f));
+    EXPECT_EQ(Hit(), Managed(body));
+    cam->eventsGoToColliders = true;
+    ASSERT_TRUE(Cast(kAx, 384.0f));
+    EXPECT_EQ(Hit(), ObjectOf(child));
+}
+
+// A handler that notifies its own object again is served eleven levels deep, then no more.
+TEST_F(UIEventSystem, NestedNotificationsStopAfterElevenLevels)
+{
+    MakeScene();
+    m_A->recurse = true;
+    Skarrow_UICamera_Notify(ObjectOf(m_A), qorv::vm::String::New("OnClick"), nullptr, nullptr);
+    std::string expected;
+    for (int32_t i = 0; i < 11; ++i)
+        expected += i == 0 ? "A.OnClick" : " A.OnClick";
+    EXPECT_EQ(TakeLog(), expected);
+}
+
+// A generic event handler receives a copy of every message.
+TEST_F(UIEventSystem, TheGenericHandlerGetsACopyOfEveryMessage)
+{
+    MakeScene();
+    Skarrow_UICamera_set_genericEventHandler(ObjectOf(m_B), nullptr);
+    TouchFrame({Touch(1, kTouchBegan, kAx)});
+    TouchFrame({Touch(1, kTouchEnded, kAx)});
+    EXPECT_EQ(TakeLog(), "A.OnPress(true) B.OnPress(true) A.OnSelect(true) B.OnSelect(true) A.OnPress(false) "
+                         "B.OnPress(false) A.OnClick B.OnClick");
+}
+} // namespace SkarrowUICameraTestSupport
