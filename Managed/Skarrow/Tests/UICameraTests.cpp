@@ -18,17 +18,23 @@
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Physics/Collider.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "Skarrow/GenericInstances.h"
+#include "Skarrow/EventDelegate.h"
 #include "Skarrow/UICamera.h"
+#include "Skarrow/UIEventListener.h"
+#include "Skarrow/UIEventTrigger.h"
+#include "Skarrow/UIForwardEvents.h"
 #include "mscorlib/GenericInstances.h"
 #include "SkarrowTests/EventRecorder.h"
 #include "VexelEngine/Behaviour.h"
 #include "VexelEngine/Camera.h"
 #include "VexelEngine/Component.h"
 #include "VexelEngine/GameObject.h"
+#include "VexelEngine/SendMessageOptions.h"
 
 namespace SkarrowUICameraTestSupport
 {
@@ -401,5 +407,128 @@ TEST_F(UIEventSystem, TheGenericHandlerGetsACopyOfEveryMessage)
     TouchFrame({Touch(1, kTouchEnded, kAx)});
     EXPECT_EQ(TakeLog(), "A.OnPress(true) B.OnPress(true) A.OnSelect(true) B.OnSelect(true) A.OnPress(false) "
                          "B.OnPress(false) A.OnClick B.OnClick");
+}
+// --- listeners, triggers and forwarding ----------------------------------------------------------
+
+class UIEventComponents : public UIEventSystem
+{
+protected:
+    static void Send(void* component, const char* message, QorvObject* argument = nullptr)
+    {
+        VexelEngine_GameObject_SendMessage_String_Object_VexelEngine_SendMessageOptions_Wrapper(
+            ObjectOf(component), qorv::vm::String::New(message), argument,
+            VexelEngine_SendMessageOptions_DontRequireReceiver, nullptr);
+    }
+    static void SetCollider(void* component, bool on)
+    {
+        GameObject* go = static_cast<GameObject*>(Native(reinterpret_cast<QorvObject*>(ObjectOf(component))));
+        go->QueryComponent<Collider>()->SetEnabled(on);
+    }
+    static void AddEntry(System_Collections_Generic_List_1_Skarrow_EventDelegate_t* list, Recorder* target,
+                         const char* method)
+    {
+        auto* entry = qorv::codegen::New<Skarrow_EventDelegate_t>(GameClass("EventDelegate"));
+        Skarrow_EventDelegate_ctor_VexelEngine_CilBehaviour_String(
+            entry, reinterpret_cast<VexelEngine_CilBehaviour_t*>(target), qorv::vm::String::New(method), nullptr);
+        Skarrow_EventDelegate_Add_System_Collections_Generic_List_1_Skarrow_EventDelegate_Skarrow_EventDelegate(
+            list, entry, nullptr);
+    }
+};
+
+// Get adds one listener and then finds it; its callbacks get the object; with the collider off a
+// click is ignored while a drag still reports; a null callback does nothing.
+TEST_F(UIEventComponents, AListenerCallsItsCallbacksAndAnOffColliderStopsAllButDrags)
+{
+    MakeScene();
+    auto* listener = Skarrow_UIEventListener_Get(ObjectOf(m_A), nullptr);
+    ASSERT_NE(listener, nullptr);
+    EXPECT_EQ(Skarrow_UIEventListener_Get(ObjectOf(m_A), nullptr), listener);
+    listener->onClick = SkarrowTests_EventRecorder_HeardHandler(nullptr);
+    listener->onDrag = SkarrowTests_EventRecorder_DragHandler(nullptr);
+    Skarrow_UICamera_Notify(ObjectOf(m_A), qorv::vm::String::New("OnDoubleClick"), nullptr, nullptr);
+    TakeLog();
+    TouchFrame({Touch(1, kTouchBegan, kAx)});
+    TouchFrame({Touch(1, kTouchMoved, kAx + 45.0f)});
+    TouchFrame({Touch(1, kTouchEnded, kAx + 45.0f)});
+    TouchFrame({Touch(2, kTouchBegan, kAx)});
+    TouchFrame({Touch(2, kTouchEnded, kAx)});
+    const std::string log = TakeLog();
+    EXPECT_NE(log.find("A.OnDrag(45,0) A.HeardDrag(45,0)"), std::string::npos) << log;
+    EXPECT_NE(log.find("A.OnClick A.Heard"), std::string::npos) << log;
+
+    SetCollider(listener, false);
+    EXPECT_FALSE(Skarrow_UIEventListener_get_isColliderEnabled(listener, nullptr));
+    Send(listener, "OnClick");
+    Skarrow_UIEventListener_OnDrag(listener, Vector2f(3.0f, 4.0f), nullptr);
+    EXPECT_EQ(TakeLog(), "A.OnClick A.HeardDrag(3,4)");
+}
+
+// An object with neither collider ignores every checked message.
+TEST_F(UIEventComponents, AListenerWithoutAColliderIgnoresCheckedMessages)
+{
+    GameObject* bare = CreateGameObject("Bare", "Transform", nullptr);
+    auto* listener = Skarrow_UIEventListener_Get(Managed(bare), nullptr);
+    listener->onClick = SkarrowTests_EventRecorder_HeardHandler(nullptr);
+    listener->onDragStart = SkarrowTests_EventRecorder_HeardHandler(nullptr);
+    Skarrow_UIEventListener_OnClick(listener, nullptr);
+    Skarrow_UIEventListener_OnDragStart(listener, nullptr);
+    Skarrow_UIEventListener_OnPress(listener, true, nullptr);
+    EXPECT_EQ(TakeLog(), "Bare.Heard");
+}
+
+// A press and release run onPress then onRelease with the trigger current during the run only; a
+// callback that makes another trigger receive an event does not run that trigger's list; with the
+// collider off onClick does not run but onDrag does.
+TEST_F(UIEventComponents, TriggersRunTheirListsOneAtATime)
+{
+    MakeScene();
+    auto* trigger = AddScript<Skarrow_UIEventTrigger_t>(static_cast<GameObject*>(Native(reinterpret_cast<QorvObject*>(ObjectOf(m_A)))),
+                                                       GameClass("UIEventTrigger"));
+    auto* other = AddScript<Skarrow_UIEventTrigger_t>(static_cast<GameObject*>(Native(reinterpret_cast<QorvObject*>(ObjectOf(m_B)))),
+                                                     GameClass("UIEventTrigger"));
+    AddEntry(trigger->onPress, m_A, "Ran");
+    AddEntry(trigger->onRelease, m_A, "Ran");
+    AddEntry(trigger->onClick, m_A, "Poke");
+    AddEntry(trigger->onDrag, m_A, "Ran");
+    AddEntry(other->onClick, m_B, "Ran");
+    m_A->poke = ObjectOf(m_B);
+    QorvClass* triggerClass = GameClass("UIEventTrigger");
+    Skarrow_UIEventTrigger_OnPress(trigger, true, nullptr);
+    Skarrow_UIEventTrigger_OnPress(trigger, false, nullptr);
+    EXPECT_EQ(Skarrow_UIEventTrigger_Statics(triggerClass)->current, nullptr);
+    EXPECT_EQ(TakeLog(), "A.Ran(A) A.Ran(A)");
+    Skarrow_UIEventTrigger_OnClick(trigger, nullptr);
+    EXPECT_EQ(TakeLog(), "A.Poke(A) B.OnClick");
+    Skarrow_UIEventTrigger_OnClick(other, nullptr);
+    EXPECT_EQ(TakeLog(), "B.Ran(B)");
+
+    SetCollider(trigger, false);
+    Skarrow_UIEventTrigger_OnClick(trigger, nullptr);
+    Skarrow_UIEventTrigger_OnDrag(trigger, Vector2f(1.0f, 0.0f), nullptr);
+    EXPECT_EQ(TakeLog(), "A.Ran(A)");
+}
+
+// Forwarding passes only the chosen messages with their arguments; no target, or a target without
+// the handler, is no error.
+TEST_F(UIEventComponents, ForwardingPassesTheChosenMessagesToTheTarget)
+{
+    MakeScene();
+    auto* forward = AddScript<Skarrow_UIForwardEvents_t>(static_cast<GameObject*>(Native(reinterpret_cast<QorvObject*>(ObjectOf(m_A)))),
+                                                        GameClass("UIForwardEvents"));
+    forward->onClick = true;
+    Skarrow_UIForwardEvents_OnClick(forward, nullptr);
+    EXPECT_EQ(TakeLog(), "");
+    forward->target = ObjectOf(m_B);
+    forward->onPress = true;
+    forward->onDrag = true;
+    Skarrow_UIForwardEvents_OnClick(forward, nullptr);
+    Skarrow_UIForwardEvents_OnPress(forward, true, nullptr);
+    Skarrow_UIForwardEvents_OnHover(forward, true, nullptr);
+    Skarrow_UIForwardEvents_OnDrag(forward, Vector2f(2.0f, 3.0f), nullptr);
+    EXPECT_EQ(TakeLog(), "B.OnClick B.OnPress(true) B.OnDrag(2,3)");
+    GameObject* bare = CreateGameObject("Bare", "Transform", nullptr);
+    forward->target = Managed(bare);
+    Skarrow_UIForwardEvents_OnClick(forward, nullptr);
+    EXPECT_EQ(TakeLog(), "");
 }
 } // namespace SkarrowUICameraTestSupport

@@ -8,6 +8,9 @@
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Skarrow/UICamera.h"
+#include "Skarrow/UIEventListener.h"
+#include "Skarrow/UIEventTrigger.h"
+#include "VexelEngine/SendMessageOptions.h"
 #include "SkarrowTests/EventRecorder.h"
 #include "VexelEngine/Component.h"
 #include "VexelEngine/GameObject.h"
@@ -45,6 +48,16 @@ std::string NameOf(VexelEngine_GameObject_t* go)
 VexelEngine_GameObject_t* Own(Recorder* self)
 {
     return VexelEngine_Component_get_gameObject_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(self), nullptr);
+}
+
+void WriteFor(VexelEngine_GameObject_t* go, const char* message, const std::string& argument)
+{
+    std::string& log = SkarrowTestsEvents::Log();
+    if (!log.empty())
+        log += ' ';
+    log += NameOf(go) + "." + message;
+    if (!argument.empty())
+        log += "(" + argument + ")";
 }
 
 void Write(Recorder* self, const char* message, const std::string& argument)
@@ -157,4 +170,60 @@ extern "C" void SkarrowTests_EventRecorder_OnTooltip(Recorder* self, bool state,
 extern "C" void SkarrowTests_EventRecorder_OnSubmit(Recorder* self, const QorvMethod*)
 {
     Write(self, "OnSubmit", "");
+}
+
+namespace
+{
+std::string RunningTrigger(QorvClass* triggerClass)
+{
+    Skarrow_UIEventTrigger_t* current = Skarrow_UIEventTrigger_Statics(triggerClass)->current;
+    return current == nullptr ? "null"
+                              : NameOf(VexelEngine_Component_get_gameObject_Wrapper(
+                                    reinterpret_cast<VexelEngine_Component_t*>(current), nullptr));
+}
+} // namespace
+
+extern "C" void SkarrowTests_EventRecorder_Ran(Recorder* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_EventRecorder_Ran);
+    Write(self, "Ran", RunningTrigger(QORV_CLASS("Skarrow.UIEventTrigger")));
+}
+
+extern "C" void SkarrowTests_EventRecorder_Poke(Recorder* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_EventRecorder_Poke);
+    Write(self, "Poke", RunningTrigger(QORV_CLASS("Skarrow.UIEventTrigger")));
+    if (self->poke != nullptr)
+        VexelEngine_GameObject_SendMessage_String_Object_VexelEngine_SendMessageOptions_Wrapper(
+            self->poke, qorv::vm::String::New("OnClick"), nullptr, VexelEngine_SendMessageOptions_DontRequireReceiver,
+            nullptr);
+}
+
+extern "C" void SkarrowTests_EventRecorder_Heard(VexelEngine_GameObject_t* go, const QorvMethod*)
+{
+    WriteFor(go, "Heard", "");
+}
+
+extern "C" void SkarrowTests_EventRecorder_HeardDrag(VexelEngine_GameObject_t* go, Vector2f delta, const QorvMethod*)
+{
+    WriteFor(go, "HeardDrag", Number(delta.x) + "," + Number(delta.y));
+}
+
+extern "C" Skarrow_UIEventListener_VoidDelegate_t* SkarrowTests_EventRecorder_HeardHandler(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_EventRecorder_HeardHandler);
+    auto* made = qorv::codegen::New<Skarrow_UIEventListener_VoidDelegate_t>(QORV_CLASS("Skarrow.UIEventListener/VoidDelegate"));
+    Skarrow_UIEventListener_VoidDelegate_ctor(
+        made, nullptr, reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.EventRecorder::Heard")), nullptr);
+    return made;
+}
+
+extern "C" Skarrow_UIEventListener_VectorDelegate_t* SkarrowTests_EventRecorder_DragHandler(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_EventRecorder_DragHandler);
+    auto* made =
+        qorv::codegen::New<Skarrow_UIEventListener_VectorDelegate_t>(QORV_CLASS("Skarrow.UIEventListener/VectorDelegate"));
+    Skarrow_UIEventListener_VectorDelegate_ctor(
+        made, nullptr, reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.EventRecorder::HeardDrag")), nullptr);
+    return made;
 }
