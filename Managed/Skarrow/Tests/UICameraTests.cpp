@@ -18,7 +18,9 @@
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
@@ -28,6 +30,8 @@
 #include "Skarrow/UIEventListener.h"
 #include "Skarrow/UIEventTrigger.h"
 #include "Skarrow/UIForwardEvents.h"
+#include "Skarrow/PLIXTools.h"
+#include "Skarrow/UIWidget.h"
 #include "mscorlib/GenericInstances.h"
 #include "SkarrowTests/EventRecorder.h"
 #include "VexelEngine/Behaviour.h"
@@ -530,5 +534,84 @@ TEST_F(UIEventComponents, ForwardingPassesTheChosenMessagesToTheTarget)
     forward->target = Managed(bare);
     Skarrow_UIForwardEvents_OnClick(forward, nullptr);
     EXPECT_EQ(TakeLog(), "");
+}
+// --- collider and camera tools --------------------------------------------------------------------
+
+class UIColliderTools : public UIEventSystem
+{
+protected:
+    // A widget of the tests' probe kind, 100 x 40 around its object's origin.
+    GameObject* MakeWidget(const char* name, Vector4f region = Vector4f(0.0f, 0.0f, 1.0f, 1.0f))
+    {
+        GameObject* go = CreateGameObject(name, "Transform", nullptr);
+        auto* widget = AddScript<Skarrow_UIWidget_t>(go, TestClass("ProbeWidget"));
+        Skarrow_UIWidget_set_width(widget, 100, nullptr);
+        Skarrow_UIWidget_set_height(widget, 40, nullptr);
+        Skarrow_UIWidget_set_drawRegion(widget, region, nullptr);
+        return go;
+    }
+};
+
+// A 100 x 40 centred widget gets a trigger box of its size; a draw region of the left half gets the
+// left half; under a 2D event camera the box is 2D; another kind of collider is left alone.
+TEST_F(UIColliderTools, WidgetCollidersCoverTheDrawnRectangle)
+{
+    MakeCamera("UI Camera", 0.0f);
+    struct Case
+    {
+        Vector4f region;
+        Vector3f center;
+        Vector3f size;
+    };
+    for (const Case& c : {Case{Vector4f(0, 0, 1, 1), Vector3f(0, 0, 0), Vector3f(100, 40, 0)},
+                          Case{Vector4f(0, 0, 0.5f, 1), Vector3f(-25, 0, 0), Vector3f(50, 40, 0)}})
+    {
+        GameObject* go = MakeWidget("Widget", c.region);
+        Skarrow_PLIXTools_AddWidgetCollider_VexelEngine_GameObject(Managed(go), nullptr);
+        auto* box = go->QueryComponent<BoxCollider>();
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->GetIsTrigger());
+        EXPECT_EQ(box->GetCenter(), c.center) << c.region.z;
+        EXPECT_EQ(box->GetSize(), c.size) << c.region.z;
+    }
+    GameObject* sphere = CreateGameObject("Ball", "Transform", "SphereCollider", nullptr);
+    Skarrow_PLIXTools_AddWidgetCollider_VexelEngine_GameObject(Managed(sphere), nullptr);
+    EXPECT_EQ(sphere->QueryComponent<BoxCollider>(), nullptr);
+}
+
+TEST_F(UIColliderTools, AWidgetSeenByA2DEventCameraGetsA2DBox)
+{
+    MakeCamera("UI Camera", 0.0f, 3);
+    GameObject* go = MakeWidget("Widget");
+    Skarrow_PLIXTools_AddWidgetCollider_VexelEngine_GameObject(Managed(go), nullptr);
+    EXPECT_EQ(go->QueryComponent<BoxCollider>(), nullptr);
+    auto* box = go->QueryComponent<BoxCollider2D>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetSize(), Vector2f(100.0f, 40.0f));
+}
+
+// The view of the orthographic test camera (size 384 on a 1024 x 768 screen, at z = -100): corners
+// and sides at depth 10, in world space and relative to a moved transform.
+TEST_F(UIColliderTools, CameraViewSidesAndCornersOfAnOrthographicCamera)
+{
+    Cam* cam = MakeCamera("UI Camera", 0.0f);
+    VexelEngine_Camera_t* camera = Skarrow_UICamera_get_cachedCamera(cam, nullptr);
+    QorvArray* corners = Skarrow_PLIXTools_GetWorldCorners_VexelEngine_Camera_Single(camera, 10.0f, nullptr);
+    const Vector3f expectedCorners[4] = {{-512, -384, -90}, {-512, 384, -90}, {512, 384, -90}, {512, -384, -90}};
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(qorv::codegen::ArrayElement<Vector3f>(corners, i), expectedCorners[i]) << i;
+    QorvArray* sides = Skarrow_PLIXTools_GetSides_VexelEngine_Camera_Single(camera, 10.0f, nullptr);
+    EXPECT_EQ(sides, corners); // one shared buffer
+    const Vector3f expectedSides[4] = {{-512, 0, -90}, {0, 384, -90}, {512, 0, -90}, {0, -384, -90}};
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(qorv::codegen::ArrayElement<Vector3f>(sides, i), expectedSides[i]) << i;
+    GameObject* anchor = CreateGameObject("Anchor", "Transform", nullptr);
+    SetLocalPosition(*anchor->GetTransform(), Vector3f(12.0f, 0.0f, 0.0f));
+    auto* t = VexelEngine_GameObject_get_transform_Wrapper(Managed(anchor), nullptr);
+    sides = Skarrow_PLIXTools_GetSides_VexelEngine_Camera_Single_VexelEngine_Transform(camera, 10.0f, t, nullptr);
+    EXPECT_EQ(qorv::codegen::ArrayElement<Vector3f>(sides, 0), Vector3f(-524, 0, -90));
+    // The mid depth between the clip planes (0.3 and 1000).
+    corners = Skarrow_PLIXTools_GetWorldCorners_VexelEngine_Camera(camera, nullptr);
+    EXPECT_FLOAT_EQ(qorv::codegen::ArrayElement<Vector3f>(corners, 0).z, -100.0f + 500.15f);
 }
 } // namespace SkarrowUICameraTestSupport
