@@ -412,6 +412,92 @@ TEST_F(UIEventSystem, TheGenericHandlerGetsACopyOfEveryMessage)
     EXPECT_EQ(TakeLog(), "A.OnPress(true) B.OnPress(true) A.OnSelect(true) B.OnSelect(true) A.OnPress(false) "
                          "B.OnPress(false) A.OnClick B.OnClick");
 }
+// The keyboard and controller source: the mouse sits away from the buttons and touches are off, so
+// only the controller's messages reach the recorders.
+class UIEventControllerSource : public UIEventSystem
+{
+protected:
+    void SetUp() override
+    {
+        UIEventSystem::SetUp();
+        MakeScene(true);
+        m_Cam->useTouch = false;
+        m_Statics = Skarrow_UICamera_Statics(GameClass("UICamera"));
+        // Nothing under the pointer; the camera's own object takes what falls through.
+        MouseFrame(5.0f, -1);
+        TakeLog();
+    }
+    // One frame with the keys pressed (true) or released (false) in it.
+    static void KeyFrame(std::vector<std::pair<int32_t, bool>> keys, double step = 0.05)
+    {
+        gClock += step;
+        for (const auto& key : keys)
+            GetInputManager().SetKeyState(key.first, key.second);
+        RunFrames(1);
+    }
+    Skarrow_UICamera_StaticFields* m_Statics = nullptr;
+};
+
+// A stick held at 0.8 navigates at once and then every 0.25 seconds; at 0.75 it never does.
+TEST_F(UIEventControllerSource, AHeldStickRepeatsEveryQuarterSecondAboveThreeQuarters)
+{
+    m_Statics->GetAxis = SkarrowTests_EventRecorder_AxisHook(nullptr);
+    m_Cam->horizontalAxisName = nullptr;
+    auto* recorderStatics = SkarrowTests_EventRecorder_Statics(TestClass("EventRecorder"));
+    m_Statics->controller->current = ObjectOf(m_A);
+    recorderStatics->axisValue = 0.75f;
+    for (int32_t i = 0; i < 5; ++i)
+        KeyFrame({}, 0.1);
+    EXPECT_EQ(TakeLog(), "");
+    recorderStatics->axisValue = 0.8f;
+    std::string log;
+    int32_t navigations = 0;
+    for (int32_t i = 0; i < 10; ++i) // 0.1 s apart: at 0, 0.3, 0.6 and 0.9 seconds
+    {
+        KeyFrame({}, 0.1);
+        const std::string frame = TakeLog();
+        if (frame.find("OnNavigate(273)") != std::string::npos)
+            ++navigations;
+    }
+    EXPECT_EQ(navigations, 4);
+    m_Statics->GetAxis = nullptr;
+}
+
+// With Return as the first submit key, keypad Enter submits too (the controller's press starts);
+// without Return among the submit keys it does not. A joystick submit presses and clicks the
+// controller's object (and, as any key, reaches it as a key event).
+TEST_F(UIEventControllerSource, KeypadEnterSubmitsWithReturnAndAJoystickSubmitClicks)
+{
+    KeyFrame({{271, true}}, 1.0);
+    const float pressed = m_Statics->controller->pressTime;
+    KeyFrame({{271, false}});
+    EXPECT_GT(pressed, 0.0f);
+    m_Cam->submitKey0 = 32;
+    KeyFrame({{271, true}}, 1.0);
+    KeyFrame({{271, false}});
+    EXPECT_EQ(m_Statics->controller->pressTime, pressed);
+    m_Statics->controller->current = ObjectOf(m_A);
+    KeyFrame({{330, true}});
+    KeyFrame({{330, false}});
+    EXPECT_EQ(TakeLog(), "A.OnPress(true) A.OnSelect(true) A.OnKey(330) A.OnPress(false) A.OnClick");
+}
+
+// Mouse-button keys (323 to 329) give key events without useKeyboard; keyboard keys need it, and
+// joystick buttons need useController.
+TEST_F(UIEventControllerSource, KeyEventsFollowTheKeyboardAndControllerSwitches)
+{
+    m_Statics->controller->current = ObjectOf(m_A);
+    m_Cam->useKeyboard = false;
+    KeyFrame({{97, true}, {325, true}, {335, true}});
+    KeyFrame({{97, false}, {325, false}, {335, false}});
+    EXPECT_EQ(TakeLog(), "A.OnKey(325) A.OnKey(335)");
+    m_Cam->useKeyboard = true;
+    m_Cam->useController = false;
+    KeyFrame({{97, true}, {335, true}});
+    KeyFrame({{97, false}, {335, false}});
+    EXPECT_EQ(TakeLog(), "A.OnKey(97)");
+}
+
 // --- listeners, triggers and forwarding ----------------------------------------------------------
 
 class UIEventComponents : public UIEventSystem

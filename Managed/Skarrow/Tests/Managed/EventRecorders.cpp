@@ -227,3 +227,18 @@ extern "C" Skarrow_UIEventListener_VectorDelegate_t* SkarrowTests_EventRecorder_
         made, nullptr, reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.EventRecorder::HeardDrag")), nullptr);
     return made;
 }
+
+extern "C" float SkarrowTests_EventRecorder_ReadAxis(QorvString*, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_EventRecorder_ReadAxis);
+    return SkarrowTests_EventRecorder_Statics(QORV_CLASS("SkarrowTests.EventRecorder"))->axisValue;
+}
+
+extern "C" Skarrow_UICamera_GetAxisFunc_t* SkarrowTests_EventRecorder_AxisHook(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_EventRecorder_AxisHook);
+    auto* made = qorv::codegen::New<Skarrow_UICamera_GetAxisFunc_t>(QORV_CLASS("Skarrow.UICamera/GetAxisFunc"));
+    Skarrow_UICamera_GetAxisFunc_ctor(
+        made, nullptr, reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.EventRecorder::ReadAxis")), nullptr);
+    return made;
+}
