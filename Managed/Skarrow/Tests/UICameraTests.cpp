@@ -31,6 +31,7 @@
 #include "Skarrow/UIEventTrigger.h"
 #include "Skarrow/UIForwardEvents.h"
 #include "Skarrow/PLIXTools.h"
+#include "Skarrow/UIPanel.h"
 #include "Skarrow/UIWidget.h"
 #include "mscorlib/GenericInstances.h"
 #include "SkarrowTests/EventRecorder.h"
@@ -637,6 +638,35 @@ protected:
         return go;
     }
 };
+
+// Two overlapping widgets under one ray: the larger raycast depth wins, unless its panel clips the
+// point away; then the next one in depth order is found.
+TEST_F(UIColliderTools, TheDeepestUnclippedWidgetWinsTheCast)
+{
+    MakeCamera("UI Camera", 0.0f);
+    GameObject* plain = CreateGameObject("Plain", "Transform", nullptr);
+    GameObject* clipped = CreateGameObject("Clipped", "Transform", nullptr);
+    AddScript<Skarrow_UIPanel_t>(plain, GameClass("UIPanel"));
+    auto* clipPanel = AddScript<Skarrow_UIPanel_t>(clipped, GameClass("UIPanel"));
+    Skarrow_UIPanel_set_depth(clipPanel, 5, nullptr);
+    GameObject* low = MakeWidget("Low");
+    GameObject* high = MakeWidget("High");
+    SetParent(*low->GetTransform(), plain->GetTransform(), kSetParentKeepLocal);
+    SetParent(*high->GetTransform(), clipped->GetTransform(), kSetParentKeepLocal);
+    for (GameObject* go : {low, high})
+    {
+        SetLocalPosition(*go->GetTransform(), Vector3f(-100.0f, 0.0f, 0.0f));
+        Skarrow_PLIXTools_AddWidgetCollider_VexelEngine_GameObject(Managed(go), nullptr);
+    }
+    RunFrames(2);
+    ASSERT_TRUE(Cast(kAx, 384.0f));
+    EXPECT_EQ(Hit(), Managed(high));
+    Skarrow_UIPanel_set_clipping(clipPanel, 3, nullptr);
+    Skarrow_UIPanel_set_baseClipRegion(clipPanel, Vector4f(400.0f, 0.0f, 50.0f, 50.0f), nullptr);
+    RunFrames(1);
+    ASSERT_TRUE(Cast(kAx, 384.0f));
+    EXPECT_EQ(Hit(), Managed(low));
+}
 
 // A 100 x 40 centred widget gets a trigger box of its size; a draw region of the left half gets the
 // left half; under a 2D event camera the box is 2D; another kind of collider is left alone.
