@@ -338,6 +338,49 @@ TEST_F(UIEventSystem, AMousePressMovingFivePixelsDragsAndStillClicks)
                          "A.OnDragOut(A) A.OnDragEnd A.OnPress(false) A.OnHover(true) A.OnClick");
 }
 
+// Resting on a button past the tooltip delay shows its tooltip; moving to the other button hides it
+// and moves the hover.
+TEST_F(UIEventSystem, TheMouseHoversShowsTooltipsAfterTheDelayAndMovesTheHover)
+{
+    MakeScene(true);
+    m_Cam->useTouch = false;
+    MouseFrame(kAx, -1);
+    EXPECT_EQ(TakeLog(), "A.OnHover(true)");
+    MouseFrame(kAx, -1, 0.5);
+    EXPECT_EQ(TakeLog(), "");
+    MouseFrame(kAx, -1, 0.6);
+    EXPECT_EQ(TakeLog(), "A.OnTooltip(true)");
+    MouseFrame(kBx, -1);
+    EXPECT_EQ(TakeLog(), "A.OnTooltip(false) A.OnHover(false) B.OnHover(true)");
+    EXPECT_EQ(Skarrow_UICamera_get_hoveredObject(nullptr), ObjectOf(m_B));
+}
+
+// The scheme follows the current key: none is touch, keys below 330 the mouse, joystick buttons
+// the controller; leaving the mouse scheme makes the next two mouse frames report no movement.
+TEST_F(UIEventSystem, TheControlSchemeFollowsTheCurrentKey)
+{
+    MakeScene();
+    struct Case
+    {
+        int32_t key;
+        int32_t scheme;
+    };
+    for (const Case& c : {Case{0, 1}, Case{323, 0}, Case{13, 0}, Case{330, 2}, Case{329, 0}})
+    {
+        Skarrow_UICamera_set_currentKey(c.key, nullptr);
+        EXPECT_EQ(Skarrow_UICamera_get_currentScheme(nullptr), c.scheme) << c.key;
+    }
+    auto* mouse = Skarrow_UICamera_GetMouse(0, nullptr);
+    mouse->ignoreDelta = 0;
+    Skarrow_UICamera_set_currentScheme(2, nullptr);
+    EXPECT_EQ(Skarrow_UICamera_get_currentKey(nullptr), 330);
+    EXPECT_EQ(mouse->ignoreDelta, 2);
+    Skarrow_UICamera_set_currentScheme(0, nullptr);
+    EXPECT_EQ(Skarrow_UICamera_get_currentKey(nullptr), 323);
+    Skarrow_UICamera_set_currentScheme(7, nullptr);
+    EXPECT_EQ(Skarrow_UICamera_get_currentKey(nullptr), 48);
+}
+
 // Casting: the viewport's edges are inside, a point outside every viewport misses; the camera of
 // depth 5 wins over the one of depth 1; a miss goes to the fall-through object, else to the generic
 // handler.
@@ -666,6 +709,21 @@ TEST_F(UIColliderTools, TheDeepestUnclippedWidgetWinsTheCast)
     RunFrames(1);
     ASSERT_TRUE(Cast(kAx, 384.0f));
     EXPECT_EQ(Hit(), Managed(low));
+}
+
+// A 2D event camera finds a widget's 2D box at the point where its ray meets the plane z = 0.
+TEST_F(UIColliderTools, A2DEventCameraFindsA2DBox)
+{
+    MakeCamera("UI Camera", 0.0f, 3);
+    GameObject* go = MakeWidget("Widget");
+    SetLocalPosition(*go->GetTransform(), Vector3f(-100.0f, 0.0f, 0.0f));
+    Skarrow_PLIXTools_AddWidgetCollider_VexelEngine_GameObject(Managed(go), nullptr);
+    RunFrames(1);
+    ASSERT_TRUE(Cast(kAx, 384.0f));
+    EXPECT_EQ(Hit(), Managed(go));
+    const Vector3f at = Skarrow_UICamera_Statics(GameClass("UICamera"))->lastWorldPosition;
+    EXPECT_EQ(at, Vector3f(-100.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(Cast(kBx, 384.0f));
 }
 
 // A 100 x 40 centred widget gets a trigger box of its size; a draw region of the left half gets the
