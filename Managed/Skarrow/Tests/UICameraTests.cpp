@@ -17,7 +17,10 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics2D/Collider2D.h"
@@ -787,5 +790,89 @@ TEST_F(UIColliderTools, CameraViewSidesAndCornersOfAnOrthographicCamera)
     // The mid depth between the clip planes (0.3 and 1000).
     corners = Skarrow_PLIXTools_GetWorldCorners_VexelEngine_Camera(camera, nullptr);
     EXPECT_FLOAT_EQ(qorv::codegen::ArrayElement<Vector3f>(corners, 0).z, -100.0f + 500.15f);
+}
+// --- UI sounds --------------------------------------------------------------------------------------
+
+class UISounds : public UIEventSystem
+{
+protected:
+    void TearDown() override
+    {
+        for (int32_t id : m_Clips)
+            if (Object* clip = Object::IDToPointer(id))
+                DestroyObjectImmediate(clip);
+        UIEventSystem::TearDown();
+    }
+    VexelEngine_AudioClip_t* NewClip(const char* name)
+    {
+        auto* clip = static_cast<AudioClip*>(
+            Object::Produce(AudioClip::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        clip->SetName(name);
+        clip->m_Length = 1.0f;
+        clip->m_Frequency = 44100;
+        m_Clips.push_back(clip->GetInstanceID());
+        return reinterpret_cast<VexelEngine_AudioClip_t*>(Scripting::GetOrCreateManagedObject(clip));
+    }
+    // A frame the given seconds after the last one; the sounds' clock is the frame's unscaled time.
+    static void After(double seconds)
+    {
+        gClock += seconds;
+        RunFrames(1);
+    }
+    static bool Plays(VexelEngine_AudioClip_t* clip, float volume = 1.0f)
+    {
+        return Skarrow_PLIXTools_PlaySound_VexelEngine_AudioClip_Single_Single(clip, volume, 1.0f, nullptr) != nullptr;
+    }
+    std::vector<int32_t> m_Clips;
+};
+
+// The last clip is not started again within 0.1 seconds of its start; another clip is not held
+// back; a volume not above 0.01 after the sound volume plays nothing.
+TEST_F(UISounds, OneClipStartsAtMostOncePerTenthOfASecondAndQuietSoundsDoNotPlay)
+{
+    Cam* cam = MakeCamera("UI Camera", 0.0f);
+    VexelEngine_AudioClip_t* tap = NewClip("Tap");
+    VexelEngine_AudioClip_t* chime = NewClip("Chime");
+    After(1.0);
+    EXPECT_TRUE(Plays(tap));
+    // The scene had no listener: the camera got one.
+    GameObject* cameraObject = static_cast<GameObject*>(Native(reinterpret_cast<QorvObject*>(ObjectOf(cam))));
+    EXPECT_NE(cameraObject->QueryComponent<AudioListener>(), nullptr);
+    After(0.05);
+    EXPECT_FALSE(Plays(tap));
+    After(0.0625);
+    EXPECT_TRUE(Plays(tap));
+    EXPECT_TRUE(Plays(chime));
+    After(1.0);
+    Skarrow_PLIXTools_set_SoundVolume(0.5f, nullptr);
+    EXPECT_FALSE(Plays(tap, 0.02f));
+    After(1.0);
+    EXPECT_TRUE(Plays(tap, 0.03f));
+    After(1.0);
+    Skarrow_PLIXTools_set_SoundVolume(0.0f, nullptr);
+    EXPECT_FALSE(Plays(chime));
+    Skarrow_PLIXTools_set_SoundVolume(1.0f, nullptr);
+    EXPECT_FALSE(Plays(nullptr));
+}
+
+// A kept listener whose object was switched off gives way to another active listener; with none,
+// nothing plays and no listener is added.
+TEST_F(UISounds, ASwitchedOffListenerIsReplacedByAnActiveOneOrNothingPlays)
+{
+    MakeCamera("UI Camera", 0.0f);
+    GameObject* first = CreateGameObject("Ears", "Transform", "AudioListener", nullptr);
+    VexelEngine_AudioClip_t* tap = NewClip("Tap");
+    After(1.0);
+    auto* source = Skarrow_PLIXTools_PlaySound_VexelEngine_AudioClip(tap, nullptr);
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(ObjectOf(source), Managed(first));
+    first->SetActive(false);
+    After(1.0);
+    EXPECT_FALSE(Plays(tap));
+    GameObject* second = CreateGameObject("Other Ears", "Transform", "AudioListener", nullptr);
+    After(1.0);
+    source = Skarrow_PLIXTools_PlaySound_VexelEngine_AudioClip(tap, nullptr);
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(ObjectOf(source), Managed(second));
 }
 } // namespace SkarrowUICameraTestSupport
