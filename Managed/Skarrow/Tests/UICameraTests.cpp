@@ -791,6 +791,40 @@ TEST_F(UIColliderTools, CameraViewSidesAndCornersOfAnOrthographicCamera)
     corners = Skarrow_PLIXTools_GetWorldCorners_VexelEngine_Camera(camera, nullptr);
     EXPECT_FLOAT_EQ(qorv::codegen::ArrayElement<Vector3f>(corners, 0).z, -100.0f + 500.15f);
 }
+// A UI built in code in the test scene: a new root with an orthographic event camera of size 1 and
+// clip planes -10 and 10 in front of every other camera, which no longer draw its layer; a second
+// call finds the same panel; a transform given later goes under it.
+TEST_F(UIColliderTools, CreateUIBuildsARootWithItsOwnEventCameraAndPanel)
+{
+    Cam* other = MakeCamera("Game Camera", 3.0f);
+    VexelEngine_Camera_t* otherCamera = Skarrow_UICamera_get_cachedCamera(other, nullptr);
+    auto* panel = Skarrow_PLIXTools_CreateUI_Boolean(false, nullptr);
+    ASSERT_NE(panel, nullptr);
+    GameObject* root = static_cast<GameObject*>(Native(reinterpret_cast<QorvObject*>(ObjectOf(panel))));
+    EXPECT_STREQ(root->GetName(), "UI Root");
+    const int32_t layer = root->GetLayer();
+    auto* s = Skarrow_UICamera_Statics(GameClass("UICamera"));
+    ASSERT_EQ(s->list->_size, 2);
+    Cam* made = qorv::codegen::ArrayElement<Cam*>(s->list->_items, 0) == other
+                    ? qorv::codegen::ArrayElement<Cam*>(s->list->_items, 1)
+                    : qorv::codegen::ArrayElement<Cam*>(s->list->_items, 0);
+    VexelEngine_Camera_t* camera = Skarrow_UICamera_get_cachedCamera(made, nullptr);
+    EXPECT_TRUE(VexelEngine_Camera_get_orthographic_Wrapper(camera, nullptr));
+    EXPECT_EQ(VexelEngine_Camera_get_orthographicSize_Wrapper(camera, nullptr), 1.0f);
+    EXPECT_EQ(VexelEngine_Camera_get_nearClipPlane_Wrapper(camera, nullptr), -10.0f);
+    EXPECT_EQ(VexelEngine_Camera_get_farClipPlane_Wrapper(camera, nullptr), 10.0f);
+    EXPECT_EQ(VexelEngine_Camera_get_depth_Wrapper(camera, nullptr), 4.0f);
+    EXPECT_EQ(VexelEngine_Camera_get_cullingMask_Wrapper(camera, nullptr), 1 << layer);
+    EXPECT_EQ(VexelEngine_Camera_get_cullingMask_Wrapper(otherCamera, nullptr) & (1 << layer), 0);
+    GameObject* cameraObject = static_cast<GameObject*>(Native(reinterpret_cast<QorvObject*>(ObjectOf(made))));
+    EXPECT_EQ(cameraObject->GetTransform()->GetParent(), root->GetTransform());
+    EXPECT_EQ(Skarrow_PLIXTools_CreateUI_Boolean_Int32(false, layer, nullptr), panel);
+    GameObject* content = CreateGameObject("Content", "Transform", nullptr);
+    auto* contentTransform = VexelEngine_GameObject_get_transform_Wrapper(Managed(content), nullptr);
+    EXPECT_EQ(Skarrow_PLIXTools_CreateUI_VexelEngine_Transform_Boolean_Int32(contentTransform, false, layer, nullptr), panel);
+    EXPECT_EQ(content->GetTransform()->GetParent(), root->GetTransform());
+}
+
 // --- UI sounds --------------------------------------------------------------------------------------
 
 class UISounds : public UIEventSystem
