@@ -714,6 +714,33 @@ TEST_F(UIColliderTools, TheDeepestUnclippedWidgetWinsTheCast)
     EXPECT_EQ(Hit(), Managed(low));
 }
 
+// With the controller scheme the last event position is the hovered widget's centre on screen;
+// with the mouse it is the stored pointer position.
+TEST_F(UIColliderTools, TheControllerSchemesEventPositionIsTheHoveredWidgetsCentre)
+{
+    // Only the event camera draws layer 8: the widget is projected through it.
+    QorvArray* cameras = VexelEngine_Camera_get_allCameras_Wrapper(nullptr);
+    for (int32_t i = 0; cameras != nullptr && i < qorv::codegen::ArrayLength(cameras); ++i)
+    {
+        auto* camera = qorv::codegen::ArrayElement<VexelEngine_Camera_t*>(cameras, i);
+        VexelEngine_Camera_set_cullingMask_Wrapper(camera, VexelEngine_Camera_get_cullingMask_Wrapper(camera, nullptr) & ~(1 << 8),
+                                                   nullptr);
+    }
+    Cam* cam = MakeCamera("UI Camera", 0.0f);
+    VexelEngine_Camera_set_cullingMask_Wrapper(Skarrow_UICamera_get_cachedCamera(cam, nullptr), 1 << 8, nullptr);
+    GameObject* go = MakeWidget("Widget");
+    go->SetLayer(8);
+    SetLocalPosition(*go->GetTransform(), Vector3f(-100.0f, 20.0f, 0.0f));
+    Skarrow_UICamera_set_lastEventPosition(Vector2f(7.0f, 8.0f), nullptr);
+    Skarrow_UICamera_set_hoveredObject(Managed(go), nullptr);
+    Skarrow_UICamera_set_currentScheme(2, nullptr);
+    const Vector2f at = Skarrow_UICamera_get_lastEventPosition(nullptr);
+    EXPECT_NEAR(at.x, kAx, 0.01f);
+    EXPECT_NEAR(at.y, 404.0f, 0.01f);
+    Skarrow_UICamera_set_currentScheme(0, nullptr);
+    EXPECT_EQ(Skarrow_UICamera_get_lastEventPosition(nullptr), Vector2f(7.0f, 8.0f));
+}
+
 // A 2D event camera finds a widget's 2D box at the point where its ray meets the plane z = 0.
 TEST_F(UIColliderTools, A2DEventCameraFindsA2DBox)
 {

@@ -16,9 +16,11 @@
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Platform/Input/TouchTable.h"
+#include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Skarrow/GenericInstances.h"
+#include "Skarrow/PLIXMath.h"
 #include "Skarrow/PLIXTools.h"
 #include "Skarrow/UICamera.h"
 #include "Skarrow/UIPanel.h"
@@ -665,19 +667,11 @@ extern "C" Vector2f Skarrow_UICamera_get_lastEventPosition(const QorvMethod*)
     {
         GO* go = s->mHover;
         VexelEngine_Camera_t* camera = SkarrowUI::CameraForLayer(VexelEngine_GameObject_get_layer_Wrapper(go, nullptr));
-        auto* widget = ComponentOnObject<Skarrow_UIWidget_t>(go, Known().widget);
         if (camera != nullptr)
         {
-            // The centre of the hovered object's own rectangle in world space, on screen.
-            const Vector3f centre = widget != nullptr
-                                        ? [&] {
-                                              QorvArray* corners = qorv::codegen::CallVirtual<QorvArray*>(
-                                                  widget, Skarrow_UIRect_get_worldCorners_Slot);
-                                              const Vector3f a = qorv::codegen::ArrayElement<Vector3f>(corners, 0);
-                                              const Vector3f c = qorv::codegen::ArrayElement<Vector3f>(corners, 2);
-                                              return Vector3f((a.x + c.x) * 0.5f, (a.y + c.y) * 0.5f, (a.z + c.z) * 0.5f);
-                                          }()
-                                        : VexelEngine_Transform_get_position(TransformOfObject(go), nullptr);
+            // The centre of the world bounds of every widget under the hovered object, on screen.
+            const AABB bounds = Skarrow_PLIXMath_WorldWidgetBounds(TransformOfObject(go), nullptr);
+            const Vector3f centre = bounds.GetCenter();
             const Vector3f screen = VexelEngine_Camera_WorldToScreenPoint(camera, centre, nullptr);
             return Vector2f(screen.x, screen.y);
         }
