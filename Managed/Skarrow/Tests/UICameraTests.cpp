@@ -674,10 +674,13 @@ class UIColliderTools : public UIEventSystem
 {
 protected:
     // A widget of the tests' probe kind, 100 x 40 around its object's origin.
-    GameObject* MakeWidget(const char* name, Vector4f region = Vector4f(0.0f, 0.0f, 1.0f, 1.0f))
+    GameObject* MakeWidget(const char* name, Vector4f region = Vector4f(0.0f, 0.0f, 1.0f, 1.0f),
+                           Skarrow_UIWidget_t** made = nullptr)
     {
         GameObject* go = CreateGameObject(name, "Transform", nullptr);
         auto* widget = AddScript<Skarrow_UIWidget_t>(go, TestClass("ProbeWidget"));
+        if (made != nullptr)
+            *made = widget;
         Skarrow_UIWidget_set_width(widget, 100, nullptr);
         Skarrow_UIWidget_set_height(widget, 40, nullptr);
         Skarrow_UIWidget_set_drawRegion(widget, region, nullptr);
@@ -754,6 +757,25 @@ TEST_F(UIColliderTools, A2DEventCameraFindsA2DBox)
     const Vector3f at = Skarrow_UICamera_Statics(GameClass("UICamera"))->lastWorldPosition;
     EXPECT_EQ(at, Vector3f(-100.0f, 0.0f, 0.0f));
     EXPECT_FALSE(Cast(kBx, 384.0f));
+}
+
+// A collider over widgets that are all switched off is never hit; a collider without widgets is hit
+// at depth 0.
+TEST_F(UIColliderTools, AColliderWhoseWidgetsAreAllOffIsNeverHit)
+{
+    MakeCamera("UI Camera", 0.0f);
+    Recorder* box = MakeButton("Box", -100.0f);
+    GameObject* boxObject = static_cast<GameObject*>(Native(reinterpret_cast<QorvObject*>(ObjectOf(box))));
+    RunFrames(1);
+    ASSERT_TRUE(Cast(kAx, 384.0f));
+    EXPECT_EQ(Hit(), ObjectOf(box));
+    EXPECT_EQ(Skarrow_PLIXTools_CalculateRaycastDepth(ObjectOf(box), nullptr), 0);
+    Skarrow_UIWidget_t* widget = nullptr;
+    GameObject* child = MakeWidget("Off", Vector4f(0.0f, 0.0f, 1.0f, 1.0f), &widget);
+    SetParent(*child->GetTransform(), boxObject->GetTransform(), kSetParentKeepLocal);
+    VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(widget), false, nullptr);
+    RunFrames(1);
+    EXPECT_FALSE(Cast(kAx, 384.0f));
 }
 
 // A 100 x 40 centred widget gets a trigger box of its size; a draw region of the left half gets the

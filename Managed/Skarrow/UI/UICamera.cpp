@@ -364,8 +364,10 @@ bool RaycastThrough(Cam* cam, Vector3f inPos)
             all.push_back(qorv::codegen::ArrayElement<VexelEngine_RaycastHit_t>(hits, i));
         if (count == 1)
         {
+            // A collider whose widgets are all switched off is not drawn, so it is not hit alone either.
             GO* go = ObjectOfComponent(all[0].m_Collider);
             if (go == nullptr || !AcceptsHit(go, all[0].m_Point) ||
+                Skarrow_PLIXTools_CalculateRaycastDepth(go, nullptr) == INT32_MAX ||
                 !Skarrow_UICamera_IsVisible_VexelEngine_Vector3_VexelEngine_GameObject(all[0].m_Point, go, nullptr))
                 return false;
             s->lastHit = all[0];
@@ -424,7 +426,7 @@ bool RaycastThrough(Cam* cam, Vector3f inPos)
         if (count == 1)
         {
             GO* go = objects[0];
-            if (go == nullptr || !AcceptsHit(go, point) ||
+            if (go == nullptr || !AcceptsHit(go, point) || Skarrow_PLIXTools_CalculateRaycastDepth(go, nullptr) == INT32_MAX ||
                 !Skarrow_UICamera_IsVisible_VexelEngine_Vector3_VexelEngine_GameObject(point, go, nullptr))
                 return false;
             s->mRayHitObject = go;
