@@ -153,7 +153,10 @@ void StartGame()
     Skarrow_GameStats_ResetRun(stats, nullptr);
     for (int kind : {7, 8, 9})
         Skarrow_GameStats_ActivatePowerup(stats, kind, 0, nullptr);
-    Skarrow_MissionManager_get_Instance(nullptr)->recording = false;
+    // The frames are those of a run: the missions' run is on, as the session's run start turns it on.
+    Skarrow_MissionManager_t* missions = Skarrow_MissionManager_get_Instance(nullptr);
+    missions->recording = false;
+    Skarrow_MissionManager_OnRunStateChanged(missions, true, nullptr);
 }
 } // namespace
 

@@ -2,7 +2,7 @@
 # Skarrow.cmake): their file-local names (anonymous namespaces, static functions, local type
 # aliases) clash with those of another file of the same target, or they must come first: the
 # per-function cx16 instructions of AtomicTaggedCell.cpp, the GL prototype switch of
-# ShaderCompileCheck.cpp. Paths are relative to the source root.
+# ShaderCompileCheck.cpp, the assertion switch of the game's framework tools tests. Paths are relative to the source root.
 set(SKARROW_UNITY_SKIP
     Libraries/libqorv/vm/ClassFields.cpp
     Libraries/libqorv/vm/MetadataCache.cpp
@@ -43,6 +43,22 @@ set(SKARROW_UNITY_SKIP
     Tools/DataBuilder/PlayerDataBuilder.cpp
     Tools/DataBuilder/ShaderCompileCheck.cpp
     # Test files
+    Managed/Skarrow/Tests/BufferListInstancesTests.cpp
+    Managed/Skarrow/Tests/BufferListTests.cpp
+    Managed/Skarrow/Tests/CountryGroupsTests.cpp
+    Managed/Skarrow/Tests/EventDelegateTests.cpp
+    Managed/Skarrow/Tests/FrameworkAssertsOffTests.cpp
+    Managed/Skarrow/Tests/FrameworkToolsTests.cpp
+    Managed/Skarrow/Tests/HttpTextTests.cpp
+    Managed/Skarrow/Tests/LanguageResourcesTests.cpp
+    Managed/Skarrow/Tests/RequestQueueTests.cpp
+    Managed/Skarrow/Tests/RunScenariosTests.cpp
+    Managed/Skarrow/Tests/SocialStatusTests.cpp
+    Managed/Skarrow/Tests/TimersTests.cpp
+    Managed/Skarrow/Tests/UIPanelGLESTests.cpp
+    Managed/Skarrow/Tests/UIPanelTests.cpp
+    Managed/Skarrow/Tests/UISpriteGLESTests.cpp
+    Managed/Skarrow/Tests/UIToolsFilesTests.cpp
     Managed/System/Tests/SocketCallsTests.cpp
     Managed/VexelEngine/Tests/AudioApiTests.cpp
     Managed/VexelEngine/Tests/MathVectorTests.cpp

@@ -560,7 +560,13 @@ extern "C" bool Skarrow_ChunkDespawnRoutine_MoveNext(Skarrow_ChunkDespawnRoutine
     }
     VexelEngine_Transform_t* child = VexelEngine_Transform_GetChild_Wrapper(root, self->index--, nullptr);
     if (Alive(child))
+    {
         Skarrow_ObjectPool_Despawn(child, nullptr);
+        // A returned piece leaves the chunk, so that the chunk's next release does not hand it back
+        // a second time (the walk runs from the last child, so the earlier indices stay valid).
+        if (Alive(child) && Alive(root))
+            VexelEngine_Transform_SetParent_VexelEngine_Transform_Boolean_Wrapper(child, nullptr, false, nullptr);
+    }
     return true;
 }
 

@@ -26,6 +26,8 @@
 #include "Skarrow/InputHandler.h"
 #include "Skarrow/InputKind.h"
 #include "Skarrow/InputManager.h"
+#include "Skarrow/MissionManager.h"
+#include "Skarrow/MissionNeighbours.h"
 #include "Skarrow/MovementVariants.h"
 #include "Skarrow/RandomGenerator.h"
 #include "Skarrow/Ride.h"
@@ -872,6 +874,9 @@ extern "C" void Skarrow_GameSession_StartRun(Skarrow_GameSession_t* self, const 
     if (SessionAlive(variants))
         Skarrow_MovementVariants_ResetForRun(variants, nullptr);
     Skarrow_GameSession_ChangeRide(self, nullptr, Skarrow_SessionState_Intro, nullptr);
+    // The missions count this run from here: fresh single-run counters, the run-time reference.
+    Skarrow_MissionNeighbours_set_RunReferenceTime(VexelEngine_Time_get_time_Wrapper(nullptr), nullptr);
+    Skarrow_MissionManager_OnRunStateChanged(Skarrow_MissionManager_get_Instance(nullptr), true, nullptr);
     RaiseSessionEvent(statics->runStarted);
     RaiseSessionEvent(statics->runActivated, false);
 }

@@ -24,7 +24,7 @@ bool RunOver()
 // Coin goal `kind`: the mission manager doubles it as the coin value is doubled.
 void CoinGoal(int32_t kind)
 {
-    Skarrow_MissionManager_ReportCoinGoal(Skarrow_MissionManager_get_Instance(nullptr), kind, nullptr);
+    Skarrow_MissionManager_ReportScaled(Skarrow_MissionManager_get_Instance(nullptr), kind, nullptr);
 }
 } // namespace
 
@@ -279,7 +279,7 @@ extern "C" void Skarrow_GameStats_CountDistinctKind(Skarrow_GameStats_t* self, i
                                                     const QorvMethod*)
 {
     NullCheck(self);
-    if (!Skarrow_MissionManager_HasOpenGoal(Skarrow_MissionManager_get_Instance(nullptr), 66, nullptr))
+    if (!Skarrow_MissionManager_IsGoalOpen(Skarrow_MissionManager_get_Instance(nullptr), 66, nullptr))
         return;
     bool counted = false;
     if (!FlagMapOps::TryGetValue(self->distinctKinds, kind, &counted) || counted)

@@ -28,7 +28,7 @@ public:
     {
         Skarrow_MissionManager_ReportProgress(m_Manager, kind, amount, -1, nullptr);
     }
-    void Reset(int32_t kind) const { Skarrow_MissionManager_ResetGoalProgress(m_Manager, kind, nullptr); }
+    void Reset(int32_t kind) const { Skarrow_MissionManager_ResetGoal(m_Manager, kind, nullptr); }
 
 private:
     Skarrow_MissionManager_t* m_Manager;
@@ -43,7 +43,7 @@ inline void Report(int32_t kind, int32_t amount)
 
 inline void ResetGoal(int32_t kind)
 {
-    Skarrow_MissionManager_ResetGoalProgress(Skarrow_MissionManager_get_Instance(nullptr), kind, nullptr);
+    Skarrow_MissionManager_ResetGoal(Skarrow_MissionManager_get_Instance(nullptr), kind, nullptr);
 }
 
 // The entry of the key, 0 when absent (try-get semantics).

@@ -1,5 +1,4 @@
-// The non-generic steps of the helpers (Helpers.decl), KeyedSelection, and the timed events' base
-// and manager as far as the typed lookup needs them (Neighbours.decl).
+// The non-generic steps of the helpers (Helpers.decl) and KeyedSelection.
 #include <cstdint>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/QorvApi.h"
@@ -8,8 +7,6 @@
 #include "Skarrow/HelperSteps.h"
 #include "Skarrow/KeyedSelection.h"
 #include "Skarrow/SingletonSupport.h"
-#include "Skarrow/TimedEvent.h"
-#include "Skarrow/TimedEventManager.h"
 #include "Skarrow/Helpers.usages.h"
 #include "mscorlib/Object.h"
 
@@ -82,48 +79,4 @@ extern "C" int32_t Skarrow_KeyedSelection_PositionOf(Skarrow_KeyedSelection_t* s
                                  ++position;
                          });
     return position;
-}
-
-// --- TimedEvent, TimedEventManager ---------------------------------------------------------------
-
-extern "C" bool Skarrow_TimedEvent_IsActive(Skarrow_TimedEvent_t* self, const QorvMethod*)
-{
-    return qorv::codegen::NullCheck(self)->active;
-}
-
-extern "C" Skarrow_TimedEvent_t* Skarrow_TimedEventManager_get_CurrentEvent(Skarrow_TimedEventManager_t* self,
-                                                                            const QorvMethod*)
-{
-    return qorv::codegen::NullCheck(self)->currentEvent;
-}
-
-extern "C" void Skarrow_TimedEventManager_set_CurrentEvent(Skarrow_TimedEventManager_t* self,
-                                                           Skarrow_TimedEvent_t* value, const QorvMethod*)
-{
-    qorv::codegen::NullCheck(self)->currentEvent = value;
-}
-
-// The event's own active test is script code; the event is the one read before it.
-extern "C" Skarrow_TimedEvent_t* Skarrow_TimedEventManager_ActiveEvent(Skarrow_TimedEventManager_t* self,
-                                                                       const QorvMethod*)
-{
-    Skarrow_TimedEvent_t* current = qorv::codegen::NullCheck(self)->currentEvent;
-    if (current == nullptr || !qorv::codegen::CallVirtual<bool>(current, Skarrow_TimedEvent_IsActive_Slot))
-        return nullptr;
-    return current;
-}
-
-extern "C" void Skarrow_TimedEventManager_LogMismatch(System_Type_t* expected, System_Exception_t* error,
-                                                      const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_TimedEventManager_LogMismatch);
-    QorvString* typeName = qorv::codegen::CallVirtual<QorvString*>(qorv::codegen::NullCheck(expected),
-                                                                   System_Object_ToString_Slot);
-    QorvString* message =
-        qorv::codegen::CallVirtual<QorvString*>(qorv::codegen::NullCheck(error), System_Object_ToString_Slot);
-    QorvString* text = CallMethod<QorvString*>(
-        QORV_METHOD("System.String::Concat(System.String,System.String,System.String,System.String)"),
-        QORV_STRING("TimedEventManager.GetActiveEvent: the active event is no "), typeName, QORV_STRING(": "),
-        message);
-    CallMethod<void>(QORV_METHOD("Skarrow.GameLog::Error"), reinterpret_cast<QorvObject*>(text), nullptr);
 }

@@ -6,6 +6,7 @@
 #include "Skarrow/PendingRewards.h"
 #include "Skarrow/PendingRewards.usages.h"
 #include "Skarrow/PlayerProfile.h"
+#include "Skarrow/RewardGenerator.h"
 #include "Skarrow/RewardRecord.h"
 #include "Skarrow/ScreenController.h"
 #include "VexelEngine/Random.h"
@@ -39,9 +40,8 @@ extern "C" void Skarrow_PendingRewards_AddOfKind(int32_t kind, bool saveNow, con
         category = 2;
     else
         return;
-    Skarrow_RewardRecord_t* prize = Skarrow_PlayerProfile_CreatePrize(
-        Skarrow_PlayerProfile_get_Instance(QORV_METHOD("Skarrow.PlayerProfile::get_Instance")), category,
-        QORV_METHOD("Skarrow.PlayerProfile::CreatePrize"));
+    Skarrow_RewardRecord_t* prize =
+        Skarrow_RewardGenerator_Generate(category, QORV_METHOD("Skarrow.RewardGenerator::Generate"));
     qorv::codegen::NullCheck(prize)->kind = kind;
     Skarrow_PendingRewards_Add(prize, saveNow, QORV_METHOD("Skarrow.PendingRewards::Add"));
 }

@@ -41,9 +41,6 @@ using CharacterListOps = qorv::corlib::DictionaryOps<CharacterListMap, int32_t, 
 using RewardList = std::remove_pointer_t<decltype(Profile::key82)>;
 using RewardListOps = qorv::corlib::ListOps<RewardList, Skarrow_RewardRecord_t*>;
 
-constexpr int32_t kPrizeCategories = 3;
-constexpr int32_t kPrizeCoins[kPrizeCategories] = {250, 500, 1000};
-constexpr int32_t kRewardTypeCoins = 1;
 
 Profile* Instance()
 {
@@ -556,7 +553,7 @@ extern "C" bool Skarrow_PlayerProfile_IsOutfitSeen(Profile* self, int32_t charac
            Holds(seen, outfit);
 }
 
-// --- The push flag and the prize factory --------------------------------------------------------------
+// --- The push flag ----------------------------------------------------------------------------------
 
 extern "C" bool Skarrow_PlayerProfile_get_PushNotificationsEnabled(Profile* self, const QorvMethod*)
 {
@@ -569,28 +566,4 @@ extern "C" void Skarrow_PlayerProfile_set_PushNotificationsEnabled(Profile* self
     qorv::codegen::NullCheck(self)->pushNotificationsEnabled = value;
 }
 
-extern "C" Skarrow_RewardRecord_t* Skarrow_PlayerProfile_CreatePrize(Profile* self, int32_t category,
-                                                                     const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_PlayerProfile_CreatePrize);
-    qorv::codegen::NullCheck(self);
-    if (category < 0 || category >= kPrizeCategories)
-        RaiseIndex();
-    if (self->prizesServed == nullptr)
-        self->prizesServed = qorv::codegen::NewArray(QORV_CLASS("System.Int32"), kPrizeCategories);
-    ++qorv::codegen::ArrayElement<int32_t>(self->prizesServed, category);
-    self->isDirty = true;
-    auto* prize = qorv::codegen::New<Skarrow_RewardRecord_t>(QORV_CLASS("Skarrow.RewardRecord"));
-    Skarrow_RewardRecord_ctor(prize, QORV_METHOD("Skarrow.RewardRecord::.ctor"));
-    prize->rewardType = kRewardTypeCoins;
-    prize->amount = kPrizeCoins[category];
-    return prize;
-}
-
-extern "C" int32_t Skarrow_PlayerProfile_PrizesServed(Profile* self, int32_t category, const QorvMethod*)
-{
-    qorv::codegen::NullCheck(self);
-    return self->prizesServed != nullptr ? qorv::codegen::ArrayElement<int32_t>(self->prizesServed, category)
-                                         : 0;
-}
 } // namespace SkarrowProfileItems

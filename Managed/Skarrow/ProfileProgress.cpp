@@ -25,6 +25,7 @@
 #include "Skarrow/CounterArray.h"
 #include "Skarrow/DeveloperSwitches.h"
 #include "Skarrow/GenericInstances.h"
+#include "Skarrow/MissionManager.h"
 #include "Skarrow/MissionStreaks.h"
 #include "Skarrow/OnlineSettings.h"
 #include "Skarrow/PlayerProfile.h"
@@ -46,6 +47,9 @@ using IntList = System_Collections_Generic_List_1_Int32_t;
 using IntListOps = qorv::corlib::ListOps<IntList, int32_t>;
 
 constexpr int32_t kMaxLevel = 30;
+// The mission goals of a completed daily word and of the daily word streak.
+constexpr int32_t kDailyWordGoal = 19;
+constexpr int32_t kStreakGoal = 62;
 constexpr int64_t kTicksPerDay = 864000000000LL;
 constexpr int64_t kMaxTicks = 3155378975999999999LL;
 
@@ -391,6 +395,10 @@ extern "C" void Skarrow_PlayerProfile_CollectLetter(Profile* self, char16_t lett
     self->key24 = Skarrow_PlayerProfile_GetDailyWordStreak(self, &completedToday, nullptr) + 1;
     self->key47 = DayOfYear(self->key4);
     Invoke(self->WordCompleted);
+    // The daily-word missions: the completed word and the streak goal.
+    Skarrow_MissionManager_t* missions = Skarrow_MissionManager_get_Instance(nullptr);
+    Skarrow_MissionManager_ReportProgress(missions, kDailyWordGoal, 1, -1, nullptr);
+    Skarrow_MissionManager_ReportProgress(missions, kStreakGoal, 1, -1, nullptr);
     Skarrow_RewardRecord_t* reward = Skarrow_MissionStreaks_GetStreakReward(self->key24, nullptr);
     if (reward != nullptr)
         self->pendingWordPopup = true;
@@ -405,7 +413,7 @@ extern "C" void Skarrow_PlayerProfile_CheckDailyWordStreak(const QorvMethod*)
     bool completedToday = false;
     if (Skarrow_PlayerProfile_GetDailyWordStreak(Instance(), &completedToday, nullptr) == 0 &&
         !completedToday)
-        Skarrow_MissionStreaks_ResetStreakGoal(nullptr);
+        Skarrow_MissionManager_ResetGoal(Skarrow_MissionManager_get_Instance(nullptr), kStreakGoal, nullptr);
 }
 
 extern "C" bool Skarrow_PlayerProfile_get_PendingWordPopup(Profile* self, const QorvMethod*)
@@ -930,16 +938,6 @@ extern "C" void Skarrow_MissionStreaks_set_SetsPerGroup(int32_t value, const Qor
 {
     QORV_METHOD_PROLOGUE(Skarrow_MissionStreaks_set_SetsPerGroup);
     Skarrow_MissionStreaks_Statics(QORV_CLASS("Skarrow.MissionStreaks"))->setsPerGroup = value;
-}
-extern "C" void Skarrow_MissionStreaks_ResetStreakGoal(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_MissionStreaks_ResetStreakGoal);
-    ++Skarrow_MissionStreaks_Statics(QORV_CLASS("Skarrow.MissionStreaks"))->streakGoalResets;
-}
-extern "C" int32_t Skarrow_MissionStreaks_get_StreakGoalResets(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_MissionStreaks_get_StreakGoalResets);
-    return Skarrow_MissionStreaks_Statics(QORV_CLASS("Skarrow.MissionStreaks"))->streakGoalResets;
 }
 extern "C" IntList* Skarrow_MissionStreaks_get_RewardedStreaks(const QorvMethod* method)
 {

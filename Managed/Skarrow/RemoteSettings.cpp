@@ -1,5 +1,4 @@
-// Skarrow.RemoteSetting's non-generic members (RemoteSettings.decl) and the settings override
-// stand-in SettingsOverrideTable (SettingsNeighbours.decl).
+// Skarrow.RemoteSetting's non-generic members (RemoteSettings.decl).
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -23,83 +22,28 @@
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/OnlineSettings.h"
 #include "Skarrow/RemoteSetting.h"
-#include "Skarrow/SettingsOverrideTable.h"
+#include "Skarrow/DebugFlags.h"
+#include "Skarrow/TimedEventDebugOverrides.h"
 #include "VexelEngine/GenericInstances.h"
 #include "Skarrow/RemoteSettings.usages.h"
 
 namespace
 {
-using TextMap = System_Collections_Generic_Dictionary_2_String_String_t;
-using TextMapOps = qorv::corlib::DictionaryOps<TextMap, QorvString*, QorvString*>;
-
 QorvClass* ClassOfType(System_Type_t* type)
 {
     return qorv_class_from_system_type(reinterpret_cast<QorvReflectionType*>(qorv::codegen::NullCheck(type)));
 }
 } // namespace
 
-// --- SettingsOverrideTable ---------------------------------------------------------------------------
-
-extern "C" Skarrow_SettingsOverrideTable_t*
-Skarrow_SettingsOverrideTable_get_Instance(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_SettingsOverrideTable_get_Instance);
-    auto* statics = Skarrow_SettingsOverrideTable_Statics(QORV_CLASS("Skarrow.SettingsOverrideTable"));
-    if (statics->instance == nullptr)
-    {
-        auto* made =
-            qorv::codegen::New<Skarrow_SettingsOverrideTable_t>(QORV_CLASS("Skarrow.SettingsOverrideTable"));
-        made->values = TextMapOps::New(
-            QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.String>"), 0, nullptr);
-        statics->instance = made;
-    }
-    return statics->instance;
-}
-
-extern "C" bool Skarrow_SettingsOverrideTable_get_OverridesOn(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_SettingsOverrideTable_get_OverridesOn);
-    return Skarrow_SettingsOverrideTable_Statics(QORV_CLASS("Skarrow.SettingsOverrideTable"))->overridesOn;
-}
-
-extern "C" void Skarrow_SettingsOverrideTable_set_OverridesOn(bool value, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_SettingsOverrideTable_set_OverridesOn);
-    Skarrow_SettingsOverrideTable_Statics(QORV_CLASS("Skarrow.SettingsOverrideTable"))->overridesOn = value;
-}
-
-extern "C" QorvString* Skarrow_SettingsOverrideTable_GetValue(Skarrow_SettingsOverrideTable_t* self,
-                                                              QorvString* key, const QorvMethod*)
-{
-    QorvString* value = nullptr;
-    if (key != nullptr && TextMapOps::TryGetValue(qorv::codegen::NullCheck(self)->values, key, &value) &&
-        value != nullptr)
-        return value;
-    return qorv::codegen::NewString("");
-}
-
-extern "C" void Skarrow_SettingsOverrideTable_SetValue(Skarrow_SettingsOverrideTable_t* self, QorvString* key,
-                                                       QorvString* value, const QorvMethod*)
-{
-    TextMapOps::Set(qorv::codegen::NullCheck(self)->values, key, value);
-}
-
-extern "C" void Skarrow_SettingsOverrideTable_Clear(Skarrow_SettingsOverrideTable_t* self,
-                                                    const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_SettingsOverrideTable_Clear);
-    qorv::codegen::NullCheck(self)->values = TextMapOps::New(
-        QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.String>"), 0, nullptr);
-}
-
 // --- RemoteSetting ----------------------------------------------------------------------------------
 
-extern "C" QorvString* Skarrow_RemoteSetting_ReadText(const QorvMethod*)
+extern "C" QorvString* Skarrow_RemoteSetting_ReadText(const QorvMethod* method)
 {
+    QORV_METHOD_PROLOGUE(Skarrow_RemoteSetting_ReadText);
     QorvString* key = qorv::codegen::NewString("feature_variant");
-    if (Skarrow_SettingsOverrideTable_get_OverridesOn(nullptr))
-        return Skarrow_SettingsOverrideTable_GetValue(Skarrow_SettingsOverrideTable_get_Instance(nullptr),
-                                                      key, nullptr);
+    if (Skarrow_DebugFlags_Statics(QORV_CLASS("Skarrow.DebugFlags"))->useDebugOverrides)
+        return Skarrow_TimedEventDebugOverrides_get_Value(Skarrow_TimedEventDebugOverrides_get_Instance(nullptr),
+                                                          nullptr);
     QorvString* empty = qorv::codegen::NewString("");
     return reinterpret_cast<QorvString*>(Skarrow_OnlineSettings_GetValue(
         Skarrow_OnlineSettings_get_Instance(nullptr), key, reinterpret_cast<QorvObject*>(empty), nullptr));

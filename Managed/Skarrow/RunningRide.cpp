@@ -12,7 +12,7 @@
 #include "Skarrow/Character.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/GameCamera.h"
-#include "Skarrow/MissionProgress.h"
+#include "Skarrow/MissionManager.h"
 #include "Skarrow/MovementVariants.h"
 #include "Skarrow/RunningRide.h"
 #include "Skarrow/RunningRoutine.h"
@@ -315,7 +315,7 @@ extern "C" void Skarrow_RunningRide_ClassifySurface(Skarrow_RunningRide_t* self,
     if (RunningTagIs(collider, QORV_STRING("Ground")))
     {
         self->surfaceKind = int32_t(runrules::SurfaceKind::Ground);
-        Skarrow_MissionProgress_ResetGoalKind(60, nullptr);
+        Skarrow_MissionManager_ResetGoal(Skarrow_MissionManager_get_Instance(nullptr), 60, nullptr);
     }
     else if (RunningTagIs(collider, QORV_STRING("CrashTop")))
     {
@@ -371,44 +371,5 @@ extern "C" void Skarrow_RunningRide_RecordSurface(Skarrow_RunningRide_t* self, V
             qorv::codegen::ArrayElement<VexelEngine_Collider_t*>(held, self->recentSurfaceCount++) = collider;
         }
     }
-    Skarrow_MissionProgress_ReportProgress(60, 1, -1, nullptr);
-}
-
-// --- MissionProgress --------------------------------------------------------------------------------
-
-namespace
-{
-constexpr int32_t kMissionGoalKinds = 128;
-
-int32_t* MissionSlot(int32_t kind, QorvClass* klass, QorvClass* intClass)
-{
-    if (kind < 0 || kind >= kMissionGoalKinds)
-        return nullptr;
-    auto* statics = Skarrow_MissionProgress_Statics(klass);
-    if (statics->progress == nullptr)
-        statics->progress = qorv::codegen::NewArray(intClass, kMissionGoalKinds);
-    return &qorv::codegen::ArrayElement<int32_t>(statics->progress, kind);
-}
-} // namespace
-
-// A kind outside the goal table counts nothing.
-extern "C" void Skarrow_MissionProgress_ReportProgress(int32_t kind, int32_t amount, int32_t, const QorvMethod*)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_MissionProgress_ReportProgress);
-    if (int32_t* slot = MissionSlot(kind, QORV_CLASS("Skarrow.MissionProgress"), QORV_CLASS("System.Int32")))
-        *slot += amount;
-}
-
-extern "C" void Skarrow_MissionProgress_ResetGoalKind(int32_t kind, const QorvMethod*)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_MissionProgress_ResetGoalKind);
-    if (int32_t* slot = MissionSlot(kind, QORV_CLASS("Skarrow.MissionProgress"), QORV_CLASS("System.Int32")))
-        *slot = 0;
-}
-
-extern "C" int32_t Skarrow_MissionProgress_GetProgress(int32_t kind, const QorvMethod*)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_MissionProgress_GetProgress);
-    int32_t* slot = MissionSlot(kind, QORV_CLASS("Skarrow.MissionProgress"), QORV_CLASS("System.Int32"));
-    return slot != nullptr ? *slot : 0;
+    Skarrow_MissionManager_ReportProgress(Skarrow_MissionManager_get_Instance(nullptr), 60, 1, -1, nullptr);
 }

@@ -1,5 +1,5 @@
-// The run statistics' neighbours (StatsNeighbours.decl): the mission manager's reports, the
-// profile's run inputs, the HUD message, the debug keys' duration and the pickup manager's event.
+// The run statistics' neighbours (StatsNeighbours.decl): the profile's run inputs, the HUD
+// message, the debug keys' duration and the pickup manager's event.
 #include <cstdint>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
@@ -7,121 +7,27 @@
 #include "Managed/Skarrow/Callbacks.h"
 #include "Managed/Skarrow/EventFields.h"
 #include "Managed/mscorlib/GenericCollections.h"
-#include "Skarrow/CoinBooster.h"
 #include "Skarrow/DebugKeys.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/HudMessage.h"
-#include "Skarrow/MissionManager.h"
 #include "Skarrow/PickupDefinition.h"
 #include "Skarrow/PickupManager.h"
 #include "Skarrow/PickupPlacedEventArgs.h"
 #include "Skarrow/PickupPlacedHandler.h"
+#include "Skarrow/PlayerProfile.h"
 #include "Skarrow/RunProfile.h"
 #include "VexelEngine/GenericInstances.h"
 #include "Skarrow/StatsNeighbours.usages.h"
 
-using qorv::codegen::ArrayElement;
-using qorv::codegen::ArrayLength;
 using qorv::codegen::NullCheck;
 
 namespace
 {
-constexpr int32_t kGoalKinds = 128;
 using TextList = System_Collections_Generic_List_1_String_t;
 using TextListOps = qorv::corlib::ListOps<TextList, QorvString*>;
 using DurationMap = System_Collections_Generic_Dictionary_2_Int32_Single_t;
 using DurationMapOps = qorv::corlib::DictionaryOps<DurationMap, int32_t, float>;
-
-// Out of line: the reports' common path records nothing.
-[[gnu::noinline]] void Record(Skarrow_MissionManager_t* self, const char* verb, int32_t kind,
-                              const int32_t* amount, int32_t excludedSlot)
-{
-    std::string line = std::string(verb) + " " + std::to_string(kind);
-    if (amount != nullptr)
-        line += " " + std::to_string(*amount) + " " + std::to_string(excludedSlot);
-    TextListOps::Add(self->calls, qorv::vm::String::New(line.c_str()));
-}
 } // namespace
-
-// --- MissionManager ---------------------------------------------------------------------------------
-
-extern "C" void Skarrow_MissionManager_ctor(Skarrow_MissionManager_t* self, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_MissionManager_ctor);
-    NullCheck(self);
-    self->progress = qorv::codegen::NewArray(QORV_CLASS("System.Int32"), kGoalKinds);
-    self->openGoals = qorv::codegen::NewArray(QORV_CLASS("System.Boolean"), kGoalKinds);
-    for (int32_t i = 0; i < kGoalKinds; ++i)
-        ArrayElement<bool>(self->openGoals, i) = true;
-    self->calls = TextListOps::New(QORV_CLASS("System.Collections.Generic.List<System.String>"));
-}
-
-extern "C" Skarrow_MissionManager_t* Skarrow_MissionManager_get_Instance(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_MissionManager_get_Instance);
-    auto* statics = Skarrow_MissionManager_Statics(QORV_CLASS("Skarrow.MissionManager"));
-    if (statics->instance == nullptr)
-    {
-        auto* made = qorv::codegen::New<Skarrow_MissionManager_t>(QORV_CLASS("Skarrow.MissionManager"));
-        Skarrow_MissionManager_ctor(made, nullptr);
-        statics->instance = made;
-    }
-    return statics->instance;
-}
-
-extern "C" void Skarrow_MissionManager_Replace(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_MissionManager_Replace);
-    Skarrow_MissionManager_Statics(QORV_CLASS("Skarrow.MissionManager"))->instance = nullptr;
-}
-
-extern "C" void Skarrow_MissionManager_ReportProgress(Skarrow_MissionManager_t* self, int32_t kind,
-                                                      int32_t amount, int32_t excludedSlot, const QorvMethod*)
-{
-    NullCheck(self);
-    if (kind >= 0 && kind < kGoalKinds)
-        ArrayElement<int32_t>(self->progress, kind) += amount;
-    if (self->recording)
-        Record(self, "report", kind, &amount, excludedSlot);
-}
-
-extern "C" void Skarrow_MissionManager_ResetGoalProgress(Skarrow_MissionManager_t* self, int32_t kind,
-                                                         const QorvMethod*)
-{
-    NullCheck(self);
-    if (kind >= 0 && kind < kGoalKinds)
-        ArrayElement<int32_t>(self->progress, kind) = 0;
-    if (self->recording)
-        Record(self, "reset", kind, nullptr, 0);
-}
-
-extern "C" bool Skarrow_MissionManager_HasOpenGoal(Skarrow_MissionManager_t* self, int32_t kind,
-                                                   const QorvMethod*)
-{
-    NullCheck(self);
-    return kind >= 0 && kind < kGoalKinds && ArrayElement<bool>(self->openGoals, kind);
-}
-
-extern "C" void Skarrow_MissionManager_ReportCoinGoal(Skarrow_MissionManager_t* self, int32_t kind,
-                                                      const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_MissionManager_ReportCoinGoal);
-    const bool doubled = Skarrow_RunProfile_get_DoubleCoins(nullptr);
-    const bool boosted = Skarrow_CoinBooster_Statics(QORV_CLASS("Skarrow.CoinBooster"))->active;
-    Skarrow_MissionManager_ReportProgress(self, kind, (doubled ? 2 : 1) * (boosted ? 2 : 1), -1, nullptr);
-}
-
-extern "C" int32_t Skarrow_MissionManager_GetProgress(Skarrow_MissionManager_t* self, int32_t kind,
-                                                      const QorvMethod*)
-{
-    NullCheck(self);
-    return kind >= 0 && kind < kGoalKinds ? ArrayElement<int32_t>(self->progress, kind) : 0;
-}
-
-extern "C" TextList* Skarrow_MissionManager_get_Calls(Skarrow_MissionManager_t* self, const QorvMethod*)
-{
-    return NullCheck(self)->calls;
-}
 
 // --- RunProfile -------------------------------------------------------------------------------------
 
@@ -153,13 +59,16 @@ extern "C" void Skarrow_RunProfile_set_ScoreMultiplier(int32_t value, const Qorv
 extern "C" bool Skarrow_RunProfile_get_DoubleCoins(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_RunProfile_get_DoubleCoins);
-    return Skarrow_RunProfile_Statics(QORV_CLASS("Skarrow.RunProfile"))->doubleCoins;
+    return Skarrow_PlayerProfile_get_HasDoubler(
+        Skarrow_PlayerProfile_get_Instance(QORV_METHOD("Skarrow.PlayerProfile::get_Instance")),
+        QORV_METHOD("Skarrow.PlayerProfile::get_HasDoubler"));
 }
 
 extern "C" void Skarrow_RunProfile_set_DoubleCoins(bool value, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_RunProfile_set_DoubleCoins);
-    Skarrow_RunProfile_Statics(QORV_CLASS("Skarrow.RunProfile"))->doubleCoins = value;
+    Skarrow_PlayerProfile_set_Key23(Skarrow_PlayerProfile_get_Instance(QORV_METHOD("Skarrow.PlayerProfile::get_Instance")),
+                                    value, QORV_METHOD("Skarrow.PlayerProfile::set_Key23"));
 }
 
 extern "C" bool Skarrow_RunProfile_get_ScoreDoubled(const QorvMethod* method)
@@ -229,7 +138,6 @@ extern "C" void Skarrow_RunProfile_Reset(const QorvMethod* method)
     auto* statics = Skarrow_RunProfile_Statics(QORV_CLASS("Skarrow.RunProfile"));
     statics->scoreMultiplier = 1;
     statics->playerLevel = 1;
-    statics->doubleCoins = false;
     statics->scoreDoubled = false;
     statics->multiplierChanges = 0;
     statics->durations = nullptr;

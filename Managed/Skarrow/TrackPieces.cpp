@@ -304,32 +304,16 @@ extern "C" void Skarrow_Chunk_Attach(Skarrow_Chunk_t* self, Skarrow_RouteBuilder
     self->previousEnvironment = Skarrow_EnvironmentKind_t{};
 }
 
+// The environment assembly raises the block notification; its handlers are script code and the
+// caller looks the chunk up again afterwards.
 extern "C" void Skarrow_Chunk_Setup(Skarrow_Chunk_t* self, Skarrow_EnvironmentKind_t kind,
                                     Skarrow_EnvironmentKind_t previousKind, const QorvMethod*)
 {
-    QORV_METHOD_PROLOGUE(Skarrow_Chunk_Setup);
-    Skarrow_Chunk_RestoreHiddenObjects(self, nullptr);
-    if (!SkarrowRoute::Alive(self))
-        return;
     NullCheck(self)->environment = kind;
     self->previousEnvironment = previousKind;
     self->activated = true;
-    const int32_t blocks = self->numBlocks;
-    const int32_t startZ = int32_t(Skarrow_Chunk_get_StartZ(self, nullptr));
-    Skarrow_RouteSection_t* owner =
-        self->builder != nullptr ? Skarrow_RouteBuilder_get_Owner(self->builder, nullptr) : nullptr;
-    // Each handler is script code: the notification is read again for every block, and the walk
-    // stops when the chunk went away.
-    for (int32_t block = 0; block < blocks; ++block)
-    {
-        auto* handlers =
-            SkarrowEvents::Read(Skarrow_Chunk_Statics(QORV_CLASS("Skarrow.Chunk"))->environmentBlock);
-        if (handlers == nullptr)
-            return;
-        Skarrow_EnvironmentBlockHandler_Invoke(handlers, kind, startZ + block * kBlockUnits, owner, nullptr);
-        if (!SkarrowRoute::Alive(self))
-            return;
-    }
+    self->environmentBuilt = false;
+    Skarrow_Chunk_BuildEnvironment(self, kind, previousKind, nullptr);
 }
 
 extern "C" void Skarrow_Chunk_Detach(Skarrow_Chunk_t* self, const QorvMethod*)

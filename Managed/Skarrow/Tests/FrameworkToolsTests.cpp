@@ -40,13 +40,6 @@ namespace
 class FrameworkTools : public SkarrowUIScreenTest
 {
 protected:
-    static GameObject* Make(const char* name, GameObject* parent = nullptr)
-    {
-        GameObject* made = CreateGameObject(name, "Transform", nullptr);
-        if (parent != nullptr)
-            SetParent(*made->GetTransform(), parent->GetTransform(), kSetParentKeepLocal);
-        return made;
-    }
     static VexelEngine_Transform_t* T(GameObject* go)
     {
         return reinterpret_cast<VexelEngine_Transform_t*>(Scripting::GetOrCreateManagedObject(go->GetTransform()));

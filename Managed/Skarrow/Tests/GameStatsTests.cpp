@@ -1,6 +1,6 @@
 // The run statistics (Managed/Skarrow/GameStats.decl) and the timed power-ups (Powerups.decl) in
-// the running engine, with the run session in the scene and the mission manager's stand-in
-// recording every report. The cases call GameStats as the session, the coin manager and the
+// the running engine, with the run session in the scene and the mission manager recording every
+// report. The cases call GameStats as the session, the coin manager and the
 // character's hooks call it; the scripted runs feed a file of timed events through the same steps
 // (RunStatsScript below) at 60 frames a second.
 #include <gtest/gtest.h>
@@ -76,6 +76,8 @@ Skarrow_MissionManager_t* Missions()
 {
     return Skarrow_MissionManager_get_Instance(nullptr);
 }
+
+constexpr int32_t kGoal66Set = 33;
 
 // The mission manager's calls since the last read, joined with "; ".
 std::string TakeCalls()
@@ -216,6 +218,8 @@ protected:
         Frames(2);
         SkarrowTestRecord::Calls().clear();
         Skarrow_MissionManager_get_Instance(nullptr)->recording = true;
+        // Main set 5, whose first mission (type 80, single-run) keeps goal 66 open outside a run.
+        Skarrow_MissionManager_SetCurrentSet(Missions(), kGoal66Set, nullptr);
     }
     void TearDown() override
     {
@@ -615,9 +619,9 @@ TEST_F(RunStats, ADistinctKindCountsOncePerRunAndOnlyAfterTheFirstReset)
     TakeCalls();
     PickupEvent(4);
     EXPECT_EQ(TakeCalls(), "report 66 1 -1; report 14 1 -1");
-    // Without an open goal-66 mission nothing counts for it.
+    // Without an open goal-66 mission (the first set has none) nothing counts for it.
     Skarrow_GameStats_ResetRun(stats, nullptr);
-    qorv::codegen::ArrayElement<bool>(Missions()->openGoals, 66) = false;
+    Skarrow_MissionManager_SetCurrentSet(Missions(), 0, nullptr);
     TakeCalls();
     PickupEvent(8);
     EXPECT_EQ(TakeCalls(), "report 13 1 -1");
@@ -626,7 +630,7 @@ TEST_F(RunStats, ADistinctKindCountsOncePerRunAndOnlyAfterTheFirstReset)
 TEST_F(RunStats, PickupTypesReportTheirGoals)
 {
     Skarrow_GameStats_ResetRun(Stats(), nullptr);
-    qorv::codegen::ArrayElement<bool>(Missions()->openGoals, 66) = false;
+    Skarrow_MissionManager_SetCurrentSet(Missions(), 0, nullptr);
     struct Case
     {
         int32_t type;

@@ -13,7 +13,7 @@
 #include "Skarrow/KeyedSelection.h"
 #include "Skarrow/LoggingRandomGenerator.h"
 #include "Skarrow/RandomGenerator.h"
-#include "Skarrow/TimedEvent.h"
+#include "Skarrow/BasicTimedEvent.h"
 #include "Skarrow/TimedEventManager.h"
 #include "Skarrow/ValueSerializer.h"
 #include "SkarrowTests/GenericInstances.h"
@@ -197,12 +197,12 @@ TEST_F(GameHelpers, GetActiveEventGivesTheActiveEventOfItsClassAndLogsAMismatchO
     auto* manager = Made<Skarrow_TimedEventManager_t>(GameClass("TimedEventManager"));
     LogCapture log;
     EXPECT_EQ(Skarrow_TimedEventManager_GetActiveEvent__SkarrowTests_RunEvent(manager, nullptr), nullptr);
-    auto* run = Made<Skarrow_TimedEvent_t>(TestClass("RunEvent"));
-    Skarrow_TimedEventManager_set_CurrentEvent(manager, run, nullptr);
+    auto* run = Made<Skarrow_BasicTimedEvent_t>(TestClass("RunEvent"));
+    Skarrow_TimedEventManager_set_CurrentEvent(manager, reinterpret_cast<QorvObject*>(run), nullptr);
     EXPECT_EQ(Skarrow_TimedEventManager_GetActiveEvent__SkarrowTests_RunEvent(manager, nullptr), nullptr)
         << "inactive";
     EXPECT_TRUE(log.Messages().empty());
-    run->active = true;
+    run->id = 1;
     EXPECT_EQ(reinterpret_cast<void*>(
                   Skarrow_TimedEventManager_GetActiveEvent__SkarrowTests_RunEvent(manager, nullptr)),
               reinterpret_cast<void*>(run));

@@ -43,11 +43,11 @@ std::optional<SkarrowHttp::WireFailureKind> FailureOf(const std::string& wire, c
     }
     return std::nullopt;
 }
-} // namespace HttpWireTestSupport
+// The tests sit in the helpers' namespace, so its helpers hide those of other test files built
+// in the same batch.
 
 TEST(HttpWireReader, StatusLinesHeadersAndLengthFramedBodies)
 {
-    using namespace HttpWireTestSupport;
     const auto empty = Read("HTTP/1.1 204 No Content\r\nX-A: 1, 2\r\n\r\n");
     EXPECT_EQ(empty.status, 204);
     EXPECT_EQ(empty.reason, "No Content");
@@ -69,7 +69,6 @@ TEST(HttpWireReader, StatusLinesHeadersAndLengthFramedBodies)
 
 TEST(HttpWireReader, ChunkedBodiesWithHexadecimalSizesAndTrailers)
 {
-    using namespace HttpWireTestSupport;
     const std::string big(0x1A, 'z');
     const auto response =
         Read("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n1A\r\n" + big + "\r\n0\r\nX-Trailer: t\r\n\r\n");
@@ -81,7 +80,6 @@ TEST(HttpWireReader, ChunkedBodiesWithHexadecimalSizesAndTrailers)
 
 TEST(HttpWireReader, ContentMd5AndGzip)
 {
-    using namespace HttpWireTestSupport;
     const std::string md5 = SkarrowHttp::ContentMd5("hello");
     EXPECT_EQ(md5, "XUFAKrxLKna5cZ2REBfFkg==");
     EXPECT_EQ(Read("HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-MD5: " + md5 + "\r\n\r\nhello").body, "hello");
@@ -105,7 +103,6 @@ TEST(HttpWireReader, ContentMd5AndGzip)
 
 TEST(HttpWireReader, MalformedAndOversizedResponsesAreRefused)
 {
-    using namespace HttpWireTestSupport;
     using Kind = SkarrowHttp::WireFailureKind;
     SkarrowHttp::WireLimits small;
     small.maxBodyBytes = 100;
@@ -143,3 +140,4 @@ TEST(HttpWireReader, MalformedAndOversizedResponsesAreRefused)
                         small),
               Kind::Limit);
 }
+} // namespace HttpWireTestSupport

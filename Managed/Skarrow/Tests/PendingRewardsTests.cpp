@@ -34,6 +34,16 @@ protected:
     }
     static Skarrow_PlayerProfile_t* Profile() { return Skarrow_PlayerProfile_get_Instance(nullptr); }
     static int32_t Count() { return Skarrow_PendingRewards_get_Count(nullptr); }
+    // The boxes the reward generator made of the category: counted, or the bonus box given.
+    static int32_t BoxesMade(int32_t category)
+    {
+        Skarrow_PlayerProfile_t* profile = Profile();
+        if (category == 0)
+            return profile->key10;
+        if (category == 1)
+            return profile->key48 + (profile->key66 ? 1 : 0);
+        return profile->key112;
+    }
     static RewardList* Pending() { return Skarrow_PlayerProfile_get_PendingRewards(Profile(), nullptr); }
     static void SetListAll(bool all)
     {
@@ -41,7 +51,8 @@ protected:
     }
 };
 
-// Kind 3 makes nothing; 12 adds a prize of category 2; 1, 2, 4 and 5 their categories.
+// Kind 3 makes nothing; 12 adds a box of category 2; 1, 2, 4 and 5 their categories, each box made
+// by the reward generator.
 TEST_F(PendingRewardList, AddOfKindMakesThePrizeOfItsCategory)
 {
     struct Case
@@ -53,8 +64,7 @@ TEST_F(PendingRewardList, AddOfKindMakesThePrizeOfItsCategory)
     int32_t expected = 0;
     for (const Case& c : cases)
     {
-        const int32_t served =
-            c.category >= 0 ? Skarrow_PlayerProfile_PrizesServed(Profile(), c.category, nullptr) : 0;
+        const int32_t served = c.category >= 0 ? BoxesMade(c.category) : 0;
         Skarrow_PendingRewards_AddOfKind(c.kind, false, nullptr);
         if (c.category < 0)
         {
@@ -65,7 +75,8 @@ TEST_F(PendingRewardList, AddOfKindMakesThePrizeOfItsCategory)
         Skarrow_RewardRecord_t* added = RewardListOps::Get(Pending(), expected - 1);
         EXPECT_EQ(added->kind, c.kind);
         EXPECT_GT(added->id, 0);
-        EXPECT_EQ(Skarrow_PlayerProfile_PrizesServed(Profile(), c.category, nullptr), served + 1) << c.kind;
+        EXPECT_NE(added->rewardType, 0) << c.kind;
+        EXPECT_EQ(BoxesMade(c.category), served + 1) << c.kind;
     }
 }
 

@@ -67,13 +67,6 @@ namespace
 class GamePlacementHelpers : public SkarrowUIScreenTest
 {
 protected:
-    static GameObject* Make(const char* name, GameObject* parent = nullptr)
-    {
-        GameObject* made = CreateGameObject(name, "Transform", nullptr);
-        if (parent != nullptr)
-            SetParent(*made->GetTransform(), parent->GetTransform(), kSetParentKeepLocal);
-        return made;
-    }
     static Skarrow_UIWidget_t* AddWidget(GameObject* go, int32_t width, int32_t height)
     {
         EngineString error;

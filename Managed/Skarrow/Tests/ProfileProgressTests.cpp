@@ -21,6 +21,7 @@
 #include "Skarrow/CounterArray.h"
 #include "Skarrow/DeveloperSwitches.h"
 #include "Skarrow/GenericInstances.h"
+#include "Skarrow/MissionManager.h"
 #include "Skarrow/MissionStreaks.h"
 #include "Skarrow/OnlineSettings.h"
 #include "Skarrow/PlayerProfile.h"
@@ -28,6 +29,7 @@
 #include "Skarrow/RunBonusState.h"
 #include "Skarrow/ScoreBonusPowerup.h"
 #include "SkarrowTests/GenericInstances.h"
+#include "VexelEngine/GenericInstances.h"
 #include "SkarrowTests/SettingsHandlers.h"
 #include "TestSupport/LogCapture.h"
 
@@ -180,10 +182,14 @@ TEST_F(ProfileProgressTest, TheStreakRunsOnFromTheLastDayOfTheYearToDayOne)
             << c.streakDay;
         EXPECT_EQ(today, c.today) << c.streakDay;
     }
+    // Main set 6, whose third mission (type 76, target 3) counts the streak goal 62.
+    Skarrow_MissionManager_SetCurrentSet(Skarrow_MissionManager_get_Instance(nullptr), 34, nullptr);
+    Skarrow_PlayerProfile_SetMissionProgress(m_Profile, 2, 2, nullptr);
     m_Profile->key4 = Date(2026, 5, 1);
     m_Profile->key47 = 3;
     Skarrow_PlayerProfile_CheckDailyWordStreak(nullptr);
-    EXPECT_EQ(Skarrow_MissionStreaks_get_StreakGoalResets(nullptr), 1) << "a broken streak resets the goal";
+    EXPECT_EQ(Skarrow_PlayerProfile_GetMissionProgress(m_Profile, 2, nullptr), 0)
+        << "a broken streak resets the goal";
 }
 
 // A letter the word holds twice marks its first uncollected position only; the last letter
@@ -209,10 +215,25 @@ TEST_F(ProfileProgressTest, CollectingLettersCompletesTheWordOnce)
     Skarrow_PlayerProfile_CollectLetter(m_Profile, u'X', nullptr);
     EXPECT_EQ(m_Profile->key3, 0b0110);
     EXPECT_EQ(Calls(), "letter;letter;");
+    Skarrow_MissionManager_t* missions = Skarrow_MissionManager_get_Instance(nullptr);
+    missions->recording = true;
+    auto reports = [&]
+    {
+        std::string joined;
+        auto* list = Skarrow_MissionManager_get_Calls(missions, nullptr);
+        for (int32_t i = 0; i < list->_size; ++i)
+            joined +=
+                Utf8(qorv::corlib::ListOps<System_Collections_Generic_List_1_String_t, QorvString*>::Get(list,
+                                                                                                         i)) +
+                ";";
+        list->_size = 0;
+        return joined;
+    };
     Skarrow_PlayerProfile_CollectLetter(m_Profile, u'B', nullptr);
     Skarrow_PlayerProfile_CollectLetter(m_Profile, u'K', nullptr);
     EXPECT_TRUE(Skarrow_PlayerProfile_IsDailyWordComplete(m_Profile, nullptr));
     EXPECT_EQ(Calls(), "letter;letter;letter;letter;word;");
+    EXPECT_EQ(reports(), "report 19 1 -1;report 62 1 -1;") << "the daily-word missions";
     EXPECT_EQ(Skarrow_PlayerProfile_get_DailyWordStreak(m_Profile, nullptr), 3);
     EXPECT_EQ(Skarrow_PlayerProfile_get_DailyWordStreakDay(m_Profile, nullptr), 153);
     EXPECT_TRUE(Skarrow_PlayerProfile_get_DailyWordRewarded(m_Profile, nullptr));
@@ -228,6 +249,7 @@ TEST_F(ProfileProgressTest, CollectingLettersCompletesTheWordOnce)
     EXPECT_EQ(m_Profile->key3, 0b1111);
     EXPECT_EQ(Calls(), "letter;");
     EXPECT_EQ(Skarrow_PlayerProfile_get_DailyWordStreak(m_Profile, nullptr), 3);
+    EXPECT_EQ(reports(), "");
     EXPECT_EQ((qorv::corlib::ListOps<IntList, int32_t>::Count(rewarded)), 1);
 
     // A new word starts unrewarded with no letters.

@@ -72,7 +72,9 @@
 #include "Skarrow/ObjectPool.h"
 #include "Skarrow/CoinStatistics.h"
 #include "Skarrow/Chunk.h"
-#include "Skarrow/MissionProgress.h"
+#include "Skarrow/CounterArray.h"
+#include "Skarrow/MissionManager.h"
+#include "Skarrow/PlayerProfile.h"
 #include "Skarrow/MovementVariants.h"
 #include "Skarrow/ScreenController.h"
 #include "Skarrow/InteractiveRouteObject.h"
@@ -1641,8 +1643,15 @@ protected:
         // The run's start switches the variants off; the recent tops are kept only with them on.
         VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(Player()->variants),
                                                   true, nullptr);
-        Skarrow_MissionProgress_ResetGoalKind(60, nullptr);
+        // Main set 20, whose first mission (type 74, target 10) counts goal 60.
+        Skarrow_MissionManager_SetCurrentSet(Skarrow_MissionManager_get_Instance(nullptr), kGoal60Set, nullptr);
     }
+    // The goal-60 mission's progress.
+    static int32_t Goal60()
+    {
+        return Skarrow_PlayerProfile_GetMissionProgress(Skarrow_PlayerProfile_get_Instance(nullptr), 0, nullptr);
+    }
+    static constexpr int32_t kGoal60Set = 48;
     void TearDown() override
     {
         Skarrow_TrackRoute_get_Current(nullptr)->plannerReference = nullptr;
@@ -1670,7 +1679,7 @@ TEST_F(RunSessionSurfaces, TwoLandingsOnOneCrashTopCountTheGoalTwiceAndHoldItOnc
     Skarrow_RunningRide_ClassifySurface(Running(), Player(), nullptr);
     Skarrow_RunningRide_ClassifySurface(Running(), Player(), nullptr);
     EXPECT_EQ(Running()->surfaceKind, 2);
-    EXPECT_EQ(Skarrow_MissionProgress_GetProgress(60, nullptr), 2);
+    EXPECT_EQ(Goal60(), 2);
     EXPECT_EQ(Running()->recentSurfaceCount, 1);
     const Vector3f side(40, 200, 3000);
     TaggedBox(side, 20104);
@@ -1678,7 +1687,7 @@ TEST_F(RunSessionSurfaces, TwoLandingsOnOneCrashTopCountTheGoalTwiceAndHoldItOnc
     Skarrow_RunningRide_ClassifySurface(Running(), Player(), nullptr);
     EXPECT_EQ(Running()->surfaceKind, 3);
     EXPECT_EQ(Running()->recentSurfaceCount, 2);
-    EXPECT_EQ(Skarrow_MissionProgress_GetProgress(60, nullptr), 3);
+    EXPECT_EQ(Goal60(), 3);
     const Vector3f walk(80, 200, 3000);
     TaggedBox(walk, 20102);
     Skarrow_Character_set_Position(Player(), walk, nullptr);
@@ -1689,7 +1698,7 @@ TEST_F(RunSessionSurfaces, TwoLandingsOnOneCrashTopCountTheGoalTwiceAndHoldItOnc
     Skarrow_Character_set_Position(Player(), ground, nullptr);
     Skarrow_RunningRide_ClassifySurface(Running(), Player(), nullptr);
     EXPECT_EQ(Running()->surfaceKind, 0);
-    EXPECT_EQ(Skarrow_MissionProgress_GetProgress(60, nullptr), 0);
+    EXPECT_EQ(Goal60(), 0);
     // Nothing below: nothing changes.
     Skarrow_Character_set_Position(Player(), Vector3f(1000, 200, 3000), nullptr);
     Skarrow_RunningRide_ClassifySurface(Running(), Player(), nullptr);
@@ -1710,7 +1719,7 @@ TEST_F(RunSessionSurfaces, TheRecentTopsKeepTheLimitPlusTheNewestOne)
     EXPECT_EQ(Running()->recentSurfaceCount, 6);
     EXPECT_EQ(qorv::codegen::ArrayElement<VexelEngine_Collider_t*>(Running()->recentSurfaces, 0), tops[2]);
     EXPECT_EQ(qorv::codegen::ArrayElement<VexelEngine_Collider_t*>(Running()->recentSurfaces, 5), tops[7]);
-    EXPECT_EQ(Skarrow_MissionProgress_GetProgress(60, nullptr), 8);
+    EXPECT_EQ(Goal60(), 8);
 }
 
 // The running routine marks every airborne frame.
@@ -3532,3 +3541,59 @@ TEST_F(RunSession, OTwiceStopsTheZigzagItStarted)
     EXPECT_EQ(Ride()->swipes, stopped);
 }
 } // namespace
+
+// --- Missions through the session ----------------------------------------------------------------
+
+// The profile's mission state as JSON: set, level, flags, completed-mission counter, pending
+// boxes and the progress of the 44 slots.
+static std::string MissionStateJson()
+{
+    Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+    Skarrow_MissionManager_t* missions = Skarrow_MissionManager_get_Instance(nullptr);
+    std::string json = "{\n  \"set\": " + std::to_string(Skarrow_PlayerProfile_get_MissionSet(profile, nullptr));
+    json += ",\n  \"level\": " + std::to_string(Skarrow_PlayerProfile_get_MissionLevel(profile, nullptr));
+    json += ",\n  \"starterSetsDone\": ";
+    json += Skarrow_PlayerProfile_get_StarterSetsDone(profile, nullptr) ? "true" : "false";
+    json += ",\n  \"dataVersion\": " + std::to_string(Skarrow_PlayerProfile_get_MissionDataVersion(profile, nullptr));
+    json += ",\n  \"completedMissions\": " +
+            std::to_string(Skarrow_CounterArray_get_Item(Skarrow_PlayerProfile_get_Counters(profile, nullptr), 13, nullptr));
+    json += ",\n  \"runActive\": ";
+    json += Skarrow_MissionManager_get_IsRunActive(missions, nullptr) ? "true" : "false";
+    json += ",\n  \"progress\": [";
+    for (int32_t slot = 0; slot < 44; ++slot)
+        json += (slot > 0 ? ", " : "") + std::to_string(Skarrow_PlayerProfile_GetMissionProgress(profile, slot, nullptr));
+    return json + "]\n}\n";
+}
+
+// A touch-scripted run on main set 4 (at most 5 seconds, goal 71, goal 7): a jump, a roll and two
+// lane changes, then a crash in the air, a death sequence cut short by a touch and the run's end.
+// The session starts and ends the missions' run; the run's seconds and the run-end pass leave the
+// golden state.
+TEST_F(RunSessionFlow, ATouchScriptedRunEndsWithTheGoldenMissionState)
+{
+    Skarrow_MissionManager_t* missions = Skarrow_MissionManager_get_Instance(nullptr);
+    ASSERT_TRUE(Skarrow_MissionManager_get_IsRunActive(missions, nullptr)) << "the session started the run";
+    Skarrow_MissionManager_SetCurrentSet(missions, 32, nullptr);
+    Stroke(500, 300, 0, -300);
+    Frames(40);
+    Stroke(500, 300, 0, 300);
+    Frames(40);
+    Stroke(500, 300, 300, 0);
+    Frames(30);
+    Stroke(500, 300, -300, 0);
+    Frames(30);
+    EXPECT_EQ(m_Kinds, (std::vector<int32_t>{1, 2, 4, 3}));
+    CrashInTheAir();
+    FramesWhileIn(Skarrow_SessionState_Landing, 600);
+    // A touch after the first half second of the death sequence ends it.
+    Frames(40);
+    Release();
+    FramesWhileIn(Skarrow_SessionState_Death, 600);
+    ASSERT_EQ(Session()->state, int32_t(Skarrow_SessionState_Reset));
+    Frames(2);
+    EXPECT_FALSE(Skarrow_MissionManager_get_IsRunActive(missions, nullptr)) << "the run's end ended it";
+    std::ifstream file(std::string(SKARROW_TESTS_DATA) + "/MissionRunGolden.json");
+    std::stringstream golden;
+    golden << file.rdbuf();
+    EXPECT_EQ(MissionStateJson(), golden.str());
+}

@@ -75,7 +75,8 @@ void SetContext(float offset)
     Skarrow_RequestFactory_SetClientContextValues(Text("skarrow"), Text("1.2.3"), Text("ios"), Text("\"Phone\""),
                                                   Text("ios"), Text("17.1"), Text("de"), Text("AT"), offset, nullptr);
 }
-} // namespace ServicesPlumbingTestSupport
+// The tests sit in the helpers' namespace, so its helpers hide those of other test files built
+// in the same batch.
 
 class ServicesPlumbing : public SkarrowEngineTest
 {
@@ -112,7 +113,6 @@ protected:
 
 TEST_F(ServicesPlumbing, RoundHalfToEvenAndOrdinalsFollowTheirTables)
 {
-    using namespace ServicesPlumbingTestSupport;
     const std::pair<float, float> rounding[] = {{0.5f, 0.0f},  {1.5f, 2.0f},  {-1.5f, -2.0f}, {2.5f, 2.0f},
                                                 {3.5f, 4.0f},  {-2.5f, -2.0f}, {2.4f, 2.0f},  {-2.6f, -3.0f},
                                                 {2.6f, 3.0f},  {-0.4f, -0.0f}};
@@ -157,7 +157,6 @@ TEST_F(ServicesPlumbing, RandomRangesStayInsideTheirBounds)
 
 TEST_F(ServicesPlumbing, TextsOfDurationsColoursAndSpaces)
 {
-    using namespace ServicesPlumbingTestSupport;
     constexpr int64_t kSecond = 10000000;
     const std::pair<int64_t, const char*> durations[] = {{0, "0s"},
                                                         {-5 * kSecond, "0s"},
@@ -198,7 +197,6 @@ TEST_F(ServicesPlumbing, TextsOfDurationsColoursAndSpaces)
 
 TEST_F(ServicesPlumbing, ClientContextChecksItsOffsetAndFormatsHoursAndMinutes)
 {
-    using namespace ServicesPlumbingTestSupport;
     struct Case
     {
         float offset;
@@ -241,7 +239,6 @@ TEST_F(ServicesPlumbing, ClientContextChecksItsOffsetAndFormatsHoursAndMinutes)
 
 TEST_F(ServicesPlumbing, LocalesAndVersionsFallBackToTheirDefaults)
 {
-    using namespace ServicesPlumbingTestSupport;
     struct Case
     {
         const char* locale;
@@ -279,7 +276,6 @@ TEST_F(ServicesPlumbing, LocalesAndVersionsFallBackToTheirDefaults)
 
 TEST_F(ServicesPlumbing, TagsAreStoredCommaJoinedAndValidated)
 {
-    using namespace ServicesPlumbingTestSupport;
     struct Case
     {
         const char* stored;
@@ -323,7 +319,6 @@ TEST_F(ServicesPlumbing, TagsAreStoredCommaJoinedAndValidated)
 
 TEST_F(ServicesPlumbing, RequestsBeforeTheContextLogOneErrorEach)
 {
-    using namespace ServicesPlumbingTestSupport;
     // No context in this fresh runtime until a test sets one.
     if (Skarrow_RequestFactory_get_ClientContext(nullptr) != nullptr)
         GTEST_SKIP() << "the context was set by an earlier test of this process";
@@ -336,7 +331,6 @@ TEST_F(ServicesPlumbing, RequestsBeforeTheContextLogOneErrorEach)
 
 TEST_F(ServicesPlumbing, DeviceIdentifiersNeverShowInHeaderListings)
 {
-    using namespace ServicesPlumbingTestSupport;
     SetContext(0.0f);
     Skarrow_HttpRequest_t* request = Skarrow_RequestFactory_Get(Text("http://backend.test/"), nullptr);
     Skarrow_HttpHeaders_Set_String_String(request->headers, Text("X-Device-Id"), Text("device-secret-1"), nullptr);
@@ -348,7 +342,6 @@ TEST_F(ServicesPlumbing, DeviceIdentifiersNeverShowInHeaderListings)
 
 TEST_F(ServicesPlumbing, BodySettersSkipANullBodyAndAnEmptyMediaType)
 {
-    using namespace ServicesPlumbingTestSupport;
     Skarrow_HttpRequest_t* request = Skarrow_HttpRequest_Create(Text("POST"), Text("http://backend.test/"), nullptr, nullptr);
     Skarrow_HttpRequestExtensions_WithBody(request, nullptr, Text("text/plain"), nullptr);
     EXPECT_EQ(request->body, nullptr);
@@ -369,7 +362,6 @@ TEST_F(ServicesPlumbing, BodySettersSkipANullBodyAndAnEmptyMediaType)
 
 TEST_F(ServicesPlumbing, JsonPostsParseTheAnswerOrEndWithAnErrorOnce)
 {
-    using namespace ServicesPlumbingTestSupport;
     SetContext(0.0f);
     LoopbackHttpServer server;
     server.Route("/api/call",
@@ -420,7 +412,6 @@ TEST_F(ServicesPlumbing, JsonPostsParseTheAnswerOrEndWithAnErrorOnce)
 
 TEST_F(ServicesPlumbing, AnswersWithUnknownStatusesRaise)
 {
-    using namespace ServicesPlumbingTestSupport;
     struct Case
     {
         const char* body;
@@ -455,7 +446,6 @@ TEST_F(ServicesPlumbing, AnswersWithUnknownStatusesRaise)
 
 TEST_F(ServicesPlumbing, AnalyticsFacadeGuardsTheSessionAndCallsTheBridgeInOrder)
 {
-    using namespace ServicesPlumbingTestSupport;
     Skarrow_AnalyticsClient_ChooseFor(8, nullptr);
     Skarrow_AnalyticsClient_LogEvent(Text("Early"), nullptr);
     Skarrow_AnalyticsClient_LogPageView(nullptr);
@@ -502,7 +492,6 @@ TEST_F(ServicesPlumbing, AnalyticsFacadeGuardsTheSessionAndCallsTheBridgeInOrder
 
 TEST_F(ServicesPlumbing, AnalyticsPlatformsWithoutAClientStaySilentOrLogOnce)
 {
-    using namespace ServicesPlumbingTestSupport;
     struct Case
     {
         int32_t platform;
@@ -526,7 +515,6 @@ TEST_F(ServicesPlumbing, AnalyticsPlatformsWithoutAClientStaySilentOrLogOnce)
 
 TEST_F(ServicesPlumbing, JsonObjectsShareTheirMapsAndStoreOnlySerialisableValues)
 {
-    using namespace ServicesPlumbingTestSupport;
     using ObjectMap = System_Collections_Generic_Dictionary_2_String_Object_t;
     using ObjectMapOps = qorv::corlib::DictionaryOps<ObjectMap, QorvString*, QorvObject*>;
     auto* outer = qorv::codegen::New<Skarrow_JsonObject_t>(GameClass("JsonObject"));
@@ -568,3 +556,4 @@ TEST_F(ServicesPlumbing, JsonObjectsShareTheirMapsAndStoreOnlySerialisableValues
     EXPECT_EQ(RaisedBy([&] { Skarrow_JsonObject_Parse(Text("[1]"), nullptr); }).rfind("System.InvalidCastException", 0),
               0u);
 }
+} // namespace ServicesPlumbingTestSupport

@@ -84,7 +84,8 @@ Skarrow_SessionRecord_t* ReadJournal(QorvClass* recordClass, const std::string& 
         nullptr)));
     (void)recordClass;
 }
-} // namespace SessionRecorderTestSupport
+// The tests sit in the helpers' namespace, so its helpers hide those of other test files built
+// in the same batch.
 
 class SessionRecording : public SkarrowEngineTest
 {
@@ -139,7 +140,6 @@ protected:
 
 TEST_F(SessionRecording, AResumeInsideTheWindowKeepsTheSessionAndOneAfterItStartsANewOne)
 {
-    using namespace SessionRecorderTestSupport;
     Skarrow_SessionRecorder_t* recorder = NewRecorder();
     EXPECT_EQ(recorder->ResumeWindow, 600);
     Skarrow_SessionRecorder_StartSession(recorder, nullptr);
@@ -164,7 +164,6 @@ TEST_F(SessionRecording, AResumeInsideTheWindowKeepsTheSessionAndOneAfterItStart
 
 TEST_F(SessionRecording, EachPauseWritesOnlyTheEventsSinceTheLastWrite)
 {
-    using namespace SessionRecorderTestSupport;
     Skarrow_SessionRecorder_t* recorder = NewRecorder();
     Skarrow_SessionRecorder_add_SessionEnding(recorder, SkarrowTests_ServicesHandlers_SessionEnding(nullptr), nullptr);
     Skarrow_SessionRecorder_StartSession(recorder, nullptr);
@@ -194,7 +193,6 @@ TEST_F(SessionRecording, EachPauseWritesOnlyTheEventsSinceTheLastWrite)
 
 TEST_F(SessionRecording, TwoWritesInOneSecondKeepBothFiles)
 {
-    using namespace SessionRecorderTestSupport;
     Skarrow_SessionRecorder_t* recorder = NewRecorder();
     Skarrow_SessionRecorder_StartSession(recorder, nullptr);
     Skarrow_SessionRecorder_LogEvent(recorder, Text("First"), nullptr, nullptr);
@@ -220,7 +218,6 @@ TEST_F(SessionRecording, TwoWritesInOneSecondKeepBothFiles)
 
 TEST_F(SessionRecording, EventsNeedANameAndASessionAndDisablingWritesTheFinalFile)
 {
-    using namespace SessionRecorderTestSupport;
     Skarrow_SessionRecorder_t* recorder = NewRecorder();
     EXPECT_EQ(RaisedBy([&] { Skarrow_SessionRecorder_LogEvent(recorder, Text("E"), nullptr, nullptr); })
                   .rfind("System.InvalidOperationException", 0),
@@ -399,7 +396,6 @@ TEST_F(SessionUploads, TheUploadCoroutineServesTheWorkerOncePerFrame)
 
 TEST_F(SessionUploads, CleanUpRemovesWholeOldSessionsOldFilesAndDamagedOnes)
 {
-    using namespace SessionRecorderTestSupport;
     Skarrow_SessionRecorder_t* recorder = NewRecorder();
     recorder->ResumeWindow = 100;
     WriteJournals(recorder, 3);
@@ -435,7 +431,6 @@ TEST_F(SessionUploads, CleanUpRemovesWholeOldSessionsOldFilesAndDamagedOnes)
 
 TEST_F(SessionUploads, LifecycleMessagesEndFlushResumeAndDetachTheRecorder)
 {
-    using namespace SessionRecorderTestSupport;
     LoopbackHttpServer server;
     server.Route("/v1/sessions", [](const LoopbackRequest&, LoopbackResponse& response) { response.status = 200; });
     server.Start();
@@ -528,3 +523,4 @@ TEST(SessionUploadExchangeOrder, TheMainThreadSleepsUntilWorkOrItsDeadline)
     worker.join();
     exchange->Release();
 }
+} // namespace SessionRecorderTestSupport

@@ -23,7 +23,8 @@
 #include "Skarrow/RemoteSetting.h"
 #include "Skarrow/SerializerContext.h"
 #include "Skarrow/SessionStartEvent.h"
-#include "Skarrow/SettingsOverrideTable.h"
+#include "Skarrow/DebugFlags.h"
+#include "Skarrow/TimedEventDebugOverrides.h"
 #include "Skarrow/TrackingDispatch.h"
 #include "Skarrow/TrackingEvent.h"
 #include "Skarrow/TrackingRecord.h"
@@ -58,7 +59,8 @@ protected:
     {
         Skarrow_TrackingSession_set_Listener(nullptr, nullptr);
         Skarrow_LogSettings_set_LogConversionFailures(false, nullptr);
-        Skarrow_SettingsOverrideTable_set_OverridesOn(false, nullptr);
+        Skarrow_DebugFlags_Reset(nullptr);
+        Skarrow_TimedEventDebugOverrides_Discard(nullptr);
         GameServicesTest::TearDown();
     }
     static QorvClass* TestClass(const char* name)
@@ -492,7 +494,7 @@ protected:
     {
         TypedData::SetUp();
         Skarrow_OnlineSettings_Clear(Skarrow_OnlineSettings_get_Instance(nullptr), nullptr);
-        Skarrow_SettingsOverrideTable_Clear(Skarrow_SettingsOverrideTable_get_Instance(nullptr), nullptr);
+        Skarrow_TimedEventDebugOverrides_Discard(nullptr);
     }
     static void Remote(const char* text)
     {
@@ -501,8 +503,8 @@ protected:
     }
     static void Override(const char* text)
     {
-        Skarrow_SettingsOverrideTable_SetValue(Skarrow_SettingsOverrideTable_get_Instance(nullptr),
-                                               Text("feature_variant"), Text(text), nullptr);
+        Skarrow_TimedEventDebugOverrides_Set(Skarrow_TimedEventDebugOverrides_get_Instance(nullptr),
+                                             Text("feature_variant"), Text(text), nullptr);
     }
     static std::vector<int32_t> Values(QorvArray* array)
     {
@@ -570,7 +572,8 @@ TEST_F(TypedDataRemote, ArrayReadsSplitAtSemicolonsAndFailWhole)
 TEST_F(TypedDataRemote, TheOverrideSwitchReadsOnlyTheOverrideTable)
 {
     Remote("Pear");
-    Skarrow_SettingsOverrideTable_set_OverridesOn(true, nullptr);
+    Override("");
+    Skarrow_DebugFlags_Statics(GameClass("DebugFlags"))->useDebugOverrides = true;
     LogCapture log;
     bool found = true;
     EXPECT_EQ(Skarrow_RemoteSetting_GetRemoteEnum__SkarrowTests_Fruit(&found, nullptr), 0);
@@ -579,7 +582,7 @@ TEST_F(TypedDataRemote, TheOverrideSwitchReadsOnlyTheOverrideTable)
     Override("Other");
     EXPECT_EQ(Skarrow_RemoteSetting_GetRemoteEnum__SkarrowTests_Fruit(&found, nullptr), 7);
     EXPECT_TRUE(found);
-    Skarrow_SettingsOverrideTable_set_OverridesOn(false, nullptr);
+    Skarrow_DebugFlags_Statics(GameClass("DebugFlags"))->useDebugOverrides = false;
     EXPECT_EQ(Skarrow_RemoteSetting_GetRemoteEnum__SkarrowTests_Fruit(&found, nullptr), 3);
 }
 

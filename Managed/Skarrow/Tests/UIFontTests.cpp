@@ -61,10 +61,6 @@ protected:
         EXPECT_TRUE(error.empty()) << error.c_str();
         return made;
     }
-    template <class M> static M* Managed(Object* native)
-    {
-        return reinterpret_cast<M*>(Scripting::GetOrCreateManagedObject(native));
-    }
     static UIFontT* NewFont(const char* name) { return AddScript<UIFontT>(name, GameClass("UIFont")); }
     static QorvString* S(const char* text) { return qorv::codegen::NewString(text); }
     static std::string Text(QorvString* s)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Tests/UIFrameCapture.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
 #include "Managed/Skarrow/UI/UIShaderNames.h"
 #include "Managed/mscorlib/GenericCollections.h"
@@ -71,25 +72,6 @@ protected:
         ASSERT_NE(m_Shader, nullptr) << "the player data has no UI shader";
     }
 
-    static GameObject* Make(const char* name, GameObject* parent = nullptr)
-    {
-        GameObject* made = CreateGameObject(name, "Transform", nullptr);
-        if (parent != nullptr)
-            SetParent(*made->GetTransform(), parent->GetTransform(), kSetParentKeepLocal);
-        return made;
-    }
-    template <class T> static T* AddScript(GameObject* go, QorvClass* klass)
-    {
-        EngineString error;
-        auto* made = reinterpret_cast<T*>(
-            Scripting::GetOrCreateManagedObject(AddComponentFromScripting(*go, klass, &error)));
-        EXPECT_TRUE(error.empty()) << error.c_str();
-        return made;
-    }
-    template <class M> static M* Managed(Object* native)
-    {
-        return reinterpret_cast<M*>(Scripting::GetOrCreateManagedObject(native));
-    }
     // The atlas: glyph cells of 8 x 12 for the codes 32..127 (a frame of 6 x 10 with a stroke
     // that depends on the code) and a 16 x 16 red disc at (0, 96); rows from the top.
     static ColorRGBAf AtlasPixel(int x, int row)
@@ -173,37 +155,13 @@ protected:
         SetLocalPosition(*GameObjectOf(reinterpret_cast<QorvObject*>(label))->GetTransform(), Vector3f(x, y, 0));
         return label;
     }
+    // Runs the panels' pass, then draws the UI and reads the frame back.
     void Draw(Image& frame)
     {
         RunFrames(2);
-        GameObject* holder = CreateGameObject("UICamera", "Transform", "Camera", nullptr);
-        Camera& camera = *holder->QueryComponent<Camera>();
-        SetLocalPosition(*holder->GetTransform(), Vector3f(0, 0, -10));
-        camera.SetOrthographic(true);
-        camera.SetOrthographicSize(kFrameHeight * 0.5f);
-        camera.SetNear(0.3f);
-        camera.SetFar(100.0f);
-        camera.SetClearFlags(Camera::kClearSolidColor);
-        camera.SetBackgroundColor(ColorRGBAf(0.1f, 0.1f, 0.15f, 1.0f));
-        auto* target = static_cast<RenderTexture*>(
-            Object::Produce(RenderTexture::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        target->SetWidth(kFrameWidth);
-        target->SetHeight(kFrameHeight);
-        target->SetDepthFormat(1);
-        ASSERT_TRUE(target->Create());
-        camera.SetTargetTexture(target);
-        GfxDevice* device = GetRealGfxDevice();
-        device->BeginFrame();
-        CullResults results;
-        camera.Cull(results);
-        camera.Render(results, RenderManager::kFrameRenderFlags);
-        RenderTexture::SetActive(target);
-        EXPECT_TRUE(device->ReadbackImage(frame, 0, 0, kFrameWidth, kFrameHeight, 0, 0));
-        RenderTexture::SetActive(nullptr);
-        device->EndFrame();
-        camera.SetTargetTexture(nullptr);
+        SkarrowUIFrames::CaptureUIFrame(frame, kFrameWidth, kFrameHeight);
     }
-    static std::string GoldenFile(const char* name) { return std::string(SKARROW_TESTS_DATA) + "/" + name; }
+    static std::string GoldenFile(const char* name) { return SkarrowUIFrames::GoldenFile(name); }
 
     Shader* m_Shader = nullptr;
 };

@@ -1,14 +1,18 @@
 // The toolkit's labels in the running engine (Managed/Skarrow/UI/UILabel.decl) over a bitmap font of
 // fixed glyphs: size clamping, the shrinking loop, self-sizing, the alignment a pivot gives, the
 // order and colours of the effect layers, placement by the pivot, anchoring that ends self-sizing;
-// and the feedback message box on a label.
+// the feedback message box on a label; and the typewriter effect on a label, on a clock set by hand.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <string>
+#include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/BufferListSteps.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
 #include "Runtime/Cil/AddComponentFromScripting.h"
 #include "Runtime/Cil/ScriptingObjects.h"
+#include "Managed/Skarrow/Tests/Managed/Record.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Vector2f.h"
@@ -22,12 +26,16 @@
 #include "Skarrow/BitmapGlyph.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/PLIXText.h"
+#include "Skarrow/EventDelegate.h"
+#include "Skarrow/TypewriterEffect.h"
 #include "Skarrow/UIFeedbackMessage.h"
 #include "Skarrow/UIFont.h"
 #include "Skarrow/UIGeometry.h"
 #include "Skarrow/UILabel.h"
 #include "Skarrow/UIRect.h"
 #include "Skarrow/UIWidget.h"
+#include "SkarrowTests/DelegateTarget.h"
+#include "VexelEngine/Behaviour.h"
 #include "VexelEngine/Component.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Transform.h"
@@ -42,13 +50,6 @@ using C32List = Skarrow_BufferList_1_VexelEngine_Color32_t;
 class UIToolkitLabels : public SkarrowUIScreenTest
 {
 protected:
-    static GameObject* Make(const char* name, GameObject* parent = nullptr)
-    {
-        GameObject* made = CreateGameObject(name, "Transform", nullptr);
-        if (parent != nullptr)
-            SetParent(*made->GetTransform(), parent->GetTransform(), kSetParentKeepLocal);
-        return made;
-    }
     template <class T> static T* AddScript(GameObject* go, const char* klass)
     {
         EngineString error;
@@ -344,5 +345,244 @@ TEST_F(UIToolkitLabels, AFeedbackMessageShowsAnInactiveBoxWithTheText)
     Skarrow_UIFeedbackMessage_Show(box, nullptr);
     EXPECT_TRUE(boxObject->IsActive());
     EXPECT_EQ(Text(Skarrow_UILabel_get_text(label, nullptr)), "Saved");
+}
+
+double g_TypewriterClock = 0.0;
+
+double TypewriterClock()
+{
+    return g_TypewriterClock;
+}
+
+class UIToolkitTypewriter : public UIToolkitLabels
+{
+protected:
+    using Effect = Skarrow_TypewriterEffect_t;
+    using Target = SkarrowTests_DelegateTarget_t;
+    static constexpr double kStep = 0.01;
+
+    void SetUp() override
+    {
+        g_TypewriterClock = 1000.0;
+        TimeManager::SetClock(&TypewriterClock);
+        UIToolkitLabels::SetUp();
+        SkarrowTestRecord::Calls().clear();
+    }
+    void TearDown() override
+    {
+        SkarrowTestRecord::Calls().clear();
+        UIToolkitLabels::TearDown();
+        TimeManager::SetClock(nullptr);
+    }
+    // A wide label of the text with the effect added (and so enabled) on its object.
+    Effect* NewEffect(const char* text, Label** labelOut = nullptr)
+    {
+        Label* label = NewLabel(NewFont(16), text, 1000, 40);
+        if (labelOut != nullptr)
+            *labelOut = label;
+        return AddScript<Effect>(GameObjectOfLabel(label), "TypewriterEffect");
+    }
+    static GameObject* GameObjectOfLabel(Label* label)
+    {
+        return SkarrowEngineTest::GameObjectOf(reinterpret_cast<QorvObject*>(label));
+    }
+    static std::string LabelText(Effect* effect)
+    {
+        return Text(Skarrow_UILabel_get_text(effect->mLabel, nullptr));
+    }
+    static void Frame()
+    {
+        g_TypewriterClock += kStep;
+        RunFrames(1);
+    }
+    // The label's text after each frame of kStep seconds until typing ends or the seconds pass.
+    static std::vector<std::string> Type(Effect* effect, double seconds)
+    {
+        std::vector<std::string> seen;
+        for (double t = 0.0; t < seconds && (seen.empty() || Skarrow_TypewriterEffect_get_isActive(effect, nullptr));
+             t += kStep)
+        {
+            Frame();
+            seen.push_back(Text(Skarrow_UILabel_get_text(effect->mLabel, nullptr)));
+        }
+        return seen;
+    }
+    Target* AddTarget(Effect* effect, const char* method)
+    {
+        EngineString error;
+        auto* target = reinterpret_cast<Target*>(Scripting::GetOrCreateManagedObject(AddComponentFromScripting(
+            *SkarrowEngineTest::GameObjectOf(reinterpret_cast<QorvObject*>(effect)), TestClass("DelegateTarget"), &error)));
+        EXPECT_TRUE(error.empty()) << error.c_str();
+        Skarrow_EventDelegate_Add_System_Collections_Generic_List_1_Skarrow_EventDelegate_Skarrow_EventDelegate(
+            effect->onFinished,
+            SkarrowTests_DelegateTarget_NewEntry(reinterpret_cast<VexelEngine_CilBehaviour_t*>(target), S(method),
+                                                 nullptr),
+            nullptr);
+        return target;
+    }
+};
+
+TEST_F(UIToolkitTypewriter, PausesFollowSentenceEndsAndLineBreaksOnly)
+{
+    // Gaps in frames (of 10 ms) between the reveals of successive characters at 10 characters a
+    // second, a sentence end adding 0.5 s and a line break 0.3 s.
+    const struct
+    {
+        const char* text;
+        std::vector<int> gaps;
+    } cases[] = {
+        {"A. B", {10, 60, 10}},       // a '.' before a space ends a sentence
+        {"3.5x", {10, 10, 10}},       // a '.' between digits does not
+        {"a... b", {10, 10, 10, 60, 10}}, // three dots pause once, after the last
+        {"a\nb", {10, 40}},           // a line break
+        {"Hi!", {10, 10}},            // a final '!' ends the text: nothing more to wait for
+    };
+    for (const auto& c : cases)
+    {
+        Effect* effect = NewEffect(c.text);
+        effect->charactersPerSecond = 10;
+        effect->sentenceEndDelay = 0.5f;
+        effect->lineBreakDelay = 0.3f;
+        const std::vector<std::string> seen = Type(effect, 5.0);
+        ASSERT_FALSE(seen.empty());
+        std::vector<int> reveals;
+        size_t shown = 0;
+        for (size_t frame = 0; frame < seen.size(); ++frame)
+            if (seen[frame].size() != shown)
+            {
+                EXPECT_EQ(seen[frame].size(), shown + 1) << c.text << " reveals one character at a time";
+                shown = seen[frame].size();
+                reveals.push_back(int(frame));
+            }
+        std::vector<int> gaps;
+        for (size_t i = 1; i < reveals.size(); ++i)
+            gaps.push_back(reveals[i] - reveals[i - 1]);
+        ASSERT_EQ(gaps.size(), c.gaps.size()) << c.text;
+        for (size_t i = 0; i < gaps.size(); ++i)
+            EXPECT_NEAR(gaps[i], c.gaps[i], 1) << c.text << " gap " << i;
+        EXPECT_EQ(seen.back(), std::string(c.text));
+        EXPECT_FALSE(Skarrow_TypewriterEffect_get_isActive(effect, nullptr));
+    }
+}
+
+TEST_F(UIToolkitTypewriter, ARateBelowOneIsRaisedAndStoredBack)
+{
+    Effect* effect = NewEffect("AB");
+    effect->charactersPerSecond = 0;
+    Frame();
+    EXPECT_EQ(effect->charactersPerSecond, 1);
+    EXPECT_EQ(LabelText(effect), "A");
+    for (int i = 0; i < 50; ++i)
+        Frame();
+    EXPECT_EQ(LabelText(effect), "A") << "the next character is due a second later";
+    for (int i = 0; i < 60; ++i)
+        Frame();
+    EXPECT_EQ(LabelText(effect), "AB");
+}
+
+TEST_F(UIToolkitTypewriter, AColourTagIsRevealedWithTheCharacterAfterIt)
+{
+    Effect* effect = NewEffect("[ff0000]AB[-]C");
+    effect->charactersPerSecond = 100;
+    Frame();
+    EXPECT_EQ(LabelText(effect), "[ff0000]A");
+    Frame();
+    EXPECT_EQ(LabelText(effect), "[ff0000]AB");
+    Frame();
+    EXPECT_EQ(LabelText(effect), "[ff0000]AB[-]C");
+}
+
+TEST_F(UIToolkitTypewriter, FadingPiecesCarryAlphaTagsAndReservedSizeHidesTheRest)
+{
+    Effect* effect = NewEffect("ABCDEFGHIJ");
+    effect->charactersPerSecond = 10;
+    effect->fadeInTime = 0.5f;
+    effect->reserveFullSize = true;
+    Frame();
+    // "A" fades in behind an alpha tag; the rest keeps its place unseen.
+    const std::string first = LabelText(effect);
+    ASSERT_EQ(first.size(), std::string("[xx]A[00]BCDEFGHIJ").size()) << first;
+    EXPECT_EQ(first[0], '[');
+    EXPECT_EQ(first.substr(3), "]A[00]BCDEFGHIJ") << first;
+    for (int i = 0; i < 13; ++i)
+        Frame();
+    // "A" and "B" fade, each behind its own tag, then the hidden rest.
+    const std::string second = LabelText(effect);
+    EXPECT_EQ(std::count(second.begin(), second.end(), '['), 3) << second;
+    EXPECT_EQ(second.substr(second.size() - 12), "[00]CDEFGHIJ") << second;
+    for (int i = 0; i < 45; ++i)
+        Frame();
+    // "A" is opaque and shown plain; the later pieces still fade.
+    const std::string third = LabelText(effect);
+    EXPECT_EQ(third.substr(0, 2), "A[") << third;
+    Type(effect, 2.0);
+    EXPECT_EQ(LabelText(effect), "ABCDEFGHIJ");
+}
+
+TEST_F(UIToolkitTypewriter, DisablingMidwayShowsAllAndFinishesOnce)
+{
+    Effect* effect = NewEffect("Hello there");
+    effect->charactersPerSecond = 10;
+    AddTarget(effect, "A");
+    Frame();
+    Frame();
+    ASSERT_LT(LabelText(effect).size(), std::string("Hello there").size());
+    VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(effect), false, nullptr);
+    EXPECT_EQ(LabelText(effect), "Hello there");
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "A;");
+    EXPECT_FALSE(Skarrow_TypewriterEffect_get_isActive(effect, nullptr));
+    Frame();
+    Skarrow_TypewriterEffect_Finish(effect, nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "A;") << "a finished effect does not finish again";
+}
+
+TEST_F(UIToolkitTypewriter, AnEmptyTextNeverFinishesUntilDisabled)
+{
+    Effect* effect = NewEffect("");
+    AddTarget(effect, "A");
+    Type(effect, 0.5);
+    EXPECT_TRUE(Skarrow_TypewriterEffect_get_isActive(effect, nullptr));
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "");
+    VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(effect), false, nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "A;");
+}
+
+TEST_F(UIToolkitTypewriter, EnablingAgainTypesAfreshAtTheRate)
+{
+    // A second run starts its own schedule instead of catching up on the first one's.
+    Effect* effect = NewEffect("ABCDEF");
+    effect->charactersPerSecond = 10;
+    Type(effect, 2.0);
+    ASSERT_EQ(LabelText(effect), "ABCDEF");
+    for (int i = 0; i < 100; ++i)
+        Frame();
+    auto* behaviour = reinterpret_cast<VexelEngine_Behaviour_t*>(effect);
+    VexelEngine_Behaviour_set_enabled_Wrapper(behaviour, false, nullptr);
+    VexelEngine_Behaviour_set_enabled_Wrapper(behaviour, true, nullptr);
+    Frame();
+    EXPECT_EQ(LabelText(effect), "A");
+}
+
+TEST_F(UIToolkitTypewriter, ACallbackMayRestartOrDestroyTheEffect)
+{
+    // A finish callback that destroys the effect's object: the effect touches nothing of it after.
+    Effect* doomed = NewEffect("AB");
+    doomed->charactersPerSecond = 100;
+    GameObject* doomedObject = SkarrowEngineTest::GameObjectOf(reinterpret_cast<QorvObject*>(doomed));
+    const int32_t doomedId = doomedObject->GetInstanceID();
+    AddTarget(doomed, "DestroySelf");
+    for (int i = 0; i < 20; ++i)
+        Frame();
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "D;");
+    EXPECT_EQ(Object::IDToPointer(doomedId), nullptr);
+
+    // ResetToBeginning from outside restarts at once and types the first character in the call.
+    SkarrowTestRecord::Calls().clear();
+    Effect* effect = NewEffect("XYZ");
+    effect->charactersPerSecond = 10;
+    Type(effect, 2.0);
+    Skarrow_TypewriterEffect_ResetToBeginning(effect, nullptr);
+    EXPECT_TRUE(Skarrow_TypewriterEffect_get_isActive(effect, nullptr));
+    EXPECT_EQ(LabelText(effect), "X");
 }
 } // namespace

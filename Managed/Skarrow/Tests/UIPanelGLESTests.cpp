@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Tests/UIFrameCapture.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
 #include "Managed/Skarrow/UI/UIShaderNames.h"
 #include "Platform/GLES/PlatformGLES.h"
@@ -63,21 +64,6 @@ protected:
         m_White = MakeTexture([](int, int) { return ColorRGBAf(1, 1, 1, 1); });
     }
 
-    static GameObject* Make(const char* name, GameObject* parent = nullptr)
-    {
-        GameObject* made = CreateGameObject(name, "Transform", nullptr);
-        if (parent != nullptr)
-            SetParent(*made->GetTransform(), parent->GetTransform(), kSetParentKeepLocal);
-        return made;
-    }
-    template <class T> static T* AddScript(GameObject* go, QorvClass* klass)
-    {
-        EngineString error;
-        auto* made = reinterpret_cast<T*>(
-            Scripting::GetOrCreateManagedObject(AddComponentFromScripting(*go, klass, &error)));
-        EXPECT_TRUE(error.empty()) << error.c_str();
-        return made;
-    }
     Skarrow_UIPanel_t* AddPanel(GameObject* go)
     {
         return AddScript<Skarrow_UIPanel_t>(go, GameClass("UIPanel"));
@@ -125,39 +111,13 @@ protected:
                          Vector3f(x, y, 0));
         return probe;
     }
-    // Runs the panels' pass, then draws the scene's UI through an orthographic camera of one unit
-    // per pixel looking at the origin and reads the frame back.
+    // Runs the panels' pass, then draws the UI and reads the frame back.
     void Draw(Image& frame)
     {
         RunFrames(2);
-        GameObject* holder = CreateGameObject("UICamera", "Transform", "Camera", nullptr);
-        Camera& camera = *holder->QueryComponent<Camera>();
-        SetLocalPosition(*holder->GetTransform(), Vector3f(0, 0, -10));
-        camera.SetOrthographic(true);
-        camera.SetOrthographicSize(kFrameHeight * 0.5f);
-        camera.SetNear(0.3f);
-        camera.SetFar(100.0f);
-        camera.SetClearFlags(Camera::kClearSolidColor);
-        camera.SetBackgroundColor(ColorRGBAf(0.1f, 0.1f, 0.15f, 1.0f));
-        auto* target = static_cast<RenderTexture*>(
-            Object::Produce(RenderTexture::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        target->SetWidth(kFrameWidth);
-        target->SetHeight(kFrameHeight);
-        target->SetDepthFormat(1);
-        ASSERT_TRUE(target->Create());
-        camera.SetTargetTexture(target);
-        GfxDevice* device = GetRealGfxDevice();
-        device->BeginFrame();
-        CullResults results;
-        camera.Cull(results);
-        camera.Render(results, RenderManager::kFrameRenderFlags);
-        RenderTexture::SetActive(target);
-        EXPECT_TRUE(device->ReadbackImage(frame, 0, 0, kFrameWidth, kFrameHeight, 0, 0));
-        RenderTexture::SetActive(nullptr);
-        device->EndFrame();
-        camera.SetTargetTexture(nullptr);
+        SkarrowUIFrames::CaptureUIFrame(frame, kFrameWidth, kFrameHeight);
     }
-    static std::string GoldenFile(const char* name) { return std::string(SKARROW_TESTS_DATA) + "/" + name; }
+    static std::string GoldenFile(const char* name) { return SkarrowUIFrames::GoldenFile(name); }
 
     // Red, green and blue quads at depths 1 to 3, the green one of a second material.
     void AddThreeQuads(GameObject* root)

@@ -71,21 +71,6 @@ protected:
         SkarrowUIScreenTest::TearDown();
     }
 
-    static GameObject* Make(const char* name, GameObject* parent = nullptr)
-    {
-        GameObject* made = CreateGameObject(name, "Transform", nullptr);
-        if (parent != nullptr)
-            SetParent(*made->GetTransform(), parent->GetTransform(), kSetParentKeepLocal);
-        return made;
-    }
-    template <class T> static T* AddScript(GameObject* go, QorvClass* klass)
-    {
-        EngineString error;
-        auto* made = reinterpret_cast<T*>(
-            Scripting::GetOrCreateManagedObject(AddComponentFromScripting(*go, klass, &error)));
-        EXPECT_TRUE(error.empty()) << error.c_str();
-        return made;
-    }
     static Panel* AddPanel(GameObject* go) { return AddScript<Panel>(go, GameClass("UIPanel")); }
     static Probe* AddQuad(GameObject* parent, int32_t depth, VexelEngine_Material_t* material,
                           Vector3f at = Vector3f(0, 0, 0))

@@ -1,12 +1,14 @@
 // The sprite widgets drawn on Mesa through an orthographic camera of one unit per pixel into a render
 // texture and compared with a golden image within 1 per channel: one 256 x 256 atlas drawn simple,
 // sliced (borders 8), tiled, radial 90, 180 and 360 at 0.25 and 0.75 and flipped horizontally, and
-// a texture widget showing the right half of its texture. SKARROW_WRITE_GOLDEN_IMAGES=1 writes the
-// image instead.
+// a texture widget showing the right half of its texture; and a sliced-sprite button in its normal,
+// hover, pressed and disabled states side by side. SKARROW_WRITE_GOLDEN_IMAGES=1 writes the images
+// instead.
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Tests/UIFrameCapture.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
 #include "Managed/Skarrow/UI/UIShaderNames.h"
 #include "Managed/mscorlib/GenericCollections.h"
@@ -34,6 +36,8 @@
 #include "Runtime/Transform/TransformOperations.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/UIAtlas.h"
+#include "Skarrow/UIButton.h"
+#include "Skarrow/UIButtonColor.h"
 #include "Skarrow/UIBasicSprite.h"
 #include "Skarrow/UIPanel.h"
 #include "Skarrow/UISprite.h"
@@ -67,25 +71,6 @@ protected:
         ASSERT_NE(m_Shader, nullptr) << "the player data has no UI shader";
     }
 
-    static GameObject* Make(const char* name, GameObject* parent = nullptr)
-    {
-        GameObject* made = CreateGameObject(name, "Transform", nullptr);
-        if (parent != nullptr)
-            SetParent(*made->GetTransform(), parent->GetTransform(), kSetParentKeepLocal);
-        return made;
-    }
-    template <class T> static T* AddScript(GameObject* go, QorvClass* klass)
-    {
-        EngineString error;
-        auto* made = reinterpret_cast<T*>(
-            Scripting::GetOrCreateManagedObject(AddComponentFromScripting(*go, klass, &error)));
-        EXPECT_TRUE(error.empty()) << error.c_str();
-        return made;
-    }
-    template <class M> static M* Managed(Object* native)
-    {
-        return reinterpret_cast<M*>(Scripting::GetOrCreateManagedObject(native));
-    }
     // The atlas texture: a framed panel (0, 0, 64, 64) with an 8-pixel border, a 40 x 40 checker
     // tile at (64, 0) and a disc of four coloured quarters at (128, 0, 64, 64); rows counted from
     // the top, as the sprite records count them.
@@ -163,37 +148,13 @@ protected:
                          Vector3f(x, y, 0));
         return sprite;
     }
+    // Runs the panels' pass, then draws the UI and reads the frame back.
     void Draw(Image& frame)
     {
         RunFrames(2);
-        GameObject* holder = CreateGameObject("UICamera", "Transform", "Camera", nullptr);
-        Camera& camera = *holder->QueryComponent<Camera>();
-        SetLocalPosition(*holder->GetTransform(), Vector3f(0, 0, -10));
-        camera.SetOrthographic(true);
-        camera.SetOrthographicSize(kFrameHeight * 0.5f);
-        camera.SetNear(0.3f);
-        camera.SetFar(100.0f);
-        camera.SetClearFlags(Camera::kClearSolidColor);
-        camera.SetBackgroundColor(ColorRGBAf(0.1f, 0.1f, 0.15f, 1.0f));
-        auto* target = static_cast<RenderTexture*>(
-            Object::Produce(RenderTexture::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        target->SetWidth(kFrameWidth);
-        target->SetHeight(kFrameHeight);
-        target->SetDepthFormat(1);
-        ASSERT_TRUE(target->Create());
-        camera.SetTargetTexture(target);
-        GfxDevice* device = GetRealGfxDevice();
-        device->BeginFrame();
-        CullResults results;
-        camera.Cull(results);
-        camera.Render(results, RenderManager::kFrameRenderFlags);
-        RenderTexture::SetActive(target);
-        EXPECT_TRUE(device->ReadbackImage(frame, 0, 0, kFrameWidth, kFrameHeight, 0, 0));
-        RenderTexture::SetActive(nullptr);
-        device->EndFrame();
-        camera.SetTargetTexture(nullptr);
+        SkarrowUIFrames::CaptureUIFrame(frame, kFrameWidth, kFrameHeight);
     }
-    static std::string GoldenFile(const char* name) { return std::string(SKARROW_TESTS_DATA) + "/" + name; }
+    static std::string GoldenFile(const char* name) { return SkarrowUIFrames::GoldenFile(name); }
 
     Shader* m_Shader = nullptr;
 };
@@ -247,5 +208,29 @@ TEST_F(UIToolkitSpritesGLES, OneAtlasInEveryFillAndATextureHalf)
     Image frame(kFrameWidth, kFrameHeight, kTexFormatRGBA32);
     Draw(frame);
     EXPECT_EQ(CompareWithGoldenImage(frame, GoldenFile("UISpriteFillsGLES.png")), 0);
+}
+
+TEST_F(UIToolkitSpritesGLES, ASlicedButtonInItsFourStates)
+{
+    Skarrow_UIAtlas_t* atlas = MakeAtlas(Managed<VexelEngine_Texture_t>(MakeAtlasTexture()));
+    GameObject* root = Make("UI");
+    AddScript<Skarrow_UIPanel_t>(root, GameClass("UIPanel"));
+    const int32_t states[] = {Skarrow_UIButtonColor_State_Normal, Skarrow_UIButtonColor_State_Hover,
+                              Skarrow_UIButtonColor_State_Pressed, Skarrow_UIButtonColor_State_Disabled};
+    float x = -117;
+    for (int32_t state : states)
+    {
+        auto* sprite = AddSprite(root, atlas, "Frame", Skarrow_UIBasicSprite_Type_Sliced, x, 0, 70, 50);
+        GameObject* go = GameObjectOf(reinterpret_cast<QorvObject*>(sprite));
+        // A button is enabled through its collider.
+        ASSERT_NE(AddComponentByName(*go, "BoxCollider", nullptr), nullptr);
+        auto* button = AddScript<Skarrow_UIButton_t>(go, GameClass("UIButton"));
+        // The state's colour at once, without its tween.
+        Skarrow_UIButton_SetState(button, state, true, nullptr);
+        x += 78;
+    }
+    Image frame(kFrameWidth, kFrameHeight, kTexFormatRGBA32);
+    Draw(frame);
+    EXPECT_EQ(CompareWithGoldenImage(frame, GoldenFile("UIButtonStatesGLES.png")), 0);
 }
 } // namespace

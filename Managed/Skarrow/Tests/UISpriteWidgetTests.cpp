@@ -76,10 +76,6 @@ protected:
         EXPECT_TRUE(error.empty()) << error.c_str();
         return made;
     }
-    template <class M> static M* Managed(Object* native)
-    {
-        return reinterpret_cast<M*>(Scripting::GetOrCreateManagedObject(native));
-    }
     static Texture2D* NativeTexture(int32_t w, int32_t h)
     {
         auto* texture = static_cast<Texture2D*>(

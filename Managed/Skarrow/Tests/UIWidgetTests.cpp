@@ -49,13 +49,6 @@ using UIWidgetT = Skarrow_UIWidget_t;
 class UIToolkitWidgets : public SkarrowUIScreenTest
 {
 protected:
-    static GameObject* Make(const char* name, GameObject* parent = nullptr)
-    {
-        GameObject* made = CreateGameObject(name, "Transform", nullptr);
-        if (parent != nullptr)
-            SetParent(*made->GetTransform(), parent->GetTransform(), kSetParentKeepLocal);
-        return made;
-    }
     template <class T> static T* AddScript(GameObject* go, const char* className)
     {
         EngineString error;

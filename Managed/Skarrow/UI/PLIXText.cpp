@@ -336,6 +336,20 @@ extern "C" QorvString* Skarrow_PLIXText_StripSymbols(QorvString* text, const Qor
     return stripped.size() == size_t(qorv::codegen::StringView(text).size()) ? text : NewText(stripped);
 }
 
+extern "C" bool Skarrow_PLIXText_ParseSymbol(QorvString* text, int32_t* index, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PLIXText_ParseSymbol);
+    qorv::codegen::NullCheck(index);
+    if (text == nullptr || *index < 0 || *index >= text->length)
+        return false;
+    LoadedSettings settings(Skarrow_PLIXText_Statics(QORV_CLASS("Skarrow.PLIXText")));
+    int32_t at = *index;
+    if (!pt::ParseMarkup(settings.State(), View(text), at) || at <= *index)
+        return false;
+    *index = at;
+    return true;
+}
+
 extern "C" ColorRGBAf Skarrow_PLIXText_ParseColor(QorvString* text, int32_t offset, const QorvMethod*)
 {
     return pt::ParseColor(View(text), offset);

@@ -50,10 +50,10 @@ extern "C" VexelEngine_AudioSource_t* Skarrow_PLIXTools_PlaySound_VexelEngine_Au
     QORV_METHOD_PROLOGUE(Skarrow_PLIXTools_PlaySound_VexelEngine_AudioClip_Single_Single);
     auto* statics = Skarrow_PLIXTools_Statics(QORV_CLASS("Skarrow.PLIXTools"));
     const float now = VexelEngine_Time_get_unscaledTime_Wrapper(nullptr);
-    if (statics->mLastClip == clip && now < statics->mLastSoundTime + 0.1f)
+    if (statics->mLastClip == clip && now < statics->mLastTimestamp + 0.1f)
         return nullptr;
     statics->mLastClip = clip;
-    statics->mLastSoundTime = now;
+    statics->mLastTimestamp = now;
     volume *= Skarrow_PLIXTools_get_SoundVolume(nullptr);
     if (!(volume > 0.01f) || !Live(clip))
         return nullptr;

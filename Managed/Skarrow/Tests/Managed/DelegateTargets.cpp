@@ -7,6 +7,11 @@
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/EventDelegate.h"
 #include "Skarrow/GenericInstances.h"
+#include "Skarrow/SpringPanel.h"
+#include "Skarrow/UIButton.h"
+#include "Skarrow/UIPlayTween.h"
+#include "Skarrow/UITweener.h"
+#include "Skarrow/SpringPosition.h"
 #include "SkarrowTests/DelegateBase.h"
 #include "SkarrowTests/DelegateTarget.h"
 #include "SkarrowTests/DelegateTargets.usages.h"
@@ -104,6 +109,70 @@ extern "C" Callback* SkarrowTests_DelegateTarget_CallbackB(Target* self, const Q
 {
     QORV_METHOD_PROLOGUE(SkarrowTests_DelegateTarget_CallbackB);
     return Over(QORV_CLASS("Skarrow.EventDelegate/Callback"), reinterpret_cast<QorvObject*>(self), QORV_METHOD("SkarrowTests.DelegateTarget::B"));
+}
+
+extern "C" void SkarrowTests_DelegateTarget_ClickOther(Target* self, const QorvMethod*)
+{
+    SkarrowTestRecord::Calls() += "C;";
+    if (qorv::codegen::NullCheck(self)->other != nullptr)
+        qorv::codegen::CallVirtual<void>(self->other, Skarrow_UIButton_OnClick_Slot);
+}
+
+extern "C" Callback* SkarrowTests_DelegateTarget_CallbackClickOther(Target* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_DelegateTarget_CallbackClickOther);
+    return Over(QORV_CLASS("Skarrow.EventDelegate/Callback"), reinterpret_cast<QorvObject*>(self),
+                QORV_METHOD("SkarrowTests.DelegateTarget::ClickOther"));
+}
+
+extern "C" void SkarrowTests_DelegateTarget_PlayChained(Target* self, const QorvMethod*)
+{
+    SkarrowTestRecord::Calls() += "P;";
+    if (qorv::codegen::NullCheck(self)->chained != nullptr)
+        Skarrow_UITweener_PlayForward(self->chained, nullptr);
+}
+
+extern "C" Callback* SkarrowTests_DelegateTarget_CallbackPlayChained(Target* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_DelegateTarget_CallbackPlayChained);
+    return Over(QORV_CLASS("Skarrow.EventDelegate/Callback"), reinterpret_cast<QorvObject*>(self),
+                QORV_METHOD("SkarrowTests.DelegateTarget::PlayChained"));
+}
+
+extern "C" void SkarrowTests_DelegateTarget_PlayOtherPlayer(Target* self, const QorvMethod*)
+{
+    SkarrowTestRecord::Calls() += "O;";
+    if (qorv::codegen::NullCheck(self)->otherPlayer != nullptr)
+        Skarrow_UIPlayTween_Play(self->otherPlayer, true, nullptr);
+}
+
+extern "C" Callback* SkarrowTests_DelegateTarget_CallbackPlayOtherPlayer(Target* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_DelegateTarget_CallbackPlayOtherPlayer);
+    return Over(QORV_CLASS("Skarrow.EventDelegate/Callback"), reinterpret_cast<QorvObject*>(self),
+                QORV_METHOD("SkarrowTests.DelegateTarget::PlayOtherPlayer"));
+}
+
+extern "C" Skarrow_SpringPanel_OnFinished_t* SkarrowTests_DelegateTarget_PanelFinishedA(Target* self,
+                                                                                   const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_DelegateTarget_PanelFinishedA);
+    auto* made = qorv::codegen::New<Skarrow_SpringPanel_OnFinished_t>(QORV_CLASS("Skarrow.SpringPanel/OnFinished"));
+    Skarrow_SpringPanel_OnFinished_ctor(made, reinterpret_cast<QorvObject*>(self),
+                                        reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.DelegateTarget::A")), nullptr);
+    return made;
+}
+
+extern "C" Skarrow_SpringPosition_OnFinished_t* SkarrowTests_DelegateTarget_PositionFinishedA(Target* self,
+                                                                                         const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_DelegateTarget_PositionFinishedA);
+    auto* made =
+        qorv::codegen::New<Skarrow_SpringPosition_OnFinished_t>(QORV_CLASS("Skarrow.SpringPosition/OnFinished"));
+    Skarrow_SpringPosition_OnFinished_ctor(made, reinterpret_cast<QorvObject*>(self),
+                                           reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.DelegateTarget::A")),
+                                           nullptr);
+    return made;
 }
 
 extern "C" void SkarrowTests_DelegateTarget_StaticTarget(const QorvMethod*)

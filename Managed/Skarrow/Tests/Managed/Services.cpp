@@ -14,7 +14,6 @@
 #include "SkarrowTests/GenericInstances.h"
 #include "Skarrow/KeyedSelection.h"
 #include "Skarrow/SingletonRegistry.h"
-#include "Skarrow/TimedEvent.h"
 #include "Skarrow/TimedEventManager.h"
 #include "Skarrow/WallClockTimer.h"
 #include "SkarrowTests/BoardEvent.h"
@@ -163,7 +162,7 @@ System_Type_t* TypeObject(QorvClass* klass)
 template <class T>
 T* ActiveEventAs(Skarrow_TimedEventManager_t* self, QorvClass* klass, QorvClass* invalidCast)
 {
-    Skarrow_TimedEvent_t* active = Skarrow_TimedEventManager_ActiveEvent(self, nullptr);
+    QorvObject* active = Skarrow_TimedEventManager_ActiveEvent(self, nullptr);
     T* result = nullptr;
     qorv::codegen::TryCatch(
         invalidCast, [&] { result = qorv::codegen::CastClass<T>(active, klass); },

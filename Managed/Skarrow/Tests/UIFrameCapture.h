@@ -1,0 +1,59 @@
+#pragma once
+// The UI toolkit's picture tests draw the scene's UI through an orthographic camera of one unit per
+// pixel looking at the origin into a render texture and read the frame back; their golden images
+// live in the tests' data folder. Main thread only, on the OpenGL ES device.
+#include <gtest/gtest.h>
+#include <cstdint>
+#include <string>
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Image/Image.h"
+#include "Runtime/Math/ColorRGBAf.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformOperations.h"
+
+namespace SkarrowUIFrames
+{
+// Draws what the scene's cameras see of the UI into a width x height frame on a dark background.
+inline void CaptureUIFrame(Image& frame, int32_t width, int32_t height)
+{
+    GameObject* holder = CreateGameObject("UICamera", "Transform", "Camera", nullptr);
+    Camera& camera = *holder->QueryComponent<Camera>();
+    SetLocalPosition(*holder->GetTransform(), Vector3f(0, 0, -10));
+    camera.SetOrthographic(true);
+    camera.SetOrthographicSize(height * 0.5f);
+    camera.SetNear(0.3f);
+    camera.SetFar(100.0f);
+    camera.SetClearFlags(Camera::kClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0.1f, 0.1f, 0.15f, 1.0f));
+    auto* target = static_cast<RenderTexture*>(
+        Object::Produce(RenderTexture::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    target->SetWidth(width);
+    target->SetHeight(height);
+    target->SetDepthFormat(1);
+    ASSERT_TRUE(target->Create());
+    camera.SetTargetTexture(target);
+    GfxDevice* device = GetRealGfxDevice();
+    device->BeginFrame();
+    CullResults results;
+    camera.Cull(results);
+    camera.Render(results, RenderManager::kFrameRenderFlags);
+    RenderTexture::SetActive(target);
+    EXPECT_TRUE(device->ReadbackImage(frame, 0, 0, width, height, 0, 0));
+    RenderTexture::SetActive(nullptr);
+    device->EndFrame();
+    camera.SetTargetTexture(nullptr);
+}
+
+inline std::string GoldenFile(const char* name)
+{
+    return std::string(SKARROW_TESTS_DATA) + "/" + name;
+}
+} // namespace SkarrowUIFrames

@@ -1,0 +1,456 @@
+// Skarrow.ActiveAnimation and Skarrow.UIPlayAnimation (UIEventPlayers.decl): legacy animation
+// playback on UI events. Finish lists and the legacy receiver's message are script code: the
+// tracker touches nothing of its own after them but the class-wide `current` and, when its
+// object is still alive, the object's activation.
+#include <cmath>
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/UI/UIEngineCalls.h"
+#include "Managed/mscorlib/GenericCollections.h"
+#include "Skarrow/ActiveAnimation.h"
+#include "Skarrow/DisableCondition.h"
+#include "Skarrow/EnableCondition.h"
+#include "Skarrow/EventDelegate.h"
+#include "Skarrow/GenericInstances.h"
+#include "Skarrow/PLIXTools.h"
+#include "Skarrow/PlayDirection.h"
+#include "Skarrow/PlayTrigger.h"
+#include "Skarrow/TimeUtil.h"
+#include "Skarrow/UIButton.h"
+#include "Skarrow/UICamera.h"
+#include "Skarrow/UIPlayAnimation.h"
+#include "VexelEngine/Animation.h"
+#include "VexelEngine/AnimationState.h"
+#include "VexelEngine/Behaviour.h"
+#include "VexelEngine/GameObject.h"
+#include "VexelEngine/SendMessageOptions.h"
+#include "Skarrow/UIPlayAnimation.usages.h"
+
+namespace
+{
+using SkarrowUI::Alive;
+using Tracker = Skarrow_ActiveAnimation_t;
+using Player = Skarrow_UIPlayAnimation_t;
+using List = System_Collections_Generic_List_1_Skarrow_EventDelegate_t;
+
+template <class T> bool Enabled(T* b)
+{
+    return VexelEngine_Behaviour_get_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(b), nullptr);
+}
+
+template <class T> void SetEnabled(T* b, bool on)
+{
+    VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(b), on, nullptr);
+}
+
+bool Empty(QorvString* s)
+{
+    return s == nullptr || qorv::codegen::StringView(s).empty();
+}
+
+bool SameText(QorvString* a, QorvString* b)
+{
+    if (a == nullptr || b == nullptr)
+        return a == b;
+    return qorv::codegen::StringView(a) == qorv::codegen::StringView(b);
+}
+
+template <class T> class CurrentScope
+{
+public:
+    CurrentScope(T*& slot, T* value) : m_Slot(slot) { m_Slot = value; }
+    ~CurrentScope() { m_Slot = nullptr; }
+    CurrentScope(const CurrentScope&) = delete;
+    CurrentScope& operator=(const CurrentScope&) = delete;
+
+private:
+    T*& m_Slot;
+};
+
+// Calls the visit with every state of the animation, by index (a visit never changes the list).
+template <class F> void ForEachState(VexelEngine_Animation_t* anim, F&& visit)
+{
+    const int32_t count = VexelEngine_Animation_GetStateCount_Wrapper(anim, nullptr);
+    for (int32_t i = 0; i < count; ++i)
+        if (VexelEngine_AnimationState_t* state = VexelEngine_Animation_GetStateAtIndex_Wrapper(anim, i, nullptr))
+            visit(state);
+}
+
+void Notify(QorvString* name, VexelEngine_GameObject_t* receiver, QorvObject* argument)
+{
+    if (Alive(receiver) && !Empty(name))
+        VexelEngine_GameObject_SendMessage_String_Object_VexelEngine_SendMessageOptions_Wrapper(
+            receiver, name, argument, VexelEngine_SendMessageOptions_DontRequireReceiver, nullptr);
+}
+
+bool PrimaryOrController(QorvClass* cameraClass)
+{
+    return Skarrow_UICamera_Statics(cameraClass)->currentTouchID >= -1 ||
+           Skarrow_UICamera_get_currentScheme(nullptr) == Skarrow_UICamera_ControlScheme_Controller;
+}
+} // namespace
+
+// ActiveAnimation
+
+extern "C" void Skarrow_ActiveAnimation_ctor(Tracker* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ActiveAnimation_ctor);
+    qorv::codegen::NullCheck(self)->onFinished = qorv::corlib::ListOps<List, Skarrow_EventDelegate_t*>::New(
+        QORV_CLASS("System.Collections.Generic.List<Skarrow.EventDelegate>"));
+}
+
+extern "C" bool Skarrow_ActiveAnimation_get_isPlaying(Tracker* self, const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self);
+    if (!Alive(self->mAnim))
+        return false;
+    bool playing = false;
+    ForEachState(self->mAnim, [&](VexelEngine_AnimationState_t* state) {
+        if (!VexelEngine_Animation_IsPlaying_Wrapper(self->mAnim, VexelEngine_AnimationState_get_name_Wrapper(state, nullptr),
+                                                     nullptr))
+            return;
+        const float t = VexelEngine_AnimationState_get_time_Wrapper(state, nullptr);
+        if (self->mLastDirection == Skarrow_PlayDirection_Forward
+                ? t < VexelEngine_AnimationState_get_length_Wrapper(state, nullptr)
+                : (self->mLastDirection != Skarrow_PlayDirection_Reverse || t > 0.0f))
+            playing = true;
+    });
+    return playing;
+}
+
+extern "C" void Skarrow_ActiveAnimation_Reset(Tracker* self, const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self);
+    if (!Alive(self->mAnim))
+        return;
+    ForEachState(self->mAnim, [&](VexelEngine_AnimationState_t* state) {
+        if (self->mLastDirection == Skarrow_PlayDirection_Reverse)
+            VexelEngine_AnimationState_set_time_Wrapper(state, VexelEngine_AnimationState_get_length_Wrapper(state, nullptr),
+                                                        nullptr);
+        else if (self->mLastDirection == Skarrow_PlayDirection_Forward)
+            VexelEngine_AnimationState_set_time_Wrapper(state, 0.0f, nullptr);
+    });
+}
+
+extern "C" void Skarrow_ActiveAnimation_Update(Tracker* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ActiveAnimation_Update);
+    qorv::codegen::NullCheck(self);
+    const float delta = Skarrow_TimeUtil_get_UnscaledDeltaTime(nullptr);
+    if (delta == 0.0f || !Alive(self->mAnim))
+        return;
+    bool playing = false;
+    ForEachState(self->mAnim, [&](VexelEngine_AnimationState_t* state) {
+        if (!VexelEngine_Animation_IsPlaying_Wrapper(self->mAnim, VexelEngine_AnimationState_get_name_Wrapper(state, nullptr),
+                                                     nullptr))
+            return;
+        const float movement = VexelEngine_AnimationState_get_speed_Wrapper(state, nullptr) * delta;
+        const float length = VexelEngine_AnimationState_get_length_Wrapper(state, nullptr);
+        float t = VexelEngine_AnimationState_get_time_Wrapper(state, nullptr) + movement;
+        if (movement < 0.0f)
+        {
+            if (t > 0.0f)
+                playing = true;
+            else
+                t = 0.0f;
+        }
+        else if (t < length)
+            playing = true;
+        else
+            t = length;
+        VexelEngine_AnimationState_set_time_Wrapper(state, t, nullptr);
+    });
+    VexelEngine_Animation_Sample(self->mAnim, nullptr);
+    if (playing)
+        return;
+    SetEnabled(self, false);
+    if (!self->mNotify)
+        return;
+    self->mNotify = false;
+    VexelEngine_GameObject_t* go = SkarrowUI::GameObjectOf(self);
+    const int32_t ended = self->mLastDirection;
+    const int32_t deactivateOn = self->mDisableDirection;
+    auto* statics = Skarrow_ActiveAnimation_Statics(QORV_CLASS("Skarrow.ActiveAnimation"));
+    if (statics->current == nullptr)
+    {
+        CurrentScope<Tracker> scope(statics->current, self);
+        Skarrow_EventDelegate_Execute_System_Collections_Generic_List_1_Skarrow_EventDelegate(self->onFinished, nullptr);
+        Notify(self->callWhenFinished, self->eventReceiver, reinterpret_cast<QorvObject*>(self));
+        self->eventReceiver = nullptr;
+    }
+    if (deactivateOn != Skarrow_DisableCondition_Never && ended == deactivateOn && Alive(go))
+        Skarrow_PLIXTools_SetActive_VexelEngine_GameObject_Boolean(go, false, nullptr);
+}
+
+extern "C" void Skarrow_ActiveAnimation_Play_String_Skarrow_PlayDirection(Tracker* self, QorvString* clipName,
+                                                                         int32_t playDirection, const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self);
+    VexelEngine_Animation_t* anim = self->mAnim;
+    if (!Alive(anim))
+        return;
+    SetEnabled(self, true);
+    SetEnabled(anim, false);
+    if (playDirection == Skarrow_PlayDirection_Toggle)
+        playDirection = self->mLastDirection != Skarrow_PlayDirection_Forward ? Skarrow_PlayDirection_Forward
+                                                                              : Skarrow_PlayDirection_Reverse;
+    const bool anyName = Empty(clipName);
+    if (anyName)
+    {
+        if (!VexelEngine_Animation_get_isPlaying_Wrapper(anim, nullptr))
+            VexelEngine_Animation_Play_Managed(anim, nullptr);
+    }
+    else if (!VexelEngine_Animation_IsPlaying_Wrapper(anim, clipName, nullptr))
+        VexelEngine_Animation_Play_String(anim, clipName, nullptr);
+    ForEachState(anim, [&](VexelEngine_AnimationState_t* state) {
+        if (!anyName && !SameText(VexelEngine_AnimationState_get_name_Wrapper(state, nullptr), clipName))
+            return;
+        const float speed = std::fabs(VexelEngine_AnimationState_get_speed_Wrapper(state, nullptr));
+        VexelEngine_AnimationState_set_speed_Wrapper(state, speed * float(playDirection), nullptr);
+        const float t = VexelEngine_AnimationState_get_time_Wrapper(state, nullptr);
+        const float length = VexelEngine_AnimationState_get_length_Wrapper(state, nullptr);
+        if (playDirection == Skarrow_PlayDirection_Reverse && t == 0.0f)
+            VexelEngine_AnimationState_set_time_Wrapper(state, length, nullptr);
+        else if (playDirection == Skarrow_PlayDirection_Forward && t == length)
+            VexelEngine_AnimationState_set_time_Wrapper(state, 0.0f, nullptr);
+    });
+    self->mLastDirection = playDirection;
+    self->mNotify = true;
+    VexelEngine_Animation_Sample(anim, nullptr);
+}
+
+extern "C" Tracker* Skarrow_ActiveAnimation_Play_VexelEngine_Animation_String_Skarrow_PlayDirection_Skarrow_EnableCondition_Skarrow_DisableCondition(
+    VexelEngine_Animation_t* anim, QorvString* clipName, int32_t playDirection, int32_t enableBeforePlay,
+    int32_t disableCondition, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(
+        Skarrow_ActiveAnimation_Play_VexelEngine_Animation_String_Skarrow_PlayDirection_Skarrow_EnableCondition_Skarrow_DisableCondition);
+    VexelEngine_GameObject_t* go = SkarrowUI::GameObjectOf(qorv::codegen::NullCheck(anim));
+    if (!Skarrow_PLIXTools_GetActive_VexelEngine_GameObject(go, nullptr))
+    {
+        if (enableBeforePlay != Skarrow_EnableCondition_EnableThenPlay)
+            return nullptr;
+        Skarrow_PLIXTools_SetActive_VexelEngine_GameObject_Boolean(go, true, nullptr);
+        if (!Alive(anim))
+            return nullptr;
+    }
+    System_Type_t* type = SkarrowUI::TypeOf(QORV_CLASS("Skarrow.ActiveAnimation"));
+    auto* tracker = reinterpret_cast<Tracker*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(go, type, nullptr));
+    if (!Alive(tracker))
+        tracker = reinterpret_cast<Tracker*>(VexelEngine_GameObject_AddComponent_System_Type(go, type, nullptr));
+    if (!Alive(tracker))
+        return nullptr;
+    tracker->mAnim = anim;
+    tracker->mDisableDirection = disableCondition;
+    List* finish = qorv::codegen::NullCheck(tracker->onFinished);
+    for (int32_t i = 0; i < finish->_size; ++i)
+        qorv::codegen::ArrayElement<Skarrow_EventDelegate_t*>(reinterpret_cast<QorvArray*>(finish->_items), i) = nullptr;
+    finish->_size = 0;
+    ++finish->_version;
+    Skarrow_ActiveAnimation_Play_String_Skarrow_PlayDirection(tracker, clipName, playDirection, nullptr);
+    return tracker;
+}
+
+// UIPlayAnimation
+
+extern "C" void Skarrow_UIPlayAnimation_ctor(Player* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_UIPlayAnimation_ctor);
+    qorv::codegen::NullCheck(self)->direction = Skarrow_PlayDirection_Forward;
+    self->onFinished = qorv::corlib::ListOps<List, Skarrow_EventDelegate_t*>::New(
+        QORV_CLASS("System.Collections.Generic.List<Skarrow.EventDelegate>"));
+}
+
+extern "C" bool Skarrow_UIPlayAnimation_get_dualState(Player* self, const QorvMethod*)
+{
+    const int32_t t = qorv::codegen::NullCheck(self)->trigger;
+    return t == Skarrow_PlayTrigger_Hover || t == Skarrow_PlayTrigger_Press;
+}
+
+extern "C" void Skarrow_UIPlayAnimation_Awake(Player* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_UIPlayAnimation_Awake);
+    qorv::codegen::NullCheck(self);
+    auto* button = SkarrowUI::ComponentOf<Skarrow_UIButton_t>(self, QORV_CLASS("Skarrow.UIButton"));
+    if (Alive(button))
+        self->dragHighlight = button->dragHighlight;
+    if (Alive(self->eventReceiver) &&
+        Skarrow_EventDelegate_IsValid_System_Collections_Generic_List_1_Skarrow_EventDelegate(self->onFinished, nullptr))
+    {
+        self->eventReceiver = nullptr;
+        self->callWhenFinished = nullptr;
+    }
+}
+
+extern "C" void Skarrow_UIPlayAnimation_Start(Player* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_UIPlayAnimation_Start);
+    qorv::codegen::NullCheck(self)->mStarted = true;
+    if (!Alive(self->targetAnimation))
+        self->targetAnimation = reinterpret_cast<VexelEngine_Animation_t*>(
+            VexelEngine_Component_GetComponentInChildren_System_Type(reinterpret_cast<VexelEngine_Component_t*>(self),
+                                                                    SkarrowUI::TypeOf(QORV_CLASS("VexelEngine.Animation")),
+                                                                    nullptr));
+    if (Alive(self->targetAnimation) && Enabled(self->targetAnimation))
+        SetEnabled(self->targetAnimation, false);
+}
+
+extern "C" void Skarrow_UIPlayAnimation_OnEnable(Player* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_UIPlayAnimation_OnEnable);
+    qorv::codegen::NullCheck(self);
+    VexelEngine_GameObject_t* go = SkarrowUI::GameObjectOf(self);
+    if (self->mStarted)
+    {
+        Skarrow_UIPlayAnimation_OnHover(self, Skarrow_UICamera_IsHighlighted(go, nullptr), nullptr);
+        if (!Alive(self))
+            return;
+    }
+    Skarrow_UICamera_MouseOrTouch_t* touch = Skarrow_UICamera_Statics(QORV_CLASS("Skarrow.UICamera"))->currentTouch;
+    if (touch == nullptr)
+        return;
+    if (self->trigger == Skarrow_PlayTrigger_Press || self->trigger == Skarrow_PlayTrigger_PressDown)
+        self->mActivated = touch->pressed == go;
+    if (self->trigger == Skarrow_PlayTrigger_Hover || self->trigger == Skarrow_PlayTrigger_HoverIn)
+        self->mActivated = touch->current == go;
+}
+
+extern "C" void Skarrow_UIPlayAnimation_Play_Boolean_Boolean(Player* self, bool forward, bool onlyIfDifferent,
+                                                            const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_UIPlayAnimation_Play_Boolean_Boolean);
+    qorv::codegen::NullCheck(self);
+    if (!Alive(self->targetAnimation))
+        return;
+    if (onlyIfDifferent)
+    {
+        if (self->mActivated == forward)
+            return;
+        self->mActivated = forward;
+    }
+    VexelEngine_GameObject_t* go = SkarrowUI::GameObjectOf(self);
+    if (self->deselectOnPlay && Skarrow_UICamera_get_selectedObject(nullptr) == go)
+        Skarrow_UICamera_set_selectedObject(nullptr, nullptr);
+    const int32_t dir = forward ? self->direction : -self->direction;
+    Tracker* tracker =
+        Skarrow_ActiveAnimation_Play_VexelEngine_Animation_String_Skarrow_PlayDirection_Skarrow_EnableCondition_Skarrow_DisableCondition(
+            self->targetAnimation, self->clipName, dir, self->whenDisabled, self->deactivateAfter, nullptr);
+    if (tracker == nullptr || !Alive(self))
+        return;
+    if (self->rewindOnPlay)
+        Skarrow_ActiveAnimation_Reset(tracker, nullptr);
+    if (self->onFinished->_size > 0)
+    {
+        auto* callback = qorv::codegen::New<Skarrow_EventDelegate_Callback_t>(QORV_CLASS("Skarrow.EventDelegate/Callback"));
+        Skarrow_EventDelegate_Callback_ctor(callback, reinterpret_cast<QorvObject*>(self),
+                                            reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.UIPlayAnimation::OnFinished")),
+                                            nullptr);
+        Skarrow_EventDelegate_Add_System_Collections_Generic_List_1_Skarrow_EventDelegate_Skarrow_EventDelegate_Callback_Boolean(
+            tracker->onFinished, callback, true, nullptr);
+    }
+}
+
+extern "C" void Skarrow_UIPlayAnimation_Play_Boolean(Player* self, bool forward, const QorvMethod*)
+{
+    Skarrow_UIPlayAnimation_Play_Boolean_Boolean(self, forward, true, nullptr);
+}
+
+extern "C" void Skarrow_UIPlayAnimation_PlayForward(Player* self, const QorvMethod*)
+{
+    Skarrow_UIPlayAnimation_Play_Boolean_Boolean(self, true, true, nullptr);
+}
+
+extern "C" void Skarrow_UIPlayAnimation_PlayReverse(Player* self, const QorvMethod*)
+{
+    Skarrow_UIPlayAnimation_Play_Boolean_Boolean(self, false, true, nullptr);
+}
+
+extern "C" void Skarrow_UIPlayAnimation_OnHover(Player* self, bool isOver, const QorvMethod*)
+{
+    if (!Enabled(qorv::codegen::NullCheck(self)))
+        return;
+    const int32_t t = self->trigger;
+    if (t == Skarrow_PlayTrigger_Hover || (t == Skarrow_PlayTrigger_HoverIn && isOver) ||
+        (t == Skarrow_PlayTrigger_HoverOut && !isOver))
+        Skarrow_UIPlayAnimation_Play_Boolean_Boolean(self, isOver, Skarrow_UIPlayAnimation_get_dualState(self, nullptr),
+                                                    nullptr);
+}
+
+extern "C" void Skarrow_UIPlayAnimation_OnPress(Player* self, bool isPressed, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_UIPlayAnimation_OnPress);
+    if (!Enabled(qorv::codegen::NullCheck(self)) || !PrimaryOrController(QORV_CLASS("Skarrow.UICamera")))
+        return;
+    const int32_t t = self->trigger;
+    if (t == Skarrow_PlayTrigger_Press || (t == Skarrow_PlayTrigger_PressDown && isPressed) ||
+        (t == Skarrow_PlayTrigger_PressUp && !isPressed))
+        Skarrow_UIPlayAnimation_Play_Boolean_Boolean(self, isPressed, Skarrow_UIPlayAnimation_get_dualState(self, nullptr),
+                                                    nullptr);
+}
+
+extern "C" void Skarrow_UIPlayAnimation_OnClick(Player* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_UIPlayAnimation_OnClick);
+    if (Enabled(qorv::codegen::NullCheck(self)) && PrimaryOrController(QORV_CLASS("Skarrow.UICamera")) &&
+        self->trigger == Skarrow_PlayTrigger_Click)
+        Skarrow_UIPlayAnimation_Play_Boolean_Boolean(self, true, false, nullptr);
+}
+
+extern "C" void Skarrow_UIPlayAnimation_OnDoubleClick(Player* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_UIPlayAnimation_OnDoubleClick);
+    if (Enabled(qorv::codegen::NullCheck(self)) && PrimaryOrController(QORV_CLASS("Skarrow.UICamera")) &&
+        self->trigger == Skarrow_PlayTrigger_DoubleClick)
+        Skarrow_UIPlayAnimation_Play_Boolean_Boolean(self, true, false, nullptr);
+}
+
+extern "C" void Skarrow_UIPlayAnimation_OnSelect(Player* self, bool isSelected, const QorvMethod*)
+{
+    if (!Enabled(qorv::codegen::NullCheck(self)))
+        return;
+    const int32_t t = self->trigger;
+    if (t == Skarrow_PlayTrigger_Select || (t == Skarrow_PlayTrigger_SelectOn && isSelected) ||
+        (t == Skarrow_PlayTrigger_SelectOff && !isSelected))
+        Skarrow_UIPlayAnimation_Play_Boolean_Boolean(self, isSelected,
+                                                    Skarrow_UIPlayAnimation_get_dualState(self, nullptr), nullptr);
+}
+
+extern "C" void Skarrow_UIPlayAnimation_OnDragOver(Player* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_UIPlayAnimation_OnDragOver);
+    if (!Enabled(qorv::codegen::NullCheck(self)) || !Skarrow_UIPlayAnimation_get_dualState(self, nullptr))
+        return;
+    Skarrow_UICamera_MouseOrTouch_t* touch = Skarrow_UICamera_Statics(QORV_CLASS("Skarrow.UICamera"))->currentTouch;
+    const bool dragged = touch != nullptr && touch->dragged == SkarrowUI::GameObjectOf(self);
+    if (dragged || (self->trigger == Skarrow_PlayTrigger_Press && self->dragHighlight))
+        Skarrow_UIPlayAnimation_Play_Boolean_Boolean(self, true, true, nullptr);
+}
+
+extern "C" void Skarrow_UIPlayAnimation_OnDragOut(Player* self, const QorvMethod*)
+{
+    if (Enabled(qorv::codegen::NullCheck(self)) && Skarrow_UIPlayAnimation_get_dualState(self, nullptr) &&
+        Skarrow_UICamera_get_hoveredObject(nullptr) != SkarrowUI::GameObjectOf(self))
+        Skarrow_UIPlayAnimation_Play_Boolean_Boolean(self, false, true, nullptr);
+}
+
+extern "C" void Skarrow_UIPlayAnimation_OnDrop(Player* self, VexelEngine_GameObject_t*, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_UIPlayAnimation_OnDrop);
+    if (!Enabled(qorv::codegen::NullCheck(self)) || self->trigger != Skarrow_PlayTrigger_Press)
+        return;
+    Skarrow_UICamera_MouseOrTouch_t* touch = Skarrow_UICamera_Statics(QORV_CLASS("Skarrow.UICamera"))->currentTouch;
+    if (touch == nullptr || touch->dragged != SkarrowUI::GameObjectOf(self))
+        Skarrow_UIPlayAnimation_Play_Boolean_Boolean(self, false, true, nullptr);
+}
+
+extern "C" void Skarrow_UIPlayAnimation_OnFinished(Player* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_UIPlayAnimation_OnFinished);
+    qorv::codegen::NullCheck(self);
+    auto* statics = Skarrow_UIPlayAnimation_Statics(QORV_CLASS("Skarrow.UIPlayAnimation"));
+    if (statics->current != nullptr)
+        return;
+    CurrentScope<Player> scope(statics->current, self);
+    Skarrow_EventDelegate_Execute_System_Collections_Generic_List_1_Skarrow_EventDelegate(self->onFinished, nullptr);
+    Notify(self->callWhenFinished, self->eventReceiver, nullptr);
+    self->eventReceiver = nullptr;
+}
