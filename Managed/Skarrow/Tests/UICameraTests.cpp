@@ -9,6 +9,7 @@
 #include "Libraries/libqorv/vm/String.h"
 #include "Managed/Skarrow/Tests/Managed/EventRecorderLog.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
+#include "Platform/Device/PlatformClock.h"
 #include "Platform/Input/TouchTable.h"
 #include "Runtime/Cil/AddComponentFromScripting.h"
 #include "Runtime/Cil/ScriptingObjects.h"
@@ -65,6 +66,10 @@ protected:
     void SetUp() override
     {
         SkarrowUIScreenTest::SetUp();
+        // The engine's real time starts well after its zero, whatever clock ran before.
+        TimeManager::SetClock(nullptr);
+        m_Zero = PlatformClock::SecondsSinceStartup() - GetTimeManager().GetRealtimeSinceStartup();
+        gClock = m_Zero + 10.0;
         TimeManager::SetClock(&Clock);
         ResetTouchInputState();
         SetTouchViewGeometry(0.0f, 0.0f, 0, 0);
@@ -188,6 +193,7 @@ protected:
         return VexelEngine_Component_get_gameObject_Wrapper(static_cast<VexelEngine_Component_t*>(component), nullptr);
     }
 
+    double m_Zero = 0.0; // the clock's value at the engine's real time zero
     Cam* m_Cam = nullptr;
     Recorder* m_A = nullptr;
     Recorder* m_B = nullptr;
@@ -256,6 +262,16 @@ TEST_F(UIEventSystem, MouseClicksUnderThirtyFiveHundredthsApartAddADoubleClick)
         MouseFrame(kAx, 0, 0.125);
         EXPECT_EQ(TakeLog(), c.second) << c.apart;
     }
+}
+
+// The first click of a source has no earlier click to pair with, even right after the start.
+TEST_F(UIEventSystem, AFirstClickRightAfterTheStartIsNoDoubleClick)
+{
+    MakeScene();
+    gClock = m_Zero + 0.05;
+    TouchFrame({Touch(1, kTouchBegan, kAx)});
+    TouchFrame({Touch(1, kTouchEnded, kAx)});
+    EXPECT_EQ(TakeLog(), "A.OnPress(true) A.OnSelect(true) A.OnPress(false) A.OnClick");
 }
 
 // A touch the platform reports as a second tap counts its release as a double click.

@@ -1397,7 +1397,9 @@ extern "C" void Skarrow_UICamera_ProcessRelease(Cam* self, bool isMouse, float d
                 GO* clicked = t->pressed;
                 HookVoid(S()->onClick, clicked);
                 Notify(clicked, "OnClick", nullptr);
-                if (t->clickTime + 0.35f > now)
+                // A source that never clicked has no earlier click to pair with, however soon after
+                // the start this is.
+                if (t->clickTime != 0.0f && t->clickTime + 0.35f > now)
                 {
                     HookVoid(S()->onDoubleClick, clicked);
                     Notify(clicked, "OnDoubleClick", nullptr);
