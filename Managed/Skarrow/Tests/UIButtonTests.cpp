@@ -91,7 +91,7 @@ protected:
     {
         Camera()->currentTouch = nullptr;
         Camera()->currentTouchID = -100;
-        Camera()->currentKey = 48;
+        Camera()->mCurrentKey = 48;
         Skarrow_UICamera_set_hoveredObject(nullptr, nullptr);
         SkarrowUIScreenTest::TearDown();
         TimeManager::SetClock(nullptr);

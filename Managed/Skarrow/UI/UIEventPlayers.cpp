@@ -1,4 +1,4 @@
-// Skarrow.UIPlayTween, Skarrow.UIPlaySound (UIEventPlayers.decl) and PLIXTools.PlaySound.
+// Skarrow.UIPlayTween and Skarrow.UIPlaySound (UIEventPlayers.decl).
 // Tween plays and the finish callbacks run script code: the player is checked again after each.
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
@@ -314,7 +314,7 @@ extern "C" bool Skarrow_UIPlaySound_get_canPlay(Skarrow_UIPlaySound_t* self, con
 extern "C" void Skarrow_UIPlaySound_Play(Skarrow_UIPlaySound_t* self, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
-    Skarrow_PLIXTools_PlaySound(self->audioClip, self->volume, self->pitch, nullptr);
+    Skarrow_PLIXTools_PlaySound_VexelEngine_AudioClip_Single_Single(self->audioClip, self->volume, self->pitch, nullptr);
 }
 
 extern "C" void Skarrow_UIPlaySound_OnEnable(Skarrow_UIPlaySound_t* self, const QorvMethod*)
@@ -372,46 +372,4 @@ extern "C" void Skarrow_UIPlaySound_OnSelect(Skarrow_UIPlaySound_t* self, bool i
         return;
     if (!isSelected || Skarrow_UICamera_get_currentScheme(nullptr) == Skarrow_UICamera_ControlScheme_Controller)
         Skarrow_UIPlaySound_OnHover(self, isSelected, nullptr);
-}
-
-// PLIXTools.PlaySound
-
-extern "C" VexelEngine_AudioSource_t* Skarrow_PLIXTools_PlaySound(VexelEngine_AudioClip_t* clip, float volume,
-                                                                  float pitch, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_PLIXTools_PlaySound);
-    auto* statics = Skarrow_PLIXTools_Statics(QORV_CLASS("Skarrow.PLIXTools"));
-    const float now = Skarrow_TimeUtil_get_UnscaledTime(nullptr);
-    if (statics->mLastClip == clip && now - statics->mLastTimestamp < 0.1f)
-        return nullptr;
-    statics->mLastClip = clip;
-    statics->mLastTimestamp = now;
-    volume *= Skarrow_PLIXTools_get_SoundVolume(nullptr);
-    if (!Alive(clip) || volume <= 0.01f)
-        return nullptr;
-    VexelEngine_GameObject_t* host = nullptr;
-    VexelEngine_Camera_t* main = VexelEngine_Camera_get_main_Wrapper(nullptr);
-    if (Alive(main))
-        host = SkarrowUI::GameObjectOf(main);
-    else
-    {
-        QorvString* name = qorv::codegen::NewString("PLIX Sound");
-        host = VexelEngine_GameObject_Find_Wrapper(name, nullptr);
-        if (!Alive(host))
-        {
-            host = qorv::codegen::New<VexelEngine_GameObject_t>(QORV_CLASS("VexelEngine.GameObject"));
-            VexelEngine_GameObject_ctor_String(host, name, nullptr);
-        }
-    }
-    System_Type_t* sourceType = SkarrowUI::TypeOf(QORV_CLASS("VexelEngine.AudioSource"));
-    auto* source = reinterpret_cast<VexelEngine_AudioSource_t*>(
-        VexelEngine_GameObject_GetComponent_System_Type_Wrapper(host, sourceType, nullptr));
-    if (!Alive(source))
-        source = reinterpret_cast<VexelEngine_AudioSource_t*>(
-            VexelEngine_GameObject_AddComponent_System_Type(host, sourceType, nullptr));
-    if (!Alive(source))
-        return nullptr;
-    VexelEngine_AudioSource_set_pitch_Wrapper(source, pitch, nullptr);
-    VexelEngine_AudioSource_PlayOneShot_Wrapper(source, clip, volume, nullptr);
-    return source;
 }
