@@ -100,10 +100,11 @@ std::string Utf8(QorvString* text)
     return text == nullptr ? std::string() : qorv::utils::StringUtils::Utf16ToUtf8(text->chars, text->length);
 }
 
-// One step of a coroutine of the game's track.
+// One step of a coroutine of the game's track. The interface is looked up each time: the runtime
+// and its classes are made afresh with each start of the engine.
 bool MoveNext(QorvObject* routine)
 {
-    static QorvClass* enumerator = qorv::codegen::ClassFromName("System.Collections.IEnumerator, mscorlib");
+    QorvClass* enumerator = qorv::codegen::ClassFromName("System.Collections.IEnumerator, mscorlib");
     return qorv::codegen::CallInterface<bool>(routine, enumerator,
                                               System_Collections_IEnumerator_MoveNext_Slot);
 }

@@ -907,6 +907,9 @@ protected:
         auto* clip = static_cast<AudioClip*>(
             Object::Produce(AudioClip::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
         clip->SetName(name);
+        // Nothing in the scene refers to the clip: an unload of unused assets that an earlier test
+        // started must not take it.
+        clip->SetHideFlags(Object::kDontUnloadUnusedAsset);
         clip->m_Length = 1.0f;
         clip->m_Frequency = 44100;
         m_Clips.push_back(clip->GetInstanceID());
