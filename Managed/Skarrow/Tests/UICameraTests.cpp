@@ -895,6 +895,17 @@ TEST_F(UIColliderTools, CreateUIBuildsARootWithItsOwnEventCameraAndPanel)
 class UISounds : public UIEventSystem
 {
 protected:
+    // The sounds' state is the toolkit's class state: earlier tests leave their listener, last clip
+    // and time, and volume in it.
+    void SetUp() override
+    {
+        UIEventSystem::SetUp();
+        Skarrow_PLIXTools_set_SoundVolume(1.0f, nullptr);
+        auto* statics = Skarrow_PLIXTools_Statics(GameClass("PLIXTools"));
+        statics->mListener = nullptr;
+        statics->mLastClip = nullptr;
+        statics->mLastTimestamp = -1000.0f;
+    }
     void TearDown() override
     {
         for (int32_t id : m_Clips)
