@@ -4,14 +4,18 @@
 // the feedback message box on a label; and the typewriter effect on a label, on a clock set by hand.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/BufferListSteps.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
 #include "Runtime/Cil/AddComponentFromScripting.h"
+#include "Runtime/Cil/Bindings/FontBindings.h"
 #include "Runtime/Cil/ScriptingObjects.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/ColorRGBAf.h"
@@ -20,6 +24,7 @@
 #include "Runtime/Memory/EngineString.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/TextRendering/Font.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "Skarrow/BitmapFontData.h"
@@ -128,6 +133,103 @@ TEST_F(UIToolkitLabels, FontSizeIsClampedAndTextSettersKeepAnEmptyString)
     EXPECT_EQ(Text(Skarrow_UILabel_get_text(label, nullptr)), "");
     Skarrow_UILabel_set_text(label, nullptr, nullptr);
     EXPECT_EQ(Text(Skarrow_UILabel_get_text(label, nullptr)), "");
+}
+
+TEST_F(UIToolkitLabels, AFontChangeRebuildsTheEnabledLabelsOfItsFamilyOnly)
+{
+    Skarrow_UIFont_t* base = NewFont(16);
+    Skarrow_UIFont_t* forwarder = NewFont(16);
+    Skarrow_UIFont_set_replacement(forwarder, base, nullptr);
+    Skarrow_UIFont_t* other = NewFont(16);
+    Label* onBase = NewLabel(base, "AB", 200, 40);
+    Label* onForwarder = NewLabel(forwarder, "AB", 200, 40);
+    Label* onOther = NewLabel(other, "AB", 200, 40);
+    Label* disabled = NewLabel(base, "AB", 200, 40);
+    VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(disabled), false, nullptr);
+    Label* all[] = {onBase, onForwarder, onOther, disabled};
+    auto settle = [&]
+    {
+        for (Label* l : all)
+        {
+            (void)Skarrow_UILabel_get_processedText(l, nullptr);
+            ASSERT_FALSE(Skarrow_UILabel_get_needsProcessing(l, nullptr));
+        }
+    };
+    // A change of either font of the chain reaches the labels of both, never the others.
+    for (Skarrow_UIFont_t* changed : {base, forwarder})
+    {
+        settle();
+        Skarrow_UIFont_MarkAsChanged(changed, nullptr);
+        EXPECT_TRUE(Skarrow_UILabel_get_needsProcessing(onBase, nullptr));
+        EXPECT_TRUE(Skarrow_UILabel_get_needsProcessing(onForwarder, nullptr));
+        EXPECT_FALSE(Skarrow_UILabel_get_needsProcessing(onOther, nullptr));
+        EXPECT_FALSE(Skarrow_UILabel_get_needsProcessing(disabled, nullptr));
+        EXPECT_EQ(Skarrow_UILabel_get_bitmapFont(onBase, nullptr), base);
+        EXPECT_EQ(Skarrow_UILabel_get_bitmapFont(onForwarder, nullptr), forwarder);
+    }
+
+    // Glyphs edited in the font's data show in the printed size once the font announces the change.
+    settle();
+    const float before = Skarrow_UILabel_get_printedSize(onForwarder, nullptr).x;
+    Skarrow_BitmapFontData_t* data = Skarrow_UIFont_get_fontData(base, nullptr);
+    for (int32_t ch = 'A'; ch <= 'B'; ++ch)
+        Skarrow_BitmapFontData_GetGlyph_Int32_Boolean(data, ch, false, nullptr)->advance = 20;
+    EXPECT_EQ(Skarrow_UILabel_get_printedSize(onForwarder, nullptr).x, before);
+    Skarrow_UIFont_MarkAsChanged(base, nullptr);
+    EXPECT_GT(Skarrow_UILabel_get_printedSize(onForwarder, nullptr).x, before);
+}
+
+TEST_F(UIToolkitLabels, ARebuiltDynamicFontGetsTheTextsOfItsEnabledLabelsRequested)
+{
+    auto makeFont = []
+    {
+        auto* font = static_cast<TextRendering::Font*>(
+            Object::Produce(TextRendering::Font::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        font->Reset();
+        font->m_FontSize = 16;
+        TextRendering::FontImpl& impl = font->GetImpl();
+        impl.m_ConvertCase = TextRendering::kDynamicFontConvertCase;
+        std::ifstream file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+        impl.m_FontData.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        impl.m_FontNames = {"DejaVu Sans"};
+        auto* texture = static_cast<Texture2D*>(
+            Object::Produce(Texture2D::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        texture->Reset();
+        font->m_Texture = PPtr<Texture>(texture);
+        font->AwakeFromLoad(kAwakeFromLoadDefault);
+        return font;
+    };
+    TextRendering::Font* rebuilt = makeFont();
+    TextRendering::Font* untouched = makeFont();
+    ASSERT_FALSE(rebuilt->GetImpl().m_FontData.empty());
+    auto newLabel = [&](TextRendering::Font* font, const char* text)
+    {
+        auto* label = AddScript<Label>(Make("Dynamic"), "UILabel");
+        Skarrow_UIWidget_SetDimensions(W(label), 200, 40, nullptr);
+        Skarrow_UILabel_set_trueTypeFont(
+            label, reinterpret_cast<VexelEngine_Font_t*>(Scripting::GetOrCreateManagedObject(font)), nullptr);
+        // The raw text, so that no layout has asked the font for its glyphs yet.
+        label->mText = S(text);
+        return label;
+    };
+    Label* enabled = newLabel(rebuilt, "XY");
+    Label* disabled = newLabel(rebuilt, "W");
+    VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(disabled), false, nullptr);
+    Label* elsewhere = newLabel(untouched, "Z");
+    const int32_t size = enabled->mFinalFontSize;
+    ASSERT_GT(size, 0);
+    auto held = [&](TextRendering::Font* font, char ch)
+    { return font->GetImpl().FindGlyph(uint32_t(ch), size, 0, 1.0f) != nullptr; };
+    for (char ch : {'X', 'Y', 'W', 'Z'})
+        ASSERT_FALSE(held(rebuilt, ch) || held(untouched, ch)) << ch;
+
+    InvokeFontTextureRebuilt(*rebuilt);
+    EXPECT_TRUE(held(rebuilt, 'X'));
+    EXPECT_TRUE(held(rebuilt, 'Y'));
+    EXPECT_FALSE(held(rebuilt, 'W'));
+    EXPECT_FALSE(held(rebuilt, 'Z'));
+    EXPECT_FALSE(held(untouched, 'Z'));
+    EXPECT_EQ(elsewhere->mFinalFontSize, size);
 }
 
 TEST_F(UIToolkitLabels, ALabelWithoutFontNeitherProcessesNorFills)

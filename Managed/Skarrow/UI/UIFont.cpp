@@ -2,6 +2,7 @@
 // the replacement chain, the font's sources (own material, atlas sprite, dynamic font), the
 // premultiplied and packed shader answers, the symbols and their sprites, and the uv rectangle and
 // glyph trimming for a font drawn from an atlas sprite.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -16,9 +17,12 @@
 #include "Skarrow/FontSymbol.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/PLIXMath.h"
+#include "Skarrow/PLIXTools.h"
 #include "Skarrow/UIAtlas.h"
 #include "Skarrow/UIFont.h"
+#include "Skarrow/UILabel.h"
 #include "Skarrow/UISpriteData.h"
+#include "VexelEngine/Behaviour.h"
 #include "VexelEngine/Font.h"
 #include "VexelEngine/Material.h"
 #include "VexelEngine/Object.h"
@@ -658,14 +662,43 @@ extern "C" VexelEngine_Texture_t* Skarrow_UIFont_get_dynamicTexture(Font* self, 
         QORV_METHOD("VexelEngine.Material::get_mainTexture"), material);
 }
 
-extern "C" void Skarrow_UIFont_MarkAsChanged(Font* self, const QorvMethod*)
+extern "C" void Skarrow_UIFont_MarkAsChanged(Font* self, const QorvMethod* method)
 {
+    QORV_METHOD_PROLOGUE(Skarrow_UIFont_MarkAsChanged);
     qorv::codegen::NullCheck(self);
     // Each font of the chain once, so a loop through several fonts ends.
-    Font* at = self;
-    for (int hops = 0; hops <= kMaxChain && Alive(at); ++hops, at = at->mReplacement)
+    Font* chain[kMaxChain + 1];
+    int count = 0;
+    for (Font* at = self; count <= kMaxChain && Alive(at); at = at->mReplacement)
+    {
+        if (std::find(chain, chain + count, at) != chain + count)
+            break;
         at->mSprite = nullptr;
-    MarkSymbolsChanged(ChainEnd(self)->mSymbols);
+        chain[count++] = at;
+    }
+    // Every enabled label on a font related to any font of the chain lays its text out again.
+    QorvArray* found = qorv::codegen::CallMethod<QorvArray*>(
+        QORV_METHOD("VexelEngine.Object::FindObjectsOfType(System.Type)"), SkarrowUI::TypeOf(QORV_CLASS("Skarrow.UILabel")));
+    const int32_t n = found != nullptr ? qorv::codegen::ArrayLength(found) : 0;
+    for (int32_t i = 0; i < n; ++i)
+    {
+        // Resetting a font may run other code: each label is checked again before it is touched.
+        auto* label = qorv::codegen::ArrayElement<Skarrow_UILabel_t*>(found, i);
+        if (!Skarrow_PLIXTools_GetActive_VexelEngine_Behaviour(reinterpret_cast<VexelEngine_Behaviour_t*>(label),
+                                                               nullptr))
+            continue;
+        Font* used = Skarrow_UILabel_get_bitmapFont(label, nullptr);
+        bool related = false;
+        for (int c = 0; c < count && !related; ++c)
+            related = Skarrow_UIFont_CheckIfRelated(chain[c], used, nullptr);
+        if (!related)
+            continue;
+        Skarrow_UILabel_set_bitmapFont(label, nullptr, nullptr);
+        if (Alive(label))
+            Skarrow_UILabel_set_bitmapFont(label, used, nullptr);
+    }
+    if (Alive(self))
+        MarkSymbolsChanged(ChainEnd(self)->mSymbols);
 }
 
 extern "C" bool Skarrow_UIFont_References(Font* self, Font* font, const QorvMethod*)

@@ -14,6 +14,7 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Vector4f.h"
 #include "Skarrow/GenericInstances.h"
+#include "Skarrow/PLIXTools.h"
 #include "Skarrow/PLIXText.h"
 #include "Skarrow/UIFont.h"
 #include "Skarrow/UILabel.h"
@@ -21,6 +22,7 @@
 #include "Skarrow/UIRoot.h"
 #include "Skarrow/UIWidget.h"
 #include "VexelEngine/Font.h"
+#include "VexelEngine/GenericInstances.h"
 #include "VexelEngine/Material.h"
 #include "VexelEngine/Object.h"
 #include "VexelEngine/Shader.h"
@@ -978,6 +980,59 @@ extern "C" void Skarrow_UILabel_OnAnchor(Label* self, const QorvMethod*)
         self->mOverflow = Skarrow_UILabel_Overflow_ShrinkContent;
     }
     Skarrow_UIWidget_OnAnchor(AsWidget(self), nullptr);
+}
+
+extern "C" void Skarrow_UILabel_OnEnable(Label* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_UILabel_OnEnable);
+    Skarrow_UIRect_OnEnable(AsRect(qorv::codegen::NullCheck(self)), nullptr);
+    // One handler object, registered once per process, serves every label.
+    auto* statics = Skarrow_UILabel_Statics(QORV_CLASS("Skarrow.UILabel"));
+    if (statics->sFontRebuiltHandler != nullptr)
+        return;
+    using Handler = VexelEngine_Events_EventAction_1_VexelEngine_Font_t;
+    auto* handler = qorv::codegen::New<Handler>(QORV_CLASS("VexelEngine.Events.EventAction<VexelEngine.Font>"));
+    VexelEngine_Events_EventAction_1_ctor_VexelEngine_Font(
+        handler, nullptr, reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.UILabel::OnFontChanged")), nullptr);
+    statics->sFontRebuiltHandler = handler;
+    qorv::codegen::CallMethod<void>(QORV_METHOD("VexelEngine.Font::add_textureRebuilt"), handler);
+}
+
+extern "C" void Skarrow_UILabel_OnFontChanged(VexelEngine_Font_t* font, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_UILabel_OnFontChanged);
+    if (!Alive(font))
+        return;
+    QorvArray* found = qorv::codegen::CallMethod<QorvArray*>(
+        QORV_METHOD("VexelEngine.Object::FindObjectsOfType(System.Type)"), SkarrowUI::TypeOf(QORV_CLASS("Skarrow.UILabel")));
+    const int32_t n = found != nullptr ? qorv::codegen::ArrayLength(found) : 0;
+    // Every glyph is requested before any label rebuilds, so no rebuild reads a texture that a later
+    // request would rebuild again.
+    for (int32_t i = 0; i < n; ++i)
+    {
+        auto* label = qorv::codegen::ArrayElement<Label*>(found, i);
+        if (!Skarrow_PLIXTools_GetActive_VexelEngine_Behaviour(reinterpret_cast<VexelEngine_Behaviour_t*>(label),
+                                                               nullptr) ||
+            Skarrow_UILabel_get_trueTypeFont(label, nullptr) != font)
+            continue;
+        qorv::codegen::CallMethod<void>(
+            QORV_METHOD("VexelEngine.Font::RequestCharactersInTexture(System.String,System.Int32,VexelEngine.FontStyle)"),
+            font, label->mText != nullptr ? label->mText : qorv::codegen::NewString(""), label->mFinalFontSize,
+            label->mFontStyle);
+        if (!Alive(font))
+            return;
+    }
+    for (int32_t i = 0; i < n; ++i)
+    {
+        auto* label = qorv::codegen::ArrayElement<Label*>(found, i);
+        if (!Skarrow_PLIXTools_GetActive_VexelEngine_Behaviour(reinterpret_cast<VexelEngine_Behaviour_t*>(label),
+                                                               nullptr) ||
+            Skarrow_UILabel_get_trueTypeFont(label, nullptr) != font)
+            continue;
+        Skarrow_UIWidget_RemoveFromPanel(AsWidget(label), nullptr);
+        if (Alive(label))
+            Skarrow_UIWidget_CreatePanel(AsWidget(label), nullptr);
+    }
 }
 
 extern "C" void Skarrow_UILabel_OnDisable(Label* self, const QorvMethod*)
