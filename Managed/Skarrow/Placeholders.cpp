@@ -322,8 +322,13 @@ extern "C" void Skarrow_PlaceholderContainer_Clear(Skarrow_PlaceholderContainer_
             // The pool may change the scale; a reused instance must come back with its own.
             const Vector3f scale = VexelEngine_Transform_get_localScale(child, nullptr);
             Skarrow_ObjectPool_Despawn(child, nullptr);
-            if (SkarrowRoute::Alive(child))
-                VexelEngine_Transform_set_localScale(child, scale, nullptr);
+            if (!SkarrowRoute::Alive(child))
+                continue;
+            // The pool leaves a given-back instance where it is: it leaves the container here so
+            // that the container counts as empty (the walk runs from the last child, so the
+            // earlier indices stay valid).
+            VexelEngine_Transform_SetParent_VexelEngine_Transform_Boolean_Wrapper(child, nullptr, false, nullptr);
+            VexelEngine_Transform_set_localScale(child, scale, nullptr);
         }
         else
         {
