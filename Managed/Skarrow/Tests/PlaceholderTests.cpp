@@ -14,7 +14,24 @@
 #include "Runtime/Cil/AddComponentFromScripting.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Cil/ScriptingObjects.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/Graphics/Material.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/Image.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Math/ColorRGBAf.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "TestSupport/GoldenImage.h"
+#include "VexelEngine/Material.h"
+#include "VexelEngine/Texture.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Memory/EngineString.h"
 #include "Runtime/Meshes/MeshFilter.h"
@@ -25,6 +42,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "Skarrow/AssetPartList.h"
+#include "Skarrow/Chunk.h"
 #include "Skarrow/CombineScheduler.h"
 #include "Skarrow/CombinedMeshCache.h"
 #include "Skarrow/CombinedMeshPlaceholder.h"
@@ -806,5 +824,134 @@ TEST_F(Placeholders, ImmediateFillsKeepTheMeshAndUnkeyedPrefabsFillNormally)
     EXPECT_EQ(Skarrow_CombineScheduler_get_QueueCount(Skarrow_CombineScheduler_get_Instance(nullptr), nullptr), 0);
     EXPECT_FALSE(Skarrow_CombinedMeshPlaceholder_get_CombinedShown(Combined(unkeyed), nullptr));
     EXPECT_EQ(Errors(), 0u) << LogText();
+}
+
+// --- Combined placeholders through the OpenGL ES device --------------------------------------------------
+
+constexpr int32_t kFrameWidth = 192;
+constexpr int32_t kFrameHeight = 128;
+
+// A chunk with a row of three combined-mesh placeholders across the lanes, each filled with a
+// prefab of four unlit boxes of one colour, seen from behind and above the running line.
+class PlaceholdersGLES : public Placeholders
+{
+protected:
+    void SetUp() override
+    {
+        Placeholders::SetUp();
+        GfxDevice* device = GetRealGfxDevice();
+        if (device == nullptr || device->GetRenderer() != kGfxRendererOpenGLES3x)
+            GTEST_SKIP() << "no OpenGL ES device";
+        m_Shader = GetScriptMapper()->FindShader("Unlit/Texture");
+        ASSERT_NE(m_Shader, nullptr) << "the player data has no unlit texture shader";
+    }
+
+    Material* Coloured(const ColorRGBAf& colour)
+    {
+        auto* texture = static_cast<Texture2D*>(
+            Object::Produce(Texture2D::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        texture->Reset();
+        texture->InitTexture(2, 2, kTexFormatRGBA32, 0);
+        const ColorRGBAf pixels[4] = {colour, colour, colour, colour};
+        texture->SetPixels(0, 0, 2, 2, 4, pixels);
+        texture->Apply(false, false);
+        auto* material = static_cast<Material*>(
+            Object::Produce(Material::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        material->SetShader(m_Shader);
+        VexelEngine_Material_set_mainTexture(ManagedOf<VexelEngine_Material_t>(material),
+                                             ManagedOf<VexelEngine_Texture_t>(texture), nullptr);
+        return material;
+    }
+
+    // Four boxes of the colour stacked into a little tower and a step beside it, keyed.
+    GameObject* Tower(const char* name, const ColorRGBAf& colour)
+    {
+        GameObject* tower = CreateGameObject(name, "Transform", nullptr);
+        Material* material = Coloured(colour);
+        const Vector3f places[4] = {Vector3f(0, 2, 0), Vector3f(0, 6, 0), Vector3f(0, 10, 0), Vector3f(4, 1, -4)};
+        const Vector3f sizes[4] = {Vector3f(8, 4, 8), Vector3f(6, 4, 6), Vector3f(4, 4, 4), Vector3f(3, 2, 3)};
+        for (int i = 0; i < 4; ++i)
+        {
+            GameObject* box = Cube(tower, ("Box " + std::to_string(i)).c_str());
+            box->QueryComponent<MeshRenderer>()->SetMaterial(PPtr<Material>(material), 0);
+            SetLocalPosition(*box->GetTransform(), places[i]);
+            SetLocalScale(*box->GetTransform(), sizes[i]);
+        }
+        Add<QorvObject>(*tower, "CombineKey");
+        tower->SetActive(false);
+        return tower;
+    }
+
+    int32_t Draw(Image& frame)
+    {
+        GameObject* holder = CreateGameObject("Game camera", "Transform", "Camera", nullptr);
+        Camera& camera = *holder->QueryComponent<Camera>();
+        SetLocalPosition(*holder->GetTransform(), Vector3f(0, 40, -60));
+        SetLocalRotation(*holder->GetTransform(), EulerToQuaternion(Vector3f(0.45f, 0.0f, 0.0f)));
+        camera.SetFieldOfView(60.0f);
+        camera.SetNear(1.0f);
+        camera.SetFar(500.0f);
+        camera.SetClearFlags(Camera::kClearSolidColor);
+        camera.SetBackgroundColor(ColorRGBAf(0.55f, 0.75f, 0.95f, 1.0f));
+        auto* target = static_cast<RenderTexture*>(
+            Object::Produce(RenderTexture::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        target->SetWidth(kFrameWidth);
+        target->SetHeight(kFrameHeight);
+        target->SetDepthFormat(1);
+        EXPECT_TRUE(target->Create());
+        camera.SetTargetTexture(target);
+        GfxDevice* device = GetRealGfxDevice();
+        device->BeginFrame();
+        CullResults results;
+        camera.Cull(results);
+        const int32_t before = device->GetFrameStats().counters[GfxDeviceStats::kDrawCalls];
+        camera.Render(results, RenderManager::kFrameRenderFlags);
+        const int32_t drawCalls = device->GetFrameStats().counters[GfxDeviceStats::kDrawCalls] - before;
+        RenderTexture::SetActive(target);
+        EXPECT_TRUE(device->ReadbackImage(frame, 0, 0, kFrameWidth, kFrameHeight, 0, 0));
+        RenderTexture::SetActive(nullptr);
+        device->EndFrame();
+        camera.SetTargetTexture(nullptr);
+        return drawCalls;
+    }
+    static std::string GoldenFile(const char* name) { return std::string(SKARROW_TESTS_DATA) + "/" + name; }
+
+    Shader* m_Shader = nullptr;
+};
+
+TEST_F(PlaceholdersGLES, ARowOfCombinedPlaceholdersDrawsWithOneDrawCallEach)
+{
+    GameObject* chunkObject = CreateGameObject("Chunk", "Transform", nullptr);
+    auto* chunk = reinterpret_cast<Skarrow_Chunk_t*>(
+        Scripting::GetOrCreateManagedObject(AddComponentFromScripting(*chunkObject, GameClass("Chunk"), nullptr)));
+    chunk->numBlocks = 1;
+    GameObject* towers[3] = {Tower("Red tower", ColorRGBAf(0.9f, 0.25f, 0.2f, 1)),
+                             Tower("Green tower", ColorRGBAf(0.2f, 0.8f, 0.3f, 1)),
+                             Tower("Blue tower", ColorRGBAf(0.25f, 0.4f, 0.95f, 1))};
+    Image empty(kFrameWidth, kFrameHeight, kTexFormatRGBA32);
+    const int32_t baseline = Draw(empty);
+    Holder row[3];
+    for (int lane = 0; lane < 3; ++lane)
+    {
+        row[lane] = NewHolder(("Lane " + std::to_string(lane)).c_str(), "CombinedMeshPlaceholder",
+                              "SinglePrefabSource", chunkObject);
+        SetLocalPosition(*row[lane].object->GetTransform(), Vector3f(float(lane - 1) * 20.0f, 0, 30));
+        SetSingle(row[lane], towers[lane]);
+        Select(row[lane]);
+        Skarrow_TrackObject_Activate(row[lane].track, nullptr);
+    }
+    RunCombines();
+    for (const Holder& holder : row)
+    {
+        EXPECT_TRUE(Skarrow_CombinedMeshPlaceholder_get_CombinedShown(Combined(holder), nullptr));
+        EXPECT_EQ(Content(holder), "");
+    }
+    EXPECT_EQ(Errors(), 0u) << LogText();
+
+    // One draw call per placeholder on top of what the scene draws without them (twelve boxes
+    // uncombined).
+    Image frame(kFrameWidth, kFrameHeight, kTexFormatRGBA32);
+    EXPECT_EQ(Draw(frame), baseline + 3);
+    EXPECT_EQ(CompareWithGoldenImage(frame, GoldenFile("PlaceholderRowGLES.png")), 0);
 }
 } // namespace SkarrowPlaceholderTests
