@@ -124,14 +124,14 @@ extern "C" void Skarrow_CombinedMeshPlaceholder_SetPending(Skarrow_CombinedMeshP
 extern "C" void Skarrow_CombinedMeshPlaceholder_Initialize(Skarrow_CombinedMeshPlaceholder_t* self, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CombinedMeshPlaceholder_Initialize);
-    using namespace SkarrowPlaceholders;
+    using SkarrowRoute::Alive;
     Skarrow_SelectablePlaceholder_Initialize(SkarrowCombinedPlaceholderBodies::AsSelectable(NullCheck(self)), nullptr);
-    if (!IsPlaying() || !Alive(self))
+    if (!SkarrowPlaceholders::IsPlaying() || !Alive(self))
         return;
     self->meshFilter = reinterpret_cast<VexelEngine_MeshFilter_t*>(Skarrow_ComponentExtensions_GetOrAddComponent(
-        AsComponent(self), TypeOf(QORV_CLASS("VexelEngine.MeshFilter")), nullptr));
+        SkarrowPlaceholders::AsComponent(self), SkarrowPlaceholders::TypeOf(QORV_CLASS("VexelEngine.MeshFilter")), nullptr));
     self->meshRenderer = reinterpret_cast<VexelEngine_MeshRenderer_t*>(Skarrow_ComponentExtensions_GetOrAddComponent(
-        AsComponent(self), TypeOf(QORV_CLASS("VexelEngine.MeshRenderer")), nullptr));
+        SkarrowPlaceholders::AsComponent(self), SkarrowPlaceholders::TypeOf(QORV_CLASS("VexelEngine.MeshRenderer")), nullptr));
 }
 
 extern "C" void Skarrow_CombinedMeshPlaceholder_SpawnFromSource(Skarrow_CombinedMeshPlaceholder_t* self,
@@ -139,25 +139,25 @@ extern "C" void Skarrow_CombinedMeshPlaceholder_SpawnFromSource(Skarrow_Combined
                                                                 bool immediate, bool intro, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CombinedMeshPlaceholder_SpawnFromSource);
-    using namespace SkarrowPlaceholders;
+    using SkarrowRoute::Alive;
     using SkarrowCombinedPlaceholderBodies::AsSelectable;
     NullCheck(self);
     SkarrowCombinedPlaceholderBodies::TransformList* prefabs =
         Alive(source) ? Skarrow_PlaceholderSource_get_Prefabs(source, nullptr) : nullptr;
     const int32_t count = SkarrowRoute::Count(prefabs);
-    if (count > 1 && !IsPlaying())
-        SkarrowRoute::LogError("CombinedMeshPlaceholder " + PathOf(self) + ": " + std::to_string(count) +
+    if (count > 1 && !SkarrowPlaceholders::IsPlaying())
+        SkarrowRoute::LogError("CombinedMeshPlaceholder " + SkarrowPlaceholders::PathOf(self) + ": " + std::to_string(count) +
                                    " prefabs selected, only the first is combined",
                                self);
     // Nothing selected: nothing to take a key from, nothing to spawn.
     if (count == 0)
         return;
     auto* first = SkarrowRoute::At<VexelEngine_Transform_t*>(prefabs, 0);
-    self->key = ComponentOn<Skarrow_CombineKey_t>(first, QORV_CLASS("Skarrow.CombineKey"));
+    self->key = SkarrowPlaceholders::ComponentOn<Skarrow_CombineKey_t>(first, QORV_CLASS("Skarrow.CombineKey"));
     if (self->key == nullptr)
     {
-        if (!IsPlaying())
-            SkarrowRoute::LogError("CombinedMeshPlaceholder " + PathOf(self) + ": prefab " + SkarrowRoute::NameOf(first) +
+        if (!SkarrowPlaceholders::IsPlaying())
+            SkarrowRoute::LogError("CombinedMeshPlaceholder " + SkarrowPlaceholders::PathOf(self) + ": prefab " + SkarrowRoute::NameOf(first) +
                                        " has no CombineKey",
                                    self);
         Skarrow_SelectablePlaceholder_SpawnFromSource(AsSelectable(self), source, cascade, immediate, intro, nullptr);
@@ -186,15 +186,15 @@ extern "C" void Skarrow_CombinedMeshPlaceholder_SpawnFromSource(Skarrow_Combined
     Skarrow_SelectablePlaceholder_SpawnFromSource(AsSelectable(self), source, true, immediate, intro, nullptr);
     if (!Alive(self))
         return;
-    QorvArray* filters = ComponentsBelow(self, QORV_CLASS("VexelEngine.MeshFilter"), true);
+    QorvArray* filters = SkarrowPlaceholders::ComponentsBelow(self, QORV_CLASS("VexelEngine.MeshFilter"), true);
     int32_t parts = 0;
-    for (int32_t i = 0; i < Length(filters); ++i)
+    for (int32_t i = 0; i < SkarrowPlaceholders::Length(filters); ++i)
         if (qorv::codegen::ArrayElement<VexelEngine_MeshFilter_t*>(filters, i) != self->meshFilter)
             ++parts;
     if (parts > 0)
     {
         QorvArray* components = qorv::codegen::NewArray(QORV_CLASS("VexelEngine.Component"), parts);
-        for (int32_t i = 0, next = 0; i < Length(filters); ++i)
+        for (int32_t i = 0, next = 0; i < SkarrowPlaceholders::Length(filters); ++i)
         {
             auto* filter = qorv::codegen::ArrayElement<VexelEngine_MeshFilter_t*>(filters, i);
             if (filter != self->meshFilter)
@@ -259,7 +259,7 @@ extern "C" void Skarrow_CombinedMeshPlaceholder_OnCombined(Skarrow_CombinedMeshP
                                                            Skarrow_ModelInfo_t* model, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CombinedMeshPlaceholder_OnCombined);
-    using namespace SkarrowPlaceholders;
+    using SkarrowRoute::Alive;
     if (!Alive(self))
         return;
     Skarrow_CombinedMeshPlaceholder_Apply(self, model, nullptr);
@@ -272,16 +272,16 @@ extern "C" void Skarrow_CombinedMeshPlaceholder_OnCombined(Skarrow_CombinedMeshP
         // The placeholder's own track object belongs to the chunk and stays as it is: switching it
         // off would hide the mesh just shown.
         Skarrow_TrackObject_t* own = self->trackObject;
-        QorvArray* tracks = ComponentsBelow(self, QORV_CLASS("Skarrow.TrackObject"), true);
+        QorvArray* tracks = SkarrowPlaceholders::ComponentsBelow(self, QORV_CLASS("Skarrow.TrackObject"), true);
         QorvClass* containerClass = QORV_CLASS("Skarrow.PlaceholderContainer");
-        for (int32_t i = Length(tracks) - 1; i >= 0; --i)
+        for (int32_t i = SkarrowPlaceholders::Length(tracks) - 1; i >= 0; --i)
         {
             auto* track = qorv::codegen::ArrayElement<Skarrow_TrackObject_t*>(tracks, i);
             if (!Alive(track) || track == own)
                 continue;
             if (Skarrow_TrackObject_get_IsActive(track, nullptr))
                 Skarrow_TrackObject_Deactivate(track, nullptr);
-            else if (auto* container = ComponentOn<Skarrow_PlaceholderContainer_t>(track, containerClass))
+            else if (auto* container = SkarrowPlaceholders::ComponentOn<Skarrow_PlaceholderContainer_t>(track, containerClass))
                 Skarrow_PlaceholderContainer_Clear(container, nullptr);
             if (!Alive(self))
                 return;
@@ -327,11 +327,11 @@ extern "C" void Skarrow_CombinedMeshPlaceholder_ClearContent(Skarrow_CombinedMes
 extern "C" void Skarrow_CombinedMeshPlaceholder_Validate(Skarrow_CombinedMeshPlaceholder_t* self, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CombinedMeshPlaceholder_Validate);
-    using namespace SkarrowPlaceholders;
-    auto* source = ComponentOn<Skarrow_PlaceholderSource_t>(NullCheck(self), QORV_CLASS("Skarrow.PlaceholderSource"));
+    using SkarrowRoute::Alive;
+    auto* source = SkarrowPlaceholders::ComponentOn<Skarrow_PlaceholderSource_t>(NullCheck(self), QORV_CLASS("Skarrow.PlaceholderSource"));
     if (source == nullptr)
     {
-        SkarrowRoute::LogError("CombinedMeshPlaceholder " + PathOf(self) + ": no PlaceholderSource on its object", self);
+        SkarrowRoute::LogError("CombinedMeshPlaceholder " + SkarrowPlaceholders::PathOf(self) + ": no PlaceholderSource on its object", self);
         return;
     }
     QorvClass* keyClass = QORV_CLASS("Skarrow.CombineKey");
@@ -341,10 +341,10 @@ extern "C" void Skarrow_CombinedMeshPlaceholder_Validate(Skarrow_CombinedMeshPla
         auto* prefab = CallVirtual<VexelEngine_Transform_t*>(source, Skarrow_PlaceholderSource_GetPrefab_Slot, i);
         if (!Alive(prefab))
             SkarrowRoute::LogError("CombinedMeshPlaceholder: prefab " + std::to_string(i) + " is missing in " +
-                                       PathOf(self),
+                                       SkarrowPlaceholders::PathOf(self),
                                    source);
-        else if (ComponentOn<Skarrow_CombineKey_t>(prefab, keyClass) == nullptr)
-            SkarrowRoute::LogError("CombinedMeshPlaceholder: prefab " + PathOf(prefab) + " has no CombineKey", source);
+        else if (SkarrowPlaceholders::ComponentOn<Skarrow_CombineKey_t>(prefab, keyClass) == nullptr)
+            SkarrowRoute::LogError("CombinedMeshPlaceholder: prefab " + SkarrowPlaceholders::PathOf(prefab) + " has no CombineKey", source);
     }
 }
 

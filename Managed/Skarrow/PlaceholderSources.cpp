@@ -100,7 +100,7 @@ extern "C" VexelEngine_Transform_t* Skarrow_PlaceholderSource_ThemedPrefab(Skarr
                                                                            VexelEngine_Transform_t* prefab,
                                                                            const QorvMethod*)
 {
-    using SkarrowPlaceholderSourceBodies::Alive;
+    using SkarrowRoute::Alive;
     CallVirtual<void>(NullCheck(self), Skarrow_PlaceholderSource_EnsureInitialized_Slot);
     if (!Alive(prefab))
         return prefab;
@@ -158,11 +158,11 @@ extern "C" VexelEngine_Transform_t* Skarrow_SinglePrefabSource_GetPrefab(Skarrow
 extern "C" void Skarrow_WeightedPrefabSource_ctor(Skarrow_WeightedPrefabSource_t* self, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_WeightedPrefabSource_ctor);
-    using namespace SkarrowPlaceholderSourceBodies;
-    Skarrow_PlaceholderSource_ctor(AsSource(NullCheck(self)), nullptr);
+    using SkarrowRoute::Alive;
+    Skarrow_PlaceholderSource_ctor(SkarrowPlaceholderSourceBodies::AsSource(NullCheck(self)), nullptr);
     QorvClass* listClass = QORV_CLASS("System.Collections.Generic.List<Skarrow.WeightedPrefab>");
-    self->Entries = SkarrowRoute::NewList<Skarrow_WeightedPrefab_t*, EntryList>(listClass);
-    self->filtered = SkarrowRoute::NewList<Skarrow_WeightedPrefab_t*, EntryList>(listClass);
+    self->Entries = SkarrowRoute::NewList<Skarrow_WeightedPrefab_t*, SkarrowPlaceholderSourceBodies::EntryList>(listClass);
+    self->filtered = SkarrowRoute::NewList<Skarrow_WeightedPrefab_t*, SkarrowPlaceholderSourceBodies::EntryList>(listClass);
 }
 
 extern "C" void Skarrow_WeightedPrefabSource_cctor(const QorvMethod*)
@@ -198,8 +198,8 @@ Skarrow_WeightedPrefabSource_get_Filtered(Skarrow_WeightedPrefabSource_t* self, 
 extern "C" void Skarrow_WeightedPrefabSource_Initialize(Skarrow_WeightedPrefabSource_t* self, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_WeightedPrefabSource_Initialize);
-    using namespace SkarrowPlaceholderSourceBodies;
-    Skarrow_PlaceholderSource_Initialize(AsSource(NullCheck(self)), nullptr);
+    using SkarrowRoute::Alive;
+    Skarrow_PlaceholderSource_Initialize(SkarrowPlaceholderSourceBodies::AsSource(NullCheck(self)), nullptr);
     if (SkarrowPlaceholders::IsPlaying())
     {
         auto* statics = Skarrow_WeightedPrefabSource_Statics(QORV_CLASS("Skarrow.WeightedPrefabSource"));
@@ -219,11 +219,11 @@ extern "C" void Skarrow_WeightedPrefabSource_Initialize(Skarrow_WeightedPrefabSo
             if (marker != nullptr && marker->Exclusive)
             {
                 if (self->exclusivePrefabs == nullptr)
-                    self->exclusivePrefabs = SkarrowRoute::NewList<VexelEngine_GameObject_t*, ObjectList>(
+                    self->exclusivePrefabs = SkarrowRoute::NewList<VexelEngine_GameObject_t*, SkarrowPlaceholderSourceBodies::ObjectList>(
                         QORV_CLASS("System.Collections.Generic.List<VexelEngine.GameObject>"));
                 SkarrowRoute::Add<VexelEngine_GameObject_t*>(self->exclusivePrefabs, entry->Prefab);
-                if (!Choices::ContainsKey(statics->lastChoices, entry->Prefab))
-                    Choices::Set(statics->lastChoices, entry->Prefab, nullptr);
+                if (!SkarrowPlaceholderSourceBodies::Choices::ContainsKey(statics->lastChoices, entry->Prefab))
+                    SkarrowPlaceholderSourceBodies::Choices::Set(statics->lastChoices, entry->Prefab, nullptr);
             }
             ++i;
         }
@@ -240,8 +240,8 @@ extern "C" void Skarrow_WeightedPrefabSource_Initialize(Skarrow_WeightedPrefabSo
 extern "C" void Skarrow_WeightedPrefabSource_Select(Skarrow_WeightedPrefabSource_t* self, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_WeightedPrefabSource_Select);
-    using namespace SkarrowPlaceholderSourceBodies;
-    auto* base = AsSource(NullCheck(self));
+    using SkarrowRoute::Alive;
+    auto* base = SkarrowPlaceholderSourceBodies::AsSource(NullCheck(self));
     CallVirtual<void>(self, Skarrow_PlaceholderSource_EnsureInitialized_Slot);
     SkarrowRoute::Clear<VexelEngine_Transform_t*>(Skarrow_PlaceholderSource_get_Prefabs(base, nullptr));
     CallVirtual<void>(self, Skarrow_WeightedPrefabSource_Filter_Slot);
@@ -252,16 +252,16 @@ extern "C" void Skarrow_WeightedPrefabSource_Select(Skarrow_WeightedPrefabSource
     {
         for (int32_t i = 0; i < SkarrowRoute::Count(self->Entries); ++i)
             if (auto* entry = SkarrowRoute::At<Skarrow_WeightedPrefab_t*>(self->Entries, i))
-                AddThemed(base, TransformOfPrefab(entry->Prefab));
+                SkarrowPlaceholderSourceBodies::AddThemed(base, SkarrowPlaceholderSourceBodies::TransformOfPrefab(entry->Prefab));
         return;
     }
     self->chosen = CallVirtual<VexelEngine_GameObject_t*>(self, Skarrow_WeightedPrefabSource_Choose_Slot);
     if (!Alive(self->chosen))
         return;
-    AddThemed(base, TransformOfPrefab(self->chosen));
+    SkarrowPlaceholderSourceBodies::AddThemed(base, SkarrowPlaceholderSourceBodies::TransformOfPrefab(self->chosen));
     auto* statics = Skarrow_WeightedPrefabSource_Statics(QORV_CLASS("Skarrow.WeightedPrefabSource"));
     for (int32_t i = 0; i < SkarrowRoute::Count(self->exclusivePrefabs); ++i)
-        Choices::Set(statics->lastChoices, SkarrowRoute::At<VexelEngine_GameObject_t*>(self->exclusivePrefabs, i),
+        SkarrowPlaceholderSourceBodies::Choices::Set(statics->lastChoices, SkarrowRoute::At<VexelEngine_GameObject_t*>(self->exclusivePrefabs, i),
                      self->chosen);
 }
 
@@ -296,14 +296,14 @@ extern "C" bool Skarrow_WeightedPrefabSource_IsLastChoice(Skarrow_WeightedPrefab
                                                           VexelEngine_GameObject_t* prefab, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_WeightedPrefabSource_IsLastChoice);
-    using namespace SkarrowPlaceholderSourceBodies;
+    using SkarrowRoute::Alive;
     auto* statics = Skarrow_WeightedPrefabSource_Statics(QORV_CLASS("Skarrow.WeightedPrefabSource"));
     for (int32_t i = 0; i < SkarrowRoute::Count(NullCheck(self)->exclusivePrefabs); ++i)
     {
         VexelEngine_GameObject_t* last = nullptr;
-        if (Choices::TryGetValue(statics->lastChoices,
+        if (SkarrowPlaceholderSourceBodies::Choices::TryGetValue(statics->lastChoices,
                                  SkarrowRoute::At<VexelEngine_GameObject_t*>(self->exclusivePrefabs, i), &last) &&
-            SameObject(last, prefab))
+            SkarrowPlaceholderSourceBodies::SameObject(last, prefab))
             return true;
     }
     return false;
@@ -342,7 +342,7 @@ extern "C" int32_t Skarrow_WeightedPrefabSource_PickByWeight(SkarrowPlaceholderS
 extern "C" VexelEngine_GameObject_t* Skarrow_WeightedPrefabSource_Choose(Skarrow_WeightedPrefabSource_t* self,
                                                                          const QorvMethod*)
 {
-    using namespace SkarrowPlaceholderSourceBodies;
+    using SkarrowRoute::Alive;
     NullCheck(self);
     const int32_t count = SkarrowRoute::Count(self->filtered);
     if (count == 0)

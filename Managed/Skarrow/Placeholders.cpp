@@ -37,7 +37,7 @@ using qorv::codegen::NullCheck;
 
 namespace SkarrowPlaceholderBodies
 {
-using namespace SkarrowPlaceholders;
+using SkarrowRoute::Alive;
 using TrackObjectList = System_Collections_Generic_List_1_Skarrow_TrackObject_t;
 using SelectorList = System_Collections_Generic_List_1_Skarrow_ObjectSelector_t;
 using TransformList = System_Collections_Generic_List_1_VexelEngine_Transform_t;
@@ -92,18 +92,18 @@ Skarrow_PlaceholderContainer_get_TrackObjects(Skarrow_PlaceholderContainer_t* se
 extern "C" void Skarrow_PlaceholderContainer_Initialize(Skarrow_PlaceholderContainer_t* self, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_PlaceholderContainer_Initialize);
-    using namespace SkarrowPlaceholders;
-    NullCheck(self)->containerTransform = TransformOf(self);
+    using SkarrowRoute::Alive;
+    NullCheck(self)->containerTransform = SkarrowPlaceholders::TransformOf(self);
     QorvClass* listenerClass = QORV_CLASS("Skarrow.IPlacementListener");
     QorvArray* components = VexelEngine_Component_GetComponents_System_Type(
-        AsComponent(self), TypeOf(QORV_CLASS("VexelEngine.Component")), nullptr);
+        SkarrowPlaceholders::AsComponent(self), SkarrowPlaceholders::TypeOf(QORV_CLASS("VexelEngine.Component")), nullptr);
     int32_t count = 0;
-    for (int32_t i = 0; i < Length(components); ++i)
+    for (int32_t i = 0; i < SkarrowPlaceholders::Length(components); ++i)
         if (qorv::codegen::IsInst<QorvObject>(qorv::codegen::ArrayElement<QorvObject*>(components, i),
                                               listenerClass) != nullptr)
             ++count;
     QorvArray* listeners = qorv::codegen::NewArray(listenerClass, count);
-    for (int32_t i = 0, next = 0; i < Length(components); ++i)
+    for (int32_t i = 0, next = 0; i < SkarrowPlaceholders::Length(components); ++i)
     {
         auto* component = qorv::codegen::ArrayElement<QorvObject*>(components, i);
         if (qorv::codegen::IsInst<QorvObject>(component, listenerClass) != nullptr)
@@ -147,17 +147,17 @@ extern "C" VexelEngine_GameObject_t* Skarrow_PlaceholderContainer_SpawnInstance(
                                                                                 const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_PlaceholderContainer_SpawnInstance);
-    using namespace SkarrowPlaceholders;
+    using SkarrowRoute::Alive;
     NullCheck(self);
     if (!Alive(prefab))
         return nullptr;
     VexelEngine_Transform_t* instance = nullptr;
-    if (IsPlaying())
+    if (SkarrowPlaceholders::IsPlaying())
     {
         instance = Skarrow_ObjectPool_Spawn(prefab, nullptr);
         if (!Alive(instance))
         {
-            SkarrowRoute::LogError("PlaceholderContainer " + PathOf(self) + ": the pool gave no instance of " +
+            SkarrowRoute::LogError("PlaceholderContainer " + SkarrowPlaceholders::PathOf(self) + ": the pool gave no instance of " +
                                        SkarrowRoute::NameOf(prefab),
                                    self);
             return nullptr;
@@ -166,22 +166,22 @@ extern "C" VexelEngine_GameObject_t* Skarrow_PlaceholderContainer_SpawnInstance(
     else
     {
         auto* copy = reinterpret_cast<VexelEngine_GameObject_t*>(VexelEngine_Object_Instantiate_VexelEngine_Object(
-            reinterpret_cast<VexelEngine_Object_t*>(GameObjectOf(prefab)), nullptr));
+            reinterpret_cast<VexelEngine_Object_t*>(SkarrowPlaceholders::GameObjectOf(prefab)), nullptr));
         if (!Alive(copy))
             return nullptr;
         instance = VexelEngine_GameObject_get_transform_Wrapper(copy, nullptr);
-        QorvArray* parts = ComponentsBelow(instance, QORV_CLASS("VexelEngine.Transform"), true);
-        for (int32_t i = 0; i < Length(parts); ++i)
+        QorvArray* parts = SkarrowPlaceholders::ComponentsBelow(instance, QORV_CLASS("VexelEngine.Transform"), true);
+        for (int32_t i = 0; i < SkarrowPlaceholders::Length(parts); ++i)
             VexelEngine_Object_set_hideFlags_Wrapper(
                 reinterpret_cast<VexelEngine_Object_t*>(
-                    GameObjectOf(qorv::codegen::ArrayElement<VexelEngine_Transform_t*>(parts, i))),
+                    SkarrowPlaceholders::GameObjectOf(qorv::codegen::ArrayElement<VexelEngine_Transform_t*>(parts, i))),
                 SkarrowPlaceholderBodies::kPreviewHideFlags, nullptr);
     }
     QorvString* name = VexelEngine_Object_get_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(prefab), nullptr);
     CallVirtual<VexelEngine_Transform_t*>(self, Skarrow_PlaceholderContainer_PlaceInstance_Slot, instance, name);
     if (!Alive(self) || !Alive(instance))
         return nullptr;
-    VexelEngine_GameObject_t* object = GameObjectOf(instance);
+    VexelEngine_GameObject_t* object = SkarrowPlaceholders::GameObjectOf(instance);
     VexelEngine_GameObject_SetActive_Wrapper(object, true, nullptr);
     if (!Alive(self) || !Alive(object))
         return nullptr;
@@ -214,7 +214,7 @@ extern "C" VexelEngine_Transform_t* Skarrow_PlaceholderContainer_PlaceInstance(S
             continue;
         qorv::codegen::CallInterface<void>(listener, listenerClass, Skarrow_IPlacementListener_OnPlaced_Slot, self,
                                            instance);
-        if (!SkarrowRoute::Alive(self))
+        if (!SkarrowRoute::Alive(self) || !SkarrowRoute::Alive(instance))
             break;
     }
     return instance;
@@ -224,11 +224,11 @@ extern "C" void Skarrow_PlaceholderContainer_RegisterInstance(Skarrow_Placeholde
                                                               VexelEngine_GameObject_t* instance, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_PlaceholderContainer_RegisterInstance);
-    using namespace SkarrowPlaceholders;
+    using SkarrowRoute::Alive;
     NullCheck(self);
     if (!Alive(instance))
         return;
-    auto* parts = ComponentOnObject<Skarrow_AssetPartList_t>(instance, QORV_CLASS("Skarrow.AssetPartList"));
+    auto* parts = SkarrowPlaceholders::ComponentOnObject<Skarrow_AssetPartList_t>(instance, QORV_CLASS("Skarrow.AssetPartList"));
     if (parts != nullptr)
     {
         for (int32_t i = 0; i < SkarrowRoute::Count(parts->trackObjects); ++i)
@@ -245,14 +245,14 @@ extern "C" void Skarrow_PlaceholderContainer_CollectTrackObjects(Skarrow_Placeho
                                                                  const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_PlaceholderContainer_CollectTrackObjects);
-    using namespace SkarrowPlaceholders;
+    using SkarrowRoute::Alive;
     NullCheck(self);
     if (!Alive(transform))
         return;
     QorvClass* trackClass = QORV_CLASS("Skarrow.TrackObject");
     QorvClass* containerClass = QORV_CLASS("Skarrow.PlaceholderContainer");
     if (includeSelf)
-        if (auto* own = ComponentOn<Skarrow_TrackObject_t>(transform, trackClass))
+        if (auto* own = SkarrowPlaceholders::ComponentOn<Skarrow_TrackObject_t>(transform, trackClass))
             SkarrowRoute::Add<Skarrow_TrackObject_t*>(self->trackObjects, own);
     const int32_t count = SkarrowPlaceholderBodies::ChildCount(transform);
     for (int32_t i = 0; i < count; ++i)
@@ -260,10 +260,10 @@ extern "C" void Skarrow_PlaceholderContainer_CollectTrackObjects(Skarrow_Placeho
         VexelEngine_Transform_t* child = SkarrowPlaceholderBodies::ChildOf(transform, i);
         if (!Alive(child))
             continue;
-        if (auto* track = ComponentOn<Skarrow_TrackObject_t>(child, trackClass))
+        if (auto* track = SkarrowPlaceholders::ComponentOn<Skarrow_TrackObject_t>(child, trackClass))
             SkarrowRoute::Add<Skarrow_TrackObject_t*>(self->trackObjects, track);
         // A nested container's instances belong to it.
-        if (ComponentOn<Skarrow_PlaceholderContainer_t>(child, containerClass) == nullptr)
+        if (SkarrowPlaceholders::ComponentOn<Skarrow_PlaceholderContainer_t>(child, containerClass) == nullptr)
             Skarrow_PlaceholderContainer_CollectTrackObjects(self, child, false, nullptr);
     }
 }
@@ -273,7 +273,7 @@ extern "C" bool Skarrow_PlaceholderContainer_CollectComponents(Skarrow_Placehold
                                                                const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_PlaceholderContainer_CollectComponents);
-    using namespace SkarrowPlaceholders;
+    using SkarrowRoute::Alive;
     Skarrow_PlaceholderContainer_EnsureInitialized(NullCheck(self), nullptr);
     if (results == nullptr)
         return false;
@@ -282,7 +282,7 @@ extern "C" bool Skarrow_PlaceholderContainer_CollectComponents(Skarrow_Placehold
     bool found = false;
     for (int32_t i = 0; i < SkarrowPlaceholderBodies::ChildCount(own); ++i)
     {
-        auto* parts = ComponentOn<Skarrow_AssetPartList_t>(SkarrowPlaceholderBodies::ChildOf(own, i), partListClass);
+        auto* parts = SkarrowPlaceholders::ComponentOn<Skarrow_AssetPartList_t>(SkarrowPlaceholderBodies::ChildOf(own, i), partListClass);
         if (parts == nullptr)
             continue;
         found = true;
@@ -297,8 +297,8 @@ extern "C" bool Skarrow_PlaceholderContainer_CollectComponents(Skarrow_Placehold
     QorvClass* selectorClass = QORV_CLASS("Skarrow.ObjectSelector");
     for (int32_t i = 0; i < SkarrowPlaceholderBodies::ChildCount(own); ++i)
     {
-        QorvArray* selectors = ComponentsBelow(SkarrowPlaceholderBodies::ChildOf(own, i), selectorClass, true);
-        for (int32_t j = 0; j < Length(selectors); ++j)
+        QorvArray* selectors = SkarrowPlaceholders::ComponentsBelow(SkarrowPlaceholderBodies::ChildOf(own, i), selectorClass, true);
+        for (int32_t j = 0; j < SkarrowPlaceholders::Length(selectors); ++j)
             SkarrowRoute::Add<Skarrow_ObjectSelector_t*>(
                 results, qorv::codegen::ArrayElement<Skarrow_ObjectSelector_t*>(selectors, j));
     }
@@ -374,9 +374,9 @@ extern "C" void Skarrow_PlaceholderContainer_DeactivateAll(Skarrow_PlaceholderCo
 extern "C" void Skarrow_PlaceholderContainer_OnValidate(Skarrow_PlaceholderContainer_t* self, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_PlaceholderContainer_OnValidate);
-    using namespace SkarrowPlaceholders;
-    if (ComponentOn<Skarrow_Placeholder_t>(NullCheck(self), QORV_CLASS("Skarrow.Placeholder")) == nullptr)
-        SkarrowRoute::LogError("PlaceholderContainer " + PathOf(self) + ": no Placeholder on its object", self);
+    using SkarrowRoute::Alive;
+    if (SkarrowPlaceholders::ComponentOn<Skarrow_Placeholder_t>(NullCheck(self), QORV_CLASS("Skarrow.Placeholder")) == nullptr)
+        SkarrowRoute::LogError("PlaceholderContainer " + SkarrowPlaceholders::PathOf(self) + ": no Placeholder on its object", self);
 }
 
 // --- Placeholder ----------------------------------------------------------------------------------------
@@ -406,12 +406,12 @@ extern "C" void Skarrow_Placeholder_EnsureInitialized(Skarrow_Placeholder_t* sel
 extern "C" void Skarrow_Placeholder_Initialize(Skarrow_Placeholder_t* self, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Placeholder_Initialize);
-    using namespace SkarrowPlaceholders;
-    NullCheck(self)->source = ComponentOn<Skarrow_PlaceholderSource_t>(self, QORV_CLASS("Skarrow.PlaceholderSource"));
-    self->container = ComponentOn<Skarrow_PlaceholderContainer_t>(self, QORV_CLASS("Skarrow.PlaceholderContainer"));
+    using SkarrowRoute::Alive;
+    NullCheck(self)->source = SkarrowPlaceholders::ComponentOn<Skarrow_PlaceholderSource_t>(self, QORV_CLASS("Skarrow.PlaceholderSource"));
+    self->container = SkarrowPlaceholders::ComponentOn<Skarrow_PlaceholderContainer_t>(self, QORV_CLASS("Skarrow.PlaceholderContainer"));
     if (self->container == nullptr)
     {
-        SkarrowRoute::LogError("Placeholder " + PathOf(self) + ": no PlaceholderContainer on its object", self);
+        SkarrowRoute::LogError("Placeholder " + SkarrowPlaceholders::PathOf(self) + ": no PlaceholderContainer on its object", self);
         return;
     }
     if (Skarrow_PlaceholderContainer_HasChildren(self->container, nullptr))
@@ -478,11 +478,11 @@ extern "C" void Skarrow_Placeholder_DeactivateContent(Skarrow_Placeholder_t* sel
 extern "C" void Skarrow_Placeholder_OnValidate(Skarrow_Placeholder_t* self, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Placeholder_OnValidate);
-    using namespace SkarrowPlaceholders;
+    using SkarrowRoute::Alive;
     QorvArray* placeholders = VexelEngine_Component_GetComponents_System_Type(
-        AsComponent(NullCheck(self)), TypeOf(QORV_CLASS("Skarrow.Placeholder")), nullptr);
-    if (Length(placeholders) >= 2)
-        SkarrowRoute::LogError("Placeholder " + SkarrowRoute::NameOf(GameObjectOf(self)) + " (" + PathOf(self) +
+        SkarrowPlaceholders::AsComponent(NullCheck(self)), SkarrowPlaceholders::TypeOf(QORV_CLASS("Skarrow.Placeholder")), nullptr);
+    if (SkarrowPlaceholders::Length(placeholders) >= 2)
+        SkarrowRoute::LogError("Placeholder " + SkarrowRoute::NameOf(SkarrowPlaceholders::GameObjectOf(self)) + " (" + SkarrowPlaceholders::PathOf(self) +
                                    "): more than one placeholder on its object",
                                self);
 }
@@ -513,9 +513,9 @@ extern "C" float Skarrow_SelectablePlaceholder_GetChance(Skarrow_SelectablePlace
 extern "C" void Skarrow_SelectablePlaceholder_Initialize(Skarrow_SelectablePlaceholder_t* self, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SelectablePlaceholder_Initialize);
-    using namespace SkarrowPlaceholders;
+    using SkarrowRoute::Alive;
     Skarrow_Placeholder_Initialize(SkarrowPlaceholderBodies::AsPlaceholder(NullCheck(self)), nullptr);
-    self->selector = ComponentOn<Skarrow_ObjectSelector_t>(self, QORV_CLASS("Skarrow.ObjectSelector"));
+    self->selector = SkarrowPlaceholders::ComponentOn<Skarrow_ObjectSelector_t>(self, QORV_CLASS("Skarrow.ObjectSelector"));
     if (self->selector != nullptr)
         Skarrow_ObjectSelector_add_Selected(
             self->selector,
@@ -524,8 +524,8 @@ extern "C" void Skarrow_SelectablePlaceholder_Initialize(Skarrow_SelectablePlace
                 QORV_METHOD("Skarrow.SelectablePlaceholder::OnSelected")),
             nullptr);
     else
-        SkarrowRoute::LogError("SelectablePlaceholder " + PathOf(self) + ": no ObjectSelector on its object", self);
-    self->trackObject = ComponentOn<Skarrow_TrackObject_t>(self, QORV_CLASS("Skarrow.TrackObject"));
+        SkarrowRoute::LogError("SelectablePlaceholder " + SkarrowPlaceholders::PathOf(self) + ": no ObjectSelector on its object", self);
+    self->trackObject = SkarrowPlaceholders::ComponentOn<Skarrow_TrackObject_t>(self, QORV_CLASS("Skarrow.TrackObject"));
     if (self->trackObject != nullptr)
     {
         QorvClass* actionClass = QORV_CLASS("System.Action");
@@ -541,7 +541,7 @@ extern "C" void Skarrow_SelectablePlaceholder_Initialize(Skarrow_SelectablePlace
             nullptr);
     }
     else
-        SkarrowRoute::LogError("SelectablePlaceholder " + PathOf(self) + ": no TrackObject on its object", self);
+        SkarrowRoute::LogError("SelectablePlaceholder " + SkarrowPlaceholders::PathOf(self) + ": no TrackObject on its object", self);
 }
 
 extern "C" void Skarrow_SelectablePlaceholder_Start(Skarrow_SelectablePlaceholder_t* self, const QorvMethod*)
@@ -574,13 +574,13 @@ extern "C" void Skarrow_SelectablePlaceholder_SpawnFromSource(Skarrow_Selectable
                                                               bool immediate, bool intro, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SelectablePlaceholder_SpawnFromSource);
-    using namespace SkarrowPlaceholders;
+    using SkarrowRoute::Alive;
     if (auto* container = SkarrowPlaceholderBodies::ContainerOf(SkarrowPlaceholderBodies::AsPlaceholder(self)))
         CallVirtual<void>(container, Skarrow_PlaceholderContainer_Fill_Slot, source);
     if (!cascade || !Alive(self))
         return;
-    QorvArray* nested = ComponentsBelow(self, QORV_CLASS("Skarrow.SelectablePlaceholder"), true);
-    for (int32_t i = 0; i < Length(nested); ++i)
+    QorvArray* nested = SkarrowPlaceholders::ComponentsBelow(self, QORV_CLASS("Skarrow.SelectablePlaceholder"), true);
+    for (int32_t i = 0; i < SkarrowPlaceholders::Length(nested); ++i)
     {
         auto* other = qorv::codegen::ArrayElement<Skarrow_SelectablePlaceholder_t*>(nested, i);
         if (other != self && Alive(other))
@@ -672,7 +672,7 @@ extern "C" void Skarrow_StartPlaceholder_SpawnFromSource(Skarrow_StartPlaceholde
                                                          const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_StartPlaceholder_SpawnFromSource);
-    using namespace SkarrowPlaceholders;
+    using SkarrowRoute::Alive;
     Skarrow_PlaceholderContainer_t* container =
         SkarrowPlaceholderBodies::ContainerOf(SkarrowPlaceholderBodies::AsPlaceholder(NullCheck(self)));
     if (container == nullptr || Skarrow_PlaceholderContainer_HasChildren(container, nullptr))
@@ -680,8 +680,8 @@ extern "C" void Skarrow_StartPlaceholder_SpawnFromSource(Skarrow_StartPlaceholde
     CallVirtual<void>(container, Skarrow_PlaceholderContainer_Fill_Slot, source);
     if (!cascade || !Alive(self))
         return;
-    QorvArray* nested = ComponentsBelow(self, QORV_CLASS("Skarrow.StartPlaceholder"), true);
-    for (int32_t i = 0; i < Length(nested); ++i)
+    QorvArray* nested = SkarrowPlaceholders::ComponentsBelow(self, QORV_CLASS("Skarrow.StartPlaceholder"), true);
+    for (int32_t i = 0; i < SkarrowPlaceholders::Length(nested); ++i)
     {
         auto* other = qorv::codegen::ArrayElement<Skarrow_StartPlaceholder_t*>(nested, i);
         if (other != self && Alive(other))

@@ -65,6 +65,8 @@
 #include "Skarrow/TrackObject.h"
 #include "Skarrow/WeightedPrefab.h"
 #include "Skarrow/WeightedPrefabSource.h"
+#include "Managed/Skarrow/Tests/Managed/Record.h"
+#include "SkarrowTests/PlacementProbe.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Mesh.h"
 #include "VexelEngine/MeshFilter.h"
@@ -132,10 +134,11 @@ protected:
     }
     static VexelEngine_GameObject_t* ManagedObject(GameObject* object) { return ManagedOf<VexelEngine_GameObject_t>(object); }
 
-    template <class T> T* Add(GameObject& object, const char* className)
+    template <class T> T* Add(GameObject& object, const char* className, bool testClass = false)
     {
         EngineString error;
-        Vexel::Component* added = AddComponentFromScripting(object, GameClass(className), &error);
+        Vexel::Component* added =
+            AddComponentFromScripting(object, testClass ? TestClass(className) : GameClass(className), &error);
         EXPECT_TRUE(error.empty()) << className << ": " << error.c_str();
         return added != nullptr ? reinterpret_cast<T*>(Scripting::GetOrCreateManagedObject(added)) : nullptr;
     }
@@ -469,6 +472,64 @@ TEST_F(Placeholders, AMissingContainerAndTwoPlaceholdersOnAnObjectAreReported)
     Skarrow_Placeholder_OnValidate(holder.placeholder, nullptr);
     Skarrow_PlaceholderContainer_OnValidate(holder.container, nullptr);
     EXPECT_EQ(Errors(), 1u) << LogText();
+}
+
+TEST_F(Placeholders, PlacementListenersHearEachInstanceInOrderAndMayDestroyThePlaceholder)
+{
+    GameObject* prefab = Prefab("Crate");
+    struct Case
+    {
+        bool destroyHolder;
+        std::string calls;
+    };
+    const Case cases[] = {{false, "placed first Crate;placed second Crate;"}, {true, "placed first Crate;"}};
+    for (const Case& c : cases)
+    {
+        GameObject* object = CreateGameObject("Slot", "Transform", nullptr);
+        auto* source = Add<Skarrow_SinglePrefabSource_t>(*object, "SinglePrefabSource");
+        Skarrow_SinglePrefabSource_set_Prefab(source, TransformOf(prefab), nullptr);
+        const char* tags[2] = {"first", "second"};
+        for (const char* tag : tags)
+            Add<SkarrowTests_PlacementProbe_t>(*object, "PlacementProbe", true)->tag = qorv::codegen::NewString(tag);
+        Add<Skarrow_PlaceholderContainer_t>(*object, "PlaceholderContainer");
+        auto* placeholder = Add<Skarrow_Placeholder_t>(*object, "StartPlaceholder");
+        SkarrowTestRecord::Calls().clear();
+        SkarrowTestRecord::Doomed() = c.destroyHolder ? static_cast<void*>(ManagedObject(object)) : nullptr;
+        m_Log.Clear();
+        Skarrow_Placeholder_Fill(placeholder, nullptr);
+        EXPECT_EQ(SkarrowTestRecord::Calls(), c.calls);
+        EXPECT_EQ(Errors(), 0u) << LogText();
+        if (!c.destroyHolder)
+        {
+            Holder holder;
+            holder.object = object;
+            EXPECT_EQ(Content(holder), "Crate;");
+        }
+    }
+}
+
+TEST_F(Placeholders, ValidationNamesMissingSourcesMissingPrefabsAndPrefabsWithoutKeys)
+{
+    GameObject* keyed = Boxes("Keyed", true);
+    GameObject* unkeyed = Boxes("Unkeyed", false);
+    Holder holder = NewHolder("Checked", "CombinedMeshPlaceholder", "WeightedPrefabSource");
+    auto* weighted = reinterpret_cast<Skarrow_WeightedPrefabSource_t*>(holder.source);
+    qorv::corlib::ListOps<EntryList, Skarrow_WeightedPrefab_t*>::Add(weighted->Entries, Entry(keyed, 1.0f));
+    qorv::corlib::ListOps<EntryList, Skarrow_WeightedPrefab_t*>::Add(weighted->Entries, Entry(unkeyed, 1.0f));
+    qorv::corlib::ListOps<EntryList, Skarrow_WeightedPrefab_t*>::Add(weighted->Entries, Entry(nullptr, 1.0f));
+    m_Log.Clear();
+    Skarrow_CombinedMeshPlaceholder_Validate(Combined(holder), nullptr);
+    EXPECT_EQ(Errors(), 2u) << LogText();
+    EXPECT_TRUE(m_Log.Contains("Unkeyed")) << LogText();
+    EXPECT_TRUE(m_Log.Contains("prefab 2")) << LogText();
+
+    GameObject* bare = CreateGameObject("Sourceless", "Transform", nullptr);
+    Add<Skarrow_PlaceholderContainer_t>(*bare, "PlaceholderContainer");
+    auto* sourceless = Add<Skarrow_CombinedMeshPlaceholder_t>(*bare, "CombinedMeshPlaceholder");
+    m_Log.Clear();
+    Skarrow_CombinedMeshPlaceholder_Validate(sourceless, nullptr);
+    EXPECT_EQ(Errors(), 1u) << LogText();
+    EXPECT_TRUE(m_Log.Contains("no PlaceholderSource")) << LogText();
 }
 
 // --- Sources ---------------------------------------------------------------------------------------------
