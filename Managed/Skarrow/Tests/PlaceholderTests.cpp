@@ -43,6 +43,9 @@
 #include "Runtime/Transform/TransformOperations.h"
 #include "Skarrow/AssetPartList.h"
 #include "Skarrow/Chunk.h"
+#include "Skarrow/ChunkBuildJob.h"
+#include "Skarrow/RouteBuilder.h"
+#include "Skarrow/SectionRouteBuilder.h"
 #include "Skarrow/CombineScheduler.h"
 #include "Skarrow/CombinedMeshCache.h"
 #include "Skarrow/CombinedMeshPlaceholder.h"
@@ -763,6 +766,44 @@ TEST_F(Placeholders, AStartPlaceholderCascadesOnlyWhenItsContainerWasEmpty)
                                         nullptr);
     EXPECT_EQ(Content(held), "Existing;");
     EXPECT_EQ(Content(below), "");
+}
+
+// The chunk's jobs drive the placeholders: the selector walk fills the placeholder and then the
+// nested one its content handed back, the track objects wake the content, the release returns it.
+TEST_F(Placeholders, AChunksJobsFillWakeAndEmptyItsPlaceholdersWithTheirNestedOnes)
+{
+    GameObject* leaf = Prefab("Leaf");
+    GameObject* outer = Prefab("Outer");
+    Holder nestedPrefab = NewHolder("Nested", "SelectablePlaceholder", "SinglePrefabSource", outer);
+    SetSingle(nestedPrefab, leaf);
+
+    GameObject* chunkObject = CreateGameObject("Chunk", "Transform", nullptr);
+    Holder holder = NewHolder("Slot", "SelectablePlaceholder", "SinglePrefabSource", chunkObject);
+    SetSingle(holder, outer);
+    auto* chunk = Add<Skarrow_Chunk_t>(*chunkObject, "Chunk");
+    qorv::corlib::ListOps<SelectorList, Skarrow_ObjectSelector_t*>::Add(chunk->ownSelectors, holder.selector);
+    auto* builder = qorv::codegen::New<Skarrow_SectionRouteBuilder_t>(GameClass("SectionRouteBuilder"));
+    Skarrow_SectionRouteBuilder_ctor(builder, nullptr);
+    auto* routeBuilder = reinterpret_cast<Skarrow_RouteBuilder_t*>(builder);
+    auto run = [this, chunk](QorvObject* coroutine)
+    {
+        auto* job = qorv::codegen::New<Skarrow_ChunkBuildJob_t>(GameClass("ChunkBuildJob"));
+        Skarrow_ChunkBuildJob_ctor(job, chunk, coroutine, false, nullptr);
+        Skarrow_ChunkBuildJob_RunToCompletion(job, nullptr);
+    };
+
+    run(Skarrow_RouteBuilder_CreateActivationJob(routeBuilder, chunk, nullptr));
+    ASSERT_EQ(Content(holder), "Outer;");
+    Holder nested;
+    nested.object = &holder.object->GetTransform()->GetChild(0).GetChild(0).GetGameObject();
+    EXPECT_EQ(Content(nested), "Leaf;");
+    auto* outerTrack = qorv::codegen::ArrayElement<Skarrow_TrackObject_t*>(holder.container->trackObjects->_items, 0);
+    EXPECT_TRUE(Skarrow_TrackObject_get_IsActive(outerTrack, nullptr));
+    EXPECT_EQ(Errors(), 0u) << LogText();
+
+    run(Skarrow_RouteBuilder_CreateReleaseJob(routeBuilder, chunk, nullptr));
+    EXPECT_EQ(Content(holder), "");
+    EXPECT_FALSE(Skarrow_TrackObject_get_IsActive(outerTrack, nullptr));
 }
 
 // --- Combined-mesh placeholder -------------------------------------------------------------------------------
