@@ -25,6 +25,7 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Transform/Transform.h"
@@ -48,6 +49,7 @@
 #include "VexelEngine/Camera.h"
 #include "VexelEngine/Component.h"
 #include "VexelEngine/GameObject.h"
+#include "VexelEngine/Object.h"
 #include "VexelEngine/SendMessageOptions.h"
 
 namespace SkarrowUICameraTestSupport
@@ -555,6 +557,54 @@ TEST_F(UIEventButtons, EachTouchClickRunsTheListOnceAndADisabledButtonIsPassedBy
     // The touch lands on nothing, which only takes the selection away from A.
     EXPECT_EQ(TakeLog(), "A.OnSelect(false)");
     EXPECT_EQ(State(button), Skarrow_UIButtonColor_State_Disabled);
+}
+
+// A top panel seen by a 3D event camera carries a kinematic body without gravity, so that the
+// colliders under it move as one body; under a 2D event camera, below another panel, or with a body
+// of its own already, it gets none.
+TEST_F(UIEventSystem, TopPanelsUnderA3DEventCameraGetAKinematicBody)
+{
+    struct Case
+    {
+        int32_t eventType;
+        bool nested;
+        bool hasBody;
+        bool bodyAdded;
+    };
+    for (const Case& c : {Case{1, false, false, true}, Case{0, false, false, true}, Case{2, false, false, false},
+                          Case{3, false, false, false}, Case{1, true, false, false}, Case{1, false, true, false}})
+    {
+        // The panels live on a layer that only the event camera draws, so that it is their camera.
+        const int32_t layer = LayerNoCameraDraws();
+        ASSERT_GE(layer, 0);
+        Cam* cam = MakeCamera("Events", 0.0f, c.eventType);
+        VexelEngine_Camera_set_cullingMask_Wrapper(Skarrow_UICamera_get_cachedCamera(cam, nullptr), 1 << layer, nullptr);
+        GameObject* outer = CreateGameObject("Outer", "Transform", nullptr);
+        outer->SetLayer(layer);
+        GameObject* go = outer;
+        if (c.nested)
+        {
+            AddScript<Skarrow_UIPanel_t>(outer, GameClass("UIPanel"));
+            go = CreateGameObject("Inner", "Transform", nullptr);
+            go->SetLayer(layer);
+            SetParent(*go->GetTransform(), outer->GetTransform(), kSetParentKeepLocal);
+        }
+        Rigidbody* own = c.hasBody ? static_cast<Rigidbody*>(AddComponentByName(*go, "Rigidbody")) : nullptr;
+        AddScript<Skarrow_UIPanel_t>(go, GameClass("UIPanel"));
+        RunFrames(1);
+        Rigidbody* body = go->QueryComponent<Rigidbody>();
+        if (c.bodyAdded)
+        {
+            ASSERT_NE(body, nullptr) << c.eventType;
+            EXPECT_TRUE(body->GetIsKinematic());
+            EXPECT_FALSE(body->GetUseGravity());
+        }
+        else
+            EXPECT_EQ(body, own) << c.eventType << " " << c.nested;
+        DestroyObjectImmediate(outer);
+        VexelEngine_Object_DestroyImmediate_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(ObjectOf(cam)),
+                                                               nullptr);
+    }
 }
 
 // The keyboard and controller source: the mouse sits away from the buttons and touches are off, so

@@ -24,7 +24,9 @@
 #include "Skarrow/UIRoot.h"
 #include "Skarrow/UIWidget.h"
 #include "VexelEngine/Application.h"
+#include "Skarrow/UICamera.h"
 #include "VexelEngine/Camera.h"
+#include "VexelEngine/Rigidbody.h"
 #include "VexelEngine/CilBehaviour.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Matrix4x4.h"
@@ -1399,8 +1401,27 @@ extern "C" void Skarrow_UIPanel_OnInit(Panel* self, const QorvMethod*)
         return;
     Skarrow_UIRect_OnInit(AsRect(self), nullptr);
     Skarrow_UIPanel_FindParent(self, nullptr);
-    // The toolkit has no UI event camera, which would ask for a kinematic body on 3D UI panels:
-    // panels get no rigid body.
+    // A top panel seen by a 3D event camera gets a kinematic body without gravity, so that the
+    // widget colliders under it move as one body.
+    QorvClass* bodyClass = QORV_CLASS("VexelEngine.Rigidbody");
+    if (!SkarrowUI::Alive(self->mParentPanel) &&
+        SkarrowUI::ComponentOf<VexelEngine_Rigidbody_t>(self, bodyClass) == nullptr)
+    {
+        VexelEngine_Camera_t* camera = Skarrow_UIRect_get_anchorCamera(AsRect(self), nullptr);
+        auto* events = SkarrowUI::Alive(camera)
+                           ? SkarrowUI::ComponentOf<Skarrow_UICamera_t>(camera, QORV_CLASS("Skarrow.UICamera"))
+                           : nullptr;
+        if (SkarrowUI::Alive(events) && events->eventType < 2)
+        {
+            auto* body = reinterpret_cast<VexelEngine_Rigidbody_t*>(VexelEngine_GameObject_AddComponent_System_Type(
+                SkarrowUI::GameObjectOf(self), SkarrowUI::TypeOf(bodyClass), nullptr));
+            if (SkarrowUI::Alive(body))
+            {
+                VexelEngine_Rigidbody_set_isKinematic_Wrapper(body, true, nullptr);
+                VexelEngine_Rigidbody_set_useGravity_Wrapper(body, false, nullptr);
+            }
+        }
+    }
     self->mRebuild = true;
     self->mAlphaFrameID = -1;
     self->mMatrixFrame = -1;
