@@ -5,6 +5,7 @@
 #include <cmath>
 #include "Libraries/libqorv/codegen/DelegateCalls.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/BufferListBodies.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/Skarrow/UI/UIRounding.h"
 #include "Runtime/Math/AABB.h"
@@ -92,6 +93,19 @@ Vector3f ConstrainOffset(View* self)
 } // namespace UIScrollViewBodies
 
 using namespace UIScrollViewBodies;
+
+// The list of enabled views, activeViews.
+SKARROW_BUFFER_LIST_BODIES(Skarrow_UIScrollView, Skarrow_UIScrollView_t*)
+
+extern "C" BufferListEnumerator_Skarrow_UIScrollView*
+Skarrow_BufferList_1_GetEnumerator_Skarrow_UIScrollView(BufferList_Skarrow_UIScrollView* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_BufferList_1_GetEnumerator_Skarrow_UIScrollView);
+    auto* made = qorv::codegen::New<BufferListEnumerator_Skarrow_UIScrollView>(
+        QORV_CLASS("Skarrow.BufferList<T>.Enumerator<Skarrow.UIScrollView>"));
+    Skarrow_BufferList_1_Enumerator_ctor_Skarrow_UIScrollView(made, qorv::codegen::NullCheck(self), nullptr);
+    return made;
+}
 
 extern "C" void Skarrow_UIScrollView_cctor(const QorvMethod* method)
 {
