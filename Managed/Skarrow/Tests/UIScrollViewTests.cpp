@@ -388,4 +388,56 @@ TEST_F(UIScrollViews, ACentringComponentTakesOverTheRelease)
     EXPECT_EQ(Calls(), "C;");
     EXPECT_NEAR(ViewPos().y, -50.0f, 1e-4f);
 }
+TEST_F(UIScrollViews, ReleasedMomentumGlidesDampsAndAnnouncesTheStopOnce)
+{
+    Skarrow_UIScrollView_t* view = NewView(Skarrow_UIScrollView_ScrollAxes_Vertical, 100, 600, 0.0f, -150.0f);
+    view->easeDragStart = false;
+    Step(0.1);
+    auto* stopped =
+        qorv::codegen::New<Skarrow_UIScrollView_ScrollNotification_t>(GameClass("UIScrollView/ScrollNotification"));
+    auto* a = SkarrowTests_DelegateTarget_CallbackA(Target(), nullptr);
+    qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(stopped), reinterpret_cast<QorvObject*>(Target()),
+                                     reinterpret_cast<const QorvMethod*>(a->method_));
+    view->onMotionStopped = stopped;
+    PressAt(view, 0.0f, 0.0f);
+    Skarrow_UIScrollView_HandlePress(view, false, nullptr);
+    Calls().clear();
+    // Upwards into the content below the view: nothing to constrain.
+    Skarrow_UIScrollView_set_velocity(view, Vector3f(0.0f, 20.0f, 0.0f), nullptr);
+    float last = ViewPos().y;
+    Step(0.1);
+    const float first = ViewPos().y - last;
+    EXPECT_GT(first, 0.0f);
+    last = ViewPos().y;
+    Step(0.1);
+    EXPECT_GT(ViewPos().y - last, 0.0f);
+    EXPECT_LT(ViewPos().y - last, first);
+    EXPECT_EQ(Calls(), "");
+    Step(0.1, 60);
+    EXPECT_FALSE(view->needsMove);
+    EXPECT_EQ(Calls(), "A;");
+    EXPECT_LT(ViewPos().y, 300.0f);
+    Step(0.1, 3);
+    EXPECT_EQ(Calls(), "A;");
+}
+
+TEST_F(UIScrollViews, ReapplyingTheBarsKeepsTheFractionsOfGrownContent)
+{
+    Skarrow_UIScrollView_t* view = NewView(Skarrow_UIScrollView_ScrollAxes_Vertical, 100, 600, 0.0f, -150.0f);
+    Skarrow_UIScrollBar_t* bar = NewBar(Skarrow_UIProgressBar_FillDirection_TopToBottom, 0.5f);
+    view->verticalBar = AsBar(bar);
+    Step(0.1);
+    EXPECT_FLOAT_EQ(ViewPos().y, 150.0f);
+    // Another 300 below: the middle is now 450 down the range of 600.
+    GameObject* more = Make("More", m_ViewObject);
+    SetLocalPosition(*more->GetTransform(), Vector3f(0.0f, -600.0f, 0.0f));
+    auto* widget = AddScript<Skarrow_UIWidget_t>(more, TestClass("ProbeWidget"));
+    Skarrow_UIWidget_set_width(widget, 100, nullptr);
+    Skarrow_UIWidget_set_height(widget, 300, nullptr);
+    Skarrow_UIScrollView_ReapplyBarPositions(view, nullptr);
+    EXPECT_FLOAT_EQ(Value(bar), 0.5f);
+    EXPECT_FLOAT_EQ(ViewPos().y, 300.0f);
+    EXPECT_NEAR(Handle(bar), 1.0f / 3.0f, 1e-5f);
+    EXPECT_FALSE(view->ignoreBarEvents);
+}
 } // namespace UIScrollViewTests

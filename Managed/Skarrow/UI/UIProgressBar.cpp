@@ -81,9 +81,6 @@ void RunChange(Bar* self, Skarrow_UIProgressBar_StaticFields* statics)
     statics->current = self;
     Skarrow_EventDelegate_Execute_System_Collections_Generic_List_1_Skarrow_EventDelegate(self->onChange, nullptr);
 }
-} // namespace UIProgressBarBodies
-
-using namespace UIProgressBarBodies;
 
 extern "C" void Skarrow_UIProgressBar_ctor(Bar* self, const QorvMethod* method)
 {
@@ -408,3 +405,4 @@ extern "C" void Skarrow_UIProgressBar_OnPan(Bar* self, Vector2f delta, const Qor
     }
     Skarrow_UIProgressBar_set_value(self, Clamp01(v), nullptr);
 }
+} // namespace UIProgressBarBodies

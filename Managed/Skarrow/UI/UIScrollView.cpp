@@ -31,6 +31,19 @@
 #include "VexelEngine/Transform.h"
 #include "Skarrow/UIScrollView.usages.h"
 
+// The list of enabled views, activeViews.
+SKARROW_BUFFER_LIST_BODIES(Skarrow_UIScrollView, Skarrow_UIScrollView_t*)
+
+extern "C" BufferListEnumerator_Skarrow_UIScrollView*
+Skarrow_BufferList_1_GetEnumerator_Skarrow_UIScrollView(BufferList_Skarrow_UIScrollView* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_BufferList_1_GetEnumerator_Skarrow_UIScrollView);
+    auto* made = qorv::codegen::New<BufferListEnumerator_Skarrow_UIScrollView>(
+        QORV_CLASS("Skarrow.BufferList<T>.Enumerator<Skarrow.UIScrollView>"));
+    Skarrow_BufferList_1_Enumerator_ctor_Skarrow_UIScrollView(made, qorv::codegen::NullCheck(self), nullptr);
+    return made;
+}
+
 namespace UIScrollViewBodies
 {
 using SkarrowUI::Alive;
@@ -89,22 +102,6 @@ Vector3f ConstrainOffset(View* self)
     const Vector3f hi = b.GetMax();
     return qorv::codegen::CallVirtual<Vector3f>(self->cachedPanel, Skarrow_UIPanel_CalculateConstrainOffset_Slot,
                                                 Vector2f(lo.x, lo.y), Vector2f(hi.x, hi.y));
-}
-} // namespace UIScrollViewBodies
-
-using namespace UIScrollViewBodies;
-
-// The list of enabled views, activeViews.
-SKARROW_BUFFER_LIST_BODIES(Skarrow_UIScrollView, Skarrow_UIScrollView_t*)
-
-extern "C" BufferListEnumerator_Skarrow_UIScrollView*
-Skarrow_BufferList_1_GetEnumerator_Skarrow_UIScrollView(BufferList_Skarrow_UIScrollView* self, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_BufferList_1_GetEnumerator_Skarrow_UIScrollView);
-    auto* made = qorv::codegen::New<BufferListEnumerator_Skarrow_UIScrollView>(
-        QORV_CLASS("Skarrow.BufferList<T>.Enumerator<Skarrow.UIScrollView>"));
-    Skarrow_BufferList_1_Enumerator_ctor_Skarrow_UIScrollView(made, qorv::codegen::NullCheck(self), nullptr);
-    return made;
 }
 
 extern "C" void Skarrow_UIScrollView_cctor(const QorvMethod* method)
@@ -546,3 +543,4 @@ extern "C" void Skarrow_UIScrollView_LateUpdate(View* self, const QorvMethod* me
     self->needsMove = false;
     Notify(self->onMotionStopped);
 }
+} // namespace UIScrollViewBodies

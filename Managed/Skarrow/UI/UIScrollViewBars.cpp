@@ -79,9 +79,6 @@ bool Overflows(View* self, bool horizontal)
                                        : Skarrow_UIPanel_get_height(self->cachedPanel, nullptr);
     return SkarrowUIRound::HalfEven(size - panelSize) > 0;
 }
-} // namespace UIScrollViewBarBodies
-
-using namespace UIScrollViewBarBodies;
 
 extern "C" AABB Skarrow_UIScrollView_get_contentBounds(View* self, const QorvMethod*)
 {
@@ -331,3 +328,4 @@ extern "C" void Skarrow_UIScrollView_ReapplyBarPositions(View* self, const QorvM
     if (Alive(self))
         qorv::codegen::CallVirtual<void>(self, Skarrow_UIScrollView_SyncBars_Boolean_Slot, true);
 }
+} // namespace UIScrollViewBarBodies

@@ -94,9 +94,6 @@ void DragFinished(Slider* self)
     if (Alive(self) && AsBar(self)->onDragFinished != nullptr)
         qorv::codegen::InvokeDelegate<void>(reinterpret_cast<QorvDelegate*>(AsBar(self)->onDragFinished));
 }
-} // namespace UISliderBodies
-
-using namespace UISliderBodies;
 
 // UISlider
 
@@ -452,3 +449,4 @@ extern "C" void Skarrow_UISoundVolume_OnChange(Skarrow_UISoundVolume_t*, const Q
 extern "C" void Skarrow_UISoundVolume_ctor(Skarrow_UISoundVolume_t*, const QorvMethod*)
 {
 }
+} // namespace UISliderBodies
