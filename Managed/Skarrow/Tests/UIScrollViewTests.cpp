@@ -440,4 +440,25 @@ TEST_F(UIScrollViews, ReapplyingTheBarsKeepsTheFractionsOfGrownContent)
     EXPECT_NEAR(Handle(bar), 1.0f / 3.0f, 1e-5f);
     EXPECT_FALSE(view->ignoreBarEvents);
 }
+// A bar's change callback destroys the view's object while the view writes the bars.
+TEST_F(UIScrollViews, ABarCallbackThatDestroysTheViewEndsTheMoveCleanly)
+{
+    Skarrow_UIScrollView_t* view = NewView(Skarrow_UIScrollView_ScrollAxes_Both, 600, 600, 150.0f, -150.0f);
+    Skarrow_UIScrollBar_t* horizontal = NewBar(Skarrow_UIProgressBar_FillDirection_LeftToRight, 0.0f);
+    Skarrow_UIScrollBar_t* vertical = NewBar(Skarrow_UIProgressBar_FillDirection_TopToBottom, 0.0f);
+    view->horizontalBar = AsBar(horizontal);
+    view->verticalBar = AsBar(vertical);
+    Step(0.1);
+    auto* killer = AddScript<VexelEngine_CilBehaviour_t>(m_ViewObject, TestClass("DelegateTarget"));
+    Skarrow_EventDelegate_Add_System_Collections_Generic_List_1_Skarrow_EventDelegate_Skarrow_EventDelegate(
+        AsBar(horizontal)->onChange,
+        SkarrowTests_DelegateTarget_NewEntry(killer, qorv::codegen::NewString("DestroySelf"), nullptr), nullptr);
+    Calls().clear();
+    const float before = Value(vertical);
+    MoveBy(view, -150.0f, 150.0f);
+    EXPECT_EQ(Calls(), "D;");
+    EXPECT_FALSE(SkarrowUI::Alive(view));
+    // The vertical bar is not written after the view is gone.
+    EXPECT_EQ(Value(vertical), before);
+}
 } // namespace UIScrollViewTests

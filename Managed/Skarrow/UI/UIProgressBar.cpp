@@ -190,11 +190,12 @@ extern "C" void Skarrow_UIProgressBar_set_alpha(Bar* self, float value, const Qo
     qorv::codegen::NullCheck(self);
     QorvClass* c3 = QORV_CLASS("VexelEngine.Collider");
     QorvClass* c2 = QORV_CLASS("VexelEngine.Collider2D");
+    // A widget's alpha setter may be a script's override: the bar is checked again after each.
     if (Alive(self->mFG))
         SetWidgetAlpha(self->mFG, value, c3, c2);
-    if (Alive(self->mBG))
+    if (Alive(self) && Alive(self->mBG))
         SetWidgetAlpha(self->mBG, value, c3, c2);
-    if (Alive(self->thumb))
+    if (Alive(self) && Alive(self->thumb))
     {
         auto* w = SkarrowUI::ComponentOf<Skarrow_UIWidget_t>(self->thumb, QORV_CLASS("Skarrow.UIWidget"));
         if (Alive(w))
