@@ -461,4 +461,37 @@ TEST_F(UIScrollViews, ABarCallbackThatDestroysTheViewEndsTheMoveCleanly)
     // The vertical bar is not written after the view is gone.
     EXPECT_EQ(Value(vertical), before);
 }
+TEST_F(UIScrollViews, StoredAxesAndResetOffsetsOfOlderViewsAreConvertedAtAwake)
+{
+    struct Case
+    {
+        Vector3f scale;
+        Vector2f resetOffset;
+        int32_t axes;
+        Vector2f custom;
+        int32_t anchor;
+    };
+    const Case cases[] = {
+        {Vector3f(0.0f, 1.0f, 0.0f), Vector2f(0.0f, 0.0f), Skarrow_UIScrollView_ScrollAxes_Vertical, Vector2f(1.0f, 0.0f),
+         Skarrow_UIWidget_Pivot_TopLeft},
+        {Vector3f(1.0f, 1.0f, 5.0f), Vector2f(1.0f, 0.0f), Skarrow_UIScrollView_ScrollAxes_Both, Vector2f(1.0f, 0.0f),
+         Skarrow_UIWidget_Pivot_TopRight},
+        {Vector3f(0.5f, 0.0f, 0.0f), Vector2f(0.5f, 0.5f), Skarrow_UIScrollView_ScrollAxes_Custom, Vector2f(0.5f, 0.0f),
+         Skarrow_UIWidget_Pivot_Center},
+        // Too small to count: the axes stay.
+        {Vector3f(0.01f, 0.01f, 0.0f), Vector2f(0.0f, 1.0f), Skarrow_UIScrollView_ScrollAxes_Horizontal,
+         Vector2f(1.0f, 0.0f), Skarrow_UIWidget_Pivot_BottomLeft},
+    };
+    for (const Case& c : cases)
+    {
+        Skarrow_UIScrollView_t* view = NewView(Skarrow_UIScrollView_ScrollAxes_Horizontal, 100, 100, 0.0f, 0.0f);
+        view->legacyScale = c.scale;
+        view->legacyResetOffset = c.resetOffset;
+        Skarrow_UIScrollView_Awake(view, nullptr);
+        EXPECT_EQ(view->scrollAxes, c.axes) << c.scale.x << "," << c.scale.y;
+        EXPECT_EQ(view->customAxes, c.custom) << c.scale.x << "," << c.scale.y;
+        EXPECT_EQ(view->contentAnchor, c.anchor) << c.resetOffset.x << "," << c.resetOffset.y;
+        EXPECT_EQ(view->legacyResetOffset, Vector2f(0.0f, 0.0f));
+    }
+}
 } // namespace UIScrollViewTests
