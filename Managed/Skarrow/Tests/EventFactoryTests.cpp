@@ -7,6 +7,7 @@
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Object.h"
 #include "Managed/Skarrow/Tests/GameServicesTest.h"
+#include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/AnalyticsEvent.h"
 #include "Skarrow/AnalyticsService.h"
@@ -18,6 +19,7 @@
 #include "mscorlib/GenericInstances.h"
 #include "Skarrow/OnlineSettings.h"
 #include "Skarrow/PlayTimeRoutine.h"
+#include "SkarrowTests/ServicesHandlers.h"
 #include "TestSupport/LogCapture.h"
 #include "mscorlib/DateTime.h"
 
@@ -160,5 +162,18 @@ TEST_F(EventFactoryTest, TheCoroutinesCountPlayTimeReportOnceAndFollowTheEnumera
     EXPECT_EQ(Skarrow_DelayedReportRoutine_get_State(delayed, nullptr), -1);
     EXPECT_NE(RaisedBy([delayed] { Skarrow_DelayedReportRoutine_Reset(delayed, nullptr); }).find("NotSupportedException"),
               std::string::npos);
+}
+TEST_F(EventFactoryTest, TheDispatcherHandsEachDueEventToTheCallbackOnce)
+{
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_AnalyticsEventHandler_t* events = SkarrowTests_ServicesHandlers_AnalyticsEvents(nullptr);
+    for (int32_t kind : {1, 1, 2, 3, 3, 4, 5, 6, 7, 8, 9})
+        Skarrow_EventFactory_Create(kind, events, Text("cap"), nullptr);
+    State()->accountId = Text("acct");
+    Skarrow_EventFactory_Create(2, events, nullptr, nullptr);
+    Skarrow_EventFactory_Create(2, events, nullptr, nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "event:first_launch;event:tutorial_seen;event:item_acquired;"
+                                          "event:report_interval;event:consent;event:message;event:account_linked;");
+    SkarrowTestRecord::Calls().clear();
 }
 } // namespace EventFactoryTests
