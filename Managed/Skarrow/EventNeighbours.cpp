@@ -5,10 +5,59 @@
 #include "Skarrow/AgeRestriction.h"
 #include "Skarrow/GoalCatalogue.h"
 #include "Skarrow/PlayerProfile.h"
+#include "Skarrow/EventLogger.h"
 #include "Skarrow/ScreenController.h"
+#include "Skarrow/SocialUser.h"
 #include "Skarrow/UIManager.h"
 #include "mscorlib/Action.h"
 #include "Skarrow/EventNeighbours.usages.h"
+
+// --- ScreenController's popup state, EventLogger's switch, SocialUser -------------------------------
+
+extern "C" bool Skarrow_ScreenController_get_InstanceExists(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ScreenController_get_InstanceExists);
+    return Skarrow_ScreenController_Statics(QORV_CLASS("Skarrow.ScreenController"))->instanceExists;
+}
+
+extern "C" void Skarrow_ScreenController_set_InstanceExists(bool value, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ScreenController_set_InstanceExists);
+    Skarrow_ScreenController_Statics(QORV_CLASS("Skarrow.ScreenController"))->instanceExists = value;
+}
+
+extern "C" QorvString* Skarrow_ScreenController_get_CurrentPopupName(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ScreenController_get_CurrentPopupName);
+    QorvString* name = Skarrow_ScreenController_Statics(QORV_CLASS("Skarrow.ScreenController"))->currentPopupName;
+    return name != nullptr ? name : QORV_STRING("");
+}
+
+extern "C" void Skarrow_ScreenController_set_CurrentPopupName(QorvString* value, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ScreenController_set_CurrentPopupName);
+    Skarrow_ScreenController_Statics(QORV_CLASS("Skarrow.ScreenController"))->currentPopupName = value;
+}
+
+extern "C" bool Skarrow_EventLogger_get_IsEnabled(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_EventLogger_get_IsEnabled);
+    return Skarrow_EventLogger_Statics(QORV_CLASS("Skarrow.EventLogger"))->enabled;
+}
+
+extern "C" void Skarrow_EventLogger_set_IsEnabled(bool value, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_EventLogger_set_IsEnabled);
+    Skarrow_EventLogger_Statics(QORV_CLASS("Skarrow.EventLogger"))->enabled = value;
+}
+
+extern "C" void Skarrow_SocialUser_ctor(Skarrow_SocialUser_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_SocialUser_ctor);
+    qorv::codegen::NullCheck(self)->userId = QORV_STRING("");
+    self->userName = QORV_STRING("");
+    self->score = 0;
+}
 
 extern "C" void Skarrow_ScreenController_add_ApplicationResumed(System_Action_t* value,
                                                                 const QorvMethod* method)

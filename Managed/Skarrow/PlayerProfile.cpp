@@ -1379,6 +1379,7 @@ extern "C" void Skarrow_PlayerProfile_ctor(Profile* self, const QorvMethod*)
     self->key1 = 0;
     self->key0 = SkarrowProfile::Mask(0);
     self->key64 = SkarrowProfile::Mask(0);
+    self->performanceLevelOverride = -1;
     self->isDirty = false;
     Skarrow_PlayerProfile_Load(self, nullptr);
 }
@@ -1437,27 +1438,6 @@ extern "C" QorvString* Skarrow_PlayerProfile_GetSavePath(const QorvMethod*)
     QorvString* path = nullptr;
     Skarrow_PlayerProfile_TryGetSavePath(&path, nullptr);
     return path;
-}
-
-extern "C" void Skarrow_AnalyticsTracker_LogEvent(QorvString* eventName, QorvString* parameter,
-                                                  QorvString* value, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_AnalyticsTracker_LogEvent);
-    auto* list = Skarrow_AnalyticsTracker_get_Sent(QORV_METHOD("Skarrow.AnalyticsTracker::get_Sent"));
-    const std::u16string line = std::u16string(View(eventName)) + u": " + std::u16string(View(parameter)) +
-                                u"=" + std::u16string(View(value));
-    qorv::corlib::ListOps<std::remove_pointer_t<decltype(list)>, QorvString*>::Add(list, NewText(line));
-}
-
-extern "C" System_Collections_Generic_List_1_String_t*
-Skarrow_AnalyticsTracker_get_Sent(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_AnalyticsTracker_get_Sent);
-    auto* statics = Skarrow_AnalyticsTracker_Statics(QORV_CLASS("Skarrow.AnalyticsTracker"));
-    if (statics->sent == nullptr)
-        statics->sent = qorv::corlib::ListOps<System_Collections_Generic_List_1_String_t, QorvString*>::New(
-            QORV_CLASS("System.Collections.Generic.List<System.String>"));
-    return statics->sent;
 }
 
 namespace

@@ -566,4 +566,26 @@ extern "C" void Skarrow_PlayerProfile_set_PushNotificationsEnabled(Profile* self
     qorv::codegen::NullCheck(self)->pushNotificationsEnabled = value;
 }
 
+extern "C" bool Skarrow_PlayerProfile_get_EventLoggingDisabled(Profile* self, const QorvMethod*)
+{
+    return qorv::codegen::NullCheck(self)->eventLoggingDisabled;
+}
+
+extern "C" void Skarrow_PlayerProfile_set_EventLoggingDisabled(Profile* self, bool value, const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self)->eventLoggingDisabled = value;
+}
+
+extern "C" int32_t Skarrow_PlayerProfile_get_PerformanceLevelOverride(Profile* self, const QorvMethod*)
+{
+    return qorv::codegen::NullCheck(self)->performanceLevelOverride;
+}
+
+extern "C" void Skarrow_PlayerProfile_set_PerformanceLevelOverride(Profile* self, int32_t value,
+                                                                   const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self)->performanceLevelOverride = value;
+    self->isDirty = true;
+}
+
 } // namespace SkarrowProfileItems

@@ -11,9 +11,13 @@
 #include "Skarrow/AnimationEventRecord.h"
 #include "Skarrow/DebugFlags.h"
 #include "Skarrow/GameLog.h"
+#include "Skarrow/EventLogger.h"
 #include "Skarrow/GenericInstances.h"
+#include "Skarrow/OnlineSettings.h"
+#include "Skarrow/PlayerProfile.h"
 #include "Skarrow/SocialManager.h"
 #include "Skarrow/SocialStatus.h"
+#include "Skarrow/SocialUser.h"
 #include "VexelEngine/Animation.h"
 #include "VexelEngine/AnimationClip.h"
 #include "VexelEngine/AnimationEvent.h"
@@ -223,6 +227,31 @@ extern "C" int32_t Skarrow_SocialStatus_GetLoginFlags(const QorvMethod* method)
     if (Skarrow_SocialManager_get_IsFacebookSessionOpen(social, nullptr))
         flags |= 1;
     return flags;
+}
+
+extern "C" bool Skarrow_SocialStatus_IsEventLoggingAllowed(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_SocialStatus_IsEventLoggingAllowed);
+    if (!Skarrow_EventLogger_get_IsEnabled(nullptr))
+        return false;
+    if (!Skarrow_OnlineSettings_GetBool(Skarrow_OnlineSettings_get_Instance(nullptr), QORV_STRING("eventLoggingEnabled"),
+                                        false, nullptr))
+        return false;
+    return !Skarrow_PlayerProfile_get_EventLoggingDisabled(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr);
+}
+
+extern "C" QorvArray* Skarrow_SocialStatus_CreateUserArray(int32_t count, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_SocialStatus_CreateUserArray);
+    QorvClass* userClass = QORV_CLASS("Skarrow.SocialUser");
+    QorvArray* users = qorv::codegen::NewArray(userClass, count);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        auto* user = qorv::codegen::New<Skarrow_SocialUser_t>(userClass);
+        Skarrow_SocialUser_ctor(user, nullptr);
+        qorv::codegen::ArrayElement<Skarrow_SocialUser_t*>(users, i) = user;
+    }
+    return users;
 }
 
 extern "C" QorvString* Skarrow_SocialStatus_StoreReviewUrlFor(int32_t platform, bool firstDeviceFlag,

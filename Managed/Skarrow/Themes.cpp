@@ -1,4 +1,4 @@
-// Skarrow.DeviceInfo, BackgroundSettings, PreloadEntry, EnvironmentSegmentParts, Theme (its prefab
+// Skarrow.BackgroundSettings, PreloadEntry, EnvironmentSegmentParts, Theme (its prefab
 // tables and preload counts), ThemeBackdropReceiver and ThemeManager (Themes.decl).
 #include <cstdint>
 #include <string>
@@ -16,7 +16,6 @@
 #include "Skarrow/GenericAndThemePrefab.h"
 #include "Skarrow/GenericAndThemePrefabGroup.h"
 #include "Skarrow/GenericInstances.h"
-#include "Skarrow/GpuTier.h"
 #include "Skarrow/ObjectPool.h"
 #include "Skarrow/PerformanceVariant.h"
 #include "Skarrow/PooledPrefab.h"
@@ -50,11 +49,9 @@ using KindList = System_Collections_Generic_List_1_Skarrow_EnvironmentKind_t;
 using PreloadList = System_Collections_Generic_List_1_Skarrow_PreloadEntry_t;
 using GroupList = System_Collections_Generic_List_1_Skarrow_ThemeAssetGroup_t;
 
-// The device categories and the GpuTier rating that marks a weak device.
-constexpr int32_t kLowCategory = 0;
+// The device's performance levels (DeviceInfo).
 constexpr int32_t kMediumCategory = 1;
 constexpr int32_t kHighCategory = 2;
-constexpr int32_t kLowGpuTier = 2;
 // EnvironmentSegmentParts.Count.
 constexpr int32_t kPartCount = 15;
 
@@ -112,47 +109,6 @@ Skarrow_Theme_t* CurrentOf(Skarrow_ThemeManager_t* manager)
     return Alive(theme) ? theme : nullptr;
 }
 } // namespace
-
-// --- DeviceInfo --------------------------------------------------------------------------------------
-
-extern "C" void Skarrow_DeviceInfo_ctor(Skarrow_DeviceInfo_t* self, const QorvMethod*)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_DeviceInfo_ctor);
-    NullCheck(self)->performanceCategory =
-        Skarrow_GpuTier_get_Tier(nullptr) == kLowGpuTier ? kLowCategory : kHighCategory;
-}
-
-extern "C" Skarrow_DeviceInfo_t* Skarrow_DeviceInfo_get_Instance(const QorvMethod*)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_DeviceInfo_get_Instance);
-    QorvClass* klass = QORV_CLASS("Skarrow.DeviceInfo");
-    auto* statics = Skarrow_DeviceInfo_Statics(klass);
-    if (statics->instance == nullptr)
-    {
-        auto* made = qorv::codegen::New<Skarrow_DeviceInfo_t>(klass);
-        Skarrow_DeviceInfo_ctor(made, nullptr);
-        statics->instance = made;
-    }
-    return statics->instance;
-}
-
-extern "C" int32_t Skarrow_DeviceInfo_get_PerformanceCategory(Skarrow_DeviceInfo_t* self, const QorvMethod*)
-{
-    return NullCheck(self)->performanceCategory;
-}
-
-extern "C" bool Skarrow_DeviceInfo_MeetsPerformance(Skarrow_DeviceInfo_t* self, int32_t category,
-                                                    const QorvMethod*)
-{
-    return NullCheck(self)->performanceCategory >= category;
-}
-
-extern "C" void Skarrow_DeviceInfo_OverrideCategory(int32_t category, const QorvMethod*)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_DeviceInfo_OverrideCategory);
-    Skarrow_DeviceInfo_get_Instance(nullptr)->performanceCategory =
-        category < kLowCategory ? kLowCategory : (category > kHighCategory ? kHighCategory : category);
-}
 
 // --- BackgroundSettings, PreloadEntry, EnvironmentSegmentParts, ThemeBackdropReceiver ---------------
 
@@ -334,7 +290,7 @@ extern "C" void Skarrow_Theme_Init(Skarrow_Theme_t* self, const QorvMethod*)
                 VexelEngine_GameObject_AddComponent_System_Type(themed, TypeOf(infoClass), nullptr);
         });
     const int32_t category =
-        Skarrow_DeviceInfo_get_PerformanceCategory(Skarrow_DeviceInfo_get_Instance(nullptr), nullptr);
+        Skarrow_DeviceInfo_get_Instance(nullptr)->performanceLevel;
     QorvArray* variants = self->PerformanceVariants;
     if (category != kHighCategory)
         for (int32_t i = 0; variants != nullptr && i < qorv::codegen::ArrayLength(variants); ++i)
@@ -455,7 +411,7 @@ extern "C" void Skarrow_Theme_ApplyPreloadSettings(Skarrow_Theme_t* self, const 
             continue;
         int32_t count = 0;
         for (int32_t level = 0; level <= kHighCategory; ++level)
-            if (Skarrow_DeviceInfo_MeetsPerformance(device, level, nullptr))
+            if (Skarrow_DeviceInfo_IsPerformanceLevelAtLeast(device, level, nullptr))
                 count += Skarrow_PreloadEntry_CountFor(entry, level, nullptr);
         if (count < 1 || !Alive(entry->Prefab))
             continue;

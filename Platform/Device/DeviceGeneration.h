@@ -1,8 +1,8 @@
 #pragma once
-// The device generation: a code for the device model, from the hardware model identifier through
-// a table of the models the game knows ("iPhone5,2" is an iPhone 5). A model outside the table is
-// kDeviceGenerationUnknown; a host that reports only its architecture ("x86_64", "i386") counts as
-// the simulator.
+// The device generation: the engine's number for the device model, from the hardware model
+// identifier by prefix and the number after its comma ("iPhone5,1" is 13, "iPhone5,4" 17). An
+// identifier of a known family outside the table is 10001 (iPhone), 10002 (iPad) or 10003 (iPod);
+// any other identifier (a desktop's product name, the simulator's architecture) is 0.
 //
 // Thread rules: any thread.
 #include <cstdint>
@@ -10,24 +10,13 @@
 enum DeviceGenerationCode : int32_t
 {
     kDeviceGenerationUnknown = 0,
-    kDeviceGenerationiPhone4 = 8,
-    kDeviceGenerationiPhone4S = 9,
-    kDeviceGenerationiPhone5 = 10,
-    kDeviceGenerationiPhone5C = 11,
-    kDeviceGenerationiPhone5S = 12,
-    kDeviceGenerationiPhone6 = 13,
-    kDeviceGenerationiPhone6Plus = 14,
-    kDeviceGenerationiPad2 = 20,
-    kDeviceGenerationiPad3 = 21,
-    kDeviceGenerationiPad4 = 22,
-    kDeviceGenerationiPadAir = 23,
-    kDeviceGenerationiPadMini1 = 30,
-    kDeviceGenerationiPadMini2 = 31,
-    kDeviceGenerationiPodTouch5 = 40,
-    kDeviceGenerationSimulator = 50,
+    kDeviceGenerationUnknownIPhone = 10001,
+    kDeviceGenerationUnknownIPad = 10002,
+    kDeviceGenerationUnknownIPod = 10003,
 };
 
-// The code of the running device, computed once from DeviceHardwareModel.
+// The code of the running device: of DeviceHardwareModel, computed once, or of the tests' model
+// while one is set.
 int32_t DeviceGeneration();
-// The code of a hardware model identifier: a table entry matches the identifier exactly.
+// The code of a hardware model identifier; 0 for null.
 int32_t DeviceGenerationForModel(const char* model);

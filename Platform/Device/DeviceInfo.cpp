@@ -20,6 +20,9 @@ Mutex& AdvertisingMutex()
 }
 // Guarded by AdvertisingMutex.
 char s_AdvertisingIdentifier[64];
+// The tests' hardware model, guarded by AdvertisingMutex; used while s_ModelForTestsSet.
+char s_ModelForTests[64];
+std::atomic<bool> s_ModelForTestsSet{false};
 bool s_AdvertisingTracking = false;
 
 bool ReadUname(utsname& names)
@@ -128,8 +131,32 @@ EngineString DeviceName()
     return EngineString(ReadUname(names) && names.nodename[0] != '\0' ? names.nodename : "localhost");
 }
 
+void SetDeviceHardwareModelForTests(const char* model)
+{
+    Mutex::AutoLock lock(AdvertisingMutex());
+    if (model == nullptr)
+    {
+        s_ModelForTestsSet.store(false);
+        return;
+    }
+    std::strncpy(s_ModelForTests, model, sizeof(s_ModelForTests) - 1);
+    s_ModelForTests[sizeof(s_ModelForTests) - 1] = '\0';
+    s_ModelForTestsSet.store(true);
+}
+
+bool DeviceHardwareModelForTestsIsSet()
+{
+    return s_ModelForTestsSet.load();
+}
+
 EngineString DeviceHardwareModel()
 {
+    if (s_ModelForTestsSet.load())
+    {
+        Mutex::AutoLock lock(AdvertisingMutex());
+        if (s_ModelForTestsSet.load())
+            return EngineString(s_ModelForTests);
+    }
     char text[256];
     size_t length = 0;
     if (ReadSmallFile("/sys/devices/virtual/dmi/id/product_name", text, sizeof(text), length))

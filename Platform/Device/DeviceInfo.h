@@ -22,6 +22,10 @@ EngineString DeviceName();
 // The hardware model identifier: the machine's product name from its firmware tables
 // (/sys/devices/virtual/dmi/id/product_name), else the machine architecture.
 EngineString DeviceHardwareModel();
+// The tests' stand-in device: DeviceHardwareModel (and so DeviceGeneration) answers this
+// identifier (at most 63 bytes) until nullptr restores the machine's.
+void SetDeviceHardwareModelForTests(const char* model);
+bool DeviceHardwareModelForTestsIsSet();
 // The device's identifier for this application's vendor, computed once: a UUID text
 // ("XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX", upper-case hex) derived one way from the machine id
 // (/etc/machine-id) and the vendor's name, so the machine id itself never leaves the device. Empty

@@ -13,7 +13,7 @@
 #include "Managed/Skarrow/Tests/GameServicesTest.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Skarrow/Achievements.h"
-#include "Skarrow/AnalyticsTracker.h"
+#include "Managed/Skarrow/Tests/AnalyticsRecording.h"
 #include "Skarrow/CounterArray.h"
 #include "Skarrow/GameStats.h"
 #include "Skarrow/GenericInstances.h"
@@ -387,7 +387,7 @@ TEST_F(MissionTest, TheThirdMissionOfTheLastSetMovesThePlayerBackToMainSetOne)
     EXPECT_EQ(level, kLastSet + 1);
     SetProgress(0, 24);
     SetProgress(1, 6);
-    Skarrow_AnalyticsTracker_get_Sent(nullptr)->_size = 0;
+    SkarrowAnalyticsRecording::Start();
     Report(19, 4);
     EXPECT_EQ(Skarrow_MissionManager_get_CurrentSetIndex(Missions(), nullptr), kMainSet1);
     EXPECT_EQ(Skarrow_PlayerProfile_get_MissionLevel(m_Profile, nullptr), level + 1);
@@ -401,9 +401,9 @@ TEST_F(MissionTest, TheThirdMissionOfTheLastSetMovesThePlayerBackToMainSetOne)
     EXPECT_EQ(box->rewardType, 6);
     EXPECT_EQ(Skarrow_MissionNeighbours_get_RewardPopups(nullptr), 1);
     EXPECT_FALSE(Skarrow_PlayerProfile_get_StarterSetsDone(m_Profile, nullptr));
-    const std::vector<std::string> sent = Texts(Skarrow_AnalyticsTracker_get_Sent(nullptr));
+    const std::vector<std::string> sent = SkarrowAnalyticsRecording::Events();
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0], "MissionSetCompleted: mission_level=" + std::to_string(level + 1));
+    EXPECT_EQ(sent[0], "LogEvent(MissionSetCompleted, {\"mission_level\":\"" + std::to_string(level + 1) + "\"})");
     // Goal 39 reached the sets-completed achievement (type 49, achievement 0).
     EXPECT_EQ(Progress(3), 1);
 }

@@ -23,7 +23,7 @@
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Runtime/Files/GuardedFile.h"
-#include "Skarrow/AnalyticsTracker.h"
+#include "Managed/Skarrow/Tests/AnalyticsRecording.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/RewardRecord.h"
@@ -38,8 +38,6 @@ using ProfileRewardList = std::remove_pointer_t<decltype(Skarrow_PlayerProfile_t
 using ProfileRewardOps = qorv::corlib::ListOps<ProfileRewardList, Skarrow_RewardRecord_t*>;
 using ProfileItemMap = std::remove_pointer_t<decltype(Skarrow_PlayerProfile_t::itemCounts)>;
 using ProfileItemOps = qorv::corlib::DictionaryOps<ProfileItemMap, int32_t, int32_t>;
-using ProfileSentList = System_Collections_Generic_List_1_String_t;
-using ProfileSentOps = qorv::corlib::ListOps<ProfileSentList, QorvString*>;
 
 constexpr char kProfileTestKey[] = "checksum key of the profile tests";
 
@@ -119,6 +117,7 @@ protected:
     {
         GameServicesTest::SetUp();
         Skarrow_PlayerProfile_set_ChecksumKey(Text(kProfileTestKey), nullptr);
+        SkarrowAnalyticsRecording::Start();
     }
 
     static Skarrow_PlayerProfile_t* Profile() { return Skarrow_PlayerProfile_get_Instance(nullptr); }
@@ -158,14 +157,8 @@ protected:
         EXPECT_TRUE(block.Parse(payload));
         return block;
     }
-    static std::vector<std::string> Sent()
-    {
-        std::vector<std::string> lines;
-        ProfileSentList* sent = Skarrow_AnalyticsTracker_get_Sent(nullptr);
-        for (int32_t i = 0; i < ProfileSentOps::Count(sent); ++i)
-            lines.push_back(Utf8(ProfileSentOps::Get(sent, i)));
-        return lines;
-    }
+    // The analytics events the profile sent.
+    static std::vector<std::string> Sent() { return SkarrowAnalyticsRecording::Events(); }
     static int32_t ItemCount(Skarrow_PlayerProfile_t* profile, int32_t kind)
     {
         int32_t count = 0;
@@ -232,7 +225,7 @@ TEST_F(PlayerProfileTest, AStartWithTheMarkerAndNoFileReportsTheLostProfile)
 {
     VexelEngine_PlayerPrefs_SetInt(Text("ProfileFirstStart"), 1, nullptr);
     Profile();
-    EXPECT_EQ(Sent(), std::vector<std::string>{"ProfileLost: error=no copy of the profile was found"});
+    EXPECT_EQ(Sent(), std::vector<std::string>{"LogEvent(ProfileLost, {\"error\":\"no copy of the profile was found\"})"});
 }
 
 // A saved profile loads back on the next start; nothing is reported, the changed flag is clear.
@@ -360,7 +353,7 @@ TEST_F(PlayerProfileTest, AResetProfileNeverOverwritesTheVerifiedCopies)
     EXPECT_EQ(Skarrow_PlayerProfile_get_Coins(profile, nullptr), 0);
     const std::vector<std::string> sent = Sent();
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].rfind("ProfileLoadFailed: error=key ", 0), 0u) << sent[0];
+    EXPECT_EQ(sent[0].rfind("LogEvent(ProfileLoadFailed, {\"error\":\"key ", 0), 0u) << sent[0];
     EXPECT_NE(sent[0].find("no valid copy of the profile was found"), std::string::npos);
     for (int round = 0; round < 4; ++round)
     {

@@ -11,6 +11,10 @@
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Skarrow/AnimationEventRecord.h"
 #include "Skarrow/DebugFlags.h"
+#include "Skarrow/EventLogger.h"
+#include "Skarrow/OnlineSettings.h"
+#include "Skarrow/PlayerProfile.h"
+#include "Skarrow/SocialUser.h"
 #include "Skarrow/GenericInstances.h"
 #include "VexelEngine/GenericInstances.h"
 #include "Skarrow/SocialManager.h"
@@ -232,5 +236,52 @@ TEST_F(SocialStatusTest, AnEqualAnimationEventIsRecordedOnce)
     EXPECT_NE(RaisedBy([] { Skarrow_SocialStatus_AddAnimationEvent(nullptr, Text("run"), nullptr, nullptr); })
                   .find("NullReferenceException"),
               std::string::npos);
+}
+
+TEST_F(SocialStatusTest, EventLoggingNeedsTheLoggerTheSettingAndThePlayersConsent)
+{
+    Skarrow_OnlineSettings_t* settings = Skarrow_OnlineSettings_get_Instance(nullptr);
+    Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+    const struct
+    {
+        bool logger;
+        const char* setting;
+        bool disabledByPlayer;
+        bool allowed;
+    } cases[] = {
+        {true, "true", false, true},   {false, "true", false, false}, {true, nullptr, false, false},
+        {true, "false", false, false}, {true, "true", true, false},   {false, nullptr, true, false},
+    };
+    for (const auto& c : cases)
+    {
+        Skarrow_OnlineSettings_Clear(settings, nullptr);
+        if (c.setting != nullptr)
+            Skarrow_OnlineSettings_SetValue(settings, Text("eventLoggingEnabled"), Text(c.setting), nullptr);
+        Skarrow_EventLogger_set_IsEnabled(c.logger, nullptr);
+        Skarrow_PlayerProfile_set_EventLoggingDisabled(profile, c.disabledByPlayer, nullptr);
+        EXPECT_EQ(Skarrow_SocialStatus_IsEventLoggingAllowed(nullptr), c.allowed)
+            << c.logger << " " << (c.setting != nullptr ? c.setting : "none") << " " << c.disabledByPlayer;
+    }
+    Skarrow_OnlineSettings_Clear(settings, nullptr);
+    Skarrow_EventLogger_set_IsEnabled(false, nullptr);
+    Skarrow_PlayerProfile_set_EventLoggingDisabled(profile, false, nullptr);
+}
+
+TEST_F(SocialStatusTest, TheUserArrayHoldsDistinctEmptyUsers)
+{
+    QorvArray* users = Skarrow_SocialStatus_CreateUserArray(50, nullptr);
+    ASSERT_EQ(qorv::codegen::ArrayLength(users), 50);
+    for (int32_t i = 0; i < 50; ++i)
+    {
+        Skarrow_SocialUser_t* user = qorv::codegen::ArrayElement<Skarrow_SocialUser_t*>(users, i);
+        ASSERT_NE(user, nullptr) << i;
+        EXPECT_EQ(Utf8(user->userId), "");
+        EXPECT_EQ(Utf8(user->userName), "");
+        EXPECT_EQ(user->score, 0);
+        if (i > 0)
+            EXPECT_NE(user, qorv::codegen::ArrayElement<Skarrow_SocialUser_t*>(users, i - 1));
+    }
+    EXPECT_EQ(qorv::codegen::ArrayLength(Skarrow_SocialStatus_CreateUserArray(0, nullptr)), 0);
+    EXPECT_FALSE(RaisedBy([] { Skarrow_SocialStatus_CreateUserArray(-1, nullptr); }).empty());
 }
 } // namespace

@@ -2,12 +2,31 @@
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
+#include "Managed/Skarrow/HttpBodies.h"
+#include "Skarrow/AnalyticsEvent.h"
+#include "Skarrow/AnalyticsEventHandler.h"
 #include "Skarrow/JsonApiCall.h"
 #include "Skarrow/JsonApiDone.h"
 #include "Skarrow/JsonApiResult.h"
 #include "SkarrowTests/ServicesHandlers.h"
 #include "mscorlib/Action.h"
 #include "SkarrowTests/ServicesHandlers.usages.h"
+
+extern "C" void SkarrowTests_ServicesHandlers_OnAnalyticsEvent(Skarrow_AnalyticsEvent_t* analyticsEvent, const QorvMethod*)
+{
+    const std::u16string_view name = SkarrowHttpBodies::View(qorv::codegen::NullCheck(analyticsEvent)->Name);
+    SkarrowTestRecord::Calls() += "event:" + std::string(name.begin(), name.end()) + ";";
+}
+
+extern "C" Skarrow_AnalyticsEventHandler_t* SkarrowTests_ServicesHandlers_AnalyticsEvents(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_ServicesHandlers_AnalyticsEvents);
+    auto* handler = qorv::codegen::New<Skarrow_AnalyticsEventHandler_t>(QORV_CLASS("Skarrow.AnalyticsEventHandler"));
+    Skarrow_AnalyticsEventHandler_ctor(
+        handler, nullptr, reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.ServicesHandlers::OnAnalyticsEvent")),
+        nullptr);
+    return handler;
+}
 
 extern "C" void SkarrowTests_ServicesHandlers_OnJsonApiDone(Skarrow_JsonApiCall_t* call, const QorvMethod*)
 {
