@@ -137,7 +137,8 @@ extern "C" void Skarrow_SinglePrefabSource_Select(Skarrow_SinglePrefabSource_t* 
     if (self->selectionMade)
         return;
     self->selectionMade = true;
-    if (!Skarrow_DeviceInfo_MeetsPerformance(Skarrow_DeviceInfo_get_Instance(nullptr), self->MinPerformance, nullptr))
+    if (!Skarrow_DeviceInfo_IsPerformanceLevelAtLeast(Skarrow_DeviceInfo_get_Instance(nullptr), self->MinPerformance,
+                                                      nullptr))
         return;
     SkarrowPlaceholderSourceBodies::AddThemed(base, self->prefab);
 }
@@ -204,8 +205,7 @@ extern "C" void Skarrow_WeightedPrefabSource_Initialize(Skarrow_WeightedPrefabSo
     {
         auto* statics = Skarrow_WeightedPrefabSource_Statics(QORV_CLASS("Skarrow.WeightedPrefabSource"));
         QorvClass* markerClass = QORV_CLASS("Skarrow.ExclusivePrefabMarker");
-        const int32_t category = Skarrow_DeviceInfo_get_PerformanceCategory(Skarrow_DeviceInfo_get_Instance(nullptr),
-                                                                            nullptr);
+        const int32_t category = qorv::codegen::NullCheck(Skarrow_DeviceInfo_get_Instance(nullptr))->performanceLevel;
         for (int32_t i = 0; i < SkarrowRoute::Count(self->Entries);)
         {
             auto* entry = SkarrowRoute::At<Skarrow_WeightedPrefab_t*>(self->Entries, i);

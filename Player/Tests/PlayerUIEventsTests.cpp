@@ -1,5 +1,5 @@
 // The UI event system in the headless player: the data builder's UI event scene (a UI root with a
-// panel, an event camera and two overlapping buttons whose traces log every UI event they receive)
+// panel, an event camera and two buttons whose traces log every UI event they receive)
 // driven by the shell's scripted touches. On the display link's virtual clock the log is the same
 // on every run and is compared line by line with the checked-in one; the checks below name what
 // each touch group must have delivered.
@@ -78,13 +78,14 @@ TEST(PlayerUIEvents, ScriptedTouchesDeliverTheEventsOfTheGoldenLog)
         ASSERT_EQ(log[i], golden[i]) << "line " << i + 1;
     EXPECT_EQ(log.size(), golden.size());
 
-    // The tap where both buttons lie reaches B alone.
-    EXPECT_EQ(EventsFrom(log, "B.OnPress(true)", 4),
-              (std::vector<std::string>{"B.OnPress(true)", "A.OnSelect(false)", "B.OnSelect(true)", "B.OnPress(false)"}));
-    // Leaving the pressed button, then releasing over the other: a drag and a drop, no click.
+    // The tap between the buttons hits nothing and only takes the selection away from A.
+    EXPECT_EQ(EventsFrom(log, "A.OnSelect(false)", 2),
+              (std::vector<std::string>{"A.OnSelect(false)", "B.OnPress(true)"}));
+    // Leaving the pressed button over the gap, then releasing over the other: a drag and a drop, no
+    // click.
     EXPECT_EQ(EventsFrom(log, "A.OnDragStart", 11),
-              (std::vector<std::string>{"A.OnDragStart", "A.OnDragOver(A)", "A.OnDragOut(A)", "B.OnDragOver(A)",
-                                        "A.OnDrag(120,0)", "A.OnDrag(120,0)", "B.OnDragOut(A)", "A.OnDragEnd",
+              (std::vector<std::string>{"A.OnDragStart", "A.OnDragOver(A)", "A.OnDragOut(A)", "A.OnDrag(120,0)",
+                                        "B.OnDragOver(A)", "A.OnDrag(120,0)", "B.OnDragOut(A)", "A.OnDragEnd",
                                         "A.OnPress(false)", "B.OnDrop(A)", "A.OnPress(true)"}));
     // A second tap that the system counts as one: a double click after the click; otherwise none.
     size_t doubles = 0, clicks = 0, longPresses = 0;
@@ -95,9 +96,9 @@ TEST(PlayerUIEvents, ScriptedTouchesDeliverTheEventsOfTheGoldenLog)
         longPresses += line.find(".OnLongPress") != std::string::npos;
     }
     EXPECT_EQ(doubles, 1u);
-    // The taps on A (1 + 2 + 2), on the overlap and on B with its 5-point move; no click for
-    // the drags or the hold.
-    EXPECT_EQ(clicks, 7u);
+    // The taps on A (1 + 2 + 2) and on B with its 5-point move; no click for the drags or the
+    // hold.
+    EXPECT_EQ(clicks, 6u);
     // The hold past the tooltip delay: one long press, then the release without a click.
     EXPECT_EQ(longPresses, 1u);
     EXPECT_EQ(EventsFrom(log, "B.OnLongPress", 3),

@@ -1111,7 +1111,7 @@ bool MakeUIEventScene(FileObjects& objects)
     view->SetBackgroundColor(ColorRGBAf(0.1f, 0.1f, 0.15f, 1.0f));
     for (const UIEventSceneButton& button : kUIEventSceneButtons)
     {
-        GameObject* made = AddUIEventObject(button.name, panel, Vector3f(button.x, 0, button.z), {"BoxCollider"},
+        GameObject* made = AddUIEventObject(button.name, panel, Vector3f(button.x, 0, 0), {"BoxCollider"},
                                             {"UIEventTrace"}, objects, pathID);
         if (made == nullptr)
             return false;

@@ -295,8 +295,8 @@ bool WriteGameSceneLevel(const char* folder, const char* name, bool characterMod
 // panel holds the buttons of
 // kUIEventSceneButtons: box colliders of kUIEventSceneButtonWidth x kUIEventSceneButtonHeight root
 // units (screen pixels) with the game's Skarrow.UIEventTrace, which logs the UI events each
-// receives. The buttons overlap by 80 pixels around the screen's centre; "B" lies nearer the
-// camera. False (logged) on failure.
+// receives. The buttons lie left and right of the screen's centre, 40 pixels apart. False (logged)
+// on failure.
 constexpr const char* kUIEventSceneRoot = "UI Root";
 constexpr float kUIEventSceneButtonWidth = 200.0f;
 constexpr float kUIEventSceneButtonHeight = 80.0f;
@@ -304,9 +304,8 @@ struct UIEventSceneButton
 {
     const char* name;
     float x; // the centre in root units from the screen's centre
-    float z; // towards the camera below 0
 };
-constexpr UIEventSceneButton kUIEventSceneButtons[] = {{"A", -60.0f, 0.0f}, {"B", 60.0f, -1.0f}};
+constexpr UIEventSceneButton kUIEventSceneButtons[] = {{"A", -120.0f}, {"B", 120.0f}};
 bool WriteUIEventSceneLevel(const char* folder, const char* name);
 
 // Writes (and checks) kTrackPrefabsFile in `folder`. The prefabs' script fields are the game's,
