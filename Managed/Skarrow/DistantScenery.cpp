@@ -193,6 +193,7 @@ extern "C" bool Skarrow_DistantSceneryTrack_Spawn(Skarrow_DistantSceneryTrack_t*
     float placedZ = z;
     if (factor > 1.0f)
         placedZ = cameraZ + factor * (z - cameraZ);
+    VexelEngine_Transform_set_position(instance, Vector3f(x, 0.0f, placedZ), nullptr);
     auto* follower = reinterpret_cast<Skarrow_DistantSceneryObject_t*>(VexelEngine_Component_GetComponent_System_Type(
         reinterpret_cast<VexelEngine_Component_t*>(instance),
         reinterpret_cast<System_Type_t*>(qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(objectClass))),
