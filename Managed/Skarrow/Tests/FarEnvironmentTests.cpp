@@ -47,6 +47,8 @@
 #include "Skarrow/GameSession.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/MoveGameObject.h"
+#include "Skarrow/ObjectPool.h"
+#include "Skarrow/PrefabPool.h"
 #include "Skarrow/RouteSection.h"
 #include "Skarrow/Theme.h"
 #include "Skarrow/ThemeManager.h"
@@ -549,6 +551,73 @@ TEST_F(FarEnvironment, AllowedKindsAndSpacingDecideAnItemsSpawnPoints)
         EXPECT_EQ(Skarrow_DistantSceneryTrack_CanSpawnAt(track, c.z, c.kind, nullptr), c.can) << c.z;
     track->LastSpawnZ = -1260.0f;
     EXPECT_FALSE(Skarrow_DistantSceneryTrack_CanSpawnAt(track, 450.0f, type2, nullptr));
+}
+
+TEST_F(FarEnvironment, StartPreloadsThePoolsAndARunResetRefillsTheFirstStretch)
+{
+    MakeRunObjects();
+    GameObject* prefabObject = CreateGameObject("Tower", "Transform", nullptr);
+    AddScript(*prefabObject, "DistantSceneryObject");
+    prefabObject->SetActive(false);
+    auto item = [this, prefabObject](float spacing)
+    {
+        auto* made = qorv::codegen::New<Skarrow_DistantSceneryItem_t>(GameClass("DistantSceneryItem"));
+        Skarrow_DistantSceneryItem_ctor(made, nullptr);
+        made->Name = qorv::codegen::NewString("Towers");
+        made->Prefabs =
+            qorv::codegen::NewArray(Scripting::FindClassOptional("VexelEngine.dll", "VexelEngine", "Transform"), 1);
+        qorv::codegen::ArrayElement<VexelEngine_Transform_t*>(made->Prefabs, 0) = TransformOf(prefabObject);
+        made->Side = Skarrow_DistantSide_Left;
+        made->MinX = 300.0f;
+        made->MaxX = 400.0f;
+        made->Spacing = spacing;
+        made->Probability = 1.0f;
+        return made;
+    };
+    Skarrow_Theme_t* theme = NewTheme();
+    theme->DistantEnvironmentGroups = qorv::codegen::NewArray(GameClass("DistantSceneryItem"), 2);
+    qorv::codegen::ArrayElement<Skarrow_DistantSceneryItem_t*>(theme->DistantEnvironmentGroups, 0) = item(300.0f);
+    // Not positive: logged, nothing preloaded for it, and it spawns at no point twice.
+    qorv::codegen::ArrayElement<Skarrow_DistantSceneryItem_t*>(theme->DistantEnvironmentGroups, 1) = item(0.0f);
+    NewManager(theme);
+    auto* scenery = reinterpret_cast<Skarrow_DistantScenery_t*>(NewObjectWith("Scenery", GameClass("DistantScenery")));
+    EXPECT_EQ(Skarrow_DistantScenery_get_Instance(nullptr), scenery);
+    m_Log.Clear();
+    Skarrow_DistantScenery_Start(scenery, nullptr);
+    EXPECT_EQ(Errors(), 1u);
+    ASSERT_TRUE(scenery->HasItems);
+    EXPECT_EQ(Skarrow_ObjectPool_GetPool(TransformOf(prefabObject), nullptr)->PreloadCount, 4);
+
+    // The reset checks the points 0, 90, ... 1080: the spaced item takes 0, 360, 720 and 1080, and
+    // the one at 0, within 90 of the camera at 0, goes back at once.
+    Skarrow_GameSession_RaiseRunReset(nullptr);
+    EXPECT_EQ(scenery->LastCharacterZ, 0.0f);
+    auto* spaced = qorv::codegen::ArrayElement<Skarrow_DistantSceneryTrack_t*>(scenery->Tracks, 0);
+    std::vector<float> spawnPoints;
+    for (int32_t i = 0; i < spaced->Spawned->_size; ++i)
+    {
+        auto* far = reinterpret_cast<Skarrow_DistantSceneryObject_t*>(VexelEngine_Component_GetComponent_System_Type(
+            reinterpret_cast<VexelEngine_Component_t*>(At<VexelEngine_Transform_t*>(spaced->Spawned, i)),
+            reinterpret_cast<System_Type_t*>(
+                qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(GameClass("DistantSceneryObject")))),
+            nullptr));
+        // Left of the track, and pushed back by its factor from the camera at 0.
+        EXPECT_LT(far->Offset.x, -299.0f);
+        const float g = Skarrow_DistantSceneryTrack_ParallaxFactor(far->Offset.x, nullptr);
+        spawnPoints.push_back(std::round(far->Offset.z / g));
+    }
+    EXPECT_EQ(spawnPoints, (std::vector<float>{360.0f, 720.0f, 1080.0f}));
+    EXPECT_EQ(scenery->Followers->_size,
+              spaced->Spawned->_size +
+                  qorv::codegen::ArrayElement<Skarrow_DistantSceneryTrack_t*>(scenery->Tracks, 1)->Spawned->_size);
+
+    // A theme without items switches a new service off.
+    NewManager(NewTheme());
+    auto* idle = reinterpret_cast<Skarrow_DistantScenery_t*>(NewObjectWith("Idle", GameClass("DistantScenery")));
+    Skarrow_DistantScenery_Start(idle, nullptr);
+    EXPECT_FALSE(idle->HasItems);
+    Skarrow_DistantScenery_Update(idle, nullptr);
+    EXPECT_EQ(idle->LastCharacterZ, 0.0f);
 }
 
 // --- Environment transitions -------------------------------------------------------------------------
