@@ -38,11 +38,10 @@ using qorv::codegen::NullCheck;
 
 namespace SkarrowDistantScenery
 {
-using TransformList = System_Collections_Generic_List_1_VexelEngine_Transform_t;
+using DistantTransformList = System_Collections_Generic_List_1_VexelEngine_Transform_t;
 using FollowerList = System_Collections_Generic_List_1_Skarrow_DistantSceneryObject_t;
 using TrackList = System_Collections_Generic_List_1_Skarrow_DistantSceneryTrack_t;
 using Service = Skarrow_DistantScenery_t;
-using SkarrowRoute::Alive;
 
 constexpr float kSpawnAhead = 1260.0f;
 constexpr float kStep = 90.0f;
@@ -50,31 +49,31 @@ constexpr float kReference = 250.0f;
 // Lateral distance beyond the reference counts a third.
 constexpr float kBeyondShare = 0.33333334f;
 
-VexelEngine_Transform_t* TransformOf(void* component)
+VexelEngine_Transform_t* DistantTransformOf(void* component)
 {
     return VexelEngine_Component_get_transform_Wrapper(static_cast<VexelEngine_Component_t*>(component), nullptr);
 }
 
-VexelEngine_GameObject_t* GameObjectOf(void* component)
+VexelEngine_GameObject_t* DistantGameObjectOf(void* component)
 {
     return VexelEngine_Component_get_gameObject_Wrapper(static_cast<VexelEngine_Component_t*>(component), nullptr);
 }
 
-VexelEngine_Camera_t* MainCamera()
+VexelEngine_Camera_t* DistantMainCamera()
 {
     VexelEngine_Camera_t* camera = VexelEngine_Camera_get_main_Wrapper(nullptr);
-    return Alive(camera) ? camera : nullptr;
+    return SkarrowRoute::Alive(camera) ? camera : nullptr;
 }
 
-int32_t IdOf(void* object)
+int32_t DistantIdOf(void* object)
 {
     return VexelEngine_Object_GetInstanceID(static_cast<VexelEngine_Object_t*>(object), nullptr);
 }
 
 // The object still lives and is the one with the id (a script may have destroyed it).
-bool Same(void* object, int32_t id)
+bool DistantSame(void* object, int32_t id)
 {
-    return Alive(object) && IdOf(object) == id;
+    return SkarrowRoute::Alive(object) && DistantIdOf(object) == id;
 }
 } // namespace SkarrowDistantScenery
 
@@ -105,7 +104,7 @@ extern "C" void Skarrow_DistantSceneryTrack_ctor(Skarrow_DistantSceneryTrack_t* 
                                                  Skarrow_DistantSceneryItem_t* item, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_DistantSceneryTrack_ctor);
-    NullCheck(self)->Spawned = SkarrowRoute::NewList<VexelEngine_Transform_t*, SkarrowDistantScenery::TransformList>(
+    NullCheck(self)->Spawned = SkarrowRoute::NewList<VexelEngine_Transform_t*, SkarrowDistantScenery::DistantTransformList>(
         QORV_CLASS("System.Collections.Generic.List<VexelEngine.Transform>"));
     self->Item = item;
     Skarrow_DistantSceneryTrack_Clear(self, nullptr);
@@ -160,7 +159,7 @@ extern "C" bool Skarrow_DistantSceneryTrack_Spawn(Skarrow_DistantSceneryTrack_t*
     using namespace SkarrowDistantScenery;
     Skarrow_DistantSceneryItem_t* item = NullCheck(NullCheck(self)->Item);
     VexelEngine_Transform_t* prefab = Skarrow_DistantSceneryItem_RandomPrefab(item, nullptr);
-    if (!Alive(prefab))
+    if (!SkarrowRoute::Alive(prefab))
     {
         SkarrowRoute::LogError("DistantScenery: item " + SkarrowRoute::Utf8(item->Name) + " has no prefab");
         return false;
@@ -177,11 +176,11 @@ extern "C" bool Skarrow_DistantSceneryTrack_Spawn(Skarrow_DistantSceneryTrack_t*
         return false;
     }
     Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
-    if (!Alive(session))
+    if (!SkarrowRoute::Alive(session))
         return false;
     Skarrow_RandomGenerator_t* random = Skarrow_GameSession_get_Random(session, nullptr);
     VexelEngine_Transform_t* instance = Skarrow_ObjectPool_Spawn(prefab, nullptr);
-    if (!Alive(instance))
+    if (!SkarrowRoute::Alive(instance))
         return false;
     VexelEngine_Transform_SetParent_VexelEngine_Transform_Boolean_Wrapper(instance, parent, true, nullptr);
     float x = Skarrow_RandomGenerator_Range_Single_Single(random, item->MinX, item->MaxX, nullptr);
@@ -202,7 +201,7 @@ extern "C" bool Skarrow_DistantSceneryTrack_Spawn(Skarrow_DistantSceneryTrack_t*
     SkarrowRoute::Add<VexelEngine_Transform_t*>(self->Spawned, instance);
     self->LastSpawnZ = z;
     // Waking the instance runs its scripts (the follower registers itself).
-    VexelEngine_GameObject_SetActive_Wrapper(GameObjectOf(instance), true, nullptr);
+    VexelEngine_GameObject_SetActive_Wrapper(DistantGameObjectOf(instance), true, nullptr);
     return true;
 }
 
@@ -269,8 +268,8 @@ extern "C" void Skarrow_DistantScenery_Start(SkarrowDistantScenery::Service* sel
     if (!VexelEngine_Application_get_isPlaying_Wrapper(nullptr))
         return;
     Skarrow_ThemeManager_t* manager = Skarrow_ThemeManager_get_Instance(nullptr);
-    Skarrow_Theme_t* theme = Alive(manager) ? manager->CurrentTheme : nullptr;
-    QorvArray* items = Alive(theme) ? theme->DistantEnvironmentGroups : nullptr;
+    Skarrow_Theme_t* theme = SkarrowRoute::Alive(manager) ? manager->CurrentTheme : nullptr;
+    QorvArray* items = SkarrowRoute::Alive(theme) ? theme->DistantEnvironmentGroups : nullptr;
     self->HasItems = items != nullptr && qorv::codegen::ArrayLength(items) > 0;
     if (!self->HasItems)
         return;
@@ -302,7 +301,7 @@ extern "C" void Skarrow_DistantScenery_Start(SkarrowDistantScenery::Service* sel
         for (int32_t p = 0; prefabs != nullptr && p < qorv::codegen::ArrayLength(prefabs); ++p)
         {
             VexelEngine_Transform_t* prefab = qorv::codegen::ArrayElement<VexelEngine_Transform_t*>(prefabs, p);
-            if (!Alive(prefab))
+            if (!SkarrowRoute::Alive(prefab))
                 continue;
             if (Skarrow_PrefabPool_t* pool = Skarrow_ObjectPool_GetPool(prefab, nullptr))
                 pool->PreloadCount = int32_t(std::floor(kSpawnAhead / item->Spacing));
@@ -347,7 +346,7 @@ extern "C" void Skarrow_DistantScenery_UpdateDistance(SkarrowDistantScenery::Ser
 {
     using namespace SkarrowDistantScenery;
     NullCheck(self);
-    const int32_t id = IdOf(self);
+    const int32_t id = DistantIdOf(self);
     self->Travelled += delta;
     Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
     while (self->Travelled > kStep)
@@ -356,7 +355,7 @@ extern "C" void Skarrow_DistantScenery_UpdateDistance(SkarrowDistantScenery::Ser
         Skarrow_DistantScenerySettings_t* settings = self->Settings;
         const bool eligible = settings == nullptr || (spawnZ >= settings->StartDistance &&
                                                       spawnZ >= settings->MinGap + self->LastSpawnZ);
-        if (eligible && self->Tracks != nullptr && Alive(session))
+        if (eligible && self->Tracks != nullptr && SkarrowRoute::Alive(session))
         {
             const Skarrow_EnvironmentKind_t kind = Skarrow_DistantScenery_KindAt(spawnZ, nullptr);
             Skarrow_RandomGenerator_t* random = Skarrow_GameSession_get_Random(session, nullptr);
@@ -371,8 +370,8 @@ extern "C" void Skarrow_DistantScenery_UpdateDistance(SkarrowDistantScenery::Ser
             for (int32_t i = 0; i < SkarrowRoute::Count(self->Pending); ++i)
             {
                 Skarrow_DistantSceneryTrack_t* track = SkarrowRoute::At<Skarrow_DistantSceneryTrack_t*>(self->Pending, i);
-                Skarrow_DistantSceneryTrack_Spawn(track, spawnZ, TransformOf(self), cameraZ, nullptr);
-                if (!Same(self, id))
+                Skarrow_DistantSceneryTrack_Spawn(track, spawnZ, DistantTransformOf(self), cameraZ, nullptr);
+                if (!DistantSame(self, id))
                     return;
                 self->LastSpawnZ = spawnZ;
             }
@@ -384,7 +383,7 @@ extern "C" void Skarrow_DistantScenery_UpdateDistance(SkarrowDistantScenery::Ser
     {
         Skarrow_DistantSceneryTrack_Cleanup(qorv::codegen::ArrayElement<Skarrow_DistantSceneryTrack_t*>(self->Tracks, i),
                                             cameraZ, nullptr);
-        if (!Same(self, id))
+        if (!DistantSame(self, id))
             return;
     }
 }
@@ -393,26 +392,26 @@ extern "C" void Skarrow_DistantScenery_Update(SkarrowDistantScenery::Service* se
 {
     using namespace SkarrowDistantScenery;
     NullCheck(self);
-    VexelEngine_Camera_t* camera = MainCamera();
+    VexelEngine_Camera_t* camera = DistantMainCamera();
     if (!self->HasItems || camera == nullptr)
         return;
     Skarrow_Character_t* character = Skarrow_Character_get_Instance(nullptr);
-    if (!Alive(character))
+    if (!SkarrowRoute::Alive(character))
         return;
-    const int32_t id = IdOf(self);
-    const float characterZ = VexelEngine_Transform_get_position(TransformOf(character), nullptr).z;
+    const int32_t id = DistantIdOf(self);
+    const float characterZ = VexelEngine_Transform_get_position(DistantTransformOf(character), nullptr).z;
     const float delta = characterZ - self->LastCharacterZ;
-    const Vector3f cameraPosition = VexelEngine_Transform_get_position(TransformOf(camera), nullptr);
+    const Vector3f cameraPosition = VexelEngine_Transform_get_position(DistantTransformOf(camera), nullptr);
     if (delta > 0.0f)
     {
         Skarrow_DistantScenery_UpdateDistance(self, delta, cameraPosition.z, nullptr);
-        if (!Same(self, id))
+        if (!DistantSame(self, id))
             return;
     }
     for (int32_t i = 0; i < SkarrowRoute::Count(self->Followers); ++i)
     {
         Skarrow_DistantSceneryObject_t* follower = SkarrowRoute::At<Skarrow_DistantSceneryObject_t*>(self->Followers, i);
-        if (Alive(follower))
+        if (SkarrowRoute::Alive(follower))
             Skarrow_DistantSceneryObject_FollowCamera(follower, cameraPosition, nullptr);
     }
     self->LastCharacterZ = characterZ;
@@ -422,18 +421,18 @@ extern "C" void Skarrow_DistantScenery_Reset(SkarrowDistantScenery::Service* sel
 {
     using namespace SkarrowDistantScenery;
     NullCheck(self);
-    const int32_t id = IdOf(self);
+    const int32_t id = DistantIdOf(self);
     for (int32_t i = 0; self->Tracks != nullptr && i < qorv::codegen::ArrayLength(self->Tracks); ++i)
     {
         Skarrow_DistantSceneryTrack_Clear(qorv::codegen::ArrayElement<Skarrow_DistantSceneryTrack_t*>(self->Tracks, i),
                                           nullptr);
-        if (!Same(self, id))
+        if (!DistantSame(self, id))
             return;
     }
     self->LastSpawnZ = 0.0f;
     self->LastCharacterZ = -kSpawnAhead;
     Skarrow_DistantScenery_UpdateDistance(self, kSpawnAhead, 0.0f, nullptr);
-    if (Same(self, id))
+    if (DistantSame(self, id))
         self->LastCharacterZ = 0.0f;
 }
 
@@ -458,11 +457,11 @@ extern "C" void Skarrow_DistantSceneryObject_Init(Skarrow_DistantSceneryObject_t
     using namespace SkarrowDistantScenery;
     NullCheck(self)->InverseScale = 1.0f / factor;
     self->Offset = Vector3f(x, y, z);
-    if (VexelEngine_Camera_t* camera = MainCamera())
+    if (VexelEngine_Camera_t* camera = DistantMainCamera())
         Skarrow_DistantSceneryObject_FollowCamera(
-            self, VexelEngine_Transform_get_position(TransformOf(camera), nullptr), nullptr);
+            self, VexelEngine_Transform_get_position(DistantTransformOf(camera), nullptr), nullptr);
     const float scale = self->InverseScale;
-    VexelEngine_Transform_set_localScale(TransformOf(self), Vector3f(scale, scale, scale), nullptr);
+    VexelEngine_Transform_set_localScale(DistantTransformOf(self), Vector3f(scale, scale, scale), nullptr);
 }
 
 extern "C" void Skarrow_DistantSceneryObject_FollowCamera(Skarrow_DistantSceneryObject_t* self, Vector3f camera,
@@ -474,7 +473,7 @@ extern "C" void Skarrow_DistantSceneryObject_FollowCamera(Skarrow_DistantScenery
     const Vector3f position = inverse > 0.0f ? Vector3f(camera.x + (offset.x - camera.x) * inverse, offset.y,
                                                         camera.z + (offset.z - camera.z) * inverse)
                                              : offset;
-    VexelEngine_Transform_set_position(SkarrowDistantScenery::TransformOf(self), position, nullptr);
+    VexelEngine_Transform_set_position(SkarrowDistantScenery::DistantTransformOf(self), position, nullptr);
 }
 
 extern "C" void Skarrow_DistantSceneryObject_OnEnable(Skarrow_DistantSceneryObject_t* self, const QorvMethod*)

@@ -36,60 +36,59 @@ using qorv::codegen::NullCheck;
 
 namespace SkarrowEnvironmentBackground
 {
-using ObjectList = System_Collections_Generic_List_1_Skarrow_BackgroundLayerObject_t;
-using LayerList = System_Collections_Generic_List_1_Skarrow_BackgroundLayer_t;
-using RendererList = System_Collections_Generic_List_1_VexelEngine_Renderer_t;
-using MaterialList = System_Collections_Generic_List_1_VexelEngine_Material_t;
+using BackdropObjectList = System_Collections_Generic_List_1_Skarrow_BackgroundLayerObject_t;
+using BackdropLayerList = System_Collections_Generic_List_1_Skarrow_BackgroundLayer_t;
+using BackdropRendererList = System_Collections_Generic_List_1_VexelEngine_Renderer_t;
+using BackdropMaterialList = System_Collections_Generic_List_1_VexelEngine_Material_t;
 using Background = Skarrow_EnvironmentBackground_t;
 using Layer = Skarrow_BackgroundLayer_t;
 using LayerObject = Skarrow_BackgroundLayerObject_t;
-using SkarrowRoute::Alive;
 
 constexpr float kAhead = 1000.0f;
 constexpr int32_t kBaseQueue = 1001;
 constexpr const char* kSeparator = " - ";
 
-VexelEngine_Transform_t* TransformOf(void* component)
+VexelEngine_Transform_t* BackdropTransformOf(void* component)
 {
     return VexelEngine_Component_get_transform_Wrapper(static_cast<VexelEngine_Component_t*>(component), nullptr);
 }
 
-VexelEngine_GameObject_t* GameObjectOf(void* component)
+VexelEngine_GameObject_t* BackdropGameObjectOf(void* component)
 {
     return VexelEngine_Component_get_gameObject_Wrapper(static_cast<VexelEngine_Component_t*>(component), nullptr);
 }
 
-System_Type_t* TypeOf(QorvClass* klass)
+System_Type_t* BackdropTypeOf(QorvClass* klass)
 {
     return reinterpret_cast<System_Type_t*>(qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(klass)));
 }
 
-int32_t IdOf(void* object)
+int32_t BackdropIdOf(void* object)
 {
     return VexelEngine_Object_GetInstanceID(static_cast<VexelEngine_Object_t*>(object), nullptr);
 }
 
-bool Same(void* object, int32_t id)
+bool BackdropSame(void* object, int32_t id)
 {
-    return Alive(object) && IdOf(object) == id;
+    return SkarrowRoute::Alive(object) && BackdropIdOf(object) == id;
 }
 
-template <class E, class L> L* NewList(QorvClass* klass)
+template <class E, class L> L* BackdropNewList(QorvClass* klass)
 {
     return SkarrowRoute::NewList<E, L>(klass);
 }
 
-Skarrow_BackgroundSettings_t* SettingsOf(Skarrow_Theme_t* theme)
+Skarrow_BackgroundSettings_t* BackdropSettingsOf(Skarrow_Theme_t* theme)
 {
-    return Alive(theme) ? theme->Background : nullptr;
+    return SkarrowRoute::Alive(theme) ? theme->Background : nullptr;
 }
 
-float LayerDepth(Background* self, Layer* layer)
+float BackdropLayerDepth(Background* self, Layer* layer)
 {
     return -float(NullCheck(layer)->LayerIndex) * NullCheck(self)->LayerSpacing;
 }
 
-VexelEngine_Material_t* NewMaterialFrom(QorvClass* materialClass, VexelEngine_Shader_t* shader)
+VexelEngine_Material_t* BackdropNewMaterialFrom(QorvClass* materialClass, VexelEngine_Shader_t* shader)
 {
     auto* material = qorv::codegen::New<VexelEngine_Material_t>(materialClass);
     VexelEngine_Material_ctor_VexelEngine_Shader(material, shader, nullptr);
@@ -107,9 +106,9 @@ extern "C" void Skarrow_BackgroundLayer_ctor(Skarrow_BackgroundLayer_t* self, co
     self->Speed = 1.0f;
     self->TintColor = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
     QorvClass* listClass = QORV_CLASS("System.Collections.Generic.List<Skarrow.BackgroundLayerObject>");
-    self->Spawned = NewList<LayerObject*, ObjectList>(listClass);
-    self->SingleObjects = NewList<LayerObject*, ObjectList>(listClass);
-    self->SkylineSpawned = NewList<LayerObject*, ObjectList>(listClass);
+    self->Spawned = BackdropNewList<LayerObject*, BackdropObjectList>(listClass);
+    self->SingleObjects = BackdropNewList<LayerObject*, BackdropObjectList>(listClass);
+    self->SkylineSpawned = BackdropNewList<LayerObject*, BackdropObjectList>(listClass);
 }
 
 extern "C" float Skarrow_BackgroundLayer_GetSpeed(Skarrow_BackgroundLayer_t* self, const QorvMethod*)
@@ -160,9 +159,9 @@ extern "C" void Skarrow_BackgroundLayerObject_ctor(Skarrow_BackgroundLayerObject
     QORV_METHOD_PROLOGUE(Skarrow_BackgroundLayerObject_ctor);
     using namespace SkarrowEnvironmentBackground;
     QorvClass* rendererList = QORV_CLASS("System.Collections.Generic.List<VexelEngine.Renderer>");
-    NullCheck(self)->MeshRenderers = NewList<VexelEngine_Renderer_t*, RendererList>(rendererList);
-    self->OtherRenderers = NewList<VexelEngine_Renderer_t*, RendererList>(rendererList);
-    self->OwnedMaterials = NewList<VexelEngine_Material_t*, MaterialList>(
+    NullCheck(self)->MeshRenderers = BackdropNewList<VexelEngine_Renderer_t*, BackdropRendererList>(rendererList);
+    self->OtherRenderers = BackdropNewList<VexelEngine_Renderer_t*, BackdropRendererList>(rendererList);
+    self->OwnedMaterials = BackdropNewList<VexelEngine_Material_t*, BackdropMaterialList>(
         QORV_CLASS("System.Collections.Generic.List<VexelEngine.Material>"));
 }
 
@@ -170,13 +169,13 @@ extern "C" void Skarrow_BackgroundLayerObject_Awake(Skarrow_BackgroundLayerObjec
 {
     QORV_METHOD_PROLOGUE(Skarrow_BackgroundLayerObject_Awake);
     using namespace SkarrowEnvironmentBackground;
-    NullCheck(self)->OwnTransform = TransformOf(self);
+    NullCheck(self)->OwnTransform = BackdropTransformOf(self);
     self->Mover = reinterpret_cast<Skarrow_MoveGameObject_t*>(VexelEngine_Component_GetComponent_System_Type(
-        reinterpret_cast<VexelEngine_Component_t*>(self), TypeOf(QORV_CLASS("Skarrow.MoveGameObject")), nullptr));
-    if (!Alive(self->Mover))
+        reinterpret_cast<VexelEngine_Component_t*>(self), BackdropTypeOf(QORV_CLASS("Skarrow.MoveGameObject")), nullptr));
+    if (!SkarrowRoute::Alive(self->Mover))
         self->Mover = nullptr;
     self->Renderers = VexelEngine_Component_GetComponentsInChildren_System_Type_Boolean(
-        reinterpret_cast<VexelEngine_Component_t*>(self), TypeOf(QORV_CLASS("VexelEngine.Renderer")), true, nullptr);
+        reinterpret_cast<VexelEngine_Component_t*>(self), BackdropTypeOf(QORV_CLASS("VexelEngine.Renderer")), true, nullptr);
     SkarrowRoute::Clear<VexelEngine_Renderer_t*>(self->MeshRenderers);
     SkarrowRoute::Clear<VexelEngine_Renderer_t*>(self->OtherRenderers);
     QorvClass* meshRenderer = QORV_CLASS("VexelEngine.MeshRenderer");
@@ -202,13 +201,13 @@ extern "C" void Skarrow_BackgroundLayerObject_Setup(Skarrow_BackgroundLayerObjec
     using namespace SkarrowEnvironmentBackground;
     NullCheck(self);
     NullCheck(layer);
-    auto* asObject = reinterpret_cast<VexelEngine_Object_t*>(GameObjectOf(self));
+    auto* asObject = reinterpret_cast<VexelEngine_Object_t*>(BackdropGameObjectOf(self));
     const std::string name = SkarrowRoute::Utf8(layer->Name) + kSeparator +
                              SkarrowRoute::Utf8(VexelEngine_Object_get_name_Wrapper(asObject, nullptr));
     VexelEngine_Object_set_name_Wrapper(asObject, qorv::codegen::NewString(name.c_str()), nullptr);
-    if (Alive(self->Mover))
+    if (SkarrowRoute::Alive(self->Mover))
         Skarrow_MoveGameObject_set_Speed(self->Mover, layer->Speed, nullptr);
-    VexelEngine_Transform_t* own = TransformOf(self);
+    VexelEngine_Transform_t* own = BackdropTransformOf(self);
     VexelEngine_Transform_SetParent_VexelEngine_Transform_Boolean_Wrapper(own, parent, false, nullptr);
     VexelEngine_Transform_set_localPosition(own, localPosition, nullptr);
     VexelEngine_Transform_set_localRotation(own, Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), nullptr);
@@ -217,7 +216,7 @@ extern "C" void Skarrow_BackgroundLayerObject_Setup(Skarrow_BackgroundLayerObjec
     for (int32_t i = 0; self->Renderers != nullptr && i < qorv::codegen::ArrayLength(self->Renderers); ++i)
     {
         auto* renderer = qorv::codegen::ArrayElement<VexelEngine_Renderer_t*>(self->Renderers, i);
-        if (!Alive(renderer))
+        if (!SkarrowRoute::Alive(renderer))
             continue;
         QorvArray* shared = VexelEngine_Renderer_get_sharedMaterials_Wrapper(renderer, nullptr);
         const int32_t slots = shared == nullptr ? 0 : qorv::codegen::ArrayLength(shared);
@@ -228,13 +227,13 @@ extern "C" void Skarrow_BackgroundLayerObject_Setup(Skarrow_BackgroundLayerObjec
             if (layer->UseSameMaterial)
                 material = layer->SharedMaterial;
             else if (VexelEngine_Material_t* source = qorv::codegen::ArrayElement<VexelEngine_Material_t*>(shared, s);
-                     Alive(source))
+                     SkarrowRoute::Alive(source))
             {
                 material = qorv::codegen::New<VexelEngine_Material_t>(materialClass);
                 VexelEngine_Material_ctor_VexelEngine_Material(material, source, nullptr);
                 SkarrowRoute::Add<VexelEngine_Material_t*>(self->OwnedMaterials, material);
             }
-            if (Alive(material))
+            if (SkarrowRoute::Alive(material))
                 VexelEngine_Material_set_renderQueue_Wrapper(material, queue, nullptr);
             qorv::codegen::ArrayElement<VexelEngine_Material_t*>(made, s) = material;
         }
@@ -261,27 +260,27 @@ extern "C" void Skarrow_EnvironmentBackground_ctor(SkarrowEnvironmentBackground:
     QORV_METHOD_PROLOGUE(Skarrow_EnvironmentBackground_ctor);
     using namespace SkarrowEnvironmentBackground;
     NullCheck(self)->ActiveLayers =
-        NewList<Layer*, LayerList>(QORV_CLASS("System.Collections.Generic.List<Skarrow.BackgroundLayer>"));
+        BackdropNewList<Layer*, BackdropLayerList>(QORV_CLASS("System.Collections.Generic.List<Skarrow.BackgroundLayer>"));
     self->UpdateInterval = 1.0f;
     self->LayerSpacing = 5.0f;
 }
 
 extern "C" void Skarrow_EnvironmentBackground_Awake(SkarrowEnvironmentBackground::Background* self, const QorvMethod*)
 {
-    NullCheck(self)->OwnTransform = SkarrowEnvironmentBackground::TransformOf(self);
+    NullCheck(self)->OwnTransform = SkarrowEnvironmentBackground::BackdropTransformOf(self);
 }
 
 extern "C" float Skarrow_EnvironmentBackground_get_MinOffset(SkarrowEnvironmentBackground::Background* self,
                                                              const QorvMethod*)
 {
-    Skarrow_BackgroundSettings_t* settings = SkarrowEnvironmentBackground::SettingsOf(NullCheck(self)->CurrentTheme);
+    Skarrow_BackgroundSettings_t* settings = SkarrowEnvironmentBackground::BackdropSettingsOf(NullCheck(self)->CurrentTheme);
     return settings != nullptr ? settings->MinOffset : -350.0f;
 }
 
 extern "C" float Skarrow_EnvironmentBackground_get_MaxOffset(SkarrowEnvironmentBackground::Background* self,
                                                              const QorvMethod*)
 {
-    Skarrow_BackgroundSettings_t* settings = SkarrowEnvironmentBackground::SettingsOf(NullCheck(self)->CurrentTheme);
+    Skarrow_BackgroundSettings_t* settings = SkarrowEnvironmentBackground::BackdropSettingsOf(NullCheck(self)->CurrentTheme);
     return settings != nullptr ? settings->MaxOffset : 750.0f;
 }
 
@@ -291,11 +290,11 @@ extern "C" void Skarrow_EnvironmentBackground_Start(SkarrowEnvironmentBackground
     using namespace SkarrowEnvironmentBackground;
     NullCheck(self);
     if (self->OwnTransform == nullptr)
-        self->OwnTransform = TransformOf(self);
-    if (Skarrow_GameCamera_t* camera = Skarrow_GameCamera_get_Instance(nullptr); Alive(camera))
-        self->CameraTransform = TransformOf(camera);
+        self->OwnTransform = BackdropTransformOf(self);
+    if (Skarrow_GameCamera_t* camera = Skarrow_GameCamera_get_Instance(nullptr); SkarrowRoute::Alive(camera))
+        self->CameraTransform = BackdropTransformOf(camera);
     self->Themes = Skarrow_ThemeManager_get_Instance(nullptr);
-    if (!Alive(self->Themes))
+    if (!SkarrowRoute::Alive(self->Themes))
     {
         self->Themes = nullptr;
         return;
@@ -308,12 +307,12 @@ extern "C" void Skarrow_EnvironmentBackground_Start(SkarrowEnvironmentBackground
         Skarrow_ThemeManager_add_ThemeChanged(self->Themes, self->themeHandler, nullptr);
     }
     self->CurrentTheme = self->Themes->CurrentTheme;
-    const int32_t id = IdOf(self);
+    const int32_t id = BackdropIdOf(self);
     Skarrow_EnvironmentBackground_ApplyTheme(self, self->CurrentTheme, nullptr);
-    if (!Same(self, id))
+    if (!BackdropSame(self, id))
         return;
     Skarrow_EnvironmentBackground_CheckLayers(self, nullptr);
-    if (Same(self, id))
+    if (BackdropSame(self, id))
         self->NextCheckTime = VexelEngine_Time_get_time_Wrapper(nullptr) + self->UpdateInterval;
 }
 
@@ -321,7 +320,7 @@ extern "C" void Skarrow_EnvironmentBackground_Update(SkarrowEnvironmentBackgroun
 {
     using namespace SkarrowEnvironmentBackground;
     NullCheck(self);
-    if (Alive(self->CameraTransform) && Alive(self->OwnTransform))
+    if (SkarrowRoute::Alive(self->CameraTransform) && SkarrowRoute::Alive(self->OwnTransform))
         VexelEngine_Transform_set_position(
             self->OwnTransform,
             Vector3f(0.0f, 0.0f, VexelEngine_Transform_get_position(self->CameraTransform, nullptr).z + kAhead), nullptr);
@@ -354,8 +353,8 @@ extern "C" void Skarrow_EnvironmentBackground_ClearLayer(Skarrow_BackgroundLayer
     for (int32_t i = 0; i < SkarrowRoute::Count(layer->Spawned); ++i)
     {
         LayerObject* spawned = SkarrowRoute::At<LayerObject*>(layer->Spawned, i);
-        if (Alive(spawned))
-            VexelEngine_Object_Destroy_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(GameObjectOf(spawned)),
+        if (SkarrowRoute::Alive(spawned))
+            VexelEngine_Object_Destroy_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(BackdropGameObjectOf(spawned)),
                                                           nullptr);
     }
     SkarrowRoute::Clear<LayerObject*>(layer->Spawned);
@@ -368,7 +367,7 @@ extern "C" void Skarrow_EnvironmentBackground_ApplyTheme(SkarrowEnvironmentBackg
 {
     using namespace SkarrowEnvironmentBackground;
     NullCheck(self);
-    Skarrow_BackgroundSettings_t* settings = SettingsOf(theme);
+    Skarrow_BackgroundSettings_t* settings = BackdropSettingsOf(theme);
     if (settings != nullptr)
         self->LayerSpacing = settings->LayerSpacing;
     // The old rows go before the new ones are made.
@@ -384,12 +383,12 @@ extern "C" void Skarrow_EnvironmentBackground_ApplyTheme(SkarrowEnvironmentBackg
         if (layer != nullptr && Skarrow_DeviceInfo_MeetsPerformance(device, layer->MinPerformance, nullptr))
             SkarrowRoute::Add<Layer*>(self->ActiveLayers, layer);
     }
-    const int32_t id = IdOf(self);
+    const int32_t id = BackdropIdOf(self);
     // By index with re-checks: instantiating runs the objects' scripts.
     for (int32_t i = 0; i < SkarrowRoute::Count(self->ActiveLayers); ++i)
     {
         Skarrow_EnvironmentBackground_SetupLayer(self, SkarrowRoute::At<Layer*>(self->ActiveLayers, i), nullptr);
-        if (!Same(self, id))
+        if (!BackdropSame(self, id))
             return;
     }
 }
@@ -412,45 +411,45 @@ extern "C" void Skarrow_EnvironmentBackground_SetupLayer(SkarrowEnvironmentBackg
     NullCheck(layer);
     if (layer->SharedMaterial != nullptr)
     {
-        if (Alive(layer->SharedMaterial))
+        if (SkarrowRoute::Alive(layer->SharedMaterial))
             VexelEngine_Object_Destroy_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(layer->SharedMaterial),
                                                           nullptr);
         layer->SharedMaterial = nullptr;
     }
     if (layer->UseSameMaterial)
     {
-        Skarrow_Theme_t* current = Alive(self->Themes) ? self->Themes->CurrentTheme : self->CurrentTheme;
-        Skarrow_BackgroundSettings_t* settings = SettingsOf(current);
+        Skarrow_Theme_t* current = SkarrowRoute::Alive(self->Themes) ? self->Themes->CurrentTheme : self->CurrentTheme;
+        Skarrow_BackgroundSettings_t* settings = BackdropSettingsOf(current);
         VexelEngine_Shader_t* shader = settings != nullptr ? settings->SkylineShader : nullptr;
-        if (Alive(shader))
+        if (SkarrowRoute::Alive(shader))
         {
-            layer->SharedMaterial = NewMaterialFrom(QORV_CLASS("VexelEngine.Material"), shader);
+            layer->SharedMaterial = BackdropNewMaterialFrom(QORV_CLASS("VexelEngine.Material"), shader);
             VexelEngine_Material_set_color(layer->SharedMaterial, layer->TintColor, nullptr);
         }
         else
             SkarrowRoute::LogError("EnvironmentBackground: layer " + SkarrowRoute::Utf8(layer->Name) +
                                    " shares a material but the theme has no skyline shader");
     }
-    const int32_t id = IdOf(self);
+    const int32_t id = BackdropIdOf(self);
     QorvArray* objects = layer->Objects;
     for (int32_t i = 0; objects != nullptr && i < qorv::codegen::ArrayLength(objects); ++i)
     {
         LayerObject* prefab = qorv::codegen::ArrayElement<LayerObject*>(objects, i);
-        if (!Alive(prefab))
+        if (!SkarrowRoute::Alive(prefab))
             continue;
         LayerObject* instance = Skarrow_EnvironmentBackground_SpawnLayerObject(self, prefab, layer, nullptr);
-        if (!Same(self, id))
+        if (!BackdropSame(self, id))
             return;
-        if (Alive(instance) && instance->HasMover)
+        if (SkarrowRoute::Alive(instance) && instance->HasMover)
         {
             Skarrow_EnvironmentBackground_PlaceAt(
-                self, layer, instance, VexelEngine_Transform_get_localPosition(TransformOf(instance), nullptr).x -
+                self, layer, instance, VexelEngine_Transform_get_localPosition(BackdropTransformOf(instance), nullptr).x -
                                            NullCheck(layer)->Offset.x, nullptr);
             SkarrowRoute::Add<LayerObject*>(layer->SingleObjects, instance);
         }
     }
     Skarrow_EnvironmentBackground_PlaceSingle(self, layer, nullptr);
-    if (Same(self, id))
+    if (BackdropSame(self, id))
         Skarrow_EnvironmentBackground_FillSkyline(self, layer, nullptr);
 }
 
@@ -460,17 +459,17 @@ extern "C" Skarrow_BackgroundLayerObject_t* Skarrow_EnvironmentBackground_SpawnL
 {
     using namespace SkarrowEnvironmentBackground;
     NullCheck(self);
-    const int32_t id = IdOf(self);
+    const int32_t id = BackdropIdOf(self);
     auto* instance = reinterpret_cast<LayerObject*>(
         VexelEngine_Object_Instantiate_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(prefab), nullptr));
     // Instantiating wakes the copy's scripts.
-    if (!Same(self, id) || !Alive(instance))
+    if (!BackdropSame(self, id) || !SkarrowRoute::Alive(instance))
         return nullptr;
     Skarrow_BackgroundLayerObject_Setup(instance, layer, self->OwnTransform,
-                                        layer->Offset + Vector3f(0.0f, 0.0f, LayerDepth(self, layer)), nullptr);
+                                        layer->Offset + Vector3f(0.0f, 0.0f, BackdropLayerDepth(self, layer)), nullptr);
     SkarrowRoute::Add<LayerObject*>(layer->Spawned, instance);
     Skarrow_EnvironmentBackground_SetObjectActive(instance, false, nullptr);
-    return Same(self, id) && Alive(instance) ? instance : nullptr;
+    return BackdropSame(self, id) && SkarrowRoute::Alive(instance) ? instance : nullptr;
 }
 
 extern "C" void Skarrow_EnvironmentBackground_PlaceAt(SkarrowEnvironmentBackground::Background* self,
@@ -479,9 +478,9 @@ extern "C" void Skarrow_EnvironmentBackground_PlaceAt(SkarrowEnvironmentBackgrou
                                                       const QorvMethod*)
 {
     using namespace SkarrowEnvironmentBackground;
-    const Vector3f local = NullCheck(layer)->Offset + Vector3f(x, 0.0f, LayerDepth(self, layer));
-    VexelEngine_Transform_set_localPosition(TransformOf(NullCheck(target)), local, nullptr);
-    if (target->HasMover && Alive(target->Mover))
+    const Vector3f local = NullCheck(layer)->Offset + Vector3f(x, 0.0f, BackdropLayerDepth(self, layer));
+    VexelEngine_Transform_set_localPosition(BackdropTransformOf(NullCheck(target)), local, nullptr);
+    if (target->HasMover && SkarrowRoute::Alive(target->Mover))
         Skarrow_MoveGameObject_SetAnchor(target->Mover, local.x, local.y, local.z, nullptr);
 }
 
@@ -490,7 +489,7 @@ extern "C" void Skarrow_EnvironmentBackground_SetObjectActive(Skarrow_Background
 {
     if (!SkarrowRoute::Alive(target) || target->KeepActive)
         return;
-    VexelEngine_GameObject_SetActive_Wrapper(SkarrowEnvironmentBackground::GameObjectOf(target), active, nullptr);
+    VexelEngine_GameObject_SetActive_Wrapper(SkarrowEnvironmentBackground::BackdropGameObjectOf(target), active, nullptr);
 }
 
 extern "C" void Skarrow_EnvironmentBackground_PlaceSingle(SkarrowEnvironmentBackground::Background* self,
@@ -505,7 +504,7 @@ extern "C" void Skarrow_EnvironmentBackground_PlaceSingle(SkarrowEnvironmentBack
     const float minOffset = Skarrow_EnvironmentBackground_get_MinOffset(self, nullptr);
     const float maxOffset = Skarrow_EnvironmentBackground_get_MaxOffset(self, nullptr);
     LayerObject* shown = SkarrowRoute::At<LayerObject*>(layer->SingleObjects, layer->CurrentIndex);
-    if (!Alive(shown))
+    if (!SkarrowRoute::Alive(shown))
         return;
     Skarrow_EnvironmentBackground_PlaceAt(self, layer, shown, r * (maxOffset - minOffset) + minOffset, nullptr);
     Skarrow_EnvironmentBackground_SetObjectActive(shown, true, nullptr);
@@ -533,21 +532,21 @@ extern "C" void Skarrow_EnvironmentBackground_FillSkyline(SkarrowEnvironmentBack
     const int32_t count = prefabs == nullptr ? 0 : qorv::codegen::ArrayLength(prefabs);
     if (count == 0)
         return;
-    const int32_t id = IdOf(self);
+    const int32_t id = BackdropIdOf(self);
     const float maxOffset = Skarrow_EnvironmentBackground_get_MaxOffset(self, nullptr);
     float x = Skarrow_EnvironmentBackground_get_MinOffset(self, nullptr);
     while (x < maxOffset)
     {
         LayerObject* prefab =
             qorv::codegen::ArrayElement<LayerObject*>(prefabs, VexelEngine_Random_Range_Int32_Int32(0, count, nullptr));
-        if (!Alive(prefab))
+        if (!SkarrowRoute::Alive(prefab))
         {
             SkarrowRoute::LogError("EnvironmentBackground: layer " + SkarrowRoute::Utf8(layer->Name) +
                                    " has an empty skyline entry; its row ends here");
             return;
         }
         LayerObject* instance = Skarrow_EnvironmentBackground_SpawnLayerObject(self, prefab, layer, nullptr);
-        if (!Same(self, id) || !Alive(instance))
+        if (!BackdropSame(self, id) || !SkarrowRoute::Alive(instance))
             return;
         Skarrow_EnvironmentBackground_PlaceAt(self, layer, instance, x, nullptr);
         const float width = Skarrow_EnvironmentBackground_MaxWidth(instance->MeshRenderers, nullptr);
@@ -555,7 +554,7 @@ extern "C" void Skarrow_EnvironmentBackground_FillSkyline(SkarrowEnvironmentBack
         {
             Skarrow_GameLog_Error(
                 reinterpret_cast<QorvObject*>(qorv::codegen::NewString(
-                    ("EnvironmentBackground: skyline object " + SkarrowRoute::NameOf(GameObjectOf(instance)) +
+                    ("EnvironmentBackground: skyline object " + SkarrowRoute::NameOf(BackdropGameObjectOf(instance)) +
                      " has width " + std::to_string(width) + "; the layer's row ends here")
                         .c_str())),
                 reinterpret_cast<VexelEngine_Object_t*>(instance), nullptr);
@@ -564,7 +563,7 @@ extern "C" void Skarrow_EnvironmentBackground_FillSkyline(SkarrowEnvironmentBack
         if (instance->HasMover)
             SkarrowRoute::Add<LayerObject*>(layer->SkylineSpawned, instance);
         Skarrow_EnvironmentBackground_SetObjectActive(instance, true, nullptr);
-        if (!Same(self, id))
+        if (!BackdropSame(self, id))
             return;
         x += width;
     }
@@ -586,22 +585,22 @@ extern "C" int32_t Skarrow_EnvironmentBackground_UpdateSingle(SkarrowEnvironment
     if (index >= count)
         return 0;
     LayerObject* shown = SkarrowRoute::At<LayerObject*>(layer->SingleObjects, index);
-    if (!Alive(shown))
+    if (!SkarrowRoute::Alive(shown))
         return index;
     const float minOffset = Skarrow_EnvironmentBackground_get_MinOffset(self, nullptr);
     const float maxOffset = Skarrow_EnvironmentBackground_get_MaxOffset(self, nullptr);
     // The band is in the layer's own x: the offset is not part of the drift.
-    const float x = VexelEngine_Transform_get_localPosition(TransformOf(shown), nullptr).x - layer->Offset.x;
+    const float x = VexelEngine_Transform_get_localPosition(BackdropTransformOf(shown), nullptr).x - layer->Offset.x;
     if (!(x > maxOffset))
         return index;
     Skarrow_EnvironmentBackground_PlaceAt(self, layer, shown, minOffset, nullptr);
     Skarrow_EnvironmentBackground_SetObjectActive(shown, false, nullptr);
     const int32_t next = index + 1 < count ? index + 1 : 0;
     LayerObject* following = SkarrowRoute::At<LayerObject*>(layer->SingleObjects, next);
-    if (Alive(following))
+    if (SkarrowRoute::Alive(following))
     {
         Skarrow_EnvironmentBackground_SetObjectActive(following, true, nullptr);
-        if (Alive(following))
+        if (SkarrowRoute::Alive(following))
             Skarrow_EnvironmentBackground_PlaceAt(self, layer, following, minOffset, nullptr);
     }
     return next;
@@ -616,17 +615,17 @@ extern "C" void Skarrow_EnvironmentBackground_UpdateSkyline(SkarrowEnvironmentBa
     for (int32_t i = 0; i < count; ++i)
     {
         LayerObject* item = SkarrowRoute::At<LayerObject*>(layer->SkylineSpawned, i);
-        if (!Alive(item))
+        if (!SkarrowRoute::Alive(item))
             continue;
-        VexelEngine_Transform_t* own = TransformOf(item);
+        VexelEngine_Transform_t* own = BackdropTransformOf(item);
         if (!(VexelEngine_Transform_get_localPosition(own, nullptr).x - layer->Offset.x > maxOffset))
             continue;
         LayerObject* successor = SkarrowRoute::At<LayerObject*>(layer->SkylineSpawned, i + 1 < count ? i + 1 : 0);
-        if (!Alive(successor) || successor == item)
+        if (!SkarrowRoute::Alive(successor) || successor == item)
             continue;
         // The successor's place in the layer's x, measured in the root's space.
         const float successorX =
-            VexelEngine_Transform_get_localPosition(TransformOf(successor), nullptr).x - layer->Offset.x;
+            VexelEngine_Transform_get_localPosition(BackdropTransformOf(successor), nullptr).x - layer->Offset.x;
         const float x = successorX - (Skarrow_EnvironmentBackground_MaxWidth(successor->MeshRenderers, nullptr) * 0.5f +
                                       Skarrow_EnvironmentBackground_MaxWidth(item->MeshRenderers, nullptr) * 0.5f);
         Skarrow_EnvironmentBackground_PlaceAt(self, layer, item, x, nullptr);

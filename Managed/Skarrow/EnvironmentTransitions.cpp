@@ -30,12 +30,11 @@ using qorv::codegen::NullCheck;
 
 namespace SkarrowEnvironmentTransitions
 {
-using EntryList = System_Collections_Generic_List_1_Skarrow_TransitionPrefabEntry_t;
-using TransformList = System_Collections_Generic_List_1_VexelEngine_Transform_t;
+using TransitionEntryList = System_Collections_Generic_List_1_Skarrow_TransitionPrefabEntry_t;
+using TransitionTransformList = System_Collections_Generic_List_1_VexelEngine_Transform_t;
 using Spawner = Skarrow_EnvironmentTransitionSpawner_t;
-using SkarrowRoute::Alive;
 
-bool Contains(QorvArray* kinds, Skarrow_EnvironmentKind_t kind)
+bool TransitionContains(QorvArray* kinds, Skarrow_EnvironmentKind_t kind)
 {
     for (int32_t i = 0; kinds != nullptr && i < qorv::codegen::ArrayLength(kinds); ++i)
         if (Skarrow_EnvironmentKind_Same(&qorv::codegen::ArrayElement<Skarrow_EnvironmentKind_t>(kinds, i), kind,
@@ -44,12 +43,12 @@ bool Contains(QorvArray* kinds, Skarrow_EnvironmentKind_t kind)
     return false;
 }
 
-VexelEngine_Transform_t* TransformOf(void* component)
+VexelEngine_Transform_t* TransitionTransformOf(void* component)
 {
     return VexelEngine_Component_get_transform_Wrapper(static_cast<VexelEngine_Component_t*>(component), nullptr);
 }
 
-VexelEngine_GameObject_t* GameObjectOf(void* component)
+VexelEngine_GameObject_t* TransitionGameObjectOf(void* component)
 {
     return VexelEngine_Component_get_gameObject_Wrapper(static_cast<VexelEngine_Component_t*>(component), nullptr);
 }
@@ -67,7 +66,7 @@ extern "C" void Skarrow_TransitionConfig_ctor(Skarrow_TransitionConfig_t* self, 
 {
     QORV_METHOD_PROLOGUE(Skarrow_TransitionConfig_ctor);
     NullCheck(self)->Chance = 1.0f;
-    self->Entries = SkarrowRoute::NewList<Skarrow_TransitionPrefabEntry_t*, SkarrowEnvironmentTransitions::EntryList>(
+    self->Entries = SkarrowRoute::NewList<Skarrow_TransitionPrefabEntry_t*, SkarrowEnvironmentTransitions::TransitionEntryList>(
         QORV_CLASS("System.Collections.Generic.List<Skarrow.TransitionPrefabEntry>"));
 }
 
@@ -78,7 +77,7 @@ extern "C" bool Skarrow_TransitionConfig_TryPick(Skarrow_TransitionConfig_t* sel
     using namespace SkarrowEnvironmentTransitions;
     NullCheck(self);
     *prefab = nullptr;
-    if (Contains(self->ExcludedKinds, other))
+    if (TransitionContains(self->ExcludedKinds, other))
         return false;
     if (Skarrow_RandomGenerator_NextFloat(NullCheck(random), nullptr) > self->Chance)
         return false;
@@ -102,7 +101,7 @@ extern "C" bool Skarrow_TransitionConfig_TryPick(Skarrow_TransitionConfig_t* sel
         sum += entry->Weight;
         if (sum >= drawn)
         {
-            *prefab = Alive(entry->Prefab) ? entry->Prefab : nullptr;
+            *prefab = SkarrowRoute::Alive(entry->Prefab) ? entry->Prefab : nullptr;
             return true;
         }
     }
@@ -116,7 +115,7 @@ extern "C" void Skarrow_EnvironmentTransitionSpawner_ctor(SkarrowEnvironmentTran
 {
     QORV_METHOD_PROLOGUE(Skarrow_EnvironmentTransitionSpawner_ctor);
     NullCheck(self)->Spawned =
-        SkarrowRoute::NewList<VexelEngine_Transform_t*, SkarrowEnvironmentTransitions::TransformList>(
+        SkarrowRoute::NewList<VexelEngine_Transform_t*, SkarrowEnvironmentTransitions::TransitionTransformList>(
             QORV_CLASS("System.Collections.Generic.List<VexelEngine.Transform>"));
 }
 
@@ -167,7 +166,7 @@ extern "C" void Skarrow_EnvironmentTransitionSpawner_OnEnvironmentBlock(SkarrowE
     QORV_METHOD_PROLOGUE(Skarrow_EnvironmentTransitionSpawner_OnEnvironmentBlock);
     using namespace SkarrowEnvironmentTransitions;
     NullCheck(self);
-    if (!Alive(owner) ||
+    if (!SkarrowRoute::Alive(owner) ||
         qorv::codegen::IsInst<QorvObject>(owner, QORV_CLASS("Skarrow.BuilderRouteSection")) == nullptr)
         return;
     if (Skarrow_EnvironmentKind_Same(&kind, self->CurrentKind, nullptr))
@@ -175,9 +174,9 @@ extern "C" void Skarrow_EnvironmentTransitionSpawner_OnEnvironmentBlock(SkarrowE
     const Skarrow_EnvironmentKind_t leaving = self->CurrentKind;
     self->CurrentKind = kind;
     Skarrow_ThemeManager_t* manager = Skarrow_ThemeManager_get_Instance(nullptr);
-    Skarrow_Theme_t* theme = Alive(manager) ? manager->CurrentTheme : nullptr;
+    Skarrow_Theme_t* theme = SkarrowRoute::Alive(manager) ? manager->CurrentTheme : nullptr;
     Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
-    if (!Alive(theme) || !Alive(session) || theme->Transitions == nullptr)
+    if (!SkarrowRoute::Alive(theme) || !SkarrowRoute::Alive(session) || theme->Transitions == nullptr)
         return;
     Skarrow_RandomGenerator_t* random = Skarrow_GameSession_get_Random(session, nullptr);
     const int32_t id = VexelEngine_Object_GetInstanceID(reinterpret_cast<VexelEngine_Object_t*>(self), nullptr);
@@ -202,9 +201,9 @@ extern "C" void Skarrow_EnvironmentTransitionSpawner_OnEnvironmentBlock(SkarrowE
         else
             continue;
         Skarrow_EnvironmentTransitionSpawner_SpawnTransition(self, picked, float(blockZ), nullptr);
-        if (!Alive(self) ||
+        if (!SkarrowRoute::Alive(self) ||
             VexelEngine_Object_GetInstanceID(reinterpret_cast<VexelEngine_Object_t*>(self), nullptr) != id ||
-            !Alive(theme) || theme->Transitions == nullptr || i >= qorv::codegen::ArrayLength(theme->Transitions))
+            !SkarrowRoute::Alive(theme) || theme->Transitions == nullptr || i >= qorv::codegen::ArrayLength(theme->Transitions))
             return;
     }
 }
@@ -215,18 +214,18 @@ extern "C" void Skarrow_EnvironmentTransitionSpawner_SpawnTransition(SkarrowEnvi
 {
     using namespace SkarrowEnvironmentTransitions;
     NullCheck(self);
-    if (!Alive(prefab))
+    if (!SkarrowRoute::Alive(prefab))
         return;
     VexelEngine_Transform_t* instance = Skarrow_ObjectPool_Spawn(prefab, nullptr);
-    if (!Alive(instance))
+    if (!SkarrowRoute::Alive(instance))
         return;
     VexelEngine_Transform_set_position(instance, Vector3f(0.0f, 0.0f, z), nullptr);
-    VexelEngine_Transform_SetParent_VexelEngine_Transform_Boolean_Wrapper(instance, TransformOf(self), true, nullptr);
+    VexelEngine_Transform_SetParent_VexelEngine_Transform_Boolean_Wrapper(instance, TransitionTransformOf(self), true, nullptr);
     if (SkarrowRoute::Count(self->Spawned) == 0)
         self->NextDespawnZ = z;
     SkarrowRoute::Add<VexelEngine_Transform_t*>(self->Spawned, instance);
     // Waking the instance runs its scripts.
-    VexelEngine_GameObject_SetActive_Wrapper(GameObjectOf(instance), true, nullptr);
+    VexelEngine_GameObject_SetActive_Wrapper(TransitionGameObjectOf(instance), true, nullptr);
 }
 
 extern "C" void Skarrow_EnvironmentTransitionSpawner_DespawnOldest(SkarrowEnvironmentTransitions::Spawner* self,
@@ -243,13 +242,13 @@ extern "C" void Skarrow_EnvironmentTransitionSpawner_DespawnOldest(SkarrowEnviro
     SkarrowRoute::RemoveAt<VexelEngine_Transform_t*>(self->Spawned, 0);
     // Drop instances destroyed meanwhile, so the next despawn z belongs to a live one.
     while (SkarrowRoute::Count(self->Spawned) > 0 &&
-           !Alive(SkarrowRoute::At<VexelEngine_Transform_t*>(self->Spawned, 0)))
+           !SkarrowRoute::Alive(SkarrowRoute::At<VexelEngine_Transform_t*>(self->Spawned, 0)))
         SkarrowRoute::RemoveAt<VexelEngine_Transform_t*>(self->Spawned, 0);
     self->NextDespawnZ =
         SkarrowRoute::Count(self->Spawned) == 0
             ? 0.0f
             : VexelEngine_Transform_get_position(SkarrowRoute::At<VexelEngine_Transform_t*>(self->Spawned, 0), nullptr).z;
-    if (Alive(oldest))
+    if (SkarrowRoute::Alive(oldest))
         Skarrow_ObjectPool_Despawn(oldest, nullptr);
 }
 
