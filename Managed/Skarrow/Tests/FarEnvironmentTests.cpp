@@ -13,7 +13,17 @@
 #include "Runtime/Cil/AddComponentFromScripting.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Cil/ScriptingObjects.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Material.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/Image.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Memory/EngineString.h"
@@ -63,6 +73,8 @@
 #include "VexelEngine/Renderer.h"
 #include "VexelEngine/ScriptableObject.h"
 #include "VexelEngine/Shader.h"
+#include "VexelEngine/Texture.h"
+#include "TestSupport/GoldenImage.h"
 #include "VexelEngine/Time.h"
 #include "VexelEngine/Transform.h"
 #include "mscorlib/GenericInstances.h"
@@ -753,5 +765,156 @@ TEST_F(FarEnvironmentTransitions, TransitionsReturnOnce170PastAndAllAtAReset)
     EXPECT_EQ(m_Spawner->NextDespawnZ, 0.0f);
     Block(m_A, 2200);
     EXPECT_EQ(SpawnedNames(), (std::vector<std::string>{"Into A 2200"}));
+}
+// --- The far environment through a camera ----------------------------------------------------------
+
+constexpr int32_t kFrameWidth = 192;
+constexpr int32_t kFrameHeight = 128;
+
+// Two skyline layers of coloured blocks under a root 1000 ahead of the camera, two distant towers
+// 400 beside the track, pushed back by their parallax factor, and a transition gate at 250, unlit, seen from behind and above the
+// running line.
+class FarEnvironmentGLES : public FarEnvironment
+{
+protected:
+    void SetUp() override
+    {
+        FarEnvironment::SetUp();
+        GfxDevice* device = GetRealGfxDevice();
+        if (device == nullptr || device->GetRenderer() != kGfxRendererOpenGLES3x)
+            GTEST_SKIP() << "no OpenGL ES device";
+        m_Shader = GetScriptMapper()->FindShader("Unlit/Texture");
+        ASSERT_NE(m_Shader, nullptr) << "the player data has no unlit texture shader";
+    }
+
+    Material* Coloured(const ColorRGBAf& colour)
+    {
+        auto* texture = static_cast<Texture2D*>(
+            Object::Produce(Texture2D::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        texture->Reset();
+        texture->InitTexture(2, 2, kTexFormatRGBA32, 0);
+        const ColorRGBAf pixels[4] = {colour, colour, colour, colour};
+        texture->SetPixels(0, 0, 2, 2, 4, pixels);
+        texture->Apply(false, false);
+        auto* material = static_cast<Material*>(
+            Object::Produce(Material::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        material->SetShader(m_Shader);
+        VexelEngine_Material_set_mainTexture(ManagedOf<VexelEngine_Material_t>(material),
+                                             ManagedOf<VexelEngine_Texture_t>(texture), nullptr);
+        return material;
+    }
+    // An inactive box prefab of the colour and size, with the script when one is named.
+    GameObject* Box(const std::string& name, const ColorRGBAf& colour, const Vector3f& scale, const char* script)
+    {
+        GameObject* box = CreateGameObject(name.c_str(), "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        VexelEngine_MeshFilter_set_sharedMesh_Wrapper(
+            ManagedOf<VexelEngine_MeshFilter_t>(box->QueryComponent<MeshFilter>()), Cube(), nullptr);
+        MeshRenderer* renderer = box->QueryComponent<MeshRenderer>();
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(PPtr<Material>(Coloured(colour)), 0);
+        SetLocalScale(*box->GetTransform(), scale);
+        if (script != nullptr)
+            AddScript(*box, script);
+        box->SetActive(false);
+        return box;
+    }
+    Skarrow_BackgroundLayerObject_t* LayerBox(const std::string& name, const ColorRGBAf& colour, float width,
+                                              float height)
+    {
+        GameObject* box = Box(name, colour, Vector3f(width, height, 1), nullptr);
+        box->SetActive(true);
+        auto* object = reinterpret_cast<Skarrow_BackgroundLayerObject_t*>(AddScript(*box, "BackgroundLayerObject"));
+        box->SetActive(false);
+        return object;
+    }
+
+    void BuildScene()
+    {
+        MakeRunObjects();
+        Skarrow_BackgroundLayer_t* back = NewLayer("Mountains", 0);
+        back->Offset = Vector3f(0, 150, 0);
+        back->SkylineObjects = ObjectArray({LayerBox("Mountain", ColorRGBAf(0.45f, 0.5f, 0.7f, 1), 220, 400)});
+        Skarrow_BackgroundLayer_t* front = NewLayer("Houses", 1);
+        front->Offset = Vector3f(0, 60, 0);
+        front->SkylineObjects = ObjectArray({LayerBox("House", ColorRGBAf(0.8f, 0.45f, 0.3f, 1), 130, 160)});
+        NewManager(ThemeWithLayers({back, front}, 100.0f));
+        auto* background = reinterpret_cast<Skarrow_EnvironmentBackground_t*>(
+            NewObjectWith("Background", GameClass("EnvironmentBackground")));
+        Skarrow_EnvironmentBackground_Start(background, nullptr);
+        // The root follows the camera standing at z -110.
+        VexelEngine_Transform_set_position(TransformOf(background), Vector3f(0, 0, -110 + 1000), nullptr);
+
+        auto* item = qorv::codegen::New<Skarrow_DistantSceneryItem_t>(GameClass("DistantSceneryItem"));
+        Skarrow_DistantSceneryItem_ctor(item, nullptr);
+        item->Prefabs =
+            qorv::codegen::NewArray(Scripting::FindClassOptional("VexelEngine.dll", "VexelEngine", "Transform"), 1);
+        // The parallax scale replaces the root's scale: the size is the child's.
+        GameObject* tower = CreateGameObject("Tower", "Transform", nullptr);
+        AddScript(*tower, "DistantSceneryObject");
+        GameObject* body = Box("Tower body", ColorRGBAf(0.3f, 0.3f, 0.35f, 1), Vector3f(60, 300, 60), nullptr);
+        SetParent(*body->GetTransform(), tower->GetTransform(), kSetParentKeepLocal);
+        SetLocalPosition(*body->GetTransform(), Vector3f(0, 150, 0));
+        body->SetActive(true);
+        tower->SetActive(false);
+        qorv::codegen::ArrayElement<VexelEngine_Transform_t*>(item->Prefabs, 0) = TransformOf(tower);
+        item->MinX = 400.0f;
+        item->MaxX = 400.0f;
+        auto* scenery =
+            reinterpret_cast<Skarrow_DistantScenery_t*>(NewObjectWith("Scenery", GameClass("DistantScenery")));
+        auto* track = qorv::codegen::New<Skarrow_DistantSceneryTrack_t>(GameClass("DistantSceneryTrack"));
+        Skarrow_DistantSceneryTrack_ctor(track, item, nullptr);
+        for (int32_t side : {Skarrow_DistantSide_Left, Skarrow_DistantSide_Right})
+        {
+            item->Side = side;
+            Skarrow_DistantSceneryTrack_Spawn(track, 400.0f, TransformOf(scenery), -110.0f, nullptr);
+        }
+
+        auto* spawner = reinterpret_cast<Skarrow_EnvironmentTransitionSpawner_t*>(
+            NewObjectWith("Transitions", GameClass("EnvironmentTransitionSpawner")));
+        Skarrow_EnvironmentTransitionSpawner_SpawnTransition(
+            spawner, TransformOf(Box("Gate", ColorRGBAf(0.9f, 0.8f, 0.2f, 1), Vector3f(90, 50, 10), nullptr)), 250.0f,
+            nullptr);
+    }
+
+    void Draw(Image& frame)
+    {
+        GameObject* holder = CreateGameObject("Game camera", "Transform", "Camera", nullptr);
+        Camera& camera = *holder->QueryComponent<Camera>();
+        SetLocalPosition(*holder->GetTransform(), Vector3f(0, 70, -110));
+        SetLocalRotation(*holder->GetTransform(), EulerToQuaternion(Vector3f(0.05f, 0.0f, 0.0f)));
+        camera.SetFieldOfView(60.0f);
+        camera.SetNear(1.0f);
+        camera.SetFar(1500.0f);
+        camera.SetClearFlags(Camera::kClearSolidColor);
+        camera.SetBackgroundColor(ColorRGBAf(0.55f, 0.75f, 0.95f, 1.0f));
+        auto* target = static_cast<RenderTexture*>(
+            Object::Produce(RenderTexture::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        target->SetWidth(kFrameWidth);
+        target->SetHeight(kFrameHeight);
+        target->SetDepthFormat(1);
+        ASSERT_TRUE(target->Create());
+        camera.SetTargetTexture(target);
+        GfxDevice* device = GetRealGfxDevice();
+        device->BeginFrame();
+        CullResults results;
+        camera.Cull(results);
+        camera.Render(results, RenderManager::kFrameRenderFlags);
+        RenderTexture::SetActive(target);
+        EXPECT_TRUE(device->ReadbackImage(frame, 0, 0, kFrameWidth, kFrameHeight, 0, 0));
+        RenderTexture::SetActive(nullptr);
+        device->EndFrame();
+        camera.SetTargetTexture(nullptr);
+    }
+    static std::string GoldenFile(const char* name) { return std::string(SKARROW_TESTS_DATA) + "/" + name; }
+
+    Shader* m_Shader = nullptr;
+};
+
+TEST_F(FarEnvironmentGLES, LayersDistantTowersAndAGateThroughTheCamera)
+{
+    BuildScene();
+    Image frame(kFrameWidth, kFrameHeight, kTexFormatRGBA32);
+    Draw(frame);
+    EXPECT_EQ(CompareWithGoldenImage(frame, GoldenFile("FarEnvironmentGLES.png")), 0);
 }
 } // namespace SkarrowFarEnvironmentTests
