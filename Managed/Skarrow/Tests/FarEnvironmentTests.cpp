@@ -57,6 +57,10 @@
 #include "Skarrow/GameSession.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/MoveGameObject.h"
+#include "Skarrow/MusicToggle.h"
+#include "Skarrow/RandomGenerator.h"
+#include "Skarrow/UserSettings.h"
+#include "VexelEngine/Behaviour.h"
 #include "Skarrow/ObjectPool.h"
 #include "Skarrow/PrefabPool.h"
 #include "Skarrow/RouteSection.h"
@@ -303,6 +307,36 @@ TEST_F(FarEnvironment, TheMoverIgnoresSmallFactorChangesAndStandsStillWithoutAFa
     EXPECT_EQ(Local(mover).x, 7.0f);
 }
 
+// --- MusicToggle -------------------------------------------------------------------------------------
+
+TEST_F(FarEnvironment, TheMusicSwitchShowsTheSettingAndAClickTogglesIt)
+{
+    const bool music = Skarrow_UserSettings_get_MusicEnabled(nullptr);
+    const bool muted = Skarrow_UserSettings_get_MutedForOtherAudio(nullptr);
+    auto* toggle = reinterpret_cast<Skarrow_MusicToggle_t*>(NewObjectWith("Music", GameClass("MusicToggle")));
+    // Any behaviour serves as the icon; no label is set.
+    toggle->icon = reinterpret_cast<VexelEngine_Behaviour_t*>(NewObjectWith("Icon", GameClass("MoveGameObject")));
+    auto iconShown = [toggle] { return VexelEngine_Behaviour_get_enabled_Wrapper(toggle->icon, nullptr); };
+
+    Skarrow_UserSettings_set_MutedForOtherAudio(false, nullptr);
+    Skarrow_UserSettings_set_MusicEnabled(true, nullptr);
+    Skarrow_MusicToggle_Start(toggle, nullptr);
+    EXPECT_FALSE(iconShown());
+    Skarrow_MusicToggle_OnClick(toggle, nullptr);
+    EXPECT_FALSE(Skarrow_UserSettings_get_MusicEnabled(nullptr));
+    EXPECT_TRUE(iconShown());
+    Skarrow_MusicToggle_OnClick(toggle, nullptr);
+    EXPECT_TRUE(Skarrow_UserSettings_get_MusicEnabled(nullptr));
+    EXPECT_FALSE(iconShown());
+    // Muted for another application's audio, an enabled switch shows music off.
+    Skarrow_UserSettings_set_MutedForOtherAudio(true, nullptr);
+    Skarrow_MusicToggle_OnEnable(toggle, nullptr);
+    EXPECT_TRUE(iconShown());
+
+    Skarrow_UserSettings_set_MutedForOtherAudio(muted, nullptr);
+    Skarrow_UserSettings_set_MusicEnabled(music, nullptr);
+}
+
 // --- Background layers -------------------------------------------------------------------------------
 
 TEST_F(FarEnvironment, ASkylineFillsTheBandAtTheLayersDepthAndQueue)
@@ -399,6 +433,23 @@ TEST_F(FarEnvironment, ASingleObjectLeavingTheBandIsFollowedByTheNextAtTheLeftEd
     Skarrow_EnvironmentBackground_CheckLayers(background, nullptr);
     EXPECT_EQ(layer->CurrentIndex, first);
 
+    // Past the edge between two checks: nothing until the check is due; the root keeps 1000 ahead
+    // of the camera every frame.
+    GameObject* cameraObject = CreateGameObject("Follow camera", "Transform", nullptr);
+    SetPosition(*cameraObject->GetTransform(), Vector3f(3, 40, 250));
+    background->CameraTransform = TransformOf(cameraObject);
+    VexelEngine_Transform_set_localPosition(TransformOf(shown), Vector3f(751, 0, -10), nullptr);
+    background->NextCheckTime = VexelEngine_Time_get_time_Wrapper(nullptr) + 0.5f;
+    Skarrow_EnvironmentBackground_Update(background, nullptr);
+    EXPECT_EQ(layer->CurrentIndex, first);
+    EXPECT_EQ(World(background).z, 1250.0f);
+    EXPECT_EQ(World(background).x, 0.0f);
+    background->NextCheckTime = VexelEngine_Time_get_time_Wrapper(nullptr);
+    Skarrow_EnvironmentBackground_Update(background, nullptr);
+    EXPECT_EQ(layer->CurrentIndex, 1 - first);
+    EXPECT_FLOAT_EQ(background->NextCheckTime, VexelEngine_Time_get_time_Wrapper(nullptr) + 1.0f);
+    VexelEngine_Transform_set_localPosition(TransformOf(shown), Vector3f(0, 0, -10), nullptr);
+
     // Past the edge: the next one shows at -350, twice round to the first again.
     for (int32_t round = 1; round <= 2; ++round)
     {
@@ -406,7 +457,7 @@ TEST_F(FarEnvironment, ASingleObjectLeavingTheBandIsFollowedByTheNextAtTheLeftEd
             At<Skarrow_BackgroundLayerObject_t*>(layer->SingleObjects, layer->CurrentIndex);
         VexelEngine_Transform_set_localPosition(TransformOf(leaving), Vector3f(751, 0, -10), nullptr);
         Skarrow_EnvironmentBackground_CheckLayers(background, nullptr);
-        const int32_t expected = (first + round) % 2;
+        const int32_t expected = (first + 1 + round) % 2;
         ASSERT_EQ(layer->CurrentIndex, expected) << "round " << round;
         Skarrow_BackgroundLayerObject_t* next = At<Skarrow_BackgroundLayerObject_t*>(layer->SingleObjects, expected);
         EXPECT_TRUE(Active(next));
@@ -731,6 +782,34 @@ TEST_F(FarEnvironmentTransitions, AnExcludedKindOrAZeroChanceSpawnsNothing)
     Block(m_B, 900);
     Block(m_A, 1800);
     EXPECT_TRUE(SpawnedNames().empty());
+}
+
+TEST_F(FarEnvironmentTransitions, TheChanceAndTheWeightsShareOutThePicks)
+{
+    auto* random = qorv::codegen::New<Skarrow_RandomGenerator_t>(GameClass("RandomGenerator"));
+    Skarrow_RandomGenerator_ctor(random, 7u, nullptr);
+    VexelEngine_Transform_t* light = Prefab("Light");
+    VexelEngine_Transform_t* heavy = Prefab("Heavy");
+    Skarrow_TransitionConfig_t* config = Config(light);
+    auto* entry = qorv::codegen::New<Skarrow_TransitionPrefabEntry_t>(GameClass("TransitionPrefabEntry"));
+    Skarrow_TransitionPrefabEntry_ctor(entry, nullptr);
+    entry->Prefab = heavy;
+    entry->Weight = 3;
+    qorv::corlib::ListOps<Entries, Skarrow_TransitionPrefabEntry_t*>::Add(config->Entries, entry);
+    config->Chance = 0.25f;
+    int32_t picked = 0;
+    int32_t heavies = 0;
+    for (int32_t i = 0; i < 4000; ++i)
+    {
+        VexelEngine_Transform_t* prefab = nullptr;
+        if (!Skarrow_TransitionConfig_TryPick(config, m_A, random, &prefab, nullptr))
+            continue;
+        ++picked;
+        heavies += prefab == heavy ? 1 : 0;
+        ASSERT_TRUE(prefab == heavy || prefab == light);
+    }
+    EXPECT_NEAR(picked, 1000, 100);
+    EXPECT_NEAR(double(heavies) / picked, 0.75, 0.06);
 }
 
 TEST_F(FarEnvironmentTransitions, TransitionsReturnOnce170PastAndAllAtAReset)
