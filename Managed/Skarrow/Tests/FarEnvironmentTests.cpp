@@ -622,7 +622,7 @@ TEST_F(FarEnvironment, StartPreloadsThePoolsAndARunResetRefillsTheFirstStretch)
     GameObject* prefabObject = CreateGameObject("Tower", "Transform", nullptr);
     AddScript(*prefabObject, "DistantSceneryObject");
     prefabObject->SetActive(false);
-    auto item = [this, prefabObject](float spacing)
+    auto item = [prefabObject](float spacing)
     {
         auto* made = qorv::codegen::New<Skarrow_DistantSceneryItem_t>(GameClass("DistantSceneryItem"));
         Skarrow_DistantSceneryItem_ctor(made, nullptr);
