@@ -549,7 +549,7 @@ public:
     void DeliverTouch(const ShellTouch& touch, const std::vector<uint64_t>& touchesOnScreen) override
     {
         SendSystemTouch(touch.phase, touch.id, touch.x, touch.y, touch.time, ViewNamed(touch.view),
-                        touchesOnScreen.data(), touchesOnScreen.size());
+                        touchesOnScreen.data(), touchesOnScreen.size(), touch.taps);
     }
     void DeliverAcceleration(const ShellAcceleration& sample) override
     {

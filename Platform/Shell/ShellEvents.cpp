@@ -87,9 +87,9 @@ bool ParseInputArguments(const std::vector<std::string>& parts, int number, Shel
     case ShellEventKind::kTouch:
     {
         const char* usage =
-            "touch takes began|moved|stationary|ended|cancelled, a touch number above 0, X, Y "
-            "and an optional view";
-        SK_REFUSE_IF(parts.size() < 6 || parts.size() > 7, false, "Events line %d: %s", number, usage);
+            "touch takes began|moved|stationary|ended|cancelled, a touch number above 0, X, Y, "
+            "an optional view and an optional taps=N";
+        SK_REFUSE_IF(parts.size() < 6 || parts.size() > 8, false, "Events line %d: %s", number, usage);
         int32_t phase = -1;
         for (int32_t i = 0; i < 5; ++i)
         {
@@ -104,8 +104,27 @@ bool ParseInputArguments(const std::vector<std::string>& parts, int number, Shel
         SK_REFUSE_IF(!ParseFloat(parts[4], event.touch.x) || !ParseFloat(parts[5], event.touch.y), false,
                      "Events line %d: the touch's location '%s %s' is not two numbers", number,
                      parts[4].c_str(), parts[5].c_str());
-        if (parts.size() == 7)
-            event.touch.view = parts[6];
+        bool viewGiven = false;
+        bool tapsGiven = false;
+        for (size_t i = 6; i < parts.size(); ++i)
+        {
+            if (parts[i].compare(0, 5, "taps=") == 0)
+            {
+                // The system's count of quick taps at one place, which the shell does not work out.
+                uint64_t taps = 0;
+                SK_REFUSE_IF(tapsGiven || !ParseWhole(parts[i].substr(5), taps) || taps == 0 || taps > 1000, false,
+                             "Events line %d: '%s' is not one tap count from 1 to 1000 (%s)", number,
+                             parts[i].c_str(), usage);
+                event.touch.taps = int32_t(taps);
+                tapsGiven = true;
+            }
+            else
+            {
+                SK_REFUSE_IF(viewGiven || tapsGiven, false, "Events line %d: %s", number, usage);
+                event.touch.view = parts[i];
+                viewGiven = true;
+            }
+        }
         return true;
     }
     case ShellEventKind::kAcceleration:

@@ -85,6 +85,7 @@ struct ShellTouch
     float x = 0.0f;
     float y = 0.0f;
     std::string view;  // empty: the main view
+    int32_t taps = 1;  // the tap count the system gives the touch
     double time = 0.0; // set at delivery: the shell's clock, seconds
 };
 

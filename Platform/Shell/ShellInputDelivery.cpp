@@ -31,6 +31,7 @@ TouchEvent MakeTouchEvent(const ShellTouch& touch,
     event.location[0] = event.previousLocation[0] = touch.x;
     event.location[1] = event.previousLocation[1] = touch.y;
     event.timestamp = touch.time;
+    event.tapCount = touch.taps;
     auto found = std::find_if(locations.begin(), locations.end(),
                               [&](const auto& entry) { return entry.first == touch.id; });
     if (found != locations.end() && touch.phase != kTouchBegan)

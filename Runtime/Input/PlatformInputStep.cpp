@@ -45,9 +45,10 @@ void SendTouchEvents(const TouchEvent* changed, size_t changedCount, const uint6
 }
 
 void SendSystemTouch(int32_t phase, uint64_t touch, float x, float y, double timestamp, const void* view,
-                     const uint64_t* allTouches, size_t allCount)
+                     const uint64_t* allTouches, size_t allCount, int32_t tapCount)
 {
     TouchEvent event;
+    event.tapCount = tapCount;
     event.touch = touch;
     event.phase = phase;
     event.location[0] = event.previousLocation[0] = x;

@@ -19,8 +19,9 @@ void SendTouchEvents(const TouchEvent* changed, size_t changedCount, const uint6
                      size_t allCount);
 // One touch as a system's event gives it: its location (view points, origin at the top left) and
 // every touch on the screen at the event; the previous location is the touch's location at its
-// last event (its own for a new touch). Sent as a one-touch event through SendTouchEvents.
+// last event (its own for a new touch); the tap count is the system's count of quick taps at one
+// place. Sent as a one-touch event through SendTouchEvents.
 void SendSystemTouch(int32_t phase, uint64_t touch, float x, float y, double timestamp, const void* view,
-                     const uint64_t* allTouches, size_t allCount);
+                     const uint64_t* allTouches, size_t allCount, int32_t tapCount = 1);
 void RunPlatformInputStep();
 void RunPlatformFrameStep();

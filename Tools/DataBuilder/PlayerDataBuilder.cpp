@@ -1052,6 +1052,82 @@ bool WriteGameSceneLevel(const char* folder, const char* name, bool characterMod
                         { return MakeGameScene(lit, characterModel, objects); });
 }
 
+// --- The UI event scene --------------------------------------------------------------------------
+
+namespace
+{
+// A game object under the parent with the native components of the classes and the game's scripts
+// (in that order, after its Transform), all recorded.
+GameObject* AddUIEventObject(const char* name, GameObject* parent, const Vector3f& position,
+                             const std::vector<const char*>& classes, const std::vector<const char*>& scripts,
+                             FileObjects& objects, int64_t& pathID)
+{
+    GameObject* gameObject = AddGameObject(name, parent, position, objects, pathID);
+    if (gameObject == nullptr)
+        return nullptr;
+    for (const char* className : classes)
+    {
+        Vexel::Component* added = AddComponentByName(*gameObject, className);
+        if (added == nullptr)
+        {
+            Fail(std::string("the UI event scene's ") + name + " cannot have a " + className);
+            return nullptr;
+        }
+        objects[pathID++] = added;
+    }
+    for (const char* script : scripts)
+        if (!AddGameScript(*gameObject, script, objects, pathID))
+            return nullptr;
+    return gameObject;
+}
+
+bool MakeUIEventScene(FileObjects& objects)
+{
+    if (CilScript::GetTypeStatic()->typeIndex == kUndefinedTypeIndex ||
+        CilBehaviour::GetTypeStatic()->typeIndex == kUndefinedTypeIndex ||
+        BoxCollider::GetTypeStatic()->typeIndex == kUndefinedTypeIndex)
+    {
+        Fail("the UI event scene needs the scripting bridge and the physics classes");
+        return false;
+    }
+    int64_t pathID = 1;
+    GameObject* root = AddUIEventObject(kUIEventSceneRoot, nullptr, Vector3f(0, 0, 0), {}, {"UIRoot"}, objects, pathID);
+    GameObject* camera = root != nullptr ? AddUIEventObject("Camera", nullptr, Vector3f(0, 0, -1), {"Camera"},
+                                                            {"UICamera"}, objects, pathID)
+                                         : nullptr;
+    GameObject* panel =
+        root != nullptr ? AddUIEventObject("Panel", root, Vector3f(0, 0, 0), {}, {"UIPanel"}, objects, pathID) : nullptr;
+    if (camera == nullptr || panel == nullptr)
+        return false;
+    // The root scales its children to one unit per screen pixel, two world units the screen's
+    // height, which the camera sees. It is a root of its own: a camera's view follows the scale
+    // of its transform, so one under the scaled root would see a single pixel.
+    Camera* view = camera->QueryComponent<Camera>();
+    view->SetOrthographic(true);
+    view->SetOrthographicSize(1.0f);
+    view->SetNear(-10.0f);
+    view->SetFar(10.0f);
+    view->SetClearFlags(Camera::kClearSolidColor);
+    view->SetBackgroundColor(ColorRGBAf(0.1f, 0.1f, 0.15f, 1.0f));
+    for (const UIEventSceneButton& button : kUIEventSceneButtons)
+    {
+        GameObject* made = AddUIEventObject(button.name, panel, Vector3f(button.x, 0, button.z), {"BoxCollider"},
+                                            {"UIEventTrace"}, objects, pathID);
+        if (made == nullptr)
+            return false;
+        made->QueryComponent<BoxCollider>()->SetSize(Vector3f(kUIEventSceneButtonWidth, kUIEventSceneButtonHeight, 1));
+    }
+    return true;
+}
+} // namespace
+
+bool WriteUIEventSceneLevel(const char* folder, const char* name)
+{
+    SK_REFUSE_IF(GetPersistentManagerInstance() == nullptr, false,
+                 "Player data: the UI event scene needs the persistent manager");
+    return WriteObjects(folder, name, &MakeUIEventScene);
+}
+
 // --- The track's chunk prefabs -------------------------------------------------------------------
 
 namespace

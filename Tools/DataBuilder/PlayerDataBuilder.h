@@ -288,6 +288,27 @@ constexpr const char* kGameSceneCamera = "Main Camera";
 constexpr const char* kGameSceneModel = "Model";
 bool WriteGameSceneLevel(const char* folder, const char* name, bool characterModel = false);
 
+// Writes (and checks) the level `name` in `folder` as the UI event scene, in place of what the
+// folder held under that name: the root kUIEventSceneRoot with the game's Skarrow.UIRoot and its
+// child "Panel" (Skarrow.UIPanel), and the root "Camera" (an orthographic camera of size 1, clip
+// planes -10 and 10, one unit behind the root's plane, with the game's Skarrow.UICamera); the
+// panel holds the buttons of
+// kUIEventSceneButtons: box colliders of kUIEventSceneButtonWidth x kUIEventSceneButtonHeight root
+// units (screen pixels) with the game's Skarrow.UIEventTrace, which logs the UI events each
+// receives. The buttons overlap by 80 pixels around the screen's centre; "B" lies nearer the
+// camera. False (logged) on failure.
+constexpr const char* kUIEventSceneRoot = "UI Root";
+constexpr float kUIEventSceneButtonWidth = 200.0f;
+constexpr float kUIEventSceneButtonHeight = 80.0f;
+struct UIEventSceneButton
+{
+    const char* name;
+    float x; // the centre in root units from the screen's centre
+    float z; // towards the camera below 0
+};
+constexpr UIEventSceneButton kUIEventSceneButtons[] = {{"A", -60.0f, 0.0f}, {"B", 60.0f, -1.0f}};
+bool WriteUIEventSceneLevel(const char* folder, const char* name);
+
 // Writes (and checks) kTrackPrefabsFile in `folder`. The prefabs' script fields are the game's,
 // so this needs the script runtime with the game's assembly ("Skarrow.dll") and the scripting
 // manager running, which the data builder's own program does not have: the programs holding the

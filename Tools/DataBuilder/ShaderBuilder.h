@@ -53,6 +53,10 @@ constexpr const char* kEngineShaderNames[] = {
     "Hidden/Skarrow/UI/Unlit Transparent Colored 3",
     "Hidden/Skarrow/UI/Unlit Transparent Colored (TextureClip)",
     "Skarrow/UI/Unlit Transparent Colored (SoftClip)",
+    "Skarrow/UI/Unlit Text",
+    "Hidden/Skarrow/UI/Unlit Text 1",
+    "Hidden/Skarrow/UI/Unlit Text 2",
+    "Hidden/Skarrow/UI/Unlit Text 3",
 };
 
 // The folder of the engine's shader descriptions (in the sources).

@@ -1,7 +1,8 @@
 // The UI event system (UICamera) in the running engine: scripted touches and mouse input through the
 // platform's touch table and the input manager, delivered as messages to two buttons that the tests'
 // EventRecorder behaviours log; ray casting through cameras of different depths, the fall-through
-// and generic handlers, rigid bodies, and the nesting limit of notifications.
+// and generic handlers, rigid bodies, and the nesting limit of notifications; a UIButton's states
+// and click list driven by those messages.
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -30,6 +31,8 @@
 #include "Runtime/Transform/TransformOperations.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/EventDelegate.h"
+#include "Skarrow/UIButton.h"
+#include "Skarrow/UIButtonColor.h"
 #include "Skarrow/UICamera.h"
 #include "Skarrow/UIEventListener.h"
 #include "Skarrow/UIEventTrigger.h"
@@ -38,6 +41,8 @@
 #include "Skarrow/UIPanel.h"
 #include "Skarrow/UIWidget.h"
 #include "mscorlib/GenericInstances.h"
+#include "Managed/Skarrow/Tests/Managed/Record.h"
+#include "SkarrowTests/DelegateTarget.h"
 #include "SkarrowTests/EventRecorder.h"
 #include "VexelEngine/Behaviour.h"
 #include "VexelEngine/Camera.h"
@@ -475,6 +480,83 @@ TEST_F(UIEventSystem, TheGenericHandlerGetsACopyOfEveryMessage)
     EXPECT_EQ(TakeLog(), "A.OnPress(true) B.OnPress(true) A.OnSelect(true) B.OnSelect(true) A.OnPress(false) "
                          "B.OnPress(false) A.OnClick B.OnClick");
 }
+// Buttons reacting to the event system's own messages: the mouse's hover, press and release tint
+// the states in order, a release off the button leaves it normal without a click, and each touch
+// click runs the button's list once; a disabled button's collider is off, so touches pass it by.
+class UIEventButtons : public UIEventSystem
+{
+protected:
+    // The event camera and button A of the scene: a widget with a button on A's box, its click
+    // list calling the target's CallbackA.
+    Skarrow_UIButton_t* MakeButtonScene(bool useMouse)
+    {
+        m_Cam = MakeCamera("UI Camera", 0.0f);
+        m_Cam->useMouse = useMouse;
+        m_Cam->useTouch = !useMouse;
+        GameObject* go = CreateGameObject("A", "Transform", "BoxCollider", nullptr);
+        SetLocalPosition(*go->GetTransform(), Vector3f(-100.0f, 0.0f, 0.0f));
+        SetLocalScale(*go->GetTransform(), Vector3f(100.0f, 40.0f, 1.0f));
+        AddScript<Skarrow_UIWidget_t>(go, TestClass("ProbeWidget"));
+        auto* button = AddScript<Skarrow_UIButton_t>(go, GameClass("UIButton"));
+        m_A = AddScript<Recorder>(go, TestClass("EventRecorder"));
+        auto* target = reinterpret_cast<SkarrowTests_DelegateTarget_t*>(NewObjectWith("target", TestClass("DelegateTarget")));
+        Skarrow_EventDelegate_Add_System_Collections_Generic_List_1_Skarrow_EventDelegate_Skarrow_EventDelegate_Callback_Boolean(
+            button->onClick, SkarrowTests_DelegateTarget_CallbackA(target, nullptr), false, nullptr);
+        RunFrames(1);
+        Log().clear();
+        SkarrowTestRecord::Calls().clear();
+        return button;
+    }
+    void TearDown() override
+    {
+        SkarrowTestRecord::Calls().clear();
+        UIEventSystem::TearDown();
+    }
+    static int32_t State(Skarrow_UIButton_t* button)
+    {
+        return Skarrow_UIButtonColor_get_state(reinterpret_cast<Skarrow_UIButtonColor_t*>(button), nullptr);
+    }
+};
+
+TEST_F(UIEventButtons, TheMouseTintsHoverPressedHoverAndAReleaseElsewhereLeavesNormal)
+{
+    Skarrow_UIButton_t* button = MakeButtonScene(true);
+    MouseFrame(1000.0f, -1);
+    MouseFrame(kAx, -1);
+    EXPECT_EQ(State(button), Skarrow_UIButtonColor_State_Hover);
+    MouseFrame(kAx, 1);
+    EXPECT_EQ(State(button), Skarrow_UIButtonColor_State_Pressed);
+    MouseFrame(kAx, 0);
+    EXPECT_EQ(State(button), Skarrow_UIButtonColor_State_Hover);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "A;");
+
+    MouseFrame(kAx, 1);
+    MouseFrame(1000.0f, -1);
+    MouseFrame(1000.0f, 0);
+    EXPECT_EQ(State(button), Skarrow_UIButtonColor_State_Normal);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "A;");
+}
+
+TEST_F(UIEventButtons, EachTouchClickRunsTheListOnceAndADisabledButtonIsPassedBy)
+{
+    Skarrow_UIButton_t* button = MakeButtonScene(false);
+    for (int i = 0; i < 2; ++i)
+    {
+        TouchFrame({Touch(1, kTouchBegan, kAx)});
+        TouchFrame({Touch(1, kTouchEnded, kAx)}, 0.5);
+    }
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "A;A;");
+    TakeLog();
+
+    Skarrow_UIButton_set_isEnabled(button, false, nullptr);
+    TouchFrame({Touch(1, kTouchBegan, kAx)});
+    TouchFrame({Touch(1, kTouchEnded, kAx)}, 0.5);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "A;A;");
+    // The touch lands on nothing, which only takes the selection away from A.
+    EXPECT_EQ(TakeLog(), "A.OnSelect(false)");
+    EXPECT_EQ(State(button), Skarrow_UIButtonColor_State_Disabled);
+}
+
 // The keyboard and controller source: the mouse sits away from the buttons and touches are off, so
 // only the controller's messages reach the recorders.
 class UIEventControllerSource : public UIEventSystem

@@ -1,9 +1,12 @@
 // Labels drawn on Mesa through an orthographic camera of one unit per pixel into a render texture
 // and compared with a golden image within 1 per channel: a bitmap font on an atlas (blocky glyphs
 // drawn by the test) with a shadow, an eight-way outline, a vertical gradient, a text shrunk into a
-// small box and a symbol drawn from the atlas. SKARROW_WRITE_GOLDEN_IMAGES=1 writes the image
-// instead.
+// small box and a symbol drawn from the atlas, and beside them a label on a dynamic font (Liberation
+// Sans, the glyphs rasterised into the font's alpha texture) drawn with the toolkit's text shader.
+// SKARROW_WRITE_GOLDEN_IMAGES=1 writes the image instead.
 #include <gtest/gtest.h>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
@@ -31,6 +34,8 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/TextRendering/Font.h"
+#include "Runtime/GfxDevice/ShaderPropertyName.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "Skarrow/GenericInstances.h"
@@ -45,6 +50,7 @@
 #include "Skarrow/UILabel.h"
 #include "Skarrow/UIWidget.h"
 #include "TestSupport/GoldenImage.h"
+#include "VexelEngine/Font.h"
 #include "VexelEngine/Material.h"
 #include "VexelEngine/Texture.h"
 
@@ -70,6 +76,44 @@ protected:
             GTEST_SKIP() << "no OpenGL ES device";
         m_Shader = GetScriptMapper()->FindShader(SkarrowUIShaders::kDefaultShaderName);
         ASSERT_NE(m_Shader, nullptr) << "the player data has no UI shader";
+        m_TextShader = GetScriptMapper()->FindShader(SkarrowUIShaders::kTextShaderName);
+        ASSERT_NE(m_TextShader, nullptr) << "the player data has no UI text shader";
+    }
+
+    // A dynamic font over Liberation Sans at size 16, with its own glyph texture.
+    static TextRendering::Font* MakeDynamicFont()
+    {
+        auto* font = static_cast<TextRendering::Font*>(
+            Object::Produce(TextRendering::Font::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        font->Reset();
+        font->m_FontSize = 16;
+        TextRendering::FontImpl& impl = font->GetImpl();
+        impl.m_ConvertCase = TextRendering::kDynamicFontConvertCase;
+        std::ifstream file("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", std::ios::binary);
+        impl.m_FontData.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        impl.m_FontNames = {"Liberation Sans"};
+        auto* texture = static_cast<Texture2D*>(
+            Object::Produce(Texture2D::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        texture->Reset();
+        font->m_Texture = PPtr<Texture>(texture);
+        font->AwakeFromLoad(kAwakeFromLoadDefault);
+        return font;
+    }
+    // A label on the dynamic font, drawn with a material of the text shader on the font's texture.
+    Skarrow_UILabel_t* AddDynamicLabel(GameObject* parent, TextRendering::Font* font, const char* text, float x,
+                                       float y, int32_t w, int32_t h)
+    {
+        auto* label = AddScript<Skarrow_UILabel_t>(Make("Dynamic", parent), GameClass("UILabel"));
+        Skarrow_UILabel_set_trueTypeFont(label, Managed<VexelEngine_Font_t>(font), nullptr);
+        auto* material = static_cast<Material*>(
+            Object::Produce(Material::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        material->SetShader(m_TextShader);
+        material->SetTexture(FastPropertyName("_MainTex").index, font->GetTexture());
+        Skarrow_UILabel_set_material(label, Managed<VexelEngine_Material_t>(material), nullptr);
+        Skarrow_UIWidget_SetDimensions(reinterpret_cast<Skarrow_UIWidget_t*>(label), w, h, nullptr);
+        Skarrow_UILabel_set_text(label, qorv::codegen::NewString(text), nullptr);
+        SetLocalPosition(*GameObjectOf(reinterpret_cast<QorvObject*>(label))->GetTransform(), Vector3f(x, y, 0));
+        return label;
     }
 
     // The atlas: glyph cells of 8 x 12 for the codes 32..127 (a frame of 6 x 10 with a stroke
@@ -164,6 +208,7 @@ protected:
     static std::string GoldenFile(const char* name) { return SkarrowUIFrames::GoldenFile(name); }
 
     Shader* m_Shader = nullptr;
+    Shader* m_TextShader = nullptr;
 };
 
 TEST_F(UIToolkitLabelsGLES, ShadowOutlineGradientShrinkAndASymbol)
@@ -191,7 +236,9 @@ TEST_F(UIToolkitLabelsGLES, ShadowOutlineGradientShrinkAndASymbol)
     auto* shrunk = AddLabel(root, font, "Shrunk to fit", 80, 10, 56, 12);
     Skarrow_UILabel_set_overflowMethod(shrunk, Skarrow_UILabel_Overflow_ShrinkContent, nullptr);
 
-    AddLabel(root, font, "I <3 UI", 0, -40, 200, 24);
+    AddLabel(root, font, "I <3 UI", -80, -40, 140, 24);
+    auto* dynamic = AddDynamicLabel(root, MakeDynamicFont(), "Dynamic", 80, -40, 140, 24);
+    Skarrow_UIWidget_set_color(reinterpret_cast<Skarrow_UIWidget_t*>(dynamic), ColorRGBAf(0.3f, 1, 0.5f, 1), nullptr);
 
     Image frame(kFrameWidth, kFrameHeight, kTexFormatRGBA32);
     Draw(frame);

@@ -8,6 +8,9 @@
 namespace SkarrowUIShaders
 {
 constexpr const char kDefaultShaderName[] = "Skarrow/UI/Unlit Transparent Colored";
+// Text in the vertex colour, the texture's alpha its coverage: the shader for labels on a dynamic
+// font, whose glyph texture holds alpha only (which the default shader would draw black).
+constexpr const char kTextShaderName[] = "Skarrow/UI/Unlit Text";
 // Names of the older family are read as names of this one.
 constexpr const char kOldFamilyName[] = "PLIX/";
 constexpr const char kNewFamilyName[] = "Skarrow/UI/";
@@ -34,5 +37,9 @@ constexpr const char* kShaderNames[] = {
     "Hidden/Skarrow/UI/Unlit Transparent Colored 3",
     "Hidden/Skarrow/UI/Unlit Transparent Colored (TextureClip)",
     "Skarrow/UI/Unlit Transparent Colored (SoftClip)",
+    "Skarrow/UI/Unlit Text",
+    "Hidden/Skarrow/UI/Unlit Text 1",
+    "Hidden/Skarrow/UI/Unlit Text 2",
+    "Hidden/Skarrow/UI/Unlit Text 3",
 };
 } // namespace SkarrowUIShaders

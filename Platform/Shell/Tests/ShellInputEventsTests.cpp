@@ -79,8 +79,14 @@ TEST(ShellInputEvents, EveryInputEventParsesWithItsArguments)
     const std::vector<ShellEvent> events = Parse(
         "1 touch began 3 10.5 20 toolbar\n1 touch moved 3 11 21\n2 touch cancelled 3 11 21\n"
         "2 accel 0.5 -1 0 1.25\n3 motion gravity 0 -1 0\n3 motion attitude 0 0 0 1\n"
-        "4 pad 2 connect gamepad motion\n4 pad 2 button 14 1\n4 pad 2 axis 1 -0.5\n5 pad 2 disconnect\n");
-    ASSERT_EQ(events.size(), 10u);
+        "4 pad 2 connect gamepad motion\n4 pad 2 button 14 1\n4 pad 2 axis 1 -0.5\n5 pad 2 disconnect\n"
+        "6 touch began 4 1 2 taps=2\n6 touch ended 4 1 2 toolbar taps=3\n");
+    ASSERT_EQ(events.size(), 12u);
+    EXPECT_EQ(events[0].touch.taps, 1);
+    EXPECT_EQ(events[10].touch.taps, 2);
+    EXPECT_TRUE(events[10].touch.view.empty());
+    EXPECT_EQ(events[11].touch.taps, 3);
+    EXPECT_EQ(events[11].touch.view, "toolbar");
     EXPECT_EQ(events[0].kind, ShellEventKind::kTouch);
     EXPECT_EQ(events[0].touch.phase, 0);
     EXPECT_EQ(events[0].touch.id, 3u);
@@ -116,6 +122,10 @@ TEST(ShellInputEvents, AnInputLineThatDoesNotFitIsRefused)
         {"1 touch began 1 x 0\n", "is not two numbers"},
         {"1 touch began 1 0\n", "touch takes began"},
         {"1 touch began 1 0 0 main extra\n", "touch takes began"},
+        {"1 touch began 1 0 0 taps=0\n", "'taps=0' is not one tap count"},
+        {"1 touch began 1 0 0 taps=two\n", "'taps=two' is not one tap count"},
+        {"1 touch began 1 0 0 taps=2 taps=3\n", "'taps=3' is not one tap count"},
+        {"1 touch began 1 0 0 taps=2 main\n", "touch takes began"},
         {"1 accel 1 2 3\n", "accel takes X, Y, Z and a time"},
         {"1 accel 1 2 3 -1\n", "accel takes X, Y, Z and a time"},
         {"1 accel 1 2 nan 0\n", "accel takes X, Y, Z and a time"},

@@ -1,7 +1,8 @@
 // Writes the player's data folder: skarrow-databuilder <folder> [--pack] [--graphics-apis N,N,...]
-// [--game-scene] [--character-model]. With --game-scene the first scene "level0" is the game's run
-// scene (WriteGameSceneLevel) in place of the default one; --character-model writes that scene with
-// the game's character model and its clips on the player.
+// [--game-scene] [--character-model] [--ui-events]. With --game-scene the first scene "level0" is
+// the game's run scene (WriteGameSceneLevel) in place of the default one; --character-model writes
+// that scene with the game's character model and its clips on the player; --ui-events makes
+// "level0" the UI event scene (WriteUIEventSceneLevel) instead.
 // With --pack the files are also packed into the folder's player data archive "data.vexel3d";
 // --graphics-apis sets the build settings' list of graphics APIs (default 16,11,8). Exits 1 when a file
 // cannot be written or does not read back as written. The builder runs on a device root of its own (a
@@ -48,6 +49,7 @@ int main(int argc, char** argv)
     bool usage = false;
     bool gameScene = false;
     bool characterModel = false;
+    bool uiEvents = false;
     for (int i = 1; i < argc && !usage; ++i)
     {
         if (std::strcmp(argv[i], "--pack") == 0)
@@ -56,6 +58,8 @@ int main(int argc, char** argv)
             gameScene = true;
         else if (std::strcmp(argv[i], "--character-model") == 0)
             gameScene = characterModel = true;
+        else if (std::strcmp(argv[i], "--ui-events") == 0)
+            uiEvents = true;
         else if (std::strcmp(argv[i], "--graphics-apis") == 0 && i + 1 < argc)
         {
             apisGiven = true;
@@ -70,12 +74,17 @@ int main(int argc, char** argv)
         else
             usage = true;
     }
+    if (uiEvents && gameScene)
+    {
+        std::fprintf(stderr, "--ui-events cannot be combined with --game-scene or --character-model\n");
+        return 2;
+    }
     if (usage || folder == nullptr)
     {
         std::fprintf(
             stderr,
             "usage: skarrow-databuilder <data folder> [--pack] [--graphics-apis N,N,...] [--game-scene]\n"
-            "       [--character-model]\n");
+            "       [--character-model] [--ui-events]\n");
         return 2;
     }
     SetupArgv(argc, argv);
@@ -91,6 +100,7 @@ int main(int argc, char** argv)
     const bool started = StartEngine(options);
     const bool ok = started && BuildPlayerDataFolder(folder, apisGiven ? &apis : nullptr) &&
                     (!gameScene || WriteGameSceneLevel(folder, "level0", characterModel)) &&
+                    (!uiEvents || WriteUIEventSceneLevel(folder, "level0")) &&
                     (!pack || PackPlayerDataArchive(folder));
     StopEngine();
     std::error_code ignored;
