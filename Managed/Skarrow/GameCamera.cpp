@@ -115,6 +115,7 @@ extern "C" void Skarrow_GameCamera_ctor(Skarrow_GameCamera_t* self, const QorvMe
     self->dipDepth = -20.0f;
     self->dipLookFactor = runrules::kDipLookFactor;
     self->lateralFollow = runrules::kLateralFollow;
+    self->moveFactor = 1.0f;
 }
 
 extern "C" Skarrow_GameCamera_t* Skarrow_GameCamera_get_Instance(const QorvMethod*)

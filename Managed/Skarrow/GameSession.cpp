@@ -183,6 +183,10 @@ extern "C" bool Skarrow_SessionStateRoutine_MoveNext(Skarrow_SessionStateRoutine
     {
         if (self->steps > 1)
             return false;
+        // The reset's handlers are script code.
+        Skarrow_GameSession_RaiseRunResetStarting(nullptr);
+        if (!SessionAlive(session))
+            return false;
         const bool wasRunning = session->isRunning;
         session->isRunning = false;
         session->isIdle = true;
@@ -206,6 +210,8 @@ extern "C" bool Skarrow_SessionStateRoutine_MoveNext(Skarrow_SessionStateRoutine
         // The track starts again from its first section when the scene has a route manager.
         if (SessionAlive(session) && Skarrow_Singleton_1_get_HasInstance_Skarrow_RouteManager(nullptr))
             Skarrow_RouteManager_ResetRoute(Skarrow_Singleton_1_get_Instance_Skarrow_RouteManager(nullptr), nullptr);
+        if (SessionAlive(session))
+            Skarrow_GameSession_RaiseRunReset(nullptr);
         return false;
     }
     case Skarrow_SessionState_Intro:

@@ -118,6 +118,9 @@ extern "C" void Skarrow_BackgroundSettings_ctor(Skarrow_BackgroundSettings_t* se
     self->BottomColor = ColorRGBAf(0.8f, 0.9f, 1.0f, 1.0f);
     self->Height = 1.0f;
     self->Blend = 0.5f;
+    self->MinOffset = -350.0f;
+    self->MaxOffset = 750.0f;
+    self->LayerSpacing = 5.0f;
 }
 
 extern "C" void Skarrow_PreloadEntry_ctor(Skarrow_PreloadEntry_t* self, VexelEngine_Transform_t* prefab,
