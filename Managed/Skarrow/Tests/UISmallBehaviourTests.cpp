@@ -7,6 +7,8 @@
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
+#include "Managed/Skarrow/UI/UIEngineCalls.h"
+#include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/ColorRGBAf.h"
@@ -30,6 +32,7 @@
 #include "Skarrow/UITooltip.h"
 #include "Skarrow/UIWidget.h"
 #include "SkarrowTests/TouchRelayProbe.h"
+#include "VexelEngine/Camera.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Object.h"
 #include "VexelEngine/Time.h"
@@ -196,7 +199,8 @@ TEST_F(UIToolkitTooltip, LeavingTheHoveredObjectOrAnEmptyTextHides)
 }
 
 // A 5-character text prints 40 x 16; the tooltip hangs right and down from the pointer and is
-// pushed back inside the 1024 x 768 screen, in centre-origin pixels once the fade is over.
+// pushed back inside the 1024 x 768 screen. Placed in screen pixels, or through a pixel-perfect
+// orthographic camera at the origin, it settles at the same centre-origin position.
 TEST_F(UIToolkitTooltip, StaysOnScreenNearTheRightAndBottomEdges)
 {
     struct Case
@@ -209,18 +213,34 @@ TEST_F(UIToolkitTooltip, StaysOnScreenNearTheRightAndBottomEdges)
         {{0.0f, 400.0f}, {-512.0f, 400.0f - 384.0f, 0.0f}},             // exact left edge: stays
         {{500.0f, 768.0f}, {500.0f - 512.0f, 384.0f, 0.0f}},            // top edge: room below
     };
-    for (const Case& c : cases)
+    GameObject* cameraObject = CreateGameObject("Tooltip Camera", "Transform", "Camera", nullptr);
+    SetLocalPosition(*cameraObject->GetTransform(), Vector3f(0.0f, 0.0f, -100.0f));
+    auto* camera = reinterpret_cast<VexelEngine_Camera_t*>(
+        VexelEngine_GameObject_GetComponent_System_Type_Wrapper(ManagedObject(cameraObject),
+                                                         SkarrowUI::TypeOf(Scripting::FindClassOptional(
+                                                             "VexelEngine.dll", "VexelEngine", "Camera")),
+                                                         nullptr));
+    ASSERT_NE(camera, nullptr);
+    VexelEngine_Camera_set_orthographic_Wrapper(camera, true, nullptr);
+    VexelEngine_Camera_set_orthographicSize_Wrapper(camera, 384.0f, nullptr);
+    for (bool withCamera : {false, true})
     {
-        Show("Hello", c.pointer);
-        for (int32_t i = 0; i < 40; ++i)
-            Frame(kFrame);
-        EXPECT_EQ(LocalPosition(), c.settled) << c.pointer.x << ", " << c.pointer.y;
-        EXPECT_EQ(m_Tooltip->tooltipSize, Vector3f(40.0f, 16.0f, 0.0f));
-        EXPECT_EQ(Skarrow_UIWidget_get_width(reinterpret_cast<Skarrow_UIWidget_t*>(m_Background), nullptr), 40);
-        // Placed in pixels, the tooltip moves only while it fades.
-        Skarrow_UITooltip_Hide(nullptr);
-        for (int32_t i = 0; i < 40; ++i)
-            Frame(kFrame);
+        m_Tooltip->screenCamera = withCamera ? camera : nullptr;
+        for (const Case& c : cases)
+        {
+            Show("Hello", c.pointer);
+            for (int32_t i = 0; i < 40; ++i)
+                Frame(kFrame);
+            const Vector3f at = LocalPosition();
+            EXPECT_NEAR(at.x, c.settled.x, 1e-3f) << c.pointer.x << ", " << c.pointer.y << (withCamera ? " camera" : "");
+            EXPECT_NEAR(at.y, c.settled.y, 1e-3f) << c.pointer.x << ", " << c.pointer.y << (withCamera ? " camera" : "");
+            EXPECT_EQ(m_Tooltip->tooltipSize, Vector3f(40.0f, 16.0f, 0.0f));
+            EXPECT_EQ(Skarrow_UIWidget_get_width(reinterpret_cast<Skarrow_UIWidget_t*>(m_Background), nullptr), 40);
+            // Placed in pixels, the tooltip moves only while it fades.
+            Skarrow_UITooltip_Hide(nullptr);
+            for (int32_t i = 0; i < 40; ++i)
+                Frame(kFrame);
+        }
     }
 }
 
