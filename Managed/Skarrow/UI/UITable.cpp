@@ -218,6 +218,9 @@ extern "C" void Skarrow_UITable_Reposition(Table* self, const QorvMethod* method
         return;
     if (TransformListOps::Count(list) > 0)
     {
+        // The widget bounds ask the panel link, which knows panels only once the panel class has
+        // been initialised in this run of the runtime.
+        Skarrow_UIPanel_Statics(QORV_CLASS("Skarrow.UIPanel"));
         LayOut(self, list);
         if (self->pivot != Skarrow_UIWidget_Pivot_TopLeft)
         {
