@@ -8,8 +8,14 @@
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/mscorlib/GenericCollections.h"
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
+#include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Skarrow/ActiveAnimation.h"
 #include "Skarrow/EventDelegate.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/UICamera.h"
@@ -18,7 +24,9 @@
 #include "Skarrow/UIToggledObjects.h"
 #include "Skarrow/UIWidget.h"
 #include "SkarrowTests/ToggleProbe.h"
+#include "VexelEngine/Animation.h"
 #include "VexelEngine/Behaviour.h"
+#include "VexelEngine/Transform.h"
 #include "VexelEngine/Collider.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/SendMessageOptions.h"
@@ -270,5 +278,47 @@ TEST_F(UIToolkitToggles, ToggledComponentsAndObjectsFollowTheToggleAndTakeTheirL
         VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(component), true,
                                                   nullptr);
     }
+}
+
+// A legacy animation of one clip of half a second that moves its object from x 0 to x 1.
+Animation* AddCheckmarkAnimation(GameObject* go)
+{
+    auto* animation = static_cast<Animation*>(AddComponentUnchecked(*go, ClassID::Animation));
+    animation->m_PlayAutomatically = false;
+    auto* clip = static_cast<AnimationClip*>(
+        Object::Produce(AnimationClip::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    clip->SetName("Check");
+    clip->m_Legacy = true;
+    Vector3Curve curve;
+    curve.path = "";
+    curve.curve.AddKey(KeyframeTpl<Vector3f>(0.0f, Vector3f(0.0f, 0.0f, 0.0f)));
+    curve.curve.AddKey(KeyframeTpl<Vector3f>(0.5f, Vector3f(1.0f, 0.0f, 0.0f)));
+    clip->m_PositionCurves.push_back(curve);
+    clip->NotifyUsers();
+    animation->m_Animations.push_back(PPtr<AnimationClip>(clip->GetInstanceID()));
+    animation->m_Animation = PPtr<AnimationClip>(clip->GetInstanceID());
+    return animation;
+}
+
+TEST_F(UIToolkitToggles, TheCheckmarkAnimationPlaysWithTheStateAndJumpsToItsEndWhenInstant)
+{
+    Toggle* toggle = NewToggle("a-toggle", 0, false);
+    GameObject* mark = Make("Mark");
+    toggle->activeAnimation = Managed<VexelEngine_Animation_t>(AddCheckmarkAnimation(mark));
+    RunFrames(1);
+    auto* tracker = SkarrowUI::ComponentOf<Skarrow_ActiveAnimation_t>(Managed<VexelEngine_Transform_t>(mark->GetTransform()),
+                                                                      GameClass("ActiveAnimation"));
+    ASSERT_NE(tracker, nullptr);
+    EXPECT_LT(tracker->mLastDirection, 0);
+
+    Click(toggle);
+    EXPECT_GT(tracker->mLastDirection, 0);
+    EXPECT_FLOAT_EQ(VexelEngine_Transform_get_localPosition(Managed<VexelEngine_Transform_t>(mark->GetTransform()), nullptr).x,
+                    1.0f);
+
+    toggle->instantTween = false;
+    Click(toggle);
+    EXPECT_LT(tracker->mLastDirection, 0);
+    EXPECT_TRUE(Skarrow_ActiveAnimation_get_isPlaying(tracker, nullptr));
 }
 } // namespace SkarrowUIToggleTests
