@@ -79,9 +79,11 @@ bool Reference(Stretch* self, QorvClass* widgetClass, QorvClass* panelClass, flo
     return true;
 }
 
-Vector3f KeepRatio(const Vector2f& initial, float w, float h, bool first)
+// The keeping-ratio sizes: the full width (first) or the full height; z stays.
+void KeepRatio(Vector3f& size, const Vector2f& initial, float w, float h, bool first)
 {
-    return first ? Vector3f(w, initial.y * (w / initial.x), 0.0f) : Vector3f(initial.x * (h / initial.y), h, 0.0f);
+    size.x = first ? w : initial.x * (h / initial.y);
+    size.y = first ? initial.y * (w / initial.x) : h;
 }
 
 void Run(Stretch* self, QorvClass* widgetClass, QorvClass* panelClass)
@@ -122,10 +124,10 @@ void Run(Stretch* self, QorvClass* widgetClass, QorvClass* panelClass)
         size.y = rel.y * h;
         break;
     case Skarrow_UIStretch_Style_FillKeepingRatio:
-        size = KeepRatio(initial, w, h, r < screenRatio);
+        KeepRatio(size, initial, w, h, r < screenRatio);
         break;
     case Skarrow_UIStretch_Style_FitInternalKeepingRatio:
-        size = KeepRatio(initial, w, h, screenRatio < r);
+        KeepRatio(size, initial, w, h, screenRatio < r);
         break;
     default:
         break;
