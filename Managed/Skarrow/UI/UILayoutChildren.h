@@ -11,6 +11,7 @@
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Skarrow/GenericInstances.h"
 #include "Skarrow/SpringPosition.h"
 #include "Skarrow/UIGrid.h"
 #include "VexelEngine/GameObject.h"
