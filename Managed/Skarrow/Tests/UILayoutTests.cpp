@@ -11,7 +11,9 @@
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Math/Vector4f.h"
 #include "Skarrow/SpringPosition.h"
+#include "Skarrow/UIPanel.h"
 #include "Skarrow/UIGrid.h"
 #include "Skarrow/UITable.h"
 #include "Skarrow/UIWidget.h"
@@ -325,6 +327,42 @@ TEST_F(UIToolkitLayouts, TableOrdersChildrenByNameOrPosition)
         RunFrames(1);
         for (int32_t i = 0; i < 3; ++i)
             EXPECT_FLOAT_EQ(Pos(children[size_t(i)]).x, 10.0f * float(c.cell[size_t(i)])) << c.what << " " << names[i];
+    }
+}
+
+TEST_F(UIToolkitLayouts, KeepWithinPanelMovesTheLayoutIntoTheClipRegion)
+{
+    struct Case
+    {
+        const char* what;
+        bool table;
+        bool keep;
+    };
+    const Case cases[] = {{"grid", false, true}, {"table", true, true}, {"grid left alone", false, false}};
+    for (const Case& c : cases)
+    {
+        GameObject* panelGo = Make("Panel");
+        auto* panel = AddScript<Skarrow_UIPanel_t>(panelGo, GameClass("UIPanel"));
+        Skarrow_UIPanel_set_clipping(panel, Skarrow_UIPanel_Clipping_SoftClip, nullptr);
+        Skarrow_UIPanel_set_baseClipRegion(panel, Vector4f(0.0f, 0.0f, 100.0f, 100.0f), nullptr);
+        GameObject* host = Make("Layout", panelGo);
+        Place(host, 200.0f, 0.0f);
+        const std::vector<GameObject*> children = Children(host, 1);
+        Sized(children[0], 40, 40);
+        if (c.table)
+            AddScript<Table>(host, GameClass("UITable"))->keepWithinPanel = c.keep;
+        else
+            AddScript<Grid>(host, GameClass("UIGrid"))->keepWithinPanel = c.keep;
+        RunFrames(1);
+        // The 40-wide cell spans 0..40 to the right of the layout's origin; the clip region ends at 50.
+        const float x = Pos(host).x;
+        if (c.keep)
+        {
+            EXPECT_LE(x + 40.0f, 50.0f + 0.01f) << c.what;
+            EXPECT_GE(x, -50.0f) << c.what;
+        }
+        else
+            EXPECT_FLOAT_EQ(x, 200.0f) << c.what;
     }
 }
 } // namespace SkarrowUILayoutTests
