@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Runtime/Math/Vector2f.h"
@@ -17,6 +18,7 @@
 #include "Skarrow/UIGrid.h"
 #include "Skarrow/UITable.h"
 #include "Skarrow/UIWidget.h"
+#include "SkarrowTests/LayoutProbe.h"
 #include "VexelEngine/Behaviour.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Transform.h"
@@ -363,6 +365,43 @@ TEST_F(UIToolkitLayouts, KeepWithinPanelMovesTheLayoutIntoTheClipRegion)
         }
         else
             EXPECT_FLOAT_EQ(x, 200.0f) << c.what;
+    }
+}
+
+TEST_F(UIToolkitLayouts, CustomSortingRunsTheScriptOrderAndEveryLayoutCallsOnReposition)
+{
+    for (bool table : {false, true})
+    {
+        SkarrowTestRecord::Calls().clear();
+        GameObject* host = Make("Layout");
+        auto* probe = AddScript<SkarrowTests_LayoutProbe_t>(host, TestClass("LayoutProbe"));
+        GameObject* a = Make("a", host);
+        GameObject* b = Make("b", host);
+        GameObject* c = Make("c", host);
+        for (GameObject* child : {a, b, c})
+            Sized(child, 10, 10);
+        if (table)
+        {
+            auto* layout = AddScript<Table>(host, GameClass("UITable"));
+            layout->sorting = Skarrow_UITable_Sorting_Custom;
+            layout->onCustomSort = SkarrowTests_LayoutProbe_ReverseOrder(probe, nullptr);
+            layout->onReposition = SkarrowTests_LayoutProbe_TableRepositioned(probe, nullptr);
+        }
+        else
+        {
+            auto* layout = AddScript<Grid>(host, GameClass("UIGrid"));
+            layout->cellWidth = 10.0f;
+            layout->sorting = Skarrow_UIGrid_Sorting_Custom;
+            layout->onCustomSort = SkarrowTests_LayoutProbe_ReverseOrder(probe, nullptr);
+            layout->onReposition = SkarrowTests_LayoutProbe_GridRepositioned(probe, nullptr);
+        }
+        RunFrames(1);
+        const char* what = table ? "table" : "grid";
+        ExpectAt({c, b, a}, {{0, Pos(c).y}, {10, Pos(b).y}, {20, Pos(a).y}}, what);
+        const std::string& calls = SkarrowTestRecord::Calls();
+        EXPECT_NE(calls.find("cmp;"), std::string::npos) << what;
+        EXPECT_EQ(calls.substr(calls.size() - 13), "repositioned;") << what;
+        EXPECT_EQ(calls.find("repositioned;"), calls.size() - 13) << what;
     }
 }
 } // namespace SkarrowUILayoutTests
