@@ -157,12 +157,20 @@ TEST_F(UIToolkitColorPicker, PointerPicksClampToTheEdgeAndTheControllerPans)
         EXPECT_EQ(picker->value, Sample(picker->mPos.x, picker->mPos.y)) << c.what;
     }
 
+    // A drag that leaves the texture stops at its edge.
+    Skarrow_UICamera_set_lastEventPosition(Vector2f(512.0f + 2.0f, 384.0f - 500.0f), nullptr);
+    Skarrow_UIColorPicker_OnDrag(picker, Vector2f(0.0f, -500.0f), nullptr);
+    EXPECT_NEAR(picker->mPos.x, 0.75f, 1e-4f);
+    EXPECT_FLOAT_EQ(picker->mPos.y, 0.0f);
+
+    Skarrow_UICamera_set_lastEventPosition(Vector2f(9000.0f, 384.0f), nullptr);
+    SendBool(picker, "OnPress", true);
     Skarrow_UICamera_set_currentScheme(Skarrow_UICamera_ControlScheme_Controller, nullptr);
     Skarrow_UICamera_set_lastEventPosition(Vector2f(512.0f, 384.0f), nullptr);
     SendBool(picker, "OnPress", true);
     EXPECT_FLOAT_EQ(picker->mPos.x, 1.0f);
-    Skarrow_UIColorPicker_OnPan(picker, Vector2f(-0.25f, 0.5f), nullptr);
+    Skarrow_UIColorPicker_OnPan(picker, Vector2f(-0.25f, -0.25f), nullptr);
     EXPECT_FLOAT_EQ(picker->mPos.x, 0.75f);
-    EXPECT_FLOAT_EQ(picker->mPos.y, 0.5f);
+    EXPECT_FLOAT_EQ(picker->mPos.y, 0.25f);
 }
 } // namespace SkarrowUIColorPickerTests
