@@ -380,7 +380,7 @@ extern "C" void Skarrow_EnvironmentBackground_ApplyTheme(SkarrowEnvironmentBackg
     for (int32_t i = 0; i < qorv::codegen::ArrayLength(settings->Layers); ++i)
     {
         Layer* layer = qorv::codegen::ArrayElement<Layer*>(settings->Layers, i);
-        if (layer != nullptr && Skarrow_DeviceInfo_MeetsPerformance(device, layer->MinPerformance, nullptr))
+        if (layer != nullptr && Skarrow_DeviceInfo_IsPerformanceLevelAtLeast(device, layer->MinPerformance, nullptr))
             SkarrowRoute::Add<Layer*>(self->ActiveLayers, layer);
     }
     const int32_t id = BackdropIdOf(self);
