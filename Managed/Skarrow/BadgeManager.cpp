@@ -86,17 +86,16 @@ template <class Compare> void Sort(std::vector<Badge*>& badges, Compare compare)
 } // namespace
 } // namespace BadgeManagerSteps
 
-using namespace BadgeManagerSteps;
 
-extern "C" void Skarrow_BadgeManager_ctor(Manager*, const QorvMethod*) {}
+extern "C" void Skarrow_BadgeManager_ctor(BadgeManagerSteps::Manager*, const QorvMethod*) {}
 
-extern "C" Manager* Skarrow_BadgeManager_get_Instance(const QorvMethod* method)
+extern "C" BadgeManagerSteps::Manager* Skarrow_BadgeManager_get_Instance(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_BadgeManager_get_Instance);
     auto* statics = Skarrow_BadgeManager_Statics(QORV_CLASS("Skarrow.BadgeManager"));
     if (statics->instance == nullptr)
     {
-        auto* made = qorv::codegen::New<Manager>(QORV_CLASS("Skarrow.BadgeManager"));
+        auto* made = qorv::codegen::New<BadgeManagerSteps::Manager>(QORV_CLASS("Skarrow.BadgeManager"));
         Skarrow_BadgeManager_ctor(made, nullptr);
         statics->instance = made;
     }
@@ -121,21 +120,21 @@ extern "C" void Skarrow_BadgeManager_Replace(const QorvMethod* method)
     auto* statics = Skarrow_BadgeManager_Statics(QORV_CLASS("Skarrow.BadgeManager"));
     // The old badges stop listening, so that a counter change does not reach them any more.
     if (statics->instance != nullptr)
-        for (Badge* badge : Copy(statics->instance->Badges))
+        for (BadgeManagerSteps::Badge* badge : BadgeManagerSteps::Copy(statics->instance->Badges))
             if (badge != nullptr && badge->GoalStatus == 1)
                 Skarrow_Badge_NotifyGoalReached(badge, nullptr);
     statics->instance = nullptr;
     statics->created = false;
 }
 
-extern "C" void Skarrow_BadgeManager_EnsureCreated(Manager* self, const QorvMethod* method)
+extern "C" void Skarrow_BadgeManager_EnsureCreated(BadgeManagerSteps::Manager* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_BadgeManager_EnsureCreated);
     if (!Skarrow_BadgeManager_Statics(QORV_CLASS("Skarrow.BadgeManager"))->created)
         Skarrow_BadgeManager_CreateBadges(self, nullptr);
 }
 
-extern "C" void Skarrow_BadgeManager_CreateBadges(Manager* self, const QorvMethod* method)
+extern "C" void Skarrow_BadgeManager_CreateBadges(BadgeManagerSteps::Manager* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_BadgeManager_CreateBadges);
     auto* statics = Skarrow_BadgeManager_Statics(QORV_CLASS("Skarrow.BadgeManager"));
@@ -143,10 +142,10 @@ extern "C" void Skarrow_BadgeManager_CreateBadges(Manager* self, const QorvMetho
         return;
     statics->created = true;
     NullCheck(self);
-    StateMap* states = Skarrow_BadgeManager_ParseStates(
+    BadgeManagerSteps::StateMap* states = Skarrow_BadgeManager_ParseStates(
         Skarrow_PlayerProfile_get_BadgeStates(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr), nullptr);
     if (self->Badges == nullptr)
-        self->Badges = BadgeListOps::New(QORV_CLASS("System.Collections.Generic.List<Skarrow.Badge>"), 27);
+        self->Badges = BadgeManagerSteps::BadgeListOps::New(QORV_CLASS("System.Collections.Generic.List<Skarrow.Badge>"), 27);
     QorvArray* definitions = Skarrow_BadgeDefinitions_GetInDisplayOrder(nullptr);
     QorvClass* handlerClass = QORV_CLASS("Skarrow.BadgeChangedHandler");
     const QorvMethod* onChanged = QORV_METHOD("Skarrow.BadgeManager::OnBadgeChanged");
@@ -154,25 +153,25 @@ extern "C" void Skarrow_BadgeManager_CreateBadges(Manager* self, const QorvMetho
     {
         auto* definition = ArrayElement<Skarrow_BadgeDefinition_t*>(definitions, i);
         QorvString* state = nullptr;
-        StateMapOps::TryGetValue(states, NullCheck(definition)->Id, &state);
+        BadgeManagerSteps::StateMapOps::TryGetValue(states, NullCheck(definition)->Id, &state);
         auto* handler = qorv::codegen::New<Skarrow_BadgeChangedHandler_t>(handlerClass);
         Skarrow_BadgeChangedHandler_ctor(handler, reinterpret_cast<QorvObject*>(self),
                                          reinterpret_cast<intptr_t>(onChanged), nullptr);
-        Badge* badge = nullptr;
+        BadgeManagerSteps::Badge* badge = nullptr;
         switch (definition->Type)
         {
         case 1:
         {
             auto* made = qorv::codegen::New<Skarrow_CounterBadge_t>(QORV_CLASS("Skarrow.CounterBadge"));
             Skarrow_CounterBadge_ctor(made, definition, state, handler, nullptr);
-            badge = reinterpret_cast<Badge*>(made);
+            badge = reinterpret_cast<BadgeManagerSteps::Badge*>(made);
             break;
         }
         case 2:
         {
             auto* made = qorv::codegen::New<Skarrow_DailyStreakBadge_t>(QORV_CLASS("Skarrow.DailyStreakBadge"));
             Skarrow_DailyStreakBadge_ctor(made, definition, state, handler, nullptr);
-            badge = reinterpret_cast<Badge*>(made);
+            badge = reinterpret_cast<BadgeManagerSteps::Badge*>(made);
             break;
         }
         case 3:
@@ -180,21 +179,21 @@ extern "C" void Skarrow_BadgeManager_CreateBadges(Manager* self, const QorvMetho
             auto* made =
                 qorv::codegen::New<Skarrow_CharactersOwnedBadge_t>(QORV_CLASS("Skarrow.CharactersOwnedBadge"));
             Skarrow_CharactersOwnedBadge_ctor(made, definition, state, handler, nullptr);
-            badge = reinterpret_cast<Badge*>(made);
+            badge = reinterpret_cast<BadgeManagerSteps::Badge*>(made);
             break;
         }
         case 4:
         {
             auto* made = qorv::codegen::New<Skarrow_BoardsOwnedBadge_t>(QORV_CLASS("Skarrow.BoardsOwnedBadge"));
             Skarrow_BoardsOwnedBadge_ctor(made, definition, state, handler, nullptr);
-            badge = reinterpret_cast<Badge*>(made);
+            badge = reinterpret_cast<BadgeManagerSteps::Badge*>(made);
             break;
         }
         case 5:
         {
             auto* made = qorv::codegen::New<Skarrow_OutfitsOwnedBadge_t>(QORV_CLASS("Skarrow.OutfitsOwnedBadge"));
             Skarrow_OutfitsOwnedBadge_ctor(made, definition, state, handler, nullptr);
-            badge = reinterpret_cast<Badge*>(made);
+            badge = reinterpret_cast<BadgeManagerSteps::Badge*>(made);
             break;
         }
         case 6:
@@ -202,28 +201,28 @@ extern "C" void Skarrow_BadgeManager_CreateBadges(Manager* self, const QorvMetho
             auto* made =
                 qorv::codegen::New<Skarrow_ScoreWithoutCoinsBadge_t>(QORV_CLASS("Skarrow.ScoreWithoutCoinsBadge"));
             Skarrow_ScoreWithoutCoinsBadge_ctor(made, definition, state, handler, nullptr);
-            badge = reinterpret_cast<Badge*>(made);
+            badge = reinterpret_cast<BadgeManagerSteps::Badge*>(made);
             break;
         }
         case 7:
         {
             auto* made = qorv::codegen::New<Skarrow_MissionsInRunBadge_t>(QORV_CLASS("Skarrow.MissionsInRunBadge"));
             Skarrow_MissionsInRunBadge_ctor(made, definition, state, handler, nullptr);
-            badge = reinterpret_cast<Badge*>(made);
+            badge = reinterpret_cast<BadgeManagerSteps::Badge*>(made);
             break;
         }
         case 8:
         {
             auto* made = qorv::codegen::New<Skarrow_BoardRideBadge_t>(QORV_CLASS("Skarrow.BoardRideBadge"));
             Skarrow_BoardRideBadge_ctor(made, definition, state, handler, nullptr);
-            badge = reinterpret_cast<Badge*>(made);
+            badge = reinterpret_cast<BadgeManagerSteps::Badge*>(made);
             break;
         }
         case 9:
         {
             auto* made = qorv::codegen::New<Skarrow_ExactCoinsBadge_t>(QORV_CLASS("Skarrow.ExactCoinsBadge"));
             Skarrow_ExactCoinsBadge_ctor(made, definition, state, handler, nullptr);
-            badge = reinterpret_cast<Badge*>(made);
+            badge = reinterpret_cast<BadgeManagerSteps::Badge*>(made);
             break;
         }
         case 10:
@@ -231,7 +230,7 @@ extern "C" void Skarrow_BadgeManager_CreateBadges(Manager* self, const QorvMetho
             auto* made =
                 qorv::codegen::New<Skarrow_ScoreWithoutJumpsBadge_t>(QORV_CLASS("Skarrow.ScoreWithoutJumpsBadge"));
             Skarrow_ScoreWithoutJumpsBadge_ctor(made, definition, state, handler, nullptr);
-            badge = reinterpret_cast<Badge*>(made);
+            badge = reinterpret_cast<BadgeManagerSteps::Badge*>(made);
             break;
         }
         case 11:
@@ -239,27 +238,27 @@ extern "C" void Skarrow_BadgeManager_CreateBadges(Manager* self, const QorvMetho
             auto* made = qorv::codegen::New<Skarrow_ScoreWithoutLaneChangeBadge_t>(
                 QORV_CLASS("Skarrow.ScoreWithoutLaneChangeBadge"));
             Skarrow_ScoreWithoutLaneChangeBadge_ctor(made, definition, state, handler, nullptr);
-            badge = reinterpret_cast<Badge*>(made);
+            badge = reinterpret_cast<BadgeManagerSteps::Badge*>(made);
             break;
         }
         default:
             break;
         }
         if (badge != nullptr)
-            BadgeListOps::Add(self->Badges, badge);
+            BadgeManagerSteps::BadgeListOps::Add(self->Badges, badge);
     }
     // Initialize can reach a tier, whose Changed saves through the manager: walk a copy.
-    for (Badge* badge : Copy(self->Badges))
+    for (BadgeManagerSteps::Badge* badge : BadgeManagerSteps::Copy(self->Badges))
         Skarrow_Badge_Initialize(badge, nullptr);
     Skarrow_BadgeManager_MigrateNewFlags(self, nullptr);
     Skarrow_BadgeManager_Save(self, nullptr);
 }
 
-extern "C" StateMap* Skarrow_BadgeManager_ParseStates(QorvString* text, const QorvMethod* method)
+extern "C" BadgeManagerSteps::StateMap* Skarrow_BadgeManager_ParseStates(QorvString* text, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_BadgeManager_ParseStates);
-    StateMap* states =
-        StateMapOps::New(QORV_CLASS("System.Collections.Generic.Dictionary<Skarrow.BadgeId,System.String>"), 0, nullptr);
+    BadgeManagerSteps::StateMap* states =
+        BadgeManagerSteps::StateMapOps::New(QORV_CLASS("System.Collections.Generic.Dictionary<Skarrow.BadgeId,System.String>"), 0, nullptr);
     if (text == nullptr || text->length == 0)
         return states;
     for (std::u16string_view entry : SkarrowBadges::Split(SkarrowBadges::View(text), u';'))
@@ -270,16 +269,16 @@ extern "C" StateMap* Skarrow_BadgeManager_ParseStates(QorvString* text, const Qo
         const int32_t id = SkarrowBadges::BadgeIdOf(entry.substr(0, equals));
         if (id < 0)
             continue;
-        StateMapOps::Set(states, id, SkarrowBadges::NewText(entry.substr(equals + 1)));
+        BadgeManagerSteps::StateMapOps::Set(states, id, SkarrowBadges::NewText(entry.substr(equals + 1)));
     }
     return states;
 }
 
-extern "C" QorvString* Skarrow_BadgeManager_GetStatesText(Manager* self, const QorvMethod*)
+extern "C" QorvString* Skarrow_BadgeManager_GetStatesText(BadgeManagerSteps::Manager* self, const QorvMethod*)
 {
     std::u16string text;
     bool first = true;
-    for (Badge* badge : Copy(NullCheck(self)->Badges))
+    for (BadgeManagerSteps::Badge* badge : BadgeManagerSteps::Copy(NullCheck(self)->Badges))
     {
         QorvString* state = SkarrowBadges::StateText(badge);
         if (state == nullptr)
@@ -294,104 +293,104 @@ extern "C" QorvString* Skarrow_BadgeManager_GetStatesText(Manager* self, const Q
     return SkarrowBadges::NewText(text);
 }
 
-extern "C" void Skarrow_BadgeManager_Save(Manager* self, const QorvMethod*)
+extern "C" void Skarrow_BadgeManager_Save(BadgeManagerSteps::Manager* self, const QorvMethod*)
 {
     Skarrow_PlayerProfile_set_BadgeStates(Skarrow_PlayerProfile_get_Instance(nullptr),
                                           Skarrow_BadgeManager_GetStatesText(self, nullptr), nullptr);
 }
 
-extern "C" void Skarrow_BadgeManager_OnBadgeChanged(Manager* self, Badge*, const QorvMethod*)
+extern "C" void Skarrow_BadgeManager_OnBadgeChanged(BadgeManagerSteps::Manager* self, BadgeManagerSteps::Badge*, const QorvMethod*)
 {
     if (NullCheck(self)->Badges != nullptr)
         Skarrow_BadgeManager_Save(self, nullptr);
 }
 
-extern "C" void Skarrow_BadgeManager_MigrateNewFlags(Manager* self, const QorvMethod* method)
+extern "C" void Skarrow_BadgeManager_MigrateNewFlags(BadgeManagerSteps::Manager* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_BadgeManager_MigrateNewFlags);
     QorvString* marker = QORV_STRING("BadgeNewFlagsMigrated");
     if (VexelEngine_PlayerPrefs_HasKey_Wrapper(marker, nullptr))
         return;
     VexelEngine_PlayerPrefs_SetInt(marker, 1, nullptr);
-    const std::vector<Badge*> badges = Copy(NullCheck(self)->Badges);
-    for (Badge* badge : badges)
-        if (!IsNew(badge))
+    const std::vector<BadgeManagerSteps::Badge*> badges = BadgeManagerSteps::Copy(NullCheck(self)->Badges);
+    for (BadgeManagerSteps::Badge* badge : badges)
+        if (!BadgeManagerSteps::IsNew(badge))
             return;
-    for (Badge* badge : badges)
+    for (BadgeManagerSteps::Badge* badge : badges)
         Skarrow_Badge_set_IsNew(badge, false, nullptr);
 }
 
-extern "C" bool Skarrow_BadgeManager_IsAvailable(Badge* badge, const QorvMethod*)
+extern "C" bool Skarrow_BadgeManager_IsAvailable(BadgeManagerSteps::Badge* badge, const QorvMethod*)
 {
     return !(Skarrow_AgeRestriction_get_IsRestricted(nullptr) &&
              NullCheck(NullCheck(badge)->definition)->HiddenUnderAgeRestriction);
 }
 
-extern "C" BadgeList* Skarrow_BadgeManager_GetBadgesWithStatus(Manager* self, int32_t status, const QorvMethod* method)
+extern "C" BadgeManagerSteps::BadgeList* Skarrow_BadgeManager_GetBadgesWithStatus(BadgeManagerSteps::Manager* self, int32_t status, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_BadgeManager_GetBadgesWithStatus);
     Skarrow_BadgeManager_EnsureCreated(self, nullptr);
-    std::vector<Badge*> found;
-    for (Badge* badge : Copy(self->Badges))
+    std::vector<BadgeManagerSteps::Badge*> found;
+    for (BadgeManagerSteps::Badge* badge : BadgeManagerSteps::Copy(self->Badges))
     {
         const bool matches = badge->showAsCompleted ? status == 2 : badge->status == status;
         if (matches && Skarrow_BadgeManager_IsAvailable(badge, nullptr))
             found.push_back(badge);
     }
     if (status == 2 || status == 3)
-        Sort(found, &Skarrow_BadgeManager_CompareByDate);
-    return ListOf(QORV_CLASS("System.Collections.Generic.List<Skarrow.Badge>"), found);
+        BadgeManagerSteps::Sort(found, &Skarrow_BadgeManager_CompareByDate);
+    return BadgeManagerSteps::ListOf(QORV_CLASS("System.Collections.Generic.List<Skarrow.Badge>"), found);
 }
 
-extern "C" BadgeList* Skarrow_BadgeManager_GetListEntries(Manager* self, bool* hasReached, const QorvMethod* method)
+extern "C" BadgeManagerSteps::BadgeList* Skarrow_BadgeManager_GetListEntries(BadgeManagerSteps::Manager* self, bool* hasReached, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_BadgeManager_GetListEntries);
     *NullCheck(hasReached) = false;
-    std::vector<Badge*> entries = Copy(Skarrow_BadgeManager_GetBadgesWithStatus(self, 2, nullptr));
+    std::vector<BadgeManagerSteps::Badge*> entries = BadgeManagerSteps::Copy(Skarrow_BadgeManager_GetBadgesWithStatus(self, 2, nullptr));
     if (!entries.empty())
         *hasReached = true;
-    std::vector<Badge*> inProgress = Copy(Skarrow_BadgeManager_GetBadgesWithStatus(self, 1, nullptr));
-    Sort(inProgress, &Skarrow_BadgeManager_CompareByProgress);
+    std::vector<BadgeManagerSteps::Badge*> inProgress = BadgeManagerSteps::Copy(Skarrow_BadgeManager_GetBadgesWithStatus(self, 1, nullptr));
+    BadgeManagerSteps::Sort(inProgress, &Skarrow_BadgeManager_CompareByProgress);
     entries.insert(entries.end(), inProgress.begin(), inProgress.end());
-    const std::vector<Badge*> completed = Copy(Skarrow_BadgeManager_GetBadgesWithStatus(self, 3, nullptr));
+    const std::vector<BadgeManagerSteps::Badge*> completed = BadgeManagerSteps::Copy(Skarrow_BadgeManager_GetBadgesWithStatus(self, 3, nullptr));
     entries.insert(entries.end(), completed.begin(), completed.end());
-    return ListOf(QORV_CLASS("System.Collections.Generic.List<Skarrow.Badge>"), entries);
+    return BadgeManagerSteps::ListOf(QORV_CLASS("System.Collections.Generic.List<Skarrow.Badge>"), entries);
 }
 
-extern "C" int32_t Skarrow_BadgeManager_CountNewBadges(Manager* self, const QorvMethod*)
+extern "C" int32_t Skarrow_BadgeManager_CountNewBadges(BadgeManagerSteps::Manager* self, const QorvMethod*)
 {
     if (NullCheck(self)->Badges == nullptr)
         Skarrow_BadgeManager_CreateBadges(self, nullptr);
     int32_t count = 0;
-    for (Badge* badge : Copy(self->Badges))
-        count += IsNew(badge) && Skarrow_BadgeManager_IsAvailable(badge, nullptr) ? 1 : 0;
+    for (BadgeManagerSteps::Badge* badge : BadgeManagerSteps::Copy(self->Badges))
+        count += BadgeManagerSteps::IsNew(badge) && Skarrow_BadgeManager_IsAvailable(badge, nullptr) ? 1 : 0;
     return count;
 }
 
-extern "C" int32_t Skarrow_BadgeManager_CountBadgesAtTier(Manager* self, int32_t key, const QorvMethod*)
+extern "C" int32_t Skarrow_BadgeManager_CountBadgesAtTier(BadgeManagerSteps::Manager* self, int32_t key, const QorvMethod*)
 {
     Skarrow_BadgeManager_EnsureCreated(self, nullptr);
     int32_t count = 0;
-    for (Badge* badge : Copy(self->Badges))
+    for (BadgeManagerSteps::Badge* badge : BadgeManagerSteps::Copy(self->Badges))
         count += Skarrow_Badge_HasReachedTier(badge, key, nullptr) ? 1 : 0;
     return count;
 }
 
-extern "C" Badge* Skarrow_BadgeManager_FindBadge(Manager* self, int32_t id, const QorvMethod*)
+extern "C" BadgeManagerSteps::Badge* Skarrow_BadgeManager_FindBadge(BadgeManagerSteps::Manager* self, int32_t id, const QorvMethod*)
 {
     Skarrow_BadgeManager_EnsureCreated(self, nullptr);
-    for (Badge* badge : Copy(self->Badges))
+    for (BadgeManagerSteps::Badge* badge : BadgeManagerSteps::Copy(self->Badges))
         if (SkarrowBadges::BadgeIdOf(badge) == id)
             return badge;
     return nullptr;
 }
 
-extern "C" bool Skarrow_BadgeManager_IsCounterRequirementOpen(Manager* self, int32_t kind, const QorvMethod* method)
+extern "C" bool Skarrow_BadgeManager_IsCounterRequirementOpen(BadgeManagerSteps::Manager* self, int32_t kind, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_BadgeManager_IsCounterRequirementOpen);
     Skarrow_BadgeManager_EnsureCreated(self, nullptr);
     QorvClass* kindedClass = QORV_CLASS("Skarrow.KindedBadgeRequirement");
-    for (Badge* badge : Copy(self->Badges))
+    for (BadgeManagerSteps::Badge* badge : BadgeManagerSteps::Copy(self->Badges))
     {
         if (NullCheck(badge->definition)->Type != 1 || badge->CurrentTier == nullptr)
             continue;
@@ -407,14 +406,14 @@ extern "C" bool Skarrow_BadgeManager_IsCounterRequirementOpen(Manager* self, int
     return false;
 }
 
-extern "C" int32_t Skarrow_BadgeManager_CompareByDate(Badge* a, Badge* b, const QorvMethod*)
+extern "C" int32_t Skarrow_BadgeManager_CompareByDate(BadgeManagerSteps::Badge* a, BadgeManagerSteps::Badge* b, const QorvMethod*)
 {
     const int64_t first = Skarrow_Badge_get_SortDate(b, nullptr).ticks;
     const int64_t second = Skarrow_Badge_get_SortDate(a, nullptr).ticks;
     return first < second ? -1 : first > second ? 1 : 0;
 }
 
-extern "C" int32_t Skarrow_BadgeManager_CompareByProgress(Badge* a, Badge* b, const QorvMethod*)
+extern "C" int32_t Skarrow_BadgeManager_CompareByProgress(BadgeManagerSteps::Badge* a, BadgeManagerSteps::Badge* b, const QorvMethod*)
 {
     const int32_t first = Skarrow_Badge_GetProgressPercent(b, nullptr);
     const int32_t second = Skarrow_Badge_GetProgressPercent(a, nullptr);
@@ -439,23 +438,23 @@ extern "C" void Skarrow_ScreenController_set_InstanceExists(bool value, const Qo
     Skarrow_ScreenController_Statics(QORV_CLASS("Skarrow.ScreenController"))->instanceExists = value;
 }
 
-extern "C" PopupList* Skarrow_ScreenController_get_QueuedPopups(const QorvMethod* method)
+extern "C" BadgeManagerSteps::PopupList* Skarrow_ScreenController_get_QueuedPopups(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_ScreenController_get_QueuedPopups);
     auto* statics = Skarrow_ScreenController_Statics(QORV_CLASS("Skarrow.ScreenController"));
     if (statics->queuedPopups == nullptr)
         statics->queuedPopups =
-            PopupListOps::New(QORV_CLASS("System.Collections.Generic.List<Skarrow.PopupRequest>"), 0);
+            BadgeManagerSteps::PopupListOps::New(QORV_CLASS("System.Collections.Generic.List<Skarrow.PopupRequest>"), 0);
     return statics->queuedPopups;
 }
 
 extern "C" void Skarrow_ScreenController_EnqueuePopupRequest(Skarrow_PopupRequest_t* request, const QorvMethod*)
 {
-    PopupList* queue = Skarrow_ScreenController_get_QueuedPopups(nullptr);
-    for (int32_t i = 0; i < PopupListOps::Count(queue); ++i)
-        if (NullCheck(PopupListOps::Get(queue, i))->Kind == NullCheck(request)->Kind)
+    BadgeManagerSteps::PopupList* queue = Skarrow_ScreenController_get_QueuedPopups(nullptr);
+    for (int32_t i = 0; i < BadgeManagerSteps::PopupListOps::Count(queue); ++i)
+        if (NullCheck(BadgeManagerSteps::PopupListOps::Get(queue, i))->Kind == NullCheck(request)->Kind)
             return;
-    PopupListOps::Add(queue, request);
+    BadgeManagerSteps::PopupListOps::Add(queue, request);
 }
 
 extern "C" void Skarrow_PopupRequest_ctor(Skarrow_PopupRequest_t* self, int32_t kind, QorvString* text, int32_t value,

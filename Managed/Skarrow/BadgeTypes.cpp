@@ -184,7 +184,6 @@ int32_t RunScore(Skarrow_GameStats_t* stats)
 } // namespace
 } // namespace BadgeTypeSteps
 
-using namespace BadgeTypeSteps;
 
 extern "C" System_DateTime_t Skarrow_GameUtils_ParseDateTime(QorvString* text, System_DateTime_t defaultValue,
                                                              const QorvMethod*)
@@ -197,65 +196,65 @@ extern "C" System_DateTime_t Skarrow_GameUtils_ParseDateTime(QorvString* text, S
 
 // --- Type 1: profile counters ---------------------------------------------------------------------
 
-extern "C" void Skarrow_CounterBadge_ctor(Skarrow_CounterBadge_t* self, Definition* definition, QorvString* stateText,
-                                          Handler* changeHandler, const QorvMethod* method)
+extern "C" void Skarrow_CounterBadge_ctor(Skarrow_CounterBadge_t* self, BadgeTypeSteps::Definition* definition, QorvString* stateText,
+                                          BadgeTypeSteps::Handler* changeHandler, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CounterBadge_ctor);
     NullCheck(self)->ListenedCounters =
-        IntListOps::New(QORV_CLASS("System.Collections.Generic.List<System.Int32>"), 0);
+        BadgeTypeSteps::IntListOps::New(QORV_CLASS("System.Collections.Generic.List<System.Int32>"), 0);
     self->Baselines =
-        BaselineOps::New(QORV_CLASS("System.Collections.Generic.Dictionary<System.Int32,System.Int32>"), 0, nullptr);
-    Skarrow_Badge_ctor(AsBadge(self), definition, stateText, changeHandler, nullptr);
+        BadgeTypeSteps::BaselineOps::New(QORV_CLASS("System.Collections.Generic.Dictionary<System.Int32,System.Int32>"), 0, nullptr);
+    Skarrow_Badge_ctor(BadgeTypeSteps::AsBadge(self), definition, stateText, changeHandler, nullptr);
     if (!self->BaselinesCaptured && NullCheck(definition)->CountsFromStart && definition->CountsPastProgress)
         self->IgnoreBaselines = true;
 }
 
 extern "C" Skarrow_CounterArray_t* Skarrow_CounterBadge_GetCounters(const QorvMethod*)
 {
-    return Skarrow_PlayerProfile_get_Counters(Profile(), nullptr);
+    return Skarrow_PlayerProfile_get_Counters(BadgeTypeSteps::Profile(), nullptr);
 }
 
 extern "C" int32_t Skarrow_CounterBadge_ReadCounter(int32_t index, const QorvMethod*)
 {
-    return CounterValue(index);
+    return BadgeTypeSteps::CounterValue(index);
 }
 
 extern "C" int32_t Skarrow_CounterBadge_GetBaseline(Skarrow_CounterBadge_t* self, int32_t index, const QorvMethod*)
 {
     int32_t baseline = 0;
-    if (!BaselineOps::TryGetValue(NullCheck(self)->Baselines, index, &baseline))
+    if (!BadgeTypeSteps::BaselineOps::TryGetValue(NullCheck(self)->Baselines, index, &baseline))
         return 0;
     if (!NullCheck(self->definition)->CountsFromStart || self->IgnoreBaselines)
         return 0;
     return baseline;
 }
 
-extern "C" bool Skarrow_CounterBadge_IsRequirementMet(Skarrow_CounterBadge_t* self, Requirement* requirement,
+extern "C" bool Skarrow_CounterBadge_IsRequirementMet(Skarrow_CounterBadge_t* self, BadgeTypeSteps::Requirement* requirement,
                                                       const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CounterBadge_IsRequirementMet);
-    Kinded* kinded = AsKinded(requirement, QORV_CLASS("Skarrow.KindedBadgeRequirement"));
+    BadgeTypeSteps::Kinded* kinded = BadgeTypeSteps::AsKinded(requirement, QORV_CLASS("Skarrow.KindedBadgeRequirement"));
     if (kinded == nullptr)
         return false;
-    return CounterValue(kinded->Kind) >=
+    return BadgeTypeSteps::CounterValue(kinded->Kind) >=
            int64_t(kinded->Amount) + Skarrow_CounterBadge_GetBaseline(self, kinded->Kind, nullptr);
 }
 
 extern "C" int32_t Skarrow_CounterBadge_GetRequirementProgress(Skarrow_CounterBadge_t* self,
-                                                               Requirement* requirement, const QorvMethod* method)
+                                                               BadgeTypeSteps::Requirement* requirement, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CounterBadge_GetRequirementProgress);
-    Kinded* kinded = AsKinded(requirement, QORV_CLASS("Skarrow.KindedBadgeRequirement"));
+    BadgeTypeSteps::Kinded* kinded = BadgeTypeSteps::AsKinded(requirement, QORV_CLASS("Skarrow.KindedBadgeRequirement"));
     if (kinded == nullptr)
         return 0;
-    return CounterValue(kinded->Kind) - Skarrow_CounterBadge_GetBaseline(self, kinded->Kind, nullptr);
+    return BadgeTypeSteps::CounterValue(kinded->Kind) - Skarrow_CounterBadge_GetBaseline(self, kinded->Kind, nullptr);
 }
 
 extern "C" void Skarrow_CounterBadge_OnGoalTierChanged(Skarrow_CounterBadge_t* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CounterBadge_OnGoalTierChanged);
-    ForGoalCounters(AsBadge(NullCheck(self)), QORV_CLASS("Skarrow.KindedBadgeRequirement"), [&](Kinded* kinded)
-                    { BaselineOps::Set(self->Baselines, kinded->Kind, CounterValue(kinded->Kind)); });
+    BadgeTypeSteps::ForGoalCounters(BadgeTypeSteps::AsBadge(NullCheck(self)), QORV_CLASS("Skarrow.KindedBadgeRequirement"), [&](BadgeTypeSteps::Kinded* kinded)
+                    { BadgeTypeSteps::BaselineOps::Set(self->Baselines, kinded->Kind, BadgeTypeSteps::CounterValue(kinded->Kind)); });
     self->BaselinesCaptured = true;
 }
 
@@ -264,25 +263,25 @@ extern "C" void Skarrow_CounterBadge_OnGoalStarted(Skarrow_CounterBadge_t* self,
     QORV_METHOD_PROLOGUE(Skarrow_CounterBadge_OnGoalStarted);
     QorvClass* handlerClass = QORV_CLASS("Skarrow.CounterChangedHandler");
     const QorvMethod* onChanged = QORV_METHOD("Skarrow.CounterBadge::OnCounterChanged");
-    ForGoalCounters(AsBadge(NullCheck(self)), QORV_CLASS("Skarrow.KindedBadgeRequirement"),
-                    [&](Kinded* kinded)
+    BadgeTypeSteps::ForGoalCounters(BadgeTypeSteps::AsBadge(NullCheck(self)), QORV_CLASS("Skarrow.KindedBadgeRequirement"),
+                    [&](BadgeTypeSteps::Kinded* kinded)
                     {
-                        if (!IsCounter(kinded->Kind))
+                        if (!BadgeTypeSteps::IsCounter(kinded->Kind))
                         {
                             SkarrowBadges::LogBadgeError(
                                 u"CounterBadge: no profile counter ",
                                 SkarrowBadges::Decimal(kinded->Kind) + u" for badge " +
-                                    SkarrowBadges::BadgeName(SkarrowBadges::BadgeIdOf(AsBadge(self))));
+                                    SkarrowBadges::BadgeName(SkarrowBadges::BadgeIdOf(BadgeTypeSteps::AsBadge(self))));
                             return;
                         }
-                        IntListOps::Add(self->ListenedCounters, kinded->Kind);
+                        BadgeTypeSteps::IntListOps::Add(self->ListenedCounters, kinded->Kind);
                         auto* handler = qorv::codegen::New<Skarrow_CounterChangedHandler_t>(handlerClass);
                         Skarrow_CounterChangedHandler_ctor(handler, reinterpret_cast<QorvObject*>(self),
                                                            reinterpret_cast<intptr_t>(onChanged), nullptr);
                         Skarrow_CounterArray_AddListener(Skarrow_CounterBadge_GetCounters(nullptr), kinded->Kind,
                                                          handler, nullptr);
                     });
-    Skarrow_Badge_Evaluate(AsBadge(self), nullptr);
+    Skarrow_Badge_Evaluate(BadgeTypeSteps::AsBadge(self), nullptr);
 }
 
 extern "C" void Skarrow_CounterBadge_OnGoalReached(Skarrow_CounterBadge_t* self, const QorvMethod* method)
@@ -293,8 +292,8 @@ extern "C" void Skarrow_CounterBadge_OnGoalReached(Skarrow_CounterBadge_t* self,
                                        reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.CounterBadge::OnCounterChanged")),
                                        nullptr);
     Skarrow_CounterArray_t* counters = Skarrow_CounterBadge_GetCounters(nullptr);
-    for (int32_t i = 0; i < IntListOps::Count(self->ListenedCounters); ++i)
-        Skarrow_CounterArray_RemoveListener(counters, IntListOps::Get(self->ListenedCounters, i), handler, nullptr);
+    for (int32_t i = 0; i < BadgeTypeSteps::IntListOps::Count(self->ListenedCounters); ++i)
+        Skarrow_CounterArray_RemoveListener(counters, BadgeTypeSteps::IntListOps::Get(self->ListenedCounters, i), handler, nullptr);
     self->ListenedCounters->_size = 0;
 }
 
@@ -306,23 +305,23 @@ extern "C" void Skarrow_CounterBadge_OnCounterChanged(Skarrow_CounterBadge_t* se
     Skarrow_CounterChangedHandler_ctor(handler, reinterpret_cast<QorvObject*>(NullCheck(self)),
                                        reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.CounterBadge::OnCounterChanged")),
                                        nullptr);
-    ForGoalCounters(AsBadge(self), QORV_CLASS("Skarrow.KindedBadgeRequirement"),
-                    [&](Kinded* kinded)
+    BadgeTypeSteps::ForGoalCounters(BadgeTypeSteps::AsBadge(self), QORV_CLASS("Skarrow.KindedBadgeRequirement"),
+                    [&](BadgeTypeSteps::Kinded* kinded)
                     {
                         if (kinded->Kind == index &&
-                            CounterValue(index) >=
+                            BadgeTypeSteps::CounterValue(index) >=
                                 int64_t(kinded->Amount) + Skarrow_CounterBadge_GetBaseline(self, index, nullptr))
                             Skarrow_CounterArray_RemoveListener(Skarrow_CounterBadge_GetCounters(nullptr), index,
                                                                 handler, nullptr);
                     });
-    Skarrow_Badge_Evaluate(AsBadge(self), nullptr);
+    Skarrow_Badge_Evaluate(BadgeTypeSteps::AsBadge(self), nullptr);
 }
 
 extern "C" QorvString* Skarrow_CounterBadge_GetStateText(Skarrow_CounterBadge_t* self, const QorvMethod*)
 {
     std::u16string extra = u",";
     bool first = true;
-    BaselineOps::ForEach(NullCheck(self)->Baselines,
+    BadgeTypeSteps::BaselineOps::ForEach(NullCheck(self)->Baselines,
                          [&](int32_t index, int32_t value)
                          {
                              if (!first)
@@ -333,12 +332,12 @@ extern "C" QorvString* Skarrow_CounterBadge_GetStateText(Skarrow_CounterBadge_t*
                              extra += SkarrowBadges::Decimal(value);
                          });
     extra += self->BaselinesCaptured ? u",True" : u",False";
-    return StateWith(AsBadge(self), extra);
+    return BadgeTypeSteps::StateWith(BadgeTypeSteps::AsBadge(self), extra);
 }
 
 extern "C" void Skarrow_CounterBadge_ParseStateText(Skarrow_CounterBadge_t* self, QorvString* text, const QorvMethod*)
 {
-    const std::vector<std::u16string_view> parts = ReadQuiet(AsBadge(NullCheck(self)), text, 6);
+    const std::vector<std::u16string_view> parts = BadgeTypeSteps::ReadQuiet(BadgeTypeSteps::AsBadge(NullCheck(self)), text, 6);
     if (parts.empty())
         return;
     for (std::u16string_view entry : SkarrowBadges::Split(parts[5], u'%'))
@@ -350,26 +349,26 @@ extern "C" void Skarrow_CounterBadge_ParseStateText(Skarrow_CounterBadge_t* self
         if (hash == std::u16string_view::npos || !SkarrowBadges::ReadInt(entry.substr(0, hash), index) ||
             !SkarrowBadges::ReadInt(entry.substr(hash + 1), value))
             continue;
-        BaselineOps::Set(self->Baselines, index, value);
+        BadgeTypeSteps::BaselineOps::Set(self->Baselines, index, value);
     }
     if (parts.size() >= 7)
-        self->BaselinesCaptured = IsTrue(parts[6]);
+        self->BaselinesCaptured = BadgeTypeSteps::IsTrue(parts[6]);
 }
 
 // --- Type 2: daily-word streak --------------------------------------------------------------------
 
-extern "C" void Skarrow_DailyStreakBadge_ctor(Skarrow_DailyStreakBadge_t* self, Definition* definition,
-                                              QorvString* stateText, Handler* changeHandler, const QorvMethod*)
+extern "C" void Skarrow_DailyStreakBadge_ctor(Skarrow_DailyStreakBadge_t* self, BadgeTypeSteps::Definition* definition,
+                                              QorvString* stateText, BadgeTypeSteps::Handler* changeHandler, const QorvMethod*)
 {
     NullCheck(self)->Baseline = -1;
-    Skarrow_Badge_ctor(AsBadge(self), definition, stateText, changeHandler, nullptr);
+    Skarrow_Badge_ctor(BadgeTypeSteps::AsBadge(self), definition, stateText, changeHandler, nullptr);
     Skarrow_DailyStreakBadge_RefreshBaseline(self, nullptr);
 }
 
 extern "C" int32_t Skarrow_DailyStreakBadge_GetStreak(Skarrow_DailyStreakBadge_t* self, const QorvMethod*)
 {
     bool completed = false;
-    const int32_t streak = Skarrow_PlayerProfile_GetDailyWordStreak(Profile(), &completed, nullptr);
+    const int32_t streak = Skarrow_PlayerProfile_GetDailyWordStreak(BadgeTypeSteps::Profile(), &completed, nullptr);
     NullCheck(self)->CompletedToday = completed;
     return streak;
 }
@@ -389,16 +388,16 @@ extern "C" int32_t Skarrow_DailyStreakBadge_RefreshBaseline(Skarrow_DailyStreakB
 
 extern "C" void Skarrow_DailyStreakBadge_OnStreakChanged(Skarrow_DailyStreakBadge_t* self, const QorvMethod*)
 {
-    Skarrow_Badge_Evaluate(AsBadge(self), nullptr);
+    Skarrow_Badge_Evaluate(BadgeTypeSteps::AsBadge(self), nullptr);
 }
 
-extern "C" bool Skarrow_DailyStreakBadge_IsRequirementMet(Skarrow_DailyStreakBadge_t* self, Requirement* requirement,
+extern "C" bool Skarrow_DailyStreakBadge_IsRequirementMet(Skarrow_DailyStreakBadge_t* self, BadgeTypeSteps::Requirement* requirement,
                                                           const QorvMethod*)
 {
-    return SharedMet(AsBadge(self), requirement);
+    return BadgeTypeSteps::SharedMet(BadgeTypeSteps::AsBadge(self), requirement);
 }
 
-extern "C" int32_t Skarrow_DailyStreakBadge_GetRequirementProgress(Skarrow_DailyStreakBadge_t* self, Requirement*,
+extern "C" int32_t Skarrow_DailyStreakBadge_GetRequirementProgress(Skarrow_DailyStreakBadge_t* self, BadgeTypeSteps::Requirement*,
                                                                    const QorvMethod*)
 {
     return Skarrow_DailyStreakBadge_GetStreak(self, nullptr) - self->Baseline;
@@ -408,28 +407,28 @@ extern "C" int32_t Skarrow_DailyStreakBadge_GetRequirementProgress(Skarrow_Daily
 // whenever the badge is evaluated.
 extern "C" void Skarrow_DailyStreakBadge_OnGoalStarted(Skarrow_DailyStreakBadge_t* self, const QorvMethod*)
 {
-    Skarrow_Badge_Evaluate(AsBadge(self), nullptr);
+    Skarrow_Badge_Evaluate(BadgeTypeSteps::AsBadge(self), nullptr);
 }
 
 extern "C" void Skarrow_DailyStreakBadge_OnGoalReached(Skarrow_DailyStreakBadge_t*, const QorvMethod*) {}
 
 extern "C" QorvString* Skarrow_DailyStreakBadge_GetStateText(Skarrow_DailyStreakBadge_t* self, const QorvMethod*)
 {
-    return StateWith(AsBadge(NullCheck(self)), u"," + SkarrowBadges::Decimal(self->Baseline));
+    return BadgeTypeSteps::StateWith(BadgeTypeSteps::AsBadge(NullCheck(self)), u"," + SkarrowBadges::Decimal(self->Baseline));
 }
 
 extern "C" void Skarrow_DailyStreakBadge_ParseStateText(Skarrow_DailyStreakBadge_t* self, QorvString* text,
                                                         const QorvMethod*)
 {
     const std::u16string_view message = u"DailyStreakBadge: the saved state has not 6 parts";
-    const std::vector<std::u16string_view> parts = ReadChecked(AsBadge(NullCheck(self)), text, 6, true, message, false);
+    const std::vector<std::u16string_view> parts = BadgeTypeSteps::ReadChecked(BadgeTypeSteps::AsBadge(NullCheck(self)), text, 6, true, message, false);
     if (parts.empty())
         return;
     int32_t baseline = 0;
     if (!SkarrowBadges::ReadInt(parts[5], baseline))
     {
         SkarrowBadges::LogBadgeError(message);
-        Skarrow_Badge_ResetProgress(AsBadge(self), nullptr);
+        Skarrow_Badge_ResetProgress(BadgeTypeSteps::AsBadge(self), nullptr);
         return;
     }
     self->Baseline = baseline;
@@ -437,17 +436,17 @@ extern "C" void Skarrow_DailyStreakBadge_ParseStateText(Skarrow_DailyStreakBadge
 
 // --- Types 3 to 5: owned characters, boards and outfits --------------------------------------------
 
-extern "C" void Skarrow_CharactersOwnedBadge_ctor(Skarrow_CharactersOwnedBadge_t* self, Definition* definition,
-                                                  QorvString* stateText, Handler* changeHandler, const QorvMethod*)
+extern "C" void Skarrow_CharactersOwnedBadge_ctor(Skarrow_CharactersOwnedBadge_t* self, BadgeTypeSteps::Definition* definition,
+                                                  QorvString* stateText, BadgeTypeSteps::Handler* changeHandler, const QorvMethod*)
 {
-    Skarrow_Badge_ctor(AsBadge(self), definition, stateText, changeHandler, nullptr);
+    Skarrow_Badge_ctor(BadgeTypeSteps::AsBadge(self), definition, stateText, changeHandler, nullptr);
 }
 
 extern "C" int32_t Skarrow_CharactersOwnedBadge_CountOwned(const QorvMethod*)
 {
-    Skarrow_PlayerProfile_t* profile = Profile();
+    Skarrow_PlayerProfile_t* profile = BadgeTypeSteps::Profile();
     int32_t owned = 0;
-    for (int32_t character = 0; character < kCharacterCount; ++character)
+    for (int32_t character = 0; character < BadgeTypeSteps::kCharacterCount; ++character)
         owned += Skarrow_PlayerProfile_IsCharacterUnlocked(profile, character, nullptr) ? 1 : 0;
     return owned;
 }
@@ -458,18 +457,18 @@ extern "C" void Skarrow_CharactersOwnedBadge_OnTokensChanged(Skarrow_CharactersO
     QorvArray* requirements = Skarrow_ProfileCatalogue_get_CharacterTokens(nullptr);
     const int32_t required =
         character >= 0 && character < ArrayLength(requirements) ? ArrayElement<int32_t>(requirements, character) : 0;
-    if (Skarrow_PlayerProfile_GetCharacterTokens(Profile(), character, nullptr) < required)
+    if (Skarrow_PlayerProfile_GetCharacterTokens(BadgeTypeSteps::Profile(), character, nullptr) < required)
         return;
-    Skarrow_Badge_Evaluate(AsBadge(self), nullptr);
+    Skarrow_Badge_Evaluate(BadgeTypeSteps::AsBadge(self), nullptr);
 }
 
 extern "C" bool Skarrow_CharactersOwnedBadge_IsRequirementMet(Skarrow_CharactersOwnedBadge_t* self,
-                                                              Requirement* requirement, const QorvMethod*)
+                                                              BadgeTypeSteps::Requirement* requirement, const QorvMethod*)
 {
-    return SharedMet(AsBadge(self), requirement);
+    return BadgeTypeSteps::SharedMet(BadgeTypeSteps::AsBadge(self), requirement);
 }
 
-extern "C" int32_t Skarrow_CharactersOwnedBadge_GetRequirementProgress(Skarrow_CharactersOwnedBadge_t*, Requirement*,
+extern "C" int32_t Skarrow_CharactersOwnedBadge_GetRequirementProgress(Skarrow_CharactersOwnedBadge_t*, BadgeTypeSteps::Requirement*,
                                                                        const QorvMethod*)
 {
     return Skarrow_CharactersOwnedBadge_CountOwned(nullptr);
@@ -483,8 +482,8 @@ extern "C" void Skarrow_CharactersOwnedBadge_OnGoalStarted(Skarrow_CharactersOwn
     System_Action_1_ctor_Int32(
         handler, reinterpret_cast<QorvObject*>(self),
         reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.CharactersOwnedBadge::OnTokensChanged")), nullptr);
-    SkarrowEvents::Add(NullCheck(Profile())->TokensChanged, handler);
-    Skarrow_Badge_Evaluate(AsBadge(self), nullptr);
+    SkarrowEvents::Add(NullCheck(BadgeTypeSteps::Profile())->TokensChanged, handler);
+    Skarrow_Badge_Evaluate(BadgeTypeSteps::AsBadge(self), nullptr);
 }
 
 extern "C" void Skarrow_CharactersOwnedBadge_OnGoalReached(Skarrow_CharactersOwnedBadge_t* self,
@@ -495,48 +494,48 @@ extern "C" void Skarrow_CharactersOwnedBadge_OnGoalReached(Skarrow_CharactersOwn
     System_Action_1_ctor_Int32(
         handler, reinterpret_cast<QorvObject*>(self),
         reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.CharactersOwnedBadge::OnTokensChanged")), nullptr);
-    SkarrowEvents::Remove(NullCheck(Profile())->TokensChanged, handler);
+    SkarrowEvents::Remove(NullCheck(BadgeTypeSteps::Profile())->TokensChanged, handler);
 }
 
 extern "C" QorvString* Skarrow_CharactersOwnedBadge_GetStateText(Skarrow_CharactersOwnedBadge_t* self,
                                                                  const QorvMethod*)
 {
-    return StateWith(AsBadge(NullCheck(self)), u"");
+    return BadgeTypeSteps::StateWith(BadgeTypeSteps::AsBadge(NullCheck(self)), u"");
 }
 
 extern "C" void Skarrow_CharactersOwnedBadge_ParseStateText(Skarrow_CharactersOwnedBadge_t* self, QorvString* text,
                                                             const QorvMethod*)
 {
-    ReadChecked(AsBadge(NullCheck(self)), text, 5, false, u"CharactersOwnedBadge: unreadable saved state ", true);
+    BadgeTypeSteps::ReadChecked(BadgeTypeSteps::AsBadge(NullCheck(self)), text, 5, false, u"CharactersOwnedBadge: unreadable saved state ", true);
 }
 
-extern "C" void Skarrow_BoardsOwnedBadge_ctor(Skarrow_BoardsOwnedBadge_t* self, Definition* definition,
-                                              QorvString* stateText, Handler* changeHandler, const QorvMethod*)
+extern "C" void Skarrow_BoardsOwnedBadge_ctor(Skarrow_BoardsOwnedBadge_t* self, BadgeTypeSteps::Definition* definition,
+                                              QorvString* stateText, BadgeTypeSteps::Handler* changeHandler, const QorvMethod*)
 {
-    Skarrow_Badge_ctor(AsBadge(self), definition, stateText, changeHandler, nullptr);
+    Skarrow_Badge_ctor(BadgeTypeSteps::AsBadge(self), definition, stateText, changeHandler, nullptr);
 }
 
 extern "C" int32_t Skarrow_BoardsOwnedBadge_CountOwned(const QorvMethod*)
 {
-    Skarrow_PlayerProfile_t* profile = Profile();
+    Skarrow_PlayerProfile_t* profile = BadgeTypeSteps::Profile();
     int32_t owned = 0;
-    for (int32_t board = 0; board < kBoardCount; ++board)
+    for (int32_t board = 0; board < BadgeTypeSteps::kBoardCount; ++board)
         owned += Skarrow_PlayerProfile_IsBoardUnlocked(profile, board, nullptr) ? 1 : 0;
     return owned;
 }
 
 extern "C" void Skarrow_BoardsOwnedBadge_OnBoardUnlocked(Skarrow_BoardsOwnedBadge_t* self, int32_t, const QorvMethod*)
 {
-    Skarrow_Badge_Evaluate(AsBadge(self), nullptr);
+    Skarrow_Badge_Evaluate(BadgeTypeSteps::AsBadge(self), nullptr);
 }
 
-extern "C" bool Skarrow_BoardsOwnedBadge_IsRequirementMet(Skarrow_BoardsOwnedBadge_t* self, Requirement* requirement,
+extern "C" bool Skarrow_BoardsOwnedBadge_IsRequirementMet(Skarrow_BoardsOwnedBadge_t* self, BadgeTypeSteps::Requirement* requirement,
                                                           const QorvMethod*)
 {
-    return SharedMet(AsBadge(self), requirement);
+    return BadgeTypeSteps::SharedMet(BadgeTypeSteps::AsBadge(self), requirement);
 }
 
-extern "C" int32_t Skarrow_BoardsOwnedBadge_GetRequirementProgress(Skarrow_BoardsOwnedBadge_t*, Requirement*,
+extern "C" int32_t Skarrow_BoardsOwnedBadge_GetRequirementProgress(Skarrow_BoardsOwnedBadge_t*, BadgeTypeSteps::Requirement*,
                                                                    const QorvMethod*)
 {
     return Skarrow_BoardsOwnedBadge_CountOwned(nullptr);
@@ -549,8 +548,8 @@ extern "C" void Skarrow_BoardsOwnedBadge_OnGoalStarted(Skarrow_BoardsOwnedBadge_
     System_Action_1_ctor_Skarrow_BoardId(
         handler, reinterpret_cast<QorvObject*>(self),
         reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.BoardsOwnedBadge::OnBoardUnlocked")), nullptr);
-    SkarrowEvents::Add(NullCheck(Profile())->BoardUnlocked, handler);
-    Skarrow_Badge_Evaluate(AsBadge(self), nullptr);
+    SkarrowEvents::Add(NullCheck(BadgeTypeSteps::Profile())->BoardUnlocked, handler);
+    Skarrow_Badge_Evaluate(BadgeTypeSteps::AsBadge(self), nullptr);
 }
 
 extern "C" void Skarrow_BoardsOwnedBadge_OnGoalReached(Skarrow_BoardsOwnedBadge_t* self, const QorvMethod* method)
@@ -560,32 +559,32 @@ extern "C" void Skarrow_BoardsOwnedBadge_OnGoalReached(Skarrow_BoardsOwnedBadge_
     System_Action_1_ctor_Skarrow_BoardId(
         handler, reinterpret_cast<QorvObject*>(self),
         reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.BoardsOwnedBadge::OnBoardUnlocked")), nullptr);
-    SkarrowEvents::Remove(NullCheck(Profile())->BoardUnlocked, handler);
+    SkarrowEvents::Remove(NullCheck(BadgeTypeSteps::Profile())->BoardUnlocked, handler);
 }
 
 extern "C" QorvString* Skarrow_BoardsOwnedBadge_GetStateText(Skarrow_BoardsOwnedBadge_t* self, const QorvMethod*)
 {
-    return StateWith(AsBadge(NullCheck(self)), u"");
+    return BadgeTypeSteps::StateWith(BadgeTypeSteps::AsBadge(NullCheck(self)), u"");
 }
 
 extern "C" void Skarrow_BoardsOwnedBadge_ParseStateText(Skarrow_BoardsOwnedBadge_t* self, QorvString* text,
                                                         const QorvMethod*)
 {
-    ReadChecked(AsBadge(NullCheck(self)), text, 5, false, u"BoardsOwnedBadge: unreadable saved state ", true);
+    BadgeTypeSteps::ReadChecked(BadgeTypeSteps::AsBadge(NullCheck(self)), text, 5, false, u"BoardsOwnedBadge: unreadable saved state ", true);
 }
 
-extern "C" void Skarrow_OutfitsOwnedBadge_ctor(Skarrow_OutfitsOwnedBadge_t* self, Definition* definition,
-                                               QorvString* stateText, Handler* changeHandler, const QorvMethod*)
+extern "C" void Skarrow_OutfitsOwnedBadge_ctor(Skarrow_OutfitsOwnedBadge_t* self, BadgeTypeSteps::Definition* definition,
+                                               QorvString* stateText, BadgeTypeSteps::Handler* changeHandler, const QorvMethod*)
 {
-    Skarrow_Badge_ctor(AsBadge(self), definition, stateText, changeHandler, nullptr);
+    Skarrow_Badge_ctor(BadgeTypeSteps::AsBadge(self), definition, stateText, changeHandler, nullptr);
 }
 
 extern "C" int32_t Skarrow_OutfitsOwnedBadge_CountOwned(const QorvMethod*)
 {
-    Skarrow_PlayerProfile_t* profile = Profile();
+    Skarrow_PlayerProfile_t* profile = BadgeTypeSteps::Profile();
     QorvArray* outfits = Skarrow_ProfileCatalogue_get_CharacterOutfits(nullptr);
     int32_t owned = 0;
-    for (int32_t character = 0; character < kCharacterCount && character < ArrayLength(outfits); ++character)
+    for (int32_t character = 0; character < BadgeTypeSteps::kCharacterCount && character < ArrayLength(outfits); ++character)
     {
         const int32_t count = ArrayElement<int32_t>(outfits, character);
         for (int32_t outfit = 1; outfit <= count; ++outfit)
@@ -597,16 +596,16 @@ extern "C" int32_t Skarrow_OutfitsOwnedBadge_CountOwned(const QorvMethod*)
 extern "C" void Skarrow_OutfitsOwnedBadge_OnOutfitUnlocked(Skarrow_OutfitsOwnedBadge_t* self, int32_t, int32_t,
                                                            const QorvMethod*)
 {
-    Skarrow_Badge_Evaluate(AsBadge(self), nullptr);
+    Skarrow_Badge_Evaluate(BadgeTypeSteps::AsBadge(self), nullptr);
 }
 
 extern "C" bool Skarrow_OutfitsOwnedBadge_IsRequirementMet(Skarrow_OutfitsOwnedBadge_t* self,
-                                                           Requirement* requirement, const QorvMethod*)
+                                                           BadgeTypeSteps::Requirement* requirement, const QorvMethod*)
 {
-    return SharedMet(AsBadge(self), requirement);
+    return BadgeTypeSteps::SharedMet(BadgeTypeSteps::AsBadge(self), requirement);
 }
 
-extern "C" int32_t Skarrow_OutfitsOwnedBadge_GetRequirementProgress(Skarrow_OutfitsOwnedBadge_t*, Requirement*,
+extern "C" int32_t Skarrow_OutfitsOwnedBadge_GetRequirementProgress(Skarrow_OutfitsOwnedBadge_t*, BadgeTypeSteps::Requirement*,
                                                                     const QorvMethod*)
 {
     return Skarrow_OutfitsOwnedBadge_CountOwned(nullptr);
@@ -620,8 +619,8 @@ extern "C" void Skarrow_OutfitsOwnedBadge_OnGoalStarted(Skarrow_OutfitsOwnedBadg
     System_Action_2_ctor_Skarrow_CharacterId_Int32(
         handler, reinterpret_cast<QorvObject*>(self),
         reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.OutfitsOwnedBadge::OnOutfitUnlocked")), nullptr);
-    SkarrowEvents::Add(NullCheck(Profile())->OutfitUnlocked, handler);
-    Skarrow_Badge_Evaluate(AsBadge(self), nullptr);
+    SkarrowEvents::Add(NullCheck(BadgeTypeSteps::Profile())->OutfitUnlocked, handler);
+    Skarrow_Badge_Evaluate(BadgeTypeSteps::AsBadge(self), nullptr);
 }
 
 extern "C" void Skarrow_OutfitsOwnedBadge_OnGoalReached(Skarrow_OutfitsOwnedBadge_t* self, const QorvMethod* method)
@@ -632,18 +631,18 @@ extern "C" void Skarrow_OutfitsOwnedBadge_OnGoalReached(Skarrow_OutfitsOwnedBadg
     System_Action_2_ctor_Skarrow_CharacterId_Int32(
         handler, reinterpret_cast<QorvObject*>(self),
         reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.OutfitsOwnedBadge::OnOutfitUnlocked")), nullptr);
-    SkarrowEvents::Remove(NullCheck(Profile())->OutfitUnlocked, handler);
+    SkarrowEvents::Remove(NullCheck(BadgeTypeSteps::Profile())->OutfitUnlocked, handler);
 }
 
 extern "C" QorvString* Skarrow_OutfitsOwnedBadge_GetStateText(Skarrow_OutfitsOwnedBadge_t* self, const QorvMethod*)
 {
-    return StateWith(AsBadge(NullCheck(self)), u"");
+    return BadgeTypeSteps::StateWith(BadgeTypeSteps::AsBadge(NullCheck(self)), u"");
 }
 
 extern "C" void Skarrow_OutfitsOwnedBadge_ParseStateText(Skarrow_OutfitsOwnedBadge_t* self, QorvString* text,
                                                          const QorvMethod*)
 {
-    ReadChecked(AsBadge(NullCheck(self)), text, 5, false, u"OutfitsOwnedBadge: unreadable saved state ", true);
+    BadgeTypeSteps::ReadChecked(BadgeTypeSteps::AsBadge(NullCheck(self)), text, 5, false, u"OutfitsOwnedBadge: unreadable saved state ", true);
 }
 
 // --- Types 6 to 11: values of the current run ------------------------------------------------------
@@ -657,53 +656,53 @@ constexpr std::u16string_view kScoreError = u"Score badge: the saved state has f
 } // namespace
 } // namespace BadgeTypeSteps
 
-extern "C" void Skarrow_ScoreWithoutCoinsBadge_ctor(Skarrow_ScoreWithoutCoinsBadge_t* self, Definition* definition,
-                                                    QorvString* stateText, Handler* changeHandler, const QorvMethod*)
+extern "C" void Skarrow_ScoreWithoutCoinsBadge_ctor(Skarrow_ScoreWithoutCoinsBadge_t* self, BadgeTypeSteps::Definition* definition,
+                                                    QorvString* stateText, BadgeTypeSteps::Handler* changeHandler, const QorvMethod*)
 {
-    Skarrow_Badge_ctor(AsBadge(self), definition, stateText, changeHandler, nullptr);
+    Skarrow_Badge_ctor(BadgeTypeSteps::AsBadge(self), definition, stateText, changeHandler, nullptr);
     self->Baseline = 0;
 }
 
 extern "C" bool Skarrow_ScoreWithoutCoinsBadge_IsRequirementMet(Skarrow_ScoreWithoutCoinsBadge_t* self,
-                                                                Requirement* requirement, const QorvMethod*)
+                                                                BadgeTypeSteps::Requirement* requirement, const QorvMethod*)
 {
-    return SharedMet(AsBadge(self), requirement);
+    return BadgeTypeSteps::SharedMet(BadgeTypeSteps::AsBadge(self), requirement);
 }
 
 extern "C" int32_t Skarrow_ScoreWithoutCoinsBadge_GetRequirementProgress(Skarrow_ScoreWithoutCoinsBadge_t* self,
-                                                                         Requirement*, const QorvMethod* method)
+                                                                         BadgeTypeSteps::Requirement*, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_ScoreWithoutCoinsBadge_GetRequirementProgress);
-    return RunScore(Skarrow_GameStats_Statics(QORV_CLASS("Skarrow.GameStats"))->instance) - NullCheck(self)->Baseline;
+    return BadgeTypeSteps::RunScore(Skarrow_GameStats_Statics(QORV_CLASS("Skarrow.GameStats"))->instance) - NullCheck(self)->Baseline;
 }
 
 extern "C" QorvString* Skarrow_ScoreWithoutCoinsBadge_GetStateText(Skarrow_ScoreWithoutCoinsBadge_t* self,
                                                                    const QorvMethod*)
 {
-    return StateWith(AsBadge(NullCheck(self)), u"");
+    return BadgeTypeSteps::StateWith(BadgeTypeSteps::AsBadge(NullCheck(self)), u"");
 }
 
 extern "C" void Skarrow_ScoreWithoutCoinsBadge_ParseStateText(Skarrow_ScoreWithoutCoinsBadge_t* self,
                                                               QorvString* text, const QorvMethod*)
 {
-    ReadChecked(AsBadge(NullCheck(self)), text, 5, false, kRunError, false);
+    BadgeTypeSteps::ReadChecked(BadgeTypeSteps::AsBadge(NullCheck(self)), text, 5, false, BadgeTypeSteps::kRunError, false);
 }
 
-extern "C" void Skarrow_MissionsInRunBadge_ctor(Skarrow_MissionsInRunBadge_t* self, Definition* definition,
-                                                QorvString* stateText, Handler* changeHandler, const QorvMethod*)
+extern "C" void Skarrow_MissionsInRunBadge_ctor(Skarrow_MissionsInRunBadge_t* self, BadgeTypeSteps::Definition* definition,
+                                                QorvString* stateText, BadgeTypeSteps::Handler* changeHandler, const QorvMethod*)
 {
-    Skarrow_Badge_ctor(AsBadge(self), definition, stateText, changeHandler, nullptr);
+    Skarrow_Badge_ctor(BadgeTypeSteps::AsBadge(self), definition, stateText, changeHandler, nullptr);
     self->Count = 0;
     self->Baseline = 0;
 }
 
 extern "C" bool Skarrow_MissionsInRunBadge_IsRequirementMet(Skarrow_MissionsInRunBadge_t* self,
-                                                            Requirement* requirement, const QorvMethod*)
+                                                            BadgeTypeSteps::Requirement* requirement, const QorvMethod*)
 {
-    return SharedMet(AsBadge(self), requirement);
+    return BadgeTypeSteps::SharedMet(BadgeTypeSteps::AsBadge(self), requirement);
 }
 
-extern "C" int32_t Skarrow_MissionsInRunBadge_GetRequirementProgress(Skarrow_MissionsInRunBadge_t* self, Requirement*,
+extern "C" int32_t Skarrow_MissionsInRunBadge_GetRequirementProgress(Skarrow_MissionsInRunBadge_t* self, BadgeTypeSteps::Requirement*,
                                                                      const QorvMethod*)
 {
     return NullCheck(self)->Count - self->Baseline;
@@ -711,29 +710,29 @@ extern "C" int32_t Skarrow_MissionsInRunBadge_GetRequirementProgress(Skarrow_Mis
 
 extern "C" QorvString* Skarrow_MissionsInRunBadge_GetStateText(Skarrow_MissionsInRunBadge_t* self, const QorvMethod*)
 {
-    return StateWith(AsBadge(NullCheck(self)), u"");
+    return BadgeTypeSteps::StateWith(BadgeTypeSteps::AsBadge(NullCheck(self)), u"");
 }
 
 extern "C" void Skarrow_MissionsInRunBadge_ParseStateText(Skarrow_MissionsInRunBadge_t* self, QorvString* text,
                                                           const QorvMethod*)
 {
-    ReadChecked(AsBadge(NullCheck(self)), text, 5, false, kRunError, false);
+    BadgeTypeSteps::ReadChecked(BadgeTypeSteps::AsBadge(NullCheck(self)), text, 5, false, BadgeTypeSteps::kRunError, false);
 }
 
-extern "C" void Skarrow_BoardRideBadge_ctor(Skarrow_BoardRideBadge_t* self, Definition* definition,
-                                            QorvString* stateText, Handler* changeHandler, const QorvMethod*)
+extern "C" void Skarrow_BoardRideBadge_ctor(Skarrow_BoardRideBadge_t* self, BadgeTypeSteps::Definition* definition,
+                                            QorvString* stateText, BadgeTypeSteps::Handler* changeHandler, const QorvMethod*)
 {
-    Skarrow_Badge_ctor(AsBadge(self), definition, stateText, changeHandler, nullptr);
+    Skarrow_Badge_ctor(BadgeTypeSteps::AsBadge(self), definition, stateText, changeHandler, nullptr);
 }
 
-extern "C" bool Skarrow_BoardRideBadge_IsRequirementMet(Skarrow_BoardRideBadge_t* self, Requirement* requirement,
+extern "C" bool Skarrow_BoardRideBadge_IsRequirementMet(Skarrow_BoardRideBadge_t* self, BadgeTypeSteps::Requirement* requirement,
                                                         const QorvMethod*)
 {
-    return SharedMet(AsBadge(self), requirement);
+    return BadgeTypeSteps::SharedMet(BadgeTypeSteps::AsBadge(self), requirement);
 }
 
 // No board controller measures rides here: no minutes.
-extern "C" int32_t Skarrow_BoardRideBadge_GetRequirementProgress(Skarrow_BoardRideBadge_t*, Requirement*,
+extern "C" int32_t Skarrow_BoardRideBadge_GetRequirementProgress(Skarrow_BoardRideBadge_t*, BadgeTypeSteps::Requirement*,
                                                                  const QorvMethod*)
 {
     return 0;
@@ -741,31 +740,31 @@ extern "C" int32_t Skarrow_BoardRideBadge_GetRequirementProgress(Skarrow_BoardRi
 
 extern "C" QorvString* Skarrow_BoardRideBadge_GetStateText(Skarrow_BoardRideBadge_t* self, const QorvMethod*)
 {
-    return StateWith(AsBadge(NullCheck(self)), u"");
+    return BadgeTypeSteps::StateWith(BadgeTypeSteps::AsBadge(NullCheck(self)), u"");
 }
 
 extern "C" void Skarrow_BoardRideBadge_ParseStateText(Skarrow_BoardRideBadge_t* self, QorvString* text,
                                                       const QorvMethod*)
 {
-    ReadQuiet(AsBadge(NullCheck(self)), text, 5);
+    BadgeTypeSteps::ReadQuiet(BadgeTypeSteps::AsBadge(NullCheck(self)), text, 5);
 }
 
-extern "C" void Skarrow_ExactCoinsBadge_ctor(Skarrow_ExactCoinsBadge_t* self, Definition* definition,
-                                             QorvString* stateText, Handler* changeHandler, const QorvMethod*)
+extern "C" void Skarrow_ExactCoinsBadge_ctor(Skarrow_ExactCoinsBadge_t* self, BadgeTypeSteps::Definition* definition,
+                                             QorvString* stateText, BadgeTypeSteps::Handler* changeHandler, const QorvMethod*)
 {
-    Skarrow_Badge_ctor(AsBadge(self), definition, stateText, changeHandler, nullptr);
+    Skarrow_Badge_ctor(BadgeTypeSteps::AsBadge(self), definition, stateText, changeHandler, nullptr);
     self->Count = 0;
     self->Baseline = 0;
 }
 
-extern "C" bool Skarrow_ExactCoinsBadge_IsRequirementMet(Skarrow_ExactCoinsBadge_t* self, Requirement* requirement,
+extern "C" bool Skarrow_ExactCoinsBadge_IsRequirementMet(Skarrow_ExactCoinsBadge_t* self, BadgeTypeSteps::Requirement* requirement,
                                                          const QorvMethod*)
 {
     return requirement != nullptr &&
-           SkarrowBadges::RequirementProgress(AsBadge(self), requirement) == requirement->Amount;
+           SkarrowBadges::RequirementProgress(BadgeTypeSteps::AsBadge(self), requirement) == requirement->Amount;
 }
 
-extern "C" int32_t Skarrow_ExactCoinsBadge_GetRequirementProgress(Skarrow_ExactCoinsBadge_t* self, Requirement*,
+extern "C" int32_t Skarrow_ExactCoinsBadge_GetRequirementProgress(Skarrow_ExactCoinsBadge_t* self, BadgeTypeSteps::Requirement*,
                                                                   const QorvMethod*)
 {
     return NullCheck(self)->Count - self->Baseline;
@@ -773,76 +772,76 @@ extern "C" int32_t Skarrow_ExactCoinsBadge_GetRequirementProgress(Skarrow_ExactC
 
 extern "C" QorvString* Skarrow_ExactCoinsBadge_GetStateText(Skarrow_ExactCoinsBadge_t* self, const QorvMethod*)
 {
-    return StateWith(AsBadge(NullCheck(self)), u"");
+    return BadgeTypeSteps::StateWith(BadgeTypeSteps::AsBadge(NullCheck(self)), u"");
 }
 
 extern "C" void Skarrow_ExactCoinsBadge_ParseStateText(Skarrow_ExactCoinsBadge_t* self, QorvString* text,
                                                        const QorvMethod*)
 {
-    ReadChecked(AsBadge(NullCheck(self)), text, 5, false, kRunError, false);
+    BadgeTypeSteps::ReadChecked(BadgeTypeSteps::AsBadge(NullCheck(self)), text, 5, false, BadgeTypeSteps::kRunError, false);
 }
 
-extern "C" void Skarrow_ScoreWithoutJumpsBadge_ctor(Skarrow_ScoreWithoutJumpsBadge_t* self, Definition* definition,
-                                                    QorvString* stateText, Handler* changeHandler, const QorvMethod*)
+extern "C" void Skarrow_ScoreWithoutJumpsBadge_ctor(Skarrow_ScoreWithoutJumpsBadge_t* self, BadgeTypeSteps::Definition* definition,
+                                                    QorvString* stateText, BadgeTypeSteps::Handler* changeHandler, const QorvMethod*)
 {
-    Skarrow_Badge_ctor(AsBadge(self), definition, stateText, changeHandler, nullptr);
+    Skarrow_Badge_ctor(BadgeTypeSteps::AsBadge(self), definition, stateText, changeHandler, nullptr);
     self->Baseline = 0;
 }
 
 extern "C" bool Skarrow_ScoreWithoutJumpsBadge_IsRequirementMet(Skarrow_ScoreWithoutJumpsBadge_t* self,
-                                                                Requirement* requirement, const QorvMethod*)
+                                                                BadgeTypeSteps::Requirement* requirement, const QorvMethod*)
 {
-    return SharedMet(AsBadge(self), requirement);
+    return BadgeTypeSteps::SharedMet(BadgeTypeSteps::AsBadge(self), requirement);
 }
 
 extern "C" int32_t Skarrow_ScoreWithoutJumpsBadge_GetRequirementProgress(Skarrow_ScoreWithoutJumpsBadge_t* self,
-                                                                         Requirement*, const QorvMethod* method)
+                                                                         BadgeTypeSteps::Requirement*, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_ScoreWithoutJumpsBadge_GetRequirementProgress);
-    return RunScore(Skarrow_GameStats_Statics(QORV_CLASS("Skarrow.GameStats"))->instance) - NullCheck(self)->Baseline;
+    return BadgeTypeSteps::RunScore(Skarrow_GameStats_Statics(QORV_CLASS("Skarrow.GameStats"))->instance) - NullCheck(self)->Baseline;
 }
 
 extern "C" QorvString* Skarrow_ScoreWithoutJumpsBadge_GetStateText(Skarrow_ScoreWithoutJumpsBadge_t* self,
                                                                    const QorvMethod*)
 {
-    return StateWith(AsBadge(NullCheck(self)), u"");
+    return BadgeTypeSteps::StateWith(BadgeTypeSteps::AsBadge(NullCheck(self)), u"");
 }
 
 extern "C" void Skarrow_ScoreWithoutJumpsBadge_ParseStateText(Skarrow_ScoreWithoutJumpsBadge_t* self,
                                                               QorvString* text, const QorvMethod*)
 {
-    ReadChecked(AsBadge(NullCheck(self)), text, 5, false, kScoreError, false);
+    BadgeTypeSteps::ReadChecked(BadgeTypeSteps::AsBadge(NullCheck(self)), text, 5, false, BadgeTypeSteps::kScoreError, false);
 }
 
 extern "C" void Skarrow_ScoreWithoutLaneChangeBadge_ctor(Skarrow_ScoreWithoutLaneChangeBadge_t* self,
-                                                         Definition* definition, QorvString* stateText,
-                                                         Handler* changeHandler, const QorvMethod*)
+                                                         BadgeTypeSteps::Definition* definition, QorvString* stateText,
+                                                         BadgeTypeSteps::Handler* changeHandler, const QorvMethod*)
 {
-    Skarrow_Badge_ctor(AsBadge(self), definition, stateText, changeHandler, nullptr);
+    Skarrow_Badge_ctor(BadgeTypeSteps::AsBadge(self), definition, stateText, changeHandler, nullptr);
     self->Baseline = 0;
 }
 
 extern "C" bool Skarrow_ScoreWithoutLaneChangeBadge_IsRequirementMet(Skarrow_ScoreWithoutLaneChangeBadge_t* self,
-                                                                     Requirement* requirement, const QorvMethod*)
+                                                                     BadgeTypeSteps::Requirement* requirement, const QorvMethod*)
 {
-    return SharedMet(AsBadge(self), requirement);
+    return BadgeTypeSteps::SharedMet(BadgeTypeSteps::AsBadge(self), requirement);
 }
 
 extern "C" int32_t Skarrow_ScoreWithoutLaneChangeBadge_GetRequirementProgress(
-    Skarrow_ScoreWithoutLaneChangeBadge_t* self, Requirement*, const QorvMethod* method)
+    Skarrow_ScoreWithoutLaneChangeBadge_t* self, BadgeTypeSteps::Requirement*, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_ScoreWithoutLaneChangeBadge_GetRequirementProgress);
-    return RunScore(Skarrow_GameStats_Statics(QORV_CLASS("Skarrow.GameStats"))->instance) - NullCheck(self)->Baseline;
+    return BadgeTypeSteps::RunScore(Skarrow_GameStats_Statics(QORV_CLASS("Skarrow.GameStats"))->instance) - NullCheck(self)->Baseline;
 }
 
 extern "C" QorvString* Skarrow_ScoreWithoutLaneChangeBadge_GetStateText(Skarrow_ScoreWithoutLaneChangeBadge_t* self,
                                                                         const QorvMethod*)
 {
-    return StateWith(AsBadge(NullCheck(self)), u"");
+    return BadgeTypeSteps::StateWith(BadgeTypeSteps::AsBadge(NullCheck(self)), u"");
 }
 
 extern "C" void Skarrow_ScoreWithoutLaneChangeBadge_ParseStateText(Skarrow_ScoreWithoutLaneChangeBadge_t* self,
                                                                    QorvString* text, const QorvMethod*)
 {
-    ReadChecked(AsBadge(NullCheck(self)), text, 5, false, kScoreError, false);
+    BadgeTypeSteps::ReadChecked(BadgeTypeSteps::AsBadge(NullCheck(self)), text, 5, false, BadgeTypeSteps::kScoreError, false);
 }
