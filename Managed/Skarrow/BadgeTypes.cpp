@@ -38,6 +38,7 @@
 #include "Skarrow/ScoreWithoutCoinsBadge.h"
 #include "Skarrow/ScoreWithoutJumpsBadge.h"
 #include "Skarrow/ScoreWithoutLaneChangeBadge.h"
+#include "mscorlib/Action.h"
 #include "Skarrow/BadgeTypes.usages.h"
 
 using qorv::codegen::ArrayElement;
@@ -403,14 +404,24 @@ extern "C" int32_t Skarrow_DailyStreakBadge_GetRequirementProgress(Skarrow_Daily
     return Skarrow_DailyStreakBadge_GetStreak(self, nullptr) - self->Baseline;
 }
 
-// The profile announces no completed daily word: the streak is counted when the goal starts and
-// whenever the badge is evaluated.
-extern "C" void Skarrow_DailyStreakBadge_OnGoalStarted(Skarrow_DailyStreakBadge_t* self, const QorvMethod*)
+extern "C" void Skarrow_DailyStreakBadge_OnGoalStarted(Skarrow_DailyStreakBadge_t* self, const QorvMethod* method)
 {
+    QORV_METHOD_PROLOGUE(Skarrow_DailyStreakBadge_OnGoalStarted);
+    auto* handler = qorv::codegen::New<System_Action_t>(QORV_CLASS("System.Action"));
+    System_Action_ctor(handler, reinterpret_cast<QorvObject*>(self),
+                       reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.DailyStreakBadge::OnStreakChanged")), nullptr);
+    SkarrowEvents::Add(NullCheck(BadgeTypeSteps::Profile())->WordCompleted, handler);
     Skarrow_Badge_Evaluate(BadgeTypeSteps::AsBadge(self), nullptr);
 }
 
-extern "C" void Skarrow_DailyStreakBadge_OnGoalReached(Skarrow_DailyStreakBadge_t*, const QorvMethod*) {}
+extern "C" void Skarrow_DailyStreakBadge_OnGoalReached(Skarrow_DailyStreakBadge_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_DailyStreakBadge_OnGoalReached);
+    auto* handler = qorv::codegen::New<System_Action_t>(QORV_CLASS("System.Action"));
+    System_Action_ctor(handler, reinterpret_cast<QorvObject*>(self),
+                       reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.DailyStreakBadge::OnStreakChanged")), nullptr);
+    SkarrowEvents::Remove(NullCheck(BadgeTypeSteps::Profile())->WordCompleted, handler);
+}
 
 extern "C" QorvString* Skarrow_DailyStreakBadge_GetStateText(Skarrow_DailyStreakBadge_t* self, const QorvMethod*)
 {

@@ -10,6 +10,7 @@
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Defaults.h"
+#include "Managed/Skarrow/Callbacks.h"
 #include "Managed/Skarrow/Tests/GameServicesTest.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/mscorlib/GenericCollections.h"
@@ -529,6 +530,122 @@ TEST_F(BadgeTest, ACurrentTierAboveTheGoalIsClamped)
     EXPECT_EQ(badge->CurrentTier->Key, 2);
     EXPECT_EQ(badge->status, 1);
     EXPECT_EQ(State(badge), "2,1,2,1,01/01/0001 00:00:00");
+}
+
+// --- Types counted from the profile ------------------------------------------------------------
+
+// Badge 0's checklist: after the tier starts each of counters 3, 6, 8 and 7 has to grow by one; a
+// row already done is no longer followed; the last row reaches the tier.
+TEST_F(BadgeTest, EveryChecklistCounterHasToGrowByOneBeforeTheTierIsReached)
+{
+    for (int32_t counter : {3, 6, 8, 7})
+        SetCounter(counter, 5);
+    Badge* badge = Make(0, nullptr);
+    Skarrow_CounterArray_t* counters = Skarrow_PlayerProfile_get_Counters(m_Profile, nullptr);
+    const int32_t rows[] = {3, 6, 8, 7};
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(badge->GoalTier->Key, 1) << i;
+        EXPECT_TRUE(Skarrow_CounterArray_HasListener(counters, rows[i], nullptr));
+        SetCounter(rows[i], 6);
+        if (i < 3)
+            EXPECT_FALSE(Skarrow_CounterArray_HasListener(counters, rows[i], nullptr)) << "a done row is dropped";
+    }
+    EXPECT_EQ(badge->status, 2);
+    EXPECT_EQ(badge->GoalTier->Key, 2);
+    EXPECT_EQ(State(badge), "1,2,2,1,01/01/2030 00:00:00,3#6%6#6%8#6%7#6,True");
+    for (int32_t counter : rows)
+        EXPECT_TRUE(Skarrow_CounterArray_HasListener(counters, counter, nullptr)) << "tier 2 follows " << counter;
+}
+
+TEST_F(BadgeTest, ABadgeCountingFromZeroCompletesSeveralTiersAtOnce)
+{
+    SetCounter(32, 2);
+    Badge* badge = Make(21, nullptr);
+    EXPECT_EQ(badge->GoalTier->Key, 3);
+    EXPECT_EQ(badge->GoalStatus, 1);
+    EXPECT_EQ(badge->status, 2);
+    EXPECT_TRUE(Skarrow_Badge_HasReachedTier(badge, 2, nullptr));
+    SetCounter(32, 3);
+    EXPECT_EQ(badge->GoalStatus, 3);
+}
+
+// Badge 2 counts the counter's whole value in the process that first creates it; after a restart
+// its second tier counts from the value captured when that tier started.
+TEST_F(BadgeTest, ABadgeCountingPastProgressUsesItsCapturedBaselineAfterARestart)
+{
+    SetCounter(9, 5000);
+    Badge* badge = Skarrow_BadgeManager_FindBadge(Manager(), 2, nullptr);
+    EXPECT_EQ(badge->GoalTier->Key, 2);
+    EXPECT_EQ(badge->status, 2);
+    EXPECT_EQ(Skarrow_CounterBadge_GetBaseline(reinterpret_cast<Skarrow_CounterBadge_t*>(badge), 9, nullptr), 0);
+    Skarrow_BadgeManager_Replace(nullptr);
+    badge = Skarrow_BadgeManager_FindBadge(Manager(), 2, nullptr);
+    EXPECT_EQ(Skarrow_CounterBadge_GetBaseline(reinterpret_cast<Skarrow_CounterBadge_t*>(badge), 9, nullptr), 5000);
+    SetCounter(9, 24999);
+    EXPECT_EQ(badge->GoalTier->Key, 2) << "19999 of 20000";
+    SetCounter(9, 25000);
+    EXPECT_EQ(badge->GoalTier->Key, 3);
+}
+
+TEST_F(BadgeTest, TheDailyStreakCountsTheDaysAddedAfterItsBaseline)
+{
+    System_DateTime_t day{};
+    System_DateTime_ctor_Int32_Int32_Int32(&day, 2030, 1, 1, nullptr);
+    m_Profile->key4 = day;
+    m_Profile->key47 = 1;
+    m_Profile->key24 = 4;
+    Badge* badge = Make(5, nullptr);
+    auto* streak = reinterpret_cast<Skarrow_DailyStreakBadge_t*>(badge);
+    EXPECT_EQ(streak->Baseline, 4);
+    EXPECT_TRUE(streak->CompletedToday);
+    EXPECT_EQ(Skarrow_Badge_GetProgressPercent(badge, nullptr), 0);
+    m_Profile->key24 = 9;
+    EXPECT_EQ(badge->status, 1) << "counted on the word's completion";
+    SkarrowCallbacks::SafeInvoke<void>(m_Profile->WordCompleted);
+    EXPECT_EQ(badge->status, 2);
+    EXPECT_EQ(badge->GoalTier->Key, 2);
+    // A broken streak lowers a saved baseline at the next start.
+    m_Profile->key24 = 1;
+    auto* restarted =
+        reinterpret_cast<Skarrow_DailyStreakBadge_t*>(Make(5, "1,1,1,1,01/01/0001 00:00:00,6"));
+    EXPECT_EQ(restarted->Baseline, 1);
+}
+
+TEST_F(BadgeTest, OwnedOutfitsCountBeyondTheDefaultOutfit)
+{
+    QorvArray* outfits = qorv::codegen::NewArray(qorv_defaults.int32Class, 8);
+    qorv::codegen::ArrayElement<int32_t>(outfits, 0) = 3;
+    Skarrow_ProfileCatalogue_set_CharacterOutfits(outfits, nullptr);
+    EXPECT_EQ(Skarrow_OutfitsOwnedBadge_CountOwned(nullptr), 0) << "the default outfit does not count";
+    Skarrow_PlayerProfile_UnlockOutfit(m_Profile, 0, 2, nullptr);
+    EXPECT_EQ(Skarrow_OutfitsOwnedBadge_CountOwned(nullptr), 1);
+    Skarrow_PlayerProfile_UnlockOutfit(m_Profile, 1, 1, nullptr);
+    EXPECT_EQ(Skarrow_OutfitsOwnedBadge_CountOwned(nullptr), 1) << "character 1 has no outfit list";
+}
+
+TEST_F(BadgeTest, ACharacterStillLackingTokensDoesNotEvaluate)
+{
+    Badge* badge = Make(3, nullptr);
+    auto* owned = reinterpret_cast<Skarrow_CharactersOwnedBadge_t*>(badge);
+    // Character 1 becomes owned without the profile's notification.
+    qorv::codegen::ArrayElement<int32_t>(m_Profile->key9, 1) = 10;
+    Skarrow_CharactersOwnedBadge_OnTokensChanged(owned, 2, nullptr);
+    EXPECT_EQ(badge->status, 1);
+    Skarrow_PlayerProfile_AddCollectedTokens(m_Profile, 2, 1, nullptr);
+    EXPECT_EQ(badge->status, 1) << "character 2 still lacks tokens";
+    Skarrow_PlayerProfile_AddCollectedTokens(m_Profile, 1, 0, nullptr);
+    EXPECT_EQ(badge->status, 2);
+}
+
+TEST_F(BadgeTest, OwnedBoardsFollowTheProfilesUnlocks)
+{
+    Badge* badge = Make(6, nullptr);
+    EXPECT_EQ(Skarrow_BoardsOwnedBadge_CountOwned(nullptr), 1);
+    for (int32_t board = 1; board <= 4; ++board)
+        Skarrow_PlayerProfile_UnlockBoard(m_Profile, board, nullptr);
+    EXPECT_EQ(badge->status, 2);
+    EXPECT_EQ(badge->GoalTier->Key, 2);
 }
 
 // --- The manager ---------------------------------------------------------------------------------
