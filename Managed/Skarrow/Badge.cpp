@@ -201,8 +201,6 @@ namespace BadgeRules
 {
 namespace
 {
-using namespace SkarrowBadges;
-
 System_DateTime_t UtcNow()
 {
     return Skarrow_Clock_get_UtcNow(nullptr);
@@ -211,8 +209,8 @@ System_DateTime_t UtcNow()
 QorvString* FlagKey(std::u16string_view prefix, Skarrow_Badge_t* badge)
 {
     std::u16string key(prefix);
-    key += BadgeName(BadgeIdOf(badge));
-    return NewText(key);
+    key += SkarrowBadges::BadgeName(SkarrowBadges::BadgeIdOf(badge));
+    return SkarrowBadges::NewText(key);
 }
 
 void RaiseChanged(Skarrow_Badge_t* badge)
@@ -223,9 +221,9 @@ void RaiseChanged(Skarrow_Badge_t* badge)
 // "name|tier": the reached-tier analytics value.
 std::u16string TierText(Skarrow_Badge_t* badge)
 {
-    std::u16string text = BadgeName(BadgeIdOf(badge));
+    std::u16string text = SkarrowBadges::BadgeName(SkarrowBadges::BadgeIdOf(badge));
     text += u'|';
-    text += Decimal(badge->CurrentTier != nullptr ? badge->CurrentTier->Key : 0);
+    text += SkarrowBadges::Decimal(badge->CurrentTier != nullptr ? badge->CurrentTier->Key : 0);
     return text;
 }
 } // namespace
@@ -261,12 +259,11 @@ extern "C" void Skarrow_Badge_remove_Changed(Skarrow_Badge_t* self, Skarrow_Badg
 
 extern "C" void Skarrow_Badge_Initialize(Skarrow_Badge_t* self, const QorvMethod*)
 {
-    using SkarrowBadges::FindTier;
     Skarrow_BadgeDefinition_t* definition = NullCheck(self)->definition;
     if (self->status == 3)
     {
         for (int32_t key = 3; key >= 1; --key)
-            if (Skarrow_BadgeTier_t* tier = FindTier(definition, key))
+            if (Skarrow_BadgeTier_t* tier = SkarrowBadges::FindTier(definition, key))
             {
                 self->CurrentTier = tier;
                 self->GoalTier = tier;
@@ -274,21 +271,21 @@ extern "C" void Skarrow_Badge_Initialize(Skarrow_Badge_t* self, const QorvMethod
             }
         return;
     }
-    if (self->GoalTierKey != 0 && FindTier(definition, self->GoalTierKey) != nullptr)
+    if (self->GoalTierKey != 0 && SkarrowBadges::FindTier(definition, self->GoalTierKey) != nullptr)
     {
-        self->GoalTier = FindTier(definition, self->GoalTierKey);
-        if (self->CurrentTierKey != 0 && FindTier(definition, self->CurrentTierKey) != nullptr)
-            self->CurrentTier = FindTier(definition, self->CurrentTierKey);
+        self->GoalTier = SkarrowBadges::FindTier(definition, self->GoalTierKey);
+        if (self->CurrentTierKey != 0 && SkarrowBadges::FindTier(definition, self->CurrentTierKey) != nullptr)
+            self->CurrentTier = SkarrowBadges::FindTier(definition, self->CurrentTierKey);
         if (self->CurrentTier != nullptr && self->CurrentTier->Key > self->GoalTier->Key)
         {
-            self->CurrentTier = FindTier(definition, self->GoalTier->Key);
+            self->CurrentTier = SkarrowBadges::FindTier(definition, self->GoalTier->Key);
             self->status = self->GoalStatus;
         }
     }
     else
     {
         for (int32_t key = 0; key < SkarrowBadges::kTierKeyCount; ++key)
-            if (Skarrow_BadgeTier_t* tier = FindTier(definition, key))
+            if (Skarrow_BadgeTier_t* tier = SkarrowBadges::FindTier(definition, key))
             {
                 self->GoalTier = tier;
                 self->CurrentTier = tier;
@@ -319,14 +316,13 @@ extern "C" void Skarrow_Badge_Evaluate(Skarrow_Badge_t* self, const QorvMethod*)
 extern "C" void Skarrow_Badge_SetGoalStatus(Skarrow_Badge_t* self, int32_t goalStatus, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Badge_SetGoalStatus);
-    using namespace SkarrowBadges;
     NullCheck(self)->GoalStatus = goalStatus;
     BadgeRules::RaiseChanged(self);
-    const std::u16string name = BadgeName(BadgeIdOf(self));
+    const std::u16string name = SkarrowBadges::BadgeName(SkarrowBadges::BadgeIdOf(self));
     switch (goalStatus)
     {
     case 3:
-        Skarrow_AnalyticsTracker_LogEvent(QORV_STRING("BadgeCompleted"), QORV_STRING("badge"), NewText(name),
+        Skarrow_AnalyticsTracker_LogEvent(QORV_STRING("BadgeCompleted"), QORV_STRING("badge"), SkarrowBadges::NewText(name),
                                           nullptr);
         if (self->status == 1)
         {
@@ -335,7 +331,7 @@ extern "C" void Skarrow_Badge_SetGoalStatus(Skarrow_Badge_t* self, int32_t goalS
         }
         break;
     case 1:
-        OnGoalStarted(self);
+        SkarrowBadges::OnGoalStarted(self);
         break;
     case 2:
     {
@@ -351,13 +347,13 @@ extern "C" void Skarrow_Badge_SetGoalStatus(Skarrow_Badge_t* self, int32_t goalS
         std::u16string details = BadgeRules::TierText(self);
         details += u'|';
         System_DateTime_t now = Skarrow_Clock_get_Now(nullptr);
-        details += View(System_DateTime_ToString(&now, nullptr));
+        details += SkarrowBadges::View(System_DateTime_ToString(&now, nullptr));
         details += u'|';
-        details += View(Skarrow_DeviceUtility_GetDeviceIdentifier(nullptr));
-        Skarrow_AnalyticsTracker_LogEvent(QORV_STRING("BadgeTierReached"), QORV_STRING("badge"), NewText(details),
+        details += SkarrowBadges::View(Skarrow_DeviceUtility_GetDeviceIdentifier(nullptr));
+        Skarrow_AnalyticsTracker_LogEvent(QORV_STRING("BadgeTierReached"), QORV_STRING("badge"), SkarrowBadges::NewText(details),
                                           nullptr);
         Skarrow_AnalyticsTracker_LogEvent(QORV_STRING("BadgeTier"), QORV_STRING("badge"),
-                                          NewText(BadgeRules::TierText(self)), nullptr);
+                                          SkarrowBadges::NewText(BadgeRules::TierText(self)), nullptr);
         if (self->CurrentTier != nullptr && self->GoalTier != nullptr &&
             self->CurrentTier->Key == self->GoalTier->Key && self->status == 1)
         {
@@ -365,7 +361,7 @@ extern "C" void Skarrow_Badge_SetGoalStatus(Skarrow_Badge_t* self, int32_t goalS
             self->ReachedDate = BadgeRules::UtcNow();
             self->StatusDate = BadgeRules::UtcNow();
         }
-        OnGoalReached(self);
+        SkarrowBadges::OnGoalReached(self);
         Skarrow_Badge_StartNextGoal(self, nullptr);
         break;
     }

@@ -49,7 +49,6 @@ namespace BadgeTypeSteps
 {
 namespace
 {
-using namespace SkarrowBadges;
 using Badge = Skarrow_Badge_t;
 using Requirement = Skarrow_BadgeRequirement_t;
 using Kinded = Skarrow_KindedBadgeRequirement_t;
@@ -72,7 +71,7 @@ template <class T> Badge* AsBadge(T* badge)
 // The requirement test of nine types: the progress reaches the amount.
 bool SharedMet(Badge* badge, Requirement* requirement)
 {
-    return requirement != nullptr && RequirementProgress(badge, requirement) >= requirement->Amount;
+    return requirement != nullptr && SkarrowBadges::RequirementProgress(badge, requirement) >= requirement->Amount;
 }
 
 // Null without tiers; else parts 1 to 5 and the extra parts.
@@ -80,9 +79,9 @@ QorvString* StateWith(Badge* badge, std::u16string_view extra)
 {
     if (badge->CurrentTier == nullptr || badge->GoalTier == nullptr)
         return nullptr;
-    std::u16string text = CommonStateText(badge);
+    std::u16string text = SkarrowBadges::CommonStateText(badge);
     text += extra;
-    return NewText(text);
+    return SkarrowBadges::NewText(text);
 }
 
 bool Empty(QorvString* text)
@@ -101,11 +100,11 @@ std::vector<std::u16string_view> ReadChecked(Badge* badge, QorvString* text, siz
         Skarrow_Badge_ResetProgress(badge, nullptr);
         return {};
     }
-    std::vector<std::u16string_view> split = Split(View(text), u',');
+    std::vector<std::u16string_view> split = SkarrowBadges::Split(SkarrowBadges::View(text), u',');
     const bool countOk = exact ? split.size() == parts : split.size() >= parts;
-    if (!countOk || !ReadCommonParts(badge, split))
+    if (!countOk || !SkarrowBadges::ReadCommonParts(badge, split))
     {
-        LogBadgeError(message, withText ? View(text) : std::u16string_view());
+        SkarrowBadges::LogBadgeError(message, withText ? SkarrowBadges::View(text) : std::u16string_view());
         Skarrow_Badge_ResetProgress(badge, nullptr);
         return {};
     }
@@ -118,12 +117,12 @@ std::vector<std::u16string_view> ReadQuiet(Badge* badge, QorvString* text, size_
     Skarrow_Badge_ResetProgress(badge, nullptr);
     if (Empty(text))
         return {};
-    std::vector<std::u16string_view> split = Split(View(text), u',');
+    std::vector<std::u16string_view> split = SkarrowBadges::Split(SkarrowBadges::View(text), u',');
     if (split.size() < parts)
         return {};
-    if (!ReadCommonParts(badge, split))
+    if (!SkarrowBadges::ReadCommonParts(badge, split))
     {
-        LogBadgeError(u"Badge: unreadable saved state ", View(text));
+        SkarrowBadges::LogBadgeError(u"Badge: unreadable saved state ", SkarrowBadges::View(text));
         Skarrow_Badge_ResetProgress(badge, nullptr);
         return {};
     }

@@ -80,16 +80,15 @@ extern "C" bool Skarrow_MysteryPowerupEventRecord_get_HasTime(Skarrow_MysteryPow
 extern "C" void Skarrow_MysteryPowerupEvent_cctor(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_MysteryPowerupEvent_cctor);
-    using namespace MysteryPowerupSteps;
     auto* statics = Skarrow_MysteryPowerupEvent_Statics(QORV_CLASS("Skarrow.MysteryPowerupEvent"));
-    PowerupMap* powerups = PowerupMapOps::New(
+    MysteryPowerupSteps::PowerupMap* powerups = MysteryPowerupSteps::PowerupMapOps::New(
         QORV_CLASS("System.Collections.Generic.Dictionary<System.Int32,VexelEngine.CilBehaviour>"), 4, nullptr);
-    PowerupMapOps::Add(powerups, kBoard, Skarrow_PowerupHolder_get_Board(nullptr));
-    PowerupMapOps::Add(powerups, kDoubleCoins, Skarrow_PowerupHolder_get_DoubleCoins(nullptr));
-    PowerupMapOps::Add(powerups, kDoubleJumps, Skarrow_PowerupHolder_get_DoubleJumps(nullptr));
-    PowerupMapOps::Add(powerups, kMultiplierBonus, Skarrow_PowerupHolder_get_MultiplierBonus(nullptr));
+    MysteryPowerupSteps::PowerupMapOps::Add(powerups, MysteryPowerupSteps::kBoard, Skarrow_PowerupHolder_get_Board(nullptr));
+    MysteryPowerupSteps::PowerupMapOps::Add(powerups, MysteryPowerupSteps::kDoubleCoins, Skarrow_PowerupHolder_get_DoubleCoins(nullptr));
+    MysteryPowerupSteps::PowerupMapOps::Add(powerups, MysteryPowerupSteps::kDoubleJumps, Skarrow_PowerupHolder_get_DoubleJumps(nullptr));
+    MysteryPowerupSteps::PowerupMapOps::Add(powerups, MysteryPowerupSteps::kMultiplierBonus, Skarrow_PowerupHolder_get_MultiplierBonus(nullptr));
     statics->powerups = powerups;
-    statics->excludedBoards = BoardListOps::New(QORV_CLASS("System.Collections.Generic.List<System.Int32>"), 0);
+    statics->excludedBoards = MysteryPowerupSteps::BoardListOps::New(QORV_CLASS("System.Collections.Generic.List<System.Int32>"), 0);
 }
 
 extern "C" Skarrow_MysteryPowerupEventRecord_t* Skarrow_MysteryPowerupEvent_Create(int32_t kind, int64_t time,
@@ -107,11 +106,10 @@ extern "C" Skarrow_MysteryPowerupEventRecord_t* Skarrow_MysteryPowerupEvent_Crea
 extern "C" VexelEngine_CilBehaviour_t* Skarrow_MysteryPowerupEvent_PickPowerup(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_MysteryPowerupEvent_PickPowerup);
-    using namespace MysteryPowerupSteps;
-    PowerupMap* powerups =
+    MysteryPowerupSteps::PowerupMap* powerups =
         Skarrow_MysteryPowerupEvent_Statics(QORV_CLASS("Skarrow.MysteryPowerupEvent"))->powerups;
     VexelEngine_CilBehaviour_t* fallback = nullptr;
-    PowerupMapOps::TryGetValue(powerups, kDoubleCoins, &fallback);
+    MysteryPowerupSteps::PowerupMapOps::TryGetValue(powerups, MysteryPowerupSteps::kDoubleCoins, &fallback);
     const bool boardBlocked = Skarrow_BoardRideState_get_InUse(nullptr) || Skarrow_BoardRideState_get_SecondFlag(nullptr);
     struct Entry
     {
@@ -120,21 +118,21 @@ extern "C" VexelEngine_CilBehaviour_t* Skarrow_MysteryPowerupEvent_PickPowerup(c
     };
     std::vector<Entry> entries;
     int32_t total = 0;
-    PowerupMapOps::ForEach(powerups,
+    MysteryPowerupSteps::PowerupMapOps::ForEach(powerups,
                            [&](int32_t id, VexelEngine_CilBehaviour_t*)
                            {
                                int32_t weight = 0;
-                               if (id == kBoard)
+                               if (id == MysteryPowerupSteps::kBoard)
                                {
                                    if (boardBlocked)
                                        return;
-                                   weight = kBoardWeight;
+                                   weight = MysteryPowerupSteps::kBoardWeight;
                                }
-                               else if (id == kDoubleCoins)
+                               else if (id == MysteryPowerupSteps::kDoubleCoins)
                                    weight = Skarrow_PowerupHolder_get_DoubleCoinsWeight(nullptr);
-                               else if (id == kDoubleJumps)
+                               else if (id == MysteryPowerupSteps::kDoubleJumps)
                                    weight = Skarrow_PowerupHolder_get_DoubleJumpsWeight(nullptr);
-                               else if (id == kMultiplierBonus)
+                               else if (id == MysteryPowerupSteps::kMultiplierBonus)
                                    weight = Skarrow_PowerupHolder_get_MultiplierBonusWeight(nullptr);
                                entries.push_back({id, weight});
                                total += weight;
@@ -147,7 +145,7 @@ extern "C" VexelEngine_CilBehaviour_t* Skarrow_MysteryPowerupEvent_PickPowerup(c
         if (sum >= drawn)
         {
             VexelEngine_CilBehaviour_t* chosen = nullptr;
-            PowerupMapOps::TryGetValue(powerups, entry.id, &chosen);
+            MysteryPowerupSteps::PowerupMapOps::TryGetValue(powerups, entry.id, &chosen);
             return chosen;
         }
     }
@@ -157,17 +155,16 @@ extern "C" VexelEngine_CilBehaviour_t* Skarrow_MysteryPowerupEvent_PickPowerup(c
 extern "C" VexelEngine_CilBehaviour_t* Skarrow_MysteryPowerupEvent_ChoosePowerup(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_MysteryPowerupEvent_ChoosePowerup);
-    using namespace MysteryPowerupSteps;
-    PowerupMap* powerups =
+    MysteryPowerupSteps::PowerupMap* powerups =
         Skarrow_MysteryPowerupEvent_Statics(QORV_CLASS("Skarrow.MysteryPowerupEvent"))->powerups;
     VexelEngine_CilBehaviour_t* board = nullptr;
-    PowerupMapOps::TryGetValue(powerups, kBoard, &board);
+    MysteryPowerupSteps::PowerupMapOps::TryGetValue(powerups, MysteryPowerupSteps::kBoard, &board);
     VexelEngine_CilBehaviour_t* result = Skarrow_DebugFlags_Statics(QORV_CLASS("Skarrow.DebugFlags"))->forceMysteryBoard
                                              ? board
                                              : Skarrow_MysteryPowerupEvent_PickPowerup(nullptr);
     // Two missing power-ups are equal engine objects: only a live board marks the ride.
-    if (VexelEngine_Object_op_Inequality(AsObject(board), nullptr, nullptr) &&
-        VexelEngine_Object_op_Equality(AsObject(result), AsObject(board), nullptr))
+    if (VexelEngine_Object_op_Inequality(MysteryPowerupSteps::AsObject(board), nullptr, nullptr) &&
+        VexelEngine_Object_op_Equality(MysteryPowerupSteps::AsObject(result), MysteryPowerupSteps::AsObject(board), nullptr))
         Skarrow_BoardRideState_set_FromMystery(true, nullptr);
     return result;
 }
@@ -175,10 +172,9 @@ extern "C" VexelEngine_CilBehaviour_t* Skarrow_MysteryPowerupEvent_ChoosePowerup
 extern "C" MysteryPowerupSteps::BoardList* Skarrow_MysteryPowerupEvent_GetBoardChoices(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_MysteryPowerupEvent_GetBoardChoices);
-    using namespace MysteryPowerupSteps;
-    BoardList* excluded =
+    MysteryPowerupSteps::BoardList* excluded =
         Skarrow_MysteryPowerupEvent_Statics(QORV_CLASS("Skarrow.MysteryPowerupEvent"))->excludedBoards;
-    BoardList* choices = BoardListOps::New(QORV_CLASS("System.Collections.Generic.List<System.Int32>"), 0);
+    MysteryPowerupSteps::BoardList* choices = MysteryPowerupSteps::BoardListOps::New(QORV_CLASS("System.Collections.Generic.List<System.Int32>"), 0);
     Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
     for (int32_t board : boards::ItemCatalogue::BoardOrder())
     {
@@ -187,11 +183,11 @@ extern "C" MysteryPowerupSteps::BoardList* Skarrow_MysteryPowerupEvent_GetBoardC
             !Skarrow_PlayerProfile_IsBoardOffered(profile, board, nullptr))
             continue;
         bool isExcluded = false;
-        for (int32_t i = 0; i < BoardListOps::Count(excluded) && !isExcluded; ++i)
-            isExcluded = BoardListOps::Get(excluded, i) == board;
+        for (int32_t i = 0; i < MysteryPowerupSteps::BoardListOps::Count(excluded) && !isExcluded; ++i)
+            isExcluded = MysteryPowerupSteps::BoardListOps::Get(excluded, i) == board;
         if (isExcluded || board == Skarrow_PlayerProfile_get_SelectedBoard(profile, nullptr))
             continue;
-        BoardListOps::Add(choices, board);
+        MysteryPowerupSteps::BoardListOps::Add(choices, board);
     }
     return choices;
 }
