@@ -411,12 +411,7 @@ extern "C" void Skarrow_PlayerProfile_RevokeBoard(Profile* self, int32_t board, 
     self->isDirty = true;
 }
 
-extern "C" bool Skarrow_PlayerProfile_IsBoardUnlocked(Profile* self, int32_t board, const QorvMethod*)
-{
-    bool owned = false;
-    return Skarrow_ProfileCatalogue_get_UnlockAll(nullptr) || board == 0 ||
-           (BoardBoolOps::TryGetValue(qorv::codegen::NullCheck(self)->key50, board, &owned) && owned);
-}
+// IsBoardUnlocked and IsBoardOffered are in ProfileBoards.cpp.
 
 // A board its catalogue does not mark new counts as seen.
 extern "C" bool Skarrow_PlayerProfile_IsBoardSeen(Profile* self, int32_t board, const QorvMethod*)

@@ -234,8 +234,7 @@ extern "C" IntList* Skarrow_RewardGenerator_AvailableItems(int32_t category, con
         QORV_METHOD("Skarrow.RewardNeighbours::get_ItemCategories"));
     for (int32_t item = 0; categories != nullptr && item < ArrayLength(categories); ++item)
         if (ArrayElement<int32_t>(categories, item) == category &&
-            Skarrow_RewardNeighbours_IsChecklistItemOpen(
-                item, QORV_METHOD("Skarrow.RewardNeighbours::IsChecklistItemOpen")))
+            Skarrow_PlayerProfile_IsChecklistItemOpen(item, nullptr))
             IntListOps::Add(list, item);
     return list;
 }
@@ -429,26 +428,6 @@ extern "C" void Skarrow_RewardNeighbours_set_ItemCategories(QorvArray* value, co
 {
     QORV_METHOD_PROLOGUE(Skarrow_RewardNeighbours_set_ItemCategories);
     Skarrow_RewardNeighbours_Statics(QORV_CLASS("Skarrow.RewardNeighbours"))->itemCategories = value;
-}
-
-extern "C" QorvArray* Skarrow_RewardNeighbours_get_OpenChecklistItems(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_RewardNeighbours_get_OpenChecklistItems);
-    return Skarrow_RewardNeighbours_Statics(QORV_CLASS("Skarrow.RewardNeighbours"))->openChecklistItems;
-}
-
-extern "C" void Skarrow_RewardNeighbours_set_OpenChecklistItems(QorvArray* value, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_RewardNeighbours_set_OpenChecklistItems);
-    Skarrow_RewardNeighbours_Statics(QORV_CLASS("Skarrow.RewardNeighbours"))->openChecklistItems = value;
-}
-
-extern "C" bool Skarrow_RewardNeighbours_IsChecklistItemOpen(int32_t item, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_RewardNeighbours_IsChecklistItemOpen);
-    QorvArray* open =
-        Skarrow_RewardNeighbours_Statics(QORV_CLASS("Skarrow.RewardNeighbours"))->openChecklistItems;
-    return open != nullptr && item >= 0 && item < ArrayLength(open) && ArrayElement<bool>(open, item);
 }
 
 extern "C" bool Skarrow_RewardNeighbours_get_JackpotEventActive(const QorvMethod* method)

@@ -165,6 +165,9 @@ extern "C" void Skarrow_DebugFlags_Reset(const QorvMethod* method)
     flags->debugByte = 0;
     flags->debugText = qorv::codegen::NewString("");
     flags->unlockAll = false;
+    flags->unlockAllBoards = false;
+    flags->offerAllBoards = false;
+    flags->forceMysteryBoard = false;
     flags->simulateVideoAds = false;
     flags->forceSocialLogin = false;
     flags->ignoreFirstRunMenu = false;

@@ -10,6 +10,8 @@
 #include "Managed/Skarrow/Tests/GameServicesTest.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Runtime/Math/Rand.h"
+#include "Skarrow/BadgeManager.h"
+#include "Skarrow/CounterArray.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/MissionManager.h"
 #include "Skarrow/OnlineSettings.h"
@@ -185,16 +187,15 @@ TEST_F(RewardGeneratorTest, TokensAndItemsNobodyCanUseAreDrawnAgain)
     QorvArray* need = qorv::codegen::NewArray(qorv_defaults.int32Class, 8);
     Skarrow_ProfileCatalogue_set_CharacterTokens(need, nullptr);
     QorvArray* categories = qorv::codegen::NewArray(qorv_defaults.int32Class, 4);
-    QorvArray* open = qorv::codegen::NewArray(qorv_defaults.booleanClass, 4);
     const int32_t itemCategories[4] = {1, 0, 0, 0};
-    const bool itemOpen[4] = {true, false, true, false};
     for (int32_t i = 0; i < 4; ++i)
-    {
         qorv::codegen::ArrayElement<int32_t>(categories, i) = itemCategories[i];
-        qorv::codegen::ArrayElement<bool>(open, i) = itemOpen[i];
-    }
     Skarrow_RewardNeighbours_set_ItemCategories(categories, nullptr);
-    Skarrow_RewardNeighbours_set_OpenChecklistItems(open, nullptr);
+    // The badges' checklists count items 0 to 3 (counters 1 to 4); items 1 and 3 are done.
+    Skarrow_BadgeManager_EnsureCreated(Skarrow_BadgeManager_get_Instance(nullptr), nullptr);
+    Skarrow_CounterArray_t* counters = Skarrow_PlayerProfile_get_Counters(m_Profile, nullptr);
+    for (int32_t counter : {2, 4})
+        Skarrow_CounterArray_set_Item(counters, counter, 1, nullptr);
     IdList* items = Skarrow_RewardGenerator_AvailableItems(0, nullptr);
     ASSERT_EQ(IdListOps::Count(items), 1);
     EXPECT_EQ(IdListOps::Get(items, 0), 2);
