@@ -91,6 +91,7 @@ struct KnownClasses
     QorvClass* single = nullptr;
     QorvClass* vector2 = nullptr;
     QorvClass* keyCode = nullptr;
+    QorvClass* input = nullptr;
 };
 KnownClasses gKnown;
 
@@ -132,6 +133,12 @@ template <class R> R* ComponentOnObject(GO* go, QorvClass* klass)
     auto* found = reinterpret_cast<R*>(
         VexelEngine_GameObject_GetComponent_System_Type_Wrapper(go, SkarrowUI::TypeOf(klass), nullptr));
     return Alive(found) ? found : nullptr;
+}
+
+// The selection is an input field: active in the hierarchy and carrying a UIInput.
+bool HasInputField(GO* go)
+{
+    return ActiveInHierarchy(go) && ComponentOnObject<VexelEngine_Behaviour_t>(go, Known().input) != nullptr;
 }
 
 bool BehaviourActive(void* behaviour)
@@ -617,6 +624,7 @@ extern "C" void Skarrow_UICamera_ResolveClasses(const QorvMethod*)
     gKnown.single = QORV_CLASS("System.Single");
     gKnown.vector2 = QORV_CLASS("VexelEngine.Vector2");
     gKnown.keyCode = QORV_CLASS("VexelEngine.KeyCode");
+    gKnown.input = QORV_CLASS("Skarrow.UIInput");
 }
 
 // --- shared state ----------------------------------------------------------------------------------
@@ -799,7 +807,7 @@ extern "C" void Skarrow_UICamera_set_selectedObject(GO* go, const QorvMethod*)
         UseSystemFor(go);
     if (Alive(go))
     {
-        S()->mInputFocus = false;
+        S()->mInputFocus = HasInputField(go);
         HookBool(S()->onSelect, go, true);
         Notify(go, "OnSelect", BoxBool(true));
     }
@@ -1298,7 +1306,7 @@ extern "C" void Skarrow_UICamera_ProcessPress(Cam* self, bool pressed, float cli
             S()->mSelected = target;
             if (Alive(target))
             {
-                S()->mInputFocus = false;
+                S()->mInputFocus = HasInputField(target);
                 HookBool(S()->onSelect, target, true);
                 Notify(target, "OnSelect", BoxBool(true));
             }
