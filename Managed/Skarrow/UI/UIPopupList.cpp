@@ -120,6 +120,15 @@ void FadeIn(Skarrow_UIWidget_t* w)
 
 using namespace SkarrowPopupList;
 
+extern "C" void Skarrow_UIPopupList_cctor(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_UIPopupList_cctor);
+    Statics* s = Skarrow_UIPopupList_Statics(QORV_CLASS("Skarrow.UIPopupList"));
+    s->current = nullptr;
+    s->sOpenList = nullptr;
+    s->sFadeEnd = 0.0f;
+}
+
 extern "C" void Skarrow_UIPopupList_ctor(Skarrow_UIPopupList_t* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_UIPopupList_ctor);
@@ -145,8 +154,8 @@ extern "C" bool Skarrow_UIPopupList_get_isOpen(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_UIPopupList_get_isOpen);
     Statics* s = Skarrow_UIPopupList_Statics(QORV_CLASS("Skarrow.UIPopupList"));
-    return s->current != nullptr &&
-           (Alive(s->sOpenList) || s->sFadeEnd > Skarrow_TimeUtil_get_UnscaledTime(nullptr));
+    // Closing clears current, so the fade alone keeps a closing list open for its last moments.
+    return (s->current != nullptr && Alive(s->sOpenList)) || s->sFadeEnd > Skarrow_TimeUtil_get_UnscaledTime(nullptr);
 }
 
 extern "C" QorvString* Skarrow_UIPopupList_get_value(Skarrow_UIPopupList_t* self, const QorvMethod*)
