@@ -11,6 +11,7 @@
 #include "Managed/Skarrow/Tests/Managed/EventRecorderLog.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
+#include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Cil/AddComponentFromScripting.h"
@@ -21,7 +22,10 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Physics/Collider.h"
+#include "Platform/Device/DeviceFolders.h"
 #include "Runtime/Player/PlatformIdentity.h"
+#include "Runtime/Player/PlayerPrefs.h"
+#include "TestSupport/TempFolder.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "Skarrow/BitmapFontData.h"
@@ -37,6 +41,7 @@
 #include "Skarrow/UILabel.h"
 #include "Skarrow/UIPanel.h"
 #include "Skarrow/UIPopupList.h"
+#include "Skarrow/UISavedOption.h"
 #include "Skarrow/UISprite.h"
 #include "Skarrow/UISpriteData.h"
 #include "Skarrow/UIWidget.h"
@@ -45,6 +50,8 @@
 #include "VexelEngine/Behaviour.h"
 #include "VexelEngine/Camera.h"
 #include "VexelEngine/GameObject.h"
+#include "VexelEngine/Object.h"
+#include "VexelEngine/PlayerPrefs.h"
 #include "VexelEngine/Transform.h"
 #include "mscorlib/GenericInstances.h"
 #include "VexelEngine/GenericInstances.h"
@@ -511,5 +518,50 @@ TEST_F(UIToolkitKeys, AutoPlacementOpensAboveWithoutRoomBelow)
         Skarrow_UIPopupList_CloseSelf(popup, nullptr);
         Frame({}, 0.2);
     }
+}
+
+// ---- Saved options
+
+TEST_F(UIToolkitKeys, APopupSelectionSurvivesARestartOfThePreferences)
+{
+    TempFolder device;
+    PlayerPrefs::Release();
+    ASSERT_TRUE(SetDeviceRootFolder(device.Path().c_str()));
+    auto stored = [this](const char* key) { return A(VexelEngine_PlayerPrefs_GetString_String(S(key), nullptr)); };
+
+    Popup* popup = NewPopup({"A", "B", "C"});
+    Skarrow_EventDelegate_Add_System_Collections_Generic_List_1_Skarrow_EventDelegate_Skarrow_EventDelegate_Callback_Boolean(
+        popup->onChange, SkarrowTests_DelegateTarget_CallbackA(Target(), nullptr), false, nullptr);
+    GameObject* go = GameObjectOf(reinterpret_cast<QorvObject*>(popup));
+    auto* option = AddScript<Skarrow_UISavedOption_t>(go, GameClass("UISavedOption"));
+    // Nothing stored: the list keeps its selection and runs no callbacks on enable.
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "");
+    EXPECT_EQ(A(Skarrow_UISavedOption_get_key(option, nullptr)), "Saved option: Popup");
+    Frame();
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "A;");
+    EXPECT_EQ(stored("Saved option: Popup"), "A");
+    Skarrow_UIPopupList_set_value(popup, S("C"), nullptr);
+    EXPECT_EQ(stored("Saved option: Popup"), "C");
+
+    // The store is written and closed; a new list on an object of the same name reads it back.
+    PlayerPrefs::Release();
+    DestroyGameObjectHierarchy(*go);
+    Frame();
+    Popup* again = NewPopup({"A", "B", "C"});
+    AddScript<Skarrow_UISavedOption_t>(GameObjectOf(reinterpret_cast<QorvObject*>(again)), GameClass("UISavedOption"));
+    EXPECT_EQ(A(Skarrow_UIPopupList_get_value(again, nullptr)), "C");
+
+    // The derived key follows the object's name; an explicit key wins.
+    auto* renamed = reinterpret_cast<Skarrow_UISavedOption_t*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
+        Go(GameObjectOf(reinterpret_cast<QorvObject*>(again))), SkarrowUI::TypeOf(GameClass("UISavedOption")), nullptr));
+    VexelEngine_Object_set_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(Go(GameObjectOf(reinterpret_cast<QorvObject*>(again)))),
+                                        S("Other"), nullptr);
+    EXPECT_EQ(A(Skarrow_UISavedOption_get_key(renamed, nullptr)), "Saved option: Other");
+    renamed->keyName = S("quality");
+    EXPECT_EQ(A(Skarrow_UISavedOption_get_key(renamed, nullptr)), "quality");
+
+    VexelEngine_PlayerPrefs_DeleteKey_Wrapper(S("Saved option: Popup"), nullptr);
+    PlayerPrefs::Release();
+    SetDeviceRootFolder(nullptr);
 }
 } // namespace SkarrowUIKeysTests

@@ -261,10 +261,10 @@ bool KeyboardOpen(Statics* s)
 }
 } // namespace SkarrowUIInput
 
-using namespace SkarrowUIInput;
 
 extern "C" void Skarrow_UIInput_cctor(const QorvMethod* method)
 {
+    using namespace SkarrowUIInput;
     QORV_METHOD_PROLOGUE(Skarrow_UIInput_cctor);
     Statics* s = Skarrow_UIInput_Statics(QORV_CLASS("Skarrow.UIInput"));
     s->mLastIME = Str(u"");
@@ -273,6 +273,7 @@ extern "C" void Skarrow_UIInput_cctor(const QorvMethod* method)
 
 extern "C" void Skarrow_UIInput_ctor(Skarrow_UIInput_t* self, const QorvMethod* method)
 {
+    using namespace SkarrowUIInput;
     QORV_METHOD_PROLOGUE(Skarrow_UIInput_ctor);
     qorv::codegen::NullCheck(self);
     self->selectAllOnFocus = true;
@@ -296,6 +297,7 @@ extern "C" void Skarrow_UIInput_ctor(Skarrow_UIInput_t* self, const QorvMethod* 
 
 extern "C" void Skarrow_UIInput_Init(Skarrow_UIInput_t* self, const QorvMethod*)
 {
+    using namespace SkarrowUIInput;
     if (!qorv::codegen::NullCheck(self)->mDoInit || !Alive(self->label))
         return;
     self->mDoInit = false;
@@ -325,18 +327,21 @@ void InitIfNeeded(Input* self)
 
 extern "C" QorvString* Skarrow_UIInput_get_value(Skarrow_UIInput_t* self, const QorvMethod*)
 {
+    using namespace SkarrowUIInput;
     InitIfNeeded(self);
     return self->mValue;
 }
 
 extern "C" bool Skarrow_UIInput_get_isSelected(Skarrow_UIInput_t* self, const QorvMethod* method)
 {
+    using namespace SkarrowUIInput;
     QORV_METHOD_PROLOGUE(Skarrow_UIInput_get_isSelected);
     return Skarrow_UIInput_Statics(QORV_CLASS("Skarrow.UIInput"))->selection == self;
 }
 
 extern "C" void Skarrow_UIInput_set_value(Skarrow_UIInput_t* self, QorvString* value, const QorvMethod* method)
 {
+    using namespace SkarrowUIInput;
     QORV_METHOD_PROLOGUE(Skarrow_UIInput_set_value);
     Statics* s = Skarrow_UIInput_Statics(QORV_CLASS("Skarrow.UIInput"));
     InitIfNeeded(self);
@@ -366,16 +371,19 @@ extern "C" void Skarrow_UIInput_set_value(Skarrow_UIInput_t* self, QorvString* v
 
 extern "C" QorvString* Skarrow_UIInput_get_text(Skarrow_UIInput_t* self, const QorvMethod*)
 {
+    using namespace SkarrowUIInput;
     return Skarrow_UIInput_get_value(self, nullptr);
 }
 
 extern "C" void Skarrow_UIInput_set_text(Skarrow_UIInput_t* self, QorvString* value, const QorvMethod*)
 {
+    using namespace SkarrowUIInput;
     Skarrow_UIInput_set_value(self, value, nullptr);
 }
 
 extern "C" void Skarrow_UIInput_set_isSelected(Skarrow_UIInput_t* self, bool value, const QorvMethod*)
 {
+    using namespace SkarrowUIInput;
     if (value)
         Skarrow_UICamera_set_selectedObject(SkarrowUI::GameObjectOf(self), nullptr);
     else if (Skarrow_UIInput_get_isSelected(self, nullptr))
@@ -384,22 +392,26 @@ extern "C" void Skarrow_UIInput_set_isSelected(Skarrow_UIInput_t* self, bool val
 
 extern "C" bool Skarrow_UIInput_get_selected(Skarrow_UIInput_t* self, const QorvMethod*)
 {
+    using namespace SkarrowUIInput;
     return Skarrow_UIInput_get_isSelected(self, nullptr);
 }
 
 extern "C" void Skarrow_UIInput_set_selected(Skarrow_UIInput_t* self, bool value, const QorvMethod*)
 {
+    using namespace SkarrowUIInput;
     Skarrow_UIInput_set_isSelected(self, value, nullptr);
 }
 
 extern "C" QorvString* Skarrow_UIInput_get_defaultText(Skarrow_UIInput_t* self, const QorvMethod*)
 {
+    using namespace SkarrowUIInput;
     InitIfNeeded(self);
     return self->mDefaultText;
 }
 
 extern "C" void Skarrow_UIInput_set_defaultText(Skarrow_UIInput_t* self, QorvString* value, const QorvMethod*)
 {
+    using namespace SkarrowUIInput;
     InitIfNeeded(self);
     self->mDefaultText = value;
     Skarrow_UIInput_UpdateLabel(self, nullptr);
@@ -407,6 +419,7 @@ extern "C" void Skarrow_UIInput_set_defaultText(Skarrow_UIInput_t* self, QorvStr
 
 extern "C" bool Skarrow_UIInput_get_inputShouldBeHidden(Skarrow_UIInput_t* self, const QorvMethod*)
 {
+    using namespace SkarrowUIInput;
     return qorv::codegen::NullCheck(self)->hideKeyboardInput && Alive(self->label) &&
            Skarrow_UILabel_get_maxLineCount(self->label, nullptr) == 1 &&
            self->inputType != Skarrow_UIInput_InputType_Password;
@@ -423,6 +436,7 @@ bool VisibleKeyboard(Input* self, Statics* s)
 
 extern "C" int32_t Skarrow_UIInput_get_cursorPosition(Skarrow_UIInput_t* self, const QorvMethod* method)
 {
+    using namespace SkarrowUIInput;
     QORV_METHOD_PROLOGUE(Skarrow_UIInput_get_cursorPosition);
     Statics* s = Skarrow_UIInput_Statics(QORV_CLASS("Skarrow.UIInput"));
     if (s->selection == self && !VisibleKeyboard(self, s))
@@ -432,6 +446,7 @@ extern "C" int32_t Skarrow_UIInput_get_cursorPosition(Skarrow_UIInput_t* self, c
 
 extern "C" void Skarrow_UIInput_set_cursorPosition(Skarrow_UIInput_t* self, int32_t value, const QorvMethod* method)
 {
+    using namespace SkarrowUIInput;
     QORV_METHOD_PROLOGUE(Skarrow_UIInput_set_cursorPosition);
     Statics* s = Skarrow_UIInput_Statics(QORV_CLASS("Skarrow.UIInput"));
     if (s->selection != self || VisibleKeyboard(self, s))
@@ -442,16 +457,19 @@ extern "C" void Skarrow_UIInput_set_cursorPosition(Skarrow_UIInput_t* self, int3
 
 extern "C" int32_t Skarrow_UIInput_get_selectionEnd(Skarrow_UIInput_t* self, const QorvMethod*)
 {
+    using namespace SkarrowUIInput;
     return Skarrow_UIInput_get_cursorPosition(self, nullptr);
 }
 
 extern "C" void Skarrow_UIInput_set_selectionEnd(Skarrow_UIInput_t* self, int32_t value, const QorvMethod*)
 {
+    using namespace SkarrowUIInput;
     Skarrow_UIInput_set_cursorPosition(self, value, nullptr);
 }
 
 extern "C" int32_t Skarrow_UIInput_get_selectionStart(Skarrow_UIInput_t* self, const QorvMethod* method)
 {
+    using namespace SkarrowUIInput;
     QORV_METHOD_PROLOGUE(Skarrow_UIInput_get_selectionStart);
     Statics* s = Skarrow_UIInput_Statics(QORV_CLASS("Skarrow.UIInput"));
     if (VisibleKeyboard(self, s))
@@ -463,6 +481,7 @@ extern "C" int32_t Skarrow_UIInput_get_selectionStart(Skarrow_UIInput_t* self, c
 
 extern "C" void Skarrow_UIInput_set_selectionStart(Skarrow_UIInput_t* self, int32_t value, const QorvMethod* method)
 {
+    using namespace SkarrowUIInput;
     QORV_METHOD_PROLOGUE(Skarrow_UIInput_set_selectionStart);
     Statics* s = Skarrow_UIInput_Statics(QORV_CLASS("Skarrow.UIInput"));
     if (s->selection != self || VisibleKeyboard(self, s))
@@ -473,11 +492,13 @@ extern "C" void Skarrow_UIInput_set_selectionStart(Skarrow_UIInput_t* self, int3
 
 extern "C" Skarrow_UITexture_t* Skarrow_UIInput_get_caret(Skarrow_UIInput_t* self, const QorvMethod*)
 {
+    using namespace SkarrowUIInput;
     return qorv::codegen::NullCheck(self)->mCaret;
 }
 
 extern "C" QorvString* Skarrow_UIInput_Validate_String(Skarrow_UIInput_t* self, QorvString* val, const QorvMethod*)
 {
+    using namespace SkarrowUIInput;
     qorv::codegen::NullCheck(self);
     const std::u16string_view text = View(val);
     if (text.empty())
@@ -496,6 +517,7 @@ extern "C" QorvString* Skarrow_UIInput_Validate_String(Skarrow_UIInput_t* self, 
 extern "C" char16_t Skarrow_UIInput_Validate_String_Int32_Char(Skarrow_UIInput_t* self, QorvString* text, int32_t pos,
                                                              char16_t ch, const QorvMethod*)
 {
+    using namespace SkarrowUIInput;
     qorv::codegen::NullCheck(self);
     if (self->validation == Skarrow_UIInput_Validation_None || !Enabled(self))
         return ch;
@@ -504,6 +526,7 @@ extern "C" char16_t Skarrow_UIInput_Validate_String_Int32_Char(Skarrow_UIInput_t
 
 extern "C" void Skarrow_UIInput_Start(Skarrow_UIInput_t* self, const QorvMethod* method)
 {
+    using namespace SkarrowUIInput;
     QORV_METHOD_PROLOGUE(Skarrow_UIInput_Start);
     qorv::codegen::NullCheck(self);
     if (self->nextOnTab != nullptr)
@@ -528,6 +551,7 @@ extern "C" void Skarrow_UIInput_Start(Skarrow_UIInput_t* self, const QorvMethod*
 
 extern "C" void Skarrow_UIInput_SaveToPlayerPrefs(Skarrow_UIInput_t* self, QorvString* val, const QorvMethod* method)
 {
+    using namespace SkarrowUIInput;
     QORV_METHOD_PROLOGUE(Skarrow_UIInput_SaveToPlayerPrefs);
     if (Empty(qorv::codegen::NullCheck(self)->savedKey))
         return;
@@ -554,6 +578,7 @@ extern "C" void Skarrow_UIInput_SaveToPlayerPrefs(Skarrow_UIInput_t* self, QorvS
 
 extern "C" void Skarrow_UIInput_OnSelect(Skarrow_UIInput_t* self, bool isSelected, const QorvMethod*)
 {
+    using namespace SkarrowUIInput;
     if (isSelected)
         Skarrow_UIInput_OnSelectEvent(self, nullptr);
     else
@@ -562,6 +587,7 @@ extern "C" void Skarrow_UIInput_OnSelect(Skarrow_UIInput_t* self, bool isSelecte
 
 extern "C" void Skarrow_UIInput_OnSelectEvent(Skarrow_UIInput_t* self, const QorvMethod* method)
 {
+    using namespace SkarrowUIInput;
     QORV_METHOD_PROLOGUE(Skarrow_UIInput_OnSelectEvent);
     Statics* s = Skarrow_UIInput_Statics(QORV_CLASS("Skarrow.UIInput"));
     const int32_t frame = VexelEngine_Time_get_frameCount_Wrapper(nullptr);
@@ -575,6 +601,7 @@ extern "C" void Skarrow_UIInput_OnSelectEvent(Skarrow_UIInput_t* self, const Qor
 
 extern "C" void Skarrow_UIInput_OnDeselectEvent(Skarrow_UIInput_t* self, const QorvMethod* method)
 {
+    using namespace SkarrowUIInput;
     QORV_METHOD_PROLOGUE(Skarrow_UIInput_OnDeselectEvent);
     Statics* s = Skarrow_UIInput_Statics(QORV_CLASS("Skarrow.UIInput"));
     InitIfNeeded(self);
@@ -632,6 +659,7 @@ void OpenKeyboard(Input* self, Statics* s)
 
 extern "C" void Skarrow_UIInput_Update(Skarrow_UIInput_t* self, const QorvMethod* method)
 {
+    using namespace SkarrowUIInput;
     QORV_METHOD_PROLOGUE(Skarrow_UIInput_Update);
     Statics* s = Skarrow_UIInput_Statics(QORV_CLASS("Skarrow.UIInput"));
     Skarrow_UICamera_StaticFields* cams = Skarrow_UICamera_Statics(QORV_CLASS("Skarrow.UICamera"));
@@ -786,6 +814,7 @@ extern "C" void Skarrow_UIInput_Update(Skarrow_UIInput_t* self, const QorvMethod
 
 extern "C" void Skarrow_UIInput_OnPress(Skarrow_UIInput_t* self, bool isPressed, const QorvMethod* method)
 {
+    using namespace SkarrowUIInput;
     QORV_METHOD_PROLOGUE(Skarrow_UIInput_OnPress);
     Skarrow_UICamera_StaticFields* cams = Skarrow_UICamera_Statics(QORV_CLASS("Skarrow.UICamera"));
     const int32_t scheme = Skarrow_UICamera_get_currentScheme(nullptr);
@@ -799,6 +828,7 @@ extern "C" void Skarrow_UIInput_OnPress(Skarrow_UIInput_t* self, bool isPressed,
 
 extern "C" void Skarrow_UIInput_OnDrag(Skarrow_UIInput_t* self, Vector2f, const QorvMethod*)
 {
+    using namespace SkarrowUIInput;
     const int32_t scheme = Skarrow_UICamera_get_currentScheme(nullptr);
     if (Alive(qorv::codegen::NullCheck(self)->label) &&
         (scheme == Skarrow_UICamera_ControlScheme_Mouse || scheme == Skarrow_UICamera_ControlScheme_Touch))
@@ -807,11 +837,13 @@ extern "C" void Skarrow_UIInput_OnDrag(Skarrow_UIInput_t* self, Vector2f, const 
 
 extern "C" void Skarrow_UIInput_OnDisable(Skarrow_UIInput_t* self, const QorvMethod*)
 {
+    using namespace SkarrowUIInput;
     Skarrow_UIInput_Cleanup(self, nullptr);
 }
 
 extern "C" void Skarrow_UIInput_Cleanup(Skarrow_UIInput_t* self, const QorvMethod*)
 {
+    using namespace SkarrowUIInput;
     qorv::codegen::NullCheck(self);
     if (Alive(self->mHighlight))
         VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(self->mHighlight), false,
@@ -828,6 +860,7 @@ extern "C" void Skarrow_UIInput_Cleanup(Skarrow_UIInput_t* self, const QorvMetho
 
 extern "C" void Skarrow_UIInput_Submit(Skarrow_UIInput_t* self, const QorvMethod* method)
 {
+    using namespace SkarrowUIInput;
     QORV_METHOD_PROLOGUE(Skarrow_UIInput_Submit);
     Statics* s = Skarrow_UIInput_Statics(QORV_CLASS("Skarrow.UIInput"));
     if (!Skarrow_PLIXTools_GetActive_VexelEngine_Behaviour(reinterpret_cast<VexelEngine_Behaviour_t*>(self), nullptr))
@@ -891,24 +924,28 @@ Skarrow_UITexture_t* OverlayWidget(Input* self, Skarrow_UITexture_t* existing, c
 
 extern "C" void Skarrow_UIInput_RestoreLabelPivot(Skarrow_UIInput_t* self, const QorvMethod*)
 {
+    using namespace SkarrowUIInput;
     if (Alive(qorv::codegen::NullCheck(self)->label))
         SetLabelPivot(self, self->mPivot);
 }
 
 extern "C" void Skarrow_UIInput_SetPivotToLeft(Skarrow_UIInput_t* self, const QorvMethod*)
 {
+    using namespace SkarrowUIInput;
     if (Alive(qorv::codegen::NullCheck(self)->label))
         SetLabelPivot(self, PivotInColumn(self->mPivot, 0));
 }
 
 extern "C" void Skarrow_UIInput_SetPivotToRight(Skarrow_UIInput_t* self, const QorvMethod*)
 {
+    using namespace SkarrowUIInput;
     if (Alive(qorv::codegen::NullCheck(self)->label))
         SetLabelPivot(self, PivotInColumn(self->mPivot, 2));
 }
 
 extern "C" void Skarrow_UIInput_SetSelectionOnFocus(Skarrow_UIInput_t* self, const QorvMethod*)
 {
+    using namespace SkarrowUIInput;
     qorv::codegen::NullCheck(self);
     self->mSelectionEnd = int32_t(View(self->mValue).size());
     self->mSelectionStart = self->selectAllOnFocus ? 0 : self->mSelectionEnd;
@@ -916,6 +953,7 @@ extern "C" void Skarrow_UIInput_SetSelectionOnFocus(Skarrow_UIInput_t* self, con
 
 extern "C" void Skarrow_UIInput_UpdateLabel(Skarrow_UIInput_t* self, const QorvMethod* method)
 {
+    using namespace SkarrowUIInput;
     QORV_METHOD_PROLOGUE(Skarrow_UIInput_UpdateLabel);
     Statics* s = Skarrow_UIInput_Statics(QORV_CLASS("Skarrow.UIInput"));
     if (!Alive(qorv::codegen::NullCheck(self)->label))
@@ -1035,6 +1073,7 @@ extern "C" void Skarrow_UIInput_UpdateLabel(Skarrow_UIInput_t* self, const QorvM
 
 extern "C" void Skarrow_UIInput_Insert(Skarrow_UIInput_t* self, QorvString* text, const QorvMethod*)
 {
+    using namespace SkarrowUIInput;
     qorv::codegen::NullCheck(self);
     const std::u16string left(View(Skarrow_UIInput_GetLeftText(self, nullptr)));
     const std::u16string right(View(Skarrow_UIInput_GetRightText(self, nullptr)));
@@ -1073,6 +1112,7 @@ extern "C" void Skarrow_UIInput_Insert(Skarrow_UIInput_t* self, QorvString* text
 
 extern "C" void Skarrow_UIInput_Backspace(Skarrow_UIInput_t* self, const QorvMethod*)
 {
+    using namespace SkarrowUIInput;
     const std::u16string_view value = View(qorv::codegen::NullCheck(self)->mValue);
     if (value.empty())
         return;
@@ -1091,16 +1131,19 @@ extern "C" void Skarrow_UIInput_Backspace(Skarrow_UIInput_t* self, const QorvMet
 
 extern "C" void Skarrow_UIInput_RemoveFocus(Skarrow_UIInput_t* self, const QorvMethod*)
 {
+    using namespace SkarrowUIInput;
     Skarrow_UIInput_set_isSelected(self, false, nullptr);
 }
 
 extern "C" void Skarrow_UIInput_SaveValue(Skarrow_UIInput_t* self, const QorvMethod*)
 {
+    using namespace SkarrowUIInput;
     Skarrow_UIInput_SaveToPlayerPrefs(self, qorv::codegen::NullCheck(self)->mValue, nullptr);
 }
 
 extern "C" void Skarrow_UIInput_LoadValue(Skarrow_UIInput_t* self, const QorvMethod*)
 {
+    using namespace SkarrowUIInput;
     if (Empty(qorv::codegen::NullCheck(self)->savedKey))
         return;
     QorvString* d = Str(Unescape(self->mValue));
@@ -1113,6 +1156,7 @@ extern "C" void Skarrow_UIInput_LoadValue(Skarrow_UIInput_t* self, const QorvMet
 
 extern "C" void Skarrow_UIInput_OnKey(Skarrow_UIInput_t* self, int32_t key, const QorvMethod* method)
 {
+    using namespace SkarrowUIInput;
     QORV_METHOD_PROLOGUE(Skarrow_UIInput_OnKey);
     Statics* s = Skarrow_UIInput_Statics(QORV_CLASS("Skarrow.UIInput"));
     const int32_t frame = VexelEngine_Time_get_frameCount_Wrapper(nullptr);
@@ -1138,6 +1182,7 @@ extern "C" void Skarrow_UIInput_OnKey(Skarrow_UIInput_t* self, int32_t key, cons
 
 extern "C" QorvString* Skarrow_UIInput_GetLeftText(Skarrow_UIInput_t* self, const QorvMethod*)
 {
+    using namespace SkarrowUIInput;
     const std::u16string_view v = View(qorv::codegen::NullCheck(self)->mValue);
     const int32_t at = std::min(self->mSelectionStart, self->mSelectionEnd);
     if (v.empty() || at < 0)
@@ -1147,6 +1192,7 @@ extern "C" QorvString* Skarrow_UIInput_GetLeftText(Skarrow_UIInput_t* self, cons
 
 extern "C" QorvString* Skarrow_UIInput_GetRightText(Skarrow_UIInput_t* self, const QorvMethod*)
 {
+    using namespace SkarrowUIInput;
     const std::u16string_view v = View(qorv::codegen::NullCheck(self)->mValue);
     const int32_t at = std::max(self->mSelectionStart, self->mSelectionEnd);
     if (v.empty() || at >= int32_t(v.size()))
@@ -1156,6 +1202,7 @@ extern "C" QorvString* Skarrow_UIInput_GetRightText(Skarrow_UIInput_t* self, con
 
 extern "C" QorvString* Skarrow_UIInput_GetSelection(Skarrow_UIInput_t* self, const QorvMethod*)
 {
+    using namespace SkarrowUIInput;
     const std::u16string_view v = View(qorv::codegen::NullCheck(self)->mValue);
     if (v.empty() || self->mSelectionStart == self->mSelectionEnd)
         return Str(u"");
@@ -1166,6 +1213,7 @@ extern "C" QorvString* Skarrow_UIInput_GetSelection(Skarrow_UIInput_t* self, con
 
 extern "C" int32_t Skarrow_UIInput_GetCharUnderMouse(Skarrow_UIInput_t* self, const QorvMethod* method)
 {
+    using namespace SkarrowUIInput;
     QORV_METHOD_PROLOGUE(Skarrow_UIInput_GetCharUnderMouse);
     Statics* s = Skarrow_UIInput_Statics(QORV_CLASS("Skarrow.UIInput"));
     if (!Alive(qorv::codegen::NullCheck(self)->label))
@@ -1196,6 +1244,7 @@ extern "C" int32_t Skarrow_UIInput_GetCharUnderMouse(Skarrow_UIInput_t* self, co
 
 extern "C" void Skarrow_UIInput_ExecuteOnChange(Skarrow_UIInput_t* self, const QorvMethod* method)
 {
+    using namespace SkarrowUIInput;
     QORV_METHOD_PROLOGUE(Skarrow_UIInput_ExecuteOnChange);
     Statics* s = Skarrow_UIInput_Statics(QORV_CLASS("Skarrow.UIInput"));
     if (s->current != nullptr ||

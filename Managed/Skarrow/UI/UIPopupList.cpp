@@ -118,10 +118,10 @@ void FadeIn(Skarrow_UIWidget_t* w)
 }
 } // namespace SkarrowPopupList
 
-using namespace SkarrowPopupList;
 
 extern "C" void Skarrow_UIPopupList_cctor(const QorvMethod* method)
 {
+    using namespace SkarrowPopupList;
     QORV_METHOD_PROLOGUE(Skarrow_UIPopupList_cctor);
     Statics* s = Skarrow_UIPopupList_Statics(QORV_CLASS("Skarrow.UIPopupList"));
     s->current = nullptr;
@@ -131,6 +131,7 @@ extern "C" void Skarrow_UIPopupList_cctor(const QorvMethod* method)
 
 extern "C" void Skarrow_UIPopupList_ctor(Skarrow_UIPopupList_t* self, const QorvMethod* method)
 {
+    using namespace SkarrowPopupList;
     QORV_METHOD_PROLOGUE(Skarrow_UIPopupList_ctor);
     qorv::codegen::NullCheck(self);
     self->fontSize = 16;
@@ -152,6 +153,7 @@ extern "C" void Skarrow_UIPopupList_ctor(Skarrow_UIPopupList_t* self, const Qorv
 
 extern "C" bool Skarrow_UIPopupList_get_isOpen(const QorvMethod* method)
 {
+    using namespace SkarrowPopupList;
     QORV_METHOD_PROLOGUE(Skarrow_UIPopupList_get_isOpen);
     Statics* s = Skarrow_UIPopupList_Statics(QORV_CLASS("Skarrow.UIPopupList"));
     // Closing clears current, so the fade alone keeps a closing list open for its last moments.
@@ -160,11 +162,13 @@ extern "C" bool Skarrow_UIPopupList_get_isOpen(const QorvMethod* method)
 
 extern "C" QorvString* Skarrow_UIPopupList_get_value(Skarrow_UIPopupList_t* self, const QorvMethod*)
 {
+    using namespace SkarrowPopupList;
     return qorv::codegen::NullCheck(self)->mValue;
 }
 
 extern "C" void Skarrow_UIPopupList_set_value(Skarrow_UIPopupList_t* self, QorvString* value, const QorvMethod*)
 {
+    using namespace SkarrowPopupList;
     qorv::codegen::NullCheck(self)->mValue = value;
     if (value != nullptr)
         Skarrow_UIPopupList_TriggerCallbacks(self, nullptr);
@@ -172,6 +176,7 @@ extern "C" void Skarrow_UIPopupList_set_value(Skarrow_UIPopupList_t* self, QorvS
 
 extern "C" QorvObject* Skarrow_UIPopupList_get_data(Skarrow_UIPopupList_t* self, const QorvMethod*)
 {
+    using namespace SkarrowPopupList;
     const int32_t i = IndexOf(qorv::codegen::NullCheck(self)->items, self->mValue);
     if (i < 0 || self->itemData == nullptr || i >= ObjectOps::Count(self->itemData))
         return nullptr;
@@ -180,6 +185,7 @@ extern "C" QorvObject* Skarrow_UIPopupList_get_data(Skarrow_UIPopupList_t* self,
 
 extern "C" bool Skarrow_UIPopupList_get_isColliderEnabled(Skarrow_UIPopupList_t* self, const QorvMethod* method)
 {
+    using namespace SkarrowPopupList;
     QORV_METHOD_PROLOGUE(Skarrow_UIPopupList_get_isColliderEnabled);
     auto* c = SkarrowUI::ComponentOf<VexelEngine_Collider_t>(self, QORV_CLASS("VexelEngine.Collider"));
     if (Alive(c))
@@ -190,11 +196,13 @@ extern "C" bool Skarrow_UIPopupList_get_isColliderEnabled(Skarrow_UIPopupList_t*
 
 extern "C" bool Skarrow_UIPopupList_get_isValid(Skarrow_UIPopupList_t* self, const QorvMethod*)
 {
+    using namespace SkarrowPopupList;
     return Alive(qorv::codegen::NullCheck(self)->bitmapFont) || Alive(self->trueTypeFont);
 }
 
 extern "C" int32_t Skarrow_UIPopupList_get_activeFontSize(Skarrow_UIPopupList_t* self, const QorvMethod*)
 {
+    using namespace SkarrowPopupList;
     if (Alive(qorv::codegen::NullCheck(self)->trueTypeFont) || !Alive(self->bitmapFont))
         return self->fontSize;
     return Skarrow_UIFont_get_defaultSize(self->bitmapFont, nullptr);
@@ -202,6 +210,7 @@ extern "C" int32_t Skarrow_UIPopupList_get_activeFontSize(Skarrow_UIPopupList_t*
 
 extern "C" float Skarrow_UIPopupList_get_activeFontScale(Skarrow_UIPopupList_t* self, const QorvMethod*)
 {
+    using namespace SkarrowPopupList;
     if (Alive(qorv::codegen::NullCheck(self)->trueTypeFont) || !Alive(self->bitmapFont))
         return 1.0f;
     const int32_t d = Skarrow_UIFont_get_defaultSize(self->bitmapFont, nullptr);
@@ -210,6 +219,7 @@ extern "C" float Skarrow_UIPopupList_get_activeFontScale(Skarrow_UIPopupList_t* 
 
 extern "C" void Skarrow_UIPopupList_Clear(Skarrow_UIPopupList_t* self, const QorvMethod*)
 {
+    using namespace SkarrowPopupList;
     qorv::codegen::NullCheck(self);
     while (StringOps::Count(self->items) > 0)
         RemoveAt<StringOps>(self->items, StringOps::Count(self->items) - 1);
@@ -219,6 +229,7 @@ extern "C" void Skarrow_UIPopupList_Clear(Skarrow_UIPopupList_t* self, const Qor
 
 extern "C" void Skarrow_UIPopupList_AddItem_String(Skarrow_UIPopupList_t* self, QorvString* text, const QorvMethod*)
 {
+    using namespace SkarrowPopupList;
     StringOps::Add(qorv::codegen::NullCheck(self)->items, text);
     ObjectOps::Add(self->itemData, nullptr);
 }
@@ -226,12 +237,14 @@ extern "C" void Skarrow_UIPopupList_AddItem_String(Skarrow_UIPopupList_t* self, 
 extern "C" void Skarrow_UIPopupList_AddItem_String_Object(Skarrow_UIPopupList_t* self, QorvString* text,
                                                          QorvObject* data, const QorvMethod*)
 {
+    using namespace SkarrowPopupList;
     StringOps::Add(qorv::codegen::NullCheck(self)->items, text);
     ObjectOps::Add(self->itemData, data);
 }
 
 extern "C" void Skarrow_UIPopupList_RemoveItem(Skarrow_UIPopupList_t* self, QorvString* text, const QorvMethod*)
 {
+    using namespace SkarrowPopupList;
     const int32_t i = IndexOf(qorv::codegen::NullCheck(self)->items, text);
     if (i < 0)
         return;
@@ -243,6 +256,7 @@ extern "C" void Skarrow_UIPopupList_RemoveItem(Skarrow_UIPopupList_t* self, Qorv
 extern "C" void Skarrow_UIPopupList_RemoveItemByData(Skarrow_UIPopupList_t* self, QorvObject* data,
                                                     const QorvMethod*)
 {
+    using namespace SkarrowPopupList;
     qorv::codegen::NullCheck(self);
     for (int32_t i = 0; i < ObjectOps::Count(self->itemData); ++i)
         if (ObjectOps::Get(self->itemData, i) == data)
@@ -256,6 +270,7 @@ extern "C" void Skarrow_UIPopupList_RemoveItemByData(Skarrow_UIPopupList_t* self
 
 extern "C" void Skarrow_UIPopupList_TriggerCallbacks(Skarrow_UIPopupList_t* self, const QorvMethod* method)
 {
+    using namespace SkarrowPopupList;
     QORV_METHOD_PROLOGUE(Skarrow_UIPopupList_TriggerCallbacks);
     Statics* s = Skarrow_UIPopupList_Statics(QORV_CLASS("Skarrow.UIPopupList"));
     if (qorv::codegen::NullCheck(self)->mExecuting)
@@ -283,6 +298,7 @@ extern "C" void Skarrow_UIPopupList_TriggerCallbacks(Skarrow_UIPopupList_t* self
 
 extern "C" void Skarrow_UIPopupList_OnEnable(Skarrow_UIPopupList_t* self, const QorvMethod*)
 {
+    using namespace SkarrowPopupList;
     qorv::codegen::NullCheck(self);
     if (Skarrow_EventDelegate_IsValid_System_Collections_Generic_List_1_Skarrow_EventDelegate(self->onChange, nullptr))
     {
@@ -317,6 +333,7 @@ extern "C" void Skarrow_UIPopupList_OnEnable(Skarrow_UIPopupList_t* self, const 
 
 extern "C" void Skarrow_UIPopupList_Start(Skarrow_UIPopupList_t* self, const QorvMethod* method)
 {
+    using namespace SkarrowPopupList;
     QORV_METHOD_PROLOGUE(Skarrow_UIPopupList_Start);
     qorv::codegen::NullCheck(self);
     if (Alive(self->textLabel))
@@ -345,6 +362,7 @@ extern "C" void Skarrow_UIPopupList_Start(Skarrow_UIPopupList_t* self, const Qor
 
 extern "C" void Skarrow_UIPopupList_OnLocalize(Skarrow_UIPopupList_t* self, const QorvMethod*)
 {
+    using namespace SkarrowPopupList;
     if (qorv::codegen::NullCheck(self)->isLocalized)
         Skarrow_UIPopupList_TriggerCallbacks(self, nullptr);
 }
@@ -352,6 +370,7 @@ extern "C" void Skarrow_UIPopupList_OnLocalize(Skarrow_UIPopupList_t* self, cons
 extern "C" void Skarrow_UIPopupList_Highlight(Skarrow_UIPopupList_t* self, Skarrow_UILabel_t* lbl, bool instant,
                                              const QorvMethod*)
 {
+    using namespace SkarrowPopupList;
     if (!Alive(qorv::codegen::NullCheck(self)->mHighlight))
         return;
     self->mHighlightedLabel = lbl;
@@ -384,6 +403,7 @@ Skarrow_UILabel_t* LabelOf(GO* go, QorvClass* labelClass)
 extern "C" void Skarrow_UIPopupList_OnItemHover(Skarrow_UIPopupList_t* self, VexelEngine_GameObject_t* go, bool isOver,
                                                const QorvMethod* method)
 {
+    using namespace SkarrowPopupList;
     QORV_METHOD_PROLOGUE(Skarrow_UIPopupList_OnItemHover);
     if (isOver)
         Skarrow_UIPopupList_Highlight(self, LabelOf(go, QORV_CLASS("Skarrow.UILabel")), false, nullptr);
@@ -392,6 +412,7 @@ extern "C" void Skarrow_UIPopupList_OnItemHover(Skarrow_UIPopupList_t* self, Vex
 extern "C" void Skarrow_UIPopupList_OnItemPress(Skarrow_UIPopupList_t* self, VexelEngine_GameObject_t* go,
                                                bool isPressed, const QorvMethod* method)
 {
+    using namespace SkarrowPopupList;
     QORV_METHOD_PROLOGUE(Skarrow_UIPopupList_OnItemPress);
     if (!isPressed)
         return;
@@ -413,6 +434,7 @@ extern "C" void Skarrow_UIPopupList_OnItemPress(Skarrow_UIPopupList_t* self, Vex
 
 extern "C" void Skarrow_UIPopupList_OnNavigate(Skarrow_UIPopupList_t* self, int32_t key, const QorvMethod* method)
 {
+    using namespace SkarrowPopupList;
     QORV_METHOD_PROLOGUE(Skarrow_UIPopupList_OnNavigate);
     Statics* s = Skarrow_UIPopupList_Statics(QORV_CLASS("Skarrow.UIPopupList"));
     if (!Enabled(qorv::codegen::NullCheck(self)) || s->current != self)
@@ -430,6 +452,7 @@ extern "C" void Skarrow_UIPopupList_OnNavigate(Skarrow_UIPopupList_t* self, int3
 
 extern "C" void Skarrow_UIPopupList_OnKey(Skarrow_UIPopupList_t* self, int32_t key, const QorvMethod* method)
 {
+    using namespace SkarrowPopupList;
     QORV_METHOD_PROLOGUE(Skarrow_UIPopupList_OnKey);
     Statics* s = Skarrow_UIPopupList_Statics(QORV_CLASS("Skarrow.UIPopupList"));
     Skarrow_UICamera_t* cam = Skarrow_UICamera_Statics(QORV_CLASS("Skarrow.UICamera"))->current;
@@ -441,17 +464,20 @@ extern "C" void Skarrow_UIPopupList_OnKey(Skarrow_UIPopupList_t* self, int32_t k
 
 extern "C" void Skarrow_UIPopupList_OnDisable(Skarrow_UIPopupList_t* self, const QorvMethod*)
 {
+    using namespace SkarrowPopupList;
     Skarrow_UIPopupList_CloseSelf(self, nullptr);
 }
 
 extern "C" void Skarrow_UIPopupList_OnSelect(Skarrow_UIPopupList_t* self, bool isSelected, const QorvMethod*)
 {
+    using namespace SkarrowPopupList;
     if (!isSelected && !qorv::codegen::NullCheck(self)->stayOpen)
         Skarrow_UIPopupList_CloseSelf(self, nullptr);
 }
 
 extern "C" void Skarrow_UIPopupList_Close(const QorvMethod* method)
 {
+    using namespace SkarrowPopupList;
     QORV_METHOD_PROLOGUE(Skarrow_UIPopupList_Close);
     Statics* s = Skarrow_UIPopupList_Statics(QORV_CLASS("Skarrow.UIPopupList"));
     if (s->current != nullptr)
@@ -465,6 +491,7 @@ extern "C" void Skarrow_UIPopupList_Close(const QorvMethod* method)
 
 extern "C" void Skarrow_UIPopupList_CloseSelf(Skarrow_UIPopupList_t* self, const QorvMethod* method)
 {
+    using namespace SkarrowPopupList;
     QORV_METHOD_PROLOGUE(Skarrow_UIPopupList_CloseSelf);
     Statics* s = Skarrow_UIPopupList_Statics(QORV_CLASS("Skarrow.UIPopupList"));
     if (!Alive(s->sOpenList) || s->current != qorv::codegen::NullCheck(self))
@@ -513,6 +540,7 @@ extern "C" void Skarrow_UIPopupList_CloseSelf(Skarrow_UIPopupList_t* self, const
 
 extern "C" void Skarrow_UIPopupList_Update(Skarrow_UIPopupList_t* self, const QorvMethod* method)
 {
+    using namespace SkarrowPopupList;
     QORV_METHOD_PROLOGUE(Skarrow_UIPopupList_Update);
     Statics* s = Skarrow_UIPopupList_Statics(QORV_CLASS("Skarrow.UIPopupList"));
     // The list closes once the event system's selection moves away, from the frame after opening.
@@ -529,12 +557,14 @@ extern "C" void Skarrow_UIPopupList_Update(Skarrow_UIPopupList_t* self, const Qo
 extern "C" void Skarrow_UIPopupList_AnimateColor(Skarrow_UIPopupList_t*, Skarrow_UIWidget_t* widget,
                                                 const QorvMethod*)
 {
+    using namespace SkarrowPopupList;
     FadeIn(qorv::codegen::NullCheck(widget));
 }
 
 extern "C" void Skarrow_UIPopupList_AnimatePosition(Skarrow_UIPopupList_t*, Skarrow_UIWidget_t* widget,
                                                    bool placeAbove, float bottom, const QorvMethod*)
 {
+    using namespace SkarrowPopupList;
     const Vector3f target = LocalPosition(qorv::codegen::NullCheck(widget));
     SetLocalPosition(widget, Vector3f(target.x, placeAbove ? bottom : 0.0f, target.z));
     Ease(Skarrow_TweenPosition_Begin_VexelEngine_GameObject_Single_VexelEngine_Vector3(
@@ -544,6 +574,7 @@ extern "C" void Skarrow_UIPopupList_AnimatePosition(Skarrow_UIPopupList_t*, Skar
 extern "C" void Skarrow_UIPopupList_AnimateScale(Skarrow_UIPopupList_t* self, Skarrow_UIWidget_t* widget,
                                                 bool placeAbove, float bottom, const QorvMethod*)
 {
+    using namespace SkarrowPopupList;
     qorv::codegen::NullCheck(widget);
     const float c = 2.0f * qorv::codegen::NullCheck(self)->mBackgroundBorder +
                     Skarrow_UIPopupList_get_activeFontScale(self, nullptr) *
@@ -564,12 +595,14 @@ extern "C" void Skarrow_UIPopupList_AnimateScale(Skarrow_UIPopupList_t* self, Sk
 extern "C" void Skarrow_UIPopupList_Animate(Skarrow_UIPopupList_t* self, Skarrow_UIWidget_t* widget, bool placeAbove,
                                            float bottom, const QorvMethod*)
 {
+    using namespace SkarrowPopupList;
     Skarrow_UIPopupList_AnimateColor(self, widget, nullptr);
     Skarrow_UIPopupList_AnimatePosition(self, widget, placeAbove, bottom, nullptr);
 }
 
 extern "C" void Skarrow_UIPopupList_OnClick(Skarrow_UIPopupList_t* self, const QorvMethod* method)
 {
+    using namespace SkarrowPopupList;
     QORV_METHOD_PROLOGUE(Skarrow_UIPopupList_OnClick);
     Statics* s = Skarrow_UIPopupList_Statics(QORV_CLASS("Skarrow.UIPopupList"));
     Skarrow_UICamera_StaticFields* cams = Skarrow_UICamera_Statics(QORV_CLASS("Skarrow.UICamera"));
@@ -590,6 +623,7 @@ extern "C" void Skarrow_UIPopupList_OnClick(Skarrow_UIPopupList_t* self, const Q
 
 extern "C" void Skarrow_UIPopupList_OnDoubleClick(Skarrow_UIPopupList_t* self, const QorvMethod*)
 {
+    using namespace SkarrowPopupList;
     if (qorv::codegen::NullCheck(self)->openOn == Skarrow_UIPopupList_OpenOn_DoubleClick)
         qorv::codegen::CallVirtual<void>(self, Skarrow_UIPopupList_Show_Slot);
 }
@@ -640,6 +674,7 @@ Skarrow_UISprite_t* AddSprite(GO* parent, Skarrow_UIAtlas_t* atlas, QorvString* 
 
 extern "C" void Skarrow_UIPopupList_Show(Skarrow_UIPopupList_t* self, const QorvMethod* method)
 {
+    using namespace SkarrowPopupList;
     QORV_METHOD_PROLOGUE(Skarrow_UIPopupList_Show);
     Statics* s = Skarrow_UIPopupList_Statics(QORV_CLASS("Skarrow.UIPopupList"));
     GO* own = SkarrowUI::GameObjectOf(qorv::codegen::NullCheck(self));
