@@ -126,8 +126,8 @@ protected:
     SkarrowTests_DelegateTarget_t* Target()
     {
         if (m_Target == nullptr)
-            m_Target =
-                reinterpret_cast<SkarrowTests_DelegateTarget_t*>(NewObjectWith("target", TestClass("DelegateTarget")));
+            m_Target = reinterpret_cast<SkarrowTests_DelegateTarget_t*>(
+                NewObjectWith("target", TestClass("DelegateTarget")));
         return m_Target;
     }
     SkarrowTests_DelegateTarget_t* m_Target = nullptr;
@@ -138,9 +138,11 @@ protected:
 TEST_F(UIToolkitTextFields, AnEmptyLabelAnswersZeroAndNull)
 {
     Label* label = NewLabel("");
-    EXPECT_EQ(Skarrow_UILabel_GetCharacterAtPosition_VexelEngine_Vector2_Boolean(label, Vector2f(5, -5), true, nullptr),
+    EXPECT_EQ(Skarrow_UILabel_GetCharacterAtPosition_VexelEngine_Vector2_Boolean(label, Vector2f(5, -5), true,
+                                                                                 nullptr),
               0);
-    EXPECT_EQ(Skarrow_UILabel_GetCharacterAtPosition_VexelEngine_Vector2_Boolean(label, Vector2f(5, -5), false, nullptr),
+    EXPECT_EQ(Skarrow_UILabel_GetCharacterAtPosition_VexelEngine_Vector2_Boolean(label, Vector2f(5, -5),
+                                                                                 false, nullptr),
               0);
     EXPECT_EQ(Skarrow_UILabel_MoveCharacterIndex(label, 0, 274, nullptr), 0);
     EXPECT_EQ(Skarrow_UILabel_GetWordAtCharacterIndex(label, 0, nullptr), nullptr);
@@ -173,12 +175,12 @@ TEST_F(UIToolkitTextFields, LinksAnswerTheirTargetInsideTheTagsOnly)
         int32_t index;
         const char* url;
     } cases[] = {
-        {3, "home"},      // the opening bracket itself
-        {5, "home"},      // inside the opening tag
-        {14, "home"},     // the link text
-        {1, "<null>"},    // before any link
-        {27, "<null>"},   // after the closing tag
-        {31, "<null>"},   // in the last six characters
+        {3, "home"},    // the opening bracket itself
+        {5, "home"},    // inside the opening tag
+        {14, "home"},   // the link text
+        {1, "<null>"},  // before any link
+        {27, "<null>"}, // after the closing tag
+        {31, "<null>"}, // in the last six characters
         {-1, "<null>"},
     };
     for (const auto& c : cases)
@@ -191,24 +193,28 @@ TEST_F(UIToolkitTextFields, CaretMovesByLineAndToTheEnds)
 {
     Label* label = NewLabel("abc\ndef", 200, 60);
     const int32_t length = 7;
-    EXPECT_EQ(Skarrow_UILabel_MoveCharacterIndex(label, 1, 273, nullptr), 0);          // up on line 1
-    EXPECT_EQ(Skarrow_UILabel_MoveCharacterIndex(label, 5, 274, nullptr), length);     // down on the last
-    EXPECT_EQ(Skarrow_UILabel_MoveCharacterIndex(label, 1, 274, nullptr), 5);          // down keeps the column
+    EXPECT_EQ(Skarrow_UILabel_MoveCharacterIndex(label, 1, 273, nullptr), 0);      // up on line 1
+    EXPECT_EQ(Skarrow_UILabel_MoveCharacterIndex(label, 5, 274, nullptr), length); // down on the last
+    EXPECT_EQ(Skarrow_UILabel_MoveCharacterIndex(label, 1, 274, nullptr), 5);      // down keeps the column
     EXPECT_EQ(Skarrow_UILabel_MoveCharacterIndex(label, 5, 273, nullptr), 1);
-    EXPECT_EQ(Skarrow_UILabel_MoveCharacterIndex(label, 5, 278, nullptr), 4);          // home of line 2
-    EXPECT_EQ(Skarrow_UILabel_MoveCharacterIndex(label, 2, 13, nullptr), 2);           // other keys stay
+    EXPECT_EQ(Skarrow_UILabel_MoveCharacterIndex(label, 5, 278, nullptr), 4); // home of line 2
+    EXPECT_EQ(Skarrow_UILabel_MoveCharacterIndex(label, 2, 13, nullptr), 2);  // other keys stay
 }
 
 TEST_F(UIToolkitTextFields, CharacterUnderAPointFollowsThePivot)
 {
     Label* label = NewLabel("abcd", 200, 40);
-    Skarrow_UIWidget_set_pivot(reinterpret_cast<Skarrow_UIWidget_t*>(label), Skarrow_UIWidget_Pivot_TopLeft, nullptr);
+    Skarrow_UIWidget_set_pivot(reinterpret_cast<Skarrow_UIWidget_t*>(label), Skarrow_UIWidget_Pivot_TopLeft,
+                               nullptr);
     // Glyphs are 8 apart from x 0 of a top-left pivot; the third lies at 16..22.
-    EXPECT_EQ(Skarrow_UILabel_GetCharacterAtPosition_VexelEngine_Vector2_Boolean(label, Vector2f(18, -8), true, nullptr),
+    EXPECT_EQ(Skarrow_UILabel_GetCharacterAtPosition_VexelEngine_Vector2_Boolean(label, Vector2f(18, -8),
+                                                                                 true, nullptr),
               2);
-    EXPECT_EQ(Skarrow_UILabel_GetCharacterAtPosition_VexelEngine_Vector2_Boolean(label, Vector2f(17, -8), false, nullptr),
+    EXPECT_EQ(Skarrow_UILabel_GetCharacterAtPosition_VexelEngine_Vector2_Boolean(label, Vector2f(17, -8),
+                                                                                 false, nullptr),
               2);
-    EXPECT_EQ(A(Skarrow_UILabel_GetWordAtPosition_VexelEngine_Vector2(label, Vector2f(18, -8), nullptr)), "abcd");
+    EXPECT_EQ(A(Skarrow_UILabel_GetWordAtPosition_VexelEngine_Vector2(label, Vector2f(18, -8), nullptr)),
+              "abcd");
 }
 
 TEST_F(UIToolkitTextFields, AnOverlayWithoutSelectionDrawsOnlyTheCaret)
@@ -281,7 +287,8 @@ TEST_F(UIToolkitTextFields, ADisabledFieldAcceptsEveryCharacterInPerCharacterVal
 {
     Input* input = NewField();
     input->validation = Skarrow_UIInput_Validation_Integer;
-    VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(input), false, nullptr);
+    VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(input), false,
+                                              nullptr);
     EXPECT_EQ(Skarrow_UIInput_Validate_String_Int32_Char(input, S(""), 0, u'x', nullptr), u'x');
 }
 

@@ -61,10 +61,11 @@ namespace SkarrowUIKeysTests
 using Binding = Skarrow_UIKeyBinding_t;
 using Navigation = Skarrow_UIKeyNavigation_t;
 using Popup = Skarrow_UIPopupList_t;
-using SpriteListOps = qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_UISpriteData_t,
-                                            Skarrow_UISpriteData_t*>;
+using SpriteListOps =
+    qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_UISpriteData_t, Skarrow_UISpriteData_t*>;
 using StringListOps = qorv::corlib::ListOps<System_Collections_Generic_List_1_String_t, QorvString*>;
-using LabelListOps = qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_UILabel_t, Skarrow_UILabel_t*>;
+using LabelListOps =
+    qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_UILabel_t, Skarrow_UILabel_t*>;
 
 double g_KeysClock = 0.0;
 double KeysClock()
@@ -224,8 +225,8 @@ protected:
     SkarrowTests_DelegateTarget_t* Target()
     {
         if (m_Target == nullptr)
-            m_Target =
-                reinterpret_cast<SkarrowTests_DelegateTarget_t*>(NewObjectWith("target", TestClass("DelegateTarget")));
+            m_Target = reinterpret_cast<SkarrowTests_DelegateTarget_t*>(
+                NewObjectWith("target", TestClass("DelegateTarget")));
         return m_Target;
     }
     GameObject* m_Root = nullptr;
@@ -309,7 +310,8 @@ TEST_F(UIToolkitKeys, NoBindingReactsWhileAnInputFieldIsEdited)
     Tap(kKeyB);
     // Action All also makes the object the hovered one on release.
     EXPECT_EQ(TakeLog(), "B.OnPress(true) B.OnPress(false) B.OnClick B.OnHover(true)");
-    EXPECT_EQ(Skarrow_UICamera_get_hoveredObject(nullptr), Go(GameObjectOf(reinterpret_cast<QorvObject*>(binding))));
+    EXPECT_EQ(Skarrow_UICamera_get_hoveredObject(nullptr),
+              Go(GameObjectOf(reinterpret_cast<QorvObject*>(binding))));
 }
 
 // ---- Key navigation
@@ -318,9 +320,11 @@ TEST_F(UIToolkitKeys, TheSearchAcceptsFortyFiveDegreesButNotFortySix)
 {
     Navigation* self = Nav(Placed("Self", 0, 0));
     const float radians = 3.14159265f / 180.0f;
-    for (const auto& [degrees, found] : std::vector<std::pair<float, bool>>{{45.0f, true}, {46.0f, false}, {0.0f, true}})
+    for (const auto& [degrees, found] :
+         std::vector<std::pair<float, bool>>{{45.0f, true}, {46.0f, false}, {0.0f, true}})
     {
-        GameObject* other = Placed("Other", 10.0f * std::cos(degrees * radians), 10.0f * std::sin(degrees * radians));
+        GameObject* other =
+            Placed("Other", 10.0f * std::cos(degrees * radians), 10.0f * std::sin(degrees * radians));
         Nav(other);
         EXPECT_EQ(Skarrow_UIKeyNavigation_GetRight(self, nullptr) == Go(other), found) << degrees;
         DestroyGameObjectHierarchy(*other);
@@ -527,7 +531,8 @@ TEST_F(UIToolkitKeys, APopupSelectionSurvivesARestartOfThePreferences)
     TempFolder device;
     PlayerPrefs::Release();
     ASSERT_TRUE(SetDeviceRootFolder(device.Path().c_str()));
-    auto stored = [this](const char* key) { return A(VexelEngine_PlayerPrefs_GetString_String(S(key), nullptr)); };
+    auto stored = [this](const char* key)
+    { return A(VexelEngine_PlayerPrefs_GetString_String(S(key), nullptr)); };
 
     Popup* popup = NewPopup({"A", "B", "C"});
     Skarrow_EventDelegate_Add_System_Collections_Generic_List_1_Skarrow_EventDelegate_Skarrow_EventDelegate_Callback_Boolean(
@@ -548,14 +553,18 @@ TEST_F(UIToolkitKeys, APopupSelectionSurvivesARestartOfThePreferences)
     DestroyGameObjectHierarchy(*go);
     Frame();
     Popup* again = NewPopup({"A", "B", "C"});
-    AddScript<Skarrow_UISavedOption_t>(GameObjectOf(reinterpret_cast<QorvObject*>(again)), GameClass("UISavedOption"));
+    AddScript<Skarrow_UISavedOption_t>(GameObjectOf(reinterpret_cast<QorvObject*>(again)),
+                                       GameClass("UISavedOption"));
     EXPECT_EQ(A(Skarrow_UIPopupList_get_value(again, nullptr)), "C");
 
     // The derived key follows the object's name; an explicit key wins.
-    auto* renamed = reinterpret_cast<Skarrow_UISavedOption_t*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
-        Go(GameObjectOf(reinterpret_cast<QorvObject*>(again))), SkarrowUI::TypeOf(GameClass("UISavedOption")), nullptr));
-    VexelEngine_Object_set_name_Wrapper(reinterpret_cast<VexelEngine_Object_t*>(Go(GameObjectOf(reinterpret_cast<QorvObject*>(again)))),
-                                        S("Other"), nullptr);
+    auto* renamed =
+        reinterpret_cast<Skarrow_UISavedOption_t*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
+            Go(GameObjectOf(reinterpret_cast<QorvObject*>(again))),
+            SkarrowUI::TypeOf(GameClass("UISavedOption")), nullptr));
+    VexelEngine_Object_set_name_Wrapper(
+        reinterpret_cast<VexelEngine_Object_t*>(Go(GameObjectOf(reinterpret_cast<QorvObject*>(again)))),
+        S("Other"), nullptr);
     EXPECT_EQ(A(Skarrow_UISavedOption_get_key(renamed, nullptr)), "Saved option: Other");
     renamed->keyName = S("quality");
     EXPECT_EQ(A(Skarrow_UISavedOption_get_key(renamed, nullptr)), "quality");

@@ -18,6 +18,6 @@ void PrintCharacterPositions(Skarrow_PLIXText_StaticFields* statics, QorvString*
                              std::vector<Vector3f>& verts, std::vector<int32_t>& indices);
 // The index of the character whose box holds the point (exact; 0 when none does) or of the
 // nearest character point (approximate; 0 without positions).
-int32_t CharacterIndex(const std::vector<Vector3f>& verts, const std::vector<int32_t>& indices, Vector2f point,
-                       bool exact);
+int32_t CharacterIndex(const std::vector<Vector3f>& verts, const std::vector<int32_t>& indices,
+                       Vector2f point, bool exact);
 } // namespace SkarrowPLIXTextQueries

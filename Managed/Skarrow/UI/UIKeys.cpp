@@ -85,11 +85,13 @@ bool BehaviourEnabled(void* b)
 // The object's 3D collider's enabled state, else its 2D collider's; false without one.
 bool ColliderEnabled(GO* go, QorvClass* colliderClass, QorvClass* collider2DClass)
 {
-    auto* c = reinterpret_cast<VexelEngine_Collider_t*>(
-        VexelEngine_GameObject_GetComponent_System_Type_Wrapper(go, SkarrowUI::TypeOf(colliderClass), nullptr));
+    auto* c =
+        reinterpret_cast<VexelEngine_Collider_t*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
+            go, SkarrowUI::TypeOf(colliderClass), nullptr));
     if (Alive(c))
         return VexelEngine_Collider_get_enabled_Wrapper(c, nullptr);
-    auto* c2 = VexelEngine_GameObject_GetComponent_System_Type_Wrapper(go, SkarrowUI::TypeOf(collider2DClass), nullptr);
+    auto* c2 = VexelEngine_GameObject_GetComponent_System_Type_Wrapper(go, SkarrowUI::TypeOf(collider2DClass),
+                                                                       nullptr);
     return Alive(c2) && BehaviourEnabled(c2);
 }
 } // namespace SkarrowUIKeys
@@ -125,20 +127,26 @@ extern "C" bool Skarrow_UIKeyBinding_IsModifierActive(Skarrow_UIKeyBinding_t* se
 {
     QORV_METHOD_PROLOGUE(Skarrow_UIKeyBinding_IsModifierActive);
     auto* cam = Skarrow_UICamera_Statics(QORV_CLASS("Skarrow.UICamera"));
-    using namespace SkarrowUIKeys;
     switch (qorv::codegen::NullCheck(self)->modifier)
     {
     case Skarrow_UIKeyBinding_Modifier_Any:
         return true;
     case Skarrow_UIKeyBinding_Modifier_Shift:
-        return KeyHeld(cam, kLeftShift) || KeyHeld(cam, kRightShift);
+        return SkarrowUIKeys::KeyHeld(cam, SkarrowUIKeys::kLeftShift) ||
+               SkarrowUIKeys::KeyHeld(cam, SkarrowUIKeys::kRightShift);
     case Skarrow_UIKeyBinding_Modifier_Control:
-        return KeyHeld(cam, kLeftControl) || KeyHeld(cam, kRightControl);
+        return SkarrowUIKeys::KeyHeld(cam, SkarrowUIKeys::kLeftControl) ||
+               SkarrowUIKeys::KeyHeld(cam, SkarrowUIKeys::kRightControl);
     case Skarrow_UIKeyBinding_Modifier_Alt:
-        return KeyHeld(cam, kLeftAlt) || KeyHeld(cam, kRightAlt);
+        return SkarrowUIKeys::KeyHeld(cam, SkarrowUIKeys::kLeftAlt) ||
+               SkarrowUIKeys::KeyHeld(cam, SkarrowUIKeys::kRightAlt);
     case Skarrow_UIKeyBinding_Modifier_None:
-        return !(KeyHeld(cam, kLeftAlt) || KeyHeld(cam, kRightAlt) || KeyHeld(cam, kLeftControl) ||
-                 KeyHeld(cam, kRightControl) || KeyHeld(cam, kLeftShift) || KeyHeld(cam, kRightShift));
+        return !(SkarrowUIKeys::KeyHeld(cam, SkarrowUIKeys::kLeftAlt) ||
+                 SkarrowUIKeys::KeyHeld(cam, SkarrowUIKeys::kRightAlt) ||
+                 SkarrowUIKeys::KeyHeld(cam, SkarrowUIKeys::kLeftControl) ||
+                 SkarrowUIKeys::KeyHeld(cam, SkarrowUIKeys::kRightControl) ||
+                 SkarrowUIKeys::KeyHeld(cam, SkarrowUIKeys::kLeftShift) ||
+                 SkarrowUIKeys::KeyHeld(cam, SkarrowUIKeys::kRightShift));
     default:
         return false;
     }
@@ -180,10 +188,11 @@ extern "C" void Skarrow_UIKeyBinding_Start(Skarrow_UIKeyBinding_t* self, const Q
     self->mIsInput = SkarrowUI::Alive(input);
     if (!self->mIsInput)
         return;
-    auto* callback = qorv::codegen::New<Skarrow_EventDelegate_Callback_t>(QORV_CLASS("Skarrow.EventDelegate/Callback"));
-    Skarrow_EventDelegate_Callback_ctor(callback, reinterpret_cast<QorvObject*>(self),
-                                        reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.UIKeyBinding::OnSubmit")),
-                                        nullptr);
+    auto* callback =
+        qorv::codegen::New<Skarrow_EventDelegate_Callback_t>(QORV_CLASS("Skarrow.EventDelegate/Callback"));
+    Skarrow_EventDelegate_Callback_ctor(
+        callback, reinterpret_cast<QorvObject*>(self),
+        reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.UIKeyBinding::OnSubmit")), nullptr);
     Skarrow_EventDelegate_Add_System_Collections_Generic_List_1_Skarrow_EventDelegate_Skarrow_EventDelegate_Callback(
         input->onSubmit, callback, nullptr);
 }
@@ -258,7 +267,8 @@ extern "C" void Skarrow_UIKeyNavigation_cctor(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_UIKeyNavigation_cctor);
     Skarrow_UIKeyNavigation_Statics(QORV_CLASS("Skarrow.UIKeyNavigation"))->list =
-        SkarrowUIKeys::NavigationOps::New(QORV_CLASS("System.Collections.Generic.List<Skarrow.UIKeyNavigation>"));
+        SkarrowUIKeys::NavigationOps::New(
+            QORV_CLASS("System.Collections.Generic.List<Skarrow.UIKeyNavigation>"));
 }
 
 extern "C" void Skarrow_UIKeyNavigation_ctor(Skarrow_UIKeyNavigation_t* self, const QorvMethod*)
@@ -272,13 +282,14 @@ extern "C" Skarrow_UIKeyNavigation_t* Skarrow_UIKeyNavigation_get_current(const 
     VexelEngine_GameObject_t* hovered = Skarrow_UICamera_get_hoveredObject(nullptr);
     if (!SkarrowUIKeys::Alive(hovered))
         return nullptr;
-    auto* nav = reinterpret_cast<Skarrow_UIKeyNavigation_t*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
-        hovered, SkarrowUI::TypeOf(QORV_CLASS("Skarrow.UIKeyNavigation")), nullptr));
+    auto* nav =
+        reinterpret_cast<Skarrow_UIKeyNavigation_t*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
+            hovered, SkarrowUI::TypeOf(QORV_CLASS("Skarrow.UIKeyNavigation")), nullptr));
     return SkarrowUIKeys::Alive(nav) ? nav : nullptr;
 }
 
 extern "C" bool Skarrow_UIKeyNavigation_get_isColliderEnabled(Skarrow_UIKeyNavigation_t* self,
-                                                             const QorvMethod* method)
+                                                              const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_UIKeyNavigation_get_isColliderEnabled);
     if (!SkarrowUIKeys::Alive(self) || !SkarrowUIKeys::BehaviourEnabled(self))
@@ -286,7 +297,8 @@ extern "C" bool Skarrow_UIKeyNavigation_get_isColliderEnabled(Skarrow_UIKeyNavig
     VexelEngine_GameObject_t* go = SkarrowUI::GameObjectOf(self);
     if (!VexelEngine_GameObject_get_activeInHierarchy_Wrapper(go, nullptr))
         return false;
-    return SkarrowUIKeys::ColliderEnabled(go, QORV_CLASS("VexelEngine.Collider"), QORV_CLASS("VexelEngine.Collider2D"));
+    return SkarrowUIKeys::ColliderEnabled(go, QORV_CLASS("VexelEngine.Collider"),
+                                          QORV_CLASS("VexelEngine.Collider2D"));
 }
 
 extern "C" bool Skarrow_UIKeyNavigation_IsActive(VexelEngine_GameObject_t* go, const QorvMethod* method)
@@ -294,14 +306,16 @@ extern "C" bool Skarrow_UIKeyNavigation_IsActive(VexelEngine_GameObject_t* go, c
     QORV_METHOD_PROLOGUE(Skarrow_UIKeyNavigation_IsActive);
     if (!SkarrowUIKeys::Alive(go) || !VexelEngine_GameObject_get_activeInHierarchy_Wrapper(go, nullptr))
         return false;
-    return SkarrowUIKeys::ColliderEnabled(go, QORV_CLASS("VexelEngine.Collider"), QORV_CLASS("VexelEngine.Collider2D"));
+    return SkarrowUIKeys::ColliderEnabled(go, QORV_CLASS("VexelEngine.Collider"),
+                                          QORV_CLASS("VexelEngine.Collider2D"));
 }
 
 extern "C" void Skarrow_UIKeyNavigation_OnEnable(Skarrow_UIKeyNavigation_t* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_UIKeyNavigation_OnEnable);
-    SkarrowUIKeys::NavigationOps::Add(Skarrow_UIKeyNavigation_Statics(QORV_CLASS("Skarrow.UIKeyNavigation"))->list,
-                                      qorv::codegen::NullCheck(self));
+    SkarrowUIKeys::NavigationOps::Add(
+        Skarrow_UIKeyNavigation_Statics(QORV_CLASS("Skarrow.UIKeyNavigation"))->list,
+        qorv::codegen::NullCheck(self));
     if (self->mStarted)
         qorv::codegen::CallVirtual<void>(self, Skarrow_UIKeyNavigation_Start_Slot);
 }
@@ -323,12 +337,12 @@ extern "C" void Skarrow_UIKeyNavigation_OnDisable(Skarrow_UIKeyNavigation_t* sel
 extern "C" Vector3f Skarrow_UIKeyNavigation_GetCenter(VexelEngine_GameObject_t* go, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_UIKeyNavigation_GetCenter);
-    auto* w = reinterpret_cast<Skarrow_UIWidget_t*>(
-        VexelEngine_GameObject_GetComponent_System_Type_Wrapper(qorv::codegen::NullCheck(go),
-                                                        SkarrowUI::TypeOf(QORV_CLASS("Skarrow.UIWidget")), nullptr));
+    auto* w = reinterpret_cast<Skarrow_UIWidget_t*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
+        qorv::codegen::NullCheck(go), SkarrowUI::TypeOf(QORV_CLASS("Skarrow.UIWidget")), nullptr));
     Skarrow_UICamera_t* cam =
         Skarrow_UICamera_FindCameraForLayer(VexelEngine_GameObject_get_layer_Wrapper(go, nullptr), nullptr);
-    Vector3f p = VexelEngine_Transform_get_position(VexelEngine_GameObject_get_transform_Wrapper(go, nullptr), nullptr);
+    Vector3f p = VexelEngine_Transform_get_position(VexelEngine_GameObject_get_transform_Wrapper(go, nullptr),
+                                                    nullptr);
     if (SkarrowUIKeys::Alive(w))
     {
         QorvArray* corners = qorv::codegen::CallVirtual<QorvArray*>(w, Skarrow_UIRect_get_worldCorners_Slot);
@@ -338,14 +352,16 @@ extern "C" Vector3f Skarrow_UIKeyNavigation_GetCenter(VexelEngine_GameObject_t* 
     }
     if (SkarrowUIKeys::Alive(cam))
     {
-        p = VexelEngine_Camera_WorldToScreenPoint(Skarrow_UICamera_get_cachedCamera(cam, nullptr), p, nullptr);
+        p = VexelEngine_Camera_WorldToScreenPoint(Skarrow_UICamera_get_cachedCamera(cam, nullptr), p,
+                                                  nullptr);
         p.z = 0.0f;
     }
     return p;
 }
 
-extern "C" VexelEngine_GameObject_t* Skarrow_UIKeyNavigation_Get(Skarrow_UIKeyNavigation_t* self, Vector3f myDir,
-                                                                float x, float y, const QorvMethod* method)
+extern "C" VexelEngine_GameObject_t* Skarrow_UIKeyNavigation_Get(Skarrow_UIKeyNavigation_t* self,
+                                                                 Vector3f myDir, float x, float y,
+                                                                 const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_UIKeyNavigation_Get);
     auto* list = Skarrow_UIKeyNavigation_Statics(QORV_CLASS("Skarrow.UIKeyNavigation"))->list;
@@ -357,13 +373,16 @@ extern "C" VexelEngine_GameObject_t* Skarrow_UIKeyNavigation_Get(Skarrow_UIKeyNa
     for (int32_t i = 0; i < SkarrowUIKeys::NavigationOps::Count(list); ++i)
     {
         Skarrow_UIKeyNavigation_t* n = SkarrowUIKeys::NavigationOps::Get(list, i);
-        if (n == self || !SkarrowUIKeys::Alive(n) || n->constraint == Skarrow_UIKeyNavigation_Constraint_Explicit ||
+        if (n == self || !SkarrowUIKeys::Alive(n) ||
+            n->constraint == Skarrow_UIKeyNavigation_Constraint_Explicit ||
             !Skarrow_UIKeyNavigation_get_isColliderEnabled(n, nullptr))
             continue;
         VexelEngine_GameObject_t* go = SkarrowUI::GameObjectOf(n);
-        auto* w = reinterpret_cast<Skarrow_UIWidget_t*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
-            go, SkarrowUI::TypeOf(QORV_CLASS("Skarrow.UIWidget")), nullptr));
-        if (SkarrowUIKeys::Alive(w) && qorv::codegen::CallVirtual<float>(w, Skarrow_UIRect_get_alpha_Slot) == 0.0f)
+        auto* w =
+            reinterpret_cast<Skarrow_UIWidget_t*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
+                go, SkarrowUI::TypeOf(QORV_CLASS("Skarrow.UIWidget")), nullptr));
+        if (SkarrowUIKeys::Alive(w) &&
+            qorv::codegen::CallVirtual<float>(w, Skarrow_UIRect_get_alpha_Slot) == 0.0f)
             continue;
         const Vector3f centre = Skarrow_UIKeyNavigation_GetCenter(go, nullptr);
         Vector3f v(centre.x - c.x, centre.y - c.y, centre.z - c.z);
@@ -408,35 +427,35 @@ bool Vertical(Navigation* self)
 } // namespace SkarrowUIKeys
 
 extern "C" VexelEngine_GameObject_t* Skarrow_UIKeyNavigation_GetLeft(Skarrow_UIKeyNavigation_t* self,
-                                                                    const QorvMethod*)
+                                                                     const QorvMethod*)
 {
-    return SkarrowUIKeys::Direction(qorv::codegen::NullCheck(self), self->onLeft, SkarrowUIKeys::Horizontal(self),
-                                    Vector3f(-1, 0, 0), 1.0f, 2.0f);
+    return SkarrowUIKeys::Direction(qorv::codegen::NullCheck(self), self->onLeft,
+                                    SkarrowUIKeys::Horizontal(self), Vector3f(-1, 0, 0), 1.0f, 2.0f);
 }
 
 extern "C" VexelEngine_GameObject_t* Skarrow_UIKeyNavigation_GetRight(Skarrow_UIKeyNavigation_t* self,
-                                                                     const QorvMethod*)
+                                                                      const QorvMethod*)
 {
-    return SkarrowUIKeys::Direction(qorv::codegen::NullCheck(self), self->onRight, SkarrowUIKeys::Horizontal(self),
-                                    Vector3f(1, 0, 0), 1.0f, 2.0f);
+    return SkarrowUIKeys::Direction(qorv::codegen::NullCheck(self), self->onRight,
+                                    SkarrowUIKeys::Horizontal(self), Vector3f(1, 0, 0), 1.0f, 2.0f);
 }
 
 extern "C" VexelEngine_GameObject_t* Skarrow_UIKeyNavigation_GetUp(Skarrow_UIKeyNavigation_t* self,
-                                                                  const QorvMethod*)
+                                                                   const QorvMethod*)
 {
     return SkarrowUIKeys::Direction(qorv::codegen::NullCheck(self), self->onUp, SkarrowUIKeys::Vertical(self),
                                     Vector3f(0, 1, 0), 2.0f, 1.0f);
 }
 
 extern "C" VexelEngine_GameObject_t* Skarrow_UIKeyNavigation_GetDown(Skarrow_UIKeyNavigation_t* self,
-                                                                    const QorvMethod*)
+                                                                     const QorvMethod*)
 {
-    return SkarrowUIKeys::Direction(qorv::codegen::NullCheck(self), self->onDown, SkarrowUIKeys::Vertical(self),
-                                    Vector3f(0, -1, 0), 2.0f, 1.0f);
+    return SkarrowUIKeys::Direction(qorv::codegen::NullCheck(self), self->onDown,
+                                    SkarrowUIKeys::Vertical(self), Vector3f(0, -1, 0), 2.0f, 1.0f);
 }
 
 extern "C" void Skarrow_UIKeyNavigation_OnNavigate(Skarrow_UIKeyNavigation_t* self, int32_t key,
-                                                  const QorvMethod* method)
+                                                   const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_UIKeyNavigation_OnNavigate);
     qorv::codegen::NullCheck(self);
@@ -464,7 +483,8 @@ extern "C" void Skarrow_UIKeyNavigation_OnNavigate(Skarrow_UIKeyNavigation_t* se
         Skarrow_UICamera_set_hoveredObject(go, nullptr);
 }
 
-extern "C" void Skarrow_UIKeyNavigation_OnKey(Skarrow_UIKeyNavigation_t* self, int32_t key, const QorvMethod* method)
+extern "C" void Skarrow_UIKeyNavigation_OnKey(Skarrow_UIKeyNavigation_t* self, int32_t key,
+                                              const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_UIKeyNavigation_OnKey);
     auto* cam = Skarrow_UICamera_Statics(QORV_CLASS("Skarrow.UICamera"));
@@ -474,7 +494,8 @@ extern "C" void Skarrow_UIKeyNavigation_OnKey(Skarrow_UIKeyNavigation_t* self, i
     if (go == nullptr)
     {
         // Each look-up reads self again: none of them runs script code.
-        if (SkarrowUIKeys::KeyHeld(cam, SkarrowUIKeys::kLeftShift) || SkarrowUIKeys::KeyHeld(cam, SkarrowUIKeys::kRightShift))
+        if (SkarrowUIKeys::KeyHeld(cam, SkarrowUIKeys::kLeftShift) ||
+            SkarrowUIKeys::KeyHeld(cam, SkarrowUIKeys::kRightShift))
         {
             go = Skarrow_UIKeyNavigation_GetLeft(self, nullptr);
             if (go == nullptr)

@@ -49,11 +49,12 @@ float Lerp01(float from, float to, float t)
 // The shift ApplyPivotOffset gives label positions, applied to positions held natively.
 void ShiftToPivot(Label* self, std::vector<Vector3f>& verts)
 {
-    const Vector2f po = Skarrow_UIWidget_get_pivotOffset(reinterpret_cast<Skarrow_UIWidget_t*>(self), nullptr);
+    const Vector2f po =
+        Skarrow_UIWidget_get_pivotOffset(reinterpret_cast<Skarrow_UIWidget_t*>(self), nullptr);
     const float w = float(self->mWidth), h = float(self->mHeight);
     const float fx = float(SkarrowUIRound::HalfEven(Lerp01(0.0f, -w, po.x)));
-    const float fy = float(SkarrowUIRound::HalfEven(Lerp01(h, 0.0f, po.y) +
-                                                     Lerp01(self->mCalculatedSize.y - h, 0.0f, po.y)));
+    const float fy = float(
+        SkarrowUIRound::HalfEven(Lerp01(h, 0.0f, po.y) + Lerp01(self->mCalculatedSize.y - h, 0.0f, po.y)));
     for (Vector3f& v : verts)
     {
         v.x += fx;
@@ -89,8 +90,9 @@ int32_t IndexOf(std::u16string_view text, std::u16string_view what, int32_t from
 }
 } // namespace SkarrowLabelQueries
 
-extern "C" int32_t Skarrow_UILabel_GetCharacterAtPosition_VexelEngine_Vector2_Boolean(
-    Skarrow_UILabel_t* self, Vector2f localPos, bool precise, const QorvMethod* method)
+extern "C" int32_t
+Skarrow_UILabel_GetCharacterAtPosition_VexelEngine_Vector2_Boolean(Skarrow_UILabel_t* self, Vector2f localPos,
+                                                                   bool precise, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_UILabel_GetCharacterAtPosition_VexelEngine_Vector2_Boolean);
     Skarrow_PLIXText_StaticFields* const statics = Skarrow_PLIXText_Statics(QORV_CLASS("Skarrow.PLIXText"));
@@ -113,30 +115,33 @@ extern "C" int32_t Skarrow_UILabel_GetCharacterAtPosition_VexelEngine_Vector2_Bo
     return answer;
 }
 
-extern "C" int32_t Skarrow_UILabel_GetCharacterAtPosition_VexelEngine_Vector3_Boolean(
-    Skarrow_UILabel_t* self, Vector3f worldPos, bool precise, const QorvMethod*)
+extern "C" int32_t Skarrow_UILabel_GetCharacterAtPosition_VexelEngine_Vector3_Boolean(Skarrow_UILabel_t* self,
+                                                                                      Vector3f worldPos,
+                                                                                      bool precise,
+                                                                                      const QorvMethod*)
 {
     VexelEngine_Transform_t* t = Skarrow_UIRect_get_cachedTransform(
         reinterpret_cast<Skarrow_UIRect_t*>(qorv::codegen::NullCheck(self)), nullptr);
-    const Vector3f local = VexelEngine_Transform_InverseTransformPoint(qorv::codegen::NullCheck(t), worldPos, nullptr);
-    return Skarrow_UILabel_GetCharacterAtPosition_VexelEngine_Vector2_Boolean(self, Vector2f(local.x, local.y),
-                                                                              precise, nullptr);
+    const Vector3f local =
+        VexelEngine_Transform_InverseTransformPoint(qorv::codegen::NullCheck(t), worldPos, nullptr);
+    return Skarrow_UILabel_GetCharacterAtPosition_VexelEngine_Vector2_Boolean(
+        self, Vector2f(local.x, local.y), precise, nullptr);
 }
 
-extern "C" int32_t Skarrow_UILabel_GetCharacterIndex_VexelEngine_Vector3(Skarrow_UILabel_t* self, Vector3f worldPos,
-                                                                       const QorvMethod*)
+extern "C" int32_t Skarrow_UILabel_GetCharacterIndex_VexelEngine_Vector3(Skarrow_UILabel_t* self,
+                                                                         Vector3f worldPos, const QorvMethod*)
 {
     return Skarrow_UILabel_GetCharacterAtPosition_VexelEngine_Vector3_Boolean(self, worldPos, false, nullptr);
 }
 
-extern "C" int32_t Skarrow_UILabel_GetCharacterIndex_VexelEngine_Vector2(Skarrow_UILabel_t* self, Vector2f localPos,
-                                                                       const QorvMethod*)
+extern "C" int32_t Skarrow_UILabel_GetCharacterIndex_VexelEngine_Vector2(Skarrow_UILabel_t* self,
+                                                                         Vector2f localPos, const QorvMethod*)
 {
     return Skarrow_UILabel_GetCharacterAtPosition_VexelEngine_Vector2_Boolean(self, localPos, false, nullptr);
 }
 
 extern "C" QorvString* Skarrow_UILabel_GetWordAtCharacterIndex(Skarrow_UILabel_t* self, int32_t index,
-                                                              const QorvMethod*)
+                                                               const QorvMethod*)
 {
     QorvString* raw = qorv::codegen::NullCheck(self)->mText;
     const std::u16string_view text = SkarrowLabelQueries::View(raw);
@@ -167,7 +172,7 @@ extern "C" QorvString* Skarrow_UILabel_GetWordAtCharacterIndex(Skarrow_UILabel_t
 }
 
 extern "C" QorvString* Skarrow_UILabel_GetUrlAtCharacterIndex(Skarrow_UILabel_t* self, int32_t index,
-                                                             const QorvMethod*)
+                                                              const QorvMethod*)
 {
     const std::u16string_view text = SkarrowLabelQueries::View(qorv::codegen::NullCheck(self)->mText);
     const int32_t n = int32_t(text.size());
@@ -195,39 +200,47 @@ extern "C" QorvString* Skarrow_UILabel_GetUrlAtCharacterIndex(Skarrow_UILabel_t*
 }
 
 extern "C" QorvString* Skarrow_UILabel_GetWordAtPosition_VexelEngine_Vector3(Skarrow_UILabel_t* self,
-                                                                            Vector3f worldPos, const QorvMethod*)
+                                                                             Vector3f worldPos,
+                                                                             const QorvMethod*)
 {
     return Skarrow_UILabel_GetWordAtCharacterIndex(
-        self, Skarrow_UILabel_GetCharacterAtPosition_VexelEngine_Vector3_Boolean(self, worldPos, true, nullptr),
+        self,
+        Skarrow_UILabel_GetCharacterAtPosition_VexelEngine_Vector3_Boolean(self, worldPos, true, nullptr),
         nullptr);
 }
 
 extern "C" QorvString* Skarrow_UILabel_GetWordAtPosition_VexelEngine_Vector2(Skarrow_UILabel_t* self,
-                                                                            Vector2f localPos, const QorvMethod*)
+                                                                             Vector2f localPos,
+                                                                             const QorvMethod*)
 {
     return Skarrow_UILabel_GetWordAtCharacterIndex(
-        self, Skarrow_UILabel_GetCharacterAtPosition_VexelEngine_Vector2_Boolean(self, localPos, true, nullptr),
+        self,
+        Skarrow_UILabel_GetCharacterAtPosition_VexelEngine_Vector2_Boolean(self, localPos, true, nullptr),
         nullptr);
 }
 
 extern "C" QorvString* Skarrow_UILabel_GetUrlAtPosition_VexelEngine_Vector3(Skarrow_UILabel_t* self,
-                                                                           Vector3f worldPos, const QorvMethod*)
+                                                                            Vector3f worldPos,
+                                                                            const QorvMethod*)
 {
     return Skarrow_UILabel_GetUrlAtCharacterIndex(
-        self, Skarrow_UILabel_GetCharacterAtPosition_VexelEngine_Vector3_Boolean(self, worldPos, true, nullptr),
+        self,
+        Skarrow_UILabel_GetCharacterAtPosition_VexelEngine_Vector3_Boolean(self, worldPos, true, nullptr),
         nullptr);
 }
 
 extern "C" QorvString* Skarrow_UILabel_GetUrlAtPosition_VexelEngine_Vector2(Skarrow_UILabel_t* self,
-                                                                           Vector2f localPos, const QorvMethod*)
+                                                                            Vector2f localPos,
+                                                                            const QorvMethod*)
 {
     return Skarrow_UILabel_GetUrlAtCharacterIndex(
-        self, Skarrow_UILabel_GetCharacterAtPosition_VexelEngine_Vector2_Boolean(self, localPos, true, nullptr),
+        self,
+        Skarrow_UILabel_GetCharacterAtPosition_VexelEngine_Vector2_Boolean(self, localPos, true, nullptr),
         nullptr);
 }
 
 extern "C" int32_t Skarrow_UILabel_MoveCharacterIndex(Skarrow_UILabel_t* self, int32_t index, int32_t key,
-                                                     const QorvMethod* method)
+                                                      const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_UILabel_MoveCharacterIndex);
     Skarrow_PLIXText_StaticFields* const statics = Skarrow_PLIXText_Statics(QORV_CLASS("Skarrow.PLIXText"));
@@ -277,9 +290,9 @@ extern "C" int32_t Skarrow_UILabel_MoveCharacterIndex(Skarrow_UILabel_t* self, i
 }
 
 extern "C" void Skarrow_UILabel_PrintOverlay(Skarrow_UILabel_t* self, int32_t start, int32_t end,
-                                            Skarrow_UIGeometry_t* caret, Skarrow_UIGeometry_t* highlight,
-                                            ColorRGBAf caretColor, ColorRGBAf highlightColor,
-                                            const QorvMethod* method)
+                                             Skarrow_UIGeometry_t* caret, Skarrow_UIGeometry_t* highlight,
+                                             ColorRGBAf caretColor, ColorRGBAf highlightColor,
+                                             const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_UILabel_PrintOverlay);
     Skarrow_PLIXText_StaticFields* const statics = Skarrow_PLIXText_Statics(QORV_CLASS("Skarrow.PLIXText"));
@@ -311,7 +324,7 @@ extern "C" void Skarrow_UILabel_PrintOverlay(Skarrow_UILabel_t* self, int32_t st
 }
 
 extern "C" int32_t Skarrow_UILabel_CalculateOffsetToFit(Skarrow_UILabel_t* self, QorvString* text,
-                                                       const QorvMethod* method)
+                                                        const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_UILabel_CalculateOffsetToFit);
     Skarrow_PLIXText_StaticFields* const statics = Skarrow_PLIXText_Statics(QORV_CLASS("Skarrow.PLIXText"));
@@ -325,21 +338,22 @@ extern "C" int32_t Skarrow_UILabel_CalculateOffsetToFit(Skarrow_UILabel_t* self,
 }
 
 extern "C" bool Skarrow_UILabel_Wrap_String_StringRef_Int32(Skarrow_UILabel_t* self, QorvString* text,
-                                                           QorvString** final, int32_t height,
-                                                           const QorvMethod* method)
+                                                            QorvString** final, int32_t height,
+                                                            const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_UILabel_Wrap_String_StringRef_Int32);
     Skarrow_PLIXText_StaticFields* const statics = Skarrow_PLIXText_Statics(QORV_CLASS("Skarrow.PLIXText"));
     Skarrow_UILabel_ApplyTextSettings(qorv::codegen::NullCheck(self), nullptr);
     statics->alignHeight = height;
     statics->wrapHeight = height;
-    const bool fits = Skarrow_PLIXText_Wrap_String_StringRef_Boolean_Boolean(text, final, false, false, nullptr);
+    const bool fits =
+        Skarrow_PLIXText_Wrap_String_StringRef_Boolean_Boolean(text, final, false, false, nullptr);
     SkarrowLabelQueries::ClearFonts(statics);
     return fits;
 }
 
-extern "C" bool Skarrow_UILabel_Wrap_String_StringRef(Skarrow_UILabel_t* self, QorvString* text, QorvString** final,
-                                                     const QorvMethod*)
+extern "C" bool Skarrow_UILabel_Wrap_String_StringRef(Skarrow_UILabel_t* self, QorvString* text,
+                                                      QorvString** final, const QorvMethod*)
 {
     return Skarrow_UILabel_Wrap_String_StringRef_Int32(self, text, final, 1000000, nullptr);
 }
@@ -349,6 +363,6 @@ extern "C" void Skarrow_UILabel_SetCurrentSelection(Skarrow_UILabel_t* self, con
     QORV_METHOD_PROLOGUE(Skarrow_UILabel_SetCurrentSelection);
     Skarrow_UIPopupList_t* popup = Skarrow_UIPopupList_Statics(QORV_CLASS("Skarrow.UIPopupList"))->current;
     if (popup != nullptr)
-        Skarrow_UILabel_set_text(qorv::codegen::NullCheck(self), Skarrow_UIPopupList_get_value(popup, nullptr),
-                                 nullptr);
+        Skarrow_UILabel_set_text(qorv::codegen::NullCheck(self),
+                                 Skarrow_UIPopupList_get_value(popup, nullptr), nullptr);
 }

@@ -55,8 +55,8 @@ Skarrow_EventDelegate_Callback_t* SaveHook(Skarrow_UISavedOption_t* self, QorvCl
                                            const QorvMethod* save)
 {
     auto* callback = qorv::codegen::New<Skarrow_EventDelegate_Callback_t>(callbackClass);
-    qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(callback), reinterpret_cast<QorvObject*>(self),
-                                     save);
+    qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(callback),
+                                     reinterpret_cast<QorvObject*>(self), save);
     return callback;
 }
 } // namespace SkarrowSavedOption
@@ -72,7 +72,8 @@ extern "C" void Skarrow_UISavedOption_OnEnable(Skarrow_UISavedOption_t* self, co
         SkarrowSavedOption::SaveHook(self, QORV_CLASS("Skarrow.EventDelegate/Callback"),
                                      QORV_METHOD("Skarrow.UISavedOption::SaveSelection")),
         nullptr);
-    QorvString* stored = VexelEngine_PlayerPrefs_GetString_String(Skarrow_UISavedOption_get_key(self, nullptr), nullptr);
+    QorvString* stored =
+        VexelEngine_PlayerPrefs_GetString_String(Skarrow_UISavedOption_get_key(self, nullptr), nullptr);
     // Setting the value runs the list's callbacks, which store it again.
     if (!SkarrowSavedOption::View(stored).empty())
         Skarrow_UIPopupList_set_value(list, stored, nullptr);
