@@ -425,4 +425,36 @@ TEST_F(UIToolkitTextFields, CancellingTheTouchKeyboardSkipsSubmitButRemovesTheFo
         EXPECT_FALSE(Skarrow_UIInput_get_isSelected(input, nullptr)) << cancel;
     }
 }
+TEST_F(UIToolkitTextFields, AClippedOneLineFieldScrollsWithTheCaretAndSwitchesThePivotSide)
+{
+    SetRuntimePlatformForTests(13);
+    Input* input = NewField("");
+    Label* label = input->label;
+    auto* lw = reinterpret_cast<Skarrow_UIWidget_t*>(label);
+    // 40 pixels show five glyphs.
+    Skarrow_UIWidget_SetDimensions(lw, 40, 20, nullptr);
+    Skarrow_UIWidget_set_pivot(lw, Skarrow_UIWidget_Pivot_Left, nullptr);
+    Skarrow_UILabel_set_overflowMethod(label, Skarrow_UILabel_Overflow_ClampContent, nullptr);
+    Skarrow_UILabel_set_maxLineCount(label, 1, nullptr);
+    Skarrow_UIInput_set_value(input, S("abcdefgh"), nullptr);
+    Skarrow_UIInput_set_isSelected(input, true, nullptr);
+    RunFrames(1);
+    // The caret at the end: the start scrolls out and the text hangs on the right.
+    EXPECT_EQ(Skarrow_UIInput_get_cursorPosition(input, nullptr), 8);
+    EXPECT_EQ(A(Skarrow_UILabel_get_text(label, nullptr)), "defgh");
+    EXPECT_EQ(Skarrow_UIWidget_get_pivot(lw, nullptr), Skarrow_UIWidget_Pivot_Right);
+    // Moving the caret before the draw start scrolls back and hangs the text on the left.
+    Skarrow_UIInput_set_selectionStart(input, 1, nullptr);
+    Skarrow_UIInput_set_cursorPosition(input, 1, nullptr);
+    EXPECT_EQ(A(Skarrow_UILabel_get_text(label, nullptr)), "bcdefgh");
+    EXPECT_EQ(Skarrow_UIWidget_get_pivot(lw, nullptr), Skarrow_UIWidget_Pivot_Left);
+    // A text that fits needs no scrolling and gets the stored pivot back.
+    Skarrow_UIInput_set_value(input, S("abc"), nullptr);
+    EXPECT_EQ(A(Skarrow_UILabel_get_text(label, nullptr)), "abc");
+    EXPECT_EQ(Skarrow_UIWidget_get_pivot(lw, nullptr), Skarrow_UIWidget_Pivot_Left);
+    // Deselected, the label shows the whole value.
+    Skarrow_UIInput_set_value(input, S("abcdefgh"), nullptr);
+    Skarrow_UIInput_set_isSelected(input, false, nullptr);
+    EXPECT_EQ(A(Skarrow_UILabel_get_text(label, nullptr)), "abcdefgh");
+}
 } // namespace SkarrowUIInputTests
