@@ -524,6 +524,35 @@ TEST_F(UIToolkitKeys, AutoPlacementOpensAboveWithoutRoomBelow)
     }
 }
 
+TEST_F(UIToolkitKeys, TheControllerReachesTheOpenListThroughTheObjectItWasShownFrom)
+{
+    GameObject* other = Placed("Other", 400, 0);
+    AddScript<SkarrowTests_EventRecorder_t>(other, TestClass("EventRecorder"));
+    Popup* popup = NewPopup({"A", "B"});
+    Frame();
+    Skarrow_UICamera_set_hoveredObject(Go(other), nullptr);
+    Skarrow_UIPopupList_Show(popup, nullptr);
+    ASSERT_TRUE(IsOpen());
+    ASSERT_EQ(popup->mShownSelection, Go(other));
+    Frame();
+    ASSERT_TRUE(IsOpen());
+    Skarrow_UIPopupList_Highlight(popup, LabelListOps::Get(popup->mLabels, 1), true, nullptr);
+    const int32_t scheme = Skarrow_UICamera_get_currentScheme(nullptr);
+    Skarrow_UICamera_set_currentScheme(Skarrow_UICamera_ControlScheme_Controller, nullptr);
+    Skarrow_UICamera_set_disableController(true, nullptr);
+    EXPECT_FALSE(Skarrow_UICamera_get_disableController(nullptr));
+    TakeLog();
+    Skarrow_UICamera_Notify(Go(other), S("OnClick"), nullptr, nullptr);
+    EXPECT_EQ(TakeLog(), "");
+    EXPECT_EQ(A(Skarrow_UIPopupList_get_value(popup, nullptr)), "B");
+    Frame({}, 0.2);
+    EXPECT_TRUE(Skarrow_UICamera_get_disableController(nullptr));
+    Skarrow_UICamera_set_disableController(false, nullptr);
+    Skarrow_UICamera_Notify(Go(other), S("OnClick"), nullptr, nullptr);
+    EXPECT_EQ(TakeLog(), "Other.OnClick");
+    Skarrow_UICamera_set_currentScheme(scheme, nullptr);
+}
+
 // ---- Saved options
 
 TEST_F(UIToolkitKeys, APopupSelectionSurvivesARestartOfThePreferences)
