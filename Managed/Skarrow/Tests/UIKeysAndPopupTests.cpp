@@ -41,6 +41,7 @@
 #include "Skarrow/UILabel.h"
 #include "Skarrow/UIPanel.h"
 #include "Skarrow/UIPopupList.h"
+#include "Skarrow/TweenPosition.h"
 #include "Skarrow/UISavedOption.h"
 #include "Skarrow/UISprite.h"
 #include "Skarrow/UISpriteData.h"
@@ -551,6 +552,34 @@ TEST_F(UIToolkitKeys, TheControllerReachesTheOpenListThroughTheObjectItWasShownF
     Skarrow_UICamera_Notify(Go(other), S("OnClick"), nullptr, nullptr);
     EXPECT_EQ(TakeLog(), "Other.OnClick");
     Skarrow_UICamera_set_currentScheme(scheme, nullptr);
+}
+
+TEST_F(UIToolkitKeys, AMovingHighlightFollowsItsLabelUntilTheMoveEnds)
+{
+    Popup* popup = NewPopup({"A", "B", "C"}, 0.0f, true);
+    Frame();
+    Skarrow_UIPopupList_Show(popup, nullptr);
+    Frame({}, 0.5);
+    Skarrow_UILabel_t* third = LabelListOps::Get(popup->mLabels, 2);
+    Skarrow_UIPopupList_OnItemHover(popup, Go(GameObjectOf(reinterpret_cast<QorvObject*>(third))), true,
+                                    nullptr);
+    ASSERT_TRUE(popup->mTweening);
+    auto* move =
+        reinterpret_cast<Skarrow_TweenPosition_t*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
+            Go(GameObjectOf(reinterpret_cast<QorvObject*>(popup->mHighlight))),
+            SkarrowUI::TypeOf(GameClass("TweenPosition")), nullptr));
+    ASSERT_NE(move, nullptr);
+    // The label moves while the highlight is on its way: the move is aimed at it again.
+    Transform* t = GameObjectOf(reinterpret_cast<QorvObject*>(third))->GetTransform();
+    const Vector3f p = t->GetLocalPosition();
+    SetLocalPosition(*t, Vector3f(p.x, p.y - 30.0f, p.z));
+    Frame({}, 0.01);
+    EXPECT_FLOAT_EQ(move->to.y, p.y - 30.0f);
+    // Once the move is over the highlight stays where it ended.
+    Frame({}, 0.5);
+    Frame({}, 0.5);
+    EXPECT_FALSE(popup->mTweening);
+    Skarrow_UIPopupList_CloseSelf(popup, nullptr);
 }
 
 // ---- Saved options

@@ -29,6 +29,8 @@
 #include "Skarrow/UIFont.h"
 #include "Skarrow/UILabel.h"
 #include "Skarrow/UIPanel.h"
+#include "Skarrow/UIPlaySound.h"
+#include "Skarrow/SoundTrigger.h"
 #include "Skarrow/UIPopupList.h"
 #include "Skarrow/UIRect.h"
 #include "Skarrow/UISprite.h"
@@ -39,6 +41,7 @@
 #include "VexelEngine/Camera.h"
 #include "VexelEngine/Collider.h"
 #include "VexelEngine/Collider2D.h"
+#include "VexelEngine/Component.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Object.h"
 #include "VexelEngine/SendMessageOptions.h"
@@ -364,25 +367,41 @@ extern "C" void Skarrow_UIPopupList_OnLocalize(Skarrow_UIPopupList_t* self, cons
         Skarrow_UIPopupList_TriggerCallbacks(self, nullptr);
 }
 
+namespace SkarrowPopupList
+{
+// Where the highlight stands over the label: its corner moved out by the sprite's left and top
+// borders, in front of it. False without the highlight's sprite data or the label.
+bool HighlightTarget(Popup* self, Skarrow_UILabel_t* lbl, Vector3f& target)
+{
+    Skarrow_UISpriteData_t* sp =
+        Alive(self->atlas) ? Skarrow_UIAtlas_GetSprite(self->atlas, self->highlightSprite, nullptr) : nullptr;
+    if (sp == nullptr || !Alive(lbl))
+        return false;
+    const float px = Skarrow_UIAtlas_get_pixelSize(self->atlas, nullptr);
+    const Vector3f lp = LocalPosition(lbl);
+    target = Vector3f(lp.x - px * float(sp->borderLeft), lp.y + px * float(sp->borderTop), lp.z + 1.0f);
+    return true;
+}
+} // namespace SkarrowPopupList
+
 extern "C" void Skarrow_UIPopupList_Highlight(Skarrow_UIPopupList_t* self, Skarrow_UILabel_t* lbl,
                                               bool instant, const QorvMethod*)
 {
     if (!SkarrowPopupList::Alive(qorv::codegen::NullCheck(self)->mHighlight))
         return;
     self->mHighlightedLabel = lbl;
-    Skarrow_UISpriteData_t* sp = SkarrowPopupList::Alive(self->atlas)
-                                     ? Skarrow_UIAtlas_GetSprite(self->atlas, self->highlightSprite, nullptr)
-                                     : nullptr;
-    if (sp == nullptr || !SkarrowPopupList::Alive(lbl))
+    Vector3f target;
+    if (!SkarrowPopupList::HighlightTarget(self, lbl, target))
         return;
-    const float px = Skarrow_UIAtlas_get_pixelSize(self->atlas, nullptr);
-    const Vector3f lp = SkarrowPopupList::LocalPosition(lbl);
-    const Vector3f target(lp.x - px * float(sp->borderLeft), lp.y + px * float(sp->borderTop), lp.z + 1.0f);
     if (instant || !self->isAnimated)
         SkarrowPopupList::SetLocalPosition(self->mHighlight, target);
     else
+    {
+        // Update keeps the running move aimed at the highlighted label while the tween lasts.
         SkarrowPopupList::Ease(Skarrow_TweenPosition_Begin_VexelEngine_GameObject_Single_VexelEngine_Vector3(
             SkarrowUI::GameObjectOf(self->mHighlight), SkarrowPopupList::kHighlightMove, target, nullptr));
+        self->mTweening = true;
+    }
 }
 
 namespace SkarrowPopupList
@@ -426,6 +445,18 @@ extern "C" void Skarrow_UIPopupList_OnItemPress(Skarrow_UIPopupList_t* self, Vex
                            ? reinterpret_cast<QorvString*>(parameter)
                            : nullptr;
     Skarrow_UIPopupList_set_value(self, text, nullptr);
+    if (!SkarrowPopupList::Alive(self))
+        return;
+    QorvArray* sounds = VexelEngine_Component_GetComponents_System_Type(
+        reinterpret_cast<VexelEngine_Component_t*>(self),
+        SkarrowUI::TypeOf(QORV_CLASS("Skarrow.UIPlaySound")), nullptr);
+    for (int32_t i = 0; sounds != nullptr && i < qorv::codegen::ArrayLength(sounds); ++i)
+    {
+        auto* sound = qorv::codegen::ArrayElement<Skarrow_UIPlaySound_t*>(sounds, i);
+        if (SkarrowPopupList::Alive(sound) && sound->trigger == Skarrow_SoundTrigger_Click)
+            Skarrow_PLIXTools_PlaySound_VexelEngine_AudioClip_Single_Single(sound->audioClip, sound->volume,
+                                                                            1.0f, nullptr);
+    }
     if (SkarrowPopupList::Alive(self))
         Skarrow_UIPopupList_CloseSelf(self, nullptr);
 }
@@ -540,6 +571,19 @@ extern "C" void Skarrow_UIPopupList_Update(Skarrow_UIPopupList_t* self, const Qo
 {
     QORV_METHOD_PROLOGUE(Skarrow_UIPopupList_Update);
     SkarrowPopupList::Statics* s = Skarrow_UIPopupList_Statics(QORV_CLASS("Skarrow.UIPopupList"));
+    if (qorv::codegen::NullCheck(self)->mTweening)
+    {
+        auto* move = SkarrowPopupList::Alive(self->mHighlight)
+                         ? SkarrowUI::ComponentOf<Skarrow_TweenPosition_t>(
+                               self->mHighlight, QORV_CLASS("Skarrow.TweenPosition"))
+                         : nullptr;
+        Vector3f target;
+        if (SkarrowPopupList::Alive(move) && SkarrowPopupList::Enabled(move) &&
+            SkarrowPopupList::HighlightTarget(self, self->mHighlightedLabel, target))
+            move->to = target;
+        else
+            self->mTweening = false;
+    }
     // The list closes once the event system's selection moves away, from the frame after opening.
     if (!qorv::codegen::NullCheck(self)->mWatchSelection || s->current != self ||
         VexelEngine_Time_get_frameCount_Wrapper(nullptr) <= self->mOpenFrame)
