@@ -12,6 +12,7 @@
 #include "Libraries/libqorv/vm/String.h"
 #include "Managed/Skarrow/UI/PLIXEngineFont.h"
 #include "Managed/Skarrow/UI/PLIXTextEngine.h"
+#include "Managed/Skarrow/UI/PLIXTextQueries.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/Math/ColorRGBAf.h"
@@ -447,4 +448,22 @@ extern "C" void Skarrow_PLIXText_FillCaretAndSelection(QorvString* text, int32_t
     }
     AppendAll(caret, caretVerts, Skarrow_BufferList_1_Add_VexelEngine_Vector3);
     AppendAll(highlight, highlightVerts, Skarrow_BufferList_1_Add_VexelEngine_Vector3);
+}
+
+void SkarrowPLIXTextQueries::PrintCharacterPositions(Skarrow_PLIXText_StaticFields* statics, QorvString* text,
+                                                     bool exact, std::vector<Vector3f>& verts,
+                                                     std::vector<int32_t>& indices)
+{
+    LoadedSettings settings(qorv::codegen::NullCheck(statics));
+    const std::u16string_view view = text == nullptr ? std::u16string_view() : qorv::codegen::StringView(text);
+    if (exact)
+        pt::MapCharacterBoxes(settings.State(), view, verts, indices);
+    else
+        pt::MapCharacterPoints(settings.State(), view, verts, indices);
+}
+
+int32_t SkarrowPLIXTextQueries::CharacterIndex(const std::vector<Vector3f>& verts,
+                                               const std::vector<int32_t>& indices, Vector2f point, bool exact)
+{
+    return exact ? pt::CharacterAtExact(verts, indices, point) : pt::CharacterNearest(verts, indices, point);
 }

@@ -24,6 +24,7 @@
 #include "Skarrow/PLIXTools.h"
 #include "Skarrow/UICamera.h"
 #include "Skarrow/UIPanel.h"
+#include "Skarrow/UIPopupList.h"
 #include "Skarrow/UIRect.h"
 #include "Skarrow/UIRoot.h"
 #include "Skarrow/UIWidget.h"
@@ -91,6 +92,8 @@ struct KnownClasses
     QorvClass* single = nullptr;
     QorvClass* vector2 = nullptr;
     QorvClass* keyCode = nullptr;
+    QorvClass* input = nullptr;
+    QorvClass* popup = nullptr;
 };
 KnownClasses gKnown;
 
@@ -132,6 +135,12 @@ template <class R> R* ComponentOnObject(GO* go, QorvClass* klass)
     auto* found = reinterpret_cast<R*>(
         VexelEngine_GameObject_GetComponent_System_Type_Wrapper(go, SkarrowUI::TypeOf(klass), nullptr));
     return Alive(found) ? found : nullptr;
+}
+
+// The selection is an input field: active in the hierarchy and carrying a UIInput.
+bool HasInputField(GO* go)
+{
+    return ActiveInHierarchy(go) && ComponentOnObject<VexelEngine_Behaviour_t>(go, Known().input) != nullptr;
 }
 
 bool BehaviourActive(void* behaviour)
@@ -617,6 +626,8 @@ extern "C" void Skarrow_UICamera_ResolveClasses(const QorvMethod*)
     gKnown.single = QORV_CLASS("System.Single");
     gKnown.vector2 = QORV_CLASS("VexelEngine.Vector2");
     gKnown.keyCode = QORV_CLASS("VexelEngine.KeyCode");
+    gKnown.input = QORV_CLASS("Skarrow.UIInput");
+    gKnown.popup = QORV_CLASS("Skarrow.UIPopupList");
 }
 
 // --- shared state ----------------------------------------------------------------------------------
@@ -799,7 +810,7 @@ extern "C" void Skarrow_UICamera_set_selectedObject(GO* go, const QorvMethod*)
         UseSystemFor(go);
     if (Alive(go))
     {
-        S()->mInputFocus = false;
+        S()->mInputFocus = HasInputField(go);
         HookBool(S()->onSelect, go, true);
         Notify(go, "OnSelect", BoxBool(true));
     }
@@ -865,7 +876,8 @@ extern "C" void Skarrow_UICamera_set_controllerNavigationObject(GO* go, const Qo
 
 extern "C" bool Skarrow_UICamera_get_disableController(const QorvMethod*)
 {
-    return S()->mDisableController;
+    // An open popup list is driven by the controller whatever the switch says.
+    return S()->mDisableController && !Skarrow_UIPopupList_get_isOpen(nullptr);
 }
 
 extern "C" void Skarrow_UICamera_set_disableController(bool value, const QorvMethod*)
@@ -928,7 +940,17 @@ extern "C" int32_t Skarrow_UICamera_get_touchCount(const QorvMethod*)
 extern "C" void Skarrow_UICamera_Notify(GO* go, QorvString* funcName, QorvObject* obj, const QorvMethod*)
 {
     Statics* s = S();
-    if (s->mNotifying > 10 || !ActiveInHierarchy(go))
+    if (s->mNotifying > 10)
+        return;
+    // With the controller, what is aimed at the object selected when the open list was shown goes
+    // to the list.
+    if (Scheme() == kSchemeController && Skarrow_UIPopupList_get_isOpen(nullptr))
+    {
+        Skarrow_UIPopupList_t* open = Skarrow_UIPopupList_Statics(Known().popup)->current;
+        if (Alive(open) && go != nullptr && go == open->mShownSelection)
+            go = ObjectOfComponent(open);
+    }
+    if (!ActiveInHierarchy(go))
         return;
     ++s->mNotifying;
     VexelEngine_GameObject_SendMessage_String_Object_VexelEngine_SendMessageOptions_Wrapper(
@@ -1298,7 +1320,7 @@ extern "C" void Skarrow_UICamera_ProcessPress(Cam* self, bool pressed, float cli
             S()->mSelected = target;
             if (Alive(target))
             {
-                S()->mInputFocus = false;
+                S()->mInputFocus = HasInputField(target);
                 HookBool(S()->onSelect, target, true);
                 Notify(target, "OnSelect", BoxBool(true));
             }
