@@ -3,6 +3,7 @@
 // the tier rules of a badge (driven through the tests' ProbeBadge), the state texts of the eleven
 // types read and written back byte for byte, and the manager's creation, saving, lists and counts.
 #include <gtest/gtest.h>
+#include "Managed/Skarrow/Tests/AnalyticsRecording.h"
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -77,6 +78,7 @@ protected:
         GameServicesTest::SetUp();
         SetUtcClockOverride(&FixedClock);
         SkarrowTestRecord::Calls().clear();
+        SkarrowAnalyticsRecording::Start();
         Skarrow_PlayerProfile_set_ChecksumKey(Text("checksum key of the badge tests"), nullptr);
         m_Profile = Skarrow_PlayerProfile_get_Instance(nullptr);
         // One character without token requirement, so that badge 3's first tier (two owned
@@ -128,13 +130,11 @@ protected:
         SkarrowTestRecord::Calls().clear();
         return calls;
     }
+    // The analytics events sent since the last call, as the client's recording bridge saw them.
     static std::vector<std::string> Sent()
     {
-        std::vector<std::string> sent;
-        TextList* list = Skarrow_AnalyticsTracker_get_Sent(nullptr);
-        for (int32_t i = 0; i < TextListOps::Count(list); ++i)
-            sent.push_back(Utf8(TextListOps::Get(list, i)));
-        list->_size = 0;
+        std::vector<std::string> sent = SkarrowAnalyticsRecording::Events();
+        AnalyticsBridgeRecord::Clear();
         return sent;
     }
     static std::string Date(System_DateTime_t date)
@@ -327,8 +327,8 @@ TEST_F(BadgeTest, ReachingTierOneRaisesChangedTwiceAndQueuesThePopup)
     EXPECT_EQ(PopupListOps::Get(queue, 0)->Value, 1);
     const std::vector<std::string> sent = Sent();
     ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent[0].rfind("BadgeTierReached: badge=BoardRider|1|", 0), 0u) << sent[0];
-    EXPECT_EQ(sent[1], "BadgeTier: badge=BoardRider|1");
+    EXPECT_EQ(sent[0].rfind("LogEvent(BadgeTierReached, {\"badge\":\"BoardRider|1|", 0), 0u) << sent[0];
+    EXPECT_EQ(sent[1], "LogEvent(BadgeTier, {\"badge\":\"BoardRider|1\"})");
     EXPECT_EQ(Skarrow_Badge_GetProgressPercent(badge, nullptr), 100);
     EXPECT_TRUE(Skarrow_Badge_HasReachedTier(badge, 1, nullptr));
     EXPECT_TRUE(Skarrow_Badge_IsAchieved(badge, nullptr));
@@ -380,7 +380,7 @@ TEST_F(BadgeTest, ClaimsWalkTheCurrentTierUpToTheGoal)
     EXPECT_TRUE(Skarrow_Badge_HasReachedTier(badge, 3, nullptr));
     const std::vector<std::string> sent = Sent();
     ASSERT_EQ(sent.size(), 3u);
-    EXPECT_EQ(sent[2], "BadgeCompleted: badge=BoardRider");
+    EXPECT_EQ(sent[2], "LogEvent(BadgeCompleted, {\"badge\":\"BoardRider\"})");
     Skarrow_Badge_Claim(badge, nullptr);
     EXPECT_EQ(badge->status, 3);
     EXPECT_TRUE(Skarrow_Badge_IsCompleted(badge, nullptr));
