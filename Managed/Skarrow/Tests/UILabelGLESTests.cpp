@@ -54,7 +54,7 @@
 #include "VexelEngine/Material.h"
 #include "VexelEngine/Texture.h"
 
-namespace
+namespace UILabelGLESTests
 {
 constexpr int32_t kFrameWidth = 320;
 constexpr int32_t kFrameHeight = 160;
@@ -244,4 +244,4 @@ TEST_F(UIToolkitLabelsGLES, ShadowOutlineGradientShrinkAndASymbol)
     Draw(frame);
     EXPECT_EQ(CompareWithGoldenImage(frame, GoldenFile("UILabelsGLES.png")), 0);
 }
-} // namespace
+} // namespace UILabelGLESTests
