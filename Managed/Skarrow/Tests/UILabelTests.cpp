@@ -33,6 +33,12 @@
 #include "Skarrow/PLIXText.h"
 #include "Skarrow/EventDelegate.h"
 #include "Skarrow/TypewriterEffect.h"
+#include "Managed/Skarrow/UI/UIEngineCalls.h"
+#include "Runtime/Math/Vector4f.h"
+#include "Skarrow/UIPanel.h"
+#include "Skarrow/UIProgressBar.h"
+#include "Skarrow/UIScrollBar.h"
+#include "Skarrow/UIScrollView.h"
 #include "Skarrow/UIFeedbackMessage.h"
 #include "Skarrow/UIFont.h"
 #include "Skarrow/UIGeometry.h"
@@ -663,6 +669,53 @@ TEST_F(UIToolkitTypewriter, EnablingAgainTypesAfreshAtTheRate)
     VexelEngine_Behaviour_set_enabled_Wrapper(behaviour, true, nullptr);
     Frame();
     EXPECT_EQ(LabelText(effect), "A");
+}
+
+// The label grows inside a horizontal scroll view: each revealed character re-places the view,
+// whose bar gets a new handle size. A bar callback that destroys the label's object ends the
+// typing cleanly: the effect touches nothing of it after.
+TEST_F(UIToolkitTypewriter, TheScrollViewFollowsTheGrowingTextAndMayDestroyTheEffect)
+{
+    GameObject* viewObject = Make("View");
+    auto* panel = AddScript<Skarrow_UIPanel_t>(viewObject, "UIPanel");
+    Skarrow_UIPanel_set_clipping(panel, Skarrow_UIPanel_Clipping_ConstrainOnly, nullptr);
+    Skarrow_UIPanel_set_baseClipRegion(panel, Vector4f(0.0f, 0.0f, 20.0f, 40.0f), nullptr);
+    auto* view = AddScript<Skarrow_UIScrollView_t>(viewObject, "UIScrollView");
+    view->scrollAxes = Skarrow_UIScrollView_ScrollAxes_Horizontal;
+    GameObject* barObject = Make("Bar");
+    auto* bar = reinterpret_cast<Skarrow_UIProgressBar_t*>(AddScript<Skarrow_UIScrollBar_t>(barObject, "UIScrollBar"));
+    auto* foreground = SkarrowUIScreenTest::AddScript<Skarrow_UIWidget_t>(Make("Foreground", barObject), TestClass("ProbeWidget"));
+    Skarrow_UIWidget_SetDimensions(foreground, 200, 20, nullptr);
+    Skarrow_UIProgressBar_set_foregroundWidget(bar, foreground, nullptr);
+    view->horizontalBar = bar;
+
+    Label* label = nullptr;
+    Effect* effect = NewEffect("ABCDEFGH", &label);
+    Skarrow_UILabel_set_overflowMethod(label, Skarrow_UILabel_Overflow_ResizeFreely, nullptr);
+    GameObject* labelObject = GameObjectOfLabel(label);
+    SetParent(*labelObject->GetTransform(), viewObject->GetTransform(), kSetParentKeepLocal);
+    effect->charactersPerSecond = 10;
+    effect->scrollView = view;
+    Frame();
+    const float handleBefore = Skarrow_UIScrollBar_get_handleSize(reinterpret_cast<Skarrow_UIScrollBar_t*>(bar), nullptr);
+    Type(effect, 0.5);
+    const float handleAfter = Skarrow_UIScrollBar_get_handleSize(reinterpret_cast<Skarrow_UIScrollBar_t*>(bar), nullptr);
+    EXPECT_LT(handleAfter, handleBefore) << "the bar's handle shrinks as the text grows";
+
+    const int32_t labelId = labelObject->GetInstanceID();
+    AddTarget(effect, "DestroySelf");
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_EventDelegate_Add_System_Collections_Generic_List_1_Skarrow_EventDelegate_Skarrow_EventDelegate(
+        bar->onChange,
+        SkarrowTests_DelegateTarget_NewEntry(
+            reinterpret_cast<VexelEngine_CilBehaviour_t*>(SkarrowUI::ComponentOf<SkarrowTests_DelegateTarget_t>(
+                effect, TestClass("DelegateTarget"))),
+            S("DestroySelf"), nullptr),
+        nullptr);
+    for (int i = 0; i < 40; ++i)
+        Frame();
+    EXPECT_EQ(SkarrowTestRecord::Calls().substr(0, 2), "D;");
+    EXPECT_EQ(Object::IDToPointer(labelId), nullptr);
 }
 
 TEST_F(UIToolkitTypewriter, ACallbackMayRestartOrDestroyTheEffect)

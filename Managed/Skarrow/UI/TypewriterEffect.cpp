@@ -15,6 +15,7 @@
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/PLIXText.h"
 #include "Skarrow/TypewriterEffect.h"
+#include "Skarrow/UIScrollView.h"
 #include "Skarrow/UILabel.h"
 #include "VexelEngine/Time.h"
 #include "Skarrow/TypewriterEffect.usages.h"
@@ -130,6 +131,18 @@ extern "C" bool Skarrow_TypewriterEffect_get_isActive(Effect* self, const QorvMe
     return qorv::codegen::NullCheck(self)->mActive;
 }
 
+namespace
+{
+// Re-places the given scroll view's content for the label's new size. The scroll bars' callbacks
+// run script code, which may destroy this effect: false when it is gone afterwards.
+bool RefreshScrollView(Effect* self)
+{
+    if (SkarrowUI::Alive(self->scrollView))
+        Skarrow_UIScrollView_ReapplyBarPositions(self->scrollView, nullptr);
+    return SkarrowUI::Alive(self);
+}
+} // namespace
+
 extern "C" void Skarrow_TypewriterEffect_Finish(Effect* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_TypewriterEffect_Finish);
@@ -143,6 +156,8 @@ extern "C" void Skarrow_TypewriterEffect_Finish(Effect* self, const QorvMethod* 
         Skarrow_BufferList_1_Clear_Skarrow_TypewriterEffect_FadeEntry(self->mFade, nullptr);
         SetLabelText(self, View(self->mFullText));
     }
+    if (self->reserveFullSize && !RefreshScrollView(self))
+        return;
     RunFinished(self, QORV_CLASS("Skarrow.TypewriterEffect"));
 }
 
@@ -167,6 +182,8 @@ extern "C" void Skarrow_TypewriterEffect_Update(Effect* self, const QorvMethod* 
             processed = Skarrow_UILabel_get_processedText(self->mLabel, nullptr);
         self->mFullText = processed != nullptr ? processed : NewText(u"");
         Skarrow_BufferList_1_Clear_Skarrow_TypewriterEffect_FadeEntry(self->mFade, nullptr);
+        if (self->reserveFullSize && !RefreshScrollView(self))
+            return;
     }
     const int32_t length = Length(self);
     if (length == 0)
@@ -207,7 +224,12 @@ extern "C" void Skarrow_TypewriterEffect_Update(Effect* self, const QorvMethod* 
             Skarrow_BufferList_1_Add_Skarrow_TypewriterEffect_FadeEntry(self->mFade, entry, nullptr);
         }
         else
+        {
             ShowUpToOffset(self);
+            // The label grows with the text: its scroll view follows.
+            if (!self->reserveFullSize && !RefreshScrollView(self))
+                return;
+        }
     }
     const int32_t shownTo = std::min(self->mCurrentOffset, length);
     if (shownTo < length && self->mFade->count > 0)
