@@ -43,6 +43,13 @@ protected:
         SkarrowEngineTest::SetUp();
         RunFrames(2);
     }
+    // The engine's clock is its own again: a later test would otherwise run on a clock that only
+    // these tests move.
+    void TearDown() override
+    {
+        SkarrowEngineTest::TearDown();
+        TimeManager::SetClock(nullptr);
+    }
 
     static void Frames(int32_t count)
     {
