@@ -50,6 +50,7 @@ struct RuntimeState
     bool ready = false;
     bool shuttingDown = false;
     bool localeCreated = false;
+    uint64_t starts = 0;
 };
 
 RuntimeState& State()
@@ -281,6 +282,7 @@ bool Runtime::Init(const char* domainName)
         return false;
     }
     state.shuttingDown = false;
+    ++state.starts;
     os::Locale::Initialize();
     state.localeCreated = true;
     os::Thread::GetCurrentThread();
@@ -360,6 +362,11 @@ bool Runtime::IsReady()
 bool Runtime::IsShuttingDown()
 {
     return State().shuttingDown;
+}
+
+uint64_t Runtime::GetStartCount()
+{
+    return State().starts;
 }
 
 void Runtime::SetDataDir(const char* folder)

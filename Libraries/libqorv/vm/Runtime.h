@@ -31,6 +31,9 @@ public:
     static void Shutdown();
     static bool IsReady();
     static bool IsShuttingDown();
+    // How many times the runtime has started, counting this run: metadata kept from one run (a
+    // class pointer cached by native code) belongs to the run whose count it was taken under.
+    static uint64_t GetStartCount();
 
     static void SetDataDir(const char* folder);
     static void SetConfigDir(const char* folder);

@@ -29,6 +29,7 @@
 #include "Runtime/Transform/TransformOperations.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/UIDrawCall.h"
+#include "Skarrow/PLIXTools.h"
 #include "Skarrow/UIPanel.h"
 #include "Skarrow/UIPanelRefresher.h"
 #include "Skarrow/UIRect.h"
@@ -780,5 +781,27 @@ TEST_F(UIToolkitPanels, TheRefresherRefreshesForItsFramesThenMakesTheWidgetsStat
         VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(panel), false,
                                                   nullptr);
     }
+}
+} // namespace SkarrowUIPanelTestSupport
+
+namespace SkarrowUIPanelTestSupport
+{
+// A panel class cached in one run of the script runtime is not used in the next: there, before
+// any panel exists, a widget finds no panel rather than asking an old run's class.
+TEST_F(UIToolkitPanels, TheNextRunOfTheRuntimeFindsNoPanelOfTheLastOne)
+{
+    AddPanel(Make("Panel"));
+    RunFrames(1);
+    TearDown();
+    SetUp();
+    GameObject* bare = Make("Bare");
+    EXPECT_EQ(Skarrow_PLIXTools_AdjustDepth(
+                  reinterpret_cast<VexelEngine_GameObject_t*>(Scripting::GetOrCreateManagedObject(bare)), 5, nullptr),
+              0);
+    // A panel of this run is found again.
+    AddPanel(bare);
+    EXPECT_EQ(Skarrow_PLIXTools_AdjustDepth(
+                  reinterpret_cast<VexelEngine_GameObject_t*>(Scripting::GetOrCreateManagedObject(bare)), 5, nullptr),
+              1);
 }
 } // namespace SkarrowUIPanelTestSupport

@@ -6,6 +6,7 @@
 #include <vector>
 #include "Libraries/libqorv/codegen/DelegateCalls.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/Runtime.h"
 #include "Managed/Skarrow/BufferListSteps.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/Skarrow/UI/UIWidgetPanelLink.h"
@@ -197,22 +198,35 @@ Panel* AsPanel(Rect* rect)
     return reinterpret_cast<Panel*>(rect);
 }
 
-// The panel class, known once a panel was made or the class initialised; before that no panel
-// exists for the link to find.
-QorvClass* g_PanelClass = nullptr;
+// The panel class, known once a panel was made or the class initialised in this run of the script
+// runtime; before that no panel exists for the link to find. A class of an earlier run is gone.
+QorvClass* g_PanelClassOfRun = nullptr;
+uint64_t g_PanelClassRun = 0;
+
+QorvClass* PanelClassOfRun()
+{
+    return g_PanelClassRun == qorv::vm::Runtime::GetStartCount() ? g_PanelClassOfRun : nullptr;
+}
+
+void RememberPanelClass(QorvClass* klass)
+{
+    g_PanelClassOfRun = klass;
+    g_PanelClassRun = qorv::vm::Runtime::GetStartCount();
+}
 
 Rect* LinkPanelOn(VexelEngine_Transform_t* t)
 {
-    if (g_PanelClass == nullptr || !SkarrowUI::Alive(t))
+    QorvClass* panelClass = PanelClassOfRun();
+    if (panelClass == nullptr || !SkarrowUI::Alive(t))
         return nullptr;
-    auto* panel = SkarrowUI::ComponentOf<Rect>(t, g_PanelClass);
+    auto* panel = SkarrowUI::ComponentOf<Rect>(t, panelClass);
     return SkarrowUI::Alive(panel) ? panel : nullptr;
 }
 
 const SkarrowUIPanelLink::Calls kLink{
     [](VexelEngine_Transform_t* t, bool create, int32_t layer) -> Rect*
     {
-        if (g_PanelClass == nullptr && !create)
+        if (PanelClassOfRun() == nullptr && !create)
             return nullptr;
         return AsRect(Skarrow_UIPanel_Find_VexelEngine_Transform_Boolean_Int32(t, create, layer, nullptr));
     },
@@ -243,12 +257,17 @@ const SkarrowUIPanelLink::Calls kLink{
     &LinkPanelOn,
     [](Rect* p, int32_t depth) { Skarrow_UIPanel_set_depth(AsPanel(p), depth, nullptr); },
     [](Rect* p) { return Skarrow_UIPanel_get_clipping(AsPanel(p), nullptr); },
-    []() { return g_PanelClass == nullptr ? 0 : Panels(g_PanelClass)->count; },
+    []()
+    {
+        QorvClass* panelClass = PanelClassOfRun();
+        return panelClass == nullptr ? 0 : Panels(panelClass)->count;
+    },
     [](int32_t i) -> Rect*
     {
-        if (g_PanelClass == nullptr)
+        QorvClass* panelClass = PanelClassOfRun();
+        if (panelClass == nullptr)
             return nullptr;
-        PanelList* list = Panels(g_PanelClass);
+        PanelList* list = Panels(panelClass);
         return i >= 0 && i < list->count ? AsRect(At<PanelList, Panel*>(list, i)) : nullptr;
     },
 };
@@ -267,8 +286,9 @@ const Calls& PanelCalls()
 extern "C" void Skarrow_UIPanel_cctor(const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_UIPanel_cctor);
-    g_PanelClass = QORV_CLASS("Skarrow.UIPanel");
-    auto* statics = Skarrow_UIPanel_Statics(g_PanelClass);
+    QorvClass* panelClass = QORV_CLASS("Skarrow.UIPanel");
+    RememberPanelClass(panelClass);
+    auto* statics = Skarrow_UIPanel_Statics(panelClass);
     statics->mList = qorv::codegen::New<PanelList>(QORV_CLASS("Skarrow.BufferList<Skarrow.UIPanel>"));
     statics->mCorners = qorv::codegen::NewArray(QORV_CLASS("VexelEngine.Vector3"), 4);
     statics->mTemp = qorv::codegen::NewArray(QORV_CLASS("System.Single"), 4);
@@ -279,7 +299,7 @@ extern "C" void Skarrow_UIPanel_ctor(Panel* self, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_UIPanel_ctor);
     qorv::codegen::NullCheck(self);
-    g_PanelClass = QORV_CLASS("Skarrow.UIPanel");
+    RememberPanelClass(QORV_CLASS("Skarrow.UIPanel"));
     self->showInPanelTool = true;
     self->cullWhileDragging = true;
     self->softBorderPadding = true;
