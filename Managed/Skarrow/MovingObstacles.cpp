@@ -18,6 +18,8 @@
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/MovingObstacle.h"
 #include "Skarrow/MovingObstacleAudio.h"
+#include "Skarrow/MovingObstacleContainer.h"
+#include "Skarrow/PlaceholderContainer.h"
 #include "Skarrow/MovingObstacleVoice.h"
 #include "Skarrow/TrackObject.h"
 #include "Skarrow/UserSettings.h"
@@ -673,4 +675,41 @@ extern "C" void Skarrow_MovingObstacleAudio_Step(Skarrow_MovingObstacleAudio_t* 
     for (int32_t v = 0; v < 3; ++v)
         if (Skarrow_MovingObstacleVoice_t* voice = Skarrow_MovingObstacleAudio_GetVoice(self, v, nullptr))
             Skarrow_MovingObstacleVoice_FollowTarget(voice, nullptr);
+}
+
+// --- MovingObstacleContainer -----------------------------------------------------------------------
+
+extern "C" void Skarrow_MovingObstacleContainer_ctor(Skarrow_MovingObstacleContainer_t* self, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_MovingObstacleContainer_ctor);
+    qorv::codegen::CallMethod<void>(QORV_METHOD("Skarrow.PlaceholderContainer::.ctor"), NullCheck(self));
+    self->ObstacleSpeed = 1.0f;
+}
+
+extern "C" VexelEngine_Transform_t* Skarrow_MovingObstacleContainer_PlaceInstance(Skarrow_MovingObstacleContainer_t* self,
+                                                                                  VexelEngine_Transform_t* instance,
+                                                                                  QorvString* name, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_MovingObstacleContainer_PlaceInstance);
+    VexelEngine_Transform_t* placed = Skarrow_PlaceholderContainer_PlaceInstance(
+        reinterpret_cast<Skarrow_PlaceholderContainer_t*>(NullCheck(self)), instance, name, nullptr);
+    if (!SkarrowRoute::Alive(self))
+        return placed;
+    QorvArray* found = VexelEngine_Component_GetComponentsInChildren_System_Type_Boolean(
+        SkarrowMovingObstacles::AsComponent(self), SkarrowMovingObstacles::TypeOf(QORV_CLASS("Skarrow.MovingObstacle")),
+        true, nullptr);
+    const int32_t count = found != nullptr ? qorv::codegen::ArrayLength(found) : 0;
+    if (count == 0)
+    {
+        SkarrowRoute::LogError("MovingObstacleContainer: no moving obstacle below " + SkarrowRoute::NameOf(self), self);
+        return placed;
+    }
+    if (count > 1)
+        SkarrowRoute::LogError("MovingObstacleContainer: more than one moving obstacle below " +
+                                   SkarrowRoute::NameOf(self),
+                               self);
+    auto* first = qorv::codegen::ArrayElement<Skarrow_MovingObstacle_t*>(found, 0);
+    if (SkarrowRoute::Alive(first))
+        Skarrow_MovingObstacle_set_Speed(first, self->ObstacleSpeed, nullptr);
+    return placed;
 }

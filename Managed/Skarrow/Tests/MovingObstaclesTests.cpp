@@ -24,6 +24,8 @@
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/MovingObstacle.h"
 #include "Skarrow/MovingObstacleAudio.h"
+#include "Skarrow/MovingObstacleContainer.h"
+#include "Skarrow/PlaceholderContainer.h"
 #include "Skarrow/MovingObstacleVoice.h"
 #include "Skarrow/TrackObject.h"
 #include "Skarrow/UserSettings.h"
@@ -320,5 +322,39 @@ TEST_F(MovingObstacles, ACrashReleasesTheObstaclesCloseAhead)
     Skarrow_MovingObstacle_ReleaseNearby(nullptr);
     EXPECT_EQ(Errors(), 2u);
     EXPECT_FALSE(Skarrow_MovingObstacle_get_Released(far.obstacle, nullptr));
+}
+TEST_F(MovingObstacles, AContainerGivesItsSpeedToThePlacedObstacle)
+{
+    struct Case
+    {
+        int obstacles;
+        size_t errors;
+    };
+    const Case cases[] = {{1, 0}, {0, 1}, {2, 1}};
+    for (const Case& entry : cases)
+    {
+        GameObject* holder = CreateGameObject("Holder", "Transform", nullptr);
+        auto* container = Add<Skarrow_MovingObstacleContainer_t>(*holder, "MovingObstacleContainer");
+        ASSERT_NE(container, nullptr);
+        EXPECT_EQ(container->ObstacleSpeed, 1.0f);
+        container->ObstacleSpeed = 2.5f;
+        GameObject* content = CreateGameObject("Car", "Transform", nullptr);
+        std::vector<Skarrow_MovingObstacle_t*> obstacles;
+        for (int i = 0; i < entry.obstacles; ++i)
+        {
+            GameObject* part = CreateGameObject("Part", "Transform", nullptr);
+            SetParent(*part->GetTransform(), content->GetTransform(), kSetParentKeepLocal);
+            obstacles.push_back(Add<Skarrow_MovingObstacle_t>(*part, "MovingObstacle"));
+        }
+        const size_t before = Errors();
+        qorv::codegen::CallVirtual<VexelEngine_Transform_t*>(
+            container, Skarrow_PlaceholderContainer_PlaceInstance_Slot,
+            reinterpret_cast<VexelEngine_Transform_t*>(Scripting::GetOrCreateManagedObject(content->GetTransform())),
+            qorv::codegen::NewString("Car"));
+        EXPECT_EQ(Errors() - before, entry.errors) << entry.obstacles;
+        for (size_t i = 0; i < obstacles.size(); ++i)
+            EXPECT_EQ(Skarrow_MovingObstacle_get_Speed(obstacles[i], nullptr), i == 0 ? 2.5f : 1.0f);
+        DestroyObjectImmediate(holder);
+    }
 }
 } // namespace SkarrowMovingObstaclesTests
