@@ -14,10 +14,12 @@
 #include "Skarrow/CollisionSensor.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/ObjectPool.h"
+#include "Skarrow/Placeholder.h"
 #include "Skarrow/RouteVehicle.h"
 #include "Skarrow/TrackObject.h"
 #include "Skarrow/VehicleSpawner.h"
 #include "Skarrow/VehicleTrigger.h"
+#include "Skarrow/VehicleTriggerPlaceholder.h"
 #include "Skarrow/VehicleTurnTrigger.h"
 #include "VexelEngine/BoxCollider.h"
 #include "VexelEngine/Collider.h"
@@ -666,4 +668,57 @@ extern "C" void Skarrow_RouteVehicle_OnDestroy(Skarrow_RouteVehicle_t* self, con
         SkarrowRoute::Handler<System_Action_1_VexelEngine_Collider_t>(
             QORV_CLASS("System.Action<VexelEngine.Collider>"), self, QORV_METHOD("Skarrow.RouteVehicle::OnSensorExit")),
         nullptr);
+}
+
+// --- VehicleTriggerPlaceholder ---------------------------------------------------------------------
+
+namespace SkarrowRouteVehicles
+{
+void ListenToTrigger(Skarrow_VehicleTriggerPlaceholder_t* self, bool listen, QorvClass* actionClass,
+                     const QorvMethod* onFired, const QorvMethod* onReset)
+{
+    Skarrow_VehicleTrigger_t* trigger = self->Trigger;
+    if (!Alive(trigger))
+        return;
+    auto* fired = SkarrowRoute::Handler<System_Action_t>(actionClass, self, onFired);
+    auto* reset = SkarrowRoute::Handler<System_Action_t>(actionClass, self, onReset);
+    Skarrow_VehicleTrigger_remove_FiredEvent(trigger, fired, nullptr);
+    Skarrow_VehicleTrigger_remove_ResetEvent(trigger, reset, nullptr);
+    if (!listen)
+        return;
+    Skarrow_VehicleTrigger_add_FiredEvent(trigger, fired, nullptr);
+    Skarrow_VehicleTrigger_add_ResetEvent(trigger, reset, nullptr);
+}
+} // namespace SkarrowRouteVehicles
+
+extern "C" void Skarrow_VehicleTriggerPlaceholder_Initialize(Skarrow_VehicleTriggerPlaceholder_t* self, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_VehicleTriggerPlaceholder_Initialize);
+    Skarrow_Placeholder_Initialize(reinterpret_cast<Skarrow_Placeholder_t*>(NullCheck(self)), nullptr);
+    if (!SkarrowRoute::Alive(self))
+        return;
+    SkarrowRouteVehicles::ListenToTrigger(self, true, QORV_CLASS("System.Action"),
+                                          QORV_METHOD("Skarrow.VehicleTriggerPlaceholder::OnFired"),
+                                          QORV_METHOD("Skarrow.VehicleTriggerPlaceholder::OnReset"));
+}
+
+extern "C" void Skarrow_VehicleTriggerPlaceholder_OnFired(Skarrow_VehicleTriggerPlaceholder_t* self, const QorvMethod*)
+{
+    Skarrow_Placeholder_Fill(reinterpret_cast<Skarrow_Placeholder_t*>(NullCheck(self)), nullptr);
+}
+
+extern "C" void Skarrow_VehicleTriggerPlaceholder_OnReset(Skarrow_VehicleTriggerPlaceholder_t* self, const QorvMethod*)
+{
+    auto* placeholder = reinterpret_cast<Skarrow_Placeholder_t*>(NullCheck(self));
+    CallVirtual<void>(placeholder, Skarrow_Placeholder_EnsureInitialized_Slot);
+    if (SkarrowRoute::Alive(self))
+        CallVirtual<void>(placeholder, Skarrow_Placeholder_ClearContent_Slot);
+}
+
+extern "C" void Skarrow_VehicleTriggerPlaceholder_OnDestroy(Skarrow_VehicleTriggerPlaceholder_t* self, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_VehicleTriggerPlaceholder_OnDestroy);
+    SkarrowRouteVehicles::ListenToTrigger(NullCheck(self), false, QORV_CLASS("System.Action"),
+                                          QORV_METHOD("Skarrow.VehicleTriggerPlaceholder::OnFired"),
+                                          QORV_METHOD("Skarrow.VehicleTriggerPlaceholder::OnReset"));
 }

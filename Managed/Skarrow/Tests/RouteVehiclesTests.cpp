@@ -23,6 +23,10 @@
 #include "Skarrow/TrackObject.h"
 #include "Skarrow/VehicleSpawner.h"
 #include "Skarrow/VehicleTrigger.h"
+#include "Skarrow/VehicleTriggerPlaceholder.h"
+#include "Skarrow/PlaceholderContainer.h"
+#include "Skarrow/SinglePrefabSource.h"
+#include "Skarrow/DeviceInfo.h"
 
 namespace SkarrowRouteVehiclesTests
 {
@@ -232,5 +236,35 @@ TEST_F(RouteVehicles, ALeaderDrivingTheOtherWayCountsAsStanding)
     Skarrow_RouteVehicle_Update(follower, nullptr);
     EXPECT_EQ(Skarrow_RouteVehicle_get_Speed(follower, nullptr), 0.0f);
     EXPECT_FALSE(Skarrow_RouteVehicle_get_Following(follower, nullptr));
+}
+TEST_F(RouteVehicles, ATriggerPlaceholderFillsOnFiringAndEmptiesOnReset)
+{
+    Skarrow_DeviceInfo_OverrideCategory(2, nullptr);
+    GameObject* triggerObject = CreateGameObject("Trigger", "Transform", nullptr);
+    auto* track = Add<Skarrow_TrackObject_t>(*triggerObject, "TrackObject");
+    auto* trigger = reinterpret_cast<Skarrow_VehicleTrigger_t*>(Add<Skarrow_VehicleSpawner_t>(*triggerObject, "VehicleSpawner"));
+    GameObject* prefab = CreateGameObject("Cargo", "Transform", nullptr);
+    Add<Skarrow_TrackObject_t>(*prefab, "TrackObject");
+
+    GameObject* holder = CreateGameObject("Holder", "Transform", nullptr);
+    holder->SetActive(false);
+    auto* source = Add<Skarrow_SinglePrefabSource_t>(*holder, "SinglePrefabSource");
+    Skarrow_SinglePrefabSource_set_Prefab(
+        source, reinterpret_cast<VexelEngine_Transform_t*>(Scripting::GetOrCreateManagedObject(prefab->GetTransform())),
+        nullptr);
+    Add<Skarrow_PlaceholderContainer_t>(*holder, "PlaceholderContainer");
+    auto* placeholder = Add<Skarrow_VehicleTriggerPlaceholder_t>(*holder, "VehicleTriggerPlaceholder");
+    ASSERT_NE(placeholder, nullptr);
+    placeholder->Trigger = trigger;
+    holder->SetActive(true);
+
+    for (int round = 0; round < 2; ++round)
+    {
+        Skarrow_TrackObject_Activate(track, nullptr);
+        EXPECT_EQ(holder->GetTransform()->GetChildrenCount(), 1) << round;
+        Skarrow_TrackObject_Deactivate(track, nullptr);
+        EXPECT_EQ(holder->GetTransform()->GetChildrenCount(), 0) << round;
+    }
+    EXPECT_EQ(Errors(), 0u);
 }
 } // namespace SkarrowRouteVehiclesTests
