@@ -17,7 +17,12 @@
 #include "Skarrow/Placeholder.h"
 #include "Skarrow/RouteVehicle.h"
 #include "Skarrow/TrackObject.h"
+#include "Skarrow/Character.h"
+#include "Skarrow/RouteEventHandler.h"
+#include "Skarrow/SimpleVehicleSpawner.h"
+#include "Skarrow/TriggerRelay.h"
 #include "Skarrow/VehicleSpawner.h"
+#include "Skarrow/ZoneVehicleTrigger.h"
 #include "Skarrow/VehicleTrigger.h"
 #include "Skarrow/VehicleTriggerPlaceholder.h"
 #include "Skarrow/VehicleTurnTrigger.h"
@@ -232,6 +237,55 @@ extern "C" void Skarrow_VehicleTrigger_HandleDeactivated(Skarrow_VehicleTrigger_
     CallVirtual<void>(NullCheck(self), Skarrow_VehicleTrigger_OnDeactivated_Slot);
 }
 
+// --- ZoneVehicleTrigger ----------------------------------------------------------------------------
+
+extern "C" void Skarrow_ZoneVehicleTrigger_Awake(Skarrow_ZoneVehicleTrigger_t* self, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ZoneVehicleTrigger_Awake);
+    Skarrow_VehicleTrigger_Awake(reinterpret_cast<Skarrow_VehicleTrigger_t*>(NullCheck(self)), nullptr);
+    if (SkarrowRoute::Alive(self) && SkarrowRoute::Alive(self->Zone))
+        Skarrow_TriggerRelay_add_Triggered(
+            self->Zone,
+            SkarrowRoute::Handler<Skarrow_RouteEventHandler_t>(QORV_CLASS("Skarrow.RouteEventHandler"), self,
+                                                               QORV_METHOD("Skarrow.ZoneVehicleTrigger::OnZoneEntered")),
+            nullptr);
+}
+
+extern "C" void Skarrow_ZoneVehicleTrigger_OnDestroy(Skarrow_ZoneVehicleTrigger_t* self, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ZoneVehicleTrigger_OnDestroy);
+    Skarrow_VehicleTrigger_OnDestroy(reinterpret_cast<Skarrow_VehicleTrigger_t*>(NullCheck(self)), nullptr);
+    if (SkarrowRoute::Alive(self->Zone))
+        Skarrow_TriggerRelay_remove_Triggered(
+            self->Zone,
+            SkarrowRoute::Handler<Skarrow_RouteEventHandler_t>(QORV_CLASS("Skarrow.RouteEventHandler"), self,
+                                                               QORV_METHOD("Skarrow.ZoneVehicleTrigger::OnZoneEntered")),
+            nullptr);
+}
+
+extern "C" void Skarrow_ZoneVehicleTrigger_OnZoneEntered(Skarrow_ZoneVehicleTrigger_t* self, QorvObject*,
+                                                         System_EventArgs_t*, const QorvMethod*)
+{
+    auto* trigger = reinterpret_cast<Skarrow_VehicleTrigger_t*>(NullCheck(self));
+    if (!trigger->fired)
+        Skarrow_VehicleTrigger_Fire(trigger, nullptr);
+}
+
+extern "C" bool Skarrow_ZoneVehicleTrigger_ZoneFarEdge(Skarrow_ZoneVehicleTrigger_t* self, float* z, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ZoneVehicleTrigger_ZoneFarEdge);
+    *z = 0.0f;
+    if (!SkarrowRoute::Alive(NullCheck(self)->Zone))
+        return false;
+    *z = VexelEngine_Transform_get_position(
+             VexelEngine_Component_get_transform_Wrapper(SkarrowRouteVehicles::AsComponent(self->Zone), nullptr), nullptr)
+             .z;
+    auto* box = SkarrowRouteVehicles::Find<VexelEngine_BoxCollider_t>(self->Zone, QORV_CLASS("VexelEngine.BoxCollider"));
+    if (box != nullptr)
+        *z += VexelEngine_BoxCollider_get_center(box, nullptr).z + VexelEngine_BoxCollider_get_size(box, nullptr).z * 0.5f;
+    return true;
+}
+
 // --- VehicleSpawner --------------------------------------------------------------------------------
 
 extern "C" void Skarrow_VehicleSpawner_ctor(Skarrow_VehicleSpawner_t* self, const QorvMethod*)
@@ -287,7 +341,14 @@ extern "C" void Skarrow_VehicleSpawner_RemoveVehicle(Skarrow_VehicleSpawner_t* s
 extern "C" void Skarrow_VehicleSpawner_OnActivated(Skarrow_VehicleSpawner_t* self, const QorvMethod*)
 {
     SkarrowRoute::Clear<Skarrow_RouteVehicle_t*>(NullCheck(self)->vehicles);
-    Skarrow_VehicleTrigger_Fire(reinterpret_cast<Skarrow_VehicleTrigger_t*>(self), nullptr);
+    Skarrow_Character_t* character = Skarrow_Character_get_Instance(nullptr);
+    float farEdge = 0.0f;
+    if (!SkarrowRoute::Alive(character) ||
+        !Skarrow_ZoneVehicleTrigger_ZoneFarEdge(reinterpret_cast<Skarrow_ZoneVehicleTrigger_t*>(self), &farEdge, nullptr))
+        return;
+    auto* trigger = reinterpret_cast<Skarrow_VehicleTrigger_t*>(self);
+    if (farEdge < Skarrow_Character_get_Position(character, nullptr).z && !trigger->fired)
+        CallVirtual<void>(self, Skarrow_VehicleTrigger_Execute_Slot);
 }
 
 extern "C" void Skarrow_VehicleSpawner_Execute(Skarrow_VehicleSpawner_t* self, const QorvMethod*)
@@ -312,6 +373,47 @@ extern "C" void Skarrow_VehicleSpawner_Execute(Skarrow_VehicleSpawner_t* self, c
         SkarrowRouteVehicles::AsComponent(self), SkarrowRouteVehicles::TypeOf(QORV_CLASS("Skarrow.Chunk")), nullptr);
     self->ownerChunk = SkarrowRoute::Alive(chunk) ? reinterpret_cast<Skarrow_Chunk_t*>(chunk) : nullptr;
     Skarrow_RouteVehicle_Setup(vehicle, self, nullptr);
+    if (SkarrowRoute::Alive(vehicle))
+        vehicle->active = true;
+}
+
+// --- SimpleVehicleSpawner --------------------------------------------------------------------------
+
+extern "C" void Skarrow_SimpleVehicleSpawner_ctor(Skarrow_SimpleVehicleSpawner_t* self, const QorvMethod*)
+{
+    Skarrow_VehicleTrigger_ctor(reinterpret_cast<Skarrow_VehicleTrigger_t*>(NullCheck(self)), nullptr);
+    self->MinSpeed = 200.0f;
+    self->MaxSpeed = 400.0f;
+}
+
+extern "C" Skarrow_Chunk_t* Skarrow_SimpleVehicleSpawner_get_OwnerChunk(Skarrow_SimpleVehicleSpawner_t* self,
+                                                                        const QorvMethod*)
+{
+    return NullCheck(self)->ownerChunk;
+}
+
+extern "C" void Skarrow_SimpleVehicleSpawner_Execute(Skarrow_SimpleVehicleSpawner_t* self, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_SimpleVehicleSpawner_Execute);
+    NullCheck(self);
+    if (!SkarrowRoute::Alive(self->VehiclePrefab))
+        return;
+    VexelEngine_Transform_t* spawned = Skarrow_ObjectPool_Spawn(
+        VexelEngine_Component_get_transform_Wrapper(SkarrowRouteVehicles::AsComponent(self->VehiclePrefab), nullptr),
+        nullptr);
+    if (!SkarrowRoute::Alive(self) || !SkarrowRoute::Alive(spawned))
+        return;
+    auto* vehicle = SkarrowRouteVehicles::Find<Skarrow_RouteVehicle_t>(spawned, QORV_CLASS("Skarrow.RouteVehicle"));
+    if (vehicle == nullptr)
+        return;
+    VexelEngine_Component_t* chunk = VexelEngine_Component_GetComponentInParent_System_Type(
+        SkarrowRouteVehicles::AsComponent(self), SkarrowRouteVehicles::TypeOf(QORV_CLASS("Skarrow.Chunk")), nullptr);
+    self->ownerChunk = SkarrowRoute::Alive(chunk) ? reinterpret_cast<Skarrow_Chunk_t*>(chunk) : nullptr;
+    const float speed = self->RandomSpeed
+                            ? VexelEngine_Random_Range_Single_Single_Wrapper(self->MinSpeed, self->MaxSpeed, nullptr)
+                            : self->MinSpeed;
+    Skarrow_RouteVehicle_Place(vehicle, reinterpret_cast<Skarrow_VehicleTrigger_t*>(self)->ownTransform, self->ownerChunk,
+                               speed, nullptr);
     if (SkarrowRoute::Alive(vehicle))
         vehicle->active = true;
 }

@@ -21,7 +21,10 @@
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/RouteVehicle.h"
 #include "Skarrow/TrackObject.h"
+#include "Skarrow/SimpleVehicleSpawner.h"
+#include "Skarrow/TriggerRelay.h"
 #include "Skarrow/VehicleSpawner.h"
+#include "Skarrow/ZoneVehicleTrigger.h"
 #include "Skarrow/VehicleTrigger.h"
 #include "Skarrow/VehicleTriggerPlaceholder.h"
 #include "Skarrow/PlaceholderContainer.h"
@@ -89,8 +92,10 @@ TEST_F(RouteVehicles, TriggersFireByChanceOncePerActivation)
     {
         GameObject* object = CreateGameObject("Trigger", "Transform", nullptr);
         auto* track = Add<Skarrow_TrackObject_t>(*object, "TrackObject");
-        auto* trigger = reinterpret_cast<Skarrow_VehicleTrigger_t*>(Add<Skarrow_VehicleSpawner_t>(*object, "VehicleSpawner"));
+        auto* trigger =
+            reinterpret_cast<Skarrow_VehicleTrigger_t*>(Add<Skarrow_SimpleVehicleSpawner_t>(*object, "SimpleVehicleSpawner"));
         ASSERT_NE(trigger, nullptr);
+        EXPECT_EQ(trigger->Chance, 1.0f);
         trigger->Chance = entry.chance;
         int fired = 0;
         for (int i = 0; i < 200; ++i)
@@ -129,7 +134,11 @@ TEST_F(RouteVehicles, TheSpawnerKeepsOnePooledVehicleOnItsChunkUntilTheChunkChan
     EXPECT_EQ(spawner->MaxSpeed, 400.0f);
     spawner->VehiclePrefab = prefabVehicle;
 
+    // Without a runner past its zone, activation alone spawns nothing; the zone's entry does.
     Skarrow_TrackObject_Activate(track, nullptr);
+    EXPECT_EQ(Skarrow_VehicleSpawner_get_VehicleCount(spawner, nullptr), 0);
+    Skarrow_ZoneVehicleTrigger_OnZoneEntered(reinterpret_cast<Skarrow_ZoneVehicleTrigger_t*>(spawner), nullptr, nullptr,
+                                             nullptr);
     ASSERT_EQ(Skarrow_VehicleSpawner_get_VehicleCount(spawner, nullptr), 1);
     EXPECT_EQ(Skarrow_VehicleSpawner_get_OwnerChunk(spawner, nullptr), chunk);
     Skarrow_RouteVehicle_t* vehicle = spawner->vehicles->_items != nullptr
@@ -152,6 +161,41 @@ TEST_F(RouteVehicles, TheSpawnerKeepsOnePooledVehicleOnItsChunkUntilTheChunkChan
     EXPECT_FALSE(Skarrow_RouteVehicle_get_Active(vehicle, nullptr));
     EXPECT_EQ(Skarrow_VehicleSpawner_get_VehicleCount(spawner, nullptr), 0);
     EXPECT_EQ(Errors(), 0u);
+}
+
+TEST_F(RouteVehicles, ASpawnerWhoseZoneIsBehindTheRunnerSpawnsOnActivation)
+{
+    struct Case
+    {
+        float runnerZ;
+        int vehicles;
+    };
+    // The zone's far edge: 100 + 5 + 10 / 2 = 110.
+    const Case cases[] = {{111.0f, 1}, {110.0f, 0}, {50.0f, 0}};
+    GameObject* player = CreateGameObject("Player", "Transform", "CharacterController", nullptr);
+    Add<QorvObject>(*player, "Character");
+    GameObject* prefab = CreateGameObject("CarPrefab", "Transform", nullptr);
+    auto* prefabVehicle = Add<Skarrow_RouteVehicle_t>(*prefab, "RouteVehicle");
+    for (const Case& entry : cases)
+    {
+        SetPosition(*player->GetTransform(), Vector3f(0.0f, 0.0f, entry.runnerZ));
+        GameObject* zone = CreateGameObject("Zone", "Transform", "BoxCollider", nullptr);
+        SetPosition(*zone->GetTransform(), Vector3f(0.0f, 0.0f, 100.0f));
+        zone->QueryComponent<BoxCollider>()->SetSize(Vector3f(10.0f, 10.0f, 10.0f));
+        zone->QueryComponent<BoxCollider>()->SetCenter(Vector3f(0.0f, 0.0f, 5.0f));
+        auto* relay = Add<Skarrow_TriggerRelay_t>(*zone, "TriggerRelay");
+        GameObject* spawnerObject = CreateGameObject("Spawner", "Transform", nullptr);
+        spawnerObject->SetActive(false);
+        auto* track = Add<Skarrow_TrackObject_t>(*spawnerObject, "TrackObject");
+        auto* spawner = Add<Skarrow_VehicleSpawner_t>(*spawnerObject, "VehicleSpawner");
+        spawner->VehiclePrefab = prefabVehicle;
+        reinterpret_cast<Skarrow_ZoneVehicleTrigger_t*>(spawner)->Zone = relay;
+        spawnerObject->SetActive(true);
+        Skarrow_TrackObject_Activate(track, nullptr);
+        EXPECT_EQ(Skarrow_VehicleSpawner_get_VehicleCount(spawner, nullptr), entry.vehicles) << entry.runnerZ;
+        DestroyObjectImmediate(spawnerObject);
+        DestroyObjectImmediate(zone);
+    }
 }
 
 TEST_F(RouteVehicles, VehiclesHopChunksAndLeaveOnAnUnbuiltOne)
@@ -242,7 +286,8 @@ TEST_F(RouteVehicles, ATriggerPlaceholderFillsOnFiringAndEmptiesOnReset)
     Skarrow_DeviceInfo_OverrideCategory(2, nullptr);
     GameObject* triggerObject = CreateGameObject("Trigger", "Transform", nullptr);
     auto* track = Add<Skarrow_TrackObject_t>(*triggerObject, "TrackObject");
-    auto* trigger = reinterpret_cast<Skarrow_VehicleTrigger_t*>(Add<Skarrow_VehicleSpawner_t>(*triggerObject, "VehicleSpawner"));
+    auto* trigger =
+        reinterpret_cast<Skarrow_VehicleTrigger_t*>(Add<Skarrow_SimpleVehicleSpawner_t>(*triggerObject, "SimpleVehicleSpawner"));
     GameObject* prefab = CreateGameObject("Cargo", "Transform", nullptr);
     Add<Skarrow_TrackObject_t>(*prefab, "TrackObject");
 
