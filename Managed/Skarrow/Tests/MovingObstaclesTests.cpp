@@ -10,6 +10,7 @@
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
 #include <fstream>
+#include <sstream>
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Cil/AddComponentFromScripting.h"
@@ -23,7 +24,10 @@
 #include "Runtime/Transform/TransformOperations.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/MovingObstacle.h"
+#include "Skarrow/Chunk.h"
 #include "Skarrow/MovingObstacleAudio.h"
+#include "Skarrow/ObjectPool.h"
+#include "Skarrow/RouteVehicle.h"
 #include "Skarrow/MovingObstacleContainer.h"
 #include "Skarrow/PlaceholderContainer.h"
 #include "Skarrow/MovingObstacleVoice.h"
@@ -31,6 +35,7 @@
 #include "Skarrow/UserSettings.h"
 #include "VexelEngine/AudioClip.h"
 #include "VexelEngine/AudioSource.h"
+#include "VexelEngine/Component.h"
 
 namespace SkarrowMovingObstaclesTests
 {
@@ -356,5 +361,90 @@ TEST_F(MovingObstacles, AContainerGivesItsSpeedToThePlacedObstacle)
             EXPECT_EQ(Skarrow_MovingObstacle_get_Speed(obstacles[i], nullptr), i == 0 ? 2.5f : 1.0f);
         DestroyObjectImmediate(holder);
     }
+}
+// A scripted run: the runner advances 20 units a frame past five oncoming obstacles while a pooled
+// vehicle drives over three chunks (the last one unbuilt). Each frame logs which obstacle every
+// voice plays for and the vehicle's chunk, against the golden log.
+TEST_F(MovingObstacles, AScriptedRunLogsVoicesAndVehicleStatesPerFrame)
+{
+    MakeRun(0.0f);
+    std::vector<Obstacle> obstacles;
+    for (float z : {100.0f, 250.0f, 400.0f, 550.0f, 700.0f})
+        obstacles.push_back(NewObstacle(z));
+    for (const Obstacle& entry : obstacles)
+        Skarrow_TrackObject_Activate(entry.track, nullptr);
+
+    Skarrow_Chunk_t* chunks[3] = {};
+    float z = 0.0f;
+    for (int i = 0; i < 3; ++i)
+    {
+        GameObject* made = CreateGameObject("Chunk", "Transform", nullptr);
+        SetPosition(*made->GetTransform(), Vector3f(0.0f, 0.0f, z));
+        chunks[i] = Add<Skarrow_Chunk_t>(*made, "Chunk");
+        chunks[i]->numBlocks = 1;
+        chunks[i]->environmentBuilt = i < 2;
+        z = Skarrow_Chunk_get_EndPoint(chunks[i], nullptr).z;
+        if (i > 0)
+        {
+            Skarrow_Chunk_set_Next(chunks[i - 1], chunks[i], nullptr);
+            Skarrow_Chunk_set_Previous(chunks[i], chunks[i - 1], nullptr);
+        }
+    }
+    GameObject* prefab = CreateGameObject("Van", "Transform", nullptr);
+    Add<QorvObject>(*prefab, "RouteVehicle");
+    auto* spawned = Skarrow_ObjectPool_Spawn(
+        reinterpret_cast<VexelEngine_Transform_t*>(Scripting::GetOrCreateManagedObject(prefab->GetTransform())), nullptr);
+    ASSERT_NE(spawned, nullptr);
+    auto* vehicle = reinterpret_cast<Skarrow_RouteVehicle_t*>(VexelEngine_Component_GetComponent_System_Type(
+        reinterpret_cast<VexelEngine_Component_t*>(spawned),
+        reinterpret_cast<System_Type_t*>(
+            qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(GameClass("RouteVehicle")))),
+        nullptr));
+    ASSERT_NE(vehicle, nullptr);
+    Transform* chunkTransform = static_cast<Vexel::Component*>(Native(reinterpret_cast<QorvObject*>(chunks[0])))->GetGameObject().GetTransform();
+    Skarrow_RouteVehicle_Place(vehicle,
+                               reinterpret_cast<VexelEngine_Transform_t*>(Scripting::GetOrCreateManagedObject(chunkTransform)),
+                               chunks[0], 0.0f, nullptr);
+    Transform* vehicleTransform = static_cast<Transform*>(Native(reinterpret_cast<QorvObject*>(spawned)));
+    const float step = z / 30.0f;
+
+    std::ostringstream log;
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        const float runnerZ = 20.0f * float(frame);
+        Skarrow_MovingObstacleAudio_Step(Audio(), 100.0f, runnerZ, runnerZ - 30.0f, nullptr);
+        log << "frame " << frame << " voices";
+        for (int32_t v = 0; v < 3; ++v)
+        {
+            Skarrow_MovingObstacle_t* target =
+                Skarrow_MovingObstacleVoice_get_Target(Skarrow_MovingObstacleAudio_GetVoice(Audio(), v, nullptr), nullptr);
+            int index = -1;
+            for (size_t i = 0; i < obstacles.size(); ++i)
+                if (obstacles[i].obstacle == target)
+                    index = int(i);
+            log << " " << (index < 0 ? std::string("-") : std::to_string(index));
+        }
+        if (!Skarrow_RouteVehicle_get_Despawned(vehicle, nullptr))
+        {
+            SetPosition(*vehicleTransform, Vector3f(0.0f, 0.0f, step * float(frame)));
+            Skarrow_RouteVehicle_FollowChunk(vehicle, nullptr);
+        }
+        int chunkIndex = -1;
+        for (int i = 0; i < 3; ++i)
+            if (Skarrow_RouteVehicle_get_Chunk(vehicle, nullptr) == chunks[i])
+                chunkIndex = i;
+        log << " vehicle chunk " << chunkIndex << (Skarrow_RouteVehicle_get_Despawned(vehicle, nullptr) ? " despawned" : "")
+            << "\n";
+    }
+    std::ifstream golden(std::string(SKARROW_TESTS_DATA) + "/MovingTrafficGolden.txt");
+    std::stringstream expected;
+    expected << golden.rdbuf();
+    if (log.str() != expected.str())
+    {
+        std::ofstream actual(::testing::TempDir() + "MovingTrafficGolden.txt");
+        actual << log.str();
+    }
+    EXPECT_EQ(log.str(), expected.str());
+    EXPECT_EQ(Errors(), 0u);
 }
 } // namespace SkarrowMovingObstaclesTests
