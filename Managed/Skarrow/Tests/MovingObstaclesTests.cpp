@@ -9,9 +9,15 @@
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/sound/SoundManager.h"
+#include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Cil/AddComponentFromScripting.h"
 #include "Runtime/Cil/ScriptingObjects.h"
@@ -362,6 +368,85 @@ TEST_F(MovingObstacles, AContainerGivesItsSpeedToThePlacedObstacle)
         DestroyObjectImmediate(holder);
     }
 }
+// The floats of the "data" chunk of a float WAV.
+std::vector<float> ReadFloatWav(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<float> samples;
+    for (size_t at = 12; at + 8 <= bytes.size();)
+    {
+        uint32_t size = 0;
+        std::memcpy(&size, &bytes[at + 4], 4);
+        if (std::memcmp(&bytes[at], "data", 4) == 0)
+        {
+            const size_t count = std::min<size_t>(size, bytes.size() - at - 8) / sizeof(float);
+            samples.resize(count);
+            std::memcpy(samples.data(), &bytes[at + 8], count * sizeof(float));
+            break;
+        }
+        at += 8 + size + (size & 1u);
+    }
+    return samples;
+}
+
+// The voices mixed into the kit's WAV output: sound while they play, silence while the game is
+// paused, sound again after resuming.
+TEST_F(MovingObstacles, APausedGameWritesSilenceToTheWavOutput)
+{
+    AudioManager* previous = GetAudioManagerPtr();
+    const std::string file = m_Temp / "mix.wav";
+    AudioManager::SetKitOutput(audiokit::kOutputWavWriterNRT, file.c_str());
+    auto* audio = static_cast<AudioManager*>(
+        Object::Produce(AudioManager::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    audio->Reset();
+    audio->m_SampleRate = 48000;
+    audio->m_DSPBufferSize = 1024;
+    SetManagerPtrInContext(ManagerContext::kAudioManager, audio);
+    audio->AwakeFromLoad(0);
+    ASSERT_NE(audio->GetSoundManager(), nullptr);
+
+    MakeRun(0.0f);
+    GameObject* ear = CreateGameObject("Ear", "Transform", "AudioListener", nullptr);
+    SetPosition(*ear->GetTransform(), Vector3f(0.0f, 0.0f, 20.0f));
+    Obstacle made = NewObstacle(10.0f);
+    Skarrow_TrackObject_Activate(made.track, nullptr);
+    Skarrow_MovingObstacleAudio_Step(Audio(), 100.0f, 0.0f, 0.0f, nullptr);
+    auto mix = [&](int buffers) {
+        for (int i = 0; i < buffers; ++i)
+        {
+            audio->Update();
+            audio->GetSoundManager()->Update();
+        }
+    };
+    mix(20);
+    Skarrow_MovingObstacleAudio_OnPauseChanged(Audio(), true, nullptr);
+    mix(20);
+    Skarrow_MovingObstacleAudio_OnPauseChanged(Audio(), false, nullptr);
+    mix(20);
+
+    DestroyObjectImmediate(made.object);
+    DestroyObjectImmediate(ear);
+    Object::DeleteObjectInternal(audio);
+    SetManagerPtrInContext(ManagerContext::kAudioManager, previous);
+    AudioManager::SetKitOutput(audiokit::kOutputAutoDetect, nullptr);
+
+    // Per 1024-frame block (stereo floats): "#" with sound, "." silent.
+    const std::vector<float> samples = ReadFloatWav(file);
+    std::string blocks;
+    for (size_t at = 0; at + 2048 <= samples.size(); at += 2048)
+    {
+        float peak = 0.0f;
+        for (size_t i = at; i < at + 2048; ++i)
+            peak = std::max(peak, std::fabs(samples[i]));
+        blocks += peak > 1e-4f ? "#" : ".";
+    }
+    // Twenty buffers each of sound, silence and sound again, after the output's first buffer.
+    const size_t firstSound = blocks.find('#');
+    ASSERT_NE(firstSound, std::string::npos) << blocks;
+    EXPECT_EQ(blocks.substr(firstSound, 41), std::string(20, '#') + std::string(20, '.') + "#") << blocks;
+}
+
 // A scripted run: the runner advances 20 units a frame past five oncoming obstacles while a pooled
 // vehicle drives over three chunks (the last one unbuilt). Each frame logs which obstacle every
 // voice plays for and the vehicle's chunk, against the golden log.
