@@ -1,0 +1,315 @@
+// Route vehicles in the running engine (RouteVehicles.decl): triggers firing by chance once per
+// activation, the spawner's pooled vehicle on its chunk, chunk hopping with the despawn on an
+// unbuilt chunk, the turn through the mid rotation, and following a leader.
+#include <gtest/gtest.h>
+#include <cmath>
+#include <cstdint>
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
+#include "Runtime/Cil/AddComponentFromScripting.h"
+#include "Runtime/Cil/ScriptingObjects.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformOperations.h"
+#include "Skarrow/Chunk.h"
+#include "Skarrow/ChunkChangedHandler.h"
+#include "Skarrow/GenericInstances.h"
+#include "Skarrow/RouteVehicle.h"
+#include "Skarrow/TrackObject.h"
+#include "Skarrow/SimpleVehicleSpawner.h"
+#include "Skarrow/TriggerRelay.h"
+#include "Skarrow/VehicleSpawner.h"
+#include "Skarrow/ZoneVehicleTrigger.h"
+#include "Skarrow/VehicleTrigger.h"
+#include "Skarrow/VehicleTriggerPlaceholder.h"
+#include "Skarrow/PlaceholderContainer.h"
+#include "Skarrow/SinglePrefabSource.h"
+#include "Skarrow/DeviceInfo.h"
+
+namespace SkarrowRouteVehiclesTests
+{
+class RouteVehicles : public SkarrowEngineTest
+{
+protected:
+    size_t Errors() const { return m_Log.Count(kLogTypeError) + m_Log.Count(kLogTypeException); }
+
+    template <class T> T* Add(GameObject& object, const char* className)
+    {
+        EngineString error;
+        Vexel::Component* added = AddComponentFromScripting(object, GameClass(className), &error);
+        EXPECT_TRUE(error.empty()) << className << ": " << error.c_str();
+        return added != nullptr ? reinterpret_cast<T*>(Scripting::GetOrCreateManagedObject(added)) : nullptr;
+    }
+
+    Skarrow_Chunk_t* NewChunk(float z, int32_t blocks, bool built)
+    {
+        GameObject* made = CreateGameObject("Chunk", "Transform", nullptr);
+        SetPosition(*made->GetTransform(), Vector3f(0.0f, 0.0f, z));
+        auto* chunk = Add<Skarrow_Chunk_t>(*made, "Chunk");
+        chunk->numBlocks = blocks;
+        chunk->environmentBuilt = built;
+        return chunk;
+    }
+
+    // A vehicle with a box collider of length 10 centred on it, initialised.
+    Skarrow_RouteVehicle_t* NewVehicle(const char* name, const Vector3f& position, float yaw = 0.0f)
+    {
+        GameObject* made = CreateGameObject(name, "Transform", "BoxCollider", nullptr);
+        made->QueryComponent<BoxCollider>()->SetSize(Vector3f(4.0f, 4.0f, 10.0f));
+        SetPosition(*made->GetTransform(), position);
+        SetRotation(*made->GetTransform(), EulerToQuaternion(Vector3f(0.0f, yaw * 0.017453292f, 0.0f)));
+        auto* vehicle = Add<Skarrow_RouteVehicle_t>(*made, "RouteVehicle");
+        Skarrow_RouteVehicle_Init(vehicle, nullptr);
+        return vehicle;
+    }
+
+    static Transform* TransformOf(void* component)
+    {
+        return static_cast<Vexel::Component*>(Native(static_cast<QorvObject*>(component)))->GetGameObject().GetTransform();
+    }
+
+    static bool Near(const Quaternionf& a, const Quaternionf& b)
+    {
+        return std::fabs(std::fabs(Dot(a, b)) - 1.0f) < 1e-5f;
+    }
+};
+
+TEST_F(RouteVehicles, TriggersFireByChanceOncePerActivation)
+{
+    struct Case
+    {
+        float chance;
+        int low;
+        int high;
+    };
+    const Case cases[] = {{0.0f, 0, 0}, {1.0f, 200, 200}, {0.5f, 60, 140}};
+    for (const Case& entry : cases)
+    {
+        GameObject* object = CreateGameObject("Trigger", "Transform", nullptr);
+        auto* track = Add<Skarrow_TrackObject_t>(*object, "TrackObject");
+        auto* trigger =
+            reinterpret_cast<Skarrow_VehicleTrigger_t*>(Add<Skarrow_SimpleVehicleSpawner_t>(*object, "SimpleVehicleSpawner"));
+        ASSERT_NE(trigger, nullptr);
+        EXPECT_EQ(trigger->Chance, 1.0f);
+        trigger->Chance = entry.chance;
+        int fired = 0;
+        for (int i = 0; i < 200; ++i)
+        {
+            Skarrow_TrackObject_Activate(track, nullptr);
+            const bool once = Skarrow_VehicleTrigger_get_Fired(trigger, nullptr);
+            // Once fired, a second firing within the activation changes nothing.
+            if (once)
+            {
+                Skarrow_VehicleTrigger_Fire(trigger, nullptr);
+                EXPECT_TRUE(Skarrow_VehicleTrigger_get_Fired(trigger, nullptr));
+            }
+            fired += once ? 1 : 0;
+            Skarrow_TrackObject_Deactivate(track, nullptr);
+            EXPECT_FALSE(Skarrow_VehicleTrigger_get_Fired(trigger, nullptr));
+        }
+        EXPECT_GE(fired, entry.low) << entry.chance;
+        EXPECT_LE(fired, entry.high) << entry.chance;
+        DestroyObjectImmediate(object);
+    }
+    EXPECT_EQ(Errors(), 0u);
+}
+
+TEST_F(RouteVehicles, TheSpawnerKeepsOnePooledVehicleOnItsChunkUntilTheChunkChanges)
+{
+    Skarrow_Chunk_t* chunk = NewChunk(0.0f, 2, true);
+    GameObject* prefab = CreateGameObject("CarPrefab", "Transform", nullptr);
+    auto* prefabVehicle = Add<Skarrow_RouteVehicle_t>(*prefab, "RouteVehicle");
+    GameObject* spawnerObject = CreateGameObject("Spawner", "Transform", nullptr);
+    SetParent(*spawnerObject->GetTransform(), TransformOf(chunk), kSetParentKeepLocal);
+    SetLocalPosition(*spawnerObject->GetTransform(), Vector3f(0.0f, 0.0f, 30.0f));
+    auto* track = Add<Skarrow_TrackObject_t>(*spawnerObject, "TrackObject");
+    auto* spawner = Add<Skarrow_VehicleSpawner_t>(*spawnerObject, "VehicleSpawner");
+    ASSERT_NE(spawner, nullptr);
+    EXPECT_EQ(spawner->MinSpeed, 200.0f);
+    EXPECT_EQ(spawner->MaxSpeed, 400.0f);
+    spawner->VehiclePrefab = prefabVehicle;
+
+    // Without a runner past its zone, activation alone spawns nothing; the zone's entry does.
+    Skarrow_TrackObject_Activate(track, nullptr);
+    EXPECT_EQ(Skarrow_VehicleSpawner_get_VehicleCount(spawner, nullptr), 0);
+    Skarrow_ZoneVehicleTrigger_OnZoneEntered(reinterpret_cast<Skarrow_ZoneVehicleTrigger_t*>(spawner), nullptr, nullptr,
+                                             nullptr);
+    ASSERT_EQ(Skarrow_VehicleSpawner_get_VehicleCount(spawner, nullptr), 1);
+    EXPECT_EQ(Skarrow_VehicleSpawner_get_OwnerChunk(spawner, nullptr), chunk);
+    Skarrow_RouteVehicle_t* vehicle = spawner->vehicles->_items != nullptr
+                                          ? qorv::codegen::ArrayElement<Skarrow_RouteVehicle_t*>(spawner->vehicles->_items, 0)
+                                          : nullptr;
+    ASSERT_NE(vehicle, nullptr);
+    EXPECT_NE(vehicle, prefabVehicle);
+    EXPECT_TRUE(Skarrow_RouteVehicle_get_Active(vehicle, nullptr));
+    EXPECT_EQ(Skarrow_RouteVehicle_get_Speed(vehicle, nullptr), 200.0f);
+    EXPECT_EQ(Skarrow_RouteVehicle_get_Chunk(vehicle, nullptr), chunk);
+    EXPECT_EQ(TransformOf(vehicle)->GetPosition(), Vector3f(0.0f, 0.0f, 30.0f));
+    // Firing again while the vehicle lives spawns no second one.
+    Skarrow_VehicleTrigger_Execute(reinterpret_cast<Skarrow_VehicleTrigger_t*>(spawner), nullptr);
+    qorv::codegen::CallVirtual<void>(spawner, Skarrow_VehicleTrigger_Execute_Slot);
+    EXPECT_EQ(Skarrow_VehicleSpawner_get_VehicleCount(spawner, nullptr), 1);
+
+    // The chunk's change despawns it.
+    Skarrow_ChunkChangedHandler_Invoke(chunk->changed, nullptr);
+    EXPECT_TRUE(Skarrow_RouteVehicle_get_Despawned(vehicle, nullptr));
+    EXPECT_FALSE(Skarrow_RouteVehicle_get_Active(vehicle, nullptr));
+    EXPECT_EQ(Skarrow_VehicleSpawner_get_VehicleCount(spawner, nullptr), 0);
+    EXPECT_EQ(Errors(), 0u);
+}
+
+TEST_F(RouteVehicles, ASpawnerWhoseZoneIsBehindTheRunnerSpawnsOnActivation)
+{
+    struct Case
+    {
+        float runnerZ;
+        int vehicles;
+    };
+    // The zone's far edge: 100 + 5 + 10 / 2 = 110.
+    const Case cases[] = {{111.0f, 1}, {110.0f, 0}, {50.0f, 0}};
+    GameObject* player = CreateGameObject("Player", "Transform", "CharacterController", nullptr);
+    Add<QorvObject>(*player, "Character");
+    GameObject* prefab = CreateGameObject("CarPrefab", "Transform", nullptr);
+    auto* prefabVehicle = Add<Skarrow_RouteVehicle_t>(*prefab, "RouteVehicle");
+    for (const Case& entry : cases)
+    {
+        SetPosition(*player->GetTransform(), Vector3f(0.0f, 0.0f, entry.runnerZ));
+        GameObject* zone = CreateGameObject("Zone", "Transform", "BoxCollider", nullptr);
+        SetPosition(*zone->GetTransform(), Vector3f(0.0f, 0.0f, 100.0f));
+        zone->QueryComponent<BoxCollider>()->SetSize(Vector3f(10.0f, 10.0f, 10.0f));
+        zone->QueryComponent<BoxCollider>()->SetCenter(Vector3f(0.0f, 0.0f, 5.0f));
+        auto* relay = Add<Skarrow_TriggerRelay_t>(*zone, "TriggerRelay");
+        GameObject* spawnerObject = CreateGameObject("Spawner", "Transform", nullptr);
+        spawnerObject->SetActive(false);
+        auto* track = Add<Skarrow_TrackObject_t>(*spawnerObject, "TrackObject");
+        auto* spawner = Add<Skarrow_VehicleSpawner_t>(*spawnerObject, "VehicleSpawner");
+        spawner->VehiclePrefab = prefabVehicle;
+        reinterpret_cast<Skarrow_ZoneVehicleTrigger_t*>(spawner)->Zone = relay;
+        spawnerObject->SetActive(true);
+        Skarrow_TrackObject_Activate(track, nullptr);
+        EXPECT_EQ(Skarrow_VehicleSpawner_get_VehicleCount(spawner, nullptr), entry.vehicles) << entry.runnerZ;
+        DestroyObjectImmediate(spawnerObject);
+        DestroyObjectImmediate(zone);
+    }
+}
+
+TEST_F(RouteVehicles, VehiclesHopChunksAndLeaveOnAnUnbuiltOne)
+{
+    struct Case
+    {
+        const char* name;
+        float z;
+        bool nextBuilt;
+        int onChunk; // 0 previous, 1 own, 2 next
+        bool despawned;
+    };
+    const Case cases[] = {
+        {"at the end point", 1.0f, false, 1, false},
+        {"past the end into a built chunk", 1.5f, true, 2, false},
+        {"past the end into an unbuilt chunk", 1.5f, false, 2, true},
+        {"before the start", -0.5f, true, 0, false},
+    };
+    for (const Case& entry : cases)
+    {
+        SCOPED_TRACE(entry.name);
+        Skarrow_Chunk_t* previous = NewChunk(-100.0f, 1, true);
+        Skarrow_Chunk_t* own = NewChunk(0.0f, 1, true);
+        const float length = Skarrow_Chunk_get_EndPoint(own, nullptr).z;
+        ASSERT_GT(length, 0.0f);
+        Skarrow_Chunk_t* next = NewChunk(length, 1, entry.nextBuilt);
+        Skarrow_Chunk_set_Previous(own, previous, nullptr);
+        Skarrow_Chunk_set_Next(own, next, nullptr);
+        Skarrow_RouteVehicle_t* vehicle = NewVehicle("Car", Vector3f(0.0f, 0.0f, 0.0f));
+        Skarrow_RouteVehicle_Place(vehicle, reinterpret_cast<VexelEngine_Transform_t*>(
+                                               Scripting::GetOrCreateManagedObject(TransformOf(own))),
+                                   own, 0.0f, nullptr);
+        SetPosition(*TransformOf(vehicle), Vector3f(0.0f, 0.0f, entry.z * length));
+        const size_t before = Errors();
+        Skarrow_RouteVehicle_FollowChunk(vehicle, nullptr);
+        // The vehicle here is no pool instance: the pool reports the despawn it refuses.
+        EXPECT_EQ(Errors() - before, entry.despawned ? 1u : 0u);
+        Skarrow_Chunk_t* chunks[] = {previous, own, next};
+        EXPECT_EQ(Skarrow_RouteVehicle_get_Chunk(vehicle, nullptr), chunks[entry.onChunk]);
+        EXPECT_EQ(Skarrow_RouteVehicle_get_Despawned(vehicle, nullptr), entry.despawned);
+        if (!entry.despawned)
+            EXPECT_EQ(TransformOf(vehicle)->GetParent(), TransformOf(chunks[entry.onChunk]));
+    }
+}
+
+TEST_F(RouteVehicles, ATurnHoldsTheMidRotationHalfWayAndTheTargetRotationAtTheEnd)
+{
+    Skarrow_RouteVehicle_t* vehicle = NewVehicle("Car", Vector3f(0.0f, 0.0f, 0.0f));
+    GameObject* target = CreateGameObject("TurnTarget", "Transform", nullptr);
+    SetPosition(*target->GetTransform(), Vector3f(40.0f, 0.0f, 100.0f));
+    SetRotation(*target->GetTransform(), EulerToQuaternion(Vector3f(0.0f, 0.5f, 0.0f)));
+    Skarrow_RouteVehicle_StartTurn(
+        vehicle, nullptr,
+        reinterpret_cast<VexelEngine_Transform_t*>(Scripting::GetOrCreateManagedObject(target->GetTransform())), nullptr);
+    ASSERT_TRUE(Skarrow_RouteVehicle_get_Turning(vehicle, nullptr));
+
+    SetPosition(*TransformOf(vehicle), Vector3f(20.0f, 0.0f, 50.0f));
+    Skarrow_RouteVehicle_Update(vehicle, nullptr);
+    EXPECT_TRUE(Near(TransformOf(vehicle)->GetRotation(), Skarrow_RouteVehicle_get_MidRotation(vehicle, nullptr)));
+    EXPECT_TRUE(Skarrow_RouteVehicle_get_Turning(vehicle, nullptr));
+
+    SetPosition(*TransformOf(vehicle), Vector3f(40.0f, 0.0f, 100.0f));
+    Skarrow_RouteVehicle_Update(vehicle, nullptr);
+    EXPECT_TRUE(Near(TransformOf(vehicle)->GetRotation(), target->GetTransform()->GetRotation()));
+    EXPECT_FALSE(Skarrow_RouteVehicle_get_Turning(vehicle, nullptr));
+}
+
+TEST_F(RouteVehicles, ALeaderDrivingTheOtherWayCountsAsStanding)
+{
+    Skarrow_RouteVehicle_t* follower = NewVehicle("Follower", Vector3f(0.0f, 0.0f, 0.0f));
+    Skarrow_RouteVehicle_t* leader = NewVehicle("Leader", Vector3f(0.0f, 0.0f, 50.0f), 180.0f);
+    Skarrow_RouteVehicle_set_Speed(follower, 300.0f, nullptr);
+    Skarrow_RouteVehicle_set_Speed(leader, 250.0f, nullptr);
+    Skarrow_RouteVehicle_set_Active(leader, true, nullptr);
+    Skarrow_RouteVehicle_FollowLeader(follower, leader, nullptr);
+    ASSERT_TRUE(Skarrow_RouteVehicle_get_Following(follower, nullptr));
+    // Front at 5, the leader's facing end at 45: a gap of 40.
+    SetPosition(*TransformOf(follower), Vector3f(0.0f, 0.0f, 20.0f));
+    Skarrow_RouteVehicle_Update(follower, nullptr);
+    EXPECT_NEAR(Skarrow_RouteVehicle_get_Speed(follower, nullptr), 300.0f * 20.0f / 40.0f, 0.01f);
+    SetPosition(*TransformOf(follower), Vector3f(0.0f, 0.0f, 39.99f));
+    Skarrow_RouteVehicle_Update(follower, nullptr);
+    EXPECT_EQ(Skarrow_RouteVehicle_get_Speed(follower, nullptr), 0.0f);
+    EXPECT_FALSE(Skarrow_RouteVehicle_get_Following(follower, nullptr));
+}
+TEST_F(RouteVehicles, ATriggerPlaceholderFillsOnFiringAndEmptiesOnReset)
+{
+    Skarrow_DeviceInfo_OverrideCategory(2, nullptr);
+    GameObject* triggerObject = CreateGameObject("Trigger", "Transform", nullptr);
+    auto* track = Add<Skarrow_TrackObject_t>(*triggerObject, "TrackObject");
+    auto* trigger =
+        reinterpret_cast<Skarrow_VehicleTrigger_t*>(Add<Skarrow_SimpleVehicleSpawner_t>(*triggerObject, "SimpleVehicleSpawner"));
+    GameObject* prefab = CreateGameObject("Cargo", "Transform", nullptr);
+    Add<Skarrow_TrackObject_t>(*prefab, "TrackObject");
+
+    GameObject* holder = CreateGameObject("Holder", "Transform", nullptr);
+    holder->SetActive(false);
+    auto* source = Add<Skarrow_SinglePrefabSource_t>(*holder, "SinglePrefabSource");
+    Skarrow_SinglePrefabSource_set_Prefab(
+        source, reinterpret_cast<VexelEngine_Transform_t*>(Scripting::GetOrCreateManagedObject(prefab->GetTransform())),
+        nullptr);
+    Add<Skarrow_PlaceholderContainer_t>(*holder, "PlaceholderContainer");
+    auto* placeholder = Add<Skarrow_VehicleTriggerPlaceholder_t>(*holder, "VehicleTriggerPlaceholder");
+    ASSERT_NE(placeholder, nullptr);
+    placeholder->Trigger = trigger;
+    holder->SetActive(true);
+
+    for (int round = 0; round < 2; ++round)
+    {
+        Skarrow_TrackObject_Activate(track, nullptr);
+        EXPECT_EQ(holder->GetTransform()->GetChildrenCount(), 1) << round;
+        Skarrow_TrackObject_Deactivate(track, nullptr);
+        EXPECT_EQ(holder->GetTransform()->GetChildrenCount(), 0) << round;
+    }
+    EXPECT_EQ(Errors(), 0u);
+}
+} // namespace SkarrowRouteVehiclesTests
