@@ -62,7 +62,7 @@ VexelEngine_Component_t* Find(void* self, QorvClass* klass)
 
 int32_t DeviceCategory()
 {
-    return Skarrow_DeviceInfo_get_PerformanceCategory(Skarrow_DeviceInfo_get_Instance(nullptr), nullptr);
+    return qorv::codegen::NullCheck(Skarrow_DeviceInfo_get_Instance(nullptr))->performanceLevel;
 }
 
 bool HasMesh(Skarrow_PerformanceModel_t* info)
@@ -179,7 +179,7 @@ extern "C" void Skarrow_PerformanceModelSwitcher_Apply(Skarrow_PerformanceModelS
 extern "C" void Skarrow_PerformanceGate_Start(Skarrow_PerformanceGate_t* self, const QorvMethod*)
 {
     NullCheck(self);
-    if (Skarrow_DeviceInfo_MeetsPerformance(Skarrow_DeviceInfo_get_Instance(nullptr), self->MinPerformance, nullptr))
+    if (Skarrow_DeviceInfo_IsPerformanceLevelAtLeast(Skarrow_DeviceInfo_get_Instance(nullptr), self->MinPerformance, nullptr))
         return;
     VexelEngine_Object_Destroy_VexelEngine_Object(
         reinterpret_cast<VexelEngine_Object_t*>(VexelEngine_Component_get_gameObject_Wrapper(

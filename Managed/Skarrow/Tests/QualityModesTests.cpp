@@ -35,7 +35,10 @@ protected:
     {
         GetQualitySettings().SetLevels(m_Levels);
         GetQualitySettings().SetStoredIndex(m_Level);
+        // The level's texture settings apply again, so later tests draw at full texture quality.
+        GetQualitySettings().ApplySettings(-1, false);
         PlayerPrefs::DeleteKey("LowQualityMode");
+        PlayerPrefs::DeleteKey(QualitySettings::kPreferenceKey);
         SetIsWorldPlaying(true);
         SkarrowEngineTest::TearDown();
     }
