@@ -1,0 +1,64 @@
+// The message button, triggered action and property binding tests' behaviours (UIMessageProbes.decl).
+#include <string>
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Tests/Managed/Record.h"
+#include "SkarrowTests/BindingProbe.h"
+#include "SkarrowTests/FlagProbe.h"
+#include "SkarrowTests/MessageReceiver.h"
+#include "SkarrowTests/TriggeredProbe.h"
+#include "VexelEngine/Component.h"
+#include "VexelEngine/GameObject.h"
+#include "VexelEngine/Object.h"
+
+namespace SkarrowUIMessageProbes
+{
+std::string NameOf(void* object)
+{
+    if (object == nullptr)
+        return "null";
+    QorvString* name = VexelEngine_Object_get_name_Wrapper(static_cast<VexelEngine_Object_t*>(object), nullptr);
+    std::string out;
+    for (char16_t c : qorv::codegen::StringView(name))
+        out += char(c);
+    return out;
+}
+} // namespace SkarrowUIMessageProbes
+
+extern "C" void SkarrowTests_MessageReceiver_Poke(SkarrowTests_MessageReceiver_t* self, VexelEngine_GameObject_t* sender,
+                                                  const QorvMethod*)
+{
+    SkarrowTestRecord::Calls() +=
+        SkarrowUIMessageProbes::NameOf(VexelEngine_Component_get_gameObject_Wrapper(
+            reinterpret_cast<VexelEngine_Component_t*>(qorv::codegen::NullCheck(self)), nullptr)) +
+        ":Poke(" + SkarrowUIMessageProbes::NameOf(sender) + ");";
+}
+
+extern "C" void SkarrowTests_TriggeredProbe_Execute(SkarrowTests_TriggeredProbe_t*, const QorvMethod*)
+{
+    SkarrowTestRecord::Calls() += "exec;";
+}
+
+extern "C" void SkarrowTests_FlagProbe_Execute(SkarrowTests_FlagProbe_t*, const QorvMethod*)
+{
+    SkarrowTestRecord::Calls() += "exec;";
+}
+
+extern "C" void SkarrowTests_FlagProbe_ExecuteFlag(SkarrowTests_FlagProbe_t*, bool flag, const QorvMethod*)
+{
+    SkarrowTestRecord::Calls() += std::string("flag") + (flag ? "1" : "0") + ";";
+}
+
+extern "C" int32_t SkarrowTests_BindingProbe_get_level(SkarrowTests_BindingProbe_t* self, const QorvMethod*)
+{
+    return qorv::codegen::NullCheck(self)->mLevel;
+}
+
+extern "C" void SkarrowTests_BindingProbe_set_level(SkarrowTests_BindingProbe_t* self, int32_t value, const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self)->mLevel = value;
+}
+
+extern "C" int32_t SkarrowTests_BindingProbe_get_readOnly(SkarrowTests_BindingProbe_t*, const QorvMethod*)
+{
+    return 7;
+}
