@@ -5,10 +5,14 @@
 #include "SkarrowTests/BindingProbe.h"
 #include "SkarrowTests/FlagProbe.h"
 #include "SkarrowTests/MessageReceiver.h"
+#include "SkarrowTests/SelectionProbe.h"
+#include "Skarrow/GenericInstances.h"
+#include "mscorlib/GenericInstances.h"
 #include "SkarrowTests/TriggeredProbe.h"
 #include "VexelEngine/Component.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Object.h"
+#include "SkarrowTests/UIMessageProbes.usages.h"
 
 namespace SkarrowUIMessageProbes
 {
@@ -61,4 +65,26 @@ extern "C" void SkarrowTests_BindingProbe_set_level(SkarrowTests_BindingProbe_t*
 extern "C" int32_t SkarrowTests_BindingProbe_get_readOnly(SkarrowTests_BindingProbe_t*, const QorvMethod*)
 {
     return 7;
+}
+
+extern "C" void SkarrowTests_MessageReceiver_OnCountdownEnded(SkarrowTests_MessageReceiver_t* self, const QorvMethod*)
+{
+    SkarrowTestRecord::Calls() += SkarrowUIMessageProbes::NameOf(VexelEngine_Component_get_gameObject_Wrapper(
+                                      reinterpret_cast<VexelEngine_Component_t*>(qorv::codegen::NullCheck(self)), nullptr)) +
+                                  ":ended;";
+}
+
+extern "C" void SkarrowTests_SelectionProbe_Changed(SkarrowTests_SelectionProbe_t*, int32_t value, const QorvMethod*)
+{
+    SkarrowTestRecord::Calls() += "sel" + std::to_string(value) + ";";
+}
+
+extern "C" System_Action_1_Int32_t* SkarrowTests_SelectionProbe_Handler(SkarrowTests_SelectionProbe_t* self,
+                                                                        const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(SkarrowTests_SelectionProbe_Handler);
+    auto* made = qorv::codegen::New<System_Action_1_Int32_t>(QORV_CLASS("System.Action<System.Int32>"));
+    System_Action_1_ctor_Int32(made, reinterpret_cast<QorvObject*>(self),
+                               reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.SelectionProbe::Changed")), nullptr);
+    return made;
 }
