@@ -53,20 +53,25 @@ protected:
         Skarrow_UICamera_set_currentScheme(Skarrow_UICamera_ControlScheme_Mouse, nullptr);
         SkarrowUIScreenTest::TearDown();
     }
-    static VexelEngine_GameObject_t* ManagedObject(GameObject* go) { return Managed<VexelEngine_GameObject_t>(go); }
+    static VexelEngine_GameObject_t* ManagedObject(GameObject* go)
+    {
+        return Managed<VexelEngine_GameObject_t>(go);
+    }
     static void Send(GameObject* go, const Event& e)
     {
         QorvObject* argument =
-            e.argument < 0 ? nullptr
-                           : qorv::codegen::Box(Scripting::FindClassOptional("mscorlib.dll", "System", "Boolean"),
-                                                e.argument == 1);
+            e.argument < 0
+                ? nullptr
+                : qorv::codegen::Box(Scripting::FindClassOptional("mscorlib.dll", "System", "Boolean"),
+                                     e.argument == 1);
         VexelEngine_GameObject_SendMessage_String_Object_VexelEngine_SendMessageOptions_Wrapper(
             ManagedObject(go), qorv::codegen::NewString(e.message), argument,
             VexelEngine_SendMessageOptions_DontRequireReceiver, nullptr);
     }
     static void SetEnabled(void* behaviour, bool enabled)
     {
-        VexelEngine_Behaviour_set_enabled_Wrapper(static_cast<VexelEngine_Behaviour_t*>(behaviour), enabled, nullptr);
+        VexelEngine_Behaviour_set_enabled_Wrapper(static_cast<VexelEngine_Behaviour_t*>(behaviour), enabled,
+                                                  nullptr);
     }
     // A started message button on "Button" that sends Poke to its own object, which records it.
     Skarrow_UIButtonMessage_t* NewButton(int32_t trigger, GameObject** made = nullptr)
@@ -195,8 +200,10 @@ TEST_F(UIToolkitMessages, TriggeredActionsRunOnTheirEventEvenWhenDisabled)
         int32_t trigger;
         size_t runsOn;
     } cases[] = {
-        {Skarrow_UITriggeredAction_Trigger_OnClick, 4},     {Skarrow_UITriggeredAction_Trigger_OnHoverTrue, 0},
-        {Skarrow_UITriggeredAction_Trigger_OnHoverFalse, 1}, {Skarrow_UITriggeredAction_Trigger_OnPressTrue, 2},
+        {Skarrow_UITriggeredAction_Trigger_OnClick, 4},
+        {Skarrow_UITriggeredAction_Trigger_OnHoverTrue, 0},
+        {Skarrow_UITriggeredAction_Trigger_OnHoverFalse, 1},
+        {Skarrow_UITriggeredAction_Trigger_OnPressTrue, 2},
         {Skarrow_UITriggeredAction_Trigger_OnPressFalse, 3},
     };
     for (const auto& c : cases)
@@ -223,7 +230,10 @@ TEST_F(UIToolkitMessages, FlagActionsRunTheirActionOrPassTheFlag)
         int32_t trigger;
         std::string record;
     } cases[] = {
-        {0, "exec;"}, {1, "exec;"}, {2, "exec;"}, {3, "flag1;flag0;"},
+        {0, "exec;"},
+        {1, "exec;"},
+        {2, "exec;"},
+        {3, "flag1;flag0;"},
     };
     for (const auto& c : cases)
     {
@@ -251,12 +261,16 @@ protected:
     {
         auto* made = qorv::codegen::New<Reference>(GameClass("PropertyReference"));
         Skarrow_PropertyReference_ctor_VexelEngine_Component_String(
-            made, reinterpret_cast<VexelEngine_Component_t*>(target), qorv::codegen::NewString(member), nullptr);
+            made, reinterpret_cast<VexelEngine_Component_t*>(target), qorv::codegen::NewString(member),
+            nullptr);
         return made;
     }
     static QorvObject* Float(float v) { return qorv::codegen::Box(qorv_defaults.singleClass, v); }
     static QorvObject* Int(int32_t v) { return qorv::codegen::Box(qorv_defaults.int32Class, v); }
-    static QorvObject* Text(const char* v) { return reinterpret_cast<QorvObject*>(qorv::codegen::NewString(v)); }
+    static QorvObject* Text(const char* v)
+    {
+        return reinterpret_cast<QorvObject*>(qorv::codegen::NewString(v));
+    }
     static std::string Utf8(QorvString* s)
     {
         std::string out;
@@ -283,8 +297,8 @@ TEST_F(UIToolkitBinding, ValuesAreConvertedByTheFixedRules)
         const char* member;
         QorvObject* (*value)();
         bool written;
-        int32_t count;   // the int members afterwards
-        float amount;    // the float member afterwards
+        int32_t count;    // the int members afterwards
+        float amount;     // the float member afterwards
         const char* text; // the text member afterwards
     } cases[] = {
         {"count", [] { return Float(2.5f); }, true, 2, 0.0f, nullptr},
@@ -309,10 +323,12 @@ TEST_F(UIToolkitBinding, ValuesAreConvertedByTheFixedRules)
         const bool written = Skarrow_PropertyReference_Set_Object(ref, c.value(), nullptr);
         EXPECT_EQ(written, c.written) << c.member;
         const std::string member = c.member;
-        const int32_t count = member == "level" ? SkarrowTests_BindingProbe_get_level(probe, nullptr) : probe->count;
+        const int32_t count =
+            member == "level" ? SkarrowTests_BindingProbe_get_level(probe, nullptr) : probe->count;
         EXPECT_EQ(count, c.count) << c.member;
         EXPECT_FLOAT_EQ(probe->amount, c.amount) << c.member;
-        EXPECT_EQ(probe->text == nullptr ? "(none)" : Utf8(probe->text), c.text == nullptr ? "(none)" : c.text)
+        EXPECT_EQ(probe->text == nullptr ? "(none)" : Utf8(probe->text),
+                  c.text == nullptr ? "(none)" : c.text)
             << c.member;
         const bool failedConversion = !c.written && member != "readOnly" && member != "missing";
         EXPECT_EQ(m_Log.Contains("Unable to convert"), failedConversion) << c.member;
@@ -326,16 +342,19 @@ TEST_F(UIToolkitBinding, ReadsFieldsAndPropertiesAndRenamingResolvesAgain)
     SkarrowTests_BindingProbe_set_level(probe, 9, nullptr);
     Reference* ref = NewReference(probe, "count");
     EXPECT_TRUE(Skarrow_PropertyReference_Cache(ref, nullptr));
-    EXPECT_EQ(*static_cast<int32_t*>(qorv::vm::Object::Unbox(Skarrow_PropertyReference_Get(ref, nullptr))), 3);
+    EXPECT_EQ(*static_cast<int32_t*>(qorv::vm::Object::Unbox(Skarrow_PropertyReference_Get(ref, nullptr))),
+              3);
     Skarrow_PropertyReference_set_name(ref, qorv::codegen::NewString("level"), nullptr);
-    EXPECT_EQ(*static_cast<int32_t*>(qorv::vm::Object::Unbox(Skarrow_PropertyReference_Get(ref, nullptr))), 9);
+    EXPECT_EQ(*static_cast<int32_t*>(qorv::vm::Object::Unbox(Skarrow_PropertyReference_Get(ref, nullptr))),
+              9);
     Skarrow_PropertyReference_set_name(ref, qorv::codegen::NewString("nothing"), nullptr);
     EXPECT_EQ(Skarrow_PropertyReference_Get(ref, nullptr), nullptr);
     EXPECT_FALSE(Skarrow_PropertyReference_Cache(ref, nullptr));
     EXPECT_EQ(Utf8(Skarrow_PropertyReference_ToString(ref, nullptr)), "BindingProbe.nothing");
     Reference* same = NewReference(probe, "nothing");
     EXPECT_TRUE(Skarrow_PropertyReference_Equals(ref, reinterpret_cast<QorvObject*>(same), nullptr));
-    EXPECT_EQ(Skarrow_PropertyReference_GetHashCode(ref, nullptr), Skarrow_PropertyReference_GetHashCode(same, nullptr));
+    EXPECT_EQ(Skarrow_PropertyReference_GetHashCode(ref, nullptr),
+              Skarrow_PropertyReference_GetHashCode(same, nullptr));
     EXPECT_FALSE(Skarrow_PropertyReference_Equals(ref, nullptr, nullptr)) << "a valid reference against none";
 }
 
@@ -344,10 +363,12 @@ TEST_F(UIToolkitBinding, OnStartCopiesOnceAndThenStaysDisabled)
     Probe* source = NewProbe("Source");
     Probe* target = NewProbe("Target");
     source->count = 4;
-    auto* binding = NewBinding(source, "count", target, "text", Skarrow_PropertyBinding_BindingUpdate_OnStart);
+    auto* binding =
+        NewBinding(source, "count", target, "text", Skarrow_PropertyBinding_BindingUpdate_OnStart);
     RunFrames(1);
     EXPECT_EQ(Utf8(target->text), "4");
-    EXPECT_FALSE(VexelEngine_Behaviour_get_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(binding), nullptr));
+    EXPECT_FALSE(VexelEngine_Behaviour_get_enabled_Wrapper(
+        reinterpret_cast<VexelEngine_Behaviour_t*>(binding), nullptr));
     source->count = 5;
     RunFrames(2);
     EXPECT_EQ(Utf8(target->text), "4");
@@ -357,7 +378,8 @@ TEST_F(UIToolkitBinding, DirectionsCopyTheirWayEachUpdate)
 {
     Probe* source = NewProbe("Source");
     Probe* target = NewProbe("Target");
-    auto* binding = NewBinding(source, "count", target, "level", Skarrow_PropertyBinding_BindingUpdate_OnUpdate);
+    auto* binding =
+        NewBinding(source, "count", target, "level", Skarrow_PropertyBinding_BindingUpdate_OnUpdate);
     source->count = 1;
     RunFrames(1);
     EXPECT_EQ(SkarrowTests_BindingProbe_get_level(target, nullptr), 1);

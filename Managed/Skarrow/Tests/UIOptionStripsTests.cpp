@@ -61,7 +61,10 @@ protected:
         SkarrowTestRecord::Calls().clear();
         SkarrowUIScreenTest::TearDown();
     }
-    static VexelEngine_GameObject_t* ManagedObject(GameObject* go) { return Managed<VexelEngine_GameObject_t>(go); }
+    static VexelEngine_GameObject_t* ManagedObject(GameObject* go)
+    {
+        return Managed<VexelEngine_GameObject_t>(go);
+    }
     static void Click(GameObject* go)
     {
         VexelEngine_GameObject_SendMessage_String_Object_VexelEngine_SendMessageOptions_Wrapper(
@@ -72,7 +75,9 @@ protected:
     static Vector3f WorldPosition(void* component)
     {
         return VexelEngine_Transform_get_position(
-            VexelEngine_Component_get_transform_Wrapper(static_cast<VexelEngine_Component_t*>(component), nullptr), nullptr);
+            VexelEngine_Component_get_transform_Wrapper(static_cast<VexelEngine_Component_t*>(component),
+                                                        nullptr),
+            nullptr);
     }
     static bool ActiveSelf(GameObject* go) { return go->IsSelfActive(); }
 
@@ -110,13 +115,16 @@ protected:
     }
     System_Action_1_Int32_t* RecordingHandler()
     {
-        auto* probe = AddScript<SkarrowTests_SelectionProbe_t>(Make("Selection"), TestClass("SelectionProbe"));
+        auto* probe =
+            AddScript<SkarrowTests_SelectionProbe_t>(Make("Selection"), TestClass("SelectionProbe"));
         return SkarrowTests_SelectionProbe_Handler(probe, nullptr);
     }
 };
 
-using OutfitItems = qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_OutfitItemButton_t, Skarrow_OutfitItemButton_t*>;
-using UpgradeItems = qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_BoardUpgradeItem_t, Skarrow_BoardUpgradeItem_t*>;
+using OutfitItems = qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_OutfitItemButton_t,
+                                          Skarrow_OutfitItemButton_t*>;
+using UpgradeItems = qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_BoardUpgradeItem_t,
+                                           Skarrow_BoardUpgradeItem_t*>;
 using Ints = qorv::corlib::ListOps<System_Collections_Generic_List_1_Int32_t, int32_t>;
 
 TEST_F(UIToolkitOptionStrips, NewClassesHoldTheirConstructionValues)
@@ -127,7 +135,8 @@ TEST_F(UIToolkitOptionStrips, NewClassesHoldTheirConstructionValues)
     EXPECT_EQ(Ints::Count(outfits->entries), 0);
     EXPECT_EQ(outfits->sortedEntries, nullptr);
     EXPECT_EQ(outfits->selectedValue, 0);
-    auto* upgrades = AddScript<Skarrow_UIBoardUpgradeStrip_t>(Make("Upgrades"), GameClass("UIBoardUpgradeStrip"));
+    auto* upgrades =
+        AddScript<Skarrow_UIBoardUpgradeStrip_t>(Make("Upgrades"), GameClass("UIBoardUpgradeStrip"));
     EXPECT_EQ(upgrades->itemOffset, Vector3f(0.0f, 0.0f, 0.0f));
     EXPECT_EQ(UpgradeItems::Count(upgrades->items), 0);
     EXPECT_EQ(Ints::Count(upgrades->entries), 0);
@@ -246,7 +255,8 @@ TEST_F(UIToolkitOptionStrips, TheCountdownShowsTheDailyWordTimeAndNotifiesOnceAt
 TEST_F(UIToolkitOptionStrips, ThePopupSoundSwitchFollowsTheFrontPopup)
 {
     Skarrow_ScreenController_set_InstanceExists(true, nullptr);
-    auto* sounds = AddScript<Skarrow_CharacterSoundEvents_t>(Make("Character"), GameClass("CharacterSoundEvents"));
+    auto* sounds =
+        AddScript<Skarrow_CharacterSoundEvents_t>(Make("Character"), GameClass("CharacterSoundEvents"));
     GameObject* switchObject = Make("Switch");
     auto* soundSwitch = AddScript<Skarrow_PopupSoundSwitch_t>(switchObject, GameClass("PopupSoundSwitch"));
     RunFrames(1);

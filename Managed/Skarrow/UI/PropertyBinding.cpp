@@ -87,8 +87,10 @@ const QorvProperty* FindProperty(QorvClass* klass, const std::string& name)
         {
             if (name != property->name)
                 continue;
-            const bool readable = PublicMethod(property->getMethod) && property->getMethod->parameterCount == 0;
-            const bool writable = PublicMethod(property->setMethod) && property->setMethod->parameterCount == 1;
+            const bool readable =
+                PublicMethod(property->getMethod) && property->getMethod->parameterCount == 0;
+            const bool writable =
+                PublicMethod(property->setMethod) && property->setMethod->parameterCount == 1;
             if (readable || writable)
                 return property;
         }
@@ -171,8 +173,8 @@ bool Convert(QorvObject*& value, QorvClass* from, QorvClass* to)
         {
             int64_t parsed = 0;
             bool overflow = false;
-            if (!qorv::corlib::ParseInteger(qorv::codegen::StringView(reinterpret_cast<QorvString*>(value)), INT32_MIN,
-                                            uint64_t(INT32_MAX), parsed, overflow) ||
+            if (!qorv::corlib::ParseInteger(qorv::codegen::StringView(reinterpret_cast<QorvString*>(value)),
+                                            INT32_MIN, uint64_t(INT32_MAX), parsed, overflow) ||
                 overflow)
                 return false;
             value = qorv::codegen::Box(qorv_defaults.int32Class, int32_t(parsed));
@@ -229,86 +231,91 @@ bool Same(QorvObject* a, QorvObject* b)
 }
 } // namespace SkarrowPropertyBindingBodies
 
-using namespace SkarrowPropertyBindingBodies;
-
 // --- PropertyReference ---------------------------------------------------------------------------
 
 extern "C" void Skarrow_PropertyReference_cctor(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_PropertyReference_cctor);
     Skarrow_PropertyReference_Statics(QORV_CLASS("Skarrow.PropertyReference"))->s_HashCode =
-        int32_t(std::hash<std::string_view>()(kHashText));
+        int32_t(std::hash<std::string_view>()(SkarrowPropertyBindingBodies::kHashText));
 }
 
-extern "C" void Skarrow_PropertyReference_ctor(Reference* self, const QorvMethod*)
+extern "C" void Skarrow_PropertyReference_ctor(Skarrow_PropertyReference_t* self, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
 }
 
-extern "C" void Skarrow_PropertyReference_ctor_VexelEngine_Component_String(Reference* self,
-                                                                           VexelEngine_Component_t* target,
-                                                                           QorvString* fieldName, const QorvMethod*)
+extern "C" void Skarrow_PropertyReference_ctor_VexelEngine_Component_String(Skarrow_PropertyReference_t* self,
+                                                                            VexelEngine_Component_t* target,
+                                                                            QorvString* fieldName,
+                                                                            const QorvMethod*)
 {
     qorv::codegen::NullCheck(self)->mTarget = target;
     self->mName = fieldName;
 }
 
-extern "C" VexelEngine_Component_t* Skarrow_PropertyReference_get_target(Reference* self, const QorvMethod*)
+extern "C" VexelEngine_Component_t* Skarrow_PropertyReference_get_target(Skarrow_PropertyReference_t* self,
+                                                                         const QorvMethod*)
 {
     return qorv::codegen::NullCheck(self)->mTarget;
 }
 
-extern "C" void Skarrow_PropertyReference_set_target(Reference* self, VexelEngine_Component_t* value,
-                                                     const QorvMethod*)
+extern "C" void Skarrow_PropertyReference_set_target(Skarrow_PropertyReference_t* self,
+                                                     VexelEngine_Component_t* value, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self)->mTarget = value;
     Skarrow_PropertyReference_Reset(self, nullptr);
 }
 
-extern "C" QorvString* Skarrow_PropertyReference_get_name(Reference* self, const QorvMethod*)
+extern "C" QorvString* Skarrow_PropertyReference_get_name(Skarrow_PropertyReference_t* self,
+                                                          const QorvMethod*)
 {
     return qorv::codegen::NullCheck(self)->mName;
 }
 
-extern "C" void Skarrow_PropertyReference_set_name(Reference* self, QorvString* value, const QorvMethod*)
+extern "C" void Skarrow_PropertyReference_set_name(Skarrow_PropertyReference_t* self, QorvString* value,
+                                                   const QorvMethod*)
 {
     qorv::codegen::NullCheck(self)->mName = value;
     Skarrow_PropertyReference_Reset(self, nullptr);
 }
 
-extern "C" bool Skarrow_PropertyReference_get_isValid(Reference* self, const QorvMethod*)
+extern "C" bool Skarrow_PropertyReference_get_isValid(Skarrow_PropertyReference_t* self, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
     return SkarrowUI::Alive(self->mTarget) && !qorv::codegen::StringView(self->mName).empty();
 }
 
-extern "C" bool Skarrow_PropertyReference_get_isEnabled(Reference* self, const QorvMethod* method)
+extern "C" bool Skarrow_PropertyReference_get_isEnabled(Skarrow_PropertyReference_t* self,
+                                                        const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_PropertyReference_get_isEnabled);
     qorv::codegen::NullCheck(self);
     if (!SkarrowUI::Alive(self->mTarget))
         return false;
-    if (qorv::vm::Class::IsSubclassOf(AsObject(self->mTarget)->klass, QORV_CLASS("VexelEngine.Behaviour"), false))
-        return VexelEngine_Behaviour_get_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(self->mTarget),
-                                                         nullptr);
+    if (qorv::vm::Class::IsSubclassOf(SkarrowPropertyBindingBodies::AsObject(self->mTarget)->klass,
+                                      QORV_CLASS("VexelEngine.Behaviour"), false))
+        return VexelEngine_Behaviour_get_enabled_Wrapper(
+            reinterpret_cast<VexelEngine_Behaviour_t*>(self->mTarget), nullptr);
     return true;
 }
 
-extern "C" void Skarrow_PropertyReference_Reset(Reference* self, const QorvMethod*)
+extern "C" void Skarrow_PropertyReference_Reset(Skarrow_PropertyReference_t* self, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self)->mField = 0;
     self->mProperty = 0;
 }
 
-extern "C" void Skarrow_PropertyReference_Set_VexelEngine_Component_String(Reference* self,
-                                                                          VexelEngine_Component_t* target,
-                                                                          QorvString* methodName, const QorvMethod*)
+extern "C" void Skarrow_PropertyReference_Set_VexelEngine_Component_String(Skarrow_PropertyReference_t* self,
+                                                                           VexelEngine_Component_t* target,
+                                                                           QorvString* methodName,
+                                                                           const QorvMethod*)
 {
     qorv::codegen::NullCheck(self)->mTarget = target;
     self->mName = methodName;
 }
 
-extern "C" bool Skarrow_PropertyReference_Cache(Reference* self, const QorvMethod*)
+extern "C" bool Skarrow_PropertyReference_Cache(Skarrow_PropertyReference_t* self, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
     if (!Skarrow_PropertyReference_get_isValid(self, nullptr))
@@ -316,76 +323,80 @@ extern "C" bool Skarrow_PropertyReference_Cache(Reference* self, const QorvMetho
         Skarrow_PropertyReference_Reset(self, nullptr);
         return false;
     }
-    const std::string name = Utf8(self->mName);
-    QorvClass* klass = AsObject(self->mTarget)->klass;
-    self->mField = reinterpret_cast<intptr_t>(FindField(klass, name.c_str()));
-    self->mProperty = reinterpret_cast<intptr_t>(FindProperty(klass, name));
+    const std::string name = SkarrowPropertyBindingBodies::Utf8(self->mName);
+    QorvClass* klass = SkarrowPropertyBindingBodies::AsObject(self->mTarget)->klass;
+    self->mField = reinterpret_cast<intptr_t>(SkarrowPropertyBindingBodies::FindField(klass, name.c_str()));
+    self->mProperty = reinterpret_cast<intptr_t>(SkarrowPropertyBindingBodies::FindProperty(klass, name));
     return self->mField != 0 || self->mProperty != 0;
 }
 
-extern "C" System_Type_t* Skarrow_PropertyReference_GetPropertyType(Reference* self, const QorvMethod*)
+extern "C" System_Type_t* Skarrow_PropertyReference_GetPropertyType(Skarrow_PropertyReference_t* self,
+                                                                    const QorvMethod*)
 {
-    EnsureCached(qorv::codegen::NullCheck(self));
-    return SkarrowUI::TypeOf(MemberClass(self));
+    SkarrowPropertyBindingBodies::EnsureCached(qorv::codegen::NullCheck(self));
+    return SkarrowUI::TypeOf(SkarrowPropertyBindingBodies::MemberClass(self));
 }
 
-extern "C" QorvObject* Skarrow_PropertyReference_Get(Reference* self, const QorvMethod*)
+extern "C" QorvObject* Skarrow_PropertyReference_Get(Skarrow_PropertyReference_t* self, const QorvMethod*)
 {
-    EnsureCached(qorv::codegen::NullCheck(self));
-    if (const QorvProperty* property = PropertyOf(self))
+    SkarrowPropertyBindingBodies::EnsureCached(qorv::codegen::NullCheck(self));
+    if (const QorvProperty* property = SkarrowPropertyBindingBodies::PropertyOf(self))
     {
-        if (!Readable(property))
+        if (!SkarrowPropertyBindingBodies::Readable(property))
             return nullptr;
         QorvException* error = nullptr;
-        QorvObject* value = qorv::vm::Runtime::Invoke(property->getMethod, AsObject(self->mTarget), nullptr, &error);
+        QorvObject* value = qorv::vm::Runtime::Invoke(
+            property->getMethod, SkarrowPropertyBindingBodies::AsObject(self->mTarget), nullptr, &error);
         if (error != nullptr)
             qorv::vm::Exception::Raise(error);
         return value;
     }
-    if (const QorvField* field = FieldOf(self))
-        return qorv::vm::Field::GetValueObject(field, AsObject(self->mTarget));
+    if (const QorvField* field = SkarrowPropertyBindingBodies::FieldOf(self))
+        return qorv::vm::Field::GetValueObject(field, SkarrowPropertyBindingBodies::AsObject(self->mTarget));
     return nullptr;
 }
 
-extern "C" bool Skarrow_PropertyReference_Set_Object(Reference* self, QorvObject* value,
-                                                           const QorvMethod* method)
+extern "C" bool Skarrow_PropertyReference_Set_Object(Skarrow_PropertyReference_t* self, QorvObject* value,
+                                                     const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_PropertyReference_Set_Object);
-    EnsureCached(qorv::codegen::NullCheck(self));
-    const QorvField* field = FieldOf(self);
-    const QorvProperty* property = PropertyOf(self);
+    SkarrowPropertyBindingBodies::EnsureCached(qorv::codegen::NullCheck(self));
+    const QorvField* field = SkarrowPropertyBindingBodies::FieldOf(self);
+    const QorvProperty* property = SkarrowPropertyBindingBodies::PropertyOf(self);
     if (field == nullptr && property == nullptr)
         return false;
-    QorvObject* target = AsObject(self->mTarget);
+    QorvObject* target = SkarrowPropertyBindingBodies::AsObject(self->mTarget);
     if (value == nullptr)
     {
         if (field != nullptr)
         {
-            WriteField(field, target, nullptr);
+            SkarrowPropertyBindingBodies::WriteField(field, target, nullptr);
             return true;
         }
-        return WriteProperty(property, target, nullptr);
+        return SkarrowPropertyBindingBodies::WriteProperty(property, target, nullptr);
     }
-    QorvClass* to = MemberClass(self);
+    QorvClass* to = SkarrowPropertyBindingBodies::MemberClass(self);
     QorvClass* from = value->klass;
-    if (Convert(value, from, to))
+    if (SkarrowPropertyBindingBodies::Convert(value, from, to))
     {
         if (field != nullptr)
         {
-            WriteField(field, target, value);
+            SkarrowPropertyBindingBodies::WriteField(field, target, value);
             return true;
         }
-        return WriteProperty(property, target, value);
+        return SkarrowPropertyBindingBodies::WriteProperty(property, target, value);
     }
     if (VexelEngine_Application_get_isPlaying_Wrapper(nullptr))
     {
-        const std::string text = "Unable to convert " + TypeText(from) + " to " + TypeText(to);
+        const std::string text = "Unable to convert " + SkarrowPropertyBindingBodies::TypeText(from) +
+                                 " to " + SkarrowPropertyBindingBodies::TypeText(to);
         GAME_LOG_ERROR(qorv::vm::String::New(text.c_str()), nullptr);
     }
     return false;
 }
 
-extern "C" bool Skarrow_PropertyReference_Equals(Reference* self, QorvObject* obj, const QorvMethod* method)
+extern "C" bool Skarrow_PropertyReference_Equals(Skarrow_PropertyReference_t* self, QorvObject* obj,
+                                                 const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_PropertyReference_Equals);
     qorv::codegen::NullCheck(self);
@@ -393,23 +404,26 @@ extern "C" bool Skarrow_PropertyReference_Equals(Reference* self, QorvObject* ob
         return !Skarrow_PropertyReference_get_isValid(self, nullptr);
     if (!qorv::vm::Class::IsSubclassOf(obj->klass, QORV_CLASS("Skarrow.PropertyReference"), false))
         return false;
-    auto* other = reinterpret_cast<Reference*>(obj);
+    auto* other = reinterpret_cast<Skarrow_PropertyReference_t*>(obj);
     return SkarrowUI::Alive(self->mTarget) && self->mTarget == other->mTarget &&
            qorv::codegen::StringView(self->mName) == qorv::codegen::StringView(other->mName);
 }
 
-extern "C" int32_t Skarrow_PropertyReference_GetHashCode(Reference*, const QorvMethod* method)
+extern "C" int32_t Skarrow_PropertyReference_GetHashCode(Skarrow_PropertyReference_t*,
+                                                         const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_PropertyReference_GetHashCode);
     return Skarrow_PropertyReference_Statics(QORV_CLASS("Skarrow.PropertyReference"))->s_HashCode;
 }
 
-extern "C" QorvString* Skarrow_PropertyReference_ToString(Reference* self, const QorvMethod*)
+extern "C" QorvString* Skarrow_PropertyReference_ToString(Skarrow_PropertyReference_t* self,
+                                                          const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
     if (!SkarrowUI::Alive(self->mTarget))
         return nullptr;
-    std::u16string text(qorv::codegen::StringView(ShortTypeName(AsObject(self->mTarget))));
+    std::u16string text(qorv::codegen::StringView(
+        SkarrowPropertyBindingBodies::ShortTypeName(SkarrowPropertyBindingBodies::AsObject(self->mTarget))));
     if (qorv::codegen::StringView(self->mName).empty())
         text += u".[property]";
     else
@@ -421,61 +435,64 @@ extern "C" QorvString* Skarrow_PropertyReference_ToString(Reference* self, const
 }
 
 extern "C" bool Skarrow_PropertyReference_Convert_ObjectRef_System_Type(QorvObject** value, System_Type_t* to,
-                                                                              const QorvMethod*)
+                                                                        const QorvMethod*)
 {
-    QorvClass* toClass = ClassOfType(to);
+    QorvClass* toClass = SkarrowPropertyBindingBodies::ClassOfType(to);
     if (*value == nullptr)
     {
-        if (toClass == nullptr || qorv::vm::Class::IsValueType(toClass) || qorv::vm::Class::IsInterface(toClass))
+        if (toClass == nullptr || qorv::vm::Class::IsValueType(toClass) ||
+            qorv::vm::Class::IsInterface(toClass))
             return false;
-        return Convert(*value, toClass, toClass);
+        return SkarrowPropertyBindingBodies::Convert(*value, toClass, toClass);
     }
-    return Convert(*value, (*value)->klass, toClass);
+    return SkarrowPropertyBindingBodies::Convert(*value, (*value)->klass, toClass);
 }
 
 extern "C" bool Skarrow_PropertyReference_Convert_ObjectRef_System_Type_System_Type(QorvObject** value,
-                                                                                          System_Type_t* from,
-                                                                                          System_Type_t* to,
-                                                                                          const QorvMethod*)
+                                                                                    System_Type_t* from,
+                                                                                    System_Type_t* to,
+                                                                                    const QorvMethod*)
 {
-    return Convert(*value, ClassOfType(from), ClassOfType(to));
+    return SkarrowPropertyBindingBodies::Convert(*value, SkarrowPropertyBindingBodies::ClassOfType(from),
+                                                 SkarrowPropertyBindingBodies::ClassOfType(to));
 }
 
 // --- PropertyBinding -----------------------------------------------------------------------------
 
-extern "C" void Skarrow_PropertyBinding_ctor(Binding* self, const QorvMethod*)
+extern "C" void Skarrow_PropertyBinding_ctor(Skarrow_PropertyBinding_t* self, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self)->direction = Skarrow_PropertyBinding_BindingDirection_SourceToTarget;
     self->update = Skarrow_PropertyBinding_BindingUpdate_OnUpdate;
     self->editMode = true;
 }
 
-extern "C" void Skarrow_PropertyBinding_Start(Binding* self, const QorvMethod*)
+extern "C" void Skarrow_PropertyBinding_Start(Skarrow_PropertyBinding_t* self, const QorvMethod*)
 {
     Skarrow_PropertyBinding_UpdateTarget(qorv::codegen::NullCheck(self), nullptr);
     if (SkarrowUI::Alive(self) && self->update == Skarrow_PropertyBinding_BindingUpdate_OnStart)
-        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(self), false, nullptr);
+        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(self), false,
+                                                  nullptr);
 }
 
-extern "C" void Skarrow_PropertyBinding_Update(Binding* self, const QorvMethod*)
+extern "C" void Skarrow_PropertyBinding_Update(Skarrow_PropertyBinding_t* self, const QorvMethod*)
 {
     if (qorv::codegen::NullCheck(self)->update == Skarrow_PropertyBinding_BindingUpdate_OnUpdate)
         Skarrow_PropertyBinding_UpdateTarget(self, nullptr);
 }
 
-extern "C" void Skarrow_PropertyBinding_LateUpdate(Binding* self, const QorvMethod*)
+extern "C" void Skarrow_PropertyBinding_LateUpdate(Skarrow_PropertyBinding_t* self, const QorvMethod*)
 {
     if (qorv::codegen::NullCheck(self)->update == Skarrow_PropertyBinding_BindingUpdate_OnLateUpdate)
         Skarrow_PropertyBinding_UpdateTarget(self, nullptr);
 }
 
-extern "C" void Skarrow_PropertyBinding_FixedUpdate(Binding* self, const QorvMethod*)
+extern "C" void Skarrow_PropertyBinding_FixedUpdate(Skarrow_PropertyBinding_t* self, const QorvMethod*)
 {
     if (qorv::codegen::NullCheck(self)->update == Skarrow_PropertyBinding_BindingUpdate_OnFixedUpdate)
         Skarrow_PropertyBinding_UpdateTarget(self, nullptr);
 }
 
-extern "C" void Skarrow_PropertyBinding_OnValidate(Binding* self, const QorvMethod*)
+extern "C" void Skarrow_PropertyBinding_OnValidate(Skarrow_PropertyBinding_t* self, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
     if (self->source != nullptr)
@@ -484,11 +501,11 @@ extern "C" void Skarrow_PropertyBinding_OnValidate(Binding* self, const QorvMeth
         Skarrow_PropertyReference_Reset(self->target, nullptr);
 }
 
-extern "C" void Skarrow_PropertyBinding_UpdateTarget(Binding* self, const QorvMethod*)
+extern "C" void Skarrow_PropertyBinding_UpdateTarget(Skarrow_PropertyBinding_t* self, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
-    Reference* source = self->source;
-    Reference* target = self->target;
+    Skarrow_PropertyReference_t* source = self->source;
+    Skarrow_PropertyReference_t* target = self->target;
     if (source == nullptr || target == nullptr || !Skarrow_PropertyReference_get_isValid(source, nullptr) ||
         !Skarrow_PropertyReference_get_isValid(target, nullptr))
         return;
@@ -505,18 +522,19 @@ extern "C" void Skarrow_PropertyBinding_UpdateTarget(Binding* self, const QorvMe
     default:
         return;
     }
-    if (Skarrow_PropertyReference_GetPropertyType(source, nullptr) != Skarrow_PropertyReference_GetPropertyType(target, nullptr))
+    if (Skarrow_PropertyReference_GetPropertyType(source, nullptr) !=
+        Skarrow_PropertyReference_GetPropertyType(target, nullptr))
         return;
     // The reads below run script code; the binding keeps the two references it started with.
     QorvObject* current = Skarrow_PropertyReference_Get(source, nullptr);
-    if (self->mLastValue == nullptr || !Same(self->mLastValue, current))
+    if (self->mLastValue == nullptr || !SkarrowPropertyBindingBodies::Same(self->mLastValue, current))
     {
         self->mLastValue = current;
         Skarrow_PropertyReference_Set_Object(target, current, nullptr);
         return;
     }
     current = Skarrow_PropertyReference_Get(target, nullptr);
-    if (!Same(current, self->mLastValue))
+    if (!SkarrowPropertyBindingBodies::Same(current, self->mLastValue))
     {
         self->mLastValue = current;
         Skarrow_PropertyReference_Set_Object(source, current, nullptr);

@@ -22,14 +22,15 @@ using Message = Skarrow_UIButtonMessage_t;
 
 bool Enabled(Message* self)
 {
-    return VexelEngine_Behaviour_get_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(self), nullptr);
+    return VexelEngine_Behaviour_get_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(self),
+                                                     nullptr);
 }
 
 void SendTo(VexelEngine_GameObject_t* receiver, QorvString* name, VexelEngine_GameObject_t* argument)
 {
     VexelEngine_GameObject_SendMessage_String_Object_VexelEngine_SendMessageOptions_Wrapper(
-        receiver, name, reinterpret_cast<QorvObject*>(argument), VexelEngine_SendMessageOptions_DontRequireReceiver,
-        nullptr);
+        receiver, name, reinterpret_cast<QorvObject*>(argument),
+        VexelEngine_SendMessageOptions_DontRequireReceiver, nullptr);
 }
 
 // One pair of the upgrade: an empty navigation target takes the older reference's object.
@@ -42,66 +43,72 @@ void Carry(VexelEngine_GameObject_t*& target, Skarrow_UIButtonKeys_t*& older)
 }
 } // namespace SkarrowUIButtonMessageBodies
 
-using namespace SkarrowUIButtonMessageBodies;
-
 // --- UIButtonMessage -----------------------------------------------------------------------------
 
-extern "C" void Skarrow_UIButtonMessage_ctor(Message* self, const QorvMethod*)
+extern "C" void Skarrow_UIButtonMessage_ctor(Skarrow_UIButtonMessage_t* self, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self)->trigger = Skarrow_UIButtonMessage_Trigger_OnClick;
 }
 
-extern "C" void Skarrow_UIButtonMessage_Start(Message* self, const QorvMethod*)
+extern "C" void Skarrow_UIButtonMessage_Start(Skarrow_UIButtonMessage_t* self, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self)->mStarted = true;
 }
 
-extern "C" void Skarrow_UIButtonMessage_OnEnable(Message* self, const QorvMethod*)
+extern "C" void Skarrow_UIButtonMessage_OnEnable(Skarrow_UIButtonMessage_t* self, const QorvMethod*)
 {
     if (qorv::codegen::NullCheck(self)->mStarted)
-        Skarrow_UIButtonMessage_OnHover(self, Skarrow_UICamera_IsHighlighted(SkarrowUI::GameObjectOf(self), nullptr),
-                                        nullptr);
+        Skarrow_UIButtonMessage_OnHover(
+            self, Skarrow_UICamera_IsHighlighted(SkarrowUI::GameObjectOf(self), nullptr), nullptr);
 }
 
-extern "C" void Skarrow_UIButtonMessage_OnHover(Message* self, bool isOver, const QorvMethod*)
+extern "C" void Skarrow_UIButtonMessage_OnHover(Skarrow_UIButtonMessage_t* self, bool isOver,
+                                                const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
-    if (Enabled(self) && ((isOver && self->trigger == Skarrow_UIButtonMessage_Trigger_OnMouseOver) ||
-                          (!isOver && self->trigger == Skarrow_UIButtonMessage_Trigger_OnMouseOut)))
+    if (SkarrowUIButtonMessageBodies::Enabled(self) &&
+        ((isOver && self->trigger == Skarrow_UIButtonMessage_Trigger_OnMouseOver) ||
+         (!isOver && self->trigger == Skarrow_UIButtonMessage_Trigger_OnMouseOut)))
         Skarrow_UIButtonMessage_Send(self, nullptr);
 }
 
-extern "C" void Skarrow_UIButtonMessage_OnPress(Message* self, bool isPressed, const QorvMethod*)
+extern "C" void Skarrow_UIButtonMessage_OnPress(Skarrow_UIButtonMessage_t* self, bool isPressed,
+                                                const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
-    if (Enabled(self) && ((isPressed && self->trigger == Skarrow_UIButtonMessage_Trigger_OnPress) ||
-                          (!isPressed && self->trigger == Skarrow_UIButtonMessage_Trigger_OnRelease)))
+    if (SkarrowUIButtonMessageBodies::Enabled(self) &&
+        ((isPressed && self->trigger == Skarrow_UIButtonMessage_Trigger_OnPress) ||
+         (!isPressed && self->trigger == Skarrow_UIButtonMessage_Trigger_OnRelease)))
         Skarrow_UIButtonMessage_Send(self, nullptr);
 }
 
-extern "C" void Skarrow_UIButtonMessage_OnSelect(Message* self, bool isSelected, const QorvMethod*)
+extern "C" void Skarrow_UIButtonMessage_OnSelect(Skarrow_UIButtonMessage_t* self, bool isSelected,
+                                                 const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
-    if (Enabled(self) &&
-        (!isSelected || Skarrow_UICamera_get_currentScheme(nullptr) == Skarrow_UICamera_ControlScheme_Controller))
+    if (SkarrowUIButtonMessageBodies::Enabled(self) &&
+        (!isSelected ||
+         Skarrow_UICamera_get_currentScheme(nullptr) == Skarrow_UICamera_ControlScheme_Controller))
         Skarrow_UIButtonMessage_OnHover(self, isSelected, nullptr);
 }
 
-extern "C" void Skarrow_UIButtonMessage_OnClick(Message* self, const QorvMethod*)
+extern "C" void Skarrow_UIButtonMessage_OnClick(Skarrow_UIButtonMessage_t* self, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
-    if (Enabled(self) && self->trigger == Skarrow_UIButtonMessage_Trigger_OnClick)
+    if (SkarrowUIButtonMessageBodies::Enabled(self) &&
+        self->trigger == Skarrow_UIButtonMessage_Trigger_OnClick)
         Skarrow_UIButtonMessage_Send(self, nullptr);
 }
 
-extern "C" void Skarrow_UIButtonMessage_OnDoubleClick(Message* self, const QorvMethod*)
+extern "C" void Skarrow_UIButtonMessage_OnDoubleClick(Skarrow_UIButtonMessage_t* self, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
-    if (Enabled(self) && self->trigger == Skarrow_UIButtonMessage_Trigger_OnDoubleClick)
+    if (SkarrowUIButtonMessageBodies::Enabled(self) &&
+        self->trigger == Skarrow_UIButtonMessage_Trigger_OnDoubleClick)
         Skarrow_UIButtonMessage_Send(self, nullptr);
 }
 
-extern "C" void Skarrow_UIButtonMessage_Send(Message* self, const QorvMethod* method)
+extern "C" void Skarrow_UIButtonMessage_Send(Skarrow_UIButtonMessage_t* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_UIButtonMessage_Send);
     qorv::codegen::NullCheck(self);
@@ -114,7 +121,7 @@ extern "C" void Skarrow_UIButtonMessage_Send(Message* self, const QorvMethod* me
     VexelEngine_GameObject_t* target = self->target;
     if (!self->includeChildren)
     {
-        SendTo(target, name, own);
+        SkarrowUIButtonMessageBodies::SendTo(target, name, own);
         return;
     }
     QorvArray* transforms = VexelEngine_GameObject_GetComponentsInChildren_System_Type(
@@ -123,7 +130,8 @@ extern "C" void Skarrow_UIButtonMessage_Send(Message* self, const QorvMethod* me
     {
         auto* transform = qorv::codegen::ArrayElement<VexelEngine_Transform_t*>(transforms, i);
         if (SkarrowUI::Alive(transform))
-            SendTo(SkarrowUI::GameObjectOf(transform), name, SkarrowUI::Alive(own) ? own : nullptr);
+            SkarrowUIButtonMessageBodies::SendTo(SkarrowUI::GameObjectOf(transform), name,
+                                                 SkarrowUI::Alive(own) ? own : nullptr);
     }
 }
 
@@ -138,20 +146,19 @@ extern "C" void Skarrow_UIButtonKeys_OnEnable(Skarrow_UIButtonKeys_t* self, cons
 extern "C" void Skarrow_UIButtonKeys_Upgrade(Skarrow_UIButtonKeys_t* self, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
-    Carry(self->onClick, self->selectOnClick);
-    Carry(self->onLeft, self->selectOnLeft);
-    Carry(self->onRight, self->selectOnRight);
-    Carry(self->onUp, self->selectOnUp);
-    Carry(self->onDown, self->selectOnDown);
+    SkarrowUIButtonMessageBodies::Carry(self->onClick, self->selectOnClick);
+    SkarrowUIButtonMessageBodies::Carry(self->onLeft, self->selectOnLeft);
+    SkarrowUIButtonMessageBodies::Carry(self->onRight, self->selectOnRight);
+    SkarrowUIButtonMessageBodies::Carry(self->onUp, self->selectOnUp);
+    SkarrowUIButtonMessageBodies::Carry(self->onDown, self->selectOnDown);
 }
 
 // --- UITriggeredAction ---------------------------------------------------------------------------
 
-extern "C" void Skarrow_UITriggeredAction_Execute(Skarrow_UITriggeredAction_t*, const QorvMethod*)
-{
-}
+extern "C" void Skarrow_UITriggeredAction_Execute(Skarrow_UITriggeredAction_t*, const QorvMethod*) {}
 
-extern "C" void Skarrow_UITriggeredAction_OnHover(Skarrow_UITriggeredAction_t* self, bool isOver, const QorvMethod*)
+extern "C" void Skarrow_UITriggeredAction_OnHover(Skarrow_UITriggeredAction_t* self, bool isOver,
+                                                  const QorvMethod*)
 {
     const int32_t trigger = qorv::codegen::NullCheck(self)->trigger;
     if ((isOver && trigger == Skarrow_UITriggeredAction_Trigger_OnHoverTrue) ||
@@ -159,7 +166,8 @@ extern "C" void Skarrow_UITriggeredAction_OnHover(Skarrow_UITriggeredAction_t* s
         qorv::codegen::CallVirtual<void>(self, Skarrow_UITriggeredAction_Execute_Slot);
 }
 
-extern "C" void Skarrow_UITriggeredAction_OnPress(Skarrow_UITriggeredAction_t* self, bool isPressed, const QorvMethod*)
+extern "C" void Skarrow_UITriggeredAction_OnPress(Skarrow_UITriggeredAction_t* self, bool isPressed,
+                                                  const QorvMethod*)
 {
     const int32_t trigger = qorv::codegen::NullCheck(self)->trigger;
     if ((isPressed && trigger == Skarrow_UITriggeredAction_Trigger_OnPressTrue) ||
@@ -175,11 +183,10 @@ extern "C" void Skarrow_UITriggeredAction_OnClick(Skarrow_UITriggeredAction_t* s
 
 // --- UITriggeredFlagAction -----------------------------------------------------------------------
 
-extern "C" void Skarrow_UITriggeredFlagAction_Execute(Skarrow_UITriggeredFlagAction_t*, const QorvMethod*)
-{
-}
+extern "C" void Skarrow_UITriggeredFlagAction_Execute(Skarrow_UITriggeredFlagAction_t*, const QorvMethod*) {}
 
-extern "C" void Skarrow_UITriggeredFlagAction_ExecuteFlag(Skarrow_UITriggeredFlagAction_t*, bool, const QorvMethod*)
+extern "C" void Skarrow_UITriggeredFlagAction_ExecuteFlag(Skarrow_UITriggeredFlagAction_t*, bool,
+                                                          const QorvMethod*)
 {
 }
 
@@ -198,7 +205,8 @@ extern "C" void Skarrow_UITriggeredFlagAction_OnActivate(Skarrow_UITriggeredFlag
         qorv::codegen::CallVirtual<void, bool>(self, Skarrow_UITriggeredFlagAction_ExecuteFlag_Slot, flag);
 }
 
-extern "C" void Skarrow_UITriggeredFlagAction_OnClick(Skarrow_UITriggeredFlagAction_t* self, const QorvMethod*)
+extern "C" void Skarrow_UITriggeredFlagAction_OnClick(Skarrow_UITriggeredFlagAction_t* self,
+                                                      const QorvMethod*)
 {
     if (qorv::codegen::NullCheck(self)->trigger == 0)
         qorv::codegen::CallVirtual<void>(self, Skarrow_UITriggeredFlagAction_Execute_Slot);

@@ -54,14 +54,14 @@ void Hide(VexelEngine_GameObject_t* marker)
 
 template <class R> R* ComponentOn(VexelEngine_GameObject_t* go, QorvClass* klass)
 {
-    return reinterpret_cast<R*>(
-        VexelEngine_GameObject_GetComponent_System_Type_Wrapper(qorv::codegen::NullCheck(go), SkarrowUI::TypeOf(klass), nullptr));
+    return reinterpret_cast<R*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
+        qorv::codegen::NullCheck(go), SkarrowUI::TypeOf(klass), nullptr));
 }
 
 Vector3f LocalPosition(VexelEngine_GameObject_t* go)
 {
-    return VexelEngine_Transform_get_localPosition(VexelEngine_GameObject_get_transform_Wrapper(qorv::codegen::NullCheck(go), nullptr),
-                                                   nullptr);
+    return VexelEngine_Transform_get_localPosition(
+        VexelEngine_GameObject_get_transform_Wrapper(qorv::codegen::NullCheck(go), nullptr), nullptr);
 }
 
 // Puts the highlight over the object.
@@ -71,16 +71,20 @@ template <class C> void MoveHighlight(C* highlight, VexelEngine_GameObject_t* ov
         return;
     VexelEngine_Transform_set_position(
         SkarrowUI::TransformOf(highlight),
-        VexelEngine_Transform_get_position(VexelEngine_GameObject_get_transform_Wrapper(over, nullptr), nullptr), nullptr);
+        VexelEngine_Transform_get_position(VexelEngine_GameObject_get_transform_Wrapper(over, nullptr),
+                                           nullptr),
+        nullptr);
 }
 
 // The highlight widget's tint: the palette's dark blue.
 template <class C> void TintHighlight(C* highlight, QorvClass* widgetClass, QorvClass* paletteClass)
 {
-    auto* widget = SkarrowUI::ComponentOf<Skarrow_UIWidget_t>(qorv::codegen::NullCheck(highlight), widgetClass);
+    auto* widget =
+        SkarrowUI::ComponentOf<Skarrow_UIWidget_t>(qorv::codegen::NullCheck(highlight), widgetClass);
     const ColorRGBA32 dark = Skarrow_ColorPalette_Statics(paletteClass)->color96;
     Skarrow_UIWidget_set_color(qorv::codegen::NullCheck(widget),
-                               ColorRGBAf(dark.r / 255.0f, dark.g / 255.0f, dark.b / 255.0f, dark.a / 255.0f), nullptr);
+                               ColorRGBAf(dark.r / 255.0f, dark.g / 255.0f, dark.b / 255.0f, dark.a / 255.0f),
+                               nullptr);
 }
 
 void Raise(IntAction*& field, int32_t value)
@@ -90,29 +94,29 @@ void Raise(IntAction*& field, int32_t value)
 }
 } // namespace SkarrowUIOptionStripsBodies
 
-using namespace SkarrowUIOptionStripsBodies;
-
 // --- items ---------------------------------------------------------------------------------------
 
-extern "C" void Skarrow_OutfitItemButton_add_Chosen(Skarrow_OutfitItemButton_t* self, IntAction* value, const QorvMethod*)
+extern "C" void Skarrow_OutfitItemButton_add_Chosen(Skarrow_OutfitItemButton_t* self,
+                                                    System_Action_1_Int32_t* value, const QorvMethod*)
 {
     SkarrowEvents::Add(qorv::codegen::NullCheck(self)->chosen, value);
 }
 
-extern "C" void Skarrow_OutfitItemButton_remove_Chosen(Skarrow_OutfitItemButton_t* self, IntAction* value,
-                                                       const QorvMethod*)
+extern "C" void Skarrow_OutfitItemButton_remove_Chosen(Skarrow_OutfitItemButton_t* self,
+                                                       System_Action_1_Int32_t* value, const QorvMethod*)
 {
     SkarrowEvents::Remove(qorv::codegen::NullCheck(self)->chosen, value);
 }
 
 extern "C" void Skarrow_OutfitItemButton_OnClick(Skarrow_OutfitItemButton_t* self, const QorvMethod*)
 {
-    Hide(qorv::codegen::NullCheck(self)->marker);
-    Raise(self->chosen, self->value);
+    SkarrowUIOptionStripsBodies::Hide(qorv::codegen::NullCheck(self)->marker);
+    SkarrowUIOptionStripsBodies::Raise(self->chosen, self->value);
 }
 
 extern "C" void Skarrow_BoardUpgradeItem_add_Chosen(Skarrow_BoardUpgradeItem_t* self,
-                                                    Skarrow_BoardUpgradeItem_ChosenCallback_t* value, const QorvMethod*)
+                                                    Skarrow_BoardUpgradeItem_ChosenCallback_t* value,
+                                                    const QorvMethod*)
 {
     SkarrowEvents::Add(qorv::codegen::NullCheck(self)->chosen, value);
 }
@@ -126,7 +130,7 @@ extern "C" void Skarrow_BoardUpgradeItem_remove_Chosen(Skarrow_BoardUpgradeItem_
 
 extern "C" void Skarrow_BoardUpgradeItem_OnClick(Skarrow_BoardUpgradeItem_t* self, const QorvMethod*)
 {
-    Hide(qorv::codegen::NullCheck(self)->marker);
+    SkarrowUIOptionStripsBodies::Hide(qorv::codegen::NullCheck(self)->marker);
     if (auto* handlers = SkarrowEvents::Read(self->chosen))
         qorv::codegen::InvokeDelegate<void>(reinterpret_cast<QorvDelegate*>(handlers), self->index);
 }
@@ -138,26 +142,27 @@ extern "C" void Skarrow_UIOutfitStrip_ctor(Skarrow_UIOutfitStrip_t* self, const 
     QORV_METHOD_PROLOGUE(Skarrow_UIOutfitStrip_ctor);
     qorv::codegen::NullCheck(self);
     self->items = qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_OutfitItemButton_t,
-                                        Skarrow_OutfitItemButton_t*>::New(
-        QORV_CLASS("System.Collections.Generic.List<Skarrow.OutfitItemButton>"));
+                                        Skarrow_OutfitItemButton_t*>::
+        New(QORV_CLASS("System.Collections.Generic.List<Skarrow.OutfitItemButton>"));
     self->entries = qorv::corlib::ListOps<System_Collections_Generic_List_1_Int32_t, int32_t>::New(
         QORV_CLASS("System.Collections.Generic.List<System.Int32>"));
 }
 
-extern "C" void Skarrow_UIOutfitStrip_add_SelectionChanged(Skarrow_UIOutfitStrip_t* self, IntAction* value,
-                                                           const QorvMethod*)
+extern "C" void Skarrow_UIOutfitStrip_add_SelectionChanged(Skarrow_UIOutfitStrip_t* self,
+                                                           System_Action_1_Int32_t* value, const QorvMethod*)
 {
     SkarrowEvents::Add(qorv::codegen::NullCheck(self)->selectionChanged, value);
 }
 
-extern "C" void Skarrow_UIOutfitStrip_remove_SelectionChanged(Skarrow_UIOutfitStrip_t* self, IntAction* value,
+extern "C" void Skarrow_UIOutfitStrip_remove_SelectionChanged(Skarrow_UIOutfitStrip_t* self,
+                                                              System_Action_1_Int32_t* value,
                                                               const QorvMethod*)
 {
     SkarrowEvents::Remove(qorv::codegen::NullCheck(self)->selectionChanged, value);
 }
 
-extern "C" void Skarrow_UIOutfitStrip_SetSelection(Skarrow_UIOutfitStrip_t* self, int32_t character, int32_t value,
-                                                   const QorvMethod*)
+extern "C" void Skarrow_UIOutfitStrip_SetSelection(Skarrow_UIOutfitStrip_t* self, int32_t character,
+                                                   int32_t value, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self)->character = character;
     self->selectedValue = value;
@@ -166,99 +171,118 @@ extern "C" void Skarrow_UIOutfitStrip_SetSelection(Skarrow_UIOutfitStrip_t* self
 extern "C" void Skarrow_UIOutfitStrip_Start(Skarrow_UIOutfitStrip_t* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_UIOutfitStrip_Start);
-    using Ops = qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_OutfitItemButton_t, Skarrow_OutfitItemButton_t*>;
+    using Ops = qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_OutfitItemButton_t,
+                                      Skarrow_OutfitItemButton_t*>;
     qorv::codegen::NullCheck(self);
     QorvClass* itemClass = QORV_CLASS("Skarrow.OutfitItemButton");
-    self->itemOffset = LocalPosition(self->templateItem) - LocalPosition(self->firstItem);
-    Ops::Add(self->items, ComponentOn<Skarrow_OutfitItemButton_t>(self->templateItem, itemClass));
-    TintHighlight(self->highlight, QORV_CLASS("Skarrow.UIWidget"), QORV_CLASS("Skarrow.ColorPalette"));
+    self->itemOffset = SkarrowUIOptionStripsBodies::LocalPosition(self->templateItem) -
+                       SkarrowUIOptionStripsBodies::LocalPosition(self->firstItem);
+    Ops::Add(self->items, SkarrowUIOptionStripsBodies::ComponentOn<Skarrow_OutfitItemButton_t>(
+                              self->templateItem, itemClass));
+    SkarrowUIOptionStripsBodies::TintHighlight(self->highlight, QORV_CLASS("Skarrow.UIWidget"),
+                                               QORV_CLASS("Skarrow.ColorPalette"));
     QorvClass* actionClass = QORV_CLASS("System.Action<System.Int32>");
     const QorvMethod* chosen = QORV_METHOD("Skarrow.UIOutfitStrip::OnItemChosen");
     for (Skarrow_OutfitItemButton_t* item :
-         {ComponentOn<Skarrow_OutfitItemButton_t>(self->firstItem, itemClass), Ops::Get(self->items, 0)})
+         {SkarrowUIOptionStripsBodies::ComponentOn<Skarrow_OutfitItemButton_t>(self->firstItem, itemClass),
+          Ops::Get(self->items, 0)})
     {
-        auto* handler = qorv::codegen::New<IntAction>(actionClass);
-        System_Action_1_ctor_Int32(handler, reinterpret_cast<QorvObject*>(self), reinterpret_cast<intptr_t>(chosen),
-                                          nullptr);
+        auto* handler = qorv::codegen::New<System_Action_1_Int32_t>(actionClass);
+        System_Action_1_ctor_Int32(handler, reinterpret_cast<QorvObject*>(self),
+                                   reinterpret_cast<intptr_t>(chosen), nullptr);
         Skarrow_OutfitItemButton_add_Chosen(qorv::codegen::NullCheck(item), handler, nullptr);
     }
-    MoveHighlight(self->highlight, self->firstItem);
+    SkarrowUIOptionStripsBodies::MoveHighlight(self->highlight, self->firstItem);
 }
 
-extern "C" void Skarrow_UIOutfitStrip_OnItemChosen(Skarrow_UIOutfitStrip_t* self, int32_t outfit, const QorvMethod*)
+extern "C" void Skarrow_UIOutfitStrip_OnItemChosen(Skarrow_UIOutfitStrip_t* self, int32_t outfit,
+                                                   const QorvMethod*)
 {
-    using Ops = qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_OutfitItemButton_t, Skarrow_OutfitItemButton_t*>;
+    using Ops = qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_OutfitItemButton_t,
+                                      Skarrow_OutfitItemButton_t*>;
     qorv::codegen::NullCheck(self);
     if (self->selectedValue != outfit)
     {
         self->selectedValue = outfit;
         VexelEngine_GameObject_t* over = outfit == 0 ? self->firstItem : nullptr;
         for (int32_t i = 0; over == nullptr && self->items != nullptr && i < Ops::Count(self->items); ++i)
-            if (Skarrow_OutfitItemButton_t* item = Ops::Get(self->items, i); Alive(item) && item->value == outfit)
+            if (Skarrow_OutfitItemButton_t* item = Ops::Get(self->items, i);
+                SkarrowUI::Alive(item) && item->value == outfit)
                 over = SkarrowUI::GameObjectOf(item);
-        MoveHighlight(self->highlight, over);
+        SkarrowUIOptionStripsBodies::MoveHighlight(self->highlight, over);
     }
-    Raise(self->selectionChanged, outfit);
+    SkarrowUIOptionStripsBodies::Raise(self->selectionChanged, outfit);
 }
 
 // --- UIBoardUpgradeStrip -------------------------------------------------------------------------
 
-extern "C" void Skarrow_UIBoardUpgradeStrip_ctor(Skarrow_UIBoardUpgradeStrip_t* self, const QorvMethod* method)
+extern "C" void Skarrow_UIBoardUpgradeStrip_ctor(Skarrow_UIBoardUpgradeStrip_t* self,
+                                                 const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_UIBoardUpgradeStrip_ctor);
     qorv::codegen::NullCheck(self);
     self->items = qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_BoardUpgradeItem_t,
-                                        Skarrow_BoardUpgradeItem_t*>::New(
-        QORV_CLASS("System.Collections.Generic.List<Skarrow.BoardUpgradeItem>"));
+                                        Skarrow_BoardUpgradeItem_t*>::
+        New(QORV_CLASS("System.Collections.Generic.List<Skarrow.BoardUpgradeItem>"));
     self->entries = qorv::corlib::ListOps<System_Collections_Generic_List_1_Int32_t, int32_t>::New(
         QORV_CLASS("System.Collections.Generic.List<System.Int32>"));
 }
 
-extern "C" void Skarrow_UIBoardUpgradeStrip_add_SelectionChanged(Skarrow_UIBoardUpgradeStrip_t* self, IntAction* value,
+extern "C" void Skarrow_UIBoardUpgradeStrip_add_SelectionChanged(Skarrow_UIBoardUpgradeStrip_t* self,
+                                                                 System_Action_1_Int32_t* value,
                                                                  const QorvMethod*)
 {
     SkarrowEvents::Add(qorv::codegen::NullCheck(self)->selectionChanged, value);
 }
 
 extern "C" void Skarrow_UIBoardUpgradeStrip_remove_SelectionChanged(Skarrow_UIBoardUpgradeStrip_t* self,
-                                                                    IntAction* value, const QorvMethod*)
+                                                                    System_Action_1_Int32_t* value,
+                                                                    const QorvMethod*)
 {
     SkarrowEvents::Remove(qorv::codegen::NullCheck(self)->selectionChanged, value);
 }
 
-extern "C" void Skarrow_UIBoardUpgradeStrip_Start(Skarrow_UIBoardUpgradeStrip_t* self, const QorvMethod* method)
+extern "C" void Skarrow_UIBoardUpgradeStrip_Start(Skarrow_UIBoardUpgradeStrip_t* self,
+                                                  const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_UIBoardUpgradeStrip_Start);
-    using Ops = qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_BoardUpgradeItem_t, Skarrow_BoardUpgradeItem_t*>;
+    using Ops = qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_BoardUpgradeItem_t,
+                                      Skarrow_BoardUpgradeItem_t*>;
     qorv::codegen::NullCheck(self);
     QorvClass* itemClass = QORV_CLASS("Skarrow.BoardUpgradeItem");
-    self->itemOffset = LocalPosition(self->templateItem) - LocalPosition(self->firstItem);
-    Ops::Add(self->items, ComponentOn<Skarrow_BoardUpgradeItem_t>(self->templateItem, itemClass));
-    TintHighlight(self->highlight, QORV_CLASS("Skarrow.UIWidget"), QORV_CLASS("Skarrow.ColorPalette"));
+    self->itemOffset = SkarrowUIOptionStripsBodies::LocalPosition(self->templateItem) -
+                       SkarrowUIOptionStripsBodies::LocalPosition(self->firstItem);
+    Ops::Add(self->items, SkarrowUIOptionStripsBodies::ComponentOn<Skarrow_BoardUpgradeItem_t>(
+                              self->templateItem, itemClass));
+    SkarrowUIOptionStripsBodies::TintHighlight(self->highlight, QORV_CLASS("Skarrow.UIWidget"),
+                                               QORV_CLASS("Skarrow.ColorPalette"));
     QorvClass* callbackClass = QORV_CLASS("Skarrow.BoardUpgradeItem/ChosenCallback");
     const QorvMethod* chosen = QORV_METHOD("Skarrow.UIBoardUpgradeStrip::OnItemChosen");
     for (Skarrow_BoardUpgradeItem_t* item :
-         {ComponentOn<Skarrow_BoardUpgradeItem_t>(self->firstItem, itemClass), Ops::Get(self->items, 0)})
+         {SkarrowUIOptionStripsBodies::ComponentOn<Skarrow_BoardUpgradeItem_t>(self->firstItem, itemClass),
+          Ops::Get(self->items, 0)})
     {
         auto* handler = qorv::codegen::New<Skarrow_BoardUpgradeItem_ChosenCallback_t>(callbackClass);
         Skarrow_BoardUpgradeItem_ChosenCallback_ctor(handler, reinterpret_cast<QorvObject*>(self),
                                                      reinterpret_cast<intptr_t>(chosen), nullptr);
         Skarrow_BoardUpgradeItem_add_Chosen(qorv::codegen::NullCheck(item), handler, nullptr);
     }
-    MoveHighlight(self->highlight, self->firstItem);
+    SkarrowUIOptionStripsBodies::MoveHighlight(self->highlight, self->firstItem);
 }
 
 extern "C" void Skarrow_UIBoardUpgradeStrip_OnItemChosen(Skarrow_UIBoardUpgradeStrip_t* self, int32_t index,
                                                          const QorvMethod*)
 {
-    using Ops = qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_BoardUpgradeItem_t, Skarrow_BoardUpgradeItem_t*>;
+    using Ops = qorv::corlib::ListOps<System_Collections_Generic_List_1_Skarrow_BoardUpgradeItem_t,
+                                      Skarrow_BoardUpgradeItem_t*>;
     qorv::codegen::NullCheck(self)->selectedIndex = index;
     VexelEngine_GameObject_t* over = index == 0 ? self->firstItem : nullptr;
     for (int32_t i = 0; over == nullptr && self->items != nullptr && i < Ops::Count(self->items); ++i)
-        if (Skarrow_BoardUpgradeItem_t* item = Ops::Get(self->items, i); Alive(item) && item->index == index)
+        if (Skarrow_BoardUpgradeItem_t* item = Ops::Get(self->items, i);
+            SkarrowUI::Alive(item) && item->index == index)
             over = SkarrowUI::GameObjectOf(item);
-    MoveHighlight(self->highlight, over);
-    Raise(self->selectionChanged, index);
+    SkarrowUIOptionStripsBodies::MoveHighlight(self->highlight, over);
+    SkarrowUIOptionStripsBodies::Raise(self->selectionChanged, index);
 }
 
 // --- UICountdownLabel ----------------------------------------------------------------------------
@@ -287,9 +311,9 @@ extern "C" void Skarrow_UICountdownLabel_Update(Skarrow_UICountdownLabel_t* self
     std::snprintf(digits, sizeof digits, "%02d:%02d:%02d", seconds / 3600, (seconds / 60) % 60, seconds % 60);
     std::u16string text(qorv::codegen::StringView(self->prefix));
     text += qorv::corlib::Utf16(digits);
-    if (Alive(self->label))
+    if (SkarrowUI::Alive(self->label))
         Skarrow_UILabel_set_text(self->label, qorv::corlib::NewString(text), nullptr);
-    if (seconds == 0 && self->notifyOnEnd && Alive(self))
+    if (seconds == 0 && self->notifyOnEnd && SkarrowUI::Alive(self))
     {
         self->notifyOnEnd = false;
         VexelEngine_Component_SendMessageUpwards_String_VexelEngine_SendMessageOptions(
@@ -304,16 +328,18 @@ extern "C" void Skarrow_PopupSoundSwitch_Start(Skarrow_PopupSoundSwitch_t* self,
 {
     QORV_METHOD_PROLOGUE(Skarrow_PopupSoundSwitch_Start);
     qorv::codegen::NullCheck(self);
-    self->soundPlayer = reinterpret_cast<Skarrow_CharacterSoundEvents_t*>(VexelEngine_Object_FindObjectOfType_System_Type(
-        SkarrowUI::TypeOf(QORV_CLASS("Skarrow.CharacterSoundEvents")), nullptr));
+    self->soundPlayer =
+        reinterpret_cast<Skarrow_CharacterSoundEvents_t*>(VexelEngine_Object_FindObjectOfType_System_Type(
+            SkarrowUI::TypeOf(QORV_CLASS("Skarrow.CharacterSoundEvents")), nullptr));
     if (!Skarrow_ScreenController_get_InstanceExists(nullptr) || self->mHandler != nullptr)
         return;
     auto* handler = qorv::codegen::New<System_Action_1_String_t>(QORV_CLASS("System.Action<System.String>"));
-    System_Action_1_ctor_String(handler, reinterpret_cast<QorvObject*>(self),
-                                       reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.PopupSoundSwitch::OnPopupShown")),
-                                       nullptr);
+    System_Action_1_ctor_String(
+        handler, reinterpret_cast<QorvObject*>(self),
+        reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.PopupSoundSwitch::OnPopupShown")), nullptr);
     self->mHandler = handler;
-    SkarrowEvents::Add(Skarrow_ScreenController_Statics(QORV_CLASS("Skarrow.ScreenController"))->PopupShown, handler);
+    SkarrowEvents::Add(Skarrow_ScreenController_Statics(QORV_CLASS("Skarrow.ScreenController"))->PopupShown,
+                       handler);
 }
 
 extern "C" void Skarrow_PopupSoundSwitch_OnDestroy(Skarrow_PopupSoundSwitch_t* self, const QorvMethod* method)
@@ -321,16 +347,17 @@ extern "C" void Skarrow_PopupSoundSwitch_OnDestroy(Skarrow_PopupSoundSwitch_t* s
     QORV_METHOD_PROLOGUE(Skarrow_PopupSoundSwitch_OnDestroy);
     if (qorv::codegen::NullCheck(self)->mHandler == nullptr)
         return;
-    SkarrowEvents::Remove(Skarrow_ScreenController_Statics(QORV_CLASS("Skarrow.ScreenController"))->PopupShown,
-                          self->mHandler);
+    SkarrowEvents::Remove(
+        Skarrow_ScreenController_Statics(QORV_CLASS("Skarrow.ScreenController"))->PopupShown, self->mHandler);
     self->mHandler = nullptr;
 }
 
 extern "C" void Skarrow_PopupSoundSwitch_OnPopupShown(Skarrow_PopupSoundSwitch_t* self, QorvString* popupName,
                                                       const QorvMethod*)
 {
-    if (!Alive(qorv::codegen::NullCheck(self)->soundPlayer))
+    if (!SkarrowUI::Alive(qorv::codegen::NullCheck(self)->soundPlayer))
         return;
     Skarrow_CharacterSoundEvents_set_SoundsEnabled(
-        self->soundPlayer, qorv::codegen::StringView(popupName) == std::u16string_view(u"CharacterPreviewPopup"), nullptr);
+        self->soundPlayer,
+        qorv::codegen::StringView(popupName) == std::u16string_view(u"CharacterPreviewPopup"), nullptr);
 }

@@ -20,7 +20,8 @@ std::string NameOf(void* object)
 {
     if (object == nullptr)
         return "null";
-    QorvString* name = VexelEngine_Object_get_name_Wrapper(static_cast<VexelEngine_Object_t*>(object), nullptr);
+    QorvString* name =
+        VexelEngine_Object_get_name_Wrapper(static_cast<VexelEngine_Object_t*>(object), nullptr);
     std::string out;
     for (char16_t c : qorv::codegen::StringView(name))
         out += char(c);
@@ -28,8 +29,8 @@ std::string NameOf(void* object)
 }
 } // namespace SkarrowUIMessageProbes
 
-extern "C" void SkarrowTests_MessageReceiver_Poke(SkarrowTests_MessageReceiver_t* self, VexelEngine_GameObject_t* sender,
-                                                  const QorvMethod*)
+extern "C" void SkarrowTests_MessageReceiver_Poke(SkarrowTests_MessageReceiver_t* self,
+                                                  VexelEngine_GameObject_t* sender, const QorvMethod*)
 {
     SkarrowTestRecord::Calls() +=
         SkarrowUIMessageProbes::NameOf(VexelEngine_Component_get_gameObject_Wrapper(
@@ -57,7 +58,8 @@ extern "C" int32_t SkarrowTests_BindingProbe_get_level(SkarrowTests_BindingProbe
     return qorv::codegen::NullCheck(self)->mLevel;
 }
 
-extern "C" void SkarrowTests_BindingProbe_set_level(SkarrowTests_BindingProbe_t* self, int32_t value, const QorvMethod*)
+extern "C" void SkarrowTests_BindingProbe_set_level(SkarrowTests_BindingProbe_t* self, int32_t value,
+                                                    const QorvMethod*)
 {
     qorv::codegen::NullCheck(self)->mLevel = value;
 }
@@ -67,14 +69,17 @@ extern "C" int32_t SkarrowTests_BindingProbe_get_readOnly(SkarrowTests_BindingPr
     return 7;
 }
 
-extern "C" void SkarrowTests_MessageReceiver_OnCountdownEnded(SkarrowTests_MessageReceiver_t* self, const QorvMethod*)
+extern "C" void SkarrowTests_MessageReceiver_OnCountdownEnded(SkarrowTests_MessageReceiver_t* self,
+                                                              const QorvMethod*)
 {
-    SkarrowTestRecord::Calls() += SkarrowUIMessageProbes::NameOf(VexelEngine_Component_get_gameObject_Wrapper(
-                                      reinterpret_cast<VexelEngine_Component_t*>(qorv::codegen::NullCheck(self)), nullptr)) +
-                                  ":ended;";
+    SkarrowTestRecord::Calls() +=
+        SkarrowUIMessageProbes::NameOf(VexelEngine_Component_get_gameObject_Wrapper(
+            reinterpret_cast<VexelEngine_Component_t*>(qorv::codegen::NullCheck(self)), nullptr)) +
+        ":ended;";
 }
 
-extern "C" void SkarrowTests_SelectionProbe_Changed(SkarrowTests_SelectionProbe_t*, int32_t value, const QorvMethod*)
+extern "C" void SkarrowTests_SelectionProbe_Changed(SkarrowTests_SelectionProbe_t*, int32_t value,
+                                                    const QorvMethod*)
 {
     SkarrowTestRecord::Calls() += "sel" + std::to_string(value) + ";";
 }
@@ -84,7 +89,8 @@ extern "C" System_Action_1_Int32_t* SkarrowTests_SelectionProbe_Handler(SkarrowT
 {
     QORV_METHOD_PROLOGUE(SkarrowTests_SelectionProbe_Handler);
     auto* made = qorv::codegen::New<System_Action_1_Int32_t>(QORV_CLASS("System.Action<System.Int32>"));
-    System_Action_1_ctor_Int32(made, reinterpret_cast<QorvObject*>(self),
-                               reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.SelectionProbe::Changed")), nullptr);
+    System_Action_1_ctor_Int32(
+        made, reinterpret_cast<QorvObject*>(self),
+        reinterpret_cast<intptr_t>(QORV_METHOD("SkarrowTests.SelectionProbe::Changed")), nullptr);
     return made;
 }
