@@ -172,6 +172,7 @@ TEST_F(UIToolkitOptionStrips, AStartedOutfitStripHoldsTheTemplateAndAnswersClick
 
     Click(row.templ);
     EXPECT_EQ(SkarrowTestRecord::Calls(), "sel2;");
+    EXPECT_TRUE(Skarrow_PlayerProfile_IsOutfitSeen(Skarrow_PlayerProfile_get_Instance(nullptr), 7, 2, nullptr));
     EXPECT_FALSE(ActiveSelf(row.marker));
     EXPECT_EQ(WorldPosition(row.highlight), WorldPosition(row.templ));
     Click(row.first);

@@ -204,6 +204,8 @@ extern "C" void Skarrow_UIOutfitStrip_OnItemChosen(Skarrow_UIOutfitStrip_t* self
     if (self->selectedValue != outfit)
     {
         self->selectedValue = outfit;
+        Skarrow_PlayerProfile_MarkOutfitSeen(Skarrow_PlayerProfile_get_Instance(nullptr), self->character, outfit,
+                                             nullptr);
         VexelEngine_GameObject_t* over = outfit == 0 ? self->firstItem : nullptr;
         for (int32_t i = 0; over == nullptr && self->items != nullptr && i < Ops::Count(self->items); ++i)
             if (Skarrow_OutfitItemButton_t* item = Ops::Get(self->items, i);
