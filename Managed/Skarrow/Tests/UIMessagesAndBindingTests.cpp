@@ -356,6 +356,12 @@ TEST_F(UIToolkitBinding, ReadsFieldsAndPropertiesAndRenamingResolvesAgain)
     EXPECT_EQ(Skarrow_PropertyReference_GetHashCode(ref, nullptr),
               Skarrow_PropertyReference_GetHashCode(same, nullptr));
     EXPECT_FALSE(Skarrow_PropertyReference_Equals(ref, nullptr, nullptr)) << "a valid reference against none";
+    // A static member resolves like an instance one.
+    Reference* shared = NewReference(probe, "shared");
+    EXPECT_TRUE(Skarrow_PropertyReference_Set_Object(shared, Int(5), nullptr));
+    EXPECT_EQ(Utf8(SkarrowTests_BindingProbe_Statics(TestClass("BindingProbe"))->shared), "5");
+    EXPECT_EQ(Utf8(reinterpret_cast<QorvString*>(Skarrow_PropertyReference_Get(shared, nullptr))), "5");
+    SkarrowTests_BindingProbe_Statics(TestClass("BindingProbe"))->shared = nullptr;
 }
 
 TEST_F(UIToolkitBinding, OnStartCopiesOnceAndThenStaysDisabled)

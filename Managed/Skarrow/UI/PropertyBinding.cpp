@@ -209,7 +209,7 @@ void WriteField(const QorvField* field, QorvObject* object, QorvObject* value)
     if (qorv::vm::Field::IsInstance(field))
         qorv::vm::Field::SetValue(object, field, source);
     else
-        qorv::vm::Field::StaticSetValue(field, qorv::vm::Class::IsValueType(klass) ? source : &value);
+        qorv::vm::Field::StaticSetValue(field, source);
 }
 
 bool WriteProperty(const QorvProperty* property, QorvObject* object, QorvObject* value)
