@@ -10,7 +10,15 @@
 #include "Libraries/libqorv/vm/Object.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
+#include "Platform/Device/PlatformClock.h"
+#include "Platform/Input/TouchTable.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
+#include "Runtime/Input/PlatformInputStep.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformOperations.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Skarrow/PropertyBinding.h"
 #include "Skarrow/PropertyReference.h"
@@ -21,6 +29,7 @@
 #include "Skarrow/UITriggeredFlagAction.h"
 #include "SkarrowTests/BindingProbe.h"
 #include "VexelEngine/Behaviour.h"
+#include "VexelEngine/Camera.h"
 #include "VexelEngine/Component.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/SendMessageOptions.h"
@@ -245,6 +254,91 @@ TEST_F(UIToolkitMessages, FlagActionsRunTheirActionOrPassTheFlag)
         for (const Event& e : events)
             Send(go, e);
         EXPECT_EQ(SkarrowTestRecord::Calls(), c.record) << "trigger " << c.trigger;
+    }
+}
+
+double g_TapClock = 100.0;
+
+double TapClock()
+{
+    return g_TapClock;
+}
+
+// Taps through the event system: an orthographic event camera of one world unit per pixel and a
+// 100 x 40 box at the screen's centre carrying the message button.
+class UIToolkitMessageTaps : public UIToolkitMessages
+{
+protected:
+    void SetUp() override
+    {
+        UIToolkitMessages::SetUp();
+        TimeManager::SetClock(nullptr);
+        g_TapClock = PlatformClock::SecondsSinceStartup() - GetTimeManager().GetRealtimeSinceStartup() + 10.0;
+        TimeManager::SetClock(&TapClock);
+        ResetTouchInputState();
+        SetTouchViewGeometry(0.0f, 0.0f, 0, 0);
+    }
+    void TearDown() override
+    {
+        ResetTouchInputState();
+        TimeManager::SetClock(nullptr);
+        UIToolkitMessages::TearDown();
+    }
+    void MakeScene(int32_t trigger)
+    {
+        GameObject* camera = m_Camera = CreateGameObject("UI Camera", "Transform", "Camera", nullptr);
+        SetLocalPosition(*camera->GetTransform(), Vector3f(0.0f, 0.0f, -100.0f));
+        auto* cam = AddScript<Skarrow_UICamera_t>(camera, GameClass("UICamera"));
+        VexelEngine_Camera_t* c = Skarrow_UICamera_get_cachedCamera(cam, nullptr);
+        VexelEngine_Camera_set_orthographic_Wrapper(c, true, nullptr);
+        VexelEngine_Camera_set_orthographicSize_Wrapper(c, 384.0f, nullptr);
+        SetEnabled(cam, false);
+        SetEnabled(cam, true);
+        GameObject* go = m_Button = CreateGameObject("Button", "Transform", "BoxCollider", nullptr);
+        SetLocalScale(*go->GetTransform(), Vector3f(100.0f, 40.0f, 1.0f));
+        AddScript<QorvObject>(go, TestClass("MessageReceiver"));
+        auto* button = AddScript<Skarrow_UIButtonMessage_t>(go, GameClass("UIButtonMessage"));
+        button->functionName = qorv::codegen::NewString("Poke");
+        button->trigger = trigger;
+        RunFrames(1);
+        SkarrowTestRecord::Calls().clear();
+    }
+    static void TouchFrame(int32_t phase)
+    {
+        g_TapClock += 0.02;
+        TouchEvent event;
+        event.touch = 1;
+        event.phase = phase;
+        event.location[0] = event.previousLocation[0] = 512.0f;
+        event.location[1] = event.previousLocation[1] = 384.0f;
+        event.tapCount = 1;
+        const uint64_t down = 1;
+        const bool held = phase != kTouchEnded && phase != kTouchCanceled;
+        SendTouchEvents(&event, 1, held ? &down : nullptr, held ? 1 : 0);
+        RunPlatformInputStep();
+        RunFrames(1);
+    }
+    GameObject* m_Camera = nullptr;
+    GameObject* m_Button = nullptr;
+};
+
+TEST_F(UIToolkitMessageTaps, ATapSendsOnceAtItsTriggerMoment)
+{
+    for (const int32_t trigger :
+         {Skarrow_UIButtonMessage_Trigger_OnRelease, Skarrow_UIButtonMessage_Trigger_OnClick,
+          Skarrow_UIButtonMessage_Trigger_OnPress})
+    {
+        SCOPED_TRACE(trigger);
+        MakeScene(trigger);
+        TouchFrame(kTouchBegan);
+        EXPECT_EQ(SkarrowTestRecord::Calls(),
+                  trigger == Skarrow_UIButtonMessage_Trigger_OnPress ? "Button:Poke(Button);" : "");
+        SkarrowTestRecord::Calls().clear();
+        TouchFrame(kTouchEnded);
+        EXPECT_EQ(SkarrowTestRecord::Calls(),
+                  trigger == Skarrow_UIButtonMessage_Trigger_OnPress ? "" : "Button:Poke(Button);");
+        DestroyObjectImmediate(m_Button);
+        DestroyObjectImmediate(m_Camera);
     }
 }
 
