@@ -1,0 +1,422 @@
+// The UI toolkit's drag components (Managed/Skarrow/UI/UIDragScrollView.decl, UIDragDrop.decl) in
+// the running engine: scripted touches and mouse buttons through the platform's touch table and
+// the input manager, delivered by an orthographic event camera of one world unit per pixel whose
+// screen centre (512, 384) sees the world origin, with a replaced clock.
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/Class.h"
+#include "Managed/Skarrow/Tests/Managed/EventRecorderLog.h"
+#include "Managed/Skarrow/Tests/UIScreenTest.h"
+#include "Managed/Skarrow/UI/UIEngineCalls.h"
+#include "Managed/mscorlib/GenericCollections.h"
+#include "Platform/Device/PlatformClock.h"
+#include "Platform/Input/TouchTable.h"
+#include "Runtime/Cil/ScriptingObjects.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/PlatformInputStep.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Math/Vector2f.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Math/Vector4f.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformOperations.h"
+#include "Skarrow/GenericInstances.h"
+#include "Skarrow/TimeScaleUtil.h"
+#include "Skarrow/UICamera.h"
+#include "Skarrow/UIDragDropContainer.h"
+#include "Skarrow/UIDragDropItem.h"
+#include "Skarrow/UIDragDropRoot.h"
+#include "Skarrow/UIDragScrollView.h"
+#include "Skarrow/UIPanel.h"
+#include "Skarrow/UIScrollView.h"
+#include "Skarrow/UIWidget.h"
+#include "SkarrowTests/EventRecorder.h"
+#include "VexelEngine/Behaviour.h"
+#include "VexelEngine/Camera.h"
+#include "VexelEngine/Transform.h"
+#include "mscorlib/GenericInstances.h"
+
+namespace UIDragTests
+{
+double gDragClock = 100.0;
+double DragClock()
+{
+    return gDragClock;
+}
+
+constexpr float kCentreX = 512.0f;
+constexpr float kCentreY = 384.0f;
+
+class UIDragging : public SkarrowUIScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        SkarrowUIScreenTest::SetUp();
+        TimeManager::SetClock(nullptr);
+        gDragClock = PlatformClock::SecondsSinceStartup() - GetTimeManager().GetRealtimeSinceStartup() + 10.0;
+        TimeManager::SetClock(&DragClock);
+        ResetTouchInputState();
+        SetTouchViewGeometry(0.0f, 0.0f, 0, 0);
+        SkarrowTestsEvents::Log().clear();
+        m_Cam = MakeCamera();
+    }
+    void TearDown() override
+    {
+        ResetTouchInputState();
+        Skarrow_TimeScaleUtil_SetTimeScale(1.0f, nullptr);
+        TimeManager::SetClock(nullptr);
+        SkarrowTestsEvents::Log().clear();
+        SkarrowUIScreenTest::TearDown();
+    }
+
+    // An event camera looking along +z from z = -100.
+    Skarrow_UICamera_t* MakeCamera()
+    {
+        GameObject* go = CreateGameObject("UI Camera", "Transform", "Camera", nullptr);
+        SetLocalPosition(*go->GetTransform(), Vector3f(0.0f, 0.0f, -100.0f));
+        auto* cam = AddScript<Skarrow_UICamera_t>(go, GameClass("UICamera"));
+        cam->eventType = 1;
+        VexelEngine_Camera_t* camera = Skarrow_UICamera_get_cachedCamera(cam, nullptr);
+        VexelEngine_Camera_set_orthographic_Wrapper(camera, true, nullptr);
+        VexelEngine_Camera_set_orthographicSize_Wrapper(camera, 384.0f, nullptr);
+        VexelEngine_Camera_set_nearClipPlane_Wrapper(camera, 0.3f, nullptr);
+        VexelEngine_Camera_set_farClipPlane_Wrapper(camera, 1000.0f, nullptr);
+        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(cam), false, nullptr);
+        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(cam), true, nullptr);
+        m_CameraObject = go;
+        return cam;
+    }
+    // An object with a box collider of w x h at that local position.
+    static GameObject* MakeBox(const char* name, float x, float y, float w, float h, GameObject* parent = nullptr)
+    {
+        GameObject* go = CreateGameObject(name, "Transform", "BoxCollider", nullptr);
+        if (parent != nullptr)
+            SetParent(*go->GetTransform(), parent->GetTransform(), kSetParentKeepLocal);
+        SetLocalPosition(*go->GetTransform(), Vector3f(x, y, 0.0f));
+        SetLocalScale(*go->GetTransform(), Vector3f(w, h, 1.0f));
+        return go;
+    }
+    // A scroll view of those axes with a 300 x 300 clip region centred at (x, 0) and a content
+    // widget of 100 x 900 below it.
+    Skarrow_UIScrollView_t* MakeView(const char* name, float x, int32_t axes = Skarrow_UIScrollView_ScrollAxes_Vertical)
+    {
+        GameObject* go = Make(name);
+        SetLocalPosition(*go->GetTransform(), Vector3f(x, 0.0f, 0.0f));
+        auto* panel = AddScript<Skarrow_UIPanel_t>(go, GameClass("UIPanel"));
+        Skarrow_UIPanel_set_clipping(panel, Skarrow_UIPanel_Clipping_ConstrainOnly, nullptr);
+        Skarrow_UIPanel_set_baseClipRegion(panel, Vector4f(0.0f, 0.0f, 300.0f, 300.0f), nullptr);
+        auto* view = AddScript<Skarrow_UIScrollView_t>(go, GameClass("UIScrollView"));
+        view->scrollAxes = axes;
+        GameObject* content = Make("Content", go);
+        SetLocalPosition(*content->GetTransform(), Vector3f(0.0f, -300.0f, 0.0f));
+        auto* widget = AddScript<Skarrow_UIWidget_t>(content, TestClass("ProbeWidget"));
+        Skarrow_UIWidget_set_width(widget, 100, nullptr);
+        Skarrow_UIWidget_set_height(widget, 900, nullptr);
+        m_ViewObject = go;
+        return view;
+    }
+    // A draggable item of 100 x 40 at that local position.
+    Skarrow_UIDragDropItem_t* MakeItem(const char* name, float x, float y, GameObject* parent, bool dragScrollView)
+    {
+        GameObject* go = MakeBox(name, x, y, 100.0f, 40.0f, parent);
+        if (dragScrollView)
+            AddScript<Skarrow_UIDragScrollView_t>(go, GameClass("UIDragScrollView"));
+        return AddScript<Skarrow_UIDragDropItem_t>(go, GameClass("UIDragDropItem"));
+    }
+
+    // One frame of the player after the touch events, the clock moved on by the step first.
+    static void TouchFrame(std::vector<TouchEvent> events, double step = 0.02)
+    {
+        gDragClock += step;
+        std::vector<uint64_t> down;
+        for (const TouchEvent& event : events)
+            if (event.phase != kTouchEnded && event.phase != kTouchCanceled)
+                down.push_back(event.touch);
+        SendTouchEvents(events.data(), events.size(), down.data(), down.size());
+        RunPlatformInputStep();
+        RunFrames(1);
+    }
+    // A frame in which the touches stay where they are.
+    static void StillFrame(std::vector<uint64_t> down, double step)
+    {
+        gDragClock += step;
+        SendTouchEvents(nullptr, 0, down.data(), down.size());
+        RunPlatformInputStep();
+        RunFrames(1);
+    }
+    // A touch over world (x, y); touch rows count down from the top of the screen.
+    static TouchEvent Touch(uint64_t touch, int32_t phase, float x, float y = 0.0f)
+    {
+        TouchEvent event;
+        event.touch = touch;
+        event.phase = phase;
+        event.location[0] = event.previousLocation[0] = kCentreX + x;
+        event.location[1] = event.previousLocation[1] = kCentreY - y;
+        event.tapCount = 1;
+        return event;
+    }
+    // Press at `from`, move in steps of 20 pixels to `to`, release there.
+    static void Swipe(Vector2f from, Vector2f to, bool release = true)
+    {
+        TouchFrame({Touch(1, kTouchBegan, from.x, from.y)});
+        const Vector2f d(to.x - from.x, to.y - from.y);
+        const int32_t steps = std::max(1, int32_t(std::ceil(std::max(std::fabs(d.x), std::fabs(d.y)) / 20.0f)));
+        for (int32_t i = 1; i <= steps; ++i)
+        {
+            const float t = float(i) / float(steps);
+            TouchFrame({Touch(1, kTouchMoved, from.x + d.x * t, from.y + d.y * t)});
+        }
+        if (release)
+            TouchFrame({Touch(1, kTouchEnded, to.x, to.y)});
+    }
+    // One frame with the mouse over world (x, y); key 323 is the left button, 324 the right one.
+    static void MouseFrame(float x, float y, int32_t key, int32_t state, double step = 0.05)
+    {
+        gDragClock += step;
+        InputManager& input = GetInputManager();
+        input.SetMousePosition(kCentreX + x, kCentreY + y);
+        if (state >= 0)
+            input.SetKeyState(key, state != 0);
+        RunFrames(1);
+    }
+
+    static Vector3f LocalPos(void* component)
+    {
+        return VexelEngine_Transform_get_localPosition(SkarrowUI::TransformOf(static_cast<VexelEngine_Component_t*>(component)),
+                                                       nullptr);
+    }
+    static VexelEngine_Transform_t* ParentOf(void* component)
+    {
+        return VexelEngine_Transform_get_parent(SkarrowUI::TransformOf(static_cast<VexelEngine_Component_t*>(component)),
+                                                nullptr);
+    }
+    static VexelEngine_Transform_t* T(GameObject* go) { return Managed<VexelEngine_Transform_t>(go->GetTransform()); }
+    static int32_t DraggedCount()
+    {
+        QorvClass* klass = GameClass("UIDragDropItem");
+        qorv::vm::Class::Init(klass);
+        auto* list = Skarrow_UIDragDropItem_Statics(klass)->draggedItems;
+        return list == nullptr ? 0 : list->_size;
+    }
+    static std::string TakeLog()
+    {
+        std::string log = SkarrowTestsEvents::Log();
+        SkarrowTestsEvents::Log().clear();
+        return log;
+    }
+
+    static float ViewY(Skarrow_UIScrollView_t* view) { return LocalPos(view).y; }
+
+    Skarrow_UICamera_t* m_Cam = nullptr;
+    GameObject* m_CameraObject = nullptr;
+    GameObject* m_ViewObject = nullptr; // the object of the last view made
+};
+
+// ---- Drag scroll view
+
+// A drag on an item scrolls the view it belongs to; a view assigned by hand outside the item's
+// parents is the one that moves; a disabled forwarder moves nothing.
+TEST_F(UIDragging, AnItemForwardsItsDragToItsScrollView)
+{
+    struct Case
+    {
+        const char* name;
+        bool assignOther;
+        bool disable;
+        bool ownMoves;
+        bool otherMoves;
+    };
+    const Case cases[] = {{"found", false, false, true, false},
+                          {"assigned", true, false, false, true},
+                          {"disabled", false, true, false, false}};
+    for (const Case& c : cases)
+    {
+        Skarrow_UIScrollView_t* other = MakeView("Other", 400.0f);
+        GameObject* otherObject = m_ViewObject;
+        Skarrow_UIScrollView_t* own = MakeView("Own", 0.0f);
+        GameObject* item = MakeBox("Item", 0.0f, 0.0f, 100.0f, 40.0f, m_ViewObject);
+        auto* forward = AddScript<Skarrow_UIDragScrollView_t>(item, GameClass("UIDragScrollView"));
+        RunFrames(1);
+        if (c.assignOther)
+            forward->scrollView = other;
+        if (c.disable)
+            VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(forward), false, nullptr);
+        Swipe(Vector2f(0.0f, 0.0f), Vector2f(0.0f, 120.0f));
+        EXPECT_EQ(ViewY(own) > 10.0f, c.ownMoves) << c.name << " " << ViewY(own);
+        EXPECT_EQ(ViewY(other) > 10.0f, c.otherMoves) << c.name << " " << ViewY(other);
+        DestroyObjectImmediate(m_ViewObject);
+        DestroyObjectImmediate(otherObject);
+        RunFrames(1);
+    }
+}
+
+// ---- Drag and drop
+
+// In a vertical view, an item that drags only horizontally lets a vertical swipe scroll the view
+// and is picked up by a horizontal one, which leaves the view where it is.
+TEST_F(UIDragging, AHorizontalItemInAVerticalViewScrollsOrIsPickedUpByTheSwipeDirection)
+{
+    Skarrow_UIScrollView_t* view = MakeView("View", 0.0f);
+    Skarrow_UIDragDropItem_t* item = MakeItem("Item", 0.0f, 0.0f, m_ViewObject, true);
+    item->restriction = Skarrow_UIDragDropItem_Restriction_Horizontal;
+    RunFrames(1);
+
+    Swipe(Vector2f(0.0f, 0.0f), Vector2f(0.0f, 100.0f));
+    const float scrolled = ViewY(view);
+    EXPECT_GT(scrolled, 10.0f);
+    EXPECT_FLOAT_EQ(LocalPos(item).x, 0.0f);
+    EXPECT_EQ(DraggedCount(), 0);
+    RunFrames(30);
+
+    const float start = ViewY(view);
+    const float itemY = LocalPos(item).y + start;
+    Swipe(Vector2f(0.0f, itemY), Vector2f(100.0f, itemY), false);
+    EXPECT_EQ(DraggedCount(), 1);
+    EXPECT_NEAR(ViewY(view), start, 0.5f) << "the press only rounds the view's position";
+    EXPECT_GT(LocalPos(item).x, 40.0f);
+    TouchFrame({Touch(1, kTouchEnded, 100.0f, itemY)});
+    EXPECT_EQ(DraggedCount(), 0);
+}
+
+// A press-and-hold item is picked up after its delay of real time, also with the game paused, and
+// never by movement alone.
+TEST_F(UIDragging, APressAndHoldItemIsPickedUpOnlyAfterItsDelay)
+{
+    GameObject* shelf = Make("Shelf");
+    Skarrow_UIDragDropItem_t* item = MakeItem("Item", 0.0f, 0.0f, shelf, false);
+    item->restriction = Skarrow_UIDragDropItem_Restriction_PressAndHold;
+    item->pressAndHoldDelay = 0.5f;
+    RunFrames(1);
+    Skarrow_TimeScaleUtil_SetTimeScale(0.0f, nullptr);
+    TouchFrame({Touch(1, kTouchBegan, 0.0f)});
+    TouchFrame({Touch(1, kTouchMoved, 60.0f)});
+    TouchFrame({Touch(1, kTouchMoved, 80.0f)});
+    EXPECT_EQ(DraggedCount(), 0) << "moved, not held long enough";
+    StillFrame({1}, 0.3);
+    EXPECT_EQ(DraggedCount(), 0);
+    StillFrame({1}, 0.3);
+    EXPECT_EQ(DraggedCount(), 1);
+    TouchFrame({Touch(1, kTouchMoved, 100.0f)});
+    EXPECT_FLOAT_EQ(LocalPos(item).x, 20.0f);
+    TouchFrame({Touch(1, kTouchEnded, 100.0f)});
+    EXPECT_EQ(DraggedCount(), 0);
+}
+
+// Dropped on empty space an item goes back under its old parent; dropped on a child of a
+// container it goes under the container's target at z 0.
+TEST_F(UIDragging, ADropPlacesTheItemUnderTheContainerOrBackUnderItsParent)
+{
+    GameObject* shelf = Make("Shelf");
+    GameObject* carrier = Make("Carrier");
+    AddScript<Skarrow_UIDragDropRoot_t>(carrier, GameClass("UIDragDropRoot"));
+    GameObject* box = MakeBox("Box", 250.0f, 0.0f, 200.0f, 200.0f);
+    GameObject* target = Make("Target");
+    auto* container = AddScript<Skarrow_UIDragDropContainer_t>(box, GameClass("UIDragDropContainer"));
+    container->reparentTarget = T(target);
+    GameObject* slot = MakeBox("Slot", 0.0f, 0.0f, 0.5f, 0.5f, box);
+    SetLocalPosition(*slot->GetTransform(), Vector3f(0.0f, 0.0f, -1.0f));
+    Skarrow_UIDragDropItem_t* item = MakeItem("Item", 0.0f, 0.0f, shelf, false);
+    RunFrames(1);
+
+    Swipe(Vector2f(0.0f, 0.0f), Vector2f(-300.0f, 0.0f), false);
+    EXPECT_EQ(ParentOf(item), T(carrier)) << "carried under the root";
+    TouchFrame({Touch(1, kTouchEnded, -300.0f, 0.0f)});
+    EXPECT_EQ(ParentOf(item), T(shelf));
+    EXPECT_FLOAT_EQ(LocalPos(item).x, -300.0f);
+
+    Swipe(Vector2f(-300.0f, 0.0f), Vector2f(250.0f, 0.0f));
+    EXPECT_EQ(ParentOf(item), T(target));
+    EXPECT_FLOAT_EQ(LocalPos(item).z, 0.0f);
+    EXPECT_EQ(DraggedCount(), 0);
+}
+
+// A copy is dragged and destroyed on release wherever it lands; the source stays, shown released
+// and not hovered.
+TEST_F(UIDragging, ACloneOnDragLeavesTheSourceAndIsDestroyedOnRelease)
+{
+    GameObject* shelf = Make("Shelf");
+    GameObject* box = MakeBox("Box", 250.0f, 0.0f, 200.0f, 200.0f);
+    AddScript<Skarrow_UIDragDropContainer_t>(box, GameClass("UIDragDropContainer"));
+    GameObject* itemObject = MakeBox("Item", 0.0f, 0.0f, 100.0f, 40.0f, shelf);
+    AddScript<SkarrowTests_EventRecorder_t>(itemObject, TestClass("EventRecorder"));
+    auto* item = AddScript<Skarrow_UIDragDropItem_t>(itemObject, GameClass("UIDragDropItem"));
+    item->cloneOnDrag = true;
+    RunFrames(1);
+    TakeLog();
+
+    Swipe(Vector2f(0.0f, 0.0f), Vector2f(250.0f, 0.0f), false);
+    EXPECT_NE(TakeLog().find("Item.OnPress(false) Item.OnHover(false)"), std::string::npos);
+    EXPECT_EQ(shelf->GetTransform()->GetChildrenCount(), 2);
+    EXPECT_EQ(DraggedCount(), 1);
+    EXPECT_FLOAT_EQ(LocalPos(item).x, 0.0f);
+    TouchFrame({Touch(1, kTouchEnded, 250.0f, 0.0f)});
+    RunFrames(1);
+    EXPECT_EQ(DraggedCount(), 0);
+    EXPECT_EQ(shelf->GetTransform()->GetChildrenCount(), 1);
+    EXPECT_EQ(box->GetTransform()->GetChildrenCount(), 0);
+    EXPECT_EQ(ParentOf(item), T(shelf));
+}
+
+// The left mouse button drags an item; the right one never does.
+TEST_F(UIDragging, OnlyTheLeftMouseButtonDrags)
+{
+    m_Cam->useMouse = true;
+    m_Cam->useTouch = false;
+    GameObject* shelf = Make("Shelf");
+    Skarrow_UIDragDropItem_t* item = MakeItem("Item", 0.0f, 0.0f, shelf, false);
+    RunFrames(1);
+    struct Case
+    {
+        int32_t key;
+        bool drags;
+    };
+    for (const Case& c : {Case{324, false}, Case{323, true}})
+    {
+        MouseFrame(0.0f, 0.0f, c.key, -1);
+        MouseFrame(0.0f, 0.0f, c.key, 1);
+        MouseFrame(30.0f, 0.0f, c.key, -1);
+        MouseFrame(60.0f, 0.0f, c.key, -1);
+        EXPECT_EQ(DraggedCount(), c.drags ? 1 : 0) << c.key;
+        EXPECT_EQ(LocalPos(item).x > 1.0f, c.drags) << c.key;
+        MouseFrame(60.0f, 0.0f, c.key, 0);
+    }
+}
+
+// An item dropped from one view into another drives the new view; moved back by hand, it drives
+// its old view again after its next release.
+TEST_F(UIDragging, AnItemMovedIntoAnotherViewDrivesItAfterItsNextRelease)
+{
+    Skarrow_UIScrollView_t* first = MakeView("First", -200.0f);
+    GameObject* firstObject = m_ViewObject;
+    Skarrow_UIDragDropItem_t* item = MakeItem("Item", 0.0f, 0.0f, m_ViewObject, true);
+    item->restriction = Skarrow_UIDragDropItem_Restriction_Horizontal;
+    Skarrow_UIScrollView_t* second = MakeView("Second", 200.0f);
+    GameObject* box = MakeBox("Box", 0.0f, 0.0f, 200.0f, 200.0f, m_ViewObject);
+    AddScript<Skarrow_UIDragDropContainer_t>(box, GameClass("UIDragDropContainer"));
+    RunFrames(1);
+
+    Swipe(Vector2f(-200.0f, 0.0f), Vector2f(200.0f, 0.0f));
+    ASSERT_EQ(ParentOf(item), T(box));
+    RunFrames(1);
+    Swipe(Vector2f(200.0f, 0.0f), Vector2f(200.0f, 100.0f));
+    EXPECT_GT(ViewY(second), 10.0f);
+    EXPECT_FLOAT_EQ(ViewY(first), 0.0f);
+    RunFrames(60);
+
+    const float secondY = ViewY(second);
+    VexelEngine_Transform_set_parent(SkarrowUI::TransformOf(item), T(firstObject), nullptr);
+    VexelEngine_Transform_set_localPosition(SkarrowUI::TransformOf(item), Vector3f(0.0f, 0.0f, 0.0f), nullptr);
+    TouchFrame({Touch(1, kTouchBegan, -200.0f, 0.0f)});
+    TouchFrame({Touch(1, kTouchEnded, -200.0f, 0.0f)});
+    Swipe(Vector2f(-200.0f, 0.0f), Vector2f(-200.0f, 100.0f));
+    EXPECT_GT(ViewY(first), 10.0f);
+    EXPECT_NEAR(ViewY(second), secondY, 0.5f);
+}
+} // namespace UIDragTests
