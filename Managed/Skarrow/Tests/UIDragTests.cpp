@@ -15,12 +15,14 @@
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Platform/Device/PlatformClock.h"
 #include "Platform/Input/TouchTable.h"
+#include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Cil/ScriptingObjects.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/PlatformInputStep.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector4f.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
@@ -32,6 +34,7 @@
 #include "Skarrow/UIDragDropContainer.h"
 #include "Skarrow/UIDragDropItem.h"
 #include "Skarrow/UIDragDropRoot.h"
+#include "Skarrow/UIDragObject.h"
 #include "Skarrow/UIDragScrollView.h"
 #include "Skarrow/UIPanel.h"
 #include "Skarrow/UIScrollView.h"
@@ -213,10 +216,45 @@ protected:
     }
 
     static float ViewY(Skarrow_UIScrollView_t* view) { return LocalPos(view).y; }
+    // A handle of 400 x 400 at the origin that drags the target.
+    Skarrow_UIDragObject_t* MakeHandle(GameObject* target)
+    {
+        GameObject* handle = MakeBox("Handle", 0.0f, 0.0f, 400.0f, 400.0f);
+        SetLocalPosition(*handle->GetTransform(), Vector3f(0.0f, 0.0f, 10.0f));
+        m_HandleObject = handle;
+        auto* drag = AddScript<Skarrow_UIDragObject_t>(handle, GameClass("UIDragObject"));
+        drag->target = T(target);
+        return drag;
+    }
+    // A panel object at the origin whose clip region, when given, is 300 x 300.
+    Skarrow_UIPanel_t* MakePanel(bool clipped, float scale = 1.0f)
+    {
+        m_PanelObject = Make("Panel");
+        SetLocalScale(*m_PanelObject->GetTransform(), Vector3f(scale, scale, 1.0f));
+        auto* panel = AddScript<Skarrow_UIPanel_t>(m_PanelObject, GameClass("UIPanel"));
+        if (clipped)
+        {
+            Skarrow_UIPanel_set_clipping(panel, Skarrow_UIPanel_Clipping_ConstrainOnly, nullptr);
+            Skarrow_UIPanel_set_baseClipRegion(panel, Vector4f(0.0f, 0.0f, 300.0f, 300.0f), nullptr);
+        }
+        return panel;
+    }
+    // A target with a 100 x 100 widget under the parent.
+    GameObject* MakeTarget(GameObject* parent)
+    {
+        GameObject* go = Make("Target", parent);
+        auto* widget = AddScript<Skarrow_UIWidget_t>(go, TestClass("ProbeWidget"));
+        Skarrow_UIWidget_set_width(widget, 100, nullptr);
+        Skarrow_UIWidget_set_height(widget, 100, nullptr);
+        return go;
+    }
+    static Vector3f Local(GameObject* go) { return go->GetTransform()->GetLocalPosition(); }
 
     Skarrow_UICamera_t* m_Cam = nullptr;
     GameObject* m_CameraObject = nullptr;
     GameObject* m_ViewObject = nullptr; // the object of the last view made
+    GameObject* m_PanelObject = nullptr; // the object of the last panel made
+    GameObject* m_HandleObject = nullptr; // the object of the last drag handle made
 };
 
 // ---- Drag scroll view
@@ -418,5 +456,165 @@ TEST_F(UIDragging, AnItemMovedIntoAnotherViewDrivesItAfterItsNextRelease)
     Swipe(Vector2f(-200.0f, 0.0f), Vector2f(-200.0f, 100.0f));
     EXPECT_GT(ViewY(first), 10.0f);
     EXPECT_NEAR(ViewY(second), secondY, 0.5f);
+}
+// ---- Drag object
+
+// The first drag event after a press only finds the touch on the plane; the second moves.
+TEST_F(UIDragging, TheFirstDragEventAfterAPressNeverMovesTheTarget)
+{
+    GameObject* target = Make("Target");
+    MakeHandle(target);
+    RunFrames(1);
+    TouchFrame({Touch(1, kTouchBegan, 0.0f)});
+    TouchFrame({Touch(1, kTouchMoved, 50.0f)});
+    EXPECT_FLOAT_EQ(Local(target).x, 0.0f);
+    TouchFrame({Touch(1, kTouchMoved, 70.0f)});
+    EXPECT_FLOAT_EQ(Local(target).x, 20.0f);
+    TouchFrame({Touch(1, kTouchEnded, 70.0f)});
+}
+
+// With movement only along local x, a target under a rotated parent follows only the part of the
+// drag along its own x axis.
+TEST_F(UIDragging, DragMovementFollowsTheTargetsLocalAxesUnderARotatedParent)
+{
+    struct Case
+    {
+        float degrees;
+        Vector2f drag;
+        float localX; // sign of the local x change, 0 for none
+    };
+    const Case cases[] = {{0.0f, Vector2f(100.0f, 0.0f), 1.0f},
+                          {0.0f, Vector2f(0.0f, 100.0f), 0.0f},
+                          {90.0f, Vector2f(100.0f, 0.0f), 0.0f},
+                          {90.0f, Vector2f(0.0f, 100.0f), 1.0f}};
+    for (const Case& c : cases)
+    {
+        GameObject* frame = Make("Frame");
+        SetLocalRotation(*frame->GetTransform(), EulerToQuaternion(Vector3f(0.0f, 0.0f, c.degrees * 0.017453292f)));
+        GameObject* target = Make("Target", frame);
+        Skarrow_UIDragObject_t* drag = MakeHandle(target);
+        Skarrow_UIDragObject_set_dragMovement(drag, Vector3f(1.0f, 0.0f, 0.0f), nullptr);
+        RunFrames(1);
+        Swipe(Vector2f(0.0f, 0.0f), c.drag, false);
+        const Vector3f p = Local(target);
+        EXPECT_NEAR(p.y, 0.0f, 0.01f) << c.degrees;
+        if (c.localX == 0.0f)
+            EXPECT_NEAR(p.x, 0.0f, 0.01f) << c.degrees;
+        else
+            EXPECT_GT(p.x, 30.0f) << c.degrees;
+        TouchFrame({Touch(1, kTouchEnded, c.drag.x, c.drag.y)});
+        RunFrames(20);
+        EXPECT_NEAR(Local(target).y, 0.0f, 0.01f) << c.degrees << " after the glide";
+        DestroyObjectImmediate(frame);
+        DestroyObjectImmediate(m_HandleObject);
+    }
+}
+// A target inside a panel scaled by 0.37 lands on whole pixels of its parent after every move,
+// while dragged and while gliding.
+TEST_F(UIDragging, ATargetInsideAPanelMovesOnWholeLocalPixels)
+{
+    Skarrow_UIPanel_t* panel = MakePanel(false, 0.37f);
+    GameObject* target = MakeTarget(m_PanelObject);
+    Skarrow_UIDragObject_t* drag = MakeHandle(target);
+    drag->panelRegion = panel;
+    RunFrames(1);
+    TouchFrame({Touch(1, kTouchBegan, 0.0f)});
+    for (float x : {45.0f, 58.0f, 71.0f, 97.0f})
+    {
+        TouchFrame({Touch(1, kTouchMoved, x, x * 0.5f)});
+        const Vector3f p = Local(target);
+        EXPECT_EQ(p.x, std::round(p.x)) << x;
+        EXPECT_EQ(p.y, std::round(p.y)) << x;
+    }
+    EXPECT_GT(Local(target).x, 100.0f);
+    TouchFrame({Touch(1, kTouchEnded, 97.0f, 48.5f)});
+    for (int32_t i = 0; i < 10; ++i)
+    {
+        StillFrame({}, 0.02);
+        const Vector3f p = Local(target);
+        EXPECT_EQ(p.x, std::round(p.x)) << i;
+        EXPECT_EQ(p.y, std::round(p.y)) << i;
+    }
+}
+
+// Restricted to a 300 x 300 panel, a 100 x 100 target may reach local x 100. With the spring it
+// leaves while dragged and comes back after the release; without it, it stops at the edge and the
+// release adds no glide.
+TEST_F(UIDragging, ARestrictedTargetStopsAtThePanelEdgeOrSpringsBack)
+{
+    struct Case
+    {
+        int32_t effect;
+        bool leaves;
+    };
+    for (const Case& c : {Case{Skarrow_UIDragObject_DragEffect_MomentumAndSpring, true},
+                          Case{Skarrow_UIDragObject_DragEffect_Momentum, false},
+                          Case{Skarrow_UIDragObject_DragEffect_None, false}})
+    {
+        MakePanel(true);
+        GameObject* target = MakeTarget(m_PanelObject);
+        Skarrow_UIDragObject_t* drag = MakeHandle(target);
+        drag->restrictWithinPanel = true;
+        drag->dragEffect = c.effect;
+        RunFrames(1);
+        Swipe(Vector2f(0.0f, 0.0f), Vector2f(180.0f, 0.0f), false);
+        if (c.leaves)
+            EXPECT_GT(Local(target).x, 110.0f) << c.effect;
+        else
+            EXPECT_NEAR(Local(target).x, 100.0f, 0.5f) << c.effect;
+        TouchFrame({Touch(1, kTouchEnded, 180.0f, 0.0f)});
+        for (int32_t i = 0; i < 120; ++i)
+            StillFrame({}, 0.02);
+        EXPECT_NEAR(Local(target).x, 100.0f, 1.0f) << c.effect;
+        EXPECT_NEAR(Local(target).y, 0.0f, 0.5f) << c.effect;
+        DestroyObjectImmediate(m_PanelObject);
+        DestroyObjectImmediate(m_HandleObject);
+        RunFrames(1);
+    }
+}
+
+// A time scale below 0.01 ignores presses; a paused game (0) and normal speed serve them.
+TEST_F(UIDragging, SlowMotionIgnoresPressesButAPausedGameServesThem)
+{
+    struct Case
+    {
+        float timeScale;
+        bool moves;
+    };
+    for (const Case& c : {Case{0.005f, false}, Case{0.0f, true}, Case{1.0f, true}})
+    {
+        GameObject* target = Make("Target");
+        MakeHandle(target);
+        RunFrames(1);
+        Skarrow_TimeScaleUtil_SetTimeScale(c.timeScale, nullptr);
+        Swipe(Vector2f(0.0f, 0.0f), Vector2f(100.0f, 0.0f), false);
+        EXPECT_EQ(Local(target).x > 1.0f, c.moves) << c.timeScale;
+        TouchFrame({Touch(1, kTouchEnded, 100.0f, 0.0f)});
+        Skarrow_TimeScaleUtil_SetTimeScale(1.0f, nullptr);
+        DestroyObjectImmediate(target);
+        DestroyObjectImmediate(m_HandleObject);
+        RunFrames(1);
+    }
+}
+
+// The wheel glides the target against scrollMomentum for a positive delta, along it for a negative one.
+TEST_F(UIDragging, TheWheelMovesAgainstScrollMomentum)
+{
+    for (float delta : {1.0f, -1.0f})
+    {
+        GameObject* target = Make("Target");
+        Skarrow_UIDragObject_t* drag = MakeHandle(target);
+        drag->scrollMomentum = Vector3f(0.0f, 10.0f, 0.0f);
+        RunFrames(1);
+        Skarrow_UICamera_Notify(SkarrowUI::GameObjectOf(drag), qorv::codegen::NewString("OnScroll"),
+                                qorv::codegen::Box(Scripting::FindClassOptional("mscorlib.dll", "System", "Single"), delta), nullptr);
+        for (int32_t i = 0; i < 30; ++i)
+            StillFrame({}, 0.02);
+        EXPECT_LT(Local(target).y * delta, -0.01f) << delta;
+        EXPECT_FLOAT_EQ(Local(target).x, 0.0f) << delta;
+        DestroyObjectImmediate(target);
+        DestroyObjectImmediate(m_HandleObject);
+        RunFrames(1);
+    }
 }
 } // namespace UIDragTests
