@@ -35,6 +35,7 @@
 #include "Skarrow/UIDragDropItem.h"
 #include "Skarrow/UIDragDropRoot.h"
 #include "Skarrow/UIDragObject.h"
+#include "Skarrow/UIDragResize.h"
 #include "Skarrow/UIDragScrollView.h"
 #include "Skarrow/UIPanel.h"
 #include "Skarrow/UIScrollView.h"
@@ -616,5 +617,108 @@ TEST_F(UIDragging, TheWheelMovesAgainstScrollMomentum)
         DestroyObjectImmediate(m_HandleObject);
         RunFrames(1);
     }
+}
+// ---- Drag resize
+
+// A 200 x 100 widget at the origin resized from its bottom-right corner by a grip at (300, 200).
+class UIDragResizing : public UIDragging
+{
+protected:
+    void Build(float degrees)
+    {
+        m_Widget = Make("Widget");
+        SetLocalRotation(*m_Widget->GetTransform(), EulerToQuaternion(Vector3f(0.0f, 0.0f, degrees * 0.017453292f)));
+        m_Target = AddScript<Skarrow_UIWidget_t>(m_Widget, TestClass("ProbeWidget"));
+        Skarrow_UIWidget_set_width(m_Target, 200, nullptr);
+        Skarrow_UIWidget_set_height(m_Target, 100, nullptr);
+        GameObject* grip = MakeBox("Grip", 300.0f, 200.0f, 40.0f, 40.0f);
+        m_Grip = AddScript<Skarrow_UIDragResize_t>(grip, GameClass("UIDragResize"));
+        m_Grip->target = m_Target;
+        RunFrames(1);
+    }
+    int32_t Width() const { return Skarrow_UIWidget_get_width(m_Target, nullptr); }
+    int32_t Height() const { return Skarrow_UIWidget_get_height(m_Target, nullptr); }
+    // Touch 1 pressed on the grip; the first move past the threshold starts the drag.
+    static void Grab() { TouchFrame({Touch(1, kTouchBegan, 300.0f, 200.0f)}); }
+    static void DragTo(float dx, float dy) { TouchFrame({Touch(1, kTouchMoved, 300.0f + dx, 200.0f + dy)}); }
+
+    GameObject* m_Widget = nullptr;
+    Skarrow_UIWidget_t* m_Target = nullptr;
+    Skarrow_UIDragResize_t* m_Grip = nullptr;
+};
+
+// The grip's moves resize the widget from its bottom-right corner; a drag back to the start gives
+// the starting size and position exactly.
+TEST_F(UIDragResizing, ADragBackToItsStartRestoresTheSizeExactly)
+{
+    Build(0.0f);
+    const Vector3f start = Local(m_Widget);
+    Grab();
+    struct Step
+    {
+        float dx, dy;
+        int32_t width, height;
+    };
+    // The first move crosses the drag threshold and starts the drag there, 50 pixels right.
+    const Step steps[] = {{50.0f, 0.0f, 200, 100}, {100.0f, -30.0f, 250, 130}, {36.0f, -70.0f, 186, 170},
+                          {50.0f, 0.0f, 200, 100}};
+    for (const Step& step : steps)
+    {
+        DragTo(step.dx, step.dy);
+        EXPECT_EQ(Width(), step.width) << step.dx << "," << step.dy;
+        EXPECT_EQ(Height(), step.height) << step.dx << "," << step.dy;
+    }
+    EXPECT_EQ(Local(m_Widget).x, start.x);
+    EXPECT_EQ(Local(m_Widget).y, start.y);
+    TouchFrame({Touch(1, kTouchEnded, 300.0f, 200.0f)});
+}
+
+// The sizes stay within the grip's limits.
+TEST_F(UIDragResizing, TheSizesStayWithinTheLimits)
+{
+    Build(0.0f);
+    m_Grip->maxWidth = 300;
+    m_Grip->maxHeight = 260;
+    m_Grip->minWidth = 120;
+    m_Grip->minHeight = 80;
+    Grab();
+    DragTo(50.0f, 0.0f);
+    DragTo(900.0f, -900.0f);
+    EXPECT_EQ(Width(), 300);
+    EXPECT_EQ(Height(), 260);
+    DragTo(-900.0f, 900.0f);
+    EXPECT_EQ(Width(), 120);
+    EXPECT_EQ(Height(), 80);
+    TouchFrame({Touch(1, kTouchEnded, 300.0f, 200.0f)});
+}
+
+// A widget turned by 90 degrees grows along its own x axis when dragged along the world's y axis.
+TEST_F(UIDragResizing, ARotatedWidgetResizesAlongItsOwnAxes)
+{
+    Build(90.0f);
+    Grab();
+    DragTo(50.0f, 0.0f);
+    DragTo(50.0f, 40.0f);
+    EXPECT_EQ(Width(), 240);
+    EXPECT_EQ(Height(), 100);
+    DragTo(90.0f, 40.0f);
+    EXPECT_EQ(Width(), 240);
+    EXPECT_EQ(Height(), 140);
+    TouchFrame({Touch(1, kTouchEnded, 300.0f, 200.0f)});
+}
+
+// With the camera turned to look along the widget's plane, a drag event changes nothing.
+TEST_F(UIDragResizing, ARayAlongThePlaneChangesNothing)
+{
+    Build(0.0f);
+    Grab();
+    DragTo(50.0f, 0.0f);
+    DragTo(100.0f, 0.0f);
+    ASSERT_EQ(Width(), 250);
+    SetLocalRotation(*m_CameraObject->GetTransform(), EulerToQuaternion(Vector3f(0.0f, 1.5707964f, 0.0f)));
+    DragTo(150.0f, -40.0f);
+    EXPECT_EQ(Width(), 250);
+    EXPECT_EQ(Height(), 100);
+    TouchFrame({Touch(1, kTouchEnded, 300.0f, 200.0f)});
 }
 } // namespace UIDragTests
