@@ -1,5 +1,5 @@
-// The UI toolkit's drag components (Managed/Skarrow/UI/UIDragScrollView.decl, UIDragDrop.decl) in
-// the running engine: scripted touches and mouse buttons through the platform's touch table and
+// The UI toolkit's drag components (Managed/Skarrow/UI/UIDragScrollView.decl, UIDragDrop.decl,
+// UIDragObject.decl, UIDragResize.decl, UIDraggableCamera.decl) in the running engine: scripted touches and mouse buttons through the platform's touch table and
 // the input manager, delivered by an orthographic event camera of one world unit per pixel whose
 // screen centre (512, 384) sees the world origin, with a replaced clock.
 #include <gtest/gtest.h>
@@ -36,6 +36,9 @@
 #include "Skarrow/UIDragDropRoot.h"
 #include "Skarrow/UIDragObject.h"
 #include "Skarrow/UIDragResize.h"
+#include "Skarrow/UIDragCamera.h"
+#include "Skarrow/UIDraggableCamera.h"
+#include "Skarrow/SpringPosition.h"
 #include "Skarrow/UIDragScrollView.h"
 #include "Skarrow/UIPanel.h"
 #include "Skarrow/UIScrollView.h"
@@ -43,6 +46,7 @@
 #include "SkarrowTests/EventRecorder.h"
 #include "VexelEngine/Behaviour.h"
 #include "VexelEngine/Camera.h"
+#include "VexelEngine/Object.h"
 #include "VexelEngine/Transform.h"
 #include "mscorlib/GenericInstances.h"
 
@@ -720,5 +724,116 @@ TEST_F(UIDragResizing, ARayAlongThePlaneChangesNothing)
     EXPECT_EQ(Width(), 250);
     EXPECT_EQ(Height(), 100);
     TouchFrame({Touch(1, kTouchEnded, 300.0f, 200.0f)});
+}
+// ---- Draggable camera
+
+// The event camera pans over 2048 x 1536 of content centred on the origin: its x may go from -512
+// to 512. A 4000 x 4000 surface behind the content forwards the touches to it.
+class UIDraggingCamera : public UIDragging
+{
+protected:
+    Skarrow_UIDraggableCamera_t* Build(int32_t effect, bool withRoot = true)
+    {
+        GameObject* root = Make("Content");
+        GameObject* page = Make("Page", root);
+        auto* widget = AddScript<Skarrow_UIWidget_t>(page, TestClass("ProbeWidget"));
+        Skarrow_UIWidget_set_width(widget, 2048, nullptr);
+        Skarrow_UIWidget_set_height(widget, 1536, nullptr);
+        m_Pan = AddScript<Skarrow_UIDraggableCamera_t>(m_CameraObject, GameClass("UIDraggableCamera"));
+        m_Pan->dragEffect = effect;
+        if (withRoot)
+            m_Pan->rootForBounds = T(root);
+        GameObject* surface = MakeBox("Surface", 0.0f, 0.0f, 4000.0f, 4000.0f);
+        SetLocalPosition(*surface->GetTransform(), Vector3f(0.0f, 0.0f, 10.0f));
+        auto* forward = AddScript<Skarrow_UIDragCamera_t>(surface, GameClass("UIDragCamera"));
+        forward->draggableCamera = m_Pan;
+        RunFrames(1);
+        return m_Pan;
+    }
+    float CamX() const { return Local(m_CameraObject).x; }
+    Skarrow_UIDraggableCamera_t* m_Pan = nullptr;
+};
+
+// The first drag event after a press is swallowed; the second pans against the finger.
+TEST_F(UIDraggingCamera, ASmoothStartSkipsTheFirstDragEvent)
+{
+    Build(Skarrow_UIDraggableCamera_DragEffect_MomentumAndSpring);
+    TouchFrame({Touch(1, kTouchBegan, 0.0f)});
+    TouchFrame({Touch(1, kTouchMoved, 50.0f)});
+    EXPECT_FLOAT_EQ(CamX(), 0.0f);
+    TouchFrame({Touch(1, kTouchMoved, 70.0f)});
+    EXPECT_FLOAT_EQ(CamX(), -20.0f);
+    TouchFrame({Touch(1, kTouchEnded, 70.0f)});
+}
+
+// With the spring the view may leave the content while dragged and springs back (strength 13)
+// after the release; without it the view stops at the edge and keeps no momentum.
+TEST_F(UIDraggingCamera, TheViewSpringsBackOrStaysInsideTheContent)
+{
+    struct Case
+    {
+        int32_t effect;
+        bool leaves;
+    };
+    for (const Case& c : {Case{Skarrow_UIDraggableCamera_DragEffect_MomentumAndSpring, true},
+                          Case{Skarrow_UIDraggableCamera_DragEffect_Momentum, false},
+                          Case{Skarrow_UIDraggableCamera_DragEffect_None, false}})
+    {
+        Build(c.effect);
+        TouchFrame({Touch(1, kTouchBegan, 400.0f)});
+        float most = 0.0f;
+        for (float x = 360.0f; x >= -400.0f; x -= 40.0f)
+        {
+            TouchFrame({Touch(1, kTouchMoved, x)});
+            most = std::max(most, CamX());
+        }
+        if (c.leaves)
+            EXPECT_GT(most, 600.0f) << c.effect;
+        else
+            EXPECT_LE(most, 512.0f + 0.01f) << c.effect;
+        TouchFrame({Touch(1, kTouchEnded, -400.0f)});
+        if (c.leaves)
+        {
+            auto* spring = SkarrowUI::ComponentOf<Skarrow_SpringPosition_t>(m_Pan, GameClass("SpringPosition"));
+            ASSERT_TRUE(SkarrowUI::Alive(spring));
+            EXPECT_FLOAT_EQ(spring->strength, 13.0f);
+        }
+        for (int32_t i = 0; i < 120; ++i)
+        {
+            StillFrame({}, 0.02);
+            if (!c.leaves)
+                EXPECT_LE(CamX(), 512.0f + 0.01f) << c.effect << " frame " << i;
+        }
+        EXPECT_NEAR(CamX(), 512.0f, 1.0f) << c.effect;
+        VexelEngine_Object_Destroy_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(m_Pan), nullptr);
+        auto* spring = SkarrowUI::ComponentOf<VexelEngine_Object_t>(m_Pan, GameClass("SpringPosition"));
+        if (SkarrowUI::Alive(spring))
+            VexelEngine_Object_Destroy_VexelEngine_Object(spring, nullptr);
+        SetLocalPosition(*m_CameraObject->GetTransform(), Vector3f(0.0f, 0.0f, -100.0f));
+        RunFrames(1);
+    }
+}
+
+// A wheel turn the other way drops the pending amount before adding its own: the view glides the
+// way of the last turn.
+TEST_F(UIDraggingCamera, AnOppositeWheelTurnCancelsThePendingAmount)
+{
+    Build(Skarrow_UIDraggableCamera_DragEffect_MomentumAndSpring);
+    m_Pan->scrollWheelFactor = 1.0f;
+    Skarrow_UIDraggableCamera_Scroll(m_Pan, 1.0f, nullptr);
+    Skarrow_UIDraggableCamera_Scroll(m_Pan, 1.0f, nullptr);
+    Skarrow_UIDraggableCamera_Scroll(m_Pan, -1.0f, nullptr);
+    for (int32_t i = 0; i < 10; ++i)
+        StillFrame({}, 0.02);
+    EXPECT_LT(CamX(), -1.0f) << "the pending +2 was dropped, so the -1 turn moves the view";
+    EXPECT_LT(Local(m_CameraObject).y, -1.0f);
+}
+
+// Without a root for the bounds the camera logs the problem with its path and switches off.
+TEST_F(UIDraggingCamera, WithoutARootForTheBoundsItLogsAndDisablesItself)
+{
+    Build(Skarrow_UIDraggableCamera_DragEffect_MomentumAndSpring, false);
+    EXPECT_FALSE(VexelEngine_Behaviour_get_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(m_Pan), nullptr));
+    EXPECT_TRUE(m_Log.Contains("UI Camera: UIDraggableCamera has no root for bounds"));
 }
 } // namespace UIDragTests
