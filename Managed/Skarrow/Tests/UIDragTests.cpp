@@ -504,9 +504,13 @@ TEST_F(UIDragging, DragMovementFollowsTheTargetsLocalAxesUnderARotatedParent)
         const Vector3f p = Local(target);
         EXPECT_NEAR(p.y, 0.0f, 0.01f) << c.degrees;
         if (c.localX == 0.0f)
+        {
             EXPECT_NEAR(p.x, 0.0f, 0.01f) << c.degrees;
+        }
         else
+        {
             EXPECT_GT(p.x, 30.0f) << c.degrees;
+        }
         TouchFrame({Touch(1, kTouchEnded, c.drag.x, c.drag.y)});
         RunFrames(20);
         EXPECT_NEAR(Local(target).y, 0.0f, 0.01f) << c.degrees << " after the glide";
@@ -564,9 +568,13 @@ TEST_F(UIDragging, ARestrictedTargetStopsAtThePanelEdgeOrSpringsBack)
         RunFrames(1);
         Swipe(Vector2f(0.0f, 0.0f), Vector2f(180.0f, 0.0f), false);
         if (c.leaves)
+        {
             EXPECT_GT(Local(target).x, 110.0f) << c.effect;
+        }
         else
+        {
             EXPECT_NEAR(Local(target).x, 100.0f, 0.5f) << c.effect;
+        }
         TouchFrame({Touch(1, kTouchEnded, 180.0f, 0.0f)});
         for (int32_t i = 0; i < 120; ++i)
             StillFrame({}, 0.02);
@@ -788,9 +796,13 @@ TEST_F(UIDraggingCamera, TheViewSpringsBackOrStaysInsideTheContent)
             most = std::max(most, CamX());
         }
         if (c.leaves)
+        {
             EXPECT_GT(most, 600.0f) << c.effect;
+        }
         else
+        {
             EXPECT_LE(most, 512.0f + 0.01f) << c.effect;
+        }
         TouchFrame({Touch(1, kTouchEnded, -400.0f)});
         if (c.leaves)
         {
@@ -802,7 +814,9 @@ TEST_F(UIDraggingCamera, TheViewSpringsBackOrStaysInsideTheContent)
         {
             StillFrame({}, 0.02);
             if (!c.leaves)
+            {
                 EXPECT_LE(CamX(), 512.0f + 0.01f) << c.effect << " frame " << i;
+            }
         }
         EXPECT_NEAR(CamX(), 512.0f, 1.0f) << c.effect;
         VexelEngine_Object_Destroy_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(m_Pan), nullptr);
