@@ -25,11 +25,13 @@
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector4f.h"
 #include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Physics/Collider.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/TimeScaleUtil.h"
+#include "Skarrow/UIButton.h"
 #include "Skarrow/UICamera.h"
 #include "Skarrow/UIDragDropContainer.h"
 #include "Skarrow/UIDragDropItem.h"
@@ -405,6 +407,23 @@ TEST_F(UIDragging, ACloneOnDragLeavesTheSourceAndIsDestroyedOnRelease)
     EXPECT_EQ(shelf->GetTransform()->GetChildrenCount(), 1);
     EXPECT_EQ(box->GetTransform()->GetChildrenCount(), 0);
     EXPECT_EQ(ParentOf(item), T(shelf));
+}
+
+// An item with a button stops taking clicks through the button while dragged and takes them
+// again after the drop; its collider is left alone.
+TEST_F(UIDragging, AnItemsButtonIsOffWhileItIsDragged)
+{
+    GameObject* shelf = Make("Shelf");
+    GameObject* itemObject = MakeBox("Item", 0.0f, 0.0f, 100.0f, 40.0f, shelf);
+    auto* button = AddScript<VexelEngine_Behaviour_t>(itemObject, GameClass("UIButton"));
+    AddScript<Skarrow_UIDragDropItem_t>(itemObject, GameClass("UIDragDropItem"));
+    RunFrames(1);
+    Swipe(Vector2f(0.0f, 0.0f), Vector2f(-200.0f, 0.0f), false);
+    EXPECT_FALSE(VexelEngine_Behaviour_get_enabled_Wrapper(button, nullptr));
+    EXPECT_TRUE(itemObject->QueryComponent<Collider>()->GetEnabled());
+    TouchFrame({Touch(1, kTouchEnded, -200.0f, 0.0f)});
+    EXPECT_TRUE(VexelEngine_Behaviour_get_enabled_Wrapper(button, nullptr));
+    EXPECT_EQ(DraggedCount(), 0);
 }
 
 // The left mouse button drags an item; the right one never does.
