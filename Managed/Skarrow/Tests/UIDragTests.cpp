@@ -409,20 +409,24 @@ TEST_F(UIDragging, ACloneOnDragLeavesTheSourceAndIsDestroyedOnRelease)
     EXPECT_EQ(ParentOf(item), T(shelf));
 }
 
-// An item with a button stops taking clicks through the button while dragged and takes them
-// again after the drop; its collider is left alone.
+// An item with a button is switched off through the button (its collider with it) while dragged,
+// so the drop finds the container under it, and is switched on again after the drop.
 TEST_F(UIDragging, AnItemsButtonIsOffWhileItIsDragged)
 {
     GameObject* shelf = Make("Shelf");
+    GameObject* box = MakeBox("Box", 250.0f, 0.0f, 200.0f, 200.0f);
+    AddScript<Skarrow_UIDragDropContainer_t>(box, GameClass("UIDragDropContainer"));
     GameObject* itemObject = MakeBox("Item", 0.0f, 0.0f, 100.0f, 40.0f, shelf);
-    auto* button = AddScript<VexelEngine_Behaviour_t>(itemObject, GameClass("UIButton"));
-    AddScript<Skarrow_UIDragDropItem_t>(itemObject, GameClass("UIDragDropItem"));
+    auto* button = AddScript<Skarrow_UIButton_t>(itemObject, GameClass("UIButton"));
+    auto* item = AddScript<Skarrow_UIDragDropItem_t>(itemObject, GameClass("UIDragDropItem"));
     RunFrames(1);
-    Swipe(Vector2f(0.0f, 0.0f), Vector2f(-200.0f, 0.0f), false);
-    EXPECT_FALSE(VexelEngine_Behaviour_get_enabled_Wrapper(button, nullptr));
+    Swipe(Vector2f(0.0f, 0.0f), Vector2f(250.0f, 0.0f), false);
+    EXPECT_FALSE(Skarrow_UIButton_get_isEnabled(button, nullptr));
+    EXPECT_FALSE(itemObject->QueryComponent<Collider>()->GetEnabled());
+    TouchFrame({Touch(1, kTouchEnded, 250.0f, 0.0f)});
+    EXPECT_TRUE(Skarrow_UIButton_get_isEnabled(button, nullptr));
     EXPECT_TRUE(itemObject->QueryComponent<Collider>()->GetEnabled());
-    TouchFrame({Touch(1, kTouchEnded, -200.0f, 0.0f)});
-    EXPECT_TRUE(VexelEngine_Behaviour_get_enabled_Wrapper(button, nullptr));
+    EXPECT_EQ(ParentOf(item), T(box));
     EXPECT_EQ(DraggedCount(), 0);
 }
 

@@ -82,11 +82,13 @@ bool OtherButton(Skarrow_UICamera_StaticFields* events)
     return id == -2 || id == -3;
 }
 
-// The button, else the 3D collider, else the 2D collider takes clicks or not.
+// The button, else the 3D collider, else the 2D collider takes clicks or not. A button is switched
+// through its enabled state, which also switches its collider: a dragged item must let the rays
+// through to the surface under it, or it could never be dropped into a container.
 void SetClickable(Item* self, bool clickable)
 {
     if (Alive(self->mButton))
-        SetEnabled(self->mButton, clickable);
+        Skarrow_UIButton_set_isEnabled(self->mButton, clickable, nullptr);
     else if (Alive(self->mCollider))
         VexelEngine_Collider_set_enabled_Wrapper(self->mCollider, clickable, nullptr);
     else if (Alive(self->mCollider2D))
