@@ -7,7 +7,7 @@
 #include "Skarrow/DeviceMeasurement.h"
 #include "Skarrow/DeviceMeasurement.usages.h"
 
-namespace
+namespace DeviceMeasurementSteps
 {
 constexpr int32_t kRounds = 100000;
 constexpr int32_t kRepeats = 3;
@@ -29,15 +29,17 @@ int64_t TimeWorkload()
     }
     g_MeasurementSink = state ^ uint32_t(value);
     const int64_t elapsed =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
+            .count();
     return elapsed > 0 ? elapsed : 1;
 }
-} // namespace
+} // namespace DeviceMeasurementSteps
 
 extern "C" float Skarrow_DeviceMeasurement_Measure(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_DeviceMeasurement_Measure);
     ++Skarrow_DeviceMeasurement_Statics(QORV_CLASS("Skarrow.DeviceMeasurement"))->measurements;
+    using namespace DeviceMeasurementSteps;
     int64_t best = TimeWorkload();
     for (int32_t i = 1; i < kRepeats; ++i)
     {

@@ -837,7 +837,8 @@ extern "C" bool Skarrow_PlayerProfile_IsCharacterAvailable(int32_t character, co
     if (Skarrow_TimedEventManager_t* events =
             Skarrow_TimedEventManager_Statics(QORV_CLASS("Skarrow.TimedEventManager"))->instance)
     {
-        QorvObject* active = Skarrow_TimedEventManager_GetActiveEvent_Skarrow_TimedEventKind(events, 0, nullptr);
+        QorvObject* active =
+            Skarrow_TimedEventManager_GetActiveEvent_Skarrow_TimedEventKind(events, 0, nullptr);
         auto* offer = qorv::codegen::IsInst<Skarrow_TimedEvent_t>(active, QORV_CLASS("Skarrow.TimedEvent"));
         if (offer != nullptr)
         {

@@ -22,7 +22,7 @@
 
 using qorv::codegen::NullCheck;
 
-namespace
+namespace ScoreBonusSteps
 {
 constexpr int32_t kItemKind = 28;
 
@@ -45,7 +45,7 @@ void RaiseProfileChanged()
 {
     Skarrow_PlayerProfile_RaiseProfileChanged(Skarrow_PlayerProfile_get_Instance(nullptr), nullptr);
 }
-} // namespace
+} // namespace ScoreBonusSteps
 
 // --- ScoreBonusPowerup ------------------------------------------------------------------------------
 
@@ -53,15 +53,16 @@ extern "C" Skarrow_ScoreBonusPowerup_t* Skarrow_ScoreBonusPowerup_get_Instance(c
 {
     QORV_METHOD_PROLOGUE(Skarrow_ScoreBonusPowerup_get_Instance);
     QorvClass* klass = QORV_CLASS("Skarrow.ScoreBonusPowerup");
-    auto* statics = Statics(klass);
-    if (!Alive(statics->instance))
+    auto* statics = ScoreBonusSteps::Statics(klass);
+    if (!ScoreBonusSteps::Alive(statics->instance))
     {
         auto* type = reinterpret_cast<System_Type_t*>(
             qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(klass)));
-        QorvObject* found = reinterpret_cast<QorvObject*>(
-            VexelEngine_Object_FindObjectOfType_System_Type(type, nullptr));
-        statics->instance =
-            Alive(found) ? qorv::codegen::IsInst<Skarrow_ScoreBonusPowerup_t>(found, klass) : nullptr;
+        QorvObject* found =
+            reinterpret_cast<QorvObject*>(VexelEngine_Object_FindObjectOfType_System_Type(type, nullptr));
+        statics->instance = ScoreBonusSteps::Alive(found)
+                                ? qorv::codegen::IsInst<Skarrow_ScoreBonusPowerup_t>(found, klass)
+                                : nullptr;
     }
     return statics->instance;
 }
@@ -70,13 +71,13 @@ extern "C" void Skarrow_ScoreBonusPowerup_set_Instance(Skarrow_ScoreBonusPowerup
                                                        const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_ScoreBonusPowerup_set_Instance);
-    Statics(QORV_CLASS("Skarrow.ScoreBonusPowerup"))->instance = value;
+    ScoreBonusSteps::Statics(QORV_CLASS("Skarrow.ScoreBonusPowerup"))->instance = value;
 }
 
 extern "C" bool Skarrow_ScoreBonusPowerup_get_IsActive(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_ScoreBonusPowerup_get_IsActive);
-    return Statics(QORV_CLASS("Skarrow.ScoreBonusPowerup"))->isActive;
+    return ScoreBonusSteps::Statics(QORV_CLASS("Skarrow.ScoreBonusPowerup"))->isActive;
 }
 
 extern "C" QorvObject* Skarrow_ScoreBonusPowerup_CreateRoutine(Skarrow_ScoreBonusPowerup_t* self,
@@ -92,17 +93,18 @@ extern "C" void Skarrow_ScoreBonusPowerup_Activate(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_ScoreBonusPowerup_Activate);
     Skarrow_HudMessage_Show(
-        Skarrow_Strings_Get(Skarrow_RunProfile_GetPowerupNameTextId(kItemKind, nullptr), nullptr), 1, 0,
-        nullptr);
-    Statics(QORV_CLASS("Skarrow.ScoreBonusPowerup"))->isActive = true;
-    RaiseProfileChanged();
+        Skarrow_Strings_Get(Skarrow_RunProfile_GetPowerupNameTextId(ScoreBonusSteps::kItemKind, nullptr),
+                            nullptr),
+        1, 0, nullptr);
+    ScoreBonusSteps::Statics(QORV_CLASS("Skarrow.ScoreBonusPowerup"))->isActive = true;
+    ScoreBonusSteps::RaiseProfileChanged();
 }
 
 extern "C" void Skarrow_ScoreBonusPowerup_Deactivate(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_ScoreBonusPowerup_Deactivate);
-    Statics(QORV_CLASS("Skarrow.ScoreBonusPowerup"))->isActive = false;
-    RaiseProfileChanged();
+    ScoreBonusSteps::Statics(QORV_CLASS("Skarrow.ScoreBonusPowerup"))->isActive = false;
+    ScoreBonusSteps::RaiseProfileChanged();
 }
 
 extern "C" void Skarrow_ScoreBonusPowerup_SetDurationFromDefault(Skarrow_ScoreBonusPowerup_t* self,
@@ -116,7 +118,7 @@ extern "C" void Skarrow_ScoreBonusPowerup_OnDestroy(Skarrow_ScoreBonusPowerup_t*
 {
     QORV_METHOD_PROLOGUE(Skarrow_ScoreBonusPowerup_OnDestroy);
     NullCheck(self);
-    Statics(QORV_CLASS("Skarrow.ScoreBonusPowerup"))->isActive = false;
+    ScoreBonusSteps::Statics(QORV_CLASS("Skarrow.ScoreBonusPowerup"))->isActive = false;
 }
 
 // --- ScoreBonusRoutine ------------------------------------------------------------------------------
@@ -151,27 +153,28 @@ extern "C" bool Skarrow_ScoreBonusRoutine_MoveNext(Skarrow_ScoreBonusRoutine_t* 
 {
     const int32_t state = NullCheck(self)->state;
     self->state = -1;
-    if (state < 0 || self->disposed || !Alive(self->powerup))
+    if (state < 0 || self->disposed || !ScoreBonusSteps::Alive(self->powerup))
         return false;
     if (state == 0)
     {
         Skarrow_GameStats_CountPowerupActivation(nullptr);
-        if (!Alive(self->powerup))
+        if (!ScoreBonusSteps::Alive(self->powerup))
             return false;
-        Skarrow_Powerup_t* base = Base(self->powerup);
+        Skarrow_Powerup_t* base = ScoreBonusSteps::Base(self->powerup);
         base->paused = false;
         base->stopRequested = 0;
-        Skarrow_ActivePowerup_t* record = Skarrow_GameStats_ActivatePowerup(
-            Skarrow_GameStats_get_Instance(nullptr), kItemKind, int32_t(base->flag), nullptr);
-        if (!Alive(self->powerup))
+        Skarrow_ActivePowerup_t* record =
+            Skarrow_GameStats_ActivatePowerup(Skarrow_GameStats_get_Instance(nullptr),
+                                              ScoreBonusSteps::kItemKind, int32_t(base->flag), nullptr);
+        if (!ScoreBonusSteps::Alive(self->powerup))
             return false;
-        Base(self->powerup)->record = record;
+        ScoreBonusSteps::Base(self->powerup)->record = record;
         self->total = NullCheck(record)->remaining;
         Skarrow_ScoreBonusPowerup_Activate(nullptr);
-        if (!Alive(self->powerup))
+        if (!ScoreBonusSteps::Alive(self->powerup))
             return false;
     }
-    Skarrow_Powerup_t* base = Base(self->powerup);
+    Skarrow_Powerup_t* base = ScoreBonusSteps::Base(self->powerup);
     const float remaining = NullCheck(base->record)->remaining;
     if (remaining >= 0.0f && base->stopRequested == 0)
     {
@@ -182,7 +185,7 @@ extern "C" bool Skarrow_ScoreBonusRoutine_MoveNext(Skarrow_ScoreBonusRoutine_t* 
         return true;
     }
     Skarrow_ScoreBonusPowerup_Deactivate(nullptr);
-    if (remaining <= 0.0f && Alive(self->powerup))
-        Skarrow_Powerup_PlayEndSound(Base(self->powerup), nullptr);
+    if (remaining <= 0.0f && ScoreBonusSteps::Alive(self->powerup))
+        Skarrow_Powerup_PlayEndSound(ScoreBonusSteps::Base(self->powerup), nullptr);
     return false;
 }

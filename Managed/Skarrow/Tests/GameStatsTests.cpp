@@ -1,8 +1,8 @@
 // The run statistics (Managed/Skarrow/GameStats.decl), the timed power-ups (Powerups.decl) and the
 // score bonus (ScoreBonusPowerup.decl) in the running engine, with the run session in the scene and
 // the mission manager recording every report. The cases call GameStats as the session, the coin
-// manager and the character's hooks call it; the scripted runs feed a file of timed events through the same steps
-// (RunStatsScript below) at 60 frames a second.
+// manager and the character's hooks call it; the scripted runs feed a file of timed events through the same
+// steps (RunStatsScript below) at 60 frames a second.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
@@ -984,8 +984,8 @@ TEST_F(RunStatsPowerups, TheScoreBonusAddsTenToTheMultiplierWhileItsTimeLasts)
     EXPECT_EQ(powerup->endSounds, 1) << "a stop with time left plays no end sound";
     EXPECT_EQ(Stats()->powerupActivations, 2);
 
-    auto* disposed =
-        reinterpret_cast<Skarrow_ScoreBonusRoutine_t*>(Skarrow_ScoreBonusPowerup_CreateRoutine(bonus, nullptr));
+    auto* disposed = reinterpret_cast<Skarrow_ScoreBonusRoutine_t*>(
+        Skarrow_ScoreBonusPowerup_CreateRoutine(bonus, nullptr));
     Skarrow_ScoreBonusRoutine_Dispose(disposed, nullptr);
     EXPECT_FALSE(Skarrow_ScoreBonusRoutine_MoveNext(disposed, nullptr));
     EXPECT_EQ(Stats()->powerupActivations, 2) << "a disposed routine does not start";

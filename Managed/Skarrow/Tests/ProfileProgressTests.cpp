@@ -139,9 +139,8 @@ TEST_F(ProfileProgressTest, TheScoreMultiplierAddsTheBonusesAndDoublesLast)
         int32_t boostLevel;
         int32_t expected;
     };
-    const Case cases[] = {{true, false, 0, 6}, {false, true, 1, 6},  {false, true, 0, 6},
-                          {false, true, 2, 7}, {false, true, 3, 8},  {false, false, 3, 1},
-                          {true, true, 3, 13}};
+    const Case cases[] = {{true, false, 0, 6}, {false, true, 1, 6},  {false, true, 0, 6}, {false, true, 2, 7},
+                          {false, true, 3, 8}, {false, false, 3, 1}, {true, true, 3, 13}};
     Skarrow_GameStats_t* stats = Skarrow_GameStats_get_Instance(nullptr);
     for (const Case& c : cases)
     {
@@ -278,6 +277,22 @@ TEST_F(ProfileProgressTest, CollectingLettersCompletesTheWordOnce)
     EXPECT_EQ(m_Profile->key3, 0);
     EXPECT_FALSE(m_Profile->key5);
     EXPECT_TRUE(Skarrow_PlayerProfile_HasMissingLetter(m_Profile, nullptr));
+}
+
+// The word's date is key 99 plus the days; under the developer switch the word is the developer
+// word, one day longer.
+TEST_F(ProfileProgressTest, TheDeveloperSwitchFixesTheDailyWord)
+{
+    m_Profile->key99 = Date(2026, 6, 1);
+    bool& fixed = Skarrow_DebugFlags_Statics(GameClass("DebugFlags"))->fixedDailyWord;
+    fixed = true;
+    Skarrow_PlayerProfile_SetDailyWord(m_Profile, Text("RUN"), 2, nullptr);
+    EXPECT_EQ(Utf8(m_Profile->key2), "SKARROW");
+    EXPECT_EQ(m_Profile->key4.ticks, Date(2026, 6, 4).ticks);
+    fixed = false;
+    Skarrow_PlayerProfile_SetDailyWord(m_Profile, Text("RUN"), 2, nullptr);
+    EXPECT_EQ(Utf8(m_Profile->key2), "RUN");
+    EXPECT_EQ(m_Profile->key4.ticks, Date(2026, 6, 3).ticks);
 }
 
 // --- Keys with rules of their own ----------------------------------------------------------------
@@ -504,12 +519,13 @@ TEST_F(ProfileProgressTest, ACharacterEventOffersTheCharacterOutsideItsWindow)
         const char* target;
         bool available;
     };
-    const Case cases[] = {{3, 1, "Cleo", true}, {7, 1, "Cleo", true},  {2, 1, "Cleo", false},
+    const Case cases[] = {{3, 1, "Cleo", true},  {7, 1, "Cleo", true}, {2, 1, "Cleo", false},
                           {6, 1, "Cleo", false}, {3, 1, "Dev", false}, {3, 0, "Cleo", false}};
     for (const Case& c : cases)
     {
         Skarrow_TimedEventManager_set_CurrentEvent(
-            manager, reinterpret_cast<QorvObject*>(Skarrow_CharacterTimedEvent_Create(c.kind, c.expiry, nullptr)),
+            manager,
+            reinterpret_cast<QorvObject*>(Skarrow_CharacterTimedEvent_Create(c.kind, c.expiry, nullptr)),
             nullptr);
         Setting("feature_variant", c.target);
         EXPECT_EQ(Skarrow_PlayerProfile_IsCharacterAvailable(kCleo, nullptr), c.available)
