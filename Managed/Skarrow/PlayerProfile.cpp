@@ -1139,7 +1139,10 @@ bool KeyText(Profile* self, int32_t key, std::u16string& out)
         out = Decimal(Field<int64_t>(self, key));
         return true;
     case KeyType::Float:
-        out = qorv::corlib::FormatReal(Field<float>(self, key), u"", true);
+        // Key 119 is measured first when it was not measured yet.
+        out = qorv::corlib::FormatReal(key == 119 ? Skarrow_PlayerProfile_get_Key119(self, nullptr)
+                                                  : Field<float>(self, key),
+                                       u"", true);
         return true;
     case KeyType::Bool:
         out = Field<bool>(self, key) ? u"True" : u"False";

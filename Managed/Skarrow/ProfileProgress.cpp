@@ -1,7 +1,7 @@
 // The profile's progress rules (PlayerProfile.decl): best score, level and multiplier, the daily
 // word and its streak, counters and the prompt scheduler, the player id, the write-once text and
-// the text map, and the characters' availability windows; with the stand-ins of the neighbours
-// they read (ProgressNeighbours.decl). Main thread only.
+// the text map, the measured device score, and the characters' availability windows; with the
+// mission manager's stand-in they read (ProgressNeighbours.decl). Main thread only.
 #include "mscorlib/DateTime.h"
 #include "mscorlib/TimeSpan.h"
 
@@ -23,7 +23,9 @@
 #include "Skarrow/AnalyticsTracker.h"
 #include "Skarrow/Clock.h"
 #include "Skarrow/CounterArray.h"
-#include "Skarrow/DeveloperSwitches.h"
+#include "Skarrow/DebugFlags.h"
+#include "Skarrow/DeviceMeasurement.h"
+#include "Skarrow/GameStats.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/MissionManager.h"
 #include "Skarrow/MissionStreaks.h"
@@ -31,8 +33,10 @@
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/ProfileCatalogue.h"
 #include "Skarrow/RewardRecord.h"
-#include "Skarrow/RunBonusState.h"
 #include "Skarrow/ScoreBonusPowerup.h"
+#include "Skarrow/SocialManager.h"
+#include "Skarrow/TimedEvent.h"
+#include "Skarrow/TimedEventManager.h"
 #include "VexelEngine/GenericInstances.h"
 #include "Skarrow/ProfileProgress.usages.h"
 
@@ -52,6 +56,9 @@ constexpr int32_t kDailyWordGoal = 19;
 constexpr int32_t kStreakGoal = 62;
 constexpr int64_t kTicksPerDay = 864000000000LL;
 constexpr int64_t kMaxTicks = 3155378975999999999LL;
+// The timed-event kinds that offer a character.
+constexpr int32_t kCharacterEventKind = 3;
+constexpr int32_t kFeaturedCharacterEventKind = 7;
 
 std::u16string_view View(QorvString* text)
 {
@@ -240,15 +247,17 @@ extern "C" bool Skarrow_PlayerProfile_IsBeginner(Profile* self, const QorvMethod
     return Skarrow_PlayerProfile_get_PlayerLevel(self, nullptr) < 2;
 }
 
+// The run statistics' bonuses: the start bonus, and the boost by its level.
 extern "C" int32_t Skarrow_PlayerProfile_get_ScoreMultiplier(Profile* self, const QorvMethod*)
 {
     int32_t multiplier = Skarrow_PlayerProfile_get_PlayerLevel(self, nullptr);
-    if (Skarrow_RunBonusState_get_FirstBonus(nullptr))
+    const Skarrow_GameStats_t* stats = Skarrow_GameStats_get_Instance(nullptr);
+    if (stats->startBonus)
         multiplier += 5;
-    if (Skarrow_RunBonusState_get_BonusMode(nullptr) == 1)
+    if (stats->boostActive)
     {
-        const int32_t tier = Skarrow_RunBonusState_get_BonusTier(nullptr);
-        multiplier += tier == 3 ? 7 : (tier == 2 ? 6 : 5);
+        const int32_t level = stats->boostLevel;
+        multiplier += level == 3 ? 7 : (level == 2 ? 6 : 5);
     }
     if (Skarrow_ScoreBonusPowerup_get_IsActive(nullptr))
         multiplier += 10;
@@ -300,7 +309,7 @@ extern "C" void Skarrow_PlayerProfile_SetDailyWord(Profile* self, QorvString* wo
 {
     QORV_METHOD_PROLOGUE(Skarrow_PlayerProfile_SetDailyWord);
     NullCheck(self);
-    if (Skarrow_DeveloperSwitches_get_FixedDailyWord(nullptr))
+    if (Skarrow_DebugFlags_Statics(QORV_CLASS("Skarrow.DebugFlags"))->fixedDailyWord)
     {
         word = QORV_STRING("SKARROW");
         ++days;
@@ -485,8 +494,8 @@ int32_t PromptItemStage(Profile* self)
 }
 } // namespace
 
-// The social network session is never open on this system, and its second sign-in check answers
-// false.
+// The social manager's log-in states are plain values the social layer sets: its Facebook session
+// and, as its second sign-in check, the Game Center log-in.
 extern "C" void Skarrow_PlayerProfile_UpdatePromptFlags(Profile* self, const QorvMethod*)
 {
     NullCheck(self)->isDirty = true;
@@ -511,7 +520,8 @@ extern "C" void Skarrow_PlayerProfile_UpdatePromptFlags(Profile* self, const Qor
         self->key27 = true;
         self->key33 = false;
     }
-    const bool sessionOpen = false;
+    Skarrow_SocialManager_t* social = Skarrow_SocialManager_get_Instance(nullptr);
+    const bool sessionOpen = Skarrow_SocialManager_get_IsFacebookSessionOpen(social, nullptr);
     if (!self->key34 && !sessionOpen && !self->key17)
     {
         self->key35 = true;
@@ -535,7 +545,7 @@ extern "C" void Skarrow_PlayerProfile_UpdatePromptFlags(Profile* self, const Qor
         self->key42 = self->key46 = false;
         return;
     }
-    if (sessionOpen)
+    if (sessionOpen || Skarrow_SocialManager_get_IsGameCenterLoggedIn(social, nullptr))
         self->key42 = true;
 }
 
@@ -668,6 +678,26 @@ extern "C" QorvString* Skarrow_PlayerProfile_Key57ToText(Profile* self, const Qo
     return NewText(text);
 }
 
+// --- Measured value ------------------------------------------------------------------------------
+
+extern "C" float Skarrow_PlayerProfile_get_Key119(Profile* self, const QorvMethod*)
+{
+    if (NullCheck(self)->key119 < 0.0f)
+    {
+        self->key119 = Skarrow_DeviceMeasurement_Measure(nullptr);
+        self->isDirty = true;
+    }
+    return self->key119;
+}
+
+// A negative or NaN value is refused: only a measurement replaces "not measured yet".
+extern "C" void Skarrow_PlayerProfile_set_Key119(Profile* self, float value, const QorvMethod*)
+{
+    NullCheck(self);
+    if (value >= 0.0f)
+        self->key119 = value;
+}
+
 // --- Availability windows ------------------------------------------------------------------------
 
 namespace
@@ -788,10 +818,13 @@ extern "C" System_DateTime_t Skarrow_PlayerProfile_GetCharacterStartDate(int32_t
     return StartDate(CharacterWindow(character, true), character);
 }
 
-extern "C" bool Skarrow_PlayerProfile_IsCharacterAvailable(int32_t character, const QorvMethod*)
+// The timed event is asked only when its manager exists: availability never starts the manager.
+// The event's active test and target are script code; the character is a plain value.
+extern "C" bool Skarrow_PlayerProfile_IsCharacterAvailable(int32_t character, const QorvMethod* method)
 {
+    QORV_METHOD_PROLOGUE(Skarrow_PlayerProfile_IsCharacterAvailable);
     if (Skarrow_ProfileCatalogue_get_UnlockAll(nullptr) ||
-        Skarrow_DeveloperSwitches_get_UnlockCharacters(nullptr))
+        Skarrow_DebugFlags_Statics(QORV_CLASS("Skarrow.DebugFlags"))->unlockAll)
         return true;
     if (!TableEntry(Skarrow_ProfileCatalogue_get_CharacterTimeLimited(nullptr), character, false))
         return true;
@@ -801,6 +834,22 @@ extern "C" bool Skarrow_PlayerProfile_IsCharacterAvailable(int32_t character, co
         IsWithdrawn(reinterpret_cast<QorvString*>(
             Skarrow_OnlineSettings_GetValue(settings, window.endKey, nullptr, nullptr))))
         return false;
+    if (Skarrow_TimedEventManager_t* events =
+            Skarrow_TimedEventManager_Statics(QORV_CLASS("Skarrow.TimedEventManager"))->instance)
+    {
+        QorvObject* active =
+            Skarrow_TimedEventManager_GetActiveEvent_Skarrow_TimedEventKind(events, 0, nullptr);
+        auto* offer = qorv::codegen::IsInst<Skarrow_TimedEvent_t>(active, QORV_CLASS("Skarrow.TimedEvent"));
+        if (offer != nullptr)
+        {
+            const int32_t kind = Skarrow_TimedEvent_get_Kind(offer, nullptr);
+            int32_t target = -1;
+            if ((kind == kCharacterEventKind || kind == kFeaturedCharacterEventKind) &&
+                qorv::codegen::CallVirtual<bool>(offer, Skarrow_TimedEvent_TryGetTarget_Slot, &target) &&
+                target == character)
+                return true;
+        }
+    }
     const int64_t now = LocalNow().ticks;
     return EndDate(window, character).ticks > now && StartDate(window, character).ticks < now;
 }
@@ -895,38 +944,7 @@ extern "C" void Skarrow_ProfileCatalogue_set_BoardStartDates(QorvArray* value, c
     Skarrow_ProfileCatalogue_Statics(QORV_CLASS("Skarrow.ProfileCatalogue"))->boardStartDates = value;
 }
 
-// --- Neighbour stand-ins -------------------------------------------------------------------------
-
-extern "C" bool Skarrow_RunBonusState_get_FirstBonus(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_RunBonusState_get_FirstBonus);
-    return Skarrow_RunBonusState_Statics(QORV_CLASS("Skarrow.RunBonusState"))->firstBonus;
-}
-extern "C" void Skarrow_RunBonusState_set_FirstBonus(bool value, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_RunBonusState_set_FirstBonus);
-    Skarrow_RunBonusState_Statics(QORV_CLASS("Skarrow.RunBonusState"))->firstBonus = value;
-}
-extern "C" int32_t Skarrow_RunBonusState_get_BonusMode(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_RunBonusState_get_BonusMode);
-    return Skarrow_RunBonusState_Statics(QORV_CLASS("Skarrow.RunBonusState"))->bonusMode;
-}
-extern "C" void Skarrow_RunBonusState_set_BonusMode(int32_t value, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_RunBonusState_set_BonusMode);
-    Skarrow_RunBonusState_Statics(QORV_CLASS("Skarrow.RunBonusState"))->bonusMode = value;
-}
-extern "C" int32_t Skarrow_RunBonusState_get_BonusTier(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_RunBonusState_get_BonusTier);
-    return Skarrow_RunBonusState_Statics(QORV_CLASS("Skarrow.RunBonusState"))->bonusTier;
-}
-extern "C" void Skarrow_RunBonusState_set_BonusTier(int32_t value, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_RunBonusState_set_BonusTier);
-    Skarrow_RunBonusState_Statics(QORV_CLASS("Skarrow.RunBonusState"))->bonusTier = value;
-}
+// --- Mission manager stand-in --------------------------------------------------------------------
 
 extern "C" int32_t Skarrow_MissionStreaks_get_SetsPerGroup(const QorvMethod* method)
 {
@@ -958,25 +976,4 @@ extern "C" Skarrow_RewardRecord_t* Skarrow_MissionStreaks_GetStreakReward(int32_
     reward->rewardType = 1;
     reward->amount = 100 * streak;
     return reward;
-}
-
-extern "C" bool Skarrow_DeveloperSwitches_get_FixedDailyWord(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_DeveloperSwitches_get_FixedDailyWord);
-    return Skarrow_DeveloperSwitches_Statics(QORV_CLASS("Skarrow.DeveloperSwitches"))->fixedDailyWord;
-}
-extern "C" void Skarrow_DeveloperSwitches_set_FixedDailyWord(bool value, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_DeveloperSwitches_set_FixedDailyWord);
-    Skarrow_DeveloperSwitches_Statics(QORV_CLASS("Skarrow.DeveloperSwitches"))->fixedDailyWord = value;
-}
-extern "C" bool Skarrow_DeveloperSwitches_get_UnlockCharacters(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_DeveloperSwitches_get_UnlockCharacters);
-    return Skarrow_DeveloperSwitches_Statics(QORV_CLASS("Skarrow.DeveloperSwitches"))->unlockCharacters;
-}
-extern "C" void Skarrow_DeveloperSwitches_set_UnlockCharacters(bool value, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_DeveloperSwitches_set_UnlockCharacters);
-    Skarrow_DeveloperSwitches_Statics(QORV_CLASS("Skarrow.DeveloperSwitches"))->unlockCharacters = value;
 }

@@ -168,6 +168,7 @@ extern "C" void Skarrow_DebugFlags_Reset(const QorvMethod* method)
     flags->unlockAllBoards = false;
     flags->offerAllBoards = false;
     flags->forceMysteryBoard = false;
+    flags->fixedDailyWord = false;
     flags->simulateVideoAds = false;
     flags->forceSocialLogin = false;
     flags->ignoreFirstRunMenu = false;

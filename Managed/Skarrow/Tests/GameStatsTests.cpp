@@ -1,8 +1,8 @@
-// The run statistics (Managed/Skarrow/GameStats.decl) and the timed power-ups (Powerups.decl) in
-// the running engine, with the run session in the scene and the mission manager recording every
-// report. The cases call GameStats as the session, the coin manager and the
-// character's hooks call it; the scripted runs feed a file of timed events through the same steps
-// (RunStatsScript below) at 60 frames a second.
+// The run statistics (Managed/Skarrow/GameStats.decl), the timed power-ups (Powerups.decl) and the
+// score bonus (ScoreBonusPowerup.decl) in the running engine, with the run session in the scene and
+// the mission manager recording every report. The cases call GameStats as the session, the coin
+// manager and the character's hooks call it; the scripted runs feed a file of timed events through the same
+// steps (RunStatsScript below) at 60 frames a second.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
@@ -31,6 +31,7 @@
 #include "Skarrow/Character.h"
 #include "Skarrow/CharacterBoostPowerup.h"
 #include "Skarrow/CounterArray.h"
+#include "Skarrow/DebugKeys.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/CoinBooster.h"
 #include "Skarrow/GameSession.h"
@@ -43,6 +44,8 @@
 #include "Skarrow/PickupManager.h"
 #include "Skarrow/Powerup.h"
 #include "Skarrow/RunProfile.h"
+#include "Skarrow/ScoreBonusPowerup.h"
+#include "Skarrow/ScoreBonusRoutine.h"
 #include "Skarrow/ScoreDoubler.h"
 #include "Skarrow/TimedPowerupRoutine.h"
 #include "SkarrowTests/RunStatsHandlers.h"
@@ -920,6 +923,85 @@ TEST_F(RunStatsPowerups, TheCharacterBoostSwitchesTheCharactersFlagAndFollowsPau
     EXPECT_FALSE(active());
     EXPECT_FALSE(Skarrow_Character_get_BoostFlag(character, nullptr));
     EXPECT_EQ(boost->endSounds, 1);
+}
+
+// The score bonus (kind 28): the first step counts the activation, registers its record, shows
+// the name and adds 10 to the profile's multiplier, which holds while the record's time lasts; the
+// end of the time ends it with the end sound, a stop without it, the component's destruction at
+// once. A disposed routine does not resume.
+TEST_F(RunStatsPowerups, TheScoreBonusAddsTenToTheMultiplierWhileItsTimeLasts)
+{
+    auto* bonus = NewComponent<Skarrow_ScoreBonusPowerup_t>("ScoreBonus", "ScoreBonusPowerup");
+    ASSERT_NE(bonus, nullptr);
+    EXPECT_EQ(Skarrow_ScoreBonusPowerup_get_Instance(nullptr), bonus);
+    auto* powerup = reinterpret_cast<Skarrow_Powerup_t*>(bonus);
+    Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+    const auto multiplier = [&] { return Skarrow_PlayerProfile_get_ScoreMultiplier(profile, nullptr); };
+    const auto step = [](QorvObject* routine, float deltaTime)
+    {
+        Skarrow_GameStats_TickPowerups(Stats(), deltaTime, nullptr);
+        return Skarrow_ScoreBonusRoutine_MoveNext(reinterpret_cast<Skarrow_ScoreBonusRoutine_t*>(routine),
+                                                  nullptr);
+    };
+    const int32_t plain = multiplier();
+    Skarrow_RunProfile_SetPowerupDuration(28, 1.0f, nullptr);
+    QorvObject* routine = Skarrow_ScoreBonusPowerup_CreateRoutine(bonus, nullptr);
+    powerup->stopRequested = 1;
+    ASSERT_TRUE(step(routine, 0.0f)) << "the first step clears an earlier stop request";
+    EXPECT_TRUE(Skarrow_ScoreBonusPowerup_get_IsActive(nullptr));
+    EXPECT_EQ(multiplier(), plain + 10);
+    ASSERT_NE(powerup->record, nullptr);
+    EXPECT_EQ(powerup->record->kind, 28);
+    EXPECT_EQ(Stats()->powerupActivations, 1);
+    EXPECT_TRUE(Skarrow_GameStats_IsPowerupActive(Stats(), 28, nullptr));
+    TextList* shown = Skarrow_HudMessage_get_Shown(nullptr);
+    ASSERT_EQ(TextListOps::Count(shown), 1);
+    EXPECT_NE(Utf8(TextListOps::Get(shown, 0)).find("|1|0"), std::string::npos);
+    // Steps of a quarter second: 0.75, 0.5, 0.25 and 0 still run, below 0 ends.
+    std::vector<bool> steps;
+    for (int32_t frame = 0; frame < 5; ++frame)
+    {
+        steps.push_back(step(routine, 0.25f));
+        if (steps.back())
+            EXPECT_EQ(multiplier(), plain + 10) << frame;
+    }
+    EXPECT_EQ(steps, (std::vector<bool>{true, true, true, true, false}));
+    EXPECT_FLOAT_EQ(powerup->progress, 0.0f);
+    EXPECT_FALSE(Skarrow_ScoreBonusPowerup_get_IsActive(nullptr));
+    EXPECT_EQ(multiplier(), plain);
+    EXPECT_EQ(powerup->endSounds, 1);
+    EXPECT_FALSE(step(routine, 0.25f)) << "finished";
+
+    QorvObject* stopped = Skarrow_ScoreBonusPowerup_CreateRoutine(bonus, nullptr);
+    ASSERT_TRUE(step(stopped, 0.0f));
+    Skarrow_ScoreBonusPowerup_SetDurationFromDefault(bonus, nullptr);
+    EXPECT_FLOAT_EQ(powerup->record->remaining, Skarrow_DebugKeys_get_PowerupDuration(nullptr));
+    ASSERT_TRUE(step(stopped, 0.25f));
+    EXPECT_FLOAT_EQ(powerup->progress, 0.75f);
+    powerup->stopRequested = 1;
+    EXPECT_FALSE(step(stopped, 0.25f));
+    EXPECT_FALSE(Skarrow_ScoreBonusPowerup_get_IsActive(nullptr));
+    EXPECT_EQ(powerup->endSounds, 1) << "a stop with time left plays no end sound";
+    EXPECT_EQ(Stats()->powerupActivations, 2);
+
+    auto* disposed = reinterpret_cast<Skarrow_ScoreBonusRoutine_t*>(
+        Skarrow_ScoreBonusPowerup_CreateRoutine(bonus, nullptr));
+    Skarrow_ScoreBonusRoutine_Dispose(disposed, nullptr);
+    EXPECT_FALSE(Skarrow_ScoreBonusRoutine_MoveNext(disposed, nullptr));
+    EXPECT_EQ(Stats()->powerupActivations, 2) << "a disposed routine does not start";
+    EXPECT_EQ(Skarrow_ScoreBonusRoutine_get_Current(disposed, nullptr), nullptr);
+    EXPECT_NE(
+        RaisedBy([&] { Skarrow_ScoreBonusRoutine_Reset(disposed, nullptr); }).find("NotSupportedException"),
+        std::string::npos);
+
+    QorvObject* destroyed = Skarrow_ScoreBonusPowerup_CreateRoutine(bonus, nullptr);
+    ASSERT_TRUE(step(destroyed, 0.0f));
+    EXPECT_TRUE(Skarrow_ScoreBonusPowerup_get_IsActive(nullptr));
+    DestroyObjectImmediate(GameObjectOf(reinterpret_cast<QorvObject*>(bonus)));
+    EXPECT_FALSE(Skarrow_ScoreBonusPowerup_get_IsActive(nullptr)) << "destroyed mid-run";
+    EXPECT_EQ(multiplier(), plain);
+    EXPECT_FALSE(step(destroyed, 0.25f));
+    EXPECT_EQ(Skarrow_ScoreBonusPowerup_get_Instance(nullptr), nullptr) << "no live component is left";
 }
 
 // --- Scripted runs ----------------------------------------------------------------------------------

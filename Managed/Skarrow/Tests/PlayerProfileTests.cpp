@@ -450,6 +450,8 @@ TEST_F(PlayerProfileTest, TheGoldenProfileFile)
     Skarrow_PlayerProfile_AddConsumables(profile, 3, 4, nullptr);
     Skarrow_PlayerProfile_IncreaseUpgradeLevel(profile, 7, nullptr);
     Skarrow_PlayerProfile_AddPendingReward(profile, Reward(5, 99), nullptr);
+    // A fixed device score: the save measures one that was not taken yet.
+    Skarrow_PlayerProfile_set_Key119(profile, 2.5f, nullptr);
     Save(profile);
     const std::vector<uint8_t> written = FileBytes(SlotPath(0));
     const std::vector<uint8_t> golden = FixtureBytes("ProfileGolden.bin").empty() ? std::vector<uint8_t>()
@@ -468,6 +470,7 @@ TEST_F(PlayerProfileTest, TheGoldenProfileFile)
     EXPECT_TRUE(Skarrow_PlayerProfile_get_IsLoaded(profile, nullptr));
     EXPECT_EQ(Skarrow_PlayerProfile_get_Coins(profile, nullptr), 4321);
     EXPECT_EQ(Skarrow_PlayerProfile_get_Keys(profile, nullptr), 17);
+    EXPECT_EQ(profile->key119, 2.5f);
     EXPECT_EQ(Utf8(Skarrow_PlayerProfile_get_Key60(profile, nullptr)), "caf\xc3\xa9");
     EXPECT_EQ(Skarrow_PlayerProfile_get_SelectedBoard(profile, nullptr), 20);
     EXPECT_EQ(Skarrow_PlayerProfile_get_Key85(profile, nullptr), int64_t(1) << 40);

@@ -1,14 +1,18 @@
 // The profile's progress rules and mission state (PlayerProfile.decl, ProfileProgress.cpp,
 // ProfileMissions.cpp) on a fresh profile in the game services' temporary user data folder: best
-// score, level and multiplier with the score bonus power-up, the daily word and its streak across
-// the year's end, the write-once and staged keys, the text map, character availability windows
-// from the online settings, and the mission state the mission manager keeps.
+// score, level and multiplier with the run statistics' bonuses and the score bonus power-up, the
+// daily word and its streak across the year's end, the write-once and staged keys, the text map,
+// the measured device score, the prompts with the social log-ins, character availability windows
+// from the online settings and the timed event, and the mission state the mission manager keeps.
 #include "mscorlib/DateTime.h"
 #include "mscorlib/TimeSpan.h"
 
 #include <gtest/gtest.h>
 #include <cstdint>
+#include <cmath>
 #include <cstdlib>
+#include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
@@ -19,15 +23,19 @@
 #include "Runtime/Player/PlatformIdentity.h"
 #include "Skarrow/AnalyticsTracker.h"
 #include "Skarrow/CounterArray.h"
-#include "Skarrow/DeveloperSwitches.h"
+#include "Skarrow/CharacterTimedEvent.h"
+#include "Skarrow/DebugFlags.h"
+#include "Skarrow/DeviceMeasurement.h"
+#include "Skarrow/GameStats.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/MissionManager.h"
 #include "Skarrow/MissionStreaks.h"
 #include "Skarrow/OnlineSettings.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/ProfileCatalogue.h"
-#include "Skarrow/RunBonusState.h"
 #include "Skarrow/ScoreBonusPowerup.h"
+#include "Skarrow/SocialManager.h"
+#include "Skarrow/TimedEventManager.h"
 #include "SkarrowTests/GenericInstances.h"
 #include "VexelEngine/GenericInstances.h"
 #include "SkarrowTests/SettingsHandlers.h"
@@ -74,6 +82,17 @@ protected:
                                         value != nullptr ? Text(value) : nullptr, nullptr);
     }
 
+    // Cleo (2) in the character table: named "cleo" and time-limited, with no table dates.
+    static void LimitCleo()
+    {
+        QorvArray* names = qorv::codegen::NewArray(qorv_defaults.stringClass, 3);
+        qorv::codegen::ArrayElement<QorvString*>(names, 2) = Text("cleo");
+        Skarrow_ProfileCatalogue_set_CharacterNames(names, nullptr);
+        QorvArray* limited = qorv::codegen::NewArray(qorv_defaults.booleanClass, 3);
+        qorv::codegen::ArrayElement<bool>(limited, 2) = true;
+        Skarrow_ProfileCatalogue_set_CharacterTimeLimited(limited, nullptr);
+    }
+
     Profile* m_Profile = nullptr;
 };
 
@@ -116,21 +135,22 @@ TEST_F(ProfileProgressTest, TheScoreMultiplierAddsTheBonusesAndDoublesLast)
     EXPECT_EQ(Multiplier(), 1);
     struct Case
     {
-        bool first;
-        int32_t mode, tier;
+        bool startBonus, boostActive;
+        int32_t boostLevel;
         int32_t expected;
     };
-    const Case cases[] = {{true, 0, 0, 6},  {false, 1, 1, 6}, {false, 1, 0, 6}, {false, 1, 2, 7},
-                          {false, 1, 3, 8}, {false, 2, 3, 1}, {true, 1, 3, 13}};
+    const Case cases[] = {{true, false, 0, 6}, {false, true, 1, 6},  {false, true, 0, 6}, {false, true, 2, 7},
+                          {false, true, 3, 8}, {false, false, 3, 1}, {true, true, 3, 13}};
+    Skarrow_GameStats_t* stats = Skarrow_GameStats_get_Instance(nullptr);
     for (const Case& c : cases)
     {
-        Skarrow_RunBonusState_set_FirstBonus(c.first, nullptr);
-        Skarrow_RunBonusState_set_BonusMode(c.mode, nullptr);
-        Skarrow_RunBonusState_set_BonusTier(c.tier, nullptr);
-        EXPECT_EQ(Multiplier(), c.expected) << c.first << c.mode << c.tier;
+        stats->startBonus = c.startBonus;
+        stats->boostActive = c.boostActive;
+        stats->boostLevel = c.boostLevel;
+        EXPECT_EQ(Multiplier(), c.expected) << c.startBonus << c.boostActive << c.boostLevel;
     }
-    Skarrow_RunBonusState_set_FirstBonus(false, nullptr);
-    Skarrow_RunBonusState_set_BonusMode(0, nullptr);
+    stats->startBonus = false;
+    stats->boostActive = false;
 
     m_Profile->ProfileChanged = Action(0);
     Skarrow_PlayerProfile_SetScoreDoubling(m_Profile, true, nullptr);
@@ -259,6 +279,22 @@ TEST_F(ProfileProgressTest, CollectingLettersCompletesTheWordOnce)
     EXPECT_TRUE(Skarrow_PlayerProfile_HasMissingLetter(m_Profile, nullptr));
 }
 
+// The word's date is key 99 plus the days; under the developer switch the word is the developer
+// word, one day longer.
+TEST_F(ProfileProgressTest, TheDeveloperSwitchFixesTheDailyWord)
+{
+    m_Profile->key99 = Date(2026, 6, 1);
+    bool& fixed = Skarrow_DebugFlags_Statics(GameClass("DebugFlags"))->fixedDailyWord;
+    fixed = true;
+    Skarrow_PlayerProfile_SetDailyWord(m_Profile, Text("RUN"), 2, nullptr);
+    EXPECT_EQ(Utf8(m_Profile->key2), "SKARROW");
+    EXPECT_EQ(m_Profile->key4.ticks, Date(2026, 6, 4).ticks);
+    fixed = false;
+    Skarrow_PlayerProfile_SetDailyWord(m_Profile, Text("RUN"), 2, nullptr);
+    EXPECT_EQ(Utf8(m_Profile->key2), "RUN");
+    EXPECT_EQ(m_Profile->key4.ticks, Date(2026, 6, 3).ticks);
+}
+
 // --- Keys with rules of their own ----------------------------------------------------------------
 
 TEST_F(ProfileProgressTest, WriteOnceStagedAndMappedKeys)
@@ -301,6 +337,42 @@ TEST_F(ProfileProgressTest, WriteOnceStagedAndMappedKeys)
     Skarrow_PlayerProfile_IncrementCounter(m_Profile, 9, nullptr);
     EXPECT_EQ(Skarrow_CounterArray_get_Item(m_Profile->key105, 3, nullptr), 1);
     EXPECT_EQ(Skarrow_CounterArray_get_Item(m_Profile->key105, 0, nullptr), 1);
+}
+
+// Key 119 is measured on its first read, or by a save before any read, and kept afterwards; the
+// setter takes only values of 0 or more and never marks the profile changed.
+TEST_F(ProfileProgressTest, TheDeviceScoreIsMeasuredOnceWhenFirstNeeded)
+{
+    EXPECT_LT(m_Profile->key119, 0.0f) << "a new profile has not measured";
+    const int32_t before = Skarrow_DeviceMeasurement_get_Measurements(nullptr);
+    const float score = Skarrow_PlayerProfile_get_Key119(m_Profile, nullptr);
+    EXPECT_GT(score, 0.0f);
+    EXPECT_TRUE(std::isfinite(score));
+    EXPECT_TRUE(m_Profile->isDirty);
+    m_Profile->isDirty = false;
+    EXPECT_EQ(Skarrow_PlayerProfile_get_Key119(m_Profile, nullptr), score);
+    EXPECT_EQ(Skarrow_DeviceMeasurement_get_Measurements(nullptr), before + 1) << "measured once";
+    EXPECT_FALSE(m_Profile->isDirty);
+
+    for (const float refused : {-1.0f, -0.25f, std::numeric_limits<float>::quiet_NaN()})
+    {
+        Skarrow_PlayerProfile_set_Key119(m_Profile, refused, nullptr);
+        EXPECT_EQ(m_Profile->key119, score) << refused;
+    }
+    Skarrow_PlayerProfile_set_Key119(m_Profile, 0.0f, nullptr);
+    EXPECT_EQ(m_Profile->key119, 0.0f);
+    Skarrow_PlayerProfile_set_Key119(m_Profile, 12.5f, nullptr);
+    EXPECT_EQ(m_Profile->key119, 12.5f);
+    EXPECT_FALSE(m_Profile->isDirty);
+
+    m_Profile->key119 = -1.0f;
+    Skarrow_PlayerProfile_Save(m_Profile, nullptr);
+    EXPECT_EQ(Skarrow_DeviceMeasurement_get_Measurements(nullptr), before + 2);
+    const float saved = m_Profile->key119;
+    EXPECT_GT(saved, 0.0f);
+    Skarrow_PlayerProfile_Statics(GameClass("PlayerProfile"))->instance = nullptr;
+    m_Profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+    EXPECT_NEAR(m_Profile->key119, saved, saved * 1e-6f) << "the file holds the measured score to 7 digits";
 }
 
 // The scheduler counts runs in keys 26 and 30: key 97 from the fourth run on, and every fifth run
@@ -347,6 +419,38 @@ TEST_F(ProfileProgressTest, ThePromptSchedulerWalksThePromptsEveryFifthRun)
     EXPECT_FALSE(Skarrow_PlayerProfile_AllPromptsDone(m_Profile, nullptr)) << "key 34 is not set";
 }
 
+// On a fifth run past the first and the level prompts: the social prompt waits for a Facebook
+// session (or key 17), and key 42 follows the session or the Game Center log-in.
+TEST_F(ProfileProgressTest, TheSocialPromptsFollowTheSocialLogIns)
+{
+    struct Case
+    {
+        bool key34, session, gameCenter;
+        bool key35, key42;
+    };
+    const Case cases[] = {{false, false, false, true, false},
+                          {false, true, false, false, true},
+                          {true, false, true, false, true},
+                          {true, false, false, false, false}};
+    Skarrow_SocialManager_t* social = Skarrow_SocialManager_get_Instance(nullptr);
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const Case& c = cases[i];
+        m_Profile->key26 = 4;
+        m_Profile->key27 = m_Profile->key39 = true;
+        m_Profile->key34 = c.key34;
+        m_Profile->key17 = m_Profile->key41 = m_Profile->key63 = false;
+        m_Profile->key35 = m_Profile->key42 = false;
+        Skarrow_SocialManager_set_IsFacebookSessionOpen(social, c.session, nullptr);
+        Skarrow_SocialManager_set_IsGameCenterLoggedIn(social, c.gameCenter, nullptr);
+        Skarrow_PlayerProfile_UpdatePromptFlags(m_Profile, nullptr);
+        EXPECT_EQ(m_Profile->key35, c.key35) << i;
+        EXPECT_EQ(m_Profile->key42, c.key42) << i;
+    }
+    Skarrow_SocialManager_set_IsFacebookSessionOpen(social, false, nullptr);
+    Skarrow_SocialManager_set_IsGameCenterLoggedIn(social, false, nullptr);
+}
+
 // Every stage of key 102 survives a save and a new start.
 TEST_F(ProfileProgressTest, EveryStageOfKey102IsSavedByItsMemberName)
 {
@@ -364,13 +468,7 @@ TEST_F(ProfileProgressTest, EveryStageOfKey102IsSavedByItsMemberName)
 
 TEST_F(ProfileProgressTest, OnlineSettingsMoveAndWithdrawCharacterWindows)
 {
-    QorvClass* stringClass = qorv_defaults.stringClass;
-    QorvArray* names = qorv::codegen::NewArray(stringClass, 3);
-    qorv::codegen::ArrayElement<QorvString*>(names, 2) = Text("cleo");
-    Skarrow_ProfileCatalogue_set_CharacterNames(names, nullptr);
-    QorvArray* limited = qorv::codegen::NewArray(qorv_defaults.booleanClass, 3);
-    qorv::codegen::ArrayElement<bool>(limited, 2) = true;
-    Skarrow_ProfileCatalogue_set_CharacterTimeLimited(limited, nullptr);
+    LimitCleo();
     // No table end date: the window has no end.
     const System_DateTime_t tableEnd{3155378975999999999LL, 0, {}};
     constexpr int32_t kCleo = 2;
@@ -392,10 +490,53 @@ TEST_F(ProfileProgressTest, OnlineSettingsMoveAndWithdrawCharacterWindows)
     Setting("character_end_Cleo", "withdrawn");
     EXPECT_LT(std::llabs(Skarrow_PlayerProfile_GetCharacterTimeLeft(kCleo, nullptr)._ticks), 10000000LL)
         << "about zero";
-    Skarrow_DeveloperSwitches_set_UnlockCharacters(true, nullptr);
+    bool& unlockAll = Skarrow_DebugFlags_Statics(GameClass("DebugFlags"))->unlockAll;
+    unlockAll = true;
     EXPECT_TRUE(Skarrow_PlayerProfile_IsCharacterAvailable(kCleo, nullptr));
-    Skarrow_DeveloperSwitches_set_UnlockCharacters(false, nullptr);
+    unlockAll = false;
     EXPECT_TRUE(Skarrow_PlayerProfile_IsCharacterAvailable(1, nullptr)) << "not time-limited";
+}
+
+// Outside its window a character is available while the active timed event of kind 3 or 7 offers
+// it; an inactive event, another kind or another target change nothing, and a withdrawing setting
+// wins over the event. Without a manager nothing starts one.
+TEST_F(ProfileProgressTest, ACharacterEventOffersTheCharacterOutsideItsWindow)
+{
+    LimitCleo();
+    constexpr int32_t kCleo = 2;
+    Setting("character_end_cleo", "01/01/2001");
+    QorvClass* managerClass = GameClass("TimedEventManager");
+    EXPECT_FALSE(Skarrow_PlayerProfile_IsCharacterAvailable(kCleo, nullptr));
+    EXPECT_EQ(Skarrow_TimedEventManager_Statics(managerClass)->instance, nullptr);
+
+    auto* manager = qorv::codegen::New<Skarrow_TimedEventManager_t>(managerClass);
+    Skarrow_TimedEventManager_ctor(manager, nullptr);
+    Skarrow_TimedEventManager_Statics(managerClass)->instance = manager;
+    struct Case
+    {
+        int32_t kind;
+        int64_t expiry;
+        const char* target;
+        bool available;
+    };
+    const Case cases[] = {{3, 1, "Cleo", true},  {7, 1, "Cleo", true}, {2, 1, "Cleo", false},
+                          {6, 1, "Cleo", false}, {3, 1, "Dev", false}, {3, 0, "Cleo", false}};
+    for (const Case& c : cases)
+    {
+        Skarrow_TimedEventManager_set_CurrentEvent(
+            manager,
+            reinterpret_cast<QorvObject*>(Skarrow_CharacterTimedEvent_Create(c.kind, c.expiry, nullptr)),
+            nullptr);
+        Setting("feature_variant", c.target);
+        EXPECT_EQ(Skarrow_PlayerProfile_IsCharacterAvailable(kCleo, nullptr), c.available)
+            << c.kind << " " << c.expiry << " " << c.target;
+    }
+    Skarrow_TimedEventManager_set_CurrentEvent(
+        manager, reinterpret_cast<QorvObject*>(Skarrow_CharacterTimedEvent_Create(3, 1, nullptr)), nullptr);
+    Setting("feature_variant", "Cleo");
+    Setting("character_end_cleo", "withdrawn");
+    EXPECT_FALSE(Skarrow_PlayerProfile_IsCharacterAvailable(kCleo, nullptr));
+    Skarrow_TimedEventManager_Discard(nullptr);
 }
 
 // Boards read their settings under their member names.
