@@ -33,6 +33,7 @@
 #include "SkarrowTests/DelegateTarget.h"
 #include "VexelEngine/Behaviour.h"
 #include "VexelEngine/Camera.h"
+#include "VexelEngine/GameObject.h"
 #include "VexelEngine/Transform.h"
 
 namespace UIScrollViewTests
@@ -402,6 +403,25 @@ TEST_F(UIScrollViews, ACentringComponentTakesOverTheRelease)
     EXPECT_NEAR(at.y, ViewPos().y + ClipOffset().y, 0.05f);
     EXPECT_NEAR(ViewPos().x, 0.0f, 1e-4f);
 }
+// A panel spring on the view moves the bar with every step, without the view's own motion.
+TEST_F(UIScrollViews, TheBarsFollowAPanelSpring)
+{
+    Skarrow_UIScrollView_t* view = NewView(Skarrow_UIScrollView_ScrollAxes_Vertical, 100, 600, 0.0f, -150.0f);
+    Skarrow_UIScrollBar_t* bar = NewBar(Skarrow_UIProgressBar_FillDirection_TopToBottom, 0.0f);
+    view->verticalBar = AsBar(bar);
+    Step(0.1);
+    EXPECT_FLOAT_EQ(Value(bar), 0.0f);
+    Skarrow_SpringPanel_Begin(Managed<VexelEngine_GameObject_t>(m_ViewObject), Vector3f(0.0f, 300.0f, 0.0f), 8.0f,
+                              nullptr);
+    Step(0.1);
+    const float first = Value(bar);
+    EXPECT_GT(first, 0.0f);
+    EXPECT_LT(first, 1.0f);
+    EXPECT_NEAR(first, ViewPos().y / 300.0f, 1e-3f);
+    Step(0.1, 60);
+    EXPECT_NEAR(Value(bar), 1.0f, 1e-3f);
+}
+
 TEST_F(UIScrollViews, ReleasedMomentumGlidesDampsAndAnnouncesTheStopOnce)
 {
     Skarrow_UIScrollView_t* view = NewView(Skarrow_UIScrollView_ScrollAxes_Vertical, 100, 600, 0.0f, -150.0f);
