@@ -14,6 +14,8 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Math/Vector4f.h"
 #include "Skarrow/SpringPosition.h"
+#include "Skarrow/TweenScale.h"
+#include "Skarrow/UITweener.h"
 #include "Skarrow/UIPanel.h"
 #include "Skarrow/UIProgressBar.h"
 #include "Skarrow/UIScrollBar.h"
@@ -426,6 +428,34 @@ TEST_F(UIToolkitLayouts, KeepWithinPanelRefreshesTheScrollViewsBars)
         else
             Skarrow_UIGrid_Reposition(grid, nullptr);
         EXPECT_FLOAT_EQ(Skarrow_UIScrollBar_get_handleSize(scrollBar, nullptr), 0.5f) << table;
+    }
+}
+
+// A scale tween with updateTable lays the table above out again after it writes its value; without
+// a table above it switches the refresh off.
+TEST_F(UIToolkitLayouts, AScaleTweenWithUpdateTableLaysTheTableOutAgain)
+{
+    for (const bool withTable : {true, false})
+    {
+        GameObject* host = Make("Layout");
+        std::vector<GameObject*> children = Children(host, 2);
+        for (GameObject* child : children)
+            Sized(child, 100, 100);
+        if (withTable)
+            AddScript<Table>(host, GameClass("UITable"))->columns = 1;
+        RunFrames(2);
+        if (withTable)
+            ExpectAt(children, {{0.0f, 0.0f}, {0.0f, -100.0f}}, "laid out");
+        auto* tween = AddScript<Skarrow_TweenScale_t>(children[0], GameClass("TweenScale"));
+        tween->from = Vector3f(2.0f, 2.0f, 2.0f);
+        tween->to = Vector3f(2.0f, 2.0f, 2.0f);
+        tween->updateTable = true;
+        reinterpret_cast<Skarrow_UITweener_t*>(tween)->duration = 10.0f;
+        RunFrames(3);
+        EXPECT_EQ(tween->updateTable, withTable);
+        // The doubled first cell is 200 high.
+        if (withTable)
+            EXPECT_FLOAT_EQ(Pos(children[1]).y, -200.0f);
     }
 }
 
