@@ -295,15 +295,20 @@ TEST_F(UICentering, ALongDragFromTheCentredItemPagesOneItem)
         float delta;
         bool wraps;
         const char* expected;
+        bool firstHidden = false;
     };
     const Case cases[] = {
         {1, -50.0f, false, "i2"}, {1, 50.0f, false, "i0"}, {1, 20.0f, false, "i1"}, {0, 50.0f, false, "i0"},
         {3, -50.0f, false, "i3"}, {3, -50.0f, true, "i0"}, {0, 50.0f, true, "i3"},
+        // i0 hidden: paging counts the shown items only and never lands on it.
+        {2, 50.0f, false, "i1", true}, {1, 50.0f, false, "i1", true}, {1, 50.0f, true, "i3", true},
     };
     for (const Case& c : cases)
     {
         GameObject* content = NewView(Skarrow_UIScrollView_ScrollAxes_Horizontal, 0.0f, 0.0f);
         AddRow(content, 4, 100.0f, true);
+        if (c.firstHidden)
+            content->GetTransform()->GetChild(0).GetGameObject().SetActive(false);
         if (c.wraps)
         {
             // Present for the paging rule only; it never starts.
@@ -320,7 +325,8 @@ TEST_F(UICentering, ALongDragFromTheCentredItemPagesOneItem)
         m_Touch->totalDelta = Vector2f(c.delta, 0.0f);
         Calls().clear();
         Skarrow_UICenterOnChild_Recenter(centring, nullptr);
-        EXPECT_EQ(Calls(), std::string("centred ") + c.expected + ";") << c.from << " " << c.delta << " " << c.wraps;
+        EXPECT_EQ(Calls(), std::string("centred ") + c.expected + ";")
+            << c.from << " " << c.delta << " " << c.wraps << " " << c.firstHidden;
         DestroyObjectImmediate(m_ViewObject);
         Step(0.1);
     }

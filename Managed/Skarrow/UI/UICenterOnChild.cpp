@@ -7,6 +7,7 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Callbacks.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
+#include "Managed/Skarrow/UI/UILayoutChildren.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
@@ -28,24 +29,24 @@
 
 namespace SkarrowUICenterOnChildBodies
 {
-using Center = Skarrow_UICenterOnChild_t;
+using CenterBehaviour = Skarrow_UICenterOnChild_t;
 using SkarrowUI::Alive;
-using TransformList = System_Collections_Generic_List_1_VexelEngine_Transform_t;
-using TransformListOps = qorv::corlib::ListOps<TransformList, VexelEngine_Transform_t*>;
+using SkarrowUILayout::TransformList;
+using SkarrowUILayout::TransformListOps;
 
-bool Enabled(void* behaviour)
+bool CenteringEnabled(void* behaviour)
 {
     return VexelEngine_Behaviour_get_enabled_Wrapper(static_cast<VexelEngine_Behaviour_t*>(behaviour), nullptr);
 }
 
-float SquaredLength(const Vector3f& v)
+float CenteringSquaredLength(const Vector3f& v)
 {
     return v.x * v.x + v.y * v.y + v.z * v.z;
 }
 
 // The distance a velocity carries the content while a spring of strength 9 damps it over two
 // seconds in millisecond steps: v * (f^n - 1) / ln f * 0.06 with f = 1 - 9 * 0.001 and n = 1000.
-Vector3f DampenedTravel(const Vector3f& velocity)
+Vector3f CenteringTravel(const Vector3f& velocity)
 {
     const double f = 1.0 - 9.0 * 0.001;
     const float scale = float((std::pow(f, 1000.0) - 1.0) / std::log(f) * 0.06);
@@ -53,7 +54,7 @@ Vector3f DampenedTravel(const Vector3f& velocity)
 }
 
 // The midpoint of the panel's world corners 0 and 2.
-Vector3f PanelCenter(Skarrow_UIPanel_t* panel)
+Vector3f CenteringPanelCenter(Skarrow_UIPanel_t* panel)
 {
     QorvArray* corners = Skarrow_UIPanel_get_worldCorners(panel, nullptr);
     if (corners == nullptr || qorv::codegen::ArrayLength(corners) < 3)
@@ -62,14 +63,15 @@ Vector3f PanelCenter(Skarrow_UIPanel_t* panel)
            0.5f;
 }
 
-template <class D> D* Combined(D* list, D* added)
+template <class D> D* CenteringCombined(D* list, D* added)
 {
     return reinterpret_cast<D*>(
         qorv::codegen::CombineDelegates(reinterpret_cast<QorvDelegate*>(list), reinterpret_cast<QorvDelegate*>(added)));
 }
 
-// The candidate one page away from the active index, or null to keep the winner.
-VexelEngine_Transform_t* PagedTarget(Center* self, Skarrow_UICamera_MouseOrTouch_t* touch, bool wraps,
+// The active candidate one page away from the winner (at activeIndex among the active ones), or
+// null to keep the winner. Paging counts active candidates only, so it never lands on a hidden one.
+VexelEngine_Transform_t* CenteringPagedTarget(CenterBehaviour* self, Skarrow_UICamera_MouseOrTouch_t* touch, bool wraps,
                                      TransformList* candidates, int32_t activeIndex)
 {
     if (touch == nullptr)
@@ -81,7 +83,7 @@ VexelEngine_Transform_t* PagedTarget(Center* self, Skarrow_UICamera_MouseOrTouch
     {
     case Skarrow_UIScrollView_ScrollAxes_Horizontal: delta = d.x; break;
     case Skarrow_UIScrollView_ScrollAxes_Vertical: delta = d.y; break;
-    default: delta = std::sqrt(SquaredLength(d)); break;
+    default: delta = std::sqrt(CenteringSquaredLength(d)); break;
     }
     const float threshold = self->nextPageThreshold;
     if (std::fabs(delta) <= threshold)
@@ -98,17 +100,17 @@ VexelEngine_Transform_t* PagedTarget(Center* self, Skarrow_UICamera_MouseOrTouch
 
 using namespace SkarrowUICenterOnChildBodies;
 
-extern "C" void Skarrow_UICenterOnChild_ctor(Center* self, const QorvMethod*)
+extern "C" void Skarrow_UICenterOnChild_ctor(CenterBehaviour* self, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self)->springStrength = 8.0f;
 }
 
-extern "C" VexelEngine_GameObject_t* Skarrow_UICenterOnChild_get_centeredObject(Center* self, const QorvMethod*)
+extern "C" VexelEngine_GameObject_t* Skarrow_UICenterOnChild_get_centeredObject(CenterBehaviour* self, const QorvMethod*)
 {
     return qorv::codegen::NullCheck(self)->mCenteredObject;
 }
 
-extern "C" void Skarrow_UICenterOnChild_Recenter(Center* self, const QorvMethod* method)
+extern "C" void Skarrow_UICenterOnChild_Recenter(CenterBehaviour* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_UICenterOnChild_Recenter);
     qorv::codegen::NullCheck(self);
@@ -129,7 +131,7 @@ extern "C" void Skarrow_UICenterOnChild_Recenter(Center* self, const QorvMethod*
         auto* onView = qorv::codegen::New<Skarrow_UIScrollView_ScrollNotification_t>(
             QORV_CLASS("Skarrow.UIScrollView/ScrollNotification"));
         Skarrow_UIScrollView_ScrollNotification_ctor(onView, reinterpret_cast<QorvObject*>(self), handler, nullptr);
-        view->onDragEnd = Combined(view->onDragEnd, onView);
+        view->onDragEnd = CenteringCombined(view->onDragEnd, onView);
         Skarrow_UIProgressBar_t* bars[] = {view->horizontalBar, view->verticalBar};
         for (Skarrow_UIProgressBar_t* bar : bars)
         {
@@ -138,16 +140,16 @@ extern "C" void Skarrow_UICenterOnChild_Recenter(Center* self, const QorvMethod*
             auto* onBar = qorv::codegen::New<Skarrow_UIProgressBar_OnDragFinished_t>(
                 QORV_CLASS("Skarrow.UIProgressBar/OnDragFinished"));
             Skarrow_UIProgressBar_OnDragFinished_ctor(onBar, reinterpret_cast<QorvObject*>(self), handler, nullptr);
-            bar->onDragFinished = Combined(bar->onDragFinished, onBar);
+            bar->onDragFinished = CenteringCombined(bar->onDragFinished, onBar);
         }
     }
     Skarrow_UIPanel_t* panel = Skarrow_UIScrollView_get_panel(self->mScrollView, nullptr);
     VexelEngine_Transform_t* trans = SkarrowUI::TransformOf(self);
     if (!Alive(panel) || VexelEngine_Transform_get_childCount_Wrapper(trans, nullptr) == 0)
         return;
-    const Vector3f center = PanelCenter(panel);
+    const Vector3f center = CenteringPanelCenter(panel);
     const Vector3f velocity = self->mScrollView->momentum * self->mScrollView->momentumGain;
-    const Vector3f pick = center - DampenedTravel(velocity) * 0.01f;
+    const Vector3f pick = center - CenteringTravel(velocity) * 0.01f;
 
     TransformList* candidates = nullptr;
     if (auto* grid = SkarrowUI::ComponentOf<Skarrow_UIGrid_t>(self, QORV_CLASS("Skarrow.UIGrid")); Alive(grid))
@@ -167,14 +169,16 @@ extern "C" void Skarrow_UICenterOnChild_Recenter(Center* self, const QorvMethod*
     float best = 0.0f;
     int32_t activeIndex = 0;
     int32_t active = 0;
+    TransformList* actives = TransformListOps::New(QORV_CLASS("System.Collections.Generic.List<VexelEngine.Transform>"));
     const int32_t count = candidates != nullptr ? TransformListOps::Count(candidates) : 0;
     for (int32_t i = 0; i < count; ++i)
     {
         VexelEngine_Transform_t* t = TransformListOps::Get(candidates, i);
         if (!Alive(t) || !VexelEngine_GameObject_get_activeInHierarchy_Wrapper(SkarrowUI::GameObjectOf(t), nullptr))
             continue;
+        TransformListOps::Add(actives, t);
         const Vector3f d = VexelEngine_Transform_get_position(t, nullptr) - pick;
-        const float sq = SquaredLength(d);
+        const float sq = CenteringSquaredLength(d);
         if (closest == nullptr || sq < best)
         {
             closest = t;
@@ -189,13 +193,13 @@ extern "C" void Skarrow_UICenterOnChild_Recenter(Center* self, const QorvMethod*
         auto* touch = Skarrow_UICamera_Statics(QORV_CLASS("Skarrow.UICamera"))->currentTouch;
         const bool wraps =
             Alive(SkarrowUI::ComponentOf<Skarrow_UIWrapContent_t>(self, QORV_CLASS("Skarrow.UIWrapContent")));
-        if (VexelEngine_Transform_t* paged = PagedTarget(self, touch, wraps, candidates, activeIndex))
+        if (VexelEngine_Transform_t* paged = CenteringPagedTarget(self, touch, wraps, actives, activeIndex))
             closest = paged;
     }
     Skarrow_UICenterOnChild_CenterOn_VexelEngine_Transform_VexelEngine_Vector3(self, closest, center, nullptr);
 }
 
-extern "C" void Skarrow_UICenterOnChild_CenterOn_VexelEngine_Transform(Center* self, VexelEngine_Transform_t* target,
+extern "C" void Skarrow_UICenterOnChild_CenterOn_VexelEngine_Transform(CenterBehaviour* self, VexelEngine_Transform_t* target,
                                                                       const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_UICenterOnChild_CenterOn_VexelEngine_Transform);
@@ -205,11 +209,11 @@ extern "C" void Skarrow_UICenterOnChild_CenterOn_VexelEngine_Transform(Center* s
     Skarrow_UIPanel_t* panel = Skarrow_UIScrollView_get_panel(self->mScrollView, nullptr);
     if (!Alive(panel))
         return;
-    Skarrow_UICenterOnChild_CenterOn_VexelEngine_Transform_VexelEngine_Vector3(self, target, PanelCenter(panel),
+    Skarrow_UICenterOnChild_CenterOn_VexelEngine_Transform_VexelEngine_Vector3(self, target, CenteringPanelCenter(panel),
                                                                               nullptr);
 }
 
-extern "C" void Skarrow_UICenterOnChild_CenterOn_VexelEngine_Transform_VexelEngine_Vector3(Center* self,
+extern "C" void Skarrow_UICenterOnChild_CenterOn_VexelEngine_Transform_VexelEngine_Vector3(CenterBehaviour* self,
                                                                                           VexelEngine_Transform_t* target,
                                                                                           Vector3f panelCenter,
                                                                                           const QorvMethod* method)
@@ -246,18 +250,18 @@ extern "C" void Skarrow_UICenterOnChild_CenterOn_VexelEngine_Transform_VexelEngi
         SkarrowCallbacks::SafeInvoke<void>(self->onCenter, self->mCenteredObject);
 }
 
-extern "C" void Skarrow_UICenterOnChild_OnDragFinished(Center* self, const QorvMethod*)
+extern "C" void Skarrow_UICenterOnChild_OnDragFinished(CenterBehaviour* self, const QorvMethod*)
 {
-    if (Enabled(qorv::codegen::NullCheck(self)))
+    if (CenteringEnabled(qorv::codegen::NullCheck(self)))
         Skarrow_UICenterOnChild_Recenter(self, nullptr);
 }
 
-extern "C" void Skarrow_UICenterOnChild_Start(Center* self, const QorvMethod*)
+extern "C" void Skarrow_UICenterOnChild_Start(CenterBehaviour* self, const QorvMethod*)
 {
     Skarrow_UICenterOnChild_Recenter(qorv::codegen::NullCheck(self), nullptr);
 }
 
-extern "C" void Skarrow_UICenterOnChild_OnEnable(Center* self, const QorvMethod*)
+extern "C" void Skarrow_UICenterOnChild_OnEnable(CenterBehaviour* self, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
     if (!Alive(self->mScrollView))
@@ -266,14 +270,14 @@ extern "C" void Skarrow_UICenterOnChild_OnEnable(Center* self, const QorvMethod*
     Skarrow_UICenterOnChild_Recenter(self, nullptr);
 }
 
-extern "C" void Skarrow_UICenterOnChild_OnDisable(Center* self, const QorvMethod*)
+extern "C" void Skarrow_UICenterOnChild_OnDisable(CenterBehaviour* self, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
     if (Alive(self->mScrollView))
         self->mScrollView->centering = nullptr;
 }
 
-extern "C" void Skarrow_UICenterOnChild_OnValidate(Center* self, const QorvMethod*)
+extern "C" void Skarrow_UICenterOnChild_OnValidate(CenterBehaviour* self, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self)->nextPageThreshold = std::fabs(self->nextPageThreshold);
 }
@@ -289,11 +293,11 @@ extern "C" void Skarrow_UICenterOnClick_OnClick(Skarrow_UICenterOnClick_t* self,
 {
     QORV_METHOD_PROLOGUE(Skarrow_UICenterOnClick_OnClick);
     VexelEngine_Transform_t* trans = SkarrowUI::TransformOf(qorv::codegen::NullCheck(self));
-    auto* center = SkarrowUI::InParents<Center>(trans, QORV_CLASS("Skarrow.UICenterOnChild"));
+    auto* center = SkarrowUI::InParents<CenterBehaviour>(trans, QORV_CLASS("Skarrow.UICenterOnChild"));
     auto* panel = SkarrowUI::InParents<Skarrow_UIPanel_t>(trans, QORV_CLASS("Skarrow.UIPanel"));
     if (Alive(center))
     {
-        if (Enabled(center))
+        if (CenteringEnabled(center))
             Skarrow_UICenterOnChild_CenterOn_VexelEngine_Transform(center, trans, nullptr);
         return;
     }

@@ -26,20 +26,20 @@
 
 namespace SkarrowUIWrapContentBodies
 {
-using Wrap = Skarrow_UIWrapContent_t;
+using WrapBehaviour = Skarrow_UIWrapContent_t;
 using SkarrowUI::Alive;
 using SkarrowUILayout::TransformList;
 using SkarrowUILayout::TransformListOps;
 
 // Rounds halves to the even whole number; a value beyond the int range (an item size of 0) is 0.
-int32_t RoundToInt(float v)
+int32_t WrapRoundToInt(float v)
 {
     const double r = std::nearbyint(double(v));
     return std::isfinite(r) && r >= -2147483648.0 && r <= 2147483647.0 ? int32_t(r) : 0;
 }
 
 // The children in child order, sorted by the comparison, then laid out again.
-template <class Compare> void SortChildren(Wrap* self, QorvClass* listClass, Compare&& compare)
+template <class Compare> void WrapSortChildren(WrapBehaviour* self, QorvClass* listClass, Compare&& compare)
 {
     if (!Skarrow_UIWrapContent_CacheScrollView(self, nullptr))
         return;
@@ -51,14 +51,14 @@ template <class Compare> void SortChildren(Wrap* self, QorvClass* listClass, Com
 
 // Moves t by the row's span when the new place stands for an index inside the range; answers the
 // distance of the (possibly only proposed) place from the centre along the axis.
-float Recycle(Wrap* self, VexelEngine_Transform_t* t, int32_t index, float span, float center, bool& allInRange,
+float WrapRecycle(WrapBehaviour* self, VexelEngine_Transform_t* t, int32_t index, float span, float center, bool& allInRange,
               bool& alive)
 {
     Vector3f p = VexelEngine_Transform_get_localPosition(t, nullptr);
     float& axis = self->mHorizontal ? p.x : p.y;
     axis += span;
     const float d = axis - center;
-    const int32_t real = RoundToInt(axis / float(self->itemSize));
+    const int32_t real = WrapRoundToInt(axis / float(self->itemSize));
     if (self->minIndex == self->maxIndex || (self->minIndex <= real && real <= self->maxIndex))
     {
         VexelEngine_Transform_set_localPosition(t, p, nullptr);
@@ -73,7 +73,7 @@ float Recycle(Wrap* self, VexelEngine_Transform_t* t, int32_t index, float span,
 
 using namespace SkarrowUIWrapContentBodies;
 
-extern "C" void Skarrow_UIWrapContent_ctor(Wrap* self, const QorvMethod* method)
+extern "C" void Skarrow_UIWrapContent_ctor(WrapBehaviour* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_UIWrapContent_ctor);
     qorv::codegen::NullCheck(self);
@@ -83,7 +83,7 @@ extern "C" void Skarrow_UIWrapContent_ctor(Wrap* self, const QorvMethod* method)
     self->mChildren = TransformListOps::New(QORV_CLASS("System.Collections.Generic.List<VexelEngine.Transform>"));
 }
 
-extern "C" void Skarrow_UIWrapContent_Start(Wrap* self, const QorvMethod* method)
+extern "C" void Skarrow_UIWrapContent_Start(WrapBehaviour* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_UIWrapContent_Start);
     qorv::codegen::NullCheck(self);
@@ -105,31 +105,31 @@ extern "C" void Skarrow_UIWrapContent_Start(Wrap* self, const QorvMethod* method
     self->mFirstTime = false;
 }
 
-extern "C" void Skarrow_UIWrapContent_OnMove(Wrap* self, Skarrow_UIPanel_t*, const QorvMethod*)
+extern "C" void Skarrow_UIWrapContent_OnMove(WrapBehaviour* self, Skarrow_UIPanel_t*, const QorvMethod*)
 {
     qorv::codegen::CallVirtual<void>(qorv::codegen::NullCheck(self), Skarrow_UIWrapContent_WrapContent_Slot);
 }
 
-extern "C" void Skarrow_UIWrapContent_SortBasedOnScrollMovement(Wrap* self, const QorvMethod* method)
+extern "C" void Skarrow_UIWrapContent_SortBasedOnScrollMovement(WrapBehaviour* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_UIWrapContent_SortBasedOnScrollMovement);
     qorv::codegen::NullCheck(self);
     QorvClass* listClass = QORV_CLASS("System.Collections.Generic.List<VexelEngine.Transform>");
     const bool horizontal = Skarrow_UIWrapContent_CacheScrollView(self, nullptr) && self->mHorizontal;
     if (horizontal)
-        SortChildren(self, listClass, SkarrowUILayout::CompareX);
+        WrapSortChildren(self, listClass, SkarrowUILayout::CompareX);
     else
-        SortChildren(self, listClass, SkarrowUILayout::CompareYFromTop);
+        WrapSortChildren(self, listClass, SkarrowUILayout::CompareYFromTop);
 }
 
-extern "C" void Skarrow_UIWrapContent_SortAlphabetically(Wrap* self, const QorvMethod* method)
+extern "C" void Skarrow_UIWrapContent_SortAlphabetically(WrapBehaviour* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_UIWrapContent_SortAlphabetically);
-    SortChildren(qorv::codegen::NullCheck(self), QORV_CLASS("System.Collections.Generic.List<VexelEngine.Transform>"),
+    WrapSortChildren(qorv::codegen::NullCheck(self), QORV_CLASS("System.Collections.Generic.List<VexelEngine.Transform>"),
                  SkarrowUILayout::CompareNames);
 }
 
-extern "C" bool Skarrow_UIWrapContent_CacheScrollView(Wrap* self, const QorvMethod* method)
+extern "C" bool Skarrow_UIWrapContent_CacheScrollView(WrapBehaviour* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_UIWrapContent_CacheScrollView);
     qorv::codegen::NullCheck(self);
@@ -151,7 +151,7 @@ extern "C" bool Skarrow_UIWrapContent_CacheScrollView(Wrap* self, const QorvMeth
     }
 }
 
-extern "C" void Skarrow_UIWrapContent_ResetChildPositions(Wrap* self, const QorvMethod*)
+extern "C" void Skarrow_UIWrapContent_ResetChildPositions(WrapBehaviour* self, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
     TransformList* children = self->mChildren;
@@ -169,7 +169,7 @@ extern "C" void Skarrow_UIWrapContent_ResetChildPositions(Wrap* self, const Qorv
     }
 }
 
-extern "C" void Skarrow_UIWrapContent_WrapContent(Wrap* self, const QorvMethod* method)
+extern "C" void Skarrow_UIWrapContent_WrapContent(WrapBehaviour* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_UIWrapContent_WrapContent);
     qorv::codegen::NullCheck(self);
@@ -200,9 +200,9 @@ extern "C" void Skarrow_UIWrapContent_WrapContent(Wrap* self, const QorvMethod* 
         float d = (horizontal ? pos.x : pos.y) - centerAxis;
         bool alive = true;
         if (d < -extents)
-            d = Recycle(self, t, i, span, centerAxis, allInRange, alive);
+            d = WrapRecycle(self, t, i, span, centerAxis, allInRange, alive);
         else if (d > extents)
-            d = Recycle(self, t, i, -span, centerAxis, allInRange, alive);
+            d = WrapRecycle(self, t, i, -span, centerAxis, allInRange, alive);
         else if (self->mFirstTime)
         {
             qorv::codegen::CallVirtual<void>(self, Skarrow_UIWrapContent_UpdateItem_Slot, t, i);
@@ -229,7 +229,7 @@ extern "C" void Skarrow_UIWrapContent_WrapContent(Wrap* self, const QorvMethod* 
         self->mScroll->keepInsidePanel = !allInRange;
 }
 
-extern "C" void Skarrow_UIWrapContent_UpdateItem(Wrap* self, VexelEngine_Transform_t* item, int32_t index,
+extern "C" void Skarrow_UIWrapContent_UpdateItem(WrapBehaviour* self, VexelEngine_Transform_t* item, int32_t index,
                                                  const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
@@ -237,12 +237,12 @@ extern "C" void Skarrow_UIWrapContent_UpdateItem(Wrap* self, VexelEngine_Transfo
         return;
     const Vector3f pos = VexelEngine_Transform_get_localPosition(item, nullptr);
     const bool vertical = Alive(self->mScroll) && Skarrow_UIScrollView_get_movesVertically(self->mScroll, nullptr);
-    const int32_t real = RoundToInt((vertical ? pos.y : pos.x) / float(self->itemSize));
+    const int32_t real = WrapRoundToInt((vertical ? pos.y : pos.x) / float(self->itemSize));
     qorv::codegen::InvokeDelegate<void, VexelEngine_GameObject_t*, int32_t, int32_t>(
         reinterpret_cast<QorvDelegate*>(self->onInitializeItem), SkarrowUI::GameObjectOf(item), index, real);
 }
 
-extern "C" void Skarrow_UIWrapContent_OnValidate(Wrap* self, const QorvMethod*)
+extern "C" void Skarrow_UIWrapContent_OnValidate(WrapBehaviour* self, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
     if (self->maxIndex < self->minIndex)
