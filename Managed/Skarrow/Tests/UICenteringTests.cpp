@@ -244,6 +244,36 @@ TEST_F(UICentering, SixItemsScrollThroughTwoHundredEntriesInitialisingEachNewInd
     EXPECT_TRUE(m_View->keepInsidePanel);
 }
 
+// Twelve items 50 apart around the centre of the 300-high view: those more than one item size
+// outside it are deactivated, unless a finger holds one.
+TEST_F(UICentering, CullingDeactivatesItemsOutsideTheViewButNotAHeldOne)
+{
+    GameObject* content = NewView(Skarrow_UIScrollView_ScrollAxes_Vertical, 0.0f, 0.0f);
+    AddRow(content, 12, 50.0f, false);
+    auto* wrap = Wrap(content);
+    wrap->itemSize = 50;
+    Step(0.1);
+    auto shown = [content]()
+    {
+        std::string states;
+        for (int32_t i = 0; i < 12; ++i)
+            states += content->GetTransform()->GetChild(i).GetGameObject().IsActive() ? "1" : "0";
+        return states;
+    };
+    // i0..i6 stay at 0 .. -300, i7..i11 wrap to 250 .. 50; shown are those inside (-200, 200).
+    EXPECT_FLOAT_EQ(LocalOf(content, 7).y, 250.0f);
+    EXPECT_EQ(shown(), "111100000111");
+    GameObject& held = content->GetTransform()->GetChild(5).GetGameObject();
+    held.SetActive(true);
+    Skarrow_UICamera_MouseOrTouch_t* mouse = Skarrow_UICamera_GetMouse(0, nullptr);
+    mouse->pressed = Managed<VexelEngine_GameObject_t>(&held);
+    Skarrow_UIWrapContent_WrapContent(wrap, nullptr);
+    EXPECT_EQ(shown(), "111101000111");
+    mouse->pressed = nullptr;
+    Skarrow_UIWrapContent_WrapContent(wrap, nullptr);
+    EXPECT_EQ(shown(), "111100000111");
+}
+
 TEST_F(UICentering, ValidationRaisesAMaximumBelowTheMinimum)
 {
     GameObject* content = NewView(Skarrow_UIScrollView_ScrollAxes_Vertical, 0.0f, 0.0f);
