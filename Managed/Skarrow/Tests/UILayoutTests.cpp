@@ -14,7 +14,12 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Math/Vector4f.h"
 #include "Skarrow/SpringPosition.h"
+#include "Skarrow/TweenScale.h"
+#include "Skarrow/UITweener.h"
 #include "Skarrow/UIPanel.h"
+#include "Skarrow/UIProgressBar.h"
+#include "Skarrow/UIScrollBar.h"
+#include "Skarrow/UIScrollView.h"
 #include "Skarrow/UIGrid.h"
 #include "Skarrow/UITable.h"
 #include "Skarrow/UIWidget.h"
@@ -365,6 +370,92 @@ TEST_F(UIToolkitLayouts, KeepWithinPanelMovesTheLayoutIntoTheClipRegion)
         }
         else
             EXPECT_FLOAT_EQ(x, 200.0f) << c.what;
+    }
+}
+
+// A layout inside a scroll view that keeps itself within the panel refreshes the view's bars: three
+// 100-high cells fill the 300-high view, six need half of it.
+TEST_F(UIToolkitLayouts, KeepWithinPanelRefreshesTheScrollViewsBars)
+{
+    for (const bool table : {false, true})
+    {
+        GameObject* viewGo = Make("View");
+        auto* panel = AddScript<Skarrow_UIPanel_t>(viewGo, GameClass("UIPanel"));
+        Skarrow_UIPanel_set_clipping(panel, Skarrow_UIPanel_Clipping_ConstrainOnly, nullptr);
+        Skarrow_UIPanel_set_baseClipRegion(panel, Vector4f(0.0f, 0.0f, 300.0f, 300.0f), nullptr);
+        auto* view = AddScript<Skarrow_UIScrollView_t>(viewGo, GameClass("UIScrollView"));
+        view->scrollAxes = Skarrow_UIScrollView_ScrollAxes_Vertical;
+        GameObject* barGo = Make("Bar");
+        auto* bar = AddScript<Skarrow_UIProgressBar_t>(barGo, GameClass("UIScrollBar"));
+        GameObject* fg = Make("Foreground", barGo);
+        auto* fgWidget = AddScript<Skarrow_UIWidget_t>(fg, TestClass("ProbeWidget"));
+        Skarrow_UIWidget_SetDimensions(fgWidget, 20, 200, nullptr);
+        Skarrow_UIProgressBar_set_foregroundWidget(bar, fgWidget, nullptr);
+        bar->mFill = Skarrow_UIProgressBar_FillDirection_TopToBottom;
+        view->verticalBar = bar;
+        GameObject* host = Make("Layout", viewGo);
+        Place(host, -50.0f, 150.0f);
+        std::vector<GameObject*> children = Children(host, 3);
+        for (GameObject* child : children)
+            Sized(child, 100, 100);
+        Grid* grid = nullptr;
+        Table* layout = nullptr;
+        if (table)
+        {
+            layout = AddScript<Table>(host, GameClass("UITable"));
+            layout->columns = 1;
+            layout->keepWithinPanel = true;
+        }
+        else
+        {
+            grid = AddScript<Grid>(host, GameClass("UIGrid"));
+            grid->cellWidth = 100.0f;
+            grid->cellHeight = 100.0f;
+            grid->maxPerLine = 1;
+            grid->keepWithinPanel = true;
+        }
+        RunFrames(2);
+        auto* scrollBar = reinterpret_cast<Skarrow_UIScrollBar_t*>(bar);
+        EXPECT_FLOAT_EQ(Skarrow_UIScrollBar_get_handleSize(scrollBar, nullptr), 1.0f) << table;
+        for (int32_t i = 3; i < 6; ++i)
+        {
+            GameObject* child = Make(("c" + std::to_string(i)).c_str(), host);
+            Sized(child, 100, 100);
+        }
+        // No frame runs: only the layout can have told the view.
+        if (table)
+            Skarrow_UITable_Reposition(layout, nullptr);
+        else
+            Skarrow_UIGrid_Reposition(grid, nullptr);
+        EXPECT_FLOAT_EQ(Skarrow_UIScrollBar_get_handleSize(scrollBar, nullptr), 0.5f) << table;
+    }
+}
+
+// A scale tween with updateTable lays the table above out again after it writes its value; without
+// a table above it switches the refresh off.
+TEST_F(UIToolkitLayouts, AScaleTweenWithUpdateTableLaysTheTableOutAgain)
+{
+    for (const bool withTable : {true, false})
+    {
+        GameObject* host = Make("Layout");
+        std::vector<GameObject*> children = Children(host, 2);
+        for (GameObject* child : children)
+            Sized(child, 100, 100);
+        if (withTable)
+            AddScript<Table>(host, GameClass("UITable"))->columns = 1;
+        RunFrames(2);
+        if (withTable)
+            ExpectAt(children, {{0.0f, 0.0f}, {0.0f, -100.0f}}, "laid out");
+        auto* tween = AddScript<Skarrow_TweenScale_t>(children[0], GameClass("TweenScale"));
+        tween->from = Vector3f(2.0f, 2.0f, 2.0f);
+        tween->to = Vector3f(2.0f, 2.0f, 2.0f);
+        tween->updateTable = true;
+        reinterpret_cast<Skarrow_UITweener_t*>(tween)->duration = 10.0f;
+        RunFrames(3);
+        EXPECT_EQ(tween->updateTable, withTable);
+        // The doubled first cell is 200 high.
+        if (withTable)
+            EXPECT_FLOAT_EQ(Pos(children[1]).y, -200.0f);
     }
 }
 

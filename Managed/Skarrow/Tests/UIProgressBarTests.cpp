@@ -4,6 +4,7 @@
 // and an orthographic camera of one world unit per pixel centred on the world origin.
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 #include "Libraries/libqorv/codegen/DelegateCalls.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
@@ -27,6 +28,7 @@
 #include "Skarrow/PLIXTools.h"
 #include "Skarrow/UICamera.h"
 #include "Skarrow/UIEventListener.h"
+#include "Skarrow/UILabel.h"
 #include "Skarrow/UIProgressBar.h"
 #include "Skarrow/UIScrollBar.h"
 #include "Skarrow/UISlider.h"
@@ -63,6 +65,13 @@ protected:
     }
 
     static std::string& Calls() { return SkarrowTestRecord::Calls(); }
+    static std::string Text(QorvString* s)
+    {
+        std::string out;
+        for (char16_t c : qorv::codegen::StringView(s))
+            out += char(c);
+        return out;
+    }
     static Skarrow_UIProgressBar_StaticFields* BarStatics()
     {
         QorvClass* klass = GameClass("UIProgressBar");
@@ -162,6 +171,41 @@ TEST_F(UIProgressBars, StepsRoundHalvesToEvenAndOnlyAShownChangeRunsTheCallbacks
     SetValue(bar, 1.5f);
     EXPECT_EQ(bar->mValue, 1.0f);
     EXPECT_EQ(Calls(), "A;");
+}
+
+// Labels named in a bar's change list by method show its value as a number or a percentage; a
+// call outside a bar's callbacks leaves the text.
+TEST_F(UIProgressBars, LabelsShowTheReportingBarsValueAsProgressOrPercent)
+{
+    auto* bar = NewBar<Skarrow_UIProgressBar_t>("UIProgressBar", Skarrow_UIProgressBar_FillDirection_LeftToRight);
+    auto* progress = AddScript<Skarrow_UILabel_t>(Make("Progress"), GameClass("UILabel"));
+    auto* percent = AddScript<Skarrow_UILabel_t>(Make("Percent"), GameClass("UILabel"));
+    for (auto [label, method] : {std::pair{progress, "SetCurrentProgress"}, std::pair{percent, "SetCurrentPercent"}})
+    {
+        auto* entry = qorv::codegen::New<Skarrow_EventDelegate_t>(GameClass("EventDelegate"));
+        Skarrow_EventDelegate_ctor_VexelEngine_CilBehaviour_String(
+            entry, reinterpret_cast<VexelEngine_CilBehaviour_t*>(label), qorv::codegen::NewString(method), nullptr);
+        Skarrow_EventDelegate_Add_System_Collections_Generic_List_1_Skarrow_EventDelegate_Skarrow_EventDelegate(
+            bar->onChange, entry, nullptr);
+    }
+    struct Case
+    {
+        float value;
+        const char* progress;
+        const char* percent;
+    };
+    // 0.125 and 0.625 lie halfway between two percentages: they go to the even one.
+    const Case cases[] = {{0.25f, "0.25", "25%"}, {1.0f, "1.00", "100%"}, {0.3333f, "0.33", "33%"},
+                          {0.125f, nullptr, "12%"},  {0.625f, nullptr, "62%"},  {0.0f, "0.00", "0%"}};
+    for (const Case& c : cases)
+    {
+        Skarrow_UIProgressBar_set_value(bar, c.value, nullptr);
+        if (c.progress != nullptr)
+            EXPECT_EQ(Text(Skarrow_UILabel_get_text(progress, nullptr)), c.progress) << c.value;
+        EXPECT_EQ(Text(Skarrow_UILabel_get_text(percent, nullptr)), c.percent) << c.value;
+    }
+    Skarrow_UILabel_SetCurrentPercent(percent, nullptr);
+    EXPECT_EQ(Text(Skarrow_UILabel_get_text(percent, nullptr)), "0%");
 }
 
 TEST_F(UIProgressBars, TheFillDirectionPicksTheForegroundsDrawRegion)

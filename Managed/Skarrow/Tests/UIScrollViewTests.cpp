@@ -24,6 +24,7 @@
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/SpringPanel.h"
 #include "Skarrow/UICamera.h"
+#include "Skarrow/UICenterOnChild.h"
 #include "Skarrow/UIPanel.h"
 #include "Skarrow/UIProgressBar.h"
 #include "Skarrow/UIScrollBar.h"
@@ -32,6 +33,7 @@
 #include "SkarrowTests/DelegateTarget.h"
 #include "VexelEngine/Behaviour.h"
 #include "VexelEngine/Camera.h"
+#include "VexelEngine/GameObject.h"
 #include "VexelEngine/Transform.h"
 
 namespace UIScrollViewTests
@@ -373,21 +375,53 @@ TEST_F(UIScrollViews, ACentringComponentTakesOverTheRelease)
 {
     Skarrow_UIScrollView_t* view = NewView(Skarrow_UIScrollView_ScrollAxes_Vertical, 100, 600, 0.0f, -150.0f);
     view->easeDragStart = false;
-    Step(0.1);
-    view->centering = AddScript<VexelEngine_CilBehaviour_t>(m_ViewObject, TestClass("CentringProbe"));
+    // One item 100 below the content's origin: centring brings it to the clip centre.
+    GameObject* content = m_ViewObject->GetTransform()->GetChild(0).GetGameObjectPtr();
+    GameObject* item = Make("Item", content);
+    SetLocalPosition(*item->GetTransform(), Vector3f(30.0f, -100.0f, 0.0f));
+    auto* centring = AddScript<Skarrow_UICenterOnChild_t>(content, GameClass("UICenterOnChild"));
+    Step(0.1, 40);
+    ASSERT_EQ(view->centering, centring);
     auto* ended = qorv::codegen::New<Skarrow_UIScrollView_ScrollNotification_t>(GameClass("UIScrollView/ScrollNotification"));
     auto* a = SkarrowTests_DelegateTarget_CallbackA(Target(), nullptr);
     qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(ended), reinterpret_cast<QorvObject*>(Target()),
                                      reinterpret_cast<const QorvMethod*>(a->method_));
     view->onDragEnd = ended;
+    // Centred at start: the item sits at the clip centre.
+    EXPECT_NEAR(item->GetTransform()->GetPosition().y, ViewPos().y + ClipOffset().y, 0.05f);
+    const float centred = ViewPos().y;
     PressAt(view, 0.0f, 0.0f);
     MoveBy(view, 0.0f, -50.0f);
     Calls().clear();
     Skarrow_UIScrollView_HandlePress(view, false, nullptr);
     // Only the centring: no constraint and no drag-end notification.
-    EXPECT_EQ(Calls(), "C;");
-    EXPECT_NEAR(ViewPos().y, -50.0f, 1e-4f);
+    EXPECT_EQ(Calls(), "");
+    EXPECT_NEAR(ViewPos().y, centred - 50.0f, 1e-4f);
+    Step(0.1, 60);
+    // The vertical view moves only vertically: the item ends at the clip centre's height.
+    const Vector3f at = item->GetTransform()->GetPosition();
+    EXPECT_NEAR(at.y, ViewPos().y + ClipOffset().y, 0.05f);
+    EXPECT_NEAR(ViewPos().x, 0.0f, 1e-4f);
 }
+// A panel spring on the view moves the bar with every step, without the view's own motion.
+TEST_F(UIScrollViews, TheBarsFollowAPanelSpring)
+{
+    Skarrow_UIScrollView_t* view = NewView(Skarrow_UIScrollView_ScrollAxes_Vertical, 100, 600, 0.0f, -150.0f);
+    Skarrow_UIScrollBar_t* bar = NewBar(Skarrow_UIProgressBar_FillDirection_TopToBottom, 0.0f);
+    view->verticalBar = AsBar(bar);
+    Step(0.1);
+    EXPECT_FLOAT_EQ(Value(bar), 0.0f);
+    Skarrow_SpringPanel_Begin(Managed<VexelEngine_GameObject_t>(m_ViewObject), Vector3f(0.0f, 300.0f, 0.0f), 8.0f,
+                              nullptr);
+    Step(0.1);
+    const float first = Value(bar);
+    EXPECT_GT(first, 0.0f);
+    EXPECT_LT(first, 1.0f);
+    EXPECT_NEAR(first, ViewPos().y / 300.0f, 1e-3f);
+    Step(0.1, 60);
+    EXPECT_NEAR(Value(bar), 1.0f, 1e-3f);
+}
+
 TEST_F(UIScrollViews, ReleasedMomentumGlidesDampsAndAnnouncesTheStopOnce)
 {
     Skarrow_UIScrollView_t* view = NewView(Skarrow_UIScrollView_ScrollAxes_Vertical, 100, 600, 0.0f, -150.0f);

@@ -15,6 +15,8 @@
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/UIFont.h"
 #include "Skarrow/UILabel.h"
+#include "Skarrow/UIProgressBar.h"
+#include "Skarrow/UIScrollBar.h"
 #include "Skarrow/UISnapshotPoint.h"
 #include "Skarrow/UITextList.h"
 #include "Skarrow/UIWidget.h"
@@ -74,7 +76,8 @@ protected:
         SkarrowUIScreenTest::SetUp();
     }
     // A started list on an object of the name with a label child of 200 x height (5 lines at 100).
-    TextList* NewList(const char* name, int32_t style = Skarrow_UITextList_Style_Text, int32_t height = 100)
+    TextList* NewList(const char* name, int32_t style = Skarrow_UITextList_Style_Text, int32_t height = 100,
+                      Skarrow_UIProgressBar_t* bar = nullptr)
     {
         GameObject* go = Make(name);
         auto* label = Add<Skarrow_UILabel_t>(Make("Label", go), "UILabel");
@@ -83,6 +86,7 @@ protected:
         Skarrow_UIWidget_SetDimensions(reinterpret_cast<Skarrow_UIWidget_t*>(label), 200, height, nullptr);
         auto* list = Add<TextList>(go, "UITextList");
         list->style = style;
+        list->scrollBar = bar;
         RunFrames(1);
         EXPECT_EQ(list->textLabel, label) << "the label among the children";
         return list;
@@ -150,6 +154,30 @@ TEST_F(UIToolkitTextList, TheScrollPositionPicksTheWindowOfLines)
     }
     Skarrow_UITextList_Clear(list, nullptr);
     EXPECT_EQ(Shown(list), "");
+}
+
+// A scroll bar shows and sets the position; its handle shows the share of lines that fit.
+TEST_F(UIToolkitTextList, AScrollBarShowsAndSetsThePosition)
+{
+    GameObject* barGo = Make("Bar");
+    auto* bar = Add<Skarrow_UIProgressBar_t>(barGo, "UIScrollBar");
+    auto* fg = AddScript<Skarrow_UIWidget_t>(Make("Foreground", barGo), TestClass("ProbeWidget"));
+    Skarrow_UIWidget_SetDimensions(fg, 20, 200, nullptr);
+    Skarrow_UIProgressBar_set_foregroundWidget(bar, fg, nullptr);
+    bar->mFill = Skarrow_UIProgressBar_FillDirection_TopToBottom;
+    TextList* list = NewList("Log", Skarrow_UITextList_Style_Text, 100, bar);
+    auto* scrollBar = reinterpret_cast<Skarrow_UIScrollBar_t*>(bar);
+    AddLines(list, 12);
+    EXPECT_FLOAT_EQ(Skarrow_UIScrollBar_get_handleSize(scrollBar, nullptr), 1.0f - 7.0f / 12.0f);
+    Skarrow_UITextList_set_scrollValue(list, 1.0f, nullptr);
+    EXPECT_FLOAT_EQ(Skarrow_UIProgressBar_get_value(bar, nullptr), 1.0f);
+    EXPECT_EQ(Shown(list), "L8\nL9\nL10\nL11\nL12");
+    Skarrow_UIProgressBar_set_value(bar, 0.5f, nullptr);
+    EXPECT_FLOAT_EQ(Skarrow_UITextList_get_scrollValue(list, nullptr), 0.5f);
+    EXPECT_EQ(Shown(list), "L5\nL6\nL7\nL8\nL9");
+    Skarrow_UITextList_Clear(list, nullptr);
+    Skarrow_UITextList_Add_String(list, S("only"), nullptr);
+    EXPECT_FLOAT_EQ(Skarrow_UIScrollBar_get_handleSize(scrollBar, nullptr), 1.0f);
 }
 
 TEST_F(UIToolkitTextList, ALongParagraphWrapsIntoLinesOfTheLabelsWidth)

@@ -19,7 +19,11 @@
 #include "Skarrow/EventDelegate.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/UICamera.h"
+#include "Skarrow/TweenScale.h"
+#include "Skarrow/PlayTrigger.h"
+#include "Skarrow/UIPlayTween.h"
 #include "Skarrow/UIToggle.h"
+#include "Skarrow/UITweener.h"
 #include "Skarrow/UIToggledComponents.h"
 #include "Skarrow/UIToggledObjects.h"
 #include "Skarrow/UIWidget.h"
@@ -29,6 +33,7 @@
 #include "VexelEngine/Transform.h"
 #include "VexelEngine/Collider.h"
 #include "VexelEngine/GameObject.h"
+#include "VexelEngine/Object.h"
 #include "VexelEngine/SendMessageOptions.h"
 
 namespace SkarrowUIToggleTests
@@ -320,5 +325,53 @@ TEST_F(UIToolkitToggles, TheCheckmarkAnimationPlaysWithTheStateAndJumpsToItsEndW
     Click(toggle);
     EXPECT_LT(tracker->mLastDirection, 0);
     EXPECT_TRUE(Skarrow_ActiveAnimation_get_isPlaying(tracker, nullptr));
+}
+// A tween player on a toggle's object follows the toggle's changes as its trigger asks: "f" a
+// forward play, "b" a backward one, "-" none, for a click on and a click off.
+TEST_F(UIToolkitToggles, ATweenPlayerFollowsTheTogglesChangesAsItsTriggerAsks)
+{
+    struct Case
+    {
+        int32_t trigger;
+        bool enabled;
+        const char* plays;
+    };
+    const Case cases[] = {
+        {Skarrow_PlayTrigger_Toggle, true, "fb"},
+        {Skarrow_PlayTrigger_ToggleOn, true, "f-"},
+        {Skarrow_PlayTrigger_ToggleOff, true, "-b"},
+        {Skarrow_PlayTrigger_Click, true, "ff"},
+        {Skarrow_PlayTrigger_Toggle, false, "--"},
+    };
+    for (const Case& c : cases)
+    {
+        Toggle* toggle = NewToggle("Player", 0, false);
+        auto* host = VexelEngine_Component_get_gameObject_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(toggle),
+                                                                  nullptr);
+        auto* tween = reinterpret_cast<Skarrow_TweenScale_t*>(VexelEngine_GameObject_AddComponent_System_Type(
+            host, SkarrowUI::TypeOf(GameClass("TweenScale")), nullptr));
+        auto* tweener = reinterpret_cast<Skarrow_UITweener_t*>(tween);
+        tweener->duration = 1000.0f;
+        auto* player = reinterpret_cast<Skarrow_UIPlayTween_t*>(VexelEngine_GameObject_AddComponent_System_Type(
+            host, SkarrowUI::TypeOf(GameClass("UIPlayTween")), nullptr));
+        player->trigger = c.trigger;
+        RunFrames(1);
+        VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(player), c.enabled,
+                                                  nullptr);
+        std::string plays;
+        for (int32_t click = 0; click < 2; ++click)
+        {
+            // Halfway and stopped: a play in either direction leaves it running.
+            VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(tween), false, nullptr);
+            tweener->mFactor = 0.5f;
+            Click(toggle);
+            if (!Enabled(tween))
+                plays += "-";
+            else
+                plays += Skarrow_UITweener_get_direction(tweener, nullptr) > 0 ? "f" : "b";
+        }
+        EXPECT_EQ(plays, c.plays) << c.trigger << " " << c.enabled;
+        VexelEngine_Object_DestroyImmediate_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(host), nullptr);
+    }
 }
 } // namespace SkarrowUIToggleTests

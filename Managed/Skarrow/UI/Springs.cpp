@@ -13,6 +13,7 @@
 #include "Skarrow/SpringPosition.h"
 #include "Skarrow/TimeUtil.h"
 #include "Skarrow/UIPanel.h"
+#include "Skarrow/UIScrollView.h"
 #include "VexelEngine/SendMessageOptions.h"
 #include "VexelEngine/Time.h"
 #include "Skarrow/Springs.usages.h"
@@ -70,6 +71,7 @@ extern "C" void Skarrow_SpringPanel_Start(Skarrow_SpringPanel_t* self, const Qor
     qorv::codegen::NullCheck(self);
     self->mPanel = SkarrowUI::ComponentOf<Skarrow_UIPanel_t>(self, QORV_CLASS("Skarrow.UIPanel"));
     self->mTrans = SkarrowUI::TransformOf(self);
+    self->mScrollView = SkarrowUI::ComponentOf<Skarrow_UIScrollView_t>(self, QORV_CLASS("Skarrow.UIScrollView"));
 }
 
 extern "C" void Skarrow_SpringPanel_Update(Skarrow_SpringPanel_t* self, const QorvMethod*)
@@ -99,6 +101,13 @@ extern "C" void Skarrow_SpringPanel_StepTowardsTarget(Skarrow_SpringPanel_t* sel
     {
         const Vector2f clip = Skarrow_UIPanel_get_clipOffset(self->mPanel, nullptr);
         Skarrow_UIPanel_set_clipOffset(self->mPanel, Vector2f(clip.x - offset.x, clip.y - offset.y), nullptr);
+    }
+    if (Alive(self->mScrollView))
+    {
+        // The bars' change callbacks are script code.
+        qorv::codegen::CallVirtual<void>(self->mScrollView, Skarrow_UIScrollView_SyncBars_Boolean_Slot, false);
+        if (!Alive(self))
+            return;
     }
     if (arrived && self->onFinished != nullptr)
     {
@@ -133,9 +142,12 @@ extern "C" void Skarrow_SpringPosition_ctor(Skarrow_SpringPosition_t* self, cons
     qorv::codegen::NullCheck(self)->strength = 10.0f;
 }
 
-extern "C" void Skarrow_SpringPosition_Start(Skarrow_SpringPosition_t* self, const QorvMethod*)
+extern "C" void Skarrow_SpringPosition_Start(Skarrow_SpringPosition_t* self, const QorvMethod* method)
 {
+    QORV_METHOD_PROLOGUE(Skarrow_SpringPosition_Start);
     qorv::codegen::NullCheck(self)->mTrans = SkarrowUI::TransformOf(self);
+    if (self->updateScrollView)
+        self->mScrollView = SkarrowUI::InParents<Skarrow_UIScrollView_t>(self->mTrans, QORV_CLASS("Skarrow.UIScrollView"));
 }
 
 extern "C" void Skarrow_SpringPosition_Update(Skarrow_SpringPosition_t* self, const QorvMethod*)
@@ -158,6 +170,12 @@ extern "C" void Skarrow_SpringPosition_Update(Skarrow_SpringPosition_t* self, co
         VexelEngine_Transform_set_position(self->mTrans, next, nullptr);
     else
         VexelEngine_Transform_set_localPosition(self->mTrans, next, nullptr);
+    if (Alive(self->mScrollView))
+    {
+        qorv::codegen::CallVirtual<void>(self->mScrollView, Skarrow_UIScrollView_SyncBars_Boolean_Slot, true);
+        if (!Alive(self))
+            return;
+    }
     if (arrived)
     {
         Skarrow_SpringPosition_NotifyListeners(self, nullptr);

@@ -23,6 +23,7 @@
 #include "Skarrow/TweenVolume.h"
 #include "Skarrow/TweenWidth.h"
 #include "Skarrow/UIRect.h"
+#include "Skarrow/UITable.h"
 #include "Skarrow/UITweener.h"
 #include "Skarrow/UIWidget.h"
 #include "VexelEngine/AudioSource.h"
@@ -72,12 +73,21 @@ template <class T> VexelEngine_Transform_t* CachedTransform(T* self)
     return self->mTrans;
 }
 
-// The widgets' table refresh: there is no table behaviour in the toolkit, so the first update
-// switches the refresh off for good.
-template <class T> void RefreshTable(T* self)
+// The table refresh after each written value: the nearest table on the object or above lays out
+// again at its next update; without one the refresh is switched off for good.
+template <class T> void RefreshTable(T* self, QorvClass* tableClass)
 {
-    if (self->updateTable)
+    if (!self->updateTable)
+        return;
+    if (!Alive(self->mTable))
+        self->mTable = SkarrowUI::InParents<Skarrow_UITable_t>(SkarrowUI::TransformOf(self), tableClass);
+    if (!Alive(self->mTable))
+    {
+        self->mTable = nullptr;
         self->updateTable = false;
+        return;
+    }
+    Skarrow_UITable_set_repositionNow(self->mTable, true, nullptr);
 }
 
 float SumRGB(const ColorRGBAf& c)
@@ -491,11 +501,12 @@ extern "C" void Skarrow_TweenHeight_set_value(Skarrow_TweenHeight_t* self, int32
         Skarrow_UIWidget_set_height(w, value, nullptr);
 }
 
-extern "C" void Skarrow_TweenHeight_OnUpdate(Skarrow_TweenHeight_t* self, float factor, bool, const QorvMethod*)
+extern "C" void Skarrow_TweenHeight_OnUpdate(Skarrow_TweenHeight_t* self, float factor, bool, const QorvMethod* method)
 {
+    QORV_METHOD_PROLOGUE(Skarrow_TweenHeight_OnUpdate);
     qorv::codegen::NullCheck(self);
     Skarrow_TweenHeight_set_value(self, RoundedPixels(self->from, self->to, factor), nullptr);
-    RefreshTable(self);
+    RefreshTable(self, QORV_CLASS("Skarrow.UITable"));
 }
 
 extern "C" void Skarrow_TweenHeight_SetStartToCurrentValue(Skarrow_TweenHeight_t* self, const QorvMethod*)
@@ -542,11 +553,12 @@ extern "C" void Skarrow_TweenWidth_set_value(Skarrow_TweenWidth_t* self, int32_t
         Skarrow_UIWidget_set_width(w, value, nullptr);
 }
 
-extern "C" void Skarrow_TweenWidth_OnUpdate(Skarrow_TweenWidth_t* self, float factor, bool, const QorvMethod*)
+extern "C" void Skarrow_TweenWidth_OnUpdate(Skarrow_TweenWidth_t* self, float factor, bool, const QorvMethod* method)
 {
+    QORV_METHOD_PROLOGUE(Skarrow_TweenWidth_OnUpdate);
     qorv::codegen::NullCheck(self);
     Skarrow_TweenWidth_set_value(self, RoundedPixels(self->from, self->to, factor), nullptr);
-    RefreshTable(self);
+    RefreshTable(self, QORV_CLASS("Skarrow.UITable"));
 }
 
 extern "C" void Skarrow_TweenWidth_SetStartToCurrentValue(Skarrow_TweenWidth_t* self, const QorvMethod*)
@@ -706,11 +718,12 @@ extern "C" void Skarrow_TweenScale_set_value(Skarrow_TweenScale_t* self, Vector3
     VexelEngine_Transform_set_localScale(CachedTransform(qorv::codegen::NullCheck(self)), value, nullptr);
 }
 
-extern "C" void Skarrow_TweenScale_OnUpdate(Skarrow_TweenScale_t* self, float factor, bool, const QorvMethod*)
+extern "C" void Skarrow_TweenScale_OnUpdate(Skarrow_TweenScale_t* self, float factor, bool, const QorvMethod* method)
 {
+    QORV_METHOD_PROLOGUE(Skarrow_TweenScale_OnUpdate);
     qorv::codegen::NullCheck(self);
     Skarrow_TweenScale_set_value(self, Mix(self->from, self->to, factor), nullptr);
-    RefreshTable(self);
+    RefreshTable(self, QORV_CLASS("Skarrow.UITable"));
 }
 
 extern "C" void Skarrow_TweenScale_SetStartToCurrentValue(Skarrow_TweenScale_t* self, const QorvMethod*)

@@ -6,6 +6,7 @@
 #include "Skarrow/DisableCondition.h"
 #include "Skarrow/EnableCondition.h"
 #include "Skarrow/EventDelegate.h"
+#include "Skarrow/UIToggle.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/PLIXTools.h"
 #include "Skarrow/PlayDirection.h"
@@ -99,6 +100,15 @@ extern "C" void Skarrow_UIPlayTween_OnEnable(Player* self, const QorvMethod* met
 {
     QORV_METHOD_PROLOGUE(Skarrow_UIPlayTween_OnEnable);
     qorv::codegen::NullCheck(self);
+    if (auto* toggle = SkarrowUI::ComponentOf<Skarrow_UIToggle_t>(self, QORV_CLASS("Skarrow.UIToggle")); Alive(toggle))
+    {
+        auto* callback =
+            qorv::codegen::New<Skarrow_EventDelegate_Callback_t>(QORV_CLASS("Skarrow.EventDelegate/Callback"));
+        Skarrow_EventDelegate_Callback_ctor(callback, reinterpret_cast<QorvObject*>(self),
+                                            reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.UIPlayTween::OnToggle")), nullptr);
+        Skarrow_EventDelegate_Add_System_Collections_Generic_List_1_Skarrow_EventDelegate_Skarrow_EventDelegate_Callback(
+            toggle->onChange, callback, nullptr);
+    }
     VexelEngine_GameObject_t* go = SkarrowUI::GameObjectOf(self);
     if (self->mStarted)
     {
@@ -372,4 +382,35 @@ extern "C" void Skarrow_UIPlaySound_OnSelect(Skarrow_UIPlaySound_t* self, bool i
         return;
     if (!isSelected || Skarrow_UICamera_get_currentScheme(nullptr) == Skarrow_UICamera_ControlScheme_Controller)
         Skarrow_UIPlaySound_OnHover(self, isSelected, nullptr);
+}
+
+extern "C" void Skarrow_UIPlayTween_OnDisable(Player* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_UIPlayTween_OnDisable);
+    qorv::codegen::NullCheck(self);
+    auto* toggle = SkarrowUI::ComponentOf<Skarrow_UIToggle_t>(self, QORV_CLASS("Skarrow.UIToggle"));
+    if (!Alive(toggle))
+        return;
+    auto* callback = qorv::codegen::New<Skarrow_EventDelegate_Callback_t>(QORV_CLASS("Skarrow.EventDelegate/Callback"));
+    Skarrow_EventDelegate_Callback_ctor(callback, reinterpret_cast<QorvObject*>(self),
+                                        reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.UIPlayTween::OnToggle")), nullptr);
+    Skarrow_EventDelegate_Remove_System_Collections_Generic_List_1_Skarrow_EventDelegate_Skarrow_EventDelegate_Callback(
+        toggle->onChange, callback, nullptr);
+}
+
+extern "C" void Skarrow_UIPlayTween_OnToggle(Player* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_UIPlayTween_OnToggle);
+    qorv::codegen::NullCheck(self);
+    if (!VexelEngine_Behaviour_get_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(self), nullptr))
+        return;
+    Skarrow_UIToggle_t* current = Skarrow_UIToggle_Statics(QORV_CLASS("Skarrow.UIToggle"))->current;
+    if (current == nullptr)
+        return;
+    const bool on = Skarrow_UIToggle_get_value(current, nullptr);
+    const bool plays = self->trigger == Skarrow_PlayTrigger_Toggle ||
+                       (self->trigger == Skarrow_PlayTrigger_ToggleOn && on) ||
+                       (self->trigger == Skarrow_PlayTrigger_ToggleOff && !on);
+    if (plays)
+        Skarrow_UIPlayTween_Play(self, on, nullptr);
 }

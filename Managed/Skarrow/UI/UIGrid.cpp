@@ -16,6 +16,7 @@
 #include "Skarrow/SpringPosition.h"
 #include "Skarrow/UIGrid.h"
 #include "Skarrow/UIPanel.h"
+#include "Skarrow/UIScrollView.h"
 #include "Skarrow/UIWidget.h"
 #include "VexelEngine/Application.h"
 #include "VexelEngine/Behaviour.h"
@@ -259,12 +260,22 @@ extern "C" void Skarrow_UIGrid_ResetPosition(Grid* self, TransformList* list, co
     SkarrowUILayout::ShiftChildren(SkarrowUI::TransformOf(self), fx, fy, QORV_CLASS("Skarrow.SpringPosition"));
 }
 
-extern "C" void Skarrow_UIGrid_ConstrainWithinPanel(Grid* self, const QorvMethod*)
+extern "C" void Skarrow_UIGrid_ConstrainWithinPanel(Grid* self, const QorvMethod* method)
 {
+    QORV_METHOD_PROLOGUE(Skarrow_UIGrid_ConstrainWithinPanel);
     qorv::codegen::NullCheck(self);
-    if (SkarrowUI::Alive(self->mPanel))
-        Skarrow_UIPanel_ConstrainTargetToBounds_VexelEngine_Transform_Boolean(self->mPanel, SkarrowUI::TransformOf(self),
-                                                                              true, nullptr);
+    Skarrow_UIPanel_t* panel = self->mPanel;
+    if (!SkarrowUI::Alive(panel))
+        return;
+    Skarrow_UIPanel_ConstrainTargetToBounds_VexelEngine_Transform_Boolean(panel, SkarrowUI::TransformOf(self), true,
+                                                                          nullptr);
+    // The constrain callback may have destroyed the panel; its scroll view measures the moved grid
+    // again for its bars.
+    if (!SkarrowUI::Alive(panel))
+        return;
+    auto* view = SkarrowUI::ComponentOf<Skarrow_UIScrollView_t>(panel, QORV_CLASS("Skarrow.UIScrollView"));
+    if (SkarrowUI::Alive(view))
+        qorv::codegen::CallVirtual<void>(view, Skarrow_UIScrollView_SyncBars_Boolean_Slot, true);
 }
 
 extern "C" int32_t Skarrow_UIGrid_SortByName(VexelEngine_Transform_t* a, VexelEngine_Transform_t* b, const QorvMethod*)

@@ -1,7 +1,10 @@
 // Skarrow.UILabel (UILabel.decl): the text queries (character, word and link under a point or at
 // an index, caret movement by line and to the line ends, the fitting offset and wrapping a given
 // text) and the caret and selection overlay an input field draws over the label.
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <string_view>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
@@ -18,6 +21,7 @@
 #include "Skarrow/UIGeometry.h"
 #include "Skarrow/UILabel.h"
 #include "Skarrow/UIPopupList.h"
+#include "Skarrow/UIProgressBar.h"
 #include "Skarrow/UIRect.h"
 #include "Skarrow/UIWidget.h"
 #include "VexelEngine/Transform.h"
@@ -365,4 +369,39 @@ extern "C" void Skarrow_UILabel_SetCurrentSelection(Skarrow_UILabel_t* self, con
     if (popup != nullptr)
         Skarrow_UILabel_set_text(qorv::codegen::NullCheck(self),
                                  Skarrow_UIPopupList_get_value(popup, nullptr), nullptr);
+}
+
+namespace SkarrowUILabelProgress
+{
+// Latin digits and a point whatever the process locale.
+QorvString* Ascii(const char* text)
+{
+    std::u16string out;
+    for (const char* c = text; *c != 0; ++c)
+        out += *c == ',' ? u'.' : char16_t(*c);
+    return qorv::vm::String::NewUtf16(out.data(), int32_t(out.size()));
+}
+} // namespace SkarrowUILabelProgress
+
+extern "C" void Skarrow_UILabel_SetCurrentProgress(Skarrow_UILabel_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_UILabel_SetCurrentProgress);
+    Skarrow_UIProgressBar_t* bar = Skarrow_UIProgressBar_Statics(QORV_CLASS("Skarrow.UIProgressBar"))->current;
+    if (bar == nullptr)
+        return;
+    char text[48];
+    std::snprintf(text, sizeof(text), "%.2f", double(Skarrow_UIProgressBar_get_value(bar, nullptr)));
+    Skarrow_UILabel_set_text(qorv::codegen::NullCheck(self), SkarrowUILabelProgress::Ascii(text), nullptr);
+}
+
+extern "C" void Skarrow_UILabel_SetCurrentPercent(Skarrow_UILabel_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_UILabel_SetCurrentPercent);
+    Skarrow_UIProgressBar_t* bar = Skarrow_UIProgressBar_Statics(QORV_CLASS("Skarrow.UIProgressBar"))->current;
+    if (bar == nullptr)
+        return;
+    const double percent = std::nearbyint(double(Skarrow_UIProgressBar_get_value(bar, nullptr)) * 100.0);
+    char text[48];
+    std::snprintf(text, sizeof(text), "%d%%", std::isfinite(percent) ? int(percent) : 0);
+    Skarrow_UILabel_set_text(qorv::codegen::NullCheck(self), SkarrowUILabelProgress::Ascii(text), nullptr);
 }

@@ -10,6 +10,7 @@
 #include "Skarrow/DisableCondition.h"
 #include "Skarrow/EnableCondition.h"
 #include "Skarrow/EventDelegate.h"
+#include "Skarrow/UIToggle.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/PLIXTools.h"
 #include "Skarrow/PlayDirection.h"
@@ -298,6 +299,15 @@ extern "C" void Skarrow_UIPlayAnimation_OnEnable(Player* self, const QorvMethod*
 {
     QORV_METHOD_PROLOGUE(Skarrow_UIPlayAnimation_OnEnable);
     qorv::codegen::NullCheck(self);
+    if (auto* toggle = SkarrowUI::ComponentOf<Skarrow_UIToggle_t>(self, QORV_CLASS("Skarrow.UIToggle")); Alive(toggle))
+    {
+        auto* callback =
+            qorv::codegen::New<Skarrow_EventDelegate_Callback_t>(QORV_CLASS("Skarrow.EventDelegate/Callback"));
+        Skarrow_EventDelegate_Callback_ctor(callback, reinterpret_cast<QorvObject*>(self),
+                                            reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.UIPlayAnimation::OnToggle")), nullptr);
+        Skarrow_EventDelegate_Add_System_Collections_Generic_List_1_Skarrow_EventDelegate_Skarrow_EventDelegate_Callback(
+            toggle->onChange, callback, nullptr);
+    }
     VexelEngine_GameObject_t* go = SkarrowUI::GameObjectOf(self);
     if (self->mStarted)
     {
@@ -453,4 +463,35 @@ extern "C" void Skarrow_UIPlayAnimation_OnFinished(Player* self, const QorvMetho
     Skarrow_EventDelegate_Execute_System_Collections_Generic_List_1_Skarrow_EventDelegate(self->onFinished, nullptr);
     Notify(self->callWhenFinished, self->eventReceiver, nullptr);
     self->eventReceiver = nullptr;
+}
+
+extern "C" void Skarrow_UIPlayAnimation_OnDisable(Player* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_UIPlayAnimation_OnDisable);
+    qorv::codegen::NullCheck(self);
+    auto* toggle = SkarrowUI::ComponentOf<Skarrow_UIToggle_t>(self, QORV_CLASS("Skarrow.UIToggle"));
+    if (!Alive(toggle))
+        return;
+    auto* callback = qorv::codegen::New<Skarrow_EventDelegate_Callback_t>(QORV_CLASS("Skarrow.EventDelegate/Callback"));
+    Skarrow_EventDelegate_Callback_ctor(callback, reinterpret_cast<QorvObject*>(self),
+                                        reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.UIPlayAnimation::OnToggle")), nullptr);
+    Skarrow_EventDelegate_Remove_System_Collections_Generic_List_1_Skarrow_EventDelegate_Skarrow_EventDelegate_Callback(
+        toggle->onChange, callback, nullptr);
+}
+
+extern "C" void Skarrow_UIPlayAnimation_OnToggle(Player* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_UIPlayAnimation_OnToggle);
+    qorv::codegen::NullCheck(self);
+    if (!VexelEngine_Behaviour_get_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(self), nullptr))
+        return;
+    Skarrow_UIToggle_t* current = Skarrow_UIToggle_Statics(QORV_CLASS("Skarrow.UIToggle"))->current;
+    if (current == nullptr)
+        return;
+    const bool on = Skarrow_UIToggle_get_value(current, nullptr);
+    const bool plays = self->trigger == Skarrow_PlayTrigger_Toggle ||
+                       (self->trigger == Skarrow_PlayTrigger_ToggleOn && on) ||
+                       (self->trigger == Skarrow_PlayTrigger_ToggleOff && !on);
+    if (plays)
+        Skarrow_UIPlayAnimation_Play_Boolean_Boolean(self, on, Skarrow_UIPlayAnimation_get_dualState(self, nullptr), nullptr);
 }

@@ -17,6 +17,7 @@
 #include "Skarrow/SpringPanel.h"
 #include "Skarrow/TimeUtil.h"
 #include "Skarrow/UICamera.h"
+#include "Skarrow/UICenterOnChild.h"
 #include "Skarrow/UIPanel.h"
 #include "Skarrow/UIProgressBar.h"
 #include "Skarrow/UIScrollView.h"
@@ -86,12 +87,10 @@ bool Enabled(void* behaviour)
     return VexelEngine_Behaviour_get_enabled_Wrapper(static_cast<VexelEngine_Behaviour_t*>(behaviour), nullptr);
 }
 
-// Sends the centring component its "CenterOnNearest".
+// Asks the centring component to recentre the view (its callbacks may destroy the view).
 void CenterOnNearest(View* self)
 {
-    VexelEngine_Component_SendMessage_String_Object_VexelEngine_SendMessageOptions_Wrapper(
-        reinterpret_cast<VexelEngine_Component_t*>(self->centering), qorv::codegen::NewString("CenterOnNearest"),
-        nullptr, VexelEngine_SendMessageOptions_DontRequireReceiver, nullptr);
+    Skarrow_UICenterOnChild_Recenter(self->centering, nullptr);
 }
 
 // The offset that brings the content bounds inside the panel.
@@ -525,7 +524,16 @@ extern "C" void Skarrow_UIScrollView_LateUpdate(View* self, const QorvMethod* me
             if (Alive(self->centering) &&
                 Skarrow_PLIXTools_GetActive_VexelEngine_Behaviour(
                     reinterpret_cast<VexelEngine_Behaviour_t*>(self->centering), nullptr))
-                CenterOnNearest(self);
+            {
+                // A paging centring component decides at release; the view stops coasting.
+                if (self->centering->nextPageThreshold != 0.0f)
+                {
+                    self->momentum = Vector3f(0.0f, 0.0f, 0.0f);
+                    self->wheelScroll = 0.0f;
+                }
+                else
+                    CenterOnNearest(self);
+            }
             else
                 Skarrow_UIScrollView_ConstrainToPanel_Boolean_Boolean_Boolean(
                     self, false, Skarrow_UIScrollView_get_movesHorizontally(self, nullptr),

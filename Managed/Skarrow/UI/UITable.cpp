@@ -17,6 +17,7 @@
 #include "Skarrow/PLIXMath.h"
 #include "Skarrow/SpringPosition.h"
 #include "Skarrow/UIPanel.h"
+#include "Skarrow/UIScrollView.h"
 #include "Skarrow/UIWidget.h"
 #include "Skarrow/UITable.h"
 #include "VexelEngine/Application.h"
@@ -234,10 +235,20 @@ extern "C" void Skarrow_UITable_Reposition(Table* self, const QorvMethod* method
     }
     if (self->keepWithinPanel && SkarrowUI::Alive(self->mPanel))
     {
-        Skarrow_UIPanel_ConstrainTargetToBounds_VexelEngine_Transform_Boolean(self->mPanel, SkarrowUI::TransformOf(self),
+        Skarrow_UIPanel_t* panel = self->mPanel;
+        Skarrow_UIPanel_ConstrainTargetToBounds_VexelEngine_Transform_Boolean(panel, SkarrowUI::TransformOf(self),
                                                                               true, nullptr);
         if (!SkarrowUI::Alive(self))
             return;
+        // The panel's scroll view measures the moved content again for its bars.
+        if (SkarrowUI::Alive(panel))
+        {
+            auto* view = SkarrowUI::ComponentOf<Skarrow_UIScrollView_t>(panel, QORV_CLASS("Skarrow.UIScrollView"));
+            if (SkarrowUI::Alive(view))
+                qorv::codegen::CallVirtual<void>(view, Skarrow_UIScrollView_SyncBars_Boolean_Slot, true);
+            if (!SkarrowUI::Alive(self))
+                return;
+        }
     }
     SkarrowCallbacks::SafeInvoke<void>(self->onReposition);
 }

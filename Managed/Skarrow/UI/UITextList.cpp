@@ -7,14 +7,18 @@
 #include <string>
 #include <string_view>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/Object.h"
 #include "Libraries/libqorv/vm/String.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/Skarrow/UI/UIRounding.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Runtime/Math/Vector2f.h"
+#include "Skarrow/EventDelegate.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/PLIXText.h"
 #include "Skarrow/UILabel.h"
+#include "Skarrow/UIProgressBar.h"
+#include "Skarrow/UIScrollBar.h"
 #include "Skarrow/UISnapshotPoint.h"
 #include "Skarrow/UITextList.h"
 #include "Skarrow/UIWidget.h"
@@ -194,7 +198,24 @@ extern "C" void Skarrow_UITextList_set_scrollValue(UITextListBodies::TextList* s
     value = std::clamp(value, 0.0f, 1.0f);
     if (!UITextListBodies::Valid(self) || value == self->mScroll)
         return;
+    // The bar's change callback moves the text (and may run other script code).
+    if (SkarrowUI::Alive(self->scrollBar))
+    {
+        Skarrow_UIProgressBar_set_value(self->scrollBar, value, nullptr);
+        return;
+    }
     self->mScroll = value;
+    Skarrow_UITextList_UpdateVisibleText(self, nullptr);
+}
+
+extern "C" void Skarrow_UITextList_OnScrollBar(UITextListBodies::TextList* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_UITextList_OnScrollBar);
+    qorv::codegen::NullCheck(self);
+    Skarrow_UIProgressBar_t* current = Skarrow_UIProgressBar_Statics(QORV_CLASS("Skarrow.UIProgressBar"))->current;
+    if (!SkarrowUI::Alive(current))
+        return;
+    self->mScroll = Skarrow_UIProgressBar_get_value(current, nullptr);
     Skarrow_UITextList_UpdateVisibleText(self, nullptr);
 }
 
@@ -261,6 +282,16 @@ extern "C" void Skarrow_UITextList_Start(UITextListBodies::TextList* self, const
     if (!SkarrowUI::Alive(self->textLabel))
         self->textLabel = reinterpret_cast<Skarrow_UILabel_t*>(VexelEngine_Component_GetComponentInChildren_System_Type(
             reinterpret_cast<VexelEngine_Component_t*>(self), SkarrowUI::TypeOf(QORV_CLASS("Skarrow.UILabel")), nullptr));
+    if (SkarrowUI::Alive(self->scrollBar))
+    {
+        auto* callback =
+            qorv::codegen::New<Skarrow_EventDelegate_Callback_t>(QORV_CLASS("Skarrow.EventDelegate/Callback"));
+        Skarrow_EventDelegate_Callback_ctor(callback, reinterpret_cast<QorvObject*>(self),
+                                            reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.UITextList::OnScrollBar")),
+                                            nullptr);
+        Skarrow_EventDelegate_Add_System_Collections_Generic_List_1_Skarrow_EventDelegate_Skarrow_EventDelegate_Callback(
+            self->scrollBar->onChange, callback, nullptr);
+    }
     if (!SkarrowUI::Alive(self->textLabel))
         return;
     Skarrow_UILabel_set_overflowMethod(self->textLabel, 1, nullptr);
@@ -333,6 +364,16 @@ extern "C" void Skarrow_UITextList_Rebuild(UITextListBodies::TextList* self, con
         total += UITextListBodies::LineCount(paragraph);
     }
     self->mTotalLines = total;
+    if (SkarrowUI::Alive(self->scrollBar) &&
+        qorv::vm::Object::IsInst(reinterpret_cast<QorvObject*>(self->scrollBar), QORV_CLASS("Skarrow.UIScrollBar")) !=
+            nullptr)
+    {
+        const float size =
+            total == 0 ? 1.0f : 1.0f - float(UITextListBodies::ScrollHeight(self)) / float(total);
+        Skarrow_UIScrollBar_set_handleSize(reinterpret_cast<Skarrow_UIScrollBar_t*>(self->scrollBar), size, nullptr);
+        if (!SkarrowUI::Alive(self))
+            return;
+    }
     Skarrow_UITextList_UpdateVisibleText(self, nullptr);
 }
 
