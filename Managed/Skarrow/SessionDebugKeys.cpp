@@ -8,6 +8,8 @@
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Skarrow/CameraData.h"
+#include "Skarrow/CoinManager.h"
+#include "Skarrow/DebugFlags.h"
 #include "Skarrow/Character.h"
 #include "Skarrow/GameCamera.h"
 #include "Skarrow/GameSession.h"
@@ -15,6 +17,7 @@
 #include "Skarrow/Ride.h"
 #include "Skarrow/RunningRide.h"
 #include "Skarrow/ZigzagRoutine.h"
+#include "Libraries/libqorv/vm/String.h"
 #include "VexelEngine/CilBehaviour.h"
 #include "VexelEngine/Input.h"
 #include "VexelEngine/Object.h"
@@ -48,9 +51,10 @@ extern "C" void Skarrow_GameSession_HandleDebugKey(Skarrow_GameSession_t* self, 
     switch (key)
     {
     case u'c':
-        // Without Shift the key collects a coin, which the session does not offer: nothing.
         if (VexelEngine_Input_GetKey(kLeftShift, nullptr) || VexelEngine_Input_GetKey(kRightShift, nullptr))
             Skarrow_GameSession_CycleDebugCamera(self, nullptr);
+        else
+            Skarrow_GameSession_CollectCoin(self, nullptr);
         break;
     case u'o':
         Skarrow_GameSession_ToggleZigzag(self, nullptr);
@@ -75,6 +79,44 @@ extern "C" void Skarrow_GameSession_HandleDebugKey(Skarrow_GameSession_t* self, 
     default:
         break;
     }
+}
+
+// One coin counted as the scene's coin manager counts a collected coin; its handlers hear of it.
+extern "C" void Skarrow_GameSession_CollectCoin(Skarrow_GameSession_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameSession_CollectCoin);
+    NullCheck(self);
+    Skarrow_CoinManager_t* coins = Skarrow_CoinManager_get_Instance(nullptr);
+    if (!Alive(coins))
+        return;
+    Skarrow_CoinManager_CountCollectedCoin(coins, nullptr);
+    if (Alive(coins))
+        Skarrow_CoinManager_RaiseCoinCollected(coins, nullptr);
+}
+
+extern "C" bool Skarrow_GameSession_get_DevelopmentKeys(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameSession_get_DevelopmentKeys);
+    if (Skarrow_DebugFlags_Statics(QORV_CLASS("Skarrow.DebugFlags"))->releaseBehaviour)
+        return false;
+    return qorv::codegen::CallMethod<bool>(QORV_METHOD("VexelEngine.Debug::get_isDebugBuild")) ||
+           qorv::codegen::CallMethod<bool>(QORV_METHOD("VexelEngine.Application::get_isEditor"));
+}
+
+// The frame's typed characters, one key each. A key may run script code that destroys the session:
+// the text is read once and the session is looked at again before each key.
+extern "C" void Skarrow_GameSession_ReadDebugKeys(Skarrow_GameSession_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameSession_ReadDebugKeys);
+    NullCheck(self);
+    if (!Skarrow_GameSession_get_DevelopmentKeys(nullptr))
+        return;
+    QorvString* typed = qorv::codegen::CallMethod<QorvString*>(QORV_METHOD("VexelEngine.Input::get_inputString"));
+    if (typed == nullptr)
+        return;
+    const int32_t length = qorv::vm::String::GetLength(typed);
+    for (int32_t i = 0; i < length && Alive(self); ++i)
+        Skarrow_GameSession_HandleDebugKey(self, qorv::vm::String::GetChars(typed)[i], nullptr);
 }
 
 extern "C" void Skarrow_GameSession_CycleDebugCamera(Skarrow_GameSession_t* self, const QorvMethod* method)
