@@ -118,14 +118,8 @@ TEST(ShellInputEvents, EveryInputEventParsesWithItsArguments)
 // Keys of a hardware keyboard: a code going down with or without the character it types, and up.
 TEST(ShellInputEvents, KeyLinesGiveTheCodeItsStateAndTheTypedCharacter)
 {
-    const std::vector<ShellEvent> events = Parse("1 key down 304
-1 key down 99 c
-2 key up 99
-2 key up 304
-"
-                                                 "3 key down 0 ~
-3 key down 569
-");
+    const std::vector<ShellEvent> events = Parse("1 key down 304\n1 key down 99 c\n2 key up 99\n2 key up 304\n"
+                                                 "3 key down 0 ~\n3 key down 569\n");
     ASSERT_EQ(events.size(), 6u);
     const struct
     {
