@@ -16,6 +16,7 @@
 #include "Skarrow/Jetpack.h"
 #include "Skarrow/Ride.h"
 #include "Skarrow/RunningRide.h"
+#include "Skarrow/SecondRide.h"
 #include "Skarrow/ZigzagRoutine.h"
 #include "Libraries/libqorv/vm/String.h"
 #include "VexelEngine/CilBehaviour.h"
@@ -35,6 +36,8 @@ constexpr int32_t kLeftShift = 304;
 constexpr float kZigzagStep = 0.05f;
 constexpr int32_t kSwipeLeft = 2;
 constexpr int32_t kSwipeRight = 3;
+constexpr int32_t kJetpackPickupKind = 6;
+constexpr int32_t kSecondRideKind = 18;
 
 bool Alive(const void* target)
 {
@@ -76,6 +79,21 @@ extern "C" void Skarrow_GameSession_HandleDebugKey(Skarrow_GameSession_t* self, 
             Skarrow_GameSession_AddJetpackCharge(self, nullptr);
         break;
     }
+    case u'j':
+    {
+        Skarrow_Jetpack_t* jetpack = Skarrow_Jetpack_get_Instance(nullptr);
+        if (Alive(jetpack) && !jetpack->isActive)
+            Skarrow_GameSession_ActivateJetpack(self, nullptr);
+        break;
+    }
+    case u'q':
+    {
+        Skarrow_RunningRide_t* running = Skarrow_RunningRide_get_Instance(nullptr);
+        Skarrow_Character_t* character = self->character;
+        if (Alive(running) && running->secondRideValueTaken == 0 && Alive(character) && character->isGrounded)
+            Skarrow_GameSession_CollectSecondRide(self, nullptr);
+        break;
+    }
     default:
         break;
     }
@@ -92,6 +110,39 @@ extern "C" void Skarrow_GameSession_CollectCoin(Skarrow_GameSession_t* self, con
     Skarrow_CoinManager_CountCollectedCoin(coins, nullptr);
     if (Alive(coins))
         Skarrow_CoinManager_RaiseCoinCollected(coins, nullptr);
+}
+
+extern "C" void Skarrow_GameSession_ActivateJetpack(Skarrow_GameSession_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameSession_ActivateJetpack);
+    NullCheck(self);
+    Skarrow_Jetpack_t* jetpack = Skarrow_Jetpack_get_Instance(nullptr);
+    if (!Alive(jetpack))
+        return;
+    jetpack->isHeadstart = false;
+    jetpack->powerupKind = kJetpackPickupKind;
+    Skarrow_GameSession_SetRide(self, reinterpret_cast<Skarrow_Ride_t*>(jetpack), nullptr);
+}
+
+extern "C" void Skarrow_GameSession_ActivateSecondRide(Skarrow_GameSession_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameSession_ActivateSecondRide);
+    NullCheck(self);
+    Skarrow_SecondRide_t* ride = Skarrow_SecondRide_get_Instance(nullptr);
+    if (!Alive(ride))
+        return;
+    ride->powerupKind = kSecondRideKind;
+    Skarrow_GameSession_SetRide(self, reinterpret_cast<Skarrow_Ride_t*>(ride), nullptr);
+}
+
+extern "C" void Skarrow_GameSession_CollectSecondRide(Skarrow_GameSession_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameSession_CollectSecondRide);
+    NullCheck(self);
+    Skarrow_RunningRide_t* running = Skarrow_RunningRide_get_Instance(nullptr);
+    if (Alive(running))
+        running->secondRideValueTaken = self->secondRideValue;
+    Skarrow_GameSession_ActivateSecondRide(self, nullptr);
 }
 
 extern "C" bool Skarrow_GameSession_get_DevelopmentKeys(const QorvMethod* method)

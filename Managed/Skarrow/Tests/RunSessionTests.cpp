@@ -1296,6 +1296,45 @@ protected:
     int32_t m_JetpackId = 0;
 };
 
+// 'j' makes the jetpack the current ride as a pickup flight (kind 6, no headstart); while it flies
+// another 'j' changes nothing.
+TEST_F(RunSessionJetpack, JStartsThePickupFlightOnlyWhenTheJetpackIsNotActive)
+{
+    Pack()->isHeadstart = true;
+    Pack()->powerupKind = 0;
+    Skarrow_GameSession_HandleDebugKey(Session(), u'j', nullptr);
+    ASSERT_EQ(reinterpret_cast<void*>(Session()->currentRide), reinterpret_cast<void*>(Pack()));
+    EXPECT_EQ(Pack()->powerupKind, 6);
+    EXPECT_FALSE(Pack()->isHeadstart);
+    Frames(3);
+    ASSERT_TRUE(Pack()->isActive);
+    Pack()->powerupKind = 0;
+    Skarrow_GameSession_HandleDebugKey(Session(), u'j', nullptr);
+    EXPECT_EQ(Pack()->powerupKind, 0);
+}
+
+// 'q' on the ground with no bounces left collects the second ride: the running ride takes the
+// session's bounces and the second ride (kind 18) becomes current; with bounces left it does nothing.
+TEST_F(RunSessionJetpack, QCollectsTheSecondRideOnlyOnTheGroundWithoutBouncesLeft)
+{
+    GameObject* holder = CreateGameObject("SecondRide", "Transform", nullptr);
+    const int32_t rideId = Native(AddScript(*holder, "SecondRide"))->GetInstanceID();
+    Frames(2);
+    ASSERT_TRUE(Player()->isGrounded);
+    Session()->secondRideValue = 3;
+    auto* running = reinterpret_cast<Skarrow_RunningRide_t*>(Session()->defaultRide);
+    running->secondRideValueTaken = 1;
+    Skarrow_GameSession_HandleDebugKey(Session(), u'q', nullptr);
+    EXPECT_EQ(reinterpret_cast<void*>(Session()->currentRide), reinterpret_cast<void*>(running));
+    running->secondRideValueTaken = 0;
+    Skarrow_GameSession_HandleDebugKey(Session(), u'q', nullptr);
+    auto* second = ManagedOf<Skarrow_SecondRide_t>(rideId);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(reinterpret_cast<void*>(Session()->currentRide), reinterpret_cast<void*>(second));
+    EXPECT_EQ(second->powerupKind, 18);
+    EXPECT_EQ(running->secondRideValueTaken, 3);
+}
+
 TEST_F(RunSessionJetpack, APickupFlightTakesOffFliesAtItsHeightAndLandsOnASection)
 {
     const float start = Player()->distance;
