@@ -584,6 +584,21 @@ public:
         }
         SetDeviceMotionReport(m_Motion);
     }
+    // The key's state for the queries of the next frames; its character joins the frame's typed
+    // text, which the input manager clears at the frame's end.
+    void DeliverKey(const ShellKey& key) override
+    {
+        InputManager* input = GetInputManagerPtr();
+        if (input == nullptr)
+            return;
+        input->SetKeyState(key.code, key.down);
+        if (key.typed != 0)
+        {
+            std::string typed = input->GetInputString().c_str();
+            typed += key.typed;
+            input->SetInputString(typed.c_str());
+        }
+    }
     void DeliverPad(const ShellPad& pad) override
     {
         switch (pad.action)

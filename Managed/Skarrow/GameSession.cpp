@@ -714,6 +714,10 @@ extern "C" void Skarrow_GameSession_Update(Skarrow_GameSession_t* self, const Qo
 {
     QORV_METHOD_PROLOGUE(Skarrow_GameSession_Update);
     NullCheck(self);
+    // The developer keys may run script code that destroys the session.
+    Skarrow_GameSession_ReadDebugKeys(self, nullptr);
+    if (IsNullByEngineComparison(reinterpret_cast<VexelEngine_Object_t*>(self)))
+        return;
     const float delta = VexelEngine_Time_get_deltaTime_Wrapper(nullptr);
     if (self->isRunning)
     {

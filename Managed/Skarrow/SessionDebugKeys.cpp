@@ -8,13 +8,17 @@
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Skarrow/CameraData.h"
+#include "Skarrow/CoinManager.h"
+#include "Skarrow/DebugFlags.h"
 #include "Skarrow/Character.h"
 #include "Skarrow/GameCamera.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/Jetpack.h"
 #include "Skarrow/Ride.h"
 #include "Skarrow/RunningRide.h"
+#include "Skarrow/SecondRide.h"
 #include "Skarrow/ZigzagRoutine.h"
+#include "Libraries/libqorv/vm/String.h"
 #include "VexelEngine/CilBehaviour.h"
 #include "VexelEngine/Input.h"
 #include "VexelEngine/Object.h"
@@ -32,6 +36,8 @@ constexpr int32_t kLeftShift = 304;
 constexpr float kZigzagStep = 0.05f;
 constexpr int32_t kSwipeLeft = 2;
 constexpr int32_t kSwipeRight = 3;
+constexpr int32_t kJetpackPickupKind = 6;
+constexpr int32_t kSecondRideKind = 18;
 
 bool Alive(const void* target)
 {
@@ -48,9 +54,10 @@ extern "C" void Skarrow_GameSession_HandleDebugKey(Skarrow_GameSession_t* self, 
     switch (key)
     {
     case u'c':
-        // Without Shift the key collects a coin, which the session does not offer: nothing.
         if (VexelEngine_Input_GetKey(kLeftShift, nullptr) || VexelEngine_Input_GetKey(kRightShift, nullptr))
             Skarrow_GameSession_CycleDebugCamera(self, nullptr);
+        else
+            Skarrow_GameSession_CollectCoin(self, nullptr);
         break;
     case u'o':
         Skarrow_GameSession_ToggleZigzag(self, nullptr);
@@ -72,9 +79,95 @@ extern "C" void Skarrow_GameSession_HandleDebugKey(Skarrow_GameSession_t* self, 
             Skarrow_GameSession_AddJetpackCharge(self, nullptr);
         break;
     }
+    case u'j':
+    {
+        Skarrow_Jetpack_t* jetpack = Skarrow_Jetpack_get_Instance(nullptr);
+        if (Alive(jetpack) && !jetpack->isActive)
+            Skarrow_GameSession_ActivateJetpack(self, nullptr);
+        break;
+    }
+    case u'q':
+    {
+        Skarrow_RunningRide_t* running = Skarrow_RunningRide_get_Instance(nullptr);
+        Skarrow_Character_t* character = self->character;
+        if (Alive(running) && running->secondRideValueTaken == 0 && Alive(character) && character->isGrounded)
+            Skarrow_GameSession_CollectSecondRide(self, nullptr);
+        break;
+    }
     default:
         break;
     }
+}
+
+// One coin counted as the scene's coin manager counts a collected coin; its handlers hear of it.
+extern "C" void Skarrow_GameSession_CollectCoin(Skarrow_GameSession_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameSession_CollectCoin);
+    NullCheck(self);
+    Skarrow_CoinManager_t* coins = Skarrow_CoinManager_get_Instance(nullptr);
+    if (!Alive(coins))
+        return;
+    Skarrow_CoinManager_CountCollectedCoin(coins, nullptr);
+    if (Alive(coins))
+        Skarrow_CoinManager_RaiseCoinCollected(coins, nullptr);
+}
+
+extern "C" void Skarrow_GameSession_ActivateJetpack(Skarrow_GameSession_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameSession_ActivateJetpack);
+    NullCheck(self);
+    Skarrow_Jetpack_t* jetpack = Skarrow_Jetpack_get_Instance(nullptr);
+    if (!Alive(jetpack))
+        return;
+    jetpack->isHeadstart = false;
+    jetpack->powerupKind = kJetpackPickupKind;
+    Skarrow_GameSession_SetRide(self, reinterpret_cast<Skarrow_Ride_t*>(jetpack), nullptr);
+}
+
+extern "C" void Skarrow_GameSession_ActivateSecondRide(Skarrow_GameSession_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameSession_ActivateSecondRide);
+    NullCheck(self);
+    Skarrow_SecondRide_t* ride = Skarrow_SecondRide_get_Instance(nullptr);
+    if (!Alive(ride))
+        return;
+    ride->powerupKind = kSecondRideKind;
+    Skarrow_GameSession_SetRide(self, reinterpret_cast<Skarrow_Ride_t*>(ride), nullptr);
+}
+
+extern "C" void Skarrow_GameSession_CollectSecondRide(Skarrow_GameSession_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameSession_CollectSecondRide);
+    NullCheck(self);
+    Skarrow_RunningRide_t* running = Skarrow_RunningRide_get_Instance(nullptr);
+    if (Alive(running))
+        running->secondRideValueTaken = self->secondRideValue;
+    Skarrow_GameSession_ActivateSecondRide(self, nullptr);
+}
+
+extern "C" bool Skarrow_GameSession_get_DevelopmentKeys(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameSession_get_DevelopmentKeys);
+    if (Skarrow_DebugFlags_Statics(QORV_CLASS("Skarrow.DebugFlags"))->releaseBehaviour)
+        return false;
+    return qorv::codegen::CallMethod<bool>(QORV_METHOD("VexelEngine.Debug::get_isDebugBuild")) ||
+           qorv::codegen::CallMethod<bool>(QORV_METHOD("VexelEngine.Application::get_isEditor"));
+}
+
+// The frame's typed characters, one key each. A key may run script code that destroys the session:
+// the text is read once and the session is looked at again before each key.
+extern "C" void Skarrow_GameSession_ReadDebugKeys(Skarrow_GameSession_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameSession_ReadDebugKeys);
+    NullCheck(self);
+    if (!Skarrow_GameSession_get_DevelopmentKeys(nullptr))
+        return;
+    QorvString* typed = qorv::codegen::CallMethod<QorvString*>(QORV_METHOD("VexelEngine.Input::get_inputString"));
+    if (typed == nullptr)
+        return;
+    const int32_t length = qorv::vm::String::GetLength(typed);
+    for (int32_t i = 0; i < length && Alive(self); ++i)
+        Skarrow_GameSession_HandleDebugKey(self, qorv::vm::String::GetChars(typed)[i], nullptr);
 }
 
 extern "C" void Skarrow_GameSession_CycleDebugCamera(Skarrow_GameSession_t* self, const QorvMethod* method)

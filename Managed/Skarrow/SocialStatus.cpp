@@ -189,6 +189,7 @@ extern "C" void Skarrow_DebugFlags_Reset(const QorvMethod* method)
     flags->debugValue3 = 0;
     flags->debugValue4 = 0;
     flags->featuredBoard = 0;
+    flags->releaseBehaviour = false;
 }
 
 extern "C" void Skarrow_DebugFlags_cctor(const QorvMethod* method)

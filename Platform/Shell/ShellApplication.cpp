@@ -205,6 +205,7 @@ void HeadlessApplication::Deliver(const ShellEvent& event)
     case ShellEventKind::kAcceleration:
     case ShellEventKind::kMotion:
     case ShellEventKind::kPad:
+    case ShellEventKind::kKey:
         DeliverInput(event);
         break;
     case ShellEventKind::kScreenConnect:

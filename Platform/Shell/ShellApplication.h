@@ -99,6 +99,8 @@ public:
     virtual void DeliverAcceleration(const ShellAcceleration& /*sample*/) {}
     virtual void DeliverMotion(const ShellMotion& /*motion*/) {}
     virtual void DeliverPad(const ShellPad& /*pad*/) {}
+    // A hardware keyboard's key going down or up, with the character it types (0 for none).
+    virtual void DeliverKey(const ShellKey& /*key*/) {}
     // The engine's screen manager for the view handling: the requested orientation (1..4, 5
     // auto-rotation), the orientations allowed for auto-rotation, and the splash's size report.
     virtual int32_t GetRequestedOrientation() { return 1; }

@@ -26,6 +26,7 @@ constexpr EventName kEventNames[] = {
     {"accel", ShellEventKind::kAcceleration},
     {"motion", ShellEventKind::kMotion},
     {"pad", ShellEventKind::kPad},
+    {"key", ShellEventKind::kKey},
     {"screen", ShellEventKind::kScreenConnect},
     {"rotate", ShellEventKind::kRotate},
     {"kbd", ShellEventKind::kKeyboard},
@@ -64,6 +65,9 @@ bool ParseWhole(const std::string& text, uint64_t& value)
 {
     return ParseFrame(text, value);
 }
+
+// The engine's highest key code.
+constexpr uint64_t kShellLastKeyCode = 569;
 
 constexpr const char* kTouchPhases[] = {"began", "moved", "stationary", "ended", "cancelled"};
 
@@ -151,6 +155,25 @@ bool ParseInputArguments(const std::vector<std::string>& parts, int number, Shel
         const size_t count = part->part == ShellMotionPart::kAttitude ? 4 : 3;
         SK_REFUSE_IF(!ParseFloats(parts, 3, count, event.motion.values), false,
                      "Events line %d: motion %s takes %zu numbers", number, part->name, count);
+        return true;
+    }
+    case ShellEventKind::kKey:
+    {
+        uint64_t code = 0;
+        SK_REFUSE_IF(parts.size() < 4 || parts.size() > 5 || (parts[2] != "down" && parts[2] != "up") ||
+                         !ParseWhole(parts[3], code) || code > kShellLastKeyCode,
+                     false, "Events line %d: key takes 'down CODE [CHARACTER]' or 'up CODE' (CODE 0 to %d)",
+                     number, int(kShellLastKeyCode));
+        event.key.down = parts[2] == "down";
+        event.key.code = int32_t(code);
+        if (parts.size() == 5)
+        {
+            const std::string& typed = parts[4];
+            SK_REFUSE_IF(!event.key.down || typed.size() != 1 || typed[0] < 0x21 || typed[0] > 0x7e, false,
+                         "Events line %d: a key going down types one printable character, not '%s'", number,
+                         typed.c_str());
+            event.key.typed = typed[0];
+        }
         return true;
     }
     case ShellEventKind::kPad:
@@ -382,7 +405,7 @@ bool ParseShellEvents(const std::string& text, std::vector<ShellEvent>& events)
         }
         SK_REFUSE_IF(name == nullptr, false,
                      "Events line %d: unknown event '%s' (active, resign, background, foreground, memwarn, "
-                     "terminate, openurl, touch, accel, motion, pad, screen, rotate, kbd, localnotif, "
+                     "terminate, openurl, touch, accel, motion, pad, key, screen, rotate, kbd, localnotif, "
                      "remotenotif, devicetoken, regfail)",
                      number, parts[1].c_str());
         event.kind = name->kind;
@@ -418,7 +441,8 @@ bool ParseShellEvents(const std::string& text, std::vector<ShellEvent>& events)
                 return false;
         }
         else if (event.kind == ShellEventKind::kTouch || event.kind == ShellEventKind::kAcceleration ||
-                 event.kind == ShellEventKind::kMotion || event.kind == ShellEventKind::kPad)
+                 event.kind == ShellEventKind::kMotion || event.kind == ShellEventKind::kPad ||
+                 event.kind == ShellEventKind::kKey)
         {
             if (!ParseInputArguments(parts, number, event))
                 return false;

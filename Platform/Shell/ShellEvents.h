@@ -26,6 +26,10 @@
 //   pad I disconnect
 //   pad I button N 0|1  a button of game controller I by its number (0 the pause button)
 //   pad I axis N VALUE  a stick axis: 0 left x, 1 left y (up positive), 2 right x, 3 right y
+//   key down CODE [C]   a key of a hardware keyboard goes down: CODE its engine key code (0 to
+//                       569, e.g. 304 left Shift); C, when given, the one printable character it
+//                       types, added to the frame's typed text
+//   key up CODE         that key is released
 // The on-screen keyboard (the user's typing and the system keyboard's reports):
 //   kbd text "TEXT"     the user replaces the text (a JSON string: \" \\ \n \uXXXX escapes)
 //   kbd done            the user presses Done (or Return)
@@ -60,6 +64,7 @@ enum class ShellEventKind
     kAcceleration,
     kMotion,
     kPad,
+    kKey,
     kScreenConnect,
     kScreenDisconnect,
     kRotate,
@@ -128,6 +133,13 @@ struct ShellPad
     bool motion = false;  // connect: the controller has motion
 };
 
+struct ShellKey
+{
+    bool down = true;
+    int32_t code = 0;
+    char typed = 0; // down: the printable character it types, 0 for none
+};
+
 struct ShellEvent
 {
     uint64_t frame = 0;
@@ -138,6 +150,7 @@ struct ShellEvent
     ShellAcceleration acceleration;
     ShellMotion motion;
     ShellPad pad;
+    ShellKey key;
     // screen connect / disconnect: the screen's id; connect: its size in pixels and its scale.
     int32_t screenID = 0;
     int32_t screenWidth = 0;

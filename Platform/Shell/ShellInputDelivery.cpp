@@ -110,6 +110,9 @@ void HeadlessApplication::DeliverInput(const ShellEvent& event)
     case ShellEventKind::kPad:
         m_Engine.DeliverPad(event.pad);
         break;
+    case ShellEventKind::kKey:
+        m_Engine.DeliverKey(event.key);
+        break;
     default:
         break;
     }

@@ -130,4 +130,43 @@ TEST(PlayerRunSessionModel, TheCharacterModelPlaysItsClipsThroughTheRunsSwipes)
     ASSERT_GE(laneChange, 0);
     EXPECT_NE(traced[size_t(laneChange)].find(" queued run"), std::string::npos);
 }
+// A developer key through the shell's key events: 'o' typed at tick 20 starts the session's zigzag
+// (the debug player builds have the keys), which swipes left and right every 0.05 s; 'o' typed at
+// tick 60 stops it, and the lane stays as it is to the run's end.
+TEST(PlayerRunSession, TypedKeysOfTheEventScriptStartAndStopTheZigzag)
+{
+    TempFolder data;
+    TempFolder device;
+    const RunSessionRun built = RunSessionProgram(SKARROW_DATABUILDER_PATH, {data.Path(), "--game-scene"});
+    ASSERT_EQ(built.exitCode, 0) << built.output;
+    const std::filesystem::path metadata = "Managed/Metadata/global-metadata.dat";
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(data.Path()) / metadata.parent_path(), error);
+    std::filesystem::copy_file(std::filesystem::path(SKARROW_PLAYER_PATH).parent_path() / "Data" / metadata,
+                               std::filesystem::path(data.Path()) / metadata,
+                               std::filesystem::copy_options::overwrite_existing, error);
+    ASSERT_FALSE(error) << error.message();
+    const std::string events = data.Path() + "/keys.txt";
+    std::ofstream(events) << "0 active\n20 key down 111 o\n21 key up 111\n60 key down 111 o\n61 key up 111\n";
+
+    const RunSessionRun run = RunSessionProgram(
+        SKARROW_PLAYER_PATH, {"-batchmode", "-device-root", device.Path(), "-data-folder", data.Path(),
+                              "-frames", "120", "-events", events});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
+    const std::vector<std::string> traced = RunSessionLines(run.output, "RunTrace: ");
+    ASSERT_GT(traced.size(), 40u) << run.output;
+    auto lane = [](const std::string& line)
+    {
+        const size_t at = line.find(" lane ");
+        return at != std::string::npos ? line.substr(at + 6, 1) : std::string();
+    };
+    bool left = false;
+    for (const std::string& line : traced)
+        left = left || lane(line) == "0";
+    EXPECT_TRUE(left) << "the zigzag swiped left";
+    const std::string last = lane(traced.back());
+    for (size_t i = traced.size() - 30; i < traced.size(); ++i)
+        EXPECT_EQ(lane(traced[i]), last) << traced[i];
+}
 } // namespace

@@ -5,6 +5,8 @@
 // a virtual clock of 60 ticks a second, so game time and unscaled time advance 1/60 s per frame.
 #include <gtest/gtest.h>
 #include <cmath>
+#include <chrono>
+#include <cstdio>
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -15,6 +17,7 @@
 #include <thread>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/utils/StringUtils.h"
 #include "Libraries/libqorv/vm/Domain.h"
 #include "Libraries/libqorv/vm/Thread.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
@@ -71,6 +74,12 @@
 #include "Skarrow/CurveControlPoint.h"
 #include "Skarrow/ObjectPool.h"
 #include "Skarrow/CoinStatistics.h"
+#include "Skarrow/AutomatedRunManager.h"
+#include "Skarrow/AutomatedRunMode.h"
+#include "Skarrow/DebugFlags.h"
+#include "Skarrow/RunScenarioCatalogue.h"
+#include "Skarrow/RunScenario.h"
+#include "Skarrow/TimedRunScenario.h"
 #include "Skarrow/Chunk.h"
 #include "Skarrow/CounterArray.h"
 #include "Skarrow/MissionManager.h"
@@ -1286,6 +1295,45 @@ protected:
 
     int32_t m_JetpackId = 0;
 };
+
+// 'j' makes the jetpack the current ride as a pickup flight (kind 6, no headstart); while it flies
+// another 'j' changes nothing.
+TEST_F(RunSessionJetpack, JStartsThePickupFlightOnlyWhenTheJetpackIsNotActive)
+{
+    Pack()->isHeadstart = true;
+    Pack()->powerupKind = 0;
+    Skarrow_GameSession_HandleDebugKey(Session(), u'j', nullptr);
+    ASSERT_EQ(reinterpret_cast<void*>(Session()->currentRide), reinterpret_cast<void*>(Pack()));
+    EXPECT_EQ(Pack()->powerupKind, 6);
+    EXPECT_FALSE(Pack()->isHeadstart);
+    Frames(3);
+    ASSERT_TRUE(Pack()->isActive);
+    Pack()->powerupKind = 0;
+    Skarrow_GameSession_HandleDebugKey(Session(), u'j', nullptr);
+    EXPECT_EQ(Pack()->powerupKind, 0);
+}
+
+// 'q' on the ground with no bounces left collects the second ride: the running ride takes the
+// session's bounces and the second ride (kind 18) becomes current; with bounces left it does nothing.
+TEST_F(RunSessionJetpack, QCollectsTheSecondRideOnlyOnTheGroundWithoutBouncesLeft)
+{
+    GameObject* holder = CreateGameObject("SecondRide", "Transform", nullptr);
+    const int32_t rideId = Native(AddScript(*holder, "SecondRide"))->GetInstanceID();
+    Frames(2);
+    ASSERT_TRUE(Player()->isGrounded);
+    Session()->secondRideValue = 3;
+    auto* running = reinterpret_cast<Skarrow_RunningRide_t*>(Session()->defaultRide);
+    running->secondRideValueTaken = 1;
+    Skarrow_GameSession_HandleDebugKey(Session(), u'q', nullptr);
+    EXPECT_EQ(reinterpret_cast<void*>(Session()->currentRide), reinterpret_cast<void*>(running));
+    running->secondRideValueTaken = 0;
+    Skarrow_GameSession_HandleDebugKey(Session(), u'q', nullptr);
+    auto* second = ManagedOf<Skarrow_SecondRide_t>(rideId);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(reinterpret_cast<void*>(Session()->currentRide), reinterpret_cast<void*>(second));
+    EXPECT_EQ(second->powerupKind, 18);
+    EXPECT_EQ(running->secondRideValueTaken, 3);
+}
 
 TEST_F(RunSessionJetpack, APickupFlightTakesOffFliesAtItsHeightAndLandsOnASection)
 {
@@ -3399,7 +3447,7 @@ protected:
     }
     // The chunk 60 ahead of the character: made inactive, filled, then activated, which starts the
     // rows' builds.
-    void MakeChunk()
+    void MakeChunk(uint32_t obstacleLayer = 0)
     {
         GameObject* chunk = CreateGameObject("Generated Chunk", "Transform", nullptr);
         chunk->SetActive(false);
@@ -3413,6 +3461,7 @@ protected:
         box->QueryComponent<BoxCollider>()->SetSize(Vector3f(16, 10, 20));
         SetParent(*box->GetTransform(), chunk->GetTransform(), kSetParentKeepLocal);
         SetLocalPosition(*box->GetTransform(), Vector3f(0, 5, 520));
+        box->SetLayer(obstacleLayer);
         chunk->SetActive(true);
     }
 };
@@ -3540,6 +3589,28 @@ TEST_F(RunSession, OTwiceStopsTheZigzagItStarted)
     Frames(30);
     EXPECT_EQ(Ride()->swipes, stopped);
 }
+
+// The frame's typed characters reach the keys in a development build: 'o' typed in one frame starts
+// the zigzag and in the next stops it. With the debug flags' release behaviour typed keys do nothing.
+TEST_F(RunSession, TypedKeysReachTheSessionOnlyInADevelopmentBuild)
+{
+    MakeRunScene();
+    StartRun();
+    Frames(3);
+    ASSERT_TRUE(Skarrow_GameSession_get_DevelopmentKeys(nullptr)) << "the test player is a debug build";
+    GetInputManager().SetInputString("o");
+    Frames(1);
+    EXPECT_NE(Session()->debugRoutine, nullptr);
+    GetInputManager().SetInputString("o");
+    Frames(1);
+    EXPECT_EQ(Session()->debugRoutine, nullptr);
+    Skarrow_DebugFlags_Statics(GameClass("DebugFlags"))->releaseBehaviour = true;
+    EXPECT_FALSE(Skarrow_GameSession_get_DevelopmentKeys(nullptr));
+    GetInputManager().SetInputString("o");
+    Frames(1);
+    Skarrow_DebugFlags_Reset(nullptr);
+    EXPECT_EQ(Session()->debugRoutine, nullptr);
+}
 } // namespace
 
 // --- Missions through the session ----------------------------------------------------------------
@@ -3597,3 +3668,109 @@ TEST_F(RunSessionFlow, ATouchScriptedRunEndsWithTheGoldenMissionState)
     golden << file.rdbuf();
     EXPECT_EQ(MissionStateJson(), golden.str());
 }
+
+namespace RunSessionSoak
+{
+std::string Utf8Of(QorvString* text)
+{
+    return text != nullptr ? qorv::utils::StringUtils::Utf16ToUtf8(qorv::codegen::StringView(text)) : "";
+}
+
+// 'c' without Shift counts one collected coin through the scene's coin manager and raises its
+// CoinCollected; with no current ride it counts nothing.
+TEST_F(RunSessionScriptedRun, CWithoutShiftCollectsOneCoin)
+{
+    const int32_t before = Skarrow_CoinStatistics_Statics(GameClass("CoinStatistics"))->coins;
+    Skarrow_GameSession_HandleDebugKey(Session(), u'c', nullptr);
+    EXPECT_EQ(Skarrow_CoinStatistics_Statics(GameClass("CoinStatistics"))->coins, before);
+    StartRun();
+    Frames(3);
+    ASSERT_NE(Session()->currentRide, nullptr);
+    Skarrow_GameSession_HandleDebugKey(Session(), u'c', nullptr);
+    EXPECT_EQ(Skarrow_CoinStatistics_Statics(GameClass("CoinStatistics"))->coins, before + 1);
+    EXPECT_EQ(Session()->debugCameraMode, -1);
+}
+
+// The soak run: the catalogue's 600-second timed scenario played by the automated run manager over
+// the run scene with a track 200 000 units long, on the virtual clock at a fixed 1/30 s a frame (the
+// scenario's first frame-time tier, no real-time wait). The run logs no error, takes its 1200 samples
+// and ends with the golden final state; its wall time is printed.
+TEST_F(RunSessionScriptedRun, TheTenMinuteSoakScenarioEndsWithTheGoldenState)
+{
+    // The scene's ground goes on as 40 more boxes of its size, one after the other.
+    for (int32_t i = 1; i <= 40; ++i)
+    {
+        GameObject* track = CreateGameObject("Ground", "Transform", "BoxCollider", nullptr);
+        track->QueryComponent<BoxCollider>()->SetSize(Vector3f(400, 1, 4000));
+        SetPosition(*track->GetTransform(), Vector3f(0, -0.5f, 1900.0f + 4000.0f * float(i)));
+    }
+    GameObject* host = CreateGameObject("AutomatedRun", "Transform", nullptr);
+    const int32_t managerId = Native(AddScript(*host, "AutomatedRunManager"))->GetInstanceID();
+    auto manager = [managerId] { return ManagedOf<Skarrow_AutomatedRunManager_t>(managerId); };
+    Skarrow_RunScenarioCatalogue_Select(nullptr, nullptr);
+    m_Log.Clear();
+    const auto started = std::chrono::steady_clock::now();
+    Skarrow_AutomatedRunManager_PlayCurrent(manager(), nullptr);
+    EXPECT_TRUE(Skarrow_AutomatedRunMode_get_IsActive(nullptr));
+    // The first frame starts the run; the chunk of coin rows and an obstacle on an obstacle layer
+    // lies ahead of it. The character and its body sensor are on the character's layer, which the
+    // automated run keeps from colliding with the obstacle layers: the run goes through it.
+    g_RunSessionClock += 1.0 / 30.0;
+    RunPlatformInputStep();
+    RunFrames(1);
+    GameObject& player = static_cast<Vexel::Component*>(Object::IDToPointer(m_PlayerId))->GetGameObject();
+    player.SetLayer(8);
+    for (size_t i = 0; i < player.GetTransform()->GetChildrenCount(); ++i)
+        player.GetTransform()->GetChild(i).GetGameObject().SetLayer(8);
+    MakeChunk(9);
+    int32_t frames = 1;
+    for (; frames < 19000 && manager() != nullptr && manager()->playing; ++frames)
+    {
+        g_RunSessionClock += 1.0 / 30.0;
+        RunPlatformInputStep();
+        RunFrames(1);
+    }
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("Soak run: %d frames, 600 s of game time in %.2f s of wall time\n", frames, wall);
+    ASSERT_NE(manager(), nullptr);
+    EXPECT_TRUE(manager()->finished);
+    EXPECT_FALSE(Skarrow_AutomatedRunMode_get_IsActive(nullptr)) << "the scenario's end left the automated run";
+    EXPECT_EQ(manager()->samples, 1200);
+    EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
+    EXPECT_EQ(m_Log.Count(kLogTypeException), 0u);
+    const std::string state = Utf8Of(Skarrow_AutomatedRunManager_get_FinalState(manager(), nullptr));
+    EXPECT_TRUE(m_Log.Contains(state)) << "the final state is logged";
+    std::ifstream file(std::string(SKARROW_TESTS_DATA) + "/AutomatedRunGolden.txt");
+    std::string golden;
+    std::getline(file, golden);
+    EXPECT_EQ(state, golden);
+}
+
+// A short scenario with an event step: the obstacle in the character's way (on the default layer,
+// which the automated run leaves colliding) ends the run; each crash is counted once and the manager
+// starts the next run; the event step takes a frame and every 0.25 s gives a sample.
+TEST_F(RunSessionScriptedRun, ACrashDuringPlayIsCountedAndTheNextRunStarts)
+{
+    GameObject* host = CreateGameObject("AutomatedRun", "Transform", nullptr);
+    const int32_t managerId = Native(AddScript(*host, "AutomatedRunManager"))->GetInstanceID();
+    auto manager = [managerId] { return ManagedOf<Skarrow_AutomatedRunManager_t>(managerId); };
+    auto* scenario = qorv::codegen::New<Skarrow_TimedRunScenario_t>(GameClass("TimedRunScenario"));
+    Skarrow_TimedRunScenario_ctor(scenario, 12.0f, 0.25f, nullptr);
+    Skarrow_RunScenario_AddStep(scenario->firstPart, qorv::codegen::NewString("coin"), 0.0f, nullptr);
+    Skarrow_AutomatedRunManager_Play(manager(), reinterpret_cast<Skarrow_RunScenario_t*>(scenario), nullptr);
+    Frames(1);
+    MakeChunk();
+    for (int32_t frame = 0; frame < 900 && manager()->playing; ++frame)
+        Frames(1);
+    EXPECT_TRUE(manager()->finished);
+    EXPECT_GE(manager()->crashes, 1);
+    // A new run after each crash (the last crash's run may still be dying when the play ends).
+    EXPECT_GE(manager()->runs, 2);
+    EXPECT_GE(manager()->runs, manager()->crashes);
+    EXPECT_LE(manager()->runs, manager()->crashes + 1);
+    EXPECT_EQ(manager()->eventsPlayed, 1);
+    EXPECT_EQ(manager()->samples, 48);
+    EXPECT_FALSE(Skarrow_AutomatedRunMode_get_IsActive(nullptr));
+}
+} // namespace RunSessionSoak

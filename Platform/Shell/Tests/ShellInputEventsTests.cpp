@@ -1,7 +1,7 @@
 // The event source's input events: touches, accelerometer samples, motion and game controllers
 // as the script gives them, their refusals, their delivery to the engine (a touch with the touches
 // on the screen, samples on the sensor thread before the tick's input), and the sensor thread's
-// flush.
+// flush; hardware keys.
 #include <gtest/gtest.h>
 #include <atomic>
 #include <chrono>
@@ -55,6 +55,11 @@ public:
     void DeliverMotion(const ShellMotion& motion) override
     {
         Record("motion " + std::to_string(int(motion.part)));
+    }
+    void DeliverKey(const ShellKey& key) override
+    {
+        Record(std::string("key ") + (key.down ? "down " : "up ") + std::to_string(key.code) +
+               (key.typed != 0 ? std::string(" ") + key.typed : std::string()));
     }
     void DeliverPad(const ShellPad& pad) override
     {
@@ -110,6 +115,29 @@ TEST(ShellInputEvents, EveryInputEventParsesWithItsArguments)
     EXPECT_STREQ(GetShellEventName(events[9].kind), "pad");
 }
 
+// Keys of a hardware keyboard: a code going down with or without the character it types, and up.
+TEST(ShellInputEvents, KeyLinesGiveTheCodeItsStateAndTheTypedCharacter)
+{
+    const std::vector<ShellEvent> events = Parse("1 key down 304\n1 key down 99 c\n2 key up 99\n2 key up 304\n"
+                                                 "3 key down 0 ~\n3 key down 569\n");
+    ASSERT_EQ(events.size(), 6u);
+    const struct
+    {
+        bool down;
+        int32_t code;
+        char typed;
+    } expected[] = {{true, 304, 0}, {true, 99, 'c'}, {false, 99, 0}, {false, 304, 0}, {true, 0, '~'}, {true, 569, 0}};
+    for (size_t i = 0; i < events.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(events[i].kind, ShellEventKind::kKey);
+        EXPECT_EQ(events[i].key.down, expected[i].down);
+        EXPECT_EQ(events[i].key.code, expected[i].code);
+        EXPECT_EQ(events[i].key.typed, expected[i].typed);
+    }
+    EXPECT_STREQ(GetShellEventName(events[0].kind), "key");
+}
+
 TEST(ShellInputEvents, AnInputLineThatDoesNotFitIsRefused)
 {
     const struct
@@ -137,6 +165,13 @@ TEST(ShellInputEvents, AnInputLineThatDoesNotFitIsRefused)
         {"1 pad 1 button 3 2\n", "a pad button is 0 (released) or 1 (pressed)"},
         {"1 pad 1 axis 1 up\n", "the pad axis value 'up' is not a number"},
         {"1 pad 1 jump 1 1\n", "pad takes 'button N 0|1' or 'axis N VALUE'"},
+        {"1 key press 99\n", "key takes 'down CODE [CHARACTER]' or 'up CODE'"},
+        {"1 key down\n", "key takes 'down CODE [CHARACTER]' or 'up CODE'"},
+        {"1 key down 570\n", "key takes 'down CODE [CHARACTER]' or 'up CODE' (CODE 0 to 569)"},
+        {"1 key down -1\n", "key takes 'down CODE [CHARACTER]' or 'up CODE'"},
+        {"1 key down 99 c d\n", "key takes 'down CODE [CHARACTER]' or 'up CODE'"},
+        {"1 key down 99 cd\n", "a key going down types one printable character, not 'cd'"},
+        {"1 key up 99 c\n", "a key going down types one printable character, not 'c'"},
     };
     for (const auto& c : cases)
     {
@@ -159,7 +194,8 @@ TEST(ShellInputEvents, InputIsDeliveredWithTheTouchesOnTheScreenAndSamplesOnTheS
     options.tickLimit = 4;
     options.events =
         Parse("0 active\n1 touch began 1 0 0\n1 touch began 2 5 5 toolbar\n2 touch ended 1 0 0\n"
-              "2 accel 7 0 0 1\n2 touch moved 2 6 6 toolbar\n3 motion user 1 2 3\n3 pad 1 connect\n");
+              "2 accel 7 0 0 1\n2 touch moved 2 6 6 toolbar\n3 motion user 1 2 3\n3 pad 1 connect\n"
+              "3 key down 111 o\n");
     HeadlessApplication app(engine, options);
     testing::internal::CaptureStdout();
     app.Run();
@@ -175,6 +211,7 @@ TEST(ShellInputEvents, InputIsDeliveredWithTheTouchesOnTheScreenAndSamplesOnTheS
         "input 2",
         "motion 2",
         "pad 1 0 0",
+        "key down 111 o",
         "input 3",
     };
     std::vector<std::string> calls = engine.calls;

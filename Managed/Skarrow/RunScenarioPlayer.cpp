@@ -1,0 +1,216 @@
+// Skarrow.AutomatedRunManager (RunScenarios.decl): plays a scenario's steps over the scene's session.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/String.h"
+#include "Managed/VexelEngine/ObjectLiveness.h"
+#include "Managed/mscorlib/GenericCollections.h"
+#include "Skarrow/AutomatedRunManager.h"
+#include "Skarrow/AutomatedScenarioStep.h"
+#include "Skarrow/Character.h"
+#include "Skarrow/CoinStatistics.h"
+#include "Skarrow/GameSession.h"
+#include "Skarrow/GenericInstances.h"
+#include "Skarrow/RunScenario.h"
+#include "Skarrow/RunScenarioCatalogue.h"
+#include "Skarrow/SessionState.h"
+#include "VexelEngine/Debug.h"
+#include "VexelEngine/Object.h"
+#include "VexelEngine/Time.h"
+#include "Skarrow/RunScenarioPlayer.usages.h"
+
+using qorv::codegen::NullCheck;
+
+namespace RunScenarioPlayer
+{
+using StepList = System_Collections_Generic_List_1_Skarrow_AutomatedScenarioStep_t;
+using StepListOps = qorv::corlib::ListOps<StepList, Skarrow_AutomatedScenarioStep_t*>;
+
+constexpr float kDefaultInterval = 1.0f;
+constexpr float kUnitsPerMeter = 8.0f;
+
+bool Alive(const void* target)
+{
+    return !IsNullByEngineComparison(static_cast<const VexelEngine_Object_t*>(target));
+}
+
+bool IsAction(Skarrow_AutomatedScenarioStep_t* step, std::u16string_view action)
+{
+    if (step == nullptr || step->action == nullptr)
+        return false;
+    const int32_t length = qorv::vm::String::GetLength(step->action);
+    return std::u16string_view(qorv::vm::String::GetChars(step->action), length) == action;
+}
+
+std::string Utf8(QorvString* text)
+{
+    if (text == nullptr)
+        return std::string();
+    std::string out;
+    const char16_t* chars = qorv::vm::String::GetChars(text);
+    for (int32_t i = 0; i < qorv::vm::String::GetLength(text); ++i)
+        out += chars[i] < 0x80 ? char(chars[i]) : '?';
+    return out;
+}
+
+// The manager is still alive and still the object of that instance id.
+bool SameObject(Skarrow_AutomatedRunManager_t* self, int32_t id)
+{
+    return Alive(self) &&
+           VexelEngine_Object_GetInstanceID(reinterpret_cast<VexelEngine_Object_t*>(self), nullptr) == id;
+}
+
+// Ends the play: the final state is logged and the scenario's End runs.
+void Finish(Skarrow_AutomatedRunManager_t* self)
+{
+    self->playing = false;
+    self->finished = true;
+    QorvString* line = Skarrow_AutomatedRunManager_get_FinalState(self, nullptr);
+    VexelEngine_Debug_Log_Object(reinterpret_cast<QorvObject*>(line), nullptr);
+    if (self->scenario != nullptr)
+        qorv::codegen::CallVirtual<void>(self->scenario, Skarrow_RunScenario_End_Slot);
+}
+} // namespace RunScenarioPlayer
+
+extern "C" void Skarrow_AutomatedRunManager_ctor(Skarrow_AutomatedRunManager_t* self, const QorvMethod*)
+{
+    NullCheck(self)->interval = RunScenarioPlayer::kDefaultInterval;
+}
+
+extern "C" void Skarrow_AutomatedRunManager_PlayCurrent(Skarrow_AutomatedRunManager_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_AutomatedRunManager_PlayCurrent);
+    Skarrow_AutomatedRunManager_Play(NullCheck(self), Skarrow_RunScenarioCatalogue_get_CurrentScenario(nullptr),
+                                     nullptr);
+}
+
+extern "C" void Skarrow_AutomatedRunManager_Play(Skarrow_AutomatedRunManager_t* self, Skarrow_RunScenario_t* scenario,
+                                                 const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_AutomatedRunManager_Play);
+    using namespace RunScenarioPlayer;
+    NullCheck(self);
+    NullCheck(scenario);
+    const int32_t id = VexelEngine_Object_GetInstanceID(reinterpret_cast<VexelEngine_Object_t*>(self), nullptr);
+    self->scenario = scenario;
+    self->stepIndex = 0;
+    self->stepElapsed = 0.0f;
+    self->sampleClock = 0.0f;
+    self->crashes = self->runs = self->samples = self->eventsPlayed = 0;
+    self->pastDistance = self->runDistance = 0.0f;
+    self->inRun = self->crashSeen = self->finished = false;
+    self->startCoins = Skarrow_CoinStatistics_Statics(QORV_CLASS("Skarrow.CoinStatistics"))->coins;
+    // The sample interval of the third part; a missing or non-positive one samples every second.
+    self->interval = kDefaultInterval;
+    if (scenario->thirdPart != nullptr)
+        for (int32_t i = 0; i < StepListOps::Count(scenario->thirdPart); ++i)
+        {
+            Skarrow_AutomatedScenarioStep_t* step = StepListOps::Get(scenario->thirdPart, i);
+            if (IsAction(step, u"interval") && step->duration > 0.0f)
+                self->interval = step->duration;
+        }
+    self->playing = true;
+    // The scenario's start is script code: the manager is looked up again by its id after it.
+    qorv::codegen::CallVirtual<void>(scenario, Skarrow_RunScenario_Start_Slot);
+    if (!SameObject(self, id))
+        return;
+    if (scenario->firstPart == nullptr || StepListOps::Count(scenario->firstPart) == 0)
+        Finish(self);
+}
+
+extern "C" void Skarrow_AutomatedRunManager_Update(Skarrow_AutomatedRunManager_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_AutomatedRunManager_Update);
+    using namespace RunScenarioPlayer;
+    NullCheck(self);
+    if (!self->playing)
+        return;
+    Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
+    if (!Alive(session))
+    {
+        Finish(self);
+        return;
+    }
+    const float delta = VexelEngine_Time_get_deltaTime_Wrapper(nullptr);
+    Skarrow_Character_t* character = session->character;
+    if (self->inRun && Alive(character))
+        self->runDistance = character->distance;
+    if (session->hasCrashed && !self->crashSeen)
+    {
+        self->crashSeen = true;
+        ++self->crashes;
+    }
+    // A run that ended (or none yet): the session waits in Reset without a ride; a new run starts.
+    if (session->state == int32_t(Skarrow_SessionState_Reset) && !Alive(session->currentRide))
+    {
+        if (self->inRun)
+            self->pastDistance += self->runDistance;
+        self->runDistance = 0.0f;
+        self->inRun = true;
+        self->crashSeen = false;
+        ++self->runs;
+        const int32_t id = VexelEngine_Object_GetInstanceID(reinterpret_cast<VexelEngine_Object_t*>(self), nullptr);
+        Skarrow_GameSession_StartRun(session, nullptr);
+        if (!SameObject(self, id))
+            return;
+    }
+    self->sampleClock += delta;
+    while (self->sampleClock >= self->interval)
+    {
+        self->sampleClock -= self->interval;
+        ++self->samples;
+    }
+    StepList* steps = self->scenario->firstPart;
+    const int32_t count = steps != nullptr ? StepListOps::Count(steps) : 0;
+    if (self->stepIndex < count)
+    {
+        Skarrow_AutomatedScenarioStep_t* step = StepListOps::Get(steps, self->stepIndex);
+        if (IsAction(step, u"run"))
+        {
+            self->stepElapsed += delta;
+            if (self->stepElapsed >= step->duration)
+            {
+                self->stepElapsed = 0.0f;
+                ++self->stepIndex;
+            }
+        }
+        else
+        {
+            ++self->eventsPlayed;
+            ++self->stepIndex;
+        }
+    }
+    if (self->stepIndex >= count)
+        Finish(self);
+}
+
+extern "C" float Skarrow_AutomatedRunManager_get_Distance(Skarrow_AutomatedRunManager_t* self, const QorvMethod*)
+{
+    NullCheck(self);
+    return (self->pastDistance + self->runDistance) / RunScenarioPlayer::kUnitsPerMeter;
+}
+
+extern "C" int32_t Skarrow_AutomatedRunManager_get_Coins(Skarrow_AutomatedRunManager_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_AutomatedRunManager_get_Coins);
+    NullCheck(self);
+    return Skarrow_CoinStatistics_Statics(QORV_CLASS("Skarrow.CoinStatistics"))->coins - self->startCoins;
+}
+
+extern "C" QorvString* Skarrow_AutomatedRunManager_get_FinalState(Skarrow_AutomatedRunManager_t* self,
+                                                                  const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_AutomatedRunManager_get_FinalState);
+    NullCheck(self);
+    QorvString* name = self->scenario != nullptr
+                           ? qorv::codegen::CallVirtual<QorvString*>(self->scenario, Skarrow_RunScenario_get_Name_Slot)
+                           : nullptr;
+    char numbers[160];
+    std::snprintf(numbers, sizeof numbers, " distance %.1f coins %d crashes %d samples %d events %d",
+                  double(Skarrow_AutomatedRunManager_get_Distance(self, nullptr)),
+                  int(Skarrow_AutomatedRunManager_get_Coins(self, nullptr)), int(self->crashes), int(self->samples),
+                  int(self->eventsPlayed));
+    return qorv::vm::String::New(("AutomatedRun: " + RunScenarioPlayer::Utf8(name) + numbers).c_str());
+}
