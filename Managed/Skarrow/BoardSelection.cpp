@@ -166,6 +166,7 @@ extern "C" System_Nullable_1_Skarrow_BoardId_t Skarrow_BoardUpgradeSelection_Get
 {
     QORV_METHOD_PROLOGUE(Skarrow_BoardUpgradeSelection_GetEventBoard);
     System_Nullable_1_Skarrow_BoardId_t none{};
+    // Without a timed event manager no event runs; asking does not make one.
     Skarrow_TimedEventManager_t* events =
         Skarrow_TimedEventManager_Statics(QORV_CLASS("Skarrow.TimedEventManager"))->instance;
     if (events == nullptr)
