@@ -27,6 +27,7 @@
 #include "Skarrow/PlayerProfile.h"
 #include "SkarrowTests/GenericInstances.h"
 #include "TestSupport/LogCapture.h"
+#include "Tools/DataBuilder/PlayerDataBuilder.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Renderer.h"
 
@@ -136,6 +137,33 @@ TEST_F(BoardLoading, TheSelectedAndTheRandomUnlockedBoardLoadByName)
     Skarrow_BoardModel_t* random = Skarrow_BoardManager_LoadRandomUnlockedBoard(nullptr);
     ASSERT_NE(random, nullptr);
     EXPECT_EQ(Skarrow_BoardModel_get_BoardId(random, nullptr), 0);
+}
+
+// The data builder's board prefabs, written beside the data folder and listed as resources, load
+// through the game's resource path and build their pieces.
+TEST_F(BoardLoading, TheDataBuildersBoardPrefabsLoadAndBuild)
+{
+    ASSERT_TRUE(WriteBoardPrefabs(m_Temp.Path().c_str()));
+    ASSERT_TRUE(ListBoardPrefabs(m_Temp.Path().c_str()));
+    for (const BoardPrefabEntry& entry : kBoardPrefabs)
+    {
+        Skarrow_BoardModel_t* model = Skarrow_BoardManager_LoadBoard(qorv::codegen::NewString(entry.name), nullptr);
+        ASSERT_NE(model, nullptr) << entry.name;
+        EXPECT_EQ(Skarrow_BoardModel_get_BoardId(model, nullptr), entry.board);
+        ASSERT_NE(model->parts, nullptr);
+        ASSERT_EQ(qorv::codegen::ArrayLength(model->parts), 3);
+        GameObject* character = CreateGameObject("Character", "Transform", nullptr);
+        model->renderSet = Script<Skarrow_ModelComponent_t>(character, "ModelComponent");
+        Skarrow_BoardModel_ShowBase(model, true, nullptr);
+        Skarrow_BoardModel_ShowPart(model, 1, true, false, nullptr);
+        Skarrow_BoardModel_ShowPart(model, 2, true, false, nullptr);
+        EXPECT_EQ(Children(model), "BoardBase(Clone);BoardPartA(Clone);BoardPartB(Clone);") << entry.name;
+        EXPECT_NE(model->renderSet->main, nullptr);
+        EXPECT_EQ(RendererListOps::Count(Skarrow_ModelComponent_get_Extras(model->renderSet, nullptr)), 2);
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(ChildLayer(model, i), DisplayLayer()) << entry.name << " piece " << i;
+    }
+    EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
 }
 
 TEST_F(BoardLoading, TheManagerKeepsTheUpgradeSelection)
