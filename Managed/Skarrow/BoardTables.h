@@ -167,6 +167,8 @@ public:
     explicit ItemStateStore(std::string_view text = {});
     void Load(std::string_view text);
     bool IsDirty() const { return dirty_; }
+    // Clears the dirty flag once the text has been saved or read again.
+    void MarkClean() { dirty_ = false; }
     // unlockAll makes every board and upgrade owned, upgrade 0 included.
     bool IsOwned(int32_t board, int32_t upgrade, bool unlockAll) const;
     bool IsActive(int32_t board, int32_t upgrade) const;

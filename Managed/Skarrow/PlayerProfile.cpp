@@ -37,6 +37,7 @@
 #include "Skarrow/CounterArray.h"
 #include "Skarrow/DeviceUtility.h"
 #include "Skarrow/GenericInstances.h"
+#include "Skarrow/ItemStateStore.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/PlayerProfile.usages.h"
 #include "Skarrow/ProfileCatalogue.h"
@@ -718,6 +719,16 @@ int32_t IntDefault(int32_t key)
     default:
         return 0;
     }
+}
+
+// The upgrade flags' store, once made, keeps its object and reads the text of key 106 again, so
+// that every holder of it sees the profile just loaded or reset.
+void ReloadItemStates(Profile* self)
+{
+    if (self->itemStates == nullptr)
+        return;
+    Skarrow_ItemStateStore_Load(self->itemStates, self->key106, nullptr);
+    Skarrow_ItemStateStore_MarkClean(self->itemStates, nullptr);
 }
 
 // Sets the field of every key to its new-player value (the nested stores and maps new and empty).
@@ -1530,6 +1541,7 @@ extern "C" void Skarrow_PlayerProfile_Load(Profile* self, const QorvMethod* meth
         LoadKey(self, record, key);
     StoreItems(block.counts, self->itemCounts, true);
     StoreItems(block.levels, self->upgradeLevels, false);
+    ReloadItemStates(self);
     self->isDirty = false;
     self->isLoaded = true;
 }
@@ -1539,6 +1551,7 @@ extern "C" void Skarrow_PlayerProfile_ResetToDefaults(Profile* self, const QorvM
     SkarrowProfile::Bind();
     qorv::codegen::NullCheck(self);
     ApplyDefaults(self, true);
+    ReloadItemStates(self);
     Skarrow_PlayerProfile_set_Coins(self, 0, nullptr);
     Skarrow_PlayerProfile_set_Keys(self, 5, nullptr);
 }
@@ -1550,6 +1563,8 @@ extern "C" void Skarrow_PlayerProfile_Save(Profile* self, const QorvMethod*)
     const std::string path = Utf8Of(Skarrow_PlayerProfile_GetSavePath(nullptr));
     if (path.empty())
         RaiseIo("IOException", "The profile cannot be saved: the user data folder has no path.");
+    if (self->itemStates != nullptr)
+        self->key106 = Skarrow_ItemStateStore_Serialize(self->itemStates, nullptr);
     const std::vector<uint8_t> data = DataBlockOf(self);
     std::error_code ignored;
     std::filesystem::create_directories(guarded::FolderOf(path), ignored);
@@ -1562,13 +1577,16 @@ extern "C" void Skarrow_PlayerProfile_Save(Profile* self, const QorvMethod*)
     if (written == 0)
         RaiseIo("IOException", "No copy of the profile could be written.");
     self->isDirty = false;
+    if (self->itemStates != nullptr)
+        Skarrow_ItemStateStore_MarkClean(self->itemStates, nullptr);
     ++self->saves;
 }
 
 extern "C" void Skarrow_PlayerProfile_SaveIfChanged(Profile* self, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
-    if (self->isDirty || (self->key105 != nullptr && self->key105->changed))
+    if (self->isDirty || (self->key105 != nullptr && self->key105->changed) ||
+        (self->itemStates != nullptr && Skarrow_ItemStateStore_get_IsDirty(self->itemStates, nullptr)))
         Skarrow_PlayerProfile_Save(self, nullptr);
 }
 

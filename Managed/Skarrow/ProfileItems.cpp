@@ -12,6 +12,7 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Exception.h"
+#include "Managed/Skarrow/BoardTables.h"
 #include "Managed/Skarrow/Callbacks.h"
 #include "Managed/Skarrow/GameLogCalls.h"
 #include "Managed/Skarrow/ProfileFields.h"
@@ -149,9 +150,10 @@ extern "C" QorvArray* Skarrow_ProfileCatalogue_get_BoardNew(const QorvMethod* me
     auto* statics = Skarrow_ProfileCatalogue_Statics(QORV_CLASS("Skarrow.ProfileCatalogue"));
     if (statics->boardNew == nullptr)
     {
-        statics->boardNew = qorv::codegen::NewArray(qorv_defaults.booleanClass, 24);
-        for (int32_t board : {20, 21, 22, 23})
-            qorv::codegen::ArrayElement<bool>(statics->boardNew, board) = true;
+        // The board catalogue's markedNew flags.
+        statics->boardNew = qorv::codegen::NewArray(qorv_defaults.booleanClass, boards::kBoardCount);
+        for (int32_t board = 0; board < boards::kBoardCount; ++board)
+            qorv::codegen::ArrayElement<bool>(statics->boardNew, board) = boards::ItemCatalogue::Get(board).markedNew;
     }
     return statics->boardNew;
 }

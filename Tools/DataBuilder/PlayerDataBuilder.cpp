@@ -28,6 +28,8 @@
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Field.h"
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Runtime/Cil/ScriptingObjects.h"
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Managers/BuildSettings.h"
 #include "Runtime/Managers/ResourceManager.h"
@@ -1248,6 +1250,123 @@ bool ListTrackPrefabs(const char* folder)
         return false;
     }
     for (const TrackChunkPrefab& prefab : kTrackChunkPrefabs)
+        resources->AddResource(prefab.resourcePath,
+                               PPtr<Object>(manager->GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), prefab.pathID)));
+    return true;
+}
+
+// --- The board prefabs ---------------------------------------------------------------------------
+
+namespace
+{
+bool SetObjectField(QorvObject* instance, const char* name, QorvObject* value)
+{
+    const QorvField* field = instance != nullptr ? qorv::vm::Class::GetFieldFromName(instance->klass, name) : nullptr;
+    if (field == nullptr)
+    {
+        Fail(std::string("the board prefabs: the board script has no field ") + name);
+        return false;
+    }
+    // A reference field takes the reference itself.
+    qorv::vm::Field::SetValue(instance, field, value);
+    return true;
+}
+
+// A root piece drawing a procedural sphere mesh of that shape, recorded with its mesh.
+GameObject* AddBoardPiece(const char* name, int32_t rings, int32_t segments, const Vector3f& scale,
+                          FileObjects& objects, int64_t& pathID)
+{
+    Mesh* mesh = MakeSphereMesh(rings, segments);
+    if (mesh == nullptr)
+        return nullptr;
+    mesh->SetName(name);
+    objects[pathID++] = mesh;
+    GameObject* gameObject = AddGameObject(name, nullptr, Vector3f(0, 0, 0), objects, pathID);
+    if (gameObject == nullptr)
+        return nullptr;
+    SetLocalScale(*gameObject->GetTransform(), scale);
+    auto* filter = static_cast<MeshFilter*>(AddComponentByName(*gameObject, "MeshFilter"));
+    auto* renderer = static_cast<MeshRenderer*>(AddComponentByName(*gameObject, "MeshRenderer"));
+    if (filter == nullptr || renderer == nullptr)
+    {
+        Fail(std::string("the board piece ") + name + " cannot have a mesh filter and a mesh renderer");
+        return nullptr;
+    }
+    objects[pathID++] = filter;
+    objects[pathID++] = renderer;
+    filter->SetSharedMesh(mesh);
+    return gameObject;
+}
+
+bool MakeBoardPrefabs(FileObjects& objects)
+{
+    QorvClass* modelClass = Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, "BoardModel");
+    QorvClass* partClass = Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, "BoardPart");
+    if (modelClass == nullptr || partClass == nullptr || GetCilManagerPtr() == nullptr ||
+        Mesh::GetTypeStatic()->typeIndex == kUndefinedTypeIndex)
+    {
+        Fail("the board prefabs need the game's script classes, the scripting manager and the mesh classes");
+        return false;
+    }
+    CilScript* modelScript = AddResolvedGameScript(modelClass, objects, 1);
+    if (modelScript == nullptr)
+        return false;
+    int64_t pathID = 10;
+    GameObject* deck = AddBoardPiece("BoardBase", 4, 8, Vector3f(1.2f, 0.15f, 3.0f), objects, pathID);
+    GameObject* partA = AddBoardPiece("BoardPartA", 3, 6, Vector3f(0.4f, 0.4f, 0.8f), objects, pathID);
+    GameObject* partB = AddBoardPiece("BoardPartB", 2, 4, Vector3f(0.6f, 0.2f, 0.6f), objects, pathID);
+    if (deck == nullptr || partA == nullptr || partB == nullptr)
+        return false;
+    GameObject* const partModels[] = {nullptr, partA, partB};
+    for (const BoardPrefabEntry& prefab : kBoardPrefabs)
+    {
+        pathID = prefab.pathID;
+        GameObject* root = AddGameObject(prefab.name, nullptr, Vector3f(0, 0, 0), objects, pathID);
+        if (root == nullptr)
+            return false;
+        QorvObject* model = AddScriptComponent(*root, *modelScript, objects, pathID++);
+        if (model == nullptr || !SetIntField(model, "boardId", prefab.board) ||
+            !SetObjectField(model, "basePrefab", Scripting::GetOrCreateManagedObject(deck)))
+            return false;
+        QorvArray* parts = qorv::codegen::NewArray(partClass, 3);
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            QorvObject* part = qorv::codegen::New<QorvObject>(partClass);
+            const bool yes = true;
+            for (const char* flag : {"keepsBase", "showsCharacterPart"})
+                qorv::vm::Field::SetValue(part, qorv::vm::Class::GetFieldFromName(partClass, flag), &yes);
+            if (partModels[i] != nullptr &&
+                !SetObjectField(part, "modelPrefab", Scripting::GetOrCreateManagedObject(partModels[i])))
+                return false;
+            qorv::codegen::ArrayElement<QorvObject*>(parts, i) = part;
+        }
+        if (!SetObjectField(model, "parts", reinterpret_cast<QorvObject*>(parts)))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+bool WriteBoardPrefabs(const char* folder)
+{
+    SK_REFUSE_IF(GetPersistentManagerInstance() == nullptr, false,
+                 "Player data: the board prefabs need the persistent manager");
+    return WriteObjects(folder, kBoardPrefabsFile, &MakeBoardPrefabs);
+}
+
+bool ListBoardPrefabs(const char* folder)
+{
+    ResourceManager* resources = GetResourceManagerPtr();
+    PersistentManager* manager = GetPersistentManagerInstance();
+    SK_REFUSE_IF(resources == nullptr || manager == nullptr, false,
+                 "Player data: the board prefabs are listed with a running resource manager");
+    const std::string path = std::string(folder) + "/" + kBoardPrefabsFile;
+    if (manager->LoadFileCompletely(path.c_str()) != 0)
+    {
+        Fail(path + ": cannot be loaded");
+        return false;
+    }
+    for (const BoardPrefabEntry& prefab : kBoardPrefabs)
         resources->AddResource(prefab.resourcePath,
                                PPtr<Object>(manager->GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), prefab.pathID)));
     return true;

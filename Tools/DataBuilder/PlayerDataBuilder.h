@@ -318,6 +318,31 @@ bool WriteTrackPrefabs(const char* folder);
 // resource paths. False (logged) without a resource manager or when the file cannot be loaded.
 bool ListTrackPrefabs(const char* folder);
 
+// The board prefabs: written by WriteBoardPrefabs into kBoardPrefabsFile, listed by
+// ListBoardPrefabs under their resource paths (the game loads "Boards/<member name>"). Three
+// piece prefabs, each a root game object with a mesh filter and a mesh renderer over a procedural
+// sphere mesh: "BoardBase" (the deck, flattened), "BoardPartA" and "BoardPartB" (two smaller
+// pieces); and per entry a root game object named like the board's member name carrying the
+// game's Skarrow.BoardModel with the entry's board id, the deck as its base prefab and three parts
+// (the base part without a model, part A for upgrade slot 0, part B for slot 1).
+struct BoardPrefabEntry
+{
+    int64_t pathID;
+    const char* resourcePath;
+    int32_t board;
+    const char* name;
+};
+constexpr const char* kBoardPrefabsFile = "boardprefabs.assets";
+constexpr BoardPrefabEntry kBoardPrefabs[] = {{100, "boards/classic", 0, "Classic"},
+                                              {200, "boards/board5", 5, "Board5"},
+                                              {300, "boards/board18", 18, "Board18"}};
+// Writes (and checks) kBoardPrefabsFile in `folder`; like WriteTrackPrefabs it needs the game's
+// script classes and the scripting manager. False (logged) on failure.
+bool WriteBoardPrefabs(const char* folder);
+// Loads `folder`'s kBoardPrefabsFile and lists its board prefabs with the running resource
+// manager. False (logged) without a resource manager or when the file cannot be loaded.
+bool ListBoardPrefabs(const char* folder);
+
 // Packs the files of a built data folder into the player data archive "data.vexel3d" in it (LZ4
 // blocks, one node per file, each marked as a serialized file), then reads every node back through
 // the archive reader and compares it with its file. False (logged) on any failure; the loose files

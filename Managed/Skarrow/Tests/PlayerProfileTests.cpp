@@ -611,10 +611,11 @@ TEST_F(PlayerProfileTest, OutfitsBoardsAndCharacters)
     Skarrow_PlayerProfile_MarkOutfitSeen(profile, 1, 1, nullptr);
     Skarrow_PlayerProfile_MarkOutfitSeen(profile, 1, 1, nullptr);
     EXPECT_TRUE(Skarrow_PlayerProfile_IsOutfitSeen(profile, 1, 1, nullptr));
-    EXPECT_FALSE(Skarrow_PlayerProfile_IsBoardSeen(profile, 20, nullptr)) << "new in the catalogue";
+    EXPECT_FALSE(Skarrow_PlayerProfile_IsBoardSeen(profile, 56, nullptr)) << "new in the catalogue";
     EXPECT_TRUE(Skarrow_PlayerProfile_IsBoardSeen(profile, 3, nullptr));
-    Skarrow_PlayerProfile_MarkBoardSeen(profile, 20, nullptr);
     EXPECT_TRUE(Skarrow_PlayerProfile_IsBoardSeen(profile, 20, nullptr));
+    Skarrow_PlayerProfile_MarkBoardSeen(profile, 56, nullptr);
+    EXPECT_TRUE(Skarrow_PlayerProfile_IsBoardSeen(profile, 56, nullptr));
     EXPECT_FALSE(Skarrow_PlayerProfile_IsBoardUnlocked(profile, 4, nullptr));
     Skarrow_PlayerProfile_UnlockBoard(profile, 4, nullptr);
     EXPECT_TRUE(Skarrow_PlayerProfile_IsBoardUnlocked(profile, 4, nullptr));
