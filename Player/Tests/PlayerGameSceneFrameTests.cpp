@@ -13,6 +13,7 @@
 #include "Runtime/Image/Image.h"
 #include "TestSupport/GoldenImage.h"
 #include "TestSupport/RequireGLESDisplay.h"
+#include "Player/Tests/PlayerDataFolders.h"
 #include "TestSupport/ProgramRun.h"
 #include "TestSupport/TempFolder.h"
 
@@ -48,13 +49,7 @@ TEST(PlayerGameSceneFrame, FrameSixtyOfTheScriptedRunMatchesTheGoldenImage)
     TempFolder frames;
     const ProgramRun built = RunProgram(SKARROW_DATABUILDER_PATH, {data.Path(), "--game-scene"});
     ASSERT_EQ(built.exitCode, 0) << built.output;
-    const std::filesystem::path metadata = "Managed/Metadata/global-metadata.dat";
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(data.Path()) / metadata.parent_path(), error);
-    std::filesystem::copy_file(std::filesystem::path(SKARROW_PLAYER_PATH).parent_path() / "Data" / metadata,
-                               std::filesystem::path(data.Path()) / metadata,
-                               std::filesystem::copy_options::overwrite_existing, error);
-    ASSERT_FALSE(error) << error.message();
+    ASSERT_EQ(PlayerDataFolders::CopyPlayerScriptMetadata(data.Path()), "");
 
     const ProgramRun run = RunProgram(SKARROW_PLAYER_PATH,
                                {"-device-root", device.Path(), "-data-folder", data.Path(), "-frames", "60",
@@ -87,13 +82,7 @@ TEST(PlayerGameSceneFrame, TheCharacterModelsRunAndJumpPosesMatchTheGoldenImages
     TempFolder frames;
     const ProgramRun built = RunProgram(SKARROW_DATABUILDER_PATH, {data.Path(), "--character-model"});
     ASSERT_EQ(built.exitCode, 0) << built.output;
-    const std::filesystem::path metadata = "Managed/Metadata/global-metadata.dat";
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(data.Path()) / metadata.parent_path(), error);
-    std::filesystem::copy_file(std::filesystem::path(SKARROW_PLAYER_PATH).parent_path() / "Data" / metadata,
-                               std::filesystem::path(data.Path()) / metadata,
-                               std::filesystem::copy_options::overwrite_existing, error);
-    ASSERT_FALSE(error) << error.message();
+    ASSERT_EQ(PlayerDataFolders::CopyPlayerScriptMetadata(data.Path()), "");
 
     const ProgramRun run = RunProgram(SKARROW_PLAYER_PATH, {"-device-root", device.Path(), "-data-folder",
                                                             data.Path(), "-frames", std::to_string(kModelJumpFrame),

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "Player/Tests/PlayerDataFolders.h"
 #include "TestSupport/ProgramRun.h"
 #include "TestSupport/TempFolder.h"
 
@@ -23,25 +24,6 @@ RunSessionRun RunSessionProgram(const std::string& program, const std::vector<st
     return RunProgramCapturingOutput(program, arguments);
 }
 
-// The lines of the text that start with the prefix.
-std::vector<std::string> RunSessionLines(const std::string& text, const std::string& prefix)
-{
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);)
-        if (line.compare(0, prefix.size(), prefix) == 0)
-            lines.push_back(line);
-    return lines;
-}
-
-std::string RunSessionReadText(const std::string& path)
-{
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 TEST(PlayerRunSession, SwipesOfTheEventScriptPlayTheTraceOfTheGoldenRun)
 {
     TempFolder data;
@@ -49,22 +31,16 @@ TEST(PlayerRunSession, SwipesOfTheEventScriptPlayTheTraceOfTheGoldenRun)
     const RunSessionRun built = RunSessionProgram(SKARROW_DATABUILDER_PATH, {data.Path(), "--game-scene"});
     ASSERT_EQ(built.exitCode, 0) << built.output;
     // The player's script metadata in the data folder.
-    const std::filesystem::path metadata = "Managed/Metadata/global-metadata.dat";
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(data.Path()) / metadata.parent_path(), error);
-    std::filesystem::copy_file(std::filesystem::path(SKARROW_PLAYER_PATH).parent_path() / "Data" / metadata,
-                               std::filesystem::path(data.Path()) / metadata,
-                               std::filesystem::copy_options::overwrite_existing, error);
-    ASSERT_FALSE(error) << error.message();
+    ASSERT_EQ(PlayerDataFolders::CopyPlayerScriptMetadata(data.Path()), "");
 
     const RunSessionRun run = RunSessionProgram(
         SKARROW_PLAYER_PATH, {"-batchmode", "-device-root", device.Path(), "-data-folder", data.Path(),
                               "-frames", "160", "-events", SKARROW_RUN_SESSION_SWIPES});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
-    const std::vector<std::string> traced = RunSessionLines(run.output, "RunTrace: ");
+    const std::vector<std::string> traced = PlayerDataFolders::LinesStartingWith(run.output, "RunTrace: ");
     const std::vector<std::string> golden =
-        RunSessionLines(RunSessionReadText(SKARROW_RUN_SESSION_GOLDEN), "RunTrace: ");
+        PlayerDataFolders::LinesStartingWith(PlayerDataFolders::ReadTextFile(SKARROW_RUN_SESSION_GOLDEN), "RunTrace: ");
     ASSERT_FALSE(golden.empty());
     for (size_t i = 0; i < traced.size() && i < golden.size(); ++i)
         ASSERT_EQ(traced[i], golden[i]) << "line " << i + 1;
@@ -92,20 +68,14 @@ TEST(PlayerRunSessionModel, TheCharacterModelPlaysItsClipsThroughTheRunsSwipes)
     TempFolder device;
     const RunSessionRun built = RunSessionProgram(SKARROW_DATABUILDER_PATH, {data.Path(), "--character-model"});
     ASSERT_EQ(built.exitCode, 0) << built.output;
-    const std::filesystem::path metadata = "Managed/Metadata/global-metadata.dat";
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(data.Path()) / metadata.parent_path(), error);
-    std::filesystem::copy_file(std::filesystem::path(SKARROW_PLAYER_PATH).parent_path() / "Data" / metadata,
-                               std::filesystem::path(data.Path()) / metadata,
-                               std::filesystem::copy_options::overwrite_existing, error);
-    ASSERT_FALSE(error) << error.message();
+    ASSERT_EQ(PlayerDataFolders::CopyPlayerScriptMetadata(data.Path()), "");
 
     const RunSessionRun run = RunSessionProgram(
         SKARROW_PLAYER_PATH, {"-batchmode", "-device-root", device.Path(), "-data-folder", data.Path(),
                               "-frames", "160", "-events", SKARROW_RUN_SESSION_SWIPES});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
-    const std::vector<std::string> traced = RunSessionLines(run.output, "ModelTrace: ");
+    const std::vector<std::string> traced = PlayerDataFolders::LinesStartingWith(run.output, "ModelTrace: ");
     ASSERT_FALSE(traced.empty()) << run.output;
     // The first line of each clip played by the component, in the order of the run.
     auto first = [&](const std::string& clip)
@@ -125,7 +95,7 @@ TEST(PlayerRunSessionModel, TheCharacterModelPlaysItsClipsThroughTheRunsSwipes)
         previous = at > previous ? at : previous;
     }
     // Every frame of the run is traced; behind a lane change the run clip is queued.
-    EXPECT_EQ(traced.size(), RunSessionLines(run.output, "RunTrace: ").size());
+    EXPECT_EQ(traced.size(), PlayerDataFolders::LinesStartingWith(run.output, "RunTrace: ").size());
     const int laneChange = first("laneHigher");
     ASSERT_GE(laneChange, 0);
     EXPECT_NE(traced[size_t(laneChange)].find(" queued run"), std::string::npos);
@@ -139,13 +109,7 @@ TEST(PlayerRunSession, TypedKeysOfTheEventScriptStartAndStopTheZigzag)
     TempFolder device;
     const RunSessionRun built = RunSessionProgram(SKARROW_DATABUILDER_PATH, {data.Path(), "--game-scene"});
     ASSERT_EQ(built.exitCode, 0) << built.output;
-    const std::filesystem::path metadata = "Managed/Metadata/global-metadata.dat";
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(data.Path()) / metadata.parent_path(), error);
-    std::filesystem::copy_file(std::filesystem::path(SKARROW_PLAYER_PATH).parent_path() / "Data" / metadata,
-                               std::filesystem::path(data.Path()) / metadata,
-                               std::filesystem::copy_options::overwrite_existing, error);
-    ASSERT_FALSE(error) << error.message();
+    ASSERT_EQ(PlayerDataFolders::CopyPlayerScriptMetadata(data.Path()), "");
     const std::string events = data.Path() + "/keys.txt";
     std::ofstream(events) << "0 active\n20 key down 111 o\n21 key up 111\n60 key down 111 o\n61 key up 111\n";
 
@@ -154,7 +118,7 @@ TEST(PlayerRunSession, TypedKeysOfTheEventScriptStartAndStopTheZigzag)
                               "-frames", "120", "-events", events});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
-    const std::vector<std::string> traced = RunSessionLines(run.output, "RunTrace: ");
+    const std::vector<std::string> traced = PlayerDataFolders::LinesStartingWith(run.output, "RunTrace: ");
     ASSERT_GT(traced.size(), 40u) << run.output;
     auto lane = [](const std::string& line)
     {

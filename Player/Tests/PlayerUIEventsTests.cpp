@@ -9,29 +9,12 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "Player/Tests/PlayerDataFolders.h"
 #include "TestSupport/ProgramRun.h"
 #include "TestSupport/TempFolder.h"
 
 namespace PlayerUIEventsTests
 {
-std::vector<std::string> Lines(const std::string& text, const std::string& prefix)
-{
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);)
-        if (line.compare(0, prefix.size(), prefix) == 0)
-            lines.push_back(line);
-    return lines;
-}
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 // The events of the log from its first line that names `from` on, without their frame numbers,
 // up to `count` lines.
 std::vector<std::string> EventsFrom(const std::vector<std::string>& log, const std::string& from, size_t count)
@@ -58,21 +41,16 @@ TEST(PlayerUIEvents, ScriptedTouchesDeliverTheEventsOfTheGoldenLog)
     TempFolder device;
     const ProgramRunResult built = RunProgramCapturingOutput(SKARROW_DATABUILDER_PATH, {data.Path(), "--ui-events"});
     ASSERT_EQ(built.exitCode, 0) << built.output;
-    const std::filesystem::path metadata = "Managed/Metadata/global-metadata.dat";
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(data.Path()) / metadata.parent_path(), error);
-    std::filesystem::copy_file(std::filesystem::path(SKARROW_PLAYER_PATH).parent_path() / "Data" / metadata,
-                               std::filesystem::path(data.Path()) / metadata,
-                               std::filesystem::copy_options::overwrite_existing, error);
-    ASSERT_FALSE(error) << error.message();
+    ASSERT_EQ(PlayerDataFolders::CopyPlayerScriptMetadata(data.Path()), "");
 
     const ProgramRunResult run = RunProgramCapturingOutput(
         SKARROW_PLAYER_PATH, {"-batchmode", "-device-root", device.Path(), "-data-folder", data.Path(), "-frames",
                               "260", "-events", SKARROW_UI_EVENT_TOUCHES});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("Exception"), std::string::npos) << run.output;
-    const std::vector<std::string> log = Lines(run.output, "UIEvents: ");
-    const std::vector<std::string> golden = Lines(ReadText(SKARROW_UI_EVENT_GOLDEN), "UIEvents: ");
+    const std::vector<std::string> log = PlayerDataFolders::LinesStartingWith(run.output, "UIEvents: ");
+    const std::vector<std::string> golden =
+        PlayerDataFolders::LinesStartingWith(PlayerDataFolders::ReadTextFile(SKARROW_UI_EVENT_GOLDEN), "UIEvents: ");
     ASSERT_FALSE(golden.empty());
     for (size_t i = 0; i < log.size() && i < golden.size(); ++i)
         ASSERT_EQ(log[i], golden[i]) << "line " << i + 1;

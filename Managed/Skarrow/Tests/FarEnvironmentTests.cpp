@@ -1,6 +1,7 @@
 // The world beyond the track in the running engine: the sideways mover, the background layers, the
 // distant scenery and the environment transitions (FarEnvironment.decl).
 #include <gtest/gtest.h>
+#include "Managed/Skarrow/Tests/UIFrameCapture.h"
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -966,23 +967,7 @@ protected:
         camera.SetFar(1500.0f);
         camera.SetClearFlags(Camera::kClearSolidColor);
         camera.SetBackgroundColor(ColorRGBAf(0.55f, 0.75f, 0.95f, 1.0f));
-        auto* target = static_cast<RenderTexture*>(
-            Object::Produce(RenderTexture::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        target->SetWidth(kFrameWidth);
-        target->SetHeight(kFrameHeight);
-        target->SetDepthFormat(1);
-        ASSERT_TRUE(target->Create());
-        camera.SetTargetTexture(target);
-        GfxDevice* device = GetRealGfxDevice();
-        device->BeginFrame();
-        CullResults results;
-        camera.Cull(results);
-        camera.Render(results, RenderManager::kFrameRenderFlags);
-        RenderTexture::SetActive(target);
-        EXPECT_TRUE(device->ReadbackImage(frame, 0, 0, kFrameWidth, kFrameHeight, 0, 0));
-        RenderTexture::SetActive(nullptr);
-        device->EndFrame();
-        camera.SetTargetTexture(nullptr);
+        SkarrowUIFrames::RenderCameraFrame(camera, frame, kFrameWidth, kFrameHeight);
     }
     static std::string GoldenFile(const char* name) { return std::string(SKARROW_TESTS_DATA) + "/" + name; }
 

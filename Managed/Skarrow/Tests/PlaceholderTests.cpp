@@ -3,6 +3,7 @@
 // rule, the selectable and start placeholders, and the combined-mesh placeholder over the mesh
 // combiner's cache and scheduler.
 #include <gtest/gtest.h>
+#include "Managed/Skarrow/Tests/UIFrameCapture.h"
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -995,26 +996,7 @@ protected:
         camera.SetFar(500.0f);
         camera.SetClearFlags(Camera::kClearSolidColor);
         camera.SetBackgroundColor(ColorRGBAf(0.55f, 0.75f, 0.95f, 1.0f));
-        auto* target = static_cast<RenderTexture*>(
-            Object::Produce(RenderTexture::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        target->SetWidth(kFrameWidth);
-        target->SetHeight(kFrameHeight);
-        target->SetDepthFormat(1);
-        EXPECT_TRUE(target->Create());
-        camera.SetTargetTexture(target);
-        GfxDevice* device = GetRealGfxDevice();
-        device->BeginFrame();
-        CullResults results;
-        camera.Cull(results);
-        const int32_t before = device->GetFrameStats().counters[GfxDeviceStats::kDrawCalls];
-        camera.Render(results, RenderManager::kFrameRenderFlags);
-        const int32_t drawCalls = device->GetFrameStats().counters[GfxDeviceStats::kDrawCalls] - before;
-        RenderTexture::SetActive(target);
-        EXPECT_TRUE(device->ReadbackImage(frame, 0, 0, kFrameWidth, kFrameHeight, 0, 0));
-        RenderTexture::SetActive(nullptr);
-        device->EndFrame();
-        camera.SetTargetTexture(nullptr);
-        return drawCalls;
+        return SkarrowUIFrames::RenderCameraFrame(camera, frame, kFrameWidth, kFrameHeight);
     }
     static std::string GoldenFile(const char* name) { return std::string(SKARROW_TESTS_DATA) + "/" + name; }
 

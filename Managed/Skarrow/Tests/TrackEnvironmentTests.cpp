@@ -2,6 +2,7 @@
 // environment asset lookup, the segment builder and the logic assets (EnvironmentSegments.decl)
 // and a chunk dressed block by block (Chunk.BuildEnvironment).
 #include <gtest/gtest.h>
+#include "Managed/Skarrow/Tests/UIFrameCapture.h"
 #include <cstdint>
 #include <map>
 #include <string>
@@ -1161,23 +1162,7 @@ protected:
         camera.SetFar(1500.0f);
         camera.SetClearFlags(Camera::kClearSolidColor);
         camera.SetBackgroundColor(ColorRGBAf(0.55f, 0.75f, 0.95f, 1.0f));
-        auto* target = static_cast<RenderTexture*>(
-            Object::Produce(RenderTexture::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        target->SetWidth(kFrameWidth);
-        target->SetHeight(kFrameHeight);
-        target->SetDepthFormat(1);
-        ASSERT_TRUE(target->Create());
-        camera.SetTargetTexture(target);
-        GfxDevice* device = GetRealGfxDevice();
-        device->BeginFrame();
-        CullResults results;
-        camera.Cull(results);
-        camera.Render(results, RenderManager::kFrameRenderFlags);
-        RenderTexture::SetActive(target);
-        EXPECT_TRUE(device->ReadbackImage(frame, 0, 0, kFrameWidth, kFrameHeight, 0, 0));
-        RenderTexture::SetActive(nullptr);
-        device->EndFrame();
-        camera.SetTargetTexture(nullptr);
+        SkarrowUIFrames::RenderCameraFrame(camera, frame, kFrameWidth, kFrameHeight);
     }
     static std::string GoldenFile(const char* name) { return std::string(SKARROW_TESTS_DATA) + "/" + name; }
 

@@ -2,6 +2,7 @@
 // low-quality switch applied, a piece without a low model shows the theme's cheaper material, a
 // piece with one shows its low model, and a gated piece is gone; checked against a golden image.
 #include <gtest/gtest.h>
+#include "Managed/Skarrow/Tests/UIFrameCapture.h"
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -169,23 +170,7 @@ protected:
         camera.SetFar(500.0f);
         camera.SetClearFlags(Camera::kClearSolidColor);
         camera.SetBackgroundColor(ColorRGBAf(0.55f, 0.75f, 0.95f, 1.0f));
-        auto* target = static_cast<RenderTexture*>(
-            Object::Produce(RenderTexture::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        target->SetWidth(kLowFrameWidth);
-        target->SetHeight(kLowFrameHeight);
-        target->SetDepthFormat(1);
-        EXPECT_TRUE(target->Create());
-        camera.SetTargetTexture(target);
-        GfxDevice* device = GetRealGfxDevice();
-        device->BeginFrame();
-        CullResults results;
-        camera.Cull(results);
-        camera.Render(results, RenderManager::kFrameRenderFlags);
-        RenderTexture::SetActive(target);
-        EXPECT_TRUE(device->ReadbackImage(frame, 0, 0, kLowFrameWidth, kLowFrameHeight, 0, 0));
-        RenderTexture::SetActive(nullptr);
-        device->EndFrame();
-        camera.SetTargetTexture(nullptr);
+        SkarrowUIFrames::RenderCameraFrame(camera, frame, kLowFrameWidth, kLowFrameHeight);
     }
 
     Shader* m_Shader = nullptr;

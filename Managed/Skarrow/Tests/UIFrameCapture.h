@@ -1,7 +1,7 @@
 #pragma once
-// The UI toolkit's picture tests draw the scene's UI through an orthographic camera of one unit per
-// pixel looking at the origin into a render texture and read the frame back; their golden images
-// live in the tests' data folder. Main thread only, on the OpenGL ES device.
+// The game's picture tests render a camera's view into a render texture and read the frame back (the
+// UI toolkit's through an orthographic camera of one unit per pixel looking at the origin); their
+// golden images live in the tests' data folder. Main thread only, on the OpenGL ES device.
 #include <gtest/gtest.h>
 #include <cstdint>
 #include <string>
@@ -10,6 +10,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Math/ColorRGBAf.h"
@@ -21,6 +22,32 @@
 
 namespace SkarrowUIFrames
 {
+// Renders what the camera sees into a width x height render texture and reads it back into the
+// frame; the number of draw calls the camera's rendering made.
+inline int32_t RenderCameraFrame(Camera& camera, Image& frame, int32_t width, int32_t height)
+{
+    auto* target = static_cast<RenderTexture*>(
+        Object::Produce(RenderTexture::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    target->SetWidth(width);
+    target->SetHeight(height);
+    target->SetDepthFormat(1);
+    EXPECT_TRUE(target->Create());
+    camera.SetTargetTexture(target);
+    GfxDevice* device = GetRealGfxDevice();
+    device->BeginFrame();
+    CullResults results;
+    camera.Cull(results);
+    const int32_t before = device->GetFrameStats().counters[GfxDeviceStats::kDrawCalls];
+    camera.Render(results, RenderManager::kFrameRenderFlags);
+    const int32_t drawCalls = device->GetFrameStats().counters[GfxDeviceStats::kDrawCalls] - before;
+    RenderTexture::SetActive(target);
+    EXPECT_TRUE(device->ReadbackImage(frame, 0, 0, width, height, 0, 0));
+    RenderTexture::SetActive(nullptr);
+    device->EndFrame();
+    camera.SetTargetTexture(nullptr);
+    return drawCalls;
+}
+
 // Draws what the scene's cameras see of the UI into a width x height frame on a dark background.
 inline void CaptureUIFrame(Image& frame, int32_t width, int32_t height)
 {
@@ -33,23 +60,7 @@ inline void CaptureUIFrame(Image& frame, int32_t width, int32_t height)
     camera.SetFar(100.0f);
     camera.SetClearFlags(Camera::kClearSolidColor);
     camera.SetBackgroundColor(ColorRGBAf(0.1f, 0.1f, 0.15f, 1.0f));
-    auto* target = static_cast<RenderTexture*>(
-        Object::Produce(RenderTexture::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-    target->SetWidth(width);
-    target->SetHeight(height);
-    target->SetDepthFormat(1);
-    ASSERT_TRUE(target->Create());
-    camera.SetTargetTexture(target);
-    GfxDevice* device = GetRealGfxDevice();
-    device->BeginFrame();
-    CullResults results;
-    camera.Cull(results);
-    camera.Render(results, RenderManager::kFrameRenderFlags);
-    RenderTexture::SetActive(target);
-    EXPECT_TRUE(device->ReadbackImage(frame, 0, 0, width, height, 0, 0));
-    RenderTexture::SetActive(nullptr);
-    device->EndFrame();
-    camera.SetTargetTexture(nullptr);
+    RenderCameraFrame(camera, frame, width, height);
 }
 
 inline std::string GoldenFile(const char* name)
