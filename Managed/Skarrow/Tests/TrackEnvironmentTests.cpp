@@ -1040,22 +1040,7 @@ protected:
     }
 
     // An unlit material over a texture of one colour.
-    Material* Coloured(const ColorRGBAf& colour)
-    {
-        auto* texture = static_cast<Texture2D*>(
-            Object::Produce(Texture2D::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        texture->Reset();
-        texture->InitTexture(2, 2, kTexFormatRGBA32, 0);
-        const ColorRGBAf pixels[4] = {colour, colour, colour, colour};
-        texture->SetPixels(0, 0, 2, 2, 4, pixels);
-        texture->Apply(false, false);
-        auto* material = static_cast<Material*>(
-            Object::Produce(Material::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        material->SetShader(m_Shader);
-        VexelEngine_Material_set_mainTexture(ManagedOf<VexelEngine_Material_t>(material),
-                                             ManagedOf<VexelEngine_Texture_t>(texture), nullptr);
-        return material;
-    }
+    Material* Coloured(const ColorRGBAf& colour) { return SkarrowUIFrames::ColouredMaterial(m_Shader, colour); }
     // An inactive box of the colour, scaled, under the parent at the local position (or at the root).
     GameObject* Box(const std::string& name, const ColorRGBAf& colour, const Vector3f& scale,
                     GameObject* parent = nullptr, const Vector3f& local = Vector3f(0, 0, 0))

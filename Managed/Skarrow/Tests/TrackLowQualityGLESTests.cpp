@@ -127,19 +127,8 @@ protected:
 
     Material* Coloured(const char* name, const ColorRGBAf& colour)
     {
-        auto* texture = static_cast<Texture2D*>(
-            Object::Produce(Texture2D::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        texture->Reset();
-        texture->InitTexture(2, 2, kTexFormatRGBA32, 0);
-        const ColorRGBAf pixels[4] = {colour, colour, colour, colour};
-        texture->SetPixels(0, 0, 2, 2, 4, pixels);
-        texture->Apply(false, false);
-        auto* material = static_cast<Material*>(
-            Object::Produce(Material::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        Material* material = SkarrowUIFrames::ColouredMaterial(m_Shader, colour);
         material->SetName(name);
-        material->SetShader(m_Shader);
-        VexelEngine_Material_set_mainTexture(ManagedOf<VexelEngine_Material_t>(material),
-                                             ManagedOf<VexelEngine_Texture_t>(texture), nullptr);
         return material;
     }
 

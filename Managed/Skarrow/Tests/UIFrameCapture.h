@@ -11,7 +11,12 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
+#include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Vector3f.h"
@@ -61,6 +66,23 @@ inline void CaptureUIFrame(Image& frame, int32_t width, int32_t height)
     camera.SetClearFlags(Camera::kClearSolidColor);
     camera.SetBackgroundColor(ColorRGBAf(0.1f, 0.1f, 0.15f, 1.0f));
     RenderCameraFrame(camera, frame, width, height);
+}
+
+// A material of the shader over a 2 x 2 texture of one colour (the picture tests' flat colours).
+inline Material* ColouredMaterial(Shader* shader, const ColorRGBAf& colour)
+{
+    auto* texture = static_cast<Texture2D*>(
+        Object::Produce(Texture2D::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    texture->Reset();
+    texture->InitTexture(2, 2, kTexFormatRGBA32, 0);
+    const ColorRGBAf pixels[4] = {colour, colour, colour, colour};
+    texture->SetPixels(0, 0, 2, 2, 4, pixels);
+    texture->Apply(false, false);
+    auto* material = static_cast<Material*>(
+        Object::Produce(Material::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    material->SetShader(shader);
+    material->SetTexture(FastPropertyName("_MainTex").index, texture);
+    return material;
 }
 
 inline std::string GoldenFile(const char* name)
