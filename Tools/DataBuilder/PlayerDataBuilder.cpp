@@ -1238,21 +1238,8 @@ bool WriteTrackPrefabs(const char* folder)
 
 bool ListTrackPrefabs(const char* folder)
 {
-    ResourceManager* resources = GetResourceManagerPtr();
-    PersistentManager* manager = GetPersistentManagerInstance();
-    SK_REFUSE_IF(resources == nullptr || manager == nullptr, false,
-                 "Player data: the track prefabs are listed with a running resource manager");
-    const std::string path = std::string(folder) + "/" + kTrackPrefabsFile;
-    // A prefab's objects are read in one batch, so that its transforms wake as one hierarchy.
-    if (manager->LoadFileCompletely(path.c_str()) != 0)
-    {
-        Fail(path + ": cannot be loaded");
-        return false;
-    }
-    for (const TrackChunkPrefab& prefab : kTrackChunkPrefabs)
-        resources->AddResource(prefab.resourcePath,
-                               PPtr<Object>(manager->GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), prefab.pathID)));
-    return true;
+    const GameDataFile* file = FindGameDataFile(kTrackPrefabsFile);
+    return file != nullptr && ListGameDataFile(folder, *file);
 }
 
 // --- The board prefabs ---------------------------------------------------------------------------
@@ -1356,18 +1343,6 @@ bool WriteBoardPrefabs(const char* folder)
 
 bool ListBoardPrefabs(const char* folder)
 {
-    ResourceManager* resources = GetResourceManagerPtr();
-    PersistentManager* manager = GetPersistentManagerInstance();
-    SK_REFUSE_IF(resources == nullptr || manager == nullptr, false,
-                 "Player data: the board prefabs are listed with a running resource manager");
-    const std::string path = std::string(folder) + "/" + kBoardPrefabsFile;
-    if (manager->LoadFileCompletely(path.c_str()) != 0)
-    {
-        Fail(path + ": cannot be loaded");
-        return false;
-    }
-    for (const BoardPrefabEntry& prefab : kBoardPrefabs)
-        resources->AddResource(prefab.resourcePath,
-                               PPtr<Object>(manager->GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), prefab.pathID)));
-    return true;
+    const GameDataFile* file = FindGameDataFile(kBoardPrefabsFile);
+    return file != nullptr && ListGameDataFile(folder, *file);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 // The player's data folder, made from engine objects created in memory and written with the
@@ -94,6 +95,32 @@ constexpr GameLayer kGameLayers[] = {
 // The game's own tags in the tag manager of "globalgamemanagers", in list order (ids from 20000):
 // the tag of a track chunk's volume (Skarrow.Chunk.VolumeTag) and of the route's turn triggers.
 constexpr const char* kGameTags[] = {"ChunkVolume", "TurnTrigger"};
+
+// The game's data files: files of objects whose script fields are the game's, so they are made
+// with the script runtime running the game's assembly ("Skarrow.dll") and a scripting manager that
+// knows it. Each file lists its objects that a game loads as resources: the object at `pathID` of
+// the file under `resourcePath` (lower case, as the resource manager keeps its paths).
+struct GameDataResource
+{
+    int64_t pathID;
+    const char* resourcePath;
+};
+struct GameDataFile
+{
+    const char* name;
+    // Writes (and checks) the file `name` in the folder; false (logged) on failure.
+    bool (*write)(const char* folder);
+    const GameDataResource* resources;
+    size_t resourceCount;
+};
+// Every game data file, in the order they are written (GameDataFiles.cpp holds the table).
+const GameDataFile* GetGameDataFiles(size_t& count);
+// The game data file of that name; null when the table has none.
+const GameDataFile* FindGameDataFile(const char* name);
+// Loads the file from `folder` (its objects in one batch, so that each prefab's transforms wake as
+// one hierarchy) and lists its resources with the running resource manager. False (logged) without
+// a resource manager or when the file cannot be loaded.
+bool ListGameDataFile(const char* folder, const GameDataFile& file);
 
 // The track's chunk prefabs: written by WriteTrackPrefabs into kTrackPrefabsFile, one per entry,
 // each the root game object "Chunk<blocks>" at `pathID` carrying the game's Skarrow.Chunk with the
