@@ -67,49 +67,18 @@
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "Runtime/Utilities/Version.h"
+#include "Tools/DataBuilder/DataBuilderObjects.h"
 #include "Tools/DataBuilder/PlaceholderSounds.h"
 #include "Tools/DataBuilder/ShaderBuilder.h"
 #include "Tools/DataBuilder/ShaderCompileCheck.h"
 
+// This file is compiled on its own (not in a unity batch), so the directive reaches no other file.
+using namespace DataBuilderObjects;
+
 namespace
 {
-// The objects of one file by path id.
-using FileObjects = std::map<int64_t, Object*>;
 
-void Fail(const std::string& text)
-{
-    SK_LOG_ERROR(("Player data: " + text).c_str());
-}
 
-template <class T> T* Make()
-{
-    Object* object = Object::Produce(T::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault);
-    if (object == nullptr)
-        return nullptr;
-    object->Reset();
-    return static_cast<T*>(object);
-}
-
-// Deletes what the file's objects are: game objects with their components, then the rest.
-void DestroyObjects(const FileObjects& objects)
-{
-    std::vector<int32_t> gameObjects, others;
-    for (const auto& entry : objects)
-    {
-        if (entry.second == nullptr)
-            continue;
-        if (entry.second->Is<GameObject>())
-            gameObjects.push_back(entry.second->GetInstanceID());
-        else if (!entry.second->Is<Vexel::Component>())
-            others.push_back(entry.second->GetInstanceID());
-    }
-    for (int32_t id : gameObjects)
-        if (Object* object = Object::IDToPointer(id))
-            DestroyObjectImmediate(object, true);
-    for (int32_t id : others)
-        if (Object* object = Object::IDToPointer(id))
-            Object::DeleteObjectInternal(object);
-}
 
 // The engine's shaders, checked on the OpenGL ES driver when the machine has one; without a
 // display the check is passed over (a warning), except under CI=true.
@@ -303,21 +272,6 @@ bool MakeGlobalManagers(FileObjects& out, int64_t& litShaderPathID, const std::v
     return true;
 }
 
-// A game object with a Transform under `parent` (null: a root), recorded in the file's objects.
-GameObject* AddGameObject(const char* name, GameObject* parent, const Vector3f& position,
-                          FileObjects& objects, int64_t& nextPathID)
-{
-    GameObject* gameObject = CreateGameObject(name, "Transform", nullptr);
-    if (gameObject == nullptr)
-        return nullptr;
-    Transform* transform = gameObject->GetTransform();
-    if (parent != nullptr)
-        SetParent(*transform, parent->GetTransform(), kSetParentKeepLocal);
-    SetLocalPosition(*transform, position);
-    objects[nextPathID++] = gameObject;
-    objects[nextPathID++] = transform;
-    return gameObject;
-}
 
 // The lit cube scene (camera, directional light, textured cube) with its mesh, texture and
 // material stored in the level; the material names `litShader`, the forward-lit shader of
@@ -468,86 +422,8 @@ bool MakeBuiltinResources(FileObjects& objects)
     return AddBuiltinGUISkin(objects);
 }
 
-bool ReadBytes(const std::string& path, dynamic_array<uint8_t>& bytes)
-{
-    const EngineString file(path.c_str());
-    const uint64_t length = GetFileLength(file);
-    bytes.resize_uninitialized(size_t(length));
-    return length > 0 && ReadFileRange(file, bytes.data(), 0, size_t(length));
-}
 
-// Reads every object of the written file back and writes them again; the bytes must match the
-// file's.
-bool VerifyFile(const std::string& path, const FileObjects& written)
-{
-    PersistentManager* manager = GetPersistentManagerInstance();
-    FileObjects loaded;
-    SerializedFileWriter rewriter;
-    bool ok = manager->LoadFileCompletely(path.c_str()) == 0;
-    for (const auto& entry : written)
-    {
-        const int32_t id = manager->GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), entry.first);
-        Object* object = Object::IDToPointer(id);
-        loaded[entry.first] = object;
-        if (object == nullptr || object->GetType() != entry.second->GetType())
-        {
-            Fail(path + ": the object at path id " + std::to_string(entry.first) + " (" +
-                 entry.second->GetClassName() + ") does not read back");
-            ok = false;
-            continue;
-        }
-        // A shader read back has unpacked its programs and dropped the packed ones, and once awake
-        // it has built its runtime shader and freed its parsed form: it writes both again as the
-        // builder gave them.
-        if (object->Is<Shader>() && entry.second->Is<Shader>())
-        {
-            Shader& readBack = static_cast<Shader&>(*object);
-            const Shader& source = static_cast<const Shader&>(*entry.second);
-            readBack.GetParsedForm() = source.GetParsedForm();
-            if (const ShaderPackedPrograms* packed = source.GetPackedPrograms())
-                readBack.SetPackedPrograms(*packed);
-        }
-        // Quality settings read back take their current level from the preferences of whoever runs
-        // the builder; they write the level the builder gave them.
-        if (object->Is<QualitySettings>() && entry.second->Is<QualitySettings>())
-            static_cast<QualitySettings&>(*object).SetStoredIndex(
-                static_cast<const QualitySettings&>(*entry.second).GetCurrentIndex());
-        rewriter.AddObject(*object, entry.first);
-    }
-    dynamic_array<uint8_t> onDisk(kMemTempAlloc), again(kMemTempAlloc);
-    if (ok && !ReadBytes(path, onDisk))
-    {
-        Fail(path + ": the file cannot be read back");
-        ok = false;
-    }
-    if (ok && (!rewriter.WriteToMemory(path.c_str(), again) || again.size() != onDisk.size() ||
-               !std::equal(again.begin(), again.end(), onDisk.begin())))
-    {
-        Fail(path + ": the objects read back do not write the same bytes");
-        ok = false;
-    }
-    DestroyObjects(loaded);
-    manager->UnloadStream(path.c_str(), true);
-    return ok;
-}
 
-bool WriteAndVerify(const std::string& folder, const char* name, const FileObjects& objects)
-{
-    SerializedFileWriter writer;
-    for (const auto& entry : objects)
-        if (entry.second == nullptr || !writer.AddObject(*entry.second, entry.first))
-        {
-            Fail(std::string(name) + ": an object cannot be added");
-            return false;
-        }
-    const std::string path = folder + "/" + name;
-    if (!writer.WriteToFile(path.c_str(), path.c_str()))
-    {
-        Fail(path + ": cannot be written");
-        return false;
-    }
-    return VerifyFile(path, objects);
-}
 
 // A PreloadData at path id 1 with the listed assets after it.
 bool WriteAssetsFile(const std::string& folder, const char* name, bool withText, bool withSounds = false)
@@ -611,16 +487,6 @@ bool WriteBuiltinResources(const std::string& folder)
     return ok;
 }
 
-template <class Make> bool WriteObjects(const std::string& folder, const char* name, Make&& make)
-{
-    FileObjects objects;
-    const bool made = make(objects);
-    const bool ok = made && WriteAndVerify(folder, name, objects);
-    if (!made)
-        Fail(std::string(name) + ": its objects cannot be made");
-    DestroyObjects(objects);
-    return ok;
-}
 
 // The folder's "globalgamemanagers" open under the name the player opens it by, while level0 is
 // written and checked: level0's references to its objects are then written as references into that
@@ -838,21 +704,6 @@ bool PackPlayerDataArchive(const char* folder)
 
 namespace
 {
-// A script asset of the game's assembly stored in the level, and a component of it on the object.
-bool AddGameScript(GameObject& gameObject, const char* className, FileObjects& objects, int64_t& pathID)
-{
-    CilScript* script = Make<CilScript>();
-    if (script == nullptr)
-        return false;
-    script->Init(className, kLevel0ScriptNamespace, kLevel0ScriptAssembly, false);
-    objects[pathID++] = script;
-    auto* behaviour = static_cast<CilBehaviour*>(AddComponentUnchecked(gameObject, ClassID::CilBehaviour));
-    if (behaviour == nullptr)
-        return false;
-    behaviour->SetScript(script);
-    objects[pathID++] = behaviour;
-    return true;
-}
 
 // A root game object with the components of the classes (after its Transform), all recorded.
 GameObject* AddGameSceneObject(const char* name, const Vector3f& position,
@@ -1134,40 +985,8 @@ bool WriteUIEventSceneLevel(const char* folder, const char* name)
 
 namespace
 {
-// A script asset of the game's class, resolved, at its path id.
-CilScript* AddResolvedGameScript(QorvClass* klass, FileObjects& objects, int64_t pathID)
-{
-    CilScript* script = Make<CilScript>();
-    if (script == nullptr)
-        return nullptr;
-    script->InitFromClass(klass);
-    script->SetClass(klass);
-    objects[pathID] = script;
-    return script;
-}
 
-// A component of the script on the object, recorded at its path id; its managed instance.
-QorvObject* AddScriptComponent(GameObject& gameObject, CilScript& script, FileObjects& objects, int64_t pathID)
-{
-    auto* behaviour = static_cast<CilBehaviour*>(AddComponentUnchecked(gameObject, ClassID::CilBehaviour));
-    if (behaviour == nullptr)
-        return nullptr;
-    objects[pathID] = behaviour;
-    behaviour->SetScript(&script);
-    return behaviour->GetCachedScriptingObject();
-}
 
-bool SetIntField(QorvObject* instance, const char* name, int32_t value)
-{
-    const QorvField* field = instance != nullptr ? qorv::vm::Class::GetFieldFromName(instance->klass, name) : nullptr;
-    if (field == nullptr)
-    {
-        Fail(std::string("the track prefabs: the chunk script has no field ") + name);
-        return false;
-    }
-    qorv::vm::Field::SetValue(instance, field, &value);
-    return true;
-}
 
 // A box collider child on the named layer of kGameLayers.
 GameObject* AddTrackBox(const char* name, const char* layer, GameObject& parent, const Vector3f& position,
@@ -1246,18 +1065,6 @@ bool ListTrackPrefabs(const char* folder)
 
 namespace
 {
-bool SetObjectField(QorvObject* instance, const char* name, QorvObject* value)
-{
-    const QorvField* field = instance != nullptr ? qorv::vm::Class::GetFieldFromName(instance->klass, name) : nullptr;
-    if (field == nullptr)
-    {
-        Fail(std::string("the board prefabs: the board script has no field ") + name);
-        return false;
-    }
-    // A reference field takes the reference itself.
-    qorv::vm::Field::SetValue(instance, field, value);
-    return true;
-}
 
 // A root piece drawing a procedural sphere mesh of that shape, recorded with its mesh.
 GameObject* AddBoardPiece(const char* name, int32_t rings, int32_t segments, const Vector3f& scale,

@@ -1,0 +1,223 @@
+#include "Tools/DataBuilder/DataBuilderObjects.h"
+#include <algorithm>
+#include <vector>
+#include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/Field.h"
+#include "Runtime/Cil/CilBehaviour.h"
+#include "Runtime/Cil/CilScript.h"
+#include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/Files/FileUtilities.h"
+#include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Memory/DynamicArray.h"
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/PersistentManager/PersistentManager.h"
+#include "Runtime/PersistentManager/SerializedFileWriter.h"
+#include "Runtime/Shaders/SerializedShader.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformOperations.h"
+#include "Tools/DataBuilder/PlayerDataBuilder.h"
+
+namespace DataBuilderObjects
+{
+namespace
+{
+
+// Reads every object of the written file back and writes them again; the bytes must match the
+// file's.
+bool VerifyFile(const std::string& path, const FileObjects& written)
+{
+    PersistentManager* manager = GetPersistentManagerInstance();
+    FileObjects loaded;
+    SerializedFileWriter rewriter;
+    bool ok = manager->LoadFileCompletely(path.c_str()) == 0;
+    for (const auto& entry : written)
+    {
+        const int32_t id = manager->GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), entry.first);
+        Object* object = Object::IDToPointer(id);
+        loaded[entry.first] = object;
+        if (object == nullptr || object->GetType() != entry.second->GetType())
+        {
+            Fail(path + ": the object at path id " + std::to_string(entry.first) + " (" +
+                 entry.second->GetClassName() + ") does not read back");
+            ok = false;
+            continue;
+        }
+        // A shader read back has unpacked its programs and dropped the packed ones, and once awake
+        // it has built its runtime shader and freed its parsed form: it writes both again as the
+        // builder gave them.
+        if (object->Is<Shader>() && entry.second->Is<Shader>())
+        {
+            Shader& readBack = static_cast<Shader&>(*object);
+            const Shader& source = static_cast<const Shader&>(*entry.second);
+            readBack.GetParsedForm() = source.GetParsedForm();
+            if (const ShaderPackedPrograms* packed = source.GetPackedPrograms())
+                readBack.SetPackedPrograms(*packed);
+        }
+        // Quality settings read back take their current level from the preferences of whoever runs
+        // the builder; they write the level the builder gave them.
+        if (object->Is<QualitySettings>() && entry.second->Is<QualitySettings>())
+            static_cast<QualitySettings&>(*object).SetStoredIndex(
+                static_cast<const QualitySettings&>(*entry.second).GetCurrentIndex());
+        rewriter.AddObject(*object, entry.first);
+    }
+    dynamic_array<uint8_t> onDisk(kMemTempAlloc), again(kMemTempAlloc);
+    if (ok && !ReadBytes(path, onDisk))
+    {
+        Fail(path + ": the file cannot be read back");
+        ok = false;
+    }
+    if (ok && (!rewriter.WriteToMemory(path.c_str(), again) || again.size() != onDisk.size() ||
+               !std::equal(again.begin(), again.end(), onDisk.begin())))
+    {
+        Fail(path + ": the objects read back do not write the same bytes");
+        ok = false;
+    }
+    DestroyObjects(loaded);
+    manager->UnloadStream(path.c_str(), true);
+    return ok;
+}
+
+const QorvField* FindField(QorvObject* instance, const char* name)
+{
+    const QorvField* field = instance != nullptr ? qorv::vm::Class::GetFieldFromName(instance->klass, name) : nullptr;
+    if (field == nullptr)
+        Fail(std::string(instance != nullptr ? instance->klass->name : "a missing script") + " has no field " + name);
+    return field;
+}
+} // namespace
+
+bool ReadBytes(const std::string& path, dynamic_array<uint8_t>& bytes)
+{
+    const EngineString file(path.c_str());
+    const uint64_t length = GetFileLength(file);
+    bytes.resize_uninitialized(size_t(length));
+    return length > 0 && ReadFileRange(file, bytes.data(), 0, size_t(length));
+}
+
+void Fail(const std::string& text)
+{
+    SK_LOG_ERROR(("Player data: " + text).c_str());
+}
+
+// Deletes what the file's objects are: game objects with their components, then the rest.
+void DestroyObjects(const FileObjects& objects)
+{
+    std::vector<int32_t> gameObjects, others;
+    for (const auto& entry : objects)
+    {
+        if (entry.second == nullptr)
+            continue;
+        if (entry.second->Is<GameObject>())
+            gameObjects.push_back(entry.second->GetInstanceID());
+        else if (!entry.second->Is<Vexel::Component>())
+            others.push_back(entry.second->GetInstanceID());
+    }
+    for (int32_t id : gameObjects)
+        if (Object* object = Object::IDToPointer(id))
+            DestroyObjectImmediate(object, true);
+    for (int32_t id : others)
+        if (Object* object = Object::IDToPointer(id))
+            Object::DeleteObjectInternal(object);
+}
+
+bool WriteAndVerify(const std::string& folder, const char* name, const FileObjects& objects)
+{
+    SerializedFileWriter writer;
+    for (const auto& entry : objects)
+        if (entry.second == nullptr || !writer.AddObject(*entry.second, entry.first))
+        {
+            Fail(std::string(name) + ": an object cannot be added");
+            return false;
+        }
+    const std::string path = folder + "/" + name;
+    if (!writer.WriteToFile(path.c_str(), path.c_str()))
+    {
+        Fail(path + ": cannot be written");
+        return false;
+    }
+    return VerifyFile(path, objects);
+}
+
+// A game object with a Transform under `parent` (null: a root), recorded in the file's objects.
+GameObject* AddGameObject(const char* name, GameObject* parent, const Vector3f& position,
+                          FileObjects& objects, int64_t& nextPathID)
+{
+    GameObject* gameObject = CreateGameObject(name, "Transform", nullptr);
+    if (gameObject == nullptr)
+        return nullptr;
+    Transform* transform = gameObject->GetTransform();
+    if (parent != nullptr)
+        SetParent(*transform, parent->GetTransform(), kSetParentKeepLocal);
+    SetLocalPosition(*transform, position);
+    objects[nextPathID++] = gameObject;
+    objects[nextPathID++] = transform;
+    return gameObject;
+}
+
+// A script asset of the game's assembly stored in the level, and a component of it on the object.
+bool AddGameScript(GameObject& gameObject, const char* className, FileObjects& objects, int64_t& pathID)
+{
+    CilScript* script = Make<CilScript>();
+    if (script == nullptr)
+        return false;
+    script->Init(className, kLevel0ScriptNamespace, kLevel0ScriptAssembly, false);
+    objects[pathID++] = script;
+    auto* behaviour = static_cast<CilBehaviour*>(AddComponentUnchecked(gameObject, ClassID::CilBehaviour));
+    if (behaviour == nullptr)
+        return false;
+    behaviour->SetScript(script);
+    objects[pathID++] = behaviour;
+    return true;
+}
+
+// A script asset of the game's class, resolved, at its path id.
+CilScript* AddResolvedGameScript(QorvClass* klass, FileObjects& objects, int64_t pathID)
+{
+    CilScript* script = Make<CilScript>();
+    if (script == nullptr)
+        return nullptr;
+    script->InitFromClass(klass);
+    script->SetClass(klass);
+    objects[pathID] = script;
+    return script;
+}
+
+// A component of the script on the object, recorded at its path id; its managed instance.
+QorvObject* AddScriptComponent(GameObject& gameObject, CilScript& script, FileObjects& objects, int64_t pathID)
+{
+    auto* behaviour = static_cast<CilBehaviour*>(AddComponentUnchecked(gameObject, ClassID::CilBehaviour));
+    if (behaviour == nullptr)
+        return nullptr;
+    objects[pathID] = behaviour;
+    behaviour->SetScript(&script);
+    return behaviour->GetCachedScriptingObject();
+}
+
+bool SetValueField(QorvObject* instance, const char* name, const void* value)
+{
+    const QorvField* field = FindField(instance, name);
+    if (field == nullptr)
+        return false;
+    qorv::vm::Field::SetValue(instance, field, value);
+    return true;
+}
+
+bool SetIntField(QorvObject* instance, const char* name, int32_t value)
+{
+    return SetValueField(instance, name, &value);
+}
+
+bool SetObjectField(QorvObject* instance, const char* name, QorvObject* reference)
+{
+    const QorvField* field = FindField(instance, name);
+    if (field == nullptr)
+        return false;
+    // A reference field takes the reference itself.
+    qorv::vm::Field::SetValue(instance, field, reference);
+    return true;
+}
+} // namespace DataBuilderObjects
