@@ -139,7 +139,51 @@ ShaderVariantCollection* MakePreloadedVariants(Shader& shader)
 
 // Every registered global manager of slots 0-23 that can be made, at path id slot + 1. The path id
 // of the forward-lit shader goes to litShaderPathID (0 when the file has none).
-bool MakeGlobalManagers(FileObjects& out, int64_t& litShaderPathID, const std::vector<int32_t>& graphicsAPIs)
+// The game data files' resources (written in `folder` already), referenced by the files' names in
+// the folder, where the player resolves them; each depends on every object of its file, the script
+// assets first, so that a resource loaded on its own reads its script components with their
+// classes known.
+bool AddGameDataResources(const std::string& folder, ResourceManager& resources)
+{
+    size_t fileCount = 0;
+    const GameDataFile* files = GetGameDataFiles(fileCount);
+    PersistentManager& persistent = *GetPersistentManagerInstance();
+    dynamic_array<ResourceManagerDependency> records(kMemTempAlloc);
+    for (size_t f = 0; f < fileCount; ++f)
+    {
+        const std::string path = folder + "/" + files[f].name;
+        dynamic_array<int64_t> pathIDs(kMemTempAlloc);
+        dynamic_array<const RTTI*> types(kMemTempAlloc);
+        persistent.GetAllFileIDsAndTypes(path.c_str(), pathIDs, types);
+        persistent.UnloadStream(path.c_str(), true);
+        if (pathIDs.empty())
+        {
+            Fail(path + ": holds no objects to list as resources");
+            return false;
+        }
+        dynamic_array<PPtr<Object>> dependencies(kMemTempAlloc);
+        for (bool scripts : {true, false})
+            for (size_t i = 0; i < pathIDs.size(); ++i)
+                if ((types[i] == CilScript::GetTypeStatic()) == scripts)
+                    dependencies.push_back(
+                        PPtr<Object>(persistent.GetInstanceIDFromPathAndLocalIdentifier(files[f].name, pathIDs[i])));
+        for (size_t r = 0; r < files[f].resourceCount; ++r)
+        {
+            const PPtr<Object> object(
+                persistent.GetInstanceIDFromPathAndLocalIdentifier(files[f].name, files[f].resources[r].pathID));
+            resources.AddResource(files[f].resources[r].resourcePath, object);
+            ResourceManagerDependency record;
+            record.m_Object = object;
+            record.m_Dependencies = dependencies;
+            records.push_back(record);
+        }
+    }
+    resources.SetDependentAssets(records);
+    return true;
+}
+
+bool MakeGlobalManagers(FileObjects& out, int64_t& litShaderPathID, const std::vector<int32_t>& graphicsAPIs,
+                        bool withGameData, const std::string& root)
 {
     litShaderPathID = 0;
     const ManagerContext& context = GetManagerContext();
@@ -190,6 +234,9 @@ bool MakeGlobalManagers(FileObjects& out, int64_t& litShaderPathID, const std::v
             out[kDeviceRatingTablePathID] = table;
             static_cast<ResourceManager&>(*manager).AddResource(kDeviceRatingTable.path, PPtr<Object>(table));
         }
+        if (slot == ManagerContext::kResourceManager && withGameData &&
+            !AddGameDataResources(root, static_cast<ResourceManager&>(*manager)))
+            return false;
         if (slot == ManagerContext::kTagManager)
         {
             for (const GameLayer& layer : kGameLayers)
@@ -594,7 +641,7 @@ void AddShaderVariants(ShaderVariantCollection& collection, Shader& shader, cons
         }
 }
 
-bool BuildPlayerDataFolder(const char* folder, const std::vector<int32_t>* graphicsAPIs)
+bool BuildPlayerDataFolder(const char* folder, const std::vector<int32_t>* graphicsAPIs, bool withGameData)
 {
     const std::vector<int32_t> apis = graphicsAPIs != nullptr
                                           ? *graphicsAPIs
@@ -611,13 +658,21 @@ bool BuildPlayerDataFolder(const char* folder, const std::vector<int32_t>* graph
         Fail("cannot create the folder " + root);
         return false;
     }
+    // The game data files come first (the resource manager lists their objects), written while
+    // the game's scripts run; the files after them name the game's scripts without their fields
+    // (the loading game makes them), so they are written with no scripting manager running.
+    if (withGameData)
+    {
+        const GameScriptsScope scripts;
+        if (!WriteGameDataFiles(folder))
+            return false;
+    }
     int64_t litShaderPathID = 0;
     return WriteObjects(root, "globalgamemanagers",
-                        [&litShaderPathID, &apis](FileObjects& objects)
-                        { return MakeGlobalManagers(objects, litShaderPathID, apis); }) &&
+                        [&litShaderPathID, &apis, withGameData, &root](FileObjects& objects)
+                        { return MakeGlobalManagers(objects, litShaderPathID, apis, withGameData, root); }) &&
            WriteAssetsFile(root, "globalgamemanagers.assets", true) && WriteLevel0(root, litShaderPathID) &&
-           WriteAssetsFile(root, "sharedassets0.assets", false, true) &&
-           WriteObjects(root, "level1", &MakeLevel1) &&
+           WriteAssetsFile(root, "sharedassets0.assets", false, true) && WriteObjects(root, "level1", &MakeLevel1) &&
            WriteAssetsFile(root, "sharedassets1.assets", false) && WriteBuiltinResources(root);
 }
 
@@ -653,8 +708,15 @@ bool PackPlayerDataArchive(const char* folder)
     const std::string root(folder);
     std::vector<dynamic_array<uint8_t>> contents;
     std::vector<ArchiveFileSource> sources;
-    contents.reserve(std::size(kPlayerDataFiles));
-    for (const char* name : kPlayerDataFiles)
+    // The folder's files, and of the game data files those that were written.
+    std::vector<const char*> names(std::begin(kPlayerDataFiles), std::end(kPlayerDataFiles));
+    size_t gameFileCount = 0;
+    const GameDataFile* gameFiles = GetGameDataFiles(gameFileCount);
+    for (size_t i = 0; i < gameFileCount; ++i)
+        if (FileExists(EngineString((root + "/" + gameFiles[i].name).c_str())))
+            names.push_back(gameFiles[i].name);
+    contents.reserve(names.size());
+    for (const char* name : names)
     {
         contents.emplace_back(kMemTempAlloc);
         if (!ReadBytes(root + "/" + name, contents.back()))
