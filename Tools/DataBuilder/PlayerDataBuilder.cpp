@@ -600,9 +600,48 @@ public:
         return nullptr;
     }
 
+    // The file's ScriptMapper (read unless alive already); null when it has none.
+    ScriptMapper* GetScriptMapper()
+    {
+        if (!m_Open)
+            return nullptr;
+        const int32_t id = GetPersistentManagerInstance()->GetInstanceIDFromPathAndLocalIdentifier(
+            kGlobalGameManagersFile, ManagerContext::kScriptMapper + 1);
+        const bool alive = Object::IDToPointer(id) != nullptr;
+        ScriptMapper* mapper = PPtr<ScriptMapper>(id).Dereference();
+        if (mapper != nullptr && !alive)
+            m_Read.push_back(id);
+        return mapper;
+    }
+
 private:
     bool m_Open = false;
     std::vector<int32_t> m_Read;
+};
+
+// While it lives, the ScriptMapper of the open managers file is the engine's when the engine has
+// none, so that writers find the player's shaders by name (and reference them in that file).
+class ManagersFileShaders
+{
+public:
+    explicit ManagersFileShaders(OpenManagersFile& managers)
+    {
+        if (GetManagerPtrFromContext(ManagerContext::kScriptMapper) != nullptr)
+            return;
+        m_Mapper = managers.GetScriptMapper();
+        if (m_Mapper != nullptr)
+            SetManagerPtrInContext(ManagerContext::kScriptMapper, m_Mapper);
+    }
+    ~ManagersFileShaders()
+    {
+        if (m_Mapper != nullptr && GetManagerPtrFromContext(ManagerContext::kScriptMapper) == m_Mapper)
+            SetManagerPtrInContext(ManagerContext::kScriptMapper, nullptr);
+    }
+    ManagersFileShaders(const ManagersFileShaders&) = delete;
+    ManagersFileShaders& operator=(const ManagersFileShaders&) = delete;
+
+private:
+    ScriptMapper* m_Mapper = nullptr;
 };
 
 // level0, whose lit cube's material names the forward-lit shader of "globalgamemanagers" at
@@ -658,22 +697,31 @@ bool BuildPlayerDataFolder(const char* folder, const std::vector<int32_t>* graph
         Fail("cannot create the folder " + root);
         return false;
     }
-    // The game data files come first (the resource manager lists their objects), written while
-    // the game's scripts run; the files after them name the game's scripts without their fields
-    // (the loading game makes them), so they are written with no scripting manager running.
-    if (withGameData)
+    int64_t litShaderPathID = 0;
+    if (!(WriteObjects(root, "globalgamemanagers",
+                       [&litShaderPathID, &apis, &root](FileObjects& objects)
+                       { return MakeGlobalManagers(objects, litShaderPathID, apis, false, root); }) &&
+          WriteAssetsFile(root, "globalgamemanagers.assets", true) && WriteLevel0(root, litShaderPathID) &&
+          WriteAssetsFile(root, "sharedassets0.assets", false, true) && WriteObjects(root, "level1", &MakeLevel1) &&
+          WriteAssetsFile(root, "sharedassets1.assets", false) && WriteBuiltinResources(root)))
+        return false;
+    if (!withGameData)
+        return true;
+    // The files above name the game's scripts without their fields (the loading game makes them),
+    // so they are written with no scripting manager running. The game data files follow, written
+    // while the game's scripts run and "globalgamemanagers" is open under its own name, so that
+    // their materials find the player's shaders there; then "globalgamemanagers" is written again
+    // (its objects at the same path ids) with its resource manager listing the game data.
     {
+        OpenManagersFile managers(root);
+        const ManagersFileShaders shaders(managers);
         const GameScriptsScope scripts;
         if (!WriteGameDataFiles(folder))
             return false;
     }
-    int64_t litShaderPathID = 0;
     return WriteObjects(root, "globalgamemanagers",
-                        [&litShaderPathID, &apis, withGameData, &root](FileObjects& objects)
-                        { return MakeGlobalManagers(objects, litShaderPathID, apis, withGameData, root); }) &&
-           WriteAssetsFile(root, "globalgamemanagers.assets", true) && WriteLevel0(root, litShaderPathID) &&
-           WriteAssetsFile(root, "sharedassets0.assets", false, true) && WriteObjects(root, "level1", &MakeLevel1) &&
-           WriteAssetsFile(root, "sharedassets1.assets", false) && WriteBuiltinResources(root);
+                        [&litShaderPathID, &apis, &root](FileObjects& objects)
+                        { return MakeGlobalManagers(objects, litShaderPathID, apis, true, root); });
 }
 
 bool WriteLevelOfGameObjects(const char* folder, const char* name, int32_t gameObjectCount)
@@ -1130,7 +1178,7 @@ namespace
 
 // A root piece drawing a procedural sphere mesh of that shape, recorded with its mesh.
 GameObject* AddBoardPiece(const char* name, int32_t rings, int32_t segments, const Vector3f& scale,
-                          FileObjects& objects, int64_t& pathID)
+                          const ColorRGBAf& colour, FileObjects& objects, int64_t& pathID)
 {
     Mesh* mesh = MakeSphereMesh(rings, segments);
     if (mesh == nullptr)
@@ -1151,6 +1199,19 @@ GameObject* AddBoardPiece(const char* name, int32_t rings, int32_t segments, con
     objects[pathID++] = filter;
     objects[pathID++] = renderer;
     filter->SetSharedMesh(mesh);
+    // Drawn lit in the piece's colour with the player's forward-lit shader, where the engine has it.
+    if (ScriptMapper* mapper = GetScriptMapper())
+        if (Shader* lit = mapper->FindShader(kLitCubeShaderName))
+        {
+            Material* material = Material::CreateMaterial(lit, 0);
+            if (material == nullptr)
+                return nullptr;
+            material->SetName(name);
+            material->SetColor(FastPropertyName("_Color").index, colour);
+            objects[pathID++] = material;
+            renderer->SetMaterialCount(1);
+            renderer->SetMaterial(PPtr<Material>(material), 0);
+        }
     return gameObject;
 }
 
@@ -1168,9 +1229,12 @@ bool MakeBoardPrefabs(FileObjects& objects)
     if (modelScript == nullptr)
         return false;
     int64_t pathID = 10;
-    GameObject* deck = AddBoardPiece("BoardBase", 4, 8, Vector3f(1.2f, 0.15f, 3.0f), objects, pathID);
-    GameObject* partA = AddBoardPiece("BoardPartA", 3, 6, Vector3f(0.4f, 0.4f, 0.8f), objects, pathID);
-    GameObject* partB = AddBoardPiece("BoardPartB", 2, 4, Vector3f(0.6f, 0.2f, 0.6f), objects, pathID);
+    GameObject* deck = AddBoardPiece("BoardBase", 4, 8, Vector3f(1.2f, 0.15f, 3.0f),
+                                     ColorRGBAf(0.85f, 0.2f, 0.2f, 1.0f), objects, pathID);
+    GameObject* partA = AddBoardPiece("BoardPartA", 3, 6, Vector3f(0.4f, 0.4f, 0.8f),
+                                      ColorRGBAf(0.2f, 0.4f, 0.9f, 1.0f), objects, pathID);
+    GameObject* partB = AddBoardPiece("BoardPartB", 2, 4, Vector3f(0.6f, 0.2f, 0.6f),
+                                      ColorRGBAf(0.95f, 0.85f, 0.2f, 1.0f), objects, pathID);
     if (deck == nullptr || partA == nullptr || partB == nullptr)
         return false;
     GameObject* const partModels[] = {nullptr, partA, partB};

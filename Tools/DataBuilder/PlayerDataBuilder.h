@@ -311,9 +311,11 @@ constexpr int32_t kDefaultPlayerGraphicsAPIs[] = {16, 11, 8};
 
 // Writes and checks every file in `folder` (created when missing); the build settings list
 // `graphicsAPIs` (null: kDefaultPlayerGraphicsAPIs). With `withGameData` the game's data files
-// (GetGameDataFiles) are written first and the resource manager of "globalgamemanagers" lists
-// their resources, each a reference into the file by its name in the folder that depends on every
-// object of its file (script assets first); that needs the
+// (GetGameDataFiles) are written after the other files, while "globalgamemanagers" is open under
+// its name and its ScriptMapper is the engine's (writers find the player's shaders by name), and
+// then "globalgamemanagers" again, with its resource manager listing their resources, each a
+// reference into the file by its name in the folder that depends on every object of its file
+// (script assets first); that needs the
 // script runtime running the game's assembly (WriteGameDataFiles). False (logged) on any failure.
 bool BuildPlayerDataFolder(const char* folder, const std::vector<int32_t>* graphicsAPIs = nullptr,
                            bool withGameData = false);

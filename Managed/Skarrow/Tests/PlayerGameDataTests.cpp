@@ -7,7 +7,10 @@
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
 #include "Runtime/Cil/ScriptingObjects.h"
 #include "Runtime/Files/FileUtilities.h"
+#include "Runtime/Graphics/Material.h"
+#include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Skarrow/BoardModel.h"
 #include "Skarrow/Chunk.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
@@ -61,7 +64,18 @@ TEST_F(PlayerGameData, TheBoardAndChunkPrefabsLoadWithTheirFields)
         auto* model = reinterpret_cast<Skarrow_BoardModel_t*>(LoadedScript(path.c_str(), "BoardModel"));
         ASSERT_NE(model, nullptr) << path;
         EXPECT_EQ(Skarrow_BoardModel_get_BoardId(model, nullptr), board.board);
-        EXPECT_NE(model->basePrefab, nullptr) << path;
+        // The deck draws with the player's forward-lit shader, referenced in "globalgamemanagers".
+        auto* deck = dynamic_cast<GameObject*>(model->basePrefab != nullptr
+                                                   ? Native(reinterpret_cast<QorvObject*>(model->basePrefab))
+                                                   : nullptr);
+        ASSERT_NE(deck, nullptr) << path;
+        auto* renderer = deck->QueryComponent<MeshRenderer>();
+        ASSERT_NE(renderer, nullptr) << path;
+        ASSERT_EQ(renderer->GetMaterialCount(), 1) << path;
+        Material* material = renderer->GetMaterial(0).Dereference();
+        ASSERT_NE(material, nullptr) << path;
+        ASSERT_NE(material->GetShader(), nullptr) << path;
+        EXPECT_STREQ(material->GetShader()->GetName(), kLitCubeShaderName);
     }
     for (const TrackChunkPrefab& prefab : kTrackChunkPrefabs)
     {
