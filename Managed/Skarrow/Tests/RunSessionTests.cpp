@@ -46,7 +46,16 @@
 #include "Managed/Skarrow/Callbacks.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "VexelEngine/AnimationCurve.h"
+#include "Managed/Skarrow/BadgeSteps.h"
+#include "Skarrow/Badge.h"
+#include "Skarrow/BadgeManager.h"
+#include "Skarrow/BadgeRequirement.h"
+#include "Skarrow/BadgeTier.h"
+#include "Skarrow/BoardController.h"
 #include "Skarrow/CameraData.h"
+#include "Skarrow/CoinBooster.h"
+#include "Skarrow/GameStats.h"
+#include "Skarrow/RunProfile.h"
 #include "Skarrow/CameraDataUsage.h"
 #include "Skarrow/Character.h"
 #include "Skarrow/ContinueFlow.h"
@@ -3668,6 +3677,191 @@ TEST_F(RunSessionFlow, ATouchScriptedRunEndsWithTheGoldenMissionState)
     golden << file.rdbuf();
     EXPECT_EQ(MissionStateJson(), golden.str());
 }
+
+// --- Run badges through the session -----------------------------------------------------------------
+
+namespace RunSessionBadges
+{
+// The six run badges: CoinDodger (type 6), MissionRush (7), BoardRider (8), ExactChange (9),
+// GroundRunner (10) and LaneKeeper (11).
+constexpr int32_t kRunBadges[] = {10, 11, 13, 14, 19, 26};
+
+// The session's runs with the badge manager made before the first one. The run statistics are
+// scripted (the session does not feed them): the score through the distance at multiplier 1, coins
+// through AddCoins, rolls through CountRoll; the lane changes come from swipes, and the run's end
+// through a crash, the death sequence and the run-end screen.
+class RunBadges : public RunSessionFlow
+{
+protected:
+    void SetUp() override
+    {
+        RunSessionGestures::SetUp();
+        Skarrow_RunProfile_set_ScoreMultiplier(1, nullptr);
+        Skarrow_MissionManager_SetCurrentSet(Skarrow_MissionManager_get_Instance(nullptr), 5, nullptr);
+        Skarrow_BadgeManager_EnsureCreated(Skarrow_BadgeManager_get_Instance(nullptr), nullptr);
+    }
+    void TearDown() override
+    {
+        Skarrow_RunProfile_set_DoubleCoins(false, nullptr);
+        Skarrow_CoinBooster_Statics(GameClass("CoinBooster"))->active = false;
+        RunSessionFlow::TearDown();
+    }
+    static Skarrow_GameStats_t* Stats() { return Skarrow_GameStats_get_Instance(nullptr); }
+    static Skarrow_Badge_t* Find(int32_t id)
+    {
+        return Skarrow_BadgeManager_FindBadge(Skarrow_BadgeManager_get_Instance(nullptr), id, nullptr);
+    }
+    // The key of the badge's goal tier, -1 without one.
+    static int32_t GoalKey(int32_t id)
+    {
+        Skarrow_Badge_t* badge = Find(id);
+        return badge != nullptr && badge->GoalTier != nullptr ? badge->GoalTier->Key : -1;
+    }
+    // The goal tier's progress of the badge (its first requirement).
+    static int32_t Progress(int32_t id)
+    {
+        Skarrow_Badge_t* badge = Find(id);
+        if (badge == nullptr || badge->GoalTier == nullptr)
+            return -1;
+        auto* requirement =
+            qorv::codegen::ArrayElement<Skarrow_BadgeRequirement_t*>(badge->GoalTier->Requirements, 0);
+        return SkarrowBadges::RequirementProgress(badge, requirement);
+    }
+    // The score grows to `score` in one step of the distance.
+    static void ScoreTo(int32_t score)
+    {
+        Skarrow_GameStats_t* stats = Stats();
+        Skarrow_GameStats_set_Distance(stats, stats->distance + float(score - stats->score), nullptr);
+        Skarrow_GameStats_AddDistanceScore(stats, nullptr);
+    }
+    static void Pickups(int32_t count)
+    {
+        for (int32_t i = 0; i < count; ++i)
+            Skarrow_GameStats_AddCoins(Stats(), Skarrow_GameStats_UpdateCoinValue(Stats(), nullptr), nullptr);
+    }
+    // One line: the step, then for each run badge "name tier/status progress".
+    void Log(const std::string& step)
+    {
+        m_Log << step << ":";
+        for (int32_t id : kRunBadges)
+        {
+            Skarrow_Badge_t* badge = Find(id);
+            m_Log << " " << qorv::utils::StringUtils::Utf16ToUtf8(SkarrowBadges::BadgeName(id)) << " "
+                  << GoalKey(id) << "/" << (badge != nullptr ? badge->GoalStatus : -1)
+                  << " " << Progress(id);
+        }
+        m_Log << "\n";
+    }
+    // A fresh run: the statistics reset, the run started and handed to the ride.
+    void NewRun()
+    {
+        Skarrow_GameStats_ResetRun(Stats(), nullptr);
+        StartRun();
+        Frames(5);
+    }
+    // A crash, the death sequence cut short by a touch, the reset and the run-end screen.
+    void EndRun()
+    {
+        CrashInTheAir();
+        FramesWhileIn(Skarrow_SessionState_Landing, 600);
+        Frames(40);
+        Release();
+        FramesWhileIn(Skarrow_SessionState_Death, 600);
+        Frames(2);
+    }
+    std::ostringstream m_Log;
+};
+
+// Run 1: a coin at 40 000 and no more, a roll at 70 000, a lane change at 100 000. Runs 2 to 4:
+// 31 coins, 30 coins, then 30 pickups with the doubler owned and the coin booster on; between 2 and
+// 3 the menu screen zeroes the coins. Run 5: a board ride of 119 s and the current set's three
+// missions. The log (a line per step) matches the golden log.
+TEST_F(RunBadges, AScriptedSeriesOfRunsMovesTheRunBadgesAsTheGoldenLog)
+{
+    Log("start");
+    NewRun();
+    Log("run 1 started");
+    ScoreTo(40000);
+    Pickups(1);
+    Log("coin at 40000");
+    ScoreTo(70000);
+    Skarrow_GameStats_CountRoll(Stats(), nullptr);
+    Log("roll at 70000");
+    ScoreTo(90000);
+    Log("score 90000");
+    EXPECT_EQ(GoalKey(10), 2) << "50 000 without coins reached tier 1";
+    ScoreTo(100000);
+    Log("score 100000");
+    const int32_t lane = Player()->lane;
+    Stroke(500, 300, 300, 0);
+    Frames(30);
+    EXPECT_EQ(Player()->lane, lane + 1);
+    Log("lane change at 100000");
+    EXPECT_EQ(Progress(26), 0);
+    ScoreTo(110000);
+    Log("score 110000");
+    EndRun();
+    Log("run 1 ended");
+
+    const int32_t coins[] = {31, 30};
+    for (int32_t run = 0; run < 2; ++run)
+    {
+        NewRun();
+        Pickups(coins[run]);
+        Log("run " + std::to_string(run + 2) + ", " + std::to_string(coins[run]) + " coins");
+        EndRun();
+        Log("run " + std::to_string(run + 2) + " ended");
+        if (run == 0)
+        {
+            NewRun();
+            Pickups(5);
+            Skarrow_ScreenController_ShowScreen(qorv::codegen::NewString("MainMenu"), nullptr);
+            Log("5 coins, then the menu screen");
+            EndRun();
+            Log("run ended without its coins");
+        }
+    }
+    EXPECT_EQ(GoalKey(14), 2) << "30 coins reached tier 1, 31 did not";
+    Skarrow_RunProfile_set_DoubleCoins(true, nullptr);
+    Skarrow_CoinBooster_Statics(GameClass("CoinBooster"))->active = true;
+    NewRun();
+    Pickups(1);
+    Log("run 4, one pickup doubled twice");
+    Pickups(29);
+    Log("30 pickups");
+    EndRun();
+    Log("run 4 ended");
+    EXPECT_EQ(GoalKey(14), 3) << "120 coins reached tier 2";
+
+    NewRun();
+    GameObject* board = CreateGameObject("Board", "Transform", nullptr);
+    auto* controller = reinterpret_cast<Skarrow_BoardController_t*>(AddScript(*board, "BoardController"));
+    Skarrow_BoardController_StartRide(controller, nullptr);
+    for (int32_t second = 0; second < 119; ++second)
+        Skarrow_BoardController_AdvanceRide(controller, 1.0f, nullptr);
+    Log("run 5, a ride of 119 s");
+    EXPECT_EQ(Progress(13), 1);
+    Skarrow_BoardController_EndRide(controller, nullptr);
+    Log("ride ended");
+    Skarrow_MissionManager_t* missions = Skarrow_MissionManager_get_Instance(nullptr);
+    const int32_t kinds[3][2] = {{34, 1}, {16, 5}, {68, 1}};
+    for (const auto& kind : kinds)
+    {
+        Skarrow_MissionManager_ReportProgress(missions, kind[0], kind[1], -1, nullptr);
+        Log("mission goal " + std::to_string(kind[0]));
+    }
+    EXPECT_EQ(GoalKey(11), 3) << "three missions reached tier 2";
+    EndRun();
+    Log("run 5 ended");
+
+    std::ifstream file(std::string(SKARROW_TESTS_DATA) + "/RunBadgesGolden.txt");
+    std::stringstream golden;
+    golden << file.rdbuf();
+    if (m_Log.str() != golden.str())
+        std::ofstream(::testing::TempDir() + "RunBadgesGolden.txt") << m_Log.str();
+    EXPECT_EQ(m_Log.str(), golden.str());
+}
+} // namespace RunSessionBadges
 
 namespace RunSessionSoak
 {
