@@ -52,6 +52,12 @@
 #include "Skarrow/BadgeRequirement.h"
 #include "Skarrow/BadgeTier.h"
 #include "Skarrow/BoardController.h"
+#include "Skarrow/BoardRideBadge.h"
+#include "Skarrow/ExactCoinsBadge.h"
+#include "Skarrow/MissionsInRunBadge.h"
+#include "Skarrow/RunResultScreen.h"
+#include "Skarrow/ScoreWithoutLaneChangeBadge.h"
+#include "SkarrowTests/Handlers.h"
 #include "Skarrow/CameraData.h"
 #include "Skarrow/CoinBooster.h"
 #include "Skarrow/GameStats.h"
@@ -108,6 +114,7 @@
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Engine/ClassIDs.h"
+#include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Skarrow/RouteManager.h"
 #include "Runtime/Meshes/MeshRenderer.h"
@@ -3686,6 +3693,40 @@ namespace RunSessionBadges
 // GroundRunner (10) and LaneKeeper (11).
 constexpr int32_t kRunBadges[] = {10, 11, 13, 14, 19, 26};
 
+Skarrow_GameStats_t* Stats() { return Skarrow_GameStats_get_Instance(nullptr); }
+Skarrow_Badge_t* Find(int32_t id)
+{
+    return Skarrow_BadgeManager_FindBadge(Skarrow_BadgeManager_get_Instance(nullptr), id, nullptr);
+}
+// The key of the badge's goal tier, -1 without one.
+int32_t GoalKey(int32_t id)
+{
+    Skarrow_Badge_t* badge = Find(id);
+    return badge != nullptr && badge->GoalTier != nullptr ? badge->GoalTier->Key : -1;
+}
+// The goal tier's progress of the badge (its first requirement).
+int32_t Progress(int32_t id)
+{
+    Skarrow_Badge_t* badge = Find(id);
+    if (badge == nullptr || badge->GoalTier == nullptr)
+        return -1;
+    auto* requirement =
+        qorv::codegen::ArrayElement<Skarrow_BadgeRequirement_t*>(badge->GoalTier->Requirements, 0);
+    return SkarrowBadges::RequirementProgress(badge, requirement);
+}
+// The score grows to `score` in one step of the distance.
+void ScoreTo(int32_t score)
+{
+    Skarrow_GameStats_t* stats = Stats();
+    Skarrow_GameStats_set_Distance(stats, stats->distance + float(score - stats->score), nullptr);
+    Skarrow_GameStats_AddDistanceScore(stats, nullptr);
+}
+void Pickups(int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+        Skarrow_GameStats_AddCoins(Stats(), Skarrow_GameStats_UpdateCoinValue(Stats(), nullptr), nullptr);
+}
+
 // The session's runs with the badge manager made before the first one. The run statistics are
 // scripted (the session does not feed them): the score through the distance at multiplier 1, coins
 // through AddCoins, rolls through CountRoll; the lane changes come from swipes, and the run's end
@@ -3705,39 +3746,6 @@ protected:
         Skarrow_RunProfile_set_DoubleCoins(false, nullptr);
         Skarrow_CoinBooster_Statics(GameClass("CoinBooster"))->active = false;
         RunSessionFlow::TearDown();
-    }
-    static Skarrow_GameStats_t* Stats() { return Skarrow_GameStats_get_Instance(nullptr); }
-    static Skarrow_Badge_t* Find(int32_t id)
-    {
-        return Skarrow_BadgeManager_FindBadge(Skarrow_BadgeManager_get_Instance(nullptr), id, nullptr);
-    }
-    // The key of the badge's goal tier, -1 without one.
-    static int32_t GoalKey(int32_t id)
-    {
-        Skarrow_Badge_t* badge = Find(id);
-        return badge != nullptr && badge->GoalTier != nullptr ? badge->GoalTier->Key : -1;
-    }
-    // The goal tier's progress of the badge (its first requirement).
-    static int32_t Progress(int32_t id)
-    {
-        Skarrow_Badge_t* badge = Find(id);
-        if (badge == nullptr || badge->GoalTier == nullptr)
-            return -1;
-        auto* requirement =
-            qorv::codegen::ArrayElement<Skarrow_BadgeRequirement_t*>(badge->GoalTier->Requirements, 0);
-        return SkarrowBadges::RequirementProgress(badge, requirement);
-    }
-    // The score grows to `score` in one step of the distance.
-    static void ScoreTo(int32_t score)
-    {
-        Skarrow_GameStats_t* stats = Stats();
-        Skarrow_GameStats_set_Distance(stats, stats->distance + float(score - stats->score), nullptr);
-        Skarrow_GameStats_AddDistanceScore(stats, nullptr);
-    }
-    static void Pickups(int32_t count)
-    {
-        for (int32_t i = 0; i < count; ++i)
-            Skarrow_GameStats_AddCoins(Stats(), Skarrow_GameStats_UpdateCoinValue(Stats(), nullptr), nullptr);
     }
     // One line: the step, then for each run badge "name tier/status progress".
     void Log(const std::string& step)
@@ -3860,6 +3868,130 @@ TEST_F(RunBadges, AScriptedSeriesOfRunsMovesTheRunBadgesAsTheGoldenLog)
     if (m_Log.str() != golden.str())
         std::ofstream(::testing::TempDir() + "RunBadgesGolden.txt") << m_Log.str();
     EXPECT_EQ(m_Log.str(), golden.str());
+}
+
+// The badges over an empty scene: no character, no board controller, no run of the session.
+class RunBadgesAlone : public RunSession
+{
+protected:
+    void SetUp() override
+    {
+        RunSession::SetUp();
+        Skarrow_RunProfile_set_ScoreMultiplier(1, nullptr);
+        Skarrow_BadgeManager_EnsureCreated(Skarrow_BadgeManager_get_Instance(nullptr), nullptr);
+        SkarrowTestRecord::Calls().clear();
+    }
+    void TearDown() override
+    {
+        Skarrow_RunProfile_set_DoubleCoins(false, nullptr);
+        RunSession::TearDown();
+    }
+};
+
+// Without a character at the run's start the lane badge follows no lane changes: its progress is
+// the whole score, and its run reset lets go of nothing.
+TEST_F(RunBadgesAlone, WithoutACharacterTheLaneBadgeCountsTheWholeScore)
+{
+    auto* lanes = reinterpret_cast<Skarrow_ScoreWithoutLaneChangeBadge_t*>(Find(26));
+    Skarrow_ScoreWithoutLaneChangeBadge_OnRunStarted(lanes, nullptr);
+    EXPECT_EQ(lanes->TrackedCharacter, nullptr);
+    ScoreTo(50000);
+    EXPECT_EQ(GoalKey(26), 2) << "45 000 reached tier 1";
+    EXPECT_EQ(Progress(26), 50000);
+    Skarrow_ScoreWithoutLaneChangeBadge_OnRunReset(lanes, nullptr);
+    EXPECT_EQ(Progress(26), 0);
+}
+
+// The ride minutes: 0 without a board controller; whole minutes of the ride's seconds (119 s give
+// 1), 0 again when the ride ends; no time while no ride lasts or for steps of 0 or less, and no
+// minutes for seconds beyond the 32-bit range or not a number. The ride's tick evaluates the badge.
+TEST_F(RunBadgesAlone, TheRideMinutesAreWholeMinutesOfTheCurrentRide)
+{
+    EXPECT_EQ(Skarrow_BoardRideBadge_GetRideMinutes(nullptr), 0);
+    GameObject* board = CreateGameObject("Board", "Transform", nullptr);
+    auto* controller = reinterpret_cast<Skarrow_BoardController_t*>(AddScript(*board, "BoardController"));
+    Skarrow_BoardController_AdvanceRide(controller, 30.0f, nullptr);
+    EXPECT_EQ(controller->RideSeconds, 0.0f) << "no ride lasts";
+    Skarrow_BoardController_StartRide(controller, nullptr);
+    for (const float step : {59.5f, 0.0f, -1.0f})
+        Skarrow_BoardController_AdvanceRide(controller, step, nullptr);
+    EXPECT_EQ(controller->RideSeconds, 59.5f);
+    EXPECT_EQ(Skarrow_BoardRideBadge_GetRideMinutes(nullptr), 0);
+    Skarrow_BoardController_AdvanceRide(controller, 59.5f, nullptr);
+    EXPECT_EQ(Skarrow_BoardRideBadge_GetRideMinutes(nullptr), 1);
+    EXPECT_EQ(GoalKey(13), 2) << "the tick evaluated the badge: 1 minute reached tier 1";
+    Skarrow_BoardController_EndRide(controller, nullptr);
+    EXPECT_EQ(Skarrow_BoardRideBadge_GetRideMinutes(nullptr), 0);
+    for (const float seconds : {3.0e9f, std::nanf("")})
+    {
+        controller->RideSeconds = seconds;
+        EXPECT_EQ(Skarrow_BoardRideBadge_GetRideMinutes(nullptr), 0) << seconds;
+    }
+}
+
+// Set missions completed while the mission manager has no run do not count; in a run they do.
+TEST_F(RunBadgesAlone, MissionsCountOnlyWhileTheMissionRunIsActive)
+{
+    auto* missions = reinterpret_cast<Skarrow_MissionsInRunBadge_t*>(Find(11));
+    Skarrow_MissionManager_t* manager = Skarrow_MissionManager_get_Instance(nullptr);
+    ASSERT_FALSE(Skarrow_MissionManager_get_IsRunActive(manager, nullptr));
+    Skarrow_MissionsInRunBadge_OnMissionCompleted(missions, nullptr, nullptr);
+    EXPECT_EQ(missions->Count, 0);
+    Skarrow_MissionManager_OnRunStateChanged(manager, true, nullptr);
+    Skarrow_MissionsInRunBadge_OnMissionCompleted(missions, nullptr, nullptr);
+    EXPECT_EQ(missions->Count, 1);
+    Skarrow_MissionManager_OnRunStateChanged(manager, false, nullptr);
+}
+
+// A pickup adds 1 to the exact-coins badge, 2 with the doubler owned or the coin booster on, 4 with
+// both: what the run statistics add. Any screen but the reset screen keeps the count; the reset
+// screen zeroes it.
+TEST_F(RunBadgesAlone, APickupAddsWhatTheRunAddsAndOnlyTheResetScreenZeroesTheCount)
+{
+    auto* exact = reinterpret_cast<Skarrow_ExactCoinsBadge_t*>(Find(14));
+    QorvClass* booster = GameClass("CoinBooster");
+    qorv::vm::Class::Init(booster);
+    const struct
+    {
+        bool doubler, booster;
+        int32_t added;
+    } cases[] = {{false, false, 1}, {true, false, 2}, {false, true, 2}, {true, true, 4}};
+    for (const auto& c : cases)
+    {
+        Skarrow_RunProfile_set_DoubleCoins(c.doubler, nullptr);
+        Skarrow_CoinBooster_Statics(booster)->active = c.booster;
+        const int32_t before = exact->Count;
+        const int32_t coins = Skarrow_GameStats_get_RunCoins(Stats(), nullptr);
+        Pickups(1);
+        EXPECT_EQ(exact->Count - before, c.added) << c.doubler << c.booster;
+        EXPECT_EQ(Skarrow_GameStats_get_RunCoins(Stats(), nullptr) - coins, c.added) << c.doubler << c.booster;
+    }
+    for (const char* screen : {"RunEnd", "Shop", "mainmenu"})
+        Skarrow_ScreenController_ShowScreen(qorv::codegen::NewString(screen), nullptr);
+    Skarrow_CoinBooster_Statics(booster)->active = false;
+    EXPECT_EQ(exact->Count, 9);
+    Skarrow_ScreenController_ShowScreen(qorv::codegen::NewString("MainMenu"), nullptr);
+    EXPECT_EQ(exact->Count, 0);
+}
+
+// Showing a screen raises ScreenShown with its name; showing the run-result screen raises the
+// screen's Shown first. A removed handler hears nothing more.
+TEST_F(RunBadgesAlone, TheResultScreensShownComesBeforeScreenShown)
+{
+    System_Action_1_String_t* text = SkarrowTests_Handlers_TextHandler(nullptr);
+    Skarrow_ScreenController_add_ScreenShown(text, nullptr);
+    auto* result = Skarrow_RunResultScreen_Statics(GameClass("RunResultScreen"));
+    System_Action_t* previous = result->Shown;
+    result->Shown = SkarrowTests_Handlers_PlainHandler(nullptr);
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_ScreenController_ShowScreen(qorv::codegen::NewString("RunEnd"), nullptr);
+    Skarrow_ScreenController_ShowScreen(qorv::codegen::NewString("Shop"), nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "plain;textset;textset;");
+    Skarrow_ScreenController_remove_ScreenShown(text, nullptr);
+    result->Shown = previous;
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_ScreenController_ShowScreen(qorv::codegen::NewString("Shop"), nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "");
 }
 } // namespace RunSessionBadges
 
