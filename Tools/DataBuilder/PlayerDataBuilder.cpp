@@ -961,7 +961,7 @@ bool AddGameSceneDrawings(Shader* litShader, GameObject& camera, GameObject& gro
                                pathID) != nullptr;
 }
 
-bool MakeGameScene(Shader* litShader, bool characterModel, FileObjects& objects)
+bool MakeGameScene(Shader* litShader, bool characterModel, bool automatedRun, FileObjects& objects)
 {
     if (CilScript::GetTypeStatic()->typeIndex == kUndefinedTypeIndex ||
         CilBehaviour::GetTypeStatic()->typeIndex == kUndefinedTypeIndex)
@@ -981,6 +981,18 @@ bool MakeGameScene(Shader* litShader, bool characterModel, FileObjects& objects)
     if (camera == nullptr || ground == nullptr || player == nullptr || input == nullptr || session == nullptr)
         return false;
     ground->QueryComponent<BoxCollider>()->SetSize(Vector3f(400, 1, 8000));
+    // An automated run goes on for minutes at up to 220 units a second: the ground goes on in
+    // boxes of kAutomatedRunGroundLength (one very long box loses the controller's contacts).
+    for (int32_t i = 0; automatedRun && i < kAutomatedRunGroundBoxes; ++i)
+    {
+        const std::string name = "Ground " + std::to_string(i + 2);
+        const float centre = 7900.0f + (float(i) + 0.5f) * kAutomatedRunGroundLength;
+        GameObject* box =
+            AddGameSceneObject(name.c_str(), Vector3f(0, -0.5f, centre), {"BoxCollider"}, objects, pathID);
+        if (box == nullptr)
+            return false;
+        box->QueryComponent<BoxCollider>()->SetSize(Vector3f(400, 1, kAutomatedRunGroundLength));
+    }
     CharacterController* controller = player->QueryComponent<CharacterController>();
     controller->SetHeight(8.0f);
     controller->SetRadius(2.0f);
@@ -990,6 +1002,7 @@ bool MakeGameScene(Shader* litShader, bool characterModel, FileObjects& objects)
     return AddGameScript(*session, "RunningRide", objects, pathID) &&
            AddGameScript(*session, "GameSession", objects, pathID) &&
            AddGameScript(*session, "RunTrace", objects, pathID) &&
+           (!automatedRun || AddGameScript(*session, "AutomatedRunManager", objects, pathID)) &&
            (!characterModel || AddGameScript(*session, "CharacterModelTrace", objects, pathID)) &&
            AddGameScript(*player, "Character", objects, pathID) &&
            (!characterModel || AddGameScript(*player, "CharacterModel", objects, pathID)) &&
@@ -998,21 +1011,21 @@ bool MakeGameScene(Shader* litShader, bool characterModel, FileObjects& objects)
 }
 } // namespace
 
-bool WriteGameSceneLevel(const char* folder, const char* name, bool characterModel)
+bool WriteGameSceneLevel(const char* folder, const char* name, bool characterModel, bool automatedRun)
 {
     SK_REFUSE_IF(GetPersistentManagerInstance() == nullptr, false,
                  "Player data: the game scene needs the persistent manager");
     if (Shader::GetTypeStatic()->typeIndex == kUndefinedTypeIndex)
-        return WriteObjects(folder, name, [characterModel](FileObjects& objects)
-                            { return MakeGameScene(nullptr, characterModel, objects); });
+        return WriteObjects(folder, name, [characterModel, automatedRun](FileObjects& objects)
+                            { return MakeGameScene(nullptr, characterModel, automatedRun, objects); });
     OpenManagersFile managers(folder);
     Shader* lit = managers.FindEngineShader(kLitCubeShaderName);
     if (lit == nullptr)
         SK_LOG_WARNING((std::string("Player data: ") + folder + "/" + kGlobalGameManagersFile + " has no \"" +
                         kLitCubeShaderName + "\" shader; the game scene is written without its drawings")
                            .c_str());
-    return WriteObjects(folder, name, [lit, characterModel](FileObjects& objects)
-                        { return MakeGameScene(lit, characterModel, objects); });
+    return WriteObjects(folder, name, [lit, characterModel, automatedRun](FileObjects& objects)
+                        { return MakeGameScene(lit, characterModel, automatedRun, objects); });
 }
 
 // --- The UI event scene --------------------------------------------------------------------------

@@ -342,7 +342,13 @@ bool WriteLevelOfGameObjects(const char* folder, const char* name, int32_t gameO
 // the level. False (logged) on failure.
 constexpr const char* kGameSceneCamera = "Main Camera";
 constexpr const char* kGameSceneModel = "Model";
-bool WriteGameSceneLevel(const char* folder, const char* name, bool characterModel = false);
+// With `automatedRun` the session also carries the game's Skarrow.AutomatedRunManager, which plays
+// the current automated run scenario once the scene starts, and the ground goes on beyond its first
+// box in kAutomatedRunGroundBoxes boxes "Ground 2", "Ground 3", ... of kAutomatedRunGroundLength
+// (colliders only, as wide and high as the first).
+constexpr int32_t kAutomatedRunGroundBoxes = 75;
+constexpr float kAutomatedRunGroundLength = 4000.0f;
+bool WriteGameSceneLevel(const char* folder, const char* name, bool characterModel = false, bool automatedRun = false);
 
 // Writes (and checks) the level `name` in `folder` as the UI event scene, in place of what the
 // folder held under that name: the root kUIEventSceneRoot with the game's Skarrow.UIRoot and its
