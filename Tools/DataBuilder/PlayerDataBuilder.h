@@ -397,10 +397,11 @@ constexpr const char* kSyntheticAtlasFile = "uiatlases.assets";
 constexpr int64_t kSyntheticAtlasPathID = 10;
 constexpr const char* kSyntheticAtlasResource = "ui/atlases/synthetic";
 constexpr int32_t kSyntheticAtlasSize = 256;
+// Sprites lie 8 pixels apart, so that filtering at a sprite's edge never reads its neighbour.
 constexpr SyntheticAtlasSprite kSyntheticAtlasSprites[] = {
-    {"Frame", 0, 0, 64, 64, 8, 8, 8, 8, 0, 0, 0, 0},   {"Tile", 64, 0, 40, 40, 0, 0, 0, 0, 0, 0, 0, 0},
-    {"Disc", 128, 0, 64, 64, 0, 0, 0, 0, 0, 0, 0, 0},  {"Framed", 0, 64, 40, 40, 5, 0, 6, 0, 0, 0, 0, 0},
-    {"Padded", 64, 64, 30, 20, 0, 0, 0, 0, 1, 0, 2, 0}, {"Odd", 128, 64, 31, 16, 0, 0, 0, 0, 0, 0, 0, 0}};
+    {"Frame", 0, 0, 64, 64, 8, 8, 8, 8, 0, 0, 0, 0},   {"Tile", 72, 0, 40, 40, 0, 0, 0, 0, 0, 0, 0, 0},
+    {"Disc", 136, 0, 64, 64, 0, 0, 0, 0, 0, 0, 0, 0},  {"Framed", 0, 72, 40, 40, 5, 0, 6, 0, 0, 0, 0, 0},
+    {"Padded", 48, 72, 30, 20, 0, 0, 0, 0, 1, 0, 2, 0}, {"Odd", 136, 72, 31, 16, 0, 0, 0, 0, 0, 0, 0, 0}};
 // Writes (and checks) kSyntheticAtlasFile in `folder`; like WriteTrackPrefabs it needs the game's
 // script classes and the scripting manager, and the player's UI shader loaded from its
 // "globalgamemanagers". False (logged) on failure.

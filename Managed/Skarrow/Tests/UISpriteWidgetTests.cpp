@@ -223,7 +223,7 @@ TEST_F(UIToolkitSprites, AtlasLookupsGoThroughTheReplacementAndTheLaterDuplicate
     Skarrow_UIAtlas_set_replacement(front, loaded, nullptr);
     SpriteData* disc = Skarrow_UIAtlas_GetSprite(front, qorv::codegen::NewString("Disc"), nullptr);
     ASSERT_NE(disc, nullptr);
-    EXPECT_EQ(disc->x, 128);
+    EXPECT_EQ(disc->x, 136);
     EXPECT_EQ(Skarrow_UIAtlas_get_spriteMaterial(front, nullptr), Skarrow_UIAtlas_get_spriteMaterial(loaded, nullptr));
     EXPECT_TRUE(Skarrow_UIAtlas_CheckIfRelated(loaded, front, nullptr));
 }
@@ -280,15 +280,16 @@ TEST_F(UIToolkitSprites, TheDataBuildersAtlasLoadsWithItsRecordsMaterialAndPixel
         {30, 2, ColorRGBAf(1, 0.85f, 0.2f, 1), "frame top edge"},
         {2, 30, ColorRGBAf(1, 0.85f, 0.2f, 1), "frame left edge"},
         {30, 32, ColorRGBAf(0.2f, 0.55f, 0.9f, 1), "frame centre"},
-        {64, 20, ColorRGBAf(0.1f, 0.3f, 0.1f, 1), "tile outline"},
-        {67, 3, ColorRGBAf(0.9f, 0.9f, 0.9f, 1), "tile light square"},
-        {77, 3, ColorRGBAf(0.3f, 0.6f, 0.3f, 1), "tile dark square"},
-        {130, 2, ColorRGBAf(1, 0.2f, 0.2f, 1), "disc top left"},
-        {190, 62, ColorRGBAf(1, 1, 0.2f, 1), "disc bottom right"},
-        {2, 80, ColorRGBAf(0.8f, 0.2f, 0.8f, 1), "framed left band"},
-        {20, 80, ColorRGBAf(0.7f, 0.6f, 0.95f, 1), "framed centre"},
-        {70, 70, ColorRGBAf(0.2f, 0.85f, 0.85f, 1), "padded"},
-        {140, 70, ColorRGBAf(1, 0.55f, 0.1f, 1), "odd"},
+        {68, 10, ColorRGBAf(0, 0, 0, 0), "gap between frame and tile"},
+        {72, 20, ColorRGBAf(0.1f, 0.3f, 0.1f, 1), "tile outline"},
+        {75, 3, ColorRGBAf(0.9f, 0.9f, 0.9f, 1), "tile light square"},
+        {85, 3, ColorRGBAf(0.3f, 0.6f, 0.3f, 1), "tile dark square"},
+        {138, 2, ColorRGBAf(1, 0.2f, 0.2f, 1), "disc top left"},
+        {198, 62, ColorRGBAf(1, 1, 0.2f, 1), "disc bottom right"},
+        {2, 88, ColorRGBAf(0.8f, 0.2f, 0.8f, 1), "framed left band"},
+        {20, 88, ColorRGBAf(0.7f, 0.6f, 0.95f, 1), "framed centre"},
+        {54, 78, ColorRGBAf(0.2f, 0.85f, 0.85f, 1), "padded"},
+        {146, 78, ColorRGBAf(1, 0.55f, 0.1f, 1), "odd"},
         {250, 250, ColorRGBAf(0, 0, 0, 0), "outside every sprite"},
     };
     for (const Sample& sample : samples)
