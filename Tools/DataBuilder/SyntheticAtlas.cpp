@@ -1,8 +1,11 @@
 // The UI toolkit's synthetic atlas (PlayerDataBuilder.h): its generated texture, its material of the
 // toolkit's sprite shader and the game object carrying the game's UIAtlas with the sprite records.
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
+#include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/Field.h"
 #include "Managed/Skarrow/UI/UIShaderNames.h"
 #include "Runtime/Cil/CilManager.h"
 #include "Runtime/Cil/CilScript.h"
@@ -139,6 +142,19 @@ std::string SpriteListText()
     return text + "]}";
 }
 
+// The length of the atlas's sprite list; -1 without one.
+int32_t SpriteCount(QorvObject* atlas)
+{
+    QorvObject* list = nullptr;
+    if (const QorvField* field = qorv::vm::Class::GetFieldFromName(atlas->klass, "mSprites"))
+        qorv::vm::Field::GetValue(atlas, field, &list);
+    int32_t count = -1;
+    if (list != nullptr)
+        if (const QorvField* size = qorv::vm::Class::GetFieldFromName(list->klass, "_size"))
+            qorv::vm::Field::GetValue(list, size, &count);
+    return count;
+}
+
 bool MakeSyntheticAtlas(FileObjects& objects)
 {
     QorvClass* atlasClass = Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, "UIAtlas");
@@ -182,6 +198,12 @@ bool MakeSyntheticAtlas(FileObjects& objects)
     if (!JSONDeserializeIntoScriptObject(&text[0], atlas, error, 0))
     {
         Fail(std::string("the synthetic atlas's sprite records cannot be set: ") + error.c_str());
+        return false;
+    }
+    // A list the script's serialization passes over would be left empty.
+    if (SpriteCount(atlas) != int32_t(std::size(kSyntheticAtlasSprites)))
+    {
+        Fail("the synthetic atlas's sprite records are not stored with the atlas");
         return false;
     }
     return true;

@@ -32,6 +32,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Transform/CloneObject.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/UI2DSprite.h"
 #include "Skarrow/UI2DSpriteAnimation.h"
@@ -131,6 +132,20 @@ protected:
             Skarrow_UISprite_set_spriteName(sprite, qorv::codegen::NewString(name), nullptr);
         Skarrow_UIWidget_SetDimensions(AsWidget(sprite), w, h, nullptr);
         return sprite;
+    }
+    // A sprite record of the older layout.
+    static Skarrow_UIAtlas_Sprite_t* NewLegacySprite(const char* name)
+    {
+        QorvClass* legacyClass = Scripting::FindClassOptional("Skarrow.dll", "Skarrow", "UIAtlas/Sprite");
+        if (legacyClass == nullptr)
+            legacyClass = Scripting::FindClassOptional("Skarrow.dll", "Skarrow", "UIAtlas.Sprite");
+        EXPECT_NE(legacyClass, nullptr);
+        if (legacyClass == nullptr)
+            return nullptr;
+        auto* legacy = qorv::codegen::New<Skarrow_UIAtlas_Sprite_t>(legacyClass);
+        Skarrow_UIAtlas_Sprite_ctor(legacy, nullptr);
+        legacy->name = qorv::codegen::NewString(name);
+        return legacy;
     }
     // The data builder's atlas, loaded through the resources.
     Atlas* SyntheticAtlas() { return SkarrowUISyntheticAtlas::Load(m_Temp.Path().c_str()); }
@@ -347,13 +362,8 @@ TEST_F(UIToolkitSprites, AtlasPixelSizeIsClampedAndTheOlderLayoutConverts)
     Atlas* old = NewAtlas();
     Skarrow_UIAtlas_set_spriteMaterial(old, NewMaterial(), nullptr);
     old->mCoordinates = Skarrow_UIAtlas_Coordinates_TexCoords;
-    QorvClass* legacyClass = Scripting::FindClassOptional("Skarrow.dll", "Skarrow", "UIAtlas/Sprite");
-    if (legacyClass == nullptr)
-        legacyClass = Scripting::FindClassOptional("Skarrow.dll", "Skarrow", "UIAtlas.Sprite");
-    ASSERT_NE(legacyClass, nullptr);
-    auto* legacy = qorv::codegen::New<Skarrow_UIAtlas_Sprite_t>(legacyClass);
-    Skarrow_UIAtlas_Sprite_ctor(legacy, nullptr);
-    legacy->name = qorv::codegen::NewString("Old");
+    Skarrow_UIAtlas_Sprite_t* legacy = NewLegacySprite("Old");
+    ASSERT_NE(legacy, nullptr);
     legacy->outer = Rectf(0.25f, 0.5f, 0.125f, 0.0625f);
     legacy->inner = Rectf(0.25f + 4.0f / 512, 0.5f + 2.0f / 512, 0.125f - 8.0f / 512, 0.0625f - 4.0f / 512);
     legacy->paddingLeft = 0.5f;
@@ -368,6 +378,41 @@ TEST_F(UIToolkitSprites, AtlasPixelSizeIsClampedAndTheOlderLayoutConverts)
     EXPECT_EQ(sd->paddingLeft, 32);
     EXPECT_EQ(LegacyListOps::Count(old->sprites), 0);
     EXPECT_FALSE(Skarrow_UIAtlas_Upgrade(old, nullptr));
+}
+
+// The sprite records are stored with their atlas: a clone has copies of both layouts' records.
+TEST_F(UIToolkitSprites, AnAtlasCloneCopiesItsSpriteRecordsOfBothLayouts)
+{
+    Atlas* atlas = NewAtlas();
+    SpriteData* coin = AddSprite(atlas, "Coin", 3, 4, 5, 6);
+    Skarrow_UISpriteData_SetBorder(coin, 1, 2, 3, 4, nullptr);
+    Skarrow_UISpriteData_SetPadding(coin, 5, 6, 7, 8, nullptr);
+    Skarrow_UIAtlas_Sprite_t* legacy = NewLegacySprite("Old");
+    ASSERT_NE(legacy, nullptr);
+    legacy->outer = Rectf(0.25f, 0.5f, 0.125f, 0.0625f);
+    LegacyListOps::Add(atlas->sprites, legacy);
+
+    Object* copied = CloneObject(*Native(reinterpret_cast<QorvObject*>(atlas)));
+    ASSERT_NE(copied, nullptr);
+    auto* clone = reinterpret_cast<Atlas*>(Scripting::GetOrCreateManagedObject(copied));
+    ASSERT_NE(clone, atlas);
+    ASSERT_EQ(SpriteListOps::Count(clone->mSprites), 1);
+    SpriteData* copy = SpriteListOps::Get(clone->mSprites, 0);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, coin);
+    EXPECT_EQ(Text(copy->name), "Coin");
+    const int32_t got[] = {copy->x,          copy->y,           copy->width,        copy->height,
+                           copy->borderLeft, copy->borderBottom, copy->borderRight, copy->borderTop,
+                           copy->paddingLeft, copy->paddingBottom, copy->paddingRight, copy->paddingTop};
+    const int32_t want[] = {3, 4, 5, 6, 1, 2, 3, 4, 5, 6, 7, 8};
+    for (size_t i = 0; i < std::size(want); ++i)
+        EXPECT_EQ(got[i], want[i]) << "value " << i;
+    EXPECT_EQ(Skarrow_UIAtlas_GetSprite(clone, qorv::codegen::NewString("Coin"), nullptr), copy);
+    ASSERT_EQ(LegacyListOps::Count(clone->sprites), 1);
+    Skarrow_UIAtlas_Sprite_t* oldCopy = LegacyListOps::Get(clone->sprites, 0);
+    ASSERT_NE(oldCopy, nullptr);
+    EXPECT_EQ(Text(oldCopy->name), "Old");
+    EXPECT_EQ(oldCopy->outer.width, 0.125f);
 }
 
 TEST_F(UIToolkitSprites, SpriteDataPaddingTakesLeftBottomRightTop)
