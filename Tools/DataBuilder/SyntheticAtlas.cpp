@@ -1,5 +1,5 @@
-// The UI toolkit's synthetic atlas (PlayerDataBuilder.h): its generated texture, its material of the
-// toolkit's sprite shader and the game object carrying the game's UIAtlas with the sprite records.
+// The UI toolkit's synthetic atlas (PlayerDataBuilder.h): its generated texture, the toolkit's sprite
+// shader, their material and the game object carrying the game's UIAtlas with the sprite records.
 #include <iterator>
 #include <string>
 #include <utility>
@@ -21,11 +21,13 @@
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Memory/EngineString.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/TypeManager.h"
 #include "Runtime/PersistentManager/PersistentManager.h"
-#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tools/DataBuilder/DataBuilderObjects.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
+#include "Tools/DataBuilder/ShaderBuilder.h"
 
 namespace SyntheticAtlasWriter
 {
@@ -33,8 +35,11 @@ using namespace DataBuilderObjects;
 
 constexpr int64_t kTexturePathID = 1;
 constexpr int64_t kMaterialPathID = 2;
-constexpr int64_t kScriptPathID = 3;
+constexpr int64_t kShaderPathID = 3;
+constexpr int64_t kScriptPathID = 4;
 constexpr const char* kAtlasName = "Synthetic Atlas";
+// The shader platform whose programs the shader unpacks to build its runtime shader (OpenGL ES 3).
+constexpr uint32_t kShaderPlatformGLES3 = 9;
 
 // Whether (x, row) lies within `width` pixels of the rectangle's edge.
 bool InOutline(int32_t x, int32_t row, const SyntheticAtlasSprite& s, int32_t width)
@@ -158,18 +163,39 @@ int32_t SpriteCount(QorvObject* atlas)
 bool MakeSyntheticAtlas(FileObjects& objects)
 {
     QorvClass* atlasClass = Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, "UIAtlas");
-    ScriptMapper* mapper = GetScriptMapper();
-    Shader* shader = mapper != nullptr ? mapper->FindShader(SkarrowUIShaders::kDefaultShaderName) : nullptr;
     if (atlasClass == nullptr || GetCilManagerPtr() == nullptr)
     {
         Fail("the synthetic atlas needs the game's script classes and the scripting manager");
         return false;
     }
-    // The material names the player's own shader object, so the shader must come from a loaded file.
-    if (shader == nullptr || !shader->IsPersistent())
+    if (Shader::GetTypeStatic()->typeIndex == kUndefinedTypeIndex)
     {
-        Fail(std::string("the synthetic atlas needs the shader \"") + SkarrowUIShaders::kDefaultShaderName +
-             "\" loaded from the player's globalgamemanagers");
+        Fail("the synthetic atlas needs the shader classes");
+        return false;
+    }
+    // The file holds its own copy of the toolkit's sprite shader: it is written before (or without)
+    // the folder's "globalgamemanagers", so it can name no shader of that file. The same
+    // description is built, and checked, for "globalgamemanagers".
+    Shader* shader = BuildShader(std::string(GetEngineShaderFolder()) + "/" + kSyntheticAtlasShaderFile, nullptr);
+    if (shader == nullptr || std::string(shader->GetName()) != SkarrowUIShaders::kDefaultShaderName)
+    {
+        if (shader != nullptr)
+            Object::DeleteObjectInternal(shader);
+        Fail(std::string("the synthetic atlas needs the shader \"") + SkarrowUIShaders::kDefaultShaderName + "\" from " +
+             kSyntheticAtlasShaderFile);
+        return false;
+    }
+    objects[kShaderPathID] = shader;
+    // Ready to draw as one read from a file is, so that the material stores the defaults of the
+    // properties the shader declares (and so the main texture), as it does once read back. Building
+    // the runtime shader frees the parsed form, which the file stores: it is put back.
+    const SerializedShader parsed = shader->GetParsedForm();
+    const bool ready = PrepareBuiltShaderForPlatform(*shader, kShaderPlatformGLES3);
+    shader->GetParsedForm() = parsed;
+    if (!ready)
+    {
+        Fail(std::string("the synthetic atlas's shader \"") + SkarrowUIShaders::kDefaultShaderName +
+             "\" cannot be made ready to draw");
         return false;
     }
     Texture2D* texture = MakeAtlasTexture();

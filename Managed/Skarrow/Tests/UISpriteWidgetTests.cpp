@@ -274,8 +274,9 @@ TEST_F(UIToolkitSprites, TheDataBuildersAtlasLoadsWithItsRecordsMaterialAndPixel
     ASSERT_NE(material, nullptr);
     ASSERT_NE(material->GetShader(), nullptr);
     EXPECT_STREQ(material->GetShader()->GetName(), SkarrowUIShaders::kDefaultShaderName);
-    // The player's own shader object, not a copy.
-    EXPECT_EQ(material->GetShader(), GetScriptMapper()->FindShader(SkarrowUIShaders::kDefaultShaderName));
+    // The file's own copy of the shader, stored with it and ready to draw.
+    EXPECT_TRUE(material->GetShader()->IsPersistent());
+    EXPECT_TRUE(material->GetShader()->IsSupported());
     auto* texture = dynamic_cast<Texture2D*>(ScriptingWrapper::GetCachedPointer(
         reinterpret_cast<QorvObject*>(Skarrow_UIAtlas_get_texture(atlas, nullptr))));
     ASSERT_NE(texture, nullptr);
