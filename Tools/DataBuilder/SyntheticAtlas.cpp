@@ -190,7 +190,7 @@ bool MakeSyntheticAtlas(FileObjects& objects)
     // properties the shader declares (and so the main texture), as it does once read back. Building
     // the runtime shader frees the parsed form, which the file stores: it is put back.
     const SerializedShader parsed = shader->GetParsedForm();
-    const bool ready = PrepareBuiltShaderForPlatform(*shader, kShaderPlatformGLES3);
+    const bool ready = PrepareBuiltShaderForPlatform(*shader, kShaderPlatformGLES3) && shader->IsSupported();
     shader->GetParsedForm() = parsed;
     if (!ready)
     {
