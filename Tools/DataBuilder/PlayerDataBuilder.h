@@ -380,6 +380,48 @@ bool WriteTrackPrefabs(const char* folder);
 // resource paths. False (logged) without a resource manager or when the file cannot be loaded.
 bool ListTrackPrefabs(const char* folder);
 
+// The UI toolkit's synthetic atlas: written by WriteSyntheticAtlas into kSyntheticAtlasFile, listed
+// by ListSyntheticAtlas. At kSyntheticAtlasPathID the root game object "Synthetic Atlas" carrying
+// the game's Skarrow.UIAtlas, listed under kSyntheticAtlasResource (the game loads
+// "UI/Atlases/Synthetic"); the atlas's material "Synthetic Atlas" (path id 2) draws with the
+// toolkit's default sprite shader "Skarrow/UI/Unlit Transparent Colored", a copy built from
+// kSyntheticAtlasShaderFile of the engine's shader descriptions and stored in the file (path id 3;
+// the file names no other file, so it can be written before the folder's "globalgamemanagers"),
+// and has as main texture the 256 x 256 RGBA32 texture "Synthetic Atlas" (path id 1; bilinear,
+// clamped, no mip maps, readable); the script asset of UIAtlas is at path id 4. Pixel size 1;
+// the sprite records are kSyntheticAtlasSprites in that order (pixels, y counted from the top row,
+// as the records count it). Outside the sprites the texture is transparent black; inside, each
+// sprite is painted so that its slicing and tiling show in pictures:
+//   "Frame"  8 x 8 red corners, yellow edges between them, a blue centre growing greener downwards
+//   "Tile"   a checker of 10-pixel squares, light grey and green, in a 2-pixel dark green outline
+//   "Disc"   four quarters: red top left, green top right, blue bottom left, yellow bottom right
+//   "Framed" magenta left and right border bands around a lavender centre
+//   "Padded" cyan in a 1-pixel dark blue outline
+//   "Odd"    orange in a 1-pixel dark brown outline
+struct SyntheticAtlasSprite
+{
+    const char* name;
+    int32_t x, y, width, height;
+    int32_t borderLeft, borderBottom, borderRight, borderTop;
+    int32_t paddingLeft, paddingBottom, paddingRight, paddingTop;
+};
+constexpr const char* kSyntheticAtlasFile = "uiatlases.assets";
+constexpr int64_t kSyntheticAtlasPathID = 10;
+constexpr const char* kSyntheticAtlasResource = "ui/atlases/synthetic";
+constexpr int32_t kSyntheticAtlasSize = 256;
+constexpr const char* kSyntheticAtlasShaderFile = "UI-Unlit-Transparent-Colored.json";
+// Sprites lie 8 pixels apart, so that filtering at a sprite's edge never reads its neighbour.
+constexpr SyntheticAtlasSprite kSyntheticAtlasSprites[] = {
+    {"Frame", 0, 0, 64, 64, 8, 8, 8, 8, 0, 0, 0, 0},   {"Tile", 72, 0, 40, 40, 0, 0, 0, 0, 0, 0, 0, 0},
+    {"Disc", 136, 0, 64, 64, 0, 0, 0, 0, 0, 0, 0, 0},  {"Framed", 0, 72, 40, 40, 5, 0, 6, 0, 0, 0, 0, 0},
+    {"Padded", 48, 72, 30, 20, 0, 0, 0, 0, 1, 0, 2, 0}, {"Odd", 136, 72, 31, 16, 0, 0, 0, 0, 0, 0, 0, 0}};
+// Writes (and checks) kSyntheticAtlasFile in `folder`; like WriteTrackPrefabs it needs the game's
+// script classes and the scripting manager, and the shader classes. False (logged) on failure.
+bool WriteSyntheticAtlas(const char* folder);
+// Loads `folder`'s kSyntheticAtlasFile and lists the atlas with the running resource manager.
+// False (logged) without a resource manager or when the file cannot be loaded.
+bool ListSyntheticAtlas(const char* folder);
+
 // The board prefabs: written by WriteBoardPrefabs into kBoardPrefabsFile, listed by
 // ListBoardPrefabs under their resource paths (the game loads "Boards/<member name>"). Three
 // piece prefabs, each a root game object with a mesh filter and a mesh renderer over a procedural
