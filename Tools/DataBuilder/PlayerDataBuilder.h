@@ -384,9 +384,10 @@ bool ListTrackPrefabs(const char* folder);
 // by ListSyntheticAtlas. At kSyntheticAtlasPathID the root game object "Synthetic Atlas" carrying
 // the game's Skarrow.UIAtlas, listed under kSyntheticAtlasResource (the game loads
 // "UI/Atlases/Synthetic"); the atlas's material "Synthetic Atlas" (path id 2) draws with the
-// toolkit's default sprite shader "Skarrow/UI/Unlit Transparent Colored", a copy built from
-// kSyntheticAtlasShaderFile of the engine's shader descriptions and stored in the file (path id 3;
-// the file names no other file, so it can be written before the folder's "globalgamemanagers"),
+// toolkit's default sprite shader "Skarrow/UI/Unlit Transparent Colored": the engine's own (the
+// running ScriptMapper's, in "globalgamemanagers" when the data builder writes the folder) or,
+// where the engine has none, a copy built from kSyntheticAtlasShaderFile of the engine's shader
+// descriptions and stored in the file (path id 3),
 // and has as main texture the 256 x 256 RGBA32 texture "Synthetic Atlas" (path id 1; bilinear,
 // clamped, no mip maps, readable); the script asset of UIAtlas is at path id 4. Pixel size 1;
 // the sprite records are kSyntheticAtlasSprites in that order (pixels, y counted from the top row,

@@ -24,6 +24,7 @@
 #include "Runtime/Objects/TypeManager.h"
 #include "Runtime/PersistentManager/PersistentManager.h"
 #include "Runtime/Shaders/SerializedShader.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tools/DataBuilder/DataBuilderObjects.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
@@ -160,27 +161,15 @@ int32_t SpriteCount(QorvObject* atlas)
     return count;
 }
 
-bool MakeSyntheticAtlas(FileObjects& objects)
+// The file's own copy of the toolkit's sprite shader at kShaderPathID, ready to draw.
+bool AddOwnShader(FileObjects& objects, Shader*& shader)
 {
-    QorvClass* atlasClass = Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, "UIAtlas");
-    if (atlasClass == nullptr || GetCilManagerPtr() == nullptr)
-    {
-        Fail("the synthetic atlas needs the game's script classes and the scripting manager");
-        return false;
-    }
-    if (Shader::GetTypeStatic()->typeIndex == kUndefinedTypeIndex)
-    {
-        Fail("the synthetic atlas needs the shader classes");
-        return false;
-    }
-    // The file holds its own copy of the toolkit's sprite shader: it is written before (or without)
-    // the folder's "globalgamemanagers", so it can name no shader of that file. The same
-    // description is built, and checked, for "globalgamemanagers".
-    Shader* shader = BuildShader(std::string(GetEngineShaderFolder()) + "/" + kSyntheticAtlasShaderFile, nullptr);
+    shader = BuildShader(std::string(GetEngineShaderFolder()) + "/" + kSyntheticAtlasShaderFile, nullptr);
     if (shader == nullptr || std::string(shader->GetName()) != SkarrowUIShaders::kDefaultShaderName)
     {
         if (shader != nullptr)
             Object::DeleteObjectInternal(shader);
+        shader = nullptr;
         Fail(std::string("the synthetic atlas needs the shader \"") + SkarrowUIShaders::kDefaultShaderName + "\" from " +
              kSyntheticAtlasShaderFile);
         return false;
@@ -198,6 +187,30 @@ bool MakeSyntheticAtlas(FileObjects& objects)
              "\" cannot be made ready to draw");
         return false;
     }
+    return true;
+}
+
+bool MakeSyntheticAtlas(FileObjects& objects)
+{
+    QorvClass* atlasClass = Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, "UIAtlas");
+    if (atlasClass == nullptr || GetCilManagerPtr() == nullptr)
+    {
+        Fail("the synthetic atlas needs the game's script classes and the scripting manager");
+        return false;
+    }
+    if (Shader::GetTypeStatic()->typeIndex == kUndefinedTypeIndex)
+    {
+        Fail("the synthetic atlas needs the shader classes");
+        return false;
+    }
+    // The material names the player's sprite shader where the engine's shaders are known (the data
+    // builder writes the file while "globalgamemanagers" is open); without them the file holds its
+    // own copy of that shader, built, and checked, from the same description.
+    Shader* shader = nullptr;
+    if (ScriptMapper* mapper = GetScriptMapper())
+        shader = mapper->FindShader(SkarrowUIShaders::kDefaultShaderName);
+    if (shader == nullptr && !AddOwnShader(objects, shader))
+        return false;
     Texture2D* texture = MakeAtlasTexture();
     if (texture == nullptr)
         return false;
