@@ -249,7 +249,9 @@ bool Animator::GetCurrentAnimatorStateInfo(int32_t layer, int32_t which, Animato
     if (!IsValid(m_BoundPlayable))
         return false;
     const dynamic_array<AnimatorControllerPlayable*>& playables = CollectControllerPlayables();
-    return !playables.empty() && playables[0]->GetLayerStateInfo(layer, which, result);
+    // An invalid layer is warned about ("Invalid Layer Index '%d'").
+    return !playables.empty() && playables[0]->IsValidLayerIndex(layer) &&
+           playables[0]->GetLayerStateInfo(layer, which, result);
 }
 
 void Animator::Play(int32_t layer, int32_t stateHash, float normalizedTime, float transitionDuration,

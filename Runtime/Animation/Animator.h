@@ -114,7 +114,7 @@ public:
     // first controller playable's answer.
     int32_t GetBool(int32_t id, bool& value);
     // The first controller playable's state information of the layer (which 0: the current
-    // state); false (result untouched) without one.
+    // state); false (result untouched) without one, and for a layer it does not have (warned).
     bool GetCurrentAnimatorStateInfo(int32_t layer, int32_t which, AnimatorStateInfoWords& result);
     // Every controller playable goes to the state (layer -1: the layer that holds it), only with a
     // controller and the owned controller playable.
