@@ -1,12 +1,15 @@
 // The data builder's UI animator, loaded through the resources: the game's playback tracker
 // (Skarrow.ActiveAnimation) plays the panel's states through the engine's Animator by hand, in
-// unscaled time, forwards and backwards, and stops the animator when the state ends.
+// unscaled time, forwards and backwards, and stops the animator when the state ends; the UI-event
+// animation player plays an animator it finds below it.
 #include <gtest/gtest.h>
 #include <cstdint>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Cil/AddComponentFromScripting.h"
+#include "Runtime/Memory/EngineString.h"
 #include "Runtime/Cil/ScriptingObjects.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Objects/GameObject.h"
@@ -14,6 +17,7 @@
 #include "Skarrow/DisableCondition.h"
 #include "Skarrow/EnableCondition.h"
 #include "Skarrow/PlayDirection.h"
+#include "Skarrow/UIPlayAnimation.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 #include "VexelEngine/Animator.h"
 #include "VexelEngine/AnimatorStateInfo.h"
@@ -160,6 +164,36 @@ TEST_F(UIAnimatorPanel, ABackwardsPlayRunsTheStateFromItsEndToItsStart)
     EXPECT_EQ(tracker->mLastDirection, Skarrow_PlayDirection_Forward);
     EXPECT_EQ(StateOf(animator).normalizedTime, 0.0f);
     EXPECT_TRUE(Enabled(tracker));
+    EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
+}
+// Without a target the player's Start takes the animator below it and keeps it disabled; a play
+// runs the state through the tracker to its end.
+TEST_F(UIAnimatorPanel, AnAnimationPlayerWithoutATargetPlaysTheAnimatorBelowIt)
+{
+    VexelEngine_Animator_t* animator = InstantiatePanel();
+    ASSERT_NE(animator, nullptr);
+    GameObject* panel = GameObjectOf(reinterpret_cast<QorvObject*>(animator));
+    ASSERT_NE(panel, nullptr);
+    EngineString error;
+    auto* player = reinterpret_cast<Skarrow_UIPlayAnimation_t*>(Scripting::GetOrCreateManagedObject(
+        AddComponentFromScripting(*panel, GameClass("UIPlayAnimation"), &error)));
+    ASSERT_NE(player, nullptr) << error.c_str();
+    player->clipName = qorv::codegen::NewString(kUIAnimatorRunState);
+    VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(animator), true, nullptr);
+    Step(0.1);
+    EXPECT_EQ(player->targetAnimator, animator);
+    EXPECT_FALSE(Enabled(animator)) << "the target only runs when played";
+
+    Skarrow_UIPlayAnimation_Play_Boolean_Boolean(player, true, false, nullptr);
+    auto* tracker = SkarrowUI::ComponentOf<Skarrow_ActiveAnimation_t>(animator, GameClass("ActiveAnimation"));
+    ASSERT_NE(tracker, nullptr);
+    EXPECT_EQ(StateOf(animator).fullPathHash,
+              VexelEngine_Animator_StringToHash_Wrapper(qorv::codegen::NewString("Base Layer.Run"), nullptr));
+    EXPECT_TRUE(Enabled(tracker));
+    for (int frame = 0; frame < 10 && Enabled(tracker); ++frame)
+        Step(0.1);
+    EXPECT_FALSE(Enabled(tracker));
+    EXPECT_GE(StateOf(animator).normalizedTime, 1.0f);
     EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
 }
 } // namespace UIAnimatorTests

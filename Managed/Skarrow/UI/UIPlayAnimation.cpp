@@ -417,6 +417,19 @@ extern "C" void Skarrow_UIPlayAnimation_Start(Player* self, const QorvMethod* me
 {
     QORV_METHOD_PROLOGUE(Skarrow_UIPlayAnimation_Start);
     qorv::codegen::NullCheck(self)->mStarted = true;
+    // Without a target, an animator below the player is taken first; the target only runs when
+    // played.
+    if (!Alive(self->targetAnimation) && !Alive(self->targetAnimator))
+        self->targetAnimator = reinterpret_cast<VexelEngine_Animator_t*>(
+            VexelEngine_Component_GetComponentInChildren_System_Type(reinterpret_cast<VexelEngine_Component_t*>(self),
+                                                                    SkarrowUI::TypeOf(QORV_CLASS("VexelEngine.Animator")),
+                                                                    nullptr));
+    if (Alive(self->targetAnimator))
+    {
+        if (Enabled(self->targetAnimator))
+            SetEnabled(self->targetAnimator, false);
+        return;
+    }
     if (!Alive(self->targetAnimation))
         self->targetAnimation = reinterpret_cast<VexelEngine_Animation_t*>(
             VexelEngine_Component_GetComponentInChildren_System_Type(reinterpret_cast<VexelEngine_Component_t*>(self),
@@ -460,7 +473,7 @@ extern "C" void Skarrow_UIPlayAnimation_Play_Boolean_Boolean(Player* self, bool 
 {
     QORV_METHOD_PROLOGUE(Skarrow_UIPlayAnimation_Play_Boolean_Boolean);
     qorv::codegen::NullCheck(self);
-    if (!Alive(self->targetAnimation))
+    if (!Alive(self->targetAnimation) && !Alive(self->targetAnimator))
         return;
     if (onlyIfDifferent)
     {
@@ -473,8 +486,11 @@ extern "C" void Skarrow_UIPlayAnimation_Play_Boolean_Boolean(Player* self, bool 
         Skarrow_UICamera_set_selectedObject(nullptr, nullptr);
     const int32_t dir = forward ? self->direction : -self->direction;
     Tracker* tracker =
-        Skarrow_ActiveAnimation_Play_VexelEngine_Animation_String_Skarrow_PlayDirection_Skarrow_EnableCondition_Skarrow_DisableCondition(
-            self->targetAnimation, self->clipName, dir, self->whenDisabled, self->deactivateAfter, nullptr);
+        Alive(self->targetAnimation)
+            ? Skarrow_ActiveAnimation_Play_VexelEngine_Animation_String_Skarrow_PlayDirection_Skarrow_EnableCondition_Skarrow_DisableCondition(
+                  self->targetAnimation, self->clipName, dir, self->whenDisabled, self->deactivateAfter, nullptr)
+            : Skarrow_ActiveAnimation_Play_VexelEngine_Animator_String_Skarrow_PlayDirection_Skarrow_EnableCondition_Skarrow_DisableCondition(
+                  self->targetAnimator, self->clipName, dir, self->whenDisabled, self->deactivateAfter, nullptr);
     if (tracker == nullptr || !Alive(self))
         return;
     if (self->rewindOnPlay)
