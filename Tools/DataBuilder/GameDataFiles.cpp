@@ -24,6 +24,7 @@ constexpr GameDataResource kBoardResources[] = {{kBoardPrefabs[0].pathID, kBoard
                                                 {kBoardPrefabs[1].pathID, kBoardPrefabs[1].resourcePath},
                                                 {kBoardPrefabs[2].pathID, kBoardPrefabs[2].resourcePath}};
 constexpr GameDataResource kAtlasResources[] = {{kSyntheticAtlasPathID, kSyntheticAtlasResource}};
+constexpr GameDataResource kUIAnimatorResources[] = {{kUIAnimatorPanelPathID, kUIAnimatorPanelResource}};
 static_assert(std::size(kTrackResources) == std::size(kTrackChunkPrefabs));
 static_assert(std::size(kBoardResources) == std::size(kBoardPrefabs));
 
@@ -31,6 +32,7 @@ constexpr GameDataFile kFiles[] = {
     {kTrackPrefabsFile, &WriteTrackPrefabs, kTrackResources, std::size(kTrackResources)},
     {kBoardPrefabsFile, &WriteBoardPrefabs, kBoardResources, std::size(kBoardResources)},
     {kSyntheticAtlasFile, &WriteSyntheticAtlas, kAtlasResources, std::size(kAtlasResources)},
+    {kUIAnimatorFile, &WriteUIAnimator, kUIAnimatorResources, std::size(kUIAnimatorResources)},
 };
 } // namespace GameDataFilesTable
 

@@ -448,6 +448,29 @@ bool WriteBoardPrefabs(const char* folder);
 // manager. False (logged) without a resource manager or when the file cannot be loaded.
 bool ListBoardPrefabs(const char* folder);
 
+// The UI animator: written by WriteUIAnimator into kUIAnimatorFile. The script asset of the game's
+// Skarrow.ActiveAnimation at path id 1; the animator controller "UIPanelController" at
+// kUIAnimatorControllerPathID with the bool parameter kUIAnimatorRunParameter and one layer
+// ("Base Layer") whose state machine has the states kUIAnimatorIdleState (the default, looping)
+// and kUIAnimatorRunState, Idle going to Run while the parameter is set; they play the clips
+// "PanelIdle" (looping, kUIAnimatorIdleLength seconds) and "PanelRun" (kUIAnimatorRunLength seconds)
+// at the two path ids after the controller's, clips without curves. The root game object
+// "AnimatedPanel" at kUIAnimatorPanelPathID carries a disabled Animator with the controller (update
+// mode 2, unscaled time: the tracker steps it by hand) and the game's ActiveAnimation. A game loads
+// the panel as the resource kUIAnimatorPanelResource.
+constexpr const char* kUIAnimatorFile = "uianimator.assets";
+constexpr int64_t kUIAnimatorControllerPathID = 2;
+constexpr int64_t kUIAnimatorPanelPathID = 10;
+constexpr const char* kUIAnimatorPanelResource = "ui/animatedpanel";
+constexpr const char* kUIAnimatorRunParameter = "Run";
+constexpr const char* kUIAnimatorIdleState = "Idle";
+constexpr const char* kUIAnimatorRunState = "Run";
+constexpr float kUIAnimatorIdleLength = 1.0f;
+constexpr float kUIAnimatorRunLength = 0.5f;
+// Writes (and checks) kUIAnimatorFile in `folder`; like WriteTrackPrefabs it needs the game's script
+// classes and the scripting manager. False (logged) on failure.
+bool WriteUIAnimator(const char* folder);
+
 // Packs the files of a built data folder (kPlayerDataFiles and the game data files it holds) into
 // the player data archive "data.vexel3d" in it (LZ4 blocks, one node per file, each marked as a
 // serialized file), then reads every node back through
