@@ -23,6 +23,7 @@
 #include "Skarrow/TrackObject.h"
 #include "Skarrow/SimpleVehicleSpawner.h"
 #include "Skarrow/TriggerRelay.h"
+#include "Skarrow/VehicleBase.h"
 #include "Skarrow/VehicleSpawner.h"
 #include "Skarrow/ZoneVehicleTrigger.h"
 #include "Skarrow/VehicleTrigger.h"
@@ -146,7 +147,7 @@ TEST_F(RouteVehicles, TheSpawnerKeepsOnePooledVehicleOnItsChunkUntilTheChunkChan
                                           : nullptr;
     ASSERT_NE(vehicle, nullptr);
     EXPECT_NE(vehicle, prefabVehicle);
-    EXPECT_TRUE(Skarrow_RouteVehicle_get_Active(vehicle, nullptr));
+    EXPECT_TRUE(Skarrow_VehicleBase_get_Active(reinterpret_cast<Skarrow_VehicleBase_t*>(vehicle), nullptr));
     EXPECT_EQ(Skarrow_RouteVehicle_get_Speed(vehicle, nullptr), 200.0f);
     EXPECT_EQ(Skarrow_RouteVehicle_get_Chunk(vehicle, nullptr), chunk);
     EXPECT_EQ(TransformOf(vehicle)->GetPosition(), Vector3f(0.0f, 0.0f, 30.0f));
@@ -158,7 +159,7 @@ TEST_F(RouteVehicles, TheSpawnerKeepsOnePooledVehicleOnItsChunkUntilTheChunkChan
     // The chunk's change despawns it.
     Skarrow_ChunkChangedHandler_Invoke(chunk->changed, nullptr);
     EXPECT_TRUE(Skarrow_RouteVehicle_get_Despawned(vehicle, nullptr));
-    EXPECT_FALSE(Skarrow_RouteVehicle_get_Active(vehicle, nullptr));
+    EXPECT_FALSE(Skarrow_VehicleBase_get_Active(reinterpret_cast<Skarrow_VehicleBase_t*>(vehicle), nullptr));
     EXPECT_EQ(Skarrow_VehicleSpawner_get_VehicleCount(spawner, nullptr), 0);
     EXPECT_EQ(Errors(), 0u);
 }
@@ -269,7 +270,7 @@ TEST_F(RouteVehicles, ALeaderDrivingTheOtherWayCountsAsStanding)
     Skarrow_RouteVehicle_t* leader = NewVehicle("Leader", Vector3f(0.0f, 0.0f, 50.0f), 180.0f);
     Skarrow_RouteVehicle_set_Speed(follower, 300.0f, nullptr);
     Skarrow_RouteVehicle_set_Speed(leader, 250.0f, nullptr);
-    Skarrow_RouteVehicle_set_Active(leader, true, nullptr);
+    Skarrow_VehicleBase_set_Active(reinterpret_cast<Skarrow_VehicleBase_t*>(leader), true, nullptr);
     Skarrow_RouteVehicle_FollowLeader(follower, leader, nullptr);
     ASSERT_TRUE(Skarrow_RouteVehicle_get_Following(follower, nullptr));
     // Front at 5, the leader's facing end at 45: a gap of 40.
