@@ -522,7 +522,14 @@ template <class V> void Subscribe(V* self, QorvClass* handlerClass, const QorvMe
         Skarrow_Chunk_add_Changed(self->chunk, ChunkHandler(self, handlerClass, onReleased), nullptr);
 }
 
-// The carried placeholder fills and shows its content when the vehicle is placed.
+// The pool hands out its copies inactive: the placed vehicle's game object is activated (its
+// scripts wake and may destroy it), then the carried placeholder fills and shows its content.
+template <class V> void Activate(V* self)
+{
+    VexelEngine_GameObject_SetActive_Wrapper(VexelEngine_Component_get_gameObject_Wrapper(AsComponent(self), nullptr),
+                                             true, nullptr);
+}
+
 void StartPlaceholder(Skarrow_Placeholder_t* placeholder)
 {
     if (!Alive(placeholder))
@@ -601,7 +608,9 @@ extern "C" void Skarrow_RouteVehicle_Place(Skarrow_RouteVehicle_t* self, VexelEn
     self->lastTurn = nullptr;
     self->leader = nullptr;
     self->despawned = false;
-    SkarrowRouteVehicles::StartPlaceholder(self->Placeholder);
+    SkarrowRouteVehicles::Activate(self);
+    if (SkarrowRoute::Alive(self))
+        SkarrowRouteVehicles::StartPlaceholder(self->Placeholder);
 }
 
 extern "C" void Skarrow_RouteVehicle_Setup(Skarrow_RouteVehicle_t* self, Skarrow_VehicleSpawner_t* owner,
@@ -877,7 +886,9 @@ extern "C" void Skarrow_SimpleRouteVehicle_Setup(Skarrow_SimpleRouteVehicle_t* s
                                     QORV_METHOD("Skarrow.SimpleRouteVehicle::OnChunkReleased"));
     self->active = false;
     self->despawned = false;
-    SkarrowRouteVehicles::StartPlaceholder(self->Placeholder);
+    SkarrowRouteVehicles::Activate(self);
+    if (SkarrowRoute::Alive(self))
+        SkarrowRouteVehicles::StartPlaceholder(self->Placeholder);
 }
 
 extern "C" void Skarrow_SimpleRouteVehicle_FollowChunk(Skarrow_SimpleRouteVehicle_t* self, const QorvMethod*)
