@@ -17,12 +17,20 @@ constexpr GameDataResource kTrackResources[] = {{kTrackChunkPrefabs[0].pathID, k
 constexpr GameDataResource kBoardResources[] = {{kBoardPrefabs[0].pathID, kBoardPrefabs[0].resourcePath},
                                                 {kBoardPrefabs[1].pathID, kBoardPrefabs[1].resourcePath},
                                                 {kBoardPrefabs[2].pathID, kBoardPrefabs[2].resourcePath}};
+constexpr GameDataResource kTrackDeviceResources[] = {
+    {kTrackDevicePrefabs[0].pathID, kTrackDevicePrefabs[0].resourcePath},
+    {kTrackDevicePrefabs[1].pathID, kTrackDevicePrefabs[1].resourcePath},
+    {kTrackDevicePrefabs[2].pathID, kTrackDevicePrefabs[2].resourcePath},
+    {kTrackDevicePrefabs[3].pathID, kTrackDevicePrefabs[3].resourcePath},
+    {kTrackDevicePrefabs[4].pathID, kTrackDevicePrefabs[4].resourcePath}};
 static_assert(std::size(kTrackResources) == std::size(kTrackChunkPrefabs));
+static_assert(std::size(kTrackDeviceResources) == std::size(kTrackDevicePrefabs));
 static_assert(std::size(kBoardResources) == std::size(kBoardPrefabs));
 
 constexpr GameDataFile kFiles[] = {
     {kTrackPrefabsFile, &WriteTrackPrefabs, kTrackResources, std::size(kTrackResources)},
     {kBoardPrefabsFile, &WriteBoardPrefabs, kBoardResources, std::size(kBoardResources)},
+    {kTrackDevicesFile, &WriteTrackDevicePrefabs, kTrackDeviceResources, std::size(kTrackDeviceResources)},
 };
 } // namespace GameDataFilesTable
 
