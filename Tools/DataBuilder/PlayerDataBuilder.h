@@ -379,7 +379,9 @@ bool ListBoardPrefabs(const char* folder);
 //                             with a box collider of kMovingObstacleColliderSize and the model
 //                             "Model" as its first child
 //   "RouteVehicle", "SimpleRouteVehicle"  the game's vehicle of that name on the layer "Vehicle"
-//                             with a box collider of kRouteVehicleColliderSize
+//                             with a box collider of kRouteVehicleColliderSize; the route vehicle's
+//                             Sensor is its child "Sensor", a trigger box of the same size just
+//                             ahead of it with the game's Skarrow.CollisionSensor
 // Like WriteTrackPrefabs it needs the game's script classes and the scripting manager.
 struct TrackDevicePrefab
 {

@@ -28,7 +28,8 @@ using DataBuilderObjects::FileObjects;
 
 // The script assets of the file, at path ids 1 on, in this order.
 constexpr const char* kScriptClasses[] = {"QualitySettingsManager", "PosePresetSettings", "TrackObject",
-                                          "MovingObstacle",         "RouteVehicle",       "SimpleRouteVehicle"};
+                                          "MovingObstacle",         "RouteVehicle",       "SimpleRouteVehicle",
+                                          "CollisionSensor"};
 enum ScriptIndex
 {
     kQualityScript,
@@ -37,9 +38,13 @@ enum ScriptIndex
     kObstacleScript,
     kRouteVehicleScript,
     kSimpleVehicleScript,
+    kSensorScript,
     kScriptCount
 };
 static_assert(sizeof(kScriptClasses) / sizeof(kScriptClasses[0]) == kScriptCount);
+// The route vehicle's sensor objects come before the vehicle's own (a reference to a script
+// component reads back only when the component is read first).
+constexpr int64_t kSensorPathID = 40;
 
 uint32_t LayerNamed(const char* name)
 {
@@ -49,16 +54,22 @@ uint32_t LayerNamed(const char* name)
     return 0;
 }
 
-// A root game object at `pathID` with the scripts, in order, recorded after its transform.
+// A root game object at `pathID` with the scripts, in order, recorded after its transform; the
+// last script's managed instance in `last` when asked.
 GameObject* AddRoot(const char* name, int64_t& pathID, CilScript* const* scripts, size_t count,
-                    FileObjects& objects)
+                    FileObjects& objects, QorvObject** last = nullptr)
 {
     GameObject* root = AddGameObject(name, nullptr, Vector3f(0, 0, 0), objects, pathID);
     if (root == nullptr)
         return nullptr;
     for (size_t i = 0; i < count; ++i)
-        if (AddScriptComponent(*root, *scripts[i], objects, pathID++) == nullptr)
+    {
+        QorvObject* instance = AddScriptComponent(*root, *scripts[i], objects, pathID++);
+        if (instance == nullptr)
             return nullptr;
+        if (last != nullptr)
+            *last = instance;
+    }
     // A manager's wake parks it under a hierarchy container of the running world: the prefab stays
     // a root.
     Transform* transform = root->GetTransform();
@@ -71,14 +82,30 @@ GameObject* AddRoot(const char* name, int64_t& pathID, CilScript* const* scripts
 }
 
 // A box collider of the size on the object, recorded at the next path id.
-bool AddBox(GameObject& gameObject, const float (&size)[3], FileObjects& objects, int64_t& pathID)
+BoxCollider* AddBox(GameObject& gameObject, const float (&size)[3], FileObjects& objects, int64_t& pathID)
 {
     auto* box = static_cast<BoxCollider*>(AddComponentByName(gameObject, "BoxCollider"));
     if (box == nullptr)
-        return false;
+        return nullptr;
     objects[pathID++] = box;
     box->SetSize(Vector3f(size[0], size[1], size[2]));
-    return true;
+    return box;
+}
+
+// The route vehicle's sensor: a trigger box as wide and long as the vehicle just ahead of it, with
+// the game's collision sensor, named by the vehicle's Sensor.
+bool AddSensor(GameObject& vehicle, QorvObject* routeVehicle, CilScript& sensorScript, FileObjects& objects,
+               int64_t& pathID)
+{
+    const Vector3f ahead(0, 0, kRouteVehicleColliderSize[2]);
+    GameObject* sensor = AddGameObject("Sensor", &vehicle, ahead, objects, pathID);
+    BoxCollider* box = sensor != nullptr ? AddBox(*sensor, kRouteVehicleColliderSize, objects, pathID) : nullptr;
+    if (box == nullptr)
+        return false;
+    box->SetIsTrigger(true);
+    sensor->SetLayer(vehicle.GetLayer());
+    QorvObject* component = AddScriptComponent(*sensor, sensorScript, objects, pathID++);
+    return component != nullptr && DataBuilderObjects::SetObjectField(routeVehicle, "Sensor", component);
 }
 
 bool MakeTrackDevices(FileObjects& objects)
@@ -124,10 +151,15 @@ bool MakeTrackDevices(FileObjects& objects)
     {
         pathID = kTrackDevicePrefabs[3 + i].pathID;
         CilScript* const vehicleScript[] = {scripts[vehicleScripts[i]]};
-        GameObject* vehicle = AddRoot(vehicleNames[i], pathID, vehicleScript, 1, objects);
-        if (vehicle == nullptr || !AddBox(*vehicle, kRouteVehicleColliderSize, objects, pathID))
+        QorvObject* script = nullptr;
+        GameObject* vehicle = AddRoot(vehicleNames[i], pathID, vehicleScript, 1, objects, &script);
+        if (vehicle == nullptr || AddBox(*vehicle, kRouteVehicleColliderSize, objects, pathID) == nullptr)
             return false;
         vehicle->SetLayer(LayerNamed("Vehicle"));
+        int64_t sensorPathID = kSensorPathID;
+        if (vehicleScripts[i] == kRouteVehicleScript &&
+            !AddSensor(*vehicle, script, *scripts[kSensorScript], objects, sensorPathID))
+            return false;
     }
     return true;
 }

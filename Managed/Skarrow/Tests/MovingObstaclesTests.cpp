@@ -522,6 +522,10 @@ TEST_F(MovingObstacles, AScriptedRunLogsVoicesAndVehicleStatesPerFrame)
     ASSERT_NE(spawned, nullptr);
     auto* vehicle = reinterpret_cast<Skarrow_RouteVehicle_t*>(ScriptOf(spawned, "RouteVehicle"));
     ASSERT_NE(vehicle, nullptr);
+    // The copy's sensor is its own child's.
+    ASSERT_NE(vehicle->Sensor, nullptr);
+    EXPECT_EQ(GameObjectOf(reinterpret_cast<QorvObject*>(vehicle->Sensor))->GetTransform()->GetParent(),
+              static_cast<Transform*>(Native(reinterpret_cast<QorvObject*>(spawned))));
     Transform* chunkTransform = static_cast<Vexel::Component*>(Native(reinterpret_cast<QorvObject*>(chunks[0])))->GetGameObject().GetTransform();
     Skarrow_RouteVehicle_Place(vehicle,
                                reinterpret_cast<VexelEngine_Transform_t*>(Scripting::GetOrCreateManagedObject(chunkTransform)),
