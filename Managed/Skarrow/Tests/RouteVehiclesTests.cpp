@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Field.h"
@@ -415,5 +416,23 @@ TEST_F(RouteVehicles, VehiclesCarryTheirPlaceholderFromPlacingToDespawn)
     EXPECT_TRUE(Skarrow_RouteVehicle_get_Despawned(reinterpret_cast<Skarrow_RouteVehicle_t*>(routeVehicle), nullptr));
     EXPECT_EQ(loadOf(routeVehicle)->GetChildrenCount(), 0);
     EXPECT_EQ(Errors(), 0u);
+}
+// Despawning a vehicle that was never set up only logs: it stays where it is, active.
+TEST_F(RouteVehicles, DespawningAVehicleNeverSetUpOnlyLogs)
+{
+    for (const char* className : {"RouteVehicle", "SimpleRouteVehicle"})
+    {
+        GameObject* object = CreateGameObject(className, "Transform", nullptr);
+        auto* vehicle = Add<QorvObject>(*object, className);
+        ASSERT_NE(vehicle, nullptr);
+        const size_t before = Errors();
+        if (std::string(className) == "RouteVehicle")
+            Skarrow_RouteVehicle_Despawn(reinterpret_cast<Skarrow_RouteVehicle_t*>(vehicle), nullptr);
+        else
+            Skarrow_SimpleRouteVehicle_Despawn(reinterpret_cast<Skarrow_SimpleRouteVehicle_t*>(vehicle), nullptr);
+        EXPECT_EQ(Errors() - before, 1u) << className;
+        EXPECT_TRUE(object->IsActive()) << className;
+        EXPECT_FALSE(Skarrow_VehicleBase_get_Initialised(reinterpret_cast<Skarrow_VehicleBase_t*>(vehicle), nullptr));
+    }
 }
 } // namespace SkarrowRouteVehiclesTests
