@@ -117,6 +117,28 @@ struct GameDataFile
 const GameDataFile* GetGameDataFiles(size_t& count);
 // The game data file of that name; null when the table has none.
 const GameDataFile* FindGameDataFile(const char* name);
+// Writes every game data file into `folder`. Needs the script runtime with the game's assembly and
+// a scripting manager that opens it (GameScriptsScope). False (logged) when the game's classes are
+// missing or a file fails.
+bool WriteGameDataFiles(const char* folder);
+// While it lives, a scripting manager that opens kPlayerAssemblyNames runs when none ran before,
+// so that script components made for writing find their game classes, and a tag manager with the
+// game's layers and tags when none runs (the data builder's own program has no
+// "globalgamemanagers" loaded). Main thread.
+class CilManager;
+class TagManager;
+class GameScriptsScope
+{
+public:
+    GameScriptsScope();
+    ~GameScriptsScope();
+    GameScriptsScope(const GameScriptsScope&) = delete;
+    GameScriptsScope& operator=(const GameScriptsScope&) = delete;
+
+private:
+    CilManager* m_Made = nullptr;
+    TagManager* m_MadeTags = nullptr;
+};
 // Loads the file from `folder` (its objects in one batch, so that each prefab's transforms wake as
 // one hierarchy) and lists its resources with the running resource manager. False (logged) without
 // a resource manager or when the file cannot be loaded.
@@ -288,8 +310,15 @@ void AddShaderVariants(ShaderVariantCollection& collection, Shader& shader, cons
 constexpr int32_t kDefaultPlayerGraphicsAPIs[] = {16, 11, 8};
 
 // Writes and checks every file in `folder` (created when missing); the build settings list
-// `graphicsAPIs` (null: kDefaultPlayerGraphicsAPIs). False (logged) on any failure.
-bool BuildPlayerDataFolder(const char* folder, const std::vector<int32_t>* graphicsAPIs = nullptr);
+// `graphicsAPIs` (null: kDefaultPlayerGraphicsAPIs). With `withGameData` the game's data files
+// (GetGameDataFiles) are written after the other files, while "globalgamemanagers" is open under
+// its name and its ScriptMapper is the engine's (writers find the player's shaders by name), and
+// then "globalgamemanagers" again, with its resource manager listing their resources, each a
+// reference into the file by its name in the folder that depends on every object of its file
+// (script assets first); that needs the
+// script runtime running the game's assembly (WriteGameDataFiles). False (logged) on any failure.
+bool BuildPlayerDataFolder(const char* folder, const std::vector<int32_t>* graphicsAPIs = nullptr,
+                           bool withGameData = false);
 
 // Writes (and checks) the level `name` in `folder`: `gameObjectCount` game objects with a Transform
 // each, as roots of up to 100 children, each child 1 further along x. Benchmarks and tests put it
@@ -400,8 +429,9 @@ constexpr float kRouteVehicleColliderSize[3] = {4.0f, 4.0f, 10.0f};
 // False (logged) on failure.
 bool WriteTrackDevicePrefabs(const char* folder);
 
-// Packs the files of a built data folder into the player data archive "data.vexel3d" in it (LZ4
-// blocks, one node per file, each marked as a serialized file), then reads every node back through
+// Packs the files of a built data folder (kPlayerDataFiles and the game data files it holds) into
+// the player data archive "data.vexel3d" in it (LZ4 blocks, one node per file, each marked as a
+// serialized file), then reads every node back through
 // the archive reader and compares it with its file. False (logged) on any failure; the loose files
 // stay (the archive is asked first once it is mounted).
 bool PackPlayerDataArchive(const char* folder);

@@ -14,11 +14,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <system_error>
 #include <vector>
+#include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Engine/Engine.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
+
+// The game's script program (the generated code of the managed assemblies).
+void QorvRegisterProgram();
 
 namespace
 {
@@ -88,6 +93,16 @@ int main(int argc, char** argv)
         return 2;
     }
     SetupArgv(argc, argv);
+    // The game's scripts run while the folder is written: the game data files hold their fields.
+    // The runtime's data folder is the one above the metadata's "Metadata" folder.
+    const std::string scriptsFolder =
+        std::filesystem::path(SKARROW_GAME_SCRIPTS_METADATA).parent_path().parent_path().string();
+    QorvRegisterProgram();
+    if (!InitializeScriptingRuntime(scriptsFolder.c_str(), scriptsFolder.c_str(), argc, argv))
+    {
+        std::fprintf(stderr, "The script runtime could not start on %s.\n", SKARROW_GAME_SCRIPTS_METADATA);
+        return 1;
+    }
     char deviceRoot[] = "/tmp/skarrow-databuilder-XXXXXX";
     if (mkdtemp(deviceRoot) == nullptr)
     {
@@ -98,11 +113,11 @@ int main(int argc, char** argv)
     options.level = kEngineLevelServices;
     options.deviceRoot = deviceRoot;
     const bool started = StartEngine(options);
-    const bool ok = started && BuildPlayerDataFolder(folder, apisGiven ? &apis : nullptr) &&
-                    (!gameScene || WriteGameSceneLevel(folder, "level0", characterModel)) &&
-                    (!uiEvents || WriteUIEventSceneLevel(folder, "level0")) &&
-                    (!pack || PackPlayerDataArchive(folder));
+    bool ok = started && BuildPlayerDataFolder(folder, apisGiven ? &apis : nullptr, true);
+    ok = ok && (!gameScene || WriteGameSceneLevel(folder, "level0", characterModel)) &&
+         (!uiEvents || WriteUIEventSceneLevel(folder, "level0")) && (!pack || PackPlayerDataArchive(folder));
     StopEngine();
+    ShutdownScriptingRuntime();
     std::error_code ignored;
     std::filesystem::remove_all(deviceRoot, ignored);
     if (!started)
