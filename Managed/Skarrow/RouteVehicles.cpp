@@ -702,7 +702,9 @@ extern "C" void Skarrow_RouteVehicle_OnTriggerEnter(Skarrow_RouteVehicle_t* self
 {
     QORV_METHOD_PROLOGUE(Skarrow_RouteVehicle_OnTriggerEnter);
     NullCheck(self);
-    if (!SkarrowRoute::Alive(other))
+    if (!SkarrowRoute::Alive(other) ||
+        !VexelEngine_Component_CompareTag_Wrapper(SkarrowRouteVehicles::AsComponent(other),
+                                                  qorv::codegen::NewString("TurnTrigger"), nullptr))
         return;
     auto* trigger = SkarrowRouteVehicles::Find<Skarrow_VehicleTurnTrigger_t>(other, QORV_CLASS("Skarrow.VehicleTurnTrigger"));
     if (trigger != nullptr)

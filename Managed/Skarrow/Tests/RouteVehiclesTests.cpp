@@ -12,6 +12,7 @@
 #include "Runtime/Cil/AddComponentFromScripting.h"
 #include "Runtime/Cil/CilBehaviour.h"
 #include "Runtime/Cil/ScriptingObjects.h"
+#include "Runtime/Managers/TagManager.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Objects/AddComponent.h"
@@ -34,6 +35,7 @@
 #include "Skarrow/ZoneVehicleTrigger.h"
 #include "Skarrow/VehicleTrigger.h"
 #include "Skarrow/VehicleTriggerPlaceholder.h"
+#include "Skarrow/VehicleTurnTrigger.h"
 #include "Skarrow/PlaceholderContainer.h"
 #include "Skarrow/SinglePrefabSource.h"
 #include "Skarrow/DeviceInfo.h"
@@ -275,6 +277,50 @@ TEST_F(RouteVehicles, ATurnHoldsTheMidRotationHalfWayAndTheTargetRotationAtTheEn
     Skarrow_RouteVehicle_Update(vehicle, nullptr);
     EXPECT_TRUE(Near(TransformOf(vehicle)->GetRotation(), target->GetTransform()->GetRotation()));
     EXPECT_FALSE(Skarrow_RouteVehicle_get_Turning(vehicle, nullptr));
+}
+
+// A vehicle turns only at a tagged collider carrying a turn trigger with a target.
+TEST_F(RouteVehicles, VehiclesTurnOnlyAtTaggedTurnTriggersWithATarget)
+{
+    GameObject* target = CreateGameObject("TurnTarget", "Transform", nullptr);
+    SetPosition(*target->GetTransform(), Vector3f(40.0f, 0.0f, 100.0f));
+    auto makeTrigger = [&](bool tagged, bool withTarget) {
+        GameObject* object = CreateGameObject("Turn", "Transform", "BoxCollider", nullptr);
+        if (tagged)
+            object->SetTag(uint16_t(GetTagManager().TagFromName("TurnTrigger")));
+        auto* turn = Add<Skarrow_VehicleTurnTrigger_t>(*object, "VehicleTurnTrigger");
+        if (withTarget)
+            turn->Target = reinterpret_cast<VexelEngine_Transform_t*>(
+                Scripting::GetOrCreateManagedObject(target->GetTransform()));
+        return reinterpret_cast<VexelEngine_Collider_t*>(
+            Scripting::GetOrCreateManagedObject(object->QueryComponent<BoxCollider>()));
+    };
+    struct Case
+    {
+        const char* name;
+        bool tagged;
+        bool withTarget;
+        bool turns;
+    };
+    const Case cases[] = {{"tagged with a target", true, true, true},
+                          {"untagged", false, true, false},
+                          {"without a target", true, false, false}};
+    for (const Case& entry : cases)
+    {
+        Skarrow_RouteVehicle_t* vehicle = NewVehicle("Car", Vector3f(0.0f, 0.0f, 0.0f));
+        VexelEngine_Collider_t* trigger = makeTrigger(entry.tagged, entry.withTarget);
+        Skarrow_RouteVehicle_OnTriggerEnter(vehicle, trigger, nullptr);
+        EXPECT_EQ(Skarrow_RouteVehicle_get_Turning(vehicle, nullptr), entry.turns) << entry.name;
+        if (!entry.turns)
+            continue;
+        // At the target the turn ends and forgets its trigger: a new entry turns again.
+        SetPosition(*TransformOf(vehicle), Vector3f(40.0f, 0.0f, 100.0f));
+        Skarrow_RouteVehicle_Update(vehicle, nullptr);
+        ASSERT_FALSE(Skarrow_RouteVehicle_get_Turning(vehicle, nullptr));
+        Skarrow_RouteVehicle_OnTriggerEnter(vehicle, trigger, nullptr);
+        EXPECT_TRUE(Skarrow_RouteVehicle_get_Turning(vehicle, nullptr));
+    }
+    EXPECT_EQ(Errors(), 0u);
 }
 
 TEST_F(RouteVehicles, ALeaderDrivingTheOtherWayCountsAsStanding)
