@@ -21,6 +21,7 @@
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Cil/AddComponentFromScripting.h"
 #include "Runtime/Cil/ScriptingObjects.h"
+#include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -34,6 +35,8 @@
 #include "Skarrow/MovingObstacleAudio.h"
 #include "Skarrow/ObjectPool.h"
 #include "Skarrow/RouteVehicle.h"
+#include "Skarrow/SimpleRouteVehicle.h"
+#include "Skarrow/SimpleVehicleSpawner.h"
 #include "Skarrow/MovingObstacleContainer.h"
 #include "Skarrow/PlaceholderContainer.h"
 #include "Skarrow/MovingObstacleVoice.h"
@@ -177,16 +180,24 @@ protected:
             nullptr));
     }
 
-    // A pooled copy of the prefab loaded from the resources under the path, at z and active.
-    static VexelEngine_Transform_t* SpawnLoaded(const char* path, float z)
+    // The transform of the prefab loaded from the resources under the path.
+    static VexelEngine_Transform_t* LoadPrefab(const char* path)
     {
         auto* loaded = VexelEngine_Resources_Load_String(qorv::codegen::NewString(path), nullptr);
         auto* prefab = dynamic_cast<GameObject*>(loaded != nullptr ? Native(reinterpret_cast<QorvObject*>(loaded)) : nullptr);
         EXPECT_NE(prefab, nullptr) << path;
+        return prefab != nullptr ? reinterpret_cast<VexelEngine_Transform_t*>(
+                                       Scripting::GetOrCreateManagedObject(prefab->GetTransform()))
+                                 : nullptr;
+    }
+
+    // A pooled copy of the prefab loaded from the resources under the path, at z and active.
+    static VexelEngine_Transform_t* SpawnLoaded(const char* path, float z)
+    {
+        VexelEngine_Transform_t* prefab = LoadPrefab(path);
         if (prefab == nullptr)
             return nullptr;
-        auto* spawned = Skarrow_ObjectPool_Spawn(
-            reinterpret_cast<VexelEngine_Transform_t*>(Scripting::GetOrCreateManagedObject(prefab->GetTransform())), nullptr);
+        auto* spawned = Skarrow_ObjectPool_Spawn(prefab, nullptr);
         auto* transform = static_cast<Transform*>(Native(reinterpret_cast<QorvObject*>(spawned)));
         EXPECT_NE(transform, nullptr) << path;
         if (transform == nullptr)
@@ -478,10 +489,11 @@ TEST_F(MovingObstacles, APausedGameWritesSilenceToTheWavOutput)
     EXPECT_EQ(blocks.substr(firstSound, 41), std::string(20, '#') + std::string(20, '.') + "#") << blocks;
 }
 
-// A scripted run on the data builder's prefabs (chunks, moving obstacles and a route vehicle,
-// loaded through the resources and copied by the pool): the runner advances 20 units a frame past
-// five oncoming obstacles while the vehicle drives over three chunks, the last one unbuilt. Each
-// frame logs which obstacle every voice plays for and the vehicle's chunk, against the golden log.
+// A scripted run on the data builder's prefabs (chunks, moving obstacles and both vehicles, loaded
+// through the resources and copied by the pool): the runner advances 20 units a frame past five
+// oncoming obstacles while the route vehicle drives over three chunks, the last one unbuilt, and a
+// simple spawner's vehicle drives back from the middle chunk over the first one's start. Each frame
+// logs which obstacle every voice plays for and each vehicle's chunk, against the golden log.
 TEST_F(MovingObstacles, AScriptedRunLogsVoicesAndVehicleStatesPerFrame)
 {
     ASSERT_TRUE(WriteTrackPrefabs(m_Temp.Path().c_str()));
@@ -533,6 +545,27 @@ TEST_F(MovingObstacles, AScriptedRunLogsVoicesAndVehicleStatesPerFrame)
     Transform* vehicleTransform = static_cast<Transform*>(Native(reinterpret_cast<QorvObject*>(spawned)));
     const float step = z / 30.0f;
 
+    // A simple spawner halfway along the middle chunk, facing back, places the simple vehicle.
+    GameObject* spawnerObject = CreateGameObject("SimpleSpawner", "Transform", nullptr);
+    Transform* middle = static_cast<Vexel::Component*>(Native(reinterpret_cast<QorvObject*>(chunks[1])))->GetGameObject().GetTransform();
+    SetParent(*spawnerObject->GetTransform(), middle, kSetParentKeepLocal);
+    SetLocalPosition(*spawnerObject->GetTransform(), Vector3f(0.0f, 0.0f, 45.0f));
+    SetRotation(*spawnerObject->GetTransform(), EulerToQuaternion(Vector3f(0.0f, 3.14159265f, 0.0f)));
+    auto* spawnerTrack = Add<Skarrow_TrackObject_t>(*spawnerObject, "TrackObject");
+    auto* simpleSpawner = Add<Skarrow_SimpleVehicleSpawner_t>(*spawnerObject, "SimpleVehicleSpawner");
+    ASSERT_NE(spawnerTrack, nullptr);
+    ASSERT_NE(simpleSpawner, nullptr);
+    VexelEngine_Transform_t* simplePrefab = LoadPrefab("Prefabs/Track/SimpleRouteVehicle");
+    ASSERT_NE(simplePrefab, nullptr);
+    simpleSpawner->VehiclePrefab = reinterpret_cast<Skarrow_SimpleRouteVehicle_t*>(ScriptOf(simplePrefab, "SimpleRouteVehicle"));
+    Skarrow_TrackObject_Activate(spawnerTrack, nullptr);
+    ASSERT_EQ(spawnerObject->GetTransform()->GetChildrenCount(), 1);
+    Transform* simpleTransform = &spawnerObject->GetTransform()->GetChild(0);
+    auto* simple = reinterpret_cast<Skarrow_SimpleRouteVehicle_t*>(ScriptOf(
+        reinterpret_cast<VexelEngine_Transform_t*>(Scripting::GetOrCreateManagedObject(simpleTransform)), "SimpleRouteVehicle"));
+    ASSERT_NE(simple, nullptr);
+    const float simpleStart = simpleTransform->GetPosition().z;
+
     std::ostringstream log;
     for (int frame = 0; frame < 40; ++frame)
     {
@@ -558,7 +591,18 @@ TEST_F(MovingObstacles, AScriptedRunLogsVoicesAndVehicleStatesPerFrame)
         for (int i = 0; i < 3; ++i)
             if (Skarrow_RouteVehicle_get_Chunk(vehicle, nullptr) == chunks[i])
                 chunkIndex = i;
-        log << " vehicle chunk " << chunkIndex << (Skarrow_RouteVehicle_get_Despawned(vehicle, nullptr) ? " despawned" : "")
+        log << " vehicle chunk " << chunkIndex << (Skarrow_RouteVehicle_get_Despawned(vehicle, nullptr) ? " despawned" : "");
+        // The simple vehicle drives back over the first chunk's start, where no chunk lies.
+        if (!Skarrow_SimpleRouteVehicle_get_Despawned(simple, nullptr))
+        {
+            SetPosition(*simpleTransform, Vector3f(0.0f, 0.0f, simpleStart - step * float(frame)));
+            Skarrow_SimpleRouteVehicle_FollowChunk(simple, nullptr);
+        }
+        chunkIndex = -1;
+        for (int i = 0; i < 3; ++i)
+            if (Skarrow_SimpleRouteVehicle_get_Chunk(simple, nullptr) == chunks[i])
+                chunkIndex = i;
+        log << " simple chunk " << chunkIndex << (Skarrow_SimpleRouteVehicle_get_Despawned(simple, nullptr) ? " despawned" : "")
             << "\n";
     }
     std::ifstream golden(std::string(SKARROW_TESTS_DATA) + "/MovingTrafficGolden.txt");
@@ -570,8 +614,9 @@ TEST_F(MovingObstacles, AScriptedRunLogsVoicesAndVehicleStatesPerFrame)
         actual << log.str();
     }
     EXPECT_EQ(log.str(), expected.str());
-    // The despawned vehicle is back in the pool, inactive.
+    // The despawned vehicles are back in the pool, inactive.
     EXPECT_FALSE(vehicleTransform->GetGameObject().IsActive());
+    EXPECT_FALSE(simpleTransform->GetGameObject().IsActive());
     EXPECT_EQ(Errors(), 0u);
 }
 } // namespace SkarrowMovingObstaclesTests
