@@ -25,7 +25,14 @@ constexpr GameDataResource kBoardResources[] = {{kBoardPrefabs[0].pathID, kBoard
                                                 {kBoardPrefabs[2].pathID, kBoardPrefabs[2].resourcePath}};
 constexpr GameDataResource kAtlasResources[] = {{kSyntheticAtlasPathID, kSyntheticAtlasResource}};
 constexpr GameDataResource kUIAnimatorResources[] = {{kUIAnimatorPanelPathID, kUIAnimatorPanelResource}};
+constexpr GameDataResource kTrackDeviceResources[] = {
+    {kTrackDevicePrefabs[0].pathID, kTrackDevicePrefabs[0].resourcePath},
+    {kTrackDevicePrefabs[1].pathID, kTrackDevicePrefabs[1].resourcePath},
+    {kTrackDevicePrefabs[2].pathID, kTrackDevicePrefabs[2].resourcePath},
+    {kTrackDevicePrefabs[3].pathID, kTrackDevicePrefabs[3].resourcePath},
+    {kTrackDevicePrefabs[4].pathID, kTrackDevicePrefabs[4].resourcePath}};
 static_assert(std::size(kTrackResources) == std::size(kTrackChunkPrefabs));
+static_assert(std::size(kTrackDeviceResources) == std::size(kTrackDevicePrefabs));
 static_assert(std::size(kBoardResources) == std::size(kBoardPrefabs));
 
 constexpr GameDataFile kFiles[] = {
@@ -33,6 +40,7 @@ constexpr GameDataFile kFiles[] = {
     {kBoardPrefabsFile, &WriteBoardPrefabs, kBoardResources, std::size(kBoardResources)},
     {kSyntheticAtlasFile, &WriteSyntheticAtlas, kAtlasResources, std::size(kAtlasResources)},
     {kUIAnimatorFile, &WriteUIAnimator, kUIAnimatorResources, std::size(kUIAnimatorResources)},
+    {kTrackDevicesFile, &WriteTrackDevicePrefabs, kTrackDeviceResources, std::size(kTrackDeviceResources)},
 };
 } // namespace GameDataFilesTable
 

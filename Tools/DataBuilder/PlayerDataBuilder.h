@@ -470,6 +470,35 @@ constexpr float kUIAnimatorRunLength = 0.5f;
 // Writes (and checks) kUIAnimatorFile in `folder`; like WriteTrackPrefabs it needs the game's script
 // classes and the scripting manager. False (logged) on failure.
 bool WriteUIAnimator(const char* folder);
+// The track device prefabs: written by WriteTrackDevicePrefabs into kTrackDevicesFile, one root
+// game object per entry at `pathID`, listed under `resourcePath` (ListGameDataFile):
+//   "QualitySettingsManager"  the game's Skarrow.QualitySettingsManager, the prefab its singleton
+//                             instantiates when no manager is loaded ("Prefabs/Managers/...")
+//   "PosePresetSettings"      the game's Skarrow.PosePresetSettings, the same way
+//   "MovingObstacle"          Skarrow.TrackObject and Skarrow.MovingObstacle on the layer "Obstacle"
+//                             with a box collider of kMovingObstacleColliderSize and the model
+//                             "Model" as its first child
+//   "RouteVehicle", "SimpleRouteVehicle"  the game's vehicle of that name on the layer "Vehicle"
+//                             with a box collider of kRouteVehicleColliderSize; the route vehicle's
+//                             Sensor is its child "Sensor", a trigger box of the same size just
+//                             ahead of it with the game's Skarrow.CollisionSensor
+// Like WriteTrackPrefabs it needs the game's script classes and the scripting manager.
+struct TrackDevicePrefab
+{
+    int64_t pathID;
+    const char* resourcePath;
+};
+constexpr const char* kTrackDevicesFile = "trackdevices.assets";
+constexpr TrackDevicePrefab kTrackDevicePrefabs[] = {{10, "prefabs/managers/qualitysettingsmanager"},
+                                                     {20, "prefabs/managers/posepresetsettings"},
+                                                     {30, "prefabs/track/movingobstacle"},
+                                                     {50, "prefabs/track/routevehicle"},
+                                                     {70, "prefabs/track/simpleroutevehicle"}};
+// The collider sizes (x, y, z).
+constexpr float kMovingObstacleColliderSize[3] = {10.0f, 20.0f, 100.0f};
+constexpr float kRouteVehicleColliderSize[3] = {4.0f, 4.0f, 10.0f};
+// False (logged) on failure.
+bool WriteTrackDevicePrefabs(const char* folder);
 
 // Packs the files of a built data folder (kPlayerDataFiles and the game data files it holds) into
 // the player data archive "data.vexel3d" in it (LZ4 blocks, one node per file, each marked as a
