@@ -23,6 +23,7 @@ static_assert(std::size(kBoardResources) == std::size(kBoardPrefabs));
 constexpr GameDataFile kFiles[] = {
     {kTrackPrefabsFile, &WriteTrackPrefabs, kTrackResources, std::size(kTrackResources)},
     {kBoardPrefabsFile, &WriteBoardPrefabs, kBoardResources, std::size(kBoardResources)},
+    {kThemePrefabsFile, &WriteThemePrefabs, kThemeResources, std::size(kThemeResources)},
 };
 } // namespace GameDataFilesTable
 
