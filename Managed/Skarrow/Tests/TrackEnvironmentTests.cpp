@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 #include "Managed/Skarrow/Tests/UIFrameCapture.h"
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -80,7 +78,7 @@
 #include "VexelEngine/Component.h"
 #include "VexelEngine/GameObject.h"
 #include "TestSupport/GoldenImage.h"
-#include "Tools/DataBuilder/PlayerDataBuilder.h"
+#include "Managed/Skarrow/Tests/GeneratedThemeFile.h"
 #include "VexelEngine/Material.h"
 #include "VexelEngine/Texture.h"
 #include "VexelEngine/Mesh.h"
@@ -1045,22 +1043,12 @@ protected:
         EXPECT_NE(native, nullptr) << path;
         return native;
     }
-    // Writes the file once per test into a build folder, puts it into the data folder and lists it
-    // there, as a player finds it; the theme asset.
+    // Places the file in the data folder once per test; the theme asset.
     Skarrow_Theme_t* LoadTheme()
     {
         if (!m_Listed)
         {
-            const std::string built = m_Temp.Path() + "/built";
-            std::filesystem::create_directories(built);
-            EXPECT_TRUE(WriteThemePrefabs(built.c_str())) << LogText();
-            std::ifstream in(built + "/" + kThemePrefabsFile, std::ios::binary);
-            std::ofstream out(m_Temp.Path() + "/" + kThemePrefabsFile, std::ios::binary);
-            out << in.rdbuf();
-            out.close();
-            const GameDataFile* file = FindGameDataFile(kThemePrefabsFile);
-            EXPECT_NE(file, nullptr);
-            EXPECT_TRUE(file != nullptr && ListGameDataFile(m_Temp.Path().c_str(), *file));
+            EXPECT_TRUE(SkarrowGeneratedThemeFile::PlaceInDataFolder(m_Temp.Path())) << LogText();
             m_Listed = true;
         }
         Object* theme = Load("Themes/Generated");
