@@ -386,7 +386,14 @@ bool ListBoardPrefabs(const char* folder);
 //                          high, yellow) and a low pair (12 high, grey); the prefab group "Props"
 //                          mapping the three generic towers (one grey box each) to a red, a green
 //                          and a blue tower of four boxes carrying Skarrow.CombineKey; a preload
-//                          entry of Type4's middle pillars (1, 1, 2).
+//                          entry of Type4's middle pillars (1, 1, 2); the far world: background
+//                          layers 100 apart, "Mountains" (index 0, 150 up, skyline blocks
+//                          220 x 400) and "Houses" (index 1, 60 up, 130 x 160), each block a
+//                          Skarrow.BackgroundLayerObject; one distant scenery item "Towers" (a
+//                          "Distant tower" of a 60 x 300 body with Skarrow.DistantSceneryObject,
+//                          400 to 600 beside the track, spacing 360, probability 1); transitions
+//                          out of Type4 (the yellow "T4 exit gate") and into Type2 (the pink
+//                          "T2 entry gate"), gates of two posts and a bar over the track.
 //   "prefabs/thememanager" a root "ThemeManager" carrying Skarrow.ThemeManager with the theme
 //                          current.
 //   "prefabs/managers/logicassetsmanager"  a root "LogicAssetsManager" carrying

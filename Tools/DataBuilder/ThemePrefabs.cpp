@@ -367,6 +367,142 @@ bool SetVariants(Maker& maker, QorvObject* theme, GameObject* type4Middle)
            SetIntField(preload, "LowPerformance", 2) && ListAdd(ObjectField(theme, "Preload"), preload);
 }
 
+// An inactive prefab of one box of the colour and size carrying the game's class (null: none); the
+// script wakes before the object is switched off, so a background object has gathered its renderers.
+GameObject* ScriptedBox(Maker& maker, const std::string& name, const ColorRGBAf& colour, const Vector3f& scale,
+                        const char* script)
+{
+    GameObject* box = maker.Box(name, colour, scale, nullptr, Vector3f(0, 0, 0));
+    if (box == nullptr || (script != nullptr && maker.AddScript(*box, script) == nullptr))
+        return nullptr;
+    box->SetActive(false);
+    return box;
+}
+
+// A skyline layer of one block prefab at the layer index, lifted by `height`.
+QorvObject* SkylineLayer(Maker& maker, const char* name, int32_t index, float height, const ColorRGBAf& colour,
+                         const Vector3f& size)
+{
+    GameObject* block = ScriptedBox(maker, name, colour, size, "BackgroundLayerObject");
+    QorvObject* layer = Construct(maker.GameClass("BackgroundLayer"));
+    QorvClass* objectClass = maker.GameClass("BackgroundLayerObject");
+    if (block == nullptr || layer == nullptr || objectClass == nullptr)
+        return nullptr;
+    QorvArray* skyline = qorv::codegen::NewArray(objectClass, 1);
+    Object* component = nullptr;
+    for (size_t i = 0; i < block->GetComponentCount(); ++i)
+        if (block->GetComponentAtIndex(i).Is<CilBehaviour>())
+            component = &block->GetComponentAtIndex(i);
+    qorv::codegen::ArrayElement<QorvObject*>(skyline, 0) = Managed(component);
+    const Vector3f offset(0, height, 0);
+    return SetObjectField(layer, "Name", reinterpret_cast<QorvObject*>(qorv::codegen::NewString(name))) &&
+                   SetIntField(layer, "LayerIndex", index) && SetValueField(layer, "Offset", &offset) &&
+                   SetObjectField(layer, "SkylineObjects", reinterpret_cast<QorvObject*>(skyline))
+               ? layer
+               : nullptr;
+}
+
+// A gate over the track: two posts and a bar of the colour, an inactive pooled prefab.
+GameObject* Gate(Maker& maker, const std::string& name, const ColorRGBAf& colour)
+{
+    GameObject* root = AddGameObject(name.c_str(), nullptr, Vector3f(0, 0, 0), maker.objects, maker.pathID);
+    if (root == nullptr || maker.Box(name + " left", colour, Vector3f(6, 40, 6), root, Vector3f(-40, 20, 0)) == nullptr ||
+        maker.Box(name + " right", colour, Vector3f(6, 40, 6), root, Vector3f(40, 20, 0)) == nullptr ||
+        maker.Box(name + " bar", colour, Vector3f(86, 6, 6), root, Vector3f(0, 43, 0)) == nullptr)
+        return nullptr;
+    root->SetActive(false);
+    return root;
+}
+
+// A transition side of one prefab.
+QorvObject* TransitionSide(Maker& maker, GameObject* prefab)
+{
+    QorvObject* config = Construct(maker.GameClass("TransitionConfig"));
+    QorvObject* entry = Construct(maker.GameClass("TransitionPrefabEntry"));
+    QorvClass* kindClass = maker.GameClass("EnvironmentKind");
+    if (config == nullptr || entry == nullptr || kindClass == nullptr)
+        return nullptr;
+    QorvArray* excluded = qorv::codegen::NewArray(kindClass, 0);
+    return prefab != nullptr && SetObjectField(entry, "Prefab", Managed(prefab->GetTransform())) &&
+                   SetIntField(entry, "Weight", 1) && ListAdd(ObjectField(config, "Entries"), entry) &&
+                   SetObjectField(config, "ExcludedKinds", reinterpret_cast<QorvObject*>(excluded))
+               ? config
+               : nullptr;
+}
+
+// The far world: two skyline layers (mountains behind houses), the distant towers 400 to 600 beside
+// the track every 360 units, and a gate leaving Type4 and one entering Type2.
+bool SetFarEnvironment(Maker& maker, QorvObject* theme)
+{
+    QorvObject* background = ObjectField(theme, "Background");
+    QorvObject* mountains =
+        SkylineLayer(maker, "Mountains", 0, 150, ColorRGBAf(0.45f, 0.5f, 0.7f, 1), Vector3f(220, 400, 1));
+    QorvObject* houses = SkylineLayer(maker, "Houses", 1, 60, ColorRGBAf(0.8f, 0.45f, 0.3f, 1), Vector3f(130, 160, 1));
+    if (background == nullptr || mountains == nullptr || houses == nullptr)
+        return false;
+    QorvArray* layers = qorv::codegen::NewArray(maker.GameClass("BackgroundLayer"), 2);
+    qorv::codegen::ArrayElement<QorvObject*>(layers, 0) = mountains;
+    qorv::codegen::ArrayElement<QorvObject*>(layers, 1) = houses;
+    const float spacing = 100.0f;
+    if (!SetObjectField(background, "Layers", reinterpret_cast<QorvObject*>(layers)) ||
+        !SetValueField(background, "LayerSpacing", &spacing))
+        return false;
+
+    // The parallax scale replaces the tower root's scale: the size is its body's.
+    int64_t& pathID = maker.pathID;
+    GameObject* tower = AddGameObject("Distant tower", nullptr, Vector3f(0, 0, 0), maker.objects, pathID);
+    if (tower == nullptr)
+        return false;
+    tower->SetActive(false);
+    if (maker.AddScript(*tower, "DistantSceneryObject") == nullptr ||
+        maker.Box("Distant tower body", ColorRGBAf(0.3f, 0.3f, 0.35f, 1), Vector3f(60, 300, 60), tower,
+                  Vector3f(0, 150, 0)) == nullptr)
+        return false;
+    QorvObject* item = Construct(maker.GameClass("DistantSceneryItem"));
+    QorvObject* settings = ObjectField(theme, "DistantEnvironment");
+    QorvClass* transformClass = Scripting::FindClassOptional("VexelEngine.dll", "VexelEngine", "Transform");
+    if (item == nullptr || transformClass == nullptr)
+        return false;
+    QorvArray* prefabs = qorv::codegen::NewArray(transformClass, 1);
+    qorv::codegen::ArrayElement<QorvObject*>(prefabs, 0) = Managed(tower->GetTransform());
+    const float minX = 400.0f, maxX = 600.0f, itemSpacing = 360.0f, probability = 1.0f;
+    QorvArray* items = qorv::codegen::NewArray(maker.GameClass("DistantSceneryItem"), 1);
+    qorv::codegen::ArrayElement<QorvObject*>(items, 0) = item;
+    if (!SetObjectField(item, "Name", reinterpret_cast<QorvObject*>(qorv::codegen::NewString("Towers"))) ||
+        !SetObjectField(item, "Prefabs", reinterpret_cast<QorvObject*>(prefabs)) ||
+        !SetValueField(item, "MinX", &minX) || !SetValueField(item, "MaxX", &maxX) ||
+        !SetValueField(item, "Spacing", &itemSpacing) || !SetValueField(item, "Probability", &probability) ||
+        !SetObjectField(theme, "DistantEnvironmentGroups", reinterpret_cast<QorvObject*>(items)))
+        return false;
+    if (settings == nullptr)
+    {
+        settings = Construct(maker.GameClass("DistantScenerySettings"));
+        if (settings == nullptr || !SetObjectField(theme, "DistantEnvironment", settings))
+            return false;
+    }
+
+    GameObject* exitGate = Gate(maker, "T4 exit gate", ColorRGBAf(0.9f, 0.8f, 0.2f, 1));
+    GameObject* entryGate = Gate(maker, "T2 entry gate", ColorRGBAf(0.85f, 0.3f, 0.6f, 1));
+    QorvObject* leaving = Construct(maker.GameClass("EnvironmentTransitions"));
+    QorvObject* entering = Construct(maker.GameClass("EnvironmentTransitions"));
+    QorvObject* exitSide = TransitionSide(maker, exitGate);
+    QorvObject* entrySide = TransitionSide(maker, entryGate);
+    if (leaving == nullptr || entering == nullptr || exitSide == nullptr || entrySide == nullptr ||
+        !SetKind(leaving, "Kind", kType4) || !SetObjectField(leaving, "From", exitSide) ||
+        !SetObjectField(leaving, "To", Construct(maker.GameClass("TransitionConfig"))) ||
+        !SetKind(entering, "Kind", kType2) || !SetObjectField(entering, "To", entrySide) ||
+        !SetObjectField(entering, "From", Construct(maker.GameClass("TransitionConfig"))))
+        return false;
+    for (QorvObject* config : {ObjectField(leaving, "To"), ObjectField(entering, "From")})
+        if (!SetObjectField(config, "ExcludedKinds",
+                            reinterpret_cast<QorvObject*>(qorv::codegen::NewArray(maker.GameClass("EnvironmentKind"), 0))))
+            return false;
+    QorvArray* transitions = qorv::codegen::NewArray(maker.GameClass("EnvironmentTransitions"), 2);
+    qorv::codegen::ArrayElement<QorvObject*>(transitions, 0) = leaving;
+    qorv::codegen::ArrayElement<QorvObject*>(transitions, 1) = entering;
+    return SetObjectField(theme, "Transitions", reinterpret_cast<QorvObject*>(transitions));
+}
+
 // The theme asset (kThemeResources[0]) with everything it refers to.
 QorvObject* MakeTheme(Maker& maker, GameObject* const (&generic)[3], GameObject* const (&themed)[3])
 {
@@ -421,7 +557,8 @@ QorvObject* MakeTheme(Maker& maker, GameObject* const (&generic)[3], GameObject*
         !AddKind(maker, group, kType2, "T2", ColorRGBAf(0.25f, 0.4f, 0.95f, 1), 45, type2Middle) ||
         !ListAdd(ObjectField(theme, "EnvironmentAssets"), group))
         return nullptr;
-    if (!SetVariants(maker, theme, type4Middle) || !SetPrefabGroups(maker, theme, generic, themed))
+    if (!SetVariants(maker, theme, type4Middle) || !SetPrefabGroups(maker, theme, generic, themed) ||
+        !SetFarEnvironment(maker, theme))
         return nullptr;
     return theme;
 }

@@ -73,6 +73,12 @@
 #include "Skarrow/ThemeManager.h"
 #include "Skarrow/ThemeVariantAssets.h"
 #include "Skarrow/SinglePrefabSource.h"
+#include "Skarrow/BackgroundLayer.h"
+#include "Skarrow/BackgroundSettings.h"
+#include "Skarrow/DistantSceneryItem.h"
+#include "Skarrow/EnvironmentTransitions.h"
+#include "Skarrow/TransitionConfig.h"
+#include "Skarrow/TransitionPrefabEntry.h"
 #include "SkarrowTests/TrackEnvironmentHandlers.h"
 #include "VexelEngine/Application.h"
 #include "VexelEngine/Component.h"
@@ -99,6 +105,7 @@ using GroupList = System_Collections_Generic_List_1_Skarrow_ThemeAssetGroup_t;
 using KindAssetsList = System_Collections_Generic_List_1_Skarrow_ThemeKindAssets_t;
 using PreloadList = System_Collections_Generic_List_1_Skarrow_PreloadEntry_t;
 using KindList = System_Collections_Generic_List_1_Skarrow_EnvironmentKind_t;
+using TransitionEntries = System_Collections_Generic_List_1_Skarrow_TransitionPrefabEntry_t;
 
 std::string Utf8(QorvString* text)
 {
@@ -1160,7 +1167,7 @@ TEST_F(GeneratedTheme, TwoKindsPartsAndLogicAssetsFromTheFile)
     EXPECT_EQ(Errors(), 0u) << LogText();
 }
 
-TEST_F(GeneratedTheme, MappingsAndVariantsByDeviceCategory)
+TEST_F(GeneratedTheme, MappingsVariantsPreloadsAndTheFarWorld)
 {
     Skarrow_Theme_t* theme = LoadTheme();
     ASSERT_NE(theme, nullptr);
@@ -1199,6 +1206,24 @@ TEST_F(GeneratedTheme, MappingsAndVariantsByDeviceCategory)
         VexelEngine_Object_t* variant = nullptr;
         Skarrow_Theme_TryGetVariant(theme, middle, &variant, nullptr);
         EXPECT_EQ(NameOf(variant), c.variant) << "category " << c.category;
+    }
+    // The far world: two layers, the towers, and a gate out of Type4 and one into Type2.
+    ASSERT_EQ(qorv::codegen::ArrayLength(theme->Background->Layers), 2);
+    EXPECT_EQ(Utf8(qorv::codegen::ArrayElement<Skarrow_BackgroundLayer_t*>(theme->Background->Layers, 1)->Name),
+              "Houses");
+    ASSERT_EQ(qorv::codegen::ArrayLength(theme->DistantEnvironmentGroups), 1);
+    auto* towers = qorv::codegen::ArrayElement<Skarrow_DistantSceneryItem_t*>(theme->DistantEnvironmentGroups, 0);
+    EXPECT_EQ(NameOf(Skarrow_DistantSceneryItem_RandomPrefab(towers, nullptr)), "Distant tower");
+    ASSERT_EQ(qorv::codegen::ArrayLength(theme->Transitions), 2);
+    const char* gates[2] = {"T4 exit gate", "T2 entry gate"};
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        auto* transitions = qorv::codegen::ArrayElement<Skarrow_EnvironmentTransitions_t*>(theme->Transitions, i);
+        Skarrow_TransitionConfig_t* side = i == 0 ? transitions->From : transitions->To;
+        ASSERT_EQ(side->Entries->_size, 1) << gates[i];
+        EXPECT_EQ(NameOf(qorv::corlib::ListOps<TransitionEntries, Skarrow_TransitionPrefabEntry_t*>::Get(side->Entries, 0)
+                             ->Prefab),
+                  gates[i]);
     }
     ASSERT_EQ(theme->Preload->_size, 1);
     Skarrow_PreloadEntry_t* preload = qorv::corlib::ListOps<PreloadList, Skarrow_PreloadEntry_t*>::Get(theme->Preload, 0);
