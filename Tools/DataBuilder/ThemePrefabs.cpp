@@ -45,7 +45,6 @@ using namespace DataBuilderObjects;
 
 constexpr int32_t kType2 = 2;
 constexpr int32_t kType4 = 4;
-constexpr int32_t kType16 = 16;
 
 // What the file is made with: the game's classes, the shared cube mesh and one material per colour.
 struct Maker
@@ -553,8 +552,8 @@ QorvObject* MakeTheme(Maker& maker, GameObject* const (&generic)[3], GameObject*
     GameObject* type4Middle = nullptr;
     GameObject* type2Middle = nullptr;
     if (group == nullptr || !SetIntField(group, "Key", 0) ||
-        !AddKind(maker, group, kType4, "T4", ColorRGBAf(0.2f, 0.8f, 0.3f, 1), 30, type4Middle) ||
-        !AddKind(maker, group, kType2, "T2", ColorRGBAf(0.25f, 0.4f, 0.95f, 1), 45, type2Middle) ||
+        !AddKind(maker, group, kThemeKinds[0], "T4", ColorRGBAf(0.2f, 0.8f, 0.3f, 1), 30, type4Middle) ||
+        !AddKind(maker, group, kThemeKinds[1], "T2", ColorRGBAf(0.25f, 0.4f, 0.95f, 1), 45, type2Middle) ||
         !ListAdd(ObjectField(theme, "EnvironmentAssets"), group))
         return nullptr;
     if (!SetVariants(maker, theme, type4Middle) || !SetPrefabGroups(maker, theme, generic, themed) ||
