@@ -392,8 +392,9 @@ bool ListBoardPrefabs(const char* folder);
 //                          Skarrow.BackgroundLayerObject; one distant scenery item "Towers" (a
 //                          "Distant tower" of a 60 x 300 body with Skarrow.DistantSceneryObject,
 //                          400 to 600 beside the track, spacing 360, probability 1); transitions
-//                          out of Type4 (the yellow "T4 exit gate") and into Type2 (the pink
-//                          "T2 entry gate"), gates of two posts and a bar over the track.
+//                          out of Type4 (the yellow "T4 exit gate", posts 80 apart and 40 high)
+//                          and into Type2 (the pink "T2 entry gate", 100 apart and 55 high), gates
+//                          of two posts and a bar over the track.
 //   "prefabs/thememanager" a root "ThemeManager" carrying Skarrow.ThemeManager with the theme
 //                          current.
 //   "prefabs/managers/logicassetsmanager"  a root "LogicAssetsManager" carrying

@@ -401,13 +401,16 @@ QorvObject* SkylineLayer(Maker& maker, const char* name, int32_t index, float he
                : nullptr;
 }
 
-// A gate over the track: two posts and a bar of the colour, an inactive pooled prefab.
-GameObject* Gate(Maker& maker, const std::string& name, const ColorRGBAf& colour)
+// A gate over the track: two posts `width` apart, `height` high, and a bar of the colour, an
+// inactive pooled prefab.
+GameObject* Gate(Maker& maker, const std::string& name, const ColorRGBAf& colour, float width, float height)
 {
     GameObject* root = AddGameObject(name.c_str(), nullptr, Vector3f(0, 0, 0), maker.objects, maker.pathID);
-    if (root == nullptr || maker.Box(name + " left", colour, Vector3f(6, 40, 6), root, Vector3f(-40, 20, 0)) == nullptr ||
-        maker.Box(name + " right", colour, Vector3f(6, 40, 6), root, Vector3f(40, 20, 0)) == nullptr ||
-        maker.Box(name + " bar", colour, Vector3f(86, 6, 6), root, Vector3f(0, 43, 0)) == nullptr)
+    const float half = width * 0.5f;
+    if (root == nullptr ||
+        maker.Box(name + " left", colour, Vector3f(6, height, 6), root, Vector3f(-half, height * 0.5f, 0)) == nullptr ||
+        maker.Box(name + " right", colour, Vector3f(6, height, 6), root, Vector3f(half, height * 0.5f, 0)) == nullptr ||
+        maker.Box(name + " bar", colour, Vector3f(width + 6, 6, 6), root, Vector3f(0, height + 3, 0)) == nullptr)
         return nullptr;
     root->SetActive(false);
     return root;
@@ -480,8 +483,8 @@ bool SetFarEnvironment(Maker& maker, QorvObject* theme)
             return false;
     }
 
-    GameObject* exitGate = Gate(maker, "T4 exit gate", ColorRGBAf(0.9f, 0.8f, 0.2f, 1));
-    GameObject* entryGate = Gate(maker, "T2 entry gate", ColorRGBAf(0.85f, 0.3f, 0.6f, 1));
+    GameObject* exitGate = Gate(maker, "T4 exit gate", ColorRGBAf(0.9f, 0.8f, 0.2f, 1), 80, 40);
+    GameObject* entryGate = Gate(maker, "T2 entry gate", ColorRGBAf(0.85f, 0.3f, 0.6f, 1), 100, 55);
     QorvObject* leaving = Construct(maker.GameClass("EnvironmentTransitions"));
     QorvObject* entering = Construct(maker.GameClass("EnvironmentTransitions"));
     QorvObject* exitSide = TransitionSide(maker, exitGate);

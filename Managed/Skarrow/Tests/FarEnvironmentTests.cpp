@@ -82,6 +82,8 @@
 #include "TestSupport/GoldenImage.h"
 #include "Managed/Skarrow/Tests/GeneratedThemeFile.h"
 #include "VexelEngine/Resources.h"
+#include "Runtime/Managers/TagManager.h"
+#include "Skarrow/RandomGenerator.h"
 #include "VexelEngine/Time.h"
 #include "VexelEngine/Transform.h"
 #include "mscorlib/GenericInstances.h"
@@ -935,8 +937,73 @@ protected:
             ColorRGBAf(kThemeSkyColour[0], kThemeSkyColour[1], kThemeSkyColour[2], kThemeSkyColour[3]));
         SkarrowUIFrames::RenderCameraFrame(camera, frame, kFrameWidth, kFrameHeight);
     }
+    // A scripted run of 300 frames on the generated theme: the character runs 5 units a frame with
+    // the main camera 110 behind and 70 above it; the route enters Type4 at 0 and Type2 at 1620
+    // (announced at frame 200); the background, the distant scenery and the transition spawner
+    // follow as in a run. The session's generator starts from `seed`.
+    void ScriptedRun(uint32_t seed, Image& frame)
+    {
+        MakeRunObjects();
+        m_Log.Clear();
+        ASSERT_TRUE(SkarrowGeneratedThemeFile::PlaceInDataFolder(m_Temp.Path()));
+        ASSERT_NE(Place("Prefabs/ThemeManager"), nullptr);
+        Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
+        auto* random = qorv::codegen::New<Skarrow_RandomGenerator_t>(GameClass("RandomGenerator"));
+        Skarrow_RandomGenerator_ctor(random, seed, nullptr);
+        session->random = random;
+
+        GameObject* holder = CreateGameObject("Main camera", "Transform", "Camera", nullptr);
+        holder->SetTag(TagManager::kMainCamera);
+        Camera& camera = *holder->QueryComponent<Camera>();
+        SetLocalRotation(*holder->GetTransform(), EulerToQuaternion(Vector3f(0.05f, 0.0f, 0.0f)));
+        camera.SetFieldOfView(60.0f);
+        camera.SetNear(1.0f);
+        camera.SetFar(1500.0f);
+        camera.SetClearFlags(Camera::kClearSolidColor);
+        camera.SetBackgroundColor(
+            ColorRGBAf(kThemeSkyColour[0], kThemeSkyColour[1], kThemeSkyColour[2], kThemeSkyColour[3]));
+        auto place = [this, holder](float z)
+        {
+            MoveCharacterTo(z);
+            SetPosition(*holder->GetTransform(), Vector3f(0, 70, z - 110));
+        };
+        place(0.0f);
+
+        auto* background = reinterpret_cast<Skarrow_EnvironmentBackground_t*>(
+            NewObjectWith("Background", GameClass("EnvironmentBackground")));
+        NewObjectWith("Scenery", GameClass("DistantScenery"));
+        auto* owner = reinterpret_cast<Skarrow_RouteSection_t*>(NewObjectWith("Section", GameClass("BuilderRouteSection")));
+        auto* spawner = reinterpret_cast<Skarrow_EnvironmentTransitionSpawner_t*>(
+            NewObjectWith("Transitions", GameClass("EnvironmentTransitionSpawner")));
+        RunFrames(1);
+        background->CameraTransform = TransformOf(holder);
+        Skarrow_EnvironmentKind_t kind{};
+        kind.type = Skarrow_EnvironmentType_Type4;
+        Skarrow_EnvironmentTransitionSpawner_OnEnvironmentBlock(spawner, kind, 0, owner, nullptr);
+        for (int32_t i = 1; i <= 300; ++i)
+        {
+            if (i == 200)
+            {
+                kind.type = Skarrow_EnvironmentType_Type2;
+                Skarrow_EnvironmentTransitionSpawner_OnEnvironmentBlock(spawner, kind, 1620, owner, nullptr);
+            }
+            place(float(i) * 5.0f);
+            RunFrames(1);
+        }
+        EXPECT_EQ(spawner->Spawned->_size, 2);
+        EXPECT_GT(Skarrow_DistantScenery_get_Instance(nullptr)->Followers->_size, 0);
+        EXPECT_EQ(Errors(), 0u);
+        SkarrowUIFrames::RenderCameraFrame(camera, frame, kFrameWidth, kFrameHeight);
+    }
     static std::string GoldenFile(const char* name) { return std::string(SKARROW_TESTS_DATA) + "/" + name; }
 };
+
+TEST_F(FarEnvironmentGLES, AScriptedRunOnTheGeneratedTheme)
+{
+    Image frame(kFrameWidth, kFrameHeight, kTexFormatRGBA32);
+    ScriptedRun(1234u, frame);
+    EXPECT_EQ(CompareWithGoldenImage(frame, GoldenFile("FarEnvironmentRunGLES.png")), 0);
+}
 
 TEST_F(FarEnvironmentGLES, LayersDistantTowersAndAGateThroughTheCamera)
 {
