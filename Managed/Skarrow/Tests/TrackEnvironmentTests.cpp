@@ -1238,8 +1238,8 @@ constexpr int32_t kFrameWidth = 192;
 constexpr int32_t kFrameHeight = 128;
 
 // The generated theme (segment parts of 15 hues under the track, Type4 and Type2 pillars beside
-// it, the logic assets' bars and posts) dressing two chunks of those kinds in a row, seen from
-// behind and above the running line.
+// it, the logic assets' bars and posts) dressing the data builder's chunks of 6 and 4 blocks as
+// those kinds in a row, seen from behind and above the running line.
 class TrackEnvironmentGLES : public GeneratedTheme
 {
 protected:
@@ -1255,18 +1255,23 @@ protected:
     {
         Skarrow_DeviceInfo_OverrideCategory(category, nullptr);
         ASSERT_NE(StartManagers(), nullptr);
-        auto chunkAt = [this](float z, int32_t blocks)
+        // The data builder's chunk prefabs of 6 and 4 blocks, placed one after the other.
+        ASSERT_TRUE(WriteTrackPrefabs(m_Temp.Path().c_str())) << LogText();
+        ASSERT_TRUE(ListTrackPrefabs(m_Temp.Path().c_str()));
+        auto chunkAt = [this](float z, const char* path)
         {
-            GameObject* made = CreateGameObject("Chunk", "Transform", nullptr);
+            GameObject* made = Place(path);
+            EXPECT_NE(made, nullptr) << path;
+            if (made == nullptr)
+                return static_cast<Skarrow_Chunk_t*>(nullptr);
             SetPosition(*made->GetTransform(), Vector3f(0, 0, z));
-            auto* chunk = reinterpret_cast<Skarrow_Chunk_t*>(Scripting::GetOrCreateManagedObject(
-                AddComponentFromScripting(*made, GameClass("Chunk"), nullptr)));
-            chunk->numBlocks = blocks;
-            Skarrow_Chunk_CollectBlocks(chunk, nullptr);
-            return chunk;
+            return ScriptOn<Skarrow_Chunk_t>(made, "Chunk");
         };
-        Skarrow_Chunk_t* first = chunkAt(0.0f, 6);
-        Skarrow_Chunk_t* second = chunkAt(540.0f, 4);
+        Skarrow_Chunk_t* first = chunkAt(0.0f, "Prefabs/Track/Chunk6");
+        Skarrow_Chunk_t* second = chunkAt(540.0f, "Prefabs/Track/Chunk4");
+        ASSERT_TRUE(first != nullptr && second != nullptr);
+        ASSERT_EQ(first->numBlocks, 6);
+        ASSERT_EQ(second->numBlocks, 4);
         first->next = second;
         Skarrow_Chunk_BuildEnvironment(first, MakeKind(Skarrow_EnvironmentType_Type4),
                                        MakeKind(Skarrow_EnvironmentType_None), nullptr);
