@@ -41,7 +41,17 @@
 
 namespace ThemePrefabsFile
 {
-using namespace DataBuilderObjects;
+// Declared here, so that file-local helpers of other files built in one batch with this one are
+// not found instead.
+using DataBuilderObjects::AddGameObject;
+using DataBuilderObjects::AddResolvedGameScript;
+using DataBuilderObjects::AddScriptComponent;
+using DataBuilderObjects::Fail;
+using DataBuilderObjects::FileObjects;
+using DataBuilderObjects::Make;
+using DataBuilderObjects::SetIntField;
+using DataBuilderObjects::SetObjectField;
+using DataBuilderObjects::SetValueField;
 
 constexpr int32_t kType2 = 2;
 constexpr int32_t kType4 = 4;
