@@ -402,10 +402,11 @@ bool ListBoardPrefabs(const char* folder);
 //                          Type2 a bar across the track 28 high at the start and end (Type4
 //                          yellow and purple, Type2 cyan and navy) and a pair of posts in the
 //                          middle (orange, teal); for Type16 white bars and posts.
-//   "prefabs/track/placeholderrow"  an inactive root "PlaceholderRow" (placed in a chunk and activated by its user) with a
-//                          row of three lanes at x -20, 0, +20 and z 30, each holding a
-//                          TrackObject, a RandomListSelector, a SinglePrefabSource of generic tower
-//                          i, a PlaceholderContainer and a CombinedMeshPlaceholder.
+//   "prefabs/track/placeholderrow"  an inactive root "PlaceholderRow" (placed in a chunk and
+//                          activated by its user) with a row of three lanes at x -20, 0, +20 and
+//                          z 30, each holding a TrackObject, a RandomListSelector, a
+//                          SinglePrefabSource of generic tower i, a PlaceholderContainer and a
+//                          CombinedMeshPlaceholder.
 // The environment kinds dressed are Type4 and Type2 (kThemeKinds); the theme lists no kind as
 // dressed by itself, so chunks of both kinds lay the segment builder's base segments.
 constexpr const char* kThemePrefabsFile = "themeprefabs.assets";
