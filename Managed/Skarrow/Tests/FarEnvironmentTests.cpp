@@ -1,6 +1,7 @@
 // The world beyond the track in the running engine: the sideways mover, the background layers, the
 // distant scenery and the environment transitions (FarEnvironment.decl).
 #include <gtest/gtest.h>
+#include <cstring>
 #include "Managed/Skarrow/Tests/UIFrameCapture.h"
 #include <cmath>
 #include <cstdint>
@@ -937,72 +938,91 @@ protected:
             ColorRGBAf(kThemeSkyColour[0], kThemeSkyColour[1], kThemeSkyColour[2], kThemeSkyColour[3]));
         SkarrowUIFrames::RenderCameraFrame(camera, frame, kFrameWidth, kFrameHeight);
     }
-    // A scripted run of 300 frames on the generated theme: the character runs 5 units a frame with
-    // the main camera 110 behind and 70 above it; the route enters Type4 at 0 and Type2 at 1620
-    // (announced at frame 200); the background, the distant scenery and the transition spawner
-    // follow as in a run. The session's generator starts from `seed`.
-    void ScriptedRun(uint32_t seed, Image& frame)
+    // The run's scene on the generated theme: the main camera, the background, the distant scenery,
+    // the transition spawner and the main route's section that announces the kinds.
+    void MakeRunScene()
     {
         MakeRunObjects();
         m_Log.Clear();
         ASSERT_TRUE(SkarrowGeneratedThemeFile::PlaceInDataFolder(m_Temp.Path()));
         ASSERT_NE(Place("Prefabs/ThemeManager"), nullptr);
-        Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
-        auto* random = qorv::codegen::New<Skarrow_RandomGenerator_t>(GameClass("RandomGenerator"));
-        Skarrow_RandomGenerator_ctor(random, seed, nullptr);
-        session->random = random;
-
-        GameObject* holder = CreateGameObject("Main camera", "Transform", "Camera", nullptr);
-        holder->SetTag(TagManager::kMainCamera);
-        Camera& camera = *holder->QueryComponent<Camera>();
-        SetLocalRotation(*holder->GetTransform(), EulerToQuaternion(Vector3f(0.05f, 0.0f, 0.0f)));
+        m_Camera = CreateGameObject("Main camera", "Transform", "Camera", nullptr);
+        m_Camera->SetTag(TagManager::kMainCamera);
+        Camera& camera = *m_Camera->QueryComponent<Camera>();
+        SetLocalRotation(*m_Camera->GetTransform(), EulerToQuaternion(Vector3f(0.05f, 0.0f, 0.0f)));
         camera.SetFieldOfView(60.0f);
         camera.SetNear(1.0f);
         camera.SetFar(1500.0f);
         camera.SetClearFlags(Camera::kClearSolidColor);
         camera.SetBackgroundColor(
             ColorRGBAf(kThemeSkyColour[0], kThemeSkyColour[1], kThemeSkyColour[2], kThemeSkyColour[3]));
-        auto place = [this, holder](float z)
-        {
-            MoveCharacterTo(z);
-            SetPosition(*holder->GetTransform(), Vector3f(0, 70, z - 110));
-        };
-        place(0.0f);
-
+        PlaceRunner(0.0f);
         auto* background = reinterpret_cast<Skarrow_EnvironmentBackground_t*>(
             NewObjectWith("Background", GameClass("EnvironmentBackground")));
-        NewObjectWith("Scenery", GameClass("DistantScenery"));
-        auto* owner = reinterpret_cast<Skarrow_RouteSection_t*>(NewObjectWith("Section", GameClass("BuilderRouteSection")));
-        auto* spawner = reinterpret_cast<Skarrow_EnvironmentTransitionSpawner_t*>(
+        m_Scenery = reinterpret_cast<Skarrow_DistantScenery_t*>(NewObjectWith("Scenery", GameClass("DistantScenery")));
+        m_Owner = reinterpret_cast<Skarrow_RouteSection_t*>(NewObjectWith("Section", GameClass("BuilderRouteSection")));
+        m_Spawner = reinterpret_cast<Skarrow_EnvironmentTransitionSpawner_t*>(
             NewObjectWith("Transitions", GameClass("EnvironmentTransitionSpawner")));
         RunFrames(1);
-        background->CameraTransform = TransformOf(holder);
+        background->CameraTransform = TransformOf(m_Camera);
+    }
+    // The character at z with the main camera 110 behind and 70 above it.
+    void PlaceRunner(float z)
+    {
+        MoveCharacterTo(z);
+        SetPosition(*m_Camera->GetTransform(), Vector3f(0, 70, z - 110));
+    }
+    void Announce(int32_t type, int32_t z)
+    {
         Skarrow_EnvironmentKind_t kind{};
-        kind.type = Skarrow_EnvironmentType_Type4;
-        Skarrow_EnvironmentTransitionSpawner_OnEnvironmentBlock(spawner, kind, 0, owner, nullptr);
+        kind.type = type;
+        Skarrow_EnvironmentTransitionSpawner_OnEnvironmentBlock(m_Spawner, kind, z, m_Owner, nullptr);
+    }
+    // A scripted run of 300 frames from a run reset, the session's generator started from `seed`
+    // after it: the character runs 6 units a frame (1800 in all, a whole number of the scenery's
+    // 90-unit steps, so every run starts its steps alike); the route enters Type4 at 0 and Type2 at
+    // 1980 (announced at frame 250).
+    void ScriptedRun(uint32_t seed, Image& frame)
+    {
+        PlaceRunner(0.0f);
+        Skarrow_EnvironmentTransitionSpawner_Reset(m_Spawner, nullptr);
+        Skarrow_DistantScenery_Reset(m_Scenery, nullptr);
+        Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
+        auto* random = qorv::codegen::New<Skarrow_RandomGenerator_t>(GameClass("RandomGenerator"));
+        Skarrow_RandomGenerator_ctor(random, seed, nullptr);
+        session->random = random;
+        Announce(Skarrow_EnvironmentType_Type4, 0);
         for (int32_t i = 1; i <= 300; ++i)
         {
-            if (i == 200)
-            {
-                kind.type = Skarrow_EnvironmentType_Type2;
-                Skarrow_EnvironmentTransitionSpawner_OnEnvironmentBlock(spawner, kind, 1620, owner, nullptr);
-            }
-            place(float(i) * 5.0f);
+            if (i == 250)
+                Announce(Skarrow_EnvironmentType_Type2, 1980);
+            PlaceRunner(float(i) * 6.0f);
             RunFrames(1);
         }
-        EXPECT_EQ(spawner->Spawned->_size, 2);
-        EXPECT_GT(Skarrow_DistantScenery_get_Instance(nullptr)->Followers->_size, 0);
+        EXPECT_EQ(m_Spawner->Spawned->_size, 2);
+        EXPECT_GT(m_Scenery->Followers->_size, 0);
         EXPECT_EQ(Errors(), 0u);
-        SkarrowUIFrames::RenderCameraFrame(camera, frame, kFrameWidth, kFrameHeight);
+        SkarrowUIFrames::RenderCameraFrame(*m_Camera->QueryComponent<Camera>(), frame, kFrameWidth, kFrameHeight);
     }
+
+    GameObject* m_Camera = nullptr;
+    Skarrow_DistantScenery_t* m_Scenery = nullptr;
+    Skarrow_RouteSection_t* m_Owner = nullptr;
+    Skarrow_EnvironmentTransitionSpawner_t* m_Spawner = nullptr;
     static std::string GoldenFile(const char* name) { return std::string(SKARROW_TESTS_DATA) + "/" + name; }
 };
 
+// Layers, distant towers and one transition after the run; a second run of the same seed from a
+// run reset draws the same frame.
 TEST_F(FarEnvironmentGLES, AScriptedRunOnTheGeneratedTheme)
 {
-    Image frame(kFrameWidth, kFrameHeight, kTexFormatRGBA32);
-    ScriptedRun(1234u, frame);
-    EXPECT_EQ(CompareWithGoldenImage(frame, GoldenFile("FarEnvironmentRunGLES.png")), 0);
+    MakeRunScene();
+    Image first(kFrameWidth, kFrameHeight, kTexFormatRGBA32);
+    ScriptedRun(1234u, first);
+    EXPECT_EQ(CompareWithGoldenImage(first, GoldenFile("FarEnvironmentRunGLES.png")), 0);
+    Image second(kFrameWidth, kFrameHeight, kTexFormatRGBA32);
+    ScriptedRun(1234u, second);
+    EXPECT_EQ(std::memcmp(first.GetImageData(), second.GetImageData(), size_t(first.GetRowBytes()) * kFrameHeight), 0);
 }
 
 TEST_F(FarEnvironmentGLES, LayersDistantTowersAndAGateThroughTheCamera)
