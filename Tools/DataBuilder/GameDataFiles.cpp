@@ -41,6 +41,7 @@ constexpr GameDataFile kFiles[] = {
     {kSyntheticAtlasFile, &WriteSyntheticAtlas, kAtlasResources, std::size(kAtlasResources)},
     {kUIAnimatorFile, &WriteUIAnimator, kUIAnimatorResources, std::size(kUIAnimatorResources)},
     {kTrackDevicesFile, &WriteTrackDevicePrefabs, kTrackDeviceResources, std::size(kTrackDeviceResources)},
+    {kThemePrefabsFile, &WriteThemePrefabs, kThemeResources, std::size(kThemeResources)},
 };
 } // namespace GameDataFilesTable
 

@@ -285,6 +285,9 @@ struct Vector3f;
 GameObject* AddMirrorSphere(Shader* reflectiveShader, ReflectionRoomScene& scene, const Vector3f& centre,
                             float diameter);
 void DestroyReflectionRoom(ReflectionRoomScene& scene);
+// A unit cube around the origin: 24 vertices (each face its own normal and texture square) and 12
+// triangles, named "Cube". Null when the build has no mesh class; the caller owns it.
+Mesh* MakeCubeMesh();
 // A sphere of diameter 1 around the origin: rings x segments quads (triangles at the poles), with
 // normals.
 Mesh* MakeSphereMesh(int32_t rings, int32_t segments);
@@ -499,6 +502,56 @@ constexpr float kMovingObstacleColliderSize[3] = {10.0f, 20.0f, 100.0f};
 constexpr float kRouteVehicleColliderSize[3] = {4.0f, 4.0f, 10.0f};
 // False (logged) on failure.
 bool WriteTrackDevicePrefabs(const char* folder);
+
+// The generated theme: written by WriteThemePrefabs into kThemePrefabsFile, its resources listed
+// as kThemeResources. Every drawing is a box of the unit cube mesh with an unlit material of the
+// "Unlit/Texture" shader over a 2 x 2 texture of one colour, all stored in the file (the shader is
+// the loaded one of "globalgamemanagers").
+//   "themes/generated"     the game's Skarrow.Theme "Generated": background colours (top sky blue,
+//                          bottom kThemeSkyColour), the 15 segment parts (boxes 18 x 4 x 84 under
+//                          the track, each of its own colour), in environment group 0 one variant
+//                          of Type4 (green pillar pairs at x -38 and +38, 30 high in the middle and
+//                          45 at the start and end) and of Type2 (blue pillar pairs, 45 and 67.5);
+//                          as performance variants of Type4's middle pillars a medium pair (20
+//                          high, yellow) and a low pair (12 high, grey); the prefab group "Props"
+//                          mapping the three generic towers (one grey box each) to a red, a green
+//                          and a blue tower of four boxes carrying Skarrow.CombineKey; a preload
+//                          entry of Type4's middle pillars (1, 1, 2); the far world: background
+//                          layers 100 apart, "Mountains" (index 0, 150 up, skyline blocks
+//                          220 x 400) and "Houses" (index 1, 60 up, 130 x 160), each block a
+//                          Skarrow.BackgroundLayerObject; one distant scenery item "Towers" (a
+//                          "Distant tower" of a 60 x 300 body with Skarrow.DistantSceneryObject,
+//                          400 to 600 beside the track, spacing 360, probability 1); transitions
+//                          out of Type4 (the yellow "T4 exit gate", posts 80 apart and 40 high)
+//                          and into Type2 (the pink "T2 entry gate", 100 apart and 55 high), gates
+//                          of two posts and a bar over the track.
+//   "prefabs/thememanager" a root "ThemeManager" carrying Skarrow.ThemeManager with the theme
+//                          current.
+//   "prefabs/managers/logicassetsmanager"  a root "LogicAssetsManager" carrying
+//                          Skarrow.LogicAssetsManager with the nine logic assets: for Type4 and
+//                          Type2 a bar across the track 28 high at the start and end (Type4
+//                          yellow and purple, Type2 cyan and navy) and a pair of posts in the
+//                          middle (orange, teal); for Type16 white bars and posts.
+//   "prefabs/track/placeholderrow"  an inactive root "PlaceholderRow" (placed in a chunk and
+//                          activated by its user) with a row of three lanes at x -20, 0, +20 and
+//                          z 30, each holding a TrackObject, a RandomListSelector, a
+//                          SinglePrefabSource of generic tower i, a PlaceholderContainer and a
+//                          CombinedMeshPlaceholder.
+// The environment kinds dressed are Type4 and Type2 (kThemeKinds); the theme lists no kind as
+// dressed by itself, so chunks of both kinds lay the segment builder's base segments.
+constexpr const char* kThemePrefabsFile = "themeprefabs.assets";
+// The resources lie after the objects they refer to: a script's fields are read with the objects
+// they name already loaded.
+constexpr GameDataResource kThemeResources[] = {{9000, "themes/generated"},
+                                                {9100, "prefabs/thememanager"},
+                                                {9200, "prefabs/managers/logicassetsmanager"},
+                                                {9300, "prefabs/track/placeholderrow"}};
+constexpr int32_t kThemeKinds[] = {4, 2};
+// The bottom background colour (the main camera's clear colour once the theme is applied).
+constexpr float kThemeSkyColour[4] = {0.55f, 0.75f, 0.95f, 1.0f};
+// Writes (and checks) kThemePrefabsFile in `folder`; it needs the game's script classes, the
+// scripting manager and the loaded "Unlit/Texture" shader. False (logged) on failure.
+bool WriteThemePrefabs(const char* folder);
 
 // Packs the files of a built data folder (kPlayerDataFiles and the game data files it holds) into
 // the player data archive "data.vexel3d" in it (LZ4 blocks, one node per file, each marked as a

@@ -1,6 +1,7 @@
 // The world beyond the track in the running engine: the sideways mover, the background layers, the
 // distant scenery and the environment transitions (FarEnvironment.decl).
 #include <gtest/gtest.h>
+#include <cstring>
 #include "Managed/Skarrow/Tests/UIFrameCapture.h"
 #include <cmath>
 #include <cstdint>
@@ -80,6 +81,10 @@
 #include "VexelEngine/Shader.h"
 #include "VexelEngine/Texture.h"
 #include "TestSupport/GoldenImage.h"
+#include "Managed/Skarrow/Tests/GeneratedThemeFile.h"
+#include "VexelEngine/Resources.h"
+#include "Runtime/Managers/TagManager.h"
+#include "Skarrow/RandomGenerator.h"
 #include "VexelEngine/Time.h"
 #include "VexelEngine/Transform.h"
 #include "mscorlib/GenericInstances.h"
@@ -851,9 +856,9 @@ TEST_F(FarEnvironmentTransitions, TransitionsReturnOnce170PastAndAllAtAReset)
 constexpr int32_t kFrameWidth = 192;
 constexpr int32_t kFrameHeight = 128;
 
-// Two skyline layers of coloured blocks under a root 1000 ahead of the camera, two distant towers
-// 400 beside the track, pushed back by their parallax factor, and a transition gate at 250, unlit, seen from behind and above the
-// running line.
+// The generated theme's far world (PlayerDataBuilder.h): its two skyline layers under a root 1000
+// ahead of the camera, its distant towers 400 beside the track pushed back by their parallax factor,
+// and its gate leaving Type4 at 250, unlit, seen from behind and above the running line.
 class FarEnvironmentGLES : public FarEnvironment
 {
 protected:
@@ -863,67 +868,35 @@ protected:
         GfxDevice* device = GetRealGfxDevice();
         if (device == nullptr || device->GetRenderer() != kGfxRendererOpenGLES3x)
             GTEST_SKIP() << "no OpenGL ES device";
-        m_Shader = GetScriptMapper()->FindShader("Unlit/Texture");
-        ASSERT_NE(m_Shader, nullptr) << "the player data has no unlit texture shader";
     }
 
-    Material* Coloured(const ColorRGBAf& colour) { return SkarrowUIFrames::ColouredMaterial(m_Shader, colour); }
-    // An inactive box prefab of the colour and size, with the script when one is named.
-    GameObject* Box(const std::string& name, const ColorRGBAf& colour, const Vector3f& scale, const char* script)
+    static GameObject* Place(const char* path)
     {
-        GameObject* box = CreateGameObject(name.c_str(), "Transform", "MeshFilter", "MeshRenderer", nullptr);
-        VexelEngine_MeshFilter_set_sharedMesh_Wrapper(
-            ManagedOf<VexelEngine_MeshFilter_t>(box->QueryComponent<MeshFilter>()), Cube(), nullptr);
-        MeshRenderer* renderer = box->QueryComponent<MeshRenderer>();
-        renderer->SetMaterialCount(1);
-        renderer->SetMaterial(PPtr<Material>(Coloured(colour)), 0);
-        SetLocalScale(*box->GetTransform(), scale);
-        if (script != nullptr)
-            AddScript(*box, script);
-        box->SetActive(false);
-        return box;
-    }
-    Skarrow_BackgroundLayerObject_t* LayerBox(const std::string& name, const ColorRGBAf& colour, float width,
-                                              float height)
-    {
-        GameObject* box = Box(name, colour, Vector3f(width, height, 1), nullptr);
-        box->SetActive(true);
-        auto* object = reinterpret_cast<Skarrow_BackgroundLayerObject_t*>(AddScript(*box, "BackgroundLayerObject"));
-        box->SetActive(false);
-        return object;
+        auto* prefab = VexelEngine_Resources_Load_String(qorv::codegen::NewString(path), nullptr);
+        EXPECT_NE(prefab, nullptr) << path;
+        auto* clone = prefab != nullptr ? VexelEngine_Object_Instantiate_VexelEngine_Object(prefab, nullptr) : nullptr;
+        return clone != nullptr ? dynamic_cast<GameObject*>(Native(reinterpret_cast<QorvObject*>(clone))) : nullptr;
     }
 
     void BuildScene()
     {
         MakeRunObjects();
-        Skarrow_BackgroundLayer_t* back = NewLayer("Mountains", 0);
-        back->Offset = Vector3f(0, 150, 0);
-        back->SkylineObjects = ObjectArray({LayerBox("Mountain", ColorRGBAf(0.45f, 0.5f, 0.7f, 1), 220, 400)});
-        Skarrow_BackgroundLayer_t* front = NewLayer("Houses", 1);
-        front->Offset = Vector3f(0, 60, 0);
-        front->SkylineObjects = ObjectArray({LayerBox("House", ColorRGBAf(0.8f, 0.45f, 0.3f, 1), 130, 160)});
-        NewManager(ThemeWithLayers({back, front}, 100.0f));
+        m_Log.Clear();
+        ASSERT_TRUE(SkarrowGeneratedThemeFile::PlaceInDataFolder(m_Temp.Path()));
+        ASSERT_NE(Place("Prefabs/ThemeManager"), nullptr);
+        Skarrow_Theme_t* theme =
+            Skarrow_ThemeManager_GetCurrentTheme(Skarrow_ThemeManager_get_Instance(nullptr), nullptr);
+        ASSERT_NE(theme, nullptr);
         auto* background = reinterpret_cast<Skarrow_EnvironmentBackground_t*>(
             NewObjectWith("Background", GameClass("EnvironmentBackground")));
         Skarrow_EnvironmentBackground_Start(background, nullptr);
+        ASSERT_EQ(background->ActiveLayers->_size, 2);
         // The root follows the camera standing at z -110.
         VexelEngine_Transform_set_position(TransformOf(background), Vector3f(0, 0, -110 + 1000), nullptr);
 
-        auto* item = qorv::codegen::New<Skarrow_DistantSceneryItem_t>(GameClass("DistantSceneryItem"));
-        Skarrow_DistantSceneryItem_ctor(item, nullptr);
-        item->Prefabs =
-            qorv::codegen::NewArray(Scripting::FindClassOptional("VexelEngine.dll", "VexelEngine", "Transform"), 1);
-        // The parallax scale replaces the root's scale: the size is the child's.
-        GameObject* tower = CreateGameObject("Tower", "Transform", nullptr);
-        AddScript(*tower, "DistantSceneryObject");
-        GameObject* body = Box("Tower body", ColorRGBAf(0.3f, 0.3f, 0.35f, 1), Vector3f(60, 300, 60), nullptr);
-        SetParent(*body->GetTransform(), tower->GetTransform(), kSetParentKeepLocal);
-        SetLocalPosition(*body->GetTransform(), Vector3f(0, 150, 0));
-        body->SetActive(true);
-        tower->SetActive(false);
-        qorv::codegen::ArrayElement<VexelEngine_Transform_t*>(item->Prefabs, 0) = TransformOf(tower);
-        item->MinX = 400.0f;
-        item->MaxX = 400.0f;
+        ASSERT_EQ(qorv::codegen::ArrayLength(theme->DistantEnvironmentGroups), 1);
+        auto* item = qorv::codegen::ArrayElement<Skarrow_DistantSceneryItem_t*>(theme->DistantEnvironmentGroups, 0);
+        item->MaxX = item->MinX;
         auto* scenery =
             reinterpret_cast<Skarrow_DistantScenery_t*>(NewObjectWith("Scenery", GameClass("DistantScenery")));
         auto* track = qorv::codegen::New<Skarrow_DistantSceneryTrack_t>(GameClass("DistantSceneryTrack"));
@@ -931,14 +904,24 @@ protected:
         for (int32_t side : {Skarrow_DistantSide_Left, Skarrow_DistantSide_Right})
         {
             item->Side = side;
-            Skarrow_DistantSceneryTrack_Spawn(track, 400.0f, TransformOf(scenery), -110.0f, nullptr);
+            ASSERT_TRUE(Skarrow_DistantSceneryTrack_Spawn(track, 400.0f, TransformOf(scenery), -110.0f, nullptr));
         }
 
+        // Leaving Type4 for Type2: Type4's "from" gate.
+        ASSERT_EQ(qorv::codegen::ArrayLength(theme->Transitions), 2);
+        auto* leaving = qorv::codegen::ArrayElement<Skarrow_EnvironmentTransitions_t*>(theme->Transitions, 0);
+        ASSERT_EQ(leaving->Kind.type, Skarrow_EnvironmentType_Type4);
+        Skarrow_EnvironmentKind_t type2{};
+        type2.type = Skarrow_EnvironmentType_Type2;
+        VexelEngine_Transform_t* gate = nullptr;
+        ASSERT_TRUE(Skarrow_TransitionConfig_TryPick(leaving->From, type2, Skarrow_GameSession_get_Random(
+                                                         Skarrow_GameSession_get_Instance(nullptr), nullptr),
+                                                     &gate, nullptr));
+        ASSERT_NE(gate, nullptr);
         auto* spawner = reinterpret_cast<Skarrow_EnvironmentTransitionSpawner_t*>(
             NewObjectWith("Transitions", GameClass("EnvironmentTransitionSpawner")));
-        Skarrow_EnvironmentTransitionSpawner_SpawnTransition(
-            spawner, TransformOf(Box("Gate", ColorRGBAf(0.9f, 0.8f, 0.2f, 1), Vector3f(90, 50, 10), nullptr)), 250.0f,
-            nullptr);
+        Skarrow_EnvironmentTransitionSpawner_SpawnTransition(spawner, gate, 250.0f, nullptr);
+        EXPECT_EQ(Errors(), 0u);
     }
 
     void Draw(Image& frame)
@@ -951,13 +934,96 @@ protected:
         camera.SetNear(1.0f);
         camera.SetFar(1500.0f);
         camera.SetClearFlags(Camera::kClearSolidColor);
-        camera.SetBackgroundColor(ColorRGBAf(0.55f, 0.75f, 0.95f, 1.0f));
+        camera.SetBackgroundColor(
+            ColorRGBAf(kThemeSkyColour[0], kThemeSkyColour[1], kThemeSkyColour[2], kThemeSkyColour[3]));
         SkarrowUIFrames::RenderCameraFrame(camera, frame, kFrameWidth, kFrameHeight);
     }
-    static std::string GoldenFile(const char* name) { return std::string(SKARROW_TESTS_DATA) + "/" + name; }
+    // The run's scene on the generated theme: the main camera, the background, the distant scenery,
+    // the transition spawner and the main route's section that announces the kinds.
+    void MakeRunScene()
+    {
+        MakeRunObjects();
+        m_Log.Clear();
+        ASSERT_TRUE(SkarrowGeneratedThemeFile::PlaceInDataFolder(m_Temp.Path()));
+        ASSERT_NE(Place("Prefabs/ThemeManager"), nullptr);
+        m_Camera = CreateGameObject("Main camera", "Transform", "Camera", nullptr);
+        m_Camera->SetTag(TagManager::kMainCamera);
+        Camera& camera = *m_Camera->QueryComponent<Camera>();
+        SetLocalRotation(*m_Camera->GetTransform(), EulerToQuaternion(Vector3f(0.05f, 0.0f, 0.0f)));
+        camera.SetFieldOfView(60.0f);
+        camera.SetNear(1.0f);
+        camera.SetFar(1500.0f);
+        camera.SetClearFlags(Camera::kClearSolidColor);
+        camera.SetBackgroundColor(
+            ColorRGBAf(kThemeSkyColour[0], kThemeSkyColour[1], kThemeSkyColour[2], kThemeSkyColour[3]));
+        PlaceRunner(0.0f);
+        auto* background = reinterpret_cast<Skarrow_EnvironmentBackground_t*>(
+            NewObjectWith("Background", GameClass("EnvironmentBackground")));
+        m_Scenery = reinterpret_cast<Skarrow_DistantScenery_t*>(NewObjectWith("Scenery", GameClass("DistantScenery")));
+        m_Owner = reinterpret_cast<Skarrow_RouteSection_t*>(NewObjectWith("Section", GameClass("BuilderRouteSection")));
+        m_Spawner = reinterpret_cast<Skarrow_EnvironmentTransitionSpawner_t*>(
+            NewObjectWith("Transitions", GameClass("EnvironmentTransitionSpawner")));
+        RunFrames(1);
+        background->CameraTransform = TransformOf(m_Camera);
+    }
+    // The character at z with the main camera 110 behind and 70 above it.
+    void PlaceRunner(float z)
+    {
+        MoveCharacterTo(z);
+        SetPosition(*m_Camera->GetTransform(), Vector3f(0, 70, z - 110));
+    }
+    void Announce(int32_t type, int32_t z)
+    {
+        Skarrow_EnvironmentKind_t kind{};
+        kind.type = type;
+        Skarrow_EnvironmentTransitionSpawner_OnEnvironmentBlock(m_Spawner, kind, z, m_Owner, nullptr);
+    }
+    // A scripted run of 300 frames from a run reset, the session's generator started from `seed`
+    // after it: the character runs 6 units a frame (1800 in all, a whole number of the scenery's
+    // 90-unit steps, so every run starts its steps alike); the route enters Type4 at 0 and Type2 at
+    // 1980 (announced at frame 250).
+    void ScriptedRun(uint32_t seed, Image& frame)
+    {
+        PlaceRunner(0.0f);
+        Skarrow_EnvironmentTransitionSpawner_Reset(m_Spawner, nullptr);
+        Skarrow_DistantScenery_Reset(m_Scenery, nullptr);
+        Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
+        auto* random = qorv::codegen::New<Skarrow_RandomGenerator_t>(GameClass("RandomGenerator"));
+        Skarrow_RandomGenerator_ctor(random, seed, nullptr);
+        session->random = random;
+        Announce(Skarrow_EnvironmentType_Type4, 0);
+        for (int32_t i = 1; i <= 300; ++i)
+        {
+            if (i == 250)
+                Announce(Skarrow_EnvironmentType_Type2, 1980);
+            PlaceRunner(float(i) * 6.0f);
+            RunFrames(1);
+        }
+        EXPECT_EQ(m_Spawner->Spawned->_size, 2);
+        EXPECT_GT(m_Scenery->Followers->_size, 0);
+        EXPECT_EQ(Errors(), 0u);
+        SkarrowUIFrames::RenderCameraFrame(*m_Camera->QueryComponent<Camera>(), frame, kFrameWidth, kFrameHeight);
+    }
 
-    Shader* m_Shader = nullptr;
+    GameObject* m_Camera = nullptr;
+    Skarrow_DistantScenery_t* m_Scenery = nullptr;
+    Skarrow_RouteSection_t* m_Owner = nullptr;
+    Skarrow_EnvironmentTransitionSpawner_t* m_Spawner = nullptr;
+    static std::string GoldenFile(const char* name) { return std::string(SKARROW_TESTS_DATA) + "/" + name; }
 };
+
+// Layers, distant towers and one transition after the run; a second run of the same seed from a
+// run reset draws the same frame.
+TEST_F(FarEnvironmentGLES, AScriptedRunOnTheGeneratedTheme)
+{
+    MakeRunScene();
+    Image first(kFrameWidth, kFrameHeight, kTexFormatRGBA32);
+    ScriptedRun(1234u, first);
+    EXPECT_EQ(CompareWithGoldenImage(first, GoldenFile("FarEnvironmentRunGLES.png")), 0);
+    Image second(kFrameWidth, kFrameHeight, kTexFormatRGBA32);
+    ScriptedRun(1234u, second);
+    EXPECT_EQ(std::memcmp(first.GetImageData(), second.GetImageData(), size_t(first.GetRowBytes()) * kFrameHeight), 0);
+}
 
 TEST_F(FarEnvironmentGLES, LayersDistantTowersAndAGateThroughTheCamera)
 {

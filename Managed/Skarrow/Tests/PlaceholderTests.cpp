@@ -31,6 +31,10 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "TestSupport/GoldenImage.h"
+#include "Managed/Skarrow/Tests/GeneratedThemeFile.h"
+#include "Runtime/Cil/CilBehaviour.h"
+#include "VexelEngine/Object.h"
+#include "VexelEngine/Resources.h"
 #include "VexelEngine/Material.h"
 #include "VexelEngine/Texture.h"
 #include "Runtime/Math/Vector3f.h"
@@ -110,11 +114,14 @@ protected:
         m_Material = static_cast<Material*>(
             Object::Produce(Material::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
         m_Material->SetName("Shared");
+        m_MaterialID = m_Material->GetInstanceID();
         m_Mesh = NewCube();
     }
     void TearDown() override
     {
-        DestroyObjectImmediate(m_Material);
+        // An applied theme unloads unused assets, the shared material among them.
+        if (Object* material = Object::IDToPointer(m_MaterialID))
+            DestroyObjectImmediate(material);
         Skarrow_DeviceInfo_OverrideCategory(2, nullptr);
         SkarrowEngineTest::TearDown();
     }
@@ -362,6 +369,7 @@ protected:
     }
 
     Material* m_Material = nullptr;
+    int32_t m_MaterialID = 0;
     VexelEngine_Mesh_t* m_Mesh = nullptr;
 };
 
@@ -934,8 +942,9 @@ TEST_F(Placeholders, ImmediateFillsKeepTheMeshAndUnkeyedPrefabsFillNormally)
 constexpr int32_t kFrameWidth = 192;
 constexpr int32_t kFrameHeight = 128;
 
-// A chunk with a row of three combined-mesh placeholders across the lanes, each filled with a
-// prefab of four unlit boxes of one colour, seen from behind and above the running line.
+// The data builder's placeholder row in a chunk: three combined-mesh placeholders across the lanes
+// whose generic towers the generated theme maps to towers of four unlit boxes of one colour each,
+// seen from behind and above the running line.
 class PlaceholdersGLES : public Placeholders
 {
 protected:
@@ -945,29 +954,45 @@ protected:
         GfxDevice* device = GetRealGfxDevice();
         if (device == nullptr || device->GetRenderer() != kGfxRendererOpenGLES3x)
             GTEST_SKIP() << "no OpenGL ES device";
-        m_Shader = GetScriptMapper()->FindShader("Unlit/Texture");
-        ASSERT_NE(m_Shader, nullptr) << "the player data has no unlit texture shader";
     }
 
-    Material* Coloured(const ColorRGBAf& colour) { return SkarrowUIFrames::ColouredMaterial(m_Shader, colour); }
-
-    // Four boxes of the colour stacked into a little tower and a step beside it, keyed.
-    GameObject* Tower(const char* name, const ColorRGBAf& colour)
+    static Object* Load(const char* path)
     {
-        GameObject* tower = CreateGameObject(name, "Transform", nullptr);
-        Material* material = Coloured(colour);
-        const Vector3f places[4] = {Vector3f(0, 2, 0), Vector3f(0, 6, 0), Vector3f(0, 10, 0), Vector3f(4, 1, -4)};
-        const Vector3f sizes[4] = {Vector3f(8, 4, 8), Vector3f(6, 4, 6), Vector3f(4, 4, 4), Vector3f(3, 2, 3)};
-        for (int i = 0; i < 4; ++i)
-        {
-            GameObject* box = Cube(tower, ("Box " + std::to_string(i)).c_str());
-            box->QueryComponent<MeshRenderer>()->SetMaterial(PPtr<Material>(material), 0);
-            SetLocalPosition(*box->GetTransform(), places[i]);
-            SetLocalScale(*box->GetTransform(), sizes[i]);
-        }
-        Add<QorvObject>(*tower, "CombineKey");
-        tower->SetActive(false);
-        return tower;
+        auto* loaded = VexelEngine_Resources_Load_String(qorv::codegen::NewString(path), nullptr);
+        Object* native = loaded != nullptr ? Native(reinterpret_cast<QorvObject*>(loaded)) : nullptr;
+        EXPECT_NE(native, nullptr) << path;
+        return native;
+    }
+    static GameObject* Place(const char* path)
+    {
+        Object* prefab = Load(path);
+        if (prefab == nullptr)
+            return nullptr;
+        auto* clone = VexelEngine_Object_Instantiate_VexelEngine_Object(ManagedOf<VexelEngine_Object_t>(prefab), nullptr);
+        return clone != nullptr ? dynamic_cast<GameObject*>(Native(reinterpret_cast<QorvObject*>(clone))) : nullptr;
+    }
+    // The object's script component of the game's class.
+    template <class T> static T* ScriptOn(GameObject& object, const char* className)
+    {
+        for (size_t i = 0; i < object.GetComponentCount(); ++i)
+            if (object.GetComponentAtIndex(i).Is<CilBehaviour>())
+            {
+                QorvObject* managed = Scripting::GetOrCreateManagedObject(&object.GetComponentAtIndex(i));
+                if (managed != nullptr && std::string(managed->klass->name) == className)
+                    return reinterpret_cast<T*>(managed);
+            }
+        return nullptr;
+    }
+    static Holder HolderOf(GameObject& lane)
+    {
+        Holder holder;
+        holder.object = &lane;
+        holder.track = ScriptOn<Skarrow_TrackObject_t>(lane, "TrackObject");
+        holder.selector = ScriptOn<Skarrow_ObjectSelector_t>(lane, "RandomListSelector");
+        holder.source = ScriptOn<Skarrow_PlaceholderSource_t>(lane, "SinglePrefabSource");
+        holder.container = ScriptOn<Skarrow_PlaceholderContainer_t>(lane, "PlaceholderContainer");
+        holder.placeholder = ScriptOn<Skarrow_Placeholder_t>(lane, "CombinedMeshPlaceholder");
+        return holder;
     }
 
     int32_t Draw(Image& frame)
@@ -980,37 +1005,40 @@ protected:
         camera.SetNear(1.0f);
         camera.SetFar(500.0f);
         camera.SetClearFlags(Camera::kClearSolidColor);
-        camera.SetBackgroundColor(ColorRGBAf(0.55f, 0.75f, 0.95f, 1.0f));
+        camera.SetBackgroundColor(
+            ColorRGBAf(kThemeSkyColour[0], kThemeSkyColour[1], kThemeSkyColour[2], kThemeSkyColour[3]));
         return SkarrowUIFrames::RenderCameraFrame(camera, frame, kFrameWidth, kFrameHeight);
     }
     static std::string GoldenFile(const char* name) { return std::string(SKARROW_TESTS_DATA) + "/" + name; }
-
-    Shader* m_Shader = nullptr;
 };
 
 TEST_F(PlaceholdersGLES, ARowOfCombinedPlaceholdersDrawsWithOneDrawCallEach)
 {
+    ASSERT_TRUE(SkarrowGeneratedThemeFile::PlaceInDataFolder(m_Temp.Path())) << LogText();
+    GameObject* themes = Place("Prefabs/ThemeManager");
+    ASSERT_NE(themes, nullptr);
     GameObject* chunkObject = CreateGameObject("Chunk", "Transform", nullptr);
     auto* chunk = reinterpret_cast<Skarrow_Chunk_t*>(
         Scripting::GetOrCreateManagedObject(AddComponentFromScripting(*chunkObject, GameClass("Chunk"), nullptr)));
     chunk->numBlocks = 1;
-    GameObject* towers[3] = {Tower("Red tower", ColorRGBAf(0.9f, 0.25f, 0.2f, 1)),
-                             Tower("Green tower", ColorRGBAf(0.2f, 0.8f, 0.3f, 1)),
-                             Tower("Blue tower", ColorRGBAf(0.25f, 0.4f, 0.95f, 1))};
     Image empty(kFrameWidth, kFrameHeight, kTexFormatRGBA32);
     const int32_t baseline = Draw(empty);
-    Holder row[3];
+
+    GameObject* row = Place("Prefabs/Track/PlaceholderRow");
+    ASSERT_NE(row, nullptr);
+    SetParent(*row->GetTransform(), chunkObject->GetTransform(), kSetParentKeepLocal);
+    row->SetActive(true);
+    ASSERT_EQ(row->GetTransform()->GetChildrenCount(), 3u);
+    Holder lanes[3];
     for (int lane = 0; lane < 3; ++lane)
     {
-        row[lane] = NewHolder(("Lane " + std::to_string(lane)).c_str(), "CombinedMeshPlaceholder",
-                              "SinglePrefabSource", chunkObject);
-        SetLocalPosition(*row[lane].object->GetTransform(), Vector3f(float(lane - 1) * 20.0f, 0, 30));
-        SetSingle(row[lane], towers[lane]);
-        Select(row[lane]);
-        Skarrow_TrackObject_Activate(row[lane].track, nullptr);
+        lanes[lane] = HolderOf(row->GetTransform()->GetChild(lane).GetGameObject());
+        ASSERT_NE(lanes[lane].placeholder, nullptr) << "lane " << lane;
+        Select(lanes[lane]);
+        Skarrow_TrackObject_Activate(lanes[lane].track, nullptr);
     }
     RunCombines();
-    for (const Holder& holder : row)
+    for (const Holder& holder : lanes)
     {
         EXPECT_TRUE(Skarrow_CombinedMeshPlaceholder_get_CombinedShown(Combined(holder), nullptr));
         EXPECT_EQ(Content(holder), "");

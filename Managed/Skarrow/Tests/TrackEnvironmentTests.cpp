@@ -18,6 +18,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Cil/AddComponentFromScripting.h"
+#include "Runtime/Cil/CilBehaviour.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Cil/ScriptingObjects.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -71,17 +72,26 @@
 #include "Skarrow/ThemeKindAssets.h"
 #include "Skarrow/ThemeManager.h"
 #include "Skarrow/ThemeVariantAssets.h"
+#include "Skarrow/SinglePrefabSource.h"
+#include "Skarrow/BackgroundLayer.h"
+#include "Skarrow/BackgroundSettings.h"
+#include "Skarrow/DistantSceneryItem.h"
+#include "Skarrow/EnvironmentTransitions.h"
+#include "Skarrow/TransitionConfig.h"
+#include "Skarrow/TransitionPrefabEntry.h"
 #include "SkarrowTests/TrackEnvironmentHandlers.h"
 #include "VexelEngine/Application.h"
 #include "VexelEngine/Component.h"
 #include "VexelEngine/GameObject.h"
 #include "TestSupport/GoldenImage.h"
+#include "Managed/Skarrow/Tests/GeneratedThemeFile.h"
 #include "VexelEngine/Material.h"
 #include "VexelEngine/Texture.h"
 #include "VexelEngine/Mesh.h"
 #include "VexelEngine/MeshFilter.h"
 #include "VexelEngine/Object.h"
 #include "VexelEngine/Random.h"
+#include "VexelEngine/Resources.h"
 #include "VexelEngine/ScriptableObject.h"
 #include "VexelEngine/Shader.h"
 #include "VexelEngine/Transform.h"
@@ -95,6 +105,7 @@ using GroupList = System_Collections_Generic_List_1_Skarrow_ThemeAssetGroup_t;
 using KindAssetsList = System_Collections_Generic_List_1_Skarrow_ThemeKindAssets_t;
 using PreloadList = System_Collections_Generic_List_1_Skarrow_PreloadEntry_t;
 using KindList = System_Collections_Generic_List_1_Skarrow_EnvironmentKind_t;
+using TransitionEntries = System_Collections_Generic_List_1_Skarrow_TransitionPrefabEntry_t;
 
 std::string Utf8(QorvString* text)
 {
@@ -1018,116 +1029,249 @@ TEST_F(TrackEnvironment, AKeyWithoutSegmentIsLoggedAndTheBlockStaysBare)
               0u);
     Skarrow_Singleton_1_DestroyInstance_Skarrow_EnvironmentSegmentBuilder(nullptr);
 }
+// --- The data builder's generated theme ----------------------------------------------------------
+
+// The theme file written beside the data folder and listed as resources; the theme and the
+// managers come from it as the game loads them.
+class GeneratedTheme : public TrackEnvironment
+{
+protected:
+    void TearDown() override
+    {
+        Skarrow_Singleton_1_DestroyInstance_Skarrow_EnvironmentSegmentBuilder(nullptr);
+        Skarrow_Singleton_1_DestroyInstance_Skarrow_LogicAssetsManager(nullptr);
+        TrackEnvironment::TearDown();
+    }
+
+    static Object* Load(const char* path)
+    {
+        auto* loaded = VexelEngine_Resources_Load_String(qorv::codegen::NewString(path), nullptr);
+        Object* native = loaded != nullptr ? Native(reinterpret_cast<QorvObject*>(loaded)) : nullptr;
+        EXPECT_NE(native, nullptr) << path;
+        return native;
+    }
+    // Places the file in the data folder once per test; the theme asset.
+    Skarrow_Theme_t* LoadTheme()
+    {
+        if (!m_Listed)
+        {
+            EXPECT_TRUE(SkarrowGeneratedThemeFile::PlaceInDataFolder(m_Temp.Path())) << LogText();
+            m_Listed = true;
+        }
+        Object* theme = Load("Themes/Generated");
+        return theme != nullptr ? ManagedOf<Skarrow_Theme_t>(theme) : nullptr;
+    }
+    // A scene instance of the prefab at the resource path, woken; null when it does not load.
+    GameObject* Place(const char* path)
+    {
+        LoadTheme();
+        Object* prefab = Load(path);
+        if (prefab == nullptr)
+            return nullptr;
+        auto* clone = VexelEngine_Object_Instantiate_VexelEngine_Object(ManagedOf<VexelEngine_Object_t>(prefab), nullptr);
+        return clone != nullptr ? dynamic_cast<GameObject*>(Native(reinterpret_cast<QorvObject*>(clone))) : nullptr;
+    }
+    // The object's script component of the game's class.
+    template <class T> static T* ScriptOn(GameObject* object, const char* className)
+    {
+        for (size_t i = 0; object != nullptr && i < object->GetComponentCount(); ++i)
+            if (object->GetComponentAtIndex(i).Is<CilBehaviour>())
+            {
+                QorvObject* managed = Scripting::GetOrCreateManagedObject(&object->GetComponentAtIndex(i));
+                if (managed != nullptr && std::string(managed->klass->name) == className)
+                    return reinterpret_cast<T*>(managed);
+            }
+        return nullptr;
+    }
+    // The theme manager of the prefab, the segment builder over its theme and the logic assets
+    // manager of its prefab.
+    Skarrow_ThemeManager_t* StartManagers()
+    {
+        auto* manager = ScriptOn<Skarrow_ThemeManager_t>(Place("Prefabs/ThemeManager"), "ThemeManager");
+        Skarrow_Singleton_1_get_Instance_Skarrow_EnvironmentSegmentBuilder(nullptr);
+        Skarrow_Singleton_1_get_Instance_Skarrow_LogicAssetsManager(nullptr);
+        return manager;
+    }
+    static std::string PrefabName(VexelEngine_Object_t* prefab) { return NameOf(prefab); }
+
+    bool m_Listed = false;
+};
+
+TEST_F(GeneratedTheme, TwoKindsPartsAndLogicAssetsFromTheFile)
+{
+    Skarrow_ThemeManager_t* manager = StartManagers();
+    ASSERT_NE(manager, nullptr);
+    Skarrow_Theme_t* theme = LoadTheme();
+    ASSERT_NE(theme, nullptr);
+    EXPECT_EQ(Skarrow_ThemeManager_GetCurrentTheme(manager, nullptr), theme);
+    EXPECT_EQ(Skarrow_ThemeManager_get_Instance(nullptr), manager);
+    struct KindCase
+    {
+        int32_t type;
+        const char* start;
+        const char* middle;
+        const char* end;
+    };
+    const KindCase kinds[] = {{Skarrow_EnvironmentType_Type4, "T4 start", "T4 middle", "T4 end"},
+                              {Skarrow_EnvironmentType_Type2, "T2 start", "T2 middle", "T2 end"}};
+    for (const KindCase& c : kinds)
+    {
+        EXPECT_EQ(Skarrow_ThemeManager_GetVariantCount(manager, 0, MakeKind(c.type), nullptr), 1) << c.type;
+        const char* names[3] = {c.start, c.middle, c.end};
+        for (int32_t placement = 1; placement <= 3; ++placement)
+            EXPECT_EQ(NameOf(Skarrow_ThemeManager_GetEnvironmentAsset(manager, 0, MakeKind(c.type), placement, 0, 1,
+                                                                      nullptr)),
+                      names[placement - 1])
+                << c.type << " placement " << placement;
+    }
+    EXPECT_EQ(Skarrow_ThemeManager_GetVariantCount(manager, 0, MakeKind(Skarrow_EnvironmentType_Type8), nullptr), 0);
+
+    struct LogicCase
+    {
+        int32_t type;
+        int32_t position;
+        const char* prefab;
+    };
+    const LogicCase logic[] = {{Skarrow_EnvironmentType_Type4, 1, "Logic Type4 start"},
+                               {Skarrow_EnvironmentType_Type4, 2, "Logic Type4 middle"},
+                               {Skarrow_EnvironmentType_Type2, 3, "Logic Type2 end"},
+                               {Skarrow_EnvironmentType_Type16, 2, "Logic Type16 middle"}};
+    Skarrow_LogicAssetsManager_t* assets = Skarrow_Singleton_1_get_Instance_Skarrow_LogicAssetsManager(nullptr);
+    ASSERT_NE(assets, nullptr);
+    for (const LogicCase& c : logic)
+    {
+        VexelEngine_Transform_t* spawned = Skarrow_LogicAssetsManager_SpawnAsset(assets, c.type, c.position, nullptr);
+        ASSERT_NE(spawned, nullptr) << c.prefab;
+        Skarrow_PooledInstanceInfo_t* info = Skarrow_ObjectPool_GetInstanceInfo(IdOf(spawned), nullptr);
+        ASSERT_NE(info, nullptr) << c.prefab;
+        EXPECT_EQ(NameOf(info->pool->prefab), c.prefab);
+    }
+
+    // Fifteen parts, each drawn with a material of its own.
+    std::map<int32_t, int32_t> materials;
+    for (int32_t i = 0; i < 15; ++i)
+    {
+        VexelEngine_Transform_t* part = Skarrow_EnvironmentSegmentParts_Get(theme->SegmentParts, i, nullptr);
+        ASSERT_NE(part, nullptr) << "part " << i;
+        auto* transform = static_cast<Transform*>(Native(reinterpret_cast<QorvObject*>(part)));
+        ASSERT_NE(transform, nullptr) << "part " << i;
+        MeshRenderer* renderer = transform->GetGameObject().QueryComponent<MeshRenderer>();
+        ASSERT_NE(renderer, nullptr) << "part " << i;
+        ++materials[renderer->GetMaterial(0).GetInstanceID()];
+    }
+    EXPECT_EQ(materials.size(), 15u);
+    // Every key has its segment.
+    Skarrow_EnvironmentSegmentBuilder_t* builder =
+        Skarrow_Singleton_1_get_Instance_Skarrow_EnvironmentSegmentBuilder(nullptr);
+    EXPECT_EQ(Skarrow_EnvironmentSegmentBuilder_get_SegmentCount(builder, nullptr), 22);
+    EXPECT_EQ(Errors(), 0u) << LogText();
+}
+
+TEST_F(GeneratedTheme, MappingsVariantsPreloadsAndTheFarWorld)
+{
+    Skarrow_Theme_t* theme = LoadTheme();
+    ASSERT_NE(theme, nullptr);
+    const char* themed[3] = {"Red tower", "Green tower", "Blue tower"};
+    GameObject* row = Place("Prefabs/Track/PlaceholderRow");
+    ASSERT_NE(row, nullptr);
+    for (int32_t lane = 0; lane < 3; ++lane)
+    {
+        Transform& holder = row->GetTransform()->GetChild(lane);
+        auto* source =
+            ScriptOn<Skarrow_SinglePrefabSource_t>(&holder.GetGameObject(), "SinglePrefabSource");
+        ASSERT_NE(source, nullptr);
+        VexelEngine_Transform_t* generic = Skarrow_SinglePrefabSource_get_Prefab(source, nullptr);
+        ASSERT_NE(generic, nullptr);
+        auto* genericObject = VexelEngine_Component_get_gameObject_Wrapper(
+            reinterpret_cast<VexelEngine_Component_t*>(generic), nullptr);
+        EXPECT_EQ(NameOf(genericObject), "Generic tower " + std::to_string(lane));
+        VexelEngine_GameObject_t* result = nullptr;
+        ASSERT_TRUE(Skarrow_Theme_TryGetThemed(theme, genericObject, &result, nullptr)) << lane;
+        EXPECT_EQ(NameOf(result), themed[lane]);
+    }
+    // The themed middle pillars of Type4 and their cheaper versions.
+    VexelEngine_Object_t* middle = reinterpret_cast<VexelEngine_Object_t*>(
+        Skarrow_Theme_GetEnvironmentAsset(theme, 0, MakeKind(Skarrow_EnvironmentType_Type4), 2, 0, 1, nullptr));
+    ASSERT_NE(middle, nullptr);
+    struct Case
+    {
+        int32_t category;
+        const char* variant;
+    };
+    const Case cases[] = {{2, "none"}, {1, "T4 middle medium"}, {0, "T4 middle low"}};
+    for (const Case& c : cases)
+    {
+        Skarrow_DeviceInfo_OverrideCategory(c.category, nullptr);
+        Skarrow_Theme_Reinit(theme, nullptr);
+        VexelEngine_Object_t* variant = nullptr;
+        Skarrow_Theme_TryGetVariant(theme, middle, &variant, nullptr);
+        EXPECT_EQ(NameOf(variant), c.variant) << "category " << c.category;
+    }
+    // The far world: two layers, the towers, and a gate out of Type4 and one into Type2.
+    ASSERT_EQ(qorv::codegen::ArrayLength(theme->Background->Layers), 2);
+    EXPECT_EQ(Utf8(qorv::codegen::ArrayElement<Skarrow_BackgroundLayer_t*>(theme->Background->Layers, 1)->Name),
+              "Houses");
+    ASSERT_EQ(qorv::codegen::ArrayLength(theme->DistantEnvironmentGroups), 1);
+    auto* towers = qorv::codegen::ArrayElement<Skarrow_DistantSceneryItem_t*>(theme->DistantEnvironmentGroups, 0);
+    EXPECT_EQ(NameOf(Skarrow_DistantSceneryItem_RandomPrefab(towers, nullptr)), "Distant tower");
+    ASSERT_EQ(qorv::codegen::ArrayLength(theme->Transitions), 2);
+    const char* gates[2] = {"T4 exit gate", "T2 entry gate"};
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        auto* transitions = qorv::codegen::ArrayElement<Skarrow_EnvironmentTransitions_t*>(theme->Transitions, i);
+        Skarrow_TransitionConfig_t* side = i == 0 ? transitions->From : transitions->To;
+        ASSERT_EQ(side->Entries->_size, 1) << gates[i];
+        EXPECT_EQ(NameOf(qorv::corlib::ListOps<TransitionEntries, Skarrow_TransitionPrefabEntry_t*>::Get(side->Entries, 0)
+                             ->Prefab),
+                  gates[i]);
+    }
+    ASSERT_EQ(theme->Preload->_size, 1);
+    Skarrow_PreloadEntry_t* preload = qorv::corlib::ListOps<PreloadList, Skarrow_PreloadEntry_t*>::Get(theme->Preload, 0);
+    EXPECT_EQ(Skarrow_PreloadEntry_CountFor(preload, 2, nullptr), 2);
+    EXPECT_EQ(NameOf(Skarrow_PreloadEntry_GetPrefab(preload, nullptr)), "T4 middle");
+    EXPECT_EQ(Errors(), 0u) << LogText();
+}
+
 // --- Dressed chunks through the OpenGL ES device --------------------------------------------------
 
 constexpr int32_t kFrameWidth = 192;
 constexpr int32_t kFrameHeight = 128;
 
-// A theme of coloured boxes: segment parts of 15 hues under the track, Type4 and Type2 pillars
-// beside it (Type4's middle pillar has a short grey low variant), unlit, two chunks of those kinds
-// in a row, seen from behind and above the running line.
-class TrackEnvironmentGLES : public TrackEnvironment
+// The generated theme (segment parts of 15 hues under the track, Type4 and Type2 pillars beside
+// it, the logic assets' bars and posts) dressing the data builder's chunks of 6 and 4 blocks as
+// those kinds in a row, seen from behind and above the running line.
+class TrackEnvironmentGLES : public GeneratedTheme
 {
 protected:
     void SetUp() override
     {
-        TrackEnvironment::SetUp();
+        GeneratedTheme::SetUp();
         GfxDevice* device = GetRealGfxDevice();
         if (device == nullptr || device->GetRenderer() != kGfxRendererOpenGLES3x)
             GTEST_SKIP() << "no OpenGL ES device";
-        m_Shader = GetScriptMapper()->FindShader("Unlit/Texture");
-        ASSERT_NE(m_Shader, nullptr) << "the player data has no unlit texture shader";
-    }
-
-    // An unlit material over a texture of one colour.
-    Material* Coloured(const ColorRGBAf& colour) { return SkarrowUIFrames::ColouredMaterial(m_Shader, colour); }
-    // An inactive box of the colour, scaled, under the parent at the local position (or at the root).
-    GameObject* Box(const std::string& name, const ColorRGBAf& colour, const Vector3f& scale,
-                    GameObject* parent = nullptr, const Vector3f& local = Vector3f(0, 0, 0))
-    {
-        GameObject* box = Prefab(name, true);
-        MeshRenderer* renderer = box->QueryComponent<MeshRenderer>();
-        renderer->SetMaterialCount(1);
-        renderer->SetMaterial(PPtr<Material>(Coloured(colour)), 0);
-        SetLocalScale(*box->GetTransform(), scale);
-        if (parent != nullptr)
-        {
-            SetParent(*box->GetTransform(), parent->GetTransform(), kSetParentKeepLocal);
-            SetLocalPosition(*box->GetTransform(), local);
-        }
-        else
-            box->SetActive(false);
-        return box;
-    }
-    // Two pillars of the colour and height at x -38 and +38: a both-sides environment asset.
-    GameObject* Pillars(const std::string& name, const ColorRGBAf& colour, float height)
-    {
-        GameObject* asset = Prefab(name);
-        Box(name + " left", colour, Vector3f(8, height, 60), asset, Vector3f(-38, height * 0.5f, 45));
-        Box(name + " right", colour, Vector3f(8, height, 60), asset, Vector3f(38, height * 0.5f, 45));
-        asset->SetActive(false);
-        return asset;
-    }
-    void SetAsset(Kind kind, const std::string& tag, const ColorRGBAf& colour, float height)
-    {
-        AddKindAssets(m_Theme, 0, kind, tag, 1);
-        Skarrow_ThemeKindAssets_t* entry = nullptr;
-        GroupList* groups = m_Theme->EnvironmentAssets;
-        auto* group = qorv::corlib::ListOps<GroupList, Skarrow_ThemeAssetGroup_t*>::Get(groups, 0);
-        for (int32_t i = 0; i < group->Kinds->_size; ++i)
-        {
-            auto* candidate =
-                qorv::corlib::ListOps<KindAssetsList, Skarrow_ThemeKindAssets_t*>::Get(group->Kinds, i);
-            if (candidate->Kind.type == kind.type)
-                entry = candidate;
-        }
-        auto* record = qorv::codegen::ArrayElement<Skarrow_ThemeVariantAssets_t*>(entry->Variants, 0);
-        record->Start->Both = ManagedObject(Pillars(tag + " start", colour * 0.6f, height * 1.5f));
-        record->Middle->Both = ManagedObject(Pillars(tag + " middle", colour, height));
-        record->End->Both = ManagedObject(Pillars(tag + " end", colour * 0.6f, height * 1.5f));
-        m_Middle = record->Middle->Both;
     }
 
     void BuildScene(int32_t category)
     {
         Skarrow_DeviceInfo_OverrideCategory(category, nullptr);
-        m_Theme = NewTheme();
-        for (int32_t i = 0; i < 15; ++i)
+        ASSERT_NE(StartManagers(), nullptr);
+        // The data builder's chunk prefabs of 6 and 4 blocks, placed one after the other.
+        ASSERT_TRUE(WriteTrackPrefabs(m_Temp.Path().c_str())) << LogText();
+        ASSERT_TRUE(ListTrackPrefabs(m_Temp.Path().c_str()));
+        auto chunkAt = [this](float z, const char* path)
         {
-            const float hue = float(i) / 15.0f;
-            const ColorRGBAf colour(0.3f + 0.7f * hue, 0.8f - 0.5f * hue, 0.4f + 0.4f * float(i % 3) / 2.0f,
-                                    1.0f);
-            Skarrow_EnvironmentSegmentParts_Set(
-                m_Theme->SegmentParts, i,
-                TransformOf(Box("Part " + std::to_string(i), colour, Vector3f(18, 4, 84))), nullptr);
-        }
-        SetAsset(MakeKind(Skarrow_EnvironmentType_Type4), "T4", ColorRGBAf(0.2f, 0.8f, 0.3f, 1), 30);
-        GameObject* type4Middle =
-            Native(reinterpret_cast<QorvObject*>(m_Middle)) != nullptr
-                ? static_cast<GameObject*>(Native(reinterpret_cast<QorvObject*>(m_Middle)))
-                : nullptr;
-        SetAsset(MakeKind(Skarrow_EnvironmentType_Type2), "T2", ColorRGBAf(0.25f, 0.4f, 0.95f, 1), 45);
-        GameObject* low = Pillars("T4 middle low", ColorRGBAf(0.6f, 0.6f, 0.6f, 1), 12);
-        m_Theme->PerformanceVariants = qorv::codegen::NewArray(GameClass("PerformanceVariant"), 1);
-        auto* variant = qorv::codegen::New<Skarrow_PerformanceVariant_t>(GameClass("PerformanceVariant"));
-        variant->Prefab = ManagedOf<VexelEngine_Object_t>(type4Middle);
-        variant->LowVariant = ManagedOf<VexelEngine_Object_t>(low);
-        qorv::codegen::ArrayElement<Skarrow_PerformanceVariant_t*>(m_Theme->PerformanceVariants, 0) = variant;
-        NewManager(m_Theme);
-        Skarrow_Singleton_1_get_Instance_Skarrow_EnvironmentSegmentBuilder(nullptr);
-
-        auto chunkAt = [this](float z, int32_t blocks)
-        {
-            GameObject* made = CreateGameObject("Chunk", "Transform", nullptr);
+            GameObject* made = Place(path);
+            EXPECT_NE(made, nullptr) << path;
+            if (made == nullptr)
+                return static_cast<Skarrow_Chunk_t*>(nullptr);
             SetPosition(*made->GetTransform(), Vector3f(0, 0, z));
-            auto* chunk = reinterpret_cast<Skarrow_Chunk_t*>(Scripting::GetOrCreateManagedObject(
-                AddComponentFromScripting(*made, GameClass("Chunk"), nullptr)));
-            chunk->numBlocks = blocks;
-            Skarrow_Chunk_CollectBlocks(chunk, nullptr);
-            return chunk;
+            return ScriptOn<Skarrow_Chunk_t>(made, "Chunk");
         };
-        Skarrow_Chunk_t* first = chunkAt(0.0f, 6);
-        Skarrow_Chunk_t* second = chunkAt(540.0f, 4);
+        Skarrow_Chunk_t* first = chunkAt(0.0f, "Prefabs/Track/Chunk6");
+        Skarrow_Chunk_t* second = chunkAt(540.0f, "Prefabs/Track/Chunk4");
+        ASSERT_TRUE(first != nullptr && second != nullptr);
+        ASSERT_EQ(first->numBlocks, 6);
+        ASSERT_EQ(second->numBlocks, 4);
         first->next = second;
         Skarrow_Chunk_BuildEnvironment(first, MakeKind(Skarrow_EnvironmentType_Type4),
                                        MakeKind(Skarrow_EnvironmentType_None), nullptr);
@@ -1146,14 +1290,11 @@ protected:
         camera.SetNear(1.0f);
         camera.SetFar(1500.0f);
         camera.SetClearFlags(Camera::kClearSolidColor);
-        camera.SetBackgroundColor(ColorRGBAf(0.55f, 0.75f, 0.95f, 1.0f));
+        camera.SetBackgroundColor(
+            ColorRGBAf(kThemeSkyColour[0], kThemeSkyColour[1], kThemeSkyColour[2], kThemeSkyColour[3]));
         SkarrowUIFrames::RenderCameraFrame(camera, frame, kFrameWidth, kFrameHeight);
     }
     static std::string GoldenFile(const char* name) { return std::string(SKARROW_TESTS_DATA) + "/" + name; }
-
-    Shader* m_Shader = nullptr;
-    Skarrow_Theme_t* m_Theme = nullptr;
-    VexelEngine_GameObject_t* m_Middle = nullptr;
 };
 
 TEST_F(TrackEnvironmentGLES, TwoDressedChunksOfDifferentKinds)
