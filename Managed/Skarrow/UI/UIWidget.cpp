@@ -101,6 +101,17 @@ void MarkAsChangedVirtual(Widget* w)
     qorv::codegen::CallVirtual<void>(w, Skarrow_UIWidget_MarkAsChanged_Slot);
 }
 
+// PLIXTools.GetActive of the widget: alive, enabled and its object active in the hierarchy. The
+// object comes from the rectangle's cache: a component never moves to another object, so the
+// cached one is the component's own.
+bool ActiveAndEnabled(Widget* w)
+{
+    return SkarrowUI::Alive(w) &&
+           VexelEngine_Behaviour_get_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(w), nullptr) &&
+           VexelEngine_GameObject_get_activeInHierarchy_Wrapper(Skarrow_UIRect_get_cachedGameObject(AsRect(w), nullptr),
+                                                                nullptr);
+}
+
 bool IsPlaying()
 {
     return VexelEngine_Application_get_isPlaying_Wrapper(nullptr);
@@ -257,7 +268,7 @@ extern "C" bool Skarrow_UIWidget_get_isVisible(Widget* self, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
     return self->mIsVisibleByPanel && self->mIsVisibleByAlpha && self->mIsInFront && self->finalAlpha > 0.001f &&
-           Skarrow_PLIXTools_GetActive_VexelEngine_Behaviour(reinterpret_cast<VexelEngine_Behaviour_t*>(self), nullptr);
+           ActiveAndEnabled(self);
 }
 
 extern "C" bool Skarrow_UIWidget_get_hasVertices(Widget* self, const QorvMethod*)
@@ -886,12 +897,10 @@ extern "C" void Skarrow_UIWidget_SetDirty(Widget* self, const QorvMethod*)
 
 extern "C" void Skarrow_UIWidget_MarkAsChanged(Widget* self, const QorvMethod*)
 {
-    auto* behaviour = reinterpret_cast<VexelEngine_Behaviour_t*>(qorv::codegen::NullCheck(self));
-    if (!Skarrow_PLIXTools_GetActive_VexelEngine_Behaviour(behaviour, nullptr))
+    if (!ActiveAndEnabled(qorv::codegen::NullCheck(self)))
         return;
     self->mChanged = true;
-    if (!self->mPlayMode && SkarrowUI::Alive(self->panel) &&
-        Skarrow_PLIXTools_GetActive_VexelEngine_Behaviour(behaviour, nullptr))
+    if (!self->mPlayMode && SkarrowUI::Alive(self->panel) && ActiveAndEnabled(self))
     {
         Skarrow_UIWidget_SetDirty(self, nullptr);
         Skarrow_UIWidget_CheckLayer(self, nullptr);
