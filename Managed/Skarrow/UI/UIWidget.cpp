@@ -101,6 +101,12 @@ void MarkAsChangedVirtual(Widget* w)
     qorv::codegen::CallVirtual<void>(w, Skarrow_UIWidget_MarkAsChanged_Slot);
 }
 
+// UIGeometry.hasVertices inline: the geometry's positions are not empty.
+bool HasVertices(Skarrow_UIGeometry_t* geometry)
+{
+    return qorv::codegen::NullCheck(qorv::codegen::NullCheck(geometry)->verts)->count > 0;
+}
+
 // PLIXTools.GetActive of the widget: alive, enabled and its object active in the hierarchy. The
 // object comes from the rectangle's cache: a component never moves to another object, so the
 // cached one is the component's own.
@@ -274,7 +280,7 @@ extern "C" bool Skarrow_UIWidget_get_isVisible(Widget* self, const QorvMethod*)
 extern "C" bool Skarrow_UIWidget_get_hasVertices(Widget* self, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
-    return self->geometry != nullptr && Skarrow_UIGeometry_get_hasVertices(self->geometry, nullptr);
+    return self->geometry != nullptr && HasVertices(self->geometry);
 }
 
 // --- pivot, depth, size ------------------------------------------------------------------------------
@@ -1183,7 +1189,7 @@ extern "C" bool Skarrow_UIWidget_UpdateGeometry(Widget* self, int32_t frame, con
         auto* shader = qorv::codegen::CallVirtual<VexelEngine_Shader_t*>(self, Skarrow_UIWidget_get_shader_Slot);
         if (a > 0.001f && self->mIsVisibleByAlpha && SkarrowUI::Alive(shader))
         {
-            const bool had = Skarrow_UIGeometry_get_hasVertices(geometry, nullptr);
+            const bool had = HasVertices(geometry);
             if (self->fillGeometry)
             {
                 Skarrow_UIGeometry_Clear(geometry, nullptr);
@@ -1194,7 +1200,7 @@ extern "C" bool Skarrow_UIWidget_UpdateGeometry(Widget* self, int32_t frame, con
                     return false;
                 geometry = self->geometry;
             }
-            if (Skarrow_UIGeometry_get_hasVertices(geometry, nullptr))
+            if (HasVertices(geometry))
             {
                 RefreshLocalToPanel(self, frame);
                 Skarrow_UIGeometry_ApplyTransform(geometry, self->mLocalToPanel, GenerateNormals(self), nullptr);
@@ -1205,7 +1211,7 @@ extern "C" bool Skarrow_UIWidget_UpdateGeometry(Widget* self, int32_t frame, con
             self->mChanged = false;
             return had;
         }
-        if (Skarrow_UIGeometry_get_hasVertices(geometry, nullptr))
+        if (HasVertices(geometry))
         {
             if (self->fillGeometry)
                 Skarrow_UIGeometry_Clear(geometry, nullptr);
@@ -1217,7 +1223,7 @@ extern "C" bool Skarrow_UIWidget_UpdateGeometry(Widget* self, int32_t frame, con
         self->mChanged = false;
         return false;
     }
-    if (self->mMoved && Skarrow_UIGeometry_get_hasVertices(geometry, nullptr))
+    if (self->mMoved && HasVertices(geometry))
     {
         RefreshLocalToPanel(self, frame);
         Skarrow_UIGeometry_ApplyTransform(geometry, self->mLocalToPanel, GenerateNormals(self), nullptr);
