@@ -105,6 +105,15 @@ template <class L, class E> void Grow(L* self)
     self->items = storage;
 }
 
+// Room for `more` (at least one) entries past the count, grown as Add grows it: the caller writes
+// them in place and then moves the count.
+template <class L, class E> E* Room(L* self, int32_t more)
+{
+    while (Capacity(self) - self->count < more)
+        Grow<L, E>(self);
+    return &qorv::vm::Array::Element<E>(self->items, static_cast<size_t>(self->count));
+}
+
 template <class L, class E> void TrimToCount(L* self)
 {
     qorv::codegen::NullCheck(self);

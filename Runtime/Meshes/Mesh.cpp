@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Geometry/TriangleStrips.h"
 #include "Runtime/Geometry/VertexChannelConversion.h"
@@ -96,9 +99,11 @@ public:
     Vector3f operator[](uint32_t i) const
     {
         Vector3f v;
-        std::memcpy(&v, m_Data + size_t(i) * m_Stride, sizeof(v));
+        std::memcpy(&v, At(i), sizeof(v));
         return v;
     }
+    // The first byte of position i: three floats.
+    const uint8_t* At(uint32_t i) const { return m_Data + size_t(i) * m_Stride; }
 
 private:
     dynamic_array<Vector3f> m_Scratch;
@@ -121,10 +126,41 @@ template <uint32_t Size> void CopyStrided(uint8_t* to, uint32_t stride, const ui
 class InlineBox
 {
 public:
+#if defined(__SSE__)
+    // minps and maxps give the second operand unless the first compares below (above): the same
+    // rule, four components at once.
+    void Add(const Vector3f& p) { Add(reinterpret_cast<const uint8_t*>(&p)); }
+    // Three floats from memory, the fourth lane zero.
+    void Add(const uint8_t* p)
+    {
+        const float* f = reinterpret_cast<const float*>(p);
+        const __m128 xy = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(f));
+        const __m128 v = _mm_movelh_ps(xy, _mm_load_ss(f + 2));
+        m_Min4 = _mm_min_ps(v, m_Min4);
+        m_Max4 = _mm_max_ps(v, m_Max4);
+    }
+    MinMaxAABB Get() const
+    {
+        float low[4], high[4];
+        _mm_storeu_ps(low, m_Min4);
+        _mm_storeu_ps(high, m_Max4);
+        return MinMaxAABB(Vector3f(low[0], low[1], low[2]), Vector3f(high[0], high[1], high[2]));
+    }
+
+private:
+    __m128 m_Min4 = _mm_set1_ps(std::numeric_limits<float>::infinity());
+    __m128 m_Max4 = _mm_set1_ps(-std::numeric_limits<float>::infinity());
+#else
     void Add(const Vector3f& p)
     {
         m_Min = Vector3f(Least(m_Min.x, p.x), Least(m_Min.y, p.y), Least(m_Min.z, p.z));
         m_Max = Vector3f(Most(m_Max.x, p.x), Most(m_Max.y, p.y), Most(m_Max.z, p.z));
+    }
+    void Add(const uint8_t* p)
+    {
+        Vector3f v;
+        std::memcpy(&v, p, sizeof(v));
+        Add(v);
     }
     MinMaxAABB Get() const { return MinMaxAABB(m_Min, m_Max); }
 
@@ -135,6 +171,7 @@ private:
                    std::numeric_limits<float>::infinity()};
     Vector3f m_Max{-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
                    -std::numeric_limits<float>::infinity()};
+#endif
 };
 
 AABB BoundsOf(const MinMaxAABB& box, bool any)
@@ -160,10 +197,11 @@ AABB SubMeshBounds(const SharedMeshData& data, const SubMesh& sub, const Positio
     const uint16_t* indices = data.GetIndices() + sub.firstByte / 2;
     InlineBox box;
     bool any = false;
+    const uint32_t vertices = positions.Count();
     for (uint32_t i = 0; i < count; ++i)
-        if (indices[i] < positions.Count())
+        if (indices[i] < vertices)
         {
-            box.Add(positions[indices[i]]);
+            box.Add(positions.At(indices[i]));
             any = true;
         }
     return BoundsOf(box.Get(), any);
@@ -805,8 +843,9 @@ void Mesh::RecalculateBounds()
     UnshareMeshData();
     const PositionReader positions(m_SharedData->vertexData);
     InlineBox box;
-    for (uint32_t v = 0; v < positions.Count(); ++v)
-        box.Add(positions[v]);
+    const uint32_t vertices = positions.Count();
+    for (uint32_t v = 0; v < vertices; ++v)
+        box.Add(positions.At(v));
     for (const BlendShapeVertex& delta : m_Shapes.vertices)
         if (delta.index < positions.Count())
             box.Add(positions[delta.index] + delta.vertex);

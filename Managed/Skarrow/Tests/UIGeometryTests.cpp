@@ -84,6 +84,28 @@ TEST_F(UIGeometryCache, TransformsPositionsAndNormalsIntoPanelSpace)
     EXPECT_EQ(geometry->mRtpTan.w, -1.0f);
     EXPECT_NEAR(geometry->mRtpNormal.z, -1, 1e-6);
 
+    // Every position is the matrix's point product to the bit, z included: a turn about a slanted
+    // axis, an uneven scale and a move, over five quads (the last one past a multiple of four).
+    Skarrow_UIGeometry_Clear(geometry, nullptr);
+    FillQuads(geometry, 5);
+    for (int32_t i = 0; i < geometry->verts->count; ++i)
+        qorv::codegen::ArrayElement<Vector3f>(geometry->verts->items, i).z = 0.37f * float(i) - 1.0f;
+    Matrix4x4f slanted;
+    slanted.SetTRS(Vector3f(-3.25f, 0.5f, 11.0f), Quaternionf(0.2f, -0.4f, 0.1f, 0.8884f), Vector3f(1.5f, -0.75f, 3.0f));
+    Skarrow_UIGeometry_ApplyTransform(geometry, slanted, false, nullptr);
+    ASSERT_EQ(geometry->mRtpVerts->count, 20);
+    for (int32_t i = 0; i < 20; ++i)
+    {
+        const Vector3f expected = slanted.MultiplyPoint3(Vec3(geometry->verts, i));
+        const Vector3f got = Vec3(geometry->mRtpVerts, i);
+        EXPECT_EQ(got.x, expected.x) << i;
+        EXPECT_EQ(got.y, expected.y) << i;
+        EXPECT_EQ(got.z, expected.z) << i;
+    }
+    Skarrow_UIGeometry_Clear(geometry, nullptr);
+    FillQuads(geometry, 1);
+    Skarrow_UIGeometry_ApplyTransform(geometry, m, true, nullptr);
+
     // Without normals the last ones stay.
     Matrix4x4f moved;
     moved.SetTranslate(Vector3f(100, 0, 0));

@@ -1,6 +1,10 @@
 // Skarrow.UIGeometry (UIGeometry.decl): a widget's positions, texture coordinates and colours, and
 // their panel-space copy.
 #include <cmath>
+#include <cstring>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Array.h"
 #include "Managed/Skarrow/BufferListSteps.h"
@@ -30,20 +34,46 @@ Vector3f Normalized(Vector3f v)
         return Vector3f(0.0f, 0.0f, 0.0f);
     return Vector3f(v.x / length, v.y / length, v.z / length);
 }
-// Room for `more` entries past the count, so that the caller writes them in place and moves the
-// count once.
-template <class L, class E> E* Room(L* list, int32_t more)
-{
-    while (SkarrowBufferList::Capacity(list) - list->count < more)
-        SkarrowBufferList::Grow<L, E>(list);
-    return &qorv::vm::Array::Element<E>(list->items, static_cast<size_t>(list->count));
-}
-
 template <class E> void Copy(E* to, const E* from, int32_t count)
 {
-    for (int32_t i = 0; i < count; ++i)
-        to[i] = from[i];
+    if (count > 0)
+        std::memcpy(to, from, sizeof(E) * size_t(count));
 }
+
+// The point through the upper 3 x 4 part of the column-major matrix m: m0 x + m4 y + m8 z + m12 and
+// so on, each sum taken left to right.
+#if defined(__SSE__)
+struct PointTransform
+{
+    explicit PointTransform(const float* m)
+        : c0(_mm_setr_ps(m[0], m[1], m[2], 0.0f)), c1(_mm_setr_ps(m[4], m[5], m[6], 0.0f)),
+          c2(_mm_setr_ps(m[8], m[9], m[10], 0.0f)), c3(_mm_setr_ps(m[12], m[13], m[14], 0.0f))
+    {
+    }
+    Vector3f operator()(const Vector3f& v) const
+    {
+        __m128 r = _mm_mul_ps(c0, _mm_set1_ps(v.x));
+        r = _mm_add_ps(r, _mm_mul_ps(c1, _mm_set1_ps(v.y)));
+        r = _mm_add_ps(r, _mm_mul_ps(c2, _mm_set1_ps(v.z)));
+        r = _mm_add_ps(r, c3);
+        float out[4];
+        _mm_storeu_ps(out, r);
+        return Vector3f(out[0], out[1], out[2]);
+    }
+    __m128 c0, c1, c2, c3;
+};
+#else
+struct PointTransform
+{
+    explicit PointTransform(const float* matrix) : m(matrix) {}
+    Vector3f operator()(const Vector3f& v) const
+    {
+        return Vector3f(m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12], m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13],
+                        m[2] * v.x + m[6] * v.y + m[10] * v.z + m[14]);
+    }
+    const float* m;
+};
+#endif
 
 template <class L, class E> const E* Items(L* list)
 {
@@ -92,16 +122,11 @@ extern "C" void Skarrow_UIGeometry_ApplyTransform(Skarrow_UIGeometry_t* self, Ma
     const int32_t count = verts->count;
     if (count <= 0)
         return;
-    Vector3f* to = Room<Vector3List, Vector3f>(out, count);
+    Vector3f* to = SkarrowBufferList::Room<Vector3List, Vector3f>(out, count);
     const Vector3f* from = Items<Vector3List, Vector3f>(verts);
-    const float* m = widgetToPanel.m_Data;
+    const PointTransform transform(widgetToPanel.m_Data);
     for (int32_t i = 0; i < count; ++i)
-    {
-        const Vector3f v = from[i];
-        to[i] = Vector3f(m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12],
-                         m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13],
-                         m[2] * v.x + m[6] * v.y + m[10] * v.z + m[14]);
-    }
+        to[i] = transform(from[i]);
     out->count = count;
     if (!generateNormals)
         return;
@@ -137,19 +162,19 @@ extern "C" void Skarrow_UIGeometry_WriteToBuffers(Skarrow_UIGeometry_t* self, Ve
     if (withNormals)
         qorv::codegen::NullCheck(t);
     // Each list grows once to take the widget's entries, which are then copied in place.
-    Vector3f* toPositions = Room<Vector3List, Vector3f>(v, count);
+    Vector3f* toPositions = SkarrowBufferList::Room<Vector3List, Vector3f>(v, count);
     Copy(toPositions, Items<Vector3List, Vector3f>(positions), count);
     v->count += count;
-    Vector2f* toUvs = Room<Vector2List, Vector2f>(u, count);
+    Vector2f* toUvs = SkarrowBufferList::Room<Vector2List, Vector2f>(u, count);
     Copy(toUvs, Items<Vector2List, Vector2f>(self->uvs), count);
     u->count += count;
-    ColorRGBA32* toColours = Room<Color32List, ColorRGBA32>(c, count);
+    ColorRGBA32* toColours = SkarrowBufferList::Room<Color32List, ColorRGBA32>(c, count);
     Copy(toColours, Items<Color32List, ColorRGBA32>(self->cols), count);
     c->count += count;
     if (withNormals)
     {
-        Vector3f* normals = Room<Vector3List, Vector3f>(n, count);
-        Vector4f* tangents = Room<Vector4List, Vector4f>(t, count);
+        Vector3f* normals = SkarrowBufferList::Room<Vector3List, Vector3f>(n, count);
+        Vector4f* tangents = SkarrowBufferList::Room<Vector4List, Vector4f>(t, count);
         for (int32_t i = 0; i < count; ++i)
         {
             normals[i] = self->mRtpNormal;

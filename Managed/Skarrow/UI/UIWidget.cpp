@@ -101,6 +101,23 @@ void MarkAsChangedVirtual(Widget* w)
     qorv::codegen::CallVirtual<void>(w, Skarrow_UIWidget_MarkAsChanged_Slot);
 }
 
+// UIGeometry.hasVertices inline: the geometry's positions are not empty.
+bool HasVertices(Skarrow_UIGeometry_t* geometry)
+{
+    return qorv::codegen::NullCheck(qorv::codegen::NullCheck(geometry)->verts)->count > 0;
+}
+
+// PLIXTools.GetActive of the widget: alive, enabled and its object active in the hierarchy. The
+// object comes from the rectangle's cache: a component never moves to another object, so the
+// cached one is the component's own.
+bool ActiveAndEnabled(Widget* w)
+{
+    return SkarrowUI::Alive(w) &&
+           VexelEngine_Behaviour_get_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(w), nullptr) &&
+           VexelEngine_GameObject_get_activeInHierarchy_Wrapper(Skarrow_UIRect_get_cachedGameObject(AsRect(w), nullptr),
+                                                                nullptr);
+}
+
 bool IsPlaying()
 {
     return VexelEngine_Application_get_isPlaying_Wrapper(nullptr);
@@ -257,13 +274,13 @@ extern "C" bool Skarrow_UIWidget_get_isVisible(Widget* self, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
     return self->mIsVisibleByPanel && self->mIsVisibleByAlpha && self->mIsInFront && self->finalAlpha > 0.001f &&
-           Skarrow_PLIXTools_GetActive_VexelEngine_Behaviour(reinterpret_cast<VexelEngine_Behaviour_t*>(self), nullptr);
+           ActiveAndEnabled(self);
 }
 
 extern "C" bool Skarrow_UIWidget_get_hasVertices(Widget* self, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
-    return self->geometry != nullptr && Skarrow_UIGeometry_get_hasVertices(self->geometry, nullptr);
+    return self->geometry != nullptr && HasVertices(self->geometry);
 }
 
 // --- pivot, depth, size ------------------------------------------------------------------------------
@@ -886,12 +903,10 @@ extern "C" void Skarrow_UIWidget_SetDirty(Widget* self, const QorvMethod*)
 
 extern "C" void Skarrow_UIWidget_MarkAsChanged(Widget* self, const QorvMethod*)
 {
-    auto* behaviour = reinterpret_cast<VexelEngine_Behaviour_t*>(qorv::codegen::NullCheck(self));
-    if (!Skarrow_PLIXTools_GetActive_VexelEngine_Behaviour(behaviour, nullptr))
+    if (!ActiveAndEnabled(qorv::codegen::NullCheck(self)))
         return;
     self->mChanged = true;
-    if (!self->mPlayMode && SkarrowUI::Alive(self->panel) &&
-        Skarrow_PLIXTools_GetActive_VexelEngine_Behaviour(behaviour, nullptr))
+    if (!self->mPlayMode && SkarrowUI::Alive(self->panel) && ActiveAndEnabled(self))
     {
         Skarrow_UIWidget_SetDirty(self, nullptr);
         Skarrow_UIWidget_CheckLayer(self, nullptr);
@@ -1174,7 +1189,7 @@ extern "C" bool Skarrow_UIWidget_UpdateGeometry(Widget* self, int32_t frame, con
         auto* shader = qorv::codegen::CallVirtual<VexelEngine_Shader_t*>(self, Skarrow_UIWidget_get_shader_Slot);
         if (a > 0.001f && self->mIsVisibleByAlpha && SkarrowUI::Alive(shader))
         {
-            const bool had = Skarrow_UIGeometry_get_hasVertices(geometry, nullptr);
+            const bool had = HasVertices(geometry);
             if (self->fillGeometry)
             {
                 Skarrow_UIGeometry_Clear(geometry, nullptr);
@@ -1185,7 +1200,7 @@ extern "C" bool Skarrow_UIWidget_UpdateGeometry(Widget* self, int32_t frame, con
                     return false;
                 geometry = self->geometry;
             }
-            if (Skarrow_UIGeometry_get_hasVertices(geometry, nullptr))
+            if (HasVertices(geometry))
             {
                 RefreshLocalToPanel(self, frame);
                 Skarrow_UIGeometry_ApplyTransform(geometry, self->mLocalToPanel, GenerateNormals(self), nullptr);
@@ -1196,7 +1211,7 @@ extern "C" bool Skarrow_UIWidget_UpdateGeometry(Widget* self, int32_t frame, con
             self->mChanged = false;
             return had;
         }
-        if (Skarrow_UIGeometry_get_hasVertices(geometry, nullptr))
+        if (HasVertices(geometry))
         {
             if (self->fillGeometry)
                 Skarrow_UIGeometry_Clear(geometry, nullptr);
@@ -1208,7 +1223,7 @@ extern "C" bool Skarrow_UIWidget_UpdateGeometry(Widget* self, int32_t frame, con
         self->mChanged = false;
         return false;
     }
-    if (self->mMoved && Skarrow_UIGeometry_get_hasVertices(geometry, nullptr))
+    if (self->mMoved && HasVertices(geometry))
     {
         RefreshLocalToPanel(self, frame);
         Skarrow_UIGeometry_ApplyTransform(geometry, self->mLocalToPanel, GenerateNormals(self), nullptr);

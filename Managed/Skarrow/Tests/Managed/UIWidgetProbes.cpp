@@ -63,16 +63,34 @@ extern "C" void SkarrowTests_ProbeWidget_OnFill(ProbeW* self, Skarrow_BufferList
     // The widget's colour, its alpha the final one.
     const ColorRGBAf c = Skarrow_UIWidget_get_color(reinterpret_cast<Skarrow_UIWidget_t*>(self), nullptr);
     const float a = c.a * self->finalAlpha;
-    auto channel = [](float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-    const ColorRGBA32 colour(channel(c.r), channel(c.g), channel(c.b), channel(a));
-    for (int q = 0; q < std::max(self->quads, 1); ++q)
+    // Rounded to the nearest byte, halves up: the whole part plus one when the exact remainder
+    // (the value is below 2^23, so the subtraction is exact) reaches one half.
+    auto channel = [](float v)
     {
+        const float scaled = std::clamp(v, 0.0f, 1.0f) * 255.0f;
+        const int whole = int(scaled);
+        return uint8_t(whole + (scaled - float(whole) >= 0.5f ? 1 : 0));
+    };
+    const ColorRGBA32 colour(channel(c.r), channel(c.g), channel(c.b), channel(a));
+    const int quads = std::max(self->quads, 1);
+    for (int q = 0; q < quads; ++q)
+    {
+        // Room for the quad in each list first, then the four entries written in place.
+        Vector3f* toVerts = SkarrowBufferList::Room<Skarrow_BufferList_1_VexelEngine_Vector3_t, Vector3f>(
+            qorv::codegen::NullCheck(verts), 4);
+        Vector2f* toUvs =
+            SkarrowBufferList::Room<Skarrow_BufferList_1_VexelEngine_Vector2_t, Vector2f>(qorv::codegen::NullCheck(uvs), 4);
+        ColorRGBA32* toCols = SkarrowBufferList::Room<Skarrow_BufferList_1_VexelEngine_Color32_t, ColorRGBA32>(
+            qorv::codegen::NullCheck(cols), 4);
         for (int i = 0; i < 4; ++i)
         {
-            SkarrowBufferList::Add<Skarrow_BufferList_1_VexelEngine_Vector3_t, Vector3f>(verts, corners[i]);
-            SkarrowBufferList::Add<Skarrow_BufferList_1_VexelEngine_Vector2_t, Vector2f>(uvs, uv[i]);
-            SkarrowBufferList::Add<Skarrow_BufferList_1_VexelEngine_Color32_t, ColorRGBA32>(cols, colour);
+            toVerts[i] = corners[i];
+            toUvs[i] = uv[i];
+            toCols[i] = colour;
         }
+        verts->count += 4;
+        uvs->count += 4;
+        cols->count += 4;
     }
 }
 
