@@ -22,29 +22,14 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "Runtime/Utilities/CRC32.h"
+#include "Tools/DataBuilder/DataBuilderObjects.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 
-namespace
-{
-void Fail(const char* text)
-{
-    SK_LOG_ERROR((std::string("Player data: ") + text).c_str());
-}
-
-template <class T> T* Make()
-{
-    Object* object = Object::Produce(T::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault);
-    if (object == nullptr)
-        return nullptr;
-    object->Reset();
-    return static_cast<T*>(object);
-}
-} // namespace
 
 // A unit cube of 24 vertices (each face its own normal and texture square) and 12 triangles.
 Mesh* MakeCubeMesh()
 {
-    Mesh* mesh = Make<Mesh>();
+    Mesh* mesh = DataBuilderObjects::Make<Mesh>();
     if (mesh == nullptr)
         return nullptr;
     mesh->AwakeFromLoad(kAwakeFromLoadCreatedByCode);
@@ -87,7 +72,7 @@ namespace
 // An 8 x 8 checker of light and dark squares, point-sampled.
 Texture2D* MakeCheckerTexture()
 {
-    Texture2D* texture = Make<Texture2D>();
+    Texture2D* texture = DataBuilderObjects::Make<Texture2D>();
     if (texture == nullptr || !texture->InitTexture(8, 8, kTexFormatRGBA32))
         return texture;
     texture->SetName("Checker");
@@ -111,7 +96,7 @@ bool MakeLitCubeScene(Shader* forwardLitShader, LitCubeScene& out)
     out.checker = MakeCheckerTexture();
     if (out.mesh == nullptr || out.checker == nullptr || forwardLitShader == nullptr)
     {
-        Fail("the lit cube scene needs a mesh, a texture and the forward-lit shader");
+        DataBuilderObjects::Fail("the lit cube scene needs a mesh, a texture and the forward-lit shader");
         return false;
     }
     out.material = Material::CreateMaterial(forwardLitShader, 0);
@@ -123,7 +108,7 @@ bool MakeLitCubeScene(Shader* forwardLitShader, LitCubeScene& out)
     out.camera = CreateGameObject("Main Camera", "Transform", "Camera", nullptr);
     if (out.cube == nullptr || out.light == nullptr || out.camera == nullptr)
     {
-        Fail("the lit cube scene's game objects cannot be made");
+        DataBuilderObjects::Fail("the lit cube scene's game objects cannot be made");
         return false;
     }
     SetLocalRotation(*out.cube->GetTransform(), EulerToQuaternion(Vector3f(0.0f, 0.6f, 0.0f)));
@@ -172,7 +157,7 @@ Mesh* MakeSkinnedCylinderMesh()
 {
     constexpr int kRings = 9, kSegments = 16;
     constexpr float kRadius = 0.3f, kHeight = 2.0f, kWiden = 0.2f;
-    Mesh* mesh = Make<Mesh>();
+    Mesh* mesh = DataBuilderObjects::Make<Mesh>();
     if (mesh == nullptr)
         return nullptr;
     mesh->AwakeFromLoad(kAwakeFromLoadCreatedByCode);
@@ -253,7 +238,7 @@ bool MakeSkinnedCylinderScene(Shader* forwardLitShader, LitCubeScene& out)
     out.cube = CreateGameObject("Skinned Cylinder", "Transform", "SkinnedMeshRenderer", nullptr);
     if (out.mesh == nullptr || out.cube == nullptr)
     {
-        Fail("the skinned cylinder scene's mesh or game object cannot be made");
+        DataBuilderObjects::Fail("the skinned cylinder scene's mesh or game object cannot be made");
         return false;
     }
     SkinnedMeshRenderer* renderer = out.cube->QueryComponent<SkinnedMeshRenderer>();
