@@ -17,12 +17,15 @@ constexpr GameDataResource kTrackResources[] = {{kTrackChunkPrefabs[0].pathID, k
 constexpr GameDataResource kBoardResources[] = {{kBoardPrefabs[0].pathID, kBoardPrefabs[0].resourcePath},
                                                 {kBoardPrefabs[1].pathID, kBoardPrefabs[1].resourcePath},
                                                 {kBoardPrefabs[2].pathID, kBoardPrefabs[2].resourcePath}};
+constexpr GameDataResource kPickupManagerResources[] = {{kPickupManagerPathID, kPickupManagerResource},
+                                                        {kPickupSpawnPointPathID, kPickupSpawnPointResource}};
 static_assert(std::size(kTrackResources) == std::size(kTrackChunkPrefabs));
 static_assert(std::size(kBoardResources) == std::size(kBoardPrefabs));
 
 constexpr GameDataFile kFiles[] = {
     {kTrackPrefabsFile, &WriteTrackPrefabs, kTrackResources, std::size(kTrackResources)},
     {kBoardPrefabsFile, &WriteBoardPrefabs, kBoardResources, std::size(kBoardResources)},
+    {kPickupManagerFile, &WritePickupManagerPrefab, kPickupManagerResources, std::size(kPickupManagerResources)},
 };
 } // namespace GameDataFilesTable
 

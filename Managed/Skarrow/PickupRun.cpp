@@ -1,0 +1,266 @@
+// Skarrow.PickupRunController and MagnetCollector (Pickups.decl): the event pickups' availability
+// and pickers through the plain run controller, the collect effects, and the magnet's requesters.
+//
+// A collect effect reaches script code (rides, rewards, the profile's handlers): nothing of the
+// point or the controller is touched after it.
+#include <cstdint>
+#include <string>
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/PickupSteps.h"
+#include "Managed/Skarrow/RouteSteps.h"
+#include "Skarrow/GameSession.h"
+#include "Skarrow/GenericInstances.h"
+#include "Skarrow/MagnetCollector.h"
+#include "Skarrow/PendingRewards.h"
+#include "Skarrow/PickerCollection.h"
+#include "Skarrow/Picker.h"
+#include "Skarrow/PickupEventArgs.h"
+#include "Skarrow/PickupEventHandler.h"
+#include "Skarrow/PickupRunController.h"
+#include "Skarrow/PlayerProfile.h"
+#include "Skarrow/TimedEventManager.h"
+#include "VexelEngine/Object.h"
+#include "mscorlib/GenericInstances.h"
+#include "Skarrow/PickupRun.usages.h"
+
+using qorv::codegen::NullCheck;
+
+namespace SkarrowPickupRunBodies
+{
+using SkarrowRoute::Alive;
+using Controller = Skarrow_PickupRunController_t;
+
+// The plain controller with the manager state it was made over.
+struct ControllerState
+{
+    explicit ControllerState(SkarrowPickups::ManagerState& over) : manager(&over), rules(over.rules) {}
+    SkarrowPickups::ManagerState* manager;
+    pickuprules::RunPickupController rules;
+};
+
+ControllerState* StateOf(Controller* controller)
+{
+    return reinterpret_cast<ControllerState*>(NullCheck(controller)->rules);
+}
+
+// The controller's rules while its manager keeps the state they were made over; else null.
+ControllerState* LiveStateOf(Controller* controller)
+{
+    ControllerState* state = StateOf(controller);
+    if (state == nullptr || !Alive(controller->Manager) ||
+        SkarrowPickups::StateOf(controller->Manager) != state->manager)
+        return nullptr;
+    return state;
+}
+
+bool EventActive(int32_t kind)
+{
+    Skarrow_TimedEventManager_t* events = Skarrow_TimedEventManager_get_Instance(nullptr);
+    return events != nullptr &&
+           Skarrow_TimedEventManager_GetActiveEvent_Skarrow_TimedEventKind(events, kind, nullptr) != nullptr;
+}
+
+constexpr int32_t kDeathState = 4;
+constexpr int32_t kLandingState = 5;
+} // namespace SkarrowPickupRunBodies
+
+using namespace SkarrowPickupRunBodies;
+
+// --- PickupRunController -----------------------------------------------------------------------------
+
+extern "C" void Skarrow_PickupRunController_ctor(Controller* self, Skarrow_PickupManager_t* manager,
+                                                 const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PickupRunController_ctor);
+    NullCheck(self);
+    SkarrowPickups::ManagerState* managerState = Alive(manager) ? SkarrowPickups::StateOf(manager) : nullptr;
+    if (managerState == nullptr)
+    {
+        QorvObject* error = qorv::codegen::New(QORV_CLASS("System.ArgumentNullException"));
+        qorv::codegen::CallMethod<void>(QORV_METHOD("System.ArgumentNullException::.ctor(System.String)"),
+                                        error,
+                                        qorv::codegen::NewString("PickupRunController: no pickup manager"));
+        qorv::codegen::Throw(error);
+    }
+    self->Manager = manager;
+    SkarrowPickups::CopyRecordsToRules(manager, managerState->rules);
+    self->rules = reinterpret_cast<intptr_t>(new ControllerState(*managerState));
+    auto* handler = SkarrowRoute::Handler<Skarrow_PickupEventHandler_t>(
+        QORV_CLASS("Skarrow.PickupEventHandler"), self,
+        QORV_METHOD("Skarrow.PickupRunController::OnPickupCollected"));
+    self->collectedHandler = handler;
+    Skarrow_PickupManager_add_PickupCollected(manager, handler, nullptr);
+    Skarrow_PickupRunController_Tick(self, nullptr);
+}
+
+// The event pickups switched by the timed events, the profile's daily word and the token goal;
+// the pickers the plain controller added appear in the manager's collection.
+extern "C" void Skarrow_PickupRunController_Tick(Controller* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PickupRunController_Tick);
+    ControllerState* state = LiveStateOf(self);
+    if (state == nullptr)
+        return;
+    Skarrow_PickupManager_t* manager = self->Manager;
+    pickuprules::EventConditions conditions;
+    conditions.superMysteryEvent = EventActive(2);
+    conditions.mysteryPowerupEvent = EventActive(5);
+    conditions.characterEvent = EventActive(8);
+    conditions.characterWantsLetters = self->CharacterWantsLetters;
+    conditions.tokenGoalHasRoom = self->TokenGoalHasRoom;
+    conditions.hasDailyLetter = self->HasDailyLetter;
+    conditions.hasDailyLetterTime = self->HasDailyLetterTime;
+    SkarrowPickups::Busy busy(state->manager);
+    state->rules.Tick(conditions);
+    for (uint32_t type : state->rules.updatedTypes())
+        if (Skarrow_PickupData_t* data = SkarrowPickups::DataOf(manager, static_cast<int32_t>(type)))
+            if (const pickuprules::PickupData* plain = state->manager->rules.GetPickupData(type))
+                data->Availability = static_cast<int32_t>(plain->availability);
+    Skarrow_PickerCollection_t* pickers = manager->Pickers;
+    if (pickers == nullptr)
+        return;
+    const int32_t types[] = {2, 4, 8, 16, 32};
+    for (int32_t type : types)
+    {
+        if (!state->manager->rules.HasPicker(static_cast<pickuprules::PickerType>(type)))
+            continue;
+        bool listed = false;
+        for (int32_t i = 0; i < SkarrowRoute::Count(pickers->Pickers) && !listed; ++i)
+        {
+            Skarrow_Picker_t* picker = SkarrowRoute::At<Skarrow_Picker_t*>(pickers->Pickers, i);
+            listed = picker != nullptr && picker->Settings != nullptr && picker->Settings->Type == type;
+        }
+        if (listed)
+            continue;
+        QorvClass* klass = QORV_CLASS("Skarrow.DailyLetterPicker");
+        if (type == 4)
+            klass = QORV_CLASS("Skarrow.TokenPicker");
+        else if (type == 8)
+            klass = QORV_CLASS("Skarrow.SuperMysteryBoxPicker");
+        else if (type == 16)
+            klass = QORV_CLASS("Skarrow.MysteryPowerupPicker");
+        else if (type == 32)
+            klass = QORV_CLASS("Skarrow.CharacterLetterPicker");
+        auto* picker = qorv::codegen::New<Skarrow_Picker_t>(klass);
+        Skarrow_Picker_Init(picker, manager, nullptr);
+        SkarrowRoute::Add<Skarrow_Picker_t*>(pickers->Pickers, picker);
+    }
+}
+
+extern "C" void Skarrow_PickupRunController_Dispose(Controller* self, const QorvMethod*)
+{
+    NullCheck(self);
+    if (Alive(self->Manager) && self->collectedHandler != nullptr)
+        Skarrow_PickupManager_remove_PickupCollected(self->Manager, self->collectedHandler, nullptr);
+    self->collectedHandler = nullptr;
+    delete StateOf(self);
+    self->rules = 0;
+}
+
+extern "C" void Skarrow_PickupRunController_OnPickupCollected(Controller* self, QorvObject*,
+                                                              Skarrow_PickupEventArgs_t* args,
+                                                              const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PickupRunController_OnPickupCollected);
+    NullCheck(self);
+    NullCheck(args);
+    const int32_t type = args->Data != nullptr ? args->Data->Type : 0;
+    const bool sessionExists = Skarrow_GameSession_get_Exists(nullptr);
+    Skarrow_GameSession_t* session = sessionExists ? Skarrow_GameSession_get_Instance(nullptr) : nullptr;
+    bool endOfRun = self->EndOfRun;
+    if (Alive(session))
+    {
+        const int32_t sessionState = Skarrow_GameSession_get_State(session, nullptr);
+        endOfRun = endOfRun || sessionState == kDeathState || sessionState == kLandingState;
+    }
+    const pickuprules::CollectEffect effect =
+        pickuprules::EffectOf(static_cast<uint32_t>(type), Alive(session), endOfRun);
+    self->LastEffect = static_cast<int32_t>(effect);
+    switch (effect)
+    {
+    case pickuprules::CollectEffect::AddKey:
+    {
+        Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+        Skarrow_PlayerProfile_set_Keys(profile, Skarrow_PlayerProfile_get_Keys(profile, nullptr) + 1,
+                                       nullptr);
+        return;
+    }
+    case pickuprules::CollectEffect::StartJetpack:
+        Skarrow_GameSession_ActivateJetpack(session, nullptr);
+        return;
+    case pickuprules::CollectEffect::StartPogo:
+        Skarrow_GameSession_ActivateSecondRide(session, nullptr);
+        return;
+    case pickuprules::CollectEffect::OpenMysteryBox:
+        Skarrow_PendingRewards_AddOfKind(1, true, nullptr);
+        return;
+    case pickuprules::CollectEffect::OpenSuperMysteryBox:
+        Skarrow_PendingRewards_AddOfKind(2, true, nullptr);
+        return;
+    case pickuprules::CollectEffect::Unknown:
+    {
+        QorvObject* error = qorv::codegen::New(QORV_CLASS("System.InvalidOperationException"));
+        qorv::codegen::CallMethod<void>(
+            QORV_METHOD("System.InvalidOperationException::.ctor(System.String)"), error,
+            qorv::codegen::NewString(
+                ("PickupRunController: a collected pickup of unknown type " + std::to_string(type)).c_str()));
+        qorv::codegen::Throw(error);
+    }
+        return;
+    default:
+        // The timed power-ups, letters and tokens are counted by their own components.
+        return;
+    }
+}
+
+// --- MagnetCollector ---------------------------------------------------------------------------------
+
+namespace SkarrowPickupRunBodies
+{
+pickuprules::MagnetRequests& RequestsOf(Skarrow_MagnetCollector_t* magnet)
+{
+    if (NullCheck(magnet)->requests == 0)
+        magnet->requests = reinterpret_cast<intptr_t>(new pickuprules::MagnetRequests());
+    return *reinterpret_cast<pickuprules::MagnetRequests*>(magnet->requests);
+}
+} // namespace SkarrowPickupRunBodies
+
+extern "C" void Skarrow_MagnetCollector_OnDestroy(Skarrow_MagnetCollector_t* self, const QorvMethod*)
+{
+    delete reinterpret_cast<pickuprules::MagnetRequests*>(NullCheck(self)->requests);
+    self->requests = 0;
+}
+
+extern "C" void Skarrow_MagnetCollector_Activate(Skarrow_MagnetCollector_t* self, const QorvMethod*)
+{
+    RequestsOf(self).Activate(
+        VexelEngine_Object_GetInstanceID(reinterpret_cast<VexelEngine_Object_t*>(self), nullptr));
+}
+
+extern "C" void Skarrow_MagnetCollector_Deactivate(Skarrow_MagnetCollector_t* self, const QorvMethod*)
+{
+    RequestsOf(self).Deactivate(
+        VexelEngine_Object_GetInstanceID(reinterpret_cast<VexelEngine_Object_t*>(self), nullptr));
+}
+
+extern "C" void Skarrow_MagnetCollector_AddRequester(Skarrow_MagnetCollector_t* self, int32_t requester,
+                                                     const QorvMethod*)
+{
+    RequestsOf(self).Activate(requester);
+}
+
+extern "C" void Skarrow_MagnetCollector_RemoveRequester(Skarrow_MagnetCollector_t* self, int32_t requester,
+                                                        const QorvMethod*)
+{
+    RequestsOf(self).Deactivate(requester);
+}
+
+extern "C" bool Skarrow_MagnetCollector_get_IsOn(Skarrow_MagnetCollector_t* self, const QorvMethod*)
+{
+    return RequestsOf(self).on();
+}
+
+extern "C" float Skarrow_MagnetCollector_FlightDuration(float distance, float speedRatio, const QorvMethod*)
+{
+    return pickuprules::FlightDuration(distance, speedRatio);
+}
