@@ -1,11 +1,26 @@
-// Skarrow.PickupRunController and MagnetCollector (Pickups.decl): the event pickups' availability
-// and pickers through the plain run controller, the collect effects, and the magnet's requesters.
+// Skarrow.PickupRunController, MagnetCollector and PickupFlight (Pickups.decl): the event pickups'
+// availability and pickers through the plain run controller, the collect effects, and the magnet's
+// requesters.
 //
 // A collect effect reaches script code (rides, rewards, the profile's handlers): nothing of the
 // point or the controller is touched after it.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/Exception.h"
+#include "Libraries/libqorv/vm/Reflection.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Skarrow/Coin.h"
+#include "Skarrow/PickupFlight.h"
+#include "Skarrow/PickupSpawnPoint.h"
+#include "VexelEngine/CilBehaviour.h"
+#include "VexelEngine/Collider.h"
+#include "VexelEngine/Component.h"
+#include "VexelEngine/GameObject.h"
+#include "VexelEngine/Time.h"
+#include "VexelEngine/Transform.h"
 #include "Managed/Skarrow/PickupSteps.h"
 #include "Managed/Skarrow/RouteSteps.h"
 #include "Skarrow/GameSession.h"
@@ -263,4 +278,110 @@ extern "C" bool Skarrow_MagnetCollector_get_IsOn(Skarrow_MagnetCollector_t* self
 extern "C" float Skarrow_MagnetCollector_FlightDuration(float distance, float speedRatio, const QorvMethod*)
 {
     return pickuprules::FlightDuration(distance, speedRatio);
+}
+
+extern "C" void Skarrow_MagnetCollector_OnTrigger(Skarrow_MagnetCollector_t* self,
+                                                  VexelEngine_Collider_t* other, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_MagnetCollector_OnTrigger);
+    NullCheck(self);
+    if (!Alive(other))
+        return;
+    Skarrow_GameSession_t* session =
+        Skarrow_GameSession_get_Exists(nullptr) ? Skarrow_GameSession_get_Instance(nullptr) : nullptr;
+    if (Alive(session) && Alive(session->currentRide) &&
+        qorv::codegen::IsInst<QorvObject>(reinterpret_cast<QorvObject*>(session->currentRide),
+                                          QORV_CLASS("Skarrow.Jetpack")) != nullptr)
+        return;
+    auto typeOf = [](QorvClass* klass)
+    {
+        return reinterpret_cast<System_Type_t*>(
+            qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(klass)));
+    };
+    auto* component = reinterpret_cast<VexelEngine_Component_t*>(other);
+    auto* coin = reinterpret_cast<Skarrow_Coin_t*>(VexelEngine_Component_GetComponent_System_Type(
+        component, typeOf(QORV_CLASS("Skarrow.Coin")), nullptr));
+    if (Alive(coin))
+    {
+        Skarrow_Coin_StartMagnetPull(coin, pickuprules::kAttractSpeed, nullptr);
+        return;
+    }
+    auto* point =
+        reinterpret_cast<Skarrow_PickupSpawnPoint_t*>(VexelEngine_Component_GetComponent_System_Type(
+            component, typeOf(QORV_CLASS("Skarrow.PickupSpawnPoint")), nullptr));
+    if (!Alive(point) || !Skarrow_PickupSpawnPoint_IsSpawned(point, nullptr))
+        return;
+    Skarrow_PickupFlight_t* flight = Skarrow_MagnetCollector_FlyPickup(self, point, nullptr);
+    if (flight != nullptr && Alive(self))
+        VexelEngine_CilBehaviour_StartCoroutine_System_Collections_IEnumerator(
+            reinterpret_cast<VexelEngine_CilBehaviour_t*>(self), reinterpret_cast<QorvObject*>(flight),
+            nullptr);
+}
+
+extern "C" Skarrow_PickupFlight_t* Skarrow_MagnetCollector_FlyPickup(Skarrow_MagnetCollector_t* self,
+                                                                     Skarrow_PickupSpawnPoint_t* point,
+                                                                     const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_MagnetCollector_FlyPickup);
+    NullCheck(self);
+    if (!Alive(point) || !Alive(point->Visual) || !Alive(self->Centre))
+        return nullptr;
+    const Vector3f start = VexelEngine_Transform_get_position(
+        VexelEngine_GameObject_get_transform_Wrapper(point->Visual, nullptr), nullptr);
+    const Vector3f centre = VexelEngine_Transform_get_position(self->Centre, nullptr);
+    float speedRatio = 1.0f;
+    if (Skarrow_GameSession_get_Exists(nullptr))
+        if (Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr); Alive(session))
+            speedRatio = Skarrow_GameSession_get_SpeedRatio(session, nullptr);
+    const float duration = pickuprules::FlightDuration(Magnitude(start - centre), speedRatio);
+    auto* flight = qorv::codegen::New<Skarrow_PickupFlight_t>(QORV_CLASS("Skarrow.PickupFlight"));
+    Skarrow_PickupFlight_ctor(flight, self, point, duration, nullptr);
+    flight->start = start;
+    return flight;
+}
+
+// --- PickupFlight ------------------------------------------------------------------------------------
+
+extern "C" void Skarrow_PickupFlight_ctor(Skarrow_PickupFlight_t* self, Skarrow_MagnetCollector_t* magnet,
+                                          Skarrow_PickupSpawnPoint_t* point, float duration,
+                                          const QorvMethod*)
+{
+    NullCheck(self)->magnet = magnet;
+    self->point = point;
+    self->duration = duration;
+}
+
+extern "C" QorvObject* Skarrow_PickupFlight_get_Current(Skarrow_PickupFlight_t*, const QorvMethod*)
+{
+    return nullptr;
+}
+
+// One step a frame; the last one places the visual at the centre and collects a point still
+// spawned (collecting is script code: nothing is touched after it).
+extern "C" bool Skarrow_PickupFlight_MoveNext(Skarrow_PickupFlight_t* self, const QorvMethod*)
+{
+    NullCheck(self);
+    Skarrow_PickupSpawnPoint_t* point = self->point;
+    if (!Alive(point) || !Alive(self->magnet) || !Alive(self->magnet->Centre))
+        return false;
+    self->elapsed += VexelEngine_Time_get_unscaledDeltaTime_Wrapper(nullptr);
+    const float t = self->duration > 0.0f ? std::min(self->elapsed / self->duration, 1.0f) : 1.0f;
+    if (Alive(point->Visual))
+    {
+        const Vector3f target = VexelEngine_Transform_get_position(self->magnet->Centre, nullptr);
+        const float share = pickuprules::FlightShare(t);
+        VexelEngine_Transform_set_position(
+            VexelEngine_GameObject_get_transform_Wrapper(point->Visual, nullptr),
+            self->start + (target - self->start) * share, nullptr);
+    }
+    if (t < 1.0f)
+        return true;
+    if (Skarrow_PickupSpawnPoint_IsSpawned(point, nullptr))
+        Skarrow_PickupSpawnPoint_Collect(point, nullptr);
+    return false;
+}
+
+extern "C" void Skarrow_PickupFlight_Reset(Skarrow_PickupFlight_t*, const QorvMethod*)
+{
+    qorv::vm::Exception::Raise(qorv::vm::Exception::GetNotSupportedException(nullptr));
 }

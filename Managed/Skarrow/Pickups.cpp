@@ -419,7 +419,8 @@ extern "C" void Skarrow_PickupManager_Awake(Manager* self, const QorvMethod* met
     {
         if (self->Seed == 0)
             return VexelEngine_Random_get_value_Wrapper(nullptr);
-        uint32_t seed = self->seedState != 0 ? static_cast<uint32_t>(self->seedState) : static_cast<uint32_t>(self->Seed);
+        uint32_t seed =
+            self->seedState != 0 ? static_cast<uint32_t>(self->seedState) : static_cast<uint32_t>(self->Seed);
         seed = seed * 1664525u + 1013904223u;
         self->seedState = static_cast<int32_t>(seed == 0 ? 1u : seed);
         return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);

@@ -18,6 +18,7 @@
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
 #include "Runtime/Cil/ScriptingObjects.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/GameObject.h"
@@ -28,6 +29,7 @@
 #include "Skarrow/MagnetCollector.h"
 #include "Skarrow/ObjectPool.h"
 #include "Skarrow/PickerCollection.h"
+#include "Skarrow/PickupFlight.h"
 #include "Skarrow/PickerSettings.h"
 #include "Skarrow/PickupData.h"
 #include "Skarrow/PickupEventArgs.h"
@@ -54,11 +56,20 @@ using Point = Skarrow_PickupSpawnPoint_t;
 constexpr float kScale = 8.0f;
 constexpr float kStartZ = 2880.0f;
 
+// The frames' clock: 60 ticks a second.
+double g_Clock = 0.0;
+double Clock()
+{
+    return g_Clock;
+}
+
 class PickupScripts : public SkarrowEngineTest
 {
 protected:
     void SetUp() override
     {
+        g_Clock = 100.0;
+        TimeManager::SetClock(&Clock);
         SkarrowEngineTest::SetUp();
         PlayerPrefs::DeleteKey("LowQualityMode");
         SkarrowTestRecord::Calls().clear();
@@ -78,6 +89,12 @@ protected:
         PlayerPrefs::DeleteKey("LowQualityMode");
         SkarrowTestRecord::Calls().clear();
         SkarrowEngineTest::TearDown();
+        TimeManager::SetClock(nullptr);
+    }
+    static void Frame()
+    {
+        g_Clock += 1.0 / 60.0;
+        RunFrames(1);
     }
 
     std::string LogText() const
@@ -375,12 +392,37 @@ TEST_F(PickupScripts, TheMagnetIsOnWhileARequesterWantsItAndAPickupFlies100Units
     Skarrow_MagnetCollector_Activate(magnet, nullptr);
     Skarrow_MagnetCollector_Activate(magnet, nullptr);
     Skarrow_MagnetCollector_Deactivate(magnet, nullptr);
-    EXPECT_FALSE(Skarrow_MagnetCollector_get_IsOn(magnet, nullptr));
+    EXPECT_FALSE(Skarrow_MagnetCollector_get_IsOn(magnet, nullptr)) << "on twice and off once is off";
     Skarrow_MagnetCollector_AddRequester(magnet, 5, nullptr);
     Skarrow_MagnetCollector_Activate(magnet, nullptr);
     Skarrow_MagnetCollector_Deactivate(magnet, nullptr);
-    EXPECT_TRUE(Skarrow_MagnetCollector_get_IsOn(magnet, nullptr));
-    EXPECT_FLOAT_EQ(Skarrow_MagnetCollector_FlightDuration(100.0f, 1.0f, nullptr), 0.5f);
+    EXPECT_TRUE(Skarrow_MagnetCollector_get_IsOn(magnet, nullptr)) << "another requester keeps it on";
+
+    OnlyOffer(2);
+    const float z = kStartZ + 2000.0f;
+    Point* point = NewPoint(z);
+    Pass();
+    ASSERT_EQ(State(point), 2);
+    auto* centre = VexelEngine_Component_get_transform_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(magnet), nullptr);
+    VexelEngine_Transform_set_position(centre, Vector3f(0, 2, z - 100.0f), nullptr);
+    magnet->Centre = centre;
+    Skarrow_PickupFlight_t* flight = Skarrow_MagnetCollector_FlyPickup(magnet, point, nullptr);
+    ASSERT_NE(flight, nullptr);
+    EXPECT_FLOAT_EQ(flight->duration, 0.5f);
+    int32_t frames = 0;
+    bool flying = true;
+    while (flying && frames < 60)
+    {
+        Frame();
+        ++frames;
+        flying = Skarrow_PickupFlight_MoveNext(flight, nullptr);
+        if (flying)
+            EXPECT_EQ(State(point), 2) << frames;
+    }
+    EXPECT_GE(frames, 30);
+    EXPECT_LE(frames, 31) << "half a second of 60 frames";
+    EXPECT_EQ(State(point), 4) << "collected at the end of the flight";
+    EXPECT_FALSE(Skarrow_PickupFlight_MoveNext(flight, nullptr));
 }
 
 // --- A scripted run ---------------------------------------------------------------------------------
