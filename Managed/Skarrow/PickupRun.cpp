@@ -79,16 +79,15 @@ constexpr int32_t kDeathState = 4;
 constexpr int32_t kLandingState = 5;
 } // namespace SkarrowPickupRunBodies
 
-using namespace SkarrowPickupRunBodies;
-
 // --- PickupRunController -----------------------------------------------------------------------------
 
-extern "C" void Skarrow_PickupRunController_ctor(Controller* self, Skarrow_PickupManager_t* manager,
-                                                 const QorvMethod* method)
+extern "C" void Skarrow_PickupRunController_ctor(SkarrowPickupRunBodies::Controller* self,
+                                                 Skarrow_PickupManager_t* manager, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_PickupRunController_ctor);
     NullCheck(self);
-    SkarrowPickups::ManagerState* managerState = Alive(manager) ? SkarrowPickups::StateOf(manager) : nullptr;
+    SkarrowPickups::ManagerState* managerState =
+        SkarrowPickupRunBodies::Alive(manager) ? SkarrowPickups::StateOf(manager) : nullptr;
     if (managerState == nullptr)
     {
         QorvObject* error = qorv::codegen::New(QORV_CLASS("System.ArgumentNullException"));
@@ -99,7 +98,7 @@ extern "C" void Skarrow_PickupRunController_ctor(Controller* self, Skarrow_Picku
     }
     self->Manager = manager;
     SkarrowPickups::CopyRecordsToRules(manager, managerState->rules);
-    self->rules = reinterpret_cast<intptr_t>(new ControllerState(*managerState));
+    self->rules = reinterpret_cast<intptr_t>(new SkarrowPickupRunBodies::ControllerState(*managerState));
     auto* handler = SkarrowRoute::Handler<Skarrow_PickupEventHandler_t>(
         QORV_CLASS("Skarrow.PickupEventHandler"), self,
         QORV_METHOD("Skarrow.PickupRunController::OnPickupCollected"));
@@ -110,17 +109,18 @@ extern "C" void Skarrow_PickupRunController_ctor(Controller* self, Skarrow_Picku
 
 // The event pickups switched by the timed events, the profile's daily word and the token goal;
 // the pickers the plain controller added appear in the manager's collection.
-extern "C" void Skarrow_PickupRunController_Tick(Controller* self, const QorvMethod* method)
+extern "C" void Skarrow_PickupRunController_Tick(SkarrowPickupRunBodies::Controller* self,
+                                                 const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_PickupRunController_Tick);
-    ControllerState* state = LiveStateOf(self);
+    SkarrowPickupRunBodies::ControllerState* state = SkarrowPickupRunBodies::LiveStateOf(self);
     if (state == nullptr)
         return;
     Skarrow_PickupManager_t* manager = self->Manager;
     pickuprules::EventConditions conditions;
-    conditions.superMysteryEvent = EventActive(2);
-    conditions.mysteryPowerupEvent = EventActive(5);
-    conditions.characterEvent = EventActive(8);
+    conditions.superMysteryEvent = SkarrowPickupRunBodies::EventActive(2);
+    conditions.mysteryPowerupEvent = SkarrowPickupRunBodies::EventActive(5);
+    conditions.characterEvent = SkarrowPickupRunBodies::EventActive(8);
     conditions.characterWantsLetters = self->CharacterWantsLetters;
     conditions.tokenGoalHasRoom = self->TokenGoalHasRoom;
     conditions.hasDailyLetter = self->HasDailyLetter;
@@ -162,18 +162,19 @@ extern "C" void Skarrow_PickupRunController_Tick(Controller* self, const QorvMet
     }
 }
 
-extern "C" void Skarrow_PickupRunController_Dispose(Controller* self, const QorvMethod*)
+extern "C" void Skarrow_PickupRunController_Dispose(SkarrowPickupRunBodies::Controller* self,
+                                                    const QorvMethod*)
 {
     NullCheck(self);
-    if (Alive(self->Manager) && self->collectedHandler != nullptr)
+    if (SkarrowPickupRunBodies::Alive(self->Manager) && self->collectedHandler != nullptr)
         Skarrow_PickupManager_remove_PickupCollected(self->Manager, self->collectedHandler, nullptr);
     self->collectedHandler = nullptr;
-    delete StateOf(self);
+    delete SkarrowPickupRunBodies::StateOf(self);
     self->rules = 0;
 }
 
-extern "C" void Skarrow_PickupRunController_OnPickupCollected(Controller* self, QorvObject*,
-                                                              Skarrow_PickupEventArgs_t* args,
+extern "C" void Skarrow_PickupRunController_OnPickupCollected(SkarrowPickupRunBodies::Controller* self,
+                                                              QorvObject*, Skarrow_PickupEventArgs_t* args,
                                                               const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_PickupRunController_OnPickupCollected);
@@ -183,13 +184,14 @@ extern "C" void Skarrow_PickupRunController_OnPickupCollected(Controller* self, 
     const bool sessionExists = Skarrow_GameSession_get_Exists(nullptr);
     Skarrow_GameSession_t* session = sessionExists ? Skarrow_GameSession_get_Instance(nullptr) : nullptr;
     bool endOfRun = self->EndOfRun;
-    if (Alive(session))
+    if (SkarrowPickupRunBodies::Alive(session))
     {
         const int32_t sessionState = Skarrow_GameSession_get_State(session, nullptr);
-        endOfRun = endOfRun || sessionState == kDeathState || sessionState == kLandingState;
+        endOfRun = endOfRun || sessionState == SkarrowPickupRunBodies::kDeathState ||
+                   sessionState == SkarrowPickupRunBodies::kLandingState;
     }
     const pickuprules::CollectEffect effect =
-        pickuprules::EffectOf(static_cast<uint32_t>(type), Alive(session), endOfRun);
+        pickuprules::EffectOf(static_cast<uint32_t>(type), SkarrowPickupRunBodies::Alive(session), endOfRun);
     self->LastEffect = static_cast<int32_t>(effect);
     switch (effect)
     {
@@ -248,31 +250,31 @@ extern "C" void Skarrow_MagnetCollector_OnDestroy(Skarrow_MagnetCollector_t* sel
 
 extern "C" void Skarrow_MagnetCollector_Activate(Skarrow_MagnetCollector_t* self, const QorvMethod*)
 {
-    RequestsOf(self).Activate(
+    SkarrowPickupRunBodies::RequestsOf(self).Activate(
         VexelEngine_Object_GetInstanceID(reinterpret_cast<VexelEngine_Object_t*>(self), nullptr));
 }
 
 extern "C" void Skarrow_MagnetCollector_Deactivate(Skarrow_MagnetCollector_t* self, const QorvMethod*)
 {
-    RequestsOf(self).Deactivate(
+    SkarrowPickupRunBodies::RequestsOf(self).Deactivate(
         VexelEngine_Object_GetInstanceID(reinterpret_cast<VexelEngine_Object_t*>(self), nullptr));
 }
 
 extern "C" void Skarrow_MagnetCollector_AddRequester(Skarrow_MagnetCollector_t* self, int32_t requester,
                                                      const QorvMethod*)
 {
-    RequestsOf(self).Activate(requester);
+    SkarrowPickupRunBodies::RequestsOf(self).Activate(requester);
 }
 
 extern "C" void Skarrow_MagnetCollector_RemoveRequester(Skarrow_MagnetCollector_t* self, int32_t requester,
                                                         const QorvMethod*)
 {
-    RequestsOf(self).Deactivate(requester);
+    SkarrowPickupRunBodies::RequestsOf(self).Deactivate(requester);
 }
 
 extern "C" bool Skarrow_MagnetCollector_get_IsOn(Skarrow_MagnetCollector_t* self, const QorvMethod*)
 {
-    return RequestsOf(self).on();
+    return SkarrowPickupRunBodies::RequestsOf(self).on();
 }
 
 extern "C" float Skarrow_MagnetCollector_FlightDuration(float distance, float speedRatio, const QorvMethod*)
@@ -285,11 +287,11 @@ extern "C" void Skarrow_MagnetCollector_OnTrigger(Skarrow_MagnetCollector_t* sel
 {
     QORV_METHOD_PROLOGUE(Skarrow_MagnetCollector_OnTrigger);
     NullCheck(self);
-    if (!Alive(other))
+    if (!SkarrowPickupRunBodies::Alive(other))
         return;
     Skarrow_GameSession_t* session =
         Skarrow_GameSession_get_Exists(nullptr) ? Skarrow_GameSession_get_Instance(nullptr) : nullptr;
-    if (Alive(session) && Alive(session->currentRide) &&
+    if (SkarrowPickupRunBodies::Alive(session) && SkarrowPickupRunBodies::Alive(session->currentRide) &&
         qorv::codegen::IsInst<QorvObject>(reinterpret_cast<QorvObject*>(session->currentRide),
                                           QORV_CLASS("Skarrow.Jetpack")) != nullptr)
         return;
@@ -301,7 +303,7 @@ extern "C" void Skarrow_MagnetCollector_OnTrigger(Skarrow_MagnetCollector_t* sel
     auto* component = reinterpret_cast<VexelEngine_Component_t*>(other);
     auto* coin = reinterpret_cast<Skarrow_Coin_t*>(VexelEngine_Component_GetComponent_System_Type(
         component, typeOf(QORV_CLASS("Skarrow.Coin")), nullptr));
-    if (Alive(coin))
+    if (SkarrowPickupRunBodies::Alive(coin))
     {
         Skarrow_Coin_StartMagnetPull(coin, pickuprules::kAttractSpeed, nullptr);
         return;
@@ -309,10 +311,10 @@ extern "C" void Skarrow_MagnetCollector_OnTrigger(Skarrow_MagnetCollector_t* sel
     auto* point =
         reinterpret_cast<Skarrow_PickupSpawnPoint_t*>(VexelEngine_Component_GetComponent_System_Type(
             component, typeOf(QORV_CLASS("Skarrow.PickupSpawnPoint")), nullptr));
-    if (!Alive(point) || !Skarrow_PickupSpawnPoint_IsSpawned(point, nullptr))
+    if (!SkarrowPickupRunBodies::Alive(point) || !Skarrow_PickupSpawnPoint_IsSpawned(point, nullptr))
         return;
     Skarrow_PickupFlight_t* flight = Skarrow_MagnetCollector_FlyPickup(self, point, nullptr);
-    if (flight != nullptr && Alive(self))
+    if (flight != nullptr && SkarrowPickupRunBodies::Alive(self))
         VexelEngine_CilBehaviour_StartCoroutine_System_Collections_IEnumerator(
             reinterpret_cast<VexelEngine_CilBehaviour_t*>(self), reinterpret_cast<QorvObject*>(flight),
             nullptr);
@@ -324,14 +326,16 @@ extern "C" Skarrow_PickupFlight_t* Skarrow_MagnetCollector_FlyPickup(Skarrow_Mag
 {
     QORV_METHOD_PROLOGUE(Skarrow_MagnetCollector_FlyPickup);
     NullCheck(self);
-    if (!Alive(point) || !Alive(point->Visual) || !Alive(self->Centre))
+    if (!SkarrowPickupRunBodies::Alive(point) || !SkarrowPickupRunBodies::Alive(point->Visual) ||
+        !SkarrowPickupRunBodies::Alive(self->Centre))
         return nullptr;
     const Vector3f start = VexelEngine_Transform_get_position(
         VexelEngine_GameObject_get_transform_Wrapper(point->Visual, nullptr), nullptr);
     const Vector3f centre = VexelEngine_Transform_get_position(self->Centre, nullptr);
     float speedRatio = 1.0f;
     if (Skarrow_GameSession_get_Exists(nullptr))
-        if (Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr); Alive(session))
+        if (Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
+            SkarrowPickupRunBodies::Alive(session))
             speedRatio = Skarrow_GameSession_get_SpeedRatio(session, nullptr);
     const float duration = pickuprules::FlightDuration(Magnitude(start - centre), speedRatio);
     auto* flight = qorv::codegen::New<Skarrow_PickupFlight_t>(QORV_CLASS("Skarrow.PickupFlight"));
@@ -362,11 +366,12 @@ extern "C" bool Skarrow_PickupFlight_MoveNext(Skarrow_PickupFlight_t* self, cons
 {
     NullCheck(self);
     Skarrow_PickupSpawnPoint_t* point = self->point;
-    if (!Alive(point) || !Alive(self->magnet) || !Alive(self->magnet->Centre))
+    if (!SkarrowPickupRunBodies::Alive(point) || !SkarrowPickupRunBodies::Alive(self->magnet) ||
+        !SkarrowPickupRunBodies::Alive(self->magnet->Centre))
         return false;
     self->elapsed += VexelEngine_Time_get_unscaledDeltaTime_Wrapper(nullptr);
     const float t = self->duration > 0.0f ? std::min(self->elapsed / self->duration, 1.0f) : 1.0f;
-    if (Alive(point->Visual))
+    if (SkarrowPickupRunBodies::Alive(point->Visual))
     {
         const Vector3f target = VexelEngine_Transform_get_position(self->magnet->Centre, nullptr);
         const float share = pickuprules::FlightShare(t);

@@ -154,8 +154,6 @@ template <class S> S* PickupStatics(QorvClass* closed)
 }
 } // namespace SkarrowPickupBodies
 
-using namespace SkarrowPickupBodies;
-
 // --- Records ----------------------------------------------------------------------------------------
 
 extern "C" void Skarrow_PickupData_ctor(Skarrow_PickupData_t* self, const QorvMethod*)
@@ -170,7 +168,8 @@ extern "C" QorvString* Skarrow_PickupData_ToString(Skarrow_PickupData_t* self, c
     std::string text = pickuprules::TypeName(static_cast<uint32_t>(self->Type));
     if (text.empty())
         text = std::to_string(self->Type);
-    const std::string name = Alive(self->VisualsPrefab) ? SkarrowRoute::NameOf(self->VisualsPrefab) : "";
+    const std::string name =
+        SkarrowPickupBodies::Alive(self->VisualsPrefab) ? SkarrowRoute::NameOf(self->VisualsPrefab) : "";
     return qorv::codegen::NewString((text + " (" + name + ")").c_str());
 }
 
@@ -181,8 +180,9 @@ extern "C" void Skarrow_PickerSettings_ctor(Skarrow_PickerSettings_t* self, cons
     self->AttemptProbability = 1.0f;
 }
 
-extern "C" void Skarrow_PickupEventArgs_ctor(Skarrow_PickupEventArgs_t* self, Point* point,
-                                             Skarrow_PickupData_t* data, int32_t kind, const QorvMethod*)
+extern "C" void Skarrow_PickupEventArgs_ctor(Skarrow_PickupEventArgs_t* self,
+                                             SkarrowPickupBodies::Point* point, Skarrow_PickupData_t* data,
+                                             int32_t kind, const QorvMethod*)
 {
     NullCheck(self)->SpawnPoint = point;
     self->Data = data;
@@ -211,13 +211,14 @@ extern "C" int32_t Skarrow_Picker_get_Order(Skarrow_Picker_t* self, const QorvMe
     return self->Settings != nullptr ? self->Settings->Order : 0;
 }
 
-extern "C" void Skarrow_Picker_Init(Skarrow_Picker_t* self, Manager* manager, const QorvMethod* method)
+extern "C" void Skarrow_Picker_Init(Skarrow_Picker_t* self, SkarrowPickupBodies::Manager* manager,
+                                    const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Picker_Init);
     NullCheck(self);
     NullCheck(manager);
     const int32_t type = qorv::codegen::CallVirtual<int32_t>(self, Skarrow_Picker_get_Type_Slot);
-    Skarrow_PickerSettings_t* settings = SettingsOf(manager, type);
+    Skarrow_PickerSettings_t* settings = SkarrowPickupBodies::SettingsOf(manager, type);
     if (settings == nullptr)
     {
         const std::string name = qorv::vm::Class::GetName(reinterpret_cast<QorvObject*>(self)->klass);
@@ -234,12 +235,12 @@ extern "C" void Skarrow_Picker_Init(Skarrow_Picker_t* self, Manager* manager, co
     self->Settings = settings;
 }
 
-extern "C" void Skarrow_PickerCollection_ctor(Skarrow_PickerCollection_t* self, Manager* owner,
-                                              const QorvMethod* method)
+extern "C" void Skarrow_PickerCollection_ctor(Skarrow_PickerCollection_t* self,
+                                              SkarrowPickupBodies::Manager* owner, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_PickerCollection_ctor);
     NullCheck(self)->Owner = owner;
-    self->Pickers = SkarrowRoute::NewList<Skarrow_Picker_t*, PickerList>(
+    self->Pickers = SkarrowRoute::NewList<Skarrow_Picker_t*, SkarrowPickupBodies::PickerList>(
         QORV_CLASS("System.Collections.Generic.List<Skarrow.Picker>"));
 }
 
@@ -273,11 +274,12 @@ extern "C" void Skarrow_PickerCollection_Add(Skarrow_PickerCollection_t* self, S
 
 // --- Singleton<PickupManager> ------------------------------------------------------------------------
 
-extern "C" Manager* Skarrow_Singleton_1_get_Instance_Skarrow_PickupManager(const QorvMethod*)
+extern "C" SkarrowPickupBodies::Manager*
+Skarrow_Singleton_1_get_Instance_Skarrow_PickupManager(const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Singleton_1_get_Instance_Skarrow_PickupManager);
     return SkarrowSingleton::GetInstance(
-        PickupStatics<Skarrow_Singleton_1_Skarrow_PickupManager_StaticFields>(
+        SkarrowPickupBodies::PickupStatics<Skarrow_Singleton_1_Skarrow_PickupManager_StaticFields>(
             QORV_CLASS("Skarrow.Singleton<Skarrow.PickupManager>")),
         QORV_CLASS("Skarrow.PickupManager"), Skarrow_Singleton_1_Skarrow_PickupManager_OnInitialize_Slot);
 }
@@ -286,24 +288,25 @@ extern "C" bool Skarrow_Singleton_1_get_HasInstance_Skarrow_PickupManager(const 
 {
     QORV_METHOD_PROLOGUE(Skarrow_Singleton_1_get_HasInstance_Skarrow_PickupManager);
     return SkarrowSingleton::HasInstance(
-        PickupStatics<Skarrow_Singleton_1_Skarrow_PickupManager_StaticFields>(
+        SkarrowPickupBodies::PickupStatics<Skarrow_Singleton_1_Skarrow_PickupManager_StaticFields>(
             QORV_CLASS("Skarrow.Singleton<Skarrow.PickupManager>")));
 }
 
 extern "C" void Skarrow_Singleton_1_EnsureInstance_Skarrow_PickupManager(const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Singleton_1_EnsureInstance_Skarrow_PickupManager);
-    SkarrowSingleton::GetInstance(PickupStatics<Skarrow_Singleton_1_Skarrow_PickupManager_StaticFields>(
-                                      QORV_CLASS("Skarrow.Singleton<Skarrow.PickupManager>")),
-                                  QORV_CLASS("Skarrow.PickupManager"),
-                                  Skarrow_Singleton_1_Skarrow_PickupManager_OnInitialize_Slot);
+    SkarrowSingleton::GetInstance(
+        SkarrowPickupBodies::PickupStatics<Skarrow_Singleton_1_Skarrow_PickupManager_StaticFields>(
+            QORV_CLASS("Skarrow.Singleton<Skarrow.PickupManager>")),
+        QORV_CLASS("Skarrow.PickupManager"), Skarrow_Singleton_1_Skarrow_PickupManager_OnInitialize_Slot);
 }
 
-extern "C" Manager* Skarrow_Singleton_1_CreateInstance_Skarrow_PickupManager(const QorvMethod*)
+extern "C" SkarrowPickupBodies::Manager*
+Skarrow_Singleton_1_CreateInstance_Skarrow_PickupManager(const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Singleton_1_CreateInstance_Skarrow_PickupManager);
     return SkarrowSingleton::CreateInstance(
-        PickupStatics<Skarrow_Singleton_1_Skarrow_PickupManager_StaticFields>(
+        SkarrowPickupBodies::PickupStatics<Skarrow_Singleton_1_Skarrow_PickupManager_StaticFields>(
             QORV_CLASS("Skarrow.Singleton<Skarrow.PickupManager>")),
         QORV_CLASS("Skarrow.PickupManager"));
 }
@@ -312,7 +315,7 @@ extern "C" void Skarrow_Singleton_1_InitializeInstance_Skarrow_PickupManager(con
 {
     QORV_METHOD_PROLOGUE(Skarrow_Singleton_1_InitializeInstance_Skarrow_PickupManager);
     SkarrowSingleton::InitializeInstance(
-        PickupStatics<Skarrow_Singleton_1_Skarrow_PickupManager_StaticFields>(
+        SkarrowPickupBodies::PickupStatics<Skarrow_Singleton_1_Skarrow_PickupManager_StaticFields>(
             QORV_CLASS("Skarrow.Singleton<Skarrow.PickupManager>")),
         Skarrow_Singleton_1_Skarrow_PickupManager_OnInitialize_Slot);
 }
@@ -320,15 +323,17 @@ extern "C" void Skarrow_Singleton_1_InitializeInstance_Skarrow_PickupManager(con
 extern "C" void Skarrow_Singleton_1_DestroyInstance_Skarrow_PickupManager(const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Singleton_1_DestroyInstance_Skarrow_PickupManager);
-    SkarrowSingleton::DestroyInstance(PickupStatics<Skarrow_Singleton_1_Skarrow_PickupManager_StaticFields>(
-        QORV_CLASS("Skarrow.Singleton<Skarrow.PickupManager>")));
+    SkarrowSingleton::DestroyInstance(
+        SkarrowPickupBodies::PickupStatics<Skarrow_Singleton_1_Skarrow_PickupManager_StaticFields>(
+            QORV_CLASS("Skarrow.Singleton<Skarrow.PickupManager>")));
 }
 
 extern "C" void Skarrow_Singleton_1_RaiseInitialized_Skarrow_PickupManager(const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Singleton_1_RaiseInitialized_Skarrow_PickupManager);
-    SkarrowSingleton::RaiseInitialized(PickupStatics<Skarrow_Singleton_1_Skarrow_PickupManager_StaticFields>(
-        QORV_CLASS("Skarrow.Singleton<Skarrow.PickupManager>")));
+    SkarrowSingleton::RaiseInitialized(
+        SkarrowPickupBodies::PickupStatics<Skarrow_Singleton_1_Skarrow_PickupManager_StaticFields>(
+            QORV_CLASS("Skarrow.Singleton<Skarrow.PickupManager>")));
 }
 
 extern "C" void
@@ -336,9 +341,10 @@ Skarrow_Singleton_1_add_Initialized_Skarrow_PickupManager(System_Action_1_Skarro
                                                           const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Singleton_1_add_Initialized_Skarrow_PickupManager);
-    SkarrowSingleton::AddInitialized(PickupStatics<Skarrow_Singleton_1_Skarrow_PickupManager_StaticFields>(
-                                         QORV_CLASS("Skarrow.Singleton<Skarrow.PickupManager>")),
-                                     handler);
+    SkarrowSingleton::AddInitialized(
+        SkarrowPickupBodies::PickupStatics<Skarrow_Singleton_1_Skarrow_PickupManager_StaticFields>(
+            QORV_CLASS("Skarrow.Singleton<Skarrow.PickupManager>")),
+        handler);
 }
 
 extern "C" void
@@ -346,9 +352,10 @@ Skarrow_Singleton_1_remove_Initialized_Skarrow_PickupManager(System_Action_1_Ska
                                                              const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Singleton_1_remove_Initialized_Skarrow_PickupManager);
-    SkarrowSingleton::RemoveInitialized(PickupStatics<Skarrow_Singleton_1_Skarrow_PickupManager_StaticFields>(
-                                            QORV_CLASS("Skarrow.Singleton<Skarrow.PickupManager>")),
-                                        handler);
+    SkarrowSingleton::RemoveInitialized(
+        SkarrowPickupBodies::PickupStatics<Skarrow_Singleton_1_Skarrow_PickupManager_StaticFields>(
+            QORV_CLASS("Skarrow.Singleton<Skarrow.PickupManager>")),
+        handler);
 }
 
 extern "C" void
@@ -356,9 +363,10 @@ Skarrow_Singleton_1_Awake_Skarrow_PickupManager(Skarrow_Singleton_1_Skarrow_Pick
                                                 const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Singleton_1_Awake_Skarrow_PickupManager);
-    SkarrowSingleton::Awake(PickupStatics<Skarrow_Singleton_1_Skarrow_PickupManager_StaticFields>(
-                                QORV_CLASS("Skarrow.Singleton<Skarrow.PickupManager>")),
-                            self);
+    SkarrowSingleton::Awake(
+        SkarrowPickupBodies::PickupStatics<Skarrow_Singleton_1_Skarrow_PickupManager_StaticFields>(
+            QORV_CLASS("Skarrow.Singleton<Skarrow.PickupManager>")),
+        self);
 }
 
 extern "C" void
@@ -366,9 +374,10 @@ Skarrow_Singleton_1_OnDestroy_Skarrow_PickupManager(Skarrow_Singleton_1_Skarrow_
                                                     const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_Singleton_1_OnDestroy_Skarrow_PickupManager);
-    SkarrowSingleton::OnDestroy(PickupStatics<Skarrow_Singleton_1_Skarrow_PickupManager_StaticFields>(
-                                    QORV_CLASS("Skarrow.Singleton<Skarrow.PickupManager>")),
-                                self);
+    SkarrowSingleton::OnDestroy(
+        SkarrowPickupBodies::PickupStatics<Skarrow_Singleton_1_Skarrow_PickupManager_StaticFields>(
+            QORV_CLASS("Skarrow.Singleton<Skarrow.PickupManager>")),
+        self);
 }
 
 extern "C" void
@@ -379,27 +388,29 @@ Skarrow_Singleton_1_OnInitialize_Skarrow_PickupManager(Skarrow_Singleton_1_Skarr
 
 // --- PickupManager -----------------------------------------------------------------------------------
 
-extern "C" void Skarrow_PickupManager_ctor(Manager* self, const QorvMethod* method)
+extern "C" void Skarrow_PickupManager_ctor(SkarrowPickupBodies::Manager* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_PickupManager_ctor);
     NullCheck(self)->MinDistanceFromStart = 360.0f;
-    self->registeredPoints = SkarrowRoute::NewList<Point*, PointList>(
-        QORV_CLASS("System.Collections.Generic.List<Skarrow.PickupSpawnPoint>"));
+    self->registeredPoints =
+        SkarrowRoute::NewList<SkarrowPickupBodies::Point*, SkarrowPickupBodies::PointList>(
+            QORV_CLASS("System.Collections.Generic.List<Skarrow.PickupSpawnPoint>"));
 }
 
 // The plain manager over the serialized catalogue and picker settings, then a picker for every
 // enabled settings entry in list order; an unsupported type raises an error naming it (the pickers
 // made before it stay).
-extern "C" void Skarrow_PickupManager_Awake(Manager* self, const QorvMethod* method)
+extern "C" void Skarrow_PickupManager_Awake(SkarrowPickupBodies::Manager* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_PickupManager_Awake);
     NullCheck(self);
-    const int32_t id = IdOf(self);
+    const int32_t id = SkarrowPickupBodies::IdOf(self);
     Skarrow_Singleton_1_Awake_Skarrow_PickupManager(
         reinterpret_cast<Skarrow_Singleton_1_Skarrow_PickupManager_t*>(self), nullptr);
-    if (!Still(self, id))
+    if (!SkarrowPickupBodies::Still(self, id))
         return;
-    Skarrow_HierarchyOrganizer_SetParent_VexelEngine_Transform_Int32(TransformOf(self), 3, nullptr);
+    Skarrow_HierarchyOrganizer_SetParent_VexelEngine_Transform_Int32(SkarrowPickupBodies::TransformOf(self),
+                                                                     3, nullptr);
     std::vector<pickuprules::PickupData> pickups;
     for (int32_t i = 0; self->Pickups != nullptr && i < qorv::codegen::ArrayLength(self->Pickups); ++i)
         if (auto* data = qorv::codegen::ArrayElement<Skarrow_PickupData_t*>(self->Pickups, i))
@@ -409,9 +420,9 @@ extern "C" void Skarrow_PickupManager_Awake(Manager* self, const QorvMethod* met
     for (int32_t i = 0; list != nullptr && i < qorv::codegen::ArrayLength(list); ++i)
         if (auto* entry = qorv::codegen::ArrayElement<Skarrow_PickerSettings_t*>(list, i))
             settings.push_back(SkarrowPickups::PlainSettings(*entry));
-    if (ManagerState* old = StateOf(self))
+    if (SkarrowPickupBodies::ManagerState* old = SkarrowPickupBodies::StateOf(self))
         delete old;
-    auto* state = new ManagerState(std::move(pickups), std::move(settings));
+    auto* state = new SkarrowPickupBodies::ManagerState(std::move(pickups), std::move(settings));
     self->rules = reinterpret_cast<intptr_t>(state);
     self->seedState = 0;
     // A seeded manager rolls its own sequence from the seed set when the first roll is made.
@@ -478,10 +489,10 @@ extern "C" void Skarrow_PickupManager_Awake(Manager* self, const QorvMethod* met
 
 // Every point lets go of the plain manager (without events), then the rules go, at once or when
 // the outermost running call returns.
-extern "C" void Skarrow_PickupManager_OnDestroy(Manager* self, const QorvMethod*)
+extern "C" void Skarrow_PickupManager_OnDestroy(SkarrowPickupBodies::Manager* self, const QorvMethod*)
 {
     NullCheck(self);
-    if (ManagerState* state = StateOf(self))
+    if (SkarrowPickupBodies::ManagerState* state = SkarrowPickupBodies::StateOf(self))
     {
         state->rules.onEvent = nullptr;
         std::vector<pickuprules::SpawnPoint*> points = state->rules.spawnPoints();
@@ -497,22 +508,25 @@ extern "C" void Skarrow_PickupManager_OnDestroy(Manager* self, const QorvMethod*
         reinterpret_cast<Skarrow_Singleton_1_Skarrow_PickupManager_t*>(self), nullptr);
 }
 
-extern "C" void Skarrow_PickupManager_Update(Manager* self, const QorvMethod*)
+extern "C" void Skarrow_PickupManager_Update(SkarrowPickupBodies::Manager* self, const QorvMethod*)
 {
     NullCheck(self);
     if (!Skarrow_GameSession_get_Exists(nullptr))
         return;
     Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
-    if (Alive(session) && session->isRunning && !Skarrow_GameSession_get_IsPaused(session, nullptr))
+    if (SkarrowPickupBodies::Alive(session) && session->isRunning &&
+        !Skarrow_GameSession_get_IsPaused(session, nullptr))
         Skarrow_PickupManager_UpdateSpawning(self, false, nullptr);
 }
 
 #define SKARROW_PICKUP_EVENT(Name, field, Delegate)                                                          \
-    extern "C" void Skarrow_PickupManager_add_##Name(Manager* self, Delegate* handler, const QorvMethod*)    \
+    extern "C" void Skarrow_PickupManager_add_##Name(SkarrowPickupBodies::Manager* self, Delegate* handler,  \
+                                                     const QorvMethod*)                                      \
     {                                                                                                        \
         SkarrowEvents::Add(NullCheck(self)->field, handler);                                                 \
     }                                                                                                        \
-    extern "C" void Skarrow_PickupManager_remove_##Name(Manager* self, Delegate* handler, const QorvMethod*) \
+    extern "C" void Skarrow_PickupManager_remove_##Name(SkarrowPickupBodies::Manager* self,                  \
+                                                        Delegate* handler, const QorvMethod*)                \
     {                                                                                                        \
         SkarrowEvents::Remove(NullCheck(self)->field, handler);                                              \
     }
@@ -520,11 +534,12 @@ SKARROW_PICKUP_EVENT(PickupSpawned, pickupSpawned, Skarrow_PickupEventHandler_t)
 SKARROW_PICKUP_EVENT(PickupDespawned, pickupDespawned, Skarrow_PickupEventHandler_t)
 SKARROW_PICKUP_EVENT(PickupCollected, pickupCollected, Skarrow_PickupEventHandler_t)
 SKARROW_PICKUP_EVENT(PickupPlaced, pickupPlaced, Skarrow_PickupPlacedHandler_t)
-SKARROW_PICKUP_EVENT(SpawnPointRegistered, spawnPointRegistered, PointAction)
-SKARROW_PICKUP_EVENT(SpawnPointUnregistered, spawnPointUnregistered, PointAction)
+SKARROW_PICKUP_EVENT(SpawnPointRegistered, spawnPointRegistered, SkarrowPickupBodies::PointAction)
+SKARROW_PICKUP_EVENT(SpawnPointUnregistered, spawnPointUnregistered, SkarrowPickupBodies::PointAction)
 #undef SKARROW_PICKUP_EVENT
 
-extern "C" void Skarrow_PickupManager_RaisePickupPlaced(Manager* self, Skarrow_PickupDefinition_t* definition,
+extern "C" void Skarrow_PickupManager_RaisePickupPlaced(SkarrowPickupBodies::Manager* self,
+                                                        Skarrow_PickupDefinition_t* definition,
                                                         const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_PickupManager_RaisePickupPlaced);
@@ -536,22 +551,22 @@ extern "C" void Skarrow_PickupManager_RaisePickupPlaced(Manager* self, Skarrow_P
                                        reinterpret_cast<QorvObject*>(self), args);
 }
 
-extern "C" Skarrow_PickupData_t* Skarrow_PickupManager_GetPickupData(Manager* self, int32_t type,
-                                                                     const QorvMethod*)
+extern "C" Skarrow_PickupData_t* Skarrow_PickupManager_GetPickupData(SkarrowPickupBodies::Manager* self,
+                                                                     int32_t type, const QorvMethod*)
 {
-    return DataOf(NullCheck(self), type);
+    return SkarrowPickupBodies::DataOf(NullCheck(self), type);
 }
 
-extern "C" Skarrow_PickerSettings_t* Skarrow_PickupManager_GetPickerSettings(Manager* self, int32_t type,
-                                                                             const QorvMethod*)
+extern "C" Skarrow_PickerSettings_t*
+Skarrow_PickupManager_GetPickerSettings(SkarrowPickupBodies::Manager* self, int32_t type, const QorvMethod*)
 {
-    return SettingsOf(NullCheck(self), type);
+    return SkarrowPickupBodies::SettingsOf(NullCheck(self), type);
 }
 
-extern "C" void Skarrow_PickupManager_SetPickerAvailability(Manager* self, int32_t type, int32_t availability,
-                                                            const QorvMethod*)
+extern "C" void Skarrow_PickupManager_SetPickerAvailability(SkarrowPickupBodies::Manager* self, int32_t type,
+                                                            int32_t availability, const QorvMethod*)
 {
-    Skarrow_PickerSettings_t* settings = SettingsOf(NullCheck(self), type);
+    Skarrow_PickerSettings_t* settings = SkarrowPickupBodies::SettingsOf(NullCheck(self), type);
     if (settings == nullptr)
     {
         SkarrowRoute::LogError("PickupManager: no picker settings of type " + std::to_string(type), self);
@@ -563,75 +578,83 @@ extern "C" void Skarrow_PickupManager_SetPickerAvailability(Manager* self, int32
                                      static_cast<pickuprules::Availability>(availability));
 }
 
-extern "C" bool Skarrow_PickupManager_UpdateSpawning(Manager* self, bool force, const QorvMethod*)
+extern "C" bool Skarrow_PickupManager_UpdateSpawning(SkarrowPickupBodies::Manager* self, bool force,
+                                                     const QorvMethod*)
 {
-    ManagerState* state = StateOf(NullCheck(self));
+    SkarrowPickupBodies::ManagerState* state = SkarrowPickupBodies::StateOf(NullCheck(self));
     if (state == nullptr)
         return false;
-    Busy busy(state);
+    SkarrowPickupBodies::Busy busy(state);
     if (!force && state->rules.frameCounter() < pickuprules::kPassInterval - 1)
         return state->rules.UpdateSpawning(false, pickuprules::RunView());
-    CopyRecordsToRules(self, state->rules);
+    SkarrowPickupBodies::CopyRecordsToRules(self, state->rules);
     state->rules.minDistanceFromStart = self->MinDistanceFromStart;
-    RefreshPoints(self);
-    return state->rules.UpdateSpawning(force, RunViewOf(self));
+    SkarrowPickupBodies::RefreshPoints(self);
+    return state->rules.UpdateSpawning(force, SkarrowPickupBodies::RunViewOf(self));
 }
 
-extern "C" void Skarrow_PickupManager_ForceUpdate(Manager* self, const QorvMethod*)
+extern "C" void Skarrow_PickupManager_ForceUpdate(SkarrowPickupBodies::Manager* self, const QorvMethod*)
 {
     Skarrow_PickupManager_UpdateSpawning(self, true, nullptr);
 }
 
-extern "C" void Skarrow_PickupManager_RegisterSpawnPoint(Manager* self, Point* point, const QorvMethod*)
+extern "C" void Skarrow_PickupManager_RegisterSpawnPoint(SkarrowPickupBodies::Manager* self,
+                                                         SkarrowPickupBodies::Point* point, const QorvMethod*)
 {
     NullCheck(self);
     NullCheck(point);
-    ManagerState* state = StateOf(self);
+    SkarrowPickupBodies::ManagerState* state = SkarrowPickupBodies::StateOf(self);
     pickuprules::SpawnPoint* plain = SkarrowPickups::RulesOf(point);
     if (state == nullptr || plain == nullptr ||
-        SkarrowRoute::IndexOf<Point*>(self->registeredPoints, point) >= 0)
+        SkarrowRoute::IndexOf<SkarrowPickupBodies::Point*>(self->registeredPoints, point) >= 0)
         return;
-    Busy busy(state);
-    plain->MoveTo(ZOf(point));
-    SkarrowRoute::Add<Point*>(self->registeredPoints, point);
+    SkarrowPickupBodies::Busy busy(state);
+    plain->MoveTo(SkarrowPickupBodies::ZOf(point));
+    SkarrowRoute::Add<SkarrowPickupBodies::Point*>(self->registeredPoints, point);
     state->rules.RegisterSpawnPoint(*plain);
 }
 
-extern "C" void Skarrow_PickupManager_UnregisterSpawnPoint(Manager* self, Point* point, const QorvMethod*)
+extern "C" void Skarrow_PickupManager_UnregisterSpawnPoint(SkarrowPickupBodies::Manager* self,
+                                                           SkarrowPickupBodies::Point* point,
+                                                           const QorvMethod*)
 {
     NullCheck(self);
     NullCheck(point);
-    ManagerState* state = StateOf(self);
+    SkarrowPickupBodies::ManagerState* state = SkarrowPickupBodies::StateOf(self);
     pickuprules::SpawnPoint* plain = SkarrowPickups::RulesOf(point);
     if (state == nullptr || plain == nullptr)
         return;
-    Busy busy(state);
+    SkarrowPickupBodies::Busy busy(state);
     state->rules.UnregisterSpawnPoint(*plain);
-    SkarrowRoute::Remove<Point*>(self->registeredPoints, point);
+    SkarrowRoute::Remove<SkarrowPickupBodies::Point*>(self->registeredPoints, point);
 }
 
-extern "C" int32_t Skarrow_PickupManager_get_SpawnPointCount(Manager* self, const QorvMethod*)
+extern "C" int32_t Skarrow_PickupManager_get_SpawnPointCount(SkarrowPickupBodies::Manager* self,
+                                                             const QorvMethod*)
 {
     pickuprules::PickupManager* rules = SkarrowPickups::RulesOf(NullCheck(self));
     return rules != nullptr ? static_cast<int32_t>(rules->spawnPoints().size()) : 0;
 }
 
 // In the manager's order: by world Z at registration.
-extern "C" Point* Skarrow_PickupManager_GetSpawnPoint(Manager* self, int32_t index, const QorvMethod*)
+extern "C" SkarrowPickupBodies::Point* Skarrow_PickupManager_GetSpawnPoint(SkarrowPickupBodies::Manager* self,
+                                                                           int32_t index, const QorvMethod*)
 {
     pickuprules::PickupManager* rules = SkarrowPickups::RulesOf(NullCheck(self));
     if (rules == nullptr || index < 0 || index >= static_cast<int32_t>(rules->spawnPoints().size()))
         return nullptr;
-    return FindPoint(self, rules->spawnPoints()[static_cast<size_t>(index)]->id());
+    return SkarrowPickupBodies::FindPoint(self, rules->spawnPoints()[static_cast<size_t>(index)]->id());
 }
 
-extern "C" int32_t Skarrow_PickupManager_get_FrameCounter(Manager* self, const QorvMethod*)
+extern "C" int32_t Skarrow_PickupManager_get_FrameCounter(SkarrowPickupBodies::Manager* self,
+                                                          const QorvMethod*)
 {
     pickuprules::PickupManager* rules = SkarrowPickups::RulesOf(NullCheck(self));
     return rules != nullptr ? rules->frameCounter() : 0;
 }
 
-extern "C" float Skarrow_PickupManager_LastSpawnZ(Manager* self, int32_t type, const QorvMethod*)
+extern "C" float Skarrow_PickupManager_LastSpawnZ(SkarrowPickupBodies::Manager* self, int32_t type,
+                                                  const QorvMethod*)
 {
     pickuprules::PickupManager* rules = SkarrowPickups::RulesOf(NullCheck(self));
     if (rules == nullptr)
@@ -640,29 +663,31 @@ extern "C" float Skarrow_PickupManager_LastSpawnZ(Manager* self, int32_t type, c
     return found != rules->lastSpawnZByPickup().end() ? found->second : -1.0f;
 }
 
-extern "C" void Skarrow_PickupManager_ResetCooldowns(Manager* self, int32_t occasion, const QorvMethod*)
+extern "C" void Skarrow_PickupManager_ResetCooldowns(SkarrowPickupBodies::Manager* self, int32_t occasion,
+                                                     const QorvMethod*)
 {
     if (pickuprules::PickupManager* rules = SkarrowPickups::RulesOf(NullCheck(self)))
     {
-        CopyRecordsToRules(self, *rules);
+        SkarrowPickupBodies::CopyRecordsToRules(self, *rules);
         rules->ResetCooldowns(occasion);
     }
 }
 
-extern "C" void Skarrow_PickupManager_OnResetOccasion1(Manager* self, const QorvMethod*)
+extern "C" void Skarrow_PickupManager_OnResetOccasion1(SkarrowPickupBodies::Manager* self, const QorvMethod*)
 {
     Skarrow_PickupManager_ResetCooldowns(self, 1, nullptr);
 }
 
-extern "C" void Skarrow_PickupManager_OnResetOccasion2(Manager* self, const QorvMethod*)
+extern "C" void Skarrow_PickupManager_OnResetOccasion2(SkarrowPickupBodies::Manager* self, const QorvMethod*)
 {
     Skarrow_PickupManager_ResetCooldowns(self, 2, nullptr);
 }
 
-extern "C" VexelEngine_GameObject_t* Skarrow_PickupManager_CreateSpawnPoint(Manager* self, const QorvMethod*)
+extern "C" VexelEngine_GameObject_t*
+Skarrow_PickupManager_CreateSpawnPoint(SkarrowPickupBodies::Manager* self, const QorvMethod*)
 {
     NullCheck(self);
-    if (!Alive(self->SpawnPointPrefab))
+    if (!SkarrowPickupBodies::Alive(self->SpawnPointPrefab))
     {
         SkarrowRoute::LogError("PickupManager: no spawn point prefab", self);
         return nullptr;
@@ -671,7 +696,8 @@ extern "C" VexelEngine_GameObject_t* Skarrow_PickupManager_CreateSpawnPoint(Mana
         VexelEngine_GameObject_get_transform_Wrapper(self->SpawnPointPrefab, nullptr), nullptr);
 }
 
-extern "C" float Skarrow_PickupManager_JetpackOfferValue(Manager* self, int32_t section, const QorvMethod*)
+extern "C" float Skarrow_PickupManager_JetpackOfferValue(SkarrowPickupBodies::Manager* self, int32_t section,
+                                                         const QorvMethod*)
 {
     pickuprules::PickupManager* rules = SkarrowPickups::RulesOf(NullCheck(self));
     return rules != nullptr ? rules->offer(section).value : -1.0f;
@@ -682,7 +708,7 @@ extern "C" VexelEngine_GameObject_t* Skarrow_PickupManager_SpawnFromPool(VexelEn
                                                                          const QorvMethod*)
 {
     VexelEngine_Transform_t* instance = Skarrow_ObjectPool_Spawn(prefab, nullptr);
-    if (!Alive(instance))
+    if (!SkarrowPickupBodies::Alive(instance))
     {
         SkarrowRoute::LogError("PickupManager: the object pool gave no instance");
         return nullptr;
@@ -699,13 +725,13 @@ extern "C" void Skarrow_PickupManager_DespawnToPool(VexelEngine_Transform_t* ins
 }
 
 // One event of a plain point: the visuals follow it, then the point's and the manager's events.
-extern "C" void Skarrow_PickupManager_Relay(Manager* self, int32_t pointEvent, int32_t pointId,
-                                            const QorvMethod* method)
+extern "C" void Skarrow_PickupManager_Relay(SkarrowPickupBodies::Manager* self, int32_t pointEvent,
+                                            int32_t pointId, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_PickupManager_Relay);
     NullCheck(self);
-    const int32_t managerId = IdOf(self);
-    Point* point = FindPoint(self, pointId);
+    const int32_t managerId = SkarrowPickupBodies::IdOf(self);
+    SkarrowPickupBodies::Point* point = SkarrowPickupBodies::FindPoint(self, pointId);
     pickuprules::SpawnPoint* plain = SkarrowPickups::RulesOf(point);
     if (point == nullptr || plain == nullptr)
         return;
@@ -720,26 +746,28 @@ extern "C" void Skarrow_PickupManager_Relay(Manager* self, int32_t pointEvent, i
     {
     case pickuprules::PointEvent::Registered:
         SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(point->registered), point);
-        if (Still(self, managerId) && Alive(point))
+        if (SkarrowPickupBodies::Still(self, managerId) && SkarrowPickupBodies::Alive(point))
             SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(self->spawnPointRegistered), point);
         return;
     case pickuprules::PointEvent::Spawned:
     {
         Skarrow_PickupData_t* data =
-            plain->data() != nullptr ? DataOf(self, static_cast<int32_t>(plain->data()->type)) : nullptr;
+            plain->data() != nullptr
+                ? SkarrowPickupBodies::DataOf(self, static_cast<int32_t>(plain->data()->type))
+                : nullptr;
         point->Data = data;
-        if (data == nullptr || !Alive(data->VisualsPrefab))
+        if (data == nullptr || !SkarrowPickupBodies::Alive(data->VisualsPrefab))
             SkarrowRoute::LogError("PickupManager: a pickup without a visuals prefab", point);
         else
         {
             point->Visual = Skarrow_PickupManager_SpawnFromPool(
                 VexelEngine_GameObject_get_transform_Wrapper(data->VisualsPrefab, nullptr), nullptr);
-            if (Alive(point->Visual))
+            if (SkarrowPickupBodies::Alive(point->Visual))
             {
                 VexelEngine_Transform_t* anchor =
-                    Alive(point->VisualAnchor)
+                    SkarrowPickupBodies::Alive(point->VisualAnchor)
                         ? VexelEngine_GameObject_get_transform_Wrapper(point->VisualAnchor, nullptr)
-                        : TransformOf(point);
+                        : SkarrowPickupBodies::TransformOf(point);
                 VexelEngine_Transform_t* visual =
                     VexelEngine_GameObject_get_transform_Wrapper(point->Visual, nullptr);
                 VexelEngine_Transform_SetParent_VexelEngine_Transform_Boolean_Wrapper(visual, anchor, false,
@@ -751,22 +779,23 @@ extern "C" void Skarrow_PickupManager_Relay(Manager* self, int32_t pointEvent, i
                         reinterpret_cast<System_Type_t*>(qorv::vm::Reflection::GetTypeObject(
                             qorv::vm::Class::GetType(QORV_CLASS("Skarrow.PickupSpinner")))),
                         true, nullptr));
-                if (!Alive(point->Spinner))
+                if (!SkarrowPickupBodies::Alive(point->Spinner))
                     point->Spinner = nullptr;
             }
         }
-        SetTrigger(point, true);
-        if (Alive(point->TrackObject))
+        SkarrowPickupBodies::SetTrigger(point, true);
+        if (SkarrowPickupBodies::Alive(point->TrackObject))
             Skarrow_TrackObject_EnableCascade(point->TrackObject, nullptr);
-        if (!Alive(point) || !Still(self, managerId))
+        if (!SkarrowPickupBodies::Alive(point) || !SkarrowPickupBodies::Still(self, managerId))
             return;
         SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(point->spawned), point);
-        if (!Alive(point) || !Still(self, managerId))
+        if (!SkarrowPickupBodies::Alive(point) || !SkarrowPickupBodies::Still(self, managerId))
             return;
         if (SkarrowEvents::Read(self->pickupSpawned) != nullptr)
             SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(self->pickupSpawned), sender,
                                                pickupArgs());
-        if (!Alive(point) || !Still(self, managerId) || SkarrowEvents::Read(self->pickupPlaced) == nullptr)
+        if (!SkarrowPickupBodies::Alive(point) || !SkarrowPickupBodies::Still(self, managerId) ||
+            SkarrowEvents::Read(self->pickupPlaced) == nullptr)
             return;
         auto* definition =
             qorv::codegen::New<Skarrow_PickupDefinition_t>(QORV_CLASS("Skarrow.PickupDefinition"));
@@ -775,27 +804,29 @@ extern "C" void Skarrow_PickupManager_Relay(Manager* self, int32_t pointEvent, i
         return;
     }
     case pickuprules::PointEvent::Collected:
-        SetTrigger(point, false);
+        SkarrowPickupBodies::SetTrigger(point, false);
         SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(point->collected), point);
-        if (Alive(point) && Still(self, managerId) && SkarrowEvents::Read(self->pickupCollected) != nullptr)
+        if (SkarrowPickupBodies::Alive(point) && SkarrowPickupBodies::Still(self, managerId) &&
+            SkarrowEvents::Read(self->pickupCollected) != nullptr)
             SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(self->pickupCollected), sender,
                                                pickupArgs());
         return;
     case pickuprules::PointEvent::Despawned:
-        SetTrigger(point, false);
-        if (Alive(point->Visual))
+        SkarrowPickupBodies::SetTrigger(point, false);
+        if (SkarrowPickupBodies::Alive(point->Visual))
             Skarrow_PickupManager_DespawnToPool(
                 VexelEngine_GameObject_get_transform_Wrapper(point->Visual, nullptr), nullptr);
         point->Visual = nullptr;
         point->Spinner = nullptr;
         SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(point->despawned), point);
-        if (Alive(point) && Still(self, managerId) && SkarrowEvents::Read(self->pickupDespawned) != nullptr)
+        if (SkarrowPickupBodies::Alive(point) && SkarrowPickupBodies::Still(self, managerId) &&
+            SkarrowEvents::Read(self->pickupDespawned) != nullptr)
             SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(self->pickupDespawned), sender,
                                                pickupArgs());
         return;
     case pickuprules::PointEvent::Unregistered:
         SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(point->unregistered), point);
-        if (Alive(point) && Still(self, managerId))
+        if (SkarrowPickupBodies::Alive(point) && SkarrowPickupBodies::Still(self, managerId))
             SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(self->spawnPointUnregistered), point);
         return;
     }
@@ -824,7 +855,7 @@ Manager* OwnerOf(Point* point)
 }
 } // namespace SkarrowPickupBodies
 
-extern "C" void Skarrow_PickupSpawnPoint_ctor(Point* self, const QorvMethod*)
+extern "C" void Skarrow_PickupSpawnPoint_ctor(SkarrowPickupBodies::Point* self, const QorvMethod*)
 {
     NullCheck(self)->FixedType = static_cast<int32_t>(pickuprules::Pogo);
     self->Difficulty = 1;
@@ -832,7 +863,7 @@ extern "C" void Skarrow_PickupSpawnPoint_ctor(Point* self, const QorvMethod*)
     self->Section = -1;
 }
 
-extern "C" void Skarrow_PickupSpawnPoint_Awake(Point* self, const QorvMethod* method)
+extern "C" void Skarrow_PickupSpawnPoint_Awake(SkarrowPickupBodies::Point* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_PickupSpawnPoint_Awake);
     NullCheck(self);
@@ -844,16 +875,17 @@ extern "C" void Skarrow_PickupSpawnPoint_Awake(Point* self, const QorvMethod* me
     auto* trackObject = reinterpret_cast<Skarrow_TrackObject_t*>(
         VexelEngine_Component_GetComponent_System_Type(reinterpret_cast<VexelEngine_Component_t*>(self),
                                                        typeOf(QORV_CLASS("Skarrow.TrackObject")), nullptr));
-    self->TrackObject = Alive(trackObject) ? trackObject : nullptr;
+    self->TrackObject = SkarrowPickupBodies::Alive(trackObject) ? trackObject : nullptr;
     auto* trigger = reinterpret_cast<VexelEngine_Collider_t*>(
         VexelEngine_Component_GetComponent_System_Type(reinterpret_cast<VexelEngine_Component_t*>(self),
                                                        typeOf(QORV_CLASS("VexelEngine.Collider")), nullptr));
-    self->Trigger = Alive(trigger) ? trigger : nullptr;
-    SetTrigger(self, false);
+    self->Trigger = SkarrowPickupBodies::Alive(trigger) ? trigger : nullptr;
+    SkarrowPickupBodies::SetTrigger(self, false);
     if (SkarrowPickups::RulesOf(self) == nullptr)
     {
-        auto* plain = new pickuprules::SpawnPoint(IdOf(self), ZOf(self), self->Kind,
-                                                  static_cast<uint32_t>(self->FixedType));
+        auto* plain =
+            new pickuprules::SpawnPoint(SkarrowPickupBodies::IdOf(self), SkarrowPickupBodies::ZOf(self),
+                                        self->Kind, static_cast<uint32_t>(self->FixedType));
         plain->difficulty = static_cast<uint32_t>(self->Difficulty);
         plain->height = static_cast<uint32_t>(self->Height);
         plain->section = self->Section;
@@ -875,10 +907,10 @@ extern "C" void Skarrow_PickupSpawnPoint_Awake(Point* self, const QorvMethod* me
     Skarrow_PickupSpawnPoint_ResetState(self, nullptr);
 }
 
-extern "C" void Skarrow_PickupSpawnPoint_OnDestroy(Point* self, const QorvMethod*)
+extern "C" void Skarrow_PickupSpawnPoint_OnDestroy(SkarrowPickupBodies::Point* self, const QorvMethod*)
 {
     NullCheck(self);
-    if (Manager* manager = OwnerOf(self))
+    if (SkarrowPickupBodies::Manager* manager = SkarrowPickupBodies::OwnerOf(self))
         Skarrow_PickupManager_UnregisterSpawnPoint(manager, self, nullptr);
     if (pickuprules::SpawnPoint* plain = SkarrowPickups::RulesOf(self);
         plain != nullptr && !plain->registered())
@@ -888,21 +920,21 @@ extern "C" void Skarrow_PickupSpawnPoint_OnDestroy(Point* self, const QorvMethod
     }
 }
 
-extern "C" void Skarrow_PickupSpawnPoint_Update(Point* self, const QorvMethod*)
+extern "C" void Skarrow_PickupSpawnPoint_Update(SkarrowPickupBodies::Point* self, const QorvMethod*)
 {
     NullCheck(self);
-    if (Alive(self->Spinner) && self->Spinner->Spinning)
+    if (SkarrowPickupBodies::Alive(self->Spinner) && self->Spinner->Spinning)
         Skarrow_PickupSpinner_Apply(self->Spinner, VexelEngine_Time_get_time_Wrapper(nullptr), nullptr);
 }
 
 #define SKARROW_POINT_EVENT(Name, field)                                                                     \
-    extern "C" void Skarrow_PickupSpawnPoint_add_##Name(Point* self, PointAction* handler,                   \
-                                                        const QorvMethod*)                                   \
+    extern "C" void Skarrow_PickupSpawnPoint_add_##Name(                                                     \
+        SkarrowPickupBodies::Point* self, SkarrowPickupBodies::PointAction* handler, const QorvMethod*)      \
     {                                                                                                        \
         SkarrowEvents::Add(NullCheck(self)->field, handler);                                                 \
     }                                                                                                        \
-    extern "C" void Skarrow_PickupSpawnPoint_remove_##Name(Point* self, PointAction* handler,                \
-                                                           const QorvMethod*)                                \
+    extern "C" void Skarrow_PickupSpawnPoint_remove_##Name(                                                  \
+        SkarrowPickupBodies::Point* self, SkarrowPickupBodies::PointAction* handler, const QorvMethod*)      \
     {                                                                                                        \
         SkarrowEvents::Remove(NullCheck(self)->field, handler);                                              \
     }
@@ -913,44 +945,45 @@ SKARROW_POINT_EVENT(Collected, collected)
 SKARROW_POINT_EVENT(Spawned, spawned)
 #undef SKARROW_POINT_EVENT
 
-extern "C" int32_t Skarrow_PickupSpawnPoint_get_State(Point* self, const QorvMethod*)
+extern "C" int32_t Skarrow_PickupSpawnPoint_get_State(SkarrowPickupBodies::Point* self, const QorvMethod*)
 {
     pickuprules::SpawnPoint* plain = SkarrowPickups::RulesOf(NullCheck(self));
     return plain != nullptr ? static_cast<int32_t>(plain->state()) : 0;
 }
 
-extern "C" bool Skarrow_PickupSpawnPoint_get_IgnoreDistanceChecks(Point* self, const QorvMethod*)
+extern "C" bool Skarrow_PickupSpawnPoint_get_IgnoreDistanceChecks(SkarrowPickupBodies::Point* self,
+                                                                  const QorvMethod*)
 {
     pickuprules::SpawnPoint* plain = SkarrowPickups::RulesOf(NullCheck(self));
     return plain != nullptr && plain->ignoreDistanceChecks();
 }
 
-extern "C" bool Skarrow_PickupSpawnPoint_IsSpawned(Point* self, const QorvMethod*)
+extern "C" bool Skarrow_PickupSpawnPoint_IsSpawned(SkarrowPickupBodies::Point* self, const QorvMethod*)
 {
     return Skarrow_PickupSpawnPoint_get_State(self, nullptr) ==
            static_cast<int32_t>(pickuprules::PointState::Spawned);
 }
 
-extern "C" float Skarrow_PickupSpawnPoint_get_Z(Point* self, const QorvMethod*)
+extern "C" float Skarrow_PickupSpawnPoint_get_Z(SkarrowPickupBodies::Point* self, const QorvMethod*)
 {
-    return ZOf(NullCheck(self));
+    return SkarrowPickupBodies::ZOf(NullCheck(self));
 }
 
-extern "C" bool Skarrow_PickupSpawnPoint_CanSpawn(Point* self, const QorvMethod*)
+extern "C" bool Skarrow_PickupSpawnPoint_CanSpawn(SkarrowPickupBodies::Point* self, const QorvMethod*)
 {
     NullCheck(self);
-    Manager* manager = ManagerOf();
+    SkarrowPickupBodies::Manager* manager = SkarrowPickupBodies::ManagerOf();
     pickuprules::SpawnPoint* plain = SkarrowPickups::RulesOf(self);
     if (manager == nullptr || plain == nullptr)
         return false;
-    plain->MoveTo(ZOf(self));
+    plain->MoveTo(SkarrowPickupBodies::ZOf(self));
     plain->ignoreRideCheck = self->IgnoreRideCheck;
-    plain->trackObjectActive =
-        Alive(self->TrackObject) && Skarrow_TrackObject_get_IsActive(self->TrackObject, nullptr);
-    return plain->CanSpawn(RunViewOf(manager), manager->MinDistanceFromStart);
+    plain->trackObjectActive = SkarrowPickupBodies::Alive(self->TrackObject) &&
+                               Skarrow_TrackObject_get_IsActive(self->TrackObject, nullptr);
+    return plain->CanSpawn(SkarrowPickupBodies::RunViewOf(manager), manager->MinDistanceFromStart);
 }
 
-extern "C" void Skarrow_PickupSpawnPoint_MarkPassed(Point* self, const QorvMethod*)
+extern "C" void Skarrow_PickupSpawnPoint_MarkPassed(SkarrowPickupBodies::Point* self, const QorvMethod*)
 {
     pickuprules::SpawnPoint* plain = SkarrowPickups::RulesOf(NullCheck(self));
     if (plain != nullptr && !plain->MarkPassed() && !plain->registered())
@@ -959,99 +992,104 @@ extern "C" void Skarrow_PickupSpawnPoint_MarkPassed(Point* self, const QorvMetho
                                self);
 }
 
-extern "C" void Skarrow_PickupSpawnPoint_Collect(Point* self, const QorvMethod*)
+extern "C" void Skarrow_PickupSpawnPoint_Collect(SkarrowPickupBodies::Point* self, const QorvMethod*)
 {
     NullCheck(self);
-    Manager* manager = OwnerOf(self);
-    ManagerState* state = manager != nullptr ? StateOf(manager) : nullptr;
+    SkarrowPickupBodies::Manager* manager = SkarrowPickupBodies::OwnerOf(self);
+    SkarrowPickupBodies::ManagerState* state =
+        manager != nullptr ? SkarrowPickupBodies::StateOf(manager) : nullptr;
     pickuprules::SpawnPoint* plain = SkarrowPickups::RulesOf(self);
     if (state == nullptr || plain == nullptr)
         return;
-    Busy busy(state);
+    SkarrowPickupBodies::Busy busy(state);
     state->rules.Collect(*plain);
 }
 
-extern "C" void Skarrow_PickupSpawnPoint_SetFixed(Point* self, int32_t type, bool ignoreDistanceChecks,
-                                                  bool ignoreRideCheck, const QorvMethod*)
+extern "C" void Skarrow_PickupSpawnPoint_SetFixed(SkarrowPickupBodies::Point* self, int32_t type,
+                                                  bool ignoreDistanceChecks, bool ignoreRideCheck,
+                                                  const QorvMethod*)
 {
     NullCheck(self);
     pickuprules::SpawnPoint* plain = SkarrowPickups::RulesOf(self);
     if (plain == nullptr)
         return;
-    Manager* manager = OwnerOf(self);
-    ManagerState* state = manager != nullptr ? StateOf(manager) : nullptr;
-    const int32_t id = IdOf(self);
+    SkarrowPickupBodies::Manager* manager = SkarrowPickupBodies::OwnerOf(self);
+    SkarrowPickupBodies::ManagerState* state =
+        manager != nullptr ? SkarrowPickupBodies::StateOf(manager) : nullptr;
+    const int32_t id = SkarrowPickupBodies::IdOf(self);
     {
-        Busy busy(state);
+        SkarrowPickupBodies::Busy busy(state);
         plain->SetFixed(static_cast<uint32_t>(type), ignoreDistanceChecks, ignoreRideCheck);
     }
-    if (!Still(self, id))
+    if (!SkarrowPickupBodies::Still(self, id))
         return;
     self->Kind = 1;
     self->FixedType = type;
     self->IgnoreRideCheck = ignoreRideCheck;
     self->Data = nullptr;
-    if (Alive(self->TrackObject))
+    if (SkarrowPickupBodies::Alive(self->TrackObject))
         Skarrow_TrackObject_Activate(self->TrackObject, nullptr);
 }
 
-extern "C" void Skarrow_PickupSpawnPoint_ResetState(Point* self, const QorvMethod*)
+extern "C" void Skarrow_PickupSpawnPoint_ResetState(SkarrowPickupBodies::Point* self, const QorvMethod*)
 {
     NullCheck(self);
     pickuprules::SpawnPoint* plain = SkarrowPickups::RulesOf(self);
     if (plain == nullptr)
         return;
-    const int32_t id = IdOf(self);
-    Manager* manager = OwnerOf(self);
-    if (ManagerState* state = manager != nullptr ? StateOf(manager) : nullptr)
+    const int32_t id = SkarrowPickupBodies::IdOf(self);
+    SkarrowPickupBodies::Manager* manager = SkarrowPickupBodies::OwnerOf(self);
+    if (SkarrowPickupBodies::ManagerState* state =
+            manager != nullptr ? SkarrowPickupBodies::StateOf(manager) : nullptr)
     {
-        Busy busy(state);
+        SkarrowPickupBodies::Busy busy(state);
         state->rules.ResetPoint(*plain);
     }
     else
     {
-        if (Alive(self->Visual))
+        if (SkarrowPickupBodies::Alive(self->Visual))
             Skarrow_PickupManager_DespawnToPool(
                 VexelEngine_GameObject_get_transform_Wrapper(self->Visual, nullptr), nullptr);
         self->Visual = nullptr;
         self->Spinner = nullptr;
-        SetTrigger(self, false);
+        SkarrowPickupBodies::SetTrigger(self, false);
         plain->ResetState();
     }
-    if (!Still(self, id))
+    if (!SkarrowPickupBodies::Still(self, id))
         return;
     self->IgnoreRideCheck = plain->ignoreRideCheck;
     self->Data = nullptr;
 }
 
-extern "C" void Skarrow_PickupSpawnPoint_ReleaseVisuals(Point* self, const QorvMethod*)
+extern "C" void Skarrow_PickupSpawnPoint_ReleaseVisuals(SkarrowPickupBodies::Point* self, const QorvMethod*)
 {
     NullCheck(self);
-    Manager* manager = OwnerOf(self);
-    ManagerState* state = manager != nullptr ? StateOf(manager) : nullptr;
+    SkarrowPickupBodies::Manager* manager = SkarrowPickupBodies::OwnerOf(self);
+    SkarrowPickupBodies::ManagerState* state =
+        manager != nullptr ? SkarrowPickupBodies::StateOf(manager) : nullptr;
     pickuprules::SpawnPoint* plain = SkarrowPickups::RulesOf(self);
     if (state == nullptr || plain == nullptr)
         return;
-    Busy busy(state);
+    SkarrowPickupBodies::Busy busy(state);
     state->rules.ReleaseVisuals(*plain);
 }
 
 // The track object's activation: back to Ready, then registered with a manager that exists.
-extern "C" void Skarrow_PickupSpawnPoint_Register(Point* self, const QorvMethod*)
+extern "C" void Skarrow_PickupSpawnPoint_Register(SkarrowPickupBodies::Point* self, const QorvMethod*)
 {
     NullCheck(self);
-    const int32_t id = IdOf(self);
+    const int32_t id = SkarrowPickupBodies::IdOf(self);
     Skarrow_PickupSpawnPoint_ResetState(self, nullptr);
-    if (!Still(self, id))
+    if (!SkarrowPickupBodies::Still(self, id))
         return;
-    if (Manager* manager = ManagerOf())
+    if (SkarrowPickupBodies::Manager* manager = SkarrowPickupBodies::ManagerOf())
         Skarrow_PickupManager_RegisterSpawnPoint(manager, self, nullptr);
 }
 
-extern "C" void Skarrow_PickupSpawnPoint_Unregister(Point* self, const QorvMethod*)
+extern "C" void Skarrow_PickupSpawnPoint_Unregister(SkarrowPickupBodies::Point* self, const QorvMethod*)
 {
     NullCheck(self);
-    if (Manager* manager = ManagerOf())
+    if (SkarrowPickupBodies::Manager* manager = SkarrowPickupBodies::ManagerOf())
         Skarrow_PickupManager_UnregisterSpawnPoint(manager, self, nullptr);
 }
 
@@ -1075,7 +1113,7 @@ extern "C" void Skarrow_PickupSpinner_Awake(Skarrow_PickupSpinner_t* self, const
             reinterpret_cast<System_Type_t*>(qorv::vm::Reflection::GetTypeObject(
                 qorv::vm::Class::GetType(QORV_CLASS("Skarrow.TrackObject")))),
             nullptr));
-    if (Alive(trackObject))
+    if (SkarrowPickupBodies::Alive(trackObject))
     {
         Skarrow_TrackObject_add_Activated(
             trackObject,
@@ -1093,7 +1131,7 @@ extern "C" void Skarrow_PickupSpinner_Awake(Skarrow_PickupSpinner_t* self, const
 
 extern "C" void Skarrow_PickupSpinner_StartSpinning(Skarrow_PickupSpinner_t* self, const QorvMethod*)
 {
-    NullCheck(self)->PhaseZ = ZOf(self);
+    NullCheck(self)->PhaseZ = SkarrowPickupBodies::ZOf(self);
     self->Spinning = true;
 }
 
@@ -1106,6 +1144,6 @@ extern "C" void Skarrow_PickupSpinner_Apply(Skarrow_PickupSpinner_t* self, float
 {
     NullCheck(self);
     self->Angles.y = self->Speed * time + self->PhaseFactor * self->PhaseZ;
-    if (Alive(self->Target))
+    if (SkarrowPickupBodies::Alive(self->Target))
         VexelEngine_Transform_set_localEulerAngles(self->Target, self->Angles, nullptr);
 }
