@@ -28,6 +28,10 @@
 #include "Skarrow/LowQualityMode.h"
 #include "Skarrow/MysteryPowerupPicker.h"
 #include "Skarrow/ObjectPool.h"
+#include "Skarrow/PickupRunController.h"
+#include "Skarrow/RouteBuilder.h"
+#include "Skarrow/RouteManager.h"
+#include "Skarrow/RouteSection.h"
 #include "Skarrow/PickerCollection.h"
 #include "Skarrow/Picker.h"
 #include "Skarrow/PickupDefinition.h"
@@ -151,6 +155,30 @@ void SetTrigger(Point* point, bool enabled)
 template <class S> S* PickupStatics(QorvClass* closed)
 {
     return static_cast<S*>(qorv::codegen::StaticFields(closed));
+}
+// The builder that takes a jetpack point's landing offer: its section's, else the route manager's
+// current section's; null when there is none.
+Skarrow_RouteBuilder_t* OfferBuilderOf(Point* point)
+{
+    Skarrow_RouteSection_t* section = Alive(point->RouteSection) ? point->RouteSection : nullptr;
+    if (section == nullptr && Skarrow_Singleton_1_get_HasInstance_Skarrow_RouteManager(nullptr))
+    {
+        Skarrow_RouteManager_t* routes = Skarrow_Singleton_1_get_Instance_Skarrow_RouteManager(nullptr);
+        if (Alive(routes))
+            section = Skarrow_RouteManager_get_CurrentSection(routes, nullptr);
+    }
+    if (!Alive(section))
+        return nullptr;
+    auto* builder =
+        qorv::codegen::CallVirtual<Skarrow_RouteBuilder_t*>(section, Skarrow_RouteSection_get_Builder_Slot);
+    return Alive(builder) ? builder : nullptr;
+}
+
+// The jetpack ride's flight length in world units at this moment: its landing distance.
+float JetpackFlightLength()
+{
+    Skarrow_Jetpack_t* jetpack = Skarrow_Jetpack_get_Instance(nullptr);
+    return Alive(jetpack) ? float(Skarrow_Jetpack_get_LandingDistance(jetpack, nullptr)) : 0.0f;
 }
 } // namespace SkarrowPickupBodies
 
@@ -492,6 +520,9 @@ extern "C" void Skarrow_PickupManager_Awake(SkarrowPickupBodies::Manager* self, 
 extern "C" void Skarrow_PickupManager_OnDestroy(SkarrowPickupBodies::Manager* self, const QorvMethod*)
 {
     NullCheck(self);
+    if (self->RunController != nullptr)
+        Skarrow_PickupRunController_Dispose(self->RunController, nullptr);
+    self->RunController = nullptr;
     if (SkarrowPickupBodies::ManagerState* state = SkarrowPickupBodies::StateOf(self))
     {
         state->rules.onEvent = nullptr;
@@ -508,10 +539,23 @@ extern "C" void Skarrow_PickupManager_OnDestroy(SkarrowPickupBodies::Manager* se
         reinterpret_cast<Skarrow_Singleton_1_Skarrow_PickupManager_t*>(self), nullptr);
 }
 
-extern "C" void Skarrow_PickupManager_Update(SkarrowPickupBodies::Manager* self, const QorvMethod*)
+extern "C" void Skarrow_PickupManager_Update(SkarrowPickupBodies::Manager* self, const QorvMethod* method)
 {
+    QORV_METHOD_PROLOGUE(Skarrow_PickupManager_Update);
     NullCheck(self);
     if (!Skarrow_GameSession_get_Exists(nullptr))
+        return;
+    const int32_t id = SkarrowPickupBodies::IdOf(self);
+    if (self->RunController == nullptr && SkarrowPickups::StateOf(self) != nullptr)
+    {
+        auto* controller =
+            qorv::codegen::New<Skarrow_PickupRunController_t>(QORV_CLASS("Skarrow.PickupRunController"));
+        Skarrow_PickupRunController_ctor(controller, self, nullptr);
+        self->RunController = controller;
+    }
+    else if (self->RunController != nullptr)
+        Skarrow_PickupRunController_Tick(self->RunController, nullptr);
+    if (!SkarrowPickupBodies::Still(self, id))
         return;
     Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
     if (SkarrowPickupBodies::Alive(session) && session->isRunning &&
@@ -791,6 +835,15 @@ extern "C" void Skarrow_PickupManager_Relay(SkarrowPickupBodies::Manager* self, 
         SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(point->spawned), point);
         if (!SkarrowPickupBodies::Alive(point) || !SkarrowPickupBodies::Still(self, managerId))
             return;
+        if (data != nullptr && data->Type == static_cast<int32_t>(pickuprules::Jetpack))
+            if (Skarrow_RouteBuilder_t* builder = SkarrowPickupBodies::OfferBuilderOf(point))
+            {
+                Skarrow_RouteBuilder_OfferBest(
+                    builder, SkarrowPickupBodies::ZOf(point) + SkarrowPickupBodies::JetpackFlightLength(),
+                    reinterpret_cast<QorvObject*>(point), nullptr);
+                if (!SkarrowPickupBodies::Alive(point) || !SkarrowPickupBodies::Still(self, managerId))
+                    return;
+            }
         if (SkarrowEvents::Read(self->pickupSpawned) != nullptr)
             SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(self->pickupSpawned), sender,
                                                pickupArgs());
@@ -818,6 +871,11 @@ extern "C" void Skarrow_PickupManager_Relay(SkarrowPickupBodies::Manager* self, 
                 VexelEngine_GameObject_get_transform_Wrapper(point->Visual, nullptr), nullptr);
         point->Visual = nullptr;
         point->Spinner = nullptr;
+        if (point->Data != nullptr && point->Data->Type == static_cast<int32_t>(pickuprules::Jetpack))
+            if (Skarrow_RouteBuilder_t* builder = SkarrowPickupBodies::OfferBuilderOf(point))
+                Skarrow_RouteBuilder_OfferBest(builder, -1.0f, reinterpret_cast<QorvObject*>(point), nullptr);
+        if (!SkarrowPickupBodies::Alive(point) || !SkarrowPickupBodies::Still(self, managerId))
+            return;
         SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(point->despawned), point);
         if (SkarrowPickupBodies::Alive(point) && SkarrowPickupBodies::Still(self, managerId) &&
             SkarrowEvents::Read(self->pickupDespawned) != nullptr)
@@ -1082,8 +1140,26 @@ extern "C" void Skarrow_PickupSpawnPoint_Register(SkarrowPickupBodies::Point* se
     Skarrow_PickupSpawnPoint_ResetState(self, nullptr);
     if (!SkarrowPickupBodies::Still(self, id))
         return;
+    Skarrow_PickupSpawnPoint_CacheSection(self, nullptr);
     if (SkarrowPickupBodies::Manager* manager = SkarrowPickupBodies::ManagerOf())
         Skarrow_PickupManager_RegisterSpawnPoint(manager, self, nullptr);
+}
+
+extern "C" void Skarrow_PickupSpawnPoint_CacheSection(SkarrowPickupBodies::Point* self,
+                                                      const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PickupSpawnPoint_CacheSection);
+    NullCheck(self);
+    auto* section =
+        reinterpret_cast<Skarrow_RouteSection_t*>(VexelEngine_Component_GetComponentInParent_System_Type(
+            reinterpret_cast<VexelEngine_Component_t*>(self),
+            reinterpret_cast<System_Type_t*>(qorv::vm::Reflection::GetTypeObject(
+                qorv::vm::Class::GetType(QORV_CLASS("Skarrow.RouteSection")))),
+            nullptr));
+    self->RouteSection = SkarrowPickupBodies::Alive(section) ? section : nullptr;
+    if (pickuprules::SpawnPoint* plain = SkarrowPickups::RulesOf(self))
+        plain->section =
+            self->RouteSection != nullptr ? SkarrowPickupBodies::IdOf(self->RouteSection) : self->Section;
 }
 
 extern "C" void Skarrow_PickupSpawnPoint_Unregister(SkarrowPickupBodies::Point* self, const QorvMethod*)
