@@ -156,9 +156,9 @@ bool MakePickupManagerPrefab(FileObjects& objects)
     QorvClass* pointClass = find("PickupSpawnPoint");
     QorvClass* trackClass = find("TrackObject");
     QorvClass* spinnerClass = find("PickupSpinner");
-    if (managerClass == nullptr || dataClass == nullptr || settingsClass == nullptr || pointClass == nullptr ||
-        trackClass == nullptr || spinnerClass == nullptr || GetCilManagerPtr() == nullptr ||
-        Mesh::GetTypeStatic()->typeIndex == kUndefinedTypeIndex ||
+    if (managerClass == nullptr || dataClass == nullptr || settingsClass == nullptr ||
+        pointClass == nullptr || trackClass == nullptr || spinnerClass == nullptr ||
+        GetCilManagerPtr() == nullptr || Mesh::GetTypeStatic()->typeIndex == kUndefinedTypeIndex ||
         BoxCollider::GetTypeStatic()->typeIndex == kUndefinedTypeIndex)
     {
         Fail("the pickup manager needs the game's script classes, the scripting manager, the mesh and the "
@@ -177,8 +177,8 @@ bool MakePickupManagerPrefab(FileObjects& objects)
     // The stand-alone spawn point: track object first, so that the point's wake finds it.
     int64_t pathID = kPickupSpawnPointPathID;
     GameObject* point = AddGameObject("PickupSpawnPoint", nullptr, Vector3f(0, 0, 0), objects, pathID);
-    if (point == nullptr || AddPickupSpawnPoint(*point, *scripts.trackObject, *scripts.spawnPoint, objects, pathID) ==
-                                nullptr)
+    if (point == nullptr ||
+        AddPickupSpawnPoint(*point, *scripts.trackObject, *scripts.spawnPoint, objects, pathID) == nullptr)
         return false;
 
     QorvArray* pickups = qorv::codegen::NewArray(dataClass, int32_t(std::size(kPickupKinds)));
@@ -186,8 +186,11 @@ bool MakePickupManagerPrefab(FileObjects& objects)
     {
         const PickupKind& kind = kPickupKinds[i];
         GameObject* visual = AddVisual(kind, scripts, objects, 100 + int64_t(i) * 10);
-        QorvObject* data = NewRecord(dataClass, {{"Type", kind.type}, {"Availability", kind.availability},
-                                                 {"DifficultyMask", 1}, {"HeightMask", 1}},
+        QorvObject* data = NewRecord(dataClass,
+                                     {{"Type", kind.type},
+                                      {"Availability", kind.availability},
+                                      {"DifficultyMask", 1},
+                                      {"HeightMask", 1}},
                                      {{"CooldownDistance", kind.cooldownDistance}, {"Weight", kind.weight}});
         if (visual == nullptr || data == nullptr ||
             !SetObjectField(data, "VisualsPrefab", Scripting::GetOrCreateManagedObject(visual)))
@@ -198,13 +201,13 @@ bool MakePickupManagerPrefab(FileObjects& objects)
     for (size_t i = 0; i < std::size(kPickerKinds); ++i)
     {
         const PickerKind& kind = kPickerKinds[i];
-        QorvObject* settings = NewRecord(settingsClass,
-                                         {{"Type", kind.type},
-                                          {"Availability", kind.availability},
-                                          {"AllowedPickups", kind.allowedPickups},
-                                          {"Order", kind.order}},
-                                         {{"MinDistance", kind.minDistance},
-                                          {"AttemptProbability", kind.attemptProbability}});
+        QorvObject* settings =
+            NewRecord(settingsClass,
+                      {{"Type", kind.type},
+                       {"Availability", kind.availability},
+                       {"AllowedPickups", kind.allowedPickups},
+                       {"Order", kind.order}},
+                      {{"MinDistance", kind.minDistance}, {"AttemptProbability", kind.attemptProbability}});
         if (settings == nullptr)
             return false;
         qorv::codegen::ArrayElement<QorvObject*>(pickers, int32_t(i)) = settings;
@@ -241,5 +244,6 @@ bool WritePickupManagerPrefab(const char* folder)
 {
     SK_REFUSE_IF(GetPersistentManagerInstance() == nullptr, false,
                  "Player data: the pickup manager needs the persistent manager");
-    return DataBuilderObjects::WriteObjects(folder, kPickupManagerFile, &PickupManagerData::MakePickupManagerPrefab);
+    return DataBuilderObjects::WriteObjects(folder, kPickupManagerFile,
+                                            &PickupManagerData::MakePickupManagerPrefab);
 }

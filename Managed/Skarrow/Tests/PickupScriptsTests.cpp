@@ -38,7 +38,9 @@
 #include "Skarrow/PickupSpawnPoint.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/PooledInstanceInfo.h"
+#include "Skarrow/TimedEventManager.h"
 #include "Skarrow/TrackObject.h"
+#include "Skarrow/BasicTimedEvent.h"
 #include "SkarrowTests/PickupProbe.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 #include "VexelEngine/Component.h"
@@ -117,7 +119,10 @@ protected:
     {
         return Skarrow_PickupManager_GetPickerSettings(m_Manager, type, nullptr);
     }
-    Skarrow_PickupData_t* Data(int32_t type) const { return Skarrow_PickupManager_GetPickupData(m_Manager, type, nullptr); }
+    Skarrow_PickupData_t* Data(int32_t type) const
+    {
+        return Skarrow_PickupManager_GetPickupData(m_Manager, type, nullptr);
+    }
     void RunnerAt(float z) { SetPosition(*m_Runner, Vector3f(0, 0, z)); }
 
     // The only pickup the standard picker may choose, every attempt made.
@@ -135,7 +140,8 @@ protected:
         if (object == nullptr)
             return nullptr;
         auto* point = reinterpret_cast<Point*>(VexelEngine_Component_GetComponent_System_Type(
-            reinterpret_cast<VexelEngine_Component_t*>(VexelEngine_GameObject_get_transform_Wrapper(object, nullptr)),
+            reinterpret_cast<VexelEngine_Component_t*>(
+                VexelEngine_GameObject_get_transform_Wrapper(object, nullptr)),
             TypeOf("PickupSpawnPoint"), nullptr));
         VexelEngine_Transform_set_position(VexelEngine_GameObject_get_transform_Wrapper(object, nullptr),
                                            Vector3f(x, 2, z), nullptr);
@@ -246,8 +252,9 @@ TEST_F(PickupScripts, ProbabilityZeroSpawnsOnlyTheFixedPointWithItsVisual)
     EXPECT_EQ(State(picked), 1);
     ASSERT_EQ(State(fixedPoint), 2);
     ASSERT_NE(fixedPoint->Visual, nullptr);
-    EXPECT_EQ(reinterpret_cast<GameObject*>(Native(reinterpret_cast<QorvObject*>(fixedPoint->Visual)))->GetName(),
-              std::string("PickupKey(Clone)"));
+    EXPECT_EQ(
+        reinterpret_cast<GameObject*>(Native(reinterpret_cast<QorvObject*>(fixedPoint->Visual)))->GetName(),
+        std::string("PickupKey(Clone)"));
     EXPECT_NE(fixedPoint->Spinner, nullptr);
 }
 
@@ -328,22 +335,25 @@ TEST_F(PickupScripts, CollectingRaisesCollectedThenDespawnedAndReleasingAnUncoll
     ASSERT_EQ(State(released), 2);
     VexelEngine_GameObject_t* visual = released->Visual;
     const int32_t z1 = int32_t(kStartZ + 2000.0f), z2 = int32_t(kStartZ + 6000.0f);
-    EXPECT_EQ(TakeRecord(), "spawn CoinMagnet " + std::to_string(z1) + "\nspawn CoinMagnet " + std::to_string(z2) + "\n");
+    EXPECT_EQ(TakeRecord(),
+              "spawn CoinMagnet " + std::to_string(z1) + "\nspawn CoinMagnet " + std::to_string(z2) + "\n");
     Skarrow_PickupSpawnPoint_Collect(collected, nullptr);
     Skarrow_PickupSpawnPoint_Collect(collected, nullptr);
     EXPECT_EQ(State(collected), 4);
     EXPECT_EQ(collected->Visual, nullptr);
     const std::string at1 = " CoinMagnet " + std::to_string(z1) + "\n";
-    EXPECT_EQ(TakeRecord(), "point-collected" + at1 + "collect" + at1 + "point-despawned" + at1 + "despawn" + at1);
+    EXPECT_EQ(TakeRecord(),
+              "point-collected" + at1 + "collect" + at1 + "point-despawned" + at1 + "despawn" + at1);
     Skarrow_TrackObject_Deactivate(released->TrackObject, nullptr);
     const std::string at2 = " CoinMagnet " + std::to_string(z2) + "\n";
     EXPECT_EQ(TakeRecord(), "point-despawned" + at2 + "despawn" + at2 + "point-unregistered" + at2);
     EXPECT_EQ(released->Visual, nullptr);
-    auto* info =
-        Skarrow_ObjectPool_GetInstanceInfo(Id(VexelEngine_GameObject_get_transform_Wrapper(visual, nullptr)), nullptr);
+    auto* info = Skarrow_ObjectPool_GetInstanceInfo(
+        Id(VexelEngine_GameObject_get_transform_Wrapper(visual, nullptr)), nullptr);
     ASSERT_NE(info, nullptr);
     EXPECT_FALSE(info->isSpawned) << "back in the pool";
-    EXPECT_EQ(Skarrow_PickupManager_get_SpawnPointCount(Pickups(), nullptr), 1) << "the collected point stays";
+    EXPECT_EQ(Skarrow_PickupManager_get_SpawnPointCount(Pickups(), nullptr), 1)
+        << "the collected point stays";
 }
 
 // --- Run controller and magnet ---------------------------------------------------------------------
@@ -368,20 +378,37 @@ TEST_F(PickupScripts, AKeyCollectedAtTheEndOfTheRunOrWithoutASessionHasNoEffect)
     odd->Type = 4096;
     Skarrow_PickupEventArgs_ctor(args, key, odd, 0, nullptr);
     controller->EndOfRun = false;
-    EXPECT_EQ(RaisedBy([&] { Skarrow_PickupRunController_OnPickupCollected(controller, nullptr, args, nullptr); }), "")
+    EXPECT_EQ(
+        RaisedBy([&] { Skarrow_PickupRunController_OnPickupCollected(controller, nullptr, args, nullptr); }),
+        "")
         << "without a session nothing happens";
     Skarrow_PickupRunController_Dispose(controller, nullptr);
 }
 
-TEST_F(PickupScripts, SuperMysteryBoxesFollowTheirEventInTheNextTick)
+// While a timed event of kind 2 runs the super mystery boxes are enabled and their picker joins;
+// in the tick after it ends they are disabled, the picker stays. A serialized availability is
+// never switched.
+TEST_F(PickupScripts, SuperMysteryBoxesAreDisabledInTheTickAfterTheirEventEnds)
 {
+    Skarrow_TimedEventManager_t* events = Skarrow_TimedEventManager_get_Instance(nullptr);
+    ASSERT_NE(events, nullptr);
+    Skarrow_TimedEventManager_set_CurrentEvent(
+        events, reinterpret_cast<QorvObject*>(Skarrow_BasicTimedEvent_Create(2, 1, nullptr)), nullptr);
+    Data(2)->Availability = 1;
     auto* controller = qorv::codegen::New<Skarrow_PickupRunController_t>(GameClass("PickupRunController"));
     Skarrow_PickupRunController_ctor(controller, Pickups(), nullptr);
-    EXPECT_EQ(Data(256)->Availability, 1) << "no timed event of kind 2";
-    Data(2)->Availability = 1;
+    EXPECT_EQ(Data(256)->Availability, 0);
     Skarrow_PickupRunController_Tick(controller, nullptr);
+    EXPECT_TRUE(Skarrow_PickerCollection_Contains(Pickups()->Pickers, 8, nullptr));
+    Skarrow_TimedEventManager_set_CurrentEvent(
+        events, reinterpret_cast<QorvObject*>(Skarrow_BasicTimedEvent_Create(2, 0, nullptr)),
+        nullptr); // id 0: over
+    Skarrow_PickupRunController_Tick(controller, nullptr);
+    EXPECT_EQ(Data(256)->Availability, 1);
+    EXPECT_TRUE(Skarrow_PickerCollection_Contains(Pickups()->Pickers, 8, nullptr));
     EXPECT_EQ(Data(2)->Availability, 1) << "a serialized availability is never switched";
     Skarrow_PickupRunController_Dispose(controller, nullptr);
+    Skarrow_TimedEventManager_Discard(nullptr);
 }
 
 TEST_F(PickupScripts, TheMagnetIsOnWhileARequesterWantsItAndAPickupFlies100UnitsInHalfASecond)
@@ -403,7 +430,8 @@ TEST_F(PickupScripts, TheMagnetIsOnWhileARequesterWantsItAndAPickupFlies100Units
     Point* point = NewPoint(z);
     Pass();
     ASSERT_EQ(State(point), 2);
-    auto* centre = VexelEngine_Component_get_transform_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(magnet), nullptr);
+    auto* centre = VexelEngine_Component_get_transform_Wrapper(
+        reinterpret_cast<VexelEngine_Component_t*>(magnet), nullptr);
     VexelEngine_Transform_set_position(centre, Vector3f(0, 2, z - 100.0f), nullptr);
     magnet->Centre = centre;
     Skarrow_PickupFlight_t* flight = Skarrow_MagnetCollector_FlyPickup(magnet, point, nullptr);
@@ -440,7 +468,8 @@ TEST_F(PickupScripts, AScriptedRunOverTheGeneratedChunksRepeatsItsGoldenLog)
     std::vector<VexelEngine_Transform_t*> prefabs;
     for (const TrackChunkPrefab& chunk : kTrackChunkPrefabs)
     {
-        auto* loaded = VexelEngine_Resources_Load_String(qorv::codegen::NewString(chunk.resourcePath), nullptr);
+        auto* loaded =
+            VexelEngine_Resources_Load_String(qorv::codegen::NewString(chunk.resourcePath), nullptr);
         ASSERT_NE(loaded, nullptr) << chunk.resourcePath;
         prefabs.push_back(VexelEngine_GameObject_get_transform_Wrapper(
             reinterpret_cast<VexelEngine_GameObject_t*>(loaded), nullptr));
@@ -491,7 +520,8 @@ TEST_F(PickupScripts, AScriptedRunOverTheGeneratedChunksRepeatsItsGoldenLog)
             ASSERT_NE(chunk, nullptr);
             VexelEngine_Transform_set_position(chunk, Vector3f(0, 0, nextChunkZ), nullptr);
             VexelEngine_GameObject_SetActive_Wrapper(
-                VexelEngine_Component_get_gameObject_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(chunk), nullptr),
+                VexelEngine_Component_get_gameObject_Wrapper(
+                    reinterpret_cast<VexelEngine_Component_t*>(chunk), nullptr),
                 true, nullptr);
             switchPoints(chunk, true);
             nextChunkZ += float(kTrackChunkPrefabs[nextPrefab].blocks) * 90.0f;
@@ -513,7 +543,8 @@ TEST_F(PickupScripts, AScriptedRunOverTheGeneratedChunksRepeatsItsGoldenLog)
             if (point == nullptr || !Skarrow_PickupSpawnPoint_IsSpawned(point, nullptr))
                 continue;
             const Vector3f at = VexelEngine_Transform_get_position(
-                VexelEngine_Component_get_transform_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(point), nullptr),
+                VexelEngine_Component_get_transform_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(point),
+                                                            nullptr),
                 nullptr);
             if (at.z <= runnerZ && at.x == laneX)
                 Skarrow_PickupSpawnPoint_Collect(point, nullptr);

@@ -18,9 +18,18 @@ namespace SkarrowPickupProbes
 {
 const char* TypeName(int32_t type)
 {
-    static const char* const names[] = {"Key",           "CoinMagnet",      "SuperSneakers",   "Jetpack",
-                                        "MysteryBox",    "ScoreMultiplier", "MysteryPowerup",  "CharacterLetter",
-                                        "SuperMysteryBox", "Token",         "DailyLetter",     "Pogo"};
+    static const char* const names[] = {"Key",
+                                        "CoinMagnet",
+                                        "SuperSneakers",
+                                        "Jetpack",
+                                        "MysteryBox",
+                                        "ScoreMultiplier",
+                                        "MysteryPowerup",
+                                        "CharacterLetter",
+                                        "SuperMysteryBox",
+                                        "Token",
+                                        "DailyLetter",
+                                        "Pogo"};
     for (int32_t bit = 0; bit < 12; ++bit)
         if (type == (1 << bit))
             return names[bit];
@@ -47,17 +56,20 @@ void NotePoint(const char* event, Skarrow_PickupSpawnPoint_t* point)
 }
 } // namespace SkarrowPickupProbes
 
-extern "C" void SkarrowTests_PickupProbe_Spawned(QorvObject*, Skarrow_PickupEventArgs_t* args, const QorvMethod*)
+extern "C" void SkarrowTests_PickupProbe_Spawned(QorvObject*, Skarrow_PickupEventArgs_t* args,
+                                                 const QorvMethod*)
 {
     SkarrowPickupProbes::NoteArgs("spawn", args);
 }
 
-extern "C" void SkarrowTests_PickupProbe_Collected(QorvObject*, Skarrow_PickupEventArgs_t* args, const QorvMethod*)
+extern "C" void SkarrowTests_PickupProbe_Collected(QorvObject*, Skarrow_PickupEventArgs_t* args,
+                                                   const QorvMethod*)
 {
     SkarrowPickupProbes::NoteArgs("collect", args);
 }
 
-extern "C" void SkarrowTests_PickupProbe_Despawned(QorvObject*, Skarrow_PickupEventArgs_t* args, const QorvMethod*)
+extern "C" void SkarrowTests_PickupProbe_Despawned(QorvObject*, Skarrow_PickupEventArgs_t* args,
+                                                   const QorvMethod*)
 {
     SkarrowPickupProbes::NoteArgs("despawn", args);
 }
@@ -77,7 +89,8 @@ extern "C" void SkarrowTests_PickupProbe_PointDespawned(Skarrow_PickupSpawnPoint
     SkarrowPickupProbes::NotePoint("point-despawned", point);
 }
 
-extern "C" void SkarrowTests_PickupProbe_PointUnregistered(Skarrow_PickupSpawnPoint_t* point, const QorvMethod*)
+extern "C" void SkarrowTests_PickupProbe_PointUnregistered(Skarrow_PickupSpawnPoint_t* point,
+                                                           const QorvMethod*)
 {
     SkarrowPickupProbes::NotePoint("point-unregistered", point);
 }
@@ -88,32 +101,43 @@ extern "C" void SkarrowTests_PickupProbe_Watch(Skarrow_PickupManager_t* manager,
     QorvClass* handler = QORV_CLASS("Skarrow.PickupEventHandler");
     using Handler = Skarrow_PickupEventHandler_t;
     Skarrow_PickupManager_add_PickupSpawned(
-        manager, SkarrowRoute::Handler<Handler>(handler, nullptr, QORV_METHOD("SkarrowTests.PickupProbe::Spawned")),
+        manager,
+        SkarrowRoute::Handler<Handler>(handler, nullptr, QORV_METHOD("SkarrowTests.PickupProbe::Spawned")),
         nullptr);
     Skarrow_PickupManager_add_PickupCollected(
-        manager, SkarrowRoute::Handler<Handler>(handler, nullptr, QORV_METHOD("SkarrowTests.PickupProbe::Collected")),
+        manager,
+        SkarrowRoute::Handler<Handler>(handler, nullptr, QORV_METHOD("SkarrowTests.PickupProbe::Collected")),
         nullptr);
     Skarrow_PickupManager_add_PickupDespawned(
-        manager, SkarrowRoute::Handler<Handler>(handler, nullptr, QORV_METHOD("SkarrowTests.PickupProbe::Despawned")),
+        manager,
+        SkarrowRoute::Handler<Handler>(handler, nullptr, QORV_METHOD("SkarrowTests.PickupProbe::Despawned")),
         nullptr);
 }
 
-extern "C" void SkarrowTests_PickupProbe_WatchPoint(Skarrow_PickupSpawnPoint_t* point, const QorvMethod* method)
+extern "C" void SkarrowTests_PickupProbe_WatchPoint(Skarrow_PickupSpawnPoint_t* point,
+                                                    const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(SkarrowTests_PickupProbe_WatchPoint);
     QorvClass* action = QORV_CLASS("System.Action<Skarrow.PickupSpawnPoint>");
     using Action = System_Action_1_Skarrow_PickupSpawnPoint_t;
     Skarrow_PickupSpawnPoint_add_Registered(
-        point, SkarrowRoute::Handler<Action>(action, nullptr, QORV_METHOD("SkarrowTests.PickupProbe::PointRegistered")),
+        point,
+        SkarrowRoute::Handler<Action>(action, nullptr,
+                                      QORV_METHOD("SkarrowTests.PickupProbe::PointRegistered")),
         nullptr);
     Skarrow_PickupSpawnPoint_add_Collected(
-        point, SkarrowRoute::Handler<Action>(action, nullptr, QORV_METHOD("SkarrowTests.PickupProbe::PointCollected")),
+        point,
+        SkarrowRoute::Handler<Action>(action, nullptr,
+                                      QORV_METHOD("SkarrowTests.PickupProbe::PointCollected")),
         nullptr);
     Skarrow_PickupSpawnPoint_add_Despawned(
-        point, SkarrowRoute::Handler<Action>(action, nullptr, QORV_METHOD("SkarrowTests.PickupProbe::PointDespawned")),
+        point,
+        SkarrowRoute::Handler<Action>(action, nullptr,
+                                      QORV_METHOD("SkarrowTests.PickupProbe::PointDespawned")),
         nullptr);
     Skarrow_PickupSpawnPoint_add_Unregistered(
         point,
-        SkarrowRoute::Handler<Action>(action, nullptr, QORV_METHOD("SkarrowTests.PickupProbe::PointUnregistered")),
+        SkarrowRoute::Handler<Action>(action, nullptr,
+                                      QORV_METHOD("SkarrowTests.PickupProbe::PointUnregistered")),
         nullptr);
 }
