@@ -130,7 +130,8 @@ Point* FindPoint(Manager* manager, int32_t id)
     return nullptr;
 }
 
-// The registered points' positions and track-object states into their plain points.
+// The registered points' positions, ride-check switches and track-object states into their plain
+// points.
 void RefreshPoints(Manager* manager)
 {
     PointList* points = manager->registeredPoints;
@@ -140,6 +141,7 @@ void RefreshPoints(Manager* manager)
         if (pickuprules::SpawnPoint* plain = Alive(point) ? SkarrowPickups::RulesOf(point) : nullptr)
         {
             plain->MoveTo(ZOf(point));
+            plain->ignoreRideCheck = point->IgnoreRideCheck;
             plain->trackObjectActive =
                 Alive(point->TrackObject) && Skarrow_TrackObject_get_IsActive(point->TrackObject, nullptr);
         }
