@@ -1,4 +1,5 @@
-// Skarrow.PickupRunController, MagnetCollector and PickupFlight (Pickups.decl): the event pickups'
+// Skarrow.PickupRunController, MagnetCollector, PickupFlight, AnimationPropSequence and
+// AnimationPropRoutine (Pickups.decl): the event pickups'
 // availability and pickers through the plain run controller, the collect effects, and the magnet's
 // requesters.
 //
@@ -11,7 +12,14 @@
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/Reflection.h"
+#include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Skarrow/AnimationPropRoutine.h"
+#include "Skarrow/AnimationPropSequence.h"
+#include "Skarrow/CharacterModel.h"
+#include "VexelEngine/Animation.h"
+#include "VexelEngine/Renderer.h"
+#include "VexelEngine/WaitForSeconds.h"
 #include "Skarrow/Coin.h"
 #include "Skarrow/PickupFlight.h"
 #include "Skarrow/PickupSpawnPoint.h"
@@ -387,6 +395,145 @@ extern "C" bool Skarrow_PickupFlight_MoveNext(Skarrow_PickupFlight_t* self, cons
 }
 
 extern "C" void Skarrow_PickupFlight_Reset(Skarrow_PickupFlight_t*, const QorvMethod*)
+{
+    qorv::vm::Exception::Raise(qorv::vm::Exception::GetNotSupportedException(nullptr));
+}
+
+// --- AnimationPropSequence ---------------------------------------------------------------------------
+
+namespace SkarrowPickupRunBodies
+{
+void Show(VexelEngine_Renderer_t* renderer, bool shown)
+{
+    if (Alive(renderer))
+        VexelEngine_Renderer_set_enabled_Wrapper(renderer, shown, nullptr);
+}
+} // namespace SkarrowPickupRunBodies
+
+extern "C" void Skarrow_AnimationPropSequence_ShowFirstPair(Skarrow_AnimationPropSequence_t* self, bool shown,
+                                                            const QorvMethod*)
+{
+    NullCheck(self);
+    SkarrowPickupRunBodies::Show(self->First, shown);
+    SkarrowPickupRunBodies::Show(self->Fourth, shown);
+}
+
+extern "C" void Skarrow_AnimationPropSequence_ShowSecondPair(Skarrow_AnimationPropSequence_t* self,
+                                                             bool shown, const QorvMethod*)
+{
+    NullCheck(self);
+    SkarrowPickupRunBodies::Show(self->Second, shown);
+    SkarrowPickupRunBodies::Show(self->Third, shown);
+}
+
+extern "C" void Skarrow_AnimationPropSequence_Attach(Skarrow_AnimationPropSequence_t* self,
+                                                     Skarrow_CharacterModel_t* model, bool skip,
+                                                     const QorvMethod*)
+{
+    NullCheck(self)->Model = model;
+    VexelEngine_Transform_t* transform = VexelEngine_Component_get_transform_Wrapper(
+        reinterpret_cast<VexelEngine_Component_t*>(self), nullptr);
+    if (SkarrowPickupRunBodies::Alive(model) && SkarrowPickupRunBodies::Alive(model->propHolder))
+    {
+        VexelEngine_Transform_SetParent_VexelEngine_Transform_Boolean_Wrapper(transform, model->propHolder,
+                                                                              false, nullptr);
+        VexelEngine_Transform_set_localPosition(transform, Vector3f(0, 0, 0), nullptr);
+        VexelEngine_Transform_set_localRotation(transform, Quaternionf(0, 0, 0, 1), nullptr);
+        VexelEngine_Transform_set_localScale(transform, Vector3f(1, 1, 1), nullptr);
+    }
+    if (skip)
+    {
+        Skarrow_AnimationPropSequence_ShowFirstPair(self, false, nullptr);
+        Skarrow_AnimationPropSequence_ShowSecondPair(self, false, nullptr);
+        return;
+    }
+    VexelEngine_CilBehaviour_StartCoroutine_System_Collections_IEnumerator(
+        reinterpret_cast<VexelEngine_CilBehaviour_t*>(self),
+        reinterpret_cast<QorvObject*>(Skarrow_AnimationPropSequence_Sequence(self, nullptr)), nullptr);
+}
+
+extern "C" Skarrow_AnimationPropRoutine_t*
+Skarrow_AnimationPropSequence_Sequence(Skarrow_AnimationPropSequence_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_AnimationPropSequence_Sequence);
+    auto* routine =
+        qorv::codegen::New<Skarrow_AnimationPropRoutine_t>(QORV_CLASS("Skarrow.AnimationPropRoutine"));
+    Skarrow_AnimationPropRoutine_ctor(routine, NullCheck(self), nullptr);
+    return routine;
+}
+
+extern "C" void Skarrow_AnimationPropRoutine_ctor(Skarrow_AnimationPropRoutine_t* self,
+                                                  Skarrow_AnimationPropSequence_t* prop, const QorvMethod*)
+{
+    NullCheck(self)->prop = prop;
+}
+
+extern "C" QorvObject* Skarrow_AnimationPropRoutine_get_Current(Skarrow_AnimationPropRoutine_t* self,
+                                                                const QorvMethod*)
+{
+    return NullCheck(self)->current;
+}
+
+extern "C" bool Skarrow_AnimationPropRoutine_MoveNext(Skarrow_AnimationPropRoutine_t* self,
+                                                      const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_AnimationPropRoutine_MoveNext);
+    NullCheck(self);
+    Skarrow_AnimationPropSequence_t* prop = self->prop;
+    if (!SkarrowPickupRunBodies::Alive(prop))
+        return false;
+    auto wait = [&](float seconds)
+    {
+        auto* made =
+            qorv::codegen::New<VexelEngine_WaitForSeconds_t>(QORV_CLASS("VexelEngine.WaitForSeconds"));
+        VexelEngine_WaitForSeconds_ctor(made, seconds, nullptr);
+        self->current = reinterpret_cast<QorvObject*>(made);
+        return true;
+    };
+    switch (self->step)
+    {
+    case 0:
+        Skarrow_AnimationPropSequence_ShowFirstPair(prop, false, nullptr);
+        Skarrow_AnimationPropSequence_ShowSecondPair(prop, false, nullptr);
+        self->step = 1;
+        [[fallthrough]];
+    case 1:
+    {
+        Skarrow_CharacterModel_t* model = prop->Model;
+        if (!SkarrowPickupRunBodies::Alive(model))
+            return false;
+        self->current = nullptr;
+        if (!SkarrowPickupRunBodies::Alive(model->rigAnimation) ||
+            !VexelEngine_Animation_IsPlaying_Wrapper(
+                model->rigAnimation,
+                prop->AnimationName != nullptr ? prop->AnimationName : qorv::codegen::NewString(""), nullptr))
+            return true;
+        self->step = 2;
+        return wait(1.32f);
+    }
+    case 2:
+        Skarrow_AnimationPropSequence_ShowFirstPair(prop, true, nullptr);
+        self->step = 3;
+        return wait(0.96f);
+    case 3:
+        Skarrow_AnimationPropSequence_ShowFirstPair(prop, false, nullptr);
+        self->step = 4;
+        return wait(0.4f);
+    case 4:
+        Skarrow_AnimationPropSequence_ShowSecondPair(prop, true, nullptr);
+        self->step = 5;
+        return wait(1.28f);
+    case 5:
+        Skarrow_AnimationPropSequence_ShowSecondPair(prop, false, nullptr);
+        self->step = 6;
+        self->current = nullptr;
+        return false;
+    default:
+        return false;
+    }
+}
+
+extern "C" void Skarrow_AnimationPropRoutine_Reset(Skarrow_AnimationPropRoutine_t*, const QorvMethod*)
 {
     qorv::vm::Exception::Raise(qorv::vm::Exception::GetNotSupportedException(nullptr));
 }

@@ -2,7 +2,8 @@
 // generated pickup manager and chunk prefabs: the manager's pass count, passed points, single
 // registration and cooldown records; the pickers' attempt probability, the daily-letter picker's
 // precedence and low-quality mode; the spawn point's distance and jetpack checks and its events;
-// the run controller's end-of-run flag and event pickups; the magnet's requesters; and a scripted
+// the run controller's end-of-run flag and event pickups; the magnet's requesters and flight; the
+// animation prop's sequence; and a scripted
 // run of 3,000 frames logged against a golden log.
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -25,6 +26,10 @@
 #include "Runtime/Player/PlayerPrefs.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
+#include "Runtime/Meshes/MeshRenderer.h"
+#include "Skarrow/AnimationPropRoutine.h"
+#include "Skarrow/AnimationPropSequence.h"
+#include "Skarrow/CharacterModel.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/MagnetCollector.h"
 #include "Skarrow/ObjectPool.h"
@@ -46,6 +51,8 @@
 #include "VexelEngine/Component.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Object.h"
+#include "VexelEngine/Renderer.h"
+#include "VexelEngine/WaitForSeconds.h"
 #include "VexelEngine/Resources.h"
 #include "VexelEngine/Transform.h"
 
@@ -451,6 +458,68 @@ TEST_F(PickupScripts, TheMagnetIsOnWhileARequesterWantsItAndAPickupFlies100Units
     EXPECT_LE(frames, 31) << "half a second of 60 frames";
     EXPECT_EQ(State(point), 4) << "collected at the end of the flight";
     EXPECT_FALSE(Skarrow_PickupFlight_MoveNext(flight, nullptr));
+}
+
+// Attached with skip the prop sits on the holder with its parts hidden; its sequence hides them and
+// waits while the model plays no animation, then shows the first pair, hides it, shows the second
+// pair and hides it, each between its scaled waits.
+TEST_F(PickupScripts, TheAnimationPropSitsOnTheHolderAndShowsItsPairsInTurn)
+{
+    auto* model =
+        reinterpret_cast<Skarrow_CharacterModel_t*>(NewObjectWith("Model", GameClass("CharacterModel")));
+    ASSERT_NE(model, nullptr);
+    GameObject* holder = CreateGameObject("Holder", "Transform", nullptr);
+    SetPosition(*holder->GetTransform(), Vector3f(1, 2, 3));
+    model->propHolder = ManagedOf<VexelEngine_Transform_t>(holder->GetTransform());
+    auto* prop = reinterpret_cast<Skarrow_AnimationPropSequence_t*>(
+        NewObjectWith("Prop", GameClass("AnimationPropSequence")));
+    ASSERT_NE(prop, nullptr);
+    VexelEngine_Renderer_t** parts[] = {&prop->First, &prop->Second, &prop->Third, &prop->Fourth};
+    std::vector<MeshRenderer*> renderers;
+    for (VexelEngine_Renderer_t** part : parts)
+    {
+        GameObject* piece = CreateGameObject("Part", "Transform", "MeshRenderer", nullptr);
+        renderers.push_back(piece->QueryComponent<MeshRenderer>());
+        *part = ManagedOf<VexelEngine_Renderer_t>(renderers.back());
+    }
+    auto shown = [&]
+    {
+        std::string text;
+        for (MeshRenderer* renderer : renderers)
+            text += renderer->GetEnabled() ? "1" : "0";
+        return text;
+    };
+    Skarrow_AnimationPropSequence_Attach(prop, model, true, nullptr);
+    Transform* propTransform = GameObjectOf(reinterpret_cast<QorvObject*>(prop))->GetTransform();
+    EXPECT_EQ(propTransform->GetParent(), holder->GetTransform());
+    EXPECT_EQ(propTransform->GetPosition(), Vector3f(1, 2, 3));
+    EXPECT_EQ(shown(), "0000");
+    for (MeshRenderer* renderer : renderers)
+        renderer->SetEnabled(true);
+    Skarrow_AnimationPropRoutine_t* routine = Skarrow_AnimationPropSequence_Sequence(prop, nullptr);
+    for (int32_t frame = 0; frame < 3; ++frame)
+    {
+        EXPECT_TRUE(Skarrow_AnimationPropRoutine_MoveNext(routine, nullptr));
+        EXPECT_EQ(routine->current, nullptr) << "a frame's wait";
+        EXPECT_EQ(shown(), "0000");
+    }
+    // The animation started: the rest of the sequence with its waits.
+    routine->step = 2;
+    const struct
+    {
+        const char* shown;
+        float wait;
+    } steps[] = {{"1001", 0.96f}, {"0000", 0.4f}, {"0110", 1.28f}};
+    for (const auto& step : steps)
+    {
+        ASSERT_TRUE(Skarrow_AnimationPropRoutine_MoveNext(routine, nullptr));
+        EXPECT_EQ(shown(), step.shown);
+        ASSERT_NE(routine->current, nullptr);
+        EXPECT_FLOAT_EQ(reinterpret_cast<VexelEngine_WaitForSeconds_t*>(routine->current)->m_Seconds,
+                        step.wait);
+    }
+    EXPECT_FALSE(Skarrow_AnimationPropRoutine_MoveNext(routine, nullptr));
+    EXPECT_EQ(shown(), "0000");
 }
 
 // --- A scripted run ---------------------------------------------------------------------------------
