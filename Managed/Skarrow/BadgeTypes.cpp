@@ -19,25 +19,34 @@
 #include "Skarrow/BadgeDefinition.h"
 #include "Skarrow/BadgeRequirement.h"
 #include "Skarrow/BadgeTier.h"
+#include "Skarrow/BoardController.h"
 #include "Skarrow/BoardRideBadge.h"
 #include "Skarrow/BoardsOwnedBadge.h"
+#include "Skarrow/Character.h"
 #include "Skarrow/CharactersOwnedBadge.h"
+#include "Skarrow/CoinBooster.h"
 #include "Skarrow/CounterArray.h"
 #include "Skarrow/CounterBadge.h"
 #include "Skarrow/CounterChangedHandler.h"
 #include "Skarrow/DailyStreakBadge.h"
 #include "Skarrow/ExactCoinsBadge.h"
+#include "Skarrow/GameSession.h"
 #include "Skarrow/GameStats.h"
 #include "Skarrow/GameUtils.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/KindedBadgeRequirement.h"
+#include "Skarrow/LaneChangeStartedHandler.h"
+#include "Skarrow/MissionManager.h"
 #include "Skarrow/MissionsInRunBadge.h"
 #include "Skarrow/OutfitsOwnedBadge.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/ProfileCatalogue.h"
+#include "Skarrow/RunResultScreen.h"
 #include "Skarrow/ScoreWithoutCoinsBadge.h"
 #include "Skarrow/ScoreWithoutJumpsBadge.h"
 #include "Skarrow/ScoreWithoutLaneChangeBadge.h"
+#include "Skarrow/ScreenController.h"
+#include "Managed/VexelEngine/ObjectLiveness.h"
 #include "mscorlib/Action.h"
 #include "Skarrow/BadgeTypes.usages.h"
 
@@ -663,6 +672,64 @@ namespace
 {
 constexpr std::u16string_view kRunError = u"Run badge: the saved state has fewer than 5 parts";
 constexpr std::u16string_view kScoreError = u"Score badge: the saved state has fewer than 5 parts";
+
+// The run's score now (the run statistics made on first use).
+int32_t Score()
+{
+    return Skarrow_GameStats_get_Score(Skarrow_GameStats_get_Instance(nullptr), nullptr);
+}
+
+System_Action_t* NewAction(QorvClass* actionClass, void* target, const QorvMethod* method)
+{
+    auto* handler = qorv::codegen::New<System_Action_t>(actionClass);
+    System_Action_ctor(handler, reinterpret_cast<QorvObject*>(target), reinterpret_cast<intptr_t>(method), nullptr);
+    return handler;
+}
+
+// The session's static RunStarted and RunReset; either handler may be null.
+void FollowSession(bool add, System_Action_t* started, System_Action_t* reset)
+{
+    if (started != nullptr)
+        add ? Skarrow_GameSession_add_RunStarted(started, nullptr) : Skarrow_GameSession_remove_RunStarted(started, nullptr);
+    if (reset != nullptr)
+        add ? Skarrow_GameSession_add_RunReset(reset, nullptr) : Skarrow_GameSession_remove_RunReset(reset, nullptr);
+}
+
+// What moves the baseline of a score type besides the session's run events.
+enum class ScoreResets
+{
+    Coins,
+    JumpsAndRolls,
+    None,
+};
+
+// The handlers of a score type (6, 10, 11), added or removed in one order: ScoreChanged, the
+// baseline events of `resets`, RunStarted, RunReset.
+void FollowScore(bool add, void* badge, QorvClass* actionClass, const QorvMethod* onScore, ScoreResets resets,
+                 const QorvMethod* onBaselineEvent, const QorvMethod* onStarted, const QorvMethod* onReset)
+{
+    Skarrow_GameStats_t* stats = Skarrow_GameStats_get_Instance(nullptr);
+    System_Action_t* score = NewAction(actionClass, badge, onScore);
+    add ? Skarrow_GameStats_add_ScoreChanged(stats, score, nullptr) : Skarrow_GameStats_remove_ScoreChanged(stats, score, nullptr);
+    if (resets == ScoreResets::Coins)
+    {
+        System_Action_t* coins = NewAction(actionClass, badge, onBaselineEvent);
+        add ? Skarrow_GameStats_add_CoinsChanged(stats, coins, nullptr) : Skarrow_GameStats_remove_CoinsChanged(stats, coins, nullptr);
+    }
+    else if (resets == ScoreResets::JumpsAndRolls)
+    {
+        System_Action_t* jumped = NewAction(actionClass, badge, onBaselineEvent);
+        add ? Skarrow_GameStats_add_Jumped(stats, jumped, nullptr) : Skarrow_GameStats_remove_Jumped(stats, jumped, nullptr);
+        System_Action_t* rolls = NewAction(actionClass, badge, onBaselineEvent);
+        add ? Skarrow_GameStats_add_RollsChanged(stats, rolls, nullptr) : Skarrow_GameStats_remove_RollsChanged(stats, rolls, nullptr);
+    }
+    FollowSession(add, NewAction(actionClass, badge, onStarted), NewAction(actionClass, badge, onReset));
+}
+
+bool Live(void* object)
+{
+    return !IsNullByEngineComparison(reinterpret_cast<VexelEngine_Object_t*>(object));
+}
 } // namespace
 } // namespace BadgeTypeSteps
 
@@ -684,6 +751,49 @@ extern "C" int32_t Skarrow_ScoreWithoutCoinsBadge_GetRequirementProgress(Skarrow
 {
     QORV_METHOD_PROLOGUE(Skarrow_ScoreWithoutCoinsBadge_GetRequirementProgress);
     return BadgeTypeSteps::RunScore(Skarrow_GameStats_Statics(QORV_CLASS("Skarrow.GameStats"))->instance) - NullCheck(self)->Baseline;
+}
+
+extern "C" void Skarrow_ScoreWithoutCoinsBadge_OnGoalStarted(Skarrow_ScoreWithoutCoinsBadge_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ScoreWithoutCoinsBadge_OnGoalStarted);
+    BadgeTypeSteps::FollowScore(true, NullCheck(self), QORV_CLASS("System.Action"),
+                                QORV_METHOD("Skarrow.ScoreWithoutCoinsBadge::OnScoreChanged"),
+                                BadgeTypeSteps::ScoreResets::Coins,
+                                QORV_METHOD("Skarrow.ScoreWithoutCoinsBadge::OnCoinsChanged"),
+                                QORV_METHOD("Skarrow.ScoreWithoutCoinsBadge::OnRunStarted"),
+                                QORV_METHOD("Skarrow.ScoreWithoutCoinsBadge::OnRunReset"));
+    Skarrow_Badge_Evaluate(BadgeTypeSteps::AsBadge(self), nullptr);
+}
+
+extern "C" void Skarrow_ScoreWithoutCoinsBadge_OnGoalReached(Skarrow_ScoreWithoutCoinsBadge_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ScoreWithoutCoinsBadge_OnGoalReached);
+    BadgeTypeSteps::FollowScore(false, NullCheck(self), QORV_CLASS("System.Action"),
+                                QORV_METHOD("Skarrow.ScoreWithoutCoinsBadge::OnScoreChanged"),
+                                BadgeTypeSteps::ScoreResets::Coins,
+                                QORV_METHOD("Skarrow.ScoreWithoutCoinsBadge::OnCoinsChanged"),
+                                QORV_METHOD("Skarrow.ScoreWithoutCoinsBadge::OnRunStarted"),
+                                QORV_METHOD("Skarrow.ScoreWithoutCoinsBadge::OnRunReset"));
+}
+
+extern "C" void Skarrow_ScoreWithoutCoinsBadge_OnScoreChanged(Skarrow_ScoreWithoutCoinsBadge_t* self, const QorvMethod*)
+{
+    Skarrow_Badge_Evaluate(BadgeTypeSteps::AsBadge(NullCheck(self)), nullptr);
+}
+
+extern "C" void Skarrow_ScoreWithoutCoinsBadge_OnCoinsChanged(Skarrow_ScoreWithoutCoinsBadge_t* self, const QorvMethod*)
+{
+    NullCheck(self)->Baseline = BadgeTypeSteps::Score();
+}
+
+extern "C" void Skarrow_ScoreWithoutCoinsBadge_OnRunStarted(Skarrow_ScoreWithoutCoinsBadge_t* self, const QorvMethod*)
+{
+    NullCheck(self)->Baseline = 0;
+}
+
+extern "C" void Skarrow_ScoreWithoutCoinsBadge_OnRunReset(Skarrow_ScoreWithoutCoinsBadge_t* self, const QorvMethod*)
+{
+    NullCheck(self)->Baseline = BadgeTypeSteps::Score();
 }
 
 extern "C" QorvString* Skarrow_ScoreWithoutCoinsBadge_GetStateText(Skarrow_ScoreWithoutCoinsBadge_t* self,
@@ -718,6 +828,58 @@ extern "C" int32_t Skarrow_MissionsInRunBadge_GetRequirementProgress(Skarrow_Mis
     return NullCheck(self)->Count - self->Baseline;
 }
 
+extern "C" void Skarrow_MissionsInRunBadge_OnGoalStarted(Skarrow_MissionsInRunBadge_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_MissionsInRunBadge_OnGoalStarted);
+    auto* completed = qorv::codegen::New<Skarrow_MissionManager_MessageHandler_t>(
+        QORV_CLASS("Skarrow.MissionManager.MessageHandler"));
+    Skarrow_MissionManager_MessageHandler_ctor(
+        completed, reinterpret_cast<QorvObject*>(NullCheck(self)),
+        reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.MissionsInRunBadge::OnMissionCompleted")), nullptr);
+    SkarrowEvents::Add(NullCheck(Skarrow_MissionManager_get_Instance(nullptr))->missionCompleted, completed);
+    BadgeTypeSteps::FollowSession(
+        true,
+        BadgeTypeSteps::NewAction(QORV_CLASS("System.Action"), self, QORV_METHOD("Skarrow.MissionsInRunBadge::OnRunStarted")),
+        BadgeTypeSteps::NewAction(QORV_CLASS("System.Action"), self, QORV_METHOD("Skarrow.MissionsInRunBadge::OnRunReset")));
+    Skarrow_Badge_Evaluate(BadgeTypeSteps::AsBadge(self), nullptr);
+}
+
+extern "C" void Skarrow_MissionsInRunBadge_OnGoalReached(Skarrow_MissionsInRunBadge_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_MissionsInRunBadge_OnGoalReached);
+    auto* completed = qorv::codegen::New<Skarrow_MissionManager_MessageHandler_t>(
+        QORV_CLASS("Skarrow.MissionManager.MessageHandler"));
+    Skarrow_MissionManager_MessageHandler_ctor(
+        completed, reinterpret_cast<QorvObject*>(NullCheck(self)),
+        reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.MissionsInRunBadge::OnMissionCompleted")), nullptr);
+    SkarrowEvents::Remove(NullCheck(Skarrow_MissionManager_get_Instance(nullptr))->missionCompleted, completed);
+    BadgeTypeSteps::FollowSession(
+        false,
+        BadgeTypeSteps::NewAction(QORV_CLASS("System.Action"), self, QORV_METHOD("Skarrow.MissionsInRunBadge::OnRunStarted")),
+        BadgeTypeSteps::NewAction(QORV_CLASS("System.Action"), self, QORV_METHOD("Skarrow.MissionsInRunBadge::OnRunReset")));
+}
+
+// Completions outside a run (the mission manager's run not active) do not count.
+extern "C" void Skarrow_MissionsInRunBadge_OnMissionCompleted(Skarrow_MissionsInRunBadge_t* self, QorvString*,
+                                                              const QorvMethod*)
+{
+    if (!Skarrow_MissionManager_get_IsRunActive(Skarrow_MissionManager_get_Instance(nullptr), nullptr))
+        return;
+    ++NullCheck(self)->Count;
+    Skarrow_Badge_Evaluate(BadgeTypeSteps::AsBadge(self), nullptr);
+}
+
+extern "C" void Skarrow_MissionsInRunBadge_OnRunStarted(Skarrow_MissionsInRunBadge_t* self, const QorvMethod*)
+{
+    NullCheck(self)->Count = 0;
+    self->Baseline = 0;
+}
+
+extern "C" void Skarrow_MissionsInRunBadge_OnRunReset(Skarrow_MissionsInRunBadge_t* self, const QorvMethod*)
+{
+    NullCheck(self)->Baseline = self->Count;
+}
+
 extern "C" QorvString* Skarrow_MissionsInRunBadge_GetStateText(Skarrow_MissionsInRunBadge_t* self, const QorvMethod*)
 {
     return BadgeTypeSteps::StateWith(BadgeTypeSteps::AsBadge(NullCheck(self)), u"");
@@ -741,11 +903,44 @@ extern "C" bool Skarrow_BoardRideBadge_IsRequirementMet(Skarrow_BoardRideBadge_t
     return BadgeTypeSteps::SharedMet(BadgeTypeSteps::AsBadge(self), requirement);
 }
 
-// No board controller measures rides here: no minutes.
+extern "C" int32_t Skarrow_BoardRideBadge_GetRideMinutes(const QorvMethod*)
+{
+    Skarrow_BoardController_t* controller = Skarrow_BoardController_get_Instance(nullptr);
+    if (!BadgeTypeSteps::Live(controller))
+        return 0;
+    // A count of seconds beyond the 32-bit range (or not a number) is no ride time.
+    const float seconds = controller->RideSeconds;
+    if (!(seconds >= 0.0f) || seconds >= 2147483520.0f)
+        return 0;
+    return int32_t(seconds) / 60;
+}
+
 extern "C" int32_t Skarrow_BoardRideBadge_GetRequirementProgress(Skarrow_BoardRideBadge_t*, BadgeTypeSteps::Requirement*,
                                                                  const QorvMethod*)
 {
-    return 0;
+    return Skarrow_BoardRideBadge_GetRideMinutes(nullptr);
+}
+
+extern "C" void Skarrow_BoardRideBadge_OnGoalStarted(Skarrow_BoardRideBadge_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_BoardRideBadge_OnGoalStarted);
+    System_Action_t* tick = BadgeTypeSteps::NewAction(QORV_CLASS("System.Action"), NullCheck(self),
+                                                      QORV_METHOD("Skarrow.BoardRideBadge::OnRideTick"));
+    SkarrowEvents::Add(Skarrow_BoardController_Statics(QORV_CLASS("Skarrow.BoardController"))->RideTick, tick);
+    Skarrow_Badge_Evaluate(BadgeTypeSteps::AsBadge(self), nullptr);
+}
+
+extern "C" void Skarrow_BoardRideBadge_OnGoalReached(Skarrow_BoardRideBadge_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_BoardRideBadge_OnGoalReached);
+    System_Action_t* tick = BadgeTypeSteps::NewAction(QORV_CLASS("System.Action"), NullCheck(self),
+                                                      QORV_METHOD("Skarrow.BoardRideBadge::OnRideTick"));
+    SkarrowEvents::Remove(Skarrow_BoardController_Statics(QORV_CLASS("Skarrow.BoardController"))->RideTick, tick);
+}
+
+extern "C" void Skarrow_BoardRideBadge_OnRideTick(Skarrow_BoardRideBadge_t* self, const QorvMethod*)
+{
+    Skarrow_Badge_Evaluate(BadgeTypeSteps::AsBadge(NullCheck(self)), nullptr);
 }
 
 extern "C" QorvString* Skarrow_BoardRideBadge_GetStateText(Skarrow_BoardRideBadge_t* self, const QorvMethod*)
@@ -780,6 +975,76 @@ extern "C" int32_t Skarrow_ExactCoinsBadge_GetRequirementProgress(Skarrow_ExactC
     return NullCheck(self)->Count - self->Baseline;
 }
 
+extern "C" void Skarrow_ExactCoinsBadge_OnGoalStarted(Skarrow_ExactCoinsBadge_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ExactCoinsBadge_OnGoalStarted);
+    QorvClass* actionClass = QORV_CLASS("System.Action");
+    Skarrow_GameStats_add_CoinsCollected(
+        Skarrow_GameStats_get_Instance(nullptr),
+        BadgeTypeSteps::NewAction(actionClass, NullCheck(self), QORV_METHOD("Skarrow.ExactCoinsBadge::OnCoinCollected")),
+        nullptr);
+    BadgeTypeSteps::FollowSession(
+        true, BadgeTypeSteps::NewAction(actionClass, self, QORV_METHOD("Skarrow.ExactCoinsBadge::OnRunStarted")), nullptr);
+    SkarrowEvents::Add(Skarrow_RunResultScreen_Statics(QORV_CLASS("Skarrow.RunResultScreen"))->Shown,
+                       BadgeTypeSteps::NewAction(actionClass, self, QORV_METHOD("Skarrow.ExactCoinsBadge::OnResultShown")));
+    auto* shown = qorv::codegen::New<System_Action_1_String_t>(QORV_CLASS("System.Action<System.String>"));
+    System_Action_1_ctor_String(shown, reinterpret_cast<QorvObject*>(self),
+                                reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.ExactCoinsBadge::OnScreenShown")), nullptr);
+    Skarrow_ScreenController_add_ScreenShown(shown, nullptr);
+    Skarrow_Badge_Evaluate(BadgeTypeSteps::AsBadge(self), nullptr);
+}
+
+extern "C" void Skarrow_ExactCoinsBadge_OnGoalReached(Skarrow_ExactCoinsBadge_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ExactCoinsBadge_OnGoalReached);
+    QorvClass* actionClass = QORV_CLASS("System.Action");
+    Skarrow_GameStats_remove_CoinsCollected(
+        Skarrow_GameStats_get_Instance(nullptr),
+        BadgeTypeSteps::NewAction(actionClass, NullCheck(self), QORV_METHOD("Skarrow.ExactCoinsBadge::OnCoinCollected")),
+        nullptr);
+    BadgeTypeSteps::FollowSession(
+        false, BadgeTypeSteps::NewAction(actionClass, self, QORV_METHOD("Skarrow.ExactCoinsBadge::OnRunStarted")), nullptr);
+    SkarrowEvents::Remove(Skarrow_RunResultScreen_Statics(QORV_CLASS("Skarrow.RunResultScreen"))->Shown,
+                          BadgeTypeSteps::NewAction(actionClass, self, QORV_METHOD("Skarrow.ExactCoinsBadge::OnResultShown")));
+    auto* shown = qorv::codegen::New<System_Action_1_String_t>(QORV_CLASS("System.Action<System.String>"));
+    System_Action_1_ctor_String(shown, reinterpret_cast<QorvObject*>(self),
+                                reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.ExactCoinsBadge::OnScreenShown")), nullptr);
+    Skarrow_ScreenController_remove_ScreenShown(shown, nullptr);
+}
+
+// One pickup's coins as the run adds them: 1, doubled with the profile's doubler and again while
+// the coin booster runs.
+extern "C" void Skarrow_ExactCoinsBadge_OnCoinCollected(Skarrow_ExactCoinsBadge_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ExactCoinsBadge_OnCoinCollected);
+    int32_t value = 1;
+    if (Skarrow_PlayerProfile_get_HasDoubler(BadgeTypeSteps::Profile(), nullptr))
+        value *= 2;
+    if (Skarrow_CoinBooster_Statics(QORV_CLASS("Skarrow.CoinBooster"))->active)
+        value *= 2;
+    NullCheck(self)->Count += value;
+}
+
+extern "C" void Skarrow_ExactCoinsBadge_OnRunStarted(Skarrow_ExactCoinsBadge_t* self, const QorvMethod*)
+{
+    NullCheck(self)->Count = 0;
+    self->Baseline = 0;
+}
+
+extern "C" void Skarrow_ExactCoinsBadge_OnResultShown(Skarrow_ExactCoinsBadge_t* self, const QorvMethod*)
+{
+    Skarrow_Badge_Evaluate(BadgeTypeSteps::AsBadge(NullCheck(self)), nullptr);
+}
+
+extern "C" void Skarrow_ExactCoinsBadge_OnScreenShown(Skarrow_ExactCoinsBadge_t* self, QorvString* name,
+                                                      const QorvMethod*)
+{
+    if (name == nullptr || qorv::codegen::StringView(name) != std::u16string_view(u"MainMenu"))
+        return;
+    NullCheck(self)->Count = 0;
+    self->Baseline = 0;
+}
+
 extern "C" QorvString* Skarrow_ExactCoinsBadge_GetStateText(Skarrow_ExactCoinsBadge_t* self, const QorvMethod*)
 {
     return BadgeTypeSteps::StateWith(BadgeTypeSteps::AsBadge(NullCheck(self)), u"");
@@ -809,6 +1074,49 @@ extern "C" int32_t Skarrow_ScoreWithoutJumpsBadge_GetRequirementProgress(Skarrow
 {
     QORV_METHOD_PROLOGUE(Skarrow_ScoreWithoutJumpsBadge_GetRequirementProgress);
     return BadgeTypeSteps::RunScore(Skarrow_GameStats_Statics(QORV_CLASS("Skarrow.GameStats"))->instance) - NullCheck(self)->Baseline;
+}
+
+extern "C" void Skarrow_ScoreWithoutJumpsBadge_OnGoalStarted(Skarrow_ScoreWithoutJumpsBadge_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ScoreWithoutJumpsBadge_OnGoalStarted);
+    BadgeTypeSteps::FollowScore(true, NullCheck(self), QORV_CLASS("System.Action"),
+                                QORV_METHOD("Skarrow.ScoreWithoutJumpsBadge::OnScoreChanged"),
+                                BadgeTypeSteps::ScoreResets::JumpsAndRolls,
+                                QORV_METHOD("Skarrow.ScoreWithoutJumpsBadge::OnJumpOrRoll"),
+                                QORV_METHOD("Skarrow.ScoreWithoutJumpsBadge::OnRunStarted"),
+                                QORV_METHOD("Skarrow.ScoreWithoutJumpsBadge::OnRunReset"));
+    Skarrow_Badge_Evaluate(BadgeTypeSteps::AsBadge(self), nullptr);
+}
+
+extern "C" void Skarrow_ScoreWithoutJumpsBadge_OnGoalReached(Skarrow_ScoreWithoutJumpsBadge_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ScoreWithoutJumpsBadge_OnGoalReached);
+    BadgeTypeSteps::FollowScore(false, NullCheck(self), QORV_CLASS("System.Action"),
+                                QORV_METHOD("Skarrow.ScoreWithoutJumpsBadge::OnScoreChanged"),
+                                BadgeTypeSteps::ScoreResets::JumpsAndRolls,
+                                QORV_METHOD("Skarrow.ScoreWithoutJumpsBadge::OnJumpOrRoll"),
+                                QORV_METHOD("Skarrow.ScoreWithoutJumpsBadge::OnRunStarted"),
+                                QORV_METHOD("Skarrow.ScoreWithoutJumpsBadge::OnRunReset"));
+}
+
+extern "C" void Skarrow_ScoreWithoutJumpsBadge_OnScoreChanged(Skarrow_ScoreWithoutJumpsBadge_t* self, const QorvMethod*)
+{
+    Skarrow_Badge_Evaluate(BadgeTypeSteps::AsBadge(NullCheck(self)), nullptr);
+}
+
+extern "C" void Skarrow_ScoreWithoutJumpsBadge_OnJumpOrRoll(Skarrow_ScoreWithoutJumpsBadge_t* self, const QorvMethod*)
+{
+    NullCheck(self)->Baseline = BadgeTypeSteps::Score();
+}
+
+extern "C" void Skarrow_ScoreWithoutJumpsBadge_OnRunStarted(Skarrow_ScoreWithoutJumpsBadge_t* self, const QorvMethod*)
+{
+    NullCheck(self)->Baseline = 0;
+}
+
+extern "C" void Skarrow_ScoreWithoutJumpsBadge_OnRunReset(Skarrow_ScoreWithoutJumpsBadge_t* self, const QorvMethod*)
+{
+    NullCheck(self)->Baseline = BadgeTypeSteps::Score();
 }
 
 extern "C" QorvString* Skarrow_ScoreWithoutJumpsBadge_GetStateText(Skarrow_ScoreWithoutJumpsBadge_t* self,
@@ -842,6 +1150,78 @@ extern "C" int32_t Skarrow_ScoreWithoutLaneChangeBadge_GetRequirementProgress(
 {
     QORV_METHOD_PROLOGUE(Skarrow_ScoreWithoutLaneChangeBadge_GetRequirementProgress);
     return BadgeTypeSteps::RunScore(Skarrow_GameStats_Statics(QORV_CLASS("Skarrow.GameStats"))->instance) - NullCheck(self)->Baseline;
+}
+
+extern "C" void Skarrow_ScoreWithoutLaneChangeBadge_OnGoalStarted(Skarrow_ScoreWithoutLaneChangeBadge_t* self,
+                                                                  const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ScoreWithoutLaneChangeBadge_OnGoalStarted);
+    BadgeTypeSteps::FollowScore(true, NullCheck(self), QORV_CLASS("System.Action"),
+                                QORV_METHOD("Skarrow.ScoreWithoutLaneChangeBadge::OnScoreChanged"),
+                                BadgeTypeSteps::ScoreResets::None, nullptr,
+                                QORV_METHOD("Skarrow.ScoreWithoutLaneChangeBadge::OnRunStarted"),
+                                QORV_METHOD("Skarrow.ScoreWithoutLaneChangeBadge::OnRunReset"));
+    Skarrow_Badge_Evaluate(BadgeTypeSteps::AsBadge(self), nullptr);
+}
+
+// The lane handler stays until the next run reset.
+extern "C" void Skarrow_ScoreWithoutLaneChangeBadge_OnGoalReached(Skarrow_ScoreWithoutLaneChangeBadge_t* self,
+                                                                  const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ScoreWithoutLaneChangeBadge_OnGoalReached);
+    BadgeTypeSteps::FollowScore(false, NullCheck(self), QORV_CLASS("System.Action"),
+                                QORV_METHOD("Skarrow.ScoreWithoutLaneChangeBadge::OnScoreChanged"),
+                                BadgeTypeSteps::ScoreResets::None, nullptr,
+                                QORV_METHOD("Skarrow.ScoreWithoutLaneChangeBadge::OnRunStarted"),
+                                QORV_METHOD("Skarrow.ScoreWithoutLaneChangeBadge::OnRunReset"));
+}
+
+extern "C" void Skarrow_ScoreWithoutLaneChangeBadge_OnScoreChanged(Skarrow_ScoreWithoutLaneChangeBadge_t* self,
+                                                                   const QorvMethod*)
+{
+    Skarrow_Badge_Evaluate(BadgeTypeSteps::AsBadge(NullCheck(self)), nullptr);
+}
+
+// A character without a live engine object is not followed: the whole run score counts.
+extern "C" void Skarrow_ScoreWithoutLaneChangeBadge_OnRunStarted(Skarrow_ScoreWithoutLaneChangeBadge_t* self,
+                                                                 const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ScoreWithoutLaneChangeBadge_OnRunStarted);
+    Skarrow_Character_t* character = Skarrow_Character_get_Instance(nullptr);
+    NullCheck(self)->TrackedCharacter = character;
+    if (BadgeTypeSteps::Live(character))
+    {
+        auto* handler =
+            qorv::codegen::New<Skarrow_LaneChangeStartedHandler_t>(QORV_CLASS("Skarrow.LaneChangeStartedHandler"));
+        Skarrow_LaneChangeStartedHandler_ctor(
+            handler, reinterpret_cast<QorvObject*>(self),
+            reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.ScoreWithoutLaneChangeBadge::OnLaneChanged")), nullptr);
+        Skarrow_Character_add_LaneChangeStarted(character, handler, nullptr);
+    }
+    self->Baseline = 0;
+}
+
+extern "C" void Skarrow_ScoreWithoutLaneChangeBadge_OnRunReset(Skarrow_ScoreWithoutLaneChangeBadge_t* self,
+                                                               const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_ScoreWithoutLaneChangeBadge_OnRunReset);
+    Skarrow_Character_t* character = NullCheck(self)->TrackedCharacter;
+    if (BadgeTypeSteps::Live(character))
+    {
+        auto* handler =
+            qorv::codegen::New<Skarrow_LaneChangeStartedHandler_t>(QORV_CLASS("Skarrow.LaneChangeStartedHandler"));
+        Skarrow_LaneChangeStartedHandler_ctor(
+            handler, reinterpret_cast<QorvObject*>(self),
+            reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.ScoreWithoutLaneChangeBadge::OnLaneChanged")), nullptr);
+        Skarrow_Character_remove_LaneChangeStarted(character, handler, nullptr);
+    }
+    self->Baseline = BadgeTypeSteps::Score();
+}
+
+extern "C" void Skarrow_ScoreWithoutLaneChangeBadge_OnLaneChanged(Skarrow_ScoreWithoutLaneChangeBadge_t* self, bool,
+                                                                  const QorvMethod*)
+{
+    NullCheck(self)->Baseline = BadgeTypeSteps::Score();
 }
 
 extern "C" QorvString* Skarrow_ScoreWithoutLaneChangeBadge_GetStateText(Skarrow_ScoreWithoutLaneChangeBadge_t* self,

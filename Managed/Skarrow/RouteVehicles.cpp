@@ -1,7 +1,9 @@
-// Skarrow.VehicleTrigger, VehicleSpawner, VehicleTurnTrigger and RouteVehicle (RouteVehicles.decl).
+// Skarrow.VehicleTrigger, the spawners, VehicleTurnTrigger, VehicleBase, RouteVehicle and
+// SimpleRouteVehicle (RouteVehicles.decl).
 //
-// Fired and reset events, chunk changes and sensor events are script code that may destroy the
-// trigger, the vehicle or the chunk: each is checked alive again after such a call.
+// Fired and reset events, chunk changes, sensor events and the carried placeholder's fills and
+// clears are script code that may destroy the trigger, the vehicle or the chunk: each is checked
+// alive again after such a call.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -19,7 +21,9 @@
 #include "Skarrow/TrackObject.h"
 #include "Skarrow/Character.h"
 #include "Skarrow/RouteEventHandler.h"
+#include "Skarrow/SimpleRouteVehicle.h"
 #include "Skarrow/SimpleVehicleSpawner.h"
+#include "Skarrow/VehicleBase.h"
 #include "Skarrow/TriggerRelay.h"
 #include "Skarrow/VehicleSpawner.h"
 #include "Skarrow/ZoneVehicleTrigger.h"
@@ -116,7 +120,7 @@ float FrontToBack(Skarrow_RouteVehicle_t* self)
     return Length(back - front);
 }
 
-Skarrow_ChunkChangedHandler_t* ChunkHandler(Skarrow_RouteVehicle_t* self, QorvClass* handlerClass,
+Skarrow_ChunkChangedHandler_t* ChunkHandler(void* self, QorvClass* handlerClass,
                                             const QorvMethod* method)
 {
     return SkarrowRoute::Handler<Skarrow_ChunkChangedHandler_t>(handlerClass, self, method);
@@ -392,40 +396,53 @@ extern "C" Skarrow_Chunk_t* Skarrow_SimpleVehicleSpawner_get_OwnerChunk(Skarrow_
     return NullCheck(self)->ownerChunk;
 }
 
+extern "C" float Skarrow_SimpleVehicleSpawner_NextSpeed(Skarrow_SimpleVehicleSpawner_t* self, const QorvMethod*)
+{
+    NullCheck(self);
+    return self->RandomSpeed ? VexelEngine_Random_Range_Single_Single_Wrapper(self->MinSpeed, self->MaxSpeed, nullptr)
+                             : self->MinSpeed;
+}
+
 extern "C" void Skarrow_SimpleVehicleSpawner_Execute(Skarrow_SimpleVehicleSpawner_t* self, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_SimpleVehicleSpawner_Execute);
     NullCheck(self);
     if (!SkarrowRoute::Alive(self->VehiclePrefab))
         return;
-    VexelEngine_Transform_t* spawned = Skarrow_ObjectPool_Spawn(
-        VexelEngine_Component_get_transform_Wrapper(SkarrowRouteVehicles::AsComponent(self->VehiclePrefab), nullptr),
-        nullptr);
+    if (!SkarrowRoute::Alive(self->vehiclePrefabTransform))
+        self->vehiclePrefabTransform =
+            VexelEngine_Component_get_transform_Wrapper(SkarrowRouteVehicles::AsComponent(self->VehiclePrefab), nullptr);
+    VexelEngine_Transform_t* spawned = Skarrow_ObjectPool_Spawn(self->vehiclePrefabTransform, nullptr);
     if (!SkarrowRoute::Alive(self) || !SkarrowRoute::Alive(spawned))
         return;
-    auto* vehicle = SkarrowRouteVehicles::Find<Skarrow_RouteVehicle_t>(spawned, QORV_CLASS("Skarrow.RouteVehicle"));
+    auto* vehicle =
+        SkarrowRouteVehicles::Find<Skarrow_SimpleRouteVehicle_t>(spawned, QORV_CLASS("Skarrow.SimpleRouteVehicle"));
     if (vehicle == nullptr)
+    {
+        SkarrowRoute::LogError("SimpleVehicleSpawner: the spawned prefab has no SimpleRouteVehicle", self);
         return;
+    }
     VexelEngine_Component_t* chunk = VexelEngine_Component_GetComponentInParent_System_Type(
         SkarrowRouteVehicles::AsComponent(self), SkarrowRouteVehicles::TypeOf(QORV_CLASS("Skarrow.Chunk")), nullptr);
     self->ownerChunk = SkarrowRoute::Alive(chunk) ? reinterpret_cast<Skarrow_Chunk_t*>(chunk) : nullptr;
-    const float speed = self->RandomSpeed
-                            ? VexelEngine_Random_Range_Single_Single_Wrapper(self->MinSpeed, self->MaxSpeed, nullptr)
-                            : self->MinSpeed;
-    Skarrow_RouteVehicle_Place(vehicle, reinterpret_cast<Skarrow_VehicleTrigger_t*>(self)->ownTransform, self->ownerChunk,
-                               speed, nullptr);
+    Skarrow_SimpleRouteVehicle_Setup(vehicle, self, nullptr);
     if (SkarrowRoute::Alive(vehicle))
         vehicle->active = true;
 }
 
 // --- RouteVehicle ----------------------------------------------------------------------------------
 
-extern "C" bool Skarrow_RouteVehicle_get_Active(Skarrow_RouteVehicle_t* self, const QorvMethod*)
+extern "C" bool Skarrow_VehicleBase_get_Initialised(Skarrow_VehicleBase_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->initialised;
+}
+
+extern "C" bool Skarrow_VehicleBase_get_Active(Skarrow_VehicleBase_t* self, const QorvMethod*)
 {
     return NullCheck(self)->active;
 }
 
-extern "C" void Skarrow_RouteVehicle_set_Active(Skarrow_RouteVehicle_t* self, bool value, const QorvMethod*)
+extern "C" void Skarrow_VehicleBase_set_Active(Skarrow_VehicleBase_t* self, bool value, const QorvMethod*)
 {
     NullCheck(self)->active = value;
 }
@@ -493,16 +510,78 @@ extern "C" void Skarrow_RouteVehicle_Init(Skarrow_RouteVehicle_t* self, const Qo
 
 namespace SkarrowRouteVehicles
 {
-void Unsubscribe(Skarrow_RouteVehicle_t* self, QorvClass* handlerClass, const QorvMethod* onReleased)
+template <class V> void Unsubscribe(V* self, QorvClass* handlerClass, const QorvMethod* onReleased)
 {
     if (Alive(self->chunk))
         Skarrow_Chunk_remove_Changed(self->chunk, ChunkHandler(self, handlerClass, onReleased), nullptr);
 }
 
-void Subscribe(Skarrow_RouteVehicle_t* self, QorvClass* handlerClass, const QorvMethod* onReleased)
+template <class V> void Subscribe(V* self, QorvClass* handlerClass, const QorvMethod* onReleased)
 {
     if (Alive(self->chunk))
         Skarrow_Chunk_add_Changed(self->chunk, ChunkHandler(self, handlerClass, onReleased), nullptr);
+}
+
+// The pool hands out its copies inactive: the placed vehicle's game object is activated (its
+// scripts wake and may destroy it), then the carried placeholder fills and shows its content.
+template <class V> void Activate(V* self)
+{
+    VexelEngine_GameObject_SetActive_Wrapper(VexelEngine_Component_get_gameObject_Wrapper(AsComponent(self), nullptr),
+                                             true, nullptr);
+}
+
+void StartPlaceholder(Skarrow_Placeholder_t* placeholder)
+{
+    if (!Alive(placeholder))
+        return;
+    Skarrow_Placeholder_Fill(placeholder, nullptr);
+    if (Alive(placeholder))
+        Skarrow_Placeholder_ActivateContent(placeholder, nullptr);
+}
+
+// On despawn it hides its content and returns it to the pool, so a reused vehicle fills afresh.
+void StopPlaceholder(Skarrow_Placeholder_t* placeholder)
+{
+    if (!Alive(placeholder))
+        return;
+    Skarrow_Placeholder_DeactivateContent(placeholder, nullptr);
+    if (Alive(placeholder))
+        Skarrow_Placeholder_Reset(placeholder, nullptr);
+}
+
+// Moves the vehicle onto the previous or next chunk when its z left the current one's bounds (the
+// end point itself still counts as on it). It is despawned on leaving into no chunk or into one
+// whose environment is not built. False when the vehicle was despawned.
+template <class V>
+bool FollowChunkOf(V* self, QorvClass* handlerClass, const QorvMethod* onReleased,
+                   void (*despawn)(V*, const QorvMethod*))
+{
+    if (!Alive(self->chunk) || !Alive(self->ownTransform))
+        return true;
+    const float z = VexelEngine_Transform_get_position(self->ownTransform, nullptr).z;
+    Skarrow_Chunk_t* candidate = nullptr;
+    if (z < Skarrow_Chunk_get_StartZ(self->chunk, nullptr))
+        candidate = Skarrow_Chunk_get_Previous(self->chunk, nullptr);
+    else if (z > Skarrow_Chunk_get_EndPoint(self->chunk, nullptr).z)
+        candidate = Skarrow_Chunk_get_Next(self->chunk, nullptr);
+    else
+        return true;
+    if (!Alive(candidate))
+    {
+        despawn(self, nullptr);
+        return false;
+    }
+    Unsubscribe(self, handlerClass, onReleased);
+    self->chunk = candidate;
+    if (!Skarrow_Chunk_get_EnvironmentBuilt(candidate, nullptr))
+    {
+        despawn(self, nullptr);
+        return false;
+    }
+    VexelEngine_Transform_SetParent_VexelEngine_Transform_Boolean_Wrapper(
+        self->ownTransform, VexelEngine_Component_get_transform_Wrapper(AsComponent(candidate), nullptr), true, nullptr);
+    Subscribe(self, handlerClass, onReleased);
+    return true;
 }
 } // namespace SkarrowRouteVehicles
 
@@ -529,6 +608,9 @@ extern "C" void Skarrow_RouteVehicle_Place(Skarrow_RouteVehicle_t* self, VexelEn
     self->lastTurn = nullptr;
     self->leader = nullptr;
     self->despawned = false;
+    SkarrowRouteVehicles::Activate(self);
+    if (SkarrowRoute::Alive(self))
+        SkarrowRouteVehicles::StartPlaceholder(self->Placeholder);
 }
 
 extern "C" void Skarrow_RouteVehicle_Setup(Skarrow_RouteVehicle_t* self, Skarrow_VehicleSpawner_t* owner,
@@ -547,30 +629,9 @@ extern "C" void Skarrow_RouteVehicle_Setup(Skarrow_RouteVehicle_t* self, Skarrow
 extern "C" void Skarrow_RouteVehicle_FollowChunk(Skarrow_RouteVehicle_t* self, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_RouteVehicle_FollowChunk);
-    NullCheck(self);
-    if (!SkarrowRoute::Alive(self->chunk) || !SkarrowRoute::Alive(self->ownTransform))
-        return;
-    const float z = VexelEngine_Transform_get_position(self->ownTransform, nullptr).z;
-    Skarrow_Chunk_t* candidate = nullptr;
-    if (z < Skarrow_Chunk_get_StartZ(self->chunk, nullptr))
-        candidate = Skarrow_Chunk_get_Previous(self->chunk, nullptr);
-    else if (z > Skarrow_Chunk_get_EndPoint(self->chunk, nullptr).z)
-        candidate = Skarrow_Chunk_get_Next(self->chunk, nullptr);
-    if (!SkarrowRoute::Alive(candidate))
-        return;
-    SkarrowRouteVehicles::Unsubscribe(self, QORV_CLASS("Skarrow.ChunkChangedHandler"),
-                                      QORV_METHOD("Skarrow.RouteVehicle::OnChunkReleased"));
-    self->chunk = candidate;
-    if (!Skarrow_Chunk_get_EnvironmentBuilt(candidate, nullptr))
-    {
-        Skarrow_RouteVehicle_Despawn(self, nullptr);
-        return;
-    }
-    VexelEngine_Transform_SetParent_VexelEngine_Transform_Boolean_Wrapper(
-        self->ownTransform, VexelEngine_Component_get_transform_Wrapper(SkarrowRouteVehicles::AsComponent(candidate), nullptr),
-        true, nullptr);
-    SkarrowRouteVehicles::Subscribe(self, QORV_CLASS("Skarrow.ChunkChangedHandler"),
-                                    QORV_METHOD("Skarrow.RouteVehicle::OnChunkReleased"));
+    SkarrowRouteVehicles::FollowChunkOf(NullCheck(self), QORV_CLASS("Skarrow.ChunkChangedHandler"),
+                                        QORV_METHOD("Skarrow.RouteVehicle::OnChunkReleased"),
+                                        &Skarrow_RouteVehicle_Despawn);
 }
 
 namespace SkarrowRouteVehicles
@@ -641,7 +702,9 @@ extern "C" void Skarrow_RouteVehicle_OnTriggerEnter(Skarrow_RouteVehicle_t* self
 {
     QORV_METHOD_PROLOGUE(Skarrow_RouteVehicle_OnTriggerEnter);
     NullCheck(self);
-    if (!SkarrowRoute::Alive(other))
+    if (!SkarrowRoute::Alive(other) ||
+        !VexelEngine_Component_CompareTag_Wrapper(SkarrowRouteVehicles::AsComponent(other),
+                                                  qorv::codegen::NewString("TurnTrigger"), nullptr))
         return;
     auto* trigger = SkarrowRouteVehicles::Find<Skarrow_VehicleTurnTrigger_t>(other, QORV_CLASS("Skarrow.VehicleTurnTrigger"));
     if (trigger != nullptr)
@@ -748,7 +811,8 @@ extern "C" void Skarrow_RouteVehicle_Despawn(Skarrow_RouteVehicle_t* self, const
     if (SkarrowRoute::Alive(self->spawner))
         Skarrow_VehicleSpawner_RemoveVehicle(self->spawner, self, nullptr);
     self->despawned = true;
-    if (SkarrowRoute::Alive(self->ownTransform))
+    SkarrowRouteVehicles::StopPlaceholder(self->Placeholder);
+    if (SkarrowRoute::Alive(self) && SkarrowRoute::Alive(self->ownTransform))
         Skarrow_ObjectPool_Despawn(self->ownTransform, nullptr);
 }
 
@@ -770,6 +834,117 @@ extern "C" void Skarrow_RouteVehicle_OnDestroy(Skarrow_RouteVehicle_t* self, con
         SkarrowRoute::Handler<System_Action_1_VexelEngine_Collider_t>(
             QORV_CLASS("System.Action<VexelEngine.Collider>"), self, QORV_METHOD("Skarrow.RouteVehicle::OnSensorExit")),
         nullptr);
+}
+
+// --- SimpleRouteVehicle ----------------------------------------------------------------------------
+
+extern "C" float Skarrow_SimpleRouteVehicle_get_Speed(Skarrow_SimpleRouteVehicle_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->speed;
+}
+
+extern "C" void Skarrow_SimpleRouteVehicle_set_Speed(Skarrow_SimpleRouteVehicle_t* self, float value, const QorvMethod*)
+{
+    NullCheck(self)->speed = value;
+}
+
+extern "C" Skarrow_Chunk_t* Skarrow_SimpleRouteVehicle_get_Chunk(Skarrow_SimpleRouteVehicle_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->chunk;
+}
+
+extern "C" bool Skarrow_SimpleRouteVehicle_get_Despawned(Skarrow_SimpleRouteVehicle_t* self, const QorvMethod*)
+{
+    return NullCheck(self)->despawned;
+}
+
+extern "C" void Skarrow_SimpleRouteVehicle_Init(Skarrow_SimpleRouteVehicle_t* self, const QorvMethod*)
+{
+    NullCheck(self)->ownTransform =
+        VexelEngine_Component_get_transform_Wrapper(SkarrowRouteVehicles::AsComponent(self), nullptr);
+    self->initialised = true;
+}
+
+extern "C" void Skarrow_SimpleRouteVehicle_Setup(Skarrow_SimpleRouteVehicle_t* self, Skarrow_SimpleVehicleSpawner_t* owner,
+                                                 const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_SimpleRouteVehicle_Setup);
+    if (!NullCheck(self)->initialised)
+        CallVirtual<void>(self, Skarrow_SimpleRouteVehicle_Init_Slot);
+    if (!SkarrowRoute::Alive(owner))
+        return;
+    self->spawner = owner;
+    VexelEngine_Transform_t* parent = reinterpret_cast<Skarrow_VehicleTrigger_t*>(owner)->ownTransform;
+    if (SkarrowRoute::Alive(parent))
+        VexelEngine_Transform_SetParent_VexelEngine_Transform_Boolean_Wrapper(self->ownTransform, parent, false, nullptr);
+    VexelEngine_Transform_set_localPosition(self->ownTransform, Vector3f(0.0f, 0.0f, 0.0f), nullptr);
+    VexelEngine_Transform_set_localRotation(self->ownTransform, Quaternionf::identity, nullptr);
+    self->speed = Skarrow_SimpleVehicleSpawner_NextSpeed(owner, nullptr);
+    self->baseSpeed = self->speed;
+    SkarrowRouteVehicles::Unsubscribe(self, QORV_CLASS("Skarrow.ChunkChangedHandler"),
+                                      QORV_METHOD("Skarrow.SimpleRouteVehicle::OnChunkReleased"));
+    self->chunk = SkarrowRoute::Alive(owner->ownerChunk) ? owner->ownerChunk : nullptr;
+    SkarrowRouteVehicles::Subscribe(self, QORV_CLASS("Skarrow.ChunkChangedHandler"),
+                                    QORV_METHOD("Skarrow.SimpleRouteVehicle::OnChunkReleased"));
+    self->active = false;
+    self->despawned = false;
+    SkarrowRouteVehicles::Activate(self);
+    if (SkarrowRoute::Alive(self))
+        SkarrowRouteVehicles::StartPlaceholder(self->Placeholder);
+}
+
+extern "C" void Skarrow_SimpleRouteVehicle_FollowChunk(Skarrow_SimpleRouteVehicle_t* self, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_SimpleRouteVehicle_FollowChunk);
+    SkarrowRouteVehicles::FollowChunkOf(NullCheck(self), QORV_CLASS("Skarrow.ChunkChangedHandler"),
+                                        QORV_METHOD("Skarrow.SimpleRouteVehicle::OnChunkReleased"),
+                                        &Skarrow_SimpleRouteVehicle_Despawn);
+}
+
+extern "C" void Skarrow_SimpleRouteVehicle_Update(Skarrow_SimpleRouteVehicle_t* self, const QorvMethod*)
+{
+    NullCheck(self);
+    if (!self->initialised || self->despawned)
+        return;
+    Skarrow_SimpleRouteVehicle_FollowChunk(self, nullptr);
+    if (!SkarrowRoute::Alive(self) || self->despawned)
+        return;
+    const Vector3f forward = VexelEngine_Transform_get_forward(self->ownTransform, nullptr);
+    VexelEngine_Transform_set_localPosition(
+        self->ownTransform,
+        VexelEngine_Transform_get_localPosition(self->ownTransform, nullptr) +
+            forward * (self->speed * VexelEngine_Time_get_deltaTime_Wrapper(nullptr)),
+        nullptr);
+}
+
+extern "C" void Skarrow_SimpleRouteVehicle_OnChunkReleased(Skarrow_SimpleRouteVehicle_t* self, const QorvMethod*)
+{
+    Skarrow_SimpleRouteVehicle_Despawn(self, nullptr);
+}
+
+extern "C" void Skarrow_SimpleRouteVehicle_Despawn(Skarrow_SimpleRouteVehicle_t* self, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_SimpleRouteVehicle_Despawn);
+    NullCheck(self);
+    if (!self->initialised)
+    {
+        SkarrowRoute::LogError("SimpleRouteVehicle: despawn of a vehicle that was never set up", self);
+        return;
+    }
+    self->active = false;
+    SkarrowRouteVehicles::Unsubscribe(self, QORV_CLASS("Skarrow.ChunkChangedHandler"),
+                                      QORV_METHOD("Skarrow.SimpleRouteVehicle::OnChunkReleased"));
+    self->despawned = true;
+    SkarrowRouteVehicles::StopPlaceholder(self->Placeholder);
+    if (SkarrowRoute::Alive(self) && SkarrowRoute::Alive(self->ownTransform))
+        Skarrow_ObjectPool_Despawn(self->ownTransform, nullptr);
+}
+
+extern "C" void Skarrow_SimpleRouteVehicle_OnDestroy(Skarrow_SimpleRouteVehicle_t* self, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_SimpleRouteVehicle_OnDestroy);
+    SkarrowRouteVehicles::Unsubscribe(NullCheck(self), QORV_CLASS("Skarrow.ChunkChangedHandler"),
+                                      QORV_METHOD("Skarrow.SimpleRouteVehicle::OnChunkReleased"));
 }
 
 // --- VehicleTriggerPlaceholder ---------------------------------------------------------------------

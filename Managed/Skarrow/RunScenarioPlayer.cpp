@@ -120,6 +120,14 @@ extern "C" void Skarrow_AutomatedRunManager_Play(Skarrow_AutomatedRunManager_t* 
         Finish(self);
 }
 
+extern "C" void Skarrow_AutomatedRunManager_Start(Skarrow_AutomatedRunManager_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_AutomatedRunManager_Start);
+    if (NullCheck(self)->playing || self->finished)
+        return;
+    Skarrow_AutomatedRunManager_PlayCurrent(self, nullptr);
+}
+
 extern "C" void Skarrow_AutomatedRunManager_Update(Skarrow_AutomatedRunManager_t* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_AutomatedRunManager_Update);

@@ -5,6 +5,7 @@
 // the same on every run: it is compared line by line with the checked-in trace.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -132,5 +133,47 @@ TEST(PlayerRunSession, TypedKeysOfTheEventScriptStartAndStopTheZigzag)
     const std::string last = lane(traced.back());
     for (size_t i = traced.size() - 30; i < traced.size(); ++i)
         EXPECT_EQ(lane(traced[i]), last) << traced[i];
+}
+
+// The ten-minute timed soak scenario played by the automated run manager of the game scene, in the
+// headless player on the display link's virtual clock (no wait for the wall clock): the character
+// runs on the ground for the whole scenario, nothing throws or logs an error, and the final state
+// line (distance, coins, crashes, samples, events) is the checked-in one. The wall time is printed.
+TEST(PlayerRunSession, TheTenMinuteSoakScenarioEndsInTheGoldenState)
+{
+    TempFolder data;
+    TempFolder device;
+    const RunSessionRun built = RunSessionProgram(SKARROW_DATABUILDER_PATH, {data.Path(), "--automated-run"});
+    ASSERT_EQ(built.exitCode, 0) << built.output;
+    ASSERT_EQ(PlayerDataFolders::CopyPlayerScriptMetadata(data.Path()), "");
+
+    // 600 seconds at the player's 30 frames a second, and a few frames more for the start.
+    const auto start = std::chrono::steady_clock::now();
+    const RunSessionRun run = RunSessionProgram(
+        SKARROW_PLAYER_PATH,
+        {"-batchmode", "-device-root", device.Path(), "-data-folder", data.Path(), "-frames", "18100"});
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("The soak scenario's 18100 frames took %.1f s of wall time\n", seconds);
+    ASSERT_EQ(run.exitCode, 0) << run.output.substr(0, 4000);
+    EXPECT_EQ(run.output.find("Exception"), std::string::npos);
+    EXPECT_EQ(run.output.find(" error"), std::string::npos);
+    const std::vector<std::string> traced = PlayerDataFolders::LinesStartingWith(run.output, "RunTrace: ");
+    ASSERT_GT(traced.size(), 18000u);
+    // The controller settles up to a unit into the ground now and then; a character that left the
+    // ground falls on without end.
+    for (const std::string& line : traced)
+    {
+        const size_t at = line.find(" height ");
+        ASSERT_NE(at, std::string::npos) << line;
+        ASSERT_GT(std::stod(line.substr(at + 8)), -5.0) << "the character left the ground: " << line;
+    }
+    std::vector<std::string> finals = PlayerDataFolders::LinesStartingWith(run.output, "AutomatedRun: ");
+    ASSERT_EQ(finals.size(), 1u);
+    // The log appends where the line was logged from.
+    const std::string final = finals[0].substr(0, finals[0].find(" (Filename:"));
+    const std::vector<std::string> golden =
+        PlayerDataFolders::LinesStartingWith(PlayerDataFolders::ReadTextFile(SKARROW_AUTOMATED_RUN_GOLDEN), "AutomatedRun: ");
+    ASSERT_EQ(golden.size(), 1u);
+    EXPECT_EQ(final, golden[0]);
 }
 } // namespace

@@ -225,6 +225,16 @@ bool AnimationClip::IsLooping()
     return m_MuscleClip != nullptr && m_MuscleClip->m_LoopTime;
 }
 
+motrix::ClipMuscleConstant* AnimationClip::MakeMuscleClip()
+{
+    if (m_MuscleClip == nullptr && CreateMuscleClip(0) == nullptr)
+        return nullptr;
+    // The size a read reserves before the constant; its arrays grow the allocator.
+    if (m_MuscleClipSize == 0)
+        m_MuscleClipSize = uint32_t(sizeof(motrix::ClipMuscleConstant));
+    return m_MuscleClip;
+}
+
 motrix::ClipMuscleConstant* AnimationClip::CreateMuscleClip(uint32_t reserve)
 {
     m_ClipAllocator.Reserve(std::min(reserve, kMaxMuscleClipReservation));

@@ -96,6 +96,10 @@ public:
     {
         return m_MuscleClip != nullptr && m_MuscleClipSize != 0 ? m_MuscleClip : nullptr;
     }
+    // A builder's muscle clip: the clip's constant (a new default one in the clip constant allocator
+    // when it has none) with a stored size, so that GetMuscleClip answers it; the builder sets its
+    // times and flags, then NotifyUsers. Null when it cannot be allocated.
+    motrix::ClipMuscleConstant* MakeMuscleClip();
     // The constant whatever its stored size (null before the clip was read or written).
     motrix::ClipMuscleConstant* GetMuscleClipConstant() const { return m_MuscleClip; }
     uint32_t GetMuscleClipSize() const { return m_MuscleClipSize; }

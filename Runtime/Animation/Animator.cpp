@@ -7,6 +7,7 @@
 #include "Runtime/Animation/Runtime/AvatarConstant.h"
 #include "Runtime/Animation/Runtime/ControllerMemory.h"
 #include "Runtime/Animation/Runtime/Skeleton.h"
+#include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Graphics/Renderer.h"
@@ -100,6 +101,32 @@ void Animator::Reset()
     m_ApplyRootMotion = false;
     m_UpdateMode = kUpdateNormal;
     m_HasTransformHierarchy = true;
+}
+
+void Animator::AwakeFromLoad(int32_t mode)
+{
+    Super::AwakeFromLoad(mode);
+    if ((m_StateFlags & kStateWritingValues) != 0)
+        return;
+    ReleaseBindings();
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject != nullptr && gameObject->IsActive())
+        EnsureControllerPlayable();
+    RefreshVisibilityTracking();
+}
+
+void Animator::AddToManager()
+{
+    Super::AddToManager();
+    if (IsReady() && GetRecord() == nullptr && GetDirectorManager() != nullptr)
+        DirectorPlayer::Play(m_BoundPlayable, nullptr);
+}
+
+void Animator::RemoveFromManager()
+{
+    if (GetRecord() != nullptr)
+        DirectorPlayer::Stop();
+    Super::RemoveFromManager();
 }
 
 // --- Scripting operations --------------------------------------------------------------------------
@@ -222,7 +249,9 @@ bool Animator::GetCurrentAnimatorStateInfo(int32_t layer, int32_t which, Animato
     if (!IsValid(m_BoundPlayable))
         return false;
     const dynamic_array<AnimatorControllerPlayable*>& playables = CollectControllerPlayables();
-    return !playables.empty() && playables[0]->GetLayerStateInfo(layer, which, result);
+    // An invalid layer is warned about ("Invalid Layer Index '%d'").
+    return !playables.empty() && playables[0]->IsValidLayerIndex(layer) &&
+           playables[0]->GetLayerStateInfo(layer, which, result);
 }
 
 void Animator::Play(int32_t layer, int32_t stateHash, float normalizedTime, float transitionDuration,

@@ -74,8 +74,17 @@ public:
     // Registers the handlers of the four asset messages (class registration).
     static void InitializeClass();
 
+    // The bindings are released; on an active game object with a controller the owned controller
+    // playable is made and bound at once, so that scripting operations reach it before the first
+    // pass (which binds the values); the renderers below it are tracked again. Nothing while the
+    // animator writes its values.
+    void AwakeFromLoad(int32_t mode) override;
     // Destroys the owned controller playable, then the director player's step.
     void CleanupBeforeDestroy() override;
+    // The director plays the graph of an enabled animator only: enabling a bound animator gives it
+    // a director record again, disabling it releases the record (a manual Update still steps it).
+    void AddToManager() override;
+    void RemoveFromManager() override;
     // Culling mode 0, update mode 0, no root motion, bound to the transform hierarchy.
     void Reset() override;
 
@@ -105,7 +114,7 @@ public:
     // first controller playable's answer.
     int32_t GetBool(int32_t id, bool& value);
     // The first controller playable's state information of the layer (which 0: the current
-    // state); false (result untouched) without one.
+    // state); false (result untouched) without one, and for a layer it does not have (warned).
     bool GetCurrentAnimatorStateInfo(int32_t layer, int32_t which, AnimatorStateInfoWords& result);
     // Every controller playable goes to the state (layer -1: the layer that holds it), only with a
     // controller and the owned controller playable.

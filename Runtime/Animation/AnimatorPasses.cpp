@@ -248,8 +248,9 @@ bool Animator::EnsureReady()
     m_Evaluation = evaluation;
     m_FirstFrame = true;
     RefreshVisibilityTracking();
-    // The director advances and prepares the controller playable each frame and calls the passes.
-    if (GetRecord() == nullptr && GetDirectorManager() != nullptr)
+    // The director advances and prepares the controller playable of an enabled animator each frame
+    // and calls the passes.
+    if (GetRecord() == nullptr && GetDirectorManager() != nullptr && GetEnabled())
         DirectorPlayer::Play(m_BoundPlayable, nullptr);
     return true;
 }

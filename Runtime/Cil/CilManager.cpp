@@ -60,6 +60,12 @@ void CilManager::AwakeFromLoad(int32_t mode)
     m_CommonClasses = CommonScriptingClasses();
     if (!qorv::vm::Runtime::IsReady())
         return;
+    // A second manager woken while the engine's own manager (the context's) is awake is a copy,
+    // read back by a tool that checks what it wrote: the engine's manager keeps the open images,
+    // the class maps and the hook, which the copy would otherwise take and clear when deleted.
+    if (CilManager* engineManager = GetCilManagerPtr();
+        engineManager != nullptr && engineManager != this && s_WokenManager == engineManager)
+        return;
     GetCilAssemblyImages().Open(m_AssemblyNames);
     s_WokenManager = this;
     // The table of core classes is rebuilt against the images now open (built once, on first use,

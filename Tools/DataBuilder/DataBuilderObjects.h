@@ -61,8 +61,9 @@ template <class MakeObjects> bool WriteObjects(const std::string& folder, const 
 GameObject* AddGameObject(const char* name, GameObject* parent, const Vector3f& position, FileObjects& objects,
                           int64_t& nextPathID);
 
-// A script asset of the game's assembly naming the class (resolved when the runtime knows it),
-// stored in the file, and a component of it on the object; both recorded from `pathID` on.
+// A script asset of the game's assembly naming the class, stored in the file unresolved (the loading
+// game finds the class and makes the component's fields), and a component of it on the object;
+// both recorded from `pathID` on.
 bool AddGameScript(GameObject& gameObject, const char* className, FileObjects& objects, int64_t& pathID);
 
 // A script asset of the game's class, resolved, at its path id.

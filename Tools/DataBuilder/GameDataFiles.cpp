@@ -2,7 +2,13 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include "Runtime/Cil/CilManager.h"
+#include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Managers/ResourceManager.h"
+#include "Runtime/Managers/TagManager.h"
+#include "Runtime/Memory/DynamicArray.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/Object.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/PersistentManager/PersistentManager.h"
@@ -17,14 +23,26 @@ constexpr GameDataResource kTrackResources[] = {{kTrackChunkPrefabs[0].pathID, k
 constexpr GameDataResource kBoardResources[] = {{kBoardPrefabs[0].pathID, kBoardPrefabs[0].resourcePath},
                                                 {kBoardPrefabs[1].pathID, kBoardPrefabs[1].resourcePath},
                                                 {kBoardPrefabs[2].pathID, kBoardPrefabs[2].resourcePath}};
+constexpr GameDataResource kAtlasResources[] = {{kSyntheticAtlasPathID, kSyntheticAtlasResource}};
+constexpr GameDataResource kUIAnimatorResources[] = {{kUIAnimatorPanelPathID, kUIAnimatorPanelResource}};
+constexpr GameDataResource kTrackDeviceResources[] = {
+    {kTrackDevicePrefabs[0].pathID, kTrackDevicePrefabs[0].resourcePath},
+    {kTrackDevicePrefabs[1].pathID, kTrackDevicePrefabs[1].resourcePath},
+    {kTrackDevicePrefabs[2].pathID, kTrackDevicePrefabs[2].resourcePath},
+    {kTrackDevicePrefabs[3].pathID, kTrackDevicePrefabs[3].resourcePath},
+    {kTrackDevicePrefabs[4].pathID, kTrackDevicePrefabs[4].resourcePath}};
 constexpr GameDataResource kPickupManagerResources[] = {{kPickupManagerPathID, kPickupManagerResource},
                                                         {kPickupSpawnPointPathID, kPickupSpawnPointResource}};
 static_assert(std::size(kTrackResources) == std::size(kTrackChunkPrefabs));
+static_assert(std::size(kTrackDeviceResources) == std::size(kTrackDevicePrefabs));
 static_assert(std::size(kBoardResources) == std::size(kBoardPrefabs));
 
 constexpr GameDataFile kFiles[] = {
     {kTrackPrefabsFile, &WriteTrackPrefabs, kTrackResources, std::size(kTrackResources)},
     {kBoardPrefabsFile, &WriteBoardPrefabs, kBoardResources, std::size(kBoardResources)},
+    {kSyntheticAtlasFile, &WriteSyntheticAtlas, kAtlasResources, std::size(kAtlasResources)},
+    {kUIAnimatorFile, &WriteUIAnimator, kUIAnimatorResources, std::size(kUIAnimatorResources)},
+    {kTrackDevicesFile, &WriteTrackDevicePrefabs, kTrackDeviceResources, std::size(kTrackDeviceResources)},
     {kPickupManagerFile, &WritePickupManagerPrefab, kPickupManagerResources, std::size(kPickupManagerResources)},
 };
 } // namespace GameDataFilesTable
@@ -59,5 +77,69 @@ bool ListGameDataFile(const char* folder, const GameDataFile& file)
         resources->AddResource(file.resources[i].resourcePath,
                                PPtr<Object>(manager->GetInstanceIDFromPathAndLocalIdentifier(
                                    path.c_str(), file.resources[i].pathID)));
+    return true;
+}
+
+GameScriptsScope::GameScriptsScope()
+{
+    if (GetCilManagerPtr() != nullptr)
+        return;
+    Object* object = Object::Produce(CilManager::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault);
+    if (object == nullptr)
+    {
+        SK_LOG_ERROR("Player data: the game's scripts need the scripting manager's class");
+        return;
+    }
+    m_Made = static_cast<CilManager*>(object);
+    m_Made->Reset();
+    dynamic_array<EngineString> names(kMemTempAlloc);
+    for (const char* name : kPlayerAssemblyNames)
+        names.push_back(EngineString(name));
+    m_Made->SetAssemblyNames(names);
+    SetManagerPtrInContext(ManagerContext::kCilManager, m_Made);
+    m_Made->AwakeFromLoad(0);
+    // The game's prefabs wake with the game's layers and tags (a chunk tags its volume).
+    if (GetManagerPtrFromContext(ManagerContext::kTagManager) == nullptr)
+        if (Object* tags = Object::Produce(TagManager::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault))
+        {
+            m_MadeTags = static_cast<TagManager*>(tags);
+            m_MadeTags->Reset();
+            for (const GameLayer& layer : kGameLayers)
+                m_MadeTags->AddLayerName(uint32_t(layer.number), layer.name);
+            uint32_t tag = TagManager::kFirstUserTag;
+            for (const char* name : kGameTags)
+                m_MadeTags->AddTag(tag++, name);
+            SetManagerPtrInContext(ManagerContext::kTagManager, m_MadeTags);
+        }
+}
+
+GameScriptsScope::~GameScriptsScope()
+{
+    if (m_MadeTags != nullptr)
+    {
+        if (GetManagerPtrFromContext(ManagerContext::kTagManager) == m_MadeTags)
+            SetManagerPtrInContext(ManagerContext::kTagManager, nullptr);
+        Object::DeleteObjectInternal(m_MadeTags);
+    }
+    if (m_Made == nullptr)
+        return;
+    if (GetCilManagerPtr() == m_Made)
+        SetManagerPtrInContext(ManagerContext::kCilManager, nullptr);
+    Object::DeleteObjectInternal(m_Made);
+}
+
+bool WriteGameDataFiles(const char* folder)
+{
+    // Any class of the game's assembly shows that the runtime runs it.
+    if (GetCilManagerPtr() == nullptr ||
+        Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, kLevel0ScriptClass) == nullptr)
+    {
+        SK_LOG_ERROR("Player data: the game's data files need the script runtime with the game's assembly and "
+                     "a scripting manager that opens it");
+        return false;
+    }
+    for (const GameDataFile& file : GameDataFilesTable::kFiles)
+        if (!file.write(folder))
+            return false;
     return true;
 }

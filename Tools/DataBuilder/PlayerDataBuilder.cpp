@@ -140,7 +140,51 @@ ShaderVariantCollection* MakePreloadedVariants(Shader& shader)
 
 // Every registered global manager of slots 0-23 that can be made, at path id slot + 1. The path id
 // of the forward-lit shader goes to litShaderPathID (0 when the file has none).
-bool MakeGlobalManagers(FileObjects& out, int64_t& litShaderPathID, const std::vector<int32_t>& graphicsAPIs)
+// The game data files' resources (written in `folder` already), referenced by the files' names in
+// the folder, where the player resolves them; each depends on every object of its file, the script
+// assets first, so that a resource loaded on its own reads its script components with their
+// classes known.
+bool AddGameDataResources(const std::string& folder, ResourceManager& resources)
+{
+    size_t fileCount = 0;
+    const GameDataFile* files = GetGameDataFiles(fileCount);
+    PersistentManager& persistent = *GetPersistentManagerInstance();
+    dynamic_array<ResourceManagerDependency> records(kMemTempAlloc);
+    for (size_t f = 0; f < fileCount; ++f)
+    {
+        const std::string path = folder + "/" + files[f].name;
+        dynamic_array<int64_t> pathIDs(kMemTempAlloc);
+        dynamic_array<const RTTI*> types(kMemTempAlloc);
+        persistent.GetAllFileIDsAndTypes(path.c_str(), pathIDs, types);
+        persistent.UnloadStream(path.c_str(), true);
+        if (pathIDs.empty())
+        {
+            Fail(path + ": holds no objects to list as resources");
+            return false;
+        }
+        dynamic_array<PPtr<Object>> dependencies(kMemTempAlloc);
+        for (bool scripts : {true, false})
+            for (size_t i = 0; i < pathIDs.size(); ++i)
+                if ((types[i] == CilScript::GetTypeStatic()) == scripts)
+                    dependencies.push_back(
+                        PPtr<Object>(persistent.GetInstanceIDFromPathAndLocalIdentifier(files[f].name, pathIDs[i])));
+        for (size_t r = 0; r < files[f].resourceCount; ++r)
+        {
+            const PPtr<Object> object(
+                persistent.GetInstanceIDFromPathAndLocalIdentifier(files[f].name, files[f].resources[r].pathID));
+            resources.AddResource(files[f].resources[r].resourcePath, object);
+            ResourceManagerDependency record;
+            record.m_Object = object;
+            record.m_Dependencies = dependencies;
+            records.push_back(record);
+        }
+    }
+    resources.SetDependentAssets(records);
+    return true;
+}
+
+bool MakeGlobalManagers(FileObjects& out, int64_t& litShaderPathID, const std::vector<int32_t>& graphicsAPIs,
+                        bool withGameData, const std::string& root)
 {
     litShaderPathID = 0;
     const ManagerContext& context = GetManagerContext();
@@ -191,6 +235,9 @@ bool MakeGlobalManagers(FileObjects& out, int64_t& litShaderPathID, const std::v
             out[kDeviceRatingTablePathID] = table;
             static_cast<ResourceManager&>(*manager).AddResource(kDeviceRatingTable.path, PPtr<Object>(table));
         }
+        if (slot == ManagerContext::kResourceManager && withGameData &&
+            !AddGameDataResources(root, static_cast<ResourceManager&>(*manager)))
+            return false;
         if (slot == ManagerContext::kTagManager)
         {
             for (const GameLayer& layer : kGameLayers)
@@ -554,9 +601,48 @@ public:
         return nullptr;
     }
 
+    // The file's ScriptMapper (read unless alive already); null when it has none.
+    ScriptMapper* GetScriptMapper()
+    {
+        if (!m_Open)
+            return nullptr;
+        const int32_t id = GetPersistentManagerInstance()->GetInstanceIDFromPathAndLocalIdentifier(
+            kGlobalGameManagersFile, ManagerContext::kScriptMapper + 1);
+        const bool alive = Object::IDToPointer(id) != nullptr;
+        ScriptMapper* mapper = PPtr<ScriptMapper>(id).Dereference();
+        if (mapper != nullptr && !alive)
+            m_Read.push_back(id);
+        return mapper;
+    }
+
 private:
     bool m_Open = false;
     std::vector<int32_t> m_Read;
+};
+
+// While it lives, the ScriptMapper of the open managers file is the engine's when the engine has
+// none, so that writers find the player's shaders by name (and reference them in that file).
+class ManagersFileShaders
+{
+public:
+    explicit ManagersFileShaders(OpenManagersFile& managers)
+    {
+        if (GetManagerPtrFromContext(ManagerContext::kScriptMapper) != nullptr)
+            return;
+        m_Mapper = managers.GetScriptMapper();
+        if (m_Mapper != nullptr)
+            SetManagerPtrInContext(ManagerContext::kScriptMapper, m_Mapper);
+    }
+    ~ManagersFileShaders()
+    {
+        if (m_Mapper != nullptr && GetManagerPtrFromContext(ManagerContext::kScriptMapper) == m_Mapper)
+            SetManagerPtrInContext(ManagerContext::kScriptMapper, nullptr);
+    }
+    ManagersFileShaders(const ManagersFileShaders&) = delete;
+    ManagersFileShaders& operator=(const ManagersFileShaders&) = delete;
+
+private:
+    ScriptMapper* m_Mapper = nullptr;
 };
 
 // level0, whose lit cube's material names the forward-lit shader of "globalgamemanagers" at
@@ -595,7 +681,7 @@ void AddShaderVariants(ShaderVariantCollection& collection, Shader& shader, cons
         }
 }
 
-bool BuildPlayerDataFolder(const char* folder, const std::vector<int32_t>* graphicsAPIs)
+bool BuildPlayerDataFolder(const char* folder, const std::vector<int32_t>* graphicsAPIs, bool withGameData)
 {
     const std::vector<int32_t> apis = graphicsAPIs != nullptr
                                           ? *graphicsAPIs
@@ -613,13 +699,30 @@ bool BuildPlayerDataFolder(const char* folder, const std::vector<int32_t>* graph
         return false;
     }
     int64_t litShaderPathID = 0;
+    if (!(WriteObjects(root, "globalgamemanagers",
+                       [&litShaderPathID, &apis, &root](FileObjects& objects)
+                       { return MakeGlobalManagers(objects, litShaderPathID, apis, false, root); }) &&
+          WriteAssetsFile(root, "globalgamemanagers.assets", true) && WriteLevel0(root, litShaderPathID) &&
+          WriteAssetsFile(root, "sharedassets0.assets", false, true) && WriteObjects(root, "level1", &MakeLevel1) &&
+          WriteAssetsFile(root, "sharedassets1.assets", false) && WriteBuiltinResources(root)))
+        return false;
+    if (!withGameData)
+        return true;
+    // The files above name the game's scripts without their fields (the loading game makes them),
+    // so they are written with no scripting manager running. The game data files follow, written
+    // while the game's scripts run and "globalgamemanagers" is open under its own name, so that
+    // their materials find the player's shaders there; then "globalgamemanagers" is written again
+    // (its objects at the same path ids) with its resource manager listing the game data.
+    {
+        OpenManagersFile managers(root);
+        const ManagersFileShaders shaders(managers);
+        const GameScriptsScope scripts;
+        if (!WriteGameDataFiles(folder))
+            return false;
+    }
     return WriteObjects(root, "globalgamemanagers",
-                        [&litShaderPathID, &apis](FileObjects& objects)
-                        { return MakeGlobalManagers(objects, litShaderPathID, apis); }) &&
-           WriteAssetsFile(root, "globalgamemanagers.assets", true) && WriteLevel0(root, litShaderPathID) &&
-           WriteAssetsFile(root, "sharedassets0.assets", false, true) &&
-           WriteObjects(root, "level1", &MakeLevel1) &&
-           WriteAssetsFile(root, "sharedassets1.assets", false) && WriteBuiltinResources(root);
+                        [&litShaderPathID, &apis, &root](FileObjects& objects)
+                        { return MakeGlobalManagers(objects, litShaderPathID, apis, true, root); });
 }
 
 bool WriteLevelOfGameObjects(const char* folder, const char* name, int32_t gameObjectCount)
@@ -654,8 +757,15 @@ bool PackPlayerDataArchive(const char* folder)
     const std::string root(folder);
     std::vector<dynamic_array<uint8_t>> contents;
     std::vector<ArchiveFileSource> sources;
-    contents.reserve(std::size(kPlayerDataFiles));
-    for (const char* name : kPlayerDataFiles)
+    // The folder's files, and of the game data files those that were written.
+    std::vector<const char*> names(std::begin(kPlayerDataFiles), std::end(kPlayerDataFiles));
+    size_t gameFileCount = 0;
+    const GameDataFile* gameFiles = GetGameDataFiles(gameFileCount);
+    for (size_t i = 0; i < gameFileCount; ++i)
+        if (FileExists(EngineString((root + "/" + gameFiles[i].name).c_str())))
+            names.push_back(gameFiles[i].name);
+    contents.reserve(names.size());
+    for (const char* name : names)
     {
         contents.emplace_back(kMemTempAlloc);
         if (!ReadBytes(root + "/" + name, contents.back()))
@@ -852,7 +962,7 @@ bool AddGameSceneDrawings(Shader* litShader, GameObject& camera, GameObject& gro
                                pathID) != nullptr;
 }
 
-bool MakeGameScene(Shader* litShader, bool characterModel, FileObjects& objects)
+bool MakeGameScene(Shader* litShader, bool characterModel, bool automatedRun, FileObjects& objects)
 {
     if (CilScript::GetTypeStatic()->typeIndex == kUndefinedTypeIndex ||
         CilBehaviour::GetTypeStatic()->typeIndex == kUndefinedTypeIndex)
@@ -872,6 +982,18 @@ bool MakeGameScene(Shader* litShader, bool characterModel, FileObjects& objects)
     if (camera == nullptr || ground == nullptr || player == nullptr || input == nullptr || session == nullptr)
         return false;
     ground->QueryComponent<BoxCollider>()->SetSize(Vector3f(400, 1, 8000));
+    // An automated run goes on for minutes at up to 220 units a second: the ground goes on in
+    // boxes of kAutomatedRunGroundLength (one very long box loses the controller's contacts).
+    for (int32_t i = 0; automatedRun && i < kAutomatedRunGroundBoxes; ++i)
+    {
+        const std::string name = "Ground " + std::to_string(i + 2);
+        const float centre = 7900.0f + (float(i) + 0.5f) * kAutomatedRunGroundLength;
+        GameObject* box =
+            AddGameSceneObject(name.c_str(), Vector3f(0, -0.5f, centre), {"BoxCollider"}, objects, pathID);
+        if (box == nullptr)
+            return false;
+        box->QueryComponent<BoxCollider>()->SetSize(Vector3f(400, 1, kAutomatedRunGroundLength));
+    }
     CharacterController* controller = player->QueryComponent<CharacterController>();
     controller->SetHeight(8.0f);
     controller->SetRadius(2.0f);
@@ -881,6 +1003,7 @@ bool MakeGameScene(Shader* litShader, bool characterModel, FileObjects& objects)
     return AddGameScript(*session, "RunningRide", objects, pathID) &&
            AddGameScript(*session, "GameSession", objects, pathID) &&
            AddGameScript(*session, "RunTrace", objects, pathID) &&
+           (!automatedRun || AddGameScript(*session, "AutomatedRunManager", objects, pathID)) &&
            (!characterModel || AddGameScript(*session, "CharacterModelTrace", objects, pathID)) &&
            AddGameScript(*player, "Character", objects, pathID) &&
            (!characterModel || AddGameScript(*player, "CharacterModel", objects, pathID)) &&
@@ -889,21 +1012,21 @@ bool MakeGameScene(Shader* litShader, bool characterModel, FileObjects& objects)
 }
 } // namespace
 
-bool WriteGameSceneLevel(const char* folder, const char* name, bool characterModel)
+bool WriteGameSceneLevel(const char* folder, const char* name, bool characterModel, bool automatedRun)
 {
     SK_REFUSE_IF(GetPersistentManagerInstance() == nullptr, false,
                  "Player data: the game scene needs the persistent manager");
     if (Shader::GetTypeStatic()->typeIndex == kUndefinedTypeIndex)
-        return WriteObjects(folder, name, [characterModel](FileObjects& objects)
-                            { return MakeGameScene(nullptr, characterModel, objects); });
+        return WriteObjects(folder, name, [characterModel, automatedRun](FileObjects& objects)
+                            { return MakeGameScene(nullptr, characterModel, automatedRun, objects); });
     OpenManagersFile managers(folder);
     Shader* lit = managers.FindEngineShader(kLitCubeShaderName);
     if (lit == nullptr)
         SK_LOG_WARNING((std::string("Player data: ") + folder + "/" + kGlobalGameManagersFile + " has no \"" +
                         kLitCubeShaderName + "\" shader; the game scene is written without its drawings")
                            .c_str());
-    return WriteObjects(folder, name, [lit, characterModel](FileObjects& objects)
-                        { return MakeGameScene(lit, characterModel, objects); });
+    return WriteObjects(folder, name, [lit, characterModel, automatedRun](FileObjects& objects)
+                        { return MakeGameScene(lit, characterModel, automatedRun, objects); });
 }
 
 // --- The UI event scene --------------------------------------------------------------------------
@@ -1085,7 +1208,7 @@ namespace
 
 // A root piece drawing a procedural sphere mesh of that shape, recorded with its mesh.
 GameObject* AddBoardPiece(const char* name, int32_t rings, int32_t segments, const Vector3f& scale,
-                          FileObjects& objects, int64_t& pathID)
+                          const ColorRGBAf& colour, FileObjects& objects, int64_t& pathID)
 {
     Mesh* mesh = MakeSphereMesh(rings, segments);
     if (mesh == nullptr)
@@ -1106,6 +1229,19 @@ GameObject* AddBoardPiece(const char* name, int32_t rings, int32_t segments, con
     objects[pathID++] = filter;
     objects[pathID++] = renderer;
     filter->SetSharedMesh(mesh);
+    // Drawn lit in the piece's colour with the player's forward-lit shader, where the engine has it.
+    if (ScriptMapper* mapper = GetScriptMapper())
+        if (Shader* lit = mapper->FindShader(kLitCubeShaderName))
+        {
+            Material* material = Material::CreateMaterial(lit, 0);
+            if (material == nullptr)
+                return nullptr;
+            material->SetName(name);
+            material->SetColor(FastPropertyName("_Color").index, colour);
+            objects[pathID++] = material;
+            renderer->SetMaterialCount(1);
+            renderer->SetMaterial(PPtr<Material>(material), 0);
+        }
     return gameObject;
 }
 
@@ -1123,9 +1259,12 @@ bool MakeBoardPrefabs(FileObjects& objects)
     if (modelScript == nullptr)
         return false;
     int64_t pathID = 10;
-    GameObject* deck = AddBoardPiece("BoardBase", 4, 8, Vector3f(1.2f, 0.15f, 3.0f), objects, pathID);
-    GameObject* partA = AddBoardPiece("BoardPartA", 3, 6, Vector3f(0.4f, 0.4f, 0.8f), objects, pathID);
-    GameObject* partB = AddBoardPiece("BoardPartB", 2, 4, Vector3f(0.6f, 0.2f, 0.6f), objects, pathID);
+    GameObject* deck = AddBoardPiece("BoardBase", 4, 8, Vector3f(1.2f, 0.15f, 3.0f),
+                                     ColorRGBAf(0.85f, 0.2f, 0.2f, 1.0f), objects, pathID);
+    GameObject* partA = AddBoardPiece("BoardPartA", 3, 6, Vector3f(0.4f, 0.4f, 0.8f),
+                                      ColorRGBAf(0.2f, 0.4f, 0.9f, 1.0f), objects, pathID);
+    GameObject* partB = AddBoardPiece("BoardPartB", 2, 4, Vector3f(0.6f, 0.2f, 0.6f),
+                                      ColorRGBAf(0.95f, 0.85f, 0.2f, 1.0f), objects, pathID);
     if (deck == nullptr || partA == nullptr || partB == nullptr)
         return false;
     GameObject* const partModels[] = {nullptr, partA, partB};

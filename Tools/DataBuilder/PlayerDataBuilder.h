@@ -117,6 +117,28 @@ struct GameDataFile
 const GameDataFile* GetGameDataFiles(size_t& count);
 // The game data file of that name; null when the table has none.
 const GameDataFile* FindGameDataFile(const char* name);
+// Writes every game data file into `folder`. Needs the script runtime with the game's assembly and
+// a scripting manager that opens it (GameScriptsScope). False (logged) when the game's classes are
+// missing or a file fails.
+bool WriteGameDataFiles(const char* folder);
+// While it lives, a scripting manager that opens kPlayerAssemblyNames runs when none ran before,
+// so that script components made for writing find their game classes, and a tag manager with the
+// game's layers and tags when none runs (the data builder's own program has no
+// "globalgamemanagers" loaded). Main thread.
+class CilManager;
+class TagManager;
+class GameScriptsScope
+{
+public:
+    GameScriptsScope();
+    ~GameScriptsScope();
+    GameScriptsScope(const GameScriptsScope&) = delete;
+    GameScriptsScope& operator=(const GameScriptsScope&) = delete;
+
+private:
+    CilManager* m_Made = nullptr;
+    TagManager* m_MadeTags = nullptr;
+};
 // Loads the file from `folder` (its objects in one batch, so that each prefab's transforms wake as
 // one hierarchy) and lists its resources with the running resource manager. False (logged) without
 // a resource manager or when the file cannot be loaded.
@@ -290,8 +312,15 @@ void AddShaderVariants(ShaderVariantCollection& collection, Shader& shader, cons
 constexpr int32_t kDefaultPlayerGraphicsAPIs[] = {16, 11, 8};
 
 // Writes and checks every file in `folder` (created when missing); the build settings list
-// `graphicsAPIs` (null: kDefaultPlayerGraphicsAPIs). False (logged) on any failure.
-bool BuildPlayerDataFolder(const char* folder, const std::vector<int32_t>* graphicsAPIs = nullptr);
+// `graphicsAPIs` (null: kDefaultPlayerGraphicsAPIs). With `withGameData` the game's data files
+// (GetGameDataFiles) are written after the other files, while "globalgamemanagers" is open under
+// its name and its ScriptMapper is the engine's (writers find the player's shaders by name), and
+// then "globalgamemanagers" again, with its resource manager listing their resources, each a
+// reference into the file by its name in the folder that depends on every object of its file
+// (script assets first); that needs the
+// script runtime running the game's assembly (WriteGameDataFiles). False (logged) on any failure.
+bool BuildPlayerDataFolder(const char* folder, const std::vector<int32_t>* graphicsAPIs = nullptr,
+                           bool withGameData = false);
 
 // Writes (and checks) the level `name` in `folder`: `gameObjectCount` game objects with a Transform
 // each, as roots of up to 100 children, each child 1 further along x. Benchmarks and tests put it
@@ -315,7 +344,13 @@ bool WriteLevelOfGameObjects(const char* folder, const char* name, int32_t gameO
 // the level. False (logged) on failure.
 constexpr const char* kGameSceneCamera = "Main Camera";
 constexpr const char* kGameSceneModel = "Model";
-bool WriteGameSceneLevel(const char* folder, const char* name, bool characterModel = false);
+// With `automatedRun` the session also carries the game's Skarrow.AutomatedRunManager, which plays
+// the current automated run scenario once the scene starts, and the ground goes on beyond its first
+// box in kAutomatedRunGroundBoxes boxes "Ground 2", "Ground 3", ... of kAutomatedRunGroundLength
+// (colliders only, as wide and high as the first).
+constexpr int32_t kAutomatedRunGroundBoxes = 75;
+constexpr float kAutomatedRunGroundLength = 4000.0f;
+bool WriteGameSceneLevel(const char* folder, const char* name, bool characterModel = false, bool automatedRun = false);
 
 // Writes (and checks) the level `name` in `folder` as the UI event scene, in place of what the
 // folder held under that name: the root kUIEventSceneRoot with the game's Skarrow.UIRoot and its
@@ -404,6 +439,49 @@ bool WriteTrackPrefabs(const char* folder);
 // resource paths. False (logged) without a resource manager or when the file cannot be loaded.
 bool ListTrackPrefabs(const char* folder);
 
+// The UI toolkit's synthetic atlas: written by WriteSyntheticAtlas into kSyntheticAtlasFile, listed
+// by ListSyntheticAtlas. At kSyntheticAtlasPathID the root game object "Synthetic Atlas" carrying
+// the game's Skarrow.UIAtlas, listed under kSyntheticAtlasResource (the game loads
+// "UI/Atlases/Synthetic"); the atlas's material "Synthetic Atlas" (path id 2) draws with the
+// toolkit's default sprite shader "Skarrow/UI/Unlit Transparent Colored": the engine's own (the
+// running ScriptMapper's, in "globalgamemanagers" when the data builder writes the folder) or,
+// where the engine has none, a copy built from kSyntheticAtlasShaderFile of the engine's shader
+// descriptions and stored in the file (path id 3),
+// and has as main texture the 256 x 256 RGBA32 texture "Synthetic Atlas" (path id 1; bilinear,
+// clamped, no mip maps, readable); the script asset of UIAtlas is at path id 4. Pixel size 1;
+// the sprite records are kSyntheticAtlasSprites in that order (pixels, y counted from the top row,
+// as the records count it). Outside the sprites the texture is transparent black; inside, each
+// sprite is painted so that its slicing and tiling show in pictures:
+//   "Frame"  8 x 8 red corners, yellow edges between them, a blue centre growing greener downwards
+//   "Tile"   a checker of 10-pixel squares, light grey and green, in a 2-pixel dark green outline
+//   "Disc"   four quarters: red top left, green top right, blue bottom left, yellow bottom right
+//   "Framed" magenta left and right border bands around a lavender centre
+//   "Padded" cyan in a 1-pixel dark blue outline
+//   "Odd"    orange in a 1-pixel dark brown outline
+struct SyntheticAtlasSprite
+{
+    const char* name;
+    int32_t x, y, width, height;
+    int32_t borderLeft, borderBottom, borderRight, borderTop;
+    int32_t paddingLeft, paddingBottom, paddingRight, paddingTop;
+};
+constexpr const char* kSyntheticAtlasFile = "uiatlases.assets";
+constexpr int64_t kSyntheticAtlasPathID = 10;
+constexpr const char* kSyntheticAtlasResource = "ui/atlases/synthetic";
+constexpr int32_t kSyntheticAtlasSize = 256;
+constexpr const char* kSyntheticAtlasShaderFile = "UI-Unlit-Transparent-Colored.json";
+// Sprites lie 8 pixels apart, so that filtering at a sprite's edge never reads its neighbour.
+constexpr SyntheticAtlasSprite kSyntheticAtlasSprites[] = {
+    {"Frame", 0, 0, 64, 64, 8, 8, 8, 8, 0, 0, 0, 0},   {"Tile", 72, 0, 40, 40, 0, 0, 0, 0, 0, 0, 0, 0},
+    {"Disc", 136, 0, 64, 64, 0, 0, 0, 0, 0, 0, 0, 0},  {"Framed", 0, 72, 40, 40, 5, 0, 6, 0, 0, 0, 0, 0},
+    {"Padded", 48, 72, 30, 20, 0, 0, 0, 0, 1, 0, 2, 0}, {"Odd", 136, 72, 31, 16, 0, 0, 0, 0, 0, 0, 0, 0}};
+// Writes (and checks) kSyntheticAtlasFile in `folder`; like WriteTrackPrefabs it needs the game's
+// script classes and the scripting manager, and the shader classes. False (logged) on failure.
+bool WriteSyntheticAtlas(const char* folder);
+// Loads `folder`'s kSyntheticAtlasFile and lists the atlas with the running resource manager.
+// False (logged) without a resource manager or when the file cannot be loaded.
+bool ListSyntheticAtlas(const char* folder);
+
 // The board prefabs: written by WriteBoardPrefabs into kBoardPrefabsFile, listed by
 // ListBoardPrefabs under their resource paths (the game loads "Boards/<member name>"). Three
 // piece prefabs, each a root game object with a mesh filter and a mesh renderer over a procedural
@@ -429,8 +507,61 @@ bool WriteBoardPrefabs(const char* folder);
 // manager. False (logged) without a resource manager or when the file cannot be loaded.
 bool ListBoardPrefabs(const char* folder);
 
-// Packs the files of a built data folder into the player data archive "data.vexel3d" in it (LZ4
-// blocks, one node per file, each marked as a serialized file), then reads every node back through
+// The UI animator: written by WriteUIAnimator into kUIAnimatorFile. The script asset of the game's
+// Skarrow.ActiveAnimation at path id 1; the animator controller "UIPanelController" at
+// kUIAnimatorControllerPathID with the bool parameter kUIAnimatorRunParameter and one layer
+// ("Base Layer") whose state machine has the states kUIAnimatorIdleState (the default, looping)
+// and kUIAnimatorRunState, Idle going to Run while the parameter is set; they play the clips
+// "PanelIdle" (looping, kUIAnimatorIdleLength seconds) and "PanelRun" (kUIAnimatorRunLength seconds)
+// at the two path ids after the controller's, clips without curves. The root game object
+// "AnimatedPanel" at kUIAnimatorPanelPathID carries a disabled Animator with the controller (update
+// mode 2, unscaled time: the tracker steps it by hand) and the game's ActiveAnimation. A game loads
+// the panel as the resource kUIAnimatorPanelResource.
+constexpr const char* kUIAnimatorFile = "uianimator.assets";
+constexpr int64_t kUIAnimatorControllerPathID = 2;
+constexpr int64_t kUIAnimatorPanelPathID = 10;
+constexpr const char* kUIAnimatorPanelResource = "ui/animatedpanel";
+constexpr const char* kUIAnimatorRunParameter = "Run";
+constexpr const char* kUIAnimatorIdleState = "Idle";
+constexpr const char* kUIAnimatorRunState = "Run";
+constexpr float kUIAnimatorIdleLength = 1.0f;
+constexpr float kUIAnimatorRunLength = 0.5f;
+// Writes (and checks) kUIAnimatorFile in `folder`; like WriteTrackPrefabs it needs the game's script
+// classes and the scripting manager. False (logged) on failure.
+bool WriteUIAnimator(const char* folder);
+// The track device prefabs: written by WriteTrackDevicePrefabs into kTrackDevicesFile, one root
+// game object per entry at `pathID`, listed under `resourcePath` (ListGameDataFile):
+//   "QualitySettingsManager"  the game's Skarrow.QualitySettingsManager, the prefab its singleton
+//                             instantiates when no manager is loaded ("Prefabs/Managers/...")
+//   "PosePresetSettings"      the game's Skarrow.PosePresetSettings, the same way
+//   "MovingObstacle"          Skarrow.TrackObject and Skarrow.MovingObstacle on the layer "Obstacle"
+//                             with a box collider of kMovingObstacleColliderSize and the model
+//                             "Model" as its first child
+//   "RouteVehicle", "SimpleRouteVehicle"  the game's vehicle of that name on the layer "Vehicle"
+//                             with a box collider of kRouteVehicleColliderSize; the route vehicle's
+//                             Sensor is its child "Sensor", a trigger box of the same size just
+//                             ahead of it with the game's Skarrow.CollisionSensor
+// Like WriteTrackPrefabs it needs the game's script classes and the scripting manager.
+struct TrackDevicePrefab
+{
+    int64_t pathID;
+    const char* resourcePath;
+};
+constexpr const char* kTrackDevicesFile = "trackdevices.assets";
+constexpr TrackDevicePrefab kTrackDevicePrefabs[] = {{10, "prefabs/managers/qualitysettingsmanager"},
+                                                     {20, "prefabs/managers/posepresetsettings"},
+                                                     {30, "prefabs/track/movingobstacle"},
+                                                     {50, "prefabs/track/routevehicle"},
+                                                     {70, "prefabs/track/simpleroutevehicle"}};
+// The collider sizes (x, y, z).
+constexpr float kMovingObstacleColliderSize[3] = {10.0f, 20.0f, 100.0f};
+constexpr float kRouteVehicleColliderSize[3] = {4.0f, 4.0f, 10.0f};
+// False (logged) on failure.
+bool WriteTrackDevicePrefabs(const char* folder);
+
+// Packs the files of a built data folder (kPlayerDataFiles and the game data files it holds) into
+// the player data archive "data.vexel3d" in it (LZ4 blocks, one node per file, each marked as a
+// serialized file), then reads every node back through
 // the archive reader and compares it with its file. False (logged) on any failure; the loose files
 // stay (the archive is asked first once it is mounted).
 bool PackPlayerDataArchive(const char* folder);

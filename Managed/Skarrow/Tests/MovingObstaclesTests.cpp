@@ -21,6 +21,7 @@
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Cil/AddComponentFromScripting.h"
 #include "Runtime/Cil/ScriptingObjects.h"
+#include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -34,6 +35,8 @@
 #include "Skarrow/MovingObstacleAudio.h"
 #include "Skarrow/ObjectPool.h"
 #include "Skarrow/RouteVehicle.h"
+#include "Skarrow/SimpleRouteVehicle.h"
+#include "Skarrow/SimpleVehicleSpawner.h"
 #include "Skarrow/MovingObstacleContainer.h"
 #include "Skarrow/PlaceholderContainer.h"
 #include "Skarrow/MovingObstacleVoice.h"
@@ -42,6 +45,8 @@
 #include "VexelEngine/AudioClip.h"
 #include "VexelEngine/AudioSource.h"
 #include "VexelEngine/Component.h"
+#include "VexelEngine/Resources.h"
+#include "Tools/DataBuilder/PlayerDataBuilder.h"
 
 namespace SkarrowMovingObstaclesTests
 {
@@ -163,6 +168,43 @@ protected:
     {
         Skarrow_MovingObstacleVoice_t* found = Skarrow_MovingObstacleAudio_GetVoice(Audio(), voice, nullptr);
         return static_cast<AudioSource*>(Native(reinterpret_cast<QorvObject*>(found->source)));
+    }
+
+    // The managed object of the component of the game's class on the transform's game object.
+    static QorvObject* ScriptOf(VexelEngine_Transform_t* transform, const char* className)
+    {
+        return reinterpret_cast<QorvObject*>(VexelEngine_Component_GetComponent_System_Type(
+            reinterpret_cast<VexelEngine_Component_t*>(transform),
+            reinterpret_cast<System_Type_t*>(
+                qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(GameClass(className)))),
+            nullptr));
+    }
+
+    // The transform of the prefab loaded from the resources under the path.
+    static VexelEngine_Transform_t* LoadPrefab(const char* path)
+    {
+        auto* loaded = VexelEngine_Resources_Load_String(qorv::codegen::NewString(path), nullptr);
+        auto* prefab = dynamic_cast<GameObject*>(loaded != nullptr ? Native(reinterpret_cast<QorvObject*>(loaded)) : nullptr);
+        EXPECT_NE(prefab, nullptr) << path;
+        return prefab != nullptr ? reinterpret_cast<VexelEngine_Transform_t*>(
+                                       Scripting::GetOrCreateManagedObject(prefab->GetTransform()))
+                                 : nullptr;
+    }
+
+    // A pooled copy of the prefab loaded from the resources under the path, at z and active.
+    static VexelEngine_Transform_t* SpawnLoaded(const char* path, float z)
+    {
+        VexelEngine_Transform_t* prefab = LoadPrefab(path);
+        if (prefab == nullptr)
+            return nullptr;
+        auto* spawned = Skarrow_ObjectPool_Spawn(prefab, nullptr);
+        auto* transform = static_cast<Transform*>(Native(reinterpret_cast<QorvObject*>(spawned)));
+        EXPECT_NE(transform, nullptr) << path;
+        if (transform == nullptr)
+            return nullptr;
+        SetPosition(*transform, Vector3f(0.0f, 0.0f, z));
+        transform->GetGameObject().SetActive(true);
+        return spawned;
     }
 
     VexelEngine_AudioClip_t* m_Clip = nullptr;
@@ -447,26 +489,39 @@ TEST_F(MovingObstacles, APausedGameWritesSilenceToTheWavOutput)
     EXPECT_EQ(blocks.substr(firstSound, 41), std::string(20, '#') + std::string(20, '.') + "#") << blocks;
 }
 
-// A scripted run: the runner advances 20 units a frame past five oncoming obstacles while a pooled
-// vehicle drives over three chunks (the last one unbuilt). Each frame logs which obstacle every
-// voice plays for and the vehicle's chunk, against the golden log.
+// A scripted run on the data builder's prefabs (chunks, moving obstacles and both vehicles, loaded
+// through the resources and copied by the pool): the runner advances 20 units a frame past five
+// oncoming obstacles while the route vehicle drives over three chunks, the last one unbuilt, and a
+// simple spawner's vehicle drives back from the middle chunk over the first one's start. Each frame
+// logs which obstacle every voice plays for and each vehicle's chunk, against the golden log.
 TEST_F(MovingObstacles, AScriptedRunLogsVoicesAndVehicleStatesPerFrame)
 {
+    ASSERT_TRUE(WriteTrackPrefabs(m_Temp.Path().c_str()));
+    ASSERT_TRUE(ListTrackPrefabs(m_Temp.Path().c_str()));
+    ASSERT_TRUE(WriteTrackDevicePrefabs(m_Temp.Path().c_str()));
+    ASSERT_TRUE(ListGameDataFile(m_Temp.Path().c_str(), *FindGameDataFile(kTrackDevicesFile)));
     MakeRun(0.0f);
-    std::vector<Obstacle> obstacles;
+    std::vector<Skarrow_MovingObstacle_t*> obstacles;
     for (float z : {100.0f, 250.0f, 400.0f, 550.0f, 700.0f})
-        obstacles.push_back(NewObstacle(z));
-    for (const Obstacle& entry : obstacles)
-        Skarrow_TrackObject_Activate(entry.track, nullptr);
+    {
+        VexelEngine_Transform_t* spawned = SpawnLoaded("Prefabs/Track/MovingObstacle", z);
+        ASSERT_NE(spawned, nullptr);
+        auto* obstacle = reinterpret_cast<Skarrow_MovingObstacle_t*>(ScriptOf(spawned, "MovingObstacle"));
+        ASSERT_NE(obstacle, nullptr);
+        obstacle->LoopClip = m_Clip;
+        Skarrow_MovingObstacle_Init(obstacle, nullptr);
+        Skarrow_TrackObject_Activate(reinterpret_cast<Skarrow_TrackObject_t*>(ScriptOf(spawned, "TrackObject")), nullptr);
+        obstacles.push_back(obstacle);
+    }
 
     Skarrow_Chunk_t* chunks[3] = {};
     float z = 0.0f;
     for (int i = 0; i < 3; ++i)
     {
-        GameObject* made = CreateGameObject("Chunk", "Transform", nullptr);
-        SetPosition(*made->GetTransform(), Vector3f(0.0f, 0.0f, z));
-        chunks[i] = Add<Skarrow_Chunk_t>(*made, "Chunk");
-        chunks[i]->numBlocks = 1;
+        VexelEngine_Transform_t* spawned = SpawnLoaded("Prefabs/Track/Chunk1", z);
+        ASSERT_NE(spawned, nullptr);
+        chunks[i] = reinterpret_cast<Skarrow_Chunk_t*>(ScriptOf(spawned, "Chunk"));
+        ASSERT_NE(chunks[i], nullptr);
         chunks[i]->environmentBuilt = i < 2;
         z = Skarrow_Chunk_get_EndPoint(chunks[i], nullptr).z;
         if (i > 0)
@@ -475,23 +530,41 @@ TEST_F(MovingObstacles, AScriptedRunLogsVoicesAndVehicleStatesPerFrame)
             Skarrow_Chunk_set_Previous(chunks[i], chunks[i - 1], nullptr);
         }
     }
-    GameObject* prefab = CreateGameObject("Van", "Transform", nullptr);
-    Add<QorvObject>(*prefab, "RouteVehicle");
-    auto* spawned = Skarrow_ObjectPool_Spawn(
-        reinterpret_cast<VexelEngine_Transform_t*>(Scripting::GetOrCreateManagedObject(prefab->GetTransform())), nullptr);
+    VexelEngine_Transform_t* spawned = SpawnLoaded("Prefabs/Track/RouteVehicle", 0.0f);
     ASSERT_NE(spawned, nullptr);
-    auto* vehicle = reinterpret_cast<Skarrow_RouteVehicle_t*>(VexelEngine_Component_GetComponent_System_Type(
-        reinterpret_cast<VexelEngine_Component_t*>(spawned),
-        reinterpret_cast<System_Type_t*>(
-            qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(GameClass("RouteVehicle")))),
-        nullptr));
+    auto* vehicle = reinterpret_cast<Skarrow_RouteVehicle_t*>(ScriptOf(spawned, "RouteVehicle"));
     ASSERT_NE(vehicle, nullptr);
+    // The copy's sensor is its own child's.
+    ASSERT_NE(vehicle->Sensor, nullptr);
+    EXPECT_EQ(GameObjectOf(reinterpret_cast<QorvObject*>(vehicle->Sensor))->GetTransform()->GetParent(),
+              static_cast<Transform*>(Native(reinterpret_cast<QorvObject*>(spawned))));
     Transform* chunkTransform = static_cast<Vexel::Component*>(Native(reinterpret_cast<QorvObject*>(chunks[0])))->GetGameObject().GetTransform();
     Skarrow_RouteVehicle_Place(vehicle,
                                reinterpret_cast<VexelEngine_Transform_t*>(Scripting::GetOrCreateManagedObject(chunkTransform)),
                                chunks[0], 0.0f, nullptr);
     Transform* vehicleTransform = static_cast<Transform*>(Native(reinterpret_cast<QorvObject*>(spawned)));
     const float step = z / 30.0f;
+
+    // A simple spawner halfway along the middle chunk, facing back, places the simple vehicle.
+    GameObject* spawnerObject = CreateGameObject("SimpleSpawner", "Transform", nullptr);
+    Transform* middle = static_cast<Vexel::Component*>(Native(reinterpret_cast<QorvObject*>(chunks[1])))->GetGameObject().GetTransform();
+    SetParent(*spawnerObject->GetTransform(), middle, kSetParentKeepLocal);
+    SetLocalPosition(*spawnerObject->GetTransform(), Vector3f(0.0f, 0.0f, 45.0f));
+    SetRotation(*spawnerObject->GetTransform(), EulerToQuaternion(Vector3f(0.0f, 3.14159265f, 0.0f)));
+    auto* spawnerTrack = Add<Skarrow_TrackObject_t>(*spawnerObject, "TrackObject");
+    auto* simpleSpawner = Add<Skarrow_SimpleVehicleSpawner_t>(*spawnerObject, "SimpleVehicleSpawner");
+    ASSERT_NE(spawnerTrack, nullptr);
+    ASSERT_NE(simpleSpawner, nullptr);
+    VexelEngine_Transform_t* simplePrefab = LoadPrefab("Prefabs/Track/SimpleRouteVehicle");
+    ASSERT_NE(simplePrefab, nullptr);
+    simpleSpawner->VehiclePrefab = reinterpret_cast<Skarrow_SimpleRouteVehicle_t*>(ScriptOf(simplePrefab, "SimpleRouteVehicle"));
+    Skarrow_TrackObject_Activate(spawnerTrack, nullptr);
+    ASSERT_EQ(spawnerObject->GetTransform()->GetChildrenCount(), 1);
+    Transform* simpleTransform = &spawnerObject->GetTransform()->GetChild(0);
+    auto* simple = reinterpret_cast<Skarrow_SimpleRouteVehicle_t*>(ScriptOf(
+        reinterpret_cast<VexelEngine_Transform_t*>(Scripting::GetOrCreateManagedObject(simpleTransform)), "SimpleRouteVehicle"));
+    ASSERT_NE(simple, nullptr);
+    const float simpleStart = simpleTransform->GetPosition().z;
 
     std::ostringstream log;
     for (int frame = 0; frame < 40; ++frame)
@@ -505,7 +578,7 @@ TEST_F(MovingObstacles, AScriptedRunLogsVoicesAndVehicleStatesPerFrame)
                 Skarrow_MovingObstacleVoice_get_Target(Skarrow_MovingObstacleAudio_GetVoice(Audio(), v, nullptr), nullptr);
             int index = -1;
             for (size_t i = 0; i < obstacles.size(); ++i)
-                if (obstacles[i].obstacle == target)
+                if (obstacles[i] == target)
                     index = int(i);
             log << " " << (index < 0 ? std::string("-") : std::to_string(index));
         }
@@ -518,7 +591,18 @@ TEST_F(MovingObstacles, AScriptedRunLogsVoicesAndVehicleStatesPerFrame)
         for (int i = 0; i < 3; ++i)
             if (Skarrow_RouteVehicle_get_Chunk(vehicle, nullptr) == chunks[i])
                 chunkIndex = i;
-        log << " vehicle chunk " << chunkIndex << (Skarrow_RouteVehicle_get_Despawned(vehicle, nullptr) ? " despawned" : "")
+        log << " vehicle chunk " << chunkIndex << (Skarrow_RouteVehicle_get_Despawned(vehicle, nullptr) ? " despawned" : "");
+        // The simple vehicle drives back over the first chunk's start, where no chunk lies.
+        if (!Skarrow_SimpleRouteVehicle_get_Despawned(simple, nullptr))
+        {
+            SetPosition(*simpleTransform, Vector3f(0.0f, 0.0f, simpleStart - step * float(frame)));
+            Skarrow_SimpleRouteVehicle_FollowChunk(simple, nullptr);
+        }
+        chunkIndex = -1;
+        for (int i = 0; i < 3; ++i)
+            if (Skarrow_SimpleRouteVehicle_get_Chunk(simple, nullptr) == chunks[i])
+                chunkIndex = i;
+        log << " simple chunk " << chunkIndex << (Skarrow_SimpleRouteVehicle_get_Despawned(simple, nullptr) ? " despawned" : "")
             << "\n";
     }
     std::ifstream golden(std::string(SKARROW_TESTS_DATA) + "/MovingTrafficGolden.txt");
@@ -530,6 +614,9 @@ TEST_F(MovingObstacles, AScriptedRunLogsVoicesAndVehicleStatesPerFrame)
         actual << log.str();
     }
     EXPECT_EQ(log.str(), expected.str());
+    // The despawned vehicles are back in the pool, inactive.
+    EXPECT_FALSE(vehicleTransform->GetGameObject().IsActive());
+    EXPECT_FALSE(simpleTransform->GetGameObject().IsActive());
     EXPECT_EQ(Errors(), 0u);
 }
 } // namespace SkarrowMovingObstaclesTests

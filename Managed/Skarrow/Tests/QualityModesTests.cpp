@@ -10,7 +10,9 @@
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Object.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/Player/PlayerPrefs.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/LowQualityMode.h"
@@ -18,6 +20,7 @@
 #include "Skarrow/QualityChangedEventArgs.h"
 #include "Skarrow/QualitySettingsManager.h"
 #include "SkarrowTests/QualityChangeRecorder.h"
+#include "Tools/DataBuilder/PlayerDataBuilder.h"
 
 namespace SkarrowQualityModesTests
 {
@@ -174,6 +177,40 @@ TEST_F(QualityModes, SetIsRefusedDuringPlayAndAppliesOutsideIt)
     EXPECT_EQ(Skarrow_QualitySettingsManager_GetQualityLevel(nullptr), 0);
     EXPECT_FALSE(recorder->lastLowQuality);
     EXPECT_EQ(Errors(), 1u);
+}
+
+// With the data builder's manager prefabs listed as resources and no manager loaded, Set
+// instantiates the quality settings manager's prefab (a scene copy, parked under its hierarchy
+// container) and selects the level; the pose presets come from their prefab the same way.
+TEST_F(QualityModes, SetWithoutAManagerInstantiatesTheBuiltPrefab)
+{
+    ASSERT_TRUE(WriteTrackDevicePrefabs(m_Temp.Path().c_str()));
+    ASSERT_TRUE(ListGameDataFile(m_Temp.Path().c_str(), *FindGameDataFile(kTrackDevicesFile)));
+    ASSERT_FALSE(Skarrow_Singleton_1_get_HasInstance_Skarrow_QualitySettingsManager(nullptr));
+    SetLevelNames({"Good", "Fastest"});
+    GetQualitySettings().SetCurrentIndex(0, false);
+
+    SetIsWorldPlaying(false);
+    Skarrow_LowQualityMode_Set(true, nullptr);
+    SetIsWorldPlaying(true);
+    EXPECT_EQ(Skarrow_QualitySettingsManager_GetQualityLevel(nullptr), 1);
+    ASSERT_TRUE(Skarrow_Singleton_1_get_HasInstance_Skarrow_QualitySettingsManager(nullptr));
+    QorvObject* const managers[] = {
+        reinterpret_cast<QorvObject*>(Skarrow_Singleton_1_get_Instance_Skarrow_QualitySettingsManager(nullptr)),
+        reinterpret_cast<QorvObject*>(Skarrow_Singleton_1_get_Instance_Skarrow_PosePresetSettings(nullptr))};
+    for (QorvObject* manager : managers)
+    {
+        GameObject* host = GameObjectOf(manager);
+        ASSERT_NE(host, nullptr);
+        EXPECT_FALSE(host->IsPersistent()) << host->GetName();
+        EXPECT_NE(host->GetTransform()->GetParent(), nullptr) << host->GetName();
+    }
+    // The loaded prefab and its one copy each.
+    EXPECT_EQ(CountGameObjectsNamed("QualitySettingsManager"), 2);
+    EXPECT_EQ(CountGameObjectsNamed("PosePresetSettings"), 2);
+    EXPECT_EQ(Errors(), 0u);
+    Skarrow_Singleton_1_DestroyInstance_Skarrow_QualitySettingsManager(nullptr);
+    Skarrow_Singleton_1_DestroyInstance_Skarrow_PosePresetSettings(nullptr);
 }
 
 TEST_F(QualityModes, PosePresetsStepOnlyWhileEnabledAndAnswerFixedPoses)

@@ -46,7 +46,22 @@
 #include "Managed/Skarrow/Callbacks.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "VexelEngine/AnimationCurve.h"
+#include "Managed/Skarrow/BadgeSteps.h"
+#include "Skarrow/Badge.h"
+#include "Skarrow/BadgeManager.h"
+#include "Skarrow/BadgeRequirement.h"
+#include "Skarrow/BadgeTier.h"
+#include "Skarrow/BoardController.h"
+#include "Skarrow/BoardRideBadge.h"
+#include "Skarrow/ExactCoinsBadge.h"
+#include "Skarrow/MissionsInRunBadge.h"
+#include "Skarrow/RunResultScreen.h"
+#include "Skarrow/ScoreWithoutLaneChangeBadge.h"
+#include "SkarrowTests/Handlers.h"
 #include "Skarrow/CameraData.h"
+#include "Skarrow/CoinBooster.h"
+#include "Skarrow/GameStats.h"
+#include "Skarrow/RunProfile.h"
 #include "Skarrow/CameraDataUsage.h"
 #include "Skarrow/Character.h"
 #include "Skarrow/ContinueFlow.h"
@@ -99,6 +114,7 @@
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Engine/ClassIDs.h"
+#include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Skarrow/RouteManager.h"
 #include "Runtime/Meshes/MeshRenderer.h"
@@ -3668,6 +3684,316 @@ TEST_F(RunSessionFlow, ATouchScriptedRunEndsWithTheGoldenMissionState)
     golden << file.rdbuf();
     EXPECT_EQ(MissionStateJson(), golden.str());
 }
+
+// --- Run badges through the session -----------------------------------------------------------------
+
+namespace RunSessionBadges
+{
+// The six run badges: CoinDodger (type 6), MissionRush (7), BoardRider (8), ExactChange (9),
+// GroundRunner (10) and LaneKeeper (11).
+constexpr int32_t kRunBadges[] = {10, 11, 13, 14, 19, 26};
+
+Skarrow_GameStats_t* Stats() { return Skarrow_GameStats_get_Instance(nullptr); }
+Skarrow_Badge_t* Find(int32_t id)
+{
+    return Skarrow_BadgeManager_FindBadge(Skarrow_BadgeManager_get_Instance(nullptr), id, nullptr);
+}
+// The key of the badge's goal tier, -1 without one.
+int32_t GoalKey(int32_t id)
+{
+    Skarrow_Badge_t* badge = Find(id);
+    return badge != nullptr && badge->GoalTier != nullptr ? badge->GoalTier->Key : -1;
+}
+// The goal tier's progress of the badge (its first requirement).
+int32_t Progress(int32_t id)
+{
+    Skarrow_Badge_t* badge = Find(id);
+    if (badge == nullptr || badge->GoalTier == nullptr)
+        return -1;
+    auto* requirement =
+        qorv::codegen::ArrayElement<Skarrow_BadgeRequirement_t*>(badge->GoalTier->Requirements, 0);
+    return SkarrowBadges::RequirementProgress(badge, requirement);
+}
+// The score grows to `score` in one step of the distance.
+void ScoreTo(int32_t score)
+{
+    Skarrow_GameStats_t* stats = Stats();
+    Skarrow_GameStats_set_Distance(stats, stats->distance + float(score - stats->score), nullptr);
+    Skarrow_GameStats_AddDistanceScore(stats, nullptr);
+}
+void Pickups(int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+        Skarrow_GameStats_AddCoins(Stats(), Skarrow_GameStats_UpdateCoinValue(Stats(), nullptr), nullptr);
+}
+
+// The session's runs with the badge manager made before the first one. The run statistics are
+// scripted (the session does not feed them): the score through the distance at multiplier 1, coins
+// through AddCoins, rolls through CountRoll; the lane changes come from swipes, and the run's end
+// through a crash, the death sequence and the run-end screen.
+class RunBadges : public RunSessionFlow
+{
+protected:
+    void SetUp() override
+    {
+        RunSessionGestures::SetUp();
+        Skarrow_RunProfile_set_ScoreMultiplier(1, nullptr);
+        Skarrow_MissionManager_SetCurrentSet(Skarrow_MissionManager_get_Instance(nullptr), 5, nullptr);
+        Skarrow_BadgeManager_EnsureCreated(Skarrow_BadgeManager_get_Instance(nullptr), nullptr);
+    }
+    void TearDown() override
+    {
+        Skarrow_RunProfile_set_DoubleCoins(false, nullptr);
+        Skarrow_CoinBooster_Statics(GameClass("CoinBooster"))->active = false;
+        RunSessionFlow::TearDown();
+    }
+    // One line: the step, then for each run badge "name tier/status progress".
+    void Log(const std::string& step)
+    {
+        m_Log << step << ":";
+        for (int32_t id : kRunBadges)
+        {
+            Skarrow_Badge_t* badge = Find(id);
+            m_Log << " " << qorv::utils::StringUtils::Utf16ToUtf8(SkarrowBadges::BadgeName(id)) << " "
+                  << GoalKey(id) << "/" << (badge != nullptr ? badge->GoalStatus : -1)
+                  << " " << Progress(id);
+        }
+        m_Log << "\n";
+    }
+    // A fresh run: the statistics reset, the run started and handed to the ride.
+    void NewRun()
+    {
+        Skarrow_GameStats_ResetRun(Stats(), nullptr);
+        StartRun();
+        Frames(5);
+    }
+    // A crash, the death sequence cut short by a touch, the reset and the run-end screen.
+    void EndRun()
+    {
+        CrashInTheAir();
+        FramesWhileIn(Skarrow_SessionState_Landing, 600);
+        Frames(40);
+        Release();
+        FramesWhileIn(Skarrow_SessionState_Death, 600);
+        Frames(2);
+    }
+    std::ostringstream m_Log;
+};
+
+// Run 1: a coin at 40 000 and no more, a roll at 70 000, a lane change at 100 000. Runs 2 to 4:
+// 31 coins, 30 coins, then 30 pickups with the doubler owned and the coin booster on; between 2 and
+// 3 the menu screen zeroes the coins. Run 5: a board ride of 119 s and the current set's three
+// missions. The log (a line per step) matches the golden log.
+TEST_F(RunBadges, AScriptedSeriesOfRunsMovesTheRunBadgesAsTheGoldenLog)
+{
+    Log("start");
+    NewRun();
+    Log("run 1 started");
+    ScoreTo(40000);
+    Pickups(1);
+    Log("coin at 40000");
+    ScoreTo(70000);
+    Skarrow_GameStats_CountRoll(Stats(), nullptr);
+    Log("roll at 70000");
+    ScoreTo(90000);
+    Log("score 90000");
+    EXPECT_EQ(GoalKey(10), 2) << "50 000 without coins reached tier 1";
+    ScoreTo(100000);
+    Log("score 100000");
+    const int32_t lane = Player()->lane;
+    Stroke(500, 300, 300, 0);
+    Frames(30);
+    EXPECT_EQ(Player()->lane, lane + 1);
+    Log("lane change at 100000");
+    EXPECT_EQ(Progress(26), 0);
+    ScoreTo(110000);
+    Log("score 110000");
+    EndRun();
+    Log("run 1 ended");
+
+    const int32_t coins[] = {31, 30};
+    for (int32_t run = 0; run < 2; ++run)
+    {
+        NewRun();
+        Pickups(coins[run]);
+        Log("run " + std::to_string(run + 2) + ", " + std::to_string(coins[run]) + " coins");
+        EndRun();
+        Log("run " + std::to_string(run + 2) + " ended");
+        if (run == 0)
+        {
+            NewRun();
+            Pickups(5);
+            Skarrow_ScreenController_ShowScreen(qorv::codegen::NewString("MainMenu"), nullptr);
+            Log("5 coins, then the menu screen");
+            EndRun();
+            Log("run ended without its coins");
+        }
+    }
+    EXPECT_EQ(GoalKey(14), 2) << "30 coins reached tier 1, 31 did not";
+    Skarrow_RunProfile_set_DoubleCoins(true, nullptr);
+    Skarrow_CoinBooster_Statics(GameClass("CoinBooster"))->active = true;
+    NewRun();
+    Pickups(1);
+    Log("run 4, one pickup doubled twice");
+    Pickups(29);
+    Log("30 pickups");
+    EndRun();
+    Log("run 4 ended");
+    EXPECT_EQ(GoalKey(14), 3) << "120 coins reached tier 2";
+
+    NewRun();
+    GameObject* board = CreateGameObject("Board", "Transform", nullptr);
+    auto* controller = reinterpret_cast<Skarrow_BoardController_t*>(AddScript(*board, "BoardController"));
+    Skarrow_BoardController_StartRide(controller, nullptr);
+    for (int32_t second = 0; second < 119; ++second)
+        Skarrow_BoardController_AdvanceRide(controller, 1.0f, nullptr);
+    Log("run 5, a ride of 119 s");
+    EXPECT_EQ(Progress(13), 1);
+    Skarrow_BoardController_EndRide(controller, nullptr);
+    Log("ride ended");
+    Skarrow_MissionManager_t* missions = Skarrow_MissionManager_get_Instance(nullptr);
+    const int32_t kinds[3][2] = {{34, 1}, {16, 5}, {68, 1}};
+    for (const auto& kind : kinds)
+    {
+        Skarrow_MissionManager_ReportProgress(missions, kind[0], kind[1], -1, nullptr);
+        Log("mission goal " + std::to_string(kind[0]));
+    }
+    EXPECT_EQ(GoalKey(11), 3) << "three missions reached tier 2";
+    EndRun();
+    Log("run 5 ended");
+
+    std::ifstream file(std::string(SKARROW_TESTS_DATA) + "/RunBadgesGolden.txt");
+    std::stringstream golden;
+    golden << file.rdbuf();
+    if (m_Log.str() != golden.str())
+        std::ofstream(::testing::TempDir() + "RunBadgesGolden.txt") << m_Log.str();
+    EXPECT_EQ(m_Log.str(), golden.str());
+}
+
+// The badges over an empty scene: no character, no board controller, no run of the session.
+class RunBadgesAlone : public RunSession
+{
+protected:
+    void SetUp() override
+    {
+        RunSession::SetUp();
+        Skarrow_RunProfile_set_ScoreMultiplier(1, nullptr);
+        Skarrow_BadgeManager_EnsureCreated(Skarrow_BadgeManager_get_Instance(nullptr), nullptr);
+        SkarrowTestRecord::Calls().clear();
+    }
+    void TearDown() override
+    {
+        Skarrow_RunProfile_set_DoubleCoins(false, nullptr);
+        RunSession::TearDown();
+    }
+};
+
+// Without a character at the run's start the lane badge follows no lane changes: its progress is
+// the whole score, and its run reset lets go of nothing.
+TEST_F(RunBadgesAlone, WithoutACharacterTheLaneBadgeCountsTheWholeScore)
+{
+    auto* lanes = reinterpret_cast<Skarrow_ScoreWithoutLaneChangeBadge_t*>(Find(26));
+    Skarrow_ScoreWithoutLaneChangeBadge_OnRunStarted(lanes, nullptr);
+    EXPECT_EQ(lanes->TrackedCharacter, nullptr);
+    ScoreTo(50000);
+    EXPECT_EQ(GoalKey(26), 2) << "45 000 reached tier 1";
+    EXPECT_EQ(Progress(26), 50000);
+    Skarrow_ScoreWithoutLaneChangeBadge_OnRunReset(lanes, nullptr);
+    EXPECT_EQ(Progress(26), 0);
+}
+
+// The ride minutes: 0 without a board controller; whole minutes of the ride's seconds (119 s give
+// 1), 0 again when the ride ends; no time while no ride lasts or for steps of 0 or less, and no
+// minutes for seconds beyond the 32-bit range or not a number. The ride's tick evaluates the badge.
+TEST_F(RunBadgesAlone, TheRideMinutesAreWholeMinutesOfTheCurrentRide)
+{
+    EXPECT_EQ(Skarrow_BoardRideBadge_GetRideMinutes(nullptr), 0);
+    GameObject* board = CreateGameObject("Board", "Transform", nullptr);
+    auto* controller = reinterpret_cast<Skarrow_BoardController_t*>(AddScript(*board, "BoardController"));
+    Skarrow_BoardController_AdvanceRide(controller, 30.0f, nullptr);
+    EXPECT_EQ(controller->RideSeconds, 0.0f) << "no ride lasts";
+    Skarrow_BoardController_StartRide(controller, nullptr);
+    for (const float step : {59.5f, 0.0f, -1.0f})
+        Skarrow_BoardController_AdvanceRide(controller, step, nullptr);
+    EXPECT_EQ(controller->RideSeconds, 59.5f);
+    EXPECT_EQ(Skarrow_BoardRideBadge_GetRideMinutes(nullptr), 0);
+    Skarrow_BoardController_AdvanceRide(controller, 59.5f, nullptr);
+    EXPECT_EQ(Skarrow_BoardRideBadge_GetRideMinutes(nullptr), 1);
+    EXPECT_EQ(GoalKey(13), 2) << "the tick evaluated the badge: 1 minute reached tier 1";
+    Skarrow_BoardController_EndRide(controller, nullptr);
+    EXPECT_EQ(Skarrow_BoardRideBadge_GetRideMinutes(nullptr), 0);
+    for (const float seconds : {3.0e9f, std::nanf("")})
+    {
+        controller->RideSeconds = seconds;
+        EXPECT_EQ(Skarrow_BoardRideBadge_GetRideMinutes(nullptr), 0) << seconds;
+    }
+}
+
+// Set missions completed while the mission manager has no run do not count; in a run they do.
+TEST_F(RunBadgesAlone, MissionsCountOnlyWhileTheMissionRunIsActive)
+{
+    auto* missions = reinterpret_cast<Skarrow_MissionsInRunBadge_t*>(Find(11));
+    Skarrow_MissionManager_t* manager = Skarrow_MissionManager_get_Instance(nullptr);
+    ASSERT_FALSE(Skarrow_MissionManager_get_IsRunActive(manager, nullptr));
+    Skarrow_MissionsInRunBadge_OnMissionCompleted(missions, nullptr, nullptr);
+    EXPECT_EQ(missions->Count, 0);
+    Skarrow_MissionManager_OnRunStateChanged(manager, true, nullptr);
+    Skarrow_MissionsInRunBadge_OnMissionCompleted(missions, nullptr, nullptr);
+    EXPECT_EQ(missions->Count, 1);
+    Skarrow_MissionManager_OnRunStateChanged(manager, false, nullptr);
+}
+
+// A pickup adds 1 to the exact-coins badge, 2 with the doubler owned or the coin booster on, 4 with
+// both: what the run statistics add. Any screen but the reset screen keeps the count; the reset
+// screen zeroes it.
+TEST_F(RunBadgesAlone, APickupAddsWhatTheRunAddsAndOnlyTheResetScreenZeroesTheCount)
+{
+    auto* exact = reinterpret_cast<Skarrow_ExactCoinsBadge_t*>(Find(14));
+    QorvClass* booster = GameClass("CoinBooster");
+    qorv::vm::Class::Init(booster);
+    const struct
+    {
+        bool doubler, booster;
+        int32_t added;
+    } cases[] = {{false, false, 1}, {true, false, 2}, {false, true, 2}, {true, true, 4}};
+    for (const auto& c : cases)
+    {
+        Skarrow_RunProfile_set_DoubleCoins(c.doubler, nullptr);
+        Skarrow_CoinBooster_Statics(booster)->active = c.booster;
+        const int32_t before = exact->Count;
+        const int32_t coins = Skarrow_GameStats_get_RunCoins(Stats(), nullptr);
+        Pickups(1);
+        EXPECT_EQ(exact->Count - before, c.added) << c.doubler << c.booster;
+        EXPECT_EQ(Skarrow_GameStats_get_RunCoins(Stats(), nullptr) - coins, c.added) << c.doubler << c.booster;
+    }
+    for (const char* screen : {"RunEnd", "Shop", "mainmenu"})
+        Skarrow_ScreenController_ShowScreen(qorv::codegen::NewString(screen), nullptr);
+    Skarrow_CoinBooster_Statics(booster)->active = false;
+    EXPECT_EQ(exact->Count, 9);
+    Skarrow_ScreenController_ShowScreen(qorv::codegen::NewString("MainMenu"), nullptr);
+    EXPECT_EQ(exact->Count, 0);
+}
+
+// Showing a screen raises ScreenShown with its name; showing the run-result screen raises the
+// screen's Shown first. A removed handler hears nothing more.
+TEST_F(RunBadgesAlone, TheResultScreensShownComesBeforeScreenShown)
+{
+    System_Action_1_String_t* text = SkarrowTests_Handlers_TextHandler(nullptr);
+    Skarrow_ScreenController_add_ScreenShown(text, nullptr);
+    auto* result = Skarrow_RunResultScreen_Statics(GameClass("RunResultScreen"));
+    System_Action_t* previous = result->Shown;
+    result->Shown = SkarrowTests_Handlers_PlainHandler(nullptr);
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_ScreenController_ShowScreen(qorv::codegen::NewString("RunEnd"), nullptr);
+    Skarrow_ScreenController_ShowScreen(qorv::codegen::NewString("Shop"), nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "plain;textset;textset;");
+    Skarrow_ScreenController_remove_ScreenShown(text, nullptr);
+    result->Shown = previous;
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_ScreenController_ShowScreen(qorv::codegen::NewString("Shop"), nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "");
+}
+} // namespace RunSessionBadges
 
 namespace RunSessionSoak
 {

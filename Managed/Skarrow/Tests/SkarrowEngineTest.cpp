@@ -34,14 +34,15 @@ void SkarrowEngineTest::SetUp()
     m_WasPlaying = IsWorldPlaying();
     SetIsWorldPlaying(true);
     ASSERT_TRUE(StartTestEngine(kEngineLevelServices));
-    ASSERT_TRUE(BuildPlayerDataFolder(m_Temp.Path().c_str()));
-    // The runtime's data folder holds "Metadata/global-metadata.dat".
+    // The runtime's data folder holds "Metadata/global-metadata.dat". The runtime runs while the
+    // folder is written, as in the data builder's program.
     const std::string data =
         std::filesystem::path(SKARROW_TESTS_METADATA).parent_path().parent_path().string();
     const char* const arguments[] = {"SkarrowTests"};
     QorvRegisterProgram();
     ASSERT_TRUE(InitializeScriptingRuntime(data.c_str(), data.c_str(), 1, arguments));
     m_RuntimeStarted = true;
+    ASSERT_TRUE(BuildPlayerDataFolder(m_Temp.Path().c_str(), nullptr, m_WithGameData));
     m_PreviousFolder = GetFileSystem()->SetCurrentDirectory(EngineString(m_Temp.Path().c_str()));
     EngineStartOptions options;
     options.level = kEngineLevelScene;

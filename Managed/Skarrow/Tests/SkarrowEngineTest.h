@@ -22,6 +22,9 @@ struct QorvObject;
 class SkarrowEngineTest : public testing::Test
 {
 protected:
+    // With `withGameData` the data folder also holds the game's data files (the data builder's
+    // program writes them), listed by its resource manager.
+    explicit SkarrowEngineTest(bool withGameData = false) : m_WithGameData(withGameData) {}
     void SetUp() override;
     void TearDown() override;
 
@@ -51,4 +54,5 @@ protected:
     StackTraceLogType m_StackTraces[kStackTraceLogTypeCount] = {};
     bool m_WasPlaying = false;
     bool m_RuntimeStarted = false;
+    bool m_WithGameData = false;
 };

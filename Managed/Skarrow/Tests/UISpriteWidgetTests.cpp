@@ -1,16 +1,20 @@
 // The UI toolkit's sprite atlases and the widgets that draw a rectangle of a texture, in the running
 // engine: the atlas's lookups, searches, replacement chain and older layout; the atlas sprite's
 // drawn rectangle, minimum size and pixel-perfect size; the texture widget's odd sizes, fixed
-// aspect and texture rectangle; the engine-sprite widget's trimmed layout and its flip-book.
+// aspect and texture rectangle; the engine-sprite widget's trimmed layout and its flip-book; the data
+// builder's synthetic atlas loaded through the resources.
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/BufferListSteps.h"
 #include "Managed/Skarrow/Tests/UIScreenTest.h"
+#include "Managed/Skarrow/Tests/UISyntheticAtlas.h"
 #include "Managed/Skarrow/UI/UIShaderNames.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Runtime/Cil/AddComponentFromScripting.h"
+#include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Cil/ScriptingObjects.h"
 #include "Runtime/Graphics/Material.h"
@@ -18,6 +22,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Math/ColorRGBA32.h"
+#include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
@@ -27,6 +32,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Transform/CloneObject.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/UI2DSprite.h"
 #include "Skarrow/UI2DSpriteAnimation.h"
@@ -37,11 +43,12 @@
 #include "Skarrow/UISpriteData.h"
 #include "Skarrow/UITexture.h"
 #include "Skarrow/UIWidget.h"
+#include "Tools/DataBuilder/PlayerDataBuilder.h"
 #include "VexelEngine/Behaviour.h"
 #include "VexelEngine/Material.h"
 #include "VexelEngine/Texture.h"
 
-namespace
+namespace UISpriteWidgetTests
 {
 using Atlas = Skarrow_UIAtlas_t;
 using SpriteData = Skarrow_UISpriteData_t;
@@ -98,23 +105,15 @@ protected:
         GetScriptMapper()->AddShader(*made);
         return made;
     }
-    static VexelEngine_Material_t* NewMaterial(VexelEngine_Texture_t* texture)
+    // A material of the UI shader without a texture.
+    static VexelEngine_Material_t* NewMaterial()
     {
         auto* material = static_cast<Material*>(
             Object::Produce(Material::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
         material->SetShader(UIShader());
-        auto* managed = Managed<VexelEngine_Material_t>(material);
-        if (texture != nullptr)
-            VexelEngine_Material_set_mainTexture(managed, texture, nullptr);
-        return managed;
+        return Managed<VexelEngine_Material_t>(material);
     }
-    static Atlas* NewAtlas(VexelEngine_Texture_t* texture = nullptr)
-    {
-        Atlas* atlas = AddScript<Atlas>("Atlas", GameClass("UIAtlas"));
-        if (texture != nullptr)
-            Skarrow_UIAtlas_set_spriteMaterial(atlas, NewMaterial(texture), nullptr);
-        return atlas;
-    }
+    static Atlas* NewAtlas() { return AddScript<Atlas>("Atlas", GameClass("UIAtlas")); }
     static SpriteData* AddSprite(Atlas* atlas, const char* name, int32_t x = 0, int32_t y = 0, int32_t w = 16,
                                  int32_t h = 16)
     {
@@ -134,6 +133,22 @@ protected:
         Skarrow_UIWidget_SetDimensions(AsWidget(sprite), w, h, nullptr);
         return sprite;
     }
+    // A sprite record of the older layout.
+    static Skarrow_UIAtlas_Sprite_t* NewLegacySprite(const char* name)
+    {
+        QorvClass* legacyClass = Scripting::FindClassOptional("Skarrow.dll", "Skarrow", "UIAtlas/Sprite");
+        if (legacyClass == nullptr)
+            legacyClass = Scripting::FindClassOptional("Skarrow.dll", "Skarrow", "UIAtlas.Sprite");
+        EXPECT_NE(legacyClass, nullptr);
+        if (legacyClass == nullptr)
+            return nullptr;
+        auto* legacy = qorv::codegen::New<Skarrow_UIAtlas_Sprite_t>(legacyClass);
+        Skarrow_UIAtlas_Sprite_ctor(legacy, nullptr);
+        legacy->name = qorv::codegen::NewString(name);
+        return legacy;
+    }
+    // The data builder's atlas, loaded through the resources.
+    Atlas* SyntheticAtlas() { return SkarrowUISyntheticAtlas::Load(m_Temp.Path().c_str()); }
     template <class T> static Widget* AsWidget(T* w) { return reinterpret_cast<Widget*>(w); }
     template <class T> static Basic* AsBasic(T* w) { return reinterpret_cast<Basic*>(w); }
     static std::string Text(QorvString* s)
@@ -215,6 +230,94 @@ TEST_F(UIToolkitSprites, AtlasLookupsGoThroughTheReplacementAndTheLaterDuplicate
     AddSprite(b, "Star");
     EXPECT_EQ(Skarrow_UIAtlas_GetSprite(b, qorv::codegen::NewString("Coin"), nullptr), nullptr);
     EXPECT_NE(Skarrow_UIAtlas_GetSprite(b, qorv::codegen::NewString("Star"), nullptr), nullptr);
+
+    // An atlas read from a file answers through a replacement link like one made in memory.
+    Atlas* loaded = SyntheticAtlas();
+    ASSERT_NE(loaded, nullptr);
+    Atlas* front = NewAtlas();
+    Skarrow_UIAtlas_set_replacement(front, loaded, nullptr);
+    SpriteData* disc = Skarrow_UIAtlas_GetSprite(front, qorv::codegen::NewString("Disc"), nullptr);
+    ASSERT_NE(disc, nullptr);
+    EXPECT_EQ(disc->x, 136);
+    EXPECT_EQ(Skarrow_UIAtlas_get_spriteMaterial(front, nullptr), Skarrow_UIAtlas_get_spriteMaterial(loaded, nullptr));
+    EXPECT_TRUE(Skarrow_UIAtlas_CheckIfRelated(loaded, front, nullptr));
+}
+
+TEST_F(UIToolkitSprites, TheDataBuildersAtlasLoadsWithItsRecordsMaterialAndPixels)
+{
+    Atlas* atlas = SyntheticAtlas();
+    ASSERT_NE(atlas, nullptr);
+    SpriteList* list = Skarrow_UIAtlas_get_spriteList(atlas, nullptr);
+    ASSERT_EQ(SpriteListOps::Count(list), int32_t(std::size(kSyntheticAtlasSprites)));
+    for (int32_t i = 0; i < SpriteListOps::Count(list); ++i)
+    {
+        const SyntheticAtlasSprite& want = kSyntheticAtlasSprites[i];
+        SpriteData* got = SpriteListOps::Get(list, i);
+        ASSERT_NE(got, nullptr) << want.name;
+        EXPECT_EQ(Text(got->name), want.name);
+        const int32_t gotValues[] = {got->x,           got->y,          got->width,         got->height,
+                                     got->borderLeft,  got->borderBottom, got->borderRight, got->borderTop,
+                                     got->paddingLeft, got->paddingBottom, got->paddingRight, got->paddingTop};
+        const int32_t wantValues[] = {want.x,           want.y,            want.width,        want.height,
+                                      want.borderLeft,  want.borderBottom, want.borderRight,  want.borderTop,
+                                      want.paddingLeft, want.paddingBottom, want.paddingRight, want.paddingTop};
+        for (size_t v = 0; v < std::size(wantValues); ++v)
+            EXPECT_EQ(gotValues[v], wantValues[v]) << want.name << " value " << v;
+        // Every record is found by its name.
+        EXPECT_EQ(Skarrow_UIAtlas_GetSprite(atlas, qorv::codegen::NewString(want.name), nullptr), got);
+    }
+    EXPECT_EQ(Skarrow_UIAtlas_get_pixelSize(atlas, nullptr), 1.0f);
+    EXPECT_FALSE(Skarrow_UIAtlas_get_premultipliedAlpha(atlas, nullptr));
+
+    auto* material = dynamic_cast<Material*>(ScriptingWrapper::GetCachedPointer(
+        reinterpret_cast<QorvObject*>(Skarrow_UIAtlas_get_spriteMaterial(atlas, nullptr))));
+    ASSERT_NE(material, nullptr);
+    ASSERT_NE(material->GetShader(), nullptr);
+    EXPECT_STREQ(material->GetShader()->GetName(), SkarrowUIShaders::kDefaultShaderName);
+    // The file's own copy of the shader, stored with it and ready to draw.
+    EXPECT_TRUE(material->GetShader()->IsPersistent());
+    EXPECT_TRUE(material->GetShader()->IsSupported());
+    auto* texture = dynamic_cast<Texture2D*>(ScriptingWrapper::GetCachedPointer(
+        reinterpret_cast<QorvObject*>(Skarrow_UIAtlas_get_texture(atlas, nullptr))));
+    ASSERT_NE(texture, nullptr);
+    ASSERT_EQ(texture->GetDataWidth(), kSyntheticAtlasSize);
+    ASSERT_EQ(texture->GetDataHeight(), kSyntheticAtlasSize);
+
+    // Pixels by column and row from the top, as the records count them.
+    struct Sample
+    {
+        int32_t x, row;
+        ColorRGBAf colour;
+        const char* what;
+    };
+    const Sample samples[] = {
+        {3, 3, ColorRGBAf(0.9f, 0.2f, 0.2f, 1), "frame corner"},
+        {60, 60, ColorRGBAf(0.9f, 0.2f, 0.2f, 1), "frame far corner"},
+        {30, 2, ColorRGBAf(1, 0.85f, 0.2f, 1), "frame top edge"},
+        {2, 30, ColorRGBAf(1, 0.85f, 0.2f, 1), "frame left edge"},
+        {30, 32, ColorRGBAf(0.2f, 0.55f, 0.9f, 1), "frame centre"},
+        {68, 10, ColorRGBAf(0, 0, 0, 0), "gap between frame and tile"},
+        {72, 20, ColorRGBAf(0.1f, 0.3f, 0.1f, 1), "tile outline"},
+        {75, 3, ColorRGBAf(0.9f, 0.9f, 0.9f, 1), "tile light square"},
+        {85, 3, ColorRGBAf(0.3f, 0.6f, 0.3f, 1), "tile dark square"},
+        {138, 2, ColorRGBAf(1, 0.2f, 0.2f, 1), "disc top left"},
+        {198, 62, ColorRGBAf(1, 1, 0.2f, 1), "disc bottom right"},
+        {2, 88, ColorRGBAf(0.8f, 0.2f, 0.8f, 1), "framed left band"},
+        {20, 88, ColorRGBAf(0.7f, 0.6f, 0.95f, 1), "framed centre"},
+        {54, 78, ColorRGBAf(0.2f, 0.85f, 0.85f, 1), "padded"},
+        {146, 78, ColorRGBAf(1, 0.55f, 0.1f, 1), "odd"},
+        {250, 250, ColorRGBAf(0, 0, 0, 0), "outside every sprite"},
+    };
+    for (const Sample& sample : samples)
+    {
+        ColorRGBAf got;
+        ASSERT_TRUE(texture->GetPixels(sample.x, kSyntheticAtlasSize - 1 - sample.row, 1, 1, 0, 0, &got));
+        EXPECT_NEAR(got.r, sample.colour.r, 1.0f / 255) << sample.what;
+        EXPECT_NEAR(got.g, sample.colour.g, 1.0f / 255) << sample.what;
+        EXPECT_NEAR(got.b, sample.colour.b, 1.0f / 255) << sample.what;
+        EXPECT_NEAR(got.a, sample.colour.a, 1.0f / 255) << sample.what;
+    }
+    EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
 }
 
 TEST_F(UIToolkitSprites, AtlasSearchesTakeAnExactNameAloneElseEveryWord)
@@ -258,15 +361,10 @@ TEST_F(UIToolkitSprites, AtlasPixelSizeIsClampedAndTheOlderLayoutConverts)
 
     // A material without a texture: texture-coordinate rectangles are read against 512 x 512.
     Atlas* old = NewAtlas();
-    Skarrow_UIAtlas_set_spriteMaterial(old, NewMaterial(nullptr), nullptr);
+    Skarrow_UIAtlas_set_spriteMaterial(old, NewMaterial(), nullptr);
     old->mCoordinates = Skarrow_UIAtlas_Coordinates_TexCoords;
-    QorvClass* legacyClass = Scripting::FindClassOptional("Skarrow.dll", "Skarrow", "UIAtlas/Sprite");
-    if (legacyClass == nullptr)
-        legacyClass = Scripting::FindClassOptional("Skarrow.dll", "Skarrow", "UIAtlas.Sprite");
-    ASSERT_NE(legacyClass, nullptr);
-    auto* legacy = qorv::codegen::New<Skarrow_UIAtlas_Sprite_t>(legacyClass);
-    Skarrow_UIAtlas_Sprite_ctor(legacy, nullptr);
-    legacy->name = qorv::codegen::NewString("Old");
+    Skarrow_UIAtlas_Sprite_t* legacy = NewLegacySprite("Old");
+    ASSERT_NE(legacy, nullptr);
     legacy->outer = Rectf(0.25f, 0.5f, 0.125f, 0.0625f);
     legacy->inner = Rectf(0.25f + 4.0f / 512, 0.5f + 2.0f / 512, 0.125f - 8.0f / 512, 0.0625f - 4.0f / 512);
     legacy->paddingLeft = 0.5f;
@@ -281,6 +379,41 @@ TEST_F(UIToolkitSprites, AtlasPixelSizeIsClampedAndTheOlderLayoutConverts)
     EXPECT_EQ(sd->paddingLeft, 32);
     EXPECT_EQ(LegacyListOps::Count(old->sprites), 0);
     EXPECT_FALSE(Skarrow_UIAtlas_Upgrade(old, nullptr));
+}
+
+// The sprite records are stored with their atlas: a clone has copies of both layouts' records.
+TEST_F(UIToolkitSprites, AnAtlasCloneCopiesItsSpriteRecordsOfBothLayouts)
+{
+    Atlas* atlas = NewAtlas();
+    SpriteData* coin = AddSprite(atlas, "Coin", 3, 4, 5, 6);
+    Skarrow_UISpriteData_SetBorder(coin, 1, 2, 3, 4, nullptr);
+    Skarrow_UISpriteData_SetPadding(coin, 5, 6, 7, 8, nullptr);
+    Skarrow_UIAtlas_Sprite_t* legacy = NewLegacySprite("Old");
+    ASSERT_NE(legacy, nullptr);
+    legacy->outer = Rectf(0.25f, 0.5f, 0.125f, 0.0625f);
+    LegacyListOps::Add(atlas->sprites, legacy);
+
+    Object* copied = CloneObject(*Native(reinterpret_cast<QorvObject*>(atlas)));
+    ASSERT_NE(copied, nullptr);
+    auto* clone = reinterpret_cast<Atlas*>(Scripting::GetOrCreateManagedObject(copied));
+    ASSERT_NE(clone, atlas);
+    ASSERT_EQ(SpriteListOps::Count(clone->mSprites), 1);
+    SpriteData* copy = SpriteListOps::Get(clone->mSprites, 0);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, coin);
+    EXPECT_EQ(Text(copy->name), "Coin");
+    const int32_t got[] = {copy->x,          copy->y,           copy->width,        copy->height,
+                           copy->borderLeft, copy->borderBottom, copy->borderRight, copy->borderTop,
+                           copy->paddingLeft, copy->paddingBottom, copy->paddingRight, copy->paddingTop};
+    const int32_t want[] = {3, 4, 5, 6, 1, 2, 3, 4, 5, 6, 7, 8};
+    for (size_t i = 0; i < std::size(want); ++i)
+        EXPECT_EQ(got[i], want[i]) << "value " << i;
+    EXPECT_EQ(Skarrow_UIAtlas_GetSprite(clone, qorv::codegen::NewString("Coin"), nullptr), copy);
+    ASSERT_EQ(LegacyListOps::Count(clone->sprites), 1);
+    Skarrow_UIAtlas_Sprite_t* oldCopy = LegacyListOps::Get(clone->sprites, 0);
+    ASSERT_NE(oldCopy, nullptr);
+    EXPECT_EQ(Text(oldCopy->name), "Old");
+    EXPECT_EQ(oldCopy->outer.width, 0.125f);
 }
 
 TEST_F(UIToolkitSprites, SpriteDataPaddingTakesLeftBottomRightTop)
@@ -298,23 +431,21 @@ TEST_F(UIToolkitSprites, SpriteDataPaddingTakesLeftBottomRightTop)
 
 TEST_F(UIToolkitSprites, AtlasSpriteLeavesThePaddingOutAndKeepsBordersVisible)
 {
-    Atlas* atlas = NewAtlas(NewTexture(256, 256));
-    SpriteData* padded = AddSprite(atlas, "Padded", 0, 0, 30, 20);
-    Skarrow_UISpriteData_SetPadding(padded, 1, 0, 2, 0, nullptr);
+    // The synthetic atlas's "Padded" is 30 x 20 with padding 1 on the left and 2 on the right,
+    // "Framed" has borders 5 left and 6 right, "Odd" is 31 x 16.
+    Atlas* atlas = SyntheticAtlas();
+    ASSERT_NE(atlas, nullptr);
     AtlasSprite* sprite = NewSprite(atlas, "Padded", 33, 20);
     // 33 wide with padding: the odd width adds one to the right padding.
     ExpectRect(Skarrow_UISprite_get_drawingDimensions(sprite, nullptr), Vector4f(-15.5f, -10, 13.5f, 10),
                "padded");
 
-    SpriteData* framed = AddSprite(atlas, "Framed", 32, 0, 40, 40);
-    Skarrow_UISpriteData_SetBorder(framed, 5, 0, 6, 0, nullptr);
     AtlasSprite* sliced = NewSprite(atlas, "Framed", 100, 100);
     Skarrow_UIBasicSprite_set_type(AsBasic(sliced), Skarrow_UIBasicSprite_Type_Sliced, nullptr);
     EXPECT_GE(Skarrow_UISprite_get_minWidth(sliced, nullptr), 12);
     Skarrow_UIBasicSprite_set_type(AsBasic(sliced), Skarrow_UIBasicSprite_Type_Simple, nullptr);
     EXPECT_LT(Skarrow_UISprite_get_minWidth(sliced, nullptr), 12);
 
-    AddSprite(atlas, "Odd", 80, 0, 31, 16);
     AtlasSprite* odd = NewSprite(atlas, "Odd", 10, 10);
     Skarrow_UISprite_MakePixelPerfect(odd, nullptr);
     EXPECT_EQ(Skarrow_UIWidget_get_width(AsWidget(odd), nullptr), 32);
@@ -323,12 +454,11 @@ TEST_F(UIToolkitSprites, AtlasSpriteLeavesThePaddingOutAndKeepsBordersVisible)
 
 TEST_F(UIToolkitSprites, AtlasSpritePicksTheFirstSpriteAndCountsTiledCentresAsFilled)
 {
-    Atlas* atlas = NewAtlas(NewTexture(64, 64));
-    AddSprite(atlas, "First");
-    AddSprite(atlas, "Second");
+    Atlas* atlas = SyntheticAtlas();
+    ASSERT_NE(atlas, nullptr);
     AtlasSprite* sprite = NewSprite(nullptr, nullptr, 20, 20);
     Skarrow_UISprite_set_atlas(sprite, atlas, nullptr);
-    EXPECT_EQ(Text(Skarrow_UISprite_get_spriteName(sprite, nullptr)), "First");
+    EXPECT_EQ(Text(Skarrow_UISprite_get_spriteName(sprite, nullptr)), kSyntheticAtlasSprites[0].name);
     EXPECT_TRUE(Skarrow_UISprite_get_isValid(sprite, nullptr));
     Skarrow_UISprite_set_spriteName(sprite, qorv::codegen::NewString("Missing"), nullptr);
     EXPECT_FALSE(Skarrow_UISprite_get_isValid(sprite, nullptr));
@@ -343,9 +473,9 @@ TEST_F(UIToolkitSprites, AtlasSpritePicksTheFirstSpriteAndCountsTiledCentresAsFi
 
 TEST_F(UIToolkitSprites, AtlasSpriteFillsNineSlicesFromItsTextureRectangle)
 {
-    Atlas* atlas = NewAtlas(NewTexture(256, 256));
-    SpriteData* frame = AddSprite(atlas, "Frame", 64, 0, 64, 64);
-    Skarrow_UISpriteData_SetBorder(frame, 8, 8, 8, 8, nullptr);
+    // The synthetic atlas's "Frame": 64 x 64 at the top left of the 256 x 256 texture, borders 8.
+    Atlas* atlas = SyntheticAtlas();
+    ASSERT_NE(atlas, nullptr);
     AtlasSprite* sprite = NewSprite(atlas, "Frame", 100, 60);
     Skarrow_UIBasicSprite_set_type(AsBasic(sprite), Skarrow_UIBasicSprite_Type_Sliced, nullptr);
     Skarrow_UIGeometry_t* lists = NewLists();
@@ -354,11 +484,16 @@ TEST_F(UIToolkitSprites, AtlasSpriteFillsNineSlicesFromItsTextureRectangle)
     const Vector3f first = VertexAt(lists, 0);
     EXPECT_EQ(first.x, -50.0f);
     EXPECT_EQ(first.y, -30.0f);
-    // The outer rectangle's left edge is the sprite's x over the texture width.
-    EXPECT_FLOAT_EQ(UVAt(lists, 0).x, 0.25f);
-    EXPECT_FLOAT_EQ(UVAt(lists, 2).x, 0.25f + 8.0f / 256);
+    // The outer rectangle: the sprite's pixels over the texture size, rows turned to count from the
+    // bottom, so the top 64 rows are v 0.75 to 1.
+    EXPECT_FLOAT_EQ(UVAt(lists, 0).x, 0.0f);
+    EXPECT_FLOAT_EQ(UVAt(lists, 0).y, 0.75f);
+    EXPECT_FLOAT_EQ(UVAt(lists, 2).x, 8.0f / 256);
+    EXPECT_FLOAT_EQ(UVAt(lists, 2).y, 0.75f + 8.0f / 256);
     const Rectf outer = Skarrow_UIBasicSprite_get_outerUV(AsBasic(sprite), nullptr);
     EXPECT_FLOAT_EQ(outer.width, 0.25f);
+    EXPECT_FLOAT_EQ(outer.height, 0.25f);
+    EXPECT_FLOAT_EQ(outer.y, 0.75f);
 }
 
 TEST_F(UIToolkitSprites, FillAmountIsClampedAndAnEqualValueChangesNothing)
@@ -506,4 +641,4 @@ TEST_F(UIToolkitSprites, FlipBookRestartsAtTheEndsAndStopsWithoutLoop)
     Skarrow_UI2DSpriteAnimation_Update(book, nullptr);
     EXPECT_FALSE(Skarrow_UI2DSpriteAnimation_get_isPlaying(book, nullptr));
 }
-} // namespace
+} // namespace UISpriteWidgetTests

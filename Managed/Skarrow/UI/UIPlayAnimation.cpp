@@ -1,5 +1,6 @@
 // Skarrow.ActiveAnimation and Skarrow.UIPlayAnimation (UIEventPlayers.decl): legacy animation
-// playback on UI events. Finish lists and the legacy receiver's message are script code: the
+// and animator playback on UI events. Finish lists, the legacy receiver's message and an
+// animator's update (its state machine behaviours and animation events) are script code: the
 // tracker touches nothing of its own after them but the class-wide `current` and, when its
 // object is still alive, the object's activation.
 #include <cmath>
@@ -21,6 +22,8 @@
 #include "Skarrow/UIPlayAnimation.h"
 #include "VexelEngine/Animation.h"
 #include "VexelEngine/AnimationState.h"
+#include "VexelEngine/Animator.h"
+#include "VexelEngine/AnimatorStateInfo.h"
 #include "VexelEngine/Behaviour.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/SendMessageOptions.h"
@@ -90,6 +93,12 @@ bool PrimaryOrController(QorvClass* cameraClass)
 }
 } // namespace
 
+namespace SkarrowUIPlayAnimation
+{
+void EndPlayback(Tracker* self, QorvClass* trackerClass);
+Tracker* TrackerOn(VexelEngine_GameObject_t* go, System_Type_t* type, int32_t disableCondition);
+} // namespace SkarrowUIPlayAnimation
+
 // ActiveAnimation
 
 extern "C" void Skarrow_ActiveAnimation_ctor(Tracker* self, const QorvMethod* method)
@@ -97,13 +106,29 @@ extern "C" void Skarrow_ActiveAnimation_ctor(Tracker* self, const QorvMethod* me
     QORV_METHOD_PROLOGUE(Skarrow_ActiveAnimation_ctor);
     qorv::codegen::NullCheck(self)->onFinished = qorv::corlib::ListOps<List, Skarrow_EventDelegate_t*>::New(
         QORV_CLASS("System.Collections.Generic.List<Skarrow.EventDelegate>"));
+    self->mClip = qorv::codegen::NewString("");
+}
+
+extern "C" float Skarrow_ActiveAnimation_get_playbackTime(Tracker* self, const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self);
+    if (!Alive(self->mAnimator))
+        return 0.0f;
+    AnimatorStateInfoWords info = VexelEngine_Animator_GetCurrentAnimatorStateInfo_Wrapper(self->mAnimator, 0, nullptr);
+    const float t = VexelEngine_AnimatorStateInfo_get_normalizedTime(&info, nullptr);
+    return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
 }
 
 extern "C" bool Skarrow_ActiveAnimation_get_isPlaying(Tracker* self, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
     if (!Alive(self->mAnim))
-        return false;
+    {
+        if (!Alive(self->mAnimator))
+            return false;
+        const float t = Skarrow_ActiveAnimation_get_playbackTime(self, nullptr);
+        return self->mLastDirection == Skarrow_PlayDirection_Reverse ? t != 0.0f : t != 1.0f;
+    }
     bool playing = false;
     ForEachState(self->mAnim, [&](VexelEngine_AnimationState_t* state) {
         if (!VexelEngine_Animation_IsPlaying_Wrapper(self->mAnim, VexelEngine_AnimationState_get_name_Wrapper(state, nullptr),
@@ -118,11 +143,38 @@ extern "C" bool Skarrow_ActiveAnimation_get_isPlaying(Tracker* self, const QorvM
     return playing;
 }
 
+extern "C" void Skarrow_ActiveAnimation_Finish(Tracker* self, const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self);
+    if (!Alive(self->mAnim))
+    {
+        if (Alive(self->mAnimator))
+            VexelEngine_Animator_Play_String_Int32_Single(
+                self->mAnimator, self->mClip, 0, self->mLastDirection == Skarrow_PlayDirection_Forward ? 1.0f : 0.0f,
+                nullptr);
+        return;
+    }
+    ForEachState(self->mAnim, [&](VexelEngine_AnimationState_t* state) {
+        if (self->mLastDirection == Skarrow_PlayDirection_Forward)
+            VexelEngine_AnimationState_set_time_Wrapper(state, VexelEngine_AnimationState_get_length_Wrapper(state, nullptr),
+                                                        nullptr);
+        else if (self->mLastDirection == Skarrow_PlayDirection_Reverse)
+            VexelEngine_AnimationState_set_time_Wrapper(state, 0.0f, nullptr);
+    });
+    VexelEngine_Animation_Sample(self->mAnim, nullptr);
+}
+
 extern "C" void Skarrow_ActiveAnimation_Reset(Tracker* self, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
     if (!Alive(self->mAnim))
+    {
+        if (Alive(self->mAnimator))
+            VexelEngine_Animator_Play_String_Int32_Single(
+                self->mAnimator, self->mClip, 0, self->mLastDirection == Skarrow_PlayDirection_Reverse ? 1.0f : 0.0f,
+                nullptr);
         return;
+    }
     ForEachState(self->mAnim, [&](VexelEngine_AnimationState_t* state) {
         if (self->mLastDirection == Skarrow_PlayDirection_Reverse)
             VexelEngine_AnimationState_set_time_Wrapper(state, VexelEngine_AnimationState_get_length_Wrapper(state, nullptr),
@@ -137,8 +189,27 @@ extern "C" void Skarrow_ActiveAnimation_Update(Tracker* self, const QorvMethod* 
     QORV_METHOD_PROLOGUE(Skarrow_ActiveAnimation_Update);
     qorv::codegen::NullCheck(self);
     const float delta = Skarrow_TimeUtil_get_UnscaledDeltaTime(nullptr);
-    if (delta == 0.0f || !Alive(self->mAnim))
+    if (delta == 0.0f)
         return;
+    if (!Alive(self->mAnim))
+    {
+        VexelEngine_Animator_t* animator = self->mAnimator;
+        if (!Alive(animator))
+        {
+            SetEnabled(self, false);
+            return;
+        }
+        VexelEngine_Animator_Update_Wrapper(
+            animator, self->mLastDirection == Skarrow_PlayDirection_Reverse ? -delta : delta, nullptr);
+        // The update ran the animator's script messages.
+        if (!Alive(self) || Skarrow_ActiveAnimation_get_isPlaying(self, nullptr))
+            return;
+        if (Alive(animator))
+            SetEnabled(animator, false);
+        if (Alive(self))
+            SkarrowUIPlayAnimation::EndPlayback(self, QORV_CLASS("Skarrow.ActiveAnimation"));
+        return;
+    }
     bool playing = false;
     ForEachState(self->mAnim, [&](VexelEngine_AnimationState_t* state) {
         if (!VexelEngine_Animation_IsPlaying_Wrapper(self->mAnim, VexelEngine_AnimationState_get_name_Wrapper(state, nullptr),
@@ -161,8 +232,14 @@ extern "C" void Skarrow_ActiveAnimation_Update(Tracker* self, const QorvMethod* 
         VexelEngine_AnimationState_set_time_Wrapper(state, t, nullptr);
     });
     VexelEngine_Animation_Sample(self->mAnim, nullptr);
-    if (playing)
-        return;
+    if (!playing)
+        SkarrowUIPlayAnimation::EndPlayback(self, QORV_CLASS("Skarrow.ActiveAnimation"));
+}
+
+// The end of a playback: the tracker stops, its finish list runs once per play, and its object is
+// deactivated when the disable condition names the direction that ended.
+void SkarrowUIPlayAnimation::EndPlayback(Tracker* self, QorvClass* trackerClass)
+{
     SetEnabled(self, false);
     if (!self->mNotify)
         return;
@@ -170,7 +247,7 @@ extern "C" void Skarrow_ActiveAnimation_Update(Tracker* self, const QorvMethod* 
     VexelEngine_GameObject_t* go = SkarrowUI::GameObjectOf(self);
     const int32_t ended = self->mLastDirection;
     const int32_t deactivateOn = self->mDisableDirection;
-    auto* statics = Skarrow_ActiveAnimation_Statics(QORV_CLASS("Skarrow.ActiveAnimation"));
+    auto* statics = Skarrow_ActiveAnimation_Statics(trackerClass);
     if (statics->current == nullptr)
     {
         CurrentScope<Tracker> scope(statics->current, self);
@@ -186,14 +263,30 @@ extern "C" void Skarrow_ActiveAnimation_Play_String_Skarrow_PlayDirection(Tracke
                                                                          int32_t playDirection, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
-    VexelEngine_Animation_t* anim = self->mAnim;
-    if (!Alive(anim))
-        return;
-    SetEnabled(self, true);
-    SetEnabled(anim, false);
     if (playDirection == Skarrow_PlayDirection_Toggle)
         playDirection = self->mLastDirection != Skarrow_PlayDirection_Forward ? Skarrow_PlayDirection_Forward
                                                                               : Skarrow_PlayDirection_Reverse;
+    VexelEngine_Animation_t* anim = self->mAnim;
+    if (!Alive(anim))
+    {
+        if (!Alive(self->mAnimator))
+            return;
+        // A running playback of the same state is only re-aimed.
+        if (Enabled(self) && Skarrow_ActiveAnimation_get_isPlaying(self, nullptr) && SameText(self->mClip, clipName))
+        {
+            self->mLastDirection = playDirection;
+            return;
+        }
+        SetEnabled(self, true);
+        self->mNotify = true;
+        self->mLastDirection = playDirection;
+        self->mClip = clipName;
+        VexelEngine_Animator_Play_String_Int32_Single(
+            self->mAnimator, clipName, 0, playDirection == Skarrow_PlayDirection_Forward ? 0.0f : 1.0f, nullptr);
+        return;
+    }
+    SetEnabled(self, true);
+    SetEnabled(anim, false);
     const bool anyName = Empty(clipName);
     if (anyName)
     {
@@ -219,6 +312,24 @@ extern "C" void Skarrow_ActiveAnimation_Play_String_Skarrow_PlayDirection(Tracke
     VexelEngine_Animation_Sample(anim, nullptr);
 }
 
+// The tracker on the object (added when missing) with its finish list cleared; null when none can be
+// had.
+Tracker* SkarrowUIPlayAnimation::TrackerOn(VexelEngine_GameObject_t* go, System_Type_t* type, int32_t disableCondition)
+{
+    auto* tracker = reinterpret_cast<Tracker*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(go, type, nullptr));
+    if (!Alive(tracker))
+        tracker = reinterpret_cast<Tracker*>(VexelEngine_GameObject_AddComponent_System_Type(go, type, nullptr));
+    if (!Alive(tracker))
+        return nullptr;
+    tracker->mDisableDirection = disableCondition;
+    List* finish = qorv::codegen::NullCheck(tracker->onFinished);
+    for (int32_t i = 0; i < finish->_size; ++i)
+        qorv::codegen::ArrayElement<Skarrow_EventDelegate_t*>(reinterpret_cast<QorvArray*>(finish->_items), i) = nullptr;
+    finish->_size = 0;
+    ++finish->_version;
+    return tracker;
+}
+
 extern "C" Tracker* Skarrow_ActiveAnimation_Play_VexelEngine_Animation_String_Skarrow_PlayDirection_Skarrow_EnableCondition_Skarrow_DisableCondition(
     VexelEngine_Animation_t* anim, QorvString* clipName, int32_t playDirection, int32_t enableBeforePlay,
     int32_t disableCondition, const QorvMethod* method)
@@ -234,21 +345,41 @@ extern "C" Tracker* Skarrow_ActiveAnimation_Play_VexelEngine_Animation_String_Sk
         if (!Alive(anim))
             return nullptr;
     }
-    System_Type_t* type = SkarrowUI::TypeOf(QORV_CLASS("Skarrow.ActiveAnimation"));
-    auto* tracker = reinterpret_cast<Tracker*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(go, type, nullptr));
-    if (!Alive(tracker))
-        tracker = reinterpret_cast<Tracker*>(VexelEngine_GameObject_AddComponent_System_Type(go, type, nullptr));
-    if (!Alive(tracker))
+    Tracker* tracker = SkarrowUIPlayAnimation::TrackerOn(
+        go, SkarrowUI::TypeOf(QORV_CLASS("Skarrow.ActiveAnimation")), disableCondition);
+    if (tracker == nullptr)
         return nullptr;
     tracker->mAnim = anim;
-    tracker->mDisableDirection = disableCondition;
-    List* finish = qorv::codegen::NullCheck(tracker->onFinished);
-    for (int32_t i = 0; i < finish->_size; ++i)
-        qorv::codegen::ArrayElement<Skarrow_EventDelegate_t*>(reinterpret_cast<QorvArray*>(finish->_items), i) = nullptr;
-    finish->_size = 0;
-    ++finish->_version;
     Skarrow_ActiveAnimation_Play_String_Skarrow_PlayDirection(tracker, clipName, playDirection, nullptr);
     return tracker;
+}
+
+extern "C" Tracker* Skarrow_ActiveAnimation_Play_VexelEngine_Animator_String_Skarrow_PlayDirection_Skarrow_EnableCondition_Skarrow_DisableCondition(
+    VexelEngine_Animator_t* anim, QorvString* clipName, int32_t playDirection, int32_t enableBeforePlay,
+    int32_t disableCondition, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(
+        Skarrow_ActiveAnimation_Play_VexelEngine_Animator_String_Skarrow_PlayDirection_Skarrow_EnableCondition_Skarrow_DisableCondition);
+    VexelEngine_GameObject_t* go = SkarrowUI::GameObjectOf(qorv::codegen::NullCheck(anim));
+    if (enableBeforePlay != Skarrow_EnableCondition_IgnoreDisabledState &&
+        !Skarrow_PLIXTools_GetActive_VexelEngine_GameObject(go, nullptr))
+    {
+        if (enableBeforePlay != Skarrow_EnableCondition_EnableThenPlay)
+            return nullptr;
+        Skarrow_PLIXTools_SetActive_VexelEngine_GameObject_Boolean(go, true, nullptr);
+        if (!Alive(anim))
+            return nullptr;
+    }
+    Tracker* tracker = SkarrowUIPlayAnimation::TrackerOn(
+        go, SkarrowUI::TypeOf(QORV_CLASS("Skarrow.ActiveAnimation")), disableCondition);
+    if (tracker == nullptr)
+        return nullptr;
+    tracker->mAnimator = anim;
+    Skarrow_ActiveAnimation_Play_String_Skarrow_PlayDirection(tracker, clipName, playDirection, nullptr);
+    // The played state's pose at once (the animator's script messages may end either object).
+    if (Alive(anim))
+        VexelEngine_Animator_Update_Wrapper(anim, 0.0f, nullptr);
+    return Alive(tracker) ? tracker : nullptr;
 }
 
 // UIPlayAnimation
@@ -286,6 +417,19 @@ extern "C" void Skarrow_UIPlayAnimation_Start(Player* self, const QorvMethod* me
 {
     QORV_METHOD_PROLOGUE(Skarrow_UIPlayAnimation_Start);
     qorv::codegen::NullCheck(self)->mStarted = true;
+    // Without a target, an animator below the player is taken first; the target only runs when
+    // played.
+    if (!Alive(self->targetAnimation) && !Alive(self->targetAnimator))
+        self->targetAnimator = reinterpret_cast<VexelEngine_Animator_t*>(
+            VexelEngine_Component_GetComponentInChildren_System_Type(reinterpret_cast<VexelEngine_Component_t*>(self),
+                                                                    SkarrowUI::TypeOf(QORV_CLASS("VexelEngine.Animator")),
+                                                                    nullptr));
+    if (Alive(self->targetAnimator))
+    {
+        if (Enabled(self->targetAnimator))
+            SetEnabled(self->targetAnimator, false);
+        return;
+    }
     if (!Alive(self->targetAnimation))
         self->targetAnimation = reinterpret_cast<VexelEngine_Animation_t*>(
             VexelEngine_Component_GetComponentInChildren_System_Type(reinterpret_cast<VexelEngine_Component_t*>(self),
@@ -329,7 +473,7 @@ extern "C" void Skarrow_UIPlayAnimation_Play_Boolean_Boolean(Player* self, bool 
 {
     QORV_METHOD_PROLOGUE(Skarrow_UIPlayAnimation_Play_Boolean_Boolean);
     qorv::codegen::NullCheck(self);
-    if (!Alive(self->targetAnimation))
+    if (!Alive(self->targetAnimation) && !Alive(self->targetAnimator))
         return;
     if (onlyIfDifferent)
     {
@@ -342,8 +486,11 @@ extern "C" void Skarrow_UIPlayAnimation_Play_Boolean_Boolean(Player* self, bool 
         Skarrow_UICamera_set_selectedObject(nullptr, nullptr);
     const int32_t dir = forward ? self->direction : -self->direction;
     Tracker* tracker =
-        Skarrow_ActiveAnimation_Play_VexelEngine_Animation_String_Skarrow_PlayDirection_Skarrow_EnableCondition_Skarrow_DisableCondition(
-            self->targetAnimation, self->clipName, dir, self->whenDisabled, self->deactivateAfter, nullptr);
+        Alive(self->targetAnimation)
+            ? Skarrow_ActiveAnimation_Play_VexelEngine_Animation_String_Skarrow_PlayDirection_Skarrow_EnableCondition_Skarrow_DisableCondition(
+                  self->targetAnimation, self->clipName, dir, self->whenDisabled, self->deactivateAfter, nullptr)
+            : Skarrow_ActiveAnimation_Play_VexelEngine_Animator_String_Skarrow_PlayDirection_Skarrow_EnableCondition_Skarrow_DisableCondition(
+                  self->targetAnimator, self->clipName, dir, self->whenDisabled, self->deactivateAfter, nullptr);
     if (tracker == nullptr || !Alive(self))
         return;
     if (self->rewindOnPlay)

@@ -1,7 +1,7 @@
-// The legacy animation, its states, clips and events through the bindings to the animation module,
-// and the animator through them to a stand-in of the animator: default arguments, the state bounds,
-// one managed state per native state and its release with the state, the state enumerator, event
-// delivery to script methods, and the animator's hashes.
+// The legacy animation, its states, clips and events, and the animator, through the bindings to the
+// animation module: default arguments, the state bounds, one managed state per native state and its
+// release with the state, the state enumerator, event delivery to script methods, and the animator's
+// playback, parameters, state information and hashes.
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>
@@ -11,7 +11,6 @@
 #include <vector>
 #include "Managed/VexelEngine/AnimationNativeForms.h"
 #include "Managed/VexelEngine/Tests/EngineScriptsTest.h"
-#include "Managed/VexelEngine/Tests/FakeModuleTest.h"
 #include "Managed/VexelEngine/Tests/Managed/TestScripts.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
@@ -26,7 +25,11 @@
 #include "Runtime/Transform/TransformOperations.h"
 #include "Runtime/Utilities/CRC32.h"
 #include "Runtime/Animation/Animator.h"
-#include "TestSupport/Bindings/FakeAnimatorScripting.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/Runtime/ControllerConstant.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "TestSupport/Animation/ControllerFixtures.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/ScriptRuntime/ManagedValues.h"
 #include "VexelEngine/Animation.h"
@@ -113,11 +116,58 @@ protected:
     AnimationClip* m_Idle = nullptr;
 };
 
-class AnimatorApi : public FakeModuleTest<FakeAnimatorScripting>
+// An Animator on "Character" with a controller of the parameters "Speed" (float) and "Jump" (bool)
+// and one layer: "Idle" (the default) and "Run" (tagged "Moving"), both looping without clips (1 s
+// each), Idle going to Run when Speed > 1. The animator is bound by a first manual update.
+class AnimatorApi : public EngineScriptsTest
 {
 protected:
-    AnimatorApi() : FakeModuleTest(&RegisterFakeAnimatorClasses) {}
+    AnimatorApi() : EngineScriptsTest(&RegisterClass_Animator) {}
+    void SetUp() override
+    {
+        EngineScriptsTest::SetUp();
+        m_Controller = static_cast<AnimatorController*>(
+            Object::Produce(AnimatorController::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        AnimationTest::ControllerDesc desc;
+        desc.parameters = {{"Speed", motrix::kFloatType}, {"Jump", motrix::kBoolType}};
+        AnimationTest::StateDesc idle{"Idle"};
+        idle.trees = {AnimationTest::OneLeafTree(0)};
+        idle.loop = true;
+        idle.transitions = {{1, {{motrix::kConditionGreater, "Speed", 1.0f}}}};
+        AnimationTest::StateDesc run{"Run"};
+        run.trees = {AnimationTest::OneLeafTree(0)};
+        run.loop = true;
+        AnimationTest::StateMachineDesc machine;
+        machine.states = {idle, run};
+        desc.stateMachines = {machine};
+        desc.layers = {AnimationTest::LayerDesc{}};
+        motrix::ControllerConstant* constant = AnimationTest::BuildController(desc, m_Controller->GetAllocator());
+        constant->m_StateMachineArray[0]->m_StateConstantArray[1]->m_TagID = uint32_t(Hash("Moving"));
+        m_Controller->SetControllerConstant(constant);
+        m_Controller->AwakeFromLoad(0);
+        m_Character = CreateGameObject("Character", "Transform", nullptr);
+        m_Native = static_cast<Animator*>(AddComponentUnchecked(*m_Character, ClassID::Animator));
+        ASSERT_NE(m_Native, nullptr);
+        m_Native->m_Controller = m_Controller;
+        m_Native->Update(0.0f);
+        ASSERT_NE(m_Native->GetOwnedControllerPlayable(), nullptr);
+    }
+    void TearDown() override
+    {
+        DestroyObjectImmediate(m_Character);
+        DestroyObjectImmediate(m_Controller);
+        EngineScriptsTest::TearDown();
+    }
     static int32_t Hash(const char* text) { return int32_t(ComputeCRC32(text)); }
+    AnimatorStateInfoWords StateInfo()
+    {
+        return VexelEngine_Animator_GetCurrentAnimatorStateInfo_Wrapper(ManagedAnimator(), 0, nullptr);
+    }
+    VexelEngine_Animator_t* ManagedAnimator() { return reinterpret_cast<VexelEngine_Animator_t*>(Wrap(m_Native)); }
+
+    AnimatorController* m_Controller = nullptr;
+    GameObject* m_Character = nullptr;
+    Animator* m_Native = nullptr;
 };
 
 TEST_F(LegacyAnimationApi, StateIndicesOutsideTheBuiltListRaise)
@@ -457,16 +507,24 @@ TEST_F(LegacyAnimationApi, TheEnumeratorYieldsEachStateOnceAndThenStops)
     EXPECT_TRUE(moveNext());
 }
 
+// Without a layer the state is searched in every layer and played from its start, unless it is the
+// current state already; with a layer and a time it is played from that time.
 TEST_F(AnimatorApi, AnimatorPlayWithANameTakesEveryLayerFromTheStart)
 {
-    auto* animator = Managed<VexelEngine_Animator_t>(Fake().NewAnimator());
-    const std::string hash = std::to_string(Hash("Base Layer.Run"));
+    VexelEngine_Animator_t* animator = ManagedAnimator();
+    m_Native->Update(0.25f);
     VexelEngine_Animator_Play_String(animator, Text("Base Layer.Run"), nullptr);
-    EXPECT_EQ(Fake().calls.back(), "PlayAnimator " + hash + " -1 -inf 0 0");
-    VexelEngine_Animator_Play_Int32(animator, 77, nullptr);
-    EXPECT_EQ(Fake().calls.back(), "PlayAnimator 77 -1 -inf 0 0");
-    VexelEngine_Animator_Play_String_Int32_Single(animator, Text("Base Layer.Run"), 2, 0.25f, nullptr);
-    EXPECT_EQ(Fake().calls.back(), "PlayAnimator " + hash + " 2 0.25 0 0");
+    m_Native->Update(0.0f);
+    EXPECT_EQ(StateInfo().fullPathHash, Hash("Base Layer.Run"));
+    EXPECT_EQ(StateInfo().normalizedTime, 0.0f);
+    m_Native->Update(0.25f);
+    VexelEngine_Animator_Play_Int32(animator, Hash("Run"), nullptr);
+    m_Native->Update(0.0f);
+    EXPECT_NEAR(StateInfo().normalizedTime, 0.25f, 1e-5f) << "the current state goes on";
+    VexelEngine_Animator_Play_String_Int32_Single(animator, Text("Base Layer.Idle"), 0, 0.5f, nullptr);
+    m_Native->Update(0.0f);
+    EXPECT_EQ(StateInfo().fullPathHash, Hash("Base Layer.Idle"));
+    EXPECT_NEAR(StateInfo().normalizedTime, 0.5f, 1e-5f);
 
     EXPECT_EQ(VexelEngine_Animator_StringToHash_Wrapper(nullptr, nullptr), 0);
     EXPECT_EQ(VexelEngine_Animator_StringToHash_Wrapper(Text(""), nullptr), 0) << "the CRC of no bytes";
@@ -474,67 +532,68 @@ TEST_F(AnimatorApi, AnimatorPlayWithANameTakesEveryLayerFromTheStart)
     EXPECT_EQ(VexelEngine_Animator_StringToHash_Wrapper(Text("Saut\u00e9"), nullptr), Hash("Saut\xc3\xa9"))
         << "UTF-8 bytes";
 
+    LogCapture log;
     VexelEngine_Animator_SetFloat(animator, Text("Speed"), 1.5f, nullptr);
-    EXPECT_EQ(Fake().calls.back(), "SetFloat " + std::to_string(Hash("Speed")) + " 1.5");
-    EXPECT_TRUE(VexelEngine_Animator_GetBool(animator, 5, nullptr));
-    Fake().parameterResult = kParameterMissing;
+    float speed = 0.0f;
+    EXPECT_EQ(m_Native->GetOwnedControllerPlayable()->GetFloat(uint32_t(Hash("Speed")), speed), kParameterOk);
+    EXPECT_EQ(speed, 1.5f);
+    EXPECT_FALSE(VexelEngine_Animator_GetBool(animator, Hash("Jump"), nullptr));
+    VexelEngine_Animator_SetBool(animator, Hash("Jump"), true, nullptr);
+    EXPECT_TRUE(VexelEngine_Animator_GetBool(animator, Hash("Jump"), nullptr));
+    EXPECT_EQ(log.Count(kLogTypeWarning), 0u);
     EXPECT_FALSE(VexelEngine_Animator_GetBool(animator, 5, nullptr)) << "a failed read is false";
 }
 
-// Refused parameter calls warn with the parameter's name (by id "Hash %d") and never raise;
-// results that combine several controller playables, and the missing controller, are silent.
+// Refused parameter calls warn with the parameter's name (by id "Hash %d") and never raise; an
+// animator without a controller is silent.
 TEST_F(AnimatorApi, RefusedParametersWarnByNameOrHash)
 {
-    auto* animator = Managed<VexelEngine_Animator_t>(Fake().NewAnimator());
+    VexelEngine_Animator_t* animator = ManagedAnimator();
     struct Case
     {
-        AnimatorParameterResult result;
-        const char* byName;
-        const char* byId;
+        const char* name;
+        int32_t id;
+        std::string byName;
+        std::string byId;
     } cases[] = {
-        {kParameterMissing, "Parameter 'Speed' does not exist.", "Parameter 'Hash 12345' does not exist."},
-        {kParameterTypeMismatch, "Parameter type 'Speed' does not match.",
-         "Parameter type 'Hash 12345' does not match."},
-        {kParameterDrivenByCurve, "Parameter 'Speed' is controlled by a curve.",
-         "Parameter 'Hash 12345' is controlled by a curve."},
+        {"Nope", 12345, "Parameter 'Nope' does not exist.", "Parameter 'Hash 12345' does not exist."},
+        {"Jump", Hash("Speed"), "Parameter type 'Jump' does not match.",
+         "Parameter type 'Hash " + std::to_string(Hash("Speed")) + "' does not match."},
     };
     for (const Case& c : cases)
     {
-        Fake().parameterResult = c.result;
         LogCapture log;
-        VexelEngine_Animator_SetFloat(animator, Text("Speed"), 1.5f, nullptr);
-        EXPECT_TRUE(log.Contains(c.byName)) << c.byName;
-        VexelEngine_Animator_SetBool(animator, 12345, true, nullptr);
-        EXPECT_FALSE(VexelEngine_Animator_GetBool(animator, 12345, nullptr));
+        VexelEngine_Animator_SetFloat(animator, Text(c.name), 1.5f, nullptr);
+        EXPECT_TRUE(log.Contains(c.byName.c_str())) << c.byName;
+        VexelEngine_Animator_SetBool(animator, c.id, true, nullptr);
+        EXPECT_FALSE(VexelEngine_Animator_GetBool(animator, c.id, nullptr));
         EXPECT_EQ(log.Count(kLogTypeWarning), 3u) << c.byId;
-        EXPECT_TRUE(log.Contains(c.byId)) << c.byId;
+        EXPECT_TRUE(log.Contains(c.byId.c_str())) << c.byId;
     }
-    for (int32_t silent : {int32_t(kParameterOk) | int32_t(kParameterMissing), int32_t(kAnimatorNoController)})
-    {
-        Fake().parameterResult = AnimatorParameterResult(silent);
-        LogCapture log;
-        VexelEngine_Animator_SetFloat(animator, Text("Speed"), 1.5f, nullptr);
-        EXPECT_FALSE(VexelEngine_Animator_GetBool(animator, -5, nullptr));
-        EXPECT_EQ(log.Count(kLogTypeWarning), 0u) << silent;
-    }
+
+    m_Native->m_Controller = nullptr;
+    m_Native->ReleaseBindings();
+    m_Native->BindPlayable(nullptr);
+    LogCapture silent;
+    VexelEngine_Animator_SetFloat(animator, Text("Speed"), 1.5f, nullptr);
+    EXPECT_FALSE(VexelEngine_Animator_GetBool(animator, Hash("Jump"), nullptr));
+    EXPECT_EQ(silent.Count(kLogTypeWarning), 0u) << "no controller";
 }
 
 TEST_F(AnimatorApi, StateInfoMatchesAShortNameAPathOrAFullPath)
 {
-    Animator& native = Fake().NewAnimator();
-    Fake().StateOf(native).layers.push_back(AnimatorStateInfoWords{Hash("Run"), Hash("Legs.Run"), Hash("Base Layer.Legs.Run"),
-                                                   0.5f, 2.0f, 1.0f, 1.0f, Hash("Moving"), 1});
-    auto* animator = Managed<VexelEngine_Animator_t>(native);
-    AnimatorStateInfoWords info =
-        VexelEngine_Animator_GetCurrentAnimatorStateInfo_Wrapper(animator, 0, nullptr);
-    for (const char* name : {"Run", "Legs.Run", "Base Layer.Legs.Run"})
+    VexelEngine_Animator_t* animator = ManagedAnimator();
+    VexelEngine_Animator_Play_String_Int32_Single(animator, Text("Run"), 0, 0.5f, nullptr);
+    m_Native->Update(0.0f);
+    AnimatorStateInfoWords info = StateInfo();
+    for (const char* name : {"Run", "Base Layer.Run"})
         EXPECT_TRUE(VexelEngine_AnimatorStateInfo_IsName(&info, Text(name), nullptr)) << name;
-    EXPECT_FALSE(VexelEngine_AnimatorStateInfo_IsName(&info, Text("Walk"), nullptr));
+    EXPECT_FALSE(VexelEngine_AnimatorStateInfo_IsName(&info, Text("Idle"), nullptr));
     EXPECT_TRUE(VexelEngine_AnimatorStateInfo_IsTag(&info, Text("Moving"), nullptr));
     EXPECT_TRUE(VexelEngine_AnimatorStateInfo_get_loop(&info, nullptr));
     EXPECT_EQ(VexelEngine_AnimatorStateInfo_get_shortNameHash(&info, nullptr), Hash("Run"));
-    EXPECT_EQ(VexelEngine_AnimatorStateInfo_get_nameHash(&info, nullptr), Hash("Legs.Run"));
-    EXPECT_EQ(VexelEngine_AnimatorStateInfo_get_normalizedTime(&info, nullptr), 0.5f);
+    EXPECT_EQ(VexelEngine_AnimatorStateInfo_get_nameHash(&info, nullptr), Hash("Base Layer.Run"));
+    EXPECT_NEAR(VexelEngine_AnimatorStateInfo_get_normalizedTime(&info, nullptr), 0.5f, 1e-5f);
 
     // An invalid layer is warned about by the animator and leaves the result all zero.
     LogCapture log;

@@ -1,14 +1,17 @@
-// The director's playables from their managed members through the bindings to a stand-in
-// director: handle checks and their texts, the layout of a handle, weights, inputs, casting and
-// destruction.
+// The director's playables from their managed members through the bindings to the director's
+// graph operations: handle checks and their texts, the layout of a handle, weights, inputs, casting
+// and destruction.
 #include <gtest/gtest.h>
 #include <functional>
 #include <string>
 #include <vector>
 #include "Libraries/libqorv/vm/Class.h"
-#include "Managed/VexelEngine/Tests/FakeModuleTest.h"
+#include "Managed/VexelEngine/Tests/EngineScriptsTest.h"
+#include "Runtime/Cil/Bindings/PlayableHandle.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
-#include "TestSupport/Bindings/FakeAnimatorScripting.h"
+#include "Runtime/Director/DirectorManager.h"
+#include "Runtime/Director/PlayableGraph.h"
+#include "Runtime/Memory/Memory.h"
 #include "TestSupport/LogCapture.h"
 #include "EngineTests/PlayableSequence.h"
 #include "EngineTests/PlayableSequenceEnumerator.h"
@@ -26,10 +29,23 @@ constexpr const char* kDefault =
     "System.InvalidOperationException: This playable is invalid. To create a valid "
     "playable, please use the Create method for your playable type";
 
-class PlayablesApi : public FakeModuleTest<FakeAnimatorScripting>
+class PlayablesApi : public EngineScriptsTest
 {
 protected:
-    PlayablesApi() : FakeModuleTest(&RegisterFakeAnimatorClasses) {}
+    void TearDown() override
+    {
+        if (DirectorManager* director = GetDirectorManager())
+            director->DrainRemoveAndDestroyQueues();
+        EngineScriptsTest::TearDown();
+    }
+    static Playable* Node(const PlayableHandle& handle) { return IsValid(handle) ? handle.m_Handle->playable : nullptr; }
+    // A generic mixer made by the director with those flags.
+    static PlayableHandle NewPlayable(uint32_t flags)
+    {
+        PlayableHandle handle = PlayableGraph::CreateFromScript(kGenericMixerPlayable);
+        handle.m_Handle->playable->flags = flags;
+        return handle;
+    }
 
     static PlayableHandle Mixer()
     {
@@ -63,8 +79,8 @@ TEST_F(PlayablesApi, AHandleIsTheNativeRecord)
     ASSERT_NE(playable, nullptr);
     EXPECT_EQ(qorv::vm::Class::GetInstanceSize(playable) - sizeof(QorvObject), sizeof(PlayableHandle));
     PlayableHandle handle = Mixer();
-    EXPECT_EQ(Fake().PlayableOf(handle)->kind, kGenericMixerPlayable);
-    EXPECT_EQ(Fake().calls.back(), "CreatePlayable 3");
+    ASSERT_NE(Node(handle), nullptr);
+    EXPECT_EQ(Node(handle)->kind, kGenericMixerPlayable);
     EXPECT_EQ(VexelEngine_Experimental_Director_Playable_GetHashCode(&handle, nullptr),
               int32_t(uint32_t(reinterpret_cast<uintptr_t>(handle.m_Handle))) ^ handle.m_Version);
     PlayableHandle none{nullptr, 0};
@@ -83,10 +99,9 @@ TEST_F(PlayablesApi, ADestroyedHandleIsInvalidAndCheckedCallsRaise)
         VexelEngine_Experimental_Director_GenericMixerPlayable_Create(nullptr);
     PlayableHandle kept = mixer.handle;
     EXPECT_TRUE(VexelEngine_Experimental_Director_Playable_IsValid(&kept, nullptr));
-    VexelEngine_Experimental_Director_Playable_set_time(&kept, 2.5, nullptr);
-    EXPECT_EQ(VexelEngine_Experimental_Director_Playable_get_time(&kept, nullptr), 2.5);
+    VexelEngine_Experimental_Director_Playable_set_duration(&kept, 2.5, nullptr);
+    EXPECT_EQ(VexelEngine_Experimental_Director_Playable_get_duration(&kept, nullptr), 2.5);
     VexelEngine_Experimental_Director_GenericMixerPlayable_Destroy(&mixer, nullptr);
-    EXPECT_EQ(Fake().calls.back(), "DestroyPlayable");
     EXPECT_FALSE(VexelEngine_Experimental_Director_Playable_IsValid(&kept, nullptr));
     const std::function<void()> checked[] = {
         [&] { VexelEngine_Experimental_Director_Playable_get_time(&kept, nullptr); },
@@ -99,7 +114,7 @@ TEST_F(PlayablesApi, ADestroyedHandleIsInvalidAndCheckedCallsRaise)
         EXPECT_EQ(RaisedBy(call), kDeleted);
 
     // A playable that cannot be destroyed stays, with a logged error.
-    PlayableHandle fixed = Fake().NewPlayable(kGenericMixerPlayable, Playable::kCannotBeDestroyed);
+    PlayableHandle fixed = NewPlayable(Playable::kCannotBeDestroyed);
     LogCapture log;
     VexelEngine_Experimental_Director_Playables_InternalDestroy(&fixed, nullptr);
     EXPECT_TRUE(log.Contains("Cannot destroy playables where canDestroy is false."));
@@ -136,7 +151,7 @@ TEST_F(PlayablesApi, WeightsAreCheckedBeforeTheEngineAndANegativeOneChangesNothi
     EXPECT_EQ(Weight(mixer, 1), 0.5f);
     EXPECT_EQ(Weight(mixer, 7), 0.0f) << "no such input";
 
-    const size_t calls = Fake().calls.size();
+    const float before[] = {Weight(mixer, 0), Weight(mixer, 1), Weight(mixer, 2)};
     for (int32_t index : {3, -1})
         EXPECT_EQ(
             RaisedBy(
@@ -145,14 +160,16 @@ TEST_F(PlayablesApi, WeightsAreCheckedBeforeTheEngineAndANegativeOneChangesNothi
                 .rfind("System.ArgumentOutOfRangeException", 0),
             0u)
             << index;
-    EXPECT_EQ(Fake().calls.size(), calls) << "the engine was not asked";
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(Weight(mixer, i), before[i]) << "the engine was not asked";
 
-    PlayableHandle fixed = Fake().NewPlayable(kGenericMixerPlayable, Playable::kWeightsFixed);
+    PlayableHandle fixed = NewPlayable(Playable::kWeightsFixed);
     VexelEngine_Experimental_Director_Playables_Connect(Mixer(), fixed, -1, -1, nullptr);
+    const float connected = Weight(fixed, 0);
     LogCapture log;
-    VexelEngine_Experimental_Director_Playable_SetInputWeight(&fixed, 0, 1.0f, nullptr);
+    VexelEngine_Experimental_Director_Playable_SetInputWeight(&fixed, 0, 0.25f, nullptr);
     EXPECT_TRUE(log.Contains("Cannot change weights on playables where canSetWeights is false."));
-    EXPECT_EQ(Weight(fixed, 0), 0.0f);
+    EXPECT_EQ(Weight(fixed, 0), connected);
 }
 
 TEST_F(PlayablesApi, InputsAreAddedReplacedAndRemoved)
@@ -167,14 +184,18 @@ TEST_F(PlayablesApi, InputsAreAddedReplacedAndRemoved)
     PlayableHandle beyond = VexelEngine_Experimental_Director_Playable_GetInput(&added, 5, nullptr);
     EXPECT_EQ(beyond.m_Handle, nullptr);
 
-    // An input whose playable is gone is connected to directly.
+    // An input whose playable is gone is connected to directly; a live one is replaced.
     VexelEngine_Experimental_Director_Playables_InternalDestroy(&added, nullptr);
-    Fake().calls.clear();
-    EXPECT_TRUE(VexelEngine_Experimental_Director_PlayableInputs_SetInput(&inputs, Mixer(), 3, nullptr));
-    EXPECT_EQ(Fake().calls, (std::vector<std::string>{"CreatePlayable 3", "Connect -1 3"}));
-    Fake().calls.clear();
-    EXPECT_TRUE(VexelEngine_Experimental_Director_PlayableInputs_SetInput(&inputs, Mixer(), 0, nullptr));
-    EXPECT_EQ(Fake().calls, (std::vector<std::string>{"CreatePlayable 3", "Disconnect 0", "Connect -1 0"}));
+    PlayableHandle third = Mixer();
+    EXPECT_TRUE(VexelEngine_Experimental_Director_PlayableInputs_SetInput(&inputs, third, 3, nullptr));
+    EXPECT_EQ(VexelEngine_Experimental_Director_PlayableInputs_GetInput(&inputs, 3, nullptr).m_Handle, third.m_Handle);
+    PlayableHandle replaced = VexelEngine_Experimental_Director_PlayableInputs_GetInput(&inputs, 0, nullptr);
+    PlayableHandle first = Mixer();
+    EXPECT_TRUE(VexelEngine_Experimental_Director_PlayableInputs_SetInput(&inputs, first, 0, nullptr));
+    EXPECT_EQ(VexelEngine_Experimental_Director_PlayableInputs_GetInput(&inputs, 0, nullptr).m_Handle, first.m_Handle);
+    EXPECT_EQ(VexelEngine_Experimental_Director_Playable_GetOutput(&replaced, 0, nullptr).m_Handle, nullptr)
+        << "the replaced input is disconnected";
+    EXPECT_EQ(InputCount(inputs.m_Playable), 4);
 
     EXPECT_TRUE(VexelEngine_Experimental_Director_PlayableInputs_RemoveAllInputs(&inputs, nullptr));
     for (int32_t i = 0; i < 4; ++i)
@@ -183,7 +204,7 @@ TEST_F(PlayablesApi, InputsAreAddedReplacedAndRemoved)
     VexelEngine_Experimental_Director_PlayableInputs_t empty{Mixer()};
     EXPECT_TRUE(VexelEngine_Experimental_Director_PlayableInputs_RemoveAllInputs(&empty, nullptr));
 
-    PlayableHandle fixed = Fake().NewPlayable(kGenericMixerPlayable, Playable::kInputsFixed);
+    PlayableHandle fixed = NewPlayable(Playable::kInputsFixed);
     VexelEngine_Experimental_Director_PlayableInputs_t fixedInputs{fixed};
     LogCapture log;
     EXPECT_EQ(
@@ -237,13 +258,14 @@ TEST_F(PlayablesApi, SetInputsFillsTheFirstInputsAndZeroesTheRest)
 
 TEST_F(PlayablesApi, CastingGivesTheClassOrNullForAStaleVersion)
 {
-    QorvClass* mixerClass = Scripting::FindClassOptional(
-        "VexelEngine.dll", "VexelEngine.Experimental.Director", "CustomPlayable");
-    ASSERT_NE(mixerClass, nullptr);
-    PlayableHandle handle = Mixer();
-    Fake().PlayableOf(handle)->castClass = mixerClass;
+    // A node of a script playable class casts to that class.
+    QorvClass* scriptClass = TestClass("CountingPlayable");
+    ASSERT_NE(scriptClass, nullptr);
+    qorv::vm::Class::Init(scriptClass);
+    Playable* node = SK_NEW(Playable, kMemDirector)(scriptClass, nullptr, kAnimationPlayable);
+    PlayableHandle handle = PlayableGraph::GetHandle(node);
     QorvObject* cast = VexelEngine_Experimental_Director_Playables_CastToInternal_Wrapper(
-        reinterpret_cast<System_Type_t*>(TypeOf(mixerClass)), reinterpret_cast<intptr_t>(handle.m_Handle),
+        reinterpret_cast<System_Type_t*>(TypeOf(scriptClass)), reinterpret_cast<intptr_t>(handle.m_Handle),
         handle.m_Version, nullptr);
     ASSERT_NE(cast, nullptr);
     auto* custom = reinterpret_cast<VexelEngine_Experimental_Director_CustomPlayable_t*>(cast);
@@ -252,7 +274,7 @@ TEST_F(PlayablesApi, CastingGivesTheClassOrNullForAStaleVersion)
     EXPECT_EQ(VexelEngine_Experimental_Director_CustomPlayable_get_inputCount(custom, nullptr), 0);
 
     EXPECT_EQ(VexelEngine_Experimental_Director_Playables_CastToInternal_Wrapper(
-                  reinterpret_cast<System_Type_t*>(TypeOf(mixerClass)),
+                  reinterpret_cast<System_Type_t*>(TypeOf(scriptClass)),
                   reinterpret_cast<intptr_t>(handle.m_Handle), handle.m_Version + 1, nullptr),
               nullptr);
     EXPECT_EQ(RaisedBy(
@@ -267,12 +289,17 @@ TEST_F(PlayablesApi, CastingGivesTheClassOrNullForAStaleVersion)
                   [&]
                   {
                       VexelEngine_Experimental_Director_Playables_CastToInternal_Wrapper(
-                          reinterpret_cast<System_Type_t*>(TypeOf(mixerClass)), 0, 1, nullptr);
+                          reinterpret_cast<System_Type_t*>(TypeOf(scriptClass)), 0, 1, nullptr);
                   }),
               "System.NullReferenceException: (null)");
 
+    PlayableGraph::Destroy(node);
+
     // A script playable made with new has no valid handle and raises, naming its class.
-    auto* made = qorv::codegen::New<VexelEngine_Experimental_Director_CustomPlayable_t>(mixerClass);
+    QorvClass* customClass = Scripting::FindClassOptional(
+        "VexelEngine.dll", "VexelEngine.Experimental.Director", "CustomPlayable");
+    ASSERT_NE(customClass, nullptr);
+    auto* made = qorv::codegen::New<VexelEngine_Experimental_Director_CustomPlayable_t>(customClass);
     EXPECT_EQ(
         RaisedBy([&] { VexelEngine_Experimental_Director_CustomPlayable_ctor(made, nullptr); }),
         "System.InvalidOperationException: CustomPlayable must be created using CustomPlayable.Create, not "

@@ -331,6 +331,33 @@ TEST_F(AnimatorFramePass, AManualUpdateEvaluatesAndWritesADisabledAnimator)
                 baker.Evaluate({AnimationTest::ClipBaker::Kind::Streamed, 0}, 0.5f), 1e-4f);
 }
 
+// A disabled animator's states stand still under the director (only a manual update steps them);
+// enabled again, the director plays on from there.
+TEST_F(AnimatorFramePass, TheDirectorAdvancesOnlyAnEnabledAnimatorsStates)
+{
+    ASSERT_TRUE(animator->EnsureReady());
+    auto time = [&] {
+        AnimatorStateInfoWords info{};
+        EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0, 0, info));
+        return info.normalizedTime;
+    };
+    Frame(0.25f);
+    EXPECT_NEAR(time(), 0.25f, 1e-5f);
+    animator->SetEnabled(false);
+    EXPECT_EQ(animator->GetRecord(), nullptr);
+    Frame(0.25f);
+    Frame(0.25f);
+    EXPECT_NEAR(time(), 0.25f, 1e-5f);
+    animator->Update(0.125f);
+    EXPECT_NEAR(time(), 0.375f, 1e-5f);
+    animator->SetEnabled(true);
+    ASSERT_NE(animator->GetRecord(), nullptr);
+    Frame(0.25f);
+    EXPECT_NEAR(time(), 0.625f, 1e-5f);
+    EXPECT_NEAR(bone->GetLocalPosition().x,
+                baker.Evaluate({AnimationTest::ClipBaker::Kind::Streamed, 0}, 0.625f), 1e-4f);
+}
+
 TEST_F(AnimatorFramePass, CullingMode2SkipsAnInvisibleAnimatorFromItsSecondFrameUntilARendererShows)
 {
     animator->m_CullingMode = 2;

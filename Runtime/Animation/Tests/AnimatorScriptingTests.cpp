@@ -265,6 +265,25 @@ TEST_F(AnimatorScripting, TheOwnedControllerPlayablePlaysAndAdvancesByTheManualU
     EXPECT_EQ(log.Count(kLogTypeError), 0u);
 }
 
+// A loaded animator on an active object has its controller playable at once: a Play before any
+// pass or update takes effect. On an inactive object nothing is bound.
+TEST_F(AnimatorScripting, LoadingBindsTheControllerPlayableOfAnActiveObject)
+{
+    animator->m_Controller = &NewController(ScriptingDesc());
+    gameObject->SetActive(false);
+    animator->AwakeFromLoad(0);
+    EXPECT_EQ(animator->GetOwnedControllerPlayable(), nullptr);
+    gameObject->SetActive(true);
+    animator->AwakeFromLoad(0);
+    ASSERT_NE(animator->GetOwnedControllerPlayable(), nullptr);
+    animator->Play(0, int32_t(NameID("Run")), 0.5f, 0.0f, 0.0f);
+    animator->Update(0.0f);
+    AnimatorStateInfoWords info{};
+    ASSERT_TRUE(animator->GetCurrentAnimatorStateInfo(0, 0, info));
+    EXPECT_EQ(info.fullPathHash, int32_t(NameID("Base Layer.Run")));
+    EXPECT_NEAR(info.normalizedTime, 0.5f, 1e-5f);
+}
+
 TEST_F(AnimatorScripting, SpeedIsClampedAtZeroAndStopPlaybackKeepsIt)
 {
     struct Case

@@ -15,6 +15,7 @@
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Cil/Tests/CilScriptTestManager.h"
 #include "Runtime/Logging/LogDispatch.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -153,7 +154,7 @@ TEST_F(ScriptingManager, ABareAssemblyNameOpensTheDllAndEveryWakeBuildsTheCoreTa
     EXPECT_NE(Manager().GetCommonClasses().arrayList, nullptr);
 }
 
-// The log's script stack traces come from the manager that woke last, and go with it.
+// The log's script stack traces come from the engine's manager that woke last, and go with it.
 TEST_F(ScriptingManager, TheWokenManagerHoldsTheLogsStackTraceHook)
 {
     LogCapture log;
@@ -166,9 +167,21 @@ TEST_F(ScriptingManager, TheWokenManagerHoldsTheLogsStackTraceHook)
     EXPECT_EQ(GetScriptStackTraceCallback(), &Scripting::ScriptStackTraceHook)
         << "a manager that never woke leaves the hook alone";
 
+    // A copy woken beside the engine's manager (a tool reading back the managers it wrote) takes
+    // nothing: once it is gone the engine's manager still finds its classes and keeps the hook.
+    CilManager* copy = NewManager();
+    copy->SetAssemblyNames(Names({"VexelEngine.dll"}));
+    copy->AwakeFromLoad(0);
+    Object::DeleteObjectInternal(copy);
+    EXPECT_EQ(GetScriptStackTraceCallback(), &Scripting::ScriptStackTraceHook);
+    EXPECT_NE(Scripting::FindClassOptional("VexelEngine.dll", "VexelEngine", "Walker"), nullptr);
+
+    // A manager woken in the engine's place takes the hook, and it goes with that manager.
     CilManager* later = NewManager();
     later->SetAssemblyNames(Names({"VexelEngine.dll"}));
+    SetManagerPtrInContext(ManagerContext::kCilManager, later);
     later->AwakeFromLoad(0);
+    SetManagerPtrInContext(ManagerContext::kCilManager, &Manager());
     Object::DeleteObjectInternal(later);
     EXPECT_EQ(GetScriptStackTraceCallback(), nullptr);
 }

@@ -1,7 +1,8 @@
 // Writes the player's data folder: skarrow-databuilder <folder> [--pack] [--graphics-apis N,N,...]
-// [--game-scene] [--character-model] [--ui-events]. With --game-scene the first scene "level0" is
-// the game's run scene (WriteGameSceneLevel) in place of the default one; --character-model writes
-// that scene with the game's character model and its clips on the player; --ui-events makes
+// [--game-scene] [--character-model] [--automated-run] [--ui-events]. With --game-scene the first
+// scene "level0" is the game's run scene (WriteGameSceneLevel) in place of the default one;
+// --character-model writes that scene with the game's character model and its clips on the player,
+// --automated-run with the automated run manager, which plays the current scenario; --ui-events makes
 // "level0" the UI event scene (WriteUIEventSceneLevel) instead.
 // With --pack the files are also packed into the folder's player data archive "data.vexel3d";
 // --graphics-apis sets the build settings' list of graphics APIs (default 16,11,8). Exits 1 when a file
@@ -14,11 +15,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <system_error>
 #include <vector>
+#include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Engine/Engine.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
+
+// The game's script program (the generated code of the managed assemblies).
+void QorvRegisterProgram();
 
 namespace
 {
@@ -49,6 +55,7 @@ int main(int argc, char** argv)
     bool usage = false;
     bool gameScene = false;
     bool characterModel = false;
+    bool automatedRun = false;
     bool uiEvents = false;
     for (int i = 1; i < argc && !usage; ++i)
     {
@@ -58,6 +65,8 @@ int main(int argc, char** argv)
             gameScene = true;
         else if (std::strcmp(argv[i], "--character-model") == 0)
             gameScene = characterModel = true;
+        else if (std::strcmp(argv[i], "--automated-run") == 0)
+            gameScene = automatedRun = true;
         else if (std::strcmp(argv[i], "--ui-events") == 0)
             uiEvents = true;
         else if (std::strcmp(argv[i], "--graphics-apis") == 0 && i + 1 < argc)
@@ -76,7 +85,7 @@ int main(int argc, char** argv)
     }
     if (uiEvents && gameScene)
     {
-        std::fprintf(stderr, "--ui-events cannot be combined with --game-scene or --character-model\n");
+        std::fprintf(stderr, "--ui-events cannot be combined with --game-scene, --character-model or --automated-run\n");
         return 2;
     }
     if (usage || folder == nullptr)
@@ -84,10 +93,20 @@ int main(int argc, char** argv)
         std::fprintf(
             stderr,
             "usage: skarrow-databuilder <data folder> [--pack] [--graphics-apis N,N,...] [--game-scene]\n"
-            "       [--character-model] [--ui-events]\n");
+            "       [--character-model] [--automated-run] [--ui-events]\n");
         return 2;
     }
     SetupArgv(argc, argv);
+    // The game's scripts run while the folder is written: the game data files hold their fields.
+    // The runtime's data folder is the one above the metadata's "Metadata" folder.
+    const std::string scriptsFolder =
+        std::filesystem::path(SKARROW_GAME_SCRIPTS_METADATA).parent_path().parent_path().string();
+    QorvRegisterProgram();
+    if (!InitializeScriptingRuntime(scriptsFolder.c_str(), scriptsFolder.c_str(), argc, argv))
+    {
+        std::fprintf(stderr, "The script runtime could not start on %s.\n", SKARROW_GAME_SCRIPTS_METADATA);
+        return 1;
+    }
     char deviceRoot[] = "/tmp/skarrow-databuilder-XXXXXX";
     if (mkdtemp(deviceRoot) == nullptr)
     {
@@ -98,11 +117,11 @@ int main(int argc, char** argv)
     options.level = kEngineLevelServices;
     options.deviceRoot = deviceRoot;
     const bool started = StartEngine(options);
-    const bool ok = started && BuildPlayerDataFolder(folder, apisGiven ? &apis : nullptr) &&
-                    (!gameScene || WriteGameSceneLevel(folder, "level0", characterModel)) &&
-                    (!uiEvents || WriteUIEventSceneLevel(folder, "level0")) &&
-                    (!pack || PackPlayerDataArchive(folder));
+    bool ok = started && BuildPlayerDataFolder(folder, apisGiven ? &apis : nullptr, true);
+    ok = ok && (!gameScene || WriteGameSceneLevel(folder, "level0", characterModel, automatedRun)) &&
+         (!uiEvents || WriteUIEventSceneLevel(folder, "level0")) && (!pack || PackPlayerDataArchive(folder));
     StopEngine();
+    ShutdownScriptingRuntime();
     std::error_code ignored;
     std::filesystem::remove_all(deviceRoot, ignored);
     if (!started)
