@@ -13,6 +13,8 @@
 #include "Runtime/Cil/CilScript.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Cil/ScriptingObjects.h"
+#include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/Graphics/Material.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Vector3f.h"
@@ -23,6 +25,8 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/PersistentManager/PersistentManager.h"
 #include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "Tools/DataBuilder/DataBuilderObjects.h"
@@ -94,8 +98,9 @@ Mesh* MakeBall(const ColorRGBAf& color)
     return mesh;
 }
 
-// The visual of a pickup kind from `pathID` on: its mesh, then a root drawing it with a track
-// object and a spinner turning the root.
+// The visual of a pickup kind from `pathID` on (eight ids): its mesh, then a root drawing it with a
+// track object and a spinner turning the root, and the root's material where the engine has the
+// lit shader.
 GameObject* AddVisual(const PickupKind& kind, const Scripts& scripts, FileObjects& objects, int64_t pathID)
 {
     const ColorRGBAf color(kind.red, kind.green, kind.blue, 1.0f);
@@ -118,6 +123,19 @@ GameObject* AddVisual(const PickupKind& kind, const Scripts& scripts, FileObject
     objects[pathID++] = filter;
     objects[pathID++] = renderer;
     filter->SetSharedMesh(mesh);
+    // Drawn lit in the pickup's colour with the player's forward-lit shader, where the engine has it.
+    if (ScriptMapper* mapper = GetScriptMapper())
+        if (Shader* lit = mapper->FindShader(kLitCubeShaderName))
+        {
+            Material* material = Material::CreateMaterial(lit, 0);
+            if (material == nullptr)
+                return nullptr;
+            material->SetName(name.c_str());
+            material->SetColor(FastPropertyName("_Color").index, color);
+            objects[pathID + 2] = material;
+            renderer->SetMaterialCount(1);
+            renderer->SetMaterial(PPtr<Material>(material), 0);
+        }
     if (AddScriptComponent(*root, *scripts.trackObject, objects, pathID++) == nullptr)
         return nullptr;
     QorvObject* spinner = AddScriptComponent(*root, *scripts.spinner, objects, pathID++);

@@ -376,7 +376,8 @@ bool WriteUIEventSceneLevel(const char* folder, const char* name);
 // under kPickupManagerResource (the game's Singleton<PickupManager> loads
 // "Prefabs/Managers/PickupManager"). The root "PickupManager" carries the game's
 // Skarrow.PickupManager with the twelve kPickupKinds as its Pickups (each with its generated
-// visual: a root "Pickup<Type>" drawing a coloured box or sphere mesh 1.5 across, with a track
+// visual: a root "Pickup<Type>" drawing a coloured box or sphere mesh 1.5 across (lit in its colour
+// where the engine has kLitCubeShaderName), with a track
 // object and a Skarrow.PickupSpinner turning it) and kPickerKinds as its picker settings, and its
 // SpawnPointPrefab "PickupSpawnPoint" (a track object, a trigger box and a PickupSpawnPoint) listed
 // under kPickupSpawnPointResource. The root's path id lies above those of everything it refers to
