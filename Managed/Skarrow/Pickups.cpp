@@ -40,6 +40,8 @@
 #include "Skarrow/PickupPlacedEventArgs.h"
 #include "Skarrow/PickupPlacedHandler.h"
 #include "Skarrow/PickupSpinner.h"
+#include "Skarrow/Placeholder.h"
+#include "Skarrow/PlaceholderContainer.h"
 #include "Skarrow/StandardPicker.h"
 #include "Skarrow/SuperMysteryBoxPicker.h"
 #include "Skarrow/TokenPicker.h"
@@ -819,6 +821,32 @@ extern "C" void Skarrow_PickupManager_Relay(SkarrowPickupBodies::Manager* self, 
                 VexelEngine_Transform_SetParent_VexelEngine_Transform_Boolean_Wrapper(visual, anchor, false,
                                                                                       nullptr);
                 VexelEngine_Transform_set_localPosition(visual, Vector3f(0, 0, 0), nullptr);
+                // A placeholder visual fills its empty container (script code: all is checked again).
+                auto* placeholder =
+                    reinterpret_cast<Skarrow_Placeholder_t*>(VexelEngine_Component_GetComponent_System_Type(
+                        reinterpret_cast<VexelEngine_Component_t*>(visual),
+                        reinterpret_cast<System_Type_t*>(qorv::vm::Reflection::GetTypeObject(
+                            qorv::vm::Class::GetType(QORV_CLASS("Skarrow.Placeholder")))),
+                        nullptr));
+                if (SkarrowPickupBodies::Alive(placeholder))
+                {
+                    qorv::codegen::CallVirtual<void>(placeholder, Skarrow_Placeholder_EnsureInitialized_Slot);
+                    Skarrow_PlaceholderContainer_t* container =
+                        SkarrowPickupBodies::Alive(placeholder)
+                            ? Skarrow_Placeholder_get_Container(placeholder, nullptr)
+                            : nullptr;
+                    if (SkarrowPickupBodies::Alive(container) &&
+                        !Skarrow_PlaceholderContainer_HasChildren(container, nullptr))
+                        Skarrow_Placeholder_Fill(placeholder, nullptr);
+                    if (!SkarrowPickupBodies::Alive(point) || !SkarrowPickupBodies::Still(self, managerId))
+                        return;
+                }
+            }
+            if (VexelEngine_Transform_t* visual =
+                    SkarrowPickupBodies::Alive(point->Visual)
+                        ? VexelEngine_GameObject_get_transform_Wrapper(point->Visual, nullptr)
+                        : nullptr)
+            {
                 point->Spinner = reinterpret_cast<Skarrow_PickupSpinner_t*>(
                     VexelEngine_Component_GetComponentInChildren_System_Type_Boolean(
                         reinterpret_cast<VexelEngine_Component_t*>(visual),
