@@ -18,7 +18,9 @@
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
+#include "Runtime/Cil/AddComponentFromScripting.h"
 #include "Runtime/Cil/ScriptingObjects.h"
+#include "Runtime/Memory/EngineString.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Objects/AddComponent.h"
@@ -30,7 +32,12 @@
 #include "Skarrow/AnimationPropRoutine.h"
 #include "Skarrow/AnimationPropSequence.h"
 #include "Skarrow/CharacterModel.h"
+#include "Skarrow/DeviceInfo.h"
 #include "Skarrow/GenericInstances.h"
+#include "Skarrow/ObjectSelector.h"
+#include "Skarrow/Placeholder.h"
+#include "Skarrow/PlaceholderContainer.h"
+#include "Skarrow/SinglePrefabSource.h"
 #include "Skarrow/MagnetCollector.h"
 #include "Skarrow/ObjectPool.h"
 #include "Skarrow/PickerCollection.h"
@@ -97,6 +104,7 @@ protected:
     {
         PlayerPrefs::DeleteKey("LowQualityMode");
         SkarrowTestRecord::Calls().clear();
+        Skarrow_DeviceInfo_OverrideCategory(2, nullptr);
         SkarrowEngineTest::TearDown();
         TimeManager::SetClock(nullptr);
     }
@@ -112,6 +120,13 @@ protected:
         for (const CapturedLog& entry : m_Log.Messages())
             text += entry.message + "\n";
         return text;
+    }
+    template <class T> T* AddScript(GameObject& object, const char* className)
+    {
+        EngineString error;
+        Vexel::Component* added = AddComponentFromScripting(object, GameClass(className), &error);
+        EXPECT_TRUE(error.empty()) << className << ": " << error.c_str();
+        return added != nullptr ? reinterpret_cast<T*>(Scripting::GetOrCreateManagedObject(added)) : nullptr;
     }
     template <class T> static T* ManagedOf(Object* native)
     {
@@ -308,6 +323,33 @@ TEST_F(PickupScripts, LowQualityModeMarksEveryEligiblePointPassed)
     Pass();
     EXPECT_EQ(State(picked), 1);
     EXPECT_EQ(State(fixedPoint), 1);
+}
+
+// A placeholder visual fills its empty container when its pickup spawns.
+TEST_F(PickupScripts, APlaceholderVisualIsFilledAtTheSpawn)
+{
+    Skarrow_DeviceInfo_OverrideCategory(2, nullptr);
+    GameObject* crate = CreateGameObject("Crate", "Transform", nullptr);
+    AddScript<Skarrow_TrackObject_t>(*crate, "TrackObject");
+    GameObject* visual = CreateGameObject("PlaceholderVisual", "Transform", nullptr);
+    AddScript<Skarrow_TrackObject_t>(*visual, "TrackObject");
+    AddScript<Skarrow_ObjectSelector_t>(*visual, "RandomListSelector");
+    auto* source = AddScript<Skarrow_SinglePrefabSource_t>(*visual, "SinglePrefabSource");
+    AddScript<Skarrow_PlaceholderContainer_t>(*visual, "PlaceholderContainer");
+    AddScript<Skarrow_Placeholder_t>(*visual, "SelectablePlaceholder");
+    Skarrow_SinglePrefabSource_set_Prefab(source, ManagedOf<VexelEngine_Transform_t>(crate->GetTransform()),
+                                          nullptr);
+    Data(2)->VisualsPrefab = ManagedOf<VexelEngine_GameObject_t>(visual);
+    OnlyOffer(2);
+    Point* point = NewPoint(kStartZ + 2000.0f);
+    Pass();
+    ASSERT_EQ(State(point), 2);
+    ASSERT_NE(point->Visual, nullptr);
+    Transform* spawned =
+        reinterpret_cast<GameObject*>(Native(reinterpret_cast<QorvObject*>(point->Visual)))->GetTransform();
+    ASSERT_EQ(spawned->GetChildrenCount(), 1u);
+    EXPECT_STREQ(spawned->GetChild(0).GetGameObject().GetName(), "Crate");
+    EXPECT_EQ(m_Log.Count(kLogTypeError), 0u) << LogText();
 }
 
 // --- Spawn points -----------------------------------------------------------------------------------
