@@ -14,6 +14,7 @@
 #include "Skarrow/Hoverboard.h"
 #include "Skarrow/Jetpack.h"
 #include "Skarrow/PickupDefinition.h"
+#include "Skarrow/GenericInstances.h"
 #include "Skarrow/PickupManager.h"
 #include "Skarrow/PickupPlacedEventArgs.h"
 #include "Skarrow/PickupPlacedHandler.h"
@@ -84,12 +85,31 @@ extern "C" void Skarrow_GameStats_ctor(Skarrow_GameStats_t* self, const QorvMeth
         QORV_CLASS("System.Collections.Generic.Dictionary<System.Int32,System.Boolean>"), 0, nullptr);
     self->runCoins = Skarrow_GameUtils_MaskValue(0, nullptr);
     self->segmentCoins = Skarrow_GameUtils_MaskValue(0, nullptr);
-    Skarrow_PickupManager_t* pickups = NullCheck(Skarrow_PickupManager_get_Instance(nullptr));
+    auto* ready = qorv::codegen::New<System_Action_1_Skarrow_PickupManager_t>(
+        QORV_CLASS("System.Action<Skarrow.PickupManager>"));
+    qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(ready), reinterpret_cast<QorvObject*>(self),
+                                     QORV_METHOD("Skarrow.GameStats::OnPickupManagerInitialized"));
+    Skarrow_Singleton_1_add_Initialized_Skarrow_PickupManager(ready, nullptr);
+    if (Skarrow_Singleton_1_get_HasInstance_Skarrow_PickupManager(nullptr))
+        Skarrow_GameStats_OnPickupManagerInitialized(self, Skarrow_Singleton_1_get_Instance_Skarrow_PickupManager(nullptr),
+                                                     nullptr);
+}
+
+// Each manager as it is initialised (at most one subscription each): the statistics count its
+// placements.
+extern "C" void Skarrow_GameStats_OnPickupManagerInitialized(Skarrow_GameStats_t* self,
+                                                             Skarrow_PickupManager_t* pickups, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_GameStats_OnPickupManagerInitialized);
+    NullCheck(self);
+    if (pickups == nullptr)
+        return;
     auto* handler =
         qorv::codegen::New<Skarrow_PickupPlacedHandler_t>(QORV_CLASS("Skarrow.PickupPlacedHandler"));
     Skarrow_PickupPlacedHandler_ctor(
         handler, reinterpret_cast<QorvObject*>(self),
         reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.GameStats::OnPickupPlaced")), nullptr);
+    Skarrow_PickupManager_remove_PickupPlaced(pickups, handler, nullptr);
     Skarrow_PickupManager_add_PickupPlaced(pickups, handler, nullptr);
 }
 

@@ -161,6 +161,10 @@ public:
 
     // Outside Ready it logs an error and changes nothing; answers whether it was marked.
     bool MarkPassed();
+    // The point's object moved (a pooled chunk placed again): its new world Z.
+    void MoveTo(float z) { z_ = z; }
+    // Whether a manager holds it.
+    bool registered() const { return owner_ != nullptr; }
 
 private:
     friend class PickupManager;

@@ -11,9 +11,7 @@
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/HudMessage.h"
 #include "Skarrow/PickupDefinition.h"
-#include "Skarrow/PickupManager.h"
 #include "Skarrow/PickupPlacedEventArgs.h"
-#include "Skarrow/PickupPlacedHandler.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/RunProfile.h"
 #include "VexelEngine/GenericInstances.h"
@@ -190,47 +188,3 @@ extern "C" void Skarrow_PickupPlacedEventArgs_ctor(Skarrow_PickupPlacedEventArgs
     NullCheck(self)->definition = definition;
 }
 
-extern "C" void Skarrow_PickupManager_ctor(Skarrow_PickupManager_t* self, const QorvMethod*)
-{
-    NullCheck(self);
-}
-
-extern "C" Skarrow_PickupManager_t* Skarrow_PickupManager_get_Instance(const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_PickupManager_get_Instance);
-    auto* statics = Skarrow_PickupManager_Statics(QORV_CLASS("Skarrow.PickupManager"));
-    if (statics->instance == nullptr)
-    {
-        auto* made = qorv::codegen::New<Skarrow_PickupManager_t>(QORV_CLASS("Skarrow.PickupManager"));
-        Skarrow_PickupManager_ctor(made, nullptr);
-        statics->instance = made;
-    }
-    return statics->instance;
-}
-
-extern "C" void Skarrow_PickupManager_add_PickupPlaced(Skarrow_PickupManager_t* self,
-                                                       Skarrow_PickupPlacedHandler_t* handler,
-                                                       const QorvMethod*)
-{
-    SkarrowEvents::Add(NullCheck(self)->pickupPlaced, handler);
-}
-
-extern "C" void Skarrow_PickupManager_remove_PickupPlaced(Skarrow_PickupManager_t* self,
-                                                          Skarrow_PickupPlacedHandler_t* handler,
-                                                          const QorvMethod*)
-{
-    SkarrowEvents::Remove(NullCheck(self)->pickupPlaced, handler);
-}
-
-extern "C" void Skarrow_PickupManager_RaisePickupPlaced(Skarrow_PickupManager_t* self,
-                                                        Skarrow_PickupDefinition_t* definition,
-                                                        const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_PickupManager_RaisePickupPlaced);
-    NullCheck(self);
-    auto* args =
-        qorv::codegen::New<Skarrow_PickupPlacedEventArgs_t>(QORV_CLASS("Skarrow.PickupPlacedEventArgs"));
-    Skarrow_PickupPlacedEventArgs_ctor(args, definition, nullptr);
-    SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(self->pickupPlaced),
-                                       reinterpret_cast<QorvObject*>(self), args);
-}

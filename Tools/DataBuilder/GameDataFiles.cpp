@@ -31,6 +31,8 @@ constexpr GameDataResource kTrackDeviceResources[] = {
     {kTrackDevicePrefabs[2].pathID, kTrackDevicePrefabs[2].resourcePath},
     {kTrackDevicePrefabs[3].pathID, kTrackDevicePrefabs[3].resourcePath},
     {kTrackDevicePrefabs[4].pathID, kTrackDevicePrefabs[4].resourcePath}};
+constexpr GameDataResource kPickupManagerResources[] = {{kPickupManagerPathID, kPickupManagerResource},
+                                                        {kPickupSpawnPointPathID, kPickupSpawnPointResource}};
 static_assert(std::size(kTrackResources) == std::size(kTrackChunkPrefabs));
 static_assert(std::size(kTrackDeviceResources) == std::size(kTrackDevicePrefabs));
 static_assert(std::size(kBoardResources) == std::size(kBoardPrefabs));
@@ -42,6 +44,7 @@ constexpr GameDataFile kFiles[] = {
     {kUIAnimatorFile, &WriteUIAnimator, kUIAnimatorResources, std::size(kUIAnimatorResources)},
     {kTrackDevicesFile, &WriteTrackDevicePrefabs, kTrackDeviceResources, std::size(kTrackDeviceResources)},
     {kThemePrefabsFile, &WriteThemePrefabs, kThemeResources, std::size(kThemeResources)},
+    {kPickupManagerFile, &WritePickupManagerPrefab, kPickupManagerResources, std::size(kPickupManagerResources)},
 };
 } // namespace GameDataFilesTable
 

@@ -68,6 +68,7 @@
 #include "Runtime/Transform/TransformOperations.h"
 #include "Runtime/Utilities/Version.h"
 #include "Tools/DataBuilder/DataBuilderObjects.h"
+#include "Tools/DataBuilder/PickupManagerData.h"
 #include "Tools/DataBuilder/PlaceholderSounds.h"
 #include "Tools/DataBuilder/ShaderBuilder.h"
 #include "Tools/DataBuilder/ShaderCompileCheck.h"
@@ -1139,7 +1140,12 @@ bool MakeTrackPrefabs(FileObjects& objects)
         return false;
     }
     CilScript* chunkScript = AddResolvedGameScript(chunkClass, objects, 1);
-    if (chunkScript == nullptr)
+    QorvClass* pointClass =
+        Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, "PickupSpawnPoint");
+    QorvClass* trackClass = Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, "TrackObject");
+    CilScript* pointScript = pointClass != nullptr ? AddResolvedGameScript(pointClass, objects, 2) : nullptr;
+    CilScript* trackScript = trackClass != nullptr ? AddResolvedGameScript(trackClass, objects, 3) : nullptr;
+    if (chunkScript == nullptr || pointScript == nullptr || trackScript == nullptr)
         return false;
     for (const TrackChunkPrefab& prefab : kTrackChunkPrefabs)
     {
@@ -1164,6 +1170,17 @@ bool MakeTrackPrefabs(FileObjects& objects)
         {
             if (AddTrackBox("Obstacle", "Obstacle", *root, Vector3f(20, 5, length * 0.5f), Vector3f(10, 10, 10),
                             objects, pathID) == nullptr)
+                return false;
+        }
+        int64_t pointPathID = prefab.pathID * 100;
+        for (int32_t block = 0; block < prefab.blocks; ++block)
+        {
+            const float lane = float((block + prefab.id) % 3 - 1) * 20.0f;
+            const std::string pointName = "PickupPoint" + std::to_string(block);
+            GameObject* point = AddGameObject(pointName.c_str(), root, Vector3f(lane, 2, float(block) * 90.0f + 45.0f),
+                                              objects, pointPathID);
+            if (point == nullptr ||
+                AddPickupSpawnPoint(*point, *trackScript, *pointScript, objects, pointPathID) == nullptr)
                 return false;
         }
     }

@@ -149,8 +149,10 @@ bool ListGameDataFile(const char* folder, const GameDataFile& file);
 // entry's `id` and `blocks` (90 units each). Under the root lie "Ground", a box collider on the
 // layer "Ground" 60 wide and 1 high whose top is the chunk's height, as long as the chunk, and on
 // chunks of more than one block "Obstacle", a box collider 10 x 10 x 10 on the layer "Obstacle"
-// in the lane x = +20 halfway along. A game loads them as resources under `resourcePath`
-// (ListTrackPrefabs).
+// in the lane x = +20 halfway along. Each block carries a pickup spawn point "PickupPoint<b>" (a
+// track object, a trigger box and the game's Skarrow.PickupSpawnPoint, kind 0) 2 above the ground
+// halfway along block b, in lane (b + id) % 3 (x = -20, 0, +20), recorded from pathID × 100 on.
+// A game loads them as resources under `resourcePath` (ListTrackPrefabs).
 struct TrackChunkPrefab
 {
     int64_t pathID;
@@ -372,6 +374,64 @@ struct UIEventSceneButton
 };
 constexpr UIEventSceneButton kUIEventSceneButtons[] = {{"A", -120.0f}, {"B", 120.0f}};
 bool WriteUIEventSceneLevel(const char* folder, const char* name);
+
+// The pickup manager's prefab: written by WritePickupManagerPrefab into kPickupManagerFile, listed
+// under kPickupManagerResource (the game's Singleton<PickupManager> loads
+// "Prefabs/Managers/PickupManager"). The root "PickupManager" carries the game's
+// Skarrow.PickupManager with the twelve kPickupKinds as its Pickups (each with its generated
+// visual: a root "Pickup<Type>" drawing a coloured box or sphere mesh 1.5 across (lit in its colour
+// where the engine has kLitCubeShaderName), with a track
+// object and a Skarrow.PickupSpinner turning it) and kPickerKinds as its picker settings, and its
+// SpawnPointPrefab "PickupSpawnPoint" (a track object, a trigger box and a PickupSpawnPoint) listed
+// under kPickupSpawnPointResource. The root's path id lies above those of everything it refers to
+// (objects are read back in path id order).
+struct PickupKind
+{
+    int32_t type;
+    const char* name;
+    int32_t availability; // 0 enabled, 1 disabled, 2 decided at run time
+    float cooldownDistance;
+    float weight;
+    bool sphere;
+    float red, green, blue;
+};
+constexpr PickupKind kPickupKinds[] = {
+    {1, "Key", 0, 600.0f, 0.10f, true, 0.9f, 0.8f, 0.1f},
+    {2, "CoinMagnet", 0, 400.0f, 0.25f, false, 0.9f, 0.1f, 0.1f},
+    {4, "SuperSneakers", 0, 400.0f, 0.25f, false, 0.1f, 0.8f, 0.2f},
+    {8, "Jetpack", 0, 800.0f, 0.15f, false, 0.5f, 0.5f, 0.55f},
+    {16, "MysteryBox", 0, 500.0f, 0.10f, false, 0.6f, 0.2f, 0.8f},
+    {32, "ScoreMultiplier", 0, 400.0f, 0.15f, false, 0.1f, 0.4f, 0.9f},
+    {64, "MysteryPowerup", 2, 400.0f, 0.10f, false, 0.9f, 0.5f, 0.1f},
+    {128, "CharacterLetter", 2, 200.0f, 0.20f, true, 0.2f, 0.9f, 0.9f},
+    {256, "SuperMysteryBox", 2, 600.0f, 0.10f, false, 0.9f, 0.2f, 0.6f},
+    {512, "Token", 2, 300.0f, 0.10f, true, 0.9f, 0.9f, 0.9f},
+    {1024, "DailyLetter", 2, 400.0f, 0.20f, true, 0.3f, 0.6f, 0.3f},
+    {2048, "Pogo", 0, 900.0f, 0.0f, false, 0.4f, 0.3f, 0.2f}};
+struct PickerKind
+{
+    int32_t type;
+    int32_t availability;
+    int32_t allowedPickups;
+    float minDistance;
+    float attemptProbability;
+    int32_t order;
+};
+// The standard picker offers every always-on pickup; the event pickers only their own.
+constexpr PickerKind kPickerKinds[] = {{1, 0, 1 | 2 | 4 | 8 | 16 | 32, 100.0f, 0.6f, 10},
+                                       {2, 2, 1024, 300.0f, 0.5f, 1},
+                                       {4, 2, 512, 300.0f, 0.3f, 2},
+                                       {8, 2, 256, 300.0f, 0.3f, 3},
+                                       {16, 2, 64, 300.0f, 0.3f, 4},
+                                       {32, 2, 128, 200.0f, 0.5f, 5}};
+constexpr const char* kPickupManagerFile = "pickupmanager.assets";
+constexpr int64_t kPickupManagerPathID = 1000;
+constexpr const char* kPickupManagerResource = "prefabs/managers/pickupmanager";
+constexpr int64_t kPickupSpawnPointPathID = 20;
+constexpr const char* kPickupSpawnPointResource = "prefabs/pickups/pickupspawnpoint";
+// Writes (and checks) kPickupManagerFile in `folder`; like WriteTrackPrefabs it needs the game's
+// script classes and the scripting manager. False (logged) on failure.
+bool WritePickupManagerPrefab(const char* folder);
 
 // Writes (and checks) kTrackPrefabsFile in `folder`. The prefabs' script fields are the game's,
 // so this needs the script runtime with the game's assembly ("Skarrow.dll") and the scripting

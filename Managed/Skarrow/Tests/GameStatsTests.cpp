@@ -584,7 +584,9 @@ TEST_F(RunStats, ResetRunRaisesCoinsChangedOnlyForANonZeroTotalAndAlwaysRollsCha
 TEST_F(RunStats, PlacedPickupsAreCountedPerKindForTheSegment)
 {
     Skarrow_GameStats_t* stats = Stats();
-    Skarrow_PickupManager_t* pickups = Skarrow_PickupManager_get_Instance(nullptr);
+    // A manager made after the statistics: they follow it once it is initialised.
+    ASSERT_NE(NewObjectWith("PickupManager", GameClass("PickupManager")), nullptr);
+    Skarrow_PickupManager_t* pickups = Skarrow_Singleton_1_get_Instance_Skarrow_PickupManager(nullptr);
     auto place = [&](int32_t kind)
     {
         auto* definition = qorv::codegen::New<Skarrow_PickupDefinition_t>(GameClass("PickupDefinition"));

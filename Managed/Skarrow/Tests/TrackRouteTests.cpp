@@ -1088,7 +1088,9 @@ TEST_F(TrackRoute, TheDataBuildersChunkPrefabsHaveTheirBlocksCollidersLayersAndT
         ASSERT_NE(root, nullptr);
         EXPECT_TRUE(root->IsPersistent()) << c.path;
         Transform* transform = root->GetTransform();
-        ASSERT_EQ(transform->GetChildrenCount(), c.blocks > 1 ? 2u : 1u) << c.path;
+        // The boxes, then one pickup spawn point per block.
+        const size_t boxCount = c.blocks > 1 ? 2u : 1u;
+        ASSERT_EQ(transform->GetChildrenCount(), boxCount + size_t(c.blocks)) << c.path;
         const float length = float(c.blocks * 90);
         struct
         {
@@ -1097,7 +1099,7 @@ TEST_F(TrackRoute, TheDataBuildersChunkPrefabsHaveTheirBlocksCollidersLayersAndT
             Vector3f position;
         } const boxes[] = {{"Ground", Vector3f(60, 1, length), Vector3f(0, -0.5f, length / 2)},
                            {"Obstacle", Vector3f(10, 10, 10), Vector3f(20, 5, length / 2)}};
-        for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
+        for (size_t i = 0; i < boxCount; ++i)
         {
             GameObject& child = transform->GetChild(i).GetGameObject();
             EXPECT_STREQ(child.GetName(), boxes[i].name) << c.path;
@@ -1106,6 +1108,18 @@ TEST_F(TrackRoute, TheDataBuildersChunkPrefabsHaveTheirBlocksCollidersLayersAndT
             ASSERT_NE(box, nullptr) << c.path << " " << boxes[i].name;
             EXPECT_EQ(box->GetSize(), boxes[i].size) << c.path << " " << boxes[i].name;
             EXPECT_EQ(transform->GetChild(i).GetLocalPosition(), boxes[i].position) << c.path;
+        }
+        for (int32_t block = 0; block < c.blocks; ++block)
+        {
+            Transform& point = transform->GetChild(boxCount + size_t(block));
+            EXPECT_STREQ(point.GetGameObject().GetName(), ("PickupPoint" + std::to_string(block)).c_str()) << c.path;
+            EXPECT_EQ(point.GetLocalPosition(),
+                      Vector3f(float((block + c.id) % 3 - 1) * 20.0f, 2, float(block) * 90.0f + 45.0f))
+                << c.path;
+            BoxCollider* trigger = point.GetGameObject().QueryComponent<BoxCollider>();
+            ASSERT_NE(trigger, nullptr) << c.path;
+            EXPECT_TRUE(trigger->GetIsTrigger()) << c.path;
+            EXPECT_FALSE(trigger->GetEnabled()) << "enabled only while a pickup is spawned";
         }
     }
     // A spawned 6-block chunk: its volume is 540 long and tagged.
