@@ -452,6 +452,14 @@ extern "C" void Skarrow_CharacterModel_Initialize(Skarrow_CharacterModel_t* self
                                       QORV_METHOD("Skarrow.CharacterModel::OnRolled")};
         ModelCharacterEvents(self, self->character, kinds, false);
     }
+    // The selected character's model replaces the one under the behaviour; without a prefab the
+    // model there stays.
+    if (!ModelAlive(self->modelInstance))
+    {
+        Skarrow_CharacterModel_InstantiateModel(self, nullptr);
+        if (!ModelAlive(self))
+            return;
+    }
     if (!ModelAlive(self->rigAnimation))
         self->rigAnimation = reinterpret_cast<VexelEngine_Animation_t*>(
             VexelEngine_Component_GetComponentInChildren_System_Type_Boolean(

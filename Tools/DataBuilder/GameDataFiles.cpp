@@ -17,12 +17,19 @@ constexpr GameDataResource kTrackResources[] = {{kTrackChunkPrefabs[0].pathID, k
 constexpr GameDataResource kBoardResources[] = {{kBoardPrefabs[0].pathID, kBoardPrefabs[0].resourcePath},
                                                 {kBoardPrefabs[1].pathID, kBoardPrefabs[1].resourcePath},
                                                 {kBoardPrefabs[2].pathID, kBoardPrefabs[2].resourcePath}};
+constexpr GameDataResource kCharacterModelResources[] = {
+    {kCharacterModelPrefabs[0].pathID, kCharacterModelPrefabs[0].resourcePath},
+    {kCharacterModelPrefabs[1].pathID, kCharacterModelPrefabs[1].resourcePath},
+    {kCharacterModelPrefabs[2].pathID, kCharacterModelPrefabs[2].resourcePath}};
 static_assert(std::size(kTrackResources) == std::size(kTrackChunkPrefabs));
+static_assert(std::size(kCharacterModelResources) == std::size(kCharacterModelPrefabs));
 static_assert(std::size(kBoardResources) == std::size(kBoardPrefabs));
 
 constexpr GameDataFile kFiles[] = {
     {kTrackPrefabsFile, &WriteTrackPrefabs, kTrackResources, std::size(kTrackResources)},
     {kBoardPrefabsFile, &WriteBoardPrefabs, kBoardResources, std::size(kBoardResources)},
+    {kCharacterModelPrefabsFile, &WriteCharacterModelPrefabs, kCharacterModelResources,
+     std::size(kCharacterModelResources)},
 };
 } // namespace GameDataFilesTable
 

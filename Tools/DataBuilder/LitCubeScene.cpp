@@ -41,9 +41,6 @@ template <class T> T* Make()
 }
 } // namespace
 
-namespace
-{
-// A unit cube of 24 vertices (each face its own normal and texture square) and 12 triangles.
 Mesh* MakeCubeMesh()
 {
     Mesh* mesh = Make<Mesh>();
@@ -84,6 +81,8 @@ Mesh* MakeCubeMesh()
     return mesh;
 }
 
+namespace
+{
 // An 8 x 8 checker of light and dark squares, point-sampled.
 Texture2D* MakeCheckerTexture()
 {

@@ -266,6 +266,9 @@ void DestroyReflectionRoom(ReflectionRoomScene& scene);
 // A sphere of diameter 1 around the origin: rings x segments quads (triangles at the poles), with
 // normals.
 Mesh* MakeSphereMesh(int32_t rings, int32_t segments);
+// A unit cube around the origin: 24 vertices (each face its own normal and texture square) and 12
+// triangles, named "Cube".
+Mesh* MakeCubeMesh();
 
 // Baked light probes around a box (class LightProbes, named "Box Light Probes"): a probe at each
 // corner i (bit 0 +x, bit 1 +y, bit 2 +z of the half size from the centre) with baked coefficients
@@ -369,6 +372,30 @@ bool WriteBoardPrefabs(const char* folder);
 // Loads `folder`'s kBoardPrefabsFile and lists its board prefabs with the running resource
 // manager. False (logged) without a resource manager or when the file cannot be loaded.
 bool ListBoardPrefabs(const char* folder);
+
+// The characters' model prefabs: written by WriteCharacterModelPrefabs into
+// kCharacterModelPrefabsFile, listed under their resource paths (the game loads
+// "Characters/<catalogue key>" for the selected character). Shared by every prefab: the cube mesh
+// and the clips of MakeGameSceneModelClips. Per entry a root game object kCharacterModelPrefabRoot
+// at `pathID` with a legacy Animation (not playing automatically, its default clip "stand")
+// holding those clips, and the bones "Hips" (at kGameSceneModelHipsHeight) -> "Spine" -> "Head"
+// carrying the boxes "Legs", "Torso" and "Skull" (mesh filter and mesh renderer over the cube,
+// without a material: the scene that shows the model gives its renderers their look), the torso
+// `torsoWidth` wide.
+struct CharacterModelPrefab
+{
+    int64_t pathID;
+    const char* resourcePath;
+    int32_t character; // the character catalogue's id
+    float torsoWidth;
+};
+constexpr const char* kCharacterModelPrefabsFile = "charactermodels.assets";
+constexpr const char* kCharacterModelPrefabRoot = "Model";
+constexpr CharacterModelPrefab kCharacterModelPrefabs[] = {{100, "characters/runner", 0, 4.0f},
+                                                           {200, "characters/sprinter", 1, 3.4f},
+                                                           {300, "characters/skater", 2, 4.6f}};
+// Writes (and checks) kCharacterModelPrefabsFile in `folder`. False (logged) on failure.
+bool WriteCharacterModelPrefabs(const char* folder);
 
 // Packs the files of a built data folder into the player data archive "data.vexel3d" in it (LZ4
 // blocks, one node per file, each marked as a serialized file), then reads every node back through
