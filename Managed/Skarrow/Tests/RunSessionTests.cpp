@@ -2335,6 +2335,41 @@ TEST_F(RunSession, ABounceCarriesTheCharacterOverItsArcAndBack)
     SkarrowTestRecord::Calls().clear();
 }
 
+// The bounce takes the camera from its running pose toward the raised one: at the middle of the
+// arc it stands halfway between its start offset and (0, 33, -33) from the character, looking at 20
+// above the character; at the end it is back at its start height.
+TEST_F(RunSession, TheBounceRaisesTheCameraAtTheMiddleOfTheArcAndLowersItAtTheEnd)
+{
+    MakeRunScene();
+    GameObject* holder = CreateGameObject("Bounce Camera", "Transform", "Camera", nullptr);
+    SetPosition(*holder->GetTransform(), Vector3f(0, 20, -30));
+    const int32_t cameraId = Native(AddScript(*holder, "GameCamera"))->GetInstanceID();
+    GameObject* host = CreateGameObject("SecondRide", "Transform", nullptr);
+    const int32_t rideId = Native(AddScript(*host, "SecondRide"))->GetInstanceID();
+    StartRun();
+    Frames(2);
+    auto camera = [&] { return ManagedOf<Skarrow_GameCamera_t>(cameraId); };
+    auto ride = [&] { return ManagedOf<Skarrow_SecondRide_t>(rideId); };
+    const Vector3f startCharacter = Skarrow_Character_get_Position(Player(), nullptr);
+    const Vector3f startOffset = holder->GetTransform()->GetPosition() - startCharacter;
+    const float startCameraY = camera()->position.y;
+    Skarrow_GameSession_SetRide(Session(), reinterpret_cast<Skarrow_Ride_t*>(ride()), nullptr);
+    ASSERT_LT(FramesUntil([&] { return ride()->apexPassed; }, 600), 600);
+    const Vector3f top = Skarrow_Character_get_Position(Player(), nullptr);
+    EXPECT_GT(top.y, 90.0f);
+    const Vector3f half = (startOffset + Vector3f(0, 33, -33)) * 0.5f;
+    EXPECT_NEAR(camera()->position.y, top.y + half.y, 1.0f);
+    EXPECT_NEAR(camera()->position.z, Player()->distance + half.z, 1.0f);
+    EXPECT_NEAR(camera()->lookAtPoint.y, top.y + 20.0f, 1.0f);
+    float lastY = camera()->position.y;
+    while (ride()->isActive)
+    {
+        lastY = camera()->position.y;
+        Frames(1);
+    }
+    EXPECT_NEAR(lastY, startCameraY, 2.0f);
+}
+
 // --- The character model ---------------------------------------------------------------------------
 
 // The character with a model: a rig child with a legacy animation whose clips carry the lists'
