@@ -18,6 +18,7 @@
 #include "Skarrow/CharacterAnimationNames.h"
 #include "Skarrow/CharacterClipSet.h"
 #include "Skarrow/CharacterModel.h"
+#include "Skarrow/CharacterModelRig.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/Jetpack.h"
 #include "Skarrow/JumpedHandler.h"
@@ -467,6 +468,16 @@ extern "C" void Skarrow_CharacterModel_Initialize(Skarrow_CharacterModel_t* self
                 reinterpret_cast<System_Type_t*>(qorv::vm::Reflection::GetTypeObject(
                     qorv::vm::Class::GetType(QORV_CLASS("VexelEngine.Animation")))),
                 true, nullptr));
+    if (!ModelAlive(self->rig))
+    {
+        auto* rig = reinterpret_cast<Skarrow_CharacterModelRig_t*>(
+            VexelEngine_Component_GetComponentInChildren_System_Type_Boolean(
+                reinterpret_cast<VexelEngine_Component_t*>(self),
+                reinterpret_cast<System_Type_t*>(qorv::vm::Reflection::GetTypeObject(
+                    qorv::vm::Class::GetType(QORV_CLASS("Skarrow.CharacterModelRig")))),
+                true, nullptr));
+        self->rig = ModelAlive(rig) ? rig : nullptr;
+    }
     auto* player = qorv::codegen::New<Skarrow_AnimationPlayer_t>(QORV_CLASS("Skarrow.AnimationPlayer"));
     Skarrow_AnimationPlayer_ctor(player, ModelAlive(self->rigAnimation) ? self->rigAnimation : nullptr, true,
                                  nullptr);
@@ -586,6 +597,7 @@ extern "C" void Skarrow_CharacterModel_FillAnimationNames(Skarrow_CharacterModel
         if (!ModelAlive(self))
             return;
     }
+    Skarrow_CharacterModel_SetUpUpperBodyLayers(self, nullptr);
 }
 
 extern "C" void Skarrow_CharacterModel_RefreshAnimationNames(Skarrow_CharacterModel_t* self,

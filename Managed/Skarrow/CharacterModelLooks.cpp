@@ -18,6 +18,7 @@
 #include "Skarrow/CharacterAnimationNames.h"
 #include "Skarrow/CharacterClipSet.h"
 #include "Skarrow/CharacterModel.h"
+#include "Skarrow/CharacterModelRig.h"
 #include "Skarrow/GameCamera.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/GenericInstances.h"
@@ -267,6 +268,21 @@ void LookPutListsBack(Skarrow_CharacterModel_t* self)
     Skarrow_CharacterModel_RefreshAnimationNames(self, nullptr);
 }
 
+// Shows or hides the rig's ride prop (1 or 2) when the model has a rig.
+void LookRideProp(Skarrow_CharacterModel_t* self, int32_t which, bool shown)
+{
+    Skarrow_CharacterModelRig_t* rig = Skarrow_CharacterModel_get_Rig(self, nullptr);
+    if (rig != nullptr)
+        Skarrow_CharacterModelRig_SetPropActive(rig, which, shown, nullptr);
+}
+
+void LookGroundRenderer(Skarrow_CharacterModel_t* self, bool enabled)
+{
+    Skarrow_CharacterModelRig_t* rig = Skarrow_CharacterModel_get_Rig(self, nullptr);
+    if (rig != nullptr && LookAlive(rig->groundRenderer))
+        VexelEngine_Renderer_set_enabled_Wrapper(rig->groundRenderer, enabled, nullptr);
+}
+
 void LookCrossFadeRun(Skarrow_CharacterModel_t* self)
 {
     QorvString* run = Skarrow_CharacterModel_PickName(self, modelrules::kRunList, nullptr);
@@ -287,6 +303,9 @@ extern "C" void Skarrow_CharacterModel_BeginRideLookA(Skarrow_CharacterModel_t* 
         if (!LookAlive(self))
             return;
     }
+    LookRideProp(self, 1, true);
+    if (!LookAlive(self))
+        return;
     LookShowPropHolder(self, true);
     if (LookAlive(self))
         LookCrossFadeRun(self);
@@ -299,6 +318,9 @@ extern "C" void Skarrow_CharacterModel_EndRideLookA(Skarrow_CharacterModel_t* se
     LookShowPropHolder(self, false);
     if (LookAlive(self->propHolder))
         VexelEngine_Transform_set_localScale(self->propHolder, self->savedPropScale, nullptr);
+    LookRideProp(self, 1, false);
+    if (!LookAlive(self))
+        return;
     LookPutListsBack(self);
     if (LookAlive(self))
         Skarrow_CharacterModel_PlayAirborneFollow(self, nullptr);
@@ -315,6 +337,13 @@ extern "C" void Skarrow_CharacterModel_BeginRideLookB(Skarrow_CharacterModel_t* 
         if (!LookAlive(self))
             return;
     }
+    // The follow clips in the air leave out those the current outfit does not wear.
+    if (Skarrow_CharacterModelRig_t* rig = Skarrow_CharacterModel_get_Rig(self, nullptr))
+        Skarrow_CharacterModel_ExcludeFromList(self, modelrules::kJumpFollowList, rig->excludedRideClips, nullptr);
+    LookRideProp(self, 2, true);
+    if (!LookAlive(self))
+        return;
+    LookGroundRenderer(self, false);
     Skarrow_CharacterModel_StopRoutinesIfBusy(self, nullptr);
     if (LookAlive(self))
         LookCrossFadeRun(self);
@@ -324,6 +353,10 @@ extern "C" void Skarrow_CharacterModel_EndRideLookB(Skarrow_CharacterModel_t* se
 {
     if (!LookAlive(NullCheck(self)))
         return;
+    LookRideProp(self, 2, false);
+    if (!LookAlive(self))
+        return;
+    LookGroundRenderer(self, true);
     Skarrow_Jetpack_t* jetpack = Skarrow_Jetpack_get_Instance(nullptr);
     if (LookAlive(jetpack) && jetpack->isActive)
         return;

@@ -4,18 +4,30 @@
 //
 // Instantiating wakes the clone's scripts and the animation player reports to its listener, which
 // is script code: the model is compared with the engine's null again after each such call.
+#include <algorithm>
 #include <cstdint>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/Defaults.h"
+#include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Skarrow/AnimationPlayer.h"
+#include "Skarrow/Character.h"
 #include "Skarrow/CharacterAnimationNames.h"
 #include "Skarrow/CharacterCatalog.h"
 #include "Skarrow/CharacterEntry.h"
 #include "Skarrow/CharacterModel.h"
+#include "Skarrow/CharacterModelRig.h"
+#include "Skarrow/ISpecialClips.h"
+#include "Skarrow/LayerFadeRoutine.h"
 #include "Skarrow/PlayerProfile.h"
 #include "VexelEngine/Animation.h"
+#include "VexelEngine/AnimationState.h"
+#include "VexelEngine/CilBehaviour.h"
+#include "VexelEngine/Time.h"
+#include "mscorlib/Action.h"
+#include "Runtime/Math/Quaternionf.h"
 #include "VexelEngine/Component.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Object.h"
@@ -119,6 +131,7 @@ extern "C" bool Skarrow_CharacterModel_InstantiateModel(Skarrow_CharacterModel_t
         return false;
     self->modelInstance = RigAlive(made) ? made : nullptr;
     self->rigAnimation = nullptr;
+    self->rig = nullptr;
     if (self->modelInstance != nullptr)
     {
         auto* animation = reinterpret_cast<VexelEngine_Animation_t*>(
@@ -126,6 +139,11 @@ extern "C" bool Skarrow_CharacterModel_InstantiateModel(Skarrow_CharacterModel_t
                 reinterpret_cast<VexelEngine_Component_t*>(transform), RigTypeOf(QORV_CLASS("VexelEngine.Animation")),
                 true, nullptr));
         self->rigAnimation = RigAlive(animation) ? animation : nullptr;
+        auto* rig = reinterpret_cast<Skarrow_CharacterModelRig_t*>(
+            VexelEngine_Component_GetComponentInChildren_System_Type_Boolean(
+                reinterpret_cast<VexelEngine_Component_t*>(transform),
+                RigTypeOf(QORV_CLASS("Skarrow.CharacterModelRig")), true, nullptr));
+        self->rig = RigAlive(rig) ? rig : nullptr;
     }
     return true;
 }
@@ -151,4 +169,396 @@ extern "C" VexelEngine_Animation_t* Skarrow_CharacterModel_RebuildModel(Skarrow_
     if (!RigAlive(self))
         return nullptr;
     return RigAlive(self->rigAnimation) ? self->rigAnimation : nullptr;
+}
+
+namespace CharacterModelRigBodies
+{
+// The layers' clip names: three upper-body layers the model mixes over the rest of its clips.
+const char* const kUpperBodyLayerClips[] = {"layerWave", "layerLook", "layerCheer"};
+
+// The names' list; null when it is missing.
+QorvArray* RigList(Skarrow_CharacterModel_t* self, int32_t list)
+{
+    return self->names != nullptr ? Skarrow_CharacterAnimationNames_GetList(self->names, list, nullptr) : nullptr;
+}
+
+bool RigHasState(Skarrow_CharacterModel_t* self, QorvString* name)
+{
+    return name != nullptr && name->length > 0 && self->mainPlayer != nullptr &&
+           Skarrow_AnimationPlayer_HasState(self->mainPlayer, name, nullptr);
+}
+
+// Cross-fades the name when the animation has its clip; false when the call destroyed the model.
+bool RigCrossFade(Skarrow_CharacterModel_t* self, QorvString* name, float fade, bool queued)
+{
+    if (!RigHasState(self, name))
+        return true;
+    if (queued)
+        Skarrow_AnimationPlayer_CrossFadeQueued_String_Single(self->mainPlayer, name, fade, nullptr);
+    else
+        Skarrow_AnimationPlayer_CrossFade_String_Single(self->mainPlayer, name, fade, nullptr);
+    return RigAlive(self);
+}
+
+// A random name of the list, null when the list is empty or missing.
+QorvString* RigPick(Skarrow_CharacterModel_t* self, int32_t list)
+{
+    return Skarrow_CharacterAnimationNames_RandomElement(RigList(self, list), nullptr);
+}
+
+// The mode-change reactions' list per mode; 0 where the mode plays nothing.
+int32_t RigModeList(char reaction, int32_t mode)
+{
+    switch (reaction)
+    {
+    case 'A':
+        return mode == 0 ? 37 : mode == 1 ? 19 : mode == 2 ? 39 : 0;
+    case 'B':
+        return mode == 0 ? 38 : mode == 2 ? 40 : 0;
+    case 'C':
+        return mode == 0 ? 33 : mode == 1 ? 35 : 0;
+    case 'D':
+        return mode == 0 ? 34 : mode == 1 ? 36 : 0;
+    default:
+        return 0;
+    }
+}
+
+void RigModeChange(Skarrow_CharacterModel_t* self, char reaction, int32_t mode, float fade)
+{
+    const int32_t list = RigModeList(reaction, mode);
+    if (list != 0 && RigAlive(NullCheck(self)))
+        RigCrossFade(self, RigPick(self, list), fade, false);
+}
+} // namespace CharacterModelRigBodies
+
+extern "C" Skarrow_CharacterModelRig_t* Skarrow_CharacterModel_get_Rig(Skarrow_CharacterModel_t* self,
+                                                                    const QorvMethod*)
+{
+    Skarrow_CharacterModelRig_t* rig = NullCheck(self)->rig;
+    return CharacterModelRigBodies::RigAlive(rig) ? rig : nullptr;
+}
+
+extern "C" QorvArray* Skarrow_CharacterModel_get_UpperBodyLayerClips(const QorvMethod*)
+{
+    using namespace CharacterModelRigBodies;
+    QorvArray* names = qorv::codegen::NewArray(qorv_defaults.stringClass, 3);
+    for (int32_t i = 0; i < 3; ++i)
+        qorv::codegen::ArrayElement<QorvString*>(names, i) = qorv::codegen::NewString(kUpperBodyLayerClips[i]);
+    return names;
+}
+
+extern "C" void Skarrow_CharacterModel_SetUpUpperBodyLayers(Skarrow_CharacterModel_t* self, const QorvMethod*)
+{
+    using namespace CharacterModelRigBodies;
+    Skarrow_CharacterModelRig_t* rig = Skarrow_CharacterModel_get_Rig(NullCheck(self), nullptr);
+    if (rig == nullptr || !RigAlive(rig->upperBody) || self->mainPlayer == nullptr)
+        return;
+    for (const char* clip : kUpperBodyLayerClips)
+    {
+        QorvString* name = qorv::codegen::NewString(clip);
+        if (!RigHasState(self, name))
+            continue;
+        VexelEngine_AnimationState_t* state = Skarrow_AnimationPlayer_GetState(self->mainPlayer, name, nullptr);
+        if (state == nullptr || !RigAlive(self) || !RigAlive(rig) || !RigAlive(rig->upperBody))
+            return;
+        VexelEngine_AnimationState_AddMixingTransform_VexelEngine_Transform_Boolean_Wrapper(state, rig->upperBody, true,
+                                                                                           nullptr);
+        VexelEngine_AnimationState_set_layer_Wrapper(state, 2, nullptr);
+        VexelEngine_AnimationState_set_weight_Wrapper(state, 1.0f, nullptr);
+    }
+}
+
+extern "C" void Skarrow_CharacterModel_ExcludeFromList(Skarrow_CharacterModel_t* self, int32_t list,
+                                                       QorvArray* excluded, const QorvMethod*)
+{
+    using namespace CharacterModelRigBodies;
+    QorvArray* names = RigList(NullCheck(self), list);
+    if (names == nullptr || excluded == nullptr)
+        return;
+    const int32_t count = qorv::codegen::ArrayLength(names);
+    QorvArray* kept = qorv::codegen::NewArray(qorv_defaults.stringClass, count);
+    int32_t keptCount = 0;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        QorvString* name = qorv::codegen::ArrayElement<QorvString*>(names, i);
+        bool out = false;
+        for (int32_t j = 0; !out && j < qorv::codegen::ArrayLength(excluded); ++j)
+            out = System_String_op_Equality(name, qorv::codegen::ArrayElement<QorvString*>(excluded, j), nullptr);
+        if (!out)
+            qorv::codegen::ArrayElement<QorvString*>(kept, keptCount++) = name;
+    }
+    QorvArray* result = qorv::codegen::NewArray(qorv_defaults.stringClass, keptCount);
+    for (int32_t i = 0; i < keptCount; ++i)
+        qorv::codegen::ArrayElement<QorvString*>(result, i) = qorv::codegen::ArrayElement<QorvString*>(kept, i);
+    Skarrow_CharacterAnimationNames_SetList(self->names, list, result, nullptr);
+}
+
+extern "C" void Skarrow_CharacterModel_FadeInLayer(Skarrow_CharacterModel_t* self, QorvString* stateName, float delay,
+                                                   const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CharacterModel_FadeInLayer);
+    using namespace CharacterModelRigBodies;
+    if (!RigHasState(NullCheck(self), stateName))
+        return;
+    VexelEngine_AnimationState_t* state = Skarrow_AnimationPlayer_GetState(self->mainPlayer, stateName, nullptr);
+    if (state == nullptr || !RigAlive(self))
+        return;
+    self->layerState = state;
+    auto* routine = qorv::codegen::New<Skarrow_LayerFadeRoutine_t>(QORV_CLASS("Skarrow.LayerFadeRoutine"));
+    Skarrow_LayerFadeRoutine_ctor(routine, self, state, delay, nullptr);
+    VexelEngine_CilBehaviour_StartCoroutine_System_Collections_IEnumerator(
+        reinterpret_cast<VexelEngine_CilBehaviour_t*>(self), reinterpret_cast<QorvObject*>(routine), nullptr);
+}
+
+extern "C" void Skarrow_CharacterModel_PlaySpecial(Skarrow_CharacterModel_t* self, QorvObject* special,
+                                                   const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CharacterModel_PlaySpecial);
+    using namespace CharacterModelRigBodies;
+    NullCheck(self);
+    if (special != nullptr)
+    {
+        qorv::codegen::CallInterface<void>(special, QORV_CLASS("Skarrow.ISpecialClips"),
+                                           Skarrow_ISpecialClips_AdjustNames_Slot, self->names, self);
+        if (!RigAlive(self))
+            return;
+    }
+    self->currentClip = RigPick(self, 43);
+    if (!RigCrossFade(self, self->currentClip, 0.1f, false))
+        return;
+    if (RigAlive(self->propHolder))
+        VexelEngine_GameObject_SetActive_Wrapper(RigGameObjectOf(self->propHolder), true, nullptr);
+    if (!RigAlive(self))
+        return;
+    self->specialPending = true;
+    Skarrow_CharacterModel_StopRoutinesIfBusy(self, nullptr);
+}
+
+extern "C" void Skarrow_CharacterModel_SetSpecialState(Skarrow_CharacterModel_t* self, bool on, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CharacterModel_SetSpecialState);
+    using namespace CharacterModelRigBodies;
+    NullCheck(self);
+    if (!on)
+    {
+        Skarrow_CharacterModel_RefreshAnimationNames(self, nullptr);
+        if (RigAlive(self) && !self->rollInProgress)
+            Skarrow_CharacterModel_PlayRun(self, nullptr);
+        return;
+    }
+    Skarrow_Character_t* character = self->character;
+    if (RigAlive(character) && character->isRolling)
+        return;
+    self->currentClip = RigPick(self, 42);
+    if (!RigCrossFade(self, self->currentClip, 0.3f, false))
+        return;
+    character = self->character;
+    if (!RigAlive(character))
+        return;
+    auto* clear = qorv::codegen::New<System_Action_t>(QORV_CLASS("System.Action"));
+    System_Action_ctor(clear, reinterpret_cast<QorvObject*>(self),
+                       reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.CharacterModel::ClearSpecialPending")), nullptr);
+    // Joined once: an earlier join of the same handler is left first.
+    Skarrow_Character_remove_FallStarted(character, clear, nullptr);
+    Skarrow_Character_add_FallStarted(character, clear, nullptr);
+}
+
+extern "C" void Skarrow_CharacterModel_ClearSpecialPending(Skarrow_CharacterModel_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CharacterModel_ClearSpecialPending);
+    NullCheck(self)->specialPending = false;
+    Skarrow_Character_t* character = self->character;
+    if (!CharacterModelRigBodies::RigAlive(character))
+        return;
+    auto* clear = qorv::codegen::New<System_Action_t>(QORV_CLASS("System.Action"));
+    System_Action_ctor(clear, reinterpret_cast<QorvObject*>(self),
+                       reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.CharacterModel::ClearSpecialPending")), nullptr);
+    Skarrow_Character_remove_FallStarted(character, clear, nullptr);
+}
+
+extern "C" void Skarrow_CharacterModel_OnModeChangeA(Skarrow_CharacterModel_t* self, int32_t mode,
+                                                     const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CharacterModel_OnModeChangeA);
+    using namespace CharacterModelRigBodies;
+    NullCheck(self);
+    QorvString* name = nullptr;
+    if (mode == 1)
+        name = Skarrow_CharacterAnimationNames_RandomOtherThan(self->names, RigList(self, 19), self->lastModeClip,
+                                                               nullptr);
+    else if (const int32_t list = RigModeList('A', mode); list != 0)
+        name = RigPick(self, list);
+    if (RigHasState(self, name))
+    {
+        Skarrow_Character_t* character = self->character;
+        const bool falling = RigAlive(character) && character->verticalVelocity <= -10.0f;
+        if (!falling)
+        {
+            if (!RigCrossFade(self, RigPick(self, 18), 0.1f, false) || !RigCrossFade(self, name, 0.1f, true))
+                return;
+        }
+        else if (!RigCrossFade(self, name, 0.1f, false))
+            return;
+        self->lastModeClip = name;
+    }
+    if (RigAlive(self->rideEffectInstance) || !RigAlive(self->rideEffectPrefab))
+        return;
+    auto* made = qorv::codegen::IsInst<VexelEngine_GameObject_t>(
+        VexelEngine_Object_Instantiate_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(self->rideEffectPrefab),
+                                                          nullptr),
+        QORV_CLASS("VexelEngine.GameObject"));
+    if (!RigAlive(self) || !RigAlive(made))
+        return;
+    self->rideEffectInstance = made;
+    Skarrow_Character_t* character = self->character;
+    VexelEngine_Transform_t* transform = VexelEngine_GameObject_get_transform_Wrapper(made, nullptr);
+    VexelEngine_Transform_SetParent_VexelEngine_Transform_Boolean_Wrapper(
+        transform, RigAlive(character) ? RigTransformOf(character) : RigTransformOf(self), false, nullptr);
+    VexelEngine_Transform_set_localPosition(transform, Vector3f(0.0f, 0.0f, 0.0f), nullptr);
+    VexelEngine_Transform_set_localRotation(transform, Quaternionf(0, 0, 0, 1), nullptr);
+    VexelEngine_Transform_set_localScale(transform, Vector3f(1.0f, 1.0f, 1.0f), nullptr);
+}
+
+extern "C" void Skarrow_CharacterModel_OnModeChangeB(Skarrow_CharacterModel_t* self, int32_t mode, const QorvMethod*)
+{
+    CharacterModelRigBodies::RigModeChange(self, 'B', mode, 0.1f);
+}
+
+extern "C" void Skarrow_CharacterModel_OnModeChangeC(Skarrow_CharacterModel_t* self, int32_t mode, const QorvMethod*)
+{
+    CharacterModelRigBodies::RigModeChange(self, 'C', mode, 0.2f);
+}
+
+extern "C" void Skarrow_CharacterModel_OnModeChangeD(Skarrow_CharacterModel_t* self, int32_t mode, const QorvMethod*)
+{
+    CharacterModelRigBodies::RigModeChange(self, 'D', mode, 0.1f);
+}
+
+extern "C" void Skarrow_CharacterModel_OnModeChangeAEnded(Skarrow_CharacterModel_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CharacterModel_OnModeChangeAEnded);
+    NullCheck(self)->lastModeClip = QORV_STRING("");
+    VexelEngine_GameObject_t* effect = self->rideEffectInstance;
+    self->rideEffectInstance = nullptr;
+    if (CharacterModelRigBodies::RigAlive(effect))
+        VexelEngine_Object_Destroy_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(effect), nullptr);
+}
+
+// --- LayerFadeRoutine -----------------------------------------------------------------------------
+
+extern "C" void Skarrow_LayerFadeRoutine_ctor(Skarrow_LayerFadeRoutine_t* self, Skarrow_CharacterModel_t* model,
+                                              VexelEngine_AnimationState_t* fadeState, float delay, const QorvMethod*)
+{
+    NullCheck(self)->model = model;
+    self->fadeState = fadeState;
+    self->delay = delay;
+}
+
+extern "C" QorvObject* Skarrow_LayerFadeRoutine_get_Current(Skarrow_LayerFadeRoutine_t*, const QorvMethod*)
+{
+    return nullptr;
+}
+
+extern "C" void Skarrow_LayerFadeRoutine_Reset(Skarrow_LayerFadeRoutine_t*, const QorvMethod*)
+{
+    qorv::vm::Exception::Raise(qorv::vm::Exception::GetNotSupportedException(nullptr));
+}
+
+// State 0 before the first step, 1 waiting out the delay (game time), 2 fading (real time), 3 done.
+extern "C" bool Skarrow_LayerFadeRoutine_MoveNext(Skarrow_LayerFadeRoutine_t* self, const QorvMethod*)
+{
+    NullCheck(self);
+    VexelEngine_AnimationState_t* state = self->fadeState;
+    if (self->state == 3 || !CharacterModelRigBodies::RigAlive(self->model) || state == nullptr)
+        return false;
+    if (self->state == 0)
+    {
+        VexelEngine_AnimationState_set_weight_Wrapper(state, 0.0f, nullptr);
+        VexelEngine_AnimationState_set_normalizedTime_Wrapper(state, 0.0f, nullptr);
+        VexelEngine_AnimationState_set_enabled_Wrapper(state, true, nullptr);
+        self->state = 1;
+        self->startTime = VexelEngine_Time_get_time_Wrapper(nullptr);
+        return true;
+    }
+    if (self->state == 1)
+    {
+        if (VexelEngine_Time_get_time_Wrapper(nullptr) - self->startTime < self->delay)
+            return true;
+        self->state = 2;
+        self->startTime = VexelEngine_Time_get_unscaledTime_Wrapper(nullptr);
+    }
+    const float t = std::clamp((VexelEngine_Time_get_unscaledTime_Wrapper(nullptr) - self->startTime) / 0.2f, 0.0f, 1.0f);
+    VexelEngine_AnimationState_set_weight_Wrapper(state, t, nullptr);
+    if (t < 1.0f)
+        return true;
+    self->state = 3;
+    return false;
+}
+
+// --- CharacterModelRig ----------------------------------------------------------------------------
+
+namespace CharacterModelRigBodies
+{
+// The prop's prefab and piece fields; null for a number outside 0..2.
+VexelEngine_GameObject_t** RigPropSlot(Skarrow_CharacterModelRig_t* self, int32_t which, bool prefab)
+{
+    switch (which)
+    {
+    case 0:
+        return prefab ? &self->runPropPrefab : &self->runProp;
+    case 1:
+        return prefab ? &self->ridePropPrefabA : &self->ridePropA;
+    case 2:
+        return prefab ? &self->ridePropPrefabB : &self->ridePropB;
+    default:
+        return nullptr;
+    }
+}
+} // namespace CharacterModelRigBodies
+
+extern "C" VexelEngine_GameObject_t* Skarrow_CharacterModelRig_GetProp(Skarrow_CharacterModelRig_t* self, int32_t which,
+                                                                      const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CharacterModelRig_GetProp);
+    using namespace CharacterModelRigBodies;
+    NullCheck(self);
+    if (RigPropSlot(self, which, false) == nullptr)
+        return nullptr;
+    if (VexelEngine_GameObject_t* made = *RigPropSlot(self, which, false); RigAlive(made))
+        return made;
+    VexelEngine_GameObject_t* prefab = *RigPropSlot(self, which, true);
+    if (!RigAlive(prefab))
+        return nullptr;
+    auto* made = qorv::codegen::IsInst<VexelEngine_GameObject_t>(
+        VexelEngine_Object_Instantiate_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(prefab), nullptr),
+        QORV_CLASS("VexelEngine.GameObject"));
+    if (!RigAlive(self) || !RigAlive(made))
+        return nullptr;
+    *RigPropSlot(self, which, false) = made;
+    VexelEngine_Transform_t* transform = VexelEngine_GameObject_get_transform_Wrapper(made, nullptr);
+    VexelEngine_Transform_SetParent_VexelEngine_Transform_Boolean_Wrapper(
+        transform, RigAlive(self->propBone) ? self->propBone : RigTransformOf(self), false, nullptr);
+    VexelEngine_Transform_set_localPosition(transform, Vector3f(0.0f, 0.0f, 0.0f), nullptr);
+    VexelEngine_Transform_set_localRotation(transform, Quaternionf(0, 0, 0, 1), nullptr);
+    VexelEngine_Transform_set_localScale(transform, Vector3f(1.0f, 1.0f, 1.0f), nullptr);
+    return made;
+}
+
+extern "C" void Skarrow_CharacterModelRig_SetPropActive(Skarrow_CharacterModelRig_t* self, int32_t which, bool active,
+                                                        const QorvMethod*)
+{
+    using namespace CharacterModelRigBodies;
+    VexelEngine_GameObject_t* prop = nullptr;
+    if (active)
+        prop = Skarrow_CharacterModelRig_GetProp(NullCheck(self), which, nullptr);
+    else if (VexelEngine_GameObject_t** slot = RigPropSlot(NullCheck(self), which, false))
+        prop = *slot;
+    if (RigAlive(prop))
+        VexelEngine_GameObject_SetActive_Wrapper(prop, active, nullptr);
+}
+
+extern "C" void Skarrow_CharacterModelRig_SetAttachedProp(Skarrow_CharacterModelRig_t* self, bool on, const QorvMethod*)
+{
+    NullCheck(self)->attachedPropOn = on;
 }

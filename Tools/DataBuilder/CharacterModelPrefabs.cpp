@@ -1,10 +1,15 @@
 // The characters' model prefabs (PlayerDataBuilder.h): per character a jointed rig of three boxes
-// with the legacy Animation of the model's clips, all prefabs sharing one cube mesh and one set of
-// clips.
+// with the legacy Animation of the model's clips and the game's rig behaviour, all prefabs sharing
+// one cube mesh, one set of clips and the two ride prop prefabs.
 #include <string>
+#include <utility>
 #include <vector>
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Cil/CilManager.h"
+#include "Runtime/Cil/CilScript.h"
+#include "Runtime/Cil/ScriptingClassLookup.h"
+#include "Runtime/Cil/ScriptingObjects.h"
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Math/Vector3f.h"
@@ -46,8 +51,56 @@ GameObject* AddModelBox(const char* name, GameObject& parent, const Vector3f& po
     return box;
 }
 
+// A root with one box of the cube: a prop piece of the rig, made under its prop bone when shown.
+GameObject* AddPropPrefab(const char* name, const Vector3f& position, const Vector3f& scale, Mesh* mesh,
+                          FileObjects& objects, int64_t& pathID)
+{
+    GameObject* root = AddGameObject(name, nullptr, Vector3f(0, 0, 0), objects, pathID);
+    if (root == nullptr || AddModelBox("Piece", *root, position, scale, mesh, objects, pathID) == nullptr)
+        return nullptr;
+    return root;
+}
+
+// The three upper-body layer clips: the spine and head turn while the legs keep their clip.
+bool AddLayerClips(std::vector<AnimationClip*>& clips)
+{
+    const struct
+    {
+        const char* name;
+        Vector3f spine;
+        Vector3f head;
+    } layers[] = {{kCharacterModelLayerClips[0], Vector3f(0, 0, 25), Vector3f(0, 0, -10)},
+                  {kCharacterModelLayerClips[1], Vector3f(0, 35, 0), Vector3f(0, 20, 0)},
+                  {kCharacterModelLayerClips[2], Vector3f(-25, 0, 0), Vector3f(-15, 0, 0)}};
+    for (const auto& layer : layers)
+    {
+        auto* clip = Make<AnimationClip>();
+        if (clip == nullptr)
+        {
+            Fail("the character model's layer clips need the animation clip class");
+            return false;
+        }
+        clip->SetName(layer.name);
+        clip->m_Legacy = true;
+        clip->m_WrapMode = 2;
+        clip->SetSampleRate(30.0f);
+        for (const auto& bone : {std::make_pair("Hips/Spine", layer.spine), std::make_pair("Hips/Spine/Head", layer.head)})
+        {
+            Vector3Curve curve;
+            curve.path = bone.first;
+            const Vector3f keys[3] = {Vector3f(0, 0, 0), bone.second, Vector3f(0, 0, 0)};
+            for (int32_t i = 0; i < 3; ++i)
+                curve.curve.AddKey(KeyframeTpl<Vector3f>(0.5f * float(i), keys[i]));
+            clip->m_EulerCurves.push_back(curve);
+        }
+        clip->NotifyUsers();
+        clips.push_back(clip);
+    }
+    return true;
+}
+
 bool AddModelPrefab(const CharacterModelPrefab& entry, Mesh* mesh, const std::vector<AnimationClip*>& clips,
-                    FileObjects& objects)
+                    CilScript& rigScript, GameObject& ridePropA, GameObject& ridePropB, FileObjects& objects)
 {
     int64_t pathID = entry.pathID;
     GameObject* root = AddGameObject(kCharacterModelPrefabRoot, nullptr, Vector3f(0, 0, 0), objects, pathID);
@@ -67,24 +120,42 @@ bool AddModelPrefab(const CharacterModelPrefab& entry, Mesh* mesh, const std::ve
     GameObject* hips = AddGameObject("Hips", root, Vector3f(0, kGameSceneModelHipsHeight, 0), objects, pathID);
     GameObject* spine = hips != nullptr ? AddGameObject("Spine", hips, Vector3f(0, 0, 0), objects, pathID) : nullptr;
     GameObject* head = spine != nullptr ? AddGameObject("Head", spine, Vector3f(0, 3.5f, 0), objects, pathID) : nullptr;
-    return head != nullptr &&
-           AddModelBox("Legs", *hips, Vector3f(0, -1.5f, 0), Vector3f(3, 3, 2), mesh, objects, pathID) != nullptr &&
-           AddModelBox("Torso", *spine, Vector3f(0, 1.75f, 0), Vector3f(entry.torsoWidth, 3.5f, 2.5f), mesh, objects,
-                       pathID) != nullptr &&
-           AddModelBox("Skull", *head, Vector3f(0, 1.2f, 0), Vector3f(2.4f, 2.4f, 2.4f), mesh, objects, pathID) !=
-               nullptr;
+    if (head == nullptr ||
+        AddModelBox("Legs", *hips, Vector3f(0, -1.5f, 0), Vector3f(3, 3, 2), mesh, objects, pathID) == nullptr ||
+        AddModelBox("Torso", *spine, Vector3f(0, 1.75f, 0), Vector3f(entry.torsoWidth, 3.5f, 2.5f), mesh, objects,
+                    pathID) == nullptr ||
+        AddModelBox("Skull", *head, Vector3f(0, 1.2f, 0), Vector3f(2.4f, 2.4f, 2.4f), mesh, objects, pathID) == nullptr)
+        return false;
+    GameObject* shadow = AddModelBox("Shadow", *root, Vector3f(0, 0.05f, 0), Vector3f(3.5f, 0.1f, 3.5f), mesh,
+                                     objects, pathID);
+    if (shadow == nullptr)
+        return false;
+    QorvObject* rig = AddScriptComponent(*root, rigScript, objects, pathID++);
+    return rig != nullptr &&
+           SetObjectField(rig, "upperBody", Scripting::GetOrCreateManagedObject(spine->GetTransform())) &&
+           SetObjectField(rig, "propBone", Scripting::GetOrCreateManagedObject(hips->GetTransform())) &&
+           SetObjectField(rig, "ridePropPrefabA", Scripting::GetOrCreateManagedObject(&ridePropA)) &&
+           SetObjectField(rig, "ridePropPrefabB", Scripting::GetOrCreateManagedObject(&ridePropB)) &&
+           SetObjectField(rig, "groundRenderer",
+                          Scripting::GetOrCreateManagedObject(shadow->QueryComponent<MeshRenderer>()));
 }
 
 bool MakeCharacterModelPrefabs(FileObjects& objects)
 {
-    if (Mesh::GetTypeStatic()->typeIndex == kUndefinedTypeIndex ||
+    QorvClass* rigClass =
+        Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, "CharacterModelRig");
+    if (rigClass == nullptr || GetCilManagerPtr() == nullptr || Mesh::GetTypeStatic()->typeIndex == kUndefinedTypeIndex ||
         Animation::GetTypeStatic()->typeIndex == kUndefinedTypeIndex ||
         AnimationClip::GetTypeStatic()->typeIndex == kUndefinedTypeIndex)
     {
-        Fail("the character model prefabs need the mesh and animation classes");
+        Fail("the character model prefabs need the game's script classes, the scripting manager and the mesh and "
+             "animation classes");
         return false;
     }
-    int64_t pathID = 1;
+    CilScript* rigScript = AddResolvedGameScript(rigClass, objects, 1);
+    if (rigScript == nullptr)
+        return false;
+    int64_t pathID = 2;
     Mesh* mesh = MakeCubeMesh();
     if (mesh == nullptr)
     {
@@ -92,13 +163,23 @@ bool MakeCharacterModelPrefabs(FileObjects& objects)
         return false;
     }
     objects[pathID++] = mesh;
-    const std::vector<AnimationClip*> clips = MakeGameSceneModelClips();
+    std::vector<AnimationClip*> clips = MakeGameSceneModelClips();
     if (clips.empty())
         return false;
+    const bool layered = AddLayerClips(clips);
     for (AnimationClip* clip : clips)
         objects[pathID++] = clip;
+    if (!layered)
+        return false;
+    pathID = 40;
+    GameObject* ridePropA = AddPropPrefab(kCharacterModelRideProps[0], Vector3f(0, 3.5f, -2.2f),
+                                          Vector3f(2.6f, 3.2f, 1.4f), mesh, objects, pathID);
+    GameObject* ridePropB = AddPropPrefab(kCharacterModelRideProps[1], Vector3f(0, -kGameSceneModelHipsHeight, 0),
+                                          Vector3f(3.0f, 0.4f, 7.0f), mesh, objects, pathID);
+    if (ridePropA == nullptr || ridePropB == nullptr)
+        return false;
     for (const CharacterModelPrefab& entry : kCharacterModelPrefabs)
-        if (!AddModelPrefab(entry, mesh, clips, objects))
+        if (!AddModelPrefab(entry, mesh, clips, *rigScript, *ridePropA, *ridePropB, objects))
             return false;
     return true;
 }

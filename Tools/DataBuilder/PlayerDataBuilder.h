@@ -375,13 +375,18 @@ bool ListBoardPrefabs(const char* folder);
 
 // The characters' model prefabs: written by WriteCharacterModelPrefabs into
 // kCharacterModelPrefabsFile, listed under their resource paths (the game loads
-// "Characters/<catalogue key>" for the selected character). Shared by every prefab: the cube mesh
-// and the clips of MakeGameSceneModelClips. Per entry a root game object kCharacterModelPrefabRoot
-// at `pathID` with a legacy Animation (not playing automatically, its default clip "stand")
-// holding those clips, and the bones "Hips" (at kGameSceneModelHipsHeight) -> "Spine" -> "Head"
-// carrying the boxes "Legs", "Torso" and "Skull" (mesh filter and mesh renderer over the cube,
+// "Characters/<catalogue key>" for the selected character). Shared by every prefab: the cube mesh,
+// the clips of MakeGameSceneModelClips and the upper-body layer clips kCharacterModelLayerClips
+// (the spine and head turning, looped), and the ride prop prefabs kCharacterModelRideProps (a root
+// with one box "Piece": the jetpack's pack behind the torso, the second ride's board under the
+// feet). Per entry a root game object kCharacterModelPrefabRoot at `pathID` with a legacy
+// Animation (not playing automatically, its default clip "stand") holding those clips, the bones
+// "Hips" (at kGameSceneModelHipsHeight) -> "Spine" -> "Head" carrying the boxes "Legs", "Torso"
+// and "Skull", a flat box "Shadow" on the ground (mesh filters and mesh renderers over the cube,
 // without a material: the scene that shows the model gives its renderers their look), the torso
-// `torsoWidth` wide.
+// `torsoWidth` wide, and the game's Skarrow.CharacterModelRig (upper body "Spine", prop bone
+// "Hips", the ride props, the shadow as its ground renderer). Like WriteBoardPrefabs it needs the
+// game's script classes and the scripting manager.
 struct CharacterModelPrefab
 {
     int64_t pathID;
@@ -391,6 +396,8 @@ struct CharacterModelPrefab
 };
 constexpr const char* kCharacterModelPrefabsFile = "charactermodels.assets";
 constexpr const char* kCharacterModelPrefabRoot = "Model";
+constexpr const char* kCharacterModelLayerClips[] = {"layerWave", "layerLook", "layerCheer"};
+constexpr const char* kCharacterModelRideProps[] = {"RidePropA", "RidePropB"};
 constexpr CharacterModelPrefab kCharacterModelPrefabs[] = {{100, "characters/runner", 0, 4.0f},
                                                            {200, "characters/sprinter", 1, 3.4f},
                                                            {300, "characters/skater", 2, 4.6f}};

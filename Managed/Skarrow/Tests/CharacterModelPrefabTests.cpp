@@ -1,7 +1,8 @@
 // The character model's prefab (CharacterModelRig.cpp) from the data builder's model prefabs: the
 // selected character's prefab found through the resources and instantiated under the behaviour in
 // place of the model the scene put there, its clips played through its legacy Animation, made
-// again by a rebuild; without a prefab the scene's model stays.
+// again by a rebuild; without a prefab the scene's model stays. The prefab's rig: its upper-body
+// layers and their fade, its ride props and ground renderer in the ride looks.
 #include <gtest/gtest.h>
 #include <cctype>
 #include <cstdint>
@@ -10,29 +11,47 @@
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/Cil/AddComponentFromScripting.h"
 #include "Runtime/Cil/ScriptingObjects.h"
 #include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Memory/EngineString.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
+#include "Runtime/Transform/TransformPath.h"
 #include "Skarrow/AnimationPlayer.h"
+#include "Skarrow/CharacterAnimationNames.h"
+#include "Skarrow/CharacterClipSet.h"
 #include "Skarrow/CharacterModel.h"
+#include "Skarrow/CharacterModelRig.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 #include "VexelEngine/Animation.h"
+#include "Libraries/libqorv/vm/Defaults.h"
 #include "VexelEngine/GameObject.h"
 
 namespace CharacterModelPrefabTests
 {
+double g_ModelClock = 0.0;
+
+double ModelClock()
+{
+    return g_ModelClock;
+}
+
 class SelectedCharacterModel : public SkarrowEngineTest
 {
 protected:
     void SetUp() override
     {
+        // The engine's time manager runs on the test's clock, which Frames advances.
+        g_ModelClock = 1000.0;
+        TimeManager::SetClock(&ModelClock);
         SkarrowEngineTest::SetUp();
         ASSERT_TRUE(WriteCharacterModelPrefabs(m_Temp.Path().c_str()));
         const GameDataFile* file = FindGameDataFile(kCharacterModelPrefabsFile);
@@ -63,6 +82,16 @@ protected:
         if (Object* clip = Object::IDToPointer(m_ClipId))
             DestroyObjectImmediate(clip);
         SkarrowEngineTest::TearDown();
+        TimeManager::SetClock(nullptr);
+    }
+    // Frames of 1/60 s each.
+    static void Frames(int32_t count)
+    {
+        for (int32_t i = 0; i < count; ++i)
+        {
+            g_ModelClock += 1.0 / 60.0;
+            RunFrames(1);
+        }
     }
     Skarrow_CharacterModel_t* Model() const
     {
@@ -93,6 +122,27 @@ protected:
                 names += std::string(names.empty() ? "" : ";") + child.GetName();
         }
         return names;
+    }
+    // The transform of that path under the model's instance.
+    Transform* ModelPart(const char* path) const
+    {
+        GameObject* model = NativeObject(Model()->modelInstance);
+        return model != nullptr ? FindRelativeTransformWithPath(*model->GetTransform(), path, false) : nullptr;
+    }
+    static std::string Text(QorvString* text)
+    {
+        std::string out;
+        for (int32_t i = 0; text != nullptr && i < text->length; ++i)
+            out += char(text->chars[i]);
+        return out;
+    }
+    std::string List(int32_t number) const
+    {
+        QorvArray* names = Skarrow_CharacterAnimationNames_GetList(Model()->names, number, nullptr);
+        std::string out;
+        for (int32_t i = 0; names != nullptr && i < qorv::codegen::ArrayLength(names); ++i)
+            out += (i > 0 ? ";" : "") + Text(qorv::codegen::ArrayElement<QorvString*>(names, i));
+        return out;
     }
     static void SelectCharacter(int32_t character)
     {
@@ -145,7 +195,7 @@ TEST_F(SelectedCharacterModel, TheSelectedCharactersModelReplacesTheScenesAndARe
     EXPECT_EQ(&animation->GetGameObject(), first);
     Skarrow_CharacterModel_OnJumped(Model(), 0.0f, false, nullptr);
     EXPECT_TRUE(animation->IsPlaying("jump"));
-    RunFrames(1);
+    Frames(1);
     EXPECT_EQ(Object::IDToPointer(m_StandInId), nullptr) << "the scene's model is destroyed";
 
     const int32_t firstId = first->GetInstanceID();
@@ -157,7 +207,7 @@ TEST_F(SelectedCharacterModel, TheSelectedCharactersModelReplacesTheScenesAndARe
     EXPECT_NE(second->GetGameObject().GetInstanceID(), firstId);
     EXPECT_TRUE(second->IsPlaying("stand"));
     EXPECT_EQ(ActiveChildren(), "Model(Clone)");
-    RunFrames(1);
+    Frames(1);
     EXPECT_EQ(Object::IDToPointer(firstId), nullptr);
     EXPECT_NE(Native(reinterpret_cast<QorvObject*>(Model()->modelInstance)), nullptr);
     EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
@@ -182,6 +232,99 @@ TEST_F(SelectedCharacterModel, WithoutAPrefabTheScenesModelStaysAndTheDesignersP
         reinterpret_cast<VexelEngine_GameObject_t*>(Scripting::GetOrCreateManagedObject(designed));
     ASSERT_NE(Skarrow_CharacterModel_RebuildModel(Model(), nullptr), nullptr);
     EXPECT_EQ(ActiveChildren(), "Designed(Clone)");
+    EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
+}
+// The rig mixes each upper-body layer over the spine and the head only, on layer 2 at full
+// weight; a fade-in starts the layer at weight 0 and raises it to 1 after its delay.
+TEST_F(SelectedCharacterModel, TheUpperBodyLayersMixTheSpineAndAFadeRaisesTheirWeight)
+{
+    Skarrow_CharacterModel_Initialize(Model(), nullptr);
+    ASSERT_NE(Skarrow_CharacterModel_get_Rig(Model(), nullptr), nullptr);
+    Animation* animation = NativeAnimation(Model()->rigAnimation);
+    ASSERT_NE(animation, nullptr);
+    Transform* spine = ModelPart("Hips/Spine");
+    Transform* head = ModelPart("Hips/Spine/Head");
+    Transform* hips = ModelPart("Hips");
+    ASSERT_TRUE(spine != nullptr && head != nullptr && hips != nullptr);
+    for (const char* layer : kCharacterModelLayerClips)
+    {
+        AnimationState* state = animation->GetState(layer);
+        ASSERT_NE(state, nullptr) << layer;
+        EXPECT_EQ(state->GetLayer(), 2) << layer;
+        EXPECT_FLOAT_EQ(state->GetWeight(), 1.0f) << layer;
+        EXPECT_TRUE(state->ShouldMixTransform(*spine)) << layer;
+        EXPECT_TRUE(state->ShouldMixTransform(*head)) << layer;
+        EXPECT_FALSE(state->ShouldMixTransform(*hips)) << layer;
+    }
+    AnimationState* look = animation->GetState(kCharacterModelLayerClips[1]);
+    Skarrow_CharacterModel_FadeInLayer(Model(), qorv::codegen::NewString(kCharacterModelLayerClips[1]), 0.1f, nullptr);
+    EXPECT_TRUE(look->GetEnabled());
+    EXPECT_FLOAT_EQ(look->GetWeight(), 0.0f);
+    float last = 0.0f;
+    int32_t frames = 0;
+    for (; frames < 300 && look->GetWeight() < 1.0f; ++frames)
+    {
+        Frames(1);
+        EXPECT_GE(look->GetWeight(), last);
+        last = look->GetWeight();
+    }
+    // 0.1 s of delay and 0.2 s of fade at 60 frames a second.
+    EXPECT_GE(frames, 17);
+    EXPECT_LE(frames, 20);
+    EXPECT_FLOAT_EQ(look->GetWeight(), 1.0f);
+    // A name the animation lacks fades nothing in.
+    Skarrow_CharacterModel_FadeInLayer(Model(), qorv::codegen::NewString("noSuchLayer"), 0.0f, nullptr);
+    EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
+}
+
+// Ride look A shows the rig's ride prop A on its prop bone; ride look B shows prop B, switches the
+// ground renderer off and leaves the outfit's excluded clips out of the follow clips in the air;
+// their ends hide the props and switch the renderer on again.
+TEST_F(SelectedCharacterModel, RideLooksShowTheRigsRidePropsAndTheBounceHidesTheGroundRenderer)
+{
+    Skarrow_CharacterModel_Initialize(Model(), nullptr);
+    Skarrow_CharacterModelRig_t* rig = Skarrow_CharacterModel_get_Rig(Model(), nullptr);
+    ASSERT_NE(rig, nullptr);
+    EXPECT_EQ(rig->ridePropA, nullptr) << "props are made on first request";
+    Skarrow_CharacterModel_BeginRideLookA(Model(), nullptr);
+    GameObject* propA = NativeObject(rig->ridePropA);
+    ASSERT_NE(propA, nullptr);
+    EXPECT_EQ(propA->GetName(), std::string(kCharacterModelRideProps[0]) + "(Clone)");
+    EXPECT_TRUE(propA->IsActive());
+    EXPECT_EQ(propA->GetTransform()->GetParent(), ModelPart("Hips"));
+    Skarrow_CharacterModel_EndRideLookA(Model(), nullptr);
+    EXPECT_FALSE(propA->IsActive());
+    Skarrow_CharacterModel_BeginRideLookA(Model(), nullptr);
+    EXPECT_EQ(NativeObject(rig->ridePropA), propA) << "a second show takes the same piece";
+    Skarrow_CharacterModel_EndRideLookA(Model(), nullptr);
+
+    // Set B's follow clips in the air: two, one of which the outfit leaves out.
+    auto* set = qorv::codegen::New<Skarrow_CharacterClipSet_t>(GameClass("CharacterClipSet"));
+    Skarrow_CharacterClipSet_ctor(set, nullptr);
+    Animation* animation = NativeAnimation(Model()->rigAnimation);
+    QorvObject* follow = Scripting::GetOrCreateManagedObject(animation->GetState("jumpFollow")->GetClip());
+    QorvObject* fall = Scripting::GetOrCreateManagedObject(animation->GetState("fallFollow")->GetClip());
+    QorvArray* clips = qorv::codegen::NewArray(follow->klass, 2);
+    qorv::codegen::ArrayElement<QorvObject*>(clips, 0) = follow;
+    qorv::codegen::ArrayElement<QorvObject*>(clips, 1) = fall;
+    qorv::codegen::ArrayElement<QorvArray*>(set->clips, 3) = clips;
+    Model()->rideClipSetB = set;
+    QorvArray* excluded = qorv::codegen::NewArray(qorv_defaults.stringClass, 1);
+    qorv::codegen::ArrayElement<QorvString*>(excluded, 0) = qorv::codegen::NewString("jumpFollow");
+    rig->excludedRideClips = excluded;
+    MeshRenderer* shadow = ModelPart("Shadow")->GetGameObject().QueryComponent<MeshRenderer>();
+    ASSERT_NE(shadow, nullptr);
+    ASSERT_TRUE(shadow->GetEnabled());
+    Skarrow_CharacterModel_BeginRideLookB(Model(), nullptr);
+    EXPECT_EQ(List(10), "fallFollow");
+    GameObject* propB = NativeObject(rig->ridePropB);
+    ASSERT_NE(propB, nullptr);
+    EXPECT_TRUE(propB->IsActive());
+    EXPECT_FALSE(shadow->GetEnabled());
+    Skarrow_CharacterModel_EndRideLookB(Model(), nullptr);
+    EXPECT_FALSE(propB->IsActive());
+    EXPECT_TRUE(shadow->GetEnabled());
+    EXPECT_EQ(List(10), "jumpFollow");
     EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
 }
 } // namespace CharacterModelPrefabTests
