@@ -2778,6 +2778,118 @@ TEST_F(RunSessionModel, RideLooksPlayTheRidesRunClipsUntilTheRideEnds)
     EXPECT_EQ(Text(Skarrow_CharacterModel_PickName(Model(), 3, nullptr)), "run");
 }
 
+// A special object's clip (list 43) plays at once and waits for the next fall; the special state
+// on plays list 42 and clears the wait at the character's next fall, off restarts the run.
+TEST_F(RunSessionModel, SpecialClipsWaitForTheNextFallAndTheStateOffRestartsTheRun)
+{
+    auto setList = [&](int32_t number, const char* name)
+    {
+        QorvArray* names = qorv::codegen::NewArray(qorv_defaults.stringClass, 1);
+        qorv::codegen::ArrayElement<QorvString*>(names, 0) = qorv::codegen::NewString(name);
+        Skarrow_CharacterAnimationNames_SetList(Model()->names, number, names, nullptr);
+    };
+    setList(43, "roll");
+    setList(42, "stop");
+    m_Animation->Stop();
+    Skarrow_CharacterModel_PlaySpecial(Model(), nullptr, nullptr);
+    EXPECT_EQ(Text(Model()->currentClip), "roll");
+    EXPECT_EQ(Playing(), "roll");
+    EXPECT_TRUE(Model()->specialPending);
+    m_Animation->Stop();
+    Skarrow_CharacterModel_SetSpecialState(Model(), true, nullptr);
+    EXPECT_EQ(Playing(), "stop");
+    Skarrow_Character_RaiseFallStarted(Player(), nullptr);
+    EXPECT_FALSE(Model()->specialPending);
+    // The handler leaves the fall with its first call: a later fall clears nothing.
+    Model()->specialPending = true;
+    Skarrow_Character_RaiseFallStarted(Player(), nullptr);
+    EXPECT_TRUE(Model()->specialPending);
+
+    m_Animation->Stop();
+    Skarrow_CharacterModel_SetSpecialState(Model(), false, nullptr);
+    EXPECT_EQ(Playing(), "run");
+    // A missing special clip plays nothing.
+    setList(43, "noSuchClip");
+    m_Animation->Stop();
+    Skarrow_CharacterModel_PlaySpecial(Model(), nullptr, nullptr);
+    EXPECT_EQ(Playing(), "");
+}
+
+// The four mode-change reactions pick their list by mode; A plays behind list 18 while the
+// character is not falling fast, never repeats its last name of list 19 and makes the ride effect
+// once, which its end destroys.
+TEST_F(RunSessionModel, ModeChangesPlayTheirListsAndAMakesTheRideEffectOnce)
+{
+    const struct
+    {
+        int32_t list;
+        const char* name;
+    } lists[] = {{18, "jumpShort"}, {33, "stop"},     {34, "fallBegin"},      {35, "roll"},
+                 {36, "jumpFollow"}, {37, "landing"}, {38, "fallFollow"}, {39, "landingSoft"},
+                 {40, "stumbleSideLow"}};
+    for (const auto& entry : lists)
+    {
+        QorvArray* names = qorv::codegen::NewArray(qorv_defaults.stringClass, 1);
+        qorv::codegen::ArrayElement<QorvString*>(names, 0) = qorv::codegen::NewString(entry.name);
+        Skarrow_CharacterAnimationNames_SetList(Model()->names, entry.list, names, nullptr);
+    }
+    QorvArray* ridden = qorv::codegen::NewArray(qorv_defaults.stringClass, 2);
+    qorv::codegen::ArrayElement<QorvString*>(ridden, 0) = qorv::codegen::NewString("landingSoft");
+    qorv::codegen::ArrayElement<QorvString*>(ridden, 1) = qorv::codegen::NewString("landingHard");
+    Skarrow_CharacterAnimationNames_SetList(Model()->names, 19, ridden, nullptr);
+
+    using Reaction = void (*)(Skarrow_CharacterModel_t*, int32_t, const QorvMethod*);
+    const struct
+    {
+        Reaction reaction;
+        int32_t mode;
+        const char* playing;
+    } cases[] = {{&Skarrow_CharacterModel_OnModeChangeB, 0, "fallFollow"},
+                 {&Skarrow_CharacterModel_OnModeChangeB, 1, ""},
+                 {&Skarrow_CharacterModel_OnModeChangeB, 2, "stumbleSideLow"},
+                 {&Skarrow_CharacterModel_OnModeChangeC, 0, "stop"},
+                 {&Skarrow_CharacterModel_OnModeChangeC, 1, "roll"},
+                 {&Skarrow_CharacterModel_OnModeChangeC, 2, ""},
+                 {&Skarrow_CharacterModel_OnModeChangeD, 0, "fallBegin"},
+                 {&Skarrow_CharacterModel_OnModeChangeD, 1, "jumpFollow"},
+                 {&Skarrow_CharacterModel_OnModeChangeD, 2, ""}};
+    for (const auto& c : cases)
+    {
+        m_Animation->Stop();
+        c.reaction(Model(), c.mode, nullptr);
+        EXPECT_EQ(Playing(), c.playing) << c.mode;
+    }
+
+    GameObject* effect = CreateGameObject("Ride Effect", "Transform", nullptr);
+    Model()->rideEffectPrefab = reinterpret_cast<VexelEngine_GameObject_t*>(Scripting::GetOrCreateManagedObject(effect));
+    m_Animation->Stop();
+    Player()->verticalVelocity = 0.0f;
+    Skarrow_CharacterModel_OnModeChangeA(Model(), 0, nullptr);
+    EXPECT_EQ(Playing(), "jumpShort") << "the mode's clip waits behind list 18's";
+    EXPECT_EQ(Text(Model()->lastModeClip), "landing");
+    Player()->verticalVelocity = -50.0f;
+    Model()->lastModeClip = qorv::codegen::NewString("landingSoft");
+    for (int32_t i = 0; i < 5; ++i)
+    {
+        m_Animation->Stop();
+        Skarrow_CharacterModel_OnModeChangeA(Model(), 1, nullptr);
+        EXPECT_EQ(Playing(), "landingHard");
+        Model()->lastModeClip = qorv::codegen::NewString("landingSoft");
+    }
+    m_Animation->Stop();
+    Skarrow_CharacterModel_OnModeChangeA(Model(), 3, nullptr);
+    EXPECT_EQ(Playing(), "");
+    EXPECT_EQ(CountGameObjectsNamed("Ride Effect(Clone)"), 1);
+    GameObject* made = static_cast<GameObject*>(Native(reinterpret_cast<QorvObject*>(Model()->rideEffectInstance)));
+    ASSERT_NE(made, nullptr);
+    Object* player = Object::IDToPointer(m_PlayerId);
+    EXPECT_EQ(made->GetTransform()->GetParent(), static_cast<Vexel::Component*>(player)->GetGameObject().GetTransform());
+    Skarrow_CharacterModel_OnModeChangeAEnded(Model(), nullptr);
+    EXPECT_EQ(Text(Model()->lastModeClip), "");
+    Frames(1);
+    EXPECT_EQ(CountGameObjectsNamed("Ride Effect(Clone)"), 0);
+}
+
 // The names' random choices: a one-name list gives its name even when excluded; every name excluded
 // (or an empty list) gives the first name (or none) instead of drawing from nothing.
 TEST_F(RunSessionModel, RandomExcludingNeverDrawsFromAnEmptyRemainder)
