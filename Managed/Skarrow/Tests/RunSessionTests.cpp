@@ -119,6 +119,13 @@
 #include "VexelEngine/Transform.h"
 #include "SkarrowTests/RunSessionHandlers.h"
 #include "VexelEngine/Time.h"
+#include <map>
+#include "Managed/Skarrow/Tests/UIFrameCapture.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshFilter.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "TestSupport/GoldenImage.h"
+#include "Tools/DataBuilder/PlayerDataBuilder.h"
 
 namespace
 {
@@ -3757,6 +3764,140 @@ TEST_F(RunSession, TypedKeysReachTheSessionOnlyInADevelopmentBuild)
     Frames(1);
     Skarrow_DebugFlags_Reset(nullptr);
     EXPECT_EQ(Session()->debugRoutine, nullptr);
+}
+// --- The character model in pictures -------------------------------------------------------------
+
+// The run scene with the runner's model from the data builder's prefabs, drawn unlit in flat colours
+// over a grey ground strip through the real OpenGL ES device by a camera behind and beside the
+// character: the run pose, the jetpack's flight with ride prop A (the pack) and the top of a bounce
+// with ride prop B (the board), each compared with its golden image.
+constexpr int32_t kModelFrameWidth = 160;
+constexpr int32_t kModelFrameHeight = 160;
+
+class RunSessionModelPictures : public RunSessionJetpack
+{
+protected:
+    void SetUp() override
+    {
+        RunSessionJetpack::SetUp();
+        GfxDevice* device = GetRealGfxDevice();
+        if (device == nullptr || device->GetRenderer() != kGfxRendererOpenGLES3x)
+            GTEST_SKIP() << "no OpenGL ES device";
+        m_Shader = GetScriptMapper()->FindShader("Unlit/Texture");
+        ASSERT_NE(m_Shader, nullptr) << "the player data has no unlit texture shader";
+        ASSERT_TRUE(WriteCharacterModelPrefabs(m_Temp.Path().c_str()));
+        const GameDataFile* file = FindGameDataFile(kCharacterModelPrefabsFile);
+        ASSERT_NE(file, nullptr);
+        ASSERT_TRUE(ListGameDataFile(m_Temp.Path().c_str(), *file));
+        GameObject* bounce = CreateGameObject("SecondRide", "Transform", nullptr);
+        m_RideId = Native(AddScript(*bounce, "SecondRide"))->GetInstanceID();
+        Object* native = Object::IDToPointer(m_PlayerId);
+        ASSERT_NE(native, nullptr);
+        m_ModelId = Native(AddScript(static_cast<Vexel::Component*>(native)->GetGameObject(), "CharacterModel"))
+                        ->GetInstanceID();
+        Skarrow_Character_Initialize(Player(), nullptr);
+        ASSERT_NE(Model()->modelInstance, nullptr);
+        const struct
+        {
+            const char* name;
+            ColorRGBAf colour;
+        } colours[] = {{"Legs", ColorRGBAf(0.15f, 0.25f, 0.7f, 1)},     {"Torso", ColorRGBAf(0.95f, 0.5f, 0.15f, 1)},
+                       {"Skull", ColorRGBAf(0.95f, 0.8f, 0.65f, 1)},    {"Shadow", ColorRGBAf(0.2f, 0.2f, 0.22f, 1)},
+                       {"RidePropA(Clone)", ColorRGBAf(0.8f, 0.1f, 0.1f, 1)},
+                       {"RidePropB(Clone)", ColorRGBAf(0.1f, 0.7f, 0.3f, 1)},
+                       {"Ground Strip", ColorRGBAf(0.55f, 0.55f, 0.5f, 1)}};
+        for (const auto& entry : colours)
+            m_Colours[entry.name] = SkarrowUIFrames::ColouredMaterial(m_Shader, entry.colour);
+        Mesh* cube = MakeCubeMesh();
+        ASSERT_NE(cube, nullptr);
+        GameObject* ground = CreateGameObject("Ground Strip", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        ground->QueryComponent<MeshFilter>()->SetSharedMesh(cube);
+        SetLocalScale(*ground->GetTransform(), Vector3f(60, 1, 4000));
+        SetPosition(*ground->GetTransform(), Vector3f(0, -0.5f, 1900));
+        Paint(*ground, m_Colours["Ground Strip"]);
+        m_Cube = cube->GetInstanceID();
+    }
+    Skarrow_CharacterModel_t* Model() const { return ManagedOf<Skarrow_CharacterModel_t>(m_ModelId); }
+    Skarrow_SecondRide_t* SecondRide() const { return ManagedOf<Skarrow_SecondRide_t>(m_RideId); }
+    static void Paint(GameObject& object, Material* material)
+    {
+        MeshRenderer* renderer = object.QueryComponent<MeshRenderer>();
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(PPtr<Material>(material), 0);
+    }
+    // Every renderer under the player takes the colour of its object's name, or of its parent's (the
+    // ride props' pieces).
+    void PaintModel(Transform& transform)
+    {
+        GameObject& object = transform.GetGameObject();
+        if (object.QueryComponent<MeshRenderer>() != nullptr)
+        {
+            auto found = m_Colours.find(object.GetName());
+            if (found == m_Colours.end() && transform.GetParent() != nullptr)
+                found = m_Colours.find(transform.GetParent()->GetGameObject().GetName());
+            if (found != m_Colours.end())
+                Paint(object, found->second);
+        }
+        for (int32_t i = 0; i < int32_t(transform.GetChildrenCount()); ++i)
+            PaintModel(transform.GetChild(i));
+    }
+    // Draws the character from behind and to its right and compares the frame with the golden file.
+    void CompareWithGolden(const char* golden)
+    {
+        Object* native = Object::IDToPointer(m_PlayerId);
+        ASSERT_NE(native, nullptr);
+        Transform& player = *static_cast<Vexel::Component*>(native)->GetGameObject().GetTransform();
+        PaintModel(player);
+        const Vector3f at = player.GetPosition() + Vector3f(0, 5, 0);
+        const Vector3f eye = at + Vector3f(14, 7, -24);
+        GameObject* holder = CreateGameObject("Picture Camera", "Transform", "Camera", nullptr);
+        Quaternionf rotation;
+        ASSERT_TRUE(LookRotation(at - eye, Vector3f(0, 1, 0), rotation));
+        SetPosition(*holder->GetTransform(), eye);
+        SetRotation(*holder->GetTransform(), rotation);
+        Camera& camera = *holder->QueryComponent<Camera>();
+        camera.SetFieldOfView(32.0f);
+        camera.SetNear(0.5f);
+        camera.SetFar(600.0f);
+        camera.SetClearFlags(Camera::kClearSolidColor);
+        camera.SetBackgroundColor(ColorRGBAf(0.55f, 0.75f, 0.95f, 1.0f));
+        Image frame(kModelFrameWidth, kModelFrameHeight, kTexFormatRGBA32);
+        SkarrowUIFrames::RenderCameraFrame(camera, frame, kModelFrameWidth, kModelFrameHeight);
+        EXPECT_EQ(CompareWithGoldenImage(frame, SkarrowUIFrames::GoldenFile(golden)), 0) << golden;
+        DestroyObjectImmediate(holder);
+    }
+
+    Shader* m_Shader = nullptr;
+    std::map<std::string, Material*> m_Colours;
+    int32_t m_Cube = 0;
+    int32_t m_ModelId = 0;
+    int32_t m_RideId = 0;
+};
+
+TEST_F(RunSessionModelPictures, TheRunnersRunPose)
+{
+    Frames(12);
+    EXPECT_TRUE(Model()->rigAnimation != nullptr);
+    CompareWithGolden("CharacterModelRunGLES.png");
+}
+
+// High in the pickup flight, with the pack on its back.
+TEST_F(RunSessionModelPictures, TheRunnerInJetpackFlight)
+{
+    TakeOff(6);
+    ASSERT_LT(FramesUntil([&] { return Height() > 94.99f; }, 600), 600);
+    Frames(10);
+    ASSERT_TRUE(Pack()->isFlying);
+    CompareWithGolden("CharacterModelJetpackGLES.png");
+}
+
+// At the top of a bounce, on the board, its shadow off.
+TEST_F(RunSessionModelPictures, TheRunnerAtTheTopOfABounce)
+{
+    Skarrow_GameSession_SetRide(Session(), reinterpret_cast<Skarrow_Ride_t*>(SecondRide()), nullptr);
+    ASSERT_LT(FramesUntil([&] { return SecondRide()->apexPassed; }, 600), 600);
+    EXPECT_GT(Height(), 90.0f);
+    CompareWithGolden("CharacterModelBounceTopGLES.png");
 }
 } // namespace
 
