@@ -339,7 +339,8 @@ extern "C" void Skarrow_CharacterModel_BeginRideLookB(Skarrow_CharacterModel_t* 
     }
     // The follow clips in the air leave out those the current outfit does not wear.
     if (Skarrow_CharacterModelRig_t* rig = Skarrow_CharacterModel_get_Rig(self, nullptr))
-        Skarrow_CharacterModel_ExcludeFromList(self, modelrules::kJumpFollowList, rig->excludedRideClips, nullptr);
+        Skarrow_CharacterModel_ExcludeFromList(self, modelrules::kJumpFollowList, rig->excludedRideClips,
+                                               nullptr);
     LookRideProp(self, 2, true);
     if (!LookAlive(self))
         return;

@@ -49,13 +49,13 @@ bool RigAlive(const void* target)
 VexelEngine_Transform_t* RigTransformOf(void* component)
 {
     return VexelEngine_Component_get_transform_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(component),
-                                                        nullptr);
+                                                       nullptr);
 }
 
 VexelEngine_GameObject_t* RigGameObjectOf(void* component)
 {
     return VexelEngine_Component_get_gameObject_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(component),
-                                                         nullptr);
+                                                        nullptr);
 }
 
 System_Type_t* RigTypeOf(QorvClass* klass)
@@ -75,7 +75,7 @@ extern "C" QorvString* Skarrow_CharacterModel_ModelResourcePath(int32_t characte
 }
 
 extern "C" VexelEngine_GameObject_t* Skarrow_CharacterModel_FindModelPrefab(Skarrow_CharacterModel_t* self,
-                                                                          const QorvMethod* method)
+                                                                            const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CharacterModel_FindModelPrefab);
     using namespace CharacterModelRigBodies;
@@ -86,12 +86,13 @@ extern "C" VexelEngine_GameObject_t* Skarrow_CharacterModel_FindModelPrefab(Skar
     QorvString* path = Skarrow_CharacterModel_ModelResourcePath(selected, nullptr);
     if (path == nullptr)
         return nullptr;
-    auto* prefab = qorv::codegen::IsInst<VexelEngine_GameObject_t>(VexelEngine_Resources_Load_String(path, nullptr),
-                                                                   QORV_CLASS("VexelEngine.GameObject"));
+    auto* prefab = qorv::codegen::IsInst<VexelEngine_GameObject_t>(
+        VexelEngine_Resources_Load_String(path, nullptr), QORV_CLASS("VexelEngine.GameObject"));
     return RigAlive(prefab) ? prefab : nullptr;
 }
 
-extern "C" bool Skarrow_CharacterModel_InstantiateModel(Skarrow_CharacterModel_t* self, const QorvMethod* method)
+extern "C" bool Skarrow_CharacterModel_InstantiateModel(Skarrow_CharacterModel_t* self,
+                                                        const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CharacterModel_InstantiateModel);
     using namespace CharacterModelRigBodies;
@@ -103,29 +104,32 @@ extern "C" bool Skarrow_CharacterModel_InstantiateModel(Skarrow_CharacterModel_t
     VexelEngine_GameObject_t* previous = RigAlive(self->modelInstance) ? self->modelInstance : nullptr;
     if (previous == nullptr)
     {
-        void* animation = RigAlive(self->rigAnimation)
-                              ? static_cast<void*>(self->rigAnimation)
-                              : static_cast<void*>(VexelEngine_Component_GetComponentInChildren_System_Type_Boolean(
-                                    reinterpret_cast<VexelEngine_Component_t*>(self),
-                                    RigTypeOf(QORV_CLASS("VexelEngine.Animation")), true, nullptr));
+        void* animation =
+            RigAlive(self->rigAnimation)
+                ? static_cast<void*>(self->rigAnimation)
+                : static_cast<void*>(VexelEngine_Component_GetComponentInChildren_System_Type_Boolean(
+                      reinterpret_cast<VexelEngine_Component_t*>(self),
+                      RigTypeOf(QORV_CLASS("VexelEngine.Animation")), true, nullptr));
         if (RigAlive(animation))
             previous = RigGameObjectOf(animation);
         if (previous == RigGameObjectOf(self))
             previous = nullptr;
     }
     auto* made = qorv::codegen::IsInst<VexelEngine_GameObject_t>(
-        VexelEngine_Object_Instantiate_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(prefab), nullptr),
+        VexelEngine_Object_Instantiate_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(prefab),
+                                                          nullptr),
         QORV_CLASS("VexelEngine.GameObject"));
     if (!RigAlive(self) || !RigAlive(made))
         return false;
     VexelEngine_Transform_t* transform = VexelEngine_GameObject_get_transform_Wrapper(made, nullptr);
-    VexelEngine_Transform_SetParent_VexelEngine_Transform_Boolean_Wrapper(transform, RigTransformOf(self), false,
-                                                                        nullptr);
+    VexelEngine_Transform_SetParent_VexelEngine_Transform_Boolean_Wrapper(transform, RigTransformOf(self),
+                                                                          false, nullptr);
     VexelEngine_Transform_set_localPosition(transform, Vector3f(0.0f, 0.0f, 0.0f), nullptr);
     if (RigAlive(previous))
     {
         VexelEngine_GameObject_SetActive_Wrapper(previous, false, nullptr);
-        VexelEngine_Object_Destroy_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(previous), nullptr);
+        VexelEngine_Object_Destroy_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(previous),
+                                                      nullptr);
     }
     if (!RigAlive(self))
         return false;
@@ -136,8 +140,8 @@ extern "C" bool Skarrow_CharacterModel_InstantiateModel(Skarrow_CharacterModel_t
     {
         auto* animation = reinterpret_cast<VexelEngine_Animation_t*>(
             VexelEngine_Component_GetComponentInChildren_System_Type_Boolean(
-                reinterpret_cast<VexelEngine_Component_t*>(transform), RigTypeOf(QORV_CLASS("VexelEngine.Animation")),
-                true, nullptr));
+                reinterpret_cast<VexelEngine_Component_t*>(transform),
+                RigTypeOf(QORV_CLASS("VexelEngine.Animation")), true, nullptr));
         self->rigAnimation = RigAlive(animation) ? animation : nullptr;
         auto* rig = reinterpret_cast<Skarrow_CharacterModelRig_t*>(
             VexelEngine_Component_GetComponentInChildren_System_Type_Boolean(
@@ -149,7 +153,7 @@ extern "C" bool Skarrow_CharacterModel_InstantiateModel(Skarrow_CharacterModel_t
 }
 
 extern "C" VexelEngine_Animation_t* Skarrow_CharacterModel_RebuildModel(Skarrow_CharacterModel_t* self,
-                                                                     const QorvMethod* method)
+                                                                        const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CharacterModel_RebuildModel);
     using namespace CharacterModelRigBodies;
@@ -157,7 +161,8 @@ extern "C" VexelEngine_Animation_t* Skarrow_CharacterModel_RebuildModel(Skarrow_
     if (!RigAlive(self))
         return nullptr;
     auto* player = qorv::codegen::New<Skarrow_AnimationPlayer_t>(QORV_CLASS("Skarrow.AnimationPlayer"));
-    Skarrow_AnimationPlayer_ctor(player, RigAlive(self->rigAnimation) ? self->rigAnimation : nullptr, true, nullptr);
+    Skarrow_AnimationPlayer_ctor(player, RigAlive(self->rigAnimation) ? self->rigAnimation : nullptr, true,
+                                 nullptr);
     self->mainPlayer = player;
     Skarrow_CharacterModel_FillAnimationNames(self, nullptr);
     if (!RigAlive(self))
@@ -179,7 +184,8 @@ const char* const kUpperBodyLayerClips[] = {"layerWave", "layerLook", "layerChee
 // The names' list; null when it is missing.
 QorvArray* RigList(Skarrow_CharacterModel_t* self, int32_t list)
 {
-    return self->names != nullptr ? Skarrow_CharacterAnimationNames_GetList(self->names, list, nullptr) : nullptr;
+    return self->names != nullptr ? Skarrow_CharacterAnimationNames_GetList(self->names, list, nullptr)
+                                  : nullptr;
 }
 
 bool RigHasState(Skarrow_CharacterModel_t* self, QorvString* name)
@@ -233,7 +239,7 @@ void RigModeChange(Skarrow_CharacterModel_t* self, char reaction, int32_t mode, 
 } // namespace CharacterModelRigBodies
 
 extern "C" Skarrow_CharacterModelRig_t* Skarrow_CharacterModel_get_Rig(Skarrow_CharacterModel_t* self,
-                                                                    const QorvMethod*)
+                                                                       const QorvMethod*)
 {
     Skarrow_CharacterModelRig_t* rig = NullCheck(self)->rig;
     return CharacterModelRigBodies::RigAlive(rig) ? rig : nullptr;
@@ -244,7 +250,8 @@ extern "C" QorvArray* Skarrow_CharacterModel_get_UpperBodyLayerClips(const QorvM
     using namespace CharacterModelRigBodies;
     QorvArray* names = qorv::codegen::NewArray(qorv_defaults.stringClass, 3);
     for (int32_t i = 0; i < 3; ++i)
-        qorv::codegen::ArrayElement<QorvString*>(names, i) = qorv::codegen::NewString(kUpperBodyLayerClips[i]);
+        qorv::codegen::ArrayElement<QorvString*>(names, i) =
+            qorv::codegen::NewString(kUpperBodyLayerClips[i]);
     return names;
 }
 
@@ -259,11 +266,12 @@ extern "C" void Skarrow_CharacterModel_SetUpUpperBodyLayers(Skarrow_CharacterMod
         QorvString* name = qorv::codegen::NewString(clip);
         if (!RigHasState(self, name))
             continue;
-        VexelEngine_AnimationState_t* state = Skarrow_AnimationPlayer_GetState(self->mainPlayer, name, nullptr);
+        VexelEngine_AnimationState_t* state =
+            Skarrow_AnimationPlayer_GetState(self->mainPlayer, name, nullptr);
         if (state == nullptr || !RigAlive(self) || !RigAlive(rig) || !RigAlive(rig->upperBody))
             return;
-        VexelEngine_AnimationState_AddMixingTransform_VexelEngine_Transform_Boolean_Wrapper(state, rig->upperBody, true,
-                                                                                           nullptr);
+        VexelEngine_AnimationState_AddMixingTransform_VexelEngine_Transform_Boolean_Wrapper(
+            state, rig->upperBody, true, nullptr);
         VexelEngine_AnimationState_set_layer_Wrapper(state, 2, nullptr);
         VexelEngine_AnimationState_set_weight_Wrapper(state, 1.0f, nullptr);
     }
@@ -284,24 +292,27 @@ extern "C" void Skarrow_CharacterModel_ExcludeFromList(Skarrow_CharacterModel_t*
         QorvString* name = qorv::codegen::ArrayElement<QorvString*>(names, i);
         bool out = false;
         for (int32_t j = 0; !out && j < qorv::codegen::ArrayLength(excluded); ++j)
-            out = System_String_op_Equality(name, qorv::codegen::ArrayElement<QorvString*>(excluded, j), nullptr);
+            out = System_String_op_Equality(name, qorv::codegen::ArrayElement<QorvString*>(excluded, j),
+                                            nullptr);
         if (!out)
             qorv::codegen::ArrayElement<QorvString*>(kept, keptCount++) = name;
     }
     QorvArray* result = qorv::codegen::NewArray(qorv_defaults.stringClass, keptCount);
     for (int32_t i = 0; i < keptCount; ++i)
-        qorv::codegen::ArrayElement<QorvString*>(result, i) = qorv::codegen::ArrayElement<QorvString*>(kept, i);
+        qorv::codegen::ArrayElement<QorvString*>(result, i) =
+            qorv::codegen::ArrayElement<QorvString*>(kept, i);
     Skarrow_CharacterAnimationNames_SetList(self->names, list, result, nullptr);
 }
 
-extern "C" void Skarrow_CharacterModel_FadeInLayer(Skarrow_CharacterModel_t* self, QorvString* stateName, float delay,
-                                                   const QorvMethod* method)
+extern "C" void Skarrow_CharacterModel_FadeInLayer(Skarrow_CharacterModel_t* self, QorvString* stateName,
+                                                   float delay, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CharacterModel_FadeInLayer);
     using namespace CharacterModelRigBodies;
     if (!RigHasState(NullCheck(self), stateName))
         return;
-    VexelEngine_AnimationState_t* state = Skarrow_AnimationPlayer_GetState(self->mainPlayer, stateName, nullptr);
+    VexelEngine_AnimationState_t* state =
+        Skarrow_AnimationPlayer_GetState(self->mainPlayer, stateName, nullptr);
     if (state == nullptr || !RigAlive(self))
         return;
     self->layerState = state;
@@ -335,7 +346,8 @@ extern "C" void Skarrow_CharacterModel_PlaySpecial(Skarrow_CharacterModel_t* sel
     Skarrow_CharacterModel_StopRoutinesIfBusy(self, nullptr);
 }
 
-extern "C" void Skarrow_CharacterModel_SetSpecialState(Skarrow_CharacterModel_t* self, bool on, const QorvMethod* method)
+extern "C" void Skarrow_CharacterModel_SetSpecialState(Skarrow_CharacterModel_t* self, bool on,
+                                                       const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CharacterModel_SetSpecialState);
     using namespace CharacterModelRigBodies;
@@ -358,13 +370,15 @@ extern "C" void Skarrow_CharacterModel_SetSpecialState(Skarrow_CharacterModel_t*
         return;
     auto* clear = qorv::codegen::New<System_Action_t>(QORV_CLASS("System.Action"));
     System_Action_ctor(clear, reinterpret_cast<QorvObject*>(self),
-                       reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.CharacterModel::ClearSpecialPending")), nullptr);
+                       reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.CharacterModel::ClearSpecialPending")),
+                       nullptr);
     // Joined once: an earlier join of the same handler is left first.
     Skarrow_Character_remove_FallStarted(character, clear, nullptr);
     Skarrow_Character_add_FallStarted(character, clear, nullptr);
 }
 
-extern "C" void Skarrow_CharacterModel_ClearSpecialPending(Skarrow_CharacterModel_t* self, const QorvMethod* method)
+extern "C" void Skarrow_CharacterModel_ClearSpecialPending(Skarrow_CharacterModel_t* self,
+                                                           const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CharacterModel_ClearSpecialPending);
     NullCheck(self)->specialPending = false;
@@ -373,7 +387,8 @@ extern "C" void Skarrow_CharacterModel_ClearSpecialPending(Skarrow_CharacterMode
         return;
     auto* clear = qorv::codegen::New<System_Action_t>(QORV_CLASS("System.Action"));
     System_Action_ctor(clear, reinterpret_cast<QorvObject*>(self),
-                       reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.CharacterModel::ClearSpecialPending")), nullptr);
+                       reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.CharacterModel::ClearSpecialPending")),
+                       nullptr);
     Skarrow_Character_remove_FallStarted(character, clear, nullptr);
 }
 
@@ -385,8 +400,8 @@ extern "C" void Skarrow_CharacterModel_OnModeChangeA(Skarrow_CharacterModel_t* s
     NullCheck(self);
     QorvString* name = nullptr;
     if (mode == 1)
-        name = Skarrow_CharacterAnimationNames_RandomOtherThan(self->names, RigList(self, 19), self->lastModeClip,
-                                                               nullptr);
+        name = Skarrow_CharacterAnimationNames_RandomOtherThan(self->names, RigList(self, 19),
+                                                               self->lastModeClip, nullptr);
     else if (const int32_t list = RigModeList('A', mode); list != 0)
         name = RigPick(self, list);
     if (RigHasState(self, name))
@@ -405,8 +420,8 @@ extern "C" void Skarrow_CharacterModel_OnModeChangeA(Skarrow_CharacterModel_t* s
     if (RigAlive(self->rideEffectInstance) || !RigAlive(self->rideEffectPrefab))
         return;
     auto* made = qorv::codegen::IsInst<VexelEngine_GameObject_t>(
-        VexelEngine_Object_Instantiate_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(self->rideEffectPrefab),
-                                                          nullptr),
+        VexelEngine_Object_Instantiate_VexelEngine_Object(
+            reinterpret_cast<VexelEngine_Object_t*>(self->rideEffectPrefab), nullptr),
         QORV_CLASS("VexelEngine.GameObject"));
     if (!RigAlive(self) || !RigAlive(made))
         return;
@@ -420,35 +435,42 @@ extern "C" void Skarrow_CharacterModel_OnModeChangeA(Skarrow_CharacterModel_t* s
     VexelEngine_Transform_set_localScale(transform, Vector3f(1.0f, 1.0f, 1.0f), nullptr);
 }
 
-extern "C" void Skarrow_CharacterModel_OnModeChangeB(Skarrow_CharacterModel_t* self, int32_t mode, const QorvMethod*)
+extern "C" void Skarrow_CharacterModel_OnModeChangeB(Skarrow_CharacterModel_t* self, int32_t mode,
+                                                     const QorvMethod*)
 {
     CharacterModelRigBodies::RigModeChange(self, 'B', mode, 0.1f);
 }
 
-extern "C" void Skarrow_CharacterModel_OnModeChangeC(Skarrow_CharacterModel_t* self, int32_t mode, const QorvMethod*)
+extern "C" void Skarrow_CharacterModel_OnModeChangeC(Skarrow_CharacterModel_t* self, int32_t mode,
+                                                     const QorvMethod*)
 {
     CharacterModelRigBodies::RigModeChange(self, 'C', mode, 0.2f);
 }
 
-extern "C" void Skarrow_CharacterModel_OnModeChangeD(Skarrow_CharacterModel_t* self, int32_t mode, const QorvMethod*)
+extern "C" void Skarrow_CharacterModel_OnModeChangeD(Skarrow_CharacterModel_t* self, int32_t mode,
+                                                     const QorvMethod*)
 {
     CharacterModelRigBodies::RigModeChange(self, 'D', mode, 0.1f);
 }
 
-extern "C" void Skarrow_CharacterModel_OnModeChangeAEnded(Skarrow_CharacterModel_t* self, const QorvMethod* method)
+extern "C" void Skarrow_CharacterModel_OnModeChangeAEnded(Skarrow_CharacterModel_t* self,
+                                                          const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CharacterModel_OnModeChangeAEnded);
     NullCheck(self)->lastModeClip = QORV_STRING("");
     VexelEngine_GameObject_t* effect = self->rideEffectInstance;
     self->rideEffectInstance = nullptr;
     if (CharacterModelRigBodies::RigAlive(effect))
-        VexelEngine_Object_Destroy_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(effect), nullptr);
+        VexelEngine_Object_Destroy_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(effect),
+                                                      nullptr);
 }
 
 // --- LayerFadeRoutine -----------------------------------------------------------------------------
 
-extern "C" void Skarrow_LayerFadeRoutine_ctor(Skarrow_LayerFadeRoutine_t* self, Skarrow_CharacterModel_t* model,
-                                              VexelEngine_AnimationState_t* fadeState, float delay, const QorvMethod*)
+extern "C" void Skarrow_LayerFadeRoutine_ctor(Skarrow_LayerFadeRoutine_t* self,
+                                              Skarrow_CharacterModel_t* model,
+                                              VexelEngine_AnimationState_t* fadeState, float delay,
+                                              const QorvMethod*)
 {
     NullCheck(self)->model = model;
     self->fadeState = fadeState;
@@ -488,7 +510,8 @@ extern "C" bool Skarrow_LayerFadeRoutine_MoveNext(Skarrow_LayerFadeRoutine_t* se
         self->state = 2;
         self->startTime = VexelEngine_Time_get_unscaledTime_Wrapper(nullptr);
     }
-    const float t = std::clamp((VexelEngine_Time_get_unscaledTime_Wrapper(nullptr) - self->startTime) / 0.2f, 0.0f, 1.0f);
+    const float t =
+        std::clamp((VexelEngine_Time_get_unscaledTime_Wrapper(nullptr) - self->startTime) / 0.2f, 0.0f, 1.0f);
     VexelEngine_AnimationState_set_weight_Wrapper(state, t, nullptr);
     if (t < 1.0f)
         return true;
@@ -517,8 +540,8 @@ VexelEngine_GameObject_t** RigPropSlot(Skarrow_CharacterModelRig_t* self, int32_
 }
 } // namespace CharacterModelRigBodies
 
-extern "C" VexelEngine_GameObject_t* Skarrow_CharacterModelRig_GetProp(Skarrow_CharacterModelRig_t* self, int32_t which,
-                                                                      const QorvMethod* method)
+extern "C" VexelEngine_GameObject_t*
+Skarrow_CharacterModelRig_GetProp(Skarrow_CharacterModelRig_t* self, int32_t which, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CharacterModelRig_GetProp);
     using namespace CharacterModelRigBodies;
@@ -531,7 +554,8 @@ extern "C" VexelEngine_GameObject_t* Skarrow_CharacterModelRig_GetProp(Skarrow_C
     if (!RigAlive(prefab))
         return nullptr;
     auto* made = qorv::codegen::IsInst<VexelEngine_GameObject_t>(
-        VexelEngine_Object_Instantiate_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(prefab), nullptr),
+        VexelEngine_Object_Instantiate_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(prefab),
+                                                          nullptr),
         QORV_CLASS("VexelEngine.GameObject"));
     if (!RigAlive(self) || !RigAlive(made))
         return nullptr;
@@ -545,8 +569,8 @@ extern "C" VexelEngine_GameObject_t* Skarrow_CharacterModelRig_GetProp(Skarrow_C
     return made;
 }
 
-extern "C" void Skarrow_CharacterModelRig_SetPropActive(Skarrow_CharacterModelRig_t* self, int32_t which, bool active,
-                                                        const QorvMethod*)
+extern "C" void Skarrow_CharacterModelRig_SetPropActive(Skarrow_CharacterModelRig_t* self, int32_t which,
+                                                        bool active, const QorvMethod*)
 {
     using namespace CharacterModelRigBodies;
     VexelEngine_GameObject_t* prop = nullptr;
@@ -558,7 +582,8 @@ extern "C" void Skarrow_CharacterModelRig_SetPropActive(Skarrow_CharacterModelRi
         VexelEngine_GameObject_SetActive_Wrapper(prop, active, nullptr);
 }
 
-extern "C" void Skarrow_CharacterModelRig_SetAttachedProp(Skarrow_CharacterModelRig_t* self, bool on, const QorvMethod*)
+extern "C" void Skarrow_CharacterModelRig_SetAttachedProp(Skarrow_CharacterModelRig_t* self, bool on,
+                                                          const QorvMethod*)
 {
     NullCheck(self)->attachedPropOn = on;
 }

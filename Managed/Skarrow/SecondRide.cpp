@@ -253,12 +253,15 @@ namespace
 // the ride.
 // The camera's pose at the start: its position, its offsets from its look-at point and from the
 // character, and the lateral smoother at its x.
-void BounceRememberCamera(Skarrow_SecondRideRoutine_t* self, Skarrow_SecondRide_t* ride, QorvClass* smoothClass)
+void BounceRememberCamera(Skarrow_SecondRideRoutine_t* self, Skarrow_SecondRide_t* ride,
+                          QorvClass* smoothClass)
 {
     Skarrow_GameCamera_t* camera = BounceCamera();
     const Vector3f cameraTransform =
-        camera != nullptr ? VexelEngine_Transform_get_position(BounceTransformOf(camera), nullptr) : self->startPosition;
-    self->cameraStartPosition = camera != nullptr ? Skarrow_GameCamera_get_Position(camera, nullptr) : cameraTransform;
+        camera != nullptr ? VexelEngine_Transform_get_position(BounceTransformOf(camera), nullptr)
+                          : self->startPosition;
+    self->cameraStartPosition =
+        camera != nullptr ? Skarrow_GameCamera_get_Position(camera, nullptr) : cameraTransform;
     self->cameraLookOffset =
         camera != nullptr ? self->cameraStartPosition - Skarrow_GameCamera_get_LookAtPoint(camera, nullptr)
                           : Vector3f(0.0f, 0.0f, 0.0f);
@@ -287,12 +290,13 @@ void BounceCameraStep(Skarrow_SecondRideRoutine_t* self, Skarrow_SecondRide_t* r
     const float clamped = std::clamp(progress, 0.0f, 1.0f);
     const float eased = clamped * clamped * (3.0f - 2.0f * clamped);
     const Vector3f offset =
-        self->cameraStartOffset + (Skarrow_SecondRide_get_RaisedCameraOffset(nullptr) - self->cameraStartOffset) * eased;
+        self->cameraStartOffset +
+        (Skarrow_SecondRide_get_RaisedCameraOffset(nullptr) - self->cameraStartOffset) * eased;
     const Vector3f goal = Vector3f(smoothedX, target.y, distance) + offset;
     const float heightWeight = BounceCurveOrTent(ride->cameraHeightCurve, progress);
-    const Vector3f position(smoothedX,
-                            self->cameraStartPosition.y + (goal.y - self->cameraStartPosition.y) * heightWeight,
-                            goal.z);
+    const Vector3f position(
+        smoothedX, self->cameraStartPosition.y + (goal.y - self->cameraStartPosition.y) * heightWeight,
+        goal.z);
     const Vector3f aim = position - self->cameraLookOffset;
     const Vector3f above = target + Vector3f(0.0f, ride->lookAtHeight, 0.0f);
     Vector3f lookAt = aim + (above - aim) * BounceCurveOrTent(ride->lookAtCurve, progress);

@@ -28,13 +28,14 @@
 
 namespace CharacterModelPrefabsFile
 {
-using namespace DataBuilderObjects;
+namespace Objects = DataBuilderObjects;
+using FileObjects = DataBuilderObjects::FileObjects;
 
 // A box of the cube mesh under `parent`, scaled, recorded with its filter and renderer.
 GameObject* AddModelBox(const char* name, GameObject& parent, const Vector3f& position, const Vector3f& scale,
                         Mesh* mesh, FileObjects& objects, int64_t& pathID)
 {
-    GameObject* box = AddGameObject(name, &parent, position, objects, pathID);
+    GameObject* box = Objects::AddGameObject(name, &parent, position, objects, pathID);
     if (box == nullptr)
         return nullptr;
     SetLocalScale(*box->GetTransform(), scale);
@@ -42,7 +43,8 @@ GameObject* AddModelBox(const char* name, GameObject& parent, const Vector3f& po
     auto* renderer = static_cast<MeshRenderer*>(AddComponentByName(*box, "MeshRenderer"));
     if (filter == nullptr || renderer == nullptr)
     {
-        Fail(std::string("the character model's ") + name + " cannot have a mesh filter and a mesh renderer");
+        Objects::Fail(std::string("the character model's ") + name +
+                      " cannot have a mesh filter and a mesh renderer");
         return nullptr;
     }
     objects[pathID++] = filter;
@@ -55,7 +57,7 @@ GameObject* AddModelBox(const char* name, GameObject& parent, const Vector3f& po
 GameObject* AddPropPrefab(const char* name, const Vector3f& position, const Vector3f& scale, Mesh* mesh,
                           FileObjects& objects, int64_t& pathID)
 {
-    GameObject* root = AddGameObject(name, nullptr, Vector3f(0, 0, 0), objects, pathID);
+    GameObject* root = Objects::AddGameObject(name, nullptr, Vector3f(0, 0, 0), objects, pathID);
     if (root == nullptr || AddModelBox("Piece", *root, position, scale, mesh, objects, pathID) == nullptr)
         return nullptr;
     return root;
@@ -74,17 +76,18 @@ bool AddLayerClips(std::vector<AnimationClip*>& clips)
                   {kCharacterModelLayerClips[2], Vector3f(-25, 0, 0), Vector3f(-15, 0, 0)}};
     for (const auto& layer : layers)
     {
-        auto* clip = Make<AnimationClip>();
+        auto* clip = Objects::Make<AnimationClip>();
         if (clip == nullptr)
         {
-            Fail("the character model's layer clips need the animation clip class");
+            Objects::Fail("the character model's layer clips need the animation clip class");
             return false;
         }
         clip->SetName(layer.name);
         clip->m_Legacy = true;
         clip->m_WrapMode = 2;
         clip->SetSampleRate(30.0f);
-        for (const auto& bone : {std::make_pair("Hips/Spine", layer.spine), std::make_pair("Hips/Spine/Head", layer.head)})
+        for (const auto& bone :
+             {std::make_pair("Hips/Spine", layer.spine), std::make_pair("Hips/Spine/Head", layer.head)})
         {
             Vector3Curve curve;
             curve.path = bone.first;
@@ -103,13 +106,14 @@ bool AddModelPrefab(const CharacterModelPrefab& entry, Mesh* mesh, const std::ve
                     CilScript& rigScript, GameObject& ridePropA, GameObject& ridePropB, FileObjects& objects)
 {
     int64_t pathID = entry.pathID;
-    GameObject* root = AddGameObject(kCharacterModelPrefabRoot, nullptr, Vector3f(0, 0, 0), objects, pathID);
+    GameObject* root =
+        Objects::AddGameObject(kCharacterModelPrefabRoot, nullptr, Vector3f(0, 0, 0), objects, pathID);
     if (root == nullptr)
         return false;
     auto* animation = static_cast<Animation*>(AddComponentUnchecked(*root, ClassID::Animation));
     if (animation == nullptr)
     {
-        Fail("the character model cannot have its animation");
+        Objects::Fail("the character model cannot have its animation");
         return false;
     }
     objects[pathID++] = animation;
@@ -117,49 +121,60 @@ bool AddModelPrefab(const CharacterModelPrefab& entry, Mesh* mesh, const std::ve
         animation->m_Animations.push_back(PPtr<AnimationClip>(clip->GetInstanceID()));
     animation->m_Animation = PPtr<AnimationClip>(clips.front()->GetInstanceID());
     animation->m_PlayAutomatically = false;
-    GameObject* hips = AddGameObject("Hips", root, Vector3f(0, kGameSceneModelHipsHeight, 0), objects, pathID);
-    GameObject* spine = hips != nullptr ? AddGameObject("Spine", hips, Vector3f(0, 0, 0), objects, pathID) : nullptr;
-    GameObject* head = spine != nullptr ? AddGameObject("Head", spine, Vector3f(0, 3.5f, 0), objects, pathID) : nullptr;
+    GameObject* hips =
+        Objects::AddGameObject("Hips", root, Vector3f(0, kGameSceneModelHipsHeight, 0), objects, pathID);
+    GameObject* spine =
+        hips != nullptr ? Objects::AddGameObject("Spine", hips, Vector3f(0, 0, 0), objects, pathID) : nullptr;
+    GameObject* head = spine != nullptr
+                           ? Objects::AddGameObject("Head", spine, Vector3f(0, 3.5f, 0), objects, pathID)
+                           : nullptr;
     if (head == nullptr ||
-        AddModelBox("Legs", *hips, Vector3f(0, -1.5f, 0), Vector3f(3, 3, 2), mesh, objects, pathID) == nullptr ||
-        AddModelBox("Torso", *spine, Vector3f(0, 1.75f, 0), Vector3f(entry.torsoWidth, 3.5f, 2.5f), mesh, objects,
-                    pathID) == nullptr ||
-        AddModelBox("Skull", *head, Vector3f(0, 1.2f, 0), Vector3f(2.4f, 2.4f, 2.4f), mesh, objects, pathID) == nullptr)
+        AddModelBox("Legs", *hips, Vector3f(0, -1.5f, 0), Vector3f(3, 3, 2), mesh, objects, pathID) ==
+            nullptr ||
+        AddModelBox("Torso", *spine, Vector3f(0, 1.75f, 0), Vector3f(entry.torsoWidth, 3.5f, 2.5f), mesh,
+                    objects, pathID) == nullptr ||
+        AddModelBox("Skull", *head, Vector3f(0, 1.2f, 0), Vector3f(2.4f, 2.4f, 2.4f), mesh, objects,
+                    pathID) == nullptr)
         return false;
     GameObject* shadow = AddModelBox("Shadow", *root, Vector3f(0, 0.05f, 0), Vector3f(3.5f, 0.1f, 3.5f), mesh,
                                      objects, pathID);
     if (shadow == nullptr)
         return false;
-    QorvObject* rig = AddScriptComponent(*root, rigScript, objects, pathID++);
+    QorvObject* rig = Objects::AddScriptComponent(*root, rigScript, objects, pathID++);
     return rig != nullptr &&
-           SetObjectField(rig, "upperBody", Scripting::GetOrCreateManagedObject(spine->GetTransform())) &&
-           SetObjectField(rig, "propBone", Scripting::GetOrCreateManagedObject(hips->GetTransform())) &&
-           SetObjectField(rig, "ridePropPrefabA", Scripting::GetOrCreateManagedObject(&ridePropA)) &&
-           SetObjectField(rig, "ridePropPrefabB", Scripting::GetOrCreateManagedObject(&ridePropB)) &&
-           SetObjectField(rig, "groundRenderer",
-                          Scripting::GetOrCreateManagedObject(shadow->QueryComponent<MeshRenderer>()));
+           Objects::SetObjectField(rig, "upperBody",
+                                   Scripting::GetOrCreateManagedObject(spine->GetTransform())) &&
+           Objects::SetObjectField(rig, "propBone",
+                                   Scripting::GetOrCreateManagedObject(hips->GetTransform())) &&
+           Objects::SetObjectField(rig, "ridePropPrefabA", Scripting::GetOrCreateManagedObject(&ridePropA)) &&
+           Objects::SetObjectField(rig, "ridePropPrefabB", Scripting::GetOrCreateManagedObject(&ridePropB)) &&
+           Objects::SetObjectField(
+               rig, "groundRenderer",
+               Scripting::GetOrCreateManagedObject(shadow->QueryComponent<MeshRenderer>()));
 }
 
 bool MakeCharacterModelPrefabs(FileObjects& objects)
 {
     QorvClass* rigClass =
         Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, "CharacterModelRig");
-    if (rigClass == nullptr || GetCilManagerPtr() == nullptr || Mesh::GetTypeStatic()->typeIndex == kUndefinedTypeIndex ||
+    if (rigClass == nullptr || GetCilManagerPtr() == nullptr ||
+        Mesh::GetTypeStatic()->typeIndex == kUndefinedTypeIndex ||
         Animation::GetTypeStatic()->typeIndex == kUndefinedTypeIndex ||
         AnimationClip::GetTypeStatic()->typeIndex == kUndefinedTypeIndex)
     {
-        Fail("the character model prefabs need the game's script classes, the scripting manager and the mesh and "
-             "animation classes");
+        Objects::Fail("the character model prefabs need the game's script classes, the scripting manager and "
+                      "the mesh and "
+                      "animation classes");
         return false;
     }
-    CilScript* rigScript = AddResolvedGameScript(rigClass, objects, 1);
+    CilScript* rigScript = Objects::AddResolvedGameScript(rigClass, objects, 1);
     if (rigScript == nullptr)
         return false;
     int64_t pathID = 2;
     Mesh* mesh = MakeCubeMesh();
     if (mesh == nullptr)
     {
-        Fail("the character model prefabs cannot have their cube mesh");
+        Objects::Fail("the character model prefabs cannot have their cube mesh");
         return false;
     }
     objects[pathID++] = mesh;
@@ -174,8 +189,9 @@ bool MakeCharacterModelPrefabs(FileObjects& objects)
     pathID = 40;
     GameObject* ridePropA = AddPropPrefab(kCharacterModelRideProps[0], Vector3f(0, 3.5f, -2.2f),
                                           Vector3f(2.6f, 3.2f, 1.4f), mesh, objects, pathID);
-    GameObject* ridePropB = AddPropPrefab(kCharacterModelRideProps[1], Vector3f(0, -kGameSceneModelHipsHeight, 0),
-                                          Vector3f(3.0f, 0.4f, 7.0f), mesh, objects, pathID);
+    GameObject* ridePropB =
+        AddPropPrefab(kCharacterModelRideProps[1], Vector3f(0, -kGameSceneModelHipsHeight, 0),
+                      Vector3f(3.0f, 0.4f, 7.0f), mesh, objects, pathID);
     if (ridePropA == nullptr || ridePropB == nullptr)
         return false;
     for (const CharacterModelPrefab& entry : kCharacterModelPrefabs)

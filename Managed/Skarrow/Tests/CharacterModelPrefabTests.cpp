@@ -96,8 +96,9 @@ protected:
     Skarrow_CharacterModel_t* Model() const
     {
         Object* native = Object::IDToPointer(m_ModelId);
-        return native != nullptr ? reinterpret_cast<Skarrow_CharacterModel_t*>(Scripting::GetOrCreateManagedObject(native))
-                                 : nullptr;
+        return native != nullptr
+                   ? reinterpret_cast<Skarrow_CharacterModel_t*>(Scripting::GetOrCreateManagedObject(native))
+                   : nullptr;
     }
     static GameObject* NativeObject(void* managed)
     {
@@ -127,7 +128,8 @@ protected:
     Transform* ModelPart(const char* path) const
     {
         GameObject* model = NativeObject(Model()->modelInstance);
-        return model != nullptr ? FindRelativeTransformWithPath(*model->GetTransform(), path, false) : nullptr;
+        return model != nullptr ? FindRelativeTransformWithPath(*model->GetTransform(), path, false)
+                                : nullptr;
     }
     static std::string Text(QorvString* text)
     {
@@ -146,7 +148,8 @@ protected:
     }
     static void SelectCharacter(int32_t character)
     {
-        Skarrow_PlayerProfile_set_SelectedCharacter(Skarrow_PlayerProfile_get_Instance(nullptr), character, nullptr);
+        Skarrow_PlayerProfile_set_SelectedCharacter(Skarrow_PlayerProfile_get_Instance(nullptr), character,
+                                                    nullptr);
     }
 
     GameObject* m_Player = nullptr;
@@ -257,7 +260,8 @@ TEST_F(SelectedCharacterModel, TheUpperBodyLayersMixTheSpineAndAFadeRaisesTheirW
         EXPECT_FALSE(state->ShouldMixTransform(*hips)) << layer;
     }
     AnimationState* look = animation->GetState(kCharacterModelLayerClips[1]);
-    Skarrow_CharacterModel_FadeInLayer(Model(), qorv::codegen::NewString(kCharacterModelLayerClips[1]), 0.1f, nullptr);
+    Skarrow_CharacterModel_FadeInLayer(Model(), qorv::codegen::NewString(kCharacterModelLayerClips[1]), 0.1f,
+                                       nullptr);
     EXPECT_TRUE(look->GetEnabled());
     EXPECT_FLOAT_EQ(look->GetWeight(), 0.0f);
     float last = 0.0f;

@@ -2831,9 +2831,9 @@ TEST_F(RunSessionModel, ModeChangesPlayTheirListsAndAMakesTheRideEffectOnce)
     {
         int32_t list;
         const char* name;
-    } lists[] = {{18, "jumpShort"}, {33, "stop"},     {34, "fallBegin"},      {35, "roll"},
-                 {36, "jumpFollow"}, {37, "landing"}, {38, "fallFollow"}, {39, "landingSoft"},
-                 {40, "stumbleSideLow"}};
+    } lists[] = {{18, "jumpShort"},  {33, "stop"},        {34, "fallBegin"},
+                 {35, "roll"},       {36, "jumpFollow"},  {37, "landing"},
+                 {38, "fallFollow"}, {39, "landingSoft"}, {40, "stumbleSideLow"}};
     for (const auto& entry : lists)
     {
         QorvArray* names = qorv::codegen::NewArray(qorv_defaults.stringClass, 1);
@@ -2868,7 +2868,8 @@ TEST_F(RunSessionModel, ModeChangesPlayTheirListsAndAMakesTheRideEffectOnce)
     }
 
     GameObject* effect = CreateGameObject("Ride Effect", "Transform", nullptr);
-    Model()->rideEffectPrefab = reinterpret_cast<VexelEngine_GameObject_t*>(Scripting::GetOrCreateManagedObject(effect));
+    Model()->rideEffectPrefab =
+        reinterpret_cast<VexelEngine_GameObject_t*>(Scripting::GetOrCreateManagedObject(effect));
     m_Animation->Stop();
     Player()->verticalVelocity = 0.0f;
     Skarrow_CharacterModel_OnModeChangeA(Model(), 0, nullptr);
@@ -2887,10 +2888,12 @@ TEST_F(RunSessionModel, ModeChangesPlayTheirListsAndAMakesTheRideEffectOnce)
     Skarrow_CharacterModel_OnModeChangeA(Model(), 3, nullptr);
     EXPECT_EQ(Playing(), "");
     EXPECT_EQ(CountGameObjectsNamed("Ride Effect(Clone)"), 1);
-    GameObject* made = static_cast<GameObject*>(Native(reinterpret_cast<QorvObject*>(Model()->rideEffectInstance)));
+    GameObject* made =
+        static_cast<GameObject*>(Native(reinterpret_cast<QorvObject*>(Model()->rideEffectInstance)));
     ASSERT_NE(made, nullptr);
     Object* player = Object::IDToPointer(m_PlayerId);
-    EXPECT_EQ(made->GetTransform()->GetParent(), static_cast<Vexel::Component*>(player)->GetGameObject().GetTransform());
+    EXPECT_EQ(made->GetTransform()->GetParent(),
+              static_cast<Vexel::Component*>(player)->GetGameObject().GetTransform());
     Skarrow_CharacterModel_OnModeChangeAEnded(Model(), nullptr);
     EXPECT_EQ(Text(Model()->lastModeClip), "");
     Frames(1);
@@ -3793,16 +3796,19 @@ protected:
         m_RideId = Native(AddScript(*bounce, "SecondRide"))->GetInstanceID();
         Object* native = Object::IDToPointer(m_PlayerId);
         ASSERT_NE(native, nullptr);
-        m_ModelId = Native(AddScript(static_cast<Vexel::Component*>(native)->GetGameObject(), "CharacterModel"))
-                        ->GetInstanceID();
+        m_ModelId =
+            Native(AddScript(static_cast<Vexel::Component*>(native)->GetGameObject(), "CharacterModel"))
+                ->GetInstanceID();
         Skarrow_Character_Initialize(Player(), nullptr);
         ASSERT_NE(Model()->modelInstance, nullptr);
         const struct
         {
             const char* name;
             ColorRGBAf colour;
-        } colours[] = {{"Legs", ColorRGBAf(0.15f, 0.25f, 0.7f, 1)},     {"Torso", ColorRGBAf(0.95f, 0.5f, 0.15f, 1)},
-                       {"Skull", ColorRGBAf(0.95f, 0.8f, 0.65f, 1)},    {"Shadow", ColorRGBAf(0.2f, 0.2f, 0.22f, 1)},
+        } colours[] = {{"Legs", ColorRGBAf(0.15f, 0.25f, 0.7f, 1)},
+                       {"Torso", ColorRGBAf(0.95f, 0.5f, 0.15f, 1)},
+                       {"Skull", ColorRGBAf(0.95f, 0.8f, 0.65f, 1)},
+                       {"Shadow", ColorRGBAf(0.2f, 0.2f, 0.22f, 1)},
                        {"RidePropA(Clone)", ColorRGBAf(0.8f, 0.1f, 0.1f, 1)},
                        {"RidePropB(Clone)", ColorRGBAf(0.1f, 0.7f, 0.3f, 1)},
                        {"Ground Strip", ColorRGBAf(0.55f, 0.55f, 0.5f, 1)}};
@@ -3810,12 +3816,12 @@ protected:
             m_Colours[entry.name] = SkarrowUIFrames::ColouredMaterial(m_Shader, entry.colour);
         Mesh* cube = MakeCubeMesh();
         ASSERT_NE(cube, nullptr);
-        GameObject* ground = CreateGameObject("Ground Strip", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        GameObject* ground =
+            CreateGameObject("Ground Strip", "Transform", "MeshFilter", "MeshRenderer", nullptr);
         ground->QueryComponent<MeshFilter>()->SetSharedMesh(cube);
         SetLocalScale(*ground->GetTransform(), Vector3f(60, 1, 4000));
         SetPosition(*ground->GetTransform(), Vector3f(0, -0.5f, 1900));
         Paint(*ground, m_Colours["Ground Strip"]);
-        m_Cube = cube->GetInstanceID();
     }
     Skarrow_CharacterModel_t* Model() const { return ManagedOf<Skarrow_CharacterModel_t>(m_ModelId); }
     Skarrow_SecondRide_t* SecondRide() const { return ManagedOf<Skarrow_SecondRide_t>(m_RideId); }
@@ -3869,7 +3875,6 @@ protected:
 
     Shader* m_Shader = nullptr;
     std::map<std::string, Material*> m_Colours;
-    int32_t m_Cube = 0;
     int32_t m_ModelId = 0;
     int32_t m_RideId = 0;
 };
