@@ -11,6 +11,11 @@
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Cil/ScriptingObjects.h"
 #include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/Graphics/Material.h"
+#include "Runtime/Math/ColorRGBAf.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Meshes/Mesh.h"
@@ -29,6 +34,8 @@
 namespace CharacterModelPrefabsFile
 {
 namespace Objects = DataBuilderObjects;
+// Free between the shared clips and the ride props.
+constexpr int64_t kBodyMaterialPathID = 30;
 using FileObjects = DataBuilderObjects::FileObjects;
 
 // A box of the cube mesh under `parent`, scaled, recorded with its filter and renderer.
@@ -153,6 +160,29 @@ bool AddModelPrefab(const CharacterModelPrefab& entry, Mesh* mesh, const std::ve
                Scripting::GetOrCreateManagedObject(shadow->QueryComponent<MeshRenderer>()));
 }
 
+// Where the running engine has the forward-lit shader (kLitCubeShaderName), one orange lit material
+// of it for every box; otherwise the boxes stay without a material.
+void AddBodyMaterial(FileObjects& objects)
+{
+    ScriptMapper* mapper = GetScriptMapper();
+    Shader* lit = mapper != nullptr ? mapper->FindShader(kLitCubeShaderName) : nullptr;
+    Material* body = lit != nullptr ? Material::CreateMaterial(lit, 0) : nullptr;
+    if (body == nullptr)
+        return;
+    body->SetName("Character Body");
+    body->SetColor(FastPropertyName("_Color").index, ColorRGBAf(1.0f, 0.55f, 0.2f, 1.0f));
+    std::vector<MeshRenderer*> renderers;
+    for (const auto& entry : objects)
+        if (entry.second->Is<MeshRenderer>())
+            renderers.push_back(static_cast<MeshRenderer*>(entry.second));
+    objects[kBodyMaterialPathID] = body;
+    for (MeshRenderer* renderer : renderers)
+    {
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(PPtr<Material>(body), 0);
+    }
+}
+
 bool MakeCharacterModelPrefabs(FileObjects& objects)
 {
     QorvClass* rigClass =
@@ -197,6 +227,7 @@ bool MakeCharacterModelPrefabs(FileObjects& objects)
     for (const CharacterModelPrefab& entry : kCharacterModelPrefabs)
         if (!AddModelPrefab(entry, mesh, clips, *rigScript, *ridePropA, *ridePropB, objects))
             return false;
+    AddBodyMaterial(objects);
     return true;
 }
 } // namespace CharacterModelPrefabsFile

@@ -382,8 +382,9 @@ bool ListBoardPrefabs(const char* folder);
 // feet). Per entry a root game object kCharacterModelPrefabRoot at `pathID` with a legacy
 // Animation (not playing automatically, its default clip "stand") holding those clips, the bones
 // "Hips" (at kGameSceneModelHipsHeight) -> "Spine" -> "Head" carrying the boxes "Legs", "Torso"
-// and "Skull", a flat box "Shadow" on the ground (mesh filters and mesh renderers over the cube,
-// without a material: the scene that shows the model gives its renderers their look), the torso
+// and "Skull", a flat box "Shadow" on the ground (mesh filters and mesh renderers over the cube;
+// where the running engine has the forward-lit shader kLitCubeShaderName every box draws with one
+// orange material "Character Body" of it, otherwise without a material), the torso
 // `torsoWidth` wide, and the game's Skarrow.CharacterModelRig (upper body "Spine", prop bone
 // "Hips", the ride props, the shadow as its ground renderer). Like WriteBoardPrefabs it needs the
 // game's script classes and the scripting manager.

@@ -12,7 +12,10 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Graphics/Material.h"
 #include "Runtime/Meshes/MeshRenderer.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Cil/AddComponentFromScripting.h"
 #include "Runtime/Cil/ScriptingObjects.h"
 #include "Runtime/Engine/ClassIDs.h"
@@ -198,6 +201,17 @@ TEST_F(SelectedCharacterModel, TheSelectedCharactersModelReplacesTheScenesAndARe
     EXPECT_EQ(&animation->GetGameObject(), first);
     Skarrow_CharacterModel_OnJumped(Model(), 0.0f, false, nullptr);
     EXPECT_TRUE(animation->IsPlaying("jump"));
+    // The player data's lit shader draws the boxes.
+    ScriptMapper* mapper = GetScriptMapper();
+    Shader* lit = mapper != nullptr ? mapper->FindShader(kLitCubeShaderName) : nullptr;
+    MeshRenderer* torso = ModelPart("Hips/Spine/Torso")->GetGameObject().QueryComponent<MeshRenderer>();
+    ASSERT_NE(torso, nullptr);
+    ASSERT_NE(lit, nullptr) << "the player data has no lit shader";
+    ASSERT_EQ(torso->GetMaterialCount(), 1);
+    Material* body = torso->GetMaterial(0);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(std::string(body->GetName()), "Character Body");
+    EXPECT_EQ(body->GetShader(), lit);
     Frames(1);
     EXPECT_EQ(Object::IDToPointer(m_StandInId), nullptr) << "the scene's model is destroyed";
 
