@@ -160,6 +160,8 @@ extern "C" VexelEngine_Animation_t* Skarrow_CharacterModel_RebuildModel(Skarrow_
     Skarrow_CharacterModel_InstantiateModel(NullCheck(self), nullptr);
     if (!RigAlive(self))
         return nullptr;
+    // The faded layer's state went with the previous model.
+    self->layerState = nullptr;
     auto* player = qorv::codegen::New<Skarrow_AnimationPlayer_t>(QORV_CLASS("Skarrow.AnimationPlayer"));
     Skarrow_AnimationPlayer_ctor(player, RigAlive(self->rigAnimation) ? self->rigAnimation : nullptr, true,
                                  nullptr);
