@@ -13,6 +13,8 @@
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
 #include "Runtime/Graphics/Material.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
@@ -171,6 +173,18 @@ void AddBodyMaterial(FileObjects& objects)
         return;
     body->SetName("Character Body");
     body->SetColor(FastPropertyName("_Color").index, ColorRGBAf(1.0f, 0.55f, 0.2f, 1.0f));
+    // The shader tints its main texture: a white one leaves the colour as it is.
+    if (auto* white = Objects::Make<Texture2D>();
+        white != nullptr && white->InitTexture(2, 2, kTexFormatRGBA32))
+    {
+        white->SetName("Character Body White");
+        for (int32_t y = 0; y < 2; ++y)
+            for (int32_t x = 0; x < 2; ++x)
+                white->SetPixel(0, x, y, ColorRGBAf(1, 1, 1, 1));
+        white->Apply(false, false);
+        objects[kBodyMaterialPathID + 1] = white;
+        body->SetTexture(FastPropertyName("_MainTex").index, white);
+    }
     std::vector<MeshRenderer*> renderers;
     for (const auto& entry : objects)
         if (entry.second->Is<MeshRenderer>())
