@@ -575,20 +575,29 @@ extern "C" void Skarrow_CharacterModel_EquipProp(Skarrow_CharacterModel_t* self,
         VexelEngine_Object_Destroy_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(previous), nullptr);
     if (LookAlive(piece))
         VexelEngine_Object_Destroy_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(piece), nullptr);
-    if (!LookAlive(self) || !LookAlive(prop) || !LookAlive(piecePrefab))
+    if (!LookAlive(self))
         return;
-    auto* made = reinterpret_cast<VexelEngine_GameObject_t*>(
-        VexelEngine_Object_Instantiate_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(piecePrefab), nullptr));
-    if (!LookAlive(self) || !LookAlive(made))
-        return;
-    self->propPiece = made;
-    VexelEngine_Transform_t* transform = VexelEngine_GameObject_get_transform_Wrapper(made, nullptr);
-    Skarrow_Character_t* character = self->character;
-    VexelEngine_Transform_SetParent_VexelEngine_Transform_Boolean_Wrapper(
-        transform, LookAlive(character) ? LookTransformOf(character) : LookTransformOf(self), false, nullptr);
-    VexelEngine_Transform_set_localPosition(transform, Vector3f(0.0f, 0.0f, 0.0f), nullptr);
-    VexelEngine_Transform_set_localRotation(transform, Quaternionf(0, 0, 0, 1), nullptr);
-    VexelEngine_GameObject_SetActive_Wrapper(made, false, nullptr);
+    if (LookAlive(prop) && LookAlive(piecePrefab))
+    {
+        auto* made = reinterpret_cast<VexelEngine_GameObject_t*>(VexelEngine_Object_Instantiate_VexelEngine_Object(
+            reinterpret_cast<VexelEngine_Object_t*>(piecePrefab), nullptr));
+        if (!LookAlive(self))
+            return;
+        if (LookAlive(made))
+        {
+            self->propPiece = made;
+            VexelEngine_Transform_t* transform = VexelEngine_GameObject_get_transform_Wrapper(made, nullptr);
+            Skarrow_Character_t* character = self->character;
+            VexelEngine_Transform_SetParent_VexelEngine_Transform_Boolean_Wrapper(
+                transform, LookAlive(character) ? LookTransformOf(character) : LookTransformOf(self), false, nullptr);
+            VexelEngine_Transform_set_localPosition(transform, Vector3f(0.0f, 0.0f, 0.0f), nullptr);
+            VexelEngine_Transform_set_localRotation(transform, Quaternionf(0, 0, 0, 1), nullptr);
+            VexelEngine_GameObject_SetActive_Wrapper(made, false, nullptr);
+            if (!LookAlive(self))
+                return;
+        }
+    }
+    Skarrow_CharacterModel_SetUpPropBlend(self, LookAlive(prop) ? prop : nullptr, nullptr);
 }
 
 // --- PulseRoutine -------------------------------------------------------------------------------------

@@ -22,6 +22,8 @@
 #include "Skarrow/ISpecialClips.h"
 #include "Skarrow/LayerFadeRoutine.h"
 #include "Skarrow/PlayerProfile.h"
+#include "Skarrow/PropBlend.h"
+#include "Skarrow/PropBlendSettings.h"
 #include "VexelEngine/Animation.h"
 #include "VexelEngine/AnimationState.h"
 #include "VexelEngine/CilBehaviour.h"
@@ -588,4 +590,139 @@ extern "C" void Skarrow_CharacterModelRig_SetAttachedProp(Skarrow_CharacterModel
                                                           const QorvMethod*)
 {
     NullCheck(self)->attachedPropOn = on;
+}
+
+// --- Prop blend -----------------------------------------------------------------------------------
+
+extern "C" void Skarrow_PropBlendSettings_ctor(Skarrow_PropBlendSettings_t* self, const QorvMethod*)
+{
+    NullCheck(self)->weight = 1.0f;
+    self->speedScale = 1.0f;
+    self->followEnabled = true;
+    self->followTime = true;
+}
+
+extern "C" Skarrow_PropBlendSettings_t* Skarrow_PropBlendSettings_Copy(Skarrow_PropBlendSettings_t* self,
+                                                                       const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_PropBlendSettings_Copy);
+    NullCheck(self);
+    auto* copy = qorv::codegen::New<Skarrow_PropBlendSettings_t>(QORV_CLASS("Skarrow.PropBlendSettings"));
+    copy->weight = self->weight;
+    copy->speedScale = self->speedScale;
+    copy->timeOffset = self->timeOffset;
+    copy->followEnabled = self->followEnabled;
+    copy->followTime = self->followTime;
+    return copy;
+}
+
+extern "C" void Skarrow_PropBlend_Setup(Skarrow_PropBlend_t* self, VexelEngine_Animation_t* body,
+                                        VexelEngine_Animation_t* prop, Skarrow_PropBlendSettings_t* settings,
+                                        const QorvMethod*)
+{
+    NullCheck(self)->body = body;
+    self->prop = prop;
+    self->settings = settings;
+    Skarrow_PropBlend_Follow(self, nullptr);
+}
+
+extern "C" void Skarrow_PropBlend_Follow(Skarrow_PropBlend_t* self, const QorvMethod*)
+{
+    using namespace CharacterModelRigBodies;
+    NullCheck(self);
+    VexelEngine_Animation_t* body = self->body;
+    VexelEngine_Animation_t* prop = self->prop;
+    Skarrow_PropBlendSettings_t* settings = self->settings;
+    if (!RigAlive(body) || !RigAlive(prop) || settings == nullptr)
+        return;
+    const int32_t count = VexelEngine_Animation_GetStateCount_Wrapper(prop, nullptr);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        VexelEngine_AnimationState_t* state = VexelEngine_Animation_GetStateAtIndex_Wrapper(prop, i, nullptr);
+        if (state == nullptr)
+            continue;
+        QorvString* name = VexelEngine_AnimationState_get_name_Wrapper(state, nullptr);
+        VexelEngine_AnimationState_t* followed =
+            name != nullptr ? VexelEngine_Animation_GetState_Wrapper(body, name, nullptr) : nullptr;
+        if (followed == nullptr)
+            continue;
+        const bool enabled = settings->followEnabled
+                                 ? VexelEngine_AnimationState_get_enabled_Wrapper(followed, nullptr)
+                                 : VexelEngine_AnimationState_get_enabled_Wrapper(state, nullptr);
+        VexelEngine_AnimationState_set_enabled_Wrapper(state, enabled, nullptr);
+        VexelEngine_AnimationState_set_weight_Wrapper(state, enabled ? settings->weight : 0.0f, nullptr);
+        VexelEngine_AnimationState_set_speed_Wrapper(
+            state, VexelEngine_AnimationState_get_speed_Wrapper(followed, nullptr) * settings->speedScale,
+            nullptr);
+        if (settings->followTime)
+            VexelEngine_AnimationState_set_normalizedTime_Wrapper(
+                state,
+                VexelEngine_AnimationState_get_normalizedTime_Wrapper(followed, nullptr) +
+                    settings->timeOffset,
+                nullptr);
+    }
+}
+
+extern "C" void Skarrow_PropBlend_LateUpdate(Skarrow_PropBlend_t* self, const QorvMethod*)
+{
+    Skarrow_PropBlend_Follow(self, nullptr);
+}
+
+extern "C" void Skarrow_CharacterModel_SetUpPropBlend(Skarrow_CharacterModel_t* self,
+                                                      VexelEngine_GameObject_t* prop,
+                                                      const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CharacterModel_SetUpPropBlend);
+    using namespace CharacterModelRigBodies;
+    NullCheck(self);
+    if (self->secondaryPlayer == nullptr)
+    {
+        auto* player = qorv::codegen::New<Skarrow_AnimationPlayer_t>(QORV_CLASS("Skarrow.AnimationPlayer"));
+        Skarrow_AnimationPlayer_ctor(player, nullptr, false, nullptr);
+        self->secondaryPlayer = player;
+    }
+    if (self->propBlendSettings == nullptr)
+    {
+        auto* settings =
+            qorv::codegen::New<Skarrow_PropBlendSettings_t>(QORV_CLASS("Skarrow.PropBlendSettings"));
+        Skarrow_PropBlendSettings_ctor(settings, nullptr);
+        self->propBlendSettings = settings;
+    }
+    Skarrow_PropBlend_t* previous = RigAlive(self->propMixer) ? self->propMixer : nullptr;
+    self->propMixer = nullptr;
+    if (previous != nullptr)
+        Skarrow_PropBlend_Setup(previous, nullptr, nullptr, nullptr, nullptr);
+    if (!RigAlive(prop))
+    {
+        Skarrow_AnimationPlayer_set_Animation(self->secondaryPlayer, nullptr, nullptr);
+        return;
+    }
+    System_Type_t* animationType = RigTypeOf(QORV_CLASS("VexelEngine.Animation"));
+    System_Type_t* blendType = RigTypeOf(QORV_CLASS("Skarrow.PropBlend"));
+    VexelEngine_Transform_t* propTransform = VexelEngine_GameObject_get_transform_Wrapper(prop, nullptr);
+    auto* animation = reinterpret_cast<VexelEngine_Animation_t*>(
+        VexelEngine_Component_GetComponentInChildren_System_Type_Boolean(
+            reinterpret_cast<VexelEngine_Component_t*>(propTransform), animationType, true, nullptr));
+    animation = RigAlive(animation) ? animation : nullptr;
+    Skarrow_AnimationPlayer_set_Animation(self->secondaryPlayer, animation, nullptr);
+    auto* blend = reinterpret_cast<Skarrow_PropBlend_t*>(
+        VexelEngine_Component_GetComponentInChildren_System_Type_Boolean(
+            reinterpret_cast<VexelEngine_Component_t*>(propTransform), blendType, true, nullptr));
+    if (!RigAlive(blend))
+    {
+        if (!RigAlive(self->defaultPropBlend))
+        {
+            // Adding the component wakes it (script code).
+            self->defaultPropBlend = reinterpret_cast<Skarrow_PropBlend_t*>(
+                VexelEngine_GameObject_AddComponent_System_Type(RigGameObjectOf(self), blendType, nullptr));
+            if (!RigAlive(self))
+                return;
+        }
+        blend = RigAlive(self->defaultPropBlend) ? self->defaultPropBlend : nullptr;
+    }
+    if (blend == nullptr || animation == nullptr)
+        return;
+    self->propMixer = blend;
+    Skarrow_PropBlend_Setup(blend, RigAlive(self->rigAnimation) ? self->rigAnimation : nullptr, animation,
+                            self->propBlendSettings, nullptr);
 }

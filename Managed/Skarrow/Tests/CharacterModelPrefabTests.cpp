@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdint>
 #include <string>
+#include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
 #include "Runtime/Animation/Animation.h"
@@ -33,6 +34,8 @@
 #include "Skarrow/CharacterModel.h"
 #include "Skarrow/CharacterModelRig.h"
 #include "Skarrow/PlayerProfile.h"
+#include "Skarrow/PropBlend.h"
+#include "Skarrow/PropBlendSettings.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 #include "VexelEngine/Animation.h"
 #include "Libraries/libqorv/vm/Defaults.h"
@@ -343,6 +346,72 @@ TEST_F(SelectedCharacterModel, RideLooksShowTheRigsRidePropsAndTheBounceHidesThe
     EXPECT_FALSE(propB->IsActive());
     EXPECT_TRUE(shadow->GetEnabled());
     EXPECT_EQ(List(10), "jumpFollow");
+    EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
+}
+// An equipped prop's animation plays on the secondary player and follows the body's states of the
+// same names through the model's default blend, or through the prop's own; no prop leaves the
+// secondary player without an animation.
+TEST_F(SelectedCharacterModel, AnEquippedPropsClipsFollowTheBodysThroughItsBlend)
+{
+    Skarrow_CharacterModel_Initialize(Model(), nullptr);
+    std::vector<int32_t> clips;
+    auto propWithClips = [&](const char* name)
+    {
+        GameObject* prop = CreateGameObject(name, "Transform", nullptr);
+        auto* animation = static_cast<Animation*>(AddComponentUnchecked(*prop, ClassID::Animation));
+        animation->m_PlayAutomatically = false;
+        for (const char* clipName : {"jump", "run", "propOnly"})
+        {
+            auto* clip = static_cast<AnimationClip*>(
+                Object::Produce(AnimationClip::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+            clip->SetName(clipName);
+            clip->m_Legacy = true;
+            clips.push_back(clip->GetInstanceID());
+            animation->m_Animations.push_back(PPtr<AnimationClip>(clip->GetInstanceID()));
+        }
+        return prop;
+    };
+    auto managed = [](GameObject* object)
+    { return reinterpret_cast<VexelEngine_GameObject_t*>(Scripting::GetOrCreateManagedObject(object)); };
+    GameObject* prop = propWithClips("Prop");
+    Animation* propAnimation = prop->QueryComponent<Animation>();
+    Skarrow_CharacterModel_EquipProp(Model(), managed(prop), nullptr, nullptr);
+    ASSERT_NE(Model()->secondaryPlayer, nullptr);
+    EXPECT_EQ(NativeAnimation(Skarrow_AnimationPlayer_get_Animation(Model()->secondaryPlayer, nullptr)), propAnimation);
+    ASSERT_NE(Model()->propMixer, nullptr);
+    EXPECT_EQ(Model()->propMixer, Model()->defaultPropBlend);
+    EXPECT_EQ(&static_cast<Vexel::Component*>(Native(reinterpret_cast<QorvObject*>(Model()->propMixer)))->GetGameObject(),
+              m_Player);
+
+    Skarrow_CharacterModel_OnJumped(Model(), 0.0f, false, nullptr);
+    Frames(3);
+    Animation* body = NativeAnimation(Model()->rigAnimation);
+    ASSERT_TRUE(body->GetState("jump")->GetEnabled());
+    AnimationState* followed = propAnimation->GetState("jump");
+    EXPECT_TRUE(followed->GetEnabled());
+    EXPECT_FLOAT_EQ(followed->GetWeight(), 1.0f);
+    EXPECT_FLOAT_EQ(followed->GetNormalizedTime(), body->GetState("jump")->GetNormalizedTime());
+    EXPECT_FALSE(propAnimation->GetState("run")->GetEnabled());
+    EXPECT_FLOAT_EQ(propAnimation->GetState("run")->GetWeight(), 0.0f);
+    EXPECT_FALSE(propAnimation->GetState("propOnly")->GetEnabled()) << "a clip the body lacks is left alone";
+
+    // A prop with its own blend follows through it, with the model's settings.
+    GameObject* own = propWithClips("Own Prop");
+    EngineString error;
+    Vexel::Component* ownBlend = AddComponentFromScripting(*own, GameClass("PropBlend"), &error);
+    ASSERT_NE(ownBlend, nullptr) << error.c_str();
+    Skarrow_CharacterModel_EquipProp(Model(), managed(own), nullptr, nullptr);
+    EXPECT_EQ(Native(reinterpret_cast<QorvObject*>(Model()->propMixer)), ownBlend);
+    EXPECT_EQ(Model()->propMixer->settings, Model()->propBlendSettings);
+    EXPECT_EQ(Model()->defaultPropBlend->prop, nullptr) << "the default blend lets the previous prop go";
+
+    Skarrow_CharacterModel_EquipProp(Model(), nullptr, nullptr, nullptr);
+    EXPECT_FALSE(Skarrow_AnimationPlayer_get_HasAnimation(Model()->secondaryPlayer, nullptr));
+    EXPECT_EQ(Model()->propMixer, nullptr);
+    Frames(1);
+    for (int32_t id : clips)
+        if (Object* clip = Object::IDToPointer(id))
+            DestroyObjectImmediate(clip);
     EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
 }
 } // namespace CharacterModelPrefabTests
