@@ -10,6 +10,7 @@
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Reflection.h"
+#include "Managed/Skarrow/CharacterModelRig.h"
 #include "Managed/Skarrow/CharacterModelRules.h"
 #include "Managed/Skarrow/EventFields.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
@@ -485,6 +486,8 @@ extern "C" void Skarrow_CharacterModel_Initialize(Skarrow_CharacterModel_t* self
     Skarrow_CharacterModel_FillAnimationNames(self, nullptr);
     if (!ModelAlive(self))
         return;
+    SkarrowCharacterModelRouteManager(self, true, QORV_CLASS("Skarrow.RouteObjectAddedHandler"),
+                                      QORV_METHOD("Skarrow.CharacterModel::OnRouteObjectAdded"));
     if (self->character == character || !ModelAlive(character))
     {
         self->character = ModelAlive(character) ? character : nullptr;
@@ -518,6 +521,8 @@ extern "C" void Skarrow_CharacterModel_OnDestroy(Skarrow_CharacterModel_t* self,
     auto* statics = Skarrow_CharacterModel_Statics(QORV_CLASS("Skarrow.CharacterModel"));
     if (statics->instance == self)
         statics->instance = nullptr;
+    SkarrowCharacterModelRouteManager(self, false, QORV_CLASS("Skarrow.RouteObjectAddedHandler"),
+                                      QORV_METHOD("Skarrow.CharacterModel::OnRouteObjectAdded"));
     Skarrow_CharacterModel_JoinSessionEvents(self, false, nullptr);
     Skarrow_Character_t* character = self->character;
     self->character = nullptr;

@@ -22,6 +22,15 @@
 #include "Skarrow/ISpecialClips.h"
 #include "Skarrow/LayerFadeRoutine.h"
 #include "Skarrow/PlayerProfile.h"
+#include "Skarrow/RouteManager.h"
+#include "Skarrow/RouteObjectAddedEventArgs.h"
+#include "Skarrow/RouteObjectAddedHandler.h"
+#include "Skarrow/SpecialRouteObject.h"
+#include "Skarrow/GenericInstances.h"
+#include "Managed/Skarrow/Callbacks.h"
+#include "Managed/Skarrow/CharacterModelRig.h"
+#include "Managed/Skarrow/EventFields.h"
+#include "Managed/Skarrow/Singleton.h"
 #include "Skarrow/PropBlend.h"
 #include "Skarrow/PropBlendSettings.h"
 #include "VexelEngine/Animation.h"
@@ -725,4 +734,181 @@ extern "C" void Skarrow_CharacterModel_SetUpPropBlend(Skarrow_CharacterModel_t* 
     self->propMixer = blend;
     Skarrow_PropBlend_Setup(blend, RigAlive(self->rigAnimation) ? self->rigAnimation : nullptr, animation,
                             self->propBlendSettings, nullptr);
+}
+
+// --- Special route objects ------------------------------------------------------------------------
+
+extern "C" void Skarrow_SpecialRouteObject_AdjustNames(Skarrow_SpecialRouteObject_t* self,
+                                                       Skarrow_CharacterAnimationNames_t* names,
+                                                       Skarrow_CharacterModel_t*, const QorvMethod*)
+{
+    QorvArray* clips = NullCheck(self)->specialClips;
+    if (names != nullptr && clips != nullptr && qorv::codegen::ArrayLength(clips) > 0)
+        Skarrow_CharacterAnimationNames_SetList(names, 43, clips, nullptr);
+}
+
+extern "C" void Skarrow_SpecialRouteObject_RaiseEntered(Skarrow_SpecialRouteObject_t* self, const QorvMethod*)
+{
+    SkarrowCallbacks::SafeInvoke<void>(NullCheck(self)->onEntered, self);
+}
+
+extern "C" void Skarrow_SpecialRouteObject_RaiseFlagged(Skarrow_SpecialRouteObject_t* self, bool flag,
+                                                        const QorvMethod*)
+{
+    SkarrowCallbacks::SafeInvoke<void>(NullCheck(self)->onFlagged, flag);
+}
+
+extern "C" void Skarrow_SpecialRouteObject_RaiseLeft(Skarrow_SpecialRouteObject_t* self, const QorvMethod*)
+{
+    SkarrowCallbacks::SafeInvoke<void>(NullCheck(self)->onLeft, self);
+}
+
+extern "C" void Skarrow_SpecialRouteObject_RaiseDone(Skarrow_SpecialRouteObject_t* self, const QorvMethod*)
+{
+    SkarrowCallbacks::SafeInvoke<void>(NullCheck(self)->onDone, self);
+}
+
+namespace CharacterModelRigBodies
+{
+// The model's callbacks on a special route object: made fresh each time (equal delegates remove).
+struct SpecialHandlers
+{
+    QorvClass* objectActionClass;
+    const QorvMethod* objectActionCtor;
+    QorvClass* flagActionClass;
+    const QorvMethod* flagActionCtor;
+    const QorvMethod* entered;
+    const QorvMethod* flagged;
+    const QorvMethod* left;
+    const QorvMethod* done;
+};
+
+System_Action_1_Skarrow_SpecialRouteObject_t*
+RigObjectAction(Skarrow_CharacterModel_t* self, const SpecialHandlers& kinds, const QorvMethod* target)
+{
+    auto* handler = qorv::codegen::New<System_Action_1_Skarrow_SpecialRouteObject_t>(kinds.objectActionClass);
+    System_Action_1_ctor_Skarrow_SpecialRouteObject(handler, reinterpret_cast<QorvObject*>(self),
+                                                    reinterpret_cast<intptr_t>(target),
+                                                    kinds.objectActionCtor);
+    return handler;
+}
+
+System_Action_1_Boolean_t* RigFlagAction(Skarrow_CharacterModel_t* self, const SpecialHandlers& kinds)
+{
+    auto* handler = qorv::codegen::New<System_Action_1_Boolean_t>(kinds.flagActionClass);
+    System_Action_1_ctor_Boolean(handler, reinterpret_cast<QorvObject*>(self),
+                                 reinterpret_cast<intptr_t>(kinds.flagged), kinds.flagActionCtor);
+    return handler;
+}
+} // namespace CharacterModelRigBodies
+
+extern "C" void Skarrow_CharacterModel_OnRouteObjectAdded(Skarrow_CharacterModel_t* self, QorvObject*,
+                                                          Skarrow_RouteObjectAddedEventArgs_t* args,
+                                                          const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CharacterModel_OnRouteObjectAdded);
+    using namespace CharacterModelRigBodies;
+    if (!RigAlive(NullCheck(self)) || args == nullptr)
+        return;
+    auto* special = qorv::codegen::IsInst<Skarrow_SpecialRouteObject_t>(
+        args->RouteObject, QORV_CLASS("Skarrow.SpecialRouteObject"));
+    if (!RigAlive(special))
+        return;
+    const SpecialHandlers kinds{QORV_CLASS("System.Action<Skarrow.SpecialRouteObject>"),
+                                QORV_METHOD("System.Action<Skarrow.SpecialRouteObject>::.ctor"),
+                                QORV_CLASS("System.Action<System.Boolean>"),
+                                QORV_METHOD("System.Action<System.Boolean>::.ctor"),
+                                QORV_METHOD("Skarrow.CharacterModel::OnSpecialObjectEntered"),
+                                QORV_METHOD("Skarrow.CharacterModel::OnSpecialObjectFlagged"),
+                                QORV_METHOD("Skarrow.CharacterModel::OnSpecialObjectLeft"),
+                                QORV_METHOD("Skarrow.CharacterModel::OnSpecialObjectDone")};
+    SkarrowEvents::Add(special->onEntered, RigObjectAction(self, kinds, kinds.entered));
+    SkarrowEvents::Add(special->onFlagged, RigFlagAction(self, kinds));
+    SkarrowEvents::Add(special->onLeft, RigObjectAction(self, kinds, kinds.left));
+    SkarrowEvents::Add(special->onDone, RigObjectAction(self, kinds, kinds.done));
+}
+
+extern "C" void Skarrow_CharacterModel_OnSpecialObjectEntered(Skarrow_CharacterModel_t* self,
+                                                              Skarrow_SpecialRouteObject_t* special,
+                                                              const QorvMethod*)
+{
+    if (CharacterModelRigBodies::RigAlive(NullCheck(self)))
+        Skarrow_CharacterModel_PlaySpecial(self, reinterpret_cast<QorvObject*>(special), nullptr);
+}
+
+extern "C" void Skarrow_CharacterModel_OnSpecialObjectFlagged(Skarrow_CharacterModel_t* self, bool flag,
+                                                              const QorvMethod*)
+{
+    if (flag && CharacterModelRigBodies::RigAlive(NullCheck(self)))
+        Skarrow_CharacterModel_SetSpecialState(self, false, nullptr);
+}
+
+extern "C" void Skarrow_CharacterModel_OnSpecialObjectLeft(Skarrow_CharacterModel_t* self,
+                                                           Skarrow_SpecialRouteObject_t* special,
+                                                           const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CharacterModel_OnSpecialObjectLeft);
+    using namespace CharacterModelRigBodies;
+    NullCheck(self);
+    if (special != nullptr)
+    {
+        const SpecialHandlers kinds{QORV_CLASS("System.Action<Skarrow.SpecialRouteObject>"),
+                                    QORV_METHOD("System.Action<Skarrow.SpecialRouteObject>::.ctor"),
+                                    nullptr,
+                                    nullptr,
+                                    QORV_METHOD("Skarrow.CharacterModel::OnSpecialObjectEntered"),
+                                    nullptr,
+                                    QORV_METHOD("Skarrow.CharacterModel::OnSpecialObjectLeft"),
+                                    nullptr};
+        SkarrowEvents::Remove(special->onLeft, RigObjectAction(self, kinds, kinds.left));
+        SkarrowEvents::Remove(special->onEntered, RigObjectAction(self, kinds, kinds.entered));
+    }
+    if (RigAlive(self))
+        Skarrow_CharacterModel_SetSpecialState(self, true, nullptr);
+}
+
+extern "C" void Skarrow_CharacterModel_OnSpecialObjectDone(Skarrow_CharacterModel_t* self,
+                                                           Skarrow_SpecialRouteObject_t* special,
+                                                           const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CharacterModel_OnSpecialObjectDone);
+    using namespace CharacterModelRigBodies;
+    NullCheck(self);
+    if (special == nullptr)
+        return;
+    const SpecialHandlers kinds{QORV_CLASS("System.Action<Skarrow.SpecialRouteObject>"),
+                                QORV_METHOD("System.Action<Skarrow.SpecialRouteObject>::.ctor"),
+                                nullptr,
+                                nullptr,
+                                QORV_METHOD("Skarrow.CharacterModel::OnSpecialObjectEntered"),
+                                nullptr,
+                                nullptr,
+                                QORV_METHOD("Skarrow.CharacterModel::OnSpecialObjectDone")};
+    SkarrowEvents::Remove(special->onDone, RigObjectAction(self, kinds, kinds.done));
+    SkarrowEvents::Remove(special->onEntered, RigObjectAction(self, kinds, kinds.entered));
+}
+
+// Joins (or leaves) the route manager's ObjectAdded: run by Initialize and OnDestroy.
+void SkarrowCharacterModelRouteManager(Skarrow_CharacterModel_t* self, bool join, QorvClass* handlerClass,
+                                       const QorvMethod* target)
+{
+    using namespace CharacterModelRigBodies;
+    auto handler = [&]
+    {
+        auto* made = qorv::codegen::New<Skarrow_RouteObjectAddedHandler_t>(handlerClass);
+        Skarrow_RouteObjectAddedHandler_ctor(made, reinterpret_cast<QorvObject*>(self),
+                                             reinterpret_cast<intptr_t>(target), nullptr);
+        return made;
+    };
+    Skarrow_RouteManager_t* previous = RigAlive(self->routeManager) ? self->routeManager : nullptr;
+    self->routeManager = nullptr;
+    if (previous != nullptr)
+        Skarrow_RouteManager_remove_ObjectAdded(previous, handler(), nullptr);
+    if (!join || !Skarrow_Singleton_1_get_HasInstance_Skarrow_RouteManager(nullptr))
+        return;
+    Skarrow_RouteManager_t* manager = Skarrow_Singleton_1_get_Instance_Skarrow_RouteManager(nullptr);
+    if (!RigAlive(manager))
+        return;
+    self->routeManager = manager;
+    Skarrow_RouteManager_add_ObjectAdded(manager, handler(), nullptr);
 }

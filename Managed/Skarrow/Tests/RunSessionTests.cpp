@@ -94,6 +94,7 @@
 #include "Skarrow/PrizeEntry.h"
 #include "Skarrow/SecondRide.h"
 #include "Skarrow/SecondRideRoutine.h"
+#include "Skarrow/SpecialRouteObject.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
@@ -2820,6 +2821,48 @@ TEST_F(RunSessionModel, SpecialClipsWaitForTheNextFallAndTheStateOffRestartsTheR
     m_Animation->Stop();
     Skarrow_CharacterModel_PlaySpecial(Model(), nullptr, nullptr);
     EXPECT_EQ(Playing(), "");
+}
+
+// A special route object announced by the route manager reaches the model: entering plays its
+// clips, leaving starts the special state (and leaves the entered callback), a set flag ends the
+// state with the run, and done leaves the rest.
+TEST_F(RunSessionModel, ASpecialRouteObjectPlaysItsClipsUntilItIsLeft)
+{
+    GameObject* managerObject = CreateGameObject("RouteManager", "Transform", nullptr);
+    const int32_t managerId = Native(AddScript(*managerObject, "RouteManager"))->GetInstanceID();
+    Skarrow_CharacterModel_Initialize(Model(), nullptr);
+    auto* manager = ManagedOf<Skarrow_RouteManager_t>(managerId);
+    ASSERT_EQ(Model()->routeManager, manager);
+    QorvArray* stop = qorv::codegen::NewArray(qorv_defaults.stringClass, 1);
+    qorv::codegen::ArrayElement<QorvString*>(stop, 0) = qorv::codegen::NewString("stop");
+    Skarrow_CharacterAnimationNames_SetList(Model()->names, 42, stop, nullptr);
+    GameObject* host = CreateGameObject("Special", "Transform", nullptr);
+    const int32_t specialId = Native(AddScript(*host, "SpecialRouteObject"))->GetInstanceID();
+    auto special = [&] { return ManagedOf<Skarrow_SpecialRouteObject_t>(specialId); };
+    QorvArray* clips = qorv::codegen::NewArray(qorv_defaults.stringClass, 1);
+    qorv::codegen::ArrayElement<QorvString*>(clips, 0) = qorv::codegen::NewString("roll");
+    special()->specialClips = clips;
+    Skarrow_RouteManager_RaiseObjectAdded(manager, reinterpret_cast<VexelEngine_Component_t*>(special()), nullptr);
+    ASSERT_NE(special()->onEntered, nullptr);
+
+    m_Animation->Stop();
+    Skarrow_SpecialRouteObject_RaiseEntered(special(), nullptr);
+    EXPECT_EQ(Playing(), "roll");
+    EXPECT_TRUE(Model()->specialPending);
+    m_Animation->Stop();
+    Skarrow_SpecialRouteObject_RaiseLeft(special(), nullptr);
+    EXPECT_EQ(Playing(), "stop");
+    EXPECT_EQ(special()->onEntered, nullptr);
+    EXPECT_EQ(special()->onLeft, nullptr);
+    m_Animation->Stop();
+    Skarrow_SpecialRouteObject_RaiseEntered(special(), nullptr);
+    EXPECT_EQ(Playing(), "");
+    Skarrow_SpecialRouteObject_RaiseFlagged(special(), false, nullptr);
+    EXPECT_EQ(Playing(), "");
+    Skarrow_SpecialRouteObject_RaiseFlagged(special(), true, nullptr);
+    EXPECT_EQ(Playing(), "run");
+    Skarrow_SpecialRouteObject_RaiseDone(special(), nullptr);
+    EXPECT_EQ(special()->onDone, nullptr);
 }
 
 // The four mode-change reactions pick their list by mode; A plays behind list 18 while the
