@@ -10,6 +10,7 @@
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Reflection.h"
+#include "Managed/Skarrow/CharacterModelRig.h"
 #include "Managed/Skarrow/CharacterModelRules.h"
 #include "Managed/Skarrow/EventFields.h"
 #include "Managed/VexelEngine/ObjectLiveness.h"
@@ -18,6 +19,7 @@
 #include "Skarrow/CharacterAnimationNames.h"
 #include "Skarrow/CharacterClipSet.h"
 #include "Skarrow/CharacterModel.h"
+#include "Skarrow/CharacterModelRig.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/Jetpack.h"
 #include "Skarrow/JumpedHandler.h"
@@ -452,6 +454,14 @@ extern "C" void Skarrow_CharacterModel_Initialize(Skarrow_CharacterModel_t* self
                                       QORV_METHOD("Skarrow.CharacterModel::OnRolled")};
         ModelCharacterEvents(self, self->character, kinds, false);
     }
+    // The selected character's model replaces the one under the behaviour; without a prefab the
+    // model there stays.
+    if (!ModelAlive(self->modelInstance))
+    {
+        Skarrow_CharacterModel_InstantiateModel(self, nullptr);
+        if (!ModelAlive(self))
+            return;
+    }
     if (!ModelAlive(self->rigAnimation))
         self->rigAnimation = reinterpret_cast<VexelEngine_Animation_t*>(
             VexelEngine_Component_GetComponentInChildren_System_Type_Boolean(
@@ -459,6 +469,16 @@ extern "C" void Skarrow_CharacterModel_Initialize(Skarrow_CharacterModel_t* self
                 reinterpret_cast<System_Type_t*>(qorv::vm::Reflection::GetTypeObject(
                     qorv::vm::Class::GetType(QORV_CLASS("VexelEngine.Animation")))),
                 true, nullptr));
+    if (!ModelAlive(self->rig))
+    {
+        auto* rig = reinterpret_cast<Skarrow_CharacterModelRig_t*>(
+            VexelEngine_Component_GetComponentInChildren_System_Type_Boolean(
+                reinterpret_cast<VexelEngine_Component_t*>(self),
+                reinterpret_cast<System_Type_t*>(qorv::vm::Reflection::GetTypeObject(
+                    qorv::vm::Class::GetType(QORV_CLASS("Skarrow.CharacterModelRig")))),
+                true, nullptr));
+        self->rig = ModelAlive(rig) ? rig : nullptr;
+    }
     auto* player = qorv::codegen::New<Skarrow_AnimationPlayer_t>(QORV_CLASS("Skarrow.AnimationPlayer"));
     Skarrow_AnimationPlayer_ctor(player, ModelAlive(self->rigAnimation) ? self->rigAnimation : nullptr, true,
                                  nullptr);
@@ -466,6 +486,8 @@ extern "C" void Skarrow_CharacterModel_Initialize(Skarrow_CharacterModel_t* self
     Skarrow_CharacterModel_FillAnimationNames(self, nullptr);
     if (!ModelAlive(self))
         return;
+    SkarrowCharacterModelRouteManager(self, true, QORV_CLASS("Skarrow.RouteObjectAddedHandler"),
+                                      QORV_METHOD("Skarrow.CharacterModel::OnRouteObjectAdded"));
     if (self->character == character || !ModelAlive(character))
     {
         self->character = ModelAlive(character) ? character : nullptr;
@@ -499,6 +521,8 @@ extern "C" void Skarrow_CharacterModel_OnDestroy(Skarrow_CharacterModel_t* self,
     auto* statics = Skarrow_CharacterModel_Statics(QORV_CLASS("Skarrow.CharacterModel"));
     if (statics->instance == self)
         statics->instance = nullptr;
+    SkarrowCharacterModelRouteManager(self, false, QORV_CLASS("Skarrow.RouteObjectAddedHandler"),
+                                      QORV_METHOD("Skarrow.CharacterModel::OnRouteObjectAdded"));
     Skarrow_CharacterModel_JoinSessionEvents(self, false, nullptr);
     Skarrow_Character_t* character = self->character;
     self->character = nullptr;
@@ -578,6 +602,7 @@ extern "C" void Skarrow_CharacterModel_FillAnimationNames(Skarrow_CharacterModel
         if (!ModelAlive(self))
             return;
     }
+    Skarrow_CharacterModel_SetUpUpperBodyLayers(self, nullptr);
 }
 
 extern "C" void Skarrow_CharacterModel_RefreshAnimationNames(Skarrow_CharacterModel_t* self,

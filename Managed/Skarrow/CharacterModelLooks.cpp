@@ -18,6 +18,7 @@
 #include "Skarrow/CharacterAnimationNames.h"
 #include "Skarrow/CharacterClipSet.h"
 #include "Skarrow/CharacterModel.h"
+#include "Skarrow/CharacterModelRig.h"
 #include "Skarrow/GameCamera.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/GenericInstances.h"
@@ -267,6 +268,21 @@ void LookPutListsBack(Skarrow_CharacterModel_t* self)
     Skarrow_CharacterModel_RefreshAnimationNames(self, nullptr);
 }
 
+// Shows or hides the rig's ride prop (1 or 2) when the model has a rig.
+void LookRideProp(Skarrow_CharacterModel_t* self, int32_t which, bool shown)
+{
+    Skarrow_CharacterModelRig_t* rig = Skarrow_CharacterModel_get_Rig(self, nullptr);
+    if (rig != nullptr)
+        Skarrow_CharacterModelRig_SetPropActive(rig, which, shown, nullptr);
+}
+
+void LookGroundRenderer(Skarrow_CharacterModel_t* self, bool enabled)
+{
+    Skarrow_CharacterModelRig_t* rig = Skarrow_CharacterModel_get_Rig(self, nullptr);
+    if (rig != nullptr && LookAlive(rig->groundRenderer))
+        VexelEngine_Renderer_set_enabled_Wrapper(rig->groundRenderer, enabled, nullptr);
+}
+
 void LookCrossFadeRun(Skarrow_CharacterModel_t* self)
 {
     QorvString* run = Skarrow_CharacterModel_PickName(self, modelrules::kRunList, nullptr);
@@ -287,6 +303,9 @@ extern "C" void Skarrow_CharacterModel_BeginRideLookA(Skarrow_CharacterModel_t* 
         if (!LookAlive(self))
             return;
     }
+    LookRideProp(self, 1, true);
+    if (!LookAlive(self))
+        return;
     LookShowPropHolder(self, true);
     if (LookAlive(self))
         LookCrossFadeRun(self);
@@ -299,6 +318,9 @@ extern "C" void Skarrow_CharacterModel_EndRideLookA(Skarrow_CharacterModel_t* se
     LookShowPropHolder(self, false);
     if (LookAlive(self->propHolder))
         VexelEngine_Transform_set_localScale(self->propHolder, self->savedPropScale, nullptr);
+    LookRideProp(self, 1, false);
+    if (!LookAlive(self))
+        return;
     LookPutListsBack(self);
     if (LookAlive(self))
         Skarrow_CharacterModel_PlayAirborneFollow(self, nullptr);
@@ -315,6 +337,14 @@ extern "C" void Skarrow_CharacterModel_BeginRideLookB(Skarrow_CharacterModel_t* 
         if (!LookAlive(self))
             return;
     }
+    // The follow clips in the air leave out those the current outfit does not wear.
+    if (Skarrow_CharacterModelRig_t* rig = Skarrow_CharacterModel_get_Rig(self, nullptr))
+        Skarrow_CharacterModel_ExcludeFromList(self, modelrules::kJumpFollowList, rig->excludedRideClips,
+                                               nullptr);
+    LookRideProp(self, 2, true);
+    if (!LookAlive(self))
+        return;
+    LookGroundRenderer(self, false);
     Skarrow_CharacterModel_StopRoutinesIfBusy(self, nullptr);
     if (LookAlive(self))
         LookCrossFadeRun(self);
@@ -324,6 +354,10 @@ extern "C" void Skarrow_CharacterModel_EndRideLookB(Skarrow_CharacterModel_t* se
 {
     if (!LookAlive(NullCheck(self)))
         return;
+    LookRideProp(self, 2, false);
+    if (!LookAlive(self))
+        return;
+    LookGroundRenderer(self, true);
     Skarrow_Jetpack_t* jetpack = Skarrow_Jetpack_get_Instance(nullptr);
     if (LookAlive(jetpack) && jetpack->isActive)
         return;
@@ -541,20 +575,29 @@ extern "C" void Skarrow_CharacterModel_EquipProp(Skarrow_CharacterModel_t* self,
         VexelEngine_Object_Destroy_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(previous), nullptr);
     if (LookAlive(piece))
         VexelEngine_Object_Destroy_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(piece), nullptr);
-    if (!LookAlive(self) || !LookAlive(prop) || !LookAlive(piecePrefab))
+    if (!LookAlive(self))
         return;
-    auto* made = reinterpret_cast<VexelEngine_GameObject_t*>(
-        VexelEngine_Object_Instantiate_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(piecePrefab), nullptr));
-    if (!LookAlive(self) || !LookAlive(made))
-        return;
-    self->propPiece = made;
-    VexelEngine_Transform_t* transform = VexelEngine_GameObject_get_transform_Wrapper(made, nullptr);
-    Skarrow_Character_t* character = self->character;
-    VexelEngine_Transform_SetParent_VexelEngine_Transform_Boolean_Wrapper(
-        transform, LookAlive(character) ? LookTransformOf(character) : LookTransformOf(self), false, nullptr);
-    VexelEngine_Transform_set_localPosition(transform, Vector3f(0.0f, 0.0f, 0.0f), nullptr);
-    VexelEngine_Transform_set_localRotation(transform, Quaternionf(0, 0, 0, 1), nullptr);
-    VexelEngine_GameObject_SetActive_Wrapper(made, false, nullptr);
+    if (LookAlive(prop) && LookAlive(piecePrefab))
+    {
+        auto* made = reinterpret_cast<VexelEngine_GameObject_t*>(VexelEngine_Object_Instantiate_VexelEngine_Object(
+            reinterpret_cast<VexelEngine_Object_t*>(piecePrefab), nullptr));
+        if (!LookAlive(self))
+            return;
+        if (LookAlive(made))
+        {
+            self->propPiece = made;
+            VexelEngine_Transform_t* transform = VexelEngine_GameObject_get_transform_Wrapper(made, nullptr);
+            Skarrow_Character_t* character = self->character;
+            VexelEngine_Transform_SetParent_VexelEngine_Transform_Boolean_Wrapper(
+                transform, LookAlive(character) ? LookTransformOf(character) : LookTransformOf(self), false, nullptr);
+            VexelEngine_Transform_set_localPosition(transform, Vector3f(0.0f, 0.0f, 0.0f), nullptr);
+            VexelEngine_Transform_set_localRotation(transform, Quaternionf(0, 0, 0, 1), nullptr);
+            VexelEngine_GameObject_SetActive_Wrapper(made, false, nullptr);
+            if (!LookAlive(self))
+                return;
+        }
+    }
+    Skarrow_CharacterModel_SetUpPropBlend(self, LookAlive(prop) ? prop : nullptr, nullptr);
 }
 
 // --- PulseRoutine -------------------------------------------------------------------------------------

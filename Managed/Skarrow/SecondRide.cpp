@@ -18,7 +18,9 @@
 #include "Skarrow/Character.h"
 #include "Skarrow/CoinManager.h"
 #include "Skarrow/CoinStatistics.h"
+#include "Skarrow/GameCamera.h"
 #include "Skarrow/GameSession.h"
+#include "Skarrow/SmoothFloat.h"
 #include "Skarrow/PrizeEntry.h"
 #include "Skarrow/Ride.h"
 #include "Skarrow/RunningRide.h"
@@ -59,6 +61,19 @@ VexelEngine_Transform_t* BounceTransformOf(void* component)
                                                        nullptr);
 }
 
+// The curve's value at the progress; without a curve a tent: 0 at both ends, 1 at the middle.
+float BounceCurveOrTent(VexelEngine_AnimationCurve_t* curve, float progress)
+{
+    return curve != nullptr ? VexelEngine_AnimationCurve_Evaluate_Wrapper(curve, progress, nullptr)
+                            : 1.0f - std::fabs(2.0f * std::clamp(progress, 0.0f, 1.0f) - 1.0f);
+}
+
+Skarrow_GameCamera_t* BounceCamera()
+{
+    Skarrow_GameCamera_t* camera = Skarrow_GameCamera_get_Instance(nullptr);
+    return BounceAlive(camera) ? camera : nullptr;
+}
+
 void BounceControllerEnabled(Skarrow_Character_t* character, bool enabled)
 {
     if (character != nullptr && BounceAlive(character->controller))
@@ -77,8 +92,15 @@ extern "C" void Skarrow_SecondRide_ctor(Skarrow_SecondRide_t* self, const QorvMe
     self->arcLength = 800.0f;
     self->laneChangeDistance = 60.0f;
     self->powerupKind = 18;
+    self->lookAtHeight = 20.0f;
+    self->cameraXSmoothing = 0.05f;
     self->takeOffShare = 0.1f;
     self->apexShare = 0.5f;
+}
+
+extern "C" Vector3f Skarrow_SecondRide_get_RaisedCameraOffset(const QorvMethod*)
+{
+    return Vector3f(0.0f, 33.0f, -33.0f);
 }
 
 extern "C" Skarrow_SecondRide_t* Skarrow_SecondRide_get_Instance(const QorvMethod*)
@@ -129,10 +151,7 @@ extern "C" bool Skarrow_SecondRide_get_IsPowerup(Skarrow_SecondRide_t* self, con
 extern "C" float Skarrow_SecondRide_ArcHeightAt(Skarrow_SecondRide_t* self, float progress, const QorvMethod*)
 {
     NullCheck(self);
-    const float shape = self->arcCurve != nullptr
-                            ? VexelEngine_AnimationCurve_Evaluate_Wrapper(self->arcCurve, progress, nullptr)
-                            : 1.0f - std::fabs(2.0f * std::clamp(progress, 0.0f, 1.0f) - 1.0f);
-    return shape * self->arcHeight;
+    return BounceCurveOrTent(self->arcCurve, progress) * self->arcHeight;
 }
 
 extern "C" QorvObject* Skarrow_SecondRide_GetRoutine(Skarrow_SecondRide_t* self, const QorvMethod*)
@@ -232,8 +251,62 @@ namespace
 {
 // The bounce's start: the rows over the arc and the prize beyond it. False when a call destroyed
 // the ride.
+// The camera's pose at the start: its position, its offsets from its look-at point and from the
+// character, and the lateral smoother at its x.
+void BounceRememberCamera(Skarrow_SecondRideRoutine_t* self, Skarrow_SecondRide_t* ride,
+                          QorvClass* smoothClass)
+{
+    Skarrow_GameCamera_t* camera = BounceCamera();
+    const Vector3f cameraTransform =
+        camera != nullptr ? VexelEngine_Transform_get_position(BounceTransformOf(camera), nullptr)
+                          : self->startPosition;
+    self->cameraStartPosition =
+        camera != nullptr ? Skarrow_GameCamera_get_Position(camera, nullptr) : cameraTransform;
+    self->cameraLookOffset =
+        camera != nullptr ? self->cameraStartPosition - Skarrow_GameCamera_get_LookAtPoint(camera, nullptr)
+                          : Vector3f(0.0f, 0.0f, 0.0f);
+    self->cameraStartOffset = cameraTransform - self->startPosition;
+    auto* lateral = qorv::codegen::New<Skarrow_SmoothFloat_t>(smoothClass);
+    Skarrow_SmoothFloat_ctor(lateral, cameraTransform.x, ride->cameraXSmoothing, nullptr);
+    self->lateral = lateral;
+}
+
+// One frame of the camera at the arc's progress: the offset from the character eases toward the
+// raised pose, the height follows by the height curve and the look-at point moves from the
+// remembered aim toward lookAtHeight above the character by the look-at curve.
+void BounceCameraStep(Skarrow_SecondRideRoutine_t* self, Skarrow_SecondRide_t* ride, const Vector3f& target,
+                      float distance, float progress)
+{
+    Skarrow_GameCamera_t* camera = BounceCamera();
+    if (camera == nullptr)
+        return;
+    float smoothedX = target.x * 0.75f;
+    if (Skarrow_SmoothFloat_t* lateral = self->lateral)
+    {
+        Skarrow_SmoothFloat_Update_Single(lateral, VexelEngine_Time_get_deltaTime_Wrapper(nullptr), nullptr);
+        lateral->target = target.x * 0.75f;
+        smoothedX = lateral->current;
+    }
+    const float clamped = std::clamp(progress, 0.0f, 1.0f);
+    const float eased = clamped * clamped * (3.0f - 2.0f * clamped);
+    const Vector3f offset =
+        self->cameraStartOffset +
+        (Skarrow_SecondRide_get_RaisedCameraOffset(nullptr) - self->cameraStartOffset) * eased;
+    const Vector3f goal = Vector3f(smoothedX, target.y, distance) + offset;
+    const float heightWeight = BounceCurveOrTent(ride->cameraHeightCurve, progress);
+    const Vector3f position(
+        smoothedX, self->cameraStartPosition.y + (goal.y - self->cameraStartPosition.y) * heightWeight,
+        goal.z);
+    const Vector3f aim = position - self->cameraLookOffset;
+    const Vector3f above = target + Vector3f(0.0f, ride->lookAtHeight, 0.0f);
+    Vector3f lookAt = aim + (above - aim) * BounceCurveOrTent(ride->lookAtCurve, progress);
+    lookAt.x = smoothedX;
+    Skarrow_GameCamera_set_Position(camera, position, nullptr);
+    Skarrow_GameCamera_set_LookAtPoint(camera, lookAt, nullptr);
+}
+
 bool BounceStart(Skarrow_SecondRideRoutine_t* self, Skarrow_SecondRide_t* ride,
-                 Skarrow_Character_t* character, QorvClass* releaseClass)
+                 Skarrow_Character_t* character, QorvClass* releaseClass, QorvClass* smoothClass)
 {
     ride->isActive = true;
     ++ride->bounces;
@@ -247,6 +320,7 @@ bool BounceStart(Skarrow_SecondRideRoutine_t* self, Skarrow_SecondRide_t* ride,
     ride->endDistance = self->startPosition.z + ride->arcLength;
     Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
     self->speed = BounceAlive(session) ? session->speed : 0.0f;
+    BounceRememberCamera(self, ride, smoothClass);
     auto* release = qorv::codegen::New<Skarrow_BounceReleaseRoutine_t>(releaseClass);
     Skarrow_BounceReleaseRoutine_ctor(release, ride, ride->endDistance, nullptr);
     VexelEngine_CilBehaviour_StartCoroutine_System_Collections_IEnumerator(
@@ -300,7 +374,8 @@ extern "C" bool Skarrow_SecondRideRoutine_MoveNext(Skarrow_SecondRideRoutine_t* 
     if (self->state == 0)
     {
         self->state = 1;
-        if (!BounceStart(self, ride, character, QORV_CLASS("Skarrow.BounceReleaseRoutine")))
+        if (!BounceStart(self, ride, character, QORV_CLASS("Skarrow.BounceReleaseRoutine"),
+                         QORV_CLASS("Skarrow.SmoothFloat")))
         {
             self->state = 2;
             return false;
@@ -336,6 +411,7 @@ extern "C" bool Skarrow_SecondRideRoutine_MoveNext(Skarrow_SecondRideRoutine_t* 
             return false;
     }
     VexelEngine_Transform_set_position(BounceTransformOf(character), target, nullptr);
+    BounceCameraStep(self, ride, target, character->distance, progress);
     return true;
 }
 

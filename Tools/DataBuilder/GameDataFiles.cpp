@@ -35,6 +35,11 @@ constexpr GameDataResource kPickupManagerResources[] = {{kPickupManagerPathID, k
                                                         {kPickupSpawnPointPathID, kPickupSpawnPointResource}};
 static_assert(std::size(kTrackResources) == std::size(kTrackChunkPrefabs));
 static_assert(std::size(kTrackDeviceResources) == std::size(kTrackDevicePrefabs));
+constexpr GameDataResource kCharacterModelResources[] = {
+    {kCharacterModelPrefabs[0].pathID, kCharacterModelPrefabs[0].resourcePath},
+    {kCharacterModelPrefabs[1].pathID, kCharacterModelPrefabs[1].resourcePath},
+    {kCharacterModelPrefabs[2].pathID, kCharacterModelPrefabs[2].resourcePath}};
+static_assert(std::size(kCharacterModelResources) == std::size(kCharacterModelPrefabs));
 static_assert(std::size(kBoardResources) == std::size(kBoardPrefabs));
 
 constexpr GameDataFile kFiles[] = {
@@ -45,6 +50,8 @@ constexpr GameDataFile kFiles[] = {
     {kTrackDevicesFile, &WriteTrackDevicePrefabs, kTrackDeviceResources, std::size(kTrackDeviceResources)},
     {kThemePrefabsFile, &WriteThemePrefabs, kThemeResources, std::size(kThemeResources)},
     {kPickupManagerFile, &WritePickupManagerPrefab, kPickupManagerResources, std::size(kPickupManagerResources)},
+    {kCharacterModelPrefabsFile, &WriteCharacterModelPrefabs, kCharacterModelResources,
+     std::size(kCharacterModelResources)},
 };
 } // namespace GameDataFilesTable
 

@@ -293,6 +293,9 @@ Mesh* MakeCubeMesh();
 // A sphere of diameter 1 around the origin: rings x segments quads (triangles at the poles), with
 // normals.
 Mesh* MakeSphereMesh(int32_t rings, int32_t segments);
+// A unit cube around the origin: 24 vertices (each face its own normal and texture square) and 12
+// triangles, named "Cube".
+Mesh* MakeCubeMesh();
 
 // Baked light probes around a box (class LightProbes, named "Box Light Probes"): a probe at each
 // corner i (bit 0 +x, bit 1 +y, bit 2 +z of the half size from the centre) with baked coefficients
@@ -612,6 +615,38 @@ constexpr float kThemeSkyColour[4] = {0.55f, 0.75f, 0.95f, 1.0f};
 // Writes (and checks) kThemePrefabsFile in `folder`; it needs the game's script classes, the
 // scripting manager and the loaded "Unlit/Texture" shader. False (logged) on failure.
 bool WriteThemePrefabs(const char* folder);
+
+// The characters' model prefabs: written by WriteCharacterModelPrefabs into
+// kCharacterModelPrefabsFile, listed under their resource paths (the game loads
+// "Characters/<catalogue key>" for the selected character). Shared by every prefab: the cube mesh,
+// the clips of MakeGameSceneModelClips and the upper-body layer clips kCharacterModelLayerClips
+// (the spine and head turning, looped), and the ride prop prefabs kCharacterModelRideProps (a root
+// with one box "Piece": the jetpack's pack behind the torso, the second ride's board under the
+// feet). Per entry a root game object kCharacterModelPrefabRoot at `pathID` with a legacy
+// Animation (not playing automatically, its default clip "stand") holding those clips, the bones
+// "Hips" (at kGameSceneModelHipsHeight) -> "Spine" -> "Head" carrying the boxes "Legs", "Torso"
+// and "Skull", a flat box "Shadow" on the ground (mesh filters and mesh renderers over the cube;
+// where the running engine has the forward-lit shader kLitCubeShaderName every box draws with one
+// orange material "Character Body" of it, otherwise without a material), the torso
+// `torsoWidth` wide, and the game's Skarrow.CharacterModelRig (upper body "Spine", prop bone
+// "Hips", the ride props, the shadow as its ground renderer). Like WriteBoardPrefabs it needs the
+// game's script classes and the scripting manager.
+struct CharacterModelPrefab
+{
+    int64_t pathID;
+    const char* resourcePath;
+    int32_t character; // the character catalogue's id
+    float torsoWidth;
+};
+constexpr const char* kCharacterModelPrefabsFile = "charactermodels.assets";
+constexpr const char* kCharacterModelPrefabRoot = "Model";
+constexpr const char* kCharacterModelLayerClips[] = {"layerWave", "layerLook", "layerCheer"};
+constexpr const char* kCharacterModelRideProps[] = {"RidePropA", "RidePropB"};
+constexpr CharacterModelPrefab kCharacterModelPrefabs[] = {{100, "characters/runner", 0, 4.0f},
+                                                           {200, "characters/sprinter", 1, 3.4f},
+                                                           {300, "characters/skater", 2, 4.6f}};
+// Writes (and checks) kCharacterModelPrefabsFile in `folder`. False (logged) on failure.
+bool WriteCharacterModelPrefabs(const char* folder);
 
 // Packs the files of a built data folder (kPlayerDataFiles and the game data files it holds) into
 // the player data archive "data.vexel3d" in it (LZ4 blocks, one node per file, each marked as a

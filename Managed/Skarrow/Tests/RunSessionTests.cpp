@@ -109,6 +109,7 @@
 #include "Skarrow/PrizeEntry.h"
 #include "Skarrow/SecondRide.h"
 #include "Skarrow/SecondRideRoutine.h"
+#include "Skarrow/SpecialRouteObject.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
@@ -135,6 +136,13 @@
 #include "VexelEngine/Transform.h"
 #include "SkarrowTests/RunSessionHandlers.h"
 #include "VexelEngine/Time.h"
+#include <map>
+#include "Managed/Skarrow/Tests/UIFrameCapture.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshFilter.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "TestSupport/GoldenImage.h"
+#include "Tools/DataBuilder/PlayerDataBuilder.h"
 
 namespace
 {
@@ -2351,6 +2359,41 @@ TEST_F(RunSession, ABounceCarriesTheCharacterOverItsArcAndBack)
     SkarrowTestRecord::Calls().clear();
 }
 
+// The bounce takes the camera from its running pose toward the raised one: at the middle of the
+// arc it stands halfway between its start offset and (0, 33, -33) from the character, looking at 20
+// above the character; at the end it is back at its start height.
+TEST_F(RunSession, TheBounceRaisesTheCameraAtTheMiddleOfTheArcAndLowersItAtTheEnd)
+{
+    MakeRunScene();
+    GameObject* holder = CreateGameObject("Bounce Camera", "Transform", "Camera", nullptr);
+    SetPosition(*holder->GetTransform(), Vector3f(0, 20, -30));
+    const int32_t cameraId = Native(AddScript(*holder, "GameCamera"))->GetInstanceID();
+    GameObject* host = CreateGameObject("SecondRide", "Transform", nullptr);
+    const int32_t rideId = Native(AddScript(*host, "SecondRide"))->GetInstanceID();
+    StartRun();
+    Frames(2);
+    auto camera = [&] { return ManagedOf<Skarrow_GameCamera_t>(cameraId); };
+    auto ride = [&] { return ManagedOf<Skarrow_SecondRide_t>(rideId); };
+    const Vector3f startCharacter = Skarrow_Character_get_Position(Player(), nullptr);
+    const Vector3f startOffset = holder->GetTransform()->GetPosition() - startCharacter;
+    const float startCameraY = camera()->position.y;
+    Skarrow_GameSession_SetRide(Session(), reinterpret_cast<Skarrow_Ride_t*>(ride()), nullptr);
+    ASSERT_LT(FramesUntil([&] { return ride()->apexPassed; }, 600), 600);
+    const Vector3f top = Skarrow_Character_get_Position(Player(), nullptr);
+    EXPECT_GT(top.y, 90.0f);
+    const Vector3f half = (startOffset + Vector3f(0, 33, -33)) * 0.5f;
+    EXPECT_NEAR(camera()->position.y, top.y + half.y, 1.0f);
+    EXPECT_NEAR(camera()->position.z, Player()->distance + half.z, 1.0f);
+    EXPECT_NEAR(camera()->lookAtPoint.y, top.y + 20.0f, 1.0f);
+    float lastY = camera()->position.y;
+    while (ride()->isActive)
+    {
+        lastY = camera()->position.y;
+        Frames(1);
+    }
+    EXPECT_NEAR(lastY, startCameraY, 2.0f);
+}
+
 // --- The character model ---------------------------------------------------------------------------
 
 // The character with a model: a rig child with a legacy animation whose clips carry the lists'
@@ -2757,6 +2800,163 @@ TEST_F(RunSessionModel, RideLooksPlayTheRidesRunClipsUntilTheRideEnds)
     EXPECT_EQ(Playing(), "landingHard");
     SkarrowCallbacks::SafeInvoke<void>(ride->onEnded, false);
     EXPECT_EQ(Text(Skarrow_CharacterModel_PickName(Model(), 3, nullptr)), "run");
+}
+
+// A special object's clip (list 43) plays at once and waits for the next fall; the special state
+// on plays list 42 and clears the wait at the character's next fall, off restarts the run.
+TEST_F(RunSessionModel, SpecialClipsWaitForTheNextFallAndTheStateOffRestartsTheRun)
+{
+    auto setList = [&](int32_t number, const char* name)
+    {
+        QorvArray* names = qorv::codegen::NewArray(qorv_defaults.stringClass, 1);
+        qorv::codegen::ArrayElement<QorvString*>(names, 0) = qorv::codegen::NewString(name);
+        Skarrow_CharacterAnimationNames_SetList(Model()->names, number, names, nullptr);
+    };
+    setList(43, "roll");
+    setList(42, "stop");
+    m_Animation->Stop();
+    Skarrow_CharacterModel_PlaySpecial(Model(), nullptr, nullptr);
+    EXPECT_EQ(Text(Model()->currentClip), "roll");
+    EXPECT_EQ(Playing(), "roll");
+    EXPECT_TRUE(Model()->specialPending);
+    m_Animation->Stop();
+    Skarrow_CharacterModel_SetSpecialState(Model(), true, nullptr);
+    EXPECT_EQ(Playing(), "stop");
+    Skarrow_Character_RaiseFallStarted(Player(), nullptr);
+    EXPECT_FALSE(Model()->specialPending);
+    // The handler leaves the fall with its first call: a later fall clears nothing.
+    Model()->specialPending = true;
+    Skarrow_Character_RaiseFallStarted(Player(), nullptr);
+    EXPECT_TRUE(Model()->specialPending);
+
+    m_Animation->Stop();
+    Skarrow_CharacterModel_SetSpecialState(Model(), false, nullptr);
+    EXPECT_EQ(Playing(), "run");
+    // A missing special clip plays nothing.
+    setList(43, "noSuchClip");
+    m_Animation->Stop();
+    Skarrow_CharacterModel_PlaySpecial(Model(), nullptr, nullptr);
+    EXPECT_EQ(Playing(), "");
+}
+
+// A special route object announced by the route manager reaches the model: entering plays its
+// clips, leaving starts the special state (and leaves the entered callback), a set flag ends the
+// state with the run, and done leaves the rest.
+TEST_F(RunSessionModel, ASpecialRouteObjectPlaysItsClipsUntilItIsLeft)
+{
+    GameObject* managerObject = CreateGameObject("RouteManager", "Transform", nullptr);
+    const int32_t managerId = Native(AddScript(*managerObject, "RouteManager"))->GetInstanceID();
+    Skarrow_CharacterModel_Initialize(Model(), nullptr);
+    auto* manager = ManagedOf<Skarrow_RouteManager_t>(managerId);
+    ASSERT_EQ(Model()->routeManager, manager);
+    QorvArray* stop = qorv::codegen::NewArray(qorv_defaults.stringClass, 1);
+    qorv::codegen::ArrayElement<QorvString*>(stop, 0) = qorv::codegen::NewString("stop");
+    Skarrow_CharacterAnimationNames_SetList(Model()->names, 42, stop, nullptr);
+    GameObject* host = CreateGameObject("Special", "Transform", nullptr);
+    const int32_t specialId = Native(AddScript(*host, "SpecialRouteObject"))->GetInstanceID();
+    auto special = [&] { return ManagedOf<Skarrow_SpecialRouteObject_t>(specialId); };
+    QorvArray* clips = qorv::codegen::NewArray(qorv_defaults.stringClass, 1);
+    qorv::codegen::ArrayElement<QorvString*>(clips, 0) = qorv::codegen::NewString("roll");
+    special()->specialClips = clips;
+    Skarrow_RouteManager_RaiseObjectAdded(manager, reinterpret_cast<VexelEngine_Component_t*>(special()), nullptr);
+    ASSERT_NE(special()->onEntered, nullptr);
+
+    m_Animation->Stop();
+    Skarrow_SpecialRouteObject_RaiseEntered(special(), nullptr);
+    EXPECT_EQ(Playing(), "roll");
+    EXPECT_TRUE(Model()->specialPending);
+    m_Animation->Stop();
+    Skarrow_SpecialRouteObject_RaiseLeft(special(), nullptr);
+    EXPECT_EQ(Playing(), "stop");
+    EXPECT_EQ(special()->onEntered, nullptr);
+    EXPECT_EQ(special()->onLeft, nullptr);
+    m_Animation->Stop();
+    Skarrow_SpecialRouteObject_RaiseEntered(special(), nullptr);
+    EXPECT_EQ(Playing(), "");
+    Skarrow_SpecialRouteObject_RaiseFlagged(special(), false, nullptr);
+    EXPECT_EQ(Playing(), "");
+    Skarrow_SpecialRouteObject_RaiseFlagged(special(), true, nullptr);
+    EXPECT_EQ(Playing(), "run");
+    Skarrow_SpecialRouteObject_RaiseDone(special(), nullptr);
+    EXPECT_EQ(special()->onDone, nullptr);
+}
+
+// The four mode-change reactions pick their list by mode; A plays behind list 18 while the
+// character is not falling fast, never repeats its last name of list 19 and makes the ride effect
+// once, which its end destroys.
+TEST_F(RunSessionModel, ModeChangesPlayTheirListsAndAMakesTheRideEffectOnce)
+{
+    const struct
+    {
+        int32_t list;
+        const char* name;
+    } lists[] = {{18, "jumpShort"},  {33, "stop"},        {34, "fallBegin"},
+                 {35, "roll"},       {36, "jumpFollow"},  {37, "landing"},
+                 {38, "fallFollow"}, {39, "landingSoft"}, {40, "stumbleSideLow"}};
+    for (const auto& entry : lists)
+    {
+        QorvArray* names = qorv::codegen::NewArray(qorv_defaults.stringClass, 1);
+        qorv::codegen::ArrayElement<QorvString*>(names, 0) = qorv::codegen::NewString(entry.name);
+        Skarrow_CharacterAnimationNames_SetList(Model()->names, entry.list, names, nullptr);
+    }
+    QorvArray* ridden = qorv::codegen::NewArray(qorv_defaults.stringClass, 2);
+    qorv::codegen::ArrayElement<QorvString*>(ridden, 0) = qorv::codegen::NewString("landingSoft");
+    qorv::codegen::ArrayElement<QorvString*>(ridden, 1) = qorv::codegen::NewString("landingHard");
+    Skarrow_CharacterAnimationNames_SetList(Model()->names, 19, ridden, nullptr);
+
+    using Reaction = void (*)(Skarrow_CharacterModel_t*, int32_t, const QorvMethod*);
+    const struct
+    {
+        Reaction reaction;
+        int32_t mode;
+        const char* playing;
+    } cases[] = {{&Skarrow_CharacterModel_OnModeChangeB, 0, "fallFollow"},
+                 {&Skarrow_CharacterModel_OnModeChangeB, 1, ""},
+                 {&Skarrow_CharacterModel_OnModeChangeB, 2, "stumbleSideLow"},
+                 {&Skarrow_CharacterModel_OnModeChangeC, 0, "stop"},
+                 {&Skarrow_CharacterModel_OnModeChangeC, 1, "roll"},
+                 {&Skarrow_CharacterModel_OnModeChangeC, 2, ""},
+                 {&Skarrow_CharacterModel_OnModeChangeD, 0, "fallBegin"},
+                 {&Skarrow_CharacterModel_OnModeChangeD, 1, "jumpFollow"},
+                 {&Skarrow_CharacterModel_OnModeChangeD, 2, ""}};
+    for (const auto& c : cases)
+    {
+        m_Animation->Stop();
+        c.reaction(Model(), c.mode, nullptr);
+        EXPECT_EQ(Playing(), c.playing) << c.mode;
+    }
+
+    GameObject* effect = CreateGameObject("Ride Effect", "Transform", nullptr);
+    Model()->rideEffectPrefab =
+        reinterpret_cast<VexelEngine_GameObject_t*>(Scripting::GetOrCreateManagedObject(effect));
+    m_Animation->Stop();
+    Player()->verticalVelocity = 0.0f;
+    Skarrow_CharacterModel_OnModeChangeA(Model(), 0, nullptr);
+    EXPECT_EQ(Playing(), "jumpShort") << "the mode's clip waits behind list 18's";
+    EXPECT_EQ(Text(Model()->lastModeClip), "landing");
+    Player()->verticalVelocity = -50.0f;
+    Model()->lastModeClip = qorv::codegen::NewString("landingSoft");
+    for (int32_t i = 0; i < 5; ++i)
+    {
+        m_Animation->Stop();
+        Skarrow_CharacterModel_OnModeChangeA(Model(), 1, nullptr);
+        EXPECT_EQ(Playing(), "landingHard");
+        Model()->lastModeClip = qorv::codegen::NewString("landingSoft");
+    }
+    m_Animation->Stop();
+    Skarrow_CharacterModel_OnModeChangeA(Model(), 3, nullptr);
+    EXPECT_EQ(Playing(), "");
+    EXPECT_EQ(CountGameObjectsNamed("Ride Effect(Clone)"), 1);
+    GameObject* made =
+        static_cast<GameObject*>(Native(reinterpret_cast<QorvObject*>(Model()->rideEffectInstance)));
+    ASSERT_NE(made, nullptr);
+    Object* player = Object::IDToPointer(m_PlayerId);
+    EXPECT_EQ(made->GetTransform()->GetParent(),
+              static_cast<Vexel::Component*>(player)->GetGameObject().GetTransform());
+    Skarrow_CharacterModel_OnModeChangeAEnded(Model(), nullptr);
+    EXPECT_EQ(Text(Model()->lastModeClip), "");
+    Frames(1);
+    EXPECT_EQ(CountGameObjectsNamed("Ride Effect(Clone)"), 0);
 }
 
 // The names' random choices: a one-name list gives its name even when excluded; every name excluded
@@ -3626,6 +3826,142 @@ TEST_F(RunSession, TypedKeysReachTheSessionOnlyInADevelopmentBuild)
     Frames(1);
     Skarrow_DebugFlags_Reset(nullptr);
     EXPECT_EQ(Session()->debugRoutine, nullptr);
+}
+// --- The character model in pictures -------------------------------------------------------------
+
+// The run scene with the runner's model from the data builder's prefabs, drawn unlit in flat colours
+// over a grey ground strip through the real OpenGL ES device by a camera behind and beside the
+// character: the run pose, the jetpack's flight with ride prop A (the pack) and the top of a bounce
+// with ride prop B (the board), each compared with its golden image.
+constexpr int32_t kModelFrameWidth = 160;
+constexpr int32_t kModelFrameHeight = 160;
+
+class RunSessionModelPictures : public RunSessionJetpack
+{
+protected:
+    void SetUp() override
+    {
+        RunSessionJetpack::SetUp();
+        GfxDevice* device = GetRealGfxDevice();
+        if (device == nullptr || device->GetRenderer() != kGfxRendererOpenGLES3x)
+            GTEST_SKIP() << "no OpenGL ES device";
+        m_Shader = GetScriptMapper()->FindShader("Unlit/Texture");
+        ASSERT_NE(m_Shader, nullptr) << "the player data has no unlit texture shader";
+        ASSERT_TRUE(WriteCharacterModelPrefabs(m_Temp.Path().c_str()));
+        const GameDataFile* file = FindGameDataFile(kCharacterModelPrefabsFile);
+        ASSERT_NE(file, nullptr);
+        ASSERT_TRUE(ListGameDataFile(m_Temp.Path().c_str(), *file));
+        GameObject* bounce = CreateGameObject("SecondRide", "Transform", nullptr);
+        m_RideId = Native(AddScript(*bounce, "SecondRide"))->GetInstanceID();
+        Object* native = Object::IDToPointer(m_PlayerId);
+        ASSERT_NE(native, nullptr);
+        m_ModelId =
+            Native(AddScript(static_cast<Vexel::Component*>(native)->GetGameObject(), "CharacterModel"))
+                ->GetInstanceID();
+        Skarrow_Character_Initialize(Player(), nullptr);
+        ASSERT_NE(Model()->modelInstance, nullptr);
+        const struct
+        {
+            const char* name;
+            ColorRGBAf colour;
+        } colours[] = {{"Legs", ColorRGBAf(0.15f, 0.25f, 0.7f, 1)},
+                       {"Torso", ColorRGBAf(0.95f, 0.5f, 0.15f, 1)},
+                       {"Skull", ColorRGBAf(0.95f, 0.8f, 0.65f, 1)},
+                       {"Shadow", ColorRGBAf(0.2f, 0.2f, 0.22f, 1)},
+                       {"RidePropA(Clone)", ColorRGBAf(0.8f, 0.1f, 0.1f, 1)},
+                       {"RidePropB(Clone)", ColorRGBAf(0.1f, 0.7f, 0.3f, 1)},
+                       {"Ground Strip", ColorRGBAf(0.55f, 0.55f, 0.5f, 1)}};
+        for (const auto& entry : colours)
+            m_Colours[entry.name] = SkarrowUIFrames::ColouredMaterial(m_Shader, entry.colour);
+        Mesh* cube = MakeCubeMesh();
+        ASSERT_NE(cube, nullptr);
+        GameObject* ground =
+            CreateGameObject("Ground Strip", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        ground->QueryComponent<MeshFilter>()->SetSharedMesh(cube);
+        SetLocalScale(*ground->GetTransform(), Vector3f(60, 1, 4000));
+        SetPosition(*ground->GetTransform(), Vector3f(0, -0.5f, 1900));
+        Paint(*ground, m_Colours["Ground Strip"]);
+    }
+    Skarrow_CharacterModel_t* Model() const { return ManagedOf<Skarrow_CharacterModel_t>(m_ModelId); }
+    Skarrow_SecondRide_t* SecondRide() const { return ManagedOf<Skarrow_SecondRide_t>(m_RideId); }
+    static void Paint(GameObject& object, Material* material)
+    {
+        MeshRenderer* renderer = object.QueryComponent<MeshRenderer>();
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(PPtr<Material>(material), 0);
+    }
+    // Every renderer under the player takes the colour of its object's name, or of its parent's (the
+    // ride props' pieces).
+    void PaintModel(Transform& transform)
+    {
+        GameObject& object = transform.GetGameObject();
+        if (object.QueryComponent<MeshRenderer>() != nullptr)
+        {
+            auto found = m_Colours.find(object.GetName());
+            if (found == m_Colours.end() && transform.GetParent() != nullptr)
+                found = m_Colours.find(transform.GetParent()->GetGameObject().GetName());
+            if (found != m_Colours.end())
+                Paint(object, found->second);
+        }
+        for (int32_t i = 0; i < int32_t(transform.GetChildrenCount()); ++i)
+            PaintModel(transform.GetChild(i));
+    }
+    // Draws the character from behind and to its right and compares the frame with the golden file.
+    void CompareWithGolden(const char* golden)
+    {
+        Object* native = Object::IDToPointer(m_PlayerId);
+        ASSERT_NE(native, nullptr);
+        Transform& player = *static_cast<Vexel::Component*>(native)->GetGameObject().GetTransform();
+        PaintModel(player);
+        const Vector3f at = player.GetPosition() + Vector3f(0, 5, 0);
+        const Vector3f eye = at + Vector3f(14, 7, -24);
+        GameObject* holder = CreateGameObject("Picture Camera", "Transform", "Camera", nullptr);
+        Quaternionf rotation;
+        ASSERT_TRUE(LookRotation(at - eye, Vector3f(0, 1, 0), rotation));
+        SetPosition(*holder->GetTransform(), eye);
+        SetRotation(*holder->GetTransform(), rotation);
+        Camera& camera = *holder->QueryComponent<Camera>();
+        camera.SetFieldOfView(32.0f);
+        camera.SetNear(0.5f);
+        camera.SetFar(600.0f);
+        camera.SetClearFlags(Camera::kClearSolidColor);
+        camera.SetBackgroundColor(ColorRGBAf(0.55f, 0.75f, 0.95f, 1.0f));
+        Image frame(kModelFrameWidth, kModelFrameHeight, kTexFormatRGBA32);
+        SkarrowUIFrames::RenderCameraFrame(camera, frame, kModelFrameWidth, kModelFrameHeight);
+        EXPECT_EQ(CompareWithGoldenImage(frame, SkarrowUIFrames::GoldenFile(golden)), 0) << golden;
+        DestroyObjectImmediate(holder);
+    }
+
+    Shader* m_Shader = nullptr;
+    std::map<std::string, Material*> m_Colours;
+    int32_t m_ModelId = 0;
+    int32_t m_RideId = 0;
+};
+
+TEST_F(RunSessionModelPictures, TheRunnersRunPose)
+{
+    Frames(12);
+    EXPECT_TRUE(Model()->rigAnimation != nullptr);
+    CompareWithGolden("CharacterModelRunGLES.png");
+}
+
+// High in the pickup flight, with the pack on its back.
+TEST_F(RunSessionModelPictures, TheRunnerInJetpackFlight)
+{
+    TakeOff(6);
+    ASSERT_LT(FramesUntil([&] { return Height() > 94.99f; }, 600), 600);
+    Frames(10);
+    ASSERT_TRUE(Pack()->isFlying);
+    CompareWithGolden("CharacterModelJetpackGLES.png");
+}
+
+// At the top of a bounce, on the board, its shadow off.
+TEST_F(RunSessionModelPictures, TheRunnerAtTheTopOfABounce)
+{
+    Skarrow_GameSession_SetRide(Session(), reinterpret_cast<Skarrow_Ride_t*>(SecondRide()), nullptr);
+    ASSERT_LT(FramesUntil([&] { return SecondRide()->apexPassed; }, 600), 600);
+    EXPECT_GT(Height(), 90.0f);
+    CompareWithGolden("CharacterModelBounceTopGLES.png");
 }
 } // namespace
 

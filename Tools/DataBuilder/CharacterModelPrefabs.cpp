@@ -1,0 +1,255 @@
+// The characters' model prefabs (PlayerDataBuilder.h): per character a jointed rig of three boxes
+// with the legacy Animation of the model's clips and the game's rig behaviour, all prefabs sharing
+// one cube mesh, one set of clips and the two ride prop prefabs.
+#include <string>
+#include <utility>
+#include <vector>
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Cil/CilManager.h"
+#include "Runtime/Cil/CilScript.h"
+#include "Runtime/Cil/ScriptingClassLookup.h"
+#include "Runtime/Cil/ScriptingObjects.h"
+#include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/Graphics/Material.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Math/ColorRGBAf.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Logging/Check.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshFilter.h"
+#include "Runtime/Meshes/MeshRenderer.h"
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/PPtr.h"
+#include "Runtime/PersistentManager/PersistentManager.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformOperations.h"
+#include "Tools/DataBuilder/DataBuilderObjects.h"
+#include "Tools/DataBuilder/PlayerDataBuilder.h"
+
+namespace CharacterModelPrefabsFile
+{
+namespace Objects = DataBuilderObjects;
+// Free between the shared clips and the ride props.
+constexpr int64_t kBodyMaterialPathID = 30;
+using FileObjects = DataBuilderObjects::FileObjects;
+
+// A box of the cube mesh under `parent`, scaled, recorded with its filter and renderer.
+GameObject* AddModelBox(const char* name, GameObject& parent, const Vector3f& position, const Vector3f& scale,
+                        Mesh* mesh, FileObjects& objects, int64_t& pathID)
+{
+    GameObject* box = Objects::AddGameObject(name, &parent, position, objects, pathID);
+    if (box == nullptr)
+        return nullptr;
+    SetLocalScale(*box->GetTransform(), scale);
+    auto* filter = static_cast<MeshFilter*>(AddComponentByName(*box, "MeshFilter"));
+    auto* renderer = static_cast<MeshRenderer*>(AddComponentByName(*box, "MeshRenderer"));
+    if (filter == nullptr || renderer == nullptr)
+    {
+        Objects::Fail(std::string("the character model's ") + name +
+                      " cannot have a mesh filter and a mesh renderer");
+        return nullptr;
+    }
+    objects[pathID++] = filter;
+    objects[pathID++] = renderer;
+    filter->SetSharedMesh(mesh);
+    return box;
+}
+
+// A root with one box of the cube: a prop piece of the rig, made under its prop bone when shown.
+GameObject* AddPropPrefab(const char* name, const Vector3f& position, const Vector3f& scale, Mesh* mesh,
+                          FileObjects& objects, int64_t& pathID)
+{
+    GameObject* root = Objects::AddGameObject(name, nullptr, Vector3f(0, 0, 0), objects, pathID);
+    if (root == nullptr || AddModelBox("Piece", *root, position, scale, mesh, objects, pathID) == nullptr)
+        return nullptr;
+    return root;
+}
+
+// The three upper-body layer clips: the spine and head turn while the legs keep their clip.
+bool AddLayerClips(std::vector<AnimationClip*>& clips)
+{
+    const struct
+    {
+        const char* name;
+        Vector3f spine;
+        Vector3f head;
+    } layers[] = {{kCharacterModelLayerClips[0], Vector3f(0, 0, 25), Vector3f(0, 0, -10)},
+                  {kCharacterModelLayerClips[1], Vector3f(0, 35, 0), Vector3f(0, 20, 0)},
+                  {kCharacterModelLayerClips[2], Vector3f(-25, 0, 0), Vector3f(-15, 0, 0)}};
+    for (const auto& layer : layers)
+    {
+        auto* clip = Objects::Make<AnimationClip>();
+        if (clip == nullptr)
+        {
+            Objects::Fail("the character model's layer clips need the animation clip class");
+            return false;
+        }
+        clip->SetName(layer.name);
+        clip->m_Legacy = true;
+        clip->m_WrapMode = 2;
+        clip->SetSampleRate(30.0f);
+        for (const auto& bone :
+             {std::make_pair("Hips/Spine", layer.spine), std::make_pair("Hips/Spine/Head", layer.head)})
+        {
+            Vector3Curve curve;
+            curve.path = bone.first;
+            const Vector3f keys[3] = {Vector3f(0, 0, 0), bone.second, Vector3f(0, 0, 0)};
+            for (int32_t i = 0; i < 3; ++i)
+                curve.curve.AddKey(KeyframeTpl<Vector3f>(0.5f * float(i), keys[i]));
+            clip->m_EulerCurves.push_back(curve);
+        }
+        clip->NotifyUsers();
+        clips.push_back(clip);
+    }
+    return true;
+}
+
+bool AddModelPrefab(const CharacterModelPrefab& entry, Mesh* mesh, const std::vector<AnimationClip*>& clips,
+                    CilScript& rigScript, GameObject& ridePropA, GameObject& ridePropB, FileObjects& objects)
+{
+    int64_t pathID = entry.pathID;
+    GameObject* root =
+        Objects::AddGameObject(kCharacterModelPrefabRoot, nullptr, Vector3f(0, 0, 0), objects, pathID);
+    if (root == nullptr)
+        return false;
+    auto* animation = static_cast<Animation*>(AddComponentUnchecked(*root, ClassID::Animation));
+    if (animation == nullptr)
+    {
+        Objects::Fail("the character model cannot have its animation");
+        return false;
+    }
+    objects[pathID++] = animation;
+    for (AnimationClip* clip : clips)
+        animation->m_Animations.push_back(PPtr<AnimationClip>(clip->GetInstanceID()));
+    animation->m_Animation = PPtr<AnimationClip>(clips.front()->GetInstanceID());
+    animation->m_PlayAutomatically = false;
+    GameObject* hips =
+        Objects::AddGameObject("Hips", root, Vector3f(0, kGameSceneModelHipsHeight, 0), objects, pathID);
+    GameObject* spine =
+        hips != nullptr ? Objects::AddGameObject("Spine", hips, Vector3f(0, 0, 0), objects, pathID) : nullptr;
+    GameObject* head = spine != nullptr
+                           ? Objects::AddGameObject("Head", spine, Vector3f(0, 3.5f, 0), objects, pathID)
+                           : nullptr;
+    if (head == nullptr ||
+        AddModelBox("Legs", *hips, Vector3f(0, -1.5f, 0), Vector3f(3, 3, 2), mesh, objects, pathID) ==
+            nullptr ||
+        AddModelBox("Torso", *spine, Vector3f(0, 1.75f, 0), Vector3f(entry.torsoWidth, 3.5f, 2.5f), mesh,
+                    objects, pathID) == nullptr ||
+        AddModelBox("Skull", *head, Vector3f(0, 1.2f, 0), Vector3f(2.4f, 2.4f, 2.4f), mesh, objects,
+                    pathID) == nullptr)
+        return false;
+    GameObject* shadow = AddModelBox("Shadow", *root, Vector3f(0, 0.05f, 0), Vector3f(3.5f, 0.1f, 3.5f), mesh,
+                                     objects, pathID);
+    if (shadow == nullptr)
+        return false;
+    QorvObject* rig = Objects::AddScriptComponent(*root, rigScript, objects, pathID++);
+    return rig != nullptr &&
+           Objects::SetObjectField(rig, "upperBody",
+                                   Scripting::GetOrCreateManagedObject(spine->GetTransform())) &&
+           Objects::SetObjectField(rig, "propBone",
+                                   Scripting::GetOrCreateManagedObject(hips->GetTransform())) &&
+           Objects::SetObjectField(rig, "ridePropPrefabA", Scripting::GetOrCreateManagedObject(&ridePropA)) &&
+           Objects::SetObjectField(rig, "ridePropPrefabB", Scripting::GetOrCreateManagedObject(&ridePropB)) &&
+           Objects::SetObjectField(
+               rig, "groundRenderer",
+               Scripting::GetOrCreateManagedObject(shadow->QueryComponent<MeshRenderer>()));
+}
+
+// Where the running engine has the forward-lit shader (kLitCubeShaderName), one orange lit material
+// of it for every box; otherwise the boxes stay without a material.
+void AddBodyMaterial(FileObjects& objects)
+{
+    ScriptMapper* mapper = GetScriptMapper();
+    Shader* lit = mapper != nullptr ? mapper->FindShader(kLitCubeShaderName) : nullptr;
+    Material* body = lit != nullptr ? Material::CreateMaterial(lit, 0) : nullptr;
+    if (body == nullptr)
+        return;
+    body->SetName("Character Body");
+    body->SetColor(FastPropertyName("_Color").index, ColorRGBAf(1.0f, 0.55f, 0.2f, 1.0f));
+    // The shader tints its main texture: a white one leaves the colour as it is.
+    if (auto* white = Objects::Make<Texture2D>();
+        white != nullptr && white->InitTexture(2, 2, kTexFormatRGBA32))
+    {
+        white->SetName("Character Body White");
+        for (int32_t y = 0; y < 2; ++y)
+            for (int32_t x = 0; x < 2; ++x)
+                white->SetPixel(0, x, y, ColorRGBAf(1, 1, 1, 1));
+        white->Apply(false, false);
+        objects[kBodyMaterialPathID + 1] = white;
+        body->SetTexture(FastPropertyName("_MainTex").index, white);
+    }
+    std::vector<MeshRenderer*> renderers;
+    for (const auto& entry : objects)
+        if (entry.second->Is<MeshRenderer>())
+            renderers.push_back(static_cast<MeshRenderer*>(entry.second));
+    objects[kBodyMaterialPathID] = body;
+    for (MeshRenderer* renderer : renderers)
+    {
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(PPtr<Material>(body), 0);
+    }
+}
+
+bool MakeCharacterModelPrefabs(FileObjects& objects)
+{
+    QorvClass* rigClass =
+        Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, "CharacterModelRig");
+    if (rigClass == nullptr || GetCilManagerPtr() == nullptr ||
+        Mesh::GetTypeStatic()->typeIndex == kUndefinedTypeIndex ||
+        Animation::GetTypeStatic()->typeIndex == kUndefinedTypeIndex ||
+        AnimationClip::GetTypeStatic()->typeIndex == kUndefinedTypeIndex)
+    {
+        Objects::Fail("the character model prefabs need the game's script classes, the scripting manager and "
+                      "the mesh and "
+                      "animation classes");
+        return false;
+    }
+    CilScript* rigScript = Objects::AddResolvedGameScript(rigClass, objects, 1);
+    if (rigScript == nullptr)
+        return false;
+    int64_t pathID = 2;
+    Mesh* mesh = MakeCubeMesh();
+    if (mesh == nullptr)
+    {
+        Objects::Fail("the character model prefabs cannot have their cube mesh");
+        return false;
+    }
+    objects[pathID++] = mesh;
+    std::vector<AnimationClip*> clips = MakeGameSceneModelClips();
+    if (clips.empty())
+        return false;
+    const bool layered = AddLayerClips(clips);
+    for (AnimationClip* clip : clips)
+        objects[pathID++] = clip;
+    if (!layered)
+        return false;
+    pathID = 40;
+    GameObject* ridePropA = AddPropPrefab(kCharacterModelRideProps[0], Vector3f(0, 3.5f, -2.2f),
+                                          Vector3f(2.6f, 3.2f, 1.4f), mesh, objects, pathID);
+    GameObject* ridePropB =
+        AddPropPrefab(kCharacterModelRideProps[1], Vector3f(0, -kGameSceneModelHipsHeight, 0),
+                      Vector3f(3.0f, 0.4f, 7.0f), mesh, objects, pathID);
+    if (ridePropA == nullptr || ridePropB == nullptr)
+        return false;
+    for (const CharacterModelPrefab& entry : kCharacterModelPrefabs)
+        if (!AddModelPrefab(entry, mesh, clips, *rigScript, *ridePropA, *ridePropB, objects))
+            return false;
+    AddBodyMaterial(objects);
+    return true;
+}
+} // namespace CharacterModelPrefabsFile
+
+bool WriteCharacterModelPrefabs(const char* folder)
+{
+    SK_REFUSE_IF(GetPersistentManagerInstance() == nullptr, false,
+                 "Player data: the character model prefabs need the persistent manager");
+    return DataBuilderObjects::WriteObjects(folder, kCharacterModelPrefabsFile,
+                                            &CharacterModelPrefabsFile::MakeCharacterModelPrefabs);
+}
