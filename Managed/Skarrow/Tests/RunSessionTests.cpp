@@ -2929,8 +2929,8 @@ protected:
     void TearDown() override
     {
         Skarrow_CoinStatistics_Reset(nullptr);
-        auto* statics = Statistics();
-        statics->profileDoubling = statics->powerupDoubling = false;
+        Skarrow_RunProfile_set_DoubleCoins(false, nullptr);
+        Skarrow_CoinBooster_ClearActive(nullptr);
         RunSession::TearDown();
     }
     Skarrow_CoinManager_t* Manager() const { return ManagedOf<Skarrow_CoinManager_t>(m_ManagerId); }
@@ -2986,12 +2986,15 @@ TEST_F(RunSessionCoins, OnTheLowestTierACoin751AheadStaysHiddenAndOneAt750Shows)
     EXPECT_TRUE(far->visible);
 }
 
-// Both doubling flags: 4 coins, the counters once; the event once per coin; a magnet-pulled coin is
-// a magnet coin and a touched one is not.
+// Both doubling flags (the profile's doubler and the coin booster): 4 coins, the counters once; the
+// event once per coin; a magnet-pulled coin is a magnet coin and a touched one is not. The run
+// statistics count the same.
 TEST_F(RunSessionCoins, CollectedCoinsCountOnceAndMagnetCoinsApart)
 {
-    Statistics()->profileDoubling = true;
-    Statistics()->powerupDoubling = true;
+    Skarrow_RunProfile_set_DoubleCoins(true, nullptr);
+    Skarrow_CoinBooster_Announce(nullptr); // the coin booster runs
+    Skarrow_GameStats_t* stats = Skarrow_GameStats_get_Instance(nullptr);
+    const int32_t runCoins = Skarrow_GameStats_get_RunCoins(stats, nullptr);
     SkarrowTestRecord::Calls().clear();
     System_Action_t* recorder = SkarrowTests_RunSessionHandlers_RunStartedRecorder(nullptr);
     Skarrow_CoinManager_add_CoinCollected(Manager(), recorder, nullptr);
@@ -3002,6 +3005,8 @@ TEST_F(RunSessionCoins, CollectedCoinsCountOnceAndMagnetCoinsApart)
     EXPECT_EQ(Statistics()->collected, 1);
     EXPECT_EQ(Statistics()->lane0 + Statistics()->lane1 + Statistics()->lane2, 1);
     EXPECT_EQ(Statistics()->magnetCoins, 0);
+    EXPECT_EQ(Skarrow_GameStats_get_RunCoins(stats, nullptr), runCoins + 4);
+    EXPECT_EQ(stats->coinValue, 4);
     Skarrow_Coin_t* pulled = CoinAt(60.0f);
     Skarrow_Coin_StartMagnetPull(pulled, 600.0f, nullptr);
     const int32_t frames = FramesUntil([&] { return !pulled->isSpawned; }, 120);
@@ -3009,6 +3014,8 @@ TEST_F(RunSessionCoins, CollectedCoinsCountOnceAndMagnetCoinsApart)
     EXPECT_LT(frames, 120);
     EXPECT_EQ(Statistics()->magnetCoins, 1);
     EXPECT_EQ(Statistics()->collected, 2);
+    EXPECT_EQ(Skarrow_GameStats_get_RunCoins(stats, nullptr), runCoins + 8);
+    EXPECT_EQ(Skarrow_GameStats_get_CollectorCoins(stats, nullptr), 1);
     EXPECT_EQ(SkarrowTestRecord::Calls(), "run;run;");
     SkarrowTestRecord::Calls().clear();
 }
@@ -3714,11 +3721,12 @@ int32_t Progress(int32_t id)
         qorv::codegen::ArrayElement<Skarrow_BadgeRequirement_t*>(badge->GoalTier->Requirements, 0);
     return SkarrowBadges::RequirementProgress(badge, requirement);
 }
-// The score grows to `score` in one step of the distance.
+// The score grows to `score` in one step of the distance beyond the part already scored (the
+// session sets the distance each frame from the character's, far below it).
 void ScoreTo(int32_t score)
 {
     Skarrow_GameStats_t* stats = Stats();
-    Skarrow_GameStats_set_Distance(stats, stats->distance + float(score - stats->score), nullptr);
+    Skarrow_GameStats_set_Distance(stats, stats->lastDistance + float(score - stats->score), nullptr);
     Skarrow_GameStats_AddDistanceScore(stats, nullptr);
 }
 void Pickups(int32_t count)
@@ -3728,9 +3736,9 @@ void Pickups(int32_t count)
 }
 
 // The session's runs with the badge manager made before the first one. The run statistics are
-// scripted (the session does not feed them): the score through the distance at multiplier 1, coins
-// through AddCoins, rolls through CountRoll; the lane changes come from swipes, and the run's end
-// through a crash, the death sequence and the run-end screen.
+// scripted beside what the session feeds them: the score through large steps of the distance at
+// multiplier 1, coins through AddCoins, rolls through CountRoll; the lane changes come from swipes,
+// and the run's end through a crash, the death sequence and the run-end screen.
 class RunBadges : public RunSessionFlow
 {
 protected:
@@ -3831,7 +3839,7 @@ TEST_F(RunBadges, AScriptedSeriesOfRunsMovesTheRunBadgesAsTheGoldenLog)
     }
     EXPECT_EQ(GoalKey(14), 2) << "30 coins reached tier 1, 31 did not";
     Skarrow_RunProfile_set_DoubleCoins(true, nullptr);
-    Skarrow_CoinBooster_Statics(GameClass("CoinBooster"))->active = true;
+    Skarrow_CoinBooster_Announce(nullptr); // the coin booster runs
     NewRun();
     Pickups(1);
     Log("run 4, one pickup doubled twice");
