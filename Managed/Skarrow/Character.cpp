@@ -440,7 +440,10 @@ extern "C" void Skarrow_Character_Stumble(Skarrow_Character_t* self, int32_t sou
 {
     NullCheck(self);
     if (!skipStatistics)
+    {
         ++self->stumbles;
+        Skarrow_GameStats_CountHit(CharacterStats(), nullptr);
+    }
     self->lastStumbleSource = source;
     self->lastStumbleHorizontal = horizontal;
     self->lastStumbleVertical = vertical;
