@@ -3972,6 +3972,27 @@ TEST_F(RunSessionScriptedRun, SwipesAndTouchedCoinsFeedTheStatisticsBadgesAndMis
     EXPECT_EQ(Skarrow_PlayerProfile_GetMissionProgress(profile, kCoinsAchievementSlot, nullptr), achieved + tally->coins);
 }
 
+// A handler of the run statistics' roll count that destroys the character ends the roll: the roll
+// still counts in its lane, the swipe's ride lets go of the character and the session runs on.
+TEST_F(RunSessionScriptedRun, ARollCountHandlerThatDestroysTheCharacterEndsTheRoll)
+{
+    StartRun();
+    Frames(60);
+    Skarrow_GameStats_t* stats = Stats();
+    System_Action_t* destroying = SkarrowTests_RunSessionHandlers_DestroyingHandler(nullptr);
+    Skarrow_GameStats_add_RollsChanged(stats, destroying, nullptr);
+    Doom(Player());
+    Stroke(500, 300, 0, 300);
+    Skarrow_GameStats_remove_RollsChanged(stats, destroying, nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "destroyed;");
+    EXPECT_EQ(Player(), nullptr);
+    EXPECT_EQ(stats->rolls, 1);
+    EXPECT_EQ(stats->rollsLane1, 1);
+    Frames(3);
+    ASSERT_NE(Session(), nullptr);
+    SkarrowTestRecord::Calls().clear();
+}
+
 // The badges over an empty scene: no character, no board controller, no run of the session.
 class RunBadgesAlone : public RunSession
 {
