@@ -17,9 +17,11 @@
 #include "Skarrow/Character.h"
 #include "Skarrow/GameLog.h"
 #include "Skarrow/GameSession.h"
+#include "Skarrow/GameStats.h"
 #include "Skarrow/Jetpack.h"
 #include "Skarrow/JumpArc.h"
 #include "Skarrow/LaneChangeRoutine.h"
+#include "Skarrow/MissionManager.h"
 #include "Skarrow/PostJumpRoutine.h"
 #include "Skarrow/MovementVariants.h"
 #include "Skarrow/ReturnToStartRoutine.h"
@@ -62,6 +64,13 @@ int32_t CharacterIdOf(Skarrow_Character_t* self)
 bool CharacterStill(Skarrow_Character_t* self, int32_t id)
 {
     return CharacterAlive(self) && CharacterIdOf(self) == id;
+}
+
+// The run statistics that count the character's jumps, rolls and landings. They report to the
+// missions, whose handlers are script code: callers look the character up again afterwards.
+Skarrow_GameStats_t* CharacterStats()
+{
+    return Skarrow_GameStats_get_Instance(nullptr);
 }
 
 VexelEngine_Transform_t* CharacterTransform(Skarrow_Character_t* self)
@@ -367,7 +376,15 @@ extern "C" void Skarrow_Character_StartLaneChange(Skarrow_Character_t* self, int
                                                   float duration, const QorvMethod*)
 {
     NullCheck(self);
-    self->lastLaneChangeTime = VexelEngine_Time_get_time_Wrapper(nullptr);
+    // The missions hear how long the character kept its lane (their handlers are script code).
+    const float now = VexelEngine_Time_get_time_Wrapper(nullptr);
+    const int32_t id = CharacterIdOf(self);
+    Skarrow_MissionManager_t* missions = Skarrow_MissionManager_get_Instance(nullptr);
+    Skarrow_MissionManager_ReportProgress(missions, 61, int32_t(now - self->lastLaneChangeTime), -1, nullptr);
+    Skarrow_MissionManager_ResetGoal(missions, 61, nullptr);
+    if (!CharacterStill(self, id))
+        return;
+    self->lastLaneChangeTime = now;
     if (direction == 0)
         return;
     if (direction == self->laneChangeDirection)
@@ -376,7 +393,6 @@ extern "C" void Skarrow_Character_StartLaneChange(Skarrow_Character_t* self, int
         return;
     }
     // The routine's first step runs at once and raises LaneChangeStarted (script code).
-    const int32_t id = CharacterIdOf(self);
     Skarrow_Character_RunLaneChange(self, direction, duration, nullptr);
     if (!CharacterStill(self, id) || !Skarrow_Character_get_QuickLaneChange(self, nullptr))
         return;
@@ -424,7 +440,10 @@ extern "C" void Skarrow_Character_Stumble(Skarrow_Character_t* self, int32_t sou
 {
     NullCheck(self);
     if (!skipStatistics)
+    {
         ++self->stumbles;
+        Skarrow_GameStats_CountHit(CharacterStats(), nullptr);
+    }
     self->lastStumbleSource = source;
     self->lastStumbleHorizontal = horizontal;
     self->lastStumbleVertical = vertical;
@@ -788,6 +807,7 @@ extern "C" void Skarrow_Character_TryJump(Skarrow_Character_t* self, const QorvM
         Skarrow_Character_RaiseJumped(
             self, Skarrow_Character_get_HighJump(self, nullptr) ? self->highJumpHeight : self->baseJumpHeight, false,
             nullptr);
+        Skarrow_GameStats_CountJump(CharacterStats(), nullptr);
     }
     else if (Skarrow_Character_get_CanAirJump(self, nullptr))
     {
@@ -836,7 +856,10 @@ extern "C" void Skarrow_Character_ForceJump(Skarrow_Character_t* self, float hei
     self->isJumping = true;
     self->isGrounded = false;
     if (raiseEvent)
+    {
         Skarrow_Character_RaiseJumped(self, height, boosted, nullptr);
+        Skarrow_GameStats_CountJump(CharacterStats(), nullptr);
+    }
     if (!CharacterAlive(self))
         return;
     auto* routine = qorv::codegen::New<Skarrow_PostJumpRoutine_t>(QORV_CLASS("Skarrow.PostJumpRoutine"));
@@ -875,7 +898,17 @@ extern "C" void Skarrow_Character_Roll(Skarrow_Character_t* self, const QorvMeth
         HighGround(self) ? -250.0f : -Skarrow_Character_GetJumpVelocity(self, self->jumpHeight, nullptr);
     self->isRolling = true;
     self->jumpQueued = false;
+    const int32_t lane = self->lane;
     Skarrow_Character_RaiseRolled(self, nullptr);
+    // The roll counts in the lane it started in.
+    Skarrow_GameStats_t* stats = CharacterStats();
+    Skarrow_GameStats_CountRoll(stats, nullptr);
+    if (lane == 0)
+        Skarrow_GameStats_CountRollInLane0(stats, nullptr);
+    else if (lane == 1)
+        Skarrow_GameStats_CountRollInLane1(stats, nullptr);
+    else if (lane == 2)
+        Skarrow_GameStats_CountRollInLane2(stats, nullptr);
 }
 
 extern "C" void Skarrow_Character_OnSmallColliderChanged(Skarrow_Character_t* self, bool small,
@@ -943,11 +976,14 @@ extern "C" void Skarrow_Character_UpdateVertical(Skarrow_Character_t* self, cons
         self->isGrounded = true;
         if (self->isJumping || self->isFalling)
         {
+            const bool fell = self->isFalling;
             self->ceilingBlocked = false;
             self->ceilingReached = true;
             self->isFalling = false;
             self->isJumping = false;
             Skarrow_Character_RaiseLanded(self, nullptr);
+            if (fell)
+                Skarrow_GameStats_CountLanding(CharacterStats(), nullptr);
             if (!CharacterStill(self, id))
                 return;
         }

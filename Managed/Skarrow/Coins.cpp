@@ -15,8 +15,10 @@
 #include "Skarrow/CoinPull.h"
 #include "Skarrow/CoinStatistics.h"
 #include "Skarrow/GameSession.h"
+#include "Skarrow/GameStats.h"
 #include "Skarrow/Jetpack.h"
 #include "Skarrow/ObjectPool.h"
+#include "Skarrow/SecondRide.h"
 #include "VexelEngine/Collider.h"
 #include "VexelEngine/Component.h"
 #include "VexelEngine/GameObject.h"
@@ -314,8 +316,10 @@ extern "C" void Skarrow_Coin_OnPullFinished(Skarrow_Coin_t* self, bool magnet, c
     Skarrow_Coin_Collect(self, nullptr);
     if (CoinAlive(self) && CoinIdOf(self) == id)
         CoinCollider(self, true);
-    if (magnet)
-        ++Skarrow_CoinStatistics_Statics(QORV_CLASS("Skarrow.CoinStatistics"))->magnetCoins;
+    if (!magnet)
+        return;
+    ++Skarrow_CoinStatistics_Statics(QORV_CLASS("Skarrow.CoinStatistics"))->magnetCoins;
+    Skarrow_GameStats_CountCollectorCoin(Skarrow_GameStats_get_Instance(nullptr), nullptr);
 }
 
 // --- CoinManager ------------------------------------------------------------------------------------
@@ -386,6 +390,7 @@ extern "C" Skarrow_Coin_t* Skarrow_CoinManager_SpawnCoin(Skarrow_CoinManager_t* 
     if (!CoinAlive(instance))
         return nullptr;
     ++Skarrow_CoinStatistics_Statics(QORV_CLASS("Skarrow.CoinStatistics"))->spawned;
+    Skarrow_GameStats_CountCoinPlaced(Skarrow_GameStats_get_Instance(nullptr), nullptr);
     VexelEngine_Transform_set_position(instance, position, nullptr);
     if (CoinAlive(parent))
         VexelEngine_Transform_SetParent_VexelEngine_Transform(instance, parent, nullptr);
@@ -427,6 +432,8 @@ extern "C" void Skarrow_CoinManager_DespawnAll(Skarrow_CoinManager_t* self, cons
             Skarrow_Coin_Deactivate(coin, nullptr);
 }
 
+// What the coin counts is read first: the run statistics report each count to the missions, whose
+// handlers are script code.
 extern "C" void Skarrow_CoinManager_CountCollectedCoin(Skarrow_CoinManager_t* self, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CoinManager_CountCollectedCoin);
@@ -434,14 +441,16 @@ extern "C" void Skarrow_CoinManager_CountCollectedCoin(Skarrow_CoinManager_t* se
     auto* statics = Skarrow_CoinStatistics_Statics(QORV_CLASS("Skarrow.CoinStatistics"));
     Skarrow_Character_t* character = Skarrow_Character_get_Instance(nullptr);
     Skarrow_Jetpack_t* jetpack = Skarrow_Jetpack_get_Instance(nullptr);
+    Skarrow_SecondRide_t* secondRide = Skarrow_SecondRide_get_Instance(nullptr);
+    Skarrow_GameStats_t* stats = Skarrow_GameStats_get_Instance(nullptr);
     coinrules::CoinCollect collect;
-    collect.profileDoubling = statics->profileDoubling;
-    collect.powerupDoubling = statics->powerupDoubling;
     collect.heightAboveGround = CoinAlive(character) ? CoinPositionOf(character).y : 0.0f;
     collect.jetpackActive = CoinAlive(jetpack) && jetpack->isActive;
+    collect.secondRideActive = CoinAlive(secondRide) && secondRide->isActive;
     collect.lane = CoinAlive(character) ? character->lane : -1;
     const coinrules::CoinCount count = coinrules::CountCoin(collect);
-    statics->coins += count.coins;
+    const int32_t value = Skarrow_GameStats_UpdateCoinValue(stats, nullptr);
+    statics->coins += value;
     statics->upHigh += count.upHigh ? 1 : 0;
     statics->onJetpack += count.onJetpack ? 1 : 0;
     statics->onSecondRide += count.onSecondRide ? 1 : 0;
@@ -449,6 +458,20 @@ extern "C" void Skarrow_CoinManager_CountCollectedCoin(Skarrow_CoinManager_t* se
     statics->lane1 += count.laneCounter == 1 ? 1 : 0;
     statics->lane2 += count.laneCounter == 2 ? 1 : 0;
     ++statics->collected;
+    Skarrow_GameStats_AddCoins(stats, value, nullptr);
+    if (count.upHigh)
+        Skarrow_GameStats_CountHighCoin(stats, nullptr);
+    if (count.onJetpack)
+        Skarrow_GameStats_CountJetpackCoin(stats, nullptr);
+    if (count.onSecondRide)
+        Skarrow_GameStats_CountSecondRideCoin(stats, nullptr);
+    if (count.laneCounter == 0)
+        Skarrow_GameStats_CountLane0Coin(stats, nullptr);
+    else if (count.laneCounter == 1)
+        Skarrow_GameStats_CountLane1Coin(stats, nullptr);
+    else if (count.laneCounter == 2)
+        Skarrow_GameStats_CountLane2Coin(stats, nullptr);
+    Skarrow_GameStats_CountCoinPickedUp(stats, nullptr);
 }
 
 extern "C" void Skarrow_CoinManager_RaiseCoinCollected(Skarrow_CoinManager_t* self, const QorvMethod*)

@@ -5,6 +5,7 @@
 // engine's null before they are used.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include "Libraries/libqorv/codegen/DelegateCalls.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
@@ -16,6 +17,7 @@
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Skarrow/Character.h"
 #include "Skarrow/CoinManager.h"
+#include "Skarrow/GameStats.h"
 #include "Skarrow/ContinueFlow.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/Jetpack.h"
@@ -201,6 +203,8 @@ extern "C" bool Skarrow_SessionStateRoutine_MoveNext(Skarrow_SessionStateRoutine
             Skarrow_GameSession_InstantiateRunPrefabs(session, nullptr);
         if (Skarrow_Jetpack_t* jetpack = Skarrow_Jetpack_get_Instance(nullptr); SessionAlive(jetpack))
             Skarrow_Jetpack_OnRunObjectsReset(jetpack, nullptr);
+        // The run statistics start the new run; their handlers are script code.
+        Skarrow_GameStats_ResetRun(Skarrow_GameStats_get_Instance(nullptr), nullptr);
         if (Skarrow_CoinManager_t* coins = Skarrow_CoinManager_get_Instance(nullptr))
             Skarrow_CoinManager_DespawnAll(coins, nullptr);
         if (SessionAlive(session) && SessionAlive(session->character))
@@ -688,6 +692,16 @@ extern "C" void Skarrow_GameSession_Start(Skarrow_GameSession_t* self, const Qor
         StepRoutine(self->routine, QORV_CLASS("System.Collections.IEnumerator"));
 }
 
+extern "C" void Skarrow_GameSession_UpdateDistanceStat(Skarrow_GameSession_t* self, const QorvMethod*)
+{
+    NullCheck(self);
+    Skarrow_Character_t* character = self->character;
+    if (!SessionAlive(character))
+        return;
+    Skarrow_GameStats_set_Distance(Skarrow_GameStats_get_Instance(nullptr),
+                                   std::nearbyint(character->distance * 0.125f), nullptr);
+}
+
 extern "C" void Skarrow_GameSession_OnDestroy(Skarrow_GameSession_t* self, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_GameSession_OnDestroy);
@@ -734,6 +748,16 @@ extern "C" void Skarrow_GameSession_Update(Skarrow_GameSession_t* self, const Qo
         self->speedClockStart += delta;
     if (self->routine != nullptr)
         StepRoutine(self->routine, QORV_CLASS("System.Collections.IEnumerator"));
+    // The routine is script code. The run's distance turns into score every frame of the run
+    // (there is no in-run screen to drive it); then the active power-ups run down.
+    Skarrow_GameStats_t* stats = Skarrow_GameStats_get_Instance(nullptr);
+    if (SessionAlive(self) && self->isRunning)
+    {
+        Skarrow_GameSession_UpdateDistanceStat(self, nullptr);
+        Skarrow_GameStats_AddDistanceScore(stats, nullptr);
+    }
+    if (SessionAlive(self))
+        Skarrow_GameStats_TickPowerups(stats, delta, nullptr);
 }
 
 // --- Speed ------------------------------------------------------------------------------------------
@@ -967,6 +991,8 @@ extern "C" void Skarrow_GameSession_Revive(Skarrow_GameSession_t* self, const Qo
         Skarrow_Character_StopMotion(self->character, nullptr);
     if (!SessionAlive(self))
         return;
+    // The revived run counts a new segment.
+    Skarrow_GameStats_ResetSegment(Skarrow_GameStats_get_Instance(nullptr), nullptr);
     self->isRunning = true;
     VexelEngine_CilBehaviour_StopAllCoroutines_Wrapper(reinterpret_cast<VexelEngine_CilBehaviour_t*>(self),
                                                        nullptr);

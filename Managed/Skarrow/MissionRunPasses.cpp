@@ -9,7 +9,9 @@
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/String.h"
 #include "Managed/Skarrow/MissionSteps.h"
+#include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Skarrow/Achievements.h"
+#include "Skarrow/Character.h"
 #include "Skarrow/GameLog.h"
 #include "Skarrow/GameStats.h"
 #include "Skarrow/MissionManager.h"
@@ -323,9 +325,13 @@ extern "C" void Skarrow_MissionNeighbours_ReportAchievement(QorvString* id, floa
     skm::TextListOps::Add(Skarrow_MissionNeighbours_get_AchievementReports(nullptr), line);
 }
 
+// The scene's character holds the time of its last lane change; without one the stored time counts.
 extern "C" float Skarrow_MissionNeighbours_get_RunReferenceTime(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(Skarrow_MissionNeighbours_get_RunReferenceTime);
+    Skarrow_Character_t* character = Skarrow_Character_get_Instance(nullptr);
+    if (!IsNullByEngineComparison(reinterpret_cast<VexelEngine_Object_t*>(character)))
+        return character->lastLaneChangeTime;
     return Skarrow_MissionNeighbours_Statics(QORV_CLASS("Skarrow.MissionNeighbours"))->runReferenceTime;
 }
 
@@ -333,6 +339,9 @@ extern "C" void Skarrow_MissionNeighbours_set_RunReferenceTime(float value, cons
 {
     QORV_METHOD_PROLOGUE(Skarrow_MissionNeighbours_set_RunReferenceTime);
     Skarrow_MissionNeighbours_Statics(QORV_CLASS("Skarrow.MissionNeighbours"))->runReferenceTime = value;
+    Skarrow_Character_t* character = Skarrow_Character_get_Instance(nullptr);
+    if (!IsNullByEngineComparison(reinterpret_cast<VexelEngine_Object_t*>(character)))
+        character->lastLaneChangeTime = value;
 }
 
 extern "C" QorvArray* Skarrow_MissionNeighbours_get_CharacterGoals(const QorvMethod* method)

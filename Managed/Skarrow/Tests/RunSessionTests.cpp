@@ -18,6 +18,7 @@
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/utils/StringUtils.h"
+#include "Managed/mscorlib/GenericCollections.h"
 #include "Libraries/libqorv/vm/Domain.h"
 #include "Libraries/libqorv/vm/Thread.h"
 #include "Managed/Skarrow/Tests/Managed/Record.h"
@@ -74,6 +75,7 @@
 #include "Skarrow/RideChangedEventArgs.h"
 #include "Skarrow/SmoothVector3.h"
 #include "Skarrow/GenericInstances.h"
+#include "VexelEngine/GenericInstances.h"
 #include "Skarrow/InputEvent.h"
 #include "Skarrow/InputManager.h"
 #include "Skarrow/InputSettings.h"
@@ -3129,8 +3131,8 @@ protected:
     void TearDown() override
     {
         Skarrow_CoinStatistics_Reset(nullptr);
-        auto* statics = Statistics();
-        statics->profileDoubling = statics->powerupDoubling = false;
+        Skarrow_RunProfile_set_DoubleCoins(false, nullptr);
+        Skarrow_CoinBooster_ClearActive(nullptr);
         RunSession::TearDown();
     }
     Skarrow_CoinManager_t* Manager() const { return ManagedOf<Skarrow_CoinManager_t>(m_ManagerId); }
@@ -3186,12 +3188,15 @@ TEST_F(RunSessionCoins, OnTheLowestTierACoin751AheadStaysHiddenAndOneAt750Shows)
     EXPECT_TRUE(far->visible);
 }
 
-// Both doubling flags: 4 coins, the counters once; the event once per coin; a magnet-pulled coin is
-// a magnet coin and a touched one is not.
+// Both doubling flags (the profile's doubler and the coin booster): 4 coins, the counters once; the
+// event once per coin; a magnet-pulled coin is a magnet coin and a touched one is not. The run
+// statistics count the same.
 TEST_F(RunSessionCoins, CollectedCoinsCountOnceAndMagnetCoinsApart)
 {
-    Statistics()->profileDoubling = true;
-    Statistics()->powerupDoubling = true;
+    Skarrow_RunProfile_set_DoubleCoins(true, nullptr);
+    Skarrow_CoinBooster_Announce(nullptr); // the coin booster runs
+    Skarrow_GameStats_t* stats = Skarrow_GameStats_get_Instance(nullptr);
+    const int32_t runCoins = Skarrow_GameStats_get_RunCoins(stats, nullptr);
     SkarrowTestRecord::Calls().clear();
     System_Action_t* recorder = SkarrowTests_RunSessionHandlers_RunStartedRecorder(nullptr);
     Skarrow_CoinManager_add_CoinCollected(Manager(), recorder, nullptr);
@@ -3202,6 +3207,8 @@ TEST_F(RunSessionCoins, CollectedCoinsCountOnceAndMagnetCoinsApart)
     EXPECT_EQ(Statistics()->collected, 1);
     EXPECT_EQ(Statistics()->lane0 + Statistics()->lane1 + Statistics()->lane2, 1);
     EXPECT_EQ(Statistics()->magnetCoins, 0);
+    EXPECT_EQ(Skarrow_GameStats_get_RunCoins(stats, nullptr), runCoins + 4);
+    EXPECT_EQ(stats->coinValue, 4);
     Skarrow_Coin_t* pulled = CoinAt(60.0f);
     Skarrow_Coin_StartMagnetPull(pulled, 600.0f, nullptr);
     const int32_t frames = FramesUntil([&] { return !pulled->isSpawned; }, 120);
@@ -3209,6 +3216,8 @@ TEST_F(RunSessionCoins, CollectedCoinsCountOnceAndMagnetCoinsApart)
     EXPECT_LT(frames, 120);
     EXPECT_EQ(Statistics()->magnetCoins, 1);
     EXPECT_EQ(Statistics()->collected, 2);
+    EXPECT_EQ(Skarrow_GameStats_get_RunCoins(stats, nullptr), runCoins + 8);
+    EXPECT_EQ(Skarrow_GameStats_get_CollectorCoins(stats, nullptr), 1);
     EXPECT_EQ(SkarrowTestRecord::Calls(), "run;run;");
     SkarrowTestRecord::Calls().clear();
 }
@@ -4050,11 +4059,12 @@ int32_t Progress(int32_t id)
         qorv::codegen::ArrayElement<Skarrow_BadgeRequirement_t*>(badge->GoalTier->Requirements, 0);
     return SkarrowBadges::RequirementProgress(badge, requirement);
 }
-// The score grows to `score` in one step of the distance.
+// The score grows to `score` in one step of the distance beyond the part already scored (the
+// session sets the distance each frame from the character's, far below it).
 void ScoreTo(int32_t score)
 {
     Skarrow_GameStats_t* stats = Stats();
-    Skarrow_GameStats_set_Distance(stats, stats->distance + float(score - stats->score), nullptr);
+    Skarrow_GameStats_set_Distance(stats, stats->lastDistance + float(score - stats->score), nullptr);
     Skarrow_GameStats_AddDistanceScore(stats, nullptr);
 }
 void Pickups(int32_t count)
@@ -4064,9 +4074,9 @@ void Pickups(int32_t count)
 }
 
 // The session's runs with the badge manager made before the first one. The run statistics are
-// scripted (the session does not feed them): the score through the distance at multiplier 1, coins
-// through AddCoins, rolls through CountRoll; the lane changes come from swipes, and the run's end
-// through a crash, the death sequence and the run-end screen.
+// scripted beside what the session feeds them: the score through large steps of the distance at
+// multiplier 1, coins through AddCoins, rolls through CountRoll; the lane changes come from swipes,
+// and the run's end through a crash, the death sequence and the run-end screen.
 class RunBadges : public RunSessionFlow
 {
 protected:
@@ -4167,7 +4177,7 @@ TEST_F(RunBadges, AScriptedSeriesOfRunsMovesTheRunBadgesAsTheGoldenLog)
     }
     EXPECT_EQ(GoalKey(14), 2) << "30 coins reached tier 1, 31 did not";
     Skarrow_RunProfile_set_DoubleCoins(true, nullptr);
-    Skarrow_CoinBooster_Statics(GameClass("CoinBooster"))->active = true;
+    Skarrow_CoinBooster_Announce(nullptr); // the coin booster runs
     NewRun();
     Pickups(1);
     Log("run 4, one pickup doubled twice");
@@ -4204,6 +4214,119 @@ TEST_F(RunBadges, AScriptedSeriesOfRunsMovesTheRunBadgesAsTheGoldenLog)
     if (m_Log.str() != golden.str())
         std::ofstream(::testing::TempDir() + "RunBadgesGolden.txt") << m_Log.str();
     EXPECT_EQ(m_Log.str(), golden.str());
+}
+
+// The mission manager's journal since the last call, one entry per line.
+std::string TakeMissionCalls()
+{
+    using Calls = qorv::corlib::ListOps<System_Collections_Generic_List_1_String_t, QorvString*>;
+    System_Collections_Generic_List_1_String_t* calls =
+        Skarrow_MissionManager_get_Calls(Skarrow_MissionManager_get_Instance(nullptr), nullptr);
+    std::string joined;
+    for (int32_t i = 0; i < Calls::Count(calls); ++i)
+        joined += qorv::utils::StringUtils::Utf16ToUtf8(qorv::codegen::StringView(Calls::Get(calls, i))) + "\n";
+    calls->_size = 0;
+    return joined;
+}
+
+// A run over the chunk steered by swipes feeds the run statistics from the game itself: the coins
+// the character touches (by value, lane and count), its jump, roll and lane changes, the distance
+// and the score. The coin, jump and lane badges move their baselines at those moments, the missions
+// hear the coins, jumps, rolls, lane changes and score, and the coins achievement grows. The crash's
+// reset starts the next run's statistics afresh while the achievement keeps its coins.
+TEST_F(RunSessionScriptedRun, SwipesAndTouchedCoinsFeedTheStatisticsBadgesAndMissionsAndTheNextRunStartsAfresh)
+{
+    Skarrow_RunProfile_set_ScoreMultiplier(1, nullptr);
+    Skarrow_BadgeManager_EnsureCreated(Skarrow_BadgeManager_get_Instance(nullptr), nullptr);
+    Skarrow_MissionManager_t* missions = Skarrow_MissionManager_get_Instance(nullptr);
+    Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+    constexpr int32_t kCoinsAchievementSlot = 3 + 33; // "coins", goal kind 1
+    const int32_t achieved = Skarrow_PlayerProfile_GetMissionProgress(profile, kCoinsAchievementSlot, nullptr);
+    Skarrow_GameStats_t* stats = Stats();
+    const int32_t lane0Before = stats->lane0Coins, lane1Before = stats->lane1Coins;
+    StartRun();
+    MakeChunk();
+    Frames(60);
+    missions->recording = true;
+    TakeMissionCalls();
+
+    Stroke(500, 300, 0, -300); // jump
+    EXPECT_EQ(stats->jumps, 1);
+    EXPECT_GT(stats->score, 5);
+    EXPECT_LE(Progress(19), 2) << "the jump moved GroundRunner's baseline";
+    Frames(40);
+    Stroke(500, 300, -300, 0); // to lane 0
+    EXPECT_LE(Progress(26), 2) << "the lane change moved LaneKeeper's baseline";
+    Frames(40);
+    const int32_t beforeRoll = Progress(19);
+    EXPECT_GT(beforeRoll, 10);
+    Stroke(500, 300, 0, 300); // roll in lane 0
+    EXPECT_EQ(stats->rolls, 1);
+    EXPECT_EQ(stats->rollsLane0, 1);
+    EXPECT_LT(Progress(19), beforeRoll) << "the roll moved GroundRunner's baseline";
+    Frames(46);
+    Stroke(500, 300, 300, 0); // to lane 1
+    Frames(60);
+
+    // The statistics hold what the coin manager counted in this run.
+    Skarrow_CoinStatistics_StaticFields* tally = Statistics();
+    ASSERT_GT(tally->collected, 0) << "the character touched coins";
+    EXPECT_EQ(Skarrow_GameStats_get_RunCoins(stats, nullptr), tally->coins);
+    EXPECT_EQ(Skarrow_GameStats_get_CoinsPickedUp(stats, nullptr), tally->collected);
+    EXPECT_EQ(Skarrow_GameStats_get_CoinsPlaced(stats, nullptr), tally->spawned);
+    EXPECT_EQ(stats->lane0Coins - lane0Before, tally->lane0);
+    EXPECT_EQ(stats->lane1Coins - lane1Before, tally->lane1);
+    EXPECT_EQ(stats->distance, std::nearbyint(Player()->distance * 0.125f));
+    EXPECT_EQ(stats->score, int32_t(stats->lastDistance));
+    EXPECT_EQ(Progress(14), tally->coins) << "ExactChange counted every coin";
+    EXPECT_LT(Progress(10), stats->score) << "a coin moved CoinDodger's baseline";
+    EXPECT_EQ(Skarrow_PlayerProfile_GetMissionProgress(profile, kCoinsAchievementSlot, nullptr), achieved + tally->coins);
+    const std::string calls = TakeMissionCalls();
+    for (const char* report : {"report 1 1 -1\n", "report 5 1 -1\n", "report 6 1 -1\n", "report 7 1 -1\n",
+                               "reset 61\n", "report 75 1 -1\n", "report 3 1 -1\n"})
+        EXPECT_NE(calls.find(report), std::string::npos) << report << " in\n" << calls;
+
+    // The crash ends the run; its reset clears the run's statistics.
+    missions->recording = false;
+    Skarrow_GameSession_OnCrash(Session(), nullptr);
+    for (int32_t frame = 0; frame < 900 && Session()->state != int32_t(Skarrow_SessionState_Reset); ++frame)
+        Frames(1);
+    ASSERT_EQ(Session()->state, int32_t(Skarrow_SessionState_Reset));
+    Frames(2);
+    EXPECT_EQ(stats->score, 0);
+    EXPECT_EQ(stats->distance, 0.0f);
+    EXPECT_EQ(Skarrow_GameStats_get_RunCoins(stats, nullptr), 0);
+    EXPECT_EQ(Skarrow_GameStats_get_CoinsPickedUp(stats, nullptr), 0);
+    EXPECT_EQ(Skarrow_GameStats_get_CoinsPlaced(stats, nullptr), 0);
+    EXPECT_EQ(stats->jumps, 0);
+    EXPECT_EQ(stats->rolls, 0);
+    EXPECT_EQ(stats->rollsLane0, 0);
+    StartRun();
+    Frames(3);
+    EXPECT_LE(stats->score, 1) << "the next run scores from 0";
+    EXPECT_EQ(Progress(14), 0);
+    EXPECT_EQ(Skarrow_PlayerProfile_GetMissionProgress(profile, kCoinsAchievementSlot, nullptr), achieved + tally->coins);
+}
+
+// A handler of the run statistics' roll count that destroys the character ends the roll: the roll
+// still counts in its lane, the swipe's ride lets go of the character and the session runs on.
+TEST_F(RunSessionScriptedRun, ARollCountHandlerThatDestroysTheCharacterEndsTheRoll)
+{
+    StartRun();
+    Frames(60);
+    Skarrow_GameStats_t* stats = Stats();
+    System_Action_t* destroying = SkarrowTests_RunSessionHandlers_DestroyingHandler(nullptr);
+    Skarrow_GameStats_add_RollsChanged(stats, destroying, nullptr);
+    Doom(Player());
+    Stroke(500, 300, 0, 300);
+    Skarrow_GameStats_remove_RollsChanged(stats, destroying, nullptr);
+    EXPECT_EQ(SkarrowTestRecord::Calls(), "destroyed;");
+    EXPECT_EQ(Player(), nullptr);
+    EXPECT_EQ(stats->rolls, 1);
+    EXPECT_EQ(stats->rollsLane1, 1);
+    Frames(3);
+    ASSERT_NE(Session(), nullptr);
+    SkarrowTestRecord::Calls().clear();
 }
 
 // The badges over an empty scene: no character, no board controller, no run of the session.
