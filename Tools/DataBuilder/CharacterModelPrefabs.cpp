@@ -166,30 +166,14 @@ bool AddModelPrefab(const CharacterModelPrefab& entry, Mesh* mesh, const std::ve
 // of it for every box; otherwise the boxes stay without a material.
 void AddBodyMaterial(FileObjects& objects)
 {
-    ScriptMapper* mapper = GetScriptMapper();
-    Shader* lit = mapper != nullptr ? mapper->FindShader(kLitCubeShaderName) : nullptr;
-    Material* body = lit != nullptr ? Material::CreateMaterial(lit, 0) : nullptr;
+    Material* body = Objects::MakeLitColourMaterial("Character Body", ColorRGBAf(1.0f, 0.55f, 0.2f, 1.0f), objects,
+                                                    kBodyMaterialPathID, kBodyMaterialPathID + 1);
     if (body == nullptr)
         return;
-    body->SetName("Character Body");
-    body->SetColor(FastPropertyName("_Color").index, ColorRGBAf(1.0f, 0.55f, 0.2f, 1.0f));
-    // The shader tints its main texture: a white one leaves the colour as it is.
-    if (auto* white = Objects::Make<Texture2D>();
-        white != nullptr && white->InitTexture(2, 2, kTexFormatRGBA32))
-    {
-        white->SetName("Character Body White");
-        for (int32_t y = 0; y < 2; ++y)
-            for (int32_t x = 0; x < 2; ++x)
-                white->SetPixel(0, x, y, ColorRGBAf(1, 1, 1, 1));
-        white->Apply(false, false);
-        objects[kBodyMaterialPathID + 1] = white;
-        body->SetTexture(FastPropertyName("_MainTex").index, white);
-    }
     std::vector<MeshRenderer*> renderers;
     for (const auto& entry : objects)
         if (entry.second->Is<MeshRenderer>())
             renderers.push_back(static_cast<MeshRenderer*>(entry.second));
-    objects[kBodyMaterialPathID] = body;
     for (MeshRenderer* renderer : renderers)
     {
         renderer->SetMaterialCount(1);

@@ -7,6 +7,11 @@
 #include "Runtime/Cil/CilScript.h"
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Files/FileUtilities.h"
+#include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/Graphics/Material.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/DynamicArray.h"
@@ -15,6 +20,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/PersistentManager/PersistentManager.h"
 #include "Runtime/PersistentManager/SerializedFileWriter.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Transform/Transform.h"
@@ -195,6 +201,36 @@ QorvObject* AddScriptComponent(GameObject& gameObject, CilScript& script, FileOb
     objects[pathID] = behaviour;
     behaviour->SetScript(&script);
     return behaviour->GetCachedScriptingObject();
+}
+
+Material* MakeLitColourMaterial(const char* name, const ColorRGBAf& colour, FileObjects& objects,
+                                int64_t materialPathID, int64_t texturePathID)
+{
+    ScriptMapper* mapper = GetScriptMapper();
+    Shader* lit = mapper != nullptr ? mapper->FindShader(kLitCubeShaderName) : nullptr;
+    if (lit == nullptr)
+        return nullptr;
+    auto* white = Make<Texture2D>();
+    if (white == nullptr || !white->InitTexture(2, 2, kTexFormatRGBA32))
+    {
+        if (white != nullptr)
+            Object::DeleteObjectInternal(white);
+        return nullptr;
+    }
+    white->SetName((std::string(name) + " White").c_str());
+    for (int32_t y = 0; y < 2; ++y)
+        for (int32_t x = 0; x < 2; ++x)
+            white->SetPixel(0, x, y, ColorRGBAf(1, 1, 1, 1));
+    white->Apply(false, false);
+    objects[texturePathID] = white;
+    Material* material = Material::CreateMaterial(lit, 0);
+    if (material == nullptr)
+        return nullptr;
+    material->SetName(name);
+    material->SetColor(FastPropertyName("_Color").index, colour);
+    material->SetTexture(FastPropertyName("_MainTex").index, white);
+    objects[materialPathID] = material;
+    return material;
 }
 
 bool SetValueField(QorvObject* instance, const char* name, const void* value)

@@ -14,6 +14,8 @@
 
 class CilScript;
 class GameObject;
+class Material;
+struct ColorRGBAf;
 
 namespace DataBuilderObjects
 {
@@ -71,6 +73,13 @@ CilScript* AddResolvedGameScript(QorvClass* klass, FileObjects& objects, int64_t
 
 // A component of the script on the object, recorded at its path id; its managed instance.
 QorvObject* AddScriptComponent(GameObject& gameObject, CilScript& script, FileObjects& objects, int64_t pathID);
+
+// Where the running engine has the player's forward-lit shader (kLitCubeShaderName), a material of it
+// named `name` tinted `colour` over a white 2 x 2 texture (the shader tints its main texture; without
+// one it draws black), recorded at `materialPathID` and the texture at `texturePathID`; null when the
+// engine has no such shader (or the objects cannot be made).
+Material* MakeLitColourMaterial(const char* name, const ColorRGBAf& colour, FileObjects& objects,
+                                int64_t materialPathID, int64_t texturePathID);
 
 // Sets the named field of the managed instance: a value field from the bytes at `value` (of the
 // field's type), a reference field to `reference`. False (logged) when the instance is null or its

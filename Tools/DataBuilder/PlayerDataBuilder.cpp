@@ -1230,18 +1230,13 @@ GameObject* AddBoardPiece(const char* name, int32_t rings, int32_t segments, con
     objects[pathID++] = renderer;
     filter->SetSharedMesh(mesh);
     // Drawn lit in the piece's colour with the player's forward-lit shader, where the engine has it.
-    if (ScriptMapper* mapper = GetScriptMapper())
-        if (Shader* lit = mapper->FindShader(kLitCubeShaderName))
-        {
-            Material* material = Material::CreateMaterial(lit, 0);
-            if (material == nullptr)
-                return nullptr;
-            material->SetName(name);
-            material->SetColor(FastPropertyName("_Color").index, colour);
-            objects[pathID++] = material;
-            renderer->SetMaterialCount(1);
-            renderer->SetMaterial(PPtr<Material>(material), 0);
-        }
+    const int64_t materialPathID = pathID;
+    if (Material* material = MakeLitColourMaterial(name, colour, objects, materialPathID, materialPathID + 1))
+    {
+        pathID += 2;
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(PPtr<Material>(material), 0);
+    }
     return gameObject;
 }
 
