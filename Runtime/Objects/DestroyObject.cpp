@@ -3,6 +3,7 @@
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Memory/EngineString.h"
 #include "Runtime/Objects/ComponentRules.h"
 #include "Runtime/Objects/DeleteBatch.h"
@@ -67,27 +68,75 @@ GameObject* FindGameObjectInActivationPass(GameObject& root)
     return found;
 }
 
-// Children first, each game object after its components.
-void CollectChildrenFirst(GameObject& gameObject, DeleteBatch& batch)
+GameObject* GameObjectOfID(int32_t instanceID)
 {
+    Object* object = Object::IDToPointer(instanceID);
+    return object != nullptr && object->Is<GameObject>() ? static_cast<GameObject*>(object) : nullptr;
+}
+
+// The instance ids of the game objects whose transforms are the children of the game object's
+// transform, in sibling order.
+void ChildIDs(const GameObject& gameObject, dynamic_array<int32_t>& ids)
+{
+    ids.clear();
     const TransformLinkFunctions* link = GetTransformLinkFunctions();
     Vexel::Component* transform = GetTransformOf(gameObject);
-    if (link != nullptr && transform != nullptr)
+    if (link == nullptr || transform == nullptr)
+        return;
+    for (size_t i = 0; i < link->getChildCount(*transform); ++i)
+        if (Vexel::Component* child = link->getChild(*transform, i))
+            if (GameObject* childObject = child->GetGameObjectPtr())
+                ids.push_back(childObject->GetInstanceID());
+}
+
+// True when the game object's transform is a child of the parent's transform.
+bool IsChildOf(const GameObject& child, const GameObject& parent)
+{
+    Vexel::Component* father = GetFather(GetTransformOf(child));
+    return father != nullptr && father->GetGameObjectPtr() == &parent;
+}
+
+// Runs WillDestroyGameObject on each game object of the subtree, parents first. The scripts it
+// calls may destroy or move game objects (moving one into a hierarchy that is being destroyed is
+// refused): the children are walked over their ids taken after their parent's scripts ran, and
+// each is looked up again and left out when it is gone or no longer the parent's child.
+void PrepareSubtree(int32_t instanceID)
+{
+    GameObject* node = GameObjectOfID(instanceID);
+    if (node == nullptr)
+        return;
+    if (!node->IsDestroying())
+        node->WillDestroyGameObject();
+    node = GameObjectOfID(instanceID);
+    if (node == nullptr)
+        return;
+    dynamic_array<int32_t> children(kMemTempAlloc);
+    ChildIDs(*node, children);
+    for (int32_t childID : children)
     {
-        for (size_t i = 0; i < link->getChildCount(*transform); ++i)
-            if (Vexel::Component* child = link->getChild(*transform, i))
-                if (GameObject* childObject = child->GetGameObjectPtr())
-                    CollectChildrenFirst(*childObject, batch);
+        node = GameObjectOfID(instanceID);
+        if (node == nullptr)
+            return;
+        const GameObject* child = GameObjectOfID(childID);
+        if (child != nullptr && IsChildOf(*child, *node))
+            PrepareSubtree(childID);
     }
-    // Reported only: a hierarchy that is being destroyed goes as a whole.
-    CheckDestructionAllowed(gameObject);
+}
+
+// The instance ids of the subtree's objects in deletion order: children first, each game object
+// after its components. Component entries that are empty (links a file did not resolve) are left
+// out. Nothing here calls scripts.
+void CollectChildrenFirst(const GameObject& gameObject, dynamic_array<int32_t>& ids)
+{
+    dynamic_array<int32_t> children(kMemTempAlloc);
+    ChildIDs(gameObject, children);
+    for (int32_t childID : children)
+        if (const GameObject* child = GameObjectOfID(childID))
+            CollectChildrenFirst(*child, ids);
     for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
-    {
-        Vexel::Component& component = gameObject.GetComponentAtIndex(i);
-        CheckDestructionAllowed(component);
-        batch.Add(&component);
-    }
-    batch.Add(&gameObject);
+        if (const Vexel::Component* component = gameObject.GetComponentPtrAtIndex(i))
+            ids.push_back(component->GetInstanceID());
+    ids.push_back(gameObject.GetInstanceID());
 }
 
 void DestroyComponentImmediate(Vexel::Component& component, bool skipDependencyCheck)
@@ -190,7 +239,10 @@ bool CanRemoveComponent(const Vexel::Component& component, EngineString* error)
     size_t sameKind = 0;
     for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
     {
-        const int32_t id = gameObject->GetComponentAtIndex(i).GetType()->persistentTypeID;
+        const Vexel::Component* other = gameObject->GetComponentPtrAtIndex(i);
+        if (other == nullptr)
+            continue;
+        const int32_t id = other->GetType()->persistentTypeID;
         if (GetRequiredTypes(id).Contains(removedID))
         {
             if (!dependents.empty())
@@ -226,27 +278,38 @@ void DestroyGameObjectHierarchy(GameObject& gameObject)
                           gameObject.GetInstanceID(),
                           "Cannot destroy a GameObject that has a parent: transforms cannot be detached.");
 
+    const int32_t rootID = gameObject.GetInstanceID();
     gameObject.Deactivate(2);
     // The deactivation callbacks may have started another pass somewhere below.
-    busy = FindGameObjectInActivationPass(gameObject);
+    GameObject* root = GameObjectOfID(rootID);
+    if (root == nullptr)
+        return;
+    busy = FindGameObjectInActivationPass(*root);
     SK_REFUSE_IF_OBJ_VOID(busy != nullptr, busy->GetInstanceID(), "%s", kGameObjectInActivation);
 
-    size_t total = 0;
-    auto prepare = [&total](GameObject& node)
-    {
-        node.WillDestroyGameObject();
-        total += node.GetComponentCount() + 1;
-        return true;
-    };
-    WalkParentsFirst(gameObject, prepare);
+    PrepareSubtree(rootID);
+    root = GameObjectOfID(rootID);
+    if (root == nullptr)
+        return;
 
-    transform = GetTransformOf(gameObject);
+    transform = GetTransformOf(*root);
     if (transform != nullptr && GetFather(transform) != nullptr &&
         GetEngineServices().detachTransform != nullptr)
         GetEngineServices().detachTransform(*transform);
 
-    DeleteBatch batch(total);
-    CollectChildrenFirst(gameObject, batch);
+    dynamic_array<int32_t> ids(kMemTempAlloc);
+    CollectChildrenFirst(*root, ids);
+    DeleteBatch batch(ids.size());
+    for (int32_t id : ids)
+    {
+        Object* object = Object::IDToPointer(id);
+        // Reported only: a hierarchy that is being destroyed goes as a whole. The report may reach
+        // a log listener's script, so the object is looked up again afterwards.
+        if (object != nullptr)
+            CheckDestructionAllowed(*object);
+        if ((object = Object::IDToPointer(id)) != nullptr)
+            batch.Add(object);
+    }
     batch.Commit();
 }
 

@@ -100,6 +100,8 @@ public:
     // --- Components -----------------------------------------------------------------------------
     size_t GetComponentCount() const { return m_Component.size(); }
     Vexel::Component& GetComponentAtIndex(size_t index) const { return *m_Component[index].component; }
+    // Null for an entry whose link did not resolve (a file read without a consistency check).
+    Vexel::Component* GetComponentPtrAtIndex(size_t index) const { return m_Component[index].component; }
     uint32_t GetComponentTypeIndexAtIndex(size_t index) const { return m_Component[index].typeIndex; }
     // -1 when the component is not in the list.
     int32_t GetComponentIndex(const Vexel::Component& component) const;

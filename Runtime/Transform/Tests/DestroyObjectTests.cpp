@@ -1,6 +1,7 @@
 // Destroying components and game objects at once: the guards and their texts, the dependency
 // check, and the order in which a hierarchy is deleted.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Transform/Tests/ComponentRuleTestSupport.h"
+#include "Runtime/Transform/TransformOperations.h"
 #include "TestSupport/LogCapture.h"
 
 using namespace ComponentRuleTest;
@@ -273,6 +275,95 @@ TEST_F(DestroyObject, AChildLeavesItsParentAndGoesWithItsSubtree)
             DestroyObjectImmediate(&root);
         for (int32_t id : ids)
             EXPECT_FALSE(Alive(id));
+    }
+}
+
+// The first child's destroy callback changes the hierarchy while it is being prepared: it destroys
+// its next sibling and moves the one after that out to another root. The moved one lives on untold,
+// the rest is told once and deleted once.
+TEST_F(DestroyObject, DestroyCallbacksThatChangeTheHierarchyAreFollowed)
+{
+    GameObject& root = NewGameObject("Root");
+    GameObject& first = NewGameObject("First");
+    GameObject& doomed = NewGameObject("Doomed");
+    GameObject& moved = NewGameObject("Moved");
+    GameObject& last = NewGameObject("Last");
+    GameObject& outside = NewGameObject("Outside");
+    for (GameObject* child : {&first, &doomed, &moved, &last})
+        Attach(*root.GetTransform(), *child->GetTransform());
+    AwakeTree(*root.GetTransform());
+    AwakeTree(*outside.GetTransform());
+    RecordingComponent& mover = AddRecording(first);
+    const int32_t movedRecorder = AddRecording(moved).GetInstanceID();
+    const int32_t lastRecorder = AddRecording(last).GetInstanceID();
+    mover.onWillDestroy = [&doomed, &moved, &outside]
+    {
+        DestroyObjectImmediate(&doomed);
+        SetParent(*moved.GetTransform(), outside.GetTransform(), kSetParentKeepLocal);
+    };
+    const int32_t gone[] = {root.GetInstanceID(), first.GetInstanceID(), doomed.GetInstanceID(),
+                            last.GetInstanceID(), lastRecorder};
+    const int32_t movedID = moved.GetInstanceID();
+    TransformTest::Events().clear();
+
+    LogCapture log;
+    DestroyObjectImmediate(&root);
+    EXPECT_TRUE(log.Messages().empty()) << log.Messages()[0].message;
+    for (int32_t id : gone)
+        EXPECT_FALSE(Alive(id)) << id;
+    ASSERT_TRUE(Alive(movedID));
+    EXPECT_FALSE(moved.IsDestroying());
+    EXPECT_EQ(moved.GetTransform()->GetParent(), outside.GetTransform());
+    size_t movedTold = 0, lastTold = 0;
+    for (const TransformTest::ComponentEvent& event : TransformTest::Events())
+        if (event.kind == TransformTest::ComponentEvent::kWillDestroy)
+        {
+            movedTold += event.instanceID == movedRecorder;
+            lastTold += event.instanceID == lastRecorder;
+        }
+    EXPECT_EQ(movedTold, 0u);
+    EXPECT_EQ(lastTold, 1u);
+    std::vector<int32_t> deleted;
+    for (const std::vector<int32_t>& batch : Batches())
+        deleted.insert(deleted.end(), batch.begin(), batch.end());
+    std::sort(deleted.begin(), deleted.end());
+    EXPECT_EQ(std::adjacent_find(deleted.begin(), deleted.end()), deleted.end());
+    DestroyObjectImmediate(&outside);
+}
+
+// A game object read from a file whose component links did not all resolve lists empty entries (a
+// file's objects are read without a consistency check). Destroyed as a root or below one, it goes
+// with the components it has and the empty entries are passed over.
+TEST_F(DestroyObject, EmptyComponentEntriesArePassedOver)
+{
+    for (bool asChild : {false, true})
+    {
+        SCOPED_TRACE(asChild);
+        GameObject& root = NewGameObject("Root");
+        GameObject& holder = NewGameObject("Holder");
+        RecordingComponent* recorder = Create<RecordingComponent>();
+        LoadGameObject(holder, {holder.GetTransform(), nullptr, recorder}, "Holder", true);
+        recorder->SetGameObjectInternal(&holder);
+        if (asChild)
+            Attach(*root.GetTransform(), *holder.GetTransform());
+        AwakeTree(*root.GetTransform());
+        if (!asChild)
+            AwakeTree(*holder.GetTransform());
+        ASSERT_EQ(holder.GetComponentCount(), 3u);
+        ASSERT_EQ(holder.GetComponentPtrAtIndex(1), nullptr);
+        const int32_t ids[] = {holder.GetTransform()->GetInstanceID(), recorder->GetInstanceID(),
+                               holder.GetInstanceID()};
+        TransformTest::Events().clear();
+
+        DestroyObjectImmediate(asChild ? &root : &holder);
+        for (int32_t id : ids)
+            EXPECT_FALSE(Alive(id)) << id;
+        size_t told = 0;
+        for (const TransformTest::ComponentEvent& event : TransformTest::Events())
+            told += event.instanceID == ids[1] && event.kind == TransformTest::ComponentEvent::kWillDestroy;
+        EXPECT_EQ(told, 1u);
+        if (!asChild)
+            DestroyObjectImmediate(&root);
     }
 }
 

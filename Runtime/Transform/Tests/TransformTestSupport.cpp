@@ -40,6 +40,8 @@ void RecordingComponent::Deactivate(int32_t mode)
 void RecordingComponent::WillDestroyComponent()
 {
     Events().push_back({GetInstanceID(), ComponentEvent::kWillDestroy, 0});
+    if (onWillDestroy)
+        onWillDestroy();
 }
 
 #define SK_TEST_EMPTY_TRANSFER(ClassName)                                                                    \

@@ -53,6 +53,7 @@ public:
     void WillDestroyComponent() override;
 
     std::function<void()> onDeactivate;
+    std::function<void()> onWillDestroy;
 };
 
 // Handles "OnTransformChanged", so that its game object's transform entry carries the message
