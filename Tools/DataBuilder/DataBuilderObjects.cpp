@@ -109,10 +109,12 @@ void Fail(const std::string& text)
     SK_LOG_ERROR(("Player data: " + text).c_str());
 }
 
-// Deletes what the file's objects are: game objects with their components, then the rest.
+// Deletes what the file's objects are: game objects with their components, then the components
+// without a game object (script assets), then the rest (their scripts among them). An object left
+// alive would stay paired with its place in the file and be found there, stale, by the next load.
 void DestroyObjects(const FileObjects& objects)
 {
-    std::vector<int32_t> gameObjects, others;
+    std::vector<int32_t> gameObjects, loneComponents, others;
     for (const auto& entry : objects)
     {
         if (entry.second == nullptr)
@@ -121,10 +123,13 @@ void DestroyObjects(const FileObjects& objects)
             gameObjects.push_back(entry.second->GetInstanceID());
         else if (!entry.second->Is<Vexel::Component>())
             others.push_back(entry.second->GetInstanceID());
+        else if (static_cast<Vexel::Component*>(entry.second)->GetGameObjectPtr() == nullptr)
+            loneComponents.push_back(entry.second->GetInstanceID());
     }
-    for (int32_t id : gameObjects)
-        if (Object* object = Object::IDToPointer(id))
-            DestroyObjectImmediate(object, true);
+    for (const std::vector<int32_t>* ids : {&gameObjects, &loneComponents})
+        for (int32_t id : *ids)
+            if (Object* object = Object::IDToPointer(id))
+                DestroyObjectImmediate(object, true);
     for (int32_t id : others)
         if (Object* object = Object::IDToPointer(id))
             Object::DeleteObjectInternal(object);

@@ -38,7 +38,8 @@ template <class T> T* Make()
 // The whole file's bytes; false when it cannot be read or is empty.
 bool ReadBytes(const std::string& path, dynamic_array<uint8_t>& bytes);
 
-// Deletes what the file's objects are: game objects with their components, then the rest.
+// Deletes what the file's objects are: game objects with their components, then components without
+// a game object (script assets), then the rest.
 void DestroyObjects(const FileObjects& objects);
 
 // Writes the objects as the file `name` of `folder`, reads every object back and writes them again;

@@ -8,7 +8,12 @@
 #include <string>
 #include <vector>
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
+#include "Runtime/Cil/CilBehaviour.h"
 #include "Runtime/Cil/CilScript.h"
+#include "Runtime/Cil/ScriptingObjects.h"
+#include "Runtime/PersistentManager/PersistentManager.h"
+#include "Runtime/Transform/Transform.h"
+#include "Skarrow/SinglePrefabSource.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Objects/GameObject.h"
 #include "TestSupport/LogCapture.h"
@@ -93,6 +98,68 @@ TEST_F(ReadBackDestroy, ActivePrefabsWhoseScriptsAddComponentsAreDestroyedWithou
         EXPECT_TRUE(WriteCase(m_Temp.Path(), testCase)) << testCase.name << "\n" << LogText();
         EXPECT_EQ(CountGameObjectsNamed("ReadBackRoot"), 0) << testCase.name;
         EXPECT_EQ(CountGameObjectsNamed("ReadBackChild"), 0) << testCase.name;
+    }
+}
+
+// The builder's check loads the written file, destroys what it read and unloads the file; the game
+// then loads the same path again. A script field naming an object of the file, on a component or on
+// a script asset of the file (a behaviour without a game object), names that object's new instance
+// on every load: the check leaves no object of the file alive to be found instead of read again.
+TEST_F(ReadBackDestroy, AFileLoadedAgainAfterTheCheckKeepsItsScriptReferences)
+{
+    static constexpr int64_t kTargetTransform = 3, kSourceComponent = 6, kSourceAsset = 7;
+    // The script asset comes first: a script reads its fields once its script is loaded.
+    auto make = [](DataBuilderObjects::FileObjects& objects)
+    {
+        int64_t pathID = 2;
+        GameObject* target =
+            DataBuilderObjects::AddGameObject("ReadBackRoot", nullptr, Vector3f(0, 0, 0), objects, pathID);
+        GameObject* holder =
+            DataBuilderObjects::AddGameObject("ReadBackChild", nullptr, Vector3f(0, 0, 0), objects, pathID);
+        CilScript* script =
+            DataBuilderObjects::AddResolvedGameScript(GameClass("SinglePrefabSource"), objects, 1);
+        QorvObject* source = target != nullptr && holder != nullptr && script != nullptr
+                                 ? DataBuilderObjects::AddScriptComponent(*holder, *script, objects, pathID)
+                                 : nullptr;
+        auto* asset = DataBuilderObjects::Make<CilBehaviour>();
+        if (source == nullptr || asset == nullptr)
+            return false;
+        objects[kSourceAsset] = asset;
+        asset->SetScript(script);
+        QorvObject* targetTransform = Scripting::GetOrCreateManagedObject(target->GetTransform());
+        return DataBuilderObjects::SetObjectField(source, "prefab", targetTransform) &&
+               DataBuilderObjects::SetObjectField(asset->GetCachedScriptingObject(), "prefab",
+                                                  targetTransform);
+    };
+    ASSERT_TRUE(DataBuilderObjects::WriteObjects(m_Temp.Path(), "reload.assets", make)) << LogText();
+    const std::string path = m_Temp / "reload.assets";
+    PersistentManager& manager = *GetPersistentManagerInstance();
+    for (int load = 0; load < 2; ++load)
+    {
+        SCOPED_TRACE(load);
+        ASSERT_EQ(manager.LoadFileCompletely(path.c_str()), 0);
+        DataBuilderObjects::FileObjects loaded;
+        for (int64_t pathID = 1; pathID <= kSourceAsset; ++pathID)
+            loaded[pathID] =
+                Object::IDToPointer(manager.GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), pathID));
+        ASSERT_NE(loaded[kTargetTransform], nullptr);
+        for (int64_t pathID : {kSourceComponent, kSourceAsset})
+        {
+            Object* behaviour = loaded[pathID];
+            ASSERT_TRUE(behaviour != nullptr && behaviour->Is<CilBehaviour>()) << pathID;
+            auto* source = reinterpret_cast<Skarrow_SinglePrefabSource_t*>(
+                Scripting::GetOrCreateManagedObject(behaviour));
+            ASSERT_NE(source, nullptr) << pathID;
+            EXPECT_EQ(Native(reinterpret_cast<QorvObject*>(source->prefab)), loaded[kTargetTransform])
+                << pathID;
+        }
+        DataBuilderObjects::DestroyObjects(loaded);
+        manager.UnloadStream(path.c_str(), true);
+        for (const auto& entry : loaded)
+            EXPECT_EQ(Object::IDToPointer(
+                          manager.GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), entry.first)),
+                      nullptr)
+                << entry.first;
     }
 }
 } // namespace SkarrowReadBackDestroyTests

@@ -128,6 +128,38 @@ TEST_F(PersistentManagerTests, WrittenFilesReadBackObjectForObjectInBothByteOrde
     }
 }
 
+// A file loaded whole, its objects destroyed and the file unloaded with them forgotten, then loaded
+// again under the same path: each load gives the two objects that refer to each other new ids, and
+// their references name those ids.
+TEST_F(PersistentManagerTests, AFileLoadedAgainAfterItsObjectsWereDestroyedKeepsItsOwnReferences)
+{
+    StoredAsset* first = NewAsset(3);
+    StoredAsset* second = NewAsset(5);
+    first->m_Other = PPtr<StoredAsset>(second);
+    second->m_Other = PPtr<StoredAsset>(first);
+    SerializedFileWriter writer;
+    ASSERT_TRUE(writer.AddObject(*first, 1));
+    ASSERT_TRUE(writer.AddObject(*second, 2));
+    const std::string path = WriteFile(writer, "pair.assets");
+    for (int load = 0; load < 3; ++load)
+    {
+        SCOPED_TRACE(load);
+        ASSERT_EQ(Manager().LoadFileCompletely(path.c_str()), 0);
+        const int32_t firstID = Manager().GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), 1);
+        const int32_t secondID = Manager().GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), 2);
+        Object* readFirst = Object::IDToPointer(firstID);
+        Object* readSecond = Object::IDToPointer(secondID);
+        ASSERT_TRUE(readFirst != nullptr && readFirst->Is<StoredAsset>());
+        ASSERT_TRUE(readSecond != nullptr && readSecond->Is<StoredAsset>());
+        EXPECT_EQ(static_cast<StoredAsset*>(readFirst)->m_Other.GetInstanceID(), secondID);
+        EXPECT_EQ(static_cast<StoredAsset*>(readSecond)->m_Other.GetInstanceID(), firstID);
+        EXPECT_EQ(static_cast<StoredAsset*>(readSecond)->m_Value, 5);
+        Object::DeleteObjectInternal(readFirst);
+        Object::DeleteObjectInternal(readSecond);
+        Manager().UnloadStream(path.c_str(), true);
+    }
+}
+
 // A file of the disk is read where it lies (mapped), and one of the memory file system in blocks:
 // both read every object as written, and the objects of one file whose names repeat share one
 // copy of each name.
