@@ -16,6 +16,7 @@
 #include "Managed/VexelEngine/ObjectLiveness.h"
 #include "Skarrow/Character.h"
 #include "Skarrow/Coin.h"
+#include "Skarrow/PickupSpawnPoint.h"
 #include "Skarrow/CollisionSensor.h"
 #include "Skarrow/GameLog.h"
 #include "Skarrow/GameSession.h"
@@ -283,6 +284,18 @@ extern "C" void Skarrow_Character_OnBodyContactEnter(Skarrow_Character_t* self, 
     if (ContactAlive(coin))
     {
         Skarrow_Coin_Collect(coin, nullptr);
+        if (!ContactStill(self, id) || !ContactAlive(other))
+            return;
+    }
+    // A touched spawned pickup is collected (the manager's collected handlers are script code).
+    auto* pickup = reinterpret_cast<Skarrow_PickupSpawnPoint_t*>(VexelEngine_Component_GetComponent_System_Type(
+        reinterpret_cast<VexelEngine_Component_t*>(other),
+        reinterpret_cast<System_Type_t*>(
+            qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(QORV_CLASS("Skarrow.PickupSpawnPoint")))),
+        nullptr));
+    if (ContactAlive(pickup) && Skarrow_PickupSpawnPoint_IsSpawned(pickup, nullptr))
+    {
+        Skarrow_PickupSpawnPoint_Collect(pickup, nullptr);
         if (!ContactStill(self, id) || !ContactAlive(other))
             return;
     }

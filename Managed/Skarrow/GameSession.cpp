@@ -31,6 +31,8 @@
 #include "Skarrow/MissionManager.h"
 #include "Skarrow/MissionNeighbours.h"
 #include "Skarrow/MovementVariants.h"
+#include "Skarrow/PickupManager.h"
+#include "Skarrow/PickupRunController.h"
 #include "Skarrow/RandomGenerator.h"
 #include "Skarrow/Ride.h"
 #include "Skarrow/RideChangedEventArgs.h"
@@ -47,6 +49,7 @@
 #include "VexelEngine/Component.h"
 #include "VexelEngine/Mathf.h"
 #include "VexelEngine/Object.h"
+#include "VexelEngine/Resources.h"
 #include "VexelEngine/Time.h"
 #include "mscorlib/Action.h"
 #include "mscorlib/IEnumerator.h"
@@ -623,6 +626,40 @@ void SessionCharacterEvents(Skarrow_GameSession_t* self, bool subscribe, QorvCla
         Skarrow_Character_remove_Crashed(character, crashed, nullptr);
     }
 }
+
+// The pickup manager's handlers of the session's static events: the track refresh (RunActivated)
+// runs a spawning pass, forced when the flag is set; a new run (RunStarted) frees the cooldowns
+// that last one run.
+struct PickupHooks
+{
+    QorvClass* refreshClass;
+    const QorvMethod* refreshCtor;
+    const QorvMethod* onRefresh;
+    QorvClass* actionClass;
+    const QorvMethod* onRunStarted;
+};
+
+void SessionPickupHooks(Skarrow_PickupManager_t* manager, bool subscribe, const PickupHooks& hooks)
+{
+    if (!SessionAlive(manager))
+        return;
+    auto* refresh = qorv::codegen::New<System_Action_1_Boolean_t>(hooks.refreshClass);
+    System_Action_1_ctor_Boolean(refresh, reinterpret_cast<QorvObject*>(manager),
+                                 reinterpret_cast<intptr_t>(hooks.onRefresh), hooks.refreshCtor);
+    auto* started = qorv::codegen::New<System_Action_t>(hooks.actionClass);
+    System_Action_ctor(started, reinterpret_cast<QorvObject*>(manager), reinterpret_cast<intptr_t>(hooks.onRunStarted),
+                       nullptr);
+    if (subscribe)
+    {
+        Skarrow_GameSession_add_RunActivated(refresh, nullptr);
+        Skarrow_GameSession_add_RunStarted(started, nullptr);
+    }
+    else
+    {
+        Skarrow_GameSession_remove_RunActivated(refresh, nullptr);
+        Skarrow_GameSession_remove_RunStarted(started, nullptr);
+    }
+}
 } // namespace
 
 // --- Messages ---------------------------------------------------------------------------------------
@@ -673,6 +710,33 @@ extern "C" void Skarrow_GameSession_Awake(Skarrow_GameSession_t* self, const Qor
                                   nullptr);
         Skarrow_InputManager_add_Input(input, handler, nullptr);
     }
+    // The pickup manager comes from its prefab; a scene without the prefab (and without a manager)
+    // runs without pickups.
+    const bool pickupsAvailable =
+        Skarrow_Singleton_1_get_HasInstance_Skarrow_PickupManager(nullptr) ||
+        VexelEngine_Resources_Load_String(qorv::codegen::NewString("Prefabs/Managers/PickupManager"), nullptr) !=
+            nullptr;
+    if (pickupsAvailable && self->pickupRunController == nullptr)
+    {
+        // Making the manager wakes it (script code).
+        Skarrow_PickupManager_t* pickups = Skarrow_Singleton_1_get_Instance_Skarrow_PickupManager(nullptr);
+        if (!SessionAlive(self))
+            return;
+        if (SessionAlive(pickups))
+        {
+            SessionPickupHooks(pickups, true,
+                               {QORV_CLASS("System.Action<System.Boolean>"),
+                                QORV_METHOD("System.Action<System.Boolean>::.ctor"),
+                                QORV_METHOD("Skarrow.PickupManager::OnTrackRefresh"), QORV_CLASS("System.Action"),
+                                QORV_METHOD("Skarrow.PickupManager::OnResetOccasion2")});
+            auto* controller =
+                qorv::codegen::New<Skarrow_PickupRunController_t>(QORV_CLASS("Skarrow.PickupRunController"));
+            Skarrow_PickupRunController_ctor(controller, pickups, nullptr);
+            if (!SessionAlive(self))
+                return;
+            self->pickupRunController = controller;
+        }
+    }
     RaiseSessionEvent(statics->initialized);
 }
 
@@ -720,6 +784,20 @@ extern "C" void Skarrow_GameSession_OnDestroy(Skarrow_GameSession_t* self, const
                            QORV_METHOD("Skarrow.GameSession::OnCharacterStumbled"),
                            QORV_METHOD("Skarrow.GameSession::OnCharacterCrashed"),
                            QORV_METHOD("System.Action<System.Int32>::.ctor"));
+    Skarrow_PickupRunController_t* controller = self->pickupRunController;
+    self->pickupRunController = nullptr;
+    if (controller != nullptr)
+    {
+        Skarrow_PickupManager_t* pickups = controller->Manager;
+        Skarrow_PickupRunController_Dispose(controller, nullptr);
+        SessionPickupHooks(pickups, false,
+                           {QORV_CLASS("System.Action<System.Boolean>"),
+                            QORV_METHOD("System.Action<System.Boolean>::.ctor"),
+                            QORV_METHOD("Skarrow.PickupManager::OnTrackRefresh"), QORV_CLASS("System.Action"),
+                            QORV_METHOD("Skarrow.PickupManager::OnResetOccasion2")});
+        if (Skarrow_Singleton_1_get_HasInstance_Skarrow_PickupManager(nullptr))
+            Skarrow_Singleton_1_DestroyInstance_Skarrow_PickupManager(nullptr);
+    }
     if (reinterpret_cast<void*>(statics->instance) == reinterpret_cast<void*>(self))
         statics->instance = nullptr;
 }
@@ -758,6 +836,9 @@ extern "C" void Skarrow_GameSession_Update(Skarrow_GameSession_t* self, const Qo
     }
     if (SessionAlive(self))
         Skarrow_GameStats_TickPowerups(stats, delta, nullptr);
+    // The power-ups' handlers are script code.
+    if (SessionAlive(self) && self->pickupRunController != nullptr)
+        Skarrow_PickupRunController_Tick(self->pickupRunController, nullptr);
 }
 
 // --- Speed ------------------------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "VexelEngine/Renderer.h"
 #include "VexelEngine/WaitForSeconds.h"
 #include "Skarrow/Coin.h"
+#include "Skarrow/CollisionSensor.h"
 #include "Skarrow/PickupFlight.h"
 #include "Skarrow/PickupSpawnPoint.h"
 #include "VexelEngine/CilBehaviour.h"
@@ -43,6 +44,7 @@
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/TimedEventManager.h"
 #include "VexelEngine/Object.h"
+#include "mscorlib/Action.h"
 #include "mscorlib/GenericInstances.h"
 #include "Skarrow/PickupRun.usages.h"
 
@@ -250,34 +252,96 @@ pickuprules::MagnetRequests& RequestsOf(Skarrow_MagnetCollector_t* magnet)
 }
 } // namespace SkarrowPickupRunBodies
 
-extern "C" void Skarrow_MagnetCollector_OnDestroy(Skarrow_MagnetCollector_t* self, const QorvMethod*)
+extern "C" void Skarrow_MagnetCollector_Start(Skarrow_MagnetCollector_t* self, const QorvMethod* method)
 {
-    delete reinterpret_cast<pickuprules::MagnetRequests*>(NullCheck(self)->requests);
+    QORV_METHOD_PROLOGUE(Skarrow_MagnetCollector_Start);
+    NullCheck(self);
+    if (!SkarrowPickupRunBodies::Alive(self->Relay))
+    {
+        auto* found = reinterpret_cast<Skarrow_CollisionSensor_t*>(VexelEngine_Component_GetComponent_System_Type(
+            reinterpret_cast<VexelEngine_Component_t*>(self),
+            reinterpret_cast<System_Type_t*>(
+                qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(QORV_CLASS("Skarrow.CollisionSensor")))),
+            nullptr));
+        self->Relay = SkarrowPickupRunBodies::Alive(found) ? found : nullptr;
+    }
+    Skarrow_MagnetCollector_SetActive(self, Skarrow_MagnetCollector_get_IsOn(self, nullptr), nullptr);
+    auto* started = qorv::codegen::New<System_Action_t>(QORV_CLASS("System.Action"));
+    System_Action_ctor(started, reinterpret_cast<QorvObject*>(self),
+                       reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.MagnetCollector::OnRunStarted")), nullptr);
+    Skarrow_GameSession_remove_RunStarted(started, nullptr);
+    Skarrow_GameSession_add_RunStarted(started, nullptr);
+}
+
+extern "C" void Skarrow_MagnetCollector_OnRunStarted(Skarrow_MagnetCollector_t* self, const QorvMethod*)
+{
+    pickuprules::MagnetRequests& requests = SkarrowPickupRunBodies::RequestsOf(self);
+    const bool wasOn = requests.on();
+    requests.Clear();
+    if (wasOn)
+        Skarrow_MagnetCollector_SetActive(self, false, nullptr);
+}
+
+extern "C" void Skarrow_MagnetCollector_OnDestroy(Skarrow_MagnetCollector_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_MagnetCollector_OnDestroy);
+    auto* started = qorv::codegen::New<System_Action_t>(QORV_CLASS("System.Action"));
+    System_Action_ctor(started, reinterpret_cast<QorvObject*>(NullCheck(self)),
+                       reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.MagnetCollector::OnRunStarted")), nullptr);
+    Skarrow_GameSession_remove_RunStarted(started, nullptr);
+    if (SkarrowPickupRunBodies::Alive(self->Relay))
+        Skarrow_MagnetCollector_SetActive(self, false, nullptr);
+    delete reinterpret_cast<pickuprules::MagnetRequests*>(self->requests);
     self->requests = 0;
+}
+
+extern "C" void Skarrow_MagnetCollector_SetActive(Skarrow_MagnetCollector_t* self, bool active,
+                                                  const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_MagnetCollector_SetActive);
+    Skarrow_CollisionSensor_t* relay = NullCheck(self)->Relay;
+    if (!SkarrowPickupRunBodies::Alive(relay))
+        return;
+    auto* handler = qorv::codegen::New<System_Action_1_VexelEngine_Collider_t>(
+        QORV_CLASS("System.Action<VexelEngine.Collider>"));
+    System_Action_1_ctor_VexelEngine_Collider(handler, reinterpret_cast<QorvObject*>(self),
+                                              reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.MagnetCollector::OnTrigger")),
+                                              QORV_METHOD("System.Action<VexelEngine.Collider>::.ctor"));
+    // Joining twice would pull a coin twice: the handler leaves before it joins.
+    Skarrow_CollisionSensor_remove_Entered(relay, handler, nullptr);
+    if (active)
+        Skarrow_CollisionSensor_add_Entered(relay, handler, nullptr);
+    VexelEngine_Collider_t* trigger = Skarrow_CollisionSensor_get_Collider(relay, nullptr);
+    if (SkarrowPickupRunBodies::Alive(trigger))
+        VexelEngine_Collider_set_enabled_Wrapper(trigger, active, nullptr);
 }
 
 extern "C" void Skarrow_MagnetCollector_Activate(Skarrow_MagnetCollector_t* self, const QorvMethod*)
 {
-    SkarrowPickupRunBodies::RequestsOf(self).Activate(
-        VexelEngine_Object_GetInstanceID(reinterpret_cast<VexelEngine_Object_t*>(self), nullptr));
+    if (SkarrowPickupRunBodies::RequestsOf(self).Activate(
+            VexelEngine_Object_GetInstanceID(reinterpret_cast<VexelEngine_Object_t*>(self), nullptr)))
+        Skarrow_MagnetCollector_SetActive(self, true, nullptr);
 }
 
 extern "C" void Skarrow_MagnetCollector_Deactivate(Skarrow_MagnetCollector_t* self, const QorvMethod*)
 {
-    SkarrowPickupRunBodies::RequestsOf(self).Deactivate(
-        VexelEngine_Object_GetInstanceID(reinterpret_cast<VexelEngine_Object_t*>(self), nullptr));
+    if (SkarrowPickupRunBodies::RequestsOf(self).Deactivate(
+            VexelEngine_Object_GetInstanceID(reinterpret_cast<VexelEngine_Object_t*>(self), nullptr)))
+        Skarrow_MagnetCollector_SetActive(self, false, nullptr);
 }
 
 extern "C" void Skarrow_MagnetCollector_AddRequester(Skarrow_MagnetCollector_t* self, int32_t requester,
                                                      const QorvMethod*)
 {
-    SkarrowPickupRunBodies::RequestsOf(self).Activate(requester);
+    if (SkarrowPickupRunBodies::RequestsOf(self).Activate(requester))
+        Skarrow_MagnetCollector_SetActive(self, true, nullptr);
 }
 
 extern "C" void Skarrow_MagnetCollector_RemoveRequester(Skarrow_MagnetCollector_t* self, int32_t requester,
                                                         const QorvMethod*)
 {
-    SkarrowPickupRunBodies::RequestsOf(self).Deactivate(requester);
+    if (SkarrowPickupRunBodies::RequestsOf(self).Deactivate(requester))
+        Skarrow_MagnetCollector_SetActive(self, false, nullptr);
 }
 
 extern "C" bool Skarrow_MagnetCollector_get_IsOn(Skarrow_MagnetCollector_t* self, const QorvMethod*)

@@ -524,9 +524,6 @@ extern "C" void Skarrow_PickupManager_Awake(SkarrowPickupBodies::Manager* self, 
 extern "C" void Skarrow_PickupManager_OnDestroy(SkarrowPickupBodies::Manager* self, const QorvMethod*)
 {
     NullCheck(self);
-    if (self->RunController != nullptr)
-        Skarrow_PickupRunController_Dispose(self->RunController, nullptr);
-    self->RunController = nullptr;
     if (SkarrowPickupBodies::ManagerState* state = SkarrowPickupBodies::StateOf(self))
     {
         state->rules.onEvent = nullptr;
@@ -548,18 +545,6 @@ extern "C" void Skarrow_PickupManager_Update(SkarrowPickupBodies::Manager* self,
     QORV_METHOD_PROLOGUE(Skarrow_PickupManager_Update);
     NullCheck(self);
     if (!Skarrow_GameSession_get_Exists(nullptr))
-        return;
-    const int32_t id = SkarrowPickupBodies::IdOf(self);
-    if (self->RunController == nullptr && SkarrowPickups::StateOf(self) != nullptr)
-    {
-        auto* controller =
-            qorv::codegen::New<Skarrow_PickupRunController_t>(QORV_CLASS("Skarrow.PickupRunController"));
-        Skarrow_PickupRunController_ctor(controller, self, nullptr);
-        self->RunController = controller;
-    }
-    else if (self->RunController != nullptr)
-        Skarrow_PickupRunController_Tick(self->RunController, nullptr);
-    if (!SkarrowPickupBodies::Still(self, id))
         return;
     Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
     if (SkarrowPickupBodies::Alive(session) && session->isRunning &&
@@ -729,6 +714,12 @@ extern "C" void Skarrow_PickupManager_OnResetOccasion1(SkarrowPickupBodies::Mana
 extern "C" void Skarrow_PickupManager_OnResetOccasion2(SkarrowPickupBodies::Manager* self, const QorvMethod*)
 {
     Skarrow_PickupManager_ResetCooldowns(self, 2, nullptr);
+}
+
+extern "C" void Skarrow_PickupManager_OnTrackRefresh(SkarrowPickupBodies::Manager* self, bool force,
+                                                     const QorvMethod*)
+{
+    Skarrow_PickupManager_UpdateSpawning(self, force, nullptr);
 }
 
 extern "C" VexelEngine_GameObject_t*

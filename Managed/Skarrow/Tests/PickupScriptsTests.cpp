@@ -39,6 +39,9 @@
 #include "Skarrow/PlaceholderContainer.h"
 #include "Skarrow/SinglePrefabSource.h"
 #include "Skarrow/MagnetCollector.h"
+#include "Skarrow/GameSession.h"
+#include "Skarrow/CollisionSensor.h"
+#include "Runtime/Physics/BoxCollider.h"
 #include "Skarrow/ObjectPool.h"
 #include "Skarrow/PickerCollection.h"
 #include "Skarrow/PickupFlight.h"
@@ -500,6 +503,59 @@ TEST_F(PickupScripts, TheMagnetIsOnWhileARequesterWantsItAndAPickupFlies100Units
     EXPECT_LE(frames, 31) << "half a second of 60 frames";
     EXPECT_EQ(State(point), 4) << "collected at the end of the flight";
     EXPECT_FALSE(Skarrow_PickupFlight_MoveNext(flight, nullptr));
+}
+
+// The magnet's relay is the trigger sensor on its object: its collider is off until the magnet is
+// on, a spawned point entering it then flies to the centre and is collected; the deactivation and a
+// new run of the session (which empties the requesters) switch the collider off again, and then a
+// further entry does nothing.
+TEST_F(PickupScripts, TheMagnetsRelayHearsEnteringPickupsOnlyWhileTheMagnetIsOn)
+{
+    GameObject* object = CreateGameObject("Magnet", "Transform", "BoxCollider", nullptr);
+    BoxCollider* box = object->QueryComponent<BoxCollider>();
+    box->SetIsTrigger(true);
+    auto* relay = AddScript<Skarrow_CollisionSensor_t>(*object, "CollisionSensor");
+    auto* magnet = AddScript<Skarrow_MagnetCollector_t>(*object, "MagnetCollector");
+    ASSERT_NE(relay, nullptr);
+    ASSERT_NE(magnet, nullptr);
+    const float z = kStartZ + 2000.0f;
+    SetPosition(*object->GetTransform(), Vector3f(0, 2, z - 100.0f));
+    magnet->Centre = ManagedOf<VexelEngine_Transform_t>(object->GetTransform());
+    Frame();
+    EXPECT_EQ(magnet->Relay, relay) << "the sensor on the magnet's object";
+    EXPECT_FALSE(box->GetEnabled()) << "off at the start";
+
+    OnlyOffer(1);
+    Data(1)->CooldownDistance = 0.0f;
+    Point* first = NewPoint(z);
+    Point* second = NewPoint(z, 20.0f);
+    Pass();
+    ASSERT_EQ(State(first), 2);
+    ASSERT_EQ(State(second), 2);
+    auto flownAfterHalfASecond = [&](Point* point)
+    {
+        Skarrow_CollisionSensor_OnTriggerEnter(relay, point->Trigger, nullptr);
+        for (int32_t frame = 0; frame < 40; ++frame)
+            Frame();
+        return State(point) == 4;
+    };
+    EXPECT_FALSE(flownAfterHalfASecond(first)) << "the magnet is off";
+    Skarrow_MagnetCollector_Activate(magnet, nullptr);
+    EXPECT_TRUE(box->GetEnabled());
+    EXPECT_TRUE(flownAfterHalfASecond(first));
+    Skarrow_MagnetCollector_Deactivate(magnet, nullptr);
+    EXPECT_FALSE(box->GetEnabled());
+    // A new run empties the requester set.
+    GameObject* sessionObject = CreateGameObject("Session", "Transform", nullptr);
+    auto* session = AddScript<Skarrow_GameSession_t>(*sessionObject, "GameSession");
+    ASSERT_NE(session, nullptr);
+    Skarrow_MagnetCollector_AddRequester(magnet, 5, nullptr);
+    EXPECT_TRUE(box->GetEnabled());
+    Skarrow_GameSession_StartRun(session, nullptr);
+    EXPECT_FALSE(Skarrow_MagnetCollector_get_IsOn(magnet, nullptr));
+    EXPECT_FALSE(box->GetEnabled());
+    EXPECT_FALSE(flownAfterHalfASecond(second)) << "off again";
+    EXPECT_EQ(m_Log.Count(kLogTypeError), 0u) << LogText();
 }
 
 // Attached with skip the prop sits on the holder with its parts hidden; its sequence hides them and

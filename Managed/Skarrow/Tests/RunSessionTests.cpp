@@ -90,6 +90,13 @@
 #include "Skarrow/CoinManager.h"
 #include "Skarrow/CurveControlPoint.h"
 #include "Skarrow/ObjectPool.h"
+#include "Skarrow/PickerSettings.h"
+#include "Skarrow/PickupData.h"
+#include "Skarrow/PickupManager.h"
+#include "Skarrow/PickupRunController.h"
+#include "Skarrow/PickupSpawnPoint.h"
+#include "Skarrow/TrackObject.h"
+#include "VexelEngine/Resources.h"
 #include "Skarrow/CoinStatistics.h"
 #include "Skarrow/AutomatedRunManager.h"
 #include "Skarrow/AutomatedRunMode.h"
@@ -118,6 +125,7 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Engine/ClassIDs.h"
 #include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/Reflection.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Skarrow/RouteManager.h"
 #include "Runtime/Meshes/MeshRenderer.h"
@@ -221,6 +229,14 @@ protected:
     // instance id (Session(), Player()) after each frame.
     void MakeRunScene()
     {
+        // The pickup manager's prefab and the chunk prefabs are resources before the session wakes.
+        if (m_WithPickups)
+        {
+            ASSERT_TRUE(WritePickupManagerPrefab(m_Temp.Path().c_str()));
+            ASSERT_TRUE(ListGameDataFile(m_Temp.Path().c_str(), *FindGameDataFile(kPickupManagerFile)));
+            ASSERT_TRUE(WriteTrackPrefabs(m_Temp.Path().c_str()));
+            ASSERT_TRUE(ListGameDataFile(m_Temp.Path().c_str(), *FindGameDataFile(kTrackPrefabsFile)));
+        }
         GameObject* camera = CreateGameObject("Game Camera", "Transform", "Camera", nullptr);
         SetPosition(*camera->GetTransform(), Vector3f(0, 20, -30));
         GameObject* ground = CreateGameObject("Ground", "Transform", "BoxCollider", nullptr);
@@ -271,6 +287,7 @@ protected:
 
     int32_t m_SessionId = 0;
     int32_t m_PlayerId = 0;
+    bool m_WithPickups = false;
 };
 
 // --- The session -----------------------------------------------------------------------------------
@@ -3753,6 +3770,109 @@ TEST_F(RunSessionScriptedRun, ARunOverAChunkWithThreeRowsAndAnObstacleMatchesIts
     std::stringstream expected;
     expected << golden.rdbuf();
     EXPECT_EQ(log.str(), expected.str());
+}
+
+// --- Pickups on the track -------------------------------------------------------------------------
+
+// The run scene with the data builder's pickup manager and chunk prefabs.
+class RunSessionPickups : public RunSessionScriptedRun
+{
+protected:
+    void SetUp() override
+    {
+        m_WithPickups = true;
+        RunSessionScriptedRun::SetUp();
+    }
+    static Skarrow_PickupManager_t* Pickups() { return Skarrow_Singleton_1_get_Instance_Skarrow_PickupManager(nullptr); }
+    // The generated chunk of six blocks `ahead` of the character, activated with its spawn points.
+    static std::vector<int32_t> PlaceChunk(float characterZ, float ahead)
+    {
+        auto* loaded = VexelEngine_Resources_Load_String(qorv::codegen::NewString("prefabs/track/chunk6"), nullptr);
+        EXPECT_NE(loaded, nullptr);
+        std::vector<int32_t> points;
+        if (loaded == nullptr)
+            return points;
+        VexelEngine_Transform_t* chunk = Skarrow_ObjectPool_Spawn(
+            VexelEngine_GameObject_get_transform_Wrapper(reinterpret_cast<VexelEngine_GameObject_t*>(loaded), nullptr),
+            nullptr);
+        EXPECT_NE(chunk, nullptr);
+        if (chunk == nullptr)
+            return points;
+        VexelEngine_Transform_set_position(chunk, Vector3f(0, 0, characterZ + ahead), nullptr);
+        VexelEngine_GameObject_SetActive_Wrapper(
+            VexelEngine_Component_get_gameObject_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(chunk), nullptr),
+            true, nullptr);
+        QorvArray* found = VexelEngine_Component_GetComponentsInChildren_System_Type_Boolean(
+            reinterpret_cast<VexelEngine_Component_t*>(chunk),
+            reinterpret_cast<System_Type_t*>(
+                qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(GameClass("PickupSpawnPoint")))),
+            true, nullptr);
+        for (int32_t i = 0; found != nullptr && i < qorv::codegen::ArrayLength(found); ++i)
+        {
+            auto* point = qorv::codegen::ArrayElement<Skarrow_PickupSpawnPoint_t*>(found, i);
+            points.push_back(Native(reinterpret_cast<QorvObject*>(point))->GetInstanceID());
+            Skarrow_TrackObject_Activate(point->TrackObject, nullptr);
+        }
+        return points;
+    }
+};
+
+// The session makes the run's pickup controller over the manager of the prefab. With only keys on
+// offer, every attempt made and a start distance of one track unit, the chunk's points are filled by the
+// session's counted passes while far enough ahead; the character, running straight in the middle
+// lane, touches the middle-lane keys, which are collected and despawned, and each adds a key to the
+// profile; the side-lane keys stay spawned.
+TEST_F(RunSessionPickups, TheCharacterRunsThroughSpawnedKeysOnAGeneratedChunkAndTheProfileGainsThem)
+{
+    Skarrow_PickupManager_t* pickups = Pickups();
+    ASSERT_NE(pickups, nullptr);
+    ASSERT_NE(Session()->pickupRunController, nullptr);
+    EXPECT_EQ(Session()->pickupRunController->Manager, pickups);
+    Skarrow_PickerSettings_t* standard = Skarrow_PickupManager_GetPickerSettings(pickups, 1, nullptr);
+    ASSERT_NE(standard, nullptr);
+    standard->AllowedPickups = 1;
+    standard->AttemptProbability = 1.0f;
+    standard->MinDistance = 0.0f;
+    pickups->MinDistanceFromStart = 1.0f;
+    Skarrow_PickupManager_GetPickupData(pickups, 1, nullptr)->CooldownDistance = 0.0f;
+    StartRun();
+    Skarrow_PlayerProfile_t* profile = Skarrow_PlayerProfile_get_Instance(nullptr);
+    const int32_t keys = Skarrow_PlayerProfile_get_Keys(profile, nullptr);
+    const std::vector<int32_t> points = PlaceChunk(Player()->distance, 1200.0f);
+    ASSERT_EQ(points.size(), 6u);
+    auto pointOf = [](int32_t id) { return ManagedOf<Skarrow_PickupSpawnPoint_t>(id); };
+    auto xOf = [](int32_t id) { return static_cast<Vexel::Component*>(Object::IDToPointer(id))->GetGameObject().GetTransform()->GetPosition().x; };
+    auto zOf = [](int32_t id) { return static_cast<Vexel::Component*>(Object::IDToPointer(id))->GetGameObject().GetTransform()->GetPosition().z; };
+    std::vector<int32_t> states(points.size(), 0);
+    float nearestSpawn = 1e9f;
+    const float lastZ = zOf(points.back());
+    for (int32_t frame = 0; frame < 1500 && Player()->distance < lastZ + 20.0f; ++frame)
+    {
+        Frames(1);
+        ASSERT_NE(Session(), nullptr);
+        ASSERT_FALSE(Session()->hasCrashed);
+        for (size_t i = 0; i < points.size(); ++i)
+        {
+            Skarrow_PickupSpawnPoint_t* point = pointOf(points[i]);
+            ASSERT_NE(point, nullptr);
+            const int32_t state = Skarrow_PickupSpawnPoint_get_State(point, nullptr);
+            if (state == 2 && states[i] != 2)
+                nearestSpawn = std::min(nearestSpawn, (zOf(points[i]) - Player()->distance) / 8.0f);
+            states[i] = state;
+        }
+    }
+    ASSERT_GE(Player()->distance, lastZ + 20.0f) << "the character reaches the chunk's end";
+    EXPECT_GE(nearestSpawn, 112.5f);
+    int32_t collected = 0;
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        const bool middle = std::fabs(xOf(points[i])) < 1.0f;
+        // A collected point gives its visual back at once (Despawned).
+        EXPECT_EQ(states[i], middle ? 4 : 2) << "point " << i << " at x " << xOf(points[i]);
+        collected += states[i] == 4 ? 1 : 0;
+    }
+    EXPECT_EQ(collected, 2);
+    EXPECT_EQ(Skarrow_PlayerProfile_get_Keys(profile, nullptr), keys + collected);
 }
 
 // --- The developer keys ----------------------------------------------------------------------------
