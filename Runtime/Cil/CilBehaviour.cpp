@@ -692,20 +692,19 @@ uint32_t CilBehaviour::GetSupportedMessages()
     return mask;
 }
 
-void CilBehaviour::BindScriptAfterRead()
+bool CilBehaviour::BindScriptAfterRead()
 {
     if (m_ScriptCache != nullptr || m_Script.IsNull())
-        return;
+        return false;
     if (CilScript* script = m_Script.Dereference())
     {
         if (script->GetScriptCache() == nullptr)
             script->Rebuild();
         RebuildCilInstance(script->GetClass(), script, nullptr);
+        return true;
     }
-    else
-    {
-        WarnMissingScript();
-    }
+    WarnMissingScript();
+    return false;
 }
 
 void CilBehaviour::AwakeFromLoad(int32_t mode)
@@ -713,13 +712,11 @@ void CilBehaviour::AwakeFromLoad(int32_t mode)
     const int32_t instanceID = GetInstanceID();
     // A behaviour read away from the main thread, or before its script resolved its class, is
     // bound now.
-    BindScriptAfterRead();
-    if (Object::IDToPointer(instanceID) != this)
+    if (BindScriptAfterRead() && Object::IDToPointer(instanceID) != this)
         return;
     // References to script behaviours read after this one in the same load; binding their
     // scripts runs their constructors.
-    ResolvePendingScriptReferences(instanceID);
-    if (Object::IDToPointer(instanceID) != this)
+    if (ResolvePendingScriptReferences(instanceID) && Object::IDToPointer(instanceID) != this)
         return;
     if (!InstanceAlive())
     {

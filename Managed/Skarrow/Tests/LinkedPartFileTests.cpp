@@ -96,6 +96,9 @@ TEST_F(LinkedPartFiles, ReferencesToScriptComponentsReadBackAsTheLoadedComponent
         {"holder-first", 1, 3, 2, 5, 6, 7},
         {"holder-last", 1, 5, 7, 2, 3, 4},
         {"targets-around", 1, 2, 4, 3, 6, 5},
+        // The peer and the first part are read before the script asset: they get their instances
+        // when they wake, after the holder, which binds them early to store its references.
+        {"script-between", 4, 1, 5, 2, 3, 6},
     };
     PersistentManager* manager = GetPersistentManagerInstance();
     ASSERT_NE(manager, nullptr);
@@ -104,6 +107,9 @@ TEST_F(LinkedPartFiles, ReferencesToScriptComponentsReadBackAsTheLoadedComponent
         SCOPED_TRACE(layout.name);
         const std::string path = m_Temp.Path() + "/" + layout.name;
         ASSERT_TRUE(WriteParts(path, layout));
+        // The holder's id is taken first, so the holder wakes before the other parts (script
+        // behaviours wake by ascending id).
+        manager->GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), layout.holder);
         m_Log.Clear();
         ASSERT_EQ(manager->LoadFileCompletely(path.c_str()), 0);
         SkarrowTests_LinkedPart_t* holder = Part(Loaded(path, layout.holder));
@@ -114,6 +120,7 @@ TEST_F(LinkedPartFiles, ReferencesToScriptComponentsReadBackAsTheLoadedComponent
         ASSERT_NE(peer, nullptr);
         ASSERT_NE(first, nullptr);
         ASSERT_NE(second, nullptr);
+        // The parts read after the script asset keep their own values.
         EXPECT_EQ(holder->mark, 1);
         EXPECT_EQ(second->mark, 4);
 

@@ -357,16 +357,20 @@ PendingScriptReferenceScope::~PendingScriptReferenceScope()
     ScriptReferencePending::t_Holder = m_Previous;
 }
 
-void ResolvePendingScriptReferences(int32_t holderInstanceID)
+bool ResolvePendingScriptReferences(int32_t holderInstanceID)
 {
     using namespace ScriptReferencePending;
     dynamic_array<Record> taken(kMemTempAlloc);
     TakeRecords(holderInstanceID, taken);
+    if (taken.empty())
+        return false;
     for (const Record& record : taken)
     {
-        // Found again by id for each record: binding an earlier target ran script code.
+        // Found again by id for each record: binding an earlier target ran script code. Only a
+        // target that has joined the live objects is bound.
         Object* target = Object::InstanceIDToPointer(record.targetID, true);
-        if (IsUnboundScriptBehaviour(target) && CurrentThread::IsMainThread())
+        if (IsUnboundScriptBehaviour(target) && CurrentThread::IsMainThread() &&
+            Object::IDToPointer(record.targetID) == target)
         {
             static_cast<CilBehaviour*>(target)->BindScriptAfterRead();
             target = Object::InstanceIDToPointer(record.targetID, true);
@@ -381,6 +385,7 @@ void ResolvePendingScriptReferences(int32_t holderInstanceID)
         }
         Scripting::FreeGCHandle(record.keeperHandle);
     }
+    return true;
 }
 
 void DiscardPendingScriptReferences(int32_t holderInstanceID)

@@ -269,9 +269,10 @@ public:
 private:
     int32_t m_Previous;
 };
-// Stores the holder's pending references and forgets them. Binding a target's script runs its
-// constructor, which may destroy any object: callers look the holder up again afterwards.
-void ResolvePendingScriptReferences(int32_t holderInstanceID);
+// Stores the holder's pending references and forgets them; true when there were any. Binding a
+// target's script runs its constructor, which may destroy any object: callers look the holder up
+// again afterwards.
+bool ResolvePendingScriptReferences(int32_t holderInstanceID);
 // Forgets the holder's pending references without storing them.
 void DiscardPendingScriptReferences(int32_t holderInstanceID);
 
