@@ -53,8 +53,9 @@ constexpr bool kIsScriptFieldFunctor =
     std::is_same_v<T, JSONRead>;
 // The functors that read a stored object's fields.
 template <class T>
-constexpr bool kIsScriptFileReader = std::is_same_v<T, StreamedReader> || std::is_same_v<T, SwappedStreamedReader> ||
-                                     std::is_same_v<T, TypeTreeConvertingReader>;
+constexpr bool kIsScriptFileReader =
+    std::is_same_v<T, StreamedReader> || std::is_same_v<T, SwappedStreamedReader> ||
+    std::is_same_v<T, TypeTreeConvertingReader>;
 
 std::string FormatText(const char* format, const char* a, const char* b = "", const char* c = "")
 {

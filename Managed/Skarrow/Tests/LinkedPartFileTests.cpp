@@ -37,13 +37,14 @@ struct Layout
 class LinkedPartFiles : public SkarrowEngineTest
 {
 protected:
-    using PartListOps =
-        qorv::corlib::ListOps<System_Collections_Generic_List_1_SkarrowTests_LinkedPart_t, SkarrowTests_LinkedPart_t*>;
+    using PartListOps = qorv::corlib::ListOps<System_Collections_Generic_List_1_SkarrowTests_LinkedPart_t,
+                                              SkarrowTests_LinkedPart_t*>;
 
     static SkarrowTests_LinkedPart_t* Part(CilBehaviour* behaviour)
     {
-        return behaviour != nullptr ? reinterpret_cast<SkarrowTests_LinkedPart_t*>(behaviour->GetCachedScriptingObject())
-                                    : nullptr;
+        return behaviour != nullptr
+                   ? reinterpret_cast<SkarrowTests_LinkedPart_t*>(behaviour->GetCachedScriptingObject())
+                   : nullptr;
     }
     static CilBehaviour* NewPart(GameObject& owner, CilScript& script, int32_t mark)
     {
@@ -71,7 +72,8 @@ protected:
         {
             Part(holder)->peer = Part(peer);
             Part(holder)->peers = SkarrowTests_LinkedPart_ListOf(Part(first), Part(second), nullptr);
-            Part(holder)->nested = SkarrowTests_LinkedPart_LinksOf(Part(second), Part(peer), Part(first), nullptr);
+            Part(holder)->nested =
+                SkarrowTests_LinkedPart_LinksOf(Part(second), Part(peer), Part(first), nullptr);
             SerializedFileWriter writer;
             ok = writer.AddObject(*script, layout.script) && writer.AddObject(*owner, layout.gameObject) &&
                  writer.AddObject(*holder, layout.holder) && writer.AddObject(*peer, layout.peer) &&

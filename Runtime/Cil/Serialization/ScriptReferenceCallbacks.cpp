@@ -138,7 +138,8 @@ void TransferReferenceField(const SerializationCommandFields* command, ScriptTra
         int32_t instanceID = 0;
         TransferPPtr(instanceID, transfer);
         if (field != nullptr)
-            StoreScriptReference(field, instanceID, command->valueClass, transfer.GetFlags(), SlotKeeper(context));
+            StoreScriptReference(field, instanceID, command->valueClass, transfer.GetFlags(),
+                                 SlotKeeper(context));
     }
     else if constexpr (kIsScriptConvertingReader<TransferFunction>)
     {
@@ -150,7 +151,8 @@ void TransferReferenceField(const SerializationCommandFields* command, ScriptTra
         TransferPPtr(instanceID, transfer);
         transfer.EndTransfer();
         if (field != nullptr && transfer.DidReadLastProperty())
-            StoreScriptReference(field, instanceID, command->valueClass, transfer.GetFlags(), SlotKeeper(context));
+            StoreScriptReference(field, instanceID, command->valueClass, transfer.GetFlags(),
+                                 SlotKeeper(context));
     }
     else if constexpr (kIsScriptRemapper<TransferFunction>)
     {
@@ -321,28 +323,28 @@ QorvObject* InstanceIDToScriptingObject(int32_t instanceID, uint32_t transferFla
 void StoreScriptReference(QorvObject** destination, int32_t instanceID, QorvClass* declaredClass,
                           uint32_t transferFlags, QorvObject* keeper)
 {
-    using namespace ScriptReferencePending;
+    namespace Pending = ScriptReferencePending;
     QorvObject* object = InstanceIDToScriptingObject(instanceID, transferFlags);
-    *destination = OfDeclaredClass(object, declaredClass);
-    if (object != nullptr || instanceID == 0 || keeper == nullptr || t_Holder == 0)
+    *destination = Pending::OfDeclaredClass(object, declaredClass);
+    if (object != nullptr || instanceID == 0 || keeper == nullptr || Pending::t_Holder == 0)
         return;
     // Not found while the holder is read: the target may be an object of the same load that is
     // not read yet, or a script behaviour without its instance; the holder's wake looks again.
     Object* target = Object::InstanceIDToPointer(instanceID, true);
-    if (target != nullptr && !IsUnboundScriptBehaviour(target))
+    if (target != nullptr && !Pending::IsUnboundScriptBehaviour(target))
         return;
-    Record record;
-    record.holderID = t_Holder;
+    Pending::Record record;
+    record.holderID = Pending::t_Holder;
     record.targetID = instanceID;
     record.offset = size_t(reinterpret_cast<char*>(destination) - reinterpret_cast<char*>(keeper));
     record.declaredClass = declaredClass;
     record.keeperHandle = Scripting::NewGCHandle(keeper);
     if (record.keeperHandle == Scripting::kNoGCHandle)
         return;
-    Records& records = GetRecords();
+    Pending::Records& records = Pending::GetRecords();
     Mutex::AutoLock guard(records.lock);
     records.list.push_back(record);
-    s_Count.store(records.list.size(), std::memory_order_release);
+    Pending::s_Count.store(records.list.size(), std::memory_order_release);
 }
 
 PendingScriptReferenceScope::PendingScriptReferenceScope(int32_t holderInstanceID)
@@ -359,23 +361,24 @@ PendingScriptReferenceScope::~PendingScriptReferenceScope()
 
 bool ResolvePendingScriptReferences(int32_t holderInstanceID)
 {
-    using namespace ScriptReferencePending;
-    dynamic_array<Record> taken(kMemTempAlloc);
-    TakeRecords(holderInstanceID, taken);
+    namespace Pending = ScriptReferencePending;
+    dynamic_array<Pending::Record> taken(kMemTempAlloc);
+    Pending::TakeRecords(holderInstanceID, taken);
     if (taken.empty())
         return false;
-    for (const Record& record : taken)
+    for (const Pending::Record& record : taken)
     {
         // Found again by id for each record: binding an earlier target ran script code. Only a
         // target that has joined the live objects is bound.
         Object* target = Object::InstanceIDToPointer(record.targetID, true);
-        if (IsUnboundScriptBehaviour(target) && CurrentThread::IsMainThread() &&
+        if (Pending::IsUnboundScriptBehaviour(target) && CurrentThread::IsMainThread() &&
             Object::IDToPointer(record.targetID) == target)
         {
             static_cast<CilBehaviour*>(target)->BindScriptAfterRead();
             target = Object::InstanceIDToPointer(record.targetID, true);
         }
-        QorvObject* object = OfDeclaredClass(Scripting::GetOrCreateManagedObject(target), record.declaredClass);
+        QorvObject* object =
+            Pending::OfDeclaredClass(Scripting::GetOrCreateManagedObject(target), record.declaredClass);
         if (QorvObject* keeper = Scripting::GetGCHandleTarget(record.keeperHandle))
         {
             auto** slot = reinterpret_cast<QorvObject**>(reinterpret_cast<char*>(keeper) + record.offset);
@@ -390,10 +393,10 @@ bool ResolvePendingScriptReferences(int32_t holderInstanceID)
 
 void DiscardPendingScriptReferences(int32_t holderInstanceID)
 {
-    using namespace ScriptReferencePending;
-    dynamic_array<Record> taken(kMemTempAlloc);
-    TakeRecords(holderInstanceID, taken);
-    for (const Record& record : taken)
+    namespace Pending = ScriptReferencePending;
+    dynamic_array<Pending::Record> taken(kMemTempAlloc);
+    Pending::TakeRecords(holderInstanceID, taken);
+    for (const Pending::Record& record : taken)
         Scripting::FreeGCHandle(record.keeperHandle);
 }
 
