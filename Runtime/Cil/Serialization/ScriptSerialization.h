@@ -256,7 +256,8 @@ void StoreScriptReference(QorvObject** destination, int32_t instanceID, QorvClas
 // such a slot null and records it (with a strong handle on its keeper); the holder's wake
 // (ResolvePendingScriptReferences, at the start of its AwakeFromLoad) stores the target's instance,
 // binding the target's script first when the target has none yet. A slot without a keeper is not
-// recorded. Records are kept under one lock; the scope is per thread.
+// recorded. The scope is per thread; the records are shared under one lock. Invariant: a record
+// leaves the list exactly once, under the lock, and the thread that took it frees its handle.
 class PendingScriptReferenceScope
 {
 public:
