@@ -51,6 +51,11 @@ constexpr bool kIsScriptFieldFunctor =
     std::is_same_v<T, SwappedStreamedReader> || std::is_same_v<T, TypeTreeConvertingReader> ||
     std::is_same_v<T, TypeTreeGenerator> || std::is_same_v<T, PPtrRemapper> || std::is_same_v<T, JSONWrite> ||
     std::is_same_v<T, JSONRead>;
+// The functors that read a stored object's fields.
+template <class T>
+constexpr bool kIsScriptFileReader =
+    std::is_same_v<T, StreamedReader> || std::is_same_v<T, SwappedStreamedReader> ||
+    std::is_same_v<T, TypeTreeConvertingReader>;
 
 std::string FormatText(const char* format, const char* a, const char* b = "", const char* c = "")
 {
@@ -193,6 +198,7 @@ CilBehaviour::CilBehaviour(MemLabelId label, ObjectCreationMode mode)
 
 CilBehaviour::~CilBehaviour()
 {
+    DiscardPendingScriptReferences(GetInstanceID());
     if (m_GUIState != nullptr)
     {
         SK_DELETE(m_GUIState, kMemCil);
@@ -687,29 +693,37 @@ uint32_t CilBehaviour::GetSupportedMessages()
     return mask;
 }
 
+bool CilBehaviour::BindScriptAfterRead()
+{
+    if (m_ScriptCache != nullptr || m_Script.IsNull())
+        return false;
+    if (CilScript* script = m_Script.Dereference())
+    {
+        if (script->GetScriptCache() == nullptr)
+            script->Rebuild();
+        RebuildCilInstance(script->GetClass(), script, nullptr);
+        return true;
+    }
+    WarnMissingScript();
+    return false;
+}
+
 void CilBehaviour::AwakeFromLoad(int32_t mode)
 {
+    const int32_t instanceID = GetInstanceID();
     // A behaviour read away from the main thread, or before its script resolved its class, is
     // bound now.
-    if (m_ScriptCache == nullptr && !m_Script.IsNull())
-    {
-        if (CilScript* script = m_Script.Dereference())
-        {
-            if (script->GetScriptCache() == nullptr)
-                script->Rebuild();
-            RebuildCilInstance(script->GetClass(), script, nullptr);
-        }
-        else
-        {
-            WarnMissingScript();
-        }
-    }
+    if (BindScriptAfterRead() && Object::IDToPointer(instanceID) != this)
+        return;
+    // References to script behaviours read after this one in the same load; binding their
+    // scripts runs their constructors.
+    if (ResolvePendingScriptReferences(instanceID) && Object::IDToPointer(instanceID) != this)
+        return;
     if (!InstanceAlive())
     {
         Super::AwakeFromLoad(mode);
         return;
     }
-    const int32_t instanceID = GetInstanceID();
     GameObject* gameObject = GetGameObjectPtr();
     const bool active = gameObject != nullptr && gameObject->IsActive();
     const bool stateMachine = IsStateMachine();
@@ -966,7 +980,16 @@ template <class TransferFunction> void CilBehaviour::Transfer(TransferFunction& 
         if (QorvObject* instance = GetCachedScriptingObject())
         {
             QorvClass* klass = m_ScriptCache != nullptr ? m_ScriptCache->klass : instance->klass;
-            TransferScriptObject(transfer, instance, klass, m_ScriptCache);
+            if constexpr (kIsScriptFileReader<TransferFunction>)
+            {
+                // References to script behaviours not read yet are stored when this one wakes.
+                const PendingScriptReferenceScope pending(GetInstanceID());
+                TransferScriptObject(transfer, instance, klass, m_ScriptCache);
+            }
+            else
+            {
+                TransferScriptObject(transfer, instance, klass, m_ScriptCache);
+            }
         }
     }
 }

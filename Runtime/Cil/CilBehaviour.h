@@ -97,6 +97,10 @@ public:
     // The class alone (scriptable-object creation): the script of that class in the scripting
     // manager when there is one, else the class without a script asset.
     void SetClassAndInstance(QorvClass* klass, QorvObject* instance = nullptr);
+    // A behaviour read without binding its script (away from the main thread, or before its
+    // script was read) binds it now; nothing when bound or without a script. True when it bound
+    // (the new instance's constructor ran: any object may be gone).
+    bool BindScriptAfterRead();
     // Drops the managed instance and binds the class's cache and a new (or the given) instance.
     void RebuildCilInstance(QorvClass* klass, CilScript* script, QorvObject* instance);
     bool CanAssignScript(CilScript* script) const;

@@ -2,10 +2,13 @@
 // VexelEngine.Object), and of arrays and lists of them, once per transfer functor. In data such a
 // field is a persistent pointer ("m_FileID", "m_PathID") under the type name "PPtr<$" + the
 // declared class's name + ">"; readers do not compare that name.
+#include <atomic>
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/ObjectRecords.h"
+#include "Runtime/Cil/CilBehaviour.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingObjects.h"
+#include "Runtime/Cil/ScriptingThreads.h"
 #include "Runtime/Cil/Serialization/Internal/ScriptFieldCallbacks.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/PPtr.h"
@@ -19,6 +22,8 @@
 #include "Runtime/Serialize/SwappedStreamedReader.h"
 #include "Runtime/Serialize/TypeTreeConvertingReader.h"
 #include "Runtime/Serialize/TypeTreeGenerator.h"
+#include "Runtime/Threads/CurrentThread.h"
+#include "Runtime/Threads/Mutex.h"
 
 namespace
 {
@@ -57,6 +62,12 @@ int32_t InstanceIDOfWrapper(const QorvObject* wrapper)
     return object != nullptr ? object->GetInstanceID() : 0;
 }
 
+// The managed object a field of the context's location lies in; null for a value held in place.
+QorvObject* SlotKeeper(const ScriptTransferContext* context)
+{
+    return context->location.isObject ? static_cast<QorvObject*>(context->location.pointer) : nullptr;
+}
+
 QorvObject* ReferencedObject(const SerializationCommandFields* command, const ScriptTransferContext* context)
 {
     auto** field = static_cast<QorvObject**>(ScriptFieldAddress(command, context));
@@ -84,7 +95,7 @@ void StoreRecords(ScriptArraySlot& slot, QorvClass* elementClass,
     {
         QorvObject** element =
             static_cast<QorvObject**>(ScriptArrayElementAddress(slot.array, int32_t(i), sizeof(QorvObject*)));
-        StoreScriptReference(element, records[i].instanceID, elementClass, flags);
+        StoreScriptReference(element, records[i].instanceID, elementClass, flags, &slot.array->object);
     }
 }
 
@@ -119,14 +130,16 @@ void TransferReferenceField(const SerializationCommandFields* command, ScriptTra
         ScriptReferenceRecord record;
         transfer.Transfer(record, command->field.name, command->metaFlags);
         if (field != nullptr && transfer.DidReadLastProperty())
-            StoreScriptReference(field, record.instanceID, command->valueClass, transfer.GetFlags());
+            StoreScriptReference(field, record.instanceID, command->valueClass, transfer.GetFlags(),
+                                 SlotKeeper(context));
     }
     else if constexpr (kIsScriptStreamedReader<TransferFunction>)
     {
         int32_t instanceID = 0;
         TransferPPtr(instanceID, transfer);
         if (field != nullptr)
-            StoreScriptReference(field, instanceID, command->valueClass, transfer.GetFlags());
+            StoreScriptReference(field, instanceID, command->valueClass, transfer.GetFlags(),
+                                 SlotKeeper(context));
     }
     else if constexpr (kIsScriptConvertingReader<TransferFunction>)
     {
@@ -138,7 +151,8 @@ void TransferReferenceField(const SerializationCommandFields* command, ScriptTra
         TransferPPtr(instanceID, transfer);
         transfer.EndTransfer();
         if (field != nullptr && transfer.DidReadLastProperty())
-            StoreScriptReference(field, instanceID, command->valueClass, transfer.GetFlags());
+            StoreScriptReference(field, instanceID, command->valueClass, transfer.GetFlags(),
+                                 SlotKeeper(context));
     }
     else if constexpr (kIsScriptRemapper<TransferFunction>)
     {
@@ -230,6 +244,71 @@ void TransferReferenceArray(const SerializationCommandFields* command, ScriptTra
 }
 } // namespace
 
+namespace ScriptReferencePending
+{
+// One slot left null by a read: the keeper's strong handle keeps the slot's memory alive.
+struct Record
+{
+    int32_t holderID = 0;
+    int32_t targetID = 0;
+    int32_t keeperHandle = Scripting::kNoGCHandle;
+    size_t offset = 0;
+    QorvClass* declaredClass = nullptr;
+};
+
+// Invariant: every record in the list owns its keeper handle, freed exactly once by whoever takes
+// the record out of the list under the lock.
+struct Records
+{
+    Mutex lock;
+    dynamic_array<Record> list{kMemCil};
+};
+
+Records& GetRecords()
+{
+    static Records* records = new Records();
+    return *records;
+}
+
+std::atomic<size_t> s_Count{0};
+thread_local int32_t t_Holder = 0;
+
+// The records of the holder, taken out of the list in their order.
+void TakeRecords(int32_t holderID, dynamic_array<Record>& out)
+{
+    if (s_Count.load(std::memory_order_acquire) == 0)
+        return;
+    Records& records = GetRecords();
+    Mutex::AutoLock guard(records.lock);
+    size_t kept = 0;
+    for (size_t i = 0; i < records.list.size(); ++i)
+    {
+        if (records.list[i].holderID == holderID)
+            out.push_back(records.list[i]);
+        else
+            records.list[kept++] = records.list[i];
+    }
+    records.list.resize_uninitialized(kept);
+    s_Count.store(kept, std::memory_order_release);
+}
+
+// A script behaviour whose managed instance is not made yet: read later in the load, or read
+// before its script was bound.
+bool IsUnboundScriptBehaviour(const Object* object)
+{
+    return object != nullptr && object->Is<CilBehaviour>() && object->GetCachedScriptingObject() == nullptr;
+}
+
+// The object of the id if it is of the declared class (or derived from it), else null.
+QorvObject* OfDeclaredClass(QorvObject* object, QorvClass* declaredClass)
+{
+    if (object != nullptr && declaredClass != nullptr && object->klass != declaredClass &&
+        !qorv::vm::Class::IsSubclassOf(object->klass, declaredClass, true))
+        return nullptr;
+    return object;
+}
+} // namespace ScriptReferencePending
+
 QorvObject* InstanceIDToScriptingObject(int32_t instanceID, uint32_t transferFlags)
 {
     if (instanceID == 0)
@@ -242,13 +321,83 @@ QorvObject* InstanceIDToScriptingObject(int32_t instanceID, uint32_t transferFla
 }
 
 void StoreScriptReference(QorvObject** destination, int32_t instanceID, QorvClass* declaredClass,
-                          uint32_t transferFlags)
+                          uint32_t transferFlags, QorvObject* keeper)
 {
+    namespace Pending = ScriptReferencePending;
     QorvObject* object = InstanceIDToScriptingObject(instanceID, transferFlags);
-    if (object != nullptr && declaredClass != nullptr && object->klass != declaredClass &&
-        !qorv::vm::Class::IsSubclassOf(object->klass, declaredClass, true))
-        object = nullptr;
-    *destination = object;
+    *destination = Pending::OfDeclaredClass(object, declaredClass);
+    if (object != nullptr || instanceID == 0 || keeper == nullptr || Pending::t_Holder == 0)
+        return;
+    // Not found while the holder is read: the target may be an object of the same load that is
+    // not read yet, or a script behaviour without its instance; the holder's wake looks again.
+    Object* target = Object::InstanceIDToPointer(instanceID, true);
+    if (target != nullptr && !Pending::IsUnboundScriptBehaviour(target))
+        return;
+    Pending::Record record;
+    record.holderID = Pending::t_Holder;
+    record.targetID = instanceID;
+    record.offset = size_t(reinterpret_cast<char*>(destination) - reinterpret_cast<char*>(keeper));
+    record.declaredClass = declaredClass;
+    record.keeperHandle = Scripting::NewGCHandle(keeper);
+    if (record.keeperHandle == Scripting::kNoGCHandle)
+        return;
+    Pending::Records& records = Pending::GetRecords();
+    Mutex::AutoLock guard(records.lock);
+    records.list.push_back(record);
+    Pending::s_Count.store(records.list.size(), std::memory_order_release);
+}
+
+PendingScriptReferenceScope::PendingScriptReferenceScope(int32_t holderInstanceID)
+    : m_Previous(ScriptReferencePending::t_Holder)
+{
+    DiscardPendingScriptReferences(holderInstanceID);
+    ScriptReferencePending::t_Holder = holderInstanceID;
+}
+
+PendingScriptReferenceScope::~PendingScriptReferenceScope()
+{
+    ScriptReferencePending::t_Holder = m_Previous;
+}
+
+bool ResolvePendingScriptReferences(int32_t holderInstanceID)
+{
+    namespace Pending = ScriptReferencePending;
+    dynamic_array<Pending::Record> taken(kMemTempAlloc);
+    Pending::TakeRecords(holderInstanceID, taken);
+    if (taken.empty())
+        return false;
+    for (const Pending::Record& record : taken)
+    {
+        // Found again by id for each record: binding an earlier target ran script code. Only a
+        // target that has joined the live objects is bound.
+        Object* target = Object::InstanceIDToPointer(record.targetID, true);
+        if (Pending::IsUnboundScriptBehaviour(target) && CurrentThread::IsMainThread() &&
+            Object::IDToPointer(record.targetID) == target)
+        {
+            static_cast<CilBehaviour*>(target)->BindScriptAfterRead();
+            target = Object::InstanceIDToPointer(record.targetID, true);
+        }
+        QorvObject* object =
+            Pending::OfDeclaredClass(Scripting::GetOrCreateManagedObject(target), record.declaredClass);
+        if (QorvObject* keeper = Scripting::GetGCHandleTarget(record.keeperHandle))
+        {
+            auto** slot = reinterpret_cast<QorvObject**>(reinterpret_cast<char*>(keeper) + record.offset);
+            // A slot that script code filled since the read keeps its value.
+            if (*slot == nullptr)
+                *slot = object;
+        }
+        Scripting::FreeGCHandle(record.keeperHandle);
+    }
+    return true;
+}
+
+void DiscardPendingScriptReferences(int32_t holderInstanceID)
+{
+    namespace Pending = ScriptReferencePending;
+    dynamic_array<Pending::Record> taken(kMemTempAlloc);
+    Pending::TakeRecords(holderInstanceID, taken);
+    for (const Pending::Record& record : taken)
+        Scripting::FreeGCHandle(record.keeperHandle);
 }
 
 template <class TransferFunction> SerializationCommandCallback GetScriptReferenceCallback(bool element)

@@ -245,9 +245,37 @@ const ScriptEngineValueType* GetScriptGUIStyleValueType();
 // Null for 0 and for ids that name no object.
 QorvObject* InstanceIDToScriptingObject(int32_t instanceID, uint32_t transferFlags);
 // Stores the object of the id into the slot; an object whose class is neither the declared class
-// nor derived from it is stored as null.
+// nor derived from it is stored as null. `keeper` is the managed object holding the slot (the
+// object or array it lies in), null for a slot in a value held in place.
 void StoreScriptReference(QorvObject** destination, int32_t instanceID, QorvClass* declaredClass,
-                          uint32_t transferFlags);
+                          uint32_t transferFlags, QorvObject* keeper = nullptr);
+
+// Pending references: a script behaviour's fields are read in the order of the file, so a field
+// naming a script behaviour read later in the same load (its managed instance not made yet) finds
+// no object. While a PendingScriptReferenceScope is open on a thread, StoreScriptReference leaves
+// such a slot null and records it (with a strong handle on its keeper); the holder's wake
+// (ResolvePendingScriptReferences, at the start of its AwakeFromLoad) stores the target's instance,
+// binding the target's script first when the target has none yet. A slot without a keeper is not
+// recorded. The scope is per thread; the records are shared under one lock. Invariant: a record
+// leaves the list exactly once, under the lock, and the thread that took it frees its handle.
+class PendingScriptReferenceScope
+{
+public:
+    // Drops what an earlier read of the same holder left pending.
+    explicit PendingScriptReferenceScope(int32_t holderInstanceID);
+    ~PendingScriptReferenceScope();
+    PendingScriptReferenceScope(const PendingScriptReferenceScope&) = delete;
+    PendingScriptReferenceScope& operator=(const PendingScriptReferenceScope&) = delete;
+
+private:
+    int32_t m_Previous;
+};
+// Stores the holder's pending references and forgets them; true when there were any. Binding a
+// target's script runs its constructor, which may destroy any object: callers look the holder up
+// again afterwards.
+bool ResolvePendingScriptReferences(int32_t holderInstanceID);
+// Forgets the holder's pending references without storing them.
+void DiscardPendingScriptReferences(int32_t holderInstanceID);
 
 // The GUI module's style class (GetEngineServices().imguiBehaviours), or null without the module.
 QorvClass* GetScriptGUIStyleClass();

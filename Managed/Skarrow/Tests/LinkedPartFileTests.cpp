@@ -1,0 +1,146 @@
+// Script components whose fields refer to other script components of the same stored file: each
+// reference reads back as the loaded component's managed object, whether the target is stored
+// before or after the component that refers to it.
+#include <gtest/gtest.h>
+#include <cstdint>
+#include <string>
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
+#include "Managed/mscorlib/GenericCollections.h"
+#include "Runtime/Cil/CilBehaviour.h"
+#include "Runtime/Cil/CilScript.h"
+#include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Object.h"
+#include "Runtime/PersistentManager/PersistentManager.h"
+#include "Runtime/PersistentManager/SerializedFileWriter.h"
+#include "SkarrowTests/GenericInstances.h"
+#include "SkarrowTests/LinkedPart.h"
+#include "SkarrowTests/PartLinks.h"
+
+namespace LinkedPartFileTests
+{
+// The path ids of the script asset, the game object and the four parts.
+struct Layout
+{
+    const char* name;
+    int64_t script;
+    int64_t gameObject;
+    int64_t holder;
+    int64_t peer;
+    int64_t first;
+    int64_t second;
+};
+
+class LinkedPartFiles : public SkarrowEngineTest
+{
+protected:
+    using PartListOps = qorv::corlib::ListOps<System_Collections_Generic_List_1_SkarrowTests_LinkedPart_t,
+                                              SkarrowTests_LinkedPart_t*>;
+
+    static SkarrowTests_LinkedPart_t* Part(CilBehaviour* behaviour)
+    {
+        return behaviour != nullptr
+                   ? reinterpret_cast<SkarrowTests_LinkedPart_t*>(behaviour->GetCachedScriptingObject())
+                   : nullptr;
+    }
+    static CilBehaviour* NewPart(GameObject& owner, CilScript& script, int32_t mark)
+    {
+        auto* behaviour = static_cast<CilBehaviour*>(AddComponentUnchecked(owner, ClassID::CilBehaviour));
+        behaviour->SetScript(&script);
+        if (SkarrowTests_LinkedPart_t* part = Part(behaviour))
+            part->mark = mark;
+        return behaviour;
+    }
+    // The holder refers to the peer, to a list of the first and second parts, and through its
+    // nested links to the second part and to an array of the peer and the first part.
+    bool WriteParts(const std::string& path, const Layout& layout)
+    {
+        CilScript* script = CreateCilScriptForClass(TestClass("LinkedPart"));
+        if (script == nullptr)
+            return false;
+        GameObject* owner = CreateGameObject("Parts", nullptr);
+        CilBehaviour* holder = NewPart(*owner, *script, 1);
+        CilBehaviour* peer = NewPart(*owner, *script, 2);
+        CilBehaviour* first = NewPart(*owner, *script, 3);
+        CilBehaviour* second = NewPart(*owner, *script, 4);
+        bool ok = Part(holder) != nullptr && Part(peer) != nullptr && Part(first) != nullptr &&
+                  Part(second) != nullptr;
+        if (ok)
+        {
+            Part(holder)->peer = Part(peer);
+            Part(holder)->peers = SkarrowTests_LinkedPart_ListOf(Part(first), Part(second), nullptr);
+            Part(holder)->nested =
+                SkarrowTests_LinkedPart_LinksOf(Part(second), Part(peer), Part(first), nullptr);
+            SerializedFileWriter writer;
+            ok = writer.AddObject(*script, layout.script) && writer.AddObject(*owner, layout.gameObject) &&
+                 writer.AddObject(*holder, layout.holder) && writer.AddObject(*peer, layout.peer) &&
+                 writer.AddObject(*first, layout.first) && writer.AddObject(*second, layout.second) &&
+                 writer.WriteToFile(path.c_str(), path.c_str());
+        }
+        DestroyObjectImmediate(owner, true);
+        Object::DeleteObjectInternal(script);
+        return ok;
+    }
+    static CilBehaviour* Loaded(const std::string& path, int64_t pathID)
+    {
+        PersistentManager* manager = GetPersistentManagerInstance();
+        return dynamic_cast<CilBehaviour*>(
+            Object::IDToPointer(manager->GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), pathID)));
+    }
+};
+
+TEST_F(LinkedPartFiles, ReferencesToScriptComponentsReadBackAsTheLoadedComponents)
+{
+    const Layout layouts[] = {
+        {"holder-first", 1, 3, 2, 5, 6, 7},
+        {"holder-last", 1, 5, 7, 2, 3, 4},
+        {"targets-around", 1, 2, 4, 3, 6, 5},
+        // The peer and the first part are read before the script asset: they get their instances
+        // when they wake, after the holder, which binds them early to store its references.
+        {"script-between", 4, 1, 5, 2, 3, 6},
+    };
+    PersistentManager* manager = GetPersistentManagerInstance();
+    ASSERT_NE(manager, nullptr);
+    for (const Layout& layout : layouts)
+    {
+        SCOPED_TRACE(layout.name);
+        const std::string path = m_Temp.Path() + "/" + layout.name;
+        ASSERT_TRUE(WriteParts(path, layout));
+        // The holder's id is taken first, so the holder wakes before the other parts (script
+        // behaviours wake by ascending id).
+        manager->GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), layout.holder);
+        m_Log.Clear();
+        ASSERT_EQ(manager->LoadFileCompletely(path.c_str()), 0);
+        SkarrowTests_LinkedPart_t* holder = Part(Loaded(path, layout.holder));
+        SkarrowTests_LinkedPart_t* peer = Part(Loaded(path, layout.peer));
+        SkarrowTests_LinkedPart_t* first = Part(Loaded(path, layout.first));
+        SkarrowTests_LinkedPart_t* second = Part(Loaded(path, layout.second));
+        ASSERT_NE(holder, nullptr);
+        ASSERT_NE(peer, nullptr);
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        // The parts read after the script asset keep their own values.
+        EXPECT_EQ(holder->mark, 1);
+        EXPECT_EQ(second->mark, 4);
+
+        EXPECT_EQ(holder->peer, peer);
+        ASSERT_NE(holder->peers, nullptr);
+        ASSERT_EQ(PartListOps::Count(holder->peers), 2);
+        EXPECT_EQ(PartListOps::Get(holder->peers, 0), first);
+        EXPECT_EQ(PartListOps::Get(holder->peers, 1), second);
+        ASSERT_NE(holder->nested, nullptr);
+        EXPECT_EQ(holder->nested->part, second);
+        ASSERT_NE(holder->nested->parts, nullptr);
+        ASSERT_EQ(qorv::codegen::ArrayLength(holder->nested->parts), 2);
+        EXPECT_EQ(qorv::codegen::ArrayElement<SkarrowTests_LinkedPart_t*>(holder->nested->parts, 0), peer);
+        EXPECT_EQ(qorv::codegen::ArrayElement<SkarrowTests_LinkedPart_t*>(holder->nested->parts, 1), first);
+        // The parts without references keep theirs empty.
+        EXPECT_EQ(peer->peer, nullptr);
+        EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
+        manager->UnloadStream(path.c_str(), true);
+    }
+}
+} // namespace LinkedPartFileTests
