@@ -2,13 +2,18 @@
 // reference reads back as the loaded component's managed object, whether the target is stored
 // before or after the component that refers to it.
 #include <gtest/gtest.h>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <thread>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/Tests/SkarrowEngineTest.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Runtime/Cil/CilBehaviour.h"
 #include "Runtime/Cil/CilScript.h"
+#include "Runtime/Cil/ScriptingThreads.h"
+#include "Runtime/Cil/Serialization/ScriptSerialization.h"
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -19,6 +24,7 @@
 #include "SkarrowTests/GenericInstances.h"
 #include "SkarrowTests/LinkedPart.h"
 #include "SkarrowTests/PartLinks.h"
+#include "TestSupport/Gate.h"
 
 namespace LinkedPartFileTests
 {
@@ -142,5 +148,70 @@ TEST_F(LinkedPartFiles, ReferencesToScriptComponentsReadBackAsTheLoadedComponent
         EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
         manager->UnloadStream(path.c_str(), true);
     }
+}
+// The discarding thread is held in the hook once it has found the holder's records.
+std::atomic<int> s_TakeCalls{0};
+Gate s_Entered;
+Gate s_Release;
+void HoldTheFirstTake()
+{
+    if (s_TakeCalls.fetch_add(1) == 0)
+    {
+        s_Entered.Open();
+        s_Release.Wait();
+    }
+}
+
+// Two threads take one holder's pending references at once: a new read of the holder discards them
+// on one thread while its wake resolves them on another. The discarding thread is held inside the
+// records' lock after it found both records; the resolving thread waits for the lock and then finds
+// none. Each record leaves the list once and its keeper handle is freed by the thread that took it
+// (a second free would fail the handle table's check); no slot is written.
+TEST_F(LinkedPartFiles, TwoThreadsTakingOneHoldersPendingReferencesTakeEachRecordOnce)
+{
+    QorvClass* partClass = TestClass("LinkedPart");
+    ASSERT_NE(partClass, nullptr);
+    QorvArray* keeper = qorv::codegen::NewArray(partClass, 2);
+    const int32_t keeperHandle = Scripting::NewGCHandle(reinterpret_cast<QorvObject*>(keeper));
+    // A script behaviour without its instance stands for a target not read yet.
+    auto* target = static_cast<CilBehaviour*>(
+        Object::Produce(CilBehaviour::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(target, nullptr);
+    constexpr int32_t kHolder = 0x3ffffff0;
+    const size_t before = CountPendingScriptReferences();
+    {
+        const PendingScriptReferenceScope scope(kHolder);
+        for (int32_t i = 0; i < 2; ++i)
+            StoreScriptReference(&qorv::codegen::ArrayElement<QorvObject*>(keeper, i), target->GetInstanceID(),
+                                 partClass, 0, reinterpret_cast<QorvObject*>(keeper));
+    }
+    ASSERT_EQ(CountPendingScriptReferences(), before + 2);
+
+    s_TakeCalls = 0;
+    SetPendingScriptReferenceTakeHook(&HoldTheFirstTake);
+    std::thread discarder([] { DiscardPendingScriptReferences(kHolder); });
+    s_Entered.Wait();
+    std::atomic<bool> resolved{false};
+    bool found = true;
+    std::thread resolver(
+        [&]
+        {
+            found = ResolvePendingScriptReferences(kHolder);
+            resolved = true;
+        });
+    // The resolver cannot take the records while the discarder holds the lock.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(resolved.load());
+    s_Release.Open();
+    discarder.join();
+    resolver.join();
+    SetPendingScriptReferenceTakeHook(nullptr);
+
+    EXPECT_FALSE(found);
+    EXPECT_EQ(CountPendingScriptReferences(), before);
+    for (int32_t i = 0; i < 2; ++i)
+        EXPECT_EQ(qorv::codegen::ArrayElement<QorvObject*>(keeper, i), nullptr);
+    Scripting::FreeGCHandle(keeperHandle);
+    Object::DeleteObjectInternal(target);
 }
 } // namespace LinkedPartFileTests

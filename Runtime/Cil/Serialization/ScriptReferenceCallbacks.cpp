@@ -272,6 +272,7 @@ Records& GetRecords()
 
 std::atomic<size_t> s_Count{0};
 thread_local int32_t t_Holder = 0;
+std::atomic<void (*)()> s_TakeHook{nullptr};
 
 // The records of the holder, taken out of the list in their order.
 void TakeRecords(int32_t holderID, dynamic_array<Record>& out)
@@ -288,6 +289,8 @@ void TakeRecords(int32_t holderID, dynamic_array<Record>& out)
         else
             records.list[kept++] = records.list[i];
     }
+    if (void (*hook)() = s_TakeHook.load(std::memory_order_acquire))
+        hook();
     records.list.resize_uninitialized(kept);
     s_Count.store(kept, std::memory_order_release);
 }
@@ -389,6 +392,18 @@ bool ResolvePendingScriptReferences(int32_t holderInstanceID)
         Scripting::FreeGCHandle(record.keeperHandle);
     }
     return true;
+}
+
+size_t CountPendingScriptReferences()
+{
+    ScriptReferencePending::Records& records = ScriptReferencePending::GetRecords();
+    Mutex::AutoLock guard(records.lock);
+    return records.list.size();
+}
+
+void SetPendingScriptReferenceTakeHook(void (*hook)())
+{
+    ScriptReferencePending::s_TakeHook.store(hook, std::memory_order_release);
 }
 
 void DiscardPendingScriptReferences(int32_t holderInstanceID)

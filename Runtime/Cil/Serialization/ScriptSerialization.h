@@ -276,6 +276,11 @@ private:
 bool ResolvePendingScriptReferences(int32_t holderInstanceID);
 // Forgets the holder's pending references without storing them.
 void DiscardPendingScriptReferences(int32_t holderInstanceID);
+// The number of pending references of all holders.
+size_t CountPendingScriptReferences();
+// Tests only: called under the records' lock once the holder's records are found, before they
+// leave the list, so that a test can hold a thread there. Null removes it.
+void SetPendingScriptReferenceTakeHook(void (*hook)());
 
 // The GUI module's style class (GetEngineServices().imguiBehaviours), or null without the module.
 QorvClass* GetScriptGUIStyleClass();
