@@ -150,15 +150,16 @@ TEST_F(LinkedPartFiles, ReferencesToScriptComponentsReadBackAsTheLoadedComponent
     }
 }
 // The discarding thread is held in the hook once it has found the holder's records.
+// The test's own gates (a gate stays open once opened, so every run of the test makes new ones).
 std::atomic<int> s_TakeCalls{0};
-Gate s_Entered;
-Gate s_Release;
+Gate* s_Entered = nullptr;
+Gate* s_Release = nullptr;
 void HoldTheFirstTake()
 {
     if (s_TakeCalls.fetch_add(1) == 0)
     {
-        s_Entered.Open();
-        s_Release.Wait();
+        s_Entered->Open();
+        s_Release->Wait();
     }
 }
 
@@ -187,10 +188,14 @@ TEST_F(LinkedPartFiles, TwoThreadsTakingOneHoldersPendingReferencesTakeEachRecor
     }
     ASSERT_EQ(CountPendingScriptReferences(), before + 2);
 
+    Gate entered;
+    Gate release;
+    s_Entered = &entered;
+    s_Release = &release;
     s_TakeCalls = 0;
     SetPendingScriptReferenceTakeHook(&HoldTheFirstTake);
     std::thread discarder([] { DiscardPendingScriptReferences(kHolder); });
-    s_Entered.Wait();
+    entered.Wait();
     std::atomic<bool> resolved{false};
     bool found = true;
     std::thread resolver(
@@ -202,10 +207,11 @@ TEST_F(LinkedPartFiles, TwoThreadsTakingOneHoldersPendingReferencesTakeEachRecor
     // The resolver cannot take the records while the discarder holds the lock.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(resolved.load());
-    s_Release.Open();
+    release.Open();
     discarder.join();
     resolver.join();
     SetPendingScriptReferenceTakeHook(nullptr);
+    s_Entered = s_Release = nullptr;
 
     EXPECT_FALSE(found);
     EXPECT_EQ(CountPendingScriptReferences(), before);
