@@ -324,6 +324,29 @@ VehicleList* VehiclesOf(Skarrow_VehicleSpawner_t* self, QorvClass* listClass)
         self->vehicles = SkarrowRoute::NewList<Skarrow_RouteVehicle_t*, VehicleList>(listClass);
     return self->vehicles;
 }
+
+// One vehicle of the spawner's prefab from the pool, and the chunk the spawner lies in as the
+// spawner's owner chunk; null (logged with `missing` when the copy has no vehicle of the class)
+// when nothing was spawned or the spawn's scripts destroyed the spawner or the copy.
+template <class Vehicle, class Spawner>
+Vehicle* SpawnFromPool(Spawner* self, QorvClass* vehicleClass, QorvClass* chunkClass, const char* missing)
+{
+    if (!SkarrowRoute::Alive(self->vehiclePrefabTransform))
+        self->vehiclePrefabTransform = VexelEngine_Component_get_transform_Wrapper(AsComponent(self->VehiclePrefab), nullptr);
+    VexelEngine_Transform_t* spawned = Skarrow_ObjectPool_Spawn(self->vehiclePrefabTransform, nullptr);
+    if (!SkarrowRoute::Alive(self) || !SkarrowRoute::Alive(spawned))
+        return nullptr;
+    auto* vehicle = Find<Vehicle>(spawned, vehicleClass);
+    if (vehicle == nullptr)
+    {
+        SkarrowRoute::LogError(missing, self);
+        return nullptr;
+    }
+    VexelEngine_Component_t* chunk =
+        VexelEngine_Component_GetComponentInParent_System_Type(AsComponent(self), TypeOf(chunkClass), nullptr);
+    self->ownerChunk = SkarrowRoute::Alive(chunk) ? reinterpret_cast<Skarrow_Chunk_t*>(chunk) : nullptr;
+    return vehicle;
+}
 } // namespace SkarrowRouteVehicles
 
 extern "C" void Skarrow_VehicleSpawner_AddVehicle(Skarrow_VehicleSpawner_t* self, Skarrow_RouteVehicle_t* vehicle,
@@ -361,21 +384,11 @@ extern "C" void Skarrow_VehicleSpawner_Execute(Skarrow_VehicleSpawner_t* self, c
     NullCheck(self);
     if (SkarrowRoute::Count(self->vehicles) > 0 || !SkarrowRoute::Alive(self->VehiclePrefab))
         return;
-    if (!SkarrowRoute::Alive(self->vehiclePrefabTransform))
-        self->vehiclePrefabTransform =
-            VexelEngine_Component_get_transform_Wrapper(SkarrowRouteVehicles::AsComponent(self->VehiclePrefab), nullptr);
-    VexelEngine_Transform_t* spawned = Skarrow_ObjectPool_Spawn(self->vehiclePrefabTransform, nullptr);
-    if (!SkarrowRoute::Alive(self) || !SkarrowRoute::Alive(spawned))
-        return;
-    auto* vehicle = SkarrowRouteVehicles::Find<Skarrow_RouteVehicle_t>(spawned, QORV_CLASS("Skarrow.RouteVehicle"));
+    auto* vehicle = SkarrowRouteVehicles::SpawnFromPool<Skarrow_RouteVehicle_t>(
+        self, QORV_CLASS("Skarrow.RouteVehicle"), QORV_CLASS("Skarrow.Chunk"),
+        "VehicleSpawner: the spawned prefab has no RouteVehicle");
     if (vehicle == nullptr)
-    {
-        SkarrowRoute::LogError("VehicleSpawner: the spawned prefab has no RouteVehicle", self);
         return;
-    }
-    VexelEngine_Component_t* chunk = VexelEngine_Component_GetComponentInParent_System_Type(
-        SkarrowRouteVehicles::AsComponent(self), SkarrowRouteVehicles::TypeOf(QORV_CLASS("Skarrow.Chunk")), nullptr);
-    self->ownerChunk = SkarrowRoute::Alive(chunk) ? reinterpret_cast<Skarrow_Chunk_t*>(chunk) : nullptr;
     Skarrow_RouteVehicle_Setup(vehicle, self, nullptr);
     if (SkarrowRoute::Alive(vehicle))
         vehicle->active = true;
@@ -409,22 +422,11 @@ extern "C" void Skarrow_SimpleVehicleSpawner_Execute(Skarrow_SimpleVehicleSpawne
     NullCheck(self);
     if (!SkarrowRoute::Alive(self->VehiclePrefab))
         return;
-    if (!SkarrowRoute::Alive(self->vehiclePrefabTransform))
-        self->vehiclePrefabTransform =
-            VexelEngine_Component_get_transform_Wrapper(SkarrowRouteVehicles::AsComponent(self->VehiclePrefab), nullptr);
-    VexelEngine_Transform_t* spawned = Skarrow_ObjectPool_Spawn(self->vehiclePrefabTransform, nullptr);
-    if (!SkarrowRoute::Alive(self) || !SkarrowRoute::Alive(spawned))
-        return;
-    auto* vehicle =
-        SkarrowRouteVehicles::Find<Skarrow_SimpleRouteVehicle_t>(spawned, QORV_CLASS("Skarrow.SimpleRouteVehicle"));
+    auto* vehicle = SkarrowRouteVehicles::SpawnFromPool<Skarrow_SimpleRouteVehicle_t>(
+        self, QORV_CLASS("Skarrow.SimpleRouteVehicle"), QORV_CLASS("Skarrow.Chunk"),
+        "SimpleVehicleSpawner: the spawned prefab has no SimpleRouteVehicle");
     if (vehicle == nullptr)
-    {
-        SkarrowRoute::LogError("SimpleVehicleSpawner: the spawned prefab has no SimpleRouteVehicle", self);
         return;
-    }
-    VexelEngine_Component_t* chunk = VexelEngine_Component_GetComponentInParent_System_Type(
-        SkarrowRouteVehicles::AsComponent(self), SkarrowRouteVehicles::TypeOf(QORV_CLASS("Skarrow.Chunk")), nullptr);
-    self->ownerChunk = SkarrowRoute::Alive(chunk) ? reinterpret_cast<Skarrow_Chunk_t*>(chunk) : nullptr;
     Skarrow_SimpleRouteVehicle_Setup(vehicle, self, nullptr);
     if (SkarrowRoute::Alive(vehicle))
         vehicle->active = true;
