@@ -1,8 +1,11 @@
 #include "Tools/DataBuilder/DataBuilderObjects.h"
 #include <algorithm>
 #include <vector>
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/Array.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Field.h"
+#include "Libraries/libqorv/vm/Runtime.h"
 #include "Runtime/Cil/CilBehaviour.h"
 #include "Runtime/Cil/CilScript.h"
 #include "Runtime/Engine/ClassIDs.h"
@@ -259,6 +262,53 @@ bool SetObjectField(QorvObject* instance, const char* name, QorvObject* referenc
         return false;
     // A reference field takes the reference itself.
     qorv::vm::Field::SetValue(instance, field, reference);
+    return true;
+}
+QorvObject* Construct(QorvClass* klass)
+{
+    if (klass == nullptr)
+        return nullptr;
+    QorvObject* made = qorv::codegen::New<QorvObject>(klass);
+    if (const QorvMethod* ctor = qorv::vm::Class::GetMethodFromName(klass, ".ctor", 0))
+    {
+        QorvException* raised = nullptr;
+        qorv::vm::Runtime::Invoke(ctor, made, nullptr, &raised);
+        if (raised != nullptr)
+            return nullptr;
+    }
+    return made;
+}
+
+QorvObject* ObjectField(QorvObject* instance, const char* name)
+{
+    const QorvField* field = instance != nullptr ? qorv::vm::Class::GetFieldFromName(instance->klass, name) : nullptr;
+    QorvObject* value = nullptr;
+    if (field != nullptr)
+        qorv::vm::Field::GetValue(instance, field, &value);
+    return value;
+}
+
+bool ListAdd(QorvObject* list, QorvObject* element)
+{
+    const QorvField* items = list != nullptr ? qorv::vm::Class::GetFieldFromName(list->klass, "_items") : nullptr;
+    const QorvField* size = list != nullptr ? qorv::vm::Class::GetFieldFromName(list->klass, "_size") : nullptr;
+    if (items == nullptr || size == nullptr)
+    {
+        Fail(list == nullptr ? "a script list to fill is missing" : "a script list cannot be filled");
+        return false;
+    }
+    QorvArray* old = nullptr;
+    int32_t count = 0;
+    qorv::vm::Field::GetValue(list, items, &old);
+    qorv::vm::Field::GetValue(list, size, &count);
+    QorvClass* arrayClass = qorv::vm::Class::FromType(qorv::vm::Field::GetType(items));
+    QorvArray* grown = qorv::codegen::NewArray(qorv::vm::Class::GetElementClass(arrayClass), count + 1);
+    for (int32_t i = 0; i < count; ++i)
+        qorv::codegen::ArrayElement<QorvObject*>(grown, i) = qorv::codegen::ArrayElement<QorvObject*>(old, i);
+    qorv::codegen::ArrayElement<QorvObject*>(grown, count) = element;
+    ++count;
+    qorv::vm::Field::SetValue(list, items, grown);
+    qorv::vm::Field::SetValue(list, size, &count);
     return true;
 }
 } // namespace DataBuilderObjects

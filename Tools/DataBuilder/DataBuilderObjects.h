@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 #include "Libraries/libqorv/vm/ClassRecords.h"
 #include "Libraries/libqorv/vm/ObjectRecords.h"
 #include "Runtime/Math/Vector3f.h"
@@ -88,4 +89,20 @@ Material* MakeLitColourMaterial(const char* name, const ColorRGBAf& colour, File
 bool SetValueField(QorvObject* instance, const char* name, const void* value);
 bool SetIntField(QorvObject* instance, const char* name, int32_t value);
 bool SetObjectField(QorvObject* instance, const char* name, QorvObject* reference);
+
+// A new managed object of the class with its parameterless constructor run; null when the class is
+// null or the constructor throws.
+QorvObject* Construct(QorvClass* klass);
+
+// The value of the named reference field of the instance; null when it has none or it is unset.
+QorvObject* ObjectField(QorvObject* instance, const char* name);
+
+// Appends the reference to the managed list (a List<T> of a reference type): its item array grows
+// by one. False (logged) when the list is null or not a list.
+bool ListAdd(QorvObject* list, QorvObject* element);
+
+// The track file's main route (PlayerDataBuilder.h, kTrackRoutePieces) over its chunks' managed
+// instances, one per entry of kTrackChunkPrefabs, recorded at their path ids. False (logged) when
+// the game's classes are missing or a field cannot be set.
+bool AddTrackRoutePrefabs(const std::vector<QorvObject*>& chunks, FileObjects& objects);
 } // namespace DataBuilderObjects

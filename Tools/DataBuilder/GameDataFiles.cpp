@@ -19,7 +19,8 @@ namespace GameDataFilesTable
 constexpr GameDataResource kTrackResources[] = {{kTrackChunkPrefabs[0].pathID, kTrackChunkPrefabs[0].resourcePath},
                                                 {kTrackChunkPrefabs[1].pathID, kTrackChunkPrefabs[1].resourcePath},
                                                 {kTrackChunkPrefabs[2].pathID, kTrackChunkPrefabs[2].resourcePath},
-                                                {kTrackChunkPrefabs[3].pathID, kTrackChunkPrefabs[3].resourcePath}};
+                                                {kTrackChunkPrefabs[3].pathID, kTrackChunkPrefabs[3].resourcePath},
+                                                {kRouteManagerPathID, kRouteManagerResource}};
 constexpr GameDataResource kBoardResources[] = {{kBoardPrefabs[0].pathID, kBoardPrefabs[0].resourcePath},
                                                 {kBoardPrefabs[1].pathID, kBoardPrefabs[1].resourcePath},
                                                 {kBoardPrefabs[2].pathID, kBoardPrefabs[2].resourcePath}};
@@ -33,7 +34,7 @@ constexpr GameDataResource kTrackDeviceResources[] = {
     {kTrackDevicePrefabs[4].pathID, kTrackDevicePrefabs[4].resourcePath}};
 constexpr GameDataResource kPickupManagerResources[] = {{kPickupManagerPathID, kPickupManagerResource},
                                                         {kPickupSpawnPointPathID, kPickupSpawnPointResource}};
-static_assert(std::size(kTrackResources) == std::size(kTrackChunkPrefabs));
+static_assert(std::size(kTrackResources) == std::size(kTrackChunkPrefabs) + 1);
 static_assert(std::size(kTrackDeviceResources) == std::size(kTrackDevicePrefabs));
 constexpr GameDataResource kCharacterModelResources[] = {
     {kCharacterModelPrefabs[0].pathID, kCharacterModelPrefabs[0].resourcePath},

@@ -1130,6 +1130,11 @@ GameObject* AddTrackBox(const char* name, const char* layer, GameObject& parent,
     return gameObject;
 }
 
+// The cube mesh and the materials of the chunks' drawings (materials and textures in pairs: the
+// obstacles', then one per chunk).
+constexpr int64_t kTrackCubePathID = 7;
+constexpr int64_t kTrackMaterialPathID = 900;
+
 bool MakeTrackPrefabs(FileObjects& objects)
 {
     QorvClass* chunkClass = Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, "Chunk");
@@ -1147,8 +1152,25 @@ bool MakeTrackPrefabs(FileObjects& objects)
     CilScript* trackScript = trackClass != nullptr ? AddResolvedGameScript(trackClass, objects, 3) : nullptr;
     if (chunkScript == nullptr || pointScript == nullptr || trackScript == nullptr)
         return false;
+    // The drawings, where the engine has the forward-lit shader: one cube mesh, a material per chunk
+    // and the obstacles' red.
+    Mesh* cube = MakeCubeMesh();
+    if (cube == nullptr)
+        return false;
+    cube->SetName("Track Box");
+    objects[kTrackCubePathID] = cube;
+    Material* obstacleMaterial = MakeLitColourMaterial("Track Obstacle", ColorRGBAf(0.8f, 0.22f, 0.16f, 1.0f),
+                                                       objects, kTrackMaterialPathID, kTrackMaterialPathID + 1);
+    std::vector<QorvObject*> chunks;
     for (const TrackChunkPrefab& prefab : kTrackChunkPrefabs)
     {
+        const size_t entry = chunks.size();
+        const float* colour = kTrackChunkColours[entry];
+        const int64_t materialPathID = kTrackMaterialPathID + 2 * int64_t(entry + 1);
+        Material* groundMaterial =
+            MakeLitColourMaterial(("Track Chunk" + std::to_string(prefab.blocks)).c_str(),
+                                  ColorRGBAf(colour[0], colour[1], colour[2], 1.0f), objects, materialPathID,
+                                  materialPathID + 1);
         int64_t pathID = prefab.pathID;
         const std::string name = "Chunk" + std::to_string(prefab.blocks);
         GameObject* root = AddGameObject(name.c_str(), nullptr, Vector3f(0, 0, 0), objects, pathID);
@@ -1157,19 +1179,28 @@ bool MakeTrackPrefabs(FileObjects& objects)
         QorvObject* chunk = AddScriptComponent(*root, *chunkScript, objects, pathID++);
         if (chunk == nullptr || !SetIntField(chunk, "id", prefab.id) || !SetIntField(chunk, "numBlocks", prefab.blocks))
             return false;
+        chunks.push_back(chunk);
         // The script woke on the active object and made its run-time children (a chunk's
         // environment root): they are made again by every instance and are no part of the prefab.
         Transform* rootTransform = root->GetTransform();
         while (rootTransform->GetChildrenCount() > 0)
             DestroyObjectImmediate(rootTransform->GetChild(0).GetGameObjectPtr(), true);
         const float length = float(prefab.blocks) * 90.0f;
-        if (AddTrackBox("Ground", "Ground", *root, Vector3f(0, -0.5f, length * 0.5f), Vector3f(60, 1, length),
-                        objects, pathID) == nullptr)
+        GameObject* ground = AddTrackBox("Ground", "Ground", *root, Vector3f(0, -0.5f, length * 0.5f),
+                                         Vector3f(60, 1, length), objects, pathID);
+        if (ground == nullptr ||
+            (groundMaterial != nullptr && AddGameSceneDrawing("Ground Surface", *ground, Vector3f(0, 0, 0),
+                                                              Vector3f(60, 1, length), cube, groundMaterial,
+                                                              objects, pathID) == nullptr))
             return false;
         if (prefab.blocks > 1)
         {
-            if (AddTrackBox("Obstacle", "Obstacle", *root, Vector3f(20, 5, length * 0.5f), Vector3f(10, 10, 10),
-                            objects, pathID) == nullptr)
+            GameObject* obstacle = AddTrackBox("Obstacle", "Obstacle", *root, Vector3f(20, 5, length * 0.5f),
+                                               Vector3f(10, 10, 10), objects, pathID);
+            if (obstacle == nullptr ||
+                (obstacleMaterial != nullptr &&
+                 AddGameSceneDrawing("Obstacle Surface", *obstacle, Vector3f(0, 0, 0), Vector3f(10, 10, 10), cube,
+                                     obstacleMaterial, objects, pathID) == nullptr))
                 return false;
         }
         int64_t pointPathID = prefab.pathID * 100;
@@ -1184,7 +1215,7 @@ bool MakeTrackPrefabs(FileObjects& objects)
                 return false;
         }
     }
-    return true;
+    return DataBuilderObjects::AddTrackRoutePrefabs(chunks, objects);
 }
 } // namespace
 

@@ -165,6 +165,23 @@ constexpr TrackChunkPrefab kTrackChunkPrefabs[] = {{10, "prefabs/track/chunk1", 
                                                    {30, "prefabs/track/chunk2", 2, 102},
                                                    {50, "prefabs/track/chunk4", 4, 104},
                                                    {70, "prefabs/track/chunk6", 6, 106}};
+// Where the running engine has the forward-lit shader, a chunk's ground is drawn by a child
+// "Ground Surface" (a lit box of the chunk's colour in kTrackChunkColours, by entry) and its
+// obstacle by "Obstacle Surface" (red); the drawings have no colliders.
+constexpr float kTrackChunkColours[][3] = {
+    {0.55f, 0.57f, 0.62f}, {0.42f, 0.6f, 0.45f}, {0.62f, 0.55f, 0.4f}, {0.45f, 0.5f, 0.68f}};
+
+// The main route of the track file (WriteTrackPrefabs, after the chunks): the section pieces
+// (the game's Skarrow.SectionChunkSet) "StartPiece" (Chunk1) and the middle pieces
+// "MiddlePiece<n>" of kTrackRoutePieces (each its first chunk as the start stage, its last as the
+// end stage, those between the middle), the route section prefab "MainSection" (a
+// Skarrow.BuilderRouteSection whose builder on the main layer starts with StartPiece, key 0, and
+// goes on with the middle pieces, weight 1 each), and the route manager prefab "RouteManager"
+// (Skarrow.RouteManager) at kRouteManagerPathID with MainSection as its default section, listed
+// under kRouteManagerResource: the game's session makes its route manager from it.
+constexpr int32_t kTrackRoutePieces[][2] = {{2, 4}, {6, 0}, {1, 2}};
+constexpr int64_t kRouteManagerPathID = 290;
+constexpr const char* kRouteManagerResource = "prefabs/managers/routemanager";
 
 // The path id of the first shader in "globalgamemanagers".
 constexpr int64_t kFirstShaderPathID = 1000;

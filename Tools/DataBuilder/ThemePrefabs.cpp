@@ -46,6 +46,9 @@ namespace ThemePrefabsFile
 using DataBuilderObjects::AddGameObject;
 using DataBuilderObjects::AddResolvedGameScript;
 using DataBuilderObjects::AddScriptComponent;
+using DataBuilderObjects::Construct;
+using DataBuilderObjects::ListAdd;
+using DataBuilderObjects::ObjectField;
 using DataBuilderObjects::Fail;
 using DataBuilderObjects::FileObjects;
 using DataBuilderObjects::Make;
@@ -199,22 +202,6 @@ QorvObject* Managed(Object* native)
     return native != nullptr ? Scripting::GetOrCreateManagedObject(native) : nullptr;
 }
 
-// A new managed object of the class with its parameterless constructor run.
-QorvObject* Construct(QorvClass* klass)
-{
-    if (klass == nullptr)
-        return nullptr;
-    QorvObject* made = qorv::codegen::New<QorvObject>(klass);
-    if (const QorvMethod* ctor = qorv::vm::Class::GetMethodFromName(klass, ".ctor", 0))
-    {
-        QorvException* raised = nullptr;
-        qorv::vm::Runtime::Invoke(ctor, made, nullptr, &raised);
-        if (raised != nullptr)
-            return nullptr;
-    }
-    return made;
-}
-
 // The class of the named field of the instance's class; null (logged) when it has none.
 QorvClass* FieldClass(QorvObject* instance, const char* name)
 {
@@ -225,41 +212,6 @@ QorvClass* FieldClass(QorvObject* instance, const char* name)
         return nullptr;
     }
     return qorv::vm::Class::FromType(qorv::vm::Field::GetType(field));
-}
-
-QorvObject* ObjectField(QorvObject* instance, const char* name)
-{
-    const QorvField* field = instance != nullptr ? qorv::vm::Class::GetFieldFromName(instance->klass, name) : nullptr;
-    QorvObject* value = nullptr;
-    if (field != nullptr)
-        qorv::vm::Field::GetValue(instance, field, &value);
-    return value;
-}
-
-// Appends the reference to the managed list (a List<T> of a reference type): its item array grows
-// by one.
-bool ListAdd(QorvObject* list, QorvObject* element)
-{
-    const QorvField* items = list != nullptr ? qorv::vm::Class::GetFieldFromName(list->klass, "_items") : nullptr;
-    const QorvField* size = list != nullptr ? qorv::vm::Class::GetFieldFromName(list->klass, "_size") : nullptr;
-    if (items == nullptr || size == nullptr)
-    {
-        Fail(list == nullptr ? "a list of the theme is missing" : "the theme's lists cannot be filled");
-        return false;
-    }
-    QorvArray* old = nullptr;
-    int32_t count = 0;
-    qorv::vm::Field::GetValue(list, items, &old);
-    qorv::vm::Field::GetValue(list, size, &count);
-    QorvClass* arrayClass = qorv::vm::Class::FromType(qorv::vm::Field::GetType(items));
-    QorvArray* grown = qorv::codegen::NewArray(qorv::vm::Class::GetElementClass(arrayClass), count + 1);
-    for (int32_t i = 0; i < count; ++i)
-        qorv::codegen::ArrayElement<QorvObject*>(grown, i) = qorv::codegen::ArrayElement<QorvObject*>(old, i);
-    qorv::codegen::ArrayElement<QorvObject*>(grown, count) = element;
-    ++count;
-    qorv::vm::Field::SetValue(list, items, grown);
-    qorv::vm::Field::SetValue(list, size, &count);
-    return true;
 }
 
 // Sets a member of a value-type element stored at `element` (an unboxed value of `valueClass`).
