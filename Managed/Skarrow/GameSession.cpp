@@ -737,6 +737,15 @@ extern "C" void Skarrow_GameSession_Awake(Skarrow_GameSession_t* self, const Qor
             self->pickupRunController = controller;
         }
     }
+    // The route manager comes from its prefab too; a scene without either runs on its own ground.
+    if (!Skarrow_Singleton_1_get_HasInstance_Skarrow_RouteManager(nullptr) &&
+        VexelEngine_Resources_Load_String(qorv::codegen::NewString("Prefabs/Managers/RouteManager"), nullptr) != nullptr)
+    {
+        // Making the manager wakes it (script code).
+        Skarrow_Singleton_1_get_Instance_Skarrow_RouteManager(nullptr);
+        if (!SessionAlive(self))
+            return;
+    }
     RaiseSessionEvent(statics->initialized);
 }
 

@@ -12,6 +12,7 @@
 #include "Skarrow/GameLog.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/MovementVariants.h"
+#include "Skarrow/RandomGenerator.h"
 #include "Skarrow/RunTrace.h"
 #include "Skarrow/RunningRide.h"
 #include "Skarrow/TestRide.h"
@@ -98,13 +99,32 @@ extern "C" void Skarrow_TestRide_OnDoubleTap(Skarrow_TestRide_t* self, const Qor
 
 // --- RunTrace ---------------------------------------------------------------------------------------
 
+extern "C" void Skarrow_RunTrace_ctor(Skarrow_RunTrace_t* self, const QorvMethod*)
+{
+    NullCheck(self)->seed = 1;
+}
+
+extern "C" void Skarrow_RunTrace_Start(Skarrow_RunTrace_t* self, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_RunTrace_Start);
+    NullCheck(self);
+    Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
+    if (!NeighbourAlive(session))
+        return;
+    auto* random = qorv::codegen::New<Skarrow_RandomGenerator_t>(QORV_CLASS("Skarrow.RandomGenerator"));
+    Skarrow_RandomGenerator_ctor(random, uint32_t(self->seed), nullptr);
+    session->random = random;
+}
+
 extern "C" void Skarrow_RunTrace_Update(Skarrow_RunTrace_t* self, const QorvMethod*)
 {
     NullCheck(self);
     if (self->started)
         return;
     Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
-    if (!NeighbourAlive(session))
+    // The run starts once the session has reset for it (its track laid from the start), as the
+    // menu starts one.
+    if (!NeighbourAlive(session) || !session->isIdle)
         return;
     self->started = true;
     Skarrow_GameSession_StartRun(session, nullptr);

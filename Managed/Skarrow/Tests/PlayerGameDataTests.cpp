@@ -13,6 +13,20 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Skarrow/BoardModel.h"
 #include "Skarrow/Chunk.h"
+#include "Skarrow/RouteBuilder.h"
+#include "Skarrow/RouteManager.h"
+#include "Skarrow/RouteSection.h"
+#include "Skarrow/Character.h"
+#include "Skarrow/GenericInstances.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Cil/AddComponentFromScripting.h"
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/CharacterController.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformOperations.h"
+#include "Runtime/Transform/TransformPath.h"
+#include <set>
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 #include "VexelEngine/Resources.h"
 
@@ -83,6 +97,124 @@ TEST_F(PlayerGameData, TheBoardAndChunkPrefabsLoadWithTheirFields)
         ASSERT_NE(chunk, nullptr) << prefab.resourcePath;
         EXPECT_EQ(chunk->numBlocks, prefab.blocks);
         EXPECT_EQ(Skarrow_Chunk_get_Id(chunk, nullptr), prefab.id);
+        // The ground (and an obstacle) are drawn lit by children without colliders.
+        Transform* root = GameObjectOf(reinterpret_cast<QorvObject*>(chunk))->GetTransform();
+        int32_t drawn = 0;
+        for (const char* path : {"Ground/Ground Surface", "Obstacle/Obstacle Surface"})
+        {
+            Transform* drawing = FindRelativeTransformWithPath(*root, path, false);
+            if (drawing == nullptr)
+                continue;
+            ++drawn;
+            auto* renderer = drawing->GetGameObject().QueryComponent<MeshRenderer>();
+            ASSERT_NE(renderer, nullptr) << prefab.resourcePath << " " << path;
+            Material* material = renderer->GetMaterial(0).Dereference();
+            ASSERT_NE(material, nullptr) << prefab.resourcePath << " " << path;
+            ASSERT_NE(material->GetShader(), nullptr);
+            EXPECT_STREQ(material->GetShader()->GetName(), kLitCubeShaderName);
+            EXPECT_EQ(drawing->GetGameObject().QueryComponent<BoxCollider>(), nullptr);
+        }
+        EXPECT_EQ(drawn, prefab.blocks > 1 ? 2 : 1) << prefab.resourcePath;
     }
+}
+
+double g_RouteClock = 0.0;
+double RouteClock()
+{
+    return g_RouteClock;
+}
+
+// The run's scene as the game scene holds it (ground, character, input manager, session with its
+// running ride) on a clock of 60 frames a second; the session makes what its scene lacks from the
+// data folder's prefabs.
+class PlayerGameDataRoute : public PlayerGameData
+{
+protected:
+    void SetUp() override
+    {
+        g_RouteClock = 1000.0;
+        TimeManager::SetClock(&RouteClock);
+        PlayerGameData::SetUp();
+    }
+    void TearDown() override
+    {
+        PlayerGameData::TearDown();
+        TimeManager::SetClock(nullptr);
+    }
+    static void Frames(int32_t count)
+    {
+        for (int32_t i = 0; i < count; ++i)
+        {
+            g_RouteClock += 1.0 / 60.0;
+            RunFrames(1);
+        }
+    }
+    void AddScript(GameObject& gameObject, const char* className)
+    {
+        EngineString error;
+        EXPECT_NE(AddComponentFromScripting(gameObject, GameClass(className), &error), nullptr) << className;
+        EXPECT_TRUE(error.empty()) << error.c_str();
+    }
+    void MakeRunScene()
+    {
+        GameObject* ground = CreateGameObject("Ground", "Transform", "BoxCollider", nullptr);
+        ground->QueryComponent<BoxCollider>()->SetSize(Vector3f(400, 1, 60000));
+        SetPosition(*ground->GetTransform(), Vector3f(0, -0.5f, 29000));
+        GameObject* player = CreateGameObject("Player", "Transform", "CharacterController", nullptr);
+        CharacterController* controller = player->QueryComponent<CharacterController>();
+        controller->SetHeight(8.0f);
+        controller->SetRadius(2.0f);
+        controller->SetCenter(Vector3f(0, 4, 0));
+        AddScript(*player, "Character");
+        GameObject* input = CreateGameObject("InputManager", "Transform", nullptr);
+        AddScript(*input, "InputManager");
+        GameObject* session = CreateGameObject("Session", "Transform", nullptr);
+        AddScript(*session, "RunningRide");
+        AddScript(*session, "GameSession");
+        Frames(3);
+    }
+    static Skarrow_RouteBuilder_t* BuilderOf(Skarrow_RouteSection_t* section)
+    {
+        return qorv::codegen::CallVirtual<Skarrow_RouteBuilder_t*>(section, Skarrow_RouteSection_get_Builder_Slot);
+    }
+};
+
+// The track file's route manager prefab: the session makes the manager, whose main section starts
+// with the start piece's one-block chunk and, as the character runs, lays the middle pieces' chunks
+// of every length the file has, ahead of the character.
+TEST_F(PlayerGameDataRoute, TheSessionMakesTheRouteManagerWhoseMainSectionGrowsOverTheTracksChunks)
+{
+    ASSERT_FALSE(Skarrow_Singleton_1_get_HasInstance_Skarrow_RouteManager(nullptr));
+    MakeRunScene();
+    ASSERT_TRUE(Skarrow_Singleton_1_get_HasInstance_Skarrow_RouteManager(nullptr));
+    Skarrow_RouteManager_t* manager = Skarrow_Singleton_1_get_Instance_Skarrow_RouteManager(nullptr);
+    Skarrow_RouteSection_t* first = Skarrow_RouteManager_get_FirstSection(manager, nullptr);
+    ASSERT_NE(first, nullptr);
+    const int32_t firstId = Native(reinterpret_cast<QorvObject*>(first))->GetInstanceID();
+    auto* chunks = Skarrow_RouteBuilder_get_Chunks(BuilderOf(first), nullptr);
+    ASSERT_GT(chunks->_size, 0);
+    EXPECT_EQ(Skarrow_Chunk_get_Id(qorv::codegen::ArrayElement<Skarrow_Chunk_t*>(chunks->_items, 0), nullptr),
+              kTrackChunkPrefabs[0].id);
+
+    std::set<int32_t> laid;
+    auto* character = Skarrow_Character_get_Instance(nullptr);
+    for (int32_t frame = 1; frame <= 600; ++frame)
+    {
+        Skarrow_Character_set_Position(character, Vector3f(0, 1, float(frame) * 10.0f), nullptr);
+        Frames(1);
+        auto* section = reinterpret_cast<Skarrow_RouteSection_t*>(
+            Scripting::GetOrCreateManagedObject(Object::IDToPointer(firstId)));
+        ASSERT_NE(section, nullptr) << "frame " << frame;
+        auto* live = Skarrow_RouteBuilder_get_Chunks(BuilderOf(section), nullptr);
+        for (int32_t i = 0; i < live->_size; ++i)
+            laid.insert(Skarrow_Chunk_get_Id(qorv::codegen::ArrayElement<Skarrow_Chunk_t*>(live->_items, i), nullptr));
+        EXPECT_GT(Skarrow_RouteBuilder_get_BuildEndZ(BuilderOf(section), nullptr), frame * 10)
+            << "frame " << frame;
+    }
+    std::set<int32_t> every;
+    for (const TrackChunkPrefab& prefab : kTrackChunkPrefabs)
+        every.insert(prefab.id);
+    EXPECT_EQ(laid, every);
+    EXPECT_EQ(m_Log.Count(kLogTypeError) + m_Log.Count(kLogTypeException), 0u);
 }
 } // namespace PlayerGameDataTests

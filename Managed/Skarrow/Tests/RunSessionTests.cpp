@@ -128,6 +128,7 @@
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Skarrow/RouteManager.h"
+#include "Skarrow/SectionRegistry.h"
 #include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/Graphics/Material.h"
 #include "Skarrow/StumbleRoutine.h"
@@ -3782,6 +3783,16 @@ protected:
     {
         m_WithPickups = true;
         RunSessionScriptedRun::SetUp();
+        // Only the test's chunk carries spawn points: the route the session's manager lays from the
+        // track file's prefab is cleared and the manager removed.
+        if (Skarrow_Singleton_1_get_HasInstance_Skarrow_RouteManager(nullptr))
+        {
+            Skarrow_RouteManager_t* route = Skarrow_Singleton_1_get_Instance_Skarrow_RouteManager(nullptr);
+            Skarrow_SectionRegistry_RemoveAll(Skarrow_RouteManager_get_Registry(route, nullptr), nullptr);
+            Skarrow_Singleton_1_DestroyInstance_Skarrow_RouteManager(nullptr);
+            Frames(1);
+        }
+        ASSERT_FALSE(Skarrow_Singleton_1_get_HasInstance_Skarrow_RouteManager(nullptr));
     }
     static Skarrow_PickupManager_t* Pickups() { return Skarrow_Singleton_1_get_Instance_Skarrow_PickupManager(nullptr); }
     // The generated chunk of six blocks `ahead` of the character, activated with its spawn points.
