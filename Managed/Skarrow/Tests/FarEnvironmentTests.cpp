@@ -56,6 +56,10 @@
 #include "Skarrow/EnvironmentType.h"
 #include "Skarrow/EnvironmentVariant.h"
 #include "Skarrow/GameCamera.h"
+#include "Skarrow/SmoothFloat.h"
+#include "Skarrow/Ride.h"
+#include "Skarrow/CameraDataUsage.h"
+#include "Skarrow/CameraData.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/GenericInstances.h"
 #include "Skarrow/MoveGameObject.h"
@@ -938,8 +942,10 @@ protected:
             ColorRGBAf(kThemeSkyColour[0], kThemeSkyColour[1], kThemeSkyColour[2], kThemeSkyColour[3]));
         SkarrowUIFrames::RenderCameraFrame(camera, frame, kFrameWidth, kFrameHeight);
     }
-    // The run's scene on the generated theme: the main camera, the background, the distant scenery,
-    // the transition spawner and the main route's section that announces the kinds.
+    // The run's scene on the generated theme: the game's follow camera as the main camera, the
+    // background, the distant scenery, the transition spawner and the main route's section that
+    // announces the kinds. The camera follows the character with the session's ride's record: 70
+    // above and 110 behind it, looking 64 above it (pitched down about 0.05), a field of view of 60.
     void MakeRunScene()
     {
         MakeRunObjects();
@@ -948,8 +954,22 @@ protected:
         ASSERT_NE(Place("Prefabs/ThemeManager"), nullptr);
         m_Camera = CreateGameObject("Main camera", "Transform", "Camera", nullptr);
         m_Camera->SetTag(TagManager::kMainCamera);
+        m_Follow = reinterpret_cast<Skarrow_GameCamera_t*>(AddScript(*m_Camera, "GameCamera"));
+        ASSERT_NE(m_Follow, nullptr);
+        m_Record = Skarrow_GameCamera_CreateCameraData(nullptr);
+        m_Record->usage = Skarrow_CameraDataUsage_UseMe;
+        m_Record->positionOffset = Vector3f(0, 70, -110);
+        m_Record->lookAtOffset = Vector3f(0, 64, 0);
+        m_Record->lookAtSmoothing = Vector3f(0, 0, 0);
+        m_Record->transitionDuration = 0.0f;
+        Skarrow_SmoothFloat_set_Target(m_Record->fieldOfView, 60.0f, nullptr);
+        Skarrow_SmoothFloat_set_Current(m_Record->fieldOfView, 60.0f, nullptr);
+        Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
+        Skarrow_Ride_t* ride = Skarrow_GameSession_get_DefaultRide(session, nullptr);
+        ASSERT_NE(ride, nullptr);
+        ride->cameraData = m_Record;
+        Skarrow_GameCamera_SetCameraState(m_Follow, ride, nullptr);
         Camera& camera = *m_Camera->QueryComponent<Camera>();
-        SetLocalRotation(*m_Camera->GetTransform(), EulerToQuaternion(Vector3f(0.05f, 0.0f, 0.0f)));
         camera.SetFieldOfView(60.0f);
         camera.SetNear(1.0f);
         camera.SetFar(1500.0f);
@@ -966,12 +986,8 @@ protected:
         RunFrames(1);
         background->CameraTransform = TransformOf(m_Camera);
     }
-    // The character at z with the main camera 110 behind and 70 above it.
-    void PlaceRunner(float z)
-    {
-        MoveCharacterTo(z);
-        SetPosition(*m_Camera->GetTransform(), Vector3f(0, 70, z - 110));
-    }
+    // The character at z; the follow camera goes after it in the frame's late update.
+    void PlaceRunner(float z) { MoveCharacterTo(z); }
     void Announce(int32_t type, int32_t z)
     {
         Skarrow_EnvironmentKind_t kind{};
@@ -985,6 +1001,9 @@ protected:
     void ScriptedRun(uint32_t seed, Image& frame)
     {
         PlaceRunner(0.0f);
+        // The follow camera starts behind the character at once, as it does when a ride becomes
+        // current.
+        Skarrow_GameCamera_ApplyCameraDataImmediately(m_Follow, m_Record, nullptr);
         Skarrow_EnvironmentTransitionSpawner_Reset(m_Spawner, nullptr);
         Skarrow_DistantScenery_Reset(m_Scenery, nullptr);
         Skarrow_GameSession_t* session = Skarrow_GameSession_get_Instance(nullptr);
@@ -1006,6 +1025,8 @@ protected:
     }
 
     GameObject* m_Camera = nullptr;
+    Skarrow_GameCamera_t* m_Follow = nullptr;
+    Skarrow_CameraData_t* m_Record = nullptr;
     Skarrow_DistantScenery_t* m_Scenery = nullptr;
     Skarrow_RouteSection_t* m_Owner = nullptr;
     Skarrow_EnvironmentTransitionSpawner_t* m_Spawner = nullptr;
