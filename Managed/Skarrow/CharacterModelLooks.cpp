@@ -131,7 +131,7 @@ extern "C" void Skarrow_CharacterModel_JoinSessionEvents(Skarrow_CharacterModel_
                                                       const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CharacterModel_JoinSessionEvents);
-    NullCheck(self);
+    Skarrow_CharacterModel_JoinVariantsEvents(NullCheck(self), join, nullptr);
     QorvClass* chargesClass = QORV_CLASS("System.Action<System.Int32>");
     const QorvMethod* chargesCtor = QORV_METHOD("System.Action<System.Int32>::.ctor");
     const QorvMethod* onCharges = QORV_METHOD("Skarrow.CharacterModel::OnJetpackChargesChanged");
