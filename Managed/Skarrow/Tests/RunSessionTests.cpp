@@ -4,6 +4,7 @@
 // changes, jumps and rolls (Character.decl) with a capsule controller over a flat box. Frames run on
 // a virtual clock of 60 ticks a second, so game time and unscaled time advance 1/60 s per frame.
 #include <gtest/gtest.h>
+#include <set>
 #include <cmath>
 #include <chrono>
 #include <cstdio>
@@ -2976,6 +2977,142 @@ TEST_F(RunSessionModel, ModeChangesPlayTheirListsAndAMakesTheRideEffectOnce)
     EXPECT_EQ(Text(Model()->lastModeClip), "");
     Frames(1);
     EXPECT_EQ(CountGameObjectsNamed("Ride Effect(Clone)"), 0);
+}
+
+// The scene's movement variants raise the model's mode changes: the model joins their four events
+// at its set-up, each reaches its reaction, the run's reset ends reaction A's ride effect, and a
+// destroyed model has left them. An unknown event number is refused with an error.
+TEST_F(RunSessionModel, TheVariantsModeEventsReachTheModelsReactions)
+{
+    const struct
+    {
+        int32_t list;
+        const char* name;
+    } lists[] = {{18, "jumpShort"}, {33, "stop"}, {34, "fallBegin"}, {35, "roll"}, {37, "landing"}, {38, "fallFollow"}};
+    for (const auto& entry : lists)
+    {
+        QorvArray* names = qorv::codegen::NewArray(qorv_defaults.stringClass, 1);
+        qorv::codegen::ArrayElement<QorvString*>(names, 0) = qorv::codegen::NewString(entry.name);
+        Skarrow_CharacterAnimationNames_SetList(Model()->names, entry.list, names, nullptr);
+    }
+    GameObject* holder = CreateGameObject("Variants", "Transform", nullptr);
+    const int32_t variantsId = Native(AddScript(*holder, "MovementVariants"))->GetInstanceID();
+    auto variants = [&] { return ManagedOf<Skarrow_MovementVariants_t>(variantsId); };
+    Skarrow_CharacterModel_Initialize(Model(), nullptr);
+    ASSERT_EQ(Model()->variants, variants());
+    GameObject* effect = CreateGameObject("Ride Effect", "Transform", nullptr);
+    Model()->rideEffectPrefab =
+        reinterpret_cast<VexelEngine_GameObject_t*>(Scripting::GetOrCreateManagedObject(effect));
+
+    const struct
+    {
+        int32_t event;
+        int32_t mode;
+        const char* playing;
+    } cases[] = {{1, 0, "fallFollow"}, {1, 1, ""},   {2, 0, "stop"}, {2, 1, "roll"},
+                 {3, 0, "fallBegin"},  {3, 2, ""},   {0, 3, ""},     {0, 0, "jumpShort"}};
+    Player()->verticalVelocity = 0.0f;
+    for (const auto& c : cases)
+    {
+        m_Animation->Stop();
+        Skarrow_MovementVariants_RaiseModeChanged(variants(), c.event, c.mode, nullptr);
+        EXPECT_EQ(Playing(), c.playing) << c.event << " " << c.mode;
+    }
+    EXPECT_TRUE(variants()->modeActive);
+    EXPECT_EQ(Text(Model()->lastModeClip), "landing");
+    EXPECT_EQ(CountGameObjectsNamed("Ride Effect(Clone)"), 1);
+    Skarrow_GameSession_RaiseRunReset(nullptr);
+    EXPECT_EQ(Text(Model()->lastModeClip), "");
+    Frames(1);
+    EXPECT_EQ(CountGameObjectsNamed("Ride Effect(Clone)"), 0);
+
+    const size_t errors = m_Log.Count(kLogTypeError);
+    m_Animation->Stop();
+    Skarrow_MovementVariants_RaiseModeChanged(variants(), 4, 0, nullptr);
+    Skarrow_MovementVariants_RaiseModeChanged(variants(), -1, 0, nullptr);
+    EXPECT_EQ(m_Log.Count(kLogTypeError), errors + 2);
+    EXPECT_EQ(Playing(), "");
+
+    // The run's start switches the variants and their mode off.
+    Skarrow_MovementVariants_ResetForRun(variants(), nullptr);
+    EXPECT_FALSE(variants()->modeActive);
+    EXPECT_FALSE(Skarrow_CharacterModel_get_VariantsOn(Model(), nullptr));
+
+    VexelEngine_Object_DestroyImmediate_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(Model()), nullptr);
+    ASSERT_EQ(Model(), nullptr);
+    EXPECT_EQ(variants()->modeChangedA, nullptr);
+    EXPECT_EQ(variants()->modeChangedD, nullptr);
+    Skarrow_MovementVariants_RaiseModeChanged(variants(), 2, 1, nullptr);
+    EXPECT_EQ(Playing(), "");
+}
+
+// With the variants on a jump takes one index of lists 7 and 10 and its follow in the air is the
+// pair's; a fall's start plays a jump clip of the pair and its follow the pair's too; a landing
+// plays list 4 whatever the velocity. With them off the follows come from lists 10 and 12.
+TEST_F(RunSessionModel, WithTheVariantsOnJumpsAndFallsTakeAPairAndLandingsList4)
+{
+    auto setList = [&](int32_t number, std::initializer_list<const char*> texts)
+    {
+        QorvArray* made = qorv::codegen::NewArray(qorv_defaults.stringClass, int32_t(texts.size()));
+        int32_t i = 0;
+        for (const char* text : texts)
+            qorv::codegen::ArrayElement<QorvString*>(made, i++) = qorv::codegen::NewString(text);
+        Skarrow_CharacterAnimationNames_SetList(Model()->names, number, made, nullptr);
+    };
+    setList(7, {"jump", "jumpShort"});
+    setList(10, {"jumpFollow", "fallFollow"});
+    GameObject* holder = CreateGameObject("Variants", "Transform", nullptr);
+    const int32_t variantsId = Native(AddScript(*holder, "MovementVariants"))->GetInstanceID();
+    Skarrow_CharacterModel_Initialize(Model(), nullptr);
+    ASSERT_TRUE(Skarrow_CharacterModel_get_VariantsOn(Model(), nullptr));
+
+    std::set<std::string> jumps;
+    for (int32_t i = 0; i < 24; ++i)
+    {
+        m_Animation->Stop();
+        Skarrow_CharacterModel_OnJumped(Model(), 10.0f, false, nullptr);
+        const std::string jump = Text(Model()->currentClip);
+        const std::string follow = Text(Model()->pairedClip);
+        jumps.insert(jump);
+        EXPECT_EQ(follow, jump == "jump" ? "jumpFollow" : "fallFollow") << jump;
+        EXPECT_EQ(Playing(), jump);
+        Player()->isJumping = false;
+        Skarrow_CharacterModel_PlayAirborneFollow(Model(), nullptr);
+        EXPECT_TRUE(m_Animation->IsPlaying(follow.c_str())) << follow;
+    }
+    EXPECT_EQ(jumps.size(), 2u) << "both indices are drawn";
+
+    m_Animation->Stop();
+    Skarrow_CharacterModel_OnFallStarted(Model(), nullptr);
+    const std::string fallClip = Text(Model()->currentClip);
+    EXPECT_TRUE(fallClip == "jump" || fallClip == "jumpShort") << fallClip;
+    EXPECT_EQ(Playing(), fallClip);
+    const std::string fallFollow = Text(Model()->pairedClip);
+    Skarrow_CharacterModel_PlayAirborneFollow(Model(), nullptr);
+    EXPECT_FALSE(Model()->fallingClip);
+    EXPECT_TRUE(m_Animation->IsPlaying(fallFollow.c_str())) << fallFollow;
+
+    for (float velocity : {-20.0f, -151.0f})
+    {
+        m_Animation->Stop();
+        Player()->verticalVelocity = velocity;
+        Skarrow_CharacterModel_OnLanded(Model(), Player(), nullptr);
+        EXPECT_EQ(Playing(), "landing") << velocity;
+    }
+
+    VexelEngine_Behaviour_set_enabled_Wrapper(
+        reinterpret_cast<VexelEngine_Behaviour_t*>(ManagedOf<Skarrow_MovementVariants_t>(variantsId)), false,
+        nullptr);
+    m_Animation->Stop();
+    Skarrow_CharacterModel_OnFallStarted(Model(), nullptr);
+    EXPECT_EQ(Playing(), "fallBegin");
+    Skarrow_CharacterModel_PlayAirborneFollow(Model(), nullptr);
+    EXPECT_TRUE(m_Animation->IsPlaying("fallFollow"));
+    m_Animation->Stop();
+    Player()->verticalVelocity = -20.0f;
+    Skarrow_CharacterModel_OnLanded(Model(), Player(), nullptr);
+    EXPECT_EQ(Playing(), "run");
+    EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
 }
 
 // The names' random choices: a one-name list gives its name even when excluded; every name excluded
