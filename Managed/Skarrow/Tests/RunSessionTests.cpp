@@ -130,6 +130,7 @@
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Skarrow/RouteManager.h"
 #include "Runtime/Meshes/MeshRenderer.h"
+#include "Runtime/Transform/TransformPath.h"
 #include "Runtime/Graphics/Material.h"
 #include "Skarrow/StumbleRoutine.h"
 #include "Skarrow/StumbledHandler.h"
@@ -3112,6 +3113,66 @@ TEST_F(RunSessionModel, WithTheVariantsOnJumpsAndFallsTakeAPairAndLandingsList4)
     Player()->verticalVelocity = -20.0f;
     Skarrow_CharacterModel_OnLanded(Model(), Player(), nullptr);
     EXPECT_EQ(Playing(), "run");
+    EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
+}
+
+// Reloading the character after the selection changed shows the other character's prefab: the
+// session's ReloadCharacter makes the model again from the profile's selection, the previous model
+// goes, the character's model transform is the new model's (still hidden when the character's model
+// was hidden), and CharacterReloaded follows each reload.
+TEST_F(RunSessionModel, ReloadingTheCharacterShowsTheNewlySelectedCharactersPrefab)
+{
+    ASSERT_TRUE(WriteCharacterModelPrefabs(m_Temp.Path().c_str()));
+    ASSERT_TRUE(ListGameDataFile(m_Temp.Path().c_str(), *FindGameDataFile(kCharacterModelPrefabsFile)));
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_GameSession_add_CharacterReloaded(Session(), SkarrowTests_RunSessionHandlers_RunStartedRecorder(nullptr),
+                                              nullptr);
+    auto torsoWidth = [&]() -> float
+    {
+        auto* instance = static_cast<GameObject*>(Native(reinterpret_cast<QorvObject*>(Model()->modelInstance)));
+        if (instance == nullptr)
+            return 0.0f;
+        Transform* torso = FindRelativeTransformWithPath(*instance->GetTransform(), "Hips/Spine/Torso", false);
+        return torso != nullptr ? torso->GetLocalScale().x : 0.0f;
+    };
+    ASSERT_NE(kCharacterModelPrefabs[0].torsoWidth, kCharacterModelPrefabs[1].torsoWidth);
+    int32_t previousId = 0;
+    int32_t reloads = 0;
+    for (const ::CharacterModelPrefab& entry : {kCharacterModelPrefabs[0], kCharacterModelPrefabs[1]})
+    {
+        Skarrow_PlayerProfile_set_SelectedCharacter(Skarrow_PlayerProfile_get_Instance(nullptr), entry.character,
+                                                    nullptr);
+        Skarrow_GameSession_ReloadCharacter(Session(), nullptr);
+        ++reloads;
+        EXPECT_FLOAT_EQ(torsoWidth(), entry.torsoWidth) << entry.resourcePath;
+        auto* instance = static_cast<GameObject*>(Native(reinterpret_cast<QorvObject*>(Model()->modelInstance)));
+        ASSERT_NE(instance, nullptr);
+        EXPECT_NE(instance->GetInstanceID(), previousId);
+        EXPECT_EQ(Native(reinterpret_cast<QorvObject*>(Player()->modelTransform)), instance->GetTransform());
+        auto* animation = static_cast<Animation*>(Native(reinterpret_cast<QorvObject*>(Model()->rigAnimation)));
+        ASSERT_NE(animation, nullptr);
+        EXPECT_EQ(&animation->GetGameObject(), instance);
+        Frames(1);
+        if (previousId != 0)
+            EXPECT_EQ(Object::IDToPointer(previousId), nullptr) << "the previous model is destroyed";
+        previousId = instance->GetInstanceID();
+        std::string expected;
+        for (int32_t i = 0; i < reloads; ++i)
+            expected += "run;";
+        EXPECT_EQ(SkarrowTestRecord::Calls(), expected);
+    }
+    // A hidden character stays hidden in its new model.
+    Skarrow_Character_set_ModelVisible(Player(), false, nullptr);
+    Skarrow_GameSession_ReloadCharacter(Session(), nullptr);
+    auto* instance = static_cast<GameObject*>(Native(reinterpret_cast<QorvObject*>(Model()->modelInstance)));
+    ASSERT_NE(instance, nullptr);
+    MeshRenderer* skull =
+        FindRelativeTransformWithPath(*instance->GetTransform(), "Hips/Spine/Head/Skull", false)
+            ->GetGameObject()
+            .QueryComponent<MeshRenderer>();
+    ASSERT_NE(skull, nullptr);
+    EXPECT_FALSE(skull->GetEnabled());
+    SkarrowTestRecord::Calls().clear();
     EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
 }
 
