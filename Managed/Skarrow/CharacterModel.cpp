@@ -562,6 +562,8 @@ extern "C" void Skarrow_CharacterModel_Initialize(Skarrow_CharacterModel_t* self
     Skarrow_CharacterModel_FillAnimationNames(self, nullptr);
     if (!ModelAlive(self))
         return;
+    if (self->propBlendSettings == nullptr)
+        Skarrow_CharacterModel_LoadPropBlendSettings(self, nullptr);
     SkarrowCharacterModelRouteManager(self, true, QORV_CLASS("Skarrow.RouteObjectAddedHandler"),
                                       QORV_METHOD("Skarrow.CharacterModel::OnRouteObjectAdded"));
     if (self->character == character || !ModelAlive(character))

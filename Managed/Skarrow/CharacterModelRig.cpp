@@ -739,6 +739,29 @@ extern "C" void Skarrow_PropBlend_LateUpdate(Skarrow_PropBlend_t* self, const Qo
     Skarrow_PropBlend_Follow(self, nullptr);
 }
 
+extern "C" void Skarrow_CharacterModel_LoadPropBlendSettings(Skarrow_CharacterModel_t* self,
+                                                             const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CharacterModel_LoadPropBlendSettings);
+    using namespace CharacterModelRigBodies;
+    NullCheck(self);
+    auto* loaded = qorv::codegen::IsInst<VexelEngine_GameObject_t>(
+        VexelEngine_Resources_Load_String(QORV_STRING("Prefabs/Managers/PropBlend"), nullptr),
+        QORV_CLASS("VexelEngine.GameObject"));
+    Skarrow_PropBlend_t* blend =
+        RigAlive(loaded) ? reinterpret_cast<Skarrow_PropBlend_t*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
+                               loaded, RigTypeOf(QORV_CLASS("Skarrow.PropBlend")), nullptr))
+                         : nullptr;
+    if (RigAlive(blend) && blend->settings != nullptr)
+    {
+        self->propBlendSettings = Skarrow_PropBlendSettings_Copy(blend->settings, nullptr);
+        return;
+    }
+    auto* settings = qorv::codegen::New<Skarrow_PropBlendSettings_t>(QORV_CLASS("Skarrow.PropBlendSettings"));
+    Skarrow_PropBlendSettings_ctor(settings, nullptr);
+    self->propBlendSettings = settings;
+}
+
 extern "C" void Skarrow_CharacterModel_SetUpPropBlend(Skarrow_CharacterModel_t* self,
                                                       VexelEngine_GameObject_t* prop,
                                                       const QorvMethod* method)
