@@ -371,7 +371,8 @@ extern "C" void Skarrow_CharacterModel_SetSpecialState(Skarrow_CharacterModel_t*
     if (!on)
     {
         Skarrow_CharacterModel_RefreshAnimationNames(self, nullptr);
-        if (RigAlive(self) && !self->rollInProgress)
+        // With the variants on the run is not restarted here.
+        if (RigAlive(self) && !self->rollInProgress && !Skarrow_CharacterModel_get_VariantsOn(self, nullptr))
             Skarrow_CharacterModel_PlayRun(self, nullptr);
         return;
     }
