@@ -140,6 +140,28 @@ float ModelRunSpeed(Skarrow_CharacterModel_t* self, Skarrow_CharacterModel_Stati
     return modelrules::RunClipSpeed(ratio, statics->runSpeedOverrideOn, statics->runSpeedOverride);
 }
 
+// Starts the name on the player in the step's way (the player reports to its listener, script code).
+void ModelStartOn(Skarrow_AnimationPlayer_t* player, QorvString* name, modelrules::ClipMode mode, float fade)
+{
+    switch (mode)
+    {
+    case modelrules::ClipMode::kCrossFade:
+        Skarrow_AnimationPlayer_CrossFade_String_Single(player, name, fade, nullptr);
+        break;
+    case modelrules::ClipMode::kCrossFadeQueued:
+        Skarrow_AnimationPlayer_CrossFadeQueued_String_Single(player, name, fade, nullptr);
+        break;
+    case modelrules::ClipMode::kPlay:
+        Skarrow_AnimationPlayer_Play(player, name, nullptr);
+        break;
+    case modelrules::ClipMode::kPlayQueued:
+        Skarrow_AnimationPlayer_PlayQueued(player, name, nullptr);
+        break;
+    case modelrules::ClipMode::kNone:
+        break;
+    }
+}
+
 // Starts one step's clip; false when the step's call destroyed the model.
 bool ModelApply(Skarrow_CharacterModel_t* self, const modelrules::ClipStep& step, float runSpeed)
 {
@@ -155,23 +177,7 @@ bool ModelApply(Skarrow_CharacterModel_t* self, const modelrules::ClipStep& step
         if (!ModelAlive(self))
             return false;
     }
-    switch (step.mode)
-    {
-    case modelrules::ClipMode::kCrossFade:
-        Skarrow_AnimationPlayer_CrossFade_String_Single(player, name, step.fade, nullptr);
-        break;
-    case modelrules::ClipMode::kCrossFadeQueued:
-        Skarrow_AnimationPlayer_CrossFadeQueued_String_Single(player, name, step.fade, nullptr);
-        break;
-    case modelrules::ClipMode::kPlay:
-        Skarrow_AnimationPlayer_Play(player, name, nullptr);
-        break;
-    case modelrules::ClipMode::kPlayQueued:
-        Skarrow_AnimationPlayer_PlayQueued(player, name, nullptr);
-        break;
-    case modelrules::ClipMode::kNone:
-        break;
-    }
+    ModelStartOn(player, name, step.mode, step.fade);
     return ModelAlive(self);
 }
 
@@ -209,23 +215,7 @@ bool ModelSecondary(Skarrow_CharacterModel_t* self, QorvString* name, modelrules
     if (secondary == nullptr || name == nullptr || !Skarrow_AnimationPlayer_get_HasAnimation(secondary, nullptr) ||
         !Skarrow_AnimationPlayer_HasState(secondary, name, nullptr))
         return true;
-    switch (mode)
-    {
-    case modelrules::ClipMode::kCrossFade:
-        Skarrow_AnimationPlayer_CrossFade_String_Single(secondary, name, fade, nullptr);
-        break;
-    case modelrules::ClipMode::kCrossFadeQueued:
-        Skarrow_AnimationPlayer_CrossFadeQueued_String_Single(secondary, name, fade, nullptr);
-        break;
-    case modelrules::ClipMode::kPlay:
-        Skarrow_AnimationPlayer_Play(secondary, name, nullptr);
-        break;
-    case modelrules::ClipMode::kPlayQueued:
-        Skarrow_AnimationPlayer_PlayQueued(secondary, name, nullptr);
-        break;
-    case modelrules::ClipMode::kNone:
-        break;
-    }
+    ModelStartOn(secondary, name, mode, fade);
     return ModelAlive(self);
 }
 
@@ -236,23 +226,7 @@ bool ModelStart(Skarrow_CharacterModel_t* self, QorvString* name, modelrules::Cl
 {
     if (name == nullptr || self->mainPlayer == nullptr)
         return true;
-    switch (mode)
-    {
-    case modelrules::ClipMode::kCrossFade:
-        Skarrow_AnimationPlayer_CrossFade_String_Single(self->mainPlayer, name, fade, nullptr);
-        break;
-    case modelrules::ClipMode::kCrossFadeQueued:
-        Skarrow_AnimationPlayer_CrossFadeQueued_String_Single(self->mainPlayer, name, fade, nullptr);
-        break;
-    case modelrules::ClipMode::kPlay:
-        Skarrow_AnimationPlayer_Play(self->mainPlayer, name, nullptr);
-        break;
-    case modelrules::ClipMode::kPlayQueued:
-        Skarrow_AnimationPlayer_PlayQueued(self->mainPlayer, name, nullptr);
-        break;
-    case modelrules::ClipMode::kNone:
-        break;
-    }
+    ModelStartOn(self->mainPlayer, name, mode, fade);
     if (!ModelAlive(self))
         return false;
     return !withSecondary || ModelSecondary(self, name, mode, fade);

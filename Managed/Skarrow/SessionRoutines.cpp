@@ -450,10 +450,10 @@ extern "C" void Skarrow_GameSession_ReloadCharacter(Skarrow_GameSession_t* self,
 {
     NullCheck(self);
     Skarrow_Character_t* character = self->character;
-    if (IsNullByEngineComparison(reinterpret_cast<VexelEngine_Object_t*>(character)))
+    if (!FlowAlive(character))
         return;
     Skarrow_Character_ReloadModel(character, nullptr);
-    if (IsNullByEngineComparison(reinterpret_cast<VexelEngine_Object_t*>(self)))
+    if (!FlowAlive(self))
         return;
     SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(self->characterReloaded));
 }
