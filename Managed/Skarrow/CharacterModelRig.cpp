@@ -749,10 +749,10 @@ extern "C" void Skarrow_CharacterModel_LoadPropBlendSettings(Skarrow_CharacterMo
     auto* loaded = qorv::codegen::IsInst<VexelEngine_GameObject_t>(
         VexelEngine_Resources_Load_String(QORV_STRING("Prefabs/Managers/PropBlend"), nullptr),
         QORV_CLASS("VexelEngine.GameObject"));
-    Skarrow_PropBlend_t* blend =
-        RigAlive(loaded) ? reinterpret_cast<Skarrow_PropBlend_t*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
-                               loaded, RigTypeOf(QORV_CLASS("Skarrow.PropBlend")), nullptr))
-                         : nullptr;
+    Skarrow_PropBlend_t* blend = nullptr;
+    if (RigAlive(loaded))
+        blend = reinterpret_cast<Skarrow_PropBlend_t*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
+            loaded, RigTypeOf(QORV_CLASS("Skarrow.PropBlend")), nullptr));
     if (RigAlive(blend) && blend->settings != nullptr)
     {
         self->propBlendSettings = Skarrow_PropBlendSettings_Copy(blend->settings, nullptr);

@@ -3116,6 +3116,42 @@ TEST_F(RunSessionModel, WithTheVariantsOnJumpsAndFallsTakeAPairAndLandingsList4)
     EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
 }
 
+// An equipped prop's animation starts the main player's names with the variants on (the jump and
+// the roll with the run queued behind it) and is left alone with them off.
+TEST_F(RunSessionModel, WithTheVariantsOnTheSecondaryPlayerStartsTheSameClips)
+{
+    GameObject* prop = CreateGameObject("Prop", "Transform", nullptr);
+    auto* propAnimation = static_cast<Animation*>(AddComponentUnchecked(*prop, ClassID::Animation));
+    propAnimation->m_PlayAutomatically = false;
+    for (int32_t id : m_Clips)
+        propAnimation->m_Animations.push_back(PPtr<AnimationClip>(id));
+    Skarrow_CharacterModel_EquipProp(
+        Model(), reinterpret_cast<VexelEngine_GameObject_t*>(Scripting::GetOrCreateManagedObject(prop)), nullptr,
+        nullptr);
+    ASSERT_EQ(Native(reinterpret_cast<QorvObject*>(Skarrow_AnimationPlayer_get_Animation(Model()->secondaryPlayer,
+                                                                                         nullptr))),
+              propAnimation);
+    Skarrow_CharacterModel_OnJumped(Model(), 0.0f, false, nullptr);
+    EXPECT_TRUE(m_Animation->IsPlaying("jump"));
+    EXPECT_FALSE(propAnimation->IsPlaying("jump")) << "the variants are off";
+
+    GameObject* holder = CreateGameObject("Variants", "Transform", nullptr);
+    AddScript(*holder, "MovementVariants");
+    Skarrow_CharacterModel_Initialize(Model(), nullptr);
+    ASSERT_TRUE(Skarrow_CharacterModel_get_VariantsOn(Model(), nullptr));
+    m_Animation->Stop();
+    Skarrow_CharacterModel_OnJumped(Model(), 0.0f, false, nullptr);
+    EXPECT_TRUE(propAnimation->IsPlaying(Text(Model()->currentClip).c_str())) << Text(Model()->currentClip);
+    propAnimation->Stop();
+    m_Animation->Stop();
+    Skarrow_CharacterModel_OnRolled(Model(), nullptr);
+    EXPECT_EQ(Playing(), "roll");
+    EXPECT_TRUE(propAnimation->IsPlaying("roll"));
+    EXPECT_FALSE(propAnimation->IsPlaying("run")) << "the run waits behind the roll";
+    Skarrow_CharacterModel_EndRoll(Model(), nullptr);
+    EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
+}
+
 // Reloading the character after the selection changed shows the other character's prefab: the
 // session's ReloadCharacter makes the model again from the profile's selection, the previous model
 // goes, the character's model transform is the new model's (still hidden when the character's model
