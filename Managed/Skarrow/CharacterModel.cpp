@@ -980,6 +980,42 @@ extern "C" void Skarrow_CharacterModel_PlayAirborneFollow(Skarrow_CharacterModel
                behindSpecial ? modelrules::ClipMode::kCrossFadeQueued : modelrules::ClipMode::kCrossFade, 0.3f, true);
 }
 
+extern "C" void Skarrow_CharacterModel_OnPropChanged(Skarrow_CharacterModel_t* self, VexelEngine_GameObject_t* prop,
+                                                     VexelEngine_GameObject_t* piecePrefab, const QorvMethod*)
+{
+    if (!ModelAlive(NullCheck(self)))
+        return;
+    Skarrow_CharacterModel_EquipProp(self, prop, piecePrefab, nullptr);
+    if (ModelAlive(self))
+        Skarrow_CharacterModel_PlayPropChangeClips(self, nullptr);
+}
+
+extern "C" void Skarrow_CharacterModel_PlayPropChangeClips(Skarrow_CharacterModel_t* self, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CharacterModel_PlayPropChangeClips);
+    if (!ModelAlive(NullCheck(self)) || self->mainPlayer == nullptr)
+        return;
+    QorvString* change = Skarrow_CharacterModel_PickName(self, 20, nullptr);
+    self->pairedClip = Skarrow_CharacterModel_PickName(self, modelrules::kJumpFollowList, nullptr);
+    if (change != nullptr && Skarrow_AnimationPlayer_HasState(self->mainPlayer, change, nullptr) &&
+        !ModelStart(self, change, modelrules::ClipMode::kCrossFade, 0.1f, true))
+        return;
+    Skarrow_Character_t* character = self->character;
+    if (ModelAlive(character) && (character->isFalling || character->isJumping))
+    {
+        ModelStart(self, self->pairedClip, modelrules::ClipMode::kCrossFade, 0.2f, true);
+        return;
+    }
+    QorvString* run = Skarrow_CharacterModel_PickName(self, modelrules::kRunList, nullptr);
+    if (run == nullptr || self->mainPlayer == nullptr)
+        return;
+    Skarrow_AnimationPlayer_SetSpeed(
+        self->mainPlayer, run, ModelRunSpeed(self, Skarrow_CharacterModel_Statics(QORV_CLASS("Skarrow.CharacterModel"))),
+        nullptr);
+    if (ModelAlive(self))
+        ModelStart(self, run, modelrules::ClipMode::kCrossFadeQueued, 0.2f, true);
+}
+
 // --- RollRoutine ----------------------------------------------------------------------------------
 
 extern "C" void Skarrow_RollRoutine_ctor(Skarrow_RollRoutine_t* self, Skarrow_CharacterModel_t* model,

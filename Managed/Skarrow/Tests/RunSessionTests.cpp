@@ -3152,6 +3152,45 @@ TEST_F(RunSessionModel, WithTheVariantsOnTheSecondaryPlayerStartsTheSameClips)
     EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
 }
 
+// A prop change plays list 20's clip, then the run queued on the ground or a jump follow in a jump;
+// with the variants on a ride look's end plays those clips instead of the follow in the air.
+TEST_F(RunSessionModel, APropChangePlaysItsClipAndTheVariantsRideLookEndsPlayIt)
+{
+    QorvArray* change = qorv::codegen::NewArray(qorv_defaults.stringClass, 1);
+    qorv::codegen::ArrayElement<QorvString*>(change, 0) = qorv::codegen::NewString("stop");
+    Skarrow_CharacterAnimationNames_SetList(Model()->names, 20, change, nullptr);
+    Player()->isJumping = false;
+    Player()->isFalling = false;
+    m_Animation->Stop();
+    Skarrow_CharacterModel_OnPropChanged(Model(), nullptr, nullptr, nullptr);
+    EXPECT_EQ(Playing(), "stop") << "the run waits behind the change";
+    Player()->isJumping = true;
+    m_Animation->Stop();
+    Skarrow_CharacterModel_PlayPropChangeClips(Model(), nullptr);
+    EXPECT_EQ(Playing(), "stop jumpFollow");
+    Player()->isJumping = false;
+
+    m_Animation->Stop();
+    Skarrow_CharacterModel_BeginRideLookA(Model(), nullptr);
+    m_Animation->Stop();
+    Skarrow_CharacterModel_EndRideLookA(Model(), nullptr);
+    EXPECT_EQ(Playing(), "jumpFollow") << "the variants are off";
+    GameObject* holder = CreateGameObject("Variants", "Transform", nullptr);
+    AddScript(*holder, "MovementVariants");
+    Skarrow_CharacterModel_Initialize(Model(), nullptr);
+    Skarrow_CharacterAnimationNames_SetList(Model()->names, 20, change, nullptr);
+    ASSERT_TRUE(Skarrow_CharacterModel_get_VariantsOn(Model(), nullptr));
+    for (auto ride : {std::make_pair(&Skarrow_CharacterModel_BeginRideLookA, &Skarrow_CharacterModel_EndRideLookA),
+                      std::make_pair(&Skarrow_CharacterModel_BeginRideLookB, &Skarrow_CharacterModel_EndRideLookB)})
+    {
+        ride.first(Model(), nullptr);
+        m_Animation->Stop();
+        ride.second(Model(), nullptr);
+        EXPECT_EQ(Playing(), "stop");
+    }
+    EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
+}
+
 // Reloading the character after the selection changed shows the other character's prefab: the
 // session's ReloadCharacter makes the model again from the profile's selection, the previous model
 // goes, the character's model transform is the new model's (still hidden when the character's model
