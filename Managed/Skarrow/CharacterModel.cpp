@@ -22,6 +22,8 @@
 #include "Skarrow/CharacterModelRig.h"
 #include "Skarrow/GameSession.h"
 #include "Skarrow/Jetpack.h"
+#include "Skarrow/RunningRide.h"
+#include "mscorlib/String.h"
 #include "Skarrow/JumpedHandler.h"
 #include "Skarrow/LandedHandler.h"
 #include "Skarrow/LaneChangeStartedHandler.h"
@@ -138,6 +140,28 @@ float ModelRunSpeed(Skarrow_CharacterModel_t* self, Skarrow_CharacterModel_Stati
     return modelrules::RunClipSpeed(ratio, statics->runSpeedOverrideOn, statics->runSpeedOverride);
 }
 
+// Starts the name on the player in the step's way (the player reports to its listener, script code).
+void ModelStartOn(Skarrow_AnimationPlayer_t* player, QorvString* name, modelrules::ClipMode mode, float fade)
+{
+    switch (mode)
+    {
+    case modelrules::ClipMode::kCrossFade:
+        Skarrow_AnimationPlayer_CrossFade_String_Single(player, name, fade, nullptr);
+        break;
+    case modelrules::ClipMode::kCrossFadeQueued:
+        Skarrow_AnimationPlayer_CrossFadeQueued_String_Single(player, name, fade, nullptr);
+        break;
+    case modelrules::ClipMode::kPlay:
+        Skarrow_AnimationPlayer_Play(player, name, nullptr);
+        break;
+    case modelrules::ClipMode::kPlayQueued:
+        Skarrow_AnimationPlayer_PlayQueued(player, name, nullptr);
+        break;
+    case modelrules::ClipMode::kNone:
+        break;
+    }
+}
+
 // Starts one step's clip; false when the step's call destroyed the model.
 bool ModelApply(Skarrow_CharacterModel_t* self, const modelrules::ClipStep& step, float runSpeed)
 {
@@ -153,23 +177,7 @@ bool ModelApply(Skarrow_CharacterModel_t* self, const modelrules::ClipStep& step
         if (!ModelAlive(self))
             return false;
     }
-    switch (step.mode)
-    {
-    case modelrules::ClipMode::kCrossFade:
-        Skarrow_AnimationPlayer_CrossFade_String_Single(player, name, step.fade, nullptr);
-        break;
-    case modelrules::ClipMode::kCrossFadeQueued:
-        Skarrow_AnimationPlayer_CrossFadeQueued_String_Single(player, name, step.fade, nullptr);
-        break;
-    case modelrules::ClipMode::kPlay:
-        Skarrow_AnimationPlayer_Play(player, name, nullptr);
-        break;
-    case modelrules::ClipMode::kPlayQueued:
-        Skarrow_AnimationPlayer_PlayQueued(player, name, nullptr);
-        break;
-    case modelrules::ClipMode::kNone:
-        break;
-    }
+    ModelStartOn(player, name, step.mode, step.fade);
     return ModelAlive(self);
 }
 
@@ -192,6 +200,48 @@ bool ModelJetpackActive()
 {
     Skarrow_Jetpack_t* jetpack = Skarrow_Jetpack_get_Instance(nullptr);
     return ModelAlive(jetpack) && jetpack->isActive;
+}
+
+bool ModelVariantsOn(Skarrow_CharacterModel_t* self)
+{
+    return Skarrow_CharacterModel_get_VariantsOn(self, nullptr);
+}
+
+// The secondary player (an equipped prop's animation) starts the same name as the main one when it
+// has that state; false when the call destroyed the model.
+bool ModelSecondary(Skarrow_CharacterModel_t* self, QorvString* name, modelrules::ClipMode mode, float fade)
+{
+    Skarrow_AnimationPlayer_t* secondary = self->secondaryPlayer;
+    if (secondary == nullptr || name == nullptr || !Skarrow_AnimationPlayer_get_HasAnimation(secondary, nullptr) ||
+        !Skarrow_AnimationPlayer_HasState(secondary, name, nullptr))
+        return true;
+    ModelStartOn(secondary, name, mode, fade);
+    return ModelAlive(self);
+}
+
+// Starts the name on the main player (and, with the variants on, the secondary); false when a call
+// destroyed the model.
+bool ModelStart(Skarrow_CharacterModel_t* self, QorvString* name, modelrules::ClipMode mode, float fade,
+                bool withSecondary)
+{
+    if (name == nullptr || self->mainPlayer == nullptr)
+        return true;
+    ModelStartOn(self->mainPlayer, name, mode, fade);
+    if (!ModelAlive(self))
+        return false;
+    return !withSecondary || ModelSecondary(self, name, mode, fade);
+}
+
+// With the variants on a jump and a fall's start take one index of lists 7 and 10: the jump clip
+// now and its follow in the air. An empty pair leaves both names unset.
+void ModelTakePair(Skarrow_CharacterModel_t* self)
+{
+    QorvArray* pair = Skarrow_CharacterAnimationNames_RandomPair(
+        Skarrow_CharacterAnimationNames_GetList(self->names, modelrules::kJumpList, nullptr),
+        Skarrow_CharacterAnimationNames_GetList(self->names, modelrules::kJumpFollowList, nullptr), nullptr);
+    const bool whole = ModelCount(pair) == 2;
+    self->currentClip = whole ? ModelNameAt(pair, 0) : nullptr;
+    self->pairedClip = whole ? ModelNameAt(pair, 1) : nullptr;
 }
 
 // The classes and methods of the model's handlers of the character's events.
@@ -486,6 +536,8 @@ extern "C" void Skarrow_CharacterModel_Initialize(Skarrow_CharacterModel_t* self
     Skarrow_CharacterModel_FillAnimationNames(self, nullptr);
     if (!ModelAlive(self))
         return;
+    if (self->propBlendSettings == nullptr)
+        Skarrow_CharacterModel_LoadPropBlendSettings(self, nullptr);
     SkarrowCharacterModelRouteManager(self, true, QORV_CLASS("Skarrow.RouteObjectAddedHandler"),
                                       QORV_METHOD("Skarrow.CharacterModel::OnRouteObjectAdded"));
     if (self->character == character || !ModelAlive(character))
@@ -679,11 +731,15 @@ extern "C" void Skarrow_CharacterModel_OnJumped(Skarrow_CharacterModel_t* self, 
                 character->isRolling = false;
         }
     }
-    const float base = ModelAlive(character) ? character->baseJumpHeight : 0.0f;
-    const int32_t list = modelrules::JumpList(height, base);
-    self->currentClip = Skarrow_CharacterModel_PickName(self, list, nullptr);
-    if (self->mainPlayer != nullptr && self->currentClip != nullptr)
-        Skarrow_AnimationPlayer_CrossFade_String_Single(self->mainPlayer, self->currentClip, 0.15f, nullptr);
+    const bool variants = ModelVariantsOn(self);
+    if (variants && self->names != nullptr)
+        ModelTakePair(self);
+    else
+    {
+        const float base = ModelAlive(character) ? character->baseJumpHeight : 0.0f;
+        self->currentClip = Skarrow_CharacterModel_PickName(self, modelrules::JumpList(height, base), nullptr);
+    }
+    ModelStart(self, self->currentClip, modelrules::ClipMode::kCrossFade, 0.15f, variants);
 }
 
 extern "C" void Skarrow_CharacterModel_OnLanded(Skarrow_CharacterModel_t* self, Skarrow_Character_t* landed,
@@ -695,11 +751,48 @@ extern "C" void Skarrow_CharacterModel_OnLanded(Skarrow_CharacterModel_t* self, 
         return;
     NullCheck(self);
     Skarrow_Character_t* character = ModelAlive(landed) ? landed : self->character;
-    if (!ModelAlive(character) || character->isRolling)
+    if (!ModelAlive(character))
+        return;
+    // The running ride classifies the surface the character landed on.
+    Skarrow_RunningRide_t* ride = ModelAlive(character->defaultRide) ? character->defaultRide : nullptr;
+    if (ride != nullptr)
+    {
+        Skarrow_RunningRide_ClassifySurface(ride, character, nullptr);
+        if (!ModelAlive(self) || !ModelAlive(character))
+            return;
+    }
+    if (character->isRolling)
         return;
     const float speed =
         ModelRunSpeed(self, Skarrow_CharacterModel_Statics(QORV_CLASS("Skarrow.CharacterModel")));
-    ModelApplyReaction(self, modelrules::LandingReaction(character->verticalVelocity), speed);
+    if (!ModelVariantsOn(self))
+    {
+        ModelApplyReaction(self, modelrules::LandingReaction(character->verticalVelocity), speed);
+        return;
+    }
+    QorvString* follow = Skarrow_CharacterModel_PickName(self, modelrules::kRunList, nullptr);
+    if (follow != nullptr && self->mainPlayer != nullptr)
+    {
+        Skarrow_AnimationPlayer_SetSpeed(self->mainPlayer, follow, speed, nullptr);
+        if (!ModelAlive(self))
+            return;
+    }
+    QorvString* landing = Skarrow_CharacterModel_PickName(self, modelrules::kLandingList, nullptr);
+    const int32_t surface = ride != nullptr && ModelAlive(ride) ? ride->surfaceKind : 0;
+    if (modelrules::VariantLandingOnSpecialSurface(surface) && self->names != nullptr)
+    {
+        follow = Skarrow_CharacterAnimationNames_RandomOtherThan(
+            self->names, Skarrow_CharacterAnimationNames_GetList(self->names, 19, nullptr), QORV_STRING(""),
+            nullptr);
+        landing = follow != nullptr ? System_String_Concat_String_String(
+                                          follow, QORV_STRING("Landing"), nullptr)
+                                    : nullptr;
+    }
+    if (landing != nullptr && self->mainPlayer != nullptr &&
+        Skarrow_AnimationPlayer_HasState(self->mainPlayer, landing, nullptr) &&
+        !ModelStart(self, landing, modelrules::ClipMode::kCrossFade, 0.1f, true))
+        return;
+    ModelStart(self, follow, modelrules::ClipMode::kCrossFadeQueued, 0.2f, true);
 }
 
 extern "C" void Skarrow_CharacterModel_OnStumbled(Skarrow_CharacterModel_t* self, int32_t source,
@@ -738,9 +831,13 @@ extern "C" void Skarrow_CharacterModel_OnFallStarted(Skarrow_CharacterModel_t* s
     if (!ModelAlive(NullCheck(self)))
         return;
     NullCheck(self)->fallingClip = true;
-    self->currentClip = Skarrow_CharacterModel_PickName(self, modelrules::kFallBeginList, nullptr);
-    if (self->mainPlayer != nullptr && self->currentClip != nullptr)
-        Skarrow_AnimationPlayer_Play(self->mainPlayer, self->currentClip, nullptr);
+    const bool variants = ModelVariantsOn(self);
+    if (variants && self->names != nullptr)
+        ModelTakePair(self);
+    else
+        self->currentClip = Skarrow_CharacterModel_PickName(self, modelrules::kFallBeginList, nullptr);
+    if (ModelStart(self, self->currentClip, modelrules::ClipMode::kPlay, 0.0f, false) && variants)
+        ModelSecondary(self, self->currentClip, modelrules::ClipMode::kCrossFade, 0.15f);
 }
 
 extern "C" void Skarrow_CharacterModel_OnLaneChangeStarted(Skarrow_CharacterModel_t* self,
@@ -752,10 +849,13 @@ extern "C" void Skarrow_CharacterModel_OnLaneChangeStarted(Skarrow_CharacterMode
         return;
     NullCheck(self);
     Skarrow_Character_t* character = self->character;
-    const float speed =
-        ModelRunSpeed(self, Skarrow_CharacterModel_Statics(QORV_CLASS("Skarrow.CharacterModel")));
+    auto* statics = Skarrow_CharacterModel_Statics(QORV_CLASS("Skarrow.CharacterModel"));
+    const bool variants = ModelVariantsOn(self);
+    const bool jetpack = ModelJetpackActive();
+    // The speed ratio, unless the variants are on or the jetpack flies: then the override.
+    const float speed = variants || jetpack ? statics->runSpeedOverride : ModelRunSpeed(self, statics);
     const bool grounded = ModelAlive(character) && character->isGrounded;
-    if ((grounded || ModelJetpackActive()) && !self->stopped && self->mainPlayer != nullptr)
+    if ((grounded || jetpack) && !self->stopped && self->mainPlayer != nullptr)
     {
         QorvString* name = Skarrow_CharacterModel_PickName(
             self, towardHigherLanes ? modelrules::kLaneHigherList : modelrules::kLaneLowerList, nullptr);
@@ -765,14 +865,19 @@ extern "C" void Skarrow_CharacterModel_OnLaneChangeStarted(Skarrow_CharacterMode
         {
             Skarrow_AnimationPlayer_SetSpeed(self->mainPlayer, name, speed, nullptr);
             if (ModelAlive(self))
-                Skarrow_AnimationPlayer_CrossFade_String_Single(self->mainPlayer, name, 0.2f, nullptr);
+                ModelStart(self, name, modelrules::ClipMode::kCrossFade, 0.2f, variants);
         }
         if (!ModelAlive(self))
             return;
         character = self->character;
-        if (!ModelAlive(character) || !character->isJumping)
-            ModelApply(self, ModelStep(modelrules::kRunList, modelrules::ClipMode::kCrossFadeQueued, 0.02f),
-                       speed);
+        if (ModelAlive(character) && character->isJumping)
+            return;
+        QorvString* run = Skarrow_CharacterModel_PickName(self, modelrules::kRunList, nullptr);
+        if (run == nullptr || self->mainPlayer == nullptr)
+            return;
+        Skarrow_AnimationPlayer_SetSpeed(self->mainPlayer, run, speed, nullptr);
+        if (ModelAlive(self))
+            ModelStart(self, run, modelrules::ClipMode::kCrossFadeQueued, 0.02f, variants);
     }
 }
 
@@ -850,9 +955,10 @@ extern "C" void Skarrow_CharacterModel_PlayFallFollow(Skarrow_CharacterModel_t* 
     if (!ModelAlive(NullCheck(self)))
         return;
     self->fallingClip = false;
-    self->pairedClip = Skarrow_CharacterModel_PickName(self, modelrules::kFallFollowList, nullptr);
-    if (self->mainPlayer != nullptr && self->pairedClip != nullptr)
-        Skarrow_AnimationPlayer_CrossFade_String_Single(self->mainPlayer, self->pairedClip, 0.3f, nullptr);
+    // With the variants on the fall's start took its follow with the pair.
+    if (!ModelVariantsOn(self) || self->pairedClip == nullptr)
+        self->pairedClip = Skarrow_CharacterModel_PickName(self, modelrules::kFallFollowList, nullptr);
+    ModelStart(self, self->pairedClip, modelrules::ClipMode::kCrossFade, 0.3f, true);
 }
 
 extern "C" void Skarrow_CharacterModel_PlayAirborneFollow(Skarrow_CharacterModel_t* self, const QorvMethod*)
@@ -864,9 +970,50 @@ extern "C" void Skarrow_CharacterModel_PlayAirborneFollow(Skarrow_CharacterModel
         Skarrow_CharacterModel_PlayFallFollow(self, nullptr);
         return;
     }
+    // With the variants on the jump took its follow with the pair.
+    if (!ModelVariantsOn(self) || self->pairedClip == nullptr)
+        self->pairedClip = Skarrow_CharacterModel_PickName(self, modelrules::kJumpFollowList, nullptr);
+    // A special clip that still plays keeps the follow waiting behind it.
+    const bool behindSpecial = self->specialPending && self->currentClip != nullptr && self->mainPlayer != nullptr &&
+                               Skarrow_AnimationPlayer_IsPlaying(self->mainPlayer, self->currentClip, nullptr);
+    ModelStart(self, self->pairedClip,
+               behindSpecial ? modelrules::ClipMode::kCrossFadeQueued : modelrules::ClipMode::kCrossFade, 0.3f, true);
+}
+
+extern "C" void Skarrow_CharacterModel_OnPropChanged(Skarrow_CharacterModel_t* self, VexelEngine_GameObject_t* prop,
+                                                     VexelEngine_GameObject_t* piecePrefab, const QorvMethod*)
+{
+    if (!ModelAlive(NullCheck(self)))
+        return;
+    Skarrow_CharacterModel_EquipProp(self, prop, piecePrefab, nullptr);
+    if (ModelAlive(self))
+        Skarrow_CharacterModel_PlayPropChangeClips(self, nullptr);
+}
+
+extern "C" void Skarrow_CharacterModel_PlayPropChangeClips(Skarrow_CharacterModel_t* self, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CharacterModel_PlayPropChangeClips);
+    if (!ModelAlive(NullCheck(self)) || self->mainPlayer == nullptr)
+        return;
+    QorvString* change = Skarrow_CharacterModel_PickName(self, 20, nullptr);
     self->pairedClip = Skarrow_CharacterModel_PickName(self, modelrules::kJumpFollowList, nullptr);
-    if (self->mainPlayer != nullptr && self->pairedClip != nullptr)
-        Skarrow_AnimationPlayer_CrossFade_String_Single(self->mainPlayer, self->pairedClip, 0.3f, nullptr);
+    if (change != nullptr && Skarrow_AnimationPlayer_HasState(self->mainPlayer, change, nullptr) &&
+        !ModelStart(self, change, modelrules::ClipMode::kCrossFade, 0.1f, true))
+        return;
+    Skarrow_Character_t* character = self->character;
+    if (ModelAlive(character) && (character->isFalling || character->isJumping))
+    {
+        ModelStart(self, self->pairedClip, modelrules::ClipMode::kCrossFade, 0.2f, true);
+        return;
+    }
+    QorvString* run = Skarrow_CharacterModel_PickName(self, modelrules::kRunList, nullptr);
+    if (run == nullptr || self->mainPlayer == nullptr)
+        return;
+    Skarrow_AnimationPlayer_SetSpeed(
+        self->mainPlayer, run, ModelRunSpeed(self, Skarrow_CharacterModel_Statics(QORV_CLASS("Skarrow.CharacterModel"))),
+        nullptr);
+    if (ModelAlive(self))
+        ModelStart(self, run, modelrules::ClipMode::kCrossFadeQueued, 0.2f, true);
 }
 
 // --- RollRoutine ----------------------------------------------------------------------------------
@@ -904,11 +1051,18 @@ extern "C" bool Skarrow_RollRoutine_MoveNext(Skarrow_RollRoutine_t* self, const 
         self->rollName = Skarrow_CharacterModel_PickName(model, modelrules::kRollList, nullptr);
         const float speed =
             ModelRunSpeed(model, Skarrow_CharacterModel_Statics(QORV_CLASS("Skarrow.CharacterModel")));
-        if (model->mainPlayer != nullptr && self->rollName != nullptr)
-            Skarrow_AnimationPlayer_CrossFade_String_Single(model->mainPlayer, self->rollName, 0.1f, nullptr);
-        if (!ModelAlive(model) ||
-            !ModelApply(model, ModelStep(modelrules::kRunList, modelrules::ClipMode::kCrossFadeQueued, 0.1f),
-                        speed))
+        const bool variants = ModelVariantsOn(model);
+        if (!ModelStart(model, self->rollName, modelrules::ClipMode::kCrossFade, 0.1f, variants))
+            return false;
+        QorvString* run = Skarrow_CharacterModel_PickName(model, modelrules::kRunList, nullptr);
+        if (run != nullptr && model->mainPlayer != nullptr)
+        {
+            Skarrow_AnimationPlayer_SetSpeed(model->mainPlayer, run, speed, nullptr);
+            if (!ModelAlive(model))
+                return false;
+        }
+        // With the variants on the run follows the roll over 0.2, the secondary player's too.
+        if (!ModelStart(model, run, modelrules::ClipMode::kCrossFadeQueued, variants ? 0.2f : 0.1f, variants))
             return false;
         VexelEngine_AnimationState_t* rollState =
             model->mainPlayer != nullptr && self->rollName != nullptr

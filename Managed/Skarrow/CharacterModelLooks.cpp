@@ -131,7 +131,7 @@ extern "C" void Skarrow_CharacterModel_JoinSessionEvents(Skarrow_CharacterModel_
                                                       const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(Skarrow_CharacterModel_JoinSessionEvents);
-    NullCheck(self);
+    Skarrow_CharacterModel_JoinVariantsEvents(NullCheck(self), join, nullptr);
     QorvClass* chargesClass = QORV_CLASS("System.Action<System.Int32>");
     const QorvMethod* chargesCtor = QORV_METHOD("System.Action<System.Int32>::.ctor");
     const QorvMethod* onCharges = QORV_METHOD("Skarrow.CharacterModel::OnJetpackChargesChanged");
@@ -311,6 +311,20 @@ extern "C" void Skarrow_CharacterModel_BeginRideLookA(Skarrow_CharacterModel_t* 
         LookCrossFadeRun(self);
 }
 
+namespace
+{
+// A ride look's end: the prop change's clips while the variants are on, else the follow in the air.
+void LookAfterRide(Skarrow_CharacterModel_t* self)
+{
+    if (!LookAlive(self))
+        return;
+    if (Skarrow_CharacterModel_get_VariantsOn(self, nullptr))
+        Skarrow_CharacterModel_PlayPropChangeClips(self, nullptr);
+    else
+        Skarrow_CharacterModel_PlayAirborneFollow(self, nullptr);
+}
+} // namespace
+
 extern "C" void Skarrow_CharacterModel_EndRideLookA(Skarrow_CharacterModel_t* self, const QorvMethod*)
 {
     if (!LookAlive(NullCheck(self)))
@@ -322,8 +336,7 @@ extern "C" void Skarrow_CharacterModel_EndRideLookA(Skarrow_CharacterModel_t* se
     if (!LookAlive(self))
         return;
     LookPutListsBack(self);
-    if (LookAlive(self))
-        Skarrow_CharacterModel_PlayAirborneFollow(self, nullptr);
+    LookAfterRide(self);
 }
 
 extern "C" void Skarrow_CharacterModel_BeginRideLookB(Skarrow_CharacterModel_t* self, const QorvMethod*)
@@ -362,8 +375,7 @@ extern "C" void Skarrow_CharacterModel_EndRideLookB(Skarrow_CharacterModel_t* se
     if (LookAlive(jetpack) && jetpack->isActive)
         return;
     LookPutListsBack(self);
-    if (LookAlive(self))
-        Skarrow_CharacterModel_PlayAirborneFollow(self, nullptr);
+    LookAfterRide(self);
 }
 
 extern "C" void Skarrow_CharacterModel_OnRideLookEnded(Skarrow_CharacterModel_t* self, bool flag, const QorvMethod*)

@@ -19,7 +19,9 @@
 #include "Skarrow/CharacterEntry.h"
 #include "Skarrow/CharacterModel.h"
 #include "Skarrow/CharacterModelRig.h"
+#include "Skarrow/GameSession.h"
 #include "Skarrow/ISpecialClips.h"
+#include "Skarrow/MovementVariants.h"
 #include "Skarrow/LayerFadeRoutine.h"
 #include "Skarrow/PlayerProfile.h"
 #include "Skarrow/RouteManager.h"
@@ -34,6 +36,7 @@
 #include "Skarrow/PropBlend.h"
 #include "Skarrow/PropBlendSettings.h"
 #include "VexelEngine/Animation.h"
+#include "VexelEngine/Behaviour.h"
 #include "VexelEngine/AnimationState.h"
 #include "VexelEngine/CilBehaviour.h"
 #include "VexelEngine/Time.h"
@@ -368,7 +371,8 @@ extern "C" void Skarrow_CharacterModel_SetSpecialState(Skarrow_CharacterModel_t*
     if (!on)
     {
         Skarrow_CharacterModel_RefreshAnimationNames(self, nullptr);
-        if (RigAlive(self) && !self->rollInProgress)
+        // With the variants on the run is not restarted here.
+        if (RigAlive(self) && !self->rollInProgress && !Skarrow_CharacterModel_get_VariantsOn(self, nullptr))
             Skarrow_CharacterModel_PlayRun(self, nullptr);
         return;
     }
@@ -476,6 +480,65 @@ extern "C" void Skarrow_CharacterModel_OnModeChangeAEnded(Skarrow_CharacterModel
     if (CharacterModelRigBodies::RigAlive(effect))
         VexelEngine_Object_Destroy_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(effect),
                                                       nullptr);
+}
+
+extern "C" bool Skarrow_CharacterModel_get_VariantsOn(Skarrow_CharacterModel_t* self, const QorvMethod*)
+{
+    Skarrow_MovementVariants_t* variants = NullCheck(self)->variants;
+    return CharacterModelRigBodies::RigAlive(variants) &&
+           VexelEngine_Behaviour_get_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(variants), nullptr);
+}
+
+// Leaves the joined variants' events and the run's reset, then (when joining) joins those of the
+// scene's variants. Equal delegates remove, so the handlers are made fresh each time.
+extern "C" void Skarrow_CharacterModel_JoinVariantsEvents(Skarrow_CharacterModel_t* self, bool join,
+                                                        const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CharacterModel_JoinVariantsEvents);
+    using namespace CharacterModelRigBodies;
+    NullCheck(self);
+    QorvClass* modeClass = QORV_CLASS("System.Action<System.Int32>");
+    const QorvMethod* modeCtor = QORV_METHOD("System.Action<System.Int32>::.ctor");
+    const QorvMethod* reactions[] = {QORV_METHOD("Skarrow.CharacterModel::OnModeChangeA"),
+                                     QORV_METHOD("Skarrow.CharacterModel::OnModeChangeB"),
+                                     QORV_METHOD("Skarrow.CharacterModel::OnModeChangeC"),
+                                     QORV_METHOD("Skarrow.CharacterModel::OnModeChangeD")};
+    using Accessor = void (*)(Skarrow_MovementVariants_t*, System_Action_1_Int32_t*, const QorvMethod*);
+    const Accessor adds[] = {&Skarrow_MovementVariants_add_ModeChangedA, &Skarrow_MovementVariants_add_ModeChangedB,
+                             &Skarrow_MovementVariants_add_ModeChangedC, &Skarrow_MovementVariants_add_ModeChangedD};
+    const Accessor removes[] = {
+        &Skarrow_MovementVariants_remove_ModeChangedA, &Skarrow_MovementVariants_remove_ModeChangedB,
+        &Skarrow_MovementVariants_remove_ModeChangedC, &Skarrow_MovementVariants_remove_ModeChangedD};
+    auto modeHandler = [&](int32_t which)
+    {
+        auto* handler = qorv::codegen::New<System_Action_1_Int32_t>(modeClass);
+        System_Action_1_ctor_Int32(handler, reinterpret_cast<QorvObject*>(self),
+                                   reinterpret_cast<intptr_t>(reactions[which]), modeCtor);
+        return handler;
+    };
+    auto endedHandler = [&]
+    {
+        auto* handler = qorv::codegen::New<System_Action_t>(QORV_CLASS("System.Action"));
+        System_Action_ctor(handler, reinterpret_cast<QorvObject*>(self),
+                           reinterpret_cast<intptr_t>(QORV_METHOD("Skarrow.CharacterModel::OnModeChangeAEnded")),
+                           nullptr);
+        return handler;
+    };
+    Skarrow_MovementVariants_t* previous = RigAlive(self->variants) ? self->variants : nullptr;
+    self->variants = nullptr;
+    if (previous != nullptr)
+        for (int32_t i = 0; i < 4; ++i)
+            removes[i](previous, modeHandler(i), nullptr);
+    Skarrow_GameSession_remove_RunReset(endedHandler(), nullptr);
+    if (!join)
+        return;
+    Skarrow_GameSession_add_RunReset(endedHandler(), nullptr);
+    Skarrow_MovementVariants_t* variants = Skarrow_MovementVariants_get_Instance(nullptr);
+    if (!RigAlive(variants))
+        return;
+    self->variants = variants;
+    for (int32_t i = 0; i < 4; ++i)
+        adds[i](variants, modeHandler(i), nullptr);
 }
 
 // --- LayerFadeRoutine -----------------------------------------------------------------------------
@@ -675,6 +738,29 @@ extern "C" void Skarrow_PropBlend_Follow(Skarrow_PropBlend_t* self, const QorvMe
 extern "C" void Skarrow_PropBlend_LateUpdate(Skarrow_PropBlend_t* self, const QorvMethod*)
 {
     Skarrow_PropBlend_Follow(self, nullptr);
+}
+
+extern "C" void Skarrow_CharacterModel_LoadPropBlendSettings(Skarrow_CharacterModel_t* self,
+                                                             const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_CharacterModel_LoadPropBlendSettings);
+    using namespace CharacterModelRigBodies;
+    NullCheck(self);
+    auto* loaded = qorv::codegen::IsInst<VexelEngine_GameObject_t>(
+        VexelEngine_Resources_Load_String(QORV_STRING("Prefabs/Managers/PropBlend"), nullptr),
+        QORV_CLASS("VexelEngine.GameObject"));
+    Skarrow_PropBlend_t* blend = nullptr;
+    if (RigAlive(loaded))
+        blend = reinterpret_cast<Skarrow_PropBlend_t*>(VexelEngine_GameObject_GetComponent_System_Type_Wrapper(
+            loaded, RigTypeOf(QORV_CLASS("Skarrow.PropBlend")), nullptr));
+    if (RigAlive(blend) && blend->settings != nullptr)
+    {
+        self->propBlendSettings = Skarrow_PropBlendSettings_Copy(blend->settings, nullptr);
+        return;
+    }
+    auto* settings = qorv::codegen::New<Skarrow_PropBlendSettings_t>(QORV_CLASS("Skarrow.PropBlendSettings"));
+    Skarrow_PropBlendSettings_ctor(settings, nullptr);
+    self->propBlendSettings = settings;
 }
 
 extern "C" void Skarrow_CharacterModel_SetUpPropBlend(Skarrow_CharacterModel_t* self,

@@ -26,6 +26,11 @@ int32_t JumpList(float height, float baseJumpHeight)
     return height == 0.0f || height > baseJumpHeight * 0.5f ? kJumpList : kShortJumpList;
 }
 
+bool VariantLandingOnSpecialSurface(int32_t surfaceKind)
+{
+    return surfaceKind == 2 || surfaceKind == 3;
+}
+
 ClipReaction LandingReaction(float verticalVelocity)
 {
     ClipReaction reaction;

@@ -71,6 +71,10 @@ int32_t JumpList(float height, float baseJumpHeight);
 // 0.1; otherwise the run cross-faded over 0.1.
 ClipReaction LandingReaction(float verticalVelocity);
 
+// With the movement variants on, a landing on surface kind 2 or 3 (the running ride's tops) takes
+// a name of list 19 and its landing clip instead of list 4.
+bool VariantLandingOnSpecialSurface(int32_t surfaceKind);
+
 // What a stumble plays (source, horizontal and vertical codes as the character's contacts give
 // them). hoverboard: the hub's hoverboard power-up is active; rideActive: the jetpack or the
 // second ride runs; jumping: the character is in a jump.

@@ -30,6 +30,7 @@
 #include "Skarrow/ScreenController.h"
 #include "VexelEngine/CilBehaviour.h"
 #include "VexelEngine/Component.h"
+#include "VexelEngine/GameObject.h"
 #include "VexelEngine/Object.h"
 #include "VexelEngine/Renderer.h"
 #include "mscorlib/Action.h"
@@ -267,6 +268,33 @@ extern "C" void Skarrow_Character_set_ModelVisible(Skarrow_Character_t* self, bo
         if (RouteAlive(renderer))
             VexelEngine_Renderer_set_enabled_Wrapper(renderer, visible, nullptr);
     }
+}
+
+// Rebuilding wakes the new model's scripts and plays its stand clip (script code): the character
+// is compared with the engine's null again afterwards.
+extern "C" void Skarrow_Character_ReloadModel(Skarrow_Character_t* self, const QorvMethod*)
+{
+    QORV_METHOD_PROLOGUE(Skarrow_Character_ReloadModel);
+    NullCheck(self);
+    auto* model = reinterpret_cast<Skarrow_CharacterModel_t*>(VexelEngine_Component_GetComponent_System_Type(
+        reinterpret_cast<VexelEngine_Component_t*>(self), RouteTypeOf(QORV_CLASS("Skarrow.CharacterModel")),
+        nullptr));
+    if (!RouteAlive(model))
+        return;
+    VexelEngine_Animation_t* animation = Skarrow_CharacterModel_RebuildModel(model, nullptr);
+    if (!RouteAlive(self) || !RouteAlive(model))
+        return;
+    void* made = RouteAlive(model->modelInstance) ? static_cast<void*>(model->modelInstance)
+                 : RouteAlive(animation)         ? static_cast<void*>(animation)
+                                                 : nullptr;
+    if (made == nullptr)
+        return;
+    self->modelTransform =
+        made == model->modelInstance
+            ? VexelEngine_GameObject_get_transform_Wrapper(model->modelInstance, nullptr)
+            : VexelEngine_Component_get_transform_Wrapper(reinterpret_cast<VexelEngine_Component_t*>(animation),
+                                                          nullptr);
+    Skarrow_Character_set_ModelVisible(self, self->modelVisible, nullptr);
 }
 
 extern "C" void Skarrow_Character_OnGroundedChanged(Skarrow_Character_t* self, bool grounded,

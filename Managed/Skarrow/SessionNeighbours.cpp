@@ -1,5 +1,5 @@
 // The run's neighbouring classes as far as the session and the character call them: the track
-// layout, the movement variants, the continue flow's hold, the test ride and the run trace
+// layout, the continue flow's hold, the test ride and the run trace
 // (SessionNeighbours.decl).
 #include <cstdio>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
@@ -11,7 +11,6 @@
 #include "Skarrow/ContinueFlow.h"
 #include "Skarrow/GameLog.h"
 #include "Skarrow/GameSession.h"
-#include "Skarrow/MovementVariants.h"
 #include "Skarrow/RandomGenerator.h"
 #include "Skarrow/RunTrace.h"
 #include "Skarrow/RunningRide.h"
@@ -53,23 +52,7 @@ extern "C" Vector3f Skarrow_TrackLayout_GetTrackPoint(float laneOffset, float di
     return Vector3f(laneOffset - 20.0f, 0.0f, distance);
 }
 
-// --- MovementVariants, ContinueFlow -----------------------------------------------------------------
-
-extern "C" Skarrow_MovementVariants_t* Skarrow_MovementVariants_get_Instance(const QorvMethod*)
-{
-    QORV_METHOD_PROLOGUE(Skarrow_MovementVariants_get_Instance);
-    return reinterpret_cast<Skarrow_MovementVariants_t*>(VexelEngine_Object_FindObjectOfType_System_Type(
-        reinterpret_cast<System_Type_t*>(qorv::vm::Reflection::GetTypeObject(
-            qorv::vm::Class::GetType(QORV_CLASS("Skarrow.MovementVariants")))),
-        nullptr));
-}
-
-extern "C" void Skarrow_MovementVariants_ResetForRun(Skarrow_MovementVariants_t* self, const QorvMethod*)
-{
-    NullCheck(self);
-    VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(self), false,
-                                              nullptr);
-}
+// --- ContinueFlow ----------------------------------------------------------------------------------
 
 extern "C" bool Skarrow_ContinueFlow_get_Hold(const QorvMethod*)
 {

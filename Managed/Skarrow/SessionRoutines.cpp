@@ -429,3 +429,31 @@ extern "C" bool Skarrow_ReturnToMenuRoutine_MoveNext(Skarrow_ReturnToMenuRoutine
     Skarrow_ScreenController_ShowScreen(screen, nullptr);
     return false;
 }
+
+// --- The character's reload -------------------------------------------------------------------------
+
+extern "C" void Skarrow_GameSession_add_CharacterReloaded(Skarrow_GameSession_t* self, System_Action_t* handler,
+                                                         const QorvMethod*)
+{
+    SkarrowEvents::Add(NullCheck(self)->characterReloaded, handler);
+}
+
+extern "C" void Skarrow_GameSession_remove_CharacterReloaded(Skarrow_GameSession_t* self, System_Action_t* handler,
+                                                            const QorvMethod*)
+{
+    SkarrowEvents::Remove(NullCheck(self)->characterReloaded, handler);
+}
+
+// The reload runs script code (the new model's wake-up): the session is compared with the engine's
+// null before the event is raised.
+extern "C" void Skarrow_GameSession_ReloadCharacter(Skarrow_GameSession_t* self, const QorvMethod*)
+{
+    NullCheck(self);
+    Skarrow_Character_t* character = self->character;
+    if (!FlowAlive(character))
+        return;
+    Skarrow_Character_ReloadModel(character, nullptr);
+    if (!FlowAlive(self))
+        return;
+    SkarrowCallbacks::SafeInvoke<void>(SkarrowEvents::Read(self->characterReloaded));
+}

@@ -1,6 +1,6 @@
 // The characters' model prefabs (PlayerDataBuilder.h): per character a jointed rig of three boxes
 // with the legacy Animation of the model's clips and the game's rig behaviour, all prefabs sharing
-// one cube mesh, one set of clips and the two ride prop prefabs.
+// one cube mesh, one set of clips and the two ride prop prefabs; and the default prop blend.
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +10,7 @@
 #include "Runtime/Cil/CilScript.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Cil/ScriptingObjects.h"
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
 #include "Runtime/Graphics/Material.h"
@@ -181,11 +182,33 @@ void AddBodyMaterial(FileObjects& objects)
     }
 }
 
+// The default prop blend's prefab: a root with the game's prop blend and its settings record.
+bool AddPropBlendPrefab(QorvClass* blendClass, QorvClass* settingsClass, FileObjects& objects)
+{
+    int64_t pathID = kCharacterModelPropBlendPathID;
+    GameObject* root = Objects::AddGameObject("PropBlend", nullptr, Vector3f(0, 0, 0), objects, pathID);
+    CilScript* script = root != nullptr ? Objects::AddResolvedGameScript(blendClass, objects, pathID++) : nullptr;
+    QorvObject* blend = script != nullptr ? Objects::AddScriptComponent(*root, *script, objects, pathID++) : nullptr;
+    if (blend == nullptr)
+        return false;
+    QorvObject* settings = qorv::codegen::New<QorvObject>(settingsClass);
+    const CharacterModelPropBlendSettings& values = kCharacterModelPropBlend;
+    return Objects::SetValueField(settings, "weight", &values.weight) &&
+           Objects::SetValueField(settings, "speedScale", &values.speedScale) &&
+           Objects::SetValueField(settings, "timeOffset", &values.timeOffset) &&
+           Objects::SetValueField(settings, "followEnabled", &values.followEnabled) &&
+           Objects::SetValueField(settings, "followTime", &values.followTime) &&
+           Objects::SetObjectField(blend, "settings", settings);
+}
+
 bool MakeCharacterModelPrefabs(FileObjects& objects)
 {
     QorvClass* rigClass =
         Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, "CharacterModelRig");
-    if (rigClass == nullptr || GetCilManagerPtr() == nullptr ||
+    QorvClass* blendClass = Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, "PropBlend");
+    QorvClass* settingsClass =
+        Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, "PropBlendSettings");
+    if (rigClass == nullptr || blendClass == nullptr || settingsClass == nullptr || GetCilManagerPtr() == nullptr ||
         Mesh::GetTypeStatic()->typeIndex == kUndefinedTypeIndex ||
         Animation::GetTypeStatic()->typeIndex == kUndefinedTypeIndex ||
         AnimationClip::GetTypeStatic()->typeIndex == kUndefinedTypeIndex)
@@ -226,7 +249,7 @@ bool MakeCharacterModelPrefabs(FileObjects& objects)
         if (!AddModelPrefab(entry, mesh, clips, *rigScript, *ridePropA, *ridePropB, objects))
             return false;
     AddBodyMaterial(objects);
-    return true;
+    return AddPropBlendPrefab(blendClass, settingsClass, objects);
 }
 } // namespace CharacterModelPrefabsFile
 

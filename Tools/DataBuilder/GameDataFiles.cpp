@@ -39,8 +39,9 @@ static_assert(std::size(kTrackDeviceResources) == std::size(kTrackDevicePrefabs)
 constexpr GameDataResource kCharacterModelResources[] = {
     {kCharacterModelPrefabs[0].pathID, kCharacterModelPrefabs[0].resourcePath},
     {kCharacterModelPrefabs[1].pathID, kCharacterModelPrefabs[1].resourcePath},
-    {kCharacterModelPrefabs[2].pathID, kCharacterModelPrefabs[2].resourcePath}};
-static_assert(std::size(kCharacterModelResources) == std::size(kCharacterModelPrefabs));
+    {kCharacterModelPrefabs[2].pathID, kCharacterModelPrefabs[2].resourcePath},
+    {kCharacterModelPropBlendPathID, kCharacterModelPropBlendResource}};
+static_assert(std::size(kCharacterModelResources) == std::size(kCharacterModelPrefabs) + 1);
 static_assert(std::size(kBoardResources) == std::size(kBoardPrefabs));
 
 constexpr GameDataFile kFiles[] = {

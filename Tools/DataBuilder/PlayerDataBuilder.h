@@ -662,6 +662,20 @@ constexpr const char* kCharacterModelRideProps[] = {"RidePropA", "RidePropB"};
 constexpr CharacterModelPrefab kCharacterModelPrefabs[] = {{100, "characters/runner", 0, 4.0f},
                                                            {200, "characters/sprinter", 1, 3.4f},
                                                            {300, "characters/skater", 2, 4.6f}};
+// The same file holds the default prop blend: a root "PropBlend" at kCharacterModelPropBlendPathID
+// with the game's Skarrow.PropBlend whose settings are kCharacterModelPropBlend, listed under
+// kCharacterModelPropBlendResource (the character model copies the settings at its set-up).
+struct CharacterModelPropBlendSettings
+{
+    float weight;
+    float speedScale;
+    float timeOffset;
+    bool followEnabled;
+    bool followTime;
+};
+constexpr int64_t kCharacterModelPropBlendPathID = 400;
+constexpr const char* kCharacterModelPropBlendResource = "prefabs/managers/propblend";
+constexpr CharacterModelPropBlendSettings kCharacterModelPropBlend = {1.0f, 1.0f, 0.0f, true, true};
 // Writes (and checks) kCharacterModelPrefabsFile in `folder`. False (logged) on failure.
 bool WriteCharacterModelPrefabs(const char* folder);
 

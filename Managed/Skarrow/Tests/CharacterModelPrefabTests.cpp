@@ -18,6 +18,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Cil/AddComponentFromScripting.h"
+#include "Runtime/Cil/CilBehaviour.h"
 #include "Runtime/Cil/ScriptingObjects.h"
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Input/TimeManager.h"
@@ -38,6 +39,7 @@
 #include "Skarrow/PropBlendSettings.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 #include "VexelEngine/Animation.h"
+#include "VexelEngine/Resources.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "VexelEngine/GameObject.h"
 
@@ -412,6 +414,53 @@ TEST_F(SelectedCharacterModel, AnEquippedPropsClipsFollowTheBodysThroughItsBlend
     for (int32_t id : clips)
         if (Object* clip = Object::IDToPointer(id))
             DestroyObjectImmediate(clip);
+    EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
+}
+
+// The model's prop blend settings are a copy of the designer's default blend among the resources,
+// taken at the set-up: the resource's settings as the set-up found them, not the model's defaults,
+// and a change of the model's leaves the resource's as it was. A prop without its own blend
+// follows through the default blend with them.
+TEST_F(SelectedCharacterModel, ThePropBlendSettingsAreCopiedFromTheResourcesDefaultBlend)
+{
+    auto* loaded = reinterpret_cast<VexelEngine_GameObject_t*>(
+        VexelEngine_Resources_Load_String(qorv::codegen::NewString("Prefabs/Managers/PropBlend"), nullptr));
+    ASSERT_NE(NativeObject(loaded), nullptr);
+    auto* blend = reinterpret_cast<Skarrow_PropBlend_t*>(
+        Scripting::GetOrCreateManagedObject(NativeObject(loaded)->QueryComponent<CilBehaviour>()));
+    ASSERT_NE(blend, nullptr);
+    Skarrow_PropBlendSettings_t* resource = blend->settings;
+    ASSERT_NE(resource, nullptr);
+    EXPECT_FLOAT_EQ(resource->weight, kCharacterModelPropBlend.weight);
+    EXPECT_FLOAT_EQ(resource->speedScale, kCharacterModelPropBlend.speedScale);
+    EXPECT_FLOAT_EQ(resource->timeOffset, kCharacterModelPropBlend.timeOffset);
+    EXPECT_EQ(resource->followEnabled, kCharacterModelPropBlend.followEnabled);
+    EXPECT_EQ(resource->followTime, kCharacterModelPropBlend.followTime);
+    // A designer's other values reach the model.
+    resource->weight = 0.5f;
+    resource->timeOffset = 0.25f;
+    resource->followTime = false;
+    Skarrow_CharacterModel_Initialize(Model(), nullptr);
+    Skarrow_PropBlendSettings_t* settings = Model()->propBlendSettings;
+    ASSERT_NE(settings, nullptr);
+    EXPECT_NE(settings, resource);
+    EXPECT_FLOAT_EQ(settings->weight, 0.5f);
+    EXPECT_FLOAT_EQ(settings->timeOffset, 0.25f);
+    EXPECT_FALSE(settings->followTime);
+    settings->weight = 0.75f;
+    EXPECT_FLOAT_EQ(resource->weight, 0.5f);
+
+    GameObject* prop = CreateGameObject("Prop", "Transform", nullptr);
+    AddComponentUnchecked(*prop, ClassID::Animation);
+    Skarrow_CharacterModel_EquipProp(
+        Model(), reinterpret_cast<VexelEngine_GameObject_t*>(Scripting::GetOrCreateManagedObject(prop)), nullptr,
+        nullptr);
+    ASSERT_NE(Model()->propMixer, nullptr);
+    EXPECT_EQ(Model()->propMixer, Model()->defaultPropBlend);
+    EXPECT_EQ(Model()->propMixer->settings, settings);
+    resource->weight = kCharacterModelPropBlend.weight;
+    resource->timeOffset = kCharacterModelPropBlend.timeOffset;
+    resource->followTime = kCharacterModelPropBlend.followTime;
     EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
 }
 } // namespace CharacterModelPrefabTests

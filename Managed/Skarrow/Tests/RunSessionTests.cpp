@@ -4,6 +4,7 @@
 // changes, jumps and rolls (Character.decl) with a capsule controller over a flat box. Frames run on
 // a virtual clock of 60 ticks a second, so game time and unscaled time advance 1/60 s per frame.
 #include <gtest/gtest.h>
+#include <set>
 #include <cmath>
 #include <chrono>
 #include <cstdio>
@@ -130,6 +131,7 @@
 #include "Skarrow/RouteManager.h"
 #include "Skarrow/SectionRegistry.h"
 #include "Runtime/Meshes/MeshRenderer.h"
+#include "Runtime/Transform/TransformPath.h"
 #include "Runtime/Graphics/Material.h"
 #include "Skarrow/StumbleRoutine.h"
 #include "Skarrow/StumbledHandler.h"
@@ -2977,6 +2979,277 @@ TEST_F(RunSessionModel, ModeChangesPlayTheirListsAndAMakesTheRideEffectOnce)
     EXPECT_EQ(Text(Model()->lastModeClip), "");
     Frames(1);
     EXPECT_EQ(CountGameObjectsNamed("Ride Effect(Clone)"), 0);
+}
+
+// The scene's movement variants raise the model's mode changes: the model joins their four events
+// at its set-up, each reaches its reaction, the run's reset ends reaction A's ride effect, and a
+// destroyed model has left them. An unknown event number is refused with an error.
+TEST_F(RunSessionModel, TheVariantsModeEventsReachTheModelsReactions)
+{
+    const struct
+    {
+        int32_t list;
+        const char* name;
+    } lists[] = {{18, "jumpShort"}, {33, "stop"}, {34, "fallBegin"}, {35, "roll"}, {37, "landing"}, {38, "fallFollow"}};
+    for (const auto& entry : lists)
+    {
+        QorvArray* names = qorv::codegen::NewArray(qorv_defaults.stringClass, 1);
+        qorv::codegen::ArrayElement<QorvString*>(names, 0) = qorv::codegen::NewString(entry.name);
+        Skarrow_CharacterAnimationNames_SetList(Model()->names, entry.list, names, nullptr);
+    }
+    GameObject* holder = CreateGameObject("Variants", "Transform", nullptr);
+    const int32_t variantsId = Native(AddScript(*holder, "MovementVariants"))->GetInstanceID();
+    auto variants = [&] { return ManagedOf<Skarrow_MovementVariants_t>(variantsId); };
+    Skarrow_CharacterModel_Initialize(Model(), nullptr);
+    ASSERT_EQ(Model()->variants, variants());
+    GameObject* effect = CreateGameObject("Ride Effect", "Transform", nullptr);
+    Model()->rideEffectPrefab =
+        reinterpret_cast<VexelEngine_GameObject_t*>(Scripting::GetOrCreateManagedObject(effect));
+
+    const struct
+    {
+        int32_t event;
+        int32_t mode;
+        const char* playing;
+    } cases[] = {{1, 0, "fallFollow"}, {1, 1, ""},   {2, 0, "stop"}, {2, 1, "roll"},
+                 {3, 0, "fallBegin"},  {3, 2, ""},   {0, 3, ""},     {0, 0, "jumpShort"}};
+    Player()->verticalVelocity = 0.0f;
+    for (const auto& c : cases)
+    {
+        m_Animation->Stop();
+        Skarrow_MovementVariants_RaiseModeChanged(variants(), c.event, c.mode, nullptr);
+        EXPECT_EQ(Playing(), c.playing) << c.event << " " << c.mode;
+    }
+    EXPECT_TRUE(variants()->modeActive);
+    EXPECT_EQ(Text(Model()->lastModeClip), "landing");
+    EXPECT_EQ(CountGameObjectsNamed("Ride Effect(Clone)"), 1);
+    Skarrow_GameSession_RaiseRunReset(nullptr);
+    EXPECT_EQ(Text(Model()->lastModeClip), "");
+    Frames(1);
+    EXPECT_EQ(CountGameObjectsNamed("Ride Effect(Clone)"), 0);
+
+    const size_t errors = m_Log.Count(kLogTypeError);
+    m_Animation->Stop();
+    Skarrow_MovementVariants_RaiseModeChanged(variants(), 4, 0, nullptr);
+    Skarrow_MovementVariants_RaiseModeChanged(variants(), -1, 0, nullptr);
+    EXPECT_EQ(m_Log.Count(kLogTypeError), errors + 2);
+    EXPECT_EQ(Playing(), "");
+
+    // The run's start switches the variants and their mode off.
+    Skarrow_MovementVariants_ResetForRun(variants(), nullptr);
+    EXPECT_FALSE(variants()->modeActive);
+    EXPECT_FALSE(Skarrow_CharacterModel_get_VariantsOn(Model(), nullptr));
+
+    VexelEngine_Object_DestroyImmediate_VexelEngine_Object(reinterpret_cast<VexelEngine_Object_t*>(Model()), nullptr);
+    ASSERT_EQ(Model(), nullptr);
+    EXPECT_EQ(variants()->modeChangedA, nullptr);
+    EXPECT_EQ(variants()->modeChangedD, nullptr);
+    Skarrow_MovementVariants_RaiseModeChanged(variants(), 2, 1, nullptr);
+    EXPECT_EQ(Playing(), "");
+}
+
+// With the variants on a jump takes one index of lists 7 and 10 and its follow in the air is the
+// pair's; a fall's start plays a jump clip of the pair and its follow the pair's too; a landing
+// plays list 4 whatever the velocity. With them off the follows come from lists 10 and 12.
+TEST_F(RunSessionModel, WithTheVariantsOnJumpsAndFallsTakeAPairAndLandingsList4)
+{
+    auto setList = [&](int32_t number, std::initializer_list<const char*> texts)
+    {
+        QorvArray* made = qorv::codegen::NewArray(qorv_defaults.stringClass, int32_t(texts.size()));
+        int32_t i = 0;
+        for (const char* text : texts)
+            qorv::codegen::ArrayElement<QorvString*>(made, i++) = qorv::codegen::NewString(text);
+        Skarrow_CharacterAnimationNames_SetList(Model()->names, number, made, nullptr);
+    };
+    setList(7, {"jump", "jumpShort"});
+    setList(10, {"jumpFollow", "fallFollow"});
+    GameObject* holder = CreateGameObject("Variants", "Transform", nullptr);
+    const int32_t variantsId = Native(AddScript(*holder, "MovementVariants"))->GetInstanceID();
+    Skarrow_CharacterModel_Initialize(Model(), nullptr);
+    ASSERT_TRUE(Skarrow_CharacterModel_get_VariantsOn(Model(), nullptr));
+
+    std::set<std::string> jumps;
+    for (int32_t i = 0; i < 24; ++i)
+    {
+        m_Animation->Stop();
+        Skarrow_CharacterModel_OnJumped(Model(), 10.0f, false, nullptr);
+        const std::string jump = Text(Model()->currentClip);
+        const std::string follow = Text(Model()->pairedClip);
+        jumps.insert(jump);
+        EXPECT_EQ(follow, jump == "jump" ? "jumpFollow" : "fallFollow") << jump;
+        EXPECT_EQ(Playing(), jump);
+        Player()->isJumping = false;
+        Skarrow_CharacterModel_PlayAirborneFollow(Model(), nullptr);
+        EXPECT_TRUE(m_Animation->IsPlaying(follow.c_str())) << follow;
+    }
+    EXPECT_EQ(jumps.size(), 2u) << "both indices are drawn";
+
+    m_Animation->Stop();
+    Skarrow_CharacterModel_OnFallStarted(Model(), nullptr);
+    const std::string fallClip = Text(Model()->currentClip);
+    EXPECT_TRUE(fallClip == "jump" || fallClip == "jumpShort") << fallClip;
+    EXPECT_EQ(Playing(), fallClip);
+    const std::string fallFollow = Text(Model()->pairedClip);
+    Skarrow_CharacterModel_PlayAirborneFollow(Model(), nullptr);
+    EXPECT_FALSE(Model()->fallingClip);
+    EXPECT_TRUE(m_Animation->IsPlaying(fallFollow.c_str())) << fallFollow;
+
+    for (float velocity : {-20.0f, -151.0f})
+    {
+        m_Animation->Stop();
+        Player()->verticalVelocity = velocity;
+        Skarrow_CharacterModel_OnLanded(Model(), Player(), nullptr);
+        EXPECT_EQ(Playing(), "landing") << velocity;
+    }
+
+    VexelEngine_Behaviour_set_enabled_Wrapper(
+        reinterpret_cast<VexelEngine_Behaviour_t*>(ManagedOf<Skarrow_MovementVariants_t>(variantsId)), false,
+        nullptr);
+    m_Animation->Stop();
+    Skarrow_CharacterModel_OnFallStarted(Model(), nullptr);
+    EXPECT_EQ(Playing(), "fallBegin");
+    Skarrow_CharacterModel_PlayAirborneFollow(Model(), nullptr);
+    EXPECT_TRUE(m_Animation->IsPlaying("fallFollow"));
+    m_Animation->Stop();
+    Player()->verticalVelocity = -20.0f;
+    Skarrow_CharacterModel_OnLanded(Model(), Player(), nullptr);
+    EXPECT_EQ(Playing(), "run");
+    EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
+}
+
+// An equipped prop's animation starts the main player's names with the variants on (the jump and
+// the roll with the run queued behind it) and is left alone with them off.
+TEST_F(RunSessionModel, WithTheVariantsOnTheSecondaryPlayerStartsTheSameClips)
+{
+    GameObject* prop = CreateGameObject("Prop", "Transform", nullptr);
+    auto* propAnimation = static_cast<Animation*>(AddComponentUnchecked(*prop, ClassID::Animation));
+    propAnimation->m_PlayAutomatically = false;
+    for (int32_t id : m_Clips)
+        propAnimation->m_Animations.push_back(PPtr<AnimationClip>(id));
+    Skarrow_CharacterModel_EquipProp(
+        Model(), reinterpret_cast<VexelEngine_GameObject_t*>(Scripting::GetOrCreateManagedObject(prop)), nullptr,
+        nullptr);
+    ASSERT_EQ(Native(reinterpret_cast<QorvObject*>(Skarrow_AnimationPlayer_get_Animation(Model()->secondaryPlayer,
+                                                                                         nullptr))),
+              propAnimation);
+    Skarrow_CharacterModel_OnJumped(Model(), 0.0f, false, nullptr);
+    EXPECT_TRUE(m_Animation->IsPlaying("jump"));
+    EXPECT_FALSE(propAnimation->IsPlaying("jump")) << "the variants are off";
+
+    GameObject* holder = CreateGameObject("Variants", "Transform", nullptr);
+    AddScript(*holder, "MovementVariants");
+    Skarrow_CharacterModel_Initialize(Model(), nullptr);
+    ASSERT_TRUE(Skarrow_CharacterModel_get_VariantsOn(Model(), nullptr));
+    m_Animation->Stop();
+    Skarrow_CharacterModel_OnJumped(Model(), 0.0f, false, nullptr);
+    EXPECT_TRUE(propAnimation->IsPlaying(Text(Model()->currentClip).c_str())) << Text(Model()->currentClip);
+    propAnimation->Stop();
+    m_Animation->Stop();
+    Skarrow_CharacterModel_OnRolled(Model(), nullptr);
+    EXPECT_EQ(Playing(), "roll");
+    EXPECT_TRUE(propAnimation->IsPlaying("roll"));
+    EXPECT_FALSE(propAnimation->IsPlaying("run")) << "the run waits behind the roll";
+    Skarrow_CharacterModel_EndRoll(Model(), nullptr);
+    EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
+}
+
+// A prop change plays list 20's clip, then the run queued on the ground or a jump follow in a jump;
+// with the variants on a ride look's end plays those clips instead of the follow in the air.
+TEST_F(RunSessionModel, APropChangePlaysItsClipAndTheVariantsRideLookEndsPlayIt)
+{
+    QorvArray* change = qorv::codegen::NewArray(qorv_defaults.stringClass, 1);
+    qorv::codegen::ArrayElement<QorvString*>(change, 0) = qorv::codegen::NewString("stop");
+    Skarrow_CharacterAnimationNames_SetList(Model()->names, 20, change, nullptr);
+    Player()->isJumping = false;
+    Player()->isFalling = false;
+    m_Animation->Stop();
+    Skarrow_CharacterModel_OnPropChanged(Model(), nullptr, nullptr, nullptr);
+    EXPECT_EQ(Playing(), "stop") << "the run waits behind the change";
+    Player()->isJumping = true;
+    m_Animation->Stop();
+    Skarrow_CharacterModel_PlayPropChangeClips(Model(), nullptr);
+    EXPECT_EQ(Playing(), "stop jumpFollow");
+    Player()->isJumping = false;
+
+    m_Animation->Stop();
+    Skarrow_CharacterModel_BeginRideLookA(Model(), nullptr);
+    m_Animation->Stop();
+    Skarrow_CharacterModel_EndRideLookA(Model(), nullptr);
+    EXPECT_EQ(Playing(), "jumpFollow") << "the variants are off";
+    GameObject* holder = CreateGameObject("Variants", "Transform", nullptr);
+    AddScript(*holder, "MovementVariants");
+    Skarrow_CharacterModel_Initialize(Model(), nullptr);
+    Skarrow_CharacterAnimationNames_SetList(Model()->names, 20, change, nullptr);
+    ASSERT_TRUE(Skarrow_CharacterModel_get_VariantsOn(Model(), nullptr));
+    for (auto ride : {std::make_pair(&Skarrow_CharacterModel_BeginRideLookA, &Skarrow_CharacterModel_EndRideLookA),
+                      std::make_pair(&Skarrow_CharacterModel_BeginRideLookB, &Skarrow_CharacterModel_EndRideLookB)})
+    {
+        ride.first(Model(), nullptr);
+        m_Animation->Stop();
+        ride.second(Model(), nullptr);
+        EXPECT_EQ(Playing(), "stop");
+    }
+    EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
+}
+
+// Reloading the character after the selection changed shows the other character's prefab: the
+// session's ReloadCharacter makes the model again from the profile's selection, the previous model
+// goes, the character's model transform is the new model's (still hidden when the character's model
+// was hidden), and CharacterReloaded follows each reload.
+TEST_F(RunSessionModel, ReloadingTheCharacterShowsTheNewlySelectedCharactersPrefab)
+{
+    ASSERT_TRUE(WriteCharacterModelPrefabs(m_Temp.Path().c_str()));
+    ASSERT_TRUE(ListGameDataFile(m_Temp.Path().c_str(), *FindGameDataFile(kCharacterModelPrefabsFile)));
+    SkarrowTestRecord::Calls().clear();
+    Skarrow_GameSession_add_CharacterReloaded(Session(), SkarrowTests_RunSessionHandlers_RunStartedRecorder(nullptr),
+                                              nullptr);
+    auto torsoWidth = [&]() -> float
+    {
+        auto* instance = static_cast<GameObject*>(Native(reinterpret_cast<QorvObject*>(Model()->modelInstance)));
+        if (instance == nullptr)
+            return 0.0f;
+        Transform* torso = FindRelativeTransformWithPath(*instance->GetTransform(), "Hips/Spine/Torso", false);
+        return torso != nullptr ? torso->GetLocalScale().x : 0.0f;
+    };
+    ASSERT_NE(kCharacterModelPrefabs[0].torsoWidth, kCharacterModelPrefabs[1].torsoWidth);
+    int32_t previousId = 0;
+    int32_t reloads = 0;
+    for (const ::CharacterModelPrefab& entry : {kCharacterModelPrefabs[0], kCharacterModelPrefabs[1]})
+    {
+        Skarrow_PlayerProfile_set_SelectedCharacter(Skarrow_PlayerProfile_get_Instance(nullptr), entry.character,
+                                                    nullptr);
+        Skarrow_GameSession_ReloadCharacter(Session(), nullptr);
+        ++reloads;
+        EXPECT_FLOAT_EQ(torsoWidth(), entry.torsoWidth) << entry.resourcePath;
+        auto* instance = static_cast<GameObject*>(Native(reinterpret_cast<QorvObject*>(Model()->modelInstance)));
+        ASSERT_NE(instance, nullptr);
+        EXPECT_NE(instance->GetInstanceID(), previousId);
+        EXPECT_EQ(Native(reinterpret_cast<QorvObject*>(Player()->modelTransform)), instance->GetTransform());
+        auto* animation = static_cast<Animation*>(Native(reinterpret_cast<QorvObject*>(Model()->rigAnimation)));
+        ASSERT_NE(animation, nullptr);
+        EXPECT_EQ(&animation->GetGameObject(), instance);
+        Frames(1);
+        if (previousId != 0)
+            EXPECT_EQ(Object::IDToPointer(previousId), nullptr) << "the previous model is destroyed";
+        previousId = instance->GetInstanceID();
+        std::string expected;
+        for (int32_t i = 0; i < reloads; ++i)
+            expected += "run;";
+        EXPECT_EQ(SkarrowTestRecord::Calls(), expected);
+    }
+    // A hidden character stays hidden in its new model.
+    Skarrow_Character_set_ModelVisible(Player(), false, nullptr);
+    Skarrow_GameSession_ReloadCharacter(Session(), nullptr);
+    auto* instance = static_cast<GameObject*>(Native(reinterpret_cast<QorvObject*>(Model()->modelInstance)));
+    ASSERT_NE(instance, nullptr);
+    MeshRenderer* skull =
+        FindRelativeTransformWithPath(*instance->GetTransform(), "Hips/Spine/Head/Skull", false)
+            ->GetGameObject()
+            .QueryComponent<MeshRenderer>();
+    ASSERT_NE(skull, nullptr);
+    EXPECT_FALSE(skull->GetEnabled());
+    SkarrowTestRecord::Calls().clear();
+    EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
 }
 
 // The names' random choices: a one-name list gives its name even when excluded; every name excluded
