@@ -8,6 +8,7 @@
 #include "Runtime/Animation/AnimatorBindingPass.h"
 #include "Runtime/Animation/AnimatorClipSetBinding.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/AnimatorHumanoid.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/MotrixMemory.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
@@ -196,6 +197,8 @@ void Animator::ReleaseEvaluation()
     if (evaluation == nullptr)
         return;
     m_Evaluation = nullptr;
+    DestroyAvatarDataSet(m_AvatarData);
+    m_AvatarData = nullptr;
     DestroyAnimatorValueBindings(evaluation->bindings);
     motrix::DestroyEvaluationBuffer(evaluation->buffer, evaluation->allocator);
     motrix::DestroyValueArray(evaluation->defaults, evaluation->allocator);
@@ -227,7 +230,9 @@ bool Animator::EnsureReady()
     evaluation->defaults = motrix::CreateValueArray(*set->values, evaluation->allocator);
     evaluation->rootMotion =
         m_ApplyRootMotion || (gameObject->GetSupportedMessages() & kOnAnimatorMoveSupportBit) != 0;
-    evaluation->buffer = motrix::CreateEvaluationBuffer(*set->values, evaluation->rootMotion, false, true,
+    // A human avatar's graph evaluates a human pose too.
+    const bool human = IsHumanAvatar();
+    evaluation->buffer = motrix::CreateEvaluationBuffer(*set->values, evaluation->rootMotion, human, true,
                                                         evaluation->allocator);
     if (evaluation->defaults == nullptr || evaluation->buffer == nullptr)
     {
@@ -245,7 +250,13 @@ bool Animator::EnsureReady()
     context.m_Avatar = avatarConstant;
     context.m_NoSecondPose = 1;
     context.m_RootMotion = evaluation->rootMotion ? 1 : 0;
+    context.m_Humanoid = human ? 1 : 0;
     m_Evaluation = evaluation;
+    if (human && !BuildAvatarData(*avatarConstant, *evaluation->buffer, evaluation->frameInput, *root))
+    {
+        ReleaseEvaluation();
+        return false;
+    }
     m_FirstFrame = true;
     RefreshVisibilityTracking();
     // The director advances and prepares the controller playable of an enabled animator each frame
@@ -273,6 +284,11 @@ void Animator::EvaluateGraph()
     EndEvaluation(evaluation->context, params, output);
     evaluation->evaluated = true;
     ComputeRootMotion(*evaluation);
+}
+
+bool Animator::HasEvaluated() const
+{
+    return m_Evaluation != nullptr && m_Evaluation->evaluated;
 }
 
 void Animator::WriteEvaluatedValues()
@@ -671,14 +687,23 @@ void Animator::RunOutputPass(const dynamic_array<int32_t>& animatorIDs, bool man
         for (AnimatorControllerPlayable* playable : animator->CollectControllerPlayables())
             passes = std::max(passes, playable->GetLayerCount());
     }
+    RunHumanRetargetSteps(writers);
     for (int32_t pass = 0; pass < passes; ++pass)
+    {
         for (int32_t id : humans)
         {
             Animator* animator = LookUpAnimator(id);
-            if (animator != nullptr && animator->IsReady() && animator->HasIKInPass(pass))
+            if (animator == nullptr || !animator->IsReady())
+                continue;
+            const bool hasIK = animator->HasIKInPass(pass);
+            if (hasIK)
                 animator->RunIKCallbacks(pass);
+            if ((animator = LookUpAnimator(id)) != nullptr)
+                animator->SetIKPassWorkspace(hasIK);
         }
+        RunHumanIKSteps(humans);
+    }
     for (int32_t id : writers)
         if (Animator* animator = LookUpAnimator(id); animator != nullptr && animator->IsReady())
-            animator->WriteEvaluatedValues();
+            animator->WriteOutput();
 }

@@ -1,0 +1,348 @@
+// The humanoid end of the Animator: the humanoid fixture stands in the scene as a transform
+// hierarchy, a controller plays a muscle clip on it through the director's passes, and an
+// "OnAnimatorIK" handler sets goals that the output pass solves before it writes the bones.
+#include <gtest/gtest.h>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/AnimatorHumanoid.h"
+#include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/Runtime/AnimatorValueNames.h"
+#include "Runtime/Animation/Runtime/AvatarConstant.h"
+#include "Runtime/Animation/Runtime/ClipConstantData.h"
+#include "Runtime/Animation/Runtime/Skeleton.h"
+#include "Runtime/Animation/Runtime/SkeletonPose.h"
+#include "Runtime/Animation/Tests/BakedClipTestSupport.h"
+#include "Runtime/Animation/Tests/LegacyAnimationTestSupport.h"
+#include "Runtime/Director/DirectorManager.h"
+#include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/ObjectRegistration.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformOperations.h"
+#include "TestSupport/Animation/AnimationRigs.h"
+#include "TestSupport/Animation/ClipBaker.h"
+#include "TestSupport/Animation/ControllerFixtures.h"
+#include "TestSupport/LogCapture.h"
+#include "TestSupport/TestRuntime.h"
+
+namespace AnimatorHumanoidTest
+{
+// What the IK handler does with the animator it belongs to; empty: nothing.
+std::function<void(Animator&, int32_t layer)>& IKHandler()
+{
+    static std::function<void(Animator&, int32_t)> handler;
+    return handler;
+}
+
+// A component standing in for a script that implements "OnAnimatorIK".
+class IKReacher : public Behaviour
+{
+    SK_DECLARE_OBJECT_CLASS(IKReacher, Behaviour)
+public:
+    IKReacher(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+    uint32_t GetSupportedMessages() override { return kOnAnimatorIKSupportBit; }
+    static void InitializeClass()
+    {
+        GetMessageHandler().RegisterMessageCallback(
+            *GetTypeStatic(), kOnAnimatorIK,
+            [](Object* receiver, int32_t, MessageData& data)
+            {
+                GameObject* gameObject = static_cast<IKReacher*>(receiver)->GetGameObjectPtr();
+                auto* animator = gameObject != nullptr ? gameObject->QueryComponent<Animator>() : nullptr;
+                if (animator != nullptr && IKHandler())
+                    IKHandler()(*animator, data.GetData<int>());
+            },
+            kOnAnimatorIK.parameterType);
+    }
+};
+constexpr int32_t kIKReacherClassID = ClassID::FirstTest + 48;
+
+template <class TransferFunction> void IKReacher::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}
+
+void RegisterHumanoidClasses()
+{
+    RegisterClass_Animator();
+    RegisterObjectClass<LegacyAnimationTest::ScriptStub>(ClassID::CilBehaviour, {});
+    RegisterObjectClass<IKReacher>(kIKReacherClassID, {&IKReacher::InitializeClass});
+}
+
+float Distance(const Vector3f& a, const Vector3f& b)
+{
+    return Magnitude(a - b);
+}
+
+// The angle between the rotations, in radians.
+float AngleBetween(const Quaternionf& a, const Quaternionf& b)
+{
+    const float dot = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
+    return 2.0f * std::acos(std::fmin(1.0f, dot));
+}
+
+// The humanoid fixture in the scene: "Character" with the avatar's nodes below it ("Humanoid",
+// "Hips", ...) at their default pose, an Animator on the human avatar (or, with `human` false, on
+// the same avatar without its human) and a one-layer controller whose state plays `clip`.
+class HumanoidScene
+{
+public:
+    HumanoidScene(AnimationClip& clip, bool human)
+        : m_Humanoid(AnimationTest::MakeHumanoid())
+    {
+        motrix::AvatarConstant& constant = *m_Humanoid->avatar;
+        if (!human)
+            constant.m_Human.Set(nullptr);
+        m_Avatar = static_cast<Avatar*>(
+            Object::Produce(Avatar::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        m_Avatar->SetAvatarConstant(&constant);
+        character = CreateGameObject("Character", "Transform", nullptr);
+        const motrix::Skeleton& skeleton = *constant.m_AvatarSkeleton.Get();
+        const motrix::SkeletonPose& pose = *constant.m_DefaultPose.Get();
+        for (uint32_t i = 0; i < skeleton.m_Count; ++i)
+        {
+            GameObject* node = CreateGameObject(m_Humanoid->builder.GetName(int32_t(i)).c_str(), "Transform", nullptr);
+            const int32_t parent = skeleton.m_Node[i].m_ParentId;
+            SetParent(*node->GetTransform(), parent < 0 ? character->GetTransform() : m_Nodes[size_t(parent)],
+                      kSetParentKeepLocal);
+            const motrix::xform& x = pose.m_X[i];
+            SetLocalPosition(*node->GetTransform(), Vector3f(x.t.x, x.t.y, x.t.z));
+            m_Nodes.push_back(node->GetTransform());
+        }
+        m_Controller = static_cast<AnimatorController*>(
+            Object::Produce(AnimatorController::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        AnimationTest::ControllerDesc desc;
+        AnimationTest::StateDesc pose0{"Pose"};
+        pose0.trees = {AnimationTest::OneLeafTree(0)};
+        pose0.loop = true;
+        AnimationTest::StateMachineDesc machine;
+        machine.states = {pose0};
+        desc.stateMachines = {machine};
+        desc.layers = {AnimationTest::LayerDesc{}};
+        m_Controller->SetControllerConstant(AnimationTest::BuildController(desc, m_Controller->GetAllocator()));
+        m_Controller->GetClipList().push_back(PPtr<AnimationClip>(&clip));
+        m_Controller->AwakeFromLoad(0);
+        AddComponentUnchecked(*character, kIKReacherClassID);
+        animator = static_cast<Animator*>(AddComponentUnchecked(*character, ClassID::Animator));
+        animator->m_Avatar = m_Avatar;
+        animator->m_Controller = m_Controller;
+    }
+    ~HumanoidScene()
+    {
+        DestroyObjectImmediate(character);
+        GetDirectorManager()->DrainRemoveAndDestroyQueues();
+        DestroyObjectImmediate(m_Controller);
+        DestroyObjectImmediate(m_Avatar);
+    }
+    HumanoidScene(const HumanoidScene&) = delete;
+    HumanoidScene& operator=(const HumanoidScene&) = delete;
+
+    Transform& Bone(motrix::HumanBone bone) const { return *m_Nodes[size_t(m_Humanoid->avatarNode[bone])]; }
+    GameObject* character = nullptr;
+    Animator* animator = nullptr;
+
+private:
+    std::unique_ptr<AnimationTest::Humanoid> m_Humanoid;
+    std::vector<Transform*> m_Nodes;
+    Avatar* m_Avatar = nullptr;
+    AnimatorController* m_Controller = nullptr;
+};
+
+class AnimatorHumanoid : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel, &RegisterHumanoidClasses));
+        IKHandler() = nullptr;
+    }
+    void TearDown() override
+    {
+        IKHandler() = nullptr;
+        if (JobSystemExists())
+            DestroyJobQueue();
+        StopTestEngine();
+    }
+    static void Frame(float dt)
+    {
+        DirectorManager* director = GetDirectorManager();
+        director->AdvanceFrameTime(dt, dt, 1.0f);
+        director->UpdatePhase(3);
+        director->UpdatePhase(4);
+    }
+    // A clip that holds the muscles at the given values.
+    static AnimationClip* MuscleClip(const std::vector<std::pair<int32_t, float>>& muscles)
+    {
+        AnimationTest::ClipBaker baker;
+        for (const auto& [muscle, value] : muscles)
+            baker.BindSlot(motrix::kClipFirstDoFSlot + muscle, baker.AddConstantCurve(value));
+        return BakedClipTest::NewBakedClip("Muscles", baker);
+    }
+};
+} // namespace AnimatorHumanoidTest
+
+SK_IMPLEMENT_OBJECT_SERIALIZE(AnimatorHumanoidTest::IKReacher)
+
+using AnimatorHumanoid = AnimatorHumanoidTest::AnimatorHumanoid;
+using AnimatorHumanoidTest::HumanoidScene;
+using AnimatorHumanoidTest::IKHandler;
+using AnimatorHumanoidTest::AngleBetween;
+using AnimatorHumanoidTest::Distance;
+
+// "Left Forearm Stretch" bends the elbow by its value in radians (the fixture's joints take the
+// muscles as angles), the other arm stays straight.
+TEST_F(AnimatorHumanoid, AMuscleClipDrivesTheHumanBones)
+{
+    constexpr int32_t kLeftForearmStretch = 39;
+    for (float value : {0.0f, 0.5f, -0.4f})
+    {
+        SCOPED_TRACE(value);
+        AnimationClip* clip = MuscleClip({{kLeftForearmStretch, value}});
+        ASSERT_NE(clip, nullptr);
+        {
+            HumanoidScene scene(*clip, true);
+            ASSERT_TRUE(scene.animator->EnsureReady());
+            ASSERT_NE(scene.animator->GetAvatarData(), nullptr);
+            Frame(0.1f);
+            const auto elbowAngle = [&](motrix::HumanBone upper, motrix::HumanBone lower, motrix::HumanBone hand)
+            {
+                const Vector3f a = scene.Bone(upper).GetPosition();
+                const Vector3f b = scene.Bone(lower).GetPosition();
+                const Vector3f c = scene.Bone(hand).GetPosition();
+                const float cosine = Dot(Normalize(b - a), Normalize(c - b));
+                return std::acos(std::fmax(-1.0f, std::fmin(1.0f, cosine)));
+            };
+            EXPECT_NEAR(elbowAngle(motrix::kHumanLeftUpperArm, motrix::kHumanLeftLowerArm, motrix::kHumanLeftHand),
+                        std::fabs(value), 2e-3f);
+            EXPECT_NEAR(elbowAngle(motrix::kHumanRightUpperArm, motrix::kHumanRightLowerArm,
+                                   motrix::kHumanRightHand),
+                        0.0f, 2e-3f);
+        }
+        DestroyObjectImmediate(clip);
+    }
+}
+
+// "OnAnimatorIK" puts the left hand on a point in front of the character; the goal lasts one frame
+// (the IK step clears its weights), so the next frame without the handler gives the clip's pose
+// back. The same on the job workers.
+TEST_F(AnimatorHumanoid, AnOnAnimatorIKGoalPutsTheHandOnTheTarget)
+{
+    AnimationClip* clip = MuscleClip({});
+    ASSERT_NE(clip, nullptr);
+    for (int workers : {0, 2})
+    {
+        SCOPED_TRACE(workers);
+        if (workers > 0)
+            CreateJobQueue(kJobSystemQueueName, kJobWorkerThreadName, workers);
+        {
+            HumanoidScene scene(*clip, true);
+            const Quaternionf facing = AxisAngleToQuaternion(Vector3f(0.0f, 1.0f, 0.0f), 0.7f);
+            SetPositionAndRotation(*scene.character->GetTransform(), Vector3f(1.0f, 0.0f, -2.0f), facing);
+            ASSERT_TRUE(scene.animator->EnsureReady());
+            Frame(0.1f);
+            const Vector3f shoulder = scene.Bone(motrix::kHumanLeftUpperArm).GetPosition();
+            const Vector3f rest = scene.Bone(motrix::kHumanLeftHand).GetPosition();
+            for (const Vector3f& offset : {Vector3f(0.15f, -0.2f, 0.3f), Vector3f(0.3f, 0.2f, 0.25f)})
+            {
+                const Vector3f target = shoulder + RotateVectorByQuat(facing, offset);
+                int calls = 0;
+                IKHandler() = [&](Animator& animator, int32_t layer)
+                {
+                    ++calls;
+                    EXPECT_EQ(layer, 0);
+                    EXPECT_TRUE(animator.SetIKPosition(kIKGoalLeftHand, target));
+                    EXPECT_TRUE(animator.SetIKPositionWeight(kIKGoalLeftHand, 1.0f));
+                    EXPECT_EQ(animator.GetIKPosition(kIKGoalLeftHand), target);
+                };
+                Frame(0.1f);
+                EXPECT_EQ(calls, 1);
+                const Vector3f hand = scene.Bone(motrix::kHumanLeftHand).GetPosition();
+                EXPECT_LT(Distance(hand, target), 1e-4f)
+                    << "hand " << hand.x << ", " << hand.y << ", " << hand.z << " target " << target.x << ", "
+                    << target.y << ", " << target.z;
+                IKHandler() = nullptr;
+                Frame(0.1f);
+                EXPECT_LT(Distance(scene.Bone(motrix::kHumanLeftHand).GetPosition(), rest), 1e-5f);
+            }
+        }
+        if (workers > 0)
+            DestroyJobQueue();
+    }
+    DestroyObjectImmediate(clip);
+}
+
+// A rotation goal turns the hand's frame onto the goal without moving the hand.
+TEST_F(AnimatorHumanoid, ARotationGoalTurnsTheHand)
+{
+    AnimationClip* clip = MuscleClip({});
+    ASSERT_NE(clip, nullptr);
+    {
+        HumanoidScene scene(*clip, true);
+        ASSERT_TRUE(scene.animator->EnsureReady());
+        Frame(0.1f);
+        const Vector3f rest = scene.Bone(motrix::kHumanRightHand).GetPosition();
+        const Quaternionf goal = AxisAngleToQuaternion(Normalize(Vector3f(1.0f, 1.0f, 0.0f)), 0.6f);
+        IKHandler() = [&](Animator& animator, int32_t)
+        {
+            EXPECT_TRUE(animator.SetIKRotation(kIKGoalRightHand, goal));
+            EXPECT_TRUE(animator.SetIKRotationWeight(kIKGoalRightHand, 1.0f));
+        };
+        Frame(0.1f);
+        EXPECT_LT(AngleBetween(scene.Bone(motrix::kHumanRightHand).GetRotation(), goal), 1e-3f);
+        EXPECT_LT(Distance(scene.Bone(motrix::kHumanRightHand).GetPosition(), rest), 1e-5f);
+    }
+    DestroyObjectImmediate(clip);
+}
+
+// Goals are refused outside the IK callbacks, for an unknown goal, and on an avatar without a
+// human, which takes none of the humanoid steps: no data set, no "OnAnimatorIK", the bones stay.
+TEST_F(AnimatorHumanoid, GoalsAreRefusedOutsideTheIKCallbacksAndWithoutAHuman)
+{
+    AnimationClip* clip = MuscleClip({{39, 0.5f}});
+    ASSERT_NE(clip, nullptr);
+    {
+        HumanoidScene scene(*clip, true);
+        ASSERT_TRUE(scene.animator->EnsureReady());
+        Frame(0.1f);
+        LogCapture log;
+        EXPECT_FALSE(scene.animator->SetIKPosition(kIKGoalLeftHand, Vector3f(0.0f, 1.0f, 0.0f)));
+        EXPECT_TRUE(log.Contains("only be set or read in OnAnimatorIK or OnStateIK"));
+        log.Clear();
+        IKHandler() = [&](Animator& animator, int32_t)
+        {
+            EXPECT_FALSE(animator.SetIKPositionWeight(7, 1.0f));
+            EXPECT_FALSE(animator.SetIKPositionWeight(-1, 1.0f));
+        };
+        Frame(0.1f);
+        EXPECT_TRUE(log.Contains("Invalid IK goal index 7."));
+        EXPECT_TRUE(log.Contains("Invalid IK goal index -1."));
+    }
+    {
+        HumanoidScene scene(*clip, false);
+        const Vector3f start = scene.Bone(motrix::kHumanLeftHand).GetPosition();
+        const Quaternionf elbow = scene.Bone(motrix::kHumanLeftLowerArm).GetLocalRotation();
+        int calls = 0;
+        IKHandler() = [&](Animator&, int32_t) { ++calls; };
+        ASSERT_TRUE(scene.animator->EnsureReady());
+        EXPECT_EQ(scene.animator->GetAvatarData(), nullptr);
+        Frame(0.1f);
+        Frame(0.1f);
+        EXPECT_EQ(calls, 0);
+        EXPECT_EQ(scene.Bone(motrix::kHumanLeftHand).GetPosition(), start);
+        EXPECT_EQ(scene.Bone(motrix::kHumanLeftLowerArm).GetLocalRotation(), elbow);
+        LogCapture log;
+        EXPECT_FALSE(scene.animator->SetLookAtWeight(1.0f, 0.0f, 1.0f, 0.0f, 0.5f));
+        EXPECT_TRUE(log.Contains("human avatar"));
+    }
+    DestroyObjectImmediate(clip);
+}
