@@ -41,6 +41,7 @@
 #include "Runtime/Cil/Bindings/PlayableHandle.h"
 #include "Runtime/Director/DirectorPlayer.h"
 #include "Runtime/Jobs/JobFence.h"
+#include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Objects/PPtr.h"
@@ -286,14 +287,17 @@ public:
     // around the head's look line.
     bool SetLookAtWeight(float weight, float bodyWeight, float headWeight, float eyesWeight, float clampWeight);
 
-    // Skinning of an animator without a transform hierarchy: the global pose (one xform per avatar
-    // skeleton node) to read, with bone `bone`'s global rotation. The evaluated pose when the write
-    // step produced one this frame; otherwise the avatar's default pose with its root at the
-    // animator's root, made into `temporary`, which the caller gives back to
-    // ReleaseSkinningPose. Null (and `temporary` null) without an avatar skeleton.
-    const motrix::SkeletonPose* QuerySkinningPose(motrix::SkeletonPose*& temporary, int32_t bone,
-                                                  Quaternionf& rotation) const;
-    static void ReleaseSkinningPose(motrix::SkeletonPose* temporary);
+    // Skinning of an animator without a transform hierarchy (on a job worker, after the animator's
+    // fence): the global matrices (one per avatar skeleton node) to read, with node `node`'s global
+    // rotation (node 0's for a node outside the skeleton). The evaluated pose's when the write step produced it this frame (the animator
+    // keeps it); otherwise the avatar's default pose, its root node at the human avatar's root (at
+    // the animator's origin for any other avatar), made into `temporary`, which the caller gives
+    // back to ReleaseSkinningPose. Null (and `temporary` null) without an avatar skeleton with a
+    // default pose.
+    const dynamic_array<Matrix4x4f>* QuerySkinningPose(dynamic_array<Matrix4x4f>*& temporary, int32_t node,
+                                                       Quaternionf& rotation) const;
+    // Null is ignored.
+    static void ReleaseSkinningPose(dynamic_array<Matrix4x4f>* temporary);
 
     // --- Visibility culling ----------------------------------------------------------------------
     // Culling mode 0 always evaluates and writes; with 1 or 2 the renderers below the animator are

@@ -64,10 +64,12 @@ void RunForEach(JobForEachFunc function, dynamic_array<Animator*>& animators)
     SyncFence(fence);
 }
 
-// The skinning allocations, made and freed on job workers.
-motrix::memory::MotrixAllocator SkinningAllocator()
+Matrix4x4f XformMatrix(const motrix::xform& x)
 {
-    return motrix::memory::MotrixAllocator(kMemTempJobAlloc);
+    Matrix4x4f matrix;
+    matrix.SetTRS(Vector3f(x.t.x, x.t.y, x.t.z), Quaternionf(x.q.x, x.q.y, x.q.z, x.q.w),
+                  Vector3f(x.s.x, x.s.y, x.s.z));
+    return matrix;
 }
 } // namespace AnimatorHumanoidSteps
 
@@ -112,7 +114,6 @@ void DestroyAvatarDataSet(AvatarDataSet* data)
     motrix::DestroyAvatarPoseOutput(data->output, data->allocator);
     motrix::DestroyAvatarScratch(data->scratch, data->allocator);
     motrix::DestroyAvatarRuntimeRecord(data->record, data->allocator);
-    motrix::DestroySkeletonPose(data->globalPose, data->allocator);
     SK_DELETE(data, kMemAnimation);
 }
 
@@ -165,14 +166,37 @@ bool WriteHumanSkeleton(AvatarDataSet& data)
         return true;
     }
     // Without a transform hierarchy the pose is kept for skinning.
-    const motrix::Skeleton& skeleton = *data.avatar->m_AvatarSkeleton.Get();
-    if (data.globalPose == nullptr)
-        data.globalPose = motrix::CreateSkeletonPose(skeleton.m_Count, data.allocator);
-    if (data.globalPose == nullptr)
-        return false;
-    motrix::ComputeGlobalPose(skeleton, pose, *data.globalPose);
+    ComposeGlobalMatrices(*data.avatar->m_AvatarSkeleton.Get(), pose, data.globalMatrices);
     data.written = true;
     return true;
+}
+
+void ComposeGlobalMatrices(const motrix::Skeleton& skeleton, const motrix::SkeletonPose& local,
+                           dynamic_array<Matrix4x4f>& out)
+{
+    const uint32_t count = std::min(skeleton.m_Count, local.m_Count);
+    out.resize_uninitialized(count);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const int32_t parent = skeleton.m_Node[i].m_ParentId;
+        const Matrix4x4f own = AnimatorHumanoidSteps::XformMatrix(local.m_X[i]);
+        out[i] = parent >= 0 && uint32_t(parent) < i ? out[size_t(parent)] * own : own;
+    }
+}
+
+Quaternionf ComposeGlobalRotation(const motrix::Skeleton& skeleton, const motrix::SkeletonPose& local, int32_t node)
+{
+    Quaternionf rotation = Quaternionf::identity;
+    const uint32_t count = std::min(skeleton.m_Count, local.m_Count);
+    // Each parent precedes its child, so the walk ends.
+    for (int32_t n = node; n >= 0 && uint32_t(n) < count; n = skeleton.m_Node[n].m_ParentId)
+    {
+        const motrix::float4& q = local.m_X[n].q;
+        rotation = Quaternionf(q.x, q.y, q.z, q.w) * rotation;
+        if (skeleton.m_Node[n].m_ParentId >= n)
+            break;
+    }
+    return rotation;
 }
 
 // --- Animator ---------------------------------------------------------------------------------------
@@ -406,8 +430,8 @@ bool Animator::SetLookAtWeight(float weight, float bodyWeight, float headWeight,
 
 // --- Skinning pose -----------------------------------------------------------------------------------
 
-const motrix::SkeletonPose* Animator::QuerySkinningPose(motrix::SkeletonPose*& temporary, int32_t bone,
-                                                        Quaternionf& rotation) const
+const dynamic_array<Matrix4x4f>* Animator::QuerySkinningPose(dynamic_array<Matrix4x4f>*& temporary, int32_t node,
+                                                             Quaternionf& rotation) const
 {
     temporary = nullptr;
     rotation = Quaternionf::identity;
@@ -415,45 +439,32 @@ const motrix::SkeletonPose* Animator::QuerySkinningPose(motrix::SkeletonPose*& t
     if (avatar == nullptr || avatar->m_AvatarSkeleton.IsNull() || avatar->m_DefaultPose.IsNull())
         return nullptr;
     const motrix::Skeleton& skeleton = *avatar->m_AvatarSkeleton.Get();
-    const auto rotationOf = [&](const motrix::SkeletonPose& global)
+    if (node < 0 || uint32_t(node) >= skeleton.m_Count)
+        node = 0;
+    const AvatarDataSet* data = m_AvatarData != nullptr && m_AvatarData->avatar == avatar ? m_AvatarData : nullptr;
+    if (data != nullptr && data->written)
     {
-        if (bone >= 0 && uint32_t(bone) < global.m_Count)
-        {
-            const motrix::float4& q = global.m_X[bone].q;
-            rotation = Quaternionf(q.x, q.y, q.z, q.w);
-        }
-    };
-    if (m_AvatarData != nullptr && m_AvatarData->written && m_AvatarData->globalPose != nullptr &&
-        m_AvatarData->avatar == avatar)
-    {
-        rotationOf(*m_AvatarData->globalPose);
-        return m_AvatarData->globalPose;
+        rotation = ComposeGlobalRotation(skeleton, *data->output->m_SkeletonPose, node);
+        return &data->globalMatrices;
     }
     const motrix::SkeletonPose& defaults = *avatar->m_DefaultPose.Get();
     if (skeleton.m_Count == 0 || defaults.m_Count < skeleton.m_Count)
         return nullptr;
-    motrix::memory::MotrixAllocator allocator = AnimatorHumanoidSteps::SkinningAllocator();
+    motrix::memory::MotrixAllocator allocator(kMemTempJobAlloc);
     motrix::SkeletonPose* local = motrix::CreateSkeletonPose(skeleton.m_Count, allocator);
-    motrix::SkeletonPose* global = motrix::CreateSkeletonPose(skeleton.m_Count, allocator);
-    if (local == nullptr || global == nullptr)
-    {
-        motrix::DestroySkeletonPose(local, allocator);
-        motrix::DestroySkeletonPose(global, allocator);
+    if (local == nullptr)
         return nullptr;
-    }
     motrix::CopySkeletonPose(defaults, *local);
-    // A human avatar's root is the animator's root; any other stands at the animator's origin.
-    local->m_X[0] = m_AvatarData != nullptr && m_AvatarData->avatar == avatar ? m_AvatarData->record->m_AvatarX
-                                                                                 : motrix::xform{};
-    motrix::ComputeGlobalPose(skeleton, *local, *global);
-    rotationOf(*global);
+    local->m_X[0] = data != nullptr ? data->record->m_AvatarX : motrix::xform{};
+    temporary = SK_NEW(dynamic_array<Matrix4x4f>, kMemTempJobAlloc)(kMemTempJobAlloc);
+    ComposeGlobalMatrices(skeleton, *local, *temporary);
+    rotation = ComposeGlobalRotation(skeleton, *local, node);
     motrix::DestroySkeletonPose(local, allocator);
-    temporary = global;
-    return global;
+    return temporary;
 }
 
-void Animator::ReleaseSkinningPose(motrix::SkeletonPose* temporary)
+void Animator::ReleaseSkinningPose(dynamic_array<Matrix4x4f>* temporary)
 {
-    motrix::memory::MotrixAllocator allocator = AnimatorHumanoidSteps::SkinningAllocator();
-    motrix::DestroySkeletonPose(temporary, allocator);
+    if (temporary != nullptr)
+        SK_DELETE(temporary, kMemTempJobAlloc);
 }

@@ -25,6 +25,9 @@
 // on a job worker while the main thread leaves this animator alone.
 #include <cstdint>
 #include "Runtime/Animation/MotrixMemory.h"
+#include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Memory/DynamicArray.h"
 
 class Transform;
 struct AvatarTransformBindings;
@@ -36,6 +39,7 @@ struct AvatarPoseOutput;
 struct AvatarRuntimeRecord;
 struct AvatarScratch;
 struct EvaluationBuffer;
+struct Skeleton;
 struct SkeletonPose;
 } // namespace motrix
 
@@ -52,13 +56,13 @@ struct AvatarDataSet
     // The avatar's skeleton bound to the transforms below the avatar root; null without a
     // transform hierarchy.
     AvatarTransformBindings* skeletonBindings = nullptr;
-    // Without a transform hierarchy: the global pose of the avatar skeleton pose, for skinning.
-    motrix::SkeletonPose* globalPose = nullptr;
+    // Without a transform hierarchy: the global matrices of the avatar skeleton pose, for skinning.
+    dynamic_array<Matrix4x4f> globalMatrices{kMemAnimation};
     // The retarget step has run at least once: the poses hold an evaluated frame.
     bool retargeted = false;
     // The retarget step takes the graph pose as its own second pose (set on the main thread).
     bool singlePose = true;
-    // The write step produced globalPose in this output pass.
+    // The write step produced globalMatrices in this output pass.
     bool written = false;
 };
 
@@ -76,5 +80,13 @@ void RetargetHumanPose(AvatarDataSet& data, bool singlePose);
 // unless the IK enabled byte is set.
 void SolveHumanPoseIK(AvatarDataSet& data);
 // When the write byte is set (it is cleared): the human nodes of the avatar skeleton pose to their
-// bound transforms. False when nothing was written.
+// bound transforms, or, without a transform hierarchy, the pose's global matrices for skinning.
+// False when nothing was written.
 bool WriteHumanSkeleton(AvatarDataSet& data);
+
+// The global matrices of a local pose, one per node, composed along the parent links (parents
+// precede children); the global rotation of node `node` is the product of its and its ancestors'
+// local rotations (identity for a node outside the pose).
+void ComposeGlobalMatrices(const motrix::Skeleton& skeleton, const motrix::SkeletonPose& local,
+                           dynamic_array<Matrix4x4f>& out);
+Quaternionf ComposeGlobalRotation(const motrix::Skeleton& skeleton, const motrix::SkeletonPose& local, int32_t node);

@@ -197,6 +197,8 @@ void Animator::ReleaseEvaluation()
     if (evaluation == nullptr)
         return;
     m_Evaluation = nullptr;
+    // A skinning job may still read the human pose.
+    SyncFence(m_EvaluationFence);
     DestroyAvatarDataSet(m_AvatarData);
     m_AvatarData = nullptr;
     DestroyAnimatorValueBindings(evaluation->bindings);

@@ -13,12 +13,14 @@
 //
 // Skinned renderers map their bones onto an animator's avatar skeleton (BindBonesToAvatarSkeleton,
 // the interface's MapBoneHashes) and schedule ComputeSkinMatricesJob after the animator's fence.
-// The job places the avatar's default pose with its root node at the animator's origin and writes
-// one skinning matrix per bone relative to the renderer's root node.
+// The job reads the animator's skinning pose (Animator::QuerySkinningPose: the evaluated pose of a
+// human avatar written this frame, else the avatar's default pose) and writes one skinning matrix
+// per bone relative to the renderer's root node.
 //
 // Thread rules: main thread (class start-up and clean-up, the binding of curves, the bone mapping);
-// ComputeSkinMatricesJob runs on a job worker and reads only the avatar constant (read-only after
-// loading) and the job's own record, and writes only the job's output matrices.
+// ComputeSkinMatricesJob runs on a job worker after the animator's fence and reads only the avatar
+// constant (read-only after loading), the animator's skinning pose and the job's own record, and
+// writes only the job's output matrices.
 #include <cstddef>
 #include <cstdint>
 #include "Runtime/Player/AnimationInterface.h"

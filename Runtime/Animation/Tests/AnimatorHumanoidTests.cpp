@@ -11,6 +11,7 @@
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorHumanoid.h"
 #include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/MotrixAnimation.h"
 #include "Runtime/Animation/Runtime/AnimatorValueNames.h"
 #include "Runtime/Animation/Runtime/AvatarConstant.h"
 #include "Runtime/Animation/Runtime/ClipConstantData.h"
@@ -27,6 +28,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/ObjectRegistration.h"
+#include "Runtime/Player/AnimationInterface.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "TestSupport/Animation/AnimationRigs.h"
@@ -148,6 +150,11 @@ public:
     HumanoidScene& operator=(const HumanoidScene&) = delete;
 
     Transform& Bone(motrix::HumanBone bone) const { return *m_Nodes[size_t(m_Humanoid->avatarNode[bone])]; }
+    // The avatar skeleton's identifier of the bone's node.
+    uint32_t BoneID(motrix::HumanBone bone) const
+    {
+        return m_Humanoid->avatar->m_AvatarSkeleton->m_ID[m_Humanoid->avatarNode[bone]];
+    }
     GameObject* character = nullptr;
     Animator* animator = nullptr;
 
@@ -343,6 +350,45 @@ TEST_F(AnimatorHumanoid, GoalsAreRefusedOutsideTheIKCallbacksAndWithoutAHuman)
         LogCapture log;
         EXPECT_FALSE(scene.animator->SetLookAtWeight(1.0f, 0.0f, 1.0f, 0.0f, 0.5f));
         EXPECT_TRUE(log.Contains("human avatar"));
+    }
+    DestroyObjectImmediate(clip);
+}
+
+// Without a transform hierarchy the bones stay where they are and skinning reads the pose: the
+// avatar's default pose before the first frame, the evaluated one after it.
+TEST_F(AnimatorHumanoid, WithoutATransformHierarchySkinningReadsTheEvaluatedPose)
+{
+    AnimationClip* clip = MuscleClip({{39, 0.5f}});
+    ASSERT_NE(clip, nullptr);
+    {
+        HumanoidScene scene(*clip, true);
+        scene.animator->m_HasTransformHierarchy = false;
+        const motrix::HumanBone arm[3] = {motrix::kHumanLeftUpperArm, motrix::kHumanLeftLowerArm,
+                                          motrix::kHumanLeftHand};
+        const uint32_t ids[3] = {scene.BoneID(arm[0]), scene.BoneID(arm[1]), scene.BoneID(arm[2])};
+        int16_t nodes[3];
+        ASSERT_TRUE(MotrixAnimation::BindBonesToAvatarSkeleton(*scene.animator, ids, 3, nodes));
+        const uint16_t indices[3] = {uint16_t(nodes[0]), uint16_t(nodes[1]), uint16_t(nodes[2])};
+        const auto elbowAngle = [&]
+        {
+            Matrix4x4f out[3];
+            SkeletonPoseJobData job;
+            job.animator = scene.animator;
+            job.skeletonIndices = indices;
+            job.boneCount = 3;
+            job.outMatrices = out;
+            LogCapture log;
+            ComputeSkinMatricesJob(&job);
+            EXPECT_TRUE(log.Messages().empty());
+            const Vector3f a = out[0].GetPosition(), b = out[1].GetPosition(), c = out[2].GetPosition();
+            return std::acos(std::fmax(-1.0f, std::fmin(1.0f, Dot(Normalize(b - a), Normalize(c - b)))));
+        };
+        ASSERT_TRUE(scene.animator->EnsureReady());
+        EXPECT_NEAR(elbowAngle(), 0.0f, 1e-4f);
+        const Quaternionf elbow = scene.Bone(arm[1]).GetLocalRotation();
+        Frame(0.1f);
+        EXPECT_NEAR(elbowAngle(), 0.5f, 2e-3f);
+        EXPECT_EQ(scene.Bone(arm[1]).GetLocalRotation(), elbow);
     }
     DestroyObjectImmediate(clip);
 }
