@@ -134,9 +134,10 @@ Quaternionf NormalizedOrIdentity(const Quaternionf& q)
     return SqrMagnitude(q) > 1e-30f ? Normalize(q) : Quaternionf::identity;
 }
 
-// The root motion of the motion block in world space: the root's rotation R and scale S turn the
-// block's local velocity v and angular velocity w over its step dt into the frame's displacement
-// R (v dt S), its rotation by w over dt, and the velocities R (v S) and R w.
+// The root motion of the motion block in world space: the root's rotation R and scale S (and a
+// human avatar's scale h) turn the block's local velocity v and angular velocity w over its step dt
+// into the frame's displacement R (v dt S h), its rotation by w over dt, and the velocities
+// R (v S h) and R w.
 void ComputeRootMotion(AnimatorEvaluation& evaluation)
 {
     evaluation.deltaPosition = Vector3f(0.0f, 0.0f, 0.0f);
@@ -151,7 +152,12 @@ void ComputeRootMotion(AnimatorEvaluation& evaluation)
 
     const Vector3f v(motion->m_Velocity.x, motion->m_Velocity.y, motion->m_Velocity.z);
     const Vector3f w(motion->m_AngularVelocity.x, motion->m_AngularVelocity.y, motion->m_AngularVelocity.z);
-    const Vector3f scaled = Scale(v, evaluation.rootScale);
+    // A human avatar's motion is measured in the human's scale.
+    const motrix::AvatarConstant* avatar = evaluation.context.m_Avatar;
+    const float h = evaluation.context.m_Humanoid != 0 && avatar != nullptr && !avatar->m_Human.IsNull()
+                        ? avatar->m_Human->m_Scale
+                        : 1.0f;
+    const Vector3f scaled = Scale(v, evaluation.rootScale) * h;
     evaluation.deltaPosition = RotateVectorByQuat(rotation, scaled * dt);
     evaluation.velocity = RotateVectorByQuat(rotation, scaled);
     evaluation.angularVelocity = RotateVectorByQuat(rotation, w);

@@ -95,14 +95,17 @@ float AngleBetween(const Quaternionf& a, const Quaternionf& b)
 
 // The humanoid fixture in the scene: "Character" with the avatar's nodes below it ("Humanoid",
 // "Hips", ...) at their default pose, an Animator on the human avatar (or, with `human` false, on
-// the same avatar without its human) and a one-layer controller whose state plays `clip`.
+// the same avatar without its human) and a controller whose state plays `clip`.
 class HumanoidScene
 {
 public:
-    HumanoidScene(AnimationClip& clip, bool human)
+    // One layer per entry of `ikPasses`, each with that IK pass flag, all playing the same state.
+    HumanoidScene(AnimationClip& clip, bool human, const std::vector<bool>& ikPasses = {true},
+                  float humanScale = 1.0f)
         : m_Humanoid(AnimationTest::MakeHumanoid())
     {
         motrix::AvatarConstant& constant = *m_Humanoid->avatar;
+        constant.m_Human->m_Scale = humanScale;
         if (!human)
             constant.m_Human.Set(nullptr);
         m_Avatar = static_cast<Avatar*>(
@@ -130,7 +133,12 @@ public:
         AnimationTest::StateMachineDesc machine;
         machine.states = {pose0};
         desc.stateMachines = {machine};
-        desc.layers = {AnimationTest::LayerDesc{}};
+        for (bool ikPass : ikPasses)
+        {
+            AnimationTest::LayerDesc layer;
+            layer.ikPass = ikPass;
+            desc.layers.push_back(layer);
+        }
         m_Controller->SetControllerConstant(AnimationTest::BuildController(desc, m_Controller->GetAllocator()));
         m_Controller->GetClipList().push_back(PPtr<AnimationClip>(&clip));
         m_Controller->AwakeFromLoad(0);
@@ -141,7 +149,8 @@ public:
     }
     ~HumanoidScene()
     {
-        DestroyObjectImmediate(character);
+        if (character != nullptr)
+            DestroyObjectImmediate(character);
         GetDirectorManager()->DrainRemoveAndDestroyQueues();
         DestroyObjectImmediate(m_Controller);
         DestroyObjectImmediate(m_Avatar);
@@ -389,6 +398,129 @@ TEST_F(AnimatorHumanoid, WithoutATransformHierarchySkinningReadsTheEvaluatedPose
         Frame(0.1f);
         EXPECT_NEAR(elbowAngle(), 0.5f, 2e-3f);
         EXPECT_EQ(scene.Bone(arm[1]).GetLocalRotation(), elbow);
+    }
+    DestroyObjectImmediate(clip);
+}
+
+// Each IK pass with its flag set calls "OnAnimatorIK" and solves what it set; a pass without the
+// flag neither calls nor solves, and a later pass that sets nothing keeps the earlier result.
+TEST_F(AnimatorHumanoid, EveryIKPassSolvesTheGoalsItsCallbackSet)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<bool> ikPasses;
+        int32_t setInLayer;
+        std::vector<int32_t> calls;
+    } cases[] = {
+        {"the second layer's pass", {false, true}, 1, {1}},
+        {"the first of two passes", {true, true}, 0, {0, 1}},
+        {"the second of two passes", {true, true}, 1, {0, 1}},
+    };
+    AnimationClip* clip = MuscleClip({{39, 0.5f}});
+    ASSERT_NE(clip, nullptr);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        HumanoidScene scene(*clip, true, c.ikPasses);
+        ASSERT_TRUE(scene.animator->EnsureReady());
+        Frame(0.1f);
+        const Vector3f target = scene.Bone(motrix::kHumanRightUpperArm).GetPosition() + Vector3f(-0.1f, -0.2f, 0.35f);
+        std::vector<int32_t> calls;
+        IKHandler() = [&](Animator& animator, int32_t layer)
+        {
+            calls.push_back(layer);
+            if (layer != c.setInLayer)
+                return;
+            animator.SetIKPosition(kIKGoalRightHand, target);
+            animator.SetIKPositionWeight(kIKGoalRightHand, 1.0f);
+        };
+        Frame(0.1f);
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_LT(Distance(scene.Bone(motrix::kHumanRightHand).GetPosition(), target), 1e-4f);
+    }
+    DestroyObjectImmediate(clip);
+}
+
+// "OnAnimatorIK" may release the animator's bindings or destroy its game object; the pass goes on
+// with whatever is left.
+TEST_F(AnimatorHumanoid, AnIKCallbackMayReleaseOrDestroyTheAnimator)
+{
+    AnimationClip* clip = MuscleClip({});
+    ASSERT_NE(clip, nullptr);
+    {
+        HumanoidScene scene(*clip, true, {true, true});
+        ASSERT_TRUE(scene.animator->EnsureReady());
+        Frame(0.1f);
+        int calls = 0;
+        IKHandler() = [&](Animator& animator, int32_t)
+        {
+            ++calls;
+            animator.SetIKPositionWeight(kIKGoalLeftHand, 1.0f);
+            animator.ReleaseBindings();
+        };
+        Frame(0.1f);
+        EXPECT_EQ(calls, 1) << "released, the animator takes no part in the second pass";
+        EXPECT_EQ(scene.animator->GetAvatarData(), nullptr);
+        IKHandler() = nullptr;
+        Frame(0.1f);
+        EXPECT_NE(scene.animator->GetAvatarData(), nullptr) << "rebound on the next pass";
+    }
+    {
+        HumanoidScene scene(*clip, true, {true, true});
+        HumanoidScene other(*clip, true);
+        ASSERT_TRUE(scene.animator->EnsureReady());
+        ASSERT_TRUE(other.animator->EnsureReady());
+        Frame(0.1f);
+        GameObject* doomed = scene.character;
+        const Vector3f target = other.Bone(motrix::kHumanLeftUpperArm).GetPosition() + Vector3f(0.1f, -0.1f, 0.3f);
+        IKHandler() = [&](Animator& animator, int32_t)
+        {
+            if (animator.GetGameObjectPtr() == doomed)
+            {
+                DestroyObjectImmediate(doomed);
+                return;
+            }
+            animator.SetIKPosition(kIKGoalLeftHand, target);
+            animator.SetIKPositionWeight(kIKGoalLeftHand, 1.0f);
+        };
+        Frame(0.1f);
+        EXPECT_LT(Distance(other.Bone(motrix::kHumanLeftHand).GetPosition(), target), 1e-4f);
+        scene.character = nullptr;
+    }
+    DestroyObjectImmediate(clip);
+}
+
+// A human avatar's root motion is measured in the human's scale; an avatar without a human moves
+// by the clip's motion as it stands.
+TEST_F(AnimatorHumanoid, HumanRootMotionScalesWithTheHuman)
+{
+    AnimationTest::ClipBaker baker;
+    // The motion moves along x at 2 units per second.
+    baker.BindSlot(motrix::kClipMotionSlot, baker.AddStreamedCurve({{0.0f, 0.0f, 2.0f, 2.0f}, {1.0f, 2.0f, 2.0f, 2.0f}}));
+    for (int32_t slot = 1; slot < 6; ++slot)
+        baker.BindSlot(motrix::kClipMotionSlot + slot, baker.AddConstantCurve(0.0f));
+    baker.BindSlot(motrix::kClipMotionSlot + 6, baker.AddConstantCurve(1.0f));
+    AnimationClip* clip = BakedClipTest::NewBakedClip("Walk", baker);
+    ASSERT_NE(clip, nullptr);
+    struct Case
+    {
+        bool human;
+        float scale;
+        float moved;
+    } cases[] = {{true, 1.0f, 0.5f}, {true, 1.5f, 0.75f}, {false, 1.5f, 0.5f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.human ? "human" : "no human");
+        SCOPED_TRACE(c.scale);
+        HumanoidScene scene(*clip, c.human, {true}, c.scale);
+        scene.animator->m_ApplyRootMotion = true;
+        ASSERT_TRUE(scene.animator->EnsureReady());
+        Frame(0.25f);
+        const Vector3f position = scene.character->GetTransform()->GetPosition();
+        EXPECT_NEAR(position.x, c.moved, 1e-4f);
+        EXPECT_NEAR(position.y, 0.0f, 1e-5f);
+        EXPECT_NEAR(position.z, 0.0f, 1e-5f);
     }
     DestroyObjectImmediate(clip);
 }
