@@ -256,15 +256,16 @@ public:
     static void RetargetJob(void* animators, uint32_t index);
     static void IKJob(void* animators, uint32_t index);
     static void WriteJob(void* animators, uint32_t index);
-    // The animators with human avatar data among `animatorIDs`: root read, workspace bytes set, then
-    // retarget, IK and write over all of them, each step waited before the next.
+    // The animators with human avatar data among `animatorIDs` (the human avatars of the output
+    // pass): root read, workspace bytes set, then retarget, IK and write over all of them, each step
+    // waited before the next.
     static void RunHumanRetargetSteps(const dynamic_array<int32_t>& animatorIDs);
     // After the IK callbacks of a pass: the IK and write steps of the animators whose workspace asks.
     static void RunHumanIKSteps(const dynamic_array<int32_t>& animatorIDs);
     // The workspace bytes after an IK pass's callbacks: IK and write when the pass has IK.
     void SetIKPassWorkspace(bool hasIK);
-    // The write step: for a human avatar only when its write byte is set (consumed), the avatar
-    // skeleton first; then the evaluated values.
+    // The write step: for a human avatar with its data set only when its write byte is set
+    // (consumed), the avatar skeleton first; then the evaluated values.
     void WriteOutput();
 
     // IK goals of a human avatar, set from "OnAnimatorIK" or OnStateIK (outside them, or without a

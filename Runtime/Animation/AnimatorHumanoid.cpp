@@ -237,7 +237,8 @@ void Animator::WriteJob(void* animators, uint32_t index)
 
 void Animator::WriteOutput()
 {
-    if (m_AvatarData != nullptr)
+    // The humanoid steps ran for an animator whose avatar is (still) human.
+    if (m_AvatarData != nullptr && IsHumanAvatar())
     {
         if (m_AvatarData->scratch->m_PoseReadyFlag == 0)
             return;

@@ -695,7 +695,7 @@ void Animator::RunOutputPass(const dynamic_array<int32_t>& animatorIDs, bool man
         for (AnimatorControllerPlayable* playable : animator->CollectControllerPlayables())
             passes = std::max(passes, playable->GetLayerCount());
     }
-    RunHumanRetargetSteps(writers);
+    RunHumanRetargetSteps(humans);
     for (int32_t pass = 0; pass < passes; ++pass)
     {
         for (int32_t id : humans)
