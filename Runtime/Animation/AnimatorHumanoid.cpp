@@ -42,6 +42,15 @@ motrix::float3 ToFloat3(const Vector3f& v)
     return motrix::float3{v.x, v.y, v.z};
 }
 
+// Applies `edit` to goal `goal` of the pose; false without a pose.
+template <class Edit> bool EditGoal(motrix::HumanPose* pose, int32_t goal, Edit edit)
+{
+    if (pose == nullptr)
+        return false;
+    edit(pose->m_GoalArray[goal]);
+    return true;
+}
+
 Animator* LookUp(int32_t id)
 {
     return dynamic_cast<Animator*>(Object::IDToPointer(id));
@@ -336,57 +345,41 @@ motrix::HumanPose* Animator::GetIKPose(int32_t goal)
 
 bool Animator::SetIKPosition(int32_t goal, const Vector3f& position)
 {
-    motrix::HumanPose* pose = GetIKPose(goal);
-    if (pose == nullptr)
-        return false;
-    pose->m_GoalArray[goal].m_X.t = AnimatorHumanoidSteps::ToFloat3(position);
-    return true;
+    using AnimatorHumanoidSteps::EditGoal;
+    return EditGoal(GetIKPose(goal), goal,
+                    [&](motrix::HumanGoal& g) { g.m_X.t = AnimatorHumanoidSteps::ToFloat3(position); });
 }
 
 bool Animator::SetIKRotation(int32_t goal, const Quaternionf& rotation)
 {
-    motrix::HumanPose* pose = GetIKPose(goal);
-    if (pose == nullptr)
-        return false;
     const Quaternionf q = SqrMagnitude(rotation) > 1e-30f ? Normalize(rotation) : Quaternionf::identity;
-    pose->m_GoalArray[goal].m_X.q = motrix::float4{q.x, q.y, q.z, q.w};
-    return true;
+    return AnimatorHumanoidSteps::EditGoal(GetIKPose(goal), goal, [&](motrix::HumanGoal& g)
+                                           { g.m_X.q = motrix::float4{q.x, q.y, q.z, q.w}; });
 }
 
 bool Animator::SetIKPositionWeight(int32_t goal, float weight)
 {
-    motrix::HumanPose* pose = GetIKPose(goal);
-    if (pose == nullptr)
-        return false;
-    pose->m_GoalArray[goal].m_WeightT = AnimatorHumanoidSteps::ClampWeight(weight);
-    return true;
+    const float w = AnimatorHumanoidSteps::ClampWeight(weight);
+    return AnimatorHumanoidSteps::EditGoal(GetIKPose(goal), goal, [w](motrix::HumanGoal& g) { g.m_WeightT = w; });
 }
 
 bool Animator::SetIKRotationWeight(int32_t goal, float weight)
 {
-    motrix::HumanPose* pose = GetIKPose(goal);
-    if (pose == nullptr)
-        return false;
-    pose->m_GoalArray[goal].m_WeightR = AnimatorHumanoidSteps::ClampWeight(weight);
-    return true;
+    const float w = AnimatorHumanoidSteps::ClampWeight(weight);
+    return AnimatorHumanoidSteps::EditGoal(GetIKPose(goal), goal, [w](motrix::HumanGoal& g) { g.m_WeightR = w; });
 }
 
 bool Animator::SetIKHintPosition(int32_t goal, const Vector3f& position)
 {
-    motrix::HumanPose* pose = GetIKPose(goal);
-    if (pose == nullptr)
-        return false;
-    pose->m_GoalArray[goal].m_HintT = AnimatorHumanoidSteps::ToFloat3(position);
-    return true;
+    const motrix::float3 hint = AnimatorHumanoidSteps::ToFloat3(position);
+    return AnimatorHumanoidSteps::EditGoal(GetIKPose(goal), goal, [&](motrix::HumanGoal& g) { g.m_HintT = hint; });
 }
 
 bool Animator::SetIKHintPositionWeight(int32_t goal, float weight)
 {
-    motrix::HumanPose* pose = GetIKPose(goal);
-    if (pose == nullptr)
-        return false;
-    pose->m_GoalArray[goal].m_HintWeightT = AnimatorHumanoidSteps::ClampWeight(weight);
-    return true;
+    const float w = AnimatorHumanoidSteps::ClampWeight(weight);
+    return AnimatorHumanoidSteps::EditGoal(GetIKPose(goal), goal,
+                                           [w](motrix::HumanGoal& g) { g.m_HintWeightT = w; });
 }
 
 Vector3f Animator::GetIKPosition(int32_t goal)
