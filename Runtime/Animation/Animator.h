@@ -286,15 +286,16 @@ public:
     bool SetLookAtPosition(const Vector3f& position);
     // The body, head and eyes weights scaled by `weight`; `clampWeight` limits the turn to a cone
     // around the head's look line.
-    bool SetLookAtWeight(float weight, float bodyWeight, float headWeight, float eyesWeight, float clampWeight);
+    bool SetLookAtWeight(float weight, float bodyWeight, float headWeight, float eyesWeight,
+                         float clampWeight);
 
     // Skinning of an animator without a transform hierarchy (on a job worker, after the animator's
     // fence): the global matrices (one per avatar skeleton node) to read, with node `node`'s global
-    // rotation (node 0's for a node outside the skeleton). The evaluated pose's when the write step produced it this frame (the animator
-    // keeps it); otherwise the avatar's default pose, its root node at the human avatar's root (at
-    // the animator's origin for any other avatar), made into `temporary`, which the caller gives
-    // back to ReleaseSkinningPose. Null (and `temporary` null) without an avatar skeleton with a
-    // default pose.
+    // rotation (node 0's for a node outside the skeleton). The evaluated pose's when the write step
+    // produced it this frame (the animator keeps it); otherwise the avatar's default pose, its root
+    // node at the human avatar's root (at the animator's origin for any other avatar), made into
+    // `temporary`, which the caller gives back to ReleaseSkinningPose. Null (and `temporary` null)
+    // without an avatar skeleton with a default pose.
     const dynamic_array<Matrix4x4f>* QuerySkinningPose(dynamic_array<Matrix4x4f>*& temporary, int32_t node,
                                                        Quaternionf& rotation) const;
     // Null is ignored.

@@ -28,7 +28,8 @@ namespace AnimatorHumanoidSteps
 {
 bool HasHumanSkeleton(const motrix::AvatarConstant& avatar)
 {
-    return !avatar.m_Human.IsNull() && !avatar.m_Human->m_Skeleton.IsNull() && avatar.m_Human->m_Skeleton->m_Count > 0;
+    return !avatar.m_Human.IsNull() && !avatar.m_Human->m_Skeleton.IsNull() &&
+           avatar.m_Human->m_Skeleton->m_Count > 0;
 }
 
 // Weights outside [0, 1] are clamped; NaN counts as 0.
@@ -69,7 +70,8 @@ void RunForEach(JobForEachFunc function, dynamic_array<Animator*>& animators)
         return;
     }
     JobFence fence;
-    ScheduleJobForEach(fence, function, &animators, uint32_t(animators.size()), nullptr, kJobScheduleImmediate);
+    ScheduleJobForEach(fence, function, &animators, uint32_t(animators.size()), nullptr,
+                       kJobScheduleImmediate);
     SyncFence(fence);
 }
 
@@ -84,8 +86,10 @@ Matrix4x4f XformMatrix(const motrix::xform& x)
 
 // --- The data set ----------------------------------------------------------------------------------
 
-AvatarDataSet* CreateAvatarDataSet(const motrix::AvatarConstant& avatar, const motrix::EvaluationBuffer& graph,
-                                   const motrix::AvatarFrameInput& input, Transform* root, bool transformHierarchy)
+AvatarDataSet* CreateAvatarDataSet(const motrix::AvatarConstant& avatar,
+                                   const motrix::EvaluationBuffer& graph,
+                                   const motrix::AvatarFrameInput& input, Transform* root,
+                                   bool transformHierarchy)
 {
     if (!AnimatorHumanoidSteps::HasHumanSkeleton(avatar) || avatar.m_AvatarSkeleton.IsNull())
         return nullptr;
@@ -193,7 +197,8 @@ void ComposeGlobalMatrices(const motrix::Skeleton& skeleton, const motrix::Skele
     }
 }
 
-Quaternionf ComposeGlobalRotation(const motrix::Skeleton& skeleton, const motrix::SkeletonPose& local, int32_t node)
+Quaternionf ComposeGlobalRotation(const motrix::Skeleton& skeleton, const motrix::SkeletonPose& local,
+                                  int32_t node)
 {
     Quaternionf rotation = Quaternionf::identity;
     const uint32_t count = std::min(skeleton.m_Count, local.m_Count);
@@ -220,7 +225,8 @@ bool Animator::BuildAvatarData(const motrix::AvatarConstant& avatar, const motri
     m_AvatarData = CreateAvatarDataSet(avatar, graph, input, &root, m_HasTransformHierarchy);
     if (m_AvatarData == nullptr)
         return false;
-    if (GameObject* gameObject = GetGameObjectPtr(); gameObject != nullptr && gameObject->GetTransform() != nullptr)
+    if (GameObject* gameObject = GetGameObjectPtr();
+        gameObject != nullptr && gameObject->GetTransform() != nullptr)
         ReadAvatarRoot(*m_AvatarData, *gameObject->GetTransform());
     return true;
 }
@@ -324,15 +330,16 @@ motrix::HumanPose* Animator::GetIKPose(int32_t goal)
 {
     if (m_AvatarData == nullptr || !m_AvatarData->retargeted)
     {
-        LogMessage("IK goals and the look-at can only be set on an Animator with a human avatar that has been "
-                   "evaluated.",
-                   0, __FILE__, __LINE__, kLogModeWarning, GetInstanceID());
+        LogMessage(
+            "IK goals and the look-at can only be set on an Animator with a human avatar that has been "
+            "evaluated.",
+            0, __FILE__, __LINE__, kLogModeWarning, GetInstanceID());
         return nullptr;
     }
     if ((m_StateFlags & kStateInIKCallbacks) == 0)
     {
-        LogMessage("IK goals and the look-at can only be set or read in OnAnimatorIK or OnStateIK.", 0, __FILE__,
-                   __LINE__, kLogModeWarning, GetInstanceID());
+        LogMessage("IK goals and the look-at can only be set or read in OnAnimatorIK or OnStateIK.", 0,
+                   __FILE__, __LINE__, kLogModeWarning, GetInstanceID());
         return nullptr;
     }
     if (goal < kIKGoalLeftFoot || goal > kIKGoalRightHand)
@@ -353,26 +360,31 @@ bool Animator::SetIKPosition(int32_t goal, const Vector3f& position)
 bool Animator::SetIKRotation(int32_t goal, const Quaternionf& rotation)
 {
     const Quaternionf q = SqrMagnitude(rotation) > 1e-30f ? Normalize(rotation) : Quaternionf::identity;
-    return AnimatorHumanoidSteps::EditGoal(GetIKPose(goal), goal, [&](motrix::HumanGoal& g)
-                                           { g.m_X.q = motrix::float4{q.x, q.y, q.z, q.w}; });
+    return AnimatorHumanoidSteps::EditGoal(GetIKPose(goal), goal,
+                                           [&](motrix::HumanGoal& g) {
+                                               g.m_X.q = motrix::float4{q.x, q.y, q.z, q.w};
+                                           });
 }
 
 bool Animator::SetIKPositionWeight(int32_t goal, float weight)
 {
     const float w = AnimatorHumanoidSteps::ClampWeight(weight);
-    return AnimatorHumanoidSteps::EditGoal(GetIKPose(goal), goal, [w](motrix::HumanGoal& g) { g.m_WeightT = w; });
+    return AnimatorHumanoidSteps::EditGoal(GetIKPose(goal), goal,
+                                           [w](motrix::HumanGoal& g) { g.m_WeightT = w; });
 }
 
 bool Animator::SetIKRotationWeight(int32_t goal, float weight)
 {
     const float w = AnimatorHumanoidSteps::ClampWeight(weight);
-    return AnimatorHumanoidSteps::EditGoal(GetIKPose(goal), goal, [w](motrix::HumanGoal& g) { g.m_WeightR = w; });
+    return AnimatorHumanoidSteps::EditGoal(GetIKPose(goal), goal,
+                                           [w](motrix::HumanGoal& g) { g.m_WeightR = w; });
 }
 
 bool Animator::SetIKHintPosition(int32_t goal, const Vector3f& position)
 {
     const motrix::float3 hint = AnimatorHumanoidSteps::ToFloat3(position);
-    return AnimatorHumanoidSteps::EditGoal(GetIKPose(goal), goal, [&](motrix::HumanGoal& g) { g.m_HintT = hint; });
+    return AnimatorHumanoidSteps::EditGoal(GetIKPose(goal), goal,
+                                           [&](motrix::HumanGoal& g) { g.m_HintT = hint; });
 }
 
 bool Animator::SetIKHintPositionWeight(int32_t goal, float weight)
@@ -424,8 +436,8 @@ bool Animator::SetLookAtWeight(float weight, float bodyWeight, float headWeight,
 
 // --- Skinning pose -----------------------------------------------------------------------------------
 
-const dynamic_array<Matrix4x4f>* Animator::QuerySkinningPose(dynamic_array<Matrix4x4f>*& temporary, int32_t node,
-                                                             Quaternionf& rotation) const
+const dynamic_array<Matrix4x4f>* Animator::QuerySkinningPose(dynamic_array<Matrix4x4f>*& temporary,
+                                                             int32_t node, Quaternionf& rotation) const
 {
     temporary = nullptr;
     rotation = Quaternionf::identity;
@@ -435,7 +447,8 @@ const dynamic_array<Matrix4x4f>* Animator::QuerySkinningPose(dynamic_array<Matri
     const motrix::Skeleton& skeleton = *avatar->m_AvatarSkeleton.Get();
     if (node < 0 || uint32_t(node) >= skeleton.m_Count)
         node = 0;
-    const AvatarDataSet* data = m_AvatarData != nullptr && m_AvatarData->avatar == avatar ? m_AvatarData : nullptr;
+    const AvatarDataSet* data =
+        m_AvatarData != nullptr && m_AvatarData->avatar == avatar ? m_AvatarData : nullptr;
     if (data != nullptr && data->written)
     {
         rotation = ComposeGlobalRotation(skeleton, *data->output->m_SkeletonPose, node);

@@ -67,8 +67,10 @@ struct AvatarDataSet
 };
 
 // Null for an avatar without a human skeleton, and when a record cannot be allocated.
-AvatarDataSet* CreateAvatarDataSet(const motrix::AvatarConstant& avatar, const motrix::EvaluationBuffer& graph,
-                                   const motrix::AvatarFrameInput& input, Transform* root, bool transformHierarchy);
+AvatarDataSet* CreateAvatarDataSet(const motrix::AvatarConstant& avatar,
+                                   const motrix::EvaluationBuffer& graph,
+                                   const motrix::AvatarFrameInput& input, Transform* root,
+                                   bool transformHierarchy);
 // Null is ignored.
 void DestroyAvatarDataSet(AvatarDataSet* data);
 // The animator's world pose becomes the avatar root (main thread).
@@ -89,4 +91,5 @@ bool WriteHumanSkeleton(AvatarDataSet& data);
 // local rotations (identity for a node outside the pose).
 void ComposeGlobalMatrices(const motrix::Skeleton& skeleton, const motrix::SkeletonPose& local,
                            dynamic_array<Matrix4x4f>& out);
-Quaternionf ComposeGlobalRotation(const motrix::Skeleton& skeleton, const motrix::SkeletonPose& local, int32_t node);
+Quaternionf ComposeGlobalRotation(const motrix::Skeleton& skeleton, const motrix::SkeletonPose& local,
+                                  int32_t node);

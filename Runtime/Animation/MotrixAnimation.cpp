@@ -152,7 +152,8 @@ void ComputeSkinMatricesJob(void* data)
     dynamic_array<Matrix4x4f>* temporary = nullptr;
     Quaternionf rootRotation = Quaternionf::identity;
     const dynamic_array<Matrix4x4f>* pose =
-        animator != nullptr ? animator->QuerySkinningPose(temporary, job.rootSkeletonIndex, rootRotation) : nullptr;
+        animator != nullptr ? animator->QuerySkinningPose(temporary, job.rootSkeletonIndex, rootRotation)
+                            : nullptr;
     if (pose == nullptr || pose->empty())
     {
         SK_LOG_ERROR("no animated pose. thread failure.");

@@ -116,7 +116,8 @@ public:
         const motrix::SkeletonPose& pose = *constant.m_DefaultPose.Get();
         for (uint32_t i = 0; i < skeleton.m_Count; ++i)
         {
-            GameObject* node = CreateGameObject(m_Humanoid->builder.GetName(int32_t(i)).c_str(), "Transform", nullptr);
+            GameObject* node =
+                CreateGameObject(m_Humanoid->builder.GetName(int32_t(i)).c_str(), "Transform", nullptr);
             const int32_t parent = skeleton.m_Node[i].m_ParentId;
             SetParent(*node->GetTransform(), parent < 0 ? character->GetTransform() : m_Nodes[size_t(parent)],
                       kSetParentKeepLocal);
@@ -139,7 +140,8 @@ public:
             layer.ikPass = ikPass;
             desc.layers.push_back(layer);
         }
-        m_Controller->SetControllerConstant(AnimationTest::BuildController(desc, m_Controller->GetAllocator()));
+        m_Controller->SetControllerConstant(
+            AnimationTest::BuildController(desc, m_Controller->GetAllocator()));
         m_Controller->GetClipList().push_back(PPtr<AnimationClip>(&clip));
         m_Controller->AwakeFromLoad(0);
         AddComponentUnchecked(*character, kIKReacherClassID);
@@ -212,8 +214,6 @@ SK_IMPLEMENT_OBJECT_SERIALIZE(AnimatorHumanoidTest::IKReacher)
 using AnimatorHumanoid = AnimatorHumanoidTest::AnimatorHumanoid;
 using AnimatorHumanoidTest::HumanoidScene;
 using AnimatorHumanoidTest::IKHandler;
-using AnimatorHumanoidTest::AngleBetween;
-using AnimatorHumanoidTest::Distance;
 
 // "Left Forearm Stretch" bends the elbow by its value in radians (the fixture's joints take the
 // muscles as angles), the other arm stays straight.
@@ -230,7 +230,8 @@ TEST_F(AnimatorHumanoid, AMuscleClipDrivesTheHumanBones)
             ASSERT_TRUE(scene.animator->EnsureReady());
             ASSERT_NE(scene.animator->GetAvatarData(), nullptr);
             Frame(0.1f);
-            const auto elbowAngle = [&](motrix::HumanBone upper, motrix::HumanBone lower, motrix::HumanBone hand)
+            const auto elbowAngle =
+                [&](motrix::HumanBone upper, motrix::HumanBone lower, motrix::HumanBone hand)
             {
                 const Vector3f a = scene.Bone(upper).GetPosition();
                 const Vector3f b = scene.Bone(lower).GetPosition();
@@ -238,11 +239,12 @@ TEST_F(AnimatorHumanoid, AMuscleClipDrivesTheHumanBones)
                 const float cosine = Dot(Normalize(b - a), Normalize(c - b));
                 return std::acos(std::fmax(-1.0f, std::fmin(1.0f, cosine)));
             };
-            EXPECT_NEAR(elbowAngle(motrix::kHumanLeftUpperArm, motrix::kHumanLeftLowerArm, motrix::kHumanLeftHand),
-                        std::fabs(value), 2e-3f);
-            EXPECT_NEAR(elbowAngle(motrix::kHumanRightUpperArm, motrix::kHumanRightLowerArm,
-                                   motrix::kHumanRightHand),
-                        0.0f, 2e-3f);
+            EXPECT_NEAR(
+                elbowAngle(motrix::kHumanLeftUpperArm, motrix::kHumanLeftLowerArm, motrix::kHumanLeftHand),
+                std::fabs(value), 2e-3f);
+            EXPECT_NEAR(
+                elbowAngle(motrix::kHumanRightUpperArm, motrix::kHumanRightLowerArm, motrix::kHumanRightHand),
+                0.0f, 2e-3f);
         }
         DestroyObjectImmediate(clip);
     }
@@ -283,12 +285,14 @@ TEST_F(AnimatorHumanoid, AnOnAnimatorIKGoalPutsTheHandOnTheTarget)
                 Frame(0.1f);
                 EXPECT_EQ(calls, 1);
                 const Vector3f hand = scene.Bone(motrix::kHumanLeftHand).GetPosition();
-                EXPECT_LT(Distance(hand, target), 1e-4f)
+                EXPECT_LT(AnimatorHumanoidTest::Distance(hand, target), 1e-4f)
                     << "hand " << hand.x << ", " << hand.y << ", " << hand.z << " target " << target.x << ", "
                     << target.y << ", " << target.z;
                 IKHandler() = nullptr;
                 Frame(0.1f);
-                EXPECT_LT(Distance(scene.Bone(motrix::kHumanLeftHand).GetPosition(), rest), 1e-5f);
+                EXPECT_LT(
+                    AnimatorHumanoidTest::Distance(scene.Bone(motrix::kHumanLeftHand).GetPosition(), rest),
+                    1e-5f);
             }
         }
         if (workers > 0)
@@ -314,8 +318,10 @@ TEST_F(AnimatorHumanoid, ARotationGoalTurnsTheHand)
             EXPECT_TRUE(animator.SetIKRotationWeight(kIKGoalRightHand, 1.0f));
         };
         Frame(0.1f);
-        EXPECT_LT(AngleBetween(scene.Bone(motrix::kHumanRightHand).GetRotation(), goal), 1e-3f);
-        EXPECT_LT(Distance(scene.Bone(motrix::kHumanRightHand).GetPosition(), rest), 1e-5f);
+        EXPECT_LT(AnimatorHumanoidTest::AngleBetween(scene.Bone(motrix::kHumanRightHand).GetRotation(), goal),
+                  1e-3f);
+        EXPECT_LT(AnimatorHumanoidTest::Distance(scene.Bone(motrix::kHumanRightHand).GetPosition(), rest),
+                  1e-5f);
     }
     DestroyObjectImmediate(clip);
 }
@@ -425,7 +431,8 @@ TEST_F(AnimatorHumanoid, EveryIKPassSolvesTheGoalsItsCallbackSet)
         HumanoidScene scene(*clip, true, c.ikPasses);
         ASSERT_TRUE(scene.animator->EnsureReady());
         Frame(0.1f);
-        const Vector3f target = scene.Bone(motrix::kHumanRightUpperArm).GetPosition() + Vector3f(-0.1f, -0.2f, 0.35f);
+        const Vector3f target =
+            scene.Bone(motrix::kHumanRightUpperArm).GetPosition() + Vector3f(-0.1f, -0.2f, 0.35f);
         std::vector<int32_t> calls;
         IKHandler() = [&](Animator& animator, int32_t layer)
         {
@@ -437,7 +444,8 @@ TEST_F(AnimatorHumanoid, EveryIKPassSolvesTheGoalsItsCallbackSet)
         };
         Frame(0.1f);
         EXPECT_EQ(calls, c.calls);
-        EXPECT_LT(Distance(scene.Bone(motrix::kHumanRightHand).GetPosition(), target), 1e-4f);
+        EXPECT_LT(AnimatorHumanoidTest::Distance(scene.Bone(motrix::kHumanRightHand).GetPosition(), target),
+                  1e-4f);
     }
     DestroyObjectImmediate(clip);
 }
@@ -473,7 +481,8 @@ TEST_F(AnimatorHumanoid, AnIKCallbackMayReleaseOrDestroyTheAnimator)
         ASSERT_TRUE(other.animator->EnsureReady());
         Frame(0.1f);
         GameObject* doomed = scene.character;
-        const Vector3f target = other.Bone(motrix::kHumanLeftUpperArm).GetPosition() + Vector3f(0.1f, -0.1f, 0.3f);
+        const Vector3f target =
+            other.Bone(motrix::kHumanLeftUpperArm).GetPosition() + Vector3f(0.1f, -0.1f, 0.3f);
         IKHandler() = [&](Animator& animator, int32_t)
         {
             if (animator.GetGameObjectPtr() == doomed)
@@ -485,7 +494,8 @@ TEST_F(AnimatorHumanoid, AnIKCallbackMayReleaseOrDestroyTheAnimator)
             animator.SetIKPositionWeight(kIKGoalLeftHand, 1.0f);
         };
         Frame(0.1f);
-        EXPECT_LT(Distance(other.Bone(motrix::kHumanLeftHand).GetPosition(), target), 1e-4f);
+        EXPECT_LT(AnimatorHumanoidTest::Distance(other.Bone(motrix::kHumanLeftHand).GetPosition(), target),
+                  1e-4f);
         scene.character = nullptr;
     }
     DestroyObjectImmediate(clip);
@@ -497,7 +507,8 @@ TEST_F(AnimatorHumanoid, HumanRootMotionScalesWithTheHuman)
 {
     AnimationTest::ClipBaker baker;
     // The motion moves along x at 2 units per second.
-    baker.BindSlot(motrix::kClipMotionSlot, baker.AddStreamedCurve({{0.0f, 0.0f, 2.0f, 2.0f}, {1.0f, 2.0f, 2.0f, 2.0f}}));
+    baker.BindSlot(motrix::kClipMotionSlot,
+                   baker.AddStreamedCurve({{0.0f, 0.0f, 2.0f, 2.0f}, {1.0f, 2.0f, 2.0f, 2.0f}}));
     for (int32_t slot = 1; slot < 6; ++slot)
         baker.BindSlot(motrix::kClipMotionSlot + slot, baker.AddConstantCurve(0.0f));
     baker.BindSlot(motrix::kClipMotionSlot + 6, baker.AddConstantCurve(1.0f));
