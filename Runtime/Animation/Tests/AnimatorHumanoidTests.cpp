@@ -326,6 +326,40 @@ TEST_F(AnimatorHumanoid, ARotationGoalTurnsTheHand)
     DestroyObjectImmediate(clip);
 }
 
+// A look-at with head weight turns the head's look line (the fixture's head frame looks along its
+// -Y axis) onto the target; without it the next frame looks straight again.
+TEST_F(AnimatorHumanoid, ALookAtTurnsTheHeadTowardsTheTarget)
+{
+    AnimationClip* clip = MuscleClip({});
+    ASSERT_NE(clip, nullptr);
+    {
+        HumanoidScene scene(*clip, true);
+        ASSERT_TRUE(scene.animator->EnsureReady());
+        Frame(0.1f);
+        Transform& head = scene.Bone(motrix::kHumanHead);
+        const Vector3f target = head.GetPosition() + Vector3f(0.0f, -1.0f, 1.0f);
+        const auto lookError = [&]
+        {
+            const Vector3f look = RotateVectorByQuat(head.GetRotation(), Vector3f(0.0f, -1.0f, 0.0f));
+            const Vector3f toTarget = Normalize(target - head.GetPosition());
+            return std::acos(std::fmax(-1.0f, std::fmin(1.0f, Dot(look, toTarget))));
+        };
+        const Quaternionf rest = head.GetRotation();
+        EXPECT_NEAR(lookError(), 0.7853982f, 1e-4f);
+        IKHandler() = [&](Animator& animator, int32_t)
+        {
+            EXPECT_TRUE(animator.SetLookAtPosition(target));
+            EXPECT_TRUE(animator.SetLookAtWeight(1.0f, 0.0f, 1.0f, 0.0f, 0.0f));
+        };
+        Frame(0.1f);
+        EXPECT_LT(lookError(), 0.05f);
+        IKHandler() = nullptr;
+        Frame(0.1f);
+        EXPECT_LT(AnimatorHumanoidTest::AngleBetween(head.GetRotation(), rest), 1e-5f);
+    }
+    DestroyObjectImmediate(clip);
+}
+
 // Goals are refused outside the IK callbacks, for an unknown goal, and on an avatar without a
 // human, which takes none of the humanoid steps: no data set, no "OnAnimatorIK", the bones stay.
 TEST_F(AnimatorHumanoid, GoalsAreRefusedOutsideTheIKCallbacksAndWithoutAHuman)
