@@ -247,8 +247,8 @@ public:
     // human takes none of these steps.
     //
     // Makes the records of a human avatar over the evaluation's buffer and frame input, bound to
-    // the transforms below `root`; nothing (and true) for an avatar without a human. False when a
-    // record cannot be made.
+    // the transforms below `root`; nothing (and true) for an avatar without a human or without an
+    // avatar skeleton. False when a record cannot be made.
     bool BuildAvatarData(const motrix::AvatarConstant& avatar, const motrix::EvaluationBuffer& graph,
                          const motrix::AvatarFrameInput& input, Transform& root);
     const AvatarDataSet* GetAvatarData() const { return m_AvatarData; }
@@ -351,6 +351,7 @@ private:
     float m_Speed = 1.0f;
     // 0 offline: nothing in this system records or plays back.
     int32_t m_RecorderMode = 0;
+    // Linked with the controller's dependents and, while bound, the avatar's.
     DependentList m_ControllerLink;
     AnimatorEvaluation* m_Evaluation = nullptr;
     // Lives with m_Evaluation (made and released with it), for a human avatar only.

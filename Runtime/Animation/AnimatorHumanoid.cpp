@@ -220,7 +220,9 @@ bool Animator::BuildAvatarData(const motrix::AvatarConstant& avatar, const motri
 {
     DestroyAvatarDataSet(m_AvatarData);
     m_AvatarData = nullptr;
-    if (!AnimatorHumanoidSteps::HasHumanSkeleton(avatar))
+    // A human without an avatar skeleton has nothing to write: the animator stays generic.
+    if (!AnimatorHumanoidSteps::HasHumanSkeleton(avatar) || avatar.m_AvatarSkeleton.IsNull() ||
+        avatar.m_AvatarSkeleton->m_Count == 0)
         return true;
     m_AvatarData = CreateAvatarDataSet(avatar, graph, input, &root, m_HasTransformHierarchy);
     if (m_AvatarData == nullptr)

@@ -231,6 +231,9 @@ bool Animator::EnsureReady()
         MakeAnimatorBindingInput(*set), *root, avatarConstant, m_AllowConstantClipSamplingOptimization);
     if (bindings == nullptr)
         return false;
+    // "OnDidModifyAvatar" releases the bindings before the avatar's constant changes or goes.
+    if (avatar != nullptr)
+        m_ControllerLink.Link(avatar->GetDependents());
     AnimatorEvaluation* evaluation = SK_NEW(AnimatorEvaluation, kMemAnimation)();
     evaluation->set = set;
     evaluation->bindings = bindings;

@@ -108,9 +108,9 @@ public:
         constant.m_Human->m_Scale = humanScale;
         if (!human)
             constant.m_Human.Set(nullptr);
-        m_Avatar = static_cast<Avatar*>(
+        avatar = static_cast<Avatar*>(
             Object::Produce(Avatar::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        m_Avatar->SetAvatarConstant(&constant);
+        avatar->SetAvatarConstant(&constant);
         character = CreateGameObject("Character", "Transform", nullptr);
         const motrix::Skeleton& skeleton = *constant.m_AvatarSkeleton.Get();
         const motrix::SkeletonPose& pose = *constant.m_DefaultPose.Get();
@@ -146,7 +146,7 @@ public:
         m_Controller->AwakeFromLoad(0);
         AddComponentUnchecked(*character, kIKReacherClassID);
         animator = static_cast<Animator*>(AddComponentUnchecked(*character, ClassID::Animator));
-        animator->m_Avatar = m_Avatar;
+        animator->m_Avatar = avatar;
         animator->m_Controller = m_Controller;
     }
     ~HumanoidScene()
@@ -155,7 +155,8 @@ public:
             DestroyObjectImmediate(character);
         GetDirectorManager()->DrainRemoveAndDestroyQueues();
         DestroyObjectImmediate(m_Controller);
-        DestroyObjectImmediate(m_Avatar);
+        if (avatar != nullptr)
+            DestroyObjectImmediate(avatar);
     }
     HumanoidScene(const HumanoidScene&) = delete;
     HumanoidScene& operator=(const HumanoidScene&) = delete;
@@ -168,11 +169,11 @@ public:
     }
     GameObject* character = nullptr;
     Animator* animator = nullptr;
+    Avatar* avatar = nullptr;
 
 private:
     std::unique_ptr<AnimationTest::Humanoid> m_Humanoid;
     std::vector<Transform*> m_Nodes;
-    Avatar* m_Avatar = nullptr;
     AnimatorController* m_Controller = nullptr;
 };
 
@@ -566,6 +567,34 @@ TEST_F(AnimatorHumanoid, HumanRootMotionScalesWithTheHuman)
         EXPECT_NEAR(position.x, c.moved, 1e-4f);
         EXPECT_NEAR(position.y, 0.0f, 1e-5f);
         EXPECT_NEAR(position.z, 0.0f, 1e-5f);
+    }
+    DestroyObjectImmediate(clip);
+}
+
+// A modified avatar releases the animator's bindings and data set; a destroyed one leaves the
+// animator to rebind without it, as a generic animator.
+TEST_F(AnimatorHumanoid, AChangedOrDestroyedAvatarReleasesTheHumanData)
+{
+    AnimationClip* clip = MuscleClip({{39, 0.5f}});
+    ASSERT_NE(clip, nullptr);
+    {
+        HumanoidScene scene(*clip, true);
+        ASSERT_TRUE(scene.animator->EnsureReady());
+        Frame(0.1f);
+        ASSERT_NE(scene.animator->GetAvatarData(), nullptr);
+        scene.avatar->AwakeFromLoad(0);
+        EXPECT_FALSE(scene.animator->IsReady());
+        EXPECT_EQ(scene.animator->GetAvatarData(), nullptr);
+        Frame(0.1f);
+        EXPECT_NE(scene.animator->GetAvatarData(), nullptr) << "rebound on the next pass";
+        const Quaternionf elbow = scene.Bone(motrix::kHumanLeftLowerArm).GetLocalRotation();
+        DestroyObjectImmediate(scene.avatar);
+        scene.avatar = nullptr;
+        EXPECT_EQ(scene.animator->GetAvatarData(), nullptr);
+        Frame(0.1f);
+        EXPECT_TRUE(scene.animator->IsReady());
+        EXPECT_EQ(scene.animator->GetAvatarData(), nullptr);
+        EXPECT_EQ(scene.Bone(motrix::kHumanLeftLowerArm).GetLocalRotation(), elbow);
     }
     DestroyObjectImmediate(clip);
 }
