@@ -62,7 +62,7 @@ struct AvatarDataSet
     bool retargeted = false;
     // The retarget step takes the graph pose as its own second pose (set on the main thread).
     bool singlePose = true;
-    // The write step produced globalMatrices in this output pass.
+    // The write step produced globalMatrices since the frame's motion pass began (which clears it).
     bool written = false;
 };
 

@@ -388,6 +388,9 @@ void Animator::RunMotionPass(const dynamic_array<int32_t>& animatorIDs, const dy
         if (!animator->m_FirstFrame && !visible && animator->m_CullingMode == 2)
             continue;
         SyncFence(animator->m_EvaluationFence);
+        // Until this frame's write step, skinning reads the default pose.
+        if (animator->m_AvatarData != nullptr)
+            animator->m_AvatarData->written = false;
         if (Transform* transform = animator->GetGameObjectPtr()->GetTransform())
         {
             AnimatorEvaluation& evaluation = *animator->m_Evaluation;

@@ -21,6 +21,7 @@
 #include "Runtime/Animation/Tests/LegacyAnimationTestSupport.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/BuiltinMessages.h"
@@ -84,6 +85,13 @@ void RegisterHumanoidClasses()
 float Distance(const Vector3f& a, const Vector3f& b)
 {
     return Magnitude(a - b);
+}
+
+// The bend of the joint between two bones: the angle between their directions, in radians.
+float JointBend(const Transform& upper, const Transform& lower, const Transform& end)
+{
+    const Vector3f a = upper.GetPosition(), b = lower.GetPosition(), c = end.GetPosition();
+    return std::acos(std::fmax(-1.0f, std::fmin(1.0f, Dot(Normalize(b - a), Normalize(c - b)))));
 }
 
 // The angle between the rotations, in radians.
@@ -162,6 +170,11 @@ public:
     HumanoidScene& operator=(const HumanoidScene&) = delete;
 
     Transform& Bone(motrix::HumanBone bone) const { return *m_Nodes[size_t(m_Humanoid->avatarNode[bone])]; }
+    float LeftElbowBend() const
+    {
+        return JointBend(Bone(motrix::kHumanLeftUpperArm), Bone(motrix::kHumanLeftLowerArm),
+                         Bone(motrix::kHumanLeftHand));
+    }
     // The avatar skeleton's identifier of the bone's node.
     uint32_t BoneID(motrix::HumanBone bone) const
     {
@@ -231,24 +244,56 @@ TEST_F(AnimatorHumanoid, AMuscleClipDrivesTheHumanBones)
             ASSERT_TRUE(scene.animator->EnsureReady());
             ASSERT_NE(scene.animator->GetAvatarData(), nullptr);
             Frame(0.1f);
-            const auto elbowAngle =
-                [&](motrix::HumanBone upper, motrix::HumanBone lower, motrix::HumanBone hand)
-            {
-                const Vector3f a = scene.Bone(upper).GetPosition();
-                const Vector3f b = scene.Bone(lower).GetPosition();
-                const Vector3f c = scene.Bone(hand).GetPosition();
-                const float cosine = Dot(Normalize(b - a), Normalize(c - b));
-                return std::acos(std::fmax(-1.0f, std::fmin(1.0f, cosine)));
-            };
-            EXPECT_NEAR(
-                elbowAngle(motrix::kHumanLeftUpperArm, motrix::kHumanLeftLowerArm, motrix::kHumanLeftHand),
-                std::fabs(value), 2e-3f);
-            EXPECT_NEAR(
-                elbowAngle(motrix::kHumanRightUpperArm, motrix::kHumanRightLowerArm, motrix::kHumanRightHand),
-                0.0f, 2e-3f);
+            EXPECT_NEAR(scene.LeftElbowBend(), std::fabs(value), 2e-3f);
+            EXPECT_NEAR(AnimatorHumanoidTest::JointBend(scene.Bone(motrix::kHumanRightUpperArm),
+                                                        scene.Bone(motrix::kHumanRightLowerArm),
+                                                        scene.Bone(motrix::kHumanRightHand)),
+                        0.0f, 2e-3f);
         }
         DestroyObjectImmediate(clip);
     }
+}
+
+// Every path that writes an animator writes its human skeleton and runs its IK callbacks: a manual
+// update of a disabled animator, and a renderer that shows an animator skipped while invisible
+// (culling mode 2).
+TEST_F(AnimatorHumanoid, EveryPathThatWritesTheAnimatorWritesTheHumanSkeleton)
+{
+    constexpr float kBend = 0.5f;
+    AnimationClip* clip = MuscleClip({{39, kBend}});
+    ASSERT_NE(clip, nullptr);
+    for (bool manual : {true, false})
+    {
+        SCOPED_TRACE(manual ? "a manual update of a disabled animator" : "a renderer shows the animator");
+        HumanoidScene scene(*clip, true);
+        Renderer* renderer = nullptr;
+        if (manual)
+            scene.animator->SetEnabled(false);
+        else
+        {
+            scene.animator->m_CullingMode = 2;
+            renderer = static_cast<Renderer*>(AddComponentUnchecked(
+                *scene.Bone(motrix::kHumanLeftHand).GetGameObjectPtr(), ClassID::SpriteRenderer));
+            ASSERT_NE(renderer, nullptr);
+        }
+        ASSERT_TRUE(scene.animator->EnsureReady());
+        EXPECT_TRUE(manual || !scene.animator->IsVisible());
+        int calls = 0;
+        IKHandler() = [&](Animator&, int32_t) { ++calls; };
+        const float rest = scene.LeftElbowBend();
+        Frame(0.1f);
+        Frame(0.1f);
+        EXPECT_NEAR(scene.LeftElbowBend(), rest, 1e-5f) << "the frames leave it alone";
+        EXPECT_EQ(calls, 0);
+        if (manual)
+            scene.animator->Update(0.1f);
+        else
+            renderer->SetVisible();
+        EXPECT_NEAR(scene.LeftElbowBend(), kBend, 2e-3f) << "written at once";
+        EXPECT_EQ(calls, 1);
+        IKHandler() = nullptr;
+    }
+    DestroyObjectImmediate(clip);
 }
 
 // "OnAnimatorIK" puts the left hand on a point in front of the character; the goal lasts one frame
@@ -405,7 +450,8 @@ TEST_F(AnimatorHumanoid, GoalsAreRefusedOutsideTheIKCallbacksAndWithoutAHuman)
 }
 
 // Without a transform hierarchy the bones stay where they are and skinning reads the pose: the
-// avatar's default pose before the first frame, the evaluated one after it.
+// avatar's default pose before the first frame and from each motion pass to its output pass, the
+// evaluated one after the output pass.
 TEST_F(AnimatorHumanoid, WithoutATransformHierarchySkinningReadsTheEvaluatedPose)
 {
     AnimationClip* clip = MuscleClip({{39, 0.5f}});
@@ -439,6 +485,14 @@ TEST_F(AnimatorHumanoid, WithoutATransformHierarchySkinningReadsTheEvaluatedPose
         Frame(0.1f);
         EXPECT_NEAR(elbowAngle(), 0.5f, 2e-3f);
         EXPECT_EQ(scene.Bone(arm[1]).GetLocalRotation(), elbow);
+        // The motion pass drops the written pose: until the output pass writes the new one, skinning
+        // reads the default pose, never the last frame's.
+        DirectorManager* director = GetDirectorManager();
+        director->AdvanceFrameTime(0.1f, 0.1f, 1.0f);
+        director->UpdatePhase(3);
+        EXPECT_NEAR(elbowAngle(), 0.0f, 1e-4f);
+        director->UpdatePhase(4);
+        EXPECT_NEAR(elbowAngle(), 0.5f, 2e-3f);
     }
     DestroyObjectImmediate(clip);
 }
