@@ -14,6 +14,7 @@
 #include "Runtime/Animation/Runtime/AvatarRecords.h"
 #include "Runtime/Animation/Runtime/EvaluationBuffer.h"
 #include "Runtime/Animation/Runtime/HumanIK.h"
+#include "Runtime/Animation/Runtime/HumanPoseChain.h"
 #include "Runtime/Animation/Runtime/HumanSkeletonPose.h"
 #include "Runtime/Animation/Runtime/Skeleton.h"
 #include "Runtime/Animation/Runtime/SkeletonPose.h"
@@ -200,17 +201,10 @@ void ComposeGlobalMatrices(const motrix::Skeleton& skeleton, const motrix::Skele
 Quaternionf ComposeGlobalRotation(const motrix::Skeleton& skeleton, const motrix::SkeletonPose& local,
                                   int32_t node)
 {
-    Quaternionf rotation = Quaternionf::identity;
-    const uint32_t count = std::min(skeleton.m_Count, local.m_Count);
-    // Each parent precedes its child, so the walk ends.
-    for (int32_t n = node; n >= 0 && uint32_t(n) < count; n = skeleton.m_Node[n].m_ParentId)
-    {
-        const motrix::float4& q = local.m_X[n].q;
-        rotation = Quaternionf(q.x, q.y, q.z, q.w) * rotation;
-        if (skeleton.m_Node[n].m_ParentId >= n)
-            break;
-    }
-    return rotation;
+    if (node < 0 || uint32_t(node) >= std::min(skeleton.m_Count, local.m_Count))
+        return Quaternionf::identity;
+    const motrix::float4 q = motrix::ComputeGlobalRotationMirrored(skeleton, local, node);
+    return Quaternionf(q.x, q.y, q.z, q.w);
 }
 
 // --- Animator ---------------------------------------------------------------------------------------

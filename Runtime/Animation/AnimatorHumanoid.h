@@ -88,7 +88,8 @@ bool WriteHumanSkeleton(AvatarDataSet& data);
 
 // The global matrices of a local pose, one per node, composed along the parent links (parents
 // precede children); the global rotation of node `node` is the product of its and its ancestors'
-// local rotations (identity for a node outside the pose).
+// local rotations, each ancestor with a negative scale component mirroring the rotation below it
+// (identity for a node outside the pose).
 void ComposeGlobalMatrices(const motrix::Skeleton& skeleton, const motrix::SkeletonPose& local,
                            dynamic_array<Matrix4x4f>& out);
 Quaternionf ComposeGlobalRotation(const motrix::Skeleton& skeleton, const motrix::SkeletonPose& local,
