@@ -347,6 +347,42 @@ TEST_F(AnimatorHumanoid, AnOnAnimatorIKGoalPutsTheHandOnTheTarget)
     DestroyObjectImmediate(clip);
 }
 
+// A hint with weight draws the elbow of an arm that bends to reach its goal to the hint's side; the
+// hand still reaches the goal.
+TEST_F(AnimatorHumanoid, AHintChoosesTheSideTheElbowBendsTo)
+{
+    AnimationClip* clip = MuscleClip({});
+    ASSERT_NE(clip, nullptr);
+    {
+        HumanoidScene scene(*clip, true);
+        ASSERT_TRUE(scene.animator->EnsureReady());
+        Frame(0.1f);
+        const Vector3f shoulder = scene.Bone(motrix::kHumanLeftUpperArm).GetPosition();
+        const Vector3f target =
+            shoulder + (scene.Bone(motrix::kHumanLeftHand).GetPosition() - shoulder) * 0.6f;
+        for (float side : {1.0f, -1.0f})
+        {
+            SCOPED_TRACE(side);
+            const Vector3f hint = (shoulder + target) * 0.5f + Vector3f(0.0f, 0.0f, side);
+            IKHandler() = [&](Animator& animator, int32_t)
+            {
+                EXPECT_TRUE(animator.SetIKPosition(kIKGoalLeftHand, target));
+                EXPECT_TRUE(animator.SetIKPositionWeight(kIKGoalLeftHand, 1.0f));
+                EXPECT_TRUE(animator.SetIKHintPosition(kIKGoalLeftHand, hint));
+                EXPECT_TRUE(animator.SetIKHintPositionWeight(kIKGoalLeftHand, 1.0f));
+            };
+            Frame(0.1f);
+            EXPECT_LT(
+                AnimatorHumanoidTest::Distance(scene.Bone(motrix::kHumanLeftHand).GetPosition(), target),
+                1e-4f);
+            const Vector3f elbow = scene.Bone(motrix::kHumanLeftLowerArm).GetPosition();
+            EXPECT_GT((elbow.z - shoulder.z) * side, 0.15f) << "elbow at z " << elbow.z;
+        }
+        IKHandler() = nullptr;
+    }
+    DestroyObjectImmediate(clip);
+}
+
 // A rotation goal turns the hand's frame onto the goal without moving the hand.
 TEST_F(AnimatorHumanoid, ARotationGoalTurnsTheHand)
 {
