@@ -627,7 +627,8 @@ TEST_F(AnimatorHumanoid, AnIKCallbackMayReleaseOrDestroyTheAnimator)
 }
 
 // A human avatar's root motion is measured in the human's scale; an avatar without a human moves
-// by the clip's motion as it stands.
+// by the clip's motion as it stands. Either motion is scaled by the character's scale and turned by
+// its rotation.
 TEST_F(AnimatorHumanoid, HumanRootMotionScalesWithTheHuman)
 {
     AnimationTest::ClipBaker baker;
@@ -639,24 +640,40 @@ TEST_F(AnimatorHumanoid, HumanRootMotionScalesWithTheHuman)
     baker.BindSlot(motrix::kClipMotionSlot + 6, baker.AddConstantCurve(1.0f));
     AnimationClip* clip = BakedClipTest::NewBakedClip("Walk", baker);
     ASSERT_NE(clip, nullptr);
+    constexpr float kQuarterTurn = 1.5707964f;
     struct Case
     {
         bool human;
-        float scale;
-        float moved;
-    } cases[] = {{true, 1.0f, 0.5f}, {true, 1.5f, 0.75f}, {false, 1.5f, 0.5f}};
+        float humanScale;
+        float turn; // about y
+        float characterScale;
+        Vector3f moved;
+    } cases[] = {
+        {true, 1.0f, 0.0f, 1.0f, Vector3f(0.5f, 0.0f, 0.0f)},
+        {true, 1.5f, 0.0f, 1.0f, Vector3f(0.75f, 0.0f, 0.0f)},
+        {false, 1.5f, 0.0f, 1.0f, Vector3f(0.5f, 0.0f, 0.0f)},
+        // A quarter turn about y takes x to -z.
+        {true, 1.5f, kQuarterTurn, 2.0f, Vector3f(0.0f, 0.0f, -1.5f)},
+        {false, 1.5f, kQuarterTurn, 2.0f, Vector3f(0.0f, 0.0f, -1.0f)},
+    };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.human ? "human" : "no human");
-        SCOPED_TRACE(c.scale);
-        HumanoidScene scene(*clip, c.human, {true}, c.scale);
+        SCOPED_TRACE(c.humanScale);
+        SCOPED_TRACE(c.turn);
+        HumanoidScene scene(*clip, c.human, {true}, c.humanScale);
+        Transform& character = *scene.character->GetTransform();
+        const Quaternionf turn = AxisAngleToQuaternion(Vector3f(0.0f, 1.0f, 0.0f), c.turn);
+        SetPositionAndRotation(character, Vector3f(0.0f, 0.0f, 0.0f), turn);
+        SetLocalScale(character, Vector3f(c.characterScale, c.characterScale, c.characterScale));
         scene.animator->m_ApplyRootMotion = true;
         ASSERT_TRUE(scene.animator->EnsureReady());
         Frame(0.25f);
-        const Vector3f position = scene.character->GetTransform()->GetPosition();
-        EXPECT_NEAR(position.x, c.moved, 1e-4f);
-        EXPECT_NEAR(position.y, 0.0f, 1e-5f);
-        EXPECT_NEAR(position.z, 0.0f, 1e-5f);
+        const Vector3f position = character.GetPosition();
+        EXPECT_NEAR(position.x, c.moved.x, 1e-4f);
+        EXPECT_NEAR(position.y, c.moved.y, 1e-5f);
+        EXPECT_NEAR(position.z, c.moved.z, 1e-4f);
+        EXPECT_LT(AnimatorHumanoidTest::AngleBetween(character.GetRotation(), turn), 1e-4f);
     }
     DestroyObjectImmediate(clip);
 }
