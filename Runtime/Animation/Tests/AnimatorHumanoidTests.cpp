@@ -347,6 +347,50 @@ TEST_F(AnimatorHumanoid, AnOnAnimatorIKGoalPutsTheHandOnTheTarget)
     DestroyObjectImmediate(clip);
 }
 
+// Several human animators in one pass on the job workers: each retargets, solves and writes its own
+// pose with the goal its own callback set.
+TEST_F(AnimatorHumanoid, SeveralHumanAnimatorsOnTheWorkersSolveTheirOwnGoals)
+{
+    AnimationClip* clip = MuscleClip({{39, 0.3f}});
+    ASSERT_NE(clip, nullptr);
+    CreateJobQueue(kJobSystemQueueName, kJobWorkerThreadName, 2);
+    {
+        std::vector<std::unique_ptr<HumanoidScene>> scenes;
+        for (int i = 0; i < 5; ++i)
+        {
+            scenes.push_back(std::make_unique<HumanoidScene>(*clip, true));
+            SetPosition(*scenes.back()->character->GetTransform(), Vector3f(2.0f * float(i), 0.0f, 1.0f));
+            ASSERT_TRUE(scenes.back()->animator->EnsureReady());
+        }
+        Frame(0.1f);
+        // Animator i reaches forward by 0.05 i more than animator 0.
+        std::vector<Vector3f> targets;
+        for (int i = 0; i < 5; ++i)
+            targets.push_back(scenes[size_t(i)]->Bone(motrix::kHumanLeftUpperArm).GetPosition() +
+                              Vector3f(0.1f, -0.1f, 0.2f + 0.05f * float(i)));
+        IKHandler() = [&](Animator& animator, int32_t)
+        {
+            for (size_t i = 0; i < scenes.size(); ++i)
+                if (scenes[i]->animator == &animator)
+                {
+                    animator.SetIKPosition(kIKGoalLeftHand, targets[i]);
+                    animator.SetIKPositionWeight(kIKGoalLeftHand, 1.0f);
+                }
+        };
+        Frame(0.1f);
+        IKHandler() = nullptr;
+        for (size_t i = 0; i < scenes.size(); ++i)
+        {
+            SCOPED_TRACE(i);
+            EXPECT_LT(AnimatorHumanoidTest::Distance(scenes[i]->Bone(motrix::kHumanLeftHand).GetPosition(),
+                                                     targets[i]),
+                      1e-4f);
+        }
+    }
+    DestroyJobQueue();
+    DestroyObjectImmediate(clip);
+}
+
 // A hint with weight draws the elbow of an arm that bends to reach its goal to the hint's side; the
 // hand still reaches the goal.
 TEST_F(AnimatorHumanoid, AHintChoosesTheSideTheElbowBendsTo)
