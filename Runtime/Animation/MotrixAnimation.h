@@ -3,8 +3,8 @@
 // (EngineServices::animation, GetIAnimation): the registry of animation bindings by (persistent
 // type id, binding kind). It is filled when the module registers its classes, before any class
 // start-up registers a binding, and emptied and taken out of the slot when the module stops, before
-// the classes' clean-up (which then finds no module and unregisters nothing). The module has no
-// Animator: the animator and skinning questions keep their "none" answers.
+// the classes' clean-up (which then finds no module and unregisters nothing). The animator question
+// answers with the game object's Animator component.
 //
 // Registrations go to the animation binding registry (AnimationBindingRegistry.h), which the
 // module creates with its interface object and destroys at the stop: a second registration of the
