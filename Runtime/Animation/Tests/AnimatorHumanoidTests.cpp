@@ -486,6 +486,35 @@ TEST_F(AnimatorHumanoid, ALookAtTurnsTheHeadTowardsTheTarget)
     DestroyObjectImmediate(clip);
 }
 
+// The write step consumes its byte: a second write in the same pass leaves the bones alone until an
+// IK pass with IK asks for the write again.
+TEST_F(AnimatorHumanoid, TheWriteStepConsumesItsByte)
+{
+    AnimationClip* clip = MuscleClip({{39, 0.5f}});
+    ASSERT_NE(clip, nullptr);
+    {
+        HumanoidScene scene(*clip, true);
+        ASSERT_TRUE(scene.animator->EnsureReady());
+        Frame(0.1f);
+        Transform& elbow = scene.Bone(motrix::kHumanLeftLowerArm);
+        const Quaternionf written = elbow.GetLocalRotation();
+        ASSERT_GT(AnimatorHumanoidTest::AngleBetween(written, Quaternionf::identity), 0.4f);
+        SetLocalRotation(elbow, Quaternionf::identity);
+        scene.animator->WriteOutput();
+        EXPECT_EQ(elbow.GetLocalRotation(), Quaternionf::identity) << "consumed by the frame's write";
+        scene.animator->SetIKPassWorkspace(false);
+        scene.animator->WriteOutput();
+        EXPECT_EQ(elbow.GetLocalRotation(), Quaternionf::identity) << "a pass without IK writes nothing";
+        scene.animator->SetIKPassWorkspace(true);
+        scene.animator->WriteOutput();
+        EXPECT_LT(AnimatorHumanoidTest::AngleBetween(elbow.GetLocalRotation(), written), 1e-5f);
+        SetLocalRotation(elbow, Quaternionf::identity);
+        scene.animator->WriteOutput();
+        EXPECT_EQ(elbow.GetLocalRotation(), Quaternionf::identity) << "consumed again";
+    }
+    DestroyObjectImmediate(clip);
+}
+
 // Goals are refused outside the IK callbacks, for an unknown goal, and on an avatar without a
 // human, which takes none of the humanoid steps: no data set, no "OnAnimatorIK", the bones stay.
 TEST_F(AnimatorHumanoid, GoalsAreRefusedOutsideTheIKCallbacksAndWithoutAHuman)
