@@ -41,22 +41,39 @@
 #include "Runtime/Cil/Bindings/PlayableHandle.h"
 #include "Runtime/Director/DirectorPlayer.h"
 #include "Runtime/Jobs/JobFence.h"
+#include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Math/Vector3f.h"
 #include "Runtime/Objects/PPtr.h"
 
 class AnimatorControllerPlayable;
 class Avatar;
 struct AnimatorEvaluation;
+struct AvatarDataSet;
 class Transform;
 namespace motrix
 {
 struct AvatarConstant;
-}
+struct AvatarFrameInput;
+struct EvaluationBuffer;
+struct HumanPose;
+struct SkeletonPose;
+} // namespace motrix
 class RuntimeAnimatorController;
 
 // The game object's supported-message bits of scripts implementing "OnAnimatorMove" and
 // "OnAnimatorIK".
 constexpr uint32_t kOnAnimatorMoveSupportBit = 1u << 6;
 constexpr uint32_t kOnAnimatorIKSupportBit = 1u << 7;
+
+// The IK goals of a human avatar, and the hints of their limbs (knee or elbow) by the same index.
+enum AvatarIKGoal : int32_t
+{
+    kIKGoalLeftFoot = 0,
+    kIKGoalRightFoot = 1,
+    kIKGoalLeftHand = 2,
+    kIKGoalRightHand = 3,
+};
 
 class Animator : public DirectorPlayer
 {
@@ -222,6 +239,68 @@ public:
     // evaluated root motion; zero velocity and angular velocity leave it untouched.
     void ApplyBuiltinRootMotion();
 
+    // --- Human avatars (AnimatorHumanoid.cpp) ----------------------------------------------------
+    // With a human avatar the evaluation carries a human pose; the output pass turns it into the
+    // human skeleton pose (RetargetJob), runs the IK step (IKJob: at once with the default hints,
+    // then after the "OnAnimatorIK" callbacks of each IK pass that sets goals) and writes the avatar
+    // skeleton to the bound transforms before the other values (WriteJob). An avatar without a
+    // human takes none of these steps.
+    //
+    // Makes the records of a human avatar over the evaluation's buffer and frame input, bound to
+    // the transforms below `root`; nothing (and true) for an avatar without a human or without an
+    // avatar skeleton. False when a record cannot be made.
+    bool BuildAvatarData(const motrix::AvatarConstant& avatar, const motrix::EvaluationBuffer& graph,
+                         const motrix::AvatarFrameInput& input, Transform& root);
+    const AvatarDataSet* GetAvatarData() const { return m_AvatarData; }
+    // Job bodies over an array of Animator pointers (index: the animator).
+    static void RetargetJob(void* animators, uint32_t index);
+    static void IKJob(void* animators, uint32_t index);
+    static void WriteJob(void* animators, uint32_t index);
+    // The animators with human avatar data among `animatorIDs` (the human avatars of the output
+    // pass): root read, workspace bytes set, then retarget, IK and write over all of them, each step
+    // waited before the next.
+    static void RunHumanRetargetSteps(const dynamic_array<int32_t>& animatorIDs);
+    // After the IK callbacks of a pass: the IK and write steps of the animators whose workspace asks.
+    static void RunHumanIKSteps(const dynamic_array<int32_t>& animatorIDs);
+    // The workspace bytes after an IK pass's callbacks: IK and write when the pass has IK.
+    void SetIKPassWorkspace(bool hasIK);
+    // The write step: for a human avatar with its data set only when its write byte is set
+    // (consumed), the avatar skeleton first; then the evaluated values.
+    void WriteOutput();
+
+    // IK goals of a human avatar, set from "OnAnimatorIK" or OnStateIK (outside them, or without a
+    // human avatar, the call is refused with a warning and returns false). Positions and rotations
+    // are in world space; weights are clamped to [0, 1] (NaN counts as 0). An IK pass clears every
+    // weight after it ran.
+    bool SetIKPosition(int32_t goal, const Vector3f& position);
+    bool SetIKRotation(int32_t goal, const Quaternionf& rotation);
+    bool SetIKPositionWeight(int32_t goal, float weight);
+    bool SetIKRotationWeight(int32_t goal, float weight);
+    // The hint of the goal's limb (its knee or elbow).
+    bool SetIKHintPosition(int32_t goal, const Vector3f& position);
+    bool SetIKHintPositionWeight(int32_t goal, float weight);
+    // The goal's current position and rotation (the evaluated pose's, or the last set); zero and
+    // identity when refused.
+    Vector3f GetIKPosition(int32_t goal);
+    Quaternionf GetIKRotation(int32_t goal);
+    bool SetLookAtPosition(const Vector3f& position);
+    // The body, head and eyes weights scaled by `weight`; `clampWeight` limits the turn to a cone
+    // around the head's look line.
+    bool SetLookAtWeight(float weight, float bodyWeight, float headWeight, float eyesWeight,
+                         float clampWeight);
+
+    // Skinning of an animator without a transform hierarchy (on a job worker, after the animator's
+    // fence): the global matrices (one per avatar skeleton node) to read, with node `node`'s global
+    // rotation (node 0's for a node outside the skeleton). The evaluated pose's when the write step
+    // produced it this frame (the animator keeps it); otherwise the avatar's default pose, its root
+    // node at the human avatar's root (at the animator's origin for any other avatar), made into
+    // `temporary`, which the caller gives back to ReleaseSkinningPose. Null (and `temporary` null)
+    // without an avatar skeleton with a default pose.
+    const dynamic_array<Matrix4x4f>* QuerySkinningPose(dynamic_array<Matrix4x4f>*& temporary, int32_t node,
+                                                       Quaternionf& rotation) const;
+    // Null is ignored.
+    static void ReleaseSkinningPose(dynamic_array<Matrix4x4f>* temporary);
+
     // --- Visibility culling ----------------------------------------------------------------------
     // Culling mode 0 always evaluates and writes; with 1 or 2 the renderers below the animator are
     // tracked: an invisible animator in mode 1 keeps its motion pass but skips the write, in mode 2
@@ -256,6 +335,9 @@ private:
     void ReleaseEvaluation();
     void EvaluateGraph();
     void WriteEvaluatedValues();
+    bool HasEvaluated() const;
+    // The human avatar data set's pose when the caller may change the goals, else null (warned).
+    motrix::HumanPose* GetIKPose(int32_t goal);
     void UnregisterRenderers();
     void RecomputeVisibility();
     void SetVisibleFromRenderer(bool visible);
@@ -269,8 +351,11 @@ private:
     float m_Speed = 1.0f;
     // 0 offline: nothing in this system records or plays back.
     int32_t m_RecorderMode = 0;
+    // Linked with the controller's dependents and, while bound, the avatar's.
     DependentList m_ControllerLink;
     AnimatorEvaluation* m_Evaluation = nullptr;
+    // Lives with m_Evaluation (made and released with it), for a human avatar only.
+    AvatarDataSet* m_AvatarData = nullptr;
     dynamic_array<int32_t> m_TrackedRenderers{kMemAnimation};
     bool m_Visible = false;
     // Set when the bindings are made and when the animator becomes visible; cleared by the first

@@ -57,12 +57,18 @@ void Animator::SetVisibleFromRenderer(bool visible)
     if (!visible || was)
         return;
     m_FirstFrame = true;
-    // Shown at once: the current pose, before the next frame.
+    // Shown at once: the current pose, before the next frame, written by the output pass (for a
+    // human avatar the retarget, the IK passes with their callbacks and the skeleton write). The
+    // pass may call scripts; nothing of this animator is touched after it.
     GameObject* gameObject = GetGameObjectPtr();
     if (m_Evaluation != nullptr && gameObject != nullptr && gameObject->IsActive() && GetEnabled())
     {
+        // A skinning job may still read the pose that the output pass replaces.
+        SyncFence(m_EvaluationFence);
         EvaluateGraph();
-        WriteEvaluatedValues();
+        dynamic_array<int32_t> ids(kMemTempAlloc);
+        ids.push_back(GetInstanceID());
+        RunOutputPass(ids, true);
     }
 }
 

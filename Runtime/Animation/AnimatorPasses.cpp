@@ -8,6 +8,7 @@
 #include "Runtime/Animation/AnimatorBindingPass.h"
 #include "Runtime/Animation/AnimatorClipSetBinding.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/AnimatorHumanoid.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/MotrixMemory.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
@@ -133,9 +134,10 @@ Quaternionf NormalizedOrIdentity(const Quaternionf& q)
     return SqrMagnitude(q) > 1e-30f ? Normalize(q) : Quaternionf::identity;
 }
 
-// The root motion of the motion block in world space: the root's rotation R and scale S turn the
-// block's local velocity v and angular velocity w over its step dt into the frame's displacement
-// R (v dt S), its rotation by w over dt, and the velocities R (v S) and R w.
+// The root motion of the motion block in world space: the root's rotation R and scale S (and a
+// human avatar's scale h) turn the block's local velocity v and angular velocity w over its step dt
+// into the frame's displacement R (v dt S h), its rotation by w over dt, and the velocities
+// R (v S h) and R w.
 void ComputeRootMotion(AnimatorEvaluation& evaluation)
 {
     evaluation.deltaPosition = Vector3f(0.0f, 0.0f, 0.0f);
@@ -150,7 +152,12 @@ void ComputeRootMotion(AnimatorEvaluation& evaluation)
 
     const Vector3f v(motion->m_Velocity.x, motion->m_Velocity.y, motion->m_Velocity.z);
     const Vector3f w(motion->m_AngularVelocity.x, motion->m_AngularVelocity.y, motion->m_AngularVelocity.z);
-    const Vector3f scaled = Scale(v, evaluation.rootScale);
+    // A human avatar's motion is measured in the human's scale.
+    const motrix::AvatarConstant* avatar = evaluation.context.m_Avatar;
+    const float h = evaluation.context.m_Humanoid != 0 && avatar != nullptr && !avatar->m_Human.IsNull()
+                        ? avatar->m_Human->m_Scale
+                        : 1.0f;
+    const Vector3f scaled = Scale(v, evaluation.rootScale) * h;
     evaluation.deltaPosition = RotateVectorByQuat(rotation, scaled * dt);
     evaluation.velocity = RotateVectorByQuat(rotation, scaled);
     evaluation.angularVelocity = RotateVectorByQuat(rotation, w);
@@ -196,6 +203,10 @@ void Animator::ReleaseEvaluation()
     if (evaluation == nullptr)
         return;
     m_Evaluation = nullptr;
+    // A skinning job may still read the human pose.
+    SyncFence(m_EvaluationFence);
+    DestroyAvatarDataSet(m_AvatarData);
+    m_AvatarData = nullptr;
     DestroyAnimatorValueBindings(evaluation->bindings);
     motrix::DestroyEvaluationBuffer(evaluation->buffer, evaluation->allocator);
     motrix::DestroyValueArray(evaluation->defaults, evaluation->allocator);
@@ -220,6 +231,9 @@ bool Animator::EnsureReady()
         MakeAnimatorBindingInput(*set), *root, avatarConstant, m_AllowConstantClipSamplingOptimization);
     if (bindings == nullptr)
         return false;
+    // "OnDidModifyAvatar" releases the bindings before the avatar's constant changes or goes.
+    if (avatar != nullptr)
+        m_ControllerLink.Link(avatar->GetDependents());
     AnimatorEvaluation* evaluation = SK_NEW(AnimatorEvaluation, kMemAnimation)();
     evaluation->set = set;
     evaluation->bindings = bindings;
@@ -227,7 +241,9 @@ bool Animator::EnsureReady()
     evaluation->defaults = motrix::CreateValueArray(*set->values, evaluation->allocator);
     evaluation->rootMotion =
         m_ApplyRootMotion || (gameObject->GetSupportedMessages() & kOnAnimatorMoveSupportBit) != 0;
-    evaluation->buffer = motrix::CreateEvaluationBuffer(*set->values, evaluation->rootMotion, false, true,
+    // A human avatar's graph evaluates a human pose too.
+    const bool human = IsHumanAvatar();
+    evaluation->buffer = motrix::CreateEvaluationBuffer(*set->values, evaluation->rootMotion, human, true,
                                                         evaluation->allocator);
     if (evaluation->defaults == nullptr || evaluation->buffer == nullptr)
     {
@@ -245,7 +261,13 @@ bool Animator::EnsureReady()
     context.m_Avatar = avatarConstant;
     context.m_NoSecondPose = 1;
     context.m_RootMotion = evaluation->rootMotion ? 1 : 0;
+    context.m_Humanoid = human ? 1 : 0;
     m_Evaluation = evaluation;
+    if (human && !BuildAvatarData(*avatarConstant, *evaluation->buffer, evaluation->frameInput, *root))
+    {
+        ReleaseEvaluation();
+        return false;
+    }
     m_FirstFrame = true;
     RefreshVisibilityTracking();
     // The director advances and prepares the controller playable of an enabled animator each frame
@@ -273,6 +295,11 @@ void Animator::EvaluateGraph()
     EndEvaluation(evaluation->context, params, output);
     evaluation->evaluated = true;
     ComputeRootMotion(*evaluation);
+}
+
+bool Animator::HasEvaluated() const
+{
+    return m_Evaluation != nullptr && m_Evaluation->evaluated;
 }
 
 void Animator::WriteEvaluatedValues()
@@ -361,6 +388,9 @@ void Animator::RunMotionPass(const dynamic_array<int32_t>& animatorIDs, const dy
         if (!animator->m_FirstFrame && !visible && animator->m_CullingMode == 2)
             continue;
         SyncFence(animator->m_EvaluationFence);
+        // Until this frame's write step, skinning reads the default pose.
+        if (animator->m_AvatarData != nullptr)
+            animator->m_AvatarData->written = false;
         if (Transform* transform = animator->GetGameObjectPtr()->GetTransform())
         {
             AnimatorEvaluation& evaluation = *animator->m_Evaluation;
@@ -671,14 +701,23 @@ void Animator::RunOutputPass(const dynamic_array<int32_t>& animatorIDs, bool man
         for (AnimatorControllerPlayable* playable : animator->CollectControllerPlayables())
             passes = std::max(passes, playable->GetLayerCount());
     }
+    RunHumanRetargetSteps(humans);
     for (int32_t pass = 0; pass < passes; ++pass)
+    {
         for (int32_t id : humans)
         {
             Animator* animator = LookUpAnimator(id);
-            if (animator != nullptr && animator->IsReady() && animator->HasIKInPass(pass))
+            if (animator == nullptr || !animator->IsReady())
+                continue;
+            const bool hasIK = animator->HasIKInPass(pass);
+            if (hasIK)
                 animator->RunIKCallbacks(pass);
+            if ((animator = LookUpAnimator(id)) != nullptr)
+                animator->SetIKPassWorkspace(hasIK);
         }
+        RunHumanIKSteps(humans);
+    }
     for (int32_t id : writers)
         if (Animator* animator = LookUpAnimator(id); animator != nullptr && animator->IsReady())
-            animator->WriteEvaluatedValues();
+            animator->WriteOutput();
 }

@@ -132,16 +132,8 @@ SkinningMatrixJobFunction MotrixAnimation::GetSkinningMatrixJob() const
     return &ComputeSkinMatricesJob;
 }
 
-namespace
+namespace MotrixSkinning
 {
-Matrix4x4f XformMatrix(const motrix::xform& x)
-{
-    Matrix4x4f matrix;
-    matrix.SetTRS(Vector3f(x.t.x, x.t.y, x.t.z), Quaternionf(x.q.x, x.q.y, x.q.z, x.q.w),
-                  Vector3f(x.s.x, x.s.y, x.s.z));
-    return matrix;
-}
-
 void ForceAffineRow(Matrix4x4f& matrix)
 {
     matrix.Get(3, 0) = 0.0f;
@@ -149,41 +141,7 @@ void ForceAffineRow(Matrix4x4f& matrix)
     matrix.Get(3, 2) = 0.0f;
     matrix.Get(3, 3) = 1.0f;
 }
-
-// The global matrices and xforms of the avatar's default pose, node 0 at the animator's origin.
-// False without a default pose.
-bool BuildDefaultGlobalPose(const motrix::AvatarConstant& avatar, std::vector<Matrix4x4f>& matrices,
-                            std::vector<motrix::xform>& globals)
-{
-    if (avatar.m_AvatarSkeleton.IsNull() || avatar.m_DefaultPose.IsNull())
-        return false;
-    const motrix::Skeleton& skeleton = *avatar.m_AvatarSkeleton.Get();
-    const motrix::SkeletonPose& pose = *avatar.m_DefaultPose.Get();
-    if (skeleton.m_Count == 0 || pose.m_Count < skeleton.m_Count)
-        return false;
-    motrix::memory::MotrixAllocator allocator(kMemTempJobAlloc);
-    motrix::SkeletonPose* local = motrix::CreateSkeletonPose(skeleton.m_Count, allocator);
-    motrix::SkeletonPose* global = motrix::CreateSkeletonPose(skeleton.m_Count, allocator);
-    const bool made = local != nullptr && global != nullptr;
-    if (made)
-    {
-        motrix::CopySkeletonPose(pose, *local);
-        local->m_X[0] = motrix::xform{};
-        motrix::ComputeGlobalPose(skeleton, *local, *global);
-        matrices.resize(skeleton.m_Count);
-        globals.assign(global->m_X.Get(), global->m_X.Get() + skeleton.m_Count);
-        for (uint32_t i = 0; i < skeleton.m_Count; ++i)
-        {
-            const int32_t parent = skeleton.m_Node[i].m_ParentId;
-            const Matrix4x4f own = XformMatrix(local->m_X[i]);
-            matrices[i] = parent >= 0 && uint32_t(parent) < i ? matrices[size_t(parent)] * own : own;
-        }
-    }
-    motrix::DestroySkeletonPose(global, allocator);
-    motrix::DestroySkeletonPose(local, allocator);
-    return made;
-}
-} // namespace
+} // namespace MotrixSkinning
 
 void ComputeSkinMatricesJob(void* data)
 {
@@ -191,11 +149,12 @@ void ComputeSkinMatricesJob(void* data)
     const Animator* animator = job.animator != nullptr && job.animator->Is<Animator>()
                                    ? static_cast<const Animator*>(job.animator)
                                    : nullptr;
-    std::vector<Matrix4x4f> matrices;
-    std::vector<motrix::xform> globals;
-    const bool posed = animator != nullptr && animator->m_SkinningAvatar != nullptr &&
-                       BuildDefaultGlobalPose(*animator->m_SkinningAvatar, matrices, globals);
-    if (!posed)
+    dynamic_array<Matrix4x4f>* temporary = nullptr;
+    Quaternionf rootRotation = Quaternionf::identity;
+    const dynamic_array<Matrix4x4f>* pose =
+        animator != nullptr ? animator->QuerySkinningPose(temporary, job.rootSkeletonIndex, rootRotation)
+                            : nullptr;
+    if (pose == nullptr || pose->empty())
     {
         SK_LOG_ERROR("no animated pose. thread failure.");
         for (int32_t i = 0; i < job.boneCount; ++i)
@@ -203,22 +162,23 @@ void ComputeSkinMatricesJob(void* data)
     }
     else
     {
-        const size_t rootNode = job.rootSkeletonIndex < globals.size() ? job.rootSkeletonIndex : 0;
-        const motrix::xform& root = globals[rootNode];
+        const dynamic_array<Matrix4x4f>& matrices = *pose;
+        const size_t rootNode = job.rootSkeletonIndex < matrices.size() ? job.rootSkeletonIndex : 0;
         Matrix4x4f inverseRoot;
         inverseRoot.SetTRInverse(Vector3f(matrices[rootNode].Get(0, 3), matrices[rootNode].Get(1, 3),
                                           matrices[rootNode].Get(2, 3)),
-                                 Quaternionf(root.q.x, root.q.y, root.q.z, root.q.w));
+                                 rootRotation);
         for (int32_t i = 0; i < job.boneCount; ++i)
         {
             const size_t node = job.skeletonIndices[i] < matrices.size() ? job.skeletonIndices[i] : 0;
             Matrix4x4f bone = inverseRoot * matrices[node];
             if (job.meshData != nullptr && size_t(i) < job.meshData->bindPoses.size())
                 bone = bone * job.meshData->bindPoses[size_t(i)];
-            ForceAffineRow(bone);
+            MotrixSkinning::ForceAffineRow(bone);
             job.outMatrices[i] = bone;
         }
     }
+    Animator::ReleaseSkinningPose(temporary);
     if (job.freeWhenDone && job.release != nullptr)
         job.release(&job);
 }

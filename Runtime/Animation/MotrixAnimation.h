@@ -3,8 +3,8 @@
 // (EngineServices::animation, GetIAnimation): the registry of animation bindings by (persistent
 // type id, binding kind). It is filled when the module registers its classes, before any class
 // start-up registers a binding, and emptied and taken out of the slot when the module stops, before
-// the classes' clean-up (which then finds no module and unregisters nothing). The module has no
-// Animator: the animator and skinning questions keep their "none" answers.
+// the classes' clean-up (which then finds no module and unregisters nothing). The animator question
+// answers with the game object's Animator component.
 //
 // Registrations go to the animation binding registry (AnimationBindingRegistry.h), which the
 // module creates with its interface object and destroys at the stop: a second registration of the
@@ -13,12 +13,14 @@
 //
 // Skinned renderers map their bones onto an animator's avatar skeleton (BindBonesToAvatarSkeleton,
 // the interface's MapBoneHashes) and schedule ComputeSkinMatricesJob after the animator's fence.
-// The job places the avatar's default pose with its root node at the animator's origin and writes
-// one skinning matrix per bone relative to the renderer's root node.
+// The job reads the animator's skinning pose (Animator::QuerySkinningPose: the evaluated pose of a
+// human avatar written this frame, else the avatar's default pose) and writes one skinning matrix
+// per bone relative to the renderer's root node.
 //
 // Thread rules: main thread (class start-up and clean-up, the binding of curves, the bone mapping);
-// ComputeSkinMatricesJob runs on a job worker and reads only the avatar constant (read-only after
-// loading) and the job's own record, and writes only the job's output matrices.
+// ComputeSkinMatricesJob runs on a job worker after the animator's fence and reads only the avatar
+// constant (read-only after loading), the animator's skinning pose and the job's own record, and
+// writes only the job's output matrices.
 #include <cstddef>
 #include <cstdint>
 #include "Runtime/Player/AnimationInterface.h"

@@ -6,6 +6,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Runtime/ClipConstantData.h"
 #include "Runtime/Animation/Runtime/ClipSampling.h"
+#include "Runtime/Animation/Tests/BakedClipTestSupport.h"
 #include "Runtime/Animation/Tests/BlobTransferTestSupport.h"
 #include "TestSupport/Animation/AnimationRigs.h"
 #include "TestSupport/Animation/ClipBaker.h"
@@ -36,27 +37,11 @@ protected:
         return clip;
     }
 
-    // The stored clip with `constant` as its muscle clip: the default constant the writer stores is
-    // replaced by the constant's own bytes.
+    // The stored clip with `constant` as its muscle clip.
     dynamic_array<uint8_t> StoredWith(motrix::ClipMuscleConstant& constant,
                                       motrix::memory::ChainedAllocator& blob)
     {
-        dynamic_array<uint8_t> bytes = ObjectsTest::WriteObject(*NewClip());
-        motrix::memory::ChainedAllocator scratch;
-        motrix::BlobTransferContext defaultContext{&scratch};
-        motrix::ClipMuscleConstant defaults;
-        const size_t defaultSize = BlobTest::Write(defaults, defaultContext).size();
-        // After the constant: the two empty binding lists and the empty events.
-        const size_t at = bytes.size() - 4 - 8 - defaultSize;
-        motrix::BlobTransferContext context{&blob};
-        const dynamic_array<uint8_t> baked = BlobTest::Write(constant, context);
-        dynamic_array<uint8_t> out(kMemTest);
-        out.insert(out.end(), bytes.begin(), bytes.begin() + at);
-        out.insert(out.end(), baked.begin(), baked.end());
-        out.insert(out.end(), bytes.begin() + at + defaultSize, bytes.end());
-        const uint32_t size = uint32_t(baked.size());
-        std::memcpy(out.data() + at - 4, &size, 4);
-        return out;
+        return BakedClipTest::StoredClipWith(*NewClip(), constant, blob);
     }
 
     static ClipBaker Stride()

@@ -12,6 +12,7 @@
 #include "Runtime/Animation/AnimatorClipSetBinding.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Runtime/ClipConstantData.h"
+#include "Runtime/Animation/Tests/BakedClipTestSupport.h"
 #include "Runtime/Animation/Tests/BlobTransferTestSupport.h"
 #include "Runtime/Animation/Tests/LegacyAnimationTestSupport.h"
 #include "Runtime/Objects/MessageHandler.h"
@@ -41,28 +42,8 @@ namespace AnimatorFramePassTest
 // A clip that moves "Bone": x rises from 0 at 0 s to 1 at 1 s, y is 2 and z is 3 throughout.
 AnimationClip* NewBoneClip(const AnimationTest::ClipBaker& baker)
 {
-    auto* clip = static_cast<AnimationClip*>(
-        Object::Produce(AnimationClip::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-    clip->SetName("BoneSlide");
-    dynamic_array<uint8_t> bytes = ObjectsTest::WriteObject(*clip);
-    // The stored default muscle constant is replaced by the baked one.
-    motrix::memory::ChainedAllocator scratch;
-    motrix::BlobTransferContext defaultContext{&scratch};
-    motrix::ClipMuscleConstant defaults;
-    const size_t defaultSize = BlobTest::Write(defaults, defaultContext).size();
-    const size_t at = bytes.size() - 4 - 8 - defaultSize;
-    motrix::memory::ChainedAllocator blob;
-    motrix::ClipMuscleConstant* constant = baker.Bake(blob);
-    constant->m_LoopTime = true;
-    motrix::BlobTransferContext context{&blob};
-    const dynamic_array<uint8_t> baked = BlobTest::Write(*constant, context);
-    dynamic_array<uint8_t> out(kMemTest);
-    out.insert(out.end(), bytes.begin(), bytes.begin() + at);
-    out.insert(out.end(), baked.begin(), baked.end());
-    out.insert(out.end(), bytes.begin() + at + defaultSize, bytes.end());
-    const uint32_t size = uint32_t(baked.size());
-    std::memcpy(out.data() + at - 4, &size, 4);
-    if (!ObjectsTest::ReadObject(*clip, out, false) || clip->GetMuscleClip() == nullptr)
+    AnimationClip* clip = BakedClipTest::NewBakedClip("BoneSlide", baker);
+    if (clip == nullptr)
         return nullptr;
     StoredGenericBinding position;
     position.path = ComputeCRC32("Bone");

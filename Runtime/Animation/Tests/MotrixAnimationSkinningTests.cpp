@@ -174,4 +174,47 @@ TEST_F(AnimModuleSkinning, TheJobAtTheIdentityRootOutputsPoseTimesBindPose)
         EXPECT_NEAR(out[0][e], Matrix4x4f::identity[e], 1e-5f) << e;
     ThreadSharedObject::Release(mesh, kMemTest);
 }
+
+// Relative to a root node below a mirrored node (scale -1 along x), the root's own bone is the
+// mirror itself: the root rotation takes the mirror into account (the mirror turns a rotation about
+// z the other way), so nothing of the root's turn is left in the bone.
+TEST_F(AnimModuleSkinning, ARootBelowAMirroredNodeLeavesOnlyTheMirror)
+{
+    auto* avatar = static_cast<Avatar*>(
+        Object::Produce(Avatar::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    AnimationTest::SkeletonBuilder builder;
+    const int32_t root = builder.AddNode("Root", -1, AnimationTest::MakeXform({0, 0, 0}));
+    const int32_t a =
+        builder.AddNode("A", root, AnimationTest::MakeXform({1, 0, 0}, {0, 0, 0, 1}, {-1, 1, 1}));
+    builder.AddNode("B", a, AnimationTest::MakeXform({0, 2, 0}, AnimationTest::AxisAngle(0, 0, 1, 0.5f)));
+    auto& allocator = avatar->GetAllocator();
+    auto* constant = new (allocator.Allocate(sizeof(motrix::AvatarConstant), 16)) motrix::AvatarConstant();
+    constant->m_AvatarSkeleton.Set(builder.BuildSkeleton(allocator));
+    constant->m_DefaultPose.Set(builder.BuildPose(allocator));
+    avatar->SetAvatarConstant(constant);
+    animator->m_Avatar = avatar;
+    const uint32_t bones[] = {Id("Root/A/B"), Id("Root/A")};
+    uint16_t indices[2];
+    ASSERT_TRUE(module().MapBoneHashes(*animator, bones, 2, indices));
+
+    Matrix4x4f out[2];
+    SkeletonPoseJobData job;
+    job.animator = animator;
+    job.skeletonIndices = indices;
+    job.rootSkeletonIndex = indices[0];
+    job.boneCount = 2;
+    job.outMatrices = out;
+    ComputeSkinMatricesJob(&job);
+    Matrix4x4f mirror = Matrix4x4f::identity;
+    mirror.Get(0, 0) = -1.0f;
+    for (int e = 0; e < 16; ++e)
+        EXPECT_NEAR(out[0][e], mirror[e], 1e-5f) << e;
+    // Node A seen from B: B's inverse turn and offset, then the mirror.
+    const motrix::float4 q = AnimationTest::AxisAngle(0, 0, 1, 0.5f);
+    Matrix4x4f inverseB;
+    inverseB.SetTRInverse(Vector3f(0, 2, 0), Quaternionf(q.x, q.y, q.z, q.w));
+    const Matrix4x4f expected = mirror * inverseB;
+    for (int e = 0; e < 16; ++e)
+        EXPECT_NEAR(out[1][e], expected[e], 1e-5f) << e;
+}
 } // namespace AnimSkinningTest
