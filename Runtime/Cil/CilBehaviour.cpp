@@ -1213,10 +1213,11 @@ template <class TransferFunction> void CilBehaviour::Transfer(TransferFunction& 
         {
             if (!m_Script.IsNull())
             {
+                // Streamed data ends here unless the script's fields were written.
                 if constexpr (TransferFunction::IsConvertingReader())
                     KeepScriptFields(transfer.GetCachedReader(), &transfer.GetStoredTree(),
                                      transfer.GetFlags());
-                else
+                else if (transfer.GetCachedReader().GetRemainingBytes() != 0)
                     KeepScriptFields(transfer.GetCachedReader(), nullptr, transfer.GetFlags());
             }
         }

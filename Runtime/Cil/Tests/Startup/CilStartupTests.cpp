@@ -381,15 +381,35 @@ TEST_F(ScriptingManagerStartup, AScriptWithAFieldOfEveryKindRoundTripsThroughASe
 
 // --- Stored fields of script behaviours read without binding ------------------------------------
 
+// How a stored-settings file is written: an unresolved script names its class without binding
+// it, so its behaviours are written without fields.
+struct StoredSettingsFile
+{
+    bool bigEndian;
+    bool typeTrees;
+    bool resolved = true;
+};
+
 // A file of two StoredSettings behaviours, each on a game object with a Transform: "Settings"
 // (speed 7, title "stored title", target the game object "Target", laps 3, 5, 8, marks "Settings",
 // none, "Target") and the one on "Target" (speed 9, title "second", nothing else). The script asset
 // is at path id `scriptPathID`, the others at 2 to 7: a higher script id makes the behaviours be
 // read before their script.
-bool WriteStoredSettings(const std::string& path, int64_t scriptPathID, bool bigEndian)
+bool WriteStoredSettings(const std::string& path, int64_t scriptPathID, const StoredSettingsFile& form)
 {
     QorvClass* klass = GetCilManager().FindClass("VexelEngine.dll", "Scripts", "StoredSettings");
-    CilScript* script = klass != nullptr ? CreateCilScriptForClass(klass) : nullptr;
+    CilScript* script = nullptr;
+    if (form.resolved)
+    {
+        script = klass != nullptr ? CreateCilScriptForClass(klass) : nullptr;
+    }
+    else
+    {
+        script = static_cast<CilScript*>(
+            Object::Produce(CilScript::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        script->Reset();
+        script->Init("StoredSettings", "Scripts", "VexelEngine.dll", false);
+    }
     if (script == nullptr)
         return false;
     GameObject* holder = CreateGameObject("Settings", "Transform", nullptr);
@@ -400,8 +420,8 @@ bool WriteStoredSettings(const std::string& path, int64_t scriptPathID, bool big
     second->SetScript(script);
     auto* a = reinterpret_cast<Scripts_StoredSettings_t*>(first->GetCachedScriptingObject());
     auto* b = reinterpret_cast<Scripts_StoredSettings_t*>(second->GetCachedScriptingObject());
-    bool ok = a != nullptr && b != nullptr;
-    if (ok)
+    bool ok = (a != nullptr && b != nullptr) == form.resolved;
+    if (ok && a != nullptr)
     {
         a->speed = 7;
         a->title = Scripting::NewStringFromUTF8("stored title");
@@ -419,7 +439,11 @@ bool WriteStoredSettings(const std::string& path, int64_t scriptPathID, bool big
         b->target = nullptr;
         b->laps = nullptr;
         b->marks = nullptr;
-        SerializedFileWriter writer(bigEndian);
+    }
+    if (ok)
+    {
+        SerializedFileWriter writer(form.bigEndian);
+        writer.SetWritesTypeTrees(form.typeTrees);
         ok = writer.AddObject(*script, scriptPathID) && writer.AddObject(*holder, 2) &&
              writer.AddObject(*holder->GetTransform(), 3) && writer.AddObject(*first, 4) &&
              writer.AddObject(*target, 5) && writer.AddObject(*target->GetTransform(), 6) &&
@@ -446,8 +470,10 @@ CilBehaviour* FindStoredSettingsOn(const char* gameObjectName)
     return nullptr;
 }
 
-// The fields both behaviours of WriteStoredSettings came back with, and what their instances hold.
-void ExpectStoredSettings(CilBehaviour* first, CilBehaviour* second)
+// The fields both behaviours of WriteStoredSettings came back with: the references too when the file
+// has type trees (without them the references are found only once the class is bound, after the
+// file's objects are known, and read as none).
+void ExpectStoredSettings(CilBehaviour* first, CilBehaviour* second, bool referencesKept)
 {
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
@@ -459,8 +485,15 @@ void ExpectStoredSettings(CilBehaviour* first, CilBehaviour* second)
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(a->speed, 7);
     EXPECT_EQ(b->speed, 9);
-    QorvObject* settings = Scripting::GetOrCreateManagedObject(first->GetGameObjectPtr());
-    QorvObject* target = Scripting::GetOrCreateManagedObject(second->GetGameObjectPtr());
+    QorvObject* settings =
+        referencesKept ? Scripting::GetOrCreateManagedObject(first->GetGameObjectPtr()) : nullptr;
+    QorvObject* target =
+        referencesKept ? Scripting::GetOrCreateManagedObject(second->GetGameObjectPtr()) : nullptr;
+    ASSERT_NE(a->title, nullptr);
+    EXPECT_EQ(Scripting::StringToNative(a->title), "stored title");
+    ASSERT_NE(a->laps, nullptr);
+    ASSERT_EQ(a->laps->maxLength, 3);
+    EXPECT_EQ(static_cast<int32_t*>(Scripting::GetArrayElementAddress(a->laps, 2, 4))[0], 8);
     EXPECT_EQ(reinterpret_cast<QorvObject*>(a->target), target);
     ASSERT_NE(a->marks, nullptr);
     ASSERT_EQ(a->marks->maxLength, 3);
@@ -478,11 +511,29 @@ TEST_F(ScriptingManagerStartup, AScenesScriptFieldsReadOnTheLoadingThreadArriveB
     ASSERT_TRUE(m_Started);
     const bool wasPlaying = IsWorldPlaying();
     SetIsWorldPlaying(true);
-    for (bool bigEndian : {false, true})
+    struct SceneCase
     {
-        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        StoredSettingsFile form;
+        const char* firstAwake;
+        const char* secondAwake;
+    };
+    const char* const kSecond = "StoredSettings.Awake 9 second null none 0";
+    const char* const kConstructed = "StoredSettings.Awake 1 constructed null none 0";
+    const SceneCase cases[] = {
+        {{false, true}, "StoredSettings.Awake 7 stored title target 3,5,8 2", kSecond},
+        {{true, true}, "StoredSettings.Awake 7 stored title target 3,5,8 2", kSecond},
+        {{false, false}, "StoredSettings.Awake 7 stored title null 3,5,8 0", kSecond},
+        // Behaviours written without fields wake with the constructor's values, and nothing else.
+        {{false, true, false}, kConstructed, kConstructed},
+        {{true, false, false}, kConstructed, kConstructed},
+    };
+    for (const SceneCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.form.bigEndian ? "big-endian" : "little-endian") +
+                     (c.form.typeTrees ? "" : " without type trees") +
+                     (c.form.resolved ? "" : " unresolved"));
         // The build's second scene: the level file the scene load reads on the loading thread.
-        ASSERT_TRUE(WriteStoredSettings(m_Temp.Path() + "/level1", 1, bigEndian));
+        ASSERT_TRUE(WriteStoredSettings(m_Temp.Path() + "/level1", 1, c.form));
         LifecycleCalls().clear();
         // Registered and not yet awake, the behaviours have no instance and hold their fields.
         static size_t s_KeptBeforeAwake;
@@ -506,15 +557,15 @@ TEST_F(ScriptingManagerStartup, AScenesScriptFieldsReadOnTheLoadingThreadArriveB
         VexelScene* scene = op->GetScene();
         op->Release();
         EXPECT_EQ(log.Count(kLogTypeError), 0u);
-        EXPECT_EQ(s_KeptBeforeAwake, 2u);
+        EXPECT_EQ(s_KeptBeforeAwake, c.form.resolved ? 2u : 0u);
         // Each Awake finds the stored values, not the constructor's.
         std::vector<std::string> calls = LifecycleCalls();
         std::sort(calls.begin(), calls.end());
-        EXPECT_EQ(calls, (std::vector<std::string>{"StoredSettings.Awake 7 stored title target 3,5,8 2",
-                                                   "StoredSettings.Awake 9 second null none 0"}));
+        EXPECT_EQ(calls, (std::vector<std::string>{c.firstAwake, c.secondAwake}));
         CilBehaviour* first = FindStoredSettingsOn("Settings");
         CilBehaviour* second = FindStoredSettingsOn("Target");
-        ExpectStoredSettings(first, second);
+        if (c.form.resolved)
+            ExpectStoredSettings(first, second, c.form.typeTrees);
         if (first != nullptr)
             EXPECT_TRUE(first->IsAwakeCalled());
         ASSERT_NE(scene, nullptr);
@@ -526,11 +577,14 @@ TEST_F(ScriptingManagerStartup, AScenesScriptFieldsReadOnTheLoadingThreadArriveB
 TEST_F(ScriptingManagerStartup, ScriptFieldsReadBeforeTheirScriptArriveWhenTheBehaviourWakes)
 {
     ASSERT_TRUE(m_Started);
-    for (bool bigEndian : {false, true})
+    const StoredSettingsFile forms[] = {{false, true}, {true, true}, {false, false}, {true, false}};
+    for (const StoredSettingsFile& form : forms)
     {
-        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
-        const std::string path = m_Temp.Path() + (bigEndian ? "/late-script-big" : "/late-script");
-        ASSERT_TRUE(WriteStoredSettings(path, 9, bigEndian));
+        const std::string name = std::string(form.bigEndian ? "big-endian" : "little-endian") +
+                                 (form.typeTrees ? "" : "-without-type-trees");
+        SCOPED_TRACE(name);
+        const std::string path = m_Temp.Path() + "/late-script-" + name;
+        ASSERT_TRUE(WriteStoredSettings(path, 9, form));
         PersistentManager* manager = GetPersistentManagerInstance();
         LogCapture log;
         ASSERT_EQ(manager->LoadFileCompletely(path.c_str()), 0);
@@ -540,7 +594,7 @@ TEST_F(ScriptingManagerStartup, ScriptFieldsReadBeforeTheirScriptArriveWhenTheBe
             return dynamic_cast<CilBehaviour*>(
                 Object::IDToPointer(manager->GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), pathID)));
         };
-        ExpectStoredSettings(behaviourAt(4), behaviourAt(7));
+        ExpectStoredSettings(behaviourAt(4), behaviourAt(7), form.typeTrees);
         manager->UnloadStream(path.c_str(), true);
     }
 }
