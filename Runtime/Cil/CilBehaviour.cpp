@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/Method.h"
@@ -31,7 +32,13 @@
 #include "Runtime/Objects/ObjectRegistration.h"
 #include "Runtime/Objects/TypeManager.h"
 #include "Runtime/Serialize/AllowedFieldRenames.h"
+#include "Runtime/Serialize/ByteSwap.h"
+#include "Runtime/Serialize/CachedReader.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/PersistentPointerResolver.h"
 #include "Runtime/Serialize/Serialize.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/SerializedFile/ObjectSerialization.h"
 #include "Runtime/Threads/CurrentThread.h"
 
 namespace
@@ -191,6 +198,130 @@ CilBehaviourPropertyBinding* s_PropertyBinding = nullptr;
 TypeOrderTable* s_TypeOrderTable = nullptr;
 } // namespace
 
+// The stored data a read kept: bytes[start, end) are the object's data; the bytes before `start`
+// keep the data at the same offset modulo 4 as in its file, where the layout's alignment counts.
+struct CilBehaviourKeptFields
+{
+    dynamic_array<uint8_t> bytes{kMemCil};
+    size_t start = 0;
+    // The stored layout, when the data had one.
+    TypeTree tree{kMemTypeTree};
+    bool hasTree = false;
+    // The read's transfer flags without kPersistentPointersInFileForm.
+    uint32_t flags = 0;
+    // The pointers in the bytes are instance ids; false while pointers in file form wait for the
+    // bound class's layout (they then read as none).
+    bool pointersAreIDs = true;
+};
+
+namespace CilBehaviourKeptPointers
+{
+template <class T> T LoadValue(const uint8_t* at, bool swap)
+{
+    T value;
+    std::memcpy(&value, at, sizeof(T));
+    if (swap)
+        SwapEndianBytes(value);
+    return value;
+}
+
+template <class T> void StoreValue(uint8_t* at, T value, bool swap)
+{
+    if (swap)
+        SwapEndianBytes(value);
+    std::memcpy(at, &value, sizeof(T));
+}
+
+struct Walk
+{
+    uint8_t* bytes;
+    size_t size;
+    bool swap;
+    // True: a pointer becomes the instance id the active read file gives it; false: none.
+    bool resolve;
+};
+
+// Walks the node's data at `position` (advanced past it) and rewrites every persistent pointer
+// in it as (instance id, 0). False when the layout does not describe the bytes.
+bool RewriteNode(TypeTreeIterator node, const Walk& walk, size_t& position, int depth)
+{
+    if (depth > TypeTree::kMaxRecursiveDepth * 4)
+        return false;
+    const TypeTreeNode& record = node.GetNode();
+    TypeTreeIterator child = node.Children();
+    if (record.m_IsArray)
+    {
+        TypeTreeIterator element = child ? child.Next() : TypeTreeIterator();
+        if (!element || walk.size - position < 4)
+            return false;
+        const int32_t count = LoadValue<int32_t>(walk.bytes + position, walk.swap);
+        position += 4;
+        if (count < 0)
+            return false;
+        const TypeTreeNode& elementRecord = element.GetNode();
+        if (!element.Children() && elementRecord.m_ByteSize > 0 &&
+            (elementRecord.m_MetaFlags & kMetaAlignAfter) == 0)
+        {
+            const uint64_t total = uint64_t(count) * uint32_t(elementRecord.m_ByteSize);
+            if (total > walk.size - position)
+                return false;
+            position += size_t(total);
+        }
+        else
+        {
+            for (int32_t i = 0; i < count; ++i)
+                if (!RewriteNode(element, walk, position, depth + 1))
+                    return false;
+        }
+    }
+    else if (child && std::strncmp(node.Type(), "PPtr<", 5) == 0)
+    {
+        TypeTreeIterator path = child.Next();
+        const int32_t pathSize = path ? path.GetNode().m_ByteSize : -1;
+        if (child.GetNode().m_ByteSize != 4 || (pathSize != 4 && pathSize != 8) ||
+            walk.size - position < size_t(4 + pathSize))
+            return false;
+        uint8_t* at = walk.bytes + position;
+        const int32_t fileID = LoadValue<int32_t>(at, walk.swap);
+        const int64_t pathID =
+            pathSize == 8 ? LoadValue<int64_t>(at + 4, walk.swap) : LoadValue<int32_t>(at + 4, walk.swap);
+        const int32_t instanceID = walk.resolve ? LocalIdentifierInFileToInstanceID(fileID, pathID) : 0;
+        StoreValue<int32_t>(at, instanceID, walk.swap);
+        std::memset(at + 4, 0, size_t(pathSize));
+        position += size_t(4 + pathSize);
+    }
+    else if (child)
+    {
+        for (; child; child = child.Next())
+            if (!RewriteNode(child, walk, position, depth + 1))
+                return false;
+    }
+    else
+    {
+        if (record.m_ByteSize <= 0 || size_t(record.m_ByteSize) > walk.size - position)
+            return false;
+        position += size_t(record.m_ByteSize);
+    }
+    if ((record.m_MetaFlags & kMetaAlignAfter) != 0)
+    {
+        const size_t aligned = (position + 3) & ~size_t(3);
+        if (aligned > walk.size)
+            return false;
+        position = aligned;
+    }
+    return true;
+}
+
+// Rewrites the pointers of the kept data along its layout; false when the layout does not
+// describe the data exactly.
+bool RewritePointers(CilBehaviourKeptFields& kept, bool resolve)
+{
+    const Walk walk{kept.bytes.data(), kept.bytes.size(), (kept.flags & kSwapEndianess) != 0, resolve};
+    size_t position = kept.start;
+    return RewriteNode(kept.tree.Root(), walk, position, 0) && position == kept.bytes.size();
+}
+} // namespace CilBehaviourKeptPointers
+
 CilBehaviour::CilBehaviour(MemLabelId label, ObjectCreationMode mode)
     : Behaviour(label, mode), m_UpdateCalls(kNoUpdateCalls)
 {
@@ -198,6 +329,7 @@ CilBehaviour::CilBehaviour(MemLabelId label, ObjectCreationMode mode)
 
 CilBehaviour::~CilBehaviour()
 {
+    DropKeptScriptFields();
     DiscardPendingScriptReferences(GetInstanceID());
     if (m_GUIState != nullptr)
     {
@@ -701,11 +833,94 @@ bool CilBehaviour::BindScriptAfterRead()
     {
         if (script->GetScriptCache() == nullptr)
             script->Rebuild();
+        // Binding drops what the read kept: it is taken first and given to the new instance.
+        CilBehaviourKeptFields* kept = std::exchange(m_KeptFields, nullptr);
+        const LiveObject<CilBehaviour> self(*this);
         RebuildCilInstance(script->GetClass(), script, nullptr);
+        if (kept != nullptr)
+        {
+            if (self.IsAlive() && InstanceAlive())
+                ApplyKeptScriptFields(*kept);
+            SK_DELETE(kept, kMemCil);
+        }
         return true;
     }
     WarnMissingScript();
     return false;
+}
+
+void CilBehaviour::KeepScriptFields(CachedReader& cache, const TypeTree* storedTree, uint32_t flags)
+{
+    DropKeptScriptFields();
+    const size_t begin = cache.GetRangeBegin();
+    const size_t end = cache.GetRangeEnd();
+    if (end <= begin || cache.IsOutOfBounds())
+        return;
+    CilBehaviourKeptFields* kept = SK_NEW(CilBehaviourKeptFields, kMemCil)();
+    kept->start = begin & 3;
+    kept->bytes.resize_initialized(kept->start + (end - begin), 0);
+    cache.ReadAt(kept->bytes.data() + kept->start, begin, end - begin);
+    kept->flags = flags & ~uint32_t(kPersistentPointersInFileForm);
+    kept->hasTree = storedTree != nullptr;
+    const bool fileForm = (flags & kPersistentPointersInFileForm) != 0;
+    bool ok = !cache.IsOutOfBounds();
+    if (ok && storedTree != nullptr)
+        kept->tree = *storedTree;
+    // The file and the ids of its objects are known while it is read: its pointers are resolved
+    // now. Without a stored layout they are found only once the class is bound, too late for that.
+    if (ok && fileForm && storedTree != nullptr)
+        ok = CilBehaviourKeptPointers::RewritePointers(*kept, true);
+    kept->pointersAreIDs = !fileForm || storedTree != nullptr;
+    if (!ok)
+    {
+        SK_DELETE(kept, kMemCil);
+        return;
+    }
+    m_KeptFields = kept;
+}
+
+void CilBehaviour::DropKeptScriptFields()
+{
+    if (m_KeptFields != nullptr)
+        SK_DELETE(m_KeptFields, kMemCil);
+    m_KeptFields = nullptr;
+}
+
+void CilBehaviour::ApplyKeptScriptFields(CilBehaviourKeptFields& kept)
+{
+    QorvObject* instance = GetCachedScriptingObject();
+    if (instance == nullptr || m_ScriptCache == nullptr)
+        return;
+    if (!kept.hasTree)
+    {
+        // The stored layout is the bound class's.
+        GenerateTypeTree(*this, kept.tree, kPersistentPointersInFileForm);
+        kept.hasTree = true;
+    }
+    if (!kept.pointersAreIDs)
+    {
+        kept.pointersAreIDs = true;
+        if (!CilBehaviourKeptPointers::RewritePointers(kept, false))
+        {
+            const EngineString name = GetScriptFullClassName();
+            const std::string text = FormatText(
+                "The stored fields of the script behaviour '%s' do not match its class: they are not read.",
+                name.c_str());
+            SK_LOG_ERROR_OBJ(text.c_str(), GetInstanceID());
+            return;
+        }
+    }
+    MemoryCacheReader source(kept.bytes.data(), kept.bytes.size());
+    TypeTreeConvertingReader reader(kept.tree, kept.flags, GetMemoryLabel());
+    reader.InitRead(source, kept.start, kept.bytes.size() - kept.start);
+    reader.BeginTransfer("Base", GetTypeString(), nullptr);
+    {
+        // References to script behaviours not bound yet are stored when this one wakes.
+        const PendingScriptReferenceScope pending(GetInstanceID());
+        TransferScriptObject(reader, instance, m_ScriptCache->klass, m_ScriptCache);
+    }
+    reader.EndTransfer();
+    reader.End();
 }
 
 void CilBehaviour::AwakeFromLoad(int32_t mode)
@@ -843,6 +1058,8 @@ void CilBehaviour::RebuildCilInstance(QorvClass* klass, CilScript* script, QorvO
 {
     // OnDisable (leaving the managers) and the new instance's constructor are script calls that
     // may destroy this behaviour; the rebuild then stops there.
+    // What a read kept belongs to the behaviour before it is bound.
+    DropKeptScriptFields();
     const LiveObject<CilBehaviour> self(*this);
     const bool wasAdded = IsAddedToManager();
     if (wasAdded)
@@ -961,8 +1178,9 @@ template <class TransferFunction> void CilBehaviour::Transfer(TransferFunction& 
         // memory or already read by the load in progress: a script not woken yet has its class
         // resolved here (waking resolves it again to the same cache). Binding touches the
         // scripting manager and the runtime, which belong to the main thread; a behaviour read on
-        // the loading thread, or before its script was read, is bound when it wakes
-        // (AwakeFromLoad) and its script's fields keep the values the constructor gives them.
+        // the loading thread, or before its script was read, keeps its stored fields and is bound
+        // when it wakes (AwakeFromLoad), which gives them to the new instance.
+        DropKeptScriptFields();
         if (CurrentThread::IsMainThread())
         {
             Object* object = Object::InstanceIDToPointer(m_Script.GetInstanceID(), true);
@@ -989,6 +1207,18 @@ template <class TransferFunction> void CilBehaviour::Transfer(TransferFunction& 
             else
             {
                 TransferScriptObject(transfer, instance, klass, m_ScriptCache);
+            }
+        }
+        else if constexpr (kIsScriptFileReader<TransferFunction>)
+        {
+            if (!m_Script.IsNull())
+            {
+                // Streamed data ends here unless the script's fields were written.
+                if constexpr (TransferFunction::IsConvertingReader())
+                    KeepScriptFields(transfer.GetCachedReader(), &transfer.GetStoredTree(),
+                                     transfer.GetFlags());
+                else if (transfer.GetCachedReader().GetRemainingBytes() != 0)
+                    KeepScriptFields(transfer.GetCachedReader(), nullptr, transfer.GetFlags());
             }
         }
     }

@@ -18,13 +18,21 @@
 // command lists (Serialization/ScriptSerialization.h), described and read against the class of the
 // behaviour's script cache. A read binds the script read when it is in memory with its class
 // resolved (else waking does) before the script's fields are read; a pointer remap that changes
-// "m_Script" binds the new script.
+// "m_Script" binds the new script. A read that cannot bind (on the loading thread, or before its
+// script was read) keeps the object's stored bytes with their layout, its persistent pointers
+// turned into instance ids while the file is still being read; binding the script after the read
+// (BindScriptAfterRead, at the latest when the behaviour wakes) gives the new instance those
+// fields right after its constructor, so Awake sees what a bound read would have given it. Data
+// without a stored layout (a file without type trees) is laid out as the bound class describes it,
+// and its references to other objects, which no longer resolve then, read as none.
 //
 // The type record's factory is ProduceCilBehaviour, which the object loader reaches through
 // Object::Produce for every object of class id 114 it reads.
 //
 // Thread rules: produced and read on any thread that creates objects (the loading thread
-// included); binding the script and everything else on the main thread.
+// included); binding the script and everything else on the main thread. The fields a read keeps
+// are written by the reading thread before the object is integrated and used and freed on the
+// main thread afterwards.
 #include <cstdint>
 #include "Runtime/Cil/CilBehaviourServices.h"
 #include "Runtime/Cil/CilScriptCache.h"
@@ -34,7 +42,10 @@
 #include "Runtime/Objects/ListNode.h"
 #include "Runtime/Objects/PPtr.h"
 
+class CachedReader;
 class CilScript;
+class TypeTree;
+struct CilBehaviourKeptFields;
 struct QorvException;
 struct QorvObject;
 
@@ -98,9 +109,12 @@ public:
     // manager when there is one, else the class without a script asset.
     void SetClassAndInstance(QorvClass* klass, QorvObject* instance = nullptr);
     // A behaviour read without binding its script (away from the main thread, or before its
-    // script was read) binds it now; nothing when bound or without a script. True when it bound
-    // (the new instance's constructor ran: any object may be gone).
+    // script was read) binds it now and gives the new instance the fields the read kept; nothing
+    // when bound or without a script. True when it bound (the new instance's constructor and its
+    // after-read callback ran: any object may be gone).
     bool BindScriptAfterRead();
+    // Whether a read left script fields for BindScriptAfterRead.
+    bool HasKeptScriptFields() const { return m_KeptFields != nullptr; }
     // Drops the managed instance and binds the class's cache and a new (or the given) instance.
     void RebuildCilInstance(QorvClass* klass, CilScript* script, QorvObject* instance);
     bool CanAssignScript(CilScript* script) const;
@@ -183,6 +197,12 @@ private:
                                                                 : ScriptingMethodRef();
     }
     bool InstanceAlive() const { return GetCachedScriptingObject() != nullptr; }
+    // Keeps the object's stored data for a read that found no instance: the cached reader's whole
+    // range, described by `storedTree` (null: the layout is the bound class's).
+    void KeepScriptFields(CachedReader& cache, const TypeTree* storedTree, uint32_t flags);
+    void DropKeptScriptFields();
+    // Reads the kept fields into the instance (bound just now) and drops them.
+    void ApplyKeptScriptFields(CilBehaviourKeptFields& kept);
     // The update calls of the cache while its methods are bound and Start has been called, else
     // the empty ones.
     void RefreshUpdateCalls();
@@ -209,6 +229,8 @@ private:
     bool m_UseGUILayout = true;
     bool m_BeingDestroyed = false;
     int32_t m_AudioFilter = 0;
+    // Owned; what a read that could not bind kept for BindScriptAfterRead, else null.
+    CilBehaviourKeptFields* m_KeptFields = nullptr;
 };
 
 // The factory of CilBehaviour's type record: one CilBehaviour allocated under the label (alignment

@@ -209,7 +209,7 @@ bool SerializedFileWriter::WriteToMemory(const char* pathName, dynamic_array<uin
     MetadataWriter meta(metadata, swap);
     meta.String(SerializedFile::kEngineVersion);
     meta.Write<int32_t>(SerializedFile::kTargetPlatform);
-    meta.Write<uint8_t>(1); // type trees
+    meta.Write<uint8_t>(m_WritesTypeTrees ? 1 : 0); // type trees
     meta.Write<int32_t>(int32_t(types.size()));
     for (const WrittenType& type : types)
     {
@@ -220,9 +220,12 @@ bool SerializedFileWriter::WriteToMemory(const char* pathName, dynamic_array<uin
         if (type.classID == -1 || type.classID == 114)
             meta.Bytes(zero, sizeof(zero));
         meta.Bytes(zero, sizeof(zero)); // old type hash
-        dynamic_array<uint8_t> blob(kMemTempAlloc);
-        type.tree->WriteBlob(blob, swap);
-        meta.Bytes(blob.data(), blob.size());
+        if (m_WritesTypeTrees)
+        {
+            dynamic_array<uint8_t> blob(kMemTempAlloc);
+            type.tree->WriteBlob(blob, swap);
+            meta.Bytes(blob.data(), blob.size());
+        }
         DestroyWithLabel(type.tree, kMemTypeTree);
     }
     meta.Write<int32_t>(int32_t(written.size()));

@@ -1,7 +1,8 @@
 #pragma once
 // SerializedFileWriter: writes engine objects as one serialized file of format version 17 that
-// SerializedFile reads back object for object: type trees on, one type per class (and layout),
-// objects in ascending path id order at 8-byte boundaries, in either byte order.
+// SerializedFile reads back object for object: type trees on (or left out, for a reader that takes
+// the running layouts as stored), one type per class (and layout), objects in ascending path id
+// order at 8-byte boundaries, in either byte order.
 //
 //   SerializedFileWriter writer;                      // or SerializedFileWriter(true): big-endian
 //   writer.AddObject(*settings, 1);
@@ -24,6 +25,8 @@ class SerializedFileWriter
 {
 public:
     explicit SerializedFileWriter(bool bigEndian = false);
+    // Whether the file carries its types' trees (on unless turned off).
+    void SetWritesTypeTrees(bool writes) { m_WritesTypeTrees = writes; }
 
     // Path ids are 1 to 2^31 - 1, each once; false (logged) otherwise.
     bool AddObject(Object& object, int64_t pathID);
@@ -36,6 +39,7 @@ public:
 
 private:
     bool m_BigEndian;
+    bool m_WritesTypeTrees = true;
     // path id -> object
     std::map<int64_t, Object*> m_Objects;
 };

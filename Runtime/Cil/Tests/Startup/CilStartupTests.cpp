@@ -2,10 +2,12 @@
 // assembly, the data builder's folder as the data folder, and the engine's scene level, which loads
 // the global managers from "globalgamemanagers" and wakes them.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Image.h"
@@ -31,6 +33,7 @@
 #include "VexelEngine/Everything.h"
 #include "VexelEngine/Inner.h"
 #include "VexelEngine/Skin.h"
+#include "VexelEngine/StoredSettings.h"
 #include "VexelEngine/Style.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -39,6 +42,11 @@
 #include "Runtime/PersistentManager/PersistentManager.h"
 #include "Runtime/PersistentManager/SerializedFileWriter.h"
 #include "Runtime/Cil/CilBehaviourServices.h"
+#include "Runtime/SceneLoading/LoadSceneOperation.h"
+#include "Runtime/SceneLoading/PreloadManager.h"
+#include "Runtime/SceneLoading/RuntimeSceneManager.h"
+#include "Runtime/SceneLoading/VexelScene.h"
+#include "Runtime/Utilities/EngineCallbacks.h"
 #include "Runtime/Cil/Serialization/ScriptEngineValueType.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Input/GUIStyle.h"
@@ -48,6 +56,8 @@
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 
 void QorvRegisterProgram();
+// What the tests' life-cycle scripts noted (Lifecycle.cpp).
+std::vector<std::string>& LifecycleCalls();
 // The tests' engine assembly (SerializationFixtureValues.h): releases the native values its wrapper
 // constructors made.
 void ReleaseSerializationFixtureValues();
@@ -365,6 +375,226 @@ TEST_F(ScriptingManagerStartup, AScriptWithAFieldOfEveryKindRoundTripsThroughASe
         EXPECT_EQ(reinterpret_cast<QorvObject*>(everything->owner),
                   Scripting::GetOrCreateManagedObject(owner))
             << bigEndian;
+        manager->UnloadStream(path.c_str(), true);
+    }
+}
+
+// --- Stored fields of script behaviours read without binding ------------------------------------
+
+// How a stored-settings file is written: an unresolved script names its class without binding
+// it, so its behaviours are written without fields.
+struct StoredSettingsFile
+{
+    bool bigEndian;
+    bool typeTrees;
+    bool resolved = true;
+};
+
+// A file of two StoredSettings behaviours, each on a game object with a Transform: "Settings"
+// (speed 7, title "stored title", target the game object "Target", laps 3, 5, 8, marks "Settings",
+// none, "Target") and the one on "Target" (speed 9, title "second", nothing else). The script asset
+// is at path id `scriptPathID`, the others at 2 to 7: a higher script id makes the behaviours be
+// read before their script.
+bool WriteStoredSettings(const std::string& path, int64_t scriptPathID, const StoredSettingsFile& form)
+{
+    QorvClass* klass = GetCilManager().FindClass("VexelEngine.dll", "Scripts", "StoredSettings");
+    CilScript* script = nullptr;
+    if (form.resolved)
+    {
+        script = klass != nullptr ? CreateCilScriptForClass(klass) : nullptr;
+    }
+    else
+    {
+        script = static_cast<CilScript*>(
+            Object::Produce(CilScript::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        script->Reset();
+        script->Init("StoredSettings", "Scripts", "VexelEngine.dll", false);
+    }
+    if (script == nullptr)
+        return false;
+    GameObject* holder = CreateGameObject("Settings", "Transform", nullptr);
+    GameObject* target = CreateGameObject("Target", "Transform", nullptr);
+    auto* first = static_cast<CilBehaviour*>(AddComponentUnchecked(*holder, ClassID::CilBehaviour));
+    auto* second = static_cast<CilBehaviour*>(AddComponentUnchecked(*target, ClassID::CilBehaviour));
+    first->SetScript(script);
+    second->SetScript(script);
+    auto* a = reinterpret_cast<Scripts_StoredSettings_t*>(first->GetCachedScriptingObject());
+    auto* b = reinterpret_cast<Scripts_StoredSettings_t*>(second->GetCachedScriptingObject());
+    bool ok = (a != nullptr && b != nullptr) == form.resolved;
+    if (ok && a != nullptr)
+    {
+        a->speed = 7;
+        a->title = Scripting::NewStringFromUTF8("stored title");
+        QorvObject* self = &a->object;
+        a->target = reinterpret_cast<VexelEngine_GameObject_t*>(Scripting::GetOrCreateManagedObject(target));
+        a->laps = NewArrayOf(self, "laps", 3);
+        const int32_t laps[] = {3, 5, 8};
+        for (int32_t i = 0; i < 3; ++i)
+            static_cast<int32_t*>(Scripting::GetArrayElementAddress(a->laps, i, 4))[0] = laps[i];
+        a->marks = NewArrayOf(self, "marks", 3);
+        Scripting::SetArrayElement(a->marks, 0, Scripting::GetOrCreateManagedObject(holder));
+        Scripting::SetArrayElement(a->marks, 2, Scripting::GetOrCreateManagedObject(target));
+        b->speed = 9;
+        b->title = Scripting::NewStringFromUTF8("second");
+        b->target = nullptr;
+        b->laps = nullptr;
+        b->marks = nullptr;
+    }
+    if (ok)
+    {
+        SerializedFileWriter writer(form.bigEndian);
+        writer.SetWritesTypeTrees(form.typeTrees);
+        ok = writer.AddObject(*script, scriptPathID) && writer.AddObject(*holder, 2) &&
+             writer.AddObject(*holder->GetTransform(), 3) && writer.AddObject(*first, 4) &&
+             writer.AddObject(*target, 5) && writer.AddObject(*target->GetTransform(), 6) &&
+             writer.AddObject(*second, 7) && writer.WriteToFile(path.c_str(), path.c_str());
+    }
+    DestroyObjectImmediate(holder, true);
+    DestroyObjectImmediate(target, true);
+    Object::DeleteObjectInternal(script);
+    return ok;
+}
+
+CilBehaviour* FindStoredSettingsOn(const char* gameObjectName)
+{
+    dynamic_array<Object*> all(kMemTempAlloc);
+    Object::FindObjectsOfType(*CilBehaviour::GetTypeStatic(), all);
+    for (Object* object : all)
+    {
+        auto* behaviour = static_cast<CilBehaviour*>(object);
+        GameObject* gameObject = behaviour->GetGameObjectPtr();
+        if (gameObject != nullptr && std::string(gameObject->GetName()) == gameObjectName &&
+            behaviour->GetScriptFullClassName() == "Scripts.StoredSettings")
+            return behaviour;
+    }
+    return nullptr;
+}
+
+// The fields both behaviours of WriteStoredSettings came back with: the references too when the file
+// has type trees (without them the references are found only once the class is bound, after the
+// file's objects are known, and read as none).
+void ExpectStoredSettings(CilBehaviour* first, CilBehaviour* second, bool referencesKept)
+{
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(first->HasKeptScriptFields());
+    EXPECT_FALSE(second->HasKeptScriptFields());
+    auto* a = reinterpret_cast<Scripts_StoredSettings_t*>(first->GetCachedScriptingObject());
+    auto* b = reinterpret_cast<Scripts_StoredSettings_t*>(second->GetCachedScriptingObject());
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->speed, 7);
+    EXPECT_EQ(b->speed, 9);
+    QorvObject* settings =
+        referencesKept ? Scripting::GetOrCreateManagedObject(first->GetGameObjectPtr()) : nullptr;
+    QorvObject* target =
+        referencesKept ? Scripting::GetOrCreateManagedObject(second->GetGameObjectPtr()) : nullptr;
+    ASSERT_NE(a->title, nullptr);
+    EXPECT_EQ(Scripting::StringToNative(a->title), "stored title");
+    ASSERT_NE(a->laps, nullptr);
+    ASSERT_EQ(a->laps->maxLength, 3);
+    EXPECT_EQ(static_cast<int32_t*>(Scripting::GetArrayElementAddress(a->laps, 2, 4))[0], 8);
+    EXPECT_EQ(reinterpret_cast<QorvObject*>(a->target), target);
+    ASSERT_NE(a->marks, nullptr);
+    ASSERT_EQ(a->marks->maxLength, 3);
+    const QorvObject* marks[3];
+    for (int32_t i = 0; i < 3; ++i)
+        marks[i] = *static_cast<QorvObject**>(Scripting::GetArrayElementAddress(a->marks, i, sizeof(void*)));
+    EXPECT_EQ(marks[0], settings);
+    EXPECT_EQ(marks[1], nullptr);
+    EXPECT_EQ(marks[2], target);
+    EXPECT_EQ(b->target, nullptr);
+}
+
+TEST_F(ScriptingManagerStartup, AScenesScriptFieldsReadOnTheLoadingThreadArriveBeforeAwake)
+{
+    ASSERT_TRUE(m_Started);
+    const bool wasPlaying = IsWorldPlaying();
+    SetIsWorldPlaying(true);
+    struct SceneCase
+    {
+        StoredSettingsFile form;
+        const char* firstAwake;
+        const char* secondAwake;
+    };
+    const char* const kSecond = "StoredSettings.Awake 9 second null none 0";
+    const char* const kConstructed = "StoredSettings.Awake 1 constructed null none 0";
+    const SceneCase cases[] = {
+        {{false, true}, "StoredSettings.Awake 7 stored title target 3,5,8 2", kSecond},
+        {{true, true}, "StoredSettings.Awake 7 stored title target 3,5,8 2", kSecond},
+        {{false, false}, "StoredSettings.Awake 7 stored title null 3,5,8 0", kSecond},
+        // Behaviours written without fields wake with the constructor's values, and nothing else.
+        {{false, true, false}, kConstructed, kConstructed},
+        {{true, false, false}, kConstructed, kConstructed},
+    };
+    for (const SceneCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.form.bigEndian ? "big-endian" : "little-endian") +
+                     (c.form.typeTrees ? "" : " without type trees") +
+                     (c.form.resolved ? "" : " unresolved"));
+        // The build's second scene: the level file the scene load reads on the loading thread.
+        ASSERT_TRUE(WriteStoredSettings(m_Temp.Path() + "/level1", 1, c.form));
+        LifecycleCalls().clear();
+        // Registered and not yet awake, the behaviours have no instance and hold their fields.
+        static size_t s_KeptBeforeAwake;
+        s_KeptBeforeAwake = 0;
+        auto beforeAwake = [](int32_t, AwakeFromLoadQueue&, int32_t)
+        {
+            dynamic_array<Object*> all(kMemTempAlloc);
+            Object::FindObjectsOfType(*CilBehaviour::GetTypeStatic(), all);
+            for (Object* object : all)
+                if (static_cast<CilBehaviour*>(object)->HasKeptScriptFields() &&
+                    object->GetCachedScriptingObject() == nullptr)
+                    ++s_KeptBeforeAwake;
+        };
+        EngineCallbacks::Get().sceneLoadedBeforeAwake.Register(beforeAwake);
+        LogCapture log;
+        LoadSceneOperation* op = GetRuntimeSceneManager().LoadSceneAsyncNameIndexInternal("", 1, true, false);
+        ASSERT_NE(op, nullptr);
+        GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+        EngineCallbacks::Get().sceneLoadedBeforeAwake.Unregister(beforeAwake);
+        EXPECT_TRUE(op->IsDone());
+        VexelScene* scene = op->GetScene();
+        op->Release();
+        EXPECT_EQ(log.Count(kLogTypeError), 0u);
+        EXPECT_EQ(s_KeptBeforeAwake, c.form.resolved ? 2u : 0u);
+        // Each Awake finds the stored values, not the constructor's.
+        std::vector<std::string> calls = LifecycleCalls();
+        std::sort(calls.begin(), calls.end());
+        EXPECT_EQ(calls, (std::vector<std::string>{c.firstAwake, c.secondAwake}));
+        CilBehaviour* first = FindStoredSettingsOn("Settings");
+        CilBehaviour* second = FindStoredSettingsOn("Target");
+        if (c.form.resolved)
+            ExpectStoredSettings(first, second, c.form.typeTrees);
+        if (first != nullptr)
+            EXPECT_TRUE(first->IsAwakeCalled());
+        ASSERT_NE(scene, nullptr);
+        EXPECT_TRUE(GetRuntimeSceneManager().UnloadScene(*scene));
+    }
+    SetIsWorldPlaying(wasPlaying);
+}
+
+TEST_F(ScriptingManagerStartup, ScriptFieldsReadBeforeTheirScriptArriveWhenTheBehaviourWakes)
+{
+    ASSERT_TRUE(m_Started);
+    const StoredSettingsFile forms[] = {{false, true}, {true, true}, {false, false}, {true, false}};
+    for (const StoredSettingsFile& form : forms)
+    {
+        const std::string name = std::string(form.bigEndian ? "big-endian" : "little-endian") +
+                                 (form.typeTrees ? "" : "-without-type-trees");
+        SCOPED_TRACE(name);
+        const std::string path = m_Temp.Path() + "/late-script-" + name;
+        ASSERT_TRUE(WriteStoredSettings(path, 9, form));
+        PersistentManager* manager = GetPersistentManagerInstance();
+        LogCapture log;
+        ASSERT_EQ(manager->LoadFileCompletely(path.c_str()), 0);
+        EXPECT_EQ(log.Count(kLogTypeError), 0u);
+        auto behaviourAt = [&](int64_t pathID)
+        {
+            return dynamic_cast<CilBehaviour*>(
+                Object::IDToPointer(manager->GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), pathID)));
+        };
+        ExpectStoredSettings(behaviourAt(4), behaviourAt(7), form.typeTrees);
         manager->UnloadStream(path.c_str(), true);
     }
 }

@@ -1,11 +1,14 @@
 // The bodies of the life-cycle test scripts (Lifecycle.decl): every method appends
 // "<class>.<method>" to LifecycleCalls(); ThrowingAwake.Awake throws after recording, and
 // DestroyingOnDestroy.OnDestroy runs LifecycleOnDestroyHook when a test set it. The update-pass
-// scripts hand their calls to PassHook().
+// scripts hand their calls to PassHook(). StoredSettings' constructor gives its fields values of its
+// own and its Awake notes the values it finds.
 #include <functional>
 #include <string>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/utils/StringUtils.h"
+#include "Libraries/libqorv/vm/String.h"
 #include "VexelEngine/DestroyingOnDestroy.h"
 #include "VexelEngine/GUIScript.h"
 #include "VexelEngine/HitReceiver.h"
@@ -14,6 +17,7 @@
 #include "VexelEngine/PassScript.h"
 #include "VexelEngine/PassScriptWithResult.h"
 #include "VexelEngine/RenderObjectScript.h"
+#include "VexelEngine/StoredSettings.h"
 #include "VexelEngine/TakesAnInt.h"
 #include "VexelEngine/ThrowingAwake.h"
 
@@ -64,6 +68,36 @@ extern "C" void Scripts_LifecycleScript_OnDisable(Scripts_LifecycleScript_t*, co
 extern "C" void Scripts_LifecycleScript_OnDestroy(Scripts_LifecycleScript_t*, const QorvMethod*)
 {
     Record("OnDestroy");
+}
+
+namespace StoredSettingsText
+{
+std::string Utf8(QorvString* string)
+{
+    return string != nullptr ? qorv::utils::StringUtils::Utf16ToUtf8(qorv::codegen::StringView(string))
+                             : std::string("null");
+}
+} // namespace StoredSettingsText
+
+extern "C" void Scripts_StoredSettings_ctor(Scripts_StoredSettings_t* self, const QorvMethod*)
+{
+    self->speed = 1;
+    self->title = qorv::vm::String::New("constructed");
+}
+extern "C" void Scripts_StoredSettings_Awake(Scripts_StoredSettings_t* self, const QorvMethod*)
+{
+    std::string laps;
+    if (self->laps != nullptr)
+        for (int32_t i = 0; i < self->laps->maxLength; ++i)
+            laps += (i != 0 ? "," : "") + std::to_string(qorv::codegen::ArrayElement<int32_t>(self->laps, i));
+    int32_t marks = 0;
+    if (self->marks != nullptr)
+        for (int32_t i = 0; i < self->marks->maxLength; ++i)
+            marks += qorv::codegen::ArrayElement<QorvObject*>(self->marks, i) != nullptr ? 1 : 0;
+    LifecycleCalls().push_back("StoredSettings.Awake " + std::to_string(self->speed) + " " +
+                               StoredSettingsText::Utf8(self->title) + " " +
+                               (self->target != nullptr ? "target" : "null") + " " +
+                               (laps.empty() ? std::string("none") : laps) + " " + std::to_string(marks));
 }
 
 extern "C" void Scripts_ThrowingAwake_Awake(Scripts_ThrowingAwake_t*, const QorvMethod*)
