@@ -166,15 +166,27 @@ TEST(HumanSkeletonPoseTest, StabilizeFootLimitsTheFootByTheAllowedSpeed)
     {
         const char* name;
         float footSpeed;
+        float footAngularSpeed;
+        float rootStep; // how far the root moves along x in the frame
+        float rootTurn; // how far the root turns about y in the frame
         float deltaTime;
         uint8_t firstEval;
-        float kept;  // share of the foot's movement that stays
+        float keptT; // share of the foot's movement that stays
+        float keptR; // share of the foot's turn that stays
     };
-    // The animation moves the foot by 2.0 × dt (a measured speed of 2.0) and the root stands still.
+    // The animation moves the foot by 2.0 × dt and turns it by 2.0 × dt about its y axis
+    // (measured speeds of 2.0).
+    const float dt = 1.0f / 30;
     const Case cases[] = {
-        {"dead zone", 0.0f, 1.0f / 30, 0, 0.0f},    {"allowed 0.9", 0.9f, 1.0f / 30, 0, 0.45f},
-        {"allowed 1.2 doubled", 1.2f, 1.0f / 30, 0, 1.0f}, {"first evaluation", 0.0f, 1.0f / 30, 1, 1.0f},
-        {"no time", 2.0f, 0.0f, 0, 0.0f},
+        {"dead zone", 0.0f, 0.0f, 0.0f, 0.0f, dt, 0, 0.0f, 0.0f},
+        {"allowed 0.9", 0.9f, 0.9f, 0.0f, 0.0f, dt, 0, 0.45f, 0.45f},
+        {"allowed 1.2 doubled, angular 2.0 doubled", 1.2f, 2.0f, 0.0f, 0.0f, dt, 0, 1.0f, 1.0f},
+        {"angular 1.0 not doubled", 0.0f, 1.0f, 0.0f, 0.0f, dt, 0, 0.0f, 0.5f},
+        {"root speed 0.9", 0.0f, 0.0f, 0.9f * dt, 0.0f, dt, 0, 0.45f, 0.0f},
+        {"root angular speed 0.9", 0.0f, 0.0f, 0.0f, 0.9f * dt, dt, 0, 0.0f, 0.45f},
+        {"first evaluation", 0.0f, 0.0f, 0.0f, 0.0f, dt, 1, 1.0f, 1.0f},
+        {"no time", 2.0f, 2.0f, 0.0f, 0.0f, 0.0f, 0, 0.0f, 0.0f},
+        {"no time, the root moves", 2.0f, 2.0f, 0.1f, 0.2f, 0.0f, 0, 0.0f, 0.0f},
     };
     for (const Case& test : cases)
     {
@@ -183,21 +195,27 @@ TEST(HumanSkeletonPoseTest, StabilizeFootLimitsTheFootByTheAllowedSpeed)
         rig.input->m_DeltaTime = test.deltaTime;
         rig.record->m_FirstEval = test.firstEval;
         rig.record->m_AvatarX = MakeXform({1, 0, 1});
-        rig.scratch->m_RootX = rig.record->m_AvatarX;
+        rig.scratch->m_RootX = MakeXform({1 + test.rootStep, 0, 1}, AxisAngle(0, 1, 0, test.rootTurn));
         rig.motion.m_LeftFootSpeed = test.footSpeed;
+        rig.motion.m_LeftFootAngularSpeed = test.footAngularSpeed;
         const xform stored = MakeXform({0.1f, 0.05f, 0.0f}, AxisAngle(0, 1, 0, 0.2f));
         rig.record->m_LeftFootX = stored;
-        const float step = 2.0f * (test.deltaTime > 0 ? test.deltaTime : 1.0f / 30);
-        // The goal lies `step` ahead of the stored foot along the stored foot's own x axis.
+        const float step = 2.0f * dt;
+        // The goal lies `step` ahead of the stored foot along the stored foot's own x axis and is
+        // turned by `step` about the stored foot's y axis.
         xform goal = stored;
         const float3 ahead = math::ToFloat3(math::QuatMulVec(math::Load(stored.q), math::Set(step, 0, 0, 0)));
         goal.t = float3{stored.t.x + ahead.x, stored.t.y + ahead.y, stored.t.z + ahead.z};
+        goal.q = AnimationTest::QuatProduct(stored.q, AxisAngle(0, 1, 0, step));
         rig.output->m_Pose->m_GoalArray[kLeftFootGoal].m_X = goal;
         StabilizeFoot(true, *rig.avatar, *rig.input, *rig.record, *rig.scratch, *rig.output);
         const HumanGoal& result = rig.output->m_Pose->m_GoalArray[kLeftFootGoal];
-        const float3 expected{stored.t.x + test.kept * ahead.x, stored.t.y + test.kept * ahead.y,
-                              stored.t.z + test.kept * ahead.z};
+        const float3 expected{stored.t.x + test.keptT * ahead.x, stored.t.y + test.keptT * ahead.y,
+                              stored.t.z + test.keptT * ahead.z};
         EXPECT_TRUE(Close3(result.m_X.t, expected, 1e-5)) << test.name;
+        EXPECT_TRUE(SameRotation(
+            result.m_X.q, AnimationTest::QuatProduct(stored.q, AxisAngle(0, 1, 0, test.keptR * step)), 1e-5))
+            << test.name;
         EXPECT_TRUE(std::isfinite(result.m_X.q.w) && std::isfinite(result.m_X.t.x)) << test.name;
         EXPECT_EQ(result.m_WeightT, 1.0f) << test.name;
         EXPECT_EQ(result.m_WeightR, 1.0f) << test.name;
