@@ -67,14 +67,14 @@ TEST(HumanSkeletonPoseTest, MusclesOfAbsentBonesMoveToTheirNeighbours)
     struct Case
     {
         HumanBone absent;
-        Move moves[4];
+        std::vector<Move> moves;
     };
     // Every muscle i starts at i + 1.
     const Case cases[] = {
-        {kHumanNeck, {{9, 10 + 7}, {10, 11 + 8}, {11, 12 + 9}, {6, 0}}},
-        {kHumanChest, {{0, 1 + 4}, {2, 3 + 6}, {3, 0}, {5, 0}}},
-        {kHumanLeftShoulder, {{36, 37 + 0.15f * 35}, {37, 38 + 0.28125f * 36}, {34, 0}, {35, 0}}},
-        {kHumanRightShoulder, {{45, 46 + 0.15f * 44}, {46, 47 + 0.28125f * 45}, {43, 0}, {44, 0}}},
+        {kHumanNeck, {{9, 10 + 7}, {10, 11 + 8}, {11, 12 + 9}, {6, 0}, {7, 0}, {8, 0}}},
+        {kHumanChest, {{0, 1 + 4}, {1, 2 + 5}, {2, 3 + 6}, {3, 0}, {4, 0}, {5, 0}}},
+        {kHumanLeftShoulder, {{36, 37 + 0.15f * 35}, {37, 38 + 0.28125f * 36}, {34, 0}, {35, 0}, {38, 39}}},
+        {kHumanRightShoulder, {{45, 46 + 0.15f * 44}, {46, 47 + 0.28125f * 45}, {43, 0}, {44, 0}, {47, 48}}},
     };
     for (const Case& test : cases)
     {
@@ -97,15 +97,26 @@ TEST(HumanSkeletonPoseTest, MusclesOfAbsentBonesMoveToTheirNeighbours)
 
 TEST(HumanSkeletonPoseTest, BodyRotationOfASymmetricPoseUndoesTheRoot)
 {
-    PoseRig rig;
-    rig.human->m_RootX.q = AxisAngle(0.3f, 1, 0.2f, 0.8f);
-    SkeletonPose& global = *rig.scratch->m_HumanSkeletonGlobalPose;
-    global.m_X[rig.Node(kHumanLeftUpperLeg)].t = float3{-0.1f, 1.0f, 0.2f};
-    global.m_X[rig.Node(kHumanRightUpperLeg)].t = float3{0.1f, 1.0f, 0.2f};
-    global.m_X[rig.Node(kHumanLeftUpperArm)].t = float3{-0.2f, 1.5f, 0.2f};
-    global.m_X[rig.Node(kHumanRightUpperArm)].t = float3{0.2f, 1.5f, 0.2f};
-    const float4 root = rig.human->m_RootX.q;
-    EXPECT_TRUE(SameRotation(BodyRotation(*rig.human, global), float4{-root.x, -root.y, -root.z, root.w}, 1e-5));
+    // The symmetric pose, then the same pose turned as a whole by `turn`: the body rotation turns
+    // with it.
+    const float4 turns[] = {float4{0, 0, 0, 1}, AxisAngle(0, 1, 0, 0.7f), AxisAngle(1, -0.4f, 0.3f, 2.1f)};
+    for (const float4& turn : turns)
+    {
+        PoseRig rig;
+        rig.human->m_RootX.q = AxisAngle(0.3f, 1, 0.2f, 0.8f);
+        SkeletonPose& global = *rig.scratch->m_HumanSkeletonGlobalPose;
+        auto place = [&](HumanBone bone, const float3& p)
+        { global.m_X[rig.Node(bone)].t = math::ToFloat3(math::QuatMulVec(math::Load(turn), math::Load(p))); };
+        place(kHumanLeftUpperLeg, float3{-0.1f, 1.0f, 0.2f});
+        place(kHumanRightUpperLeg, float3{0.1f, 1.0f, 0.2f});
+        place(kHumanLeftUpperArm, float3{-0.2f, 1.5f, 0.2f});
+        place(kHumanRightUpperArm, float3{0.2f, 1.5f, 0.2f});
+        const float4 root = rig.human->m_RootX.q;
+        EXPECT_TRUE(SameRotation(BodyRotation(*rig.human, global),
+                                 AnimationTest::QuatProduct(turn, float4{-root.x, -root.y, -root.z, root.w}),
+                                 1e-5))
+            << "turn " << turn.x << ", " << turn.y << ", " << turn.z << ", " << turn.w;
+    }
 }
 
 TEST(HumanSkeletonPoseTest, MassPointsReplaceAbsentNeighbours)
