@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <cmath>
+#include <vector>
 #include "Runtime/Animation/MuscleClipConstant.h"
 #include "Runtime/Animation/Runtime/AvatarConstant.h"
 #include "Runtime/Animation/Runtime/AvatarRecords.h"
@@ -168,13 +169,27 @@ TEST(HumanAvatarOutputTest, HumanNodesOverwriteTheAvatarDefaultPose)
     local.m_X[0] = avatarX;
     const int32_t spine = human.m_HumanBoneIndex[kHumanSpine];
     local.m_X[spine].q = AxisAngle(1, 0, 0, 0.3f);
+    // The output holds last frame's values, which must not survive anywhere.
+    SkeletonPose& pose = *rig.output->m_SkeletonPose;
+    for (uint32_t i = 0; i < pose.m_Count; ++i)
+        pose.m_X[i] = MakeXform({float(i), 7, 7}, AxisAngle(0, 0, 1, 1.0f));
     WriteHumanToAvatarPose(*rig.avatar, *rig.input, *rig.output, *rig.record, *rig.scratch);
-    const SkeletonPose& pose = *rig.output->m_SkeletonPose;
     const SkeletonPose& defaults = *rig.avatar->m_AvatarSkeletonPose.Get();
     EXPECT_EQ(pose.m_X[0], avatarX);
-    const uint32_t prop = pose.m_Count - 1;
-    EXPECT_EQ(pose.m_X[prop], defaults.m_X[prop]) << "a node without human node keeps the default pose";
     const int32_t* index = rig.avatar->m_HumanSkeletonIndexArray.Get();
+    std::vector<bool> mapped(pose.m_Count, false);
+    for (uint32_t i = 0; i < rig.avatar->m_HumanSkeletonIndexCount; ++i)
+        if (index[i] >= 0)
+            mapped[size_t(index[i])] = true;
+    uint32_t unmapped = 0;
+    for (uint32_t i = 1; i < pose.m_Count; ++i)
+        if (!mapped[i])
+        {
+            ++unmapped;
+            EXPECT_EQ(pose.m_X[i], defaults.m_X[i])
+                << "node " << i << " has no human node and keeps the default pose";
+        }
+    EXPECT_GT(unmapped, 0u) << "the fixture has a node without human node";
     EXPECT_TRUE(SameRotation(pose.m_X[index[spine]].q, AxisAngle(1, 0, 0, 0.3f), 1e-6));
     const int32_t hips = human.m_HumanBoneIndex[kHumanHips];
     EXPECT_TRUE(Close3(pose.m_X[index[hips]].t, local.m_X[hips].t, 1e-5));
