@@ -140,35 +140,43 @@ TEST(HumanSkeletonPoseTest, MassPointsReplaceAbsentNeighbours)
 
 TEST(HumanSkeletonPoseTest, TranslationDoFMovesAlongTheReferenceFrame)
 {
-    PoseRig rig;
-    rig.human->m_Scale = 1.5f;
-    const Skeleton& skeleton = *rig.human->m_Skeleton.Get();
-    SkeletonPose& local = *rig.scratch->m_HumanSkeletonLocalPose;
-    SkeletonPose& global = *rig.scratch->m_HumanSkeletonGlobalPose;
-    CopySkeletonPose(*rig.human->m_SkeletonPose.Get(), local);
-    const int32_t hips = rig.Node(kHumanHips), spine = rig.Node(kHumanSpine);
-    local.m_X[hips].q = AxisAngle(0, 1, 1, 0.6f);
-    local.m_X[hips].s = float3{2, 3, 4};
-    local.m_X[spine].q = AxisAngle(1, 0, 0, 0.2f);
-    std::vector<xform> before(local.m_X.Get(), local.m_X.Get() + local.m_Count);
-    const xform spineBefore = local.m_X[spine];
-    HumanPose pose;
-    ComputeGlobalPose(skeleton, local, global);
-    ApplyTranslationDoF(*rig.human, pose, local, global);
-    for (uint32_t i = 0; i < local.m_Count; ++i)
-        EXPECT_TRUE(Close3(local.m_X[i].t, before[i].t, 1e-6)) << "node " << i;
+    // The hips' axes without and with a post rotation: the move follows the x axis of their frame.
+    for (const float4& post : {float4{0, 0, 0, 1}, AxisAngle(0, 0, 1, 0.9f)})
+    {
+        PoseRig rig;
+        rig.human->m_Scale = 1.5f;
+        Skeleton& skeleton = *rig.human->m_Skeleton.Get();
+        SkeletonPose& local = *rig.scratch->m_HumanSkeletonLocalPose;
+        SkeletonPose& global = *rig.scratch->m_HumanSkeletonGlobalPose;
+        CopySkeletonPose(*rig.human->m_SkeletonPose.Get(), local);
+        const int32_t hips = rig.Node(kHumanHips), spine = rig.Node(kHumanSpine);
+        skeleton.m_AxesArray[skeleton.m_Node[hips].m_AxesId].m_PostQ = post;
+        local.m_X[hips].q = AxisAngle(0, 1, 1, 0.6f);
+        local.m_X[hips].s = float3{2, 3, 4};
+        local.m_X[spine].q = AxisAngle(1, 0, 0, 0.2f);
+        std::vector<xform> before(local.m_X.Get(), local.m_X.Get() + local.m_Count);
+        const xform spineBefore = local.m_X[spine];
+        HumanPose pose;
+        ComputeGlobalPose(skeleton, local, global);
+        ApplyTranslationDoF(*rig.human, pose, local, global);
+        for (uint32_t i = 0; i < local.m_Count; ++i)
+            EXPECT_TRUE(Close3(local.m_X[i].t, before[i].t, 1e-6)) << "node " << i;
 
-    pose.m_TDoFArray[0] = float3{0.1f, 0, 0};
-    ComputeGlobalPose(skeleton, local, global);
-    const float3 spineGlobal = global.m_X[spine].t;
-    ApplyTranslationDoF(*rig.human, pose, local, global);
-    ComputeGlobalPose(skeleton, local, global);
-    const float3 moved = global.m_X[spine].t;
-    const float3 axis = math::ToFloat3(math::QuatMulVec(math::Load(AxisAngle(0, 1, 1, 0.6f)), math::Set(1, 0, 0, 0)));
-    const float d = 0.1f * 1.5f * 2.0f;
-    EXPECT_TRUE(Close3(moved, float3{spineGlobal.x + d * axis.x, spineGlobal.y + d * axis.y, spineGlobal.z + d * axis.z},
-                       1e-5));
-    EXPECT_TRUE(SameRotation(local.m_X[spine].q, spineBefore.q, 1e-6));
+        pose.m_TDoFArray[0] = float3{0.1f, 0, 0};
+        ComputeGlobalPose(skeleton, local, global);
+        const float3 spineGlobal = global.m_X[spine].t;
+        ApplyTranslationDoF(*rig.human, pose, local, global);
+        ComputeGlobalPose(skeleton, local, global);
+        const float3 moved = global.m_X[spine].t;
+        const float4 frame = AnimationTest::QuatProduct(AxisAngle(0, 1, 1, 0.6f), post);
+        const float3 axis = math::ToFloat3(math::QuatMulVec(math::Load(frame), math::Set(1, 0, 0, 0)));
+        const float d = 0.1f * 1.5f * 2.0f;
+        EXPECT_TRUE(Close3(
+            moved, float3{spineGlobal.x + d * axis.x, spineGlobal.y + d * axis.y, spineGlobal.z + d * axis.z},
+            1e-5))
+            << "post " << post.z << ", " << post.w;
+        EXPECT_TRUE(SameRotation(local.m_X[spine].q, spineBefore.q, 1e-6));
+    }
 }
 
 TEST(HumanSkeletonPoseTest, StabilizeFootLimitsTheFootByTheAllowedSpeed)
