@@ -224,17 +224,33 @@ TEST(HumanIKTest, BodyWeightTurnsSpineAndChest)
 
 TEST(HumanIKTest, RotationGoalTurnsTheHandFrameWithoutMovingTheLimb)
 {
-    IKRig rig;
-    const float4 goal = AxisAngle(0.3f, 1, 0.5f, 0.9f);
-    rig.Pose().m_GoalArray[kLeftHandGoal].m_X = MakeXform({5, 5, 5}, goal);
-    rig.Pose().m_GoalArray[kLeftHandGoal].m_WeightR = 1.0f;
-    const std::vector<xform> before = rig.Globals();
-    EvaluateHumanIK(*rig.avatar, *rig.input, *rig.output, *rig.record, *rig.scratch, 0);
-    const std::vector<xform> after = rig.Globals();
-    const int32_t hand = rig.Node(kHumanLeftHand);
-    EXPECT_TRUE(SameRotation(after[size_t(hand)].q, goal, 1e-4)) << "the hand's axes have no post rotation";
-    for (HumanBone bone : {kHumanLeftUpperArm, kHumanLeftLowerArm, kHumanLeftHand})
-        EXPECT_TRUE(Close3(after[size_t(rig.Node(bone))].t, before[size_t(rig.Node(bone))].t, 1e-5)) << bone;
+    struct Case
+    {
+        float4 post; // the hand's axes' post rotation
+        float4 goal;
+    };
+    const Case cases[] = {
+        {float4{0, 0, 0, 1}, AxisAngle(0.3f, 1, 0.5f, 0.9f)},
+        {AxisAngle(0.5f, -1, 0.2f, 0.8f), AxisAngle(0.3f, 1, 0.5f, 0.9f)},
+        {AxisAngle(0, 0, 1, 1.5707964f), AxisAngle(1, 0, 0, -2.5f)},
+    };
+    for (const Case& test : cases)
+    {
+        IKRig rig;
+        const int32_t hand = rig.Node(kHumanLeftHand);
+        rig.skeleton->m_AxesArray[rig.skeleton->m_Node[hand].m_AxesId].m_PostQ = test.post;
+        rig.Pose().m_GoalArray[kLeftHandGoal].m_X = MakeXform({5, 5, 5}, test.goal);
+        rig.Pose().m_GoalArray[kLeftHandGoal].m_WeightR = 1.0f;
+        const std::vector<xform> before = rig.Globals();
+        EvaluateHumanIK(*rig.avatar, *rig.input, *rig.output, *rig.record, *rig.scratch, 0);
+        const std::vector<xform> after = rig.Globals();
+        const float4 frame = AnimationTest::QuatProduct(after[size_t(hand)].q, test.post);
+        EXPECT_TRUE(SameRotation(frame, test.goal, 1e-4))
+            << "post " << test.post.x << ", " << test.post.y << ", " << test.post.z << ", " << test.post.w;
+        for (HumanBone bone : {kHumanLeftUpperArm, kHumanLeftLowerArm, kHumanLeftHand})
+            EXPECT_TRUE(Close3(after[size_t(rig.Node(bone))].t, before[size_t(rig.Node(bone))].t, 1e-5))
+                << bone;
+    }
 }
 
 TEST(HumanIKTest, DefaultHintsSitAtTheElbowAndBeforeTheKnee)

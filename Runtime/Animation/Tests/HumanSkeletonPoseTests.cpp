@@ -67,14 +67,14 @@ TEST(HumanSkeletonPoseTest, MusclesOfAbsentBonesMoveToTheirNeighbours)
     struct Case
     {
         HumanBone absent;
-        Move moves[4];
+        std::vector<Move> moves;
     };
     // Every muscle i starts at i + 1.
     const Case cases[] = {
-        {kHumanNeck, {{9, 10 + 7}, {10, 11 + 8}, {11, 12 + 9}, {6, 0}}},
-        {kHumanChest, {{0, 1 + 4}, {2, 3 + 6}, {3, 0}, {5, 0}}},
-        {kHumanLeftShoulder, {{36, 37 + 0.15f * 35}, {37, 38 + 0.28125f * 36}, {34, 0}, {35, 0}}},
-        {kHumanRightShoulder, {{45, 46 + 0.15f * 44}, {46, 47 + 0.28125f * 45}, {43, 0}, {44, 0}}},
+        {kHumanNeck, {{9, 10 + 7}, {10, 11 + 8}, {11, 12 + 9}, {6, 0}, {7, 0}, {8, 0}}},
+        {kHumanChest, {{0, 1 + 4}, {1, 2 + 5}, {2, 3 + 6}, {3, 0}, {4, 0}, {5, 0}}},
+        {kHumanLeftShoulder, {{36, 37 + 0.15f * 35}, {37, 38 + 0.28125f * 36}, {34, 0}, {35, 0}, {38, 39}}},
+        {kHumanRightShoulder, {{45, 46 + 0.15f * 44}, {46, 47 + 0.28125f * 45}, {43, 0}, {44, 0}, {47, 48}}},
     };
     for (const Case& test : cases)
     {
@@ -97,15 +97,26 @@ TEST(HumanSkeletonPoseTest, MusclesOfAbsentBonesMoveToTheirNeighbours)
 
 TEST(HumanSkeletonPoseTest, BodyRotationOfASymmetricPoseUndoesTheRoot)
 {
-    PoseRig rig;
-    rig.human->m_RootX.q = AxisAngle(0.3f, 1, 0.2f, 0.8f);
-    SkeletonPose& global = *rig.scratch->m_HumanSkeletonGlobalPose;
-    global.m_X[rig.Node(kHumanLeftUpperLeg)].t = float3{-0.1f, 1.0f, 0.2f};
-    global.m_X[rig.Node(kHumanRightUpperLeg)].t = float3{0.1f, 1.0f, 0.2f};
-    global.m_X[rig.Node(kHumanLeftUpperArm)].t = float3{-0.2f, 1.5f, 0.2f};
-    global.m_X[rig.Node(kHumanRightUpperArm)].t = float3{0.2f, 1.5f, 0.2f};
-    const float4 root = rig.human->m_RootX.q;
-    EXPECT_TRUE(SameRotation(BodyRotation(*rig.human, global), float4{-root.x, -root.y, -root.z, root.w}, 1e-5));
+    // The symmetric pose, then the same pose turned as a whole by `turn`: the body rotation turns
+    // with it.
+    const float4 turns[] = {float4{0, 0, 0, 1}, AxisAngle(0, 1, 0, 0.7f), AxisAngle(1, -0.4f, 0.3f, 2.1f)};
+    for (const float4& turn : turns)
+    {
+        PoseRig rig;
+        rig.human->m_RootX.q = AxisAngle(0.3f, 1, 0.2f, 0.8f);
+        SkeletonPose& global = *rig.scratch->m_HumanSkeletonGlobalPose;
+        auto place = [&](HumanBone bone, const float3& p)
+        { global.m_X[rig.Node(bone)].t = math::ToFloat3(math::QuatMulVec(math::Load(turn), math::Load(p))); };
+        place(kHumanLeftUpperLeg, float3{-0.1f, 1.0f, 0.2f});
+        place(kHumanRightUpperLeg, float3{0.1f, 1.0f, 0.2f});
+        place(kHumanLeftUpperArm, float3{-0.2f, 1.5f, 0.2f});
+        place(kHumanRightUpperArm, float3{0.2f, 1.5f, 0.2f});
+        const float4 root = rig.human->m_RootX.q;
+        EXPECT_TRUE(SameRotation(BodyRotation(*rig.human, global),
+                                 AnimationTest::QuatProduct(turn, float4{-root.x, -root.y, -root.z, root.w}),
+                                 1e-5))
+            << "turn " << turn.x << ", " << turn.y << ", " << turn.z << ", " << turn.w;
+    }
 }
 
 TEST(HumanSkeletonPoseTest, MassPointsReplaceAbsentNeighbours)
@@ -129,35 +140,43 @@ TEST(HumanSkeletonPoseTest, MassPointsReplaceAbsentNeighbours)
 
 TEST(HumanSkeletonPoseTest, TranslationDoFMovesAlongTheReferenceFrame)
 {
-    PoseRig rig;
-    rig.human->m_Scale = 1.5f;
-    const Skeleton& skeleton = *rig.human->m_Skeleton.Get();
-    SkeletonPose& local = *rig.scratch->m_HumanSkeletonLocalPose;
-    SkeletonPose& global = *rig.scratch->m_HumanSkeletonGlobalPose;
-    CopySkeletonPose(*rig.human->m_SkeletonPose.Get(), local);
-    const int32_t hips = rig.Node(kHumanHips), spine = rig.Node(kHumanSpine);
-    local.m_X[hips].q = AxisAngle(0, 1, 1, 0.6f);
-    local.m_X[hips].s = float3{2, 3, 4};
-    local.m_X[spine].q = AxisAngle(1, 0, 0, 0.2f);
-    std::vector<xform> before(local.m_X.Get(), local.m_X.Get() + local.m_Count);
-    const xform spineBefore = local.m_X[spine];
-    HumanPose pose;
-    ComputeGlobalPose(skeleton, local, global);
-    ApplyTranslationDoF(*rig.human, pose, local, global);
-    for (uint32_t i = 0; i < local.m_Count; ++i)
-        EXPECT_TRUE(Close3(local.m_X[i].t, before[i].t, 1e-6)) << "node " << i;
+    // The hips' axes without and with a post rotation: the move follows the x axis of their frame.
+    for (const float4& post : {float4{0, 0, 0, 1}, AxisAngle(0, 0, 1, 0.9f)})
+    {
+        PoseRig rig;
+        rig.human->m_Scale = 1.5f;
+        Skeleton& skeleton = *rig.human->m_Skeleton.Get();
+        SkeletonPose& local = *rig.scratch->m_HumanSkeletonLocalPose;
+        SkeletonPose& global = *rig.scratch->m_HumanSkeletonGlobalPose;
+        CopySkeletonPose(*rig.human->m_SkeletonPose.Get(), local);
+        const int32_t hips = rig.Node(kHumanHips), spine = rig.Node(kHumanSpine);
+        skeleton.m_AxesArray[skeleton.m_Node[hips].m_AxesId].m_PostQ = post;
+        local.m_X[hips].q = AxisAngle(0, 1, 1, 0.6f);
+        local.m_X[hips].s = float3{2, 3, 4};
+        local.m_X[spine].q = AxisAngle(1, 0, 0, 0.2f);
+        std::vector<xform> before(local.m_X.Get(), local.m_X.Get() + local.m_Count);
+        const xform spineBefore = local.m_X[spine];
+        HumanPose pose;
+        ComputeGlobalPose(skeleton, local, global);
+        ApplyTranslationDoF(*rig.human, pose, local, global);
+        for (uint32_t i = 0; i < local.m_Count; ++i)
+            EXPECT_TRUE(Close3(local.m_X[i].t, before[i].t, 1e-6)) << "node " << i;
 
-    pose.m_TDoFArray[0] = float3{0.1f, 0, 0};
-    ComputeGlobalPose(skeleton, local, global);
-    const float3 spineGlobal = global.m_X[spine].t;
-    ApplyTranslationDoF(*rig.human, pose, local, global);
-    ComputeGlobalPose(skeleton, local, global);
-    const float3 moved = global.m_X[spine].t;
-    const float3 axis = math::ToFloat3(math::QuatMulVec(math::Load(AxisAngle(0, 1, 1, 0.6f)), math::Set(1, 0, 0, 0)));
-    const float d = 0.1f * 1.5f * 2.0f;
-    EXPECT_TRUE(Close3(moved, float3{spineGlobal.x + d * axis.x, spineGlobal.y + d * axis.y, spineGlobal.z + d * axis.z},
-                       1e-5));
-    EXPECT_TRUE(SameRotation(local.m_X[spine].q, spineBefore.q, 1e-6));
+        pose.m_TDoFArray[0] = float3{0.1f, 0, 0};
+        ComputeGlobalPose(skeleton, local, global);
+        const float3 spineGlobal = global.m_X[spine].t;
+        ApplyTranslationDoF(*rig.human, pose, local, global);
+        ComputeGlobalPose(skeleton, local, global);
+        const float3 moved = global.m_X[spine].t;
+        const float4 frame = AnimationTest::QuatProduct(AxisAngle(0, 1, 1, 0.6f), post);
+        const float3 axis = math::ToFloat3(math::QuatMulVec(math::Load(frame), math::Set(1, 0, 0, 0)));
+        const float d = 0.1f * 1.5f * 2.0f;
+        EXPECT_TRUE(Close3(
+            moved, float3{spineGlobal.x + d * axis.x, spineGlobal.y + d * axis.y, spineGlobal.z + d * axis.z},
+            1e-5))
+            << "post " << post.z << ", " << post.w;
+        EXPECT_TRUE(SameRotation(local.m_X[spine].q, spineBefore.q, 1e-6));
+    }
 }
 
 TEST(HumanSkeletonPoseTest, StabilizeFootLimitsTheFootByTheAllowedSpeed)
@@ -166,15 +185,27 @@ TEST(HumanSkeletonPoseTest, StabilizeFootLimitsTheFootByTheAllowedSpeed)
     {
         const char* name;
         float footSpeed;
+        float footAngularSpeed;
+        float rootStep; // how far the root moves along x in the frame
+        float rootTurn; // how far the root turns about y in the frame
         float deltaTime;
         uint8_t firstEval;
-        float kept;  // share of the foot's movement that stays
+        float keptT; // share of the foot's movement that stays
+        float keptR; // share of the foot's turn that stays
     };
-    // The animation moves the foot by 2.0 × dt (a measured speed of 2.0) and the root stands still.
+    // The animation moves the foot by 2.0 × dt and turns it by 2.0 × dt about its y axis
+    // (measured speeds of 2.0).
+    const float dt = 1.0f / 30;
     const Case cases[] = {
-        {"dead zone", 0.0f, 1.0f / 30, 0, 0.0f},    {"allowed 0.9", 0.9f, 1.0f / 30, 0, 0.45f},
-        {"allowed 1.2 doubled", 1.2f, 1.0f / 30, 0, 1.0f}, {"first evaluation", 0.0f, 1.0f / 30, 1, 1.0f},
-        {"no time", 2.0f, 0.0f, 0, 0.0f},
+        {"dead zone", 0.0f, 0.0f, 0.0f, 0.0f, dt, 0, 0.0f, 0.0f},
+        {"allowed 0.9", 0.9f, 0.9f, 0.0f, 0.0f, dt, 0, 0.45f, 0.45f},
+        {"allowed 1.2 doubled, angular 2.0 doubled", 1.2f, 2.0f, 0.0f, 0.0f, dt, 0, 1.0f, 1.0f},
+        {"angular 1.0 not doubled", 0.0f, 1.0f, 0.0f, 0.0f, dt, 0, 0.0f, 0.5f},
+        {"root speed 0.9", 0.0f, 0.0f, 0.9f * dt, 0.0f, dt, 0, 0.45f, 0.0f},
+        {"root angular speed 0.9", 0.0f, 0.0f, 0.0f, 0.9f * dt, dt, 0, 0.0f, 0.45f},
+        {"first evaluation", 0.0f, 0.0f, 0.0f, 0.0f, dt, 1, 1.0f, 1.0f},
+        {"no time", 2.0f, 2.0f, 0.0f, 0.0f, 0.0f, 0, 0.0f, 0.0f},
+        {"no time, the root moves", 2.0f, 2.0f, 0.1f, 0.2f, 0.0f, 0, 0.0f, 0.0f},
     };
     for (const Case& test : cases)
     {
@@ -183,21 +214,27 @@ TEST(HumanSkeletonPoseTest, StabilizeFootLimitsTheFootByTheAllowedSpeed)
         rig.input->m_DeltaTime = test.deltaTime;
         rig.record->m_FirstEval = test.firstEval;
         rig.record->m_AvatarX = MakeXform({1, 0, 1});
-        rig.scratch->m_RootX = rig.record->m_AvatarX;
+        rig.scratch->m_RootX = MakeXform({1 + test.rootStep, 0, 1}, AxisAngle(0, 1, 0, test.rootTurn));
         rig.motion.m_LeftFootSpeed = test.footSpeed;
+        rig.motion.m_LeftFootAngularSpeed = test.footAngularSpeed;
         const xform stored = MakeXform({0.1f, 0.05f, 0.0f}, AxisAngle(0, 1, 0, 0.2f));
         rig.record->m_LeftFootX = stored;
-        const float step = 2.0f * (test.deltaTime > 0 ? test.deltaTime : 1.0f / 30);
-        // The goal lies `step` ahead of the stored foot along the stored foot's own x axis.
+        const float step = 2.0f * dt;
+        // The goal lies `step` ahead of the stored foot along the stored foot's own x axis and is
+        // turned by `step` about the stored foot's y axis.
         xform goal = stored;
         const float3 ahead = math::ToFloat3(math::QuatMulVec(math::Load(stored.q), math::Set(step, 0, 0, 0)));
         goal.t = float3{stored.t.x + ahead.x, stored.t.y + ahead.y, stored.t.z + ahead.z};
+        goal.q = AnimationTest::QuatProduct(stored.q, AxisAngle(0, 1, 0, step));
         rig.output->m_Pose->m_GoalArray[kLeftFootGoal].m_X = goal;
         StabilizeFoot(true, *rig.avatar, *rig.input, *rig.record, *rig.scratch, *rig.output);
         const HumanGoal& result = rig.output->m_Pose->m_GoalArray[kLeftFootGoal];
-        const float3 expected{stored.t.x + test.kept * ahead.x, stored.t.y + test.kept * ahead.y,
-                              stored.t.z + test.kept * ahead.z};
+        const float3 expected{stored.t.x + test.keptT * ahead.x, stored.t.y + test.keptT * ahead.y,
+                              stored.t.z + test.keptT * ahead.z};
         EXPECT_TRUE(Close3(result.m_X.t, expected, 1e-5)) << test.name;
+        EXPECT_TRUE(SameRotation(
+            result.m_X.q, AnimationTest::QuatProduct(stored.q, AxisAngle(0, 1, 0, test.keptR * step)), 1e-5))
+            << test.name;
         EXPECT_TRUE(std::isfinite(result.m_X.q.w) && std::isfinite(result.m_X.t.x)) << test.name;
         EXPECT_EQ(result.m_WeightT, 1.0f) << test.name;
         EXPECT_EQ(result.m_WeightR, 1.0f) << test.name;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <cmath>
+#include <vector>
 #include "Runtime/Animation/MuscleClipConstant.h"
 #include "Runtime/Animation/Runtime/AvatarConstant.h"
 #include "Runtime/Animation/Runtime/AvatarRecords.h"
@@ -99,24 +100,36 @@ TEST(HumanTwistTest, DistributeTwistScalesAPureTwist)
 
 TEST(HumanTwistTest, FixEndTwistIgnoresTinyTwistAndRepairsLargeOnes)
 {
-    TwistRig small;
-    small.Rotation(kHumanLeftHand) = AxisAngle(1, 0, 0, 0.04f * 0.017453292f);
-    small.Rotation(kHumanLeftLowerArm) = AxisAngle(0, 1, 0, 0.3f);
-    const float4 smallHand = small.Rotation(kHumanLeftHand), smallArm = small.Rotation(kHumanLeftLowerArm);
-    FixEndTwist(*small.human, *small.local, *small.work, kHumanLeftLowerArm, kHumanLeftHand, 0.05f, 1);
-    EXPECT_EQ(small.Rotation(kHumanLeftHand), smallHand);
-    EXPECT_EQ(small.Rotation(kHumanLeftLowerArm), smallArm);
-
-    TwistRig large;
-    large.Rotation(kHumanLeftHand) = QuatProduct(AxisAngle(0, 0, 1, 0.2f), AxisAngle(1, 0, 0, 30.0f * 0.017453292f));
-    large.Rotation(kHumanLeftLowerArm) = AxisAngle(0, 1, 0, 0.3f);
-    const float4 relative = large.Relative(kHumanLeftLowerArm, kHumanLeftHand);
-    const float3 axis = large.BoneAxis(kHumanLeftLowerArm);
-    FixEndTwist(*large.human, *large.local, *large.work, kHumanLeftLowerArm, kHumanLeftHand, 0.05f, 1);
-    EXPECT_TRUE(SameRotation(large.Relative(kHumanLeftLowerArm, kHumanLeftHand), relative, 1e-4));
-    EXPECT_TRUE(Close3(large.BoneAxis(kHumanLeftLowerArm), axis, 1e-4));
-    const float4 hand = large.Rotation(kHumanLeftHand);
-    EXPECT_LT(std::fabs(2.0f * std::atan(hand.x / hand.w)), 1e-3f) << "the hand's twist moved up the arm";
+    struct Case
+    {
+        float degrees; // the hand's twist
+        bool repaired;
+    };
+    // The tolerance is 0.05 degrees: 0.04 stays, 0.06 (below 0.05 radians) and 30 are repaired.
+    for (const Case& test : {Case{0.04f, false}, Case{0.06f, true}, Case{30.0f, true}})
+    {
+        TwistRig rig;
+        const float twist = test.degrees * 0.017453292f;
+        rig.Rotation(kHumanLeftHand) = QuatProduct(AxisAngle(0, 0, 1, 0.2f), AxisAngle(1, 0, 0, twist));
+        rig.Rotation(kHumanLeftLowerArm) = AxisAngle(0, 1, 0, 0.3f);
+        const float4 hand = rig.Rotation(kHumanLeftHand), arm = rig.Rotation(kHumanLeftLowerArm);
+        const float4 relative = rig.Relative(kHumanLeftLowerArm, kHumanLeftHand);
+        const float3 axis = rig.BoneAxis(kHumanLeftLowerArm);
+        FixEndTwist(*rig.human, *rig.local, *rig.work, kHumanLeftLowerArm, kHumanLeftHand, 0.05f, 1);
+        if (!test.repaired)
+        {
+            EXPECT_EQ(rig.Rotation(kHumanLeftHand), hand) << test.degrees;
+            EXPECT_EQ(rig.Rotation(kHumanLeftLowerArm), arm) << test.degrees;
+            continue;
+        }
+        EXPECT_TRUE(SameRotation(rig.Relative(kHumanLeftLowerArm, kHumanLeftHand), relative, 1e-4))
+            << test.degrees;
+        EXPECT_TRUE(Close3(rig.BoneAxis(kHumanLeftLowerArm), axis, 1e-4)) << test.degrees;
+        // The hand's twist about its bone axis moved up the arm.
+        const float4 after = rig.Rotation(kHumanLeftHand);
+        const float4 swing = QuatProduct(Conj(AxisAngle(0, 0, 1, 0.2f)), after);
+        EXPECT_LT(std::fabs(2.0f * std::atan(swing.x / swing.w)), 0.05f * twist) << test.degrees;
+    }
 }
 
 TEST(HumanTwistTest, UnmappedPairsAreSkipped)
@@ -168,13 +181,27 @@ TEST(HumanAvatarOutputTest, HumanNodesOverwriteTheAvatarDefaultPose)
     local.m_X[0] = avatarX;
     const int32_t spine = human.m_HumanBoneIndex[kHumanSpine];
     local.m_X[spine].q = AxisAngle(1, 0, 0, 0.3f);
+    // The output holds last frame's values, which must not survive anywhere.
+    SkeletonPose& pose = *rig.output->m_SkeletonPose;
+    for (uint32_t i = 0; i < pose.m_Count; ++i)
+        pose.m_X[i] = MakeXform({float(i), 7, 7}, AxisAngle(0, 0, 1, 1.0f));
     WriteHumanToAvatarPose(*rig.avatar, *rig.input, *rig.output, *rig.record, *rig.scratch);
-    const SkeletonPose& pose = *rig.output->m_SkeletonPose;
     const SkeletonPose& defaults = *rig.avatar->m_AvatarSkeletonPose.Get();
     EXPECT_EQ(pose.m_X[0], avatarX);
-    const uint32_t prop = pose.m_Count - 1;
-    EXPECT_EQ(pose.m_X[prop], defaults.m_X[prop]) << "a node without human node keeps the default pose";
     const int32_t* index = rig.avatar->m_HumanSkeletonIndexArray.Get();
+    std::vector<bool> mapped(pose.m_Count, false);
+    for (uint32_t i = 0; i < rig.avatar->m_HumanSkeletonIndexCount; ++i)
+        if (index[i] >= 0)
+            mapped[size_t(index[i])] = true;
+    uint32_t unmapped = 0;
+    for (uint32_t i = 1; i < pose.m_Count; ++i)
+        if (!mapped[i])
+        {
+            ++unmapped;
+            EXPECT_EQ(pose.m_X[i], defaults.m_X[i])
+                << "node " << i << " has no human node and keeps the default pose";
+        }
+    EXPECT_GT(unmapped, 0u) << "the fixture has a node without human node";
     EXPECT_TRUE(SameRotation(pose.m_X[index[spine]].q, AxisAngle(1, 0, 0, 0.3f), 1e-6));
     const int32_t hips = human.m_HumanBoneIndex[kHumanHips];
     EXPECT_TRUE(Close3(pose.m_X[index[hips]].t, local.m_X[hips].t, 1e-5));
