@@ -47,6 +47,7 @@ class AnimatorControllerPlayable;
 class Avatar;
 struct AnimatorEvaluation;
 class Transform;
+struct TransformChangeBatch;
 namespace motrix
 {
 struct AvatarConstant;
@@ -150,9 +151,20 @@ public:
     // The output pass over a list of animators (those bound, taking part and, when they cull,
     // visible): first the IK callbacks of the animators with a human avatar, pass by pass for
     // layer index 0 up to the largest layer count, each animator only in the passes whose layer
-    // has its IK pass flag set; then each writes its evaluated values. Animators are looked up again
-    // after every script call. `manual` lets a disabled animator take part.
+    // has its IK pass flag set; then the transform writes as job iterations (WriteTransformsJob);
+    // then, on the main thread, each animator in list order sends the change messages of its
+    // transforms and writes its float and reference values (or, when its transforms could not be
+    // written by the job, writes everything through the announcing setters). Animators are looked
+    // up again after every script call. `manual` lets a disabled animator take part.
     static void RunOutputPass(const dynamic_array<int32_t>& animatorIDs, bool manual);
+    // The output pass's transform write over its tasks: iteration `index` writes every animator of
+    // one hierarchy record, in pass order, through the batched setters (TransformOperations.h), so
+    // two animators of one tree never write at once and each record is filled by one batch at a
+    // time.
+    static void WriteTransformsJob(void* tasks, uint32_t index);
+    // Called (when set) by WriteTransformsJob before each animator it writes; lets a test hold a
+    // worker inside an iteration while others run.
+    static void (*s_WriteTransformsProbe)(Animator& animator);
     // The avatar resolves and its human has a skeleton with at least one node.
     bool IsHumanAvatar() const;
     // One of its controller playables has a layer `layer` whose IK pass flag is set.
@@ -256,6 +268,11 @@ private:
     void ReleaseEvaluation();
     void EvaluateGraph();
     void WriteEvaluatedValues();
+    // The evaluated transform values stored into the batch (job worker); false, with nothing
+    // stored, when there is nothing to write or a bound transform lies outside the batch's record.
+    bool StoreTransformsInBatch(Transform& transform, TransformChangeBatch& batch);
+    // The evaluated float and reference values to their targets (main thread).
+    void ApplyEvaluatedProperties();
     void UnregisterRenderers();
     void RecomputeVisibility();
     void SetVisibleFromRenderer(bool visible);

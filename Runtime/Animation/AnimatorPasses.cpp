@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorBindingPass.h"
 #include "Runtime/Animation/AnimatorClipSetBinding.h"
@@ -286,6 +287,23 @@ void Animator::WriteEvaluatedValues()
     WriteBoundTransforms(*evaluation->bindings, evaluation->values, transform);
     if (transform != nullptr)
         WriteRootTransform(*evaluation->bindings, evaluation->values, *transform, false);
+    ApplyEvaluatedProperties();
+}
+
+bool Animator::StoreTransformsInBatch(Transform& transform, TransformChangeBatch& batch)
+{
+    AnimatorEvaluation* evaluation = m_Evaluation;
+    if (evaluation == nullptr || !evaluation->evaluated)
+        return false;
+    CopyEvaluatedValues(*evaluation->buffer->m_Values, evaluation->values);
+    return WriteTransformsToBatch(*evaluation->bindings, evaluation->values, transform, batch);
+}
+
+void Animator::ApplyEvaluatedProperties()
+{
+    AnimatorEvaluation* evaluation = m_Evaluation;
+    if (evaluation == nullptr || !evaluation->evaluated)
+        return;
     ApplyFloatValues(*evaluation->bindings, evaluation->values);
     ApplyIntValues(*evaluation->bindings, evaluation->values);
 }
@@ -653,6 +671,60 @@ void Animator::RunIKCallbacks(int32_t layer)
         self->m_StateFlags &= ~uint32_t(kStateInIKCallbacks);
 }
 
+namespace AnimatorOutputWrites
+{
+// One animator of the output pass's transform write.
+struct WriteTask
+{
+    int32_t id = 0;
+    // Valid from the gathering until the first script call after the jobs.
+    Animator* animator = nullptr;
+    Transform* transform = nullptr;
+    TransformChangeBatch batch;
+    // The job stored the transforms; the main thread sends their messages and writes the rest.
+    bool batched = false;
+};
+
+// The job's view of the tasks: `order` lists task indices grouped by hierarchy record (pass order
+// within a group), group g being order[groupStarts[g]] .. order[groupStarts[g + 1] - 1].
+struct WriteJobData
+{
+    dynamic_array<WriteTask>* tasks;
+    dynamic_array<uint32_t>* order;
+    dynamic_array<uint32_t>* groupStarts;
+};
+
+// Groups the tasks that have an animator by the record of their batch, keeping the pass order
+// inside each group.
+void GroupByRecord(const dynamic_array<WriteTask>& tasks, dynamic_array<uint32_t>& order,
+                   dynamic_array<uint32_t>& groupStarts)
+{
+    for (uint32_t i = 0; i < tasks.size(); ++i)
+        if (tasks[i].animator != nullptr)
+            order.push_back(i);
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b)
+                     { return std::less<const void*>()(tasks[a].batch.hierarchy, tasks[b].batch.hierarchy); });
+    for (uint32_t k = 0; k < order.size(); ++k)
+        if (k == 0 || tasks[order[k]].batch.hierarchy != tasks[order[k - 1]].batch.hierarchy)
+            groupStarts.push_back(k);
+    groupStarts.push_back(uint32_t(order.size()));
+}
+} // namespace AnimatorOutputWrites
+
+void (*Animator::s_WriteTransformsProbe)(Animator& animator) = nullptr;
+
+void Animator::WriteTransformsJob(void* data, uint32_t index)
+{
+    auto& job = *static_cast<AnimatorOutputWrites::WriteJobData*>(data);
+    for (uint32_t k = (*job.groupStarts)[index]; k < (*job.groupStarts)[index + 1]; ++k)
+    {
+        AnimatorOutputWrites::WriteTask& task = (*job.tasks)[(*job.order)[k]];
+        if (s_WriteTransformsProbe != nullptr)
+            s_WriteTransformsProbe(*task.animator);
+        task.batched = task.animator->StoreTransformsInBatch(*task.transform, task.batch);
+    }
+}
+
 void Animator::RunOutputPass(const dynamic_array<int32_t>& animatorIDs, bool manual)
 {
     dynamic_array<int32_t> writers(kMemTempAlloc);
@@ -678,7 +750,49 @@ void Animator::RunOutputPass(const dynamic_array<int32_t>& animatorIDs, bool man
             if (animator != nullptr && animator->IsReady() && animator->HasIKInPass(pass))
                 animator->RunIKCallbacks(pass);
         }
+    // The transform writes (job workers; the main thread waits): each iteration one record's
+    // animators. Nothing calls a script from the gathering to the wait, so the pointers hold.
+    using AnimatorOutputWrites::WriteTask;
+    dynamic_array<WriteTask> tasks(kMemTempAlloc);
+    tasks.reserve(writers.size());
     for (int32_t id : writers)
-        if (Animator* animator = LookUpAnimator(id); animator != nullptr && animator->IsReady())
+    {
+        WriteTask& task = tasks.emplace_back();
+        task.id = id;
+        Animator* animator = LookUpAnimator(id);
+        GameObject* gameObject = animator != nullptr ? animator->GetGameObjectPtr() : nullptr;
+        task.transform = gameObject != nullptr ? gameObject->GetTransform() : nullptr;
+        if (task.transform == nullptr || !animator->IsReady())
+            continue;
+        task.animator = animator;
+        // Gives the tree its record when it has none (never done on a worker).
+        task.batch.Begin(task.transform->GetTransformAccess().hierarchy);
+    }
+    dynamic_array<uint32_t> order(kMemTempAlloc);
+    dynamic_array<uint32_t> groupStarts(kMemTempAlloc);
+    AnimatorOutputWrites::GroupByRecord(tasks, order, groupStarts);
+    AnimatorOutputWrites::WriteJobData data{&tasks, &order, &groupStarts};
+    JobFence fence;
+    if (!order.empty())
+        ScheduleJobForEach(fence, &Animator::WriteTransformsJob, &data, uint32_t(groupStarts.size() - 1), nullptr,
+                           kJobScheduleImmediate);
+    SyncFence(fence);
+
+    // Main thread. Every written record is offered to the change queue before any handler runs
+    // (handlers may destroy records); then each animator in pass order sends its transforms' change
+    // messages and writes its float and reference values.
+    for (WriteTask& task : tasks)
+        if (task.batched)
+            QueueBatchedTransformChanges(task.batch);
+    for (WriteTask& task : tasks)
+    {
+        if (task.batched)
+        {
+            SendBatchedTransformChanges(task.batch);
+            if (Animator* animator = LookUpAnimator(task.id); animator != nullptr && animator->IsReady())
+                animator->ApplyEvaluatedProperties();
+        }
+        else if (Animator* animator = LookUpAnimator(task.id); animator != nullptr && animator->IsReady())
             animator->WriteEvaluatedValues();
+    }
 }
