@@ -2,7 +2,12 @@
 // director's phases, and the evaluated values are written back each frame.
 #include <gtest/gtest.h>
 #include <cstring>
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <thread>
 #include <memory>
 #include <string>
@@ -177,7 +182,44 @@ void RegisterFramePassClasses()
     RegisterObjectClass<MoveProbe>(kMoveProbeClassID, {&MoveProbe::InitializeClass});
     RegisterObjectClass<BuiltinMoveTaker>(kBuiltinMoveTakerClassID, {&BuiltinMoveTaker::InitializeClass});
     RegisterObjectClass<IKProbe>(kIKProbeClassID, {&IKProbe::InitializeClass});
+    RegisterObjectClass<LegacyAnimationTest::TransformChangeListener>(
+        LegacyAnimationTest::kTransformChangeListenerClassID,
+        {&LegacyAnimationTest::TransformChangeListener::InitializeClass});
 }
+
+// Holds each animator that the write job reaches until `expected` animators are inside the job
+// at once, or a timeout passes, and records the most that were inside at once per tree record.
+struct WriteJobGate
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    size_t expected = 3;
+    size_t inside = 0;
+    std::map<const void*, size_t> insideByRecord;
+    std::map<const void*, size_t> mostByRecord;
+    size_t most = 0;
+
+    static WriteJobGate*& Current()
+    {
+        static WriteJobGate* gate = nullptr;
+        return gate;
+    }
+    static void Probe(Animator& animator)
+    {
+        WriteJobGate& gate = *Current();
+        const void* record = animator.GetGameObjectPtr()->GetTransform()->GetHierarchy();
+        std::unique_lock<std::mutex> lock(gate.mutex);
+        ++gate.inside;
+        gate.most = std::max(gate.most, gate.inside);
+        size_t& here = gate.insideByRecord[record];
+        ++here;
+        gate.mostByRecord[record] = std::max(gate.mostByRecord[record], here);
+        gate.changed.notify_all();
+        gate.changed.wait_for(lock, std::chrono::milliseconds(150), [&] { return gate.inside >= gate.expected; });
+        --gate.insideByRecord[record];
+        --gate.inside;
+    }
+};
 
 class AnimatorFramePass : public ::testing::Test
 {
@@ -644,6 +686,70 @@ TEST_F(AnimatorMotionStep, AnimatorsEvaluateOnTheJobWorkersAndTheirEventsFireOnT
     EXPECT_EQ(firedOn, std::vector<std::thread::id>(8, std::this_thread::get_id()));
     for (GameObject* other : characters)
         DestroyObjectImmediate(other);
+    DestroyJobQueue();
+}
+
+TEST_F(AnimatorFramePass, TheBonesChangeMessagesArriveAfterTheWriteWithAndWithoutJobWorkers)
+{
+    // The bone's position changes every frame: one "OnTransformChanged" with the position bit per
+    // frame, sent on the main thread once the write is done, with the bone at its new value.
+    for (int workers : {0, 2})
+    {
+        SCOPED_TRACE(workers);
+        if (workers > 0)
+            CreateJobQueue(kJobSystemQueueName, kJobWorkerThreadName, workers);
+        auto* listener = static_cast<LegacyAnimationTest::TransformChangeListener*>(
+            AddComponentUnchecked(*bone->GetGameObjectPtr(), LegacyAnimationTest::kTransformChangeListenerClassID));
+        ASSERT_NE(listener, nullptr);
+        ASSERT_TRUE(animator->EnsureReady());
+        Frame(0.25f);
+        Frame(0.25f);
+        EXPECT_EQ(listener->changes, (std::vector<int32_t>{kTransformChangedPosition, kTransformChangedPosition}));
+        DestroyObjectImmediate(listener);
+        if (workers > 0)
+            DestroyJobQueue();
+    }
+}
+
+TEST_F(AnimatorFramePass, TwoAnimatorsOfOneTreeNeverWriteAtOnceWhileOtherTreesDo)
+{
+    // A rider with its own animator below the character shares the character's record; a loner
+    // has a record of its own. Each animator that the write job reaches is held until three are
+    // inside the job at once (two workers and the waiting main thread) or 150 ms pass: the
+    // character's and the loner's trees overlap, the character and the rider never do.
+    ASSERT_FALSE(JobSystemExists());
+    CreateJobQueue(kJobSystemQueueName, kJobWorkerThreadName, 2);
+    auto addRig = [&](const char* name, Transform* parent)
+    {
+        GameObject* top = CreateGameObject(name, "Transform", nullptr);
+        if (parent != nullptr)
+            SetParent(*top->GetTransform(), parent, kSetParentKeepLocal);
+        GameObject* boneObject = CreateGameObject("Bone", "Transform", nullptr);
+        SetParent(*boneObject->GetTransform(), top->GetTransform(), kSetParentKeepLocal);
+        auto* animating = static_cast<Animator*>(AddComponentUnchecked(*top, ClassID::Animator));
+        animating->m_Controller = controller;
+        EXPECT_TRUE(animating->EnsureReady());
+        return boneObject->GetTransform();
+    };
+    Transform* riderBone = addRig("Rider", character->GetTransform());
+    Transform* lonerBone = addRig("Loner", nullptr);
+    ASSERT_TRUE(animator->EnsureReady());
+    ASSERT_EQ(riderBone->GetTransformAccess().hierarchy, bone->GetTransformAccess().hierarchy);
+    ASSERT_NE(lonerBone->GetTransformAccess().hierarchy, bone->GetTransformAccess().hierarchy);
+
+    AnimatorFramePassTest::WriteJobGate gate;
+    AnimatorFramePassTest::WriteJobGate::Current() = &gate;
+    Animator::s_WriteTransformsProbe = &AnimatorFramePassTest::WriteJobGate::Probe;
+    Frame(0.25f);
+    Animator::s_WriteTransformsProbe = nullptr;
+    AnimatorFramePassTest::WriteJobGate::Current() = nullptr;
+
+    EXPECT_EQ(gate.mostByRecord[bone->GetHierarchy()], 1u) << "the character and the rider wrote at once";
+    EXPECT_EQ(gate.most, 2u) << "the two trees' iterations run side by side";
+    const float x = baker.Evaluate({AnimationTest::ClipBaker::Kind::Streamed, 0}, 0.25f);
+    for (Transform* written : {bone, riderBone, lonerBone})
+        EXPECT_NEAR(written->GetLocalPosition().x, x, 1e-4f);
+    DestroyObjectImmediate(lonerBone->GetParent()->GetGameObjectPtr());
     DestroyJobQueue();
 }
 
