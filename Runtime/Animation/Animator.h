@@ -165,6 +165,8 @@ public:
     // Called (when set) by WriteTransformsJob before each animator it writes; lets a test hold a
     // worker inside an iteration while others run.
     static void (*s_WriteTransformsProbe)(Animator& animator);
+    // The fewest trees a write iteration takes (4; a test sets 1 to give each tree an iteration).
+    static int s_TreesPerWriteIteration;
     // The avatar resolves and its human has a skeleton with at least one node.
     bool IsHumanAvatar() const;
     // One of its controller playables has a layer `layer` whose IK pass flag is set.
@@ -173,8 +175,9 @@ public:
     // it (no destruction guard), then the behaviours' OnStateIK messages (with the guard).
     void RunIKCallbacks(int32_t layer);
     // The motion pass over a list of animators: each evaluates (on the job workers when the job
-    // system runs and its controller playables may evaluate off the main thread, one animator per
-    // job iteration, each touching only its own evaluation blocks) and queues the animation events
+    // system runs and its controller playables may evaluate off the main thread, each animator on
+    // one job iteration, which takes a run of consecutive animators, each touching only its own
+    // evaluation blocks) and queues the animation events
     // its clips passed; then, on the main thread with immediate destruction disabled, each fires its
     // queued events and sends its state machine behaviours' enter, exit and update messages; then
     // each runs its motion step. Animators are looked up again by instance id after every step

@@ -22,6 +22,7 @@
 #include "Runtime/Animation/Runtime/ControllerMemory.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/PlayableGraph.h"
+#include "Runtime/Jobs/JobBatchSplitting.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/MessageHandler.h"
@@ -345,6 +346,10 @@ private:
     bool m_Previous;
 };
 
+// The fewest animators (or trees, for the write) a job iteration of the passes takes: one
+// animator's step is too short to pay for an iteration of its own.
+constexpr int kAnimatorsPerBatch = 4;
+
 bool EvaluatesOffMainThread(Animator& animator)
 {
     if (!JobSystemExists())
@@ -391,12 +396,14 @@ void Animator::RunMotionPass(const dynamic_array<int32_t>& animatorIDs, const dy
         passingDeltas.push_back(i < deltas.size() ? deltas[i] : 0.0f);
         (EvaluatesOffMainThread(*animator) ? workers : mainThread).push_back(animator);
     }
-    // One job iteration per animator; each touches only its own blocks, and the main thread leaves
-    // them alone until the group is waited.
+    // Each animator is evaluated by one job iteration, which takes a run of consecutive animators;
+    // each touches only its own blocks, and the main thread leaves them alone until the group is
+    // waited.
     JobFence fence;
+    JobForEachInBatches batches;
     if (!workers.empty())
-        ScheduleJobForEach(fence, &Animator::EvaluateJob, &workers, uint32_t(workers.size()), nullptr,
-                           kJobScheduleImmediate);
+        batches.Schedule(fence, &Animator::EvaluateJob, &workers, uint32_t(workers.size()), kAnimatorsPerBatch,
+                         kJobScheduleImmediate);
     for (uint32_t i = 0; i < mainThread.size(); ++i)
         EvaluateJob(&mainThread, i);
     SyncFence(fence);
@@ -712,6 +719,7 @@ void GroupByRecord(const dynamic_array<WriteTask>& tasks, dynamic_array<uint32_t
 } // namespace AnimatorOutputWrites
 
 void (*Animator::s_WriteTransformsProbe)(Animator& animator) = nullptr;
+int Animator::s_TreesPerWriteIteration = kAnimatorsPerBatch;
 
 void Animator::WriteTransformsJob(void* data, uint32_t index)
 {
@@ -773,9 +781,10 @@ void Animator::RunOutputPass(const dynamic_array<int32_t>& animatorIDs, bool man
     AnimatorOutputWrites::GroupByRecord(tasks, order, groupStarts);
     AnimatorOutputWrites::WriteJobData data{&tasks, &order, &groupStarts};
     JobFence fence;
+    JobForEachInBatches batches;
     if (!order.empty())
-        ScheduleJobForEach(fence, &Animator::WriteTransformsJob, &data, uint32_t(groupStarts.size() - 1), nullptr,
-                           kJobScheduleImmediate);
+        batches.Schedule(fence, &Animator::WriteTransformsJob, &data, uint32_t(groupStarts.size() - 1),
+                         s_TreesPerWriteIteration, kJobScheduleImmediate);
     SyncFence(fence);
 
     // Main thread. Every written record is offered to the change queue before any handler runs

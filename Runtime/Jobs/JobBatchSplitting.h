@@ -7,6 +7,7 @@
 //   const int n = SplitIntoBatches(ranges, itemCount, batches);
 //   ScheduleJobForEach(fence, &ProcessBatch, ranges, n, nullptr);
 #include <cstdint>
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Memory/DynamicArray.h"
 
 // The most batches GetJobBatchCount answers.
@@ -36,6 +37,29 @@ int GetJobBatchCount(int items, int minimumPerBatch, int workerCount);
 // and returns n = ceil(items / per), which may be less than batchCount. out must hold batchCount
 // entries. No items or no batches give 0.
 int SplitIntoBatches(JobBatchRange* out, int items, int batchCount);
+
+// A for-each over many small items scheduled as few job iterations: iteration b calls
+// `function(userData, i)` for the consecutive items i of batch b, in order. Without workers it is
+// one batch run at once on the calling thread, as ScheduleJobForEach runs without a queue.
+//
+//   JobForEachInBatches batches;
+//   batches.Schedule(fence, &EvaluateOne, &animators, count, 4, kJobScheduleImmediate);
+//   SyncFence(fence);   // `batches` must outlive the wait
+//
+// Invariant: the batches are disjoint ranges that cover the items, so each item is run by exactly
+// one thread, once.
+struct JobForEachInBatches
+{
+    JobForEachFunc function = nullptr;
+    void* userData = nullptr;
+    JobBatchRange ranges[kMaxJobBatchCount];
+    int batchCount = 0;
+
+    // GetJobBatchCount(items, minimumPerBatch) batches.
+    void Schedule(JobFence& fence, JobForEachFunc function, void* userData, uint32_t items, int minimumPerBatch,
+                  uint32_t flags);
+    static void RunBatch(void* batches, uint32_t batch);
+};
 
 // start + count of the last range whose count is not 0; 0 when all are empty.
 int LastRangeEnd(const JobRange* ranges, int count);

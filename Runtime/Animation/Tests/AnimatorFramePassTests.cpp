@@ -714,9 +714,10 @@ TEST_F(AnimatorFramePass, TheBonesChangeMessagesArriveAfterTheWriteWithAndWithou
 TEST_F(AnimatorFramePass, TwoAnimatorsOfOneTreeNeverWriteAtOnceWhileOtherTreesDo)
 {
     // A rider with its own animator below the character shares the character's record; a loner
-    // has a record of its own. Each animator that the write job reaches is held until three are
-    // inside the job at once (two workers and the waiting main thread) or 150 ms pass: the
-    // character's and the loner's trees overlap, the character and the rider never do.
+    // has a record of its own. With one tree per write iteration, each animator that the write job
+    // reaches is held until three are inside the job at once (two workers and the waiting main
+    // thread) or 150 ms pass: the character's and the loner's trees overlap, the character and the
+    // rider never do.
     ASSERT_FALSE(JobSystemExists());
     CreateJobQueue(kJobSystemQueueName, kJobWorkerThreadName, 2);
     auto addRig = [&](const char* name, Transform* parent)
@@ -740,7 +741,10 @@ TEST_F(AnimatorFramePass, TwoAnimatorsOfOneTreeNeverWriteAtOnceWhileOtherTreesDo
     AnimatorFramePassTest::WriteJobGate gate;
     AnimatorFramePassTest::WriteJobGate::Current() = &gate;
     Animator::s_WriteTransformsProbe = &AnimatorFramePassTest::WriteJobGate::Probe;
+    const int treesPerIteration = Animator::s_TreesPerWriteIteration;
+    Animator::s_TreesPerWriteIteration = 1;
     Frame(0.25f);
+    Animator::s_TreesPerWriteIteration = treesPerIteration;
     Animator::s_WriteTransformsProbe = nullptr;
     AnimatorFramePassTest::WriteJobGate::Current() = nullptr;
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <atomic>
+#include <chrono>
 #include <set>
 #include <thread>
 #include <vector>
@@ -135,4 +136,93 @@ TEST(JobBatchSplittingTests, BlockRangeBuilderCutsListsIntoFullBlocks)
     EXPECT_EQ(blocks[1].rangeCount, 1);
     EXPECT_EQ(blocks[2].firstRange, 3);
     EXPECT_EQ(blocks[2].rangeCount, 1);
+}
+
+namespace JobForEachInBatchesTest
+{
+// Records which thread ran each item; the first item held back until an item of another batch
+// has run on another thread (or a timeout), so that two batches are in flight at once.
+struct Items
+{
+    std::vector<std::atomic<int>> runs;
+    std::vector<std::thread::id> threads;
+    std::vector<int> orderInBatch;
+    std::atomic<int> sequence{0};
+    std::atomic<bool> otherThreadRan{false};
+    std::thread::id firstThread;
+    explicit Items(size_t n) : runs(n), threads(n), orderInBatch(n) {}
+};
+
+void RunItem(void* data, uint32_t i)
+{
+    auto& items = *static_cast<Items*>(data);
+    if (i == 0)
+    {
+        items.firstThread = std::this_thread::get_id();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        while (!items.otherThreadRan.load() && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+    }
+    else if (std::this_thread::get_id() != items.firstThread)
+        items.otherThreadRan.store(true);
+    items.runs[i].fetch_add(1);
+    items.threads[i] = std::this_thread::get_id();
+    items.orderInBatch[i] = items.sequence.fetch_add(1);
+}
+} // namespace JobForEachInBatchesTest
+
+class JobForEachInBatchesTests : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        if (JobSystemExists())
+            DestroyJobQueue();
+    }
+};
+
+TEST_F(JobForEachInBatchesTests, EveryItemRunsOnceOnTheThreadOfItsBatchInOrderWhileBatchesOverlap)
+{
+    // 2 workers: 6 batches of 10 items (the cap is 2 x workers + 2); the first item holds its
+    // thread until another batch runs elsewhere.
+    CreateJobQueue("Test Job System", kJobWorkerThreadName, 2);
+    JobForEachInBatchesTest::Items items(60);
+    JobForEachInBatches batches;
+    JobFence fence;
+    batches.Schedule(fence, &JobForEachInBatchesTest::RunItem, &items, 60, 4, kJobScheduleImmediate);
+    SyncFence(fence);
+    ASSERT_EQ(batches.batchCount, 6);
+    EXPECT_TRUE(items.otherThreadRan.load()) << "a second batch ran while the first was held";
+    for (int b = 0; b < batches.batchCount; ++b)
+    {
+        const JobBatchRange& range = batches.ranges[b];
+        for (int i = range.start; i < range.start + range.count; ++i)
+        {
+            EXPECT_EQ(items.runs[size_t(i)].load(), 1) << "item " << i;
+            EXPECT_EQ(items.threads[size_t(i)], items.threads[size_t(range.start)]) << "item " << i;
+            if (i > range.start)
+                EXPECT_GT(items.orderInBatch[size_t(i)], items.orderInBatch[size_t(i - 1)]) << "item " << i;
+        }
+    }
+}
+
+TEST_F(JobForEachInBatchesTests, WithoutAQueueOneBatchRunsAtOnceAndNoItemsScheduleNothing)
+{
+    ASSERT_FALSE(JobSystemExists());
+    JobForEachInBatchesTest::Items items(5);
+    items.otherThreadRan = true; // nothing to wait for on one thread
+    JobForEachInBatches batches;
+    JobFence fence;
+    batches.Schedule(fence, &JobForEachInBatchesTest::RunItem, &items, 5, 4, kJobScheduleImmediate);
+    EXPECT_EQ(batches.batchCount, 1);
+    for (size_t i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ(items.runs[i].load(), 1);
+        EXPECT_EQ(items.threads[i], std::this_thread::get_id());
+    }
+    JobForEachInBatches none;
+    none.Schedule(fence, &JobForEachInBatchesTest::RunItem, &items, 0, 4, kJobScheduleImmediate);
+    SyncFence(fence);
+    EXPECT_EQ(none.batchCount, 0);
+    EXPECT_EQ(items.runs[0].load(), 1);
 }
