@@ -174,19 +174,27 @@ public:
     // "OnAnimatorIK" with the layer index to the game object when one of its scripts implements
     // it (no destruction guard), then the behaviours' OnStateIK messages (with the guard).
     void RunIKCallbacks(int32_t layer);
-    // The motion pass over a list of animators: each evaluates (on the job workers when the job
-    // system runs and its controller playables may evaluate off the main thread, each animator on
-    // one job iteration, which takes a run of consecutive animators, each touching only its own
-    // evaluation blocks) and queues the animation events
-    // its clips passed; then, on the main thread with immediate destruction disabled, each fires its
+    // The motion pass over a list of animators: each reads its game object's world pose, evaluates
+    // (on the job workers when the job system runs and its controller playables may evaluate off
+    // the main thread, each animator on one job iteration, which takes a run of consecutive
+    // animators, each touching only its own evaluation blocks) and queues the animation events its
+    // clips passed; then, on the main thread with immediate destruction disabled, each fires its
     // queued events and sends its state machine behaviours' enter, exit and update messages; then
     // each runs its motion step. Animators are looked up again by instance id after every step
     // that calls scripts. `manual` lets a disabled animator take part.
+    //
+    // Invariant: no transform changes from the gathering of the records (built there) to the wait
+    // for the evaluation, so the workers' reads of the world poses see the pose the pass started
+    // with.
     static void RunMotionPass(const dynamic_array<int32_t>& animatorIDs, const dynamic_array<float>& deltas,
                               bool manual);
-    // The motion pass's job body over an array of Animator pointers: evaluation, then the clip
-    // event windows of animator `index`.
+    // The motion pass's job body over an array of Animator pointers: the world pose of the game
+    // object's transform (when the gathering gave one), evaluation, then the clip event windows of
+    // animator `index`.
     static void EvaluateJob(void* animators, uint32_t index);
+    // Called (when set) by EvaluateJob before anything else; lets a test hold a worker there while
+    // the main thread evaluates.
+    static void (*s_EvaluateProbe)(Animator& animator);
     // With a controller whose clip set binding exists: binds the values to the hierarchy below the
     // avatar root, makes the evaluation buffer and starts the director's record of the controller
     // playable. False when the animator cannot evaluate.

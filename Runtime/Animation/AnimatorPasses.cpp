@@ -31,6 +31,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/RootMotionData.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformAccess.h"
 #include "Runtime/Transform/TransformOperations.h"
 
 // What one bound Animator evaluates into and writes from. The clip set binding belongs to the
@@ -49,7 +50,10 @@ struct AnimatorEvaluation
     bool evaluated = false;
     // The evaluation carries a motion block (root motion applied or "OnAnimatorMove" implemented).
     bool rootMotion = false;
-    // The game object's world pose when the pass started, read on the main thread.
+    // The game object's transform in its record, set by the motion pass's gathering and read and
+    // cleared by its evaluation (a job worker's or the main thread's).
+    TransformAccess rootAccess;
+    // The game object's world pose when the pass started.
     Vector3f rootPosition{0.0f, 0.0f, 0.0f};
     Quaternionf rootRotation = Quaternionf::identity;
     Vector3f rootScale{1.0f, 1.0f, 1.0f};
@@ -361,9 +365,22 @@ bool EvaluatesOffMainThread(Animator& animator)
 }
 } // namespace
 
+void (*Animator::s_EvaluateProbe)(Animator& animator) = nullptr;
+
 void Animator::EvaluateJob(void* animators, uint32_t index)
 {
     Animator& animator = *(*static_cast<dynamic_array<Animator*>*>(animators))[index];
+    if (s_EvaluateProbe != nullptr)
+        s_EvaluateProbe(animator);
+    if (AnimatorEvaluation* evaluation = animator.m_Evaluation;
+        evaluation != nullptr && evaluation->rootAccess.IsValid())
+    {
+        const TransformAccess access = evaluation->rootAccess;
+        evaluation->rootAccess = TransformAccess();
+        evaluation->rootPosition = GetWorldPosition(access);
+        evaluation->rootRotation = GetWorldRotation(access);
+        evaluation->rootScale = GetWorldScaleLossy(access);
+    }
     animator.EvaluateGraph();
     animator.CollectClipEvents();
 }
@@ -384,21 +401,23 @@ void Animator::RunMotionPass(const dynamic_array<int32_t>& animatorIDs, const dy
         if (!animator->m_FirstFrame && !visible && animator->m_CullingMode == 2)
             continue;
         SyncFence(animator->m_EvaluationFence);
-        if (Transform* transform = animator->GetGameObjectPtr()->GetTransform())
-        {
-            AnimatorEvaluation& evaluation = *animator->m_Evaluation;
-            evaluation.rootPosition = transform->GetPosition();
-            evaluation.rootRotation = transform->GetRotation();
-            evaluation.rootScale = transform->GetWorldScaleLossy();
-        }
         animator->m_Evaluation->frameInput.m_DeltaTime = i < deltas.size() ? deltas[i] : 0.0f;
         passing.push_back(animatorIDs[i]);
         passingDeltas.push_back(i < deltas.size() ? deltas[i] : 0.0f);
         (EvaluatesOffMainThread(*animator) ? workers : mainThread).push_back(animator);
     }
+    // The records of the game objects' trees, built here (never on a worker) once every animator is
+    // ready; the evaluation reads the world poses from them.
+    for (dynamic_array<Animator*>* list : {&workers, &mainThread})
+        for (Animator* animator : *list)
+        {
+            Transform* transform = animator->GetGameObjectPtr()->GetTransform();
+            animator->m_Evaluation->rootAccess =
+                transform != nullptr ? transform->GetTransformAccess() : TransformAccess();
+        }
     // Each animator is evaluated by one job iteration, which takes a run of consecutive animators;
-    // each touches only its own blocks, and the main thread leaves them alone until the group is
-    // waited.
+    // each touches only its own blocks and reads its tree, and the main thread leaves them alone
+    // until the group is waited.
     JobFence fence;
     JobForEachInBatches batches;
     if (!workers.empty())
