@@ -176,12 +176,12 @@ public:
     void RunIKCallbacks(int32_t layer);
     // The motion pass over a list of animators: each reads its game object's world pose, evaluates
     // (on the job workers when the job system runs and its controller playables may evaluate off
-    // the main thread, each animator on one job iteration, which takes a run of consecutive
-    // animators, each touching only its own evaluation blocks) and queues the animation events its
-    // clips passed; then, on the main thread with immediate destruction disabled, each fires its
-    // queued events and sends its state machine behaviours' enter, exit and update messages; then
-    // each runs its motion step. Animators are looked up again by instance id after every step
-    // that calls scripts. `manual` lets a disabled animator take part.
+    // the main thread, each animator by one thread, job iterations taking runs of consecutive
+    // animators (JobForEachInBatches), each touching only its own evaluation blocks) and queues the
+    // animation events its clips passed; then, on the main thread with immediate destruction
+    // disabled, each fires its queued events and sends its state machine behaviours' enter, exit
+    // and update messages; then each runs its motion step. Animators are looked up again by
+    // instance id after every step that calls scripts. `manual` lets a disabled animator take part.
     //
     // Invariant: no transform changes from the gathering of the records (built there) to the wait
     // for the evaluation, so the workers' reads of the world poses see the pose the pass started

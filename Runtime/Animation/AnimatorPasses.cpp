@@ -415,9 +415,9 @@ void Animator::RunMotionPass(const dynamic_array<int32_t>& animatorIDs, const dy
             animator->m_Evaluation->rootAccess =
                 transform != nullptr ? transform->GetTransformAccess() : TransformAccess();
         }
-    // Each animator is evaluated by one job iteration, which takes a run of consecutive animators;
-    // each touches only its own blocks and reads its tree, and the main thread leaves them alone
-    // until the group is waited.
+    // Each animator is evaluated by one thread, job iterations taking runs of consecutive
+    // animators; each touches only its own blocks and reads its tree, and the main thread leaves
+    // them alone until the group is waited.
     JobFence fence;
     JobForEachInBatches batches;
     if (!workers.empty())

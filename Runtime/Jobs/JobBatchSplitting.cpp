@@ -38,9 +38,12 @@ void JobForEachInBatches::Schedule(JobFence& fence, JobForEachFunc each, void* d
 
 void JobForEachInBatches::RunBatch(void* batches, uint32_t batch)
 {
-    const auto& self = *static_cast<const JobForEachInBatches*>(batches);
-    const JobBatchRange& range = self.ranges[batch];
-    for (int32_t i = range.start; i < range.start + range.count; ++i)
+    auto& self = *static_cast<JobForEachInBatches*>(batches);
+    const int own = int(batch);
+    // The batch's own items (a search over its batch alone), then those still left in any batch.
+    for (int i; (i = TakeIndexFromLaterBatch(self.ranges, own + 1, own - 1)) >= 0;)
+        self.function(self.userData, uint32_t(i));
+    for (int i; (i = TakeIndexFromLaterBatch(self.ranges, self.batchCount, -1)) >= 0;)
         self.function(self.userData, uint32_t(i));
 }
 

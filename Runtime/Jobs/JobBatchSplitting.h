@@ -39,19 +39,22 @@ int GetJobBatchCount(int items, int minimumPerBatch, int workerCount);
 int SplitIntoBatches(JobBatchRange* out, int items, int batchCount);
 
 // A for-each over many small items scheduled as few job iterations: iteration b calls
-// `function(userData, i)` for the consecutive items i of batch b, in order. Without workers it is
-// one batch run at once on the calling thread, as ScheduleJobForEach runs without a queue.
+// `function(userData, i)` for the items i of batch b that are left, from its last to its first,
+// then for the items left in any batch (TakeIndexFromLaterBatch), so that a thread held inside one
+// item does not hold back the rest of its batch. Without workers it is one batch run at once
+// on the calling thread, as ScheduleJobForEach runs without a queue.
 //
 //   JobForEachInBatches batches;
 //   batches.Schedule(fence, &EvaluateOne, &animators, count, 4, kJobScheduleImmediate);
 //   SyncFence(fence);   // `batches` must outlive the wait
 //
-// Invariant: the batches are disjoint ranges that cover the items, so each item is run by exactly
-// one thread, once.
+// Invariant: an item is run only by the thread whose atomic decrement of its batch's count handed
+// out its index, so each item is run by exactly one thread, once.
 struct JobForEachInBatches
 {
     JobForEachFunc function = nullptr;
     void* userData = nullptr;
+    // Each range's count falls while the iterations run.
     JobBatchRange ranges[kMaxJobBatchCount];
     int batchCount = 0;
 

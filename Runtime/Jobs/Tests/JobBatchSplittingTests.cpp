@@ -140,34 +140,36 @@ TEST(JobBatchSplittingTests, BlockRangeBuilderCutsListsIntoFullBlocks)
 
 namespace JobForEachInBatchesTest
 {
-// Records which thread ran each item; the first item held back until an item of another batch
-// has run on another thread (or a timeout), so that two batches are in flight at once.
+// Records how often and on which thread each item ran; with `hold`, the first item to run holds
+// its thread until every other item has run (or a timeout), so the rest of its batch must be
+// taken by the other threads.
 struct Items
 {
     std::vector<std::atomic<int>> runs;
     std::vector<std::thread::id> threads;
-    std::vector<int> orderInBatch;
-    std::atomic<int> sequence{0};
-    std::atomic<bool> otherThreadRan{false};
-    std::thread::id firstThread;
-    explicit Items(size_t n) : runs(n), threads(n), orderInBatch(n) {}
+    bool hold = true;
+    std::atomic<bool> started{false};
+    std::atomic<int> finished{0};
+    int heldItem = -1;
+    bool othersFinishedWhileHeld = false;
+    explicit Items(size_t n) : runs(n), threads(n) {}
 };
 
 void RunItem(void* data, uint32_t i)
 {
     auto& items = *static_cast<Items*>(data);
-    if (i == 0)
-    {
-        items.firstThread = std::this_thread::get_id();
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-        while (!items.otherThreadRan.load() && std::chrono::steady_clock::now() < until)
-            std::this_thread::yield();
-    }
-    else if (std::this_thread::get_id() != items.firstThread)
-        items.otherThreadRan.store(true);
-    items.runs[i].fetch_add(1);
     items.threads[i] = std::this_thread::get_id();
-    items.orderInBatch[i] = items.sequence.fetch_add(1);
+    if (items.hold && !items.started.exchange(true))
+    {
+        items.heldItem = int(i);
+        const int others = int(items.runs.size()) - 1;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2000);
+        while (items.finished.load() < others && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+        items.othersFinishedWhileHeld = items.finished.load() == others;
+    }
+    items.runs[i].fetch_add(1);
+    items.finished.fetch_add(1);
 }
 } // namespace JobForEachInBatchesTest
 
@@ -181,10 +183,11 @@ protected:
     }
 };
 
-TEST_F(JobForEachInBatchesTests, EveryItemRunsOnceOnTheThreadOfItsBatchInOrderWhileBatchesOverlap)
+TEST_F(JobForEachInBatchesTests, EveryItemRunsOnceAndAThreadHeldInOneItemLeavesTheRestOfItsBatchToOthers)
 {
-    // 2 workers: 6 batches of 10 items (the cap is 2 x workers + 2); the first item holds its
-    // thread until another batch runs elsewhere.
+    // 2 workers: 6 batches of 10 items (the cap is 2 x workers + 2). The first item to run holds
+    // its thread until the 59 others have run, which takes the other threads' taking items from
+    // the held thread's batch.
     CreateJobQueue("Test Job System", kJobWorkerThreadName, 2);
     JobForEachInBatchesTest::Items items(60);
     JobForEachInBatches batches;
@@ -192,25 +195,25 @@ TEST_F(JobForEachInBatchesTests, EveryItemRunsOnceOnTheThreadOfItsBatchInOrderWh
     batches.Schedule(fence, &JobForEachInBatchesTest::RunItem, &items, 60, 4, kJobScheduleImmediate);
     SyncFence(fence);
     ASSERT_EQ(batches.batchCount, 6);
-    EXPECT_TRUE(items.otherThreadRan.load()) << "a second batch ran while the first was held";
-    for (int b = 0; b < batches.batchCount; ++b)
+    ASSERT_GE(items.heldItem, 0);
+    EXPECT_TRUE(items.othersFinishedWhileHeld) << "the held item's batch waited for it";
+    const std::thread::id heldThread = items.threads[size_t(items.heldItem)];
+    const int heldBatchStart = items.heldItem / 10 * 10;
+    for (int i = 0; i < 60; ++i)
     {
-        const JobBatchRange& range = batches.ranges[b];
-        for (int i = range.start; i < range.start + range.count; ++i)
-        {
-            EXPECT_EQ(items.runs[size_t(i)].load(), 1) << "item " << i;
-            EXPECT_EQ(items.threads[size_t(i)], items.threads[size_t(range.start)]) << "item " << i;
-            if (i > range.start)
-                EXPECT_GT(items.orderInBatch[size_t(i)], items.orderInBatch[size_t(i - 1)]) << "item " << i;
-        }
+        EXPECT_EQ(items.runs[size_t(i)].load(), 1) << "item " << i;
+        if (i != items.heldItem && i / 10 * 10 == heldBatchStart)
+            EXPECT_NE(items.threads[size_t(i)], heldThread) << "item " << i;
     }
+    for (int b = 0; b < batches.batchCount; ++b)
+        EXPECT_EQ(batches.ranges[b].count, 0) << "batch " << b << " handed out all its items";
 }
 
 TEST_F(JobForEachInBatchesTests, WithoutAQueueOneBatchRunsAtOnceAndNoItemsScheduleNothing)
 {
     ASSERT_FALSE(JobSystemExists());
     JobForEachInBatchesTest::Items items(5);
-    items.otherThreadRan = true; // nothing to wait for on one thread
+    items.hold = false; // nothing to wait for on one thread
     JobForEachInBatches batches;
     JobFence fence;
     batches.Schedule(fence, &JobForEachInBatchesTest::RunItem, &items, 5, 4, kJobScheduleImmediate);
