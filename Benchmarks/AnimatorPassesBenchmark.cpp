@@ -1,9 +1,11 @@
 // 200 Animators on generic rigs of 50 bones, each playing a controller of two layers (a base layer
 // and an override layer at weight 0.5, each a looping clip that moves every bone): one frame runs
 // the director's motion and output passes (state machines, evaluation of both layers and their
-// mix, the values written to the bones). The evaluation runs as job iterations, one animator
-// each, on 1, 2 and 4 job workers, against the same passes run as a plain loop on one thread (no
-// job system). Items are animators. Compare medians of interleaved repetitions:
+// mix, the values written to the bones). The state machines, the evaluation and the transform
+// writes run as job iterations over runs of animators (the writes one tree each) on 1, 2 and 4
+// job workers, with the waiting main thread helping; the events, behaviour messages, motion steps
+// and change messages stay on the main thread. The peer is the same passes run as a plain loop on
+// one thread (no job system). Items are animators. Compare medians of interleaved repetitions:
 // --benchmark_repetitions=15 --benchmark_enable_random_interleaving=true.
 #include <benchmark/benchmark.h>
 #include <cmath>

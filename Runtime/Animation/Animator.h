@@ -51,6 +51,7 @@ class Avatar;
 struct AnimatorEvaluation;
 struct AvatarDataSet;
 class Transform;
+struct TransformChangeBatch;
 namespace motrix
 {
 struct AvatarConstant;
@@ -167,9 +168,22 @@ public:
     // The output pass over a list of animators (those bound, taking part and, when they cull,
     // visible): first the IK callbacks of the animators with a human avatar, pass by pass for
     // layer index 0 up to the largest layer count, each animator only in the passes whose layer
-    // has its IK pass flag set; then each writes its evaluated values. Animators are looked up again
-    // after every script call. `manual` lets a disabled animator take part.
+    // has its IK pass flag set; then the transform writes as job iterations (WriteTransformsJob);
+    // then, on the main thread, each animator in list order sends the change messages of its
+    // transforms and writes its float and reference values (or, when its transforms could not be
+    // written by the job, writes everything through the announcing setters). Animators are looked
+    // up again after every script call. `manual` lets a disabled animator take part.
     static void RunOutputPass(const dynamic_array<int32_t>& animatorIDs, bool manual);
+    // The output pass's transform write over its tasks: iteration `index` writes every animator of
+    // one hierarchy record, in pass order, through the batched setters (TransformOperations.h), so
+    // two animators of one tree never write at once and each record is filled by one batch at a
+    // time.
+    static void WriteTransformsJob(void* tasks, uint32_t index);
+    // Called (when set) by WriteTransformsJob before each animator it writes; lets a test hold a
+    // worker inside an iteration while others run.
+    static void (*s_WriteTransformsProbe)(Animator& animator);
+    // The fewest trees a write iteration takes (4; a test sets 1 to give each tree an iteration).
+    static int s_TreesPerWriteIteration;
     // The avatar resolves and its human has a skeleton with at least one node.
     bool IsHumanAvatar() const;
     // One of its controller playables has a layer `layer` whose IK pass flag is set.
@@ -177,18 +191,27 @@ public:
     // "OnAnimatorIK" with the layer index to the game object when one of its scripts implements
     // it (no destruction guard), then the behaviours' OnStateIK messages (with the guard).
     void RunIKCallbacks(int32_t layer);
-    // The motion pass over a list of animators: each evaluates (on the job workers when the job
-    // system runs and its controller playables may evaluate off the main thread, one animator per
-    // job iteration, each touching only its own evaluation blocks) and queues the animation events
-    // its clips passed; then, on the main thread with immediate destruction disabled, each fires its
-    // queued events and sends its state machine behaviours' enter, exit and update messages; then
-    // each runs its motion step. Animators are looked up again by instance id after every step
-    // that calls scripts. `manual` lets a disabled animator take part.
+    // The motion pass over a list of animators: each reads its game object's world pose, evaluates
+    // (on the job workers when the job system runs and its controller playables may evaluate off
+    // the main thread, each animator by one thread, job iterations taking runs of consecutive
+    // animators (JobForEachInBatches), each touching only its own evaluation blocks) and queues the
+    // animation events its clips passed; then, on the main thread with immediate destruction
+    // disabled, each fires its queued events and sends its state machine behaviours' enter, exit
+    // and update messages; then each runs its motion step. Animators are looked up again by
+    // instance id after every step that calls scripts. `manual` lets a disabled animator take part.
+    //
+    // Invariant: no transform changes from the gathering of the records (built there) to the wait
+    // for the evaluation, so the workers' reads of the world poses see the pose the pass started
+    // with.
     static void RunMotionPass(const dynamic_array<int32_t>& animatorIDs, const dynamic_array<float>& deltas,
                               bool manual);
-    // The motion pass's job body over an array of Animator pointers: evaluation, then the clip
-    // event windows of animator `index`.
+    // The motion pass's job body over an array of Animator pointers: the world pose of the game
+    // object's transform (when the gathering gave one), evaluation, then the clip event windows of
+    // animator `index`.
     static void EvaluateJob(void* animators, uint32_t index);
+    // Called (when set) by EvaluateJob before anything else; lets a test hold a worker there while
+    // the main thread evaluates.
+    static void (*s_EvaluateProbe)(Animator& animator);
     // With a controller whose clip set binding exists: binds the values to the hierarchy below the
     // avatar root, makes the evaluation buffer and starts the director's record of the controller
     // playable. False when the animator cannot evaluate.
@@ -338,6 +361,11 @@ private:
     bool HasEvaluated() const;
     // The human avatar data set's pose when the caller may change the goals, else null (warned).
     motrix::HumanPose* GetIKPose(int32_t goal);
+    // The evaluated transform values stored into the batch (job worker); false, with nothing
+    // stored, when there is nothing to write or a bound transform lies outside the batch's record.
+    bool StoreTransformsInBatch(Transform& transform, TransformChangeBatch& batch);
+    // The evaluated float and reference values to their targets (main thread).
+    void ApplyEvaluatedProperties();
     void UnregisterRenderers();
     void RecomputeVisibility();
     void SetVisibleFromRenderer(bool visible);

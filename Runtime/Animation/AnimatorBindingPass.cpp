@@ -1,5 +1,6 @@
 #include "Runtime/Animation/AnimatorBindingPass.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include "Runtime/Animation/Runtime/AvatarConstant.h"
@@ -409,8 +410,28 @@ void ReadDefaultValues(const AnimatorValueBindings& bindings, AnimatorBoundValue
             out.references[i] = GetBoundObjectReference(bindings.references[i]);
 }
 
-void WriteBoundTransforms(const AnimatorValueBindings& bindings, const AnimatorBoundValues& values,
-                          const Transform* skip)
+namespace AnimatorBindingPassWrites
+{
+// The local setters a write goes through: the announcing ones on the main thread, the batched ones
+// on a job worker.
+struct Announcing
+{
+    void Position(Transform& t, const Vector3f& v) const { SetLocalPosition(t, v); }
+    void Rotation(Transform& t, const Quaternionf& q) const { SetLocalRotation(t, q); }
+    void Scale(Transform& t, const Vector3f& v) const { SetLocalScale(t, v); }
+};
+
+struct Batched
+{
+    TransformChangeBatch& batch;
+    void Position(Transform& t, const Vector3f& v) const { SetLocalPositionBatched(batch, t, v); }
+    void Rotation(Transform& t, const Quaternionf& q) const { SetLocalRotationBatched(batch, t, q); }
+    void Scale(Transform& t, const Vector3f& v) const { SetLocalScaleBatched(batch, t, v); }
+};
+
+template <class Setters>
+void WriteBound(const AnimatorValueBindings& bindings, const AnimatorBoundValues& values, const Transform* skip,
+                const Setters& set)
 {
     size_t positions = 0, rotations = 0, scales = 0;
     for (const BoundProperty& bound : bindings.transforms)
@@ -421,46 +442,77 @@ void WriteBoundTransforms(const AnimatorValueBindings& bindings, const AnimatorB
         {
             case kTransformBindingPosition:
                 if (const size_t slot = positions++; write && slot < values.positions.size())
-                    SetLocalPosition(*transform, Vector3f(values.positions[slot].x, values.positions[slot].y,
-                                                          values.positions[slot].z));
+                    set.Position(*transform, Vector3f(values.positions[slot].x, values.positions[slot].y,
+                                                      values.positions[slot].z));
                 break;
             case kTransformBindingScale:
                 if (const size_t slot = scales++; write && slot < values.scales.size())
-                    SetLocalScale(*transform,
-                                  Vector3f(values.scales[slot].x, values.scales[slot].y, values.scales[slot].z));
+                    set.Scale(*transform,
+                              Vector3f(values.scales[slot].x, values.scales[slot].y, values.scales[slot].z));
                 break;
             default:
                 if (const size_t slot = rotations++; write && slot < values.rotations.size())
                 {
                     const motrix::float4& q = values.rotations[slot];
-                    SetLocalRotation(*transform, Quaternionf(q.x, q.y, q.z, q.w));
+                    set.Rotation(*transform, Quaternionf(q.x, q.y, q.z, q.w));
                 }
                 break;
         }
     }
 }
 
-void WriteRootTransform(const AnimatorValueBindings& bindings, const AnimatorBoundValues& values,
-                        Transform& transform, bool rootMotionApplied)
+template <class Setters>
+void WriteRoot(const AnimatorValueBindings& bindings, const AnimatorBoundValues& values, Transform& transform,
+               bool rootMotionApplied, const Setters& set)
 {
     if (!rootMotionApplied)
     {
         if (bindings.rootPosition != -1 && size_t(bindings.rootPosition) < values.positions.size())
         {
             const motrix::float3& t = values.positions[size_t(bindings.rootPosition)];
-            SetLocalPosition(transform, Vector3f(t.x, t.y, t.z));
+            set.Position(transform, Vector3f(t.x, t.y, t.z));
         }
         if (bindings.rootRotation != -1 && size_t(bindings.rootRotation) < values.rotations.size())
         {
             const motrix::float4& q = values.rotations[size_t(bindings.rootRotation)];
-            SetLocalRotation(transform, Quaternionf(q.x, q.y, q.z, q.w));
+            set.Rotation(transform, Quaternionf(q.x, q.y, q.z, q.w));
         }
     }
     if (bindings.rootScale != -1 && size_t(bindings.rootScale) < values.scales.size())
     {
         const motrix::float3& s = values.scales[size_t(bindings.rootScale)];
-        SetLocalScale(transform, Vector3f(s.x, s.y, s.z));
+        set.Scale(transform, Vector3f(s.x, s.y, s.z));
     }
+}
+} // namespace AnimatorBindingPassWrites
+
+void WriteBoundTransforms(const AnimatorValueBindings& bindings, const AnimatorBoundValues& values,
+                          const Transform* skip)
+{
+    AnimatorBindingPassWrites::WriteBound(bindings, values, skip, AnimatorBindingPassWrites::Announcing{});
+}
+
+void WriteRootTransform(const AnimatorValueBindings& bindings, const AnimatorBoundValues& values,
+                        Transform& transform, bool rootMotionApplied)
+{
+    AnimatorBindingPassWrites::WriteRoot(bindings, values, transform, rootMotionApplied,
+                                         AnimatorBindingPassWrites::Announcing{});
+}
+
+bool WriteTransformsToBatch(const AnimatorValueBindings& bindings, const AnimatorBoundValues& values,
+                            Transform& transform, TransformChangeBatch& batch)
+{
+    // Checked before anything is stored: the animator is then written either wholly here or
+    // wholly by the announcing setters.
+    if (!batch.Holds(transform))
+        return false;
+    for (const BoundProperty& bound : bindings.transforms)
+        if (bound.target != nullptr && !batch.Holds(*static_cast<const Transform*>(bound.target)))
+            return false;
+    const AnimatorBindingPassWrites::Batched set{batch};
+    AnimatorBindingPassWrites::WriteBound(bindings, values, &transform, set);
+    AnimatorBindingPassWrites::WriteRoot(bindings, values, transform, false, set);
+    return true;
 }
 
 bool NeedsRootTransformWrite(const AnimatorValueBindings& bindings, bool rootMotionApplied)

@@ -20,7 +20,7 @@
 // Every stored object pointer is watched: a destroyed transform or bound object is cleared in the
 // records (never left dangling) and the write steps skip it.
 //
-// Thread rules: main thread.
+// Thread rules: main thread, except WriteTransformsToBatch (under the batch's rule).
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -28,6 +28,7 @@
 #include "Runtime/Animation/Runtime/MathTypes.h"
 
 class Transform;
+struct TransformChangeBatch;
 namespace motrix
 {
 struct AvatarConstant;
@@ -147,6 +148,12 @@ void WriteBoundTransforms(const AnimatorValueBindings& bindings, const AnimatorB
 void WriteRootTransform(const AnimatorValueBindings& bindings, const AnimatorBoundValues& values,
                         Transform& transform, bool rootMotionApplied);
 bool NeedsRootTransformWrite(const AnimatorValueBindings& bindings, bool rootMotionApplied);
+// The two writes above for the animator's `transform` (every bound transform but it, then it
+// without root motion) through the batched setters (TransformOperations.h), which a job worker may
+// run while no other thread touches the batch's record. False, with nothing stored, when the
+// transform or a bound transform is not in the batch's record.
+bool WriteTransformsToBatch(const AnimatorValueBindings& bindings, const AnimatorBoundValues& values,
+                            Transform& transform, TransformChangeBatch& batch);
 // Writes the floats (and the references) to their bound properties; each changed target runs its
 // after-load step with mode 16 once per run of consecutive records on it.
 void ApplyFloatValues(const AnimatorValueBindings& bindings, const AnimatorBoundValues& values);

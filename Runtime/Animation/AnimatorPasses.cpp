@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorBindingPass.h"
 #include "Runtime/Animation/AnimatorClipSetBinding.h"
@@ -22,6 +23,7 @@
 #include "Runtime/Animation/Runtime/ControllerMemory.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/PlayableGraph.h"
+#include "Runtime/Jobs/JobBatchSplitting.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/MessageHandler.h"
@@ -30,6 +32,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/RootMotionData.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformAccess.h"
 #include "Runtime/Transform/TransformOperations.h"
 
 // What one bound Animator evaluates into and writes from. The clip set binding belongs to the
@@ -48,7 +51,10 @@ struct AnimatorEvaluation
     bool evaluated = false;
     // The evaluation carries a motion block (root motion applied or "OnAnimatorMove" implemented).
     bool rootMotion = false;
-    // The game object's world pose when the pass started, read on the main thread.
+    // The game object's transform in its record, set by the motion pass's gathering and read and
+    // cleared by its evaluation (a job worker's or the main thread's).
+    TransformAccess rootAccess;
+    // The game object's world pose when the pass started.
     Vector3f rootPosition{0.0f, 0.0f, 0.0f};
     Quaternionf rootRotation = Quaternionf::identity;
     Vector3f rootScale{1.0f, 1.0f, 1.0f};
@@ -313,6 +319,23 @@ void Animator::WriteEvaluatedValues()
     WriteBoundTransforms(*evaluation->bindings, evaluation->values, transform);
     if (transform != nullptr)
         WriteRootTransform(*evaluation->bindings, evaluation->values, *transform, false);
+    ApplyEvaluatedProperties();
+}
+
+bool Animator::StoreTransformsInBatch(Transform& transform, TransformChangeBatch& batch)
+{
+    AnimatorEvaluation* evaluation = m_Evaluation;
+    if (evaluation == nullptr || !evaluation->evaluated)
+        return false;
+    CopyEvaluatedValues(*evaluation->buffer->m_Values, evaluation->values);
+    return WriteTransformsToBatch(*evaluation->bindings, evaluation->values, transform, batch);
+}
+
+void Animator::ApplyEvaluatedProperties()
+{
+    AnimatorEvaluation* evaluation = m_Evaluation;
+    if (evaluation == nullptr || !evaluation->evaluated)
+        return;
     ApplyFloatValues(*evaluation->bindings, evaluation->values);
     ApplyIntValues(*evaluation->bindings, evaluation->values);
 }
@@ -354,6 +377,10 @@ private:
     bool m_Previous;
 };
 
+// The fewest animators (or trees, for the write) a job iteration of the passes takes: one
+// animator's step is too short to pay for an iteration of its own.
+constexpr int kAnimatorsPerBatch = 4;
+
 bool EvaluatesOffMainThread(Animator& animator)
 {
     if (!JobSystemExists())
@@ -365,9 +392,22 @@ bool EvaluatesOffMainThread(Animator& animator)
 }
 } // namespace
 
+void (*Animator::s_EvaluateProbe)(Animator& animator) = nullptr;
+
 void Animator::EvaluateJob(void* animators, uint32_t index)
 {
     Animator& animator = *(*static_cast<dynamic_array<Animator*>*>(animators))[index];
+    if (s_EvaluateProbe != nullptr)
+        s_EvaluateProbe(animator);
+    if (AnimatorEvaluation* evaluation = animator.m_Evaluation;
+        evaluation != nullptr && evaluation->rootAccess.IsValid())
+    {
+        const TransformAccess access = evaluation->rootAccess;
+        evaluation->rootAccess = TransformAccess();
+        evaluation->rootPosition = GetWorldPosition(access);
+        evaluation->rootRotation = GetWorldRotation(access);
+        evaluation->rootScale = GetWorldScaleLossy(access);
+    }
     animator.EvaluateGraph();
     animator.CollectClipEvents();
 }
@@ -391,24 +431,28 @@ void Animator::RunMotionPass(const dynamic_array<int32_t>& animatorIDs, const dy
         // Until this frame's write step, skinning reads the default pose.
         if (animator->m_AvatarData != nullptr)
             animator->m_AvatarData->written = false;
-        if (Transform* transform = animator->GetGameObjectPtr()->GetTransform())
-        {
-            AnimatorEvaluation& evaluation = *animator->m_Evaluation;
-            evaluation.rootPosition = transform->GetPosition();
-            evaluation.rootRotation = transform->GetRotation();
-            evaluation.rootScale = transform->GetWorldScaleLossy();
-        }
         animator->m_Evaluation->frameInput.m_DeltaTime = i < deltas.size() ? deltas[i] : 0.0f;
         passing.push_back(animatorIDs[i]);
         passingDeltas.push_back(i < deltas.size() ? deltas[i] : 0.0f);
         (EvaluatesOffMainThread(*animator) ? workers : mainThread).push_back(animator);
     }
-    // One job iteration per animator; each touches only its own blocks, and the main thread leaves
+    // The records of the game objects' trees, built here (never on a worker) once every animator is
+    // ready; the evaluation reads the world poses from them.
+    for (dynamic_array<Animator*>* list : {&workers, &mainThread})
+        for (Animator* animator : *list)
+        {
+            Transform* transform = animator->GetGameObjectPtr()->GetTransform();
+            animator->m_Evaluation->rootAccess =
+                transform != nullptr ? transform->GetTransformAccess() : TransformAccess();
+        }
+    // Each animator is evaluated by one thread, job iterations taking runs of consecutive
+    // animators; each touches only its own blocks and reads its tree, and the main thread leaves
     // them alone until the group is waited.
     JobFence fence;
+    JobForEachInBatches batches;
     if (!workers.empty())
-        ScheduleJobForEach(fence, &Animator::EvaluateJob, &workers, uint32_t(workers.size()), nullptr,
-                           kJobScheduleImmediate);
+        batches.Schedule(fence, &Animator::EvaluateJob, &workers, uint32_t(workers.size()), kAnimatorsPerBatch,
+                         kJobScheduleImmediate);
     for (uint32_t i = 0; i < mainThread.size(); ++i)
         EvaluateJob(&mainThread, i);
     SyncFence(fence);
@@ -683,6 +727,61 @@ void Animator::RunIKCallbacks(int32_t layer)
         self->m_StateFlags &= ~uint32_t(kStateInIKCallbacks);
 }
 
+namespace AnimatorOutputWrites
+{
+// One animator of the output pass's transform write.
+struct WriteTask
+{
+    int32_t id = 0;
+    // Valid from the gathering until the first script call after the jobs.
+    Animator* animator = nullptr;
+    Transform* transform = nullptr;
+    TransformChangeBatch batch;
+    // The job stored the transforms; the main thread sends their messages and writes the rest.
+    bool batched = false;
+};
+
+// The job's view of the tasks: `order` lists task indices grouped by hierarchy record (pass order
+// within a group), group g being order[groupStarts[g]] .. order[groupStarts[g + 1] - 1].
+struct WriteJobData
+{
+    dynamic_array<WriteTask>* tasks;
+    dynamic_array<uint32_t>* order;
+    dynamic_array<uint32_t>* groupStarts;
+};
+
+// Groups the tasks that have an animator by the record of their batch, keeping the pass order
+// inside each group.
+void GroupByRecord(const dynamic_array<WriteTask>& tasks, dynamic_array<uint32_t>& order,
+                   dynamic_array<uint32_t>& groupStarts)
+{
+    for (uint32_t i = 0; i < tasks.size(); ++i)
+        if (tasks[i].animator != nullptr)
+            order.push_back(i);
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b)
+                     { return std::less<const void*>()(tasks[a].batch.hierarchy, tasks[b].batch.hierarchy); });
+    for (uint32_t k = 0; k < order.size(); ++k)
+        if (k == 0 || tasks[order[k]].batch.hierarchy != tasks[order[k - 1]].batch.hierarchy)
+            groupStarts.push_back(k);
+    groupStarts.push_back(uint32_t(order.size()));
+}
+} // namespace AnimatorOutputWrites
+
+void (*Animator::s_WriteTransformsProbe)(Animator& animator) = nullptr;
+int Animator::s_TreesPerWriteIteration = kAnimatorsPerBatch;
+
+void Animator::WriteTransformsJob(void* data, uint32_t index)
+{
+    auto& job = *static_cast<AnimatorOutputWrites::WriteJobData*>(data);
+    for (uint32_t k = (*job.groupStarts)[index]; k < (*job.groupStarts)[index + 1]; ++k)
+    {
+        AnimatorOutputWrites::WriteTask& task = (*job.tasks)[(*job.order)[k]];
+        if (s_WriteTransformsProbe != nullptr)
+            s_WriteTransformsProbe(*task.animator);
+        task.batched = task.animator->StoreTransformsInBatch(*task.transform, task.batch);
+    }
+}
+
 void Animator::RunOutputPass(const dynamic_array<int32_t>& animatorIDs, bool manual)
 {
     dynamic_array<int32_t> writers(kMemTempAlloc);
@@ -717,7 +816,51 @@ void Animator::RunOutputPass(const dynamic_array<int32_t>& animatorIDs, bool man
         }
         RunHumanIKSteps(humans);
     }
+    // The transform writes (job workers; the main thread waits): each iteration one record's
+    // animators. Nothing calls a script from the gathering to the wait, so the pointers hold.
+    using AnimatorOutputWrites::WriteTask;
+    dynamic_array<WriteTask> tasks(kMemTempAlloc);
+    tasks.reserve(writers.size());
     for (int32_t id : writers)
-        if (Animator* animator = LookUpAnimator(id); animator != nullptr && animator->IsReady())
+    {
+        WriteTask& task = tasks.emplace_back();
+        task.id = id;
+        Animator* animator = LookUpAnimator(id);
+        GameObject* gameObject = animator != nullptr ? animator->GetGameObjectPtr() : nullptr;
+        task.transform = gameObject != nullptr ? gameObject->GetTransform() : nullptr;
+        // A human avatar's skeleton write goes with its values on the main thread.
+        if (task.transform == nullptr || !animator->IsReady() || animator->IsHumanAvatar())
+            continue;
+        task.animator = animator;
+        // Gives the tree its record when it has none (never done on a worker).
+        task.batch.Begin(task.transform->GetTransformAccess().hierarchy);
+    }
+    dynamic_array<uint32_t> order(kMemTempAlloc);
+    dynamic_array<uint32_t> groupStarts(kMemTempAlloc);
+    AnimatorOutputWrites::GroupByRecord(tasks, order, groupStarts);
+    AnimatorOutputWrites::WriteJobData data{&tasks, &order, &groupStarts};
+    JobFence fence;
+    JobForEachInBatches batches;
+    if (!order.empty())
+        batches.Schedule(fence, &Animator::WriteTransformsJob, &data, uint32_t(groupStarts.size() - 1),
+                         s_TreesPerWriteIteration, kJobScheduleImmediate);
+    SyncFence(fence);
+
+    // Main thread. Every written record is offered to the change queue before any handler runs
+    // (handlers may destroy records); then each animator in pass order sends its transforms' change
+    // messages and writes its float and reference values.
+    for (WriteTask& task : tasks)
+        if (task.batched)
+            QueueBatchedTransformChanges(task.batch);
+    for (WriteTask& task : tasks)
+    {
+        if (task.batched)
+        {
+            SendBatchedTransformChanges(task.batch);
+            if (Animator* animator = LookUpAnimator(task.id); animator != nullptr && animator->IsReady())
+                animator->ApplyEvaluatedProperties();
+        }
+        else if (Animator* animator = LookUpAnimator(task.id); animator != nullptr && animator->IsReady())
             animator->WriteOutput();
+    }
 }

@@ -8,6 +8,7 @@
 #include "Runtime/Director/PlayableConnectionPool.h"
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Jobs/JobBatchSplitting.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/Memory.h"
@@ -91,6 +92,10 @@ bool RemoveRecord(dynamic_array<DirectorPlayerRecord*>& list, DirectorPlayerReco
     RemoveSwapBack(list, [&](DirectorPlayerRecord* r) { return r == record; });
     return list.size() != before;
 }
+
+// The fewest entries and records a job iteration of the prepare and advance steps takes.
+constexpr int kPrepareEntriesPerBatch = 4;
+constexpr int kAdvanceRecordsPerBatch = 64;
 
 PlayableGraphVisitor PrepareVisitor()
 {
@@ -275,8 +280,10 @@ void DirectorManager::PrepareFramePass(int32_t k)
         hashesBefore.push_back(entry.topologyHash);
     PrepareJobData data{&jobs, &hashesBefore};
     JobFence fence;
-    // Started at once, so that workers walk while this thread walks the main-thread list.
-    ScheduleJobForEach(fence, &PrepareJob, &data, uint32_t(jobs.size()), nullptr, kJobScheduleImmediate);
+    // Started at once, so that workers walk while this thread walks the main-thread list. A walk is
+    // short: each job iteration takes a run of entries.
+    JobForEachInBatches batches;
+    batches.Schedule(fence, &PrepareJob, &data, uint32_t(jobs.size()), kPrepareEntriesPerBatch, kJobScheduleImmediate);
     // By index over a copy of each entry: a script callback may destroy a player, which takes its
     // entries out of the list at once.
     dynamic_array<DirectorUpdateEntry>& mainThread = m_MainThreadLists[k];
@@ -312,7 +319,10 @@ void DirectorManager::AdvanceRecords(dynamic_array<DirectorPlayerRecord*>& recor
     AdvanceJobData data{
         &records, {modeDeltas[0], modeDeltas[1], modeDeltas[2], 0.0f}, fixedDelta, fixed, timeScale};
     JobFence fence;
-    ScheduleJobForEach(fence, &AdvanceJob, &data, uint32_t(records.size()), nullptr);
+    // A record's step is a few additions: each job iteration takes a long run of records.
+    JobForEachInBatches batches;
+    batches.Schedule(fence, &AdvanceJob, &data, uint32_t(records.size()), kAdvanceRecordsPerBatch,
+                     kJobScheduleDeferred);
     SyncFence(fence);
 }
 

@@ -26,6 +26,27 @@ int GetJobBatchCount(int items, int minimumPerBatch, int workerCount)
     return std::min({byItems, 2 * std::min(workerCount, 1 << 20) + 2, kMaxJobBatchCount});
 }
 
+void JobForEachInBatches::Schedule(JobFence& fence, JobForEachFunc each, void* data, uint32_t items,
+                                   int minimumPerBatch, uint32_t flags)
+{
+    function = each;
+    userData = data;
+    const int count = int(std::min<uint32_t>(items, 0x7FFFFFFF));
+    batchCount = SplitIntoBatches(ranges, count, GetJobBatchCount(count, minimumPerBatch));
+    ScheduleJobForEach(fence, &JobForEachInBatches::RunBatch, this, uint32_t(batchCount), nullptr, flags);
+}
+
+void JobForEachInBatches::RunBatch(void* batches, uint32_t batch)
+{
+    auto& self = *static_cast<JobForEachInBatches*>(batches);
+    const int own = int(batch);
+    // The batch's own items (a search over its batch alone), then those still left in any batch.
+    for (int i; (i = TakeIndexFromLaterBatch(self.ranges, own + 1, own - 1)) >= 0;)
+        self.function(self.userData, uint32_t(i));
+    for (int i; (i = TakeIndexFromLaterBatch(self.ranges, self.batchCount, -1)) >= 0;)
+        self.function(self.userData, uint32_t(i));
+}
+
 int SplitIntoBatches(JobBatchRange* out, int items, int batchCount)
 {
     if (items <= 0 || batchCount <= 0)

@@ -7,6 +7,7 @@
 //   const int n = SplitIntoBatches(ranges, itemCount, batches);
 //   ScheduleJobForEach(fence, &ProcessBatch, ranges, n, nullptr);
 #include <cstdint>
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Memory/DynamicArray.h"
 
 // The most batches GetJobBatchCount answers.
@@ -36,6 +37,32 @@ int GetJobBatchCount(int items, int minimumPerBatch, int workerCount);
 // and returns n = ceil(items / per), which may be less than batchCount. out must hold batchCount
 // entries. No items or no batches give 0.
 int SplitIntoBatches(JobBatchRange* out, int items, int batchCount);
+
+// A for-each over many small items scheduled as few job iterations: iteration b calls
+// `function(userData, i)` for the items i of batch b that are left, from its last to its first,
+// then for the items left in any batch (TakeIndexFromLaterBatch), so that a thread held inside one
+// item does not hold back the rest of its batch. Without workers it is one batch run at once
+// on the calling thread, as ScheduleJobForEach runs without a queue.
+//
+//   JobForEachInBatches batches;
+//   batches.Schedule(fence, &EvaluateOne, &animators, count, 4, kJobScheduleImmediate);
+//   SyncFence(fence);   // `batches` must outlive the wait
+//
+// Invariant: an item is run only by the thread whose atomic decrement of its batch's count handed
+// out its index, so each item is run by exactly one thread, once.
+struct JobForEachInBatches
+{
+    JobForEachFunc function = nullptr;
+    void* userData = nullptr;
+    // Each range's count falls while the iterations run.
+    JobBatchRange ranges[kMaxJobBatchCount];
+    int batchCount = 0;
+
+    // GetJobBatchCount(items, minimumPerBatch) batches.
+    void Schedule(JobFence& fence, JobForEachFunc function, void* userData, uint32_t items, int minimumPerBatch,
+                  uint32_t flags);
+    static void RunBatch(void* batches, uint32_t batch);
+};
 
 // start + count of the last range whose count is not 0; 0 when all are empty.
 int LastRangeEnd(const JobRange* ranges, int count);

@@ -17,6 +17,8 @@ size_t AlignUp(size_t value, size_t alignment)
 }
 
 // Byte offsets of the arrays inside one record's block.
+constexpr size_t kHierarchyBlockAlignment = 64;
+
 struct HierarchyLayout
 {
     size_t localTransforms, transforms, parentIndices, deepChildCount, messageBits, systemChanged,
@@ -48,7 +50,8 @@ struct HierarchyLayout
         prevIndices = at;
         at += n * sizeof(int32_t);
         pendingFlags = at;
-        total = at + n * sizeof(uint8_t);
+        // Whole cache lines: records of different trees are written by different job workers.
+        total = AlignUp(at + n * sizeof(uint8_t), kHierarchyBlockAlignment);
     }
 };
 
@@ -141,7 +144,7 @@ TransformHierarchy* CreateTransformHierarchy(uint32_t capacity)
     if (capacity == 0)
         capacity = 1;
     const HierarchyLayout layout(capacity);
-    void* block = AllocateWithLabel(layout.total, alignof(TransformTRS), kMemDefault, kAllocateOptionNone,
+    void* block = AllocateWithLabel(layout.total, kHierarchyBlockAlignment, kMemDefault, kAllocateOptionNone,
                                     __FILE__, __LINE__);
     TransformHierarchy* h = new (block) TransformHierarchy{};
     h->capacity = capacity;

@@ -145,23 +145,17 @@ void SendToSubtree(const Transform& transform, const MessageIdentifier& message)
         SendWithoutArgument(id, message);
 }
 
-struct Receiver
-{
-    int32_t transformID;
-    uint32_t bits;
-};
+using Receiver = TransformChangeMessage;
 
-// The announcement of a change of the entry's subtree: descendants inherit the position bit (and
-// "through an ancestor" when they had no change of their own), the receivers are gathered and
-// every pending flag of the subtree is reset before anything is sent. The record is offered to
-// the queue before the handlers run, since they may move the transform to another record.
-void Announce(Transform& transform, uint32_t bits, bool withOptions)
+// The bookkeeping of an announcement of a change of the entry's subtree: descendants inherit the
+// position bit (and "through an ancestor" when they had no change of their own), the receivers
+// are handed to `receive` in chain order (at most one per entry of the subtree) and every pending
+// flag of the subtree is reset. Touches the record only.
+template <class Receive> void GatherReceivers(TransformHierarchy& h, int32_t index, uint32_t bits, Receive&& receive)
 {
-    const Entry e = EntryOf(transform);
-    TransformHierarchy& h = *e.hierarchy;
-    const uint32_t count = h.deepChildCount[e.index];
-    h.pendingFlags[e.index] |= uint8_t(bits & kPendingMask);
-    int32_t d = h.nextIndices[e.index];
+    const uint32_t count = h.deepChildCount[index];
+    h.pendingFlags[index] |= uint8_t(bits & kPendingMask);
+    int32_t d = h.nextIndices[index];
     for (uint32_t n = 1; n < count && d >= 0; ++n, d = h.nextIndices[d])
     {
         const uint32_t parentFlags = h.pendingFlags[h.parentIndices[d]];
@@ -170,8 +164,30 @@ void Announce(Transform& transform, uint32_t bits, bool withOptions)
             parentFlags | own | kTransformChangedPosition | kTransformChangedThroughAncestor;
         h.pendingFlags[d] = uint8_t(inherited & (own != 0 ? ~kTransformChangedThroughAncestor : 0xFFu));
     }
+    d = index;
+    for (uint32_t n = 0; n < count && d >= 0; ++n, d = h.nextIndices[d])
+    {
+        if (h.GetMessageBit(d) && h.transforms[d] != nullptr)
+            receive(Receiver{h.transforms[d]->GetInstanceID(), h.pendingFlags[d] | bits});
+        h.pendingFlags[d] = 0;
+    }
+}
 
-    // A small subtree collects its receivers on the stack (at most one per entry).
+void SendChangeMessage(const Receiver& receiver)
+{
+    MessageData data(int32_t(receiver.bits), kOnTransformChanged.parameterType);
+    SendToGameObject(receiver.transformID, kOnTransformChanged, data);
+}
+
+// The announcement of a change of the entry's subtree: the receivers are gathered before anything
+// is sent. The record is offered to the queue before the handlers run, since they may move the
+// transform to another record.
+void Announce(Transform& transform, uint32_t bits, bool withOptions)
+{
+    const Entry e = EntryOf(transform);
+    TransformHierarchy& h = *e.hierarchy;
+    const uint32_t count = h.deepChildCount[e.index];
+    // A small subtree collects its receivers on the stack.
     constexpr uint32_t kLocalReceivers = 8;
     Receiver localReceivers[kLocalReceivers];
     dynamic_array<Receiver> spilledReceivers(kMemTempAlloc);
@@ -182,13 +198,7 @@ void Announce(Transform& transform, uint32_t bits, bool withOptions)
         receivers = spilledReceivers.data();
     }
     uint32_t receiverCount = 0;
-    d = e.index;
-    for (uint32_t n = 0; n < count && d >= 0; ++n, d = h.nextIndices[d])
-    {
-        if (h.GetMessageBit(d) && h.transforms[d] != nullptr)
-            receivers[receiverCount++] = {h.transforms[d]->GetInstanceID(), h.pendingFlags[d] | bits};
-        h.pendingFlags[d] = 0;
-    }
+    GatherReceivers(h, e.index, bits, [&](const Receiver& receiver) { receivers[receiverCount++] = receiver; });
     QueueTransformHierarchyIfNeeded(h);
 
     const int32_t transformID = transform.GetInstanceID();
@@ -197,11 +207,7 @@ void Announce(Transform& transform, uint32_t bits, bool withOptions)
         CollectSubtree(h, e.index, subtree);
 
     for (uint32_t r = 0; r < receiverCount; ++r)
-    {
-        const Receiver& receiver = receivers[r];
-        MessageData data(int32_t(receiver.bits), kOnTransformChanged.parameterType);
-        SendToGameObject(receiver.transformID, kOnTransformChanged, data);
-    }
+        SendChangeMessage(receivers[r]);
     if (!withOptions)
         return;
     Object* object = DereferencePPtr(transformID);
@@ -238,10 +244,9 @@ struct LocalChange
     uint32_t bits = 0;
 };
 
-LocalChange StoreLocalValues(Transform& transform, const Vector3f* position, const Quaternionf* rotation,
-                             const Vector3f* scale)
+LocalChange StoreLocalValuesAt(const Entry& e, const Vector3f* position, const Quaternionf* rotation,
+                               const Vector3f* scale)
 {
-    const Entry e = EntryOf(transform);
     TransformHierarchy& h = *e.hierarchy;
     TransformTRS& trs = h.localTransforms[e.index];
     LocalChange change;
@@ -271,6 +276,12 @@ LocalChange StoreLocalValues(Transform& transform, const Vector3f* position, con
     if (change.bits != 0)
         MarkTransformSubtreeChanged(h, e.index, change.systems);
     return change;
+}
+
+LocalChange StoreLocalValues(Transform& transform, const Vector3f* position, const Quaternionf* rotation,
+                             const Vector3f* scale)
+{
+    return StoreLocalValuesAt(EntryOf(transform), position, rotation, scale);
 }
 
 // The announcement bits of a local change: any scale change is announced as position, rotation
@@ -574,6 +585,83 @@ void SendPendingTransformChanges(Transform& transform)
 void SendTransformChanged(Transform& transform, uint32_t bits)
 {
     Announce(transform, bits, false);
+}
+
+// --- Batched local setters ----------------------------------------------------------------------
+
+void TransformChangeBatch::Begin(TransformHierarchy* record)
+{
+    hierarchy = record;
+    changed = false;
+    messages.clear_dealloc();
+}
+
+bool TransformChangeBatch::Holds(const Transform& transform) const
+{
+    return hierarchy != nullptr && transform.GetHierarchy() == hierarchy && transform.GetHierarchyIndex() >= 0;
+}
+
+namespace
+{
+// A local setter's store into the batch's record and, when it changed something, the bookkeeping
+// of its announcement with the receivers kept in the batch.
+bool StoreBatched(TransformChangeBatch& batch, const Transform& transform, const Vector3f* position,
+                  const Quaternionf* rotation, const Vector3f* scale, bool announceBoth)
+{
+    if (!batch.Holds(transform))
+        return false;
+    TransformHierarchy& h = *batch.hierarchy;
+    const int32_t index = transform.GetHierarchyIndex();
+    const LocalChange change = StoreLocalValuesAt(Entry{&h, index}, position, rotation, scale);
+    if (change.bits == 0)
+        return true;
+    batch.changed = true;
+    const uint32_t bits = announceBoth ? AnnouncedBits(change) : change.bits;
+    // The list grows only when a receiver turns up (most animated entries have none). Growth that
+    // cannot be had is logged by the array; the bookkeeping still completes and that message is
+    // dropped.
+    dynamic_array<TransformChangeMessage>& messages = batch.messages;
+    GatherReceivers(h, index, bits,
+                    [&](const Receiver& receiver)
+                    {
+                        if (messages.size() == messages.capacity() &&
+                            !messages.reserve(std::max<size_t>(8, 2 * messages.capacity())))
+                            return;
+                        messages.push_back(receiver);
+                    });
+    return true;
+}
+} // namespace
+
+bool SetLocalPositionBatched(TransformChangeBatch& batch, Transform& transform, const Vector3f& position)
+{
+    return StoreBatched(batch, transform, &position, nullptr, nullptr, false);
+}
+
+bool SetLocalRotationBatched(TransformChangeBatch& batch, Transform& transform, const Quaternionf& rotation)
+{
+    return StoreBatched(batch, transform, nullptr, &rotation, nullptr, false);
+}
+
+bool SetLocalScaleBatched(TransformChangeBatch& batch, Transform& transform, const Vector3f& scale)
+{
+    return StoreBatched(batch, transform, nullptr, nullptr, &scale, true);
+}
+
+void QueueBatchedTransformChanges(TransformChangeBatch& batch)
+{
+    if (batch.changed && batch.hierarchy != nullptr)
+        QueueTransformHierarchyIfNeeded(*batch.hierarchy);
+}
+
+void SendBatchedTransformChanges(TransformChangeBatch& batch)
+{
+    // Taken out first: a handler may destroy the batch's owner or fill another batch.
+    dynamic_array<TransformChangeMessage> messages(kMemTempJobAlloc);
+    messages.swap(batch.messages);
+    batch.changed = false;
+    for (const TransformChangeMessage& message : messages)
+        SendChangeMessage(message);
 }
 
 // --- Structure ----------------------------------------------------------------------------------

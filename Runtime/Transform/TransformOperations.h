@@ -9,13 +9,15 @@
 //   game object of the moved subtree;
 //   "OnTransformChildrenChanged" to a transform whose children changed.
 // Setters given the stored value do nothing. Handlers run after the bookkeeping is complete and
-// may call these operations again. Main thread only.
+// may call these operations again. Main thread only, except the batched setters below.
 #include <cstdint>
 #include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Math/Vector3f.h"
 
 class Transform;
 class Matrix3x3f;
+struct TransformHierarchy;
 
 // Bits of the "OnTransformChanged" argument. Only those below kTransformChangedAnimation are kept
 // in the entries' pending flags.
@@ -82,6 +84,46 @@ void SendPendingTransformChanges(Transform& transform);
 // Announces a change of the transform's subtree with the bits and offers its record to the
 // change queue.
 void SendTransformChanged(Transform& transform, uint32_t bits);
+
+// --- Batched local setters ----------------------------------------------------------------------
+// The local setters split in two for writers that run on job workers (the Animator's write job):
+// the batched setters store the value, mark the change systems and do the bookkeeping of the
+// announcement (pending flags, the receivers of "OnTransformChanged" with their bits) inside one
+// hierarchy record, touching nothing else; on the main thread, QueueBatchedTransformChanges then
+// offers the record to the change queue and SendBatchedTransformChanges sends the kept messages in
+// the order of the setter calls, as the plain setters would have sent them one call at a time.
+//
+// Invariant: while a batch is filled no other thread touches its record, so each record is
+// filled by at most one batch at a time and the main thread only queues and sends after the
+// fillers were waited.
+struct TransformChangeMessage
+{
+    int32_t transformID;
+    uint32_t bits;
+};
+
+struct TransformChangeBatch
+{
+    // The one record the batch writes (read on the main thread, where the record is built).
+    TransformHierarchy* hierarchy = nullptr;
+    // A setter changed a value since Begin.
+    bool changed = false;
+    dynamic_array<TransformChangeMessage> messages{kMemTempJobAlloc};
+
+    void Begin(TransformHierarchy* record);
+    // The transform's entry is in the batch's record (nothing is built).
+    bool Holds(const Transform& transform) const;
+};
+
+// False, with nothing stored, when the transform's entry is not in the batch's record. Any thread,
+// under the batch's invariant.
+bool SetLocalPositionBatched(TransformChangeBatch& batch, Transform& transform, const Vector3f& position);
+bool SetLocalRotationBatched(TransformChangeBatch& batch, Transform& transform, const Quaternionf& rotation);
+bool SetLocalScaleBatched(TransformChangeBatch& batch, Transform& transform, const Vector3f& scale);
+// Main thread, before any message of any batch of the step is sent (handlers may free records).
+void QueueBatchedTransformChanges(TransformChangeBatch& batch);
+// Main thread: the kept messages, receivers looked up by instance id; the batch is left empty.
+void SendBatchedTransformChanges(TransformChangeBatch& batch);
 
 // Re-parents the transform (null makes it a root). True when done or when the parent is already
 // its father; false, with nothing changed, for a move into its own subtree, while either game

@@ -1,8 +1,14 @@
 // The Animator's frame passes: a controller plays a baked clip on a child transform through the
 // director's phases, and the evaluated values are written back each frame.
 #include <gtest/gtest.h>
+#include <cmath>
 #include <cstring>
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <thread>
 #include <memory>
 #include <string>
@@ -158,7 +164,44 @@ void RegisterFramePassClasses()
     RegisterObjectClass<MoveProbe>(kMoveProbeClassID, {&MoveProbe::InitializeClass});
     RegisterObjectClass<BuiltinMoveTaker>(kBuiltinMoveTakerClassID, {&BuiltinMoveTaker::InitializeClass});
     RegisterObjectClass<IKProbe>(kIKProbeClassID, {&IKProbe::InitializeClass});
+    RegisterObjectClass<LegacyAnimationTest::TransformChangeListener>(
+        LegacyAnimationTest::kTransformChangeListenerClassID,
+        {&LegacyAnimationTest::TransformChangeListener::InitializeClass});
 }
+
+// Holds each animator that the write job reaches until `expected` animators are inside the job
+// at once, or a timeout passes, and records the most that were inside at once per tree record.
+struct WriteJobGate
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    size_t expected = 3;
+    size_t inside = 0;
+    std::map<const void*, size_t> insideByRecord;
+    std::map<const void*, size_t> mostByRecord;
+    size_t most = 0;
+
+    static WriteJobGate*& Current()
+    {
+        static WriteJobGate* gate = nullptr;
+        return gate;
+    }
+    static void Probe(Animator& animator)
+    {
+        WriteJobGate& gate = *Current();
+        const void* record = animator.GetGameObjectPtr()->GetTransform()->GetHierarchy();
+        std::unique_lock<std::mutex> lock(gate.mutex);
+        ++gate.inside;
+        gate.most = std::max(gate.most, gate.inside);
+        size_t& here = gate.insideByRecord[record];
+        ++here;
+        gate.mostByRecord[record] = std::max(gate.mostByRecord[record], here);
+        gate.changed.notify_all();
+        gate.changed.wait_for(lock, std::chrono::milliseconds(150), [&] { return gate.inside >= gate.expected; });
+        --gate.insideByRecord[record];
+        --gate.inside;
+    }
+};
 
 class AnimatorFramePass : public ::testing::Test
 {
@@ -540,40 +583,143 @@ TEST_F(AnimatorMotionStep, AManualUpdateFromAnEventHandlerEvaluatesButCollectsNo
     EXPECT_EQ(HeardLog(), (std::vector<std::string>{"First"})) << "the skipped window is not fired later";
 }
 
-TEST_F(AnimatorRootMotion, TheBuiltinMotionMovesTheGameObjectUnlessSomethingHandlesIt)
+namespace AnimatorFramePassTest
+{
+// The walker's starting pose: the motion of the clip's local x is scaled and turned by it.
+struct RootPose
+{
+    const char* what;
+    Quaternionf rotation;
+    float scale;
+    Vector3f moveOfOneUnit; // where one unit of the clip's local x motion takes the walker
+};
+const float kHalfSqrt2 = std::sqrt(0.5f);
+const RootPose kRootPoses[] = {
+    {"upright", Quaternionf::identity, 1.0f, Vector3f(1.0f, 0.0f, 0.0f)},
+    {"turned a quarter about y and doubled", Quaternionf(0.0f, kHalfSqrt2, 0.0f, kHalfSqrt2), 2.0f,
+     Vector3f(0.0f, 0.0f, -2.0f)},
+};
+
+// A walker with a bone below it, posed, its animator on the fixture's controller.
+GameObject* NewWalker(AnimatorController* controller, const RootPose& pose, bool applyRootMotion,
+                      int32_t extraComponent)
+{
+    GameObject* walker = CreateGameObject("Walker", "Transform", nullptr);
+    GameObject* boneObject = CreateGameObject("Bone", "Transform", nullptr);
+    SetParent(*boneObject->GetTransform(), walker->GetTransform(), kSetParentKeepLocal);
+    SetLocalRotation(*walker->GetTransform(), pose.rotation);
+    SetLocalScale(*walker->GetTransform(), Vector3f(pose.scale, pose.scale, pose.scale));
+    if (extraComponent != 0)
+        EXPECT_NE(AddComponentUnchecked(*walker, extraComponent), nullptr);
+    auto* walking = static_cast<Animator*>(AddComponentUnchecked(*walker, ClassID::Animator));
+    walking->m_Controller = controller;
+    walking->m_ApplyRootMotion = applyRootMotion;
+    EXPECT_TRUE(walking->EnsureReady());
+    return walker;
+}
+
+void ExpectNear(const Vector3f& actual, const Vector3f& expected)
+{
+    EXPECT_NEAR(actual.x, expected.x, 1e-3f);
+    EXPECT_NEAR(actual.y, expected.y, 1e-3f);
+    EXPECT_NEAR(actual.z, expected.z, 1e-3f);
+}
+
+// Holds an evaluation that a job worker reaches until the main thread has reached one of its own
+// (or a timeout passes), so the worker reads its root pose while the main thread evaluates.
+struct EvaluateGate
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool mainThreadInside = false;
+    std::thread::id mainThread = std::this_thread::get_id();
+    std::map<int32_t, std::thread::id> evaluatedOn;
+
+    static EvaluateGate*& Current()
+    {
+        static EvaluateGate* gate = nullptr;
+        return gate;
+    }
+    static void Probe(Animator& animator)
+    {
+        EvaluateGate& gate = *Current();
+        std::unique_lock<std::mutex> lock(gate.mutex);
+        gate.evaluatedOn[animator.GetInstanceID()] = std::this_thread::get_id();
+        if (std::this_thread::get_id() == gate.mainThread)
+        {
+            gate.mainThreadInside = true;
+            gate.changed.notify_all();
+            return;
+        }
+        gate.changed.wait_for(lock, std::chrono::milliseconds(150), [&] { return gate.mainThreadInside; });
+    }
+};
+} // namespace AnimatorFramePassTest
+
+TEST_F(AnimatorRootMotion, TheBuiltinMotionMovesTheGameObjectInItsPoseUnlessSomethingHandlesIt)
 {
     struct Case
     {
         const char* what;
         bool applyRootMotion;
         int32_t extraComponent; // 0 none
-        float expectedX;        // after two frames of 0.25 s
+        float units;            // of the clip's local x motion after two frames of 0.25 s
     } cases[] = {
         {"applied", true, 0, 1.0f},
         {"not applied", false, 0, 0.0f},
         {"a script implements OnAnimatorMove", true, AnimatorFramePassTest::kMoveProbeClassID, 0.0f},
         {"a physics component takes it", true, AnimatorFramePassTest::kBuiltinMoveTakerClassID, 0.0f},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        GameObject* walker = CreateGameObject("Walker", "Transform", nullptr);
-        GameObject* boneObject = CreateGameObject("Bone", "Transform", nullptr);
-        SetParent(*boneObject->GetTransform(), walker->GetTransform(), kSetParentKeepLocal);
-        if (c.extraComponent != 0)
-            ASSERT_NE(AddComponentUnchecked(*walker, c.extraComponent), nullptr);
-        auto* walking = static_cast<Animator*>(AddComponentUnchecked(*walker, ClassID::Animator));
-        walking->m_Controller = controller;
-        walking->m_ApplyRootMotion = c.applyRootMotion;
-        ASSERT_TRUE(walking->EnsureReady());
-        Frame(0.25f);
-        Frame(0.25f);
-        const Vector3f position = walker->GetTransform()->GetPosition();
-        EXPECT_NEAR(position.x, c.expectedX, 1e-3f);
-        EXPECT_NEAR(position.y, 0.0f, 1e-5f);
+    for (int workers : {0, 2})
+        for (const AnimatorFramePassTest::RootPose& pose : AnimatorFramePassTest::kRootPoses)
+            for (const Case& c : cases)
+            {
+                SCOPED_TRACE(std::string(c.what) + ", " + pose.what + ", workers " + std::to_string(workers));
+                if (workers > 0)
+                    CreateJobQueue(kJobSystemQueueName, kJobWorkerThreadName, workers);
+                GameObject* walker =
+                    AnimatorFramePassTest::NewWalker(controller, pose, c.applyRootMotion, c.extraComponent);
+                Frame(0.25f);
+                Frame(0.25f);
+                AnimatorFramePassTest::ExpectNear(walker->GetTransform()->GetPosition(),
+                                                  pose.moveOfOneUnit * c.units);
+                DestroyObjectImmediate(walker);
+                GetDirectorManager()->DrainRemoveAndDestroyQueues();
+                if (workers > 0)
+                    DestroyJobQueue();
+            }
+}
+
+TEST_F(AnimatorRootMotion, AWorkerReadsThePoseThePassStartedWithWhileTheMainThreadEvaluates)
+{
+    // The character's state machine runs on the main thread; the walkers' evaluations on the
+    // workers are held until the main thread evaluates the character, then read their poses.
+    controller->SetMultiThreadedStateMachine(false);
+    ASSERT_TRUE(animator->EnsureReady());
+    controller->SetMultiThreadedStateMachine(true);
+    CreateJobQueue(kJobSystemQueueName, kJobWorkerThreadName, 2);
+    const AnimatorFramePassTest::RootPose& pose = AnimatorFramePassTest::kRootPoses[1];
+    std::vector<GameObject*> walkers;
+    for (int i = 0; i < 4; ++i)
+        walkers.push_back(AnimatorFramePassTest::NewWalker(controller, pose, true, 0));
+
+    AnimatorFramePassTest::EvaluateGate gate;
+    AnimatorFramePassTest::EvaluateGate::Current() = &gate;
+    Animator::s_EvaluateProbe = &AnimatorFramePassTest::EvaluateGate::Probe;
+    Frame(0.25f);
+    Frame(0.25f);
+    Animator::s_EvaluateProbe = nullptr;
+    AnimatorFramePassTest::EvaluateGate::Current() = nullptr;
+
+    EXPECT_EQ(gate.evaluatedOn[animator->GetInstanceID()], std::this_thread::get_id());
+    for (GameObject* walker : walkers)
+        AnimatorFramePassTest::ExpectNear(walker->GetTransform()->GetPosition(), pose.moveOfOneUnit);
+    EXPECT_NEAR(bone->GetLocalPosition().x,
+                baker.Evaluate({AnimationTest::ClipBaker::Kind::Streamed, 0}, 0.5f), 1e-4f);
+    for (GameObject* walker : walkers)
         DestroyObjectImmediate(walker);
-        GetDirectorManager()->DrainRemoveAndDestroyQueues();
-    }
+    GetDirectorManager()->DrainRemoveAndDestroyQueues();
+    DestroyJobQueue();
 }
 
 TEST_F(AnimatorMotionStep, ZeroRootVelocitiesLeaveTheTransformUntouched)
@@ -625,6 +771,74 @@ TEST_F(AnimatorMotionStep, AnimatorsEvaluateOnTheJobWorkersAndTheirEventsFireOnT
     EXPECT_EQ(firedOn, std::vector<std::thread::id>(8, std::this_thread::get_id()));
     for (GameObject* other : characters)
         DestroyObjectImmediate(other);
+    DestroyJobQueue();
+}
+
+TEST_F(AnimatorFramePass, TheBonesChangeMessagesArriveAfterTheWriteWithAndWithoutJobWorkers)
+{
+    // The bone's position changes every frame: one "OnTransformChanged" with the position bit per
+    // frame, sent on the main thread once the write is done, with the bone at its new value.
+    for (int workers : {0, 2})
+    {
+        SCOPED_TRACE(workers);
+        if (workers > 0)
+            CreateJobQueue(kJobSystemQueueName, kJobWorkerThreadName, workers);
+        auto* listener = static_cast<LegacyAnimationTest::TransformChangeListener*>(
+            AddComponentUnchecked(*bone->GetGameObjectPtr(), LegacyAnimationTest::kTransformChangeListenerClassID));
+        ASSERT_NE(listener, nullptr);
+        ASSERT_TRUE(animator->EnsureReady());
+        Frame(0.25f);
+        Frame(0.25f);
+        EXPECT_EQ(listener->changes, (std::vector<int32_t>{kTransformChangedPosition, kTransformChangedPosition}));
+        DestroyObjectImmediate(listener);
+        if (workers > 0)
+            DestroyJobQueue();
+    }
+}
+
+TEST_F(AnimatorFramePass, TwoAnimatorsOfOneTreeNeverWriteAtOnceWhileOtherTreesDo)
+{
+    // A rider with its own animator below the character shares the character's record; a loner
+    // has a record of its own. With one tree per write iteration, each animator that the write job
+    // reaches is held until three are inside the job at once (two workers and the waiting main
+    // thread) or 150 ms pass: the character's and the loner's trees overlap, the character and the
+    // rider never do.
+    ASSERT_FALSE(JobSystemExists());
+    CreateJobQueue(kJobSystemQueueName, kJobWorkerThreadName, 2);
+    auto addRig = [&](const char* name, Transform* parent)
+    {
+        GameObject* top = CreateGameObject(name, "Transform", nullptr);
+        if (parent != nullptr)
+            SetParent(*top->GetTransform(), parent, kSetParentKeepLocal);
+        GameObject* boneObject = CreateGameObject("Bone", "Transform", nullptr);
+        SetParent(*boneObject->GetTransform(), top->GetTransform(), kSetParentKeepLocal);
+        auto* animating = static_cast<Animator*>(AddComponentUnchecked(*top, ClassID::Animator));
+        animating->m_Controller = controller;
+        EXPECT_TRUE(animating->EnsureReady());
+        return boneObject->GetTransform();
+    };
+    Transform* riderBone = addRig("Rider", character->GetTransform());
+    Transform* lonerBone = addRig("Loner", nullptr);
+    ASSERT_TRUE(animator->EnsureReady());
+    ASSERT_EQ(riderBone->GetTransformAccess().hierarchy, bone->GetTransformAccess().hierarchy);
+    ASSERT_NE(lonerBone->GetTransformAccess().hierarchy, bone->GetTransformAccess().hierarchy);
+
+    AnimatorFramePassTest::WriteJobGate gate;
+    AnimatorFramePassTest::WriteJobGate::Current() = &gate;
+    Animator::s_WriteTransformsProbe = &AnimatorFramePassTest::WriteJobGate::Probe;
+    const int treesPerIteration = Animator::s_TreesPerWriteIteration;
+    Animator::s_TreesPerWriteIteration = 1;
+    Frame(0.25f);
+    Animator::s_TreesPerWriteIteration = treesPerIteration;
+    Animator::s_WriteTransformsProbe = nullptr;
+    AnimatorFramePassTest::WriteJobGate::Current() = nullptr;
+
+    EXPECT_EQ(gate.mostByRecord[bone->GetHierarchy()], 1u) << "the character and the rider wrote at once";
+    EXPECT_EQ(gate.most, 2u) << "the two trees' iterations run side by side";
+    const float x = baker.Evaluate({AnimationTest::ClipBaker::Kind::Streamed, 0}, 0.25f);
+    for (Transform* written : {bone, riderBone, lonerBone})
+        EXPECT_NEAR(written->GetLocalPosition().x, x, 1e-4f);
+    DestroyObjectImmediate(lonerBone->GetParent()->GetGameObjectPtr());
     DestroyJobQueue();
 }
 

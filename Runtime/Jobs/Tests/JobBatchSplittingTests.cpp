@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <atomic>
+#include <chrono>
 #include <set>
 #include <thread>
 #include <vector>
@@ -135,4 +136,96 @@ TEST(JobBatchSplittingTests, BlockRangeBuilderCutsListsIntoFullBlocks)
     EXPECT_EQ(blocks[1].rangeCount, 1);
     EXPECT_EQ(blocks[2].firstRange, 3);
     EXPECT_EQ(blocks[2].rangeCount, 1);
+}
+
+namespace JobForEachInBatchesTest
+{
+// Records how often and on which thread each item ran; with `hold`, the first item to run holds
+// its thread until every other item has run (or a timeout), so the rest of its batch must be
+// taken by the other threads.
+struct Items
+{
+    std::vector<std::atomic<int>> runs;
+    std::vector<std::thread::id> threads;
+    bool hold = true;
+    std::atomic<bool> started{false};
+    std::atomic<int> finished{0};
+    int heldItem = -1;
+    bool othersFinishedWhileHeld = false;
+    explicit Items(size_t n) : runs(n), threads(n) {}
+};
+
+void RunItem(void* data, uint32_t i)
+{
+    auto& items = *static_cast<Items*>(data);
+    items.threads[i] = std::this_thread::get_id();
+    if (items.hold && !items.started.exchange(true))
+    {
+        items.heldItem = int(i);
+        const int others = int(items.runs.size()) - 1;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2000);
+        while (items.finished.load() < others && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+        items.othersFinishedWhileHeld = items.finished.load() == others;
+    }
+    items.runs[i].fetch_add(1);
+    items.finished.fetch_add(1);
+}
+} // namespace JobForEachInBatchesTest
+
+class JobForEachInBatchesTests : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        if (JobSystemExists())
+            DestroyJobQueue();
+    }
+};
+
+TEST_F(JobForEachInBatchesTests, EveryItemRunsOnceAndAThreadHeldInOneItemLeavesTheRestOfItsBatchToOthers)
+{
+    // 2 workers: 6 batches of 10 items (the cap is 2 x workers + 2). The first item to run holds
+    // its thread until the 59 others have run, which takes the other threads' taking items from
+    // the held thread's batch.
+    CreateJobQueue("Test Job System", kJobWorkerThreadName, 2);
+    JobForEachInBatchesTest::Items items(60);
+    JobForEachInBatches batches;
+    JobFence fence;
+    batches.Schedule(fence, &JobForEachInBatchesTest::RunItem, &items, 60, 4, kJobScheduleImmediate);
+    SyncFence(fence);
+    ASSERT_EQ(batches.batchCount, 6);
+    ASSERT_GE(items.heldItem, 0);
+    EXPECT_TRUE(items.othersFinishedWhileHeld) << "the held item's batch waited for it";
+    const std::thread::id heldThread = items.threads[size_t(items.heldItem)];
+    const int heldBatchStart = items.heldItem / 10 * 10;
+    for (int i = 0; i < 60; ++i)
+    {
+        EXPECT_EQ(items.runs[size_t(i)].load(), 1) << "item " << i;
+        if (i != items.heldItem && i / 10 * 10 == heldBatchStart)
+            EXPECT_NE(items.threads[size_t(i)], heldThread) << "item " << i;
+    }
+    for (int b = 0; b < batches.batchCount; ++b)
+        EXPECT_EQ(batches.ranges[b].count, 0) << "batch " << b << " handed out all its items";
+}
+
+TEST_F(JobForEachInBatchesTests, WithoutAQueueOneBatchRunsAtOnceAndNoItemsScheduleNothing)
+{
+    ASSERT_FALSE(JobSystemExists());
+    JobForEachInBatchesTest::Items items(5);
+    items.hold = false; // nothing to wait for on one thread
+    JobForEachInBatches batches;
+    JobFence fence;
+    batches.Schedule(fence, &JobForEachInBatchesTest::RunItem, &items, 5, 4, kJobScheduleImmediate);
+    EXPECT_EQ(batches.batchCount, 1);
+    for (size_t i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ(items.runs[i].load(), 1);
+        EXPECT_EQ(items.threads[i], std::this_thread::get_id());
+    }
+    JobForEachInBatches none;
+    none.Schedule(fence, &JobForEachInBatchesTest::RunItem, &items, 0, 4, kJobScheduleImmediate);
+    SyncFence(fence);
+    EXPECT_EQ(none.batchCount, 0);
+    EXPECT_EQ(items.runs[0].load(), 1);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <map>
+#include <string>
 #include <vector>
 #include "Runtime/Math/Matrix3x3f.h"
 #include "Runtime/Transform/Tests/TransformTestSupport.h"
@@ -310,6 +311,114 @@ TEST_F(TransformOperations, SilentChangesAreAnnouncedLater)
     Events().clear();
     SendPendingTransformChanges(*root);
     EXPECT_TRUE(ChangesSeen().empty()) << "the flags were consumed";
+}
+
+// --- Batched local setters ----------------------------------------------------------------------
+
+TEST_F(TransformOperations, BatchedSettersStoreMarkAndLaterSendWhatThePlainSettersWould)
+{
+    // The same writes through the plain setters and through a batch, on fresh trees with a
+    // queueing system: the stored values, the marks, the queue and the messages (bits and order)
+    // agree; the batch sends nothing before SendBatchedTransformChanges.
+    TransformChangeDispatch& dispatch = *GetTransformChangeDispatch();
+    const int32_t system = dispatch.RegisterSystem(TransformChangeKindBit(kTransformChangePosition));
+    ASSERT_GE(system, 0);
+    const Quaternionf turn = AxisAngle(Vector3f(0, 1, 0), 30);
+    struct Run
+    {
+        // Receivers by their place in the tree (the two runs use two trees).
+        std::vector<std::pair<std::string, int64_t>> seen;
+        std::vector<TransformTRS> values;
+        std::vector<uint32_t> changed;
+        size_t queued = 0;
+    };
+    auto writes = [&](auto&& position, auto&& rotation, auto&& scale)
+    {
+        position(*a, Vector3f(0, 1, 0));
+        rotation(*a1, turn);
+        scale(*a2, Vector3f(3, 3, 3));
+        position(*a2, Vector3f(1, 0, 0));
+        position(*a, Vector3f(0, 1, 0)); // the stored value: no change, no message
+        rotation(*a, turn);
+    };
+    // The system watches every entry of the tree.
+    auto watch = [&]()
+    {
+        TransformHierarchy& h = *root->GetTransformAccess().hierarchy;
+        for (int32_t d = 0; d >= 0; d = h.nextIndices[d])
+            h.systemInterested[d] |= 1u << system;
+    };
+    auto observe = [&](Run& run)
+    {
+        for (const auto& [transform, bits] : ChangesSeen())
+            run.seen.emplace_back(transform == a ? "a" : transform == a1 ? "a1" : transform == a2 ? "a2" : "other",
+                                  bits);
+        run.queued = dispatch.GetQueuedHierarchyCount();
+        TransformHierarchy& h = *root->GetHierarchy();
+        for (int32_t d = 0; d >= 0; d = h.nextIndices[d])
+        {
+            run.values.push_back(h.localTransforms[d]);
+            run.changed.push_back(h.systemChanged[d]);
+            EXPECT_EQ(h.pendingFlags[d], 0u) << "entry " << d;
+        }
+    };
+
+    MakeTrees({&a, &a1, &a2, &b});
+    watch();
+    Run plain;
+    writes([](Transform& t, const Vector3f& v) { SetLocalPosition(t, v); },
+           [](Transform& t, const Quaternionf& q) { SetLocalRotation(t, q); },
+           [](Transform& t, const Vector3f& v) { SetLocalScale(t, v); });
+    observe(plain);
+    Events().clear();
+
+    // A second set of trees of the same shape.
+    MakeTrees({&a, &a1, &a2, &b});
+    watch();
+    TransformChangeBatch batch;
+    batch.Begin(root->GetTransformAccess().hierarchy);
+    writes([&](Transform& t, const Vector3f& v) { EXPECT_TRUE(SetLocalPositionBatched(batch, t, v)); },
+           [&](Transform& t, const Quaternionf& q) { EXPECT_TRUE(SetLocalRotationBatched(batch, t, q)); },
+           [&](Transform& t, const Vector3f& v) { EXPECT_TRUE(SetLocalScaleBatched(batch, t, v)); });
+    EXPECT_TRUE(ChangesSeen().empty());
+    EXPECT_EQ(dispatch.GetQueuedHierarchyCount(), 1u) << "only the first tree's record";
+    QueueBatchedTransformChanges(batch);
+    SendBatchedTransformChanges(batch);
+    EXPECT_TRUE(batch.messages.empty());
+    Run batched;
+    observe(batched);
+
+    EXPECT_FALSE(plain.seen.empty());
+    EXPECT_EQ(batched.seen, plain.seen);
+    EXPECT_EQ(batched.changed, plain.changed);
+    EXPECT_EQ(plain.queued, 1u);
+    EXPECT_EQ(batched.queued, 2u);
+    ASSERT_EQ(batched.values.size(), plain.values.size());
+    for (size_t i = 0; i < plain.values.size(); ++i)
+    {
+        EXPECT_EQ(batched.values[i].position, plain.values[i].position) << "entry " << i;
+        EXPECT_EQ(batched.values[i].rotation, plain.values[i].rotation) << "entry " << i;
+        EXPECT_EQ(batched.values[i].scale, plain.values[i].scale) << "entry " << i;
+    }
+}
+
+TEST_F(TransformOperations, ABatchRefusesATransformOfAnotherRecordAndStoresNothing)
+{
+    MakeTrees({&o1});
+    TransformChangeBatch batch;
+    batch.Begin(root->GetTransformAccess().hierarchy);
+    ASSERT_NE(other->GetTransformAccess().hierarchy, batch.hierarchy);
+    EXPECT_FALSE(batch.Holds(*o1));
+    EXPECT_FALSE(SetLocalPositionBatched(batch, *o1, Vector3f(5, 0, 0)));
+    EXPECT_FALSE(SetLocalScaleBatched(batch, *o1, Vector3f(2, 2, 2)));
+    EXPECT_EQ(o1->GetLocalPosition(), Vector3f(0, 0, 0));
+    EXPECT_FALSE(batch.changed);
+    SendBatchedTransformChanges(batch);
+    EXPECT_TRUE(ChangesSeen().empty());
+    // A batch without a record holds nothing.
+    TransformChangeBatch none;
+    EXPECT_FALSE(none.Holds(*a));
+    EXPECT_FALSE(SetLocalRotationBatched(none, *a, Quaternionf::identity));
 }
 
 TEST_F(TransformOperations, RotationsAreNormalisedBeforeTheyAreStored)
