@@ -194,6 +194,11 @@ public:
     // playable. False when the animator cannot evaluate.
     bool EnsureReady();
     bool IsReady() const { return m_Evaluation != nullptr; }
+    // While bound: the values that the bound targets had when the bindings were made go back to
+    // them: the float properties and object references first, then, for a human avatar, the
+    // avatar's default pose to the bound skeleton transforms below its root node, then the bound
+    // transforms (the animator's own included). Nothing without bindings.
+    void WriteDefaultValues();
 
     // --- Script messages of the motion pass ------------------------------------------------------
     enum StateFlags : uint32_t

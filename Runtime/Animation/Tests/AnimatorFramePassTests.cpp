@@ -694,3 +694,55 @@ TEST_F(AnimatorFramePass, OnAnimatorIKGoesToHumanAvatarsForTheLayersWithTheirIKP
     }
     DestroyObjectImmediate(avatar);
 }
+
+// Writing the default values puts back what the bound targets held when the bindings were made;
+// without bindings it leaves the scene alone.
+TEST_F(AnimatorFramePass, WriteDefaultValuesRestoresTheValuesOfTheBindTime)
+{
+    struct Case
+    {
+        const char* name;
+        bool releaseFirst;      // the bindings are released before the write
+        bool moveAfterBinding;  // the scene changes after the bindings were made
+        bool rebindAfterFrames; // the bindings are made again after a frame moved the bone
+    } cases[] = {
+        {"after two frames", false, false, false},
+        {"after a later scene change", false, true, false},
+        {"without bindings", true, false, false},
+        {"after a rebinding", false, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        animator->ReleaseBindings();
+        const Vector3f start(5.0f, 6.0f, 7.0f);
+        SetLocalPosition(*bone, start);
+        ASSERT_TRUE(animator->EnsureReady());
+        Frame(0.25f);
+        Frame(0.25f);
+        Vector3f expected = start;
+        if (c.rebindAfterFrames)
+        {
+            expected = bone->GetLocalPosition();
+            animator->ReleaseBindings();
+            ASSERT_TRUE(animator->EnsureReady());
+            Frame(0.25f); // the controller plays again from its start
+        }
+        if (c.moveAfterBinding)
+            SetLocalPosition(*bone, Vector3f(9.0f, 9.0f, 9.0f));
+        if (c.releaseFirst)
+        {
+            animator->ReleaseBindings();
+            expected = bone->GetLocalPosition();
+        }
+        if (!c.releaseFirst)
+        {
+            ASSERT_NE(bone->GetLocalPosition(), expected) << "the animation or the scene moved the bone";
+        }
+        animator->WriteDefaultValues();
+        const Vector3f position = bone->GetLocalPosition();
+        EXPECT_EQ(position.x, expected.x);
+        EXPECT_EQ(position.y, expected.y);
+        EXPECT_EQ(position.z, expected.z);
+    }
+}
