@@ -31,6 +31,7 @@
 #include "Runtime/Transform/TransformOperations.h"
 #include "Runtime/Utilities/CRC32.h"
 #include "Runtime/Animation/Avatar.h"
+#include "Runtime/Camera/Camera.h"
 #include "TestSupport/Animation/AnimationRigs.h"
 #include "TestSupport/Animation/ClipBaker.h"
 #include "TestSupport/Animation/ControllerFixtures.h"
@@ -172,19 +173,7 @@ protected:
         SetParent(*bone, character->GetTransform(), kSetParentKeepLocal);
         clip = NewBoneClip(baker);
         ASSERT_NE(clip, nullptr);
-        controller = static_cast<AnimatorController*>(
-            Object::Produce(AnimatorController::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        AnimationTest::ControllerDesc desc;
-        AnimationTest::StateDesc slide{"Slide"};
-        slide.trees = {AnimationTest::OneLeafTree(0)};
-        slide.loop = true;
-        AnimationTest::StateMachineDesc machine;
-        machine.states = {slide};
-        desc.stateMachines = {machine};
-        desc.layers = {AnimationTest::LayerDesc{}};
-        controller->SetControllerConstant(AnimationTest::BuildController(desc, controller->GetAllocator()));
-        controller->GetClipList().push_back(PPtr<AnimationClip>(clip));
-        controller->AwakeFromLoad(0);
+        controller = NewSlideController(*clip);
         animator = static_cast<Animator*>(AddComponentUnchecked(*character, ClassID::Animator));
         ASSERT_NE(animator, nullptr);
         animator->m_Controller = controller;
@@ -198,6 +187,24 @@ protected:
             DestroyObjectImmediate(controller);
         DestroyObjectImmediate(clip);
         StopTestEngine();
+    }
+    // One layer whose looping state "Slide" plays `slideClip`.
+    static AnimatorController* NewSlideController(AnimationClip& slideClip)
+    {
+        auto* made = static_cast<AnimatorController*>(
+            Object::Produce(AnimatorController::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        AnimationTest::ControllerDesc desc;
+        AnimationTest::StateDesc slide{"Slide"};
+        slide.trees = {AnimationTest::OneLeafTree(0)};
+        slide.loop = true;
+        AnimationTest::StateMachineDesc machine;
+        machine.states = {slide};
+        desc.stateMachines = {machine};
+        desc.layers = {AnimationTest::LayerDesc{}};
+        made->SetControllerConstant(AnimationTest::BuildController(desc, made->GetAllocator()));
+        made->GetClipList().push_back(PPtr<AnimationClip>(&slideClip));
+        made->AwakeFromLoad(0);
+        return made;
     }
     static void Frame(float dt)
     {
@@ -745,4 +752,33 @@ TEST_F(AnimatorFramePass, WriteDefaultValuesRestoresTheValuesOfTheBindTime)
         EXPECT_EQ(position.y, expected.y);
         EXPECT_EQ(position.z, expected.z);
     }
+}
+
+// A clip that also animates the bone's camera field of view (from 10 at 0 s to 20 at 1 s): its
+// default goes back to the camera as well.
+TEST_F(AnimatorFramePass, WriteDefaultValuesPutsBackBoundProperties)
+{
+    AnimationTest::ClipBaker zoomBaker = AnimatorFramePassTest::BoneBaker();
+    zoomBaker.AddStreamedCurve({{0.0f, 10.0f, 10.0f, 10.0f}, {1.0f, 20.0f, 10.0f, 10.0f}});
+    AnimationClip* zoom = AnimatorFramePassTest::NewBoneClip(zoomBaker);
+    ASSERT_NE(zoom, nullptr);
+    StoredGenericBinding fieldOfView;
+    fieldOfView.path = ComputeCRC32("Bone");
+    fieldOfView.attribute = ComputeCRC32("field of view");
+    fieldOfView.classID = uint16_t(ClassID::Camera);
+    zoom->m_ClipBindingConstant.genericBindings.push_back(fieldOfView);
+    AnimatorController* zoomController = NewSlideController(*zoom);
+    animator->m_Controller = zoomController;
+    auto* camera = static_cast<Camera*>(AddComponentUnchecked(*bone->GetGameObjectPtr(), ClassID::Camera));
+    ASSERT_NE(camera, nullptr);
+    const float startFieldOfView = camera->GetFieldOfView();
+    ASSERT_TRUE(animator->EnsureReady());
+    Frame(0.5f);
+    ASSERT_NEAR(camera->GetFieldOfView(), 15.0f, 1e-3f) << "the clip drives the camera";
+    animator->WriteDefaultValues();
+    EXPECT_EQ(camera->GetFieldOfView(), startFieldOfView);
+    animator->ReleaseBindings();
+    animator->m_Controller = controller;
+    DestroyObjectImmediate(zoomController);
+    DestroyObjectImmediate(zoom);
 }
