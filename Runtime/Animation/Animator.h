@@ -315,6 +315,9 @@ public:
     size_t GetTrackedRendererCount() const { return m_TrackedRenderers.size(); }
     // Collects the renderers below the animator and recomputes the visible flag.
     void RefreshVisibilityTracking();
+    // The bound playable plays unless the animator is invisible in culling mode 2, so that the
+    // state machines of a skipped animator stand still.
+    void UpdatePlayableActivity();
 
     PPtr<Avatar> m_Avatar;
     PPtr<RuntimeAnimatorController> m_Controller;

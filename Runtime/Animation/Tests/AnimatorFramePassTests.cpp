@@ -352,20 +352,26 @@ TEST_F(AnimatorFramePass, CullingMode2SkipsAnInvisibleAnimatorFromItsSecondFrame
     auto* renderer =
         static_cast<Renderer*>(AddComponentUnchecked(*bone->GetGameObjectPtr(), ClassID::SpriteRenderer));
     ASSERT_NE(renderer, nullptr);
+    ASSERT_NE(AddComponentUnchecked(*character, AnimatorFramePassTest::kMoveProbeClassID), nullptr);
+    AnimatorFramePassTest::HeardLog().clear();
     ASSERT_TRUE(animator->EnsureReady());
     EXPECT_EQ(animator->GetTrackedRendererCount(), 1u);
     EXPECT_FALSE(animator->IsVisible());
     const Vector3f start = bone->GetLocalPosition();
-    Frame(0.25f); // the first frame's motion pass runs; invisible, nothing is written
-    EXPECT_EQ(bone->GetLocalPosition(), start);
     const auto time = [&]
     {
         AnimatorStateInfoWords info{};
         animator->GetCurrentAnimatorStateInfo(0, 0, info);
         return info.normalizedTime;
     };
+    Frame(0.25f); // the first frame's motion pass runs; invisible, nothing is written
+    EXPECT_EQ(bone->GetLocalPosition(), start);
+    EXPECT_EQ(AnimatorFramePassTest::HeardLog(), (std::vector<std::string>{"move"}));
+    const float firstTime = time();
     Frame(0.25f);
     EXPECT_EQ(bone->GetLocalPosition(), start) << "skipped";
+    EXPECT_EQ(AnimatorFramePassTest::HeardLog(), (std::vector<std::string>{"move"})) << "no motion pass";
+    EXPECT_EQ(time(), firstTime) << "the state machines stand still";
 
     // Shown: evaluated and written at once, before the next frame.
     renderer->SetVisible();
