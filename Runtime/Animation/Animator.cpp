@@ -168,6 +168,7 @@ void Animator::BindPlayable(Playable* playable)
 {
     m_ControllerPlayables.clear();
     m_BoundPlayable = playable != nullptr ? PlayableGraph::GetHandle(playable) : kNullPlayableHandle;
+    UpdatePlayableActivity();
 }
 
 void Animator::ReleaseControllerPlayable()

@@ -217,6 +217,11 @@ public:
     // playable. False when the animator cannot evaluate.
     bool EnsureReady();
     bool IsReady() const { return m_Evaluation != nullptr; }
+    // While bound: the values that the bound targets had when the bindings were made go back to
+    // them: the float properties and object references first, then, for a human avatar, the
+    // avatar's default pose to the bound skeleton transforms below its root node, then the bound
+    // transforms (the animator's own included). Nothing without bindings.
+    void WriteDefaultValues();
 
     // --- Script messages of the motion pass ------------------------------------------------------
     enum StateFlags : uint32_t
@@ -333,6 +338,9 @@ public:
     size_t GetTrackedRendererCount() const { return m_TrackedRenderers.size(); }
     // Collects the renderers below the animator and recomputes the visible flag.
     void RefreshVisibilityTracking();
+    // The bound playable plays unless the animator is invisible in culling mode 2, so that the
+    // state machines of a skipped animator stand still.
+    void UpdatePlayableActivity();
 
     PPtr<Avatar> m_Avatar;
     PPtr<RuntimeAnimatorController> m_Controller;

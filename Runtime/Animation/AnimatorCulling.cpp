@@ -1,6 +1,7 @@
 // The Animator's visibility culling: the renderers below it are tracked through their object
 // events (0 visible, 1 invisible, destroyed).
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Object.h"
@@ -48,12 +49,21 @@ void Animator::RecomputeVisibility()
         if (auto* renderer = dynamic_cast<Renderer*>(Object::IDToPointer(id)))
             visible = visible || renderer->IsVisibleInScene();
     m_Visible = visible;
+    UpdatePlayableActivity();
+}
+
+void Animator::UpdatePlayableActivity()
+{
+    if (!IsValid(m_BoundPlayable) || m_BoundPlayable.m_Handle->playable == nullptr)
+        return;
+    m_BoundPlayable.m_Handle->playable->SetPlayState(m_Visible || m_CullingMode != 2 ? 1 : 0);
 }
 
 void Animator::SetVisibleFromRenderer(bool visible)
 {
     const bool was = m_Visible;
     m_Visible = visible;
+    UpdatePlayableActivity();
     if (!visible || was)
         return;
     m_FirstFrame = true;
@@ -65,6 +75,15 @@ void Animator::SetVisibleFromRenderer(bool visible)
     {
         // A skinning job may still read the pose that the output pass replaces.
         SyncFence(m_EvaluationFence);
+        // In culling mode 2 the state machines stood still while hidden (possibly since the
+        // binding): a step of no time sets up their current weights before the evaluation.
+        if (m_CullingMode == 2 && m_OwnedControllerPlayable != nullptr)
+        {
+            FrameData frame;
+            frame.previousTime = 0.0;
+            frame.time = 0.0;
+            m_OwnedControllerPlayable->PrepareFrame(frame, nullptr);
+        }
         EvaluateGraph();
         dynamic_array<int32_t> ids(kMemTempAlloc);
         ids.push_back(GetInstanceID());

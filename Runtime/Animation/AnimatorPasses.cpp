@@ -48,6 +48,8 @@ struct AnimatorEvaluation
     // The frame's step: the motion block's velocities are its displacement over it.
     motrix::AvatarFrameInput frameInput;
     AnimatorBoundValues values;
+    // The bound targets' values when the bindings were made, written back by WriteDefaultValues.
+    AnimatorBoundValues defaultValues;
     bool evaluated = false;
     // The evaluation carries a motion block (root motion applied or "OnAnimatorMove" implemented).
     bool rootMotion = false;
@@ -244,6 +246,7 @@ bool Animator::EnsureReady()
     evaluation->set = set;
     evaluation->bindings = bindings;
     ReadDefaultValues(*bindings, evaluation->values);
+    evaluation->defaultValues = evaluation->values;
     evaluation->defaults = motrix::CreateValueArray(*set->values, evaluation->allocator);
     evaluation->rootMotion =
         m_ApplyRootMotion || (gameObject->GetSupportedMessages() & kOnAnimatorMoveSupportBit) != 0;
@@ -338,6 +341,24 @@ void Animator::ApplyEvaluatedProperties()
         return;
     ApplyFloatValues(*evaluation->bindings, evaluation->values);
     ApplyIntValues(*evaluation->bindings, evaluation->values);
+}
+
+void Animator::WriteDefaultValues()
+{
+    AnimatorEvaluation* evaluation = m_Evaluation;
+    if (evaluation == nullptr)
+        return;
+    const AnimatorBoundValues& defaults = evaluation->defaultValues;
+    ApplyFloatValues(*evaluation->bindings, defaults);
+    ApplyIntValues(*evaluation->bindings, defaults);
+    // A property write may run a script that releases the bindings.
+    if (m_Evaluation != evaluation)
+        return;
+    const motrix::AvatarConstant* avatar = evaluation->context.m_Avatar;
+    if (m_AvatarData != nullptr && m_AvatarData->skeletonBindings != nullptr && avatar != nullptr &&
+        !avatar->m_DefaultPose.IsNull())
+        WriteBoundLocalPose(*m_AvatarData->skeletonBindings, *avatar->m_DefaultPose.Get(), 1);
+    WriteBoundTransforms(*evaluation->bindings, defaults, nullptr);
 }
 
 void Animator::MotionPassCallback(dynamic_array<DirectorUpdateEntry>& entries)

@@ -37,6 +37,7 @@
 #include "Runtime/Transform/TransformOperations.h"
 #include "Runtime/Utilities/CRC32.h"
 #include "Runtime/Animation/Avatar.h"
+#include "Runtime/Camera/Camera.h"
 #include "TestSupport/Animation/AnimationRigs.h"
 #include "TestSupport/Animation/ClipBaker.h"
 #include "TestSupport/Animation/ControllerFixtures.h"
@@ -215,19 +216,7 @@ protected:
         SetParent(*bone, character->GetTransform(), kSetParentKeepLocal);
         clip = NewBoneClip(baker);
         ASSERT_NE(clip, nullptr);
-        controller = static_cast<AnimatorController*>(
-            Object::Produce(AnimatorController::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        AnimationTest::ControllerDesc desc;
-        AnimationTest::StateDesc slide{"Slide"};
-        slide.trees = {AnimationTest::OneLeafTree(0)};
-        slide.loop = true;
-        AnimationTest::StateMachineDesc machine;
-        machine.states = {slide};
-        desc.stateMachines = {machine};
-        desc.layers = {AnimationTest::LayerDesc{}};
-        controller->SetControllerConstant(AnimationTest::BuildController(desc, controller->GetAllocator()));
-        controller->GetClipList().push_back(PPtr<AnimationClip>(clip));
-        controller->AwakeFromLoad(0);
+        controller = NewSlideController(*clip);
         animator = static_cast<Animator*>(AddComponentUnchecked(*character, ClassID::Animator));
         ASSERT_NE(animator, nullptr);
         animator->m_Controller = controller;
@@ -241,6 +230,24 @@ protected:
             DestroyObjectImmediate(controller);
         DestroyObjectImmediate(clip);
         StopTestEngine();
+    }
+    // One layer whose looping state "Slide" plays `slideClip`.
+    static AnimatorController* NewSlideController(AnimationClip& slideClip)
+    {
+        auto* made = static_cast<AnimatorController*>(
+            Object::Produce(AnimatorController::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        AnimationTest::ControllerDesc desc;
+        AnimationTest::StateDesc slide{"Slide"};
+        slide.trees = {AnimationTest::OneLeafTree(0)};
+        slide.loop = true;
+        AnimationTest::StateMachineDesc machine;
+        machine.states = {slide};
+        desc.stateMachines = {machine};
+        desc.layers = {AnimationTest::LayerDesc{}};
+        made->SetControllerConstant(AnimationTest::BuildController(desc, made->GetAllocator()));
+        made->GetClipList().push_back(PPtr<AnimationClip>(&slideClip));
+        made->AwakeFromLoad(0);
+        return made;
     }
     static void Frame(float dt)
     {
@@ -388,20 +395,26 @@ TEST_F(AnimatorFramePass, CullingMode2SkipsAnInvisibleAnimatorFromItsSecondFrame
     auto* renderer =
         static_cast<Renderer*>(AddComponentUnchecked(*bone->GetGameObjectPtr(), ClassID::SpriteRenderer));
     ASSERT_NE(renderer, nullptr);
+    ASSERT_NE(AddComponentUnchecked(*character, AnimatorFramePassTest::kMoveProbeClassID), nullptr);
+    AnimatorFramePassTest::HeardLog().clear();
     ASSERT_TRUE(animator->EnsureReady());
     EXPECT_EQ(animator->GetTrackedRendererCount(), 1u);
     EXPECT_FALSE(animator->IsVisible());
     const Vector3f start = bone->GetLocalPosition();
-    Frame(0.25f); // the first frame's motion pass runs; invisible, nothing is written
-    EXPECT_EQ(bone->GetLocalPosition(), start);
     const auto time = [&]
     {
         AnimatorStateInfoWords info{};
         animator->GetCurrentAnimatorStateInfo(0, 0, info);
         return info.normalizedTime;
     };
+    Frame(0.25f); // the first frame's motion pass runs; invisible, nothing is written
+    EXPECT_EQ(bone->GetLocalPosition(), start);
+    EXPECT_EQ(AnimatorFramePassTest::HeardLog(), (std::vector<std::string>{"move"}));
+    const float firstTime = time();
     Frame(0.25f);
     EXPECT_EQ(bone->GetLocalPosition(), start) << "skipped";
+    EXPECT_EQ(AnimatorFramePassTest::HeardLog(), (std::vector<std::string>{"move"})) << "no motion pass";
+    EXPECT_EQ(time(), firstTime) << "the state machines stand still";
 
     // Shown: evaluated and written at once, before the next frame.
     renderer->SetVisible();
@@ -907,4 +920,85 @@ TEST_F(AnimatorFramePass, OnAnimatorIKGoesToHumanAvatarsForTheLayersWithTheirIKP
         DestroyObjectImmediate(layered);
     }
     DestroyObjectImmediate(avatar);
+}
+
+// Writing the default values puts back what the bound targets held when the bindings were made;
+// without bindings it leaves the scene alone.
+TEST_F(AnimatorFramePass, WriteDefaultValuesRestoresTheValuesOfTheBindTime)
+{
+    struct Case
+    {
+        const char* name;
+        bool releaseFirst;      // the bindings are released before the write
+        bool moveAfterBinding;  // the scene changes after the bindings were made
+        bool rebindAfterFrames; // the bindings are made again after a frame moved the bone
+    } cases[] = {
+        {"after two frames", false, false, false},
+        {"after a later scene change", false, true, false},
+        {"without bindings", true, false, false},
+        {"after a rebinding", false, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        animator->ReleaseBindings();
+        const Vector3f start(5.0f, 6.0f, 7.0f);
+        SetLocalPosition(*bone, start);
+        ASSERT_TRUE(animator->EnsureReady());
+        Frame(0.25f);
+        Frame(0.25f);
+        Vector3f expected = start;
+        if (c.rebindAfterFrames)
+        {
+            expected = bone->GetLocalPosition();
+            animator->ReleaseBindings();
+            ASSERT_TRUE(animator->EnsureReady());
+            Frame(0.25f); // the controller plays again from its start
+        }
+        if (c.moveAfterBinding)
+            SetLocalPosition(*bone, Vector3f(9.0f, 9.0f, 9.0f));
+        if (c.releaseFirst)
+        {
+            animator->ReleaseBindings();
+            expected = bone->GetLocalPosition();
+        }
+        if (!c.releaseFirst)
+        {
+            ASSERT_NE(bone->GetLocalPosition(), expected) << "the animation or the scene moved the bone";
+        }
+        animator->WriteDefaultValues();
+        const Vector3f position = bone->GetLocalPosition();
+        EXPECT_EQ(position.x, expected.x);
+        EXPECT_EQ(position.y, expected.y);
+        EXPECT_EQ(position.z, expected.z);
+    }
+}
+
+// A clip that also animates the bone's camera field of view (from 10 at 0 s to 20 at 1 s): its
+// default goes back to the camera as well.
+TEST_F(AnimatorFramePass, WriteDefaultValuesPutsBackBoundProperties)
+{
+    AnimationTest::ClipBaker zoomBaker = AnimatorFramePassTest::BoneBaker();
+    zoomBaker.AddStreamedCurve({{0.0f, 10.0f, 10.0f, 10.0f}, {1.0f, 20.0f, 10.0f, 10.0f}});
+    AnimationClip* zoom = AnimatorFramePassTest::NewBoneClip(zoomBaker);
+    ASSERT_NE(zoom, nullptr);
+    StoredGenericBinding fieldOfView;
+    fieldOfView.path = ComputeCRC32("Bone");
+    fieldOfView.attribute = ComputeCRC32("field of view");
+    fieldOfView.classID = uint16_t(ClassID::Camera);
+    zoom->m_ClipBindingConstant.genericBindings.push_back(fieldOfView);
+    AnimatorController* zoomController = NewSlideController(*zoom);
+    animator->m_Controller = zoomController;
+    auto* camera = static_cast<Camera*>(AddComponentUnchecked(*bone->GetGameObjectPtr(), ClassID::Camera));
+    ASSERT_NE(camera, nullptr);
+    const float startFieldOfView = camera->GetFieldOfView();
+    ASSERT_TRUE(animator->EnsureReady());
+    Frame(0.5f);
+    ASSERT_NEAR(camera->GetFieldOfView(), 15.0f, 1e-3f) << "the clip drives the camera";
+    animator->WriteDefaultValues();
+    EXPECT_EQ(camera->GetFieldOfView(), startFieldOfView);
+    animator->ReleaseBindings();
+    animator->m_Controller = controller;
+    DestroyObjectImmediate(zoomController);
+    DestroyObjectImmediate(zoom);
 }
