@@ -1,0 +1,39 @@
+#pragma once
+// The widget's checks the panel's per-frame pass asks for each widget (UIWidget.isVisible,
+// hasVertices and the active check under them), inline so that the pass makes no call for them.
+// Main thread only.
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/Skarrow/UI/UIEngineCalls.h"
+#include "Skarrow/GenericInstances.h"
+#include "Skarrow/UIGeometry.h"
+#include "Skarrow/UIRect.h"
+#include "Skarrow/UIWidget.h"
+#include "VexelEngine/Behaviour.h"
+#include "VexelEngine/GameObject.h"
+
+namespace SkarrowWidgetChecks
+{
+// UIGeometry.hasVertices: the geometry's positions are not empty.
+inline bool HasVertices(Skarrow_UIGeometry_t* geometry)
+{
+    return qorv::codegen::NullCheck(qorv::codegen::NullCheck(geometry)->verts)->count > 0;
+}
+
+// PLIXTools.GetActive of the widget: alive, enabled and its object active in the hierarchy. The
+// object comes from the rectangle's cache: a component never moves to another object, so the
+// cached one is the component's own.
+inline bool ActiveAndEnabled(Skarrow_UIWidget_t* w)
+{
+    return SkarrowUI::Alive(w) &&
+           VexelEngine_Behaviour_get_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(w), nullptr) &&
+           VexelEngine_GameObject_get_activeInHierarchy_Wrapper(
+               Skarrow_UIRect_get_cachedGameObject(reinterpret_cast<Skarrow_UIRect_t*>(w), nullptr), nullptr);
+}
+
+// UIWidget.isVisible of a widget that is not null.
+inline bool IsVisible(Skarrow_UIWidget_t* w)
+{
+    return w->mIsVisibleByPanel && w->mIsVisibleByAlpha && w->mIsInFront && w->finalAlpha > 0.001f &&
+           ActiveAndEnabled(w);
+}
+} // namespace SkarrowWidgetChecks
