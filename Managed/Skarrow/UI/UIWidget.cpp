@@ -122,7 +122,7 @@ struct LocalBox
 };
 LocalBox BoxOf(Widget* w)
 {
-    const Vector2f o = Skarrow_PLIXMath_PivotFraction(w->mPivot, nullptr);
+    const SkarrowWidgetChecks::PivotFractions o = SkarrowWidgetChecks::PivotFraction(w->mPivot);
     LocalBox box;
     box.x0 = -o.x * float(w->mWidth);
     box.y0 = -o.y * float(w->mHeight);
@@ -1162,7 +1162,10 @@ extern "C" bool Skarrow_UIWidget_UpdateTransform(Widget* self, int32_t frame, co
 
 extern "C" bool Skarrow_UIWidget_UpdateGeometry(Widget* self, int32_t frame, const QorvMethod*)
 {
-    const float a = Skarrow_UIWidget_CalculateFinalAlpha(qorv::codegen::NullCheck(self), frame, nullptr);
+    // The final alpha of this frame when it was taken already (no call), else taken now.
+    const float a = qorv::codegen::NullCheck(self)->mAlphaFrameID == frame
+                        ? self->finalAlpha
+                        : Skarrow_UIWidget_CalculateFinalAlpha(self, frame, nullptr);
     if (!SkarrowUI::Alive(self))
         return false;
     if (self->mIsVisibleByAlpha && a != self->mLastAlpha)

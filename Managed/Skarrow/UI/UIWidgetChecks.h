@@ -1,7 +1,8 @@
 #pragma once
 // The widget's checks the panel's per-frame pass asks for each widget (UIWidget.isVisible,
-// hasVertices and the active check under them), inline so that the pass makes no call for them.
-// Main thread only.
+// hasVertices and the active check under them) and the pivot fractions of its rectangle, inline so
+// that the pass makes no call for them. Main thread only.
+#include <cstdint>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Skarrow/GenericInstances.h"
@@ -13,6 +14,19 @@
 
 namespace SkarrowWidgetChecks
 {
+// PLIXMath.PivotFraction: x 0, 0.5 or 1 by column, y 1, 0.5 or 0 by row (rows from the top);
+// (0, 0) for a value outside the nine pivots.
+struct PivotFractions
+{
+    float x, y;
+};
+inline PivotFractions PivotFraction(int32_t pivot)
+{
+    if (pivot < 0 || pivot > 8)
+        return {0.0f, 0.0f};
+    return {float(pivot % 3) * 0.5f, 1.0f - float(pivot / 3) * 0.5f};
+}
+
 // UIGeometry.hasVertices: the geometry's positions are not empty.
 inline bool HasVertices(Skarrow_UIGeometry_t* geometry)
 {
