@@ -84,7 +84,7 @@ float LerpClamped(float from, float to, float t)
 
 VexelEngine_Transform_t* TransformOf(Widget* w)
 {
-    return Skarrow_UIRect_get_cachedTransform(AsRect(w), nullptr);
+    return SkarrowWidgetChecks::CachedTransform(w);
 }
 
 int32_t MinWidth(Widget* w)

@@ -11,6 +11,7 @@
 #include "Skarrow/UIWidget.h"
 #include "VexelEngine/Behaviour.h"
 #include "VexelEngine/GameObject.h"
+#include "VexelEngine/Transform.h"
 
 namespace SkarrowWidgetChecks
 {
@@ -33,15 +34,31 @@ inline bool HasVertices(Skarrow_UIGeometry_t* geometry)
     return qorv::codegen::NullCheck(qorv::codegen::NullCheck(geometry)->verts)->count > 0;
 }
 
+// UIRect.cachedGameObject and cachedTransform: the cached object while it lives, else the call
+// that takes it again.
+inline VexelEngine_GameObject_t* CachedGameObject(Skarrow_UIWidget_t* w)
+{
+    return SkarrowUI::Alive(qorv::codegen::NullCheck(w)->mGo)
+               ? w->mGo
+               : Skarrow_UIRect_get_cachedGameObject(reinterpret_cast<Skarrow_UIRect_t*>(w), nullptr);
+}
+
+inline VexelEngine_Transform_t* CachedTransform(Skarrow_UIWidget_t* w)
+{
+    return SkarrowUI::Alive(qorv::codegen::NullCheck(w)->mTrans)
+               ? w->mTrans
+               : Skarrow_UIRect_get_cachedTransform(reinterpret_cast<Skarrow_UIRect_t*>(w), nullptr);
+}
+
 // PLIXTools.GetActive of the widget: alive, enabled and its object active in the hierarchy. The
 // object comes from the rectangle's cache: a component never moves to another object, so the
 // cached one is the component's own.
 inline bool ActiveAndEnabled(Skarrow_UIWidget_t* w)
 {
     return SkarrowUI::Alive(w) &&
-           VexelEngine_Behaviour_get_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(w), nullptr) &&
-           VexelEngine_GameObject_get_activeInHierarchy_Wrapper(
-               Skarrow_UIRect_get_cachedGameObject(reinterpret_cast<Skarrow_UIRect_t*>(w), nullptr), nullptr);
+           VexelEngine_Behaviour_get_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(w),
+                                                     nullptr) &&
+           VexelEngine_GameObject_get_activeInHierarchy_Wrapper(CachedGameObject(w), nullptr);
 }
 
 // UIWidget.isVisible of a widget that is not null.
