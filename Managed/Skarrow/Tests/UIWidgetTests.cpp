@@ -574,6 +574,41 @@ TEST_F(UIToolkitWidgets, GeometryIsFilledOnChangeAndReTransformedOnMoves)
     DestroyObjectImmediate(shader);
 }
 
+// The rectangle's cached game object and transform are used only while they live: a destroyed one
+// in the cache is replaced by the widget's own in the active check and in the transform update.
+TEST_F(UIToolkitWidgets, ADestroyedObjectInTheRectangleCacheIsTakenAgain)
+{
+    GameObject* root = Make("Root");
+    AddPanel(root);
+    GameObject* own = Make("Widget", root);
+    WidgetProbe* probe = AddWidget(own);
+    RunFrames(1);
+    UIWidgetT* w = W(probe);
+    GameObject* stray = Make("Stray");
+    VexelEngine_GameObject_t* strayGo = Go(stray);
+    VexelEngine_Transform_t* strayTrans = T(stray);
+    DestroyObjectImmediate(stray);
+    ASSERT_FALSE(Alive(strayGo));
+
+    w->mGo = strayGo;
+    w->mChanged = false;
+    Skarrow_UIWidget_MarkAsChanged(w, nullptr);
+    EXPECT_TRUE(w->mChanged);
+    EXPECT_EQ(w->mGo, Go(own));
+
+    w->mGo = strayGo;
+    EXPECT_TRUE(Skarrow_UIWidget_get_isVisible(w, nullptr));
+    EXPECT_EQ(w->mGo, Go(own));
+
+    // The move is measured on the widget's own transform.
+    const float left = w->mOldV0.x;
+    w->mTrans = strayTrans;
+    SetLocalPos(probe, Vector3f(30, 0, 0));
+    EXPECT_TRUE(Skarrow_UIWidget_UpdateTransform(w, Frame() + 10, nullptr));
+    EXPECT_EQ(w->mTrans, T(own));
+    EXPECT_NEAR(w->mOldV0.x - left, 30.0f, 1e-4f);
+}
+
 TEST_F(UIToolkitWidgets, PivotFractionsAndWholePixelResizing)
 {
     const Vector2f center = Skarrow_PLIXMath_PivotFraction(Skarrow_UIWidget_Pivot_Center, nullptr);

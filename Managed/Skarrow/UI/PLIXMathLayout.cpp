@@ -5,6 +5,7 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/Skarrow/UI/UIRounding.h"
+#include "Managed/Skarrow/UI/UIWidgetChecks.h"
 #include "Managed/Skarrow/UI/UIWidgetPanelLink.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4f.h"
@@ -46,11 +47,8 @@ Vector3f Scale(Vector3f a, float s)
 
 extern "C" Vector2f Skarrow_PLIXMath_PivotFraction(int32_t pivot, const QorvMethod*)
 {
-    static const float xs[9] = {0.0f, 0.5f, 1.0f, 0.0f, 0.5f, 1.0f, 0.0f, 0.5f, 1.0f};
-    static const float ys[9] = {1.0f, 1.0f, 1.0f, 0.5f, 0.5f, 0.5f, 0.0f, 0.0f, 0.0f};
-    if (pivot < 0 || pivot > 8)
-        return Vector2f(0.0f, 0.0f);
-    return Vector2f(xs[pivot], ys[pivot]);
+    const SkarrowWidgetChecks::PivotFractions f = SkarrowWidgetChecks::PivotFraction(pivot);
+    return Vector2f(f.x, f.y);
 }
 
 extern "C" int32_t Skarrow_PLIXMath_PivotFromFraction(Vector2f fraction, const QorvMethod*)

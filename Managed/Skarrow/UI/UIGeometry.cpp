@@ -34,8 +34,18 @@ Vector3f Normalized(Vector3f v)
         return Vector3f(0.0f, 0.0f, 0.0f);
     return Vector3f(v.x / length, v.y / length, v.z / length);
 }
+// Most widgets are one quad: its four entries are copied in registers, other counts in one block.
 template <class E> void Copy(E* to, const E* from, int32_t count)
 {
+    if (count == 4)
+    {
+        const E a = from[0], b = from[1], c = from[2], d = from[3];
+        to[0] = a;
+        to[1] = b;
+        to[2] = c;
+        to[3] = d;
+        return;
+    }
     if (count > 0)
         std::memcpy(to, from, sizeof(E) * size_t(count));
 }

@@ -9,6 +9,7 @@
 #include "Libraries/libqorv/vm/Runtime.h"
 #include "Managed/Skarrow/BufferListSteps.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
+#include "Managed/Skarrow/UI/UIWidgetChecks.h"
 #include "Managed/Skarrow/UI/UIWidgetPanelLink.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Quaternionf.h"
@@ -149,9 +150,10 @@ template <class T> T* Live(T* o)
 
 void WriteWidget(Panel* self, Widget* w, DrawCall* dc)
 {
-    Skarrow_UIWidget_WriteToBuffers(w, dc->verts, dc->uvs, dc->cols,
-                                    self->generateNormals ? dc->norms : nullptr,
-                                    self->generateNormals ? dc->tans : nullptr, nullptr);
+    // UIWidget.WriteToBuffers, which hands the lists to the widget's geometry.
+    Skarrow_UIGeometry_WriteToBuffers(w->geometry, dc->verts, dc->uvs, dc->cols,
+                                      self->generateNormals ? dc->norms : nullptr,
+                                      self->generateNormals ? dc->tans : nullptr, nullptr);
 }
 
 // Closes the draw call being filled: it joins the panel's list, uploads and takes the callbacks.
@@ -1259,7 +1261,8 @@ void FillDirtyDrawCalls(Panel* self)
                 continue;
             last = k;
         }
-        if (Skarrow_UIWidget_get_isVisible(w, nullptr) && Skarrow_UIWidget_get_hasVertices(w, nullptr))
+        if (SkarrowWidgetChecks::IsVisible(w) && w->geometry != nullptr &&
+            SkarrowWidgetChecks::HasVertices(w->geometry))
         {
             Pending& pending = dirty[last];
             ++pending.count;

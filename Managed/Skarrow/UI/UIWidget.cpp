@@ -7,6 +7,7 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/Skarrow/UI/UIEngineCalls.h"
 #include "Managed/Skarrow/UI/UIRounding.h"
+#include "Managed/Skarrow/UI/UIWidgetChecks.h"
 #include "Managed/Skarrow/UI/UIWidgetPanelLink.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/ColorRGBAf.h"
@@ -83,7 +84,7 @@ float LerpClamped(float from, float to, float t)
 
 VexelEngine_Transform_t* TransformOf(Widget* w)
 {
-    return Skarrow_UIRect_get_cachedTransform(AsRect(w), nullptr);
+    return SkarrowWidgetChecks::CachedTransform(w);
 }
 
 int32_t MinWidth(Widget* w)
@@ -101,22 +102,8 @@ void MarkAsChangedVirtual(Widget* w)
     qorv::codegen::CallVirtual<void>(w, Skarrow_UIWidget_MarkAsChanged_Slot);
 }
 
-// UIGeometry.hasVertices inline: the geometry's positions are not empty.
-bool HasVertices(Skarrow_UIGeometry_t* geometry)
-{
-    return qorv::codegen::NullCheck(qorv::codegen::NullCheck(geometry)->verts)->count > 0;
-}
-
-// PLIXTools.GetActive of the widget: alive, enabled and its object active in the hierarchy. The
-// object comes from the rectangle's cache: a component never moves to another object, so the
-// cached one is the component's own.
-bool ActiveAndEnabled(Widget* w)
-{
-    return SkarrowUI::Alive(w) &&
-           VexelEngine_Behaviour_get_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(w), nullptr) &&
-           VexelEngine_GameObject_get_activeInHierarchy_Wrapper(Skarrow_UIRect_get_cachedGameObject(AsRect(w), nullptr),
-                                                                nullptr);
-}
+using SkarrowWidgetChecks::ActiveAndEnabled;
+using SkarrowWidgetChecks::HasVertices;
 
 bool IsPlaying()
 {
@@ -135,7 +122,7 @@ struct LocalBox
 };
 LocalBox BoxOf(Widget* w)
 {
-    const Vector2f o = Skarrow_PLIXMath_PivotFraction(w->mPivot, nullptr);
+    const SkarrowWidgetChecks::PivotFractions o = SkarrowWidgetChecks::PivotFraction(w->mPivot);
     LocalBox box;
     box.x0 = -o.x * float(w->mWidth);
     box.y0 = -o.y * float(w->mHeight);
@@ -272,9 +259,7 @@ extern "C" void Skarrow_UIWidget_set_alpha(Widget* self, float value, const Qorv
 
 extern "C" bool Skarrow_UIWidget_get_isVisible(Widget* self, const QorvMethod*)
 {
-    qorv::codegen::NullCheck(self);
-    return self->mIsVisibleByPanel && self->mIsVisibleByAlpha && self->mIsInFront && self->finalAlpha > 0.001f &&
-           ActiveAndEnabled(self);
+    return SkarrowWidgetChecks::IsVisible(qorv::codegen::NullCheck(self));
 }
 
 extern "C" bool Skarrow_UIWidget_get_hasVertices(Widget* self, const QorvMethod*)
@@ -1177,7 +1162,10 @@ extern "C" bool Skarrow_UIWidget_UpdateTransform(Widget* self, int32_t frame, co
 
 extern "C" bool Skarrow_UIWidget_UpdateGeometry(Widget* self, int32_t frame, const QorvMethod*)
 {
-    const float a = Skarrow_UIWidget_CalculateFinalAlpha(qorv::codegen::NullCheck(self), frame, nullptr);
+    // The final alpha of this frame when it was taken already (no call), else taken now.
+    const float a = qorv::codegen::NullCheck(self)->mAlphaFrameID == frame
+                        ? self->finalAlpha
+                        : Skarrow_UIWidget_CalculateFinalAlpha(self, frame, nullptr);
     if (!SkarrowUI::Alive(self))
         return false;
     if (self->mIsVisibleByAlpha && a != self->mLastAlpha)
