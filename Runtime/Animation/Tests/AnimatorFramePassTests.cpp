@@ -12,6 +12,7 @@
 #include <thread>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
@@ -231,8 +232,9 @@ protected:
         DestroyObjectImmediate(clip);
         StopTestEngine();
     }
-    // One layer whose looping state "Slide" plays `slideClip`.
-    static AnimatorController* NewSlideController(AnimationClip& slideClip)
+    // Layers (one plain layer by default) whose looping state "Slide" plays `slideClip`.
+    static AnimatorController* NewSlideController(AnimationClip& slideClip,
+                                                  std::vector<AnimationTest::LayerDesc> layers = {{}})
     {
         auto* made = static_cast<AnimatorController*>(
             Object::Produce(AnimatorController::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
@@ -243,7 +245,7 @@ protected:
         AnimationTest::StateMachineDesc machine;
         machine.states = {slide};
         desc.stateMachines = {machine};
-        desc.layers = {AnimationTest::LayerDesc{}};
+        desc.layers = std::move(layers);
         made->SetControllerConstant(AnimationTest::BuildController(desc, made->GetAllocator()));
         made->GetClipList().push_back(PPtr<AnimationClip>(&slideClip));
         made->AwakeFromLoad(0);
@@ -878,22 +880,10 @@ TEST_F(AnimatorFramePass, OnAnimatorIKGoesToHumanAvatarsForTheLayersWithTheirIKP
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        auto* layered = static_cast<AnimatorController*>(
-            Object::Produce(AnimatorController::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        AnimationTest::ControllerDesc desc;
-        AnimationTest::StateDesc slide{"Slide"};
-        slide.trees = {AnimationTest::OneLeafTree(0)};
-        slide.loop = true;
-        AnimationTest::StateMachineDesc machine;
-        machine.states = {slide};
-        desc.stateMachines = {machine};
         AnimationTest::LayerDesc first, second;
         first.ikPass = c.ikPass[0];
         second.ikPass = c.ikPass[1];
-        desc.layers = {first, second};
-        layered->SetControllerConstant(AnimationTest::BuildController(desc, layered->GetAllocator()));
-        layered->GetClipList().push_back(PPtr<AnimationClip>(clip));
-        layered->AwakeFromLoad(0);
+        AnimatorController* layered = NewSlideController(*clip, {first, second});
 
         GameObject* rider = CreateGameObject("Rider", "Transform", nullptr);
         ASSERT_NE(AddComponentUnchecked(*rider, AnimatorFramePassTest::kIKProbeClassID), nullptr);
