@@ -211,6 +211,20 @@ QorvObject* AddScriptComponent(GameObject& gameObject, CilScript& script, FileOb
     return behaviour->GetCachedScriptingObject();
 }
 
+QorvObject* AddUnwokenScriptComponent(GameObject& gameObject, CilScript& script, FileObjects& objects,
+                                      int64_t pathID)
+{
+    Object* object = Object::Produce(CilBehaviour::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault);
+    if (object == nullptr)
+        return nullptr;
+    auto* behaviour = static_cast<CilBehaviour*>(object);
+    behaviour->Reset();
+    gameObject.AddComponentNoNotify(*behaviour);
+    objects[pathID] = behaviour;
+    behaviour->SetScript(&script);
+    return behaviour->GetCachedScriptingObject();
+}
+
 Material* MakeLitColourMaterial(const char* name, const ColorRGBAf& colour, FileObjects& objects,
                                 int64_t materialPathID, int64_t texturePathID)
 {

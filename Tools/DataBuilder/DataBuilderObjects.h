@@ -76,6 +76,12 @@ CilScript* AddResolvedGameScript(QorvClass* klass, FileObjects& objects, int64_t
 // A component of the script on the object, recorded at its path id; its managed instance.
 QorvObject* AddScriptComponent(GameObject& gameObject, CilScript& script, FileObjects& objects, int64_t pathID);
 
+// AddScriptComponent for a scene's objects: the component is attached without waking, so its
+// script's constructor runs but no Awake or OnEnable does in the builder (a scene's scripts find
+// the running game they expect only in the player).
+QorvObject* AddUnwokenScriptComponent(GameObject& gameObject, CilScript& script, FileObjects& objects,
+                                      int64_t pathID);
+
 // Where the running engine has the player's forward-lit shader (kLitCubeShaderName), a material of it
 // named `name` tinted `colour` over a white 2 x 2 texture (the shader tints its main texture; without
 // one it draws black), recorded at `materialPathID` and the texture at `texturePathID`; null when the

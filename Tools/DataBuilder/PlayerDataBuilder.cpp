@@ -962,6 +962,53 @@ bool AddGameSceneDrawings(Shader* litShader, GameObject& camera, GameObject& gro
                                pathID) != nullptr;
 }
 
+// A script of the game's class on the scene object: with the game's classes at hand stored bound,
+// with its fields, and not woken in the builder; else by class name. The script asset and the
+// component take the next path ids.
+bool AddSceneScript(GameObject& gameObject, const char* className, FileObjects& objects, int64_t& pathID)
+{
+    QorvClass* klass = GetCilManagerPtr() != nullptr
+                           ? Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, className)
+                           : nullptr;
+    if (klass == nullptr)
+        return AddGameScript(gameObject, className, objects, pathID);
+    CilScript* script = AddResolvedGameScript(klass, objects, pathID++);
+    const bool added =
+        script != nullptr && AddUnwokenScriptComponent(gameObject, *script, objects, pathID++) != nullptr;
+    if (!added)
+        Fail(std::string("the game scene cannot hold a ") + className);
+    return added;
+}
+
+// The session's running ride, when stored with its fields, gets a camera record of the usage
+// kGameSceneCameraUsage (the record's defaults otherwise), which the follow camera goes by while
+// the ride is current. Nothing when the ride is stored by class name.
+bool SetRideCameraRecord(GameObject& session)
+{
+    if (GetCilManagerPtr() == nullptr)
+        return true;
+    QorvClass* rideClass =
+        Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, "RunningRide");
+    QorvClass* recordClass =
+        Scripting::FindClassOptional(kLevel0ScriptAssembly, kLevel0ScriptNamespace, "CameraData");
+    QorvObject* ride = nullptr;
+    for (size_t i = 0; rideClass != nullptr && i < session.GetComponentCount() && ride == nullptr; ++i)
+        if (auto* behaviour = dynamic_cast<CilBehaviour*>(&session.GetComponentAtIndex(i)))
+            if (QorvObject* instance = behaviour->GetCachedScriptingObject();
+                instance != nullptr && instance->klass == rideClass)
+                ride = instance;
+    if (ride == nullptr)
+        return true;
+    QorvObject* record = recordClass != nullptr ? Construct(recordClass) : nullptr;
+    if (record == nullptr || !SetIntField(record, "usage", kGameSceneCameraUsage) ||
+        !SetObjectField(ride, "cameraData", record))
+    {
+        Fail("the game scene's running ride cannot carry its camera record");
+        return false;
+    }
+    return true;
+}
+
 bool MakeGameScene(Shader* litShader, bool characterModel, bool automatedRun, FileObjects& objects)
 {
     if (CilScript::GetTypeStatic()->typeIndex == kUndefinedTypeIndex ||
@@ -998,16 +1045,17 @@ bool MakeGameScene(Shader* litShader, bool characterModel, bool automatedRun, Fi
     controller->SetHeight(8.0f);
     controller->SetRadius(2.0f);
     controller->SetCenter(Vector3f(0, 4, 0));
-    // Script behaviours of a level wake in descending path id order: the input manager first, then
-    // the character, then the session, which finds both awake.
-    return AddGameScript(*session, "RunningRide", objects, pathID) &&
-           AddGameScript(*session, "GameSession", objects, pathID) &&
-           AddGameScript(*session, "RunTrace", objects, pathID) &&
-           (!automatedRun || AddGameScript(*session, "AutomatedRunManager", objects, pathID)) &&
-           (!characterModel || AddGameScript(*session, "CharacterModelTrace", objects, pathID)) &&
-           AddGameScript(*player, "Character", objects, pathID) &&
-           (!characterModel || AddGameScript(*player, "CharacterModel", objects, pathID)) &&
-           AddGameScript(*input, "InputManager", objects, pathID) &&
+    // Script behaviours of a level wake in descending path id order: the camera's and the input
+    // manager's first, then the character, then the session, which finds them awake.
+    return AddSceneScript(*session, "RunningRide", objects, pathID) &&
+           AddSceneScript(*session, "GameSession", objects, pathID) &&
+           AddSceneScript(*session, "RunTrace", objects, pathID) &&
+           (!automatedRun || AddSceneScript(*session, "AutomatedRunManager", objects, pathID)) &&
+           (!characterModel || AddSceneScript(*session, "CharacterModelTrace", objects, pathID)) &&
+           AddSceneScript(*player, "Character", objects, pathID) &&
+           (!characterModel || AddSceneScript(*player, "CharacterModel", objects, pathID)) &&
+           AddSceneScript(*input, "InputManager", objects, pathID) &&
+           AddSceneScript(*camera, "GameCamera", objects, pathID) && SetRideCameraRecord(*session) &&
            AddGameSceneDrawings(litShader, *camera, *ground, *player, characterModel, objects, pathID);
 }
 } // namespace
@@ -1016,6 +1064,8 @@ bool WriteGameSceneLevel(const char* folder, const char* name, bool characterMod
 {
     SK_REFUSE_IF(GetPersistentManagerInstance() == nullptr, false,
                  "Player data: the game scene needs the persistent manager");
+    // The scene's scripts are stored with their fields, which takes the game's classes.
+    const GameScriptsScope scripts;
     if (Shader::GetTypeStatic()->typeIndex == kUndefinedTypeIndex)
         return WriteObjects(folder, name, [characterModel, automatedRun](FileObjects& objects)
                             { return MakeGameScene(nullptr, characterModel, automatedRun, objects); });
@@ -1189,9 +1239,9 @@ bool MakeTrackPrefabs(FileObjects& objects)
         GameObject* ground = AddTrackBox("Ground", "Ground", *root, Vector3f(0, -0.5f, length * 0.5f),
                                          Vector3f(60, 1, length), objects, pathID);
         if (ground == nullptr ||
-            (groundMaterial != nullptr && AddGameSceneDrawing("Ground Surface", *ground, Vector3f(0, 0, 0),
-                                                              Vector3f(60, 1, length), cube, groundMaterial,
-                                                              objects, pathID) == nullptr))
+            (groundMaterial != nullptr &&
+             AddGameSceneDrawing("Ground Surface", *ground, Vector3f(0, kTrackSurfaceLift, 0),
+                                 Vector3f(60, 1, length), cube, groundMaterial, objects, pathID) == nullptr))
             return false;
         if (prefab.blocks > 1)
         {

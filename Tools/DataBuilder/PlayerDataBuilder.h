@@ -167,9 +167,12 @@ constexpr TrackChunkPrefab kTrackChunkPrefabs[] = {{10, "prefabs/track/chunk1", 
                                                    {70, "prefabs/track/chunk6", 6, 106}};
 // Where the running engine has the forward-lit shader, a chunk's ground is drawn by a child
 // "Ground Surface" (a lit box of the chunk's colour in kTrackChunkColours, by entry) and its
-// obstacle by "Obstacle Surface" (red); the drawings have no colliders.
+// obstacle by "Obstacle Surface" (red); the drawings have no colliders. The ground's drawing
+// stands kTrackSurfaceLift above its box, so it never fights the scene's ground (whose top is the
+// chunk box's top) for the same depth.
 constexpr float kTrackChunkColours[][3] = {
     {0.55f, 0.57f, 0.62f}, {0.42f, 0.6f, 0.45f}, {0.62f, 0.55f, 0.4f}, {0.45f, 0.5f, 0.68f}};
+constexpr float kTrackSurfaceLift = 0.05f;
 
 // The main route of the track file (WriteTrackPrefabs, after the chunks): the section pieces
 // (the game's Skarrow.SectionChunkSet) "StartPiece" (Chunk1) and the middle pieces
@@ -354,7 +357,10 @@ bool WriteLevelOfGameObjects(const char* folder, const char* name, int32_t gameO
 // camera at (0, 30, -40)), "Ground" (a box collider 400 x 1 x 8000 whose top is y = 0, from z = -100
 // on), "Player" (a character controller of height 8 and radius 2 centred at (0, 4, 0), and the
 // game's Skarrow.Character), "InputManager" (Skarrow.InputManager) and "Session" (the game's
-// Skarrow.RunningRide, Skarrow.GameSession and Skarrow.RunTrace), their scripts stored in the level.
+// Skarrow.RunningRide, Skarrow.GameSession and Skarrow.RunTrace), their scripts stored in the level
+// bound, with their fields, and never woken in the builder; the camera carries the game's follow
+// camera Skarrow.GameCamera, and the running ride a camera record of usage kGameSceneCameraUsage,
+// so the camera follows the character once the run starts.
 // Where the folder's "globalgamemanagers" has the forward-lit shader (kLitCubeShaderName) the scene
 // is drawn with the lit cube's mesh, checker and material: "Ground Surface" under the ground and
 // "Body" under the player (children without colliders, scaled to the box and the controller), a
@@ -366,6 +372,8 @@ bool WriteLevelOfGameObjects(const char* folder, const char* name, int32_t gameO
 // (not playing automatically) on "Model" holding the clips of MakeGameSceneModelClips, stored in
 // the level. False (logged) on failure.
 constexpr const char* kGameSceneCamera = "Main Camera";
+// The running ride's camera record takes over the follow camera (the game's "use me" usage).
+constexpr int32_t kGameSceneCameraUsage = 1;
 constexpr const char* kGameSceneModel = "Model";
 // With `automatedRun` the session also carries the game's Skarrow.AutomatedRunManager, which plays
 // the current automated run scenario once the scene starts, and the ground goes on beyond its first
