@@ -248,7 +248,9 @@ TEST_F(UIEventSystem, LeavingThePressedObjectDragsAndReleasingElsewhereDrops)
     EXPECT_EQ(TakeLog(), "B.OnDragOut(A) A.OnDragEnd A.OnPress(false) B.OnDrop(A)");
 }
 
-// Two mouse clicks 0.34 seconds apart make a double click; 0.35 seconds apart do not.
+// Two mouse clicks 0.34 seconds apart make a double click; from 0.35 seconds apart they do not. The
+// camera compares its clock's times as floats, whose rounding at about 20 seconds decides exactly
+// 0.35 either way, so the second case lies a fifth of a millisecond past it.
 TEST_F(UIEventSystem, MouseClicksUnderThirtyFiveHundredthsApartAddADoubleClick)
 {
     MakeScene(true);
@@ -260,7 +262,7 @@ TEST_F(UIEventSystem, MouseClicksUnderThirtyFiveHundredthsApartAddADoubleClick)
         const char* second;
     };
     for (const Case& c : {Case{0.34, "A.OnPress(true) A.OnPress(false) A.OnHover(true) A.OnClick A.OnDoubleClick"},
-                          Case{0.35, "A.OnPress(true) A.OnPress(false) A.OnHover(true) A.OnClick"}})
+                          Case{0.3502, "A.OnPress(true) A.OnPress(false) A.OnHover(true) A.OnClick"}})
     {
         MouseFrame(kAx, 1, 5.0);
         MouseFrame(kAx, 0, 0.125);
