@@ -1,5 +1,7 @@
 // State machine behaviours in an Animator's frames: the enter, exit and update messages its
-// motion pass sends to the behaviours of the controller's states, through the checked methods.
+// motion pass sends to the behaviours of the controller's states, through the checked methods,
+// after the clips' animation events and before the move, which a behaviour's "OnStateMove" takes
+// over from the built-in root motion.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <string>
@@ -15,6 +17,9 @@
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Transform/Transform.h"
+#include "TestSupport/Animation/BakedClipTestSupport.h"
+#include "TestSupport/Animation/ClipBaker.h"
 #include "TestSupport/Animation/ControllerFixtures.h"
 
 namespace AnimatorBehaviourFrameTest
@@ -54,6 +59,7 @@ protected:
     }
     void TearDown() override
     {
+        AnimationEventHook() = nullptr;
         if (character != nullptr)
             DestroyObjectImmediate(character);
         for (CilBehaviour* behaviour : made)
@@ -86,8 +92,38 @@ protected:
         std::sort(description.ranges.begin(), description.ranges.end(),
                   [](const auto& a, const auto& b) { return a.first < b.first; });
     }
+    // Both states play a one-second loop whose motion moves the root along x at 2 units per second
+    // instead of the empty clip.
+    void PlayAMovingClip()
+    {
+        AnimationTest::ClipBaker baker;
+        baker.BindSlot(motrix::kClipMotionSlot,
+                       baker.AddStreamedCurve({{0.0f, 0.0f, 2.0f, 2.0f}, {1.0f, 2.0f, 2.0f, 2.0f}}));
+        for (int32_t slot = 1; slot < 6; ++slot)
+            baker.BindSlot(motrix::kClipMotionSlot + slot, baker.AddConstantCurve(0.0f));
+        baker.BindSlot(motrix::kClipMotionSlot + 6, baker.AddConstantCurve(1.0f));
+        AnimationClip* moving = BakedClipTest::NewBakedClip("Stride", baker);
+        ASSERT_NE(moving, nullptr);
+        DestroyObjectImmediate(clip);
+        clip = moving;
+        controller->GetClipList()[0] = PPtr<AnimationClip>(clip);
+    }
+    // A script component of that class on the character.
+    bool AddScript(const char* className)
+    {
+        return Call<QorvObject*>(Member("VexelEngine.GameObject", "AddComponent", {"System.Type"}),
+                                 Wrap(character), TypeOf(TestClass(className))) != nullptr;
+    }
+    // Drops the behaviours of every state.
+    void DetachAll()
+    {
+        controller->GetBehaviourDescription() = StateMachineBehaviourDescription();
+        controller->GetBehaviours().clear();
+    }
     Animator& MakeAnimator()
     {
+        if (character != nullptr)
+            DestroyObjectImmediate(character);
         controller->AwakeFromLoad(0);
         character = CreateGameObject("Character", "Transform", nullptr);
         auto* animator = static_cast<Animator*>(AddComponentUnchecked(*character, ClassID::Animator));
@@ -128,5 +164,82 @@ TEST_F(AnimatorBehaviourFrames, ATransitionEntersTheNextStatesBehaviours)
     for (int frame = 0; frame < 3; ++frame)
         animator.Update(0.1f);
     EXPECT_EQ(StateBehaviourCalls(), std::vector<std::string>{"EnterWithController OnStateEnter 0"});
+}
+
+TEST_F(AnimatorBehaviourFrames, AStateBehaviourImplementingOnStateMoveTakesTheMoveFromTheBuiltinRootMotion)
+{
+    PlayAMovingClip();
+    struct Case
+    {
+        const char* behaviour; // on "Idle", null for none
+        float x;               // of the character after two frames of 0.25 s
+        std::vector<std::string> calls;
+    } cases[] = {
+        {nullptr, 1.0f, {}},
+        {"EnterWithController", 1.0f, {"EnterWithController OnStateEnter 0"}},
+        {"MoveInState", 0.0f, {"MoveInState OnStateMove 0", "MoveInState OnStateMove 0"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.behaviour != nullptr ? c.behaviour : "no behaviour");
+        DetachAll();
+        if (c.behaviour != nullptr)
+            AttachToState("Idle", {&NewBehaviour(c.behaviour)});
+        StateBehaviourCalls().clear();
+        Animator& animator = MakeAnimator();
+        animator.m_ApplyRootMotion = true;
+        animator.Update(0.25f);
+        animator.Update(0.25f);
+        ASSERT_TRUE(animator.IsReady());
+        EXPECT_NEAR(character->GetTransform()->GetPosition().x, c.x, 1e-3f);
+        EXPECT_EQ(StateBehaviourCalls(), c.calls);
+    }
+}
+
+TEST_F(AnimatorBehaviourFrames, AFramesAnimationEventsComeBeforeItsStateMessagesAndBothBeforeTheMove)
+{
+    // An event every 0.1 s of the loop from 0.05 s on: each frame of 0.1 s passes one in each
+    // playing clip.
+    PlayAMovingClip();
+    for (int i = 0; i < 10; ++i)
+    {
+        AnimationEvent event;
+        event.time = 0.05f + 0.1f * float(i);
+        event.functionName = "Step";
+        clip->AddEvent(event);
+    }
+    AttachToState("Idle", {&NewBehaviour("StateLog")});
+    Animator& made = MakeAnimator();
+    const int32_t animatorID = made.GetInstanceID();
+    ASSERT_TRUE(AddScript("EventReceiver"));
+    ASSERT_TRUE(AddScript("MoveWatcher"));
+    AnimationEventHook() = [](const std::string& call) { StateBehaviourCalls().push_back("event " + call); };
+    // 0 for an event, 1 for a state message, 2 for the move.
+    auto rank = [](const std::string& call) {
+        return call.rfind("event ", 0) == 0 ? 0 : call.rfind("StateLog ", 0) == 0 ? 1 : 2;
+    };
+    std::vector<std::string> stateMessages;
+    for (int frame = 0; frame < 6; ++frame)
+    {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        Animator* animator = dynamic_cast<Animator*>(Object::IDToPointer(animatorID));
+        ASSERT_NE(animator, nullptr);
+        if (frame == 2)
+            ASSERT_EQ(animator->SetBool(Animator::StringToHash("Go"), true), 1);
+        StateBehaviourCalls().clear();
+        animator->Update(0.1f);
+        const std::vector<std::string>& calls = StateBehaviourCalls();
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(rank(calls.front()), 0) << "the frame passes an event";
+        EXPECT_EQ(calls.back(), "MoveWatcher OnAnimatorMove");
+        for (size_t i = 1; i < calls.size(); ++i)
+            EXPECT_LE(rank(calls[i - 1]), rank(calls[i])) << calls[i - 1] << " before " << calls[i];
+        for (const std::string& call : calls)
+            if (rank(call) == 1)
+                stateMessages.push_back(call.substr(sizeof("StateLog ") - 1));
+    }
+    for (const char* message : {"OnStateEnter 0", "OnStateUpdate 0", "OnStateExit 0"})
+        EXPECT_NE(std::find(stateMessages.begin(), stateMessages.end(), message), stateMessages.end())
+            << message;
 }
 } // namespace AnimatorBehaviourFrameTest

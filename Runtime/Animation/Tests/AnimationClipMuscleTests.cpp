@@ -6,7 +6,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Runtime/ClipConstantData.h"
 #include "Runtime/Animation/Runtime/ClipSampling.h"
-#include "Runtime/Animation/Tests/BakedClipTestSupport.h"
+#include "TestSupport/Animation/BakedClipTestSupport.h"
 #include "Runtime/Animation/Tests/BlobTransferTestSupport.h"
 #include "TestSupport/Animation/AnimationRigs.h"
 #include "TestSupport/Animation/ClipBaker.h"

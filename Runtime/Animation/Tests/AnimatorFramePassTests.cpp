@@ -19,7 +19,7 @@
 #include "Runtime/Animation/AnimatorClipSetBinding.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Runtime/ClipConstantData.h"
-#include "Runtime/Animation/Tests/BakedClipTestSupport.h"
+#include "TestSupport/Animation/BakedClipTestSupport.h"
 #include "Runtime/Animation/Tests/BlobTransferTestSupport.h"
 #include "Runtime/Animation/Tests/LegacyAnimationTestSupport.h"
 #include "Runtime/Objects/MessageHandler.h"

@@ -17,7 +17,7 @@
 #include "Runtime/Animation/Runtime/ClipConstantData.h"
 #include "Runtime/Animation/Runtime/Skeleton.h"
 #include "Runtime/Animation/Runtime/SkeletonPose.h"
-#include "Runtime/Animation/Tests/BakedClipTestSupport.h"
+#include "TestSupport/Animation/BakedClipTestSupport.h"
 #include "Runtime/Animation/Tests/LegacyAnimationTestSupport.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Engine/ClassIDs.h"

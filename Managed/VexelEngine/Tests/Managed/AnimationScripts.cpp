@@ -1,11 +1,14 @@
 // Bodies of EngineTests.EventReceiver (AnimationScripts.decl): each records its call; and of the
-// state machine behaviours, which record theirs in StateBehaviourCalls.
+// state machine behaviours and MoveWatcher, which record theirs in StateBehaviourCalls.
 #include <cstdio>
 #include <string>
 #include "EngineTests/AnimationScripts.usages.h"
 #include "EngineTests/EnterWithController.h"
 #include "EngineTests/EnterWithFloat.h"
 #include "EngineTests/EventReceiver.h"
+#include "EngineTests/MoveInState.h"
+#include "EngineTests/MoveWatcher.h"
+#include "EngineTests/StateLog.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/VexelEngine/Tests/Managed/TestScripts.h"
 #include "VexelEngine/AnimationEvent.h"
@@ -43,6 +46,39 @@ extern "C" void EngineTests_EnterWithController_OnStateMachineEnter(EngineTests_
 {
     StateBehaviourCalls().push_back("EnterWithController OnStateMachineEnter " +
                                     std::to_string(stateMachinePathHash));
+}
+
+extern "C" void EngineTests_MoveInState_OnStateMove(EngineTests_MoveInState_t*, VexelEngine_Animator_t*,
+                                                    AnimatorStateInfoWords, int32_t layerIndex,
+                                                    const QorvMethod*)
+{
+    StateBehaviourCalls().push_back("MoveInState OnStateMove " + std::to_string(layerIndex));
+}
+
+extern "C" void EngineTests_StateLog_OnStateEnter(EngineTests_StateLog_t*, VexelEngine_Animator_t*,
+                                                  AnimatorStateInfoWords, int32_t layerIndex,
+                                                  const QorvMethod*)
+{
+    StateBehaviourCalls().push_back("StateLog OnStateEnter " + std::to_string(layerIndex));
+}
+
+extern "C" void EngineTests_StateLog_OnStateUpdate(EngineTests_StateLog_t*, VexelEngine_Animator_t*,
+                                                   AnimatorStateInfoWords, int32_t layerIndex,
+                                                   const QorvMethod*)
+{
+    StateBehaviourCalls().push_back("StateLog OnStateUpdate " + std::to_string(layerIndex));
+}
+
+extern "C" void EngineTests_StateLog_OnStateExit(EngineTests_StateLog_t*, VexelEngine_Animator_t*,
+                                                 AnimatorStateInfoWords, int32_t layerIndex,
+                                                 const QorvMethod*)
+{
+    StateBehaviourCalls().push_back("StateLog OnStateExit " + std::to_string(layerIndex));
+}
+
+extern "C" void EngineTests_MoveWatcher_OnAnimatorMove(EngineTests_MoveWatcher_t*, const QorvMethod*)
+{
+    StateBehaviourCalls().push_back("MoveWatcher OnAnimatorMove");
 }
 
 std::function<void(const std::string&)>& AnimationEventHook()

@@ -9,12 +9,27 @@
 #include <cstdint>
 #include <cstring>
 #include "Runtime/Animation/AnimationClip.h"
-#include "Runtime/Animation/Tests/BlobTransferTestSupport.h"
+#include "Runtime/Animation/ConstantTransfer.h"
+#include "Runtime/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Serialize/StreamedWriter.h"
 #include "TestSupport/Animation/ClipBaker.h"
 #include "TestSupport/ObjectTransferTest.h"
 
 namespace BakedClipTest
 {
+// The stored bytes of a blob structure written with `context`.
+template <class T> dynamic_array<uint8_t> WriteBlob(T& value, motrix::BlobTransferContext& context)
+{
+    dynamic_array<uint8_t> bytes(kMemTest);
+    MemoryCacheWriter memory(bytes);
+    StreamedWriter writer(0, kMemTest);
+    motrix::ScopedBlobTransfer scope(writer, context);
+    writer.GetCachedWriter().InitWrite(memory);
+    SerializeTraits<T>::Transfer(value, writer);
+    writer.CompleteWriting();
+    return bytes;
+}
+
 // The stored form of `clip` with `constant` (whose blob lives in `blob`) as its muscle clip: the
 // default constant the writer stores is replaced by the constant's own bytes.
 inline dynamic_array<uint8_t> StoredClipWith(AnimationClip& clip, motrix::ClipMuscleConstant& constant,
@@ -24,11 +39,11 @@ inline dynamic_array<uint8_t> StoredClipWith(AnimationClip& clip, motrix::ClipMu
     motrix::memory::ChainedAllocator scratch;
     motrix::BlobTransferContext defaultContext{&scratch};
     motrix::ClipMuscleConstant defaults;
-    const size_t defaultSize = BlobTest::Write(defaults, defaultContext).size();
+    const size_t defaultSize = WriteBlob(defaults, defaultContext).size();
     // After the constant: the two binding lists and the events (empty in a written new clip).
     const size_t at = bytes.size() - 4 - 8 - defaultSize;
     motrix::BlobTransferContext context{&blob};
-    const dynamic_array<uint8_t> baked = BlobTest::Write(constant, context);
+    const dynamic_array<uint8_t> baked = WriteBlob(constant, context);
     dynamic_array<uint8_t> out(kMemTest);
     out.insert(out.end(), bytes.begin(), bytes.begin() + at);
     out.insert(out.end(), baked.begin(), baked.end());
