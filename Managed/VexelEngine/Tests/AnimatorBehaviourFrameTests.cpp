@@ -18,9 +18,9 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Transform/Transform.h"
-#include "TestSupport/Animation/BakedClipTestSupport.h"
 #include "TestSupport/Animation/ClipBaker.h"
 #include "TestSupport/Animation/ControllerFixtures.h"
+#include "TestSupport/AnimationClips/BakedClipTestSupport.h"
 
 namespace AnimatorBehaviourFrameTest
 {

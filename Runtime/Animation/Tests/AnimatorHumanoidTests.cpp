@@ -17,7 +17,6 @@
 #include "Runtime/Animation/Runtime/ClipConstantData.h"
 #include "Runtime/Animation/Runtime/Skeleton.h"
 #include "Runtime/Animation/Runtime/SkeletonPose.h"
-#include "TestSupport/Animation/BakedClipTestSupport.h"
 #include "Runtime/Animation/Tests/LegacyAnimationTestSupport.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Engine/ClassIDs.h"
@@ -35,6 +34,7 @@
 #include "TestSupport/Animation/AnimationRigs.h"
 #include "TestSupport/Animation/ClipBaker.h"
 #include "TestSupport/Animation/ControllerFixtures.h"
+#include "TestSupport/AnimationClips/BakedClipTestSupport.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/TestRuntime.h"
 
