@@ -2,7 +2,8 @@
 // panel pass (Skarrow.UIPanel.LateUpdate, Managed/Skarrow/UI/UIPanel.decl: every widget changed, so
 // each refills its geometry and the panel refills and uploads its 8 draw calls) against the same
 // quads written by a plain C++ loop into one vertex array per batch and handed to OpenGL ES with one
-// glBufferData per batch, in the same run. The widgets are the game tests' ProbeWidget; the engine
+// glBufferData per batch, in the same run; and the panel pass that only rebuilds its draw calls from
+// the widgets' kept geometry. The widgets are the game tests' ProbeWidget; the engine
 // runs as the game tests run it (the data builder's folder, the script runtime on the tests'
 // program, the first scene). Compare medians of interleaved repetitions:
 // --benchmark_repetitions=15 --benchmark_enable_random_interleaving=true.
@@ -63,6 +64,24 @@ void BM_PanelFill(benchmark::State& state)
         for (Skarrow_UIWidget_t* w : s_Widgets)
             Skarrow_UIWidget_MarkAsChanged(w, nullptr);
         // A new frame for the pass, which runs once per frame.
+        statics->mUpdateFrame = -1;
+        Skarrow_UIPanel_LateUpdate(s_Panel, nullptr);
+        benchmark::DoNotOptimize(s_Panel->drawCalls);
+    }
+    if (s_Panel->drawCalls->count != kMaterials)
+        state.SkipWithError("the panel did not make one draw call per material");
+    state.SetItemsProcessed(int64_t(state.iterations()) * kQuads);
+}
+
+// The same pass with the widgets unchanged and the panel's draw calls rebuilt: every widget's kept
+// geometry is copied into the 8 draw calls, which are uploaded; no widget refills its quad.
+void BM_PanelRebuildDrawCalls(benchmark::State& state)
+{
+    auto* statics =
+        Skarrow_UIPanel_Statics(Scripting::FindClassOptional("Skarrow.dll", "Skarrow", "UIPanel"));
+    for (auto _ : state)
+    {
+        Skarrow_UIPanel_RebuildAllDrawCalls(s_Panel, nullptr);
         statics->mUpdateFrame = -1;
         Skarrow_UIPanel_LateUpdate(s_Panel, nullptr);
         benchmark::DoNotOptimize(s_Panel->drawCalls);
@@ -171,6 +190,7 @@ void StartGame()
 } // namespace
 
 BENCHMARK(BM_PanelFill)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PanelRebuildDrawCalls)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainLoopBufferData)->Unit(benchmark::kMicrosecond);
 
 SK_ENGINE_BENCHMARK_MAIN(kEngineLevelServices, nullptr, &StartGame)

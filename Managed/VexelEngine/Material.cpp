@@ -1,7 +1,9 @@
 // VexelEngine.Material (Rendering.decl): the members built on its internal calls. Every member
 // that takes a property name asks the name's id first (Shader.PropertyToID), on each call; the
-// texture offset and scale calls hand the name itself to the engine, which does the same.
+// main texture's members keep the id of "_MainTex" (the same id, resolved once per name table);
+// the texture offset and scale calls hand the name itself to the engine, which does the same.
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Runtime/GfxDevice/ShaderPropertyName.h"
 #include "VexelEngine/Material.h"
 #include "VexelEngine/Material.usages.h"
 #include "VexelEngine/Shader.h"
@@ -13,6 +15,9 @@ int32_t IdOf(QorvString* propertyName)
 {
     return VexelEngine_Shader_PropertyToID_Wrapper(propertyName, nullptr);
 }
+
+// Widgets and renderers ask a material for its main texture many times a frame.
+CachedPropertyName s_MainTex("_MainTex");
 } // namespace
 
 extern "C" void VexelEngine_Material_ctor_VexelEngine_Shader(VexelEngine_Material_t* self,
@@ -113,14 +118,14 @@ extern "C" VexelEngine_Texture_t* VexelEngine_Material_get_mainTexture(VexelEngi
                                                                        const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_Material_get_mainTexture);
-    return VexelEngine_Material_GetTexture_String(self, QORV_STRING("_MainTex"), nullptr);
+    return VexelEngine_Material_GetTexture_Int32_Wrapper(self, s_MainTex.Get(), nullptr);
 }
 
 extern "C" void VexelEngine_Material_set_mainTexture(VexelEngine_Material_t* self,
                                                      VexelEngine_Texture_t* value, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_Material_set_mainTexture);
-    VexelEngine_Material_SetTexture_String_VexelEngine_Texture(self, QORV_STRING("_MainTex"), value, nullptr);
+    VexelEngine_Material_SetTexture_Int32_VexelEngine_Texture_Wrapper(self, s_MainTex.Get(), value, nullptr);
 }
 
 extern "C" void VexelEngine_Material_SetTextureOffset(VexelEngine_Material_t* self, QorvString* propertyName,
