@@ -129,6 +129,14 @@ void Animator::RemoveFromManager()
     Super::RemoveFromManager();
 }
 
+void Animator::Deactivate(int32_t mode)
+{
+    Super::Deactivate(mode);
+    ReleaseRendererPropertyBlocks();
+    ReleaseBindings();
+    UnregisterRenderers();
+}
+
 // --- Scripting operations --------------------------------------------------------------------------
 
 void Animator::CleanupBeforeDestroy()

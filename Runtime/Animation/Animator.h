@@ -103,6 +103,9 @@ public:
     // a director record again, disabling it releases the record (a manual Update still steps it).
     void AddToManager() override;
     void RemoveFromManager() override;
+    // The behaviour's step, then the property blocks of the animated renderers are released, the
+    // bindings released and the tracked renderers unregistered.
+    void Deactivate(int32_t mode) override;
     // Culling mode 0, update mode 0, no root motion, bound to the transform hierarchy.
     void Reset() override;
 
@@ -342,6 +345,18 @@ public:
     // state machines of a skipped animator stand still.
     void UpdatePlayableActivity();
 
+    // --- Animated renderers ----------------------------------------------------------------------
+    // The renderers whose material properties the bindings animate write the values into their own
+    // property sheets; deactivating the animator releases those sheets so that the renderers go
+    // back to their materials' values.
+    //
+    // Appends the instance id of the target of every bound material-property value (binding kind
+    // 22), in binding order, each renderer once: the list outlives a rebind, which appends again.
+    void CollectBoundRenderers();
+    // Releases the property sheet of every listed renderer that still exists; the list is cleared.
+    void ReleaseRendererPropertyBlocks();
+    const dynamic_array<int32_t>& GetAnimatedRenderers() const { return m_AnimatedRenderers; }
+
     PPtr<Avatar> m_Avatar;
     PPtr<RuntimeAnimatorController> m_Controller;
     int32_t m_CullingMode = 0;
@@ -367,6 +382,14 @@ private:
     void EvaluateGraph();
     void WriteEvaluatedValues();
     bool HasEvaluated() const;
+    // Without a transform hierarchy, for an avatar without a human: the avatar skeleton's pose
+    // from the evaluated values, node 0 at the animator's world pose, with its global pose and
+    // matrices. False when there is nothing to compute.
+    bool ComputeExposedPose();
+    // The matrices of ComputeExposedPose when it ran this frame for `avatar`, with node `node`'s
+    // global rotation; else null.
+    const dynamic_array<Matrix4x4f>* GetExposedSkinningPose(const motrix::AvatarConstant& avatar,
+                                                            int32_t node, Quaternionf& rotation) const;
     // The human avatar data set's pose when the caller may change the goals, else null (warned).
     motrix::HumanPose* GetIKPose(int32_t goal);
     // The evaluated transform values stored into the batch (job worker); false, with nothing
@@ -393,6 +416,7 @@ private:
     // Lives with m_Evaluation (made and released with it), for a human avatar only.
     AvatarDataSet* m_AvatarData = nullptr;
     dynamic_array<int32_t> m_TrackedRenderers{kMemAnimation};
+    dynamic_array<int32_t> m_AnimatedRenderers{kMemAnimation};
     bool m_Visible = false;
     // Set when the bindings are made and when the animator becomes visible; cleared by the first
     // step with a non-zero delta while invisible. It keeps the motion pass of culling mode 2.

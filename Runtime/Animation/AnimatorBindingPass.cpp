@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include "Runtime/Animation/Runtime/AvatarConstant.h"
+#include "Runtime/Animation/Runtime/ClipOutput.h"
+#include "Runtime/Animation/Runtime/SimdMath.h"
 #include "Runtime/Animation/Runtime/Skeleton.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Memory/Memory.h"
@@ -343,6 +345,101 @@ AnimatorValueBindings* BindAnimatorValues(const AnimatorBindingInput& input, Tra
     return bindings;
 }
 
+AnimatorValueBindings* BindAnimatorValuesExposed(const AnimatorBindingInput& input,
+                                                 Transform& animatorTransform,
+                                                 const motrix::AvatarConstant& avatar,
+                                                 const AvatarTransformBindings& exposed)
+{
+    AnimationBindingRegistry* registry = GetAnimationBindingRegistry();
+    if (registry == nullptr)
+        return nullptr;
+    std::vector<TransformPathEntry> walk;
+    CollectTransformPaths(animatorTransform, CRC32Begin(), walk, &avatar, kTransformPathByNameID);
+    const motrix::Skeleton* skeleton = avatar.m_AvatarSkeleton.Get();
+    const uint32_t nodeCount = skeleton != nullptr ? skeleton->m_Count : 0;
+
+    auto* bindings = SK_NEW(AnimatorValueBindings, kMemAnimation)();
+    bindings->skeletonMap.assign(nodeCount, motrix::SkeletonValueMap{});
+    std::vector<uint8_t> nodeScaled(nodeCount, 0);
+    int32_t positions = 0, rotations = 0, scales = 0;
+    for (uint32_t i = 0; i < input.transformBindingCount; ++i)
+    {
+        const TransformBindingKey& key = input.transformBindings[i];
+        const int32_t node = FindSkeletonNode(&avatar, key.pathID);
+        motrix::SkeletonValueMap* map =
+            node >= 0 && uint32_t(node) < nodeCount ? &bindings->skeletonMap[node] : nullptr;
+        switch (key.kind)
+        {
+        case kTransformBindingPosition:
+            if (map != nullptr)
+                map->m_PositionIndex = positions;
+            ++positions;
+            break;
+        case kTransformBindingScale:
+            if (map != nullptr)
+            {
+                map->m_ScaleIndex = scales;
+                nodeScaled[size_t(node)] = 1;
+            }
+            ++scales;
+            break;
+        case kTransformBindingRotation:
+        case kTransformBindingEuler:
+            if (map != nullptr)
+                map->m_QuaternionIndex = rotations;
+            ++rotations;
+            break;
+        default:
+            break;
+        }
+    }
+    // A scaled node scales what hangs below it; the human pose never scales human bones.
+    const bool humanoid = !avatar.m_Human.IsNull() && !avatar.m_Human->m_Skeleton.IsNull() &&
+                          avatar.m_Human->m_Skeleton->m_Count > 0;
+    for (uint32_t n = 1; n < nodeCount; ++n)
+    {
+        if (humanoid && n < avatar.m_HumanSkeletonReverseIndexCount &&
+            avatar.m_HumanSkeletonReverseIndexArray[n] != -1)
+            nodeScaled[n] = 0;
+        else if (const int32_t parent = skeleton->m_Node[n].m_ParentId;
+                 parent >= 0 && uint32_t(parent) < nodeCount && nodeScaled[size_t(parent)] != 0)
+            nodeScaled[n] = 1;
+    }
+    for (const ExposedTransformEntry& entry : exposed.exposed)
+        bindings->exposedScaleFlags.push_back(entry.skeletonIndex >= 0 &&
+                                                      uint32_t(entry.skeletonIndex) < nodeCount
+                                                  ? nodeScaled[entry.skeletonIndex]
+                                                  : 0);
+
+    auto bindKeys =
+        [&](const AnimatedPropertyKey* keys, uint32_t count, std::vector<BoundProperty>& out, bool references)
+    {
+        out.resize(count);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const int32_t node = FindSkeletonNode(&avatar, keys[i].path);
+            if (node < 0 || (references && keys[i].customBinding == 0))
+                continue;
+            for (const TransformPathEntry& entry : walk)
+                if (entry.skeletonIndex == node)
+                {
+                    BindAnimatedProperty(*registry, keys[i], *entry.transform, out[i]);
+                    break;
+                }
+        }
+    };
+    bindKeys(input.floatKeys, input.floatKeyCount, bindings->floats, false);
+    bindKeys(input.referenceKeys, input.referenceKeyCount, bindings->references, true);
+
+    bindings->set.arrays[1] = bindings->floats.data();
+    bindings->set.counts[1] = uint32_t(bindings->floats.size());
+    bindings->set.arrays[2] = bindings->references.data();
+    bindings->set.counts[2] = uint32_t(bindings->references.size());
+    for (int a = 1; a < 3; ++a)
+        WatchBoundObjects(bindings->set.arrays[a], bindings->set.counts[a], &bindings->set);
+    return bindings;
+}
+
 void DestroyAnimatorValueBindings(AnimatorValueBindings* bindings)
 {
     if (bindings == nullptr)
@@ -512,6 +609,48 @@ bool WriteTransformsToBatch(const AnimatorValueBindings& bindings, const Animato
     const AnimatorBindingPassWrites::Batched set{batch};
     AnimatorBindingPassWrites::WriteBound(bindings, values, &transform, set);
     AnimatorBindingPassWrites::WriteRoot(bindings, values, transform, false, set);
+    return true;
+}
+
+namespace AnimatorBindingPassWrites
+{
+template <class Setters>
+void WriteExposed(const AvatarTransformBindings& exposed, const AnimatorValueBindings& bindings,
+                  const motrix::SkeletonPose& global, const Setters& set)
+{
+    if (global.m_Count == 0)
+        return;
+    for (size_t i = 0; i < exposed.exposed.size(); ++i)
+    {
+        const ExposedTransformEntry& entry = exposed.exposed[i];
+        if (entry.transform == nullptr || entry.skeletonIndex < 0 ||
+            uint32_t(entry.skeletonIndex) >= global.m_Count)
+            continue;
+        const motrix::xform local = motrix::math::XformInvMul(global.m_X[0], global.m_X[entry.skeletonIndex]);
+        set.Position(*entry.transform, Vector3f(local.t.x, local.t.y, local.t.z));
+        set.Rotation(*entry.transform, Quaternionf(local.q.x, local.q.y, local.q.z, local.q.w));
+        if (i < bindings.exposedScaleFlags.size() && bindings.exposedScaleFlags[i] != 0)
+            set.Scale(*entry.transform, Vector3f(local.s.x, local.s.y, local.s.z));
+    }
+}
+} // namespace AnimatorBindingPassWrites
+
+void WriteExposedTransforms(const AvatarTransformBindings& exposed, const AnimatorValueBindings& bindings,
+                            const motrix::SkeletonPose& global)
+{
+    AnimatorBindingPassWrites::WriteExposed(exposed, bindings, global,
+                                            AnimatorBindingPassWrites::Announcing{});
+}
+
+bool WriteExposedTransformsToBatch(const AvatarTransformBindings& exposed,
+                                   const AnimatorValueBindings& bindings, const motrix::SkeletonPose& global,
+                                   TransformChangeBatch& batch)
+{
+    for (const ExposedTransformEntry& entry : exposed.exposed)
+        if (entry.transform != nullptr && !batch.Holds(*entry.transform))
+            return false;
+    AnimatorBindingPassWrites::WriteExposed(exposed, bindings, global,
+                                            AnimatorBindingPassWrites::Batched{batch});
     return true;
 }
 

@@ -33,6 +33,7 @@ namespace motrix
 {
 struct AvatarConstant;
 struct SkeletonPose;
+struct SkeletonValueMap;
 }
 
 // How CollectTransformPaths finds a transform's skeleton node: by the avatar skeleton's node ids
@@ -120,14 +121,37 @@ struct AnimatorValueBindings
     uint32_t flags = 0;            // 3 when a transform binding is bound, | 8 for a bound scale
     uint8_t constantsTrimmed = 0;  // every constant transform binding was dropped
     int32_t rootPosition = -1, rootRotation = -1, rootScale = -1;
+    // Exposed mode: per avatar skeleton node, the position, rotation and scale slots of its
+    // transform values (-1 for none); per exposed entry of the avatar transform bindings, 1 when
+    // its local scale is written.
+    std::vector<motrix::SkeletonValueMap> skeletonMap;
+    std::vector<uint8_t> exposedScaleFlags;
 };
 
 // Hierarchy mode. With `trimConstants`, trailing constant transform bindings whose constants equal
 // the scene within 1e-5 are dropped. Returns null without a registry.
 AnimatorValueBindings* BindAnimatorValues(const AnimatorBindingInput& input, Transform& animatorTransform,
                                           const motrix::AvatarConstant* avatar, bool trimConstants);
+// Exposed mode: no transform is bound (the transform values reach the avatar skeleton through
+// skeletonMap, by the skeleton node whose id is the binding's path id); a float or reference key
+// binds on the first direct child whose name id is that of the skeleton node with the key's path
+// id. A scale value marks its node and the node's descendants (human bones excepted) for scale
+// writes. Null without a registry.
+AnimatorValueBindings* BindAnimatorValuesExposed(const AnimatorBindingInput& input,
+                                                 Transform& animatorTransform,
+                                                 const motrix::AvatarConstant& avatar,
+                                                 const AvatarTransformBindings& exposed);
 // Unwatches and frees; null is ignored.
 void DestroyAnimatorValueBindings(AnimatorValueBindings* bindings);
+// Exposed mode: each exposed transform gets the pose of its skeleton node relative to node 0 (the
+// animator's own transform) in `global`: its local position and rotation, and its local scale when
+// its scale flag is set. The batched form stores nothing, and answers false, when an exposed
+// transform is not in the batch's record.
+void WriteExposedTransforms(const AvatarTransformBindings& exposed, const AnimatorValueBindings& bindings,
+                            const motrix::SkeletonPose& global);
+bool WriteExposedTransformsToBatch(const AvatarTransformBindings& exposed,
+                                   const AnimatorValueBindings& bindings, const motrix::SkeletonPose& global,
+                                   TransformChangeBatch& batch);
 
 // Evaluated (or default) values: positions, rotations and scales in binding order per kind, floats
 // and object reference instance ids in key order.

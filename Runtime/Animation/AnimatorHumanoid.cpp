@@ -443,6 +443,8 @@ const dynamic_array<Matrix4x4f>* Animator::QuerySkinningPose(dynamic_array<Matri
     const motrix::Skeleton& skeleton = *avatar->m_AvatarSkeleton.Get();
     if (node < 0 || uint32_t(node) >= skeleton.m_Count)
         node = 0;
+    if (const dynamic_array<Matrix4x4f>* exposed = GetExposedSkinningPose(*avatar, node, rotation))
+        return exposed;
     const AvatarDataSet* data =
         m_AvatarData != nullptr && m_AvatarData->avatar == avatar ? m_AvatarData : nullptr;
     if (data != nullptr && data->written)

@@ -16,12 +16,17 @@
 #include "Runtime/Animation/Runtime/AvatarConstant.h"
 #include "Runtime/Animation/Runtime/AvatarRecords.h"
 #include "Runtime/Animation/Runtime/EvaluationBuffer.h"
+#include "Runtime/Animation/Runtime/Skeleton.h"
+#include "Runtime/Animation/Runtime/SkeletonPose.h"
+#include "Runtime/Animation/Runtime/ClipOutput.h"
 #include "Runtime/Animation/Runtime/ValueArray.h"
 #include "Runtime/Animation/Runtime/ValueArrayOperations.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Runtime/ControllerConstant.h"
 #include "Runtime/Animation/Runtime/ControllerMemory.h"
 #include "Runtime/Director/DirectorManager.h"
+#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/RendererAnimationBinding.h"
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Jobs/JobBatchSplitting.h"
 #include "Runtime/Jobs/JobSystem.h"
@@ -65,6 +70,15 @@ struct AnimatorEvaluation
     Quaternionf deltaRotation = Quaternionf::identity;
     Vector3f velocity{0.0f, 0.0f, 0.0f};
     Vector3f angularVelocity{0.0f, 0.0f, 0.0f};
+    // Without a transform hierarchy (exposed mode): the animator's direct children that stand for
+    // skeleton nodes, and the avatar skeleton's local and global pose of the last write with the
+    // global matrices that skinning reads (all sized for the skeleton when the bindings are made).
+    // `exposedWritten`: the write step produced them since the frame's motion pass began.
+    AvatarTransformBindings* exposed = nullptr;
+    motrix::SkeletonPose* exposedLocal = nullptr;
+    motrix::SkeletonPose* exposedGlobal = nullptr;
+    dynamic_array<Matrix4x4f> exposedMatrices{kMemAnimation};
+    bool exposedWritten = false;
 };
 
 namespace
@@ -178,6 +192,18 @@ void ComputeRootMotion(AnimatorEvaluation& evaluation)
     }
 }
 
+// The pose of the avatar skeleton's nodes that no value drives, for a skeleton of `nodeCount`
+// nodes: the avatar's skeleton pose, else its default pose; null without either (or without nodes).
+const motrix::SkeletonPose* ExposedDefaultPose(const motrix::AvatarConstant& avatar, uint32_t nodeCount)
+{
+    if (nodeCount == 0)
+        return nullptr;
+    for (const OffsetPtr<motrix::SkeletonPose>* pose : {&avatar.m_AvatarSkeletonPose, &avatar.m_DefaultPose})
+        if (!pose->IsNull() && (*pose)->m_Count >= nodeCount)
+            return pose->Get();
+    return nullptr;
+}
+
 bool TakesPart(Animator& animator, bool manual)
 {
     GameObject* gameObject = animator.GetGameObjectPtr();
@@ -210,12 +236,15 @@ void Animator::ReleaseEvaluation()
     AnimatorEvaluation* evaluation = m_Evaluation;
     if (evaluation == nullptr)
         return;
-    m_Evaluation = nullptr;
-    // A skinning job may still read the human pose.
+    // A skinning job may still read the pose.
     SyncFence(m_EvaluationFence);
+    m_Evaluation = nullptr;
     DestroyAvatarDataSet(m_AvatarData);
     m_AvatarData = nullptr;
     DestroyAnimatorValueBindings(evaluation->bindings);
+    DestroyAvatarTransformBindings(evaluation->exposed);
+    motrix::DestroySkeletonPose(evaluation->exposedLocal, evaluation->allocator);
+    motrix::DestroySkeletonPose(evaluation->exposedGlobal, evaluation->allocator);
     motrix::DestroyEvaluationBuffer(evaluation->buffer, evaluation->allocator);
     motrix::DestroyValueArray(evaluation->defaults, evaluation->allocator);
     SK_DELETE(evaluation, kMemAnimation);
@@ -235,16 +264,29 @@ bool Animator::EnsureReady()
         return false;
     Avatar* avatar = m_Avatar;
     const motrix::AvatarConstant* avatarConstant = avatar != nullptr ? avatar->GetAvatarConstant() : nullptr;
-    AnimatorValueBindings* bindings = BindAnimatorValues(
-        MakeAnimatorBindingInput(*set), *root, avatarConstant, m_AllowConstantClipSamplingOptimization);
-    if (bindings == nullptr)
+    // Without a transform hierarchy the transform values live on the avatar's skeleton: without an
+    // avatar there is nothing to evaluate into.
+    const bool exposedMode = !m_HasTransformHierarchy;
+    if (exposedMode && avatarConstant == nullptr)
         return false;
+    AvatarTransformBindings* exposed = exposedMode ? BindExposedTransforms(*root, *avatarConstant) : nullptr;
+    AnimatorValueBindings* bindings =
+        exposedMode
+            ? BindAnimatorValuesExposed(MakeAnimatorBindingInput(*set), *root, *avatarConstant, *exposed)
+            : BindAnimatorValues(MakeAnimatorBindingInput(*set), *root, avatarConstant,
+                                 m_AllowConstantClipSamplingOptimization);
+    if (bindings == nullptr)
+    {
+        DestroyAvatarTransformBindings(exposed);
+        return false;
+    }
     // "OnDidModifyAvatar" releases the bindings before the avatar's constant changes or goes.
     if (avatar != nullptr)
         m_ControllerLink.Link(avatar->GetDependents());
     AnimatorEvaluation* evaluation = SK_NEW(AnimatorEvaluation, kMemAnimation)();
     evaluation->set = set;
     evaluation->bindings = bindings;
+    evaluation->exposed = exposed;
     ReadDefaultValues(*bindings, evaluation->values);
     evaluation->defaultValues = evaluation->values;
     evaluation->defaults = motrix::CreateValueArray(*set->values, evaluation->allocator);
@@ -254,12 +296,25 @@ bool Animator::EnsureReady()
     const bool human = IsHumanAvatar();
     evaluation->buffer = motrix::CreateEvaluationBuffer(*set->values, evaluation->rootMotion, human, true,
                                                         evaluation->allocator);
-    if (evaluation->defaults == nullptr || evaluation->buffer == nullptr)
+    const uint32_t nodeCount = exposedMode && !avatarConstant->m_AvatarSkeleton.IsNull()
+                                   ? avatarConstant->m_AvatarSkeleton->m_Count
+                                   : 0;
+    if (nodeCount != 0)
+    {
+        evaluation->exposedLocal = motrix::CreateSkeletonPose(nodeCount, evaluation->allocator);
+        evaluation->exposedGlobal = motrix::CreateSkeletonPose(nodeCount, evaluation->allocator);
+        evaluation->exposedMatrices.resize_uninitialized(nodeCount);
+    }
+    if (evaluation->defaults == nullptr || evaluation->buffer == nullptr ||
+        (nodeCount != 0 && (evaluation->exposedLocal == nullptr || evaluation->exposedGlobal == nullptr)))
     {
         m_Evaluation = evaluation;
         ReleaseEvaluation();
         return false;
     }
+    // Exposed mode: the skeleton's values start at the avatar's skeleton pose.
+    if (const motrix::SkeletonPose* pose = ExposedDefaultPose(*avatarConstant, nodeCount); pose != nullptr)
+        motrix::SkeletonPoseToValues(nodeCount, *pose, bindings->skeletonMap.data(), *evaluation->defaults);
     FillAnimatorDefaults(*set, evaluation->values, *evaluation->defaults);
     motrix::EvaluationContext& context = evaluation->context;
     context.m_ClipBindings = set->clipBindings.data();
@@ -278,6 +333,7 @@ bool Animator::EnsureReady()
         return false;
     }
     m_FirstFrame = true;
+    CollectBoundRenderers();
     RefreshVisibilityTracking();
     // The director advances and prepares the controller playable of an enabled animator each frame
     // and calls the passes.
@@ -322,7 +378,42 @@ void Animator::WriteEvaluatedValues()
     WriteBoundTransforms(*evaluation->bindings, evaluation->values, transform);
     if (transform != nullptr)
         WriteRootTransform(*evaluation->bindings, evaluation->values, *transform, false);
+    if (ComputeExposedPose())
+        WriteExposedTransforms(*evaluation->exposed, *evaluation->bindings, *evaluation->exposedGlobal);
     ApplyEvaluatedProperties();
+}
+
+bool Animator::ComputeExposedPose()
+{
+    AnimatorEvaluation* evaluation = m_Evaluation;
+    if (evaluation == nullptr || !evaluation->evaluated || evaluation->exposed == nullptr ||
+        evaluation->exposedLocal == nullptr || m_AvatarData != nullptr)
+        return false;
+    const motrix::AvatarConstant& avatar = *evaluation->context.m_Avatar;
+    const motrix::Skeleton& skeleton = *avatar.m_AvatarSkeleton.Get();
+    motrix::SkeletonPose& local = *evaluation->exposedLocal;
+    if (const motrix::SkeletonPose* defaults = ExposedDefaultPose(avatar, local.m_Count))
+        motrix::SkeletonPoseFromValues(local.m_Count, *defaults, *evaluation->buffer->m_Values,
+                                       evaluation->bindings->skeletonMap.data(), local, nullptr, 0);
+    // Node 0 stands for the animator's own transform, at its world pose of the pass.
+    const Vector3f& t = evaluation->rootPosition;
+    const Quaternionf& q = evaluation->rootRotation;
+    const Vector3f& s = evaluation->rootScale;
+    local.m_X[0] = motrix::xform{{t.x, t.y, t.z}, {q.x, q.y, q.z, q.w}, {s.x, s.y, s.z, 1.0f}};
+    motrix::ComputeGlobalPose(skeleton, local, *evaluation->exposedGlobal);
+    ComposeGlobalMatrices(skeleton, local, evaluation->exposedMatrices);
+    evaluation->exposedWritten = true;
+    return true;
+}
+
+const dynamic_array<Matrix4x4f>* Animator::GetExposedSkinningPose(const motrix::AvatarConstant& avatar,
+                                                                  int32_t node, Quaternionf& rotation) const
+{
+    const AnimatorEvaluation* evaluation = m_Evaluation;
+    if (evaluation == nullptr || !evaluation->exposedWritten || evaluation->context.m_Avatar != &avatar)
+        return nullptr;
+    rotation = ComposeGlobalRotation(*avatar.m_AvatarSkeleton.Get(), *evaluation->exposedLocal, node);
+    return &evaluation->exposedMatrices;
 }
 
 bool Animator::StoreTransformsInBatch(Transform& transform, TransformChangeBatch& batch)
@@ -331,6 +422,10 @@ bool Animator::StoreTransformsInBatch(Transform& transform, TransformChangeBatch
     if (evaluation == nullptr || !evaluation->evaluated)
         return false;
     CopyEvaluatedValues(*evaluation->buffer->m_Values, evaluation->values);
+    // Checked first: the exposed children are either all written here or all by the main thread.
+    if (ComputeExposedPose() && !WriteExposedTransformsToBatch(*evaluation->exposed, *evaluation->bindings,
+                                                               *evaluation->exposedGlobal, batch))
+        return false;
     return WriteTransformsToBatch(*evaluation->bindings, evaluation->values, transform, batch);
 }
 
@@ -359,6 +454,34 @@ void Animator::WriteDefaultValues()
         !avatar->m_DefaultPose.IsNull())
         WriteBoundLocalPose(*m_AvatarData->skeletonBindings, *avatar->m_DefaultPose.Get(), 1);
     WriteBoundTransforms(*evaluation->bindings, defaults, nullptr);
+}
+
+void Animator::CollectBoundRenderers()
+{
+    AnimatorEvaluation* evaluation = m_Evaluation;
+    if (evaluation == nullptr || evaluation->bindings == nullptr)
+        return;
+    for (const std::vector<BoundProperty>* records :
+         {&evaluation->bindings->floats, &evaluation->bindings->references})
+        for (const BoundProperty& bound : *records)
+        {
+            if (bound.customBinding == nullptr || bound.valueType != kRendererMaterialPropertyBindingKind ||
+                bound.target == nullptr)
+                continue;
+            const int32_t id = bound.target->GetInstanceID();
+            if (std::find(m_AnimatedRenderers.begin(), m_AnimatedRenderers.end(), id) ==
+                m_AnimatedRenderers.end())
+                m_AnimatedRenderers.push_back(id);
+        }
+}
+
+void Animator::ReleaseRendererPropertyBlocks()
+{
+    dynamic_array<int32_t> renderers(kMemTempAlloc);
+    renderers.swap(m_AnimatedRenderers);
+    for (int32_t id : renderers)
+        if (auto* renderer = dynamic_cast<Renderer*>(Object::IDToPointer(id)))
+            renderer->ReleaseCustomProperties();
 }
 
 void Animator::MotionPassCallback(dynamic_array<DirectorUpdateEntry>& entries)
@@ -452,6 +575,7 @@ void Animator::RunMotionPass(const dynamic_array<int32_t>& animatorIDs, const dy
         // Until this frame's write step, skinning reads the default pose.
         if (animator->m_AvatarData != nullptr)
             animator->m_AvatarData->written = false;
+        animator->m_Evaluation->exposedWritten = false;
         animator->m_Evaluation->frameInput.m_DeltaTime = i < deltas.size() ? deltas[i] : 0.0f;
         passing.push_back(animatorIDs[i]);
         passingDeltas.push_back(i < deltas.size() ? deltas[i] : 0.0f);

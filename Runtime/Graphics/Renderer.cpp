@@ -541,6 +541,13 @@ ShaderPropertySheet& Renderer::GetCustomProperties()
     return m_CustomProperties->sheet;
 }
 
+void Renderer::ReleaseCustomProperties()
+{
+    if (m_CustomProperties != nullptr)
+        ThreadSharedObject::Release(m_CustomProperties, kMemShader);
+    m_CustomProperties = nullptr;
+}
+
 // --- Class ---------------------------------------------------------------------------------------
 
 void Renderer::InitializeClass()

@@ -153,6 +153,9 @@ public:
 
     // The custom property sheet, made on first use; a shared sheet is replaced by a private copy.
     ShaderPropertySheet& GetCustomProperties();
+    // Drops the renderer's reference to its custom property sheet, so that it draws with its
+    // materials' values alone; the next GetCustomProperties makes an empty sheet.
+    void ReleaseCustomProperties();
 
     // The sorting key of a layer position and an order.
     static uint32_t ComputeSortingKey(int16_t sortingLayer, int16_t sortingOrder);

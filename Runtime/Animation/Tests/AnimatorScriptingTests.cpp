@@ -257,11 +257,13 @@ TEST_F(AnimatorScripting, TheOwnedControllerPlayablePlaysAndAdvancesByTheManualU
     ASSERT_TRUE(animator->GetCurrentAnimatorStateInfo(0, 0, info));
     EXPECT_NEAR(info.normalizedTime, before + 0.125f, 1e-5f);
 
-    // An inactive game object does not.
+    // An inactive game object does not: its deactivation released the bindings, and the update
+    // binds nothing again.
     gameObject->SetActive(false);
+    EXPECT_FALSE(animator->GetCurrentAnimatorStateInfo(0, 0, info)) << "released on deactivation";
     animator->Update(0.25f);
-    ASSERT_TRUE(animator->GetCurrentAnimatorStateInfo(0, 0, info));
-    EXPECT_NEAR(info.normalizedTime, before + 0.125f, 1e-5f);
+    EXPECT_FALSE(animator->IsReady());
+    EXPECT_FALSE(animator->GetCurrentAnimatorStateInfo(0, 0, info));
     EXPECT_EQ(log.Count(kLogTypeError), 0u);
 }
 
