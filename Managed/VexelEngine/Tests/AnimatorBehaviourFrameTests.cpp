@@ -11,6 +11,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Runtime/ClipConstantData.h"
 #include "Runtime/Cil/CilBehaviour.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Engine/ClassIDs.h"
