@@ -241,8 +241,9 @@ public:
     // Called (when set) by EvaluateJob before anything else; lets a test hold a worker there while
     // the main thread evaluates.
     static void (*s_EvaluateProbe)(Animator& animator);
-    // With a controller whose clip set binding exists: binds the values to the hierarchy below the
-    // avatar root, makes the evaluation buffer and starts the director's record of the controller
+    // With a controller whose clip set binding exists (or, without controller, a bound animation
+    // graph, whose clips get a set of the animator's own): binds the values to the hierarchy below
+    // the avatar root, makes the evaluation buffer and starts the director's record of the bound
     // playable. False when the animator cannot evaluate.
     bool EnsureReady();
     bool IsReady() const { return m_Evaluation != nullptr; }
