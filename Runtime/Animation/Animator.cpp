@@ -70,6 +70,11 @@ void ReleaseAnimatorBindings(Object* receiver, int32_t, MessageData&)
 }
 
 // A renderer added below the animator joins the tracked renderers.
+void AnimatorTransformChanged(Object* receiver, int32_t, MessageData& data)
+{
+    static_cast<Animator*>(receiver)->OnTransformChangedHandler(data.GetData<int>());
+}
+
 void AnimatorComponentAdded(Object* receiver, int32_t, MessageData& data)
 {
     auto* added = data.GetData<Vexel::Component*>();
@@ -81,6 +86,8 @@ void AnimatorComponentAdded(Object* receiver, int32_t, MessageData& data)
 
 void Animator::InitializeClass()
 {
+    GetMessageHandler().RegisterMessageCallback(*GetTypeStatic(), kOnTransformChanged, &AnimatorTransformChanged,
+                                                kOnTransformChanged.parameterType);
     for (const MessageIdentifier* message :
          {&kOnDidModifyAnimatorController, &kOnDidModifyMotion, &kOnDidDeleteMotion, &kOnDidModifyAvatar})
         GetMessageHandler().RegisterMessageCallback(*GetTypeStatic(), *message, &ReleaseAnimatorBindings,
@@ -177,6 +184,82 @@ void Animator::BindPlayable(Playable* playable)
     m_ControllerPlayables.clear();
     m_BoundPlayable = playable != nullptr ? PlayableGraph::GetHandle(playable) : kNullPlayableHandle;
     UpdatePlayableActivity();
+}
+
+void Animator::AttachGraphPlayable(Playable* playable, int32_t index)
+{
+    Playable* target = playable;
+    int32_t step = index;
+    while (target != nullptr && target->passThrough != 0)
+    {
+        const dynamic_array<PlayableConnection>& inputs = target->Inputs();
+        target = step >= 0 && size_t(step) < inputs.size() ? inputs[size_t(step)].playable : nullptr;
+        step = 0;
+    }
+    Playable* bound = IsValid(m_BoundPlayable) ? m_BoundPlayable.m_Handle->playable : nullptr;
+    if (target == bound)
+        return;
+    ReleaseBindings();
+    if (m_OwnedControllerPlayable != nullptr && bound == m_OwnedControllerPlayable)
+    {
+        m_Controller = PPtr<RuntimeAnimatorController>();
+        // Out of any graph that consumes it before it goes.
+        Playable* owned = m_OwnedControllerPlayable;
+        for (size_t port = 0; port < owned->Outputs().size(); ++port)
+        {
+            Playable* consumer = owned->Outputs()[port].playable;
+            if (consumer == nullptr)
+                continue;
+            const dynamic_array<PlayableConnection>& inputs = consumer->Inputs();
+            for (size_t i = 0; i < inputs.size(); ++i)
+                if (inputs[i].playable == owned)
+                {
+                    PlayableGraph::Disconnect(consumer, int32_t(i));
+                    break;
+                }
+        }
+        ReleaseControllerPlayable();
+    }
+    BindPlayable(target);
+}
+
+void Animator::SetPlayable(const PlayableHandle& handle, QorvObject* playerScriptData)
+{
+    // The record playing the old root leaves the director's lists at once (outside a phase update;
+    // inside one, the next phase's drain takes it), before that root may be destroyed.
+    DirectorManager* manager = GetDirectorManager();
+    if (m_Record != nullptr && manager != nullptr && !manager->IsInUpdate())
+        manager->Unregister(m_Record);
+    DirectorPlayer::Play(handle, playerScriptData);
+    if (IsValid(handle))
+        AttachGraphPlayable(handle.m_Handle->playable, 0);
+    UpdatePlayableActivity();
+}
+
+void Animator::OnGraphTopologyChanged(const FrameData&, Playable* root, int32_t port)
+{
+    OnGraphChanged(root, port);
+}
+
+void Animator::OnGraphChanged(Playable* playable, int32_t output)
+{
+    if (m_OwnedControllerPlayable != nullptr && m_OwnedControllerPlayable->GetController() == nullptr)
+        return;
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || !gameObject->IsActive())
+        return;
+    AttachGraphPlayable(playable, output);
+    if (!IsValid(m_BoundPlayable) || !IsReady() || !GraphNeedsRebinding())
+        return;
+    const int32_t selfID = GetInstanceID();
+    WriteDefaultValues();
+    // A property write may run a script.
+    auto* self = dynamic_cast<Animator*>(Object::IDToPointer(selfID));
+    if (self == nullptr)
+        return;
+    self->ReleaseEvaluation();
+    self->m_ControllerPlayables.clear();
+    self->EnsureReady();
 }
 
 void Animator::ReleaseControllerPlayable()
@@ -293,13 +376,14 @@ void Animator::StopPlayback()
 void Animator::Update(float deltaTime)
 {
     GameObject* gameObject = GetGameObjectPtr();
-    if (gameObject == nullptr || !gameObject->IsActive() || !EnsureControllerPlayable())
+    if (gameObject == nullptr || !gameObject->IsActive() || (!EnsureControllerPlayable() && !EnsureReady()))
         return;
     // One state machine step of the owned controller playable (its speed applies inside).
     FrameData frame;
     frame.previousTime = 0.0;
     frame.time = double(deltaTime);
-    m_OwnedControllerPlayable->PrepareFrame(frame, nullptr);
+    if (m_OwnedControllerPlayable != nullptr && m_OwnedControllerPlayable->GetController() != nullptr)
+        m_OwnedControllerPlayable->PrepareFrame(frame, nullptr);
     // Evaluated and written at once, also for a disabled animator; its events and behaviour
     // messages go out as in a frame (none are collected from inside an event handler).
     const int32_t selfID = GetInstanceID();

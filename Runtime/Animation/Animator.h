@@ -46,6 +46,7 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Objects/PPtr.h"
 
+class AnimationPlayable;
 class AnimatorControllerPlayable;
 class Avatar;
 struct AnimatorEvaluation;
@@ -120,6 +121,34 @@ public:
 
     // The bound playable (null unbinds); the controller playable list is collected again.
     void BindPlayable(Playable* playable);
+    // The playable the director feeds through `index`: from `playable`, each pass-through node is
+    // left for its input `index` (the first step) or input 0 (every further step); an index
+    // outside the inputs or an empty input gives none. The same playable as the bound one changes
+    // nothing. Otherwise the bindings are released; when the owned controller playable was the
+    // bound one, the controller is cleared and the owned controller playable is disconnected and
+    // destroyed; then the result (or nothing) becomes the bound playable.
+    void AttachGraphPlayable(Playable* playable, int32_t index);
+    // The director player's step (a new record playing the handle's node), then the node behind its
+    // input 0 is attached and its play state follows the culling.
+    void SetPlayable(const PlayableHandle& handle, QorvObject* playerScriptData);
+    // A graph given to the animator through the director is attached (SetPlayable).
+    void Play(const PlayableHandle& handle, QorvObject* playerScriptData) override
+    {
+        SetPlayable(handle, playerScriptData);
+    }
+    // The director's topology hook: OnGraphChanged.
+    void OnGraphTopologyChanged(const FrameData& frame, Playable* root, int32_t port) override;
+    // Nothing while the owned controller playable has no controller, or on a missing or inactive
+    // game object. Otherwise attaches (playable, output); when the bound graph's clips changed while
+    // the animator is bound, the bound targets get their default values back and the bindings are
+    // made again for the new graph.
+    void OnGraphChanged(Playable* playable, int32_t output);
+    // "OnTransformChanged": while bound, the game object's world position (bit 1), rotation (bit 2)
+    // and lossy scale (bit 8) become the root pose the motion step starts from.
+    void OnTransformChangedHandler(int32_t mask);
+    // The root pose the last evaluation started from (or a transform change since); zero, identity
+    // and one while unbound.
+    void GetRootPose(Vector3f& position, Quaternionf& rotation, Vector3f& scale) const;
     const PlayableHandle& GetBoundPlayable() const { return m_BoundPlayable; }
     // With a controller: makes the owned controller playable when there is none, gives it the
     // controller and binds it; false without a controller.
@@ -215,8 +244,9 @@ public:
     // Called (when set) by EvaluateJob before anything else; lets a test hold a worker there while
     // the main thread evaluates.
     static void (*s_EvaluateProbe)(Animator& animator);
-    // With a controller whose clip set binding exists: binds the values to the hierarchy below the
-    // avatar root, makes the evaluation buffer and starts the director's record of the controller
+    // With a controller whose clip set binding exists (or, without controller, a bound animation
+    // graph, whose clips get a set of the animator's own): binds the values to the hierarchy below
+    // the avatar root, makes the evaluation buffer and starts the director's record of the bound
     // playable. False when the animator cannot evaluate.
     bool EnsureReady();
     bool IsReady() const { return m_Evaluation != nullptr; }
@@ -379,6 +409,11 @@ protected:
 private:
     void ReleaseControllerPlayable();
     void ReleaseEvaluation();
+    // The bound playable when it is an animation node, else null.
+    AnimationPlayable* GetBoundAnimationPlayable() const;
+    // The bound graph (without controller) plays a clip that the bindings do not hold, or its
+    // inputs changed since they were made.
+    bool GraphNeedsRebinding() const;
     void EvaluateGraph();
     void WriteEvaluatedValues();
     bool HasEvaluated() const;

@@ -45,6 +45,8 @@
 struct AnimatorEvaluation
 {
     const ClipSetBinding* set = nullptr;
+    // The set made for a graph without controller (the animator's own); null with a controller.
+    ClipSetBinding* ownedSet = nullptr;
     AnimatorValueBindings* bindings = nullptr;
     motrix::memory::MotrixAllocator allocator{kMemAnimation};
     motrix::ValueArray* defaults = nullptr;
@@ -247,7 +249,80 @@ void Animator::ReleaseEvaluation()
     motrix::DestroySkeletonPose(evaluation->exposedGlobal, evaluation->allocator);
     motrix::DestroyEvaluationBuffer(evaluation->buffer, evaluation->allocator);
     motrix::DestroyValueArray(evaluation->defaults, evaluation->allocator);
+    DestroyClipSetBinding(evaluation->ownedSet, evaluation->allocator);
     SK_DELETE(evaluation, kMemAnimation);
+}
+
+namespace
+{
+// The set of the clips a graph without controller plays (each once, in the graph's order); the
+// animator hears the changes and the deletion of each.
+ClipSetBinding* NewGraphClipSetBinding(AnimationPlayable& graph, DependentList& link)
+{
+    dynamic_array<AnimationClip*> clips(kMemTempAlloc);
+    graph.CollectClips(clips);
+    dynamic_array<ClipSetSource> sources(kMemTempAlloc);
+    for (AnimationClip* clip : clips)
+    {
+        if (clip == nullptr ||
+            std::any_of(sources.begin(), sources.end(), [&](const ClipSetSource& s) { return s.clip == clip; }))
+            continue;
+        sources.push_back(ClipSetSourceOf(clip));
+        clip->LinkDependent(link);
+    }
+    motrix::memory::MotrixAllocator allocator(kMemAnimation);
+    return CreateClipSetBinding(sources.data(), sources.size(), nullptr, allocator);
+}
+} // namespace
+
+void Animator::OnTransformChangedHandler(int32_t mask)
+{
+    AnimatorEvaluation* evaluation = m_Evaluation;
+    GameObject* gameObject = GetGameObjectPtr();
+    Transform* transform = gameObject != nullptr ? gameObject->GetTransform() : nullptr;
+    if (evaluation == nullptr || transform == nullptr)
+        return;
+    const bool position = (mask & kTransformChangedPosition) != 0;
+    const bool rotation = (mask & kTransformChangedRotation) != 0;
+    if (position && rotation)
+        transform->GetPositionAndRotation(evaluation->rootPosition, evaluation->rootRotation);
+    else if (position)
+        evaluation->rootPosition = transform->GetPosition();
+    else if (rotation)
+        evaluation->rootRotation = transform->GetRotation();
+    if ((mask & kTransformChangedScale) != 0)
+        evaluation->rootScale = transform->GetWorldScaleLossy();
+}
+
+void Animator::GetRootPose(Vector3f& position, Quaternionf& rotation, Vector3f& scale) const
+{
+    const AnimatorEvaluation* evaluation = m_Evaluation;
+    position = evaluation != nullptr ? evaluation->rootPosition : Vector3f(0.0f, 0.0f, 0.0f);
+    rotation = evaluation != nullptr ? evaluation->rootRotation : Quaternionf::identity;
+    scale = evaluation != nullptr ? evaluation->rootScale : Vector3f(1.0f, 1.0f, 1.0f);
+}
+
+AnimationPlayable* Animator::GetBoundAnimationPlayable() const
+{
+    if (!IsValid(m_BoundPlayable))
+        return nullptr;
+    Playable* bound = m_BoundPlayable.m_Handle->playable;
+    return bound != nullptr && bound->kind == kAnimationPlayable ? static_cast<AnimationPlayable*>(bound) : nullptr;
+}
+
+bool Animator::GraphNeedsRebinding() const
+{
+    AnimationPlayable* graph = GetBoundAnimationPlayable();
+    if (graph == nullptr || m_Evaluation == nullptr || m_Evaluation->ownedSet == nullptr)
+        return false;
+    dynamic_array<AnimationClip*> clips(kMemTempAlloc);
+    graph->CollectClips(clips);
+    const dynamic_array<ClipSetBindingEntry>& held = m_Evaluation->ownedSet->clips;
+    for (AnimationClip* clip : clips)
+        if (clip != nullptr &&
+            std::none_of(held.begin(), held.end(), [&](const ClipSetBindingEntry& e) { return e.clip == clip; }))
+            return true;
+    return false;
 }
 
 bool Animator::EnsureReady()
@@ -255,20 +330,37 @@ bool Animator::EnsureReady()
     if (m_Evaluation != nullptr)
         return true;
     GameObject* gameObject = GetGameObjectPtr();
-    if (gameObject == nullptr || !gameObject->IsActive() || !EnsureControllerPlayable())
+    if (gameObject == nullptr || !gameObject->IsActive())
         return false;
-    RuntimeAnimatorController* controller = m_Controller;
-    const ClipSetBinding* set = controller != nullptr ? controller->GetClipSetBinding() : nullptr;
+    // With a controller its shared set; with a graph given through the director and no controller,
+    // a set of the graph's clips that the animator owns.
+    const ClipSetBinding* set = nullptr;
+    ClipSetBinding* ownedSet = nullptr;
+    if (EnsureControllerPlayable())
+    {
+        RuntimeAnimatorController* controller = m_Controller;
+        set = controller->GetClipSetBinding();
+    }
+    else if (AnimationPlayable* graph = m_Controller.GetInstanceID() == 0 ? GetBoundAnimationPlayable() : nullptr)
+        set = ownedSet = NewGraphClipSetBinding(*graph, m_ControllerLink);
+    else
+        return false;
+    auto dropOwnedSet = [&]()
+    {
+        motrix::memory::MotrixAllocator allocator(kMemAnimation);
+        DestroyClipSetBinding(ownedSet, allocator);
+        return false;
+    };
     Transform* root = FindAvatarRoot();
     if (set == nullptr || set->values == nullptr || root == nullptr)
-        return false;
+        return dropOwnedSet();
     Avatar* avatar = m_Avatar;
     const motrix::AvatarConstant* avatarConstant = avatar != nullptr ? avatar->GetAvatarConstant() : nullptr;
     // Without a transform hierarchy the transform values live on the avatar's skeleton: without an
     // avatar there is nothing to evaluate into.
     const bool exposedMode = !m_HasTransformHierarchy;
     if (exposedMode && avatarConstant == nullptr)
-        return false;
+        return dropOwnedSet();
     AvatarTransformBindings* exposed = exposedMode ? BindExposedTransforms(*root, *avatarConstant) : nullptr;
     AnimatorValueBindings* bindings =
         exposedMode
@@ -278,13 +370,14 @@ bool Animator::EnsureReady()
     if (bindings == nullptr)
     {
         DestroyAvatarTransformBindings(exposed);
-        return false;
+        return dropOwnedSet();
     }
     // "OnDidModifyAvatar" releases the bindings before the avatar's constant changes or goes.
     if (avatar != nullptr)
         m_ControllerLink.Link(avatar->GetDependents());
     AnimatorEvaluation* evaluation = SK_NEW(AnimatorEvaluation, kMemAnimation)();
     evaluation->set = set;
+    evaluation->ownedSet = ownedSet;
     evaluation->bindings = bindings;
     evaluation->exposed = exposed;
     ReadDefaultValues(*bindings, evaluation->values);
@@ -345,7 +438,7 @@ bool Animator::EnsureReady()
 void Animator::EvaluateGraph()
 {
     AnimatorEvaluation* evaluation = m_Evaluation;
-    AnimatorControllerPlayable* root = m_OwnedControllerPlayable;
+    AnimationPlayable* root = GetBoundAnimationPlayable();
     if (evaluation == nullptr || root == nullptr)
         return;
     // Every frame: the state machines give clip nodes new clips, which bind on their first
@@ -492,6 +585,10 @@ void Animator::MotionPassCallback(dynamic_array<DirectorUpdateEntry>& entries)
     for (const DirectorUpdateEntry& entry : entries)
         if (entry.player != nullptr)
         {
+            // The graph's playable at the entry's output becomes the bound one (no script runs).
+            if (entry.root != nullptr)
+                if (auto* animator = dynamic_cast<Animator*>(entry.player))
+                    animator->AttachGraphPlayable(entry.root, entry.port);
             ids.push_back(entry.player->GetInstanceID());
             deltas.push_back(entry.record != nullptr
                                  ? float(entry.record->frame.time - entry.record->frame.previousTime)

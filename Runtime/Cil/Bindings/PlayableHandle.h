@@ -167,4 +167,7 @@ public:
     uint32_t flags = 0;    // Flags
     uint16_t graphFlags = 0;
     uint8_t inputsChanged = 0; // written by the animation playables
+    // A node that only forwards: an animator given this node binds to the node behind one of its
+    // inputs instead.
+    uint8_t passThrough = 0;
 };
