@@ -69,12 +69,13 @@ void ReleaseAnimatorBindings(Object* receiver, int32_t, MessageData&)
     static_cast<Animator*>(receiver)->ReleaseBindings();
 }
 
-// A renderer added below the animator joins the tracked renderers.
+// A move of the animator's own transform reaches the root pose that root motion starts from.
 void AnimatorTransformChanged(Object* receiver, int32_t, MessageData& data)
 {
     static_cast<Animator*>(receiver)->OnTransformChangedHandler(data.GetData<int>());
 }
 
+// A renderer added below the animator joins the tracked renderers.
 void AnimatorComponentAdded(Object* receiver, int32_t, MessageData& data)
 {
     auto* added = data.GetData<Vexel::Component*>();
