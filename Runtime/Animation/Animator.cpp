@@ -379,6 +379,9 @@ void Animator::Update(float deltaTime)
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr || !gameObject->IsActive() || (!EnsureControllerPlayable() && !EnsureReady()))
         return;
+    // Bound before the step, so that the first manual frame evaluates the clips the step
+    // advances (their motion and events) like any later one.
+    EnsureReady();
     // One state machine step of the owned controller playable (its speed applies inside).
     FrameData frame;
     frame.previousTime = 0.0;

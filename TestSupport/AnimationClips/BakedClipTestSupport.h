@@ -8,6 +8,7 @@
 //   AnimationClip* clip = BakedClipTest::NewBakedClip("Bend", baker);   // null when it cannot be read
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/ConstantTransfer.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
@@ -36,10 +37,17 @@ inline dynamic_array<uint8_t> StoredClipWith(AnimationClip& clip, motrix::ClipMu
                                              motrix::memory::ChainedAllocator& blob)
 {
     dynamic_array<uint8_t> bytes = ObjectsTest::WriteObject(clip);
+    // The default constant lives in the allocator its written parts come from, so that each offset
+    // pointer reaches its target.
     motrix::memory::ChainedAllocator scratch;
     motrix::BlobTransferContext defaultContext{&scratch};
-    motrix::ClipMuscleConstant defaults;
-    const size_t defaultSize = WriteBlob(defaults, defaultContext).size();
+    void* memory = scratch.Allocate(sizeof(motrix::ClipMuscleConstant), 16);
+    if (memory == nullptr)
+        return dynamic_array<uint8_t>(kMemTest);
+    motrix::ClipMuscleConstant* defaults = new (memory) motrix::ClipMuscleConstant();
+    const size_t defaultSize = WriteBlob(*defaults, defaultContext).size();
+    if (defaultContext.allocationFailed || bytes.size() < 4 + 8 + defaultSize + 4)
+        return dynamic_array<uint8_t>(kMemTest);
     // After the constant: the two binding lists and the events (empty in a written new clip).
     const size_t at = bytes.size() - 4 - 8 - defaultSize;
     motrix::BlobTransferContext context{&blob};

@@ -170,22 +170,27 @@ TEST_F(AnimatorBehaviourFrames, ATransitionEntersTheNextStatesBehaviours)
 TEST_F(AnimatorBehaviourFrames, AStateBehaviourImplementingOnStateMoveTakesTheMoveFromTheBuiltinRootMotion)
 {
     PlayAMovingClip();
+    // A state behaviour that overrides nothing still has the base class's empty "OnStateMove": it is
+    // called and takes the move. One whose own "OnStateMove" has a refused form has none.
     struct Case
     {
-        const char* behaviour; // on "Idle", null for none
+        const char* behaviour; // null for none
+        const char* state;     // that it is listed on
         float x;               // of the character after two frames of 0.25 s
         std::vector<std::string> calls;
     } cases[] = {
-        {nullptr, 1.0f, {}},
-        {"EnterWithController", 1.0f, {"EnterWithController OnStateEnter 0"}},
-        {"MoveInState", 0.0f, {"MoveInState OnStateMove 0", "MoveInState OnStateMove 0"}},
+        {nullptr, "Idle", 1.0f, {}},
+        {"EnterWithController", "Idle", 0.0f, {"EnterWithController OnStateEnter 0"}},
+        {"MoveWithFloat", "Idle", 1.0f, {}},
+        {"MoveInState", "Walk", 1.0f, {}},
+        {"MoveInState", "Idle", 0.0f, {"MoveInState OnStateMove 0", "MoveInState OnStateMove 0"}},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.behaviour != nullptr ? c.behaviour : "no behaviour");
+        SCOPED_TRACE(std::string(c.behaviour != nullptr ? c.behaviour : "no behaviour") + " on " + c.state);
         DetachAll();
         if (c.behaviour != nullptr)
-            AttachToState("Idle", {&NewBehaviour(c.behaviour)});
+            AttachToState(c.state, {&NewBehaviour(c.behaviour)});
         StateBehaviourCalls().clear();
         Animator& animator = MakeAnimator();
         animator.m_ApplyRootMotion = true;

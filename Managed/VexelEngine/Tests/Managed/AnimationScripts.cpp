@@ -7,6 +7,7 @@
 #include "EngineTests/EnterWithFloat.h"
 #include "EngineTests/EventReceiver.h"
 #include "EngineTests/MoveInState.h"
+#include "EngineTests/MoveWithFloat.h"
 #include "EngineTests/MoveWatcher.h"
 #include "EngineTests/StateLog.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
@@ -53,6 +54,12 @@ extern "C" void EngineTests_MoveInState_OnStateMove(EngineTests_MoveInState_t*, 
                                                     const QorvMethod*)
 {
     StateBehaviourCalls().push_back("MoveInState OnStateMove " + std::to_string(layerIndex));
+}
+
+extern "C" void EngineTests_MoveWithFloat_OnStateMove(EngineTests_MoveWithFloat_t*, VexelEngine_Animator_t*,
+                                                      AnimatorStateInfoWords, float layerIndex, const QorvMethod*)
+{
+    StateBehaviourCalls().push_back("MoveWithFloat OnStateMove " + std::to_string(layerIndex));
 }
 
 extern "C" void EngineTests_StateLog_OnStateEnter(EngineTests_StateLog_t*, VexelEngine_Animator_t*,
