@@ -42,6 +42,7 @@
 #include "TestSupport/Animation/ClipBaker.h"
 #include "TestSupport/Animation/ControllerFixtures.h"
 #include "TestSupport/AnimationClips/BakedClipTestSupport.h"
+#include "TestSupport/LogCapture.h"
 #include "TestSupport/ObjectTransferTest.h"
 #include "TestSupport/TestRuntime.h"
 
@@ -77,6 +78,13 @@ std::vector<std::string>& HeardLog()
     return log;
 }
 
+// What "OnAnimatorMove" does after it is logged; empty: nothing.
+std::function<void()>& MoveHandler()
+{
+    static std::function<void()> handler;
+    return handler;
+}
+
 // A component standing in for a script that implements "OnAnimatorMove".
 class MoveProbe : public Behaviour
 {
@@ -87,7 +95,13 @@ public:
     static void InitializeClass()
     {
         GetMessageHandler().RegisterMessageCallback(
-            *GetTypeStatic(), kOnAnimatorMove, [](Object*, int32_t, MessageData&) { HeardLog().push_back("move"); },
+            *GetTypeStatic(), kOnAnimatorMove,
+            [](Object*, int32_t, MessageData&)
+            {
+                HeardLog().push_back("move");
+                if (MoveHandler())
+                    MoveHandler()();
+            },
             kOnAnimatorMove.parameterType);
     }
 };
@@ -508,6 +522,7 @@ protected:
     }
     void TearDown() override
     {
+        MoveHandler() = nullptr;
         scripting.reset();
         AnimatorFramePass::TearDown();
     }
@@ -559,6 +574,7 @@ protected:
 using AnimatorMotionStep = AnimatorFramePassTest::AnimatorMotionStep;
 using AnimatorRootMotion = AnimatorFramePassTest::AnimatorRootMotion;
 using AnimatorFramePassTest::HeardLog;
+using AnimatorFramePassTest::MoveHandler;
 
 TEST_F(AnimatorMotionStep, ClipEventsFireInTheMotionPassBeforeOnAnimatorMove)
 {
@@ -747,6 +763,124 @@ TEST_F(AnimatorMotionStep, ZeroRootVelocitiesLeaveTheTransformUntouched)
     ASSERT_TRUE(animator->EnsureReady());
     Frame(0.25f);
     EXPECT_EQ(character->GetTransform()->GetPosition(), Vector3f(7.0f, 0.0f, 0.0f));
+}
+
+// "OnAnimatorMove" runs without the destruction guard: it may destroy its animator, the animator's
+// game object or the shared controller at once. A second character of the same pass is written on
+// (or, with the controller gone, released too), and the next frames run clean.
+TEST_F(AnimatorMotionStep, OnAnimatorMoveMayDestroyTheAnimatorItsObjectOrTheController)
+{
+    enum class Target
+    {
+        Animator,
+        GameObject,
+        Controller
+    };
+    for (Target target : {Target::Animator, Target::GameObject, Target::Controller})
+    {
+        SCOPED_TRACE(int(target));
+        if (character == nullptr)
+        {
+            character = CreateGameObject("Character", "Transform", nullptr);
+            animator = static_cast<Animator*>(AddComponentUnchecked(*character, ClassID::Animator));
+        }
+        if (controller == nullptr)
+            controller = NewSlideController(*clip);
+        animator->m_Controller = controller;
+        LogCapture log;
+        ASSERT_NE(AddComponentUnchecked(*character, AnimatorFramePassTest::kMoveProbeClassID), nullptr);
+        GameObject* other = CreateGameObject("Other", "Transform", nullptr);
+        GameObject* otherBone = CreateGameObject("Bone", "Transform", nullptr);
+        SetParent(*otherBone->GetTransform(), other->GetTransform(), kSetParentKeepLocal);
+        auto* otherAnimator = static_cast<Animator*>(AddComponentUnchecked(*other, ClassID::Animator));
+        otherAnimator->m_Controller = controller;
+        ASSERT_TRUE(animator->EnsureReady());
+        ASSERT_TRUE(otherAnimator->EnsureReady());
+        Frame(0.25f);
+        const int32_t otherID = otherAnimator->GetInstanceID();
+        MoveHandler() = [&]
+        {
+            MoveHandler() = nullptr;
+            switch (target)
+            {
+            case Target::Animator:
+                DestroyObjectImmediate(animator);
+                animator = nullptr;
+                break;
+            case Target::GameObject:
+                DestroyObjectImmediate(character);
+                character = nullptr;
+                animator = nullptr;
+                break;
+            case Target::Controller:
+                DestroyObjectImmediate(controller);
+                controller = nullptr;
+                break;
+            }
+        };
+        Frame(0.25f);
+        EXPECT_EQ(MoveHandler(), nullptr) << "the move was sent";
+        ASSERT_EQ(Object::IDToPointer(otherID), otherAnimator);
+        const float expected = baker.Evaluate({AnimationTest::ClipBaker::Kind::Streamed, 0},
+                                              target == Target::Controller ? 0.25f : 0.5f);
+        EXPECT_NEAR(otherBone->GetTransform()->GetLocalPosition().x, expected, 1e-4f);
+        EXPECT_EQ(otherAnimator->IsReady(), target != Target::Controller);
+        if (animator != nullptr)
+            EXPECT_FALSE(animator->IsReady()) << "its controller is gone";
+        Frame(0.25f);
+        Frame(0.25f);
+        EXPECT_EQ(log.Count(kLogTypeError), 0u);
+        DestroyObjectImmediate(other);
+        GetDirectorManager()->DrainRemoveAndDestroyQueues();
+        if (character != nullptr)
+        {
+            DestroyObjectImmediate(character);
+            character = nullptr;
+        }
+    }
+}
+
+// Animation event handlers run with immediate destruction disabled: destroying the animator's game
+// object or component at once is refused, and the setting comes back after the firing. An asset is
+// no component: a handler may destroy the controller, which releases the animator between two of
+// its events; the rest of the frame and the next frames run clean.
+TEST_F(AnimatorMotionStep, AnEventHandlerCannotDestroyTheAnimatorAtOnceButMayDestroyTheController)
+{
+    AddEvent(0.1f, "Wreck");
+    AddEvent(0.2f, "After");
+    const int32_t characterID = character->GetInstanceID();
+    const int32_t animatorID = animator->GetInstanceID();
+    bool refused = false;
+    OnEvent("Wreck",
+            [&]
+            {
+                DestroyObjectImmediate(animator);
+                DestroyObjectImmediate(character);
+                refused = Object::IDToPointer(characterID) == character &&
+                          Object::IDToPointer(animatorID) == animator;
+                DestroyObjectImmediate(controller);
+                controller = nullptr;
+            });
+    OnEvent("After");
+    ASSERT_NE(AddComponentUnchecked(*character, AnimatorFramePassTest::kMoveProbeClassID), nullptr);
+    ASSERT_TRUE(animator->EnsureReady());
+    EXPECT_FALSE(GetDisableImmediateDestruction());
+    {
+        LogCapture log;
+        Frame(0.25f);
+        EXPECT_TRUE(refused);
+        EXPECT_TRUE(log.Contains("Destroying components immediately is not permitted"));
+        EXPECT_TRUE(log.Contains("Destroying GameObjects immediately is not permitted"));
+    }
+    EXPECT_FALSE(GetDisableImmediateDestruction()) << "restored after the firing";
+    ASSERT_FALSE(HeardLog().empty());
+    EXPECT_EQ(HeardLog().front(), "Wreck");
+    EXPECT_FALSE(animator->IsReady());
+    LogCapture later;
+    Frame(0.25f);
+    Frame(0.25f);
+    EXPECT_EQ(later.Count(kLogTypeError), 0u);
+    EXPECT_FALSE(animator->IsReady());
 }
 
 TEST_F(AnimatorMotionStep, AnimatorsEvaluateOnTheJobWorkersAndTheirEventsFireOnTheMainThread)

@@ -156,15 +156,19 @@ public:
         animator = static_cast<Animator*>(AddComponentUnchecked(*character, ClassID::Animator));
         animator->m_Avatar = avatar;
         animator->m_Controller = m_Controller;
+        m_ControllerID = m_Controller->GetInstanceID();
+        m_AvatarID = avatar->GetInstanceID();
     }
     ~HumanoidScene()
     {
         if (character != nullptr)
             DestroyObjectImmediate(character);
         GetDirectorManager()->DrainRemoveAndDestroyQueues();
-        DestroyObjectImmediate(m_Controller);
-        if (avatar != nullptr)
-            DestroyObjectImmediate(avatar);
+        // A test may have destroyed the controller or the avatar: they are looked up by id.
+        if (Object* controller = Object::IDToPointer(m_ControllerID))
+            DestroyObjectImmediate(controller);
+        if (Object* destroyed = avatar != nullptr ? Object::IDToPointer(m_AvatarID) : nullptr)
+            DestroyObjectImmediate(destroyed);
     }
     HumanoidScene(const HumanoidScene&) = delete;
     HumanoidScene& operator=(const HumanoidScene&) = delete;
@@ -180,6 +184,7 @@ public:
     {
         return m_Humanoid->avatar->m_AvatarSkeleton->m_ID[m_Humanoid->avatarNode[bone]];
     }
+    AnimatorController* Controller() const { return m_Controller; }
     GameObject* character = nullptr;
     Animator* animator = nullptr;
     Avatar* avatar = nullptr;
@@ -188,6 +193,8 @@ private:
     std::unique_ptr<AnimationTest::Humanoid> m_Humanoid;
     std::vector<Transform*> m_Nodes;
     AnimatorController* m_Controller = nullptr;
+    int32_t m_ControllerID = 0;
+    int32_t m_AvatarID = 0;
 };
 
 class AnimatorHumanoid : public ::testing::Test
@@ -695,6 +702,60 @@ TEST_F(AnimatorHumanoid, AnIKCallbackMayReleaseOrDestroyTheAnimator)
         EXPECT_LT(AnimatorHumanoidTest::Distance(other.Bone(motrix::kHumanLeftHand).GetPosition(), target),
                   1e-4f);
         scene.character = nullptr;
+    }
+    DestroyObjectImmediate(clip);
+}
+
+// "OnAnimatorIK" runs without the destruction guard: it may destroy its animator's avatar or
+// controller in the middle of the output pass. That animator drops out, the other character of the
+// pass still reaches its goal, and the next frames run clean.
+TEST_F(AnimatorHumanoid, AnIKCallbackMayDestroyTheAvatarOrTheControllerMidPass)
+{
+    AnimationClip* clip = MuscleClip({});
+    ASSERT_NE(clip, nullptr);
+    for (bool avatar : {true, false})
+    {
+        SCOPED_TRACE(avatar ? "the avatar" : "the controller");
+        LogCapture log;
+        HumanoidScene scene(*clip, true);
+        HumanoidScene other(*clip, true);
+        ASSERT_TRUE(scene.animator->EnsureReady());
+        ASSERT_TRUE(other.animator->EnsureReady());
+        Frame(0.1f);
+        const int32_t doomedID = scene.animator->GetInstanceID();
+        const Vector3f target =
+            other.Bone(motrix::kHumanLeftUpperArm).GetPosition() + Vector3f(0.1f, -0.1f, 0.3f);
+        int doomedCalls = 0;
+        IKHandler() = [&](Animator& animator, int32_t)
+        {
+            if (animator.GetInstanceID() == doomedID)
+            {
+                ++doomedCalls;
+                if (avatar)
+                {
+                    DestroyObjectImmediate(scene.avatar);
+                    scene.avatar = nullptr;
+                }
+                else
+                    DestroyObjectImmediate(scene.Controller());
+                return;
+            }
+            animator.SetIKPosition(kIKGoalLeftHand, target);
+            animator.SetIKPositionWeight(kIKGoalLeftHand, 1.0f);
+        };
+        Frame(0.1f);
+        EXPECT_EQ(doomedCalls, 1);
+        EXPECT_LT(AnimatorHumanoidTest::Distance(other.Bone(motrix::kHumanLeftHand).GetPosition(), target),
+                  1e-4f);
+        EXPECT_EQ(scene.animator->GetAvatarData(), nullptr) << "released when the asset went";
+        Frame(0.1f);
+        Frame(0.1f);
+        EXPECT_EQ(doomedCalls, 1) << "no longer human or no longer bound: no IK callback";
+        EXPECT_EQ(scene.animator->IsReady(), avatar) << "without an avatar it rebinds as a generic animator";
+        EXPECT_LT(AnimatorHumanoidTest::Distance(other.Bone(motrix::kHumanLeftHand).GetPosition(), target),
+                  1e-4f);
+        IKHandler() = nullptr;
+        EXPECT_EQ(log.Count(kLogTypeError), 0u);
     }
     DestroyObjectImmediate(clip);
 }
