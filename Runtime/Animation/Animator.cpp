@@ -126,7 +126,15 @@ void Animator::AwakeFromLoad(int32_t mode)
 void Animator::AddToManager()
 {
     Super::AddToManager();
-    if (IsReady() && GetRecord() == nullptr && GetDirectorManager() != nullptr)
+    if (GetRecord() != nullptr || GetDirectorManager() == nullptr)
+        return;
+    // An animator that is not bound yet (enabled after its load, or active again after a
+    // deactivation released its bindings) plays its owned controller playable too: the director's
+    // next pass binds it.
+    GameObject* gameObject = GetGameObjectPtr();
+    if (!IsReady() && gameObject != nullptr && gameObject->IsActive())
+        EnsureControllerPlayable();
+    if (IsValid(m_BoundPlayable))
         DirectorPlayer::Play(m_BoundPlayable, nullptr);
 }
 

@@ -166,6 +166,40 @@ TEST_F(UIAnimatorPanel, ABackwardsPlayRunsTheStateFromItsEndToItsStart)
     EXPECT_TRUE(Enabled(tracker));
     EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
 }
+// A script's own play on the panel's animator: enabled after its load, `Animator.Play` with the
+// hash of "Run" on layer 0 from time 0; the director's frames bind it and run the Run state, whose
+// normalized time then advances by dt / length each frame, also while the game's time stands still
+// (the animator runs in unscaled time).
+TEST_F(UIAnimatorPanel, AScriptPlaysTheRunStateByItsHashAndTheFramesAdvanceIt)
+{
+    VexelEngine_Animator_t* animator = InstantiatePanel();
+    ASSERT_NE(animator, nullptr);
+    VexelEngine_Behaviour_set_enabled_Wrapper(reinterpret_cast<VexelEngine_Behaviour_t*>(animator), true, nullptr);
+    const int32_t run = VexelEngine_Animator_StringToHash_Wrapper(qorv::codegen::NewString(kUIAnimatorRunState), nullptr);
+    VexelEngine_Animator_Play_Int32_Int32_Single_Wrapper(animator, run, 0, 0.0f, nullptr);
+    ASSERT_GT(Step(0.1), 0.0f);
+    AnimatorStateInfoWords info = StateOf(animator);
+    EXPECT_EQ(info.fullPathHash,
+              VexelEngine_Animator_StringToHash_Wrapper(qorv::codegen::NewString("Base Layer.Run"), nullptr));
+    EXPECT_EQ(info.length, kUIAnimatorRunLength);
+    float time = info.normalizedTime;
+    for (float scale : {1.0f, 0.0f})
+    {
+        SCOPED_TRACE(scale == 0.0f ? "time scale 0" : "time scale 1");
+        VexelEngine_Time_set_timeScale_Wrapper(scale, nullptr);
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            const float delta = Step(0.05);
+            ASSERT_GT(delta, 0.0f);
+            info = StateOf(animator);
+            EXPECT_NEAR(info.normalizedTime, time + delta / kUIAnimatorRunLength, 1e-4f) << "dt / length per frame";
+            time = info.normalizedTime;
+        }
+    }
+    VexelEngine_Time_set_timeScale_Wrapper(1.0f, nullptr);
+    EXPECT_EQ(m_Log.Count(kLogTypeError), 0u);
+}
+
 // Without a target the player's Start takes the animator below it and keeps it disabled; a play
 // runs the state through the tracker to its end.
 TEST_F(UIAnimatorPanel, AnAnimationPlayerWithoutATargetPlaysTheAnimatorBelowIt)

@@ -329,6 +329,43 @@ TEST_F(AnimatorFramePass, ADisabledAnimatorIsNotWrittenAndAReleaseRebindsOnTheNe
     EXPECT_NEAR(bone->GetLocalPosition().x, 0.1f, 1e-4f);
 }
 
+// Nothing binds these animators before the director's passes: one loaded with its controller and
+// enabled afterwards, and one whose game object comes back after a deactivation released its
+// bindings; the passes bind and play each.
+TEST_F(AnimatorFramePass, AnAnimatorEnabledOrActivatedBeforeItIsBoundPlaysInTheNextPasses)
+{
+    enum Path
+    {
+        kEnabledAfterLoad,
+        kReactivated,
+    };
+    for (Path path : {kEnabledAfterLoad, kReactivated})
+    {
+        SCOPED_TRACE(path == kEnabledAfterLoad ? "enabled after its load" : "active again");
+        SetLocalPosition(*bone, Vector3f(0.0f, 0.0f, 0.0f));
+        if (path == kEnabledAfterLoad)
+        {
+            animator->SetEnabled(false);
+            animator->AwakeFromLoad(0);
+            EXPECT_FALSE(animator->IsReady());
+            animator->SetEnabled(true);
+        }
+        else
+        {
+            Frame(0.25f);
+            ASSERT_TRUE(animator->IsReady());
+            character->SetActive(false);
+            EXPECT_FALSE(animator->IsReady()) << "the deactivation releases the bindings";
+            character->SetActive(true);
+        }
+        EXPECT_NE(animator->GetRecord(), nullptr);
+        Frame(0.1f);
+        EXPECT_TRUE(animator->IsReady());
+        Frame(0.1f);
+        EXPECT_GT(bone->GetLocalPosition().x, 0.0f) << "the passes play the bound animator";
+    }
+}
+
 TEST_F(AnimatorFramePass, UpdateModesChooseTheirPhasesAndTimeMode)
 {
     struct Case
