@@ -417,12 +417,15 @@ private:
     void EvaluateGraph();
     void WriteEvaluatedValues();
     bool HasEvaluated() const;
-    // Without a transform hierarchy, for an avatar without a human: the avatar skeleton's pose
-    // from the evaluated values, node 0 at the animator's world pose, with its global pose and
-    // matrices. False when there is nothing to compute.
+    // Without a transform hierarchy, the global pose that the exposed children take. For an avatar
+    // without a human: the avatar skeleton's pose from the evaluated values, node 0 at the
+    // animator's world pose, with its global pose and matrices. For a human avatar: the global
+    // pose of the avatar skeleton pose that the human write step produced this frame (the pose
+    // skinning reads, node 0 at the animator's world pose of the retarget step). False when there
+    // is nothing to compute.
     bool ComputeExposedPose();
-    // The matrices of ComputeExposedPose when it ran this frame for `avatar`, with node `node`'s
-    // global rotation; else null.
+    // The matrices of ComputeExposedPose when it ran this frame for `avatar` without a human, with
+    // node `node`'s global rotation; else null (a human avatar's skinning reads its data set).
     const dynamic_array<Matrix4x4f>* GetExposedSkinningPose(const motrix::AvatarConstant& avatar,
                                                             int32_t node, Quaternionf& rotation) const;
     // The human avatar data set's pose when the caller may change the goals, else null (warned).

@@ -480,10 +480,21 @@ bool Animator::ComputeExposedPose()
 {
     AnimatorEvaluation* evaluation = m_Evaluation;
     if (evaluation == nullptr || !evaluation->evaluated || evaluation->exposed == nullptr ||
-        evaluation->exposedLocal == nullptr || m_AvatarData != nullptr)
+        evaluation->exposedLocal == nullptr)
         return false;
     const motrix::AvatarConstant& avatar = *evaluation->context.m_Avatar;
     const motrix::Skeleton& skeleton = *avatar.m_AvatarSkeleton.Get();
+    if (m_AvatarData != nullptr)
+    {
+        // The human write step's pose: only once it is written this frame, so that the children
+        // never take the default pose that skinning falls back to before it.
+        const motrix::SkeletonPose* pose = m_AvatarData->output->m_SkeletonPose;
+        if (!m_AvatarData->written || m_AvatarData->avatar != &avatar || pose == nullptr ||
+            pose->m_Count != evaluation->exposedGlobal->m_Count)
+            return false;
+        motrix::ComputeGlobalPose(skeleton, *pose, *evaluation->exposedGlobal);
+        return true;
+    }
     motrix::SkeletonPose& local = *evaluation->exposedLocal;
     if (const motrix::SkeletonPose* defaults = ExposedDefaultPose(avatar, local.m_Count))
         motrix::SkeletonPoseFromValues(local.m_Count, *defaults, *evaluation->buffer->m_Values,
