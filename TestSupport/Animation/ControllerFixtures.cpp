@@ -1,6 +1,8 @@
 #include "TestSupport/Animation/ControllerFixtures.h"
 #include <cmath>
 #include <new>
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Runtime/ValueArrayOperations.h"
 #include "Runtime/Utilities/CRC32.h"
 
@@ -422,5 +424,24 @@ ControllerDesc GameControllerDesc()
     desc.stateMachines = {machine};
     desc.layers = {LayerDesc{}};
     return desc;
+}
+
+AnimatorController* NewLoopingStateController(AnimationClip& clip, const char* stateName,
+                                              std::vector<LayerDesc> layers)
+{
+    auto* made = static_cast<AnimatorController*>(
+        Object::Produce(AnimatorController::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    ControllerDesc desc;
+    StateDesc state{stateName};
+    state.trees = {OneLeafTree(0)};
+    state.loop = true;
+    StateMachineDesc machine;
+    machine.states = {state};
+    desc.stateMachines = {machine};
+    desc.layers = std::move(layers);
+    made->SetControllerConstant(BuildController(desc, made->GetAllocator()));
+    made->GetClipList().push_back(PPtr<AnimationClip>(&clip));
+    made->AwakeFromLoad(0);
+    return made;
 }
 } // namespace AnimationTest

@@ -29,6 +29,9 @@
 #include "Runtime/Animation/MotrixMemory.h"
 #include "Runtime/Animation/Runtime/ControllerConstant.h"
 
+class AnimationClip;
+class AnimatorController;
+
 namespace AnimationTest
 {
 // An allocator carving one block with a count of its live allocations: the parts of a constant
@@ -175,4 +178,9 @@ motrix::BlendTreeConstant* BuildBlendTree(const BlendTreeDesc& desc, const Contr
 // "Jump" (clip 4), Idle to Locomotion when Speed > 0.1, back when Speed < 0.1, any state to Jump on
 // the trigger, Jump back to Idle at exit time 0.9 when Grounded.
 ControllerDesc GameControllerDesc();
+
+// A woken controller asset whose one looping state `stateName` plays `clip` (clip 0) on each of
+// `layers` (one plain layer by default); the caller destroys it.
+AnimatorController* NewLoopingStateController(AnimationClip& clip, const char* stateName,
+                                              std::vector<LayerDesc> layers = {LayerDesc{}});
 } // namespace AnimationTest

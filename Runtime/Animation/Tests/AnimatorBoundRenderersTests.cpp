@@ -95,19 +95,7 @@ protected:
             binding.customType = uint8_t(kRendererMaterialPropertyBindingKind);
             clip->m_ClipBindingConstant.genericBindings.push_back(binding);
         }
-        controller = static_cast<AnimatorController*>(
-            Object::Produce(AnimatorController::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        AnimationTest::ControllerDesc desc;
-        AnimationTest::StateDesc glow{"Glow"};
-        glow.trees = {AnimationTest::OneLeafTree(0)};
-        glow.loop = true;
-        AnimationTest::StateMachineDesc machine;
-        machine.states = {glow};
-        desc.stateMachines = {machine};
-        desc.layers = {{}};
-        controller->SetControllerConstant(AnimationTest::BuildController(desc, controller->GetAllocator()));
-        controller->GetClipList().push_back(PPtr<AnimationClip>(clip));
-        controller->AwakeFromLoad(0);
+        controller = AnimationTest::NewLoopingStateController(*clip, "Glow");
         auto* animator = static_cast<Animator*>(AddComponentUnchecked(*character, ClassID::Animator));
         if (animator != nullptr)
             animator->m_Controller = controller;

@@ -122,19 +122,7 @@ protected:
         clip = NewBoneClip(baker, scaled);
         if (clip == nullptr)
             return nullptr;
-        controller = static_cast<AnimatorController*>(
-            Object::Produce(AnimatorController::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        AnimationTest::ControllerDesc desc;
-        AnimationTest::StateDesc slide{"Slide"};
-        slide.trees = {AnimationTest::OneLeafTree(0)};
-        slide.loop = true;
-        AnimationTest::StateMachineDesc machine;
-        machine.states = {slide};
-        desc.stateMachines = {machine};
-        desc.layers = {{}};
-        controller->SetControllerConstant(AnimationTest::BuildController(desc, controller->GetAllocator()));
-        controller->GetClipList().push_back(PPtr<AnimationClip>(clip));
-        controller->AwakeFromLoad(0);
+        controller = AnimationTest::NewLoopingStateController(*clip, "Slide");
         auto* animator = static_cast<Animator*>(AddComponentUnchecked(*character, ClassID::Animator));
         if (animator == nullptr)
             return nullptr;

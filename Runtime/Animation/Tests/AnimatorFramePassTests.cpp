@@ -250,20 +250,7 @@ protected:
     static AnimatorController* NewSlideController(AnimationClip& slideClip,
                                                   std::vector<AnimationTest::LayerDesc> layers = {{}})
     {
-        auto* made = static_cast<AnimatorController*>(
-            Object::Produce(AnimatorController::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        AnimationTest::ControllerDesc desc;
-        AnimationTest::StateDesc slide{"Slide"};
-        slide.trees = {AnimationTest::OneLeafTree(0)};
-        slide.loop = true;
-        AnimationTest::StateMachineDesc machine;
-        machine.states = {slide};
-        desc.stateMachines = {machine};
-        desc.layers = std::move(layers);
-        made->SetControllerConstant(AnimationTest::BuildController(desc, made->GetAllocator()));
-        made->GetClipList().push_back(PPtr<AnimationClip>(&slideClip));
-        made->AwakeFromLoad(0);
-        return made;
+        return AnimationTest::NewLoopingStateController(slideClip, "Slide", std::move(layers));
     }
     static void Frame(float dt)
     {

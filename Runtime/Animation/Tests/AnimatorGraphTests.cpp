@@ -88,20 +88,7 @@ protected:
     }
     static AnimatorController* NewController(AnimationClip& clip)
     {
-        auto* made = static_cast<AnimatorController*>(
-            Object::Produce(AnimatorController::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        AnimationTest::ControllerDesc desc;
-        AnimationTest::StateDesc state{"Slide"};
-        state.trees = {AnimationTest::OneLeafTree(0)};
-        state.loop = true;
-        AnimationTest::StateMachineDesc machine;
-        machine.states = {state};
-        desc.stateMachines = {machine};
-        desc.layers = {{}};
-        made->SetControllerConstant(AnimationTest::BuildController(desc, made->GetAllocator()));
-        made->GetClipList().push_back(PPtr<AnimationClip>(&clip));
-        made->AwakeFromLoad(0);
-        return made;
+        return AnimationTest::NewLoopingStateController(clip, "Slide");
     }
     static void Frame(float dt)
     {

@@ -86,19 +86,7 @@ protected:
         clip = BakedClipTest::NewBakedClip("Muscles", baker);
         if (clip == nullptr)
             return nullptr;
-        controller = static_cast<AnimatorController*>(
-            Object::Produce(AnimatorController::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        AnimationTest::ControllerDesc desc;
-        AnimationTest::StateDesc pose{"Pose"};
-        pose.trees = {AnimationTest::OneLeafTree(0)};
-        pose.loop = true;
-        AnimationTest::StateMachineDesc machine;
-        machine.states = {pose};
-        desc.stateMachines = {machine};
-        desc.layers = {{}};
-        controller->SetControllerConstant(AnimationTest::BuildController(desc, controller->GetAllocator()));
-        controller->GetClipList().push_back(PPtr<AnimationClip>(clip));
-        controller->AwakeFromLoad(0);
+        controller = AnimationTest::NewLoopingStateController(*clip, "Pose");
         auto* animator = static_cast<Animator*>(AddComponentUnchecked(*character, ClassID::Animator));
         if (animator == nullptr)
             return nullptr;
