@@ -9,6 +9,21 @@ int CeilDivide(int a, int b)
 {
     return int((int64_t(a) + b - 1) / b);
 }
+
+template <class Batch> int TakeIndexFrom(Batch* batches, int batchCount, int ownBatch)
+{
+    for (int b = batchCount - 1; b > ownBatch; --b)
+    {
+        std::atomic_ref<int32_t> count(batches[b].count);
+        int32_t left = count.load();
+        while (left > 0)
+        {
+            if (count.compare_exchange_weak(left, left - 1))
+                return batches[b].start + left - 1;
+        }
+    }
+    return -1;
+}
 } // namespace
 
 int GetJobBatchCount(int items, int minimumPerBatch)
@@ -32,14 +47,22 @@ void JobForEachInBatches::Schedule(JobFence& fence, JobForEachFunc each, void* d
     function = each;
     userData = data;
     const int count = int(std::min<uint32_t>(items, 0x7FFFFFFF));
-    batchCount = SplitIntoBatches(ranges, count, GetJobBatchCount(count, minimumPerBatch));
+    JobBatchRange split[kMaxJobBatchCount];
+    batchCount = SplitIntoBatches(split, count, GetJobBatchCount(count, minimumPerBatch));
+    for (int b = 0; b < batchCount; ++b)
+        static_cast<JobBatchRange&>(ranges[b]) = split[b];
     ScheduleJobForEach(fence, &JobForEachInBatches::RunBatch, this, uint32_t(batchCount), nullptr, flags);
 }
 
 void JobForEachInBatches::RunBatch(void* batches, uint32_t batch)
 {
     auto& self = *static_cast<JobForEachInBatches*>(batches);
-    const int own = int(batch);
+    // A thread starts on the batch its worker number names (batch 0 on a thread that is not a
+    // worker, the waiting one), so that a for-each over the same items again, cut the same way,
+    // gives each thread the items it ran last time, whose data is still in its cache. A number
+    // past the batches starts on the iteration's own batch.
+    const int worker = GetCurrentJobWorkerNumber();
+    const int own = worker < self.batchCount ? worker : int(batch);
     // The batch's own items (a search over its batch alone), then those still left in any batch.
     for (int i; (i = TakeIndexFromLaterBatch(self.ranges, own + 1, own - 1)) >= 0;)
         self.function(self.userData, uint32_t(i));
@@ -74,17 +97,12 @@ int LastRangeEnd(const JobRange* ranges, int count)
 
 int TakeIndexFromLaterBatch(JobBatchRange* batches, int batchCount, int ownBatch)
 {
-    for (int b = batchCount - 1; b > ownBatch; --b)
-    {
-        std::atomic_ref<int32_t> count(batches[b].count);
-        int32_t left = count.load();
-        while (left > 0)
-        {
-            if (count.compare_exchange_weak(left, left - 1))
-                return batches[b].start + left - 1;
-        }
-    }
-    return -1;
+    return TakeIndexFrom(batches, batchCount, ownBatch);
+}
+
+int TakeIndexFromLaterBatch(JobBatchSlot* batches, int batchCount, int ownBatch)
+{
+    return TakeIndexFrom(batches, batchCount, ownBatch);
 }
 
 BlockRangeBuilder::BlockRangeBuilder(int blockSize, MemLabelId label)

@@ -22,6 +22,12 @@ struct JobBatchRange
     int32_t batchCount;
 };
 
+// A batch alone on its cache line: threads taking items from different batches then do not
+// contend for one line.
+struct alignas(64) JobBatchSlot : JobBatchRange
+{
+};
+
 struct JobRange
 {
     int32_t start;
@@ -38,8 +44,9 @@ int GetJobBatchCount(int items, int minimumPerBatch, int workerCount);
 // entries. No items or no batches give 0.
 int SplitIntoBatches(JobBatchRange* out, int items, int batchCount);
 
-// A for-each over many small items scheduled as few job iterations: iteration b calls
-// `function(userData, i)` for the items i of batch b that are left, from its last to its first,
+// A for-each over many small items scheduled as few job iterations: an iteration on job worker w
+// (1 + its number; 0 on any other thread) calls `function(userData, i)` for the items i of batch w
+// that are left (of its own batch b when w names no batch), from its last to its first,
 // then for the items left in any batch (TakeIndexFromLaterBatch), so that a thread held inside one
 // item does not hold back the rest of its batch. Without workers it is one batch run at once
 // on the calling thread, as ScheduleJobForEach runs without a queue.
@@ -55,7 +62,7 @@ struct JobForEachInBatches
     JobForEachFunc function = nullptr;
     void* userData = nullptr;
     // Each range's count falls while the iterations run.
-    JobBatchRange ranges[kMaxJobBatchCount];
+    JobBatchSlot ranges[kMaxJobBatchCount];
     int batchCount = 0;
 
     // GetJobBatchCount(items, minimumPerBatch) batches.
@@ -71,6 +78,7 @@ int LastRangeEnd(const JobRange* ranges, int count);
 // from the last batch down: that batch's count drops by 1 and the index of its last item is
 // returned; -1 when none has items left. Safe while other threads take from the same batches.
 int TakeIndexFromLaterBatch(JobBatchRange* batches, int batchCount, int ownBatch);
+int TakeIndexFromLaterBatch(JobBatchSlot* batches, int batchCount, int ownBatch);
 
 // Cuts several lists of items into blocks of at most blockSize items. Each list becomes ranges
 // (offset within the list, length), appended to a range array with the list's number appended to

@@ -184,6 +184,8 @@ public:
 
     bool ExecuteMainThreadJobs();
     bool TryExecuteOneJob();
+    // 1 + the calling worker's number, 0 on other threads.
+    int GetCurrentWorkerNumber() { return int(CurrentContext().workerNumber); }
 
     // Called as a thread that used the queue ends: hands its cached records to the shared
     // stacks and leaves its context vacant when serial is still this queue's. Not while

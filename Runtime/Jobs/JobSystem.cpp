@@ -101,6 +101,12 @@ int GetJobWorkerCount()
     return queue != nullptr ? queue->GetWorkerCount() : 0;
 }
 
+int GetCurrentJobWorkerNumber()
+{
+    JobQueue* queue = GetJobQueue();
+    return queue != nullptr ? queue->GetCurrentWorkerNumber() : 0;
+}
+
 bool ExecuteMainThreadJobs()
 {
     JobQueue* queue = GetJobQueue();

@@ -74,6 +74,9 @@ JobQueue* GetJobQueue();
 bool JobSystemExists();
 // 0 without a job system.
 int GetJobWorkerCount();
+// 1 + the number of the job worker calling it (1..GetJobWorkerCount()); 0 on any other thread,
+// and without a job system.
+int GetCurrentJobWorkerNumber();
 // The worker count CreateJobQueue makes of a request on a machine with processorCount processors.
 int ResolveJobWorkerCount(int requested, int processorCount);
 

@@ -140,6 +140,8 @@ TEST(JobBatchSplittingTests, BlockRangeBuilderCutsListsIntoFullBlocks)
 
 namespace JobForEachInBatchesTest
 {
+std::thread::id s_MainThread;
+
 // Records how often and on which thread each item ran; with `hold`, the first item to run holds
 // its thread until every other item has run (or a timeout), so the rest of its batch must be
 // taken by the other threads.
@@ -228,4 +230,58 @@ TEST_F(JobForEachInBatchesTests, WithoutAQueueOneBatchRunsAtOnceAndNoItemsSchedu
     SyncFence(fence);
     EXPECT_EQ(none.batchCount, 0);
     EXPECT_EQ(items.runs[0].load(), 1);
+}
+
+namespace JobForEachInBatchesTest
+{
+std::atomic<int> s_BadWorkerNumbers{0};
+int s_WorkerCount = 0;
+
+void RunItemCheckingWorker(void* data, uint32_t i)
+{
+    const int worker = GetCurrentJobWorkerNumber();
+    if (worker < 0 || worker > s_WorkerCount || (worker == 0) != (std::this_thread::get_id() == s_MainThread))
+        s_BadWorkerNumbers.fetch_add(1);
+    RunItem(data, i);
+}
+} // namespace JobForEachInBatchesTest
+
+// Threads start on the batch their worker number names: with fewer batches than threads some
+// numbers name none, several iterations start on the same batch, and a thread held in its first
+// item leaves the rest of the batch others started on. Every item still runs once.
+TEST_F(JobForEachInBatchesTests, ThreadsStartingOnTheirWorkersBatchRunEveryItemOnce)
+{
+    struct Case
+    {
+        int workers;
+        uint32_t items;
+        int perBatch;
+    };
+    const Case cases[] = {{1, 12, 4}, {4, 8, 4}, {4, 60, 4}, {2, 200, 4}, {4, 200, 1}};
+    JobForEachInBatchesTest::s_MainThread = std::this_thread::get_id();
+    for (const Case& c : cases)
+    {
+        CreateJobQueue("Test Job System", kJobWorkerThreadName, c.workers);
+        JobForEachInBatchesTest::s_WorkerCount = c.workers;
+        JobForEachInBatchesTest::s_BadWorkerNumbers = 0;
+        for (int round = 0; round < 3; ++round)
+        {
+            JobForEachInBatchesTest::Items items(c.items);
+            items.hold = round == 0;
+            JobForEachInBatches batches;
+            JobFence fence;
+            batches.Schedule(fence, &JobForEachInBatchesTest::RunItemCheckingWorker, &items, c.items, c.perBatch,
+                             kJobScheduleImmediate);
+            SyncFence(fence);
+            if (items.hold)
+                EXPECT_TRUE(items.othersFinishedWhileHeld) << c.workers << " workers, " << c.items << " items";
+            for (uint32_t i = 0; i < c.items; ++i)
+                EXPECT_EQ(items.runs[i].load(), 1) << c.workers << " workers, item " << i;
+            for (int b = 0; b < batches.batchCount; ++b)
+                EXPECT_EQ(batches.ranges[b].count, 0) << c.workers << " workers, batch " << b;
+        }
+        EXPECT_EQ(JobForEachInBatchesTest::s_BadWorkerNumbers.load(), 0) << c.workers << " workers";
+        DestroyJobQueue();
+    }
+    EXPECT_EQ(GetCurrentJobWorkerNumber(), 0);
 }
