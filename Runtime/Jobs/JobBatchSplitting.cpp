@@ -51,7 +51,10 @@ void JobForEachInBatches::Schedule(JobFence& fence, JobForEachFunc each, void* d
     batchCount = SplitIntoBatches(split, count, GetJobBatchCount(count, minimumPerBatch));
     for (int b = 0; b < batchCount; ++b)
         static_cast<JobBatchRange&>(ranges[b]) = split[b];
-    ScheduleJobForEach(fence, &JobForEachInBatches::RunBatch, this, uint32_t(batchCount), nullptr, flags);
+    // One iteration per thread that can take part: each runs the batches its thread owns and then
+    // takes what is left anywhere, so further iterations would only search empty batches.
+    const int iterations = std::min(batchCount, std::max(GetJobWorkerCount(), 0) + 1);
+    ScheduleJobForEach(fence, &JobForEachInBatches::RunBatch, this, uint32_t(iterations), nullptr, flags);
 }
 
 void JobForEachInBatches::RunBatch(void* batches, uint32_t batch)
