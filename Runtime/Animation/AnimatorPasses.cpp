@@ -595,8 +595,8 @@ void Animator::MotionPassCallback(dynamic_array<DirectorUpdateEntry>& entries)
         {
             // The graph's playable at the entry's output becomes the bound one (no script runs).
             if (entry.root != nullptr)
-                if (auto* animator = dynamic_cast<Animator*>(entry.player))
-                    animator->AttachGraphPlayable(entry.root, entry.port);
+                if (entry.player->Is<Animator>())
+                    static_cast<Animator*>(entry.player)->AttachGraphPlayable(entry.root, entry.port);
             ids.push_back(entry.player->GetInstanceID());
             deltas.push_back(entry.record != nullptr
                                  ? float(entry.record->frame.time - entry.record->frame.previousTime)
@@ -607,9 +607,11 @@ void Animator::MotionPassCallback(dynamic_array<DirectorUpdateEntry>& entries)
 
 namespace
 {
+// By the type index the id carries: a pass looks animators up several times each.
 Animator* LookUpAnimator(int32_t id)
 {
-    return dynamic_cast<Animator*>(Object::IDToPointer(id));
+    Object* object = Object::IDToPointer(id);
+    return object != nullptr && object->Is<Animator>() ? static_cast<Animator*>(object) : nullptr;
 }
 
 // Immediate destruction stays disabled while scripts run from a pass; the previous setting comes
