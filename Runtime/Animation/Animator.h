@@ -237,10 +237,10 @@ public:
     // with.
     static void RunMotionPass(const dynamic_array<int32_t>& animatorIDs, const dynamic_array<float>& deltas,
                               bool manual);
-    // The motion pass's job body over an array of Animator pointers: the world pose of the game
-    // object's transform (when the gathering gave one), evaluation, then the clip event windows of
-    // animator `index`.
-    static void EvaluateJob(void* animators, uint32_t index);
+    // The motion pass's job body over its gathered animators: the frame's step, the world pose of
+    // the game object's transform (when the gathering gave one), evaluation, then the clip event
+    // windows of animator `index`, and whether the main thread has anything to do for it.
+    static void EvaluateJob(void* data, uint32_t index);
     // Called (when set) by EvaluateJob before anything else; lets a test hold a worker there while
     // the main thread evaluates.
     static void (*s_EvaluateProbe)(Animator& animator);

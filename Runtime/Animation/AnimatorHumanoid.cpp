@@ -55,7 +55,8 @@ template <class Edit> bool EditGoal(motrix::HumanPose* pose, int32_t goal, Edit 
 
 Animator* LookUp(int32_t id)
 {
-    return dynamic_cast<Animator*>(Object::IDToPointer(id));
+    Object* object = Object::IDToPointer(id);
+    return object != nullptr && object->Is<Animator>() ? static_cast<Animator*>(object) : nullptr;
 }
 
 // One job iteration per animator on the workers when the job system runs, else in a loop here;

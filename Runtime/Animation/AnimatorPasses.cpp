@@ -60,9 +60,6 @@ struct AnimatorEvaluation
     bool evaluated = false;
     // The evaluation carries a motion block (root motion applied or "OnAnimatorMove" implemented).
     bool rootMotion = false;
-    // The game object's transform in its record, set by the motion pass's gathering and read and
-    // cleared by its evaluation (a job worker's or the main thread's).
-    TransformAccess rootAccess;
     // The game object's world pose when the pass started.
     Vector3f rootPosition{0.0f, 0.0f, 0.0f};
     Quaternionf rootRotation = Quaternionf::identity;
@@ -598,8 +595,8 @@ void Animator::MotionPassCallback(dynamic_array<DirectorUpdateEntry>& entries)
         {
             // The graph's playable at the entry's output becomes the bound one (no script runs).
             if (entry.root != nullptr)
-                if (auto* animator = dynamic_cast<Animator*>(entry.player))
-                    animator->AttachGraphPlayable(entry.root, entry.port);
+                if (entry.player->Is<Animator>())
+                    static_cast<Animator*>(entry.player)->AttachGraphPlayable(entry.root, entry.port);
             ids.push_back(entry.player->GetInstanceID());
             deltas.push_back(entry.record != nullptr
                                  ? float(entry.record->frame.time - entry.record->frame.previousTime)
@@ -610,9 +607,11 @@ void Animator::MotionPassCallback(dynamic_array<DirectorUpdateEntry>& entries)
 
 namespace
 {
+// By the type index the id carries: a pass looks animators up several times each.
 Animator* LookUpAnimator(int32_t id)
 {
-    return dynamic_cast<Animator*>(Object::IDToPointer(id));
+    Object* object = Object::IDToPointer(id);
+    return object != nullptr && object->Is<Animator>() ? static_cast<Animator*>(object) : nullptr;
 }
 
 // Immediate destruction stays disabled while scripts run from a pass; the previous setting comes
@@ -633,6 +632,28 @@ private:
 // animator's step is too short to pay for an iteration of its own.
 constexpr int kAnimatorsPerBatch = 4;
 
+// One animator of the motion pass's evaluation: what the gathering hands the job and what the job
+// answers.
+struct MotionTask
+{
+    Animator* animator;
+    // The game object's transform in its record (invalid without one), built by the gathering.
+    TransformAccess rootAccess;
+    float delta;
+    // The index of the animator in the pass's list.
+    uint32_t slot;
+};
+
+struct MotionJobData
+{
+    dynamic_array<MotionTask>* tasks;
+    // Per slot, set by the job: the animator has nothing for the main thread between the
+    // evaluation and the output pass as long as no script runs (no queued clip events, no state
+    // machine behaviours, no "OnAnimatorMove" and no root motion to apply); its state machines'
+    // first evaluation is then marked done by the job.
+    uint8_t* quiet;
+};
+
 bool EvaluatesOffMainThread(Animator& animator)
 {
     if (!JobSystemExists())
@@ -646,22 +667,42 @@ bool EvaluatesOffMainThread(Animator& animator)
 
 void (*Animator::s_EvaluateProbe)(Animator& animator) = nullptr;
 
-void Animator::EvaluateJob(void* animators, uint32_t index)
+void Animator::EvaluateJob(void* data, uint32_t index)
 {
-    Animator& animator = *(*static_cast<dynamic_array<Animator*>*>(animators))[index];
+    auto& job = *static_cast<MotionJobData*>(data);
+    const MotionTask& task = (*job.tasks)[index];
+    Animator& animator = *task.animator;
     if (s_EvaluateProbe != nullptr)
         s_EvaluateProbe(animator);
-    if (AnimatorEvaluation* evaluation = animator.m_Evaluation;
-        evaluation != nullptr && evaluation->rootAccess.IsValid())
+    AnimatorEvaluation* evaluation = animator.m_Evaluation;
+    if (evaluation != nullptr)
     {
-        const TransformAccess access = evaluation->rootAccess;
-        evaluation->rootAccess = TransformAccess();
-        evaluation->rootPosition = GetWorldPosition(access);
-        evaluation->rootRotation = GetWorldRotation(access);
-        evaluation->rootScale = GetWorldScaleLossy(access);
+        // Until this frame's write step, skinning reads the default pose.
+        if (animator.m_AvatarData != nullptr)
+            animator.m_AvatarData->written = false;
+        evaluation->exposedWritten = false;
+        evaluation->frameInput.m_DeltaTime = task.delta;
+        if (task.rootAccess.IsValid())
+        {
+            evaluation->rootPosition = GetWorldPosition(task.rootAccess);
+            evaluation->rootRotation = GetWorldRotation(task.rootAccess);
+            evaluation->rootScale = GetWorldScaleLossy(task.rootAccess);
+        }
     }
     animator.EvaluateGraph();
     animator.CollectClipEvents();
+    // Nothing here writes what the main thread reads until the wait: the game object's messages and
+    // the animator's settings change only through scripts, which do not run during the jobs.
+    bool quiet = animator.m_QueuedEvents.empty() && !animator.m_ApplyRootMotion;
+    if (quiet)
+        if (GameObject* gameObject = animator.GetGameObjectPtr())
+            quiet = (gameObject->GetSupportedMessages() & kOnAnimatorMoveSupportBit) == 0;
+    for (AnimatorControllerPlayable* playable : animator.m_ControllerPlayables)
+        quiet = quiet && !playable->HasStateMachineBehaviours();
+    if (quiet)
+        for (AnimatorControllerPlayable* playable : animator.m_ControllerPlayables)
+            playable->MarkFirstEvaluationDone();
+    job.quiet[task.slot] = quiet ? 1 : 0;
 }
 
 void Animator::RunMotionPass(const dynamic_array<int32_t>& animatorIDs, const dynamic_array<float>& deltas,
@@ -669,8 +710,8 @@ void Animator::RunMotionPass(const dynamic_array<int32_t>& animatorIDs, const dy
 {
     dynamic_array<int32_t> passing(kMemTempAlloc);
     dynamic_array<float> passingDeltas(kMemTempAlloc);
-    dynamic_array<Animator*> workers(kMemTempAlloc);
-    dynamic_array<Animator*> mainThread(kMemTempAlloc);
+    dynamic_array<MotionTask> workers(kMemTempAlloc);
+    dynamic_array<MotionTask> mainThread(kMemTempAlloc);
     for (size_t i = 0; i < animatorIDs.size(); ++i)
     {
         Animator* animator = LookUpAnimator(animatorIDs[i]);
@@ -680,43 +721,51 @@ void Animator::RunMotionPass(const dynamic_array<int32_t>& animatorIDs, const dy
         if (!animator->m_FirstFrame && !visible && animator->m_CullingMode == 2)
             continue;
         SyncFence(animator->m_EvaluationFence);
-        // Until this frame's write step, skinning reads the default pose.
-        if (animator->m_AvatarData != nullptr)
-            animator->m_AvatarData->written = false;
-        animator->m_Evaluation->exposedWritten = false;
-        animator->m_Evaluation->frameInput.m_DeltaTime = i < deltas.size() ? deltas[i] : 0.0f;
+        const float delta = i < deltas.size() ? deltas[i] : 0.0f;
+        (EvaluatesOffMainThread(*animator) ? workers : mainThread)
+            .push_back(MotionTask{animator, TransformAccess(), delta, uint32_t(passing.size())});
         passing.push_back(animatorIDs[i]);
-        passingDeltas.push_back(i < deltas.size() ? deltas[i] : 0.0f);
-        (EvaluatesOffMainThread(*animator) ? workers : mainThread).push_back(animator);
+        passingDeltas.push_back(delta);
     }
     // The records of the game objects' trees, built here (never on a worker) once every animator is
     // ready; the evaluation reads the world poses from them.
-    for (dynamic_array<Animator*>* list : {&workers, &mainThread})
-        for (Animator* animator : *list)
+    for (dynamic_array<MotionTask>* list : {&workers, &mainThread})
+        for (MotionTask& task : *list)
         {
-            Transform* transform = animator->GetGameObjectPtr()->GetTransform();
-            animator->m_Evaluation->rootAccess =
-                transform != nullptr ? transform->GetTransformAccess() : TransformAccess();
+            Transform* transform = task.animator->GetGameObjectPtr()->GetTransform();
+            if (transform != nullptr)
+                task.rootAccess = transform->GetTransformAccess();
         }
     // Each animator is evaluated by one thread, job iterations taking runs of consecutive
     // animators; each touches only its own blocks and reads its tree, and the main thread leaves
     // them alone until the group is waited.
+    dynamic_array<uint8_t> quiet(kMemTempAlloc);
+    quiet.resize_initialized(passing.size(), uint8_t(0));
+    MotionJobData onWorkers{&workers, quiet.data()};
+    MotionJobData onMainThread{&mainThread, quiet.data()};
     JobFence fence;
     JobForEachInBatches batches;
     if (!workers.empty())
-        batches.Schedule(fence, &Animator::EvaluateJob, &workers, uint32_t(workers.size()), kAnimatorsPerBatch,
+        batches.Schedule(fence, &Animator::EvaluateJob, &onWorkers, uint32_t(workers.size()), kAnimatorsPerBatch,
                          kJobScheduleImmediate);
     for (uint32_t i = 0; i < mainThread.size(); ++i)
-        EvaluateJob(&mainThread, i);
+        EvaluateJob(&onMainThread, i);
     SyncFence(fence);
 
+    // A quiet animator is passed over while no script has run since the jobs: nothing can have
+    // queued events for it, given it behaviours or a move handler.
+    bool scriptsMayHaveRun = false;
     {
         ImmediateDestructionOff guard;
-        for (int32_t id : passing)
+        for (size_t i = 0; i < passing.size(); ++i)
         {
+            if (quiet[i] != 0 && !scriptsMayHaveRun)
+                continue;
+            const int32_t id = passing[i];
             Animator* animator = LookUpAnimator(id);
             if (animator == nullptr || !animator->IsReady())
                 continue;
+            scriptsMayHaveRun = true;
             animator->FireQueuedClipEvents();
             animator = LookUpAnimator(id);
             if (animator != nullptr && animator->IsReady())
@@ -729,13 +778,17 @@ void Animator::RunMotionPass(const dynamic_array<int32_t>& animatorIDs, const dy
         Animator* animator = LookUpAnimator(passing[i]);
         if (animator == nullptr || !animator->IsReady())
             continue;
-        animator->ApplyMotionStep();
-        animator = LookUpAnimator(passing[i]);
-        if (animator == nullptr)
-            continue;
-        // The state machines' first frame is over: the next one sends update messages.
-        for (AnimatorControllerPlayable* playable : animator->CollectControllerPlayables())
-            playable->MarkFirstEvaluationDone();
+        if (quiet[i] == 0 || scriptsMayHaveRun)
+        {
+            scriptsMayHaveRun = true;
+            animator->ApplyMotionStep();
+            animator = LookUpAnimator(passing[i]);
+            if (animator == nullptr)
+                continue;
+            // The state machines' first frame is over: the next one sends update messages.
+            for (AnimatorControllerPlayable* playable : animator->CollectControllerPlayables())
+                playable->MarkFirstEvaluationDone();
+        }
         const bool visible = animator->m_CullingMode == 0 || animator->m_Visible;
         if (!visible && passingDeltas[i] != 0.0f)
             animator->m_FirstFrame = false;
@@ -1004,18 +1057,36 @@ struct WriteJobData
 };
 
 // Groups the tasks that have an animator by the record of their batch, keeping the pass order
-// inside each group.
+// inside each group and ordering the groups by their first task: with one tree per animator the
+// groups are the pass order, the order the evaluation was cut in, so a write iteration takes the
+// animators its thread evaluated.
 void GroupByRecord(const dynamic_array<WriteTask>& tasks, dynamic_array<uint32_t>& order,
                    dynamic_array<uint32_t>& groupStarts)
 {
+    dynamic_array<uint32_t> byRecord(kMemTempAlloc);
     for (uint32_t i = 0; i < tasks.size(); ++i)
         if (tasks[i].animator != nullptr)
-            order.push_back(i);
-    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b)
+            byRecord.push_back(i);
+    std::stable_sort(byRecord.begin(), byRecord.end(), [&](uint32_t a, uint32_t b)
                      { return std::less<const void*>()(tasks[a].batch.hierarchy, tasks[b].batch.hierarchy); });
-    for (uint32_t k = 0; k < order.size(); ++k)
-        if (k == 0 || tasks[order[k]].batch.hierarchy != tasks[order[k - 1]].batch.hierarchy)
-            groupStarts.push_back(k);
+    // Each group as its first index into byRecord; a group's first task is its lowest.
+    dynamic_array<uint32_t> groups(kMemTempAlloc);
+    for (uint32_t k = 0; k < byRecord.size(); ++k)
+        if (k == 0 || tasks[byRecord[k]].batch.hierarchy != tasks[byRecord[k - 1]].batch.hierarchy)
+            groups.push_back(k);
+    groups.push_back(uint32_t(byRecord.size()));
+    dynamic_array<uint32_t> groupOrder(kMemTempAlloc);
+    for (uint32_t g = 0; g + 1 < groups.size(); ++g)
+        groupOrder.push_back(g);
+    std::sort(groupOrder.begin(), groupOrder.end(),
+              [&](uint32_t a, uint32_t b) { return byRecord[groups[a]] < byRecord[groups[b]]; });
+    order.reserve(byRecord.size());
+    for (uint32_t g : groupOrder)
+    {
+        groupStarts.push_back(uint32_t(order.size()));
+        for (uint32_t k = groups[g]; k < groups[g + 1]; ++k)
+            order.push_back(byRecord[k]);
+    }
     groupStarts.push_back(uint32_t(order.size()));
 }
 } // namespace AnimatorOutputWrites
@@ -1037,7 +1108,14 @@ void Animator::WriteTransformsJob(void* data, uint32_t index)
 
 void Animator::RunOutputPass(const dynamic_array<int32_t>& animatorIDs, bool manual)
 {
-    dynamic_array<int32_t> writers(kMemTempAlloc);
+    // Each writer's pointer and kind hold until the first script call (the human steps' IK).
+    struct Writer
+    {
+        int32_t id;
+        Animator* animator;
+        bool human;
+    };
+    dynamic_array<Writer> writers(kMemTempAlloc);
     dynamic_array<int32_t> humans(kMemTempAlloc);
     int32_t passes = 0;
     for (int32_t id : animatorIDs)
@@ -1046,8 +1124,9 @@ void Animator::RunOutputPass(const dynamic_array<int32_t>& animatorIDs, bool man
         if (animator == nullptr || !TakesPart(*animator, manual) || !animator->IsReady() ||
             !(animator->m_CullingMode == 0 || animator->m_Visible))
             continue;
-        writers.push_back(id);
-        if (!animator->IsHumanAvatar())
+        const bool human = animator->IsHumanAvatar();
+        writers.push_back(Writer{id, animator, human});
+        if (!human)
             continue;
         humans.push_back(id);
         for (AnimatorControllerPlayable* playable : animator->CollectControllerPlayables())
@@ -1074,15 +1153,17 @@ void Animator::RunOutputPass(const dynamic_array<int32_t>& animatorIDs, bool man
     using AnimatorOutputWrites::WriteTask;
     dynamic_array<WriteTask> tasks(kMemTempAlloc);
     tasks.reserve(writers.size());
-    for (int32_t id : writers)
+    const bool scriptsRan = !humans.empty();
+    for (const Writer& writer : writers)
     {
         WriteTask& task = tasks.emplace_back();
-        task.id = id;
-        Animator* animator = LookUpAnimator(id);
+        task.id = writer.id;
+        Animator* animator = scriptsRan ? LookUpAnimator(writer.id) : writer.animator;
         GameObject* gameObject = animator != nullptr ? animator->GetGameObjectPtr() : nullptr;
         task.transform = gameObject != nullptr ? gameObject->GetTransform() : nullptr;
         // A human avatar's skeleton write goes with its values on the main thread.
-        if (task.transform == nullptr || !animator->IsReady() || animator->IsHumanAvatar())
+        if (task.transform == nullptr || !animator->IsReady() ||
+            (scriptsRan ? animator->IsHumanAvatar() : writer.human))
             continue;
         task.animator = animator;
         // Gives the tree its record when it has none (never done on a worker).
@@ -1098,7 +1179,6 @@ void Animator::RunOutputPass(const dynamic_array<int32_t>& animatorIDs, bool man
         batches.Schedule(fence, &Animator::WriteTransformsJob, &data, uint32_t(groupStarts.size() - 1),
                          s_TreesPerWriteIteration, kJobScheduleImmediate);
     SyncFence(fence);
-
     // Main thread. Every written record is offered to the change queue before any handler runs
     // (handlers may destroy records); then each animator in pass order sends its transforms' change
     // messages and writes its float and reference values.

@@ -96,6 +96,9 @@ bool RemoveRecord(dynamic_array<DirectorPlayerRecord*>& list, DirectorPlayerReco
 // The fewest entries and records a job iteration of the prepare and advance steps takes.
 constexpr int kPrepareEntriesPerBatch = 4;
 constexpr int kAdvanceRecordsPerBatch = 64;
+// Below this many records the advance step runs on the calling thread: waking the workers and
+// waiting for them costs more than the step.
+constexpr size_t kAdvanceRecordsOnCallingThread = 1024;
 
 PlayableGraphVisitor PrepareVisitor()
 {
@@ -318,6 +321,12 @@ void DirectorManager::AdvanceRecords(dynamic_array<DirectorPlayerRecord*>& recor
 {
     AdvanceJobData data{
         &records, {modeDeltas[0], modeDeltas[1], modeDeltas[2], 0.0f}, fixedDelta, fixed, timeScale};
+    if (records.size() < kAdvanceRecordsOnCallingThread)
+    {
+        for (uint32_t i = 0; i < records.size(); ++i)
+            AdvanceJob(&data, i);
+        return;
+    }
     JobFence fence;
     // A record's step is a few additions: each job iteration takes a long run of records.
     JobForEachInBatches batches;

@@ -51,21 +51,27 @@ void JobForEachInBatches::Schedule(JobFence& fence, JobForEachFunc each, void* d
     batchCount = SplitIntoBatches(split, count, GetJobBatchCount(count, minimumPerBatch));
     for (int b = 0; b < batchCount; ++b)
         static_cast<JobBatchRange&>(ranges[b]) = split[b];
-    ScheduleJobForEach(fence, &JobForEachInBatches::RunBatch, this, uint32_t(batchCount), nullptr, flags);
+    // One iteration per thread that can take part: each runs the batches its thread owns and then
+    // takes what is left anywhere, so further iterations would only search empty batches.
+    const int iterations = std::min(batchCount, std::max(GetJobWorkerCount(), 0) + 1);
+    ScheduleJobForEach(fence, &JobForEachInBatches::RunBatch, this, uint32_t(iterations), nullptr, flags);
 }
 
 void JobForEachInBatches::RunBatch(void* batches, uint32_t batch)
 {
     auto& self = *static_cast<JobForEachInBatches*>(batches);
-    // A thread starts on the batch its worker number names (batch 0 on a thread that is not a
-    // worker, the waiting one), so that a for-each over the same items again, cut the same way,
-    // gives each thread the items it ran last time, whose data is still in its cache. A number
-    // past the batches starts on the iteration's own batch.
+    // Thread w of the T taking part (the workers and the waiting thread, number 0) owns the
+    // batches w, w + T, w + 2T, ..., so that a for-each over the same items again, cut the same
+    // way, gives each thread the items it ran last time, whose data is still in its cache. A
+    // number past the batches owns the iteration's own batch.
     const int worker = GetCurrentJobWorkerNumber();
-    const int own = worker < self.batchCount ? worker : int(batch);
-    // The batch's own items (a search over its batch alone), then those still left in any batch.
-    for (int i; (i = TakeIndexFromLaterBatch(self.ranges, own + 1, own - 1)) >= 0;)
-        self.function(self.userData, uint32_t(i));
+    const int threads = std::max(GetJobWorkerCount(), 0) + 1;
+    const int first = worker < self.batchCount ? worker : int(batch);
+    const int step = worker < self.batchCount ? threads : self.batchCount;
+    // The owned batches' items (a search over each batch alone), then those still left in any.
+    for (int own = first; own < self.batchCount; own += step)
+        for (int i; (i = TakeIndexFromLaterBatch(self.ranges, own + 1, own - 1)) >= 0;)
+            self.function(self.userData, uint32_t(i));
     for (int i; (i = TakeIndexFromLaterBatch(self.ranges, self.batchCount, -1)) >= 0;)
         self.function(self.userData, uint32_t(i));
 }

@@ -44,11 +44,12 @@ int GetJobBatchCount(int items, int minimumPerBatch, int workerCount);
 // entries. No items or no batches give 0.
 int SplitIntoBatches(JobBatchRange* out, int items, int batchCount);
 
-// A for-each over many small items scheduled as few job iterations: an iteration on job worker w
-// (1 + its number; 0 on any other thread) calls `function(userData, i)` for the items i of batch w
-// that are left (of its own batch b when w names no batch), from its last to its first,
-// then for the items left in any batch (TakeIndexFromLaterBatch), so that a thread held inside one
-// item does not hold back the rest of its batch. Without workers it is one batch run at once
+// A for-each over many small items scheduled as few job iterations: of the T threads taking part
+// (the job workers and the waiting thread), an iteration on job worker w (1 + its number; 0 on any
+// other thread) calls `function(userData, i)` for the items i left in batches w, w + T, w + 2T, ...
+// (in its own batch b when w names no batch), each from its last to its first, then for the items
+// left in any batch (TakeIndexFromLaterBatch), so that a thread held inside one item does not hold
+// back the rest of its batches. Without workers it is one batch run at once
 // on the calling thread, as ScheduleJobForEach runs without a queue.
 //
 //   JobForEachInBatches batches;

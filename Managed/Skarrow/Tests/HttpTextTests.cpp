@@ -10,6 +10,7 @@
 #include "Managed/Skarrow/HttpText.h"
 #include "Runtime/Utilities/UtcClock.h"
 #include "TestSupport/Gate.h"
+#include "TestSupport/TempFolder.h"
 
 namespace HttpTextTestSupport
 {
@@ -232,7 +233,9 @@ void HoldWrite(const std::string&)
 // never sees the old file half-replaced or the temporary file.
 TEST(HttpCacheFiles, AReaderDuringAWriteSeesTheWholeNewRecord)
 {
-    const std::string folder = testing::TempDir() + "/HttpCacheFilesRace";
+    // A folder of this run's own: runs of the tests side by side never share the record.
+    const TempFolder temp;
+    const std::string folder = temp / "HttpCacheFilesRace";
     ASSERT_TRUE(SkarrowHttp::CacheFiles::MakeFolder(folder));
     const std::string path = folder + "/record.meta";
     ASSERT_TRUE(SkarrowHttp::CacheFiles::Write(path, "old"));

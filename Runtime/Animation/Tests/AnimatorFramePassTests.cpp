@@ -711,6 +711,51 @@ struct EvaluateGate
 };
 } // namespace AnimatorFramePassTest
 
+// An animator with nothing for the main thread after its evaluation (no events, behaviours, move
+// handler or root motion) is passed over only while no script has run in the pass: what an earlier
+// animator's event handler gives it, a move handler or root motion, is heard in the same frame.
+TEST_F(AnimatorMotionStep, AnAnimatorWithNothingToDoStillHearsWhatAnEarlierEventHandlerGaveIt)
+{
+    AddEvent(0.5f, "Step");
+    AddEvent(0.8f, "Turn");
+    AnimationClip* plain = AnimatorFramePassTest::NewBoneClip(baker);
+    ASSERT_NE(plain, nullptr);
+    AnimatorController* plainController = NewSlideController(*plain);
+    ASSERT_TRUE(animator->EnsureReady());
+    // Both after the character in the pass, their clip without events.
+    GameObject* mover = AnimatorFramePassTest::NewWalker(plainController, AnimatorFramePassTest::kRootPoses[0], false, 0);
+    GameObject* turner = AnimatorFramePassTest::NewWalker(plainController, AnimatorFramePassTest::kRootPoses[0], false,
+                                                          AnimatorFramePassTest::kBuiltinMoveTakerClassID);
+    const int32_t moverID = mover->GetInstanceID();
+    const int32_t turnerID = turner->GetInstanceID();
+    OnEvent("Step",
+            [moverID]
+            {
+                auto* object = dynamic_cast<GameObject*>(Object::IDToPointer(moverID));
+                ASSERT_NE(object, nullptr);
+                ASSERT_NE(AddComponentUnchecked(*object, AnimatorFramePassTest::kMoveProbeClassID), nullptr);
+            });
+    OnEvent("Turn",
+            [turnerID]
+            {
+                auto* object = dynamic_cast<GameObject*>(Object::IDToPointer(turnerID));
+                ASSERT_NE(object, nullptr);
+                object->QueryComponent<Animator>()->m_ApplyRootMotion = true;
+            });
+    Frame(0.3f);
+    EXPECT_TRUE(HeardLog().empty());
+    Frame(0.3f); // 0.3 -> 0.6 fires "Step"
+    EXPECT_EQ(HeardLog(), (std::vector<std::string>{"Step", "move"}));
+    HeardLog().clear();
+    Frame(0.3f); // 0.6 -> 0.9 fires "Turn"
+    EXPECT_EQ(HeardLog(), (std::vector<std::string>{"Turn", "move", "builtin"}));
+    DestroyObjectImmediate(mover);
+    DestroyObjectImmediate(turner);
+    GetDirectorManager()->DrainRemoveAndDestroyQueues();
+    DestroyObjectImmediate(plainController);
+    DestroyObjectImmediate(plain);
+}
+
 TEST_F(AnimatorRootMotion, TheBuiltinMotionMovesTheGameObjectInItsPoseUnlessSomethingHandlesIt)
 {
     struct Case
