@@ -197,11 +197,33 @@ void DestroyWrapper(QorvIUnknown* wrapper)
     owner->Destroy();
 }
 
-// A typed object whose first word is null has no descriptor: the collector skips it.
-void ClearTypedClassWord(void* object, size_t, void*)
+// True for the start of a slot of `size` bytes in an allocated block of typed objects.
+bool IsTypedSlot(const char* slot, size_t size)
 {
-    if (GC_get_kind_and_size(object, nullptr) == static_cast<int>(GC_gcj_kind))
-        *static_cast<void**>(object) = nullptr;
+    size_t slotSize = 0;
+    return GC_base(const_cast<char*>(slot)) == slot &&
+           GC_get_kind_and_size(slot, &slotSize) == static_cast<int>(GC_gcj_kind) && slotSize == size;
+}
+
+// A typed object whose first word is null has no descriptor: the collector skips it. The
+// unmarked slots on either side of a marked object, up to the next marked one or the end of its
+// block, are cleared too: the collector sweeps a kept block lazily, when it needs free slots of
+// its size, and never while the block is nearly full, so until then its unreachable objects keep
+// their class word, and a stale word on a stack can lead a later collection to one of them. (A
+// free slot among them loses its link, which only shortens a free list.) A block with no marked
+// object is free, and a collection ignores pointers into it.
+void ClearTypedClassWord(void* object, size_t size, void*)
+{
+    if (GC_get_kind_and_size(object, nullptr) != static_cast<int>(GC_gcj_kind))
+        return;
+    *static_cast<void**>(object) = nullptr;
+    const ptrdiff_t step = static_cast<ptrdiff_t>(size);
+    for (char* slot = static_cast<char*>(object) - step; IsTypedSlot(slot, size) && !GC_is_marked(slot);
+         slot -= step)
+        *reinterpret_cast<void**>(slot) = nullptr;
+    for (char* slot = static_cast<char*>(object) + step; IsTypedSlot(slot, size) && !GC_is_marked(slot);
+         slot += step)
+        *reinterpret_cast<void**>(slot) = nullptr;
 }
 
 void* ClearTypedClassWords(void*)

@@ -125,7 +125,8 @@ public:
     static const size_t kMaxDescriptorWords;
 
     // Collects, then clears the first word (the class) of every typed object the collector still
-    // keeps: the reachable ones and those waiting for their finaliser. Called when the runtime
+    // keeps: the reachable ones, those waiting for their finaliser, and the unreachable ones in
+    // blocks it has not swept (a stale word on a stack can reach those later). Called when the runtime
     // releases its class records, after the last managed allocation: a later collection then
     // skips these objects instead of reading a mark descriptor through a released class record,
     // and a finaliser still queued for one of them sees no class. Objects of every other kind keep

@@ -251,8 +251,9 @@ std::string LookUpDefaults()
 
 void ReleaseStartup(RuntimeState& state)
 {
-    // Objects of this run that the collector keeps (reachable from stale stack words, or queued
-    // for their finaliser) outlive the class records released below.
+    // Objects of this run that the collector keeps (reachable from stale stack words, queued for
+    // their finaliser, or unreachable in a block it has not swept) outlive the class records
+    // released below.
     gc::GarbageCollector::ForgetTypedObjectClasses();
     Runtime::ReleaseClassInitRecords();
     WaitHandle::Release();

@@ -534,6 +534,59 @@ TEST_F(GarbageCollectorTest, ChurnOfCarvedStringsKeepsTheHeapBounded)
     GarbageCollector::FreeFixed(survivors);
 }
 
+// When a run of the runtime ends, the collector has swept only the blocks whose free slots it
+// needed: an unreachable object in a block that also holds reachable ones keeps its class word
+// until a later sweep, and a stale word on a stack can reach it in a later collection first. The
+// run's class records are gone by then, so no object of a kept block may still name one.
+TEST_F(GarbageCollectorTest, UnreachableTypedObjectsOfAKeptBlockForgetTheirClassAtARunsEnd)
+{
+    // A class record of the run, released when it ends.
+    auto* klass = new QorvClass(*NodeClass());
+    constexpr size_t kCount = 256;
+    auto** held = static_cast<Node**>(GarbageCollector::AllocateFixed(kCount * sizeof(Node*)));
+    // One node whose neighbours on both sides in its block are held becomes unreachable; only its
+    // complement stays known. The helper thread's stack, which held its address, ends with it.
+    size_t dropped = kCount;
+    uintptr_t hidden = 0;
+    OnRegisteredThread(
+        [&]
+        {
+            for (size_t i = 0; i < kCount; ++i)
+            {
+                held[i] = static_cast<Node*>(GarbageCollector::AllocateTyped(sizeof(Node), klass));
+                held[i]->value = kMagic;
+            }
+            const size_t slot = GarbageCollector::GetBlockSize(held[0]);
+            auto isHeld = [&](const char* address) {
+                return std::find(held, held + kCount, reinterpret_cast<const Node*>(address)) !=
+                       held + kCount;
+            };
+            for (size_t i = 0; i < kCount && dropped == kCount; ++i)
+            {
+                const char* at = reinterpret_cast<const char*>(held[i]);
+                if (isHeld(at - slot) && isHeld(at + slot))
+                    dropped = i;
+            }
+            if (dropped == kCount)
+                return;
+            hidden = ~reinterpret_cast<uintptr_t>(held[dropped]);
+            held[dropped] = nullptr;
+        });
+    ASSERT_LT(dropped, kCount) << "no node lies between two others";
+
+    GarbageCollector::ForgetTypedObjectClasses();
+    EXPECT_EQ(held[dropped == 0 ? 1 : 0]->header.klass, nullptr) << "reachable";
+    auto* unreachable = reinterpret_cast<Node*>(~hidden);
+    ASSERT_EQ(unreachable->header.klass, nullptr) << "unreachable in a block with reachable nodes";
+    // The released record's words are the allocator's now.
+    delete klass;
+
+    // A later collection reaches the unreachable node again, as a stale stack word would.
+    held[dropped] = unreachable;
+    GarbageCollector::Collect();
+    GarbageCollector::FreeFixed(held);
+}
+
 TEST_F(GarbageCollectorTest, EightThreadsAllocatingUnderCollectionsLoseNothing)
 {
     SKARROW_SKIP_COLLECTIONS_UNDER_THREAD_SANITIZER();
