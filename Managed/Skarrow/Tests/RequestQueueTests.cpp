@@ -340,7 +340,8 @@ TEST_F(GameRequestQueue, FiveRequestsStartThreeThenTheRestAsLoadsFinish)
 }
 
 // The cache is consulted at enqueue time only: two requests of an address before its load ends
-// both load; one after it is served at once, with the same texture, without reaching the server.
+// both load; one after it is served at once, with the texture of one of the two (the loads end in
+// either order), without reaching the server.
 TEST_F(GameRequestQueue, ALoadedAddressIsServedFromTheCacheAtOnce)
 {
     SkarrowRequestQueueTests::Probe* first = NewProbe("/wide.png");
@@ -350,12 +351,13 @@ TEST_F(GameRequestQueue, ALoadedAddressIsServedFromTheCacheAtOnce)
     ASSERT_TRUE(RunUntil([] { return CountOf("done") == 2; }));
     EXPECT_EQ(m_Server.RequestCount(), 2u);
     ASSERT_NE(first->loaded, nullptr);
+    ASSERT_NE(twin->loaded, nullptr);
 
     SkarrowTestRecord::Calls().clear();
     SkarrowRequestQueueTests::Probe* later = NewProbe("/wide.png");
     Enqueue(later);
     EXPECT_EQ(Calls(), "done" + m_Server.Url("/wide.png") + ":1;") << "completed inside Enqueue";
-    EXPECT_EQ(later->loaded, first->loaded);
+    EXPECT_TRUE(later->loaded == first->loaded || later->loaded == twin->loaded) << "a cached texture";
     EXPECT_EQ(later->deliveries, 1);
     EXPECT_EQ(Active(), 0);
     RunFrames(3);
