@@ -4,6 +4,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Runtime/ValueArrayOperations.h"
+#include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Utilities/CRC32.h"
 
 using namespace motrix;
@@ -443,5 +444,13 @@ AnimatorController* NewLoopingStateController(AnimationClip& clip, const char* s
     made->GetClipList().push_back(PPtr<AnimationClip>(&clip));
     made->AwakeFromLoad(0);
     return made;
+}
+
+void RunDirectorFrame(float dt)
+{
+    DirectorManager* director = GetDirectorManager();
+    director->AdvanceFrameTime(dt, dt, 1.0f);
+    director->UpdatePhase(3);
+    director->UpdatePhase(4);
 }
 } // namespace AnimationTest

@@ -183,4 +183,8 @@ ControllerDesc GameControllerDesc();
 // `layers` (one plain layer by default); the caller destroys it.
 AnimatorController* NewLoopingStateController(AnimationClip& clip, const char* stateName,
                                               std::vector<LayerDesc> layers = {LayerDesc{}});
+
+// One frame of the director's animator passes: the frame time advanced by `dt` (scaled and
+// unscaled alike, time scale 1), then the motion and output phases 3 and 4.
+void RunDirectorFrame(float dt);
 } // namespace AnimationTest

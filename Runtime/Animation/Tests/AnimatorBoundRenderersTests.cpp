@@ -102,13 +102,7 @@ protected:
         return animator;
     }
 
-    static void Frame(float dt)
-    {
-        DirectorManager* director = GetDirectorManager();
-        director->AdvanceFrameTime(dt, dt, 1.0f);
-        director->UpdatePhase(3);
-        director->UpdatePhase(4);
-    }
+    static void Frame(float dt) { AnimationTest::RunDirectorFrame(dt); }
 
     static std::vector<int32_t> Sorted(const dynamic_array<int32_t>& ids)
     {

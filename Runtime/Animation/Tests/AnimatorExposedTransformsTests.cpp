@@ -133,13 +133,7 @@ protected:
         return animator;
     }
 
-    static void Frame(float dt)
-    {
-        DirectorManager* director = GetDirectorManager();
-        director->AdvanceFrameTime(dt, dt, 1.0f);
-        director->UpdatePhase(3);
-        director->UpdatePhase(4);
-    }
+    static void Frame(float dt) { AnimationTest::RunDirectorFrame(dt); }
 
     static void ExpectNear(const Vector3f& actual, const Vector3f& expected, const char* what)
     {

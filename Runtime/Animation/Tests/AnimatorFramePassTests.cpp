@@ -252,13 +252,7 @@ protected:
     {
         return AnimationTest::NewLoopingStateController(slideClip, "Slide", std::move(layers));
     }
-    static void Frame(float dt)
-    {
-        DirectorManager* director = GetDirectorManager();
-        director->AdvanceFrameTime(dt, dt, 1.0f);
-        director->UpdatePhase(3);
-        director->UpdatePhase(4);
-    }
+    static void Frame(float dt) { AnimationTest::RunDirectorFrame(dt); }
     AnimationTest::ClipBaker baker = BoneBaker();
     GameObject* character = nullptr;
     Transform* bone = nullptr;

@@ -90,13 +90,7 @@ protected:
     {
         return AnimationTest::NewLoopingStateController(clip, "Slide");
     }
-    static void Frame(float dt)
-    {
-        DirectorManager* director = GetDirectorManager();
-        director->AdvanceFrameTime(dt, dt, 1.0f);
-        director->UpdatePhase(3);
-        director->UpdatePhase(4);
-    }
+    static void Frame(float dt) { AnimationTest::RunDirectorFrame(dt); }
     static AnimationClipPlayable* NewClipNode(AnimationClip* clip)
     {
         auto* node = SK_NEW(AnimationClipPlayable, kMemDirector)();

@@ -98,13 +98,7 @@ protected:
         return animator;
     }
 
-    static void Frame(float dt)
-    {
-        DirectorManager* director = GetDirectorManager();
-        director->AdvanceFrameTime(dt, dt, 1.0f);
-        director->UpdatePhase(3);
-        director->UpdatePhase(4);
-    }
+    static void Frame(float dt) { AnimationTest::RunDirectorFrame(dt); }
 
     // The world position and rotation skinning reads for avatar node `node`; `evaluated` false
     // when the query answered with the default pose.

@@ -212,13 +212,7 @@ protected:
             DestroyJobQueue();
         StopTestEngine();
     }
-    static void Frame(float dt)
-    {
-        DirectorManager* director = GetDirectorManager();
-        director->AdvanceFrameTime(dt, dt, 1.0f);
-        director->UpdatePhase(3);
-        director->UpdatePhase(4);
-    }
+    static void Frame(float dt) { AnimationTest::RunDirectorFrame(dt); }
     // A clip that holds the muscles at the given values.
     static AnimationClip* MuscleClip(const std::vector<std::pair<int32_t, float>>& muscles)
     {
